@@ -1,0 +1,22 @@
+#include "common/routines.h"
+
+#include <QHash>
+
+namespace {
+QHash<QString, Routine>& table()
+{
+    static QHash<QString, Routine> t;
+    return t;
+}
+}  // namespace
+
+void REGISTRA_ROTINA(const QString& name, Routine fn) { table().insert(name.toUpper(), std::move(fn)); }
+
+bool EXISTE_ROTINA(const QString& name) { return table().contains(name.toUpper()); }
+
+QVariant CHAMA_ROTINA(const QString& name, const QVariantList& args)
+{
+    auto it = table().constFind(name.toUpper());
+    if (it == table().constEnd() || !*it) return {};
+    return (*it)(args);
+}

@@ -1,0 +1,1 @@
+// Temporary: filled by the engine implementation.

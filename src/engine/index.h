@@ -1,0 +1,79 @@
+// The compound index file: every order of one table in one file of fixed-size
+// pages, each order a B+tree of (key bytes, record number) entries kept in
+// (key, recno) order and updated in place. Entries hold only rows that are
+// not flagged deleted and meet the order's condition.
+#pragma once
+
+#include "engine/expr.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct OrderMeta {
+    OrderDef def;
+    KeyType type = KeyType::Text;
+    int keyLength = 0;   // bytes of every key of this order
+};
+
+using IndexEntry = std::pair<QByteArray, uint32_t>;   // key bytes, record number
+
+class IndexFile {
+public:
+    // Creates (or truncates) the file with the given orders, all empty.
+    // `tableTag` identifies the table (its file name without folder) so that an
+    // index of another table is refused at open.
+    static std::unique_ptr<IndexFile> create(const QString& path, const QString& tableTag,
+                                             const QList<OrderMeta>& orders);
+    // Throws Error(Damaged) for a bad or foreign file, Error(NotFound) when missing.
+    static std::unique_ptr<IndexFile> open(const QString& path, const QString& tableTag);
+    virtual ~IndexFile() = default;
+
+    virtual QString path() const = 0;
+    virtual int orderCount() const = 0;
+    virtual const OrderMeta& order(int n) const = 0;   // 1-based
+
+    // Multi-process protocol. Every read starts with beginRead() (which drops
+    // cached pages when another process changed the file) and every change is
+    // bracketed by beginWrite()/endWrite() (an OFD lock on the index file; the
+    // file is marked "in change" until endWrite, so a writer killed midway
+    // leaves a mark that open() reports through needsRebuild()).
+    virtual void beginRead() = 0;
+    virtual void beginWrite() = 0;
+    virtual void endWrite() = 0;
+
+    // The table's state when the index was last brought up to date: the
+    // physical row count, compared at open to detect a stale index.
+    virtual uint32_t tableRows() const = 0;
+    virtual void setTableRows(uint32_t rows) = 0;
+    virtual bool needsRebuild() const = 0;
+
+    // Bulk build: entries need not be sorted; replaces the order's content,
+    // built bottom-up.
+    virtual void build(int n, std::vector<IndexEntry>& entries) = 0;
+    virtual void insert(int n, const QByteArray& key, uint32_t recno) = 0;
+    virtual bool remove(int n, const QByteArray& key, uint32_t recno) = 0;
+    virtual void clear() = 0;   // every order emptied (zap)
+
+    // Positions, all in ascending (key, recno) order; a descending order is
+    // walked backwards by the caller. A position is an entry rank, 0-based.
+    virtual uint32_t count(int n) const = 0;
+    // Rank of the first entry whose key >= `key` when compared on the first
+    // key.size() bytes (lower bound); count(n) when none.
+    virtual uint32_t lowerBound(int n, const QByteArray& key) const = 0;
+    // Rank of the first entry whose key, cut to key.size() bytes, is > key.
+    virtual uint32_t upperBound(int n, const QByteArray& key) const = 0;
+    // Rank of exactly this entry, or -1.
+    virtual int64_t rankOf(int n, const QByteArray& key, uint32_t recno) const = 0;
+    // The entry at a rank (0 <= rank < count).
+    virtual IndexEntry at(int n, uint32_t rank) const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// Message boxes, questions and wait boxes. In headless mode the driver
+// (kit/headless.h) records them and answers questions from the test's script.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace kit {
+
+// An empty title shows the kit's default: "Information" (MsgInfo),
+// "Alert" (MsgAlert, MsgStop), "Select an option" (MsgYesNo, MsgNoYes).
+void MsgInfo(const QString& text, const QString& title = QString());
+void MsgAlert(const QString& text, const QString& title = QString());   // warning box
+void MsgStop(const QString& text, const QString& title = QString());    // error box
+// Yes/no question, default No.
+bool MsgYesNo(const QString& text, const QString& title = QString());
+// Yes/no question, default Yes.
+bool MsgNoYes(const QString& text, const QString& title = QString());
+
+// A wait/progress box shown while work runs; its text can change.
+class WaitBox {
+public:
+    WaitBox(const QString& title, const QString& text);
+    ~WaitBox();
+    void setText(const QString& text);   // repaints at once
+    void setProgress(int value, int total);
+    WaitBox(const WaitBox&) = delete;
+    WaitBox& operator=(const WaitBox&) = delete;
+private:
+    struct Impl;
+    Impl* d;
+};
+
+// Runs `work` behind a wait box (MsgRun / MsgWait in the old kit).
+void MsgRun(const QString& title, const QString& text, const std::function<void(WaitBox&)>& work);
+
+}  // namespace kit
