@@ -36,3 +36,12 @@ private:
 void MsgRun(const QString& title, const QString& text, const std::function<void(WaitBox&)>& work);
 
 }  // namespace kit
+
+namespace kit {
+// Ends the program cleanly: thrown up to main() (or to a test), which closes
+// the tables and exits with `code`. Never caught by the run-time error handler.
+struct ProgramEnd {
+    int code = 0;
+};
+[[noreturn]] inline void endProgram(int code = 0) { throw ProgramEnd{code}; }
+}  // namespace kit
