@@ -48,6 +48,10 @@ public:
     virtual void beginRead() = 0;
     virtual void beginWrite() = 0;
     virtual void endWrite() = 0;
+    // The file's change counter as last seen by beginRead()/beginWrite()/endWrite():
+    // it differs after any change (this process's or another's), so a caller
+    // re-finds its position by rankOf only when it moved. (Added for the table side.)
+    virtual uint64_t generation() const = 0;
 
     // The table's state when the index was last brought up to date: the
     // physical row count, compared at open to detect a stale index.
