@@ -1,0 +1,199 @@
+// Dialogs built in code from a compact description, run modal for real or
+// driven by a kit::Script in headless mode. Screen code only describes the
+// fields and binds actions; it never knows whether a display exists.
+//
+//   kit::Dialog d("fDados_CLI", "Inclusão de Clientes");
+//   d.page("Dados Cadastrais");
+//   d.field("CLI_Codigo", "Código", kit::FieldKind::Text).picture("999999").width(6)
+//       .valid([](kit::Dialog& d) { return checkCode(d); });
+//   d.field("CLI_Nome", "Nome/Razão Social").width(50).picture("@!");
+//   d.button("Gravar", "&Gravar").picture("bmpgravar").hotKey(Qt::Key_F2)
+//       .action([](kit::Dialog& d) { GRAVA_CLI(d); });
+//   d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& d) { d.close(); });
+//   d.exec();
+#pragma once
+
+#include <QDate>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace engine {
+class Table;
+}
+
+namespace kit {
+
+class Dialog;
+class Browse;
+
+using DialogFn = std::function<void(Dialog&)>;
+// A valid-check: run when the user leaves the field (or presses a button
+// that is not a cancel button while in it). False keeps the focus there.
+using ValidFn = std::function<bool(Dialog&)>;
+
+enum class FieldKind {
+    Text,      // one line; value QString (padded to width when a width is set)
+    Number,    // value double, shown with the picture
+    Date,      // value QDate (null = empty), typed dd/mm/yyyy
+    Password,  // one line, echo hidden; value QString
+    Memo,      // several lines; value QString
+    Combo,     // list of items; value QString (the chosen item's text)
+    Check,     // check box; value bool
+    Radio,     // radio group; value int, 1-based option number
+    ReadOnly,  // one line shown, not editable; value QString
+    Label,     // a text line without an edit; value = its text
+    Spin       // whole number with range; value double
+};
+
+// Fluent description of one field. References stay valid for the life of
+// the dialog.
+class Field {
+public:
+    Field& picture(const QString& pic);        // xBase picture for display and input
+    Field& width(int chars);                   // characters (text is padded/cut to it)
+    Field& items(const QStringList& items);    // combo items / radio options
+    Field& range(double min, double max);      // spin limits
+    Field& value(const QVariant& v);           // initial value
+    Field& valid(ValidFn fn);                  // check on leaving the field
+    Field& onChange(DialogFn fn);              // after every change of value (combo, check, radio: on pick)
+    Field& hotKey(int qtKey, DialogFn fn);     // F4/F5/F7... while the focus is in this field
+    Field& sideButton(const QString& id, const QString& caption, DialogFn fn);  // small button right of the field
+    Field& enabled(bool on);
+    Field& visible(bool on);
+    Field& readOnly(bool on = true);
+    Field& font(const QFont& f);
+    Field& sameRow();                          // placed right of the previous field instead of below
+    Field& lines(int n);                       // memo height in text lines
+
+    const QString& id() const;
+    struct Impl;
+    explicit Field(Impl* d) : d(d) {}
+private:
+    Impl* d;
+};
+
+class Button {
+public:
+    Button& picture(const QString& resourceName);   // picture from resources ("bmpgravar")
+    Button& hotKey(int qtKey);                       // also pressed by this key anywhere in the dialog
+    Button& action(DialogFn fn);
+    Button& enabled(bool on);
+    Button& visible(bool on);
+    Button& cancel(bool on = true);                  // leaves without running the focused field's check
+    Button& tooltip(const QString& text);
+    Button& isDefault(bool on = true);               // pressed by Enter when no field takes it
+
+    const QString& id() const;
+    struct Impl;
+    explicit Button(Impl* d) : d(d) {}
+private:
+    Impl* d;
+};
+
+class Dialog {
+public:
+    // `name` is the resource name ("fDados_CLI"): the QDialog's object name
+    // and the name a kit::Script handler is registered under.
+    Dialog(const QString& name, const QString& title);
+    ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    // Description ---------------------------------------------------------
+    // A title line in the title font at the top of the dialog (optional).
+    Dialog& heading(const QString& text);
+    // Starts a folder tab: later fields, grids and groups go on it. Leaving
+    // the last field of a tab moves on to the first field of the next tab.
+    Dialog& page(const QString& caption);
+    // Starts a framed group (e.g. "Busca Rápida") on the current page; an
+    // empty caption ends the group.
+    Dialog& group(const QString& caption);
+    Field& field(const QString& id, const QString& caption, FieldKind kind = FieldKind::Text);
+    // Bottom-row buttons, in order of creation. Pressed by id or caption.
+    Button& button(const QString& id, const QString& caption);
+    // A grid over a work area, on the current page (see kit/browse.h).
+    Browse& grid(const QString& id, engine::Table& table);
+    // Dialog-wide hot keys (F2..F9), handled wherever the focus is, after the
+    // focused field's own hot keys.
+    Dialog& hotKey(int qtKey, DialogFn fn);
+    // Runs once when the dialog is shown, before the script handler (focus,
+    // hiding buttons by mode...).
+    Dialog& onInit(DialogFn fn);
+    // Asked when the dialog is closed by Escape or the close box; false keeps it open.
+    Dialog& canClose(std::function<bool(Dialog&)> fn);
+    // Initial size in pixels (optional; otherwise from the layout).
+    Dialog& size(int width, int height);
+
+    // Running -------------------------------------------------------------
+    // Shows the dialog modal and returns the result given to close()
+    // (0 when closed by Escape or the close box).
+    int exec();
+    void close(int result = 0);
+    bool isOpen() const;
+
+    QVariant value(const QString& id) const;
+    QString text(const QString& id) const;       // value as text (numbers/dates as shown)
+    double num(const QString& id) const;
+    QDate date(const QString& id) const;
+    bool checked(const QString& id) const;
+    int option(const QString& id) const;         // radio: 1-based
+    void setValue(const QString& id, const QVariant& v);   // runs onChange, not valid
+    void setItems(const QString& id, const QStringList& items);
+    void setCaption(const QString& id, const QString& caption);   // field label or button caption
+    QString caption(const QString& id) const;
+    void setEnabled(const QString& id, bool on);   // fields, buttons, grids, side buttons
+    bool isEnabled(const QString& id) const;
+    void setVisible(const QString& id, bool on);
+    bool isVisible(const QString& id) const;
+    void setReadOnly(const QString& id, bool on);
+    void setTitle(const QString& title);
+    QString title() const;
+    const QString& name() const;
+    bool has(const QString& id) const;
+
+    // Focus: moving it runs the valid-check of the field being left; when
+    // that fails the focus stays and setFocus returns false. setFocusNow
+    // moves without running checks (what a check itself uses to send the
+    // user back to a field).
+    bool setFocus(const QString& id);
+    void setFocusNow(const QString& id);
+    QString focused() const;
+    int currentPage() const;                     // 0-based tab index
+    void setPage(int index);
+
+    Browse& browse(const QString& id);           // the grid added under `id`
+    void refresh();                              // repaints fields and re-reads grids
+
+    // What the user does (the same code paths in both modes) -------------
+    // Puts the focus on the field (running the left field's check) and
+    // types `v` into it. False when the focus could not move there.
+    bool enter(const QString& id, const QVariant& v);
+    // Clicks a button by id or caption ('&' ignored): runs the focused
+    // field's check first unless the button is a cancel button; does nothing
+    // when the check fails or the button is disabled or hidden. True when
+    // the button's action ran.
+    bool press(const QString& idOrCaption);
+    // A key in the focused field: field hot keys, then dialog hot keys,
+    // button hot keys, then the application's (F11/F12); Enter and Tab move
+    // to the next field (running checks), Escape closes. False when nothing
+    // took the key.
+    bool key(int qtKey);
+    // Leaves the focused field as Tab would (check, then next field).
+    bool next();
+
+    QWidget* widget() const;                     // the QDialog; null in headless mode
+    QWidget* fieldWidget(const QString& id) const;
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace kit

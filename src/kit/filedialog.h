@@ -1,0 +1,15 @@
+// File and folder choosers. Headless: answered from the script's
+// chooseFile() queue (an unexpected chooser returns "" and is recorded).
+#pragma once
+
+#include <QString>
+
+namespace kit {
+
+// `filter` as Qt writes it: "Imagens (*.bmp *.jpg);;Todos (*.*)". Returns
+// the chosen path or "" when cancelled.
+QString getOpenFile(const QString& title, const QString& filter, const QString& startDir = QString());
+QString getSaveFile(const QString& title, const QString& filter, const QString& startDir = QString());
+QString getFolder(const QString& title, const QString& startDir = QString());
+
+}  // namespace kit

@@ -1,0 +1,120 @@
+// The headless driver. A test turns headless mode on (kit::setHeadless) and
+// installs a Script; every dialog, box, chooser and print job then runs
+// without a display: dialogs call the handler registered for their name,
+// questions take the queued answers, and everything shown is logged.
+//
+//   kit::setHeadless(true);
+//   kit::Script s;
+//   s.onDialog("fDados_CLI", [](kit::Dialog& d) {
+//       d.enter("CLI_Nome", "JOSE");
+//       d.press("Gravar");
+//   });
+//   s.answer(false);
+//   MANUT_CLI();
+//   EXPECT_TRUE(s.unexpected().isEmpty()) << s.unexpected().join("\n").toStdString();
+#pragma once
+
+#include "kit/dialog.h"
+#include "kit/errordialog.h"
+#include "kit/pagejob.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace kit {
+
+struct Shown {
+    QString kind;    // "info", "alert", "stop", "yesno", "noyes"
+    QString title;   // as shown (the kit's default when the caller gave none)
+    QString text;
+    bool answer = false;   // questions: the answer given
+};
+
+struct DialogRun {
+    QString name;
+    QString title;
+    int result = 0;
+    QMap<QString, QVariant> values;   // every field's value when it closed
+};
+
+struct RecordedPageJob {
+    QString title;
+    PageTarget target = PageTarget::Preview;
+    bool landscape = false;
+    int pages = 0;
+    QList<PageItem> items;
+    QStringList pageTexts(int page) const;   // texts of one page in drawing order
+};
+
+struct RawPrint {
+    QString title;
+    QByteArray bytes;
+};
+
+class Script {
+public:
+    Script();    // becomes the current script (the previous one is restored by the destructor)
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    static Script* current();
+
+    // Dialogs ---------------------------------------------------------------
+    // Handler for every opening of the dialog named `name`.
+    void onDialog(const QString& name, DialogFn handler);
+    // Handler for the next opening only; used before any onDialog handler.
+    void onDialogOnce(const QString& name, DialogFn handler);
+    // A dialog with no handler is recorded as unexpected and closed (result
+    // 0). A dialog its handler left open is closed as by its close box.
+
+    // Questions (MsgYesNo / MsgNoYes), in order. An unqueued question is
+    // recorded as unexpected and takes its default (No / Yes)...
+    void answer(bool yes);
+    // ...unless defaults are allowed: then it takes its default silently.
+    void allowDefaultAnswers(bool on = true);
+
+    // File and folder choosers, in order; "" = cancel.
+    void chooseFile(const QString& path);
+    // Error box choices, in order (default Quit, recorded as unexpected).
+    void errorChoice(ErrorChoice choice);
+    // Raw printing fails with this message (as when no printer exists).
+    void failRawPrint(const QString& why);
+
+    // What was shown ---------------------------------------------------------
+    const QList<Shown>& messages() const;
+    QStringList messageTexts() const;
+    const QStringList& waitTexts() const;       // wait boxes: title, then each text set
+    const QList<DialogRun>& dialogs() const;
+    QStringList dialogNames() const;
+    const QList<RecordedPageJob>& pageJobs() const;
+    const QList<RawPrint>& rawPrints() const;
+    const QList<ErrorBox>& errorBoxes() const;
+    const QStringList& unexpected() const;
+    void clear();                               // forgets the logs (not the handlers)
+
+    // Used by the kit itself -----------------------------------------------
+    void runDialog(Dialog& dialog);            // calls the handler, or records unexpected
+    bool takeAnswer(const Shown& question, bool defaultAnswer);
+    void logMessage(const Shown& shown);
+    void logWait(const QString& text);
+    void logDialog(const DialogRun& run);
+    void logPageJob(const RecordedPageJob& job);
+    bool logRawPrint(const RawPrint& job, QString* error);
+    QString takeFile(const QString& title);
+    ErrorChoice takeErrorChoice(const ErrorBox& box);
+    void addUnexpected(const QString& what);
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace kit

@@ -1,0 +1,48 @@
+// Process-wide face of the GUI kit: headless switch, look, fonts and the
+// application-wide hot keys. Include the other kit headers for the parts.
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+
+namespace kit {
+
+// Headless mode: no window is ever shown. Dialogs, boxes, file choosers and
+// print jobs are driven by the installed kit::Script (kit/headless.h).
+void setHeadless(bool on);
+bool headless();
+
+// Applies the program's look to the running QApplication: the focused edit
+// field painted RGB(255,255,215), the dialog font, tooltips. Call once after
+// the QApplication exists (the kit calls it itself on the first dialog).
+void applyLook();
+
+// The four fonts of every screen (defaults: Arial 12 bold, Arial 16 bold,
+// Courier New 13, Arial 22 bold; sizes in pixels).
+struct Fonts {
+    QFont standard;  // dialogs: captions, buttons
+    QFont title;     // dialog title lines, the main-window body
+    QFont gets;      // edit fields and grid cells
+    QFont big;       // document totals
+};
+Fonts& fonts();
+
+// Hot keys that work in every window of the program (F11, F12): installed as
+// an application event filter; in headless mode Dialog::key() reaches them.
+void setAppHotKey(int qtKey, std::function<void()> action);
+void clearAppHotKeys();
+// Runs the action bound to `qtKey`; false when none is bound.
+bool runAppHotKey(int qtKey);
+
+// A picture of resources/ by name ("bmpcliente", "ICO"), magenta pixels
+// transparent; a null pixmap when there is none.
+QPixmap resourcePicture(const QString& name);
+
+// The name shown as the kit's own in captions ("Corvane Kit").
+QString kitName();
+QString kitVersion();
+
+}  // namespace kit
