@@ -1,0 +1,132 @@
+// Check digits, decoders, number helpers and instalment arithmetic.
+#include "common/decodifica.h"
+#include "common/digitos.h"
+#include "common/numeros.h"
+#include "common/parcelas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DigitCase {
+    const char* name;
+    const char* text;
+    bool ok;
+};
+
+TEST(CheckDigits, CPF)
+{
+    const DigitCase cases[] = {
+        {"valid", "52998224725", true},
+        {"valid_trailing_blanks", "52998224725    ", true},
+        {"first_digit_off", "52998224735", false},
+        {"second_digit_off", "52998224726", false},
+        {"ten_digits", "5299822472", false},
+        {"empty", "", false},
+        {"all_equal_digits_pass_the_arithmetic", "11111111111", true},
+        {"remainder_below_two_gives_zero", "00000000191", true},
+        {"punctuation_counts_as_zero", "529.982.247-25", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VCPF(QString::fromLatin1(c.text)), c.ok) << c.name;
+}
+
+TEST(CheckDigits, CNPJ)
+{
+    const DigitCase cases[] = {
+        {"valid", "11222333000181", true},
+        {"valid_other", "04252011000110", true},
+        {"last_two_swapped", "11222333000118", false},
+        {"second_digit_off", "11222333000182", false},
+        {"thirteen_digits", "1122233300018", false},
+        {"all_equal_digits_fail_by_arithmetic", "11111111111111", false},
+        {"punctuated_not_stripped", "11.222.333/0001-81", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VCNPJ(QString::fromLatin1(c.text)), c.ok) << c.name;
+}
+
+TEST(CheckDigits, EAN13)
+{
+    struct {
+        const char* name;
+        const char* text;
+        const char* digit;
+    } cases[] = {
+        {"twelve_zeros", "000000000000", "0"},
+        {"weighted_sum_89", "400638133393", "1"},
+        {"weighted_sum_73", "789100031550", "7"},
+        {"only_first_twelve_count", "4006381333931999", "1"},
+        {"short_text_pads_zeros", "4", "6"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DIGITOCODBAR(QString::fromLatin1(c.text)), c.digit) << c.name;
+}
+
+TEST(Decoders, FixedWidthsAndComparisons)
+{
+    struct {
+        const char* name;
+        QString got;
+        QString want;
+    } cases[] = {
+        {"situ_vb_open", RETORNASITUVB("A"), "Em Aberto "},
+        {"situ_vb_other", RETORNASITUVB(" "), QString(10, ' ')},
+        {"situ_vb_empty", RETORNASITUVB(""), QString(10, ' ')},
+        {"forma_vb_agreement", RETORNAFORMAPVB("X"), QStringLiteral("Convênio")},
+        {"forma_vb_blank", RETORNAFORMAPVB(" "), QStringLiteral("Não Fin.")},
+        {"forma_pdc_agreement_unknown", RETORNAFORMAPPDC("X"), QStringLiteral("Não Fat.")},
+        {"situ_pdc_received", RETORNASITUPDC("E"), "Recebido "},
+        {"cheque_blank", RETORNACHESITU(" "), QString(9, ' ')},
+        {"cheque_bounced", RETORNACHESITU("V"), "Voltou   "},
+        {"mmc_exit", RETORNA_MMCOPER("S"), QStringLiteral("Saída ")},
+        {"mmc_exit_reversal", RETORNA_MMCOPER("R"), QStringLiteral("E.Saí.")},
+        {"comi_pending", RETORNA_SITUCOMIVEN("P"), "Pend. "},
+        {"module_B_blank", RETORNA_MODULOCOMIVEN("B"), QString(17, ' ')},
+        {"module_Q_cheques", RETORNA_MODULOCOMIVEN("Q"), "Cheques Recebidos"},
+        {"module_O_exact", RETORNA_MODULOCOMIVEN("O"), QStringLiteral("Ordem de Serviço ")},
+        {"module_O_not_prefix", RETORNA_MODULOCOMIVEN("OX"), QString(17, ' ')},
+        {"module_S_prefix", RETORNA_MODULOCOMIVEN("SX"), QStringLiteral("Ordem de Serviço ")},
+        {"visit_exact", RETORNA_SITUAVI("V"), "Visitado "},
+        {"visit_not_prefix", RETORNA_SITUAVI("VX"), QString(9, ' ')},
+        {"lco_situ", RETORNA_SITULCO("Q"), "Quitado"},
+        {"lco_module_padded", RETORNA_MODULOLCO("Y  "), QStringLiteral("Ordem de Serviço")},
+        {"lco_module_unpadded_is_other", RETORNA_MODULOLCO("X"), QString(16, ' ')},
+        {"active", RETORNAAI("A"), "Ativo"},
+        {"inactive", RETORNAAI("I"), "Inativo"},
+        {"blank_inactive", RETORNAAI(" "), "Inativo"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+TEST(Numbers, RoundingDivisionAndCodes)
+{
+    EXPECT_DOUBLE_EQ(ARRED(1.005), 1.01);
+    EXPECT_DOUBLE_EQ(ARRED(-1.005), -1.01);
+    EXPECT_DOUBLE_EQ(ARRED(318.3624), 318.36);
+    EXPECT_DOUBLE_EQ(ARRED(0.1 + 0.2), 0.3);
+    EXPECT_DOUBLE_EQ(ARRED(999999999.995), 1000000000.0);
+    EXPECT_DOUBLE_EQ(DIVIDE(10, 0), 0.0);
+    EXPECT_DOUBLE_EQ(DIVIDE(10, 4), 2.5);
+
+    EXPECT_EQ(ZEROCOD("12", 6), "000012");
+    EXPECT_EQ(ZEROCOD("  12  ", 4), "0012");
+    EXPECT_EQ(ZEROCOD("", 10), "0000000000");
+    EXPECT_EQ(ZEROCOD("abc", 4), "0000");
+    EXPECT_EQ(ZEROCOD("12345", 4), "****");
+    EXPECT_EQ(PROCOD(" 15 "), "        15");
+    EXPECT_DOUBLE_EQ(VALTEXTO(" -12.5abc"), -12.5);
+}
+
+TEST(Instalments, ThreeRules)
+{
+    EXPECT_DOUBLE_EQ(CALCULA_VBVPARC(1000, 0, 100, 3, "C"), 300.0);
+    EXPECT_DOUBLE_EQ(CALCULA_VBVPARC(1000, 0, 100, 3, "A"), 300.0);
+    EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, "C"), 900 * 1.02 * 1.02 * 1.02 / 3, 1e-9);
+    EXPECT_DOUBLE_EQ(ARRED(CALCULA_VBVPARC(1000, 2, 100, 3, "C")), 318.36);
+    EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, "A"), (306 + 312.12 + 318.3624) / 3, 1e-9);
+    EXPECT_DOUBLE_EQ(ARRED(CALCULA_VBVPARC(1000, 2, 100, 3, "A")), 312.16);
+    // A blank type is the older rule; no instalments count as one.
+    EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, " "), (306 + 312.12 + 318.3624) / 3, 1e-9);
+    EXPECT_DOUBLE_EQ(CALCULA_VBVPARC(500, 0, 0, 0, "C"), 500.0);
+    EXPECT_DOUBLE_EQ(CALCULA_VAPAGAR(100, 30.1, 0.2, 0.3), 70.0);
+}
+
+}  // namespace
