@@ -1,0 +1,200 @@
+#include "data/arquivos.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "data/ambiente.h"
+#include "data/chaves.h"
+#include "data/seguranca.h"
+#include "engine/table.h"
+#include "kit/msg.h"
+
+namespace {
+
+QString caminho(const QString& pasta, const QString& nome) {
+    return pasta.isEmpty() ? nome : QDir(pasta).filePath(nome);
+}
+
+// The file as stored (letter case ignored), or the name as given.
+QString achado(const QString& pasta, const QString& nome) {
+    return engine::Table::resolvePath(caminho(pasta, nome));
+}
+
+bool existe(const QString& pasta, const QString& nome) { return QFileInfo::exists(achado(pasta, nome)); }
+
+void apaga(const QString& pasta, const QString& nome) {
+    const QString path = achado(pasta, nome);
+    if (!QFileInfo::exists(path)) return;
+    QFile f(path);
+    if (!f.remove()) throw engine::Error(engine::Error::Kind::Io, path, f.errorString());
+}
+
+void progresso(kit::WaitBox* box, const TableSpec& spec, const QString& nome) {
+    if (box && !spec.quiet) box->setText(QStringLiteral("Criando Arquivo ") + nome);
+}
+
+struct LinhaCBA {
+    int codigo;
+    const char* desc;
+    double me, ms;
+    int lin, col;
+};
+
+void semeia(const TableSpec& spec, engine::Table& t, const QString& pasta) {
+    auto linha = [&t](const std::function<void()>& campos) {
+        if (!t.append()) throw engine::Error(engine::Error::Kind::InUse, t.path(), QStringLiteral("append"));
+        campos();
+        t.commit();
+        t.unlock();
+    };
+    if (spec.file == QLatin1String("VERSAO")) {
+        linha([&] { t.setValue(QStringLiteral("VERSAO"), AMB().CVERSAO); });
+    } else if (spec.file == QLatin1String("EMP00")) {
+        linha([&] {
+            t.setValue(QStringLiteral("EMP_Codigo"), QStringLiteral("001"));
+            t.setValue(QStringLiteral("EMP_Nome"), QStringLiteral("AQUI O NOME DE SUA EMPRESA"));
+        });
+    } else if (spec.file == QLatin1String("C000")) {
+        const QString frase = FRASE_CHAVE(pasta);
+        linha([&] {
+            t.setValue(QStringLiteral("C_1"), CIFRA_CHAVE(QStringLiteral("No"), frase));
+            t.setValue(QStringLiteral("C_2"), CIFRA_CHAVE(QStringLiteral("Nao"), frase));
+            t.setValue(QStringLiteral("C_3"), CIFRA_CHAVE(QStringLiteral("No"), frase));
+        });
+    } else if (spec.file == QLatin1String("CAB00") || spec.file == QLatin1String("UBA00")) {
+        linha([] {});
+    } else if (spec.file == QLatin1String("CBA00")) {
+        static const LinhaCBA layouts[] = {
+            {1, "Pimaco A4355-3 Colunas-27 etiquetas p/página", 0.72, 0.9, 9, 3},
+            {2, "Pimaco A4351-P 5 Colunas-65 etiquetas p/página", 0.45, 1.07, 13, 5},
+            {3, "Pimaco 6180 3 Colunas-30 etiquetas p/página", 0.48, 1.27, 10, 3},
+            {4, "Pimaco A4355-3 Colunas-27 etiquetas p/página(Sem Preço)", 0.72, 0.9, 9, 3},
+            {5, "Pimaco A4351-P 5 Colunas-65 etiquetas p/página(Sem Preço)", 0.45, 1.07, 13, 5},
+            {6, "Pimaco 6180 3 Colunas-30 etiquetas p/página(Sem Preço)", 0.48, 1.27, 10, 3},
+            {7, "Pimaco 6089 4 Colunas-60 etiquetas p/página", 1.45, 1.2, 15, 4},
+            {8, "Pimaco 6089 4 Colunas-60 etiquetas p/página(Sem Preço)", 1.45, 1.2, 15, 4},
+        };
+        for (const LinhaCBA& l : layouts) {
+            linha([&] {
+                t.setValue(QStringLiteral("CBA_Codigo"), l.codigo);
+                t.setValue(QStringLiteral("CBA_Desc"), QString::fromUtf8(l.desc));
+                t.setValue(QStringLiteral("CBA_ME"), l.me);
+                t.setValue(QStringLiteral("CBA_MS"), l.ms);
+                t.setValue(QStringLiteral("CBA_DME"), l.me);
+                t.setValue(QStringLiteral("CBA_DMS"), l.ms);
+                t.setValue(QStringLiteral("CBA_Lin"), l.lin);
+                t.setValue(QStringLiteral("CBA_Col"), l.col);
+            });
+        }
+    }
+}
+
+bool temSemente(const TableSpec& spec) {
+    static const QStringList comSemente = {"VERSAO", "EMP00", "C000", "CAB00", "UBA00", "CBA00"};
+    return comSemente.contains(spec.file);
+}
+
+}  // namespace
+
+void CRIA_TABELA(const TableSpec& spec, const QString& pasta) {
+    REGISTRA_FUNCOES_INDICE();
+    // An index file found without its table belongs to no stored rows.
+    if (spec.hasIndex()) apaga(pasta, spec.cdxName());
+    const QString path = caminho(pasta, spec.dbfName());
+    engine::Table::create(path, spec.fields);
+    if (!temSemente(spec)) return;
+    auto t = engine::Table::open(path, engine::OpenMode::Shared);
+    semeia(spec, *t, pasta);
+}
+
+void CRIA_INDICE(const TableSpec& spec, const QString& pasta) {
+    if (!spec.hasIndex()) return;
+    REGISTRA_FUNCOES_INDICE();
+    auto t = engine::Table::open(achado(pasta, spec.dbfName()), engine::OpenMode::Exclusive);
+    t->createIndex(spec.ordersFor([&t](const QString& campo) { return t->fieldExists(campo); }));
+}
+
+void CRIA_ARQUIVOS(kit::WaitBox* box) {
+    REGISTRA_FUNCOES_INDICE();
+    for (const QString& nome : TABELAS_TRABALHO()) {
+        apaga(QString(), nome + QStringLiteral(".DBF"));
+        apaga(QString(), nome + QStringLiteral(".CDX"));
+    }
+    for (const TableSpec& spec : CATALOGO()) {
+        if (!existe(QString(), spec.dbfName())) {
+            progresso(box, spec, spec.dbfName());
+            CRIA_TABELA(spec);
+        }
+        if (spec.hasIndex() && !existe(QString(), spec.cdxName())) {
+            progresso(box, spec, spec.cdxName());
+            CRIA_INDICE(spec);
+        }
+    }
+}
+
+QString CAMINHO_DADOS() {
+    QString p = AMB().AMB_CPATH;
+    if (p.trimmed().isEmpty()) return QString();
+    while (p.endsWith(QLatin1Char(' '))) p.chop(1);
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!p.endsWith(QLatin1Char('/'))) p += QLatin1Char('/');
+    return p;
+}
+
+QString CAMINHO_TABELA(const TableSpec& spec) {
+    const QString pasta = spec.folder == Pasta::Dados ? CAMINHO_DADOS() : QString();
+    return engine::Table::resolvePath(pasta + spec.dbfName());
+}
+
+void OPEN_FILES(const QStringList& aliases) {
+    // Exact matching: "VB" never opens "VBF"; letter case counts, trailing
+    // blanks do not.
+    QStringList pedidos;
+    for (QString a : aliases) {
+        while (a.endsWith(QLatin1Char(' '))) a.chop(1);
+        pedidos.append(a);
+    }
+
+    const QString pasta = CAMINHO_DADOS();
+    if (!pasta.isEmpty()) {
+        if (!QFileInfo::exists(engine::Table::resolvePath(pasta + QStringLiteral("GRP00.DBF")))) {
+            kit::MsgAlert(
+                QStringLiteral("Caminho da Rede Não Encontrado, Verifique se o Servidor está ligado ou "
+                               "se a rede está operacional."),
+                QStringLiteral("Informação"));
+            kit::endProgram();
+        }
+        QFile probe(pasta + QStringLiteral("TESTE.TXT"));
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            kit::MsgAlert(
+                QStringLiteral("O Caminho da rede foi encontrado, mas o campartilhamento não está "
+                               "deixando que os usuários alterem os Arquivos do Compartilhamento, o "
+                               "Compartilhamento deve estar setado para que os usuários possam "
+                               "alterar os arquivos"),
+                QStringLiteral("Informação"));
+            kit::endProgram();
+        }
+        probe.close();
+    }
+
+    REGISTRA_FUNCOES_INDICE();
+    engine::Areas& areas = engine::areas();
+    for (const QString& alias : ALIASES_ABERTURA()) {
+        if (!pedidos.contains(alias) || areas.isOpen(alias)) continue;
+        const TableSpec* spec = tabelaPorAlias(alias);
+        try {
+            areas.open(alias, CAMINHO_TABELA(*spec), spec->mode);
+        } catch (const engine::Error& e) {
+            // Busy or denied: the quiet failure the table code relies on.
+            if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied)
+                throw;
+            engine::setNetErr(true);
+        }
+    }
+}
+
+void CLOSE_ALL() { engine::areas().closeAll(); }
+
+bool ISOPEN(const QString& alias) { return engine::areas().isOpen(alias); }

@@ -1,0 +1,44 @@
+// Table creation at start and opening tables by alias.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "data/catalogo.h"
+
+namespace kit {
+class WaitBox;
+}
+
+// Empties the work tables and creates every missing table (with its seed
+// rows) and every missing index file in the current folder. `box` is the
+// caller's progress box ("Criando Arquivos"); its text follows the work.
+// May be null (no progress shown). Failures throw engine::Error.
+void CRIA_ARQUIVOS(kit::WaitBox* box);
+
+// Creates one table file in `pasta` (empty = current folder) with its seed
+// rows; an index file left without its table is removed first. Throws
+// engine::Error when the table file exists.
+void CRIA_TABELA(const TableSpec& spec, const QString& pasta = QString());
+
+// (Re)writes the index file of one table in `pasta` from its stored rows,
+// with the orders its fields allow. Nothing for a table without orders.
+void CRIA_INDICE(const TableSpec& spec, const QString& pasta = QString());
+
+// The data folder as a path of this system: AMB_CPATH with "\" read as a
+// separator and a trailing "/"; empty when AMB_CPATH is blank.
+QString CAMINHO_DADOS();
+
+// Full path of a catalogue table's file as OPEN_FILES opens it.
+QString CAMINHO_TABELA(const TableSpec& spec);
+
+// Opens each known alias of the list in a work area of its own, from its
+// folder, shared or exclusive as the catalogue says. Unknown aliases are
+// ignored; an alias already open stays as it is. With a data folder set,
+// first checks it holds GRP00.DBF and is writable, else shows why and ends
+// the program (kit::ProgramEnd). A table held exclusive elsewhere or denied
+// sets the network-error flag and stays closed; other failures throw.
+void OPEN_FILES(const QStringList& aliases);
+
+void CLOSE_ALL();
+bool ISOPEN(const QString& alias);

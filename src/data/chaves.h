@@ -1,0 +1,15 @@
+// The two text functions that sort orders call by name in their key
+// expressions. Their output is part of the stored keys: changing either
+// changes which rows a search finds.
+#pragma once
+
+#include <QString>
+
+// The text with 22 accented letters replaced by plain ones; same length.
+QString CONVERTEOEM(const QString& text);
+
+// The text without "-", "." and "/", blank-padded to at least 18 characters.
+QString RETORNA_NUMCNPJ(const QString& text);
+
+// Makes both callable from key expressions. Safe to call more than once.
+void REGISTRA_FUNCOES_INDICE();
