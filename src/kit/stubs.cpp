@@ -27,15 +27,6 @@ QPixmap resourcePicture(const QString&) { return {}; }
 QString kitName() { return QStringLiteral("Corvane Kit"); }
 QString kitVersion() { return QStringLiteral("1.0"); }
 
-QString TRANSFORM(const QVariant& v, const QString&) { return v.toString(); }
-double VAL_PICTURE(const QString& t, const QString&) { return t.toDouble(); }
-int pictureWidth(const QString&) { return 0; }
-QString applyInputPicture(const QString& t, const QString&) { return t; }
-QDate CTOD(const QString&) { return {}; }
-QString DTOC(const QDate&) { return {}; }
-QString DTOS(const QDate&) { return {}; }
-QString STR(double, int, int) { return {}; }
-QString STRZERO(double, int, int) { return {}; }
 
 void MsgInfo(const QString&, const QString&) {}
 void MsgAlert(const QString&, const QString&) {}
