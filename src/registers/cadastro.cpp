@@ -1,0 +1,1015 @@
+#include "registers/cadastro.h"
+
+#include "data/arquivos.h"
+#include "common/texto.h"
+#include "kit/msg.h"
+#include "registers/reg_util.h"
+
+#include <QPointer>
+#include <cmath>
+
+namespace reg {
+
+namespace {
+
+const QString kInfo = QStringLiteral("Informação");
+
+bool vazio(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return v.toDouble() == 0;
+    case QMetaType::QDate:
+        return v.toDate().isNull();
+    default:
+        return v.toString().trimmed().isEmpty();
+    }
+}
+
+void mostra(const Aviso& a)
+{
+    if (a.texto.isEmpty())
+        return;
+    if (a.info)
+        kit::MsgInfo(a.texto, a.titulo);
+    else
+        kit::MsgAlert(a.texto, a.titulo);
+}
+
+bool armazenado(const Campo& c)
+{
+    return !c.soExibe && !c.id.startsWith(QLatin1Char('_')) && c.tipo != kit::FieldKind::Label
+           && c.tipo != kit::FieldKind::ReadOnly;
+}
+
+int larguraDe(const Descricao& d, const Campo& c)
+{
+    if (c.largura > 0)
+        return c.largura;
+    if (engine::areas().isOpen(d.alias)) {
+        engine::Table& t = T(d.alias);
+        const int p = t.fieldPos(c.id);
+        if (p >= 0 && t.fieldDef(p).type == engine::FieldType::Character)
+            return t.fieldDef(p).width;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool isNovo(const QString& modo)
+{
+    return modo == QLatin1String("Incluir") || modo == QLatin1String("Novo") || modo == QLatin1String("Nova")
+           || modo == QLatin1String("Novo_Fora");
+}
+
+const Campo* campo(const Descricao& d, const QString& id)
+{
+    for (const Campo& c : d.campos)
+        if (c.id.compare(id, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QString normalizaCodigo(const Descricao& d, const QString& typed)
+{
+    if (typed.trimmed().isEmpty())
+        return QString();
+    switch (d.tipo) {
+    case TipoCodigo::Zeros:
+        return zeroFill(typed, d.largura);
+    case TipoCodigo::Produto:
+        return padLeft(typed, d.largura);
+    case TipoCodigo::Id:
+        return typed.trimmed();
+    }
+    return typed;
+}
+
+QVariant codigoAtual(const Descricao& d, engine::Table& t)
+{
+    if (t.eof() || t.bof())
+        return d.tipo == TipoCodigo::Id ? QVariant(0.0) : QVariant(QString());
+    if (d.tipo == TipoCodigo::Id)
+        return t.num(d.campoCodigo);
+    return t.str(d.campoCodigo);
+}
+
+bool codigoVazio(const Descricao& d, const QVariant& code)
+{
+    if (d.tipo == TipoCodigo::Id)
+        return code.toDouble() == 0;
+    return code.toString().trimmed().isEmpty();
+}
+
+Valores padroes(const Descricao& d)
+{
+    Valores v;
+    for (const Campo& c : d.campos) {
+        if (c.padrao) {
+            v.insert(c.id, c.padrao());
+            continue;
+        }
+        switch (c.tipo) {
+        case kit::FieldKind::Number:
+        case kit::FieldKind::Spin:
+            v.insert(c.id, 0.0);
+            break;
+        case kit::FieldKind::Date:
+            v.insert(c.id, QDate());
+            break;
+        case kit::FieldKind::Combo:
+            v.insert(c.id, c.itens.value(0));
+            break;
+        case kit::FieldKind::Check:
+            v.insert(c.id, false);
+            break;
+        case kit::FieldKind::Radio:
+            v.insert(c.id, 1);
+            break;
+        default:
+            v.insert(c.id, QString());
+        }
+    }
+    return v;
+}
+
+Valores carregar(const Descricao& d, engine::Table& t)
+{
+    Valores v = padroes(d);
+    if (d.tipo == TipoCodigo::Id)
+        v.insert(d.campoCodigo, t.num(d.campoCodigo));
+    for (const Campo& c : d.campos) {
+        if (c.soExibe || c.id.startsWith(QLatin1Char('_')) || !t.fieldExists(c.id))
+            continue;
+        const QVariant raw = t.value(c.id);
+        if (c.tipo == kit::FieldKind::Combo && !c.letras.isEmpty()) {
+            const QString letter = raw.toString().trimmed();
+            int idx = c.letras.indexOf(letter);
+            if (idx < 0 || letter.isEmpty())
+                idx = c.itemOutro >= 0 ? c.itemOutro : 0;
+            v.insert(c.id, c.itens.value(idx));
+        } else if (raw.typeId() == QMetaType::QString) {
+            v.insert(c.id, rtrim(raw.toString()));
+        } else {
+            v.insert(c.id, raw);
+        }
+    }
+    if (d.aoCarregar)
+        d.aoCarregar(v);
+    return v;
+}
+
+Valores valoresDoDialogo(const Descricao& d, const kit::Dialog& dlg)
+{
+    Valores v;
+    for (const Campo& c : d.campos)
+        if (dlg.has(c.id))
+            v.insert(c.id, dlg.value(c.id));
+    return v;
+}
+
+void valoresParaDialogo(const Descricao& d, const Valores& v, kit::Dialog& dlg)
+{
+    for (const Campo& c : d.campos)
+        if (dlg.has(c.id) && v.contains(c.id))
+            dlg.setValue(c.id, v.value(c.id));
+}
+
+QVariant valorGravado(const Descricao& d, const Campo& c, const QVariant& v)
+{
+    if (c.codigo)
+        return normalizaCodigo(d, v.toString());
+    switch (c.tipo) {
+    case kit::FieldKind::Combo:
+        if (!c.letras.isEmpty()) {
+            int idx = c.itens.indexOf(v.toString().trimmed());
+            if (idx < 0)
+                idx = c.itemOutro >= 0 ? c.itemOutro : c.letras.size() - 1;
+            return c.letras.value(idx);
+        }
+        return v.toString();
+    case kit::FieldKind::Check:
+        return v.toBool();
+    case kit::FieldKind::Number:
+    case kit::FieldKind::Spin:
+        return v.toDouble();
+    case kit::FieldKind::Date:
+        return v.toDate();
+    default:
+        break;
+    }
+    const QString s = v.toString();
+    if (c.zeros > 0 && !s.trimmed().isEmpty())
+        return zeroFill(s, c.zeros);
+    return s;
+}
+
+namespace {
+
+// Writes the dialog's values into the current (locked) row.
+void escreve(const Descricao& d, engine::Table& t, const Valores& v, bool novo)
+{
+    for (const Campo& c : d.campos) {
+        if (!armazenado(c) || c.naoGrava || c.codigo || !v.contains(c.id) || !t.fieldExists(c.id))
+            continue;
+        QVariant val = valorGravado(d, c, v.value(c.id));
+        if (c.tipo == kit::FieldKind::Number || c.tipo == kit::FieldKind::Spin) {
+            const int p = t.fieldPos(c.id);
+            const engine::FieldDef& f = t.fieldDef(p);
+            // Keep the number inside the field: the widest value it can hold.
+            const int intDigits = f.width - (f.decimals > 0 ? f.decimals + 1 : 0);
+            const double maxv = std::pow(10.0, intDigits) - std::pow(10.0, -f.decimals);
+            double n = val.toDouble();
+            if (n > maxv)
+                n = maxv;
+            const double minv = -(std::pow(10.0, intDigits - 1) - std::pow(10.0, -f.decimals));
+            if (n < minv)
+                n = minv;
+            val = n;
+        }
+        t.setValue(c.id, val);
+    }
+    if (d.gravarExtra)
+        d.gravarExtra(t, v, novo);
+}
+
+QString textoLog(const Descricao& d, const Valores& v, const QString& codigo)
+{
+    if (!d.campoLog.isEmpty())
+        return rtrim(v.value(d.campoLog).toString());
+    if (d.tipo == TipoCodigo::Produto)
+        return codigo.trimmed();
+    return codigo;
+}
+
+bool abertaOuAbre(const QString& alias, bool* abriu)
+{
+    *abriu = false;
+    if (engine::areas().isOpen(alias))
+        return true;
+    OPEN_FILES({alias});
+    *abriu = engine::areas().isOpen(alias);
+    return *abriu;
+}
+
+}  // namespace
+
+QString vinculoDe(const Descricao& d, const QString& codigo)
+{
+    for (const Vinculo& vin : d.vinculos) {
+        bool abriu = false;
+        if (!abertaOuAbre(vin.alias, &abriu))
+            continue;   // a table that does not exist holds no reference
+        engine::Table& rt = T(vin.alias);
+        bool achou;
+        {
+            KeepOrder keep(rt, true);
+            rt.setOrder(vin.ordem);
+            achou = rt.seek(vin.chave ? vin.chave(codigo) : QVariant(codigo));
+        }
+        if (abriu)
+            engine::areas().close(vin.alias);
+        if (achou)
+            return vin.mensagem;
+    }
+    return QString();
+}
+
+Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v)
+{
+    Resultado r;
+    engine::Table& t = T(d.alias);
+    KeepOrder keep(t);
+
+    if (modo == QLatin1String("Excluir")) {
+        const QVariant code = d.tipo == TipoCodigo::Id ? v.value(d.campoCodigo)
+                                                        : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
+        const QString msg = vinculoDe(d, code.toString());
+        if (!msg.isEmpty()) {
+            kit::MsgAlert(msg, kInfo);
+            return r;
+        }
+        t.setOrder(1);
+        if (codigoVazio(d, code) || !t.seek(code) || !t.lock()) {
+            mostra(d.naoExcluiu);
+            return r;
+        }
+        t.deleteRow();
+        t.commit();
+        t.unlock();
+        LOG(d.logExcl + textoLog(d, v, code.toString()));
+        mostra(d.excluido);
+        if (d.depoisGravar)
+            d.depoisGravar(modo);
+        r.ok = true;
+        return r;
+    }
+
+    for (const Obrigatorio& o : d.obrigatorios) {
+        if (vazio(v.value(o.campo))) {
+            kit::MsgAlert(o.mensagem, o.titulo);
+            r.foco = o.campo;
+            return r;
+        }
+    }
+    if (d.validar && !d.validar(modo, v, r.foco))
+        return r;
+
+    if (isNovo(modo)) {
+        engine::Table::CodeLock lock = t.lockNextCode();
+        t.setOrder(1);
+        QVariant code;
+        if (d.tipo == TipoCodigo::Id) {
+            code = nextId(t, d.campoCodigo);
+        } else if (d.tipo == TipoCodigo::Produto) {
+            const QString c = normalizaCodigo(d, v.value(d.campoCodigo).toString());
+            if (t.seek(c)) {
+                kit::MsgAlert(d.msgCodigoTomado, QStringLiteral("Informação !"));
+                r.foco = d.campoCodigo;
+                return r;
+            }
+            code = c;
+        } else {
+            QString c = normalizaCodigo(d, v.value(d.campoCodigo).toString());
+            if (c.isEmpty() || t.seek(c)) {
+                c = nextCode(t, d.campoCodigo, d.largura);
+                r.codigoTrocado = true;
+            }
+            code = c;
+        }
+        if (!t.append()) {
+            mostra(d.naoGravou);
+            return r;
+        }
+        t.setValue(d.campoCodigo, code);
+        escreve(d, t, v, true);
+        t.commit();
+        t.unlock();
+        lock.release();
+        v.insert(d.campoCodigo, code);
+        LOG(d.logIncl + textoLog(d, v, code.toString()));
+        if (r.codigoTrocado)
+            kit::MsgInfo(QStringLiteral("Novo Código:") + code.toString(), d.tituloNovoCodigo);
+        if (d.depoisGravar)
+            d.depoisGravar(modo);
+        r.ok = true;
+        return r;
+    }
+
+    // "Alterar"
+    const QVariant code = d.tipo == TipoCodigo::Id ? v.value(d.campoCodigo)
+                                                    : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
+    t.setOrder(1);
+    if (codigoVazio(d, code) || !t.seek(code) || !t.lock()) {
+        mostra(d.naoGravou);
+        return r;
+    }
+    if (d.antesAlterar)
+        d.antesAlterar(t, v);
+    escreve(d, t, v, false);
+    t.commit();
+    t.unlock();
+    LOG(d.logAlt + textoLog(d, v, code.toString()));
+    mostra(d.alterado);
+    if (d.depoisGravar)
+        d.depoisGravar(modo);
+    r.ok = true;
+    return r;
+}
+
+QString proximoCodigo(const Descricao& d)
+{
+    engine::Table& t = T(d.alias);
+    if (d.tipo == TipoCodigo::Produto) {
+        KeepOrder keep(t, true);
+        t.setOrder(1);
+        t.goBottom();
+        return t.eof() ? QString() : t.str(d.campoCodigo);
+    }
+    if (d.tipo == TipoCodigo::Id)
+        return QString();
+    return nextCode(t, d.campoCodigo, d.largura);
+}
+
+bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg)
+{
+    const QString typed = dlg.text(d.campoCodigo);
+    engine::Table& t = T(d.alias);
+    if (d.tipo == TipoCodigo::Produto) {
+        if (typed.trimmed().isEmpty())
+            return true;
+        const QString c = padLeft(typed, d.largura);
+        dlg.setValue(d.campoCodigo, c);
+        if (exists(t, 1, c)) {
+            kit::MsgAlert(QStringLiteral("Código já Cadastrado, tente outro"), QStringLiteral("Informação !"));
+            dlg.setValue(d.campoCodigo, QString());
+            dlg.setFocusNow(d.campoCodigo);
+            return false;
+        }
+        return true;
+    }
+    if (typed.trimmed().isEmpty()) {
+        dlg.setValue(d.campoCodigo, nextCode(t, d.campoCodigo, d.largura));
+        return true;
+    }
+    const QString c = zeroFill(typed, d.largura);
+    dlg.setValue(d.campoCodigo, c);
+    if (exists(t, 1, c)) {
+        kit::MsgAlert(QStringLiteral("Código já Cadastrado, tente outro"), QStringLiteral("Informação !"));
+        dlg.setValue(d.campoCodigo, nextCode(t, d.campoCodigo, d.largura));
+        dlg.setFocusNow(d.campoCodigo);
+        return false;
+    }
+    return true;
+}
+
+bool pegaGrupo(kit::Dialog& dlg, const QString& idCodigo, const QString& idDesc, const QString& alias,
+               const QString& campoDesc, const QString& mensagem)
+{
+    if (dlg.has(idDesc))
+        dlg.setValue(idDesc, QString());
+    const QString typed = dlg.text(idCodigo);
+    if (typed.trimmed().isEmpty())
+        return true;
+    const QString c = zeroFill(typed, 4);
+    dlg.setValue(idCodigo, c);
+    engine::Table& g = T(alias);
+    KeepOrder keep(g, true);
+    g.setOrder(1);
+    if (!g.seek(c)) {
+        kit::MsgAlert(mensagem, QStringLiteral("Informação !"));
+        dlg.setValue(idCodigo, QString());
+        dlg.setFocusNow(idCodigo);
+        return false;
+    }
+    if (dlg.has(idDesc))
+        dlg.setValue(idDesc, rtrim(g.str(campoDesc)));
+    return true;
+}
+
+QString normalizaBusca(Forma f, const QString& texto, int largura)
+{
+    switch (f) {
+    case Forma::Zeros:
+        return texto.trimmed().isEmpty() ? QString() : zeroFill(texto, largura);
+    case Forma::Direita:
+        return texto.trimmed().isEmpty() ? QString() : padLeft(texto, largura);
+    case Forma::Dobrada:
+        return rtrim(foldUpper(texto));
+    case Forma::Livre:
+        break;
+    }
+    return rtrim(texto);
+}
+
+void buscaSoft(kit::Browse& grid, int ordem, const QVariant& valor, bool manterOrdem)
+{
+    engine::Table& t = grid.table();
+    const int old = t.order();
+    t.setOrder(ordem);
+    if (manterOrdem)
+        t.goTop();
+    if (!t.seek(valor, true) && t.eof())
+        t.goBottom();
+    if (manterOrdem)
+        t.setOrder(old);
+    grid.refresh();
+}
+
+bool checaDuplicado(kit::Dialog& dlg, const QString& alias, int ordem, const QString& idCampo,
+                    const QString& pergunta, const QString& focoSim)
+{
+    const QString nome = dlg.text(idCampo);
+    if (nome.trimmed().isEmpty())
+        return true;
+    engine::Table& t = T(alias);
+    if (!exists(t, ordem, padRight(nome, t.fieldDef(t.fieldPos(idCampo)).width)))
+        return true;
+    if (kit::MsgYesNo(pergunta, QStringLiteral("Confirmação"))) {
+        if (!focoSim.isEmpty())
+            dlg.setFocusNow(focoSim);
+    } else {
+        dlg.setValue(idCampo, QString());
+        dlg.setFocusNow(idCampo);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The data dialog
+
+namespace {
+
+void aplicaModo(const Descricao& d, kit::Dialog& dlg, const QString& modo)
+{
+    const bool novo = isNovo(modo);
+    const bool leitura = modo == QLatin1String("Consultar") || modo == QLatin1String("Excluir");
+    for (const Campo& c : d.campos) {
+        if (!dlg.has(c.id))
+            continue;
+        bool on = !c.soExibe && c.tipo != kit::FieldKind::ReadOnly;
+        if (c.codigo && !novo)
+            on = false;
+        if (leitura) {
+            if (c.tipo == kit::FieldKind::Memo) {
+                dlg.setReadOnly(c.id, true);
+            } else {
+                on = false;
+            }
+        }
+        if (c.tipo != kit::FieldKind::Memo || !leitura)
+            dlg.setEnabled(c.id, on);
+        if (c.soAlteracao)
+            dlg.setVisible(c.id, !novo);
+        if (!c.ladoId.isEmpty() && dlg.has(c.ladoId))
+            dlg.setEnabled(c.ladoId, !leitura);
+    }
+    if (modo == QLatin1String("Excluir") && dlg.has(QStringLiteral("Limpar")))
+        dlg.setVisible(QStringLiteral("Limpar"), false);
+    if (modo == QLatin1String("Consultar")) {
+        dlg.setVisible(QStringLiteral("Gravar"), false);
+        if (dlg.has(QStringLiteral("Limpar")))
+            dlg.setVisible(QStringLiteral("Limpar"), false);
+    }
+}
+
+QString focoInicial(const Descricao& d, const QString& modo)
+{
+    if (isNovo(modo))
+        return d.tipo == TipoCodigo::Id ? d.campoNome : d.campoCodigo;
+    if (modo == QLatin1String("Alterar"))
+        return d.focoAlterar.isEmpty() ? d.campoNome : d.focoAlterar;
+    return QString();
+}
+
+}  // namespace
+
+QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
+{
+    if (modo == QLatin1String("Novo_Fora") && !d.permNovoFora.isEmpty() && !PER(d.permNovoFora))
+        return QString();
+    engine::Table& t = T(d.alias);
+    const bool novo = isNovo(modo);
+    Valores base = padroes(d);
+    if (!novo) {
+        const QVariant code = codigoAtual(d, t);
+        if (codigoVazio(d, code)) {
+            kit::MsgAlert(d.msgSemLinha ? d.msgSemLinha(modo.toLower()) : QString(), d.tituloSemLinha);
+            return QString();
+        }
+        base = carregar(d, t);
+    }
+
+    QString ultimo;
+    kit::Dialog dlg(d.dlgDados, d.titulos.value(modo));
+    QString pagina;
+    bool primeira = true;
+    for (const Campo& c : d.campos) {
+        if (!c.pagina.isEmpty() && (primeira || c.pagina != pagina)) {
+            dlg.page(c.pagina);
+            pagina = c.pagina;
+        }
+        primeira = false;
+        kit::Field& f = dlg.field(c.id, c.rotulo, c.tipo);
+        const int w = larguraDe(d, c);
+        if (w > 0 && (c.tipo == kit::FieldKind::Text || c.tipo == kit::FieldKind::ReadOnly))
+            f.width(w);
+        if (!c.picture.isEmpty())
+            f.picture(c.picture);
+        if (!c.itens.isEmpty())
+            f.items(c.itens);
+        if (c.linhas > 0)
+            f.lines(c.linhas);
+        if (c.mesmaLinha)
+            f.sameRow();
+        if (c.codigo) {
+            const kit::ValidFn extra = c.valid;
+            f.valid([&d, modo, extra](kit::Dialog& dd) {
+                if (isNovo(modo) && !checaCodigoNovo(d, dd))
+                    return false;
+                return extra ? extra(dd) : true;
+            });
+        } else if (c.zeros > 0) {
+            const kit::ValidFn extra = c.valid;
+            const int z = c.zeros;
+            const QString id = c.id;
+            f.valid([extra, z, id](kit::Dialog& dd) {
+                const QString s = dd.text(id);
+                if (!s.trimmed().isEmpty())
+                    dd.setValue(id, zeroFill(s, z));
+                return extra ? extra(dd) : true;
+            });
+        } else if (c.valid) {
+            f.valid(c.valid);
+        }
+        if (c.change)
+            f.onChange(c.change);
+        if (c.f5)
+            f.hotKey(Qt::Key_F5, c.f5);
+        if (!c.ladoId.isEmpty())
+            f.sideButton(c.ladoId, c.ladoCaption, c.lado);
+    }
+
+    const bool excluir = modo == QLatin1String("Excluir");
+    QString capGravar = excluir ? QStringLiteral("Excluir")
+                                : (novo && d.gravarComAtalho ? QStringLiteral("&Gravar") : QStringLiteral("Gravar"));
+    dlg.button(QStringLiteral("Gravar"), capGravar).picture(excluir ? QStringLiteral("bmpexcluir") : QStringLiteral("bmpgravar"))
+        .action([&](kit::Dialog& dd) {
+            Valores v = base;
+            const Valores atual = valoresDoDialogo(d, dd);
+            for (auto it = atual.cbegin(); it != atual.cend(); ++it)
+                v.insert(it.key(), it.value());
+            const QString gm = modo == QLatin1String("Novo_Fora") ? QStringLiteral("Incluir") : modo;
+            Resultado r = GRAVA(d, novo ? gm : modo, v);
+            if (!r.ok) {
+                if (!r.foco.isEmpty() && dd.has(r.foco)) {
+                    if (v.contains(r.foco))
+                        dd.setValue(r.foco, v.value(r.foco));
+                    dd.setFocusNow(r.foco);
+                }
+                return;
+            }
+            if (grid)
+                grid->refresh();
+            if (novo) {
+                ultimo = v.value(d.campoCodigo).toString();
+                valoresParaDialogo(d, padroes(d), dd);
+                if (d.tipo != TipoCodigo::Id && dd.has(d.campoCodigo))
+                    dd.setValue(d.campoCodigo, proximoCodigo(d));
+                if (d.aoLimpar)
+                    d.aoLimpar(dd, modo);
+                dd.setPage(0);
+                const QString foco = focoInicial(d, modo);
+                if (!foco.isEmpty() && dd.has(foco))
+                    dd.setFocusNow(foco);
+            } else {
+                dd.close(1);
+            }
+        });
+    if (d.temLimpar)
+        dlg.button(QStringLiteral("Limpar"), QStringLiteral("Limpar")).picture(QStringLiteral("bmplimpar"))
+            .action([&](kit::Dialog& dd) {
+                const Valores p = padroes(d);
+                for (const Campo& c : d.campos)
+                    if (!c.codigo && dd.has(c.id) && !c.soAlteracao && p.contains(c.id))
+                        dd.setValue(c.id, p.value(c.id));
+                if (d.aoLimpar)
+                    d.aoLimpar(dd, modo);
+                const QString foco = d.focoLimpar.isEmpty() ? d.campoNome : d.focoLimpar;
+                if (dd.has(foco))
+                    dd.setFocusNow(foco);
+            });
+    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).picture(QStringLiteral("bmpfechar")).cancel()
+        .action([](kit::Dialog& dd) { dd.close(0); });
+
+    dlg.onInit([&](kit::Dialog& dd) {
+        valoresParaDialogo(d, base, dd);
+        aplicaModo(d, dd, modo);
+        if (novo && d.tipo != TipoCodigo::Id && dd.has(d.campoCodigo) && d.tipo == TipoCodigo::Zeros)
+            dd.setValue(d.campoCodigo, proximoCodigo(d));
+        if (d.aoAbrir)
+            d.aoAbrir(dd, modo);
+        const QString foco = focoInicial(d, modo);
+        if (!foco.isEmpty() && dd.has(foco))
+            dd.setFocusNow(foco);
+        else if (modo == QLatin1String("Consultar"))
+            dd.setFocusNow(QStringLiteral("Fechar"));
+        else if (excluir)
+            dd.setFocusNow(QStringLiteral("Gravar"));
+    });
+    dlg.exec();
+
+    if (grid && engine::areas().isOpen(d.alias)) {
+        if (novo || excluir)
+            grid->table().goTop();
+        grid->refresh();
+    }
+    return ultimo;
+}
+
+// ---------------------------------------------------------------------------
+// The browse screen
+
+void MANUT(const Descricao& d)
+{
+    engine::Table& t = T(d.alias);
+    const Opcao& inicial = d.ordens.value(d.ordemInicial);
+    t.setOrder(inicial.ordem);
+    t.goTop();
+
+    kit::Dialog dlg(d.dlgManut, d.tituloManut);
+    QStringList caps;
+    for (const Opcao& o : d.ordens)
+        caps << o.caption;
+    int larguraMax = 0;
+    for (const Opcao& o : d.ordens)
+        larguraMax = std::max(larguraMax, o.largura);
+
+    kit::Browse* gridPtr = nullptr;
+    if (caps.size() > 1)
+        dlg.field(QStringLiteral("ORDEM"), d.grupoOrdens, kit::FieldKind::Radio)
+            .items(caps)
+            .value(d.ordemInicial + 1)
+            .onChange([&](kit::Dialog& dd) {
+                const Opcao& o = d.ordens.value(dd.option(QStringLiteral("ORDEM")) - 1);
+                gridPtr->setOrder(o.ordem);
+                dd.setCaption(QStringLiteral("BUSCA"), o.rotulo);
+                dd.setValue(QStringLiteral("BUSCA"), QString());
+            });
+    dlg.group(QStringLiteral("Busca Rápida"));
+    auto opcaoAtual = [&](kit::Dialog& dd) -> const Opcao& {
+        const int idx = dd.has(QStringLiteral("ORDEM")) ? dd.option(QStringLiteral("ORDEM")) - 1 : 0;
+        return d.ordens.at(std::clamp(idx, 0, int(d.ordens.size()) - 1));
+    };
+    dlg.field(QStringLiteral("BUSCA"), inicial.rotulo)
+        .width(larguraMax)
+        .valid([&](kit::Dialog& dd) {
+            const Opcao& o = opcaoAtual(dd);
+            if (o.forma == Forma::Zeros || o.forma == Forma::Direita)
+                dd.setValue(QStringLiteral("BUSCA"), normalizaBusca(o.forma, dd.text(QStringLiteral("BUSCA")), o.largura));
+            return true;
+        })
+        .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), [&](kit::Dialog& dd) {
+            const Opcao& o = opcaoAtual(dd);
+            buscaSoft(*gridPtr, o.ordem, normalizaBusca(o.forma, dd.text(QStringLiteral("BUSCA")), o.largura), false);
+        });
+    dlg.group(QString());
+    kit::Browse& g = dlg.grid(QStringLiteral("GRID"), t);
+    gridPtr = &g;
+    for (const Coluna& c : d.colunas)
+        g.column(c.header, c.valor, c.picture, c.largura);
+    if (d.vermelho)
+        g.redWhen(d.vermelho);
+
+    for (const BotaoManut& b : d.botoes) {
+        dlg.button(b.caption, b.caption).action([&d, &b, &g](kit::Dialog& dd) {
+            if (!b.permissao.isEmpty() && !PER(b.permissao))
+                return;
+            if (b.acao)
+                b.acao(dd, g);
+            else
+                DADOS(d, b.modo, &g);
+            if (engine::areas().isOpen(d.alias))
+                g.refresh();
+        });
+    }
+    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    dlg.onInit([](kit::Dialog& dd) { dd.setFocusNow(QStringLiteral("BUSCA")); });
+    dlg.exec();
+    if (d.fechaTabelas)
+        engine::areas().closeAll();
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+kit::Dialog* dialogoDe(const QVariant& v)
+{
+    if (!v.isValid())
+        return nullptr;
+    return reinterpret_cast<kit::Dialog*>(v.value<quintptr>());
+}
+
+int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::Table& destino,
+                      const QString& campoCodigo, const QString& texto)
+{
+    const QString padrao = QStringLiteral("*") + foldUpper(texto.trimmed()) + QStringLiteral("*");
+    try {
+        destino.zap();
+    } catch (const engine::Error&) {
+        destino.setOrder(0);
+        destino.goTop();
+        while (!destino.eof()) {
+            if (destino.lock()) {
+                destino.deleteRow();
+                destino.unlock();
+            }
+            destino.skip(1);
+        }
+    }
+    QList<QPair<QString, int>> comuns;
+    for (int i = 0; i < destino.fieldCount(); ++i) {
+        const QString n = destino.fieldDef(i).name;
+        if (origem.fieldExists(n))
+            comuns.append({n, i});
+    }
+    int n = 0;
+    KeepOrder keep(origem, true);
+    for (int ordem : ordens) {
+        origem.setOrder(ordem);
+        bool achou = origem.wildSeek(padrao);
+        while (achou) {
+            const QString code = origem.str(campoCodigo);
+            destino.setOrder(1);
+            if (!destino.seek(code)) {
+                if (destino.append()) {
+                    for (const auto& [name, pos] : comuns)
+                        destino.setValue(pos, origem.value(name));
+                    destino.commit();
+                    destino.unlock();
+                    ++n;
+                }
+            }
+            achou = origem.wildSeek(padrao, true);
+        }
+    }
+    return n;
+}
+
+QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCaller)
+{
+    engine::Table& m = T(c.alias);
+    bool abriuChave = false;
+    if (!c.aliasChave.isEmpty())
+        abertaOuAbre(c.aliasChave, &abriuChave);
+    const bool temChave = !c.aliasChave.isEmpty() && engine::areas().isOpen(c.aliasChave);
+
+    const bool exibeSeparado = !c.exibicao.isEmpty();
+    auto ordemExibicao = [&](int idx) {
+        if (exibeSeparado)
+            return c.exibicao.value(idx).ordem;
+        return c.buscas.value(idx).ordem;
+    };
+    const int ordemInicial = ordemExibicao(exibeSeparado ? c.exibicaoInicial : c.buscaInicial);
+    m.setOrder(ordemInicial);
+    m.goTop();
+
+    QString escolhido;
+    kit::Dialog dlg(c.dlg, c.titulo);
+    kit::Browse* gm = nullptr;
+    kit::Browse* gc = nullptr;
+    bool modoChave = false;
+
+    auto buscaAtual = [&](kit::Dialog& dd) -> const OpcaoBusca& {
+        const int idx = dd.option(QStringLiteral("TIPO")) - 1;
+        return c.buscas.at(std::clamp(idx, 0, int(c.buscas.size()) - 1));
+    };
+    auto exibeAtual = [&](kit::Dialog& dd) {
+        if (exibeSeparado)
+            return c.exibicao.value(dd.option(QStringLiteral("ORDEM")) - 1).ordem;
+        const OpcaoBusca& b = buscaAtual(dd);
+        return b.tipo == TipoBusca::Chave ? ordemInicial : b.ordem;
+    };
+    auto ordemNaChave = [&](int ordemMestre) { return c.ordemChave.value(ordemMestre, 1); };
+    auto ajustaGrades = [&](kit::Dialog& dd) {
+        const int ord = exibeAtual(dd);
+        if (modoChave && gc) {
+            gc->table().setOrder(ordemNaChave(ord));
+            gc->table().goTop();
+            gc->refresh();
+            gc->setEnabled(gc->rowCount() > 0);
+        } else {
+            m.setOrder(ord);
+            m.goTop();
+            gm->refresh();
+            gm->setEnabled(gm->rowCount() > 0);
+        }
+        dd.setVisible(QStringLiteral("GRID"), !modoChave);
+        if (gc)
+            dd.setVisible(QStringLiteral("GRIDCHAVE"), modoChave);
+    };
+
+    if (exibeSeparado) {
+        QStringList caps;
+        for (const Opcao& o : c.exibicao)
+            caps << o.caption;
+        dlg.field(QStringLiteral("ORDEM"), QStringLiteral("Ordenado por"), kit::FieldKind::Radio)
+            .items(caps)
+            .value(c.exibicaoInicial + 1)
+            .onChange([&](kit::Dialog& dd) { ajustaGrades(dd); dd.setValue(QStringLiteral("BUSCA"), QString()); });
+    }
+    QStringList capsBusca;
+    int larguraMax = 0;
+    for (const OpcaoBusca& b : c.buscas) {
+        capsBusca << b.caption;
+        larguraMax = std::max(larguraMax, b.largura);
+    }
+    dlg.field(QStringLiteral("TIPO"), exibeSeparado ? c.grupoBusca : QStringLiteral("Ordenado por"), kit::FieldKind::Radio)
+        .items(capsBusca)
+        .value(c.buscaInicial + 1)
+        .onChange([&](kit::Dialog& dd) {
+            const OpcaoBusca& b = buscaAtual(dd);
+            const bool chave = b.tipo == TipoBusca::Chave && temChave;
+            if (chave) {
+                try {
+                    T(c.aliasChave).zap();
+                } catch (const engine::Error&) {
+                }
+            }
+            modoChave = chave;
+            dd.setCaption(QStringLiteral("BUSCA"), b.rotulo);
+            dd.setValue(QStringLiteral("BUSCA"), QString());
+            ajustaGrades(dd);
+        });
+    dlg.field(QStringLiteral("BUSCA"), c.buscas.value(c.buscaInicial).rotulo)
+        .width(larguraMax)
+        .valid([&](kit::Dialog& dd) {
+            const OpcaoBusca& b = buscaAtual(dd);
+            if (b.forma == Forma::Zeros || b.forma == Forma::Direita)
+                dd.setValue(QStringLiteral("BUSCA"), normalizaBusca(b.forma, dd.text(QStringLiteral("BUSCA")), b.largura));
+            return true;
+        })
+        .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), [&](kit::Dialog& dd) {
+            const OpcaoBusca& b = buscaAtual(dd);
+            const QString texto = dd.text(QStringLiteral("BUSCA"));
+            switch (b.tipo) {
+            case TipoBusca::Chave: {
+                if (!temChave || !c.filtrarChave)
+                    return;
+                if (!c.filtrarChave(texto))
+                    return;
+                modoChave = true;
+                ajustaGrades(dd);
+                return;
+            }
+            case TipoBusca::Soft:
+                buscaSoft(*gm, b.ordem, normalizaBusca(b.forma, texto, b.largura), c.manterOrdem || exibeSeparado);
+                return;
+            case TipoBusca::Exata:
+            case TipoBusca::Telefones: {
+                const int old = m.order();
+                const int rec = m.recNo();
+                QList<int> ordens{b.ordem};
+                ordens += b.ordensExtras;
+                const QString chave = padRight(rtrim(texto), b.largura);
+                bool achou = false;
+                for (int o : ordens) {
+                    m.setOrder(o);
+                    if (m.seek(chave)) {
+                        achou = true;
+                        break;
+                    }
+                }
+                if (!achou) {
+                    m.setOrder(old);
+                    if (rec <= m.recCount())
+                        m.goTo(rec);
+                    else
+                        m.goTop();
+                    gm->refresh();
+                    kit::MsgAlert(b.naoAchou, kInfo);
+                    return;
+                }
+                m.setOrder(old);
+                gm->refresh();
+                return;
+            }
+            }
+        });
+    kit::Browse& g = dlg.grid(QStringLiteral("GRID"), m);
+    gm = &g;
+    for (const Coluna& col : c.colunas)
+        g.column(col.header, col.valor, col.picture, col.largura);
+    if (c.vermelho)
+        g.redWhen(c.vermelho);
+    auto seleciona = [&](kit::Dialog& dd) {
+        engine::Table& t = modoChave && gc ? gc->table() : m;
+        if (t.eof() || t.bof())
+            return;
+        escolhido = t.str(c.campoCodigo);
+        if (caller && !campoCaller.isEmpty())
+            caller->setValue(campoCaller, escolhido);
+        dd.close(1);
+    };
+    if (temChave) {
+        kit::Browse& k = dlg.grid(QStringLiteral("GRIDCHAVE"), T(c.aliasChave));
+        gc = &k;
+        for (const Coluna& col : c.colunas)
+            k.column(col.header, col.valor, col.picture, col.largura);
+        if (c.vermelho)
+            k.redWhen(c.vermelho);
+    }
+    if (c.selecionar) {
+        g.onActivate([&](engine::Table&) { seleciona(dlg); });
+        if (gc)
+            gc->onActivate([&](engine::Table&) { seleciona(dlg); });
+    }
+    dlg.button(QStringLiteral("Selecionar"), QStringLiteral("Selecionar"))
+        .visible(c.selecionar)
+        .enabled(c.selecionar)
+        .action([&](kit::Dialog& dd) { seleciona(dd); });
+    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    dlg.onInit([&](kit::Dialog& dd) {
+        const OpcaoBusca& b = buscaAtual(dd);
+        modoChave = b.tipo == TipoBusca::Chave && temChave;
+        if (modoChave) {
+            try {
+                T(c.aliasChave).zap();
+            } catch (const engine::Error&) {
+            }
+        }
+        ajustaGrades(dd);
+        dd.setFocusNow(QStringLiteral("BUSCA"));
+    });
+    dlg.exec();
+    if (abriuChave && engine::areas().isOpen(c.aliasChave))
+        engine::areas().close(c.aliasChave);
+    return escolhido;
+}
+
+}  // namespace reg

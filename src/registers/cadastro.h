@@ -1,0 +1,281 @@
+// The one register component: a description per register (table, code kind,
+// orders, grid, permissions, titles, fields, required fields, duplicate
+// handling, deletion checks, log texts, boxes) drives the browse screen
+// (MANUT), the data dialog (DADOS) with its modes, the save (GRAVA) and the
+// lookup (BUSCA). Registers differ only in their descriptions and hooks.
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+#include "engine/table.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+
+namespace reg {
+
+// Values of a data dialog, by field id (the table's field name for stored
+// fields). Combos hold their caption, checks bool, dates QDate, numbers double.
+using Valores = QMap<QString, QVariant>;
+
+enum class TipoCodigo {
+    Zeros,    // zero-filled code of the field's width, numbered last + 1
+    Produto,  // typed by the user, right-aligned in 10 characters
+    Id        // hidden numeric id, numbered last + 1 at save time
+};
+
+// How the text of a search field is normalised before seeking.
+enum class Forma { Livre, Zeros, Direita, Dobrada };
+
+// One choice of a radio group "Ordenado por" / "Busca".
+struct Opcao {
+    QString caption;   // radio caption
+    int ordem = 1;     // order of the master table
+    QString rotulo;    // label of the search field
+    int largura = 50;
+    Forma forma = Forma::Livre;
+};
+
+struct Coluna {
+    QString header;
+    kit::CellFn valor;
+    QString picture;
+    int largura = 0;
+};
+
+// A button of the browse screen: caption, permission code and either a mode
+// for the data dialog or an action of its own.
+struct BotaoManut {
+    QString caption;
+    QString permissao;
+    QString modo;
+    std::function<void(kit::Dialog&, kit::Browse&)> acao;
+};
+
+struct Campo {
+    QString id;              // table field, or a display id starting with "_"
+    QString rotulo;
+    kit::FieldKind tipo = kit::FieldKind::Text;
+    QString pagina;          // folder tab; empty = the dialog's single page
+    QString picture;
+    int largura = 0;         // 0 = the table field's width
+    QStringList itens;       // combo captions
+    QStringList letras;      // stored letter of each caption
+    int itemOutro = -1;      // caption shown for a stored letter outside `letras`
+    std::function<QVariant()> padrao;   // default; none = blank / 0 / empty date
+    bool codigo = false;     // the code field (editable only in new-record modes)
+    bool soExibe = false;    // display only: never stored, always disabled
+    bool naoGrava = false;   // loaded and shown, never written here
+    bool soAlteracao = false;// hidden in the new-record modes
+    int zeros = 0;           // zero-filled to this width when not blank
+    kit::ValidFn valid;      // check on leaving the field
+    kit::DialogFn change;    // combo pick / check toggle
+    kit::DialogFn f5;        // lookup from the field (F5)
+    QString ladoId, ladoCaption;   // button beside the field
+    kit::DialogFn lado;
+    int linhas = 0;          // memo height
+    bool mesmaLinha = false;
+};
+
+struct Vinculo {
+    QString alias;
+    int ordem = 1;
+    QString mensagem;
+    std::function<QVariant(const QString& codigo)> chave;   // default: the code itself
+};
+
+struct Aviso {
+    QString texto;
+    QString titulo;
+    bool info = false;   // information box instead of a warning
+};
+
+struct Obrigatorio {
+    QString campo;
+    QString mensagem;
+    QString titulo = QStringLiteral("Informação");
+};
+
+struct Descricao {
+    // Table and code ------------------------------------------------------
+    QString alias;
+    QString campoCodigo;
+    int largura = 6;
+    TipoCodigo tipo = TipoCodigo::Zeros;
+    QString campoNome;            // name / description field
+    QString campoLog;             // field that follows the log texts (default: the code)
+
+    // Browse screen -----------------------------------------------------
+    QString dlgManut;
+    QString tituloManut;
+    QString grupoOrdens = QStringLiteral("Ordenado por");
+    QList<Opcao> ordens;          // "Ordenado por": display order and search
+    int ordemInicial = 1;         // index into `ordens` (0-based)
+    QList<Coluna> colunas;
+    kit::RowRule vermelho;
+    QList<BotaoManut> botoes;
+    bool fechaTabelas = true;     // "Fechar" closes all tables
+
+    // Data dialog -------------------------------------------------------
+    QString dlgDados;
+    QMap<QString, QString> titulos;   // mode -> title
+    std::function<QString(const QString& modoMinusculo)> msgSemLinha;
+    QString tituloSemLinha = QStringLiteral("Informação");
+    QString permNovoFora;
+    QList<Campo> campos;
+    bool temLimpar = true;
+    bool gravarComAtalho = false;  // "&Gravar" in the new-record modes
+    QString focoAlterar;          // field focused in "Alterar"
+    QString focoLimpar;           // field focused by "Limpar"
+
+    // Save ----------------------------------------------------------------
+    QList<Obrigatorio> obrigatorios;
+    QString tituloNovoCodigo = QStringLiteral("Aviso !");
+    QString msgCodigoTomado;      // product kind: a taken code is refused with this
+    QString logIncl, logAlt, logExcl;
+    QList<Vinculo> vinculos;
+    Aviso naoGravou{QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"), false};
+    Aviso naoExcluiu{QStringLiteral("Não Consegui Excluir, tente novamente"), QStringLiteral("Informação !"), false};
+    Aviso alterado;               // shown after an alteration (visits)
+    Aviso excluido;               // shown after a deletion (visits)
+    // Extra checks at save time, after the required fields; false stops
+    // (the hook gave its message and names the field to focus).
+    std::function<bool(const QString& modo, Valores& v, QString& foco)> validar;
+    // Extra writes on the row being stored (under its lock).
+    std::function<void(engine::Table& t, const Valores& v, bool novo)> gravarExtra;
+    // Before an alteration is written (row found and locked): subgroup moves.
+    std::function<void(engine::Table& t, const Valores& v)> antesAlterar;
+    // After a save: the dialog's own follow-up (e.g. refill a work table).
+    std::function<void(const QString& modo)> depoisGravar;
+
+    // Hooks of the data dialog
+    std::function<void(kit::Dialog&, const QString& modo)> aoAbrir;   // after the standard opening
+    std::function<void(kit::Dialog&, const QString& modo)> aoLimpar;  // after the fields were reset
+    std::function<void(Valores& v)> aoCarregar;                       // after a row was loaded
+};
+
+// ---------------------------------------------------------------------------
+// Values and rows
+
+// Default values of every field of the description.
+Valores padroes(const Descricao& d);
+// The current row of the description's table as dialog values.
+Valores carregar(const Descricao& d, engine::Table& t);
+// Dialog <-> values.
+Valores valoresDoDialogo(const Descricao& d, const kit::Dialog& dlg);
+void valoresParaDialogo(const Descricao& d, const Valores& v, kit::Dialog& dlg);
+// A value in its stored form (combo caption -> letter, zero-filled codes).
+QVariant valorGravado(const Descricao& d, const Campo& c, const QVariant& v);
+const Campo* campo(const Descricao& d, const QString& id);
+
+// The stored form of a typed code.
+QString normalizaCodigo(const Descricao& d, const QString& typed);
+// Code (or id) of the current row of the description's table.
+QVariant codigoAtual(const Descricao& d, engine::Table& t);
+bool codigoVazio(const Descricao& d, const QVariant& code);
+
+// ---------------------------------------------------------------------------
+// Save
+
+struct Resultado {
+    bool ok = false;
+    QString foco;            // field to focus after a refusal
+    bool codigoTrocado = false;
+};
+
+bool isNovo(const QString& modo);   // "Incluir", "Novo", "Nova", "Novo_Fora"
+
+// The save routine of every register: "Incluir"/"Novo"/"Novo_Fora",
+// "Alterar" or "Excluir". For a new row `v` receives the code written.
+Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v);
+
+// Deletion checks only: the message of the first table that refers to the
+// code, or an empty text.
+QString vinculoDe(const Descricao& d, const QString& codigo);
+
+// ---------------------------------------------------------------------------
+// Screens
+
+// Code of a new-record dialog: proposed next code (or the last code for
+// products, shown as a hint).
+QString proximoCodigo(const Descricao& d);
+
+// The data dialog in a mode; `grid` is the browse screen's grid (null when
+// opened from another screen). Returns the code written by the last
+// inclusion, or an empty text.
+QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid = nullptr);
+
+// The browse screen.
+void MANUT(const Descricao& d);
+
+// Check on leaving the code field of a new-record dialog (EXISTECOD).
+bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg);
+
+// Checks on leaving a group-code field (PEGA_GRCDESC and kin): zero-fills,
+// looks the code up in `alias`, shows its description in `idDesc`.
+bool pegaGrupo(kit::Dialog& dlg, const QString& idCodigo, const QString& idDesc,
+               const QString& alias, const QString& campoDesc, const QString& mensagem);
+
+// Soft seek of a grid (BUSCA / BUSCAOLDORDEM): in `ordem`, keeping the
+// grid's display order when `manterOrdem`.
+void buscaSoft(kit::Browse& grid, int ordem, const QVariant& valor, bool manterOrdem);
+QString normalizaBusca(Forma f, const QString& texto, int largura);
+
+// Duplicate-name question on leaving the name field in "Incluir".
+bool checaDuplicado(kit::Dialog& dlg, const QString& alias, int ordem, const QString& idCampo,
+                    const QString& pergunta, const QString& focoSim = QString());
+
+// Lookup dialog ----------------------------------------------------------------
+
+enum class TipoBusca { Soft, Exata, Telefones, Chave };
+
+struct OpcaoBusca {
+    QString caption;
+    int ordem = 1;
+    QString rotulo;
+    int largura = 50;
+    Forma forma = Forma::Livre;
+    TipoBusca tipo = TipoBusca::Soft;
+    QList<int> ordensExtras;      // telephones: the orders tried after `ordem`
+    QString naoAchou;             // exact searches: message when not found
+};
+
+struct ConfigBusca {
+    QString alias;                // master table
+    QString dlg, titulo;
+    QString campoCodigo;
+    QList<Opcao> exibicao;        // "Ordenado por" (display order); empty: the search options order the grid
+    int exibicaoInicial = 0;
+    QList<OpcaoBusca> buscas;     // "Busca" options
+    int buscaInicial = 0;
+    QString grupoBusca = QStringLiteral("Busca");
+    QList<Coluna> colunas;
+    kit::RowRule vermelho;
+    bool manterOrdem = false;     // soft seek keeps the display order (BUSCAOLDORDEM)
+    // Keyword search: work table, and the routine that fills it from the text.
+    QString aliasChave;
+    std::function<bool(const QString& texto)> filtrarChave;   // false: refused (message given)
+    QMap<int, int> ordemChave;    // display order of the master -> order of the work table
+    QString dicaChave;            // tooltip of the keyword option
+    bool selecionar = true;       // "Selecionar" shown
+};
+
+// Runs a lookup; writes the chosen code into the caller's field (when given)
+// and returns it (empty when closed without choosing).
+QString BUSCA(const ConfigBusca& c, kit::Dialog* caller = nullptr, const QString& campoCaller = QString());
+
+// Keyword search: walks the folded `ordens` of `origem` with the pattern
+// "*TEXT*", appending to `destino` the fields both tables share; a code
+// already in `destino` (its order 1) is not appended twice.
+int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::Table& destino,
+                      const QString& campoCodigo, const QString& texto);
+
+// Caller glue for the routine registry: args {caller name, kit::Dialog* as
+// quintptr, field id}.
+kit::Dialog* dialogoDe(const QVariant& v);
+
+}  // namespace reg

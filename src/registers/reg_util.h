@@ -1,0 +1,63 @@
+// Small helpers shared by the register screens: code forms, folding, access
+// checks and the row-at-a-time write pattern.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include "engine/table.h"
+
+namespace reg {
+
+engine::Table& T(const QString& alias);
+
+// "12" in width 6 -> "000012"; non-digits are kept as typed after trimming.
+QString zeroFill(const QString& code, int width);
+// Product codes: trimmed and right-aligned in `width` with leading blanks.
+QString padLeft(const QString& code, int width = 10);
+QString padRight(const QString& s, int width);
+QString rtrim(const QString& s);
+
+// Accent folding of index keys and keyword searches (the 22 letters).
+QString fold(const QString& s);
+// Folded and upper-cased, as the folded orders hold it.
+QString foldUpper(const QString& s);
+// CPF/CNPJ key: "-", "." and "/" removed, blanks appended up to 18.
+QString digitsKey(const QString& s);
+
+// Permission test with the refusal box; granted while no access layer answers.
+bool PER(const QString& code, bool showMessage = true);
+// Action-log line (the access layer decides whether it is written).
+void LOG(const QString& text);
+
+// Remembers a table's order (and, when asked, its row) and restores it.
+class KeepOrder {
+public:
+    explicit KeepOrder(engine::Table& t, bool keepRow = false);
+    ~KeepOrder();
+    KeepOrder(const KeepOrder&) = delete;
+    KeepOrder& operator=(const KeepOrder&) = delete;
+
+private:
+    engine::Table& t_;
+    int order_;
+    int rec_;
+    bool keepRow_;
+};
+
+// Next zero-filled code of width `width` (last of `order` plus one, 1 when empty).
+QString nextCode(engine::Table& t, const QString& field, int width, int order = 1);
+// Next numeric id (highest of `order` plus one).
+double nextId(engine::Table& t, const QString& field, int order = 1);
+
+// True when `key` is found in `order` of `t` (order and row restored).
+bool exists(engine::Table& t, int order, const QVariant& key);
+
+// Rewrites every row found by `key` in `order` of `t`, setting `field` to
+// `value`; each row is locked, written, committed and released. Seeks again
+// after each row, since the rewritten row leaves the key range.
+int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& field,
+               const QVariant& value);
+
+}  // namespace reg

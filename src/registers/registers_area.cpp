@@ -1,1 +1,0 @@
-// registers area
