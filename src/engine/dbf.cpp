@@ -1,0 +1,371 @@
+#include "engine/dbf.h"
+
+#include "engine/cp1252.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+constexpr int kDescLen = 32;
+
+void put16(unsigned char* p, uint32_t v) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; }
+void put32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
+}
+uint32_t get16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+uint32_t get32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void putDate(unsigned char* p) {
+    const QDate d = QDate::currentDate();
+    p[0] = (d.year() - 1900) & 0xFF;
+    p[1] = d.month();
+    p[2] = d.day();
+}
+
+QString hexOffset(int64_t off) { return QStringLiteral("offset %1").arg(off); }
+
+bool fullPwrite(int fd, const void* buf, size_t n, off_t off) {
+    const char* p = static_cast<const char*>(buf);
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd, p, n, off);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+        off += w;
+    }
+    return true;
+}
+
+ssize_t fullPread(int fd, void* buf, size_t n, off_t off) {
+    char* p = static_cast<char*>(buf);
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd, p + got, n - got, off + off_t(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (r == 0) break;
+        got += size_t(r);
+    }
+    return ssize_t(got);
+}
+
+void checkDef(const QString& path, const FieldDef& f) {
+    const QString& n = f.name;
+    if (n.isEmpty() || n.size() > 10)
+        throw Error(Error::Kind::Usage, path, QStringLiteral("field name \"%1\" must have 1 to 10 characters").arg(n));
+    for (QChar c : n)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            throw Error(Error::Kind::Usage, path, QStringLiteral("field name \"%1\" holds a character other than letters, digits and _").arg(n));
+    bool ok = true;
+    switch (f.type) {
+    case FieldType::Character: ok = f.width >= 1 && f.width <= 65535; break;
+    case FieldType::Numeric:
+        ok = f.width >= 1 && f.width <= 20 && f.decimals >= 0 && (f.decimals == 0 || f.decimals <= f.width - 2);
+        break;
+    case FieldType::Date: ok = f.width == 8 || f.width == 1; break;   // 1 = the struct's default
+    case FieldType::Logical: ok = true; break;
+    default: ok = false;
+    }
+    if (!ok)
+        throw Error(Error::Kind::Usage, path, QStringLiteral("field %1: bad width %2,%3").arg(n).arg(f.width).arg(f.decimals));
+}
+
+}  // namespace
+
+void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
+    if (fields.isEmpty()) throw Error(Error::Kind::Usage, path, QStringLiteral("a table needs at least one field"));
+    uint32_t rowLen = 1;
+    QByteArray header(32 + kDescLen * fields.size() + 1, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(header.data());
+    int i = 0;
+    for (const FieldDef& f0 : fields) {
+        checkDef(path, f0);
+        FieldDef f = f0;
+        if (f.type == FieldType::Date) f.width = 8;
+        if (f.type == FieldType::Logical) f.width = 1;
+        if (f.type != FieldType::Numeric) f.decimals = 0;
+        unsigned char* d = h + 32 + kDescLen * i++;
+        const QByteArray name = f.name.toUpper().toLatin1();
+        std::memcpy(d, name.constData(), size_t(name.size()));
+        d[11] = static_cast<unsigned char>(f.type);
+        if (f.type == FieldType::Character) {
+            d[16] = f.width & 0xFF;          // high byte of wide text fields goes in the decimals byte
+            d[17] = (f.width >> 8) & 0xFF;
+        } else {
+            d[16] = f.width;
+            d[17] = f.decimals;
+        }
+        rowLen += f.width;
+    }
+    if (rowLen > 65535) throw Error(Error::Kind::Usage, path, QStringLiteral("row longer than 65535 bytes"));
+    h[0] = 0x03;
+    putDate(h + 1);
+    put32(h + 4, 0);
+    put16(h + 8, header.size());
+    put16(h + 10, rowLen);
+    h[29] = 0x03;   // language driver: Windows ANSI (1252)
+    h[header.size() - 1] = 0x0D;
+    header.append('\x1A');
+
+    const QByteArray native = QFile::encodeName(path);
+    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) throw Error(Error::Kind::Usage, path, QStringLiteral("the file already exists"));
+        if (errno == EACCES || errno == EROFS || errno == EPERM)
+            throw Error(Error::Kind::AccessDenied, path, QString::fromLocal8Bit(strerror(errno)));
+        throw Error(errno == ENOENT ? Error::Kind::NotFound : Error::Kind::Io, path, QString::fromLocal8Bit(strerror(errno)));
+    }
+    const bool ok = fullPwrite(fd, header.constData(), size_t(header.size()), 0);
+    ::close(fd);
+    if (!ok) {
+        ::unlink(native.constData());
+        throw Error(Error::Kind::Io, path, QStringLiteral("cannot write the header"));
+    }
+}
+
+DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) {
+    const QByteArray native = QFile::encodeName(path);
+    fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        readOnly_ = fd_ >= 0;
+    }
+    if (fd_ < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR) throw Error(Error::Kind::NotFound, path, {});
+        if (e == EACCES || e == EPERM) {
+            setNetErr(true);
+            throw Error(Error::Kind::AccessDenied, path, QString::fromLocal8Bit(strerror(e)));
+        }
+        throw Error(Error::Kind::Io, path, QString::fromLocal8Bit(strerror(e)));
+    }
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) { ::close(fd_); fd_ = -1; throw Error(Error::Kind::Io, path, QStringLiteral("stat failed")); }
+    if (!S_ISREG(st.st_mode)) { ::close(fd_); fd_ = -1; throw Error(Error::Kind::Damaged, path, QStringLiteral("not a regular file")); }
+
+    // The open mode is itself a lock: shared openers hold a read lock on one
+    // byte, an exclusive opener the write lock, so each refuses the other.
+    const bool exclusive = mode == OpenMode::Exclusive;
+    if (exclusive && readOnly_) {
+        ::close(fd_); fd_ = -1;
+        setNetErr(true);
+        throw Error(Error::Kind::AccessDenied, path, QStringLiteral("read-only file cannot be opened exclusive"));
+    }
+    if (!tryLock(kOpenByte, exclusive)) {
+        ::close(fd_); fd_ = -1;
+        setNetErr(true);
+        throw Error(Error::Kind::InUse, path, exclusive ? QStringLiteral("open by another process")
+                                                        : QStringLiteral("open exclusive by another process"));
+    }
+
+    auto damaged = [&](const QString& what) {
+        ::close(fd_);
+        fd_ = -1;
+        throw Error(Error::Kind::Damaged, path, what);
+    };
+    const int64_t size = st.st_size;
+    unsigned char h[32];
+    if (size < 32 || fullPread(fd_, h, 32, 0) != 32) damaged(QStringLiteral("header truncated (file of %1 bytes)").arg(size));
+    if (h[0] != 0x03 && h[0] != 0x83 && h[0] != 0x30 && h[0] != 0xF5)
+        damaged(QStringLiteral("unknown version byte 0x%1 at offset 0").arg(h[0], 2, 16, QLatin1Char('0')));
+    headerLen_ = get16(h + 8);
+    rowLen_ = get16(h + 10);
+    const uint32_t count = get32(h + 4);
+    if (headerLen_ < 32 + 1 || int64_t(headerLen_) > size)
+        damaged(QStringLiteral("header length %1 at offset 8 does not fit a file of %2 bytes").arg(headerLen_).arg(size));
+    QByteArray hdr(int(headerLen_), '\0');
+    if (fullPread(fd_, hdr.data(), headerLen_, 0) != int64_t(headerLen_)) damaged(QStringLiteral("header unreadable"));
+    const auto* hp = reinterpret_cast<const unsigned char*>(hdr.constData());
+    uint32_t pos = 32;
+    uint32_t offset = 1;
+    bool terminated = false;
+    while (pos < headerLen_) {
+        if (hp[pos] == 0x0D) { terminated = true; break; }
+        if (pos + kDescLen > headerLen_) damaged(QStringLiteral("field descriptor cut at offset %1").arg(pos));
+        const unsigned char* d = hp + pos;
+        int nameLen = 0;
+        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
+        DbfField f;
+        f.def.name = QString::fromLatin1(reinterpret_cast<const char*>(d), nameLen).trimmed();
+        f.upperName = f.def.name.toUpper().toLatin1();
+        const char type = char(d[11]);
+        int width = d[16];
+        int dec = d[17];
+        switch (type) {
+        case 'C': f.def.type = FieldType::Character; width += dec * 256; dec = 0; break;
+        case 'N': f.def.type = FieldType::Numeric; break;
+        case 'D': f.def.type = FieldType::Date; break;
+        case 'L': f.def.type = FieldType::Logical; break;
+        default:
+            damaged(QStringLiteral("field %1 at offset %2: unsupported type '%3'").arg(f.def.name).arg(pos).arg(QLatin1Char(type)));
+        }
+        const bool sane = width > 0 && (type != 'N' || (width <= 30 && dec < width)) &&
+                          (type != 'D' || width == 8) && (type != 'L' || width == 1);
+        if (f.def.name.isEmpty() || !sane)
+            damaged(QStringLiteral("field descriptor at offset %1 (%2) has width %3,%4").arg(pos).arg(f.def.name).arg(width).arg(dec));
+        f.def.width = width;
+        f.def.decimals = dec;
+        f.offset = int(offset);
+        offset += uint32_t(width);
+        fields_.push_back(std::move(f));
+        pos += kDescLen;
+    }
+    if (!terminated) damaged(QStringLiteral("no 0x0D terminator in the %1-byte header").arg(headerLen_));
+    if (fields_.empty()) damaged(QStringLiteral("no fields"));
+    if (offset != rowLen_)
+        damaged(QStringLiteral("row length %1 at offset 10 disagrees with the fields' %2").arg(rowLen_).arg(offset));
+    const int64_t fileRows = (size - headerLen_) / rowLen_;
+    if (int64_t(count) > fileRows)
+        damaged(QStringLiteral("header holds %1 rows but the file ends at %2 after %3 rows").arg(count).arg(size).arg(fileRows));
+    // A writer killed between writing a row and the count leaves one more
+    // whole row than the header says: such rows are data all the same.
+    rows_ = uint32_t(fileRows);
+}
+
+DbfFile::~DbfFile() {
+    if (fd_ >= 0) ::close(fd_);   // drops every OFD lock of this descriptor
+}
+
+void DbfFile::ioError(const QString& what) const {
+    throw Error(Error::Kind::Io, path_, what + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
+}
+
+uint32_t DbfFile::recount() {
+    if (mode_ == OpenMode::Exclusive) return rows_;
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) ioError(QStringLiteral("stat"));
+    const int64_t n = st.st_size > int64_t(headerLen_) ? (st.st_size - headerLen_) / rowLen_ : 0;
+    rows_ = uint32_t(n);
+    return rows_;
+}
+
+void DbfFile::readRow(uint32_t recno, char* buf) const {
+    const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
+    const ssize_t r = fullPread(fd_, buf, rowLen_, off);
+    if (r < 0) ioError(QStringLiteral("read of row %1").arg(recno));
+    if (r != ssize_t(rowLen_))
+        throw Error(Error::Kind::Damaged, path_, QStringLiteral("row %1 cut short at %2").arg(recno).arg(hexOffset(off + r)));
+}
+
+uint32_t DbfFile::readRows(uint32_t first, uint32_t n, char* buf) const {
+    const off_t off = off_t(headerLen_) + off_t(first - 1) * rowLen_;
+    const ssize_t r = fullPread(fd_, buf, size_t(n) * rowLen_, off);
+    if (r < 0) ioError(QStringLiteral("read of rows from %1").arg(first));
+    return uint32_t(r / rowLen_);
+}
+
+void DbfFile::writeRow(uint32_t recno, const char* buf) {
+    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
+    if (!fullPwrite(fd_, buf, rowLen_, off)) ioError(QStringLiteral("write of row %1").arg(recno));
+}
+
+void DbfFile::writeFlag(uint32_t recno, char flag) {
+    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
+    if (!fullPwrite(fd_, &flag, 1, off)) ioError(QStringLiteral("write of row %1").arg(recno));
+}
+
+uint32_t DbfFile::appendRow(const char* buf) {
+    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    const uint32_t recno = recount() + 1;
+    // Row and end marker in one write; the count follows, so a kill in
+    // between leaves a whole row that the next open still counts.
+    std::vector<char> tmp(rowLen_ + 1);
+    std::memcpy(tmp.data(), buf, rowLen_);
+    tmp[rowLen_] = 0x1A;
+    const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
+    if (!fullPwrite(fd_, tmp.data(), tmp.size(), off)) ioError(QStringLiteral("append of row %1").arg(recno));
+    rows_ = recno;
+    writeCount();
+    return recno;
+}
+
+void DbfFile::writeCount() {
+    unsigned char h[7];
+    putDate(h);
+    put32(h + 3, rows_);
+    if (!fullPwrite(fd_, h, sizeof h, 1)) ioError(QStringLiteral("write of the header"));
+}
+
+void DbfFile::touchDate() {
+    if (readOnly_) return;
+    unsigned char h[3];
+    putDate(h);
+    fullPwrite(fd_, h, sizeof h, 1);
+}
+
+void DbfFile::truncateRows(uint32_t rows) {
+    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;
+    const char eof = 0x1A;
+    if (!fullPwrite(fd_, &eof, 1, end) || ::ftruncate(fd_, end + 1) != 0) ioError(QStringLiteral("truncate"));
+    rows_ = rows;
+    writeCount();
+}
+
+bool DbfFile::tryLock(int64_t byte, bool write) {
+    struct flock fl{};
+    fl.l_type = write ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) return false;
+        ioError(QStringLiteral("lock"));
+    }
+}
+
+bool DbfFile::waitLock(int64_t byte, int timeoutMs) {
+    using clock = std::chrono::steady_clock;
+    const auto until = clock::now() + std::chrono::milliseconds(timeoutMs);
+    int pause = 1;
+    for (;;) {
+        if (tryLock(byte)) return true;
+        if (clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        pause = std::min(pause * 2, 20);
+    }
+}
+
+void DbfFile::lockBlocking(int64_t byte) {
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0)
+        if (errno != EINTR) ioError(QStringLiteral("lock"));
+}
+
+void DbfFile::unlockByte(int64_t byte) {
+    struct flock fl{};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    ::fcntl(fd_, F_OFD_SETLK, &fl);
+}
+
+}  // namespace engine

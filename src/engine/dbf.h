@@ -1,0 +1,77 @@
+// The DBF file itself: header, field descriptors, rows read and written in
+// place with pread/pwrite, and the byte-range locks several processes agree on.
+#pragma once
+
+#include "engine/table.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct DbfField {
+    FieldDef def;
+    QByteArray upperName;   // for case-insensitive lookup
+    int offset = 0;         // within the row, after the deletion flag byte
+};
+
+class DbfFile {
+public:
+    // Lock bytes live far beyond any row so they never cover data.
+    static constexpr int64_t kLockBase = int64_t(1) << 50;
+    static constexpr int64_t kOpenByte = kLockBase;       // read lock = shared open, write lock = exclusive
+    static constexpr int64_t kAppendByte = kLockBase + 1;
+    static constexpr int64_t kCodeByte = kLockBase + 2;
+    static constexpr int64_t kRowBase = kLockBase + 16;   // + record number
+
+    static void create(const QString& path, const QList<FieldDef>& fields);
+    DbfFile(const QString& path, OpenMode mode);   // throws Error
+    ~DbfFile();
+    DbfFile(const DbfFile&) = delete;
+    DbfFile& operator=(const DbfFile&) = delete;
+
+    const QString& path() const { return path_; }
+    OpenMode mode() const { return mode_; }
+    bool readOnly() const { return readOnly_; }
+    const std::vector<DbfField>& fields() const { return fields_; }
+    uint32_t headerLength() const { return headerLen_; }
+    uint32_t rowLength() const { return rowLen_; }
+
+    // Rows as last counted; shared mode recounts from the file size.
+    uint32_t rows() const { return rows_; }
+    uint32_t recount();
+
+    void readRow(uint32_t recno, char* buf) const;           // throws Damaged past the end
+    // Reads rows [first, first+n) into buf (n * rowLength bytes); returns rows read.
+    uint32_t readRows(uint32_t first, uint32_t n, char* buf) const;
+    void writeRow(uint32_t recno, const char* buf);
+    void writeFlag(uint32_t recno, char flag);
+    // Writes a row after the last one, with the end marker, and the new count.
+    uint32_t appendRow(const char* buf);
+    void truncateRows(uint32_t rows);                       // pack/zap
+    void touchDate();                                        // last-update date in the header
+
+    // Locks: false when another process holds a conflicting lock.
+    bool tryLock(int64_t byte, bool write = true);
+    bool waitLock(int64_t byte, int timeoutMs);
+    void lockBlocking(int64_t byte);
+    void unlockByte(int64_t byte);
+
+private:
+    [[noreturn]] void ioError(const QString& what) const;
+    void writeCount();
+
+    QString path_;
+    OpenMode mode_;
+    int fd_ = -1;
+    bool readOnly_ = false;
+    std::vector<DbfField> fields_;
+    uint32_t headerLen_ = 0;
+    uint32_t rowLen_ = 0;
+    uint32_t rows_ = 0;
+};
+
+}  // namespace engine

@@ -1,1 +1,0 @@
-// Temporary: filled by the engine implementation.

@@ -1,0 +1,911 @@
+#include "engine/table.h"
+
+#include "engine/cp1252.h"
+#include "engine/dbf.h"
+#include "engine/expr.h"
+#include "engine/index.h"
+#include "engine/values.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr int kLockWaitMs = 2000;   // a busy row or append lock is retried this long, then refused
+
+QString withExtension(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.suffix().isEmpty() ? path + QStringLiteral(".DBF") : path;
+}
+
+QString baseOf(const QString& path) {
+    const QFileInfo fi(path);
+    const QString dir = fi.path();
+    const QString base = fi.completeBaseName();
+    return dir == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? base : dir + QLatin1Char('/') + base;
+}
+
+bool wildMatch(const QString& pattern, const QString& text) {
+    qsizetype p = 0, t = 0, star = -1, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == QLatin1Char('?') || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            star = p++;
+            mark = t;
+        } else if (star >= 0) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*')) ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+// A row image seen through the table's schema, for key expressions.
+class RowView : public RowSource {
+public:
+    RowView(const std::vector<DbfField>& f, const char* row) : fields_(f), row_(row) {}
+    int fieldCount() const override { return int(fields_.size()); }
+    const FieldDef& fieldDef(int pos) const override { return fields_[size_t(pos)].def; }
+    int fieldPos(const QString& name) const override {
+        const QByteArray u = name.trimmed().toUpper().toLatin1();
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].upperName == u) return int(i);
+        return -1;
+    }
+    QVariant value(int pos) const override { return decodeField(fields_[size_t(pos)], row_); }
+    void setRow(const char* row) { row_ = row; }
+
+private:
+    const std::vector<DbfField>& fields_;
+    const char* row_;
+};
+
+struct Table::Impl {
+    struct Order {
+        OrderMeta meta;
+        std::unique_ptr<Expr> key;
+        std::unique_ptr<Expr> cond;
+        bool scoped = false;
+        QByteArray low, high;   // scope bounds in ascending terms; empty = open end
+    };
+
+    std::unique_ptr<DbfFile> dbf;
+    QHash<QByteArray, int> byName;
+    std::vector<char> blank;
+    std::vector<char> buf, orig;   // current row as changed / as last read or written
+    uint32_t recno = 0;
+    bool eof = true, bof = true, isFound = false;
+    bool dirty = false, appendPending = false, wrote = false;
+    std::set<uint32_t> locked;
+
+    std::unique_ptr<IndexFile> idx;
+    QString idxPath;
+    std::vector<Order> orders;   // 0-based here, 1-based outside
+    int cur = 0;
+    uint32_t rank = 0;
+    QByteArray curKey;
+    bool between = false;      // current row is not in the order; rank = next entry after it
+    bool havePos = false;      // curKey/rank describe the current row
+    bool refind = false;       // own write: find the rank again
+    uint64_t gen = ~uint64_t(0);
+    uint32_t lo = 0, hi = 0;   // scope as a rank range [lo, hi)
+    bool boundsValid = false;
+
+    const QString& file() const { return dbf->path(); }
+    const std::vector<DbfField>& fields() const { return dbf->fields(); }
+    bool shared() const { return dbf->mode() == OpenMode::Shared; }
+    Order* order() { return cur > 0 ? &orders[size_t(cur - 1)] : nullptr; }
+
+    int fieldPos(const QString& name) const {
+        auto it = byName.constFind(name.trimmed().toUpper().toLatin1());
+        return it == byName.constEnd() ? -1 : it.value();
+    }
+    const DbfField& field(const QString& name) const {
+        const int p = fieldPos(name);
+        if (p < 0) throw Error(Error::Kind::NoField, file(), QStringLiteral("no field %1").arg(name));
+        return fields()[size_t(p)];
+    }
+
+    // Keys ----------------------------------------------------------------
+    QByteArray rawKey(const Order& o, const char* row) const {
+        RowView v(fields(), row);
+        return encodeKey(o.key->eval(v), o.meta.type, o.meta.keyLength);
+    }
+    bool keyOf(const Order& o, const char* row, QByteArray& out) const {
+        if (row[0] == '*') return false;
+        RowView v(fields(), row);
+        if (o.cond && !o.cond->eval(v).toBool()) return false;
+        out = encodeKey(o.key->eval(v), o.meta.type, o.meta.keyLength);
+        return true;
+    }
+    void updateIndex(uint32_t r, const char* oldRow, const char* newRow) {
+        QByteArray ok, nk;
+        for (size_t i = 0; i < orders.size(); ++i) {
+            const int n = int(i) + 1;
+            const bool ho = oldRow && keyOf(orders[i], oldRow, ok);
+            const bool hn = keyOf(orders[i], newRow, nk);
+            if (ho && hn && ok == nk) continue;
+            if (ho) idx->remove(n, ok, r);
+            if (hn) idx->insert(n, nk, r);
+        }
+    }
+
+    // Writes ---------------------------------------------------------------
+    // Row and index change together inside the index's write bracket, so a
+    // process killed in between leaves the index marked for rebuilding.
+    void writeThrough(const char* oldRow) {
+        if (idx) idx->beginWrite();
+        try {
+            dbf->writeRow(recno, buf.data());
+            if (idx) {
+                updateIndex(recno, oldRow, buf.data());
+                if (appendPending) idx->setTableRows(dbf->rows());
+            }
+        } catch (...) {
+            if (idx) idx->endWrite();
+            throw;
+        }
+        if (idx) idx->endWrite();
+        orig = buf;
+        dirty = false;
+        appendPending = false;
+        wrote = true;
+        afterOwnWrite();
+    }
+    void afterOwnWrite() {
+        if (Order* o = order()) {
+            QByteArray k;
+            if (keyOf(*o, buf.data(), k)) curKey = k;
+            havePos = true;
+            refind = true;
+        }
+    }
+    void commit() {
+        if (eof || (!dirty && !appendPending)) return;
+        writeThrough(appendPending ? nullptr : orig.data());
+    }
+    void flush() { commit(); }
+    void requireWritable(const char* what) {
+        if (eof) throw Error(Error::Kind::Usage, file(), QStringLiteral("%1 at the end of the table").arg(QLatin1String(what)));
+        if (shared() && !locked.count(recno))
+            throw Error(Error::Kind::Usage, file(), QStringLiteral("%1 of row %2 without its lock").arg(QLatin1String(what)).arg(recno));
+    }
+    void releaseLocks() {
+        if (shared())
+            for (uint32_t r : locked) dbf->unlockByte(DbfFile::kRowBase + r);
+        locked.clear();
+    }
+
+    // Positioning ------------------------------------------------------------
+    void load(uint32_t r) {
+        dbf->readRow(r, buf.data());
+        orig = buf;
+        recno = r;
+        eof = bof = false;
+    }
+    void setEof() {
+        recno = dbf->rows() + 1;
+        buf = blank;
+        orig = blank;
+        eof = true;
+        havePos = false;
+    }
+    void loadRank(uint32_t r) {
+        IndexEntry e = idx->at(cur, r);
+        load(e.second);
+        rank = r;
+        curKey = std::move(e.first);
+        between = false;
+        havePos = true;
+        refind = false;
+    }
+    void computeBounds() {
+        const Order& o = *order();
+        const uint32_t count = idx->count(cur);
+        lo = o.scoped && !o.low.isEmpty() ? idx->lowerBound(cur, o.low) : 0;
+        hi = o.scoped && !o.high.isEmpty() ? idx->upperBound(cur, o.high) : count;
+        if (hi < lo) hi = lo;
+        boundsValid = true;
+    }
+    // Sees other processes' changes: new rows, changed keys, moved ranks.
+    void sync() {
+        if (shared()) dbf->recount();
+        if (!idx) return;
+        idx->beginRead();
+        const uint64_t g = idx->generation();
+        if (g != gen) {
+            gen = g;
+            boundsValid = false;
+            if (havePos) refind = true;
+        }
+        if (cur == 0) return;
+        if (!boundsValid) computeBounds();
+        if (refind && havePos && !eof) findRank();
+    }
+    void findRank() {
+        const int64_t r = idx->rankOf(cur, curKey, recno);
+        if (r >= 0) {
+            rank = uint32_t(r);
+            between = false;
+        } else {
+            uint32_t p = idx->lowerBound(cur, curKey);
+            const uint32_t count = idx->count(cur);
+            while (p < count) {
+                IndexEntry e = idx->at(cur, p);
+                if (e.first != curKey || e.second > recno) break;
+                ++p;
+            }
+            rank = p;
+            between = true;
+        }
+        refind = false;
+    }
+    void positionAfterGoTo() {
+        Order* o = order();
+        if (!o || eof) return;
+        curKey = rawKey(*o, buf.data());
+        havePos = true;
+        refind = true;
+    }
+    void rebuild();
+    bool inScope(int64_t r) const { return r >= int64_t(lo) && r < int64_t(hi); }
+
+    void goTop() {
+        flush();
+        isFound = false;
+        if (cur == 0) {
+            const uint32_t rows = shared() ? dbf->recount() : dbf->rows();
+            for (uint32_t r = 1; r <= rows; ++r) {
+                load(r);
+                if (buf[0] != '*') return;
+            }
+            setEof();
+            bof = true;
+            return;
+        }
+        sync();
+        if (lo >= hi) {
+            setEof();
+            bof = true;
+            return;
+        }
+        loadRank(order()->meta.def.descending ? hi - 1 : lo);
+    }
+    void goBottom() {
+        flush();
+        isFound = false;
+        if (cur == 0) {
+            const uint32_t rows = shared() ? dbf->recount() : dbf->rows();
+            for (uint32_t r = rows; r >= 1; --r) {
+                load(r);
+                if (buf[0] != '*') return;
+            }
+            setEof();
+            bof = true;
+            return;
+        }
+        sync();
+        if (lo >= hi) {
+            setEof();
+            bof = true;
+            return;
+        }
+        loadRank(order()->meta.def.descending ? lo : hi - 1);
+    }
+    void skipOne(bool forward) {
+        if (cur == 0) {
+            const uint32_t rows = shared() ? dbf->recount() : dbf->rows();
+            if (forward) {
+                if (eof) return;
+                for (uint32_t r = recno + 1; r <= rows; ++r) {
+                    load(r);
+                    if (buf[0] != '*') return;
+                }
+                setEof();
+            } else {
+                for (uint32_t r = eof ? rows : recno - 1; r >= 1; --r) {
+                    load(r);
+                    if (buf[0] != '*') return;
+                }
+                goTop();
+                bof = true;
+            }
+            return;
+        }
+        sync();
+        const bool desc = order()->meta.def.descending;
+        if (eof) {
+            if (forward) return;
+            if (lo >= hi) {
+                bof = true;
+                return;
+            }
+            loadRank(desc ? lo : hi - 1);
+            return;
+        }
+        if (!havePos) positionAfterGoTo(), findRank();
+        int64_t next;
+        if (forward == !desc)   // walking up the ascending ranks
+            next = between ? int64_t(rank) : int64_t(rank) + 1;
+        else
+            next = int64_t(rank) - 1;
+        if (inScope(next)) {
+            loadRank(uint32_t(next));
+        } else if (forward) {
+            setEof();
+        } else {
+            goTop();
+            bof = true;
+        }
+    }
+};
+
+// -------------------------------------------------------------------------
+
+Table::Table() = default;
+Table::~Table() {
+    if (!d || !d->dbf) return;
+    try {
+        d->flush();
+    } catch (...) {
+        // closing must not throw; the row stays as last written
+    }
+    if (d->wrote) d->dbf->touchDate();
+    d->releaseLocks();
+    d->idx.reset();
+}
+
+void Table::create(const QString& path, const QList<FieldDef>& fields) {
+    const QString p = withExtension(path);
+    const QString existing = resolvePath(p);
+    if (QFileInfo::exists(existing)) throw Error(Error::Kind::Usage, existing, QStringLiteral("the file already exists"));
+    DbfFile::create(p, fields);
+}
+
+QString Table::resolvePath(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path)) return path;
+    // Walk the components, matching each missing one without regard to case.
+    const bool absolute = path.startsWith(QLatin1Char('/'));
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString cur = absolute ? QStringLiteral("/") : QString();
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString next = cur.isEmpty() ? part : (cur.endsWith(QLatin1Char('/')) ? cur + part : cur + QLatin1Char('/') + part);
+        if (!QFileInfo::exists(next) && part != QLatin1String(".") && part != QLatin1String("..")) {
+            const QDir dir(cur.isEmpty() ? QStringLiteral(".") : cur);
+            const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            bool matched = false;
+            for (const QString& n : names) {
+                if (n.compare(part, Qt::CaseInsensitive) == 0) {
+                    next = cur.isEmpty() ? n : (cur.endsWith(QLatin1Char('/')) ? cur + n : cur + QLatin1Char('/') + n);
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched) return path;
+        }
+        cur = next;
+    }
+    return cur;
+}
+
+std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
+    const QString p = resolvePath(withExtension(path));
+    std::unique_ptr<Table> t(new Table);
+    t->d = std::make_unique<Impl>();
+    Impl& d = *t->d;
+    d.dbf = std::make_unique<DbfFile>(p, mode);
+    const auto& f = d.fields();
+    for (size_t i = 0; i < f.size(); ++i)
+        if (!d.byName.contains(f[i].upperName)) d.byName.insert(f[i].upperName, int(i));   // first of duplicates
+    d.blank.assign(d.dbf->rowLength(), ' ');
+    d.buf = d.blank;
+    d.orig = d.blank;
+
+    const QString ip = resolvePath(baseOf(p) + QStringLiteral(".CDX"));
+    if (QFileInfo::exists(ip)) {
+        d.idxPath = ip;
+        d.idx = IndexFile::open(ip, QFileInfo(p).fileName().toUpper());
+        RowView schema(f, d.blank.data());
+        for (int n = 1; n <= d.idx->orderCount(); ++n) {
+            Impl::Order o;
+            o.meta = d.idx->order(n);
+            o.key = Expr::compile(o.meta.def.key, schema);
+            if (!o.meta.def.condition.trimmed().isEmpty()) o.cond = Expr::compile(o.meta.def.condition, schema);
+            d.orders.push_back(std::move(o));
+        }
+        auto stale = [&] { return d.idx->needsRebuild() || d.idx->tableRows() != d.dbf->recount(); };
+        if (stale()) {
+            d.idx->beginWrite();
+            try {
+                if (stale()) d.rebuild();
+            } catch (...) {
+                d.idx->endWrite();
+                throw;
+            }
+            d.idx->endWrite();
+        }
+    }
+    d.setEof();
+    d.goTop();
+    return t;
+}
+
+// Every order from the stored rows; the caller holds the index write bracket.
+void Table::Impl::rebuild() {
+    Impl& d = *this;
+    const uint32_t rows = d.dbf->recount();
+    constexpr uint32_t kChunk = 4096;
+    const uint32_t rl = d.dbf->rowLength();
+    std::vector<char> chunk(size_t(kChunk) * rl);
+    for (size_t i = 0; i < d.orders.size(); ++i) {
+        const Impl::Order& o = d.orders[i];
+        std::vector<IndexEntry> entries;
+        entries.reserve(rows);
+        QByteArray k;
+        for (uint32_t first = 1; first <= rows; first += kChunk) {
+            const uint32_t want = std::min(kChunk, rows - first + 1);
+            const uint32_t got = d.dbf->readRows(first, want, chunk.data());
+            if (got != want)
+                throw Error(Error::Kind::Damaged, d.file(), QStringLiteral("row %1 cut short").arg(first + got));
+            for (uint32_t j = 0; j < got; ++j)
+                if (d.keyOf(o, chunk.data() + size_t(j) * rl, k)) entries.emplace_back(k, first + j);
+        }
+        d.idx->build(int(i) + 1, entries);
+    }
+    d.idx->setTableRows(rows);
+    d.boundsValid = false;
+    d.refind = d.havePos;
+}
+
+QString Table::path() const { return d->dbf->path(); }
+QString Table::indexPath() const { return d->idxPath; }
+OpenMode Table::mode() const { return d->dbf->mode(); }
+
+int Table::fieldCount() const { return int(d->fields().size()); }
+const FieldDef& Table::fieldDef(int pos) const {
+    if (pos < 0 || pos >= fieldCount())
+        throw Error(Error::Kind::NoField, d->file(), QStringLiteral("no field at position %1").arg(pos + 1));
+    return d->fields()[size_t(pos)].def;
+}
+int Table::fieldPos(const QString& name) const { return d->fieldPos(name); }
+bool Table::fieldExists(const QString& name) const { return d->fieldPos(name) >= 0; }
+
+void Table::createIndex(const QList<OrderDef>& defs) {
+    Impl& d = *this->d;
+    if (d.shared()) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("indexes are created on exclusive tables only"));
+    d.flush();
+    RowView schema(d.fields(), d.blank.data());
+    std::vector<Impl::Order> orders;
+    QList<OrderMeta> metas;
+    for (const OrderDef& def : defs) {
+        Impl::Order o;
+        o.key = Expr::compile(def.key, schema);
+        if (!def.condition.trimmed().isEmpty()) o.cond = Expr::compile(def.condition, schema);
+        o.meta.def = def;
+        o.meta.type = o.key->type();
+        o.meta.keyLength = o.key->keyLength();
+        metas.append(o.meta);
+        orders.push_back(std::move(o));
+    }
+    d.idx.reset();
+    const QString ip = d.idxPath.isEmpty() ? resolvePath(baseOf(d.file()) + QStringLiteral(".CDX")) : d.idxPath;
+    d.orders = std::move(orders);
+    d.cur = 0;
+    d.gen = ~uint64_t(0);
+    d.idx = IndexFile::create(ip, QFileInfo(d.file()).fileName().toUpper(), metas);
+    d.idxPath = ip;
+    d.idx->beginWrite();
+    try {
+        d.rebuild();
+    } catch (...) {
+        d.idx->endWrite();
+        throw;
+    }
+    d.idx->endWrite();
+    d.goTop();
+}
+
+void Table::reindex() {
+    Impl& d = *this->d;
+    if (!d.idx) return;
+    d.flush();
+    d.idx->beginWrite();
+    try {
+        d.rebuild();
+    } catch (...) {
+        d.idx->endWrite();
+        throw;
+    }
+    d.idx->endWrite();
+    d.goTop();
+}
+
+bool Table::hasIndex() const { return d->idx != nullptr; }
+int Table::orderCount() const { return int(d->orders.size()); }
+OrderDef Table::orderDef(int n) const {
+    if (n < 1 || n > orderCount()) throw Error(Error::Kind::Usage, d->file(), QStringLiteral("no order %1").arg(n));
+    return d->orders[size_t(n - 1)].meta.def;
+}
+
+void Table::setOrder(int n) {
+    Impl& d = *this->d;
+    if (n < 0 || n > orderCount()) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("no order %1").arg(n));
+    d.flush();
+    d.cur = n;
+    d.boundsValid = false;
+    d.havePos = false;
+    if (n > 0 && !d.eof) d.positionAfterGoTo();
+}
+int Table::order() const { return d->cur; }
+
+void Table::goTop() { d->goTop(); }
+void Table::goBottom() { d->goBottom(); }
+void Table::skip(int n) {
+    Impl& d = *this->d;
+    d.flush();
+    d.isFound = false;
+    if (n == 0) {
+        refresh();
+        return;
+    }
+    d.bof = false;
+    for (int i = 0; i < std::abs(n); ++i) {
+        d.skipOne(n > 0);
+        if ((n > 0 && d.eof) || (n < 0 && d.bof)) break;
+    }
+}
+void Table::goTo(int r) {
+    Impl& d = *this->d;
+    d.flush();
+    d.isFound = false;
+    const uint32_t rows = d.shared() ? d.dbf->recount() : d.dbf->rows();
+    if (r < 1 || uint32_t(r) > rows) {
+        d.setEof();
+        return;
+    }
+    d.load(uint32_t(r));
+    d.positionAfterGoTo();
+}
+bool Table::eof() const { return d->eof; }
+bool Table::bof() const { return d->bof; }
+int Table::recNo() const { return d->eof ? int(d->dbf->rows()) + 1 : int(d->recno); }
+int Table::recCount() const { return int(d->shared() ? d->dbf->recount() : d->dbf->rows()); }
+
+bool Table::seek(const QVariant& key, bool soft, bool last) {
+    Impl& d = *this->d;
+    if (d.cur == 0) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("seek without an order"));
+    d.flush();
+    d.sync();
+    const Impl::Order& o = *d.order();
+    const QByteArray k = encodeSeek(key, o.meta.type, o.meta.keyLength);
+    const bool desc = o.meta.def.descending;
+    const uint32_t lb = std::max(d.lo, d.idx->lowerBound(d.cur, k));
+    const uint32_t ub = std::min(d.hi, d.idx->upperBound(d.cur, k));
+    d.bof = false;
+    if (lb < ub) {   // at least one key begins with k within the scope
+        d.isFound = true;
+        d.loadRank((desc != last) ? ub - 1 : lb);
+        return true;
+    }
+    d.isFound = false;
+    if (soft) {
+        // The next key in walk order: above k ascending, below it descending.
+        const int64_t r = desc ? int64_t(ub) - 1 : int64_t(lb);
+        if (d.inScope(r)) {
+            d.loadRank(uint32_t(r));
+            return false;
+        }
+    }
+    d.setEof();
+    return false;
+}
+bool Table::found() const { return d->isFound; }
+
+void Table::setScope(const QVariant& top, const QVariant& bottom) {
+    Impl& d = *this->d;
+    Impl::Order* o = d.order();
+    if (!o) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("scope without an order"));
+    auto enc = [&](const QVariant& v) {
+        return v.isValid() ? encodeSeek(v, o->meta.type, o->meta.keyLength) : QByteArray();
+    };
+    o->scoped = true;
+    o->low = enc(o->meta.def.descending ? bottom : top);
+    o->high = enc(o->meta.def.descending ? top : bottom);
+    d.boundsValid = false;
+    d.goTop();
+}
+void Table::clearScope() {
+    Impl& d = *this->d;
+    if (Impl::Order* o = d.order()) {
+        o->scoped = false;
+        o->low.clear();
+        o->high.clear();
+        d.boundsValid = false;
+    }
+}
+
+bool Table::wildSeek(const QString& pattern, bool fromCurrent) {
+    Impl& d = *this->d;
+    if (d.cur == 0) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("wildcard seek without an order"));
+    d.flush();
+    d.sync();
+    const Impl::Order& o = *d.order();
+    const bool desc = o.meta.def.descending;
+    int64_t r;
+    if (fromCurrent && !d.eof) {
+        if (!d.havePos) d.positionAfterGoTo(), d.findRank();
+        r = desc ? int64_t(d.rank) - 1 : (d.between ? int64_t(d.rank) : int64_t(d.rank) + 1);
+    } else {
+        r = desc ? int64_t(d.hi) - 1 : int64_t(d.lo);
+    }
+    for (; d.inScope(r); r += desc ? -1 : 1) {
+        const IndexEntry e = d.idx->at(d.cur, uint32_t(r));
+        QString text = o.meta.type == KeyType::Text ? fromCp1252(e.first) : decodeKey(e.first, o.meta.type).toString();
+        qsizetype n = text.size();
+        while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+        text.truncate(n);
+        if (wildMatch(pattern, text)) {
+            d.loadRank(uint32_t(r));
+            d.isFound = true;
+            return true;
+        }
+    }
+    d.isFound = false;
+    d.setEof();
+    return false;
+}
+
+int Table::keyNo() const {
+    Impl& d = *this->d;
+    if (d.eof) return 0;
+    if (d.cur == 0) {
+        int n = 0;
+        std::vector<char> row(d.dbf->rowLength());
+        for (uint32_t r = 1; r <= d.recno; ++r) {
+            d.dbf->readRow(r, row.data());
+            if (row[0] != '*') ++n;
+        }
+        return n;
+    }
+    d.sync();
+    if (!d.havePos) d.positionAfterGoTo(), d.findRank();
+    if (d.between || !d.inScope(d.rank)) return 0;
+    return d.order()->meta.def.descending ? int(d.hi - d.rank) : int(d.rank - d.lo + 1);
+}
+int Table::keyCount() const {
+    Impl& d = *this->d;
+    if (d.cur == 0) {
+        const uint32_t rows = d.shared() ? d.dbf->recount() : d.dbf->rows();
+        int n = 0;
+        std::vector<char> row(d.dbf->rowLength());
+        for (uint32_t r = 1; r <= rows; ++r) {
+            d.dbf->readRow(r, row.data());
+            if (row[0] != '*') ++n;
+        }
+        return n;
+    }
+    d.sync();
+    return int(d.hi - d.lo);
+}
+QVariant Table::keyValue() const {
+    const Impl::Order* o = d->cur > 0 ? &d->orders[size_t(d->cur - 1)] : nullptr;
+    if (!o || d->eof) return {};
+    return decodeKey(d->rawKey(*o, d->buf.data()), o->meta.type);
+}
+
+QVariant Table::value(int pos) const {
+    fieldDef(pos);   // range check
+    return decodeField(d->fields()[size_t(pos)], d->buf.data());
+}
+QVariant Table::value(const QString& name) const { return decodeField(d->field(name), d->buf.data()); }
+QString Table::str(const QString& name) const {
+    const DbfField& f = d->field(name);
+    return fromCp1252(d->buf.data() + f.offset, f.def.width);
+}
+double Table::num(const QString& name) const {
+    const DbfField& f = d->field(name);
+    if (f.def.type != FieldType::Numeric)
+        throw Error(Error::Kind::Usage, d->file(), QStringLiteral("field %1 is not numeric").arg(f.def.name));
+    return decodeField(f, d->buf.data()).toDouble();
+}
+QDate Table::date(const QString& name) const {
+    const DbfField& f = d->field(name);
+    if (f.def.type != FieldType::Date)
+        throw Error(Error::Kind::Usage, d->file(), QStringLiteral("field %1 is not a date").arg(f.def.name));
+    return decodeField(f, d->buf.data()).toDate();
+}
+bool Table::logical(const QString& name) const {
+    const DbfField& f = d->field(name);
+    if (f.def.type != FieldType::Logical)
+        throw Error(Error::Kind::Usage, d->file(), QStringLiteral("field %1 is not logical").arg(f.def.name));
+    return decodeField(f, d->buf.data()).toBool();
+}
+void Table::setValue(const QString& name, const QVariant& v) {
+    Impl& d = *this->d;
+    const DbfField& f = d.field(name);
+    d.requireWritable("change");
+    encodeField(f, v, d.buf.data(), d.file());
+    d.dirty = true;
+}
+void Table::setValue(int pos, const QVariant& v) {
+    Impl& d = *this->d;
+    fieldDef(pos);   // range check
+    const DbfField& f = d.fields()[size_t(pos)];
+    d.requireWritable("change");
+    encodeField(f, v, d.buf.data(), d.file());
+    d.dirty = true;
+}
+
+bool Table::append() {
+    Impl& d = *this->d;
+    d.flush();
+    d.releaseLocks();
+    d.isFound = false;
+    if (!d.shared()) {
+        d.buf = d.blank;
+        d.recno = d.dbf->appendRow(d.blank.data());
+        d.orig = d.blank;
+        d.eof = d.bof = false;
+        d.appendPending = true;   // indexed at commit; a kill before that leaves the index stale
+        d.wrote = true;
+        d.locked.insert(d.recno);
+        d.havePos = false;
+        return true;
+    }
+    if (!d.dbf->waitLock(DbfFile::kAppendByte, kLockWaitMs)) {
+        setNetErr(true);
+        return false;
+    }
+    struct AppendLock {
+        DbfFile* f;
+        ~AppendLock() { f->unlockByte(DbfFile::kAppendByte); }
+    } guard{d.dbf.get()};
+    if (d.idx) d.idx->beginWrite();
+    uint32_t r = 0;
+    try {
+        r = d.dbf->appendRow(d.blank.data());
+        d.dbf->tryLock(DbfFile::kRowBase + r);
+        if (d.idx) {
+            d.updateIndex(r, nullptr, d.blank.data());
+            d.idx->setTableRows(d.dbf->rows());
+        }
+    } catch (...) {
+        if (d.idx) d.idx->endWrite();
+        throw;
+    }
+    if (d.idx) d.idx->endWrite();
+    d.buf = d.blank;
+    d.orig = d.blank;
+    d.recno = r;
+    d.eof = d.bof = false;
+    d.wrote = true;
+    d.locked.insert(r);
+    d.afterOwnWrite();
+    return true;
+}
+
+bool Table::lock() {
+    Impl& d = *this->d;
+    if (d.eof) return false;
+    d.flush();
+    if (!d.shared()) {
+        d.locked.insert(d.recno);
+        return true;
+    }
+    if (d.locked.count(d.recno)) return true;
+    d.releaseLocks();
+    if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, kLockWaitMs)) return false;
+    d.locked.insert(d.recno);
+    d.load(d.recno);   // the row as it is now, not as read before the lock
+    return true;
+}
+bool Table::isLocked() const { return !d->eof && (!d->shared() || d->locked.count(d->recno) > 0); }
+void Table::unlock() {
+    d->flush();
+    d->releaseLocks();
+}
+void Table::commit() { d->commit(); }
+
+void Table::deleteRow() {
+    Impl& d = *this->d;
+    d.requireWritable("deletion");
+    if (d.buf[0] == '*' && !d.dirty && !d.appendPending) return;
+    const bool pending = d.appendPending;
+    std::vector<char> old = d.orig;
+    d.buf[0] = '*';
+    d.writeThrough(pending ? nullptr : old.data());
+}
+void Table::recall() {
+    Impl& d = *this->d;
+    d.requireWritable("recall");
+    if (d.buf[0] != '*' && !d.dirty) return;
+    const bool pending = d.appendPending;
+    std::vector<char> old = d.orig;
+    d.buf[0] = ' ';
+    d.writeThrough(pending ? nullptr : old.data());
+}
+bool Table::deleted() const { return !d->eof && d->buf[0] == '*'; }
+
+void Table::pack() {
+    Impl& d = *this->d;
+    if (d.shared()) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("pack needs the table open exclusive"));
+    d.flush();
+    const uint32_t rows = d.dbf->rows();
+    std::vector<char> row(d.dbf->rowLength());
+    uint32_t kept = 0;
+    for (uint32_t r = 1; r <= rows; ++r) {
+        d.dbf->readRow(r, row.data());
+        if (row[0] == '*') continue;
+        ++kept;
+        if (kept != r) d.dbf->writeRow(kept, row.data());
+    }
+    d.dbf->truncateRows(kept);
+    d.wrote = true;
+    d.setEof();
+    if (d.idx) reindex();
+    d.goTop();
+}
+
+void Table::zap() {
+    Impl& d = *this->d;
+    if (d.shared()) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("zap needs the table open exclusive"));
+    d.dirty = d.appendPending = false;
+    d.dbf->truncateRows(0);
+    d.wrote = true;
+    if (d.idx) {
+        d.idx->beginWrite();
+        d.idx->clear();
+        d.idx->setTableRows(0);
+        d.idx->endWrite();
+        d.boundsValid = false;
+    }
+    d.setEof();
+    d.bof = true;
+}
+
+Table::CodeLock::CodeLock(CodeLock&& o) noexcept : table_(o.table_) { o.table_ = nullptr; }
+Table::CodeLock& Table::CodeLock::operator=(CodeLock&& o) noexcept {
+    if (this != &o) {
+        release();
+        table_ = o.table_;
+        o.table_ = nullptr;
+    }
+    return *this;
+}
+Table::CodeLock::~CodeLock() { release(); }
+void Table::CodeLock::release() {
+    if (!table_) return;
+    if (table_->d->shared()) table_->d->dbf->unlockByte(DbfFile::kCodeByte);
+    table_ = nullptr;
+}
+Table::CodeLock Table::lockNextCode() {
+    if (d->shared()) d->dbf->lockBlocking(DbfFile::kCodeByte);
+    return CodeLock(this);
+}
+
+void Table::refresh() {
+    Impl& d = *this->d;
+    d.flush();
+    d.sync();
+    if (!d.eof && !d.dirty) {
+        const uint32_t r = d.recno;
+        d.load(r);
+    }
+}
+
+}  // namespace engine
