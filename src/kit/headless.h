@@ -91,7 +91,7 @@ public:
     // What was shown ---------------------------------------------------------
     const QList<Shown>& messages() const;
     QStringList messageTexts() const;
-    const QStringList& waitTexts() const;       // wait boxes: title, then each text set
+    const QStringList& waitTexts() const;       // wait boxes: the first text and each text set later
     const QList<DialogRun>& dialogs() const;
     QStringList dialogNames() const;
     const QList<RecordedPageJob>& pageJobs() const;

@@ -15,30 +15,8 @@
 #include <list>
 
 namespace kit {
-static bool g_headless = false;
-void setHeadless(bool on) { g_headless = on; }
-bool headless() { return g_headless; }
-void applyLook() {}
-Fonts& fonts() { static Fonts f; return f; }
-void setAppHotKey(int, std::function<void()>) {}
-void clearAppHotKeys() {}
-bool runAppHotKey(int) { return false; }
-QPixmap resourcePicture(const QString&) { return {}; }
-QString kitName() { return QStringLiteral("Corvane Kit"); }
-QString kitVersion() { return QStringLiteral("1.0"); }
 
 
-void MsgInfo(const QString&, const QString&) {}
-void MsgAlert(const QString&, const QString&) {}
-void MsgStop(const QString&, const QString&) {}
-bool MsgYesNo(const QString&, const QString&) { return false; }
-bool MsgNoYes(const QString&, const QString&) { return true; }
-struct WaitBox::Impl {};
-WaitBox::WaitBox(const QString&, const QString&) : d(nullptr) {}
-WaitBox::~WaitBox() {}
-void WaitBox::setText(const QString&) {}
-void WaitBox::setProgress(int, int) {}
-void MsgRun(const QString& t, const QString& x, const std::function<void(WaitBox&)>& w) { WaitBox b(t, x); w(b); }
 
 struct Field::Impl { QString id; };
 Field& Field::picture(const QString&) { return *this; }
@@ -238,39 +216,4 @@ QString getSaveFile(const QString&, const QString&, const QString&) { return {};
 QString getFolder(const QString&, const QString&) { return {}; }
 ErrorChoice showErrorBox(const ErrorBox&) { return ErrorChoice::Quit; }
 
-QStringList RecordedPageJob::pageTexts(int) const { return {}; }
-struct Script::Impl {
-    QList<Shown> m; QStringList w; QList<DialogRun> dl; QList<RecordedPageJob> pj; QList<RawPrint> rp;
-    QList<ErrorBox> eb; QStringList u;
-};
-Script::Script() : d(new Impl) {}
-Script::~Script() = default;
-Script* Script::current() { return nullptr; }
-void Script::onDialog(const QString&, DialogFn) {}
-void Script::onDialogOnce(const QString&, DialogFn) {}
-void Script::answer(bool) {}
-void Script::allowDefaultAnswers(bool) {}
-void Script::chooseFile(const QString&) {}
-void Script::errorChoice(ErrorChoice) {}
-void Script::failRawPrint(const QString&) {}
-const QList<Shown>& Script::messages() const { return d->m; }
-QStringList Script::messageTexts() const { return {}; }
-const QStringList& Script::waitTexts() const { return d->w; }
-const QList<DialogRun>& Script::dialogs() const { return d->dl; }
-QStringList Script::dialogNames() const { return {}; }
-const QList<RecordedPageJob>& Script::pageJobs() const { return d->pj; }
-const QList<RawPrint>& Script::rawPrints() const { return d->rp; }
-const QList<ErrorBox>& Script::errorBoxes() const { return d->eb; }
-const QStringList& Script::unexpected() const { return d->u; }
-void Script::clear() {}
-void Script::runDialog(Dialog&) {}
-bool Script::takeAnswer(const Shown&, bool def) { return def; }
-void Script::logMessage(const Shown&) {}
-void Script::logWait(const QString&) {}
-void Script::logDialog(const DialogRun&) {}
-void Script::logPageJob(const RecordedPageJob&) {}
-bool Script::logRawPrint(const RawPrint&, QString*) { return true; }
-QString Script::takeFile(const QString&) { return {}; }
-ErrorChoice Script::takeErrorChoice(const ErrorBox&) { return ErrorChoice::Quit; }
-void Script::addUnexpected(const QString&) {}
 }  // namespace kit

@@ -1,0 +1,163 @@
+// The script that drives dialogs, boxes, choosers and print jobs in
+// headless mode, and its logs.
+#include "kit/headless.h"
+
+#include <QHash>
+#include <QQueue>
+
+namespace kit {
+
+struct Script::Impl {
+    Script* previous = nullptr;
+    QHash<QString, DialogFn> handlers;
+    QHash<QString, QQueue<DialogFn>> once;
+    QQueue<bool> answers;
+    bool allowDefaults = false;
+    QQueue<QString> files;
+    QQueue<ErrorChoice> errorChoices;
+    QString rawFailure;
+
+    QList<Shown> messages;
+    QStringList waits;
+    QList<DialogRun> dialogs;
+    QList<RecordedPageJob> pageJobs;
+    QList<RawPrint> rawPrints;
+    QList<ErrorBox> errorBoxes;
+    QStringList unexpected;
+};
+
+namespace {
+Script* g_current = nullptr;
+}
+
+QStringList RecordedPageJob::pageTexts(int page) const
+{
+    QStringList out;
+    for (const auto& it : items) {
+        if (it.page == page && it.kind == PageItem::Text) out << it.text;
+    }
+    return out;
+}
+
+Script::Script() : d(new Impl)
+{
+    d->previous = g_current;
+    g_current = this;
+}
+
+Script::~Script()
+{
+    if (g_current == this) g_current = d->previous;
+}
+
+Script* Script::current() { return g_current; }
+
+void Script::onDialog(const QString& name, DialogFn handler) { d->handlers.insert(name, std::move(handler)); }
+void Script::onDialogOnce(const QString& name, DialogFn handler) { d->once[name].enqueue(std::move(handler)); }
+void Script::answer(bool yes) { d->answers.enqueue(yes); }
+void Script::allowDefaultAnswers(bool on) { d->allowDefaults = on; }
+void Script::chooseFile(const QString& path) { d->files.enqueue(path); }
+void Script::errorChoice(ErrorChoice choice) { d->errorChoices.enqueue(choice); }
+void Script::failRawPrint(const QString& why) { d->rawFailure = why; }
+
+const QList<Shown>& Script::messages() const { return d->messages; }
+
+QStringList Script::messageTexts() const
+{
+    QStringList out;
+    for (const auto& m : d->messages) out << m.text;
+    return out;
+}
+
+const QStringList& Script::waitTexts() const { return d->waits; }
+const QList<DialogRun>& Script::dialogs() const { return d->dialogs; }
+
+QStringList Script::dialogNames() const
+{
+    QStringList out;
+    for (const auto& r : d->dialogs) out << r.name;
+    return out;
+}
+
+const QList<RecordedPageJob>& Script::pageJobs() const { return d->pageJobs; }
+const QList<RawPrint>& Script::rawPrints() const { return d->rawPrints; }
+const QList<ErrorBox>& Script::errorBoxes() const { return d->errorBoxes; }
+const QStringList& Script::unexpected() const { return d->unexpected; }
+
+void Script::clear()
+{
+    d->messages.clear();
+    d->waits.clear();
+    d->dialogs.clear();
+    d->pageJobs.clear();
+    d->rawPrints.clear();
+    d->errorBoxes.clear();
+    d->unexpected.clear();
+}
+
+void Script::runDialog(Dialog& dialog)
+{
+    DialogFn handler;
+    auto once = d->once.find(dialog.name());
+    if (once != d->once.end() && !once->isEmpty()) {
+        handler = once->dequeue();
+    } else if (auto it = d->handlers.constFind(dialog.name()); it != d->handlers.constEnd()) {
+        handler = *it;
+    }
+    if (!handler) {
+        addUnexpected(QStringLiteral("dialog %1 \"%2\" opened without a handler").arg(dialog.name(), dialog.title()));
+        return;
+    }
+    handler(dialog);
+}
+
+bool Script::takeAnswer(const Shown& question, bool defaultAnswer)
+{
+    Shown q = question;
+    if (!d->answers.isEmpty()) {
+        q.answer = d->answers.dequeue();
+    } else {
+        if (!d->allowDefaults) addUnexpected(QStringLiteral("question \"%1\": %2").arg(q.title, q.text));
+        q.answer = defaultAnswer;
+    }
+    d->messages << q;
+    return q.answer;
+}
+
+void Script::logMessage(const Shown& shown) { d->messages << shown; }
+void Script::logWait(const QString& text) { d->waits << text; }
+void Script::logDialog(const DialogRun& run) { d->dialogs << run; }
+void Script::logPageJob(const RecordedPageJob& job) { d->pageJobs << job; }
+
+bool Script::logRawPrint(const RawPrint& job, QString* error)
+{
+    if (!d->rawFailure.isEmpty()) {
+        if (error) *error = d->rawFailure;
+        return false;
+    }
+    d->rawPrints << job;
+    return true;
+}
+
+QString Script::takeFile(const QString& title)
+{
+    if (d->files.isEmpty()) {
+        addUnexpected(QStringLiteral("file chooser \"%1\"").arg(title));
+        return QString();
+    }
+    return d->files.dequeue();
+}
+
+ErrorChoice Script::takeErrorChoice(const ErrorBox& box)
+{
+    d->errorBoxes << box;
+    if (d->errorChoices.isEmpty()) {
+        addUnexpected(QStringLiteral("error box: %1").arg(box.description));
+        return ErrorChoice::Quit;
+    }
+    return d->errorChoices.dequeue();
+}
+
+void Script::addUnexpected(const QString& what) { d->unexpected << what; }
+
+}  // namespace kit

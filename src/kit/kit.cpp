@@ -1,0 +1,128 @@
+// Process-wide state of the kit: headless switch, look, fonts, hot keys.
+#include "kit/kit.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QFile>
+#include <QHash>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace kit {
+namespace {
+
+bool g_headless = false;
+
+QHash<int, std::function<void()>>& hotKeys()
+{
+    static QHash<int, std::function<void()>> keys;
+    return keys;
+}
+
+// Catches the application-wide hot keys before any widget sees them.
+class HotKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+            if (mods == Qt::NoModifier && !k->isAutoRepeat() && hotKeys().contains(k->key()) && watched->isWidgetType()) {
+                // Only once per key press: the event travels through several objects.
+                if (watched == static_cast<QObject*>(QApplication::focusWidget()) || QApplication::focusWidget() == nullptr) {
+                    runAppHotKey(k->key());
+                    return true;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void installHotKeyFilter()
+{
+    static HotKeyFilter* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new HotKeyFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+}  // namespace
+
+void setHeadless(bool on) { g_headless = on; }
+bool headless() { return g_headless; }
+
+void applyLook()
+{
+    static bool applied = false;
+    if (applied || !qApp || g_headless) return;
+    applied = true;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    app->setStyleSheet(QStringLiteral(
+        "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QAbstractSpinBox:focus"
+        " { background-color: rgb(255, 255, 215); }"));
+    installHotKeyFilter();
+}
+
+Fonts& fonts()
+{
+    static Fonts f = [] {
+        Fonts x;
+        x.standard = QFont(QStringLiteral("Arial"));
+        x.standard.setPixelSize(12);
+        x.standard.setBold(true);
+        x.title = QFont(QStringLiteral("Arial"));
+        x.title.setPixelSize(16);
+        x.title.setBold(true);
+        x.gets = QFont(QStringLiteral("Courier New"));
+        x.gets.setStyleHint(QFont::Monospace);
+        x.gets.setPixelSize(13);
+        x.big = QFont(QStringLiteral("Arial"));
+        x.big.setPixelSize(22);
+        x.big.setBold(true);
+        return x;
+    }();
+    return f;
+}
+
+void setAppHotKey(int qtKey, std::function<void()> action)
+{
+    hotKeys().insert(qtKey, std::move(action));
+    installHotKeyFilter();
+}
+
+void clearAppHotKeys() { hotKeys().clear(); }
+
+bool runAppHotKey(int qtKey)
+{
+    auto it = hotKeys().constFind(qtKey);
+    if (it == hotKeys().constEnd() || !*it) return false;
+    auto action = *it;   // the action may rebind keys
+    action();
+    return true;
+}
+
+QPixmap resourcePicture(const QString& name)
+{
+    if (name.isEmpty()) return {};
+    static const char* const exts[] = {".bmp", ".png", ".ico", ""};
+    for (const char* ext : exts) {
+        const QString path = QStringLiteral(":/") + name + QLatin1String(ext);
+        if (!QFile::exists(path)) continue;
+        QImage img(path);
+        if (img.isNull()) continue;
+        QPixmap pm = QPixmap::fromImage(img);
+        if (img.format() != QImage::Format_ARGB32 && !img.hasAlphaChannel())
+            pm.setMask(pm.createMaskFromColor(QColor(255, 0, 255)));
+        return pm;
+    }
+    return {};
+}
+
+QString kitName() { return QStringLiteral("Corvane Kit"); }
+QString kitVersion() { return QStringLiteral("1.0"); }
+
+}  // namespace kit

@@ -1,0 +1,152 @@
+// Message boxes, questions and wait boxes.
+#include "kit/msg.h"
+
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "kit/mainwindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kit {
+namespace {
+
+QWidget* parentWindow()
+{
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    if (MainWindow* m = mainWindow()) return m->window();
+    return nullptr;
+}
+
+QString orDefault(const QString& title, const char* fallback)
+{
+    return title.isEmpty() ? QString::fromLatin1(fallback) : title;
+}
+
+void show(const char* kind, QMessageBox::Icon icon, const QString& text, const QString& title)
+{
+    if (headless()) {
+        if (Script* s = Script::current()) s->logMessage({QString::fromLatin1(kind), title, text});
+        return;
+    }
+    applyLook();
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parentWindow());
+    box.setObjectName(QStringLiteral("msg_%1").arg(QLatin1String(kind)));
+    box.exec();
+}
+
+bool ask(const char* kind, const QString& text, const QString& title, bool defaultYes)
+{
+    if (headless()) {
+        if (Script* s = Script::current()) return s->takeAnswer({QString::fromLatin1(kind), title, text}, defaultYes);
+        return defaultYes;
+    }
+    applyLook();
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parentWindow());
+    box.setObjectName(QStringLiteral("msg_%1").arg(QLatin1String(kind)));
+    QPushButton* yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(defaultYes ? yes : no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+}  // namespace
+
+void MsgInfo(const QString& text, const QString& title)
+{
+    show("info", QMessageBox::Information, text, orDefault(title, "Information"));
+}
+
+void MsgAlert(const QString& text, const QString& title)
+{
+    show("alert", QMessageBox::Warning, text, orDefault(title, "Alert"));
+}
+
+void MsgStop(const QString& text, const QString& title)
+{
+    show("stop", QMessageBox::Critical, text, orDefault(title, "Alert"));
+}
+
+bool MsgYesNo(const QString& text, const QString& title)
+{
+    return ask("yesno", text, orDefault(title, "Select an option"), false);
+}
+
+bool MsgNoYes(const QString& text, const QString& title)
+{
+    return ask("noyes", text, orDefault(title, "Select an option"), true);
+}
+
+struct WaitBox::Impl {
+    QDialog* box = nullptr;
+    QLabel* label = nullptr;
+    QProgressBar* bar = nullptr;
+};
+
+WaitBox::WaitBox(const QString& title, const QString& text) : d(new Impl)
+{
+    if (headless()) {
+        if (Script* s = Script::current()) s->logWait(text);
+        return;
+    }
+    applyLook();
+    d->box = new QDialog(parentWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    d->box->setObjectName(QStringLiteral("waitBox"));
+    d->box->setWindowTitle(title);
+    auto* lay = new QVBoxLayout(d->box);
+    d->label = new QLabel(text, d->box);
+    d->label->setMinimumWidth(300);
+    d->bar = new QProgressBar(d->box);
+    d->bar->setVisible(false);
+    lay->addWidget(d->label);
+    lay->addWidget(d->bar);
+    d->box->setModal(true);
+    d->box->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+}
+
+WaitBox::~WaitBox()
+{
+    if (d->box) {
+        QApplication::restoreOverrideCursor();
+        delete d->box;
+    }
+    delete d;
+}
+
+void WaitBox::setText(const QString& text)
+{
+    if (!d->box) {
+        if (headless())
+            if (Script* s = Script::current()) s->logWait(text);
+        return;
+    }
+    d->label->setText(text);
+    QApplication::processEvents();
+}
+
+void WaitBox::setProgress(int value, int total)
+{
+    if (!d->box) return;
+    d->bar->setVisible(true);
+    d->bar->setRange(0, total > 0 ? total : 0);
+    d->bar->setValue(value);
+    QApplication::processEvents();
+}
+
+void MsgRun(const QString& title, const QString& text, const std::function<void(WaitBox&)>& work)
+{
+    WaitBox box(title, text);
+    work(box);
+}
+
+}  // namespace kit
