@@ -200,7 +200,7 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
     bool terminated = false;
     while (pos < headerLen_) {
         if (hp[pos] == 0x0D) { terminated = true; break; }
-        if (pos + kDescLen > headerLen_) damaged(QStringLiteral("field descriptor cut at offset %1").arg(pos));
+        if (pos + kDescLen > headerLen_) damaged(QStringLiteral("no 0x0D terminator: the header of %1 bytes ends inside the field descriptor at offset %2").arg(headerLen_).arg(pos));
         const unsigned char* d = hp + pos;
         int nameLen = 0;
         while (nameLen < 11 && d[nameLen] != 0) ++nameLen;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <atomic>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -18,7 +19,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kLockWaitMs = 2000;   // a busy row or append lock is retried this long, then refused
+std::atomic<int> g_lockWaitMs{2000};   // a busy row or append lock is retried this long, then refused
 
 QString withExtension(const QString& path) {
     const QFileInfo fi(path);
@@ -767,7 +768,7 @@ bool Table::append() {
         d.havePos = false;
         return true;
     }
-    if (!d.dbf->waitLock(DbfFile::kAppendByte, kLockWaitMs)) {
+    if (!d.dbf->waitLock(DbfFile::kAppendByte, g_lockWaitMs.load())) {
         setNetErr(true);
         return false;
     }
@@ -809,7 +810,7 @@ bool Table::lock() {
     }
     if (d.locked.count(d.recno)) return true;
     d.releaseLocks();
-    if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, kLockWaitMs)) return false;
+    if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, g_lockWaitMs.load())) return false;
     d.locked.insert(d.recno);
     d.load(d.recno);   // the row as it is now, not as read before the lock
     return true;
@@ -897,6 +898,8 @@ Table::CodeLock Table::lockNextCode() {
     if (d->shared()) d->dbf->lockBlocking(DbfFile::kCodeByte);
     return CodeLock(this);
 }
+
+void Table::setLockWait(int ms) { g_lockWaitMs.store(std::max(0, ms)); }
 
 void Table::refresh() {
     Impl& d = *this->d;

@@ -181,6 +181,10 @@ public:
     // Sees other processes' appends and changes (done at every seek and walk anyway).
     void refresh();
 
+    // How long lock() and append() retry a lock another process holds before
+    // they give up (default 2000 ms); one setting for the whole process.
+    static void setLockWait(int ms);
+
     struct Impl;
 protected:
     Table();

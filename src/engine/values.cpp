@@ -53,7 +53,7 @@ bool formatNumber(double v, int width, int decimals, char* out) {
     double x = decimals <= 18 ? v * kPow[decimals] : v * std::pow(10.0, decimals);
     // Half away from zero on the decimal value the user meant: 2.675 is
     // stored in binary just below itself and must still give 2.68.
-    x = std::round(x + std::copysign(std::fabs(x) * 1e-12, x));
+    x = std::round(x + std::copysign(std::fabs(x) * 1e-15, x));
     if (std::fabs(x) < 9e15) {
         long long a = std::llabs(static_cast<long long>(x));
         const bool neg = x < 0 && a != 0;

@@ -1,0 +1,382 @@
+// DBF files as stored: header and row bytes, values, text code page,
+// names found without regard to case, damaged files.
+#include "test_table_fixture.h"
+
+#include "engine/cp1252.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <cstring>
+#include <iconv.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+QByteArray descriptor(const char* name, char type, int lo, int hi) {
+    QByteArray d(32, '\0');
+    std::memcpy(d.data(), name, std::strlen(name));
+    d[11] = type;
+    d[16] = char(lo);
+    d[17] = char(hi);
+    return d;
+}
+
+QByteArray todayBytes() {
+    const QDate t = QDate::currentDate();
+    QByteArray b;
+    b.append(char(t.year() - 1900)).append(char(t.month())).append(char(t.day()));
+    return b;
+}
+
+class Dbf : public TempFolder {};
+
+}  // namespace
+
+TEST_F(Dbf, HeaderAndRowsAreByteExact) {
+    const QString path = file("BYTES.DBF");
+    Table::create(path, {{"Codigo", FieldType::Character, 6, 0},
+                         {"Obs", FieldType::Character, 300, 0},
+                         {"Valor", FieldType::Numeric, 14, 2},
+                         {"Data", FieldType::Date, 8, 0},
+                         {"Ativo", FieldType::Logical, 1, 0}});
+    QByteArray expected;
+    expected.append('\x03').append(todayBytes());
+    expected.append(QByteArray("\0\0\0\0", 4));                         // rows
+    expected.append(char(193)).append('\0');                            // header length 32 + 5*32 + 1
+    expected.append(char(330 & 0xFF)).append(char(330 >> 8));           // row length 1+6+300+14+8+1
+    QByteArray reserved(20, '\0');
+    reserved[29 - 12] = '\x03';                                         // Windows ANSI language driver
+    expected.append(reserved);
+    expected.append(descriptor("CODIGO", 'C', 6, 0));
+    expected.append(descriptor("OBS", 'C', 300 & 0xFF, 300 >> 8));      // width over 255: high byte in decimals
+    expected.append(descriptor("VALOR", 'N', 14, 2));
+    expected.append(descriptor("DATA", 'D', 8, 0));
+    expected.append(descriptor("ATIVO", 'L', 1, 0));
+    expected.append('\x0D').append('\x1A');
+    EXPECT_EQ(readAll(path).toHex(' '), expected.toHex(' '));
+
+    {
+        auto t = Table::open(path, OpenMode::Exclusive);
+        EXPECT_EQ(t->fieldDef(1).width, 300);
+        ASSERT_TRUE(t->append());
+        t->setValue("Codigo", "A1");
+        t->setValue("Obs", QString(299, QLatin1Char('x')) + QStringLiteral("çZ"));   // cut to 300
+        t->setValue("Valor", -1234.5);
+        t->setValue("Data", QDate(2016, 12, 28));
+        t->setValue("Ativo", true);
+        t->commit();
+        ASSERT_TRUE(t->append());
+        t->deleteRow();
+    }
+    QByteArray row1 = " A1    " + QByteArray(299, 'x') + "\xE7" + "      -1234.50" + "20161228" + "T";
+    QByteArray row2 = "*" + QByteArray(6 + 300 + 14 + 8 + 1, ' ');
+    QByteArray bytes = readAll(path);
+    ASSERT_EQ(bytes.size(), 193 + 2 * 330 + 1);
+    EXPECT_EQ(bytes.mid(4, 4), QByteArray("\x02\0\0\0", 4));
+    EXPECT_EQ(bytes.mid(193, 330), row1);
+    EXPECT_EQ(bytes.mid(193 + 330, 330), row2);
+    EXPECT_EQ(bytes.back(), '\x1A');
+}
+
+TEST_F(Dbf, ValuesRoundTripAndNumbersNeverCutSilently) {
+    const QString path = file("VALS.DBF");
+    Table::create(path, customerFields());
+    auto t = Table::open(path, OpenMode::Exclusive);
+    ASSERT_TRUE(t->append());
+    struct Case {
+        const char* name;
+        double value;
+        const char* stored;   // nullptr: does not fit
+    } cases[] = {
+        {"plain", 12.5, "         12.50"},
+        {"half away from zero", 2.675, "          2.68"},
+        {"negative half", -2.675, "         -2.68"},
+        {"negative zero", -0.001, "          0.00"},
+        {"widest", 99999999999.99, "99999999999.99"},
+        {"too wide", 999999999999.0, nullptr},
+        {"rounds up to too wide", 99999999999.999, nullptr},
+        {"negative too wide", -9999999999.99 * 10, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t->setValue("CLI_Valor", 7.0);
+        if (c.stored) {
+            t->setValue("CLI_Valor", c.value);
+            t->commit();
+            EXPECT_EQ(t->str("CLI_Valor"), QString::fromLatin1(c.stored));
+        } else {
+            try {
+                t->setValue("CLI_Valor", c.value);
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), Error::Kind::Width);
+                EXPECT_TRUE(e.detail().contains("CLI_Valor", Qt::CaseInsensitive)) << e.what();
+            }
+            EXPECT_EQ(t->num("CLI_Valor"), 7.0);   // the stored value is left as it was
+        }
+    }
+    t->setValue("cli_nome", QStringLiteral("José Conceição — “aspas” €"));
+    t->setValue("CLI_DATA", QDate());
+    t->setValue("CLI_CobM", false);
+    t->commit();
+    t->goTop();
+    EXPECT_EQ(t->str("CLI_Nome"), QStringLiteral("José Conceição — “aspas” €").leftJustified(30));
+    EXPECT_EQ(t->value("CLI_Data").toDate(), QDate());
+    EXPECT_FALSE(t->logical("CLI_CobM"));
+    t->setValue("CLI_Data", QDate(1999, 1, 31));
+    t->commit();
+    EXPECT_EQ(t->date("CLI_Data"), QDate(1999, 1, 31));
+
+    // Wrong names and types are clear errors.
+    EXPECT_THROW(t->setValue("CLI_Nada", 1), Error);
+    try {
+        t->value("CLI_Nada");
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::NoField);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("CLI_Nada"));
+        EXPECT_EQ(e.file(), path);
+    }
+    EXPECT_THROW(t->setValue("CLI_Valor", QStringLiteral("abc")), Error);
+    EXPECT_THROW(t->setValue("CLI_Data", 3), Error);
+}
+
+TEST_F(Dbf, Cp1252MatchesIconv) {
+    iconv_t cd = iconv_open("UTF-32LE", "CP1252");
+    ASSERT_NE(cd, iconv_t(-1));
+    int checked = 0;
+    for (int b = 0; b < 256; ++b) {
+        char in = char(b);
+        char32_t out = 0;
+        char* ip = &in;
+        char* op = reinterpret_cast<char*>(&out);
+        size_t il = 1, ol = 4;
+        const QString ours = fromCp1252(&in, 1);
+        ASSERT_EQ(ours.size(), 1);
+        if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1)) {
+            // Bytes Windows-1252 leaves undefined keep their value, so nothing is lost.
+            EXPECT_EQ(ours[0].unicode(), b);
+        } else {
+            EXPECT_EQ(char32_t(ours[0].unicode()), out) << "byte " << b;
+            ++checked;
+        }
+        EXPECT_EQ(toCp1252(ours), QByteArray(1, char(b))) << "byte " << b;
+    }
+    iconv_close(cd);
+    EXPECT_GE(checked, 251);
+    EXPECT_EQ(toCp1252(QStringLiteral("a\u4E2Db")), QByteArray("a?b"));
+}
+
+TEST_F(Dbf, NamesFoundWithoutRegardToCase) {
+    // A hand-made table holding the field NOME twice: the name reaches the first.
+    QByteArray h(32, '\0');
+    h[0] = 0x03;
+    h[4] = 1;
+    h[8] = char(32 + 2 * 32 + 1);
+    h[10] = char(1 + 3 + 4);
+    h.append(descriptor("NOME", 'C', 3, 0)).append(descriptor("NOME", 'C', 4, 0)).append('\x0D');
+    h.append(" abcdefg").append('\x1A');
+    QDir(dir.path()).mkdir("Dados");
+    writeAll(file("Dados/dup.Dbf"), h);
+    auto t = Table::open(file("DADOS/DUP"), OpenMode::Shared);   // folder, base and extension in other cases
+    EXPECT_EQ(t->path(), file("Dados/dup.Dbf"));
+    EXPECT_EQ(t->fieldCount(), 2);
+    EXPECT_EQ(t->fieldPos("nome"), 0);
+    EXPECT_EQ(t->str("Nome"), QString("abc"));
+    EXPECT_EQ(t->value(1).toString(), QString("defg"));
+    EXPECT_TRUE(t->fieldExists(" NOME "));
+    EXPECT_FALSE(t->fieldExists("NOM"));
+    EXPECT_EQ(Table::resolvePath(file("nothing.dbf")), file("nothing.dbf"));
+    EXPECT_THROW(Table::create(file("dados/DUP.DBF"), customerFields()), Error);   // exists under another case
+}
+
+TEST_F(Dbf, DamagedFilesGiveClearErrors) {
+    const QString good = file("GOOD.DBF");
+    Table::create(good, customerFields());
+    {
+        auto t = Table::open(good, OpenMode::Exclusive);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(t->append());
+            t->setValue("CLI_Codigo", QString::number(i));
+        }
+    }
+    const QByteArray base = readAll(good);
+    const int headerLen = 32 + 5 * 32 + 1;
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray&)> spoil;
+        const char* mentions;
+    } cases[] = {
+        {"empty file", [](QByteArray& b) { b.clear(); }, "header"},
+        {"header cut", [](QByteArray& b) { b.truncate(20); }, "header"},
+        {"unknown version", [](QByteArray& b) { b[0] = 0x42; }, "offset 0"},
+        {"header length beyond the file", [](QByteArray& b) { b[9] = 0x7F; }, "offset 8"},
+        {"row length disagrees", [](QByteArray& b) { b[10] = char(b[10] + 1); }, "offset 10"},
+        {"more rows than the file holds", [](QByteArray& b) { b[4] = 9; }, "rows"},
+        {"last row cut", [](QByteArray& b) { b.chop(10); }, "rows"},
+        {"no terminator", [=](QByteArray& b) { b[headerLen - 1] = 'X'; }, "terminator"},
+        {"memo field", [](QByteArray& b) { b[32 + 11] = 'M'; }, "CLI_CODIGO"},
+        {"date of width 7", [](QByteArray& b) { b[32 + 64 + 16] = 7; }, "CLI_DATA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray b = base;
+        c.spoil(b);
+        const QString path = file(QString("BAD%1.DBF").arg(&c - cases));
+        writeAll(path, b);
+        try {
+            auto t = Table::open(path, OpenMode::Shared);
+            ADD_FAILURE() << "opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::Damaged) << e.what();
+            EXPECT_EQ(e.file(), path);
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.mentions, Qt::CaseInsensitive)) << e.what();
+        }
+        EXPECT_EQ(readAll(path), b);   // nothing written to a damaged file
+    }
+    EXPECT_THROW(Table::open(file("MISSING"), OpenMode::Shared), Error);
+}
+
+TEST_F(Dbf, FuzzedHeadersNeverCrash) {
+    const QString good = file("FUZZ.DBF");
+    Table::create(good, customerFields());
+    {
+        auto t = Table::open(good, OpenMode::Exclusive);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(t->append());
+            t->setValue("CLI_Nome", QString("nome %1").arg(i));
+            t->setValue("CLI_Valor", i * 1.5);
+        }
+    }
+    const QByteArray base = readAll(good);
+    QRandomGenerator rng(20161228);
+    const QString path = file("F.DBF");
+    for (int round = 0; round < 400; ++round) {
+        QByteArray b = base;
+        const int flips = 1 + int(rng.bounded(4));
+        for (int i = 0; i < flips; ++i) b[int(rng.bounded(200))] = char(rng.bounded(256));
+        if (rng.bounded(4) == 0) b.truncate(int(rng.bounded(b.size())));
+        writeAll(path, b);
+        try {
+            auto t = Table::open(path, OpenMode::Exclusive);
+            for (t->goTop(); !t->eof(); t->skip())
+                for (int f = 0; f < t->fieldCount(); ++f) t->value(f);
+            t->goBottom();
+            t->skip(-1);
+        } catch (const Error&) {
+            // a clear refusal is fine
+        }
+    }
+}
+
+TEST_F(Dbf, DeletedRowsInvisibleToPhysicalWalks) {
+    const QString path = file("DEL.DBF");
+    Table::create(path, customerFields());
+    auto t = Table::open(path, OpenMode::Exclusive);
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(t->append());
+        t->setValue("CLI_Codigo", QString::number(i));
+    }
+    t->goTo(1);
+    t->deleteRow();
+    t->goTo(3);
+    t->deleteRow();
+    t->goTo(5);
+    t->deleteRow();
+
+    QList<int> seen;
+    for (t->goTop(); !t->eof(); t->skip()) seen << t->recNo();
+    EXPECT_EQ(seen, QList<int>({2, 4}));
+    t->goBottom();
+    EXPECT_EQ(t->recNo(), 4);
+    t->skip(-1);
+    EXPECT_EQ(t->recNo(), 2);
+    t->skip(-1);
+    EXPECT_TRUE(t->bof());
+    EXPECT_EQ(t->recNo(), 2);
+    t->skip(5);
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->recNo(), 6);
+    EXPECT_EQ(t->recCount(), 5);
+    EXPECT_EQ(t->keyCount(), 2);
+    t->goTo(4);
+    EXPECT_EQ(t->keyNo(), 2);
+    t->goTo(3);   // explicit moves still reach a deleted row
+    EXPECT_TRUE(t->deleted());
+    t->recall();
+    EXPECT_EQ(t->keyCount(), 3);
+
+    t->pack();
+    EXPECT_EQ(t->recCount(), 3);
+    seen.clear();
+    QStringList codes;
+    for (t->goTop(); !t->eof(); t->skip()) codes << t->str("CLI_Codigo").trimmed();
+    EXPECT_EQ(codes, QStringList({"2", "3", "4"}));
+    t->zap();
+    EXPECT_EQ(t->recCount(), 0);
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(readAll(path).size(), 32 + 5 * 32 + 1 + 1);
+}
+
+TEST_F(Dbf, OpeningModesAndLocksBetweenOpeners) {
+    const QString path = file("LCK.DBF");
+    Table::create(path, customerFields());
+    {
+        auto a = Table::open(path, OpenMode::Shared);
+        auto b = Table::open(path, OpenMode::Shared);   // two openers, as two workstations would be
+        EXPECT_THROW(Table::open(path, OpenMode::Exclusive), Error);
+        EXPECT_TRUE(netErr());
+        setNetErr(false);
+
+        ASSERT_TRUE(a->append());
+        a->setValue("CLI_Codigo", "000001");
+        a->commit();
+        b->goTop();   // a's committed append is seen by b
+        EXPECT_EQ(b->recCount(), 1);
+        EXPECT_EQ(b->str("CLI_Codigo"), QString("000001"));
+        EXPECT_FALSE(b->lock());   // a still holds the appended row
+        EXPECT_THROW(b->setValue("CLI_Nome", "x"), Error);   // no change without the lock
+        EXPECT_THROW(a->pack(), Error);
+        EXPECT_THROW(a->zap(), Error);
+        a->unlock();
+        ASSERT_TRUE(b->lock());
+        b->setValue("CLI_Nome", "mudado");
+        b->unlock();
+        a->goTop();
+        EXPECT_EQ(a->str("CLI_Nome").trimmed(), QString("mudado"));
+        {
+            auto code = a->lockNextCode();
+            EXPECT_TRUE(code.held());
+        }
+        auto code = b->lockNextCode();   // released by a's scope end
+        EXPECT_TRUE(code.held());
+    }
+    {
+        auto x = Table::open(path, OpenMode::Exclusive);
+        EXPECT_THROW(Table::open(path, OpenMode::Shared), Error);
+        EXPECT_TRUE(netErr());
+    }
+    EXPECT_NO_THROW(Table::open(path, OpenMode::Shared));   // closing released it
+}
+
+TEST_F(Dbf, AreasUnderAliases) {
+    Table::create(file("GRP00"), customerFields());
+    Table::create(file("VB00"), customerFields());
+    Areas a;
+    a.open("VB", file("VB00"), OpenMode::Shared);
+    a.open("GRP", file("grp00.dbf"), OpenMode::Exclusive);
+    EXPECT_TRUE(a.isOpen("vb  "));
+    EXPECT_FALSE(a.isOpen("VBF"));
+    EXPECT_FALSE(a.isOpen("V"));
+    EXPECT_EQ(a.aliases(), QStringList({"VB", "GRP"}));
+    EXPECT_THROW(a.open("VB", file("VB00"), OpenMode::Shared), Error);
+    EXPECT_THROW(a.area("CLI"), Error);
+    EXPECT_EQ(a["grp"].mode(), OpenMode::Exclusive);
+    a.close("VB");
+    EXPECT_EQ(a.aliases(), QStringList({"GRP"}));
+    a.closeAll();
+    EXPECT_TRUE(a.aliases().isEmpty());
+    EXPECT_NO_THROW(Table::open(file("GRP00"), OpenMode::Exclusive));
+}
