@@ -78,6 +78,16 @@ public:
     virtual int64_t rankOf(int n, const QByteArray& key, uint32_t recno) const = 0;
     // The entry at a rank (0 <= rank < count).
     virtual IndexEntry at(int n, uint32_t rank) const = 0;
+
+    // (Added by the index side.) A table opened exclusive tells its index so:
+    // no other process reads the file, so the write lock and the "in change"
+    // mark are held from the first write on and changed pages stay in memory
+    // (written in batches, at flush() and when the index is closed).
+    virtual void setExclusive(bool on) = 0;
+    virtual void flush() = 0;
+    // Walks every order checking order, counts, levels and page links; false
+    // when anything is off (the caller rebuilds).
+    virtual bool verify() const = 0;
 };
 
 }  // namespace engine

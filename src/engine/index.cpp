@@ -1,0 +1,1296 @@
+// The compound index file.
+//
+// Layout: fixed pages of kPageSize bytes. Page 0 is the header (magic, format
+// version, change counter, "in change" mark, table tag, free-page list head and
+// the order directory). Every other page belongs to one order's B+tree or to
+// the free list. Leaves hold (key, record number) entries; internal pages hold
+// for each child its first entry (a separator), its page number and the number
+// of entries below it, so positions and counts come in O(log n).
+//
+// Several processes: a writer holds an OFD write lock on a byte far past the
+// end of the file, marks the header "in change", writes its pages, then the
+// header with the counter bumped and the mark cleared. A reader compares the
+// counter at beginRead() and drops its cached pages when it moved; pages read
+// from disk are read under a shared lock after checking that the counter still
+// matches, so a reader never mixes two versions of the tree.
+#include "engine/index.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace engine {
+
+namespace {
+
+constexpr uint32_t kPageSize = 8192;
+constexpr char kMagic[8] = {'C', 'V', 'N', 'I', 'D', 'X', '\x1a', '\n'};
+constexpr uint32_t kVersion = 1;
+constexpr int kMaxKeyLength = 1000;
+constexpr int kMaxHeight = 24;
+constexpr off_t kLockOffset = off_t(1) << 40;   // the writers' lock byte, past any real file end
+
+// Header offsets.
+constexpr int hCounter = 16;    // u64, outside the checksum
+constexpr int hInChange = 24;   // u32, outside the checksum
+constexpr int hChecksum = 28;   // u32 over [32, hdrLen)
+constexpr int hLength = 32;
+constexpr int hPageCount = 36;
+constexpr int hFreeHead = 40;
+constexpr int hTableRows = 44;
+constexpr int hOrderCount = 48;
+constexpr int hTag = 52;
+
+// Page header.
+constexpr int pType = 0;     // u8
+constexpr int pOrder = 1;    // u8
+constexpr int pCount = 2;    // u16 entries
+constexpr int pLevel = 4;    // u16, 0 = leaf
+constexpr int pNextFree = 8; // u32, free pages only
+constexpr int kPageHeader = 16;
+enum : uint8_t { kLeaf = 1, kInternal = 2, kFree = 3 };
+
+inline uint16_t rd16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline uint32_t rd32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline uint64_t rd64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline void wr16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+inline void wr32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void wr64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+inline void wrBE32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+inline uint32_t rdBE32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint32_t checksum(const uint8_t* p, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+// Thrown inside a read when another process changed the file under it; the
+// read starts over on the new version.
+struct Stale {};
+
+struct Page {
+    uint32_t no = 0;
+    bool dirty = false;
+    alignas(8) uint8_t data[kPageSize];
+    uint8_t type() const { return data[pType]; }
+    uint16_t count() const { return rd16(data + pCount); }
+    void setCount(uint16_t n) { wr16(data + pCount, n); }
+    uint16_t level() const { return rd16(data + pLevel); }
+};
+
+struct OrderState {
+    OrderMeta meta;
+    uint32_t root = 0;   // 0: empty
+    uint32_t count = 0;
+    uint16_t height = 0;
+    int E = 0;   // leaf entry: key + big-endian record number
+    int I = 0;   // internal entry: separator + child + count
+    int leafCap = 0, intCap = 0;
+    // Last leaf reached by at(): sequential walks answer from it.
+    mutable uint64_t hintVersion = ~0ULL;
+    mutable uint32_t hintPage = 0, hintFirst = 0;
+
+    void setup() {
+        E = meta.keyLength + 4;
+        I = E + 8;
+        leafCap = int((kPageSize - kPageHeader) / uint32_t(E));
+        intCap = int((kPageSize - kPageHeader) / uint32_t(I));
+    }
+};
+
+class IndexFileImpl final : public IndexFile {
+public:
+    IndexFileImpl(QString path, QString tag) : path_(std::move(path)), tag_(std::move(tag)) {}
+    ~IndexFileImpl() override {
+        try {
+            if (writeDepth_ > 0) {
+                writeDepth_ = 1;
+                endWrite();
+            }
+            if (holding_) flushAll(true);
+        } catch (...) {
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // --- creation and opening ------------------------------------------------
+    void createFile(const QList<OrderMeta>& orders) {
+        if (orders.size() > 255) throw Error(Error::Kind::Usage, path_, QStringLiteral("too many orders"));
+        for (const auto& m : orders) {
+            if (m.keyLength < 1 || m.keyLength > kMaxKeyLength)
+                throw Error(Error::Kind::Expression, path_,
+                            QStringLiteral("key of order %1 is %2 bytes long (1 to %3 allowed)")
+                                .arg(m.def.name)
+                                .arg(m.keyLength)
+                                .arg(kMaxKeyLength));
+            OrderState o;
+            o.meta = m;
+            o.setup();
+            orders_.push_back(o);
+        }
+        QByteArray hdr = headerBytes();   // checks that the directory fits
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) throwErrno(QStringLiteral("cannot create"));
+        lockWrite();
+        if (::ftruncate(fd_, 0) != 0) throwErrno(QStringLiteral("cannot truncate"));
+        pageCount_ = 1;
+        // A fresh counter unlike the one of any file this one replaces.
+        counter_ = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+        writeHeader(false);
+        unlockWrite();
+    }
+
+    void openFile() {
+        QByteArray name = QFile::encodeName(path_);
+        fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0 && (errno == EACCES || errno == EROFS)) {
+            fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            readOnly_ = true;
+        }
+        if (fd_ < 0) {
+            if (errno == ENOENT) throw Error(Error::Kind::NotFound, path_, QStringLiteral("index file missing"));
+            throwErrno(QStringLiteral("cannot open"));
+        }
+        // A writer at work: wait for it so we read a whole header.
+        lockRead();
+        try {
+            loadHeader();
+        } catch (...) {
+            unlockRead();
+            throw;
+        }
+        unlockRead();
+        if (inChangeOnDisk_ && deadWriterMark()) needsRebuild_ = true;
+        // Light structural check: every root is a page of its order at the
+        // right level, its counts adding up to the order's count.
+        readOp([&] {
+            for (int n = 1; n <= int(orders_.size()); ++n) {
+                const OrderState& o = orders_[size_t(n - 1)];
+                if (o.root == 0) {
+                    if (o.count != 0) damaged(hOrderCount, QStringLiteral("empty order with entries"));
+                    continue;
+                }
+                const Page* p = node(n, o.root, o.height - 1);
+                uint64_t total = 0;
+                if (p->type() == kLeaf) {
+                    total = p->count();
+                } else {
+                    for (int i = 0; i < p->count(); ++i) total += childCount(o, p, i);
+                }
+                if (total != o.count) needsRebuild_ = true;
+            }
+            return 0;
+        });
+    }
+
+    // --- IndexFile -----------------------------------------------------------
+    QString path() const override { return path_; }
+    int orderCount() const override { return int(orders_.size()); }
+    const OrderMeta& order(int n) const override { return ord(n).meta; }
+    uint64_t generation() const override { return counter_; }
+    uint32_t tableRows() const override { return tableRows_; }
+    bool needsRebuild() const override { return needsRebuild_ || broken_; }
+
+    void setTableRows(uint32_t rows) override {
+        if (rows == tableRows_) return;
+        writeOp([&] {
+            tableRows_ = rows;
+            headerDirty_ = true;
+        });
+    }
+
+    void setExclusive(bool on) override {
+        if (on == exclusive_) return;
+        exclusive_ = on;
+        if (!on && writeDepth_ == 0) flushAll(true);
+    }
+
+    void flush() override {
+        if (writeDepth_ == 0) flushAll(true);
+    }
+
+    void beginRead() override {
+        if (writeDepth_ > 0 || holding_ || exclusive_) return;
+        uint8_t b[16];
+        if (::pread(fd_, b, 16, hCounter) != 16) return;   // damage shows when pages are read
+        uint64_t c = rd64(b);
+        if (c != counter_) refreshHeader();
+        if (rd32(b + 8) != 0 && deadWriterMark()) needsRebuild_ = true;
+    }
+
+    void beginWrite() override {
+        if (writeDepth_++ > 0) return;
+        try {
+            if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("index file is read-only"));
+            if (!holding_) {
+                lockWrite();
+                holding_ = true;
+                uint8_t b[16];
+                if (::pread(fd_, b, 16, hCounter) != 16) damaged(hCounter, QStringLiteral("short header"));
+                if (rd64(b) != counter_) {
+                    loadHeader();
+                    dropCache();
+                }
+                if (rd32(b + 8) != 0) needsRebuild_ = true;   // a writer died midway
+            }
+            if (!markedOnDisk_) {
+                uint32_t one = 1;
+                if (::pwrite(fd_, &one, 4, hInChange) != 4) throwErrno(QStringLiteral("cannot write"));
+                markedOnDisk_ = true;
+            }
+        } catch (...) {
+            writeDepth_ = 0;
+            if (holding_ && !exclusive_) {
+                holding_ = false;
+                unlockWrite();
+            }
+            throw;
+        }
+    }
+
+    void endWrite() override {
+        if (writeDepth_ == 0) return;
+        if (--writeDepth_ > 0) return;
+        ++counter_;
+        ++version_;
+        if (exclusive_) {
+            // Keep pages in memory; write them in batches.
+            if (dirty_.size() > kDirtyBatch) flushPages();
+            return;
+        }
+        flushAll(true);
+    }
+
+    void build(int n, std::vector<IndexEntry>& entries) override {
+        OrderState& o = ord(n);
+        writeOp([&] { guard([&] { buildOrder(n, o, entries); }); });
+    }
+
+    void buildOrder(int n, OrderState& o, std::vector<IndexEntry>& entries) {
+        {
+            freeTree(n);
+            const size_t E = size_t(o.E);
+            const int kl = o.meta.keyLength;
+            std::vector<uint8_t> flat(entries.size() * E);
+            for (size_t i = 0; i < entries.size(); ++i) {
+                uint8_t* d = flat.data() + i * E;
+                const QByteArray& k = entries[i].first;
+                int m = std::min<int>(int(k.size()), kl);
+                std::memcpy(d, k.constData(), size_t(m));
+                if (m < kl) std::memset(d + m, ' ', size_t(kl - m));
+                wrBE32(d + kl, entries[i].second);
+            }
+            std::vector<uint32_t> idx(entries.size());
+            for (uint32_t i = 0; i < idx.size(); ++i) idx[i] = i;
+            const uint8_t* base = flat.data();
+            std::sort(idx.begin(), idx.end(),
+                      [&](uint32_t a, uint32_t b) { return std::memcmp(base + a * E, base + b * E, E) < 0; });
+            // Leaves, full, left to right.
+            struct Child {
+                uint32_t page;
+                uint32_t count;
+                const uint8_t* first;
+            };
+            std::vector<Child> level;
+            size_t i = 0;
+            uint32_t total = 0;
+            while (i < idx.size()) {
+                Page* p = newPage(n, kLeaf, 0);
+                int k = 0;
+                const uint8_t* first = nullptr;
+                while (i < idx.size() && k < o.leafCap) {
+                    const uint8_t* e = base + size_t(idx[i]) * E;
+                    ++i;
+                    if (k > 0 && std::memcmp(e, p->data + kPageHeader + size_t(k - 1) * E, E) == 0) continue;
+                    std::memcpy(p->data + kPageHeader + size_t(k) * E, e, E);
+                    if (k == 0) first = p->data + kPageHeader;
+                    ++k;
+                }
+                if (k == 0) break;
+                p->setCount(uint16_t(k));
+                level.push_back({p->no, uint32_t(k), first});
+                total += uint32_t(k);
+            }
+            uint16_t height = level.empty() ? 0 : 1;
+            while (level.size() > 1) {
+                std::vector<Child> up;
+                size_t j = 0;
+                while (j < level.size()) {
+                    size_t take = std::min(level.size() - j, size_t(o.intCap));
+                    // Keep the last node at least two children wide.
+                    if (level.size() - j - take == 1) --take;
+                    Page* p = newPage(n, kInternal, height);
+                    uint32_t sum = 0;
+                    for (size_t c = 0; c < take; ++c) {
+                        uint8_t* e = p->data + kPageHeader + c * size_t(o.I);
+                        std::memcpy(e, level[j + c].first, E);
+                        wr32(e + E, level[j + c].page);
+                        wr32(e + E + 4, level[j + c].count);
+                        sum += level[j + c].count;
+                    }
+                    p->setCount(uint16_t(take));
+                    up.push_back({p->no, sum, p->data + kPageHeader});
+                    j += take;
+                }
+                level.swap(up);
+                ++height;
+                if (height > kMaxHeight) throw Error(Error::Kind::Usage, path_, QStringLiteral("index too deep"));
+            }
+            o.root = level.empty() ? 0 : level[0].page;
+            o.height = height;
+            o.count = total;
+            headerDirty_ = true;
+        }
+    }
+
+    void insert(int n, const QByteArray& key, uint32_t recno) override {
+        OrderState& o = ord(n);
+        uint8_t target[kMaxKeyLength + 4];
+        makeTarget(o, key, recno, target);
+        writeOp([&] { guard([&] { insertEntry(n, o, target); }); });
+    }
+
+    bool remove(int n, const QByteArray& key, uint32_t recno) override {
+        OrderState& o = ord(n);
+        uint8_t target[kMaxKeyLength + 4];
+        makeTarget(o, key, recno, target);
+        bool r = false;
+        writeOp([&] { guard([&] { r = removeEntry(n, o, target); }); });
+        return r;
+    }
+
+    void clear() override {
+        writeOp([&] {
+            cache_.clear();
+            dirty_.clear();
+            ++version_;
+            for (auto& o : orders_) {
+                o.root = 0;
+                o.count = 0;
+                o.height = 0;
+            }
+            pageCount_ = 1;
+            freeHead_ = 0;
+            truncate_ = true;
+            broken_ = false;
+            headerDirty_ = true;
+        });
+    }
+
+    uint32_t count(int n) const override {
+        const OrderState& o = ord(n);
+        return o.count;
+    }
+
+    uint32_t lowerBound(int n, const QByteArray& key) const override {
+        return readOp([&] { return bound(n, key, false); });
+    }
+    uint32_t upperBound(int n, const QByteArray& key) const override {
+        return readOp([&] { return bound(n, key, true); });
+    }
+
+    int64_t rankOf(int n, const QByteArray& key, uint32_t recno) const override {
+        return readOp([&]() -> int64_t {
+            const OrderState& o = ord(n);
+            if (o.root == 0) return -1;
+            uint8_t target[kMaxKeyLength + 4];
+            makeTarget(o, key, recno, target);
+            const size_t E = size_t(o.E);
+            uint32_t page = o.root;
+            uint64_t rank = 0;
+            for (int lvl = o.height - 1; lvl > 0; --lvl) {
+                const Page* p = node(n, page, lvl);
+                int j = firstInternal(o, p, [&](const uint8_t* sep) { return std::memcmp(sep, target, E) > 0; });
+                for (int c = 0; c < j - 1; ++c) rank += childCount(o, p, c);
+                page = childPage(o, p, j - 1);
+            }
+            const Page* leaf = node(n, page, 0);
+            int lo = 0, hi = leaf->count();
+            while (lo < hi) {
+                int mid = (lo + hi) / 2;
+                if (std::memcmp(leaf->data + kPageHeader + size_t(mid) * E, target, E) < 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo < leaf->count() && std::memcmp(leaf->data + kPageHeader + size_t(lo) * E, target, E) == 0)
+                return int64_t(rank + uint64_t(lo));
+            return -1;
+        });
+    }
+
+    IndexEntry at(int n, uint32_t rank) const override {
+        return readOp([&]() -> IndexEntry {
+            const OrderState& o = ord(n);
+            if (rank >= o.count)
+                throw Error(Error::Kind::Usage, path_,
+                            QStringLiteral("position %1 past the end of order %2").arg(rank).arg(n));
+            const size_t E = size_t(o.E);
+            const int kl = o.meta.keyLength;
+            if (o.hintVersion == version_ && rank >= o.hintFirst) {
+                auto it = cache_.find(o.hintPage);
+                if (it != cache_.end()) {
+                    const Page* p = it->second.get();
+                    if (rank - o.hintFirst < p->count()) {
+                        const uint8_t* e = p->data + kPageHeader + size_t(rank - o.hintFirst) * E;
+                        return {QByteArray(reinterpret_cast<const char*>(e), kl), rdBE32(e + kl)};
+                    }
+                }
+            }
+            uint32_t page = o.root;
+            uint32_t left = rank;
+            for (int lvl = o.height - 1; lvl > 0; --lvl) {
+                const Page* p = node(n, page, lvl);
+                int c = 0, cnt = p->count();
+                for (; c < cnt; ++c) {
+                    uint32_t k = childCount(o, p, c);
+                    if (left < k) break;
+                    left -= k;
+                }
+                if (c == cnt) damaged(off_t(page) * kPageSize, QStringLiteral("counts disagree"));
+                page = childPage(o, p, c);
+            }
+            const Page* leaf = node(n, page, 0);
+            if (left >= leaf->count()) damaged(off_t(page) * kPageSize, QStringLiteral("counts disagree"));
+            o.hintVersion = version_;
+            o.hintPage = page;
+            o.hintFirst = rank - left;
+            const uint8_t* e = leaf->data + kPageHeader + size_t(left) * E;
+            return {QByteArray(reinterpret_cast<const char*>(e), kl), rdBE32(e + kl)};
+        });
+    }
+
+    bool verify() const override {
+        try {
+            return readOp([&] {
+                std::unordered_set<uint32_t> seen;
+                for (int n = 1; n <= int(orders_.size()); ++n) {
+                    const OrderState& o = orders_[n - 1];
+                    if (o.root == 0) {
+                        if (o.count != 0) return false;
+                        continue;
+                    }
+                    std::vector<uint8_t> last;
+                    uint64_t total = 0;
+                    if (!verifyNode(n, o, o.root, o.height - 1, nullptr, last, seen, total)) return false;
+                    if (total != o.count) return false;
+                }
+                // Free pages: a chain of free pages, no page twice.
+                uint32_t f = freeHead_;
+                while (f != 0) {
+                    if (f >= pageCount_ || !seen.insert(f).second) return false;
+                    const Page* p = page(f);
+                    if (p->type() != kFree) return false;
+                    f = rd32(p->data + pNextFree);
+                }
+                return true;
+            });
+        } catch (const Error&) {
+            return false;
+        }
+    }
+
+private:
+    static constexpr size_t kDirtyBatch = 4096;
+    static constexpr size_t kCachePages = 8192;   // 64 MiB per index file
+
+    // Every change goes through here; a change outside beginWrite/endWrite
+    // brackets itself.
+    template <class F>
+    void writeOp(F f) {
+        beginWrite();
+        try {
+            f();
+        } catch (...) {
+            try {
+                endWrite();
+            } catch (...) {
+            }
+            throw;
+        }
+        endWrite();
+    }
+
+    // A change that fails midway leaves the tree half done: the file keeps its
+    // "in change" mark so the next open rebuilds it.
+    template <class F>
+    void guard(F f) {
+        if (broken_) throw Error(Error::Kind::Damaged, path_, QStringLiteral("index needs rebuilding"));
+        try {
+            evictIfNeeded();
+            f();
+            ++version_;
+        } catch (...) {
+            broken_ = true;
+            ++version_;
+            throw;
+        }
+    }
+
+    template <class F>
+    auto readOp(F f) const -> decltype(f()) {
+        for (int tries = 0;; ++tries) {
+            try {
+                evictIfNeeded();
+                return f();
+            } catch (const Stale&) {
+                if (tries > 1000) throw Error(Error::Kind::Io, path_, QStringLiteral("index keeps changing"));
+                refreshHeader();
+            }
+        }
+    }
+
+    [[noreturn]] void throwErrno(const QString& what) const {
+        int e = errno;
+        Error::Kind k = (e == EACCES || e == EPERM || e == EROFS) ? Error::Kind::AccessDenied : Error::Kind::Io;
+        throw Error(k, path_, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(e)));
+    }
+
+    [[noreturn]] void damaged(off_t offset, const QString& why) const {
+        throw Error(Error::Kind::Damaged, path_,
+                    QStringLiteral("damaged index file %1 at offset %2: %3").arg(path_).arg(offset).arg(why));
+    }
+
+    OrderState& ord(int n) {
+        if (n < 1 || n > int(orders_.size()))
+            throw Error(Error::Kind::Usage, path_, QStringLiteral("no order %1").arg(n));
+        return orders_[size_t(n - 1)];
+    }
+    const OrderState& ord(int n) const { return const_cast<IndexFileImpl*>(this)->ord(n); }
+
+    static void makeTarget(const OrderState& o, const QByteArray& key, uint32_t recno, uint8_t* t) {
+        int kl = o.meta.keyLength;
+        int m = std::min<int>(int(key.size()), kl);
+        std::memcpy(t, key.constData(), size_t(m));
+        if (m < kl) std::memset(t + m, ' ', size_t(kl - m));
+        wrBE32(t + kl, recno);
+    }
+
+    // --- locks ---------------------------------------------------------------
+    void setLock(short type, bool wait) const {
+        struct flock fl {};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kLockOffset;
+        fl.l_len = 1;
+        while (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
+            if (errno == EINTR) continue;
+            throwErrno(QStringLiteral("cannot lock"));
+        }
+    }
+    bool tryLock(short type) const {
+        struct flock fl {};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kLockOffset;
+        fl.l_len = 1;
+        for (;;) {
+            if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EACCES) return false;
+            throwErrno(QStringLiteral("cannot lock"));
+        }
+    }
+    void lockWrite() {
+        if (tryLock(F_WRLCK)) return;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!tryLock(F_WRLCK)) {
+            if (std::chrono::steady_clock::now() > until)
+                throw Error(Error::Kind::InUse, path_, QStringLiteral("index file held by another process"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void unlockWrite() { setLock(F_UNLCK, false); }
+    // Readers wait for a writer, but not for ever: a process holding the
+    // index exclusive keeps the lock as long as it has the table.
+    void lockRead() const {
+        if (tryLock(F_RDLCK)) return;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!tryLock(F_RDLCK)) {
+            if (std::chrono::steady_clock::now() > until)
+                throw Error(Error::Kind::InUse, path_, QStringLiteral("index file held by another process"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    void unlockRead() const { setLock(F_UNLCK, false); }
+
+    // The "in change" mark with nobody writing: a writer died midway. Taking
+    // the write lock ourselves tells a live writer from a dead one.
+    bool deadWriterMark() const {
+        if (readOnly_ || holding_) return false;
+        if (!tryLock(F_WRLCK)) return false;
+        uint32_t mark = 0;
+        bool dead = ::pread(fd_, &mark, 4, hInChange) == 4 && mark != 0;
+        setLock(F_UNLCK, false);
+        return dead;
+    }
+
+    // --- header --------------------------------------------------------------
+    QByteArray headerBytes() const {
+        QByteArray b(kPageSize, '\0');
+        uint8_t* d = reinterpret_cast<uint8_t*>(b.data());
+        std::memcpy(d, kMagic, 8);
+        wr32(d + 8, kVersion);
+        wr32(d + 12, kPageSize);
+        wr64(d + hCounter, counter_);
+        wr32(d + hPageCount, pageCount_);
+        wr32(d + hFreeHead, freeHead_);
+        wr32(d + hTableRows, tableRows_);
+        wr32(d + hOrderCount, uint32_t(orders_.size()));
+        size_t pos = hTag;
+        auto putText = [&](const QByteArray& t) {
+            if (pos + 2 + size_t(t.size()) > kPageSize || t.size() > 0xFFFF)
+                throw Error(Error::Kind::Usage, path_, QStringLiteral("order directory too large"));
+            wr16(d + pos, uint16_t(t.size()));
+            std::memcpy(d + pos + 2, t.constData(), size_t(t.size()));
+            pos += 2 + size_t(t.size());
+        };
+        putText(tag_.toUpper().toUtf8());
+        for (const auto& o : orders_) {
+            if (pos + 14 > kPageSize)
+                throw Error(Error::Kind::Usage, path_, QStringLiteral("order directory too large"));
+            wr32(d + pos, o.root);
+            wr32(d + pos + 4, o.count);
+            wr16(d + pos + 8, o.height);
+            d[pos + 10] = uint8_t(o.meta.type);
+            d[pos + 11] = o.meta.def.descending ? 1 : 0;
+            wr16(d + pos + 12, uint16_t(o.meta.keyLength));
+            pos += 14;
+            putText(o.meta.def.name.toUtf8());
+            putText(o.meta.def.key.toUtf8());
+            putText(o.meta.def.condition.toUtf8());
+        }
+        wr32(d + hLength, uint32_t(pos));
+        wr32(d + hChecksum, checksum(d + 32, pos - 32));
+        return b;
+    }
+
+    void writeHeader(bool inChange) {
+        QByteArray b = headerBytes();
+        wr32(reinterpret_cast<uint8_t*>(b.data()) + hInChange, inChange ? 1 : 0);
+        uint32_t len = rd32(reinterpret_cast<const uint8_t*>(b.constData()) + hLength);
+        if (::pwrite(fd_, b.constData(), len, 0) != ssize_t(len)) throwErrno(QStringLiteral("cannot write"));
+        markedOnDisk_ = inChange;
+        headerDirty_ = false;
+    }
+
+    // Reads and checks the header; throws Error(Damaged) naming the offset.
+    void loadHeader() const {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) throwErrno(QStringLiteral("cannot read"));
+        uint8_t d[kPageSize];
+        ssize_t got = ::pread(fd_, d, kPageSize, 0);
+        if (got < hTag) damaged(0, QStringLiteral("file too short"));
+        if (std::memcmp(d, kMagic, 8) != 0) damaged(0, QStringLiteral("not an index file"));
+        if (rd32(d + 8) != kVersion) damaged(8, QStringLiteral("unknown format version"));
+        if (rd32(d + 12) != kPageSize) damaged(12, QStringLiteral("unknown page size"));
+        uint32_t len = rd32(d + hLength);
+        if (len < hTag || len > uint32_t(got)) damaged(hLength, QStringLiteral("bad header length"));
+        if (checksum(d + 32, len - 32) != rd32(d + hChecksum)) damaged(hChecksum, QStringLiteral("header checksum"));
+        uint32_t pages = rd32(d + hPageCount);
+        if (pages < 1) damaged(hPageCount, QStringLiteral("bad page count"));
+        if (uint64_t(st.st_size) < uint64_t(pages) * kPageSize && pages > 1)
+            damaged(st.st_size, QStringLiteral("file truncated"));
+        uint32_t freeHead = rd32(d + hFreeHead);
+        if (freeHead >= pages) damaged(hFreeHead, QStringLiteral("free list outside the file"));
+        uint32_t norders = rd32(d + hOrderCount);
+        if (norders > 255) damaged(hOrderCount, QStringLiteral("bad order count"));
+        size_t pos = hTag;
+        auto getText = [&](QByteArray& out) {
+            if (pos + 2 > len) damaged(off_t(pos), QStringLiteral("header cut short"));
+            uint16_t l = rd16(d + pos);
+            if (pos + 2 + l > len) damaged(off_t(pos), QStringLiteral("header cut short"));
+            out = QByteArray(reinterpret_cast<const char*>(d + pos + 2), l);
+            pos += 2 + l;
+        };
+        QByteArray tag;
+        getText(tag);
+        if (QString::fromUtf8(tag).compare(tag_, Qt::CaseInsensitive) != 0)
+            damaged(hTag, QStringLiteral("index of another table (%1)").arg(QString::fromUtf8(tag)));
+        std::vector<OrderState> orders;
+        for (uint32_t i = 0; i < norders; ++i) {
+            if (pos + 14 > len) damaged(off_t(pos), QStringLiteral("header cut short"));
+            OrderState o;
+            o.root = rd32(d + pos);
+            o.count = rd32(d + pos + 4);
+            o.height = rd16(d + pos + 8);
+            uint8_t t = d[pos + 10];
+            if (t != 'C' && t != 'N' && t != 'D' && t != 'L') damaged(off_t(pos + 10), QStringLiteral("bad key type"));
+            o.meta.type = KeyType(t);
+            o.meta.def.descending = d[pos + 11] != 0;
+            o.meta.keyLength = rd16(d + pos + 12);
+            if (o.meta.keyLength < 1 || o.meta.keyLength > kMaxKeyLength)
+                damaged(off_t(pos + 12), QStringLiteral("bad key length"));
+            if (o.root >= pages) damaged(off_t(pos), QStringLiteral("order root outside the file"));
+            if (o.height > kMaxHeight || (o.root == 0) != (o.height == 0))
+                damaged(off_t(pos + 8), QStringLiteral("bad tree height"));
+            pos += 14;
+            QByteArray name, key, cond;
+            getText(name);
+            getText(key);
+            getText(cond);
+            o.meta.def.name = QString::fromUtf8(name);
+            o.meta.def.key = QString::fromUtf8(key);
+            o.meta.def.condition = QString::fromUtf8(cond);
+            o.setup();
+            orders.push_back(std::move(o));
+        }
+        if (!orders_.empty()) {
+            // Another process's change: only roots and counts may move.
+            if (orders.size() != orders_.size()) damaged(hOrderCount, QStringLiteral("orders changed"));
+            for (size_t i = 0; i < orders.size(); ++i) {
+                if (orders[i].meta.keyLength != orders_[i].meta.keyLength ||
+                    orders[i].meta.type != orders_[i].meta.type)
+                    damaged(hOrderCount, QStringLiteral("orders changed"));
+                orders_[i].root = orders[i].root;
+                orders_[i].count = orders[i].count;
+                orders_[i].height = orders[i].height;
+            }
+        } else {
+            orders_ = std::move(orders);
+        }
+        counter_ = rd64(d + hCounter);
+        inChangeOnDisk_ = rd32(d + hInChange) != 0;
+        pageCount_ = pages;
+        freeHead_ = freeHead;
+        tableRows_ = rd32(d + hTableRows);
+    }
+
+    // Another process changed the file: take its header, forget our pages.
+    void refreshHeader() const {
+        lockRead();
+        try {
+            loadHeader();
+        } catch (...) {
+            unlockRead();
+            throw;
+        }
+        unlockRead();
+        dropCache();
+    }
+
+    // --- pages ---------------------------------------------------------------
+    void dropCache() const {
+        cache_.clear();
+        dirty_.clear();
+        ++version_;
+    }
+
+    void evictIfNeeded() const {
+        if (cache_.size() <= kCachePages) return;
+        size_t goal = kCachePages * 3 / 4;
+        for (auto it = cache_.begin(); it != cache_.end() && cache_.size() > goal;) {
+            if (!it->second->dirty)
+                it = cache_.erase(it);
+            else
+                ++it;
+        }
+        ++version_;
+    }
+
+    const Page* page(uint32_t no) const {
+        auto it = cache_.find(no);
+        if (it != cache_.end()) return it->second.get();
+        if (no == 0 || no >= pageCount_) damaged(off_t(no) * kPageSize, QStringLiteral("page outside the file"));
+        auto p = std::make_unique<Page>();
+        p->no = no;
+        bool locked = writeDepth_ == 0 && !holding_ && !exclusive_;
+        if (locked) {
+            lockRead();
+            uint8_t b[8];
+            if (::pread(fd_, b, 8, hCounter) != 8 || rd64(b) != counter_) {
+                unlockRead();
+                throw Stale{};
+            }
+        }
+        ssize_t got = ::pread(fd_, p->data, kPageSize, off_t(no) * kPageSize);
+        if (locked) unlockRead();
+        if (got != ssize_t(kPageSize)) damaged(off_t(no) * kPageSize, QStringLiteral("page cut short"));
+        const Page* r = p.get();
+        cache_.emplace(no, std::move(p));
+        return r;
+    }
+
+    Page* writable(uint32_t no) {
+        Page* p = const_cast<Page*>(page(no));
+        if (!p->dirty) {
+            p->dirty = true;
+            dirty_.push_back(no);
+        }
+        return p;
+    }
+
+    // A tree page of order n at the given level, checked.
+    const Page* node(int n, uint32_t no, int level) const {
+        const Page* p = page(no);
+        const OrderState& o = orders_[size_t(n - 1)];
+        off_t off = off_t(no) * kPageSize;
+        uint8_t want = level == 0 ? kLeaf : kInternal;
+        if (p->type() != want || p->data[pOrder] != uint8_t(n) || p->level() != level)
+            damaged(off, QStringLiteral("page of the wrong kind"));
+        int cap = level == 0 ? o.leafCap : o.intCap;
+        if (p->count() < 1 || p->count() > cap) damaged(off, QStringLiteral("bad entry count"));
+        return p;
+    }
+    Page* writableNode(int n, uint32_t no, int level) {
+        node(n, no, level);
+        return writable(no);
+    }
+
+    static uint32_t childPage(const OrderState& o, const Page* p, int i) {
+        return rd32(p->data + kPageHeader + size_t(i) * size_t(o.I) + size_t(o.E));
+    }
+    static uint32_t childCount(const OrderState& o, const Page* p, int i) {
+        return rd32(p->data + kPageHeader + size_t(i) * size_t(o.I) + size_t(o.E) + 4);
+    }
+    static uint8_t* intEntry(const OrderState& o, Page* p, int i) {
+        return p->data + kPageHeader + size_t(i) * size_t(o.I);
+    }
+    static uint8_t* leafEntry(const OrderState& o, Page* p, int i) {
+        return p->data + kPageHeader + size_t(i) * size_t(o.E);
+    }
+
+    // First child index j >= 1 whose separator satisfies `after` (count() when
+    // none); the search goes on in child j - 1.
+    template <class Pred>
+    static int firstInternal(const OrderState& o, const Page* p, Pred after) {
+        int lo = 1, hi = p->count();
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (after(p->data + kPageHeader + size_t(mid) * size_t(o.I)))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    }
+
+    uint32_t bound(int n, const QByteArray& key, bool upper) const {
+        const OrderState& o = ord(n);
+        if (o.root == 0) return 0;
+        size_t m = std::min<size_t>(size_t(key.size()), size_t(o.meta.keyLength));
+        const uint8_t* k = reinterpret_cast<const uint8_t*>(key.constData());
+        auto after = [&](const uint8_t* e) {
+            int c = std::memcmp(e, k, m);
+            return upper ? c > 0 : c >= 0;
+        };
+        uint32_t page = o.root;
+        uint64_t rank = 0;
+        for (int lvl = o.height - 1; lvl > 0; --lvl) {
+            const Page* p = node(n, page, lvl);
+            int j = firstInternal(o, p, after);
+            for (int c = 0; c < j - 1; ++c) rank += childCount(o, p, c);
+            page = childPage(o, p, j - 1);
+        }
+        const Page* leaf = node(n, page, 0);
+        int lo = 0, hi = leaf->count();
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (after(leaf->data + kPageHeader + size_t(mid) * size_t(o.E)))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        rank += uint64_t(lo);
+        return uint32_t(std::min<uint64_t>(rank, o.count));
+    }
+
+    Page* newPage(int n, uint8_t type, uint16_t level) {
+        uint32_t no;
+        Page* p;
+        if (freeHead_ != 0) {
+            no = freeHead_;
+            p = writable(no);
+            if (p->type() != kFree) damaged(off_t(no) * kPageSize, QStringLiteral("free list broken"));
+            uint32_t next = rd32(p->data + pNextFree);
+            if (next >= pageCount_) damaged(off_t(no) * kPageSize, QStringLiteral("free list outside the file"));
+            freeHead_ = next;
+        } else {
+            no = pageCount_++;
+            auto np = std::make_unique<Page>();
+            np->no = no;
+            np->dirty = true;
+            p = np.get();
+            cache_[no] = std::move(np);
+            dirty_.push_back(no);
+        }
+        std::memset(p->data, 0, kPageSize);
+        p->data[pType] = type;
+        p->data[pOrder] = uint8_t(n);
+        wr16(p->data + pLevel, level);
+        headerDirty_ = true;
+        return p;
+    }
+
+    void freePage(uint32_t no) {
+        Page* p = writable(no);
+        std::memset(p->data, 0, kPageSize);
+        p->data[pType] = kFree;
+        wr32(p->data + pNextFree, freeHead_);
+        freeHead_ = no;
+        headerDirty_ = true;
+    }
+
+    // Gives an order's pages back to the free list. A damaged tree is left
+    // where it is (its pages are lost, not reused wrongly).
+    void freeTree(int n) {
+        OrderState& o = ord(n);
+        std::vector<uint32_t> pages;
+        if (o.root != 0) {
+            try {
+                std::unordered_set<uint32_t> seen;
+                std::vector<std::pair<uint32_t, int>> stack{{o.root, o.height - 1}};
+                while (!stack.empty()) {
+                    auto [no, lvl] = stack.back();
+                    stack.pop_back();
+                    if (!seen.insert(no).second) throw Error(Error::Kind::Damaged, path_, QString());
+                    const Page* p = node(n, no, lvl);
+                    pages.push_back(no);
+                    if (lvl > 0)
+                        for (int i = 0; i < p->count(); ++i) stack.push_back({childPage(o, p, i), lvl - 1});
+                }
+            } catch (const Error&) {
+                pages.clear();
+            }
+        }
+        for (uint32_t no : pages) freePage(no);
+        o.root = 0;
+        o.height = 0;
+        o.count = 0;
+        headerDirty_ = true;
+    }
+
+    void insertEntry(int n, OrderState& o, const uint8_t* target) {
+        const size_t E = size_t(o.E), I = size_t(o.I);
+        if (o.root == 0) {
+            Page* p = newPage(n, kLeaf, 0);
+            std::memcpy(leafEntry(o, p, 0), target, E);
+            p->setCount(1);
+            o.root = p->no;
+            o.height = 1;
+            o.count = 1;
+            headerDirty_ = true;
+            return;
+        }
+        struct Step {
+            uint32_t page;
+            int child;
+        };
+        Step path[kMaxHeight];
+        int depth = 0;
+        uint32_t no = o.root;
+        for (int lvl = o.height - 1; lvl > 0; --lvl) {
+            const Page* p = node(n, no, lvl);
+            int j = firstInternal(o, p, [&](const uint8_t* sep) { return std::memcmp(sep, target, E) > 0; });
+            path[depth++] = {no, j - 1};
+            no = childPage(o, p, j - 1);
+        }
+        Page* leaf = writableNode(n, no, 0);
+        int cnt = leaf->count();
+        int lo = 0, hi = cnt;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (std::memcmp(leafEntry(o, leaf, mid), target, E) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < cnt && std::memcmp(leafEntry(o, leaf, lo), target, E) == 0) return;   // already there
+        // Counts along the path grow by one.
+        for (int d = 0; d < depth; ++d) {
+            Page* p = writable(path[d].page);
+            uint8_t* c = intEntry(o, p, path[d].child) + E + 4;
+            wr32(c, rd32(c) + 1);
+        }
+        ++o.count;
+        headerDirty_ = true;
+        if (cnt < o.leafCap) {
+            uint8_t* at = leafEntry(o, leaf, lo);
+            std::memmove(at + E, at, size_t(cnt - lo) * E);
+            std::memcpy(at, target, E);
+            leaf->setCount(uint16_t(cnt + 1));
+            return;
+        }
+        // Split the leaf. An entry going to the end (appends in key order)
+        // starts a new leaf alone, leaving the old one full.
+        Page* right = newPage(n, kLeaf, 0);
+        leaf = writable(no);   // the cache map may have moved nothing, but stay safe
+        int keep = lo == cnt ? cnt : cnt / 2;
+        int moved = cnt - keep;
+        std::memcpy(leafEntry(o, right, 0), leafEntry(o, leaf, keep), size_t(moved) * E);
+        leaf->setCount(uint16_t(keep));
+        right->setCount(uint16_t(moved));
+        Page* dst = lo <= keep && lo != cnt ? leaf : right;
+        int pos = dst == leaf ? lo : lo - keep;
+        int dc = dst->count();
+        uint8_t* at = leafEntry(o, dst, pos);
+        std::memmove(at + E, at, size_t(dc - pos) * E);
+        std::memcpy(at, target, E);
+        dst->setCount(uint16_t(dc + 1));
+        // Carry the new right sibling up.
+        uint32_t leftNo = no, rightNo = right->no;
+        uint32_t leftTotal = leaf->count(), rightTotal = right->count();
+        uint8_t sep[kMaxKeyLength + 4];
+        std::memcpy(sep, leafEntry(o, right, 0), E);
+        for (int d = depth - 1; d >= 0; --d) {
+            Page* p = writable(path[d].page);
+            int ci = path[d].child;
+            wr32(intEntry(o, p, ci) + E + 4, leftTotal);
+            int pc = p->count();
+            if (pc < o.intCap) {
+                uint8_t* e = intEntry(o, p, ci + 1);
+                std::memmove(e + I, e, size_t(pc - ci - 1) * I);
+                std::memcpy(e, sep, E);
+                wr32(e + E, rightNo);
+                wr32(e + E + 4, rightTotal);
+                p->setCount(uint16_t(pc + 1));
+                return;
+            }
+            // Split this internal page too.
+            int lvl = o.height - 1 - d;
+            Page* r = newPage(n, kInternal, uint16_t(lvl));
+            p = writable(path[d].page);
+            int ins = ci + 1;
+            int k = ins == pc ? pc : pc / 2;
+            std::memcpy(intEntry(o, r, 0), intEntry(o, p, k), size_t(pc - k) * I);
+            p->setCount(uint16_t(k));
+            r->setCount(uint16_t(pc - k));
+            Page* t = ins <= k && ins != pc ? p : r;
+            int tp = t == p ? ins : ins - k;
+            int tc = t->count();
+            uint8_t* e = intEntry(o, t, tp);
+            std::memmove(e + I, e, size_t(tc - tp) * I);
+            std::memcpy(e, sep, E);
+            wr32(e + E, rightNo);
+            wr32(e + E + 4, rightTotal);
+            t->setCount(uint16_t(tc + 1));
+            leftNo = p->no;
+            rightNo = r->no;
+            leftTotal = 0;
+            rightTotal = 0;
+            for (int i = 0; i < p->count(); ++i) leftTotal += childCount(o, p, i);
+            for (int i = 0; i < r->count(); ++i) rightTotal += childCount(o, r, i);
+            std::memcpy(sep, intEntry(o, r, 0), E);
+        }
+        // The root split: a new root above.
+        if (o.height >= kMaxHeight) throw Error(Error::Kind::Usage, path_, QStringLiteral("index too deep"));
+        Page* root = newPage(n, kInternal, o.height);
+        Page* l = writable(leftNo);
+        std::memcpy(intEntry(o, root, 0), l->type() == kLeaf ? leafEntry(o, l, 0) : intEntry(o, l, 0), E);
+        wr32(intEntry(o, root, 0) + E, leftNo);
+        wr32(intEntry(o, root, 0) + E + 4, leftTotal);
+        std::memcpy(intEntry(o, root, 1), sep, E);
+        wr32(intEntry(o, root, 1) + E, rightNo);
+        wr32(intEntry(o, root, 1) + E + 4, rightTotal);
+        root->setCount(2);
+        o.root = root->no;
+        ++o.height;
+    }
+
+    bool removeEntry(int n, OrderState& o, const uint8_t* target) {
+        const size_t E = size_t(o.E), I = size_t(o.I);
+        if (o.root == 0) return false;
+        struct Step {
+            uint32_t page;
+            int child;
+        };
+        Step path[kMaxHeight];
+        int depth = 0;
+        uint32_t no = o.root;
+        for (int lvl = o.height - 1; lvl > 0; --lvl) {
+            const Page* p = node(n, no, lvl);
+            int j = firstInternal(o, p, [&](const uint8_t* sep) { return std::memcmp(sep, target, E) > 0; });
+            path[depth++] = {no, j - 1};
+            no = childPage(o, p, j - 1);
+        }
+        const Page* cleaf = node(n, no, 0);
+        int cnt = cleaf->count();
+        int lo = 0, hi = cnt;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (std::memcmp(cleaf->data + kPageHeader + size_t(mid) * E, target, E) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo >= cnt || std::memcmp(cleaf->data + kPageHeader + size_t(lo) * E, target, E) != 0) return false;
+        Page* leaf = writable(no);
+        uint8_t* at = leafEntry(o, leaf, lo);
+        std::memmove(at, at + E, size_t(cnt - lo - 1) * E);
+        leaf->setCount(uint16_t(cnt - 1));
+        --o.count;
+        headerDirty_ = true;
+        for (int d = 0; d < depth; ++d) {
+            Page* p = writable(path[d].page);
+            uint8_t* c = intEntry(o, p, path[d].child) + E + 4;
+            wr32(c, rd32(c) - 1);
+        }
+        if (cnt > 1) return true;
+        // The leaf is empty: drop it, and every ancestor left empty.
+        freePage(no);
+        int d = depth - 1;
+        for (; d >= 0; --d) {
+            Page* p = writable(path[d].page);
+            int pc = p->count();
+            int ci = path[d].child;
+            uint8_t* e = intEntry(o, p, ci);
+            std::memmove(e, e + I, size_t(pc - ci - 1) * I);
+            p->setCount(uint16_t(pc - 1));
+            if (pc - 1 > 0) break;
+            freePage(path[d].page);
+        }
+        if (d < 0) {
+            o.root = 0;
+            o.height = 0;
+            return true;
+        }
+        // A root with one child gives way to it.
+        while (o.height > 1) {
+            const Page* r = node(n, o.root, o.height - 1);
+            if (r->count() != 1) break;
+            uint32_t child = childPage(o, r, 0);
+            freePage(o.root);
+            o.root = child;
+            --o.height;
+        }
+        return true;
+    }
+
+    bool verifyNode(int n, const OrderState& o, uint32_t no, int lvl, const uint8_t* lowSep, std::vector<uint8_t>& last,
+                    std::unordered_set<uint32_t>& seen, uint64_t& total) const {
+        if (!seen.insert(no).second) return false;
+        const Page* p = node(n, no, lvl);
+        const size_t E = size_t(o.E);
+        if (lvl == 0) {
+            for (int i = 0; i < p->count(); ++i) {
+                const uint8_t* e = p->data + kPageHeader + size_t(i) * E;
+                if (!last.empty() && std::memcmp(last.data(), e, E) >= 0) return false;
+                if (i == 0 && lowSep && std::memcmp(lowSep, e, E) > 0) return false;
+                last.assign(e, e + E);
+            }
+            total += p->count();
+            return true;
+        }
+        for (int i = 0; i < p->count(); ++i) {
+            const uint8_t* sep = p->data + kPageHeader + size_t(i) * size_t(o.I);
+            // Every entry left of a separator is below it.
+            if (i > 0 && !last.empty() && std::memcmp(last.data(), sep, E) >= 0) return false;
+            uint64_t sub = 0;
+            if (!verifyNode(n, o, childPage(o, p, i), lvl - 1, i > 0 ? sep : lowSep, last, seen, sub)) return false;
+            if (sub != childCount(o, p, i)) return false;
+            total += sub;
+        }
+        return true;
+    }
+
+    // --- writing out ---------------------------------------------------------
+    void flushPages() {
+        if (dirty_.empty()) return;
+        std::sort(dirty_.begin(), dirty_.end());
+        dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+        size_t i = 0;
+        while (i < dirty_.size()) {
+            // Runs of neighbouring pages go out in one call.
+            size_t j = i;
+            std::vector<iovec> iov;
+            while (j < dirty_.size() && (j == i || dirty_[j] == dirty_[j - 1] + 1) && iov.size() < 512) {
+                auto it = cache_.find(dirty_[j]);
+                if (it == cache_.end()) break;
+                iov.push_back({it->second->data, kPageSize});
+                ++j;
+            }
+            if (j == i) {
+                ++i;
+                continue;
+            }
+            off_t off = off_t(dirty_[i]) * kPageSize;
+            size_t want = iov.size() * kPageSize;
+            ssize_t w = ::pwritev(fd_, iov.data(), int(iov.size()), off);
+            if (w != ssize_t(want)) throwErrno(QStringLiteral("cannot write"));
+            for (size_t k = i; k < j; ++k) cache_[dirty_[k]]->dirty = false;
+            i = j;
+        }
+        dirty_.clear();
+    }
+
+    void flushAll(bool release) {
+        if (!holding_) return;
+        flushPages();
+        if (truncate_) {
+            if (::ftruncate(fd_, off_t(pageCount_) * kPageSize) != 0) throwErrno(QStringLiteral("cannot truncate"));
+            truncate_ = false;
+        }
+        // A change that failed midway keeps the mark: the next open rebuilds.
+        writeHeader(broken_);
+        if (release && !exclusive_) {
+            holding_ = false;
+            unlockWrite();
+        }
+    }
+
+    QString path_, tag_;
+    int fd_ = -1;
+    bool readOnly_ = false;
+    mutable std::vector<OrderState> orders_;
+    mutable uint32_t pageCount_ = 1, freeHead_ = 0, tableRows_ = 0;
+    mutable uint64_t counter_ = 0;
+    mutable uint64_t version_ = 0;   // bumps on any change of what the cache holds
+    mutable bool inChangeOnDisk_ = false;
+    mutable bool needsRebuild_ = false;
+    bool broken_ = false;
+    bool exclusive_ = false;
+    bool holding_ = false;       // write lock held
+    bool markedOnDisk_ = false;  // "in change" written
+    bool headerDirty_ = false;
+    bool truncate_ = false;
+    int writeDepth_ = 0;
+    mutable std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
+    mutable std::vector<uint32_t> dirty_;
+};
+
+}  // namespace
+
+std::unique_ptr<IndexFile> IndexFile::create(const QString& path, const QString& tableTag,
+                                             const QList<OrderMeta>& orders) {
+    auto f = std::make_unique<IndexFileImpl>(path, tableTag);
+    f->createFile(orders);
+    return f;
+}
+
+std::unique_ptr<IndexFile> IndexFile::open(const QString& path, const QString& tableTag) {
+    auto f = std::make_unique<IndexFileImpl>(path, tableTag);
+    f->openFile();
+    return f;
+}
+
+}  // namespace engine
