@@ -1,0 +1,139 @@
+// Opening tables by alias: exact alias matching, the two folders, the
+// data-folder checks and quiet failures on busy tables.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "data/arquivos.h"
+#include "kit/headless.h"
+#include "kit/msg.h"
+#include "pasta.h"
+
+class OpenFiles : public PastaPrograma {
+protected:
+    void SetUp() override {
+        PastaPrograma::SetUp();
+        CRIA_ARQUIVOS(nullptr);
+    }
+    QString pastaDe(const QString& alias) {
+        return QFileInfo(engine::areas().area(alias).path()).absolutePath();
+    }
+};
+
+TEST_F(OpenFiles, AliasesMatchExactly) {
+    const struct {
+        const char* name;
+        QStringList pedidos;
+        QStringList abertos;  // in opening order
+    } casos[] = {
+        {"VB never opens VBF", {"VB"}, {"VB"}},
+        {"VBF never opens VB", {"VBF"}, {"VBF"}},
+        {"trailing blanks ignored", {"VB  "}, {"VB"}},
+        {"letter case counts", {"vb", "Cli"}, {}},
+        {"unknown ignored", {"XYZ", "CLI"}, {"CLI"}},
+        {"named twice, opened once", {"CLI", "CLI"}, {"CLI"}},
+        {"list order, not request order", {"VB", "GRC", "CLI"}, {"CLI", "VB", "GRC"}},
+        {"empty list", {}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.name);
+        OPEN_FILES(c.pedidos);
+        EXPECT_EQ(engine::areas().aliases(), c.abertos);
+        CLOSE_ALL();
+    }
+    EXPECT_FALSE(engine::netErr());
+}
+
+TEST_F(OpenFiles, TablesOpenFromTheirFolderInTheirMode) {
+    QTemporaryDir dados;
+    ASSERT_TRUE(QDir::setCurrent(dados.path()));
+    CRIA_ARQUIVOS(nullptr);
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    // A folder written Windows-style in config.ini reads as a folder here.
+    AMB().AMB_CPATH = QDir::toNativeSeparators(dados.path()).replace(QLatin1Char('/'), QLatin1Char('\\')) +
+                      QLatin1Char('\\');
+
+    OPEN_FILES({"CLI", "CLT", "CET", "CH1", "VBF"});
+    EXPECT_TRUE(ISOPEN("CLI"));
+    const QString d = QFileInfo(dados.path()).canonicalFilePath();
+    const QString p = QFileInfo(dir.path()).canonicalFilePath();
+    EXPECT_EQ(QFileInfo(pastaDe("CLI")).canonicalFilePath(), d);
+    EXPECT_EQ(QFileInfo(pastaDe("VBF")).canonicalFilePath(), d);
+    EXPECT_EQ(QFileInfo(pastaDe("CLT")).canonicalFilePath(), p);
+    EXPECT_EQ(QFileInfo(pastaDe("CET")).canonicalFilePath(), p);
+    EXPECT_EQ(engine::areas().area("CLI").mode(), engine::OpenMode::Shared);
+    EXPECT_EQ(engine::areas().area("CLT").mode(), engine::OpenMode::Exclusive);
+    EXPECT_EQ(engine::areas().area("CET").mode(), engine::OpenMode::Exclusive);
+    EXPECT_EQ(engine::areas().area("CH1").mode(), engine::OpenMode::Shared);
+    EXPECT_EQ(engine::areas().area("CLI").order(), 0);        // no order chosen yet
+    EXPECT_TRUE(QFile::exists(dados.filePath("TESTE.TXT")));  // the probe stays
+}
+
+TEST_F(OpenFiles, DataFolderWithoutGroupTableEndsTheProgram) {
+    QTemporaryDir dados;
+    AMB().AMB_CPATH = dados.path() + QLatin1Char('/');
+    kit::Script script;
+    EXPECT_THROW(OPEN_FILES({"CLI"}), kit::ProgramEnd);
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0].kind, QLatin1String("alert"));
+    EXPECT_EQ(script.messages()[0].title, QString::fromUtf8("Informação"));
+    EXPECT_EQ(
+        script.messages()[0].text,
+        QString::fromUtf8("Caminho da Rede Não Encontrado, Verifique se o Servidor está ligado ou se a rede "
+                          "está operacional."));
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());
+}
+
+TEST_F(OpenFiles, DataFolderThatCannotBeWrittenEndsTheProgram) {
+    QTemporaryDir dados;
+    ASSERT_TRUE(QFile::copy(arquivo("GRP00.DBF"), dados.filePath("GRP00.DBF")));
+    // A probe that cannot be created, whoever runs the test.
+    ASSERT_TRUE(QDir(dados.path()).mkdir("TESTE.TXT"));
+    AMB().AMB_CPATH = dados.path();
+    kit::Script script;
+    EXPECT_THROW(OPEN_FILES({}), kit::ProgramEnd);
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0].title, QString::fromUtf8("Informação"));
+    EXPECT_TRUE(script.messages()[0].text.startsWith(
+        QString::fromUtf8("O Caminho da rede foi encontrado, mas o campartilhamento não está deixando")));
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());
+}
+
+TEST_F(OpenFiles, TableHeldExclusiveElsewhereFailsQuietly) {
+    int pronto[2], fim[2];
+    ASSERT_EQ(pipe(pronto), 0);
+    ASSERT_EQ(pipe(fim), 0);
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        char c = 0;
+        auto t = engine::Table::open(arquivo("CLI00.DBF"), engine::OpenMode::Exclusive);
+        (void)!write(pronto[1], "x", 1);
+        (void)!read(fim[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(pronto[0], &c, 1), 1);
+    OPEN_FILES({"CLI", "GRP"});
+    EXPECT_TRUE(engine::netErr());
+    EXPECT_FALSE(ISOPEN("CLI"));
+    EXPECT_TRUE(ISOPEN("GRP"));  // the others still open
+    (void)!write(fim[1], "x", 1);
+    waitpid(filho, nullptr, 0);
+}
+
+TEST_F(OpenFiles, MissingTableGoesToTheErrorHandler) {
+    ASSERT_TRUE(QFile::remove(arquivo("GRC00.DBF")));
+    try {
+        OPEN_FILES({"GRC"});
+        FAIL() << "no error";
+    } catch (const engine::Error& e) {
+        EXPECT_EQ(e.kind(), engine::Error::Kind::NotFound);
+    }
+    EXPECT_FALSE(engine::netErr());
+}
