@@ -4,15 +4,15 @@
 
 #include <QString>
 
-QString RETORNASITUVB(const QString& situ);          // 10 characters
-QString RETORNAFORMAPVB(const QString& formaP);      // 8
-QString RETORNAFORMAPPDC(const QString& formaP);     // 8
-QString RETORNASITUPDC(const QString& situ);         // 9
-QString RETORNACHESITU(const QString& situ);         // 9 (received and issued cheques)
-QString RETORNA_MMCOPER(const QString& oper);        // 6
-QString RETORNA_SITUCOMIVEN(const QString& situ);    // 6
-QString RETORNA_MODULOCOMIVEN(const QString& op);    // 17
-QString RETORNA_SITUAVI(const QString& situ);        // 9, exact comparison
-QString RETORNA_SITULCO(const QString& situ);        // 7
-QString RETORNA_MODULOLCO(const QString& mod);       // 16, exact comparison
-QString RETORNAAI(const QString& ai);                // "Ativo" / "Inativo"
+QString RETORNASITUVB(const QString& situ);        // 10 characters
+QString RETORNAFORMAPVB(const QString& formaP);    // 8
+QString RETORNAFORMAPPDC(const QString& formaP);   // 8
+QString RETORNASITUPDC(const QString& situ);       // 9
+QString RETORNACHESITU(const QString& situ);       // 9 (received and issued cheques)
+QString RETORNA_MMCOPER(const QString& oper);      // 6
+QString RETORNA_SITUCOMIVEN(const QString& situ);  // 6
+QString RETORNA_MODULOCOMIVEN(const QString& op);  // 17
+QString RETORNA_SITUAVI(const QString& situ);      // 9, exact comparison
+QString RETORNA_SITULCO(const QString& situ);      // 7
+QString RETORNA_MODULOLCO(const QString& mod);     // 16, exact comparison
+QString RETORNAAI(const QString& ai);              // "Ativo" / "Inativo"

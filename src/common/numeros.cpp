@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-double ARRED(double value, int decimals)
-{
+double ARRED(double value, int decimals) {
     if (!std::isfinite(value)) return 0.0;
     const double scale = std::pow(10.0, decimals);
     const double scaled = value * scale;
@@ -13,8 +12,7 @@ double ARRED(double value, int decimals)
 
 double DIVIDE(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
 
-double VALTEXTO(const QString& text)
-{
+double VALTEXTO(const QString& text) {
     int i = 0;
     const int n = text.size();
     while (i < n && text.at(i).isSpace()) ++i;
@@ -40,8 +38,7 @@ double VALTEXTO(const QString& text)
 
 namespace {
 // xBase STRZERO of a whole number; asterisks when too wide.
-QString zeroFill(double n, int width)
-{
+QString zeroFill(double n, int width) {
     const double v = ARRED(n, 0);
     QString s = QString::number(std::abs(v), 'f', 0);
     if (v < 0) s.prepend(u'-');

@@ -1,17 +1,15 @@
 #include "common/parcelas.h"
 
+#include <cmath>
+
 #include "common/numeros.h"
 #include "common/texto.h"
 
-#include <cmath>
-
-double CALCULA_VAPAGAR(double valor, double pago, double desconto, double acrescimo)
-{
+double CALCULA_VAPAGAR(double valor, double pago, double desconto, double acrescimo) {
     return ARRED(valor + acrescimo - pago - desconto, 2);
 }
 
-double CALCULA_VBVPARC(double total, double juros, double entrada, int nParcelas, const QString& tipoJuros)
-{
+double CALCULA_VBVPARC(double total, double juros, double entrada, int nParcelas, const QString& tipoJuros) {
     const int n = nParcelas < 1 ? 1 : nParcelas;
     const double base = total - entrada;
     if (juros == 0.0) return base / n;

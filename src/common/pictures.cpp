@@ -1,11 +1,10 @@
 #include "common/pictures.h"
 
-#include "data/ambiente.h"
-
 #include <QString>
 
-void DEFINEPICTURES()
-{
+#include "data/ambiente.h"
+
+void DEFINEPICTURES() {
     // Used as written: the irregular commas and the leading blanks (which
     // widen the shown field) belong to the pictures.
     static const char* const table[10][4] = {

@@ -1,13 +1,12 @@
 // Quantity pictures for each number of quantity decimals.
+#include <gtest/gtest.h>
+
 #include "common/pictures.h"
 #include "data/ambiente.h"
 
-#include <gtest/gtest.h>
-
 namespace {
 
-TEST(QuantityPictures, EachDecimalsSetting)
-{
+TEST(QuantityPictures, EachDecimalsSetting) {
     struct {
         int casas;
         const char* q06;
@@ -37,8 +36,7 @@ TEST(QuantityPictures, EachDecimalsSetting)
     EXPECT_EQ(AMB().AMB_PICTUREQ11, "@E 9999,999.99");
 }
 
-TEST(QuantityPictures, OutOfRangeKeepsThePictures)
-{
+TEST(QuantityPictures, OutOfRangeKeepsThePictures) {
     resetAMB();
     AMB().AMB_CASASQ = 3;
     DEFINEPICTURES();

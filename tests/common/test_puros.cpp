@@ -1,10 +1,10 @@
 // Check digits, decoders, number helpers and instalment arithmetic.
+#include <gtest/gtest.h>
+
 #include "common/decodifica.h"
 #include "common/digitos.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,8 +14,7 @@ struct DigitCase {
     bool ok;
 };
 
-TEST(CheckDigits, CPF)
-{
+TEST(CheckDigits, CPF) {
     const DigitCase cases[] = {
         {"valid", "52998224725", true},
         {"valid_trailing_blanks", "52998224725    ", true},
@@ -30,8 +29,7 @@ TEST(CheckDigits, CPF)
     for (const auto& c : cases) EXPECT_EQ(VCPF(QString::fromLatin1(c.text)), c.ok) << c.name;
 }
 
-TEST(CheckDigits, CNPJ)
-{
+TEST(CheckDigits, CNPJ) {
     const DigitCase cases[] = {
         {"valid", "11222333000181", true},
         {"valid_other", "04252011000110", true},
@@ -44,24 +42,20 @@ TEST(CheckDigits, CNPJ)
     for (const auto& c : cases) EXPECT_EQ(VCNPJ(QString::fromLatin1(c.text)), c.ok) << c.name;
 }
 
-TEST(CheckDigits, EAN13)
-{
+TEST(CheckDigits, EAN13) {
     struct {
         const char* name;
         const char* text;
         const char* digit;
     } cases[] = {
-        {"twelve_zeros", "000000000000", "0"},
-        {"weighted_sum_89", "400638133393", "1"},
-        {"weighted_sum_73", "789100031550", "7"},
-        {"only_first_twelve_count", "4006381333931999", "1"},
+        {"twelve_zeros", "000000000000", "0"},    {"weighted_sum_89", "400638133393", "1"},
+        {"weighted_sum_73", "789100031550", "7"}, {"only_first_twelve_count", "4006381333931999", "1"},
         {"short_text_pads_zeros", "4", "6"},
     };
     for (const auto& c : cases) EXPECT_EQ(DIGITOCODBAR(QString::fromLatin1(c.text)), c.digit) << c.name;
 }
 
-TEST(Decoders, FixedWidthsAndComparisons)
-{
+TEST(Decoders, FixedWidthsAndComparisons) {
     struct {
         const char* name;
         QString got;
@@ -96,8 +90,7 @@ TEST(Decoders, FixedWidthsAndComparisons)
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
 
-TEST(Numbers, RoundingDivisionAndCodes)
-{
+TEST(Numbers, RoundingDivisionAndCodes) {
     EXPECT_DOUBLE_EQ(ARRED(1.005), 1.01);
     EXPECT_DOUBLE_EQ(ARRED(-1.005), -1.01);
     EXPECT_DOUBLE_EQ(ARRED(318.3624), 318.36);
@@ -115,8 +108,7 @@ TEST(Numbers, RoundingDivisionAndCodes)
     EXPECT_DOUBLE_EQ(VALTEXTO(" -12.5abc"), -12.5);
 }
 
-TEST(Instalments, ThreeRules)
-{
+TEST(Instalments, ThreeRules) {
     EXPECT_DOUBLE_EQ(CALCULA_VBVPARC(1000, 0, 100, 3, "C"), 300.0);
     EXPECT_DOUBLE_EQ(CALCULA_VBVPARC(1000, 0, 100, 3, "A"), 300.0);
     EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, "C"), 900 * 1.02 * 1.02 * 1.02 / 3, 1e-9);

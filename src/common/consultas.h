@@ -1,0 +1,62 @@
+// Code-to-name lookups. The PEGA_ routines are the checks on leaving a code
+// field: they normalise the typed code, look it up, show its name in the
+// name field, and refuse (with a warning, clearing both fields) a code not
+// on file or, when asked, an inactive one. The RETORNA routines are silent:
+// a text, an id or a list, with a blank, -1 or 0 fall-back when nothing is
+// found. Tables not open yet are opened and closed again.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kit {
+class Dialog;
+}
+
+// Field checks: `cod` and `nome` are ids of the dialog's fields.
+bool PEGA_NOMECLI(kit::Dialog& d, const QString& cod, const QString& nome, bool testaInativo = false);
+bool PEGA_NOMEFANTACLI(kit::Dialog& d, const QString& cod, const QString& nome, const QString& fanta,
+                       bool testaInativo = false);
+bool PEGA_NOMEFOR(kit::Dialog& d, const QString& cod, const QString& nome);
+bool PEGA_NOMEVEN(kit::Dialog& d, const QString& cod, const QString& nome);
+// Also puts the salesperson's receivables commission (VEN_ComiCR) into the
+// field `comi`, 0 when the code is not on file.
+bool PEGA_NOMEVENCOMI(kit::Dialog& d, const QString& cod, const QString& nome, const QString& comi);
+bool PEGA_DESCPRO(kit::Dialog& d, const QString& cod, const QString& nome);
+bool PEGA_DESCSER(kit::Dialog& d, const QString& cod, const QString& nome);
+bool PEGA_DESCGRP(kit::Dialog& d, const QString& cod, const QString& nome);
+bool PEGA_DESCGRF(kit::Dialog& d, const QString& cod, const QString& nome);
+bool PEGA_DESCGRC(kit::Dialog& d, const QString& cod, const QString& nome);
+bool PEGA_NOMEUSU(kit::Dialog& d, const QString& cod, const QString& nome);
+bool PEGA_NOMECON(kit::Dialog& d, const QString& cod, const QString& nome, bool testaInativo = false);
+
+// Silent lookups (codes as stored).
+QString RETORNA_NOMECLI(const QString& cod);
+QString RETORNA_RAZAOFOR(const QString& cod);
+QString RETORNA_NOMEVEN(const QString& cod);
+QString RETORNA_DESCPRO(const QString& cod);
+QString RETORNA_UNIDPRO(const QString& cod);
+QString RETORNA_LOCALPRO(const QString& cod);
+QString RETORNA_LOCALPROOS(const QString& cod, const QString& tipo);  // 10 blanks for services ("S")
+QString RETORNA_DESCPS(const QString& cod, const QString& tipo);      // "P" product, else service
+QString RETORNA_DESCGRP(const QString& cod);
+QString RETORNA_DESCGRF(const QString& cod);
+QString RETORNA_DESCGRC(const QString& cod);
+QString RETORNA_NOMECON(const QString& cod);
+QString RETORNACODIGONOMEBANCOBYID(double id);  // "nnn/name", 54 characters
+double RETORNACODIGOBANCOBYID(double id);       // -1 when not found
+double RETORNAIDCOB(const QString& apelido);    // -1 when not found
+QString RETORNAAPELIDOCOB(double id);
+QString RETORNA_DESCGPA(double id);
+QString RETORNA_DESCGRE(double id);
+QString RETORNA_DESCSGP(double id);
+QString RETORNA_DESCSGR(double id);
+double RETORNA_IDGPA(const QString& desc);  // 0 when not found
+double RETORNA_IDGRE(const QString& desc);
+double RETORNA_IDSGP(double idGrupo, const QString& desc);
+double RETORNA_IDSGR(double idGrupo, const QString& desc);
+// Descriptions in folded order, 50 blanks first when `branco`.
+QStringList RETORNAARRAYGPA(bool branco);
+QStringList RETORNAARRAYGRE(bool branco);
+QStringList RETORNAARRAYSGP(double idGrupo, bool branco);
+QStringList RETORNAARRAYSGR(double idGrupo, bool branco);

@@ -1,0 +1,105 @@
+#include "common/empresa.h"
+
+#include <utility>
+
+#include "common/abertura.h"
+#include "common/validacoes.h"
+#include "data/arquivos.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
+
+namespace {
+
+const QString kEMP = QStringLiteral("EMP");
+
+// Field name, caption and width, in dialog order.
+struct Campo {
+    QString DadosEmpresa::*membro;
+    const char* campo;
+    const char* rotulo;
+    int largura;
+};
+
+const Campo kCampos[] = {
+    {&DadosEmpresa::EMP_Nome, "EMP_Nome", "Nome da Empresa", 80},
+    {&DadosEmpresa::EMP_CNPJ, "EMP_CNPJ", "CNPJ/CPF", 18},
+    {&DadosEmpresa::EMP_Ender, "EMP_Ender", "Endereço", 50},
+    {&DadosEmpresa::EMP_Bairro, "EMP_Bairro", "Bairro", 30},
+    {&DadosEmpresa::EMP_Cid, "EMP_Cid", "Cidade", 30},
+    {&DadosEmpresa::EMP_UF, "EMP_UF", "UF", 2},
+    {&DadosEmpresa::EMP_Fone, "EMP_Fone", "Telefone", 15},
+    {&DadosEmpresa::EMP_Email, "EMP_Email", "Email", 80},
+    {&DadosEmpresa::EMP_HomeP, "EMP_HomeP", "Home Page", 80},
+    {&DadosEmpresa::EMP_OBS, "EMP_OBS", "Observações", 300},
+};
+
+}  // namespace
+
+DadosEmpresa LE_EMP() {
+    DadosEmpresa e;
+    AbreSeFechada tabelas({kEMP});
+    engine::Table& t = tabelas[kEMP];
+    t.goTop();
+    if (t.eof()) return e;
+    for (const Campo& c : kCampos) e.*c.membro = t.str(QString::fromLatin1(c.campo));
+    return e;
+}
+
+bool GRAVA_EMP(const DadosEmpresa& dados) {
+    AbreSeFechada tabelas({kEMP});
+    engine::Table& t = tabelas[kEMP];
+    t.goTop();
+    bool locked = false;
+    if (t.eof()) {
+        // A table left without its row gets it back.
+        locked = t.append();
+        if (locked) t.setValue(QStringLiteral("EMP_Codigo"), QStringLiteral("001"));
+    } else {
+        locked = t.lock();
+    }
+    if (!locked) {
+        kit::MsgStop(QStringLiteral("Os dados da empresa estão em uso em outra estação e não foram gravados. "
+                                    "Tente novamente."),
+                     QStringLiteral("Informação"));
+        return false;
+    }
+    for (const Campo& c : kCampos) t.setValue(QString::fromLatin1(c.campo), dados.*c.membro);
+    t.commit();
+    t.unlock();
+    kit::MsgInfo(QStringLiteral("Dados Atualizados com Sucesso"), QStringLiteral("Informação"));
+    return true;
+}
+
+void DADOS_EMP() {
+    if (!ISOPEN(kEMP)) OPEN_FILES({kEMP});
+    const DadosEmpresa atual = LE_EMP();
+
+    kit::Dialog d(QStringLiteral("fDados_EMP"), QStringLiteral("Alteração dos Dados da Empresa"));
+    d.heading(QStringLiteral("Dados da Empresa"));
+    for (const Campo& c : kCampos) {
+        const QString id = QString::fromLatin1(c.campo);
+        const bool memo = id == QStringLiteral("EMP_OBS");
+        kit::Field& f =
+            d.field(id, QString::fromUtf8(c.rotulo), memo ? kit::FieldKind::Memo : kit::FieldKind::Text)
+                .value(atual.*c.membro);
+        if (memo) {
+            f.lines(5).onChange([](kit::Dialog& dl) { TESTATAM(300, dl.text(QStringLiteral("EMP_OBS"))); });
+        } else {
+            f.width(c.largura);
+        }
+    }
+    d.button(QStringLiteral("Gravar"), QStringLiteral("&Gravar"))
+        .picture(QStringLiteral("bmpgravar"))
+        .action([](kit::Dialog& dl) {
+            DadosEmpresa novo;
+            for (const Campo& c : kCampos) novo.*c.membro = dl.text(QString::fromLatin1(c.campo));
+            if (GRAVA_EMP(novo)) dl.close(1);
+        });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("&Fechar"))
+        .picture(QStringLiteral("bmpfechar"))
+        .cancel()
+        .action([](kit::Dialog& dl) { dl.close(0); });
+    d.onInit([](kit::Dialog& dl) { dl.setFocusNow(QStringLiteral("EMP_Nome")); });
+    d.exec();
+    CLOSE_ALL();
+}

@@ -1,0 +1,76 @@
+// Record numbering: the next code of a register or document is the highest
+// code in code order plus one, zero-filled to the field's width; number ids
+// are the highest id plus one. Proposals read the shared table without a
+// lock; the save-time routines draw the code under the table's next-code
+// lock and append the row in the same step, so two workstations never store
+// the same code.
+//
+// Field checks take the dialog and the ids of its fields: the code field's
+// value is read from and written back to the dialog.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace kit {
+class Dialog;
+class Browse;
+}  // namespace kit
+
+// Next text code of a series: the last row of `order`, its `field` as a
+// number plus one, zero-filled to `width` (1 for an empty table).
+QString PROXCOD(const QString& alias, int width, const QString& field, int order = 1);
+// Next code of one kind of VB00 ("V" sales, "S" service orders): order 1
+// limited to that kind.
+QString PROXCODVBOS(const QString& alias, int width, const QString& field, const QString& kind);
+
+// Puts the next code into the dialog's field `ctrl` and focuses it; true.
+bool BUSCA_PROXCOD(kit::Dialog& d, const QString& alias, int width, const QString& ctrl, const QString& field,
+                   int order = 1);
+// Check on leaving a code field of a new record: zero-fills the typed code;
+// when it is taken, warns, proposes the next code and fails.
+bool EXISTECOD(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
+               const QString& field);
+
+bool BUSCA_PROXCODVBOS(kit::Dialog& d, const QString& alias, int width, const QString& ctrl,
+                       const QString& field, const QString& kind);
+bool EXISTECODVBOS(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
+                   const QString& field, const QString& kind);
+
+// Number series (ids and the bank number).
+double GETNEXTID(const QString& alias, const QString& field, int order);
+bool BUSCAPROXCODNUMERICO(kit::Dialog& d, const QString& alias, const QString& ctrl, const QString& field,
+                          int order);
+bool EXISTECODNUMERICO(kit::Dialog& d, const QString& ctrl, const QString& alias, int order,
+                       const QString& field);
+
+// Uniqueness of a code that may belong to the row being edited (its id in
+// `idField` equal to `id`): fails without proposing a code when another row
+// holds it.
+bool EXISTECODID(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
+                 const QString& field, double id, const QString& idField);
+
+// Grid positioning of the quick searches: soft seek of `value` in `order`
+// (the last row when it runs past the end), then the grid is repainted.
+// BUSCAOLDORDEM seeks in `order` but leaves the table in its own order.
+void BUSCA(const QString& alias, int order, const QVariant& value, kit::Browse* grid);
+void BUSCAOLDORDEM(const QString& alias, int order, const QVariant& value, kit::Browse* grid);
+
+// Save time ------------------------------------------------------------
+// Appends the new row of a numbered series, with its code already set and
+// committed, under the next-code lock. `codigo` is zero-filled; when it is
+// found taken in `ordemBusca` the next code (from `ordemProx`) replaces it and
+// `trocou` is set. The row stays locked for the caller to fill, commit and
+// unlock; once its log line is written the caller announces a changed code
+// with AVISO_NOVOCODIGO. False (nothing appended) when the append was refused.
+bool APPENDCODIGO(const QString& alias, int width, const QString& field, QString& codigo, bool& trocou,
+                  int ordemBusca = 1, int ordemProx = 1);
+// The same for VB00: the kind letter leads the sought key, the next code is
+// drawn within the kind, and `kindField` of the new row gets the kind.
+bool APPENDCODIGOVBOS(const QString& alias, int width, const QString& field, const QString& kind,
+                      QString& codigo, bool& trocou, const QString& kindField = QStringLiteral("VB_VS"));
+// Appends a row of a number-id series with the next id set and committed;
+// returns the id, or 0 when the append was refused. The row stays locked.
+double APPENDID(const QString& alias, const QString& idField, int order = 1);
+// "Novo Código:" and the code, in an information box ("Aviso !" in most registers).
+void AVISO_NOVOCODIGO(const QString& codigo, const QString& titulo = QStringLiteral("Aviso !"));

@@ -1,0 +1,203 @@
+#include "common/validacoes.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include "common/numeros.h"
+#include "common/texto.h"
+#include "data/ambiente.h"
+#include "engine/table.h"
+#include "kit/dialog.h"
+#include "kit/kit.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+
+namespace {
+
+const QString kInfo = QStringLiteral("Informação");
+
+void caretToStart(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setCursorPosition(0);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        p->moveCursor(QTextCursor::Start);
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        t->moveCursor(QTextCursor::Start);
+    }
+}
+
+QString tituloDias(const QString& espacamento, const QString& numeroDias) {
+    return IGUAL(espacamento, numeroDias) ? QStringLiteral("Nro.Dias") : QStringLiteral("Todo Dia");
+}
+
+}  // namespace
+
+bool CHECADATAFINAL(kit::Dialog& d, const QDate& inicio, const QString& fim) {
+    const QDate f = d.date(fim);
+    if (f.isNull() || inicio.isNull() || inicio <= f) return true;
+    kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"), kInfo);
+    d.setValue(fim, QDate());
+    XSETFOCUS(d, fim);
+    return false;
+}
+
+bool CHECADIA31(kit::Dialog& d, const QString& dia, const QString& espacamento) {
+    const double v = d.num(dia);
+    if (!IGUAL(espacamento, QStringLiteral("Todo Dia")) || (v >= 1 && v <= 31)) return true;
+    kit::MsgAlert(
+        QStringLiteral("Para que os vencimentos fiquem corretos é necessário escolher um dia entre 1 e 31."),
+        kInfo);
+    d.setValue(dia, 1.0);
+    return false;
+}
+
+QString TITDN(kit::Dialog& d, const QString& espacamento, const QString& rotulo) {
+    const QString t = tituloDias(espacamento, QStringLiteral("Número de Dias"));
+    if (!rotulo.isEmpty()) d.setCaption(rotulo, t);
+    return t;
+}
+
+QString TITDNVB(kit::Dialog& d, const QString& espacamento, const QString& rotulo) {
+    const QString t = tituloDias(espacamento, QStringLiteral("Nro. de Dias"));
+    if (!rotulo.isEmpty()) d.setCaption(rotulo, t);
+    return t;
+}
+
+bool CHECAEV(kit::Dialog& d, const QString& entrada, double total) {
+    if (d.num(entrada) <= total) return true;
+    kit::MsgAlert(QStringLiteral("A Entrada precisa ser menor ou igual ao valor total."), kInfo);
+    d.setValue(entrada, 0.0);
+    return false;
+}
+
+bool CHECAVALORENTRADA(kit::Dialog& d, const QString& entrada, double aPagar) {
+    if (d.num(entrada) <= aPagar) return true;
+    kit::MsgInfo(QStringLiteral("O valor da entrada deve ser menor que o valor total a ser pago."), kInfo);
+    d.setValue(entrada, 0.0);
+    return false;
+}
+
+bool CHECAEXISTEVEN(kit::Dialog& d, const QString& codVen, const QString& comissao) {
+    if (!d.isEnabled(comissao)) return false;
+    if (d.text(codVen).trimmed().isEmpty() && d.num(comissao) != 0.0) {
+        kit::MsgAlert(
+            QStringLiteral("Para colocar um valor de comissão é necessário colocar o vendedor/funcionário "
+                           "que receberá a comissão."),
+            kInfo);
+        d.setValue(comissao, 0.0);
+        XSETFOCUS(d, comissao);
+    }
+    return true;
+}
+
+QString TESTATAM(int maximo, const QString& texto) {
+    QString t = texto;
+    while (t.endsWith(u' ')) t.chop(1);
+    if (t.size() > maximo)
+        kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") +
+                          ALINHADIR(QString::number(maximo), 10) + QStringLiteral(" Caracteres"),
+                      QStringLiteral("Limite de Caracteres !!"));
+    return QString();
+}
+
+bool FORMATA_HORA(kit::Dialog& d, const QString& hora) {
+    const QString text = d.text(hora);
+    auto part = [&](int pos) {
+        const QString p = text.mid(pos, 2);
+        return p.trimmed().isEmpty() ? 0.0 : VALTEXTO(p);
+    };
+    const double h = part(0);
+    const double m = part(3);
+    if (h < 0 || m < 0 || h >= 24 || m >= 60) {
+        kit::MsgAlert(QStringLiteral("Horário inválido, digite um horário válido entre 0:00 e 23:59"), kInfo);
+        d.setValue(hora, QStringLiteral("00:00"));
+        return false;
+    }
+    d.setValue(hora, ZEROCOD(QString::number(h, 'f', 0), 2) + u':' + ZEROCOD(QString::number(m, 'f', 0), 2));
+    return true;
+}
+
+bool CHECA_QUANTVBOS(kit::Dialog& d, const QString& codPro, const QString& quant, double estoque) {
+    const double q = d.num(quant);
+    if (IGUAL(AMB().AMB_ESTQMENORVB, QStringLiteral("S")) || codPro.trimmed().isEmpty() || q == 0.0)
+        return true;
+    const QString pic = AMB().AMB_PICTUREQ15;
+    if (q > estoque) {
+        kit::MsgAlert(QStringLiteral("Quantidade insuficiente em estoque, este produto possui apenas:") +
+                          kit::TRANSFORM(estoque, pic) + QStringLiteral(" em estoque"),
+                      kInfo);
+        d.setValue(quant, 0.0);
+        return false;
+    }
+    // Quantities of the same product already in the document and still to
+    // leave stock at finalisation.
+    engine::Table& ivb = engine::areas().area(QStringLiteral("IVB"));
+    const int recno = ivb.recNo();
+    const QString code = codPro.trimmed();
+    double soma = 0.0;
+    for (ivb.goTop(); !ivb.eof(); ivb.skip()) {
+        if (ivb.str(QStringLiteral("IVB_CodPro")).trimmed() == code &&
+            IGUAL(ivb.str(QStringLiteral("IVB_Tipo")), QStringLiteral("P")) &&
+            IGUAL(ivb.str(QStringLiteral("IVB_Baixou")), QStringLiteral("N")))
+            soma += ivb.num(QStringLiteral("IVB_Quant"));
+    }
+    if (recno <= ivb.recCount()) ivb.goTo(recno);
+    soma = ARRED(soma, 3);
+    if (ARRED(soma + q, 3) > estoque) {
+        kit::MsgAlert(QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:") +
+                          kit::TRANSFORM(ARRED(estoque - soma, 3), pic) +
+                          QStringLiteral(" em estoque, sendo que já está cadastrada:") +
+                          kit::TRANSFORM(soma, pic),
+                      kInfo);
+        d.setValue(quant, 0.0);
+        return false;
+    }
+    return true;
+}
+
+QString XSETFOCUS(kit::Dialog& d, const QString& campo) {
+    d.setFocusNow(campo);
+    if (QWidget* w = d.fieldWidget(campo)) {
+        // Again after the dialog has finished its own focus handling.
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(10, w, [target] {
+            if (!target) return;
+            target->setFocus(Qt::OtherFocusReason);
+            caretToStart(target);
+        });
+    }
+    return QString();
+}
+
+QString XSETFOCUS(QWidget* controle) {
+    if (!controle) return QString();
+    QPointer<QWidget> target(controle);
+    QTimer::singleShot(10, controle, [target] {
+        if (!target) return;
+        target->setFocus(Qt::OtherFocusReason);
+        caretToStart(target);
+    });
+    return QString();
+}
+
+QStringList& ABREURL_ABERTAS() {
+    static QStringList list;
+    return list;
+}
+
+bool ABREURL(const QString& endereco) {
+    const QString a = endereco.trimmed();
+    // The address goes to the handler as one argument; one that could be read
+    // as an option is refused.
+    if (a.isEmpty() || a.startsWith(u'-')) return false;
+    if (kit::headless()) {
+        ABREURL_ABERTAS() << a;
+        return true;
+    }
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {a});
+}
