@@ -113,35 +113,6 @@ bool Dialog::next() { return true; }
 QWidget* Dialog::widget() const { return nullptr; }
 QWidget* Dialog::fieldWidget(const QString&) const { return nullptr; }
 
-QColor rowBackground(int keyNo, bool selected) {
-    if (selected) return Qt::white;
-    return keyNo % 2 ? QColor(255, 255, 215) : QColor(255, 255, 254);
-}
-struct Browse::Impl { engine::Table* t; };
-Browse::Browse(engine::Table& t) : d(new Impl{&t}) {}
-Browse::~Browse() = default;
-Browse& Browse::column(const QString&, CellFn, const QString&, int) { return *this; }
-Browse& Browse::column(const QString&, const QString&, const QString&, int) { return *this; }
-Browse& Browse::redWhen(RowRule) { return *this; }
-Browse& Browse::onChange(RowFn) { return *this; }
-Browse& Browse::onActivate(RowFn) { return *this; }
-Browse& Browse::rowHeight(int) { return *this; }
-engine::Table& Browse::table() const { return *d->t; }
-void Browse::refresh() {}
-void Browse::setOrder(int) {}
-void Browse::setEnabled(bool) {}
-bool Browse::isEnabled() const { return true; }
-int Browse::rowCount() const { return 0; }
-int Browse::currentRow() const { return -1; }
-bool Browse::select(int) { return false; }
-void Browse::activate() {}
-QString Browse::cell(int, int) const { return {}; }
-bool Browse::isRed(int) const { return false; }
-QColor Browse::background(int) const { return {}; }
-int Browse::columnCount() const { return 0; }
-QString Browse::header(int) const { return {}; }
-QAbstractItemModel* Browse::model() const { return nullptr; }
-QWidget* Browse::widget() const { return nullptr; }
 
 struct Menu::Impl { QString caption; };
 Menu& Menu::item(const QString&, Action, bool) { return *this; }
