@@ -421,6 +421,7 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
     if (QFileInfo::exists(ip)) {
         d.idxPath = ip;
         d.idx = IndexFile::open(ip, QFileInfo(p).fileName().toUpper());
+        d.idx->setExclusive(mode == OpenMode::Exclusive);
         RowView schema(f, d.blank.data());
         for (int n = 1; n <= d.idx->orderCount(); ++n) {
             Impl::Order o;
@@ -453,6 +454,7 @@ void Table::Impl::rebuild() {
     constexpr uint32_t kChunk = 4096;
     const uint32_t rl = d.dbf->rowLength();
     std::vector<char> chunk(size_t(kChunk) * rl);
+    d.idx->clear();   // a fresh file: nothing of a damaged tree survives
     for (size_t i = 0; i < d.orders.size(); ++i) {
         const Impl::Order& o = d.orders[i];
         std::vector<IndexEntry> entries;
@@ -509,6 +511,7 @@ void Table::createIndex(const QList<OrderDef>& defs) {
     d.cur = 0;
     d.gen = ~uint64_t(0);
     d.idx = IndexFile::create(ip, QFileInfo(d.file()).fileName().toUpper(), metas);
+    d.idx->setExclusive(true);
     d.idxPath = ip;
     d.idx->beginWrite();
     try {

@@ -1,0 +1,328 @@
+// Orders over a small table: seeks, soft seeks, scopes and wildcard seeks as
+// behaviour tables; descending and conditional orders; index upkeep on writes.
+#include "test_table_fixture.h"
+
+#include <QFile>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+enum { kCode = 1, kName, kDate, kCodeDesc, kDateCode, kCobM };
+
+class Orders : public TempFolder {
+protected:
+    QString path;
+    std::unique_ptr<Table> t;
+
+    void SetUp() override {
+        TempFolder::SetUp();
+        path = file("CLI00.DBF");
+        Table::create(path, customerFields());
+        t = Table::open(path, OpenMode::Exclusive);
+        struct Row {
+            const char* code;
+            const char* name;
+            QDate date;
+            bool cobm;
+        } rows[] = {
+            {"000003", "Maria", QDate(2020, 1, 5), true},   // 1
+            {"000001", "Ana", QDate(2020, 1, 3), false},    // 2
+            {"000002", "José", QDate(2020, 1, 3), false},   // 3
+            {"000010", "ana", QDate(2020, 2, 1), true},     // 4
+            {"000005", "Beto", QDate(), false},             // 5
+            {"000004", "Carla", QDate(2020, 1, 4), true},   // 6, deleted below
+        };
+        for (const Row& r : rows) {
+            ASSERT_TRUE(t->append());
+            t->setValue("CLI_Codigo", r.code);
+            t->setValue("CLI_Nome", QString::fromUtf8(r.name));
+            t->setValue("CLI_Data", r.date);
+            t->setValue("CLI_CobM", r.cobm);
+        }
+        t->createIndex({{"CLI001", "CLI_Codigo", "", false},
+                        {"CLI002", "UPPER(CLI_Nome)", "", false},
+                        {"CLI003", "CLI_Data", "", false},
+                        {"CLI004", "CLI_Codigo", "", true},
+                        {"CLI005", "DTOS(CLI_Data)+CLI_Codigo", "", false},
+                        {"CLI006", "CLI_Codigo", "CLI_CobM", false}});
+        t->goTo(6);
+        t->deleteRow();
+    }
+
+    QList<int> walk() {
+        QList<int> seen;
+        for (t->goTop(); !t->eof(); t->skip()) seen << t->recNo();
+        return seen;
+    }
+    QList<int> walkBack() {
+        QList<int> seen;
+        for (t->goBottom(); !t->bof() && !t->eof(); t->skip(-1)) seen << t->recNo();
+        return seen;
+    }
+};
+
+}  // namespace
+
+TEST_F(Orders, WalksInKeyOrderWithDeletedRowsHidden) {
+    struct Case {
+        const char* name;
+        int order;
+        QList<int> rows;
+    } cases[] = {
+        {"physical", 0, {1, 2, 3, 4, 5}},
+        {"code", kCode, {2, 3, 1, 5, 4}},
+        {"folded name, equal keys in record order", kName, {2, 4, 5, 3, 1}},
+        {"date, blank first", kDate, {5, 2, 3, 1, 4}},
+        {"code descending", kCodeDesc, {4, 5, 1, 3, 2}},
+        {"date text + code", kDateCode, {5, 2, 3, 1, 4}},
+        {"only rows meeting the condition", kCobM, {1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t->setOrder(c.order);
+        EXPECT_EQ(walk(), c.rows);
+        QList<int> back = c.rows;
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(walkBack(), back);
+        EXPECT_EQ(t->keyCount(), c.rows.size());
+        t->goTop();
+        for (int i = 0; i < c.rows.size(); ++i, t->skip()) EXPECT_EQ(t->keyNo(), i + 1);
+        EXPECT_EQ(t->keyNo(), 0);
+        t->goTop();
+        t->skip(-1);
+        EXPECT_TRUE(t->bof());
+        EXPECT_EQ(t->recNo(), c.rows.first());
+    }
+    EXPECT_EQ(t->recCount(), 6);
+}
+
+TEST_F(Orders, Seeks) {
+    struct Case {
+        const char* name;
+        int order;
+        QVariant key;
+        bool soft, last;
+        bool found;
+        int recno;   // 0: at the end
+    } cases[] = {
+        {"whole code", kCode, "000002", false, false, true, 3},
+        {"prefix finds the first", kCode, "00000", false, false, true, 2},
+        {"prefix, last match", kCode, "00000", false, true, true, 5},
+        {"empty key finds the first", kCode, "", false, false, true, 2},
+        {"deleted row's code not found", kCode, "000004", false, false, false, 0},
+        {"soft stops at the next greater", kCode, "000004", true, false, false, 5},
+        {"soft past the end", kCode, "9", true, false, false, 0},
+        {"equal keys: first appended", kName, "ANA", false, false, true, 2},
+        {"equal keys: last appended", kName, "ANA", false, true, true, 4},
+        {"folded key is not sought folded", kName, "ana", false, false, false, 0},
+        {"accented key", kName, QStringLiteral("JOSÉ"), false, false, true, 3},
+        {"soft between names", kName, "C", true, false, false, 3},
+        {"date equals", kDate, QDate(2020, 1, 3), false, false, true, 2},
+        {"date equals, last", kDate, QDate(2020, 1, 3), false, true, true, 3},
+        {"date missing", kDate, QDate(2020, 1, 4), false, false, false, 0},
+        {"date soft", kDate, QDate(2020, 1, 4), true, false, false, 1},
+        {"descending: first in walk order", kCodeDesc, "0000", false, false, true, 4},
+        {"descending soft goes downwards", kCodeDesc, "000004", true, false, false, 1},
+        {"composite text key", kDateCode, "20200103000002", false, false, true, 3},
+        {"conditional order hides others", kCobM, "000001", false, false, false, 0},
+        {"conditional order", kCobM, "000010", false, false, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t->setOrder(c.order);
+        EXPECT_EQ(t->seek(c.key, c.soft, c.last), c.found);
+        EXPECT_EQ(t->found(), c.found);
+        EXPECT_EQ(t->eof(), c.recno == 0);
+        EXPECT_EQ(t->recNo(), c.recno == 0 ? 7 : c.recno);
+    }
+    t->setOrder(kCode);
+    t->seek("000005");
+    EXPECT_EQ(t->keyValue().toString(), QString("000005"));
+    t->setOrder(0);
+    EXPECT_THROW(t->seek("1"), Error);
+}
+
+TEST_F(Orders, Scopes) {
+    struct Case {
+        const char* name;
+        int order;
+        QVariant top, bottom;
+        QList<int> rows;
+    } cases[] = {
+        {"codes from-to", kCode, "000002", "000005", {3, 1, 5}},
+        {"cut to the bounds' length", kCode, "00000", "00000", {2, 3, 1, 5}},
+        {"names A to B", kName, "A", "B", {2, 4, 5}},
+        {"dates", kDate, QDate(2020, 1, 3), QDate(2020, 1, 31), {2, 3, 1}},
+        {"composite by date text", kDateCode, "20200101", "20200131", {2, 3, 1}},
+        {"descending: top is the high end", kCodeDesc, "000005", "000002", {5, 1, 3}},
+        {"nothing inside", kCode, "X", "Z", {}},
+        {"conditional", kCobM, "000001", "000005", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t->setOrder(c.order);
+        t->setScope(c.top, c.bottom);
+        EXPECT_EQ(t->eof(), c.rows.isEmpty());
+        EXPECT_EQ(walk(), c.rows);
+        QList<int> back = c.rows;
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(walkBack(), back);
+        EXPECT_EQ(t->keyCount(), c.rows.size());
+        if (!c.rows.isEmpty()) {
+            t->goBottom();
+            EXPECT_EQ(t->keyNo(), c.rows.size());
+        }
+        t->clearScope();
+        EXPECT_GE(t->keyCount(), c.rows.size());
+    }
+    // A seek outside the scope is not found.
+    t->setOrder(kCode);
+    t->setScope("000002", "000003");
+    EXPECT_FALSE(t->seek("000001"));
+    EXPECT_TRUE(t->seek("000003"));
+}
+
+TEST_F(Orders, WildcardSeek) {
+    t->setOrder(kName);
+    struct Step {
+        const char* pattern;
+        bool fromCurrent;
+        bool found;
+        int recno;
+    } steps[] = {
+        {"*NA", false, true, 2},
+        {"*NA", true, true, 4},
+        {"*NA", true, false, 0},
+        {"J?S*", false, true, 3},
+        {"M*", false, true, 1},
+        {"B?TO", false, true, 5},
+        {"BET", false, false, 0},   // the whole key must match
+        {"X*", false, false, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.pattern);
+        EXPECT_EQ(t->wildSeek(s.pattern, s.fromCurrent), s.found);
+        EXPECT_EQ(t->recNo(), s.found ? s.recno : 7);
+    }
+}
+
+TEST_F(Orders, WritesKeepEveryOrderInStep) {
+    t->setOrder(kCode);
+    ASSERT_TRUE(t->seek("000001"));
+    t->setValue("CLI_Codigo", "000020");
+    t->setValue("CLI_CobM", true);
+    t->commit();
+    EXPECT_EQ(t->recNo(), 2);   // the changed row stays current, now at its new place
+    t->skip();
+    EXPECT_TRUE(t->eof());
+    EXPECT_FALSE(t->seek("000001"));
+    EXPECT_TRUE(t->seek("000020"));
+    t->setOrder(kCobM);
+    EXPECT_EQ(walk(), QList<int>({1, 4, 2}));
+
+    t->goTo(4);
+    t->deleteRow();
+    t->setOrder(kName);
+    EXPECT_EQ(walk(), QList<int>({2, 5, 3, 1}));
+    t->goTo(4);
+    t->recall();
+    EXPECT_EQ(walk(), QList<int>({2, 4, 5, 3, 1}));
+
+    // Appended rows enter every order once committed.
+    ASSERT_TRUE(t->append());
+    t->setValue("CLI_Codigo", "000000");
+    t->setValue("CLI_Nome", "Zé");
+    t->unlock();
+    t->setOrder(kCode);
+    t->goTop();
+    EXPECT_EQ(t->recNo(), 7);
+    t->setOrder(kName);
+    t->goBottom();
+    EXPECT_EQ(t->recNo(), 7);
+
+    // Pack renumbers the rows and rebuilds the orders.
+    t->pack();
+    EXPECT_EQ(t->recCount(), 6);
+    t->setOrder(kCode);
+    EXPECT_TRUE(t->seek("000000"));
+    EXPECT_EQ(t->recNo(), 6);
+    EXPECT_EQ(t->keyCount(), 6);
+    t->zap();
+    EXPECT_EQ(t->keyCount(), 0);
+    t->goTop();
+    EXPECT_TRUE(t->eof());
+}
+
+TEST_F(Orders, SetOrderKeepsTheCurrentRow) {
+    t->goTo(1);
+    t->setOrder(kName);
+    EXPECT_EQ(t->recNo(), 1);
+    t->skip(-1);
+    EXPECT_EQ(t->recNo(), 3);
+    t->goTo(6);   // a deleted row: the walk goes on from where it would be
+    t->skip();
+    EXPECT_EQ(t->recNo(), 3);
+}
+
+TEST_F(Orders, IndexFileIsKeptCheckedAndRebuilt) {
+    t.reset();
+    const QString cdx = file("CLI00.CDX");
+    ASSERT_TRUE(QFile::exists(cdx));
+    {
+        auto s = Table::open(file("cli00"), OpenMode::Shared);
+        EXPECT_EQ(s->indexPath(), cdx);
+        EXPECT_EQ(s->orderCount(), 6);
+        EXPECT_EQ(s->orderDef(kCodeDesc).descending, true);
+        EXPECT_EQ(s->orderDef(kCobM).condition, QString("CLI_CobM"));
+        EXPECT_EQ(s->order(), 0);
+        s->setOrder(kName);
+        EXPECT_TRUE(s->seek("MARIA"));
+    }
+    // A row added behind the engine's back (another program): the index is
+    // found stale at the next open and rebuilt.
+    QByteArray bytes = readAll(path);
+    const int headerLen = 32 + 5 * 32 + 1, rowLen = 1 + 6 + 30 + 8 + 14 + 1;
+    QByteArray row = " 000099" + QByteArray("Novo").leftJustified(30) + "20210101" + QByteArray("1.00").rightJustified(14) + "F";
+    ASSERT_EQ(row.size(), rowLen);
+    bytes.chop(1);
+    bytes.append(row).append('\x1A');
+    bytes[4] = 7;
+    writeAll(path, bytes);
+    {
+        auto s = Table::open(path, OpenMode::Shared);
+        s->setOrder(kCode);
+        EXPECT_TRUE(s->seek("000099"));
+        EXPECT_EQ(s->recNo(), 7);
+        EXPECT_EQ(s->keyCount(), 6);
+    }
+    // An index of another table is refused, naming the file.
+    Table::create(file("OUTRA"), customerFields());
+    QFile::copy(cdx, file("OUTRA.CDX"));
+    try {
+        Table::open(file("OUTRA"), OpenMode::Shared);
+        ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Damaged);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("OUTRA.CDX", Qt::CaseInsensitive)) << e.what();
+    }
+    // Without its index file a table opens in physical order only.
+    QFile::remove(cdx);
+    auto s = Table::open(path, OpenMode::Shared);
+    EXPECT_FALSE(s->hasIndex());
+    EXPECT_EQ(s->keyCount(), 6);
+    (void)headerLen;
+}
+
+TEST_F(Orders, BadKeyExpressionsAreRefused) {
+    for (const char* key : {"CLI_Nada", "NOFUNC(CLI_Nome)", "UPPER(CLI_Nome"}) {
+        SCOPED_TRACE(key);
+        try {
+            t->createIndex({{"X", key, "", false}});
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::Expression) << e.what();
+        }
+    }
+}
