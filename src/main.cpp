@@ -1,11 +1,19 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "data/arquivos.h"
+#include "kit/msg.h"
+#include "shell/errsys.h"
+#include "shell/vokr.h"
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Corvane Gestão Comercial"));
-    w.showMaximized();
-    return app.exec();
+int main(int argc, char** argv) {
+    // The error handler covers the whole run, start-up included.
+    ERRORSYS();
+    Aplicacao app(argc, argv);
+    try {
+        return MAIN();
+    } catch (const kit::ProgramEnd& fim) {
+        try {
+            CLOSE_ALL();
+        } catch (...) {
+        }
+        return fim.code;
+    }
 }

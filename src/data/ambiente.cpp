@@ -1,14 +1,12 @@
 #include "data/ambiente.h"
 
 #include <QHash>
-
 #include <variant>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-Ambiente& instance()
-{
+Ambiente& instance() {
     static Ambiente a;
     return a;
 }
@@ -16,151 +14,150 @@ Ambiente& instance()
 using Membro = std::variant<QString Ambiente::*, int Ambiente::*, double Ambiente::*>;
 
 // Settings variables by upper-case name.
-const QHash<QString, Membro>& membros()
-{
+const QHash<QString, Membro>& membros() {
     static const QHash<QString, Membro> m = [] {
         const QList<std::pair<QString, Membro>> lista = {
-        {u"AMB_CPATH"_s, &Ambiente::AMB_CPATH},
-        {u"AMB_PORTA"_s, &Ambiente::AMB_PORTA},
-        {u"AMB_IMPRIMIRI"_s, &Ambiente::AMB_IMPRIMIRI},
-        {u"AMB_PATHIMAGEM"_s, &Ambiente::AMB_PATHIMAGEM},
-        {u"AMB_LIMAGEM"_s, &Ambiente::AMB_LIMAGEM},
-        {u"AMB_AIMAGEM"_s, &Ambiente::AMB_AIMAGEM},
-        {u"AMB_MARGEMS"_s, &Ambiente::AMB_MARGEMS},
-        {u"AMB_MARGEME"_s, &Ambiente::AMB_MARGEME},
-        {u"AMB_COMANDOREL4048"_s, &Ambiente::AMB_COMANDOREL4048},
-        {u"AMB_CAMPOS1"_s, &Ambiente::AMB_CAMPOS1},
-        {u"AMB_CAMPOS2"_s, &Ambiente::AMB_CAMPOS2},
-        {u"AMB_CAMPOS3"_s, &Ambiente::AMB_CAMPOS3},
-        {u"AMB_CAMPOS4"_s, &Ambiente::AMB_CAMPOS4},
-        {u"AMB_CAMPOS5"_s, &Ambiente::AMB_CAMPOS5},
-        {u"AMB_COLOS"_s, &Ambiente::AMB_COLOS},
-        {u"AMB_LINOS"_s, &Ambiente::AMB_LINOS},
-        {u"AMB_COS12"_s, &Ambiente::AMB_COS12},
-        {u"AMB_OBSOS"_s, &Ambiente::AMB_OBSOS},
-        {u"AMB_OBSFOS"_s, &Ambiente::AMB_OBSFOS},
-        {u"AMB_DESCMAXSNPOS"_s, &Ambiente::AMB_DESCMAXSNPOS},
-        {u"AMB_DESCMAXSNSOS"_s, &Ambiente::AMB_DESCMAXSNSOS},
-        {u"AMB_DESCMAXPOS"_s, &Ambiente::AMB_DESCMAXPOS},
-        {u"AMB_DESCMAXSOS"_s, &Ambiente::AMB_DESCMAXSOS},
-        {u"AMB_FOCOCODBAROS"_s, &Ambiente::AMB_FOCOCODBAROS},
-        {u"AMB_CODBARGDIRETOOS"_s, &Ambiente::AMB_CODBARGDIRETOOS},
-        {u"AMB_COPIASAOS"_s, &Ambiente::AMB_COPIASAOS},
-        {u"AMB_NROCOPIASOS"_s, &Ambiente::AMB_NROCOPIASOS},
-        {u"AMB_IMPRIMIRDOS"_s, &Ambiente::AMB_IMPRIMIRDOS},
-        {u"AMB_TOTQUANTOS"_s, &Ambiente::AMB_TOTQUANTOS},
-        {u"AMB_TOTROS"_s, &Ambiente::AMB_TOTROS},
-        {u"AMB_OSLOCAL"_s, &Ambiente::AMB_OSLOCAL},
-        {u"AMB_OSMOSTRARCLIA"_s, &Ambiente::AMB_OSMOSTRARCLIA},
-        {u"AMB_OSVENDERCLIA"_s, &Ambiente::AMB_OSVENDERCLIA},
-        {u"AMB_OSVENDERCLIL"_s, &Ambiente::AMB_OSVENDERCLIL},
-        {u"AMB_OSASSINATURA"_s, &Ambiente::AMB_OSASSINATURA},
-        {u"AMB_OSSONOME"_s, &Ambiente::AMB_OSSONOME},
-        {u"AMB_OSALTPRECOP"_s, &Ambiente::AMB_OSALTPRECOP},
-        {u"AMB_OSALTPRECOS"_s, &Ambiente::AMB_OSALTPRECOS},
-        {u"AMB_OSCOLCARNE"_s, &Ambiente::AMB_OSCOLCARNE},
-        {u"AMB_OSLINCARNE"_s, &Ambiente::AMB_OSLINCARNE},
-        {u"AMB_OSCARNE"_s, &Ambiente::AMB_OSCARNE},
-        {u"AMB_CODIGOGDIRETOOS"_s, &Ambiente::AMB_CODIGOGDIRETOOS},
-        {u"AMB_ESTMINOS"_s, &Ambiente::AMB_ESTMINOS},
-        {u"AMB_BAIXARPROOS"_s, &Ambiente::AMB_BAIXARPROOS},
-        {u"AMB_OBSFOSCARNE"_s, &Ambiente::AMB_OBSFOSCARNE},
-        {u"AMB_OBSFOSFORMAP"_s, &Ambiente::AMB_OBSFOSFORMAP},
-        {u"AMB_COLVB"_s, &Ambiente::AMB_COLVB},
-        {u"AMB_LINVB"_s, &Ambiente::AMB_LINVB},
-        {u"AMB_CVB12"_s, &Ambiente::AMB_CVB12},
-        {u"AMB_OBSVB"_s, &Ambiente::AMB_OBSVB},
-        {u"AMB_ESTQMENORVB"_s, &Ambiente::AMB_ESTQMENORVB},
-        {u"AMB_OBSFVB"_s, &Ambiente::AMB_OBSFVB},
-        {u"AMB_DESCMAXSNVB"_s, &Ambiente::AMB_DESCMAXSNVB},
-        {u"AMB_DESCMAXVB"_s, &Ambiente::AMB_DESCMAXVB},
-        {u"AMB_FOCOCODBARVB"_s, &Ambiente::AMB_FOCOCODBARVB},
-        {u"AMB_CODBARGDIRETOVB"_s, &Ambiente::AMB_CODBARGDIRETOVB},
-        {u"AMB_COPIASAVB"_s, &Ambiente::AMB_COPIASAVB},
-        {u"AMB_NROCOPIASVB"_s, &Ambiente::AMB_NROCOPIASVB},
-        {u"AMB_IMPRIMIRDVB"_s, &Ambiente::AMB_IMPRIMIRDVB},
-        {u"AMB_TOTQUANTVB"_s, &Ambiente::AMB_TOTQUANTVB},
-        {u"AMB_VBLOCAL"_s, &Ambiente::AMB_VBLOCAL},
-        {u"AMB_VBMOSTRARCLIA"_s, &Ambiente::AMB_VBMOSTRARCLIA},
-        {u"AMB_VBVENDERCLIA"_s, &Ambiente::AMB_VBVENDERCLIA},
-        {u"AMB_VBVENDERCLIL"_s, &Ambiente::AMB_VBVENDERCLIL},
-        {u"AMB_VBASSINATURA"_s, &Ambiente::AMB_VBASSINATURA},
-        {u"AMB_VBSONOME"_s, &Ambiente::AMB_VBSONOME},
-        {u"AMB_VBALTPRECO"_s, &Ambiente::AMB_VBALTPRECO},
-        {u"AMB_VBCOLCARNE"_s, &Ambiente::AMB_VBCOLCARNE},
-        {u"AMB_VBLINCARNE"_s, &Ambiente::AMB_VBLINCARNE},
-        {u"AMB_VBCARNE"_s, &Ambiente::AMB_VBCARNE},
-        {u"AMB_CODIGOGDIRETOVB"_s, &Ambiente::AMB_CODIGOGDIRETOVB},
-        {u"AMB_ENDERCVB"_s, &Ambiente::AMB_ENDERCVB},
-        {u"AMB_ESTMINVB"_s, &Ambiente::AMB_ESTMINVB},
-        {u"AMB_BAIXARPROVB"_s, &Ambiente::AMB_BAIXARPROVB},
-        {u"AMB_OBSFVBCARNE"_s, &Ambiente::AMB_OBSFVBCARNE},
-        {u"AMB_OBSFVBFORMAP"_s, &Ambiente::AMB_OBSFVBFORMAP},
-        {u"AMB_COLORC"_s, &Ambiente::AMB_COLORC},
-        {u"AMB_LINORC"_s, &Ambiente::AMB_LINORC},
-        {u"AMB_CORC12"_s, &Ambiente::AMB_CORC12},
-        {u"AMB_OBSORC"_s, &Ambiente::AMB_OBSORC},
-        {u"AMB_FOCOCODBARORC"_s, &Ambiente::AMB_FOCOCODBARORC},
-        {u"AMB_CODBARGDIRETOORC"_s, &Ambiente::AMB_CODBARGDIRETOORC},
-        {u"AMB_TOTQUANTORC"_s, &Ambiente::AMB_TOTQUANTORC},
-        {u"AMB_ORCLOCAL"_s, &Ambiente::AMB_ORCLOCAL},
-        {u"AMB_ORCALTPRECO"_s, &Ambiente::AMB_ORCALTPRECO},
-        {u"AMB_CODIGOGDIRETOORC"_s, &Ambiente::AMB_CODIGOGDIRETOORC},
-        {u"AMB_ORCOBSVB"_s, &Ambiente::AMB_ORCOBSVB},
-        {u"AMB_ORCOBSF"_s, &Ambiente::AMB_ORCOBSF},
-        {u"AMB_OBSPDC"_s, &Ambiente::AMB_OBSPDC},
-        {u"AMB_TOTQUANTPDC"_s, &Ambiente::AMB_TOTQUANTPDC},
-        {u"AMB_PDCMUDARPVENDA"_s, &Ambiente::AMB_PDCMUDARPVENDA},
-        {u"AMB_COMIP"_s, &Ambiente::AMB_COMIP},
-        {u"AMB_COLORS"_s, &Ambiente::AMB_COLORS},
-        {u"AMB_LINORS"_s, &Ambiente::AMB_LINORS},
-        {u"AMB_CORS12"_s, &Ambiente::AMB_CORS12},
-        {u"AMB_OBSORS"_s, &Ambiente::AMB_OBSORS},
-        {u"AMB_FOCOCODBARORS"_s, &Ambiente::AMB_FOCOCODBARORS},
-        {u"AMB_CODBARGDIRETOORS"_s, &Ambiente::AMB_CODBARGDIRETOORS},
-        {u"AMB_TOTQUANTORS"_s, &Ambiente::AMB_TOTQUANTORS},
-        {u"AMB_ORSLOCAL"_s, &Ambiente::AMB_ORSLOCAL},
-        {u"AMB_ORSALTPRECOP"_s, &Ambiente::AMB_ORSALTPRECOP},
-        {u"AMB_ORSALTPRECOS"_s, &Ambiente::AMB_ORSALTPRECOS},
-        {u"AMB_CODIGOGDIRETOORS"_s, &Ambiente::AMB_CODIGOGDIRETOORS},
-        {u"AMB_ORSOBSOS"_s, &Ambiente::AMB_ORSOBSOS},
-        {u"AMB_ORSOBSF"_s, &Ambiente::AMB_ORSOBSF},
-        {u"AMB_COLRCR"_s, &Ambiente::AMB_COLRCR},
-        {u"AMB_COPAUTORCR"_s, &Ambiente::AMB_COPAUTORCR},
-        {u"AMB_NROCOPIASRCR"_s, &Ambiente::AMB_NROCOPIASRCR},
-        {u"AMB_IMPAUTORCR"_s, &Ambiente::AMB_IMPAUTORCR},
-        {u"AMB_DADOSPARCRCR"_s, &Ambiente::AMB_DADOSPARCRCR},
-        {u"AMB_COLVCO"_s, &Ambiente::AMB_COLVCO},
-        {u"AMB_LINVCO"_s, &Ambiente::AMB_LINVCO},
-        {u"AMB_CVCO12"_s, &Ambiente::AMB_CVCO12},
-        {u"AMB_OBSVCO"_s, &Ambiente::AMB_OBSVCO},
-        {u"AMB_FOCOCODBARVCO"_s, &Ambiente::AMB_FOCOCODBARVCO},
-        {u"AMB_CODBARGDIRETOVCO"_s, &Ambiente::AMB_CODBARGDIRETOVCO},
-        {u"AMB_TOTQUANTVCO"_s, &Ambiente::AMB_TOTQUANTVCO},
-        {u"AMB_VCOLOCAL"_s, &Ambiente::AMB_VCOLOCAL},
-        {u"AMB_VCOALTPRECO"_s, &Ambiente::AMB_VCOALTPRECO},
-        {u"AMB_CODIGOGDIRETOVCO"_s, &Ambiente::AMB_CODIGOGDIRETOVCO},
-        {u"AMB_F12MARGEM"_s, &Ambiente::AMB_F12MARGEM},
-        {u"AMB_F12PCUSTO"_s, &Ambiente::AMB_F12PCUSTO},
-        {u"AMB_F12REFER"_s, &Ambiente::AMB_F12REFER},
-        {u"AMB_F12QUANT"_s, &Ambiente::AMB_F12QUANT},
-        {u"AMB_F12CAMPOPADRAO"_s, &Ambiente::AMB_F12CAMPOPADRAO},
-        {u"AMB_MMCGPVM"_s, &Ambiente::AMB_MMCGPVM},
-        {u"AMB_RELMOVQ"_s, &Ambiente::AMB_RELMOVQ},
-        {u"AMB_CLICNPJV"_s, &Ambiente::AMB_CLICNPJV},
-        {u"AMB_LD"_s, &Ambiente::AMB_LD},
-        {u"AMB_PRIPATHIMAGEM"_s, &Ambiente::AMB_PRIPATHIMAGEM},
-        {u"AMB_PRILIMAGEM"_s, &Ambiente::AMB_PRILIMAGEM},
-        {u"AMB_PRIAIMAGEM"_s, &Ambiente::AMB_PRIAIMAGEM},
-        {u"AMB_PRIMS"_s, &Ambiente::AMB_PRIMS},
-        {u"AMB_PRIME"_s, &Ambiente::AMB_PRIME},
-        {u"AMB_FORCNPJV"_s, &Ambiente::AMB_FORCNPJV},
-        {u"AMB_MOSTRARNVERSAOE"_s, &Ambiente::AMB_MOSTRARNVERSAOE},
-        {u"AMB_MOSTRARPAG"_s, &Ambiente::AMB_MOSTRARPAG},
-        {u"AMB_MOSTRARREC"_s, &Ambiente::AMB_MOSTRARREC},
-        {u"AMB_MOSTRARESTQMIN"_s, &Ambiente::AMB_MOSTRARESTQMIN},
-        {u"AMB_MOSTRARAGENDA"_s, &Ambiente::AMB_MOSTRARAGENDA},
-        {u"AMB_CASASQ"_s, &Ambiente::AMB_CASASQ},
+            {u"AMB_CPATH"_s, &Ambiente::AMB_CPATH},
+            {u"AMB_PORTA"_s, &Ambiente::AMB_PORTA},
+            {u"AMB_IMPRIMIRI"_s, &Ambiente::AMB_IMPRIMIRI},
+            {u"AMB_PATHIMAGEM"_s, &Ambiente::AMB_PATHIMAGEM},
+            {u"AMB_LIMAGEM"_s, &Ambiente::AMB_LIMAGEM},
+            {u"AMB_AIMAGEM"_s, &Ambiente::AMB_AIMAGEM},
+            {u"AMB_MARGEMS"_s, &Ambiente::AMB_MARGEMS},
+            {u"AMB_MARGEME"_s, &Ambiente::AMB_MARGEME},
+            {u"AMB_COMANDOREL4048"_s, &Ambiente::AMB_COMANDOREL4048},
+            {u"AMB_CAMPOS1"_s, &Ambiente::AMB_CAMPOS1},
+            {u"AMB_CAMPOS2"_s, &Ambiente::AMB_CAMPOS2},
+            {u"AMB_CAMPOS3"_s, &Ambiente::AMB_CAMPOS3},
+            {u"AMB_CAMPOS4"_s, &Ambiente::AMB_CAMPOS4},
+            {u"AMB_CAMPOS5"_s, &Ambiente::AMB_CAMPOS5},
+            {u"AMB_COLOS"_s, &Ambiente::AMB_COLOS},
+            {u"AMB_LINOS"_s, &Ambiente::AMB_LINOS},
+            {u"AMB_COS12"_s, &Ambiente::AMB_COS12},
+            {u"AMB_OBSOS"_s, &Ambiente::AMB_OBSOS},
+            {u"AMB_OBSFOS"_s, &Ambiente::AMB_OBSFOS},
+            {u"AMB_DESCMAXSNPOS"_s, &Ambiente::AMB_DESCMAXSNPOS},
+            {u"AMB_DESCMAXSNSOS"_s, &Ambiente::AMB_DESCMAXSNSOS},
+            {u"AMB_DESCMAXPOS"_s, &Ambiente::AMB_DESCMAXPOS},
+            {u"AMB_DESCMAXSOS"_s, &Ambiente::AMB_DESCMAXSOS},
+            {u"AMB_FOCOCODBAROS"_s, &Ambiente::AMB_FOCOCODBAROS},
+            {u"AMB_CODBARGDIRETOOS"_s, &Ambiente::AMB_CODBARGDIRETOOS},
+            {u"AMB_COPIASAOS"_s, &Ambiente::AMB_COPIASAOS},
+            {u"AMB_NROCOPIASOS"_s, &Ambiente::AMB_NROCOPIASOS},
+            {u"AMB_IMPRIMIRDOS"_s, &Ambiente::AMB_IMPRIMIRDOS},
+            {u"AMB_TOTQUANTOS"_s, &Ambiente::AMB_TOTQUANTOS},
+            {u"AMB_TOTROS"_s, &Ambiente::AMB_TOTROS},
+            {u"AMB_OSLOCAL"_s, &Ambiente::AMB_OSLOCAL},
+            {u"AMB_OSMOSTRARCLIA"_s, &Ambiente::AMB_OSMOSTRARCLIA},
+            {u"AMB_OSVENDERCLIA"_s, &Ambiente::AMB_OSVENDERCLIA},
+            {u"AMB_OSVENDERCLIL"_s, &Ambiente::AMB_OSVENDERCLIL},
+            {u"AMB_OSASSINATURA"_s, &Ambiente::AMB_OSASSINATURA},
+            {u"AMB_OSSONOME"_s, &Ambiente::AMB_OSSONOME},
+            {u"AMB_OSALTPRECOP"_s, &Ambiente::AMB_OSALTPRECOP},
+            {u"AMB_OSALTPRECOS"_s, &Ambiente::AMB_OSALTPRECOS},
+            {u"AMB_OSCOLCARNE"_s, &Ambiente::AMB_OSCOLCARNE},
+            {u"AMB_OSLINCARNE"_s, &Ambiente::AMB_OSLINCARNE},
+            {u"AMB_OSCARNE"_s, &Ambiente::AMB_OSCARNE},
+            {u"AMB_CODIGOGDIRETOOS"_s, &Ambiente::AMB_CODIGOGDIRETOOS},
+            {u"AMB_ESTMINOS"_s, &Ambiente::AMB_ESTMINOS},
+            {u"AMB_BAIXARPROOS"_s, &Ambiente::AMB_BAIXARPROOS},
+            {u"AMB_OBSFOSCARNE"_s, &Ambiente::AMB_OBSFOSCARNE},
+            {u"AMB_OBSFOSFORMAP"_s, &Ambiente::AMB_OBSFOSFORMAP},
+            {u"AMB_COLVB"_s, &Ambiente::AMB_COLVB},
+            {u"AMB_LINVB"_s, &Ambiente::AMB_LINVB},
+            {u"AMB_CVB12"_s, &Ambiente::AMB_CVB12},
+            {u"AMB_OBSVB"_s, &Ambiente::AMB_OBSVB},
+            {u"AMB_ESTQMENORVB"_s, &Ambiente::AMB_ESTQMENORVB},
+            {u"AMB_OBSFVB"_s, &Ambiente::AMB_OBSFVB},
+            {u"AMB_DESCMAXSNVB"_s, &Ambiente::AMB_DESCMAXSNVB},
+            {u"AMB_DESCMAXVB"_s, &Ambiente::AMB_DESCMAXVB},
+            {u"AMB_FOCOCODBARVB"_s, &Ambiente::AMB_FOCOCODBARVB},
+            {u"AMB_CODBARGDIRETOVB"_s, &Ambiente::AMB_CODBARGDIRETOVB},
+            {u"AMB_COPIASAVB"_s, &Ambiente::AMB_COPIASAVB},
+            {u"AMB_NROCOPIASVB"_s, &Ambiente::AMB_NROCOPIASVB},
+            {u"AMB_IMPRIMIRDVB"_s, &Ambiente::AMB_IMPRIMIRDVB},
+            {u"AMB_TOTQUANTVB"_s, &Ambiente::AMB_TOTQUANTVB},
+            {u"AMB_VBLOCAL"_s, &Ambiente::AMB_VBLOCAL},
+            {u"AMB_VBMOSTRARCLIA"_s, &Ambiente::AMB_VBMOSTRARCLIA},
+            {u"AMB_VBVENDERCLIA"_s, &Ambiente::AMB_VBVENDERCLIA},
+            {u"AMB_VBVENDERCLIL"_s, &Ambiente::AMB_VBVENDERCLIL},
+            {u"AMB_VBASSINATURA"_s, &Ambiente::AMB_VBASSINATURA},
+            {u"AMB_VBSONOME"_s, &Ambiente::AMB_VBSONOME},
+            {u"AMB_VBALTPRECO"_s, &Ambiente::AMB_VBALTPRECO},
+            {u"AMB_VBCOLCARNE"_s, &Ambiente::AMB_VBCOLCARNE},
+            {u"AMB_VBLINCARNE"_s, &Ambiente::AMB_VBLINCARNE},
+            {u"AMB_VBCARNE"_s, &Ambiente::AMB_VBCARNE},
+            {u"AMB_CODIGOGDIRETOVB"_s, &Ambiente::AMB_CODIGOGDIRETOVB},
+            {u"AMB_ENDERCVB"_s, &Ambiente::AMB_ENDERCVB},
+            {u"AMB_ESTMINVB"_s, &Ambiente::AMB_ESTMINVB},
+            {u"AMB_BAIXARPROVB"_s, &Ambiente::AMB_BAIXARPROVB},
+            {u"AMB_OBSFVBCARNE"_s, &Ambiente::AMB_OBSFVBCARNE},
+            {u"AMB_OBSFVBFORMAP"_s, &Ambiente::AMB_OBSFVBFORMAP},
+            {u"AMB_COLORC"_s, &Ambiente::AMB_COLORC},
+            {u"AMB_LINORC"_s, &Ambiente::AMB_LINORC},
+            {u"AMB_CORC12"_s, &Ambiente::AMB_CORC12},
+            {u"AMB_OBSORC"_s, &Ambiente::AMB_OBSORC},
+            {u"AMB_FOCOCODBARORC"_s, &Ambiente::AMB_FOCOCODBARORC},
+            {u"AMB_CODBARGDIRETOORC"_s, &Ambiente::AMB_CODBARGDIRETOORC},
+            {u"AMB_TOTQUANTORC"_s, &Ambiente::AMB_TOTQUANTORC},
+            {u"AMB_ORCLOCAL"_s, &Ambiente::AMB_ORCLOCAL},
+            {u"AMB_ORCALTPRECO"_s, &Ambiente::AMB_ORCALTPRECO},
+            {u"AMB_CODIGOGDIRETOORC"_s, &Ambiente::AMB_CODIGOGDIRETOORC},
+            {u"AMB_ORCOBSVB"_s, &Ambiente::AMB_ORCOBSVB},
+            {u"AMB_ORCOBSF"_s, &Ambiente::AMB_ORCOBSF},
+            {u"AMB_OBSPDC"_s, &Ambiente::AMB_OBSPDC},
+            {u"AMB_TOTQUANTPDC"_s, &Ambiente::AMB_TOTQUANTPDC},
+            {u"AMB_PDCMUDARPVENDA"_s, &Ambiente::AMB_PDCMUDARPVENDA},
+            {u"AMB_COMIP"_s, &Ambiente::AMB_COMIP},
+            {u"AMB_COLORS"_s, &Ambiente::AMB_COLORS},
+            {u"AMB_LINORS"_s, &Ambiente::AMB_LINORS},
+            {u"AMB_CORS12"_s, &Ambiente::AMB_CORS12},
+            {u"AMB_OBSORS"_s, &Ambiente::AMB_OBSORS},
+            {u"AMB_FOCOCODBARORS"_s, &Ambiente::AMB_FOCOCODBARORS},
+            {u"AMB_CODBARGDIRETOORS"_s, &Ambiente::AMB_CODBARGDIRETOORS},
+            {u"AMB_TOTQUANTORS"_s, &Ambiente::AMB_TOTQUANTORS},
+            {u"AMB_ORSLOCAL"_s, &Ambiente::AMB_ORSLOCAL},
+            {u"AMB_ORSALTPRECOP"_s, &Ambiente::AMB_ORSALTPRECOP},
+            {u"AMB_ORSALTPRECOS"_s, &Ambiente::AMB_ORSALTPRECOS},
+            {u"AMB_CODIGOGDIRETOORS"_s, &Ambiente::AMB_CODIGOGDIRETOORS},
+            {u"AMB_ORSOBSOS"_s, &Ambiente::AMB_ORSOBSOS},
+            {u"AMB_ORSOBSF"_s, &Ambiente::AMB_ORSOBSF},
+            {u"AMB_COLRCR"_s, &Ambiente::AMB_COLRCR},
+            {u"AMB_COPAUTORCR"_s, &Ambiente::AMB_COPAUTORCR},
+            {u"AMB_NROCOPIASRCR"_s, &Ambiente::AMB_NROCOPIASRCR},
+            {u"AMB_IMPAUTORCR"_s, &Ambiente::AMB_IMPAUTORCR},
+            {u"AMB_DADOSPARCRCR"_s, &Ambiente::AMB_DADOSPARCRCR},
+            {u"AMB_COLVCO"_s, &Ambiente::AMB_COLVCO},
+            {u"AMB_LINVCO"_s, &Ambiente::AMB_LINVCO},
+            {u"AMB_CVCO12"_s, &Ambiente::AMB_CVCO12},
+            {u"AMB_OBSVCO"_s, &Ambiente::AMB_OBSVCO},
+            {u"AMB_FOCOCODBARVCO"_s, &Ambiente::AMB_FOCOCODBARVCO},
+            {u"AMB_CODBARGDIRETOVCO"_s, &Ambiente::AMB_CODBARGDIRETOVCO},
+            {u"AMB_TOTQUANTVCO"_s, &Ambiente::AMB_TOTQUANTVCO},
+            {u"AMB_VCOLOCAL"_s, &Ambiente::AMB_VCOLOCAL},
+            {u"AMB_VCOALTPRECO"_s, &Ambiente::AMB_VCOALTPRECO},
+            {u"AMB_CODIGOGDIRETOVCO"_s, &Ambiente::AMB_CODIGOGDIRETOVCO},
+            {u"AMB_F12MARGEM"_s, &Ambiente::AMB_F12MARGEM},
+            {u"AMB_F12PCUSTO"_s, &Ambiente::AMB_F12PCUSTO},
+            {u"AMB_F12REFER"_s, &Ambiente::AMB_F12REFER},
+            {u"AMB_F12QUANT"_s, &Ambiente::AMB_F12QUANT},
+            {u"AMB_F12CAMPOPADRAO"_s, &Ambiente::AMB_F12CAMPOPADRAO},
+            {u"AMB_MMCGPVM"_s, &Ambiente::AMB_MMCGPVM},
+            {u"AMB_RELMOVQ"_s, &Ambiente::AMB_RELMOVQ},
+            {u"AMB_CLICNPJV"_s, &Ambiente::AMB_CLICNPJV},
+            {u"AMB_LD"_s, &Ambiente::AMB_LD},
+            {u"AMB_PRIPATHIMAGEM"_s, &Ambiente::AMB_PRIPATHIMAGEM},
+            {u"AMB_PRILIMAGEM"_s, &Ambiente::AMB_PRILIMAGEM},
+            {u"AMB_PRIAIMAGEM"_s, &Ambiente::AMB_PRIAIMAGEM},
+            {u"AMB_PRIMS"_s, &Ambiente::AMB_PRIMS},
+            {u"AMB_PRIME"_s, &Ambiente::AMB_PRIME},
+            {u"AMB_FORCNPJV"_s, &Ambiente::AMB_FORCNPJV},
+            {u"AMB_MOSTRARNVERSAOE"_s, &Ambiente::AMB_MOSTRARNVERSAOE},
+            {u"AMB_MOSTRARPAG"_s, &Ambiente::AMB_MOSTRARPAG},
+            {u"AMB_MOSTRARREC"_s, &Ambiente::AMB_MOSTRARREC},
+            {u"AMB_MOSTRARESTQMIN"_s, &Ambiente::AMB_MOSTRARESTQMIN},
+            {u"AMB_MOSTRARAGENDA"_s, &Ambiente::AMB_MOSTRARAGENDA},
+            {u"AMB_CASASQ"_s, &Ambiente::AMB_CASASQ},
         };
         QHash<QString, Membro> h;
         for (const auto& [nome, membro] : lista) h.insert(nome.toUpper(), membro);
@@ -169,8 +166,7 @@ const QHash<QString, Membro>& membros()
     return m;
 }
 
-const Membro* acha(const QString& nome)
-{
+const Membro* acha(const QString& nome) {
     auto it = membros().constFind(nome.trimmed().toUpper());
     return it == membros().constEnd() ? nullptr : &*it;
 }
@@ -179,8 +175,7 @@ const Membro* acha(const QString& nome)
 Ambiente& AMB() { return instance(); }
 void resetAMB() { instance() = Ambiente(); }
 
-const QList<ChaveIni>& CHAVES_INI()
-{
+const QList<ChaveIni>& CHAVES_INI() {
     static const QList<ChaveIni> chaves = {
         {u"DADOS"_s, u"PATH"_s, u""_s, u"AMB_CPATH"_s, TipoIni::Texto},
         {u"TI"_s, u"TG"_s, u"G"_s, u""_s, TipoIni::NaoLido},
@@ -331,8 +326,7 @@ const QList<ChaveIni>& CHAVES_INI()
     return chaves;
 }
 
-int INI_INTEIRO(const QString& texto)
-{
+int INI_INTEIRO(const QString& texto) {
     qsizetype i = 0;
     const qsizetype n = texto.size();
     while (i < n && (texto[i] == u' ' || texto[i] == u'\t')) ++i;
@@ -341,13 +335,12 @@ int INI_INTEIRO(const QString& texto)
     long long v = 0;
     while (i < n && texto[i] >= u'0' && texto[i] <= u'9') {
         v = v * 10 + (texto[i++].unicode() - u'0');
-        if (v > 2147483647LL) return 0;   // no whole number this program could hold
+        if (v > 2147483647LL) return 0;  // no whole number this program could hold
     }
     return int(negativo ? -v : v);
 }
 
-double INI_DECIMAL(const QString& texto)
-{
+double INI_DECIMAL(const QString& texto) {
     QString t = texto.trimmed();
     qsizetype i = 0;
     QString num;
@@ -355,7 +348,8 @@ double INI_DECIMAL(const QString& texto)
     bool ponto = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128) num += c;
+        if (c.isDigit() && c.unicode() < 128)
+            num += c;
         else if (c == u'.' && !ponto) {
             ponto = true;
             num += c;
@@ -369,36 +363,35 @@ double INI_DECIMAL(const QString& texto)
 
 bool AMB_EXISTE(const QString& nome) { return acha(nome) != nullptr; }
 
-bool AMB_ATRIBUI(const QString& nome, const QString& texto, Ambiente& a)
-{
+bool AMB_ATRIBUI(const QString& nome, const QString& texto, Ambiente& a) {
     const Membro* m = acha(nome);
     if (!m) return false;
     std::visit(
         [&](auto ptr) {
             using T = std::remove_reference_t<decltype(a.*ptr)>;
-            if constexpr (std::is_same_v<T, QString>) a.*ptr = texto;
-            else if constexpr (std::is_same_v<T, int>) a.*ptr = INI_INTEIRO(texto);
-            else a.*ptr = INI_DECIMAL(texto);
+            if constexpr (std::is_same_v<T, QString>)
+                a.*ptr = texto;
+            else if constexpr (std::is_same_v<T, int>)
+                a.*ptr = INI_INTEIRO(texto);
+            else
+                a.*ptr = INI_DECIMAL(texto);
         },
         *m);
     return true;
 }
 
-QVariant AMB_VALOR(const QString& nome, const Ambiente& a)
-{
+QVariant AMB_VALOR(const QString& nome, const Ambiente& a) {
     const Membro* m = acha(nome);
     if (!m) return {};
     return std::visit([&](auto ptr) { return QVariant::fromValue(a.*ptr); }, *m);
 }
 
-void AMB_PADROES(Ambiente& a)
-{
+void AMB_PADROES(Ambiente& a) {
     for (const ChaveIni& c : CHAVES_INI())
         if (c.tipo != TipoIni::NaoLido) AMB_ATRIBUI(c.variavel, c.padrao, a);
 }
 
-QByteArray COMANDOREL4048_BYTES(const QString& texto)
-{
+QByteArray COMANDOREL4048_BYTES(const QString& texto) {
     QByteArray out;
     const QString t = texto.trimmed();
     qsizetype i = 0;

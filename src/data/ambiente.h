@@ -12,7 +12,7 @@ class QMainWindow;
 
 struct Ambiente {
     QString CVERSAO = QStringLiteral("4.0.3-28122016");
-    QString AMB_CPATH;   // data folder with trailing separator; blank = program folder
+    QString AMB_CPATH;  // data folder with trailing separator; blank = program folder
 
     // Settings read from config.ini at start (CHAVES_INI() gives each key).
     // Text variables start empty and integers and decimals at 0, as before the
@@ -265,16 +265,16 @@ struct Ambiente {
 };
 
 Ambiente& AMB();
-void resetAMB();   // fresh settings (tests)
+void resetAMB();  // fresh settings (tests)
 
 // ---------------------------------------------------------------------------
 // config.ini keys: section, key as written by CRIAINI, default, the variable
 // it feeds (empty for keys only written at creation) and how it is read.
 enum class TipoIni {
-    Texto,     // the value as written, "" when missing
-    Inteiro,   // the leading whole number, 0 when missing
-    Decimal,   // the value read as text and converted ("1.2" -> 1.2), 0 when missing
-    NaoLido    // written at creation, never read
+    Texto,    // the value as written, "" when missing
+    Inteiro,  // the leading whole number, 0 when missing
+    Decimal,  // the value read as text and converted ("1.2" -> 1.2), 0 when missing
+    NaoLido   // written at creation, never read
 };
 
 struct ChaveIni {

@@ -1,0 +1,388 @@
+#include "shell/menu.h"
+
+#include <QFileInfo>
+
+#include "common/routines.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "engine/table.h"
+#include "kit/mainwindow.h"
+#include "shell/errsys.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+// The menu table lists only the fields each entry uses.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+std::function<void(kit::Menu&)>& construtorRelatorios() {
+    static std::function<void(kit::Menu&)> f;
+    return f;
+}
+
+void adicionaItens(kit::Menu& menu, const QList<ItemMenu>& itens, bool cee00) {
+    for (const ItemMenu& it : itens) {
+        if (it.soComCEE00 && !cee00) continue;
+        if (!it.codigo.isEmpty() && !PERMITE(it.codigo)) continue;
+        if (!it.itens.isEmpty()) {
+            adicionaItens(menu.submenu(it.titulo), it.itens, cee00);
+            continue;
+        }
+        menu.item(it.titulo, [it] { EXECUTA_ITEM(it); });
+    }
+}
+
+const ItemMenu* achaItem(const QList<ItemMenu>& itens, const QString& rotina) {
+    for (const ItemMenu& it : itens) {
+        if (it.rotina == rotina) return &it;
+        if (const ItemMenu* s = achaItem(it.itens, rotina)) return s;
+    }
+    return nullptr;
+}
+
+// The menu entry a toolbar button stands for.
+ItemMenu itemDaRotina(const QString& rotina) {
+    for (const MenuTopo& m : MENUS_PRINCIPAIS())
+        if (const ItemMenu* it = achaItem(m.itens, rotina)) return *it;
+    return ItemMenu{QString(), QString(), {}, rotina, {}};
+}
+
+// The help routines and the backup reminder: plain calls under the handler.
+void chama(const QString& rotina) {
+    PROTEGIDO([&] {
+        NivelRotina nivel(rotina, "VOKR");
+        CHAMA_ROTINA(rotina);
+    });
+}
+
+void fechaTabelas() {
+    PROTEGIDO([] { CLOSE_ALL(); });
+}
+}  // namespace
+
+const QList<MenuTopo>& MENUS_PRINCIPAIS() {
+    static const QList<MenuTopo> menus = {
+        {u"Cadastros"_s,
+         u"1"_s,
+         {
+             {u"Grupo de Produtos"_s, u"1.1"_s, {u"GRP"_s, u"PRO"_s}, u"MANUT_GRP"_s, {}},
+             {u"Grupo de Fornecedores"_s, u"1.2"_s, {u"GRF"_s, u"FOR"_s}, u"MANUT_GRF"_s, {}},
+             {u"Grupo de Clientes"_s, u"1.9"_s, {u"GRC"_s, u"CLI"_s}, u"MANUT_GRC"_s, {}},
+             {u"Fornecedores"_s,
+              u"1.3"_s,
+              {u"FOR"_s, u"GRF"_s, u"PDC"_s, u"PRO"_s, u"MMC"_s, u"PAG"_s, u"CEE"_s},
+              u"MANUT_FOR"_s,
+              {}},
+             {u"Clientes"_s,
+              u"1.4"_s,
+              {u"CLI"_s, u"VB"_s, u"FLU"_s, u"ORC"_s, u"REC"_s, u"CHE"_s, u"CCV"_s, u"ORS"_s, u"VCO"_s,
+               u"AVI"_s, u"GRC"_s},
+              u"MANUT_CLI"_s,
+              {}},
+             {u"Produtos"_s,
+              u"1.5"_s,
+              {u"PRO"_s, u"GRP"_s, u"FOR"_s, u"MMC"_s, u"IVB"_s, u"IOR"_s, u"IPC"_s, u"IVC"_s, u"IOO"_s},
+              u"MANUT_PRO"_s,
+              {}},
+             {u"Vendedores/Funcionário"_s,
+              u"1.6"_s,
+              {u"VEN"_s, u"CCV"_s, u"VB"_s, u"ORC"_s, u"REC"_s, u"PVE"_s},
+              u"MANUT_VEN"_s,
+              {}},
+             {u"Serviços"_s, u"1.7"_s, {u"SER"_s, u"IVB"_s}, u"MANUT_SER"_s, {}},
+             {u"Agendamento de Visitas"_s,
+              u"1.8"_s,
+              {u"AVI"_s, u"VEN"_s, u"CLI"_s, u"TVI"_s, u"GRC"_s},
+              u"MANUT_AVI"_s,
+              {}},
+             {u"Convênios"_s, u"1.10"_s, {u"CON"_s, u"LCO"_s}, u"MANUT_CON"_s, {}},
+             {u"Bancos"_s, u"1.11"_s, {u"BAN"_s, u"COB"_s}, u"MANUT_BAN"_s, {}},
+             {u"Contas Bancárias"_s, u"1.12"_s, {u"BAN"_s, u"COB"_s, u"LCB"_s}, u"MANUT_COB"_s, {}},
+             {u"Grupos de Contas a Pagar"_s, u"1.13"_s, {u"GPA"_s, u"PAG"_s, u"SGP"_s}, u"MANUT_GPA"_s, {}},
+             {u"Subgrupos de Contas a Pagar"_s,
+              u"1.14"_s,
+              {u"GPA"_s, u"PAG"_s, u"SGP"_s},
+              u"MANUT_SGP"_s,
+              {}},
+             {u"Grupos de Contas a Receber"_s, u"1.15"_s, {u"GRE"_s, u"REC"_s, u"SGR"_s}, u"MANUT_GRE"_s, {}},
+             {u"Subgrupos de Contas a Receber"_s,
+              u"1.16"_s,
+              {u"GRE"_s, u"REC"_s, u"SGR"_s},
+              u"MANUT_SGR"_s,
+              {}},
+         }},
+        {u"Movimentação Estoque"_s,
+         u"2"_s,
+         {
+             {u"Entrada no Estoque"_s,
+              u"2.1"_s,
+              {u"PRO"_s, u"MMC"_s, u"FOR"_s, u"FLU"_s, u"GRF"_s, u"GRP"_s},
+              u"ENTRADA_ESTQ"_s,
+              {}},
+             {u"Saída no Estoque"_s, u"2.2"_s, {u"PRO"_s, u"MMC"_s, u"FLU"_s}, u"SAIDA_ESTQ"_s, {}},
+         }},
+        {u"Faturamento"_s,
+         u"3"_s,
+         {
+             {u"Vendas"_s,
+              u"3.1"_s,
+              {u"REC"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"VEN"_s, u"VB"_s,  u"TVB"_s,
+               u"IVB"_s, u"PRO"_s, u"MMC"_s, u"OVB"_s, u"CH1"_s, u"CHE"_s, u"GRC"_s,
+               u"CON"_s, u"LCO"_s, u"PRE"_s, u"COB"_s, u"BAN"_s, u"LCB"_s},
+              u"MANUT_VB"_s,
+              {}},
+             {u"Ordem de Serviço"_s,
+              u"3.2"_s,
+              {u"REC"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"VEN"_s, u"VB"_s,  u"TVB"_s,
+               u"IVB"_s, u"PRO"_s, u"MMC"_s, u"OVB"_s, u"CH1"_s, u"CHE"_s, u"SER"_s,
+               u"GRC"_s, u"CON"_s, u"LCO"_s, u"PRE"_s, u"COB"_s, u"BAN"_s, u"LCB"_s},
+              u"MANUT_OS"_s,
+              {}},
+             {u"Orçamento de Venda"_s,
+              u"3.3"_s,
+              {u"ORC"_s, u"IOR"_s, u"TOR"_s, u"REC"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"VEN"_s, u"VB"_s,
+               u"TVB"_s, u"IVB"_s, u"PRO"_s, u"MMC"_s, u"OVB"_s, u"CH1"_s, u"CHE"_s, u"GRC"_s},
+              u"MANUT_ORC"_s,
+              {}},
+             {u"Contas a Receber"_s,
+              u"3.4"_s,
+              {u"REC"_s, u"RE1"_s, u"PRE"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"VEN"_s, u"RE2"_s, u"CHE"_s,
+               u"GRC"_s, u"RRE"_s, u"GRE"_s, u"SGR"_s, u"COB"_s, u"BAN"_s, u"LCB"_s},
+              u"MANUT_REC"_s,
+              {}},
+             {u"Contas a Pagar"_s,
+              u"3.5"_s,
+              {u"PAG"_s, u"PA1"_s, u"PPG"_s, u"FLU"_s, u"FOR"_s, u"GRF"_s, u"PA2"_s, u"CEM"_s, u"COB"_s,
+               u"LCB"_s, u"BAN"_s, u"PPA"_s, u"GPA"_s, u"SGP"_s},
+              u"MANUT_PAG"_s,
+              {}},
+             {u"Caixa"_s, u"3.6"_s, {u"FLU"_s, u"COB"_s, u"LCB"_s, u"BAN"_s}, u"FLUXOCAIXA"_s, {}},
+             {u"Cheques Recebidos"_s,
+              u"3.7"_s,
+              {u"CHE"_s, u"CH1"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"GRC"_s},
+              u"MANUT_CHE"_s,
+              {}},
+             {u"Cheques Emitidos(Antigo)"_s,
+              u"3.8"_s,
+              {u"CEE"_s, u"CE1"_s, u"FLU"_s, u"FOR"_s},
+              u"MANUT_CEE"_s,
+              {},
+              {},
+              true},
+             {u"Cheques Emitidos"_s,
+              u"3.8"_s,
+              {u"CEM"_s, u"CET"_s, u"COB"_s, u"LCB"_s, u"FOR"_s, u"BAN"_s},
+              u"MANUT_CEM"_s,
+              {}},
+             {u"Comissão de Vend./Func."_s,
+              u"3.9"_s,
+              {u"CCV"_s, u"TCV"_s, u"VEN"_s, u"FLU"_s, u"CLI"_s, u"PVE"_s},
+              u"MANUT_CCV"_s,
+              {}},
+             {u"Pedidos de Compra de Fornecedor"_s,
+              u"3.10"_s,
+              {u"PDC"_s, u"IPC"_s, u"FLU"_s, u"FOR"_s, u"PRO"_s, u"MMC"_s, u"TPD"_s, u"PAG"_s, u"CEE"_s,
+               u"CE1"_s, u"GRF"_s, u"GRP"_s, u"PPG"_s, u"COB"_s, u"CET"_s, u"CEM"_s, u"BAN"_s, u"LCB"_s},
+              u"MANUT_PDC"_s,
+              {}},
+             {u"Orçamento de Ordem de Serviço"_s,
+              u"3.11"_s,
+              {u"CLI"_s, u"VEN"_s, u"ORS"_s, u"IOO"_s, u"PRO"_s, u"SER"_s, u"TOO"_s, u"VB"_s, u"IVB"_s,
+               u"GRC"_s, u"OVB"_s, u"MMC"_s},
+              u"MANUT_ORS"_s,
+              {}},
+             {u"Venda Consignada"_s,
+              u"3.12"_s,
+              {u"CLI"_s, u"VEN"_s, u"VCO"_s, u"IVC"_s, u"PRO"_s, u"TVC"_s, u"VB"_s, u"IVB"_s, u"GRC"_s,
+               u"MMC"_s},
+              u"MANUT_VCO"_s,
+              {}},
+             {u"Pagamentos a Vendedores/Funcionários"_s,
+              u"3.13"_s,
+              {u"PVE"_s, u"VEN"_s, u"FLU"_s, u"TPV"_s},
+              u"MANUT_PVE"_s,
+              {}},
+             {u"Lançamentos de Convênios"_s,
+              u"3.14"_s,
+              {u"LCO"_s, u"CON"_s, u"CCV"_s, u"PVE"_s, u"FLU"_s, u"LC1"_s, u"VB"_s},
+              u"MANUT_LCO"_s,
+              {}},
+             {u"Lançamentos de Contas Bancárias"_s,
+              u"3.15"_s,
+              {u"BAN"_s, u"COB"_s, u"LCB"_s, u"FLU"_s},
+              u"MANUT_LCB"_s,
+              {}},
+         }},
+        {u"Relatórios"_s, u"4"_s, {}},
+        {u"Utilitários"_s,
+         u"5"_s,
+         {
+             {u"Backup"_s, u"5.1"_s, {}, u"BACKUP"_s, {}},
+             {u"Restaura Backup"_s, u"5.2"_s, {}, u"RESTAURA"_s, {}},
+             {u"Reeindexar"_s, u"5.3"_s, {}, u"REEINDEXAR"_s, {}},
+             {u"Caminho da Base de Dados"_s, u"5.4"_s, {}, u"CAMINHO_DADOS"_s, {}},
+             {u"Manutenção de Movimentação de Estoque"_s,
+              u"5.6"_s,
+              {u"PRO"_s, u"MMC"_s, u"FLU"_s},
+              u"MANUT_MOVESTQ"_s,
+              {}},
+             {u"Usuários"_s,
+              u"5.7"_s,
+              {},
+              {},
+              {},
+              {
+                  {u"Manutenção de Usuários"_s, u"5.7.1"_s, {u"USU"_s, u"PER"_s}, u"MANUT_USU"_s, {}},
+                  {u"Configuração de Login"_s, u"5.7.2"_s, {u"USU"_s, u"C00"_s}, u"CONFIG_LOGIN"_s, {}},
+                  {u"Configuração de Log"_s, u"5.7.3"_s, {u"C00"_s}, u"CONFIG_LOG"_s, {}},
+                  {u"Configuração de Permissão de Usuários"_s, u"5.7.4"_s, {u"C00"_s}, u"CONFIG_PER"_s, {}},
+                  {u"Dá/Retira Permissão de Usuários"_s,
+                   u"5.7.5"_s,
+                   {u"USU"_s, u"PER"_s},
+                   u"MANUT_PER"_s,
+                   {}},
+                  {u"Consulta de Log de Usuários"_s, u"5.7.6"_s, {u"USU"_s, u"LOG"_s}, u"CONSULTA_LOG"_s, {}},
+              }},
+             {u"Dados da Empresa"_s, u"5.8"_s, {u"EMP"_s}, u"DADOS_EMP"_s, {}},
+             {u"Configuração dos Relatórios"_s, u"5.9"_s, {}, u"TIPOI"_s, {}},
+             {u"Configurações de O.S."_s, u"5.10"_s, {}, u"CONFIG_OS"_s, {}},
+             {u"Configurações de Venda"_s, u"5.11"_s, {}, u"CONFIG_VB"_s, {}},
+             {u"Configurações de Orçamento de Venda"_s, u"5.12"_s, {}, u"CONFIG_ORC"_s, {}},
+             {u"Configurações de Ped.Compra de Fornec."_s, u"5.13"_s, {}, u"CONFIG_PDC"_s, {}},
+             {u"Configurações de Comissão de Vendedores/Funcionários"_s, u"5.14"_s, {}, u"CONFIG_CCV"_s, {}},
+             {u"Configurações de Orçamento de Ordem Serviço"_s, u"5.15"_s, {}, u"CONFIG_ORS"_s, {}},
+             {u"Configurações de Recibo de Contas a Receber"_s, u"5.16"_s, {}, u"CONFIG_RCR"_s, {}},
+             {u"Configurações de Vendas Consignadas"_s, u"5.17"_s, {}, u"CONFIG_VCO"_s, {}},
+             {u"Configurações de Consulta F12 / Busca de Produtos"_s, u"5.18"_s, {}, u"CONFIG_F12"_s, {}},
+             {u"Configurações de Movimentação de Estoque"_s, u"5.19"_s, {}, u"CONFIG_MMC"_s, {}},
+             {u"Configurações do Cadastro de Clientes"_s, u"5.20"_s, {}, u"CONFIG_CLI"_s, {}},
+             {u"Configurações da Tela Principal"_s, u"5.21"_s, {}, u"CONFIG_PRINCIPAL"_s, {}},
+             {u"Configurações do Cadastro de Fornecedores"_s, u"5.22"_s, {}, u"CONFIG_FOR"_s, {}},
+             {u"Configurações de Inicialização"_s, u"5.24"_s, {}, u"CONFIG_INI"_s, {}},
+             {u"Atualização do Sistema"_s, u"5.25"_s, {}, u"NOVAS_VERSOES"_s, {u"Utilitarios"_s}},
+             {u"Configurações de Casas Decimais"_s, u"5.26"_s, {}, u"CONFIG_CASASDECIMAIS"_s, {}},
+         }},
+        {u"Ajuda"_s,
+         u""_s,
+         {
+             {u"Tutoriais em Vídeo"_s, u""_s, {}, u"VIDEOS"_s, {}},
+             {u"Suporte"_s, u""_s, {}, u"SUPORTE"_s, {}},
+             {u"Sugestões"_s, u""_s, {}, u"SUGESTAO"_s, {}},
+         }},
+    };
+    return menus;
+}
+
+const QList<BotaoBarra>& BOTOES_BARRA() {
+    static const QList<BotaoBarra> botoes = {
+        {u"Clientes"_s, u"bmpcliente"_s, u"Inclui, Altera, Exclui, Consulta Clientes"_s, u"1.4"_s,
+         u"MANUT_CLI"_s},
+        {u"Vendas"_s, u"bmpvenda"_s, u"Manutenção de Vendas"_s, u"3.1"_s, u"MANUT_VB"_s},
+        {u"Ordem de Serviço"_s, u"bmpos"_s, u"Manutenção de Ordem de Serviço"_s, u"3.2"_s, u"MANUT_OS"_s},
+        {u"Contas a Receber"_s, u"bmpcreceber"_s, u"Manutenção de Contas a Receber"_s, u"3.4"_s,
+         u"MANUT_REC"_s},
+        {u"Suporte"_s, u"bmpsuporte"_s, u"Enviar um email para o suporte"_s, QString(), u"SUPORTE"_s},
+        {u"Sugestões"_s, u"bmpsugestao"_s, u"Ajude a fazer um sistema melhor."_s, QString(), u"SUGESTAO"_s},
+        {u"Fechar"_s, u"bmpquit"_s, u"Fechar o Programa"_s, QString(), QString()},
+    };
+    return botoes;
+}
+
+void REGISTRA_MENU_RELATORIOS(std::function<void(kit::Menu&)> construtor) {
+    construtorRelatorios() = std::move(construtor);
+}
+
+bool PERMITE(const QString& codigo) {
+    // PER_USU answers for the signed-in user; while no access control is
+    // linked in, every code is granted (as with login off).
+    const QVariant r = CHAMA_ROTINA(u"PER_USU"_s, {codigo, false});
+    return !r.isValid() || r.toBool();
+}
+
+bool CEE00_TEM_LINHAS() {
+    const TableSpec* spec = tabelaPorAlias(u"CEE"_s);
+    if (!spec) return false;
+    const QString caminho = engine::Table::resolvePath(CAMINHO_TABELA(*spec));
+    if (!QFileInfo::exists(caminho)) return false;
+    bool tem = false;
+    PROTEGIDO([&] {
+        // Read-only look at the header: shared, so any other station may work on.
+        auto t = engine::Table::open(caminho, engine::OpenMode::Shared);
+        tem = t->recCount() > 0;
+    });
+    return tem;
+}
+
+void EXECUTA_ITEM(const ItemMenu& item) {
+    // An entry whose screen is not in this program yet does nothing.
+    if (!EXISTE_ROTINA(item.rotina)) return;
+    PROTEGIDO([&] {
+        NivelRotina nivel(item.rotina, "VOKR");
+        if (!item.aliases.isEmpty()) OPEN_FILES(item.aliases);
+        CHAMA_ROTINA(item.rotina, item.argumentos);
+    });
+}
+
+void MENU_PRINCIPAL(kit::MainWindow& janela) {
+    NivelRotina nivel(u"MENU_PRINCIPAL"_s, "VOKR");
+    const bool cee00 = CEE00_TEM_LINHAS();
+    for (const MenuTopo& topo : MENUS_PRINCIPAIS()) {
+        if (!topo.codigo.isEmpty() && !PERMITE(topo.codigo)) continue;
+        if (topo.titulo == u"Relatórios"_s) {
+            // Its items come from the reports area; without it the place stays empty.
+            if (construtorRelatorios()) construtorRelatorios()(janela.menu(topo.titulo));
+            continue;
+        }
+        adicionaItens(janela.menu(topo.titulo), topo.itens, cee00);
+    }
+    kit::MainWindow* w = &janela;
+    janela.menuBarItem(u"Fechar"_s, [w] { FECHAR_MENU(*w); });
+}
+
+void BARRA_FERRAMENTAS(kit::MainWindow& janela) {
+    kit::MainWindow* w = &janela;
+    for (const BotaoBarra& b : BOTOES_BARRA()) {
+        // A picture is loaded only for a button that is created.
+        if (!b.codigo.isEmpty() && !PERMITE(b.codigo)) continue;
+        kit::Action acao;
+        if (b.rotina.isEmpty())
+            acao = [w] { FECHAR_BARRA(*w); };
+        else if (b.codigo.isEmpty())
+            acao = [r = b.rotina] { chama(r); };
+        else
+            acao = [item = itemDaRotina(b.rotina)] { EXECUTA_ITEM(item); };
+        janela.toolButton(b.titulo, b.figura, b.dica, acao);
+    }
+}
+
+QString TEXTO_BARRA_STATUS() {
+    return u"Corvane Sistemas - www.corvane.com.br - (11) 4000-0000 - Versão:"_s + AMB().CVERSAO;
+}
+
+void CORPO_JANELA(kit::MainWindow& janela) {
+    const Ambiente& a = AMB();
+    const QString ld = a.AMB_LD.trimmed().toUpper();
+    if (ld == u"D"_s) {
+        janela.bodyText(6, 1, a.AMB_NOMEE.trimmed(), a.OFONTETITULO, 780, 150);
+        janela.bodyText(11, 1, u"Endereço:"_s + a.AMB_ENDERE.trimmed(), a.OFONTETITULO, 700, 150);
+        janela.bodyText(13, 1, u"Bairro:"_s + a.AMB_BAIRROE.trimmed(), a.OFONTETITULO, 700, 150);
+        janela.bodyText(15, 1, u"Telefone:"_s + a.AMB_FONEE.trimmed(), a.OFONTETITULO, 700, 150);
+        janela.bodyText(17, 1, u"Email:"_s + a.AMB_EMAILE.trimmed(), a.OFONTETITULO, 700, 150);
+        janela.bodyText(19, 1, u"Home Page:"_s + a.AMB_HOMEPE.trimmed(), a.OFONTETITULO, 700, 150);
+    } else if (ld == u"L"_s) {
+        janela.bodyPicture(a.AMB_PRIPATHIMAGEM.trimmed(), int(a.AMB_PRIMS), int(a.AMB_PRIME),
+                           int(a.AMB_PRILIMAGEM), int(a.AMB_PRIAIMAGEM));
+    }
+}
+
+void FECHAR_MENU(kit::MainWindow& janela) {
+    chama(u"VERIFICAUBA"_s);
+    fechaTabelas();
+    janela.close();
+}
+
+void FECHAR_BARRA(kit::MainWindow& janela) {
+    fechaTabelas();
+    chama(u"VERIFICAUBA"_s);
+    janela.close();
+}

@@ -1,0 +1,73 @@
+// The main menu, toolbar, status bar and body of the main window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+namespace kit {
+class MainWindow;
+class Menu;
+}  // namespace kit
+
+// One menu entry: caption, permission code (empty = none), the aliases its
+// screen needs (opened through OPEN_FILES before the call) and the routine it
+// calls by name with its arguments.
+struct ItemMenu {
+    QString titulo;
+    QString codigo;
+    QStringList aliases;
+    QString rotina;
+    QVariantList argumentos;
+    QList<ItemMenu> itens;    // a submenu's entries
+    bool soComCEE00 = false;  // present only while CEE00 holds a row
+};
+
+// A top menu of the bar with its entries.
+struct MenuTopo {
+    QString titulo;
+    QString codigo;
+    QList<ItemMenu> itens;
+};
+
+// The menu bar as data, in order ("Relatórios" is filled by the reports area).
+const QList<MenuTopo>& MENUS_PRINCIPAIS();
+
+// The toolbar buttons: caption, picture, tooltip, code and the menu entry
+// they stand for (empty for the three plain routines).
+struct BotaoBarra {
+    QString titulo;
+    QString figura;
+    QString dica;
+    QString codigo;
+    QString rotina;
+};
+const QList<BotaoBarra>& BOTOES_BARRA();
+
+// The reports area puts its menu under "Relatórios" through this builder,
+// called while the menu is built when the user holds code "4".
+void REGISTRA_MENU_RELATORIOS(std::function<void(kit::Menu&)> construtor);
+
+// The permission test of the menu (PER_USU without a message).
+bool PERMITE(const QString& codigo);
+
+// True when CEE00 holds at least one row, deleted ones included.
+bool CEE00_TEM_LINHAS();
+
+// Runs a menu entry: opens its tables, calls its routine, under the error handler.
+void EXECUTA_ITEM(const ItemMenu& item);
+
+// Builds the whole menu bar of the window for the signed-in user.
+void MENU_PRINCIPAL(kit::MainWindow& janela);
+// The toolbar buttons the user may use.
+void BARRA_FERRAMENTAS(kit::MainWindow& janela);
+// The status bar text: maker, address and telephone, then the version.
+QString TEXTO_BARRA_STATUS();
+// The body chosen by AMB_LD: company lines, a picture or nothing.
+void CORPO_JANELA(kit::MainWindow& janela);
+
+// "Fechar" of the menu bar: backup reminder, close the tables, close the window.
+void FECHAR_MENU(kit::MainWindow& janela);
+// "Fechar" of the toolbar: close the tables, backup reminder, close the window.
+void FECHAR_BARRA(kit::MainWindow& janela);

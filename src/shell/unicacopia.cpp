@@ -1,0 +1,39 @@
+#include "shell/unicacopia.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+
+namespace {
+int& descritor() {
+    static int fd = -1;
+    return fd;
+}
+}  // namespace
+
+bool UNICA_COPIA(const QString& pasta, const QString& nomePrograma) {
+    LIBERA_UNICA_COPIA();
+    const QByteArray caminho = QFile::encodeName(QDir(pasta).filePath(nomePrograma + QStringLiteral(".lck")));
+    int fd = ::open(caminho.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fd = ::open(caminho.constData(), O_RDONLY | O_CLOEXEC);  // another user's file: a read lock will do
+    if (fd < 0) return true;  // nothing to lock here: the check cannot be made
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int erro = errno;
+        ::close(fd);
+        return erro != EWOULDBLOCK;
+    }
+    descritor() = fd;
+    return true;
+}
+
+void LIBERA_UNICA_COPIA() {
+    if (descritor() >= 0) {
+        ::close(descritor());
+        descritor() = -1;
+    }
+}
