@@ -74,7 +74,7 @@ const QString& conjunto() {
     preenche("FLU00", int(1000000 * s), [&base](engine::Table& t, int i) {
         t.setValue("FLU_Data", base.addDays(i % 3650));
         t.setValue("FLU_Valor", double(i % 1000));
-        t.setValue("FLU_DC", QStringLiteral(i % 2 ? "C" : "D"));
+        t.setValue("FLU_DC", QString::fromLatin1(i % 2 ? "C" : "D"));
         t.setValue("FLU_Refer", QStringLiteral("Venda a Vista:%1").arg(i));
         t.setValue("FLU_Tipo", QStringLiteral("V"));
         t.setValue("FLU_CodCli", QStringLiteral("%1").arg(i % 100000, 6, 10, QLatin1Char('0')));

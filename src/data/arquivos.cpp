@@ -134,8 +134,10 @@ void CRIA_ARQUIVOS(kit::WaitBox* box) {
     }
 }
 
-QString CAMINHO_DADOS() {
-    QString p = AMB().AMB_CPATH;
+QString CAMINHO_DADOS() { return CAMINHO_PASTA(AMB().AMB_CPATH); }
+
+QString CAMINHO_PASTA(const QString& texto) {
+    QString p = texto;
     if (p.trimmed().isEmpty()) return QString();
     while (p.endsWith(QLatin1Char(' '))) p.chop(1);
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -25,8 +25,11 @@ void CRIA_TABELA(const TableSpec& spec, const QString& pasta = QString());
 // with the orders its fields allow. Nothing for a table without orders.
 void CRIA_INDICE(const TableSpec& spec, const QString& pasta = QString());
 
-// The data folder as a path of this system: AMB_CPATH with "\" read as a
-// separator and a trailing "/"; empty when AMB_CPATH is blank.
+// A folder as written in config.ini ("\" or "/" separators) as a path of
+// this system ending in "/"; empty when the text is blank.
+QString CAMINHO_PASTA(const QString& texto);
+
+// The data folder: CAMINHO_PASTA of AMB_CPATH (empty = program folder).
 QString CAMINHO_DADOS();
 
 // Full path of a catalogue table's file as OPEN_FILES opens it.

@@ -43,6 +43,9 @@ QString primeiroTexto(const QVariantList& args) {
 }  // namespace
 
 void REGISTRA_FUNCOES_INDICE() {
+    static bool feito = false;
+    if (feito) return;
+    feito = true;
     engine::registerFunction(QStringLiteral("CONVERTEOEM"), [](const QVariantList& args) {
         return QVariant(CONVERTEOEM(primeiroTexto(args)));
     });

@@ -137,3 +137,18 @@ TEST_F(OpenFiles, MissingTableGoesToTheErrorHandler) {
     }
     EXPECT_FALSE(engine::netErr());
 }
+
+TEST(CaminhoPasta, FolderTextsOfTheSettingsFile) {
+    const struct {
+        const char* name;
+        const char* in;
+        const char* out;
+    } casos[] = {
+        {"blank is the program folder", "   ", ""},
+        {"Windows separators", "\\\\SERVIDOR\\DADOS\\", "//SERVIDOR/DADOS/"},
+        {"trailing separator added", "/srv/dados", "/srv/dados/"},
+        {"trailing blanks dropped", "/srv/dados/  ", "/srv/dados/"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(CAMINHO_PASTA(QString::fromLatin1(c.in)), QLatin1String(c.out)) << c.name;
+}
