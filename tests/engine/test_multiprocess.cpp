@@ -1,0 +1,176 @@
+// Several processes on one table: concurrent appends and changes, and a
+// writer killed at an arbitrary moment.
+#include "test_table_fixture.h"
+
+#include <QSet>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+class MultiProcess : public TempFolder {
+protected:
+    QString path;
+    void SetUp() override {
+        TempFolder::SetUp();
+        Table::setLockWait(5000);
+        path = file("MOV00.DBF");
+        Table::create(path, customerFields());
+        auto t = Table::open(path, OpenMode::Exclusive);
+        t->createIndex({{"MOV001", "CLI_Codigo", "", false}, {"MOV002", "UPPER(CLI_Nome)+CLI_Codigo", "", false}});
+        ASSERT_TRUE(t->append());   // the row both writers keep adding to
+        t->setValue("CLI_Codigo", "000000");
+        t->setValue("CLI_Nome", "contador");
+    }
+
+    // Consistency of a table after concurrent writers: every live row once in
+    // each order, found by its code.
+    void checkOrders(Table& t) {
+        t.setOrder(0);
+        int live = 0;
+        QSet<QString> codes;
+        for (t.goTop(); !t.eof(); t.skip()) {
+            ++live;
+            codes.insert(t.str("CLI_Codigo"));
+        }
+        EXPECT_EQ(codes.size(), live) << "a code drawn twice";
+        for (int n = 1; n <= t.orderCount(); ++n) {
+            t.setOrder(n);
+            EXPECT_EQ(t.keyCount(), live) << "order " << n;
+            int walked = 0;
+            for (t.goTop(); !t.eof(); t.skip()) ++walked;
+            EXPECT_EQ(walked, live) << "order " << n;
+        }
+        t.setOrder(1);
+        for (const QString& c : codes) {
+            EXPECT_TRUE(t.seek(c)) << c.toStdString();
+            EXPECT_EQ(t.str("CLI_Codigo"), c);
+        }
+    }
+};
+
+// Draws the next code under the code lock and appends it; bumps the counter row.
+int writer(const QString& path, int appends, const char* tag) {
+    try {
+        auto t = Table::open(path, OpenMode::Shared);
+        t->setOrder(1);
+        for (int i = 0; i < appends; ++i) {
+            {
+                auto code = t->lockNextCode();
+                t->goBottom();
+                const int next = t->str("CLI_Codigo").toInt() + 1;
+                if (!t->append()) return 2;
+                t->setValue("CLI_Codigo", QString::number(next).rightJustified(6, QLatin1Char('0')));
+                t->setValue("CLI_Nome", QString("%1 %2").arg(tag).arg(i));
+                t->unlock();
+            }
+            if (!t->seek("000000") || !t->lock()) return 3;
+            t->setValue("CLI_Valor", t->num("CLI_Valor") + 1);   // read under the lock, written back
+            t->unlock();
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        fprintf(stderr, "writer: %s\n", e.what());
+        return 4;
+    }
+}
+
+}  // namespace
+
+TEST_F(MultiProcess, TwoWritersLoseAndDoubleNothing) {
+    constexpr int kEach = 1000;
+    pid_t pids[2];
+    const char* tags[2] = {"A", "B"};
+    for (int i = 0; i < 2; ++i) {
+        pids[i] = fork();
+        ASSERT_GE(pids[i], 0);
+        if (pids[i] == 0) _exit(writer(path, kEach, tags[i]));
+    }
+    for (pid_t p : pids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(p, &status, 0), p);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    auto t = Table::open(path, OpenMode::Shared);
+    EXPECT_EQ(t->recCount(), 1 + 2 * kEach);
+    checkOrders(*t);
+    t->setOrder(1);
+    ASSERT_TRUE(t->seek("000000"));
+    EXPECT_EQ(t->num("CLI_Valor"), 2 * kEach);
+    t->goBottom();
+    EXPECT_EQ(t->str("CLI_Codigo"), QString("%1").arg(2 * kEach, 6, 10, QLatin1Char('0')));
+}
+
+TEST_F(MultiProcess, KilledWriterLeavesCommittedRowsAndNoTrustedStaleIndex) {
+    struct Case {
+        const char* name;
+        OpenMode mode;
+        int commitsBeforeKill;
+    } cases[] = {
+        {"shared, early", OpenMode::Shared, 7},
+        {"shared, later", OpenMode::Shared, 120},
+        {"exclusive, early", OpenMode::Exclusive, 5},
+        {"exclusive, later", OpenMode::Exclusive, 300},
+    };
+    QSet<QString> committed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            try {
+                auto t = Table::open(path, c.mode);
+                for (int i = 0;; ++i) {
+                    if (!t->append()) _exit(2);
+                    const QByteArray code = QString("%1%2").arg(char('A' + (&c - cases))).arg(i, 5, 10, QLatin1Char('0')).toLatin1();
+                    t->setValue("CLI_Codigo", QString::fromLatin1(code));
+                    t->setValue("CLI_Nome", QString::fromLatin1(c.name));
+                    t->commit();
+                    if (write(fds[1], code.constData(), 6) != 6) _exit(3);
+                    if (i % 3 == 0) {   // and some changes of committed rows
+                        t->setValue("CLI_Valor", i);
+                        t->commit();
+                    }
+                }
+            } catch (...) {
+                _exit(4);
+            }
+        }
+        close(fds[1]);
+        char code[6];
+        QStringList mine;
+        while (mine.size() < c.commitsBeforeKill && read(fds[0], code, 6) == 6) mine << QString::fromLatin1(code, 6);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        while (read(fds[0], code, 6) == 6) mine << QString::fromLatin1(code, 6);   // reported before the kill
+        close(fds[0]);
+        ASSERT_EQ(mine.size() >= c.commitsBeforeKill, true);
+        for (const QString& m : mine) committed.insert(m);
+
+        auto t = Table::open(path, OpenMode::Shared);
+        // The row appended but not committed when the kill came may stay blank.
+        t->setOrder(1);
+        if (t->seek("      ")) {
+            t->setOrder(0);
+            t.reset();
+            auto x = Table::open(path, OpenMode::Exclusive);
+            x->setOrder(1);
+            while (x->seek("      ")) x->deleteRow();
+            x.reset();
+            t = Table::open(path, OpenMode::Shared);
+        }
+        checkOrders(*t);
+        t->setOrder(1);
+        for (const QString& m : committed) EXPECT_TRUE(t->seek(m)) << m.toStdString();
+    }
+}
