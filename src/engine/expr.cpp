@@ -121,7 +121,7 @@ QString strZero(double v, int len, int dec) {
     QString s = strNumber(v, len, dec);
     if (s.startsWith(QLatin1Char('*'))) return s;
     bool neg = s.contains(QLatin1Char('-'));
-    if (neg) s.remove(QLatin1Char('-'));
+    if (neg) s.replace(QLatin1Char('-'), QLatin1Char(' '));
     for (qsizetype i = 0; i < s.size() && s[i] == QLatin1Char(' '); ++i) s[i] = QLatin1Char('0');
     if (neg) {
         if (s.startsWith(QLatin1Char('0')))
