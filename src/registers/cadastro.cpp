@@ -549,6 +549,20 @@ QString focoInicial(const Descricao& d, const QString& modo)
 
 }  // namespace
 
+namespace {
+QStringList& pilhaModos()
+{
+    static QStringList s;
+    return s;
+}
+struct ModoAtivo {
+    explicit ModoAtivo(const QString& m) { pilhaModos().append(m); }
+    ~ModoAtivo() { pilhaModos().removeLast(); }
+};
+}  // namespace
+
+QString modoDialogo() { return pilhaModos().isEmpty() ? QString() : pilhaModos().last(); }
+
 QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
 {
     if (modo == QLatin1String("Novo_Fora") && !d.permNovoFora.isEmpty() && !PER(d.permNovoFora))
@@ -566,6 +580,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
     }
 
     QString ultimo;
+    ModoAtivo modoAtivo(modo);
     kit::Dialog dlg(d.dlgDados, d.titulos.value(modo));
     QString pagina;
     bool primeira = true;
@@ -639,7 +654,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
             if (novo) {
                 ultimo = v.value(d.campoCodigo).toString();
                 valoresParaDialogo(d, padroes(d), dd);
-                if (d.tipo != TipoCodigo::Id && dd.has(d.campoCodigo))
+                if (d.tipo == TipoCodigo::Zeros && dd.has(d.campoCodigo))
                     dd.setValue(d.campoCodigo, proximoCodigo(d));
                 if (d.aoLimpar)
                     d.aoLimpar(dd, modo);
@@ -718,15 +733,35 @@ void MANUT(const Descricao& d)
             .onChange([&](kit::Dialog& dd) {
                 const Opcao& o = d.ordens.value(dd.option(QStringLiteral("ORDEM")) - 1);
                 gridPtr->setOrder(o.ordem);
+                if (d.buscasManut.isEmpty()) {
+                    dd.setCaption(QStringLiteral("BUSCA"), o.rotulo);
+                    dd.setValue(QStringLiteral("BUSCA"), QString());
+                }
+            });
+    const bool separada = !d.buscasManut.isEmpty();
+    const QList<Opcao>& buscas = separada ? d.buscasManut : d.ordens;
+    for (const Opcao& o : buscas)
+        larguraMax = std::max(larguraMax, o.largura);
+    dlg.group(QStringLiteral("Busca Rápida"));
+    if (separada) {
+        QStringList capsBusca;
+        for (const Opcao& o : buscas)
+            capsBusca << o.caption;
+        dlg.field(QStringLiteral("TIPO"), QString(), kit::FieldKind::Radio)
+            .items(capsBusca)
+            .value(d.buscaInicial + 1)
+            .onChange([&](kit::Dialog& dd) {
+                const Opcao& o = buscas.value(dd.option(QStringLiteral("TIPO")) - 1);
                 dd.setCaption(QStringLiteral("BUSCA"), o.rotulo);
                 dd.setValue(QStringLiteral("BUSCA"), QString());
             });
-    dlg.group(QStringLiteral("Busca Rápida"));
+    }
     auto opcaoAtual = [&](kit::Dialog& dd) -> const Opcao& {
-        const int idx = dd.has(QStringLiteral("ORDEM")) ? dd.option(QStringLiteral("ORDEM")) - 1 : 0;
-        return d.ordens.at(std::clamp(idx, 0, int(d.ordens.size()) - 1));
+        const QString id = separada ? QStringLiteral("TIPO") : QStringLiteral("ORDEM");
+        const int idx = dd.has(id) ? dd.option(id) - 1 : 0;
+        return buscas.at(std::clamp(idx, 0, int(buscas.size()) - 1));
     };
-    dlg.field(QStringLiteral("BUSCA"), inicial.rotulo)
+    dlg.field(QStringLiteral("BUSCA"), (separada ? buscas.value(d.buscaInicial) : inicial).rotulo)
         .width(larguraMax)
         .valid([&](kit::Dialog& dd) {
             const Opcao& o = opcaoAtual(dd);
@@ -736,7 +771,7 @@ void MANUT(const Descricao& d)
         })
         .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), [&](kit::Dialog& dd) {
             const Opcao& o = opcaoAtual(dd);
-            buscaSoft(*gridPtr, o.ordem, normalizaBusca(o.forma, dd.text(QStringLiteral("BUSCA")), o.largura), false);
+            buscaSoft(*gridPtr, o.ordem, normalizaBusca(o.forma, dd.text(QStringLiteral("BUSCA")), o.largura), separada);
         });
     dlg.group(QString());
     kit::Browse& g = dlg.grid(QStringLiteral("GRID"), t);

@@ -115,6 +115,10 @@ struct Descricao {
     QString grupoOrdens = QStringLiteral("Ordenado por");
     QList<Opcao> ordens;          // "Ordenado por": display order and search
     int ordemInicial = 1;         // index into `ordens` (0-based)
+    // "Busca Rápida" options when they differ from the display orders (the
+    // search then keeps the display order); empty: `ordens` serve both.
+    QList<Opcao> buscasManut;
+    int buscaInicial = 0;
     QList<Coluna> colunas;
     kit::RowRule vermelho;
     QList<BotaoManut> botoes;
@@ -211,6 +215,10 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid = nullp
 
 // The browse screen.
 void MANUT(const Descricao& d);
+
+// Mode of the innermost data dialog being shown (empty when none): field
+// checks that depend on the mode ask it.
+QString modoDialogo();
 
 // Check on leaving the code field of a new-record dialog (EXISTECOD).
 bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg);

@@ -116,3 +116,17 @@ int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& 
 }
 
 }  // namespace reg
+
+#include "registers/montagem.h"
+
+namespace reg {
+
+void testaTam(int maximo, const QString& texto)
+{
+    if (rtrim(texto).size() > maximo)
+        kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") + QString::number(maximo).rightJustified(10, u' ')
+                          + QStringLiteral(" Caracteres"),
+                      QStringLiteral("Limite de Caracteres !!"));
+}
+
+}  // namespace reg

@@ -1,0 +1,138 @@
+// The master-data registers: customers, suppliers, products, services,
+// salespeople, the three group registers, the account groups and subgroups
+// of payables and receivables, and the visit schedule. Each register is a
+// description for the shared component (registers/cadastro.h) plus the
+// routines its screens and other screens call.
+//
+// Lookups write the chosen code into the caller's field (a kit::Dialog and a
+// field id) and also return it; through the routine registry they take
+// {caller name, kit::Dialog* as quintptr, field id}.
+#pragma once
+
+#include <QString>
+
+#include "registers/cadastro.h"
+
+namespace kit {
+class Dialog;
+}
+
+// Registers every screen, data dialog and lookup under its name in the
+// routine registry (MANUT_CLI, DADOS_CLI, BUSCA_CLI, BUSCA_PRO...).
+void REGISTRA_CADASTROS();
+
+// Customers ------------------------------------------------------------------
+const reg::Descricao& descCLI();
+void MANUT_CLI();
+QString DADOS_CLI(const QString& modo);
+reg::Resultado GRAVA_CLI(const QString& modo, reg::Valores& v);
+// CPF/CNPJ checks; `quando` is "Grava" at save time, empty on leaving the
+// field. A refusal gives its message and empties `texto`.
+bool CHECA_CPFCNPJ(QString& texto, const QString& quando);
+bool CHECA_CNPJCPFU(QString& texto, const QString& codigo, const QString& modo, const QString& quando);
+void ALTERARCODCLI(const QString& codigo);
+// Rewrites the code in CLI00 and every table that refers to it; false (and
+// a message) when the old code is gone or the new one is taken.
+bool GRAVANOVOCODCLI(const QString& antigo, const QString& novo);
+QString BUSCA_CLI(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
+// Keyword search of customers into CLT00; false when the text is blank.
+bool BUSCA_CLI_CHAVE(const QString& texto);
+
+// Suppliers ------------------------------------------------------------------
+const reg::Descricao& descFOR();
+void MANUT_FOR();
+QString DADOS_FOR(const QString& modo);
+reg::Resultado GRAVA_FOR(const QString& modo, reg::Valores& v);
+bool CHECA_CPFCNPJFOR(QString& texto, const QString& quando);
+bool CHECA_CNPJCPFUFOR(QString& texto, const QString& codigo, const QString& modo, const QString& quando);
+QString BUSCA_FOR(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
+bool BUSCA_FOR_CHAVE(const QString& texto);
+
+// Products -------------------------------------------------------------------
+const reg::Descricao& descPRO();
+void MANUT_PRO();
+QString DADOS_PRO(const QString& modo);
+reg::Resultado GRAVA_PRO(const QString& modo, reg::Valores& v);
+double CALCPVENDA(double custo, double margem);
+// Margin from cost and price; an overflow gives its message and 0.
+double CALCMARGEM(double custo, double venda);
+// A new internal EAN-13 code ("2" + 11 random digits + check digit) that no
+// product holds.
+QString GERARCODBAR();
+void ALTERARCODPRO(const QString& codigo, const QString& descricao);
+bool GRAVANOVOCODPRO(const QString& antigo, const QString& novo);
+void REAJUSTARPRECOPRO();
+// Re-pricing: every product of `grupo` (blank = all) by `percentual` %.
+int REAJUSTA_PRECOS(const QString& grupo, double percentual);
+QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
+// Keyword search of active products into PRT00 (a blank text lists all).
+int FILTRA_PRO(const QString& texto);
+
+// Services -------------------------------------------------------------------
+const reg::Descricao& descSER();
+void MANUT_SER();
+QString DADOS_SER(const QString& modo);
+reg::Resultado GRAVA_SER(const QString& modo, reg::Valores& v);
+QString BUSCA_SER(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
+
+// Salespeople and employees --------------------------------------------------
+const reg::Descricao& descVEN();
+void MANUT_VEN();
+QString DADOS_VEN(const QString& modo);
+reg::Resultado GRAVA_VEN(const QString& modo, reg::Valores& v);
+QString BUSCA_VEN(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
+
+// Customer, supplier and product groups ---------------------------------------
+const reg::Descricao& descGRC();
+const reg::Descricao& descGRF();
+const reg::Descricao& descGRP();
+void MANUT_GRC();
+void MANUT_GRF();
+void MANUT_GRP();
+QString DADOS_GRC(const QString& modo);
+QString DADOS_GRF(const QString& modo);
+QString DADOS_GRP(const QString& modo);
+reg::Resultado GRAVA_GRC(const QString& modo, reg::Valores& v);
+reg::Resultado GRAVA_GRF(const QString& modo, reg::Valores& v);
+reg::Resultado GRAVA_GRP(const QString& modo, reg::Valores& v);
+QString BUSCA_GRC(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
+QString BUSCA_GRF(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
+QString BUSCA_GRP(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
+
+// Groups and subgroups of payables (GPA, SGP) and receivables (GRE, SGR) -----
+const reg::Descricao& descGPA();
+const reg::Descricao& descSGP();
+const reg::Descricao& descGRE();
+const reg::Descricao& descSGR();
+void MANUT_GPA();
+void MANUT_SGP();
+void MANUT_GRE();
+void MANUT_SGR();
+QString DADOS_GPA(const QString& modo);
+QString DADOS_SGP(const QString& modo);
+QString DADOS_GRE(const QString& modo);
+QString DADOS_SGR(const QString& modo);
+// Values: the description ("GPA_Desc"...), the id for "Alterar"/"Excluir",
+// and for subgroups the chosen group's description ("_GRUPO").
+reg::Resultado GRAVA_GPA(const QString& modo, reg::Valores& v);
+reg::Resultado GRAVA_SGP(const QString& modo, reg::Valores& v);
+reg::Resultado GRAVA_GRE(const QString& modo, reg::Valores& v);
+reg::Resultado GRAVA_SGR(const QString& modo, reg::Valores& v);
+
+// Visit schedule ---------------------------------------------------------------
+struct FiltroAVI {
+    QDate inicio, fim;
+    bool pendentes = true, cancelados = true, visitados = true;
+    QString tipo = QStringLiteral("Vendedor");   // "Vendedor" or "Cliente"
+    QString codigo;                              // salesperson or customer code, blank = all
+};
+void MANUT_AVI();
+// Refills TVI00 from AVI00 for the period, code and status boxes; returns the rows listed.
+int FILTRA_AVI(const FiltroAVI& f);
+// Refills TVI00 with the one visit of that code; false (message) when blank.
+bool FILTRA_CODAVI(const QString& codigo);
+// "Novo", "Alterar", "Consultar", "Excluir" on the visit under TVI00's
+// cursor; "Cancelar" and "Visitado" change the status without a dialog.
+void DADOS_AVI(const QString& modo, const FiltroAVI* refazer = nullptr);
+reg::Resultado GRAVA_AVI(const QString& modo, reg::Valores& v);
+const reg::Descricao& descAVI();

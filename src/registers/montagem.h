@@ -1,0 +1,101 @@
+// Builders used by the register descriptions.
+#pragma once
+
+#include "engine/table.h"
+#include "registers/cadastro.h"
+#include "registers/reg_util.h"
+
+namespace reg {
+
+inline Coluna col(const QString& header, const QString& field, const QString& picture = QString(), int width = 0)
+{
+    return Coluna{header, [field](engine::Table& t) { return t.value(field); }, picture, width};
+}
+
+inline Coluna colFn(const QString& header, kit::CellFn fn, const QString& picture = QString(), int width = 0)
+{
+    return Coluna{header, std::move(fn), picture, width};
+}
+
+inline Campo txt(const QString& id, const QString& rotulo, const QString& pagina = QString())
+{
+    Campo c;
+    c.id = id;
+    c.rotulo = rotulo;
+    c.pagina = pagina;
+    return c;
+}
+
+inline Campo num(const QString& id, const QString& rotulo, const QString& picture, const QString& pagina = QString())
+{
+    Campo c = txt(id, rotulo, pagina);
+    c.tipo = kit::FieldKind::Number;
+    c.picture = picture;
+    return c;
+}
+
+inline Campo data(const QString& id, const QString& rotulo, const QString& pagina = QString(), bool hoje = false)
+{
+    Campo c = txt(id, rotulo, pagina);
+    c.tipo = kit::FieldKind::Date;
+    if (hoje)
+        c.padrao = [] { return QVariant(QDate::currentDate()); };
+    return c;
+}
+
+inline Campo memo(const QString& id, const QString& rotulo, const QString& pagina = QString(), int linhas = 4)
+{
+    Campo c = txt(id, rotulo, pagina);
+    c.tipo = kit::FieldKind::Memo;
+    c.linhas = linhas;
+    return c;
+}
+
+inline Campo combo(const QString& id, const QString& rotulo, const QStringList& itens, const QStringList& letras,
+                   int outro, const QString& pagina = QString())
+{
+    Campo c = txt(id, rotulo, pagina);
+    c.tipo = kit::FieldKind::Combo;
+    c.itens = itens;
+    c.letras = letras;
+    c.itemOutro = outro;
+    return c;
+}
+
+inline Campo exibe(const QString& id, const QString& rotulo, const QString& pagina = QString(), int largura = 50)
+{
+    Campo c = txt(id, rotulo, pagina);
+    c.tipo = kit::FieldKind::ReadOnly;
+    c.soExibe = true;
+    c.largura = largura;
+    return c;
+}
+
+// Text-length warning of the note fields (the text itself is cut only by the field).
+void testaTam(int maximo, const QString& texto);
+
+// CPF/CNPJ check of customers and suppliers; `ajuste` is the setting that
+// turns it on ("N" = anything accepted).
+bool checaDocumento(QString& texto, const QString& quando, const QString& ajuste);
+// Uniqueness of the CPF/CNPJ digits in `ordem` of `alias`.
+bool checaDocumentoUnico(QString& texto, const QString& codigo, const QString& modo, const QString& quando,
+                         const QString& ajuste, const QString& alias, int ordem, const QString& campoCodigo,
+                         const QString& campoNome, const QString& mensagem);
+// Code-change dialog shared by customers and products.
+struct TrocaCodigo {
+    QString titulo;
+    QString picture;
+    std::function<QString(const QString&)> normaliza;
+    std::function<bool(QString&)> checaSair;          // on leaving the new code
+    std::function<bool(const QString&, const QString&)> grava;
+};
+void dialogoTrocaCodigo(const TrocaCodigo& t, const QString& antigo);
+
+// "Informação" title of most boxes.
+inline const QString& INFO()
+{
+    static const QString s = QStringLiteral("Informação");
+    return s;
+}
+
+}  // namespace reg
