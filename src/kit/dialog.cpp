@@ -1,0 +1,1303 @@
+// Dialogs: one state (values, focus, enabled...) shared by the real widgets
+// and the headless driver, so both run the same checks and actions.
+#include "kit/dialog.h"
+
+#include "kit/browse.h"
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "kit/mainwindow.h"
+#include "kit/pictures.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <list>
+#include <optional>
+
+namespace kit {
+
+namespace {
+QString plain(const QString& caption)
+{
+    QString s = caption;
+    s.remove(QLatin1Char('&'));
+    return s.trimmed();
+}
+}  // namespace
+
+struct SideButton {
+    QString id;
+    QString caption;
+    DialogFn fn;
+    bool enabled = true;
+    bool visible = true;
+    QPointer<QPushButton> w;
+};
+
+struct Field::Impl {
+    Dialog::Impl* dlg = nullptr;
+    QString id;
+    QString caption;
+    FieldKind kind = FieldKind::Text;
+    QString pic;
+    int width = 0;
+    QStringList items;
+    double min = 0, max = 999999;
+    QVariant value;
+    ValidFn valid;
+    DialogFn onChange;
+    QList<QPair<int, DialogFn>> hotKeys;
+    std::list<SideButton> sides;
+    bool enabled = true, visible = true, readOnly = false;
+    std::optional<QFont> font;
+    bool sameRow = false;
+    int lines = 4;
+    int page = 0;
+    bool validated = true;
+
+    QPointer<QWidget> w;
+    QPointer<QLabel> label;
+    QPointer<QButtonGroup> radios;
+
+    bool editable() const
+    {
+        return enabled && visible && !readOnly && kind != FieldKind::ReadOnly && kind != FieldKind::Label;
+    }
+    bool focusable() const { return enabled && visible && kind != FieldKind::Label; }
+};
+
+struct Button::Impl {
+    Dialog::Impl* dlg = nullptr;
+    QString id, caption, pic, tip;
+    int key = 0;
+    DialogFn action;
+    bool enabled = true, visible = true, cancel = false, isDefault = false;
+    QPointer<QPushButton> w;
+};
+
+struct Entry {
+    enum Kind { FieldE, GridE, GroupStart, GroupEnd } kind;
+    int page = 0;
+    Field::Impl* field = nullptr;
+    QString id;         // grid id
+    Browse* grid = nullptr;
+    QString caption;    // group caption
+};
+
+class KitDialog;
+
+struct Dialog::Impl {
+    Dialog* self = nullptr;
+    QString name, title, heading;
+    QSize size;
+    std::list<Field::Impl> fields;
+    std::list<Field> fieldFronts;
+    std::list<Button::Impl> buttons;
+    std::list<Button> buttonFronts;
+    std::list<std::pair<QString, std::unique_ptr<Browse>>> grids;
+    QMap<QString, int> gridPage;
+    QList<QPair<int, DialogFn>> hotKeys;
+    DialogFn onInit;
+    std::function<bool(Dialog&)> canClose;
+    std::vector<Entry> entries;
+    QStringList pages;
+    bool inGroup = false;
+
+    bool open = false;
+    int result = 0;
+    QString focus;
+    int page = 0;
+
+    QPointer<KitDialog> qd;
+    QPointer<QTabWidget> tabs;
+    QPointer<QLabel> headingLabel;
+    bool inValid = false;
+    bool syncing = false;
+    bool refocusPending = false;
+
+    int curPage() const { return pages.isEmpty() ? 0 : pages.size() - 1; }
+
+    Field::Impl* field(const QString& id)
+    {
+        for (auto& f : fields)
+            if (f.id.compare(id, Qt::CaseInsensitive) == 0) return &f;
+        return nullptr;
+    }
+    Button::Impl* button(const QString& idOrCaption)
+    {
+        for (auto& b : buttons)
+            if (b.id.compare(idOrCaption, Qt::CaseInsensitive) == 0) return &b;
+        for (auto& b : buttons)
+            if (plain(b.caption).compare(plain(idOrCaption), Qt::CaseInsensitive) == 0) return &b;
+        return nullptr;
+    }
+    SideButton* side(const QString& idOrCaption)
+    {
+        for (auto& f : fields)
+            for (auto& s : f.sides)
+                if (s.id.compare(idOrCaption, Qt::CaseInsensitive) == 0 ||
+                    plain(s.caption).compare(plain(idOrCaption), Qt::CaseInsensitive) == 0)
+                    return &s;
+        return nullptr;
+    }
+    Browse* grid(const QString& id)
+    {
+        for (auto& g : grids)
+            if (g.first.compare(id, Qt::CaseInsensitive) == 0) return g.second.get();
+        return nullptr;
+    }
+    void missing(const QString& what, const QString& id) const
+    {
+        const QString msg = QStringLiteral("dialog %1: no %2 \"%3\"").arg(name, what, id);
+        if (Script* s = Script::current()) s->addUnexpected(msg);
+        else qWarning("%s", qPrintable(msg));
+    }
+
+    QVariant normalize(const Field::Impl& f, const QVariant& v) const;
+    QString display(const Field::Impl& f) const;
+    void syncWidget(Field::Impl& f);
+    void syncAll();
+    void applyState(Field::Impl& f);
+    void applyState(Button::Impl& b);
+    bool runValid(Field::Impl& f);
+    void focusWidget(const QString& id, bool later);
+    bool moveFocus(const QString& target);
+    void userChanged(Field::Impl& f, const QVariant& v, bool fromWidget);
+    QString nextFocusable(const QString& from, int step) const;
+    void closeByUser();
+    void onFocusIn(const QString& id);
+    void build();
+    QWidget* buildField(Field::Impl& f, QWidget* parent);
+};
+
+// The QDialog: Escape and the close box ask canClose; F-keys go to key().
+class KitDialog : public QDialog {
+public:
+    KitDialog(Dialog::Impl* d, QWidget* parent) : QDialog(parent), d(d) {}
+    void reject() override { d->closeByUser(); }
+    void finish(int r) { QDialog::done(r); }
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (d->open) {
+            e->ignore();
+            d->closeByUser();
+        } else {
+            e->accept();
+        }
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const int k = e->key();
+        if ((k >= Qt::Key_F1 && k <= Qt::Key_F12) && d->self->key(k)) return;
+        QDialog::keyPressEvent(e);
+    }
+    Dialog::Impl* d;
+};
+
+// Watches the field widgets: focus changes run the checks, Enter and Tab
+// move on, F-keys reach the hot keys of the field and the dialog.
+class FieldWatcher : public QObject {
+public:
+    FieldWatcher(Dialog::Impl* d, QObject* parent) : QObject(parent), d(d) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        const QString id = obj->property("kitField").toString();
+        if (id.isEmpty()) return false;
+        if (ev->type() == QEvent::FocusIn) {
+            d->onFocusIn(id);
+        } else if (ev->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            const int key = k->key();
+            const bool plainKey = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            Field::Impl* f = d->field(id);
+            if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return d->self->key(key);
+            if (f && plainKey && (key == Qt::Key_Return || key == Qt::Key_Enter) && f->kind != FieldKind::Memo) {
+                d->self->next();
+                return true;
+            }
+            if (f && plainKey && key == Qt::Key_Tab) {
+                d->self->next();
+                return true;
+            }
+        }
+        return false;
+    }
+private:
+    Dialog::Impl* d;
+};
+
+// ---------------------------------------------------------------------------
+
+QVariant Dialog::Impl::normalize(const Field::Impl& f, const QVariant& v) const
+{
+    switch (f.kind) {
+    case FieldKind::Number:
+    case FieldKind::Spin:
+        if (v.typeId() == QMetaType::QString) return VAL_PICTURE(v.toString(), f.pic);
+        return v.toDouble();
+    case FieldKind::Date:
+        if (v.typeId() == QMetaType::QString) return CTOD(v.toString());
+        return v.toDate();
+    case FieldKind::Check:
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toUpper();
+            return s == QLatin1String("T") || s == QLatin1String("S") || s == QLatin1String("Y") ||
+                   s == QLatin1String(".T.") || s == QLatin1String("TRUE");
+        }
+        return v.toBool();
+    case FieldKind::Radio:
+        return v.toInt();
+    case FieldKind::Combo:
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            const int i = v.toInt();
+            return (i >= 1 && i <= f.items.size()) ? f.items[i - 1] : QString();
+        }
+        return v.toString();
+    case FieldKind::Memo:
+    case FieldKind::Label:
+        return v.toString();
+    default: {
+        QString s = v.typeId() == QMetaType::Double ? TRANSFORM(v, f.pic) : v.toString();
+        if (f.width > 0) s = s.left(f.width).leftJustified(f.width);
+        return s;
+    }
+    }
+}
+
+QString Dialog::Impl::display(const Field::Impl& f) const
+{
+    switch (f.kind) {
+    case FieldKind::Number:
+    case FieldKind::Spin:
+        return f.pic.isEmpty() ? TRANSFORM(f.value, QStringLiteral("@E")) : TRANSFORM(f.value, f.pic);
+    case FieldKind::Date:
+        return DTOC(f.value.toDate());
+    case FieldKind::Check:
+        return f.value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    case FieldKind::Radio:
+        return QString::number(f.value.toInt());
+    default:
+        return f.value.toString();
+    }
+}
+
+void Dialog::Impl::applyState(Field::Impl& f)
+{
+    if (f.w) {
+        f.w->setEnabled(f.enabled && !(f.readOnly && (f.kind == FieldKind::Combo || f.kind == FieldKind::Check ||
+                                                     f.kind == FieldKind::Radio || f.kind == FieldKind::Spin)));
+        f.w->setVisible(f.visible);
+        if (auto* le = qobject_cast<QLineEdit*>(f.w)) le->setReadOnly(f.readOnly || f.kind == FieldKind::ReadOnly);
+        if (auto* pe = qobject_cast<QPlainTextEdit*>(f.w)) pe->setReadOnly(f.readOnly);
+    }
+    if (f.label) f.label->setVisible(f.visible);
+    for (auto& s : f.sides) {
+        if (s.w) {
+            s.w->setEnabled(s.enabled);
+            s.w->setVisible(s.visible && f.visible);
+        }
+    }
+}
+
+void Dialog::Impl::applyState(Button::Impl& b)
+{
+    if (!b.w) return;
+    b.w->setText(b.caption);
+    b.w->setEnabled(b.enabled);
+    b.w->setVisible(b.visible);
+}
+
+void Dialog::Impl::syncWidget(Field::Impl& f)
+{
+    if (!f.w) return;
+    syncing = true;
+    switch (f.kind) {
+    case FieldKind::Memo:
+        if (auto* pe = qobject_cast<QPlainTextEdit*>(f.w); pe && pe->toPlainText() != f.value.toString())
+            pe->setPlainText(f.value.toString());
+        break;
+    case FieldKind::Combo:
+        if (auto* cb = qobject_cast<QComboBox*>(f.w)) {
+            if (cb->count() != f.items.size()) {
+                cb->clear();
+                cb->addItems(f.items);
+            }
+            cb->setCurrentIndex(cb->findText(f.value.toString().trimmed()));
+        }
+        break;
+    case FieldKind::Check:
+        if (auto* ch = qobject_cast<QCheckBox*>(f.w)) ch->setChecked(f.value.toBool());
+        break;
+    case FieldKind::Radio:
+        if (f.radios) {
+            if (auto* b = f.radios->button(f.value.toInt())) b->setChecked(true);
+        }
+        break;
+    case FieldKind::Label:
+        if (auto* l = qobject_cast<QLabel*>(f.w)) l->setText(f.value.toString());
+        break;
+    case FieldKind::Spin:
+        if (auto* sp = qobject_cast<QSpinBox*>(f.w)) sp->setValue(static_cast<int>(f.value.toDouble()));
+        break;
+    default:
+        if (auto* le = qobject_cast<QLineEdit*>(f.w)) {
+            QString s = display(f);
+            if (f.kind == FieldKind::Text || f.kind == FieldKind::Password || f.kind == FieldKind::ReadOnly) {
+                while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+            }
+            if (le->text() != s) le->setText(s);
+        }
+        break;
+    }
+    syncing = false;
+}
+
+void Dialog::Impl::syncAll()
+{
+    for (auto& f : fields) {
+        syncWidget(f);
+        applyState(f);
+    }
+    for (auto& b : buttons) applyState(b);
+}
+
+bool Dialog::Impl::runValid(Field::Impl& f)
+{
+    if (!f.valid) {
+        f.validated = true;
+        return true;
+    }
+    inValid = true;
+    bool ok = false;
+    try {
+        ok = f.valid(*self);
+    } catch (...) {
+        inValid = false;
+        throw;
+    }
+    inValid = false;
+    if (ok) f.validated = true;
+    return ok;
+}
+
+void Dialog::Impl::focusWidget(const QString& id, bool later)
+{
+    if (!qd) return;
+    QWidget* w = nullptr;
+    int pageIdx = -1;
+    if (Field::Impl* f = field(id)) {
+        w = f->w;
+        pageIdx = f->page;
+        if (f->kind == FieldKind::Radio && f->radios) {
+            if (auto* b = f->radios->checkedButton()) w = b;
+            else if (!f->radios->buttons().isEmpty()) w = f->radios->buttons().first();
+        }
+    } else if (Browse* g = grid(id)) {
+        w = g->widget();
+        pageIdx = gridPage.value(id, 0);
+    } else if (Button::Impl* b = button(id)) {
+        w = b->w;
+    }
+    if (!w) return;
+    QPointer<QWidget> pw = w;
+    QPointer<QTabWidget> pt = tabs;
+    auto apply = [this, pw, pt, pageIdx] {
+        if (pt && pageIdx >= 0 && pageIdx < pt->count()) pt->setCurrentIndex(pageIdx);
+        if (pw) {
+            pw->setFocus(Qt::OtherFocusReason);
+            if (auto* le = qobject_cast<QLineEdit*>(pw.data())) le->setCursorPosition(0);
+        }
+        refocusPending = false;
+    };
+    if (later) {
+        refocusPending = true;
+        QTimer::singleShot(10, qd.data(), apply);
+    } else {
+        apply();
+    }
+}
+
+bool Dialog::Impl::moveFocus(const QString& target)
+{
+    if (target.compare(focus, Qt::CaseInsensitive) == 0) return true;
+    Field::Impl* cur = field(focus);
+    if (cur && !cur->validated) {
+        const QString before = focus;
+        if (!runValid(*cur)) {
+            syncWidget(*cur);
+            focusWidget(focus, true);
+            return false;
+        }
+        if (focus != before) {   // the check sent the user elsewhere
+            focusWidget(focus, true);
+            return false;
+        }
+    }
+    if (cur) syncWidget(*cur);
+    focus = target;
+    if (Field::Impl* f = field(target)) {
+        f->validated = false;
+        page = f->page;
+    } else if (gridPage.contains(target)) {
+        page = gridPage.value(target);
+    }
+    if (qd && QApplication::focusWidget() != nullptr) {
+        Field::Impl* f = field(target);
+        const bool alreadyThere = f && f->w && (f->w->hasFocus() || f->w->isAncestorOf(QApplication::focusWidget()));
+        if (!alreadyThere) focusWidget(target, false);
+    } else if (qd) {
+        focusWidget(target, false);
+    }
+    return true;
+}
+
+void Dialog::Impl::userChanged(Field::Impl& f, const QVariant& v, bool fromWidget)
+{
+    const QVariant nv = normalize(f, v);
+    const bool changed = nv != f.value;
+    f.value = nv;
+    f.validated = false;
+    if (!fromWidget) syncWidget(f);
+    if (changed && f.onChange) f.onChange(*self);
+}
+
+QString Dialog::Impl::nextFocusable(const QString& from, int step) const
+{
+    std::vector<const Field::Impl*> order;
+    for (const auto& e : entries)
+        if (e.kind == Entry::FieldE) order.push_back(e.field);
+    int at = -1;
+    for (int i = 0; i < static_cast<int>(order.size()); ++i)
+        if (order[i]->id.compare(from, Qt::CaseInsensitive) == 0) at = i;
+    for (int i = at + step; i >= 0 && i < static_cast<int>(order.size()); i += step)
+        if (order[i]->focusable()) return order[i]->id;
+    return QString();
+}
+
+void Dialog::Impl::closeByUser()
+{
+    if (!open) return;
+    if (canClose && !canClose(*self)) return;
+    self->close(0);
+}
+
+void Dialog::Impl::onFocusIn(const QString& id)
+{
+    if (inValid || syncing || !open) return;
+    if (id.compare(focus, Qt::CaseInsensitive) == 0) {
+        refocusPending = false;
+        return;
+    }
+    if (refocusPending) return;
+    if (!moveFocus(id)) return;
+    if (Field::Impl* f = field(id)) {
+        if (auto* le = qobject_cast<QLineEdit*>(f->w)) {
+            if (f->kind == FieldKind::Number || f->kind == FieldKind::Date || f->pic.contains(QLatin1Char('K')))
+                QTimer::singleShot(0, le, [le] { le->selectAll(); });
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Building the widgets.
+
+QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent)
+{
+    auto* watcher = qd->findChild<FieldWatcher*>();
+    QWidget* w = nullptr;
+    const QFont getsFont = f.font.value_or(fonts().gets);
+    const int cw = QFontMetrics(getsFont).averageCharWidth();
+    const int chars = f.width > 0 ? f.width : (pictureWidth(f.pic) > 0 ? pictureWidth(f.pic) : 0);
+    Field::Impl* fp = &f;
+    switch (f.kind) {
+    case FieldKind::Memo: {
+        auto* pe = new QPlainTextEdit(parent);
+        pe->setTabChangesFocus(true);
+        pe->setFont(getsFont);
+        pe->setMinimumHeight(QFontMetrics(getsFont).lineSpacing() * f.lines + 10);
+        if (chars > 0) pe->setMinimumWidth(std::min(chars, 80) * cw + 20);
+        QObject::connect(pe, &QPlainTextEdit::textChanged, pe, [this, fp, pe] {
+            if (!syncing) userChanged(*fp, pe->toPlainText(), true);
+        });
+        w = pe;
+        break;
+    }
+    case FieldKind::Combo: {
+        auto* cb = new QComboBox(parent);
+        cb->addItems(f.items);
+        cb->setFont(getsFont);
+        QObject::connect(cb, &QComboBox::currentIndexChanged, cb, [this, fp, cb](int) {
+            if (!syncing) userChanged(*fp, cb->currentText(), true);
+        });
+        w = cb;
+        break;
+    }
+    case FieldKind::Check: {
+        auto* ch = new QCheckBox(f.caption, parent);
+        QObject::connect(ch, &QCheckBox::toggled, ch, [this, fp](bool on) {
+            if (!syncing) userChanged(*fp, on, true);
+        });
+        w = ch;
+        break;
+    }
+    case FieldKind::Radio: {
+        auto* box = new QGroupBox(f.caption, parent);
+        auto* lay = new QVBoxLayout(box);
+        f.radios = new QButtonGroup(box);
+        for (int i = 0; i < f.items.size(); ++i) {
+            auto* rb = new QRadioButton(f.items[i], box);
+            rb->setProperty("kitField", f.id);
+            rb->installEventFilter(watcher);
+            f.radios->addButton(rb, i + 1);
+            lay->addWidget(rb);
+        }
+        QObject::connect(f.radios, &QButtonGroup::idClicked, box, [this, fp](int id) {
+            if (!syncing) userChanged(*fp, id, true);
+        });
+        w = box;
+        break;
+    }
+    case FieldKind::Label: {
+        auto* l = new QLabel(f.value.toString(), parent);
+        w = l;
+        break;
+    }
+    case FieldKind::Spin: {
+        auto* sp = new QSpinBox(parent);
+        sp->setRange(static_cast<int>(f.min), static_cast<int>(f.max));
+        sp->setFont(getsFont);
+        QObject::connect(sp, &QSpinBox::valueChanged, sp, [this, fp](int v) {
+            if (!syncing) userChanged(*fp, static_cast<double>(v), true);
+        });
+        w = sp;
+        break;
+    }
+    default: {
+        auto* le = new QLineEdit(parent);
+        le->setFont(getsFont);
+        if (f.kind == FieldKind::Password) le->setEchoMode(QLineEdit::Password);
+        if (f.kind == FieldKind::Date) {
+            le->setInputMask(QStringLiteral("00/00/0000"));
+        }
+        const int shown = chars > 0 ? chars : (f.kind == FieldKind::Date ? 10 : 20);
+        le->setMinimumWidth(std::min(shown, 70) * cw + 14);
+        if (chars > 0 && f.kind != FieldKind::Number) le->setMaxLength(chars);
+        if (f.kind == FieldKind::Number) le->setAlignment(Qt::AlignRight);
+        QObject::connect(le, &QLineEdit::textEdited, le, [this, fp, le](const QString& t) {
+            if (syncing) return;
+            if (fp->kind == FieldKind::Text || fp->kind == FieldKind::Password) {
+                const QString fixed = applyInputPicture(t, fp->pic);
+                if (fixed != t) {
+                    const int pos = le->cursorPosition();
+                    syncing = true;
+                    le->setText(fixed);
+                    le->setCursorPosition(std::min<int>(pos + int(fixed.size() - t.size()), int(fixed.size())));
+                    syncing = false;
+                }
+                userChanged(*fp, fixed, true);
+            } else {
+                userChanged(*fp, t, true);
+            }
+        });
+        w = le;
+        break;
+    }
+    }
+    w->setObjectName(f.id);
+    w->setAccessibleName(plain(f.caption));
+    if (f.font && f.kind != FieldKind::Check && f.kind != FieldKind::Radio) w->setFont(*f.font);
+    w->setProperty("kitField", f.id);
+    w->installEventFilter(watcher);
+    f.w = w;
+    return w;
+}
+
+void Dialog::Impl::build()
+{
+    QWidget* parent = nullptr;
+    if (QWidget* m = QApplication::activeModalWidget()) parent = m;
+    else if (MainWindow* mw = mainWindow()) parent = mw->window();
+    qd = new KitDialog(this, parent);
+    qd->setObjectName(name);
+    qd->setWindowTitle(title);
+    qd->setAccessibleName(title);
+    qd->setFont(fonts().standard);
+    new FieldWatcher(this, qd);
+    auto* top = new QVBoxLayout(qd);
+    if (!heading.isEmpty()) {
+        headingLabel = new QLabel(heading, qd);
+        headingLabel->setFont(fonts().title);
+        headingLabel->setObjectName(QStringLiteral("heading"));
+        top->addWidget(headingLabel);
+    }
+    QList<QVBoxLayout*> pageLayouts;
+    if (!pages.isEmpty()) {
+        tabs = new QTabWidget(qd);
+        tabs->setObjectName(QStringLiteral("folder"));
+        for (const auto& p : pages) {
+            auto* pw = new QWidget(tabs);
+            auto* pl = new QVBoxLayout(pw);
+            pageLayouts << pl;
+            tabs->addTab(pw, p);
+        }
+        top->addWidget(tabs);
+    } else {
+        auto* body = new QWidget(qd);
+        pageLayouts << new QVBoxLayout(body);
+        top->addWidget(body);
+    }
+    QVBoxLayout* groupLayout = nullptr;
+    QHBoxLayout* row = nullptr;
+    for (auto& e : entries) {
+        QVBoxLayout* pl = pageLayouts.value(e.page, pageLayouts.first());
+        QVBoxLayout* target = groupLayout ? groupLayout : pl;
+        QWidget* host = target->parentWidget();
+        switch (e.kind) {
+        case Entry::GroupStart: {
+            auto* box = new QGroupBox(e.caption, host);
+            box->setAccessibleName(e.caption);
+            groupLayout = new QVBoxLayout(box);
+            pl->addWidget(box);
+            row = nullptr;
+            break;
+        }
+        case Entry::GroupEnd:
+            groupLayout = nullptr;
+            row = nullptr;
+            break;
+        case Entry::GridE: {
+            QWidget* gw = e.grid->widget();
+            gw->setObjectName(e.id);
+            gw->setAccessibleName(e.id);
+            gw->setProperty("kitField", e.id);
+            gw->installEventFilter(qd->findChild<FieldWatcher*>());
+            target->addWidget(gw, 1);
+            e.grid->refresh();
+            row = nullptr;
+            break;
+        }
+        case Entry::FieldE: {
+            Field::Impl& f = *e.field;
+            if (!f.sameRow || !row) {
+                row = new QHBoxLayout();
+                target->addLayout(row);
+            } else if (row->count() > 0 && row->itemAt(row->count() - 1)->spacerItem()) {
+                delete row->takeAt(row->count() - 1);
+            }
+            if (!f.caption.isEmpty() && f.kind != FieldKind::Check && f.kind != FieldKind::Radio &&
+                f.kind != FieldKind::Label) {
+                f.label = new QLabel(f.caption, host);
+                row->addWidget(f.label);
+            }
+            QWidget* w = buildField(f, host);
+            if (f.label) f.label->setBuddy(w);
+            row->addWidget(w, f.kind == FieldKind::Memo ? 1 : 0);
+            for (auto& s : f.sides) {
+                auto* b = new QPushButton(s.caption, host);
+                b->setObjectName(s.id);
+                b->setAccessibleName(plain(s.caption));
+                b->setAutoDefault(false);
+                const QString sid = s.id;
+                QObject::connect(b, &QPushButton::clicked, b, [this, sid] { self->press(sid); });
+                s.w = b;
+                row->addWidget(b);
+            }
+            row->addStretch(1);
+            break;
+        }
+        }
+    }
+    for (auto* pl : pageLayouts) pl->addStretch(1);
+    auto* buttonRow = new QHBoxLayout();
+    buttonRow->addStretch(1);
+    for (auto& b : buttons) {
+        auto* pb = new QPushButton(b.caption, qd);
+        pb->setObjectName(b.id);
+        pb->setAccessibleName(plain(b.caption));
+        pb->setAutoDefault(false);
+        pb->setDefault(b.isDefault);
+        if (!b.tip.isEmpty()) pb->setToolTip(b.tip);
+        const QPixmap pm = resourcePicture(b.pic);
+        if (!pm.isNull()) {
+            pb->setIcon(QIcon(pm));
+            pb->setIconSize(QSize(24, 24));
+        }
+        const QString bid = b.id;
+        QObject::connect(pb, &QPushButton::clicked, pb, [this, bid] { self->press(bid); });
+        b.w = pb;
+        buttonRow->addWidget(pb);
+    }
+    top->addLayout(buttonRow);
+    if (size.isValid()) qd->resize(size);
+    syncAll();
+}
+
+// ---------------------------------------------------------------------------
+// Field and Button fronts.
+
+Field& Field::picture(const QString& pic) { d->pic = pic; return *this; }
+Field& Field::width(int chars)
+{
+    d->width = chars;
+    d->value = d->dlg->normalize(*d, d->value);
+    return *this;
+}
+Field& Field::items(const QStringList& items)
+{
+    d->items = items;
+    if (d->kind == FieldKind::Combo && d->value.toString().isEmpty() && !items.isEmpty()) d->value = items.first();
+    return *this;
+}
+Field& Field::range(double min, double max) { d->min = min; d->max = max; return *this; }
+Field& Field::value(const QVariant& v) { d->value = d->dlg->normalize(*d, v); return *this; }
+Field& Field::valid(ValidFn fn) { d->valid = std::move(fn); return *this; }
+Field& Field::onChange(DialogFn fn) { d->onChange = std::move(fn); return *this; }
+Field& Field::hotKey(int qtKey, DialogFn fn) { d->hotKeys.append({qtKey, std::move(fn)}); return *this; }
+Field& Field::sideButton(const QString& id, const QString& caption, DialogFn fn)
+{
+    d->sides.push_back({id, caption, std::move(fn)});
+    return *this;
+}
+Field& Field::enabled(bool on) { d->enabled = on; return *this; }
+Field& Field::visible(bool on) { d->visible = on; return *this; }
+Field& Field::readOnly(bool on) { d->readOnly = on; return *this; }
+Field& Field::font(const QFont& f) { d->font = f; return *this; }
+Field& Field::sameRow() { d->sameRow = true; return *this; }
+Field& Field::lines(int n) { d->lines = n; return *this; }
+const QString& Field::id() const { return d->id; }
+
+Button& Button::picture(const QString& name) { d->pic = name; return *this; }
+Button& Button::hotKey(int qtKey) { d->key = qtKey; return *this; }
+Button& Button::action(DialogFn fn) { d->action = std::move(fn); return *this; }
+Button& Button::enabled(bool on) { d->enabled = on; d->dlg->applyState(*d); return *this; }
+Button& Button::visible(bool on) { d->visible = on; d->dlg->applyState(*d); return *this; }
+Button& Button::cancel(bool on) { d->cancel = on; return *this; }
+Button& Button::tooltip(const QString& text) { d->tip = text; return *this; }
+Button& Button::isDefault(bool on) { d->isDefault = on; return *this; }
+const QString& Button::id() const { return d->id; }
+
+// ---------------------------------------------------------------------------
+// Dialog.
+
+Dialog::Dialog(const QString& name, const QString& title) : d(new Impl)
+{
+    d->self = this;
+    d->name = name;
+    d->title = title;
+}
+
+Dialog::~Dialog()
+{
+    if (d->qd) delete d->qd.data();
+}
+
+Dialog& Dialog::heading(const QString& text) { d->heading = text; return *this; }
+
+Dialog& Dialog::page(const QString& caption)
+{
+    if (d->inGroup) group(QString());
+    d->pages << caption;
+    return *this;
+}
+
+Dialog& Dialog::group(const QString& caption)
+{
+    if (d->inGroup) d->entries.push_back({Entry::GroupEnd, d->curPage()});
+    d->inGroup = !caption.isEmpty();
+    if (d->inGroup) {
+        Entry e{Entry::GroupStart, d->curPage()};
+        e.caption = caption;
+        d->entries.push_back(e);
+    }
+    return *this;
+}
+
+Field& Dialog::field(const QString& id, const QString& caption, FieldKind kind)
+{
+    Field::Impl f;
+    f.dlg = d.get();
+    f.id = id;
+    f.caption = caption;
+    f.kind = kind;
+    f.page = d->curPage();
+    switch (kind) {
+    case FieldKind::Number:
+    case FieldKind::Spin:
+        f.value = 0.0;
+        break;
+    case FieldKind::Date:
+        f.value = QDate();
+        break;
+    case FieldKind::Check:
+        f.value = false;
+        break;
+    case FieldKind::Radio:
+        f.value = 1;
+        break;
+    case FieldKind::Label:
+        f.value = caption;
+        break;
+    default:
+        f.value = QString();
+    }
+    d->fields.push_back(std::move(f));
+    Entry e{Entry::FieldE, d->curPage()};
+    e.field = &d->fields.back();
+    d->entries.push_back(e);
+    d->fieldFronts.emplace_back(&d->fields.back());
+    return d->fieldFronts.back();
+}
+
+Button& Dialog::button(const QString& id, const QString& caption)
+{
+    Button::Impl b;
+    b.dlg = d.get();
+    b.id = id;
+    b.caption = caption;
+    d->buttons.push_back(std::move(b));
+    d->buttonFronts.emplace_back(&d->buttons.back());
+    return d->buttonFronts.back();
+}
+
+Browse& Dialog::grid(const QString& id, engine::Table& table)
+{
+    d->grids.emplace_back(id, std::make_unique<Browse>(table));
+    Entry e{Entry::GridE, d->curPage()};
+    e.id = id;
+    e.grid = d->grids.back().second.get();
+    d->entries.push_back(e);
+    d->gridPage.insert(id, d->curPage());
+    return *d->grids.back().second;
+}
+
+Dialog& Dialog::hotKey(int qtKey, DialogFn fn) { d->hotKeys.append({qtKey, std::move(fn)}); return *this; }
+Dialog& Dialog::onInit(DialogFn fn) { d->onInit = std::move(fn); return *this; }
+Dialog& Dialog::canClose(std::function<bool(Dialog&)> fn) { d->canClose = std::move(fn); return *this; }
+Dialog& Dialog::size(int width, int height) { d->size = QSize(width, height); return *this; }
+
+int Dialog::exec()
+{
+    if (d->open) return 0;
+    if (d->inGroup) group(QString());
+    d->open = true;
+    d->result = 0;
+    d->refocusPending = false;
+    for (auto& f : d->fields) f.validated = true;
+    if (d->focus.isEmpty() || !d->field(d->focus)) d->focus = d->nextFocusable(QString(), 1);
+    if (Field::Impl* f = d->field(d->focus)) {
+        f->validated = false;
+        d->page = f->page;
+    }
+    struct Done {
+        Dialog* self;
+        ~Done()
+        {
+            Impl* d = self->d.get();
+            d->open = false;
+            if (Script* s = Script::current()) {
+                DialogRun run{d->name, d->title, d->result, {}};
+                for (const auto& f : d->fields) run.values.insert(f.id, f.value);
+                s->logDialog(run);
+            }
+            if (d->qd) {
+                d->qd->hide();
+                delete d->qd.data();
+            }
+        }
+    } done{this};
+
+    if (headless()) {
+        for (auto& g : d->grids) g.second->refresh();
+        if (d->onInit) d->onInit(*this);
+        if (d->open) {
+            if (Script* s = Script::current()) s->runDialog(*this);
+        }
+        if (d->open) {
+            d->open = false;   // left open by the script: closed as by its close box
+            d->result = 0;
+        }
+        return d->result;
+    }
+    applyLook();
+    d->build();
+    if (d->onInit) d->onInit(*this);
+    if (!d->open) return d->result;
+    d->syncAll();
+    if (d->tabs) d->tabs->setCurrentIndex(d->page);
+    d->focusWidget(d->focus, true);
+    d->qd->exec();
+    return d->result;
+}
+
+void Dialog::close(int result)
+{
+    if (!d->open) return;
+    d->result = result;
+    d->open = false;
+    if (d->qd) d->qd->finish(result);
+}
+
+bool Dialog::isOpen() const { return d->open; }
+
+QVariant Dialog::value(const QString& id) const
+{
+    if (Field::Impl* f = d->field(id)) return f->value;
+    d->missing(QStringLiteral("field"), id);
+    return {};
+}
+
+QString Dialog::text(const QString& id) const
+{
+    if (Field::Impl* f = d->field(id)) return d->display(*f);
+    d->missing(QStringLiteral("field"), id);
+    return {};
+}
+
+double Dialog::num(const QString& id) const { return value(id).toDouble(); }
+QDate Dialog::date(const QString& id) const { return value(id).toDate(); }
+bool Dialog::checked(const QString& id) const { return value(id).toBool(); }
+int Dialog::option(const QString& id) const { return value(id).toInt(); }
+
+void Dialog::setValue(const QString& id, const QVariant& v)
+{
+    Field::Impl* f = d->field(id);
+    if (!f) return d->missing(QStringLiteral("field"), id);
+    const QVariant nv = d->normalize(*f, v);
+    const bool changed = nv != f->value;
+    f->value = nv;
+    d->syncWidget(*f);
+    if (changed && f->onChange) f->onChange(*this);
+}
+
+void Dialog::setItems(const QString& id, const QStringList& items)
+{
+    Field::Impl* f = d->field(id);
+    if (!f) return d->missing(QStringLiteral("field"), id);
+    f->items = items;
+    if (f->kind == FieldKind::Combo && !items.contains(f->value.toString().trimmed()))
+        f->value = items.isEmpty() ? QString() : items.first();
+    if (f->w) {
+        d->syncing = true;
+        if (auto* cb = qobject_cast<QComboBox*>(f->w)) {
+            cb->clear();
+            cb->addItems(items);
+        }
+        d->syncing = false;
+        d->syncWidget(*f);
+    }
+}
+
+void Dialog::setCaption(const QString& id, const QString& caption)
+{
+    if (Field::Impl* f = d->field(id)) {
+        f->caption = caption;
+        if (f->kind == FieldKind::Label) {
+            f->value = caption;
+            d->syncWidget(*f);
+        }
+        if (f->label) f->label->setText(caption);
+        if (auto* ch = qobject_cast<QCheckBox*>(f->w)) ch->setText(caption);
+        if (auto* gb = qobject_cast<QGroupBox*>(f->w)) gb->setTitle(caption);
+        if (f->w) f->w->setAccessibleName(plain(caption));
+        return;
+    }
+    if (Button::Impl* b = d->button(id)) {
+        b->caption = caption;
+        d->applyState(*b);
+        return;
+    }
+    if (SideButton* s = d->side(id)) {
+        s->caption = caption;
+        if (s->w) s->w->setText(caption);
+        return;
+    }
+    d->missing(QStringLiteral("field or button"), id);
+}
+
+QString Dialog::caption(const QString& id) const
+{
+    if (Field::Impl* f = d->field(id)) return f->caption;
+    if (Button::Impl* b = d->button(id)) return b->caption;
+    if (SideButton* s = d->side(id)) return s->caption;
+    d->missing(QStringLiteral("field or button"), id);
+    return {};
+}
+
+void Dialog::setEnabled(const QString& id, bool on)
+{
+    if (Field::Impl* f = d->field(id)) {
+        f->enabled = on;
+        d->applyState(*f);
+    } else if (Button::Impl* b = d->button(id)) {
+        b->enabled = on;
+        d->applyState(*b);
+    } else if (SideButton* s = d->side(id)) {
+        s->enabled = on;
+        if (s->w) s->w->setEnabled(on);
+    } else if (Browse* g = d->grid(id)) {
+        g->setEnabled(on);
+    } else {
+        d->missing(QStringLiteral("control"), id);
+    }
+}
+
+bool Dialog::isEnabled(const QString& id) const
+{
+    if (Field::Impl* f = d->field(id)) return f->enabled;
+    if (Button::Impl* b = d->button(id)) return b->enabled;
+    if (SideButton* s = d->side(id)) return s->enabled;
+    if (Browse* g = d->grid(id)) return g->isEnabled();
+    d->missing(QStringLiteral("control"), id);
+    return false;
+}
+
+void Dialog::setVisible(const QString& id, bool on)
+{
+    if (Field::Impl* f = d->field(id)) {
+        f->visible = on;
+        d->applyState(*f);
+    } else if (Button::Impl* b = d->button(id)) {
+        b->visible = on;
+        d->applyState(*b);
+    } else if (SideButton* s = d->side(id)) {
+        s->visible = on;
+        if (s->w) s->w->setVisible(on);
+    } else if (Browse* g = d->grid(id)) {
+        if (QWidget* w = headless() ? nullptr : g->widget()) w->setVisible(on);
+    } else {
+        d->missing(QStringLiteral("control"), id);
+    }
+}
+
+bool Dialog::isVisible(const QString& id) const
+{
+    if (Field::Impl* f = d->field(id)) return f->visible;
+    if (Button::Impl* b = d->button(id)) return b->visible;
+    if (SideButton* s = d->side(id)) return s->visible;
+    if (d->grid(id)) return true;
+    d->missing(QStringLiteral("control"), id);
+    return false;
+}
+
+void Dialog::setReadOnly(const QString& id, bool on)
+{
+    Field::Impl* f = d->field(id);
+    if (!f) return d->missing(QStringLiteral("field"), id);
+    f->readOnly = on;
+    d->applyState(*f);
+}
+
+void Dialog::setTitle(const QString& title)
+{
+    d->title = title;
+    if (d->qd) {
+        d->qd->setWindowTitle(title);
+        d->qd->setAccessibleName(title);
+    }
+}
+
+QString Dialog::title() const { return d->title; }
+const QString& Dialog::name() const { return d->name; }
+
+bool Dialog::has(const QString& id) const
+{
+    return d->field(id) || d->button(id) || d->side(id) || d->grid(id);
+}
+
+bool Dialog::setFocus(const QString& id)
+{
+    Field::Impl* f = d->field(id);
+    if (f && !f->focusable()) return false;
+    if (!f && !d->grid(id) && !d->button(id)) {
+        d->missing(QStringLiteral("field"), id);
+        return false;
+    }
+    if (!d->open) {
+        d->focus = id;
+        return true;
+    }
+    return d->moveFocus(id);
+}
+
+void Dialog::setFocusNow(const QString& id)
+{
+    if (!d->field(id) && !d->grid(id) && !d->button(id)) return d->missing(QStringLiteral("field"), id);
+    d->focus = id;
+    if (Field::Impl* f = d->field(id)) {
+        f->validated = false;
+        d->page = f->page;
+    }
+    if (d->open) d->focusWidget(id, true);
+}
+
+QString Dialog::focused() const { return d->focus; }
+int Dialog::currentPage() const { return d->page; }
+
+void Dialog::setPage(int index)
+{
+    if (index < 0 || index >= std::max<int>(1, d->pages.size())) return;
+    d->page = index;
+    if (d->tabs) d->tabs->setCurrentIndex(index);
+}
+
+Browse& Dialog::browse(const QString& id)
+{
+    Browse* g = d->grid(id);
+    if (!g) {
+        d->missing(QStringLiteral("grid"), id);
+        if (d->grids.empty()) throw std::logic_error("dialog has no grid");
+        return *d->grids.front().second;
+    }
+    return *g;
+}
+
+void Dialog::refresh()
+{
+    d->syncAll();
+    for (auto& g : d->grids) g.second->refresh();
+}
+
+bool Dialog::enter(const QString& id, const QVariant& v)
+{
+    if (!d->open) return false;
+    Field::Impl* f = d->field(id);
+    if (!f) {
+        d->missing(QStringLiteral("field"), id);
+        return false;
+    }
+    if (!f->editable()) return false;
+    if (!d->moveFocus(f->id)) return false;
+    QVariant typed = v;
+    if ((f->kind == FieldKind::Text || f->kind == FieldKind::Password) && v.typeId() == QMetaType::QString)
+        typed = applyInputPicture(v.toString(), f->pic);
+    d->userChanged(*f, typed, false);
+    return true;
+}
+
+bool Dialog::press(const QString& idOrCaption)
+{
+    if (!d->open) return false;
+    if (SideButton* s = d->side(idOrCaption)) {
+        if (!s->enabled || !s->visible) return false;
+        if (s->fn) s->fn(*this);
+        return true;
+    }
+    Button::Impl* b = d->button(idOrCaption);
+    if (!b) {
+        d->missing(QStringLiteral("button"), idOrCaption);
+        return false;
+    }
+    if (!b->enabled || !b->visible) return false;
+    if (!b->cancel) {
+        if (Field::Impl* f = d->field(d->focus); f && !f->validated) {
+            const QString before = d->focus;
+            if (!d->runValid(*f) || d->focus != before) {
+                d->syncWidget(*f);
+                d->focusWidget(d->focus, true);
+                return false;
+            }
+            d->syncWidget(*f);
+        }
+    }
+    if (b->action) b->action(*this);
+    return true;
+}
+
+bool Dialog::key(int qtKey)
+{
+    if (!d->open) return false;
+    if (Field::Impl* f = d->field(d->focus)) {
+        for (const auto& hk : f->hotKeys) {
+            if (hk.first == qtKey) {
+                auto fn = hk.second;
+                fn(*this);
+                return true;
+            }
+        }
+    }
+    for (const auto& hk : d->hotKeys) {
+        if (hk.first == qtKey) {
+            auto fn = hk.second;
+            fn(*this);
+            return true;
+        }
+    }
+    for (auto& b : d->buttons) {
+        if (b.key == qtKey && b.key != 0) return press(b.id) || true;
+    }
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        return next();
+    case Qt::Key_Escape:
+        d->closeByUser();
+        return true;
+    default:
+        break;
+    }
+    return runAppHotKey(qtKey);
+}
+
+bool Dialog::next()
+{
+    if (!d->open) return false;
+    Field::Impl* cur = d->field(d->focus);
+    if (cur && !cur->validated) {
+        const QString before = d->focus;
+        if (!d->runValid(*cur)) {
+            d->syncWidget(*cur);
+            d->focusWidget(d->focus, true);
+            return false;
+        }
+        if (d->focus != before) {
+            d->focusWidget(d->focus, true);
+            return false;
+        }
+    }
+    if (cur) d->syncWidget(*cur);
+    const QString nxt = d->nextFocusable(d->focus, 1);
+    if (nxt.isEmpty()) {
+        // Past the last field: the buttons come next.
+        for (auto& b : d->buttons) {
+            if (b.enabled && b.visible) {
+                d->focus = QString();
+                if (b.w) b.w->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return true;
+    }
+    return d->moveFocus(nxt);
+}
+
+QWidget* Dialog::widget() const { return d->qd; }
+
+QWidget* Dialog::fieldWidget(const QString& id) const
+{
+    if (Field::Impl* f = d->field(id)) return f->w;
+    if (Button::Impl* b = d->button(id)) return b->w;
+    if (SideButton* s = d->side(id)) return s->w;
+    return nullptr;
+}
+
+}  // namespace kit
