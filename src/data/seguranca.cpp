@@ -46,15 +46,24 @@ QString CIFRA_CHAVE(const QString& palavra, const QString& frase) {
 
 QString DECIFRA_CHAVE(const QString& campo, const QString& frase) {
     // The scrambling depends on the length written, which the blank padding
-    // hides when the last scrambled bytes are blanks: try the trimmed length
-    // first, then each blank added back, and take the one that reads as a
-    // switch word.
+    // hides when the last scrambled bytes are blanks (and a caller that
+    // trims both ends hides leading ones too): try the bare length first,
+    // then each blank added back, and take the one that reads as a word.
     static const QStringList palavras = {"No", "Nao", "Yes", "Sim", "Si"};
-    QString cortado = campo;
-    while (cortado.endsWith(QLatin1Char(' '))) cortado.chop(1);
-    for (qsizetype n = cortado.size(); n <= qMax<qsizetype>(campo.size(), kLarguraCampo); ++n) {
-        const QString tentativa = kit::DECRYPT(campo.left(n).leftJustified(n, QLatin1Char(' ')), frase);
-        if (palavras.contains(tentativa)) return tentativa;
+    const QLatin1Char branco(' ');
+    QString miolo = campo;
+    while (miolo.endsWith(branco)) miolo.chop(1);
+    qsizetype inicio = 0;
+    while (inicio < miolo.size() && miolo[inicio] == branco) ++inicio;
+    const QString nucleo = miolo.mid(inicio);
+    const qsizetype limite = qMax<qsizetype>(campo.size(), kLarguraCampo);
+    for (qsizetype n = nucleo.size(); n <= limite; ++n) {
+        for (qsizetype antes = 0; antes <= n - nucleo.size(); ++antes) {
+            const QString tentativa =
+                QString(antes, branco) + nucleo + QString(n - nucleo.size() - antes, branco);
+            const QString palavra = kit::DECRYPT(tentativa, frase);
+            if (palavras.contains(palavra)) return palavra;
+        }
     }
-    return kit::DECRYPT(cortado, frase);
+    return kit::DECRYPT(miolo, frase);
 }

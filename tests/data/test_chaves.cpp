@@ -97,15 +97,27 @@ TEST(Switches, WordsReadBackUnderTheirPhrase) {
     }
 }
 
-TEST(Switches, AWordWhoseScrambledFormEndsInABlankReadsBackWhole) {
-    // Second key byte chosen so that "No" scrambles to a byte 0x20 at its end.
-    const QString frase =
-        engine::fromCp1252(QByteArray("A\xFA"
-                                      "BCDEFGHIJK"));
-    const QString stored = CIFRA_CHAVE(QStringLiteral("No"), frase);
-    ASSERT_TRUE(kit::ENCRYPT(QStringLiteral("No"), frase).endsWith(QLatin1Char(' ')));
-    EXPECT_NE(kit::DECRYPT(stored.trimmed(), frase), QLatin1String("No"));  // plain trimming loses it
-    EXPECT_EQ(DECIFRA_CHAVE(stored, frase), QLatin1String("No"));
+TEST(Switches, AWordWhoseScrambledFormHasBlanksAtItsEndsReadsBackWhole) {
+    // Key bytes chosen so that "No" scrambles to a blank at one end.
+    const struct {
+        const char* name;
+        QByteArray frase;
+    } casos[] = {
+        // (first byte 0x0E: not a blank either, so trimming keeps it)
+        {"blank last", QByteArray("B\xFA"
+                                  "BCDEFGHIJK")},
+        {"blank first", QByteArray("lBCDEFGHIJKL")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.name);
+        const QString frase = engine::fromCp1252(c.frase);
+        const QString cifrado = kit::ENCRYPT(QStringLiteral("No"), frase);
+        ASSERT_TRUE(cifrado.startsWith(QLatin1Char(' ')) || cifrado.endsWith(QLatin1Char(' ')));
+        const QString stored = CIFRA_CHAVE(QStringLiteral("No"), frase);
+        EXPECT_NE(kit::DECRYPT(stored.trimmed(), frase), QLatin1String("No"));  // plain trimming loses it
+        EXPECT_EQ(DECIFRA_CHAVE(stored, frase), QLatin1String("No"));
+        EXPECT_EQ(DECIFRA_CHAVE(stored.trimmed(), frase), QLatin1String("No"));
+    }
 }
 
 class FraseChave : public PastaPrograma {};
