@@ -1,0 +1,265 @@
+#include "printing/pagina.h"
+
+#include "data/ambiente.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "printing/oem.h"
+#include "printing/txtpreview.h"
+
+namespace {
+
+QString g_pdf;
+
+constexpr double EPS = 1e-6;
+
+void criaFontes(Relatorio& R)
+{
+    R.OFONTP = {QStringLiteral("COURIER NEW"), 10, false};
+    R.OFONTPBOLD = {QStringLiteral("COURIER NEW"), 10, true};
+    R.OFONTPPEQUENA = {QStringLiteral("COURIER NEW"), 8, false};
+    R.OFONTPPEQUENABOLD = {QStringLiteral("COURIER NEW"), 8, true};
+    R.OFONTCABEC = {QStringLiteral("ARIAL"), 10, true};
+    R.semFontes = false;
+}
+
+void abreJob(Relatorio& R, const QString& titulo, kit::PageTarget alvo, bool paisagem)
+{
+    if (!g_pdf.isEmpty())
+        R.OPRNREL = std::make_unique<kit::PageJob>(titulo, kit::PageTarget::Pdf, paisagem, g_pdf);
+    else
+        R.OPRNREL = std::make_unique<kit::PageJob>(titulo, alvo, paisagem);
+    criaFontes(R);
+    R.NFATOR = R.OPRNREL->dpiY() / 6.0;
+    R.NFATORX = R.OPRNREL->dpiX() / 2.54;
+    R.NCOL = AMB().AMB_MARGEME * R.NFATORX;
+    R.OPRNREL->startPage();
+}
+
+void diz(Relatorio& R, const QString& texto, const kit::PrintFont& fonte)
+{
+    if (R.OTEXTO) {
+        R.OTEXTO->say(int(R.NLIN + 0.5), int(R.NCOL), ANSI_PARA_OEM(texto));
+        return;
+    }
+    if (R.OPRNREL) R.OPRNREL->say(R.NLIN, R.NCOL, texto, fonte);
+}
+
+void regua(Relatorio& R, double abaixo, double fimCm)
+{
+    if (!R.OPRNREL) return;
+    const double y = R.NLIN + abaixo;
+    R.OPRNREL->line(y, R.NCOL, y, fimCm * R.NFATORX);
+}
+
+// Top margin and the header lines or the logo; false when the setting asks
+// for neither (then neither date nor title are drawn).
+bool topoDoCabecalho(Relatorio& R, const QStringList& linhas)
+{
+    const Ambiente& a = AMB();
+    R.NLIN += a.AMB_MARGEMS * R.NFATOR;
+    diz(R, QStringLiteral(" "), R.OFONTP);
+    if (a.AMB_IMPRIMIRI == u"N") {
+        for (const QString& l : linhas) {
+            if (l.trimmed().isEmpty()) continue;
+            R.NLIN += R.NFATOR;
+            diz(R, l, R.OFONTCABEC);
+        }
+        return true;
+    }
+    if (a.AMB_IMPRIMIRI == u"S") {
+        R.NLIN += R.NFATOR;
+        const double porCmY = R.OPRNREL->dpiY() / 2.54;
+        // The picture's space is kept even when the file cannot be drawn.
+        R.OPRNREL->picture(R.NLIN, R.NCOL, R.NLIN + a.AMB_AIMAGEM * porCmY, R.NCOL + a.AMB_LIMAGEM * R.NFATORX,
+                           a.AMB_PATHIMAGEM);
+        R.NLIN += a.AMB_AIMAGEM * 2.54 * R.NFATOR;
+        return true;
+    }
+    return false;
+}
+
+void dataETitulo(Relatorio& R, const QString& titulo, const QDate& data, int pagina, int brancos, int largura)
+{
+    R.NLIN += R.NFATOR;
+    diz(R, kit::DTOC(data) + QString(brancos, u' ') + QStringLiteral("Página:") + kit::STRZERO(pagina, 4), R.OFONTP);
+    R.NLIN += R.NFATOR;
+    const double larg = R.OPRNREL->textWidth(QString(largura, u'-'), R.OFONTP);
+    const double esq = R.NCOL + (larg - R.OPRNREL->textWidth(titulo, R.OFONTCABEC)) / 2.0;
+    R.OPRNREL->say(R.NLIN, esq, titulo, R.OFONTCABEC);
+}
+
+}  // namespace
+
+void DIRECIONA_PDF(const QString& caminho) { g_pdf = caminho; }
+QString DIRECIONAMENTO_PDF() { return g_pdf; }
+
+bool CABECALHO(Relatorio& R, const QString& titulo, const QDate& data, int pagina, const QString& modo,
+               bool primeira)
+{
+    if (primeira) {
+        R.MODO = modo;
+        R.CTITULO = titulo;
+        abreJob(R, titulo, modo == u"I" ? kit::PageTarget::Printer : kit::PageTarget::Preview, false);
+    }
+    const Ambiente& a = AMB();
+    const bool comData = topoDoCabecalho(
+        R, {a.AMB_CABEC800, a.AMB_CABEC801, a.AMB_CABEC802, a.AMB_CABEC803, a.AMB_CABEC804});
+    ILINHA(R);
+    if (comData) dataETitulo(R, titulo, data, pagina, 59, 80);
+    ILINHA(R);
+    return true;
+}
+
+void IDADOS(Relatorio& R, const QString& texto)
+{
+    R.NLIN += R.NFATOR;
+    diz(R, texto, R.OFONTP);
+}
+
+void IDESTAQUE(Relatorio& R, const QString& texto)
+{
+    R.NLIN += R.NFATOR;
+    diz(R, texto, R.OFONTPBOLD);
+}
+
+void ILINHA(Relatorio& R) { regua(R, R.NFATOR, 18.1); }
+
+void FINALIZA_RELATORIO(Relatorio& R, const QString&, const QString&)
+{
+    if (R.OPRNREL) {
+        R.OPRNREL->finish();
+        R.OPRNREL.reset();
+    }
+    R.NLIN = 0;
+}
+
+bool CABECALHOPAISAGEM(Relatorio& R, const QString& titulo, const QDate& data, int pagina, bool primeira)
+{
+    if (primeira) {
+        R.MODO = QStringLiteral("T");
+        R.CTITULO = titulo;
+        abreJob(R, titulo, kit::PageTarget::Preview, true);
+    }
+    const Ambiente& a = AMB();
+    const bool comData = topoDoCabecalho(
+        R, {a.AMB_NOMEE.left(80), a.AMB_CABEC801, a.AMB_CABEC802, a.AMB_CABEC803, a.AMB_CABEC804});
+    ILINHAPAISAGEM(R);
+    if (comData) dataETitulo(R, titulo, data, pagina, 102, 120);
+    ILINHAPAISAGEM(R);
+    return true;
+}
+
+void ILINHAPAISAGEM(Relatorio& R) { regua(R, R.NFATOR, 27.1); }
+
+void IDADOSPEQUENA(Relatorio& R, const QString& texto)
+{
+    R.NLIN += 0.7 * R.NFATOR;
+    diz(R, texto, R.OFONTPPEQUENA);
+}
+
+void IDESTAQUEPEQUENA(Relatorio& R, const QString& texto)
+{
+    R.NLIN += 0.7 * R.NFATOR;
+    diz(R, texto, R.OFONTPPEQUENABOLD);
+}
+
+void ILINHAPEQUENAPAISAGEM(Relatorio& R)
+{
+    regua(R, 0.75 * R.NFATOR, 27.1);
+    R.NLIN += 0.1 * R.NFATOR;
+}
+
+QString LINHA_TOTAL(const QString& rotulo, double valor)
+{
+    QString l = rotulo.left(65);
+    l = l.leftJustified(65, u'.');
+    return l + u':' + kit::TRANSFORM(valor, QStringLiteral("@E 999,999,999.99"));
+}
+
+QString LINHA_PERIODO(const QDate& inicio, const QDate& fim)
+{
+    return QStringLiteral("Período:") + kit::DTOC(inicio) + QStringLiteral(" a ") + kit::DTOC(fim);
+}
+
+// ---------------------------------------------------------------------------
+
+EsqueletoRelatorio::EsqueletoRelatorio(const QString& modo, const QString& titulo, const QString& cabecalho,
+                                       const QString& periodo, int limite)
+    : limite(limite)
+{
+    SETMTXTPREVIEW(false, 5, 2, false, true);
+    R.MODO = modo;
+    R.CTITULO = titulo;
+    R.CCABEC = cabecalho;
+    R.CPERIODO = periodo;
+    R.NLIN = 0;
+    R.NCOL = 0;
+    R.NPAG = 1;
+}
+
+void EsqueletoRelatorio::linhasTopo(std::function<void(Relatorio&)> fn) { topoExtra = std::move(fn); }
+
+bool EsqueletoRelatorio::confere(bool haLinhas, const QString& mensagem)
+{
+    if (haLinhas) return true;
+    kit::MsgAlert(mensagem, QStringLiteral("Informação"));
+    return false;
+}
+
+void EsqueletoRelatorio::topo()
+{
+    if (!R.CCABEC.isEmpty()) {
+        IDESTAQUE(R, R.CCABEC);
+        ILINHA(R);
+    }
+    if (!R.CPERIODO.isEmpty()) {
+        IDESTAQUE(R, R.CPERIODO);
+        ILINHA(R);
+    }
+    if (topoExtra) topoExtra(R);
+}
+
+void EsqueletoRelatorio::abre()
+{
+    if (aberto) return;
+    aberto = true;
+    CABECALHO(R, R.CTITULO, QDate::currentDate(), 1, R.MODO, true);
+    topo();
+}
+
+bool EsqueletoRelatorio::cabeNaPagina() const { return R.NLIN < limite * R.NFATOR - EPS; }
+
+void EsqueletoRelatorio::quebraPagina()
+{
+    abre();
+    R.OPRNREL->endPage();
+    R.OPRNREL->startPage();
+    R.NLIN = 0;
+    R.NPAG += 1;
+    CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+    topo();
+}
+
+void EsqueletoRelatorio::linha(const QString& texto)
+{
+    abre();
+    if (!cabeNaPagina()) quebraPagina();
+    IDADOS(R, texto);
+}
+
+void EsqueletoRelatorio::destaque(const QString& texto)
+{
+    abre();
+    if (!cabeNaPagina()) quebraPagina();
+    IDESTAQUE(R, texto);
+}
+
+void EsqueletoRelatorio::finaliza(const QStringList& totais)
+{
+    abre();
+    if (!totais.isEmpty()) {
+        ILINHA(R);
+        for (const QString& t : totais) IDESTAQUE(R, t);
+    }
+    FINALIZA_RELATORIO(R, R.MODO, R.CTITULO);
+}

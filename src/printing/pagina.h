@@ -1,0 +1,101 @@
+// Page output of reports: the report context, the page header and the line
+// routines. The same line routines write plain lines when the context holds
+// a 40/48-column text job (texto4048.h).
+#pragma once
+
+#include "kit/pagejob.h"
+#include "kit/textjob.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// The running values of one report, handed by reference to the page routines.
+struct Relatorio {
+    std::unique_ptr<kit::PageJob> OPRNREL;   // the open page job; empty after the end
+    std::unique_ptr<kit::TextJob> OTEXTO;    // the open 40/48-column text job
+    double NLIN = 0;      // top of the last line drawn, device units from the printable top
+    double NFATOR = 0;    // line height: vertical dpi / 6
+    double NFATORX = 0;   // horizontal dots per centimetre
+    double NCOL = 0;      // left margin in device units
+    int NPAG = 1;
+    QString CTITULO;
+    QString CCABEC;       // column heading repeated under every page header
+    QString CPERIODO;     // "Período: ..." line, empty when the report has no period
+    QString CSTR;
+    QString MODO;         // "I" printer, anything else preview
+    kit::PrintFont OFONTP, OFONTPBOLD, OFONTPPEQUENA, OFONTPPEQUENABOLD, OFONTCABEC;
+    bool semFontes = false;   // text job: OFONTP and OFONTPBOLD are empty
+    QString arquivoTexto;     // text job: the file it writes ("REL.TXT" or "reltemp.txt")
+};
+
+// Sends every page job opened from now on to this PDF file instead of the
+// preview or the printer; an empty path restores the normal targets. Used by
+// batch output and the benchmark.
+void DIRECIONA_PDF(const QString& caminho);
+QString DIRECIONAMENTO_PDF();
+
+// Opens the job when `primeira` (mode "I": printer, other: preview) and
+// draws the page header: top margin, header lines or the logo, rule, date
+// line with the page number, centred title, rule. Returns true.
+bool CABECALHO(Relatorio& R, const QString& titulo, const QDate& data, int pagina, const QString& modo,
+               bool primeira);
+void IDADOS(Relatorio& R, const QString& texto);      // one line down, regular
+void IDESTAQUE(Relatorio& R, const QString& texto);   // one line down, bold
+void ILINHA(Relatorio& R);                            // rule under the current line; NLIN unchanged
+// Ends the last page and the job (a preview stays until closed); NLIN 0.
+void FINALIZA_RELATORIO(Relatorio& R, const QString& modo = QString(), const QString& titulo = QString());
+
+// Landscape variant (bank entries): always a preview.
+bool CABECALHOPAISAGEM(Relatorio& R, const QString& titulo, const QDate& data, int pagina, bool primeira);
+void ILINHAPAISAGEM(Relatorio& R);
+void IDADOSPEQUENA(Relatorio& R, const QString& texto);
+void IDESTAQUEPEQUENA(Relatorio& R, const QString& texto);
+void ILINHAPEQUENAPAISAGEM(Relatorio& R);
+
+// "Label......:" up to column 66, then the amount as "@E 999,999,999.99":
+// 80 characters.
+QString LINHA_TOTAL(const QString& rotulo, double valor);
+// "Período:" + dd/mm/yyyy + " a " + dd/mm/yyyy.
+QString LINHA_PERIODO(const QDate& inicio, const QDate& fim);
+
+// The report skeleton every 80-column report follows. The report routine
+// selects its rows, builds the detail lines and the totals; the skeleton
+// does the rest: the message when there is nothing to print, the job, page
+// headers with the column heading and period line, the page-break rule
+// (the test comes before each row: the last row of a page sits on the limit
+// line), the rule and bold totals after the last row, and the end of the job.
+class EsqueletoRelatorio {
+public:
+    EsqueletoRelatorio(const QString& modo, const QString& titulo, const QString& cabecalho = QString(),
+                       const QString& periodo = QString(), int limite = 58);
+
+    // Lines repeated at the top of every page after the column heading and
+    // period line (group headings and the like). Optional.
+    void linhasTopo(std::function<void(Relatorio&)> fn);
+
+    // Shows `mensagem` in a warning box titled "Informação" and returns
+    // false when `haLinhas` is false; no job is opened then.
+    bool confere(bool haLinhas, const QString& mensagem);
+
+    void linha(const QString& texto);          // a detail line, after the page-break test
+    void destaque(const QString& texto);       // a bold line, after the page-break test
+    bool cabeNaPagina() const;                 // NLIN still below the limit
+    void quebraPagina();                       // ends the page and starts the next
+    // A rule and the totals in bold, without any page-break test; then ends
+    // the job. Opens the job first when no line was printed.
+    void finaliza(const QStringList& totais = {});
+
+    Relatorio& contexto() { return R; }
+
+private:
+    void abre();
+    void topo();
+    Relatorio R;
+    int limite;
+    bool aberto = false;
+    std::function<void(Relatorio&)> topoExtra;
+};

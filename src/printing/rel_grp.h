@@ -1,0 +1,7 @@
+// Listing of the product groups, by code or by description.
+#pragma once
+
+#include <QString>
+
+// `variante`: "Codigo" (order 1) or "Desc" (order 2).
+void REL_GRP(const QString& modo, const QString& variante);
