@@ -121,3 +121,13 @@ void BM_ReconstroiTodosOsIndices(benchmark::State& state) {
 BENCHMARK(BM_ReconstroiTodosOsIndices)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+// Used only while no other benchmark file of this binary supplies main; a
+// main defined elsewhere (BENCHMARK_MAIN) takes precedence at link time.
+__attribute__((weak)) int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
