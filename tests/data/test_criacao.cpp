@@ -200,3 +200,26 @@ TEST_F(Criacao, IndexLeftWithoutItsTableIsReplaced) {
     EXPECT_EQ(t->orderCount(), 2);
     EXPECT_EQ(t->recCount(), 0);
 }
+
+TEST_F(Criacao, CashBookWithTheDirectionFieldTwiceIsIndexedOnTheFirst) {
+    QList<engine::FieldDef> campos = tabelaPorArquivo("FLU00")->fields;
+    campos.insert(5, {QStringLiteral("FLU_DC"), engine::FieldType::Character, 1, 0});
+    engine::Table::create(arquivo("FLU00.DBF"), campos);
+    {
+        auto t = abre("FLU00");
+        ASSERT_TRUE(t->append());
+        t->setValue(QStringLiteral("FLU_DC"), QStringLiteral("C"));
+        t->setValue(5, QStringLiteral("D"));
+        t->setValue(QStringLiteral("FLU_Tipo"), QStringLiteral("V"));
+        t->setValue(QStringLiteral("FLU_Doc"), QStringLiteral("0000000007"));
+        t->commit();
+        t->unlock();
+    }
+    CRIA_ARQUIVOS(nullptr);
+    auto t = abre("FLU00");
+    EXPECT_EQ(t->fieldCount(), 9);
+    ASSERT_EQ(t->orderCount(), 6);
+    t->setOrder(3);
+    EXPECT_TRUE(t->seek(QStringLiteral("CV0000000007")));
+    EXPECT_FALSE(t->seek(QStringLiteral("DV")));
+}
