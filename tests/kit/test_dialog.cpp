@@ -1,0 +1,221 @@
+#include "kit/dialog.h"
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "kit/msg.h"
+#include "qt_print.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Headless : ::testing::Test {
+    void SetUp() override { kit::setHeadless(true); }
+    void TearDown() override { kit::clearAppHotKeys(); }
+};
+
+// A small register dialog: the code may not be left blank, saving records
+// the values and closes with 1.
+struct CodeDialog {
+    kit::Dialog d{"fDados_TST", "Inclusão de Teste"};
+    QStringList saved;
+    CodeDialog()
+    {
+        d.field("TST_Codigo", "Código").picture("999999").width(6).valid([](kit::Dialog& dlg) {
+            if (dlg.text("TST_Codigo").trimmed().isEmpty()) {
+                kit::MsgAlert("Código em branco", "Informação");
+                return false;
+            }
+            return true;
+        });
+        d.field("TST_Nome", "Nome").width(20).picture("@!");
+        d.field("TST_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999.99");
+        d.button("Gravar", "&Gravar").action([this](kit::Dialog& dlg) {
+            saved << dlg.text("TST_Codigo") + "|" + dlg.text("TST_Nome").trimmed() + "|" + dlg.text("TST_Valor");
+            dlg.close(1);
+        });
+        d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+    }
+};
+
+TEST_F(Headless, ValidCheckKeepsTheFocusAndBlocksTheButton)
+{
+    kit::Script s;
+    CodeDialog c;
+    bool tried = false;
+    s.onDialog("fDados_TST", [&](kit::Dialog& d) {
+        EXPECT_EQ(d.focused(), "TST_Codigo");
+        EXPECT_FALSE(d.enter("TST_Nome", "x")) << "leaving a blank code must fail";
+        EXPECT_EQ(d.focused(), "TST_Codigo");
+        EXPECT_FALSE(d.press("Gravar")) << "the check runs before the button";
+        tried = true;
+        EXPECT_TRUE(d.enter("TST_Codigo", "ab12"));   // the picture keeps digits only
+        EXPECT_TRUE(d.enter("TST_Nome", "maria"));
+        EXPECT_TRUE(d.enter("TST_Valor", "1.234,5"));
+        EXPECT_TRUE(d.press("&Gravar"));
+        EXPECT_FALSE(d.isOpen());
+    });
+    EXPECT_EQ(c.d.exec(), 1);
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(c.saved, QStringList{"12    |MARIA|  1.234,50"});
+    EXPECT_EQ(s.messageTexts(), (QStringList{"Código em branco", "Código em branco"}));
+    EXPECT_EQ(s.messages().first().title, "Informação");
+    EXPECT_EQ(s.dialogNames(), QStringList{"fDados_TST"});
+    EXPECT_EQ(s.dialogs().first().values.value("TST_Valor").toDouble(), 1234.5);
+    EXPECT_TRUE(s.unexpected().isEmpty()) << s.unexpected().join("\n").toStdString();
+}
+
+TEST_F(Headless, CancelButtonSkipsTheCheckAndUnhandledThingsAreReported)
+{
+    kit::Script s;
+    CodeDialog c;
+    s.onDialogOnce("fDados_TST", [](kit::Dialog& d) {
+        EXPECT_TRUE(d.press("Fechar"));
+        EXPECT_FALSE(d.press("Gravar")) << "a closed dialog takes no more presses";
+    });
+    EXPECT_EQ(c.d.exec(), 0);
+    EXPECT_TRUE(s.messages().isEmpty());
+    // The once-handler is used up: the next opening has no handler.
+    EXPECT_EQ(c.d.exec(), 0);
+    ASSERT_EQ(s.unexpected().size(), 1);
+    EXPECT_TRUE(s.unexpected().first().contains("fDados_TST"));
+}
+
+TEST_F(Headless, QuestionsTakeScriptedAnswersOrTheirDefault)
+{
+    kit::Script s;
+    s.answer(true);
+    EXPECT_TRUE(kit::MsgYesNo("Primeira?"));
+    EXPECT_FALSE(kit::MsgYesNo("Deseja excluir?", "Confirme")) << "an unscripted yes/no question defaults to No";
+    EXPECT_TRUE(kit::MsgNoYes("Continuar?"));
+    ASSERT_EQ(s.unexpected().size(), 2);
+    EXPECT_TRUE(s.unexpected()[0].contains("Deseja excluir?"));
+    ASSERT_EQ(s.messages().size(), 3);
+    EXPECT_EQ(s.messages()[0].title, "Select an option");
+    EXPECT_EQ(s.messages()[1].title, "Confirme");
+    EXPECT_FALSE(s.messages()[1].answer);
+
+    kit::Script quiet;   // nested script: defaults allowed, nothing unexpected
+    quiet.allowDefaultAnswers();
+    EXPECT_FALSE(kit::MsgYesNo("Outra?"));
+    EXPECT_TRUE(quiet.unexpected().isEmpty());
+    kit::MsgInfo("Pronto");
+    kit::MsgAlert("Cuidado");
+    kit::MsgStop("Erro");
+    ASSERT_EQ(quiet.messages().size(), 4);
+    EXPECT_EQ(quiet.messages()[1].title, "Information");
+    EXPECT_EQ(quiet.messages()[2].title, "Alert");
+    EXPECT_EQ(quiet.messages()[3].kind, "stop");
+    EXPECT_EQ(s.messages().size(), 3) << "only the current script records";
+
+    kit::MsgRun("Criando Arquivos", "Criando Arquivos... Aguarde !", [](kit::WaitBox& w) { w.setText("CLI00"); });
+    EXPECT_EQ(quiet.waitTexts(), (QStringList{"Criando Arquivos... Aguarde !", "CLI00"}));
+}
+
+TEST_F(Headless, FoldersHotKeysAndNestedDialogs)
+{
+    kit::Script s;
+    QStringList log;
+    kit::setAppHotKey(Qt::Key_F12, [&] { log << "F12"; });
+
+    kit::Dialog d("fVenda", "Venda");
+    d.page("Dados");
+    d.field("A", "A");
+    d.field("B", "B").hotKey(Qt::Key_F5, [&](kit::Dialog& dlg) {
+        // A lookup: another dialog chooses a code and writes it back.
+        kit::Dialog lookup("fBusca", "Busca");
+        lookup.field("CODE", "Código");
+        lookup.button("Selecionar", "Selecionar").action([](kit::Dialog& l) { l.close(1); });
+        if (lookup.exec() == 1) dlg.setValue("B", lookup.text("CODE"));
+    });
+    d.field("Label", "Rótulo", kit::FieldKind::Label);
+    d.page("Outros");
+    d.field("C", "C").visible(false);
+    d.field("D", "D", kit::FieldKind::Combo).items({"Sim", "Não"}).onChange([&](kit::Dialog& dlg) {
+        dlg.setVisible("C", dlg.text("D") == "Não");
+    });
+    d.field("E", "E", kit::FieldKind::Check);
+    d.hotKey(Qt::Key_F9, [&](kit::Dialog&) { log << "F9"; });
+    d.button("Ok", "Ok").hotKey(Qt::Key_F2).action([&](kit::Dialog& dlg) { log << "Ok"; dlg.close(1); });
+
+    s.onDialog("fBusca", [](kit::Dialog& l) {
+        l.enter("CODE", "000042");
+        l.press("Selecionar");
+    });
+    s.onDialog("fVenda", [&](kit::Dialog& dlg) {
+        EXPECT_EQ(dlg.currentPage(), 0);
+        ASSERT_TRUE(dlg.setFocus("B"));
+        EXPECT_TRUE(dlg.key(Qt::Key_F5));
+        EXPECT_EQ(dlg.text("B"), "000042");
+        EXPECT_TRUE(dlg.key(Qt::Key_F9));
+        EXPECT_TRUE(dlg.key(Qt::Key_F12));
+        EXPECT_FALSE(dlg.key(Qt::Key_F8));
+        // Leaving the last field of a page moves to the next page; the label
+        // and the hidden field take no focus.
+        EXPECT_TRUE(dlg.next());
+        EXPECT_EQ(dlg.focused(), "D");
+        EXPECT_EQ(dlg.currentPage(), 1);
+        EXPECT_FALSE(dlg.enter("C", "x")) << "hidden";
+        EXPECT_TRUE(dlg.enter("D", "Não"));
+        EXPECT_TRUE(dlg.isVisible("C"));
+        dlg.setEnabled("Ok", false);
+        EXPECT_TRUE(dlg.key(Qt::Key_F2));
+        EXPECT_TRUE(dlg.isOpen()) << "a disabled button does nothing";
+        dlg.setEnabled("Ok", true);
+        EXPECT_TRUE(dlg.key(Qt::Key_F2));
+    });
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(log, (QStringList{"F9", "F12", "Ok"}));
+    EXPECT_EQ(s.dialogNames(), (QStringList{"fBusca", "fVenda"}));
+    EXPECT_TRUE(s.unexpected().isEmpty()) << s.unexpected().join("\n").toStdString();
+}
+
+// The same dialog for real on the offscreen platform: widgets found by their
+// object names, captions as accessible names, the check still guarding Gravar.
+TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks)
+{
+    kit::setHeadless(false);
+    CodeDialog c;
+    c.d.field("TST_Obs", "Observação", kit::FieldKind::Memo);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = c.d.widget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), "fDados_TST");
+        EXPECT_EQ(w->windowTitle(), "Inclusão de Teste");
+        auto* code = w->findChild<QLineEdit*>("TST_Codigo");
+        auto* name = w->findChild<QLineEdit*>("TST_Nome");
+        auto* save = w->findChild<QPushButton*>("Gravar");
+        ASSERT_TRUE(code && name && save);
+        EXPECT_EQ(code->accessibleName(), "Código");
+        EXPECT_EQ(w->findChild<QWidget*>("TST_Obs")->accessibleName(), "Observação");
+        save->click();
+        EXPECT_TRUE(c.d.isOpen()) << "blank code: the check keeps the dialog open";
+        QTest::keyClicks(code, "7");
+        QTest::keyClicks(name, "ana");
+        EXPECT_EQ(name->text(), "ANA");
+        checked = true;
+        save->click();
+    });
+    QTimer::singleShot(20000, [&] { c.d.close(-1); });   // never hang the run
+    kit::Script s;
+    s.allowDefaultAnswers();
+    // The alert of the failing check is real here: answer it by closing it.
+    QTimer alertCloser;
+    QObject::connect(&alertCloser, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName().startsWith("msg_")) m->close();
+    });
+    alertCloser.start(20);
+    EXPECT_EQ(c.d.exec(), 1);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(c.saved, QStringList{"7     |ANA|      0,00"});
+    kit::setHeadless(true);
+}
+
+}  // namespace
