@@ -1,20 +1,18 @@
 // Next codes and ids, and the code taken at save time.
-#include "common/numeracao.h"
-#include "pasta.h"
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QSet>
-
 #include <cstdio>
+
+#include "common/numeracao.h"
+#include "pasta.h"
 
 namespace {
 
 class Numeracao : public PastaComTabelas {};
 
-TEST_F(Numeracao, EmptyTablesStartAtOne)
-{
+TEST_F(Numeracao, EmptyTablesStartAtOne) {
     OPEN_FILES({"GRP", "CLI", "SER", "VB", "BAN", "COB"});
     EXPECT_EQ(PROXCOD("GRP", 4, "GRP_Codigo"), "0001");
     EXPECT_EQ(PROXCOD("CLI", 6, "CLI_Codigo"), "000001");
@@ -25,8 +23,7 @@ TEST_F(Numeracao, EmptyTablesStartAtOne)
     EXPECT_EQ(GETNEXTID("COB", "COB_ID", 1), 1.0);
 }
 
-TEST_F(Numeracao, NextCodeFollowsTheHighestInCodeOrder)
-{
+TEST_F(Numeracao, NextCodeFollowsTheHighestInCodeOrder) {
     // Appended out of order: the code order decides, not the physical order.
     linha("CLI", {{"CLI_Codigo", "000007"}});
     linha("CLI", {{"CLI_Codigo", "000003"}});
@@ -43,8 +40,7 @@ TEST_F(Numeracao, NextCodeFollowsTheHighestInCodeOrder)
     EXPECT_EQ(cli.order(), 2);
 }
 
-TEST_F(Numeracao, DeletedHighestCodeIsGivenAgain)
-{
+TEST_F(Numeracao, DeletedHighestCodeIsGivenAgain) {
     linha("GRP", {{"GRP_Codigo", "0001"}});
     linha("GRP", {{"GRP_Codigo", "0002"}});
     engine::Table& grp = abre("GRP");
@@ -56,8 +52,7 @@ TEST_F(Numeracao, DeletedHighestCodeIsGivenAgain)
     EXPECT_EQ(PROXCOD("GRP", 4, "GRP_Codigo"), "0002");
 }
 
-TEST_F(Numeracao, SalesAndServiceOrdersAreNumberedApart)
-{
+TEST_F(Numeracao, SalesAndServiceOrdersAreNumberedApart) {
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000004"}});
     linha("VB", {{"VB_VS", "S"}, {"VB_Codigo", "0000000010"}});
     EXPECT_EQ(PROXCODVBOS("VB", 10, "VB_Codigo", "V"), "0000000005");
@@ -66,8 +61,7 @@ TEST_F(Numeracao, SalesAndServiceOrdersAreNumberedApart)
     EXPECT_EQ(PROXCODVBOS("VB", 10, "VB_Codigo", "V"), "0000000005");
 }
 
-TEST_F(Numeracao, TakenCodeIsReplacedAtSave)
-{
+TEST_F(Numeracao, TakenCodeIsReplacedAtSave) {
     linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "ANA"}});
     OPEN_FILES({"CLI"});
 
@@ -99,8 +93,7 @@ TEST_F(Numeracao, TakenCodeIsReplacedAtSave)
     EXPECT_EQ(script->messages()[0].text, QStringLiteral("Novo Código:000016"));
 }
 
-TEST_F(Numeracao, TakenSaleCodeIsReplacedWithinItsKind)
-{
+TEST_F(Numeracao, TakenSaleCodeIsReplacedWithinItsKind) {
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000001"}});
     linha("VB", {{"VB_VS", "S"}, {"VB_Codigo", "0000000007"}});
     QString code = "1";
@@ -119,8 +112,7 @@ TEST_F(Numeracao, TakenSaleCodeIsReplacedWithinItsKind)
     vb.unlock();
 }
 
-TEST_F(Numeracao, IdsAreDrawnAtSave)
-{
+TEST_F(Numeracao, IdsAreDrawnAtSave) {
     OPEN_FILES({"GPA"});
     EXPECT_EQ(APPENDID("GPA", "GPA_ID"), 1.0);
     abre("GPA").unlock();
@@ -131,8 +123,7 @@ TEST_F(Numeracao, IdsAreDrawnAtSave)
 
 // Several workstations saving at once with the same proposed code: every
 // stored code differs.
-TEST_F(Numeracao, WorkstationsSavingAtOnceNeverShareACode)
-{
+TEST_F(Numeracao, WorkstationsSavingAtOnceNeverShareACode) {
     CLOSE_ALL();
     const int kProcessos = 4;
     const int kLinhas = 15;
@@ -192,11 +183,11 @@ TEST_F(Numeracao, WorkstationsSavingAtOnceNeverShareACode)
     for (cli.goTop(); !cli.eof(); cli.skip()) codes.insert(cli.str("CLI_Codigo"));
     EXPECT_EQ(cli.recCount(), kProcessos * kLinhas);
     EXPECT_EQ(codes.size(), kProcessos * kLinhas);
-    EXPECT_EQ(PROXCOD("CLI", 6, "CLI_Codigo"), QString("%1").arg(kProcessos * kLinhas + 1, 6, 10, QChar('0')));
+    EXPECT_EQ(PROXCOD("CLI", 6, "CLI_Codigo"),
+              QString("%1").arg(kProcessos * kLinhas + 1, 6, 10, QChar('0')));
 }
 
-TEST_F(Numeracao, GridSearchStopsAtOrAfterTheValue)
-{
+TEST_F(Numeracao, GridSearchStopsAtOrAfterTheValue) {
     for (const char* nome : {"ANA", "CARLOS", "MARIA"}) linha("CLI", {{"CLI_Nome", nome}});
     engine::Table& cli = abre("CLI");
     struct {

@@ -1,0 +1,67 @@
+// The company record's save, and the length warning of its notes.
+#include "common/empresa.h"
+#include "common/validacoes.h"
+#include "pasta.h"
+
+namespace {
+
+class Empresa : public PastaComTabelas {};
+
+TEST_F(Empresa, SaveRewritesTheOneRow) {
+    const DadosEmpresa semeada = LE_EMP();
+    EXPECT_EQ(semeada.EMP_Nome.trimmed(), "AQUI O NOME DE SUA EMPRESA");
+
+    DadosEmpresa e;
+    e.EMP_Nome = "MERCADINHO SÃO JOÃO";
+    e.EMP_CNPJ = "11.222.333/0001-81";
+    e.EMP_Cid = "CAMPINAS";
+    e.EMP_UF = "SP";
+    e.EMP_OBS = QString(299, 'x') + "yz";  // 301 characters: stored cut to 300
+    EXPECT_TRUE(GRAVA_EMP(e));
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].kind, "info");
+    EXPECT_EQ(script->messages()[0].title, QStringLiteral("Informação"));
+    EXPECT_EQ(script->messages()[0].text, "Dados Atualizados com Sucesso");
+
+    engine::Table& emp = abre("EMP");
+    EXPECT_EQ(emp.recCount(), 1);
+    emp.goTop();
+    EXPECT_EQ(emp.str("EMP_Codigo"), "001");
+    EXPECT_EQ(emp.str("EMP_Nome").trimmed(), QStringLiteral("MERCADINHO SÃO JOÃO"));
+    EXPECT_EQ(emp.str("EMP_OBS"), QString(299, 'x') + "y");
+    EXPECT_EQ(LE_EMP().EMP_UF, "SP");
+
+    // An unchanged save writes the same values and still says so.
+    EXPECT_TRUE(GRAVA_EMP(LE_EMP()));
+    EXPECT_EQ(script->messages().size(), 2);
+    EXPECT_EQ(LE_EMP().EMP_Cid.trimmed(), "CAMPINAS");
+    EXPECT_EQ(emp.recCount(), 1);
+}
+
+TEST_F(Empresa, RowHeldElsewhereIsNotReportedAsSaved) {
+    // Another workstation holds the row: its own table, its own lock.
+    std::unique_ptr<engine::Table> outra =
+        engine::Table::open(dir.filePath("EMP00.DBF"), engine::OpenMode::Shared);
+    outra->goTop();
+    ASSERT_TRUE(outra->lock());
+    DadosEmpresa e;
+    e.EMP_Nome = "OUTRO NOME";
+    EXPECT_FALSE(GRAVA_EMP(e));
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_NE(script->messages()[0].text, "Dados Atualizados com Sucesso");
+    outra->unlock();
+    EXPECT_EQ(LE_EMP().EMP_Nome.trimmed(), "AQUI O NOME DE SUA EMPRESA");
+}
+
+TEST(NoteLength, WarnsPastTheMaximum) {
+    kit::Script script;
+    EXPECT_EQ(TESTATAM(300, QString(300, 'a') + "   "), "");
+    EXPECT_TRUE(script.messages().isEmpty());
+    TESTATAM(300, QString(301, 'a'));
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0].title, "Limite de Caracteres !!");
+    EXPECT_EQ(script.messages()[0].text,
+              QStringLiteral("Nesse campo são aceitos apenas        300 Caracteres"));
+}
+
+}  // namespace
