@@ -223,3 +223,48 @@ TEST_F(Criacao, CashBookWithTheDirectionFieldTwiceIsIndexedOnTheFirst) {
     EXPECT_TRUE(t->seek(QStringLiteral("CV0000000007")));
     EXPECT_FALSE(t->seek(QStringLiteral("DV")));
 }
+
+TEST_F(Criacao, ConditionalAndDescendingOrdersSelectAndSortTheirRows) {
+    CRIA_ARQUIVOS(nullptr);
+    auto linha = [](engine::Table& t, const QList<QPair<QString, QVariant>>& valores) {
+        ASSERT_TRUE(t.append());
+        for (const auto& v : valores) t.setValue(v.first, v.second);
+        t.commit();
+        t.unlock();
+    };
+    auto pro = abre("PRO00");
+    linha(*pro,
+          {{"PRO_Codigo", "         1"}, {"PRO_Desc", QString::fromUtf8("Ímã ativo")}, {"PRO_AI", "A"}});
+    linha(*pro, {{"PRO_Codigo", "         2"}, {"PRO_Desc", "Inativo"}, {"PRO_AI", "I"}});
+    auto lco = abre("LCO00");
+    linha(*lco,
+          {{"LCO_CODIGO", "0000000001"}, {"LCO_Doc", "0000000009"}, {"LCO_Mod", "X"}, {"LCO_Situ", "A"}});
+    linha(*lco,
+          {{"LCO_CODIGO", "0000000002"}, {"LCO_Doc", "0000000009"}, {"LCO_Mod", "X"}, {"LCO_Situ", "C"}});
+    auto ivb = abre("IVB00");
+    for (const char* seq : {"001", "003", "002"})
+        linha(*ivb, {{"IVB_VS", "V"}, {"IVB_CodVB", "0000000005"}, {"IVB_Sequen", QString::fromLatin1(seq)}});
+
+    const struct {
+        const char* name;
+        engine::Table* t;
+        int order;
+        const char* campo;
+        QStringList esperado;  // the field on each row, walking the order
+    } casos[] = {
+        {"products: every row", pro.get(), 1, "PRO_Codigo", {"         1", "         2"}},
+        {"products: active only", pro.get(), 8, "PRO_Codigo", {"         1"}},
+        {"products: folded, active only", pro.get(), 16, "PRO_Codigo", {"         1"}},
+        {"agreement entries: not cancelled", lco.get(), 6, "LCO_CODIGO", {"0000000001"}},
+        {"sale items: highest sequence first", ivb.get(), 2, "IVB_Sequen", {"003", "002", "001"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.name);
+        c.t->setOrder(c.order);
+        QStringList visto;
+        for (c.t->goTop(); !c.t->eof(); c.t->skip()) visto << c.t->str(QString::fromLatin1(c.campo));
+        EXPECT_EQ(visto, c.esperado);
+    }
+    pro->setOrder(16);
+    EXPECT_TRUE(pro->seek(QStringLiteral("IMA ATIVO")));
+}
