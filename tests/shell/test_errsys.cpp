@@ -1,0 +1,166 @@
+// The run-time error handler: silent cases, error.log and the error box.
+#include <QFileInfo>
+
+#include "common/numeros.h"
+#include "common/routines.h"
+#include "data/seguranca.h"
+#include "kit/msg.h"
+#include "pasta.h"
+#include "shell/errsys.h"
+#include "shell/menu.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+ErroSistema erro(const QString& descricao) {
+    ErroSistema e;
+    e.subsistema = u"BASE"_s;
+    e.subcodigo = u"1081"_s;
+    e.descricao = descricao;
+    e.operacao = u"+"_s;
+    e.argumentos = {u"ABC"_s, u"12"_s};
+    e.podePadrao = true;
+    return e;
+}
+}  // namespace
+
+class Erros : public PastaPrograma {};
+
+TEST_F(Erros, DivisionByZeroInARoutineGivesZeroWithoutADialog) {
+    double resultado = -1;
+    REGISTRA_ROTINA(u"TESTE_DIVISAO"_s, [&](const QVariantList&) {
+        resultado = DIVIDE(10, 0);
+        return QVariant();
+    });
+    EXECUTA_ITEM({u"Divide"_s, QString(), {}, u"TESTE_DIVISAO"_s, {}, {}, false});
+    EXPECT_EQ(resultado, 0.0);
+
+    // A division error raised as such is absorbed too.
+    ErroSistema e;
+    e.geral = ErroSistema::Geral::DivisaoZero;
+    EXPECT_FALSE(PROTEGIDO([&] { throw e; }));
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+}
+
+TEST_F(Erros, ABusyOrDeniedOpenSetsTheNetworkFlagSilently) {
+    for (auto kind : {engine::Error::Kind::InUse, engine::Error::Kind::AccessDenied}) {
+        engine::setNetErr(false);
+        EXPECT_FALSE(PROTEGIDO([&] { throw engine::Error(kind, u"CLI00.DBF"_s, QString()); }));
+        EXPECT_TRUE(engine::netErr());
+    }
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+}
+
+TEST_F(Erros, AnExceptionInARoutineWritesTheLogAndShowsTheBox) {
+    CRIA_ARQUIVOS(nullptr);
+    OPEN_FILES({u"CLI"_s});
+    engine::areas().area(u"CLI"_s).setOrder(2);
+    REGISTRA_ROTINA(u"TESTE_FALHA"_s, [](const QVariantList&) -> QVariant {
+        NivelRotina interno(u"GRAVA_TESTE"_s, "teste.cpp", 42);
+        throw erro(u"Argument error"_s);
+    });
+    script->errorChoice(kit::ErrorChoice::Default);
+    EXPECT_FALSE(PROTEGIDO([] {
+        CORVANE_ROTINA(u"TESTE_FALHA"_s);
+        CHAMA_ROTINA(u"TESTE_FALHA"_s);
+    }));
+
+    ASSERT_EQ(script->errorBoxes().size(), 1);
+    const kit::ErrorBox& box = script->errorBoxes().first();
+    EXPECT_EQ(box.description, u"Error BASE/1081  Argument error: +"_s);
+    ASSERT_GE(box.calls.size(), 2);
+    EXPECT_EQ(box.calls[0], u"Called from: TESTE => GRAVA_TESTE( 42 )"_s);
+    EXPECT_TRUE(box.calls[1].startsWith(u"Called from: TEST_ERRSYS => TESTE_FALHA( "_s));
+    EXPECT_FALSE(box.canRetry);
+    EXPECT_TRUE(box.canDefault);
+    EXPECT_EQ(QFileInfo(box.logPath).fileName(), u"error.log"_s);
+
+    const QString log = QString::fromUtf8(le(u"error.log"_s));
+    const QStringList linhas = log.split(u"\r\n"_s);
+    ASSERT_GT(linhas.size(), 10);
+    EXPECT_EQ(linhas[0], u"Mensagem de erro do sistema Corvane Gestão Comercial"_s);
+    EXPECT_EQ(linhas[1], u"Versão:4.0.3-28122016"_s);
+    EXPECT_EQ(linhas[2], u"Application"_s);
+    EXPECT_TRUE(log.contains(u"   Error description: Error BASE/1081  Argument error: +\r\n"_s));
+    EXPECT_TRUE(log.contains(u"   Args:\r\n     [   1] = C   ABC\r\n     [   2] = N   12\r\n"_s));
+    EXPECT_TRUE(
+        log.contains(u"Stack Calls\r\n===========\r\n   Called from: TESTE => GRAVA_TESTE( 42 )\r\n"_s));
+    for (const char* secao : {"System", "Variables in use", "Linked RDDs", "DataBases in use",
+                              "Classes in use:", "Memory Analysis"})
+        EXPECT_TRUE(log.contains(u"\r\n"_s + QString::fromLatin1(secao) + u"\r\n"_s)) << secao;
+    // The open table with its position and its orders, the controlling one marked.
+    EXPECT_TRUE(log.contains(u"  1:    CLI"_s));
+    EXPECT_TRUE(log.contains(u"RddName: DBFCDX"_s));
+    EXPECT_TRUE(log.contains(u"        => "_s));
+    // The key phrase of the switches never reaches the log.
+    EXPECT_FALSE(log.contains(FRASE_CHAVE()));
+}
+
+TEST_F(Erros, TheBoxChoicesDecideWhatHappensNext) {
+    int vezes = 0;
+    auto falha = [&] {
+        if (++vezes == 1) {
+            ErroSistema e = erro(u"Lock error"_s);
+            e.podeRepetir = true;
+            throw e;
+        }
+    };
+    // "&Retry" runs the action again once the event loop runs...
+    ERRO_LOOP_RODANDO(true);
+    script->errorChoice(kit::ErrorChoice::Retry);
+    EXPECT_TRUE(PROTEGIDO(falha));
+    EXPECT_EQ(vezes, 2);
+    EXPECT_TRUE(script->errorBoxes().first().canRetry);
+    // ...and ends the program during start-up, as "&Quit" always does.
+    ERRO_LOOP_RODANDO(false);
+    vezes = 0;
+    script->errorChoice(kit::ErrorChoice::Retry);
+    EXPECT_THROW(PROTEGIDO(falha), kit::ProgramEnd);
+    script->errorChoice(kit::ErrorChoice::Quit);
+    try {
+        PROTEGIDO([] { throw std::runtime_error("boom"); });
+        ADD_FAILURE() << "no end";
+    } catch (const kit::ProgramEnd& fim) {
+        EXPECT_EQ(fim.code, 1);
+    }
+    // The log holds only the last error.
+    EXPECT_TRUE(
+        QString::fromUtf8(le(u"error.log"_s)).contains(u"Error description: Error BASE/?\?\?  boom"_s));
+    EXPECT_EQ(script->errorBoxes().size(), 3);
+}
+
+TEST(MensagemErro, FollowsTheSeverityCodesAndDetails) {
+    struct Caso {
+        const char* nome;
+        int severidade;
+        int erroSO;
+        const char* subsistema;
+        const char* subcodigo;
+        const char* descricao;
+        const char* arquivo;
+        const char* operacao;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"error with file", 2, 32, "DBFCDX", "1001", "Open error", "CLI00.DBF", "",
+         u"Error DBFCDX/1001  Open error: CLI00.DBF"_s},
+        {"warning", 0, 0, "BASE", "5", "Attention", "", "", u"Warning BASE/5  Attention"_s},
+        {"warning with system code", 0, 5, "DBFCDX", "1001", "", "", "OPEN",
+         u"(DOS Error 5) DBFCDX/1001: OPEN"_s},
+        {"nothing known", 2, 0, "", "", "", "", "", u"Error ?\?\?/?\?\?"_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ErroSistema e;
+        e.severidade = c.severidade;
+        e.erroSO = c.erroSO;
+        e.subsistema = QString::fromLatin1(c.subsistema);
+        e.subcodigo = QString::fromLatin1(c.subcodigo);
+        e.descricao = QString::fromLatin1(c.descricao);
+        e.arquivo = QString::fromLatin1(c.arquivo);
+        e.operacao = QString::fromLatin1(c.operacao);
+        EXPECT_EQ(ERRORMESSAGE(e), c.esperado);
+    }
+}

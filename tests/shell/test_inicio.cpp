@@ -1,0 +1,149 @@
+// Start-up: a first start in an empty folder, a second start reading the same
+// values, the single running copy, header lines, switches and login.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
+#include "common/routines.h"
+#include "data/seguranca.h"
+#include "pasta.h"
+#include "shell/configini.h"
+#include "shell/unicacopia.h"
+#include "shell/vokr.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QMap<QString, QVariant> variaveis() {
+    QMap<QString, QVariant> m;
+    for (const ChaveIni& c : CHAVES_INI())
+        if (c.tipo != TipoIni::NaoLido) m.insert(c.variavel, AMB_VALOR(c.variavel));
+    const Ambiente& a = AMB();
+    m.insert(u"PICTUREQ15"_s, a.AMB_PICTUREQ15);
+    m.insert(u"LOGINSN"_s, a.AMB_LOGINSN + a.AMB_PERSN + a.AMB_LOGSN);
+    m.insert(u"NOMEE"_s, a.AMB_NOMEE);
+    m.insert(u"CABEC800"_s, a.AMB_CABEC800);
+    return m;
+}
+
+int arquivos(const QString& pasta, const char* padrao) {
+    return QDir(pasta).entryList({QString::fromLatin1(padrao)}, QDir::Files).size();
+}
+}  // namespace
+
+class Partida : public PastaPrograma {
+protected:
+    void TearDown() override {
+        LIBERA_UNICA_COPIA();
+        PastaPrograma::TearDown();
+    }
+};
+
+TEST_F(Partida, FirstStartCreatesSettingsAndTablesAndASecondStartReadsTheSame) {
+    ASSERT_EQ(MAIN(false), 0);
+    EXPECT_TRUE(QFile::exists(arquivo(u"config.ini"_s)));
+    EXPECT_EQ(arquivos(dir.path(), "*.DBF"), 76);
+    EXPECT_EQ(arquivos(dir.path(), "*.CDX"), 67);
+    EXPECT_TRUE(script->waitTexts().contains(u"Criando Arquivos... Aguarde !"_s));
+    EXPECT_TRUE(script->messages().isEmpty());
+
+    const Ambiente& a = AMB();
+    EXPECT_EQ(a.AMB_COLVB, u"80"_s);
+    EXPECT_EQ(a.AMB_CASASQ, 3);
+    EXPECT_DOUBLE_EQ(a.AMB_MARGEME, 1.2);
+    EXPECT_FALSE(a.AMB_PICTUREQ15.isEmpty());
+    // A new C000 holds every switch off.
+    EXPECT_EQ(a.AMB_LOGINSN, u"N"_s);
+    EXPECT_EQ(a.AMB_PERSN, u"N"_s);
+    EXPECT_EQ(a.AMB_LOGSN, u"N"_s);
+    EXPECT_EQ(a.AMB_NOMEE, u"AQUI O NOME DE SUA EMPRESA"_s);
+    EXPECT_EQ(a.OFONTETITULO.pixelSize(), 16);
+    EXPECT_TRUE(a.OFONTETITULO.bold());
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());
+
+    auto versao =
+        engine::Table::open(engine::Table::resolvePath(arquivo(u"VERSAO.DBF"_s)), engine::OpenMode::Shared);
+    versao->goTop();
+    EXPECT_EQ(versao->str(u"VERSAO"_s).trimmed(), a.CVERSAO);
+    versao.reset();
+
+    const auto primeira = variaveis();
+    const QByteArray ini = le(u"config.ini"_s);
+    resetAMB();
+    ASSERT_EQ(MAIN(false), 0);
+    EXPECT_EQ(variaveis(), primeira);
+    EXPECT_EQ(le(u"config.ini"_s), ini);
+}
+
+TEST_F(Partida, HeaderLinesAndSwitchesComeFromTheSharedTables) {
+    CRIA_ARQUIVOS(nullptr);
+    OPEN_FILES({u"CAB"_s, u"C00"_s});
+    engine::Table& cab = engine::areas().area(u"CAB"_s);
+    cab.goTop();
+    ASSERT_TRUE(cab.lock());
+    cab.setValue(u"CAB_800"_s, u"LOJA DO ZE"_s);
+    cab.setValue(u"CAB_484"_s, u"FIM"_s);
+    cab.unlock();
+    engine::Table& c00 = engine::areas().area(u"C00"_s);
+    c00.goTop();
+    ASSERT_TRUE(c00.lock());
+    const QString frase = FRASE_CHAVE();
+    c00.setValue(u"C_1"_s, CIFRA_CHAVE(u"Yes"_s, frase));
+    c00.setValue(u"C_2"_s, QString());  // unreadable: counts as on
+    c00.setValue(u"C_3"_s, CIFRA_CHAVE(u"No"_s, frase));
+    c00.unlock();
+    CLOSE_ALL();
+
+    int logins = 0;
+    REGISTRA_ROTINA(u"TELA_LOGIN"_s, [&](const QVariantList&) {
+        ++logins;
+        AMB().AMB_CODUSU = u"0001"_s;
+        return QVariant();
+    });
+    ASSERT_EQ(MAIN(false), 0);
+    const Ambiente& a = AMB();
+    EXPECT_TRUE(a.AMB_CABEC800.startsWith(u"LOJA DO ZE"_s));
+    EXPECT_TRUE(a.AMB_CABEC484.startsWith(u"FIM"_s));
+    EXPECT_EQ(a.AMB_LOGINSN + a.AMB_PERSN + a.AMB_LOGSN, u"SSN"_s);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(a.AMB_CODUSU, u"0001"_s);
+}
+
+// Run by the test below in a second process: holds the program's lock in the
+// folder it is given until it is killed.
+TEST(UnicaCopia, SeguraTrava) {
+    const QString pasta = qEnvironmentVariable("CORVANE_PASTA_TRAVA");
+    if (pasta.isEmpty()) GTEST_SKIP() << "helper of SecondCopyIsRefusedWhileTheFirstRuns";
+    ASSERT_TRUE(QDir::setCurrent(pasta));
+    ASSERT_TRUE(UNICA_COPIA(pasta, qEnvironmentVariable("CORVANE_NOME_TRAVA")));
+    printf("travado\n");
+    fflush(stdout);
+    QThread::sleep(120);
+}
+
+TEST_F(Partida, SecondCopyIsRefusedWhileTheFirstRunsAndAllowedAfterItWasKilled) {
+    QProcess primeira;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"CORVANE_PASTA_TRAVA"_s, dir.path());
+    env.insert(u"CORVANE_NOME_TRAVA"_s, NOME_PROGRAMA());
+    primeira.setProcessEnvironment(env);
+    primeira.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=UnicaCopia.SeguraTrava"_s});
+    ASSERT_TRUE(primeira.waitForStarted());
+    while (!primeira.readAllStandardOutput().contains("travado") && primeira.state() == QProcess::Running)
+        primeira.waitForReadyRead(1000);
+    ASSERT_EQ(primeira.state(), QProcess::Running);
+
+    EXPECT_EQ(MAIN(false), 0);
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].title, u" Atenção "_s);
+    EXPECT_EQ(script->messages()[0].text, u"O programa já está aberto, verifique na barra do Windows.  "_s);
+    // Nothing was created or written.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{NOME_PROGRAMA() + u".lck"_s});
+
+    primeira.kill();
+    primeira.waitForFinished();
+    script->clear();
+    EXPECT_EQ(MAIN(false), 0);
+    EXPECT_TRUE(script->messages().isEmpty());
+    EXPECT_TRUE(QFile::exists(arquivo(u"config.ini"_s)));
+}

@@ -1,0 +1,166 @@
+// The main menu and toolbar: permission codes, the CEE00 entry, what an
+// entry opens and calls, the company body and the two "Fechar".
+#include <QSet>
+
+#include "common/routines.h"
+#include "kit/mainwindow.h"
+#include "pasta.h"
+#include "shell/menu.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Codes refused to the signed-in user; PER_USU answers from this set.
+QSet<QString>& recusados() {
+    static QSet<QString> s;
+    return s;
+}
+
+void registraPermissao() {
+    REGISTRA_ROTINA(u"PER_USU"_s, [](const QVariantList& a) {
+        return QVariant(!recusados().contains(a.value(0).toString()));
+    });
+}
+
+QStringList titulos(const QList<ItemMenu>& itens, const QList<ItemMenu>* = nullptr) {
+    QStringList l;
+    for (const ItemMenu& i : itens) l << i.titulo;
+    return l;
+}
+}  // namespace
+
+class Menu : public PastaPrograma {
+protected:
+    void SetUp() override {
+        PastaPrograma::SetUp();
+        CRIA_ARQUIVOS(nullptr);
+        recusados().clear();
+        registraPermissao();
+    }
+    void TearDown() override {
+        recusados().clear();
+        PastaPrograma::TearDown();
+    }
+    const MenuTopo& topo(const QString& titulo) {
+        for (const MenuTopo& m : MENUS_PRINCIPAIS())
+            if (m.titulo == titulo) return m;
+        static MenuTopo nada;
+        return nada;
+    }
+};
+
+TEST_F(Menu, EveryEntryIsThereWhenEveryCodeIsGranted) {
+    kit::MainWindow w(u"Corvane"_s);
+    MENU_PRINCIPAL(w);
+    BARRA_FERRAMENTAS(w);
+    EXPECT_EQ(w.menuCaptions(), (QStringList{u"Cadastros"_s, u"Movimentação Estoque"_s, u"Faturamento"_s,
+                                             u"Utilitários"_s, u"Ajuda"_s, u"Fechar"_s}));
+    EXPECT_EQ(w.menuCaptions({u"Cadastros"_s}), titulos(topo(u"Cadastros"_s).itens));
+    EXPECT_EQ(w.menuCaptions({u"Cadastros"_s}).size(), 16);
+    EXPECT_EQ(w.menuCaptions({u"Movimentação Estoque"_s}),
+              (QStringList{u"Entrada no Estoque"_s, u"Saída no Estoque"_s}));
+    // No CEE00 row: the old issued-cheques screen is left out.
+    QStringList fat = titulos(topo(u"Faturamento"_s).itens);
+    fat.removeAll(u"Cheques Emitidos(Antigo)"_s);
+    EXPECT_EQ(w.menuCaptions({u"Faturamento"_s}), fat);
+    EXPECT_EQ(w.menuCaptions({u"Faturamento"_s}).size(), 15);
+    EXPECT_EQ(w.menuCaptions({u"Utilitários"_s}).size(), 24);
+    EXPECT_EQ(w.menuCaptions({u"Utilitários"_s, u"Usuários"_s}),
+              (QStringList{u"Manutenção de Usuários"_s, u"Configuração de Login"_s, u"Configuração de Log"_s,
+                           u"Configuração de Permissão de Usuários"_s, u"Dá/Retira Permissão de Usuários"_s,
+                           u"Consulta de Log de Usuários"_s}));
+    EXPECT_EQ(w.menuCaptions({u"Ajuda"_s}),
+              (QStringList{u"Tutoriais em Vídeo"_s, u"Suporte"_s, u"Sugestões"_s}));
+    EXPECT_EQ(w.toolCaptions(),
+              (QStringList{u"Clientes"_s, u"Vendas"_s, u"Ordem de Serviço"_s, u"Contas a Receber"_s,
+                           u"Suporte"_s, u"Sugestões"_s, u"Fechar"_s}));
+    EXPECT_EQ(w.toolTip(u"Sugestões"_s), u"Ajude a fazer um sistema melhor."_s);
+}
+
+TEST_F(Menu, ARefusedCodeLeavesItsEntryOutAndATopMenuTakesItsEntriesWithIt) {
+    recusados() = {u"3.1"_s, u"1"_s, u"5.7.3"_s};
+    kit::MainWindow w(u"Corvane"_s);
+    MENU_PRINCIPAL(w);
+    BARRA_FERRAMENTAS(w);
+    EXPECT_FALSE(w.menuCaptions().contains(u"Cadastros"_s));
+    EXPECT_TRUE(w.menuCaptions({u"Faturamento"_s}).contains(u"Ordem de Serviço"_s));
+    EXPECT_FALSE(w.menuCaptions({u"Faturamento"_s}).contains(u"Vendas"_s));
+    EXPECT_FALSE(w.menuCaptions({u"Utilitários"_s, u"Usuários"_s}).contains(u"Configuração de Log"_s));
+    // The toolbar tests its own codes: "Clientes" needs only 1.4.
+    EXPECT_EQ(w.toolCaptions(), (QStringList{u"Clientes"_s, u"Ordem de Serviço"_s, u"Contas a Receber"_s,
+                                             u"Suporte"_s, u"Sugestões"_s, u"Fechar"_s}));
+}
+
+TEST_F(Menu, OneRowInCee00EvenDeletedBringsTheOldChequesEntry) {
+    OPEN_FILES({u"CEE"_s});
+    engine::Table& t = engine::areas().area(u"CEE"_s);
+    ASSERT_TRUE(t.append());
+    t.deleteRow();
+    t.unlock();
+    CLOSE_ALL();
+    kit::MainWindow w(u"Corvane"_s);
+    MENU_PRINCIPAL(w);
+    const QStringList fat = w.menuCaptions({u"Faturamento"_s});
+    EXPECT_EQ(fat.indexOf(u"Cheques Emitidos(Antigo)"_s) + 1, fat.indexOf(u"Cheques Emitidos"_s));
+}
+
+TEST_F(Menu, AnEntryOpensItsTablesThenCallsItsScreenAndFecharCloses) {
+    QStringList abertas;
+    QStringList chamadas;
+    REGISTRA_ROTINA(u"MANUT_VB"_s, [&](const QVariantList&) {
+        abertas = engine::areas().aliases();
+        chamadas << u"MANUT_VB"_s;
+        CLOSE_ALL();
+        return QVariant();
+    });
+    REGISTRA_ROTINA(u"NOVAS_VERSOES"_s, [&](const QVariantList& a) {
+        chamadas << u"NOVAS_VERSOES:"_s + a.value(0).toString();
+        return QVariant();
+    });
+    REGISTRA_ROTINA(u"VERIFICAUBA"_s, [&](const QVariantList&) {
+        chamadas << u"VERIFICAUBA:"_s + QString::number(engine::areas().aliases().size());
+        return QVariant();
+    });
+    kit::MainWindow w(u"Corvane"_s);
+    MENU_PRINCIPAL(w);
+    BARRA_FERRAMENTAS(w);
+
+    ASSERT_TRUE(w.triggerMenu({u"Faturamento"_s, u"Vendas"_s}));
+    EXPECT_EQ(abertas, (QStringList{u"REC"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"VEN"_s, u"VB"_s,  u"TVB"_s,
+                                    u"IVB"_s, u"PRO"_s, u"MMC"_s, u"OVB"_s, u"CH1"_s, u"CHE"_s, u"GRC"_s,
+                                    u"CON"_s, u"LCO"_s, u"PRE"_s, u"COB"_s, u"BAN"_s, u"LCB"_s}));
+    abertas.clear();
+    ASSERT_TRUE(w.pressTool(u"Vendas"_s));
+    EXPECT_EQ(abertas.size(), 20);
+    ASSERT_TRUE(w.triggerMenu({u"Utilitários"_s, u"Atualização do Sistema"_s}));
+    // A screen not in the program yet opens nothing.
+    ASSERT_TRUE(w.triggerMenu({u"Cadastros"_s, u"Bancos"_s}));
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());
+
+    // The menu's "Fechar" reminds first, the toolbar's closes the tables first.
+    OPEN_FILES({u"CLI"_s});
+    ASSERT_TRUE(w.triggerMenu({u"Fechar"_s}));
+    OPEN_FILES({u"CLI"_s});
+    ASSERT_TRUE(w.pressTool(u"Fechar"_s));
+    EXPECT_EQ(chamadas, (QStringList{u"MANUT_VB"_s, u"MANUT_VB"_s, u"NOVAS_VERSOES:Utilitarios"_s,
+                                     u"VERIFICAUBA:1"_s, u"VERIFICAUBA:0"_s}));
+    EXPECT_TRUE(w.isClosed());
+}
+
+TEST_F(Menu, TheBodyFollowsTheMainWindowSetting) {
+    Ambiente& a = AMB();
+    a.AMB_NOMEE = u"LOJA DO ZE"_s;
+    a.AMB_ENDERE = u"RUA A, 1"_s;
+    a.AMB_FONEE = u"1234"_s;
+    a.AMB_LD = u"D"_s;
+    {
+        kit::MainWindow w(u"Corvane"_s);
+        CORPO_JANELA(w);
+        EXPECT_EQ(w.bodyTexts(), (QStringList{u"LOJA DO ZE"_s, u"Endereço:RUA A, 1"_s, u"Bairro:"_s,
+                                              u"Telefone:1234"_s, u"Email:"_s, u"Home Page:"_s}));
+    }
+    a.AMB_LD = u"X"_s;
+    kit::MainWindow w(u"Corvane"_s);
+    CORPO_JANELA(w);
+    EXPECT_TRUE(w.bodyTexts().isEmpty());
+}
