@@ -1,0 +1,347 @@
+// The table engine against SQLite on the same generated rows, keys and
+// operations. Run a Release build; CORVANE_BENCH_ROWS sets the row count
+// (default 1,000,000), CORVANE_BENCH_DIR the folder for the files.
+//
+// Both sides write each row through before the next (the engine: pwrite of
+// the row; SQLite: one autocommit transaction per statement, WAL,
+// synchronous=NORMAL), and both keep byte-order keys: code, UPPER(name),
+// date text + code.
+#include "engine/table.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace {
+
+int rowCount() {
+    const char* v = std::getenv("CORVANE_BENCH_ROWS");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : 1000000;
+}
+
+const int kRows = rowCount();
+const int kSeeks = 100000;
+const int kChanges = 10000;
+constexpr int kDays = 1000;                     // dates spread over this many days
+const int kWalks = 50;                          // scoped walks, each over 1% of the rows
+const QDate kFirstDay(2014, 1, 1);
+
+// Deterministic rows, generated on the fly so no copy of the data sits in memory.
+uint64_t mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+const char* kFirst[] = {"Ana", "João", "Maria", "José", "Antônio", "Francisca", "Carlos", "Paulo", "Lúcia", "Pedro",
+                        "Luiz", "Márcia", "Rafael", "Juliana", "Sérgio", "Cláudia"};
+const char* kLast[] = {"Silva", "Santos", "Oliveira", "Souza", "Conceição", "Pereira", "Lima", "Gonçalves", "Ferreira",
+                       "Araújo", "Ribeiro", "Almeida", "Carvalho", "Gomes", "Barbosa", "Rocha"};
+const char* kCities[] = {"São Paulo", "Curitiba", "Belo Horizonte", "Porto Alegre", "Salvador", "Recife", "Goiânia",
+                         "Londrina", "Maringá", "Cascavel", "Joinville", "Florianópolis"};
+
+struct Row {
+    std::string code, name, city, date;   // UTF-8; date as YYYYMMDD
+    QDate qdate;
+    double amount;
+};
+Row makeRow(int i) {
+    const uint64_t h = mix(uint64_t(i));
+    Row r;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%06d", i + 1);
+    r.code = buf;
+    r.name = std::string(kFirst[h % 16]) + " " + kLast[(h >> 4) % 16] + " " + kLast[(h >> 8) % 16] + " " +
+             std::to_string((h >> 12) % 100000);
+    r.city = kCities[(h >> 30) % 12];
+    r.qdate = kFirstDay.addDays(qint64((h >> 40) % kDays));
+    r.date = r.qdate.toString("yyyyMMdd").toStdString();
+    r.amount = double((h >> 20) % 10000000) / 100.0;
+    return r;
+}
+std::string randomCode(std::mt19937& rng) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%06d", int(rng() % uint32_t(kRows)) + 1);
+    return buf;
+}
+
+QString folder() {
+    const char* env = std::getenv("CORVANE_BENCH_DIR");
+    static QTemporaryDir tmp((env ? QString::fromLocal8Bit(env) : QDir::tempPath()) + "/corvane-bench-XXXXXX");
+    return tmp.path();
+}
+QString tablePath() { return folder() + "/CUST.DBF"; }
+std::string sqlitePath() { return (folder() + "/cust.sqlite").toStdString(); }
+
+std::map<std::string, double> g_engine, g_sqlite;   // seconds per operation
+long g_enginePeakKiB = 0;
+
+// Peak resident memory since the last reset (VmHWM); other benchmarks of
+// this binary may run before ours, so the engine's phase resets it first.
+long statusKiB(const char* key) {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+long peakKiB() { return statusKiB("VmHWM:"); }
+long g_baseKiB = 0;
+void resetPeak() {
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+    g_baseKiB = statusKiB("VmRSS:");
+}
+
+template <class F>
+void timed(benchmark::State& state, std::map<std::string, double>& into, const char* name, F&& body) {
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        into[name] = s;
+    }
+}
+
+QList<engine::OrderDef> engineOrders() {
+    return {{"CUST01", "CODE", "", false}, {"CUST02", "UPPER(NAME)", "", false}, {"CUST03", "DTOS(DATE)+CODE", "", false}};
+}
+
+// Engine ---------------------------------------------------------------------
+
+void E_Append(benchmark::State& state) {
+    resetPeak();
+    timed(state, g_engine, "append", [] {
+        QFile::remove(tablePath());
+        QFile::remove(folder() + "/CUST.CDX");
+        engine::Table::create(tablePath(), {{"CODE", engine::FieldType::Character, 6, 0},
+                                            {"NAME", engine::FieldType::Character, 50, 0},
+                                            {"CITY", engine::FieldType::Character, 25, 0},
+                                            {"DATE", engine::FieldType::Date, 8, 0},
+                                            {"AMOUNT", engine::FieldType::Numeric, 14, 2}});
+        auto t = engine::Table::open(tablePath(), engine::OpenMode::Exclusive);
+        t->createIndex(engineOrders());
+        const int code = t->fieldPos("CODE"), name = t->fieldPos("NAME"), city = t->fieldPos("CITY"),
+                  date = t->fieldPos("DATE"), amount = t->fieldPos("AMOUNT");
+        for (int i = 0; i < kRows; ++i) {
+            const Row r = makeRow(i);
+            t->append();
+            t->setValue(code, QString::fromStdString(r.code));
+            t->setValue(name, QString::fromStdString(r.name));
+            t->setValue(city, QString::fromStdString(r.city));
+            t->setValue(date, r.qdate);
+            t->setValue(amount, r.amount);
+            t->commit();
+        }
+        t->unlock();
+    });
+}
+
+void E_BuildOrders(benchmark::State& state) {
+    timed(state, g_engine, "build_orders", [] {
+        auto t = engine::Table::open(tablePath(), engine::OpenMode::Exclusive);
+        t->createIndex(engineOrders());
+    });
+}
+
+void E_Seek(benchmark::State& state) {
+    auto t = engine::Table::open(tablePath(), engine::OpenMode::Exclusive);
+    t->setOrder(1);
+    timed(state, g_engine, "seek", [&] {
+        std::mt19937 rng(7);
+        size_t sink = 0;
+        for (int i = 0; i < kSeeks; ++i) {
+            if (!t->seek(QString::fromStdString(randomCode(rng)))) std::abort();
+            sink += size_t(t->str("NAME").size());
+        }
+        benchmark::DoNotOptimize(sink);
+    });
+}
+
+void E_ScopedWalk(benchmark::State& state) {
+    auto t = engine::Table::open(tablePath(), engine::OpenMode::Exclusive);
+    t->setOrder(3);
+    timed(state, g_engine, "scoped_walk", [&] {
+        std::mt19937 rng(11);
+        double sum = 0;
+        const int span = std::max(1, kDays / 100);
+        const int amount = t->fieldPos("AMOUNT");
+        for (int w = 0; w < kWalks; ++w) {
+            const QDate from = kFirstDay.addDays(qint64(rng() % uint32_t(kDays - span + 1)));
+            const QDate to = from.addDays(span - 1);
+            t->setScope(from.toString("yyyyMMdd"), to.toString("yyyyMMdd"));
+            for (t->goTop(); !t->eof(); t->skip()) sum += t->value(amount).toDouble();
+        }
+        t->clearScope();
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
+void E_Change(benchmark::State& state) {
+    auto t = engine::Table::open(tablePath(), engine::OpenMode::Shared);
+    t->setOrder(1);
+    const int name = t->fieldPos("NAME");
+    timed(state, g_engine, "change", [&] {
+        std::mt19937 rng(13);
+        for (int i = 0; i < kChanges; ++i) {
+            if (!t->seek(QString::fromStdString(randomCode(rng))) || !t->lock()) std::abort();
+            t->setValue(name, QStringLiteral("Mudado %1").arg(i));
+            t->commit();
+            t->unlock();
+        }
+    });
+    g_enginePeakKiB = peakKiB();
+}
+
+// SQLite ---------------------------------------------------------------------
+
+sqlite3* g_db = nullptr;
+
+void exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(g_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", err);
+        std::abort();
+    }
+}
+sqlite3_stmt* prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(g_db, sql, -1, &st, nullptr) != SQLITE_OK) std::abort();
+    return st;
+}
+void createSqliteIndexes() {
+    exec("CREATE INDEX cust_code ON cust(code)");
+    exec("CREATE INDEX cust_name ON cust(upper(name))");
+    exec("CREATE INDEX cust_date ON cust(date, code)");
+}
+
+void S_Append(benchmark::State& state) {
+    timed(state, g_sqlite, "append", [] {
+        if (g_db) sqlite3_close(g_db);
+        std::remove(sqlitePath().c_str());
+        sqlite3_open(sqlitePath().c_str(), &g_db);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        exec("CREATE TABLE cust(code TEXT, name TEXT, city TEXT, date TEXT, amount REAL)");
+        createSqliteIndexes();
+        sqlite3_stmt* ins = prepare("INSERT INTO cust VALUES(?,?,?,?,?)");
+        for (int i = 0; i < kRows; ++i) {
+            const Row r = makeRow(i);
+            sqlite3_bind_text(ins, 1, r.code.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 2, r.name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 3, r.city.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 4, r.date.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins, 5, r.amount);
+            if (sqlite3_step(ins) != SQLITE_DONE) std::abort();
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+    });
+}
+
+void S_BuildOrders(benchmark::State& state) {
+    timed(state, g_sqlite, "build_orders", [] {
+        exec("DROP INDEX cust_code");
+        exec("DROP INDEX cust_name");
+        exec("DROP INDEX cust_date");
+        createSqliteIndexes();
+    });
+}
+
+void S_Seek(benchmark::State& state) {
+    sqlite3_stmt* q = prepare("SELECT name FROM cust WHERE code = ? ORDER BY code LIMIT 1");
+    timed(state, g_sqlite, "seek", [&] {
+        std::mt19937 rng(7);
+        size_t sink = 0;
+        for (int i = 0; i < kSeeks; ++i) {
+            const std::string c = randomCode(rng);
+            sqlite3_bind_text(q, 1, c.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(q) != SQLITE_ROW) std::abort();
+            sink += size_t(sqlite3_column_bytes(q, 0));
+            sqlite3_reset(q);
+        }
+        benchmark::DoNotOptimize(sink);
+    });
+    sqlite3_finalize(q);
+}
+
+void S_ScopedWalk(benchmark::State& state) {
+    sqlite3_stmt* q = prepare("SELECT amount FROM cust WHERE date BETWEEN ? AND ? ORDER BY date, code");
+    timed(state, g_sqlite, "scoped_walk", [&] {
+        std::mt19937 rng(11);
+        double sum = 0;
+        const int span = std::max(1, kDays / 100);
+        for (int w = 0; w < kWalks; ++w) {
+            const QDate from = kFirstDay.addDays(qint64(rng() % uint32_t(kDays - span + 1)));
+            const QDate to = from.addDays(span - 1);
+            const std::string a = from.toString("yyyyMMdd").toStdString(), b = to.toString("yyyyMMdd").toStdString();
+            sqlite3_bind_text(q, 1, a.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(q, 2, b.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(q) == SQLITE_ROW) sum += sqlite3_column_double(q, 0);
+            sqlite3_reset(q);
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+    sqlite3_finalize(q);
+}
+
+void S_Change(benchmark::State& state) {
+    sqlite3_stmt* q = prepare("UPDATE cust SET name = ? WHERE code = ?");
+    timed(state, g_sqlite, "change", [&] {
+        std::mt19937 rng(13);
+        for (int i = 0; i < kChanges; ++i) {
+            const std::string c = randomCode(rng);
+            const std::string n = "Mudado " + std::to_string(i);
+            sqlite3_bind_text(q, 1, n.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(q, 2, c.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(q) != SQLITE_DONE || sqlite3_changes(g_db) != 1) std::abort();
+            sqlite3_reset(q);
+        }
+    });
+    sqlite3_finalize(q);
+}
+
+// The engine's side runs first so that the process's peak after it is the engine's.
+#define ONCE(f) BENCHMARK(f)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+ONCE(E_Append);
+ONCE(E_BuildOrders);
+ONCE(E_Seek);
+ONCE(E_ScopedWalk);
+ONCE(E_Change);
+ONCE(S_Append);
+ONCE(S_BuildOrders);
+ONCE(S_Seek);
+ONCE(S_ScopedWalk);
+ONCE(S_Change);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_db) sqlite3_close(g_db);
+    std::printf("rows %d\n", kRows);
+    for (const char* op : {"append", "build_orders", "seek", "scoped_walk", "change"})
+        if (g_engine.count(op) && g_sqlite.count(op) && g_sqlite[op] > 0)
+            std::printf("ratio %s %.3f\n", op, g_engine[op] / g_sqlite[op]);
+    std::printf("engine peak memory %.1f MiB (resident before the engine's phase: %.1f MiB)\n",
+                double(g_enginePeakKiB) / 1024.0, double(g_baseKiB) / 1024.0);
+    return 0;
+}
