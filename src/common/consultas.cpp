@@ -30,7 +30,7 @@ struct Pega {
 // `extra` fills further fields from the row found (null: not found or refused).
 bool pega(kit::Dialog& d, const QString& cod, const QString& nome, const Pega& p, bool testaInativo,
           const std::function<void(engine::Table*)>& extra = {}) {
-    const QString typed = d.text(cod);
+    const QString typed = d.value(cod).toString();
     if (typed.trimmed().isEmpty()) {
         d.setValue(nome, QString());
         return true;
@@ -132,7 +132,7 @@ bool PEGA_NOMEFANTACLI(kit::Dialog& d, const QString& cod, const QString& nome, 
                        bool testaInativo) {
     Pega p = kCli;
     p.inactive = QStringLiteral("Cliente Inativo, motivo:");
-    if (d.text(cod).trimmed().isEmpty()) d.setValue(fanta, QString());
+    if (d.value(cod).toString().trimmed().isEmpty()) d.setValue(fanta, QString());
     return pega(d, cod, nome, p, testaInativo, [&](engine::Table* t) {
         d.setValue(fanta, t ? t->str(QStringLiteral("CLI_Fanta")) : QString());
     });

@@ -160,11 +160,11 @@ SituacaoFinanceira CALCULA_SIFI(const QString& codCli) {
 }
 
 bool CHECAR_SIFI(kit::Dialog& d, const CamposSifi& c) {
-    if (d.text(c.codigo).trimmed().isEmpty()) {
+    if (d.value(c.codigo).toString().trimmed().isEmpty()) {
         kit::MsgAlert(QStringLiteral("O Cliente precisa ser preenchido"), kInfo);
         return false;
     }
-    const QString cod = ZEROCOD(d.text(c.codigo), 6);
+    const QString cod = ZEROCOD(d.value(c.codigo).toString(), 6);
     d.setValue(c.codigo, cod);
     const SituacaoFinanceira s = CALCULA_SIFI(cod);
     d.setValue(c.atraso, s.atraso);

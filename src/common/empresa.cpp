@@ -83,7 +83,8 @@ void DADOS_EMP() {
             d.field(id, QString::fromUtf8(c.rotulo), memo ? kit::FieldKind::Memo : kit::FieldKind::Text)
                 .value(atual.*c.membro);
         if (memo) {
-            f.lines(5).onChange([](kit::Dialog& dl) { TESTATAM(300, dl.text(QStringLiteral("EMP_OBS"))); });
+            f.lines(5).onChange(
+                [](kit::Dialog& dl) { TESTATAM(300, dl.value(QStringLiteral("EMP_OBS")).toString()); });
         } else {
             f.width(c.largura);
         }
@@ -92,7 +93,7 @@ void DADOS_EMP() {
         .picture(QStringLiteral("bmpgravar"))
         .action([](kit::Dialog& dl) {
             DadosEmpresa novo;
-            for (const Campo& c : kCampos) novo.*c.membro = dl.text(QString::fromLatin1(c.campo));
+            for (const Campo& c : kCampos) novo.*c.membro = dl.value(QString::fromLatin1(c.campo)).toString();
             if (GRAVA_EMP(novo)) dl.close(1);
         });
     d.button(QStringLiteral("Fechar"), QStringLiteral("&Fechar"))

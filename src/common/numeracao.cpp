@@ -57,7 +57,7 @@ bool BUSCA_PROXCOD(kit::Dialog& d, const QString& alias, int width, const QStrin
 
 bool EXISTECOD(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
                const QString& field) {
-    const QString code = ZEROCOD(d.text(ctrl), width);
+    const QString code = ZEROCOD(d.value(ctrl).toString(), width);
     d.setValue(ctrl, code);
     engine::Table& t = area(alias);
     const int old = t.order();
@@ -79,7 +79,7 @@ bool BUSCA_PROXCODVBOS(kit::Dialog& d, const QString& alias, int width, const QS
 
 bool EXISTECODVBOS(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
                    const QString& field, const QString& kind) {
-    const QString code = ZEROCOD(d.text(ctrl), width);
+    const QString code = ZEROCOD(d.value(ctrl).toString(), width);
     d.setValue(ctrl, code);
     engine::Table& t = area(alias);
     const int old = t.order();
@@ -123,7 +123,7 @@ bool EXISTECODNUMERICO(kit::Dialog& d, const QString& ctrl, const QString& alias
 
 bool EXISTECODID(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
                  const QString& field, double id, const QString& idField) {
-    const QString code = ZEROCOD(d.text(ctrl), width);
+    const QString code = ZEROCOD(d.value(ctrl).toString(), width);
     d.setValue(ctrl, code);
     engine::Table& t = area(alias);
     const int old = t.order();

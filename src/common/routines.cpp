@@ -3,8 +3,7 @@
 #include <QHash>
 
 namespace {
-QHash<QString, Routine>& table()
-{
+QHash<QString, Routine>& table() {
     static QHash<QString, Routine> t;
     return t;
 }
@@ -14,8 +13,7 @@ void REGISTRA_ROTINA(const QString& name, Routine fn) { table().insert(name.toUp
 
 bool EXISTE_ROTINA(const QString& name) { return table().contains(name.toUpper()); }
 
-QVariant CHAMA_ROTINA(const QString& name, const QVariantList& args)
-{
+QVariant CHAMA_ROTINA(const QString& name, const QVariantList& args) {
     auto it = table().constFind(name.toUpper());
     if (it == table().constEnd() || !*it) return {};
     return (*it)(args);

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-
 #include <functional>
 
 using Routine = std::function<QVariant(const QVariantList& args)>;

@@ -84,7 +84,7 @@ bool CHECAVALORENTRADA(kit::Dialog& d, const QString& entrada, double aPagar) {
 
 bool CHECAEXISTEVEN(kit::Dialog& d, const QString& codVen, const QString& comissao) {
     if (!d.isEnabled(comissao)) return false;
-    if (d.text(codVen).trimmed().isEmpty() && d.num(comissao) != 0.0) {
+    if (codVen.trimmed().isEmpty() && d.num(comissao) != 0.0) {
         kit::MsgAlert(
             QStringLiteral("Para colocar um valor de comissão é necessário colocar o vendedor/funcionário "
                            "que receberá a comissão."),
@@ -106,7 +106,7 @@ QString TESTATAM(int maximo, const QString& texto) {
 }
 
 bool FORMATA_HORA(kit::Dialog& d, const QString& hora) {
-    const QString text = d.text(hora);
+    const QString text = d.value(hora).toString();
     auto part = [&](int pos) {
         const QString p = text.mid(pos, 2);
         return p.trimmed().isEmpty() ? 0.0 : VALTEXTO(p);
@@ -160,17 +160,11 @@ bool CHECA_QUANTVBOS(kit::Dialog& d, const QString& codPro, const QString& quant
     return true;
 }
 
-QString XSETFOCUS(kit::Dialog& d, const QString& campo) {
+QString XSETFOCUS(kit::Dialog& d, const QString& campo)
+{
+    // The kit defers the move itself (10 ms, caret at the start) when a
+    // field check changes the focus.
     d.setFocusNow(campo);
-    if (QWidget* w = d.fieldWidget(campo)) {
-        // Again after the dialog has finished its own focus handling.
-        QPointer<QWidget> target(w);
-        QTimer::singleShot(10, w, [target] {
-            if (!target) return;
-            target->setFocus(Qt::OtherFocusReason);
-            caretToStart(target);
-        });
-    }
     return QString();
 }
 

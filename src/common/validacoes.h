@@ -25,8 +25,9 @@ QString TITDNVB(kit::Dialog& d, const QString& espacamento, const QString& rotul
 // (CHECAVALORENTRADA): warned, set to 0, fails.
 bool CHECAEV(kit::Dialog& d, const QString& entrada, double total);
 bool CHECAVALORENTRADA(kit::Dialog& d, const QString& entrada, double aPagar);
-// A commission needs a salesperson: with a blank code the percentage in
-// `comissao` is warned about and set to 0. Fails when that field is disabled.
+// A commission needs a salesperson: with a blank salesperson code (a value)
+// the percentage in the field `comissao` is warned about and set to 0.
+// Fails when that field is disabled.
 bool CHECAEXISTEVEN(kit::Dialog& d, const QString& codVen, const QString& comissao);
 // Length warning of multi-line notes; the text is not cut. Returns "".
 QString TESTATAM(int maximo, const QString& texto);
