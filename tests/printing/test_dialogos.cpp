@@ -1,0 +1,175 @@
+#include "pasta.h"
+
+#include "common/routines.h"
+#include "kit/dialog.h"
+#include "printing/dialogos.h"
+#include "printing/rel_grp.h"
+
+namespace {
+
+// Records every call of the report routines a test is interested in.
+class Dialogos : public PastaComTabelas {
+protected:
+    void espia(const QString& rotina)
+    {
+        REGISTRA_ROTINA(rotina, [this, rotina](const QVariantList& a) {
+            chamadas << qMakePair(rotina, a);
+            return QVariant();
+        });
+        espiadas << rotina;
+    }
+    void TearDown() override
+    {
+        for (const QString& r : espiadas) REGISTRA_ROTINA(r, {});
+        PastaComTabelas::TearDown();
+    }
+    QList<QPair<QString, QVariantList>> chamadas;
+    QStringList espiadas;
+};
+
+const QDate D1(2026, 2, 1), D2(2026, 2, 28);
+
+}  // namespace
+
+TEST_F(Dialogos, PeriodWithCustomerStaysOpenAndPassesItsValues)
+{
+    linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
+    CLOSE_ALL();
+    espia("RVENDAS_CLI");
+    script->onDialog("fDatas_CLI", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Clientes / Datas");
+        d.press("Confirmar");                  // blank code: refused
+        d.enter("CODIGO", "1");
+        d.enter("DATAINI", D1);
+        d.enter("DATAFIM", D2);
+        d.next();
+        EXPECT_EQ(d.text("CODIGO"), "000001");
+        EXPECT_EQ(d.text("NOME").trimmed(), "MARIA");
+        d.press("Confirmar");
+        d.press("Confirmar");                  // run again with the same values
+        d.press("Fechar");
+    });
+    TELA_DATASCLI("Vendas Finalizadas CLI I");
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages().first().text, "O Código do Cliente precisa ser Preenchido");
+    EXPECT_EQ(script->messages().first().title, "Informação");
+    ASSERT_EQ(chamadas.size(), 2);
+    EXPECT_EQ(chamadas.first().second, (QVariantList{"T", D1, D2, "F", "000001"}));
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());   // "Fechar" closes the tables
+}
+
+TEST_F(Dialogos, GroupCodeOfTheDialogReachesTheRoutineThatReadsIt)
+{
+    linha("GRP", {{"GRP_Codigo", "0007"}, {"GRP_Desc", "FERRAGENS"}});
+    CLOSE_ALL();
+    espia("RMOVESTQ_UMGRP");
+    script->onDialog("fDatas_GRP", [](kit::Dialog& d) {
+        d.enter("CODIGO", "7");
+        d.enter("DATAINI", D1);
+        d.enter("DATAFIM", D2);
+        d.press("Confirmar");
+        d.press("Fechar");
+    });
+    TELA_DATASGRP("Mov.Estq.Geral Um Grupo I");
+    ASSERT_EQ(chamadas.size(), 1);
+    EXPECT_EQ(chamadas.first().second, (QVariantList{"T", D1, D2, "0007", "I"}));
+}
+
+TEST_F(Dialogos, MonthAndCityPassTheirTextAsTyped)
+{
+    espia("RCLI_ANIVERSARIANTES");
+    espia("R_CLICIDADE");
+    script->onDialog("fTela_Mes", [](kit::Dialog& d) {
+        d.enter("MES", 7);
+        d.press("Confirmar");
+        d.press("Fechar");
+    });
+    script->onDialog("fTela_PegaCID", [](kit::Dialog& d) {
+        d.press("Confirmar");
+        d.enter("CIDADE", "Belo Horizonte");
+        d.press("Confirmar");
+        d.press("Fechar");
+    });
+    TELA_MES("Clientes Aniversariantes");
+    TELA_CID("Clientes uma Cidade I");
+    ASSERT_EQ(chamadas.size(), 3);
+    EXPECT_EQ(chamadas[0].second, (QVariantList{"T", " 7"}));
+    EXPECT_EQ(chamadas[1].second, (QVariantList{"T", QString(25, ' '), "I"}));
+    EXPECT_EQ(chamadas[2].second, (QVariantList{"T", QString("Belo Horizonte").leftJustified(25), "I"}));
+}
+
+TEST_F(Dialogos, SaleReceiptDialogRefusesWhatCannotBePrinted)
+{
+    linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000001"}, {"VB_Situ", "A"}});
+    linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000002"}, {"VB_Situ", "F"}});
+    CLOSE_ALL();
+    espia("COMPROVANTE_VENDA80");
+    AMB().AMB_COPIASAVB = "S";
+    AMB().AMB_NROCOPIASVB = 3;
+    QStringList codigos;
+    script->onDialog("fTela_CVB", [&](kit::Dialog& d) {
+        EXPECT_EQ(d.num("COPIAS"), 3);
+        for (const char* c : {"1", "9", "2"}) {
+            d.enter("CODIGO", c);
+            d.next();
+            codigos << d.text("CODIGO");
+        }
+        d.press("Confirmar");
+        d.press("Fechar");
+    });
+    TELA_CVB("Comprovante de Venda", "Rel");
+    EXPECT_EQ(codigos, (QStringList{QString(10, ' '), QString(10, ' '), "0000000002"}));
+    EXPECT_EQ(script->messageTexts(), (QStringList{"Venda não Finalizada, não pode ser impressa",
+                                                   "Venda não Encontrada, tente outra Venda"}));
+    ASSERT_EQ(chamadas.size(), 1);
+    EXPECT_EQ(chamadas.first().second, (QVariantList{"T", "0000000002", "Rel", 3}));
+}
+
+TEST_F(Dialogos, DocumentDialogsLookUpTenZerosAndBookletRefusesSilently)
+{
+    linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000005"}, {"VB_Situ", "F"}, {"VB_FormaP", "X"}});
+    CLOSE_ALL();
+    script->onDialog("fTela_COS", [](kit::Dialog& d) {
+        d.enter("CODIGO", "");
+        d.next();
+        d.press("Fechar");
+    });
+    script->onDialog("fTela_Carne", [](kit::Dialog& d) {
+        d.enter("CODIGO", "5");
+        d.next();
+        EXPECT_TRUE(d.text("CODIGO").trimmed().isEmpty());
+        d.press("Fechar");
+    });
+    TELA_COS("Comprovante de Ordem de Serviço", "Rel");
+    TELA_CARNE("Carne VB", "Rel");
+    EXPECT_EQ(script->messageTexts(), (QStringList{"O.S. não Encontrada, tente outra Ordem de Serviço"}));
+}
+
+// The product-group listing, end to end on real tables.
+TEST_F(Dialogos, ProductGroupListing)
+{
+    REL_GRP("T", "Desc");
+    EXPECT_EQ(script->messageTexts(), (QStringList{"Nenhum grupo de produtos cadastrado."}));
+    EXPECT_TRUE(script->pageJobs().isEmpty());
+    script->clear();
+
+    linha("GRP", {{"GRP_Codigo", "0002"}, {"GRP_Desc", "ALIMENTOS"}});
+    linha("GRP", {{"GRP_Codigo", "0001"}, {"GRP_Desc", "BEBIDAS"}});
+    CLOSE_ALL();
+    REL_GRP("I", "Codigo");
+    REL_GRP("T", "Desc");
+    ASSERT_EQ(script->pageJobs().size(), 2);
+    const kit::RecordedPageJob& cod = script->pageJobs().at(0);
+    EXPECT_EQ(cod.target, kit::PageTarget::Printer);
+    const QStringList t = cod.pageTexts(1);
+    EXPECT_TRUE(t.contains(" Lista de Grupos de Produtos (Ordenada por Código)"));
+    const qsizetype cab = t.indexOf("Código Descrição");
+    ASSERT_GE(cab, 0);
+    EXPECT_EQ(t.mid(cab + 1), (QStringList{"0001   " + QString("BEBIDAS").leftJustified(50),
+                                          "0002   " + QString("ALIMENTOS").leftJustified(50)}));
+    const QStringList d = script->pageJobs().at(1).pageTexts(1);
+    EXPECT_EQ(script->pageJobs().at(1).target, kit::PageTarget::Preview);
+    EXPECT_TRUE(d.contains("Lista de Grupos de Produtos (Ordenada por Descrição)"));
+    EXPECT_EQ(d.last(), "0001   " + QString("BEBIDAS").leftJustified(50));
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());
+}
