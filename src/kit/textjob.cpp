@@ -1,0 +1,138 @@
+// The text job and raw printing through CUPS.
+#include "kit/textjob.h"
+
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "kit/msg.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+#ifdef KIT_HAVE_CUPS
+#include <cups/cups.h>
+#endif
+
+namespace kit {
+
+struct TextJob::Impl {
+    QString path;
+    QFile file;
+    QByteArray page;
+    int row = 0;
+    int lineStart = 0;   // offset in `page` where the current line begins
+};
+
+TextJob::TextJob(const QString& path) : d(new Impl)
+{
+    d->path = path;
+    d->file.setFileName(path);
+    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                                     .arg(path, d->file.errorString())
+                                     .toStdString());
+}
+
+TextJob::~TextJob()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void TextJob::startPage()
+{
+    d->page.clear();
+    d->row = 0;
+    d->lineStart = 0;
+}
+
+void TextJob::say(int row, int col, const QByteArray& bytes)
+{
+    while (d->row < row) {
+        d->page += "\r\n";
+        d->row++;
+        d->lineStart = d->page.size();
+    }
+    const int len = d->page.size() - d->lineStart;
+    if (col > len) d->page += QByteArray(col - len, ' ');
+    d->page += bytes;
+}
+
+void TextJob::endPage(bool formFeed)
+{
+    if (!d->file.isOpen()) return;
+    QByteArray out = d->page;
+    if (formFeed) out += '\x0C';
+    if (d->file.write(out) != out.size() || !d->file.flush())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                     .arg(d->path, d->file.errorString())
+                                     .toStdString());
+    startPage();
+}
+
+void TextJob::close()
+{
+    if (!d->file.isOpen()) return;
+    if (!d->page.isEmpty()) endPage(false);
+    d->file.close();
+}
+
+int TextJob::row() const { return d->row; }
+QByteArray TextJob::pageText() const { return d->page; }
+QString TextJob::path() const { return d->path; }
+
+QString defaultPrinter()
+{
+#ifdef KIT_HAVE_CUPS
+    if (const char* dest = cupsGetDefault()) return QString::fromLocal8Bit(dest);
+#endif
+    return QString();
+}
+
+bool printRaw(const QString& file, const QString& title)
+{
+    static const QString caption = QStringLiteral("Erro de Impressão");
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        MsgStop(QStringLiteral("O arquivo %1 não pode ser lido; nada foi impresso.").arg(file), caption);
+        return false;
+    }
+    if (headless()) {
+        QString error;
+        Script* s = Script::current();
+        if (s && !s->logRawPrint({title, f.readAll()}, &error)) {
+            MsgStop(QStringLiteral("A impressão não foi feita: %1").arg(error), caption);
+            return false;
+        }
+        return true;
+    }
+    f.close();
+#ifdef KIT_HAVE_CUPS
+    const char* dest = cupsGetDefault();
+    if (!dest) {
+        MsgStop(QStringLiteral("Nenhuma impressora padrão está configurada; nada foi impresso."), caption);
+        return false;
+    }
+    cups_option_t* options = nullptr;
+    const int n = cupsAddOption("raw", "true", 0, &options);
+    const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    const QByteArray name = title.toUtf8();
+    const int job = cupsPrintFile(dest, path.constData(), name.constData(), n, options);
+    cupsFreeOptions(n, options);
+    if (job == 0) {
+        MsgStop(QStringLiteral("A impressora %1 recusou a impressão: %2")
+                    .arg(QString::fromLocal8Bit(dest), QString::fromUtf8(cupsLastErrorString())),
+                caption);
+        return false;
+    }
+    return true;
+#else
+    MsgStop(QStringLiteral("Este programa foi gerado sem suporte a impressão direta; nada foi impresso."), caption);
+    return false;
+#endif
+}
+
+}  // namespace kit
