@@ -647,6 +647,8 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
                         dd.setValue(r.foco, v.value(r.foco));
                     dd.setFocusNow(r.foco);
                 }
+                if (d.aoRecusar)
+                    d.aoRecusar(dd, r.foco);
                 return;
             }
             if (grid)

@@ -157,6 +157,7 @@ struct Descricao {
     std::function<void(const QString& modo)> depoisGravar;
 
     // Hooks of the data dialog
+    std::function<void(kit::Dialog&, const QString& foco)> aoRecusar;  // after a refused save
     std::function<void(kit::Dialog&, const QString& modo)> aoAbrir;   // after the standard opening
     std::function<void(kit::Dialog&, const QString& modo)> aoLimpar;  // after the fields were reset
     std::function<void(Valores& v)> aoCarregar;                       // after a row was loaded

@@ -1,0 +1,540 @@
+// Visit schedule: a work table of the visits of a period, a data dialog on
+// the register pattern and two buttons that change the status directly.
+#include "common/decodifica.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "registers/cadastros.h"
+#include "registers/montagem.h"
+
+using namespace reg;
+
+namespace {
+
+const QString kAvi = QStringLiteral("AVI");
+const QString kTvi = QStringLiteral("TVI");
+
+FiltroAVI& filtroAtual()
+{
+    static FiltroAVI f;
+    return f;
+}
+
+// Customer fields shown (display only) in the visit dialog.
+const QList<std::tuple<QString, QString, QString>>& camposCliente()
+{
+    static const QList<std::tuple<QString, QString, QString>> l{
+        {QStringLiteral("_ENDER"), QStringLiteral("Endereço"), QStringLiteral("CLI_Ender")},
+        {QStringLiteral("_NUMERO"), QStringLiteral("Número"), QStringLiteral("CLI_Numero")},
+        {QStringLiteral("_COMPLE"), QStringLiteral("Complemento"), QStringLiteral("CLI_Comple")},
+        {QStringLiteral("_BAIRRO"), QStringLiteral("Bairro"), QStringLiteral("CLI_Bairro")},
+        {QStringLiteral("_CID"), QStringLiteral("Cidade"), QStringLiteral("CLI_Cid")},
+        {QStringLiteral("_UF"), QStringLiteral("UF"), QStringLiteral("CLI_UF")},
+        {QStringLiteral("_CEP"), QStringLiteral("CEP"), QStringLiteral("CLI_CEP")},
+        {QStringLiteral("_FONE1"), QStringLiteral("Telefone 1"), QStringLiteral("CLI_Fone1")},
+        {QStringLiteral("_FONE2"), QStringLiteral("Telefone 2"), QStringLiteral("CLI_Fone2")},
+        {QStringLiteral("_FONE3"), QStringLiteral("Telefone 3"), QStringLiteral("CLI_Fone3")},
+        {QStringLiteral("_CELULA"), QStringLiteral("Celular"), QStringLiteral("CLI_Celula")},
+        {QStringLiteral("_FAX"), QStringLiteral("FAX"), QStringLiteral("CLI_FAX")},
+        {QStringLiteral("_CONTAT"), QStringLiteral("Contato"), QStringLiteral("CLI_Contat")},
+        {QStringLiteral("_EMAIL"), QStringLiteral("Email"), QStringLiteral("CLI_Email")},
+    };
+    return l;
+}
+
+QString nomeDe(const QString& alias, const QString& code, const QString& field)
+{
+    if (code.trimmed().isEmpty() || !engine::areas().isOpen(alias))
+        return QString();
+    engine::Table& t = T(alias);
+    KeepOrder keep(t, true);
+    t.setOrder(1);
+    return t.seek(code) ? rtrim(t.str(field)) : QString();
+}
+
+// FORMATA_HORA: "hh:mm"; blank parts count 00.
+bool formataHora(QString& hora)
+{
+    const int h = hora.mid(0, 2).trimmed().toInt();
+    const int m = hora.mid(3, 2).trimmed().toInt();
+    if (m >= 60 || h >= 24 || h < 0 || m < 0) {
+        kit::MsgAlert(QStringLiteral("Horário inválido, digite um horário válido entre 0:00 e 23:59"), INFO());
+        hora = QStringLiteral("00:00");
+        return false;
+    }
+    hora = QString::number(h).rightJustified(2, u'0') + QStringLiteral(":") + QString::number(m).rightJustified(2, u'0');
+    return true;
+}
+
+void limpaCliente(kit::Dialog& dd)
+{
+    dd.setValue(QStringLiteral("_NOMECLI"), QString());
+    for (const auto& [id, rot, campo] : camposCliente())
+        dd.setValue(id, QString());
+}
+
+// PEGA_CLIAVI
+bool pegaCliente(kit::Dialog& dd)
+{
+    const QString typed = dd.text(QStringLiteral("AVI_CodCli"));
+    if (typed.trimmed().isEmpty()) {
+        limpaCliente(dd);
+        return true;
+    }
+    const QString c = zeroFill(typed, 6);
+    dd.setValue(QStringLiteral("AVI_CodCli"), c);
+    engine::Table& cli = T(QStringLiteral("CLI"));
+    KeepOrder keep(cli, true);
+    cli.setOrder(1);
+    QString msg, titulo = INFO();
+    if (!cli.seek(c)) {
+        msg = QStringLiteral("Cliente não Cadastrado, tente outro");
+        titulo = QStringLiteral("Informação !");
+    } else if (cli.str(QStringLiteral("CLI_AI")).left(1) == QLatin1String("I")) {
+        msg = QStringLiteral("O Cliente está inativo, motivo:") + rtrim(cli.str(QStringLiteral("CLI_MI")));
+    }
+    if (!msg.isEmpty()) {
+        kit::MsgAlert(msg, titulo);
+        dd.setValue(QStringLiteral("AVI_CodCli"), QString());
+        limpaCliente(dd);
+        dd.setFocusNow(QStringLiteral("AVI_CodCli"));
+        return false;
+    }
+    dd.setValue(QStringLiteral("_NOMECLI"), rtrim(cli.str(QStringLiteral("CLI_Nome"))));
+    for (const auto& [id, rot, campo] : camposCliente())
+        dd.setValue(id, rtrim(cli.str(campo)));
+    return true;
+}
+
+// PEGA_NOMEVEN
+bool pegaVendedor(kit::Dialog& dd, const QString& idCod, const QString& idNome)
+{
+    const QString typed = dd.text(idCod);
+    if (typed.trimmed().isEmpty()) {
+        dd.setValue(idNome, QString());
+        return true;
+    }
+    const QString c = zeroFill(typed, 4);
+    dd.setValue(idCod, c);
+    const QString nome = nomeDe(QStringLiteral("VEN"), c, QStringLiteral("VEN_Nome"));
+    engine::Table& ven = T(QStringLiteral("VEN"));
+    if (!exists(ven, 1, c)) {
+        kit::MsgAlert(QStringLiteral("Vendedor não Cadastrado, tente outro"), QStringLiteral("Informação !"));
+        dd.setValue(idCod, QString());
+        dd.setValue(idNome, QString());
+        dd.setFocusNow(idCod);
+        return false;
+    }
+    dd.setValue(idNome, nome);
+    return true;
+}
+
+// PEGA_NOMECLI (filter line): code checked, name shown.
+bool pegaNomeCli(kit::Dialog& dd, const QString& idCod, const QString& idNome)
+{
+    const QString typed = dd.text(idCod);
+    if (typed.trimmed().isEmpty()) {
+        dd.setValue(idNome, QString());
+        return true;
+    }
+    const QString c = zeroFill(typed, 6);
+    dd.setValue(idCod, c);
+    if (!exists(T(QStringLiteral("CLI")), 1, c)) {
+        kit::MsgAlert(QStringLiteral("Cliente não Cadastrado, tente outro"), QStringLiteral("Informação !"));
+        dd.setValue(idCod, QString());
+        dd.setValue(idNome, QString());
+        dd.setFocusNow(idCod);
+        return false;
+    }
+    dd.setValue(idNome, nomeDe(QStringLiteral("CLI"), c, QStringLiteral("CLI_Nome")));
+    return true;
+}
+
+void esvaziaTVI()
+{
+    engine::Table& t = T(kTvi);
+    try {
+        t.zap();
+    } catch (const engine::Error&) {
+        t.setOrder(0);
+        for (t.goTop(); !t.eof(); t.skip(1))
+            if (t.lock()) {
+                t.deleteRow();
+                t.unlock();
+            }
+    }
+}
+
+void copiaParaTVI(engine::Table& avi)
+{
+    engine::Table& t = T(kTvi);
+    if (!t.append())
+        return;
+    for (const QString& f : {QStringLiteral("AVI_Codigo"), QStringLiteral("AVI_Data"), QStringLiteral("AVI_Hora"),
+                             QStringLiteral("AVI_CodVen"), QStringLiteral("AVI_CodCli"), QStringLiteral("AVI_OBS"),
+                             QStringLiteral("AVI_Situ")})
+        t.setValue(f, avi.value(f));
+    t.setValue(QStringLiteral("AVI_NomeC"), nomeDe(QStringLiteral("CLI"), avi.str(QStringLiteral("AVI_CodCli")), QStringLiteral("CLI_Nome")));
+    t.setValue(QStringLiteral("AVI_NomeV"), nomeDe(QStringLiteral("VEN"), avi.str(QStringLiteral("AVI_CodVen")), QStringLiteral("VEN_Nome")));
+    t.commit();
+    t.unlock();
+}
+
+Descricao monta()
+{
+    Descricao d;
+    d.alias = kAvi;
+    d.campoCodigo = QStringLiteral("AVI_Codigo");
+    d.largura = 10;
+    d.campoNome = QStringLiteral("AVI_Data");
+    d.dlgDados = QStringLiteral("fDados_AVI");
+    d.titulos = {{QStringLiteral("Novo"), QStringLiteral("Novo Agendamento de Visita")},
+                 {QStringLiteral("Alterar"), QStringLiteral("Alteração de Agendamentos de Visita")},
+                 {QStringLiteral("Consultar"), QStringLiteral("Consulta de Agendamentos de Visita")},
+                 {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Agendamentos de Visita")}};
+    d.temLimpar = false;
+    d.focoAlterar = QStringLiteral("AVI_Data");
+    Campo codigo = txt(QStringLiteral("AVI_Codigo"), QStringLiteral("Código"));
+    codigo.codigo = true;
+    codigo.picture = QStringLiteral("9999999999");
+    Campo hora = txt(QStringLiteral("AVI_Hora"), QStringLiteral("Hora"));
+    hora.picture = QStringLiteral("99:99");
+    hora.padrao = [] { return QVariant(QStringLiteral("00:00")); };
+    hora.valid = [](kit::Dialog& dd) {
+        QString h = dd.text(QStringLiteral("AVI_Hora"));
+        const bool ok = formataHora(h);
+        dd.setValue(QStringLiteral("AVI_Hora"), h);
+        if (!ok)
+            dd.setFocusNow(QStringLiteral("AVI_Hora"));
+        return ok;
+    };
+    Campo ven = txt(QStringLiteral("AVI_CodVen"), QStringLiteral("Vendedor/Funcionário"));
+    ven.zeros = 4;
+    ven.naoGrava = true;   // written only when given
+    ven.valid = [](kit::Dialog& dd) { return pegaVendedor(dd, QStringLiteral("AVI_CodVen"), QStringLiteral("_NOMEVEN")); };
+    ven.f5 = [](kit::Dialog& dd) {
+        BUSCA_VEN(QStringLiteral("DADOS_AVI"), &dd, QStringLiteral("AVI_CodVen"));
+        dd.setFocusNow(QStringLiteral("AVI_CodVen"));
+        pegaVendedor(dd, QStringLiteral("AVI_CodVen"), QStringLiteral("_NOMEVEN"));
+    };
+    ven.ladoId = QStringLiteral("BuscaVEN");
+    ven.ladoCaption = QStringLiteral("...");
+    ven.lado = ven.f5;
+    Campo nomeVen = exibe(QStringLiteral("_NOMEVEN"), QString());
+    nomeVen.mesmaLinha = true;
+    Campo cli = txt(QStringLiteral("AVI_CodCli"), QStringLiteral("Cliente"));
+    cli.zeros = 6;
+    cli.valid = [](kit::Dialog& dd) { return pegaCliente(dd); };
+    cli.f5 = [](kit::Dialog& dd) {
+        BUSCA_CLI(QStringLiteral("DADOS_AVI"), &dd, QStringLiteral("AVI_CodCli"));
+        dd.setFocusNow(QStringLiteral("AVI_CodCli"));
+        pegaCliente(dd);
+    };
+    cli.ladoId = QStringLiteral("BuscaCLI");
+    cli.ladoCaption = QStringLiteral("...");
+    cli.lado = cli.f5;
+    Campo nomeCli = exibe(QStringLiteral("_NOMECLI"), QString());
+    nomeCli.mesmaLinha = true;
+    nomeCli.ladoId = QStringLiteral("NovoCLI");
+    nomeCli.ladoCaption = QStringLiteral("Novo");
+    nomeCli.lado = [](kit::Dialog&) { DADOS_CLI(QStringLiteral("Novo_Fora")); };
+    Campo obs = memo(QStringLiteral("AVI_OBS"), QStringLiteral("Observações"));
+    obs.change = [](kit::Dialog& dd) { testaTam(200, dd.text(QStringLiteral("AVI_OBS"))); };
+
+    d.campos << codigo << data(QStringLiteral("AVI_Data"), QStringLiteral("Data"), QString(), true) << hora << ven << nomeVen
+             << combo(QStringLiteral("AVI_Situ"), QStringLiteral("Situação"),
+                      {QStringLiteral("Pendente"), QStringLiteral("Cancelado"), QStringLiteral("Visitado")},
+                      {QStringLiteral("P"), QStringLiteral("C"), QStringLiteral("V")}, 1)
+             << cli << nomeCli;
+    for (const auto& [id, rot, campo] : camposCliente())
+        d.campos << exibe(id, rot);
+    d.campos << obs;
+
+    d.obrigatorios = {{QStringLiteral("AVI_CodCli"), QStringLiteral("O Campo do Código do Cliente precisa ser preenchido")}};
+    d.gravarExtra = [](engine::Table& t, const Valores& v, bool) {
+        const QString ven = v.value(QStringLiteral("AVI_CodVen")).toString();
+        if (!ven.trimmed().isEmpty())
+            t.setValue(QStringLiteral("AVI_CodVen"), zeroFill(ven, 4));
+    };
+    d.aoCarregar = [](Valores& v) {
+        const QString cli = v.value(QStringLiteral("AVI_CodCli")).toString();
+        v.insert(QStringLiteral("_NOMEVEN"), nomeDe(QStringLiteral("VEN"), v.value(QStringLiteral("AVI_CodVen")).toString(),
+                                                    QStringLiteral("VEN_Nome")));
+        v.insert(QStringLiteral("_NOMECLI"), nomeDe(QStringLiteral("CLI"), cli, QStringLiteral("CLI_Nome")));
+        for (const auto& [id, rot, campo] : camposCliente())
+            v.insert(id, nomeDe(QStringLiteral("CLI"), cli, campo));
+    };
+    d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
+        const bool leitura = modo == QLatin1String("Consultar") || modo == QLatin1String("Excluir");
+        for (const QString& b : {QStringLiteral("BuscaVEN"), QStringLiteral("BuscaCLI"), QStringLiteral("NovoCLI")})
+            dd.setEnabled(b, !leitura);
+        if (leitura)
+            dd.setEnabled(QStringLiteral("AVI_Data"), false);
+        if (isNovo(modo))
+            dd.setFocusNow(QStringLiteral("AVI_Codigo"));
+    };
+    d.aoLimpar = [](kit::Dialog& dd, const QString&) { dd.setFocusNow(QStringLiteral("AVI_Data")); };
+    d.logIncl = QStringLiteral("Novo Agendamento de Visitas:");
+    d.logAlt = QStringLiteral("Alteração de Agendamento de Visitas:");
+    d.logExcl = QStringLiteral("Exclusão de Agendamento de Visitas:");
+    d.naoGravou = {QStringLiteral("Não encontrei o agendamento para alterar, tente novamente"), INFO(), false};
+    d.naoExcluiu = {QStringLiteral("Não encontrei o agendamento para excluir, tente novamente"), INFO(), false};
+    d.alterado = {QStringLiteral("Agendamento de visita Alterado com Sucesso"), INFO(), true};
+    d.excluido = {QStringLiteral("Agendamento de visita Excluído com Sucesso"), INFO(), true};
+    return d;
+}
+
+}  // namespace
+
+const Descricao& descAVI()
+{
+    static const Descricao d = monta();
+    return d;
+}
+
+Resultado GRAVA_AVI(const QString& modo, Valores& v) { return GRAVA(descAVI(), modo, v); }
+
+int FILTRA_AVI(const FiltroAVI& f)
+{
+    filtroAtual() = f;
+    esvaziaTVI();
+    engine::Table& avi = T(kAvi);
+    KeepOrder keep(avi);
+    const QString ini = kit::DTOS(f.inicio), fim = kit::DTOS(f.fim);
+    const bool porCliente = f.tipo == QLatin1String("Cliente");
+    QString code = f.codigo.trimmed();
+    if (!code.isEmpty())
+        code = zeroFill(code, porCliente ? 6 : 4);
+    if (code.isEmpty()) {
+        avi.setOrder(3);
+        avi.setScope(ini, fim);
+    } else {
+        avi.setOrder(porCliente ? 5 : 4);
+        avi.setScope(code + ini, code + fim);
+    }
+    int n = 0;
+    for (avi.goTop(); !avi.eof(); avi.skip(1)) {
+        const QString s = avi.str(QStringLiteral("AVI_Situ")).left(1);
+        if ((s == QLatin1String("P") && f.pendentes) || (s == QLatin1String("C") && f.cancelados)
+            || (s == QLatin1String("V") && f.visitados)) {
+            copiaParaTVI(avi);
+            ++n;
+        }
+    }
+    avi.clearScope();
+    T(kTvi).setOrder(1);
+    T(kTvi).goTop();
+    return n;
+}
+
+bool FILTRA_CODAVI(const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty()) {
+        kit::MsgAlert(QStringLiteral("O Código precisa ser preenchido"), INFO());
+        return false;
+    }
+    const QString c = zeroFill(codigo, 10);
+    esvaziaTVI();
+    engine::Table& avi = T(kAvi);
+    KeepOrder keep(avi);
+    avi.setOrder(1);
+    avi.setScope(c, c);
+    for (avi.goTop(); !avi.eof(); avi.skip(1))
+        copiaParaTVI(avi);
+    avi.clearScope();
+    T(kTvi).setOrder(1);
+    T(kTvi).goTop();
+    return true;
+}
+
+namespace {
+
+void refaz(const FiltroAVI* f) { FILTRA_AVI(f ? *f : filtroAtual()); }
+
+// Sets the status of the visit under the cursor under its row lock.
+void mudaSituacao(engine::Table& avi, const QString& situ)
+{
+    if (!avi.lock())
+        return;
+    avi.setValue(QStringLiteral("AVI_Situ"), situ);
+    avi.commit();
+    avi.unlock();
+}
+
+}  // namespace
+
+void DADOS_AVI(const QString& modo, const FiltroAVI* refazer)
+{
+    engine::Table& avi = T(kAvi);
+    if (modo != QLatin1String("Novo")) {
+        engine::Table& tvi = T(kTvi);
+        const QString code = tvi.eof() ? QString() : tvi.str(QStringLiteral("AVI_Codigo"));
+        avi.setOrder(1);
+        if (code.trimmed().isEmpty() || !avi.seek(code)) {
+            kit::MsgAlert(QStringLiteral("Nenhum Agendamento Selecionado, para Alterar, Consultar, Cancelar, Excluir um "
+                                         "agendamento é necessário selecionar um lançamento no grid"),
+                          INFO());
+            return;
+        }
+        if (!exists(T(QStringLiteral("CLI")), 1, avi.str(QStringLiteral("AVI_CodCli")))) {
+            kit::MsgAlert(QStringLiteral("Não Consegui encontrar o Cliente, tente novamente"), INFO());
+            return;
+        }
+        const QString situ = avi.str(QStringLiteral("AVI_Situ")).left(1);
+        if (modo == QLatin1String("Alterar") && situ != QLatin1String("P") && situ != QLatin1String("V")) {
+            kit::MsgAlert(QStringLiteral("Agendamento cancelado, não pode ser alterado !"), INFO());
+            return;
+        }
+        if (modo == QLatin1String("Cancelar")) {
+            if (situ != QLatin1String("P") && situ != QLatin1String("V")) {
+                kit::MsgAlert(QStringLiteral("Agendamento já está cancelado, não pode ser cancelado novamente !"), INFO());
+                return;
+            }
+            mudaSituacao(avi, QStringLiteral("C"));
+            kit::MsgInfo(QStringLiteral("Agendamento de Visita cancelado com sucesso !"), INFO());
+            refaz(refazer);
+            return;
+        }
+        if (modo == QLatin1String("Visitado")) {
+            if (situ == QLatin1String("V")) {
+                kit::MsgAlert(QStringLiteral("Agendamento já está como visitado"), INFO());
+                return;
+            }
+            if (situ != QLatin1String("P")) {
+                kit::MsgAlert(QStringLiteral("Agendamento está cancelado, não pode ser colocado no estado: Visitado"), INFO());
+                return;
+            }
+            mudaSituacao(avi, QStringLiteral("V"));
+            kit::MsgInfo(QStringLiteral("Agendamento de Visita colocado no estado:Visitado !"), INFO());
+            refaz(refazer);
+            return;
+        }
+    }
+    DADOS(descAVI(), modo, nullptr);
+    refaz(refazer);
+}
+
+void MANUT_AVI()
+{
+    FiltroAVI f;
+    f.inicio = f.fim = QDate::currentDate();
+    FILTRA_AVI(f);
+    engine::Table& tvi = T(kTvi);
+
+    kit::Dialog dlg(QStringLiteral("fManut_AVI"), QStringLiteral("Manutenção de Agendamentos de Visitas"));
+    kit::Browse* grid = nullptr;
+    auto ler = [](kit::Dialog& dd, const QString& tipo) {
+        FiltroAVI r = filtroAtual();
+        r.pendentes = dd.checked(QStringLiteral("PEND"));
+        r.cancelados = dd.checked(QStringLiteral("CANC"));
+        r.visitados = dd.checked(QStringLiteral("VISI"));
+        r.tipo = tipo;
+        const bool cli = tipo == QLatin1String("Cliente");
+        r.inicio = dd.date(cli ? QStringLiteral("DATAI2") : QStringLiteral("DATAI1"));
+        r.fim = dd.date(cli ? QStringLiteral("DATAF2") : QStringLiteral("DATAF1"));
+        r.codigo = dd.text(cli ? QStringLiteral("CODCLI") : QStringLiteral("CODVEN"));
+        return r;
+    };
+    auto refill = [&](kit::Dialog& dd, const QString& tipo) {
+        FILTRA_AVI(ler(dd, tipo));
+        grid->refresh();
+        grid->setEnabled(grid->rowCount() > 0);
+    };
+    auto checaFim = [](const QString& idIni, const QString& idFim) {
+        return [idIni, idFim](kit::Dialog& dd) {
+            const QDate fim = dd.date(idFim);
+            if (!fim.isNull() && dd.date(idIni) > fim) {
+                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"), INFO());
+                dd.setValue(idFim, QDate());
+                dd.setFocusNow(idFim);
+                return false;
+            }
+            return true;
+        };
+    };
+    dlg.group(QStringLiteral("Mostrar"));
+    for (const auto& [id, cap] : {std::pair{QStringLiteral("PEND"), QStringLiteral("Pendentes")},
+                                  std::pair{QStringLiteral("CANC"), QStringLiteral("Cancelados")},
+                                  std::pair{QStringLiteral("VISI"), QStringLiteral("Visitados")}})
+        dlg.field(id, cap, kit::FieldKind::Check).value(true).onChange([&](kit::Dialog& dd) {
+            refill(dd, filtroAtual().tipo);
+        });
+    dlg.group(QStringLiteral("Filtro"));
+    dlg.field(QStringLiteral("DATAI1"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(f.inicio);
+    dlg.field(QStringLiteral("DATAF1"), QStringLiteral("Data Final"), kit::FieldKind::Date)
+        .value(f.fim)
+        .sameRow()
+        .valid(checaFim(QStringLiteral("DATAI1"), QStringLiteral("DATAF1")));
+    dlg.field(QStringLiteral("CODVEN"), QStringLiteral("Vendedor/Funcionário"))
+        .width(4)
+        .sameRow()
+        .valid([](kit::Dialog& dd) { return pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN")); })
+        .hotKey(Qt::Key_F5, [](kit::Dialog& dd) {
+            BUSCA_VEN(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODVEN"));
+            pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN"));
+        });
+    dlg.field(QStringLiteral("NOMEVEN"), QString(), kit::FieldKind::ReadOnly)
+        .width(40)
+        .sameRow()
+        .sideButton(QStringLiteral("FiltrarVen"), QStringLiteral("Filtrar"),
+                    [&](kit::Dialog& dd) { refill(dd, QStringLiteral("Vendedor")); });
+    dlg.field(QStringLiteral("DATAI2"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(f.inicio);
+    dlg.field(QStringLiteral("DATAF2"), QStringLiteral("Data Final"), kit::FieldKind::Date)
+        .value(f.fim)
+        .sameRow()
+        .valid(checaFim(QStringLiteral("DATAI2"), QStringLiteral("DATAF2")));
+    dlg.field(QStringLiteral("CODCLI"), QStringLiteral("Cliente"))
+        .width(6)
+        .sameRow()
+        .valid([](kit::Dialog& dd) { return pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI")); })
+        .hotKey(Qt::Key_F5, [](kit::Dialog& dd) {
+            BUSCA_CLI(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODCLI"));
+            pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
+        });
+    dlg.field(QStringLiteral("NOMECLI"), QString(), kit::FieldKind::ReadOnly)
+        .width(40)
+        .sameRow()
+        .sideButton(QStringLiteral("FiltrarCli"), QStringLiteral("Filtrar"),
+                    [&](kit::Dialog& dd) { refill(dd, QStringLiteral("Cliente")); });
+    dlg.group(QStringLiteral("Busca Rápida"));
+    dlg.field(QStringLiteral("CODIGO"), QStringLiteral("Código"))
+        .width(10)
+        .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), [&](kit::Dialog& dd) {
+            if (FILTRA_CODAVI(dd.text(QStringLiteral("CODIGO")))) {
+                grid->refresh();
+                grid->setEnabled(grid->rowCount() > 0);
+            }
+        });
+    dlg.group(QString());
+    kit::Browse& g = dlg.grid(QStringLiteral("GRID"), tvi);
+    grid = &g;
+    g.column(QStringLiteral("Código"), QStringLiteral("AVI_Codigo"));
+    g.column(QStringLiteral("Situação"), [](engine::Table& t) { return RETORNA_SITUAVI(t.str(QStringLiteral("AVI_Situ"))); });
+    g.column(QStringLiteral("Data"), QStringLiteral("AVI_Data"));
+    g.column(QStringLiteral("Hora"), QStringLiteral("AVI_Hora"));
+    g.column(QStringLiteral("Cliente"), [](engine::Table& t) {
+        return t.str(QStringLiteral("AVI_CodCli")) + QStringLiteral("/") + t.str(QStringLiteral("AVI_NomeC")).left(25);
+    });
+    g.column(QStringLiteral("Vendedor/Funcionário"), [](engine::Table& t) {
+        return t.str(QStringLiteral("AVI_CodVen")) + QStringLiteral("/") + t.str(QStringLiteral("AVI_NomeV")).left(25);
+    });
+    g.redWhen([](engine::Table& t) { return t.str(QStringLiteral("AVI_Situ")).left(1) == QLatin1String("C"); });
+
+    const QList<std::pair<QString, QString>> botoes{
+        {QStringLiteral("Novo"), QStringLiteral("1.8.1")},     {QStringLiteral("Alterar"), QStringLiteral("1.8.2")},
+        {QStringLiteral("Cancelar"), QStringLiteral("1.8.3")}, {QStringLiteral("Visitado"), QStringLiteral("1.8.4")},
+        {QStringLiteral("Consultar"), QStringLiteral("1.8.5")}, {QStringLiteral("Excluir"), QStringLiteral("1.8.6")}};
+    for (const auto& [cap, perm] : botoes) {
+        dlg.button(cap, cap).action([&g, cap, perm](kit::Dialog&) {
+            if (!PER(perm))
+                return;
+            DADOS_AVI(cap);
+            g.refresh();
+            g.setEnabled(g.rowCount() > 0);
+        });
+    }
+    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    dlg.onInit([&](kit::Dialog&) { g.setEnabled(g.rowCount() > 0); });
+    dlg.exec();
+    engine::areas().closeAll();
+}

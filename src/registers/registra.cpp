@@ -1,0 +1,71 @@
+// Puts the register screens, data dialogs and lookups into the routine
+// registry, so that the menu, the hot keys and lower areas reach them by name.
+#include "common/routines.h"
+#include "registers/cadastros.h"
+
+namespace {
+
+using Manut = void (*)();
+using Dados = QString (*)(const QString&);
+using Busca = QString (*)(const QString&, kit::Dialog*, const QString&);
+
+void manut(const QString& nome, Manut fn)
+{
+    REGISTRA_ROTINA(nome, [fn](const QVariantList&) {
+        fn();
+        return QVariant(true);
+    });
+}
+
+void dados(const QString& nome, Dados fn)
+{
+    REGISTRA_ROTINA(nome, [fn](const QVariantList& a) { return QVariant(fn(a.value(0).toString())); });
+}
+
+void busca(const QString& nome, Busca fn)
+{
+    REGISTRA_ROTINA(nome, [fn](const QVariantList& a) {
+        return QVariant(fn(a.value(0).toString(), reg::dialogoDe(a.value(1)), a.value(2).toString()));
+    });
+}
+
+}  // namespace
+
+void REGISTRA_CADASTROS()
+{
+    manut(QStringLiteral("MANUT_CLI"), MANUT_CLI);
+    manut(QStringLiteral("MANUT_FOR"), MANUT_FOR);
+    manut(QStringLiteral("MANUT_PRO"), MANUT_PRO);
+    manut(QStringLiteral("MANUT_SER"), MANUT_SER);
+    manut(QStringLiteral("MANUT_VEN"), MANUT_VEN);
+    manut(QStringLiteral("MANUT_GRC"), MANUT_GRC);
+    manut(QStringLiteral("MANUT_GRF"), MANUT_GRF);
+    manut(QStringLiteral("MANUT_GRP"), MANUT_GRP);
+    manut(QStringLiteral("MANUT_GPA"), MANUT_GPA);
+    manut(QStringLiteral("MANUT_SGP"), MANUT_SGP);
+    manut(QStringLiteral("MANUT_GRE"), MANUT_GRE);
+    manut(QStringLiteral("MANUT_SGR"), MANUT_SGR);
+    manut(QStringLiteral("MANUT_AVI"), MANUT_AVI);
+
+    dados(QStringLiteral("DADOS_CLI"), DADOS_CLI);
+    dados(QStringLiteral("DADOS_FOR"), DADOS_FOR);
+    dados(QStringLiteral("DADOS_PRO"), DADOS_PRO);
+    dados(QStringLiteral("DADOS_SER"), DADOS_SER);
+    dados(QStringLiteral("DADOS_VEN"), DADOS_VEN);
+    dados(QStringLiteral("DADOS_GRC"), DADOS_GRC);
+    dados(QStringLiteral("DADOS_GRF"), DADOS_GRF);
+    dados(QStringLiteral("DADOS_GRP"), DADOS_GRP);
+    dados(QStringLiteral("DADOS_GPA"), DADOS_GPA);
+    dados(QStringLiteral("DADOS_SGP"), DADOS_SGP);
+    dados(QStringLiteral("DADOS_GRE"), DADOS_GRE);
+    dados(QStringLiteral("DADOS_SGR"), DADOS_SGR);
+
+    busca(QStringLiteral("BUSCA_CLI"), BUSCA_CLI);
+    busca(QStringLiteral("BUSCA_FOR"), BUSCA_FOR);
+    busca(QStringLiteral("BUSCA_PRO"), BUSCA_PRO);
+    busca(QStringLiteral("BUSCA_SER"), BUSCA_SER);
+    busca(QStringLiteral("BUSCA_VEN"), BUSCA_VEN);
+    busca(QStringLiteral("BUSCA_GRC"), BUSCA_GRC);
+    busca(QStringLiteral("BUSCA_GRF"), BUSCA_GRF);
+    busca(QStringLiteral("BUSCA_GRP"), BUSCA_GRP);
+}
