@@ -4,6 +4,7 @@
 #include "kit/dialog.h"
 #include "printing/dialogos.h"
 #include "printing/rel_grp.h"
+#include "printing/texto4048.h"
 
 namespace {
 
@@ -172,4 +173,38 @@ TEST_F(Dialogos, ProductGroupListing)
     EXPECT_TRUE(d.contains("Lista de Grupos de Produtos (Ordenada por Descrição)"));
     EXPECT_EQ(d.last(), "0001   " + QString("BEBIDAS").leftJustified(50));
     EXPECT_TRUE(engine::areas().aliases().isEmpty());
+}
+
+TEST_F(Dialogos, CopiesDialogsChoosePrinterOrPreview)
+{
+    espia("COMPROVANTE_VENDA80");
+    espia("IMPRIME_RECIBO40");
+    espia("IMPRIME_RECIBOPAG");
+    AMB().AMB_COLVB = "80";
+    AMB().AMB_COLRCR = "40";
+    AMB().AMB_IMPRIMIRDVB = "S";
+    AMB().AMB_COPIASAVB = "S";
+    AMB().AMB_NROCOPIASVB = 2;
+    script->onDialog("fTela_Copias", [](kit::Dialog& d) {
+        if (d.title() == "Impressão do Comp. de Venda") EXPECT_EQ(d.num("NCOPIAS"), 2);
+        d.press("Confirmar");
+    });
+    TELA_COPIAS("Comprovante de Venda", "0000000002", "VB", D1);       // straight to the printer
+    TELA_COPIAS("Comprovante de Venda", "0000000002", "Manut_VB", D1); // other origin: preview
+
+    // Automatic receivables receipt: no dialog at all.
+    AMB().AMB_COPAUTORCR = "S";
+    AMB().AMB_IMPAUTORCR = "S";
+    AMB().AMB_NROCOPIASRCR = 3;
+    TELA_COPIASRECIBO("Recibo Contas a Receber", "0000000009", 50.5, D2, "Quitando");
+    // Payables receipts are always previewed, with the copies typed.
+    TELA_COPIASRECIBO("Recibo Contas a Pagar", "0000000010", 20, D2, "Quitando");
+
+    EXPECT_EQ(script->dialogs().size(), 3);
+    ASSERT_EQ(chamadas.size(), 4);
+    EXPECT_EQ(chamadas[0].second, (QVariantList{"I", "0000000002", "VB", 2}));
+    EXPECT_EQ(chamadas[1].second, (QVariantList{"T", "0000000002", "Manut_VB", 2}));
+    EXPECT_EQ(chamadas[2].first, "IMPRIME_RECIBO40");
+    EXPECT_EQ(chamadas[2].second, (QVariantList{"I", "0000000009", 50.5, D2, "Quitando", 3}));
+    EXPECT_EQ(chamadas[3].second, (QVariantList{"T", "0000000010", 20.0, D2, "Quitando", 1}));
 }
