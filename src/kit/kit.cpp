@@ -109,8 +109,10 @@ QPixmap resourcePicture(const QString& name)
 {
     if (name.isEmpty()) return {};
     static const char* const exts[] = {".bmp", ".png", ".ico", ""};
-    for (const char* ext : exts) {
-        const QString path = QStringLiteral(":/") + name + QLatin1String(ext);
+    // Names are looked up as given, then in lower case ("bmpGravar" is bmpgravar.bmp).
+    for (int i = 0; i < 8; ++i) {
+        const QString base = i < 4 ? name : name.toLower();
+        const QString path = QStringLiteral(":/") + base + QLatin1String(exts[i % 4]);
         if (!QFile::exists(path)) continue;
         QImage img(path);
         if (img.isNull()) continue;
