@@ -101,11 +101,52 @@ struct Stale {};
 struct Page {
     uint32_t no = 0;
     bool dirty = false;
+    // What changed since the last write-out: the page header and a byte
+    // range, so a one-entry change writes a few bytes, not the whole page.
+    bool headDirty = false;
+    uint32_t lo = 0, hi = 0;
+    bool whole() const { return lo == 0 && hi == kPageSize; }
     alignas(8) uint8_t data[kPageSize];
     uint8_t type() const { return data[pType]; }
     uint16_t count() const { return rd16(data + pCount); }
     void setCount(uint16_t n) { wr16(data + pCount, n); }
     uint16_t level() const { return rd16(data + pLevel); }
+};
+
+// Cached pages by page number: a plain vector, no hashing on the hot path.
+class PageTable {
+public:
+    Page* find(uint32_t no) const { return no < slots_.size() ? slots_[no].get() : nullptr; }
+    Page* put(std::unique_ptr<Page> p) {
+        uint32_t no = p->no;
+        if (no >= slots_.size()) slots_.resize(std::max<size_t>(size_t(no) + 1, slots_.size() * 3 / 2));
+        if (!slots_[no]) ++size_;
+        slots_[no] = std::move(p);
+        return slots_[no].get();
+    }
+    void clear() {
+        slots_.clear();
+        size_ = 0;
+        hand_ = 0;
+    }
+    size_t size() const { return size_; }
+    // Drops clean pages, sweeping on from where the last sweep stopped.
+    void evict(size_t goal) {
+        size_t n = slots_.size();
+        for (size_t seen = 0; seen < n && size_ > goal; ++seen) {
+            if (hand_ >= n) hand_ = 0;
+            auto& slot = slots_[hand_++];
+            if (slot && !slot->dirty) {
+                slot.reset();
+                --size_;
+            }
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<Page>> slots_;
+    size_t size_ = 0;
+    size_t hand_ = 0;
 };
 
 struct OrderState {
@@ -458,9 +499,7 @@ public:
             const size_t E = size_t(o.E);
             const int kl = o.meta.keyLength;
             if (o.hintVersion == version_ && rank >= o.hintFirst) {
-                auto it = cache_.find(o.hintPage);
-                if (it != cache_.end()) {
-                    const Page* p = it->second.get();
+                if (const Page* p = cache_.find(o.hintPage)) {
                     if (rank - o.hintFirst < p->count()) {
                         const uint8_t* e = p->data + kPageHeader + size_t(rank - o.hintFirst) * E;
                         return {QByteArray(reinterpret_cast<const char*>(e), kl), rdBE32(e + kl)};
@@ -521,8 +560,10 @@ public:
     }
 
 private:
-    static constexpr size_t kDirtyBatch = 4096;
-    static constexpr size_t kCachePages = 8192;   // 64 MiB per index file
+    // Pages kept per index file (128 MiB); an exclusive writer lets changed
+    // pages pile up to most of that before writing them out.
+    static constexpr size_t kCachePages = 16384;
+    static constexpr size_t kDirtyBatch = 12288;
 
     // Every change goes through here; a change outside beginWrite/endWrite
     // brackets itself.
@@ -808,19 +849,12 @@ private:
 
     void evictIfNeeded() const {
         if (cache_.size() <= kCachePages) return;
-        size_t goal = kCachePages * 3 / 4;
-        for (auto it = cache_.begin(); it != cache_.end() && cache_.size() > goal;) {
-            if (!it->second->dirty)
-                it = cache_.erase(it);
-            else
-                ++it;
-        }
+        cache_.evict(kCachePages * 3 / 4);
         ++version_;
     }
 
     const Page* page(uint32_t no) const {
-        auto it = cache_.find(no);
-        if (it != cache_.end()) return it->second.get();
+        if (const Page* c = cache_.find(no)) return c;
         if (no == 0 || no >= pageCount_) damaged(off_t(no) * kPageSize, QStringLiteral("page outside the file"));
         auto p = std::make_unique<Page>();
         p->no = no;
@@ -836,18 +870,30 @@ private:
         ssize_t got = ::pread(fd_, p->data, kPageSize, off_t(no) * kPageSize);
         if (locked) unlockRead();
         if (got != ssize_t(kPageSize)) damaged(off_t(no) * kPageSize, QStringLiteral("page cut short"));
-        const Page* r = p.get();
-        cache_.emplace(no, std::move(p));
-        return r;
+        return cache_.put(std::move(p));
     }
 
-    Page* writable(uint32_t no) {
+    Page* writable(uint32_t no) { return writableRange(no, 0, kPageSize, true); }
+
+    Page* writableRange(uint32_t no, size_t off, size_t len, bool head) {
         Page* p = const_cast<Page*>(page(no));
+        markDirty(p, off, len, head);
+        return p;
+    }
+
+    void markDirty(Page* p, size_t off, size_t len, bool head) {
         if (!p->dirty) {
             p->dirty = true;
-            dirty_.push_back(no);
+            p->headDirty = false;
+            p->lo = kPageSize;
+            p->hi = 0;
+            dirty_.push_back(p->no);
         }
-        return p;
+        p->headDirty = p->headDirty || head;
+        if (len > 0) {
+            p->lo = std::min<uint32_t>(p->lo, uint32_t(off));
+            p->hi = std::max<uint32_t>(p->hi, uint32_t(std::min<size_t>(off + len, kPageSize)));
+        }
     }
 
     // A tree page of order n at the given level, checked.
@@ -921,6 +967,10 @@ private:
             else
                 lo = mid + 1;
         }
+        // A seek is mostly followed by reading the entry found: remember the leaf.
+        o.hintVersion = version_;
+        o.hintPage = page;
+        o.hintFirst = uint32_t(rank);
         rank += uint64_t(lo);
         return uint32_t(std::min<uint64_t>(rank, o.count));
     }
@@ -940,8 +990,10 @@ private:
             auto np = std::make_unique<Page>();
             np->no = no;
             np->dirty = true;
-            p = np.get();
-            cache_[no] = std::move(np);
+            np->headDirty = true;
+            np->lo = 0;
+            np->hi = kPageSize;
+            p = cache_.put(std::move(np));
             dirty_.push_back(no);
         }
         std::memset(p->data, 0, kPageSize);
@@ -1015,7 +1067,7 @@ private:
             path[depth++] = {no, j - 1};
             no = childPage(o, p, j - 1);
         }
-        Page* leaf = writableNode(n, no, 0);
+        Page* leaf = const_cast<Page*>(node(n, no, 0));
         int cnt = leaf->count();
         int lo = 0, hi = cnt;
         while (lo < hi) {
@@ -1028,13 +1080,15 @@ private:
         if (lo < cnt && std::memcmp(leafEntry(o, leaf, lo), target, E) == 0) return;   // already there
         // Counts along the path grow by one.
         for (int d = 0; d < depth; ++d) {
-            Page* p = writable(path[d].page);
-            uint8_t* c = intEntry(o, p, path[d].child) + E + 4;
+            size_t off = kPageHeader + size_t(path[d].child) * I + E + 4;
+            Page* p = writableRange(path[d].page, off, 4, false);
+            uint8_t* c = p->data + off;
             wr32(c, rd32(c) + 1);
         }
         ++o.count;
         headerDirty_ = true;
         if (cnt < o.leafCap) {
+            markDirty(leaf, kPageHeader + size_t(lo) * E, size_t(cnt + 1 - lo) * E, true);
             uint8_t* at = leafEntry(o, leaf, lo);
             std::memmove(at + E, at, size_t(cnt - lo) * E);
             std::memcpy(at, target, E);
@@ -1044,7 +1098,7 @@ private:
         // Split the leaf. An entry going to the end (appends in key order)
         // starts a new leaf alone, leaving the old one full.
         Page* right = newPage(n, kLeaf, 0);
-        leaf = writable(no);   // the cache map may have moved nothing, but stay safe
+        leaf = writable(no);
         int keep = lo == cnt ? cnt : cnt / 2;
         int moved = cnt - keep;
         std::memcpy(leafEntry(o, right, 0), leafEntry(o, leaf, keep), size_t(moved) * E);
@@ -1063,10 +1117,11 @@ private:
         uint8_t sep[kMaxKeyLength + 4];
         std::memcpy(sep, leafEntry(o, right, 0), E);
         for (int d = depth - 1; d >= 0; --d) {
-            Page* p = writable(path[d].page);
             int ci = path[d].child;
+            int pc = page(path[d].page)->count();
+            Page* p = pc < o.intCap ? writableRange(path[d].page, kPageHeader + size_t(ci) * I, size_t(pc + 1 - ci) * I, true)
+                                    : writable(path[d].page);
             wr32(intEntry(o, p, ci) + E + 4, leftTotal);
-            int pc = p->count();
             if (pc < o.intCap) {
                 uint8_t* e = intEntry(o, p, ci + 1);
                 std::memmove(e + I, e, size_t(pc - ci - 1) * I);
@@ -1144,15 +1199,16 @@ private:
                 hi = mid;
         }
         if (lo >= cnt || std::memcmp(cleaf->data + kPageHeader + size_t(lo) * E, target, E) != 0) return false;
-        Page* leaf = writable(no);
+        Page* leaf = writableRange(no, kPageHeader + size_t(lo) * E, size_t(cnt - lo) * E, true);
         uint8_t* at = leafEntry(o, leaf, lo);
         std::memmove(at, at + E, size_t(cnt - lo - 1) * E);
         leaf->setCount(uint16_t(cnt - 1));
         --o.count;
         headerDirty_ = true;
         for (int d = 0; d < depth; ++d) {
-            Page* p = writable(path[d].page);
-            uint8_t* c = intEntry(o, p, path[d].child) + E + 4;
+            size_t off = kPageHeader + size_t(path[d].child) * I + E + 4;
+            Page* p = writableRange(path[d].page, off, 4, false);
+            uint8_t* c = p->data + off;
             wr32(c, rd32(c) - 1);
         }
         if (cnt > 1) return true;
@@ -1218,26 +1274,46 @@ private:
         if (dirty_.empty()) return;
         std::sort(dirty_.begin(), dirty_.end());
         dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+        auto put = [&](const void* data, size_t len, off_t off) {
+            if (::pwrite(fd_, data, len, off) != ssize_t(len)) throwErrno(QStringLiteral("cannot write"));
+        };
+        std::vector<iovec> iov;
         size_t i = 0;
         while (i < dirty_.size()) {
-            // Runs of neighbouring pages go out in one call.
-            size_t j = i;
-            std::vector<iovec> iov;
-            while (j < dirty_.size() && (j == i || dirty_[j] == dirty_[j - 1] + 1) && iov.size() < 512) {
-                auto it = cache_.find(dirty_[j]);
-                if (it == cache_.end()) break;
-                iov.push_back({it->second->data, kPageSize});
-                ++j;
-            }
-            if (j == i) {
+            Page* p = cache_.find(dirty_[i]);
+            if (!p || !p->dirty) {
                 ++i;
                 continue;
             }
-            off_t off = off_t(dirty_[i]) * kPageSize;
+            off_t base = off_t(p->no) * kPageSize;
+            if (!p->whole()) {
+                // Part of a page: the header and the changed bytes, in one
+                // call when they lie close together.
+                uint32_t lo = p->lo, hi = p->hi;
+                if (p->headDirty && (hi <= lo || lo <= kPageHeader + 512)) {
+                    lo = 0;
+                    hi = std::max<uint32_t>(hi, kPageHeader);
+                } else if (p->headDirty) {
+                    put(p->data, kPageHeader, base);
+                }
+                if (hi > lo) put(p->data + lo, hi - lo, base + lo);
+                p->dirty = false;
+                ++i;
+                continue;
+            }
+            // Runs of neighbouring whole pages go out in one call.
+            size_t j = i;
+            iov.clear();
+            while (j < dirty_.size() && iov.size() < 512) {
+                Page* q = cache_.find(dirty_[j]);
+                if (!q || !q->dirty || !q->whole() || (j > i && dirty_[j] != dirty_[j - 1] + 1)) break;
+                iov.push_back({q->data, kPageSize});
+                ++j;
+            }
             size_t want = iov.size() * kPageSize;
-            ssize_t w = ::pwritev(fd_, iov.data(), int(iov.size()), off);
-            if (w != ssize_t(want)) throwErrno(QStringLiteral("cannot write"));
-            for (size_t k = i; k < j; ++k) cache_[dirty_[k]]->dirty = false;
+            if (::pwritev(fd_, iov.data(), int(iov.size()), base) != ssize_t(want))
+                throwErrno(QStringLiteral("cannot write"));
+            for (size_t k = i; k < j; ++k) cache_.find(dirty_[k])->dirty = false;
             i = j;
         }
         dirty_.clear();
@@ -1274,7 +1350,7 @@ private:
     bool headerDirty_ = false;
     bool truncate_ = false;
     int writeDepth_ = 0;
-    mutable std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
+    mutable PageTable cache_;
     mutable std::vector<uint32_t> dirty_;
 };
 

@@ -90,7 +90,9 @@ TEST_F(IndexTest, RandomInsertsAndRemovesFollowTheModel) {
     std::vector<std::pair<QByteArray, uint32_t>> live;
     uint32_t recno = 0;
     for (int round = 0; round < 6; ++round) {
-        f->beginWrite();
+        // Odd rounds write each change out on its own (few bytes per page).
+        const bool batch = round % 2 == 0;
+        if (batch) f->beginWrite();
         for (int i = 0; i < 1500; ++i) {
             if (live.empty() || rng() % 3 != 0) {
                 QByteArray k = randomKey(rng, len);
@@ -107,13 +109,18 @@ TEST_F(IndexTest, RandomInsertsAndRemovesFollowTheModel) {
         }
         // Removing what is not there changes nothing.
         EXPECT_FALSE(f->remove(1, QByteArray(len, 'z'), 1));
-        f->endWrite();
+        if (batch) f->endWrite();
         // Re-inserting an entry that is there changes nothing either.
         if (!live.empty()) f->insert(1, live[0].first, live[0].second);
         SCOPED_TRACE(round);
         expectMatches(*f, 1, model, rng, len);
         EXPECT_EQ(f->count(2), 0u);
         ASSERT_TRUE(f->verify());
+        // What reached the disk is the same tree (a fresh handle reads it all).
+        auto g = IndexFile::open(path(), "CLI00.DBF");
+        EXPECT_FALSE(g->needsRebuild());
+        expectMatches(*g, 1, model, rng, len);
+        ASSERT_TRUE(g->verify());
     }
     // Empty it again entry by entry: pages go back to the free list.
     for (const auto& e : live) ASSERT_TRUE(f->remove(1, e.first, e.second));
