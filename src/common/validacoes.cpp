@@ -160,8 +160,7 @@ bool CHECA_QUANTVBOS(kit::Dialog& d, const QString& codPro, const QString& quant
     return true;
 }
 
-QString XSETFOCUS(kit::Dialog& d, const QString& campo)
-{
+QString XSETFOCUS(kit::Dialog& d, const QString& campo) {
     // The kit defers the move itself (10 ms, caret at the start) when a
     // field check changes the focus.
     d.setFocusNow(campo);

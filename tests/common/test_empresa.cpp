@@ -53,6 +53,41 @@ TEST_F(Empresa, RowHeldElsewhereIsNotReportedAsSaved) {
     EXPECT_EQ(LE_EMP().EMP_Nome.trimmed(), "AQUI O NOME DE SUA EMPRESA");
 }
 
+TEST_F(Empresa, DialogLoadsEditsAndSaves) {
+    CLOSE_ALL();
+    script->onDialogOnce("fDados_EMP", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), QStringLiteral("Alteração dos Dados da Empresa"));
+        EXPECT_EQ(d.focused(), "EMP_Nome");
+        EXPECT_EQ(d.value("EMP_Nome").toString().trimmed(), "AQUI O NOME DE SUA EMPRESA");
+        d.enter("EMP_Nome", "PADARIA BOM PÃO");
+        d.enter("EMP_UF", "MG");
+        d.enter("EMP_OBS", QString(301, 'n'));
+        d.press("Gravar");
+        EXPECT_FALSE(d.isOpen());
+    });
+    DADOS_EMP();
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());
+    QStringList texts = script->messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], QStringLiteral("Nesse campo são aceitos apenas        300 Caracteres"));
+    EXPECT_EQ(texts[1], "Dados Atualizados com Sucesso");
+    DadosEmpresa e = LE_EMP();
+    EXPECT_EQ(e.EMP_Nome.trimmed(), QStringLiteral("PADARIA BOM PÃO"));
+    EXPECT_EQ(e.EMP_UF, "MG");
+    EXPECT_EQ(e.EMP_OBS, QString(300, 'n'));
+
+    // "Fechar" leaves the row as it was.
+    script->clear();
+    script->onDialogOnce("fDados_EMP", [](kit::Dialog& d) {
+        d.enter("EMP_Nome", "OUTRA");
+        d.press("Fechar");
+    });
+    DADOS_EMP();
+    EXPECT_TRUE(script->messages().isEmpty());
+    EXPECT_EQ(LE_EMP().EMP_Nome.trimmed(), QStringLiteral("PADARIA BOM PÃO"));
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+}
+
 TEST(NoteLength, WarnsPastTheMaximum) {
     kit::Script script;
     EXPECT_EQ(TESTATAM(300, QString(300, 'a') + "   "), "");
