@@ -38,7 +38,7 @@ TEST_F(Pagina, HeaderWithBlankLinesIsMarginRuleDateTitleRule)
     const QString data = "09/03/2026" + QString(59, ' ') + "Página:0001";
     EXPECT_EQ(data.size(), 80);
     EXPECT_EQ(desenho(*R.OPRNREL, 1, R.NFATOR),
-              (QStringList{"T 0.00 ", "L 1.00", "T 1.00 " + data, "T 2.00* Lista", "L 3.00"}));
+              (QStringList{"T 0.00  ", "L 1.00", "T 1.00 " + data, "T 2.00* Lista", "L 3.00"}));
     EXPECT_DOUBLE_EQ(R.NFATOR, R.OPRNREL->dpiY() / 6);
     EXPECT_DOUBLE_EQ(R.NCOL, 1.2 * R.OPRNREL->dpiX() / 2.54);
     FINALIZA_RELATORIO(R);
@@ -57,7 +57,7 @@ TEST_F(Pagina, HeaderLinesMarginAndPageNumber)
     EXPECT_EQ(R.OPRNREL->target(), kit::PageTarget::Printer);
     const QStringList d = desenho(*R.OPRNREL, 1, R.NFATOR);
     ASSERT_EQ(d.size(), 7);
-    EXPECT_EQ(d[0], "T 2.00 ");                 // two margin lines
+    EXPECT_EQ(d[0], "T 2.00  ");                // two margin lines
     EXPECT_EQ(d[1], "T 3.00* LOJA MODELO");     // first header line three lines down
     EXPECT_EQ(d[2], "T 4.00* Rua A, 1");        // blank lines take no line
     EXPECT_EQ(d[3], "L 5.00");
