@@ -1,5 +1,6 @@
 #include "registers/cadastro.h"
 
+#include "common/numeracao.h"
 #include "data/arquivos.h"
 #include "common/texto.h"
 #include "kit/msg.h"
@@ -321,40 +322,52 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v)
         return r;
 
     if (isNovo(modo)) {
-        engine::Table::CodeLock lock = t.lockNextCode();
-        t.setOrder(1);
         QVariant code;
         if (d.tipo == TipoCodigo::Id) {
-            code = nextId(t, d.campoCodigo);
+            const double id = APPENDID(d.alias, d.campoCodigo, 1);
+            if (id == 0) {
+                mostra(d.naoGravou);
+                return r;
+            }
+            code = id;
         } else if (d.tipo == TipoCodigo::Produto) {
+            // Typed codes are never renumbered: a taken one is refused.
+            engine::Table::CodeLock lock = t.lockNextCode();
             const QString c = normalizaCodigo(d, v.value(d.campoCodigo).toString());
+            t.setOrder(1);
             if (t.seek(c)) {
                 kit::MsgAlert(d.msgCodigoTomado, QStringLiteral("Informação !"));
                 r.foco = d.campoCodigo;
                 return r;
             }
+            if (!t.append()) {
+                mostra(d.naoGravou);
+                return r;
+            }
+            t.setValue(d.campoCodigo, c);
+            t.commit();
             code = c;
         } else {
             QString c = normalizaCodigo(d, v.value(d.campoCodigo).toString());
-            if (c.isEmpty() || t.seek(c)) {
-                c = nextCode(t, d.campoCodigo, d.largura);
+            bool trocou = false;
+            if (c.isEmpty()) {
+                c = PROXCOD(d.alias, d.largura, d.campoCodigo);
                 r.codigoTrocado = true;
             }
+            if (!APPENDCODIGO(d.alias, d.largura, d.campoCodigo, c, trocou)) {
+                mostra(d.naoGravou);
+                return r;
+            }
+            r.codigoTrocado = r.codigoTrocado || trocou;
             code = c;
         }
-        if (!t.append()) {
-            mostra(d.naoGravou);
-            return r;
-        }
-        t.setValue(d.campoCodigo, code);
         escreve(d, t, v, true);
         t.commit();
         t.unlock();
-        lock.release();
         v.insert(d.campoCodigo, code);
         LOG(d.logIncl + textoLog(d, v, code.toString()));
         if (r.codigoTrocado)
-            kit::MsgInfo(QStringLiteral("Novo Código:") + code.toString(), d.tituloNovoCodigo);
+            AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
         if (d.depoisGravar)
             d.depoisGravar(modo);
         r.ok = true;
@@ -393,7 +406,7 @@ QString proximoCodigo(const Descricao& d)
     }
     if (d.tipo == TipoCodigo::Id)
         return QString();
-    return nextCode(t, d.campoCodigo, d.largura);
+    return PROXCOD(d.alias, d.largura, d.campoCodigo);
 }
 
 bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg)
@@ -414,14 +427,14 @@ bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg)
         return true;
     }
     if (typed.trimmed().isEmpty()) {
-        dlg.setValue(d.campoCodigo, nextCode(t, d.campoCodigo, d.largura));
+        dlg.setValue(d.campoCodigo, PROXCOD(d.alias, d.largura, d.campoCodigo));
         return true;
     }
     const QString c = zeroFill(typed, d.largura);
     dlg.setValue(d.campoCodigo, c);
     if (exists(t, 1, c)) {
         kit::MsgAlert(QStringLiteral("Código já Cadastrado, tente outro"), QStringLiteral("Informação !"));
-        dlg.setValue(d.campoCodigo, nextCode(t, d.campoCodigo, d.largura));
+        dlg.setValue(d.campoCodigo, PROXCOD(d.alias, d.largura, d.campoCodigo));
         dlg.setFocusNow(d.campoCodigo);
         return false;
     }

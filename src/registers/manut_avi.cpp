@@ -1,6 +1,7 @@
 // Visit schedule: a work table of the visits of a period, a data dialog on
 // the register pattern and two buttons that change the status directly.
 #include "common/decodifica.h"
+#include "common/validacoes.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
@@ -50,20 +51,6 @@ QString nomeDe(const QString& alias, const QString& code, const QString& field)
     KeepOrder keep(t, true);
     t.setOrder(1);
     return t.seek(code) ? rtrim(t.str(field)) : QString();
-}
-
-// FORMATA_HORA: "hh:mm"; blank parts count 00.
-bool formataHora(QString& hora)
-{
-    const int h = hora.mid(0, 2).trimmed().toInt();
-    const int m = hora.mid(3, 2).trimmed().toInt();
-    if (m >= 60 || h >= 24 || h < 0 || m < 0) {
-        kit::MsgAlert(QStringLiteral("Horário inválido, digite um horário válido entre 0:00 e 23:59"), INFO());
-        hora = QStringLiteral("00:00");
-        return false;
-    }
-    hora = QString::number(h).rightJustified(2, u'0') + QStringLiteral(":") + QString::number(m).rightJustified(2, u'0');
-    return true;
 }
 
 void limpaCliente(kit::Dialog& dd)
@@ -201,9 +188,7 @@ Descricao monta()
     hora.picture = QStringLiteral("99:99");
     hora.padrao = [] { return QVariant(QStringLiteral("00:00")); };
     hora.valid = [](kit::Dialog& dd) {
-        QString h = dd.text(QStringLiteral("AVI_Hora"));
-        const bool ok = formataHora(h);
-        dd.setValue(QStringLiteral("AVI_Hora"), h);
+        const bool ok = FORMATA_HORA(dd, QStringLiteral("AVI_Hora"));
         if (!ok)
             dd.setFocusNow(QStringLiteral("AVI_Hora"));
         return ok;

@@ -69,27 +69,6 @@ KeepOrder::~KeepOrder()
     }
 }
 
-QString nextCode(engine::Table& t, const QString& field, int width, int order)
-{
-    KeepOrder keep(t);
-    t.setOrder(order);
-    t.goBottom();
-    if (t.eof())
-        return zeroFill(QStringLiteral("1"), width);
-    const qlonglong last = t.str(field).trimmed().toLongLong();
-    return zeroFill(QString::number(last + 1), width);
-}
-
-double nextId(engine::Table& t, const QString& field, int order)
-{
-    KeepOrder keep(t);
-    t.setOrder(order);
-    t.goBottom();
-    if (t.eof())
-        return 1;
-    return t.num(field) + 1;
-}
-
 bool exists(engine::Table& t, int order, const QVariant& key)
 {
     KeepOrder keep(t, true);
@@ -117,16 +96,11 @@ int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& 
 
 }  // namespace reg
 
+#include "common/validacoes.h"
 #include "registers/montagem.h"
 
 namespace reg {
 
-void testaTam(int maximo, const QString& texto)
-{
-    if (rtrim(texto).size() > maximo)
-        kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") + QString::number(maximo).rightJustified(10, u' ')
-                          + QStringLiteral(" Caracteres"),
-                      QStringLiteral("Limite de Caracteres !!"));
-}
+void testaTam(int maximo, const QString& texto) { TESTATAM(maximo, texto); }
 
 }  // namespace reg

@@ -46,11 +46,6 @@ private:
     bool keepRow_;
 };
 
-// Next zero-filled code of width `width` (last of `order` plus one, 1 when empty).
-QString nextCode(engine::Table& t, const QString& field, int width, int order = 1);
-// Next numeric id (highest of `order` plus one).
-double nextId(engine::Table& t, const QString& field, int order = 1);
-
 // True when `key` is found in `order` of `t` (order and row restored).
 bool exists(engine::Table& t, int order, const QVariant& key);
 
