@@ -260,7 +260,7 @@ public:
     const OrderMeta& order(int n) const override { return ord(n).meta; }
     uint64_t generation() const override { return counter_; }
     uint32_t tableRows() const override { return tableRows_; }
-    bool needsRebuild() const override { return needsRebuild_ || broken_; }
+    bool needsRebuild() const override { return needsRebuild_ || broken_ || corrupt_; }
 
     void setTableRows(uint32_t rows) override {
         if (rows == tableRows_) return;
@@ -329,12 +329,30 @@ public:
             if (dirty_.size() > kDirtyBatch) flushPages();
             return;
         }
-        flushAll(true);
+        try {
+            flushAll(true);
+        } catch (...) {
+            // Pages half written: the mark stays on disk, the next open rebuilds.
+            broken_ = true;
+            if (holding_) {
+                holding_ = false;
+                unlockWrite();
+            }
+            throw;
+        }
     }
 
     void build(int n, std::vector<IndexEntry>& entries) override {
         OrderState& o = ord(n);
         writeOp([&] { guard([&] { buildOrder(n, o, entries); }); });
+    }
+
+    // A big build writes its pages out as it goes instead of holding them all.
+    void spill() {
+        if (cache_.size() <= kCachePages) return;
+        flushPages();
+        cache_.evict(kCachePages / 2);
+        ++version_;
     }
 
     void buildOrder(int n, OrderState& o, std::vector<IndexEntry>& entries) {
@@ -356,35 +374,42 @@ public:
             const uint8_t* base = flat.data();
             std::sort(idx.begin(), idx.end(),
                       [&](uint32_t a, uint32_t b) { return std::memcmp(base + a * E, base + b * E, E) < 0; });
-            // Leaves, full, left to right.
+            // Leaves, full, left to right; each child's first entry is kept
+            // aside as its separator for the level above.
             struct Child {
                 uint32_t page;
                 uint32_t count;
-                const uint8_t* first;
             };
             std::vector<Child> level;
+            std::vector<uint8_t> seps;
             size_t i = 0;
             uint32_t total = 0;
+            const uint8_t* prev = nullptr;
             while (i < idx.size()) {
                 Page* p = newPage(n, kLeaf, 0);
                 int k = 0;
-                const uint8_t* first = nullptr;
                 while (i < idx.size() && k < o.leafCap) {
                     const uint8_t* e = base + size_t(idx[i]) * E;
                     ++i;
-                    if (k > 0 && std::memcmp(e, p->data + kPageHeader + size_t(k - 1) * E, E) == 0) continue;
+                    if (prev && std::memcmp(e, prev, E) == 0) continue;   // the same entry twice
+                    prev = e;
                     std::memcpy(p->data + kPageHeader + size_t(k) * E, e, E);
-                    if (k == 0) first = p->data + kPageHeader;
+                    if (k == 0) seps.insert(seps.end(), e, e + E);
                     ++k;
                 }
-                if (k == 0) break;
+                if (k == 0) {
+                    freePage(p->no);
+                    break;
+                }
                 p->setCount(uint16_t(k));
-                level.push_back({p->no, uint32_t(k), first});
+                level.push_back({p->no, uint32_t(k)});
                 total += uint32_t(k);
+                spill();
             }
             uint16_t height = level.empty() ? 0 : 1;
             while (level.size() > 1) {
                 std::vector<Child> up;
+                std::vector<uint8_t> upSeps;
                 size_t j = 0;
                 while (j < level.size()) {
                     size_t take = std::min(level.size() - j, size_t(o.intCap));
@@ -394,16 +419,19 @@ public:
                     uint32_t sum = 0;
                     for (size_t c = 0; c < take; ++c) {
                         uint8_t* e = p->data + kPageHeader + c * size_t(o.I);
-                        std::memcpy(e, level[j + c].first, E);
+                        std::memcpy(e, seps.data() + (j + c) * E, E);
                         wr32(e + E, level[j + c].page);
                         wr32(e + E + 4, level[j + c].count);
                         sum += level[j + c].count;
                     }
                     p->setCount(uint16_t(take));
-                    up.push_back({p->no, sum, p->data + kPageHeader});
+                    up.push_back({p->no, sum});
+                    upSeps.insert(upSeps.end(), seps.data() + j * E, seps.data() + (j + 1) * E);
                     j += take;
+                    spill();
                 }
                 level.swap(up);
+                seps.swap(upSeps);
                 ++height;
                 if (height > kMaxHeight) throw Error(Error::Kind::Usage, path_, QStringLiteral("index too deep"));
             }
@@ -444,6 +472,8 @@ public:
             freeHead_ = 0;
             truncate_ = true;
             broken_ = false;
+            corrupt_ = false;
+            needsRebuild_ = false;
             headerDirty_ = true;
         });
     }
@@ -618,6 +648,7 @@ private:
     }
 
     [[noreturn]] void damaged(off_t offset, const QString& why) const {
+        corrupt_ = true;
         throw Error(Error::Kind::Damaged, path_,
                     QStringLiteral("damaged index file %1 at offset %2: %3").arg(path_).arg(offset).arg(why));
     }
@@ -1343,6 +1374,7 @@ private:
     mutable uint64_t version_ = 0;   // bumps on any change of what the cache holds
     mutable bool inChangeOnDisk_ = false;
     mutable bool needsRebuild_ = false;
+    mutable bool corrupt_ = false;   // damage met while reading or writing
     bool broken_ = false;
     bool exclusive_ = false;
     bool holding_ = false;       // write lock held
