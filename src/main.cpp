@@ -1,5 +1,8 @@
+#include "common/registro.h"
 #include "data/arquivos.h"
 #include "kit/msg.h"
+#include "printing/relatorios.h"
+#include "registers/cadastros.h"
 #include "shell/errsys.h"
 #include "shell/vokr.h"
 
@@ -7,6 +10,10 @@ int main(int argc, char** argv) {
     // The error handler covers the whole run, start-up included.
     ERRORSYS();
     Aplicacao app(argc, argv);
+    // The upper areas make their routines known to the menu and hot keys.
+    REGISTRA_ROTINAS_COMUNS();
+    REGISTRA_CADASTROS();
+    REGISTRA_ROTINAS_IMPRESSAO();
     try {
         return MAIN();
     } catch (const kit::ProgramEnd& fim) {

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMainWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
@@ -310,6 +312,10 @@ int MAIN(bool laco) {
         AMB().OWND = nullptr;
         return 0;
     }
+    // Without a window manager a maximise request is ignored: start with the
+    // whole screen so the window fills it either way.
+    if (QMainWindow* mw = janela->window())
+        if (QScreen* tela = QGuiApplication::primaryScreen()) mw->setGeometry(tela->availableGeometry());
     QTimer::singleShot(0, [] { AO_MOSTRAR_JANELA(); });
     ERRO_LOOP_RODANDO(true);
     const int codigo = janela->run();

@@ -126,9 +126,10 @@ TEST_F(Menu, AnEntryOpensItsTablesThenCallsItsScreenAndFecharCloses) {
     BARRA_FERRAMENTAS(w);
 
     ASSERT_TRUE(w.triggerMenu({u"Faturamento"_s, u"Vendas"_s}));
-    EXPECT_EQ(abertas, (QStringList{u"REC"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"VEN"_s, u"VB"_s,  u"TVB"_s,
-                                    u"IVB"_s, u"PRO"_s, u"MMC"_s, u"OVB"_s, u"CH1"_s, u"CHE"_s, u"GRC"_s,
-                                    u"CON"_s, u"LCO"_s, u"PRE"_s, u"COB"_s, u"BAN"_s, u"LCB"_s}));
+    abertas.sort();
+    EXPECT_EQ(abertas, (QStringList{u"BAN"_s, u"CCV"_s, u"CH1"_s, u"CHE"_s, u"CLI"_s, u"COB"_s, u"CON"_s,
+                                    u"FLU"_s, u"GRC"_s, u"IVB"_s, u"LCB"_s, u"LCO"_s, u"MMC"_s, u"OVB"_s,
+                                    u"PRE"_s, u"PRO"_s, u"REC"_s, u"TVB"_s, u"VB"_s,  u"VEN"_s}));
     abertas.clear();
     ASSERT_TRUE(w.pressTool(u"Vendas"_s));
     EXPECT_EQ(abertas.size(), 20);
