@@ -258,8 +258,54 @@ uint32_t DbfFile::recount() {
     return rows_;
 }
 
+bool DbfFile::cached(off_t off, size_t n, char* dst) const {
+    while (n > 0) {
+        const uint64_t b = uint64_t(off) / kBlock;
+        auto it = cache_.find(b);
+        if (it == cache_.end()) {
+            if (cache_.size() >= kMaxBlocks) cache_.erase(cache_.begin());   // any block: cheap and good enough
+            Block blk;
+            blk.data.reset(new char[kBlock]);
+            const ssize_t r = fullPread(fd_, blk.data.get(), kBlock, off_t(b * kBlock));
+            if (r < 0) return false;
+            blk.valid = uint32_t(r);
+            it = cache_.emplace(b, std::move(blk)).first;
+        }
+        const uint32_t at = uint32_t(uint64_t(off) - b * kBlock);
+        if (at >= it->second.valid) return false;
+        const size_t take = std::min<size_t>(n, it->second.valid - at);
+        std::memcpy(dst, it->second.data.get() + at, take);
+        if (take < n && it->second.valid < kBlock) return false;   // the file ends here
+        dst += take;
+        off += off_t(take);
+        n -= take;
+    }
+    return true;
+}
+
+void DbfFile::patch(off_t off, const char* src, size_t n) {
+    while (n > 0) {
+        const uint64_t b = uint64_t(off) / kBlock;
+        const uint32_t at = uint32_t(uint64_t(off) - b * kBlock);
+        const size_t take = std::min<size_t>(n, kBlock - at);
+        auto it = cache_.find(b);
+        if (it != cache_.end()) {
+            if (at <= it->second.valid) {
+                std::memcpy(it->second.data.get() + at, src, take);
+                it->second.valid = std::max<uint32_t>(it->second.valid, uint32_t(at + take));
+            } else {
+                cache_.erase(it);   // a hole would be unknown bytes
+            }
+        }
+        src += take;
+        off += off_t(take);
+        n -= take;
+    }
+}
+
 void DbfFile::readRow(uint32_t recno, char* buf) const {
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
+    if (mode_ == OpenMode::Exclusive && cached(off, rowLen_, buf)) return;
     const ssize_t r = fullPread(fd_, buf, rowLen_, off);
     if (r < 0) ioError(QStringLiteral("read of row %1").arg(recno));
     if (r != ssize_t(rowLen_))
@@ -277,12 +323,14 @@ void DbfFile::writeRow(uint32_t recno, const char* buf) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
     if (!fullPwrite(fd_, buf, rowLen_, off)) ioError(QStringLiteral("write of row %1").arg(recno));
+    patch(off, buf, rowLen_);
 }
 
 void DbfFile::writeFlag(uint32_t recno, char flag) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
     if (!fullPwrite(fd_, &flag, 1, off)) ioError(QStringLiteral("write of row %1").arg(recno));
+    patch(off, &flag, 1);
 }
 
 uint32_t DbfFile::appendRow(const char* buf) {
@@ -295,6 +343,7 @@ uint32_t DbfFile::appendRow(const char* buf) {
     tmp[rowLen_] = 0x1A;
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
     if (!fullPwrite(fd_, tmp.data(), tmp.size(), off)) ioError(QStringLiteral("append of row %1").arg(recno));
+    patch(off, tmp.data(), tmp.size());
     rows_ = recno;
     writeCount();
     return recno;
@@ -305,19 +354,21 @@ void DbfFile::writeCount() {
     putDate(h);
     put32(h + 3, rows_);
     if (!fullPwrite(fd_, h, sizeof h, 1)) ioError(QStringLiteral("write of the header"));
+    patch(1, reinterpret_cast<const char*>(h), sizeof h);
 }
 
 void DbfFile::touchDate() {
     if (readOnly_) return;
     unsigned char h[3];
     putDate(h);
-    fullPwrite(fd_, h, sizeof h, 1);
+    if (fullPwrite(fd_, h, sizeof h, 1)) patch(1, reinterpret_cast<const char*>(h), sizeof h);
 }
 
 void DbfFile::truncateRows(uint32_t rows) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;
     const char eof = 0x1A;
+    cache_.clear();
     if (!fullPwrite(fd_, &eof, 1, end) || ::ftruncate(fd_, end + 1) != 0) ioError(QStringLiteral("truncate"));
     rows_ = rows;
     writeCount();

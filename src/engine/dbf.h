@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -63,6 +65,17 @@ public:
 private:
     [[noreturn]] void ioError(const QString& what) const;
     void writeCount();
+    // Exclusive tables keep recently read blocks of the file: no other
+    // process writes them, and every write here also patches the cache.
+    struct Block {
+        std::unique_ptr<char[]> data;
+        uint32_t valid = 0;
+    };
+    static constexpr uint32_t kBlock = 16384;
+    static constexpr size_t kMaxBlocks = 4096;   // 64 MiB
+    bool cached(off_t off, size_t n, char* dst) const;
+    void patch(off_t off, const char* src, size_t n);
+    mutable std::unordered_map<uint64_t, Block> cache_;
 
     QString path_;
     OpenMode mode_;

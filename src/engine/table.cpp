@@ -205,8 +205,8 @@ struct Table::Impl {
         eof = true;
         havePos = false;
     }
-    void loadRank(uint32_t r) {
-        IndexEntry e = idx->at(cur, r);
+    void loadRank(uint32_t r) { loadEntry(r, idx->at(cur, r)); }
+    void loadEntry(uint32_t r, IndexEntry e) {
         load(e.second);
         rank = r;
         curKey = std::move(e.first);
@@ -224,7 +224,6 @@ struct Table::Impl {
     }
     // Sees other processes' changes: new rows, changed keys, moved ranks.
     void sync() {
-        if (shared()) dbf->recount();
         if (!idx) return;
         idx->beginRead();
         const uint64_t g = idx->generation();
@@ -587,7 +586,7 @@ void Table::goTo(int r) {
 }
 bool Table::eof() const { return d->eof; }
 bool Table::bof() const { return d->bof; }
-int Table::recNo() const { return d->eof ? int(d->dbf->rows()) + 1 : int(d->recno); }
+int Table::recNo() const { return d->eof ? recCount() + 1 : int(d->recno); }
 int Table::recCount() const { return int(d->shared() ? d->dbf->recount() : d->dbf->rows()); }
 
 bool Table::seek(const QVariant& key, bool soft, bool last) {
@@ -599,8 +598,23 @@ bool Table::seek(const QVariant& key, bool soft, bool last) {
     const QByteArray k = encodeSeek(key, o.meta.type, o.meta.keyLength);
     const bool desc = o.meta.def.descending;
     const uint32_t lb = std::max(d.lo, d.idx->lowerBound(d.cur, k));
-    const uint32_t ub = std::min(d.hi, d.idx->upperBound(d.cur, k));
     d.bof = false;
+    if (!desc && !last) {
+        // The usual case needs no upper bound: the first entry at or above k decides.
+        if (lb < d.hi) {
+            IndexEntry e = d.idx->at(d.cur, lb);
+            const bool match = e.first.startsWith(k);
+            d.isFound = match;
+            if (match || soft) {
+                d.loadEntry(lb, std::move(e));
+                return match;
+            }
+        }
+        d.isFound = false;
+        d.setEof();
+        return false;
+    }
+    const uint32_t ub = std::min(d.hi, d.idx->upperBound(d.cur, k));
     if (lb < ub) {   // at least one key begins with k within the scope
         d.isFound = true;
         d.loadRank((desc != last) ? ub - 1 : lb);
