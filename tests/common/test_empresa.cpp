@@ -1,5 +1,7 @@
 // The company record's save, and the length warning of its notes.
 #include "common/empresa.h"
+#include "common/registro.h"
+#include "common/routines.h"
 #include "common/validacoes.h"
 #include "pasta.h"
 
@@ -82,7 +84,9 @@ TEST_F(Empresa, DialogLoadsEditsAndSaves) {
         d.enter("EMP_Nome", "OUTRA");
         d.press("Fechar");
     });
-    DADOS_EMP();
+    // The menu reaches the dialog by name.
+    REGISTRA_ROTINAS_COMUNS();
+    CHAMA_ROTINA("DADOS_EMP");
     EXPECT_TRUE(script->messages().isEmpty());
     EXPECT_EQ(LE_EMP().EMP_Nome.trimmed(), QStringLiteral("PADARIA BOM PÃO"));
     EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
