@@ -1,5 +1,8 @@
 #include "printing/dialogos.h"
 
+#include <QDate>
+#include <functional>
+
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/routines.h"
@@ -13,10 +16,6 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 
-#include <QDate>
-
-#include <functional>
-
 namespace {
 
 const QString INFO = QStringLiteral("Informação");
@@ -24,8 +23,7 @@ const QString INFO = QStringLiteral("Informação");
 using Pega = std::function<bool(kit::Dialog&)>;
 
 // Period fields and the two buttons shared by the period family.
-void camposPeriodo(kit::Dialog& d)
-{
+void camposPeriodo(kit::Dialog& d) {
     d.field("DATAINI", QStringLiteral("Data Inicial"), kit::FieldKind::Date)
         .value(QDate::currentDate())
         .valid([](kit::Dialog& dd) {
@@ -35,8 +33,7 @@ void camposPeriodo(kit::Dialog& d)
     d.field("DATAFIM", QStringLiteral("Data Final"), kit::FieldKind::Date).value(QDate::currentDate());
 }
 
-void botoes(kit::Dialog& d, std::function<void(kit::Dialog&)> confirma)
-{
+void botoes(kit::Dialog& d, std::function<void(kit::Dialog&)> confirma) {
     d.button("Confirmar", QStringLiteral("   Confirmar")).picture("bmpGravar").action(std::move(confirma));
     d.button("Fechar", QStringLiteral("   Fechar")).picture("bmpFechar").cancel().action([](kit::Dialog& dd) {
         dd.close(0);
@@ -45,8 +42,7 @@ void botoes(kit::Dialog& d, std::function<void(kit::Dialog&)> confirma)
 
 // The lookup dialog of a register, reached by name: it returns the chosen
 // code, empty when none was chosen.
-void busca(kit::Dialog& d, const QString& rotina, const Pega& pega)
-{
+void busca(kit::Dialog& d, const QString& rotina, const Pega& pega) {
     const QString cod = CHAMA_ROTINA(rotina, {QStringLiteral("Rel")}).toString();
     if (!cod.trimmed().isEmpty()) {
         d.setValue("CODIGO", cod);
@@ -55,12 +51,13 @@ void busca(kit::Dialog& d, const QString& rotina, const Pega& pega)
     d.setFocusNow("CODIGO");
 }
 
-void campoCodigo(kit::Dialog& d, const QString& rotulo, int largura, const QString& rotinaBusca, const Pega& pega)
-{
+void campoCodigo(kit::Dialog& d, const QString& rotulo, int largura, const QString& rotinaBusca,
+                 const Pega& pega) {
     auto& f = d.field("CODIGO", rotulo).width(largura).value(QString(largura, u' ')).valid(pega);
     if (!rotinaBusca.isEmpty()) {
         f.hotKey(Qt::Key_F5, [rotinaBusca, pega](kit::Dialog& dd) { busca(dd, rotinaBusca, pega); });
-        f.sideButton("BUSCAR", QString(), [rotinaBusca, pega](kit::Dialog& dd) { busca(dd, rotinaBusca, pega); });
+        f.sideButton("BUSCAR", QString(),
+                     [rotinaBusca, pega](kit::Dialog& dd) { busca(dd, rotinaBusca, pega); });
     }
 }
 
@@ -76,8 +73,7 @@ struct Periodo {
     QString PedidoRelatorio::*variavel;
 };
 
-void telaPeriodo(const QString& chave, const Periodo& p)
-{
+void telaPeriodo(const QString& chave, const Periodo& p) {
     OPEN_FILES({QString::fromLatin1(p.alias)});
     kit::Dialog d(QString::fromLatin1(p.recurso), QString::fromUtf8(p.titulo));
     campoCodigo(d, QString::fromUtf8(p.rotulo), p.largura, QString::fromLatin1(p.busca), p.pega);
@@ -101,8 +97,7 @@ bool pegaPro(kit::Dialog& d) { return PEGA_DESCPRO(d, "CODIGO", "NOME"); }
 
 }  // namespace
 
-void TELA_DATAS(const QString& chave)
-{
+void TELA_DATAS(const QString& chave) {
     kit::Dialog d(QStringLiteral("fDatas"), QStringLiteral("Datas"));
     camposPeriodo(d);
     botoes(d, [&](kit::Dialog& dd) { TI(chave, PedidoRelatorio(dd.date("DATAINI"), dd.date("DATAFIM"))); });
@@ -110,63 +105,55 @@ void TELA_DATAS(const QString& chave)
     CLOSE_ALL();
 }
 
-void TELA_DATASCLI(const QString& chave)
-{
+void TELA_DATASCLI(const QString& chave) {
     telaPeriodo(chave, {"fDatas_CLI", "Clientes / Datas", "Cliente", 6, "CLI", "BUSCA_CLI",
                         [](kit::Dialog& d) { return PEGA_NOMECLI(d, "CODIGO", "NOME"); },
                         "O Código do Cliente precisa ser Preenchido", &PedidoRelatorio::CCODCLI});
 }
 
-void TELA_DATASFOR(const QString& chave)
-{
+void TELA_DATASFOR(const QString& chave) {
     telaPeriodo(chave, {"fDatas_FOR", "Fornecedor / Datas", "Fornecedor", 6, "FOR", "BUSCA_FOR",
                         [](kit::Dialog& d) { return PEGA_NOMEFOR(d, "CODIGO", "NOME"); },
                         "O Código do Fornecedor precisa ser Preenchido", &PedidoRelatorio::CCODFOR});
 }
 
-void TELA_DATASVEN(const QString& chave)
-{
+void TELA_DATASVEN(const QString& chave) {
     telaPeriodo(chave, {"fDatas_VEN", "Vendedores/Funcionários - Datas", "Vendedor", 4, "VEN", "BUSCA_VEN",
                         [](kit::Dialog& d) { return PEGA_NOMEVEN(d, "CODIGO", "NOME"); },
                         "O Código do Vendedor precisa ser Preenchido", &PedidoRelatorio::CCODVEN});
 }
 
-void TELA_DATASPRO(const QString& chave)
-{
+void TELA_DATASPRO(const QString& chave) {
     telaPeriodo(chave, {"fDatas_Pro", "Produto / Datas", "Produto", 10, "PRO", "BUSCA_PRO", pegaPro,
                         "O Código do Produto precisa ser Preenchido", &PedidoRelatorio::CCODPRO});
 }
 
-void TELA_DATASSER(const QString& chave)
-{
+void TELA_DATASSER(const QString& chave) {
     telaPeriodo(chave, {"fDatas_SER", "Serviços / Datas", "Serviço", 10, "SER", "BUSCA_SER",
                         [](kit::Dialog& d) { return PEGA_DESCSER(d, "CODIGO", "NOME"); },
                         "O Código do serviço precisa ser preenchido.", &PedidoRelatorio::CCODSER});
 }
 
-void TELA_DATASUSU(const QString& chave)
-{
+void TELA_DATASUSU(const QString& chave) {
     telaPeriodo(chave, {"fDatas_USU", "Usuários / Datas", "Usuário", 4, "USU", "BUSCA_USU",
                         [](kit::Dialog& d) { return PEGA_NOMEUSU(d, "CODIGO", "NOME"); },
                         "O Código do Usuário precisa ser Preenchido", &PedidoRelatorio::CCODUSU});
 }
 
-void TELA_DATASGRP(const QString& chave)
-{
+void TELA_DATASGRP(const QString& chave) {
     telaPeriodo(chave, {"fDatas_GRP", "Grupo de Produtos / Datas", "Grupo de Produtos", 4, "GRP", "BUSCA_GRP",
                         [](kit::Dialog& d) { return PEGA_DESCGRP(d, "CODIGO", "NOME"); },
                         "O Código do Grupo de Produtos precisa ser Preenchido", &PedidoRelatorio::CCODGRP});
 }
 
-void TELA_DATASGRF(const QString& chave)
-{
-    telaPeriodo(chave, {"fDatas_GRF", "Grupo de Fornecedores / Datas", "Grupo de Fornecedores", 4, "GRF",
-                        "BUSCA_GRF", [](kit::Dialog& d) { return PEGA_DESCGRF(d, "CODIGO", "NOME"); },
-                        "O Código do Grupo de Fornecedores precisa ser Preenchido", &PedidoRelatorio::CCODGRF});
+void TELA_DATASGRF(const QString& chave) {
+    telaPeriodo(
+        chave, {"fDatas_GRF", "Grupo de Fornecedores / Datas", "Grupo de Fornecedores", 4, "GRF", "BUSCA_GRF",
+                [](kit::Dialog& d) { return PEGA_DESCGRF(d, "CODIGO", "NOME"); },
+                "O Código do Grupo de Fornecedores precisa ser Preenchido", &PedidoRelatorio::CCODGRF});
 }
 
-void TELA_DATASGRC(const QString& chave)
-{
+void TELA_DATASGRC(const QString& chave) {
     telaPeriodo(chave, {"fDatas_GRC", "Grupo de Clientes / Datas", "Grupo de Clientes", 6, "GRC", "BUSCA_GRC",
                         [](kit::Dialog& d) { return PEGA_DESCGRC(d, "CODIGO", "NOME"); },
                         "O Código do Grupo de Clientes precisa ser Preenchido", &PedidoRelatorio::CCODGRC});
@@ -181,7 +168,7 @@ struct Combo {
     const char* recurso;
     const char* titulo;
     const char* aliasGrupo;
-    const char* aliasSub;   // nullptr: group only
+    const char* aliasSub;  // nullptr: group only
     const char* msgGrupo;
     const char* msgSub;
     std::function<QStringList(bool)> grupos;
@@ -190,14 +177,14 @@ struct Combo {
     std::function<double(double, const QString&)> idSub;
 };
 
-void telaCombo(const QString& chave, const Combo& c)
-{
+void telaCombo(const QString& chave, const Combo& c) {
     QStringList aliases{QString::fromLatin1(c.aliasGrupo)};
     if (c.aliasSub) aliases << QString::fromLatin1(c.aliasSub);
     OPEN_FILES(aliases);
     kit::Dialog d(QString::fromLatin1(c.recurso), QString::fromUtf8(c.titulo));
     const QStringList grupos = c.grupos(true);
-    auto& g = d.field("GRUPO", QStringLiteral("Grupo"), kit::FieldKind::Combo).items(grupos).value(grupos.value(0));
+    auto& g =
+        d.field("GRUPO", QStringLiteral("Grupo"), kit::FieldKind::Combo).items(grupos).value(grupos.value(0));
     if (c.aliasSub) {
         const QStringList subs{QString(50, u' ')};
         g.onChange([&c](kit::Dialog& dd) {
@@ -206,7 +193,9 @@ void telaCombo(const QString& chave, const Combo& c)
             dd.setItems("SUBGRUPO", s);
             dd.setValue("SUBGRUPO", s.value(0));
         });
-        d.field("SUBGRUPO", QStringLiteral("Subgrupo"), kit::FieldKind::Combo).items(subs).value(subs.value(0));
+        d.field("SUBGRUPO", QStringLiteral("Subgrupo"), kit::FieldKind::Combo)
+            .items(subs)
+            .value(subs.value(0));
     }
     camposPeriodo(d);
     botoes(d, [&](kit::Dialog& dd) {
@@ -240,18 +229,46 @@ void telaCombo(const QString& chave, const Combo& c)
     CLOSE_ALL();
 }
 
-const Combo COMBO_GPA{"fDatas_GPA", "Grupo de Contas a Pagar / Datas", "GPA", nullptr,
-                      "Escolha um grupo de contas a pagar.", "", RETORNAARRAYGPA, RETORNAARRAYSGP, RETORNA_IDGPA,
+const Combo COMBO_GPA{"fDatas_GPA",
+                      "Grupo de Contas a Pagar / Datas",
+                      "GPA",
+                      nullptr,
+                      "Escolha um grupo de contas a pagar.",
+                      "",
+                      RETORNAARRAYGPA,
+                      RETORNAARRAYSGP,
+                      RETORNA_IDGPA,
                       RETORNA_IDSGP};
-const Combo COMBO_SGP{"fDatas_SGP", "Subgrupo de Contas a Pagar / Datas", "GPA", "SGP",
-                      "Escolha um grupo de contas a pagar.", "Escolha um subgrupo de contas a pagar.",
-                      RETORNAARRAYGPA, RETORNAARRAYSGP, RETORNA_IDGPA, RETORNA_IDSGP};
-const Combo COMBO_GRE{"fDatas_GRE", "Grupo de Contas a Receber / Datas", "GRE", nullptr,
-                      "Escolha um grupo de contas a receber.", "", RETORNAARRAYGRE, RETORNAARRAYSGR, RETORNA_IDGRE,
+const Combo COMBO_SGP{"fDatas_SGP",
+                      "Subgrupo de Contas a Pagar / Datas",
+                      "GPA",
+                      "SGP",
+                      "Escolha um grupo de contas a pagar.",
+                      "Escolha um subgrupo de contas a pagar.",
+                      RETORNAARRAYGPA,
+                      RETORNAARRAYSGP,
+                      RETORNA_IDGPA,
+                      RETORNA_IDSGP};
+const Combo COMBO_GRE{"fDatas_GRE",
+                      "Grupo de Contas a Receber / Datas",
+                      "GRE",
+                      nullptr,
+                      "Escolha um grupo de contas a receber.",
+                      "",
+                      RETORNAARRAYGRE,
+                      RETORNAARRAYSGR,
+                      RETORNA_IDGRE,
                       RETORNA_IDSGR};
-const Combo COMBO_SGR{"fDatas_SGR", "Subgrupo de Contas a Receber / Datas", "GRE", "SGR",
-                      "Escolha um grupo de contas a receber.", "Escolha um subgrupo de contas a receber.",
-                      RETORNAARRAYGRE, RETORNAARRAYSGR, RETORNA_IDGRE, RETORNA_IDSGR};
+const Combo COMBO_SGR{"fDatas_SGR",
+                      "Subgrupo de Contas a Receber / Datas",
+                      "GRE",
+                      "SGR",
+                      "Escolha um grupo de contas a receber.",
+                      "Escolha um subgrupo de contas a receber.",
+                      RETORNAARRAYGRE,
+                      RETORNAARRAYSGR,
+                      RETORNA_IDGRE,
+                      RETORNA_IDSGR};
 
 }  // namespace
 
@@ -263,12 +280,12 @@ void TELA_DATASSGR(const QString& chave) { telaCombo(chave, COMBO_SGR); }
 // ---------------------------------------------------------------------------
 // Month, city, single entity.
 
-void TELA_MES(const QString& chave)
-{
+void TELA_MES(const QString& chave) {
     kit::Dialog d(QStringLiteral("fTela_Mes"), QStringLiteral("Escolha um Mês"));
-    d.field("MES", QStringLiteral("Mês:"), kit::FieldKind::Number).picture("99").value(1).valid([](kit::Dialog& dd) {
-        return dd.num("MES") >= 1 && dd.num("MES") <= 12;
-    });
+    d.field("MES", QStringLiteral("Mês:"), kit::FieldKind::Number)
+        .picture("99")
+        .value(1)
+        .valid([](kit::Dialog& dd) { return dd.num("MES") >= 1 && dd.num("MES") <= 12; });
     botoes(d, [&](kit::Dialog& dd) {
         const double mes = dd.num("MES");
         if (mes < 0 || mes > 12) {
@@ -280,11 +297,11 @@ void TELA_MES(const QString& chave)
     d.exec();
 }
 
-void TELA_CID(const QString& chave)
-{
+void TELA_CID(const QString& chave) {
     kit::Dialog d(QStringLiteral("fTela_PegaCID"), QStringLiteral("Escolha uma Cidade"));
     d.field("CIDADE", QStringLiteral("Cidade:")).width(25).value(QString(25, u' '));
-    botoes(d, [&](kit::Dialog& dd) { TI(chave, PedidoRelatorio(dd.text("CIDADE").leftJustified(25, u' '))); });
+    botoes(d,
+           [&](kit::Dialog& dd) { TI(chave, PedidoRelatorio(dd.text("CIDADE").leftJustified(25, u' '))); });
     d.exec();
 }
 
@@ -302,15 +319,16 @@ struct Pega1 {
     QString PedidoRelatorio::*variavel;
 };
 
-void telaPega(const QString& chave, const Pega1& p, const std::function<void(kit::Dialog&)>& extra = {})
-{
+void telaPega(const QString& chave, const Pega1& p, const std::function<void(kit::Dialog&)>& extra = {}) {
     OPEN_FILES({QString::fromLatin1(p.alias)});
     kit::Dialog d(QString::fromLatin1(p.recurso), QString::fromUtf8(p.titulo));
     campoCodigo(d, QString::fromUtf8(p.rotulo), p.largura, QString::fromLatin1(p.busca), p.pega);
     if (extra)
         extra(d);
     else
-        d.field("NOME", QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50).value(QString(50, u' '));
+        d.field("NOME", QStringLiteral("Descrição"), kit::FieldKind::ReadOnly)
+            .width(50)
+            .value(QString(50, u' '));
     botoes(d, [&](kit::Dialog& dd) {
         const QString cod = dd.text("CODIGO");
         if (cod.trimmed().isEmpty()) {
@@ -327,36 +345,33 @@ void telaPega(const QString& chave, const Pega1& p, const std::function<void(kit
 
 }  // namespace
 
-void TELA_PEGACLI(const QString& chave)
-{
-    telaPega(chave,
-             {"fTela_PegaCLI", "Escolha um Cliente", "Código", 6, "CLI", "BUSCA_CLI",
-              [](kit::Dialog& d) { return PEGA_NOMEFANTACLI(d, "CODIGO", "NOME", "FANTA", true); },
-              "O Código do Cliente precisa ser Preenchido", &PedidoRelatorio::CCODCLI},
-             [](kit::Dialog& d) {
-                 d.field("NOME", QStringLiteral("Nome / Razão Social"), kit::FieldKind::ReadOnly).width(50);
-                 d.field("FANTA", QStringLiteral("Apelido / Nome Fantasia"), kit::FieldKind::ReadOnly).width(50);
-             });
+void TELA_PEGACLI(const QString& chave) {
+    telaPega(
+        chave,
+        {"fTela_PegaCLI", "Escolha um Cliente", "Código", 6, "CLI", "BUSCA_CLI",
+         [](kit::Dialog& d) { return PEGA_NOMEFANTACLI(d, "CODIGO", "NOME", "FANTA", true); },
+         "O Código do Cliente precisa ser Preenchido", &PedidoRelatorio::CCODCLI},
+        [](kit::Dialog& d) {
+            d.field("NOME", QStringLiteral("Nome / Razão Social"), kit::FieldKind::ReadOnly).width(50);
+            d.field("FANTA", QStringLiteral("Apelido / Nome Fantasia"), kit::FieldKind::ReadOnly).width(50);
+        });
 }
 
-void TELA_PEGAGRP(const QString& chave)
-{
+void TELA_PEGAGRP(const QString& chave) {
     telaPega(chave, {"fTela_PegaGRP", "Escolha um Grupo de Produtos", "Código", 4, "GRP", "BUSCA_GRP",
                      [](kit::Dialog& d) { return PEGA_DESCGRP(d, "CODIGO", "NOME"); },
                      "O Código do Grupo de Produtos precisa ser Preenchido", &PedidoRelatorio::CCODGRP});
 }
 
-void TELA_PEGAGRF(const QString& chave)
-{
+void TELA_PEGAGRF(const QString& chave) {
     telaPega(chave, {"fTela_PegaGRF", "Escolha um Grupo de Fornecedores", "Grupo de Fornecedores", 4, "GRF",
                      "BUSCA_GRF", [](kit::Dialog& d) { return PEGA_DESCGRF(d, "CODIGO", "NOME"); },
                      "O Código do Grupo de Fornecedores precisa ser Preenchido", &PedidoRelatorio::CCODGRF});
 }
 
-void TELA_PEGAGRC(const QString& chave)
-{
-    telaPega(chave, {"fTela_PegaGRC", "Escolha um Grupo de Clientes", "Grupo de Clientes", 4, "GRC", "BUSCA_GRC",
-                     [](kit::Dialog& d) { return PEGA_DESCGRC(d, "CODIGO", "NOME"); },
+void TELA_PEGAGRC(const QString& chave) {
+    telaPega(chave, {"fTela_PegaGRC", "Escolha um Grupo de Clientes", "Grupo de Clientes", 4, "GRC",
+                     "BUSCA_GRC", [](kit::Dialog& d) { return PEGA_DESCGRC(d, "CODIGO", "NOME"); },
                      "O código do grupo de clientes precisa ser preenchido.", &PedidoRelatorio::CCODGRC});
 }
 
@@ -365,20 +380,18 @@ void TELA_PEGAGRC(const QString& chave)
 
 namespace {
 
-QString zeros(const QString& cod, int largura)
-{
+QString zeros(const QString& cod, int largura) {
     return cod.trimmed().rightJustified(largura, u'0').right(largura);
 }
 
-void recusa(kit::Dialog& d, const QString& msg)
-{
+void recusa(kit::Dialog& d, const QString& msg) {
     if (!msg.isEmpty()) kit::MsgInfo(msg, INFO);
     d.setValue("CODIGO", QString(10, u' '));
 }
 
 bool checaDoc(kit::Dialog& d, const QString& alias, const QString& prefixo, const QString& campo,
-              const QString& naoAchou, const std::function<QString(const QString& situ, const QString& forma)>& recusaSitu)
-{
+              const QString& naoAchou,
+              const std::function<QString(const QString& situ, const QString& forma)>& recusaSitu) {
     const QString cod = d.text("CODIGO");
     if (cod.size() != 10 || cod.trimmed().isEmpty()) return true;
     QString forma;
@@ -391,7 +404,8 @@ bool checaDoc(kit::Dialog& d, const QString& alias, const QString& prefixo, cons
         achou = tb.seek(prefixo + cod) && !tb.eof();
         if (achou) {
             situ = tb.str(campo);
-            if (tb.fieldExists(alias + QStringLiteral("_FormaP"))) forma = tb.str(alias + QStringLiteral("_FormaP"));
+            if (tb.fieldExists(alias + QStringLiteral("_FormaP")))
+                forma = tb.str(alias + QStringLiteral("_FormaP"));
         }
     }
     if (!achou) {
@@ -405,26 +419,25 @@ bool checaDoc(kit::Dialog& d, const QString& alias, const QString& prefixo, cons
 
 }  // namespace
 
-bool CHECA_CVB(kit::Dialog& d)
-{
+bool CHECA_CVB(kit::Dialog& d) {
     return checaDoc(d, "VB", "V", "VB_Situ", QStringLiteral("Venda não Encontrada, tente outra Venda"),
                     [](const QString& s, const QString&) {
-                        return s != u"F" ? QStringLiteral("Venda não Finalizada, não pode ser impressa") : QString();
-                    });
-}
-
-bool CHECA_COS(kit::Dialog& d)
-{
-    return checaDoc(d, "VB", "S", "VB_Situ", QStringLiteral("O.S. não Encontrada, tente outra Ordem de Serviço"),
-                    [](const QString& s, const QString&) {
-                        return s == u"C" ? QStringLiteral("Venda Cancelada Cancelada, não pode ser impressa")
+                        return s != u"F" ? QStringLiteral("Venda não Finalizada, não pode ser impressa")
                                          : QString();
                     });
 }
 
-bool CHECA_CORC(kit::Dialog& d)
-{
-    return checaDoc(d, "ORC", "", "ORC_Situ", QStringLiteral("Orçamento não Encontrado, tente outro Orçamento"),
+bool CHECA_COS(kit::Dialog& d) {
+    return checaDoc(
+        d, "VB", "S", "VB_Situ", QStringLiteral("O.S. não Encontrada, tente outra Ordem de Serviço"),
+        [](const QString& s, const QString&) {
+            return s == u"C" ? QStringLiteral("Venda Cancelada Cancelada, não pode ser impressa") : QString();
+        });
+}
+
+bool CHECA_CORC(kit::Dialog& d) {
+    return checaDoc(d, "ORC", "", "ORC_Situ",
+                    QStringLiteral("Orçamento não Encontrado, tente outro Orçamento"),
                     [](const QString& s, const QString&) {
                         if (s == u"C") return QStringLiteral("Orçamento Cancelado, não pode ser impresso");
                         if (s == u"T")
@@ -433,8 +446,7 @@ bool CHECA_CORC(kit::Dialog& d)
                     });
 }
 
-bool CHECA_CPDC(kit::Dialog& d)
-{
+bool CHECA_CPDC(kit::Dialog& d) {
     // Only a code typed with all 6 digits is looked up.
     const QString cod = d.text("CODIGO").trimmed();
     if (cod.size() != 6) return true;
@@ -445,64 +457,65 @@ bool CHECA_CPDC(kit::Dialog& d)
         tb.setOrder(1);
         achou = tb.seek(cod) && !tb.eof();
     }
-    if (!achou) recusa(d, QStringLiteral("Pedido de Compra de Fornecedor não Encontrado, tente outro Código"));
+    if (!achou)
+        recusa(d, QStringLiteral("Pedido de Compra de Fornecedor não Encontrado, tente outro Código"));
     return true;
 }
 
-bool CHECA_CORS(kit::Dialog& d)
-{
-    return checaDoc(d, "ORS", "", "ORS_Situ",
-                    QStringLiteral("Orçamento de Ordem de Serviço não Encontrado, tente outro Orçamento"),
-                    [](const QString& s, const QString&) {
-                        if (s == u"C")
-                            return QStringLiteral("Orçamento de Ordem de Serviço Cancelado, não pode ser impresso");
-                        if (s == u"T")
-                            return QStringLiteral("Orçamento de Ordem de Serviço Transformado em Ordem de "
-                                                  "Serviço, não pode ser impresso");
-                        return QString();
-                    });
+bool CHECA_CORS(kit::Dialog& d) {
+    return checaDoc(
+        d, "ORS", "", "ORS_Situ",
+        QStringLiteral("Orçamento de Ordem de Serviço não Encontrado, tente outro Orçamento"),
+        [](const QString& s, const QString&) {
+            if (s == u"C")
+                return QStringLiteral("Orçamento de Ordem de Serviço Cancelado, não pode ser impresso");
+            if (s == u"T")
+                return QStringLiteral(
+                    "Orçamento de Ordem de Serviço Transformado em Ordem de "
+                    "Serviço, não pode ser impresso");
+            return QString();
+        });
 }
 
-bool CHECA_CVCO(kit::Dialog& d)
-{
-    return checaDoc(d, "VCO", "", "VCO_Situ",
-                    QStringLiteral("Venda Consignada não Encontrada, tente outra Venda Consignada"),
-                    [](const QString& s, const QString&) {
-                        if (s == u"C") return QStringLiteral("Venda Consignada Cancelada, não pode ser impresso");
-                        if (s == u"T")
-                            return QStringLiteral("Venda Consignada Transformada em Venda, não pode ser impresso");
-                        return QString();
-                    });
+bool CHECA_CVCO(kit::Dialog& d) {
+    return checaDoc(
+        d, "VCO", "", "VCO_Situ",
+        QStringLiteral("Venda Consignada não Encontrada, tente outra Venda Consignada"),
+        [](const QString& s, const QString&) {
+            if (s == u"C") return QStringLiteral("Venda Consignada Cancelada, não pode ser impresso");
+            if (s == u"T")
+                return QStringLiteral("Venda Consignada Transformada em Venda, não pode ser impresso");
+            return QString();
+        });
 }
 
 namespace {
 
-QString recusaCarne(const QString& s, const QString& forma, bool os)
-{
+QString recusaCarne(const QString& s, const QString& forma, bool os) {
     const QString doc = os ? QStringLiteral("Ordem de serviço") : QStringLiteral("Venda");
-    const QString fim = os ? QStringLiteral(", somente uma ordem de serviço finalizada a prazo pode imprimir carnê "
-                                            "de pagamento.")
-                           : QStringLiteral(", somente uma venda finalizada a prazo pode imprimir carnê de pagamento.");
+    const QString fim =
+        os ? QStringLiteral(
+                 ", somente uma ordem de serviço finalizada a prazo pode imprimir carnê "
+                 "de pagamento.")
+           : QStringLiteral(", somente uma venda finalizada a prazo pode imprimir carnê de pagamento.");
     if (s != u"F")
         return (os ? QStringLiteral("Ordem de Serviço não finalizada ou cancelada")
                    : QStringLiteral("Venda não finalizada ou cancelada")) +
                fim;
     if (forma == u"V") return doc + QStringLiteral(" finalizada a Vista") + fim;
     if (forma == u"H") return doc + QStringLiteral(" finalizada com Cheque(s)") + fim;
-    if (forma != u"P") return QStringLiteral("");   // blanked without a box
+    if (forma != u"P") return QStringLiteral("");  // blanked without a box
     return QString();
 }
 
 }  // namespace
 
-bool CHECA_CVBCARNE(kit::Dialog& d)
-{
+bool CHECA_CVBCARNE(kit::Dialog& d) {
     return checaDoc(d, "VB", "V", "VB_Situ", QStringLiteral("Venda não encontrada, tente outra venda"),
                     [](const QString& s, const QString& f) { return recusaCarne(s, f, false); });
 }
 
-bool CHECA_COSCARNE(kit::Dialog& d)
-{
+bool CHECA_COSCARNE(kit::Dialog& d) {
     return checaDoc(d, "VB", "S", "VB_Situ",
                     QStringLiteral("Ordem de serviço não encontrada, tente outra ordem de serviço."),
                     [](const QString& s, const QString& f) { return recusaCarne(s, f, true); });
@@ -519,37 +532,42 @@ struct Doc {
     const char* alias;
     Zeros zeros;
     bool (*checa)(kit::Dialog&);
-    bool copias;            // has a copies field
+    bool copias;  // has a copies field
     const char* mensagem;
 };
 
 void telaDoc(const QString& chave, const QString& origem, const Doc& c, double copiasIniciais,
-             const QString& pictureCopias)
-{
+             const QString& pictureCopias) {
     const bool rel = origem == u"Rel";
     if (rel) OPEN_FILES({QString::fromLatin1(c.alias)});
     kit::Dialog d(QString::fromLatin1(c.recurso), QString::fromUtf8(c.titulo));
-    d.field("CODIGO", QString::fromUtf8(c.rotulo)).width(10).value(QString(10, u' ')).valid([&c](kit::Dialog& dd) {
-        const QString cod = dd.text("CODIGO");
-        switch (c.zeros) {
-        case Zeros::Sempre: dd.setValue("CODIGO", zeros(cod, 10)); break;
-        case Zeros::SeNaoVazio:
-            if (!cod.trimmed().isEmpty()) dd.setValue("CODIGO", zeros(cod, 10));
-            break;
-        case Zeros::Pedido:
-            if (!cod.trimmed().isEmpty()) {
-                // The lookup runs on the code as typed: only 6 characters are looked up.
-                const bool seis = cod.trimmed().size() == 6;
-                if (seis) c.checa(dd);
-                if (!dd.text("CODIGO").trimmed().isEmpty()) dd.setValue("CODIGO", zeros(cod, 6));
+    d.field("CODIGO", QString::fromUtf8(c.rotulo))
+        .width(10)
+        .value(QString(10, u' '))
+        .valid([&c](kit::Dialog& dd) {
+            const QString cod = dd.text("CODIGO");
+            switch (c.zeros) {
+                case Zeros::Sempre:
+                    dd.setValue("CODIGO", zeros(cod, 10));
+                    break;
+                case Zeros::SeNaoVazio:
+                    if (!cod.trimmed().isEmpty()) dd.setValue("CODIGO", zeros(cod, 10));
+                    break;
+                case Zeros::Pedido:
+                    if (!cod.trimmed().isEmpty()) {
+                        // The lookup runs on the code as typed: only 6 characters are looked up.
+                        const bool seis = cod.trimmed().size() == 6;
+                        if (seis) c.checa(dd);
+                        if (!dd.text("CODIGO").trimmed().isEmpty()) dd.setValue("CODIGO", zeros(cod, 6));
+                    }
+                    return true;
             }
-            return true;
-        }
-        return c.checa(dd);
-    });
+            return c.checa(dd);
+        });
     if (c.copias) {
-        auto& f = d.field("COPIAS", QStringLiteral("Cópias"), kit::FieldKind::Number).value(copiasIniciais).valid(
-            [](kit::Dialog& dd) { return dd.num("COPIAS") > 0; });
+        auto& f = d.field("COPIAS", QStringLiteral("Cópias"), kit::FieldKind::Number)
+                      .value(copiasIniciais)
+                      .valid([](kit::Dialog& dd) { return dd.num("COPIAS") > 0; });
         if (!pictureCopias.isEmpty()) f.picture(pictureCopias);
     }
     botoes(d, [&](kit::Dialog& dd) {
@@ -569,17 +587,15 @@ void telaDoc(const QString& chave, const QString& origem, const Doc& c, double c
 
 }  // namespace
 
-void TELA_CVB(const QString& chave, const QString& origem)
-{
+void TELA_CVB(const QString& chave, const QString& origem) {
     const Ambiente& a = AMB();
     telaDoc(chave, origem,
-            {"fTela_CVB", "Impressão do Comp. de Venda", "Cód.Venda", "VB", Zeros::SeNaoVazio, CHECA_CVB, true,
-             "O Código da Venda precisa ser Preenchido"},
+            {"fTela_CVB", "Impressão do Comp. de Venda", "Cód.Venda", "VB", Zeros::SeNaoVazio, CHECA_CVB,
+             true, "O Código da Venda precisa ser Preenchido"},
             a.AMB_COPIASAVB == u"S" ? a.AMB_NROCOPIASVB : 1, QString());
 }
 
-void TELA_COS(const QString& chave, const QString& origem)
-{
+void TELA_COS(const QString& chave, const QString& origem) {
     const Ambiente& a = AMB();
     telaDoc(chave, origem,
             {"fTela_COS", "Impressão da O.S.", "Cód.O.S.", "VB", Zeros::Sempre, CHECA_COS, true,
@@ -587,56 +603,49 @@ void TELA_COS(const QString& chave, const QString& origem)
             a.AMB_COPIASAOS == u"S" ? a.AMB_NROCOPIASOS : 1, QStringLiteral("99"));
 }
 
-void TELA_CORC(const QString& chave, const QString& origem)
-{
+void TELA_CORC(const QString& chave, const QString& origem) {
     telaDoc(chave, origem,
             {"fTela_CORC", "Impressão de Orçamento", "Cód.Orçamento", "ORC", Zeros::Sempre, CHECA_CORC, true,
              "O Código do Orçamento precisa ser Preenchido"},
             1, QStringLiteral("99"));
 }
 
-void TELA_CPDC(const QString& chave, const QString& origem)
-{
+void TELA_CPDC(const QString& chave, const QString& origem) {
     telaDoc(chave, origem,
-            {"fTela_CPDC", "Impressão do Pedido de Compra", "Cód.Pedido", "PDC", Zeros::Pedido, CHECA_CPDC, true,
-             "O Código do Pedido de Compra precisa ser Preenchido"},
+            {"fTela_CPDC", "Impressão do Pedido de Compra", "Cód.Pedido", "PDC", Zeros::Pedido, CHECA_CPDC,
+             true, "O Código do Pedido de Compra precisa ser Preenchido"},
             1, QStringLiteral("99"));
 }
 
-void TELA_CORS(const QString& chave, const QString& origem)
-{
+void TELA_CORS(const QString& chave, const QString& origem) {
     telaDoc(chave, origem,
-            {"fTela_CORC", "Impressão de Orçamento de O.S.", "Cód.Orçamento", "ORS", Zeros::Sempre, CHECA_CORS,
-             true, "O Código do Orçamento de O.S. precisa ser Preenchido"},
+            {"fTela_CORC", "Impressão de Orçamento de O.S.", "Cód.Orçamento", "ORS", Zeros::Sempre,
+             CHECA_CORS, true, "O Código do Orçamento de O.S. precisa ser Preenchido"},
             1, QStringLiteral("99"));
 }
 
-void TELA_CVCO(const QString& chave, const QString& origem)
-{
+void TELA_CVCO(const QString& chave, const QString& origem) {
     telaDoc(chave, origem,
             {"fTela_CVCO", "Impressão de Venda Consignada", "Cód.Venda Consignada", "VCO", Zeros::Sempre,
              CHECA_CVCO, true, "O Código da Venda Consignada precisa ser Preenchido"},
             1, QStringLiteral("99"));
 }
 
-void TELA_CARNE(const QString& chave, const QString& origem)
-{
+void TELA_CARNE(const QString& chave, const QString& origem) {
     telaDoc(chave, origem,
             {"fTela_Carne", "Impressão do Carnê de Pagamento", "Código da Venda", "VB", Zeros::SeNaoVazio,
              CHECA_CVBCARNE, false, "O Código da Venda precisa ser Preenchido"},
             1, QString());
 }
 
-void TELA_CARNEOS(const QString& chave, const QString& origem)
-{
+void TELA_CARNEOS(const QString& chave, const QString& origem) {
     telaDoc(chave, origem,
             {"fTela_Carne", "Impressão do Carnê de Pagamento", "Código da O.S.", "VB", Zeros::SeNaoVazio,
              CHECA_COSCARNE, false, "O Código da Ordem de Serviço precisa ser Preenchido."},
             1, QString());
 }
 
-QStringList ATUALIZAARRAYSCONTASDATACOB()
-{
+QStringList ATUALIZAARRAYSCONTASDATACOB() {
     QStringList contas;
     AbreSeFechada t({"COB"});
     engine::Table& tb = t["COB"];

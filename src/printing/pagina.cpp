@@ -12,8 +12,7 @@ QString g_pdf;
 
 constexpr double EPS = 1e-6;
 
-void criaFontes(Relatorio& R)
-{
+void criaFontes(Relatorio& R) {
     R.OFONTP = {QStringLiteral("COURIER NEW"), 10, false};
     R.OFONTPBOLD = {QStringLiteral("COURIER NEW"), 10, true};
     R.OFONTPPEQUENA = {QStringLiteral("COURIER NEW"), 8, false};
@@ -22,8 +21,7 @@ void criaFontes(Relatorio& R)
     R.semFontes = false;
 }
 
-void abreJob(Relatorio& R, const QString& titulo, kit::PageTarget alvo, bool paisagem)
-{
+void abreJob(Relatorio& R, const QString& titulo, kit::PageTarget alvo, bool paisagem) {
     if (!g_pdf.isEmpty())
         R.OPRNREL = std::make_unique<kit::PageJob>(titulo, kit::PageTarget::Pdf, paisagem, g_pdf);
     else
@@ -35,8 +33,7 @@ void abreJob(Relatorio& R, const QString& titulo, kit::PageTarget alvo, bool pai
     R.OPRNREL->startPage();
 }
 
-void diz(Relatorio& R, const QString& texto, const kit::PrintFont& fonte)
-{
+void diz(Relatorio& R, const QString& texto, const kit::PrintFont& fonte) {
     if (R.OTEXTO) {
         R.OTEXTO->say(int(R.NLIN + 0.5), int(R.NCOL), ANSI_PARA_OEM(texto));
         return;
@@ -44,8 +41,7 @@ void diz(Relatorio& R, const QString& texto, const kit::PrintFont& fonte)
     if (R.OPRNREL) R.OPRNREL->say(R.NLIN, R.NCOL, texto, fonte);
 }
 
-void regua(Relatorio& R, double abaixo, double fimCm)
-{
+void regua(Relatorio& R, double abaixo, double fimCm) {
     if (!R.OPRNREL) return;
     const double y = R.NLIN + abaixo;
     R.OPRNREL->line(y, R.NCOL, y, fimCm * R.NFATORX);
@@ -53,8 +49,7 @@ void regua(Relatorio& R, double abaixo, double fimCm)
 
 // Top margin and the header lines or the logo; false when the setting asks
 // for neither (then neither date nor title are drawn).
-bool topoDoCabecalho(Relatorio& R, const QStringList& linhas)
-{
+bool topoDoCabecalho(Relatorio& R, const QStringList& linhas) {
     const Ambiente& a = AMB();
     R.NLIN += a.AMB_MARGEMS * R.NFATOR;
     diz(R, QStringLiteral(" "), R.OFONTP);
@@ -70,18 +65,19 @@ bool topoDoCabecalho(Relatorio& R, const QStringList& linhas)
         R.NLIN += R.NFATOR;
         const double porCmY = R.OPRNREL->dpiY() / 2.54;
         // The picture's space is kept even when the file cannot be drawn.
-        R.OPRNREL->picture(R.NLIN, R.NCOL, R.NLIN + a.AMB_AIMAGEM * porCmY, R.NCOL + a.AMB_LIMAGEM * R.NFATORX,
-                           a.AMB_PATHIMAGEM);
+        R.OPRNREL->picture(R.NLIN, R.NCOL, R.NLIN + a.AMB_AIMAGEM * porCmY,
+                           R.NCOL + a.AMB_LIMAGEM * R.NFATORX, a.AMB_PATHIMAGEM);
         R.NLIN += a.AMB_AIMAGEM * 2.54 * R.NFATOR;
         return true;
     }
     return false;
 }
 
-void dataETitulo(Relatorio& R, const QString& titulo, const QDate& data, int pagina, int brancos, int largura)
-{
+void dataETitulo(Relatorio& R, const QString& titulo, const QDate& data, int pagina, int brancos,
+                 int largura) {
     R.NLIN += R.NFATOR;
-    diz(R, kit::DTOC(data) + QString(brancos, u' ') + QStringLiteral("Página:") + kit::STRZERO(pagina, 4), R.OFONTP);
+    diz(R, kit::DTOC(data) + QString(brancos, u' ') + QStringLiteral("Página:") + kit::STRZERO(pagina, 4),
+        R.OFONTP);
     R.NLIN += R.NFATOR;
     const double larg = R.OPRNREL->textWidth(QString(largura, u'-'), R.OFONTP);
     const double esq = R.NCOL + (larg - R.OPRNREL->textWidth(titulo, R.OFONTCABEC)) / 2.0;
@@ -94,38 +90,34 @@ void DIRECIONA_PDF(const QString& caminho) { g_pdf = caminho; }
 QString DIRECIONAMENTO_PDF() { return g_pdf; }
 
 bool CABECALHO(Relatorio& R, const QString& titulo, const QDate& data, int pagina, const QString& modo,
-               bool primeira)
-{
+               bool primeira) {
     if (primeira) {
         R.MODO = modo;
         R.CTITULO = titulo;
         abreJob(R, titulo, modo == u"I" ? kit::PageTarget::Printer : kit::PageTarget::Preview, false);
     }
     const Ambiente& a = AMB();
-    const bool comData = topoDoCabecalho(
-        R, {a.AMB_CABEC800, a.AMB_CABEC801, a.AMB_CABEC802, a.AMB_CABEC803, a.AMB_CABEC804});
+    const bool comData =
+        topoDoCabecalho(R, {a.AMB_CABEC800, a.AMB_CABEC801, a.AMB_CABEC802, a.AMB_CABEC803, a.AMB_CABEC804});
     ILINHA(R);
     if (comData) dataETitulo(R, titulo, data, pagina, 59, 80);
     ILINHA(R);
     return true;
 }
 
-void IDADOS(Relatorio& R, const QString& texto)
-{
+void IDADOS(Relatorio& R, const QString& texto) {
     R.NLIN += R.NFATOR;
     diz(R, texto, R.OFONTP);
 }
 
-void IDESTAQUE(Relatorio& R, const QString& texto)
-{
+void IDESTAQUE(Relatorio& R, const QString& texto) {
     R.NLIN += R.NFATOR;
     diz(R, texto, R.OFONTPBOLD);
 }
 
 void ILINHA(Relatorio& R) { regua(R, R.NFATOR, 18.1); }
 
-void FINALIZA_RELATORIO(Relatorio& R, const QString&, const QString&)
-{
+void FINALIZA_RELATORIO(Relatorio& R, const QString&, const QString&) {
     if (R.OPRNREL) {
         R.OPRNREL->finish();
         R.OPRNREL.reset();
@@ -133,8 +125,7 @@ void FINALIZA_RELATORIO(Relatorio& R, const QString&, const QString&)
     R.NLIN = 0;
 }
 
-bool CABECALHOPAISAGEM(Relatorio& R, const QString& titulo, const QDate& data, int pagina, bool primeira)
-{
+bool CABECALHOPAISAGEM(Relatorio& R, const QString& titulo, const QDate& data, int pagina, bool primeira) {
     if (primeira) {
         R.MODO = QStringLiteral("T");
         R.CTITULO = titulo;
@@ -151,33 +142,28 @@ bool CABECALHOPAISAGEM(Relatorio& R, const QString& titulo, const QDate& data, i
 
 void ILINHAPAISAGEM(Relatorio& R) { regua(R, R.NFATOR, 27.1); }
 
-void IDADOSPEQUENA(Relatorio& R, const QString& texto)
-{
+void IDADOSPEQUENA(Relatorio& R, const QString& texto) {
     R.NLIN += 0.7 * R.NFATOR;
     diz(R, texto, R.OFONTPPEQUENA);
 }
 
-void IDESTAQUEPEQUENA(Relatorio& R, const QString& texto)
-{
+void IDESTAQUEPEQUENA(Relatorio& R, const QString& texto) {
     R.NLIN += 0.7 * R.NFATOR;
     diz(R, texto, R.OFONTPPEQUENABOLD);
 }
 
-void ILINHAPEQUENAPAISAGEM(Relatorio& R)
-{
+void ILINHAPEQUENAPAISAGEM(Relatorio& R) {
     regua(R, 0.75 * R.NFATOR, 27.1);
     R.NLIN += 0.1 * R.NFATOR;
 }
 
-QString LINHA_TOTAL(const QString& rotulo, double valor)
-{
+QString LINHA_TOTAL(const QString& rotulo, double valor) {
     QString l = rotulo.left(65);
     l = l.leftJustified(65, u'.');
     return l + u':' + kit::TRANSFORM(valor, QStringLiteral("@E 999,999,999.99"));
 }
 
-QString LINHA_PERIODO(const QDate& inicio, const QDate& fim)
-{
+QString LINHA_PERIODO(const QDate& inicio, const QDate& fim) {
     return QStringLiteral("Período:") + kit::DTOC(inicio) + QStringLiteral(" a ") + kit::DTOC(fim);
 }
 
@@ -185,8 +171,7 @@ QString LINHA_PERIODO(const QDate& inicio, const QDate& fim)
 
 EsqueletoRelatorio::EsqueletoRelatorio(const QString& modo, const QString& titulo, const QString& cabecalho,
                                        const QString& periodo, int limite)
-    : limite(limite)
-{
+    : limite(limite) {
     SETMTXTPREVIEW(false, 5, 2, false, true);
     R.MODO = modo;
     R.CTITULO = titulo;
@@ -199,15 +184,13 @@ EsqueletoRelatorio::EsqueletoRelatorio(const QString& modo, const QString& titul
 
 void EsqueletoRelatorio::linhasTopo(std::function<void(Relatorio&)> fn) { topoExtra = std::move(fn); }
 
-bool EsqueletoRelatorio::confere(bool haLinhas, const QString& mensagem)
-{
+bool EsqueletoRelatorio::confere(bool haLinhas, const QString& mensagem) {
     if (haLinhas) return true;
     kit::MsgAlert(mensagem, QStringLiteral("Informação"));
     return false;
 }
 
-void EsqueletoRelatorio::topo()
-{
+void EsqueletoRelatorio::topo() {
     if (!R.CCABEC.isEmpty()) {
         IDESTAQUE(R, R.CCABEC);
         ILINHA(R);
@@ -219,8 +202,7 @@ void EsqueletoRelatorio::topo()
     if (topoExtra) topoExtra(R);
 }
 
-void EsqueletoRelatorio::abre()
-{
+void EsqueletoRelatorio::abre() {
     if (aberto) return;
     aberto = true;
     CABECALHO(R, R.CTITULO, QDate::currentDate(), 1, R.MODO, true);
@@ -229,8 +211,7 @@ void EsqueletoRelatorio::abre()
 
 bool EsqueletoRelatorio::cabeNaPagina() const { return R.NLIN < limite * R.NFATOR - EPS; }
 
-void EsqueletoRelatorio::quebraPagina()
-{
+void EsqueletoRelatorio::quebraPagina() {
     abre();
     R.OPRNREL->endPage();
     R.OPRNREL->startPage();
@@ -240,22 +221,19 @@ void EsqueletoRelatorio::quebraPagina()
     topo();
 }
 
-void EsqueletoRelatorio::linha(const QString& texto)
-{
+void EsqueletoRelatorio::linha(const QString& texto) {
     abre();
     if (!cabeNaPagina()) quebraPagina();
     IDADOS(R, texto);
 }
 
-void EsqueletoRelatorio::destaque(const QString& texto)
-{
+void EsqueletoRelatorio::destaque(const QString& texto) {
     abre();
     if (!cabeNaPagina()) quebraPagina();
     IDESTAQUE(R, texto);
 }
 
-void EsqueletoRelatorio::finaliza(const QStringList& totais)
-{
+void EsqueletoRelatorio::finaliza(const QStringList& totais) {
     abre();
     if (!totais.isEmpty()) {
         ILINHA(R);

@@ -3,33 +3,32 @@
 // a 40/48-column text job (texto4048.h).
 #pragma once
 
-#include "kit/pagejob.h"
-#include "kit/textjob.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
+#include "kit/pagejob.h"
+#include "kit/textjob.h"
+
 // The running values of one report, handed by reference to the page routines.
 struct Relatorio {
-    std::unique_ptr<kit::PageJob> OPRNREL;   // the open page job; empty after the end
-    std::unique_ptr<kit::TextJob> OTEXTO;    // the open 40/48-column text job
-    double NLIN = 0;      // top of the last line drawn, device units from the printable top
-    double NFATOR = 0;    // line height: vertical dpi / 6
-    double NFATORX = 0;   // horizontal dots per centimetre
-    double NCOL = 0;      // left margin in device units
+    std::unique_ptr<kit::PageJob> OPRNREL;  // the open page job; empty after the end
+    std::unique_ptr<kit::TextJob> OTEXTO;   // the open 40/48-column text job
+    double NLIN = 0;                        // top of the last line drawn, device units from the printable top
+    double NFATOR = 0;                      // line height: vertical dpi / 6
+    double NFATORX = 0;                     // horizontal dots per centimetre
+    double NCOL = 0;                        // left margin in device units
     int NPAG = 1;
     QString CTITULO;
-    QString CCABEC;       // column heading repeated under every page header
-    QString CPERIODO;     // "Período: ..." line, empty when the report has no period
+    QString CCABEC;    // column heading repeated under every page header
+    QString CPERIODO;  // "Período: ..." line, empty when the report has no period
     QString CSTR;
-    QString MODO;         // "I" printer, anything else preview
+    QString MODO;  // "I" printer, anything else preview
     kit::PrintFont OFONTP, OFONTPBOLD, OFONTPPEQUENA, OFONTPPEQUENABOLD, OFONTCABEC;
-    bool semFontes = false;   // text job: OFONTP and OFONTPBOLD are empty
-    QString arquivoTexto;     // text job: the file it writes ("REL.TXT" or "reltemp.txt")
+    bool semFontes = false;  // text job: OFONTP and OFONTPBOLD are empty
+    QString arquivoTexto;    // text job: the file it writes ("REL.TXT" or "reltemp.txt")
 };
 
 // Sends every page job opened from now on to this PDF file instead of the
@@ -43,9 +42,9 @@ QString DIRECIONAMENTO_PDF();
 // line with the page number, centred title, rule. Returns true.
 bool CABECALHO(Relatorio& R, const QString& titulo, const QDate& data, int pagina, const QString& modo,
                bool primeira);
-void IDADOS(Relatorio& R, const QString& texto);      // one line down, regular
-void IDESTAQUE(Relatorio& R, const QString& texto);   // one line down, bold
-void ILINHA(Relatorio& R);                            // rule under the current line; NLIN unchanged
+void IDADOS(Relatorio& R, const QString& texto);     // one line down, regular
+void IDESTAQUE(Relatorio& R, const QString& texto);  // one line down, bold
+void ILINHA(Relatorio& R);                           // rule under the current line; NLIN unchanged
 // Ends the last page and the job (a preview stays until closed); NLIN 0.
 void FINALIZA_RELATORIO(Relatorio& R, const QString& modo = QString(), const QString& titulo = QString());
 
@@ -81,10 +80,10 @@ public:
     // false when `haLinhas` is false; no job is opened then.
     bool confere(bool haLinhas, const QString& mensagem);
 
-    void linha(const QString& texto);          // a detail line, after the page-break test
-    void destaque(const QString& texto);       // a bold line, after the page-break test
-    bool cabeNaPagina() const;                 // NLIN still below the limit
-    void quebraPagina();                       // ends the page and starts the next
+    void linha(const QString& texto);     // a detail line, after the page-break test
+    void destaque(const QString& texto);  // a bold line, after the page-break test
+    bool cabeNaPagina() const;            // NLIN still below the limit
+    void quebraPagina();                  // ends the page and starts the next
     // A rule and the totals in bold, without any page-break test; then ends
     // the job. Opens the job first when no line was printed.
     void finaliza(const QStringList& totais = {});

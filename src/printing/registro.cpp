@@ -1,18 +1,17 @@
 // The routines of this area that the menu and other areas reach by name.
+#include <QDate>
+
 #include "common/routines.h"
 #include "printing/dialogos.h"
 #include "printing/rel_grp.h"
 #include "printing/relatorios.h"
 #include "printing/texto4048.h"
 
-#include <QDate>
-
 namespace {
 
 QString s(const QVariantList& a, int i) { return a.value(i).toString(); }
 
-PedidoRelatorio pedido(const QVariantList& a, int desde)
-{
+PedidoRelatorio pedido(const QVariantList& a, int desde) {
     return PedidoRelatorio(a.value(desde), a.value(desde + 1), a.value(desde + 2), a.value(desde + 3),
                            a.value(desde + 4));
 }
@@ -22,8 +21,7 @@ using Tela2 = void (*)(const QString&, const QString&);
 
 }  // namespace
 
-void REGISTRA_ROTINAS_IMPRESSAO()
-{
+void REGISTRA_ROTINAS_IMPRESSAO() {
     // TI(key, a1..a5) and RELATORIOS(mode, key, a1..a5).
     REGISTRA_ROTINA("TI", [](const QVariantList& a) {
         TI(s(a, 0), pedido(a, 1));
@@ -62,8 +60,8 @@ void REGISTRA_ROTINAS_IMPRESSAO()
         });
 
     const std::pair<const char*, Tela2> telas2[] = {
-        {"TELA_CVB", TELA_CVB},   {"TELA_COS", TELA_COS},   {"TELA_CORC", TELA_CORC},
-        {"TELA_CPDC", TELA_CPDC}, {"TELA_CORS", TELA_CORS}, {"TELA_CVCO", TELA_CVCO},
+        {"TELA_CVB", TELA_CVB},     {"TELA_COS", TELA_COS},         {"TELA_CORC", TELA_CORC},
+        {"TELA_CPDC", TELA_CPDC},   {"TELA_CORS", TELA_CORS},       {"TELA_CVCO", TELA_CVCO},
         {"TELA_CARNE", TELA_CARNE}, {"TELA_CARNEOS", TELA_CARNEOS},
     };
     for (const auto& [nome, fn] : telas2)

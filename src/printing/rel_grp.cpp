@@ -4,8 +4,7 @@
 #include "engine/table.h"
 #include "printing/pagina.h"
 
-void REL_GRP(const QString& modo, const QString& variante)
-{
+void REL_GRP(const QString& modo, const QString& variante) {
     const bool porCodigo = variante == u"Codigo";
     EsqueletoRelatorio rel(modo,
                            porCodigo ? QStringLiteral(" Lista de Grupos de Produtos (Ordenada por Código)")
@@ -20,7 +19,8 @@ void REL_GRP(const QString& modo, const QString& variante)
         return;
     }
     for (; !grp.eof(); grp.skip())
-        rel.linha(grp.str(QStringLiteral("GRP_Codigo")) + QStringLiteral("   ") + grp.str(QStringLiteral("GRP_Desc")));
+        rel.linha(grp.str(QStringLiteral("GRP_Codigo")) + QStringLiteral("   ") +
+                  grp.str(QStringLiteral("GRP_Desc")));
     rel.finaliza();
     CLOSE_ALL();
 }

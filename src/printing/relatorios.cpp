@@ -1,18 +1,17 @@
 #include "printing/relatorios.h"
 
+#include <QHash>
+
 #include "common/routines.h"
 #include "data/ambiente.h"
 #include "printing/tabela_relatorios.h"
-
-#include <QHash>
 
 using namespace relatorios_tabela;
 
 namespace {
 
 // The width settings that choose a document's routine, by name.
-QString ajusteLargura(const char* nome)
-{
+QString ajusteLargura(const char* nome) {
     const Ambiente& a = AMB();
     const QString n = QString::fromLatin1(nome);
     if (n == u"AMB_COLVB") return a.AMB_COLVB;
@@ -26,8 +25,7 @@ QString ajusteLargura(const char* nome)
     return {};
 }
 
-QVariantList montaArgumentos(const Arg* args, const QString& modo, const PedidoRelatorio& p)
-{
+QVariantList montaArgumentos(const Arg* args, const QString& modo, const PedidoRelatorio& p) {
     QVariantList out;
     for (int i = 0; i < MAX_ARGS; ++i) {
         const Arg& a = args[i];
@@ -35,16 +33,36 @@ QVariantList montaArgumentos(const Arg* args, const QString& modo, const PedidoR
         // with no literal after at least one argument; stop at the first.
         if (i > 0 && a.tipo == A::Modo && !a.literal) break;
         switch (a.tipo) {
-        case A::Modo: out << modo; break;
-        case A::A1: out << p.a1; break;
-        case A::A2: out << p.a2; break;
-        case A::A3: out << p.a3; break;
-        case A::A4: out << p.a4; break;
-        case A::A5: out << p.a5; break;
-        case A::Lit: out << QString::fromUtf8(a.literal); break;
-        case A::CCODGRP: out << p.CCODGRP; break;
-        case A::CCODGRF: out << p.CCODGRF; break;
-        case A::CCODFOR: out << p.CCODFOR; break;
+            case A::Modo:
+                out << modo;
+                break;
+            case A::A1:
+                out << p.a1;
+                break;
+            case A::A2:
+                out << p.a2;
+                break;
+            case A::A3:
+                out << p.a3;
+                break;
+            case A::A4:
+                out << p.a4;
+                break;
+            case A::A5:
+                out << p.a5;
+                break;
+            case A::Lit:
+                out << QString::fromUtf8(a.literal);
+                break;
+            case A::CCODGRP:
+                out << p.CCODGRP;
+                break;
+            case A::CCODGRF:
+                out << p.CCODGRF;
+                break;
+            case A::CCODFOR:
+                out << p.CCODFOR;
+                break;
         }
     }
     return out;
@@ -59,8 +77,7 @@ struct Indice {
     int pos;
 };
 
-const QMultiHash<QString, Indice>& indice()
-{
+const QMultiHash<QString, Indice>& indice() {
     static const QMultiHash<QString, Indice> h = [] {
         QMultiHash<QString, Indice> m;
         for (int i = 0; i < NUM_ENTRADAS; ++i) {
@@ -76,8 +93,7 @@ const QMultiHash<QString, Indice>& indice()
     return h;
 }
 
-const char* escolheLargura(const EntradaLargura& e)
-{
+const char* escolheLargura(const EntradaLargura& e) {
     const QString v = ajusteLargura(e.ajuste);
     const auto casa = [&](const char* w) {
         return e.comparacao == Comparacao::Prefixo ? v.startsWith(QLatin1String(w)) : v == QLatin1String(w);
@@ -91,63 +107,61 @@ const char* escolheLargura(const EntradaLargura& e)
 }  // namespace
 
 std::optional<ChamadaRelatorio> RESOLVE_RELATORIO(const QString& modo, const QString& chave,
-                                                  const PedidoRelatorio& pedido)
-{
+                                                  const PedidoRelatorio& pedido) {
     const auto range = indice().equal_range(chave);
     for (auto it = range.first; it != range.second; ++it) {
         const Indice& ix = it.value();
         switch (ix.tipo) {
-        case Indice::Simples: {
-            const Entrada& e = ENTRADAS[ix.pos];
-            return ChamadaRelatorio{QString::fromLatin1(e.rotina), montaArgumentos(e.args, modo, pedido)};
-        }
-        case Indice::Largura: {
-            const EntradaLargura& e = ENTRADAS_LARGURA[ix.pos];
-            const char* r = escolheLargura(e);
-            if (!r) return std::nullopt;
-            return ChamadaRelatorio{QString::fromLatin1(r), montaArgumentos(e.args, modo, pedido)};
-        }
-        case Indice::Condicional: {
-            const EntradaCondicional& e = ENTRADAS_CONDICIONAIS[ix.pos];
-            if (ajusteLargura(e.ajuste) != QLatin1String(e.valor)) continue;
-            return ChamadaRelatorio{QString::fromLatin1(e.rotina), montaArgumentos(e.args, modo, pedido)};
-        }
+            case Indice::Simples: {
+                const Entrada& e = ENTRADAS[ix.pos];
+                return ChamadaRelatorio{QString::fromLatin1(e.rotina), montaArgumentos(e.args, modo, pedido)};
+            }
+            case Indice::Largura: {
+                const EntradaLargura& e = ENTRADAS_LARGURA[ix.pos];
+                const char* r = escolheLargura(e);
+                if (!r) return std::nullopt;
+                return ChamadaRelatorio{QString::fromLatin1(r), montaArgumentos(e.args, modo, pedido)};
+            }
+            case Indice::Condicional: {
+                const EntradaCondicional& e = ENTRADAS_CONDICIONAIS[ix.pos];
+                if (ajusteLargura(e.ajuste) != QLatin1String(e.valor)) continue;
+                return ChamadaRelatorio{QString::fromLatin1(e.rotina), montaArgumentos(e.args, modo, pedido)};
+            }
         }
     }
     return std::nullopt;
 }
 
-void PROCESSA_RELATORIOS(const QString& modo, const QString& chave, const PedidoRelatorio& pedido)
-{
+void PROCESSA_RELATORIOS(const QString& modo, const QString& chave, const PedidoRelatorio& pedido) {
     // A routine that a later area has not registered yet is a no-op.
     if (auto c = RESOLVE_RELATORIO(modo, chave, pedido)) CHAMA_ROTINA(c->rotina, c->argumentos);
 }
 
-void RELATORIOS(const QString& modo, const QString& chave, const PedidoRelatorio& pedido)
-{
+void RELATORIOS(const QString& modo, const QString& chave, const PedidoRelatorio& pedido) {
     // The report runs modally on the GUI thread; the rest of the program
     // waits until it (and its preview) has ended.
     PROCESSA_RELATORIOS(modo, chave, pedido);
 }
 
-void TI(const QString& chave, const PedidoRelatorio& pedido) { RELATORIOS(QStringLiteral("T"), chave, pedido); }
+void TI(const QString& chave, const PedidoRelatorio& pedido) {
+    RELATORIOS(QStringLiteral("T"), chave, pedido);
+}
 
 int NUMERO_ENTRADAS_RELATORIO() { return NUM_ENTRADAS + NUM_ENTRADAS_LARGURA + NUM_ENTRADAS_CONDICIONAIS; }
 
-QStringList CHAVES_RELATORIO()
-{
+QStringList CHAVES_RELATORIO() {
     QStringList out;
     for (int i = 0; i < NUM_ENTRADAS; ++i) {
         out << QString::fromUtf8(ENTRADAS[i].chave);
         if (ENTRADAS[i].chave2) out << QString::fromUtf8(ENTRADAS[i].chave2);
     }
     for (int i = 0; i < NUM_ENTRADAS_LARGURA; ++i) out << QString::fromUtf8(ENTRADAS_LARGURA[i].chave);
-    for (int i = 0; i < NUM_ENTRADAS_CONDICIONAIS; ++i) out << QString::fromUtf8(ENTRADAS_CONDICIONAIS[i].chave);
+    for (int i = 0; i < NUM_ENTRADAS_CONDICIONAIS; ++i)
+        out << QString::fromUtf8(ENTRADAS_CONDICIONAIS[i].chave);
     return out;
 }
 
-QStringList ROTINAS_RELATORIO()
-{
+QStringList ROTINAS_RELATORIO() {
     QStringList out;
     auto add = [&](const char* r) {
         if (r && !out.contains(QLatin1String(r))) out << QString::fromLatin1(r);

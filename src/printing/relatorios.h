@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-
 #include <optional>
 
 // What a caller hands to the router besides the key: the positional values
@@ -23,9 +22,7 @@ struct PedidoRelatorio {
 
     PedidoRelatorio() = default;
     PedidoRelatorio(QVariant v1, QVariant v2 = {}, QVariant v3 = {}, QVariant v4 = {}, QVariant v5 = {})
-        : a1(std::move(v1)), a2(std::move(v2)), a3(std::move(v3)), a4(std::move(v4)), a5(std::move(v5))
-    {
-    }
+        : a1(std::move(v1)), a2(std::move(v2)), a3(std::move(v3)), a4(std::move(v4)), a5(std::move(v5)) {}
 };
 
 // Runs the report on screen: RELATORIOS("T", key, ...).

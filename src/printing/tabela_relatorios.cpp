@@ -4,6 +4,9 @@
 
 namespace relatorios_tabela {
 
+// One entry per line, as the key table reads.
+// clang-format off
+
 const Entrada ENTRADAS[] = {
     {"Recibo Contas a Pagar", nullptr, "IMPRIME_RECIBOPAG", {{A::Modo, nullptr}, {A::A1, nullptr}, {A::A2, nullptr}, {A::A3, nullptr}, {A::A4, nullptr}, {A::A5, nullptr}}},
     {"Fluxo DC I", nullptr, "REL_FLU", {{A::Modo, nullptr}, {A::A1, nullptr}, {A::A2, nullptr}, {A::Lit, "Sem Saldo"}}},
@@ -724,5 +727,6 @@ const EntradaCondicional ENTRADAS_CONDICIONAIS[] = {
     {"Recibo Contas a Receber", "AMB_COLRCR", "40", "IMPRIME_RECIBO40", {{A::Modo, nullptr}, {A::A1, nullptr}, {A::A2, nullptr}, {A::A3, nullptr}, {A::A4, nullptr}, {A::A5, nullptr}}},
 };
 const int NUM_ENTRADAS_CONDICIONAIS = int(sizeof(ENTRADAS_CONDICIONAIS) / sizeof(ENTRADAS_CONDICIONAIS[0]));
+// clang-format on
 
 }  // namespace relatorios_tabela

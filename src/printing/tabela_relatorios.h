@@ -7,8 +7,12 @@ namespace relatorios_tabela {
 
 // Where an argument of a report routine comes from.
 enum class A : std::uint8_t {
-    Modo,     // the output mode
-    A1, A2, A3, A4, A5,   // the caller's positional values, handed on unchanged
+    Modo,  // the output mode
+    A1,
+    A2,
+    A3,
+    A4,
+    A5,       // the caller's positional values, handed on unchanged
     Lit,      // a fixed literal of the entry (the report variant)
     CCODGRP,  // the codes held by the open parameter dialog
     CCODGRF,
@@ -24,7 +28,7 @@ constexpr int MAX_ARGS = 6;
 
 struct Entrada {
     const char* chave;
-    const char* chave2;   // the one entry that carries two keys; else nullptr
+    const char* chave2;  // the one entry that carries two keys; else nullptr
     const char* rotina;
     Arg args[MAX_ARGS];
 };
@@ -37,7 +41,7 @@ enum class Comparacao : std::uint8_t {
 
 struct EntradaLargura {
     const char* chave;
-    const char* ajuste;      // name of the width setting (AMB_COLVB...)
+    const char* ajuste;  // name of the width setting (AMB_COLVB...)
     Comparacao comparacao;
     const char* rotina80;
     const char* rotina48;
@@ -51,7 +55,7 @@ struct EntradaLargura {
 struct EntradaCondicional {
     const char* chave;
     const char* ajuste;
-    const char* valor;       // the setting must equal this
+    const char* valor;  // the setting must equal this
     const char* rotina;
     Arg args[MAX_ARGS];
 };

@@ -5,11 +5,11 @@
 // "reltemp2.txt" (the converted text that is printed or previewed).
 #pragma once
 
-#include "printing/pagina.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+
+#include "printing/pagina.h"
 
 // Open the text job when `primeira` and write the header: the header lines
 // of the width, hyphens, the date line (unless `semData`), the centred
@@ -24,7 +24,8 @@ void ILINHA40(Relatorio& R);
 // other mode shows it in the text preview.
 void FINALIZA_RELATORIO4048(Relatorio& R, const QString& modo, const QString& titulo);
 // Ends the page and the page job of the 80-column sale receipt and quote.
-void FINALIZA_RELATORIORAZAO(Relatorio& R, const QString& modo = QString(), const QString& titulo = QString());
+void FINALIZA_RELATORIORAZAO(Relatorio& R, const QString& modo = QString(),
+                             const QString& titulo = QString());
 
 // The bytes of a finished text job as they reach the printer: OEM to
 // Windows, folding, Windows to OEM, folding again, then the control bytes

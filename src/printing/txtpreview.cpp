@@ -1,13 +1,5 @@
 #include "printing/txtpreview.h"
 
-#include "data/ambiente.h"
-#include "kit/dialog.h"
-#include "kit/kit.h"
-#include "kit/msg.h"
-#include "kit/textjob.h"
-#include "printing/oem.h"
-#include "printing/texto4048.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -22,6 +14,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "data/ambiente.h"
+#include "kit/dialog.h"
+#include "kit/kit.h"
+#include "kit/msg.h"
+#include "kit/textjob.h"
+#include "printing/oem.h"
+#include "printing/texto4048.h"
+
 namespace {
 
 int g_abertas = 0;
@@ -33,14 +33,12 @@ constexpr char SALTO = 12;
 
 }  // namespace
 
-AjustesTxtPreview& AJUSTES_TXTPREVIEW()
-{
+AjustesTxtPreview& AJUSTES_TXTPREVIEW() {
     static AjustesTxtPreview a;
     return a;
 }
 
-AjustesTxtPreview SETMTXTPREVIEW(bool modal, int maxJanelas, int zoom, bool menu, bool spool)
-{
+AjustesTxtPreview SETMTXTPREVIEW(bool modal, int maxJanelas, int zoom, bool menu, bool spool) {
     AjustesTxtPreview& a = AJUSTES_TXTPREVIEW();
     a.modal = modal;
     a.menu = menu;
@@ -50,8 +48,7 @@ AjustesTxtPreview SETMTXTPREVIEW(bool modal, int maxJanelas, int zoom, bool menu
     return a;
 }
 
-QList<QStringList> STR2ARR2(const QString& texto, const QString& separador, const QString& interno)
-{
+QList<QStringList> STR2ARR2(const QString& texto, const QString& separador, const QString& interno) {
     QList<QStringList> out;
     for (const QString& item : texto.split(separador)) {
         if (item.contains(interno))
@@ -62,45 +59,47 @@ QList<QStringList> STR2ARR2(const QString& texto, const QString& separador, cons
     return out;
 }
 
-QList<int> PAGINAS_A_IMPRIMIR(int escolha, int atual, int total, int primeira, int ultima, const QString& lista)
-{
+QList<int> PAGINAS_A_IMPRIMIR(int escolha, int atual, int total, int primeira, int ultima,
+                              const QString& lista) {
     QList<int> out;
     auto add = [&](int p) {
         if (p >= 1 && p <= total) out << p;
     };
     switch (escolha) {
-    case 1:
-        for (int p = 1; p <= total; ++p) add(p);
-        break;
-    case 2: add(atual); break;
-    case 3:
-        for (int p = 2; p <= total; p += 2) add(p);
-        break;
-    case 4:
-        for (int p = 1; p <= total; p += 2) add(p);
-        break;
-    case 5:
-        for (int p = primeira; p <= ultima; ++p) add(p);
-        break;
-    case 6:
-        for (const QStringList& item : STR2ARR2(lista, QStringLiteral(","), QStringLiteral("-"))) {
-            if (item.size() >= 2) {
-                const int a = item.at(0).trimmed().toInt();
-                const int b = item.at(1).trimmed().toInt();
-                if (a > 0 && b > 0 && b >= a)
-                    for (int p = a; p <= b; ++p) add(p);
-            } else {
-                add(item.value(0).trimmed().toInt());
+        case 1:
+            for (int p = 1; p <= total; ++p) add(p);
+            break;
+        case 2:
+            add(atual);
+            break;
+        case 3:
+            for (int p = 2; p <= total; p += 2) add(p);
+            break;
+        case 4:
+            for (int p = 1; p <= total; p += 2) add(p);
+            break;
+        case 5:
+            for (int p = primeira; p <= ultima; ++p) add(p);
+            break;
+        case 6:
+            for (const QStringList& item : STR2ARR2(lista, QStringLiteral(","), QStringLiteral("-"))) {
+                if (item.size() >= 2) {
+                    const int a = item.at(0).trimmed().toInt();
+                    const int b = item.at(1).trimmed().toInt();
+                    if (a > 0 && b > 0 && b >= a)
+                        for (int p = a; p <= b; ++p) add(p);
+                } else {
+                    add(item.value(0).trimmed().toInt());
+                }
             }
-        }
-        break;
-    default: break;
+            break;
+        default:
+            break;
     }
     return out;
 }
 
-QByteArray COMMAND_BYTES(const QStringList& itens)
-{
+QByteArray COMMAND_BYTES(const QStringList& itens) {
     QByteArray out;
     for (const QString& bruto : itens) {
         const QString item = bruto.trimmed();
@@ -127,7 +126,7 @@ struct TTxtPreview::Impl {
     bool lZoom = false;
     bool ok = false;
     bool contado = false;
-    bool autoDelete = false;   // a preview that is not modal owns itself
+    bool autoDelete = false;  // a preview that is not modal owns itself
     int nPage = 1;
     int beeps = 0;
     QList<QByteArray> paginas;
@@ -140,8 +139,7 @@ struct TTxtPreview::Impl {
     QLabel* oPage = nullptr;
     QAction *aTop = nullptr, *aPrev = nullptr, *aNext = nullptr, *aBottom = nullptr, *aZoom = nullptr;
 
-    bool BuildDbfTmp()
-    {
+    bool BuildDbfTmp() {
         QFile f(cTxtFile);
         if (!f.open(QIODevice::ReadOnly)) return false;
         QByteArray buffer, linha;
@@ -160,14 +158,13 @@ struct TTxtPreview::Impl {
         return true;
     }
 
-    void PrnToGTF()
-    {
+    void PrnToGTF() {
         const QByteArray& texto = paginas.value(nPage - 1);
         lZoom = texto.contains(COMPRIME);
         const int normal = lZoom ? 17 : 14;
         const int comprimida = lZoom ? 11 : 8;
-        QString html = QStringLiteral("<pre style=\"font-family:'Courier New',monospace; font-size:%1px\">")
-                           .arg(normal);
+        QString html =
+            QStringLiteral("<pre style=\"font-family:'Courier New',monospace; font-size:%1px\">").arg(normal);
         bool dentro = false;
         QByteArray trecho;
         auto despeja = [&] {
@@ -195,12 +192,12 @@ struct TTxtPreview::Impl {
         refresh();
     }
 
-    void aplicaZoom()
-    {
+    void aplicaZoom() {
         const int normal = lZoom ? 17 : 14;
         const int comprimida = lZoom ? 11 : 8;
         const int n0 = lZoom ? 14 : 17, c0 = lZoom ? 8 : 11;
-        cTextFmt.replace(QStringLiteral("font-size:%1px").arg(n0), QStringLiteral("font-size:%1px").arg(normal));
+        cTextFmt.replace(QStringLiteral("font-size:%1px").arg(n0),
+                         QStringLiteral("font-size:%1px").arg(normal));
         cTextFmt.replace(QStringLiteral("font-size:%1px").arg(c0),
                          QStringLiteral("font-size:%1px").arg(comprimida));
         refresh();
@@ -208,8 +205,7 @@ struct TTxtPreview::Impl {
 
     QString rotulo() const { return QStringLiteral("Página: %1 / %2").arg(nPage).arg(paginas.size()); }
 
-    void refresh()
-    {
+    void refresh() {
         if (!oWnd) return;
         oFGet->setHtml(cTextFmt);
         oPage->setText(rotulo());
@@ -222,8 +218,7 @@ struct TTxtPreview::Impl {
         oFGet->setFocus();
     }
 
-    void vai(int pagina)
-    {
+    void vai(int pagina) {
         if (pagina < 1 || pagina > paginas.size() || pagina == nPage) {
             ++beeps;
             if (oWnd) QApplication::beep();
@@ -242,8 +237,7 @@ namespace {
 class FiltroViewer : public QObject {
 public:
     explicit FiltroViewer(TTxtPreview* p, QObject* parent) : QObject(parent), p(p) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
+    bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (p->KeyDown(k->key(), k->modifiers() & Qt::ControlModifier)) return true;
@@ -260,8 +254,7 @@ private:
 
 }  // namespace
 
-void TTxtPreview::Impl::constroiJanela()
-{
+void TTxtPreview::Impl::constroiJanela() {
     oWnd = new QDialog(AMB().OWND);
     oWnd->setWindowTitle(cTitle);
     oWnd->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -294,7 +287,9 @@ void TTxtPreview::Impl::constroiJanela()
         m.addAction(QStringLiteral("Primeira"), [this] { self->TopPage(); })->setEnabled(self->podeVoltar());
         m.addAction(QStringLiteral("Anterior"), [this] { self->PrevPage(); })->setEnabled(self->podeVoltar());
         m.addAction(QStringLiteral("Próxima"), [this] { self->NextPage(); })->setEnabled(self->podeAvancar());
-        m.addAction(QStringLiteral("Última"), [this] { self->BottomPage(); })->setEnabled(self->podeAvancar());
+        m.addAction(QStringLiteral("Última"), [this] {
+             self->BottomPage();
+         })->setEnabled(self->podeAvancar());
         m.addSeparator();
         m.addAction(QStringLiteral("Zoom"), [this] { self->Zoom(); });
         if (lShowPrintButton) m.addAction(QStringLiteral("Imprimir"), [this] { self->Print(); });
@@ -318,8 +313,7 @@ void TTxtPreview::Impl::constroiJanela()
 
 TTxtPreview::TTxtPreview(const QString& arquivo, const QString& titulo, bool modal, kit::TextJob*,
                          bool mostraImprimir)
-    : d(std::make_unique<Impl>())
-{
+    : d(std::make_unique<Impl>()) {
     d->self = this;
     d->cTxtFile = arquivo;
     d->cTitle = titulo;
@@ -340,15 +334,13 @@ TTxtPreview::TTxtPreview(const QString& arquivo, const QString& titulo, bool mod
     d->PrnToGTF();
 }
 
-TTxtPreview::~TTxtPreview()
-{
+TTxtPreview::~TTxtPreview() {
     if (d->oWnd) delete d->oWnd;
 }
 
 bool TTxtPreview::criado() const { return d->ok; }
 
-void TTxtPreview::Activate()
-{
+void TTxtPreview::Activate() {
     if (!d->ok) return;
     ++g_abertas;
     d->contado = true;
@@ -370,8 +362,7 @@ void TTxtPreview::Activate()
     }
 }
 
-void TTxtPreview::End()
-{
+void TTxtPreview::End() {
     if (d->oWnd && d->oWnd->isVisible()) d->oWnd->close();
     if (!d->contado) return;
     // Destroy: the text file goes with the window.
@@ -386,14 +377,12 @@ void TTxtPreview::PrevPage() { d->vai(d->nPage - 1); }
 void TTxtPreview::TopPage() { d->nPage == 1 ? d->vai(0) : d->vai(1); }
 void TTxtPreview::BottomPage() { d->nPage == paginas() ? d->vai(0) : d->vai(paginas()); }
 
-void TTxtPreview::Zoom()
-{
+void TTxtPreview::Zoom() {
     d->lZoom = !d->lZoom;
     d->aplicaZoom();
 }
 
-bool TTxtPreview::KeyDown(int qtKey, bool ctrl)
-{
+bool TTxtPreview::KeyDown(int qtKey, bool ctrl) {
     if (qtKey == Qt::Key_Escape) {
         End();
         return true;
@@ -408,16 +397,24 @@ bool TTxtPreview::KeyDown(int qtKey, bool ctrl)
     }
     if (d->lZoom) return false;
     switch (qtKey) {
-    case Qt::Key_Home: TopPage(); return true;
-    case Qt::Key_End: BottomPage(); return true;
-    case Qt::Key_PageUp: PrevPage(); return true;
-    case Qt::Key_PageDown: NextPage(); return true;
-    default: return false;
+        case Qt::Key_Home:
+            TopPage();
+            return true;
+        case Qt::Key_End:
+            BottomPage();
+            return true;
+        case Qt::Key_PageUp:
+            PrevPage();
+            return true;
+        case Qt::Key_PageDown:
+            NextPage();
+            return true;
+        default:
+            return false;
     }
 }
 
-void TTxtPreview::Print()
-{
+void TTxtPreview::Print() {
     const int total = paginas();
     kit::Dialog dlg(QStringLiteral("Impressao"), QStringLiteral("Impressão"));
     dlg.group(QStringLiteral("Impressora:"));
@@ -444,7 +441,10 @@ void TTxtPreview::Print()
         .enabled(false)
         .sameRow()
         .valid([total](kit::Dialog& dd) { return dd.num("ATE") >= dd.num("DE") && dd.num("ATE") <= total; });
-    dlg.field("LISTA", QStringLiteral("Paginas"), kit::FieldKind::Text).picture("@S!").width(40).enabled(false);
+    dlg.field("LISTA", QStringLiteral("Paginas"), kit::FieldKind::Text)
+        .picture("@S!")
+        .width(40)
+        .enabled(false);
     dlg.group(QStringLiteral("Cópias:"));
     dlg.field("COPIAS", QStringLiteral("Número de Cópias :"), kit::FieldKind::Spin).range(1, 999).value(1);
     dlg.group(QString());
@@ -457,15 +457,13 @@ void TTxtPreview::Print()
     dlg.exec();
 }
 
-void TTxtPreview::PrintPrv(int escolha, int primeira, int ultima, const QString& lista, int copias)
-{
+void TTxtPreview::PrintPrv(int escolha, int primeira, int ultima, const QString& lista, int copias) {
     const QList<int> pags = PAGINAS_A_IMPRIMIR(escolha, d->nPage, paginas(), primeira, ultima, lista);
     for (int c = 0; c < copias; ++c)
         for (int p : pags) PrintPage(d->paginas.at(p - 1));
 }
 
-void TTxtPreview::PrintPage(const QByteArray& texto)
-{
+void TTxtPreview::PrintPage(const QByteArray& texto) {
     QFile f(QStringLiteral("reltemp2.txt"));
     const QByteArray bytes = texto + COMANDOREL4048_BYTES(AMB().AMB_COMANDOREL4048);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
@@ -488,10 +486,9 @@ QString TTxtPreview::textoFormatado() const { return d->cTextFmt; }
 QString TTxtPreview::titulo() const { return d->cTitle; }
 int TTxtPreview::beeps() const { return d->beeps; }
 
-QStringList TTxtPreview::menuContexto() const
-{
+QStringList TTxtPreview::menuContexto() const {
     QStringList m{QStringLiteral("Primeira"), QStringLiteral("Anterior"), QStringLiteral("Próxima"),
-                  QStringLiteral("Última"), QStringLiteral("-"), QStringLiteral("Zoom")};
+                  QStringLiteral("Última"),   QStringLiteral("-"),        QStringLiteral("Zoom")};
     if (d->lShowPrintButton) m << QStringLiteral("Imprimir");
     m << QStringLiteral("-") << QStringLiteral("Sair");
     return m;
@@ -501,8 +498,7 @@ void TTxtPreview::aoAbrir(std::function<void(TTxtPreview&)> fn) { g_aoAbrir = st
 int TTxtPreview::janelasAbertas() { return g_abertas; }
 
 void TXTPREVIEW(const QString& arquivo, const QString& titulo, bool modal, bool, const QString&,
-                kit::TextJob* device, bool mostraImprimir)
-{
+                kit::TextJob* device, bool mostraImprimir) {
     const QString t = titulo.isEmpty() ? QStringLiteral("Previsão") : titulo;
     if (modal || kit::headless()) {
         TTxtPreview p(arquivo, t, modal, device, mostraImprimir);

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
@@ -16,11 +15,11 @@ class TextJob;
 
 // Settings of every text preview.
 struct AjustesTxtPreview {
-    bool modal = true;      // previews are modal by default
-    int maxJanelas = 10;    // most preview windows open at one time
-    int zoom = 2;           // 1 opens zoomed
-    bool menu = false;      // also build the menu bar
-    bool spool = false;     // kept, not used
+    bool modal = true;    // previews are modal by default
+    int maxJanelas = 10;  // most preview windows open at one time
+    int zoom = 2;         // 1 opens zoomed
+    bool menu = false;    // also build the menu bar
+    bool spool = false;   // kept, not used
 };
 // Sets modal and menu, the window limit and zoom mode when above 0, and spool.
 AjustesTxtPreview SETMTXTPREVIEW(bool modal, int maxJanelas, int zoom, bool menu, bool spool);
@@ -30,7 +29,8 @@ AjustesTxtPreview& AJUSTES_TXTPREVIEW();
 // 3 "Paginas Pares", 4 "Paginas Impares", 5 "Da Pagina" (first to last),
 // 6 "Paginas" (a list such as "2,4-5"; "a-b" only when both are above 0 and
 // b is not below a). Pages outside 1..total are left out.
-QList<int> PAGINAS_A_IMPRIMIR(int escolha, int atual, int total, int primeira, int ultima, const QString& lista);
+QList<int> PAGINAS_A_IMPRIMIR(int escolha, int atual, int total, int primeira, int ultima,
+                              const QString& lista);
 // Splits at `separador`; an item holding `interno` becomes its parts.
 QList<QStringList> STR2ARR2(const QString& texto, const QString& separador, const QString& interno);
 // Bytes from a list such as "27,64" or "27,'A'": numbers become the byte of
@@ -47,9 +47,9 @@ public:
     TTxtPreview(const TTxtPreview&) = delete;
     TTxtPreview& operator=(const TTxtPreview&) = delete;
 
-    bool criado() const;     // the window exists
-    void Activate();         // shows it; a modal preview returns when it closes
-    void End();              // closes the window
+    bool criado() const;  // the window exists
+    void Activate();      // shows it; a modal preview returns when it closes
+    void End();           // closes the window
 
     void NextPage();
     void PrevPage();
@@ -58,7 +58,7 @@ public:
     void Zoom();
     // Escape, Ctrl+I / Ctrl+P, Ctrl+Z; Home, End, Page Up and Page Down when not zoomed.
     bool KeyDown(int qtKey, bool ctrl = false);
-    void Print();            // the print dialog "Impressão"
+    void Print();  // the print dialog "Impressão"
     void PrintPrv(int escolha, int primeira, int ultima, const QString& lista, int copias = 1);
     void PrintPage(const QByteArray& texto);
 
@@ -68,11 +68,11 @@ public:
     bool podeVoltar() const;   // first / previous enabled
     bool podeAvancar() const;  // next / last enabled
     QString rotuloPagina() const;
-    QByteArray textoPagina(int pagina) const;   // 1-based, as loaded
-    QString textoFormatado() const;             // what the viewer shows
-    QStringList menuContexto() const;           // the right-click menu's items
+    QByteArray textoPagina(int pagina) const;  // 1-based, as loaded
+    QString textoFormatado() const;            // what the viewer shows
+    QStringList menuContexto() const;          // the right-click menu's items
     QString titulo() const;
-    int beeps() const;                           // paging at a limit only beeps
+    int beeps() const;  // paging at a limit only beeps
 
     // Headless mode: what a test does with the window while it is open.
     static void aoAbrir(std::function<void(TTxtPreview&)> fn);

@@ -1,11 +1,10 @@
-#include "kit/kit.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-int main(int argc, char** argv)
-{
+#include "kit/kit.h"
+
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kit::setHeadless(true);

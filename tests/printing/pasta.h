@@ -3,19 +3,18 @@
 // start fresh, and a headless script records what is shown and printed.
 #pragma once
 
-#include "data/ambiente.h"
-#include "data/arquivos.h"
-#include "engine/table.h"
-#include "kit/headless.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QVariantMap>
-
 #include <memory>
 #include <ostream>
+
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "engine/table.h"
+#include "kit/headless.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -23,8 +22,7 @@ class PastaImpressao : public ::testing::Test {
 protected:
     // Creates every table when `tabelas` (slower); the page and text tests
     // need none.
-    void prepara(bool tabelas)
-    {
+    void prepara(bool tabelas) {
         ASSERT_TRUE(dir.isValid());
         anterior = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
@@ -35,22 +33,19 @@ protected:
         script = std::make_unique<kit::Script>();
     }
     void SetUp() override { prepara(false); }
-    void TearDown() override
-    {
+    void TearDown() override {
         script.reset();
         CLOSE_ALL();
         QDir::setCurrent(anterior);
         resetAMB();
     }
 
-    engine::Table& abre(const QString& alias)
-    {
+    engine::Table& abre(const QString& alias) {
         if (!ISOPEN(alias)) OPEN_FILES({alias});
         return engine::areas().area(alias);
     }
 
-    void linha(const QString& alias, const QVariantMap& campos)
-    {
+    void linha(const QString& alias, const QVariantMap& campos) {
         engine::Table& t = abre(alias);
         ASSERT_TRUE(t.append());
         for (auto it = campos.begin(); it != campos.end(); ++it) t.setValue(it.key(), it.value());

@@ -1,7 +1,6 @@
-#include "pasta.h"
-
 #include "common/routines.h"
 #include "kit/dialog.h"
+#include "pasta.h"
 #include "printing/dialogos.h"
 #include "printing/rel_grp.h"
 #include "printing/texto4048.h"
@@ -11,16 +10,14 @@ namespace {
 // Records every call of the report routines a test is interested in.
 class Dialogos : public PastaComTabelas {
 protected:
-    void espia(const QString& rotina)
-    {
+    void espia(const QString& rotina) {
         REGISTRA_ROTINA(rotina, [this, rotina](const QVariantList& a) {
             chamadas << qMakePair(rotina, a);
             return QVariant();
         });
         espiadas << rotina;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (const QString& r : espiadas) REGISTRA_ROTINA(r, {});
         PastaComTabelas::TearDown();
     }
@@ -32,14 +29,13 @@ const QDate D1(2026, 2, 1), D2(2026, 2, 28);
 
 }  // namespace
 
-TEST_F(Dialogos, PeriodWithCustomerStaysOpenAndPassesItsValues)
-{
+TEST_F(Dialogos, PeriodWithCustomerStaysOpenAndPassesItsValues) {
     linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
     CLOSE_ALL();
     espia("RVENDAS_CLI");
     script->onDialog("fDatas_CLI", [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Clientes / Datas");
-        d.press("Confirmar");                  // blank code: refused
+        d.press("Confirmar");  // blank code: refused
         d.enter("CODIGO", "1");
         d.enter("DATAINI", D1);
         d.enter("DATAFIM", D2);
@@ -47,7 +43,7 @@ TEST_F(Dialogos, PeriodWithCustomerStaysOpenAndPassesItsValues)
         EXPECT_EQ(d.text("CODIGO"), "000001");
         EXPECT_EQ(d.text("NOME").trimmed(), "MARIA");
         d.press("Confirmar");
-        d.press("Confirmar");                  // run again with the same values
+        d.press("Confirmar");  // run again with the same values
         d.press("Fechar");
     });
     TELA_DATASCLI("Vendas Finalizadas CLI I");
@@ -56,11 +52,10 @@ TEST_F(Dialogos, PeriodWithCustomerStaysOpenAndPassesItsValues)
     EXPECT_EQ(script->messages().first().title, "Informação");
     ASSERT_EQ(chamadas.size(), 2);
     EXPECT_EQ(chamadas.first().second, (QVariantList{"T", D1, D2, "F", "000001"}));
-    EXPECT_TRUE(engine::areas().aliases().isEmpty());   // "Fechar" closes the tables
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());  // "Fechar" closes the tables
 }
 
-TEST_F(Dialogos, GroupCodeOfTheDialogReachesTheRoutineThatReadsIt)
-{
+TEST_F(Dialogos, GroupCodeOfTheDialogReachesTheRoutineThatReadsIt) {
     linha("GRP", {{"GRP_Codigo", "0007"}, {"GRP_Desc", "FERRAGENS"}});
     CLOSE_ALL();
     espia("RMOVESTQ_UMGRP");
@@ -76,8 +71,7 @@ TEST_F(Dialogos, GroupCodeOfTheDialogReachesTheRoutineThatReadsIt)
     EXPECT_EQ(chamadas.first().second, (QVariantList{"T", D1, D2, "0007", "I"}));
 }
 
-TEST_F(Dialogos, MonthAndCityPassTheirTextAsTyped)
-{
+TEST_F(Dialogos, MonthAndCityPassTheirTextAsTyped) {
     espia("RCLI_ANIVERSARIANTES");
     espia("R_CLICIDADE");
     script->onDialog("fTela_Mes", [](kit::Dialog& d) {
@@ -99,8 +93,7 @@ TEST_F(Dialogos, MonthAndCityPassTheirTextAsTyped)
     EXPECT_EQ(chamadas[2].second, (QVariantList{"T", QString("Belo Horizonte").leftJustified(25), "I"}));
 }
 
-TEST_F(Dialogos, SaleReceiptDialogRefusesWhatCannotBePrinted)
-{
+TEST_F(Dialogos, SaleReceiptDialogRefusesWhatCannotBePrinted) {
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000001"}, {"VB_Situ", "A"}});
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000002"}, {"VB_Situ", "F"}});
     CLOSE_ALL();
@@ -126,8 +119,7 @@ TEST_F(Dialogos, SaleReceiptDialogRefusesWhatCannotBePrinted)
     EXPECT_EQ(chamadas.first().second, (QVariantList{"T", "0000000002", "Rel", 3}));
 }
 
-TEST_F(Dialogos, DocumentDialogsLookUpTenZerosAndBookletRefusesSilently)
-{
+TEST_F(Dialogos, DocumentDialogsLookUpTenZerosAndBookletRefusesSilently) {
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000005"}, {"VB_Situ", "F"}, {"VB_FormaP", "X"}});
     CLOSE_ALL();
     script->onDialog("fTela_COS", [](kit::Dialog& d) {
@@ -147,8 +139,7 @@ TEST_F(Dialogos, DocumentDialogsLookUpTenZerosAndBookletRefusesSilently)
 }
 
 // The product-group listing, end to end on real tables.
-TEST_F(Dialogos, ProductGroupListing)
-{
+TEST_F(Dialogos, ProductGroupListing) {
     REL_GRP("T", "Desc");
     EXPECT_EQ(script->messageTexts(), (QStringList{"Nenhum grupo de produtos cadastrado."}));
     EXPECT_TRUE(script->pageJobs().isEmpty());
@@ -167,7 +158,7 @@ TEST_F(Dialogos, ProductGroupListing)
     const qsizetype cab = t.indexOf("Código Descrição");
     ASSERT_GE(cab, 0);
     EXPECT_EQ(t.mid(cab + 1), (QStringList{"0001   " + QString("BEBIDAS").leftJustified(50),
-                                          "0002   " + QString("ALIMENTOS").leftJustified(50)}));
+                                           "0002   " + QString("ALIMENTOS").leftJustified(50)}));
     const QStringList d = script->pageJobs().at(1).pageTexts(1);
     EXPECT_EQ(script->pageJobs().at(1).target, kit::PageTarget::Preview);
     EXPECT_TRUE(d.contains("Lista de Grupos de Produtos (Ordenada por Descrição)"));
@@ -175,8 +166,7 @@ TEST_F(Dialogos, ProductGroupListing)
     EXPECT_TRUE(engine::areas().aliases().isEmpty());
 }
 
-TEST_F(Dialogos, CopiesDialogsChoosePrinterOrPreview)
-{
+TEST_F(Dialogos, CopiesDialogsChoosePrinterOrPreview) {
     espia("COMPROVANTE_VENDA80");
     espia("IMPRIME_RECIBO40");
     espia("IMPRIME_RECIBOPAG");
@@ -189,8 +179,8 @@ TEST_F(Dialogos, CopiesDialogsChoosePrinterOrPreview)
         if (d.title() == "Impressão do Comp. de Venda") EXPECT_EQ(d.num("NCOPIAS"), 2);
         d.press("Confirmar");
     });
-    TELA_COPIAS("Comprovante de Venda", "0000000002", "VB", D1);       // straight to the printer
-    TELA_COPIAS("Comprovante de Venda", "0000000002", "Manut_VB", D1); // other origin: preview
+    TELA_COPIAS("Comprovante de Venda", "0000000002", "VB", D1);        // straight to the printer
+    TELA_COPIAS("Comprovante de Venda", "0000000002", "Manut_VB", D1);  // other origin: preview
 
     // Automatic receivables receipt: no dialog at all.
     AMB().AMB_COPAUTORCR = "S";

@@ -1,16 +1,14 @@
-#include "pasta.h"
+#include <QDate>
 
 #include "kit/pictures.h"
+#include "pasta.h"
 #include "printing/pagina.h"
-
-#include <QDate>
 
 namespace {
 
 // One recorded item per line: "T <line> <text>" for texts (bold marked "*"),
 // "L <line>" for rules; positions in lines of NFATOR.
-QStringList desenho(const kit::PageJob& job, int pagina, double nfator)
-{
+QStringList desenho(const kit::PageJob& job, int pagina, double nfator) {
     QStringList out;
     for (const kit::PageItem& it : job.items()) {
         if (it.page != pagina) continue;
@@ -31,8 +29,7 @@ class Pagina : public PastaImpressao {};
 
 }  // namespace
 
-TEST_F(Pagina, HeaderWithBlankLinesIsMarginRuleDateTitleRule)
-{
+TEST_F(Pagina, HeaderWithBlankLinesIsMarginRuleDateTitleRule) {
     Relatorio R;
     CABECALHO(R, "Lista", HOJE, 1, "T", true);
     const QString data = "09/03/2026" + QString(59, ' ') + "Página:0001";
@@ -46,8 +43,7 @@ TEST_F(Pagina, HeaderWithBlankLinesIsMarginRuleDateTitleRule)
     EXPECT_EQ(R.NLIN, 0);
 }
 
-TEST_F(Pagina, HeaderLinesMarginAndPageNumber)
-{
+TEST_F(Pagina, HeaderLinesMarginAndPageNumber) {
     AMB().AMB_CABEC800 = "LOJA MODELO";
     AMB().AMB_CABEC801 = "   ";
     AMB().AMB_CABEC803 = "Rua A, 1";
@@ -57,16 +53,15 @@ TEST_F(Pagina, HeaderLinesMarginAndPageNumber)
     EXPECT_EQ(R.OPRNREL->target(), kit::PageTarget::Printer);
     const QStringList d = desenho(*R.OPRNREL, 1, R.NFATOR);
     ASSERT_EQ(d.size(), 7);
-    EXPECT_EQ(d[0], "T 2.00  ");                // two margin lines
-    EXPECT_EQ(d[1], "T 3.00* LOJA MODELO");     // first header line three lines down
-    EXPECT_EQ(d[2], "T 4.00* Rua A, 1");        // blank lines take no line
+    EXPECT_EQ(d[0], "T 2.00  ");             // two margin lines
+    EXPECT_EQ(d[1], "T 3.00* LOJA MODELO");  // first header line three lines down
+    EXPECT_EQ(d[2], "T 4.00* Rua A, 1");     // blank lines take no line
     EXPECT_EQ(d[3], "L 5.00");
     EXPECT_TRUE(d[4].endsWith("Página:0012")) << d[4].toStdString();
     FINALIZA_RELATORIO(R);
 }
 
-TEST_F(Pagina, LogoReservesItsSpaceEvenWhenMissing)
-{
+TEST_F(Pagina, LogoReservesItsSpaceEvenWhenMissing) {
     AMB().AMB_IMPRIMIRI = "S";
     AMB().AMB_PATHIMAGEM = arquivo("nao_existe.bmp");
     AMB().AMB_AIMAGEM = 3;
@@ -80,8 +75,7 @@ TEST_F(Pagina, LogoReservesItsSpaceEvenWhenMissing)
     FINALIZA_RELATORIO(R);
 }
 
-TEST_F(Pagina, TitleIsCentredAndAWideOneStartsLeftOfTheMargin)
-{
+TEST_F(Pagina, TitleIsCentredAndAWideOneStartsLeftOfTheMargin) {
     Relatorio R;
     CABECALHO(R, QString(100, 'W'), HOJE, 1, "T", true);
     double esquerda = 0;
@@ -89,17 +83,17 @@ TEST_F(Pagina, TitleIsCentredAndAWideOneStartsLeftOfTheMargin)
         if (it.text == QString(100, 'W')) esquerda = it.left;
     EXPECT_LT(esquerda, R.NCOL);
     const double esperado = R.NCOL + (R.OPRNREL->textWidth(QString(80, '-'), R.OFONTP) -
-                                      R.OPRNREL->textWidth(QString(100, 'W'), R.OFONTCABEC)) / 2;
+                                      R.OPRNREL->textWidth(QString(100, 'W'), R.OFONTCABEC)) /
+                                         2;
     EXPECT_NEAR(esquerda, esperado, 0.01);
     FINALIZA_RELATORIO(R);
 }
 
-TEST_F(Pagina, TotalsLine)
-{
+TEST_F(Pagina, TotalsLine) {
     const QString l = LINHA_TOTAL("Valor Total das Vendas com Desconto", 1234567.891);
     EXPECT_EQ(l, "Valor Total das Vendas com Desconto..............................:  1.234.567,89");
     EXPECT_EQ(l.size(), 80);
-    EXPECT_EQ(l.indexOf(':'), 65);   // column 66
+    EXPECT_EQ(l.indexOf(':'), 65);  // column 66
     EXPECT_EQ(LINHA_TOTAL(QString(70, 'X'), 0).size(), 80);
     EXPECT_EQ(LINHA_PERIODO(QDate(2026, 1, 1), QDate(2026, 1, 31)), "Período:01/01/2026 a 31/01/2026");
 }
@@ -107,15 +101,15 @@ TEST_F(Pagina, TotalsLine)
 // The skeleton: header (date line 1, title 2), heading 3, period 4, rows
 // from line 5; the test comes before each row, so the row that would land
 // on line 59 starts page 2.
-TEST_F(Pagina, SkeletonBreaksAfterTheLimitLineAndRepeatsThePageTop)
-{
+TEST_F(Pagina, SkeletonBreaksAfterTheLimitLineAndRepeatsThePageTop) {
     EsqueletoRelatorio rel("T", "Teste", "Código Descrição", "Período:01/01/2026 a 31/01/2026");
     const int porPagina = 58 - 4;
     for (int i = 1; i <= porPagina + 1; ++i) rel.linha(QStringLiteral("linha %1").arg(i));
     Relatorio& R = rel.contexto();
     const QStringList p1 = desenho(*R.OPRNREL, 1, R.NFATOR);
     const QStringList p2 = desenho(*R.OPRNREL, 2, R.NFATOR);
-    EXPECT_TRUE(p1.contains(QStringLiteral("T 58.00 linha %1").arg(porPagina))) << p1.join('\n').toStdString();
+    EXPECT_TRUE(p1.contains(QStringLiteral("T 58.00 linha %1").arg(porPagina)))
+        << p1.join('\n').toStdString();
     EXPECT_FALSE(p1.filter(QStringLiteral(" linha %1").arg(porPagina + 1)).size());
     EXPECT_TRUE(p2.contains("T 3.00* Código Descrição"));
     EXPECT_TRUE(p2.contains("T 4.00* Período:01/01/2026 a 31/01/2026"));
@@ -129,10 +123,9 @@ TEST_F(Pagina, SkeletonBreaksAfterTheLimitLineAndRepeatsThePageTop)
     EXPECT_EQ(script->pageJobs().first().pages, 2);
 }
 
-TEST_F(Pagina, TotalsNearTheBottomStayOnThePage)
-{
+TEST_F(Pagina, TotalsNearTheBottomStayOnThePage) {
     EsqueletoRelatorio rel("T", "Teste", "Cab");
-    for (int i = 1; i <= 55; ++i) rel.linha(QStringLiteral("r%1").arg(i));   // rows on lines 4..58
+    for (int i = 1; i <= 55; ++i) rel.linha(QStringLiteral("r%1").arg(i));  // rows on lines 4..58
     Relatorio& R = rel.contexto();
     EXPECT_DOUBLE_EQ(R.NLIN, 58 * R.NFATOR);
     rel.finaliza({LINHA_TOTAL("Total", 10)});
@@ -142,8 +135,7 @@ TEST_F(Pagina, TotalsNearTheBottomStayOnThePage)
     EXPECT_EQ(gravado.pageTexts(1).last(), LINHA_TOTAL("Total", 10));
 }
 
-TEST_F(Pagina, ReportWithoutRowsOpensNoJob)
-{
+TEST_F(Pagina, ReportWithoutRowsOpensNoJob) {
     EsqueletoRelatorio rel("T", "Teste", "Cab");
     EXPECT_FALSE(rel.confere(false, "Nenhum grupo de produtos cadastrado."));
     ASSERT_EQ(script->messages().size(), 1);
@@ -152,8 +144,7 @@ TEST_F(Pagina, ReportWithoutRowsOpensNoJob)
     EXPECT_TRUE(script->pageJobs().isEmpty());
 }
 
-TEST_F(Pagina, LandscapeHeaderUsesCompanyNameAndWiderLines)
-{
+TEST_F(Pagina, LandscapeHeaderUsesCompanyNameAndWiderLines) {
     AMB().AMB_NOMEE = QString(90, 'N');
     AMB().AMB_CABEC800 = "nao usada";
     AMB().AMB_CABEC801 = "Linha 2";

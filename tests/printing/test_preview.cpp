@@ -1,25 +1,23 @@
-#include "pasta.h"
+#include <QFile>
 
 #include "kit/dialog.h"
+#include "pasta.h"
 #include "printing/txtpreview.h"
-
-#include <QFile>
 
 namespace {
 
 class Previa : public PastaImpressao {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PastaImpressao::SetUp();
         SETMTXTPREVIEW(true, 10, 2, false, false);
         QFile f("texto.txt");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("pagina um\r\n\x0c\r\npagina \x0f"
-                "dois\x12\r\n\x0c\r\npagina tres\r\n");
+        f.write(
+            "pagina um\r\n\x0c\r\npagina \x0f"
+            "dois\x12\r\n\x0c\r\npagina tres\r\n");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         TTxtPreview::aoAbrir({});
         PastaImpressao::TearDown();
     }
@@ -27,8 +25,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Previa, PageListsChooseThePagesToPrint)
-{
+TEST_F(Previa, PageListsChooseThePagesToPrint) {
     struct Caso {
         const char* nome;
         int escolha, primeira, ultima;
@@ -50,12 +47,12 @@ TEST_F(Previa, PageListsChooseThePagesToPrint)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(PAGINAS_A_IMPRIMIR(c.escolha, 3, 5, c.primeira, c.ultima, QString::fromLatin1(c.lista)), c.paginas);
+        EXPECT_EQ(PAGINAS_A_IMPRIMIR(c.escolha, 3, 5, c.primeira, c.ultima, QString::fromLatin1(c.lista)),
+                  c.paginas);
     }
 }
 
-TEST_F(Previa, PagesSplitAtFormFeedsAndPagingStopsAtTheEnds)
-{
+TEST_F(Previa, PagesSplitAtFormFeedsAndPagingStopsAtTheEnds) {
     TTxtPreview p("texto.txt");
     ASSERT_TRUE(p.criado());
     EXPECT_EQ(p.paginas(), 3);
@@ -68,9 +65,10 @@ TEST_F(Previa, PagesSplitAtFormFeedsAndPagingStopsAtTheEnds)
     EXPECT_EQ(p.nPage(), 2);
     // The compress byte switches to the small font and opens the page zoomed.
     EXPECT_TRUE(p.lZoom());
-    EXPECT_TRUE(p.textoFormatado().contains("font-size:11px\">dois</span>")) << p.textoFormatado().toStdString();
+    EXPECT_TRUE(p.textoFormatado().contains("font-size:11px\">dois</span>"))
+        << p.textoFormatado().toStdString();
     EXPECT_FALSE(p.textoFormatado().contains(QChar(0x0c)));
-    EXPECT_FALSE(p.KeyDown(Qt::Key_End));   // zoomed: the viewer scrolls instead
+    EXPECT_FALSE(p.KeyDown(Qt::Key_End));  // zoomed: the viewer scrolls instead
     p.Zoom();
     EXPECT_TRUE(p.KeyDown(Qt::Key_End));
     EXPECT_EQ(p.nPage(), 3);
@@ -82,8 +80,7 @@ TEST_F(Previa, PagesSplitAtFormFeedsAndPagingStopsAtTheEnds)
     EXPECT_TRUE(p.menuContexto().contains("Imprimir"));
 }
 
-TEST_F(Previa, PrintDialogPrintsTheChosenPagesAndCopies)
-{
+TEST_F(Previa, PrintDialogPrintsTheChosenPagesAndCopies) {
     AMB().AMB_COMANDOREL4048 = "CHR(7)";
     TTxtPreview::aoAbrir([](TTxtPreview& p) {
         p.NextPage();
@@ -106,8 +103,7 @@ TEST_F(Previa, PrintDialogPrintsTheChosenPagesAndCopies)
     EXPECT_EQ(TTxtPreview::janelasAbertas(), 0);
 }
 
-TEST_F(Previa, RefusesPastTheWindowLimitAndAMissingFile)
-{
+TEST_F(Previa, RefusesPastTheWindowLimitAndAMissingFile) {
     SETMTXTPREVIEW(true, 1, 0, false, false);
     TTxtPreview::aoAbrir([](TTxtPreview&) {
         TTxtPreview segunda("texto.txt");
@@ -115,7 +111,6 @@ TEST_F(Previa, RefusesPastTheWindowLimitAndAMissingFile)
     });
     TXTPREVIEW("texto.txt", "x", true, false, QString(), nullptr);
     TXTPREVIEW("nao_existe.txt", "x", true, false, QString(), nullptr);
-    EXPECT_EQ(script->messageTexts(),
-              (QStringList{"Não se podem abrir mais janelas de previsão.",
-                           "O Arquivo nao_existe.txt, não pode ser aberto."}));
+    EXPECT_EQ(script->messageTexts(), (QStringList{"Não se podem abrir mais janelas de previsão.",
+                                                   "O Arquivo nao_existe.txt, não pode ser aberto."}));
 }

@@ -1,11 +1,11 @@
-#include "common/routines.h"
-#include "data/ambiente.h"
-#include "printing/relatorios.h"
-
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QSet>
+
+#include "common/routines.h"
+#include "data/ambiente.h"
+#include "printing/relatorios.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ const QDate D1(2026, 1, 1), D2(2026, 1, 31);
 
 // a1 = D1, a2 = D2, a3 = "000123", a4 = "Quitando", a5 = 2; dialog codes
 // CCODGRP "0007", CCODGRF "0008", CCODFOR "000009".
-PedidoRelatorio pedidoPadrao()
-{
+PedidoRelatorio pedidoPadrao() {
     PedidoRelatorio p(D1, D2, QStringLiteral("000123"), QStringLiteral("Quitando"), 2);
     p.CCODGRP = QStringLiteral("0007");
     p.CCODGRF = QStringLiteral("0008");
@@ -37,16 +36,14 @@ protected:
 
 }  // namespace
 
-TEST_F(Router, TableHoldsEveryKeyOnce)
-{
+TEST_F(Router, TableHoldsEveryKeyOnce) {
     const QStringList chaves = CHAVES_RELATORIO();
     EXPECT_EQ(NUMERO_ENTRADAS_RELATORIO(), 706);
     EXPECT_EQ(QSet<QString>(chaves.begin(), chaves.end()).size(), 705);
     EXPECT_EQ(ROTINAS_RELATORIO().size(), 339);
 }
 
-TEST_F(Router, KeysReachTheirRoutineWithTheirArguments)
-{
+TEST_F(Router, KeysReachTheirRoutineWithTheirArguments) {
     const QString T = QStringLiteral("T");
     const QVariant a3 = QStringLiteral("000123");
     const Caso casos[] = {
@@ -56,11 +53,22 @@ TEST_F(Router, KeysReachTheirRoutineWithTheirArguments)
         {"two_variants", "Mov.Estq.Produto SR I", "RMOVESTQ_PRO3", {T, D1, D2, a3, "S", "R"}},
         {"group_from_dialog", "Itens Estoque um GRP Custo IV", "RIESTQGRP4", {T, "0007", "IV"}},
         {"group_after_variant", "Itens Abaixo do Estoque Um GRP II", "RESTMINUMGRP", {T, "II", "0007"}},
-        {"period_group_dialog", "Mov.Estq.Saídas Um Grupo II", "RMOVESTQ_UMGRPSAIDAS", {T, D1, D2, "0007", "II"}},
-        {"supplier_group_dialog", "Mov.Estq.Resumido Entradas Um Grupo Fornecedor I",
-         "RMOVESTQRES_UMGRFENTRADAS", {T, D1, D2, "0008", "I"}},
-        {"supplier_dialog", "Mov.Estq.Entradas Um Fornecedor II", "RMOVESTQ_UMFORENTRADAS", {T, D1, D2, "000009", "II"}},
-        {"estornos_variant_three", "Mov.Estq.Est.Saídas Grupos I", "RMOVESTQ_GRPESTORNOS", {T, D1, D2, "III"}},
+        {"period_group_dialog",
+         "Mov.Estq.Saídas Um Grupo II",
+         "RMOVESTQ_UMGRPSAIDAS",
+         {T, D1, D2, "0007", "II"}},
+        {"supplier_group_dialog",
+         "Mov.Estq.Resumido Entradas Um Grupo Fornecedor I",
+         "RMOVESTQRES_UMGRFENTRADAS",
+         {T, D1, D2, "0008", "I"}},
+        {"supplier_dialog",
+         "Mov.Estq.Entradas Um Fornecedor II",
+         "RMOVESTQ_UMFORENTRADAS",
+         {T, D1, D2, "000009", "II"}},
+        {"estornos_variant_three",
+         "Mov.Estq.Est.Saídas Grupos I",
+         "RMOVESTQ_GRPESTORNOS",
+         {T, D1, D2, "III"}},
         {"empty_variant", "VCO CLI Data da Transformação em Venda I", "RVCO_DATASTCLI", {T, D1, D2, "", a3}},
         {"month_is_a3", "Clientes Aniversariantes", "RCLI_ANIVERSARIANTES", {T, a3}},
         {"city_is_a1", "Clientes uma Cidade II", "R_CLICIDADE", {T, D1, "II"}},
@@ -72,14 +80,20 @@ TEST_F(Router, KeysReachTheirRoutineWithTheirArguments)
         {"stat_variant", "Stat Produto VBOS GRP Quant", "RSTAT_PROVBOSGRP", {T, D1, D2, "Quantidade"}},
         {"service_code", "OS Um Ser I", "ROS_IVENDIDOSUMPROSER", {T, D1, D2, a3, "S"}},
         {"payables_subgroup", "C.Pagar A Pagar Um SGP III", "RAPAGAR_UMSGP", {T, D1, D2, "III", a3}},
-        {"receivables_accent", "C.Receber A Receber CLI Emissão II", "REL_AREC_CLIDEMIS", {T, D1, D2, "II", a3}},
+        {"receivables_accent",
+         "C.Receber A Receber CLI Emissão II",
+         "REL_AREC_CLIDEMIS",
+         {T, D1, D2, "II", a3}},
         {"purchase_order_doc", "Pedido de Compra de Fornecedor", "COMPROVANTE_PDC80", {T, D1, D2, a3}},
         {"payables_receipt", "Recibo Contas a Pagar", "IMPRIME_RECIBOPAG", {T, D1, D2, a3, "Quitando", 2}},
         {"bank_entries_no_mode", "Lancamentos Bancarios", "REL_LCB", {D1, D2, a3, 2, "Quitando"}},
         {"log_one_user", "Log Usuários Um USU Data", "RLOGDATASUMUSU", {T, D1, D2, a3}},
         {"visits_two_variants", "AVI Datas VEN C III", "RAVI_DATASVENPCV", {T, D1, D2, a3, "C", "III"}},
         {"price_list_group", "Lista Precos um GRP III Codigo", "RLISTAPRECOSGRP2CODIGO", {T, "0007", "III"}},
-        {"consignment", "Produtos Consignação Prazo CLI II", "RVCOPRODCONSIGCLI", {T, D1, D2, a3, "Prazo", "II"}},
+        {"consignment",
+         "Produtos Consignação Prazo CLI II",
+         "RVCOPRODCONSIGCLI",
+         {T, D1, D2, a3, "Prazo", "II"}},
     };
     const PedidoRelatorio p = pedidoPadrao();
     for (const Caso& c : casos) {
@@ -91,8 +105,7 @@ TEST_F(Router, KeysReachTheirRoutineWithTheirArguments)
     }
 }
 
-TEST_F(Router, TwoKeysOfOneEntryRunTheSameCall)
-{
+TEST_F(Router, TwoKeysOfOneEntryRunTheSameCall) {
     const PedidoRelatorio p = pedidoPadrao();
     auto cee = RESOLVE_RELATORIO("I", "C.Pagar PAG CEE I", p);
     auto cem = RESOLVE_RELATORIO("I", "C.Pagar PAG CEM I", p);
@@ -103,18 +116,18 @@ TEST_F(Router, TwoKeysOfOneEntryRunTheSameCall)
     EXPECT_EQ(cee->argumentos, (QVariantList{"I", D1, D2}));
 }
 
-TEST_F(Router, KeysAreComparedExactly)
-{
-    const char* quase[] = {"Vendas Finalizadas CLI I ", "vendas finalizadas cli i", " Vendas Finalizadas CLI I",
-                           "Vendas Finalizadas CLI", "Mov.Estq.Saidas Grupos I", "", "Chave Inexistente"};
+TEST_F(Router, KeysAreComparedExactly) {
+    const char* quase[] = {"Vendas Finalizadas CLI I ", "vendas finalizadas cli i",
+                           " Vendas Finalizadas CLI I", "Vendas Finalizadas CLI",
+                           "Mov.Estq.Saidas Grupos I",  "",
+                           "Chave Inexistente"};
     for (const char* k : quase) {
         SCOPED_TRACE(k);
         EXPECT_FALSE(RESOLVE_RELATORIO("T", QString::fromUtf8(k)).has_value());
     }
 }
 
-TEST_F(Router, UnknownKeyCallsNothingAndAKnownOneCallsItsRoutine)
-{
+TEST_F(Router, UnknownKeyCallsNothingAndAKnownOneCallsItsRoutine) {
     int chamadas = 0;
     QVariantList recebidos;
     REGISTRA_ROTINA("RVENDAS_CLI", [&](const QVariantList& a) {
@@ -134,8 +147,7 @@ TEST_F(Router, UnknownKeyCallsNothingAndAKnownOneCallsItsRoutine)
     REGISTRA_ROTINA("RVENDAS_CLI", {});
 }
 
-TEST_F(Router, WidthSettingsChooseTheRoutine)
-{
+TEST_F(Router, WidthSettingsChooseTheRoutine) {
     struct Largura {
         const char* nome;
         QString Ambiente::*ajuste;
@@ -181,7 +193,8 @@ TEST_F(Router, WidthSettingsChooseTheRoutine)
     AMB().AMB_COLVB = "80";
     AMB().AMB_VBCOLCARNE = "80";
     AMB().AMB_COLRCR = "40";
-    EXPECT_EQ(RESOLVE_RELATORIO("I", "Comprovante de Venda", p)->argumentos, (QVariantList{"I", D1, D2, "000123"}));
+    EXPECT_EQ(RESOLVE_RELATORIO("I", "Comprovante de Venda", p)->argumentos,
+              (QVariantList{"I", D1, D2, "000123"}));
     EXPECT_EQ(RESOLVE_RELATORIO("T", "Carne VB", p)->argumentos, (QVariantList{"T", D1, D2}));
     EXPECT_EQ(RESOLVE_RELATORIO("T", "Recibo Contas a Receber", p)->argumentos,
               (QVariantList{"T", D1, D2, "000123", "Quitando", 2}));

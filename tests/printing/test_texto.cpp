@@ -1,25 +1,22 @@
-#include "pasta.h"
+#include <QFile>
 
+#include "pasta.h"
 #include "printing/oem.h"
 #include "printing/texto4048.h"
 #include "printing/txtpreview.h"
-
-#include <QFile>
 
 namespace {
 
 const QDate HOJE(2026, 3, 9);
 
-QByteArray le(const QString& nome)
-{
+QByteArray le(const QString& nome) {
     QFile f(nome);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
 }
 
 class Texto : public PastaImpressao {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         TTxtPreview::aoAbrir({});
         PastaImpressao::TearDown();
     }
@@ -30,8 +27,7 @@ protected:
 // A 40-column receipt sent to the printer: the header line is written as
 // stored and folded at the end, "â" (outside the folding table) reaches the
 // printer as its code-page-850 byte, and the control bytes follow the last line.
-TEST_F(Texto, ReceiptOf40ColumnsReachesThePrinterByteForByte)
-{
+TEST_F(Texto, ReceiptOf40ColumnsReachesThePrinterByteForByte) {
     AMB().AMB_CABEC400 = "Ótica Bom Preço";
     AMB().AMB_COMANDOREL4048 = "CHR(27)+CHR(64)+'x'";
     Relatorio R;
@@ -51,8 +47,7 @@ TEST_F(Texto, ReceiptOf40ColumnsReachesThePrinterByteForByte)
     EXPECT_TRUE(le("reltemp.txt").contains(ANSI_PARA_OEM("Ótica Bom Preço")));
 }
 
-TEST_F(Texto, HeaderOf48ColumnsWithBlankLines)
-{
+TEST_F(Texto, HeaderOf48ColumnsWithBlankLines) {
     AMB().AMB_CABEC482 = "Loja Ação";
     AMB().AMB_COMANDOREL4048.clear();
     Relatorio R;
@@ -77,8 +72,7 @@ TEST_F(Texto, HeaderOf48ColumnsWithBlankLines)
     EXPECT_EQ(linhas, esperado);
 }
 
-TEST_F(Texto, ConversionFoldsTwiceAndKeepsOtherLetters)
-{
+TEST_F(Texto, ConversionFoldsTwiceAndKeepsOtherLetters) {
     struct Caso {
         const char* nome;
         QString texto;
@@ -98,18 +92,16 @@ TEST_F(Texto, ConversionFoldsTwiceAndKeepsOtherLetters)
     EXPECT_EQ(CONVERTE_TEXTO4048("ab", "\x1b\x40"), QByteArray("ab\x1b\x40"));
 }
 
-TEST_F(Texto, MissingPrinterIsToldNotLost)
-{
+TEST_F(Texto, MissingPrinterIsToldNotLost) {
     script->failRawPrint("Nenhuma impressora padrão");
     Relatorio R;
     CABECALHO40(R, "Recibo", HOJE, 1, "I");
     FINALIZA_RELATORIO4048(R, "I", "Recibo");
     EXPECT_FALSE(script->messages().isEmpty() && script->errorBoxes().isEmpty());
-    EXPECT_TRUE(QFile::exists("reltemp2.txt"));   // the text is kept for another try
+    EXPECT_TRUE(QFile::exists("reltemp2.txt"));  // the text is kept for another try
 }
 
-TEST_F(Texto, PreviewShowsOnePageAndRemovesItsFile)
-{
+TEST_F(Texto, PreviewShowsOnePageAndRemovesItsFile) {
     int paginas = 0;
     QString titulo, rotulo;
     QStringList menu;
@@ -125,7 +117,7 @@ TEST_F(Texto, PreviewShowsOnePageAndRemovesItsFile)
     });
     Relatorio R;
     CABECALHO48(R, "Comprovante de Orçamento", HOJE, 1, "T");
-    IDADOS(R, "linha com \x0c salto");   // a form feed inside does not split a 40/48 text
+    IDADOS(R, "linha com \x0c salto");  // a form feed inside does not split a 40/48 text
     IDADOS(R, "fim");
     FINALIZA_RELATORIO4048(R, "T", "Comprovante de Orçamento");
     EXPECT_EQ(paginas, 1);
@@ -139,8 +131,7 @@ TEST_F(Texto, PreviewShowsOnePageAndRemovesItsFile)
     EXPECT_TRUE(script->rawPrints().isEmpty());
 }
 
-TEST_F(Texto, ReadLineReportsTheLineEnd)
-{
+TEST_F(Texto, ReadLineReportsTheLineEnd) {
     QFile f("linhas.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     const QByteArray longa(300, 'x');
