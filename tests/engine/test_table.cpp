@@ -2,7 +2,12 @@
 // behaviour tables; descending and conditional orders; index upkeep on writes.
 #include "test_table_fixture.h"
 
+#include "engine/dbf.h"
+
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace engine;
 using namespace enginetest;
@@ -325,4 +330,54 @@ TEST_F(Orders, BadKeyExpressionsAreRefused) {
             EXPECT_EQ(e.kind(), Error::Kind::Expression) << e.what();
         }
     }
+}
+
+TEST_F(Orders, OtherOpenersChangesSeenAtTheNextSeekOrWalk) {
+    t.reset();
+    auto a = Table::open(path, OpenMode::Shared);
+    auto b = Table::open(path, OpenMode::Shared);
+    b->setOrder(kCode);
+    ASSERT_TRUE(b->seek("000002"));   // b walks 000001 000002 | 000003 000005 000010
+
+    a->setOrder(kCode);
+    ASSERT_TRUE(a->append());
+    a->setValue("CLI_Codigo", "000002A");   // cut to "000002": right after b's row
+    a->unlock();
+    b->skip();
+    EXPECT_EQ(b->recNo(), 7);
+
+    ASSERT_TRUE(a->seek("000003"));   // the row b would reach next moves to the end
+    ASSERT_TRUE(a->lock());
+    a->setValue("CLI_Codigo", "000099");
+    a->unlock();
+    b->skip();
+    EXPECT_EQ(b->str("CLI_Codigo"), QString("000005"));
+    EXPECT_EQ(b->keyCount(), 6);
+    b->goBottom();
+    EXPECT_EQ(b->str("CLI_Codigo"), QString("000099"));
+
+    ASSERT_TRUE(a->seek("000005"));   // b's current row is deleted under it
+    ASSERT_TRUE(a->lock());
+    a->deleteRow();
+    a->unlock();
+    ASSERT_TRUE(b->seek("000002"));
+    b->skip();
+    b->skip();
+    EXPECT_EQ(b->str("CLI_Codigo"), QString("000010"));
+    EXPECT_EQ(b->recCount(), 7);
+
+    // The append lock held elsewhere: refused, the network-error flag set.
+    setNetErr(false);
+    auto code = a->lockNextCode();
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = DbfFile::kAppendByte;
+    fl.l_len = 1;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+    EXPECT_FALSE(b->append());
+    EXPECT_TRUE(netErr());
+    ::close(fd);
+    EXPECT_TRUE(b->append());
 }
