@@ -45,6 +45,9 @@ public:
     // bracketed by beginWrite()/endWrite() (an OFD lock on the index file; the
     // file is marked "in change" until endWrite, so a writer killed midway
     // leaves a mark that open() reports through needsRebuild()).
+    // A read that meets another process's change midway (a page not yet
+    // cached) answers from the new version, and generation() moves: callers
+    // holding ranks re-find them when it did.
     virtual void beginRead() = 0;
     virtual void beginWrite() = 0;
     virtual void endWrite() = 0;

@@ -239,6 +239,61 @@ TEST_F(IndexTest, AnotherHandleSeesChangesAtItsNextRead) {
     EXPECT_EQ(a->at(1, 2).second, 4u);
 }
 
+// A reader in one process while another process writes: every read sees one
+// whole version of the tree, never a mix.
+TEST_F(IndexTest, ReaderNeverSeesHalfAWrite) {
+    const int len = 150;   // few entries per page: every write touches several pages
+    {
+        auto f = make({textOrder("CLI001", len)});
+        std::vector<IndexEntry> e;
+        for (uint32_t r = 1; r <= 2000; ++r) e.push_back({QByteArray::number(r * 7919 % 10007), r});
+        f->build(1, e);
+    }
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int rc = 0;
+        try {
+            auto w = IndexFile::open(path(), "CLI00.DBF");
+            std::mt19937 rng(5);
+            uint32_t next = 100000;
+            for (int i = 0; i < 1500; ++i) {
+                w->beginWrite();
+                // Pairs in and out keep the count even.
+                for (int k = 0; k < 10; ++k) {
+                    w->insert(1, QByteArray::number(rng() % 10007), ++next);
+                    w->insert(1, QByteArray::number(rng() % 10007), ++next);
+                }
+                w->endWrite();
+            }
+        } catch (...) {
+            rc = 1;
+        }
+        _exit(rc);
+    }
+    auto r = IndexFile::open(path(), "CLI00.DBF");
+    int reads = 0, bad = 0;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0 || reads < 5) {
+        r->beginRead();
+        ++reads;
+        try {
+            if (!r->verify() || r->count(1) % 2 != 0) ++bad;
+            uint32_t c = r->count(1);
+            if (c > 0 && r->at(1, c - 1).first.isEmpty()) ++bad;
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.what();
+            ++bad;
+        }
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+    r->beginRead();
+    EXPECT_EQ(r->count(1), 2000u + 1500 * 20);
+    EXPECT_FALSE(r->needsRebuild());
+}
+
 TEST_F(IndexTest, WriterKilledMidwayAsksForRebuild) {
     auto f = make({textOrder("CLI001", 8)});
     f->insert(1, "AAAA", 1);
