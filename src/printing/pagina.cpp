@@ -96,6 +96,7 @@ bool CABECALHO(Relatorio& R, const QString& titulo, const QDate& data, int pagin
         R.CTITULO = titulo;
         abreJob(R, titulo, modo == u"I" ? kit::PageTarget::Printer : kit::PageTarget::Preview, false);
     }
+    if (!R.OPRNREL) return true;   // no job open: nothing to draw on
     const Ambiente& a = AMB();
     const bool comData =
         topoDoCabecalho(R, {a.AMB_CABEC800, a.AMB_CABEC801, a.AMB_CABEC802, a.AMB_CABEC803, a.AMB_CABEC804});
@@ -131,6 +132,7 @@ bool CABECALHOPAISAGEM(Relatorio& R, const QString& titulo, const QDate& data, i
         R.CTITULO = titulo;
         abreJob(R, titulo, kit::PageTarget::Preview, true);
     }
+    if (!R.OPRNREL) return true;
     const Ambiente& a = AMB();
     const bool comData = topoDoCabecalho(
         R, {a.AMB_NOMEE.left(80), a.AMB_CABEC801, a.AMB_CABEC802, a.AMB_CABEC803, a.AMB_CABEC804});

@@ -163,3 +163,15 @@ TEST_F(Pagina, LandscapeHeaderUsesCompanyNameAndWiderLines) {
     EXPECT_NEAR(R.NLIN - antes, 0.8 * R.NFATOR, 1e-9);
     FINALIZA_RELATORIO(R);
 }
+
+TEST_F(Pagina, PdfDirectionSendsEveryJobToTheFile)
+{
+    DIRECIONA_PDF(arquivo("saida.pdf"));
+    EsqueletoRelatorio rel("I", "Teste");
+    rel.linha("uma linha");
+    rel.finaliza();
+    DIRECIONA_PDF(QString());
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    EXPECT_EQ(script->pageJobs().first().target, kit::PageTarget::Pdf);
+    EXPECT_TRUE(script->pageJobs().first().pageTexts(1).contains("uma linha"));
+}
