@@ -103,4 +103,12 @@ TEST(NoteLength, WarnsPastTheMaximum) {
               QStringLiteral("Nesse campo são aceitos apenas        300 Caracteres"));
 }
 
+TEST(WebAddress, HandedOverAsOneArgument) {
+    ABREURL_ABERTAS().clear();
+    EXPECT_TRUE(ABREURL(" http://exemplo.com.br/a b?x=1;rm -rf ~ "));
+    EXPECT_FALSE(ABREURL("--help"));
+    EXPECT_FALSE(ABREURL("   "));
+    EXPECT_EQ(ABREURL_ABERTAS(), QStringList{"http://exemplo.com.br/a b?x=1;rm -rf ~"});
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/numeracao.h"
+#include "kit/browse.h"
 #include "pasta.h"
 
 namespace {
@@ -204,10 +205,19 @@ TEST_F(Numeracao, GridSearchStopsAtOrAfterTheValue) {
         EXPECT_EQ(cli.str("CLI_Nome").trimmed(), c.nome) << c.name;
         EXPECT_EQ(cli.order(), 2) << c.name;
     }
+    // The grid follows the table: its current row is the row found, in the
+    // order it shows.
+    kit::Browse grid(cli);
+    grid.column("Nome", "CLI_Nome");
     cli.setOrder(1);
-    BUSCAOLDORDEM("CLI", 2, "BE", nullptr);
+    grid.refresh();
+    BUSCAOLDORDEM("CLI", 2, "BE", &grid);
     EXPECT_EQ(cli.str("CLI_Nome").trimmed(), "CARLOS");
     EXPECT_EQ(cli.order(), 1);
+    EXPECT_EQ(grid.currentRow(), 1);
+    BUSCA("CLI", 2, "ZZ", &grid);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.cell(grid.currentRow(), 0).trimmed(), "MARIA");
 }
 
 }  // namespace
