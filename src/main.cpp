@@ -1,3 +1,4 @@
+#include "common/login.h"
 #include "common/registro.h"
 #include "data/arquivos.h"
 #include "kit/msg.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     Aplicacao app(argc, argv);
     // The upper areas make their routines known to the menu and hot keys.
     REGISTRA_ROTINAS_COMUNS();
+    REGISTRA_ACESSO();
     REGISTRA_CADASTROS();
     REGISTRA_ROTINAS_IMPRESSAO();
     try {

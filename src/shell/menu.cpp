@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "common/per_usu.h"
 #include "common/routines.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
@@ -292,12 +293,7 @@ void REGISTRA_MENU_RELATORIOS(std::function<void(kit::Menu&)> construtor) {
     construtorRelatorios() = std::move(construtor);
 }
 
-bool PERMITE(const QString& codigo) {
-    // PER_USU answers for the signed-in user; while no access control is
-    // linked in, every code is granted (as with login off).
-    const QVariant r = CHAMA_ROTINA(u"PER_USU"_s, {codigo, false});
-    return !r.isValid() || r.toBool();
-}
+bool PERMITE(const QString& codigo) { return PER_USU(codigo, false); }
 
 bool CEE00_TEM_LINHAS() {
     const TableSpec* spec = tabelaPorAlias(u"CEE"_s);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "common/login.h"
 #include "common/pictures.h"
 #include "common/routines.h"
 #include "data/ambiente.h"
@@ -145,16 +146,7 @@ void chavesSeguranca() {
 void login() {
     if (AMB().AMB_LOGINSN != u"S"_s) return;
     NivelRotina nivel(u"TELA_LOGIN"_s, "VOKR");
-    if (!EXISTE_ROTINA(u"TELA_LOGIN"_s)) {
-        // Login is switched on but this program has no login screen: never
-        // let anyone in unchecked.
-        kit::MsgStop(
-            u"O Login de Usuários está habilitado, mas esta versão do programa não tem a tela de login."_s,
-            u"Atenção"_s);
-        CLOSE_ALL();
-        kit::endProgram(1);
-    }
-    CHAMA_ROTINA(u"TELA_LOGIN"_s);  // returns only for a signed-in user
+    TELA_LOGIN();  // returns only for a signed-in user
 }
 
 void dadosEmpresa() {
@@ -270,6 +262,8 @@ bool PREPARA_INICIO() {
         kit::MsgRun(u"Criando Arquivos"_s, u"Criando Arquivos... Aguarde !"_s,
                     [](kit::WaitBox& box) { CRIA_ARQUIVOS(&box); });
     });
+    // Users of an older release get the field of hashed passwords before anyone signs in.
+    passo([] { ATUALIZA_USU00(CAMINHO_DADOS()); });
     // 15: report header lines; 16: security switches.
     passo(linhasCabecalho);
     passo(chavesSeguranca);

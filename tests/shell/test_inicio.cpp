@@ -4,8 +4,9 @@
 #include <QProcess>
 #include <QThread>
 
-#include "common/routines.h"
 #include "data/seguranca.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
 #include "pasta.h"
 #include "shell/configini.h"
 #include "shell/unicacopia.h"
@@ -94,11 +95,27 @@ TEST_F(Partida, HeaderLinesAndSwitchesComeFromTheSharedTables) {
     c00.unlock();
     CLOSE_ALL();
 
+    OPEN_FILES({u"USU"_s});
+    engine::Table& usu = engine::areas().area(u"USU"_s);
+    ASSERT_TRUE(usu.append());
+    usu.setValue(u"USU_Codigo"_s, u"0001"_s);
+    usu.setValue(u"USU_Login"_s, u"ZE"_s);
+    usu.setValue(u"USU_Senha"_s, u"123"_s);
+    usu.setValue(u"USU_AI"_s, u"A"_s);
+    usu.unlock();
+    CLOSE_ALL();
+
+    // Login is on: leaving the login box ends the start before the window.
+    script->onDialogOnce(u"fLogin"_s, [](kit::Dialog& d) { d.press(u"Fechar"_s); });
+    EXPECT_THROW(MAIN(false), kit::ProgramEnd);
+    EXPECT_EQ(AMB().AMB_CODUSU, u"    "_s);
+
     int logins = 0;
-    REGISTRA_ROTINA(u"TELA_LOGIN"_s, [&](const QVariantList&) {
+    script->onDialog(u"fLogin"_s, [&](kit::Dialog& d) {
         ++logins;
-        AMB().AMB_CODUSU = u"0001"_s;
-        return QVariant();
+        d.enter(u"Login"_s, u"ZE"_s);
+        d.enter(u"Senha"_s, u"123"_s);
+        d.press(u"Confirmar"_s);
     });
     ASSERT_EQ(MAIN(false), 0);
     const Ambiente& a = AMB();

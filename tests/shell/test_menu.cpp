@@ -1,7 +1,5 @@
 // The main menu and toolbar: permission codes, the CEE00 entry, what an
 // entry opens and calls, the company body and the two "Fechar".
-#include <QSet>
-
 #include "common/routines.h"
 #include "kit/mainwindow.h"
 #include "pasta.h"
@@ -10,22 +8,17 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// Codes refused to the signed-in user; PER_USU answers from this set.
-QSet<QString>& recusados() {
-    static QSet<QString> s;
-    return s;
-}
-
-void registraPermissao() {
-    REGISTRA_ROTINA(u"PER_USU"_s, [](const QVariantList& a) {
-        return QVariant(!recusados().contains(a.value(0).toString()));
-    });
-}
-
-QStringList titulos(const QList<ItemMenu>& itens, const QList<ItemMenu>* = nullptr) {
+QStringList titulos(const QList<ItemMenu>& itens) {
     QStringList l;
     for (const ItemMenu& i : itens) l << i.titulo;
     return l;
+}
+
+void codigos(const QList<ItemMenu>& itens, QStringList& l) {
+    for (const ItemMenu& i : itens) {
+        if (!i.codigo.isEmpty()) l << i.codigo;
+        codigos(i.itens, l);
+    }
 }
 }  // namespace
 
@@ -34,12 +27,31 @@ protected:
     void SetUp() override {
         PastaPrograma::SetUp();
         CRIA_ARQUIVOS(nullptr);
-        recusados().clear();
-        registraPermissao();
+        // A new installation: login and permission control off.
+        AMB().AMB_LOGINSN = u"N"_s;
+        AMB().AMB_PERSN = u"N"_s;
     }
-    void TearDown() override {
-        recusados().clear();
-        PastaPrograma::TearDown();
+    // Signs in user 0001 with permission control on, holding every code of
+    // the menu but the refused ones.
+    void usuarioSem(const QStringList& recusados) {
+        QStringList todos;
+        for (const MenuTopo& m : MENUS_PRINCIPAIS()) {
+            if (!m.codigo.isEmpty()) todos << m.codigo;
+            codigos(m.itens, todos);
+        }
+        OPEN_FILES({u"PER"_s});
+        engine::Table& per = engine::areas().area(u"PER"_s);
+        for (const QString& c : todos) {
+            ASSERT_TRUE(per.append());
+            per.setValue(u"PER_CodUSU"_s, u"0001"_s);
+            per.setValue(u"PER_CodMOD"_s, c);
+            per.setValue(u"PER_Ativo"_s, recusados.contains(c) ? u"N"_s : u"S"_s);
+            per.unlock();
+        }
+        CLOSE_ALL();
+        AMB().AMB_LOGINSN = u"S"_s;
+        AMB().AMB_PERSN = u"S"_s;
+        AMB().AMB_CODUSU = u"0001"_s;
     }
     const MenuTopo& topo(const QString& titulo) {
         for (const MenuTopo& m : MENUS_PRINCIPAIS())
@@ -78,7 +90,7 @@ TEST_F(Menu, EveryEntryIsThereWhenEveryCodeIsGranted) {
 }
 
 TEST_F(Menu, ARefusedCodeLeavesItsEntryOutAndATopMenuTakesItsEntriesWithIt) {
-    recusados() = {u"3.1"_s, u"1"_s, u"5.7.3"_s};
+    usuarioSem({u"3.1"_s, u"1"_s, u"5.7.3"_s});
     kit::MainWindow w(u"Corvane"_s);
     MENU_PRINCIPAL(w);
     BARRA_FERRAMENTAS(w);
