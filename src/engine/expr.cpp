@@ -155,11 +155,14 @@ double valText(const QString& s) {
 }
 
 QString dtos(const QDate& d) {
-    if (!d.isValid()) return QString(8, QLatin1Char(' '));
-    return QStringLiteral("%1%2%3")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
+    int y = 0, m = 0, day = 0;
+    if (d.isValid()) d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 0 || y > 9999) return QString(8, QLatin1Char(' '));
+    QString r(8, Qt::Uninitialized);
+    QChar* p = r.data();
+    const int parts[8] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, m / 10, m % 10, day / 10, day % 10};
+    for (int i = 0; i < 8; ++i) p[i] = QChar(ushort('0' + parts[i]));
+    return r;
 }
 
 QString rtrim(const QString& s) {

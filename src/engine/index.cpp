@@ -355,6 +355,41 @@ public:
         ++version_;
     }
 
+    // The entries' order by (key, record number). Sorting compares the first
+    // 16 bytes as two integers held next to the index, so most comparisons
+    // never reach the entries themselves.
+    static std::vector<uint32_t> sortedOrder(const uint8_t* base, size_t count, size_t E) {
+        std::vector<uint32_t> idx(count);
+        bool sorted = true;
+        for (size_t i = 0; i < count; ++i) {
+            idx[i] = uint32_t(i);
+            if (sorted && i > 0 && std::memcmp(base + (i - 1) * E, base + i * E, E) > 0) sorted = false;
+        }
+        if (sorted) return idx;
+        struct Item {
+            uint64_t a, b;
+            uint32_t i;
+        };
+        auto word = [&](const uint8_t* e, size_t from) {
+            uint64_t w = 0;
+            for (size_t k = 0; k < 8; ++k) w = (w << 8) | (from + k < E ? e[from + k] : 0);
+            return w;
+        };
+        std::vector<Item> items(count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* e = base + i * E;
+            items[i] = {word(e, 0), word(e, 8), uint32_t(i)};
+        }
+        std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
+            if (x.a != y.a) return x.a < y.a;
+            if (x.b != y.b) return x.b < y.b;
+            if (E <= 16) return false;
+            return std::memcmp(base + size_t(x.i) * E + 16, base + size_t(y.i) * E + 16, E - 16) < 0;
+        });
+        for (size_t i = 0; i < count; ++i) idx[i] = items[i].i;
+        return idx;
+    }
+
     void buildOrder(int n, OrderState& o, std::vector<IndexEntry>& entries) {
         {
             freeTree(n);
@@ -369,11 +404,8 @@ public:
                 if (m < kl) std::memset(d + m, ' ', size_t(kl - m));
                 wrBE32(d + kl, entries[i].second);
             }
-            std::vector<uint32_t> idx(entries.size());
-            for (uint32_t i = 0; i < idx.size(); ++i) idx[i] = i;
             const uint8_t* base = flat.data();
-            std::sort(idx.begin(), idx.end(),
-                      [&](uint32_t a, uint32_t b) { return std::memcmp(base + a * E, base + b * E, E) < 0; });
+            std::vector<uint32_t> idx = sortedOrder(base, entries.size(), E);
             // Leaves, full, left to right; each child's first entry is kept
             // aside as its separator for the level above.
             struct Child {

@@ -20,9 +20,12 @@ QDate toDate(const QVariant& v) {
 }
 
 QByteArray dateBytes(const QDate& d) {
-    if (!d.isValid() || d.year() < 0 || d.year() > 9999) return QByteArray(8, ' ');
-    char buf[9];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
+    int y = 0, m = 0, day = 0;
+    if (d.isValid()) d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 0 || y > 9999) return QByteArray(8, ' ');
+    const char buf[8] = {char('0' + y / 1000),     char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                         char('0' + y % 10),       char('0' + m / 10),       char('0' + m % 10),
+                         char('0' + day / 10),     char('0' + day % 10)};
     return QByteArray(buf, 8);
 }
 
