@@ -56,7 +56,7 @@ TEST(Catalogo, EveryTableInCreationOrderWithPlaceModeFateAndCounts) {
         {"PAG01", "PA1", "PXE", 18, 7},   {"PAG02", "PA2", "PXE", 18, 1},   {"REC00", "REC", "DSK", 26, 18},
         {"PRE00", "PRE", "PXE", 11, 2},   {"REC01", "RE1", "PXE", 23, 7},   {"REC02", "RE2", "PXE", 21, 1},
         {"CCV00", "CCV", "DSK", 11, 9},   {"TCV00", "TCV", "PXE", 13, 4},   {"SER00", "SER", "DSK", 4, 2},
-        {"USU00", "USU", "DSK", 5, 3},    {"VB00", "VB", "DSK", 34, 20},    {"TVB00", "TVB", "PXE", 35, 6},
+        {"USU00", "USU", "DSK", 6, 3},    {"VB00", "VB", "DSK", 34, 20},    {"TVB00", "TVB", "PXE", 35, 6},
         {"IVB00", "IVB", "DSK", 9, 5},    {"OVB00", "OVB", "DSK", 3, 1},    {"EMP00", "EMP", "DSK", 11, 0},
         {"ORC00", "ORC", "DSK", 9, 7},    {"TOR00", "TOR", "PXE", 11, 5},   {"IOR00", "IOR", "DSK", 5, 3},
         {"PDC00", "PDC", "DSK", 24, 11},  {"TPD00", "TPD", "PXE", 20, 6},   {"IPC00", "IPC", "DSK", 5, 3},

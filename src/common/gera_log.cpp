@@ -1,0 +1,39 @@
+#include "common/gera_log.h"
+
+#include <QDateTime>
+#include <memory>
+
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "data/catalogo.h"
+#include "engine/table.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+bool LOG_LIGADO() {
+    const Ambiente& a = AMB();
+    return a.AMB_LOGSN == u"S"_s && a.AMB_LOGINSN == u"S"_s;
+}
+
+void GERA_LOG(const QString& texto) {
+    if (!LOG_LIGADO()) return;
+    const TableSpec* spec = tabelaPorAlias(u"LOG"_s);
+    if (!spec) return;
+    // A handle of its own: a screen holding LOG keeps its row and limits.
+    std::unique_ptr<engine::Table> t;
+    try {
+        t = engine::Table::open(CAMINHO_TABELA(*spec), spec->mode);
+    } catch (const engine::Error& e) {
+        if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) throw;
+        engine::setNetErr(true);
+        return;
+    }
+    if (!t->append()) return;
+    const QDateTime agora = QDateTime::currentDateTime();
+    t->setValue(u"LOG_CodUSU"_s, AMB().AMB_CODUSU);
+    t->setValue(u"LOG_DATA"_s, agora.date());
+    t->setValue(u"LOG_Hora"_s, agora.time().toString(u"hh:mm:ss"_s));
+    t->setValue(u"LOG_Desc"_s, texto.left(60));
+    t->commit();
+    t->unlock();
+}

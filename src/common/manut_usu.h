@@ -1,0 +1,50 @@
+// The users register (USU00): browse screen, data dialog, save and lookup.
+#pragma once
+
+#include <QString>
+
+namespace kit {
+class Dialog;
+}
+
+// Values of the user dialog.
+struct DadosUsuario {
+    QString USU_Codigo;
+    QString USU_Nome;
+    QString USU_Login;
+    QString senha;     // as typed; blank in "Alterar" keeps the stored one
+    QString confirma;  // "Repita a Senha"; blank is not compared
+    QString ativo = QStringLiteral("Ativo");  // "Ativo" / "Inativo"
+};
+
+// The users screen "fManut_USU" (the menu opens USU and PER).
+void MANUT_USU();
+// "Ordenado por": option 1 "Código", 2 "Nome", 3 "Login" of the screen or
+// the lookup: order, search label and blank search text.
+void AOPCAOUSU(kit::Dialog& d, int opcao);
+// The data dialog "fDados_USU" in mode "Incluir", "Alterar" or "Excluir";
+// the user of "Alterar"/"Excluir" is the current row of the USU area.
+void DADOS_USU(const QString& modo);
+
+// Save of the dialog. "Incluir" may replace a taken code (u.USU_Codigo
+// then holds the code stored). False, with its message shown and `foco`
+// naming the field to return to (when given), when nothing was saved.
+bool GRAVA_USU(const QString& modo, DadosUsuario& u, QString* foco = nullptr);
+
+// Field checks of the data dialog (field ids as the table's fields, plus
+// "SENHA" and "CONFIRMA").
+bool CHECANOMEUSU(kit::Dialog& d, const QString& modo);
+bool CHECALOGINUSU(kit::Dialog& d, const QString& modo);
+bool CHECAUSUSENHAS(kit::Dialog& d);
+// False (after showing why) when a non-blank confirmation differs from
+// the password.
+bool CHECAGRAVAUSUSENHAS(const QString& senha, const QString& confirma);
+void LIMPA_USU(kit::Dialog& d, const QString& modo);
+
+// Code of the user holding this login (letter case counts), blank when none.
+QString USUARIO_DO_LOGIN(const QString& login);
+
+// The user lookup "fBusca_USU": the chosen code, blank when closed.
+QString BUSCA_USU(const QString& modo = QString());
+// The same, writing the chosen code into the field `alvo` of `d`.
+bool BUSCA_USU(kit::Dialog& d, const QString& alvo);

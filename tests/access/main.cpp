@@ -1,0 +1,16 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "common/login.h"
+#include "kit/kit.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kit::setHeadless(true);
+    // Hashes stay real PBKDF2, only cheaper: every stored form carries its own count.
+    DEFINE_ITERACOES_SENHA(1000);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
