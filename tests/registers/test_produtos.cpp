@@ -1,0 +1,224 @@
+// Product register: typed codes, price and margin, barcodes, re-pricing,
+// deletion checks and the F12 query.
+#include "fixture.h"
+
+#include "common/digitos.h"
+#include "kit/dialog.h"
+#include "registers/cadastros.h"
+
+namespace {
+
+QVariantMap produto(const QString& codigo, const QString& desc, double custo, double venda, const QString& grupo = "0001",
+                    const QString& ai = "A")
+{
+    return {{"PRO_Codigo", codigo.rightJustified(10, ' ')}, {"PRO_Desc", desc},   {"PRO_PCusto", custo},
+            {"PRO_PVenda", venda},                          {"PRO_CodGRU", grupo}, {"PRO_AI", ai}};
+}
+
+}  // namespace
+
+class Produtos : public Cadastros {
+protected:
+    void SetUp() override
+    {
+        Cadastros::SetUp();
+        linha("GRP", {{"GRP_Codigo", "0001"}, {"GRP_Desc", "BEBIDAS"}});
+        linha("GRP", {{"GRP_Codigo", "0002"}, {"GRP_Desc", "LIMPEZA"}});
+    }
+};
+
+TEST_F(Produtos, PrecoEMargemSeRecalculamEOCodigoDigitadoFicaAlinhado)
+{
+    script->onDialog("fManut_PRO", [](kit::Dialog& d) {
+        d.press("Novo");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_PRO", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Inclusão de Produtos");
+        EXPECT_EQ(d.text("_ULTIMO").trimmed(), "");
+        d.enter("PRO_Codigo", "12");
+        d.enter("PRO_Desc", "AGUA MINERAL");
+        d.enter("PRO_CodGRU", "1");
+        d.enter("PRO_PCusto", 100.0);
+        EXPECT_EQ(d.text("_DESCGRU").trimmed(), "BEBIDAS");
+        d.enter("PRO_Margem", 35.0);
+        d.setFocus("PRO_Local");
+        EXPECT_DOUBLE_EQ(d.num("PRO_PVenda"), 135.0);
+        d.enter("PRO_PVenda", 150.0);
+        d.setFocus("PRO_Local");
+        EXPECT_DOUBLE_EQ(d.num("PRO_Margem"), 50.0);
+        d.press("Gravar");
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_EQ(d.text("_ULTIMO"), "        12");
+        // "  12" is the same product; "012" is another one.
+        d.enter("PRO_Codigo", "  12");
+        d.enter("PRO_Desc", "");
+        EXPECT_EQ(d.text("PRO_Codigo").trimmed(), "");
+        d.enter("PRO_Codigo", "012");
+        d.enter("PRO_Desc", "AGUA COM GAS");
+        d.enter("PRO_CodGRU", "1");
+        d.press("Gravar");
+        d.press("Fechar");
+    });
+    MANUT_PRO();
+    EXPECT_EQ(mensagens(), QStringList{"Código já Cadastrado, tente outro"});
+    ASSERT_TRUE(acha("PRO", 1, "        12"));
+    engine::Table& t = T("PRO");
+    EXPECT_DOUBLE_EQ(t.num("PRO_PCusto"), 100.0);
+    EXPECT_DOUBLE_EQ(t.num("PRO_PVenda"), 150.0);
+    EXPECT_DOUBLE_EQ(t.num("PRO_Margem"), 50.0);
+    EXPECT_EQ(t.str("PRO_AI"), "A");
+    EXPECT_DOUBLE_EQ(t.num("PRO_Quant"), 0.0);
+    EXPECT_TRUE(acha("PRO", 1, "       012"));
+}
+
+TEST_F(Produtos, MargemDeCustoEPreco)
+{
+    struct Caso {
+        const char* nome;
+        double custo, venda, margem;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"margem comum", 100.0, 150.0, 50.0, false},
+        {"custo zero", 0.0, 10.0, -100.0, false},
+        {"margem acima do limite", 0.000001, 10000000.0, 0.0, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script->clear();
+        EXPECT_NEAR(CALCMARGEM(c.custo, c.venda), c.margem, 1e-9);
+        EXPECT_EQ(script->messages().size(), c.aviso ? 1 : 0);
+    }
+    EXPECT_DOUBLE_EQ(CALCPVENDA(100.0, 35.0), 135.0);
+}
+
+TEST_F(Produtos, CamposObrigatoriosECodigoTomadoNaGravacao)
+{
+    linha("PRO", produto("12", "AGUA", 1, 2));
+    struct Caso {
+        const char* nome;
+        reg::Valores v;
+        const char* mensagem;
+        const char* foco;
+    };
+    const Caso casos[] = {
+        {"sem código", {{"PRO_Codigo", ""}, {"PRO_Desc", "X"}, {"PRO_CodGRU", "0001"}}, "O Código Precisa ser Preenchido",
+         "PRO_Codigo"},
+        {"sem descrição", {{"PRO_Codigo", "13"}, {"PRO_Desc", ""}, {"PRO_CodGRU", "0001"}}, "A Descrição Precisa ser Preenchida",
+         "PRO_Desc"},
+        {"sem grupo", {{"PRO_Codigo", "13"}, {"PRO_Desc", "X"}, {"PRO_CodGRU", ""}}, "O Código do Grupo Precisa ser Preenchido",
+         "PRO_CodGRU"},
+        {"código tomado", {{"PRO_Codigo", "12"}, {"PRO_Desc", "X"}, {"PRO_CodGRU", "0001"}}, "Codigo já Cadastrado, tente outro:",
+         "PRO_Codigo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script->clear();
+        reg::Valores v = c.v;
+        const reg::Resultado r = GRAVA_PRO("Incluir", v);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.foco, c.foco);
+        EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(linhas("PRO"), 1);
+    }
+}
+
+TEST_F(Produtos, ReajustePorGrupoRecalculaAMargem)
+{
+    linha("PRO", produto("1", "SUCO", 5.0, 9.99, "0001"));
+    linha("PRO", produto("2", "SABAO", 5.0, 9.99, "0002"));
+    script->answer(true);
+    script->onDialog("fReajuste", [](kit::Dialog& d) {
+        d.enter("GRUPO", "1");
+        d.enter("PERC", 10.0);
+        d.press("Confirmar");
+        d.press("Fechar");
+    });
+    REAJUSTARPRECOPRO();
+    ASSERT_EQ(script->messages().size(), 2);
+    EXPECT_EQ(script->messages()[0].text, "Deseja reajustar o preço de todo o grupo:BEBIDAS em:  10,00 %");
+    EXPECT_EQ(script->messages()[0].title, "Confirme");
+    EXPECT_EQ(script->messages()[1].text, "Preços de Venda do Grupo:BEBIDAS foram reajustados com sucesso");
+    ASSERT_TRUE(acha("PRO", 1, "         1"));
+    EXPECT_DOUBLE_EQ(T("PRO").num("PRO_PVenda"), 10.99);
+    EXPECT_DOUBLE_EQ(T("PRO").num("PRO_Margem"), 119.8);
+    ASSERT_TRUE(acha("PRO", 1, "         2"));
+    EXPECT_DOUBLE_EQ(T("PRO").num("PRO_PVenda"), 9.99);
+}
+
+TEST_F(Produtos, CodigoDeBarrasInterno)
+{
+    for (int i = 0; i < 20; ++i) {
+        const QString c = GERARCODBAR();
+        ASSERT_EQ(c.size(), 13);
+        EXPECT_TRUE(c.startsWith('2'));
+        EXPECT_EQ(c.right(1), DIGITOCODBAR(c.left(12)));
+        EXPECT_FALSE(acha("PRO", 6, c));
+        linha("PRO", produto(QString::number(i + 1), "P", 1, 1, "0001", i % 2 ? "A" : "I"));
+        T("PRO").setOrder(1);
+        T("PRO").goBottom();
+        ASSERT_TRUE(T("PRO").lock());
+        T("PRO").setValue("PRO_CodBar", c);
+        T("PRO").unlock();
+    }
+}
+
+TEST_F(Produtos, ExclusaoRecusadaPorMovimentoEPermitidaComEtiqueta)
+{
+    linha("PRO", produto("1", "SUCO", 1, 2));
+    linha("PRO", produto("2", "SABAO", 1, 2));
+    linha("MMC", {{"MMC_CodPro", "         1"}});
+    linha("ETI", {{"ETI_CODPRO", "         2"}});
+    reg::Valores um{{"PRO_Codigo", "1"}};
+    EXPECT_FALSE(GRAVA_PRO("Excluir", um).ok);
+    EXPECT_EQ(mensagens(),
+              QStringList{"Este Produto não pode ser excluido porque está vinculado a uma ou mais Movimentações de Estoque."});
+    reg::Valores dois{{"PRO_Codigo", "2"}};
+    EXPECT_TRUE(GRAVA_PRO("Excluir", dois).ok);
+    EXPECT_FALSE(acha("PRO", 1, "         2"));
+}
+
+TEST_F(Produtos, TrocaDeCodigoLevaItensEMovimentos)
+{
+    linha("PRO", produto("1", "SUCO", 1, 2));
+    linha("MMC", {{"MMC_CodPro", "         1"}});
+    linha("IVB", {{"IVB_CodPro", "         1"}, {"IVB_Tipo", "P"}});
+    linha("IPC", {{"IPC_CodPro", "         1"}});
+    EXPECT_TRUE(GRAVANOVOCODPRO("1", "A1"));
+    EXPECT_TRUE(acha("PRO", 1, "        A1"));
+    EXPECT_TRUE(acha("MMC", 2, "        A1"));
+    EXPECT_TRUE(acha("IVB", 5, "        A1"));
+    EXPECT_TRUE(acha("IPC", 3, "        A1"));
+    EXPECT_FALSE(acha("IVB", 5, "         1"));
+    EXPECT_EQ(mensagens(), QStringList{"Código do Produto Alterado com Sucesso"});
+}
+
+TEST_F(Produtos, ConsultaF12SoMostraAtivosESemSelecionar)
+{
+    linha("PRO", produto("1", "Água Mineral", 1, 2));
+    linha("PRO", produto("2", "Água Tônica", 1, 2, "0001", "I"));
+    linha("PRO", produto("3", "Suco", 1, 2));
+    AMB().AMB_F12PCUSTO = "N";
+    AMB().AMB_F12CAMPOPADRAO = "Chave";
+    CLOSE_ALL();   // the query opens what it needs
+    script->onDialog("fBusca_PRO", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Busca de Produtos");
+        EXPECT_FALSE(d.isVisible("Selecionar"));
+        EXPECT_EQ(d.option("TIPO"), 6);
+        d.enter("BUSCA", "agua");
+        d.press("Buscar");
+        kit::Browse& g = d.browse("GRIDCHAVE");
+        ASSERT_EQ(g.rowCount(), 1);
+        EXPECT_EQ(g.cell(0, 1).trimmed(), "Água Mineral");
+        for (int c = 0; c < g.columnCount(); ++c)
+            EXPECT_NE(g.header(c), "Preço de Custo");
+        d.enter("BUSCA", "");
+        d.press("Buscar");
+        EXPECT_EQ(g.rowCount(), 2);   // a blank keyword lists every active product
+    });
+    EXPECT_EQ(BUSCA_PRO("Consulta F12"), "");
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    EXPECT_FALSE(ISOPEN("PRO"));
+    EXPECT_FALSE(ISOPEN("PRT"));
+}
