@@ -29,10 +29,10 @@ QVariantList montaArgumentos(const Arg* args, const QString& modo, const PedidoR
     QVariantList out;
     for (int i = 0; i < MAX_ARGS; ++i) {
         const Arg& a = args[i];
-        // Unused slots of an argument array are zero-initialised: tipo Modo
-        // with no literal after at least one argument; stop at the first.
-        if (i > 0 && a.tipo == A::Modo && !a.literal) break;
+        if (a.tipo == A::Fim) break;
         switch (a.tipo) {
+            case A::Fim:
+                break;
             case A::Modo:
                 out << modo;
                 break;
@@ -67,9 +67,6 @@ QVariantList montaArgumentos(const Arg* args, const QString& modo, const PedidoR
     }
     return out;
 }
-
-// Every argument list but that of "Lancamentos Bancarios" starts with the
-// mode; that one starts with A1, so the zero-filled tail test above holds.
 
 struct Indice {
     enum Tipo { Simples, Largura, Condicional };

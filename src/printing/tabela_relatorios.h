@@ -7,7 +7,8 @@ namespace relatorios_tabela {
 
 // Where an argument of a report routine comes from.
 enum class A : std::uint8_t {
-    Modo,  // the output mode
+    Fim = 0,  // end of the list (the unused slots of an entry)
+    Modo,     // the output mode
     A1,
     A2,
     A3,
