@@ -286,7 +286,7 @@ bool PageJob::finish()
                             QStringLiteral("Erro de Impressão"));
             });
         }
-        preview.showMaximized();
+        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
         preview.exec();
         return true;
     }

@@ -4,7 +4,11 @@
 #include "kit/textjob.h"
 #include "qt_print.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,6 +28,8 @@ TEST_F(Output, PageJobRecordsEveryCallByPage)
     kit::Script s;
     const QString bmp = dir.filePath("logo.bmp");
     QImage(20, 10, QImage::Format_RGB32).save(bmp, "BMP");
+    const QString jpg = dir.filePath("logo.jpg");
+    QImage(20, 10, QImage::Format_RGB32).save(jpg, "JPG");
     {
         kit::PageJob job("Relação de Clientes", kit::PageTarget::Preview);
         EXPECT_EQ(job.dpiY(), 600);
@@ -37,6 +43,7 @@ TEST_F(Output, PageJobRecordsEveryCallByPage)
         job.line(2 * line, 100, 2 * line, 4000);
         EXPECT_TRUE(job.picture(3 * line, 100, 3 * line + 200, 500, bmp));
         EXPECT_FALSE(job.picture(3 * line, 100, 3 * line + 200, 500, dir.filePath("missing.jpg")));
+        if (QFile::exists(jpg)) EXPECT_TRUE(kit::PageJob("x", kit::PageTarget::Pdf).picture(0, 0, 10, 10, jpg));
         job.say(4 * line, 100, "linha 2", courier);
         job.say(4 * line, 50, "linha 1", courier);
         job.endPage();
@@ -85,6 +92,31 @@ TEST_F(Output, PageJobWritesAPdfForReal)
     EXPECT_TRUE(text.contains("CORVANE RELATORIO")) << text.toStdString();
     EXPECT_TRUE(text.contains("SEGUNDA PAGINA"));
     EXPECT_TRUE(text.contains('\f')) << "two pages";
+}
+
+TEST_F(Output, PreviewOpensModalWithSaveAsPdf)
+{
+    kit::setHeadless(false);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview) {
+            ADD_FAILURE() << "the preview is not a modal window";
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "pagePreview") w->close();
+            return;
+        }
+        EXPECT_EQ(preview->objectName(), "pagePreview");
+        EXPECT_EQ(preview->windowTitle(), "Vendas do Dia");
+        EXPECT_NE(preview->findChild<QAction*>("savePdf"), nullptr);
+        seen = true;
+        preview->close();
+    });
+    kit::PageJob job("Vendas do Dia", kit::PageTarget::Preview);
+    job.say(100, 100, "TOTAL", {"Courier New", 10, true});
+    EXPECT_TRUE(job.finish());
+    kit::setHeadless(true);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(Output, TextJobPlacesBytesByRowAndColumn)
