@@ -185,12 +185,10 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
             case K::InUse:
                 e.subcodigo = u"1001"_s, geral = u"Open error"_s, e.erroSO = 32,
                 e.geral = ErroSistema::Geral::Abertura;
-                e.podePadrao = true;
                 break;
             case K::AccessDenied:
                 e.subcodigo = u"1001"_s, geral = u"Open error"_s, e.erroSO = 5,
                 e.geral = ErroSistema::Geral::Abertura;
-                e.podePadrao = true;
                 break;
             case K::Damaged:
                 e.subcodigo = u"1012"_s, geral = u"Corruption detected"_s;
@@ -211,6 +209,10 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
                 e.subcodigo = u"1011"_s, geral = u"Read/write error"_s;
                 break;
         }
+        // A table error abandons the action and lets the program go on; a
+        // file that could not be opened or read may be tried again.
+        e.podePadrao = true;
+        e.podeRepetir = x.kind() == K::NotFound || x.kind() == K::Damaged || x.kind() == K::Io;
         e.descricao = x.detail().isEmpty() ? geral : geral + u" ("_s + x.detail() + u')';
     } catch (const std::exception& x) {
         e.subsistema = u"BASE"_s;

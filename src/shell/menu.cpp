@@ -51,7 +51,7 @@ ItemMenu itemDaRotina(const QString& rotina) {
 // The help routines and the backup reminder: plain calls under the handler.
 void chama(const QString& rotina) {
     PROTEGIDO([&] {
-        NivelRotina nivel(rotina, "VOKR");
+        NivelRotina nivel(rotina, __FILE__, __LINE__);
         CHAMA_ROTINA(rotina);
     });
 }
@@ -313,14 +313,14 @@ void EXECUTA_ITEM(const ItemMenu& item) {
     // An entry whose screen is not in this program yet does nothing.
     if (!EXISTE_ROTINA(item.rotina)) return;
     PROTEGIDO([&] {
-        NivelRotina nivel(item.rotina, "VOKR");
+        NivelRotina nivel(item.rotina, __FILE__, __LINE__);
         if (!item.aliases.isEmpty()) OPEN_FILES(item.aliases);
         CHAMA_ROTINA(item.rotina, item.argumentos);
     });
 }
 
 void MENU_PRINCIPAL(kit::MainWindow& janela) {
-    NivelRotina nivel(u"MENU_PRINCIPAL"_s, "VOKR");
+    NivelRotina nivel(u"MENU_PRINCIPAL"_s, __FILE__, __LINE__);
     const bool cee00 = CEE00_TEM_LINHAS();
     for (const MenuTopo& topo : MENUS_PRINCIPAIS()) {
         if (!topo.codigo.isEmpty() && !PERMITE(topo.codigo)) continue;

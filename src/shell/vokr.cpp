@@ -56,13 +56,13 @@ void idioma() {
 void teclasGlobais() {
     kit::setAppHotKey(Qt::Key_F12, [] {
         PROTEGIDO([] {
-            NivelRotina nivel(u"BUSCA_PRO"_s, "VOKR");
+            NivelRotina nivel(u"BUSCA_PRO"_s, __FILE__, __LINE__);
             CHAMA_ROTINA(u"BUSCA_PRO"_s, {u"Consulta F12"_s});
         });
     });
     kit::setAppHotKey(Qt::Key_F11, [] {
         PROTEGIDO([] {
-            NivelRotina nivel(u"SITUACAOFINANCEIRACLI"_s, "VOKR");
+            NivelRotina nivel(u"SITUACAOFINANCEIRACLI"_s, __FILE__, __LINE__);
             CHAMA_ROTINA(u"SITUACAOFINANCEIRACLI"_s);
         });
     });
@@ -96,7 +96,7 @@ void versaoSeFaltar() {
 }
 
 void checaVersao() {
-    NivelRotina nivel(u"CHECA_VERSAO"_s, "VOKR");
+    NivelRotina nivel(u"CHECA_VERSAO"_s, __FILE__, __LINE__);
     if (EXISTE_ROTINA(u"CHECA_VERSAO"_s))
         CHAMA_ROTINA(u"CHECA_VERSAO"_s);
     else
@@ -145,7 +145,7 @@ void chavesSeguranca() {
 
 void login() {
     if (AMB().AMB_LOGINSN != u"S"_s) return;
-    NivelRotina nivel(u"TELA_LOGIN"_s, "VOKR");
+    NivelRotina nivel(u"TELA_LOGIN"_s, __FILE__, __LINE__);
     TELA_LOGIN();  // returns only for a signed-in user
 }
 
@@ -225,7 +225,7 @@ QString NOME_PROGRAMA() {
 }
 
 bool PREPARA_INICIO() {
-    NivelRotina nivel(u"MAIN"_s, "VOKR");
+    NivelRotina nivel(u"MAIN"_s, __FILE__, __LINE__);
     // 2: the settings object exists (AMB()); 3: language.
     idioma();
     // 4: deleted rows hidden, dd/mm/yyyy with the century and the 1960 pivot
@@ -258,7 +258,7 @@ bool PREPARA_INICIO() {
     passo(DEFINEPICTURES);
     // 14: tables and index files.
     passo([] {
-        NivelRotina n(u"CRIA_ARQUIVOS"_s, "VOKR");
+        NivelRotina n(u"CRIA_ARQUIVOS"_s, __FILE__, __LINE__);
         kit::MsgRun(u"Criando Arquivos"_s, u"Criando Arquivos... Aguarde !"_s,
                     [](kit::WaitBox& box) { CRIA_ARQUIVOS(&box); });
     });
@@ -273,7 +273,7 @@ bool PREPARA_INICIO() {
 }
 
 std::unique_ptr<kit::MainWindow> CRIA_JANELA_PRINCIPAL() {
-    NivelRotina nivel(u"MAIN"_s, "VOKR");
+    NivelRotina nivel(u"MAIN"_s, __FILE__, __LINE__);
     // 18, 19: the window with its menu, status bar and toolbar.
     auto janela = std::make_unique<kit::MainWindow>(u"Corvane Gestão Comercial - versão:"_s + AMB().CVERSAO);
     janela->setIcon(u"ICO"_s);
@@ -291,7 +291,7 @@ void AO_MOSTRAR_JANELA() {
     for (const QString& r : {u"NOVAS_VERSOES"_s, u"MOSTRARCPAGAR"_s, u"MOSTRARCRECEBER"_s,
                              u"MOSTRARESTQMIN"_s, u"MOSTRARAGENDA"_s})
         PROTEGIDO([&] {
-            NivelRotina n(r, "VOKR");
+            NivelRotina n(r, __FILE__, __LINE__);
             CHAMA_ROTINA(r);
         });
 }

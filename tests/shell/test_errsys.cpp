@@ -125,10 +125,20 @@ TEST_F(Erros, TheBoxChoicesDecideWhatHappensNext) {
     } catch (const kit::ProgramEnd& fim) {
         EXPECT_EQ(fim.code, 1);
     }
+    // A table error lets the program go on.
+    script->errorChoice(kit::ErrorChoice::Default);
+    EXPECT_FALSE(
+        PROTEGIDO([] { throw engine::Error(engine::Error::Kind::Damaged, u"GRP00.DBF"_s, QString()); }));
+    EXPECT_TRUE(script->errorBoxes().last().canDefault);
+    EXPECT_TRUE(script->errorBoxes().last().canRetry);
+    EXPECT_EQ(script->errorBoxes().last().description,
+              u"Error DBFCDX/1012  Corruption detected: GRP00.DBF"_s);
+    script->errorChoice(kit::ErrorChoice::Quit);
+    EXPECT_THROW(PROTEGIDO([] { throw std::runtime_error("boom"); }), kit::ProgramEnd);
     // The log holds only the last error.
     EXPECT_TRUE(
         QString::fromUtf8(le(u"error.log"_s)).contains(u"Error description: Error BASE/?\?\?  boom"_s));
-    EXPECT_EQ(script->errorBoxes().size(), 3);
+    EXPECT_EQ(script->errorBoxes().size(), 5);
 }
 
 TEST(MensagemErro, FollowsTheSeverityCodesAndDetails) {
