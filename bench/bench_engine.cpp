@@ -117,6 +117,7 @@ void timed(benchmark::State& state, std::map<std::string, double>& into, const c
         state.SetIterationTime(s);
         into[name] = s;
     }
+    state.counters["peak_MiB"] = double(peakKiB()) / 1024.0;
 }
 
 QList<engine::OrderDef> engineOrders() {

@@ -71,8 +71,8 @@ private:
         std::unique_ptr<char[]> data;
         uint32_t valid = 0;
     };
-    static constexpr uint32_t kBlock = 16384;
-    static constexpr size_t kMaxBlocks = 4096;   // 64 MiB
+    static constexpr uint32_t kBlock = 4096;
+    static constexpr size_t kMaxBlocks = 32768;   // 128 MiB
     bool cached(off_t off, size_t n, char* dst) const;
     void patch(off_t off, const char* src, size_t n);
     mutable std::unordered_map<uint64_t, Block> cache_;

@@ -468,6 +468,7 @@ void Table::Impl::rebuild() {
                 if (d.keyOf(o, chunk.data() + size_t(j) * rl, k)) entries.emplace_back(k, first + j);
         }
         d.idx->build(int(i) + 1, entries);
+        std::vector<IndexEntry>().swap(entries);
     }
     d.idx->setTableRows(rows);
     d.boundsValid = false;
