@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QMap>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -14,7 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include <vector>
+#include <iterator>
 
 namespace kit {
 
@@ -89,8 +90,7 @@ struct Browse::Impl {
     int rowHeight = 20;
     bool enabled = true;
 
-    mutable std::vector<int> recnos;   // row -> physical row, filled as far as asked
-    mutable bool complete = false;
+    mutable QMap<int, int> known;   // grid row -> physical row, for the rows seen so far
     mutable QHash<int, RowData> cache;
     int count = 0;
     int current = -1;
@@ -116,25 +116,50 @@ struct Browse::Impl {
         }
     };
 
+    // Physical row of grid row `row`: walked from the nearest row already
+    // known (or from the top or bottom), remembering every row passed.
     int recnoAt(int row) const
     {
-        if (row < 0) return 0;
-        if (row < static_cast<int>(recnos.size())) return recnos[row];
-        if (complete) return 0;
+        if (row < 0 || row >= count) return 0;
+        auto hit = known.constFind(row);
+        if (hit != known.constEnd()) return *hit;
+        int from = -1;   // -1: start at the top; count: start at the bottom
+        int best = row;  // distance from the top
+        if (count - 1 - row < best) {
+            from = count;
+            best = count - 1 - row;
+        }
+        auto above = known.lowerBound(row);
+        if (above != known.constEnd() && above.key() - row < best) {
+            from = above.key();
+            best = above.key() - row;
+        }
+        if (above != known.constBegin()) {
+            auto below = std::prev(above);
+            if (row - below.key() < best) from = below.key();
+        }
         Keep keep(t);
-        if (recnos.empty()) {
+        int at;
+        if (from == -1) {
             t->goTop();
+            at = 0;
+        } else if (from == count) {
+            t->goBottom();
+            at = count - 1;
         } else {
-            t->goTo(recnos.back());
-            t->skip(1);
+            t->goTo(known.value(from));
+            at = from;
         }
-        while (!t->eof()) {
-            recnos.push_back(t->recNo());
-            if (static_cast<int>(recnos.size()) > row) break;
-            t->skip(1);
+        if (t->eof() || t->bof()) return 0;
+        known.insert(at, t->recNo());
+        const int step = row > at ? 1 : -1;
+        while (at != row) {
+            t->skip(step);
+            if (t->eof() || t->bof()) return 0;   // the table changed under the grid
+            at += step;
+            known.insert(at, t->recNo());
         }
-        if (t->eof()) complete = true;
-        return row < static_cast<int>(recnos.size()) ? recnos[row] : 0;
+        return t->recNo();
     }
 
     const RowData& rowData(int row) const
@@ -267,8 +292,7 @@ engine::Table& Browse::table() const { return *d->t; }
 void Browse::refresh()
 {
     d->model->beginReset();
-    d->recnos.clear();
-    d->complete = false;
+    d->known.clear();
     d->cache.clear();
     d->count = d->t->keyCount();
     d->current = -1;
@@ -282,9 +306,7 @@ void Browse::refresh()
             d->t->goTop();
             d->current = d->t->eof() ? -1 : 0;
         }
-        if (d->current >= 0) {
-            d->recnoAt(d->current);   // fills the row map up to here
-        }
+        if (d->current >= 0) d->known.insert(d->current, d->t->recNo());
     }
     d->syncView();
 }

@@ -110,6 +110,8 @@ TEST_F(Customers, GridFollowsOrderScopeAndSeekWithItsColours)
     g.refresh();
     EXPECT_EQ(g.currentRow(), 5);
     EXPECT_EQ(t->str("CLI_Nome").trimmed(), "FABIO");
+    EXPECT_EQ(g.cell(4, 1), "EVA") << "walked back from the row the seek found";
+    EXPECT_EQ(names(g), (QStringList{"ANA", "BRUNO", "CAIO", "DORA", "EVA", "FABIO"}));
 
     // Changes to the table show after a refresh; deleted rows disappear.
     t->goTop();
