@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -95,6 +96,7 @@ struct Button::Impl {
 
 struct Entry {
     enum Kind { FieldE, GridE, GroupStart, GroupEnd } kind;
+    Entry(Kind k, int p) : kind(k), page(p) {}
     int page = 0;
     Field::Impl* field = nullptr;
     QString id;         // grid id
@@ -601,7 +603,11 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent)
         const int shown = chars > 0 ? chars : (f.kind == FieldKind::Date ? 10 : 20);
         le->setMinimumWidth(std::min(shown, 70) * cw + 14);
         if (chars > 0 && f.kind != FieldKind::Number) le->setMaxLength(chars);
-        if (f.kind == FieldKind::Number) le->setAlignment(Qt::AlignRight);
+        if (f.kind == FieldKind::Number) {
+            le->setAlignment(Qt::AlignRight);
+            static const QRegularExpression numberChars(QStringLiteral("[-0-9., ]*"));
+            le->setValidator(new QRegularExpressionValidator(numberChars, le));
+        }
         QObject::connect(le, &QLineEdit::textEdited, le, [this, fp, le](const QString& t) {
             if (syncing) return;
             if (fp->kind == FieldKind::Text || fp->kind == FieldKind::Password) {
@@ -774,7 +780,11 @@ Field& Field::onChange(DialogFn fn) { d->onChange = std::move(fn); return *this;
 Field& Field::hotKey(int qtKey, DialogFn fn) { d->hotKeys.append({qtKey, std::move(fn)}); return *this; }
 Field& Field::sideButton(const QString& id, const QString& caption, DialogFn fn)
 {
-    d->sides.push_back({id, caption, std::move(fn)});
+    SideButton b;
+    b.id = id;
+    b.caption = caption;
+    b.fn = std::move(fn);
+    d->sides.push_back(std::move(b));
     return *this;
 }
 Field& Field::enabled(bool on) { d->enabled = on; return *this; }
@@ -821,7 +831,7 @@ Dialog& Dialog::page(const QString& caption)
 
 Dialog& Dialog::group(const QString& caption)
 {
-    if (d->inGroup) d->entries.push_back({Entry::GroupEnd, d->curPage()});
+    if (d->inGroup) d->entries.push_back(Entry(Entry::GroupEnd, d->curPage()));
     d->inGroup = !caption.isEmpty();
     if (d->inGroup) {
         Entry e{Entry::GroupStart, d->curPage()};

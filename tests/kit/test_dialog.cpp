@@ -197,6 +197,14 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks)
         EXPECT_EQ(w->findChild<QWidget*>("TST_Obs")->accessibleName(), "Observação");
         save->click();
         EXPECT_TRUE(c.d.isOpen()) << "blank code: the check keeps the dialog open";
+        // Clicking into another field with a blank code sends the focus back.
+        w->activateWindow();
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::qWait(60);
+        EXPECT_EQ(c.d.focused(), "TST_Codigo");
+        EXPECT_TRUE(code->hasFocus());
+        QTest::keyClick(code, Qt::Key_Tab);
+        EXPECT_EQ(c.d.focused(), "TST_Codigo") << "Tab runs the same check";
         QTest::keyClicks(code, "7");
         QTest::keyClicks(name, "ana");
         EXPECT_EQ(name->text(), "ANA");
