@@ -16,7 +16,8 @@ namespace {
 // work area (with its order and limits) is left exactly as it was.
 bool concedido(const QString& usuario, const QString& codigo) {
     const TableSpec* spec = tabelaPorAlias(u"PER"_s);
-    if (!spec) return false;
+    // Nobody signed in holds no right, whatever rows a blank code may have.
+    if (!spec || usuario.trimmed().isEmpty()) return false;
     std::unique_ptr<engine::Table> t;
     try {
         t = engine::Table::open(CAMINHO_TABELA(*spec), spec->mode);

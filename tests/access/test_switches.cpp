@@ -1,0 +1,168 @@
+// The three security switches: their saves, their dialogs and how they read
+// back at the next start.
+#include "common/config_seg.h"
+#include "data/seguranca.h"
+#include "pasta.h"
+
+namespace {
+
+class Chaves : public PastaAcesso {
+protected:
+    // As the start-up reads them: trimmed, deciphered, tested for the off word.
+    QString aoIniciar() {
+        engine::Table& c = abre("C00");
+        c.goTop();
+        const QString frase = FRASE_CHAVE(CAMINHO_DADOS());
+        const QString c1 = DECIFRA_CHAVE(c.str("C_1").trimmed(), frase);
+        const QString c2 = DECIFRA_CHAVE(c.str("C_2").trimmed(), frase);
+        const QString c3 = DECIFRA_CHAVE(c.str("C_3").trimmed(), frase);
+        CLOSE_ALL();
+        return QString(c1.startsWith("No") ? "N" : "S") + (c2.startsWith("Nao") ? "N" : "S") +
+               (c3.startsWith("No") ? "N" : "S");
+    }
+    QString palavras() { return LE_CHAVE("C_1") + "/" + LE_CHAVE("C_2") + "/" + LE_CHAVE("C_3"); }
+    QString amb() { return AMB().AMB_LOGINSN + AMB().AMB_PERSN + AMB().AMB_LOGSN; }
+};
+
+TEST_F(Chaves, SavesWriteScrambledWordsAndTheSettings) {
+    EXPECT_EQ(palavras(), "No/Nao/No");
+    switches("N", "N", "N");
+
+    EXPECT_TRUE(GRAVA_CLOGIN(QStringLiteral("Sim")));
+    EXPECT_TRUE(GRAVA_CPER(QStringLiteral("Sim")));
+    EXPECT_TRUE(GRAVA_CLOG(QStringLiteral("Sim")));
+    EXPECT_EQ(palavras(), "Yes/Sim/Si");
+    EXPECT_EQ(amb(), "SSS");
+    EXPECT_EQ(aoIniciar(), "SSS");
+    // The stored words are scrambled, not readable in the table.
+    engine::Table& c = abre("C00");
+    c.goTop();
+    EXPECT_NE(c.str("C_1").trimmed(), "Yes");
+    EXPECT_EQ(c.str("C_1").size(), 10);
+    CLOSE_ALL();
+
+    EXPECT_TRUE(GRAVA_CLOG(QStringLiteral("Não")));
+    EXPECT_EQ(amb(), "SSN");
+    EXPECT_EQ(aoIniciar(), "SSN");
+    EXPECT_TRUE(GRAVA_CPER(QStringLiteral("Não")));
+    EXPECT_EQ(aoIniciar(), "SNN");
+
+    EXPECT_EQ(script->messageTexts().count(QStringLiteral("Configurações Gravadas com Sucesso !")), 5);
+    EXPECT_EQ(script->messages().last().title, QStringLiteral("Informação"));
+    EXPECT_EQ(script->messages().last().kind, "info");
+}
+
+TEST_F(Chaves, LoginOffTurnsTheOtherTwoOff) {
+    switches("N", "N", "N");
+    GRAVA_CLOGIN(QStringLiteral("Sim"));
+    GRAVA_CPER(QStringLiteral("Sim"));
+    GRAVA_CLOG(QStringLiteral("Sim"));
+    ASSERT_EQ(aoIniciar(), "SSS");
+
+    EXPECT_TRUE(GRAVA_CLOGIN(QStringLiteral("Não")));
+    EXPECT_EQ(amb(), "NNN");
+    EXPECT_EQ(palavras(), "No/Nao/No");
+    EXPECT_EQ(aoIniciar(), "NNN");
+}
+
+TEST_F(Chaves, ChangesAreLoggedWhileLogAndLoginAreOn) {
+    AMB().AMB_CODUSU = "0001";
+    switches("S", "N", "S");
+    GRAVA_CPER(QStringLiteral("Sim"));
+    GRAVA_CLOG(QStringLiteral("Não"));  // the log is off once this is saved
+    GRAVA_CLOG(QStringLiteral("Sim"));
+    GRAVA_CLOGIN(QStringLiteral("Não"));
+    engine::Table& log = abre("LOG");
+    QStringList linhas;
+    for (log.goTop(); !log.eof(); log.skip()) linhas << log.str("LOG_Desc").trimmed();
+    EXPECT_EQ(linhas, QStringList({QStringLiteral("Alterada Configuração de Permissão de Usuários"),
+                                   QStringLiteral("Alterada Configuração de Log de Usuários")}));
+}
+
+TEST_F(Chaves, KeyPhraseOfTheInstallationIsUsed) {
+    CLOSE_ALL();
+    QFile f(dir.filePath("C000.KEY"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("OutraFrase99\n");
+    f.close();
+    switches("N", "N", "N");
+    GRAVA_CLOGIN(QStringLiteral("Sim"));
+    engine::Table& c = abre("C00");
+    c.goTop();
+    EXPECT_EQ(DECIFRA_CHAVE(c.str("C_1"), "OutraFrase99"), "Yes");
+    EXPECT_NE(DECIFRA_CHAVE(c.str("C_1"), FRASE_PADRAO()), "Yes");
+}
+
+TEST_F(Chaves, LoginDialogNeedsAnActiveUser) {
+    switches("N", "N", "N");
+    const QString msg = QStringLiteral(
+        "Pelo menos 1 usuário deve estar cadastrado para poder habilitar o Login de Usuários, cadastre os "
+        "usuários em Utilitários->Usuários->Manutenção de Usuários");
+    OPEN_FILES({"USU", "C00"});
+    CONFIG_LOGIN();
+    EXPECT_EQ(script->messageTexts(), QStringList{msg});
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());
+
+    // Only an inactive user: nobody could sign in.
+    usuario("0001", "INATIVO", "x", "I");
+    CONFIG_LOGIN();
+    EXPECT_EQ(script->messageTexts(), QStringList({msg, msg}));
+    EXPECT_TRUE(script->dialogNames().isEmpty());
+
+    usuario("0002", "ATIVO", "x");
+    script->onDialog("fConfig_Login", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), QStringLiteral("Configuração de Login de Usuários"));
+        EXPECT_EQ(d.text("OPCAO"), QStringLiteral("Não"));
+        d.enter("OPCAO", QStringLiteral("Sim"));
+        d.press("Gravar");
+        EXPECT_FALSE(d.isOpen());
+    });
+    CONFIG_LOGIN();
+    EXPECT_EQ(amb(), "SNN");
+    EXPECT_EQ(aoIniciar(), "SNN");
+    EXPECT_EQ(script->messageTexts().last(), QStringLiteral("Configurações Gravadas com Sucesso !"));
+}
+
+TEST_F(Chaves, LogAndPermissionDialogsNeedLogin) {
+    switches("N", "N", "N");
+    CONFIG_LOG();
+    CONFIG_PER();
+    EXPECT_EQ(script->messageTexts(),
+              QStringList({QStringLiteral("O Login de Usuários Precisa estar habilitado para poder utilizar o LOG "
+                                          "de Usuários."),
+                           QStringLiteral("O Login de Usuários Precisa estar habilitado para poder utilizar a "
+                                          "Permissão de Usuários")}));
+    EXPECT_TRUE(script->dialogNames().isEmpty());
+
+    switches("S", "N", "N");
+    script->onDialog("fConfig_PER", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), QStringLiteral("Configuração de Permissão de Usuários"));
+        d.enter("OPCAO", QStringLiteral("Sim"));
+        d.press("Gravar");
+    });
+    script->onDialog("fConfig_Log", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), QStringLiteral("Configuração de Log de Usuários"));
+        d.enter("OPCAO", QStringLiteral("Sim"));
+        d.press("Fechar");  // leaves without saving
+    });
+    CONFIG_PER();
+    CONFIG_LOG();
+    EXPECT_EQ(amb(), "SSN");
+    EXPECT_EQ(palavras(), "No/Sim/No");
+}
+
+TEST_F(Chaves, RowHeldElsewhereIsNotReportedAsSaved) {
+    switches("N", "N", "N");
+    auto outra = engine::Table::open(dir.filePath("C000.DBF"), engine::OpenMode::Shared);
+    outra->goTop();
+    ASSERT_TRUE(outra->lock());
+    engine::Table::setLockWait(50);
+    EXPECT_FALSE(GRAVA_CLOGIN(QStringLiteral("Sim")));
+    engine::Table::setLockWait(2000);
+    EXPECT_EQ(amb(), "NNN");
+    EXPECT_EQ(script->messageTexts(), QStringList{QStringLiteral("Não Consegui Gravar, tente novamente")});
+    outra->unlock();
+    EXPECT_EQ(palavras(), "No/Nao/No");
+}
+
+}  // namespace
