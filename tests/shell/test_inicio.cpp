@@ -4,8 +4,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include "common/routines.h"
 #include "data/seguranca.h"
 #include "kit/dialog.h"
+#include "kit/kit.h"
 #include "kit/msg.h"
 #include "pasta.h"
 #include "shell/configini.h"
@@ -163,4 +165,20 @@ TEST_F(Partida, SecondCopyIsRefusedWhileTheFirstRunsAndAllowedAfterItWasKilled) 
     EXPECT_EQ(MAIN(false), 0);
     EXPECT_TRUE(script->messages().isEmpty());
     EXPECT_TRUE(QFile::exists(arquivo(u"config.ini"_s)));
+}
+
+TEST_F(Partida, F12AndF11CallTheProductQueryAndTheCustomerSituation) {
+    QStringList chamadas;
+    REGISTRA_ROTINA(u"BUSCA_PRO"_s, [&](const QVariantList& a) {
+        chamadas << u"BUSCA_PRO:"_s + a.value(0).toString();
+        return QVariant();
+    });
+    REGISTRA_ROTINA(u"SITUACAOFINANCEIRACLI"_s, [&](const QVariantList&) {
+        chamadas << u"SITUACAOFINANCEIRACLI"_s;
+        return QVariant();
+    });
+    ASSERT_EQ(MAIN(false), 0);
+    EXPECT_TRUE(kit::runAppHotKey(Qt::Key_F12));
+    EXPECT_TRUE(kit::runAppHotKey(Qt::Key_F11));
+    EXPECT_EQ(chamadas, (QStringList{u"BUSCA_PRO:Consulta F12"_s, u"SITUACAOFINANCEIRACLI"_s}));
 }
