@@ -15,6 +15,19 @@ namespace {
 
 const QString kInfo = QStringLiteral("Informação");
 
+// Grid column width: as given, or the field's width (header included, at most 40).
+int larguraColuna(const Coluna& c, engine::Table& t)
+{
+    if (c.largura > 0 || c.campo.isEmpty())
+        return c.largura;
+    const int p = t.fieldPos(c.campo);
+    if (p < 0)
+        return 0;
+    const engine::FieldDef& f = t.fieldDef(p);
+    const int w = f.type == engine::FieldType::Date ? 10 : f.width + (f.decimals > 0 ? 3 : 0);
+    return std::clamp(std::max(w, int(c.header.size())), 4, 40);
+}
+
 bool vazio(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -792,7 +805,7 @@ void MANUT(const Descricao& d)
     kit::Browse& g = dlg.grid(QStringLiteral("GRID"), t);
     gridPtr = &g;
     for (const Coluna& c : d.colunas)
-        g.column(c.header, c.valor, c.picture, c.largura);
+        g.column(c.header, c.valor, c.picture, larguraColuna(c, t));
     if (d.vermelho)
         g.redWhen(d.vermelho);
 
@@ -810,6 +823,7 @@ void MANUT(const Descricao& d)
     }
     dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
     dlg.onInit([](kit::Dialog& dd) { dd.setFocusNow(QStringLiteral("BUSCA")); });
+    dlg.size(1000, 640);
     dlg.exec();
     if (d.fechaTabelas)
         engine::areas().closeAll();
@@ -1014,7 +1028,7 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
     kit::Browse& g = dlg.grid(QStringLiteral("GRID"), m);
     gm = &g;
     for (const Coluna& col : c.colunas)
-        g.column(col.header, col.valor, col.picture, col.largura);
+        g.column(col.header, col.valor, col.picture, larguraColuna(col, m));
     if (c.vermelho)
         g.redWhen(c.vermelho);
     auto seleciona = [&](kit::Dialog& dd) {
@@ -1030,7 +1044,7 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
         kit::Browse& k = dlg.grid(QStringLiteral("GRIDCHAVE"), T(c.aliasChave));
         gc = &k;
         for (const Coluna& col : c.colunas)
-            k.column(col.header, col.valor, col.picture, col.largura);
+            k.column(col.header, col.valor, col.picture, larguraColuna(col, m));
         if (c.vermelho)
             k.redWhen(c.vermelho);
     }
@@ -1056,6 +1070,7 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
         ajustaGrades(dd);
         dd.setFocusNow(QStringLiteral("BUSCA"));
     });
+    dlg.size(1000, 640);
     dlg.exec();
     if (abriuChave && engine::areas().isOpen(c.aliasChave))
         engine::areas().close(c.aliasChave);

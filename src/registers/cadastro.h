@@ -44,7 +44,8 @@ struct Coluna {
     QString header;
     kit::CellFn valor;
     QString picture;
-    int largura = 0;
+    int largura = 0;      // characters; 0 = the width of `campo` in the grid's table
+    QString campo;
 };
 
 // A button of the browse screen: caption, permission code and either a mode

@@ -289,6 +289,16 @@ Descricao monta()
         {QStringLiteral("VCO"), 6, pre + QStringLiteral("uma ou mais Vendas Consignadas."), {}},
         {QStringLiteral("AVI"), 11, pre + QStringLiteral("uma ou mais Agendamentos de Visitas."), {}},
     };
+    // Related fields share a line.
+    static const QStringList aoLado{"CLI_DCad", "CLI_ERG", "CLI_CidN", "CLI_Numero", "CLI_Bairro", "CLI_UF", "CLI_CEP",
+                                    "CLI_Fone2", "CLI_Fone3", "CLI_FAX", "CLI_Celula", "CLI_CobNro", "CLI_CobBai",
+                                    "CLI_CobUF", "CLI_CobCEP", "CLI_Cargo", "CLI_EBai", "CLI_EUF", "CLI_ETel",
+                                    "CLI_DAEmp", "CLI_PFone", "CLI_MFone", "CLI_PBai", "CLI_PUF", "CLI_MBai", "CLI_MUF",
+                                    "CLI_CCargo", "CLI_CEResp", "CLI_CDAEmp", "CLI_RTel1", "CLI_RTel2", "CLI_RTel3",
+                                    "CLI_SPCD", "CLI_SeraD", "CLI_Limite", "CLI_MI"};
+    for (Campo& c : d.campos)
+        if (aoLado.contains(c.id))
+            c.mesmaLinha = true;
     // Name check on leaving, new customers only.
     for (Campo& c : d.campos) {
         if (c.id == QLatin1String("CLI_Nome"))

@@ -9,7 +9,7 @@ namespace reg {
 
 inline Coluna col(const QString& header, const QString& field, const QString& picture = QString(), int width = 0)
 {
-    return Coluna{header, [field](engine::Table& t) { return t.value(field); }, picture, width};
+    return Coluna{header, [field](engine::Table& t) { return t.value(field); }, picture, width, field};
 }
 
 inline Coluna colFn(const QString& header, kit::CellFn fn, const QString& picture = QString(), int width = 0)
