@@ -4,11 +4,13 @@
 
 #include "kit/kit.h"
 #include "shell/errsys.h"
+#include "shell/vokr.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ERRORSYS();
-    QApplication app(argc, argv);
+    // The program's own application object: events are delivered under the error handler.
+    Aplicacao app(argc, argv);
     kit::setHeadless(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,5 +1,7 @@
 // The run-time error handler: silent cases, error.log and the error box.
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "common/numeros.h"
 #include "common/routines.h"
@@ -173,4 +175,16 @@ TEST(MensagemErro, FollowsTheSeverityCodesAndDetails) {
         e.operacao = QString::fromLatin1(c.operacao);
         EXPECT_EQ(ERRORMESSAGE(e), c.esperado);
     }
+}
+
+TEST_F(Erros, AnExceptionLeavingAnEventHandlerIsReportedAndTheProgramGoesOn) {
+    script->errorChoice(kit::ErrorChoice::Default);
+    bool depois = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { throw std::runtime_error("evento"); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] { depois = true; });
+    for (int i = 0; i < 5 && !depois; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(depois);
+    ASSERT_EQ(script->errorBoxes().size(), 1);
+    EXPECT_EQ(script->errorBoxes().first().description, u"Error BASE/?\?\?  evento"_s);
+    EXPECT_TRUE(QFile::exists(arquivo(u"error.log"_s)));
 }
