@@ -1,13 +1,13 @@
 #include "registers/cadastro.h"
 
-#include "common/numeracao.h"
-#include "data/arquivos.h"
-#include "common/texto.h"
-#include "kit/msg.h"
-#include "registers/reg_util.h"
-
 #include <QPointer>
 #include <cmath>
+
+#include "common/numeracao.h"
+#include "common/texto.h"
+#include "data/arquivos.h"
+#include "kit/msg.h"
+#include "registers/reg_util.h"
 
 namespace reg {
 
@@ -16,112 +16,90 @@ namespace {
 const QString kInfo = QStringLiteral("Informação");
 
 // Grid column width: as given, or the field's width (header included, at most 40).
-int larguraColuna(const Coluna& c, engine::Table& t)
-{
-    if (c.largura > 0 || c.campo.isEmpty())
-        return c.largura;
+int larguraColuna(const Coluna& c, engine::Table& t) {
+    if (c.largura > 0 || c.campo.isEmpty()) return c.largura;
     const int p = t.fieldPos(c.campo);
-    if (p < 0)
-        return 0;
+    if (p < 0) return 0;
     const engine::FieldDef& f = t.fieldDef(p);
     const int w = f.type == engine::FieldType::Date ? 10 : f.width + (f.decimals > 0 ? 3 : 0);
     return std::clamp(std::max(w, int(c.header.size())), 4, 40);
 }
 
-bool vazio(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return true;
+bool vazio(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return true;
     switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return v.toDouble() == 0;
-    case QMetaType::QDate:
-        return v.toDate().isNull();
-    default:
-        return v.toString().trimmed().isEmpty();
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return v.toDouble() == 0;
+        case QMetaType::QDate:
+            return v.toDate().isNull();
+        default:
+            return v.toString().trimmed().isEmpty();
     }
 }
 
-void mostra(const Aviso& a)
-{
-    if (a.texto.isEmpty())
-        return;
+void mostra(const Aviso& a) {
+    if (a.texto.isEmpty()) return;
     if (a.info)
         kit::MsgInfo(a.texto, a.titulo);
     else
         kit::MsgAlert(a.texto, a.titulo);
 }
 
-bool armazenado(const Campo& c)
-{
-    return !c.soExibe && !c.id.startsWith(QLatin1Char('_')) && c.tipo != kit::FieldKind::Label
-           && c.tipo != kit::FieldKind::ReadOnly;
+bool armazenado(const Campo& c) {
+    return !c.soExibe && !c.id.startsWith(QLatin1Char('_')) && c.tipo != kit::FieldKind::Label &&
+           c.tipo != kit::FieldKind::ReadOnly;
 }
 
-int larguraDe(const Descricao& d, const Campo& c)
-{
-    if (c.largura > 0)
-        return c.largura;
+int larguraDe(const Descricao& d, const Campo& c) {
+    if (c.largura > 0) return c.largura;
     if (engine::areas().isOpen(d.alias)) {
         engine::Table& t = T(d.alias);
         const int p = t.fieldPos(c.id);
-        if (p >= 0 && t.fieldDef(p).type == engine::FieldType::Character)
-            return t.fieldDef(p).width;
+        if (p >= 0 && t.fieldDef(p).type == engine::FieldType::Character) return t.fieldDef(p).width;
     }
     return 0;
 }
 
 }  // namespace
 
-bool isNovo(const QString& modo)
-{
-    return modo == QLatin1String("Incluir") || modo == QLatin1String("Novo") || modo == QLatin1String("Nova")
-           || modo == QLatin1String("Novo_Fora");
+bool isNovo(const QString& modo) {
+    return modo == QLatin1String("Incluir") || modo == QLatin1String("Novo") ||
+           modo == QLatin1String("Nova") || modo == QLatin1String("Novo_Fora");
 }
 
-const Campo* campo(const Descricao& d, const QString& id)
-{
+const Campo* campo(const Descricao& d, const QString& id) {
     for (const Campo& c : d.campos)
-        if (c.id.compare(id, Qt::CaseInsensitive) == 0)
-            return &c;
+        if (c.id.compare(id, Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
 }
 
-QString normalizaCodigo(const Descricao& d, const QString& typed)
-{
-    if (typed.trimmed().isEmpty())
-        return QString();
+QString normalizaCodigo(const Descricao& d, const QString& typed) {
+    if (typed.trimmed().isEmpty()) return QString();
     switch (d.tipo) {
-    case TipoCodigo::Zeros:
-        return zeroFill(typed, d.largura);
-    case TipoCodigo::Produto:
-        return padLeft(typed, d.largura);
-    case TipoCodigo::Id:
-        return typed.trimmed();
+        case TipoCodigo::Zeros:
+            return zeroFill(typed, d.largura);
+        case TipoCodigo::Produto:
+            return padLeft(typed, d.largura);
+        case TipoCodigo::Id:
+            return typed.trimmed();
     }
     return typed;
 }
 
-QVariant codigoAtual(const Descricao& d, engine::Table& t)
-{
-    if (t.eof() || t.bof())
-        return d.tipo == TipoCodigo::Id ? QVariant(0.0) : QVariant(QString());
-    if (d.tipo == TipoCodigo::Id)
-        return t.num(d.campoCodigo);
+QVariant codigoAtual(const Descricao& d, engine::Table& t) {
+    if (t.eof() || t.bof()) return d.tipo == TipoCodigo::Id ? QVariant(0.0) : QVariant(QString());
+    if (d.tipo == TipoCodigo::Id) return t.num(d.campoCodigo);
     return t.str(d.campoCodigo);
 }
 
-bool codigoVazio(const Descricao& d, const QVariant& code)
-{
-    if (d.tipo == TipoCodigo::Id)
-        return code.toDouble() == 0;
+bool codigoVazio(const Descricao& d, const QVariant& code) {
+    if (d.tipo == TipoCodigo::Id) return code.toDouble() == 0;
     return code.toString().trimmed().isEmpty();
 }
 
-Valores padroes(const Descricao& d)
-{
+Valores padroes(const Descricao& d) {
     Valores v;
     for (const Campo& c : d.campos) {
         if (c.padrao) {
@@ -129,43 +107,39 @@ Valores padroes(const Descricao& d)
             continue;
         }
         switch (c.tipo) {
-        case kit::FieldKind::Number:
-        case kit::FieldKind::Spin:
-            v.insert(c.id, 0.0);
-            break;
-        case kit::FieldKind::Date:
-            v.insert(c.id, QDate());
-            break;
-        case kit::FieldKind::Combo:
-            v.insert(c.id, c.itens.value(0));
-            break;
-        case kit::FieldKind::Check:
-            v.insert(c.id, false);
-            break;
-        case kit::FieldKind::Radio:
-            v.insert(c.id, 1);
-            break;
-        default:
-            v.insert(c.id, QString());
+            case kit::FieldKind::Number:
+            case kit::FieldKind::Spin:
+                v.insert(c.id, 0.0);
+                break;
+            case kit::FieldKind::Date:
+                v.insert(c.id, QDate());
+                break;
+            case kit::FieldKind::Combo:
+                v.insert(c.id, c.itens.value(0));
+                break;
+            case kit::FieldKind::Check:
+                v.insert(c.id, false);
+                break;
+            case kit::FieldKind::Radio:
+                v.insert(c.id, 1);
+                break;
+            default:
+                v.insert(c.id, QString());
         }
     }
     return v;
 }
 
-Valores carregar(const Descricao& d, engine::Table& t)
-{
+Valores carregar(const Descricao& d, engine::Table& t) {
     Valores v = padroes(d);
-    if (d.tipo == TipoCodigo::Id)
-        v.insert(d.campoCodigo, t.num(d.campoCodigo));
+    if (d.tipo == TipoCodigo::Id) v.insert(d.campoCodigo, t.num(d.campoCodigo));
     for (const Campo& c : d.campos) {
-        if (c.soExibe || c.id.startsWith(QLatin1Char('_')) || !t.fieldExists(c.id))
-            continue;
+        if (c.soExibe || c.id.startsWith(QLatin1Char('_')) || !t.fieldExists(c.id)) continue;
         const QVariant raw = t.value(c.id);
         if (c.tipo == kit::FieldKind::Combo && !c.letras.isEmpty()) {
             const QString letter = raw.toString().trimmed();
             int idx = c.letras.indexOf(letter);
-            if (idx < 0 || letter.isEmpty())
-                idx = c.itemOutro >= 0 ? c.itemOutro : 0;
+            if (idx < 0 || letter.isEmpty()) idx = c.itemOutro >= 0 ? c.itemOutro : 0;
             v.insert(c.id, c.itens.value(idx));
         } else if (raw.typeId() == QMetaType::QString) {
             v.insert(c.id, rtrim(raw.toString()));
@@ -173,64 +147,53 @@ Valores carregar(const Descricao& d, engine::Table& t)
             v.insert(c.id, raw);
         }
     }
-    if (d.aoCarregar)
-        d.aoCarregar(v);
+    if (d.aoCarregar) d.aoCarregar(v);
     return v;
 }
 
-Valores valoresDoDialogo(const Descricao& d, const kit::Dialog& dlg)
-{
+Valores valoresDoDialogo(const Descricao& d, const kit::Dialog& dlg) {
     Valores v;
     for (const Campo& c : d.campos)
-        if (dlg.has(c.id))
-            v.insert(c.id, dlg.value(c.id));
+        if (dlg.has(c.id)) v.insert(c.id, dlg.value(c.id));
     return v;
 }
 
-void valoresParaDialogo(const Descricao& d, const Valores& v, kit::Dialog& dlg)
-{
+void valoresParaDialogo(const Descricao& d, const Valores& v, kit::Dialog& dlg) {
     for (const Campo& c : d.campos)
-        if (dlg.has(c.id) && v.contains(c.id))
-            dlg.setValue(c.id, v.value(c.id));
+        if (dlg.has(c.id) && v.contains(c.id)) dlg.setValue(c.id, v.value(c.id));
 }
 
-QVariant valorGravado(const Descricao& d, const Campo& c, const QVariant& v)
-{
-    if (c.codigo)
-        return normalizaCodigo(d, v.toString());
+QVariant valorGravado(const Descricao& d, const Campo& c, const QVariant& v) {
+    if (c.codigo) return normalizaCodigo(d, v.toString());
     switch (c.tipo) {
-    case kit::FieldKind::Combo:
-        if (!c.letras.isEmpty()) {
-            int idx = c.itens.indexOf(v.toString().trimmed());
-            if (idx < 0)
-                idx = c.itemOutro >= 0 ? c.itemOutro : c.letras.size() - 1;
-            return c.letras.value(idx);
-        }
-        return v.toString();
-    case kit::FieldKind::Check:
-        return v.toBool();
-    case kit::FieldKind::Number:
-    case kit::FieldKind::Spin:
-        return v.toDouble();
-    case kit::FieldKind::Date:
-        return v.toDate();
-    default:
-        break;
+        case kit::FieldKind::Combo:
+            if (!c.letras.isEmpty()) {
+                int idx = c.itens.indexOf(v.toString().trimmed());
+                if (idx < 0) idx = c.itemOutro >= 0 ? c.itemOutro : c.letras.size() - 1;
+                return c.letras.value(idx);
+            }
+            return v.toString();
+        case kit::FieldKind::Check:
+            return v.toBool();
+        case kit::FieldKind::Number:
+        case kit::FieldKind::Spin:
+            return v.toDouble();
+        case kit::FieldKind::Date:
+            return v.toDate();
+        default:
+            break;
     }
     const QString s = v.toString();
-    if (c.zeros > 0 && !s.trimmed().isEmpty())
-        return zeroFill(s, c.zeros);
+    if (c.zeros > 0 && !s.trimmed().isEmpty()) return zeroFill(s, c.zeros);
     return s;
 }
 
 namespace {
 
 // Writes the dialog's values into the current (locked) row.
-void escreve(const Descricao& d, engine::Table& t, const Valores& v, bool novo)
-{
+void escreve(const Descricao& d, engine::Table& t, const Valores& v, bool novo) {
     for (const Campo& c : d.campos) {
-        if (!armazenado(c) || c.naoGrava || c.codigo || !v.contains(c.id) || !t.fieldExists(c.id))
-            continue;
+        if (!armazenado(c) || c.naoGrava || c.codigo || !v.contains(c.id) || !t.fieldExists(c.id)) continue;
         QVariant val = valorGravado(d, c, v.value(c.id));
         if (c.tipo == kit::FieldKind::Number || c.tipo == kit::FieldKind::Spin) {
             const int p = t.fieldPos(c.id);
@@ -239,33 +202,25 @@ void escreve(const Descricao& d, engine::Table& t, const Valores& v, bool novo)
             const int intDigits = f.width - (f.decimals > 0 ? f.decimals + 1 : 0);
             const double maxv = std::pow(10.0, intDigits) - std::pow(10.0, -f.decimals);
             double n = val.toDouble();
-            if (n > maxv)
-                n = maxv;
+            if (n > maxv) n = maxv;
             const double minv = -(std::pow(10.0, intDigits - 1) - std::pow(10.0, -f.decimals));
-            if (n < minv)
-                n = minv;
+            if (n < minv) n = minv;
             val = n;
         }
         t.setValue(c.id, val);
     }
-    if (d.gravarExtra)
-        d.gravarExtra(t, v, novo);
+    if (d.gravarExtra) d.gravarExtra(t, v, novo);
 }
 
-QString textoLog(const Descricao& d, const Valores& v, const QString& codigo)
-{
-    if (!d.campoLog.isEmpty())
-        return rtrim(v.value(d.campoLog).toString());
-    if (d.tipo == TipoCodigo::Produto)
-        return codigo.trimmed();
+QString textoLog(const Descricao& d, const Valores& v, const QString& codigo) {
+    if (!d.campoLog.isEmpty()) return rtrim(v.value(d.campoLog).toString());
+    if (d.tipo == TipoCodigo::Produto) return codigo.trimmed();
     return codigo;
 }
 
-bool abertaOuAbre(const QString& alias, bool* abriu)
-{
+bool abertaOuAbre(const QString& alias, bool* abriu) {
     *abriu = false;
-    if (engine::areas().isOpen(alias))
-        return true;
+    if (engine::areas().isOpen(alias)) return true;
     OPEN_FILES({alias});
     *abriu = engine::areas().isOpen(alias);
     return *abriu;
@@ -273,12 +228,10 @@ bool abertaOuAbre(const QString& alias, bool* abriu)
 
 }  // namespace
 
-QString vinculoDe(const Descricao& d, const QString& codigo)
-{
+QString vinculoDe(const Descricao& d, const QString& codigo) {
     for (const Vinculo& vin : d.vinculos) {
         bool abriu = false;
-        if (!abertaOuAbre(vin.alias, &abriu))
-            continue;   // a table that does not exist holds no reference
+        if (!abertaOuAbre(vin.alias, &abriu)) continue;  // a table that does not exist holds no reference
         engine::Table& rt = T(vin.alias);
         bool achou;
         {
@@ -286,23 +239,21 @@ QString vinculoDe(const Descricao& d, const QString& codigo)
             rt.setOrder(vin.ordem);
             achou = rt.seek(vin.chave ? vin.chave(codigo) : QVariant(codigo));
         }
-        if (abriu)
-            engine::areas().close(vin.alias);
-        if (achou)
-            return vin.mensagem;
+        if (abriu) engine::areas().close(vin.alias);
+        if (achou) return vin.mensagem;
     }
     return QString();
 }
 
-Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v)
-{
+Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
     Resultado r;
     engine::Table& t = T(d.alias);
     KeepOrder keep(t);
 
     if (modo == QLatin1String("Excluir")) {
-        const QVariant code = d.tipo == TipoCodigo::Id ? v.value(d.campoCodigo)
-                                                        : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
+        const QVariant code = d.tipo == TipoCodigo::Id
+                                  ? v.value(d.campoCodigo)
+                                  : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
         const QString msg = vinculoDe(d, code.toString());
         if (!msg.isEmpty()) {
             kit::MsgAlert(msg, kInfo);
@@ -318,8 +269,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v)
         t.unlock();
         LOG(d.logExcl + textoLog(d, v, code.toString()));
         mostra(d.excluido);
-        if (d.depoisGravar)
-            d.depoisGravar(modo);
+        if (d.depoisGravar) d.depoisGravar(modo);
         r.ok = true;
         return r;
     }
@@ -331,8 +281,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v)
             return r;
         }
     }
-    if (d.validar && !d.validar(modo, v, r.foco))
-        return r;
+    if (d.validar && !d.validar(modo, v, r.foco)) return r;
 
     if (isNovo(modo)) {
         QVariant code;
@@ -379,37 +328,33 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v)
         t.unlock();
         v.insert(d.campoCodigo, code);
         LOG(d.logIncl + textoLog(d, v, code.toString()));
-        if (r.codigoTrocado)
-            AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
-        if (d.depoisGravar)
-            d.depoisGravar(modo);
+        if (r.codigoTrocado) AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
+        if (d.depoisGravar) d.depoisGravar(modo);
         r.ok = true;
         return r;
     }
 
     // "Alterar"
-    const QVariant code = d.tipo == TipoCodigo::Id ? v.value(d.campoCodigo)
-                                                    : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
+    const QVariant code = d.tipo == TipoCodigo::Id
+                              ? v.value(d.campoCodigo)
+                              : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
     t.setOrder(1);
     if (codigoVazio(d, code) || !t.seek(code) || !t.lock()) {
         mostra(d.naoGravou);
         return r;
     }
-    if (d.antesAlterar)
-        d.antesAlterar(t, v);
+    if (d.antesAlterar) d.antesAlterar(t, v);
     escreve(d, t, v, false);
     t.commit();
     t.unlock();
     LOG(d.logAlt + textoLog(d, v, code.toString()));
     mostra(d.alterado);
-    if (d.depoisGravar)
-        d.depoisGravar(modo);
+    if (d.depoisGravar) d.depoisGravar(modo);
     r.ok = true;
     return r;
 }
 
-QString proximoCodigo(const Descricao& d)
-{
+QString proximoCodigo(const Descricao& d) {
     engine::Table& t = T(d.alias);
     if (d.tipo == TipoCodigo::Produto) {
         KeepOrder keep(t, true);
@@ -417,22 +362,20 @@ QString proximoCodigo(const Descricao& d)
         t.goBottom();
         return t.eof() ? QString() : t.str(d.campoCodigo);
     }
-    if (d.tipo == TipoCodigo::Id)
-        return QString();
+    if (d.tipo == TipoCodigo::Id) return QString();
     return PROXCOD(d.alias, d.largura, d.campoCodigo);
 }
 
-bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg)
-{
+bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg) {
     const QString typed = dlg.text(d.campoCodigo);
     engine::Table& t = T(d.alias);
     if (d.tipo == TipoCodigo::Produto) {
-        if (typed.trimmed().isEmpty())
-            return true;
+        if (typed.trimmed().isEmpty()) return true;
         const QString c = padLeft(typed, d.largura);
         dlg.setValue(d.campoCodigo, c);
         if (exists(t, 1, c)) {
-            kit::MsgAlert(QStringLiteral("Código já Cadastrado, tente outro"), QStringLiteral("Informação !"));
+            kit::MsgAlert(QStringLiteral("Código já Cadastrado, tente outro"),
+                          QStringLiteral("Informação !"));
             dlg.setValue(d.campoCodigo, QString());
             dlg.setFocusNow(d.campoCodigo);
             return false;
@@ -455,13 +398,10 @@ bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg)
 }
 
 bool pegaGrupo(kit::Dialog& dlg, const QString& idCodigo, const QString& idDesc, const QString& alias,
-               const QString& campoDesc, const QString& mensagem)
-{
-    if (dlg.has(idDesc))
-        dlg.setValue(idDesc, QString());
+               const QString& campoDesc, const QString& mensagem) {
+    if (dlg.has(idDesc)) dlg.setValue(idDesc, QString());
     const QString typed = dlg.text(idCodigo);
-    if (typed.trimmed().isEmpty())
-        return true;
+    if (typed.trimmed().isEmpty()) return true;
     const QString c = zeroFill(typed, 4);
     dlg.setValue(idCodigo, c);
     engine::Table& g = T(alias);
@@ -473,52 +413,42 @@ bool pegaGrupo(kit::Dialog& dlg, const QString& idCodigo, const QString& idDesc,
         dlg.setFocusNow(idCodigo);
         return false;
     }
-    if (dlg.has(idDesc))
-        dlg.setValue(idDesc, rtrim(g.str(campoDesc)));
+    if (dlg.has(idDesc)) dlg.setValue(idDesc, rtrim(g.str(campoDesc)));
     return true;
 }
 
-QString normalizaBusca(Forma f, const QString& texto, int largura)
-{
+QString normalizaBusca(Forma f, const QString& texto, int largura) {
     switch (f) {
-    case Forma::Zeros:
-        return texto.trimmed().isEmpty() ? QString() : zeroFill(texto, largura);
-    case Forma::Direita:
-        return texto.trimmed().isEmpty() ? QString() : padLeft(texto, largura);
-    case Forma::Dobrada:
-        return rtrim(foldUpper(texto));
-    case Forma::Livre:
-        break;
+        case Forma::Zeros:
+            return texto.trimmed().isEmpty() ? QString() : zeroFill(texto, largura);
+        case Forma::Direita:
+            return texto.trimmed().isEmpty() ? QString() : padLeft(texto, largura);
+        case Forma::Dobrada:
+            return rtrim(foldUpper(texto));
+        case Forma::Livre:
+            break;
     }
     return rtrim(texto);
 }
 
-void buscaSoft(kit::Browse& grid, int ordem, const QVariant& valor, bool manterOrdem)
-{
+void buscaSoft(kit::Browse& grid, int ordem, const QVariant& valor, bool manterOrdem) {
     engine::Table& t = grid.table();
     const int old = t.order();
     t.setOrder(ordem);
-    if (manterOrdem)
-        t.goTop();
-    if (!t.seek(valor, true) && t.eof())
-        t.goBottom();
-    if (manterOrdem)
-        t.setOrder(old);
+    if (manterOrdem) t.goTop();
+    if (!t.seek(valor, true) && t.eof()) t.goBottom();
+    if (manterOrdem) t.setOrder(old);
     grid.refresh();
 }
 
 bool checaDuplicado(kit::Dialog& dlg, const QString& alias, int ordem, const QString& idCampo,
-                    const QString& pergunta, const QString& focoSim)
-{
+                    const QString& pergunta, const QString& focoSim) {
     const QString nome = dlg.text(idCampo);
-    if (nome.trimmed().isEmpty())
-        return true;
+    if (nome.trimmed().isEmpty()) return true;
     engine::Table& t = T(alias);
-    if (!exists(t, ordem, padRight(nome, t.fieldDef(t.fieldPos(idCampo)).width)))
-        return true;
+    if (!exists(t, ordem, padRight(nome, t.fieldDef(t.fieldPos(idCampo)).width))) return true;
     if (kit::MsgYesNo(pergunta, QStringLiteral("Confirmação"))) {
-        if (!focoSim.isEmpty())
-            dlg.setFocusNow(focoSim);
+        if (!focoSim.isEmpty()) dlg.setFocusNow(focoSim);
     } else {
         dlg.setValue(idCampo, QString());
         dlg.setFocusNow(idCampo);
@@ -531,16 +461,13 @@ bool checaDuplicado(kit::Dialog& dlg, const QString& alias, int ordem, const QSt
 
 namespace {
 
-void aplicaModo(const Descricao& d, kit::Dialog& dlg, const QString& modo)
-{
+void aplicaModo(const Descricao& d, kit::Dialog& dlg, const QString& modo) {
     const bool novo = isNovo(modo);
     const bool leitura = modo == QLatin1String("Consultar") || modo == QLatin1String("Excluir");
     for (const Campo& c : d.campos) {
-        if (!dlg.has(c.id))
-            continue;
+        if (!dlg.has(c.id)) continue;
         bool on = !c.soExibe && c.tipo != kit::FieldKind::ReadOnly;
-        if (c.codigo && !novo)
-            on = false;
+        if (c.codigo && !novo) on = false;
         if (leitura) {
             if (c.tipo == kit::FieldKind::Memo) {
                 dlg.setReadOnly(c.id, true);
@@ -548,36 +475,28 @@ void aplicaModo(const Descricao& d, kit::Dialog& dlg, const QString& modo)
                 on = false;
             }
         }
-        if (c.tipo != kit::FieldKind::Memo || !leitura)
-            dlg.setEnabled(c.id, on);
-        if (c.soAlteracao)
-            dlg.setVisible(c.id, !novo);
-        if (!c.ladoId.isEmpty() && dlg.has(c.ladoId))
-            dlg.setEnabled(c.ladoId, !leitura);
+        if (c.tipo != kit::FieldKind::Memo || !leitura) dlg.setEnabled(c.id, on);
+        if (c.soAlteracao) dlg.setVisible(c.id, !novo);
+        if (!c.ladoId.isEmpty() && dlg.has(c.ladoId)) dlg.setEnabled(c.ladoId, !leitura);
     }
     if (modo == QLatin1String("Excluir") && dlg.has(QStringLiteral("Limpar")))
         dlg.setVisible(QStringLiteral("Limpar"), false);
     if (modo == QLatin1String("Consultar")) {
         dlg.setVisible(QStringLiteral("Gravar"), false);
-        if (dlg.has(QStringLiteral("Limpar")))
-            dlg.setVisible(QStringLiteral("Limpar"), false);
+        if (dlg.has(QStringLiteral("Limpar"))) dlg.setVisible(QStringLiteral("Limpar"), false);
     }
 }
 
-QString focoInicial(const Descricao& d, const QString& modo)
-{
-    if (isNovo(modo))
-        return d.tipo == TipoCodigo::Id ? d.campoNome : d.campoCodigo;
-    if (modo == QLatin1String("Alterar"))
-        return d.focoAlterar.isEmpty() ? d.campoNome : d.focoAlterar;
+QString focoInicial(const Descricao& d, const QString& modo) {
+    if (isNovo(modo)) return d.tipo == TipoCodigo::Id ? d.campoNome : d.campoCodigo;
+    if (modo == QLatin1String("Alterar")) return d.focoAlterar.isEmpty() ? d.campoNome : d.focoAlterar;
     return QString();
 }
 
 }  // namespace
 
 namespace {
-QStringList& pilhaModos()
-{
+QStringList& pilhaModos() {
     static QStringList s;
     return s;
 }
@@ -589,8 +508,7 @@ struct ModoAtivo {
 
 QString modoDialogo() { return pilhaModos().isEmpty() ? QString() : pilhaModos().last(); }
 
-QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
-{
+QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
     if (modo == QLatin1String("Novo_Fora") && !d.permNovoFora.isEmpty() && !PER(d.permNovoFora))
         return QString();
     engine::Table& t = T(d.alias);
@@ -618,21 +536,15 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
         primeira = false;
         kit::Field& f = dlg.field(c.id, c.rotulo, c.tipo);
         const int w = larguraDe(d, c);
-        if (w > 0 && (c.tipo == kit::FieldKind::Text || c.tipo == kit::FieldKind::ReadOnly))
-            f.width(w);
-        if (!c.picture.isEmpty())
-            f.picture(c.picture);
-        if (!c.itens.isEmpty())
-            f.items(c.itens);
-        if (c.linhas > 0)
-            f.lines(c.linhas);
-        if (c.mesmaLinha)
-            f.sameRow();
+        if (w > 0 && (c.tipo == kit::FieldKind::Text || c.tipo == kit::FieldKind::ReadOnly)) f.width(w);
+        if (!c.picture.isEmpty()) f.picture(c.picture);
+        if (!c.itens.isEmpty()) f.items(c.itens);
+        if (c.linhas > 0) f.lines(c.linhas);
+        if (c.mesmaLinha) f.sameRow();
         if (c.codigo) {
             const kit::ValidFn extra = c.valid;
             f.valid([&d, modo, extra](kit::Dialog& dd) {
-                if (isNovo(modo) && !checaCodigoNovo(d, dd))
-                    return false;
+                if (isNovo(modo) && !checaCodigoNovo(d, dd)) return false;
                 return extra ? extra(dd) : true;
             });
         } else if (c.zeros > 0) {
@@ -641,73 +553,66 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
             const QString id = c.id;
             f.valid([extra, z, id](kit::Dialog& dd) {
                 const QString s = dd.text(id);
-                if (!s.trimmed().isEmpty())
-                    dd.setValue(id, zeroFill(s, z));
+                if (!s.trimmed().isEmpty()) dd.setValue(id, zeroFill(s, z));
                 return extra ? extra(dd) : true;
             });
         } else if (c.valid) {
             f.valid(c.valid);
         }
-        if (c.change)
-            f.onChange(c.change);
-        if (c.f5)
-            f.hotKey(Qt::Key_F5, c.f5);
-        if (!c.ladoId.isEmpty())
-            f.sideButton(c.ladoId, c.ladoCaption, c.lado);
+        if (c.change) f.onChange(c.change);
+        if (c.f5) f.hotKey(Qt::Key_F5, c.f5);
+        if (!c.ladoId.isEmpty()) f.sideButton(c.ladoId, c.ladoCaption, c.lado);
     }
 
     const bool excluir = modo == QLatin1String("Excluir");
-    QString capGravar = excluir ? QStringLiteral("Excluir")
-                                : (novo && d.gravarComAtalho ? QStringLiteral("&Gravar") : QStringLiteral("Gravar"));
-    dlg.button(QStringLiteral("Gravar"), capGravar).picture(excluir ? QStringLiteral("bmpexcluir") : QStringLiteral("bmpgravar"))
+    QString capGravar =
+        excluir ? QStringLiteral("Excluir")
+                : (novo && d.gravarComAtalho ? QStringLiteral("&Gravar") : QStringLiteral("Gravar"));
+    dlg.button(QStringLiteral("Gravar"), capGravar)
+        .picture(excluir ? QStringLiteral("bmpexcluir") : QStringLiteral("bmpgravar"))
         .action([&](kit::Dialog& dd) {
             Valores v = base;
             const Valores atual = valoresDoDialogo(d, dd);
-            for (auto it = atual.cbegin(); it != atual.cend(); ++it)
-                v.insert(it.key(), it.value());
+            for (auto it = atual.cbegin(); it != atual.cend(); ++it) v.insert(it.key(), it.value());
             const QString gm = modo == QLatin1String("Novo_Fora") ? QStringLiteral("Incluir") : modo;
             Resultado r = GRAVA(d, novo ? gm : modo, v);
             if (!r.ok) {
                 if (!r.foco.isEmpty() && dd.has(r.foco)) {
-                    if (v.contains(r.foco))
-                        dd.setValue(r.foco, v.value(r.foco));
+                    if (v.contains(r.foco)) dd.setValue(r.foco, v.value(r.foco));
                     dd.setFocusNow(r.foco);
                 }
-                if (d.aoRecusar)
-                    d.aoRecusar(dd, r.foco);
+                if (d.aoRecusar) d.aoRecusar(dd, r.foco);
                 return;
             }
-            if (grid)
-                grid->refresh();
+            if (grid) grid->refresh();
             if (novo) {
                 ultimo = v.value(d.campoCodigo).toString();
                 valoresParaDialogo(d, padroes(d), dd);
                 if (d.tipo == TipoCodigo::Zeros && dd.has(d.campoCodigo))
                     dd.setValue(d.campoCodigo, proximoCodigo(d));
-                if (d.aoLimpar)
-                    d.aoLimpar(dd, modo);
+                if (d.aoLimpar) d.aoLimpar(dd, modo);
                 dd.setPage(0);
                 const QString foco = focoInicial(d, modo);
-                if (!foco.isEmpty() && dd.has(foco))
-                    dd.setFocusNow(foco);
+                if (!foco.isEmpty() && dd.has(foco)) dd.setFocusNow(foco);
             } else {
                 dd.close(1);
             }
         });
     if (d.temLimpar)
-        dlg.button(QStringLiteral("Limpar"), QStringLiteral("Limpar")).picture(QStringLiteral("bmplimpar"))
+        dlg.button(QStringLiteral("Limpar"), QStringLiteral("Limpar"))
+            .picture(QStringLiteral("bmplimpar"))
             .action([&](kit::Dialog& dd) {
                 const Valores p = padroes(d);
                 for (const Campo& c : d.campos)
                     if (!c.codigo && dd.has(c.id) && !c.soAlteracao && p.contains(c.id))
                         dd.setValue(c.id, p.value(c.id));
-                if (d.aoLimpar)
-                    d.aoLimpar(dd, modo);
+                if (d.aoLimpar) d.aoLimpar(dd, modo);
                 const QString foco = d.focoLimpar.isEmpty() ? d.campoNome : d.focoLimpar;
-                if (dd.has(foco))
-                    dd.setFocusNow(foco);
+                if (dd.has(foco)) dd.setFocusNow(foco);
             });
-    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).picture(QStringLiteral("bmpfechar")).cancel()
+    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar"))
+        .picture(QStringLiteral("bmpfechar"))
+        .cancel()
         .action([](kit::Dialog& dd) { dd.close(0); });
 
     dlg.onInit([&](kit::Dialog& dd) {
@@ -715,8 +620,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
         aplicaModo(d, dd, modo);
         if (novo && d.tipo != TipoCodigo::Id && dd.has(d.campoCodigo) && d.tipo == TipoCodigo::Zeros)
             dd.setValue(d.campoCodigo, proximoCodigo(d));
-        if (d.aoAbrir)
-            d.aoAbrir(dd, modo);
+        if (d.aoAbrir) d.aoAbrir(dd, modo);
         const QString foco = focoInicial(d, modo);
         if (!foco.isEmpty() && dd.has(foco))
             dd.setFocusNow(foco);
@@ -728,8 +632,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
     dlg.exec();
 
     if (grid && engine::areas().isOpen(d.alias)) {
-        if (novo || excluir)
-            grid->table().goTop();
+        if (novo || excluir) grid->table().goTop();
         grid->refresh();
     }
     return ultimo;
@@ -738,8 +641,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid)
 // ---------------------------------------------------------------------------
 // The browse screen
 
-void MANUT(const Descricao& d)
-{
+void MANUT(const Descricao& d) {
     engine::Table& t = T(d.alias);
     const Opcao& inicial = d.ordens.value(d.ordemInicial);
     t.setOrder(inicial.ordem);
@@ -747,11 +649,9 @@ void MANUT(const Descricao& d)
 
     kit::Dialog dlg(d.dlgManut, d.tituloManut);
     QStringList caps;
-    for (const Opcao& o : d.ordens)
-        caps << o.caption;
+    for (const Opcao& o : d.ordens) caps << o.caption;
     int larguraMax = 0;
-    for (const Opcao& o : d.ordens)
-        larguraMax = std::max(larguraMax, o.largura);
+    for (const Opcao& o : d.ordens) larguraMax = std::max(larguraMax, o.largura);
 
     kit::Browse* gridPtr = nullptr;
     if (caps.size() > 1)
@@ -768,13 +668,11 @@ void MANUT(const Descricao& d)
             });
     const bool separada = !d.buscasManut.isEmpty();
     const QList<Opcao>& buscas = separada ? d.buscasManut : d.ordens;
-    for (const Opcao& o : buscas)
-        larguraMax = std::max(larguraMax, o.largura);
+    for (const Opcao& o : buscas) larguraMax = std::max(larguraMax, o.largura);
     dlg.group(QStringLiteral("Busca Rápida"));
     if (separada) {
         QStringList capsBusca;
-        for (const Opcao& o : buscas)
-            capsBusca << o.caption;
+        for (const Opcao& o : buscas) capsBusca << o.caption;
         dlg.field(QStringLiteral("TIPO"), QString(), kit::FieldKind::Radio)
             .items(capsBusca)
             .value(d.buscaInicial + 1)
@@ -794,54 +692,50 @@ void MANUT(const Descricao& d)
         .valid([&](kit::Dialog& dd) {
             const Opcao& o = opcaoAtual(dd);
             if (o.forma == Forma::Zeros || o.forma == Forma::Direita)
-                dd.setValue(QStringLiteral("BUSCA"), normalizaBusca(o.forma, dd.text(QStringLiteral("BUSCA")), o.largura));
+                dd.setValue(QStringLiteral("BUSCA"),
+                            normalizaBusca(o.forma, dd.text(QStringLiteral("BUSCA")), o.largura));
             return true;
         })
         .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), [&](kit::Dialog& dd) {
             const Opcao& o = opcaoAtual(dd);
-            buscaSoft(*gridPtr, o.ordem, normalizaBusca(o.forma, dd.text(QStringLiteral("BUSCA")), o.largura), separada);
+            buscaSoft(*gridPtr, o.ordem, normalizaBusca(o.forma, dd.text(QStringLiteral("BUSCA")), o.largura),
+                      separada);
         });
     dlg.group(QString());
     kit::Browse& g = dlg.grid(QStringLiteral("GRID"), t);
     gridPtr = &g;
-    for (const Coluna& c : d.colunas)
-        g.column(c.header, c.valor, c.picture, larguraColuna(c, t));
-    if (d.vermelho)
-        g.redWhen(d.vermelho);
+    for (const Coluna& c : d.colunas) g.column(c.header, c.valor, c.picture, larguraColuna(c, t));
+    if (d.vermelho) g.redWhen(d.vermelho);
 
     for (const BotaoManut& b : d.botoes) {
         dlg.button(b.caption, b.caption).action([&d, &b, &g](kit::Dialog& dd) {
-            if (!b.permissao.isEmpty() && !PER(b.permissao))
-                return;
+            if (!b.permissao.isEmpty() && !PER(b.permissao)) return;
             if (b.acao)
                 b.acao(dd, g);
             else
                 DADOS(d, b.modo, &g);
-            if (engine::areas().isOpen(d.alias))
-                g.refresh();
+            if (engine::areas().isOpen(d.alias)) g.refresh();
         });
     }
-    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     dlg.onInit([](kit::Dialog& dd) { dd.setFocusNow(QStringLiteral("BUSCA")); });
     dlg.size(1000, 640);
     dlg.exec();
-    if (d.fechaTabelas)
-        engine::areas().closeAll();
+    if (d.fechaTabelas) engine::areas().closeAll();
 }
 
 // ---------------------------------------------------------------------------
 // Lookups
 
-kit::Dialog* dialogoDe(const QVariant& v)
-{
-    if (!v.isValid())
-        return nullptr;
+kit::Dialog* dialogoDe(const QVariant& v) {
+    if (!v.isValid()) return nullptr;
     return reinterpret_cast<kit::Dialog*>(v.value<quintptr>());
 }
 
 int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::Table& destino,
-                      const QString& campoCodigo, const QString& texto)
-{
+                      const QString& campoCodigo, const QString& texto) {
     const QString padrao = QStringLiteral("*") + foldUpper(texto.trimmed()) + QStringLiteral("*");
     try {
         destino.zap();
@@ -859,8 +753,7 @@ int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::T
     QList<QPair<QString, int>> comuns;
     for (int i = 0; i < destino.fieldCount(); ++i) {
         const QString n = destino.fieldDef(i).name;
-        if (origem.fieldExists(n))
-            comuns.append({n, i});
+        if (origem.fieldExists(n)) comuns.append({n, i});
     }
     int n = 0;
     KeepOrder keep(origem, true);
@@ -872,8 +765,7 @@ int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::T
             destino.setOrder(1);
             if (!destino.seek(code)) {
                 if (destino.append()) {
-                    for (const auto& [name, pos] : comuns)
-                        destino.setValue(pos, origem.value(name));
+                    for (const auto& [name, pos] : comuns) destino.setValue(pos, origem.value(name));
                     destino.commit();
                     destino.unlock();
                     ++n;
@@ -885,18 +777,15 @@ int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::T
     return n;
 }
 
-QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCaller)
-{
+QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCaller) {
     engine::Table& m = T(c.alias);
     bool abriuChave = false;
-    if (!c.aliasChave.isEmpty())
-        abertaOuAbre(c.aliasChave, &abriuChave);
+    if (!c.aliasChave.isEmpty()) abertaOuAbre(c.aliasChave, &abriuChave);
     const bool temChave = !c.aliasChave.isEmpty() && engine::areas().isOpen(c.aliasChave);
 
     const bool exibeSeparado = !c.exibicao.isEmpty();
     auto ordemExibicao = [&](int idx) {
-        if (exibeSeparado)
-            return c.exibicao.value(idx).ordem;
+        if (exibeSeparado) return c.exibicao.value(idx).ordem;
         return c.buscas.value(idx).ordem;
     };
     const int ordemInicial = ordemExibicao(exibeSeparado ? c.exibicaoInicial : c.buscaInicial);
@@ -914,8 +803,7 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
         return c.buscas.at(std::clamp(idx, 0, int(c.buscas.size()) - 1));
     };
     auto exibeAtual = [&](kit::Dialog& dd) {
-        if (exibeSeparado)
-            return c.exibicao.value(dd.option(QStringLiteral("ORDEM")) - 1).ordem;
+        if (exibeSeparado) return c.exibicao.value(dd.option(QStringLiteral("ORDEM")) - 1).ordem;
         const OpcaoBusca& b = buscaAtual(dd);
         return b.tipo == TipoBusca::Chave ? ordemInicial : b.ordem;
     };
@@ -934,18 +822,19 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
             gm->setEnabled(gm->rowCount() > 0);
         }
         dd.setVisible(QStringLiteral("GRID"), !modoChave);
-        if (gc)
-            dd.setVisible(QStringLiteral("GRIDCHAVE"), modoChave);
+        if (gc) dd.setVisible(QStringLiteral("GRIDCHAVE"), modoChave);
     };
 
     if (exibeSeparado) {
         QStringList caps;
-        for (const Opcao& o : c.exibicao)
-            caps << o.caption;
+        for (const Opcao& o : c.exibicao) caps << o.caption;
         dlg.field(QStringLiteral("ORDEM"), QStringLiteral("Ordenado por"), kit::FieldKind::Radio)
             .items(caps)
             .value(c.exibicaoInicial + 1)
-            .onChange([&](kit::Dialog& dd) { ajustaGrades(dd); dd.setValue(QStringLiteral("BUSCA"), QString()); });
+            .onChange([&](kit::Dialog& dd) {
+                ajustaGrades(dd);
+                dd.setValue(QStringLiteral("BUSCA"), QString());
+            });
     }
     QStringList capsBusca;
     int larguraMax = 0;
@@ -953,7 +842,8 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
         capsBusca << b.caption;
         larguraMax = std::max(larguraMax, b.largura);
     }
-    dlg.field(QStringLiteral("TIPO"), exibeSeparado ? c.grupoBusca : QStringLiteral("Ordenado por"), kit::FieldKind::Radio)
+    dlg.field(QStringLiteral("TIPO"), exibeSeparado ? c.grupoBusca : QStringLiteral("Ordenado por"),
+              kit::FieldKind::Radio)
         .items(capsBusca)
         .value(c.buscaInicial + 1)
         .onChange([&](kit::Dialog& dd) {
@@ -975,69 +865,65 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
         .valid([&](kit::Dialog& dd) {
             const OpcaoBusca& b = buscaAtual(dd);
             if (b.forma == Forma::Zeros || b.forma == Forma::Direita)
-                dd.setValue(QStringLiteral("BUSCA"), normalizaBusca(b.forma, dd.text(QStringLiteral("BUSCA")), b.largura));
+                dd.setValue(QStringLiteral("BUSCA"),
+                            normalizaBusca(b.forma, dd.text(QStringLiteral("BUSCA")), b.largura));
             return true;
         })
         .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), [&](kit::Dialog& dd) {
             const OpcaoBusca& b = buscaAtual(dd);
             const QString texto = dd.text(QStringLiteral("BUSCA"));
             switch (b.tipo) {
-            case TipoBusca::Chave: {
-                if (!temChave || !c.filtrarChave)
+                case TipoBusca::Chave: {
+                    if (!temChave || !c.filtrarChave) return;
+                    if (!c.filtrarChave(texto)) return;
+                    modoChave = true;
+                    ajustaGrades(dd);
                     return;
-                if (!c.filtrarChave(texto))
+                }
+                case TipoBusca::Soft:
+                    buscaSoft(*gm, b.ordem, normalizaBusca(b.forma, texto, b.largura),
+                              c.manterOrdem || exibeSeparado);
                     return;
-                modoChave = true;
-                ajustaGrades(dd);
-                return;
-            }
-            case TipoBusca::Soft:
-                buscaSoft(*gm, b.ordem, normalizaBusca(b.forma, texto, b.largura), c.manterOrdem || exibeSeparado);
-                return;
-            case TipoBusca::Exata:
-            case TipoBusca::Telefones: {
-                const int old = m.order();
-                const int rec = m.recNo();
-                QList<int> ordens{b.ordem};
-                ordens += b.ordensExtras;
-                const QString chave = padRight(rtrim(texto), b.largura);
-                bool achou = false;
-                for (int o : ordens) {
-                    m.setOrder(o);
-                    if (m.seek(chave)) {
-                        achou = true;
-                        break;
+                case TipoBusca::Exata:
+                case TipoBusca::Telefones: {
+                    const int old = m.order();
+                    const int rec = m.recNo();
+                    QList<int> ordens{b.ordem};
+                    ordens += b.ordensExtras;
+                    const QString chave = padRight(rtrim(texto), b.largura);
+                    bool achou = false;
+                    for (int o : ordens) {
+                        m.setOrder(o);
+                        if (m.seek(chave)) {
+                            achou = true;
+                            break;
+                        }
                     }
-                }
-                if (!achou) {
+                    if (!achou) {
+                        m.setOrder(old);
+                        if (rec <= m.recCount())
+                            m.goTo(rec);
+                        else
+                            m.goTop();
+                        gm->refresh();
+                        kit::MsgAlert(b.naoAchou, kInfo);
+                        return;
+                    }
                     m.setOrder(old);
-                    if (rec <= m.recCount())
-                        m.goTo(rec);
-                    else
-                        m.goTop();
                     gm->refresh();
-                    kit::MsgAlert(b.naoAchou, kInfo);
                     return;
                 }
-                m.setOrder(old);
-                gm->refresh();
-                return;
-            }
             }
         });
     kit::Browse& g = dlg.grid(QStringLiteral("GRID"), m);
     gm = &g;
-    for (const Coluna& col : c.colunas)
-        g.column(col.header, col.valor, col.picture, larguraColuna(col, m));
-    if (c.vermelho)
-        g.redWhen(c.vermelho);
+    for (const Coluna& col : c.colunas) g.column(col.header, col.valor, col.picture, larguraColuna(col, m));
+    if (c.vermelho) g.redWhen(c.vermelho);
     auto seleciona = [&](kit::Dialog& dd) {
         engine::Table& t = modoChave && gc ? gc->table() : m;
-        if (t.eof() || t.bof())
-            return;
+        if (t.eof() || t.bof()) return;
         escolhido = t.str(c.campoCodigo);
-        if (caller && !campoCaller.isEmpty())
-            caller->setValue(campoCaller, escolhido);
+        if (caller && !campoCaller.isEmpty()) caller->setValue(campoCaller, escolhido);
         dd.close(1);
     };
     if (temChave) {
@@ -1045,19 +931,19 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
         gc = &k;
         for (const Coluna& col : c.colunas)
             k.column(col.header, col.valor, col.picture, larguraColuna(col, m));
-        if (c.vermelho)
-            k.redWhen(c.vermelho);
+        if (c.vermelho) k.redWhen(c.vermelho);
     }
     if (c.selecionar) {
         g.onActivate([&](engine::Table&) { seleciona(dlg); });
-        if (gc)
-            gc->onActivate([&](engine::Table&) { seleciona(dlg); });
+        if (gc) gc->onActivate([&](engine::Table&) { seleciona(dlg); });
     }
     dlg.button(QStringLiteral("Selecionar"), QStringLiteral("Selecionar"))
         .visible(c.selecionar)
         .enabled(c.selecionar)
         .action([&](kit::Dialog& dd) { seleciona(dd); });
-    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     dlg.onInit([&](kit::Dialog& dd) {
         const OpcaoBusca& b = buscaAtual(dd);
         modoChave = b.tipo == TipoBusca::Chave && temChave;
@@ -1072,8 +958,7 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
     });
     dlg.size(1000, 640);
     dlg.exec();
-    if (abriuChave && engine::areas().isOpen(c.aliasChave))
-        engine::areas().close(c.aliasChave);
+    if (abriuChave && engine::areas().isOpen(c.aliasChave)) engine::areas().close(c.aliasChave);
     return escolhido;
 }
 

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <functional>
 
 #include "engine/table.h"
@@ -33,9 +32,9 @@ enum class Forma { Livre, Zeros, Direita, Dobrada };
 
 // One choice of a radio group "Ordenado por" / "Busca".
 struct Opcao {
-    QString caption;   // radio caption
-    int ordem = 1;     // order of the master table
-    QString rotulo;    // label of the search field
+    QString caption;  // radio caption
+    int ordem = 1;    // order of the master table
+    QString rotulo;   // label of the search field
     int largura = 50;
     Forma forma = Forma::Livre;
 };
@@ -44,7 +43,7 @@ struct Coluna {
     QString header;
     kit::CellFn valor;
     QString picture;
-    int largura = 0;      // characters; 0 = the width of `campo` in the grid's table
+    int largura = 0;  // characters; 0 = the width of `campo` in the grid's table
     QString campo;
 };
 
@@ -58,27 +57,27 @@ struct BotaoManut {
 };
 
 struct Campo {
-    QString id;              // table field, or a display id starting with "_"
+    QString id;  // table field, or a display id starting with "_"
     QString rotulo;
     kit::FieldKind tipo = kit::FieldKind::Text;
-    QString pagina;          // folder tab; empty = the dialog's single page
+    QString pagina;  // folder tab; empty = the dialog's single page
     QString picture;
-    int largura = 0;         // 0 = the table field's width
-    QStringList itens;       // combo captions
-    QStringList letras;      // stored letter of each caption
-    int itemOutro = -1;      // caption shown for a stored letter outside `letras`
-    std::function<QVariant()> padrao;   // default; none = blank / 0 / empty date
-    bool codigo = false;     // the code field (editable only in new-record modes)
-    bool soExibe = false;    // display only: never stored, always disabled
-    bool naoGrava = false;   // loaded and shown, never written here
-    bool soAlteracao = false;// hidden in the new-record modes
-    int zeros = 0;           // zero-filled to this width when not blank
-    kit::ValidFn valid;      // check on leaving the field
-    kit::DialogFn change;    // combo pick / check toggle
-    kit::DialogFn f5;        // lookup from the field (F5)
-    QString ladoId, ladoCaption;   // button beside the field
+    int largura = 0;                   // 0 = the table field's width
+    QStringList itens;                 // combo captions
+    QStringList letras;                // stored letter of each caption
+    int itemOutro = -1;                // caption shown for a stored letter outside `letras`
+    std::function<QVariant()> padrao;  // default; none = blank / 0 / empty date
+    bool codigo = false;               // the code field (editable only in new-record modes)
+    bool soExibe = false;              // display only: never stored, always disabled
+    bool naoGrava = false;             // loaded and shown, never written here
+    bool soAlteracao = false;          // hidden in the new-record modes
+    int zeros = 0;                     // zero-filled to this width when not blank
+    kit::ValidFn valid;                // check on leaving the field
+    kit::DialogFn change;              // combo pick / check toggle
+    kit::DialogFn f5;                  // lookup from the field (F5)
+    QString ladoId, ladoCaption;       // button beside the field
     kit::DialogFn lado;
-    int linhas = 0;          // memo height
+    int linhas = 0;  // memo height
     bool mesmaLinha = false;
 };
 
@@ -86,13 +85,13 @@ struct Vinculo {
     QString alias;
     int ordem = 1;
     QString mensagem;
-    std::function<QVariant(const QString& codigo)> chave;   // default: the code itself
+    std::function<QVariant(const QString& codigo)> chave;  // default: the code itself
 };
 
 struct Aviso {
     QString texto;
     QString titulo;
-    bool info = false;   // information box instead of a warning
+    bool info = false;  // information box instead of a warning
 };
 
 struct Obrigatorio {
@@ -107,15 +106,15 @@ struct Descricao {
     QString campoCodigo;
     int largura = 6;
     TipoCodigo tipo = TipoCodigo::Zeros;
-    QString campoNome;            // name / description field
-    QString campoLog;             // field that follows the log texts (default: the code)
+    QString campoNome;  // name / description field
+    QString campoLog;   // field that follows the log texts (default: the code)
 
     // Browse screen -----------------------------------------------------
     QString dlgManut;
     QString tituloManut;
     QString grupoOrdens = QStringLiteral("Ordenado por");
-    QList<Opcao> ordens;          // "Ordenado por": display order and search
-    int ordemInicial = 1;         // index into `ordens` (0-based)
+    QList<Opcao> ordens;   // "Ordenado por": display order and search
+    int ordemInicial = 1;  // index into `ordens` (0-based)
     // "Busca Rápida" options when they differ from the display orders (the
     // search then keeps the display order); empty: `ordens` serve both.
     QList<Opcao> buscasManut;
@@ -123,30 +122,32 @@ struct Descricao {
     QList<Coluna> colunas;
     kit::RowRule vermelho;
     QList<BotaoManut> botoes;
-    bool fechaTabelas = true;     // "Fechar" closes all tables
+    bool fechaTabelas = true;  // "Fechar" closes all tables
 
     // Data dialog -------------------------------------------------------
     QString dlgDados;
-    QMap<QString, QString> titulos;   // mode -> title
+    QMap<QString, QString> titulos;  // mode -> title
     std::function<QString(const QString& modoMinusculo)> msgSemLinha;
     QString tituloSemLinha = QStringLiteral("Informação");
     QString permNovoFora;
     QList<Campo> campos;
     bool temLimpar = true;
     bool gravarComAtalho = false;  // "&Gravar" in the new-record modes
-    QString focoAlterar;          // field focused in "Alterar"
-    QString focoLimpar;           // field focused by "Limpar"
+    QString focoAlterar;           // field focused in "Alterar"
+    QString focoLimpar;            // field focused by "Limpar"
 
     // Save ----------------------------------------------------------------
     QList<Obrigatorio> obrigatorios;
     QString tituloNovoCodigo = QStringLiteral("Aviso !");
-    QString msgCodigoTomado;      // product kind: a taken code is refused with this
+    QString msgCodigoTomado;  // product kind: a taken code is refused with this
     QString logIncl, logAlt, logExcl;
     QList<Vinculo> vinculos;
-    Aviso naoGravou{QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"), false};
-    Aviso naoExcluiu{QStringLiteral("Não Consegui Excluir, tente novamente"), QStringLiteral("Informação !"), false};
-    Aviso alterado;               // shown after an alteration (visits)
-    Aviso excluido;               // shown after a deletion (visits)
+    Aviso naoGravou{QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"),
+                    false};
+    Aviso naoExcluiu{QStringLiteral("Não Consegui Excluir, tente novamente"), QStringLiteral("Informação !"),
+                     false};
+    Aviso alterado;  // shown after an alteration (visits)
+    Aviso excluido;  // shown after a deletion (visits)
     // Extra checks at save time, after the required fields; false stops
     // (the hook gave its message and names the field to focus).
     std::function<bool(const QString& modo, Valores& v, QString& foco)> validar;
@@ -159,9 +160,9 @@ struct Descricao {
 
     // Hooks of the data dialog
     std::function<void(kit::Dialog&, const QString& foco)> aoRecusar;  // after a refused save
-    std::function<void(kit::Dialog&, const QString& modo)> aoAbrir;   // after the standard opening
-    std::function<void(kit::Dialog&, const QString& modo)> aoLimpar;  // after the fields were reset
-    std::function<void(Valores& v)> aoCarregar;                       // after a row was loaded
+    std::function<void(kit::Dialog&, const QString& modo)> aoAbrir;    // after the standard opening
+    std::function<void(kit::Dialog&, const QString& modo)> aoLimpar;   // after the fields were reset
+    std::function<void(Valores& v)> aoCarregar;                        // after a row was loaded
 };
 
 // ---------------------------------------------------------------------------
@@ -189,11 +190,11 @@ bool codigoVazio(const Descricao& d, const QVariant& code);
 
 struct Resultado {
     bool ok = false;
-    QString foco;            // field to focus after a refusal
+    QString foco;  // field to focus after a refusal
     bool codigoTrocado = false;
 };
 
-bool isNovo(const QString& modo);   // "Incluir", "Novo", "Nova", "Novo_Fora"
+bool isNovo(const QString& modo);  // "Incluir", "Novo", "Nova", "Novo_Fora"
 
 // The save routine of every register: "Incluir"/"Novo"/"Novo_Fora",
 // "Alterar" or "Excluir". For a new row `v` receives the code written.
@@ -227,8 +228,8 @@ bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg);
 
 // Checks on leaving a group-code field (PEGA_GRCDESC and kin): zero-fills,
 // looks the code up in `alias`, shows its description in `idDesc`.
-bool pegaGrupo(kit::Dialog& dlg, const QString& idCodigo, const QString& idDesc,
-               const QString& alias, const QString& campoDesc, const QString& mensagem);
+bool pegaGrupo(kit::Dialog& dlg, const QString& idCodigo, const QString& idDesc, const QString& alias,
+               const QString& campoDesc, const QString& mensagem);
 
 // Soft seek of a grid (BUSCA / BUSCAOLDORDEM): in `ordem`, keeping the
 // grid's display order when `manterOrdem`.
@@ -250,28 +251,28 @@ struct OpcaoBusca {
     int largura = 50;
     Forma forma = Forma::Livre;
     TipoBusca tipo = TipoBusca::Soft;
-    QList<int> ordensExtras;      // telephones: the orders tried after `ordem`
-    QString naoAchou;             // exact searches: message when not found
+    QList<int> ordensExtras;  // telephones: the orders tried after `ordem`
+    QString naoAchou;         // exact searches: message when not found
 };
 
 struct ConfigBusca {
-    QString alias;                // master table
+    QString alias;  // master table
     QString dlg, titulo;
     QString campoCodigo;
-    QList<Opcao> exibicao;        // "Ordenado por" (display order); empty: the search options order the grid
+    QList<Opcao> exibicao;  // "Ordenado por" (display order); empty: the search options order the grid
     int exibicaoInicial = 0;
-    QList<OpcaoBusca> buscas;     // "Busca" options
+    QList<OpcaoBusca> buscas;  // "Busca" options
     int buscaInicial = 0;
     QString grupoBusca = QStringLiteral("Busca");
     QList<Coluna> colunas;
     kit::RowRule vermelho;
-    bool manterOrdem = false;     // soft seek keeps the display order (BUSCAOLDORDEM)
+    bool manterOrdem = false;  // soft seek keeps the display order (BUSCAOLDORDEM)
     // Keyword search: work table, and the routine that fills it from the text.
     QString aliasChave;
-    std::function<bool(const QString& texto)> filtrarChave;   // false: refused (message given)
-    QMap<int, int> ordemChave;    // display order of the master -> order of the work table
-    QString dicaChave;            // tooltip of the keyword option
-    bool selecionar = true;       // "Selecionar" shown
+    std::function<bool(const QString& texto)> filtrarChave;  // false: refused (message given)
+    QMap<int, int> ordemChave;  // display order of the master -> order of the work table
+    QString dicaChave;          // tooltip of the keyword option
+    bool selecionar = true;     // "Selecionar" shown
 };
 
 // Runs a lookup; writes the chosen code into the caller's field (when given)

@@ -123,8 +123,8 @@ reg::Resultado GRAVA_SGR(const QString& modo, reg::Valores& v);
 struct FiltroAVI {
     QDate inicio, fim;
     bool pendentes = true, cancelados = true, visitados = true;
-    QString tipo = QStringLiteral("Vendedor");   // "Vendedor" or "Cliente"
-    QString codigo;                              // salesperson or customer code, blank = all
+    QString tipo = QStringLiteral("Vendedor");  // "Vendedor" or "Cliente"
+    QString codigo;                             // salesperson or customer code, blank = all
 };
 void MANUT_AVI();
 // Refills TVI00 from AVI00 for the period, code and status boxes; returns the rows listed.

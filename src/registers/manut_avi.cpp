@@ -15,15 +15,13 @@ namespace {
 const QString kAvi = QStringLiteral("AVI");
 const QString kTvi = QStringLiteral("TVI");
 
-FiltroAVI& filtroAtual()
-{
+FiltroAVI& filtroAtual() {
     static FiltroAVI f;
     return f;
 }
 
 // Customer fields shown (display only) in the visit dialog.
-const QList<std::tuple<QString, QString, QString>>& camposCliente()
-{
+const QList<std::tuple<QString, QString, QString>>& camposCliente() {
     static const QList<std::tuple<QString, QString, QString>> l{
         {QStringLiteral("_ENDER"), QStringLiteral("Endereço"), QStringLiteral("CLI_Ender")},
         {QStringLiteral("_NUMERO"), QStringLiteral("Número"), QStringLiteral("CLI_Numero")},
@@ -43,26 +41,21 @@ const QList<std::tuple<QString, QString, QString>>& camposCliente()
     return l;
 }
 
-QString nomeDe(const QString& alias, const QString& code, const QString& field)
-{
-    if (code.trimmed().isEmpty() || !engine::areas().isOpen(alias))
-        return QString();
+QString nomeDe(const QString& alias, const QString& code, const QString& field) {
+    if (code.trimmed().isEmpty() || !engine::areas().isOpen(alias)) return QString();
     engine::Table& t = T(alias);
     KeepOrder keep(t, true);
     t.setOrder(1);
     return t.seek(code) ? rtrim(t.str(field)) : QString();
 }
 
-void limpaCliente(kit::Dialog& dd)
-{
+void limpaCliente(kit::Dialog& dd) {
     dd.setValue(QStringLiteral("_NOMECLI"), QString());
-    for (const auto& [id, rot, campo] : camposCliente())
-        dd.setValue(id, QString());
+    for (const auto& [id, rot, campo] : camposCliente()) dd.setValue(id, QString());
 }
 
 // PEGA_CLIAVI
-bool pegaCliente(kit::Dialog& dd)
-{
+bool pegaCliente(kit::Dialog& dd) {
     const QString typed = dd.text(QStringLiteral("AVI_CodCli"));
     if (typed.trimmed().isEmpty()) {
         limpaCliente(dd);
@@ -88,14 +81,12 @@ bool pegaCliente(kit::Dialog& dd)
         return false;
     }
     dd.setValue(QStringLiteral("_NOMECLI"), rtrim(cli.str(QStringLiteral("CLI_Nome"))));
-    for (const auto& [id, rot, campo] : camposCliente())
-        dd.setValue(id, rtrim(cli.str(campo)));
+    for (const auto& [id, rot, campo] : camposCliente()) dd.setValue(id, rtrim(cli.str(campo)));
     return true;
 }
 
 // PEGA_NOMEVEN
-bool pegaVendedor(kit::Dialog& dd, const QString& idCod, const QString& idNome)
-{
+bool pegaVendedor(kit::Dialog& dd, const QString& idCod, const QString& idNome) {
     const QString typed = dd.text(idCod);
     if (typed.trimmed().isEmpty()) {
         dd.setValue(idNome, QString());
@@ -117,8 +108,7 @@ bool pegaVendedor(kit::Dialog& dd, const QString& idCod, const QString& idNome)
 }
 
 // PEGA_NOMECLI (filter line): code checked, name shown.
-bool pegaNomeCli(kit::Dialog& dd, const QString& idCod, const QString& idNome)
-{
+bool pegaNomeCli(kit::Dialog& dd, const QString& idCod, const QString& idNome) {
     const QString typed = dd.text(idCod);
     if (typed.trimmed().isEmpty()) {
         dd.setValue(idNome, QString());
@@ -137,8 +127,7 @@ bool pegaNomeCli(kit::Dialog& dd, const QString& idCod, const QString& idNome)
     return true;
 }
 
-void esvaziaTVI()
-{
+void esvaziaTVI() {
     engine::Table& t = T(kTvi);
     try {
         t.zap();
@@ -152,23 +141,25 @@ void esvaziaTVI()
     }
 }
 
-void copiaParaTVI(engine::Table& avi)
-{
+void copiaParaTVI(engine::Table& avi) {
     engine::Table& t = T(kTvi);
-    if (!t.append())
-        return;
-    for (const QString& f : {QStringLiteral("AVI_Codigo"), QStringLiteral("AVI_Data"), QStringLiteral("AVI_Hora"),
-                             QStringLiteral("AVI_CodVen"), QStringLiteral("AVI_CodCli"), QStringLiteral("AVI_OBS"),
-                             QStringLiteral("AVI_Situ")})
+    if (!t.append()) return;
+    for (const QString& f :
+         {QStringLiteral("AVI_Codigo"), QStringLiteral("AVI_Data"), QStringLiteral("AVI_Hora"),
+          QStringLiteral("AVI_CodVen"), QStringLiteral("AVI_CodCli"), QStringLiteral("AVI_OBS"),
+          QStringLiteral("AVI_Situ")})
         t.setValue(f, avi.value(f));
-    t.setValue(QStringLiteral("AVI_NomeC"), nomeDe(QStringLiteral("CLI"), avi.str(QStringLiteral("AVI_CodCli")), QStringLiteral("CLI_Nome")));
-    t.setValue(QStringLiteral("AVI_NomeV"), nomeDe(QStringLiteral("VEN"), avi.str(QStringLiteral("AVI_CodVen")), QStringLiteral("VEN_Nome")));
+    t.setValue(
+        QStringLiteral("AVI_NomeC"),
+        nomeDe(QStringLiteral("CLI"), avi.str(QStringLiteral("AVI_CodCli")), QStringLiteral("CLI_Nome")));
+    t.setValue(
+        QStringLiteral("AVI_NomeV"),
+        nomeDe(QStringLiteral("VEN"), avi.str(QStringLiteral("AVI_CodVen")), QStringLiteral("VEN_Nome")));
     t.commit();
     t.unlock();
 }
 
-Descricao monta()
-{
+Descricao monta() {
     Descricao d;
     d.alias = kAvi;
     d.campoCodigo = QStringLiteral("AVI_Codigo");
@@ -189,14 +180,15 @@ Descricao monta()
     hora.padrao = [] { return QVariant(QStringLiteral("00:00")); };
     hora.valid = [](kit::Dialog& dd) {
         const bool ok = FORMATA_HORA(dd, QStringLiteral("AVI_Hora"));
-        if (!ok)
-            dd.setFocusNow(QStringLiteral("AVI_Hora"));
+        if (!ok) dd.setFocusNow(QStringLiteral("AVI_Hora"));
         return ok;
     };
     Campo ven = txt(QStringLiteral("AVI_CodVen"), QStringLiteral("Vendedor/Funcionário"));
     ven.zeros = 4;
-    ven.naoGrava = true;   // written only when given
-    ven.valid = [](kit::Dialog& dd) { return pegaVendedor(dd, QStringLiteral("AVI_CodVen"), QStringLiteral("_NOMEVEN")); };
+    ven.naoGrava = true;  // written only when given
+    ven.valid = [](kit::Dialog& dd) {
+        return pegaVendedor(dd, QStringLiteral("AVI_CodVen"), QStringLiteral("_NOMEVEN"));
+    };
     ven.f5 = [](kit::Dialog& dd) {
         BUSCA_VEN(QStringLiteral("DADOS_AVI"), &dd, QStringLiteral("AVI_CodVen"));
         dd.setFocusNow(QStringLiteral("AVI_CodVen"));
@@ -226,44 +218,46 @@ Descricao monta()
     Campo obs = memo(QStringLiteral("AVI_OBS"), QStringLiteral("Observações"));
     obs.change = [](kit::Dialog& dd) { testaTam(200, dd.text(QStringLiteral("AVI_OBS"))); };
 
-    d.campos << codigo << data(QStringLiteral("AVI_Data"), QStringLiteral("Data"), QString(), true) << hora << ven << nomeVen
+    d.campos << codigo << data(QStringLiteral("AVI_Data"), QStringLiteral("Data"), QString(), true) << hora
+             << ven << nomeVen
              << combo(QStringLiteral("AVI_Situ"), QStringLiteral("Situação"),
                       {QStringLiteral("Pendente"), QStringLiteral("Cancelado"), QStringLiteral("Visitado")},
                       {QStringLiteral("P"), QStringLiteral("C"), QStringLiteral("V")}, 1)
              << cli << nomeCli;
-    for (const auto& [id, rot, campo] : camposCliente())
-        d.campos << exibe(id, rot);
+    for (const auto& [id, rot, campo] : camposCliente()) d.campos << exibe(id, rot);
     d.campos << obs;
 
-    d.obrigatorios = {{QStringLiteral("AVI_CodCli"), QStringLiteral("O Campo do Código do Cliente precisa ser preenchido")}};
+    d.obrigatorios = {{QStringLiteral("AVI_CodCli"),
+                       QStringLiteral("O Campo do Código do Cliente precisa ser preenchido")}};
     d.gravarExtra = [](engine::Table& t, const Valores& v, bool) {
         const QString ven = v.value(QStringLiteral("AVI_CodVen")).toString();
-        if (!ven.trimmed().isEmpty())
-            t.setValue(QStringLiteral("AVI_CodVen"), zeroFill(ven, 4));
+        if (!ven.trimmed().isEmpty()) t.setValue(QStringLiteral("AVI_CodVen"), zeroFill(ven, 4));
     };
     d.aoCarregar = [](Valores& v) {
         const QString cli = v.value(QStringLiteral("AVI_CodCli")).toString();
-        v.insert(QStringLiteral("_NOMEVEN"), nomeDe(QStringLiteral("VEN"), v.value(QStringLiteral("AVI_CodVen")).toString(),
-                                                    QStringLiteral("VEN_Nome")));
+        v.insert(QStringLiteral("_NOMEVEN"),
+                 nomeDe(QStringLiteral("VEN"), v.value(QStringLiteral("AVI_CodVen")).toString(),
+                        QStringLiteral("VEN_Nome")));
         v.insert(QStringLiteral("_NOMECLI"), nomeDe(QStringLiteral("CLI"), cli, QStringLiteral("CLI_Nome")));
         for (const auto& [id, rot, campo] : camposCliente())
             v.insert(id, nomeDe(QStringLiteral("CLI"), cli, campo));
     };
     d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
         const bool leitura = modo == QLatin1String("Consultar") || modo == QLatin1String("Excluir");
-        for (const QString& b : {QStringLiteral("BuscaVEN"), QStringLiteral("BuscaCLI"), QStringLiteral("NovoCLI")})
+        for (const QString& b :
+             {QStringLiteral("BuscaVEN"), QStringLiteral("BuscaCLI"), QStringLiteral("NovoCLI")})
             dd.setEnabled(b, !leitura);
-        if (leitura)
-            dd.setEnabled(QStringLiteral("AVI_Data"), false);
-        if (isNovo(modo))
-            dd.setFocusNow(QStringLiteral("AVI_Codigo"));
+        if (leitura) dd.setEnabled(QStringLiteral("AVI_Data"), false);
+        if (isNovo(modo)) dd.setFocusNow(QStringLiteral("AVI_Codigo"));
     };
     d.aoLimpar = [](kit::Dialog& dd, const QString&) { dd.setFocusNow(QStringLiteral("AVI_Data")); };
     d.logIncl = QStringLiteral("Novo Agendamento de Visitas:");
     d.logAlt = QStringLiteral("Alteração de Agendamento de Visitas:");
     d.logExcl = QStringLiteral("Exclusão de Agendamento de Visitas:");
-    d.naoGravou = {QStringLiteral("Não encontrei o agendamento para alterar, tente novamente"), INFO(), false};
-    d.naoExcluiu = {QStringLiteral("Não encontrei o agendamento para excluir, tente novamente"), INFO(), false};
+    d.naoGravou = {QStringLiteral("Não encontrei o agendamento para alterar, tente novamente"), INFO(),
+                   false};
+    d.naoExcluiu = {QStringLiteral("Não encontrei o agendamento para excluir, tente novamente"), INFO(),
+                    false};
     d.alterado = {QStringLiteral("Agendamento de visita Alterado com Sucesso"), INFO(), true};
     d.excluido = {QStringLiteral("Agendamento de visita Excluído com Sucesso"), INFO(), true};
     return d;
@@ -271,16 +265,14 @@ Descricao monta()
 
 }  // namespace
 
-const Descricao& descAVI()
-{
+const Descricao& descAVI() {
     static const Descricao d = monta();
     return d;
 }
 
 Resultado GRAVA_AVI(const QString& modo, Valores& v) { return GRAVA(descAVI(), modo, v); }
 
-int FILTRA_AVI(const FiltroAVI& f)
-{
+int FILTRA_AVI(const FiltroAVI& f) {
     filtroAtual() = f;
     esvaziaTVI();
     engine::Table& avi = T(kAvi);
@@ -288,8 +280,7 @@ int FILTRA_AVI(const FiltroAVI& f)
     const QString ini = kit::DTOS(f.inicio), fim = kit::DTOS(f.fim);
     const bool porCliente = f.tipo == QLatin1String("Cliente");
     QString code = f.codigo.trimmed();
-    if (!code.isEmpty())
-        code = zeroFill(code, porCliente ? 6 : 4);
+    if (!code.isEmpty()) code = zeroFill(code, porCliente ? 6 : 4);
     if (code.isEmpty()) {
         avi.setOrder(3);
         avi.setScope(ini, fim);
@@ -300,8 +291,8 @@ int FILTRA_AVI(const FiltroAVI& f)
     int n = 0;
     for (avi.goTop(); !avi.eof(); avi.skip(1)) {
         const QString s = avi.str(QStringLiteral("AVI_Situ")).left(1);
-        if ((s == QLatin1String("P") && f.pendentes) || (s == QLatin1String("C") && f.cancelados)
-            || (s == QLatin1String("V") && f.visitados)) {
+        if ((s == QLatin1String("P") && f.pendentes) || (s == QLatin1String("C") && f.cancelados) ||
+            (s == QLatin1String("V") && f.visitados)) {
             copiaParaTVI(avi);
             ++n;
         }
@@ -312,8 +303,7 @@ int FILTRA_AVI(const FiltroAVI& f)
     return n;
 }
 
-bool FILTRA_CODAVI(const QString& codigo)
-{
+bool FILTRA_CODAVI(const QString& codigo) {
     if (codigo.trimmed().isEmpty()) {
         kit::MsgAlert(QStringLiteral("O Código precisa ser preenchido"), INFO());
         return false;
@@ -324,8 +314,7 @@ bool FILTRA_CODAVI(const QString& codigo)
     KeepOrder keep(avi);
     avi.setOrder(1);
     avi.setScope(c, c);
-    for (avi.goTop(); !avi.eof(); avi.skip(1))
-        copiaParaTVI(avi);
+    for (avi.goTop(); !avi.eof(); avi.skip(1)) copiaParaTVI(avi);
     avi.clearScope();
     T(kTvi).setOrder(1);
     T(kTvi).goTop();
@@ -337,10 +326,8 @@ namespace {
 void refaz(const FiltroAVI* f) { FILTRA_AVI(f ? *f : filtroAtual()); }
 
 // Sets the status of the visit under the cursor under its row lock.
-void mudaSituacao(engine::Table& avi, const QString& situ)
-{
-    if (!avi.lock())
-        return;
+void mudaSituacao(engine::Table& avi, const QString& situ) {
+    if (!avi.lock()) return;
     avi.setValue(QStringLiteral("AVI_Situ"), situ);
     avi.commit();
     avi.unlock();
@@ -348,16 +335,16 @@ void mudaSituacao(engine::Table& avi, const QString& situ)
 
 }  // namespace
 
-void DADOS_AVI(const QString& modo, const FiltroAVI* refazer)
-{
+void DADOS_AVI(const QString& modo, const FiltroAVI* refazer) {
     engine::Table& avi = T(kAvi);
     if (modo != QLatin1String("Novo")) {
         engine::Table& tvi = T(kTvi);
         const QString code = tvi.eof() ? QString() : tvi.str(QStringLiteral("AVI_Codigo"));
         avi.setOrder(1);
         if (code.trimmed().isEmpty() || !avi.seek(code)) {
-            kit::MsgAlert(QStringLiteral("Nenhum Agendamento Selecionado, para Alterar, Consultar, Cancelar, Excluir um "
-                                         "agendamento é necessário selecionar um lançamento no grid"),
+            kit::MsgAlert(QStringLiteral(
+                              "Nenhum Agendamento Selecionado, para Alterar, Consultar, Cancelar, Excluir um "
+                              "agendamento é necessário selecionar um lançamento no grid"),
                           INFO());
             return;
         }
@@ -372,7 +359,9 @@ void DADOS_AVI(const QString& modo, const FiltroAVI* refazer)
         }
         if (modo == QLatin1String("Cancelar")) {
             if (situ != QLatin1String("P") && situ != QLatin1String("V")) {
-                kit::MsgAlert(QStringLiteral("Agendamento já está cancelado, não pode ser cancelado novamente !"), INFO());
+                kit::MsgAlert(
+                    QStringLiteral("Agendamento já está cancelado, não pode ser cancelado novamente !"),
+                    INFO());
                 return;
             }
             mudaSituacao(avi, QStringLiteral("C"));
@@ -386,7 +375,9 @@ void DADOS_AVI(const QString& modo, const FiltroAVI* refazer)
                 return;
             }
             if (situ != QLatin1String("P")) {
-                kit::MsgAlert(QStringLiteral("Agendamento está cancelado, não pode ser colocado no estado: Visitado"), INFO());
+                kit::MsgAlert(
+                    QStringLiteral("Agendamento está cancelado, não pode ser colocado no estado: Visitado"),
+                    INFO());
                 return;
             }
             mudaSituacao(avi, QStringLiteral("V"));
@@ -399,8 +390,7 @@ void DADOS_AVI(const QString& modo, const FiltroAVI* refazer)
     refaz(refazer);
 }
 
-void MANUT_AVI()
-{
+void MANUT_AVI() {
     FiltroAVI f;
     f.inicio = f.fim = QDate::currentDate();
     FILTRA_AVI(f);
@@ -429,7 +419,8 @@ void MANUT_AVI()
         return [idIni, idFim](kit::Dialog& dd) {
             const QDate fim = dd.date(idFim);
             if (!fim.isNull() && dd.date(idIni) > fim) {
-                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"), INFO());
+                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
+                              INFO());
                 dd.setValue(idFim, QDate());
                 dd.setFocusNow(idFim);
                 return false;
@@ -453,7 +444,9 @@ void MANUT_AVI()
     dlg.field(QStringLiteral("CODVEN"), QStringLiteral("Vendedor/Funcionário"))
         .width(4)
         .sameRow()
-        .valid([](kit::Dialog& dd) { return pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN")); })
+        .valid([](kit::Dialog& dd) {
+            return pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN"));
+        })
         .hotKey(Qt::Key_F5, [](kit::Dialog& dd) {
             BUSCA_VEN(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODVEN"));
             pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN"));
@@ -471,7 +464,9 @@ void MANUT_AVI()
     dlg.field(QStringLiteral("CODCLI"), QStringLiteral("Cliente"))
         .width(6)
         .sameRow()
-        .valid([](kit::Dialog& dd) { return pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI")); })
+        .valid([](kit::Dialog& dd) {
+            return pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
+        })
         .hotKey(Qt::Key_F5, [](kit::Dialog& dd) {
             BUSCA_CLI(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODCLI"));
             pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
@@ -494,31 +489,38 @@ void MANUT_AVI()
     kit::Browse& g = dlg.grid(QStringLiteral("GRID"), tvi);
     grid = &g;
     g.column(QStringLiteral("Código"), QStringLiteral("AVI_Codigo"));
-    g.column(QStringLiteral("Situação"), [](engine::Table& t) { return RETORNA_SITUAVI(t.str(QStringLiteral("AVI_Situ"))); });
+    g.column(QStringLiteral("Situação"),
+             [](engine::Table& t) { return RETORNA_SITUAVI(t.str(QStringLiteral("AVI_Situ"))); });
     g.column(QStringLiteral("Data"), QStringLiteral("AVI_Data"));
     g.column(QStringLiteral("Hora"), QStringLiteral("AVI_Hora"));
     g.column(QStringLiteral("Cliente"), [](engine::Table& t) {
-        return t.str(QStringLiteral("AVI_CodCli")) + QStringLiteral("/") + t.str(QStringLiteral("AVI_NomeC")).left(25);
+        return t.str(QStringLiteral("AVI_CodCli")) + QStringLiteral("/") +
+               t.str(QStringLiteral("AVI_NomeC")).left(25);
     });
     g.column(QStringLiteral("Vendedor/Funcionário"), [](engine::Table& t) {
-        return t.str(QStringLiteral("AVI_CodVen")) + QStringLiteral("/") + t.str(QStringLiteral("AVI_NomeV")).left(25);
+        return t.str(QStringLiteral("AVI_CodVen")) + QStringLiteral("/") +
+               t.str(QStringLiteral("AVI_NomeV")).left(25);
     });
-    g.redWhen([](engine::Table& t) { return t.str(QStringLiteral("AVI_Situ")).left(1) == QLatin1String("C"); });
+    g.redWhen(
+        [](engine::Table& t) { return t.str(QStringLiteral("AVI_Situ")).left(1) == QLatin1String("C"); });
 
-    const QList<std::pair<QString, QString>> botoes{
-        {QStringLiteral("Novo"), QStringLiteral("1.8.1")},     {QStringLiteral("Alterar"), QStringLiteral("1.8.2")},
-        {QStringLiteral("Cancelar"), QStringLiteral("1.8.3")}, {QStringLiteral("Visitado"), QStringLiteral("1.8.4")},
-        {QStringLiteral("Consultar"), QStringLiteral("1.8.5")}, {QStringLiteral("Excluir"), QStringLiteral("1.8.6")}};
+    const QList<std::pair<QString, QString>> botoes{{QStringLiteral("Novo"), QStringLiteral("1.8.1")},
+                                                    {QStringLiteral("Alterar"), QStringLiteral("1.8.2")},
+                                                    {QStringLiteral("Cancelar"), QStringLiteral("1.8.3")},
+                                                    {QStringLiteral("Visitado"), QStringLiteral("1.8.4")},
+                                                    {QStringLiteral("Consultar"), QStringLiteral("1.8.5")},
+                                                    {QStringLiteral("Excluir"), QStringLiteral("1.8.6")}};
     for (const auto& [cap, perm] : botoes) {
         dlg.button(cap, cap).action([&g, cap, perm](kit::Dialog&) {
-            if (!PER(perm))
-                return;
+            if (!PER(perm)) return;
             DADOS_AVI(cap);
             g.refresh();
             g.setEnabled(g.rowCount() > 0);
         });
     }
-    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     dlg.onInit([&](kit::Dialog&) { g.setEnabled(g.rowCount() > 0); });
     dlg.exec();
     engine::areas().closeAll();

@@ -14,8 +14,7 @@ namespace {
 const QString kCli = QStringLiteral("CLI");
 
 // Main address field -> its billing twin.
-const QList<QPair<QString, QString>>& enderecoCobranca()
-{
+const QList<QPair<QString, QString>>& enderecoCobranca() {
     static const QList<QPair<QString, QString>> m{
         {QStringLiteral("CLI_Ender"), QStringLiteral("CLI_CobEnd")},
         {QStringLiteral("CLI_CEP"), QStringLiteral("CLI_CobCEP")},
@@ -29,30 +28,24 @@ const QList<QPair<QString, QString>>& enderecoCobranca()
 }
 
 // COLOCA_ENDC: copies the main address into the billing one and locks it.
-void COLOCA_ENDC(kit::Dialog& d, bool mesmo)
-{
+void COLOCA_ENDC(kit::Dialog& d, bool mesmo) {
     for (const auto& [de, para] : enderecoCobranca()) {
-        if (mesmo)
-            d.setValue(para, d.value(de));
+        if (mesmo) d.setValue(para, d.value(de));
         d.setReadOnly(para, mesmo);
     }
 }
 
-bool copiaCobranca(kit::Dialog& d, const QString& de, const QString& para)
-{
-    if (d.checked(QStringLiteral("CLI_CobM")))
-        d.setValue(para, d.value(de));
+bool copiaCobranca(kit::Dialog& d, const QString& de, const QString& para) {
+    if (d.checked(QStringLiteral("CLI_CobM"))) d.setValue(para, d.value(de));
     return true;
 }
 
-void mostraMotivo(kit::Dialog& d)
-{
+void mostraMotivo(kit::Dialog& d) {
     const bool inativo = d.text(QStringLiteral("CLI_AI")).trimmed() == QLatin1String("Inativo");
     d.setVisible(QStringLiteral("CLI_MI"), inativo);
 }
 
-Descricao monta()
-{
+Descricao monta() {
     Descricao d;
     d.alias = kCli;
     d.campoCodigo = QStringLiteral("CLI_Codigo");
@@ -77,7 +70,9 @@ Descricao monta()
         col(QStringLiteral("Email"), QStringLiteral("CLI_Email")),
         col(QStringLiteral("CNPJ/CPF"), QStringLiteral("CLI_CNPJ")),
     };
-    d.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("CLI_AI")).left(1) != QLatin1String("A"); };
+    d.vermelho = [](engine::Table& t) {
+        return t.str(QStringLiteral("CLI_AI")).left(1) != QLatin1String("A");
+    };
     d.botoes = {
         {QStringLiteral("Novo"), QStringLiteral("1.4.1"), QStringLiteral("Incluir"), {}},
         {QStringLiteral("Alterar"), QStringLiteral("1.4.2"), QStringLiteral("Alterar"), {}},
@@ -96,15 +91,16 @@ Descricao monta()
                  {QStringLiteral("Consultar"), QStringLiteral("Consulta de Clientes")},
                  {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Clientes")}};
     d.msgSemLinha = [](const QString& m) {
-        return QStringLiteral("Para ") + m + QStringLiteral(" um cliente é necessário escolher o cliente que deseja ") + m
-               + QStringLiteral(" no GRID.");
+        return QStringLiteral("Para ") + m +
+               QStringLiteral(" um cliente é necessário escolher o cliente que deseja ") + m +
+               QStringLiteral(" no GRID.");
     };
     d.permNovoFora = QStringLiteral("1.4.1");
     d.gravarComAtalho = true;
 
     const QString p1 = QStringLiteral("Dados Cadastrais"), p2 = QStringLiteral("Endereço de Cobrança"),
-                  p3 = QStringLiteral("Emprego"), p4 = QStringLiteral("Familiares"), p5 = QStringLiteral("Referências"),
-                  p6 = QStringLiteral("Dados Adicionais");
+                  p3 = QStringLiteral("Emprego"), p4 = QStringLiteral("Familiares"),
+                  p5 = QStringLiteral("Referências"), p6 = QStringLiteral("Dados Adicionais");
     const QString cep = QStringLiteral("99.999-999"), money = QStringLiteral("@E 999,999,999.99");
 
     Campo codigo = txt(QStringLiteral("CLI_Codigo"), QStringLiteral("Código"), p1);
@@ -112,25 +108,27 @@ Descricao monta()
     codigo.picture = QStringLiteral("999999");
     Campo nome = txt(QStringLiteral("CLI_Nome"), QStringLiteral("Nome/Razão Social"), p1);
     Campo cnpj = txt(QStringLiteral("CLI_CNPJ"), QStringLiteral("CPF/CNPJ"), p1);
-    d.campos << codigo << nome << data(QStringLiteral("CLI_DCad"), QStringLiteral("D.Cadastramento"), p1, true)
+    d.campos << codigo << nome
+             << data(QStringLiteral("CLI_DCad"), QStringLiteral("D.Cadastramento"), p1, true)
              << txt(QStringLiteral("CLI_Fanta"), QStringLiteral("Apelido/Nome Fantasia"), p1) << cnpj
              << txt(QStringLiteral("CLI_Insc"), QStringLiteral("RG/I.Estadual"), p1)
              << data(QStringLiteral("CLI_ERG"), QStringLiteral("D.Expedição RG"), p1)
              << data(QStringLiteral("CLI_DNasc"), QStringLiteral("D.Nascimento"), p1)
              << txt(QStringLiteral("CLI_CidN"), QStringLiteral("Cidade de Nascimento"), p1);
     const QList<QPair<QString, QString>> principal{
-        {QStringLiteral("CLI_Ender"), QStringLiteral("Endereço")}, {QStringLiteral("CLI_Numero"), QStringLiteral("Número")},
-        {QStringLiteral("CLI_Comple"), QStringLiteral("Complemento")}, {QStringLiteral("CLI_Bairro"), QStringLiteral("Bairro")},
-        {QStringLiteral("CLI_Cid"), QStringLiteral("Cidade")}, {QStringLiteral("CLI_UF"), QStringLiteral("UF")},
+        {QStringLiteral("CLI_Ender"), QStringLiteral("Endereço")},
+        {QStringLiteral("CLI_Numero"), QStringLiteral("Número")},
+        {QStringLiteral("CLI_Comple"), QStringLiteral("Complemento")},
+        {QStringLiteral("CLI_Bairro"), QStringLiteral("Bairro")},
+        {QStringLiteral("CLI_Cid"), QStringLiteral("Cidade")},
+        {QStringLiteral("CLI_UF"), QStringLiteral("UF")},
         {QStringLiteral("CLI_CEP"), QStringLiteral("CEP")}};
     for (const auto& [id, rot] : principal) {
         Campo c = txt(id, rot, p1);
-        if (id == QLatin1String("CLI_CEP"))
-            c.picture = cep;
+        if (id == QLatin1String("CLI_CEP")) c.picture = cep;
         QString twin;
         for (const auto& [de, para] : enderecoCobranca())
-            if (de == id)
-                twin = para;
+            if (de == id) twin = para;
         c.valid = [id, twin](kit::Dialog& dd) { return copiaCobranca(dd, id, twin); };
         d.campos << c;
     }
@@ -209,17 +207,18 @@ Descricao monta()
     Campo obs = memo(QStringLiteral("CLI_OBS"), QStringLiteral("Observações"), p6);
     obs.change = [](kit::Dialog& dd) { testaTam(180, dd.text(QStringLiteral("CLI_OBS"))); };
     Campo ai = combo(QStringLiteral("CLI_AI"), QStringLiteral("Ativo/Inativo"),
-                     {QStringLiteral("Ativo"), QStringLiteral("Inativo")}, {QStringLiteral("A"), QStringLiteral("I")}, 1, p6);
+                     {QStringLiteral("Ativo"), QStringLiteral("Inativo")},
+                     {QStringLiteral("A"), QStringLiteral("I")}, 1, p6);
     ai.change = [](kit::Dialog& dd) {
         mostraMotivo(dd);
-        if (dd.isVisible(QStringLiteral("CLI_MI")))
-            dd.setFocusNow(QStringLiteral("CLI_MI"));
+        if (dd.isVisible(QStringLiteral("CLI_MI"))) dd.setFocusNow(QStringLiteral("CLI_MI"));
     };
     Campo grupo = txt(QStringLiteral("CLI_CodGRU"), QStringLiteral("Grupo"), p6);
     grupo.picture = QStringLiteral("9999");
     grupo.valid = [](kit::Dialog& dd) {
         return pegaGrupo(dd, QStringLiteral("CLI_CodGRU"), QStringLiteral("_DESCGRU"), QStringLiteral("GRC"),
-                         QStringLiteral("GRC_Desc"), QStringLiteral("Grupo de Cliente não Cadastrado, tente outro"));
+                         QStringLiteral("GRC_Desc"),
+                         QStringLiteral("Grupo de Cliente não Cadastrado, tente outro"));
     };
     grupo.ladoId = QStringLiteral("BuscaGRC");
     grupo.ladoCaption = QStringLiteral("...");
@@ -234,16 +233,20 @@ Descricao monta()
     descGrupo.mesmaLinha = true;
     d.campos << obs
              << combo(QStringLiteral("CLI_TLimi"), QStringLiteral("Tem Limite de Crédito"),
-                      {QStringLiteral("Não"), QStringLiteral("Sim")}, {QStringLiteral("N"), QStringLiteral("S")}, 1, p6)
+                      {QStringLiteral("Não"), QStringLiteral("Sim")},
+                      {QStringLiteral("N"), QStringLiteral("S")}, 1, p6)
              << num(QStringLiteral("CLI_Limite"), QStringLiteral("Limite (R$)"), money, p6) << ai
-             << txt(QStringLiteral("CLI_MI"), QStringLiteral("Motivo da Inatividade"), p6) << grupo << descGrupo;
+             << txt(QStringLiteral("CLI_MI"), QStringLiteral("Motivo da Inatividade"), p6) << grupo
+             << descGrupo;
 
-    d.obrigatorios = {{QStringLiteral("CLI_Nome"), QStringLiteral("O campo Nome/Razão Social precisa ser preenchido")}};
+    d.obrigatorios = {
+        {QStringLiteral("CLI_Nome"), QStringLiteral("O campo Nome/Razão Social precisa ser preenchido")}};
     d.validar = [](const QString& modo, Valores& v, QString& foco) {
         QString doc = v.value(QStringLiteral("CLI_CNPJ")).toString();
         const QString gm = isNovo(modo) ? QStringLiteral("Incluir") : modo;
-        if (!CHECA_CPFCNPJ(doc, QStringLiteral("Grava"))
-            || !CHECA_CNPJCPFU(doc, v.value(QStringLiteral("CLI_Codigo")).toString(), gm, QStringLiteral("Grava"))) {
+        if (!CHECA_CPFCNPJ(doc, QStringLiteral("Grava")) ||
+            !CHECA_CNPJCPFU(doc, v.value(QStringLiteral("CLI_Codigo")).toString(), gm,
+                            QStringLiteral("Grava"))) {
             v.insert(QStringLiteral("CLI_CNPJ"), doc);
             foco = QStringLiteral("CLI_CNPJ");
             return false;
@@ -262,12 +265,14 @@ Descricao monta()
             engine::Table& grc = T(QStringLiteral("GRC"));
             KeepOrder keep(grc, true);
             grc.setOrder(1);
-            v.insert(QStringLiteral("_DESCGRU"), grc.seek(zeroFill(g, 4)) ? rtrim(grc.str(QStringLiteral("GRC_Desc"))) : QString());
+            v.insert(QStringLiteral("_DESCGRU"),
+                     grc.seek(zeroFill(g, 4)) ? rtrim(grc.str(QStringLiteral("GRC_Desc"))) : QString());
         }
     };
     d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
         mostraMotivo(dd);
-        if (dd.checked(QStringLiteral("CLI_CobM")) && modo != QLatin1String("Consultar") && modo != QLatin1String("Excluir"))
+        if (dd.checked(QStringLiteral("CLI_CobM")) && modo != QLatin1String("Consultar") &&
+            modo != QLatin1String("Excluir"))
             COLOCA_ENDC(dd, true);
     };
     d.aoLimpar = [](kit::Dialog& dd, const QString&) {
@@ -290,32 +295,32 @@ Descricao monta()
         {QStringLiteral("AVI"), 11, pre + QStringLiteral("uma ou mais Agendamentos de Visitas."), {}},
     };
     // Related fields share a line.
-    static const QStringList aoLado{"CLI_DCad", "CLI_ERG", "CLI_CidN", "CLI_Numero", "CLI_Bairro", "CLI_UF", "CLI_CEP",
-                                    "CLI_Fone2", "CLI_Fone3", "CLI_FAX", "CLI_Celula", "CLI_CobNro", "CLI_CobBai",
-                                    "CLI_CobUF", "CLI_CobCEP", "CLI_Cargo", "CLI_EBai", "CLI_EUF", "CLI_ETel",
-                                    "CLI_DAEmp", "CLI_PFone", "CLI_MFone", "CLI_PBai", "CLI_PUF", "CLI_MBai", "CLI_MUF",
-                                    "CLI_CCargo", "CLI_CEResp", "CLI_CDAEmp", "CLI_RTel1", "CLI_RTel2", "CLI_RTel3",
-                                    "CLI_SPCD", "CLI_SeraD", "CLI_Limite", "CLI_MI"};
+    static const QStringList aoLado{
+        "CLI_DCad",   "CLI_ERG",   "CLI_CidN",   "CLI_Numero", "CLI_Bairro", "CLI_UF",
+        "CLI_CEP",    "CLI_Fone2", "CLI_Fone3",  "CLI_FAX",    "CLI_Celula", "CLI_CobNro",
+        "CLI_CobBai", "CLI_CobUF", "CLI_CobCEP", "CLI_Cargo",  "CLI_EBai",   "CLI_EUF",
+        "CLI_ETel",   "CLI_DAEmp", "CLI_PFone",  "CLI_MFone",  "CLI_PBai",   "CLI_PUF",
+        "CLI_MBai",   "CLI_MUF",   "CLI_CCargo", "CLI_CEResp", "CLI_CDAEmp", "CLI_RTel1",
+        "CLI_RTel2",  "CLI_RTel3", "CLI_SPCD",   "CLI_SeraD",  "CLI_Limite", "CLI_MI"};
     for (Campo& c : d.campos)
-        if (aoLado.contains(c.id))
-            c.mesmaLinha = true;
+        if (aoLado.contains(c.id)) c.mesmaLinha = true;
     // Name check on leaving, new customers only.
     for (Campo& c : d.campos) {
         if (c.id == QLatin1String("CLI_Nome"))
             c.valid = [](kit::Dialog& dd) {
-                if (!isNovo(modoDialogo()))
-                    return true;   // only while including
-                return checaDuplicado(dd, kCli, 2, QStringLiteral("CLI_Nome"),
-                                      QStringLiteral("Já Existe um Cliente com este Nome/Razão Social, deseja cadastrar outro "
-                                                     "com o mesmo Nome/Razão Social ?"),
-                                      QStringLiteral("CLI_DCad"));
+                if (!isNovo(modoDialogo())) return true;  // only while including
+                return checaDuplicado(
+                    dd, kCli, 2, QStringLiteral("CLI_Nome"),
+                    QStringLiteral("Já Existe um Cliente com este Nome/Razão Social, deseja cadastrar outro "
+                                   "com o mesmo Nome/Razão Social ?"),
+                    QStringLiteral("CLI_DCad"));
             };
         if (c.id == QLatin1String("CLI_CNPJ"))
             c.valid = [](kit::Dialog& dd) {
                 QString doc = dd.text(QStringLiteral("CLI_CNPJ"));
                 const QString modo = isNovo(modoDialogo()) ? QStringLiteral("Incluir") : modoDialogo();
-                if (!CHECA_CPFCNPJ(doc, QString())
-                    || !CHECA_CNPJCPFU(doc, dd.text(QStringLiteral("CLI_Codigo")), modo, QString())) {
+                if (!CHECA_CPFCNPJ(doc, QString()) ||
+                    !CHECA_CNPJCPFU(doc, dd.text(QStringLiteral("CLI_Codigo")), modo, QString())) {
                     dd.setValue(QStringLiteral("CLI_CNPJ"), doc);
                     dd.setFocusNow(QStringLiteral("CLI_CNPJ"));
                     return false;
@@ -331,14 +336,11 @@ Descricao monta()
 // ---------------------------------------------------------------------------
 // CPF/CNPJ, shared with suppliers
 
-bool reg::checaDocumento(QString& texto, const QString& quando, const QString& ajuste)
-{
-    if (ajuste.trimmed() == QLatin1String("N"))
-        return true;
+bool reg::checaDocumento(QString& texto, const QString& quando, const QString& ajuste) {
+    if (ajuste.trimmed() == QLatin1String("N")) return true;
     const bool grava = quando == QLatin1String("Grava");
     if (texto.trimmed().isEmpty()) {
-        if (!grava)
-            return true;
+        if (!grava) return true;
         kit::MsgAlert(QStringLiteral("O Preenchimento do campo CPF/CNPJ é obrigatório"), INFO());
         return false;
     }
@@ -358,26 +360,23 @@ bool reg::checaDocumento(QString& texto, const QString& quando, const QString& a
         msg = QStringLiteral("O CNPJ digitado não é válido");
     else if (n.size() == 11 && !VCPF(n))
         msg = QStringLiteral("O CPF digitado não é válido");
-    if (msg.isEmpty())
-        return true;
+    if (msg.isEmpty()) return true;
     kit::MsgAlert(msg, INFO());
     texto.clear();
     return false;
 }
 
-bool reg::checaDocumentoUnico(QString& texto, const QString& codigo, const QString& modo, const QString& quando,
-                              const QString& ajuste, const QString& alias, int ordem, const QString& campoCodigo,
-                              const QString& campoNome, const QString& mensagem)
-{
-    if (ajuste.trimmed() == QLatin1String("N"))
-        return true;
-    if (texto.trimmed().isEmpty())
-        return quando != QLatin1String("Grava");
+bool reg::checaDocumentoUnico(QString& texto, const QString& codigo, const QString& modo,
+                              const QString& quando, const QString& ajuste, const QString& alias, int ordem,
+                              const QString& campoCodigo, const QString& campoNome, const QString& mensagem) {
+    if (ajuste.trimmed() == QLatin1String("N")) return true;
+    if (texto.trimmed().isEmpty()) return quando != QLatin1String("Grava");
     engine::Table& t = T(alias);
     KeepOrder keep(t, true);
     t.setOrder(ordem);
     const QString chave = digitsKey(texto);
-    const QString proprio = codigo.trimmed().isEmpty() ? QString() : zeroFill(codigo, t.fieldDef(t.fieldPos(campoCodigo)).width);
+    const QString proprio =
+        codigo.trimmed().isEmpty() ? QString() : zeroFill(codigo, t.fieldDef(t.fieldPos(campoCodigo)).width);
     bool achou = t.seek(chave);
     while (achou && !t.eof() && t.keyValue().toString() == chave) {
         const QString outro = t.str(campoCodigo);
@@ -391,49 +390,42 @@ bool reg::checaDocumentoUnico(QString& texto, const QString& codigo, const QStri
     return true;
 }
 
-bool CHECA_CPFCNPJ(QString& texto, const QString& quando)
-{
+bool CHECA_CPFCNPJ(QString& texto, const QString& quando) {
     return checaDocumento(texto, quando, AMB().AMB_CLICNPJV);
 }
 
-bool CHECA_CNPJCPFU(QString& texto, const QString& codigo, const QString& modo, const QString& quando)
-{
-    return checaDocumentoUnico(texto, codigo, modo, quando, AMB().AMB_CLICNPJV, QStringLiteral("CLI"), 13,
-                               QStringLiteral("CLI_Codigo"), QStringLiteral("CLI_Nome"),
-                               QStringLiteral("CPF/CNPJ já Cadastrado, o mesmo CPF/CNPJ está cadastrado para o Cliente:"));
+bool CHECA_CNPJCPFU(QString& texto, const QString& codigo, const QString& modo, const QString& quando) {
+    return checaDocumentoUnico(
+        texto, codigo, modo, quando, AMB().AMB_CLICNPJV, QStringLiteral("CLI"), 13,
+        QStringLiteral("CLI_Codigo"), QStringLiteral("CLI_Nome"),
+        QStringLiteral("CPF/CNPJ já Cadastrado, o mesmo CPF/CNPJ está cadastrado para o Cliente:"));
 }
 
 // ---------------------------------------------------------------------------
 
-const Descricao& descCLI()
-{
+const Descricao& descCLI() {
     static const Descricao d = monta();
     return d;
 }
 
 void MANUT_CLI() { MANUT(descCLI()); }
 
-QString DADOS_CLI(const QString& modo)
-{
-    return DADOS(descCLI(), modo, nullptr);
-}
+QString DADOS_CLI(const QString& modo) { return DADOS(descCLI(), modo, nullptr); }
 
 Resultado GRAVA_CLI(const QString& modo, Valores& v) { return GRAVA(descCLI(), modo, v); }
 
 // ---------------------------------------------------------------------------
 // Code change
 
-void reg::dialogoTrocaCodigo(const TrocaCodigo& tc, const QString& antigo)
-{
+void reg::dialogoTrocaCodigo(const TrocaCodigo& tc, const QString& antigo) {
     kit::Dialog dlg(QStringLiteral("fAltera_Codigo"), tc.titulo);
-    dlg.field(QStringLiteral("ANTIGO"), QStringLiteral("Código Antigo"), kit::FieldKind::ReadOnly).value(antigo);
+    dlg.field(QStringLiteral("ANTIGO"), QStringLiteral("Código Antigo"), kit::FieldKind::ReadOnly)
+        .value(antigo);
     kit::Field& f = dlg.field(QStringLiteral("NOVO"), QStringLiteral("Novo Código")).width(10);
-    if (!tc.picture.isEmpty())
-        f.picture(tc.picture);
+    if (!tc.picture.isEmpty()) f.picture(tc.picture);
     f.valid([&tc](kit::Dialog& dd) {
         QString s = dd.text(QStringLiteral("NOVO"));
-        if (s.trimmed().isEmpty())
-            return true;
+        if (s.trimmed().isEmpty()) return true;
         s = tc.normaliza(s);
         dd.setValue(QStringLiteral("NOVO"), s);
         if (!tc.checaSair(s)) {
@@ -452,27 +444,28 @@ void reg::dialogoTrocaCodigo(const TrocaCodigo& tc, const QString& antigo)
         }
         dd.close(1);
     });
-    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     dlg.onInit([](kit::Dialog& dd) { dd.setFocusNow(QStringLiteral("NOVO")); });
     dlg.exec();
 }
 
 namespace {
 
-bool cliCodigoLivre(const QString& novo)
-{
-    if (!exists(T(kCli), 1, novo))
-        return true;
-    kit::MsgAlert(QStringLiteral("Já existe um cliente com esse Código, por favor tente outro código"), INFO());
+bool cliCodigoLivre(const QString& novo) {
+    if (!exists(T(kCli), 1, novo)) return true;
+    kit::MsgAlert(QStringLiteral("Já existe um cliente com esse Código, por favor tente outro código"),
+                  INFO());
     return false;
 }
 
 }  // namespace
 
-void ALTERARCODCLI(const QString& codigo)
-{
+void ALTERARCODCLI(const QString& codigo) {
     if (codigo.trimmed().isEmpty()) {
-        kit::MsgAlert(QStringLiteral("É necessário selecionar um Cliente no GRID para alterar o código."), INFO());
+        kit::MsgAlert(QStringLiteral("É necessário selecionar um Cliente no GRID para alterar o código."),
+                      INFO());
         return;
     }
     TrocaCodigo tc;
@@ -484,15 +477,13 @@ void ALTERARCODCLI(const QString& codigo)
     dialogoTrocaCodigo(tc, codigo);
 }
 
-bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped)
-{
+bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped) {
     const QString novo = zeroFill(novoTyped, 6);
     const QString velho = zeroFill(antigo, 6);
     engine::Table& t = T(kCli);
     KeepOrder keep(t);
     engine::Table::CodeLock lock = t.lockNextCode();
-    if (!cliCodigoLivre(novo))
-        return false;
+    if (!cliCodigoLivre(novo)) return false;
     t.setOrder(1);
     if (!t.seek(velho) || !t.lock()) {
         kit::MsgAlert(QStringLiteral("Não Encontrei o Cliente para Alterar o Código"), INFO());
@@ -503,21 +494,22 @@ bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped)
     t.unlock();
     lock.release();
     static const QList<std::tuple<QString, int, QString>> refs{
-        {QStringLiteral("FLU"), 2, QStringLiteral("FLU_CodCli")}, {QStringLiteral("CHE"), 10, QStringLiteral("CHE_CodCli")},
-        {QStringLiteral("REC"), 12, QStringLiteral("REC_CodCli")}, {QStringLiteral("CCV"), 9, QStringLiteral("CCV_CodCli")},
-        {QStringLiteral("VB"), 3, QStringLiteral("VB_CodCli")},    {QStringLiteral("ORC"), 6, QStringLiteral("ORC_CodCli")},
-        {QStringLiteral("ORS"), 9, QStringLiteral("ORS_CodCli")},  {QStringLiteral("VCO"), 6, QStringLiteral("VCO_CodCli")},
+        {QStringLiteral("FLU"), 2, QStringLiteral("FLU_CodCli")},
+        {QStringLiteral("CHE"), 10, QStringLiteral("CHE_CodCli")},
+        {QStringLiteral("REC"), 12, QStringLiteral("REC_CodCli")},
+        {QStringLiteral("CCV"), 9, QStringLiteral("CCV_CodCli")},
+        {QStringLiteral("VB"), 3, QStringLiteral("VB_CodCli")},
+        {QStringLiteral("ORC"), 6, QStringLiteral("ORC_CodCli")},
+        {QStringLiteral("ORS"), 9, QStringLiteral("ORS_CodCli")},
+        {QStringLiteral("VCO"), 6, QStringLiteral("VCO_CodCli")},
         {QStringLiteral("AVI"), 11, QStringLiteral("AVI_CodCli")},
     };
     for (const auto& [alias, ordem, campo] : refs) {
         const bool aberta = engine::areas().isOpen(alias);
-        if (!aberta)
-            OPEN_FILES({alias});
-        if (!engine::areas().isOpen(alias))
-            continue;
+        if (!aberta) OPEN_FILES({alias});
+        if (!engine::areas().isOpen(alias)) continue;
         rewriteAll(T(alias), ordem, velho, campo, novo);
-        if (!aberta)
-            engine::areas().close(alias);
+        if (!aberta) engine::areas().close(alias);
     }
     kit::MsgInfo(QStringLiteral("Código do Cliente Alterado com Sucesso"), INFO());
     return true;
@@ -526,8 +518,7 @@ bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped)
 // ---------------------------------------------------------------------------
 // Lookup
 
-bool BUSCA_CLI_CHAVE(const QString& texto)
-{
+bool BUSCA_CLI_CHAVE(const QString& texto) {
     if (texto.trimmed().isEmpty()) {
         kit::MsgAlert(QStringLiteral("A palavra chave deve ter pelo menos 1 caracter."), INFO());
         return false;
@@ -536,8 +527,7 @@ bool BUSCA_CLI_CHAVE(const QString& texto)
     return true;
 }
 
-QString BUSCA_CLI(const QString& caller, kit::Dialog* dlg, const QString& campo)
-{
+QString BUSCA_CLI(const QString& caller, kit::Dialog* dlg, const QString& campo) {
     Q_UNUSED(caller);
     static const ConfigBusca c = [] {
         ConfigBusca c;
@@ -550,17 +540,62 @@ QString BUSCA_CLI(const QString& caller, kit::Dialog* dlg, const QString& campo)
                       {QStringLiteral("Apelido/N.Fantasia"), 3, QString(), 50, Forma::Livre}};
         c.exibicaoInicial = 1;
         c.buscas = {
-            {QStringLiteral("Código"), 1, QStringLiteral("Código:"), 6, Forma::Zeros, TipoBusca::Soft, {}, {}},
-            {QStringLiteral("Nome/R.Social"), 2, QStringLiteral("Nome/R.Social:"), 50, Forma::Livre, TipoBusca::Soft, {}, {}},
-            {QStringLiteral("Apelido/N.Fantasia"), 3, QStringLiteral("Apelido/N.Fantasia:"), 50, Forma::Livre,
-             TipoBusca::Soft, {}, {}},
-            {QStringLiteral("Telefones"), 5, QStringLiteral("Telefones:"), 15, Forma::Livre, TipoBusca::Telefones,
-             {6, 7, 8, 9}, QStringLiteral("Não existe nenhum Cliente que possua esse Telefone/Celular/FAX")},
-            {QStringLiteral("CPF/CNPJ"), 4, QStringLiteral("CPF/CNPJ:"), 18, Forma::Livre, TipoBusca::Exata, {},
+            {QStringLiteral("Código"),
+             1,
+             QStringLiteral("Código:"),
+             6,
+             Forma::Zeros,
+             TipoBusca::Soft,
+             {},
+             {}},
+            {QStringLiteral("Nome/R.Social"),
+             2,
+             QStringLiteral("Nome/R.Social:"),
+             50,
+             Forma::Livre,
+             TipoBusca::Soft,
+             {},
+             {}},
+            {QStringLiteral("Apelido/N.Fantasia"),
+             3,
+             QStringLiteral("Apelido/N.Fantasia:"),
+             50,
+             Forma::Livre,
+             TipoBusca::Soft,
+             {},
+             {}},
+            {QStringLiteral("Telefones"),
+             5,
+             QStringLiteral("Telefones:"),
+             15,
+             Forma::Livre,
+             TipoBusca::Telefones,
+             {6, 7, 8, 9},
+             QStringLiteral("Não existe nenhum Cliente que possua esse Telefone/Celular/FAX")},
+            {QStringLiteral("CPF/CNPJ"),
+             4,
+             QStringLiteral("CPF/CNPJ:"),
+             18,
+             Forma::Livre,
+             TipoBusca::Exata,
+             {},
              QStringLiteral("Nehum Cliente com Este CPF/CNPJ está cadastrado")},
-            {QStringLiteral("RG/I.Estadual"), 10, QStringLiteral("RG/I.Estadual:"), 20, Forma::Livre, TipoBusca::Exata, {},
+            {QStringLiteral("RG/I.Estadual"),
+             10,
+             QStringLiteral("RG/I.Estadual:"),
+             20,
+             Forma::Livre,
+             TipoBusca::Exata,
+             {},
              QStringLiteral("Nehum Cliente com Este RG/I.Estadual está cadastrado")},
-            {QStringLiteral("Palavra Chave"), 0, QStringLiteral("Palavra Chave:"), 50, Forma::Livre, TipoBusca::Chave, {}, {}},
+            {QStringLiteral("Palavra Chave"),
+             0,
+             QStringLiteral("Palavra Chave:"),
+             50,
+             Forma::Livre,
+             TipoBusca::Chave,
+             {},
+             {}},
         };
         c.buscaInicial = 1;
         c.colunas = {
@@ -576,12 +611,15 @@ QString BUSCA_CLI(const QString& caller, kit::Dialog* dlg, const QString& campo)
             col(QStringLiteral("CPF/CNPJ"), QStringLiteral("CLI_CNPJ")),
             col(QStringLiteral("RG/I.Estadual"), QStringLiteral("CLI_Insc")),
         };
-        c.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("CLI_AI")).left(1) != QLatin1String("A"); };
+        c.vermelho = [](engine::Table& t) {
+            return t.str(QStringLiteral("CLI_AI")).left(1) != QLatin1String("A");
+        };
         c.aliasChave = QStringLiteral("CLT");
         c.filtrarChave = [](const QString& s) { return BUSCA_CLI_CHAVE(s); };
         c.ordemChave = {{1, 1}, {2, 2}, {3, 3}};
-        c.dicaChave = QStringLiteral("A busca por palavra chave faz a busca em qualquer parte dos campos NOME/RAZÃO SOCIAL e "
-                                     "APELIDO/NOME FANTASIA.");
+        c.dicaChave = QStringLiteral(
+            "A busca por palavra chave faz a busca em qualquer parte dos campos NOME/RAZÃO SOCIAL e "
+            "APELIDO/NOME FANTASIA.");
         return c;
     }();
     return BUSCA(c, dlg, campo);

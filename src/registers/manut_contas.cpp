@@ -12,41 +12,62 @@ namespace {
 
 // Everything that differs between the payables and the receivables pair.
 struct Livro {
-    QString g, s;            // "GPA", "SGP" / "GRE", "SGR"
-    QString parcelas;        // "PAG" / "REC"
-    QString campoGrupoParc;  // "PAG_IDGPA" / "REC_IDGRE"
-    int ordemGrupo, ordemSub, ordemGrupoSub;   // instalment orders
-    QString lado;            // "pagar" / "receber"
-    QString ladoMaiusc;      // "Pagar" / "Receber"
-    QString ladoAbrev;       // "C.Pagar" / "C.Receber"
+    QString g, s;                             // "GPA", "SGP" / "GRE", "SGR"
+    QString parcelas;                         // "PAG" / "REC"
+    QString campoGrupoParc;                   // "PAG_IDGPA" / "REC_IDGRE"
+    int ordemGrupo, ordemSub, ordemGrupoSub;  // instalment orders
+    QString lado;                             // "pagar" / "receber"
+    QString ladoMaiusc;                       // "Pagar" / "Receber"
+    QString ladoAbrev;                        // "C.Pagar" / "C.Receber"
     QString permG, permS;
     QString msgSemLinhaSub;  // the receivables text has no " no GRID"
     QString msgComboVazio;
-    bool manterGrupo;        // combo after an inclusion keeps the chosen group
+    bool manterGrupo;  // combo after an inclusion keeps the chosen group
 };
 
-const Livro& livroPagar()
-{
-    static const Livro l{QStringLiteral("GPA"), QStringLiteral("SGP"), QStringLiteral("PAG"), QStringLiteral("PAG_IDGPA"),
-                         13, 14, 15, QStringLiteral("pagar"), QStringLiteral("Pagar"), QStringLiteral("C.Pagar"),
-                         QStringLiteral("1.13"), QStringLiteral("1.14"),
-                         QStringLiteral(" um subgrupo de contas a pagar é necessário escolher o subgrupo de contas a pagar que deseja "),
-                         QStringLiteral("O grupo de contas a pagar precisa ser escolhido, escolha um grupo de contas a pagar e "
-                                        "tente novamente."),
-                         false};
+const Livro& livroPagar() {
+    static const Livro l{
+        QStringLiteral("GPA"),
+        QStringLiteral("SGP"),
+        QStringLiteral("PAG"),
+        QStringLiteral("PAG_IDGPA"),
+        13,
+        14,
+        15,
+        QStringLiteral("pagar"),
+        QStringLiteral("Pagar"),
+        QStringLiteral("C.Pagar"),
+        QStringLiteral("1.13"),
+        QStringLiteral("1.14"),
+        QStringLiteral(
+            " um subgrupo de contas a pagar é necessário escolher o subgrupo de contas a pagar que deseja "),
+        QStringLiteral(
+            "O grupo de contas a pagar precisa ser escolhido, escolha um grupo de contas a pagar e "
+            "tente novamente."),
+        false};
     return l;
 }
 
-const Livro& livroReceber()
-{
-    static const Livro l{QStringLiteral("GRE"), QStringLiteral("SGR"), QStringLiteral("REC"), QStringLiteral("REC_IDGRE"),
-                         16, 17, 18, QStringLiteral("receber"), QStringLiteral("Receber"), QStringLiteral("C.Receber"),
-                         QStringLiteral("1.15"), QStringLiteral("1.16"),
-                         QStringLiteral(" um subgrupo de contas a receber é necessário selecionar o subgrupo de contas a receber "
-                                        "que deseja "),
-                         QStringLiteral("O grupo de contas a receber precisa ser selecionado, selecione um grupo de contas a "
-                                        "receber e tente novamente."),
-                         true};
+const Livro& livroReceber() {
+    static const Livro l{
+        QStringLiteral("GRE"),
+        QStringLiteral("SGR"),
+        QStringLiteral("REC"),
+        QStringLiteral("REC_IDGRE"),
+        16,
+        17,
+        18,
+        QStringLiteral("receber"),
+        QStringLiteral("Receber"),
+        QStringLiteral("C.Receber"),
+        QStringLiteral("1.15"),
+        QStringLiteral("1.16"),
+        QStringLiteral(
+            " um subgrupo de contas a receber é necessário selecionar o subgrupo de contas a receber "
+            "que deseja "),
+        QStringLiteral("O grupo de contas a receber precisa ser selecionado, selecione um grupo de contas a "
+                       "receber e tente novamente."),
+        true};
     return l;
 }
 
@@ -54,51 +75,43 @@ QString chaveDesc(const QString& desc) { return padRight(foldUpper(rtrim(desc)),
 QString zero8(double id) { return QString::number(qlonglong(id)).rightJustified(8, u'0'); }
 
 // Id of the group whose folded description is `desc`; 0 when none.
-double idGrupo(const Livro& l, const QString& desc)
-{
-    if (desc.trimmed().isEmpty())
-        return 0;
+double idGrupo(const Livro& l, const QString& desc) {
+    if (desc.trimmed().isEmpty()) return 0;
     engine::Table& t = T(l.g);
     KeepOrder keep(t, true);
     t.setOrder(2);
     return t.seek(chaveDesc(desc)) ? t.num(l.g + QStringLiteral("_ID")) : 0;
 }
 
-QString descGrupo(const Livro& l, double id)
-{
+QString descGrupo(const Livro& l, double id) {
     engine::Table& t = T(l.g);
     KeepOrder keep(t, true);
     t.setOrder(1);
     return t.seek(id) ? rtrim(t.str(l.g + QStringLiteral("_Desc"))) : QString();
 }
 
-QStringList listaGrupos(const Livro& l)
-{
+QStringList listaGrupos(const Livro& l) {
     QStringList r;
     engine::Table& t = T(l.g);
     KeepOrder keep(t, true);
     t.setOrder(2);
-    for (t.goTop(); !t.eof(); t.skip(1))
-        r << rtrim(t.str(l.g + QStringLiteral("_Desc")));
+    for (t.goTop(); !t.eof(); t.skip(1)) r << rtrim(t.str(l.g + QStringLiteral("_Desc")));
     return r;
 }
 
 // A group of another id with the same folded description.
-bool grupoRepetido(const Livro& l, const QString& desc, double id)
-{
+bool grupoRepetido(const Livro& l, const QString& desc, double id) {
     engine::Table& t = T(l.g);
     KeepOrder keep(t, true);
     t.setOrder(2);
     const QString chave = chaveDesc(desc);
     for (bool f = t.seek(chave); f && !t.eof() && t.keyValue().toString() == chave; t.skip(1))
-        if (t.num(l.g + QStringLiteral("_ID")) != id)
-            return true;
+        if (t.num(l.g + QStringLiteral("_ID")) != id) return true;
     return false;
 }
 
 // A subgroup of the same group, another id, the same folded description.
-bool subRepetido(const Livro& l, const QString& desc, double idGrupoPai, double id)
-{
+bool subRepetido(const Livro& l, const QString& desc, double idGrupoPai, double id) {
     engine::Table& t = T(l.s);
     KeepOrder keep(t, true);
     t.setOrder(2);
@@ -106,7 +119,8 @@ bool subRepetido(const Livro& l, const QString& desc, double idGrupoPai, double 
     t.setScope(chave, chave);
     bool rep = false;
     for (t.goTop(); !t.eof(); t.skip(1)) {
-        if (t.num(l.s + QStringLiteral("_ID")) != id && t.num(l.s + QStringLiteral("_ID") + l.g) == idGrupoPai) {
+        if (t.num(l.s + QStringLiteral("_ID")) != id &&
+            t.num(l.s + QStringLiteral("_ID") + l.g) == idGrupoPai) {
             rep = true;
             break;
         }
@@ -117,23 +131,21 @@ bool subRepetido(const Livro& l, const QString& desc, double idGrupoPai, double 
 
 const QString kMsgGrupoRep = QStringLiteral(
     "Já existe um grupo com esta descrição, não é possível ter dois grupos com a mesma descrição.");
-const QString kMsgSubRep = QStringLiteral("Já existe um subgrupo que pertence a esse grupo com essa descrição, não é possível "
-                                          "ter dois subgrupos com a mesma descrição no mesmo grupo.");
+const QString kMsgSubRep = QStringLiteral(
+    "Já existe um subgrupo que pertence a esse grupo com essa descrição, não é possível "
+    "ter dois subgrupos com a mesma descrição no mesmo grupo.");
 
 QVariant chaveId(const QString& c) { return QVariant(c.toDouble()); }
 
 // The id of the row a dialog edits ("Alterar"), 0 for a new one.
-double idEditado(const Livro& l, const QString& alias)
-{
-    if (isNovo(modoDialogo()))
-        return 0;
+double idEditado(const Livro& l, const QString& alias) {
+    if (isNovo(modoDialogo())) return 0;
     engine::Table& t = T(alias);
     return t.eof() ? 0 : t.num(alias + QStringLiteral("_ID"));
     Q_UNUSED(l);
 }
 
-Descricao montaG(const Livro& l)
-{
+Descricao montaG(const Livro& l) {
     Descricao d;
     d.alias = l.g;
     d.campoCodigo = l.g + QStringLiteral("_ID");
@@ -150,22 +162,22 @@ Descricao montaG(const Livro& l)
                 {QStringLiteral("Excluir"), l.permG + QStringLiteral(".3"), QStringLiteral("Excluir"), {}}};
     d.dlgDados = QStringLiteral("fDados_") + l.g;
     const QString ent = QStringLiteral("Grupo de Contas a ") + l.ladoMaiusc;
-    d.titulos = {{QStringLiteral("Novo"), QStringLiteral("Inclusão de Grupos de Contas a ") + l.ladoMaiusc},
-                 {QStringLiteral("Novo_Fora"), QStringLiteral("Inclusão de Grupos de Contas a ") + l.ladoMaiusc},
-                 {QStringLiteral("Alterar"), QStringLiteral("Alteração de ") + ent},
-                 {QStringLiteral("Excluir"), QStringLiteral("Exclusão de ") + ent}};
+    d.titulos = {
+        {QStringLiteral("Novo"), QStringLiteral("Inclusão de Grupos de Contas a ") + l.ladoMaiusc},
+        {QStringLiteral("Novo_Fora"), QStringLiteral("Inclusão de Grupos de Contas a ") + l.ladoMaiusc},
+        {QStringLiteral("Alterar"), QStringLiteral("Alteração de ") + ent},
+        {QStringLiteral("Excluir"), QStringLiteral("Exclusão de ") + ent}};
     const QString lado = l.lado;
     d.msgSemLinha = [lado](const QString& m) {
-        return QStringLiteral("Para ") + m + QStringLiteral(" um grupo de contas a ") + lado
-               + QStringLiteral(" selecione o grupo de contas a ") + lado + QStringLiteral(" que deseja ") + m
-               + QStringLiteral(".");
+        return QStringLiteral("Para ") + m + QStringLiteral(" um grupo de contas a ") + lado +
+               QStringLiteral(" selecione o grupo de contas a ") + lado + QStringLiteral(" que deseja ") + m +
+               QStringLiteral(".");
     };
     d.temLimpar = false;
     Campo desc = txt(d.campoNome, QStringLiteral("Descrição"));
     desc.valid = [&l, id = d.campoNome](kit::Dialog& dd) {
         const QString s = dd.text(id);
-        if (s.trimmed().isEmpty() || modoDialogo() == QLatin1String("Excluir"))
-            return true;
+        if (s.trimmed().isEmpty() || modoDialogo() == QLatin1String("Excluir")) return true;
         if (grupoRepetido(l, s, idEditado(l, l.g))) {
             kit::MsgAlert(kMsgGrupoRep, QStringLiteral("Aviso"));
             dd.setValue(id, QString());
@@ -189,35 +201,35 @@ Descricao montaG(const Livro& l)
     d.logIncl = QStringLiteral("Inclusão de grupo de contas a ") + l.lado + QStringLiteral(":");
     d.logAlt = QStringLiteral("Alteração de grupo de contas a ") + l.lado + QStringLiteral(":");
     d.logExcl = QStringLiteral("Exclusão de grupo de contas a ") + l.lado + QStringLiteral(":");
-    d.naoGravou = {QStringLiteral("Não consegui gravar a alteração, tente novamente."), QStringLiteral("Informação !"), false};
-    d.naoExcluiu = {QStringLiteral("Não consegui excluir o grupo de contas a ") + l.lado + QStringLiteral(", tente novamente."),
+    d.naoGravou = {QStringLiteral("Não consegui gravar a alteração, tente novamente."),
+                   QStringLiteral("Informação !"), false};
+    d.naoExcluiu = {QStringLiteral("Não consegui excluir o grupo de contas a ") + l.lado +
+                        QStringLiteral(", tente novamente."),
                     QStringLiteral("Informação !"), false};
-    const QString pre = QStringLiteral("Esse grupo de contas a ") + l.lado
-                        + QStringLiteral(" não pode ser excluído pois está vinculado a um ou mais ");
-    d.vinculos = {{l.parcelas, l.ordemGrupo, pre + QStringLiteral("lançamentos de contas a ") + l.lado + QStringLiteral("."), chaveId},
-                  {l.s, 4, pre + QStringLiteral("subgrupos de contas a ") + l.lado + QStringLiteral("."), chaveId}};
+    const QString pre = QStringLiteral("Esse grupo de contas a ") + l.lado +
+                        QStringLiteral(" não pode ser excluído pois está vinculado a um ou mais ");
+    d.vinculos = {
+        {l.parcelas, l.ordemGrupo,
+         pre + QStringLiteral("lançamentos de contas a ") + l.lado + QStringLiteral("."), chaveId},
+        {l.s, 4, pre + QStringLiteral("subgrupos de contas a ") + l.lado + QStringLiteral("."), chaveId}};
     d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
-        if (modo == QLatin1String("Excluir"))
-            dd.setFocusNow(QStringLiteral("Gravar"));
+        if (modo == QLatin1String("Excluir")) dd.setFocusNow(QStringLiteral("Gravar"));
     };
     return d;
 }
 
-QString& grupoEscolhido()
-{
+QString& grupoEscolhido() {
     static QString s;
     return s;
 }
 
-void carregaCombo(const Livro& l, kit::Dialog& dd, const QString& valor)
-{
+void carregaCombo(const Livro& l, kit::Dialog& dd, const QString& valor) {
     const QStringList itens = listaGrupos(l);
     dd.setItems(QStringLiteral("_GRUPO"), itens);
     dd.setValue(QStringLiteral("_GRUPO"), itens.contains(valor) ? valor : itens.value(0));
 }
 
-Descricao montaS(const Livro& l)
-{
+Descricao montaS(const Livro& l) {
     Descricao d;
     d.alias = l.s;
     d.campoCodigo = l.s + QStringLiteral("_ID");
@@ -226,7 +238,8 @@ Descricao montaS(const Livro& l)
     d.campoLog = d.campoNome;
     d.dlgManut = QStringLiteral("fManut_") + l.s;
     d.tituloManut = QStringLiteral("Manutenção de Subgrupos de Contas a ") + l.ladoMaiusc;
-    d.ordens = {{QStringLiteral("Descrição"), 2, QStringLiteral("Descrição do Subgrupo:"), 50, Forma::Dobrada}};
+    d.ordens = {
+        {QStringLiteral("Descrição"), 2, QStringLiteral("Descrição do Subgrupo:"), 50, Forma::Dobrada}};
     d.ordemInicial = 0;
     const QString campoPai = l.s + QStringLiteral("_ID") + l.g;
     d.colunas = {colFn(QStringLiteral("Descrição do Grupo de Contas a ") + l.ladoMaiusc,
@@ -244,11 +257,13 @@ Descricao montaS(const Livro& l)
     const bool receber = l.manterGrupo;
     const QString meio = l.msgSemLinhaSub;
     d.msgSemLinha = [meio, receber](const QString& m) {
-        return QStringLiteral("Para ") + m + meio + m + (receber ? QStringLiteral(".") : QStringLiteral(" no GRID."));
+        return QStringLiteral("Para ") + m + meio + m +
+               (receber ? QStringLiteral(".") : QStringLiteral(" no GRID."));
     };
     d.temLimpar = false;
 
-    Campo grupo = combo(QStringLiteral("_GRUPO"), QStringLiteral("Grupo de Contas a ") + l.ladoMaiusc, {}, {}, -1);
+    Campo grupo =
+        combo(QStringLiteral("_GRUPO"), QStringLiteral("Grupo de Contas a ") + l.ladoMaiusc, {}, {}, -1);
     grupo.ladoId = QStringLiteral("Novo") + l.g;
     grupo.ladoCaption = QStringLiteral("+");
     grupo.lado = [&l](kit::Dialog& dd) {
@@ -262,8 +277,7 @@ Descricao montaS(const Livro& l)
     Campo desc = txt(d.campoNome, QStringLiteral("Descrição do Subgrupo de Contas a ") + l.ladoMaiusc);
     desc.valid = [&l, id = d.campoNome](kit::Dialog& dd) {
         const QString s = dd.text(id);
-        if (s.trimmed().isEmpty() || modoDialogo() == QLatin1String("Excluir"))
-            return true;
+        if (s.trimmed().isEmpty() || modoDialogo() == QLatin1String("Excluir")) return true;
         if (subRepetido(l, s, idGrupo(l, dd.text(QStringLiteral("_GRUPO"))), idEditado(l, l.s))) {
             kit::MsgAlert(kMsgSubRep, QStringLiteral("Aviso"));
             dd.setValue(id, QString());
@@ -286,8 +300,8 @@ Descricao montaS(const Livro& l)
             return false;
         }
         if (pai == 0) {
-            kit::MsgAlert(QStringLiteral("Grupo de contas a ") + l.lado
-                              + QStringLiteral(" não encontrado, escolha outro grupo e tente novamente."),
+            kit::MsgAlert(QStringLiteral("Grupo de contas a ") + l.lado +
+                              QStringLiteral(" não encontrado, escolha outro grupo e tente novamente."),
                           INFO());
             foco = QStringLiteral("_GRUPO");
             return false;
@@ -301,8 +315,7 @@ Descricao montaS(const Livro& l)
     d.antesAlterar = [&l, campoPai](engine::Table& t, const Valores& v) {
         const double velho = t.num(campoPai);
         const double novo = idGrupo(l, v.value(QStringLiteral("_GRUPO")).toString());
-        if (velho == novo || !engine::areas().isOpen(l.parcelas))
-            return;
+        if (velho == novo || !engine::areas().isOpen(l.parcelas)) return;
         const QString chave = zero8(velho) + zero8(t.num(l.s + QStringLiteral("_ID")));
         rewriteAll(T(l.parcelas), l.ordemGrupoSub, chave, l.campoGrupoParc, novo);
     };
@@ -321,41 +334,41 @@ Descricao montaS(const Livro& l)
         dd.setFocusNow(l.s + QStringLiteral("_Desc"));
     };
     d.aoRecusar = [&l](kit::Dialog& dd, const QString& foco) {
-        if (foco == QLatin1String("_GRUPO"))
-            carregaCombo(l, dd, QString());
+        if (foco == QLatin1String("_GRUPO")) carregaCombo(l, dd, QString());
     };
-    d.logIncl = QStringLiteral("Inclusão de Subgrupo de ") + (l.manterGrupo ? QStringLiteral("C.a Receber:") : QStringLiteral("C.a Pagar:"));
+    d.logIncl = QStringLiteral("Inclusão de Subgrupo de ") +
+                (l.manterGrupo ? QStringLiteral("C.a Receber:") : QStringLiteral("C.a Pagar:"));
     d.logAlt = QStringLiteral("Alteração de Subgrupo de ") + l.ladoAbrev + QStringLiteral(":");
     d.logExcl = QStringLiteral("Exclusão de subgrupo de ") + l.ladoAbrev + QStringLiteral(":");
-    d.naoGravou = {QStringLiteral("Não consegui gravar, tente novamente."), QStringLiteral("Informação !"), false};
-    d.naoExcluiu = {QStringLiteral("Não consegui excluir, tente novamente."), QStringLiteral("Informação !"), false};
-    d.vinculos = {{l.parcelas, l.ordemSub,
-                   QStringLiteral("Este subgrupo de contas a ") + l.lado
-                       + QStringLiteral(" não pode ser excluído porque está vinculado a um ou mais lançamentos de contas a ")
-                       + l.lado + QStringLiteral("."),
-                   chaveId}};
+    d.naoGravou = {QStringLiteral("Não consegui gravar, tente novamente."), QStringLiteral("Informação !"),
+                   false};
+    d.naoExcluiu = {QStringLiteral("Não consegui excluir, tente novamente."), QStringLiteral("Informação !"),
+                    false};
+    d.vinculos = {
+        {l.parcelas, l.ordemSub,
+         QStringLiteral("Este subgrupo de contas a ") + l.lado +
+             QStringLiteral(
+                 " não pode ser excluído porque está vinculado a um ou mais lançamentos de contas a ") +
+             l.lado + QStringLiteral("."),
+         chaveId}};
     return d;
 }
 
 }  // namespace
 
-const Descricao& descGPA()
-{
+const Descricao& descGPA() {
     static const Descricao d = montaG(livroPagar());
     return d;
 }
-const Descricao& descSGP()
-{
+const Descricao& descSGP() {
     static const Descricao d = montaS(livroPagar());
     return d;
 }
-const Descricao& descGRE()
-{
+const Descricao& descGRE() {
     static const Descricao d = montaG(livroReceber());
     return d;
 }
-const Descricao& descSGR()
-{
+const Descricao& descSGR() {
     static const Descricao d = montaS(livroReceber());
     return d;
 }

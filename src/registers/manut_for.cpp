@@ -11,14 +11,13 @@ namespace {
 
 const QString kFor = QStringLiteral("FOR");
 
-bool pegaGRF(kit::Dialog& dd)
-{
+bool pegaGRF(kit::Dialog& dd) {
     return pegaGrupo(dd, QStringLiteral("FOR_CODGRU"), QStringLiteral("_DESCGRU"), QStringLiteral("GRF"),
-                     QStringLiteral("GRF_Desc"), QStringLiteral("Grupo de Fornecedor não Cadastrado, tente outro"));
+                     QStringLiteral("GRF_Desc"),
+                     QStringLiteral("Grupo de Fornecedor não Cadastrado, tente outro"));
 }
 
-Descricao monta()
-{
+Descricao monta() {
     Descricao d;
     d.alias = kFor;
     d.campoCodigo = QStringLiteral("FOR_Codigo");
@@ -57,8 +56,9 @@ Descricao monta()
                  {QStringLiteral("Consultar"), QStringLiteral("Consulta de Fornecedores")},
                  {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Fornecedores")}};
     d.msgSemLinha = [](const QString& m) {
-        return QStringLiteral("Para ") + m + QStringLiteral(" um fornecedor é necessário escolher o fornecedor que deseja ") + m
-               + QStringLiteral(" no GRID.");
+        return QStringLiteral("Para ") + m +
+               QStringLiteral(" um fornecedor é necessário escolher o fornecedor que deseja ") + m +
+               QStringLiteral(" no GRID.");
     };
     d.permNovoFora = QStringLiteral("1.3.1");
 
@@ -67,18 +67,18 @@ Descricao monta()
     codigo.picture = QStringLiteral("999999");
     Campo razao = txt(QStringLiteral("FOR_Razao"), QStringLiteral("Razão Social / Nome"));
     razao.valid = [](kit::Dialog& dd) {
-        if (!isNovo(modoDialogo()))
-            return true;
-        return checaDuplicado(dd, kFor, 2, QStringLiteral("FOR_Razao"),
-                              QStringLiteral("Já Existe um Fornecedor com esta Razão Social/Nome, deseja cadastrar outro com "
-                                             "a mesma Razão Social/Nome ?"));
+        if (!isNovo(modoDialogo())) return true;
+        return checaDuplicado(
+            dd, kFor, 2, QStringLiteral("FOR_Razao"),
+            QStringLiteral("Já Existe um Fornecedor com esta Razão Social/Nome, deseja cadastrar outro com "
+                           "a mesma Razão Social/Nome ?"));
     };
     Campo cnpj = txt(QStringLiteral("FOR_CNPJ"), QStringLiteral("CNPJ/CPF"));
     cnpj.valid = [](kit::Dialog& dd) {
         QString doc = dd.text(QStringLiteral("FOR_CNPJ"));
         const QString modo = isNovo(modoDialogo()) ? QStringLiteral("Incluir") : modoDialogo();
-        if (!CHECA_CPFCNPJFOR(doc, QString())
-            || !CHECA_CNPJCPFUFOR(doc, dd.text(QStringLiteral("FOR_Codigo")), modo, QString())) {
+        if (!CHECA_CPFCNPJFOR(doc, QString()) ||
+            !CHECA_CNPJCPFUFOR(doc, dd.text(QStringLiteral("FOR_Codigo")), modo, QString())) {
             dd.setValue(QStringLiteral("FOR_CNPJ"), doc);
             dd.setFocusNow(QStringLiteral("FOR_CNPJ"));
             return false;
@@ -90,8 +90,7 @@ Descricao monta()
     Campo grupo = txt(QStringLiteral("FOR_CODGRU"), QStringLiteral("Grupo"));
     grupo.picture = QStringLiteral("9999");
     grupo.valid = [](kit::Dialog& dd) {
-        if (!pegaGRF(dd))
-            return false;
+        if (!pegaGRF(dd)) return false;
         return true;
     };
     grupo.ladoId = QStringLiteral("BuscaGRF");
@@ -107,30 +106,36 @@ Descricao monta()
     Campo obs = memo(QStringLiteral("FOR_OBS"), QStringLiteral("Observações"));
     obs.change = [](kit::Dialog& dd) { testaTam(180, dd.text(QStringLiteral("FOR_OBS"))); };
 
-    d.campos << codigo << razao << txt(QStringLiteral("FOR_Fanta"), QStringLiteral("Nome Fantasia / Apelido")) << cnpj
-             << txt(QStringLiteral("FOR_INSC"), QStringLiteral("I.Estadual / R.G."))
+    d.campos << codigo << razao << txt(QStringLiteral("FOR_Fanta"), QStringLiteral("Nome Fantasia / Apelido"))
+             << cnpj << txt(QStringLiteral("FOR_INSC"), QStringLiteral("I.Estadual / R.G."))
              << txt(QStringLiteral("FOR_Ender"), QStringLiteral("Endereço"))
              << txt(QStringLiteral("FOR_NUMERO"), QStringLiteral("Número"))
              << txt(QStringLiteral("FOR_Comple"), QStringLiteral("Complemento"))
-             << txt(QStringLiteral("FOR_Bairro"), QStringLiteral("Bairro")) << txt(QStringLiteral("FOR_CID"), QStringLiteral("Cidade"))
+             << txt(QStringLiteral("FOR_Bairro"), QStringLiteral("Bairro"))
+             << txt(QStringLiteral("FOR_CID"), QStringLiteral("Cidade"))
              << txt(QStringLiteral("FOR_UF"), QStringLiteral("Estado")) << cep
              << txt(QStringLiteral("FOR_FONE1"), QStringLiteral("Telefone 1"))
              << txt(QStringLiteral("FOR_FONE2"), QStringLiteral("Telefone 2"))
              << txt(QStringLiteral("FOR_FONE3"), QStringLiteral("Telefone 3"))
-             << txt(QStringLiteral("FOR_Contat"), QStringLiteral("Contato")) << txt(QStringLiteral("FOR_FAX"), QStringLiteral("FAX"))
+             << txt(QStringLiteral("FOR_Contat"), QStringLiteral("Contato"))
+             << txt(QStringLiteral("FOR_FAX"), QStringLiteral("FAX"))
              << txt(QStringLiteral("FOR_Celula"), QStringLiteral("Celular"))
              << txt(QStringLiteral("FOR_Banco"), QStringLiteral("Banco"))
              << txt(QStringLiteral("FOR_Agenci"), QStringLiteral("Agência"))
-             << txt(QStringLiteral("FOR_Conta"), QStringLiteral("Conta")) << txt(QStringLiteral("FOR_Email"), QStringLiteral("Email"))
+             << txt(QStringLiteral("FOR_Conta"), QStringLiteral("Conta"))
+             << txt(QStringLiteral("FOR_Email"), QStringLiteral("Email"))
              << txt(QStringLiteral("FOR_HomeP"), QStringLiteral("Home Page")) << grupo << descGrupo
-             << data(QStringLiteral("FOR_DCAD"), QStringLiteral("Data do Cadastramento"), QString(), true) << obs;
+             << data(QStringLiteral("FOR_DCAD"), QStringLiteral("Data do Cadastramento"), QString(), true)
+             << obs;
     d.temLimpar = true;
-    d.obrigatorios = {{QStringLiteral("FOR_Razao"), QStringLiteral("O campo Razão Social/Nome precisa ser preenchido")}};
+    d.obrigatorios = {
+        {QStringLiteral("FOR_Razao"), QStringLiteral("O campo Razão Social/Nome precisa ser preenchido")}};
     d.validar = [](const QString& modo, Valores& v, QString& foco) {
         QString doc = v.value(QStringLiteral("FOR_CNPJ")).toString();
         const QString gm = isNovo(modo) ? QStringLiteral("Incluir") : modo;
-        if (!CHECA_CPFCNPJFOR(doc, QStringLiteral("Grava"))
-            || !CHECA_CNPJCPFUFOR(doc, v.value(QStringLiteral("FOR_Codigo")).toString(), gm, QStringLiteral("Grava"))) {
+        if (!CHECA_CPFCNPJFOR(doc, QStringLiteral("Grava")) ||
+            !CHECA_CNPJCPFUFOR(doc, v.value(QStringLiteral("FOR_Codigo")).toString(), gm,
+                               QStringLiteral("Grava"))) {
             v.insert(QStringLiteral("FOR_CNPJ"), doc);
             foco = QStringLiteral("FOR_CNPJ");
             return false;
@@ -143,7 +148,8 @@ Descricao monta()
             engine::Table& grf = T(QStringLiteral("GRF"));
             KeepOrder keep(grf, true);
             grf.setOrder(1);
-            v.insert(QStringLiteral("_DESCGRU"), grf.seek(g) ? rtrim(grf.str(QStringLiteral("GRF_Desc"))) : QString());
+            v.insert(QStringLiteral("_DESCGRU"),
+                     grf.seek(g) ? rtrim(grf.str(QStringLiteral("GRF_Desc"))) : QString());
         }
     };
     d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
@@ -168,20 +174,18 @@ Descricao monta()
 
 }  // namespace
 
-bool CHECA_CPFCNPJFOR(QString& texto, const QString& quando)
-{
+bool CHECA_CPFCNPJFOR(QString& texto, const QString& quando) {
     return checaDocumento(texto, quando, AMB().AMB_FORCNPJV);
 }
 
-bool CHECA_CNPJCPFUFOR(QString& texto, const QString& codigo, const QString& modo, const QString& quando)
-{
-    return checaDocumentoUnico(texto, codigo, modo, quando, AMB().AMB_FORCNPJV, kFor, 6, QStringLiteral("FOR_Codigo"),
-                               QStringLiteral("FOR_Razao"),
-                               QStringLiteral("CPF/CNPJ já Cadastrado, o mesmo CPF/CNPJ está cadastrado para o Fornecedor:"));
+bool CHECA_CNPJCPFUFOR(QString& texto, const QString& codigo, const QString& modo, const QString& quando) {
+    return checaDocumentoUnico(
+        texto, codigo, modo, quando, AMB().AMB_FORCNPJV, kFor, 6, QStringLiteral("FOR_Codigo"),
+        QStringLiteral("FOR_Razao"),
+        QStringLiteral("CPF/CNPJ já Cadastrado, o mesmo CPF/CNPJ está cadastrado para o Fornecedor:"));
 }
 
-const Descricao& descFOR()
-{
+const Descricao& descFOR() {
     static const Descricao d = monta();
     return d;
 }
@@ -190,8 +194,7 @@ void MANUT_FOR() { MANUT(descFOR()); }
 QString DADOS_FOR(const QString& modo) { return DADOS(descFOR(), modo, nullptr); }
 Resultado GRAVA_FOR(const QString& modo, Valores& v) { return GRAVA(descFOR(), modo, v); }
 
-bool BUSCA_FOR_CHAVE(const QString& texto)
-{
+bool BUSCA_FOR_CHAVE(const QString& texto) {
     if (texto.trimmed().isEmpty()) {
         kit::MsgAlert(QStringLiteral("A palavra chave deve ter pelo menos 1 caracter."), INFO());
         return false;
@@ -200,8 +203,7 @@ bool BUSCA_FOR_CHAVE(const QString& texto)
     return true;
 }
 
-QString BUSCA_FOR(const QString& caller, kit::Dialog* dlg, const QString& campo)
-{
+QString BUSCA_FOR(const QString& caller, kit::Dialog* dlg, const QString& campo) {
     Q_UNUSED(caller);
     static const ConfigBusca c = [] {
         ConfigBusca c;
@@ -210,12 +212,46 @@ QString BUSCA_FOR(const QString& caller, kit::Dialog* dlg, const QString& campo)
         c.titulo = QStringLiteral("Busca de Fornecedores");
         c.campoCodigo = QStringLiteral("FOR_Codigo");
         c.buscas = {
-            {QStringLiteral("Código"), 1, QStringLiteral("Código:"), 6, Forma::Zeros, TipoBusca::Soft, {}, {}},
-            {QStringLiteral("R.Social/Nome"), 2, QStringLiteral("R.Social/Nome:"), 50, Forma::Livre, TipoBusca::Soft, {}, {}},
-            {QStringLiteral("N.Fantasia/Apelido"), 3, QStringLiteral("N.Fantasia/Apelido:"), 50, Forma::Livre,
-             TipoBusca::Soft, {}, {}},
-            {QStringLiteral("CNPJ/CPF"), 4, QStringLiteral("CNPJ/CPF:"), 18, Forma::Livre, TipoBusca::Soft, {}, {}},
-            {QStringLiteral("Palavra Chave"), 0, QStringLiteral("Palavra-Chave:"), 50, Forma::Livre, TipoBusca::Chave, {}, {}},
+            {QStringLiteral("Código"),
+             1,
+             QStringLiteral("Código:"),
+             6,
+             Forma::Zeros,
+             TipoBusca::Soft,
+             {},
+             {}},
+            {QStringLiteral("R.Social/Nome"),
+             2,
+             QStringLiteral("R.Social/Nome:"),
+             50,
+             Forma::Livre,
+             TipoBusca::Soft,
+             {},
+             {}},
+            {QStringLiteral("N.Fantasia/Apelido"),
+             3,
+             QStringLiteral("N.Fantasia/Apelido:"),
+             50,
+             Forma::Livre,
+             TipoBusca::Soft,
+             {},
+             {}},
+            {QStringLiteral("CNPJ/CPF"),
+             4,
+             QStringLiteral("CNPJ/CPF:"),
+             18,
+             Forma::Livre,
+             TipoBusca::Soft,
+             {},
+             {}},
+            {QStringLiteral("Palavra Chave"),
+             0,
+             QStringLiteral("Palavra-Chave:"),
+             50,
+             Forma::Livre,
+             TipoBusca::Chave,
+             {},
+             {}},
         };
         c.buscaInicial = 1;
         c.colunas = {
@@ -230,8 +266,9 @@ QString BUSCA_FOR(const QString& caller, kit::Dialog* dlg, const QString& campo)
         c.filtrarChave = [](const QString& s) { return BUSCA_FOR_CHAVE(s); };
         // Keyword results show in code order.
         c.ordemChave = {{1, 1}, {2, 1}, {3, 1}, {4, 1}};
-        c.dicaChave = QStringLiteral("A busca por palavra chave faz a busca em qualquer parte dos campos RAZÃO SOCIAL/NOME e "
-                                     "NOME FANTASIA/APELIDO.");
+        c.dicaChave = QStringLiteral(
+            "A busca por palavra chave faz a busca em qualquer parte dos campos RAZÃO SOCIAL/NOME e "
+            "NOME FANTASIA/APELIDO.");
         return c;
     }();
     return BUSCA(c, dlg, campo);

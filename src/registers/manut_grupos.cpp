@@ -9,7 +9,7 @@ using namespace reg;
 namespace {
 
 struct Grupo {
-    QString alias, prefixo, entidade;   // "GRC", "GRC", "Clientes"
+    QString alias, prefixo, entidade;  // "GRC", "GRC", "Clientes"
     QString tituloManut, perm, meio;
     QString logEntidade;
     QString vincAlias, vincMsg;
@@ -20,8 +20,7 @@ struct Grupo {
     QString tituloBusca;
 };
 
-Descricao montaGrupo(const Grupo& g)
-{
+Descricao montaGrupo(const Grupo& g) {
     Descricao d;
     d.alias = g.alias;
     d.campoCodigo = g.prefixo + QStringLiteral("_Codigo");
@@ -34,8 +33,11 @@ Descricao montaGrupo(const Grupo& g)
                 {QStringLiteral("Descrição"), 2, QStringLiteral("Descrição:"), 50, Forma::Livre}};
     d.ordemInicial = 1;
     const QString cod = d.campoCodigo, desc = d.campoNome;
-    d.colunas = {colFn(QStringLiteral("Código"), [cod](engine::Table& t) { return QStringLiteral(" ") + t.str(cod) + QStringLiteral(" "); }),
-                 colFn(QStringLiteral("Descrição"), [desc](engine::Table& t) { return t.str(desc) + QStringLiteral("   "); })};
+    d.colunas = {
+        colFn(QStringLiteral("Código"),
+              [cod](engine::Table& t) { return QStringLiteral(" ") + t.str(cod) + QStringLiteral(" "); }),
+        colFn(QStringLiteral("Descrição"),
+              [desc](engine::Table& t) { return t.str(desc) + QStringLiteral("   "); })};
     d.botoes = {{QStringLiteral("Novo"), g.perm + QStringLiteral(".1"), QStringLiteral("Incluir"), {}},
                 {QStringLiteral("Alterar"), g.perm + QStringLiteral(".2"), QStringLiteral("Alterar"), {}},
                 {QStringLiteral("Excluir"), g.perm + QStringLiteral(".3"), QStringLiteral("Excluir"), {}}};
@@ -48,7 +50,9 @@ Descricao montaGrupo(const Grupo& g)
         d.permNovoFora = g.perm + QStringLiteral(".1");
     }
     const QString meio = g.meio;
-    d.msgSemLinha = [meio](const QString& m) { return QStringLiteral("Para ") + m + meio + m + QStringLiteral(" no GRID."); };
+    d.msgSemLinha = [meio](const QString& m) {
+        return QStringLiteral("Para ") + m + meio + m + QStringLiteral(" no GRID.");
+    };
     d.temLimpar = false;
     d.focoAlterar = desc;
     Campo codigo = txt(cod, QStringLiteral("Código:"));
@@ -58,8 +62,7 @@ Descricao montaGrupo(const Grupo& g)
     if (!g.duplicado.isEmpty()) {
         const QString alias = g.alias, pergunta = g.duplicado;
         descricao.valid = [alias, desc, pergunta](kit::Dialog& dd) {
-            if (!isNovo(modoDialogo()))
-                return true;
+            if (!isNovo(modoDialogo())) return true;
             return checaDuplicado(dd, alias, 2, desc, pergunta);
         };
     }
@@ -72,61 +75,96 @@ Descricao montaGrupo(const Grupo& g)
     d.naoExcluiu = g.naoExcluiu;
     d.vinculos = {{g.vincAlias, g.vincOrdem, g.vincMsg, {}}};
     d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
-        if (modo == QLatin1String("Excluir"))
-            dd.setFocusNow(QStringLiteral("Gravar"));
+        if (modo == QLatin1String("Excluir")) dd.setFocusNow(QStringLiteral("Gravar"));
     };
     return d;
 }
 
-const Aviso kGravouInfo{QStringLiteral("Não consegui gravar, tente novamente."), QStringLiteral("Informação !"), true};
-const Aviso kExcluiuAlerta{QStringLiteral("Não Consegui Excluir, tente novamente"), QStringLiteral("Informação !"), false};
+const Aviso kGravouInfo{QStringLiteral("Não consegui gravar, tente novamente."),
+                        QStringLiteral("Informação !"), true};
+const Aviso kExcluiuAlerta{QStringLiteral("Não Consegui Excluir, tente novamente"),
+                           QStringLiteral("Informação !"), false};
 
-const Grupo& grupoGRC()
-{
-    static const Grupo g{QStringLiteral("GRC"), QStringLiteral("GRC"), QStringLiteral("Clientes"),
-                         QStringLiteral("Manutenção de Grupos de Clientes"), QStringLiteral("1.9"),
-                         QStringLiteral(" um grupo de clientes é necessário escolher o grupo de clientes que deseja "),
-                         QStringLiteral("Clientes"), QStringLiteral("CLI"),
-                         QStringLiteral("Este Grupo de Cliente não pode ser excluido porque está vinculado a um ou mais Clientes"),
-                         14, QString(), false, kGravouInfo, kExcluiuAlerta, QStringLiteral("Busca de Grupo de Clientes")};
+const Grupo& grupoGRC() {
+    static const Grupo g{
+        QStringLiteral("GRC"),
+        QStringLiteral("GRC"),
+        QStringLiteral("Clientes"),
+        QStringLiteral("Manutenção de Grupos de Clientes"),
+        QStringLiteral("1.9"),
+        QStringLiteral(" um grupo de clientes é necessário escolher o grupo de clientes que deseja "),
+        QStringLiteral("Clientes"),
+        QStringLiteral("CLI"),
+        QStringLiteral(
+            "Este Grupo de Cliente não pode ser excluido porque está vinculado a um ou mais Clientes"),
+        14,
+        QString(),
+        false,
+        kGravouInfo,
+        kExcluiuAlerta,
+        QStringLiteral("Busca de Grupo de Clientes")};
     return g;
 }
 
-const Grupo& grupoGRF()
-{
-    static const Grupo g{QStringLiteral("GRF"), QStringLiteral("GRF"), QStringLiteral("Fornecedores"),
-                         QStringLiteral("Manutenção de Grupo de Fornecedores"), QStringLiteral("1.2"),
-                         QStringLiteral(" um grupo de fornecedores é necessário escolher o grupo de fornecedores que deseja "),
-                         QStringLiteral("Fornecedor"), QStringLiteral("FOR"),
-                         QStringLiteral("Este Grupo de Fornecedor não pode ser excluido porque está vinculado a um Fornecedor"), 5,
-                         QStringLiteral("Já Existe um Grupo com esta Descrição, deseja cadastrar outro com a mesma Descrição ?"),
-                         false, Aviso{QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"), false},
-                         kExcluiuAlerta, QStringLiteral("Busca de Grupo de Fornecedores")};
+const Grupo& grupoGRF() {
+    static const Grupo g{
+        QStringLiteral("GRF"),
+        QStringLiteral("GRF"),
+        QStringLiteral("Fornecedores"),
+        QStringLiteral("Manutenção de Grupo de Fornecedores"),
+        QStringLiteral("1.2"),
+        QStringLiteral(" um grupo de fornecedores é necessário escolher o grupo de fornecedores que deseja "),
+        QStringLiteral("Fornecedor"),
+        QStringLiteral("FOR"),
+        QStringLiteral(
+            "Este Grupo de Fornecedor não pode ser excluido porque está vinculado a um Fornecedor"),
+        5,
+        QStringLiteral(
+            "Já Existe um Grupo com esta Descrição, deseja cadastrar outro com a mesma Descrição ?"),
+        false,
+        Aviso{QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"), false},
+        kExcluiuAlerta,
+        QStringLiteral("Busca de Grupo de Fornecedores")};
     return g;
 }
 
-const Grupo& grupoGRP()
-{
-    static const Grupo g{QStringLiteral("GRP"), QStringLiteral("GRP"), QStringLiteral("Produtos"),
-                         QStringLiteral("Manutenção de Grupo de Produtos"), QStringLiteral("1.1"),
-                         QStringLiteral(" um grupo de produtos é necessário escolher o grupo de produtos que deseja "),
-                         QStringLiteral("Produtos"), QStringLiteral("PRO"),
-                         QStringLiteral("Este Grupo de Produto não pode ser excluido porque está vinculado a um ou mais Produtos"),
-                         3, QString(), true, kGravouInfo,
-                         Aviso{QStringLiteral("Não consegui excluir, tente novamente."), QStringLiteral("Informação !"), true},
-                         QStringLiteral("Busca de Grupo de Produtos")};
+const Grupo& grupoGRP() {
+    static const Grupo g{
+        QStringLiteral("GRP"),
+        QStringLiteral("GRP"),
+        QStringLiteral("Produtos"),
+        QStringLiteral("Manutenção de Grupo de Produtos"),
+        QStringLiteral("1.1"),
+        QStringLiteral(" um grupo de produtos é necessário escolher o grupo de produtos que deseja "),
+        QStringLiteral("Produtos"),
+        QStringLiteral("PRO"),
+        QStringLiteral(
+            "Este Grupo de Produto não pode ser excluido porque está vinculado a um ou mais Produtos"),
+        3,
+        QString(),
+        true,
+        kGravouInfo,
+        Aviso{QStringLiteral("Não consegui excluir, tente novamente."), QStringLiteral("Informação !"), true},
+        QStringLiteral("Busca de Grupo de Produtos")};
     return g;
 }
 
-QString buscaGrupo(const Grupo& g, kit::Dialog* dlg, const QString& campo)
-{
+QString buscaGrupo(const Grupo& g, kit::Dialog* dlg, const QString& campo) {
     ConfigBusca c;
     c.alias = g.alias;
     c.dlg = QStringLiteral("fBusca_") + g.alias;
     c.titulo = g.tituloBusca;
     c.campoCodigo = g.prefixo + QStringLiteral("_Codigo");
-    c.buscas = {{QStringLiteral("Código"), 1, QStringLiteral("Código:"), 4, Forma::Zeros, TipoBusca::Soft, {}, {}},
-                {QStringLiteral("Descrição"), 2, QStringLiteral("Descrição:"), 50, Forma::Livre, TipoBusca::Soft, {}, {}}};
+    c.buscas = {
+        {QStringLiteral("Código"), 1, QStringLiteral("Código:"), 4, Forma::Zeros, TipoBusca::Soft, {}, {}},
+        {QStringLiteral("Descrição"),
+         2,
+         QStringLiteral("Descrição:"),
+         50,
+         Forma::Livre,
+         TipoBusca::Soft,
+         {},
+         {}}};
     c.buscaInicial = 1;
     const Descricao d = montaGrupo(g);
     c.colunas = d.colunas;
@@ -135,18 +173,15 @@ QString buscaGrupo(const Grupo& g, kit::Dialog* dlg, const QString& campo)
 
 }  // namespace
 
-const Descricao& descGRC()
-{
+const Descricao& descGRC() {
     static const Descricao d = montaGrupo(grupoGRC());
     return d;
 }
-const Descricao& descGRF()
-{
+const Descricao& descGRF() {
     static const Descricao d = montaGrupo(grupoGRF());
     return d;
 }
-const Descricao& descGRP()
-{
+const Descricao& descGRP() {
     static const Descricao d = montaGrupo(grupoGRP());
     return d;
 }
@@ -160,6 +195,12 @@ QString DADOS_GRP(const QString& modo) { return DADOS(descGRP(), modo, nullptr);
 Resultado GRAVA_GRC(const QString& modo, Valores& v) { return GRAVA(descGRC(), modo, v); }
 Resultado GRAVA_GRF(const QString& modo, Valores& v) { return GRAVA(descGRF(), modo, v); }
 Resultado GRAVA_GRP(const QString& modo, Valores& v) { return GRAVA(descGRP(), modo, v); }
-QString BUSCA_GRC(const QString&, kit::Dialog* dlg, const QString& campo) { return buscaGrupo(grupoGRC(), dlg, campo); }
-QString BUSCA_GRF(const QString&, kit::Dialog* dlg, const QString& campo) { return buscaGrupo(grupoGRF(), dlg, campo); }
-QString BUSCA_GRP(const QString&, kit::Dialog* dlg, const QString& campo) { return buscaGrupo(grupoGRP(), dlg, campo); }
+QString BUSCA_GRC(const QString&, kit::Dialog* dlg, const QString& campo) {
+    return buscaGrupo(grupoGRC(), dlg, campo);
+}
+QString BUSCA_GRF(const QString&, kit::Dialog* dlg, const QString& campo) {
+    return buscaGrupo(grupoGRF(), dlg, campo);
+}
+QString BUSCA_GRP(const QString&, kit::Dialog* dlg, const QString& campo) {
+    return buscaGrupo(grupoGRP(), dlg, campo);
+}

@@ -1,5 +1,8 @@
 // Product register: prices and margins, internal barcodes, re-pricing, code
 // change, and the product lookup that F12 opens as a query.
+#include <QDateTime>
+#include <QRandomGenerator>
+
 #include "common/digitos.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
@@ -10,9 +13,6 @@
 #include "registers/cadastros.h"
 #include "registers/montagem.h"
 
-#include <QDateTime>
-#include <QRandomGenerator>
-
 using namespace reg;
 
 namespace {
@@ -21,28 +21,25 @@ const QString kPro = QStringLiteral("PRO");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
 bool pegaGRP(kit::Dialog& dd, const QString& idCodigo = QStringLiteral("PRO_CodGRU"),
-             const QString& idDesc = QStringLiteral("_DESCGRU"))
-{
+             const QString& idDesc = QStringLiteral("_DESCGRU")) {
     return pegaGrupo(dd, idCodigo, idDesc, QStringLiteral("GRP"), QStringLiteral("GRP_Desc"),
                      QStringLiteral("Grupo de Produto não Cadastrado, tente outro"));
 }
 
 QString emReais(double v) { return QStringLiteral("R$") + kit::TRANSFORM(v, kMoney); }
 
-double margemLimitada(double m)
-{
+double margemLimitada(double m) {
     // The stored field holds 11 integer digits.
     return std::clamp(m, -99999999999.99, 99999999999.99);
 }
 
-void precoDeCustoMargem(kit::Dialog& dd)
-{
-    dd.setValue(QStringLiteral("PRO_PVenda"),
-                ARRED(CALCPVENDA(dd.num(QStringLiteral("PRO_PCusto")), dd.num(QStringLiteral("PRO_Margem"))), 2));
+void precoDeCustoMargem(kit::Dialog& dd) {
+    dd.setValue(
+        QStringLiteral("PRO_PVenda"),
+        ARRED(CALCPVENDA(dd.num(QStringLiteral("PRO_PCusto")), dd.num(QStringLiteral("PRO_Margem"))), 2));
 }
 
-QString ultimoCodigo()
-{
+QString ultimoCodigo() {
     engine::Table& t = T(kPro);
     KeepOrder keep(t, true);
     t.setOrder(1);
@@ -50,17 +47,14 @@ QString ultimoCodigo()
     return t.eof() ? QString() : t.str(QStringLiteral("PRO_Codigo"));
 }
 
-void mostraUltimo(kit::Dialog& dd, const QString& modo)
-{
+void mostraUltimo(kit::Dialog& dd, const QString& modo) {
     if (dd.has(QStringLiteral("_ULTIMO"))) {
         dd.setVisible(QStringLiteral("_ULTIMO"), isNovo(modo));
-        if (isNovo(modo))
-            dd.setValue(QStringLiteral("_ULTIMO"), ultimoCodigo());
+        if (isNovo(modo)) dd.setValue(QStringLiteral("_ULTIMO"), ultimoCodigo());
     }
 }
 
-Descricao monta()
-{
+Descricao monta() {
     Descricao d;
     d.alias = kPro;
     d.campoCodigo = QStringLiteral("PRO_Codigo");
@@ -88,19 +82,25 @@ Descricao monta()
     d.colunas = {
         col(QStringLiteral("Código"), QStringLiteral("PRO_Codigo")),
         col(QStringLiteral("Descrição"), QStringLiteral("PRO_Desc")),
-        colFn(QStringLiteral("Preço de Venda"), [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); }),
-        colFn(QStringLiteral("Quantidade"), [](engine::Table& t) {
-            return kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
-        }),
-        colFn(QStringLiteral("Preço de Custo"), [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); }),
+        colFn(QStringLiteral("Preço de Venda"),
+              [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); }),
+        colFn(QStringLiteral("Quantidade"),
+              [](engine::Table& t) {
+                  return kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
+              }),
+        colFn(QStringLiteral("Preço de Custo"),
+              [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); }),
         col(QStringLiteral("M.Lucro"), QStringLiteral("PRO_Margem"), QStringLiteral("@E 999,999.99 %")),
         col(QStringLiteral("Referência"), QStringLiteral("PRO_Refer")),
         col(QStringLiteral("Localização"), QStringLiteral("PRO_Local")),
         col(QStringLiteral("Cód.Grupo"), QStringLiteral("PRO_CodGRU")),
         col(QStringLiteral("Cód.Barras"), QStringLiteral("PRO_CodBar")),
-        colFn(QStringLiteral("Observações"), [](engine::Table& t) { return t.str(QStringLiteral("PRO_OBS")).left(60); }),
+        colFn(QStringLiteral("Observações"),
+              [](engine::Table& t) { return t.str(QStringLiteral("PRO_OBS")).left(60); }),
     };
-    d.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("PRO_AI")).left(1) != QLatin1String("A"); };
+    d.vermelho = [](engine::Table& t) {
+        return t.str(QStringLiteral("PRO_AI")).left(1) != QLatin1String("A");
+    };
     d.botoes = {
         {QStringLiteral("Novo"), QStringLiteral("1.5.1"), QStringLiteral("Incluir"), {}},
         {QStringLiteral("Alterar"), QStringLiteral("1.5.2"), QStringLiteral("Alterar"), {}},
@@ -125,8 +125,9 @@ Descricao monta()
                  {QStringLiteral("Consultar"), QStringLiteral("Consulta de Produtos")},
                  {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Produtos")}};
     d.msgSemLinha = [](const QString& m) {
-        return QStringLiteral("Para ") + m + QStringLiteral(" produto é necessário escolher o produto que deseja ") + m
-               + QStringLiteral(" no GRID.");
+        return QStringLiteral("Para ") + m +
+               QStringLiteral(" produto é necessário escolher o produto que deseja ") + m +
+               QStringLiteral(" no GRID.");
     };
     d.permNovoFora = QStringLiteral("1.5.1");
     d.focoLimpar = QStringLiteral("PRO_Desc");
@@ -136,11 +137,11 @@ Descricao monta()
     codigo.codigo = true;
     Campo desc = txt(QStringLiteral("PRO_Desc"), QStringLiteral("Descrição"));
     desc.valid = [](kit::Dialog& dd) {
-        if (!isNovo(modoDialogo()))
-            return true;
-        return checaDuplicado(dd, kPro, 2, QStringLiteral("PRO_Desc"),
-                              QStringLiteral("Já Existe um Produto com essa Descrição, deseja cadastrar outro com a mesma "
-                                             "Descrição ?"));
+        if (!isNovo(modoDialogo())) return true;
+        return checaDuplicado(
+            dd, kPro, 2, QStringLiteral("PRO_Desc"),
+            QStringLiteral("Já Existe um Produto com essa Descrição, deseja cadastrar outro com a mesma "
+                           "Descrição ?"));
     };
     Campo grupo = txt(QStringLiteral("PRO_CodGRU"), QStringLiteral("Grupo"));
     grupo.picture = QStringLiteral("9999");
@@ -159,8 +160,7 @@ Descricao monta()
     descGrupo.ladoCaption = QStringLiteral("Novo");
     descGrupo.lado = [](kit::Dialog& dd) {
         const QString novo = DADOS_GRP(QStringLiteral("Novo_Fora"));
-        if (!novo.isEmpty())
-            dd.setValue(QStringLiteral("PRO_CodGRU"), novo);
+        if (!novo.isEmpty()) dd.setValue(QStringLiteral("PRO_CodGRU"), novo);
         dd.setFocusNow(QStringLiteral("PRO_CodGRU"));
         pegaGRP(dd);
     };
@@ -169,12 +169,14 @@ Descricao monta()
         precoDeCustoMargem(dd);
         return true;
     };
-    Campo margem = num(QStringLiteral("PRO_Margem"), QStringLiteral("Margem de Lucro"), QStringLiteral("@E 999,999,999,999.99 %"));
+    Campo margem = num(QStringLiteral("PRO_Margem"), QStringLiteral("Margem de Lucro"),
+                       QStringLiteral("@E 999,999,999,999.99 %"));
     margem.valid = custo.valid;
     Campo venda = num(QStringLiteral("PRO_PVenda"), QStringLiteral("Preço de Venda"), kMoney);
     venda.valid = [](kit::Dialog& dd) {
-        dd.setValue(QStringLiteral("PRO_Margem"),
-                    ARRED(CALCMARGEM(dd.num(QStringLiteral("PRO_PCusto")), dd.num(QStringLiteral("PRO_PVenda"))), 2));
+        dd.setValue(
+            QStringLiteral("PRO_Margem"),
+            ARRED(CALCMARGEM(dd.num(QStringLiteral("PRO_PCusto")), dd.num(QStringLiteral("PRO_PVenda"))), 2));
         return true;
     };
     Campo barras = txt(QStringLiteral("PRO_CodBar"), QStringLiteral("Código de Barras"));
@@ -188,21 +190,25 @@ Descricao monta()
     Campo quant = exibe(QStringLiteral("_QUANT"), QStringLiteral("Quant.Atual em Estq."), QString(), 20);
     quant.soAlteracao = true;
 
-    d.campos << ultimo << codigo << desc << txt(QStringLiteral("PRO_Unid"), QStringLiteral("Unid.")) << grupo << descGrupo
+    d.campos << ultimo << codigo << desc << txt(QStringLiteral("PRO_Unid"), QStringLiteral("Unid.")) << grupo
+             << descGrupo
              << num(QStringLiteral("PRO_EMin"), QStringLiteral("Est.Mínimo"), QStringLiteral("@E 99,999"))
-             << num(QStringLiteral("PRO_EMAX"), QStringLiteral("Est.Máximo"), QStringLiteral("@E 99,999,999")) << custo
-             << margem << venda << txt(QStringLiteral("PRO_Local"), QStringLiteral("Localização"))
+             << num(QStringLiteral("PRO_EMAX"), QStringLiteral("Est.Máximo"), QStringLiteral("@E 99,999,999"))
+             << custo << margem << venda << txt(QStringLiteral("PRO_Local"), QStringLiteral("Localização"))
              << txt(QStringLiteral("PRO_Refer"), QStringLiteral("Referência")) << barras
-             << combo(QStringLiteral("PRO_AI"), QStringLiteral("Ativo/Inativo"), {QStringLiteral("Ativo"), QStringLiteral("Inativo")},
+             << combo(QStringLiteral("PRO_AI"), QStringLiteral("Ativo/Inativo"),
+                      {QStringLiteral("Ativo"), QStringLiteral("Inativo")},
                       {QStringLiteral("A"), QStringLiteral("I")}, 1)
              << memo(QStringLiteral("PRO_OBS"), QStringLiteral("Observações")) << forn << ucomp << quant;
 
-    d.obrigatorios = {{QStringLiteral("PRO_Codigo"), QStringLiteral("O Código Precisa ser Preenchido")},
-                      {QStringLiteral("PRO_Desc"), QStringLiteral("A Descrição Precisa ser Preenchida")},
-                      {QStringLiteral("PRO_CodGRU"), QStringLiteral("O Código do Grupo Precisa ser Preenchido")}};
+    d.obrigatorios = {
+        {QStringLiteral("PRO_Codigo"), QStringLiteral("O Código Precisa ser Preenchido")},
+        {QStringLiteral("PRO_Desc"), QStringLiteral("A Descrição Precisa ser Preenchida")},
+        {QStringLiteral("PRO_CodGRU"), QStringLiteral("O Código do Grupo Precisa ser Preenchido")}};
     d.msgCodigoTomado = QStringLiteral("Codigo já Cadastrado, tente outro:");
     d.gravarExtra = [](engine::Table& t, const Valores& v, bool) {
-        t.setValue(QStringLiteral("PRO_Margem"), margemLimitada(v.value(QStringLiteral("PRO_Margem")).toDouble()));
+        t.setValue(QStringLiteral("PRO_Margem"),
+                   margemLimitada(v.value(QStringLiteral("PRO_Margem")).toDouble()));
     };
     d.aoCarregar = [](Valores& v) {
         engine::Table& t = T(kPro);
@@ -211,19 +217,20 @@ Descricao monta()
             engine::Table& grp = T(QStringLiteral("GRP"));
             KeepOrder keep(grp, true);
             grp.setOrder(1);
-            v.insert(QStringLiteral("_DESCGRU"), grp.seek(g) ? rtrim(grp.str(QStringLiteral("GRP_Desc"))) : QString());
+            v.insert(QStringLiteral("_DESCGRU"),
+                     grp.seek(g) ? rtrim(grp.str(QStringLiteral("GRP_Desc"))) : QString());
         }
         QString forn = t.str(QStringLiteral("PRO_CodFor"));
         if (!forn.trimmed().isEmpty() && engine::areas().isOpen(QStringLiteral("FOR"))) {
             engine::Table& f = T(QStringLiteral("FOR"));
             KeepOrder keep(f, true);
             f.setOrder(1);
-            if (f.seek(forn))
-                forn += QStringLiteral(" ") + rtrim(f.str(QStringLiteral("FOR_Razao")));
+            if (f.seek(forn)) forn += QStringLiteral(" ") + rtrim(f.str(QStringLiteral("FOR_Razao")));
         }
         v.insert(QStringLiteral("_FORN"), rtrim(forn));
         v.insert(QStringLiteral("_UCOMP"), kit::DTOC(t.date(QStringLiteral("PRO_UComp"))));
-        v.insert(QStringLiteral("_QUANT"), kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15));
+        v.insert(QStringLiteral("_QUANT"),
+                 kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15));
     };
     d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
         mostraUltimo(dd, modo);
@@ -250,8 +257,7 @@ Descricao monta()
 
 }  // namespace
 
-const Descricao& descPRO()
-{
+const Descricao& descPRO() {
     static const Descricao d = monta();
     return d;
 }
@@ -262,21 +268,21 @@ Resultado GRAVA_PRO(const QString& modo, Valores& v) { return GRAVA(descPRO(), m
 
 double CALCPVENDA(double custo, double margem) { return (margem / 100.0 + 1.0) * custo; }
 
-double CALCMARGEM(double custo, double venda)
-{
+double CALCMARGEM(double custo, double venda) {
     const double m = DIVIDE(venda * 100.0, custo) - 100.0;
     if (m > 999999999999.99) {
-        kit::MsgInfo(QStringLiteral("A margem de lucro é maior que 999.999.999.999,99 %, o valor para a margem de lucro está "
-                                    "muito alto, verifique se os dados digitados estão corretos, assumindo margem de lucro "
-                                    "de 0% para evitar erro no sistema."),
-                     INFO());
+        kit::MsgInfo(
+            QStringLiteral(
+                "A margem de lucro é maior que 999.999.999.999,99 %, o valor para a margem de lucro está "
+                "muito alto, verifique se os dados digitados estão corretos, assumindo margem de lucro "
+                "de 0% para evitar erro no sistema."),
+            INFO());
         return 0;
     }
     return m;
 }
 
-QString GERARCODBAR()
-{
+QString GERARCODBAR() {
     static QRandomGenerator gen(quint32(QDateTime::currentMSecsSinceEpoch()));
     engine::Table& t = T(kPro);
     KeepOrder keep(t, true);
@@ -285,13 +291,11 @@ QString GERARCODBAR()
         const qint64 n = qint64(gen.generateDouble() * 99999999999.0) + 1;
         QString code = QStringLiteral("2") + QString::number(n).rightJustified(11, u'0');
         code += DIGITOCODBAR(code);
-        if (!t.seek(code))
-            return code;
+        if (!t.seek(code)) return code;
     }
 }
 
-int REAJUSTA_PRECOS(const QString& grupo, double percentual)
-{
+int REAJUSTA_PRECOS(const QString& grupo, double percentual) {
     engine::Table& t = T(kPro);
     KeepOrder keep(t);
     t.setOrder(1);
@@ -301,7 +305,8 @@ int REAJUSTA_PRECOS(const QString& grupo, double percentual)
     while (!t.eof()) {
         if (g.isEmpty() || t.str(QStringLiteral("PRO_CodGRU")) == g) {
             if (t.lock()) {
-                const double preco = ARRED(t.num(QStringLiteral("PRO_PVenda")) * (100.0 + percentual) / 100.0, 2);
+                const double preco =
+                    ARRED(t.num(QStringLiteral("PRO_PVenda")) * (100.0 + percentual) / 100.0, 2);
                 const double margem = ARRED(CALCMARGEM(t.num(QStringLiteral("PRO_PCusto")), preco), 2);
                 t.setValue(QStringLiteral("PRO_PVenda"), preco);
                 t.setValue(QStringLiteral("PRO_Margem"), margemLimitada(margem));
@@ -315,8 +320,7 @@ int REAJUSTA_PRECOS(const QString& grupo, double percentual)
     return n;
 }
 
-void REAJUSTARPRECOPRO()
-{
+void REAJUSTARPRECOPRO() {
     kit::Dialog dlg(QStringLiteral("fReajuste"), QStringLiteral("Resjuste de Preço de Venda"));
     dlg.heading(QStringLiteral("Reajuste de Preços"));
     dlg.field(QStringLiteral("OPCAO"), QString(), kit::FieldKind::Radio)
@@ -346,7 +350,8 @@ void REAJUSTARPRECOPRO()
             pegaGRP(dd, QStringLiteral("GRUPO"));
         });
     dlg.field(QStringLiteral("_DESCGRU"), QString(), kit::FieldKind::ReadOnly).sameRow().width(50);
-    dlg.field(QStringLiteral("PERC"), QStringLiteral("Porcentagem do Reajuste no Preço de Venda:"), kit::FieldKind::Number)
+    dlg.field(QStringLiteral("PERC"), QStringLiteral("Porcentagem do Reajuste no Preço de Venda:"),
+              kit::FieldKind::Number)
         .picture(QStringLiteral("@E 999.99 %"));
     dlg.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([](kit::Dialog& dd) {
         const bool porGrupo = dd.option(QStringLiteral("OPCAO")) == 1;
@@ -356,34 +361,41 @@ void REAJUSTARPRECOPRO()
         const QString pct = kit::TRANSFORM(perc, QStringLiteral("@E 999.99"));
         if (porGrupo) {
             if (grupo.isEmpty()) {
-                kit::MsgAlert(QStringLiteral("Para reajustar o preço de venda de um grupo inteiro é necessário escolher um grupo"),
-                              INFO());
+                kit::MsgAlert(
+                    QStringLiteral(
+                        "Para reajustar o preço de venda de um grupo inteiro é necessário escolher um grupo"),
+                    INFO());
                 return;
             }
             if (perc == 0) {
                 kit::MsgAlert(QStringLiteral("O Campo de Porcentagem deve ser preenchido"), INFO());
                 return;
             }
-            if (!kit::MsgYesNo(QStringLiteral("Deseja reajustar o preço de todo o grupo:") + desc + QStringLiteral(" em: ") + pct
-                                   + QStringLiteral(" %"),
+            if (!kit::MsgYesNo(QStringLiteral("Deseja reajustar o preço de todo o grupo:") + desc +
+                                   QStringLiteral(" em: ") + pct + QStringLiteral(" %"),
                                QStringLiteral("Confirme")))
                 return;
             REAJUSTA_PRECOS(grupo, perc);
-            kit::MsgInfo(QStringLiteral("Preços de Venda do Grupo:") + desc + QStringLiteral(" foram reajustados com sucesso"),
+            kit::MsgInfo(QStringLiteral("Preços de Venda do Grupo:") + desc +
+                             QStringLiteral(" foram reajustados com sucesso"),
                          INFO());
         } else {
             if (perc == 0) {
                 kit::MsgAlert(QStringLiteral("O Campo de Porcentagem deve ser preenchido"), INFO());
                 return;
             }
-            if (!kit::MsgYesNo(QStringLiteral("Deseja reajustar o preço de todos os produtos em: ") + pct + QStringLiteral(" %"),
+            if (!kit::MsgYesNo(QStringLiteral("Deseja reajustar o preço de todos os produtos em: ") + pct +
+                                   QStringLiteral(" %"),
                                QStringLiteral("Confirme")))
                 return;
             REAJUSTA_PRECOS(QString(), perc);
-            kit::MsgInfo(QStringLiteral("Preços de Venda de todos os produtos foram reajustados com sucesso"), INFO());
+            kit::MsgInfo(QStringLiteral("Preços de Venda de todos os produtos foram reajustados com sucesso"),
+                         INFO());
         }
     });
-    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     dlg.exec();
 }
 
@@ -392,34 +404,32 @@ void REAJUSTARPRECOPRO()
 
 namespace {
 
-bool proLivre(const QString& novo, const QString& mensagem, const QString& titulo)
-{
-    if (!exists(T(kPro), 1, novo))
-        return true;
+bool proLivre(const QString& novo, const QString& mensagem, const QString& titulo) {
+    if (!exists(T(kPro), 1, novo)) return true;
     kit::MsgAlert(mensagem, titulo);
     return false;
 }
 
 }  // namespace
 
-void ALTERARCODPRO(const QString& codigo, const QString& descricao)
-{
+void ALTERARCODPRO(const QString& codigo, const QString& descricao) {
     if (descricao.trimmed().isEmpty()) {
-        kit::MsgAlert(QStringLiteral("É necessário selecionar um Produto no GRID para alterar o código."), INFO());
+        kit::MsgAlert(QStringLiteral("É necessário selecionar um Produto no GRID para alterar o código."),
+                      INFO());
         return;
     }
     TrocaCodigo tc;
     tc.titulo = QStringLiteral("Altera o Código de um Produto");
     tc.normaliza = [](const QString& s) { return padLeft(s, 10); };
     tc.checaSair = [](QString& s) {
-        return proLivre(s, QStringLiteral("Já existe um produto com esse Código, por favor tente outro código"), INFO());
+        return proLivre(
+            s, QStringLiteral("Já existe um produto com esse Código, por favor tente outro código"), INFO());
     };
     tc.grava = [](const QString& a, const QString& n) { return GRAVANOVOCODPRO(a, n); };
     dialogoTrocaCodigo(tc, codigo);
 }
 
-bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped)
-{
+bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped) {
     const QString novo = padLeft(novoTyped, 10);
     const QString velho = padLeft(antigo, 10);
     engine::Table& t = T(kPro);
@@ -437,19 +447,19 @@ bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped)
     t.unlock();
     lock.release();
     static const QList<std::tuple<QString, int, QString>> refs{
-        {QStringLiteral("MMC"), 2, QStringLiteral("MMC_CodPro")}, {QStringLiteral("IVB"), 5, QStringLiteral("IVB_CodPro")},
-        {QStringLiteral("IOR"), 3, QStringLiteral("IOR_CodPRO")}, {QStringLiteral("IPC"), 3, QStringLiteral("IPC_CodPro")},
-        {QStringLiteral("IOO"), 5, QStringLiteral("IOO_CodPro")}, {QStringLiteral("IVC"), 3, QStringLiteral("IVC_CodPRO")},
+        {QStringLiteral("MMC"), 2, QStringLiteral("MMC_CodPro")},
+        {QStringLiteral("IVB"), 5, QStringLiteral("IVB_CodPro")},
+        {QStringLiteral("IOR"), 3, QStringLiteral("IOR_CodPRO")},
+        {QStringLiteral("IPC"), 3, QStringLiteral("IPC_CodPro")},
+        {QStringLiteral("IOO"), 5, QStringLiteral("IOO_CodPro")},
+        {QStringLiteral("IVC"), 3, QStringLiteral("IVC_CodPRO")},
     };
     for (const auto& [alias, ordem, campo] : refs) {
         const bool aberta = engine::areas().isOpen(alias);
-        if (!aberta)
-            OPEN_FILES({alias});
-        if (!engine::areas().isOpen(alias))
-            continue;
+        if (!aberta) OPEN_FILES({alias});
+        if (!engine::areas().isOpen(alias)) continue;
         rewriteAll(T(alias), ordem, velho, campo, novo);
-        if (!aberta)
-            engine::areas().close(alias);
+        if (!aberta) engine::areas().close(alias);
     }
     kit::MsgInfo(QStringLiteral("Código do Produto Alterado com Sucesso"), INFO());
     return true;
@@ -458,20 +468,17 @@ bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped)
 // ---------------------------------------------------------------------------
 // Lookup and F12 query
 
-int FILTRA_PRO(const QString& texto)
-{
+int FILTRA_PRO(const QString& texto) {
     return buscaPalavraChave(T(kPro), {16}, T(QStringLiteral("PRT")), QStringLiteral("PRO_Codigo"), texto);
 }
 
-QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg, const QString& campo)
-{
+QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg, const QString& campo) {
     const bool consulta = caller == QLatin1String("Consulta F12");
     bool abriu = false;
     if (!engine::areas().isOpen(kPro)) {
         OPEN_FILES({kPro});
         abriu = engine::areas().isOpen(kPro);
-        if (!abriu)
-            return QString();
+        if (!abriu) return QString();
     }
     const Ambiente& a = AMB();
     ConfigBusca c;
@@ -488,11 +495,46 @@ QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg, const QString& campo)
     c.grupoBusca = QStringLiteral("Busca Rápida");
     c.buscas = {
         {QStringLiteral("Código"), 8, QStringLiteral("Código:"), 10, Forma::Direita, TipoBusca::Soft, {}, {}},
-        {QStringLiteral("Descrição"), 9, QStringLiteral("Descrição:"), 50, Forma::Livre, TipoBusca::Soft, {}, {}},
-        {QStringLiteral("Cód.Barras"), 13, QStringLiteral("Cód.Barras:"), 14, Forma::Livre, TipoBusca::Soft, {}, {}},
-        {QStringLiteral("Referência"), 11, QStringLiteral("Referência:"), 20, Forma::Livre, TipoBusca::Soft, {}, {}},
-        {QStringLiteral("Observações"), 14, QStringLiteral("Observações:"), 50, Forma::Livre, TipoBusca::Soft, {}, {}},
-        {QStringLiteral("Palavra-Chave"), 0, QStringLiteral("Palavra Chave:"), 50, Forma::Livre, TipoBusca::Chave, {}, {}},
+        {QStringLiteral("Descrição"),
+         9,
+         QStringLiteral("Descrição:"),
+         50,
+         Forma::Livre,
+         TipoBusca::Soft,
+         {},
+         {}},
+        {QStringLiteral("Cód.Barras"),
+         13,
+         QStringLiteral("Cód.Barras:"),
+         14,
+         Forma::Livre,
+         TipoBusca::Soft,
+         {},
+         {}},
+        {QStringLiteral("Referência"),
+         11,
+         QStringLiteral("Referência:"),
+         20,
+         Forma::Livre,
+         TipoBusca::Soft,
+         {},
+         {}},
+        {QStringLiteral("Observações"),
+         14,
+         QStringLiteral("Observações:"),
+         50,
+         Forma::Livre,
+         TipoBusca::Soft,
+         {},
+         {}},
+        {QStringLiteral("Palavra-Chave"),
+         0,
+         QStringLiteral("Palavra Chave:"),
+         50,
+         Forma::Livre,
+         TipoBusca::Chave,
+         {},
+         {}},
     };
     const QString padrao = a.AMB_F12CAMPOPADRAO.trimmed();
     static const QStringList nomes{QStringLiteral("Cod"), QStringLiteral("Desc"), QStringLiteral("CodBar"),
@@ -501,8 +543,10 @@ QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg, const QString& campo)
     c.buscaInicial = idx >= 0 ? idx : 5;
     c.manterOrdem = true;
     c.colunas << col(QStringLiteral("Código"), QStringLiteral("PRO_Codigo"))
-              << col(QStringLiteral("Descrição"), QStringLiteral("PRO_Desc")) << col(QStringLiteral("Unid."), QStringLiteral("PRO_Unid"))
-              << colFn(QStringLiteral("Preço de Venda"), [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); });
+              << col(QStringLiteral("Descrição"), QStringLiteral("PRO_Desc"))
+              << col(QStringLiteral("Unid."), QStringLiteral("PRO_Unid"))
+              << colFn(QStringLiteral("Preço de Venda"),
+                       [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); });
     if (a.AMB_F12QUANT.trimmed() != QLatin1String("N"))
         c.colunas << colFn(QStringLiteral("Quantidade"), [](engine::Table& t) {
             return kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
@@ -511,13 +555,15 @@ QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg, const QString& campo)
         c.colunas << colFn(QStringLiteral("Preço de Custo"),
                            [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); });
     if (a.AMB_F12MARGEM.trimmed() != QLatin1String("N"))
-        c.colunas << col(QStringLiteral("M.Lucro"), QStringLiteral("PRO_Margem"), QStringLiteral("@E 999,999.99 %"));
+        c.colunas << col(QStringLiteral("M.Lucro"), QStringLiteral("PRO_Margem"),
+                         QStringLiteral("@E 999,999.99 %"));
     if (a.AMB_F12REFER.trimmed() != QLatin1String("N"))
         c.colunas << col(QStringLiteral("Referência"), QStringLiteral("PRO_Refer"));
     c.colunas << col(QStringLiteral("Localização"), QStringLiteral("PRO_Local"))
               << col(QStringLiteral("Cód.Grupo"), QStringLiteral("PRO_CodGRU"))
               << col(QStringLiteral("Cód.Barras"), QStringLiteral("PRO_CodBar"))
-              << colFn(QStringLiteral("Observações"), [](engine::Table& t) { return t.str(QStringLiteral("PRO_OBS")).left(60); });
+              << colFn(QStringLiteral("Observações"),
+                       [](engine::Table& t) { return t.str(QStringLiteral("PRO_OBS")).left(60); });
     c.aliasChave = QStringLiteral("PRT");
     c.filtrarChave = [](const QString& s) {
         FILTRA_PRO(s);
@@ -526,7 +572,6 @@ QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg, const QString& campo)
     c.ordemChave = {{8, 8}, {9, 9}, {10, 10}, {11, 11}, {12, 12}};
     c.selecionar = !consulta;
     const QString r = BUSCA(c, dlg, campo);
-    if (abriu && engine::areas().isOpen(kPro))
-        engine::areas().close(kPro);
+    if (abriu && engine::areas().isOpen(kPro)) engine::areas().close(kPro);
     return r;
 }

@@ -10,8 +10,7 @@ namespace {
 
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
-QList<BotaoManut> botoesPadrao(const QString& perm)
-{
+QList<BotaoManut> botoesPadrao(const QString& perm) {
     return {
         {QStringLiteral("Novo"), perm + QStringLiteral(".1"), QStringLiteral("Incluir"), {}},
         {QStringLiteral("Alterar"), perm + QStringLiteral(".2"), QStringLiteral("Alterar"), {}},
@@ -20,8 +19,7 @@ QList<BotaoManut> botoesPadrao(const QString& perm)
     };
 }
 
-Descricao montaSER()
-{
+Descricao montaSER() {
     Descricao d;
     d.alias = QStringLiteral("SER");
     d.campoCodigo = QStringLiteral("SER_Codigo");
@@ -43,8 +41,9 @@ Descricao montaSER()
                  {QStringLiteral("Consultar"), QStringLiteral("Consulta de Serviços")},
                  {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Serviços")}};
     d.msgSemLinha = [](const QString& m) {
-        return QStringLiteral("Para ") + m + QStringLiteral(" um serviço é necessário escolher o serviço que deseja ") + m
-               + QStringLiteral(" no GRID.");
+        return QStringLiteral("Para ") + m +
+               QStringLiteral(" um serviço é necessário escolher o serviço que deseja ") + m +
+               QStringLiteral(" no GRID.");
     };
     d.permNovoFora = QStringLiteral("1.7.1");
     Campo codigo = txt(QStringLiteral("SER_Codigo"), QStringLiteral("Código"));
@@ -52,29 +51,31 @@ Descricao montaSER()
     codigo.picture = QStringLiteral("9999999999");
     Campo desc = txt(QStringLiteral("SER_Desc"), QStringLiteral("Descrição Curta"));
     desc.valid = [](kit::Dialog& dd) {
-        if (!isNovo(modoDialogo()))
-            return true;
-        return checaDuplicado(dd, QStringLiteral("SER"), 2, QStringLiteral("SER_Desc"),
-                              QStringLiteral("Já Existe um Serviços com esta Descrição, deseja cadastrar outro com a mesma "
-                                             "Descrição ?"));
+        if (!isNovo(modoDialogo())) return true;
+        return checaDuplicado(
+            dd, QStringLiteral("SER"), 2, QStringLiteral("SER_Desc"),
+            QStringLiteral("Já Existe um Serviços com esta Descrição, deseja cadastrar outro com a mesma "
+                           "Descrição ?"));
     };
     Campo longa = memo(QStringLiteral("SER_DescL"), QStringLiteral("Descrição Longa"));
     longa.change = [](kit::Dialog& dd) { testaTam(300, dd.text(QStringLiteral("SER_DescL"))); };
     d.campos << codigo << desc << longa << num(QStringLiteral("SER_Valor"), QStringLiteral("Valor"), kMoney);
-    d.obrigatorios = {{QStringLiteral("SER_Desc"), QStringLiteral("O campo Descrição precisa ser preenchido")}};
+    d.obrigatorios = {
+        {QStringLiteral("SER_Desc"), QStringLiteral("O campo Descrição precisa ser preenchido")}};
     d.tituloNovoCodigo = QStringLiteral("Aviso");
     d.logIncl = QStringLiteral("Inclusão de Serviço:");
     d.logAlt = QStringLiteral("Alteração de Serviço:");
     d.logExcl = QStringLiteral("Exclusão de Serviço:");
-    d.vinculos = {{QStringLiteral("IVB"), 3,
-                   QStringLiteral("Este Serviço não pode ser excluido porque está vinculado a uma ou mais Vendas/O.S. com "
-                                  "esse Serviço."),
-                   [](const QString& c) { return QVariant(QStringLiteral("S") + c); }}};
+    d.vinculos = {
+        {QStringLiteral("IVB"), 3,
+         QStringLiteral(
+             "Este Serviço não pode ser excluido porque está vinculado a uma ou mais Vendas/O.S. com "
+             "esse Serviço."),
+         [](const QString& c) { return QVariant(QStringLiteral("S") + c); }}};
     return d;
 }
 
-Descricao montaVEN()
-{
+Descricao montaVEN() {
     Descricao d;
     d.alias = QStringLiteral("VEN");
     d.campoCodigo = QStringLiteral("VEN_Codigo");
@@ -95,37 +96,40 @@ Descricao montaVEN()
                  {QStringLiteral("Consultar"), QStringLiteral("Consulta de Vendedores/Funcionários")},
                  {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Vendedores/Funcionários")}};
     d.msgSemLinha = [](const QString& m) {
-        return QStringLiteral("Para ") + m + QStringLiteral(" um vendedor é necessário escolher o vendedor que deseja ") + m
-               + QStringLiteral(" no GRID.");
+        return QStringLiteral("Para ") + m +
+               QStringLiteral(" um vendedor é necessário escolher o vendedor que deseja ") + m +
+               QStringLiteral(" no GRID.");
     };
     Campo codigo = txt(QStringLiteral("VEN_Codigo"), QStringLiteral("Código"));
     codigo.codigo = true;
     codigo.picture = QStringLiteral("9999");
     Campo nome = txt(QStringLiteral("VEN_Nome"), QStringLiteral("Nome"));
     nome.valid = [](kit::Dialog& dd) {
-        if (!isNovo(modoDialogo()))
-            return true;
-        return checaDuplicado(dd, QStringLiteral("VEN"), 2, QStringLiteral("VEN_Nome"),
-                              QStringLiteral("Já Existe um Vendedor com esse Nome, deseja cadastrar outro com o mesmo Nome ?"));
+        if (!isNovo(modoDialogo())) return true;
+        return checaDuplicado(
+            dd, QStringLiteral("VEN"), 2, QStringLiteral("VEN_Nome"),
+            QStringLiteral("Já Existe um Vendedor com esse Nome, deseja cadastrar outro com o mesmo Nome ?"));
     };
     Campo cep = txt(QStringLiteral("VEN_CEP"), QStringLiteral("CEP"));
     cep.picture = QStringLiteral("99.999-999");
     Campo obs = memo(QStringLiteral("VEN_Obs"), QStringLiteral("Observações"));
     obs.change = [](kit::Dialog& dd) { testaTam(300, dd.text(QStringLiteral("VEN_Obs"))); };
     const QString pct = QStringLiteral("@E 999.99 %");
-    Campo tipo = combo(QStringLiteral("VEN_Tipo"), QStringLiteral("Tipo"),
-                       {QStringLiteral("Vendedor"), QStringLiteral("Funcionário"), QStringLiteral("Vendedor/Funcionário")},
-                       {QStringLiteral("V"), QStringLiteral("F"), QStringLiteral("2")}, 2);
+    Campo tipo = combo(
+        QStringLiteral("VEN_Tipo"), QStringLiteral("Tipo"),
+        {QStringLiteral("Vendedor"), QStringLiteral("Funcionário"), QStringLiteral("Vendedor/Funcionário")},
+        {QStringLiteral("V"), QStringLiteral("F"), QStringLiteral("2")}, 2);
     tipo.padrao = [] { return QVariant(QStringLiteral("Vendedor/Funcionário")); };
-    d.campos << codigo << nome
-             << tipo
-             << txt(QStringLiteral("VEN_Fone"), QStringLiteral("Telefone"))
-             << txt(QStringLiteral("VEN_Celula"), QStringLiteral("Celular")) << txt(QStringLiteral("VEN_CPF"), QStringLiteral("CPF"))
-             << txt(QStringLiteral("VEN_RG"), QStringLiteral("RG")) << txt(QStringLiteral("VEN_Email"), QStringLiteral("Email"))
+    d.campos << codigo << nome << tipo << txt(QStringLiteral("VEN_Fone"), QStringLiteral("Telefone"))
+             << txt(QStringLiteral("VEN_Celula"), QStringLiteral("Celular"))
+             << txt(QStringLiteral("VEN_CPF"), QStringLiteral("CPF"))
+             << txt(QStringLiteral("VEN_RG"), QStringLiteral("RG"))
+             << txt(QStringLiteral("VEN_Email"), QStringLiteral("Email"))
              << txt(QStringLiteral("VEN_Ender"), QStringLiteral("Endereço"))
              << txt(QStringLiteral("VEN_Numero"), QStringLiteral("Número"))
              << txt(QStringLiteral("VEN_Comple"), QStringLiteral("Complemento"))
-             << txt(QStringLiteral("VEN_Bairro"), QStringLiteral("Bairro")) << txt(QStringLiteral("VEN_Cid"), QStringLiteral("Cidade:"))
+             << txt(QStringLiteral("VEN_Bairro"), QStringLiteral("Bairro"))
+             << txt(QStringLiteral("VEN_Cid"), QStringLiteral("Cidade:"))
              << txt(QStringLiteral("VEN_UF"), QStringLiteral("UF")) << cep
              << txt(QStringLiteral("VEN_Banco"), QStringLiteral("Banco"))
              << txt(QStringLiteral("VEN_Agenci"), QStringLiteral("Agência"))
@@ -139,8 +143,10 @@ Descricao montaVEN()
     d.logIncl = QStringLiteral("Inclusão de Vendedor/Funcionário:");
     d.logAlt = QStringLiteral("Alteração de Vendedor/Funcionário:");
     d.logExcl = QStringLiteral("Exclusão de Vendedor/Funcionário:");
-    d.naoGravou = {QStringLiteral("Não consegui gravar, tente novamente."), QStringLiteral("Informação !"), true};
-    d.naoExcluiu = {QStringLiteral("Não consegui excluir, tente novamente"), QStringLiteral("Informação !"), true};
+    d.naoGravou = {QStringLiteral("Não consegui gravar, tente novamente."), QStringLiteral("Informação !"),
+                   true};
+    d.naoExcluiu = {QStringLiteral("Não consegui excluir, tente novamente"), QStringLiteral("Informação !"),
+                    true};
     const QString pre = QStringLiteral("Este Vendedor não pode ser excluido porque está vinculado a ");
     d.vinculos = {
         {QStringLiteral("CCV"), 2, pre + QStringLiteral("uma ou mais Comissões."), {}},
@@ -152,9 +158,9 @@ Descricao montaVEN()
     return d;
 }
 
-ConfigBusca buscaSimples(const QString& alias, const QString& dlg, const QString& titulo, const QString& campo,
-                         const QList<OpcaoBusca>& buscas, const QList<Coluna>& colunas)
-{
+ConfigBusca buscaSimples(const QString& alias, const QString& dlg, const QString& titulo,
+                         const QString& campo, const QList<OpcaoBusca>& buscas,
+                         const QList<Coluna>& colunas) {
     ConfigBusca c;
     c.alias = alias;
     c.dlg = dlg;
@@ -168,8 +174,7 @@ ConfigBusca buscaSimples(const QString& alias, const QString& dlg, const QString
 
 }  // namespace
 
-const Descricao& descSER()
-{
+const Descricao& descSER() {
     static const Descricao d = montaSER();
     return d;
 }
@@ -178,20 +183,27 @@ void MANUT_SER() { MANUT(descSER()); }
 QString DADOS_SER(const QString& modo) { return DADOS(descSER(), modo, nullptr); }
 Resultado GRAVA_SER(const QString& modo, Valores& v) { return GRAVA(descSER(), modo, v); }
 
-QString BUSCA_SER(const QString& caller, kit::Dialog* dlg, const QString& campo)
-{
+QString BUSCA_SER(const QString& caller, kit::Dialog* dlg, const QString& campo) {
     Q_UNUSED(caller);
     static const ConfigBusca c = buscaSimples(
-        QStringLiteral("SER"), QStringLiteral("fBusca_SER"), QStringLiteral("Busca de Serviços"), QStringLiteral("SER_Codigo"),
+        QStringLiteral("SER"), QStringLiteral("fBusca_SER"), QStringLiteral("Busca de Serviços"),
+        QStringLiteral("SER_Codigo"),
         {{QStringLiteral("Código"), 1, QStringLiteral("Código:"), 10, Forma::Zeros, TipoBusca::Soft, {}, {}},
-         {QStringLiteral("Descrição"), 2, QStringLiteral("Descrição:"), 50, Forma::Livre, TipoBusca::Soft, {}, {}}},
-        {col(QStringLiteral("Código"), QStringLiteral("SER_Codigo")), col(QStringLiteral("Descrição"), QStringLiteral("SER_Desc")),
+         {QStringLiteral("Descrição"),
+          2,
+          QStringLiteral("Descrição:"),
+          50,
+          Forma::Livre,
+          TipoBusca::Soft,
+          {},
+          {}}},
+        {col(QStringLiteral("Código"), QStringLiteral("SER_Codigo")),
+         col(QStringLiteral("Descrição"), QStringLiteral("SER_Desc")),
          col(QStringLiteral("Valor"), QStringLiteral("SER_Valor"), kMoney)});
     return BUSCA(c, dlg, campo);
 }
 
-const Descricao& descVEN()
-{
+const Descricao& descVEN() {
     static const Descricao d = montaVEN();
     return d;
 }
@@ -200,14 +212,14 @@ void MANUT_VEN() { MANUT(descVEN()); }
 QString DADOS_VEN(const QString& modo) { return DADOS(descVEN(), modo, nullptr); }
 Resultado GRAVA_VEN(const QString& modo, Valores& v) { return GRAVA(descVEN(), modo, v); }
 
-QString BUSCA_VEN(const QString& caller, kit::Dialog* dlg, const QString& campo)
-{
+QString BUSCA_VEN(const QString& caller, kit::Dialog* dlg, const QString& campo) {
     Q_UNUSED(caller);
     static const ConfigBusca c = buscaSimples(
-        QStringLiteral("VEN"), QStringLiteral("fBusca_VEN"), QStringLiteral("Busca de Vendedores/Funcionário"),
-        QStringLiteral("VEN_Codigo"),
+        QStringLiteral("VEN"), QStringLiteral("fBusca_VEN"),
+        QStringLiteral("Busca de Vendedores/Funcionário"), QStringLiteral("VEN_Codigo"),
         {{QStringLiteral("Código"), 1, QStringLiteral("Código:"), 4, Forma::Zeros, TipoBusca::Soft, {}, {}},
          {QStringLiteral("Nome"), 2, QStringLiteral("Nome:"), 50, Forma::Livre, TipoBusca::Soft, {}, {}}},
-        {col(QStringLiteral("Código"), QStringLiteral("VEN_Codigo")), col(QStringLiteral("Nome"), QStringLiteral("VEN_Nome"))});
+        {col(QStringLiteral("Código"), QStringLiteral("VEN_Codigo")),
+         col(QStringLiteral("Nome"), QStringLiteral("VEN_Nome"))});
     return BUSCA(c, dlg, campo);
 }

@@ -7,18 +7,17 @@
 
 namespace reg {
 
-inline Coluna col(const QString& header, const QString& field, const QString& picture = QString(), int width = 0)
-{
+inline Coluna col(const QString& header, const QString& field, const QString& picture = QString(),
+                  int width = 0) {
     return Coluna{header, [field](engine::Table& t) { return t.value(field); }, picture, width, field};
 }
 
-inline Coluna colFn(const QString& header, kit::CellFn fn, const QString& picture = QString(), int width = 0)
-{
+inline Coluna colFn(const QString& header, kit::CellFn fn, const QString& picture = QString(),
+                    int width = 0) {
     return Coluna{header, std::move(fn), picture, width};
 }
 
-inline Campo txt(const QString& id, const QString& rotulo, const QString& pagina = QString())
-{
+inline Campo txt(const QString& id, const QString& rotulo, const QString& pagina = QString()) {
     Campo c;
     c.id = id;
     c.rotulo = rotulo;
@@ -26,34 +25,32 @@ inline Campo txt(const QString& id, const QString& rotulo, const QString& pagina
     return c;
 }
 
-inline Campo num(const QString& id, const QString& rotulo, const QString& picture, const QString& pagina = QString())
-{
+inline Campo num(const QString& id, const QString& rotulo, const QString& picture,
+                 const QString& pagina = QString()) {
     Campo c = txt(id, rotulo, pagina);
     c.tipo = kit::FieldKind::Number;
     c.picture = picture;
     return c;
 }
 
-inline Campo data(const QString& id, const QString& rotulo, const QString& pagina = QString(), bool hoje = false)
-{
+inline Campo data(const QString& id, const QString& rotulo, const QString& pagina = QString(),
+                  bool hoje = false) {
     Campo c = txt(id, rotulo, pagina);
     c.tipo = kit::FieldKind::Date;
-    if (hoje)
-        c.padrao = [] { return QVariant(QDate::currentDate()); };
+    if (hoje) c.padrao = [] { return QVariant(QDate::currentDate()); };
     return c;
 }
 
-inline Campo memo(const QString& id, const QString& rotulo, const QString& pagina = QString(), int linhas = 4)
-{
+inline Campo memo(const QString& id, const QString& rotulo, const QString& pagina = QString(),
+                  int linhas = 4) {
     Campo c = txt(id, rotulo, pagina);
     c.tipo = kit::FieldKind::Memo;
     c.linhas = linhas;
     return c;
 }
 
-inline Campo combo(const QString& id, const QString& rotulo, const QStringList& itens, const QStringList& letras,
-                   int outro, const QString& pagina = QString())
-{
+inline Campo combo(const QString& id, const QString& rotulo, const QStringList& itens,
+                   const QStringList& letras, int outro, const QString& pagina = QString()) {
     Campo c = txt(id, rotulo, pagina);
     c.tipo = kit::FieldKind::Combo;
     c.itens = itens;
@@ -62,8 +59,8 @@ inline Campo combo(const QString& id, const QString& rotulo, const QStringList& 
     return c;
 }
 
-inline Campo exibe(const QString& id, const QString& rotulo, const QString& pagina = QString(), int largura = 50)
-{
+inline Campo exibe(const QString& id, const QString& rotulo, const QString& pagina = QString(),
+                   int largura = 50) {
     Campo c = txt(id, rotulo, pagina);
     c.tipo = kit::FieldKind::ReadOnly;
     c.soExibe = true;
@@ -86,14 +83,13 @@ struct TrocaCodigo {
     QString titulo;
     QString picture;
     std::function<QString(const QString&)> normaliza;
-    std::function<bool(QString&)> checaSair;          // on leaving the new code
+    std::function<bool(QString&)> checaSair;  // on leaving the new code
     std::function<bool(const QString&, const QString&)> grava;
 };
 void dialogoTrocaCodigo(const TrocaCodigo& t, const QString& antigo);
 
 // "Informação" title of most boxes.
-inline const QString& INFO()
-{
+inline const QString& INFO() {
     static const QString s = QStringLiteral("Informação");
     return s;
 }

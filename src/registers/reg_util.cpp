@@ -8,34 +8,26 @@ namespace reg {
 
 engine::Table& T(const QString& alias) { return engine::areas().area(alias); }
 
-QString rtrim(const QString& s)
-{
+QString rtrim(const QString& s) {
     qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
+    while (n > 0 && s.at(n - 1).isSpace()) --n;
     return s.left(n);
 }
 
-QString zeroFill(const QString& code, int width)
-{
+QString zeroFill(const QString& code, int width) {
     const QString c = code.trimmed();
-    if (c.size() >= width)
-        return c.right(width);
+    if (c.size() >= width) return c.right(width);
     return QString(width - c.size(), QLatin1Char('0')) + c;
 }
 
-QString padLeft(const QString& code, int width)
-{
+QString padLeft(const QString& code, int width) {
     const QString c = code.trimmed();
-    if (c.size() >= width)
-        return c.left(width);
+    if (c.size() >= width) return c.left(width);
     return QString(width - c.size(), QLatin1Char(' ')) + c;
 }
 
-QString padRight(const QString& s, int width)
-{
-    if (s.size() >= width)
-        return s.left(width);
+QString padRight(const QString& s, int width) {
+    if (s.size() >= width) return s.left(width);
     return s + QString(width - s.size(), QLatin1Char(' '));
 }
 
@@ -45,8 +37,7 @@ QString foldUpper(const QString& s) { return fold(s).toUpper(); }
 
 QString digitsKey(const QString& s) { return RETORNA_NUMCNPJ(s); }
 
-bool PER(const QString& code, bool showMessage)
-{
+bool PER(const QString& code, bool showMessage) {
     const QVariant r = CHAMA_ROTINA(QStringLiteral("PER_USU"), {code, showMessage});
     return !r.isValid() || r.toBool();
 }
@@ -54,12 +45,9 @@ bool PER(const QString& code, bool showMessage)
 void LOG(const QString& text) { CHAMA_ROTINA(QStringLiteral("GERA_LOG"), {text}); }
 
 KeepOrder::KeepOrder(engine::Table& t, bool keepRow)
-    : t_(t), order_(t.order()), rec_(t.recNo()), keepRow_(keepRow)
-{
-}
+    : t_(t), order_(t.order()), rec_(t.recNo()), keepRow_(keepRow) {}
 
-KeepOrder::~KeepOrder()
-{
+KeepOrder::~KeepOrder() {
     t_.setOrder(order_);
     if (keepRow_) {
         if (rec_ >= 1 && rec_ <= t_.recCount())
@@ -69,23 +57,20 @@ KeepOrder::~KeepOrder()
     }
 }
 
-bool exists(engine::Table& t, int order, const QVariant& key)
-{
+bool exists(engine::Table& t, int order, const QVariant& key) {
     KeepOrder keep(t, true);
     t.setOrder(order);
     return t.seek(key);
 }
 
 int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& field,
-               const QVariant& value)
-{
+               const QVariant& value) {
     KeepOrder keep(t);
     t.setOrder(order);
     int n = 0;
     int guard = t.recCount() + 1;
     while (t.seek(key) && guard-- > 0) {
-        if (!t.lock())
-            break;   // another station holds it: leave the rest as it is
+        if (!t.lock()) break;  // another station holds it: leave the rest as it is
         t.setValue(field, value);
         t.commit();
         t.unlock();

@@ -52,7 +52,6 @@ bool exists(engine::Table& t, int order, const QVariant& key);
 // Rewrites every row found by `key` in `order` of `t`, setting `field` to
 // `value`; each row is locked, written, committed and released. Seeks again
 // after each row, since the rewritten row leaves the key range.
-int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& field,
-               const QVariant& value);
+int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& field, const QVariant& value);
 
 }  // namespace reg

@@ -9,21 +9,18 @@ using Manut = void (*)();
 using Dados = QString (*)(const QString&);
 using Busca = QString (*)(const QString&, kit::Dialog*, const QString&);
 
-void manut(const QString& nome, Manut fn)
-{
+void manut(const QString& nome, Manut fn) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList&) {
         fn();
         return QVariant(true);
     });
 }
 
-void dados(const QString& nome, Dados fn)
-{
+void dados(const QString& nome, Dados fn) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList& a) { return QVariant(fn(a.value(0).toString())); });
 }
 
-void busca(const QString& nome, Busca fn)
-{
+void busca(const QString& nome, Busca fn) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList& a) {
         return QVariant(fn(a.value(0).toString(), reg::dialogoDe(a.value(1)), a.value(2).toString()));
     });
@@ -31,8 +28,7 @@ void busca(const QString& nome, Busca fn)
 
 }  // namespace
 
-void REGISTRA_CADASTROS()
-{
+void REGISTRA_CADASTROS() {
     manut(QStringLiteral("MANUT_CLI"), MANUT_CLI);
     manut(QStringLiteral("MANUT_FOR"), MANUT_FOR);
     manut(QStringLiteral("MANUT_PRO"), MANUT_PRO);

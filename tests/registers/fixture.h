@@ -20,8 +20,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 class Cadastros : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         anterior = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
@@ -34,49 +33,41 @@ protected:
         script = std::make_unique<kit::Script>();
         abreTudo();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         script.reset();
         CLOSE_ALL();
         QDir::setCurrent(anterior);
     }
 
     // The tables the register menu items open.
-    void abreTudo()
-    {
-        OPEN_FILES({"CLI", "VB", "FLU", "ORC", "REC", "CHE", "CCV", "ORS", "VCO", "AVI", "GRC", "FOR", "GRF",
-                    "PDC", "PRO", "MMC", "PAG", "CEE", "IVB", "IOR", "IPC", "IVC", "IOO", "GRP", "SER", "VEN",
-                    "PVE", "GPA", "SGP", "GRE", "SGR", "TVI"});
+    void abreTudo() {
+        OPEN_FILES({"CLI", "VB",  "FLU", "ORC", "REC", "CHE", "CCV", "ORS", "VCO", "AVI", "GRC",
+                    "FOR", "GRF", "PDC", "PRO", "MMC", "PAG", "CEE", "IVB", "IOR", "IPC", "IVC",
+                    "IOO", "GRP", "SER", "VEN", "PVE", "GPA", "SGP", "GRE", "SGR", "TVI"});
     }
 
-    engine::Table& T(const QString& alias)
-    {
-        if (!ISOPEN(alias))
-            OPEN_FILES({alias});
+    engine::Table& T(const QString& alias) {
+        if (!ISOPEN(alias)) OPEN_FILES({alias});
         return engine::areas().area(alias);
     }
 
     // Appends one row with the given fields, committed and unlocked.
-    void linha(const QString& alias, const QVariantMap& campos)
-    {
+    void linha(const QString& alias, const QVariantMap& campos) {
         engine::Table& t = T(alias);
         ASSERT_TRUE(t.append());
-        for (auto it = campos.begin(); it != campos.end(); ++it)
-            t.setValue(it.key(), it.value());
+        for (auto it = campos.begin(); it != campos.end(); ++it) t.setValue(it.key(), it.value());
         t.commit();
         t.unlock();
     }
 
     // The row found by `key` in `order`, or false.
-    bool acha(const QString& alias, int order, const QVariant& key)
-    {
+    bool acha(const QString& alias, int order, const QVariant& key) {
         engine::Table& t = T(alias);
         t.setOrder(order);
         return t.seek(key);
     }
 
-    int linhas(const QString& alias)
-    {
+    int linhas(const QString& alias) {
         engine::Table& t = T(alias);
         t.setOrder(1);
         t.clearScope();

@@ -4,8 +4,7 @@
 
 #include "kit/kit.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kit::setHeadless(true);

@@ -1,17 +1,14 @@
 // Customer register driven headless through the shared register component.
 #include "fixture.h"
-
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
 
 namespace {
 
 QVariantMap cliente(const QString& codigo, const QString& nome, const QString& extra = QString(),
-                    const QString& valor = QString())
-{
+                    const QString& valor = QString()) {
     QVariantMap m{{"CLI_Codigo", codigo}, {"CLI_Nome", nome}, {"CLI_AI", "A"}, {"CLI_TLimi", "N"}};
-    if (!extra.isEmpty())
-        m.insert(extra, valor);
+    if (!extra.isEmpty()) m.insert(extra, valor);
     return m;
 }
 
@@ -19,15 +16,14 @@ QVariantMap cliente(const QString& codigo, const QString& nome, const QString& e
 
 using Clientes = Cadastros;
 
-TEST_F(Clientes, InclusaoPropoeCodigoEFicaAbertaECodigoTomadoEhTrocado)
-{
+TEST_F(Clientes, InclusaoPropoeCodigoEFicaAbertaECodigoTomadoEhTrocado) {
     script->onDialog("fManut_CLI", [](kit::Dialog& d) { d.press("Novo"); });
     script->onDialog("fDados_CLI", [&](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Inclusão de Clientes");
         EXPECT_EQ(d.text("CLI_Codigo").trimmed(), "000001");
         d.enter("CLI_Nome", "MARIA DA SILVA");
         d.enter("CLI_Ender", "RUA A");
-        d.enter("CLI_CobM", true);   // billing address follows the main one
+        d.enter("CLI_CobM", true);  // billing address follows the main one
         EXPECT_EQ(d.text("CLI_CobEnd").trimmed(), "RUA A");
         d.press("Gravar");
         // The dialog stays open with the next code and blank fields.
@@ -58,8 +54,7 @@ TEST_F(Clientes, InclusaoPropoeCodigoEFicaAbertaECodigoTomadoEhTrocado)
     EXPECT_EQ(script->messages().last().title, "Aviso !");
 }
 
-TEST_F(Clientes, NomeEmBrancoRecusadoSemGravarNada)
-{
+TEST_F(Clientes, NomeEmBrancoRecusadoSemGravarNada) {
     script->onDialog("fDados_CLI", [](kit::Dialog& d) {
         d.press("Gravar");
         EXPECT_EQ(d.focused(), "CLI_Nome");
@@ -70,27 +65,28 @@ TEST_F(Clientes, NomeEmBrancoRecusadoSemGravarNada)
     EXPECT_EQ(linhas("CLI"), 0);
 }
 
-TEST_F(Clientes, GradeVaziaPedeEscolhaNoGrid)
-{
+TEST_F(Clientes, GradeVaziaPedeEscolhaNoGrid) {
     for (const QString modo : {"Alterar", "Excluir", "Consultar"}) {
         script->clear();
         DADOS_CLI(modo);
         const QString m = modo.toLower();
-        EXPECT_EQ(mensagens(), QStringList{"Para " + m + " um cliente é necessário escolher o cliente que deseja " + m + " no GRID."});
+        EXPECT_EQ(mensagens(),
+                  QStringList{"Para " + m + " um cliente é necessário escolher o cliente que deseja " + m +
+                              " no GRID."});
         EXPECT_TRUE(script->dialogNames().isEmpty());
     }
 }
 
-TEST_F(Clientes, CpfCnpjVerificadoQuandoLigado)
-{
+TEST_F(Clientes, CpfCnpjVerificadoQuandoLigado) {
     struct Caso {
         const char* nome;
         const char* doc;
-        const char* mensagem;   // empty: saved
+        const char* mensagem;  // empty: saved
     };
     const Caso casos[] = {
         {"em branco", "", "O Preenchimento do campo CPF/CNPJ é obrigatório"},
-        {"12 dígitos", "123456789012", "CPF/CNPJ inválidos, o CPF deve conter 11 números e o CNPJ 14 números"},
+        {"12 dígitos", "123456789012",
+         "CPF/CNPJ inválidos, o CPF deve conter 11 números e o CNPJ 14 números"},
         {"onze zeros", "000.000.000-00", "O CPF digitado não é válido"},
         {"CPF com dígito errado", "111.444.777-36", "O CPF digitado não é válido"},
         {"CNPJ com dígito errado", "11.222.333/0001-80", "O CNPJ digitado não é válido"},
@@ -116,14 +112,14 @@ TEST_F(Clientes, CpfCnpjVerificadoQuandoLigado)
     }
 }
 
-TEST_F(Clientes, CpfCnpjUnicoPelosDigitos)
-{
+TEST_F(Clientes, CpfCnpjUnicoPelosDigitos) {
     linha("CLI", cliente("000001", "ANA", "CLI_CNPJ", "111.444.777-35"));
     AMB().AMB_CLICNPJV = "S";
     reg::Valores v{{"CLI_Codigo", ""}, {"CLI_Nome", "BIA"}, {"CLI_CNPJ", "11144477735"}};
     EXPECT_FALSE(GRAVA_CLI("Incluir", v).ok);
-    EXPECT_EQ(mensagens(),
-              QStringList{"CPF/CNPJ já Cadastrado, o mesmo CPF/CNPJ está cadastrado para o Cliente:000001/ANA"});
+    EXPECT_EQ(
+        mensagens(),
+        QStringList{"CPF/CNPJ já Cadastrado, o mesmo CPF/CNPJ está cadastrado para o Cliente:000001/ANA"});
     EXPECT_EQ(linhas("CLI"), 1);
 
     // The customer keeps its own number when altered.
@@ -141,19 +137,18 @@ TEST_F(Clientes, CpfCnpjUnicoPelosDigitos)
     EXPECT_EQ(linhas("CLI"), 3);
 }
 
-TEST_F(Clientes, NomeRepetidoPerguntaComPadraoNao)
-{
+TEST_F(Clientes, NomeRepetidoPerguntaComPadraoNao) {
     linha("CLI", cliente("000001", "JOSE"));
     script->answer(false);
     script->answer(true);
     script->onDialog("fDados_CLI", [](kit::Dialog& d) {
-        d.enter("CLI_Nome", "jose");   // another case: no question
+        d.enter("CLI_Nome", "jose");  // another case: no question
         d.enter("CLI_Fanta", "");
         d.enter("CLI_Nome", "JOSE");
-        d.enter("CLI_Fanta", "");     // No: the name is emptied
+        d.enter("CLI_Fanta", "");  // No: the name is emptied
         EXPECT_EQ(d.text("CLI_Nome").trimmed(), "");
         d.enter("CLI_Nome", "JOSE");
-        d.enter("CLI_Fanta", "");     // Yes: kept
+        d.enter("CLI_Fanta", "");  // Yes: kept
         EXPECT_EQ(d.text("CLI_Nome").trimmed(), "JOSE");
         d.press("Gravar");
         d.press("Fechar");
@@ -163,12 +158,12 @@ TEST_F(Clientes, NomeRepetidoPerguntaComPadraoNao)
     EXPECT_EQ(script->messages()[0].kind, "yesno");
     EXPECT_EQ(script->messages()[0].title, "Confirmação");
     EXPECT_EQ(script->messages()[0].text,
-              "Já Existe um Cliente com este Nome/Razão Social, deseja cadastrar outro com o mesmo Nome/Razão Social ?");
+              "Já Existe um Cliente com este Nome/Razão Social, deseja cadastrar outro com o mesmo "
+              "Nome/Razão Social ?");
     EXPECT_EQ(linhas("CLI"), 2);
 }
 
-TEST_F(Clientes, AlteraEConsultaPelaTela)
-{
+TEST_F(Clientes, AlteraEConsultaPelaTela) {
     linha("CLI", cliente("000001", "ANA", "CLI_CodGRU", "0003"));
     linha("GRC", {{"GRC_Codigo", "0003"}, {"GRC_Desc", "ATACADO"}});
     script->onDialogOnce("fManut_CLI", [](kit::Dialog& d) {
@@ -202,12 +197,11 @@ TEST_F(Clientes, AlteraEConsultaPelaTela)
     EXPECT_EQ(T("CLI").str("CLI_CodGRU"), "0003");
 }
 
-TEST_F(Clientes, ExclusaoRecusadaEnquantoHaDocumentos)
-{
+TEST_F(Clientes, ExclusaoRecusadaEnquantoHaDocumentos) {
     struct Caso {
         const char* alias;
         const char* campo;
-        const char* mensagem;   // empty: deleted
+        const char* mensagem;  // empty: deleted
     };
     const QString pre = "Este Cliente não pode ser excluido porque está vinculado a ";
     const Caso casos[] = {
@@ -219,7 +213,7 @@ TEST_F(Clientes, ExclusaoRecusadaEnquantoHaDocumentos)
         {"ORS", "ORS_CodCli", "um ou mais Orçamentos de Ordem de Serviço."},
         {"VCO", "VCO_CodCli", "uma ou mais Vendas Consignadas."},
         {"AVI", "AVI_CodCli", "uma ou mais Agendamentos de Visitas."},
-        {"CCV", "CCV_CodCli", ""},   // commissions do not hold a customer
+        {"CCV", "CCV_CodCli", ""},  // commissions do not hold a customer
     };
     int codigo = 0;
     for (const Caso& c : casos) {
@@ -250,8 +244,7 @@ TEST_F(Clientes, ExclusaoRecusadaEnquantoHaDocumentos)
     EXPECT_EQ(mensagens(), QStringList{pre + "uma ou mais Vendas/O.S."});
 }
 
-TEST_F(Clientes, ExclusaoPelaTelaFechaODialogo)
-{
+TEST_F(Clientes, ExclusaoPelaTelaFechaODialogo) {
     linha("CLI", cliente("000001", "ANA"));
     script->onDialog("fManut_CLI", [](kit::Dialog& d) {
         d.press("Excluir");
@@ -269,8 +262,7 @@ TEST_F(Clientes, ExclusaoPelaTelaFechaODialogo)
     EXPECT_EQ(linhas("CLI"), 0);
 }
 
-TEST_F(Clientes, RegistroApagadoPorOutraEstacao)
-{
+TEST_F(Clientes, RegistroApagadoPorOutraEstacao) {
     linha("CLI", cliente("000001", "ANA"));
     T("CLI").setOrder(1);
     T("CLI").goTop();
@@ -292,11 +284,11 @@ TEST_F(Clientes, RegistroApagadoPorOutraEstacao)
     EXPECT_EQ(linhas("CLI"), 0);
 }
 
-TEST_F(Clientes, TrocaDeCodigoReescreveTodasAsTabelas)
-{
-    const QList<QPair<QString, QString>> refs{{"FLU", "FLU_CodCli"}, {"CHE", "CHE_CodCli"}, {"REC", "REC_CodCli"},
-                                              {"CCV", "CCV_CodCli"}, {"VB", "VB_CodCli"},   {"ORC", "ORC_CodCli"},
-                                              {"ORS", "ORS_CodCli"}, {"VCO", "VCO_CodCli"}, {"AVI", "AVI_CodCli"}};
+TEST_F(Clientes, TrocaDeCodigoReescreveTodasAsTabelas) {
+    const QList<QPair<QString, QString>> refs{
+        {"FLU", "FLU_CodCli"}, {"CHE", "CHE_CodCli"}, {"REC", "REC_CodCli"},
+        {"CCV", "CCV_CodCli"}, {"VB", "VB_CodCli"},   {"ORC", "ORC_CodCli"},
+        {"ORS", "ORS_CodCli"}, {"VCO", "VCO_CodCli"}, {"AVI", "AVI_CodCli"}};
     linha("CLI", cliente("000007", "ANA"));
     linha("CLI", cliente("000008", "BIA"));
     for (const auto& [alias, campo] : refs) {
@@ -341,11 +333,10 @@ TEST_F(Clientes, TrocaDeCodigoReescreveTodasAsTabelas)
     EXPECT_TRUE(acha("CLI", 1, "000012"));
 }
 
-TEST_F(Clientes, BuscaPorPalavraChaveIgnoraAcentosELetras)
-{
+TEST_F(Clientes, BuscaPorPalavraChaveIgnoraAcentosELetras) {
     linha("CLI", cliente("000001", "Óculos Avenida"));
     linha("CLI", cliente("000002", "Loja da Construção", "CLI_Fanta", "Óculos da Praça"));
-    linha("CLI", cliente("000003", "Ótica Óculos Bons", "CLI_Fanta", "ÓCULOS BONS"));   // listed once
+    linha("CLI", cliente("000003", "Ótica Óculos Bons", "CLI_Fanta", "ÓCULOS BONS"));  // listed once
     linha("CLI", cliente("000004", "Padaria"));
     kit::Dialog caller("fTeste", "Chamador");
     caller.field("COD", "Cliente").width(6);
@@ -359,14 +350,12 @@ TEST_F(Clientes, BuscaPorPalavraChaveIgnoraAcentosELetras)
         kit::Browse& g = d.browse("GRIDCHAVE");
         ASSERT_EQ(g.rowCount(), 3);
         QStringList nomes;
-        for (int i = 0; i < g.rowCount(); ++i)
-            nomes << g.cell(i, 1).trimmed();
+        for (int i = 0; i < g.rowCount(); ++i) nomes << g.cell(i, 1).trimmed();
         nomes.sort();
         EXPECT_EQ(nomes, (QStringList{"Loja da Construção", "Óculos Avenida", "Ótica Óculos Bons"}));
         // Selecting writes the code back into the caller's field.
         for (int i = 0; i < g.rowCount(); ++i)
-            if (g.cell(i, 1).trimmed() == "Óculos Avenida")
-                g.select(i);
+            if (g.cell(i, 1).trimmed() == "Óculos Avenida") g.select(i);
         d.press("Selecionar");
     });
     EXPECT_EQ(BUSCA_CLI("fTeste", &caller, "COD"), "000001");
@@ -374,8 +363,7 @@ TEST_F(Clientes, BuscaPorPalavraChaveIgnoraAcentosELetras)
     EXPECT_EQ(mensagens(), QStringList{"A palavra chave deve ter pelo menos 1 caracter."});
 }
 
-TEST_F(Clientes, BuscaPorTelefoneTentaOsCincoCampos)
-{
+TEST_F(Clientes, BuscaPorTelefoneTentaOsCincoCampos) {
     linha("CLI", cliente("000001", "ANA", "CLI_Fone1", "3333-1111"));
     linha("CLI", cliente("000002", "BIA", "CLI_Celula", "9999-2222"));
     script->onDialog("fBusca_CLI", [](kit::Dialog& d) {

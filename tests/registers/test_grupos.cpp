@@ -1,13 +1,11 @@
 // Group registers, account groups and subgroups, services and salespeople.
 #include "fixture.h"
-
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
 
 using Grupos = Cadastros;
 
-TEST_F(Grupos, GrupoDeClientesCodigoDigitadoETomado)
-{
+TEST_F(Grupos, GrupoDeClientesCodigoDigitadoETomado) {
     linha("GRC", {{"GRC_Codigo", "0001"}, {"GRC_Desc", "VAREJO"}});
     script->onDialog("fManut_GRC", [](kit::Dialog& d) {
         d.press("Novo");
@@ -22,7 +20,7 @@ TEST_F(Grupos, GrupoDeClientesCodigoDigitadoETomado)
         EXPECT_EQ(d.text("GRC_Codigo"), "0007");
         d.press("Gravar");
         EXPECT_EQ(d.text("GRC_Codigo"), "0008");
-        d.enter("GRC_Codigo", "1");   // taken: refused, next code proposed
+        d.enter("GRC_Codigo", "1");  // taken: refused, next code proposed
         d.enter("GRC_Desc", "");
         EXPECT_EQ(d.text("GRC_Codigo"), "0008");
         d.press("Fechar");
@@ -33,8 +31,7 @@ TEST_F(Grupos, GrupoDeClientesCodigoDigitadoETomado)
     EXPECT_EQ(T("GRC").str("GRC_Desc").trimmed(), "ATACADO");
 }
 
-TEST_F(Grupos, GrupoUsadoNaoPodeSerExcluido)
-{
+TEST_F(Grupos, GrupoUsadoNaoPodeSerExcluido) {
     struct Caso {
         const char* alias;
         const char* membro;
@@ -42,9 +39,12 @@ TEST_F(Grupos, GrupoUsadoNaoPodeSerExcluido)
         const char* mensagem;
     };
     const Caso casos[] = {
-        {"GRC", "CLI", "CLI_CodGRU", "Este Grupo de Cliente não pode ser excluido porque está vinculado a um ou mais Clientes"},
-        {"GRF", "FOR", "FOR_CODGRU", "Este Grupo de Fornecedor não pode ser excluido porque está vinculado a um Fornecedor"},
-        {"GRP", "PRO", "PRO_CodGRU", "Este Grupo de Produto não pode ser excluido porque está vinculado a um ou mais Produtos"},
+        {"GRC", "CLI", "CLI_CodGRU",
+         "Este Grupo de Cliente não pode ser excluido porque está vinculado a um ou mais Clientes"},
+        {"GRF", "FOR", "FOR_CODGRU",
+         "Este Grupo de Fornecedor não pode ser excluido porque está vinculado a um Fornecedor"},
+        {"GRP", "PRO", "PRO_CodGRU",
+         "Este Grupo de Produto não pode ser excluido porque está vinculado a um ou mais Produtos"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.alias);
@@ -54,8 +54,7 @@ TEST_F(Grupos, GrupoUsadoNaoPodeSerExcluido)
         linha(a, {{a + "_Codigo", "0002"}, {a + "_Desc", "LIVRE"}});
         // An inactive member still holds its group.
         QVariantMap membro{{c.campo, "0001"}};
-        if (QString(c.membro) != "FOR")
-            membro.insert(QString(c.membro) + "_AI", "I");
+        if (QString(c.membro) != "FOR") membro.insert(QString(c.membro) + "_AI", "I");
         linha(c.membro, membro);
         const reg::Descricao& d = a == "GRC" ? descGRC() : a == "GRF" ? descGRF() : descGRP();
         reg::Valores usado{{a + "_Codigo", "0001"}};
@@ -67,8 +66,7 @@ TEST_F(Grupos, GrupoUsadoNaoPodeSerExcluido)
     }
 }
 
-TEST_F(Grupos, DescricaoDeGrupoDeContasEhUnicaSemAcentoNemCaixa)
-{
+TEST_F(Grupos, DescricaoDeGrupoDeContasEhUnicaSemAcentoNemCaixa) {
     reg::Valores agua{{"GPA_Desc", "Água"}};
     ASSERT_TRUE(GRAVA_GPA("Novo", agua).ok);
     EXPECT_DOUBLE_EQ(agua.value("GPA_ID").toDouble(), 1.0);
@@ -77,8 +75,10 @@ TEST_F(Grupos, DescricaoDeGrupoDeContasEhUnicaSemAcentoNemCaixa)
         script->clear();
         reg::Valores v{{"GPA_Desc", QString::fromUtf8(outra)}};
         EXPECT_FALSE(GRAVA_GPA("Novo", v).ok);
-        EXPECT_EQ(mensagens(), QStringList{"Já existe um grupo com esta descrição, não é possível ter dois grupos com a mesma "
-                                           "descrição."});
+        EXPECT_EQ(
+            mensagens(),
+            QStringList{"Já existe um grupo com esta descrição, não é possível ter dois grupos com a mesma "
+                        "descrição."});
         EXPECT_EQ(script->messages().value(0).title, "Aviso");
     }
     // Altering a group under its own description is no repetition.
@@ -88,8 +88,7 @@ TEST_F(Grupos, DescricaoDeGrupoDeContasEhUnicaSemAcentoNemCaixa)
     EXPECT_EQ(linhas("GPA"), 1);
 }
 
-TEST_F(Grupos, SubgrupoUnicoDentroDoGrupo)
-{
+TEST_F(Grupos, SubgrupoUnicoDentroDoGrupo) {
     reg::Valores g1{{"GPA_Desc", "Despesas"}}, g2{{"GPA_Desc", "Impostos"}};
     ASSERT_TRUE(GRAVA_GPA("Novo", g1).ok);
     ASSERT_TRUE(GRAVA_GPA("Novo", g2).ok);
@@ -99,17 +98,19 @@ TEST_F(Grupos, SubgrupoUnicoDentroDoGrupo)
     EXPECT_TRUE(GRAVA_SGP("Novo", a).ok);
     EXPECT_TRUE(GRAVA_SGP("Novo", b).ok);
     EXPECT_FALSE(GRAVA_SGP("Novo", c).ok);
-    EXPECT_EQ(mensagens(), QStringList{"Já existe um subgrupo que pertence a esse grupo com essa descrição, não é possível ter "
-                                       "dois subgrupos com a mesma descrição no mesmo grupo."});
+    EXPECT_EQ(
+        mensagens(),
+        QStringList{"Já existe um subgrupo que pertence a esse grupo com essa descrição, não é possível ter "
+                    "dois subgrupos com a mesma descrição no mesmo grupo."});
     EXPECT_EQ(linhas("SGP"), 2);
 }
 
-TEST_F(Grupos, MoverSubgrupoLevaSuasParcelas)
-{
+TEST_F(Grupos, MoverSubgrupoLevaSuasParcelas) {
     reg::Valores g1{{"GPA_Desc", "Despesas"}}, g2{{"GPA_Desc", "Impostos"}};
     ASSERT_TRUE(GRAVA_GPA("Novo", g1).ok);
     ASSERT_TRUE(GRAVA_GPA("Novo", g2).ok);
-    reg::Valores s1{{"_GRUPO", "Despesas"}, {"SGP_Desc", "Luz"}}, s2{{"_GRUPO", "Despesas"}, {"SGP_Desc", "Agua"}};
+    reg::Valores s1{{"_GRUPO", "Despesas"}, {"SGP_Desc", "Luz"}},
+        s2{{"_GRUPO", "Despesas"}, {"SGP_Desc", "Agua"}};
     ASSERT_TRUE(GRAVA_SGP("Novo", s1).ok);
     ASSERT_TRUE(GRAVA_SGP("Novo", s2).ok);
     linha("PAG", {{"PAG_Codigo", "0000000001"}, {"PAG_IDGPA", 1.0}, {"PAG_IDSGP", 1.0}});
@@ -131,7 +132,8 @@ TEST_F(Grupos, MoverSubgrupoLevaSuasParcelas)
     });
     MANUT_SGP();
     EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
-    for (const auto& [codigo, grupo] : {std::pair{"0000000001", 2.0}, {"0000000002", 2.0}, {"0000000003", 1.0}}) {
+    for (const auto& [codigo, grupo] :
+         {std::pair{"0000000001", 2.0}, {"0000000002", 2.0}, {"0000000003", 1.0}}) {
         ASSERT_TRUE(acha("PAG", 1, codigo));
         EXPECT_DOUBLE_EQ(T("PAG").num("PAG_IDGPA"), grupo) << codigo;
     }
@@ -145,34 +147,38 @@ TEST_F(Grupos, MoverSubgrupoLevaSuasParcelas)
     EXPECT_FALSE(GRAVA_GPA("Excluir", del).ok);
     reg::Valores del1{{"GPA_ID", 1.0}};
     EXPECT_FALSE(GRAVA_GPA("Excluir", del1).ok);
-    EXPECT_EQ(mensagens(), (QStringList{"Esse grupo de contas a pagar não pode ser excluído pois está vinculado a um ou mais "
-                                        "lançamentos de contas a pagar.",
-                                        "Esse grupo de contas a pagar não pode ser excluído pois está vinculado a um ou mais "
-                                        "lançamentos de contas a pagar."}));
+    EXPECT_EQ(
+        mensagens(),
+        (QStringList{"Esse grupo de contas a pagar não pode ser excluído pois está vinculado a um ou mais "
+                     "lançamentos de contas a pagar.",
+                     "Esse grupo de contas a pagar não pode ser excluído pois está vinculado a um ou mais "
+                     "lançamentos de contas a pagar."}));
 }
 
-TEST_F(Grupos, GrupoSoComSubgruposNaoPodeSerExcluido)
-{
+TEST_F(Grupos, GrupoSoComSubgruposNaoPodeSerExcluido) {
     reg::Valores g{{"GRE_Desc", "Vendas"}};
     ASSERT_TRUE(GRAVA_GRE("Novo", g).ok);
     reg::Valores s{{"_GRUPO", "Vendas"}, {"SGR_Desc", "Balcao"}};
     ASSERT_TRUE(GRAVA_SGR("Novo", s).ok);
     reg::Valores del{{"GRE_ID", 1.0}};
     EXPECT_FALSE(GRAVA_GRE("Excluir", del).ok);
-    EXPECT_EQ(mensagens(), QStringList{"Esse grupo de contas a receber não pode ser excluído pois está vinculado a um ou mais "
-                                       "subgrupos de contas a receber."});
+    EXPECT_EQ(
+        mensagens(),
+        QStringList{"Esse grupo de contas a receber não pode ser excluído pois está vinculado a um ou mais "
+                    "subgrupos de contas a receber."});
 }
 
-TEST_F(Grupos, ServicoUsadoEmOrdemNaoPodeSerExcluidoMasEmOrcamentoPode)
-{
+TEST_F(Grupos, ServicoUsadoEmOrdemNaoPodeSerExcluidoMasEmOrcamentoPode) {
     linha("SER", {{"SER_Codigo", "0000000001"}, {"SER_Desc", "INSTALACAO"}});
     linha("SER", {{"SER_Codigo", "0000000002"}, {"SER_Desc", "REVISAO"}});
     linha("IVB", {{"IVB_Tipo", "S"}, {"IVB_CodPro", "0000000001"}});
     linha("IOO", {{"IOO_CodPro", "0000000002"}});
     reg::Valores um{{"SER_Codigo", "1"}}, dois{{"SER_Codigo", "2"}};
     EXPECT_FALSE(GRAVA_SER("Excluir", um).ok);
-    EXPECT_EQ(mensagens(), QStringList{"Este Serviço não pode ser excluido porque está vinculado a uma ou mais Vendas/O.S. com "
-                                       "esse Serviço."});
+    EXPECT_EQ(
+        mensagens(),
+        QStringList{"Este Serviço não pode ser excluido porque está vinculado a uma ou mais Vendas/O.S. com "
+                    "esse Serviço."});
     EXPECT_TRUE(GRAVA_SER("Excluir", dois).ok);
 
     // A code taken meanwhile is replaced; the services box is titled "Aviso".
@@ -184,8 +190,7 @@ TEST_F(Grupos, ServicoUsadoEmOrdemNaoPodeSerExcluidoMasEmOrcamentoPode)
     EXPECT_EQ(script->messages()[0].title, "Aviso");
 }
 
-TEST_F(Grupos, VendedorTipoENaoExcluidoComVenda)
-{
+TEST_F(Grupos, VendedorTipoENaoExcluidoComVenda) {
     linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLOS"}, {"VEN_Tipo", "V"}});
     T("VEN").setOrder(1);
     T("VEN").goTop();
@@ -214,5 +219,7 @@ TEST_F(Grupos, VendedorTipoENaoExcluidoComVenda)
     linha("VB", {{"VB_CodVen", "0001"}});
     reg::Valores v{{"VEN_Codigo", "0001"}};
     EXPECT_FALSE(GRAVA_VEN("Excluir", v).ok);
-    EXPECT_EQ(mensagens(), QStringList{"Este Vendedor não pode ser excluido porque está vinculado a uma ou mais Vendas/O.S."});
+    EXPECT_EQ(
+        mensagens(),
+        QStringList{"Este Vendedor não pode ser excluido porque está vinculado a uma ou mais Vendas/O.S."});
 }

@@ -1,34 +1,34 @@
 // Product register: typed codes, price and margin, barcodes, re-pricing,
 // deletion checks and the F12 query.
-#include "fixture.h"
-
 #include "common/digitos.h"
+#include "fixture.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
 
 namespace {
 
-QVariantMap produto(const QString& codigo, const QString& desc, double custo, double venda, const QString& grupo = "0001",
-                    const QString& ai = "A")
-{
-    return {{"PRO_Codigo", codigo.rightJustified(10, ' ')}, {"PRO_Desc", desc},   {"PRO_PCusto", custo},
-            {"PRO_PVenda", venda},                          {"PRO_CodGRU", grupo}, {"PRO_AI", ai}};
+QVariantMap produto(const QString& codigo, const QString& desc, double custo, double venda,
+                    const QString& grupo = "0001", const QString& ai = "A") {
+    return {{"PRO_Codigo", codigo.rightJustified(10, ' ')},
+            {"PRO_Desc", desc},
+            {"PRO_PCusto", custo},
+            {"PRO_PVenda", venda},
+            {"PRO_CodGRU", grupo},
+            {"PRO_AI", ai}};
 }
 
 }  // namespace
 
 class Produtos : public Cadastros {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Cadastros::SetUp();
         linha("GRP", {{"GRP_Codigo", "0001"}, {"GRP_Desc", "BEBIDAS"}});
         linha("GRP", {{"GRP_Codigo", "0002"}, {"GRP_Desc", "LIMPEZA"}});
     }
 };
 
-TEST_F(Produtos, PrecoEMargemSeRecalculamEOCodigoDigitadoFicaAlinhado)
-{
+TEST_F(Produtos, PrecoEMargemSeRecalculamEOCodigoDigitadoFicaAlinhado) {
     script->onDialog("fManut_PRO", [](kit::Dialog& d) {
         d.press("Novo");
         d.press("Fechar");
@@ -72,8 +72,7 @@ TEST_F(Produtos, PrecoEMargemSeRecalculamEOCodigoDigitadoFicaAlinhado)
     EXPECT_TRUE(acha("PRO", 1, "       012"));
 }
 
-TEST_F(Produtos, MargemDeCustoEPreco)
-{
+TEST_F(Produtos, MargemDeCustoEPreco) {
     struct Caso {
         const char* nome;
         double custo, venda, margem;
@@ -93,8 +92,7 @@ TEST_F(Produtos, MargemDeCustoEPreco)
     EXPECT_DOUBLE_EQ(CALCPVENDA(100.0, 35.0), 135.0);
 }
 
-TEST_F(Produtos, CamposObrigatoriosECodigoTomadoNaGravacao)
-{
+TEST_F(Produtos, CamposObrigatoriosECodigoTomadoNaGravacao) {
     linha("PRO", produto("12", "AGUA", 1, 2));
     struct Caso {
         const char* nome;
@@ -103,13 +101,21 @@ TEST_F(Produtos, CamposObrigatoriosECodigoTomadoNaGravacao)
         const char* foco;
     };
     const Caso casos[] = {
-        {"sem código", {{"PRO_Codigo", ""}, {"PRO_Desc", "X"}, {"PRO_CodGRU", "0001"}}, "O Código Precisa ser Preenchido",
+        {"sem código",
+         {{"PRO_Codigo", ""}, {"PRO_Desc", "X"}, {"PRO_CodGRU", "0001"}},
+         "O Código Precisa ser Preenchido",
          "PRO_Codigo"},
-        {"sem descrição", {{"PRO_Codigo", "13"}, {"PRO_Desc", ""}, {"PRO_CodGRU", "0001"}}, "A Descrição Precisa ser Preenchida",
+        {"sem descrição",
+         {{"PRO_Codigo", "13"}, {"PRO_Desc", ""}, {"PRO_CodGRU", "0001"}},
+         "A Descrição Precisa ser Preenchida",
          "PRO_Desc"},
-        {"sem grupo", {{"PRO_Codigo", "13"}, {"PRO_Desc", "X"}, {"PRO_CodGRU", ""}}, "O Código do Grupo Precisa ser Preenchido",
+        {"sem grupo",
+         {{"PRO_Codigo", "13"}, {"PRO_Desc", "X"}, {"PRO_CodGRU", ""}},
+         "O Código do Grupo Precisa ser Preenchido",
          "PRO_CodGRU"},
-        {"código tomado", {{"PRO_Codigo", "12"}, {"PRO_Desc", "X"}, {"PRO_CodGRU", "0001"}}, "Codigo já Cadastrado, tente outro:",
+        {"código tomado",
+         {{"PRO_Codigo", "12"}, {"PRO_Desc", "X"}, {"PRO_CodGRU", "0001"}},
+         "Codigo já Cadastrado, tente outro:",
          "PRO_Codigo"},
     };
     for (const Caso& c : casos) {
@@ -124,8 +130,7 @@ TEST_F(Produtos, CamposObrigatoriosECodigoTomadoNaGravacao)
     }
 }
 
-TEST_F(Produtos, ReajustePorGrupoRecalculaAMargem)
-{
+TEST_F(Produtos, ReajustePorGrupoRecalculaAMargem) {
     linha("PRO", produto("1", "SUCO", 5.0, 9.99, "0001"));
     linha("PRO", produto("2", "SABAO", 5.0, 9.99, "0002"));
     script->answer(true);
@@ -147,8 +152,7 @@ TEST_F(Produtos, ReajustePorGrupoRecalculaAMargem)
     EXPECT_DOUBLE_EQ(T("PRO").num("PRO_PVenda"), 9.99);
 }
 
-TEST_F(Produtos, CodigoDeBarrasInterno)
-{
+TEST_F(Produtos, CodigoDeBarrasInterno) {
     for (int i = 0; i < 20; ++i) {
         const QString c = GERARCODBAR();
         ASSERT_EQ(c.size(), 13);
@@ -164,23 +168,21 @@ TEST_F(Produtos, CodigoDeBarrasInterno)
     }
 }
 
-TEST_F(Produtos, ExclusaoRecusadaPorMovimentoEPermitidaComEtiqueta)
-{
+TEST_F(Produtos, ExclusaoRecusadaPorMovimentoEPermitidaComEtiqueta) {
     linha("PRO", produto("1", "SUCO", 1, 2));
     linha("PRO", produto("2", "SABAO", 1, 2));
     linha("MMC", {{"MMC_CodPro", "         1"}});
     linha("ETI", {{"ETI_CODPRO", "         2"}});
     reg::Valores um{{"PRO_Codigo", "1"}};
     EXPECT_FALSE(GRAVA_PRO("Excluir", um).ok);
-    EXPECT_EQ(mensagens(),
-              QStringList{"Este Produto não pode ser excluido porque está vinculado a uma ou mais Movimentações de Estoque."});
+    EXPECT_EQ(mensagens(), QStringList{"Este Produto não pode ser excluido porque está vinculado a uma ou "
+                                       "mais Movimentações de Estoque."});
     reg::Valores dois{{"PRO_Codigo", "2"}};
     EXPECT_TRUE(GRAVA_PRO("Excluir", dois).ok);
     EXPECT_FALSE(acha("PRO", 1, "         2"));
 }
 
-TEST_F(Produtos, TrocaDeCodigoLevaItensEMovimentos)
-{
+TEST_F(Produtos, TrocaDeCodigoLevaItensEMovimentos) {
     linha("PRO", produto("1", "SUCO", 1, 2));
     linha("MMC", {{"MMC_CodPro", "         1"}});
     linha("IVB", {{"IVB_CodPro", "         1"}, {"IVB_Tipo", "P"}});
@@ -194,14 +196,13 @@ TEST_F(Produtos, TrocaDeCodigoLevaItensEMovimentos)
     EXPECT_EQ(mensagens(), QStringList{"Código do Produto Alterado com Sucesso"});
 }
 
-TEST_F(Produtos, ConsultaF12SoMostraAtivosESemSelecionar)
-{
+TEST_F(Produtos, ConsultaF12SoMostraAtivosESemSelecionar) {
     linha("PRO", produto("1", "Água Mineral", 1, 2));
     linha("PRO", produto("2", "Água Tônica", 1, 2, "0001", "I"));
     linha("PRO", produto("3", "Suco", 1, 2));
     AMB().AMB_F12PCUSTO = "N";
     AMB().AMB_F12CAMPOPADRAO = "Chave";
-    CLOSE_ALL();   // the query opens what it needs
+    CLOSE_ALL();  // the query opens what it needs
     script->onDialog("fBusca_PRO", [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Busca de Produtos");
         EXPECT_FALSE(d.isVisible("Selecionar"));
@@ -211,11 +212,10 @@ TEST_F(Produtos, ConsultaF12SoMostraAtivosESemSelecionar)
         kit::Browse& g = d.browse("GRIDCHAVE");
         ASSERT_EQ(g.rowCount(), 1);
         EXPECT_EQ(g.cell(0, 1).trimmed(), "Água Mineral");
-        for (int c = 0; c < g.columnCount(); ++c)
-            EXPECT_NE(g.header(c), "Preço de Custo");
+        for (int c = 0; c < g.columnCount(); ++c) EXPECT_NE(g.header(c), "Preço de Custo");
         d.enter("BUSCA", "");
         d.press("Buscar");
-        EXPECT_EQ(g.rowCount(), 2);   // a blank keyword lists every active product
+        EXPECT_EQ(g.rowCount(), 2);  // a blank keyword lists every active product
     });
     EXPECT_EQ(BUSCA_PRO("Consulta F12"), "");
     EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();

@@ -1,15 +1,14 @@
 // Visit schedule: the list for a period, the status buttons and the dialog.
 #include "fixture.h"
-
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
 
 class Visitas : public Cadastros {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Cadastros::SetUp();
-        linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "ANA"}, {"CLI_AI", "A"}, {"CLI_Ender", "RUA A"}});
+        linha("CLI",
+              {{"CLI_Codigo", "000001"}, {"CLI_Nome", "ANA"}, {"CLI_AI", "A"}, {"CLI_Ender", "RUA A"}});
         linha("CLI", {{"CLI_Codigo", "000002"}, {"CLI_Nome", "BIA"}, {"CLI_AI", "I"}, {"CLI_MI", "MUDOU"}});
         linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLOS"}});
         const QDate hoje = QDate::currentDate();
@@ -18,8 +17,7 @@ protected:
         visita("0000000003", hoje, "V", "");
         visita("0000000004", hoje.addDays(-40), "P", "0001");
     }
-    void visita(const QString& codigo, const QDate& data, const QString& situ, const QString& ven)
-    {
+    void visita(const QString& codigo, const QDate& data, const QString& situ, const QString& ven) {
         linha("AVI", {{"AVI_Codigo", codigo},
                       {"AVI_Data", data},
                       {"AVI_Hora", "08:00"},
@@ -28,16 +26,14 @@ protected:
                       {"AVI_Situ", situ},
                       {"AVI_OBS", "LEVAR CATALOGO"}});
     }
-    QString situacao(const QString& codigo)
-    {
+    QString situacao(const QString& codigo) {
         return acha("AVI", 1, codigo) ? T("AVI").str("AVI_Situ") : QString();
     }
     // Puts TVI00 on the visit `codigo`.
     void escolhe(const QString& codigo) { ASSERT_TRUE(FILTRA_CODAVI(codigo)); }
 };
 
-TEST_F(Visitas, TelaListaAsVisitasDeHojeEFiltraPorSituacao)
-{
+TEST_F(Visitas, TelaListaAsVisitasDeHojeEFiltraPorSituacao) {
     script->onDialog("fManut_AVI", [](kit::Dialog& d) {
         kit::Browse& g = d.browse("GRID");
         EXPECT_EQ(g.rowCount(), 3);
@@ -56,8 +52,7 @@ TEST_F(Visitas, TelaListaAsVisitasDeHojeEFiltraPorSituacao)
     EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
 }
 
-TEST_F(Visitas, FiltroDeVendedorNoPeriodoEmOrdemDeCodigo)
-{
+TEST_F(Visitas, FiltroDeVendedorNoPeriodoEmOrdemDeCodigo) {
     FiltroAVI f;
     f.inicio = QDate::currentDate().addDays(-60);
     f.fim = QDate::currentDate();
@@ -65,15 +60,13 @@ TEST_F(Visitas, FiltroDeVendedorNoPeriodoEmOrdemDeCodigo)
     EXPECT_EQ(FILTRA_AVI(f), 3);
     engine::Table& t = T("TVI");
     QStringList codigos;
-    for (t.goTop(); !t.eof(); t.skip(1))
-        codigos << t.str("AVI_Codigo");
+    for (t.goTop(); !t.eof(); t.skip(1)) codigos << t.str("AVI_Codigo");
     EXPECT_EQ(codigos, (QStringList{"0000000001", "0000000002", "0000000004"}));
     t.goTop();
     EXPECT_EQ(t.str("AVI_NomeV").trimmed(), "CARLOS");
 }
 
-TEST_F(Visitas, VisitadoECanceladoSemDialogo)
-{
+TEST_F(Visitas, VisitadoECanceladoSemDialogo) {
     escolhe("1");
     DADOS_AVI("Visitado");
     EXPECT_EQ(situacao("0000000001"), "V");
@@ -89,17 +82,17 @@ TEST_F(Visitas, VisitadoECanceladoSemDialogo)
     DADOS_AVI("Visitado");
     escolhe("1");
     DADOS_AVI("Alterar");
-    EXPECT_EQ(mensagens(), (QStringList{"Agendamento de Visita colocado no estado:Visitado !",
-                                        "Agendamento já está como visitado",
-                                        "Agendamento de Visita cancelado com sucesso !",
-                                        "Agendamento já está cancelado, não pode ser cancelado novamente !",
-                                        "Agendamento está cancelado, não pode ser colocado no estado: Visitado",
-                                        "Agendamento cancelado, não pode ser alterado !"}));
+    EXPECT_EQ(
+        mensagens(),
+        (QStringList{"Agendamento de Visita colocado no estado:Visitado !",
+                     "Agendamento já está como visitado", "Agendamento de Visita cancelado com sucesso !",
+                     "Agendamento já está cancelado, não pode ser cancelado novamente !",
+                     "Agendamento está cancelado, não pode ser colocado no estado: Visitado",
+                     "Agendamento cancelado, não pode ser alterado !"}));
     EXPECT_TRUE(script->dialogNames().isEmpty());
 }
 
-TEST_F(Visitas, NovaVisitaConfereHoraEClienteInativo)
-{
+TEST_F(Visitas, NovaVisitaConfereHoraEClienteInativo) {
     script->onDialog("fDados_AVI", [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Novo Agendamento de Visita");
         EXPECT_EQ(d.text("AVI_Codigo"), "0000000005");
@@ -108,7 +101,7 @@ TEST_F(Visitas, NovaVisitaConfereHoraEClienteInativo)
         d.enter("AVI_CodCli", "");
         EXPECT_EQ(d.text("AVI_Hora"), "00:00");
         d.enter("AVI_Hora", "7");
-        d.enter("AVI_CodCli", "2");   // inactive: refused
+        d.enter("AVI_CodCli", "2");  // inactive: refused
         EXPECT_EQ(d.text("AVI_Hora"), "07:00");
         d.enter("AVI_CodVen", "");
         EXPECT_EQ(d.text("AVI_CodCli").trimmed(), "");
@@ -133,8 +126,7 @@ TEST_F(Visitas, NovaVisitaConfereHoraEClienteInativo)
     EXPECT_EQ(t.str("AVI_Situ"), "P");
 }
 
-TEST_F(Visitas, VisitaDeClienteApagadoNaoAbre)
-{
+TEST_F(Visitas, VisitaDeClienteApagadoNaoAbre) {
     visita("0000000009", QDate::currentDate(), "P", "");
     ASSERT_TRUE(acha("AVI", 1, "0000000009"));
     ASSERT_TRUE(T("AVI").lock());
