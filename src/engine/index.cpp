@@ -174,9 +174,11 @@ public:
     IndexFileImpl(QString path, QString tag) : path_(std::move(path)), tag_(std::move(tag)) {}
     ~IndexFileImpl() override {
         try {
+            // Closed inside a change: what the table holds may not match,
+            // so the file keeps its mark and is rebuilt at the next open.
             if (writeDepth_ > 0) {
-                writeDepth_ = 1;
-                endWrite();
+                broken_ = true;
+                writeDepth_ = 0;
             }
             if (holding_) flushAll(true);
         } catch (...) {

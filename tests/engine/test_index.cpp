@@ -311,6 +311,17 @@ TEST_F(IndexTest, WriterKilledMidwayAsksForRebuild) {
     ASSERT_TRUE(WIFEXITED(status));
     auto h = IndexFile::open(path(), "CLI00.DBF");
     EXPECT_TRUE(h->needsRebuild());
+    // Emptied and written afresh, it is sound again.
+    h->beginWrite();
+    h->clear();
+    h->insert(1, "AAAA", 1);
+    h->endWrite();
+    EXPECT_FALSE(h->needsRebuild());
+    // A handle closed inside a change leaves the mark too.
+    h->beginWrite();
+    h->insert(1, "CCCC", 3);
+    h.reset();
+    EXPECT_TRUE(IndexFile::open(path(), "CLI00.DBF")->needsRebuild());
 }
 
 TEST_F(IndexTest, ForeignBadAndTruncatedFilesAreRefused) {
