@@ -3,7 +3,6 @@
 #include "engine/expr.h"
 
 #include <QHash>
-
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -57,10 +56,14 @@ struct Val {
 
 QVariant toVariant(const Val& v) {
     switch (v.t) {
-    case KeyType::Text: return v.s;
-    case KeyType::Number: return v.n;
-    case KeyType::Date: return v.d;
-    case KeyType::Logical: return v.b;
+        case KeyType::Text:
+            return v.s;
+        case KeyType::Number:
+            return v.n;
+        case KeyType::Date:
+            return v.d;
+        case KeyType::Logical:
+            return v.b;
     }
     return {};
 }
@@ -69,10 +72,18 @@ QVariant toVariant(const Val& v) {
 void fromVariant(const QVariant& q, KeyType t, Val& out) {
     out.t = t;
     switch (t) {
-    case KeyType::Text: out.s = q.toString(); break;
-    case KeyType::Number: out.n = q.toDouble(); break;
-    case KeyType::Date: out.d = q.toDate(); break;
-    case KeyType::Logical: out.b = q.toBool(); break;
+        case KeyType::Text:
+            out.s = q.toString();
+            break;
+        case KeyType::Number:
+            out.n = q.toDouble();
+            break;
+        case KeyType::Date:
+            out.d = q.toDate();
+            break;
+        case KeyType::Logical:
+            out.b = q.toBool();
+            break;
     }
 }
 
@@ -83,11 +94,16 @@ QChar upperChar(QChar c) {
     if (u < 0x80) return (u >= 'a' && u <= 'z') ? QChar(u - 32) : c;
     if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return QChar(u - 32);
     switch (u) {
-    case 0xFF: return QChar(0x178);
-    case 0x161: return QChar(0x160);
-    case 0x153: return QChar(0x152);
-    case 0x17E: return QChar(0x17D);
-    default: return c;
+        case 0xFF:
+            return QChar(0x178);
+        case 0x161:
+            return QChar(0x160);
+        case 0x153:
+            return QChar(0x152);
+        case 0x17E:
+            return QChar(0x17D);
+        default:
+            return c;
     }
 }
 
@@ -111,7 +127,7 @@ QString strNumber(double v, int len, int dec) {
     if (len < 1) len = 1;
     if (dec < 0) dec = 0;
     double r = roundTo(v, dec);
-    if (r == 0) r = 0;   // no "-0"
+    if (r == 0) r = 0;  // no "-0"
     QString s = QString::number(r, 'f', dec);
     if (s.size() > len) return QString(len, QLatin1Char('*'));
     return s.rightJustified(len, QLatin1Char(' '));
@@ -182,7 +198,7 @@ public:
     virtual ~Node() = default;
     virtual void eval(const RowSource& row, Val& out) const = 0;
     KeyType type = KeyType::Text;
-    int len = 0;   // text: the width the value normally has
+    int len = 0;  // text: the width the value normally has
     bool constant = false;
 };
 using NodeP = std::unique_ptr<Node>;
@@ -205,10 +221,18 @@ class FieldRef : public Node {
 public:
     FieldRef(int pos, const FieldDef& def) : pos_(pos) {
         switch (def.type) {
-        case FieldType::Character: type = KeyType::Text; break;
-        case FieldType::Numeric: type = KeyType::Number; break;
-        case FieldType::Date: type = KeyType::Date; break;
-        case FieldType::Logical: type = KeyType::Logical; break;
+            case FieldType::Character:
+                type = KeyType::Text;
+                break;
+            case FieldType::Numeric:
+                type = KeyType::Number;
+                break;
+            case FieldType::Date:
+                type = KeyType::Date;
+                break;
+            case FieldType::Logical:
+                type = KeyType::Logical;
+                break;
         }
         len = type == KeyType::Text ? def.width : 0;
         width = def.width;
@@ -235,71 +259,93 @@ public:
         Val r;
         if (op_ == Op::And || op_ == Op::Or) {
             a_->eval(row, out);
-            if (op_ == Op::And ? !out.b : out.b) return;   // short circuit
+            if (op_ == Op::And ? !out.b : out.b) return;  // short circuit
             b_->eval(row, out);
             return;
         }
         a_->eval(row, out);
         b_->eval(row, r);
         switch (op_) {
-        case Op::Add:
-            if (out.t == KeyType::Text)
-                out.s += r.s;
-            else if (out.t == KeyType::Date)
-                out.d = out.d.isValid() ? out.d.addDays(qint64(r.n)) : out.d;
-            else
-                out.n += r.n;
-            return;
-        case Op::Sub:
-            if (out.t == KeyType::Text) {
-                // xBase "-": trailing blanks of the left move to the end.
-                qsizetype total = out.s.size() + r.s.size();
-                out.s = rtrim(out.s) + r.s;
-                out.s = out.s.leftJustified(total, QLatin1Char(' '));
-            } else if (out.t == KeyType::Date && r.t == KeyType::Date) {
-                double days = (out.d.isValid() && r.d.isValid()) ? double(r.d.daysTo(out.d)) : 0.0;
-                out.t = KeyType::Number;
-                out.n = days;
-            } else if (out.t == KeyType::Date) {
-                out.d = out.d.isValid() ? out.d.addDays(-qint64(r.n)) : out.d;
-            } else {
-                out.n -= r.n;
-            }
-            return;
-        case Op::Mul: out.n *= r.n; return;
-        case Op::Div: out.n = r.n == 0 ? 0 : out.n / r.n; return;
-        default: break;
+            case Op::Add:
+                if (out.t == KeyType::Text)
+                    out.s += r.s;
+                else if (out.t == KeyType::Date)
+                    out.d = out.d.isValid() ? out.d.addDays(qint64(r.n)) : out.d;
+                else
+                    out.n += r.n;
+                return;
+            case Op::Sub:
+                if (out.t == KeyType::Text) {
+                    // xBase "-": trailing blanks of the left move to the end.
+                    qsizetype total = out.s.size() + r.s.size();
+                    out.s = rtrim(out.s) + r.s;
+                    out.s = out.s.leftJustified(total, QLatin1Char(' '));
+                } else if (out.t == KeyType::Date && r.t == KeyType::Date) {
+                    double days = (out.d.isValid() && r.d.isValid()) ? double(r.d.daysTo(out.d)) : 0.0;
+                    out.t = KeyType::Number;
+                    out.n = days;
+                } else if (out.t == KeyType::Date) {
+                    out.d = out.d.isValid() ? out.d.addDays(-qint64(r.n)) : out.d;
+                } else {
+                    out.n -= r.n;
+                }
+                return;
+            case Op::Mul:
+                out.n *= r.n;
+                return;
+            case Op::Div:
+                out.n = r.n == 0 ? 0 : out.n / r.n;
+                return;
+            default:
+                break;
         }
         int c = 0;
         bool exact = op_ == Op::ExactEq;
         switch (out.t) {
-        case KeyType::Text:
-            if (op_ == Op::Eq || op_ == Op::Ne) {
-                bool eq = out.s.size() >= r.s.size() && out.s.startsWith(r.s);
-                c = eq ? 0 : 1;
-            } else {
-                c = compareText(out.s, r.s, exact);
+            case KeyType::Text:
+                if (op_ == Op::Eq || op_ == Op::Ne) {
+                    bool eq = out.s.size() >= r.s.size() && out.s.startsWith(r.s);
+                    c = eq ? 0 : 1;
+                } else {
+                    c = compareText(out.s, r.s, exact);
+                }
+                break;
+            case KeyType::Number:
+                c = out.n < r.n ? -1 : (out.n > r.n ? 1 : 0);
+                break;
+            case KeyType::Date: {
+                qint64 x = out.d.isValid() ? out.d.toJulianDay() : 0;
+                qint64 y = r.d.isValid() ? r.d.toJulianDay() : 0;
+                c = x < y ? -1 : (x > y ? 1 : 0);
+                break;
             }
-            break;
-        case KeyType::Number: c = out.n < r.n ? -1 : (out.n > r.n ? 1 : 0); break;
-        case KeyType::Date: {
-            qint64 x = out.d.isValid() ? out.d.toJulianDay() : 0;
-            qint64 y = r.d.isValid() ? r.d.toJulianDay() : 0;
-            c = x < y ? -1 : (x > y ? 1 : 0);
-            break;
-        }
-        case KeyType::Logical: c = int(out.b) - int(r.b); break;
+            case KeyType::Logical:
+                c = int(out.b) - int(r.b);
+                break;
         }
         bool res = false;
         switch (op_) {
-        case Op::Eq:
-        case Op::ExactEq: res = c == 0; break;
-        case Op::Ne: res = c != 0; break;
-        case Op::Lt: res = c < 0; break;
-        case Op::Le: res = c <= 0; break;
-        case Op::Gt: res = c > 0; break;
-        case Op::Ge: res = c >= 0; break;
-        default: break;
+            case Op::Eq:
+            case Op::ExactEq:
+                res = c == 0;
+                break;
+            case Op::Ne:
+                res = c != 0;
+                break;
+            case Op::Lt:
+                res = c < 0;
+                break;
+            case Op::Le:
+                res = c <= 0;
+                break;
+            case Op::Gt:
+                res = c > 0;
+                break;
+            case Op::Ge:
+                res = c >= 0;
+                break;
+            default:
+                break;
         }
         out.t = KeyType::Logical;
         out.b = res;
@@ -335,7 +381,20 @@ private:
 };
 
 enum class Fn {
-    Upper, Dtos, Str, StrZero, Val, Day, Month, Year, Substr, Left, Right, AllTrim, RTrim, LTrim
+    Upper,
+    Dtos,
+    Str,
+    StrZero,
+    Val,
+    Day,
+    Month,
+    Year,
+    Substr,
+    Left,
+    Right,
+    AllTrim,
+    RTrim,
+    LTrim
 };
 
 class BuiltIn : public Node {
@@ -344,69 +403,78 @@ public:
     void eval(const RowSource& row, Val& out) const override {
         args_[0]->eval(row, out);
         switch (fn_) {
-        case Fn::Upper: out.s = upperText(out.s); return;
-        case Fn::Dtos:
-            out.s = dtos(out.d);
-            out.t = KeyType::Text;
-            return;
-        case Fn::Str:
-        case Fn::StrZero: {
-            int l = defLen, d = defDec;
-            Val x;
-            if (args_.size() > 1) {
+            case Fn::Upper:
+                out.s = upperText(out.s);
+                return;
+            case Fn::Dtos:
+                out.s = dtos(out.d);
+                out.t = KeyType::Text;
+                return;
+            case Fn::Str:
+            case Fn::StrZero: {
+                int l = defLen, d = defDec;
+                Val x;
+                if (args_.size() > 1) {
+                    args_[1]->eval(row, x);
+                    l = int(x.n);
+                    d = 0;
+                }
+                if (args_.size() > 2) {
+                    args_[2]->eval(row, x);
+                    d = int(x.n);
+                }
+                if (l > 1024) l = 1024;
+                if (d > 15) d = 15;
+                out.s = fn_ == Fn::Str ? strNumber(out.n, l, d) : strZero(out.n, l, d);
+                out.t = KeyType::Text;
+                return;
+            }
+            case Fn::Val:
+                out.n = valText(out.s);
+                out.t = KeyType::Number;
+                return;
+            case Fn::Day:
+            case Fn::Month:
+            case Fn::Year: {
+                double v = 0;
+                if (out.d.isValid())
+                    v = fn_ == Fn::Day ? out.d.day() : fn_ == Fn::Month ? out.d.month() : out.d.year();
+                out.n = v;
+                out.t = KeyType::Number;
+                return;
+            }
+            case Fn::Substr: {
+                Val x;
                 args_[1]->eval(row, x);
-                l = int(x.n);
-                d = 0;
+                qsizetype size = out.s.size();
+                qsizetype start = qsizetype(x.n);
+                if (start < 0) start = size + start + 1;  // counted from the end
+                if (start < 1) start = 1;
+                qsizetype count = size - start + 1;
+                if (args_.size() > 2) {
+                    args_[2]->eval(row, x);
+                    count = std::min<qsizetype>(count, qsizetype(x.n));
+                }
+                out.s = (start > size || count <= 0) ? QString() : out.s.mid(start - 1, count);
+                return;
             }
-            if (args_.size() > 2) {
-                args_[2]->eval(row, x);
-                d = int(x.n);
+            case Fn::Left:
+            case Fn::Right: {
+                Val x;
+                args_[1]->eval(row, x);
+                qsizetype k = std::max<qsizetype>(0, qsizetype(x.n));
+                out.s = fn_ == Fn::Left ? out.s.left(k) : out.s.right(k);
+                return;
             }
-            if (l > 1024) l = 1024;
-            if (d > 15) d = 15;
-            out.s = fn_ == Fn::Str ? strNumber(out.n, l, d) : strZero(out.n, l, d);
-            out.t = KeyType::Text;
-            return;
-        }
-        case Fn::Val:
-            out.n = valText(out.s);
-            out.t = KeyType::Number;
-            return;
-        case Fn::Day:
-        case Fn::Month:
-        case Fn::Year: {
-            double v = 0;
-            if (out.d.isValid()) v = fn_ == Fn::Day ? out.d.day() : fn_ == Fn::Month ? out.d.month() : out.d.year();
-            out.n = v;
-            out.t = KeyType::Number;
-            return;
-        }
-        case Fn::Substr: {
-            Val x;
-            args_[1]->eval(row, x);
-            qsizetype size = out.s.size();
-            qsizetype start = qsizetype(x.n);
-            if (start < 0) start = size + start + 1;   // counted from the end
-            if (start < 1) start = 1;
-            qsizetype count = size - start + 1;
-            if (args_.size() > 2) {
-                args_[2]->eval(row, x);
-                count = std::min<qsizetype>(count, qsizetype(x.n));
-            }
-            out.s = (start > size || count <= 0) ? QString() : out.s.mid(start - 1, count);
-            return;
-        }
-        case Fn::Left:
-        case Fn::Right: {
-            Val x;
-            args_[1]->eval(row, x);
-            qsizetype k = std::max<qsizetype>(0, qsizetype(x.n));
-            out.s = fn_ == Fn::Left ? out.s.left(k) : out.s.right(k);
-            return;
-        }
-        case Fn::AllTrim: out.s = ltrim(rtrim(out.s)); return;
-        case Fn::RTrim: out.s = rtrim(out.s); return;
-        case Fn::LTrim: out.s = ltrim(out.s); return;
+            case Fn::AllTrim:
+                out.s = ltrim(rtrim(out.s));
+                return;
+            case Fn::RTrim:
+                out.s = rtrim(out.s);
+                return;
+            case Fn::LTrim:
+                out.s = ltrim(out.s);
+                return;
         }
     }
     int defLen = 10, defDec = 0;
@@ -442,7 +510,7 @@ enum class Tok { End, Name, Number, String, LParen, RParen, Comma, Op, True, Fal
 
 struct Token {
     Tok kind = Tok::End;
-    QString text;   // name upper-cased, string content, operator
+    QString text;  // name upper-cased, string content, operator
     double num = 0;
     int pos = 0;
 };
@@ -507,7 +575,7 @@ private:
             static const struct {
                 const char* word;
                 Tok kind;
-            } words[] = {{".AND.", Tok::And}, {".OR.", Tok::Or},   {".NOT.", Tok::NotTok}, {".T.", Tok::True},
+            } words[] = {{".AND.", Tok::And}, {".OR.", Tok::Or},  {".NOT.", Tok::NotTok}, {".T.", Tok::True},
                          {".F.", Tok::False}, {".Y.", Tok::True}, {".N.", Tok::False}};
             for (const auto& w : words) {
                 QLatin1StringView lw(w.word);
@@ -523,31 +591,41 @@ private:
         ++i_;
         tok_.text = QString(c);
         switch (c.unicode()) {
-        case '(': tok_.kind = Tok::LParen; return;
-        case ')': tok_.kind = Tok::RParen; return;
-        case ',': tok_.kind = Tok::Comma; return;
-        case '+':
-        case '-':
-        case '*':
-        case '/':
-        case '#':
-        case '$': tok_.kind = Tok::Op; return;
-        case '=':
-        case '<':
-        case '>':
-        case '!':
-            tok_.kind = Tok::Op;
-            if (i_ < n) {
-                QChar d = s[i_];
-                if ((c == QLatin1Char('=') && d == QLatin1Char('=')) || (c == QLatin1Char('<') && d == QLatin1Char('>')) ||
-                    (c != QLatin1Char('=') && d == QLatin1Char('='))) {
-                    tok_.text += d;
-                    ++i_;
+            case '(':
+                tok_.kind = Tok::LParen;
+                return;
+            case ')':
+                tok_.kind = Tok::RParen;
+                return;
+            case ',':
+                tok_.kind = Tok::Comma;
+                return;
+            case '+':
+            case '-':
+            case '*':
+            case '/':
+            case '#':
+            case '$':
+                tok_.kind = Tok::Op;
+                return;
+            case '=':
+            case '<':
+            case '>':
+            case '!':
+                tok_.kind = Tok::Op;
+                if (i_ < n) {
+                    QChar d = s[i_];
+                    if ((c == QLatin1Char('=') && d == QLatin1Char('=')) ||
+                        (c == QLatin1Char('<') && d == QLatin1Char('>')) ||
+                        (c != QLatin1Char('=') && d == QLatin1Char('='))) {
+                        tok_.text += d;
+                        ++i_;
+                    }
                 }
-            }
-            if (tok_.text == QLatin1String("!")) tok_.kind = Tok::NotTok;
-            return;
-        default: break;
+                if (tok_.text == QLatin1String("!")) tok_.kind = Tok::NotTok;
+                return;
+            default:
+                break;
         }
         --i_;
         fail(QStringLiteral("unexpected \"%1\"").arg(c));
@@ -684,52 +762,54 @@ private:
     NodeP parsePrimary() {
         Token t = tok_;
         switch (t.kind) {
-        case Tok::Number: {
-            next();
-            Val v;
-            v.t = KeyType::Number;
-            v.n = t.num;
-            return std::make_unique<Literal>(v);
-        }
-        case Tok::String: {
-            next();
-            Val v;
-            v.t = KeyType::Text;
-            v.s = t.text;
-            return std::make_unique<Literal>(v);
-        }
-        case Tok::True:
-        case Tok::False: {
-            next();
-            Val v;
-            v.t = KeyType::Logical;
-            v.b = t.kind == Tok::True;
-            return std::make_unique<Literal>(v);
-        }
-        case Tok::LParen: {
-            next();
-            NodeP n = parseOr();
-            if (tok_.kind != Tok::RParen) fail(QStringLiteral("\")\" expected"));
-            next();
-            return n;
-        }
-        case Tok::Name: {
-            next();
-            if (tok_.kind == Tok::LParen) return parseCall(t);
-            int pos = schema_.fieldPos(t.text);
-            if (pos < 0) {
-                tok_ = t;
-                fail(QStringLiteral("no field %1").arg(t.text));
+            case Tok::Number: {
+                next();
+                Val v;
+                v.t = KeyType::Number;
+                v.n = t.num;
+                return std::make_unique<Literal>(v);
             }
-            return std::make_unique<FieldRef>(pos, schema_.fieldDef(pos));
-        }
-        case Tok::End: fail(QStringLiteral("unexpected end"));
-        default: fail(QStringLiteral("unexpected \"%1\"").arg(t.text));
+            case Tok::String: {
+                next();
+                Val v;
+                v.t = KeyType::Text;
+                v.s = t.text;
+                return std::make_unique<Literal>(v);
+            }
+            case Tok::True:
+            case Tok::False: {
+                next();
+                Val v;
+                v.t = KeyType::Logical;
+                v.b = t.kind == Tok::True;
+                return std::make_unique<Literal>(v);
+            }
+            case Tok::LParen: {
+                next();
+                NodeP n = parseOr();
+                if (tok_.kind != Tok::RParen) fail(QStringLiteral("\")\" expected"));
+                next();
+                return n;
+            }
+            case Tok::Name: {
+                next();
+                if (tok_.kind == Tok::LParen) return parseCall(t);
+                int pos = schema_.fieldPos(t.text);
+                if (pos < 0) {
+                    tok_ = t;
+                    fail(QStringLiteral("no field %1").arg(t.text));
+                }
+                return std::make_unique<FieldRef>(pos, schema_.fieldDef(pos));
+            }
+            case Tok::End:
+                fail(QStringLiteral("unexpected end"));
+            default:
+                fail(QStringLiteral("unexpected \"%1\"").arg(t.text));
         }
     }
 
     NodeP parseCall(const Token& name) {
-        next();   // past "("
+        next();  // past "("
         std::vector<NodeP> args;
         if (tok_.kind != Tok::RParen) {
             for (;;) {
@@ -753,13 +833,13 @@ private:
             int minArgs, maxArgs;
             KeyType arg0;
         } builtins[] = {
-            {"UPPER", Fn::Upper, 1, 1, KeyType::Text},      {"DTOS", Fn::Dtos, 1, 1, KeyType::Date},
-            {"STR", Fn::Str, 1, 3, KeyType::Number},        {"STRZERO", Fn::StrZero, 1, 3, KeyType::Number},
-            {"VAL", Fn::Val, 1, 1, KeyType::Text},          {"DAY", Fn::Day, 1, 1, KeyType::Date},
-            {"MONTH", Fn::Month, 1, 1, KeyType::Date},      {"YEAR", Fn::Year, 1, 1, KeyType::Date},
-            {"SUBSTR", Fn::Substr, 2, 3, KeyType::Text},    {"LEFT", Fn::Left, 2, 2, KeyType::Text},
-            {"RIGHT", Fn::Right, 2, 2, KeyType::Text},      {"ALLTRIM", Fn::AllTrim, 1, 1, KeyType::Text},
-            {"TRIM", Fn::RTrim, 1, 1, KeyType::Text},       {"RTRIM", Fn::RTrim, 1, 1, KeyType::Text},
+            {"UPPER", Fn::Upper, 1, 1, KeyType::Text},   {"DTOS", Fn::Dtos, 1, 1, KeyType::Date},
+            {"STR", Fn::Str, 1, 3, KeyType::Number},     {"STRZERO", Fn::StrZero, 1, 3, KeyType::Number},
+            {"VAL", Fn::Val, 1, 1, KeyType::Text},       {"DAY", Fn::Day, 1, 1, KeyType::Date},
+            {"MONTH", Fn::Month, 1, 1, KeyType::Date},   {"YEAR", Fn::Year, 1, 1, KeyType::Date},
+            {"SUBSTR", Fn::Substr, 2, 3, KeyType::Text}, {"LEFT", Fn::Left, 2, 2, KeyType::Text},
+            {"RIGHT", Fn::Right, 2, 2, KeyType::Text},   {"ALLTRIM", Fn::AllTrim, 1, 1, KeyType::Text},
+            {"TRIM", Fn::RTrim, 1, 1, KeyType::Text},    {"RTRIM", Fn::RTrim, 1, 1, KeyType::Text},
             {"LTRIM", Fn::LTrim, 1, 1, KeyType::Text},
         };
         const QString& fname = name.text;
@@ -792,10 +872,18 @@ private:
         QVariantList blanks;
         for (const auto& a : args) {
             switch (a->type) {
-            case KeyType::Text: blanks.append(QString(a->len, QLatin1Char(' '))); break;
-            case KeyType::Number: blanks.append(0.0); break;
-            case KeyType::Date: blanks.append(QDate()); break;
-            case KeyType::Logical: blanks.append(false); break;
+                case KeyType::Text:
+                    blanks.append(QString(a->len, QLatin1Char(' ')));
+                    break;
+                case KeyType::Number:
+                    blanks.append(0.0);
+                    break;
+                case KeyType::Date:
+                    blanks.append(QDate());
+                    break;
+                case KeyType::Logical:
+                    blanks.append(false);
+                    break;
             }
         }
         QVariant sample;
@@ -807,18 +895,24 @@ private:
         }
         auto node = std::make_unique<Registered>(std::move(fn), std::move(args));
         switch (sample.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: node->type = KeyType::Number; break;
-        case QMetaType::QDate: node->type = KeyType::Date; break;
-        case QMetaType::Bool: node->type = KeyType::Logical; break;
-        default:
-            node->type = KeyType::Text;
-            node->len = int(sample.toString().size());
-            break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                node->type = KeyType::Number;
+                break;
+            case QMetaType::QDate:
+                node->type = KeyType::Date;
+                break;
+            case QMetaType::Bool:
+                node->type = KeyType::Logical;
+                break;
+            default:
+                node->type = KeyType::Text;
+                node->len = int(sample.toString().size());
+                break;
         }
         return node;
     }
@@ -834,7 +928,10 @@ private:
             Val v;
             struct NoRow : RowSource {
                 int fieldCount() const override { return 0; }
-                const FieldDef& fieldDef(int) const override { static FieldDef f; return f; }
+                const FieldDef& fieldDef(int) const override {
+                    static FieldDef f;
+                    return f;
+                }
                 int fieldPos(const QString&) const override { return -1; }
                 QVariant value(int) const override { return {}; }
             } none;
@@ -842,39 +939,45 @@ private:
             return v.n;
         };
         switch (fn) {
-        case Fn::Upper:
-        case Fn::AllTrim:
-        case Fn::RTrim:
-        case Fn::LTrim: len = a0.len; break;
-        case Fn::Dtos: len = 8; break;
-        case Fn::Str:
-        case Fn::StrZero: {
-            if (auto* f = dynamic_cast<const FieldRef*>(&a0)) {
-                defLen = f->width;
-                defDec = f->decimals;
+            case Fn::Upper:
+            case Fn::AllTrim:
+            case Fn::RTrim:
+            case Fn::LTrim:
+                len = a0.len;
+                break;
+            case Fn::Dtos:
+                len = 8;
+                break;
+            case Fn::Str:
+            case Fn::StrZero: {
+                if (auto* f = dynamic_cast<const FieldRef*>(&a0)) {
+                    defLen = f->width;
+                    defDec = f->decimals;
+                }
+                double l = constNum(1, defLen);
+                len = l < 0 ? defLen : int(l);
+                break;
             }
-            double l = constNum(1, defLen);
-            len = l < 0 ? defLen : int(l);
-            break;
-        }
-        case Fn::Val:
-        case Fn::Day:
-        case Fn::Month:
-        case Fn::Year: type = KeyType::Number; break;
-        case Fn::Substr: {
-            double st = constNum(1, 1);
-            double l = constNum(2, -2);
-            int start = st < 0 ? 1 : int(st);
-            int rest = std::max(0, a0.len - std::max(start, 1) + 1);
-            len = l == -2 ? rest : (l < 0 ? rest : std::min(rest, int(l)));
-            break;
-        }
-        case Fn::Left:
-        case Fn::Right: {
-            double l = constNum(1, 0);
-            len = l < 0 ? a0.len : std::min(a0.len, int(l));
-            break;
-        }
+            case Fn::Val:
+            case Fn::Day:
+            case Fn::Month:
+            case Fn::Year:
+                type = KeyType::Number;
+                break;
+            case Fn::Substr: {
+                double st = constNum(1, 1);
+                double l = constNum(2, -2);
+                int start = st < 0 ? 1 : int(st);
+                int rest = std::max(0, a0.len - std::max(start, 1) + 1);
+                len = l == -2 ? rest : (l < 0 ? rest : std::min(rest, int(l)));
+                break;
+            }
+            case Fn::Left:
+            case Fn::Right: {
+                double l = constNum(1, 0);
+                len = l < 0 ? a0.len : std::min(a0.len, int(l));
+                break;
+            }
         }
         bool c = true;
         for (const auto& a : args) c = c && a->constant;
@@ -904,10 +1007,13 @@ public:
     KeyType type() const override { return root_->type; }
     int keyLength() const override {
         switch (root_->type) {
-        case KeyType::Text: return std::max(1, root_->len);
-        case KeyType::Number:
-        case KeyType::Date: return 8;
-        case KeyType::Logical: return 1;
+            case KeyType::Text:
+                return std::max(1, root_->len);
+            case KeyType::Number:
+            case KeyType::Date:
+                return 8;
+            case KeyType::Logical:
+                return 1;
         }
         return 1;
     }

@@ -15,17 +15,17 @@
 // matches, so a reader never mixes two versions of the tree.
 #include "engine/index.h"
 
-#include <QFile>
-
-#include <algorithm>
-#include <chrono>
-#include <thread>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -38,12 +38,12 @@ constexpr char kMagic[8] = {'C', 'V', 'N', 'I', 'D', 'X', '\x1a', '\n'};
 constexpr uint32_t kVersion = 1;
 constexpr int kMaxKeyLength = 1000;
 constexpr int kMaxHeight = 24;
-constexpr off_t kLockOffset = off_t(1) << 40;   // the writers' lock byte, past any real file end
+constexpr off_t kLockOffset = off_t(1) << 40;  // the writers' lock byte, past any real file end
 
 // Header offsets.
-constexpr int hCounter = 16;    // u64, outside the checksum
-constexpr int hInChange = 24;   // u32, outside the checksum
-constexpr int hChecksum = 28;   // u32 over [32, hdrLen)
+constexpr int hCounter = 16;   // u64, outside the checksum
+constexpr int hInChange = 24;  // u32, outside the checksum
+constexpr int hChecksum = 28;  // u32 over [32, hdrLen)
 constexpr int hLength = 32;
 constexpr int hPageCount = 36;
 constexpr int hFreeHead = 40;
@@ -52,11 +52,11 @@ constexpr int hOrderCount = 48;
 constexpr int hTag = 52;
 
 // Page header.
-constexpr int pType = 0;     // u8
-constexpr int pOrder = 1;    // u8
-constexpr int pCount = 2;    // u16 entries
-constexpr int pLevel = 4;    // u16, 0 = leaf
-constexpr int pNextFree = 8; // u32, free pages only
+constexpr int pType = 0;      // u8
+constexpr int pOrder = 1;     // u8
+constexpr int pCount = 2;     // u16 entries
+constexpr int pLevel = 4;     // u16, 0 = leaf
+constexpr int pNextFree = 8;  // u32, free pages only
 constexpr int kPageHeader = 16;
 enum : uint8_t { kLeaf = 1, kInternal = 2, kFree = 3 };
 
@@ -151,11 +151,11 @@ private:
 
 struct OrderState {
     OrderMeta meta;
-    uint32_t root = 0;   // 0: empty
+    uint32_t root = 0;  // 0: empty
     uint32_t count = 0;
     uint16_t height = 0;
-    int E = 0;   // leaf entry: key + big-endian record number
-    int I = 0;   // internal entry: separator + child + count
+    int E = 0;  // leaf entry: key + big-endian record number
+    int I = 0;  // internal entry: separator + child + count
     int leafCap = 0, intCap = 0;
     // Last leaf reached by at(): sequential walks answer from it.
     mutable uint64_t hintVersion = ~0ULL;
@@ -201,7 +201,7 @@ public:
             o.setup();
             orders_.push_back(o);
         }
-        QByteArray hdr = headerBytes();   // checks that the directory fits
+        QByteArray hdr = headerBytes();  // checks that the directory fits
         fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd_ < 0) throwErrno(QStringLiteral("cannot create"));
         lockWrite();
@@ -221,7 +221,8 @@ public:
             readOnly_ = true;
         }
         if (fd_ < 0) {
-            if (errno == ENOENT) throw Error(Error::Kind::NotFound, path_, QStringLiteral("index file missing"));
+            if (errno == ENOENT)
+                throw Error(Error::Kind::NotFound, path_, QStringLiteral("index file missing"));
             throwErrno(QStringLiteral("cannot open"));
         }
         // A writer at work: wait for it so we read a whole header.
@@ -285,7 +286,7 @@ public:
     void beginRead() override {
         if (writeDepth_ > 0 || holding_ || exclusive_) return;
         uint8_t b[16];
-        if (::pread(fd_, b, 16, hCounter) != 16) return;   // damage shows when pages are read
+        if (::pread(fd_, b, 16, hCounter) != 16) return;  // damage shows when pages are read
         uint64_t c = rd64(b);
         if (c != counter_) refreshHeader();
         if (rd32(b + 8) != 0 && deadWriterMark()) needsRebuild_ = true;
@@ -294,7 +295,8 @@ public:
     void beginWrite() override {
         if (writeDepth_++ > 0) return;
         try {
-            if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("index file is read-only"));
+            if (readOnly_)
+                throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("index file is read-only"));
             if (!holding_) {
                 lockWrite();
                 holding_ = true;
@@ -304,7 +306,7 @@ public:
                     loadHeader();
                     dropCache();
                 }
-                if (rd32(b + 8) != 0) needsRebuild_ = true;   // a writer died midway
+                if (rd32(b + 8) != 0) needsRebuild_ = true;  // a writer died midway
             }
             if (!markedOnDisk_) {
                 uint32_t one = 1;
@@ -425,7 +427,7 @@ public:
                 while (i < idx.size() && k < o.leafCap) {
                     const uint8_t* e = base + size_t(idx[i]) * E;
                     ++i;
-                    if (prev && std::memcmp(e, prev, E) == 0) continue;   // the same entry twice
+                    if (prev && std::memcmp(e, prev, E) == 0) continue;  // the same entry twice
                     prev = e;
                     std::memcpy(p->data + kPageHeader + size_t(k) * E, e, E);
                     if (k == 0) seps.insert(seps.end(), e, e + E);
@@ -467,7 +469,8 @@ public:
                 level.swap(up);
                 seps.swap(upSeps);
                 ++height;
-                if (height > kMaxHeight) throw Error(Error::Kind::Usage, path_, QStringLiteral("index too deep"));
+                if (height > kMaxHeight)
+                    throw Error(Error::Kind::Usage, path_, QStringLiteral("index too deep"));
             }
             o.root = level.empty() ? 0 : level[0].page;
             o.height = height;
@@ -535,7 +538,8 @@ public:
             uint64_t rank = 0;
             for (int lvl = o.height - 1; lvl > 0; --lvl) {
                 const Page* p = node(n, page, lvl);
-                int j = firstInternal(o, p, [&](const uint8_t* sep) { return std::memcmp(sep, target, E) > 0; });
+                int j =
+                    firstInternal(o, p, [&](const uint8_t* sep) { return std::memcmp(sep, target, E) > 0; });
                 for (int c = 0; c < j - 1; ++c) rank += childCount(o, p, c);
                 page = childPage(o, p, j - 1);
             }
@@ -677,7 +681,8 @@ private:
 
     [[noreturn]] void throwErrno(const QString& what) const {
         int e = errno;
-        Error::Kind k = (e == EACCES || e == EPERM || e == EROFS) ? Error::Kind::AccessDenied : Error::Kind::Io;
+        Error::Kind k =
+            (e == EACCES || e == EPERM || e == EROFS) ? Error::Kind::AccessDenied : Error::Kind::Io;
         throw Error(k, path_, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(e)));
     }
 
@@ -822,7 +827,8 @@ private:
         if (rd32(d + 12) != kPageSize) damaged(12, QStringLiteral("unknown page size"));
         uint32_t len = rd32(d + hLength);
         if (len < hTag || len > uint32_t(got)) damaged(hLength, QStringLiteral("bad header length"));
-        if (checksum(d + 32, len - 32) != rd32(d + hChecksum)) damaged(hChecksum, QStringLiteral("header checksum"));
+        if (checksum(d + 32, len - 32) != rd32(d + hChecksum))
+            damaged(hChecksum, QStringLiteral("header checksum"));
         uint32_t pages = rd32(d + hPageCount);
         if (pages < 1) damaged(hPageCount, QStringLiteral("bad page count"));
         if (uint64_t(st.st_size) < uint64_t(pages) * kPageSize && pages > 1)
@@ -851,7 +857,8 @@ private:
             o.count = rd32(d + pos + 4);
             o.height = rd16(d + pos + 8);
             uint8_t t = d[pos + 10];
-            if (t != 'C' && t != 'N' && t != 'D' && t != 'L') damaged(off_t(pos + 10), QStringLiteral("bad key type"));
+            if (t != 'C' && t != 'N' && t != 'D' && t != 'L')
+                damaged(off_t(pos + 10), QStringLiteral("bad key type"));
             o.meta.type = KeyType(t);
             o.meta.def.descending = d[pos + 11] != 0;
             o.meta.keyLength = rd16(d + pos + 12);
@@ -920,7 +927,8 @@ private:
 
     const Page* page(uint32_t no) const {
         if (const Page* c = cache_.find(no)) return c;
-        if (no == 0 || no >= pageCount_) damaged(off_t(no) * kPageSize, QStringLiteral("page outside the file"));
+        if (no == 0 || no >= pageCount_)
+            damaged(off_t(no) * kPageSize, QStringLiteral("page outside the file"));
         auto p = std::make_unique<Page>();
         p->no = no;
         bool locked = writeDepth_ == 0 && !holding_ && !exclusive_;
@@ -1048,7 +1056,8 @@ private:
             p = writable(no);
             if (p->type() != kFree) damaged(off_t(no) * kPageSize, QStringLiteral("free list broken"));
             uint32_t next = rd32(p->data + pNextFree);
-            if (next >= pageCount_) damaged(off_t(no) * kPageSize, QStringLiteral("free list outside the file"));
+            if (next >= pageCount_)
+                damaged(off_t(no) * kPageSize, QStringLiteral("free list outside the file"));
             freeHead_ = next;
         } else {
             no = pageCount_++;
@@ -1142,7 +1151,7 @@ private:
             else
                 hi = mid;
         }
-        if (lo < cnt && std::memcmp(leafEntry(o, leaf, lo), target, E) == 0) return;   // already there
+        if (lo < cnt && std::memcmp(leafEntry(o, leaf, lo), target, E) == 0) return;  // already there
         // Counts along the path grow by one.
         for (int d = 0; d < depth; ++d) {
             size_t off = kPageHeader + size_t(path[d].child) * I + E + 4;
@@ -1184,7 +1193,8 @@ private:
         for (int d = depth - 1; d >= 0; --d) {
             int ci = path[d].child;
             int pc = page(path[d].page)->count();
-            Page* p = pc < o.intCap ? writableRange(path[d].page, kPageHeader + size_t(ci) * I, size_t(pc + 1 - ci) * I, true)
+            Page* p = pc < o.intCap ? writableRange(path[d].page, kPageHeader + size_t(ci) * I,
+                                                    size_t(pc + 1 - ci) * I, true)
                                     : writable(path[d].page);
             wr32(intEntry(o, p, ci) + E + 4, leftTotal);
             if (pc < o.intCap) {
@@ -1263,7 +1273,8 @@ private:
             else
                 hi = mid;
         }
-        if (lo >= cnt || std::memcmp(cleaf->data + kPageHeader + size_t(lo) * E, target, E) != 0) return false;
+        if (lo >= cnt || std::memcmp(cleaf->data + kPageHeader + size_t(lo) * E, target, E) != 0)
+            return false;
         Page* leaf = writableRange(no, kPageHeader + size_t(lo) * E, size_t(cnt - lo) * E, true);
         uint8_t* at = leafEntry(o, leaf, lo);
         std::memmove(at, at + E, size_t(cnt - lo - 1) * E);
@@ -1307,8 +1318,8 @@ private:
         return true;
     }
 
-    bool verifyNode(int n, const OrderState& o, uint32_t no, int lvl, const uint8_t* lowSep, std::vector<uint8_t>& last,
-                    std::unordered_set<uint32_t>& seen, uint64_t& total) const {
+    bool verifyNode(int n, const OrderState& o, uint32_t no, int lvl, const uint8_t* lowSep,
+                    std::vector<uint8_t>& last, std::unordered_set<uint32_t>& seen, uint64_t& total) const {
         if (!seen.insert(no).second) return false;
         const Page* p = node(n, no, lvl);
         const size_t E = size_t(o.E);
@@ -1327,7 +1338,8 @@ private:
             // Every entry left of a separator is below it.
             if (i > 0 && !last.empty() && std::memcmp(last.data(), sep, E) >= 0) return false;
             uint64_t sub = 0;
-            if (!verifyNode(n, o, childPage(o, p, i), lvl - 1, i > 0 ? sep : lowSep, last, seen, sub)) return false;
+            if (!verifyNode(n, o, childPage(o, p, i), lvl - 1, i > 0 ? sep : lowSep, last, seen, sub))
+                return false;
             if (sub != childCount(o, p, i)) return false;
             total += sub;
         }
@@ -1388,7 +1400,8 @@ private:
         if (!holding_) return;
         flushPages();
         if (truncate_) {
-            if (::ftruncate(fd_, off_t(pageCount_) * kPageSize) != 0) throwErrno(QStringLiteral("cannot truncate"));
+            if (::ftruncate(fd_, off_t(pageCount_) * kPageSize) != 0)
+                throwErrno(QStringLiteral("cannot truncate"));
             truncate_ = false;
         }
         // A change that failed midway keeps the mark: the next open rebuilds.
@@ -1405,10 +1418,10 @@ private:
     mutable std::vector<OrderState> orders_;
     mutable uint32_t pageCount_ = 1, freeHead_ = 0, tableRows_ = 0;
     mutable uint64_t counter_ = 0;
-    mutable uint64_t version_ = 0;   // bumps on any change of what the cache holds
+    mutable uint64_t version_ = 0;  // bumps on any change of what the cache holds
     mutable bool inChangeOnDisk_ = false;
     mutable bool needsRebuild_ = false;
-    mutable bool corrupt_ = false;   // damage met while reading or writing
+    mutable bool corrupt_ = false;  // damage met while reading or writing
     bool broken_ = false;
     bool exclusive_ = false;
     bool holding_ = false;       // write lock held

@@ -1,13 +1,12 @@
 // Key expressions: values, types and widths, errors; key bytes and their order.
-#include "engine/expr.h"
+#include <gtest/gtest.h>
 
 #include <QDate>
 #include <QVariant>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/expr.h"
 
 using namespace engine;
 
@@ -49,7 +48,8 @@ class Registered : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Stand-ins of the data layer's functions: fold to upper, keep digits padded to 18.
-        registerFunction("T_Fold", [](const QVariantList& a) { return QVariant(a.value(0).toString().toUpper()); });
+        registerFunction("T_Fold",
+                         [](const QVariantList& a) { return QVariant(a.value(0).toString().toUpper()); });
         registerFunction("T_DIGITS", [](const QVariantList& a) {
             QString s = a.value(0).toString();
             s.remove('-').remove('.').remove('/');
@@ -201,7 +201,8 @@ TEST(KeyBytes, NumbersSortByMemcmp) {
     std::vector<QByteArray> keys;
     for (double d : v) keys.push_back(encodeKey(d, KeyType::Number, 8));
     for (size_t i = 0; i + 1 < keys.size(); ++i) {
-        EXPECT_LT(std::memcmp(keys[i].constData(), keys[i + 1].constData(), 8), 0) << v[i] << " vs " << v[i + 1];
+        EXPECT_LT(std::memcmp(keys[i].constData(), keys[i + 1].constData(), 8), 0)
+            << v[i] << " vs " << v[i + 1];
         EXPECT_EQ(decodeKey(keys[i], KeyType::Number).toDouble(), v[i]);
     }
     EXPECT_EQ(encodeKey(-0.0, KeyType::Number, 8), encodeKey(0.0, KeyType::Number, 8));

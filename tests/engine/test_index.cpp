@@ -1,18 +1,17 @@
 // The compound index file: the B+tree against a model, bulk build, reopening,
 // two handles on one file, damaged and foreign files.
-#include "engine/index.h"
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <random>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "engine/index.h"
 
 using namespace engine;
 
@@ -135,11 +134,12 @@ TEST_F(IndexTest, EqualKeysFollowRecordOrder) {
     f->insert(1, "ABREU ", 7);
     EXPECT_EQ(f->at(1, 0), IndexEntry("ABREU ", 7));
     std::vector<uint32_t> rec;
-    for (uint32_t i = f->lowerBound(1, "SILVA"); i < f->upperBound(1, "SILVA"); ++i) rec.push_back(f->at(1, i).second);
+    for (uint32_t i = f->lowerBound(1, "SILVA"); i < f->upperBound(1, "SILVA"); ++i)
+        rec.push_back(f->at(1, i).second);
     EXPECT_EQ(rec, (std::vector<uint32_t>{1, 2, 5, 9}));
-    EXPECT_EQ(f->lowerBound(1, "T"), 5u);   // past the end
+    EXPECT_EQ(f->lowerBound(1, "T"), 5u);  // past the end
     EXPECT_EQ(f->lowerBound(1, ""), 0u);
-    EXPECT_EQ(f->upperBound(1, ""), 5u);   // an empty prefix matches every key
+    EXPECT_EQ(f->upperBound(1, ""), 5u);  // an empty prefix matches every key
 }
 
 TEST_F(IndexTest, BulkBuildEqualsIncrementalAndSurvivesReopen) {
@@ -152,7 +152,7 @@ TEST_F(IndexTest, BulkBuildEqualsIncrementalAndSurvivesReopen) {
         entries.push_back({k, r});
         model.insert({str(k), r});
     }
-    entries.push_back(entries[10]);   // a repeated entry is kept once
+    entries.push_back(entries[10]);  // a repeated entry is kept once
     std::vector<IndexEntry> copy = entries;
     {
         auto f = make({textOrder("CLI001", len), textOrder("CLI002", len, true, "CLI_AI='A'")});
@@ -242,7 +242,7 @@ TEST_F(IndexTest, AnotherHandleSeesChangesAtItsNextRead) {
 // A reader in one process while another process writes: every read sees one
 // whole version of the tree, never a mix.
 TEST_F(IndexTest, ReaderNeverSeesHalfAWrite) {
-    const int len = 150;   // few entries per page: every write touches several pages
+    const int len = 150;  // few entries per page: every write touches several pages
     {
         auto f = make({textOrder("CLI001", len)});
         std::vector<IndexEntry> e;
@@ -304,7 +304,7 @@ TEST_F(IndexTest, WriterKilledMidwayAsksForRebuild) {
         auto g = IndexFile::open(path(), "CLI00.DBF");
         g->beginWrite();
         g->insert(1, "BBBB", 2);
-        _exit(0);   // no endWrite: the process dies holding the change
+        _exit(0);  // no endWrite: the process dies holding the change
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -335,7 +335,8 @@ TEST_F(IndexTest, ForeignBadAndTruncatedFilesAreRefused) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray good = file.readAll();
     file.close();
-    auto expectDamaged = [&](const char* what, const QByteArray& bytes, const QString& tag, const char* mention) {
+    auto expectDamaged = [&](const char* what, const QByteArray& bytes, const QString& tag,
+                             const char* mention) {
         SCOPED_TRACE(what);
         QFile w(path());
         ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -357,7 +358,7 @@ TEST_F(IndexTest, ForeignBadAndTruncatedFilesAreRefused) {
     expectDamaged("truncated", good.left(good.size() - 100), "CLI00.DBF", "truncated");
     expectDamaged("header only", good.left(20), "CLI00.DBF", "short");
     bad = good;
-    bad[60] = char(bad[60] ^ 0x40);   // inside the checksummed directory
+    bad[60] = char(bad[60] ^ 0x40);  // inside the checksummed directory
     expectDamaged("header bytes changed", bad, "CLI00.DBF", "checksum");
     // A leaf spoiled below a sound root: found when read, and the file asks
     // for a rebuild from then on.
@@ -370,8 +371,7 @@ TEST_F(IndexTest, ForeignBadAndTruncatedFilesAreRefused) {
     }
     auto f = IndexFile::open(path(), "CLI00.DBF");
     EXPECT_FALSE(f->needsRebuild());
-    EXPECT_THROW(
-        for (uint32_t r = 0; r < f->count(1); ++r) f->at(1, r), Error);
+    EXPECT_THROW(for (uint32_t r = 0; r < f->count(1); ++r) f->at(1, r), Error);
     EXPECT_TRUE(f->needsRebuild());
     EXPECT_FALSE(f->verify());
     f.reset();
