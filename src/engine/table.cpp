@@ -112,7 +112,19 @@ struct Table::Impl {
     Order* order() { return cur > 0 ? &orders[size_t(cur - 1)] : nullptr; }
 
     int fieldPos(const QString& name) const {
-        auto it = byName.constFind(name.trimmed().toUpper().toLatin1());
+        // Upper-cased into a small buffer: called per field access, so no allocation.
+        const QChar* p = name.constData();
+        qsizetype b = 0, e = name.size();
+        while (b < e && p[b] == QLatin1Char(' ')) ++b;
+        while (e > b && p[e - 1] == QLatin1Char(' ')) --e;
+        char tmp[16];
+        if (e - b > qsizetype(sizeof tmp)) return -1;
+        for (qsizetype i = b; i < e; ++i) {
+            const char16_t c = p[i].unicode();
+            if (c > 127) return -1;
+            tmp[i - b] = (c >= 'a' && c <= 'z') ? char(c - 32) : char(c);
+        }
+        auto it = byName.constFind(QByteArray::fromRawData(tmp, e - b));
         return it == byName.constEnd() ? -1 : it.value();
     }
     const DbfField& field(const QString& name) const {
