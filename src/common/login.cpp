@@ -209,7 +209,13 @@ void REGISTRA_ACESSO() {
         MANUT_USU();
         return QVariant();
     });
-    REGISTRA_ROTINA(u"BUSCA_USU"_s, [](const QVariantList& a) { return QVariant(BUSCA_USU(a.value(0).toString())); });
+    // As the other lookups: {mode, kit::Dialog* as quintptr, field id}; the code is also returned.
+    REGISTRA_ROTINA(u"BUSCA_USU"_s, [](const QVariantList& a) {
+        const QString cod = BUSCA_USU(a.value(0).toString());
+        auto* d = reinterpret_cast<kit::Dialog*>(a.value(1).value<quintptr>());
+        if (d && !cod.isEmpty() && a.size() > 2) d->setValue(a[2].toString(), cod);
+        return QVariant(cod);
+    });
     REGISTRA_ROTINA(u"MANUT_PER"_s, [](const QVariantList&) {
         MANUT_PER();
         return QVariant();
