@@ -24,5 +24,13 @@ int main(int argc, char** argv) {
         } catch (...) {
         }
         return fim.code;
+    } catch (...) {
+        // An error outside every action (building the window): reported, then the end.
+        ERRORDIALOG(ERRO_DA_EXCECAO(std::current_exception()));
+        try {
+            CLOSE_ALL();
+        } catch (...) {
+        }
+        return 1;
     }
 }

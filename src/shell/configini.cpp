@@ -48,6 +48,7 @@ ArquivoIni::ArquivoIni(const QString& caminho) : caminho_(caminho) {
         }
     }
     if (!utf8_) texto = engine::fromCp1252(bytes);
+    bom_ = utf8_ && bytes.startsWith("\xEF\xBB\xBF");
     if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
 
     QStringList partes = texto.split(u'\n');
@@ -138,7 +139,8 @@ QString ArquivoIni::texto() const {
 
 bool ArquivoIni::salvar() const {
     const QString t = texto();
-    const QByteArray bytes = utf8_ ? t.toUtf8() : engine::toCp1252(t);
+    const QByteArray bytes =
+        utf8_ ? (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + t.toUtf8() : engine::toCp1252(t);
     QSaveFile f(caminho_);
     if (!f.open(QIODevice::WriteOnly)) return false;
     if (f.write(bytes) != bytes.size()) {

@@ -45,6 +45,7 @@ private:
     bool existia_ = false;
     bool crlf_ = true;   // line ending of the file (new files: CR LF)
     bool utf8_ = false;  // text encoding of the file (new files: Windows-1252)
+    bool bom_ = false;   // a UTF-8 file that starts with a byte-order mark keeps it
 };
 
 // The program folder: the folder the program was started in.

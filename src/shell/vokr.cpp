@@ -267,8 +267,12 @@ bool PREPARA_INICIO() {
     // 15: report header lines; 16: security switches.
     passo(linhasCabecalho);
     passo(chavesSeguranca);
-    // 17: login (ends the program unless a user signs in).
-    login();
+    // 17: login (ends the program unless a user signs in). An error in it
+    // never lets the start go on without a signed-in user.
+    if (!PROTEGIDO(login)) {
+        CLOSE_ALL();
+        kit::endProgram(1);
+    }
     return true;
 }
 

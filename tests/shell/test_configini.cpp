@@ -125,11 +125,27 @@ TEST_F(ConfigIni, GravariniWritesOneKeyAndItsVariableKeepingTheRestOfTheFile) {
 }
 
 TEST_F(ConfigIni, LineEndingsAndEncodingOfAnEditedFileSurviveAWrite) {
-    grava(u"config.ini"_s, "[CONFIGOS]\nCAMPOS4=N\xc2\xbaS\xc3\xa9rie\n");  // saved by a Linux editor
-    GRAVARINI(u"CONFIGOS"_s, u"CAMPOS1"_s, u"Cor"_s, u"AMB_CAMPOS1"_s);
-    EXPECT_EQ(le(u"config.ini"_s), QByteArray("[CONFIGOS]\nCAMPOS4=N\xc2\xbaS\xc3\xa9rie\nCAMPOS1=Cor\n"));
-    LERINI(AMB());
-    EXPECT_EQ(AMB().AMB_CAMPOS4, u"NºSérie"_s);
+    struct Caso {
+        const char* nome;
+        QByteArray antes;
+        QByteArray depois;
+    };
+    const Caso casos[] = {
+        {"UTF-8 with LF, saved by a Linux editor", "[CONFIGOS]\nCAMPOS4=N\xc2\xbaS\xc3\xa9rie\n",
+         "[CONFIGOS]\nCAMPOS4=N\xc2\xbaS\xc3\xa9rie\nCAMPOS1=Cor\n"},
+        {"UTF-8 with a byte-order mark", "\xef\xbb\xbf[CONFIGOS]\r\nCAMPOS4=N\xc2\xbaS\xc3\xa9rie\r\n",
+         "\xef\xbb\xbf[CONFIGOS]\r\nCAMPOS4=N\xc2\xbaS\xc3\xa9rie\r\nCAMPOS1=Cor\r\n"},
+        {"Windows-1252 with CR LF", "[CONFIGOS]\r\nCAMPOS4=N\xbaS\xe9rie\r\n",
+         "[CONFIGOS]\r\nCAMPOS4=N\xbaS\xe9rie\r\nCAMPOS1=Cor\r\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        grava(u"config.ini"_s, c.antes);
+        GRAVARINI(u"CONFIGOS"_s, u"CAMPOS1"_s, u"Cor"_s, u"AMB_CAMPOS1"_s);
+        EXPECT_EQ(le(u"config.ini"_s), c.depois);
+        LERINI(AMB());
+        EXPECT_EQ(AMB().AMB_CAMPOS4, u"NºSérie"_s);
+    }
 }
 
 TEST_F(ConfigIni, ADeletedKeyReadsEmptyAndIsNotRestored) {
