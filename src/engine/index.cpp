@@ -656,6 +656,9 @@ private:
     void guard(F f) {
         if (broken_) throw Error(Error::Kind::Damaged, path_, QStringLiteral("index needs rebuilding"));
         try {
+            // A long change writes its pages early (the mark is on disk), so
+            // the cache always has clean pages to give up.
+            if (dirty_.size() > kDirtyBatch) flushPages();
             evictIfNeeded();
             f();
             ++version_;
