@@ -177,8 +177,8 @@ void dadosEmpresa() {
     CLOSE_ALL();
 }
 
-// A start-up step: an error is reported; a step that did not finish ends the
-// start (the error box's "&Default" lets the start go on, as it promises).
+// A start-up step under the error handler: "&Quit" ends the program,
+// "&Default" lets the start go on without the step.
 void passo(const std::function<void()>& f) { PROTEGIDO(f); }
 
 }  // namespace
