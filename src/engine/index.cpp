@@ -255,6 +255,9 @@ public:
             }
             return 0;
         });
+        // Small files (most tables) are walked whole: anything wrong below
+        // the roots asks for a rebuild, the directory being sound.
+        if (!needsRebuild_ && pageCount_ <= kCheckAtOpen && !verify()) needsRebuild_ = true;
     }
 
     // --- IndexFile -----------------------------------------------------------
@@ -631,6 +634,7 @@ private:
     // Pages kept per index file (128 MiB); an exclusive writer lets changed
     // pages pile up to most of that before writing them out.
     static constexpr size_t kCachePages = 16384;
+    static constexpr uint32_t kCheckAtOpen = 1024;  // pages (8 MiB)
     static constexpr size_t kDirtyBatch = 12288;
 
     // Every change goes through here; a change outside beginWrite/endWrite

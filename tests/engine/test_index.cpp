@@ -360,8 +360,8 @@ TEST_F(IndexTest, ForeignBadAndTruncatedFilesAreRefused) {
     bad = good;
     bad[60] = char(bad[60] ^ 0x40);  // inside the checksummed directory
     expectDamaged("header bytes changed", bad, "CLI00.DBF", "checksum");
-    // A leaf spoiled below a sound root: found when read, and the file asks
-    // for a rebuild from then on.
+    // A leaf spoiled below a sound root: the walk at open finds it and the
+    // file asks for a rebuild; reading it is an error, not a crash.
     bad = good;
     for (int i = 0; i < 16; ++i) bad[8192 + i] = char(0xFF);
     {
@@ -370,11 +370,20 @@ TEST_F(IndexTest, ForeignBadAndTruncatedFilesAreRefused) {
         w.write(bad);
     }
     auto f = IndexFile::open(path(), "CLI00.DBF");
-    EXPECT_FALSE(f->needsRebuild());
+    EXPECT_TRUE(f->needsRebuild());
     EXPECT_THROW(for (uint32_t r = 0; r < f->count(1); ++r) f->at(1, r), Error);
     EXPECT_TRUE(f->needsRebuild());
     EXPECT_FALSE(f->verify());
     f.reset();
+    // Entries out of order inside a leaf: readable, but not to be trusted.
+    bad = good;
+    for (int i = 0; i < 4; ++i) bad[8192 + 16 + i] = 'z';
+    {
+        QFile w(path());
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        w.write(bad);
+    }
+    EXPECT_TRUE(IndexFile::open(path(), "CLI00.DBF")->needsRebuild());
     try {
         IndexFile::open(dir.filePath("NADA.CDX"), "NADA.DBF");
         ADD_FAILURE();
