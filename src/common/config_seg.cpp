@@ -110,8 +110,9 @@ bool GRAVA_CPER(const QString& opcao) {
 }
 
 void CONFIG_LOGIN() {
-    // Login with no active user would leave nobody able to sign in.
-    if (!temUsuarioAtivo()) {
+    // Login with no active user would leave nobody able to sign in; once on,
+    // it can always be switched off.
+    if (AMB().AMB_LOGINSN != u"S"_s && !temUsuarioAtivo()) {
         kit::MsgAlert(u"Pelo menos 1 usuário deve estar cadastrado para poder habilitar o Login de Usuários, "
                       "cadastre os usuários em Utilitários->Usuários->Manutenção de Usuários"_s,
                       kInfo);

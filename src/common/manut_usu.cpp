@@ -326,7 +326,7 @@ void LIMPA_USU(kit::Dialog& d, const QString& modo) {
     }
 }
 
-void DADOS_USU(const QString& modo) {
+void DADOS_USU(const QString& modo, kit::Browse* grade) {
     engine::Table& t = USU();
     const bool incluir = modo == u"Incluir"_s;
     const bool excluir = modo == u"Excluir"_s;
@@ -361,7 +361,7 @@ void DADOS_USU(const QString& modo) {
              {u"USU_Codigo"_s, u"USU_Nome"_s, u"USU_Login"_s, u"SENHA"_s, u"CONFIRMA"_s, u"USU_AI"_s})
             d.setReadOnly(c, true);
 
-    d.button(u"Gravar"_s, excluir ? u"&Excluir"_s : u"&Gravar"_s).action([modo, incluir](kit::Dialog& d) {
+    d.button(u"Gravar"_s, excluir ? u"&Excluir"_s : u"&Gravar"_s).action([modo, incluir, grade](kit::Dialog& d) {
         DadosUsuario u = valores(d);
         QString foco;
         if (!GRAVA_USU(modo, u, &foco)) {
@@ -369,6 +369,7 @@ void DADOS_USU(const QString& modo) {
             if (!foco.isEmpty()) d.setFocusNow(foco);
             return;
         }
+        if (grade) grade->refresh();
         if (!incluir) {
             d.close(1);
             return;
@@ -406,7 +407,7 @@ void MANUT_USU() {
     montaLista(d, usu, 2);
     auto abre = [](const QString& modo) {
         return [modo](kit::Dialog& d) {
-            DADOS_USU(modo);
+            DADOS_USU(modo, &d.browse(u"GRID"_s));
             d.browse(u"GRID"_s).refresh();
         };
     };

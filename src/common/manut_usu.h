@@ -4,8 +4,9 @@
 #include <QString>
 
 namespace kit {
+class Browse;
 class Dialog;
-}
+}  // namespace kit
 
 // Values of the user dialog.
 struct DadosUsuario {
@@ -23,8 +24,9 @@ void MANUT_USU();
 // the lookup: order, search label and blank search text.
 void AOPCAOUSU(kit::Dialog& d, int opcao);
 // The data dialog "fDados_USU" in mode "Incluir", "Alterar" or "Excluir";
-// the user of "Alterar"/"Excluir" is the current row of the USU area.
-void DADOS_USU(const QString& modo);
+// the user of "Alterar"/"Excluir" is the current row of the USU area. The
+// screen's grid, when given, is repainted after each save.
+void DADOS_USU(const QString& modo, kit::Browse* grade = nullptr);
 
 // Save of the dialog. "Incluir" may replace a taken code (u.USU_Codigo
 // then holds the code stored). False, with its message shown and `foco`

@@ -121,6 +121,20 @@ TEST_F(Chaves, LoginDialogNeedsAnActiveUser) {
     EXPECT_EQ(amb(), "SNN");
     EXPECT_EQ(aoIniciar(), "SNN");
     EXPECT_EQ(script->messageTexts().last(), QStringLiteral("Configurações Gravadas com Sucesso !"));
+
+    // Once on, login can be switched off even with no active user left.
+    engine::Table& usu = abre("USU");
+    usu.setOrder(1);
+    ASSERT_TRUE(usu.seek("0002") && usu.lock());
+    usu.setValue("USU_AI", "I");
+    usu.unlock();
+    script->onDialog("fConfig_Login", [](kit::Dialog& d) {
+        EXPECT_EQ(d.text("OPCAO"), QStringLiteral("Sim"));
+        d.enter("OPCAO", QStringLiteral("Não"));
+        d.press("Gravar");
+    });
+    CONFIG_LOGIN();
+    EXPECT_EQ(aoIniciar(), "NNN");
 }
 
 TEST_F(Chaves, LogAndPermissionDialogsNeedLogin) {
