@@ -182,9 +182,13 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
         fd_ = -1;
         throw Error(Error::Kind::Damaged, path, what);
     };
-    const int64_t size = st.st_size;
+    // The header before the size: writers add a row before they count it, so
+    // a size taken after the count always covers the counted rows.
     unsigned char h[32];
-    if (size < 32 || fullPread(fd_, h, 32, 0) != 32) damaged(QStringLiteral("header truncated (file of %1 bytes)").arg(size));
+    const bool whole = fullPread(fd_, h, 32, 0) == 32;
+    if (::fstat(fd_, &st) != 0) { ::close(fd_); fd_ = -1; throw Error(Error::Kind::Io, path, QStringLiteral("stat failed")); }
+    const int64_t size = st.st_size;
+    if (!whole) damaged(QStringLiteral("header truncated (file of %1 bytes)").arg(size));
     if (h[0] != 0x03 && h[0] != 0x83 && h[0] != 0x30 && h[0] != 0xF5)
         damaged(QStringLiteral("unknown version byte 0x%1 at offset 0").arg(h[0], 2, 16, QLatin1Char('0')));
     headerLen_ = get16(h + 8);

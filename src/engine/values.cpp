@@ -107,6 +107,12 @@ void encodeField(const DbfField& f, const QVariant& v, char* row, const QString&
             case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::Short:
                 x = v.toDouble(&ok);
                 break;
+            case QMetaType::QString: {   // a number typed as text, as an edit field may hand it over
+                const QString t = v.toString().trimmed();
+                x = t.isEmpty() ? 0.0 : t.toDouble(&ok);
+                ok = ok || t.isEmpty();
+                break;
+            }
             default: break;
             }
             if (!ok) mismatch(f, v, file);
@@ -120,6 +126,7 @@ void encodeField(const DbfField& f, const QVariant& v, char* row, const QString&
     case FieldType::Date: {
         QDate d;
         if (v.typeId() == QMetaType::QDate) d = v.toDate();
+        else if (v.typeId() == QMetaType::QDateTime) d = v.toDateTime().date();
         else if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) d = QDate();
         else if (v.isValid() && !v.isNull()) mismatch(f, v, file);
         if (!d.isValid()) {

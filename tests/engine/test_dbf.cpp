@@ -140,6 +140,8 @@ TEST_F(Dbf, ValuesRoundTripAndNumbersNeverCutSilently) {
         EXPECT_EQ(e.file(), path);
     }
     EXPECT_THROW(t->setValue("CLI_Valor", QStringLiteral("abc")), Error);
+    t->setValue("CLI_Valor", QStringLiteral(" 12.345 "));   // a number typed as text
+    EXPECT_EQ(t->num("CLI_Valor"), 12.35);
     EXPECT_THROW(t->setValue("CLI_Data", 3), Error);
 }
 
