@@ -335,13 +335,15 @@ TEST_F(IndexTest, ForeignBadAndTruncatedFilesAreRefused) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray good = file.readAll();
     file.close();
-    auto expectDamaged = [&](const char* what, const QByteArray& bytes, const QString& tag,
-                             const char* mention) {
-        SCOPED_TRACE(what);
+    auto writeFile = [&](const QByteArray& bytes) {
         QFile w(path());
         ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
         w.write(bytes);
-        w.close();
+    };
+    auto expectDamaged = [&](const char* what, const QByteArray& bytes, const QString& tag,
+                             const char* mention) {
+        SCOPED_TRACE(what);
+        writeFile(bytes);
         try {
             IndexFile::open(path(), tag);
             ADD_FAILURE() << "opened";
@@ -364,11 +366,7 @@ TEST_F(IndexTest, ForeignBadAndTruncatedFilesAreRefused) {
     // file asks for a rebuild; reading it is an error, not a crash.
     bad = good;
     for (int i = 0; i < 16; ++i) bad[8192 + i] = char(0xFF);
-    {
-        QFile w(path());
-        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        w.write(bad);
-    }
+    writeFile(bad);
     auto f = IndexFile::open(path(), "CLI00.DBF");
     EXPECT_TRUE(f->needsRebuild());
     EXPECT_THROW(for (uint32_t r = 0; r < f->count(1); ++r) f->at(1, r), Error);
@@ -378,11 +376,7 @@ TEST_F(IndexTest, ForeignBadAndTruncatedFilesAreRefused) {
     // Entries out of order inside a leaf: readable, but not to be trusted.
     bad = good;
     for (int i = 0; i < 4; ++i) bad[8192 + 16 + i] = 'z';
-    {
-        QFile w(path());
-        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        w.write(bad);
-    }
+    writeFile(bad);
     EXPECT_TRUE(IndexFile::open(path(), "CLI00.DBF")->needsRebuild());
     try {
         IndexFile::open(dir.filePath("NADA.CDX"), "NADA.DBF");
