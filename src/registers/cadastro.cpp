@@ -404,6 +404,8 @@ bool pegaGrupo(kit::Dialog& dlg, const QString& idCodigo, const QString& idDesc,
     if (typed.trimmed().isEmpty()) return true;
     const QString c = zeroFill(typed, 4);
     dlg.setValue(idCodigo, c);
+    Aberta aberta(alias);
+    if (!aberta.ok()) return true;
     engine::Table& g = T(alias);
     KeepOrder keep(g, true);
     g.setOrder(1);
@@ -511,6 +513,8 @@ QString modoDialogo() { return pilhaModos().isEmpty() ? QString() : pilhaModos()
 QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
     if (modo == QLatin1String("Novo_Fora") && !d.permNovoFora.isEmpty() && !PER(d.permNovoFora))
         return QString();
+    Aberta aberta(d.alias);
+    if (!aberta.ok()) return QString();
     engine::Table& t = T(d.alias);
     const bool novo = isNovo(modo);
     Valores base = padroes(d);
@@ -778,6 +782,8 @@ int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::T
 }
 
 QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCaller) {
+    Aberta mestre(c.alias);
+    if (!mestre.ok()) return QString();
     engine::Table& m = T(c.alias);
     bool abriuChave = false;
     if (!c.aliasChave.isEmpty()) abertaOuAbre(c.aliasChave, &abriuChave);

@@ -1,6 +1,7 @@
 #include "registers/reg_util.h"
 
 #include "common/routines.h"
+#include "data/arquivos.h"
 #include "data/chaves.h"
 #include "kit/msg.h"
 
@@ -43,6 +44,19 @@ bool PER(const QString& code, bool showMessage) {
 }
 
 void LOG(const QString& text) { CHAMA_ROTINA(QStringLiteral("GERA_LOG"), {text}); }
+
+Aberta::Aberta(const QString& alias) : alias_(alias) {
+    if (!engine::areas().isOpen(alias)) {
+        OPEN_FILES({alias});
+        abriu_ = engine::areas().isOpen(alias);
+    }
+}
+
+Aberta::~Aberta() {
+    if (abriu_ && engine::areas().isOpen(alias_)) engine::areas().close(alias_);
+}
+
+bool Aberta::ok() const { return engine::areas().isOpen(alias_); }
 
 KeepOrder::KeepOrder(engine::Table& t, bool keepRow)
     : t_(t), order_(t.order()), rec_(t.recNo()), keepRow_(keepRow) {}

@@ -31,6 +31,21 @@ bool PER(const QString& code, bool showMessage = true);
 // Action-log line (the access layer decides whether it is written).
 void LOG(const QString& text);
 
+// Opens a table for a while when no work area holds it, and closes it again
+// only in that case (lookups and checks reachable from any screen).
+class Aberta {
+public:
+    explicit Aberta(const QString& alias);
+    ~Aberta();
+    Aberta(const Aberta&) = delete;
+    Aberta& operator=(const Aberta&) = delete;
+    bool ok() const;
+
+private:
+    QString alias_;
+    bool abriu_ = false;
+};
+
 // Remembers a table's order (and, when asked, its row) and restores it.
 class KeepOrder {
 public:

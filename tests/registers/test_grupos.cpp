@@ -1,4 +1,5 @@
 // Group registers, account groups and subgroups, services and salespeople.
+#include "common/routines.h"
 #include "fixture.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
@@ -222,4 +223,31 @@ TEST_F(Grupos, VendedorTipoENaoExcluidoComVenda) {
     EXPECT_EQ(
         mensagens(),
         QStringList{"Este Vendedor não pode ser excluido porque está vinculado a uma ou mais Vendas/O.S."});
+}
+
+TEST_F(Grupos, RotinasPeloRegistroAbremOQueFaltaEDevolvemOCodigo) {
+    REGISTRA_CADASTROS();
+    linha("GRC", {{"GRC_Codigo", "0005"}, {"GRC_Desc", "ATACADO"}});
+    CLOSE_ALL();
+    kit::Dialog caller("fTeste", "Chamador");
+    caller.field("COD", "Grupo").width(4);
+    script->onDialog("fBusca_GRC", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Busca de Grupo de Clientes");
+        d.press("Selecionar");
+    });
+    const QVariant r = CHAMA_ROTINA(
+        "BUSCA_GRC", {QString("fTeste"), QVariant::fromValue(quintptr(&caller)), QString("COD")});
+    EXPECT_EQ(r.toString(), "0005");
+    EXPECT_EQ(caller.text("COD"), "0005");
+    EXPECT_FALSE(ISOPEN("GRC"));  // the lookup closes what it opened
+
+    // A group created from another screen (F7 / new-group button).
+    script->onDialog("fDados_GRP", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Inclusão de Grupo de Produtos");
+        d.enter("GRP_Desc", "FERRAGENS");
+        d.press("Gravar");
+        d.press("Fechar");
+    });
+    EXPECT_EQ(CHAMA_ROTINA("DADOS_GRP", {QString("Novo_Fora")}).toString(), "0001");
+    EXPECT_TRUE(acha("GRP", 1, "0001"));
 }
