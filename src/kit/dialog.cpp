@@ -732,7 +732,14 @@ void Dialog::Impl::build()
         }
         }
     }
-    for (auto* pl : pageLayouts) pl->addStretch(1);
+    // Pages without a grid or a memo keep their fields at the top.
+    for (int i = 0; i < pageLayouts.size(); ++i) {
+        bool grows = false;
+        for (const auto& e : entries)
+            if (e.page == i && (e.kind == Entry::GridE || (e.kind == Entry::FieldE && e.field->kind == FieldKind::Memo)))
+                grows = true;
+        if (!grows) pageLayouts[i]->addStretch(1);
+    }
     auto* buttonRow = new QHBoxLayout();
     buttonRow->addStretch(1);
     for (auto& b : buttons) {
@@ -1195,6 +1202,15 @@ bool Dialog::enter(const QString& id, const QVariant& v)
         return false;
     }
     if (!f->editable()) return false;
+    // A user can only pick what the list offers.
+    if (f->kind == FieldKind::Combo && v.typeId() == QMetaType::QString && !f->items.contains(v.toString().trimmed())) {
+        d->missing(QStringLiteral("item of %1").arg(f->id), v.toString());
+        return false;
+    }
+    if (f->kind == FieldKind::Radio && (v.toInt() < 1 || v.toInt() > f->items.size())) {
+        d->missing(QStringLiteral("option of %1").arg(f->id), v.toString());
+        return false;
+    }
     if (!d->moveFocus(f->id)) return false;
     QVariant typed = v;
     if ((f->kind == FieldKind::Text || f->kind == FieldKind::Password) && v.typeId() == QMetaType::QString)

@@ -162,6 +162,7 @@ TEST_F(Headless, FoldersHotKeysAndNestedDialogs)
         EXPECT_EQ(dlg.focused(), "D");
         EXPECT_EQ(dlg.currentPage(), 1);
         EXPECT_FALSE(dlg.enter("C", "x")) << "hidden";
+        EXPECT_FALSE(dlg.enter("D", "Nao")) << "not an item of the list";
         EXPECT_TRUE(dlg.enter("D", "Não"));
         EXPECT_TRUE(dlg.isVisible("C"));
         dlg.setEnabled("Ok", false);
@@ -173,7 +174,8 @@ TEST_F(Headless, FoldersHotKeysAndNestedDialogs)
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(log, (QStringList{"F9", "F12", "Ok"}));
     EXPECT_EQ(s.dialogNames(), (QStringList{"fBusca", "fVenda"}));
-    EXPECT_TRUE(s.unexpected().isEmpty()) << s.unexpected().join("\n").toStdString();
+    ASSERT_EQ(s.unexpected().size(), 1);
+    EXPECT_TRUE(s.unexpected().first().contains("Nao"));
 }
 
 // The same dialog for real on the offscreen platform: widgets found by their
