@@ -274,6 +274,11 @@ struct Table::Impl {
         refind = true;
     }
     void rebuild();
+    // The current row's place in the order when it was reached some other way.
+    void placeCurrent() {
+        positionAfterGoTo();
+        findRank();
+    }
     bool inScope(int64_t r) const { return r >= int64_t(lo) && r < int64_t(hi); }
 
     void goTop() {
@@ -349,7 +354,7 @@ struct Table::Impl {
             loadRank(desc ? lo : hi - 1);
             return;
         }
-        if (!havePos) positionAfterGoTo(), findRank();
+        if (!havePos) placeCurrent();
         int64_t next;
         if (forward == !desc)   // walking up the ascending ranks
             next = between ? int64_t(rank) : int64_t(rank) + 1;
@@ -679,7 +684,7 @@ bool Table::wildSeek(const QString& pattern, bool fromCurrent) {
     const bool desc = o.meta.def.descending;
     int64_t r;
     if (fromCurrent && !d.eof) {
-        if (!d.havePos) d.positionAfterGoTo(), d.findRank();
+        if (!d.havePos) d.placeCurrent();
         r = desc ? int64_t(d.rank) - 1 : (d.between ? int64_t(d.rank) : int64_t(d.rank) + 1);
     } else {
         r = desc ? int64_t(d.hi) - 1 : int64_t(d.lo);
@@ -714,7 +719,7 @@ int Table::keyNo() const {
         return n;
     }
     d.sync();
-    if (!d.havePos) d.positionAfterGoTo(), d.findRank();
+    if (!d.havePos) d.placeCurrent();
     if (d.between || !d.inScope(d.rank)) return 0;
     return d.order()->meta.def.descending ? int(d.hi - d.rank) : int(d.rank - d.lo + 1);
 }

@@ -288,7 +288,7 @@ TEST_F(Orders, IndexFileIsKeptCheckedAndRebuilt) {
     // A row added behind the engine's back (another program): the index is
     // found stale at the next open and rebuilt.
     QByteArray bytes = readAll(path);
-    const int headerLen = 32 + 5 * 32 + 1, rowLen = 1 + 6 + 30 + 8 + 14 + 1;
+    const int rowLen = 1 + 6 + 30 + 8 + 14 + 1;
     QByteArray row = " 000099" + QByteArray("Novo").leftJustified(30) + "20210101" + QByteArray("1.00").rightJustified(14) + "F";
     ASSERT_EQ(row.size(), rowLen);
     bytes.chop(1);
@@ -317,7 +317,6 @@ TEST_F(Orders, IndexFileIsKeptCheckedAndRebuilt) {
     auto s = Table::open(path, OpenMode::Shared);
     EXPECT_FALSE(s->hasIndex());
     EXPECT_EQ(s->keyCount(), 6);
-    (void)headerLen;
 }
 
 TEST_F(Orders, BadKeyExpressionsAreRefused) {
