@@ -428,6 +428,14 @@ void MANUT_AVI() {
             return true;
         };
     };
+    const kit::DialogFn buscaVEN = [](kit::Dialog& dd) {
+        BUSCA_VEN(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODVEN"));
+        pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN"));
+    };
+    const kit::DialogFn buscaCLI = [](kit::Dialog& dd) {
+        BUSCA_CLI(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODCLI"));
+        pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
+    };
     dlg.group(QStringLiteral("Mostrar"));
     for (const auto& [id, cap] : {std::pair{QStringLiteral("PEND"), QStringLiteral("Pendentes")},
                                   std::pair{QStringLiteral("CANC"), QStringLiteral("Cancelados")},
@@ -447,10 +455,8 @@ void MANUT_AVI() {
         .valid([](kit::Dialog& dd) {
             return pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN"));
         })
-        .hotKey(Qt::Key_F5, [](kit::Dialog& dd) {
-            BUSCA_VEN(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODVEN"));
-            pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN"));
-        });
+        .hotKey(Qt::Key_F5, buscaVEN)
+        .sideButton(QStringLiteral("BuscaVEN"), QStringLiteral("..."), buscaVEN);
     dlg.field(QStringLiteral("NOMEVEN"), QString(), kit::FieldKind::ReadOnly)
         .width(40)
         .sameRow()
@@ -467,10 +473,8 @@ void MANUT_AVI() {
         .valid([](kit::Dialog& dd) {
             return pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
         })
-        .hotKey(Qt::Key_F5, [](kit::Dialog& dd) {
-            BUSCA_CLI(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODCLI"));
-            pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
-        });
+        .hotKey(Qt::Key_F5, buscaCLI)
+        .sideButton(QStringLiteral("BuscaCLI"), QStringLiteral("..."), buscaCLI);
     dlg.field(QStringLiteral("NOMECLI"), QString(), kit::FieldKind::ReadOnly)
         .width(40)
         .sameRow()
@@ -488,19 +492,26 @@ void MANUT_AVI() {
     dlg.group(QString());
     kit::Browse& g = dlg.grid(QStringLiteral("GRID"), tvi);
     grid = &g;
-    g.column(QStringLiteral("Código"), QStringLiteral("AVI_Codigo"));
-    g.column(QStringLiteral("Situação"),
-             [](engine::Table& t) { return RETORNA_SITUAVI(t.str(QStringLiteral("AVI_Situ"))); });
-    g.column(QStringLiteral("Data"), QStringLiteral("AVI_Data"));
-    g.column(QStringLiteral("Hora"), QStringLiteral("AVI_Hora"));
-    g.column(QStringLiteral("Cliente"), [](engine::Table& t) {
-        return t.str(QStringLiteral("AVI_CodCli")) + QStringLiteral("/") +
-               t.str(QStringLiteral("AVI_NomeC")).left(25);
-    });
-    g.column(QStringLiteral("Vendedor/Funcionário"), [](engine::Table& t) {
-        return t.str(QStringLiteral("AVI_CodVen")) + QStringLiteral("/") +
-               t.str(QStringLiteral("AVI_NomeV")).left(25);
-    });
+    g.column(QStringLiteral("Código"), QStringLiteral("AVI_Codigo"), QString(), 10);
+    g.column(
+        QStringLiteral("Situação"),
+        [](engine::Table& t) { return RETORNA_SITUAVI(t.str(QStringLiteral("AVI_Situ"))); }, QString(), 9);
+    g.column(QStringLiteral("Data"), QStringLiteral("AVI_Data"), QString(), 10);
+    g.column(QStringLiteral("Hora"), QStringLiteral("AVI_Hora"), QString(), 5);
+    g.column(
+        QStringLiteral("Cliente"),
+        [](engine::Table& t) {
+            return t.str(QStringLiteral("AVI_CodCli")) + QStringLiteral("/") +
+                   t.str(QStringLiteral("AVI_NomeC")).left(25);
+        },
+        QString(), 32);
+    g.column(
+        QStringLiteral("Vendedor/Funcionário"),
+        [](engine::Table& t) {
+            return t.str(QStringLiteral("AVI_CodVen")) + QStringLiteral("/") +
+                   t.str(QStringLiteral("AVI_NomeV")).left(25);
+        },
+        QString(), 30);
     g.redWhen(
         [](engine::Table& t) { return t.str(QStringLiteral("AVI_Situ")).left(1) == QLatin1String("C"); });
 
