@@ -6,16 +6,14 @@
 // the row; SQLite: one autocommit transaction per statement, WAL,
 // synchronous=NORMAL), and both keep byte-order keys: code, UPPER(name),
 // date text + code.
-#include "engine/table.h"
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +22,7 @@
 #include <random>
 #include <string>
 
-#include <sys/resource.h>
+#include "engine/table.h"
 
 namespace {
 
@@ -37,8 +35,8 @@ int rowCount() {
 const int kRows = rowCount();
 const int kSeeks = 100000;
 const int kChanges = 10000;
-constexpr int kDays = 1000;                     // dates spread over this many days
-const int kWalks = 50;                          // scoped walks, each over 1% of the rows
+constexpr int kDays = 1000;  // dates spread over this many days
+const int kWalks = 50;       // scoped walks, each over 1% of the rows
 const QDate kFirstDay(2014, 1, 1);
 
 // Deterministic rows, generated on the fly so no copy of the data sits in memory.
@@ -48,15 +46,17 @@ uint64_t mix(uint64_t x) {
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
     return x ^ (x >> 31);
 }
-const char* kFirst[] = {"Ana", "João", "Maria", "José", "Antônio", "Francisca", "Carlos", "Paulo", "Lúcia", "Pedro",
-                        "Luiz", "Márcia", "Rafael", "Juliana", "Sérgio", "Cláudia"};
-const char* kLast[] = {"Silva", "Santos", "Oliveira", "Souza", "Conceição", "Pereira", "Lima", "Gonçalves", "Ferreira",
-                       "Araújo", "Ribeiro", "Almeida", "Carvalho", "Gomes", "Barbosa", "Rocha"};
-const char* kCities[] = {"São Paulo", "Curitiba", "Belo Horizonte", "Porto Alegre", "Salvador", "Recife", "Goiânia",
-                         "Londrina", "Maringá", "Cascavel", "Joinville", "Florianópolis"};
+const char* kFirst[] = {"Ana",   "João",  "Maria", "José",   "Antônio", "Francisca", "Carlos", "Paulo",
+                        "Lúcia", "Pedro", "Luiz",  "Márcia", "Rafael",  "Juliana",   "Sérgio", "Cláudia"};
+const char* kLast[] = {"Silva",    "Santos",    "Oliveira", "Souza",  "Conceição", "Pereira",
+                       "Lima",     "Gonçalves", "Ferreira", "Araújo", "Ribeiro",   "Almeida",
+                       "Carvalho", "Gomes",     "Barbosa",  "Rocha"};
+const char* kCities[] = {"São Paulo", "Curitiba", "Belo Horizonte", "Porto Alegre",
+                         "Salvador",  "Recife",   "Goiânia",        "Londrina",
+                         "Maringá",   "Cascavel", "Joinville",      "Florianópolis"};
 
 struct Row {
-    std::string code, name, city, date;   // UTF-8; date as YYYYMMDD
+    std::string code, name, city, date;  // UTF-8; date as YYYYMMDD
     QDate qdate;
     double amount;
 };
@@ -82,13 +82,14 @@ std::string randomCode(std::mt19937& rng) {
 
 QString folder() {
     const char* env = std::getenv("CORVANE_BENCH_DIR");
-    static QTemporaryDir tmp((env ? QString::fromLocal8Bit(env) : QDir::tempPath()) + "/corvane-bench-XXXXXX");
+    static QTemporaryDir tmp((env ? QString::fromLocal8Bit(env) : QDir::tempPath()) +
+                             "/corvane-bench-XXXXXX");
     return tmp.path();
 }
 QString tablePath() { return folder() + "/CUST.DBF"; }
 std::string sqlitePath() { return (folder() + "/cust.sqlite").toStdString(); }
 
-std::map<std::string, double> g_engine, g_sqlite;   // seconds per operation
+std::map<std::string, double> g_engine, g_sqlite;  // seconds per operation
 long g_enginePeakKiB = 0;
 
 // Peak resident memory since the last reset (VmHWM); other benchmarks of
@@ -97,7 +98,8 @@ long statusKiB(const char* key) {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
     return 0;
 }
 long peakKiB() { return statusKiB("VmHWM:"); }
@@ -121,7 +123,9 @@ void timed(benchmark::State& state, std::map<std::string, double>& into, const c
 }
 
 QList<engine::OrderDef> engineOrders() {
-    return {{"CUST01", "CODE", "", false}, {"CUST02", "UPPER(NAME)", "", false}, {"CUST03", "DTOS(DATE)+CODE", "", false}};
+    return {{"CUST01", "CODE", "", false},
+            {"CUST02", "UPPER(NAME)", "", false},
+            {"CUST03", "DTOS(DATE)+CODE", "", false}};
 }
 
 // Engine ---------------------------------------------------------------------
@@ -291,7 +295,8 @@ void S_ScopedWalk(benchmark::State& state) {
         for (int w = 0; w < kWalks; ++w) {
             const QDate from = kFirstDay.addDays(qint64(rng() % uint32_t(kDays - span + 1)));
             const QDate to = from.addDays(span - 1);
-            const std::string a = from.toString("yyyyMMdd").toStdString(), b = to.toString("yyyyMMdd").toStdString();
+            const std::string a = from.toString("yyyyMMdd").toStdString(),
+                              b = to.toString("yyyyMMdd").toStdString();
             sqlite3_bind_text(q, 1, a.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(q, 2, b.c_str(), -1, SQLITE_TRANSIENT);
             while (sqlite3_step(q) == SQLITE_ROW) sum += sqlite3_column_double(q, 0);

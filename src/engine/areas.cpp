@@ -1,6 +1,6 @@
-#include "engine/table.h"
-
 #include <vector>
+
+#include "engine/table.h"
 
 namespace engine {
 
@@ -14,11 +14,11 @@ QString aliasKey(const QString& alias) {
 
 struct Areas::Impl {
     struct Area {
-        QString alias;   // as given, trailing blanks removed
+        QString alias;  // as given, trailing blanks removed
         QString key;
         std::unique_ptr<Table> table;
     };
-    std::vector<Area> areas;   // opening order
+    std::vector<Area> areas;  // opening order
 
     Area* find(const QString& alias) {
         const QString k = aliasKey(alias);
@@ -33,7 +33,8 @@ Areas::~Areas() { closeAll(); }
 
 Table& Areas::open(const QString& alias, const QString& path, OpenMode mode) {
     if (aliasKey(alias).isEmpty()) throw Error(Error::Kind::Usage, path, QStringLiteral("empty alias"));
-    if (d->find(alias)) throw Error(Error::Kind::Usage, path, QStringLiteral("alias %1 is already open").arg(alias));
+    if (d->find(alias))
+        throw Error(Error::Kind::Usage, path, QStringLiteral("alias %1 is already open").arg(alias));
     std::unique_ptr<Table> t = Table::open(path, mode);
     Table& ref = *t;
     d->areas.push_back({aliasKey(alias), aliasKey(alias), std::move(t)});
@@ -44,7 +45,8 @@ bool Areas::isOpen(const QString& alias) const { return d->find(alias) != nullpt
 
 Table& Areas::area(const QString& alias) {
     Impl::Area* a = d->find(alias);
-    if (!a) throw Error(Error::Kind::Usage, alias, QStringLiteral("no work area under the alias %1").arg(alias));
+    if (!a)
+        throw Error(Error::Kind::Usage, alias, QStringLiteral("no work area under the alias %1").arg(alias));
     return *a->table;
 }
 

@@ -1,18 +1,17 @@
 #include "engine/dbf.h"
 
-#include "engine/cp1252.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QFile>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/cp1252.h"
 
 namespace engine {
 
@@ -20,7 +19,10 @@ namespace {
 
 constexpr int kDescLen = 32;
 
-void put16(unsigned char* p, uint32_t v) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; }
+void put16(unsigned char* p, uint32_t v) {
+    p[0] = v & 0xFF;
+    p[1] = (v >> 8) & 0xFF;
+}
 void put32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
 }
@@ -71,28 +73,41 @@ ssize_t fullPread(int fd, void* buf, size_t n, off_t off) {
 void checkDef(const QString& path, const FieldDef& f) {
     const QString& n = f.name;
     if (n.isEmpty() || n.size() > 10)
-        throw Error(Error::Kind::Usage, path, QStringLiteral("field name \"%1\" must have 1 to 10 characters").arg(n));
+        throw Error(Error::Kind::Usage, path,
+                    QStringLiteral("field name \"%1\" must have 1 to 10 characters").arg(n));
     for (QChar c : n)
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
-            throw Error(Error::Kind::Usage, path, QStringLiteral("field name \"%1\" holds a character other than letters, digits and _").arg(n));
+            throw Error(Error::Kind::Usage, path,
+                        QStringLiteral("field name \"%1\" holds a character other than letters, digits and _")
+                            .arg(n));
     bool ok = true;
     switch (f.type) {
-    case FieldType::Character: ok = f.width >= 1 && f.width <= 65535; break;
-    case FieldType::Numeric:
-        ok = f.width >= 1 && f.width <= 20 && f.decimals >= 0 && (f.decimals == 0 || f.decimals <= f.width - 2);
-        break;
-    case FieldType::Date: ok = f.width == 8 || f.width == 1; break;   // 1 = the struct's default
-    case FieldType::Logical: ok = true; break;
-    default: ok = false;
+        case FieldType::Character:
+            ok = f.width >= 1 && f.width <= 65535;
+            break;
+        case FieldType::Numeric:
+            ok = f.width >= 1 && f.width <= 20 && f.decimals >= 0 &&
+                 (f.decimals == 0 || f.decimals <= f.width - 2);
+            break;
+        case FieldType::Date:
+            ok = f.width == 8 || f.width == 1;
+            break;  // 1 = the struct's default
+        case FieldType::Logical:
+            ok = true;
+            break;
+        default:
+            ok = false;
     }
     if (!ok)
-        throw Error(Error::Kind::Usage, path, QStringLiteral("field %1: bad width %2,%3").arg(n).arg(f.width).arg(f.decimals));
+        throw Error(Error::Kind::Usage, path,
+                    QStringLiteral("field %1: bad width %2,%3").arg(n).arg(f.width).arg(f.decimals));
 }
 
 }  // namespace
 
 void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
-    if (fields.isEmpty()) throw Error(Error::Kind::Usage, path, QStringLiteral("a table needs at least one field"));
+    if (fields.isEmpty())
+        throw Error(Error::Kind::Usage, path, QStringLiteral("a table needs at least one field"));
     uint32_t rowLen = 1;
     QByteArray header(32 + kDescLen * fields.size() + 1, '\0');
     auto* h = reinterpret_cast<unsigned char*>(header.data());
@@ -108,7 +123,7 @@ void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
         std::memcpy(d, name.constData(), size_t(name.size()));
         d[11] = static_cast<unsigned char>(f.type);
         if (f.type == FieldType::Character) {
-            d[16] = f.width & 0xFF;          // high byte of wide text fields goes in the decimals byte
+            d[16] = f.width & 0xFF;  // high byte of wide text fields goes in the decimals byte
             d[17] = (f.width >> 8) & 0xFF;
         } else {
             d[16] = f.width;
@@ -122,7 +137,7 @@ void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
     put32(h + 4, 0);
     put16(h + 8, header.size());
     put16(h + 10, rowLen);
-    h[29] = 0x03;   // language driver: Windows ANSI (1252)
+    h[29] = 0x03;  // language driver: Windows ANSI (1252)
     h[header.size() - 1] = 0x0D;
     header.append('\x1A');
 
@@ -132,7 +147,8 @@ void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
         if (errno == EEXIST) throw Error(Error::Kind::Usage, path, QStringLiteral("the file already exists"));
         if (errno == EACCES || errno == EROFS || errno == EPERM)
             throw Error(Error::Kind::AccessDenied, path, QString::fromLocal8Bit(strerror(errno)));
-        throw Error(errno == ENOENT ? Error::Kind::NotFound : Error::Kind::Io, path, QString::fromLocal8Bit(strerror(errno)));
+        throw Error(errno == ENOENT ? Error::Kind::NotFound : Error::Kind::Io, path,
+                    QString::fromLocal8Bit(strerror(errno)));
     }
     const bool ok = fullPwrite(fd, header.constData(), size_t(header.size()), 0);
     ::close(fd);
@@ -158,23 +174,35 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
         }
         throw Error(Error::Kind::Io, path, QString::fromLocal8Bit(strerror(e)));
     }
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0) { ::close(fd_); fd_ = -1; throw Error(Error::Kind::Io, path, QStringLiteral("stat failed")); }
-    if (!S_ISREG(st.st_mode)) { ::close(fd_); fd_ = -1; throw Error(Error::Kind::Damaged, path, QStringLiteral("not a regular file")); }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        throw Error(Error::Kind::Io, path, QStringLiteral("stat failed"));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw Error(Error::Kind::Damaged, path, QStringLiteral("not a regular file"));
+    }
 
     // The open mode is itself a lock: shared openers hold a read lock on one
     // byte, an exclusive opener the write lock, so each refuses the other.
     const bool exclusive = mode == OpenMode::Exclusive;
     if (exclusive && readOnly_) {
-        ::close(fd_); fd_ = -1;
+        ::close(fd_);
+        fd_ = -1;
         setNetErr(true);
-        throw Error(Error::Kind::AccessDenied, path, QStringLiteral("read-only file cannot be opened exclusive"));
+        throw Error(Error::Kind::AccessDenied, path,
+                    QStringLiteral("read-only file cannot be opened exclusive"));
     }
     if (!tryLock(kOpenByte, exclusive)) {
-        ::close(fd_); fd_ = -1;
+        ::close(fd_);
+        fd_ = -1;
         setNetErr(true);
-        throw Error(Error::Kind::InUse, path, exclusive ? QStringLiteral("open by another process")
-                                                        : QStringLiteral("open exclusive by another process"));
+        throw Error(Error::Kind::InUse, path,
+                    exclusive ? QStringLiteral("open by another process")
+                              : QStringLiteral("open exclusive by another process"));
     }
 
     auto damaged = [&](const QString& what) {
@@ -186,7 +214,11 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
     // a size taken after the count always covers the counted rows.
     unsigned char h[32];
     const bool whole = fullPread(fd_, h, 32, 0) == 32;
-    if (::fstat(fd_, &st) != 0) { ::close(fd_); fd_ = -1; throw Error(Error::Kind::Io, path, QStringLiteral("stat failed")); }
+    if (::fstat(fd_, &st) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        throw Error(Error::Kind::Io, path, QStringLiteral("stat failed"));
+    }
     const int64_t size = st.st_size;
     if (!whole) damaged(QStringLiteral("header truncated (file of %1 bytes)").arg(size));
     if (h[0] != 0x03 && h[0] != 0x83 && h[0] != 0x30 && h[0] != 0xF5)
@@ -195,16 +227,26 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
     rowLen_ = get16(h + 10);
     const uint32_t count = get32(h + 4);
     if (headerLen_ < 32 + 1 || int64_t(headerLen_) > size)
-        damaged(QStringLiteral("header length %1 at offset 8 does not fit a file of %2 bytes").arg(headerLen_).arg(size));
+        damaged(QStringLiteral("header length %1 at offset 8 does not fit a file of %2 bytes")
+                    .arg(headerLen_)
+                    .arg(size));
     QByteArray hdr(int(headerLen_), '\0');
-    if (fullPread(fd_, hdr.data(), headerLen_, 0) != int64_t(headerLen_)) damaged(QStringLiteral("header unreadable"));
+    if (fullPread(fd_, hdr.data(), headerLen_, 0) != int64_t(headerLen_))
+        damaged(QStringLiteral("header unreadable"));
     const auto* hp = reinterpret_cast<const unsigned char*>(hdr.constData());
     uint32_t pos = 32;
     uint32_t offset = 1;
     bool terminated = false;
     while (pos < headerLen_) {
-        if (hp[pos] == 0x0D) { terminated = true; break; }
-        if (pos + kDescLen > headerLen_) damaged(QStringLiteral("no 0x0D terminator: the header of %1 bytes ends inside the field descriptor at offset %2").arg(headerLen_).arg(pos));
+        if (hp[pos] == 0x0D) {
+            terminated = true;
+            break;
+        }
+        if (pos + kDescLen > headerLen_)
+            damaged(QStringLiteral("no 0x0D terminator: the header of %1 bytes ends inside the field "
+                                   "descriptor at offset %2")
+                        .arg(headerLen_)
+                        .arg(pos));
         const unsigned char* d = hp + pos;
         int nameLen = 0;
         while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
@@ -215,17 +257,34 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
         int width = d[16];
         int dec = d[17];
         switch (type) {
-        case 'C': f.def.type = FieldType::Character; width += dec * 256; dec = 0; break;
-        case 'N': f.def.type = FieldType::Numeric; break;
-        case 'D': f.def.type = FieldType::Date; break;
-        case 'L': f.def.type = FieldType::Logical; break;
-        default:
-            damaged(QStringLiteral("field %1 at offset %2: unsupported type '%3'").arg(f.def.name).arg(pos).arg(QLatin1Char(type)));
+            case 'C':
+                f.def.type = FieldType::Character;
+                width += dec * 256;
+                dec = 0;
+                break;
+            case 'N':
+                f.def.type = FieldType::Numeric;
+                break;
+            case 'D':
+                f.def.type = FieldType::Date;
+                break;
+            case 'L':
+                f.def.type = FieldType::Logical;
+                break;
+            default:
+                damaged(QStringLiteral("field %1 at offset %2: unsupported type '%3'")
+                            .arg(f.def.name)
+                            .arg(pos)
+                            .arg(QLatin1Char(type)));
         }
         const bool sane = width > 0 && (type != 'N' || (width <= 30 && dec < width)) &&
                           (type != 'D' || width == 8) && (type != 'L' || width == 1);
         if (f.def.name.isEmpty() || !sane)
-            damaged(QStringLiteral("field descriptor at offset %1 (%2) has width %3,%4").arg(pos).arg(f.def.name).arg(width).arg(dec));
+            damaged(QStringLiteral("field descriptor at offset %1 (%2) has width %3,%4")
+                        .arg(pos)
+                        .arg(f.def.name)
+                        .arg(width)
+                        .arg(dec));
         f.def.width = width;
         f.def.decimals = dec;
         f.offset = int(offset);
@@ -236,26 +295,32 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
     if (!terminated) damaged(QStringLiteral("no 0x0D terminator in the %1-byte header").arg(headerLen_));
     if (fields_.empty()) damaged(QStringLiteral("no fields"));
     if (offset != rowLen_)
-        damaged(QStringLiteral("row length %1 at offset 10 disagrees with the fields' %2").arg(rowLen_).arg(offset));
+        damaged(QStringLiteral("row length %1 at offset 10 disagrees with the fields' %2")
+                    .arg(rowLen_)
+                    .arg(offset));
     const int64_t fileRows = (size - headerLen_) / rowLen_;
     if (int64_t(count) > fileRows)
-        damaged(QStringLiteral("header holds %1 rows but the file ends at %2 after %3 rows").arg(count).arg(size).arg(fileRows));
+        damaged(QStringLiteral("header holds %1 rows but the file ends at %2 after %3 rows")
+                    .arg(count)
+                    .arg(size)
+                    .arg(fileRows));
     // A writer killed between writing a row and the count leaves one more
     // whole row than the header says: such rows are data all the same.
     rows_ = uint32_t(fileRows);
 }
 
 DbfFile::~DbfFile() {
-    if (fd_ >= 0) ::close(fd_);   // drops every OFD lock of this descriptor
+    if (fd_ >= 0) ::close(fd_);  // drops every OFD lock of this descriptor
 }
 
 void DbfFile::ioError(const QString& what) const {
-    throw Error(Error::Kind::Io, path_, what + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
+    throw Error(Error::Kind::Io, path_,
+                what + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
 }
 
 uint32_t DbfFile::recount() {
     if (mode_ == OpenMode::Exclusive) return rows_;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0) ioError(QStringLiteral("stat"));
     const int64_t n = st.st_size > int64_t(headerLen_) ? (st.st_size - headerLen_) / rowLen_ : 0;
     rows_ = uint32_t(n);
@@ -267,7 +332,8 @@ bool DbfFile::cached(off_t off, size_t n, char* dst) const {
         const uint64_t b = uint64_t(off) / kBlock;
         auto it = cache_.find(b);
         if (it == cache_.end()) {
-            if (cache_.size() >= kMaxBlocks) cache_.erase(cache_.begin());   // any block: cheap and good enough
+            if (cache_.size() >= kMaxBlocks)
+                cache_.erase(cache_.begin());  // any block: cheap and good enough
             Block blk;
             blk.data.reset(new char[kBlock]);
             const ssize_t r = fullPread(fd_, blk.data.get(), kBlock, off_t(b * kBlock));
@@ -279,7 +345,7 @@ bool DbfFile::cached(off_t off, size_t n, char* dst) const {
         if (at >= it->second.valid) return false;
         const size_t take = std::min<size_t>(n, it->second.valid - at);
         std::memcpy(dst, it->second.data.get() + at, take);
-        if (take < n && it->second.valid < kBlock) return false;   // the file ends here
+        if (take < n && it->second.valid < kBlock) return false;  // the file ends here
         dst += take;
         off += off_t(take);
         n -= take;
@@ -298,7 +364,7 @@ void DbfFile::patch(off_t off, const char* src, size_t n) {
                 std::memcpy(it->second.data.get() + at, src, take);
                 it->second.valid = std::max<uint32_t>(it->second.valid, uint32_t(at + take));
             } else {
-                cache_.erase(it);   // a hole would be unknown bytes
+                cache_.erase(it);  // a hole would be unknown bytes
             }
         }
         src += take;
@@ -313,7 +379,8 @@ void DbfFile::readRow(uint32_t recno, char* buf) const {
     const ssize_t r = fullPread(fd_, buf, rowLen_, off);
     if (r < 0) ioError(QStringLiteral("read of row %1").arg(recno));
     if (r != ssize_t(rowLen_))
-        throw Error(Error::Kind::Damaged, path_, QStringLiteral("row %1 cut short at %2").arg(recno).arg(hexOffset(off + r)));
+        throw Error(Error::Kind::Damaged, path_,
+                    QStringLiteral("row %1 cut short at %2").arg(recno).arg(hexOffset(off + r)));
 }
 
 uint32_t DbfFile::readRows(uint32_t first, uint32_t n, char* buf) const {
@@ -379,7 +446,7 @@ void DbfFile::truncateRows(uint32_t rows) {
 }
 
 bool DbfFile::tryLock(int64_t byte, bool write) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = write ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = byte;
@@ -405,7 +472,7 @@ bool DbfFile::waitLock(int64_t byte, int timeoutMs) {
 }
 
 void DbfFile::lockBlocking(int64_t byte) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = byte;
@@ -415,7 +482,7 @@ void DbfFile::lockBlocking(int64_t byte) {
 }
 
 void DbfFile::unlockByte(int64_t byte) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = byte;

@@ -2,35 +2,34 @@
 // place with pread/pwrite, and the byte-range locks several processes agree on.
 #pragma once
 
-#include "engine/table.h"
-
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/table.h"
+
 namespace engine {
 
 struct DbfField {
     FieldDef def;
-    QByteArray upperName;   // for case-insensitive lookup
-    int offset = 0;         // within the row, after the deletion flag byte
+    QByteArray upperName;  // for case-insensitive lookup
+    int offset = 0;        // within the row, after the deletion flag byte
 };
 
 class DbfFile {
 public:
     // Lock bytes live far beyond any row so they never cover data.
     static constexpr int64_t kLockBase = int64_t(1) << 50;
-    static constexpr int64_t kOpenByte = kLockBase;       // read lock = shared open, write lock = exclusive
+    static constexpr int64_t kOpenByte = kLockBase;  // read lock = shared open, write lock = exclusive
     static constexpr int64_t kAppendByte = kLockBase + 1;
     static constexpr int64_t kCodeByte = kLockBase + 2;
-    static constexpr int64_t kRowBase = kLockBase + 16;   // + record number
+    static constexpr int64_t kRowBase = kLockBase + 16;  // + record number
 
     static void create(const QString& path, const QList<FieldDef>& fields);
-    DbfFile(const QString& path, OpenMode mode);   // throws Error
+    DbfFile(const QString& path, OpenMode mode);  // throws Error
     ~DbfFile();
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;
@@ -46,15 +45,15 @@ public:
     uint32_t rows() const { return rows_; }
     uint32_t recount();
 
-    void readRow(uint32_t recno, char* buf) const;           // throws Damaged past the end
+    void readRow(uint32_t recno, char* buf) const;  // throws Damaged past the end
     // Reads rows [first, first+n) into buf (n * rowLength bytes); returns rows read.
     uint32_t readRows(uint32_t first, uint32_t n, char* buf) const;
     void writeRow(uint32_t recno, const char* buf);
     void writeFlag(uint32_t recno, char flag);
     // Writes a row after the last one, with the end marker, and the new count.
     uint32_t appendRow(const char* buf);
-    void truncateRows(uint32_t rows);                       // pack/zap
-    void touchDate();                                        // last-update date in the header
+    void truncateRows(uint32_t rows);  // pack/zap
+    void touchDate();                  // last-update date in the header
 
     // Locks: false when another process holds a conflicting lock.
     bool tryLock(int64_t byte, bool write = true);
@@ -72,7 +71,7 @@ private:
         uint32_t valid = 0;
     };
     static constexpr uint32_t kBlock = 4096;
-    static constexpr size_t kMaxBlocks = 32768;   // 128 MiB
+    static constexpr size_t kMaxBlocks = 32768;  // 128 MiB
     bool cached(off_t off, size_t n, char* dst) const;
     void patch(off_t off, const char* src, size_t n);
     mutable std::unordered_map<uint64_t, Block> cache_;

@@ -1,21 +1,30 @@
-#include "engine/table.h"
-
 #include <atomic>
+
+#include "engine/table.h"
 
 namespace engine {
 
 namespace {
 QString describe(Error::Kind kind) {
     switch (kind) {
-    case Error::Kind::NotFound: return QStringLiteral("file not found");
-    case Error::Kind::InUse: return QStringLiteral("in use by another process");
-    case Error::Kind::AccessDenied: return QStringLiteral("access denied");
-    case Error::Kind::Damaged: return QStringLiteral("damaged file");
-    case Error::Kind::NoField: return QStringLiteral("no such field");
-    case Error::Kind::Width: return QStringLiteral("value does not fit its field");
-    case Error::Kind::Expression: return QStringLiteral("bad key expression");
-    case Error::Kind::Usage: return QStringLiteral("operation not allowed");
-    case Error::Kind::Io: return QStringLiteral("read/write failure");
+        case Error::Kind::NotFound:
+            return QStringLiteral("file not found");
+        case Error::Kind::InUse:
+            return QStringLiteral("in use by another process");
+        case Error::Kind::AccessDenied:
+            return QStringLiteral("access denied");
+        case Error::Kind::Damaged:
+            return QStringLiteral("damaged file");
+        case Error::Kind::NoField:
+            return QStringLiteral("no such field");
+        case Error::Kind::Width:
+            return QStringLiteral("value does not fit its field");
+        case Error::Kind::Expression:
+            return QStringLiteral("bad key expression");
+        case Error::Kind::Usage:
+            return QStringLiteral("operation not allowed");
+        case Error::Kind::Io:
+            return QStringLiteral("read/write failure");
     }
     return {};
 }
@@ -26,7 +35,9 @@ Error::Error(Kind kind, const QString& file, const QString& detail)
     : std::runtime_error((describe(kind) + QStringLiteral(": ") + file +
                           (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail))
                              .toStdString()),
-      kind_(kind), file_(file), detail_(detail) {}
+      kind_(kind),
+      file_(file),
+      detail_(detail) {}
 
 bool netErr() { return g_netErr.load(); }
 void setNetErr(bool on) { g_netErr.store(on); }

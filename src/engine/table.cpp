@@ -1,25 +1,24 @@
 #include "engine/table.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <vector>
+
 #include "engine/cp1252.h"
 #include "engine/dbf.h"
 #include "engine/expr.h"
 #include "engine/index.h"
 #include "engine/values.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QHash>
-
-#include <atomic>
-#include <cstring>
-#include <set>
-#include <vector>
-
 namespace engine {
 
 namespace {
 
-std::atomic<int> g_lockWaitMs{2000};   // a busy row or append lock is retried this long, then refused
+std::atomic<int> g_lockWaitMs{2000};  // a busy row or append lock is retried this long, then refused
 
 QString withExtension(const QString& path) {
     const QFileInfo fi(path);
@@ -30,7 +29,8 @@ QString baseOf(const QString& path) {
     const QFileInfo fi(path);
     const QString dir = fi.path();
     const QString base = fi.completeBaseName();
-    return dir == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? base : dir + QLatin1Char('/') + base;
+    return dir == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? base
+                                                                              : dir + QLatin1Char('/') + base;
 }
 
 bool wildMatch(const QString& pattern, const QString& text) {
@@ -81,13 +81,13 @@ struct Table::Impl {
         std::unique_ptr<Expr> key;
         std::unique_ptr<Expr> cond;
         bool scoped = false;
-        QByteArray low, high;   // scope bounds in ascending terms; empty = open end
+        QByteArray low, high;  // scope bounds in ascending terms; empty = open end
     };
 
     std::unique_ptr<DbfFile> dbf;
     QHash<QByteArray, int> byName;
     std::vector<char> blank;
-    std::vector<char> buf, orig;   // current row as changed / as last read or written
+    std::vector<char> buf, orig;  // current row as changed / as last read or written
     uint32_t recno = 0;
     bool eof = true, bof = true, isFound = false;
     bool dirty = false, appendPending = false, wrote = false;
@@ -95,15 +95,15 @@ struct Table::Impl {
 
     std::unique_ptr<IndexFile> idx;
     QString idxPath;
-    std::vector<Order> orders;   // 0-based here, 1-based outside
+    std::vector<Order> orders;  // 0-based here, 1-based outside
     int cur = 0;
     uint32_t rank = 0;
     QByteArray curKey;
-    bool between = false;      // current row is not in the order; rank = next entry after it
-    bool havePos = false;      // curKey/rank describe the current row
-    bool refind = false;       // own write: find the rank again
+    bool between = false;  // current row is not in the order; rank = next entry after it
+    bool havePos = false;  // curKey/rank describe the current row
+    bool refind = false;   // own write: find the rank again
     uint64_t gen = ~uint64_t(0);
-    uint32_t lo = 0, hi = 0;   // scope as a rank range [lo, hi)
+    uint32_t lo = 0, hi = 0;  // scope as a rank range [lo, hi)
     bool boundsValid = false;
 
     const QString& file() const { return dbf->path(); }
@@ -193,9 +193,12 @@ struct Table::Impl {
     }
     void flush() { commit(); }
     void requireWritable(const char* what) {
-        if (eof) throw Error(Error::Kind::Usage, file(), QStringLiteral("%1 at the end of the table").arg(QLatin1String(what)));
+        if (eof)
+            throw Error(Error::Kind::Usage, file(),
+                        QStringLiteral("%1 at the end of the table").arg(QLatin1String(what)));
         if (shared() && !locked.count(recno))
-            throw Error(Error::Kind::Usage, file(), QStringLiteral("%1 of row %2 without its lock").arg(QLatin1String(what)).arg(recno));
+            throw Error(Error::Kind::Usage, file(),
+                        QStringLiteral("%1 of row %2 without its lock").arg(QLatin1String(what)).arg(recno));
     }
     void releaseLocks() {
         if (shared())
@@ -356,7 +359,7 @@ struct Table::Impl {
         }
         if (!havePos) placeCurrent();
         int64_t next;
-        if (forward == !desc)   // walking up the ascending ranks
+        if (forward == !desc)  // walking up the ascending ranks
             next = between ? int64_t(rank) : int64_t(rank) + 1;
         else
             next = int64_t(rank) - 1;
@@ -389,7 +392,8 @@ Table::~Table() {
 void Table::create(const QString& path, const QList<FieldDef>& fields) {
     const QString p = withExtension(path);
     const QString existing = resolvePath(p);
-    if (QFileInfo::exists(existing)) throw Error(Error::Kind::Usage, existing, QStringLiteral("the file already exists"));
+    if (QFileInfo::exists(existing))
+        throw Error(Error::Kind::Usage, existing, QStringLiteral("the file already exists"));
     DbfFile::create(p, fields);
 }
 
@@ -401,14 +405,19 @@ QString Table::resolvePath(const QString& path) {
     QString cur = absolute ? QStringLiteral("/") : QString();
     for (int i = 0; i < parts.size(); ++i) {
         const QString& part = parts[i];
-        QString next = cur.isEmpty() ? part : (cur.endsWith(QLatin1Char('/')) ? cur + part : cur + QLatin1Char('/') + part);
+        QString next = cur.isEmpty()
+                           ? part
+                           : (cur.endsWith(QLatin1Char('/')) ? cur + part : cur + QLatin1Char('/') + part);
         if (!QFileInfo::exists(next) && part != QLatin1String(".") && part != QLatin1String("..")) {
             const QDir dir(cur.isEmpty() ? QStringLiteral(".") : cur);
-            const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList names =
+                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             bool matched = false;
             for (const QString& n : names) {
                 if (n.compare(part, Qt::CaseInsensitive) == 0) {
-                    next = cur.isEmpty() ? n : (cur.endsWith(QLatin1Char('/')) ? cur + n : cur + QLatin1Char('/') + n);
+                    next = cur.isEmpty()
+                               ? n
+                               : (cur.endsWith(QLatin1Char('/')) ? cur + n : cur + QLatin1Char('/') + n);
                     matched = true;
                     break;
                 }
@@ -428,7 +437,8 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
     d.dbf = std::make_unique<DbfFile>(p, mode);
     const auto& f = d.fields();
     for (size_t i = 0; i < f.size(); ++i)
-        if (!d.byName.contains(f[i].upperName)) d.byName.insert(f[i].upperName, int(i));   // first of duplicates
+        if (!d.byName.contains(f[i].upperName))
+            d.byName.insert(f[i].upperName, int(i));  // first of duplicates
     d.blank.assign(d.dbf->rowLength(), ' ');
     d.buf = d.blank;
     d.orig = d.blank;
@@ -443,7 +453,8 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
             Impl::Order o;
             o.meta = d.idx->order(n);
             o.key = Expr::compile(o.meta.def.key, schema);
-            if (!o.meta.def.condition.trimmed().isEmpty()) o.cond = Expr::compile(o.meta.def.condition, schema);
+            if (!o.meta.def.condition.trimmed().isEmpty())
+                o.cond = Expr::compile(o.meta.def.condition, schema);
             d.orders.push_back(std::move(o));
         }
         auto stale = [&] { return d.idx->needsRebuild() || d.idx->tableRows() != d.dbf->recount(); };
@@ -470,7 +481,7 @@ void Table::Impl::rebuild() {
     constexpr uint32_t kChunk = 4096;
     const uint32_t rl = d.dbf->rowLength();
     std::vector<char> chunk(size_t(kChunk) * rl);
-    d.idx->clear();   // a fresh file: nothing of a damaged tree survives
+    d.idx->clear();  // a fresh file: nothing of a damaged tree survives
     for (size_t i = 0; i < d.orders.size(); ++i) {
         const Impl::Order& o = d.orders[i];
         std::vector<IndexEntry> entries;
@@ -480,7 +491,8 @@ void Table::Impl::rebuild() {
             const uint32_t want = std::min(kChunk, rows - first + 1);
             const uint32_t got = d.dbf->readRows(first, want, chunk.data());
             if (got != want)
-                throw Error(Error::Kind::Damaged, d.file(), QStringLiteral("row %1 cut short").arg(first + got));
+                throw Error(Error::Kind::Damaged, d.file(),
+                            QStringLiteral("row %1 cut short").arg(first + got));
             for (uint32_t j = 0; j < got; ++j)
                 if (d.keyOf(o, chunk.data() + size_t(j) * rl, k)) entries.emplace_back(k, first + j);
         }
@@ -507,7 +519,9 @@ bool Table::fieldExists(const QString& name) const { return d->fieldPos(name) >=
 
 void Table::createIndex(const QList<OrderDef>& defs) {
     Impl& d = *this->d;
-    if (d.shared()) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("indexes are created on exclusive tables only"));
+    if (d.shared())
+        throw Error(Error::Kind::Usage, d.file(),
+                    QStringLiteral("indexes are created on exclusive tables only"));
     d.flush();
     RowView schema(d.fields(), d.blank.data());
     std::vector<Impl::Order> orders;
@@ -523,7 +537,8 @@ void Table::createIndex(const QList<OrderDef>& defs) {
         orders.push_back(std::move(o));
     }
     d.idx.reset();
-    const QString ip = d.idxPath.isEmpty() ? resolvePath(baseOf(d.file()) + QStringLiteral(".CDX")) : d.idxPath;
+    const QString ip =
+        d.idxPath.isEmpty() ? resolvePath(baseOf(d.file()) + QStringLiteral(".CDX")) : d.idxPath;
     d.orders = std::move(orders);
     d.cur = 0;
     d.gen = ~uint64_t(0);
@@ -559,13 +574,15 @@ void Table::reindex() {
 bool Table::hasIndex() const { return d->idx != nullptr; }
 int Table::orderCount() const { return int(d->orders.size()); }
 OrderDef Table::orderDef(int n) const {
-    if (n < 1 || n > orderCount()) throw Error(Error::Kind::Usage, d->file(), QStringLiteral("no order %1").arg(n));
+    if (n < 1 || n > orderCount())
+        throw Error(Error::Kind::Usage, d->file(), QStringLiteral("no order %1").arg(n));
     return d->orders[size_t(n - 1)].meta.def;
 }
 
 void Table::setOrder(int n) {
     Impl& d = *this->d;
-    if (n < 0 || n > orderCount()) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("no order %1").arg(n));
+    if (n < 0 || n > orderCount())
+        throw Error(Error::Kind::Usage, d.file(), QStringLiteral("no order %1").arg(n));
     d.flush();
     d.cur = n;
     d.boundsValid = false;
@@ -633,7 +650,7 @@ bool Table::seek(const QVariant& key, bool soft, bool last) {
         return false;
     }
     const uint32_t ub = std::min(d.hi, d.idx->upperBound(d.cur, k));
-    if (lb < ub) {   // at least one key begins with k within the scope
+    if (lb < ub) {  // at least one key begins with k within the scope
         d.isFound = true;
         d.loadRank((desc != last) ? ub - 1 : lb);
         return true;
@@ -677,7 +694,8 @@ void Table::clearScope() {
 
 bool Table::wildSeek(const QString& pattern, bool fromCurrent) {
     Impl& d = *this->d;
-    if (d.cur == 0) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("wildcard seek without an order"));
+    if (d.cur == 0)
+        throw Error(Error::Kind::Usage, d.file(), QStringLiteral("wildcard seek without an order"));
     d.flush();
     d.sync();
     const Impl::Order& o = *d.order();
@@ -691,7 +709,8 @@ bool Table::wildSeek(const QString& pattern, bool fromCurrent) {
     }
     for (; d.inScope(r); r += desc ? -1 : 1) {
         const IndexEntry e = d.idx->at(d.cur, uint32_t(r));
-        QString text = o.meta.type == KeyType::Text ? fromCp1252(e.first) : decodeKey(e.first, o.meta.type).toString();
+        QString text =
+            o.meta.type == KeyType::Text ? fromCp1252(e.first) : decodeKey(e.first, o.meta.type).toString();
         qsizetype n = text.size();
         while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
         text.truncate(n);
@@ -745,7 +764,7 @@ QVariant Table::keyValue() const {
 }
 
 QVariant Table::value(int pos) const {
-    fieldDef(pos);   // range check
+    fieldDef(pos);  // range check
     return decodeField(d->fields()[size_t(pos)], d->buf.data());
 }
 QVariant Table::value(const QString& name) const { return decodeField(d->field(name), d->buf.data()); }
@@ -780,7 +799,7 @@ void Table::setValue(const QString& name, const QVariant& v) {
 }
 void Table::setValue(int pos, const QVariant& v) {
     Impl& d = *this->d;
-    fieldDef(pos);   // range check
+    fieldDef(pos);  // range check
     const DbfField& f = d.fields()[size_t(pos)];
     d.requireWritable("change");
     encodeField(f, v, d.buf.data(), d.file());
@@ -797,7 +816,7 @@ bool Table::append() {
         d.recno = d.dbf->appendRow(d.blank.data());
         d.orig = d.blank;
         d.eof = d.bof = false;
-        d.appendPending = true;   // indexed at commit; a kill before that leaves the index stale
+        d.appendPending = true;  // indexed at commit; a kill before that leaves the index stale
         d.wrote = true;
         d.locked.insert(d.recno);
         d.havePos = false;
@@ -847,7 +866,7 @@ bool Table::lock() {
     d.releaseLocks();
     if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, g_lockWaitMs.load())) return false;
     d.locked.insert(d.recno);
-    d.load(d.recno);   // the row as it is now, not as read before the lock
+    d.load(d.recno);  // the row as it is now, not as read before the lock
     return true;
 }
 bool Table::isLocked() const { return !d->eof && (!d->shared() || d->locked.count(d->recno) > 0); }
@@ -879,7 +898,8 @@ bool Table::deleted() const { return !d->eof && d->buf[0] == '*'; }
 
 void Table::pack() {
     Impl& d = *this->d;
-    if (d.shared()) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("pack needs the table open exclusive"));
+    if (d.shared())
+        throw Error(Error::Kind::Usage, d.file(), QStringLiteral("pack needs the table open exclusive"));
     d.flush();
     const uint32_t rows = d.dbf->rows();
     std::vector<char> row(d.dbf->rowLength());
@@ -899,7 +919,8 @@ void Table::pack() {
 
 void Table::zap() {
     Impl& d = *this->d;
-    if (d.shared()) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("zap needs the table open exclusive"));
+    if (d.shared())
+        throw Error(Error::Kind::Usage, d.file(), QStringLiteral("zap needs the table open exclusive"));
     d.dirty = d.appendPending = false;
     d.dbf->truncateRows(0);
     d.wrote = true;

@@ -1,11 +1,11 @@
 #include "engine/values.h"
 
-#include "engine/cp1252.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/cp1252.h"
 
 namespace engine {
 
@@ -32,7 +32,7 @@ QDate parseDate(const char* p) {
     y = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
     m = (p[4] - '0') * 10 + (p[5] - '0');
     d = (p[6] - '0') * 10 + (p[7] - '0');
-    return QDate(y, m, d);   // invalid values give the empty date
+    return QDate(y, m, d);  // invalid values give the empty date
 }
 
 [[noreturn]] void mismatch(const DbfField& f, const QVariant& v, const QString& file) {
@@ -46,8 +46,8 @@ QDate parseDate(const char* p) {
 
 bool formatNumber(double v, int width, int decimals, char* out) {
     if (!std::isfinite(v)) return false;
-    static const double kPow[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
-                                  1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    static const double kPow[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     char text[96];
     int len = 0;
     double x = decimals <= 18 ? v * kPow[decimals] : v * std::pow(10.0, decimals);
@@ -75,10 +75,14 @@ bool formatNumber(double v, int width, int decimals, char* out) {
 QVariant decodeField(const DbfField& f, const char* row) {
     const char* p = row + f.offset;
     switch (f.def.type) {
-    case FieldType::Character: return fromCp1252(p, f.def.width);
-    case FieldType::Numeric: return parseNumber(p, f.def.width);
-    case FieldType::Date: return parseDate(p);
-    case FieldType::Logical: return *p == 'T' || *p == 't' || *p == 'Y' || *p == 'y';
+        case FieldType::Character:
+            return fromCp1252(p, f.def.width);
+        case FieldType::Numeric:
+            return parseNumber(p, f.def.width);
+        case FieldType::Date:
+            return parseDate(p);
+        case FieldType::Logical:
+            return *p == 'T' || *p == 't' || *p == 'Y' || *p == 'y';
     }
     return {};
 }
@@ -87,63 +91,79 @@ void encodeField(const DbfField& f, const QVariant& v, char* row, const QString&
     char* p = row + f.offset;
     const int w = f.def.width;
     switch (f.def.type) {
-    case FieldType::Character: {
-        if (!v.isValid() || v.isNull()) {
-            std::memset(p, ' ', size_t(w));
+        case FieldType::Character: {
+            if (!v.isValid() || v.isNull()) {
+                std::memset(p, ' ', size_t(w));
+                return;
+            }
+            const QByteArray b = toCp1252(v.toString());
+            const int n = std::min<int>(w, int(b.size()));
+            std::memcpy(p, b.constData(), size_t(n));
+            std::memset(p + n, ' ', size_t(w - n));
             return;
         }
-        const QByteArray b = toCp1252(v.toString());
-        const int n = std::min<int>(w, int(b.size()));
-        std::memcpy(p, b.constData(), size_t(n));
-        std::memset(p + n, ' ', size_t(w - n));
-        return;
-    }
-    case FieldType::Numeric: {
-        double x = 0;
-        if (v.isValid() && !v.isNull()) {
-            bool ok = false;
-            switch (v.typeId()) {
-            case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::UInt:
-            case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::Short:
-                x = v.toDouble(&ok);
-                break;
-            case QMetaType::QString: {   // a number typed as text, as an edit field may hand it over
-                const QString t = v.toString().trimmed();
-                x = t.isEmpty() ? 0.0 : t.toDouble(&ok);
-                ok = ok || t.isEmpty();
-                break;
+        case FieldType::Numeric: {
+            double x = 0;
+            if (v.isValid() && !v.isNull()) {
+                bool ok = false;
+                switch (v.typeId()) {
+                    case QMetaType::Double:
+                    case QMetaType::Float:
+                    case QMetaType::Int:
+                    case QMetaType::UInt:
+                    case QMetaType::LongLong:
+                    case QMetaType::ULongLong:
+                    case QMetaType::Long:
+                    case QMetaType::Short:
+                        x = v.toDouble(&ok);
+                        break;
+                    case QMetaType::QString: {  // a number typed as text, as an edit field may hand it over
+                        const QString t = v.toString().trimmed();
+                        x = t.isEmpty() ? 0.0 : t.toDouble(&ok);
+                        ok = ok || t.isEmpty();
+                        break;
+                    }
+                    default:
+                        break;
+                }
+                if (!ok) mismatch(f, v, file);
             }
-            default: break;
+            if (!formatNumber(x, w, f.def.decimals, p))
+                throw Error(Error::Kind::Width, file,
+                            QStringLiteral("field %1 (N %2,%3) cannot hold %4")
+                                .arg(f.def.name)
+                                .arg(w)
+                                .arg(f.def.decimals)
+                                .arg(x, 0, 'f', f.def.decimals));
+            return;
+        }
+        case FieldType::Date: {
+            QDate d;
+            if (v.typeId() == QMetaType::QDate)
+                d = v.toDate();
+            else if (v.typeId() == QMetaType::QDateTime)
+                d = v.toDateTime().date();
+            else if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+                d = QDate();
+            else if (v.isValid() && !v.isNull())
+                mismatch(f, v, file);
+            if (!d.isValid()) {
+                std::memset(p, ' ', 8);
+            } else {
+                if (d.year() < 0 || d.year() > 9999)
+                    throw Error(
+                        Error::Kind::Width, file,
+                        QStringLiteral("field %1 cannot hold the year %2").arg(f.def.name).arg(d.year()));
+                char tmp[16];
+                std::snprintf(tmp, sizeof tmp, "%04d%02d%02d", d.year(), d.month(), d.day());
+                std::memcpy(p, tmp, 8);
             }
-            if (!ok) mismatch(f, v, file);
+            return;
         }
-        if (!formatNumber(x, w, f.def.decimals, p))
-            throw Error(Error::Kind::Width, file,
-                        QStringLiteral("field %1 (N %2,%3) cannot hold %4")
-                            .arg(f.def.name).arg(w).arg(f.def.decimals).arg(x, 0, 'f', f.def.decimals));
-        return;
-    }
-    case FieldType::Date: {
-        QDate d;
-        if (v.typeId() == QMetaType::QDate) d = v.toDate();
-        else if (v.typeId() == QMetaType::QDateTime) d = v.toDateTime().date();
-        else if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) d = QDate();
-        else if (v.isValid() && !v.isNull()) mismatch(f, v, file);
-        if (!d.isValid()) {
-            std::memset(p, ' ', 8);
-        } else {
-            if (d.year() < 0 || d.year() > 9999)
-                throw Error(Error::Kind::Width, file, QStringLiteral("field %1 cannot hold the year %2").arg(f.def.name).arg(d.year()));
-            char tmp[16];
-            std::snprintf(tmp, sizeof tmp, "%04d%02d%02d", d.year(), d.month(), d.day());
-            std::memcpy(p, tmp, 8);
-        }
-        return;
-    }
-    case FieldType::Logical:
-        if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::Bool) mismatch(f, v, file);
-        *p = v.toBool() ? 'T' : 'F';
-        return;
+        case FieldType::Logical:
+            if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::Bool) mismatch(f, v, file);
+            *p = v.toBool() ? 'T' : 'F';
+            return;
     }
 }
 

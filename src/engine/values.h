@@ -1,9 +1,9 @@
 // Field values as stored in a DBF row and as seen above the engine.
 #pragma once
 
-#include "engine/dbf.h"
-
 #include <QVariant>
+
+#include "engine/dbf.h"
 
 namespace engine {
 

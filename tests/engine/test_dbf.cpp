@@ -1,14 +1,13 @@
 // DBF files as stored: header and row bytes, values, text code page,
 // names found without regard to case, damaged files.
-#include "test_table_fixture.h"
-
-#include "engine/cp1252.h"
+#include <iconv.h>
 
 #include <QDir>
 #include <QRandomGenerator>
-
 #include <cstring>
-#include <iconv.h>
+
+#include "engine/cp1252.h"
+#include "test_table_fixture.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -44,14 +43,14 @@ TEST_F(Dbf, HeaderAndRowsAreByteExact) {
                          {"Ativo", FieldType::Logical, 1, 0}});
     QByteArray expected;
     expected.append('\x03').append(todayBytes());
-    expected.append(QByteArray("\0\0\0\0", 4));                         // rows
-    expected.append(char(193)).append('\0');                            // header length 32 + 5*32 + 1
-    expected.append(char(330 & 0xFF)).append(char(330 >> 8));           // row length 1+6+300+14+8+1
+    expected.append(QByteArray("\0\0\0\0", 4));                // rows
+    expected.append(char(193)).append('\0');                   // header length 32 + 5*32 + 1
+    expected.append(char(330 & 0xFF)).append(char(330 >> 8));  // row length 1+6+300+14+8+1
     QByteArray reserved(20, '\0');
-    reserved[29 - 12] = '\x03';                                         // Windows ANSI language driver
+    reserved[29 - 12] = '\x03';  // Windows ANSI language driver
     expected.append(reserved);
     expected.append(descriptor("CODIGO", 'C', 6, 0));
-    expected.append(descriptor("OBS", 'C', 300 & 0xFF, 300 >> 8));      // width over 255: high byte in decimals
+    expected.append(descriptor("OBS", 'C', 300 & 0xFF, 300 >> 8));  // width over 255: high byte in decimals
     expected.append(descriptor("VALOR", 'N', 14, 2));
     expected.append(descriptor("DATA", 'D', 8, 0));
     expected.append(descriptor("ATIVO", 'L', 1, 0));
@@ -63,7 +62,7 @@ TEST_F(Dbf, HeaderAndRowsAreByteExact) {
         EXPECT_EQ(t->fieldDef(1).width, 300);
         ASSERT_TRUE(t->append());
         t->setValue("Codigo", "A1");
-        t->setValue("Obs", QString(299, QLatin1Char('x')) + QStringLiteral("çZ"));   // cut to 300
+        t->setValue("Obs", QString(299, QLatin1Char('x')) + QStringLiteral("çZ"));  // cut to 300
         t->setValue("Valor", -1234.5);
         t->setValue("Data", QDate(2016, 12, 28));
         t->setValue("Ativo", true);
@@ -89,7 +88,7 @@ TEST_F(Dbf, ValuesRoundTripAndNumbersNeverCutSilently) {
     struct Case {
         const char* name;
         double value;
-        const char* stored;   // nullptr: does not fit
+        const char* stored;  // nullptr: does not fit
     } cases[] = {
         {"plain", 12.5, "         12.50"},
         {"half away from zero", 2.675, "          2.68"},
@@ -115,7 +114,7 @@ TEST_F(Dbf, ValuesRoundTripAndNumbersNeverCutSilently) {
                 EXPECT_EQ(e.kind(), Error::Kind::Width);
                 EXPECT_TRUE(e.detail().contains("CLI_Valor", Qt::CaseInsensitive)) << e.what();
             }
-            EXPECT_EQ(t->num("CLI_Valor"), 7.0);   // the stored value is left as it was
+            EXPECT_EQ(t->num("CLI_Valor"), 7.0);  // the stored value is left as it was
         }
     }
     t->setValue("cli_nome", QStringLiteral("José Conceição — “aspas” €"));
@@ -140,7 +139,7 @@ TEST_F(Dbf, ValuesRoundTripAndNumbersNeverCutSilently) {
         EXPECT_EQ(e.file(), path);
     }
     EXPECT_THROW(t->setValue("CLI_Valor", QStringLiteral("abc")), Error);
-    t->setValue("CLI_Valor", QStringLiteral(" 12.345 "));   // a number typed as text
+    t->setValue("CLI_Valor", QStringLiteral(" 12.345 "));  // a number typed as text
     EXPECT_EQ(t->num("CLI_Valor"), 12.35);
     EXPECT_THROW(t->setValue("CLI_Data", 3), Error);
 }
@@ -182,7 +181,7 @@ TEST_F(Dbf, NamesFoundWithoutRegardToCase) {
     h.append(" abcdefg").append('\x1A');
     QDir(dir.path()).mkdir("Dados");
     writeAll(file("Dados/dup.Dbf"), h);
-    auto t = Table::open(file("DADOS/DUP"), OpenMode::Shared);   // folder, base and extension in other cases
+    auto t = Table::open(file("DADOS/DUP"), OpenMode::Shared);  // folder, base and extension in other cases
     EXPECT_EQ(t->path(), file("Dados/dup.Dbf"));
     EXPECT_EQ(t->fieldCount(), 2);
     EXPECT_EQ(t->fieldPos("nome"), 0);
@@ -191,7 +190,7 @@ TEST_F(Dbf, NamesFoundWithoutRegardToCase) {
     EXPECT_TRUE(t->fieldExists(" NOME "));
     EXPECT_FALSE(t->fieldExists("NOM"));
     EXPECT_EQ(Table::resolvePath(file("nothing.dbf")), file("nothing.dbf"));
-    EXPECT_THROW(Table::create(file("dados/DUP.DBF"), customerFields()), Error);   // exists under another case
+    EXPECT_THROW(Table::create(file("dados/DUP.DBF"), customerFields()), Error);  // exists under another case
 }
 
 TEST_F(Dbf, DamagedFilesGiveClearErrors) {
@@ -236,7 +235,7 @@ TEST_F(Dbf, DamagedFilesGiveClearErrors) {
             EXPECT_EQ(e.file(), path);
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.mentions, Qt::CaseInsensitive)) << e.what();
         }
-        EXPECT_EQ(readAll(path), b);   // nothing written to a damaged file
+        EXPECT_EQ(readAll(path), b);  // nothing written to a damaged file
     }
     EXPECT_THROW(Table::open(file("MISSING"), OpenMode::Shared), Error);
 }
@@ -305,7 +304,7 @@ TEST_F(Dbf, DeletedRowsInvisibleToPhysicalWalks) {
     EXPECT_EQ(t->keyCount(), 2);
     t->goTo(4);
     EXPECT_EQ(t->keyNo(), 2);
-    t->goTo(3);   // explicit moves still reach a deleted row
+    t->goTo(3);  // explicit moves still reach a deleted row
     EXPECT_TRUE(t->deleted());
     t->recall();
     EXPECT_EQ(t->keyCount(), 3);
@@ -327,7 +326,7 @@ TEST_F(Dbf, OpeningModesAndLocksBetweenOpeners) {
     Table::create(path, customerFields());
     {
         auto a = Table::open(path, OpenMode::Shared);
-        auto b = Table::open(path, OpenMode::Shared);   // two openers, as two workstations would be
+        auto b = Table::open(path, OpenMode::Shared);  // two openers, as two workstations would be
         EXPECT_THROW(Table::open(path, OpenMode::Exclusive), Error);
         EXPECT_TRUE(netErr());
         setNetErr(false);
@@ -335,11 +334,11 @@ TEST_F(Dbf, OpeningModesAndLocksBetweenOpeners) {
         ASSERT_TRUE(a->append());
         a->setValue("CLI_Codigo", "000001");
         a->commit();
-        b->goTop();   // a's committed append is seen by b
+        b->goTop();  // a's committed append is seen by b
         EXPECT_EQ(b->recCount(), 1);
         EXPECT_EQ(b->str("CLI_Codigo"), QString("000001"));
-        EXPECT_FALSE(b->lock());   // a still holds the appended row
-        EXPECT_THROW(b->setValue("CLI_Nome", "x"), Error);   // no change without the lock
+        EXPECT_FALSE(b->lock());                            // a still holds the appended row
+        EXPECT_THROW(b->setValue("CLI_Nome", "x"), Error);  // no change without the lock
         EXPECT_THROW(a->pack(), Error);
         EXPECT_THROW(a->zap(), Error);
         a->unlock();
@@ -352,7 +351,7 @@ TEST_F(Dbf, OpeningModesAndLocksBetweenOpeners) {
             auto code = a->lockNextCode();
             EXPECT_TRUE(code.held());
         }
-        auto code = b->lockNextCode();   // released by a's scope end
+        auto code = b->lockNextCode();  // released by a's scope end
         EXPECT_TRUE(code.held());
     }
     {
@@ -360,7 +359,7 @@ TEST_F(Dbf, OpeningModesAndLocksBetweenOpeners) {
         EXPECT_THROW(Table::open(path, OpenMode::Shared), Error);
         EXPECT_TRUE(netErr());
     }
-    EXPECT_NO_THROW(Table::open(path, OpenMode::Shared));   // closing released it
+    EXPECT_NO_THROW(Table::open(path, OpenMode::Shared));  // closing released it
 }
 
 TEST_F(Dbf, AreasUnderAliases) {

@@ -1,12 +1,12 @@
 // The engine's tables against independent readers and writers (Debian's
 // python3-dbfread and python3-dbf, run with the system interpreter).
-#include "test_table_fixture.h"
-
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include "test_table_fixture.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -48,7 +48,8 @@ TEST_F(Interop, DbfreadReadsWhatTheEngineWrites) {
         auto t = Table::open(path, OpenMode::Shared);
         ASSERT_TRUE(t->append());
         t->setValue("CODIGO", "000001");
-        t->setValue("OBS", QStringLiteral("Ação – ") + QString(290, QLatin1Char('y')) + QStringLiteral("FIM"));
+        t->setValue("OBS",
+                    QStringLiteral("Ação – ") + QString(290, QLatin1Char('y')) + QStringLiteral("FIM"));
         t->setValue("VALOR", 1234.56);
         t->setValue("QTD", -0.125);
         t->setValue("DATA", QDate(2016, 12, 28));
@@ -71,13 +72,14 @@ TEST_F(Interop, DbfreadReadsWhatTheEngineWrites) {
     ASSERT_EQ(recs.size(), 2);
     const QJsonObject r1 = recs[0].toObject();
     EXPECT_EQ(r1["CODIGO"].toString(), "000001");
-    EXPECT_EQ(r1["OBS"].toString(), (QStringLiteral("Ação – ") + QString(290, QLatin1Char('y')) + QStringLiteral("FIM")).left(300));
+    EXPECT_EQ(r1["OBS"].toString(),
+              (QStringLiteral("Ação – ") + QString(290, QLatin1Char('y')) + QStringLiteral("FIM")).left(300));
     EXPECT_DOUBLE_EQ(r1["VALOR"].toDouble(), 1234.56);
     EXPECT_DOUBLE_EQ(r1["QTD"].toDouble(), -0.125);
     EXPECT_EQ(r1["DATA"].toString(), "2016-12-28");
     EXPECT_EQ(r1["COBM"].toBool(), true);
     const QJsonObject r2 = recs[1].toObject();
-    EXPECT_TRUE(r2["DATA"].isNull());   // blank date
+    EXPECT_TRUE(r2["DATA"].isNull());  // blank date
     EXPECT_EQ(r2["COBM"].toBool(), false);
     ASSERT_EQ(o["deleted"].toArray().size(), 1);
     EXPECT_EQ(o["deleted"].toArray()[0].toObject()["CODIGO"].toString(), "000003");
@@ -103,7 +105,7 @@ TEST_F(Interop, EngineReadsWhatPythonDbfWrites) {
     EXPECT_FALSE(t->date("DATA").isValid());
     EXPECT_FALSE(t->logical("ATIVO"));
     t->skip();
-    EXPECT_TRUE(t->eof());   // the third row is flagged deleted
+    EXPECT_TRUE(t->eof());  // the third row is flagged deleted
     EXPECT_EQ(t->keyCount(), 2);
 
     // And the engine's changes stay readable by the other side.

@@ -1,12 +1,12 @@
 // Several processes on one table: concurrent appends and changes, and a
 // writer killed at an arbitrary moment.
-#include "test_table_fixture.h"
-
-#include <QSet>
-
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QSet>
+#include <csignal>
+
+#include "test_table_fixture.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -22,8 +22,9 @@ protected:
         path = file("MOV00.DBF");
         Table::create(path, customerFields());
         auto t = Table::open(path, OpenMode::Exclusive);
-        t->createIndex({{"MOV001", "CLI_Codigo", "", false}, {"MOV002", "UPPER(CLI_Nome)+CLI_Codigo", "", false}});
-        ASSERT_TRUE(t->append());   // the row both writers keep adding to
+        t->createIndex(
+            {{"MOV001", "CLI_Codigo", "", false}, {"MOV002", "UPPER(CLI_Nome)+CLI_Codigo", "", false}});
+        ASSERT_TRUE(t->append());  // the row both writers keep adding to
         t->setValue("CLI_Codigo", "000000");
         t->setValue("CLI_Nome", "contador");
     }
@@ -70,7 +71,7 @@ int writer(const QString& path, int appends, const char* tag) {
                 t->unlock();
             }
             if (!t->seek("000000") || !t->lock()) return 3;
-            t->setValue("CLI_Valor", t->num("CLI_Valor") + 1);   // read under the lock, written back
+            t->setValue("CLI_Valor", t->num("CLI_Valor") + 1);  // read under the lock, written back
             t->unlock();
         }
         return 0;
@@ -131,12 +132,15 @@ TEST_F(MultiProcess, KilledWriterLeavesCommittedRowsAndNoTrustedStaleIndex) {
                 auto t = Table::open(path, c.mode);
                 for (int i = 0;; ++i) {
                     if (!t->append()) _exit(2);
-                    const QByteArray code = QString("%1%2").arg(char('A' + (&c - cases))).arg(i, 5, 10, QLatin1Char('0')).toLatin1();
+                    const QByteArray code = QString("%1%2")
+                                                .arg(char('A' + (&c - cases)))
+                                                .arg(i, 5, 10, QLatin1Char('0'))
+                                                .toLatin1();
                     t->setValue("CLI_Codigo", QString::fromLatin1(code));
                     t->setValue("CLI_Nome", QString::fromLatin1(c.name));
                     t->commit();
                     if (write(fds[1], code.constData(), 6) != 6) _exit(3);
-                    if (i % 3 == 0) {   // and some changes of committed rows
+                    if (i % 3 == 0) {  // and some changes of committed rows
                         t->setValue("CLI_Valor", i);
                         t->commit();
                     }
@@ -148,11 +152,12 @@ TEST_F(MultiProcess, KilledWriterLeavesCommittedRowsAndNoTrustedStaleIndex) {
         close(fds[1]);
         char code[6];
         QStringList mine;
-        while (mine.size() < c.commitsBeforeKill && read(fds[0], code, 6) == 6) mine << QString::fromLatin1(code, 6);
+        while (mine.size() < c.commitsBeforeKill && read(fds[0], code, 6) == 6)
+            mine << QString::fromLatin1(code, 6);
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        while (read(fds[0], code, 6) == 6) mine << QString::fromLatin1(code, 6);   // reported before the kill
+        while (read(fds[0], code, 6) == 6) mine << QString::fromLatin1(code, 6);  // reported before the kill
         close(fds[0]);
         ASSERT_EQ(mine.size() >= c.commitsBeforeKill, true);
         for (const QString& m : mine) committed.insert(m);

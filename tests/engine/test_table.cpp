@@ -1,13 +1,12 @@
 // Orders over a small table: seeks, soft seeks, scopes and wildcard seeks as
 // behaviour tables; descending and conditional orders; index upkeep on writes.
-#include "test_table_fixture.h"
-
-#include "engine/dbf.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QFile>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "engine/dbf.h"
+#include "test_table_fixture.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -32,12 +31,12 @@ protected:
             QDate date;
             bool cobm;
         } rows[] = {
-            {"000003", "Maria", QDate(2020, 1, 5), true},   // 1
-            {"000001", "Ana", QDate(2020, 1, 3), false},    // 2
-            {"000002", "José", QDate(2020, 1, 3), false},   // 3
-            {"000010", "ana", QDate(2020, 2, 1), true},     // 4
-            {"000005", "Beto", QDate(), false},             // 5
-            {"000004", "Carla", QDate(2020, 1, 4), true},   // 6, deleted below
+            {"000003", "Maria", QDate(2020, 1, 5), true},  // 1
+            {"000001", "Ana", QDate(2020, 1, 3), false},   // 2
+            {"000002", "José", QDate(2020, 1, 3), false},  // 3
+            {"000010", "ana", QDate(2020, 2, 1), true},    // 4
+            {"000005", "Beto", QDate(), false},            // 5
+            {"000004", "Carla", QDate(2020, 1, 4), true},  // 6, deleted below
         };
         for (const Row& r : rows) {
             ASSERT_TRUE(t->append());
@@ -110,7 +109,7 @@ TEST_F(Orders, Seeks) {
         QVariant key;
         bool soft, last;
         bool found;
-        int recno;   // 0: at the end
+        int recno;  // 0: at the end
     } cases[] = {
         {"whole code", kCode, "000002", false, false, true, 3},
         {"prefix finds the first", kCode, "00000", false, false, true, 2},
@@ -196,16 +195,13 @@ TEST_F(Orders, WildcardSeek) {
         bool fromCurrent;
         bool found;
         int recno;
-    } steps[] = {
-        {"*NA", false, true, 2},
-        {"*NA", true, true, 4},
-        {"*NA", true, false, 0},
-        {"J?S*", false, true, 3},
-        {"M*", false, true, 1},
-        {"B?TO", false, true, 5},
-        {"BET", false, false, 0},   // the whole key must match
-        {"X*", false, false, 0},
-    };
+    } steps[] =
+        {
+            {"*NA", false, true, 2},  {"*NA", true, true, 4}, {"*NA", true, false, 0},
+            {"J?S*", false, true, 3}, {"M*", false, true, 1}, {"B?TO", false, true, 5},
+            {"BET", false, false, 0},  // the whole key must match
+            {"X*", false, false, 0},
+        };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.pattern);
         EXPECT_EQ(t->wildSeek(s.pattern, s.fromCurrent), s.found);
@@ -219,7 +215,7 @@ TEST_F(Orders, WritesKeepEveryOrderInStep) {
     t->setValue("CLI_Codigo", "000020");
     t->setValue("CLI_CobM", true);
     t->commit();
-    EXPECT_EQ(t->recNo(), 2);   // the changed row stays current, now at its new place
+    EXPECT_EQ(t->recNo(), 2);  // the changed row stays current, now at its new place
     t->skip();
     EXPECT_TRUE(t->eof());
     EXPECT_FALSE(t->seek("000001"));
@@ -266,7 +262,7 @@ TEST_F(Orders, SetOrderKeepsTheCurrentRow) {
     EXPECT_EQ(t->recNo(), 1);
     t->skip(-1);
     EXPECT_EQ(t->recNo(), 3);
-    t->goTo(6);   // a deleted row: the walk goes on from where it would be
+    t->goTo(6);  // a deleted row: the walk goes on from where it would be
     t->skip();
     EXPECT_EQ(t->recNo(), 3);
 }
@@ -289,7 +285,8 @@ TEST_F(Orders, IndexFileIsKeptCheckedAndRebuilt) {
     // found stale at the next open and rebuilt.
     QByteArray bytes = readAll(path);
     const int rowLen = 1 + 6 + 30 + 8 + 14 + 1;
-    QByteArray row = " 000099" + QByteArray("Novo").leftJustified(30) + "20210101" + QByteArray("1.00").rightJustified(14) + "F";
+    QByteArray row = " 000099" + QByteArray("Novo").leftJustified(30) + "20210101" +
+                     QByteArray("1.00").rightJustified(14) + "F";
     ASSERT_EQ(row.size(), rowLen);
     bytes.chop(1);
     bytes.append(row).append('\x1A');
@@ -336,16 +333,16 @@ TEST_F(Orders, OtherOpenersChangesSeenAtTheNextSeekOrWalk) {
     auto a = Table::open(path, OpenMode::Shared);
     auto b = Table::open(path, OpenMode::Shared);
     b->setOrder(kCode);
-    ASSERT_TRUE(b->seek("000002"));   // b walks 000001 000002 | 000003 000005 000010
+    ASSERT_TRUE(b->seek("000002"));  // b walks 000001 000002 | 000003 000005 000010
 
     a->setOrder(kCode);
     ASSERT_TRUE(a->append());
-    a->setValue("CLI_Codigo", "000002A");   // cut to "000002": right after b's row
+    a->setValue("CLI_Codigo", "000002A");  // cut to "000002": right after b's row
     a->unlock();
     b->skip();
     EXPECT_EQ(b->recNo(), 7);
 
-    ASSERT_TRUE(a->seek("000003"));   // the row b would reach next moves to the end
+    ASSERT_TRUE(a->seek("000003"));  // the row b would reach next moves to the end
     ASSERT_TRUE(a->lock());
     a->setValue("CLI_Codigo", "000099");
     a->unlock();
@@ -355,7 +352,7 @@ TEST_F(Orders, OtherOpenersChangesSeenAtTheNextSeekOrWalk) {
     b->goBottom();
     EXPECT_EQ(b->str("CLI_Codigo"), QString("000099"));
 
-    ASSERT_TRUE(a->seek("000005"));   // b's current row is deleted under it
+    ASSERT_TRUE(a->seek("000005"));  // b's current row is deleted under it
     ASSERT_TRUE(a->lock());
     a->deleteRow();
     a->unlock();
@@ -369,7 +366,7 @@ TEST_F(Orders, OtherOpenersChangesSeenAtTheNextSeekOrWalk) {
     setNetErr(false);
     auto code = a->lockNextCode();
     int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = DbfFile::kAppendByte;

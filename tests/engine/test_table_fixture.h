@@ -1,14 +1,14 @@
 // Shared helpers of the engine tests: a fresh folder per test and raw file access.
 #pragma once
 
-#include "engine/table.h"
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "engine/table.h"
 
 namespace enginetest {
 
