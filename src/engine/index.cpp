@@ -1294,7 +1294,12 @@ private:
             uint8_t* c = p->data + off;
             wr32(c, rd32(c) - 1);
         }
-        if (cnt > 1) return true;
+        if (cnt > 1) {
+            if (cnt - 1 < o.leafCap / 4 && depth > 0)
+                mergeLeaf(n, o, path[depth - 1].page, path[depth - 1].child);
+            collapseRoot(n, o);
+            return true;
+        }
         // The leaf is empty: drop it, and every ancestor left empty.
         freePage(no);
         int d = depth - 1;
@@ -1313,7 +1318,12 @@ private:
             o.height = 0;
             return true;
         }
-        // A root with one child gives way to it.
+        collapseRoot(n, o);
+        return true;
+    }
+
+    // A root with one child gives way to it.
+    void collapseRoot(int n, OrderState& o) {
         while (o.height > 1) {
             const Page* r = node(n, o.root, o.height - 1);
             if (r->count() != 1) break;
@@ -1322,7 +1332,39 @@ private:
             o.root = child;
             --o.height;
         }
-        return true;
+    }
+
+    // A leaf gone nearly empty takes in a neighbour under the same parent when
+    // both fit in three quarters of a page, so deletions do not leave the
+    // tree full of sparse pages.
+    void mergeLeaf(int n, OrderState& o, uint32_t parentNo, int ci) {
+        const size_t E = size_t(o.E), I = size_t(o.I);
+        const Page* parent = node(n, parentNo, 1);
+        int pc = parent->count();
+        int li, ri;
+        if (ci + 1 < pc) {
+            li = ci;
+            ri = ci + 1;
+        } else if (ci > 0) {
+            li = ci - 1;
+            ri = ci;
+        } else {
+            return;
+        }
+        uint32_t lno = childPage(o, parent, li), rno = childPage(o, parent, ri);
+        const Page* l = node(n, lno, 0);
+        const Page* r = node(n, rno, 0);
+        int lc = l->count(), rc = r->count();
+        if (lc + rc > o.leafCap * 3 / 4) return;
+        Page* lw = writable(lno);
+        std::memcpy(leafEntry(o, lw, lc), r->data + kPageHeader, size_t(rc) * E);
+        lw->setCount(uint16_t(lc + rc));
+        Page* pw = writable(parentNo);
+        wr32(intEntry(o, pw, li) + E + 4, uint32_t(lc + rc));
+        uint8_t* e = intEntry(o, pw, ri);
+        std::memmove(e, e + I, size_t(pc - ri - 1) * I);
+        pw->setCount(uint16_t(pc - 1));
+        freePage(rno);
     }
 
     bool verifyNode(int n, const OrderState& o, uint32_t no, int lvl, const uint8_t* lowSep,

@@ -121,7 +121,19 @@ TEST_F(IndexTest, RandomInsertsAndRemovesFollowTheModel) {
         expectMatches(*g, 1, model, rng, len);
         ASSERT_TRUE(g->verify());
     }
-    // Empty it again entry by entry: pages go back to the free list.
+    // Thin it out to a tenth (sparse leaves merge), then empty it entry by
+    // entry (pages go back to the free list).
+    const size_t keep = live.size() / 10;
+    while (live.size() > keep) {
+        size_t at = rng() % live.size();
+        ASSERT_TRUE(f->remove(1, live[at].first, live[at].second));
+        model.erase({str(live[at].first), live[at].second});
+        live[at] = live.back();
+        live.pop_back();
+    }
+    expectMatches(*f, 1, model, rng, len);
+    ASSERT_TRUE(f->verify());
+    expectMatches(*IndexFile::open(path(), "CLI00.DBF"), 1, model, rng, len);
     for (const auto& e : live) ASSERT_TRUE(f->remove(1, e.first, e.second));
     EXPECT_EQ(f->count(1), 0u);
     EXPECT_EQ(f->lowerBound(1, "A"), 0u);
