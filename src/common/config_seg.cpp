@@ -113,9 +113,10 @@ void CONFIG_LOGIN() {
     // Login with no active user would leave nobody able to sign in; once on,
     // it can always be switched off.
     if (AMB().AMB_LOGINSN != u"S"_s && !temUsuarioAtivo()) {
-        kit::MsgAlert(u"Pelo menos 1 usuário deve estar cadastrado para poder habilitar o Login de Usuários, "
-                      "cadastre os usuários em Utilitários->Usuários->Manutenção de Usuários"_s,
-                      kInfo);
+        kit::MsgAlert(
+            u"Pelo menos 1 usuário deve estar cadastrado para poder habilitar o Login de Usuários, "
+            "cadastre os usuários em Utilitários->Usuários->Manutenção de Usuários"_s,
+            kInfo);
         CLOSE_ALL();
         return;
     }
@@ -126,7 +127,8 @@ void CONFIG_LOGIN() {
 
 void CONFIG_LOG() {
     if (AMB().AMB_LOGINSN != u"S"_s) {
-        kit::MsgAlert(u"O Login de Usuários Precisa estar habilitado para poder utilizar o LOG de Usuários."_s, kInfo);
+        kit::MsgAlert(
+            u"O Login de Usuários Precisa estar habilitado para poder utilizar o LOG de Usuários."_s, kInfo);
         CLOSE_ALL();
         return;
     }
@@ -137,8 +139,9 @@ void CONFIG_LOG() {
 
 void CONFIG_PER() {
     if (AMB().AMB_LOGINSN != u"S"_s) {
-        kit::MsgAlert(u"O Login de Usuários Precisa estar habilitado para poder utilizar a Permissão de Usuários"_s,
-                      kInfo);
+        kit::MsgAlert(
+            u"O Login de Usuários Precisa estar habilitado para poder utilizar a Permissão de Usuários"_s,
+            kInfo);
         CLOSE_ALL();
         return;
     }

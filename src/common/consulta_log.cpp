@@ -84,8 +84,10 @@ void CONSULTA_LOG() {
 
     const QDate hoje = QDate::currentDate();
     kit::Dialog d(u"fConsulta_LOG"_s, u"Consulta LOG de Usuários"_s);
-    d.field(u"CODUSU"_s, u"Cód.Usuário"_s).width(4).valid(BUSCA_CL).sideButton(
-        u"BUSCAUSU"_s, u"..."_s, [](kit::Dialog& d) {
+    d.field(u"CODUSU"_s, u"Cód.Usuário"_s)
+        .width(4)
+        .valid(BUSCA_CL)
+        .sideButton(u"BUSCAUSU"_s, u"..."_s, [](kit::Dialog& d) {
             if (BUSCA_USU(d, u"CODUSU"_s)) BUSCA_CL(d);
         });
     d.field(u"LOGIN"_s, u"Login"_s, kit::FieldKind::ReadOnly).width(10);

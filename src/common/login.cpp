@@ -42,8 +42,8 @@ int& iteracoes() {
 }
 
 QByteArray deriva(const QString& senha, const QByteArray& sal, int n) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, SENHA_NORMAL(senha).toUtf8(), sal, n,
-                                              kBytesHash);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, SENHA_NORMAL(senha).toUtf8(), sal,
+                                              n, kBytesHash);
 }
 
 // Compares without stopping at the first difference.
@@ -82,8 +82,10 @@ bool CONFERE_SENHA(const QString& senha, const QString& armazenado) {
     bool ok = false;
     const int n = partes[1].toInt(&ok);
     if (!ok || n < kMinIteracoes || n > kMaxIteracoes) return false;
-    const auto sal = QByteArray::fromBase64Encoding(partes[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const auto hash = QByteArray::fromBase64Encoding(partes[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto sal =
+        QByteArray::fromBase64Encoding(partes[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto hash =
+        QByteArray::fromBase64Encoding(partes[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!sal || !hash || sal.decoded.isEmpty() || hash.decoded.size() != kBytesHash) return false;
     return iguais(deriva(senha, sal.decoded, n), hash.decoded);
 }
@@ -204,7 +206,8 @@ void REGISTRA_ACESSO() {
         GERA_LOG(a.value(0).toString());
         return QVariant();
     });
-    REGISTRA_ROTINA(u"ATUALIZA_USU00"_s, [](const QVariantList&) { return QVariant(ATUALIZA_USU00(CAMINHO_DADOS())); });
+    REGISTRA_ROTINA(u"ATUALIZA_USU00"_s,
+                    [](const QVariantList&) { return QVariant(ATUALIZA_USU00(CAMINHO_DADOS())); });
     REGISTRA_ROTINA(u"MANUT_USU"_s, [](const QVariantList&) {
         MANUT_USU();
         return QVariant();

@@ -49,7 +49,8 @@ QList<int> linhas(engine::Table& t, const QString& chave) {
     return r;
 }
 
-void apagaLinhas(engine::Table& t, const QList<int>& recnos, const std::function<bool(engine::Table&)>& condicao) {
+void apagaLinhas(engine::Table& t, const QList<int>& recnos,
+                 const std::function<bool(engine::Table&)>& condicao) {
     for (int rec : recnos) {
         t.goTo(rec);
         if (t.eof() || t.deleted() || !condicao(t)) continue;
@@ -75,7 +76,8 @@ void apagaDependentes(const QString& cod) {
         engine::Table& log = engine::areas().area(u"LOG"_s);
         const int ordem = log.order();
         log.setOrder(3);
-        apagaLinhas(log, linhas(log, cod), [&cod](engine::Table& t) { return t.str(u"LOG_CodUSU"_s) == cod; });
+        apagaLinhas(log, linhas(log, cod),
+                    [&cod](engine::Table& t) { return t.str(u"LOG_CodUSU"_s) == cod; });
         log.clearScope();
         log.setOrder(ordem);
     }
@@ -92,9 +94,10 @@ bool gravaSenha(engine::Table& t, const QString& senha) {
 // other workstation closed; no password is ever written in clear.
 bool podeGravarSenha(engine::Table& t) {
     if (t.fieldExists(CAMPO_HASH())) return true;
-    kit::MsgAlert(u"A tabela de usuários precisa ser atualizada antes de gravar senhas: feche o programa em "
-                  "todas as máquinas e abra-o novamente."_s,
-                  kInfo);
+    kit::MsgAlert(
+        u"A tabela de usuários precisa ser atualizada antes de gravar senhas: feche o programa em "
+        "todas as máquinas e abra-o novamente."_s,
+        kInfo);
     return false;
 }
 
@@ -124,9 +127,10 @@ bool gravaInclusao(DadosUsuario& u, QString* foco) {
 bool gravaAlteracao(DadosUsuario& u, QString* foco) {
     const QString cod = zeros4(u.USU_Codigo);
     if (cod == AMB().AMB_CODUSU && u.ativo == kInativo) {
-        kit::MsgAlert(u"Não é possível deixar o usuário logado como inativo, caso queira deixar esse usuário como "
-                      "inativo entre novamente no sistema com outro login/senha."_s,
-                      kInfo);
+        kit::MsgAlert(
+            u"Não é possível deixar o usuário logado como inativo, caso queira deixar esse usuário como "
+            "inativo entre novamente no sistema com outro login/senha."_s,
+            kInfo);
         foca(foco, u"USU_AI"_s);
         return false;
     }
@@ -151,9 +155,10 @@ bool gravaAlteracao(DadosUsuario& u, QString* foco) {
 bool gravaExclusao(DadosUsuario& u) {
     const QString cod = zeros4(u.USU_Codigo);
     if (cod == AMB().AMB_CODUSU) {
-        kit::MsgAlert(u"Não é possível excluir o usuário que está logado, caso queira excluir esse usuário entre "
-                      "novamente no sistema com outro login/senha."_s,
-                      kInfo);
+        kit::MsgAlert(
+            u"Não é possível excluir o usuário que está logado, caso queira excluir esse usuário entre "
+            "novamente no sistema com outro login/senha."_s,
+            kInfo);
         return false;
     }
     engine::Table& t = USU();
@@ -316,7 +321,8 @@ bool CHECAUSUSENHAS(kit::Dialog& d) {
 }
 
 void LIMPA_USU(kit::Dialog& d, const QString& modo) {
-    for (const QString& c : {u"USU_Login"_s, u"SENHA"_s, u"CONFIRMA"_s, u"USU_Nome"_s}) d.setValue(c, QString());
+    for (const QString& c : {u"USU_Login"_s, u"SENHA"_s, u"CONFIRMA"_s, u"USU_Nome"_s})
+        d.setValue(c, QString());
     d.setValue(u"USU_AI"_s, kAtivo);
     if (modo == u"Incluir"_s) {
         d.setValue(u"USU_Codigo"_s, QString());
@@ -342,15 +348,18 @@ void DADOS_USU(const QString& modo, kit::Browse* grade) {
     kit::Dialog d(u"fDados_USU"_s, titulo);
     auto& codigo = d.field(u"USU_Codigo"_s, u"Código"_s).width(4);
     if (incluir)
-        codigo.valid([](kit::Dialog& d) {
-            return EXISTECOD(d, u"USU_Codigo"_s, u"USU"_s, 1, 4, u"USU_Codigo"_s);
-        });
+        codigo.valid(
+            [](kit::Dialog& d) { return EXISTECOD(d, u"USU_Codigo"_s, u"USU"_s, 1, 4, u"USU_Codigo"_s); });
     else
         codigo.readOnly().value(t.str(u"USU_Codigo"_s));
-    d.field(u"USU_Nome"_s, u"Nome"_s).width(50).value(incluir ? QString() : t.str(u"USU_Nome"_s)).valid(
-        [modo](kit::Dialog& d) { return CHECANOMEUSU(d, modo); });
-    d.field(u"USU_Login"_s, u"Login"_s).width(10).value(incluir ? QString() : t.str(u"USU_Login"_s)).valid(
-        [modo](kit::Dialog& d) { return CHECALOGINUSU(d, modo); });
+    d.field(u"USU_Nome"_s, u"Nome"_s)
+        .width(50)
+        .value(incluir ? QString() : t.str(u"USU_Nome"_s))
+        .valid([modo](kit::Dialog& d) { return CHECANOMEUSU(d, modo); });
+    d.field(u"USU_Login"_s, u"Login"_s)
+        .width(10)
+        .value(incluir ? QString() : t.str(u"USU_Login"_s))
+        .valid([modo](kit::Dialog& d) { return CHECALOGINUSU(d, modo); });
     d.field(u"SENHA"_s, u"Senha"_s, kit::FieldKind::Password).width(10);
     d.field(u"CONFIRMA"_s, u"Repita a Senha"_s, kit::FieldKind::Password).width(10).valid(CHECAUSUSENHAS);
     d.field(u"USU_AI"_s, u"Ativo/Inativo"_s, kit::FieldKind::Combo)
@@ -361,24 +370,25 @@ void DADOS_USU(const QString& modo, kit::Browse* grade) {
              {u"USU_Codigo"_s, u"USU_Nome"_s, u"USU_Login"_s, u"SENHA"_s, u"CONFIRMA"_s, u"USU_AI"_s})
             d.setReadOnly(c, true);
 
-    d.button(u"Gravar"_s, excluir ? u"&Excluir"_s : u"&Gravar"_s).action([modo, incluir, grade](kit::Dialog& d) {
-        DadosUsuario u = valores(d);
-        QString foco;
-        if (!GRAVA_USU(modo, u, &foco)) {
-            if (foco == u"CONFIRMA"_s) d.setValue(u"CONFIRMA"_s, QString());
-            if (!foco.isEmpty()) d.setFocusNow(foco);
-            return;
-        }
-        if (grade) grade->refresh();
-        if (!incluir) {
-            d.close(1);
-            return;
-        }
-        // The dialog stays for the next user.
-        LIMPA_USU(d, modo);
-        BUSCA_PROXCOD(d, u"USU"_s, 4, u"USU_Codigo"_s, u"USU_Codigo"_s);
-        d.setFocusNow(u"USU_Codigo"_s);
-    });
+    d.button(u"Gravar"_s, excluir ? u"&Excluir"_s : u"&Gravar"_s)
+        .action([modo, incluir, grade](kit::Dialog& d) {
+            DadosUsuario u = valores(d);
+            QString foco;
+            if (!GRAVA_USU(modo, u, &foco)) {
+                if (foco == u"CONFIRMA"_s) d.setValue(u"CONFIRMA"_s, QString());
+                if (!foco.isEmpty()) d.setFocusNow(foco);
+                return;
+            }
+            if (grade) grade->refresh();
+            if (!incluir) {
+                d.close(1);
+                return;
+            }
+            // The dialog stays for the next user.
+            LIMPA_USU(d, modo);
+            BUSCA_PROXCOD(d, u"USU"_s, 4, u"USU_Codigo"_s, u"USU_Codigo"_s);
+            d.setFocusNow(u"USU_Codigo"_s);
+        });
     if (!excluir)
         d.button(u"Limpar"_s, u"&Limpar"_s).cancel().action([modo](kit::Dialog& d) { LIMPA_USU(d, modo); });
     d.button(u"Fechar"_s, u"&Fechar"_s).cancel().action([](kit::Dialog& d) { d.close(0); });

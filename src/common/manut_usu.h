@@ -13,8 +13,8 @@ struct DadosUsuario {
     QString USU_Codigo;
     QString USU_Nome;
     QString USU_Login;
-    QString senha;     // as typed; blank in "Alterar" keeps the stored one
-    QString confirma;  // "Repita a Senha"; blank is not compared
+    QString senha;                            // as typed; blank in "Alterar" keeps the stored one
+    QString confirma;                         // "Repita a Senha"; blank is not compared
     QString ativo = QStringLiteral("Ativo");  // "Ativo" / "Inativo"
 };
 

@@ -389,8 +389,10 @@ void MANUT_PER() {
 
     kit::Dialog d(u"fManut_PER"_s, u"Dá/Retira Permissão de Usuários"_s);
     d.group(u"Usuário"_s);
-    d.field(u"CODUSU"_s, u"Código"_s).width(4).valid(FILTRA_PER).sideButton(
-        u"BUSCAUSU"_s, u"..."_s, [](kit::Dialog& d) {
+    d.field(u"CODUSU"_s, u"Código"_s)
+        .width(4)
+        .valid(FILTRA_PER)
+        .sideButton(u"BUSCAUSU"_s, u"..."_s, [](kit::Dialog& d) {
             const QString cod = BUSCA_USU();
             if (cod.isEmpty()) return;
             d.setValue(u"CODUSU"_s, cod);

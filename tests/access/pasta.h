@@ -53,7 +53,8 @@ protected:
     // A user whose password is stored hashed, or as typed (older releases).
     void usuario(const QString& cod, const QString& login, const QString& senha, const QString& ai = "A",
                  bool hash = true) {
-        QVariantMap m{{"USU_Codigo", cod}, {"USU_Nome", "USUARIO " + cod}, {"USU_Login", login}, {"USU_AI", ai}};
+        QVariantMap m{
+            {"USU_Codigo", cod}, {"USU_Nome", "USUARIO " + cod}, {"USU_Login", login}, {"USU_AI", ai}};
         if (hash)
             m.insert("USU_Hash", HASH_SENHA(senha));
         else

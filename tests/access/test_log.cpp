@@ -46,9 +46,12 @@ TEST_F(Log, ConsultationFiltersByPeriodAndUser) {
         const char* usu;
         int dia;
         const char* texto;
-    } linhas[] = {{"0002", 2, "b"}, {"0001", 0, "a"}, {"0001", 5, "fora"}, {"0002", 1, "c"}, {"0001", 1, "d"}};
+    } linhas[] = {
+        {"0002", 2, "b"}, {"0001", 0, "a"}, {"0001", 5, "fora"}, {"0002", 1, "c"}, {"0001", 1, "d"}};
     for (const auto& l : linhas)
-        linha("LOG", {{"LOG_CodUSU", l.usu}, {"LOG_DATA", d0.addDays(l.dia)}, {"LOG_Desc", l.texto},
+        linha("LOG", {{"LOG_CodUSU", l.usu},
+                      {"LOG_DATA", d0.addDays(l.dia)},
+                      {"LOG_Desc", l.texto},
                       {"LOG_Hora", "10:00:00"}});
     usuario("0001", "ANA", "x");
     CLOSE_ALL();

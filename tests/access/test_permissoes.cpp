@@ -122,13 +122,15 @@ TEST(Catalogo, CodesNamesAndDescriptions) {
         {"6.7", QStringLiteral("Permissão para Alterar o valor do Produto na V.Consignada")},
     };
     for (const auto& k : casos) {
-        const auto it = std::find_if(c.begin(), c.end(), [&](const Permissao& p) { return p.codigo == k.codigo; });
+        const auto it =
+            std::find_if(c.begin(), c.end(), [&](const Permissao& p) { return p.codigo == k.codigo; });
         ASSERT_NE(it, c.end()) << k.codigo;
         EXPECT_EQ(it->descricao, k.descricao) << k.codigo;
     }
     // Codes of an entry come right after it, in order.
     const auto pos = [&](const char* cod) {
-        return std::find_if(c.begin(), c.end(), [&](const Permissao& p) { return p.codigo == cod; }) - c.begin();
+        return std::find_if(c.begin(), c.end(), [&](const Permissao& p) { return p.codigo == cod; }) -
+               c.begin();
     };
     EXPECT_EQ(pos("3.1.1"), pos("3.1") + 1);
     EXPECT_EQ(pos("3.2"), pos("3.1.8") + 1);
@@ -177,9 +179,8 @@ TEST_F(Permissoes, ScreenShowsTheUserAndTogglesARow) {
         d.press("Fechar");
     });
     MANUT_PER();
-    EXPECT_EQ(script->messageTexts(),
-              QStringList({QStringLiteral("Primeiro deve selecionar um usuário"),
-                           QStringLiteral("Usuário não Cadastrado")}));
+    EXPECT_EQ(script->messageTexts(), QStringList({QStringLiteral("Primeiro deve selecionar um usuário"),
+                                                   QStringLiteral("Usuário não Cadastrado")}));
     EXPECT_TRUE(engine::areas().aliases().isEmpty());
 
     // Only the third row of user 0004 changed.

@@ -141,11 +141,12 @@ TEST_F(Chaves, LogAndPermissionDialogsNeedLogin) {
     switches("N", "N", "N");
     CONFIG_LOG();
     CONFIG_PER();
-    EXPECT_EQ(script->messageTexts(),
-              QStringList({QStringLiteral("O Login de Usuários Precisa estar habilitado para poder utilizar o LOG "
-                                          "de Usuários."),
-                           QStringLiteral("O Login de Usuários Precisa estar habilitado para poder utilizar a "
-                                          "Permissão de Usuários")}));
+    EXPECT_EQ(
+        script->messageTexts(),
+        QStringList({QStringLiteral("O Login de Usuários Precisa estar habilitado para poder utilizar o LOG "
+                                    "de Usuários."),
+                     QStringLiteral("O Login de Usuários Precisa estar habilitado para poder utilizar a "
+                                    "Permissão de Usuários")}));
     EXPECT_TRUE(script->dialogNames().isEmpty());
 
     switches("S", "N", "N");

@@ -90,19 +90,37 @@ TEST_F(Usuarios, SaveRefusesBadInputAndKeepsTheTable) {
         QString mensagem;
         QString foco;
     } casos[] = {
-        {"confirmation differs", "Incluir", {"0002", "BIA", "BIA", "abc", "abd", "Ativo"},
-         QStringLiteral("As Senhas não conferem digite novamente a senha de confirmação"), "CONFIRMA"},
-        {"blank name", "Incluir", {"0002", " ", "BIA", "a", "", "Ativo"},
-         QStringLiteral("O campo Nome precisa ser preenchido"), "USU_Nome"},
-        {"blank login", "Alterar", {"0001", "ANA", "", "", "", "Ativo"},
-         QStringLiteral("O campo login precisa ser preenchido."), "USU_Login"},
-        {"repeated login on inclusion", "Incluir", {"0002", "BIA", "ANA", "a", "a", "Ativo"},
-         QStringLiteral("Já Existe um Usuário com esse Login, não é possível ter 2 usuários com o mesmo login."),
+        {"confirmation differs",
+         "Incluir",
+         {"0002", "BIA", "BIA", "abc", "abd", "Ativo"},
+         QStringLiteral("As Senhas não conferem digite novamente a senha de confirmação"),
+         "CONFIRMA"},
+        {"blank name",
+         "Incluir",
+         {"0002", " ", "BIA", "a", "", "Ativo"},
+         QStringLiteral("O campo Nome precisa ser preenchido"),
+         "USU_Nome"},
+        {"blank login",
+         "Alterar",
+         {"0001", "ANA", "", "", "", "Ativo"},
+         QStringLiteral("O campo login precisa ser preenchido."),
          "USU_Login"},
-        {"unknown code on alteration", "Alterar", {"0042", "X", "XX", "", "", "Ativo"},
-         QStringLiteral("Não Consegui Gravar, tente novamente"), ""},
-        {"unknown code on deletion", "Excluir", {"0042", "X", "XX", "", "", "Ativo"},
-         QStringLiteral("Não Consegui Excluir, tente novamente"), ""},
+        {"repeated login on inclusion",
+         "Incluir",
+         {"0002", "BIA", "ANA", "a", "a", "Ativo"},
+         QStringLiteral(
+             "Já Existe um Usuário com esse Login, não é possível ter 2 usuários com o mesmo login."),
+         "USU_Login"},
+        {"unknown code on alteration",
+         "Alterar",
+         {"0042", "X", "XX", "", "", "Ativo"},
+         QStringLiteral("Não Consegui Gravar, tente novamente"),
+         ""},
+        {"unknown code on deletion",
+         "Excluir",
+         {"0042", "X", "XX", "", "", "Ativo"},
+         QStringLiteral("Não Consegui Excluir, tente novamente"),
+         ""},
     };
     for (const auto& c : casos) {
         script->clear();
@@ -139,7 +157,8 @@ TEST_F(Usuarios, AlterationKeepsOrReplacesThePasswordAndGuardsTheLogin) {
     DadosUsuario b{"0002", "BIA", "ANA", "", "", "Ativo"};
     EXPECT_FALSE(GRAVA_USU("Alterar", b));
     EXPECT_EQ(script->messageTexts().last(),
-              QStringLiteral("Já Existe um Usuário com esse Login, não é possível ter 2 usuários com o mesmo login."));
+              QStringLiteral(
+                  "Já Existe um Usuário com esse Login, não é possível ter 2 usuários com o mesmo login."));
     EXPECT_TRUE(CHECA_LOGIN("BIA", "b"));
     // Logins differ by letter case.
     b.USU_Login = "ana";
@@ -154,12 +173,13 @@ TEST_F(Usuarios, SignedInUserCanBeNeitherInactivatedNorDeleted) {
     DadosUsuario u{"0001", "ANA", "ANA", "", "", "Inativo"};
     EXPECT_FALSE(GRAVA_USU("Alterar", u));
     EXPECT_FALSE(GRAVA_USU("Excluir", u));
-    EXPECT_EQ(script->messageTexts(),
-              QStringList({QStringLiteral("Não é possível deixar o usuário logado como inativo, caso queira deixar "
-                                          "esse usuário como inativo entre novamente no sistema com outro "
-                                          "login/senha."),
-                           QStringLiteral("Não é possível excluir o usuário que está logado, caso queira excluir "
-                                          "esse usuário entre novamente no sistema com outro login/senha.")}));
+    EXPECT_EQ(
+        script->messageTexts(),
+        QStringList({QStringLiteral("Não é possível deixar o usuário logado como inativo, caso queira deixar "
+                                    "esse usuário como inativo entre novamente no sistema com outro "
+                                    "login/senha."),
+                     QStringLiteral("Não é possível excluir o usuário que está logado, caso queira excluir "
+                                    "esse usuário entre novamente no sistema com outro login/senha.")}));
     ASSERT_TRUE(acha("0001"));
     EXPECT_EQ(abre("USU").str("USU_AI"), "A");
 
@@ -244,9 +264,10 @@ TEST_F(Usuarios, ScreenIncludesSeveralUsersAndRefusesARepeatedLogin) {
     });
     MANUT_USU();
     EXPECT_EQ(script->messageTexts(),
-              QStringList({QStringLiteral("Já Existe um Usuário com esse Login, não é possível ter 2 usuários com o "
-                                          "mesmo login."),
-                           QStringLiteral("As Senhas não conferem digite novamente a senha de confirmação")}));
+              QStringList(
+                  {QStringLiteral("Já Existe um Usuário com esse Login, não é possível ter 2 usuários com o "
+                                  "mesmo login."),
+                   QStringLiteral("As Senhas não conferem digite novamente a senha de confirmação")}));
     EXPECT_TRUE(engine::areas().aliases().isEmpty());
     EXPECT_TRUE(CHECA_LOGIN("CARLA", "c1"));
     EXPECT_TRUE(CHECA_LOGIN("DORA", ""));
@@ -263,11 +284,12 @@ TEST_F(Usuarios, AlterationAndDeletionNeedARowAndCloseAfterwards) {
         d.press("Fechar");
     });
     MANUT_USU();
-    EXPECT_EQ(script->messageTexts(),
-              QStringList({QStringLiteral("Para alterar um usuário é necessário escolher o usuário que deseja "
-                                          "alterar no GRID."),
-                           QStringLiteral("Para excluir um usuário é necessário escolher o usuário que deseja "
-                                          "excluir no GRID.")}));
+    EXPECT_EQ(
+        script->messageTexts(),
+        QStringList({QStringLiteral("Para alterar um usuário é necessário escolher o usuário que deseja "
+                                    "alterar no GRID."),
+                     QStringLiteral("Para excluir um usuário é necessário escolher o usuário que deseja "
+                                    "excluir no GRID.")}));
     EXPECT_EQ(script->messages()[0].title, QStringLiteral("Informação"));
 
     usuario("0001", "ANA", "a");
