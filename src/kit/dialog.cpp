@@ -425,6 +425,9 @@ void Dialog::Impl::focusWidget(const QString& id, bool later)
     auto apply = [this, pw, pt, pageIdx] {
         if (pt && pageIdx >= 0 && pageIdx < pt->count()) pt->setCurrentIndex(pageIdx);
         if (pw) {
+            // Some platforms leave no window active after a box over the dialog closes.
+            QWidget* win = pw->window();
+            if (!win->isActiveWindow() && QApplication::activeModalWidget() == win) win->activateWindow();
             pw->setFocus(Qt::OtherFocusReason);
             if (auto* le = qobject_cast<QLineEdit*>(pw.data())) le->setCursorPosition(0);
         }

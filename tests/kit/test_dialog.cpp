@@ -5,6 +5,7 @@
 #include "qt_print.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -207,6 +208,14 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks)
         EXPECT_TRUE(code->hasFocus());
         QTest::keyClick(code, Qt::Key_Tab);
         EXPECT_EQ(c.d.focused(), "TST_Codigo") << "Tab runs the same check";
+        // The field with the focus is painted light yellow, the others are not.
+        QTest::qWait(60);
+        ASSERT_TRUE(code->hasFocus());
+        const QImage focusedLook = code->grab().toImage();
+        const QImage otherLook = name->grab().toImage();
+        const QPoint inside(focusedLook.width() - 6, focusedLook.height() / 2);
+        EXPECT_EQ(QColor(focusedLook.pixel(inside)), QColor(255, 255, 215));
+        EXPECT_NE(QColor(otherLook.pixel(otherLook.width() - 6, otherLook.height() / 2)), QColor(255, 255, 215));
         QTest::keyClicks(code, "7");
         QTest::keyClicks(name, "ana");
         EXPECT_EQ(name->text(), "ANA");
