@@ -215,6 +215,7 @@ Descricao monta() {
     };
     Campo grupo = txt(QStringLiteral("CLI_CodGRU"), QStringLiteral("Grupo"), p6);
     grupo.picture = QStringLiteral("9999");
+    grupo.zeros = 4;
     grupo.valid = [](kit::Dialog& dd) {
         return pegaGrupo(dd, QStringLiteral("CLI_CodGRU"), QStringLiteral("_DESCGRU"), QStringLiteral("GRC"),
                          QStringLiteral("GRC_Desc"),

@@ -89,6 +89,7 @@ Descricao monta() {
     cep.picture = QStringLiteral("99.999-999");
     Campo grupo = txt(QStringLiteral("FOR_CODGRU"), QStringLiteral("Grupo"));
     grupo.picture = QStringLiteral("9999");
+    grupo.zeros = 4;
     grupo.valid = [](kit::Dialog& dd) {
         if (!pegaGRF(dd)) return false;
         return true;

@@ -145,6 +145,7 @@ Descricao monta() {
     };
     Campo grupo = txt(QStringLiteral("PRO_CodGRU"), QStringLiteral("Grupo"));
     grupo.picture = QStringLiteral("9999");
+    grupo.zeros = 4;
     grupo.valid = [](kit::Dialog& dd) { return pegaGRP(dd); };
     grupo.f5 = [](kit::Dialog& dd) {
         BUSCA_GRP(QStringLiteral("DADOS_PRO"), &dd, QStringLiteral("PRO_CodGRU"));

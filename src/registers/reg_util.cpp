@@ -1,6 +1,7 @@
 #include "registers/reg_util.h"
 
-#include "common/routines.h"
+#include "common/gera_log.h"
+#include "common/per_usu.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
 #include "kit/msg.h"
@@ -38,12 +39,11 @@ QString foldUpper(const QString& s) { return fold(s).toUpper(); }
 
 QString digitsKey(const QString& s) { return RETORNA_NUMCNPJ(s); }
 
-bool PER(const QString& code, bool showMessage) {
-    const QVariant r = CHAMA_ROTINA(QStringLiteral("PER_USU"), {code, showMessage});
-    return !r.isValid() || r.toBool();
-}
+bool PER(const QString& code, bool showMessage) { return PER_USU(code, showMessage); }
 
-void LOG(const QString& text) { CHAMA_ROTINA(QStringLiteral("GERA_LOG"), {text}); }
+void LOG(const QString& text) {
+    if (LOG_LIGADO()) GERA_LOG(text);
+}
 
 Aberta::Aberta(const QString& alias) : alias_(alias) {
     if (!engine::areas().isOpen(alias)) {

@@ -26,9 +26,9 @@ QString foldUpper(const QString& s);
 // CPF/CNPJ key: "-", "." and "/" removed, blanks appended up to 18.
 QString digitsKey(const QString& s);
 
-// Permission test with the refusal box; granted while no access layer answers.
+// Permission test with the refusal box (PER_USU).
 bool PER(const QString& code, bool showMessage = true);
-// Action-log line (the access layer decides whether it is written).
+// Action-log line, written only while the log is on (GERA_LOG).
 void LOG(const QString& text);
 
 // Opens a table for a while when no work area holds it, and closes it again

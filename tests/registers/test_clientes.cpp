@@ -385,3 +385,36 @@ TEST_F(Clientes, BuscaPorTelefoneTentaOsCincoCampos) {
     EXPECT_EQ(BUSCA_CLI("teste"), "");
     EXPECT_EQ(mensagens(), QStringList{"Não existe nenhum Cliente que possua esse Telefone/Celular/FAX"});
 }
+
+TEST_F(Clientes, BotaoSemPermissaoNaoAbreEAlteracaoVaiParaOLog)
+{
+    AMB().AMB_LOGINSN = "S";
+    AMB().AMB_PERSN = "S";
+    AMB().AMB_LOGSN = "S";
+    AMB().AMB_CODUSU = "0001";
+    linha("PER", {{"PER_CodUSU", "0001"}, {"PER_CodMOD", "1.4.2"}, {"PER_Ativo", "S"}});
+    linha("CLI", cliente("000001", "ANA"));
+    script->onDialog("fManut_CLI", [](kit::Dialog& d) {
+        d.press("Novo");   // "1.4.1" not granted
+        d.press("Alterar");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_CLI", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Alteração de Clientes");
+        d.enter("CLI_Fanta", "ANINHA");
+        d.press("Gravar");
+    });
+    MANUT_CLI();
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].text, "Sem permissão para entrar neste módulo");
+    EXPECT_EQ(script->messages()[0].title, "Sem Permissão");
+    EXPECT_EQ(script->dialogNames(), (QStringList{"fDados_CLI", "fManut_CLI"}));
+    engine::Table& log = T("LOG");
+    log.setOrder(0);
+    log.goTop();
+    ASSERT_FALSE(log.eof());
+    EXPECT_EQ(log.str("LOG_CodUSU"), "0001");
+    EXPECT_EQ(log.str("LOG_Desc").trimmed(), "Alteração de Cliente:000001");
+    log.skip(1);
+    EXPECT_TRUE(log.eof());
+}
