@@ -16,6 +16,13 @@
 
 namespace {
 
+// Lets the event loop run until `done` holds (deferred focus moves), at most a few seconds.
+bool settle(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 500 && !done(); ++i) QTest::qWait(10);
+    return done();
+}
+
 struct Headless : ::testing::Test {
     void SetUp() override { kit::setHeadless(true); }
     void TearDown() override { kit::clearAppHotKeys(); }
@@ -203,14 +210,12 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks)
         // Clicking into another field with a blank code sends the focus back.
         w->activateWindow();
         QTest::mouseClick(name, Qt::LeftButton);
-        QTest::qWait(60);
+        EXPECT_TRUE(settle([&] { return code->hasFocus(); }));
         EXPECT_EQ(c.d.focused(), "TST_Codigo");
-        EXPECT_TRUE(code->hasFocus());
         QTest::keyClick(code, Qt::Key_Tab);
         EXPECT_EQ(c.d.focused(), "TST_Codigo") << "Tab runs the same check";
         // The field with the focus is painted light yellow, the others are not.
-        QTest::qWait(60);
-        ASSERT_TRUE(code->hasFocus());
+        ASSERT_TRUE(settle([&] { return code->hasFocus(); }));
         const QImage focusedLook = code->grab().toImage();
         const QImage otherLook = name->grab().toImage();
         const QPoint inside(focusedLook.width() - 6, focusedLook.height() / 2);
