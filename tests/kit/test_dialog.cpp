@@ -232,13 +232,18 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks)
     s.allowDefaultAnswers();
     // The alert of the failing check is real here: answer it by closing it.
     QTimer alertCloser;
-    QObject::connect(&alertCloser, &QTimer::timeout, [] {
-        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName().startsWith("msg_")) m->close();
+    int alerts = 0;
+    QObject::connect(&alertCloser, &QTimer::timeout, [&alerts] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName().startsWith("msg_")) {
+            alerts++;
+            m->close();
+        }
     });
     alertCloser.start(20);
     EXPECT_EQ(c.d.exec(), 1);
     EXPECT_TRUE(checked);
     EXPECT_EQ(c.saved, QStringList{"7     |ANA|      0,00"});
+    EXPECT_EQ(alerts, 3) << "the button, the click into another field and Tab each ran the check";
     kit::setHeadless(true);
 }
 
