@@ -207,8 +207,9 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks)
         EXPECT_EQ(w->findChild<QWidget*>("TST_Obs")->accessibleName(), "Observação");
         save->click();
         EXPECT_TRUE(c.d.isOpen()) << "blank code: the check keeps the dialog open";
-        // Clicking into another field with a blank code sends the focus back.
         w->activateWindow();
+        EXPECT_TRUE(settle([&] { return code->hasFocus(); }));
+        // Clicking into another field with a blank code sends the focus back.
         QTest::mouseClick(name, Qt::LeftButton);
         EXPECT_TRUE(settle([&] { return code->hasFocus(); }));
         EXPECT_EQ(c.d.focused(), "TST_Codigo");
