@@ -242,9 +242,11 @@ Descricao montaS(const Livro& l) {
         {QStringLiteral("Descrição"), 2, QStringLiteral("Descrição do Subgrupo:"), 50, Forma::Dobrada}};
     d.ordemInicial = 0;
     const QString campoPai = l.s + QStringLiteral("_ID") + l.g;
-    d.colunas = {colFn(QStringLiteral("Descrição do Grupo de Contas a ") + l.ladoMaiusc,
-                       [&l, campoPai](engine::Table& t) { return descGrupo(l, t.num(campoPai)); }),
-                 col(QStringLiteral("Descrição do Subgrupo de Contas a ") + l.ladoMaiusc, d.campoNome)};
+    d.colunas = {
+        colFn(
+            QStringLiteral("Descrição do Grupo de Contas a ") + l.ladoMaiusc,
+            [&l, campoPai](engine::Table& t) { return descGrupo(l, t.num(campoPai)); }, QString(), 40),
+        col(QStringLiteral("Descrição do Subgrupo de Contas a ") + l.ladoMaiusc, d.campoNome)};
     d.botoes = {{QStringLiteral("Novo"), l.permS + QStringLiteral(".1"), QStringLiteral("Novo"), {}},
                 {QStringLiteral("Alterar"), l.permS + QStringLiteral(".2"), QStringLiteral("Alterar"), {}},
                 {QStringLiteral("Excluir"), l.permS + QStringLiteral(".3"), QStringLiteral("Excluir"), {}}};
