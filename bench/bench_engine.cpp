@@ -37,6 +37,7 @@ const int kSeeks = 100000;
 const int kChanges = 10000;
 constexpr int kDays = 1000;  // dates spread over this many days
 const int kWalks = 50;       // scoped walks, each over 1% of the rows
+const int kReps = 3;         // seeks, walks and changes: best of three
 const QDate kFirstDay(2014, 1, 1);
 
 // Deterministic rows, generated on the fly so no copy of the data sits in memory.
@@ -110,14 +111,21 @@ void resetPeak() {
     g_baseKiB = statusKiB("VmRSS:");
 }
 
+// Runs body `reps` times and keeps the best time: the machine may be busy
+// with other work, and the best run is the one least disturbed by it.
 template <class F>
-void timed(benchmark::State& state, std::map<std::string, double>& into, const char* name, F&& body) {
+void timed(benchmark::State& state, std::map<std::string, double>& into, const char* name, F&& body,
+           int reps = 1) {
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        into[name] = s;
+        double best = 0;
+        for (int r = 0; r < reps; ++r) {
+            const auto t0 = std::chrono::steady_clock::now();
+            body();
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            best = r == 0 ? s : std::min(best, s);
+        }
+        state.SetIterationTime(best);
+        into[name] = best;
     }
     state.counters["peak_MiB"] = double(peakKiB()) / 1024.0;
 }
@@ -168,49 +176,58 @@ void E_BuildOrders(benchmark::State& state) {
 void E_Seek(benchmark::State& state) {
     auto t = engine::Table::open(tablePath(), engine::OpenMode::Exclusive);
     t->setOrder(1);
-    timed(state, g_engine, "seek", [&] {
-        std::mt19937 rng(7);
-        size_t sink = 0;
-        for (int i = 0; i < kSeeks; ++i) {
-            if (!t->seek(QString::fromStdString(randomCode(rng)))) std::abort();
-            sink += size_t(t->str("NAME").size());
-        }
-        benchmark::DoNotOptimize(sink);
-    });
+    timed(
+        state, g_engine, "seek",
+        [&] {
+            std::mt19937 rng(7);
+            size_t sink = 0;
+            for (int i = 0; i < kSeeks; ++i) {
+                if (!t->seek(QString::fromStdString(randomCode(rng)))) std::abort();
+                sink += size_t(t->str("NAME").size());
+            }
+            benchmark::DoNotOptimize(sink);
+        },
+        kReps);
 }
 
 void E_ScopedWalk(benchmark::State& state) {
     auto t = engine::Table::open(tablePath(), engine::OpenMode::Exclusive);
     t->setOrder(3);
-    timed(state, g_engine, "scoped_walk", [&] {
-        std::mt19937 rng(11);
-        double sum = 0;
-        const int span = std::max(1, kDays / 100);
-        const int amount = t->fieldPos("AMOUNT");
-        for (int w = 0; w < kWalks; ++w) {
-            const QDate from = kFirstDay.addDays(qint64(rng() % uint32_t(kDays - span + 1)));
-            const QDate to = from.addDays(span - 1);
-            t->setScope(from.toString("yyyyMMdd"), to.toString("yyyyMMdd"));
-            for (t->goTop(); !t->eof(); t->skip()) sum += t->value(amount).toDouble();
-        }
-        t->clearScope();
-        benchmark::DoNotOptimize(sum);
-    });
+    timed(
+        state, g_engine, "scoped_walk",
+        [&] {
+            std::mt19937 rng(11);
+            double sum = 0;
+            const int span = std::max(1, kDays / 100);
+            const int amount = t->fieldPos("AMOUNT");
+            for (int w = 0; w < kWalks; ++w) {
+                const QDate from = kFirstDay.addDays(qint64(rng() % uint32_t(kDays - span + 1)));
+                const QDate to = from.addDays(span - 1);
+                t->setScope(from.toString("yyyyMMdd"), to.toString("yyyyMMdd"));
+                for (t->goTop(); !t->eof(); t->skip()) sum += t->value(amount).toDouble();
+            }
+            t->clearScope();
+            benchmark::DoNotOptimize(sum);
+        },
+        kReps);
 }
 
 void E_Change(benchmark::State& state) {
     auto t = engine::Table::open(tablePath(), engine::OpenMode::Shared);
     t->setOrder(1);
     const int name = t->fieldPos("NAME");
-    timed(state, g_engine, "change", [&] {
-        std::mt19937 rng(13);
-        for (int i = 0; i < kChanges; ++i) {
-            if (!t->seek(QString::fromStdString(randomCode(rng))) || !t->lock()) std::abort();
-            t->setValue(name, QStringLiteral("Mudado %1").arg(i));
-            t->commit();
-            t->unlock();
-        }
-    });
+    timed(
+        state, g_engine, "change",
+        [&] {
+            std::mt19937 rng(13);
+            for (int i = 0; i < kChanges; ++i) {
+                if (!t->seek(QString::fromStdString(randomCode(rng))) || !t->lock()) std::abort();
+                t->setValue(name, QStringLiteral("Mudado %1").arg(i));
+                t->commit();
+                t->unlock();
+            }
+        },
+        kReps);
     g_enginePeakKiB = peakKiB();
 }
 
@@ -271,55 +288,64 @@ void S_BuildOrders(benchmark::State& state) {
 
 void S_Seek(benchmark::State& state) {
     sqlite3_stmt* q = prepare("SELECT name FROM cust WHERE code = ? ORDER BY code LIMIT 1");
-    timed(state, g_sqlite, "seek", [&] {
-        std::mt19937 rng(7);
-        size_t sink = 0;
-        for (int i = 0; i < kSeeks; ++i) {
-            const std::string c = randomCode(rng);
-            sqlite3_bind_text(q, 1, c.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(q) != SQLITE_ROW) std::abort();
-            sink += size_t(sqlite3_column_bytes(q, 0));
-            sqlite3_reset(q);
-        }
-        benchmark::DoNotOptimize(sink);
-    });
+    timed(
+        state, g_sqlite, "seek",
+        [&] {
+            std::mt19937 rng(7);
+            size_t sink = 0;
+            for (int i = 0; i < kSeeks; ++i) {
+                const std::string c = randomCode(rng);
+                sqlite3_bind_text(q, 1, c.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(q) != SQLITE_ROW) std::abort();
+                sink += size_t(sqlite3_column_bytes(q, 0));
+                sqlite3_reset(q);
+            }
+            benchmark::DoNotOptimize(sink);
+        },
+        kReps);
     sqlite3_finalize(q);
 }
 
 void S_ScopedWalk(benchmark::State& state) {
     sqlite3_stmt* q = prepare("SELECT amount FROM cust WHERE date BETWEEN ? AND ? ORDER BY date, code");
-    timed(state, g_sqlite, "scoped_walk", [&] {
-        std::mt19937 rng(11);
-        double sum = 0;
-        const int span = std::max(1, kDays / 100);
-        for (int w = 0; w < kWalks; ++w) {
-            const QDate from = kFirstDay.addDays(qint64(rng() % uint32_t(kDays - span + 1)));
-            const QDate to = from.addDays(span - 1);
-            const std::string a = from.toString("yyyyMMdd").toStdString(),
-                              b = to.toString("yyyyMMdd").toStdString();
-            sqlite3_bind_text(q, 1, a.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(q, 2, b.c_str(), -1, SQLITE_TRANSIENT);
-            while (sqlite3_step(q) == SQLITE_ROW) sum += sqlite3_column_double(q, 0);
-            sqlite3_reset(q);
-        }
-        benchmark::DoNotOptimize(sum);
-    });
+    timed(
+        state, g_sqlite, "scoped_walk",
+        [&] {
+            std::mt19937 rng(11);
+            double sum = 0;
+            const int span = std::max(1, kDays / 100);
+            for (int w = 0; w < kWalks; ++w) {
+                const QDate from = kFirstDay.addDays(qint64(rng() % uint32_t(kDays - span + 1)));
+                const QDate to = from.addDays(span - 1);
+                const std::string a = from.toString("yyyyMMdd").toStdString(),
+                                  b = to.toString("yyyyMMdd").toStdString();
+                sqlite3_bind_text(q, 1, a.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(q, 2, b.c_str(), -1, SQLITE_TRANSIENT);
+                while (sqlite3_step(q) == SQLITE_ROW) sum += sqlite3_column_double(q, 0);
+                sqlite3_reset(q);
+            }
+            benchmark::DoNotOptimize(sum);
+        },
+        kReps);
     sqlite3_finalize(q);
 }
 
 void S_Change(benchmark::State& state) {
     sqlite3_stmt* q = prepare("UPDATE cust SET name = ? WHERE code = ?");
-    timed(state, g_sqlite, "change", [&] {
-        std::mt19937 rng(13);
-        for (int i = 0; i < kChanges; ++i) {
-            const std::string c = randomCode(rng);
-            const std::string n = "Mudado " + std::to_string(i);
-            sqlite3_bind_text(q, 1, n.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(q, 2, c.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(q) != SQLITE_DONE || sqlite3_changes(g_db) != 1) std::abort();
-            sqlite3_reset(q);
-        }
-    });
+    timed(
+        state, g_sqlite, "change",
+        [&] {
+            std::mt19937 rng(13);
+            for (int i = 0; i < kChanges; ++i) {
+                const std::string c = randomCode(rng);
+                const std::string n = "Mudado " + std::to_string(i);
+                sqlite3_bind_text(q, 1, n.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(q, 2, c.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(q) != SQLITE_DONE || sqlite3_changes(g_db) != 1) std::abort();
+                sqlite3_reset(q);
+            }
+        },
+        kReps);
     sqlite3_finalize(q);
 }
 
