@@ -19,6 +19,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QGuiApplication>
+
+#include <dlfcn.h>
+
 #include <memory>
 #include <vector>
 
@@ -125,18 +129,54 @@ private:
     bool* closed;
 };
 
-// Keeps the insert mode shown on the status bar.
-class InsertWatcher : public QObject {
+// Caps Lock and Num Lock as the X server's keyboard indicators say (bits 0
+// and 1); unknown (false, false returned as not known) elsewhere. libX11 is
+// looked up at run time: the xcb platform has it loaded already.
+bool lockState(bool& caps, bool& num)
+{
+#if QT_CONFIG(xcb)
+    using GetIndicatorState = int (*)(void*, unsigned int, unsigned int*);
+    static GetIndicatorState get = [] {
+        void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib) lib = dlopen("libX11.so.6", RTLD_LAZY);
+        return lib ? reinterpret_cast<GetIndicatorState>(dlsym(lib, "XkbGetIndicatorState")) : nullptr;
+    }();
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (get && x11 && x11->display()) {
+        unsigned int state = 0;
+        if (get(x11->display(), 0x0100 /* XkbUseCoreKbd */, &state) == 0) {
+            caps = state & 1u;
+            num = state & 2u;
+            return true;
+        }
+    }
+#endif
+    caps = num = false;
+    return false;
+}
+
+// The keyboard pane of the status bar: Caps Lock, Num Lock and the insert mode.
+class KeyboardPane : public QObject {
 public:
-    explicit InsertWatcher(QLabel* label) : QObject(label), label(label) {}
+    explicit KeyboardPane(QLabel* label) : QObject(label), label(label) { update(); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Insert &&
-            o == static_cast<QObject*>(QApplication::focusWidget())) {
-            insert = !insert;
-            label->setText(insert ? QStringLiteral("INS") : QStringLiteral("SOB"));
+        if (e->type() == QEvent::KeyRelease && o == static_cast<QObject*>(QApplication::focusWidget())) {
+            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Insert) insert = !insert;
+            update();
         }
         return false;
+    }
+    void update()
+    {
+        bool caps = false, num = false;
+        QStringList parts;
+        if (lockState(caps, num)) {
+            parts << (caps ? QStringLiteral("CAPS") : QStringLiteral("    "));
+            parts << (num ? QStringLiteral("NUM") : QStringLiteral("   "));
+        }
+        parts << (insert ? QStringLiteral("INS") : QStringLiteral("SOB"));
+        label->setText(parts.join(QLatin1Char(' ')));
     }
 private:
     QLabel* label;
@@ -197,9 +237,11 @@ MainWindow::MainWindow(const QString& title) : d(new Impl)
     d->statusLabel = new QLabel(sb);
     d->statusLabel->setObjectName(QStringLiteral("statusMessage"));
     sb->addWidget(d->statusLabel, 1);
-    auto* keys = new QLabel(QStringLiteral("INS"), sb);
+    auto* keys = new QLabel(sb);
     keys->setObjectName(QStringLiteral("statusKeys"));
-    qApp->installEventFilter(new InsertWatcher(keys));
+    keys->setFont(QFont(QStringLiteral("Courier New")));
+    auto* keyboard = new KeyboardPane(keys);
+    qApp->installEventFilter(keyboard);
     auto* date = new QLabel(sb);
     date->setObjectName(QStringLiteral("statusDate"));
     auto* clock = new QLabel(sb);
@@ -207,7 +249,8 @@ MainWindow::MainWindow(const QString& title) : d(new Impl)
     sb->addPermanentWidget(keys);
     sb->addPermanentWidget(date);
     sb->addPermanentWidget(clock);
-    auto tick = [date, clock] {
+    auto tick = [date, clock, keyboard] {
+        keyboard->update();
         date->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         clock->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
     };

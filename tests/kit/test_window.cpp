@@ -77,6 +77,7 @@ TEST(MainWindow, BuildsForRealAndHotKeysWorkEverywhere)
         EXPECT_GE(tool->minimumWidth(), 50);
         EXPECT_EQ(q->findChild<QLabel*>("statusMessage")->text(), "Corvane - Versão: 4.0.3-28122016");
         EXPECT_FALSE(q->findChild<QLabel*>("statusClock")->text().isEmpty());
+        EXPECT_TRUE(q->findChild<QLabel*>("statusKeys")->text().endsWith("INS"));
         EXPECT_EQ(w.bodyTexts(), QStringList{"EMPRESA TESTE"});
         tool->click();
         EXPECT_EQ(log, QStringList{"tool"});
