@@ -386,8 +386,7 @@ TEST_F(Clientes, BuscaPorTelefoneTentaOsCincoCampos) {
     EXPECT_EQ(mensagens(), QStringList{"Não existe nenhum Cliente que possua esse Telefone/Celular/FAX"});
 }
 
-TEST_F(Clientes, BotaoSemPermissaoNaoAbreEAlteracaoVaiParaOLog)
-{
+TEST_F(Clientes, BotaoSemPermissaoNaoAbreEAlteracaoVaiParaOLog) {
     AMB().AMB_LOGINSN = "S";
     AMB().AMB_PERSN = "S";
     AMB().AMB_LOGSN = "S";
@@ -395,7 +394,7 @@ TEST_F(Clientes, BotaoSemPermissaoNaoAbreEAlteracaoVaiParaOLog)
     linha("PER", {{"PER_CodUSU", "0001"}, {"PER_CodMOD", "1.4.2"}, {"PER_Ativo", "S"}});
     linha("CLI", cliente("000001", "ANA"));
     script->onDialog("fManut_CLI", [](kit::Dialog& d) {
-        d.press("Novo");   // "1.4.1" not granted
+        d.press("Novo");  // "1.4.1" not granted
         d.press("Alterar");
         d.press("Fechar");
     });
