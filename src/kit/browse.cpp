@@ -1,26 +1,24 @@
 // The browse grid: a table model that reads the work area on demand.
 #include "kit/browse.h"
 
-#include "engine/table.h"
-#include "kit/kit.h"
-#include "kit/pictures.h"
-
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QMap>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMap>
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
-
 #include <iterator>
+
+#include "engine/table.h"
+#include "kit/kit.h"
+#include "kit/pictures.h"
 
 namespace kit {
 
-QColor rowBackground(int keyNo, bool selected)
-{
+QColor rowBackground(int keyNo, bool selected) {
     if (selected) return QColor(255, 255, 255);
     return (keyNo % 2) ? QColor(255, 255, 215) : QColor(255, 255, 254);
 }
@@ -49,8 +47,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void beginReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
-    void rowChanged(int row)
-    {
+    void rowChanged(int row) {
         if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount({}) - 1));
     }
     Browse::Impl* d;
@@ -61,8 +58,8 @@ public:
 class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opt(option);
         const bool selected = opt.state & QStyle::State_Selected;
         opt.state &= ~QStyle::State_Selected;
@@ -90,7 +87,7 @@ struct Browse::Impl {
     int rowHeight = 20;
     bool enabled = true;
 
-    mutable QMap<int, int> known;   // grid row -> physical row, for the rows seen so far
+    mutable QMap<int, int> known;  // grid row -> physical row, for the rows seen so far
     mutable QHash<int, RowData> cache;
     int count = 0;
     int current = -1;
@@ -105,8 +102,7 @@ struct Browse::Impl {
         int recno;
         bool eof;
         explicit Keep(engine::Table* t) : t(t), recno(t->recNo()), eof(t->eof()) {}
-        ~Keep()
-        {
+        ~Keep() {
             if (eof) {
                 t->goBottom();
                 if (!t->eof()) t->skip(1);
@@ -118,8 +114,7 @@ struct Browse::Impl {
 
     // Physical row of grid row `row`: walked from the nearest row already
     // known (or from the top or bottom), remembering every row passed.
-    int recnoAt(int row) const
-    {
+    int recnoAt(int row) const {
         if (row < 0 || row >= count) return 0;
         auto hit = known.constFind(row);
         if (hit != known.constEnd()) return *hit;
@@ -155,15 +150,14 @@ struct Browse::Impl {
         const int step = row > at ? 1 : -1;
         while (at != row) {
             t->skip(step);
-            if (t->eof() || t->bof()) return 0;   // the table changed under the grid
+            if (t->eof() || t->bof()) return 0;  // the table changed under the grid
             at += step;
             known.insert(at, t->recNo());
         }
         return t->recNo();
     }
 
-    const RowData& rowData(int row) const
-    {
+    const RowData& rowData(int row) const {
         auto it = cache.constFind(row);
         if (it != cache.constEnd()) return *it;
         RowData data;
@@ -175,7 +169,8 @@ struct Browse::Impl {
                 const QVariant v = c.value ? c.value(*t) : QVariant();
                 const bool num = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
                                  v.typeId() == QMetaType::LongLong;
-                QString text = c.picture.isEmpty() && num ? TRANSFORM(v, QStringLiteral("@E")) : TRANSFORM(v, c.picture);
+                QString text =
+                    c.picture.isEmpty() && num ? TRANSFORM(v, QStringLiteral("@E")) : TRANSFORM(v, c.picture);
                 if (v.typeId() == QMetaType::QString && c.picture.isEmpty()) text = v.toString();
                 data.texts << text;
                 data.numeric << num;
@@ -191,8 +186,7 @@ struct Browse::Impl {
         return *cache.insert(row, data);
     }
 
-    void syncView()
-    {
+    void syncView() {
         if (!view) return;
         syncing = true;
         if (current >= 0) {
@@ -206,82 +200,75 @@ struct Browse::Impl {
 };
 
 int BrowseModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : d->count; }
-int BrowseModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : d->cols.size(); }
+int BrowseModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : d->cols.size();
+}
 
-QVariant BrowseModel::data(const QModelIndex& index, int role) const
-{
+QVariant BrowseModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= d->count) return {};
     switch (role) {
-    case Qt::DisplayRole: {
-        const auto& r = d->rowData(index.row());
-        return index.column() < r.texts.size() ? r.texts[index.column()] : QString();
-    }
-    case Qt::ForegroundRole:
-        return d->rowData(index.row()).red ? QColor(Qt::red) : QColor(Qt::black);
-    case Qt::BackgroundRole:
-        return rowBackground(index.row() + 1, index.row() == d->current);
-    case Qt::FontRole:
-        return fonts().gets;
-    case Qt::TextAlignmentRole: {
-        const auto& r = d->rowData(index.row());
-        const bool num = index.column() < r.numeric.size() && r.numeric[index.column()];
-        return QVariant::fromValue(Qt::AlignVCenter | (num ? Qt::AlignRight : Qt::AlignLeft));
-    }
-    default:
-        return {};
+        case Qt::DisplayRole: {
+            const auto& r = d->rowData(index.row());
+            return index.column() < r.texts.size() ? r.texts[index.column()] : QString();
+        }
+        case Qt::ForegroundRole:
+            return d->rowData(index.row()).red ? QColor(Qt::red) : QColor(Qt::black);
+        case Qt::BackgroundRole:
+            return rowBackground(index.row() + 1, index.row() == d->current);
+        case Qt::FontRole:
+            return fonts().gets;
+        case Qt::TextAlignmentRole: {
+            const auto& r = d->rowData(index.row());
+            const bool num = index.column() < r.numeric.size() && r.numeric[index.column()];
+            return QVariant::fromValue(Qt::AlignVCenter | (num ? Qt::AlignRight : Qt::AlignLeft));
+        }
+        default:
+            return {};
     }
 }
 
-QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < d->cols.size())
         return d->cols[section].header;
     return {};
 }
 
-Browse::Browse(engine::Table& table) : d(new Impl)
-{
+Browse::Browse(engine::Table& table) : d(new Impl) {
     d->t = &table;
     d->model = new BrowseModel(d.get());
 }
 
-Browse::~Browse()
-{
+Browse::~Browse() {
     delete d->view.data();
     delete d->model;
 }
 
-Browse& Browse::column(const QString& header, CellFn value, const QString& picture, int width)
-{
+Browse& Browse::column(const QString& header, CellFn value, const QString& picture, int width) {
     d->cols.append({header, std::move(value), picture, width});
     return *this;
 }
 
-Browse& Browse::column(const QString& header, const QString& fieldName, const QString& picture, int width)
-{
-    return column(header, [fieldName](engine::Table& t) { return t.value(fieldName); }, picture, width);
+Browse& Browse::column(const QString& header, const QString& fieldName, const QString& picture, int width) {
+    return column(
+        header, [fieldName](engine::Table& t) { return t.value(fieldName); }, picture, width);
 }
 
-Browse& Browse::redWhen(RowRule rule)
-{
+Browse& Browse::redWhen(RowRule rule) {
     d->red = std::move(rule);
     return *this;
 }
 
-Browse& Browse::onChange(RowFn fn)
-{
+Browse& Browse::onChange(RowFn fn) {
     d->onChange = std::move(fn);
     return *this;
 }
 
-Browse& Browse::onActivate(RowFn fn)
-{
+Browse& Browse::onActivate(RowFn fn) {
     d->onActivate = std::move(fn);
     return *this;
 }
 
-Browse& Browse::rowHeight(int pixels)
-{
+Browse& Browse::rowHeight(int pixels) {
     d->rowHeight = pixels;
     if (d->view) d->view->verticalHeader()->setDefaultSectionSize(pixels);
     return *this;
@@ -289,8 +276,7 @@ Browse& Browse::rowHeight(int pixels)
 
 engine::Table& Browse::table() const { return *d->t; }
 
-void Browse::refresh()
-{
+void Browse::refresh() {
     d->model->beginReset();
     d->known.clear();
     d->cache.clear();
@@ -311,14 +297,12 @@ void Browse::refresh()
     d->syncView();
 }
 
-void Browse::setOrder(int order)
-{
+void Browse::setOrder(int order) {
     d->t->setOrder(order);
     refresh();
 }
 
-void Browse::setEnabled(bool on)
-{
+void Browse::setEnabled(bool on) {
     d->enabled = on;
     if (d->view) d->view->setEnabled(on);
 }
@@ -327,8 +311,7 @@ bool Browse::isEnabled() const { return d->enabled; }
 int Browse::rowCount() const { return d->count; }
 int Browse::currentRow() const { return d->current; }
 
-bool Browse::select(int row)
-{
+bool Browse::select(int row) {
     if (row < 0 || row >= d->count) return false;
     const int recno = d->recnoAt(row);
     if (recno <= 0) return false;
@@ -342,13 +325,11 @@ bool Browse::select(int row)
     return true;
 }
 
-void Browse::activate()
-{
+void Browse::activate() {
     if (d->current >= 0 && d->onActivate) d->onActivate(*d->t);
 }
 
-QString Browse::cell(int row, int col) const
-{
+QString Browse::cell(int row, int col) const {
     if (row < 0 || row >= d->count || col < 0 || col >= d->cols.size()) return QString();
     return d->rowData(row).texts.value(col);
 }
@@ -363,22 +344,22 @@ namespace {
 class GridView : public QTableView {
 public:
     explicit GridView(Browse* b) : b(b) {}
+
 protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
+    void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
             b->activate();
             return;
         }
         QTableView::keyPressEvent(e);
     }
+
 private:
     Browse* b;
 };
 }  // namespace
 
-QWidget* Browse::widget() const
-{
+QWidget* Browse::widget() const {
     if (headless()) return nullptr;
     if (!d->view) {
         auto* v = new GridView(const_cast<Browse*>(this));

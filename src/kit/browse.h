@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 
@@ -24,7 +23,8 @@ using RowRule = std::function<bool(engine::Table&)>;
 using RowFn = std::function<void(engine::Table&)>;
 
 // Row colours shared with screens that paint their own lists.
-QColor rowBackground(int keyNo, bool selected);   // odd key numbers RGB(255,255,215), even (255,255,254), selected white
+QColor rowBackground(int keyNo,
+                     bool selected);  // odd key numbers RGB(255,255,215), even (255,255,254), selected white
 
 class Browse {
 public:
@@ -39,25 +39,25 @@ public:
     // Shortcut: a column showing a field of the table.
     Browse& column(const QString& header, const QString& fieldName, const QString& picture = QString(),
                    int width = 0);
-    Browse& redWhen(RowRule rule);            // rows drawn in red text when true
-    Browse& onChange(RowFn fn);               // the current row changed
-    Browse& onActivate(RowFn fn);             // double click / Enter on a row
-    Browse& rowHeight(int pixels);            // fixed row height (default 20)
+    Browse& redWhen(RowRule rule);  // rows drawn in red text when true
+    Browse& onChange(RowFn fn);     // the current row changed
+    Browse& onActivate(RowFn fn);   // double click / Enter on a row
+    Browse& rowHeight(int pixels);  // fixed row height (default 20)
 
     engine::Table& table() const;
 
     // Re-reads the table after it changed (appends, deletes, order, scope or
     // seek) and selects the table's current row.
     void refresh();
-    void setOrder(int order);                 // table.setOrder + refresh, keeps the row
+    void setOrder(int order);  // table.setOrder + refresh, keeps the row
     void setEnabled(bool on);
     bool isEnabled() const;
 
-    int rowCount() const;                     // rows in the scope
-    int currentRow() const;                   // 0-based, -1 when empty
+    int rowCount() const;    // rows in the scope
+    int currentRow() const;  // 0-based, -1 when empty
     // Makes row `row` (0-based) current: the table moves to it. False when out of range.
     bool select(int row);
-    void activate();                          // as a double click on the current row
+    void activate();  // as a double click on the current row
 
     // What the grid shows (also for tests): cell text as formatted, whether
     // the row is red, its background (by key parity; selected row white).
@@ -68,8 +68,9 @@ public:
     QString header(int col) const;
 
     QAbstractItemModel* model() const;
-    QWidget* widget() const;                  // the view, created on first use when not headless
+    QWidget* widget() const;  // the view, created on first use when not headless
     struct Impl;
+
 private:
     std::unique_ptr<Impl> d;
 };

@@ -2,12 +2,6 @@
 // and the headless driver, so both run the same checks and actions.
 #include "kit/dialog.h"
 
-#include "kit/browse.h"
-#include "kit/headless.h"
-#include "kit/kit.h"
-#include "kit/mainwindow.h"
-#include "kit/pictures.h"
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,15 +23,19 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <list>
 #include <optional>
+
+#include "kit/browse.h"
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "kit/mainwindow.h"
+#include "kit/pictures.h"
 
 namespace kit {
 
 namespace {
-QString plain(const QString& caption)
-{
+QString plain(const QString& caption) {
     QString s = caption;
     s.remove(QLatin1Char('&'));
     return s.trimmed();
@@ -78,8 +76,7 @@ struct Field::Impl {
     QPointer<QLabel> label;
     QPointer<QButtonGroup> radios;
 
-    bool editable() const
-    {
+    bool editable() const {
         return enabled && visible && !readOnly && kind != FieldKind::ReadOnly && kind != FieldKind::Label;
     }
     bool focusable() const { return enabled && visible && kind != FieldKind::Label; }
@@ -99,9 +96,9 @@ struct Entry {
     Entry(Kind k, int p) : kind(k), page(p) {}
     int page = 0;
     Field::Impl* field = nullptr;
-    QString id;         // grid id
+    QString id;  // grid id
     Browse* grid = nullptr;
-    QString caption;    // group caption
+    QString caption;  // group caption
 };
 
 class KitDialog;
@@ -137,22 +134,19 @@ struct Dialog::Impl {
 
     int curPage() const { return pages.isEmpty() ? 0 : pages.size() - 1; }
 
-    Field::Impl* field(const QString& id)
-    {
+    Field::Impl* field(const QString& id) {
         for (auto& f : fields)
             if (f.id.compare(id, Qt::CaseInsensitive) == 0) return &f;
         return nullptr;
     }
-    Button::Impl* button(const QString& idOrCaption)
-    {
+    Button::Impl* button(const QString& idOrCaption) {
         for (auto& b : buttons)
             if (b.id.compare(idOrCaption, Qt::CaseInsensitive) == 0) return &b;
         for (auto& b : buttons)
             if (plain(b.caption).compare(plain(idOrCaption), Qt::CaseInsensitive) == 0) return &b;
         return nullptr;
     }
-    SideButton* side(const QString& idOrCaption)
-    {
+    SideButton* side(const QString& idOrCaption) {
         for (auto& f : fields)
             for (auto& s : f.sides)
                 if (s.id.compare(idOrCaption, Qt::CaseInsensitive) == 0 ||
@@ -160,17 +154,17 @@ struct Dialog::Impl {
                     return &s;
         return nullptr;
     }
-    Browse* grid(const QString& id)
-    {
+    Browse* grid(const QString& id) {
         for (auto& g : grids)
             if (g.first.compare(id, Qt::CaseInsensitive) == 0) return g.second.get();
         return nullptr;
     }
-    void missing(const QString& what, const QString& id) const
-    {
+    void missing(const QString& what, const QString& id) const {
         const QString msg = QStringLiteral("dialog %1: no %2 \"%3\"").arg(name, what, id);
-        if (Script* s = Script::current()) s->addUnexpected(msg);
-        else qWarning("%s", qPrintable(msg));
+        if (Script* s = Script::current())
+            s->addUnexpected(msg);
+        else
+            qWarning("%s", qPrintable(msg));
     }
 
     QVariant normalize(const Field::Impl& f, const QVariant& v) const;
@@ -196,9 +190,9 @@ public:
     KitDialog(Dialog::Impl* d, QWidget* parent) : QDialog(parent), d(d) {}
     void reject() override { d->closeByUser(); }
     void finish(int r) { QDialog::done(r); }
+
 protected:
-    void closeEvent(QCloseEvent* e) override
-    {
+    void closeEvent(QCloseEvent* e) override {
         if (d->open) {
             e->ignore();
             d->closeByUser();
@@ -206,8 +200,7 @@ protected:
             e->accept();
         }
     }
-    void keyPressEvent(QKeyEvent* e) override
-    {
+    void keyPressEvent(QKeyEvent* e) override {
         const int k = e->key();
         if ((k >= Qt::Key_F1 && k <= Qt::Key_F12) && d->self->key(k)) return;
         QDialog::keyPressEvent(e);
@@ -220,8 +213,7 @@ protected:
 class FieldWatcher : public QObject {
 public:
     FieldWatcher(Dialog::Impl* d, QObject* parent) : QObject(parent), d(d) {}
-    bool eventFilter(QObject* obj, QEvent* ev) override
-    {
+    bool eventFilter(QObject* obj, QEvent* ev) override {
         const QString id = obj->property("kitField").toString();
         if (id.isEmpty()) return false;
         if (ev->type() == QEvent::FocusIn) {
@@ -232,7 +224,8 @@ public:
             const bool plainKey = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
             Field::Impl* f = d->field(id);
             if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return d->self->key(key);
-            if (f && plainKey && (key == Qt::Key_Return || key == Qt::Key_Enter) && f->kind != FieldKind::Memo) {
+            if (f && plainKey && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                f->kind != FieldKind::Memo) {
                 d->self->next();
                 return true;
             }
@@ -243,72 +236,72 @@ public:
         }
         return false;
     }
+
 private:
     Dialog::Impl* d;
 };
 
 // ---------------------------------------------------------------------------
 
-QVariant Dialog::Impl::normalize(const Field::Impl& f, const QVariant& v) const
-{
+QVariant Dialog::Impl::normalize(const Field::Impl& f, const QVariant& v) const {
     switch (f.kind) {
-    case FieldKind::Number:
-    case FieldKind::Spin:
-        if (v.typeId() == QMetaType::QString) return VAL_PICTURE(v.toString(), f.pic);
-        return v.toDouble();
-    case FieldKind::Date:
-        if (v.typeId() == QMetaType::QString) return CTOD(v.toString());
-        return v.toDate();
-    case FieldKind::Check:
-        if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString().trimmed().toUpper();
-            return s == QLatin1String("T") || s == QLatin1String("S") || s == QLatin1String("Y") ||
-                   s == QLatin1String(".T.") || s == QLatin1String("TRUE");
+        case FieldKind::Number:
+        case FieldKind::Spin:
+            if (v.typeId() == QMetaType::QString) return VAL_PICTURE(v.toString(), f.pic);
+            return v.toDouble();
+        case FieldKind::Date:
+            if (v.typeId() == QMetaType::QString) return CTOD(v.toString());
+            return v.toDate();
+        case FieldKind::Check:
+            if (v.typeId() == QMetaType::QString) {
+                const QString s = v.toString().trimmed().toUpper();
+                return s == QLatin1String("T") || s == QLatin1String("S") || s == QLatin1String("Y") ||
+                       s == QLatin1String(".T.") || s == QLatin1String("TRUE");
+            }
+            return v.toBool();
+        case FieldKind::Radio:
+            return v.toInt();
+        case FieldKind::Combo:
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                const int i = v.toInt();
+                return (i >= 1 && i <= f.items.size()) ? f.items[i - 1] : QString();
+            }
+            return v.toString();
+        case FieldKind::Memo:
+        case FieldKind::Label:
+            return v.toString();
+        default: {
+            QString s = v.typeId() == QMetaType::Double ? TRANSFORM(v, f.pic) : v.toString();
+            if (f.width > 0) s = s.left(f.width).leftJustified(f.width);
+            return s;
         }
-        return v.toBool();
-    case FieldKind::Radio:
-        return v.toInt();
-    case FieldKind::Combo:
-        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
-            const int i = v.toInt();
-            return (i >= 1 && i <= f.items.size()) ? f.items[i - 1] : QString();
-        }
-        return v.toString();
-    case FieldKind::Memo:
-    case FieldKind::Label:
-        return v.toString();
-    default: {
-        QString s = v.typeId() == QMetaType::Double ? TRANSFORM(v, f.pic) : v.toString();
-        if (f.width > 0) s = s.left(f.width).leftJustified(f.width);
-        return s;
-    }
     }
 }
 
-QString Dialog::Impl::display(const Field::Impl& f) const
-{
+QString Dialog::Impl::display(const Field::Impl& f) const {
     switch (f.kind) {
-    case FieldKind::Number:
-    case FieldKind::Spin:
-        return f.pic.isEmpty() ? TRANSFORM(f.value, QStringLiteral("@E")) : TRANSFORM(f.value, f.pic);
-    case FieldKind::Date:
-        return DTOC(f.value.toDate());
-    case FieldKind::Check:
-        return f.value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
-    case FieldKind::Radio:
-        return QString::number(f.value.toInt());
-    default:
-        return f.value.toString();
+        case FieldKind::Number:
+        case FieldKind::Spin:
+            return f.pic.isEmpty() ? TRANSFORM(f.value, QStringLiteral("@E")) : TRANSFORM(f.value, f.pic);
+        case FieldKind::Date:
+            return DTOC(f.value.toDate());
+        case FieldKind::Check:
+            return f.value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+        case FieldKind::Radio:
+            return QString::number(f.value.toInt());
+        default:
+            return f.value.toString();
     }
 }
 
-void Dialog::Impl::applyState(Field::Impl& f)
-{
+void Dialog::Impl::applyState(Field::Impl& f) {
     if (f.w) {
-        f.w->setEnabled(f.enabled && !(f.readOnly && (f.kind == FieldKind::Combo || f.kind == FieldKind::Check ||
-                                                     f.kind == FieldKind::Radio || f.kind == FieldKind::Spin)));
+        f.w->setEnabled(f.enabled &&
+                        !(f.readOnly && (f.kind == FieldKind::Combo || f.kind == FieldKind::Check ||
+                                         f.kind == FieldKind::Radio || f.kind == FieldKind::Spin)));
         f.w->setVisible(f.visible);
-        if (auto* le = qobject_cast<QLineEdit*>(f.w)) le->setReadOnly(f.readOnly || f.kind == FieldKind::ReadOnly);
+        if (auto* le = qobject_cast<QLineEdit*>(f.w))
+            le->setReadOnly(f.readOnly || f.kind == FieldKind::ReadOnly);
         if (auto* pe = qobject_cast<QPlainTextEdit*>(f.w)) pe->setReadOnly(f.readOnly);
     }
     if (f.label) f.label->setVisible(f.visible);
@@ -320,61 +313,59 @@ void Dialog::Impl::applyState(Field::Impl& f)
     }
 }
 
-void Dialog::Impl::applyState(Button::Impl& b)
-{
+void Dialog::Impl::applyState(Button::Impl& b) {
     if (!b.w) return;
     b.w->setText(b.caption);
     b.w->setEnabled(b.enabled);
     b.w->setVisible(b.visible);
 }
 
-void Dialog::Impl::syncWidget(Field::Impl& f)
-{
+void Dialog::Impl::syncWidget(Field::Impl& f) {
     if (!f.w) return;
     syncing = true;
     switch (f.kind) {
-    case FieldKind::Memo:
-        if (auto* pe = qobject_cast<QPlainTextEdit*>(f.w); pe && pe->toPlainText() != f.value.toString())
-            pe->setPlainText(f.value.toString());
-        break;
-    case FieldKind::Combo:
-        if (auto* cb = qobject_cast<QComboBox*>(f.w)) {
-            if (cb->count() != f.items.size()) {
-                cb->clear();
-                cb->addItems(f.items);
+        case FieldKind::Memo:
+            if (auto* pe = qobject_cast<QPlainTextEdit*>(f.w); pe && pe->toPlainText() != f.value.toString())
+                pe->setPlainText(f.value.toString());
+            break;
+        case FieldKind::Combo:
+            if (auto* cb = qobject_cast<QComboBox*>(f.w)) {
+                if (cb->count() != f.items.size()) {
+                    cb->clear();
+                    cb->addItems(f.items);
+                }
+                cb->setCurrentIndex(cb->findText(f.value.toString().trimmed()));
             }
-            cb->setCurrentIndex(cb->findText(f.value.toString().trimmed()));
-        }
-        break;
-    case FieldKind::Check:
-        if (auto* ch = qobject_cast<QCheckBox*>(f.w)) ch->setChecked(f.value.toBool());
-        break;
-    case FieldKind::Radio:
-        if (f.radios) {
-            if (auto* b = f.radios->button(f.value.toInt())) b->setChecked(true);
-        }
-        break;
-    case FieldKind::Label:
-        if (auto* l = qobject_cast<QLabel*>(f.w)) l->setText(f.value.toString());
-        break;
-    case FieldKind::Spin:
-        if (auto* sp = qobject_cast<QSpinBox*>(f.w)) sp->setValue(static_cast<int>(f.value.toDouble()));
-        break;
-    default:
-        if (auto* le = qobject_cast<QLineEdit*>(f.w)) {
-            QString s = display(f);
-            if (f.kind == FieldKind::Text || f.kind == FieldKind::Password || f.kind == FieldKind::ReadOnly) {
-                while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+            break;
+        case FieldKind::Check:
+            if (auto* ch = qobject_cast<QCheckBox*>(f.w)) ch->setChecked(f.value.toBool());
+            break;
+        case FieldKind::Radio:
+            if (f.radios) {
+                if (auto* b = f.radios->button(f.value.toInt())) b->setChecked(true);
             }
-            if (le->text() != s) le->setText(s);
-        }
-        break;
+            break;
+        case FieldKind::Label:
+            if (auto* l = qobject_cast<QLabel*>(f.w)) l->setText(f.value.toString());
+            break;
+        case FieldKind::Spin:
+            if (auto* sp = qobject_cast<QSpinBox*>(f.w)) sp->setValue(static_cast<int>(f.value.toDouble()));
+            break;
+        default:
+            if (auto* le = qobject_cast<QLineEdit*>(f.w)) {
+                QString s = display(f);
+                if (f.kind == FieldKind::Text || f.kind == FieldKind::Password ||
+                    f.kind == FieldKind::ReadOnly) {
+                    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+                }
+                if (le->text() != s) le->setText(s);
+            }
+            break;
     }
     syncing = false;
 }
 
-void Dialog::Impl::syncAll()
-{
+void Dialog::Impl::syncAll() {
     for (auto& f : fields) {
         syncWidget(f);
         applyState(f);
@@ -382,8 +373,7 @@ void Dialog::Impl::syncAll()
     for (auto& b : buttons) applyState(b);
 }
 
-bool Dialog::Impl::runValid(Field::Impl& f)
-{
+bool Dialog::Impl::runValid(Field::Impl& f) {
     if (!f.valid) {
         f.validated = true;
         return true;
@@ -401,8 +391,7 @@ bool Dialog::Impl::runValid(Field::Impl& f)
     return ok;
 }
 
-void Dialog::Impl::focusWidget(const QString& id, bool later)
-{
+void Dialog::Impl::focusWidget(const QString& id, bool later) {
     if (!qd) return;
     QWidget* w = nullptr;
     int pageIdx = -1;
@@ -410,8 +399,10 @@ void Dialog::Impl::focusWidget(const QString& id, bool later)
         w = f->w;
         pageIdx = f->page;
         if (f->kind == FieldKind::Radio && f->radios) {
-            if (auto* b = f->radios->checkedButton()) w = b;
-            else if (!f->radios->buttons().isEmpty()) w = f->radios->buttons().first();
+            if (auto* b = f->radios->checkedButton())
+                w = b;
+            else if (!f->radios->buttons().isEmpty())
+                w = f->radios->buttons().first();
         }
     } else if (Browse* g = grid(id)) {
         w = g->widget();
@@ -441,8 +432,7 @@ void Dialog::Impl::focusWidget(const QString& id, bool later)
     }
 }
 
-bool Dialog::Impl::moveFocus(const QString& target)
-{
+bool Dialog::Impl::moveFocus(const QString& target) {
     if (target.compare(focus, Qt::CaseInsensitive) == 0) return true;
     Field::Impl* cur = field(focus);
     if (cur && !cur->validated) {
@@ -452,7 +442,7 @@ bool Dialog::Impl::moveFocus(const QString& target)
             focusWidget(focus, true);
             return false;
         }
-        if (focus != before) {   // the check sent the user elsewhere
+        if (focus != before) {  // the check sent the user elsewhere
             focusWidget(focus, true);
             return false;
         }
@@ -467,7 +457,8 @@ bool Dialog::Impl::moveFocus(const QString& target)
     }
     if (qd && QApplication::focusWidget() != nullptr) {
         Field::Impl* f = field(target);
-        const bool alreadyThere = f && f->w && (f->w->hasFocus() || f->w->isAncestorOf(QApplication::focusWidget()));
+        const bool alreadyThere =
+            f && f->w && (f->w->hasFocus() || f->w->isAncestorOf(QApplication::focusWidget()));
         if (!alreadyThere) focusWidget(target, false);
     } else if (qd) {
         focusWidget(target, false);
@@ -475,8 +466,7 @@ bool Dialog::Impl::moveFocus(const QString& target)
     return true;
 }
 
-void Dialog::Impl::userChanged(Field::Impl& f, const QVariant& v, bool fromWidget)
-{
+void Dialog::Impl::userChanged(Field::Impl& f, const QVariant& v, bool fromWidget) {
     const QVariant nv = normalize(f, v);
     const bool changed = nv != f.value;
     f.value = nv;
@@ -485,8 +475,7 @@ void Dialog::Impl::userChanged(Field::Impl& f, const QVariant& v, bool fromWidge
     if (changed && f.onChange) f.onChange(*self);
 }
 
-QString Dialog::Impl::nextFocusable(const QString& from, int step) const
-{
+QString Dialog::Impl::nextFocusable(const QString& from, int step) const {
     std::vector<const Field::Impl*> order;
     for (const auto& e : entries)
         if (e.kind == Entry::FieldE) order.push_back(e.field);
@@ -498,15 +487,13 @@ QString Dialog::Impl::nextFocusable(const QString& from, int step) const
     return QString();
 }
 
-void Dialog::Impl::closeByUser()
-{
+void Dialog::Impl::closeByUser() {
     if (!open) return;
     if (canClose && !canClose(*self)) return;
     self->close(0);
 }
 
-void Dialog::Impl::onFocusIn(const QString& id)
-{
+void Dialog::Impl::onFocusIn(const QString& id) {
     if (inValid || syncing || !open) return;
     if (id.compare(focus, Qt::CaseInsensitive) == 0) {
         refocusPending = false;
@@ -516,7 +503,8 @@ void Dialog::Impl::onFocusIn(const QString& id)
     if (!moveFocus(id)) return;
     if (Field::Impl* f = field(id)) {
         if (auto* le = qobject_cast<QLineEdit*>(f->w)) {
-            if (f->kind == FieldKind::Number || f->kind == FieldKind::Date || f->pic.contains(QLatin1Char('K')))
+            if (f->kind == FieldKind::Number || f->kind == FieldKind::Date ||
+                f->pic.contains(QLatin1Char('K')))
                 QTimer::singleShot(0, le, [le] { le->selectAll(); });
         }
     }
@@ -525,8 +513,7 @@ void Dialog::Impl::onFocusIn(const QString& id)
 // ---------------------------------------------------------------------------
 // Building the widgets.
 
-QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent)
-{
+QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
     auto* watcher = qd->findChild<FieldWatcher*>();
     QWidget* w = nullptr;
     const QFont getsFont = f.font.value_or(fonts().gets);
@@ -534,102 +521,103 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent)
     const int chars = f.width > 0 ? f.width : (pictureWidth(f.pic) > 0 ? pictureWidth(f.pic) : 0);
     Field::Impl* fp = &f;
     switch (f.kind) {
-    case FieldKind::Memo: {
-        auto* pe = new QPlainTextEdit(parent);
-        pe->setTabChangesFocus(true);
-        pe->setFont(getsFont);
-        pe->setMinimumHeight(QFontMetrics(getsFont).lineSpacing() * f.lines + 10);
-        if (chars > 0) pe->setMinimumWidth(std::min(chars, 80) * cw + 20);
-        QObject::connect(pe, &QPlainTextEdit::textChanged, pe, [this, fp, pe] {
-            if (!syncing) userChanged(*fp, pe->toPlainText(), true);
-        });
-        w = pe;
-        break;
-    }
-    case FieldKind::Combo: {
-        auto* cb = new QComboBox(parent);
-        cb->addItems(f.items);
-        cb->setFont(getsFont);
-        QObject::connect(cb, &QComboBox::currentIndexChanged, cb, [this, fp, cb](int) {
-            if (!syncing) userChanged(*fp, cb->currentText(), true);
-        });
-        w = cb;
-        break;
-    }
-    case FieldKind::Check: {
-        auto* ch = new QCheckBox(f.caption, parent);
-        QObject::connect(ch, &QCheckBox::toggled, ch, [this, fp](bool on) {
-            if (!syncing) userChanged(*fp, on, true);
-        });
-        w = ch;
-        break;
-    }
-    case FieldKind::Radio: {
-        auto* box = new QGroupBox(f.caption, parent);
-        auto* lay = new QVBoxLayout(box);
-        f.radios = new QButtonGroup(box);
-        for (int i = 0; i < f.items.size(); ++i) {
-            auto* rb = new QRadioButton(f.items[i], box);
-            rb->setProperty("kitField", f.id);
-            rb->installEventFilter(watcher);
-            f.radios->addButton(rb, i + 1);
-            lay->addWidget(rb);
+        case FieldKind::Memo: {
+            auto* pe = new QPlainTextEdit(parent);
+            pe->setTabChangesFocus(true);
+            pe->setFont(getsFont);
+            pe->setMinimumHeight(QFontMetrics(getsFont).lineSpacing() * f.lines + 10);
+            if (chars > 0) pe->setMinimumWidth(std::min(chars, 80) * cw + 20);
+            QObject::connect(pe, &QPlainTextEdit::textChanged, pe, [this, fp, pe] {
+                if (!syncing) userChanged(*fp, pe->toPlainText(), true);
+            });
+            w = pe;
+            break;
         }
-        QObject::connect(f.radios, &QButtonGroup::idClicked, box, [this, fp](int id) {
-            if (!syncing) userChanged(*fp, id, true);
-        });
-        w = box;
-        break;
-    }
-    case FieldKind::Label: {
-        auto* l = new QLabel(f.value.toString(), parent);
-        w = l;
-        break;
-    }
-    case FieldKind::Spin: {
-        auto* sp = new QSpinBox(parent);
-        sp->setRange(static_cast<int>(f.min), static_cast<int>(f.max));
-        sp->setFont(getsFont);
-        QObject::connect(sp, &QSpinBox::valueChanged, sp, [this, fp](int v) {
-            if (!syncing) userChanged(*fp, static_cast<double>(v), true);
-        });
-        w = sp;
-        break;
-    }
-    default: {
-        auto* le = new QLineEdit(parent);
-        le->setFont(getsFont);
-        if (f.kind == FieldKind::Password) le->setEchoMode(QLineEdit::Password);
-        if (f.kind == FieldKind::Date) {
-            le->setInputMask(QStringLiteral("00/00/0000"));
+        case FieldKind::Combo: {
+            auto* cb = new QComboBox(parent);
+            cb->addItems(f.items);
+            cb->setFont(getsFont);
+            QObject::connect(cb, &QComboBox::currentIndexChanged, cb, [this, fp, cb](int) {
+                if (!syncing) userChanged(*fp, cb->currentText(), true);
+            });
+            w = cb;
+            break;
         }
-        const int shown = chars > 0 ? chars : (f.kind == FieldKind::Date ? 10 : 20);
-        le->setMinimumWidth(std::min(shown, 70) * cw + 14);
-        if (chars > 0 && f.kind != FieldKind::Number) le->setMaxLength(chars);
-        if (f.kind == FieldKind::Number) {
-            le->setAlignment(Qt::AlignRight);
-            static const QRegularExpression numberChars(QStringLiteral("[-0-9., ]*"));
-            le->setValidator(new QRegularExpressionValidator(numberChars, le));
+        case FieldKind::Check: {
+            auto* ch = new QCheckBox(f.caption, parent);
+            QObject::connect(ch, &QCheckBox::toggled, ch, [this, fp](bool on) {
+                if (!syncing) userChanged(*fp, on, true);
+            });
+            w = ch;
+            break;
         }
-        QObject::connect(le, &QLineEdit::textEdited, le, [this, fp, le](const QString& t) {
-            if (syncing) return;
-            if (fp->kind == FieldKind::Text || fp->kind == FieldKind::Password) {
-                const QString fixed = applyInputPicture(t, fp->pic);
-                if (fixed != t) {
-                    const int pos = le->cursorPosition();
-                    syncing = true;
-                    le->setText(fixed);
-                    le->setCursorPosition(std::min<int>(pos + int(fixed.size() - t.size()), int(fixed.size())));
-                    syncing = false;
-                }
-                userChanged(*fp, fixed, true);
-            } else {
-                userChanged(*fp, t, true);
+        case FieldKind::Radio: {
+            auto* box = new QGroupBox(f.caption, parent);
+            auto* lay = new QVBoxLayout(box);
+            f.radios = new QButtonGroup(box);
+            for (int i = 0; i < f.items.size(); ++i) {
+                auto* rb = new QRadioButton(f.items[i], box);
+                rb->setProperty("kitField", f.id);
+                rb->installEventFilter(watcher);
+                f.radios->addButton(rb, i + 1);
+                lay->addWidget(rb);
             }
-        });
-        w = le;
-        break;
-    }
+            QObject::connect(f.radios, &QButtonGroup::idClicked, box, [this, fp](int id) {
+                if (!syncing) userChanged(*fp, id, true);
+            });
+            w = box;
+            break;
+        }
+        case FieldKind::Label: {
+            auto* l = new QLabel(f.value.toString(), parent);
+            w = l;
+            break;
+        }
+        case FieldKind::Spin: {
+            auto* sp = new QSpinBox(parent);
+            sp->setRange(static_cast<int>(f.min), static_cast<int>(f.max));
+            sp->setFont(getsFont);
+            QObject::connect(sp, &QSpinBox::valueChanged, sp, [this, fp](int v) {
+                if (!syncing) userChanged(*fp, static_cast<double>(v), true);
+            });
+            w = sp;
+            break;
+        }
+        default: {
+            auto* le = new QLineEdit(parent);
+            le->setFont(getsFont);
+            if (f.kind == FieldKind::Password) le->setEchoMode(QLineEdit::Password);
+            if (f.kind == FieldKind::Date) {
+                le->setInputMask(QStringLiteral("00/00/0000"));
+            }
+            const int shown = chars > 0 ? chars : (f.kind == FieldKind::Date ? 10 : 20);
+            le->setMinimumWidth(std::min(shown, 70) * cw + 14);
+            if (chars > 0 && f.kind != FieldKind::Number) le->setMaxLength(chars);
+            if (f.kind == FieldKind::Number) {
+                le->setAlignment(Qt::AlignRight);
+                static const QRegularExpression numberChars(QStringLiteral("[-0-9., ]*"));
+                le->setValidator(new QRegularExpressionValidator(numberChars, le));
+            }
+            QObject::connect(le, &QLineEdit::textEdited, le, [this, fp, le](const QString& t) {
+                if (syncing) return;
+                if (fp->kind == FieldKind::Text || fp->kind == FieldKind::Password) {
+                    const QString fixed = applyInputPicture(t, fp->pic);
+                    if (fixed != t) {
+                        const int pos = le->cursorPosition();
+                        syncing = true;
+                        le->setText(fixed);
+                        le->setCursorPosition(
+                            std::min<int>(pos + int(fixed.size() - t.size()), int(fixed.size())));
+                        syncing = false;
+                    }
+                    userChanged(*fp, fixed, true);
+                } else {
+                    userChanged(*fp, t, true);
+                }
+            });
+            w = le;
+            break;
+        }
     }
     w->setObjectName(f.id);
     w->setAccessibleName(plain(f.caption));
@@ -640,11 +628,12 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent)
     return w;
 }
 
-void Dialog::Impl::build()
-{
+void Dialog::Impl::build() {
     QWidget* parent = nullptr;
-    if (QWidget* m = QApplication::activeModalWidget()) parent = m;
-    else if (MainWindow* mw = mainWindow()) parent = mw->window();
+    if (QWidget* m = QApplication::activeModalWidget())
+        parent = m;
+    else if (MainWindow* mw = mainWindow())
+        parent = mw->window();
     qd = new KitDialog(this, parent);
     qd->setObjectName(name);
     qd->setWindowTitle(title);
@@ -681,65 +670,66 @@ void Dialog::Impl::build()
         QVBoxLayout* target = groupLayout ? groupLayout : pl;
         QWidget* host = target->parentWidget();
         switch (e.kind) {
-        case Entry::GroupStart: {
-            auto* box = new QGroupBox(e.caption, host);
-            box->setAccessibleName(e.caption);
-            groupLayout = new QVBoxLayout(box);
-            pl->addWidget(box);
-            row = nullptr;
-            break;
-        }
-        case Entry::GroupEnd:
-            groupLayout = nullptr;
-            row = nullptr;
-            break;
-        case Entry::GridE: {
-            QWidget* gw = e.grid->widget();
-            gw->setObjectName(e.id);
-            gw->setAccessibleName(e.id);
-            gw->setProperty("kitField", e.id);
-            gw->installEventFilter(qd->findChild<FieldWatcher*>());
-            target->addWidget(gw, 1);
-            e.grid->refresh();
-            row = nullptr;
-            break;
-        }
-        case Entry::FieldE: {
-            Field::Impl& f = *e.field;
-            if (!f.sameRow || !row) {
-                row = new QHBoxLayout();
-                target->addLayout(row);
-            } else if (row->count() > 0 && row->itemAt(row->count() - 1)->spacerItem()) {
-                delete row->takeAt(row->count() - 1);
+            case Entry::GroupStart: {
+                auto* box = new QGroupBox(e.caption, host);
+                box->setAccessibleName(e.caption);
+                groupLayout = new QVBoxLayout(box);
+                pl->addWidget(box);
+                row = nullptr;
+                break;
             }
-            if (!f.caption.isEmpty() && f.kind != FieldKind::Check && f.kind != FieldKind::Radio &&
-                f.kind != FieldKind::Label) {
-                f.label = new QLabel(f.caption, host);
-                row->addWidget(f.label);
+            case Entry::GroupEnd:
+                groupLayout = nullptr;
+                row = nullptr;
+                break;
+            case Entry::GridE: {
+                QWidget* gw = e.grid->widget();
+                gw->setObjectName(e.id);
+                gw->setAccessibleName(e.id);
+                gw->setProperty("kitField", e.id);
+                gw->installEventFilter(qd->findChild<FieldWatcher*>());
+                target->addWidget(gw, 1);
+                e.grid->refresh();
+                row = nullptr;
+                break;
             }
-            QWidget* w = buildField(f, host);
-            if (f.label) f.label->setBuddy(w);
-            row->addWidget(w, f.kind == FieldKind::Memo ? 1 : 0);
-            for (auto& s : f.sides) {
-                auto* b = new QPushButton(s.caption, host);
-                b->setObjectName(s.id);
-                b->setAccessibleName(plain(s.caption));
-                b->setAutoDefault(false);
-                const QString sid = s.id;
-                QObject::connect(b, &QPushButton::clicked, b, [this, sid] { self->press(sid); });
-                s.w = b;
-                row->addWidget(b);
+            case Entry::FieldE: {
+                Field::Impl& f = *e.field;
+                if (!f.sameRow || !row) {
+                    row = new QHBoxLayout();
+                    target->addLayout(row);
+                } else if (row->count() > 0 && row->itemAt(row->count() - 1)->spacerItem()) {
+                    delete row->takeAt(row->count() - 1);
+                }
+                if (!f.caption.isEmpty() && f.kind != FieldKind::Check && f.kind != FieldKind::Radio &&
+                    f.kind != FieldKind::Label) {
+                    f.label = new QLabel(f.caption, host);
+                    row->addWidget(f.label);
+                }
+                QWidget* w = buildField(f, host);
+                if (f.label) f.label->setBuddy(w);
+                row->addWidget(w, f.kind == FieldKind::Memo ? 1 : 0);
+                for (auto& s : f.sides) {
+                    auto* b = new QPushButton(s.caption, host);
+                    b->setObjectName(s.id);
+                    b->setAccessibleName(plain(s.caption));
+                    b->setAutoDefault(false);
+                    const QString sid = s.id;
+                    QObject::connect(b, &QPushButton::clicked, b, [this, sid] { self->press(sid); });
+                    s.w = b;
+                    row->addWidget(b);
+                }
+                row->addStretch(1);
+                break;
             }
-            row->addStretch(1);
-            break;
-        }
         }
     }
     // Pages without a grid or a memo keep their fields at the top.
     for (int i = 0; i < pageLayouts.size(); ++i) {
         bool grows = false;
         for (const auto& e : entries)
-            if (e.page == i && (e.kind == Entry::GridE || (e.kind == Entry::FieldE && e.field->kind == FieldKind::Memo)))
+            if (e.page == i &&
+                (e.kind == Entry::GridE || (e.kind == Entry::FieldE && e.field->kind == FieldKind::Memo)))
                 grows = true;
         if (!grows) pageLayouts[i]->addStretch(1);
     }
@@ -770,26 +760,43 @@ void Dialog::Impl::build()
 // ---------------------------------------------------------------------------
 // Field and Button fronts.
 
-Field& Field::picture(const QString& pic) { d->pic = pic; return *this; }
-Field& Field::width(int chars)
-{
+Field& Field::picture(const QString& pic) {
+    d->pic = pic;
+    return *this;
+}
+Field& Field::width(int chars) {
     d->width = chars;
     d->value = d->dlg->normalize(*d, d->value);
     return *this;
 }
-Field& Field::items(const QStringList& items)
-{
+Field& Field::items(const QStringList& items) {
     d->items = items;
-    if (d->kind == FieldKind::Combo && d->value.toString().isEmpty() && !items.isEmpty()) d->value = items.first();
+    if (d->kind == FieldKind::Combo && d->value.toString().isEmpty() && !items.isEmpty())
+        d->value = items.first();
     return *this;
 }
-Field& Field::range(double min, double max) { d->min = min; d->max = max; return *this; }
-Field& Field::value(const QVariant& v) { d->value = d->dlg->normalize(*d, v); return *this; }
-Field& Field::valid(ValidFn fn) { d->valid = std::move(fn); return *this; }
-Field& Field::onChange(DialogFn fn) { d->onChange = std::move(fn); return *this; }
-Field& Field::hotKey(int qtKey, DialogFn fn) { d->hotKeys.append({qtKey, std::move(fn)}); return *this; }
-Field& Field::sideButton(const QString& id, const QString& caption, DialogFn fn)
-{
+Field& Field::range(double min, double max) {
+    d->min = min;
+    d->max = max;
+    return *this;
+}
+Field& Field::value(const QVariant& v) {
+    d->value = d->dlg->normalize(*d, v);
+    return *this;
+}
+Field& Field::valid(ValidFn fn) {
+    d->valid = std::move(fn);
+    return *this;
+}
+Field& Field::onChange(DialogFn fn) {
+    d->onChange = std::move(fn);
+    return *this;
+}
+Field& Field::hotKey(int qtKey, DialogFn fn) {
+    d->hotKeys.append({qtKey, std::move(fn)});
+    return *this;
+}
+Field& Field::sideButton(const QString& id, const QString& caption, DialogFn fn) {
     SideButton b;
     b.id = id;
     b.caption = caption;
@@ -797,50 +804,93 @@ Field& Field::sideButton(const QString& id, const QString& caption, DialogFn fn)
     d->sides.push_back(std::move(b));
     return *this;
 }
-Field& Field::enabled(bool on) { d->enabled = on; return *this; }
-Field& Field::visible(bool on) { d->visible = on; return *this; }
-Field& Field::readOnly(bool on) { d->readOnly = on; return *this; }
-Field& Field::font(const QFont& f) { d->font = f; return *this; }
-Field& Field::sameRow() { d->sameRow = true; return *this; }
-Field& Field::lines(int n) { d->lines = n; return *this; }
+Field& Field::enabled(bool on) {
+    d->enabled = on;
+    return *this;
+}
+Field& Field::visible(bool on) {
+    d->visible = on;
+    return *this;
+}
+Field& Field::readOnly(bool on) {
+    d->readOnly = on;
+    return *this;
+}
+Field& Field::font(const QFont& f) {
+    d->font = f;
+    return *this;
+}
+Field& Field::sameRow() {
+    d->sameRow = true;
+    return *this;
+}
+Field& Field::lines(int n) {
+    d->lines = n;
+    return *this;
+}
 const QString& Field::id() const { return d->id; }
 
-Button& Button::picture(const QString& name) { d->pic = name; return *this; }
-Button& Button::hotKey(int qtKey) { d->key = qtKey; return *this; }
-Button& Button::action(DialogFn fn) { d->action = std::move(fn); return *this; }
-Button& Button::enabled(bool on) { d->enabled = on; d->dlg->applyState(*d); return *this; }
-Button& Button::visible(bool on) { d->visible = on; d->dlg->applyState(*d); return *this; }
-Button& Button::cancel(bool on) { d->cancel = on; return *this; }
-Button& Button::tooltip(const QString& text) { d->tip = text; return *this; }
-Button& Button::isDefault(bool on) { d->isDefault = on; return *this; }
+Button& Button::picture(const QString& name) {
+    d->pic = name;
+    return *this;
+}
+Button& Button::hotKey(int qtKey) {
+    d->key = qtKey;
+    return *this;
+}
+Button& Button::action(DialogFn fn) {
+    d->action = std::move(fn);
+    return *this;
+}
+Button& Button::enabled(bool on) {
+    d->enabled = on;
+    d->dlg->applyState(*d);
+    return *this;
+}
+Button& Button::visible(bool on) {
+    d->visible = on;
+    d->dlg->applyState(*d);
+    return *this;
+}
+Button& Button::cancel(bool on) {
+    d->cancel = on;
+    return *this;
+}
+Button& Button::tooltip(const QString& text) {
+    d->tip = text;
+    return *this;
+}
+Button& Button::isDefault(bool on) {
+    d->isDefault = on;
+    return *this;
+}
 const QString& Button::id() const { return d->id; }
 
 // ---------------------------------------------------------------------------
 // Dialog.
 
-Dialog::Dialog(const QString& name, const QString& title) : d(new Impl)
-{
+Dialog::Dialog(const QString& name, const QString& title) : d(new Impl) {
     d->self = this;
     d->name = name;
     d->title = title;
 }
 
-Dialog::~Dialog()
-{
+Dialog::~Dialog() {
     if (d->qd) delete d->qd.data();
 }
 
-Dialog& Dialog::heading(const QString& text) { d->heading = text; return *this; }
+Dialog& Dialog::heading(const QString& text) {
+    d->heading = text;
+    return *this;
+}
 
-Dialog& Dialog::page(const QString& caption)
-{
+Dialog& Dialog::page(const QString& caption) {
     if (d->inGroup) group(QString());
     d->pages << caption;
     return *this;
 }
 
-Dialog& Dialog::group(const QString& caption)
-{
+Dialog& Dialog::group(const QString& caption) {
     if (d->inGroup) d->entries.push_back(Entry(Entry::GroupEnd, d->curPage()));
     d->inGroup = !caption.isEmpty();
     if (d->inGroup) {
@@ -851,8 +901,7 @@ Dialog& Dialog::group(const QString& caption)
     return *this;
 }
 
-Field& Dialog::field(const QString& id, const QString& caption, FieldKind kind)
-{
+Field& Dialog::field(const QString& id, const QString& caption, FieldKind kind) {
     Field::Impl f;
     f.dlg = d.get();
     f.id = id;
@@ -860,24 +909,24 @@ Field& Dialog::field(const QString& id, const QString& caption, FieldKind kind)
     f.kind = kind;
     f.page = d->curPage();
     switch (kind) {
-    case FieldKind::Number:
-    case FieldKind::Spin:
-        f.value = 0.0;
-        break;
-    case FieldKind::Date:
-        f.value = QDate();
-        break;
-    case FieldKind::Check:
-        f.value = false;
-        break;
-    case FieldKind::Radio:
-        f.value = 1;
-        break;
-    case FieldKind::Label:
-        f.value = caption;
-        break;
-    default:
-        f.value = QString();
+        case FieldKind::Number:
+        case FieldKind::Spin:
+            f.value = 0.0;
+            break;
+        case FieldKind::Date:
+            f.value = QDate();
+            break;
+        case FieldKind::Check:
+            f.value = false;
+            break;
+        case FieldKind::Radio:
+            f.value = 1;
+            break;
+        case FieldKind::Label:
+            f.value = caption;
+            break;
+        default:
+            f.value = QString();
     }
     d->fields.push_back(std::move(f));
     Entry e{Entry::FieldE, d->curPage()};
@@ -887,8 +936,7 @@ Field& Dialog::field(const QString& id, const QString& caption, FieldKind kind)
     return d->fieldFronts.back();
 }
 
-Button& Dialog::button(const QString& id, const QString& caption)
-{
+Button& Dialog::button(const QString& id, const QString& caption) {
     Button::Impl b;
     b.dlg = d.get();
     b.id = id;
@@ -898,8 +946,7 @@ Button& Dialog::button(const QString& id, const QString& caption)
     return d->buttonFronts.back();
 }
 
-Browse& Dialog::grid(const QString& id, engine::Table& table)
-{
+Browse& Dialog::grid(const QString& id, engine::Table& table) {
     d->grids.emplace_back(id, std::make_unique<Browse>(table));
     Entry e{Entry::GridE, d->curPage()};
     e.id = id;
@@ -909,13 +956,24 @@ Browse& Dialog::grid(const QString& id, engine::Table& table)
     return *d->grids.back().second;
 }
 
-Dialog& Dialog::hotKey(int qtKey, DialogFn fn) { d->hotKeys.append({qtKey, std::move(fn)}); return *this; }
-Dialog& Dialog::onInit(DialogFn fn) { d->onInit = std::move(fn); return *this; }
-Dialog& Dialog::canClose(std::function<bool(Dialog&)> fn) { d->canClose = std::move(fn); return *this; }
-Dialog& Dialog::size(int width, int height) { d->size = QSize(width, height); return *this; }
+Dialog& Dialog::hotKey(int qtKey, DialogFn fn) {
+    d->hotKeys.append({qtKey, std::move(fn)});
+    return *this;
+}
+Dialog& Dialog::onInit(DialogFn fn) {
+    d->onInit = std::move(fn);
+    return *this;
+}
+Dialog& Dialog::canClose(std::function<bool(Dialog&)> fn) {
+    d->canClose = std::move(fn);
+    return *this;
+}
+Dialog& Dialog::size(int width, int height) {
+    d->size = QSize(width, height);
+    return *this;
+}
 
-int Dialog::exec()
-{
+int Dialog::exec() {
     if (d->open) return 0;
     if (d->inGroup) group(QString());
     d->open = true;
@@ -929,8 +987,7 @@ int Dialog::exec()
     }
     struct Done {
         Dialog* self;
-        ~Done()
-        {
+        ~Done() {
             Impl* d = self->d.get();
             d->open = false;
             if (Script* s = Script::current()) {
@@ -952,7 +1009,7 @@ int Dialog::exec()
             if (Script* s = Script::current()) s->runDialog(*this);
         }
         if (d->open) {
-            d->open = false;   // left open by the script: closed as by its close box
+            d->open = false;  // left open by the script: closed as by its close box
             d->result = 0;
         }
         return d->result;
@@ -968,8 +1025,7 @@ int Dialog::exec()
     return d->result;
 }
 
-void Dialog::close(int result)
-{
+void Dialog::close(int result) {
     if (!d->open) return;
     d->result = result;
     d->open = false;
@@ -978,15 +1034,13 @@ void Dialog::close(int result)
 
 bool Dialog::isOpen() const { return d->open; }
 
-QVariant Dialog::value(const QString& id) const
-{
+QVariant Dialog::value(const QString& id) const {
     if (Field::Impl* f = d->field(id)) return f->value;
     d->missing(QStringLiteral("field"), id);
     return {};
 }
 
-QString Dialog::text(const QString& id) const
-{
+QString Dialog::text(const QString& id) const {
     if (Field::Impl* f = d->field(id)) return d->display(*f);
     d->missing(QStringLiteral("field"), id);
     return {};
@@ -997,8 +1051,7 @@ QDate Dialog::date(const QString& id) const { return value(id).toDate(); }
 bool Dialog::checked(const QString& id) const { return value(id).toBool(); }
 int Dialog::option(const QString& id) const { return value(id).toInt(); }
 
-void Dialog::setValue(const QString& id, const QVariant& v)
-{
+void Dialog::setValue(const QString& id, const QVariant& v) {
     Field::Impl* f = d->field(id);
     if (!f) return d->missing(QStringLiteral("field"), id);
     const QVariant nv = d->normalize(*f, v);
@@ -1008,8 +1061,7 @@ void Dialog::setValue(const QString& id, const QVariant& v)
     if (changed && f->onChange) f->onChange(*this);
 }
 
-void Dialog::setItems(const QString& id, const QStringList& items)
-{
+void Dialog::setItems(const QString& id, const QStringList& items) {
     Field::Impl* f = d->field(id);
     if (!f) return d->missing(QStringLiteral("field"), id);
     f->items = items;
@@ -1026,8 +1078,7 @@ void Dialog::setItems(const QString& id, const QStringList& items)
     }
 }
 
-void Dialog::setCaption(const QString& id, const QString& caption)
-{
+void Dialog::setCaption(const QString& id, const QString& caption) {
     if (Field::Impl* f = d->field(id)) {
         f->caption = caption;
         if (f->kind == FieldKind::Label) {
@@ -1053,8 +1104,7 @@ void Dialog::setCaption(const QString& id, const QString& caption)
     d->missing(QStringLiteral("field or button"), id);
 }
 
-QString Dialog::caption(const QString& id) const
-{
+QString Dialog::caption(const QString& id) const {
     if (Field::Impl* f = d->field(id)) return f->caption;
     if (Button::Impl* b = d->button(id)) return b->caption;
     if (SideButton* s = d->side(id)) return s->caption;
@@ -1062,8 +1112,7 @@ QString Dialog::caption(const QString& id) const
     return {};
 }
 
-void Dialog::setEnabled(const QString& id, bool on)
-{
+void Dialog::setEnabled(const QString& id, bool on) {
     if (Field::Impl* f = d->field(id)) {
         f->enabled = on;
         d->applyState(*f);
@@ -1080,8 +1129,7 @@ void Dialog::setEnabled(const QString& id, bool on)
     }
 }
 
-bool Dialog::isEnabled(const QString& id) const
-{
+bool Dialog::isEnabled(const QString& id) const {
     if (Field::Impl* f = d->field(id)) return f->enabled;
     if (Button::Impl* b = d->button(id)) return b->enabled;
     if (SideButton* s = d->side(id)) return s->enabled;
@@ -1090,8 +1138,7 @@ bool Dialog::isEnabled(const QString& id) const
     return false;
 }
 
-void Dialog::setVisible(const QString& id, bool on)
-{
+void Dialog::setVisible(const QString& id, bool on) {
     if (Field::Impl* f = d->field(id)) {
         f->visible = on;
         d->applyState(*f);
@@ -1108,8 +1155,7 @@ void Dialog::setVisible(const QString& id, bool on)
     }
 }
 
-bool Dialog::isVisible(const QString& id) const
-{
+bool Dialog::isVisible(const QString& id) const {
     if (Field::Impl* f = d->field(id)) return f->visible;
     if (Button::Impl* b = d->button(id)) return b->visible;
     if (SideButton* s = d->side(id)) return s->visible;
@@ -1118,16 +1164,14 @@ bool Dialog::isVisible(const QString& id) const
     return false;
 }
 
-void Dialog::setReadOnly(const QString& id, bool on)
-{
+void Dialog::setReadOnly(const QString& id, bool on) {
     Field::Impl* f = d->field(id);
     if (!f) return d->missing(QStringLiteral("field"), id);
     f->readOnly = on;
     d->applyState(*f);
 }
 
-void Dialog::setTitle(const QString& title)
-{
+void Dialog::setTitle(const QString& title) {
     d->title = title;
     if (d->qd) {
         d->qd->setWindowTitle(title);
@@ -1138,13 +1182,11 @@ void Dialog::setTitle(const QString& title)
 QString Dialog::title() const { return d->title; }
 const QString& Dialog::name() const { return d->name; }
 
-bool Dialog::has(const QString& id) const
-{
+bool Dialog::has(const QString& id) const {
     return d->field(id) || d->button(id) || d->side(id) || d->grid(id);
 }
 
-bool Dialog::setFocus(const QString& id)
-{
+bool Dialog::setFocus(const QString& id) {
     Field::Impl* f = d->field(id);
     if (f && !f->focusable()) return false;
     if (!f && !d->grid(id) && !d->button(id)) {
@@ -1158,8 +1200,7 @@ bool Dialog::setFocus(const QString& id)
     return d->moveFocus(id);
 }
 
-void Dialog::setFocusNow(const QString& id)
-{
+void Dialog::setFocusNow(const QString& id) {
     if (!d->field(id) && !d->grid(id) && !d->button(id)) return d->missing(QStringLiteral("field"), id);
     d->focus = id;
     if (Field::Impl* f = d->field(id)) {
@@ -1172,15 +1213,13 @@ void Dialog::setFocusNow(const QString& id)
 QString Dialog::focused() const { return d->focus; }
 int Dialog::currentPage() const { return d->page; }
 
-void Dialog::setPage(int index)
-{
+void Dialog::setPage(int index) {
     if (index < 0 || index >= std::max<int>(1, d->pages.size())) return;
     d->page = index;
     if (d->tabs) d->tabs->setCurrentIndex(index);
 }
 
-Browse& Dialog::browse(const QString& id)
-{
+Browse& Dialog::browse(const QString& id) {
     Browse* g = d->grid(id);
     if (!g) {
         d->missing(QStringLiteral("grid"), id);
@@ -1190,14 +1229,12 @@ Browse& Dialog::browse(const QString& id)
     return *g;
 }
 
-void Dialog::refresh()
-{
+void Dialog::refresh() {
     d->syncAll();
     for (auto& g : d->grids) g.second->refresh();
 }
 
-bool Dialog::enter(const QString& id, const QVariant& v)
-{
+bool Dialog::enter(const QString& id, const QVariant& v) {
     if (!d->open) return false;
     Field::Impl* f = d->field(id);
     if (!f) {
@@ -1206,7 +1243,8 @@ bool Dialog::enter(const QString& id, const QVariant& v)
     }
     if (!f->editable()) return false;
     // A user can only pick what the list offers.
-    if (f->kind == FieldKind::Combo && v.typeId() == QMetaType::QString && !f->items.contains(v.toString().trimmed())) {
+    if (f->kind == FieldKind::Combo && v.typeId() == QMetaType::QString &&
+        !f->items.contains(v.toString().trimmed())) {
         d->missing(QStringLiteral("item of %1").arg(f->id), v.toString());
         return false;
     }
@@ -1222,8 +1260,7 @@ bool Dialog::enter(const QString& id, const QVariant& v)
     return true;
 }
 
-bool Dialog::press(const QString& idOrCaption)
-{
+bool Dialog::press(const QString& idOrCaption) {
     if (!d->open) return false;
     if (SideButton* s = d->side(idOrCaption)) {
         if (!s->enabled || !s->visible) return false;
@@ -1251,8 +1288,7 @@ bool Dialog::press(const QString& idOrCaption)
     return true;
 }
 
-bool Dialog::key(int qtKey)
-{
+bool Dialog::key(int qtKey) {
     if (!d->open) return false;
     if (Field::Impl* f = d->field(d->focus)) {
         for (const auto& hk : f->hotKeys) {
@@ -1274,21 +1310,20 @@ bool Dialog::key(int qtKey)
         if (b.key == qtKey && b.key != 0) return press(b.id) || true;
     }
     switch (qtKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-        return next();
-    case Qt::Key_Escape:
-        d->closeByUser();
-        return true;
-    default:
-        break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+            return next();
+        case Qt::Key_Escape:
+            d->closeByUser();
+            return true;
+        default:
+            break;
     }
     return runAppHotKey(qtKey);
 }
 
-bool Dialog::next()
-{
+bool Dialog::next() {
     if (!d->open) return false;
     Field::Impl* cur = d->field(d->focus);
     if (cur && !cur->validated) {
@@ -1321,8 +1356,7 @@ bool Dialog::next()
 
 QWidget* Dialog::widget() const { return d->qd; }
 
-QWidget* Dialog::fieldWidget(const QString& id) const
-{
+QWidget* Dialog::fieldWidget(const QString& id) const {
     if (Field::Impl* f = d->field(id)) return f->w;
     if (Button::Impl* b = d->button(id)) return b->w;
     if (SideButton* s = d->side(id)) return s->w;

@@ -18,7 +18,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 
@@ -56,43 +55,46 @@ enum class FieldKind {
 // the dialog.
 class Field {
 public:
-    Field& picture(const QString& pic);        // xBase picture for display and input
-    Field& width(int chars);                   // characters (text is padded/cut to it)
-    Field& items(const QStringList& items);    // combo items / radio options
-    Field& range(double min, double max);      // spin limits
-    Field& value(const QVariant& v);           // initial value
-    Field& valid(ValidFn fn);                  // check on leaving the field
-    Field& onChange(DialogFn fn);              // after every change of value (combo, check, radio: on pick)
-    Field& hotKey(int qtKey, DialogFn fn);     // F4/F5/F7... while the focus is in this field
-    Field& sideButton(const QString& id, const QString& caption, DialogFn fn);  // small button right of the field
+    Field& picture(const QString& pic);      // xBase picture for display and input
+    Field& width(int chars);                 // characters (text is padded/cut to it)
+    Field& items(const QStringList& items);  // combo items / radio options
+    Field& range(double min, double max);    // spin limits
+    Field& value(const QVariant& v);         // initial value
+    Field& valid(ValidFn fn);                // check on leaving the field
+    Field& onChange(DialogFn fn);            // after every change of value (combo, check, radio: on pick)
+    Field& hotKey(int qtKey, DialogFn fn);   // F4/F5/F7... while the focus is in this field
+    Field& sideButton(const QString& id, const QString& caption,
+                      DialogFn fn);  // small button right of the field
     Field& enabled(bool on);
     Field& visible(bool on);
     Field& readOnly(bool on = true);
     Field& font(const QFont& f);
-    Field& sameRow();                          // placed right of the previous field instead of below
-    Field& lines(int n);                       // memo height in text lines
+    Field& sameRow();     // placed right of the previous field instead of below
+    Field& lines(int n);  // memo height in text lines
 
     const QString& id() const;
     struct Impl;
     explicit Field(Impl* d) : d(d) {}
+
 private:
     Impl* d;
 };
 
 class Button {
 public:
-    Button& picture(const QString& resourceName);   // picture from resources ("bmpgravar")
-    Button& hotKey(int qtKey);                       // also pressed by this key anywhere in the dialog
+    Button& picture(const QString& resourceName);  // picture from resources ("bmpgravar")
+    Button& hotKey(int qtKey);                     // also pressed by this key anywhere in the dialog
     Button& action(DialogFn fn);
     Button& enabled(bool on);
     Button& visible(bool on);
-    Button& cancel(bool on = true);                  // leaves without running the focused field's check
+    Button& cancel(bool on = true);  // leaves without running the focused field's check
     Button& tooltip(const QString& text);
-    Button& isDefault(bool on = true);               // pressed by Enter when no field takes it
+    Button& isDefault(bool on = true);  // pressed by Enter when no field takes it
 
     const QString& id() const;
     struct Impl;
     explicit Button(Impl* d) : d(d) {}
+
 private:
     Impl* d;
 };
@@ -139,16 +141,16 @@ public:
     bool isOpen() const;
 
     QVariant value(const QString& id) const;
-    QString text(const QString& id) const;       // value as text (numbers/dates as shown)
+    QString text(const QString& id) const;  // value as text (numbers/dates as shown)
     double num(const QString& id) const;
     QDate date(const QString& id) const;
     bool checked(const QString& id) const;
-    int option(const QString& id) const;         // radio: 1-based
-    void setValue(const QString& id, const QVariant& v);   // runs onChange, not valid
+    int option(const QString& id) const;                  // radio: 1-based
+    void setValue(const QString& id, const QVariant& v);  // runs onChange, not valid
     void setItems(const QString& id, const QStringList& items);
-    void setCaption(const QString& id, const QString& caption);   // field label or button caption
+    void setCaption(const QString& id, const QString& caption);  // field label or button caption
     QString caption(const QString& id) const;
-    void setEnabled(const QString& id, bool on);   // fields, buttons, grids, side buttons
+    void setEnabled(const QString& id, bool on);  // fields, buttons, grids, side buttons
     bool isEnabled(const QString& id) const;
     void setVisible(const QString& id, bool on);
     bool isVisible(const QString& id) const;
@@ -165,11 +167,11 @@ public:
     bool setFocus(const QString& id);
     void setFocusNow(const QString& id);
     QString focused() const;
-    int currentPage() const;                     // 0-based tab index
+    int currentPage() const;  // 0-based tab index
     void setPage(int index);
 
-    Browse& browse(const QString& id);           // the grid added under `id`
-    void refresh();                              // repaints fields and re-reads grids
+    Browse& browse(const QString& id);  // the grid added under `id`
+    void refresh();                     // repaints fields and re-reads grids
 
     // What the user does (the same code paths in both modes) -------------
     // Puts the focus on the field (running the left field's check) and
@@ -188,10 +190,11 @@ public:
     // Leaves the focused field as Tab would (check, then next field).
     bool next();
 
-    QWidget* widget() const;                     // the QDialog; null in headless mode
+    QWidget* widget() const;  // the QDialog; null in headless mode
     QWidget* fieldWidget(const QString& id) const;
 
     struct Impl;
+
 private:
     std::unique_ptr<Impl> d;
 };

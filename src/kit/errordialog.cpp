@@ -1,9 +1,6 @@
 // The run-time error box.
 #include "kit/errordialog.h"
 
-#include "kit/headless.h"
-#include "kit/kit.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -16,11 +13,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "kit/headless.h"
+#include "kit/kit.h"
+
 namespace kit {
 
 namespace {
-void showLog(QWidget* parent, const QString& path)
-{
+void showLog(QWidget* parent, const QString& path) {
     QDialog viewer(parent);
     viewer.setObjectName(QStringLiteral("errorLogViewer"));
     viewer.setWindowTitle(QFileInfo(path).fileName());
@@ -29,16 +28,16 @@ void showLog(QWidget* parent, const QString& path)
     text->setReadOnly(true);
     text->setFont(fonts().gets);
     QFile f(path);
-    text->setPlainText(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
-                                                   : QStringLiteral("O arquivo %1 não pode ser lido.").arg(path));
+    text->setPlainText(f.open(QIODevice::ReadOnly)
+                           ? QString::fromUtf8(f.readAll())
+                           : QStringLiteral("O arquivo %1 não pode ser lido.").arg(path));
     lay->addWidget(text);
     viewer.resize(700, 500);
     viewer.exec();
 }
 }  // namespace
 
-ErrorChoice showErrorBox(const ErrorBox& box)
-{
+ErrorChoice showErrorBox(const ErrorBox& box) {
     if (headless()) {
         if (Script* s = Script::current()) {
             const ErrorChoice c = s->takeErrorChoice(box);
@@ -84,9 +83,12 @@ ErrorChoice showErrorBox(const ErrorBox& box)
         row->addWidget(b);
         return b;
     };
-    QPushButton* retry = box.canRetry ? add(QStringLiteral("&Retry"), QStringLiteral("retry"), ErrorChoice::Retry) : nullptr;
+    QPushButton* retry =
+        box.canRetry ? add(QStringLiteral("&Retry"), QStringLiteral("retry"), ErrorChoice::Retry) : nullptr;
     QPushButton* quit = add(QStringLiteral("&Quit"), QStringLiteral("quit"), ErrorChoice::Quit);
-    QPushButton* def = box.canDefault ? add(QStringLiteral("&Default"), QStringLiteral("default"), ErrorChoice::Default) : nullptr;
+    QPushButton* def = box.canDefault
+                           ? add(QStringLiteral("&Default"), QStringLiteral("default"), ErrorChoice::Default)
+                           : nullptr;
     // Quit is the default button unless exactly one optional button is there.
     QPushButton* chosen = (retry && !def) ? retry : (def && !retry) ? def : quit;
     chosen->setDefault(true);
@@ -102,7 +104,7 @@ ErrorChoice showErrorBox(const ErrorBox& box)
     dlg.resize(600, 400);
     if (box.onShown) QTimer::singleShot(0, &dlg, [&box] { box.onShown(); });
     chosen->setFocus();
-    if (dlg.exec() != 1) return ErrorChoice::Quit;   // closed by its close box or Escape
+    if (dlg.exec() != 1) return ErrorChoice::Quit;  // closed by its close box or Escape
     return choice;
 }
 

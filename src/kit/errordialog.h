@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace kit {
@@ -12,11 +11,11 @@ namespace kit {
 enum class ErrorChoice { Retry, Quit, Default };
 
 struct ErrorBox {
-    QString description;      // "Error DBFCDX/1001  Open error: CLI00.DBF"
-    QStringList calls;        // "Called from: ..." lines; the first is selected
+    QString description;  // "Error DBFCDX/1001  Open error: CLI00.DBF"
+    QStringList calls;    // "Called from: ..." lines; the first is selected
     bool canRetry = false;
     bool canDefault = false;
-    QString logPath;          // the file "See <name> file" shows
+    QString logPath;  // the file "See <name> file" shows
     // Run once the box is first shown (the offer to send the report).
     std::function<void()> onShown;
 };

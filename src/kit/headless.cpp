@@ -30,8 +30,7 @@ namespace {
 Script* g_current = nullptr;
 }
 
-QStringList RecordedPageJob::pageTexts(int page) const
-{
+QStringList RecordedPageJob::pageTexts(int page) const {
     QStringList out;
     for (const auto& it : items) {
         if (it.page == page && it.kind == PageItem::Text) out << it.text;
@@ -39,21 +38,21 @@ QStringList RecordedPageJob::pageTexts(int page) const
     return out;
 }
 
-Script::Script() : d(new Impl)
-{
+Script::Script() : d(new Impl) {
     d->previous = g_current;
     g_current = this;
 }
 
-Script::~Script()
-{
+Script::~Script() {
     if (g_current == this) g_current = d->previous;
 }
 
 Script* Script::current() { return g_current; }
 
 void Script::onDialog(const QString& name, DialogFn handler) { d->handlers.insert(name, std::move(handler)); }
-void Script::onDialogOnce(const QString& name, DialogFn handler) { d->once[name].enqueue(std::move(handler)); }
+void Script::onDialogOnce(const QString& name, DialogFn handler) {
+    d->once[name].enqueue(std::move(handler));
+}
 void Script::answer(bool yes) { d->answers.enqueue(yes); }
 void Script::allowDefaultAnswers(bool on) { d->allowDefaults = on; }
 void Script::chooseFile(const QString& path) { d->files.enqueue(path); }
@@ -62,8 +61,7 @@ void Script::failRawPrint(const QString& why) { d->rawFailure = why; }
 
 const QList<Shown>& Script::messages() const { return d->messages; }
 
-QStringList Script::messageTexts() const
-{
+QStringList Script::messageTexts() const {
     QStringList out;
     for (const auto& m : d->messages) out << m.text;
     return out;
@@ -72,8 +70,7 @@ QStringList Script::messageTexts() const
 const QStringList& Script::waitTexts() const { return d->waits; }
 const QList<DialogRun>& Script::dialogs() const { return d->dialogs; }
 
-QStringList Script::dialogNames() const
-{
+QStringList Script::dialogNames() const {
     QStringList out;
     for (const auto& r : d->dialogs) out << r.name;
     return out;
@@ -84,8 +81,7 @@ const QList<RawPrint>& Script::rawPrints() const { return d->rawPrints; }
 const QList<ErrorBox>& Script::errorBoxes() const { return d->errorBoxes; }
 const QStringList& Script::unexpected() const { return d->unexpected; }
 
-void Script::clear()
-{
+void Script::clear() {
     d->messages.clear();
     d->waits.clear();
     d->dialogs.clear();
@@ -95,8 +91,7 @@ void Script::clear()
     d->unexpected.clear();
 }
 
-void Script::runDialog(Dialog& dialog)
-{
+void Script::runDialog(Dialog& dialog) {
     DialogFn handler;
     auto once = d->once.find(dialog.name());
     if (once != d->once.end() && !once->isEmpty()) {
@@ -105,14 +100,14 @@ void Script::runDialog(Dialog& dialog)
         handler = *it;
     }
     if (!handler) {
-        addUnexpected(QStringLiteral("dialog %1 \"%2\" opened without a handler").arg(dialog.name(), dialog.title()));
+        addUnexpected(
+            QStringLiteral("dialog %1 \"%2\" opened without a handler").arg(dialog.name(), dialog.title()));
         return;
     }
     handler(dialog);
 }
 
-bool Script::takeAnswer(const Shown& question, bool defaultAnswer)
-{
+bool Script::takeAnswer(const Shown& question, bool defaultAnswer) {
     Shown q = question;
     if (!d->answers.isEmpty()) {
         q.answer = d->answers.dequeue();
@@ -129,8 +124,7 @@ void Script::logWait(const QString& text) { d->waits << text; }
 void Script::logDialog(const DialogRun& run) { d->dialogs << run; }
 void Script::logPageJob(const RecordedPageJob& job) { d->pageJobs << job; }
 
-bool Script::logRawPrint(const RawPrint& job, QString* error)
-{
+bool Script::logRawPrint(const RawPrint& job, QString* error) {
     if (!d->rawFailure.isEmpty()) {
         if (error) *error = d->rawFailure;
         return false;
@@ -139,8 +133,7 @@ bool Script::logRawPrint(const RawPrint& job, QString* error)
     return true;
 }
 
-QString Script::takeFile(const QString& title)
-{
+QString Script::takeFile(const QString& title) {
     if (d->files.isEmpty()) {
         addUnexpected(QStringLiteral("file chooser \"%1\"").arg(title));
         return QString();
@@ -148,8 +141,7 @@ QString Script::takeFile(const QString& title)
     return d->files.dequeue();
 }
 
-ErrorChoice Script::takeErrorChoice(const ErrorBox& box)
-{
+ErrorChoice Script::takeErrorChoice(const ErrorBox& box) {
     d->errorBoxes << box;
     if (d->errorChoices.isEmpty()) {
         addUnexpected(QStringLiteral("error box: %1").arg(box.description));

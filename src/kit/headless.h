@@ -14,34 +14,33 @@
 //   EXPECT_TRUE(s.unexpected().isEmpty()) << s.unexpected().join("\n").toStdString();
 #pragma once
 
-#include "kit/dialog.h"
-#include "kit/errordialog.h"
-#include "kit/pagejob.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
+
+#include "kit/dialog.h"
+#include "kit/errordialog.h"
+#include "kit/pagejob.h"
 
 namespace kit {
 
 struct Shown {
-    QString kind;    // "info", "alert", "stop", "yesno", "noyes"
-    QString title;   // as shown (the kit's default when the caller gave none)
+    QString kind;   // "info", "alert", "stop", "yesno", "noyes"
+    QString title;  // as shown (the kit's default when the caller gave none)
     QString text;
-    bool answer = false;   // questions: the answer given
+    bool answer = false;  // questions: the answer given
 };
 
 struct DialogRun {
     QString name;
     QString title;
     int result = 0;
-    QMap<QString, QVariant> values;   // every field's value when it closed
+    QMap<QString, QVariant> values;  // every field's value when it closed
 };
 
 struct RecordedPageJob {
@@ -50,7 +49,7 @@ struct RecordedPageJob {
     bool landscape = false;
     int pages = 0;
     QList<PageItem> items;
-    QStringList pageTexts(int page) const;   // texts of one page in drawing order
+    QStringList pageTexts(int page) const;  // texts of one page in drawing order
 };
 
 struct RawPrint {
@@ -60,7 +59,7 @@ struct RawPrint {
 
 class Script {
 public:
-    Script();    // becomes the current script (the previous one is restored by the destructor)
+    Script();  // becomes the current script (the previous one is restored by the destructor)
     ~Script();
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
@@ -91,17 +90,17 @@ public:
     // What was shown ---------------------------------------------------------
     const QList<Shown>& messages() const;
     QStringList messageTexts() const;
-    const QStringList& waitTexts() const;       // wait boxes: the first text and each text set later
+    const QStringList& waitTexts() const;  // wait boxes: the first text and each text set later
     const QList<DialogRun>& dialogs() const;
     QStringList dialogNames() const;
     const QList<RecordedPageJob>& pageJobs() const;
     const QList<RawPrint>& rawPrints() const;
     const QList<ErrorBox>& errorBoxes() const;
     const QStringList& unexpected() const;
-    void clear();                               // forgets the logs (not the handlers)
+    void clear();  // forgets the logs (not the handlers)
 
     // Used by the kit itself -----------------------------------------------
-    void runDialog(Dialog& dialog);            // calls the handler, or records unexpected
+    void runDialog(Dialog& dialog);  // calls the handler, or records unexpected
     bool takeAnswer(const Shown& question, bool defaultAnswer);
     void logMessage(const Shown& shown);
     void logWait(const QString& text);
@@ -113,6 +112,7 @@ public:
     void addUnexpected(const QString& what);
 
     struct Impl;
+
 private:
     std::unique_ptr<Impl> d;
 };

@@ -1,15 +1,14 @@
 #include "kit/images.h"
 
+#include <FreeImage.h>
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <FreeImage.h>
 
 namespace kit::detail {
 
 namespace {
-QImage viaFreeImage(const QString& path)
-{
+QImage viaFreeImage(const QString& path) {
     static const bool initialised = [] {
         FreeImage_Initialise(FALSE);
         return true;
@@ -37,8 +36,7 @@ QImage viaFreeImage(const QString& path)
 }
 }  // namespace
 
-QImage loadImage(const QString& path)
-{
+QImage loadImage(const QString& path) {
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) return {};
     if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
         QImage img(path, "BMP");

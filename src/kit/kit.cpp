@@ -13,8 +13,7 @@ namespace {
 
 bool g_headless = false;
 
-QHash<int, std::function<void()>>& hotKeys()
-{
+QHash<int, std::function<void()>>& hotKeys() {
     static QHash<int, std::function<void()>> keys;
     return keys;
 }
@@ -23,14 +22,15 @@ QHash<int, std::function<void()>>& hotKeys()
 class HotKeyFilter : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             const auto mods = k->modifiers() & ~Qt::KeypadModifier;
-            if (mods == Qt::NoModifier && !k->isAutoRepeat() && hotKeys().contains(k->key()) && watched->isWidgetType()) {
+            if (mods == Qt::NoModifier && !k->isAutoRepeat() && hotKeys().contains(k->key()) &&
+                watched->isWidgetType()) {
                 // Only once per key press: the event travels through several objects.
-                if (watched == static_cast<QObject*>(QApplication::focusWidget()) || QApplication::focusWidget() == nullptr) {
+                if (watched == static_cast<QObject*>(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == nullptr) {
                     runAppHotKey(k->key());
                     return true;
                 }
@@ -40,8 +40,7 @@ public:
     }
 };
 
-void installHotKeyFilter()
-{
+void installHotKeyFilter() {
     static HotKeyFilter* filter = nullptr;
     if (!filter && qApp) {
         filter = new HotKeyFilter(qApp);
@@ -54,8 +53,7 @@ void installHotKeyFilter()
 void setHeadless(bool on) { g_headless = on; }
 bool headless() { return g_headless; }
 
-void applyLook()
-{
+void applyLook() {
     static bool applied = false;
     if (applied || !qApp || g_headless) return;
     applied = true;
@@ -67,8 +65,7 @@ void applyLook()
     installHotKeyFilter();
 }
 
-Fonts& fonts()
-{
+Fonts& fonts() {
     static Fonts f = [] {
         Fonts x;
         x.standard = QFont(QStringLiteral("Arial"));
@@ -88,25 +85,22 @@ Fonts& fonts()
     return f;
 }
 
-void setAppHotKey(int qtKey, std::function<void()> action)
-{
+void setAppHotKey(int qtKey, std::function<void()> action) {
     hotKeys().insert(qtKey, std::move(action));
     installHotKeyFilter();
 }
 
 void clearAppHotKeys() { hotKeys().clear(); }
 
-bool runAppHotKey(int qtKey)
-{
+bool runAppHotKey(int qtKey) {
     auto it = hotKeys().constFind(qtKey);
     if (it == hotKeys().constEnd() || !*it) return false;
-    auto action = *it;   // the action may rebind keys
+    auto action = *it;  // the action may rebind keys
     action();
     return true;
 }
 
-QPixmap resourcePicture(const QString& name)
-{
+QPixmap resourcePicture(const QString& name) {
     if (name.isEmpty()) return {};
     static const char* const exts[] = {".bmp", ".png", ".ico", ""};
     // Names are looked up as given, then in lower case ("bmpGravar" is bmpgravar.bmp).

@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QPixmap>
 #include <QString>
-
 #include <functional>
 
 namespace kit {

@@ -1,12 +1,12 @@
 // The main window with its menu bar, toolbar, status bar and body.
 #include "kit/mainwindow.h"
 
-#include "kit/images.h"
-#include "kit/kit.h"
+#include <dlfcn.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -18,19 +18,16 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <QGuiApplication>
-
-#include <dlfcn.h>
-
 #include <memory>
 #include <vector>
+
+#include "kit/images.h"
+#include "kit/kit.h"
 
 namespace kit {
 
 namespace {
-QString plain(const QString& caption)
-{
+QString plain(const QString& caption) {
     QString s = caption;
     s.remove(QLatin1Char('&'));
     return s.trimmed();
@@ -55,8 +52,7 @@ struct MenuItem {
     std::unique_ptr<Menu> subFront;
 };
 
-Menu& Menu::item(const QString& caption, Action action, bool enabled)
-{
+Menu& Menu::item(const QString& caption, Action action, bool enabled) {
     auto it = std::make_unique<MenuItem>();
     it->caption = caption;
     it->action = std::move(action);
@@ -74,8 +70,7 @@ Menu& Menu::item(const QString& caption, Action action, bool enabled)
     return *this;
 }
 
-Menu& Menu::submenu(const QString& caption)
-{
+Menu& Menu::submenu(const QString& caption) {
     auto it = std::make_unique<MenuItem>();
     it->caption = caption;
     it->sub = std::make_unique<Menu::Impl>();
@@ -90,8 +85,7 @@ Menu& Menu::submenu(const QString& caption)
     return front;
 }
 
-Menu& Menu::separator()
-{
+Menu& Menu::separator() {
     auto it = std::make_unique<MenuItem>();
     it->separator = true;
     if (d->qmenu) d->qmenu->addSeparator();
@@ -101,8 +95,7 @@ Menu& Menu::separator()
 
 const QString& Menu::caption() const { return d->caption; }
 
-QStringList Menu::captions() const
-{
+QStringList Menu::captions() const {
     QStringList out;
     for (const auto& it : d->items)
         if (!it->separator) out << it->caption;
@@ -119,12 +112,13 @@ struct Tool {
 class KitMainWindow : public QMainWindow {
 public:
     explicit KitMainWindow(bool* closed) : closed(closed) {}
+
 protected:
-    void closeEvent(QCloseEvent* e) override
-    {
+    void closeEvent(QCloseEvent* e) override {
         *closed = true;
         QMainWindow::closeEvent(e);
     }
+
 private:
     bool* closed;
 };
@@ -132,8 +126,7 @@ private:
 // Caps Lock and Num Lock as the X server's keyboard indicators say (bits 0
 // and 1); unknown (false, false returned as not known) elsewhere. libX11 is
 // looked up at run time: the xcb platform has it loaded already.
-bool lockState(bool& caps, bool& num)
-{
+bool lockState(bool& caps, bool& num) {
 #if QT_CONFIG(xcb)
     using GetIndicatorState = int (*)(void*, unsigned int, unsigned int*);
     static GetIndicatorState get = [] {
@@ -159,16 +152,14 @@ bool lockState(bool& caps, bool& num)
 class KeyboardPane : public QObject {
 public:
     explicit KeyboardPane(QLabel* label) : QObject(label), label(label) { update(); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
+    bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::KeyRelease && o == static_cast<QObject*>(QApplication::focusWidget())) {
             if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Insert) insert = !insert;
             update();
         }
         return false;
     }
-    void update()
-    {
+    void update() {
         bool caps = false, num = false;
         QStringList parts;
         if (lockState(caps, num)) {
@@ -178,6 +169,7 @@ public:
         parts << (insert ? QStringLiteral("INS") : QStringLiteral("SOB"));
         label->setText(parts.join(QLatin1Char(' ')));
     }
+
 private:
     QLabel* label;
     bool insert = true;
@@ -200,8 +192,7 @@ struct MainWindow::Impl {
     QPointer<QLabel> statusLabel;
     QPointer<QWidget> bodyWidget;
 
-    Menu::Impl* findMenu(const QStringList& path)
-    {
+    Menu::Impl* findMenu(const QStringList& path) {
         if (path.isEmpty()) return nullptr;
         Menu::Impl* m = nullptr;
         for (auto& top : menus)
@@ -216,8 +207,7 @@ struct MainWindow::Impl {
     }
 };
 
-MainWindow::MainWindow(const QString& title) : d(new Impl)
-{
+MainWindow::MainWindow(const QString& title) : d(new Impl) {
     d->title = title;
     g_main = this;
     if (headless()) return;
@@ -268,22 +258,19 @@ MainWindow::MainWindow(const QString& title) : d(new Impl)
     d->w->setCentralWidget(d->bodyWidget);
 }
 
-MainWindow::~MainWindow()
-{
+MainWindow::~MainWindow() {
     if (g_main == this) g_main = nullptr;
     delete d->w.data();
 }
 
-void MainWindow::setIcon(const QString& resourceName)
-{
+void MainWindow::setIcon(const QString& resourceName) {
     const QPixmap pm = resourcePicture(resourceName);
     if (pm.isNull()) return;
     if (d->w) d->w->setWindowIcon(QIcon(pm));
     if (qApp && !headless()) QApplication::setWindowIcon(QIcon(pm));
 }
 
-Menu& MainWindow::menu(const QString& caption)
-{
+Menu& MainWindow::menu(const QString& caption) {
     auto m = std::make_unique<Menu::Impl>();
     m->caption = caption;
     if (d->w) {
@@ -295,8 +282,7 @@ Menu& MainWindow::menu(const QString& caption)
     return *d->menuFronts.back();
 }
 
-void MainWindow::menuBarItem(const QString& caption, Action action)
-{
+void MainWindow::menuBarItem(const QString& caption, Action action) {
     d->barItems.append({caption, action});
     if (d->w) {
         QAction* a = d->w->menuBar()->addAction(caption);
@@ -307,8 +293,8 @@ void MainWindow::menuBarItem(const QString& caption, Action action)
     }
 }
 
-void MainWindow::toolButton(const QString& caption, const QString& picture, const QString& tooltip, Action action)
-{
+void MainWindow::toolButton(const QString& caption, const QString& picture, const QString& tooltip,
+                            Action action) {
     d->tools.append({caption, picture, tooltip, action});
     if (!d->toolbar) return;
     if (d->tools.size() > 1) d->toolbar->addSeparator();
@@ -328,16 +314,15 @@ void MainWindow::toolButton(const QString& caption, const QString& picture, cons
     d->toolbar->addWidget(b);
 }
 
-void MainWindow::setStatusMessage(const QString& text)
-{
+void MainWindow::setStatusMessage(const QString& text) {
     d->status = text;
     if (d->statusLabel) d->statusLabel->setText(text);
 }
 
 QString MainWindow::statusMessage() const { return d->status; }
 
-void MainWindow::bodyText(int row, int col, const QString& text, const QFont& font, int widthPx, int heightPx)
-{
+void MainWindow::bodyText(int row, int col, const QString& text, const QFont& font, int widthPx,
+                          int heightPx) {
     d->body << text;
     if (!d->bodyWidget) return;
     const QFontMetrics fm(font);
@@ -349,12 +334,12 @@ void MainWindow::bodyText(int row, int col, const QString& text, const QFont& fo
     l->setPalette(pal);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->move(col * fm.averageCharWidth(), row * fm.height());
-    l->resize(widthPx > 0 ? widthPx : fm.horizontalAdvance(text) + 4, heightPx > 0 ? heightPx : fm.height() + 4);
+    l->resize(widthPx > 0 ? widthPx : fm.horizontalAdvance(text) + 4,
+              heightPx > 0 ? heightPx : fm.height() + 4);
     l->show();
 }
 
-void MainWindow::bodyPicture(const QString& path, int top, int left, int width, int height)
-{
+void MainWindow::bodyPicture(const QString& path, int top, int left, int width, int height) {
     if (!d->bodyWidget) return;
     const QImage img = detail::loadImage(path);
     if (img.isNull()) return;
@@ -366,28 +351,24 @@ void MainWindow::bodyPicture(const QString& path, int top, int left, int width, 
     l->show();
 }
 
-int MainWindow::run()
-{
+int MainWindow::run() {
     if (!d->w) return 0;
     d->w->showMaximized();
     return QApplication::exec();
 }
 
-void MainWindow::showMaximized()
-{
+void MainWindow::showMaximized() {
     if (d->w) d->w->showMaximized();
 }
 
-void MainWindow::close()
-{
+void MainWindow::close() {
     d->closed = true;
     if (d->w) d->w->close();
 }
 
 bool MainWindow::isClosed() const { return d->closed; }
 
-QStringList MainWindow::menuCaptions(const QStringList& path) const
-{
+QStringList MainWindow::menuCaptions(const QStringList& path) const {
     if (path.isEmpty()) {
         QStringList out;
         for (const auto& m : d->menus) out << m->caption;
@@ -402,8 +383,7 @@ QStringList MainWindow::menuCaptions(const QStringList& path) const
     return out;
 }
 
-bool MainWindow::triggerMenu(const QStringList& path)
-{
+bool MainWindow::triggerMenu(const QStringList& path) {
     if (path.isEmpty()) return false;
     if (path.size() == 1) {
         for (const auto& b : d->barItems) {
@@ -426,22 +406,19 @@ bool MainWindow::triggerMenu(const QStringList& path)
     return false;
 }
 
-QStringList MainWindow::toolCaptions() const
-{
+QStringList MainWindow::toolCaptions() const {
     QStringList out;
     for (const auto& t : d->tools) out << t.caption;
     return out;
 }
 
-QString MainWindow::toolTip(const QString& caption) const
-{
+QString MainWindow::toolTip(const QString& caption) const {
     for (const auto& t : d->tools)
         if (t.caption == caption) return t.tip;
     return {};
 }
 
-bool MainWindow::pressTool(const QString& caption)
-{
+bool MainWindow::pressTool(const QString& caption) {
     for (const auto& t : d->tools) {
         if (plain(t.caption) == plain(caption)) {
             if (t.action) t.action();

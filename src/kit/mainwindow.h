@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
@@ -21,12 +20,13 @@ class Menu {
 public:
     // Adds an item; items are shown in order of creation.
     Menu& item(const QString& caption, Action action, bool enabled = true);
-    Menu& submenu(const QString& caption);   // returns the new submenu
+    Menu& submenu(const QString& caption);  // returns the new submenu
     Menu& separator();
     const QString& caption() const;
-    QStringList captions() const;            // direct items and submenus, in order ('&' kept)
+    QStringList captions() const;  // direct items and submenus, in order ('&' kept)
     struct Impl;
     explicit Menu(Impl* d) : d(d) {}
+
 private:
     Impl* d;
 };
@@ -38,7 +38,7 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    void setIcon(const QString& resourceName);          // "ICO"
+    void setIcon(const QString& resourceName);  // "ICO"
     // Top-level menus and a last plain item of the menu bar ("Fechar").
     Menu& menu(const QString& caption);
     void menuBarItem(const QString& caption, Action action);
@@ -49,7 +49,8 @@ public:
     void setStatusMessage(const QString& text);
     QString statusMessage() const;
     // Body: text lines at text rows (row, col in text cells of `font`), or a picture.
-    void bodyText(int row, int col, const QString& text, const QFont& font, int widthPx = 0, int heightPx = 0);
+    void bodyText(int row, int col, const QString& text, const QFont& font, int widthPx = 0,
+                  int heightPx = 0);
     void bodyPicture(const QString& path, int top, int left, int width, int height);
 
     // Shows maximised and runs the event loop until the window closes
@@ -60,15 +61,17 @@ public:
     bool isClosed() const;
 
     // For tests and the headless driver.
-    QStringList menuCaptions(const QStringList& path = {}) const;   // items under a path of captions ('&' ignored)
-    bool triggerMenu(const QStringList& path);                      // false when no such item
+    QStringList menuCaptions(
+        const QStringList& path = {}) const;    // items under a path of captions ('&' ignored)
+    bool triggerMenu(const QStringList& path);  // false when no such item
     QStringList toolCaptions() const;
     QString toolTip(const QString& caption) const;
     bool pressTool(const QString& caption);
     QStringList bodyTexts() const;
 
-    QMainWindow* window() const;   // null in headless mode
+    QMainWindow* window() const;  // null in headless mode
     struct Impl;
+
 private:
     std::unique_ptr<Impl> d;
 };

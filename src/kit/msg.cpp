@@ -1,10 +1,6 @@
 // Message boxes, questions and wait boxes.
 #include "kit/msg.h"
 
-#include "kit/headless.h"
-#include "kit/kit.h"
-#include "kit/mainwindow.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -13,24 +9,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "kit/mainwindow.h"
+
 namespace kit {
 namespace {
 
-QWidget* parentWindow()
-{
+QWidget* parentWindow() {
     if (QWidget* w = QApplication::activeModalWidget()) return w;
     if (QWidget* w = QApplication::activeWindow()) return w;
     if (MainWindow* m = mainWindow()) return m->window();
     return nullptr;
 }
 
-QString orDefault(const QString& title, const char* fallback)
-{
+QString orDefault(const QString& title, const char* fallback) {
     return title.isEmpty() ? QString::fromLatin1(fallback) : title;
 }
 
-void show(const char* kind, QMessageBox::Icon icon, const QString& text, const QString& title)
-{
+void show(const char* kind, QMessageBox::Icon icon, const QString& text, const QString& title) {
     if (headless()) {
         if (Script* s = Script::current()) s->logMessage({QString::fromLatin1(kind), title, text});
         return;
@@ -41,10 +38,10 @@ void show(const char* kind, QMessageBox::Icon icon, const QString& text, const Q
     box.exec();
 }
 
-bool ask(const char* kind, const QString& text, const QString& title, bool defaultYes)
-{
+bool ask(const char* kind, const QString& text, const QString& title, bool defaultYes) {
     if (headless()) {
-        if (Script* s = Script::current()) return s->takeAnswer({QString::fromLatin1(kind), title, text}, defaultYes);
+        if (Script* s = Script::current())
+            return s->takeAnswer({QString::fromLatin1(kind), title, text}, defaultYes);
         return defaultYes;
     }
     applyLook();
@@ -60,28 +57,23 @@ bool ask(const char* kind, const QString& text, const QString& title, bool defau
 
 }  // namespace
 
-void MsgInfo(const QString& text, const QString& title)
-{
+void MsgInfo(const QString& text, const QString& title) {
     show("info", QMessageBox::Information, text, orDefault(title, "Information"));
 }
 
-void MsgAlert(const QString& text, const QString& title)
-{
+void MsgAlert(const QString& text, const QString& title) {
     show("alert", QMessageBox::Warning, text, orDefault(title, "Alert"));
 }
 
-void MsgStop(const QString& text, const QString& title)
-{
+void MsgStop(const QString& text, const QString& title) {
     show("stop", QMessageBox::Critical, text, orDefault(title, "Alert"));
 }
 
-bool MsgYesNo(const QString& text, const QString& title)
-{
+bool MsgYesNo(const QString& text, const QString& title) {
     return ask("yesno", text, orDefault(title, "Select an option"), false);
 }
 
-bool MsgNoYes(const QString& text, const QString& title)
-{
+bool MsgNoYes(const QString& text, const QString& title) {
     return ask("noyes", text, orDefault(title, "Select an option"), true);
 }
 
@@ -91,8 +83,7 @@ struct WaitBox::Impl {
     QProgressBar* bar = nullptr;
 };
 
-WaitBox::WaitBox(const QString& title, const QString& text) : d(new Impl)
-{
+WaitBox::WaitBox(const QString& title, const QString& text) : d(new Impl) {
     if (headless()) {
         if (Script* s = Script::current()) s->logWait(text);
         return;
@@ -114,8 +105,7 @@ WaitBox::WaitBox(const QString& title, const QString& text) : d(new Impl)
     QApplication::processEvents();
 }
 
-WaitBox::~WaitBox()
-{
+WaitBox::~WaitBox() {
     if (d->box) {
         QApplication::restoreOverrideCursor();
         delete d->box;
@@ -123,8 +113,7 @@ WaitBox::~WaitBox()
     delete d;
 }
 
-void WaitBox::setText(const QString& text)
-{
+void WaitBox::setText(const QString& text) {
     if (!d->box) {
         if (headless())
             if (Script* s = Script::current()) s->logWait(text);
@@ -134,8 +123,7 @@ void WaitBox::setText(const QString& text)
     QApplication::processEvents();
 }
 
-void WaitBox::setProgress(int value, int total)
-{
+void WaitBox::setProgress(int value, int total) {
     if (!d->box) return;
     d->bar->setVisible(true);
     d->bar->setRange(0, total > 0 ? total : 0);
@@ -143,8 +131,7 @@ void WaitBox::setProgress(int value, int total)
     QApplication::processEvents();
 }
 
-void MsgRun(const QString& title, const QString& text, const std::function<void(WaitBox&)>& work)
-{
+void MsgRun(const QString& title, const QString& text, const std::function<void(WaitBox&)>& work) {
     WaitBox box(title, text);
     work(box);
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 namespace kit {
@@ -11,8 +10,8 @@ namespace kit {
 // An empty title shows the kit's default: "Information" (MsgInfo),
 // "Alert" (MsgAlert, MsgStop), "Select an option" (MsgYesNo, MsgNoYes).
 void MsgInfo(const QString& text, const QString& title = QString());
-void MsgAlert(const QString& text, const QString& title = QString());   // warning box
-void MsgStop(const QString& text, const QString& title = QString());    // error box
+void MsgAlert(const QString& text, const QString& title = QString());  // warning box
+void MsgStop(const QString& text, const QString& title = QString());   // error box
 // Yes/no question, default No.
 bool MsgYesNo(const QString& text, const QString& title = QString());
 // Yes/no question, default Yes.
@@ -23,10 +22,11 @@ class WaitBox {
 public:
     WaitBox(const QString& title, const QString& text);
     ~WaitBox();
-    void setText(const QString& text);   // repaints at once
+    void setText(const QString& text);  // repaints at once
     void setProgress(int value, int total);
     WaitBox(const WaitBox&) = delete;
     WaitBox& operator=(const WaitBox&) = delete;
+
 private:
     struct Impl;
     Impl* d;

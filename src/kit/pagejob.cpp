@@ -2,11 +2,6 @@
 // the default printer or a PDF file (or hands them to the headless script).
 #include "kit/pagejob.h"
 
-#include "kit/headless.h"
-#include "kit/images.h"
-#include "kit/kit.h"
-#include "kit/msg.h"
-
 #include <QAction>
 #include <QFileDialog>
 #include <QFontMetricsF>
@@ -18,8 +13,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QToolBar>
-
 #include <algorithm>
+
+#include "kit/headless.h"
+#include "kit/images.h"
+#include "kit/kit.h"
+#include "kit/msg.h"
 
 namespace kit {
 
@@ -28,8 +27,7 @@ namespace {
 constexpr double kRecordDpi = 600;
 constexpr double kMarginMm = 5;
 
-QFont makeFont(const PrintFont& f, double dpiY)
-{
+QFont makeFont(const PrintFont& f, double dpiY) {
     QFont font(f.family);
     if (f.family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
         font.setStyleHint(QFont::Monospace);
@@ -38,8 +36,7 @@ QFont makeFont(const PrintFont& f, double dpiY)
     return font;
 }
 
-QPageLayout a4Layout(bool landscape)
-{
+QPageLayout a4Layout(bool landscape) {
     return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
 }
@@ -57,15 +54,13 @@ struct PageJob::Impl {
     bool pageOpen = false;
     bool finished = false;
 
-    void ensurePage(PageJob* self)
-    {
+    void ensurePage(PageJob* self) {
         if (!pageOpen) self->startPage();
     }
 
     // Draws the recorded pages on a device whose resolution may differ from
     // the one the job was laid out for.
-    void render(QPagedPaintDevice* device, double deviceDpi) const
-    {
+    void render(QPagedPaintDevice* device, double deviceDpi) const {
         QPainter p(device);
         const double scale = deviceDpi / dpiY;
         QHash<QString, QImage> images;
@@ -76,39 +71,39 @@ struct PageJob::Impl {
             for (const auto& it : items) {
                 if (it.page != page) continue;
                 switch (it.kind) {
-                case PageItem::Text: {
-                    const QFont f = makeFont(it.font, dpiY);
-                    p.setFont(f);
-                    p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
-                    p.drawText(QPointF(it.left, it.top + QFontMetricsF(f).ascent()), it.text);
-                    break;
-                }
-                case PageItem::Line:
-                    p.setPen(QPen(Qt::black, it.pen));
-                    p.drawLine(QPointF(it.left, it.top), QPointF(it.right, it.bottom));
-                    break;
-                case PageItem::Box:
-                    p.setPen(QPen(Qt::black, it.pen));
-                    p.setBrush(Qt::NoBrush);
-                    p.drawRect(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)));
-                    break;
-                case PageItem::Fill:
-                    p.fillRect(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)), it.color);
-                    break;
-                case PageItem::Picture: {
-                    auto img = images.constFind(it.text);
-                    if (img == images.constEnd()) img = images.insert(it.text, detail::loadImage(it.text));
-                    if (!img->isNull())
-                        p.drawImage(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)), *img);
-                    break;
-                }
+                    case PageItem::Text: {
+                        const QFont f = makeFont(it.font, dpiY);
+                        p.setFont(f);
+                        p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
+                        p.drawText(QPointF(it.left, it.top + QFontMetricsF(f).ascent()), it.text);
+                        break;
+                    }
+                    case PageItem::Line:
+                        p.setPen(QPen(Qt::black, it.pen));
+                        p.drawLine(QPointF(it.left, it.top), QPointF(it.right, it.bottom));
+                        break;
+                    case PageItem::Box:
+                        p.setPen(QPen(Qt::black, it.pen));
+                        p.setBrush(Qt::NoBrush);
+                        p.drawRect(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)));
+                        break;
+                    case PageItem::Fill:
+                        p.fillRect(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)), it.color);
+                        break;
+                    case PageItem::Picture: {
+                        auto img = images.constFind(it.text);
+                        if (img == images.constEnd())
+                            img = images.insert(it.text, detail::loadImage(it.text));
+                        if (!img->isNull())
+                            p.drawImage(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)), *img);
+                        break;
+                    }
                 }
             }
         }
     }
 
-    bool toPdf(const QString& path) const
-    {
+    bool toPdf(const QString& path) const {
         QPdfWriter writer(path);
         writer.setTitle(title);
         writer.setResolution(static_cast<int>(dpiY));
@@ -118,8 +113,8 @@ struct PageJob::Impl {
     }
 };
 
-PageJob::PageJob(const QString& title, PageTarget target, bool landscape, const QString& pdfPath) : d(new Impl)
-{
+PageJob::PageJob(const QString& title, PageTarget target, bool landscape, const QString& pdfPath)
+    : d(new Impl) {
     d->title = title;
     d->target = target;
     d->landscape = landscape;
@@ -135,28 +130,24 @@ PageJob::~PageJob() = default;
 double PageJob::dpiX() const { return d->dpiX; }
 double PageJob::dpiY() const { return d->dpiY; }
 
-double PageJob::pageWidth() const
-{
+double PageJob::pageWidth() const {
     const QRectF r = a4Layout(d->landscape).paintRect(QPageLayout::Inch);
     return r.width() * d->dpiX;
 }
 
-double PageJob::pageHeight() const
-{
+double PageJob::pageHeight() const {
     const QRectF r = a4Layout(d->landscape).paintRect(QPageLayout::Inch);
     return r.height() * d->dpiY;
 }
 
-void PageJob::startPage()
-{
+void PageJob::startPage() {
     d->pages++;
     d->pageOpen = true;
 }
 
 void PageJob::endPage() { d->pageOpen = false; }
 
-void PageJob::say(double top, double left, const QString& text, const PrintFont& font, const QColor& color)
-{
+void PageJob::say(double top, double left, const QString& text, const PrintFont& font, const QColor& color) {
     d->ensurePage(this);
     PageItem it;
     it.kind = PageItem::Text;
@@ -169,18 +160,15 @@ void PageJob::say(double top, double left, const QString& text, const PrintFont&
     d->items << it;
 }
 
-double PageJob::textWidth(const QString& text, const PrintFont& font) const
-{
+double PageJob::textWidth(const QString& text, const PrintFont& font) const {
     return QFontMetricsF(makeFont(font, d->dpiY)).horizontalAdvance(text);
 }
 
-double PageJob::lineHeight(const PrintFont& font) const
-{
+double PageJob::lineHeight(const PrintFont& font) const {
     return QFontMetricsF(makeFont(font, d->dpiY)).height();
 }
 
-static PageItem shape(PageItem::Kind kind, int page, double top, double left, double bottom, double right)
-{
+static PageItem shape(PageItem::Kind kind, int page, double top, double left, double bottom, double right) {
     PageItem it;
     it.kind = kind;
     it.page = page;
@@ -191,32 +179,28 @@ static PageItem shape(PageItem::Kind kind, int page, double top, double left, do
     return it;
 }
 
-void PageJob::line(double top, double left, double bottom, double right, double pen)
-{
+void PageJob::line(double top, double left, double bottom, double right, double pen) {
     d->ensurePage(this);
     PageItem it = shape(PageItem::Line, d->pages, top, left, bottom, right);
     it.pen = pen;
     d->items << it;
 }
 
-void PageJob::box(double top, double left, double bottom, double right, double pen)
-{
+void PageJob::box(double top, double left, double bottom, double right, double pen) {
     d->ensurePage(this);
     PageItem it = shape(PageItem::Box, d->pages, top, left, bottom, right);
     it.pen = pen;
     d->items << it;
 }
 
-void PageJob::fill(double top, double left, double bottom, double right, const QColor& color)
-{
+void PageJob::fill(double top, double left, double bottom, double right, const QColor& color) {
     d->ensurePage(this);
     PageItem it = shape(PageItem::Fill, d->pages, top, left, bottom, right);
     it.color = color;
     d->items << it;
 }
 
-bool PageJob::picture(double top, double left, double bottom, double right, const QString& path)
-{
+bool PageJob::picture(double top, double left, double bottom, double right, const QString& path) {
     if (detail::loadImage(path).isNull()) return false;
     d->ensurePage(this);
     PageItem it = shape(PageItem::Picture, d->pages, top, left, bottom, right);
@@ -225,8 +209,7 @@ bool PageJob::picture(double top, double left, double bottom, double right, cons
     return true;
 }
 
-bool PageJob::finish()
-{
+bool PageJob::finish() {
     if (d->finished) return true;
     d->pageOpen = false;
     d->finished = true;
@@ -242,54 +225,57 @@ bool PageJob::finish()
     if (headless()) return true;
 
     switch (d->target) {
-    case PageTarget::Pdf:
-        if (!d->toPdf(d->pdfPath)) {
-            MsgStop(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(d->pdfPath), QStringLiteral("Erro de Impressão"));
-            return false;
+        case PageTarget::Pdf:
+            if (!d->toPdf(d->pdfPath)) {
+                MsgStop(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(d->pdfPath),
+                        QStringLiteral("Erro de Impressão"));
+                return false;
+            }
+            return true;
+        case PageTarget::Printer: {
+            if (QPrinterInfo::defaultPrinter().isNull()) {
+                MsgStop(QStringLiteral(
+                            "Nenhuma impressora padrão está configurada; o relatório não foi impresso."),
+                        QStringLiteral("Erro de Impressão"));
+                return false;
+            }
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setDocName(d->title);
+            printer.setPageLayout(a4Layout(d->landscape));
+            d->render(&printer, printer.resolution());
+            if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+                MsgStop(QStringLiteral("A impressora recusou o relatório."),
+                        QStringLiteral("Erro de Impressão"));
+                return false;
+            }
+            return true;
         }
-        return true;
-    case PageTarget::Printer: {
-        if (QPrinterInfo::defaultPrinter().isNull()) {
-            MsgStop(QStringLiteral("Nenhuma impressora padrão está configurada; o relatório não foi impresso."),
-                    QStringLiteral("Erro de Impressão"));
-            return false;
+        case PageTarget::Preview: {
+            QPrinter printer(QPrinter::HighResolution);
+            if (QPrinterInfo::defaultPrinter().isNull()) printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setDocName(d->title);
+            printer.setPageLayout(a4Layout(d->landscape));
+            QPrintPreviewDialog preview(&printer);
+            preview.setObjectName(QStringLiteral("pagePreview"));
+            preview.setWindowTitle(d->title);
+            QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                             [this](QPrinter* p) { d->render(p, p->resolution()); });
+            if (auto* bar = preview.findChild<QToolBar*>()) {
+                QAction* save = bar->addAction(QStringLiteral("Salvar PDF"));
+                save->setObjectName(QStringLiteral("savePdf"));
+                QObject::connect(save, &QAction::triggered, &preview, [this, &preview] {
+                    const QString path = QFileDialog::getSaveFileName(
+                        &preview, QStringLiteral("Salvar como PDF"), d->title + QStringLiteral(".pdf"),
+                        QStringLiteral("PDF (*.pdf)"));
+                    if (!path.isEmpty() && !d->toPdf(path))
+                        MsgStop(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path),
+                                QStringLiteral("Erro de Impressão"));
+                });
+            }
+            preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+            preview.exec();
+            return true;
         }
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(d->title);
-        printer.setPageLayout(a4Layout(d->landscape));
-        d->render(&printer, printer.resolution());
-        if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
-            MsgStop(QStringLiteral("A impressora recusou o relatório."), QStringLiteral("Erro de Impressão"));
-            return false;
-        }
-        return true;
-    }
-    case PageTarget::Preview: {
-        QPrinter printer(QPrinter::HighResolution);
-        if (QPrinterInfo::defaultPrinter().isNull()) printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setDocName(d->title);
-        printer.setPageLayout(a4Layout(d->landscape));
-        QPrintPreviewDialog preview(&printer);
-        preview.setObjectName(QStringLiteral("pagePreview"));
-        preview.setWindowTitle(d->title);
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                         [this](QPrinter* p) { d->render(p, p->resolution()); });
-        if (auto* bar = preview.findChild<QToolBar*>()) {
-            QAction* save = bar->addAction(QStringLiteral("Salvar PDF"));
-            save->setObjectName(QStringLiteral("savePdf"));
-            QObject::connect(save, &QAction::triggered, &preview, [this, &preview] {
-                const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Salvar como PDF"),
-                                                                  d->title + QStringLiteral(".pdf"),
-                                                                  QStringLiteral("PDF (*.pdf)"));
-                if (!path.isEmpty() && !d->toPdf(path))
-                    MsgStop(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path),
-                            QStringLiteral("Erro de Impressão"));
-            });
-        }
-        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-        preview.exec();
-        return true;
-    }
     }
     return true;
 }
@@ -301,8 +287,7 @@ bool PageJob::landscape() const { return d->landscape; }
 int PageJob::pageCount() const { return d->pages; }
 const QList<PageItem>& PageJob::items() const { return d->items; }
 
-QStringList PageJob::pageTexts(int page) const
-{
+QStringList PageJob::pageTexts(int page) const {
     QList<const PageItem*> texts;
     for (const auto& it : d->items)
         if (it.page == page && it.kind == PageItem::Text) texts << &it;

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
-
 #include <memory>
 
 namespace kit {
@@ -28,18 +27,19 @@ struct PrintFont {
 struct PageItem {
     enum Kind { Text, Line, Box, Fill, Picture };
     Kind kind = Text;
-    int page = 1;          // 1-based
-    double top = 0, left = 0, bottom = 0, right = 0;   // Text: top/left only
-    QString text;          // Text: the text; Picture: the file path
-    PrintFont font;        // Text
-    QColor color;          // Fill / Text colour
-    double pen = 1;        // Line / Box width in device units
+    int page = 1;                                     // 1-based
+    double top = 0, left = 0, bottom = 0, right = 0;  // Text: top/left only
+    QString text;                                     // Text: the text; Picture: the file path
+    PrintFont font;                                   // Text
+    QColor color;                                     // Fill / Text colour
+    double pen = 1;                                   // Line / Box width in device units
 };
 
 class PageJob {
 public:
     // `title` is the document name; `pdfPath` is used with PageTarget::Pdf.
-    PageJob(const QString& title, PageTarget target, bool landscape = false, const QString& pdfPath = QString());
+    PageJob(const QString& title, PageTarget target, bool landscape = false,
+            const QString& pdfPath = QString());
     ~PageJob();
     PageJob(const PageJob&) = delete;
     PageJob& operator=(const PageJob&) = delete;
@@ -52,10 +52,11 @@ public:
     double pageWidth() const;
     double pageHeight() const;
 
-    void startPage();                         // the first call starts page 1
+    void startPage();  // the first call starts page 1
     void endPage();
     // Text with its top-left corner at (top, left).
-    void say(double top, double left, const QString& text, const PrintFont& font, const QColor& color = Qt::black);
+    void say(double top, double left, const QString& text, const PrintFont& font,
+             const QColor& color = Qt::black);
     double textWidth(const QString& text, const PrintFont& font) const;
     double lineHeight(const PrintFont& font) const;
     void line(double top, double left, double bottom, double right, double pen = 1);
@@ -75,9 +76,10 @@ public:
     bool landscape() const;
     int pageCount() const;
     const QList<PageItem>& items() const;
-    QStringList pageTexts(int page) const;   // the texts of one page, top to bottom, left to right
+    QStringList pageTexts(int page) const;  // the texts of one page, top to bottom, left to right
 
     struct Impl;
+
 private:
     std::unique_ptr<Impl> d;
 };

@@ -2,20 +2,18 @@
 #include "kit/pictures.h"
 
 #include <QRegularExpression>
-
 #include <cmath>
 
 namespace kit {
 namespace {
 
 struct Picture {
-    QString functions;   // letters after "@" (upper case), e.g. "E!", with S<n> kept
-    QString tmpl;        // the template, leading blanks kept
+    QString functions;  // letters after "@" (upper case), e.g. "E!", with S<n> kept
+    QString tmpl;       // the template, leading blanks kept
     bool has(QChar f) const { return functions.contains(f); }
 };
 
-Picture parse(const QString& picture)
-{
+Picture parse(const QString& picture) {
     Picture p;
     if (picture.startsWith(QLatin1Char('@'))) {
         const int sp = picture.indexOf(QLatin1Char(' '));
@@ -33,22 +31,27 @@ Picture parse(const QString& picture)
 
 bool isDigitSlot(QChar c) { return c == QLatin1Char('9') || c == QLatin1Char('#'); }
 
-bool isTextSlot(QChar c)
-{
+bool isTextSlot(QChar c) {
     switch (c.toUpper().unicode()) {
-    case '9': case '#': case 'A': case 'N': case 'X': case 'L': case 'Y': case '!':
-        return true;
-    default:
-        return false;
+        case '9':
+        case '#':
+        case 'A':
+        case 'N':
+        case 'X':
+        case 'L':
+        case 'Y':
+        case '!':
+            return true;
+        default:
+            return false;
     }
 }
 
 // |value| rounded half away from zero to `decimals`, as integer and fraction digits.
-void splitNumber(double value, int decimals, QString& intPart, QString& fracPart)
-{
+void splitNumber(double value, int decimals, QString& intPart, QString& fracPart) {
     const double p = std::pow(10.0, decimals);
     const long double scaled = std::floor(static_cast<long double>(std::fabs(value)) * p + 0.5L + 1e-7L);
-    if (scaled >= 9.0e18L) {   // beyond exact integers: fall back to printf formatting
+    if (scaled >= 9.0e18L) {  // beyond exact integers: fall back to printf formatting
         const QString s = QString::number(std::fabs(value), 'f', decimals);
         const int dot = s.indexOf(QLatin1Char('.'));
         intPart = dot < 0 ? s : s.left(dot);
@@ -58,11 +61,11 @@ void splitNumber(double value, int decimals, QString& intPart, QString& fracPart
     const auto whole = static_cast<unsigned long long>(scaled);
     const auto pp = static_cast<unsigned long long>(p);
     intPart = QString::number(whole / pp);
-    fracPart = decimals > 0 ? QString::number(whole % pp).rightJustified(decimals, QLatin1Char('0')) : QString();
+    fracPart =
+        decimals > 0 ? QString::number(whole % pp).rightJustified(decimals, QLatin1Char('0')) : QString();
 }
 
-QString numberWithTemplate(double v, const Picture& p)
-{
+QString numberWithTemplate(double v, const Picture& p) {
     const QString& t = p.tmpl;
     const int dot = t.indexOf(QLatin1Char('.'));
     int intSlots = 0, decSlots = 0;
@@ -71,7 +74,8 @@ QString numberWithTemplate(double v, const Picture& p)
     }
     QString ip, fp;
     splitNumber(v, decSlots, ip, fp);
-    const bool negative = v < 0 && (ip.count(QLatin1Char('0')) != ip.size() || fp.count(QLatin1Char('0')) != fp.size());
+    const bool negative =
+        v < 0 && (ip.count(QLatin1Char('0')) != ip.size() || fp.count(QLatin1Char('0')) != fp.size());
     if (ip == QLatin1String("0") && intSlots == 0) ip.clear();
     if (ip == QLatin1String("0") && decSlots > 0 && intSlots > 0) {
         // keep the single zero before the decimal point, as xBase does
@@ -112,16 +116,17 @@ QString numberWithTemplate(double v, const Picture& p)
     }
     if (p.has(QLatin1Char('E'))) {
         for (int i = 0; i < out.size(); ++i) {
-            if (out[i] == QLatin1Char('.')) out[i] = QLatin1Char(',');
-            else if (out[i] == QLatin1Char(',')) out[i] = QLatin1Char('.');
+            if (out[i] == QLatin1Char('.'))
+                out[i] = QLatin1Char(',');
+            else if (out[i] == QLatin1Char(','))
+                out[i] = QLatin1Char('.');
         }
     }
     if (p.has(QLatin1Char('B'))) out = out.trimmed().leftJustified(t.size());
     return out;
 }
 
-QString numberWithoutTemplate(double v, const Picture& p)
-{
+QString numberWithoutTemplate(double v, const Picture& p) {
     if (p.has(QLatin1Char('Z')) && v == 0) return QString();
     QString s = QString::number(v, 'f', 8);
     if (s.contains(QLatin1Char('.'))) {
@@ -132,8 +137,7 @@ QString numberWithoutTemplate(double v, const Picture& p)
     return s;
 }
 
-QString textWithTemplate(const QString& s, const Picture& p)
-{
+QString textWithTemplate(const QString& s, const Picture& p) {
     const QString& t = p.tmpl;
     const bool upperAll = p.has(QLatin1Char('!'));
     QString out;
@@ -162,40 +166,39 @@ QString textWithTemplate(const QString& s, const Picture& p)
 
 }  // namespace
 
-QString TRANSFORM(const QVariant& value, const QString& picture)
-{
+QString TRANSFORM(const QVariant& value, const QString& picture) {
     const Picture p = parse(picture);
     switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return QString();
-    case QMetaType::QDate:
-        return DTOC(value.toDate());
-    case QMetaType::Bool:
-        if (p.tmpl.trimmed().toUpper() == QLatin1String("Y")) return value.toBool() ? QStringLiteral("Y") : QStringLiteral("N");
-        return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: {
-        const double v = value.toDouble();
-        bool numericTemplate = false;
-        for (QChar c : p.tmpl) {
-            if (isDigitSlot(c)) numericTemplate = true;
+        case QMetaType::UnknownType:
+            return QString();
+        case QMetaType::QDate:
+            return DTOC(value.toDate());
+        case QMetaType::Bool:
+            if (p.tmpl.trimmed().toUpper() == QLatin1String("Y"))
+                return value.toBool() ? QStringLiteral("Y") : QStringLiteral("N");
+            return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: {
+            const double v = value.toDouble();
+            bool numericTemplate = false;
+            for (QChar c : p.tmpl) {
+                if (isDigitSlot(c)) numericTemplate = true;
+            }
+            return numericTemplate ? numberWithTemplate(v, p) : numberWithoutTemplate(v, p);
         }
-        return numericTemplate ? numberWithTemplate(v, p) : numberWithoutTemplate(v, p);
-    }
-    default:
-        break;
+        default:
+            break;
     }
     const QString s = value.toString();
     if (p.tmpl.isEmpty()) return p.has(QLatin1Char('!')) ? s.toUpper() : s;
     return textWithTemplate(s, p);
 }
 
-double VAL_PICTURE(const QString& text, const QString& picture)
-{
+double VAL_PICTURE(const QString& text, const QString& picture) {
     const Picture p = parse(picture);
     QString s = text.trimmed();
     bool negative = false;
@@ -213,8 +216,7 @@ double VAL_PICTURE(const QString& text, const QString& picture)
     return negative ? -v : v;
 }
 
-int pictureWidth(const QString& picture)
-{
+int pictureWidth(const QString& picture) {
     const Picture p = parse(picture);
     if (!p.tmpl.isEmpty()) {
         if (p.has(QLatin1Char('R'))) return p.tmpl.size();
@@ -225,8 +227,7 @@ int pictureWidth(const QString& picture)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-QString applyInputPicture(const QString& text, const QString& picture)
-{
+QString applyInputPicture(const QString& text, const QString& picture) {
     const Picture p = parse(picture);
     const bool upperAll = p.has(QLatin1Char('!'));
     bool numericTemplate = !p.tmpl.isEmpty();
@@ -234,8 +235,9 @@ QString applyInputPicture(const QString& text, const QString& picture)
         if (!isDigitSlot(c) && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char(' '))
             numericTemplate = false;
     }
-    if (p.tmpl.isEmpty() || (numericTemplate && (p.tmpl.contains(QLatin1Char('.')) || p.tmpl.contains(QLatin1Char(',')) ||
-                                                 p.has(QLatin1Char('E'))))) {
+    if (p.tmpl.isEmpty() ||
+        (numericTemplate && (p.tmpl.contains(QLatin1Char('.')) || p.tmpl.contains(QLatin1Char(',')) ||
+                             p.has(QLatin1Char('E'))))) {
         // Free text, or a number typed with its separators: only case rules.
         return upperAll ? text.toUpper() : text;
     }
@@ -255,9 +257,13 @@ QString applyInputPicture(const QString& text, const QString& picture)
             QChar c = text[k++];
             const ushort u = slot.toUpper().unicode();
             bool fits = true;
-            if (u == '9' || u == '#') fits = c.isDigit() || c == QLatin1Char(' ') || (u == '#' && (c == QLatin1Char('-') || c == QLatin1Char('+')));
-            else if (u == 'A') fits = c.isLetter() || c == QLatin1Char(' ');
-            else if (u == 'N') fits = c.isLetterOrNumber() || c == QLatin1Char(' ');
+            if (u == '9' || u == '#')
+                fits = c.isDigit() || c == QLatin1Char(' ') ||
+                       (u == '#' && (c == QLatin1Char('-') || c == QLatin1Char('+')));
+            else if (u == 'A')
+                fits = c.isLetter() || c == QLatin1Char(' ');
+            else if (u == 'N')
+                fits = c.isLetterOrNumber() || c == QLatin1Char(' ');
             if (!fits) continue;
             out += (u == '!' || upperAll) ? c.toUpper() : c;
             break;
@@ -266,8 +272,7 @@ QString applyInputPicture(const QString& text, const QString& picture)
     return out;
 }
 
-QDate CTOD(const QString& text)
-{
+QDate CTOD(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\D(\\d{1,2})\\D(\\d{2}|\\d{4})\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch()) return QDate();
@@ -277,31 +282,28 @@ QDate CTOD(const QString& text)
     return d.isValid() ? d : QDate();
 }
 
-QString DTOC(const QDate& date)
-{
+QString DTOC(const QDate& date) {
     if (!date.isValid()) return QStringLiteral("  /  /    ");
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString DTOS(const QDate& date)
-{
+QString DTOS(const QDate& date) {
     if (!date.isValid()) return QString(8, QLatin1Char(' '));
     return date.toString(QStringLiteral("yyyyMMdd"));
 }
 
-QString STR(double value, int width, int decimals)
-{
+QString STR(double value, int width, int decimals) {
     QString ip, fp;
     splitNumber(value, decimals, ip, fp);
     QString s = ip;
     if (decimals > 0) s += QLatin1Char('.') + fp;
-    if (value < 0 && s.count(QLatin1Char('0')) + s.count(QLatin1Char('.')) != s.size()) s.prepend(QLatin1Char('-'));
+    if (value < 0 && s.count(QLatin1Char('0')) + s.count(QLatin1Char('.')) != s.size())
+        s.prepend(QLatin1Char('-'));
     if (s.size() > width) return QString(width, QLatin1Char('*'));
     return s.rightJustified(width, QLatin1Char(' '));
 }
 
-QString STRZERO(double value, int width, int decimals)
-{
+QString STRZERO(double value, int width, int decimals) {
     QString s = STR(value, width, decimals);
     if (s.startsWith(QLatin1Char('*'))) return s;
     const bool negative = s.contains(QLatin1Char('-'));

@@ -1,14 +1,13 @@
 // The text job and raw printing through CUPS.
 #include "kit/textjob.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <stdexcept>
 
 #ifdef KIT_HAVE_CUPS
 #include <cups/cups.h>
@@ -21,11 +20,10 @@ struct TextJob::Impl {
     QFile file;
     QByteArray page;
     int row = 0;
-    int lineStart = 0;   // offset in `page` where the current line begins
+    int lineStart = 0;  // offset in `page` where the current line begins
 };
 
-TextJob::TextJob(const QString& path) : d(new Impl)
-{
+TextJob::TextJob(const QString& path) : d(new Impl) {
     d->path = path;
     d->file.setFileName(path);
     if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -34,23 +32,20 @@ TextJob::TextJob(const QString& path) : d(new Impl)
                                      .toStdString());
 }
 
-TextJob::~TextJob()
-{
+TextJob::~TextJob() {
     try {
         close();
     } catch (...) {
     }
 }
 
-void TextJob::startPage()
-{
+void TextJob::startPage() {
     d->page.clear();
     d->row = 0;
     d->lineStart = 0;
 }
 
-void TextJob::say(int row, int col, const QByteArray& bytes)
-{
+void TextJob::say(int row, int col, const QByteArray& bytes) {
     while (d->row < row) {
         d->page += "\r\n";
         d->row++;
@@ -61,8 +56,7 @@ void TextJob::say(int row, int col, const QByteArray& bytes)
     d->page += bytes;
 }
 
-void TextJob::endPage(bool formFeed)
-{
+void TextJob::endPage(bool formFeed) {
     if (!d->file.isOpen()) return;
     QByteArray out = d->page;
     if (formFeed) out += '\x0C';
@@ -73,8 +67,7 @@ void TextJob::endPage(bool formFeed)
     startPage();
 }
 
-void TextJob::close()
-{
+void TextJob::close() {
     if (!d->file.isOpen()) return;
     if (!d->page.isEmpty()) endPage(false);
     d->file.close();
@@ -84,16 +77,14 @@ int TextJob::row() const { return d->row; }
 QByteArray TextJob::pageText() const { return d->page; }
 QString TextJob::path() const { return d->path; }
 
-QString defaultPrinter()
-{
+QString defaultPrinter() {
 #ifdef KIT_HAVE_CUPS
     if (const char* dest = cupsGetDefault()) return QString::fromLocal8Bit(dest);
 #endif
     return QString();
 }
 
-bool printRaw(const QString& file, const QString& title)
-{
+bool printRaw(const QString& file, const QString& title) {
     static const QString caption = QStringLiteral("Erro de Impressão");
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -130,7 +121,8 @@ bool printRaw(const QString& file, const QString& title)
     }
     return true;
 #else
-    MsgStop(QStringLiteral("Este programa foi gerado sem suporte a impressão direta; nada foi impresso."), caption);
+    MsgStop(QStringLiteral("Este programa foi gerado sem suporte a impressão direta; nada foi impresso."),
+            caption);
     return false;
 #endif
 }

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <memory>
 
 namespace kit {
@@ -29,10 +28,11 @@ public:
     void endPage(bool formFeed = false);
     void close();
     int row() const;
-    QByteArray pageText() const;   // the current page's text so far
+    QByteArray pageText() const;  // the current page's text so far
     QString path() const;
 
     struct Impl;
+
 private:
     std::unique_ptr<Impl> d;
 };

@@ -1,8 +1,4 @@
-#include "kit/dialog.h"
-#include "kit/headless.h"
-#include "kit/kit.h"
-#include "kit/msg.h"
-#include "qt_print.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
@@ -12,13 +8,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include <gtest/gtest.h>
+#include "kit/dialog.h"
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "kit/msg.h"
+#include "qt_print.h"
 
 namespace {
 
 // Lets the event loop run until `done` holds (deferred focus moves), at most a few seconds.
-bool settle(const std::function<bool()>& done)
-{
+bool settle(const std::function<bool()>& done) {
     for (int i = 0; i < 500 && !done(); ++i) QTest::qWait(10);
     return done();
 }
@@ -33,8 +32,7 @@ struct Headless : ::testing::Test {
 struct CodeDialog {
     kit::Dialog d{"fDados_TST", "Inclusão de Teste"};
     QStringList saved;
-    CodeDialog()
-    {
+    CodeDialog() {
         d.field("TST_Codigo", "Código").picture("999999").width(6).valid([](kit::Dialog& dlg) {
             if (dlg.text("TST_Codigo").trimmed().isEmpty()) {
                 kit::MsgAlert("Código em branco", "Informação");
@@ -45,15 +43,15 @@ struct CodeDialog {
         d.field("TST_Nome", "Nome").width(20).picture("@!");
         d.field("TST_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999.99");
         d.button("Gravar", "&Gravar").action([this](kit::Dialog& dlg) {
-            saved << dlg.text("TST_Codigo") + "|" + dlg.text("TST_Nome").trimmed() + "|" + dlg.text("TST_Valor");
+            saved << dlg.text("TST_Codigo") + "|" + dlg.text("TST_Nome").trimmed() + "|" +
+                         dlg.text("TST_Valor");
             dlg.close(1);
         });
         d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
     }
 };
 
-TEST_F(Headless, ValidCheckKeepsTheFocusAndBlocksTheButton)
-{
+TEST_F(Headless, ValidCheckKeepsTheFocusAndBlocksTheButton) {
     kit::Script s;
     CodeDialog c;
     bool tried = false;
@@ -63,7 +61,7 @@ TEST_F(Headless, ValidCheckKeepsTheFocusAndBlocksTheButton)
         EXPECT_EQ(d.focused(), "TST_Codigo");
         EXPECT_FALSE(d.press("Gravar")) << "the check runs before the button";
         tried = true;
-        EXPECT_TRUE(d.enter("TST_Codigo", "ab12"));   // the picture keeps digits only
+        EXPECT_TRUE(d.enter("TST_Codigo", "ab12"));  // the picture keeps digits only
         EXPECT_TRUE(d.enter("TST_Nome", "maria"));
         EXPECT_TRUE(d.enter("TST_Valor", "1.234,5"));
         EXPECT_TRUE(d.press("&Gravar"));
@@ -79,8 +77,7 @@ TEST_F(Headless, ValidCheckKeepsTheFocusAndBlocksTheButton)
     EXPECT_TRUE(s.unexpected().isEmpty()) << s.unexpected().join("\n").toStdString();
 }
 
-TEST_F(Headless, CancelButtonSkipsTheCheckAndUnhandledThingsAreReported)
-{
+TEST_F(Headless, CancelButtonSkipsTheCheckAndUnhandledThingsAreReported) {
     kit::Script s;
     CodeDialog c;
     s.onDialogOnce("fDados_TST", [](kit::Dialog& d) {
@@ -95,12 +92,12 @@ TEST_F(Headless, CancelButtonSkipsTheCheckAndUnhandledThingsAreReported)
     EXPECT_TRUE(s.unexpected().first().contains("fDados_TST"));
 }
 
-TEST_F(Headless, QuestionsTakeScriptedAnswersOrTheirDefault)
-{
+TEST_F(Headless, QuestionsTakeScriptedAnswersOrTheirDefault) {
     kit::Script s;
     s.answer(true);
     EXPECT_TRUE(kit::MsgYesNo("Primeira?"));
-    EXPECT_FALSE(kit::MsgYesNo("Deseja excluir?", "Confirme")) << "an unscripted yes/no question defaults to No";
+    EXPECT_FALSE(kit::MsgYesNo("Deseja excluir?", "Confirme"))
+        << "an unscripted yes/no question defaults to No";
     EXPECT_TRUE(kit::MsgNoYes("Continuar?"));
     ASSERT_EQ(s.unexpected().size(), 2);
     EXPECT_TRUE(s.unexpected()[0].contains("Deseja excluir?"));
@@ -109,7 +106,7 @@ TEST_F(Headless, QuestionsTakeScriptedAnswersOrTheirDefault)
     EXPECT_EQ(s.messages()[1].title, "Confirme");
     EXPECT_FALSE(s.messages()[1].answer);
 
-    kit::Script quiet;   // nested script: defaults allowed, nothing unexpected
+    kit::Script quiet;  // nested script: defaults allowed, nothing unexpected
     quiet.allowDefaultAnswers();
     EXPECT_FALSE(kit::MsgYesNo("Outra?"));
     EXPECT_TRUE(quiet.unexpected().isEmpty());
@@ -122,12 +119,12 @@ TEST_F(Headless, QuestionsTakeScriptedAnswersOrTheirDefault)
     EXPECT_EQ(quiet.messages()[3].kind, "stop");
     EXPECT_EQ(s.messages().size(), 3) << "only the current script records";
 
-    kit::MsgRun("Criando Arquivos", "Criando Arquivos... Aguarde !", [](kit::WaitBox& w) { w.setText("CLI00"); });
+    kit::MsgRun("Criando Arquivos", "Criando Arquivos... Aguarde !",
+                [](kit::WaitBox& w) { w.setText("CLI00"); });
     EXPECT_EQ(quiet.waitTexts(), (QStringList{"Criando Arquivos... Aguarde !", "CLI00"}));
 }
 
-TEST_F(Headless, FoldersHotKeysAndNestedDialogs)
-{
+TEST_F(Headless, FoldersHotKeysAndNestedDialogs) {
     kit::Script s;
     QStringList log;
     kit::setAppHotKey(Qt::Key_F12, [&] { log << "F12"; });
@@ -150,7 +147,10 @@ TEST_F(Headless, FoldersHotKeysAndNestedDialogs)
     });
     d.field("E", "E", kit::FieldKind::Check);
     d.hotKey(Qt::Key_F9, [&](kit::Dialog&) { log << "F9"; });
-    d.button("Ok", "Ok").hotKey(Qt::Key_F2).action([&](kit::Dialog& dlg) { log << "Ok"; dlg.close(1); });
+    d.button("Ok", "Ok").hotKey(Qt::Key_F2).action([&](kit::Dialog& dlg) {
+        log << "Ok";
+        dlg.close(1);
+    });
 
     s.onDialog("fBusca", [](kit::Dialog& l) {
         l.enter("CODE", "000042");
@@ -188,8 +188,7 @@ TEST_F(Headless, FoldersHotKeysAndNestedDialogs)
 
 // The same dialog for real on the offscreen platform: widgets found by their
 // object names, captions as accessible names, the check still guarding Gravar.
-TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks)
-{
+TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
     kit::setHeadless(false);
     CodeDialog c;
     c.d.field("TST_Obs", "Observação", kit::FieldKind::Memo);
@@ -221,14 +220,15 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks)
         const QImage otherLook = name->grab().toImage();
         const QPoint inside(focusedLook.width() - 6, focusedLook.height() / 2);
         EXPECT_EQ(QColor(focusedLook.pixel(inside)), QColor(255, 255, 215));
-        EXPECT_NE(QColor(otherLook.pixel(otherLook.width() - 6, otherLook.height() / 2)), QColor(255, 255, 215));
+        EXPECT_NE(QColor(otherLook.pixel(otherLook.width() - 6, otherLook.height() / 2)),
+                  QColor(255, 255, 215));
         QTest::keyClicks(code, "7");
         QTest::keyClicks(name, "ana");
         EXPECT_EQ(name->text(), "ANA");
         checked = true;
         save->click();
     });
-    QTimer::singleShot(20000, [&] { c.d.close(-1); });   // never hang the run
+    QTimer::singleShot(20000, [&] { c.d.close(-1); });  // never hang the run
     kit::Script s;
     s.allowDefaultAnswers();
     // The alert of the failing check is real here: answer it by closing it.

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
 #include "engine/table.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "qt_print.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,8 +17,7 @@ const QColor kYellow(255, 255, 215), kNearWhite(255, 255, 254), kWhite(255, 255,
 struct Customers : ::testing::Test {
     QTemporaryDir dir;
     std::unique_ptr<engine::Table> t;
-    void SetUp() override
-    {
+    void SetUp() override {
         kit::setHeadless(true);
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath("CLI00.DBF");
@@ -34,8 +33,8 @@ struct Customers : ::testing::Test {
             const char* group;
             const char* ai;
             double limit;
-        } rows[] = {{"000001", "FABIO", "02", "A", 10},   {"000002", "ANA", "01", "A", 1234.5},
-                    {"000003", "EVA", "02", "I", 0},      {"000004", "BRUNO", "01", "I", 7},
+        } rows[] = {{"000001", "FABIO", "02", "A", 10},    {"000002", "ANA", "01", "A", 1234.5},
+                    {"000003", "EVA", "02", "I", 0},       {"000004", "BRUNO", "01", "I", 7},
                     {"000005", "DORA", "02", "A", 123456}, {"000006", "CAIO", "01", "A", 1}};
         for (const auto& r : rows) {
             ASSERT_TRUE(t->append());
@@ -49,24 +48,21 @@ struct Customers : ::testing::Test {
         t->createIndex({{"NOME", "CLI_Nome", "", false}, {"GRUPO", "CLI_Grupo+CLI_Nome", "", false}});
     }
 
-    void columns(kit::Browse& g)
-    {
+    void columns(kit::Browse& g) {
         g.column("Código", "CLI_Codigo")
             .column("Nome", [](engine::Table& t) { return t.str("CLI_Nome").trimmed(); })
             .column("Limite", "CLI_Limite", "@E 99,999.99")
             .redWhen([](engine::Table& t) { return t.str("CLI_AI") != "A"; });
     }
 
-    static QStringList names(const kit::Browse& g)
-    {
+    static QStringList names(const kit::Browse& g) {
         QStringList out;
         for (int r = 0; r < g.rowCount(); ++r) out << g.cell(r, 1);
         return out;
     }
 };
 
-TEST_F(Customers, GridFollowsOrderScopeAndSeekWithItsColours)
-{
+TEST_F(Customers, GridFollowsOrderScopeAndSeekWithItsColours) {
     kit::Browse g(*t);
     columns(g);
     t->setOrder(1);
@@ -125,8 +121,7 @@ TEST_F(Customers, GridFollowsOrderScopeAndSeekWithItsColours)
     EXPECT_EQ(g.currentRow(), 1);
 }
 
-TEST_F(Customers, EmptyScopeAndGridInADialog)
-{
+TEST_F(Customers, EmptyScopeAndGridInADialog) {
     kit::Script s;
     kit::Dialog d("fManut_CLI", "Manutenção de Clientes");
     QStringList chosen;
@@ -145,7 +140,7 @@ TEST_F(Customers, EmptyScopeAndGridInADialog)
         EXPECT_EQ(grid.rowCount(), 0);
         EXPECT_EQ(grid.currentRow(), -1);
         EXPECT_FALSE(grid.select(0));
-        grid.activate();   // nothing to activate
+        grid.activate();  // nothing to activate
     });
     d.exec();
     EXPECT_EQ(chosen, QStringList{"000003"});

@@ -1,20 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "kit/pagejob.h"
 #include "kit/textjob.h"
 #include "qt_print.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QFile>
-#include <QPrintPreviewDialog>
-#include <QTimer>
-#include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,8 +23,7 @@ struct Output : ::testing::Test {
     void SetUp() override { kit::setHeadless(true); }
 };
 
-TEST_F(Output, PageJobRecordsEveryCallByPage)
-{
+TEST_F(Output, PageJobRecordsEveryCallByPage) {
     kit::Script s;
     const QString bmp = dir.filePath("logo.bmp");
     QImage(20, 10, QImage::Format_RGB32).save(bmp, "BMP");
@@ -43,7 +42,9 @@ TEST_F(Output, PageJobRecordsEveryCallByPage)
         job.line(2 * line, 100, 2 * line, 4000);
         EXPECT_TRUE(job.picture(3 * line, 100, 3 * line + 200, 500, bmp));
         EXPECT_FALSE(job.picture(3 * line, 100, 3 * line + 200, 500, dir.filePath("missing.jpg")));
-        if (QFile::exists(jpg)) EXPECT_TRUE(kit::PageJob("x", kit::PageTarget::Pdf).picture(0, 0, 10, 10, jpg));
+        if (QFile::exists(jpg)) {
+            EXPECT_TRUE(kit::PageJob("x", kit::PageTarget::Pdf).picture(0, 0, 10, 10, jpg));
+        }
         job.say(4 * line, 100, "linha 2", courier);
         job.say(4 * line, 50, "linha 1", courier);
         job.endPage();
@@ -68,8 +69,7 @@ TEST_F(Output, PageJobRecordsEveryCallByPage)
     EXPECT_EQ(rec.items[6].page, 2);
 }
 
-TEST_F(Output, PageJobWritesAPdfForReal)
-{
+TEST_F(Output, PageJobWritesAPdfForReal) {
     kit::setHeadless(false);
     const QString pdf = dir.filePath("rel.pdf");
     {
@@ -94,8 +94,7 @@ TEST_F(Output, PageJobWritesAPdfForReal)
     EXPECT_TRUE(text.contains('\f')) << "two pages";
 }
 
-TEST_F(Output, PreviewOpensModalWithSaveAsPdf)
-{
+TEST_F(Output, PreviewOpensModalWithSaveAsPdf) {
     kit::setHeadless(false);
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -119,16 +118,15 @@ TEST_F(Output, PreviewOpensModalWithSaveAsPdf)
     EXPECT_TRUE(seen);
 }
 
-TEST_F(Output, TextJobPlacesBytesByRowAndColumn)
-{
+TEST_F(Output, TextJobPlacesBytesByRowAndColumn) {
     const QString path = dir.filePath("REL.TXT");
     {
         kit::TextJob job(path);
         job.startPage();
         job.say(0, 0, "CABEC");
         job.say(2, 3, "ABC");
-        job.say(2, 8, "\x87X");     // bytes pass unchanged (code page 850 c-cedilla)
-        job.say(1, 0, "Z");         // a row above the current one stays on it
+        job.say(2, 8, "\x87X");  // bytes pass unchanged (code page 850 c-cedilla)
+        job.say(1, 0, "Z");      // a row above the current one stays on it
         job.endPage(true);
         job.say(0, 1, "P2");
         job.close();
@@ -138,8 +136,7 @@ TEST_F(Output, TextJobPlacesBytesByRowAndColumn)
     EXPECT_EQ(f.readAll(), QByteArray("CABEC\r\n\r\n   ABC  \x87XZ\x0C P2"));
 }
 
-TEST_F(Output, RawPrintSendsTheFileOrSaysWhyNot)
-{
+TEST_F(Output, RawPrintSendsTheFileOrSaysWhyNot) {
     kit::Script s;
     const QString path = dir.filePath("reltemp2.txt");
     {

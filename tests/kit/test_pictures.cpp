@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "kit/pictures.h"
 #include "qt_print.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,8 +12,7 @@ struct TransformCase {
     const char* expected;
 };
 
-TEST(Pictures, TransformTable)
-{
+TEST(Pictures, TransformTable) {
     const TransformCase cases[] = {
         {"money with thousands", 1234567.891, "@E 999,999,999.99", "  1.234.567,89"},
         {"zero money", 0.0, "@E 999,999.99", "      0,00"},
@@ -47,8 +46,7 @@ TEST(Pictures, TransformTable)
     }
 }
 
-TEST(Pictures, ReadBackAndInput)
-{
+TEST(Pictures, ReadBackAndInput) {
     struct {
         const char* name;
         const char* text;
@@ -62,7 +60,8 @@ TEST(Pictures, ReadBackAndInput)
         {"garbage", "abc", "999", 0},
     };
     for (const auto& v : values) {
-        EXPECT_DOUBLE_EQ(kit::VAL_PICTURE(QString::fromUtf8(v.text), QString::fromUtf8(v.picture)), v.expected)
+        EXPECT_DOUBLE_EQ(kit::VAL_PICTURE(QString::fromUtf8(v.text), QString::fromUtf8(v.picture)),
+                         v.expected)
             << v.name;
     }
     struct {
@@ -87,8 +86,7 @@ TEST(Pictures, ReadBackAndInput)
     EXPECT_EQ(kit::pictureWidth("@S50"), 50);
 }
 
-TEST(Pictures, DatesAndStr)
-{
+TEST(Pictures, DatesAndStr) {
     struct {
         const char* name;
         const char* text;

@@ -1,9 +1,4 @@
-#include "kit/errordialog.h"
-#include "kit/filedialog.h"
-#include "kit/headless.h"
-#include "kit/kit.h"
-#include "kit/mainwindow.h"
-#include "qt_print.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,26 +10,31 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
+#include "kit/errordialog.h"
+#include "kit/filedialog.h"
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "kit/mainwindow.h"
+#include "qt_print.h"
 
 namespace {
 
-void buildMenu(kit::MainWindow& w, QStringList& log)
-{
+void buildMenu(kit::MainWindow& w, QStringList& log) {
     auto& cad = w.menu("Cadastros");
     cad.item("Clientes", [&] { log << "clientes"; });
-    cad.item("Inativo", [&] { log << "inativo"; }, false);
+    cad.item(
+        "Inativo", [&] { log << "inativo"; }, false);
     cad.separator();
     auto& usu = w.menu("Utilitários").submenu("Usuários");
     usu.item("Manutenção de Usuários", [&] { log << "usuarios"; });
     w.menuBarItem("Fechar", [&] { log << "fechar"; });
-    w.toolButton("Clientes", "bmpcliente", "Inclui, Altera, Exclui, Consulta Clientes", [&] { log << "tool"; });
+    w.toolButton("Clientes", "bmpcliente", "Inclui, Altera, Exclui, Consulta Clientes",
+                 [&] { log << "tool"; });
     w.toolButton("Fechar", "bmpquit", "Fechar o Programa", [&] { log << "toolfechar"; });
     w.setStatusMessage("Corvane - Versão: 4.0.3-28122016");
 }
 
-TEST(MainWindow, MenusAndToolbarRunTheirActionsHeadless)
-{
+TEST(MainWindow, MenusAndToolbarRunTheirActionsHeadless) {
     kit::setHeadless(true);
     QStringList log;
     kit::MainWindow w("Corvane Gestão Comercial - versão:4.0.3-28122016");
@@ -57,8 +57,7 @@ TEST(MainWindow, MenusAndToolbarRunTheirActionsHeadless)
 
 // The real window on the offscreen platform: menu bar, toolbar and status
 // bar built; F11 reaches its hot key from a focused field.
-TEST(MainWindow, BuildsForRealAndHotKeysWorkEverywhere)
-{
+TEST(MainWindow, BuildsForRealAndHotKeysWorkEverywhere) {
     kit::setHeadless(false);
     QStringList log;
     {
@@ -97,8 +96,7 @@ TEST(MainWindow, BuildsForRealAndHotKeysWorkEverywhere)
     kit::setHeadless(true);
 }
 
-TEST(Pictures, ResourcePicturesHaveMagentaTransparent)
-{
+TEST(Pictures, ResourcePicturesHaveMagentaTransparent) {
     const QPixmap pm = kit::resourcePicture("bmpGravar");
     ASSERT_FALSE(pm.isNull());
     EXPECT_EQ(pm.size(), QSize(32, 32));
@@ -108,15 +106,18 @@ TEST(Pictures, ResourcePicturesHaveMagentaTransparent)
     EXPECT_FALSE(kit::resourcePicture("ICO").isNull());
 }
 
-TEST(ErrorBox, ButtonsFollowWhatTheErrorAllows)
-{
+TEST(ErrorBox, ButtonsFollowWhatTheErrorAllows) {
     kit::setHeadless(true);
     {
         kit::Script s;
         s.errorChoice(kit::ErrorChoice::Default);
         int shown = 0;
-        kit::ErrorBox box{"Error DBFCDX/1001  Open error: CLI00.DBF", {"Called from: X => Y( 1 )"}, false, true,
-                          "error.log", [&] { shown++; }};
+        kit::ErrorBox box{"Error DBFCDX/1001  Open error: CLI00.DBF",
+                          {"Called from: X => Y( 1 )"},
+                          false,
+                          true,
+                          "error.log",
+                          [&] { shown++; }};
         EXPECT_EQ(kit::showErrorBox(box), kit::ErrorChoice::Default);
         EXPECT_EQ(kit::showErrorBox(box), kit::ErrorChoice::Quit) << "unscripted: Quit";
         EXPECT_EQ(shown, 2);
@@ -135,7 +136,7 @@ TEST(ErrorBox, ButtonsFollowWhatTheErrorAllows)
         const char* name;
         bool retry, def;
         const char* defaultButton;
-        const char* click;   // nullptr = close box
+        const char* click;  // nullptr = close box
         kit::ErrorChoice expected;
     } cases[] = {
         {"only quit", false, false, "quit", "quit", kit::ErrorChoice::Quit},
@@ -153,8 +154,10 @@ TEST(ErrorBox, ButtonsFollowWhatTheErrorAllows)
                 found << b->objectName();
                 if (b->isDefault()) defaultName = b->objectName();
             }
-            if (c.click) dlg->findChild<QPushButton*>(c.click)->click();
-            else dlg->close();
+            if (c.click)
+                dlg->findChild<QPushButton*>(c.click)->click();
+            else
+                dlg->close();
         });
         kit::ErrorBox box{"Error X", {"Called from: A"}, c.retry, c.def, "error.log", {}};
         EXPECT_EQ(kit::showErrorBox(box), c.expected) << c.name;
