@@ -9,6 +9,7 @@
 #include "engine/table.h"
 #include "kit/mainwindow.h"
 #include "shell/errsys.h"
+#include "shell/fabricante.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -352,7 +353,8 @@ void BARRA_FERRAMENTAS(kit::MainWindow& janela) {
 }
 
 QString TEXTO_BARRA_STATUS() {
-    return u"Corvane Sistemas - www.corvane.com.br - (11) 4000-0000 - Versão:"_s + AMB().CVERSAO;
+    return FABRICANTE_NOME() + u" - "_s + FABRICANTE_SITE() + u" - Fone "_s + FABRICANTE_FONE() +
+           u" - Versão:"_s + AMB().CVERSAO;
 }
 
 void CORPO_JANELA(kit::MainWindow& janela) {

@@ -4,6 +4,7 @@
 #include "kit/mainwindow.h"
 #include "pasta.h"
 #include "shell/menu.h"
+#include "shell/vokr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -176,4 +177,22 @@ TEST_F(Menu, TheBodyFollowsTheMainWindowSetting) {
     kit::MainWindow w(u"Corvane"_s);
     CORPO_JANELA(w);
     EXPECT_TRUE(w.bodyTexts().isEmpty());
+}
+
+TEST_F(Menu, TheMainWindowShowsTheCompanyAndTheVersion) {
+    OPEN_FILES({u"EMP"_s});
+    engine::Table& emp = engine::areas().area(u"EMP"_s);
+    emp.goTop();
+    ASSERT_TRUE(emp.lock());
+    emp.setValue(u"EMP_NOME"_s, u"LOJA DO ZE"_s);
+    emp.setValue(u"EMP_FONE"_s, u"3333-4444"_s);
+    emp.unlock();
+    CLOSE_ALL();
+    AMB().AMB_LD = u"D"_s;
+    auto w = CRIA_JANELA_PRINCIPAL();
+    EXPECT_TRUE(w->statusMessage().endsWith(u" - Versão:4.0.3-28122016"_s));
+    EXPECT_EQ(AMB().AMB_NOMEE, u"LOJA DO ZE"_s);
+    EXPECT_EQ(w->bodyTexts().value(0), u"LOJA DO ZE"_s);
+    EXPECT_EQ(w->bodyTexts().value(3), u"Telefone:3333-4444"_s);
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());
 }
