@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <list>
 #include <optional>
 
@@ -246,9 +248,14 @@ private:
 QVariant Dialog::Impl::normalize(const Field::Impl& f, const QVariant& v) const {
     switch (f.kind) {
         case FieldKind::Number:
-        case FieldKind::Spin:
             if (v.typeId() == QMetaType::QString) return VAL_PICTURE(v.toString(), f.pic);
             return v.toDouble();
+        case FieldKind::Spin: {
+            // As the spin box itself: whole numbers within its range.
+            const double n =
+                v.typeId() == QMetaType::QString ? VAL_PICTURE(v.toString(), f.pic) : v.toDouble();
+            return std::clamp(std::round(n), f.min, std::max(f.min, f.max));
+        }
         case FieldKind::Date:
             if (v.typeId() == QMetaType::QString) return CTOD(v.toString());
             return v.toDate();

@@ -146,6 +146,7 @@ TEST_F(Headless, FoldersHotKeysAndNestedDialogs) {
         dlg.setVisible("C", dlg.text("D") == "Não");
     });
     d.field("E", "E", kit::FieldKind::Check);
+    d.field("Copias", "Número de Cópias :", kit::FieldKind::Spin).range(1, 999).value(1);
     d.hotKey(Qt::Key_F9, [&](kit::Dialog&) { log << "F9"; });
     d.button("Ok", "Ok").hotKey(Qt::Key_F2).action([&](kit::Dialog& dlg) {
         log << "Ok";
@@ -173,6 +174,10 @@ TEST_F(Headless, FoldersHotKeysAndNestedDialogs) {
         EXPECT_FALSE(dlg.enter("D", "Nao")) << "not an item of the list";
         EXPECT_TRUE(dlg.enter("D", "Não"));
         EXPECT_TRUE(dlg.isVisible("C"));
+        EXPECT_TRUE(dlg.enter("Copias", 0));
+        EXPECT_EQ(dlg.num("Copias"), 1) << "a spin box keeps to its range";
+        EXPECT_TRUE(dlg.enter("Copias", "12"));
+        EXPECT_EQ(dlg.num("Copias"), 12);
         dlg.setEnabled("Ok", false);
         EXPECT_TRUE(dlg.key(Qt::Key_F2));
         EXPECT_TRUE(dlg.isOpen()) << "a disabled button does nothing";
