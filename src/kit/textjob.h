@@ -11,7 +11,8 @@ namespace kit {
 
 class TextJob {
 public:
-    // Creates (replaces) `path`; the text is written there at endPage().
+    // Creates (replaces) `path`, or throws std::runtime_error naming it; the
+    // text is written there at endPage().
     explicit TextJob(const QString& path);
     ~TextJob();
     TextJob(const TextJob&) = delete;
