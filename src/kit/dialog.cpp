@@ -329,6 +329,7 @@ void Dialog::Impl::applyState(Button::Impl& b) {
 
 void Dialog::Impl::syncWidget(Field::Impl& f) {
     if (!f.w) return;
+    const bool wasSyncing = syncing;
     syncing = true;
     switch (f.kind) {
         case FieldKind::Memo:
@@ -369,7 +370,7 @@ void Dialog::Impl::syncWidget(Field::Impl& f) {
             }
             break;
     }
-    syncing = false;
+    syncing = wasSyncing;
 }
 
 void Dialog::Impl::syncAll() {
