@@ -594,10 +594,11 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
                 valoresParaDialogo(d, padroes(d), dd);
                 if (d.tipo == TipoCodigo::Zeros && dd.has(d.campoCodigo))
                     dd.setValue(d.campoCodigo, proximoCodigo(d));
-                if (d.aoLimpar) d.aoLimpar(dd, modo);
                 dd.setPage(0);
                 const QString foco = focoInicial(d, modo);
                 if (!foco.isEmpty() && dd.has(foco)) dd.setFocusNow(foco);
+                // The register's own reset may move the focus elsewhere.
+                if (d.aoLimpar) d.aoLimpar(dd, modo);
             } else {
                 dd.close(1);
             }

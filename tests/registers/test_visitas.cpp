@@ -113,6 +113,7 @@ TEST_F(Visitas, NovaVisitaConfereHoraEClienteInativo) {
         d.press("Gravar");
         EXPECT_TRUE(d.isOpen());
         EXPECT_EQ(d.text("AVI_Codigo"), "0000000006");
+        EXPECT_EQ(d.focused(), "AVI_Data");
         d.press("Fechar");
     });
     DADOS_AVI("Novo");
