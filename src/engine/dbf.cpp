@@ -327,25 +327,38 @@ uint32_t DbfFile::recount() {
     return rows_;
 }
 
+size_t DbfFile::maxBlocks_ = 32768;
+void DbfFile::setCacheBlocks(size_t blocks) { maxBlocks_ = std::max<size_t>(1, blocks); }
+
+const DbfFile::Block* DbfFile::loadBlock(uint64_t b) const {
+    if (b >= blocks_.size()) blocks_.resize(size_t(b) + 1);
+    Block& blk = blocks_[size_t(b)];
+    if (blk.data) return &blk;
+    if (hand_ >= loaded_.size()) hand_ = 0;
+    if (loaded_.size() < maxBlocks_) {
+        loaded_.push_back(b);
+    } else {
+        Block& old = blocks_[size_t(loaded_[hand_])];
+        blk.data = std::move(old.data);  // reuse the buffer
+        old.valid = 0;
+        loaded_[hand_] = b;
+        hand_ = (hand_ + 1) % loaded_.size();
+    }
+    if (!blk.data) blk.data.reset(new char[kBlock]);
+    const ssize_t r = fullPread(fd_, blk.data.get(), kBlock, off_t(b * kBlock));
+    blk.valid = r > 0 ? uint32_t(r) : 0;
+    return &blk;
+}
+
 bool DbfFile::cached(off_t off, size_t n, char* dst) const {
     while (n > 0) {
         const uint64_t b = uint64_t(off) / kBlock;
-        auto it = cache_.find(b);
-        if (it == cache_.end()) {
-            if (cache_.size() >= kMaxBlocks)
-                cache_.erase(cache_.begin());  // any block: cheap and good enough
-            Block blk;
-            blk.data.reset(new char[kBlock]);
-            const ssize_t r = fullPread(fd_, blk.data.get(), kBlock, off_t(b * kBlock));
-            if (r < 0) return false;
-            blk.valid = uint32_t(r);
-            it = cache_.emplace(b, std::move(blk)).first;
-        }
+        const Block* blk = loadBlock(b);
         const uint32_t at = uint32_t(uint64_t(off) - b * kBlock);
-        if (at >= it->second.valid) return false;
-        const size_t take = std::min<size_t>(n, it->second.valid - at);
-        std::memcpy(dst, it->second.data.get() + at, take);
-        if (take < n && it->second.valid < kBlock) return false;  // the file ends here
+        if (at >= blk->valid) return false;
+        const size_t take = std::min<size_t>(n, blk->valid - at);
+        std::memcpy(dst, blk->data.get() + at, take);
+        if (take < n && blk->valid < kBlock) return false;  // the file ends here
         dst += take;
         off += off_t(take);
         n -= take;
@@ -358,19 +371,27 @@ void DbfFile::patch(off_t off, const char* src, size_t n) {
         const uint64_t b = uint64_t(off) / kBlock;
         const uint32_t at = uint32_t(uint64_t(off) - b * kBlock);
         const size_t take = std::min<size_t>(n, kBlock - at);
-        auto it = cache_.find(b);
-        if (it != cache_.end()) {
-            if (at <= it->second.valid) {
-                std::memcpy(it->second.data.get() + at, src, take);
-                it->second.valid = std::max<uint32_t>(it->second.valid, uint32_t(at + take));
+        if (b < blocks_.size() && blocks_[size_t(b)].data) {
+            Block& blk = blocks_[size_t(b)];
+            if (at <= blk.valid) {
+                std::memcpy(blk.data.get() + at, src, take);
+                blk.valid = std::max<uint32_t>(blk.valid, uint32_t(at + take));
             } else {
-                cache_.erase(it);  // a hole would be unknown bytes
+                // A hole would be unknown bytes: read the block again when asked.
+                const ssize_t r = fullPread(fd_, blk.data.get(), kBlock, off_t(b * kBlock));
+                blk.valid = r > 0 ? uint32_t(r) : 0;
             }
         }
         src += take;
         off += off_t(take);
         n -= take;
     }
+}
+
+void DbfFile::dropCache() {
+    blocks_.clear();
+    loaded_.clear();
+    hand_ = 0;
 }
 
 void DbfFile::readRow(uint32_t recno, char* buf) const {
@@ -439,7 +460,7 @@ void DbfFile::truncateRows(uint32_t rows) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;
     const char eof = 0x1A;
-    cache_.clear();
+    dropCache();
     if (!fullPwrite(fd_, &eof, 1, end) || ::ftruncate(fd_, end + 1) != 0) ioError(QStringLiteral("truncate"));
     rows_ = rows;
     writeCount();

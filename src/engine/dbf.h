@@ -6,7 +6,6 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/table.h"
@@ -55,6 +54,9 @@ public:
     void truncateRows(uint32_t rows);  // pack/zap
     void touchDate();                  // last-update date in the header
 
+    // Budget of the block cache of exclusive tables, in 4 KiB blocks (for tests).
+    static void setCacheBlocks(size_t blocks);
+
     // Locks: false when another process holds a conflicting lock.
     bool tryLock(int64_t byte, bool write = true);
     bool waitLock(int64_t byte, int timeoutMs);
@@ -66,15 +68,21 @@ private:
     void writeCount();
     // Exclusive tables keep recently read blocks of the file: no other
     // process writes them, and every write here also patches the cache.
+    // Blocks are found by their number in a flat table (one memory access);
+    // when the budget is spent the oldest loaded block makes room.
     struct Block {
         std::unique_ptr<char[]> data;
         uint32_t valid = 0;
     };
     static constexpr uint32_t kBlock = 4096;
-    static constexpr size_t kMaxBlocks = 32768;  // 128 MiB
+    static size_t maxBlocks_;  // 32768 blocks = 128 MiB
     bool cached(off_t off, size_t n, char* dst) const;
+    const Block* loadBlock(uint64_t b) const;
     void patch(off_t off, const char* src, size_t n);
-    mutable std::unordered_map<uint64_t, Block> cache_;
+    void dropCache();
+    mutable std::vector<Block> blocks_;     // by block number
+    mutable std::vector<uint64_t> loaded_;  // block numbers, in loading order (ring)
+    mutable size_t hand_ = 0;
 
     QString path_;
     OpenMode mode_;

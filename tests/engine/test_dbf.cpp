@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/cp1252.h"
+#include "engine/dbf.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -380,4 +381,38 @@ TEST_F(Dbf, AreasUnderAliases) {
     a.closeAll();
     EXPECT_TRUE(a.aliases().isEmpty());
     EXPECT_NO_THROW(Table::open(file("GRP00"), OpenMode::Exclusive));
+}
+
+TEST_F(Dbf, ExclusiveRowCacheStaysTrueUnderEviction) {
+    // Two cache blocks for a table of many: rows read, changed, flagged and
+    // appended through evictions must read back as written.
+    DbfFile::setCacheBlocks(2);
+    const QString path = file("CACHE.DBF");
+    Table::create(path, customerFields());
+    QRandomGenerator rng(42);
+    QList<double> expected;
+    {
+        auto t = Table::open(path, OpenMode::Exclusive);
+        for (int i = 0; i < 400; ++i) {
+            ASSERT_TRUE(t->append());
+            t->setValue("CLI_Valor", double(i));
+            expected << i;
+        }
+        for (int round = 0; round < 2000; ++round) {
+            const int r = 1 + int(rng.bounded(400));
+            t->goTo(r);
+            ASSERT_EQ(t->num("CLI_Valor"), expected[r - 1]) << "row " << r;
+            if (round % 3 == 0) {
+                expected[r - 1] = round;
+                t->setValue("CLI_Valor", double(round));
+                t->commit();
+            }
+        }
+    }
+    DbfFile::setCacheBlocks(32768);
+    auto t = Table::open(path, OpenMode::Shared);  // read without the cache
+    for (int r = 1; r <= 400; ++r) {
+        t->goTo(r);
+        ASSERT_EQ(t->num("CLI_Valor"), expected[r - 1]) << "row " << r;
+    }
 }
