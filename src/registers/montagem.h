@@ -14,7 +14,7 @@ inline Coluna col(const QString& header, const QString& field, const QString& pi
 
 inline Coluna colFn(const QString& header, kit::CellFn fn, const QString& picture = QString(),
                     int width = 0) {
-    return Coluna{header, std::move(fn), picture, width};
+    return Coluna{header, std::move(fn), picture, width, QString()};
 }
 
 inline Campo txt(const QString& id, const QString& rotulo, const QString& pagina = QString()) {

@@ -69,7 +69,9 @@ TEST_F(Campos, CustomerLookup) {
         EXPECT_EQ(texto("COD"), c.code) << c.name;
         EXPECT_EQ(texto("NOME"), c.nome) << c.name;
         EXPECT_EQ(mensagens(), c.shown) << c.name;
-        if (!c.ok) EXPECT_EQ(d->focused(), "COD") << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(d->focused(), "COD") << c.name;
+        }
     }
     EXPECT_TRUE(engine::areas().aliases().isEmpty());
 

@@ -106,7 +106,9 @@ TEST(Catalogo, NamesAreValidAndUnique) {
             EXPECT_LE(f.name.size(), 10) << f.name.toStdString();
             EXPECT_FALSE(nomes.contains(f.name.toUpper())) << f.name.toStdString();
             nomes << f.name.toUpper();
-            if (f.type != engine::FieldType::Numeric) EXPECT_EQ(f.decimals, 0);
+            if (f.type != engine::FieldType::Numeric) {
+                EXPECT_EQ(f.decimals, 0);
+            }
         }
         for (const auto& o : s.orders) EXPECT_LE(o.name.size(), 10);
     }

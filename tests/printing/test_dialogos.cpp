@@ -176,7 +176,9 @@ TEST_F(Dialogos, CopiesDialogsChoosePrinterOrPreview) {
     AMB().AMB_COPIASAVB = "S";
     AMB().AMB_NROCOPIASVB = 2;
     script->onDialog("fTela_Copias", [](kit::Dialog& d) {
-        if (d.title() == "Impressão do Comp. de Venda") EXPECT_EQ(d.num("NCOPIAS"), 2);
+        if (d.title() == "Impressão do Comp. de Venda") {
+            EXPECT_EQ(d.num("NCOPIAS"), 2);
+        }
         d.press("Confirmar");
     });
     TELA_COPIAS("Comprovante de Venda", "0000000002", "VB", D1);        // straight to the printer
