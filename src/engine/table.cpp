@@ -82,7 +82,21 @@ struct Table::Impl {
         std::unique_ptr<Expr> cond;
         bool scoped = false;
         QByteArray low, high;  // scope bounds in ascending terms; empty = open end
+        // A key that is one text field alone is its stored bytes: no evaluation.
+        int rawOffset = -1;
+        int rawWidth = 0;
     };
+
+    void prepare(Order& o) const {
+        const int p = fieldPos(o.meta.def.key);
+        if (p < 0) return;
+        const DbfField& f = fields()[size_t(p)];
+        if (f.def.type == FieldType::Character && o.meta.type == KeyType::Text &&
+            o.meta.keyLength == f.def.width) {
+            o.rawOffset = f.offset;
+            o.rawWidth = f.def.width;
+        }
+    }
 
     std::unique_ptr<DbfFile> dbf;
     QHash<QByteArray, int> byName;
@@ -135,6 +149,7 @@ struct Table::Impl {
 
     // Keys ----------------------------------------------------------------
     QByteArray rawKey(const Order& o, const char* row) const {
+        if (o.rawOffset >= 0) return QByteArray(row + o.rawOffset, o.rawWidth);
         RowView v(fields(), row);
         return encodeKey(o.key->eval(v), o.meta.type, o.meta.keyLength);
     }
@@ -142,7 +157,8 @@ struct Table::Impl {
         if (row[0] == '*') return false;
         RowView v(fields(), row);
         if (o.cond && !o.cond->eval(v).toBool()) return false;
-        out = encodeKey(o.key->eval(v), o.meta.type, o.meta.keyLength);
+        out = o.rawOffset >= 0 ? QByteArray(row + o.rawOffset, o.rawWidth)
+                               : encodeKey(o.key->eval(v), o.meta.type, o.meta.keyLength);
         return true;
     }
     void updateIndex(uint32_t r, const char* oldRow, const char* newRow) {
@@ -455,6 +471,7 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
             o.key = Expr::compile(o.meta.def.key, schema);
             if (!o.meta.def.condition.trimmed().isEmpty())
                 o.cond = Expr::compile(o.meta.def.condition, schema);
+            d.prepare(o);
             d.orders.push_back(std::move(o));
         }
         auto stale = [&] { return d.idx->needsRebuild() || d.idx->tableRows() != d.dbf->recount(); };
@@ -534,6 +551,7 @@ void Table::createIndex(const QList<OrderDef>& defs) {
         o.meta.type = o.key->type();
         o.meta.keyLength = o.key->keyLength();
         metas.append(o.meta);
+        d.prepare(o);
         orders.push_back(std::move(o));
     }
     d.idx.reset();
