@@ -63,7 +63,8 @@ public:
     virtual bool needsRebuild() const = 0;
 
     // Bulk build: entries need not be sorted; replaces the order's content,
-    // built bottom-up.
+    // built bottom-up. The keys may be views on the caller's buffer
+    // (QByteArray::fromRawData), valid only during the call. (Noted by the table side.)
     virtual void build(int n, std::vector<IndexEntry>& entries) = 0;
     virtual void insert(int n, const QByteArray& key, uint32_t recno) = 0;
     virtual bool remove(int n, const QByteArray& key, uint32_t recno) = 0;

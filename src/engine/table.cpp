@@ -503,6 +503,11 @@ void Table::Impl::rebuild() {
         const Impl::Order& o = d.orders[i];
         std::vector<IndexEntry> entries;
         entries.reserve(rows);
+        // Keys live side by side in one buffer that outlasts the build, each
+        // entry a view on its bytes: no allocation per row.
+        const size_t kl = size_t(std::max(1, o.meta.keyLength));
+        std::unique_ptr<char[]> keys(new char[size_t(rows) * kl + 1]);
+        char* next = keys.get();
         QByteArray k;
         for (uint32_t first = 1; first <= rows; first += kChunk) {
             const uint32_t want = std::min(kChunk, rows - first + 1);
@@ -510,8 +515,16 @@ void Table::Impl::rebuild() {
             if (got != want)
                 throw Error(Error::Kind::Damaged, d.file(),
                             QStringLiteral("row %1 cut short").arg(first + got));
-            for (uint32_t j = 0; j < got; ++j)
-                if (d.keyOf(o, chunk.data() + size_t(j) * rl, k)) entries.emplace_back(k, first + j);
+            for (uint32_t j = 0; j < got; ++j) {
+                if (!d.keyOf(o, chunk.data() + size_t(j) * rl, k)) continue;
+                if (size_t(k.size()) == kl) {
+                    std::memcpy(next, k.constData(), kl);
+                    entries.emplace_back(QByteArray::fromRawData(next, qsizetype(kl)), first + j);
+                    next += kl;
+                } else {
+                    entries.emplace_back(k, first + j);
+                }
+            }
         }
         d.idx->build(int(i) + 1, entries);
         std::vector<IndexEntry>().swap(entries);
