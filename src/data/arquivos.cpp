@@ -8,6 +8,7 @@
 #include "data/ambiente.h"
 #include "data/chaves.h"
 #include "data/seguranca.h"
+#include "engine/index.h"
 #include "engine/table.h"
 #include "kit/msg.h"
 
@@ -91,6 +92,19 @@ void semeia(const TableSpec& spec, engine::Table& t, const QString& pasta) {
     }
 }
 
+// An index file that is not ours or whose header is broken (one left by
+// another program over the same tables, or cut short while being written)
+// has lost its order definitions: it is erased so that it is made again
+// from the rows. A file busy elsewhere is left as it is.
+void apagaIndiceIlegivel(const TableSpec& spec) {
+    const QString path = achado(QString(), spec.cdxName());
+    try {
+        engine::IndexFile::open(path, QFileInfo(achado(QString(), spec.dbfName())).fileName().toUpper());
+    } catch (const engine::Error& e) {
+        if (e.kind() == engine::Error::Kind::Damaged) apaga(QString(), spec.cdxName());
+    }
+}
+
 bool temSemente(const TableSpec& spec) {
     static const QStringList comSemente = {"VERSAO", "EMP00", "C000", "CAB00", "UBA00", "CBA00"};
     return comSemente.contains(spec.file);
@@ -127,6 +141,7 @@ void CRIA_ARQUIVOS(kit::WaitBox* box) {
             progresso(box, spec, spec.dbfName());
             CRIA_TABELA(spec);
         }
+        if (spec.hasIndex() && existe(QString(), spec.cdxName())) apagaIndiceIlegivel(spec);
         if (spec.hasIndex() && !existe(QString(), spec.cdxName())) {
             progresso(box, spec, spec.cdxName());
             CRIA_INDICE(spec);

@@ -132,9 +132,9 @@ void chavesSeguranca() {
         t.goTop();
         if (!t.eof()) {
             const QString frase = FRASE_CHAVE(CAMINHO_DADOS());
-            c1 = DECIFRA_CHAVE(t.str(u"C_1"_s).trimmed(), frase);
-            c2 = DECIFRA_CHAVE(t.str(u"C_2"_s).trimmed(), frase);
-            c3 = DECIFRA_CHAVE(t.str(u"C_3"_s).trimmed(), frase);
+            c1 = DECIFRA_CHAVE(t.str(u"C_1"_s), frase);
+            c2 = DECIFRA_CHAVE(t.str(u"C_2"_s), frase);
+            c3 = DECIFRA_CHAVE(t.str(u"C_3"_s), frase);
         }
         engine::areas().close(u"C00"_s);
     }

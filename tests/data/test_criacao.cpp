@@ -201,6 +201,25 @@ TEST_F(Criacao, IndexLeftWithoutItsTableIsReplaced) {
     EXPECT_EQ(t->recCount(), 0);
 }
 
+TEST_F(Criacao, UnreadableIndexBesideItsTableIsMadeAgainFromTheRows) {
+    CRIA_ARQUIVOS(nullptr);
+    {
+        auto t = abre("CLI00");
+        cliente(*t, "000007", QString::fromUtf8("Óculos Avenida"));
+    }
+    // Another program's index file over the same rows.
+    QFile lixo(arquivo("CLI00.CDX"));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lixo.write(QByteArray(4096, '\x01'));
+    lixo.close();
+    CRIA_ARQUIVOS(nullptr);
+    auto t = abre("CLI00");
+    EXPECT_EQ(t->orderCount(), 17);
+    t->setOrder(16);
+    ASSERT_TRUE(t->seek(QStringLiteral("OCULOS")));
+    EXPECT_EQ(t->str("CLI_Codigo"), QLatin1String("000007"));
+}
+
 TEST_F(Criacao, CashBookWithTheDirectionFieldTwiceIsIndexedOnTheFirst) {
     QList<engine::FieldDef> campos = tabelaPorArquivo("FLU00")->fields;
     campos.insert(5, {QStringLiteral("FLU_DC"), engine::FieldType::Character, 1, 0});
