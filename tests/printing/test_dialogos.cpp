@@ -71,6 +71,36 @@ TEST_F(Dialogos, GroupCodeOfTheDialogReachesTheRoutineThatReadsIt) {
     EXPECT_EQ(chamadas.first().second, (QVariantList{"T", D1, D2, "0007", "I"}));
 }
 
+// The subgroup dialog: group and subgroup must be chosen, and the report gets
+// the id of the subgroup found under the chosen group by its description.
+TEST_F(Dialogos, SubgroupComboPassesTheIdOfTheChosenSubgroup) {
+    linha("GPA", {{"GPA_ID", 3}, {"GPA_Desc", "IMPOSTOS"}});
+    linha("GPA", {{"GPA_ID", 4}, {"GPA_Desc", "ALUGUEL"}});
+    linha("SGP", {{"SGP_ID", 11}, {"SGP_IDGPA", 3}, {"SGP_Desc", "ICMS"}});
+    linha("SGP", {{"SGP_ID", 12}, {"SGP_IDGPA", 3}, {"SGP_Desc", "ISS"}});
+    linha("SGP", {{"SGP_ID", 13}, {"SGP_IDGPA", 4}, {"SGP_Desc", "LOJA"}});
+    CLOSE_ALL();
+    espia("RAPAGAR_UMSGP");
+    script->onDialog("fDatas_SGP", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Subgrupo de Contas a Pagar / Datas");
+        d.press("Confirmar");  // no group chosen
+        // The lists hold the descriptions as stored, 50 wide.
+        d.setValue("GRUPO", QString("IMPOSTOS").leftJustified(50));
+        d.press("Confirmar");  // no subgroup chosen
+        d.setValue("SUBGRUPO", QString("ISS").leftJustified(50));
+        d.enter("DATAINI", D1);
+        d.enter("DATAFIM", D2);
+        d.press("Confirmar");
+        d.press("Fechar");
+    });
+    TELA_DATASSGP("C.Pagar A Pagar Um SGP I");
+    EXPECT_EQ(script->messageTexts(),
+              (QStringList{"Escolha um grupo de contas a pagar.", "Escolha um subgrupo de contas a pagar."}));
+    ASSERT_EQ(chamadas.size(), 1);
+    EXPECT_EQ(chamadas.first().second, (QVariantList{"T", D1, D2, "I", 12.0}));
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());
+}
+
 TEST_F(Dialogos, MonthAndCityPassTheirTextAsTyped) {
     espia("RCLI_ANIVERSARIANTES");
     espia("R_CLICIDADE");

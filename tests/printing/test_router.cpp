@@ -41,6 +41,15 @@ TEST_F(Router, TableHoldsEveryKeyOnce) {
     EXPECT_EQ(NUMERO_ENTRADAS_RELATORIO(), 706);
     EXPECT_EQ(QSet<QString>(chaves.begin(), chaves.end()).size(), 705);
     EXPECT_EQ(ROTINAS_RELATORIO().size(), 339);
+    // With the width settings at their defaults ("80") every key reaches a
+    // routine of the table.
+    AMB_PADROES();
+    const QStringList rotinas = ROTINAS_RELATORIO();
+    for (const QString& k : chaves) {
+        const auto r = RESOLVE_RELATORIO("T", k);
+        ASSERT_TRUE(r.has_value()) << k.toStdString();
+        EXPECT_TRUE(rotinas.contains(r->rotina)) << k.toStdString();
+    }
 }
 
 TEST_F(Router, KeysReachTheirRoutineWithTheirArguments) {
