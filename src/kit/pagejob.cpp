@@ -59,23 +59,41 @@ struct PageJob::Impl {
     }
 
     // Draws the recorded pages on a device whose resolution may differ from
-    // the one the job was laid out for.
+    // the one the job was laid out for. Items are taken page by page in one
+    // pass, and each font is built once, so long reports render in linear time.
     void render(QPagedPaintDevice* device, double deviceDpi) const {
         QPainter p(device);
         const double scale = deviceDpi / dpiY;
+        const int pageTotal = std::max(1, pages);
+        QList<QList<const PageItem*>> byPage(pageTotal);
+        for (const auto& it : items)
+            if (it.page >= 1 && it.page <= pageTotal) byPage[it.page - 1] << &it;
+        struct Face {
+            PrintFont key;
+            QFont font;
+            double ascent;
+        };
+        QList<Face> faces;
+        auto faceOf = [&](const PrintFont& f) -> const Face& {
+            for (const auto& face : faces)
+                if (face.key == f) return face;
+            const QFont font = makeFont(f, dpiY);
+            faces.append(Face{f, font, QFontMetricsF(font).ascent()});
+            return faces.last();
+        };
         QHash<QString, QImage> images;
-        for (int page = 1; page <= std::max(1, pages); ++page) {
+        for (int page = 1; page <= pageTotal; ++page) {
             if (page > 1) device->newPage();
             p.resetTransform();
             p.scale(scale, scale);
-            for (const auto& it : items) {
-                if (it.page != page) continue;
+            for (const PageItem* item : byPage[page - 1]) {
+                const PageItem& it = *item;
                 switch (it.kind) {
                     case PageItem::Text: {
-                        const QFont f = makeFont(it.font, dpiY);
-                        p.setFont(f);
+                        const Face& face = faceOf(it.font);
+                        p.setFont(face.font);
                         p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
-                        p.drawText(QPointF(it.left, it.top + QFontMetricsF(f).ascent()), it.text);
+                        p.drawText(QPointF(it.left, it.top + face.ascent), it.text);
                         break;
                     }
                     case PageItem::Line:
