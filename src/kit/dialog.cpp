@@ -42,6 +42,15 @@ QString plain(const QString& caption) {
     s.remove(QLatin1Char('&'));
     return s.trimmed();
 }
+
+// Lists may hold their texts padded to a field's width: an item is the
+// value when both read the same without trailing blanks. -1 when none is.
+int itemIndex(const QStringList& items, const QString& value) {
+    const QString want = value.trimmed();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].trimmed() == want) return i;
+    return -1;
+}
 }  // namespace
 
 struct SideButton {
@@ -172,6 +181,7 @@ struct Dialog::Impl {
     QVariant normalize(const Field::Impl& f, const QVariant& v) const;
     QString display(const Field::Impl& f) const;
     void syncWidget(Field::Impl& f);
+    void fillRadios(Field::Impl& f, QWidget* box, QLayout* lay, QObject* watcher);
     void syncAll();
     void applyState(Field::Impl& f);
     void applyState(Button::Impl& b);
@@ -342,7 +352,7 @@ void Dialog::Impl::syncWidget(Field::Impl& f) {
                     cb->clear();
                     cb->addItems(f.items);
                 }
-                cb->setCurrentIndex(cb->findText(f.value.toString().trimmed()));
+                cb->setCurrentIndex(itemIndex(f.items, f.value.toString()));
             }
             break;
         case FieldKind::Check:
@@ -521,6 +531,22 @@ void Dialog::Impl::onFocusIn(const QString& id) {
 // ---------------------------------------------------------------------------
 // Building the widgets.
 
+// One radio button per option, numbered from 1; the group's old buttons go.
+void Dialog::Impl::fillRadios(Field::Impl& f, QWidget* box, QLayout* lay, QObject* watcher) {
+    for (QAbstractButton* old : f.radios->buttons()) {
+        f.radios->removeButton(old);
+        delete old;
+    }
+    for (int i = 0; i < f.items.size(); ++i) {
+        auto* rb = new QRadioButton(f.items[i], box);
+        rb->setProperty("kitField", f.id);
+        rb->setAccessibleName(plain(f.items[i]));
+        if (watcher) rb->installEventFilter(watcher);
+        f.radios->addButton(rb, i + 1);
+        lay->addWidget(rb);
+    }
+}
+
 QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
     auto* watcher = qd->findChild<FieldWatcher*>();
     QWidget* w = nullptr;
@@ -563,13 +589,7 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
             auto* box = new QGroupBox(f.caption, parent);
             auto* lay = new QVBoxLayout(box);
             f.radios = new QButtonGroup(box);
-            for (int i = 0; i < f.items.size(); ++i) {
-                auto* rb = new QRadioButton(f.items[i], box);
-                rb->setProperty("kitField", f.id);
-                rb->installEventFilter(watcher);
-                f.radios->addButton(rb, i + 1);
-                lay->addWidget(rb);
-            }
+            fillRadios(f, box, lay, watcher);
             QObject::connect(f.radios, &QButtonGroup::idClicked, box, [this, fp](int id) {
                 if (!syncing) userChanged(*fp, id, true);
             });
@@ -1073,14 +1093,19 @@ void Dialog::setItems(const QString& id, const QStringList& items) {
     Field::Impl* f = d->field(id);
     if (!f) return d->missing(QStringLiteral("field"), id);
     f->items = items;
-    if (f->kind == FieldKind::Combo && !items.contains(f->value.toString().trimmed()))
+    if (f->kind == FieldKind::Combo && itemIndex(items, f->value.toString()) < 0)
         f->value = items.isEmpty() ? QString() : items.first();
+    // The chosen option stays when the new list still has it.
+    if (f->kind == FieldKind::Radio && (f->value.toInt() < 1 || f->value.toInt() > items.size()))
+        f->value = items.isEmpty() ? 0 : 1;
     if (f->w) {
         d->syncing = true;
         if (auto* cb = qobject_cast<QComboBox*>(f->w)) {
             cb->clear();
             cb->addItems(items);
         }
+        if (f->radios && f->w->layout())
+            d->fillRadios(*f, f->w, f->w->layout(), d->qd ? d->qd->findChild<FieldWatcher*>() : nullptr);
         d->syncing = false;
         d->syncWidget(*f);
     }
@@ -1252,7 +1277,7 @@ bool Dialog::enter(const QString& id, const QVariant& v) {
     if (!f->editable()) return false;
     // A user can only pick what the list offers.
     if (f->kind == FieldKind::Combo && v.typeId() == QMetaType::QString &&
-        !f->items.contains(v.toString().trimmed())) {
+        itemIndex(f->items, v.toString()) < 0) {
         d->missing(QStringLiteral("item of %1").arg(f->id), v.toString());
         return false;
     }
@@ -1262,6 +1287,9 @@ bool Dialog::enter(const QString& id, const QVariant& v) {
     }
     if (!d->moveFocus(f->id)) return false;
     QVariant typed = v;
+    // A pick from the list gives the item as listed, as the real list does.
+    if (f->kind == FieldKind::Combo && v.typeId() == QMetaType::QString)
+        typed = f->items[itemIndex(f->items, v.toString())];
     if ((f->kind == FieldKind::Text || f->kind == FieldKind::Password) && v.typeId() == QMetaType::QString)
         typed = applyInputPicture(v.toString(), f->pic);
     d->userChanged(*f, typed, false);

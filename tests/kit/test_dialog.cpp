@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -250,6 +252,41 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
     EXPECT_TRUE(checked);
     EXPECT_EQ(c.saved, QStringList{"7     |ANA|      0,00"});
     EXPECT_EQ(alerts, 3) << "the button, the click into another field and Tab each ran the check";
+    kit::setHeadless(true);
+}
+
+// Lists changed while the dialog shows: the radio group gets new buttons and
+// keeps a choice the new list still has; a combo whose items are padded to
+// the field's width finds its value typed without the blanks.
+TEST(RealDialog, ListsChangeWhileShowing) {
+    kit::setHeadless(false);
+    kit::Dialog d("fLista_TST", "Listas");
+    d.field("ORDEM", "Ordem", kit::FieldKind::Radio).items({"Código", "Nome"}).value(2);
+    d.field("GRUPO", "Grupo", kit::FieldKind::Combo).items({"ALUGUEL   ", "IMPOSTOS  "});
+    d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+    QStringList radios;
+    int radioChecked = 0;
+    QString comboShown;
+    QTimer::singleShot(0, [&] {
+        d.setItems("ORDEM", {"Código", "Nome", "Cidade"});
+        auto group = d.widget()->findChild<QWidget*>("ORDEM")->findChildren<QRadioButton*>();
+        for (auto* rb : group) {
+            radios << rb->text();
+            if (rb->isChecked()) radioChecked = radios.size();
+        }
+        group.last()->click();
+        d.setValue("GRUPO", "IMPOSTOS");
+        comboShown = d.widget()->findChild<QComboBox*>("GRUPO")->currentText();
+        d.close(1);
+    });
+    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    kit::Script s;
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(radios, (QStringList{"Código", "Nome", "Cidade"}));
+    EXPECT_EQ(radioChecked, 2);
+    EXPECT_EQ(d.option("ORDEM"), 3) << "a click on a new button reaches the field";
+    EXPECT_EQ(comboShown, "IMPOSTOS  ");
+    EXPECT_TRUE(s.unexpected().isEmpty()) << s.unexpected().join("\n").toStdString();
     kit::setHeadless(true);
 }
 
