@@ -59,9 +59,22 @@ void applyLook() {
     applied = true;
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return;
+    // Focused field in light yellow; tooltips as rounded balloons; toolbar
+    // buttons (main window, page preview) flat until the mouse is over them,
+    // then lit with a soft gradient, as the program's older look had.
     app->setStyleSheet(QStringLiteral(
         "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QAbstractSpinBox:focus"
-        " { background-color: rgb(255, 255, 215); }"));
+        " { background-color: rgb(255, 255, 215); }"
+        "QToolTip { background-color: rgb(255, 255, 225); color: black;"
+        " border: 1px solid rgb(118, 118, 118); border-radius: 6px; padding: 4px; }"
+        "QToolBar QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px; }"
+        "QToolBar QToolButton:hover { border-color: rgb(242, 202, 88);"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(255, 252, 230),"
+        " stop:1 rgb(255, 230, 150)); }"
+        "QToolBar QToolButton:pressed, QToolBar QToolButton:checked { border-color: rgb(194, 155, 41);"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(255, 213, 140),"
+        " stop:1 rgb(255, 189, 105)); }"
+        "QToolBar QToolButton:disabled { color: rgb(150, 150, 150); }"));
     installHotKeyFilter();
 }
 

@@ -273,6 +273,7 @@ bool PageJob::finish() {
             if (QPrinterInfo::defaultPrinter().isNull()) printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setDocName(d->title);
             printer.setPageLayout(a4Layout(d->landscape));
+            applyLook();
             QPrintPreviewDialog preview(&printer);
             preview.setObjectName(QStringLiteral("pagePreview"));
             preview.setWindowTitle(d->title);
@@ -281,6 +282,9 @@ bool PageJob::finish() {
             if (auto* bar = preview.findChild<QToolBar*>()) {
                 QAction* save = bar->addAction(QStringLiteral("Salvar PDF"));
                 save->setObjectName(QStringLiteral("savePdf"));
+                save->setToolTip(QStringLiteral("Salvar como PDF"));
+                if (const QPixmap pm = resourcePicture(QStringLiteral("bmpgravar")); !pm.isNull())
+                    save->setIcon(QIcon(pm));
                 QObject::connect(save, &QAction::triggered, &preview, [this, &preview] {
                     const QString path = QFileDialog::getSaveFileName(
                         &preview, QStringLiteral("Salvar como PDF"), d->title + QStringLiteral(".pdf"),
