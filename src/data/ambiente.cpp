@@ -3,6 +3,8 @@
 #include <QHash>
 #include <variant>
 
+#include "engine/cp1252.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -407,10 +409,8 @@ QByteArray COMANDOREL4048_BYTES(const QString& texto) {
             // A quoted text: its characters up to the matching quote.
             const qsizetype fim = t.indexOf(c, i + 1);
             const qsizetype ate = fim < 0 ? n : fim;
-            for (qsizetype j = i + 1; j < ate; ++j) {
-                const char16_t u = t[j].unicode();
-                out.append(char(u < 256 ? u : '?'));
-            }
+            // Its characters as the printer's code page (Windows-1252) holds them.
+            out.append(engine::toCp1252(t.mid(i + 1, ate - i - 1)));
             i = fim < 0 ? n : fim + 1;
         } else if (t.mid(i, 3).compare(u"CHR"_s, Qt::CaseInsensitive) == 0) {
             qsizetype j = i + 3;

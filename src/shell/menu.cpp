@@ -368,7 +368,10 @@ void CORPO_JANELA(kit::MainWindow& janela) {
         janela.bodyText(17, 1, u"Email:"_s + a.AMB_EMAILE.trimmed(), a.OFONTETITULO, 700, 150);
         janela.bodyText(19, 1, u"Home Page:"_s + a.AMB_HOMEPE.trimmed(), a.OFONTETITULO, 700, 150);
     } else if (ld == u"L"_s) {
-        janela.bodyPicture(a.AMB_PRIPATHIMAGEM.trimmed(), int(a.AMB_PRIMS), int(a.AMB_PRIME),
+        // The file may be written the Windows way, with "\" between folders.
+        QString arquivo = a.AMB_PRIPATHIMAGEM.trimmed();
+        arquivo.replace(u'\\', u'/');
+        janela.bodyPicture(arquivo, int(a.AMB_PRIMS), int(a.AMB_PRIME),
                            int(a.AMB_PRILIMAGEM), int(a.AMB_PRIAIMAGEM));
     }
 }

@@ -175,6 +175,7 @@ TEST(ComandoRel4048, TermsBecomeTheBytesTheyDenote) {
         {"a plus inside quotes", u"\"+\"+CHR(1)"_s, QByteArray("+\x01")},
         {"out of range and unknown terms skipped", u"CHR(300)+X+CHR(65)"_s, QByteArray("A")},
         {"byte 255", u"CHR(255)"_s, QByteArray("\xff")},
+        {"quoted text in the printer's code page", u"'€ç'"_s, QByteArray("\x80\xe7")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -1,6 +1,14 @@
 // The main menu and toolbar: permission codes, the CEE00 entry, what an
 // entry opens and calls, the company body and the two "Fechar".
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolButton>
+
 #include "common/routines.h"
+#include "kit/kit.h"
 #include "kit/mainwindow.h"
 #include "pasta.h"
 #include "shell/menu.h"
@@ -195,4 +203,43 @@ TEST_F(Menu, TheMainWindowShowsTheCompanyAndTheVersion) {
     EXPECT_EQ(w->bodyTexts().value(0), u"LOJA DO ZE"_s);
     EXPECT_EQ(w->bodyTexts().value(3), u"Telefone:3333-4444"_s);
     EXPECT_TRUE(engine::areas().aliases().isEmpty());
+}
+
+// The real window (offscreen): the menu bar and toolbar as widgets, and the
+// picture body placed and scaled as the settings say, its file written the
+// Windows way.
+TEST_F(Menu, TheRealWindowHasItsMenuBarToolbarAndPicture) {
+    QDir(dir.path()).mkdir(u"fotos"_s);
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(arquivo(u"fotos/logo.bmp"_s), "BMP"));
+    Ambiente& a = AMB();
+    a.AMB_LD = u"L"_s;
+    a.AMB_PRIPATHIMAGEM = u"fotos\\logo.bmp"_s;
+    a.AMB_PRIMS = 30;
+    a.AMB_PRIME = 40;
+    a.AMB_PRILIMAGEM = 120;
+    a.AMB_PRIAIMAGEM = 80;
+
+    kit::setHeadless(false);
+    struct Volta {
+        ~Volta() { kit::setHeadless(true); }
+    } volta;
+    kit::MainWindow w(u"Corvane"_s);
+    MENU_PRINCIPAL(w);
+    BARRA_FERRAMENTAS(w);
+    CORPO_JANELA(w);
+    QMainWindow* mw = w.window();
+    ASSERT_NE(mw, nullptr);
+
+    QStringList barra;
+    for (QAction* acao : mw->menuBar()->actions()) barra << acao->text();
+    EXPECT_EQ(barra, (QStringList{u"Cadastros"_s, u"Movimentação Estoque"_s, u"Faturamento"_s,
+                                  u"Utilitários"_s, u"Ajuda"_s, u"Fechar"_s}));
+    EXPECT_EQ(mw->findChildren<QToolButton*>(u"Vendas"_s).size(), 1);
+
+    auto* figura = mw->findChild<QLabel*>(u"bodyPicture"_s);
+    ASSERT_NE(figura, nullptr);
+    EXPECT_EQ(figura->geometry(), QRect(40, 30, 120, 80));
+    EXPECT_EQ(figura->pixmap().size(), QSize(120, 80));
 }
