@@ -669,6 +669,7 @@ void MANUT(const Descricao& d) {
                 if (d.buscasManut.isEmpty()) {
                     dd.setCaption(QStringLiteral("BUSCA"), o.rotulo);
                     dd.setValue(QStringLiteral("BUSCA"), QString());
+                    limitaCampo(dd, QStringLiteral("BUSCA"), o.largura);
                 }
             });
     const bool separada = !d.buscasManut.isEmpty();
@@ -685,6 +686,7 @@ void MANUT(const Descricao& d) {
                 const Opcao& o = buscas.value(dd.option(QStringLiteral("TIPO")) - 1);
                 dd.setCaption(QStringLiteral("BUSCA"), o.rotulo);
                 dd.setValue(QStringLiteral("BUSCA"), QString());
+                limitaCampo(dd, QStringLiteral("BUSCA"), o.largura);
             });
     }
     auto opcaoAtual = [&](kit::Dialog& dd) -> const Opcao& {
@@ -725,7 +727,10 @@ void MANUT(const Descricao& d) {
     dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
         dd.close(0);
     });
-    dlg.onInit([](kit::Dialog& dd) { dd.setFocusNow(QStringLiteral("BUSCA")); });
+    dlg.onInit([&](kit::Dialog& dd) {
+        limitaCampo(dd, QStringLiteral("BUSCA"), opcaoAtual(dd).largura);
+        dd.setFocusNow(QStringLiteral("BUSCA"));
+    });
     dlg.size(1000, 640);
     dlg.exec();
     if (d.fechaTabelas) engine::areas().closeAll();
@@ -865,6 +870,7 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
             modoChave = chave;
             dd.setCaption(QStringLiteral("BUSCA"), b.rotulo);
             dd.setValue(QStringLiteral("BUSCA"), QString());
+            limitaCampo(dd, QStringLiteral("BUSCA"), b.largura);
             ajustaGrades(dd);
         });
     dlg.field(QStringLiteral("BUSCA"), c.buscas.value(c.buscaInicial).rotulo)
@@ -961,6 +967,10 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
             }
         }
         ajustaGrades(dd);
+        limitaCampo(dd, QStringLiteral("BUSCA"), b.largura);
+        if (!c.dicaChave.isEmpty())
+            for (const OpcaoBusca& o : c.buscas)
+                if (o.tipo == TipoBusca::Chave) dicaDaOpcao(dd, QStringLiteral("TIPO"), o.caption, c.dicaChave);
         dd.setFocusNow(QStringLiteral("BUSCA"));
     });
     dlg.size(1000, 640);

@@ -248,6 +248,7 @@ Descricao monta() {
              {QStringLiteral("BuscaVEN"), QStringLiteral("BuscaCLI"), QStringLiteral("NovoCLI")})
             dd.setEnabled(b, !leitura);
         if (leitura) dd.setEnabled(QStringLiteral("AVI_Data"), false);
+        selecionaAoEntrar(dd, QStringLiteral("AVI_Hora"));
         if (isNovo(modo)) dd.setFocusNow(QStringLiteral("AVI_Codigo"));
     };
     d.aoLimpar = [](kit::Dialog& dd, const QString&) { dd.setFocusNow(QStringLiteral("AVI_Data")); };
@@ -532,7 +533,10 @@ void MANUT_AVI() {
     dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
         dd.close(0);
     });
-    dlg.onInit([&](kit::Dialog&) { g.setEnabled(g.rowCount() > 0); });
+    dlg.onInit([&](kit::Dialog& dd) {
+        g.setEnabled(g.rowCount() > 0);
+        selecionaAoEntrar(dd, QStringLiteral("CODVEN"));
+    });
     dlg.exec();
     engine::areas().closeAll();
 }

@@ -7,6 +7,9 @@
 #include "registers/cadastros.h"
 #include "registers/montagem.h"
 
+#include <QTimer>
+#include <QWidget>
+
 using namespace reg;
 
 namespace {
@@ -211,7 +214,10 @@ Descricao monta() {
                      {QStringLiteral("A"), QStringLiteral("I")}, 1, p6);
     ai.change = [](kit::Dialog& dd) {
         mostraMotivo(dd);
-        if (dd.isVisible(QStringLiteral("CLI_MI"))) dd.setFocusNow(QStringLiteral("CLI_MI"));
+        if (dd.isVisible(QStringLiteral("CLI_MI")))
+            dd.setFocusNow(QStringLiteral("CLI_MI"));
+        else if (dd.isVisible(QStringLiteral("Gravar")) && dd.isEnabled(QStringLiteral("Gravar")))
+            dd.setFocusNow(QStringLiteral("Gravar"));
     };
     Campo grupo = txt(QStringLiteral("CLI_CodGRU"), QStringLiteral("Grupo"), p6);
     grupo.picture = QStringLiteral("9999");
@@ -232,11 +238,24 @@ Descricao monta() {
     grupo.f5 = grupo.lado;
     Campo descGrupo = exibe(QStringLiteral("_DESCGRU"), QString(), p6);
     descGrupo.mesmaLinha = true;
+    // Leaving the limit by Tab or Enter goes on to the save button. The move
+    // waits for the kit's own step to the next field, so a click on a button
+    // from the limit still presses that button.
+    Campo limite = num(QStringLiteral("CLI_Limite"), QStringLiteral("Limite (R$)"), money, p6);
+    limite.valid = [](kit::Dialog& dd) {
+        if (QWidget* w = dd.widget())
+            QTimer::singleShot(0, w, [&dd] {
+                if (dd.isOpen() && dd.focused() == QLatin1String("CLI_AI") &&
+                    dd.isVisible(QStringLiteral("Gravar")))
+                    dd.setFocusNow(QStringLiteral("Gravar"));
+            });
+        return true;
+    };
     d.campos << obs
              << combo(QStringLiteral("CLI_TLimi"), QStringLiteral("Tem Limite de Crédito"),
                       {QStringLiteral("Não"), QStringLiteral("Sim")},
                       {QStringLiteral("N"), QStringLiteral("S")}, 1, p6)
-             << num(QStringLiteral("CLI_Limite"), QStringLiteral("Limite (R$)"), money, p6) << ai
+             << limite << ai
              << txt(QStringLiteral("CLI_MI"), QStringLiteral("Motivo da Inatividade"), p6) << grupo
              << descGrupo;
 

@@ -4,7 +4,14 @@
 #include "common/per_usu.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
+#include "kit/dialog.h"
 #include "kit/msg.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
 
 namespace reg {
 
@@ -101,5 +108,50 @@ int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& 
 namespace reg {
 
 void testaTam(int maximo, const QString& texto) { TESTATAM(maximo, texto); }
+
+// ---------------------------------------------------------------------------
+// Real-screen touches
+
+void limitaCampo(kit::Dialog& dd, const QString& id, int chars) {
+    auto* le = qobject_cast<QLineEdit*>(dd.fieldWidget(id));
+    if (!le || chars <= 0) return;
+    le->setMaxLength(chars);
+}
+
+void dicaDaOpcao(kit::Dialog& dd, const QString& id, const QString& opcao, const QString& dica) {
+    QWidget* w = dd.fieldWidget(id);
+    if (!w) return;
+    for (QRadioButton* rb : w->findChildren<QRadioButton*>()) {
+        QString cap = rb->text();
+        cap.remove(QLatin1Char('&'));
+        if (cap == opcao) rb->setToolTip(dica);
+    }
+}
+
+namespace {
+// Selects the whole text once the focus has settled in the field, so typing
+// replaces what was there.
+class SelecionaTudo : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) {
+            QPointer<QLineEdit> le = qobject_cast<QLineEdit*>(o);
+            if (le) QTimer::singleShot(0, le, [le] {
+                if (le) le->selectAll();
+            });
+        }
+        return false;
+    }
+};
+}  // namespace
+
+void selecionaAoEntrar(kit::Dialog& dd, const QString& id) {
+    auto* le = qobject_cast<QLineEdit*>(dd.fieldWidget(id));
+    if (!le || le->findChild<SelecionaTudo*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    le->installEventFilter(new SelecionaTudo(le));
+}
 
 }  // namespace reg
