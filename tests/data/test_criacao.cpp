@@ -72,6 +72,7 @@ TEST_F(Criacao, FreshProgramFolderGetsEveryTableIndexAndSeed) {
             EXPECT_EQ(t->orderDef(n).name, s.orders[n - 1].name);
             EXPECT_EQ(t->orderDef(n).key.toUpper(), s.orders[n - 1].key.toUpper());
             EXPECT_EQ(t->orderDef(n).descending, s.orders[n - 1].descending);
+            EXPECT_EQ(t->orderDef(n).condition.toUpper(), s.orders[n - 1].condition.toUpper());
         }
     }
 
