@@ -21,6 +21,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -182,6 +183,11 @@ struct Dialog::Impl {
     QString display(const Field::Impl& f) const;
     void syncWidget(Field::Impl& f);
     void fillRadios(Field::Impl& f, QWidget* box, QLayout* lay, QObject* watcher);
+    // Tooltips by field, button, side button or grid id ("id#n" for option n
+    // of a radio group): text and balloon title as given.
+    QMap<QString, QPair<QString, QString>> tips;
+    QWidget* tipWidget(const QString& key) const;
+    void applyTip(const QString& key);
     void syncAll();
     void applyState(Field::Impl& f);
     void applyState(Button::Impl& b);
@@ -781,8 +787,43 @@ void Dialog::Impl::build() {
         buttonRow->addWidget(pb);
     }
     top->addLayout(buttonRow);
+    for (auto it = tips.cbegin(); it != tips.cend(); ++it) applyTip(it.key());
     if (size.isValid()) qd->resize(size);
     syncAll();
+}
+
+QWidget* Dialog::Impl::tipWidget(const QString& key) const {
+    const int hash = key.lastIndexOf(QLatin1Char('#'));
+    if (hash > 0) {
+        Field::Impl* f = const_cast<Impl*>(this)->field(key.left(hash));
+        if (!f || !f->radios) return nullptr;
+        return f->radios->button(key.mid(hash + 1).toInt());
+    }
+    auto* self = const_cast<Impl*>(this);
+    if (Field::Impl* f = self->field(key)) return f->w;
+    if (Button::Impl* b = self->button(key)) return b->w;
+    if (SideButton* sb = self->side(key)) return sb->w;
+    if (Browse* g = self->grid(key)) return g->widget();
+    return nullptr;
+}
+
+// A tooltip with a title shows as a small balloon: the title in bold over
+// the text. Line ends of the text ("\r\n") are kept.
+void Dialog::Impl::applyTip(const QString& key) {
+    QWidget* w = tipWidget(key);
+    if (!w) return;
+    const auto [text, title] = tips.value(key);
+    QString plainText = text;
+    plainText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (title.isEmpty() && !Qt::mightBeRichText(plainText)) {
+        w->setToolTip(plainText);
+        return;
+    }
+    QString body = plainText.toHtmlEscaped();
+    body.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    w->setToolTip(title.isEmpty()
+                      ? QStringLiteral("<qt>%1</qt>").arg(body)
+                      : QStringLiteral("<qt><b>%1</b><br>%2</qt>").arg(title.toHtmlEscaped(), body));
 }
 
 // ---------------------------------------------------------------------------
@@ -854,6 +895,10 @@ Field& Field::sameRow() {
 }
 Field& Field::lines(int n) {
     d->lines = n;
+    return *this;
+}
+Field& Field::tooltip(const QString& text, const QString& title) {
+    d->dlg->tips.insert(d->id, {text, title});
     return *this;
 }
 const QString& Field::id() const { return d->id; }
@@ -1104,8 +1149,10 @@ void Dialog::setItems(const QString& id, const QStringList& items) {
             cb->clear();
             cb->addItems(items);
         }
-        if (f->radios && f->w->layout())
+        if (f->radios && f->w->layout()) {
             d->fillRadios(*f, f->w, f->w->layout(), d->qd ? d->qd->findChild<FieldWatcher*>() : nullptr);
+            for (int i = 1; i <= items.size(); ++i) d->applyTip(QStringLiteral("%1#%2").arg(id).arg(i));
+        }
         d->syncing = false;
         d->syncWidget(*f);
     }
@@ -1142,6 +1189,31 @@ QString Dialog::caption(const QString& id) const {
     if (Button::Impl* b = d->button(id)) return b->caption;
     if (SideButton* s = d->side(id)) return s->caption;
     d->missing(QStringLiteral("field or button"), id);
+    return {};
+}
+
+void Dialog::setToolTip(const QString& id, const QString& text, const QString& title) {
+    if (!d->field(id) && !d->button(id) && !d->side(id) && !d->grid(id))
+        return d->missing(QStringLiteral("field or button"), id);
+    if (Button::Impl* b = d->button(id)) b->tip = text;
+    d->tips.insert(id, {text, title});
+    d->applyTip(id);
+}
+
+void Dialog::setOptionToolTip(const QString& id, int option, const QString& text, const QString& title) {
+    Field::Impl* f = d->field(id);
+    if (!f || f->kind != FieldKind::Radio || option < 1 || option > f->items.size())
+        return d->missing(QStringLiteral("option of a radio group"),
+                          QStringLiteral("%1 #%2").arg(id).arg(option));
+    const QString key = QStringLiteral("%1#%2").arg(id).arg(option);
+    d->tips.insert(key, {text, title});
+    d->applyTip(key);
+}
+
+QString Dialog::toolTip(const QString& id, int option) const {
+    const QString key = option > 0 ? QStringLiteral("%1#%2").arg(id).arg(option) : id;
+    if (d->tips.contains(key)) return d->tips.value(key).first;
+    if (Button::Impl* b = d->button(id)) return b->tip;
     return {};
 }
 

@@ -71,6 +71,8 @@ public:
     Field& font(const QFont& f);
     Field& sameRow();     // placed right of the previous field instead of below
     Field& lines(int n);  // memo height in text lines
+    // Tooltip of the field; with a title it shows as a balloon headed by it.
+    Field& tooltip(const QString& text, const QString& title = QString());
 
     const QString& id() const;
     struct Impl;
@@ -150,7 +152,13 @@ public:
     void setItems(const QString& id, const QStringList& items);
     void setCaption(const QString& id, const QString& caption);  // field label or button caption
     QString caption(const QString& id) const;
-    void setEnabled(const QString& id, bool on);  // fields, buttons, grids, side buttons
+    // Tooltips of fields, buttons, side buttons and grids, and of one option
+    // (1-based) of a radio group; a title shows as the balloon's heading.
+    void setToolTip(const QString& id, const QString& text, const QString& title = QString());
+    void setOptionToolTip(const QString& id, int option, const QString& text,
+                          const QString& title = QString());
+    QString toolTip(const QString& id, int option = 0) const;  // the text as given
+    void setEnabled(const QString& id, bool on);               // fields, buttons, grids, side buttons
     bool isEnabled(const QString& id) const;
     void setVisible(const QString& id, bool on);
     bool isVisible(const QString& id) const;

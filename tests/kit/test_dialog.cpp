@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -257,14 +257,17 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
 
 // Lists changed while the dialog shows: the radio group gets new buttons and
 // keeps a choice the new list still has; a combo whose items are padded to
-// the field's width finds its value typed without the blanks.
+// the field's width finds its value typed without the blanks. Tooltips
+// reach the widgets.
 TEST(RealDialog, ListsChangeWhileShowing) {
     kit::setHeadless(false);
     kit::Dialog d("fLista_TST", "Listas");
     d.field("ORDEM", "Ordem", kit::FieldKind::Radio).items({"Código", "Nome"}).value(2);
     d.field("GRUPO", "Grupo", kit::FieldKind::Combo).items({"ALUGUEL   ", "IMPOSTOS  "});
+    d.field("CODIGO", "Código").tooltip("F5 - Busca\r\nF7 - Novo");
     d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
-    QStringList radios;
+    d.setOptionToolTip("ORDEM", 2, "Busca por <nome>.", "Informação");
+    QStringList radios, tips;
     int radioChecked = 0;
     QString comboShown;
     QTimer::singleShot(0, [&] {
@@ -273,7 +276,9 @@ TEST(RealDialog, ListsChangeWhileShowing) {
         for (auto* rb : group) {
             radios << rb->text();
             if (rb->isChecked()) radioChecked = radios.size();
+            tips << rb->toolTip();
         }
+        tips << d.widget()->findChild<QWidget*>("CODIGO")->toolTip();
         group.last()->click();
         d.setValue("GRUPO", "IMPOSTOS");
         comboShown = d.widget()->findChild<QComboBox*>("GRUPO")->currentText();
@@ -284,6 +289,10 @@ TEST(RealDialog, ListsChangeWhileShowing) {
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(radios, (QStringList{"Código", "Nome", "Cidade"}));
     EXPECT_EQ(radioChecked, 2);
+    // The option keeps its balloon (title over the escaped text) across the new list.
+    EXPECT_EQ(tips, (QStringList{"", "<qt><b>Informação</b><br>Busca por &lt;nome&gt;.</qt>", "",
+                                 "F5 - Busca\nF7 - Novo"}));
+    EXPECT_EQ(d.toolTip("ORDEM", 2), "Busca por <nome>.");
     EXPECT_EQ(d.option("ORDEM"), 3) << "a click on a new button reaches the field";
     EXPECT_EQ(comboShown, "IMPOSTOS  ");
     EXPECT_TRUE(s.unexpected().isEmpty()) << s.unexpected().join("\n").toStdString();
