@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPageLayout>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QToolBar>
 #include <algorithm>
 
@@ -294,6 +296,9 @@ bool PageJob::finish() {
                                 QStringLiteral("Erro de Impressão"));
                 });
             }
+            // Maximised; sized to the screen as well for desktops that ignore the state.
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                preview.resize(screen->availableGeometry().size());
             preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
             preview.exec();
             return true;
