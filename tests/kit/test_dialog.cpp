@@ -215,6 +215,9 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
         EXPECT_TRUE(c.d.isOpen()) << "blank code: the check keeps the dialog open";
         w->activateWindow();
         EXPECT_TRUE(settle([&] { return code->hasFocus(); }));
+        // The kit sends the focus back a moment after the box closes and
+        // ignores focus moves until then: let that happen before clicking.
+        QTest::qWait(50);
         // Clicking into another field with a blank code sends the focus back.
         QTest::mouseClick(name, Qt::LeftButton);
         EXPECT_TRUE(settle([&] { return code->hasFocus(); }));
