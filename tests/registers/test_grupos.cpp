@@ -154,6 +154,18 @@ TEST_F(Grupos, MoverSubgrupoLevaSuasParcelas) {
                      "lançamentos de contas a pagar.",
                      "Esse grupo de contas a pagar não pode ser excluído pois está vinculado a um ou mais "
                      "lançamentos de contas a pagar."}));
+
+    // A subgroup that instalments name stays; one without instalments goes.
+    script->clear();
+    reg::Valores s3{{"_GRUPO", "Despesas"}, {"SGP_Desc", "Gas"}};
+    ASSERT_TRUE(GRAVA_SGP("Novo", s3).ok);
+    reg::Valores delSub{{"SGP_ID", 1.0}}, delLivre{{"SGP_ID", 3.0}};
+    EXPECT_FALSE(GRAVA_SGP("Excluir", delSub).ok);
+    EXPECT_TRUE(GRAVA_SGP("Excluir", delLivre).ok);
+    EXPECT_EQ(mensagens(), QStringList{"Este subgrupo de contas a pagar não pode ser excluído porque está "
+                                       "vinculado a um ou mais lançamentos de contas a pagar."});
+    EXPECT_TRUE(acha("SGP", 1, 1.0));
+    EXPECT_FALSE(acha("SGP", 1, 3.0));
 }
 
 TEST_F(Grupos, GrupoSoComSubgruposNaoPodeSerExcluido) {
