@@ -165,12 +165,14 @@ void BUSCAOLDORDEM(const QString& alias, int order, const QVariant& value, kit::
 bool APPENDCODIGO(const QString& alias, int width, const QString& field, QString& codigo, bool& trocou,
                   int ordemBusca, int ordemProx) {
     engine::Table& t = area(alias);
+    // A blank code was never proposed: it takes the next one, as a taken one does.
+    const bool branco = codigo.trimmed().isEmpty();
     trocou = false;
     codigo = ZEROCOD(codigo, width);
     engine::Table::CodeLock lock = t.lockNextCode();
     const int old = t.order();
     t.setOrder(ordemBusca);
-    if (t.seek(codigo)) {
+    if (branco || t.seek(codigo)) {
         t.setOrder(ordemProx);
         codigo = lastCode(t, width, field);
         trocou = true;
@@ -185,12 +187,13 @@ bool APPENDCODIGO(const QString& alias, int width, const QString& field, QString
 bool APPENDCODIGOVBOS(const QString& alias, int width, const QString& field, const QString& kind,
                       QString& codigo, bool& trocou, const QString& kindField) {
     engine::Table& t = area(alias);
+    const bool branco = codigo.trimmed().isEmpty();
     trocou = false;
     codigo = ZEROCOD(codigo, width);
     engine::Table::CodeLock lock = t.lockNextCode();
     const int old = t.order();
     t.setOrder(1);
-    if (t.seek(kind + codigo)) {
+    if (branco || t.seek(kind + codigo)) {
         t.setScope(kindTop(kind), kindBottom(kind));
         codigo = lastCode(t, width, field);
         t.clearScope();

@@ -59,8 +59,8 @@ void BUSCAOLDORDEM(const QString& alias, int order, const QVariant& value, kit::
 // Save time ------------------------------------------------------------
 // Appends the new row of a numbered series, with its code already set and
 // committed, under the next-code lock. `codigo` is zero-filled; when it is
-// found taken in `ordemBusca` the next code (from `ordemProx`) replaces it and
-// `trocou` is set. The row stays locked for the caller to fill, commit and
+// blank or found taken in `ordemBusca` the next code (from `ordemProx`)
+// replaces it and `trocou` is set. The row stays locked for the caller to fill, commit and
 // unlock; once its log line is written the caller announces a changed code
 // with AVISO_NOVOCODIGO. False (nothing appended) when the append was refused.
 bool APPENDCODIGO(const QString& alias, int width, const QString& field, QString& codigo, bool& trocou,

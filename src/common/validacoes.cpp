@@ -69,14 +69,16 @@ QString TITDNVB(kit::Dialog& d, const QString& espacamento, const QString& rotul
 }
 
 bool CHECAEV(kit::Dialog& d, const QString& entrada, double total) {
-    if (d.num(entrada) <= total) return true;
+    // Money compared to the cent, so a total carrying binary noise still
+    // accepts a down payment equal to it.
+    if (ARRED(d.num(entrada), 2) <= ARRED(total, 2)) return true;
     kit::MsgAlert(QStringLiteral("A Entrada precisa ser menor ou igual ao valor total."), kInfo);
     d.setValue(entrada, 0.0);
     return false;
 }
 
 bool CHECAVALORENTRADA(kit::Dialog& d, const QString& entrada, double aPagar) {
-    if (d.num(entrada) <= aPagar) return true;
+    if (ARRED(d.num(entrada), 2) <= ARRED(aPagar, 2)) return true;
     kit::MsgInfo(QStringLiteral("O valor da entrada deve ser menor que o valor total a ser pago."), kInfo);
     d.setValue(entrada, 0.0);
     return false;

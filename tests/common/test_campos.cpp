@@ -237,6 +237,13 @@ TEST_F(Campos, DownPaymentAndCommission) {
     d->setValue("VALOR", 50);
     EXPECT_FALSE(CHECAVALORENTRADA(*d, "VALOR", 49.99));
     EXPECT_DOUBLE_EQ(d->num("VALOR"), 0);
+    // A computed total a hair below the typed amount is the same money.
+    const double total = 0.7 - 0.4;
+    ASSERT_LT(total, 0.3);
+    d->setValue("VALOR", 0.3);
+    EXPECT_TRUE(CHECAEV(*d, "VALOR", total));
+    EXPECT_TRUE(CHECAVALORENTRADA(*d, "VALOR", total));
+    EXPECT_DOUBLE_EQ(d->num("VALOR"), 0.3);
     const auto shown = script->messages();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].kind, "alert");

@@ -92,6 +92,23 @@ TEST_F(Empresa, DialogLoadsEditsAndSaves) {
     EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
 }
 
+TEST_F(Empresa, StoredNotesOpenWithoutTheirPadding) {
+    DadosEmpresa e = LE_EMP();
+    e.EMP_OBS = QStringLiteral("Aberto aos sábados");
+    ASSERT_TRUE(GRAVA_EMP(e));
+    CLOSE_ALL();
+    script->clear();
+    script->onDialogOnce("fDados_EMP", [](kit::Dialog& d) {
+        EXPECT_EQ(d.value("EMP_OBS").toString(), QStringLiteral("Aberto aos sábados"));
+        // Typing at the end of the notes stays well within the limit.
+        d.enter("EMP_OBS", d.value("EMP_OBS").toString() + " e domingos");
+        d.press("Gravar");
+    });
+    DADOS_EMP();
+    EXPECT_EQ(script->messageTexts(), QStringList{"Dados Atualizados com Sucesso"});
+    EXPECT_EQ(LE_EMP().EMP_OBS.trimmed(), QStringLiteral("Aberto aos sábados e domingos"));
+}
+
 TEST(NoteLength, WarnsPastTheMaximum) {
     kit::Script script;
     EXPECT_EQ(TESTATAM(300, QString(300, 'a') + "   "), "");

@@ -75,6 +75,7 @@ TEST_F(Numeracao, TakenCodeIsReplacedAtSave) {
         {"taken code gets the next one", "1", "000002", true},
         {"free code kept, zero-filled", "15", "000015", false},
         {"taken again after the previous save", "2", "000016", true},
+        {"blank code draws the next one", "      ", "000017", true},
     };
     for (const auto& c : cases) {
         QString code = c.typed;
@@ -87,11 +88,11 @@ TEST_F(Numeracao, TakenCodeIsReplacedAtSave) {
         EXPECT_EQ(code, c.stored) << c.name;
         EXPECT_EQ(trocou, c.changed) << c.name;
     }
-    AVISO_NOVOCODIGO("000016");
+    AVISO_NOVOCODIGO("000017");
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_EQ(script->messages()[0].kind, "info");
     EXPECT_EQ(script->messages()[0].title, "Aviso !");
-    EXPECT_EQ(script->messages()[0].text, QStringLiteral("Novo Código:000016"));
+    EXPECT_EQ(script->messages()[0].text, QStringLiteral("Novo Código:000017"));
 }
 
 TEST_F(Numeracao, TakenSaleCodeIsReplacedWithinItsKind) {
@@ -110,6 +111,12 @@ TEST_F(Numeracao, TakenSaleCodeIsReplacedWithinItsKind) {
     ASSERT_TRUE(APPENDCODIGOVBOS("VB", 10, "VB_Codigo", "S", code, trocou));
     EXPECT_FALSE(trocou);
     EXPECT_EQ(code, "0000000001");
+    vb.unlock();
+    // A blank code takes the next of its kind.
+    code = "";
+    ASSERT_TRUE(APPENDCODIGOVBOS("VB", 10, "VB_Codigo", "V", code, trocou));
+    EXPECT_TRUE(trocou);
+    EXPECT_EQ(code, "0000000003");
     vb.unlock();
 }
 
