@@ -24,11 +24,13 @@ struct Script::Impl {
     QList<RawPrint> rawPrints;
     QList<ErrorBox> errorBoxes;
     QStringList unexpected;
+    std::function<void(const QString&)> onUnexpected;
 };
 
 namespace {
 Script* g_current = nullptr;
-}
+std::function<void(const QString&)> g_defaultUnexpected;
+}  // namespace
 
 QStringList RecordedPageJob::pageTexts(int page) const {
     QStringList out;
@@ -39,6 +41,7 @@ QStringList RecordedPageJob::pageTexts(int page) const {
 }
 
 Script::Script() : d(new Impl) {
+    d->onUnexpected = g_defaultUnexpected;
     d->previous = g_current;
     g_current = this;
 }
@@ -150,6 +153,15 @@ ErrorChoice Script::takeErrorChoice(const ErrorBox& box) {
     return d->errorChoices.dequeue();
 }
 
-void Script::addUnexpected(const QString& what) { d->unexpected << what; }
+void Script::addUnexpected(const QString& what) {
+    d->unexpected << what;
+    if (d->onUnexpected) d->onUnexpected(what);
+}
+
+void Script::onUnexpected(std::function<void(const QString&)> report) { d->onUnexpected = std::move(report); }
+
+void Script::setDefaultUnexpectedHandler(std::function<void(const QString&)> report) {
+    g_defaultUnexpected = std::move(report);
+}
 
 }  // namespace kit

@@ -86,6 +86,12 @@ public:
     void errorChoice(ErrorChoice choice);
     // Raw printing fails with this message (as when no printer exists).
     void failRawPrint(const QString& why);
+    // Called with the text of each unexpected thing as it happens (a dialog
+    // without a handler, an unqueued question, a missing field...). A test
+    // binary installs a default that fails the running test; a test that
+    // means to provoke them sets an empty one. Either way they are recorded.
+    void onUnexpected(std::function<void(const QString&)> report);
+    static void setDefaultUnexpectedHandler(std::function<void(const QString&)> report);
 
     // What was shown ---------------------------------------------------------
     const QList<Shown>& messages() const;

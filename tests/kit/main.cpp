@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "kit/headless.h"
 #include "kit/kit.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,8 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Whatever a script did not expect fails the running test with its text.
+    kit::Script::setDefaultUnexpectedHandler(
+        [](const QString& what) { ADD_FAILURE() << "unexpected: " << what.toStdString(); });
     return RUN_ALL_TESTS();
 }

@@ -81,6 +81,7 @@ TEST_F(Headless, ValidCheckKeepsTheFocusAndBlocksTheButton) {
 
 TEST_F(Headless, CancelButtonSkipsTheCheckAndUnhandledThingsAreReported) {
     kit::Script s;
+    s.onUnexpected({});  // provoked below
     CodeDialog c;
     s.onDialogOnce("fDados_TST", [](kit::Dialog& d) {
         EXPECT_TRUE(d.press("Fechar"));
@@ -96,13 +97,15 @@ TEST_F(Headless, CancelButtonSkipsTheCheckAndUnhandledThingsAreReported) {
 
 TEST_F(Headless, QuestionsTakeScriptedAnswersOrTheirDefault) {
     kit::Script s;
+    QStringList reported;  // what would fail a test, as it happens
+    s.onUnexpected([&](const QString& what) { reported << what; });
     s.answer(true);
     EXPECT_TRUE(kit::MsgYesNo("Primeira?"));
     EXPECT_FALSE(kit::MsgYesNo("Deseja excluir?", "Confirme"))
         << "an unscripted yes/no question defaults to No";
+    EXPECT_EQ(reported, QStringList{"question \"Confirme\": Deseja excluir?"});
     EXPECT_TRUE(kit::MsgNoYes("Continuar?"));
-    ASSERT_EQ(s.unexpected().size(), 2);
-    EXPECT_TRUE(s.unexpected()[0].contains("Deseja excluir?"));
+    EXPECT_EQ(s.unexpected(), reported);
     ASSERT_EQ(s.messages().size(), 3);
     EXPECT_EQ(s.messages()[0].title, "Select an option");
     EXPECT_EQ(s.messages()[1].title, "Confirme");
@@ -128,6 +131,7 @@ TEST_F(Headless, QuestionsTakeScriptedAnswersOrTheirDefault) {
 
 TEST_F(Headless, FoldersHotKeysAndNestedDialogs) {
     kit::Script s;
+    s.onUnexpected({});  // a pick outside the list is provoked below
     QStringList log;
     kit::setAppHotKey(Qt::Key_F12, [&] { log << "F12"; });
 

@@ -110,6 +110,7 @@ TEST(ErrorBox, ButtonsFollowWhatTheErrorAllows) {
     kit::setHeadless(true);
     {
         kit::Script s;
+        s.onUnexpected({});  // the unscripted box below
         s.errorChoice(kit::ErrorChoice::Default);
         int shown = 0;
         kit::ErrorBox box{"Error DBFCDX/1001  Open error: CLI00.DBF",
