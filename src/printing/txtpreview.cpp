@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -138,6 +139,7 @@ struct TTxtPreview::Impl {
     QTextEdit* oFGet = nullptr;
     QLabel* oPage = nullptr;
     QAction *aTop = nullptr, *aPrev = nullptr, *aNext = nullptr, *aBottom = nullptr, *aZoom = nullptr;
+    QAction *mTop = nullptr, *mPrev = nullptr, *mNext = nullptr, *mBottom = nullptr;  // menu bar
 
     bool BuildDbfTmp() {
         QFile f(cTxtFile);
@@ -214,6 +216,10 @@ struct TTxtPreview::Impl {
         aPrev->setEnabled(volta);
         aNext->setEnabled(avanca);
         aBottom->setEnabled(avanca);
+        for (QAction* a : {mTop, mPrev})
+            if (a) a->setEnabled(volta);
+        for (QAction* a : {mNext, mBottom})
+            if (a) a->setEnabled(avanca);
         aZoom->setText(lZoom ? QStringLiteral("Reduzir") : QStringLiteral("Ampliar"));
         oFGet->setFocus();
     }
@@ -272,6 +278,27 @@ void TTxtPreview::Impl::constroiJanela() {
     oPage = new QLabel(oWnd);
     bar->addSeparator();
     bar->addWidget(oPage);
+    // A modal preview always has the menu bar; a child one only when the
+    // settings ask for it.
+    if (lPrvModal || AJUSTES_TXTPREVIEW().menu) {
+        auto* menus = new QMenuBar(oWnd);
+        QMenu* arquivo = menus->addMenu(QStringLiteral("&Arquivo"));
+        arquivo->addAction(QStringLiteral("&Imprimir"), [this] { self->Print(); });
+        arquivo->addAction(QStringLiteral("&Sair"), [this] { self->End(); });
+        QMenu* paginas = menus->addMenu(QStringLiteral("&Páginas"));
+        mTop = paginas->addAction(QStringLiteral("Primeira"), [this] { self->TopPage(); });
+        mPrev = paginas->addAction(QStringLiteral("Anterior"), [this] { self->PrevPage(); });
+        mNext = paginas->addAction(QStringLiteral("Próxima"), [this] { self->NextPage(); });
+        mBottom = paginas->addAction(QStringLiteral("Última"), [this] { self->BottomPage(); });
+        paginas->addSeparator();
+        paginas->addAction(QStringLiteral("Ampliar"), [this] {
+            if (!lZoom) self->Zoom();
+        });
+        paginas->addAction(QStringLiteral("Reduzir"), [this] {
+            if (lZoom) self->Zoom();
+        });
+        lay->setMenuBar(menus);
+    }
     lay->addWidget(bar);
     oFGet = new QTextEdit(oWnd);
     oFGet->setReadOnly(true);

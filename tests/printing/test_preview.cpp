@@ -1,6 +1,12 @@
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolBar>
 
 #include "kit/dialog.h"
+#include "kit/kit.h"
 #include "pasta.h"
 #include "printing/txtpreview.h"
 
@@ -113,4 +119,35 @@ TEST_F(Previa, RefusesPastTheWindowLimitAndAMissingFile) {
     TXTPREVIEW("nao_existe.txt", "x", true, false, QString(), nullptr);
     EXPECT_EQ(script->messageTexts(), (QStringList{"Não se podem abrir mais janelas de previsão.",
                                                    "O Arquivo nao_existe.txt, não pode ser aberto."}));
+}
+
+// The real window (offscreen): button bar, page label and the menu bar of a
+// modal preview, with paging enabled and disabled as the page moves.
+TEST_F(Previa, WindowHasItsBarsAndFollowsThePage) {
+    struct ComJanela {
+        ComJanela() { kit::setHeadless(false); }
+        ~ComJanela() { kit::setHeadless(true); }
+    } comJanela;
+    TTxtPreview p("texto.txt", "Previsão do Recibo", true);
+    ASSERT_TRUE(p.criado());
+    QDialog* janela = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "Previsão do Recibo") janela = qobject_cast<QDialog*>(w);
+    ASSERT_TRUE(janela);
+    QMenuBar* menus = janela->findChild<QMenuBar*>();
+    ASSERT_TRUE(menus);
+    EXPECT_EQ(menus->actions().size(), 2);
+    QToolBar* barra = janela->findChild<QToolBar*>();
+    ASSERT_TRUE(barra);
+    QAction* primeira = barra->actions().value(0);
+    QAction* ultima = barra->actions().value(3);
+    ASSERT_TRUE(primeira && ultima);
+    EXPECT_FALSE(primeira->isEnabled());
+    EXPECT_TRUE(ultima->isEnabled());
+    p.BottomPage();
+    EXPECT_TRUE(primeira->isEnabled());
+    EXPECT_FALSE(ultima->isEnabled());
+    bool achou = false;
+    for (QLabel* l : janela->findChildren<QLabel*>()) achou = achou || l->text() == "Página: 3 / 3";
+    EXPECT_TRUE(achou);
 }
