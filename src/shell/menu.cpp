@@ -371,8 +371,8 @@ void CORPO_JANELA(kit::MainWindow& janela) {
         // The file may be written the Windows way, with "\" between folders.
         QString arquivo = a.AMB_PRIPATHIMAGEM.trimmed();
         arquivo.replace(u'\\', u'/');
-        janela.bodyPicture(arquivo, int(a.AMB_PRIMS), int(a.AMB_PRIME),
-                           int(a.AMB_PRILIMAGEM), int(a.AMB_PRIAIMAGEM));
+        janela.bodyPicture(arquivo, int(a.AMB_PRIMS), int(a.AMB_PRIME), int(a.AMB_PRILIMAGEM),
+                           int(a.AMB_PRIAIMAGEM));
     }
 }
 
