@@ -1158,6 +1158,16 @@ void Dialog::setItems(const QString& id, const QStringList& items) {
     }
 }
 
+void Dialog::setWidth(const QString& id, int chars) {
+    Field::Impl* f = d->field(id);
+    if (!f) return d->missing(QStringLiteral("field"), id);
+    f->width = std::max(0, chars);
+    f->value = d->normalize(*f, f->value);
+    if (auto* le = qobject_cast<QLineEdit*>(f->w); le && f->kind != FieldKind::Number)
+        le->setMaxLength(f->width > 0 ? f->width : 32767);
+    d->syncWidget(*f);
+}
+
 void Dialog::setCaption(const QString& id, const QString& caption) {
     if (Field::Impl* f = d->field(id)) {
         f->caption = caption;

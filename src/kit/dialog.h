@@ -150,6 +150,9 @@ public:
     int option(const QString& id) const;                  // radio: 1-based
     void setValue(const QString& id, const QVariant& v);  // runs onChange, not valid
     void setItems(const QString& id, const QStringList& items);
+    // A new width in characters for a text field (its value is padded or
+    // cut to it, and typing stops there); 0 lifts the limit.
+    void setWidth(const QString& id, int chars);
     void setCaption(const QString& id, const QString& caption);  // field label or button caption
     QString caption(const QString& id) const;
     // Tooltips of fields, buttons, side buttons and grids, and of one option

@@ -264,9 +264,9 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
 
 // Lists changed while the dialog shows: the radio group gets new buttons and
 // keeps a choice the new list still has; a combo whose items are padded to
-// the field's width finds its value typed without the blanks. Tooltips
-// reach the widgets.
-TEST(RealDialog, ListsChangeWhileShowing) {
+// the field's width finds its value typed without the blanks; a field takes
+// a new width; tooltips reach the widgets.
+TEST(RealDialog, ListsWidthsAndTipsChangeWhileShowing) {
     kit::setHeadless(false);
     kit::Dialog d("fLista_TST", "Listas");
     d.field("ORDEM", "Ordem", kit::FieldKind::Radio).items({"Código", "Nome"}).value(2);
@@ -276,7 +276,8 @@ TEST(RealDialog, ListsChangeWhileShowing) {
     d.setOptionToolTip("ORDEM", 2, "Busca por <nome>.", "Informação");
     QStringList radios, tips;
     int radioChecked = 0;
-    QString comboShown;
+    QString comboShown, codeShown;
+    int codeLimit = 0;
     QTimer::singleShot(0, [&] {
         d.setItems("ORDEM", {"Código", "Nome", "Cidade"});
         auto group = d.widget()->findChild<QWidget*>("ORDEM")->findChildren<QRadioButton*>();
@@ -288,6 +289,10 @@ TEST(RealDialog, ListsChangeWhileShowing) {
         tips << d.widget()->findChild<QWidget*>("CODIGO")->toolTip();
         group.last()->click();
         d.setValue("GRUPO", "IMPOSTOS");
+        d.setValue("CODIGO", "123456");
+        d.setWidth("CODIGO", 4);
+        codeShown = d.widget()->findChild<QLineEdit*>("CODIGO")->text();
+        codeLimit = d.widget()->findChild<QLineEdit*>("CODIGO")->maxLength();
         comboShown = d.widget()->findChild<QComboBox*>("GRUPO")->currentText();
         d.close(1);
     });
@@ -302,6 +307,8 @@ TEST(RealDialog, ListsChangeWhileShowing) {
     EXPECT_EQ(d.toolTip("ORDEM", 2), "Busca por <nome>.");
     EXPECT_EQ(d.option("ORDEM"), 3) << "a click on a new button reaches the field";
     EXPECT_EQ(comboShown, "IMPOSTOS  ");
+    EXPECT_EQ(codeShown, "1234");
+    EXPECT_EQ(codeLimit, 4);
     EXPECT_TRUE(s.unexpected().isEmpty()) << s.unexpected().join("\n").toStdString();
     kit::setHeadless(true);
 }
