@@ -55,6 +55,14 @@ struct PageJob::Impl {
     int pages = 0;
     bool pageOpen = false;
     bool finished = false;
+    // Pictures decoded once per file: a logo drawn on every page of a long
+    // report is read a single time.
+    mutable QHash<QString, QImage> images;
+    const QImage& image(const QString& path) const {
+        auto it = images.constFind(path);
+        if (it == images.constEnd()) it = images.insert(path, detail::loadImage(path));
+        return *it;
+    }
 
     void ensurePage(PageJob* self) {
         if (!pageOpen) self->startPage();
@@ -83,7 +91,6 @@ struct PageJob::Impl {
             faces.append(Face{f, font, QFontMetricsF(font).ascent()});
             return faces.last();
         };
-        QHash<QString, QImage> images;
         for (int page = 1; page <= pageTotal; ++page) {
             if (page > 1) device->newPage();
             p.resetTransform();
@@ -111,11 +118,9 @@ struct PageJob::Impl {
                         p.fillRect(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)), it.color);
                         break;
                     case PageItem::Picture: {
-                        auto img = images.constFind(it.text);
-                        if (img == images.constEnd())
-                            img = images.insert(it.text, detail::loadImage(it.text));
-                        if (!img->isNull())
-                            p.drawImage(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)), *img);
+                        const QImage& img = image(it.text);
+                        if (!img.isNull())
+                            p.drawImage(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)), img);
                         break;
                     }
                 }
@@ -221,7 +226,7 @@ void PageJob::fill(double top, double left, double bottom, double right, const Q
 }
 
 bool PageJob::picture(double top, double left, double bottom, double right, const QString& path) {
-    if (detail::loadImage(path).isNull()) return false;
+    if (d->image(path).isNull()) return false;
     d->ensurePage(this);
     PageItem it = shape(PageItem::Picture, d->pages, top, left, bottom, right);
     it.text = path;
