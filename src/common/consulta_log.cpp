@@ -97,10 +97,12 @@ void CONSULTA_LOG() {
         return CHECADATAFINAL(d, d.date(u"DATAI"_s), u"DATAF"_s);
     });
     kit::Browse& g = d.grid(u"GRID"_s, log);
-    g.column(u"Cód.Usu."_s, u"LOG_CodUSU"_s);
-    g.column(u"Data"_s, [](engine::Table& t) { return t.date(u"LOG_DATA"_s).toString(u"dd/MM/yyyy"_s); });
-    g.column(u"Hora"_s, u"LOG_Hora"_s);
-    g.column(u"Descrição"_s, u"LOG_Desc"_s);
+    g.column(u"Cód.Usu."_s, u"LOG_CodUSU"_s, QString(), 8);
+    g.column(
+        u"Data"_s, [](engine::Table& t) { return t.date(u"LOG_DATA"_s).toString(u"dd/MM/yyyy"_s); }, QString(),
+        10);
+    g.column(u"Hora"_s, u"LOG_Hora"_s, QString(), 8);
+    g.column(u"Descrição"_s, u"LOG_Desc"_s, QString(), 45);
     d.button(u"Filtrar"_s, u"F&iltrar"_s).action([](kit::Dialog& d) { FILTRA_CL(d); });
     d.button(u"Fechar"_s, u"&Fechar"_s).cancel().action([](kit::Dialog& d) { d.close(0); });
     d.onInit([](kit::Dialog& d) {

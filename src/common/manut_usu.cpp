@@ -101,6 +101,34 @@ bool podeGravarSenha(engine::Table& t) {
     return false;
 }
 
+// With login on, taking the last active user away (set inactive or deleted)
+// would leave nobody able to sign in at the next start. Only reachable when
+// login was switched on in this run, as the signed-in user is guarded apart.
+bool ultimoAtivo(const QString& cod) {
+    if (AMB().AMB_LOGINSN != u"S"_s) return false;
+    engine::Table& t = USU();
+    const int ordem = t.order();
+    const int rec = t.recNo();
+    bool esteAtivo = false;
+    bool outroAtivo = false;
+    t.setOrder(1);
+    for (t.goTop(); !t.eof() && !outroAtivo; t.skip()) {
+        if (t.str(u"USU_AI"_s) != u"A"_s) continue;
+        if (t.str(u"USU_Codigo"_s) == cod)
+            esteAtivo = true;
+        else
+            outroAtivo = true;
+    }
+    t.setOrder(ordem);
+    t.goTo(rec);
+    if (!esteAtivo || outroAtivo) return false;
+    kit::MsgAlert(
+        u"Não é possível deixar o programa sem nenhum usuário ativo enquanto o Login de Usuários estiver "
+        "habilitado."_s,
+        kInfo);
+    return true;
+}
+
 bool gravaInclusao(DadosUsuario& u, QString* foco) {
     engine::Table& t = USU();
     if (!podeGravarSenha(t)) return false;
@@ -134,6 +162,10 @@ bool gravaAlteracao(DadosUsuario& u, QString* foco) {
         foca(foco, u"USU_AI"_s);
         return false;
     }
+    if (u.ativo == kInativo && ultimoAtivo(cod)) {
+        foca(foco, u"USU_AI"_s);
+        return false;
+    }
     engine::Table& t = USU();
     const bool novaSenha = !SENHA_NORMAL(u.senha).isEmpty();
     if (novaSenha && !podeGravarSenha(t)) return false;
@@ -161,6 +193,7 @@ bool gravaExclusao(DadosUsuario& u) {
             kInfo);
         return false;
     }
+    if (ultimoAtivo(cod)) return false;
     engine::Table& t = USU();
     t.setOrder(1);
     if (cod.isEmpty() || !t.seek(cod) || !t.lock()) {
@@ -208,10 +241,12 @@ void montaLista(kit::Dialog& d, engine::Table& usu, int opcaoInicial) {
         });
     d.group(QString());
     kit::Browse& g = d.grid(u"GRID"_s, usu);
-    g.column(u"Código"_s, u"USU_Codigo"_s);
-    g.column(u"Nome"_s, u"USU_Nome"_s);
-    g.column(u"Login"_s, u"USU_Login"_s);
-    g.column(u"Ativo/Inativo"_s, [](engine::Table& t) { return RETORNAAI(t.str(u"USU_AI"_s)); });
+    g.column(u"Código"_s, u"USU_Codigo"_s, QString(), 6);
+    g.column(u"Nome"_s, u"USU_Nome"_s, QString(), 30);
+    g.column(u"Login"_s, u"USU_Login"_s, QString(), 10);
+    g.column(
+        u"Ativo/Inativo"_s, [](engine::Table& t) { return RETORNAAI(t.str(u"USU_AI"_s)); }, QString(), 12);
+    g.redWhen([](engine::Table& t) { return t.str(u"USU_AI"_s) == u"I"_s; });
 }
 
 }  // namespace

@@ -402,8 +402,8 @@ void MANUT_PER() {
     d.field(u"NOME"_s, u"Nome"_s, kit::FieldKind::ReadOnly).width(50);
     d.group(QString());
     kit::Browse& g = d.grid(u"GRID"_s, per);
-    g.column(u"Módulo"_s, u"PER_Desc"_s);
-    g.column(u"Tem Permissão ?"_s, u"PER_Ativo"_s);
+    g.column(u"Módulo"_s, u"PER_Desc"_s, QString(), 45);
+    g.column(u"Tem Permissão ?"_s, u"PER_Ativo"_s, QString(), 15);
     g.redWhen([](engine::Table& t) { return t.str(u"PER_Ativo"_s) != u"S"_s; });
     d.button(u"Alterar"_s, u"&Alterar"_s).action(ALTERA_PER);
     d.button(u"Fechar"_s, u"&Fechar"_s).cancel().action([](kit::Dialog& d) { d.close(0); });

@@ -193,6 +193,39 @@ TEST_F(Usuarios, SignedInUserCanBeNeitherInactivatedNorDeleted) {
     EXPECT_FALSE(acha("0001"));
 }
 
+TEST_F(Usuarios, LoginOnKeepsAtLeastOneActiveUser) {
+    // Login switched on in this run: nobody signed in yet.
+    switches("S", "N", "N");
+    usuario("0001", "ANA", "a");
+    usuario("0002", "BIA", "b", "I");
+    usuario("0003", "CIA", "c", "I");
+    const QString aviso = QStringLiteral(
+        "Não é possível deixar o programa sem nenhum usuário ativo enquanto o Login de Usuários estiver "
+        "habilitado.");
+    DadosUsuario ana{"0001", "ANA", "ANA", "", "", "Inativo"};
+    QString foco;
+    EXPECT_FALSE(GRAVA_USU("Alterar", ana, &foco));
+    EXPECT_EQ(foco, "USU_AI");
+    EXPECT_FALSE(GRAVA_USU("Excluir", ana));
+    EXPECT_EQ(script->messageTexts(), QStringList({aviso, aviso}));
+    EXPECT_TRUE(CHECA_LOGIN("ANA", "a"));
+    AMB().AMB_CODUSU = "    ";
+
+    // Other saves go on: the active one renamed, an inactive one deleted.
+    script->clear();
+    DadosUsuario renomeada{"0001", "ANA MARIA", "ANA", "", "", "Ativo"};
+    EXPECT_TRUE(GRAVA_USU("Alterar", renomeada));
+    DadosUsuario cia{"0003", "CIA", "CIA", "", "", "Inativo"};
+    EXPECT_TRUE(GRAVA_USU("Excluir", cia));
+    // Once another user is active, the first may go.
+    DadosUsuario bia{"0002", "BIA", "BIA", "", "", "Ativo"};
+    EXPECT_TRUE(GRAVA_USU("Alterar", bia));
+    EXPECT_TRUE(GRAVA_USU("Alterar", ana));
+    EXPECT_TRUE(script->messages().isEmpty());
+    EXPECT_FALSE(CHECA_LOGIN("ANA", "a"));
+    EXPECT_TRUE(CHECA_LOGIN("BIA", "b"));
+}
+
 TEST_F(Usuarios, DeletionRemovesTheUsersPermissionsAndLogLines) {
     switches("S", "N", "S");
     AMB().AMB_CODUSU = "0003";
