@@ -1032,4 +1032,6 @@ std::unique_ptr<Expr> Expr::compile(const QString& text, const RowSource& schema
     return std::make_unique<CompiledExpr>(text, std::move(root));
 }
 
+QString upperCase(const QString& s) { return upperText(s); }
+
 }  // namespace engine

@@ -4,13 +4,12 @@
 // functions).
 #pragma once
 
-#include "engine/table.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-
 #include <memory>
+
+#include "engine/table.h"
 
 namespace engine {
 
@@ -20,8 +19,8 @@ public:
     virtual ~RowSource() = default;
     virtual int fieldCount() const = 0;
     virtual const FieldDef& fieldDef(int pos) const = 0;
-    virtual int fieldPos(const QString& name) const = 0;   // -1 when missing
-    virtual QVariant value(int pos) const = 0;             // as Table::value
+    virtual int fieldPos(const QString& name) const = 0;  // -1 when missing
+    virtual QVariant value(int pos) const = 0;            // as Table::value
 };
 
 enum class KeyType : char { Text = 'C', Number = 'N', Date = 'D', Logical = 'L' };
@@ -45,5 +44,7 @@ QByteArray encodeKey(const QVariant& v, KeyType type, int length);
 // The bytes a seek or scope value stands for (text: not padded, a prefix).
 QByteArray encodeSeek(const QVariant& v, KeyType type, int length);
 QVariant decodeKey(const QByteArray& key, KeyType type);
+// UPPER as key expressions apply it (stays inside Windows-1252, keeps the length).
+QString upperCase(const QString& s);
 
 }  // namespace engine

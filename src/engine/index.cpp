@@ -397,22 +397,37 @@ public:
         return idx;
     }
 
+    void buildFlat(int n, std::vector<uint8_t>& flat) override {
+        OrderState& o = ord(n);
+        if (flat.size() % size_t(o.E) != 0)
+            throw Error(Error::Kind::Usage, path_, QStringLiteral("bulk entries of the wrong length"));
+        writeOp([&] { guard([&] { buildOrder(n, o, flat); }); });
+    }
+
     void buildOrder(int n, OrderState& o, std::vector<IndexEntry>& entries) {
+        const size_t E = size_t(o.E);
+        const int kl = o.meta.keyLength;
+        std::vector<uint8_t> flat(entries.size() * E);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            uint8_t* d = flat.data() + i * E;
+            const QByteArray& k = entries[i].first;
+            int m = std::min<int>(int(k.size()), kl);
+            std::memcpy(d, k.constData(), size_t(m));
+            if (m < kl) std::memset(d + m, ' ', size_t(kl - m));
+            wrBE32(d + kl, entries[i].second);
+        }
+        buildOrder(n, o, flat);
+    }
+
+    // `flat`: entries as stored (key bytes, big-endian record number), in any
+    // order; freed once its entries are in pages.
+    void buildOrder(int n, OrderState& o, std::vector<uint8_t>& flat) {
         {
             freeTree(n);
             const size_t E = size_t(o.E);
-            const int kl = o.meta.keyLength;
-            std::vector<uint8_t> flat(entries.size() * E);
-            for (size_t i = 0; i < entries.size(); ++i) {
-                uint8_t* d = flat.data() + i * E;
-                const QByteArray& k = entries[i].first;
-                int m = std::min<int>(int(k.size()), kl);
-                std::memcpy(d, k.constData(), size_t(m));
-                if (m < kl) std::memset(d + m, ' ', size_t(kl - m));
-                wrBE32(d + kl, entries[i].second);
-            }
+            const size_t entryCount = flat.size() / E;
             const uint8_t* base = flat.data();
-            std::vector<uint32_t> idx = sortedOrder(base, entries.size(), E);
+            std::vector<uint32_t> idx = sortedOrder(base, entryCount, E);
             // Leaves, full, left to right; each child's first entry is kept
             // aside as its separator for the level above.
             struct Child {
@@ -445,6 +460,8 @@ public:
                 total += uint32_t(k);
                 spill();
             }
+            std::vector<uint32_t>().swap(idx);
+            std::vector<uint8_t>().swap(flat);
             uint16_t height = level.empty() ? 0 : 1;
             while (level.size() > 1) {
                 std::vector<Child> up;

@@ -4,26 +4,25 @@
 // not flagged deleted and meet the order's condition.
 #pragma once
 
-#include "engine/expr.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/expr.h"
 
 namespace engine {
 
 struct OrderMeta {
     OrderDef def;
     KeyType type = KeyType::Text;
-    int keyLength = 0;   // bytes of every key of this order
+    int keyLength = 0;  // bytes of every key of this order
 };
 
-using IndexEntry = std::pair<QByteArray, uint32_t>;   // key bytes, record number
+using IndexEntry = std::pair<QByteArray, uint32_t>;  // key bytes, record number
 
 class IndexFile {
 public:
@@ -38,7 +37,7 @@ public:
 
     virtual QString path() const = 0;
     virtual int orderCount() const = 0;
-    virtual const OrderMeta& order(int n) const = 0;   // 1-based
+    virtual const OrderMeta& order(int n) const = 0;  // 1-based
 
     // Multi-process protocol. Every read starts with beginRead() (which drops
     // cached pages when another process changed the file) and every change is
@@ -66,9 +65,12 @@ public:
     // built bottom-up. The keys may be views on the caller's buffer
     // (QByteArray::fromRawData), valid only during the call. (Noted by the table side.)
     virtual void build(int n, std::vector<IndexEntry>& entries) = 0;
+    // The same from entries laid out as stored: order(n).keyLength key bytes
+    // then the record number big-endian, unsorted. `flat` is emptied.
+    virtual void buildFlat(int n, std::vector<uint8_t>& flat) = 0;
     virtual void insert(int n, const QByteArray& key, uint32_t recno) = 0;
     virtual bool remove(int n, const QByteArray& key, uint32_t recno) = 0;
-    virtual void clear() = 0;   // every order emptied (zap)
+    virtual void clear() = 0;  // every order emptied (zap)
 
     // Positions, all in ascending (key, recno) order; a descending order is
     // walked backwards by the caller. A position is an entry rank, 0-based.

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <set>
@@ -85,17 +87,102 @@ struct Table::Impl {
         // A key that is one text field alone is its stored bytes: no evaluation.
         int rawOffset = -1;
         int rawWidth = 0;
+        // Keys made only of text fields, UPPER of a text field and DTOS of a
+        // date field (or one date field alone) are put together from the
+        // stored bytes; any other key is evaluated.
+        struct Piece {
+            enum Kind : char { Bytes, Upper, Date } kind;
+            int offset, width;
+        };
+        std::vector<Piece> plan;
     };
 
     void prepare(Order& o) const {
         const int p = fieldPos(o.meta.def.key);
-        if (p < 0) return;
-        const DbfField& f = fields()[size_t(p)];
-        if (f.def.type == FieldType::Character && o.meta.type == KeyType::Text &&
-            o.meta.keyLength == f.def.width) {
-            o.rawOffset = f.offset;
-            o.rawWidth = f.def.width;
+        if (p >= 0) {
+            const DbfField& f = fields()[size_t(p)];
+            if (f.def.type == FieldType::Character && o.meta.type == KeyType::Text &&
+                o.meta.keyLength == f.def.width) {
+                o.rawOffset = f.offset;
+                o.rawWidth = f.def.width;
+                return;
+            }
         }
+        preparePlan(o);
+    }
+
+    void preparePlan(Order& o) const {
+        const QString text = o.meta.def.key;
+        if (text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\'')) ||
+            text.contains(QLatin1Char('[')))
+            return;
+        static const QRegularExpression term(
+            QStringLiteral("^\\s*(?:(UPPER|DTOS)\\s*\\(\\s*(\\w+)\\s*\\)|(\\w+))\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        std::vector<Order::Piece> plan;
+        int total = 0;
+        const QStringList terms = text.split(QLatin1Char('+'));
+        for (const QString& t : terms) {
+            const QRegularExpressionMatch m = term.match(t);
+            if (!m.hasMatch()) return;
+            const QString fn = m.captured(1).toUpper();
+            const int pos = fieldPos(fn.isEmpty() ? m.captured(3) : m.captured(2));
+            if (pos < 0) return;
+            const DbfField& f = fields()[size_t(pos)];
+            Order::Piece piece{Order::Piece::Bytes, f.offset, f.def.width};
+            if (f.def.type == FieldType::Date) {
+                // DTOS of a date, or a date field that is the whole key.
+                if (fn == QLatin1String("UPPER")) return;
+                if (fn.isEmpty() && (terms.size() != 1 || o.meta.type != KeyType::Date)) return;
+                piece.kind = Order::Piece::Date;
+            } else if (f.def.type == FieldType::Character) {
+                if (fn == QLatin1String("DTOS")) return;
+                if (fn == QLatin1String("UPPER")) piece.kind = Order::Piece::Upper;
+            } else {
+                return;
+            }
+            total += piece.width;
+            plan.push_back(piece);
+        }
+        const KeyType want =
+            plan.size() == 1 && plan[0].kind == Order::Piece::Date ? KeyType::Date : KeyType::Text;
+        if (o.meta.type != want || o.meta.keyLength != total) return;
+        o.plan = std::move(plan);
+    }
+
+    // The key of a planned order written to `dst` (keyLength bytes).
+    static void planKey(const Order& o, const char* row, char* dst) {
+        for (const Order::Piece& p : o.plan) {
+            const char* s = row + p.offset;
+            switch (p.kind) {
+                case Order::Piece::Bytes:
+                    std::memcpy(dst, s, size_t(p.width));
+                    break;
+                case Order::Piece::Upper:
+                    for (int i = 0; i < p.width; ++i) dst[i] = char(upperByte(uint8_t(s[i])));
+                    break;
+                case Order::Piece::Date:
+                    // As the date decodes: anything but a real date is the empty date.
+                    if (storedDate(s).isValid())
+                        std::memcpy(dst, s, 8);
+                    else
+                        std::memset(dst, ' ', 8);
+                    break;
+            }
+            dst += p.width;
+        }
+    }
+    static uint8_t upperByte(uint8_t b) {
+        static const auto table = [] {
+            std::array<uint8_t, 256> t{};
+            for (int i = 0; i < 256; ++i) {
+                const char c = char(i);
+                const QByteArray u = toCp1252(upperCase(fromCp1252(&c, 1)));
+                t[size_t(i)] = u.size() == 1 ? uint8_t(u[0]) : uint8_t(i);
+            }
+            return t;
+        }();
+        return table[b];
     }
 
     std::unique_ptr<DbfFile> dbf;
@@ -157,8 +244,14 @@ struct Table::Impl {
         if (row[0] == '*') return false;
         RowView v(fields(), row);
         if (o.cond && !o.cond->eval(v).toBool()) return false;
-        out = o.rawOffset >= 0 ? QByteArray(row + o.rawOffset, o.rawWidth)
-                               : encodeKey(o.key->eval(v), o.meta.type, o.meta.keyLength);
+        if (o.rawOffset >= 0) {
+            out = QByteArray(row + o.rawOffset, o.rawWidth);
+        } else if (!o.plan.empty()) {
+            out.resize(o.meta.keyLength);
+            planKey(o, row, out.data());
+        } else {
+            out = encodeKey(o.key->eval(v), o.meta.type, o.meta.keyLength);
+        }
         return true;
     }
     void updateIndex(uint32_t r, const char* oldRow, const char* newRow) {
@@ -501,13 +594,12 @@ void Table::Impl::rebuild() {
     d.idx->clear();  // a fresh file: nothing of a damaged tree survives
     for (size_t i = 0; i < d.orders.size(); ++i) {
         const Impl::Order& o = d.orders[i];
-        std::vector<IndexEntry> entries;
-        entries.reserve(rows);
-        // Keys live side by side in one buffer that outlasts the build, each
-        // entry a view on its bytes: no allocation per row.
-        const size_t kl = size_t(std::max(1, o.meta.keyLength));
-        std::unique_ptr<char[]> keys(new char[size_t(rows) * kl + 1]);
-        char* next = keys.get();
+        // Entries go straight into one buffer laid out as the index stores
+        // them (key bytes, big-endian record number): no allocation per row.
+        const size_t kl = size_t(o.meta.keyLength);
+        const size_t E = kl + 4;
+        std::vector<uint8_t> flat;
+        flat.reserve(size_t(rows) * E);
         QByteArray k;
         for (uint32_t first = 1; first <= rows; first += kChunk) {
             const uint32_t want = std::min(kChunk, rows - first + 1);
@@ -516,18 +608,32 @@ void Table::Impl::rebuild() {
                 throw Error(Error::Kind::Damaged, d.file(),
                             QStringLiteral("row %1 cut short").arg(first + got));
             for (uint32_t j = 0; j < got; ++j) {
-                if (!d.keyOf(o, chunk.data() + size_t(j) * rl, k)) continue;
-                if (size_t(k.size()) == kl) {
-                    std::memcpy(next, k.constData(), kl);
-                    entries.emplace_back(QByteArray::fromRawData(next, qsizetype(kl)), first + j);
-                    next += kl;
+                const char* row = chunk.data() + size_t(j) * rl;
+                const uint32_t r = first + j;
+                const size_t at = flat.size();
+                if (!o.cond && row[0] != '*' && (o.rawOffset >= 0 || !o.plan.empty())) {
+                    flat.resize(at + E);
+                    char* dst = reinterpret_cast<char*>(flat.data() + at);
+                    if (o.rawOffset >= 0)
+                        std::memcpy(dst, row + o.rawOffset, kl);
+                    else
+                        Impl::planKey(o, row, dst);
                 } else {
-                    entries.emplace_back(k, first + j);
+                    if (!d.keyOf(o, row, k)) continue;
+                    flat.resize(at + E);
+                    char* dst = reinterpret_cast<char*>(flat.data() + at);
+                    const size_t m = std::min(kl, size_t(k.size()));
+                    std::memcpy(dst, k.constData(), m);
+                    std::memset(dst + m, ' ', kl - m);
                 }
+                uint8_t* rn = flat.data() + at + kl;
+                rn[0] = uint8_t(r >> 24);
+                rn[1] = uint8_t(r >> 16);
+                rn[2] = uint8_t(r >> 8);
+                rn[3] = uint8_t(r);
             }
         }
-        d.idx->build(int(i) + 1, entries);
-        std::vector<IndexEntry>().swap(entries);
+        d.idx->buildFlat(int(i) + 1, flat);
     }
     d.idx->setTableRows(rows);
     d.boundsValid = false;

@@ -167,4 +167,6 @@ void encodeField(const DbfField& f, const QVariant& v, char* row, const QString&
     }
 }
 
+QDate storedDate(const char* p) { return parseDate(p); }
+
 }  // namespace engine

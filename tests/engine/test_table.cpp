@@ -377,3 +377,70 @@ TEST_F(Orders, OtherOpenersChangesSeenAtTheNextSeekOrWalk) {
     ::close(fd);
     EXPECT_TRUE(b->append());
 }
+
+// Keys of plain fields, UPPER of a field and DTOS of a date are put together
+// from the stored bytes; they must be the very keys the expression gives
+// (twin orders with a `+ ""` are evaluated), awkward bytes included.
+TEST_F(TempFolder, KeysFromStoredBytesEqualEvaluatedKeys) {
+    const QString path = file("CLI00.DBF");
+    Table::create(path, customerFields());
+    const char* names[] = {"ção", "ÿšœž", "ßµ",     "zeta", "Ação",  "ÇÃO",
+                           "a",   "",     "éclair", "Ÿ",    "Ñandu", "ñandu"};
+    {
+        auto t = Table::open(path, OpenMode::Exclusive);
+        for (int i = 0; i < 12; ++i) {
+            ASSERT_TRUE(t->append());
+            t->setValue("CLI_Codigo", QStringLiteral("%1").arg(12 - i, 6, 10, QLatin1Char('0')));
+            t->setValue("CLI_Nome", QString::fromUtf8(names[i]));
+            t->setValue("CLI_Data", i % 4 == 3 ? QDate() : QDate(2020, 1, 1 + i % 3));
+        }
+    }
+    // Stored dates the engine reads as empty: a month 13 and letters.
+    QByteArray raw = readAll(path);
+    const int header = uint8_t(raw[8]) | uint8_t(raw[9]) << 8;
+    const int rowLen = uint8_t(raw[10]) | uint8_t(raw[11]) << 8;
+    const int dateAt = 1 + 6 + 30;
+    raw.replace(header + 1 * rowLen + dateAt, 8, "20201301");
+    raw.replace(header + 4 * rowLen + dateAt, 8, "2020AB01");
+    writeAll(path, raw);
+
+    auto t = Table::open(path, OpenMode::Exclusive);
+    t->createIndex({{"A", "UPPER(CLI_Nome)", "", false},
+                    {"B", "UPPER(CLI_Nome)+\"\"", "", false},
+                    {"C", "DTOS(CLI_Data)+CLI_Codigo", "", false},
+                    {"D", "DTOS(CLI_Data)+CLI_Codigo+\"\"", "", false},
+                    {"E", "CLI_Data", "", false}});
+    auto walk = [&](int order) {
+        t->setOrder(order);
+        QList<int> seen;
+        for (t->goTop(); !t->eof(); t->skip()) seen << t->recNo();
+        return seen;
+    };
+    auto check = [&](const char* when, int emptyDates) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(walk(1), walk(2));
+        EXPECT_EQ(walk(3), walk(4));
+        // The date key: the empty dates (blank or unreadable) first.
+        const QList<int> byDate = walk(5);
+        ASSERT_EQ(byDate.size(), 12);
+        for (int i = 0; i < 12; ++i) {
+            t->goTo(byDate[i]);
+            EXPECT_EQ(t->date("CLI_Data").isNull(), i < emptyDates) << "row " << byDate[i];
+        }
+        t->setOrder(5);
+        EXPECT_TRUE(t->seek(QDate(2020, 1, 2)));
+        EXPECT_EQ(t->date("CLI_Data"), QDate(2020, 1, 2));
+    };
+    check("built", 5);
+    // Rows changed one by one keep both twins in step.
+    t->goTo(4);
+    ASSERT_TRUE(t->lock());
+    t->setValue("CLI_Nome", QStringLiteral("ÿ ação"));
+    t->setValue("CLI_Data", QDate(2020, 1, 2));
+    t->unlock();
+    t->goTo(7);
+    ASSERT_TRUE(t->lock());
+    t->setValue("CLI_Nome", QStringLiteral("AÇÃO"));
+    t->unlock();
+    check("changed", 4);
+}
