@@ -468,6 +468,9 @@ void DbfFile::truncateRows(uint32_t rows) {
 
 bool DbfFile::tryLock(int64_t byte, bool write) {
     struct flock fl {};
+    // A file opened read-only (no write permission) cannot be written: its
+    // write locks are refused, as a lock held elsewhere would be.
+    if (write && readOnly_) return false;
     fl.l_type = write ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = byte;
@@ -482,6 +485,7 @@ bool DbfFile::tryLock(int64_t byte, bool write) {
 
 bool DbfFile::waitLock(int64_t byte, int timeoutMs) {
     using clock = std::chrono::steady_clock;
+    if (readOnly_) return false;  // waiting would not help
     const auto until = clock::now() + std::chrono::milliseconds(timeoutMs);
     int pause = 1;
     for (;;) {
@@ -493,6 +497,7 @@ bool DbfFile::waitLock(int64_t byte, int timeoutMs) {
 }
 
 void DbfFile::lockBlocking(int64_t byte) {
+    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;

@@ -1,6 +1,7 @@
 // DBF files as stored: header and row bytes, values, text code page,
 // names found without regard to case, damaged files.
 #include <iconv.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -320,6 +321,75 @@ TEST_F(Dbf, DeletedRowsInvisibleToPhysicalWalks) {
     EXPECT_EQ(t->recCount(), 0);
     EXPECT_TRUE(t->eof());
     EXPECT_EQ(readAll(path).size(), 32 + 5 * 32 + 1 + 1);
+}
+
+// Files the user may not write or read: a clear refusal (network-error flag
+// set), reading where reading is allowed, and no stored byte changed.
+// Root passes every permission check, so the case needs an ordinary user.
+TEST_F(Dbf, AccessDeniedOpensAndWrites) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    const QString path = file("RO.DBF");
+    Table::create(path, customerFields());
+    {
+        auto t = Table::open(path, OpenMode::Exclusive);
+        ASSERT_TRUE(t->append());
+        t->setValue("CLI_Codigo", "000001");
+        t->createIndex({{"C1", "CLI_Codigo", "", false}});
+    }
+    const QByteArray before = readAll(path);
+    const QString cdx = file("RO.CDX");
+
+    // Read-only table and index: shared opening reads, every write is refused.
+    QFile::setPermissions(path, QFile::ReadOwner);
+    QFile::setPermissions(cdx, QFile::ReadOwner);
+    try {
+        Table::open(path, OpenMode::Exclusive);
+        ADD_FAILURE() << "exclusive opening of a read-only table";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
+        EXPECT_TRUE(e.file().endsWith("RO.DBF"));
+    }
+    EXPECT_TRUE(netErr());
+    setNetErr(false);
+    {
+        auto t = Table::open(path, OpenMode::Shared);
+        t->setOrder(1);
+        EXPECT_TRUE(t->seek("000001"));
+        bool changed = false, appended = false;
+        try {
+            if (t->lock()) {
+                t->setValue("CLI_Nome", "x");
+                t->commit();
+                changed = true;
+            }
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
+        }
+        EXPECT_FALSE(changed);
+        try {
+            appended = t->append();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
+        }
+        EXPECT_FALSE(appended);
+        EXPECT_TRUE(netErr());
+    }
+    EXPECT_EQ(readAll(path), before);
+
+    // No read access at all.
+    QFile::setPermissions(path, QFileDevice::Permissions());
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+        setNetErr(false);
+        try {
+            Table::open(path, mode);
+            ADD_FAILURE() << "opening an unreadable table";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
+        }
+        EXPECT_TRUE(netErr());
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(cdx, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(Dbf, OpeningModesAndLocksBetweenOpeners) {
