@@ -168,6 +168,35 @@ TEST_F(Dialogos, DocumentDialogsLookUpTenZerosAndBookletRefusesSilently) {
     EXPECT_EQ(script->messageTexts(), (QStringList{"O.S. não Encontrada, tente outra Ordem de Serviço"}));
 }
 
+// Purchase orders: only a code typed with all 6 digits is looked up; a
+// shorter one is zero-filled and passes; a refusal blanks the whole field.
+TEST_F(Dialogos, PurchaseOrderDialogLooksUpOnlySixDigitCodes) {
+    linha("PDC", {{"PDC_Codigo", "000005"}});
+    CLOSE_ALL();
+    espia("COMPROVANTE_PDC80");
+    QStringList codigos;
+    script->onDialog("fTela_CPDC", [&](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Impressão do Pedido de Compra");
+        for (const char* c : {"12", "000099", "000005"}) {
+            d.enter("CODIGO", c);
+            d.next();
+            codigos << d.text("CODIGO");
+        }
+        d.press("Confirmar");
+        d.press("Fechar");
+    });
+    TELA_CPDC("Pedido de Compra de Fornecedor", "Rel");
+    ASSERT_EQ(codigos.size(), 3);
+    EXPECT_EQ(codigos[0].trimmed(), "000012");
+    EXPECT_EQ(codigos[1], QString(10, ' '));
+    EXPECT_EQ(codigos[2].trimmed(), "000005");
+    EXPECT_EQ(script->messageTexts(),
+              (QStringList{"Pedido de Compra de Fornecedor não Encontrado, tente outro Código"}));
+    ASSERT_EQ(chamadas.size(), 1);
+    EXPECT_EQ(chamadas.first().second.value(1).toString().trimmed(), "000005");
+    EXPECT_EQ(chamadas.first().second.value(3), 1);
+}
+
 // The product-group listing, end to end on real tables.
 TEST_F(Dialogos, ProductGroupListing) {
     REL_GRP("T", "Desc");
