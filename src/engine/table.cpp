@@ -589,17 +589,25 @@ void Table::Impl::rebuild() {
     Impl& d = *this;
     const uint32_t rows = d.dbf->recount();
     constexpr uint32_t kChunk = 4096;
+    // Orders are built in passes over the rows, as many per pass as their
+    // entries fit in this budget, so a wide table is not read once per order.
+    constexpr size_t kPassBytes = size_t(64) << 20;
     const uint32_t rl = d.dbf->rowLength();
     std::vector<char> chunk(size_t(kChunk) * rl);
     d.idx->clear();  // a fresh file: nothing of a damaged tree survives
-    for (size_t i = 0; i < d.orders.size(); ++i) {
-        const Impl::Order& o = d.orders[i];
-        // Entries go straight into one buffer laid out as the index stores
-        // them (key bytes, big-endian record number): no allocation per row.
-        const size_t kl = size_t(o.meta.keyLength);
-        const size_t E = kl + 4;
-        std::vector<uint8_t> flat;
-        flat.reserve(size_t(rows) * E);
+    size_t next = 0;
+    while (next < d.orders.size()) {
+        size_t end = next, budget = 0;
+        do {
+            budget += size_t(rows) * size_t(d.orders[end].meta.keyLength + 4);
+            ++end;
+        } while (end < d.orders.size() &&
+                 budget + size_t(rows) * size_t(d.orders[end].meta.keyLength + 4) <= kPassBytes);
+        // Entries go straight into one buffer per order laid out as the index
+        // stores them (key bytes, big-endian record number): no allocation per row.
+        std::vector<std::vector<uint8_t>> flats(end - next);
+        for (size_t i = next; i < end; ++i)
+            flats[i - next].reserve(size_t(rows) * size_t(d.orders[i].meta.keyLength + 4));
         QByteArray k;
         for (uint32_t first = 1; first <= rows; first += kChunk) {
             const uint32_t want = std::min(kChunk, rows - first + 1);
@@ -607,33 +615,42 @@ void Table::Impl::rebuild() {
             if (got != want)
                 throw Error(Error::Kind::Damaged, d.file(),
                             QStringLiteral("row %1 cut short").arg(first + got));
-            for (uint32_t j = 0; j < got; ++j) {
-                const char* row = chunk.data() + size_t(j) * rl;
-                const uint32_t r = first + j;
-                const size_t at = flat.size();
-                if (!o.cond && row[0] != '*' && (o.rawOffset >= 0 || !o.plan.empty())) {
-                    flat.resize(at + E);
-                    char* dst = reinterpret_cast<char*>(flat.data() + at);
-                    if (o.rawOffset >= 0)
-                        std::memcpy(dst, row + o.rawOffset, kl);
-                    else
-                        Impl::planKey(o, row, dst);
-                } else {
-                    if (!d.keyOf(o, row, k)) continue;
-                    flat.resize(at + E);
-                    char* dst = reinterpret_cast<char*>(flat.data() + at);
-                    const size_t m = std::min(kl, size_t(k.size()));
-                    std::memcpy(dst, k.constData(), m);
-                    std::memset(dst + m, ' ', kl - m);
+            for (size_t i = next; i < end; ++i) {
+                const Impl::Order& o = d.orders[i];
+                std::vector<uint8_t>& flat = flats[i - next];
+                const size_t kl = size_t(o.meta.keyLength);
+                const size_t E = kl + 4;
+                const bool direct = !o.cond && (o.rawOffset >= 0 || !o.plan.empty());
+                for (uint32_t j = 0; j < got; ++j) {
+                    const char* row = chunk.data() + size_t(j) * rl;
+                    const uint32_t r = first + j;
+                    const size_t at = flat.size();
+                    if (direct) {
+                        if (row[0] == '*') continue;
+                        flat.resize(at + E);
+                        char* dst = reinterpret_cast<char*>(flat.data() + at);
+                        if (o.rawOffset >= 0)
+                            std::memcpy(dst, row + o.rawOffset, kl);
+                        else
+                            Impl::planKey(o, row, dst);
+                    } else {
+                        if (!d.keyOf(o, row, k)) continue;
+                        flat.resize(at + E);
+                        char* dst = reinterpret_cast<char*>(flat.data() + at);
+                        const size_t m = std::min(kl, size_t(k.size()));
+                        std::memcpy(dst, k.constData(), m);
+                        std::memset(dst + m, ' ', kl - m);
+                    }
+                    uint8_t* rn = flat.data() + at + kl;
+                    rn[0] = uint8_t(r >> 24);
+                    rn[1] = uint8_t(r >> 16);
+                    rn[2] = uint8_t(r >> 8);
+                    rn[3] = uint8_t(r);
                 }
-                uint8_t* rn = flat.data() + at + kl;
-                rn[0] = uint8_t(r >> 24);
-                rn[1] = uint8_t(r >> 16);
-                rn[2] = uint8_t(r >> 8);
-                rn[3] = uint8_t(r);
             }
         }
-        d.idx->buildFlat(int(i) + 1, flat);
+        for (size_t i = next; i < end; ++i) d.idx->buildFlat(int(i) + 1, flats[i - next]);
+        next = end;
     }
     d.idx->setTableRows(rows);
     d.boundsValid = false;
