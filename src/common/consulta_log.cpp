@@ -38,6 +38,8 @@ bool BUSCA_CL(kit::Dialog& d) {
         return true;
     }
     AbreSeFechada abertas({u"USU"_s});
+    // Users held elsewhere: the code stays unchecked rather than refused.
+    if (!ISOPEN(u"USU"_s)) return true;
     engine::Table& usu = engine::areas().area(u"USU"_s);
     usu.setOrder(1);
     if (!usu.seek(cod)) {

@@ -337,6 +337,7 @@ bool FILTRA_PER(kit::Dialog& d) {
         return true;
     }
     AbreSeFechada abertas({u"USU"_s});
+    if (!ISOPEN(u"USU"_s)) return false;
     engine::Table& usu = engine::areas().area(u"USU"_s);
     usu.setOrder(1);
     if (!usu.seek(cod)) {
