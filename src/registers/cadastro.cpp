@@ -669,7 +669,7 @@ void MANUT(const Descricao& d) {
                 if (d.buscasManut.isEmpty()) {
                     dd.setCaption(QStringLiteral("BUSCA"), o.rotulo);
                     dd.setValue(QStringLiteral("BUSCA"), QString());
-                    limitaCampo(dd, QStringLiteral("BUSCA"), o.largura);
+                    dd.setWidth(QStringLiteral("BUSCA"), o.largura);
                 }
             });
     const bool separada = !d.buscasManut.isEmpty();
@@ -686,7 +686,7 @@ void MANUT(const Descricao& d) {
                 const Opcao& o = buscas.value(dd.option(QStringLiteral("TIPO")) - 1);
                 dd.setCaption(QStringLiteral("BUSCA"), o.rotulo);
                 dd.setValue(QStringLiteral("BUSCA"), QString());
-                limitaCampo(dd, QStringLiteral("BUSCA"), o.largura);
+                dd.setWidth(QStringLiteral("BUSCA"), o.largura);
             });
     }
     auto opcaoAtual = [&](kit::Dialog& dd) -> const Opcao& {
@@ -728,7 +728,7 @@ void MANUT(const Descricao& d) {
         dd.close(0);
     });
     dlg.onInit([&](kit::Dialog& dd) {
-        limitaCampo(dd, QStringLiteral("BUSCA"), opcaoAtual(dd).largura);
+        dd.setWidth(QStringLiteral("BUSCA"), opcaoAtual(dd).largura);
         dd.setFocusNow(QStringLiteral("BUSCA"));
     });
     dlg.size(1000, 640);
@@ -870,7 +870,7 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
             modoChave = chave;
             dd.setCaption(QStringLiteral("BUSCA"), b.rotulo);
             dd.setValue(QStringLiteral("BUSCA"), QString());
-            limitaCampo(dd, QStringLiteral("BUSCA"), b.largura);
+            dd.setWidth(QStringLiteral("BUSCA"), b.largura);
             ajustaGrades(dd);
         });
     dlg.field(QStringLiteral("BUSCA"), c.buscas.value(c.buscaInicial).rotulo)
@@ -967,10 +967,11 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
             }
         }
         ajustaGrades(dd);
-        limitaCampo(dd, QStringLiteral("BUSCA"), b.largura);
+        dd.setWidth(QStringLiteral("BUSCA"), b.largura);
         if (!c.dicaChave.isEmpty())
-            for (const OpcaoBusca& o : c.buscas)
-                if (o.tipo == TipoBusca::Chave) dicaDaOpcao(dd, QStringLiteral("TIPO"), o.caption, c.dicaChave);
+            for (int i = 0; i < c.buscas.size(); ++i)
+                if (c.buscas.at(i).tipo == TipoBusca::Chave)
+                    dd.setOptionToolTip(QStringLiteral("TIPO"), i + 1, c.dicaChave, QStringLiteral("Informação"));
         dd.setFocusNow(QStringLiteral("BUSCA"));
     });
     dlg.size(1000, 640);

@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRadioButton>
 #include <QTimer>
 
 namespace reg {
@@ -111,22 +110,6 @@ void testaTam(int maximo, const QString& texto) { TESTATAM(maximo, texto); }
 
 // ---------------------------------------------------------------------------
 // Real-screen touches
-
-void limitaCampo(kit::Dialog& dd, const QString& id, int chars) {
-    auto* le = qobject_cast<QLineEdit*>(dd.fieldWidget(id));
-    if (!le || chars <= 0) return;
-    le->setMaxLength(chars);
-}
-
-void dicaDaOpcao(kit::Dialog& dd, const QString& id, const QString& opcao, const QString& dica) {
-    QWidget* w = dd.fieldWidget(id);
-    if (!w) return;
-    for (QRadioButton* rb : w->findChildren<QRadioButton*>()) {
-        QString cap = rb->text();
-        cap.remove(QLatin1Char('&'));
-        if (cap == opcao) rb->setToolTip(dica);
-    }
-}
 
 namespace {
 // Selects the whole text once the focus has settled in the field, so typing

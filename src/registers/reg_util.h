@@ -73,12 +73,8 @@ bool exists(engine::Table& t, int order, const QVariant& key);
 // after each row, since the rewritten row leaves the key range.
 int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& field, const QVariant& value);
 
-// Touches of the real screen only (nothing happens headless):
-// the typing limit of a one-line field, changed with a search option;
-void limitaCampo(kit::Dialog& dd, const QString& id, int chars);
-// the tooltip of one option of a radio group;
-void dicaDaOpcao(kit::Dialog& dd, const QString& id, const QString& opcao, const QString& dica);
-// the field's text selected whenever it gets the focus.
+// The field's text selected whenever it gets the focus (real screen only;
+// nothing happens headless).
 void selecionaAoEntrar(kit::Dialog& dd, const QString& id);
 
 }  // namespace reg

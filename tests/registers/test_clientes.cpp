@@ -342,6 +342,13 @@ TEST_F(Clientes, BuscaPorPalavraChaveIgnoraAcentosELetras) {
     caller.field("COD", "Cliente").width(6);
     script->onDialog("fBusca_CLI", [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Busca de Clientes");
+        EXPECT_EQ(d.toolTip("TIPO", 7),
+                  QString("A busca por palavra chave faz a busca em qualquer parte dos campos NOME/RAZÃO SOCIAL e "
+                  "APELIDO/NOME FANTASIA."));
+        // The search field takes the width of the option chosen.
+        d.enter("TIPO", 1);
+        d.enter("BUSCA", "12345678");
+        EXPECT_EQ(d.text("BUSCA").trimmed(), "123456");
         d.enter("TIPO", 7);
         d.enter("BUSCA", "");
         d.press("Buscar");
