@@ -326,6 +326,10 @@ Descricao montaS(const Livro& l) {
     };
     d.aoAbrir = [&l](kit::Dialog& dd, const QString& modo) {
         carregaCombo(l, dd, isNovo(modo) ? QString() : dd.text(QStringLiteral("_GRUPO")));
+        dd.setToolTip(QStringLiteral("Novo") + l.g,
+                      QStringLiteral("Cadastra um novo grupo de contas a ") + l.lado + QStringLiteral("."),
+                      QStringLiteral("Informação"));
+        dd.setEnabled(QStringLiteral("Novo") + l.g, modo != QLatin1String("Excluir"));
         if (modo == QLatin1String("Excluir"))
             dd.setFocusNow(QStringLiteral("Gravar"));
         else

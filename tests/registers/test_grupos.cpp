@@ -128,6 +128,7 @@ TEST_F(Grupos, MoverSubgrupoLevaSuasParcelas) {
     script->onDialog("fDados_SGP", [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Alteração de Subgrupo de Contas a Pagar");
         EXPECT_EQ(d.text("_GRUPO"), "Despesas");
+        EXPECT_EQ(d.toolTip("NovoGPA"), QString("Cadastra um novo grupo de contas a pagar."));
         d.enter("_GRUPO", "Impostos");
         d.press("Gravar");
     });
