@@ -135,6 +135,7 @@ TEST_F(Dbf, ValuesRoundTripAndNumbersNeverCutSilently) {
     EXPECT_THROW(t->setValue("CLI_Nada", 1), Error);
     try {
         t->value("CLI_Nada");
+        ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), Error::Kind::NoField);
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("CLI_Nada"));
