@@ -116,6 +116,55 @@ TEST_F(Campos, OtherLookups) {
                            QStringLiteral("Informação | O convênio está inativo.")}));
 }
 
+// Each field lookup reads its own table and field and names what it missed.
+TEST_F(Campos, EachLookupItsTableAndMessage) {
+    using Pega = bool (*)(kit::Dialog&, const QString&, const QString&);
+    const struct {
+        const char* name;
+        Pega pega;
+        const char* alias;
+        const char* codeField;
+        const char* stored;
+        const char* nameField;
+        const char* typed;
+        const char* missing;
+        QString shown;  // title | text when not found
+    } cases[] = {
+        {"supplier", PEGA_NOMEFOR, "FOR", "FOR_Codigo", "000007", "FOR_Razao", "7", "8",
+         QStringLiteral("Informação ! | Fornecedor não Cadastrado, tente outro")},
+        {"salesperson", PEGA_NOMEVEN, "VEN", "VEN_Codigo", "0007", "VEN_Nome", "7", "8",
+         QStringLiteral("Informação ! | Vendedor não Cadastrado, tente outro")},
+        {"service", PEGA_DESCSER, "SER", "SER_Codigo", "0000000007", "SER_Desc", "7", "8",
+         QStringLiteral("Informação ! | Serviço não cadastrado, tente outro.")},
+        {"product group", PEGA_DESCGRP, "GRP", "GRP_Codigo", "0007", "GRP_Desc", "7", "8",
+         QStringLiteral("Informação ! | Grupo de Produtos não Cadastrado, tente outro")},
+        {"supplier group", PEGA_DESCGRF, "GRF", "GRF_Codigo", "0007", "GRF_Desc", "7", "8",
+         QStringLiteral("Informação ! | Grupo de Fornecedores não Cadastrado, tente outro")},
+        {"customer group", PEGA_DESCGRC, "GRC", "GRC_Codigo", "0007", "GRC_Desc", "7", "8",
+         QStringLiteral("Informação | Grupo de clientes não cadastrado, tente outro.")},
+        {"user", PEGA_NOMEUSU, "USU", "USU_Codigo", "0007", "USU_Nome", "7", "8",
+         QStringLiteral("Informação ! | Usuário não Cadastrado, tente outro")},
+        {"product", PEGA_DESCPRO, "PRO", "PRO_Codigo", "         7", "PRO_Desc", "7", "0000000007",
+         QStringLiteral("Informação ! | Produto não Cadastrado, tente outro")},
+    };
+    for (const auto& c : cases) linha(c.alias, {{c.codeField, c.stored}, {c.nameField, c.name}});
+    CLOSE_ALL();
+    for (const auto& c : cases) {
+        d->setValue("COD", c.typed);
+        EXPECT_TRUE(c.pega(*d, "COD", "NOME")) << c.name;
+        EXPECT_EQ(d->value("COD").toString(), c.stored) << c.name;
+        EXPECT_EQ(texto("NOME"), c.name) << c.name;
+        d->setValue("COD", c.missing);
+        d->setFocusNow("NOME");
+        EXPECT_FALSE(c.pega(*d, "COD", "NOME")) << c.name;
+        EXPECT_EQ(texto("COD"), "") << c.name;
+        EXPECT_EQ(texto("NOME"), "") << c.name;
+        EXPECT_EQ(d->focused(), "COD") << c.name;
+        EXPECT_EQ(mensagens(), QStringList{c.shown}) << c.name;
+    }
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());
+}
+
 TEST_F(Campos, TypedCodes) {
     linha("CLI", {{"CLI_Codigo", "000005"}});
     linha("VB", {{"VB_VS", "S"}, {"VB_Codigo", "0000000003"}});
