@@ -113,21 +113,42 @@ void testaTam(int maximo, const QString& texto) { TESTATAM(maximo, texto); }
 
 namespace {
 // Selects the whole text once the focus has settled in the field, so typing
-// replaces what was there.
+// replaces what was there. The kit places the cursor when it moves the focus,
+// sometimes a moment later, so the selection is made again shortly after,
+// unless the user has already typed or clicked inside the field.
 class SelecionaTudo : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn) {
-            QPointer<QLineEdit> le = qobject_cast<QLineEdit*>(o);
-            if (le) QTimer::singleShot(0, le, [le] {
-                if (le) le->selectAll();
-            });
+        auto* le = qobject_cast<QLineEdit*>(o);
+        if (!le) return false;
+        switch (e->type()) {
+            case QEvent::FocusIn: {
+                mexeu_ = false;
+                QPointer<QLineEdit> p = le;
+                auto seleciona = [this, p] {
+                if (p && p->hasFocus() && !mexeu_) p->selectAll();
+                };
+                QTimer::singleShot(0, this, seleciona);
+                QTimer::singleShot(60, this, seleciona);
+                break;
+            }
+            case QEvent::KeyPress:
+                mexeu_ = true;
+                break;
+            case QEvent::MouseButtonPress:
+                if (le->hasFocus()) mexeu_ = true;
+                break;
+            default:
+                break;
         }
         return false;
     }
+
+private:
+    bool mexeu_ = false;
 };
 }  // namespace
 
