@@ -222,3 +222,35 @@ TEST_F(Produtos, ConsultaF12SoMostraAtivosESemSelecionar) {
     EXPECT_FALSE(ISOPEN("PRO"));
     EXPECT_FALSE(ISOPEN("PRT"));
 }
+
+TEST_F(Produtos, GrupoCriadoPeloDialogoEhAchadoNaHora) {
+    script->onDialog("fManut_PRO", [](kit::Dialog& d) {
+        d.press("Novo");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_PRO", [](kit::Dialog& d) {
+        d.enter("PRO_Codigo", "7");
+        d.enter("PRO_Desc", "DETERGENTE");
+        d.enter("PRO_CodGRU", "");
+        d.press("NovoGRP");
+        d.enter("PRO_CodGRU", "3");
+        d.next();
+        EXPECT_EQ(d.text("PRO_CodGRU"), "0003");
+        EXPECT_EQ(d.text("_DESCGRU").trimmed(), "PADARIA");
+        d.press("Gravar");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_GRP", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Inclusão de Grupo de Produtos");
+        EXPECT_EQ(d.text("GRP_Codigo"), "0003");
+        d.enter("GRP_Desc", "PADARIA");
+        d.press("Gravar");
+        EXPECT_TRUE(d.isOpen());  // stays open for the next group
+        d.press("Fechar");
+    });
+    MANUT_PRO();
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join("\n").toStdString();
+    ASSERT_TRUE(acha("PRO", 1, QString("7").rightJustified(10, ' ')));
+    EXPECT_EQ(T("PRO").str("PRO_CodGRU"), "0003");
+}
