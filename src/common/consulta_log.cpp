@@ -101,8 +101,8 @@ void CONSULTA_LOG() {
     kit::Browse& g = d.grid(u"GRID"_s, log);
     g.column(u"Cód.Usu."_s, u"LOG_CodUSU"_s, QString(), 8);
     g.column(
-        u"Data"_s, [](engine::Table& t) { return t.date(u"LOG_DATA"_s).toString(u"dd/MM/yyyy"_s); }, QString(),
-        10);
+        u"Data"_s, [](engine::Table& t) { return t.date(u"LOG_DATA"_s).toString(u"dd/MM/yyyy"_s); },
+        QString(), 10);
     g.column(u"Hora"_s, u"LOG_Hora"_s, QString(), 8);
     g.column(u"Descrição"_s, u"LOG_Desc"_s, QString(), 45);
     d.button(u"Filtrar"_s, u"F&iltrar"_s).action([](kit::Dialog& d) { FILTRA_CL(d); });

@@ -266,6 +266,10 @@ TEST_F(Usuarios, ScreenIncludesSeveralUsersAndRefusesARepeatedLogin) {
         EXPECT_EQ(d.browse("GRID").cell(0, 3).trimmed(), "Ativo");
         d.press("Novo");
         EXPECT_EQ(d.browse("GRID").rowCount(), 3);
+        // Order by name: CARLA, DORA, "USUARIO 0001"; the inactive DORA in red.
+        EXPECT_FALSE(d.browse("GRID").isRed(0));
+        EXPECT_TRUE(d.browse("GRID").isRed(1));
+        EXPECT_FALSE(d.browse("GRID").isRed(2));
         d.enter("ORDEM", 3);
         EXPECT_EQ(d.caption("BUSCA"), "Login:");
         EXPECT_EQ(d.browse("GRID").cell(0, 2).trimmed(), "ANA");
@@ -292,6 +296,7 @@ TEST_F(Usuarios, ScreenIncludesSeveralUsersAndRefusesARepeatedLogin) {
         EXPECT_EQ(d.text("USU_Nome").trimmed(), "");
         d.enter("USU_Nome", "DORA");
         d.enter("USU_Login", "DORA");
+        d.enter("USU_AI", "Inativo");
         d.press("Gravar");
         d.press("Fechar");
     });
@@ -303,7 +308,7 @@ TEST_F(Usuarios, ScreenIncludesSeveralUsersAndRefusesARepeatedLogin) {
                    QStringLiteral("As Senhas não conferem digite novamente a senha de confirmação")}));
     EXPECT_TRUE(engine::areas().aliases().isEmpty());
     EXPECT_TRUE(CHECA_LOGIN("CARLA", "c1"));
-    EXPECT_TRUE(CHECA_LOGIN("DORA", ""));
+    EXPECT_FALSE(CHECA_LOGIN("DORA", ""));  // inactive
     EXPECT_EQ(linhasDe("PER", 1, "0003"), 255);
 }
 
