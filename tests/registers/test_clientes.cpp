@@ -176,8 +176,15 @@ TEST_F(Clientes, AlteraEConsultaPelaTela) {
         EXPECT_EQ(d.title(), "Alteração de Clientes");
         EXPECT_FALSE(d.isEnabled("CLI_Codigo"));
         EXPECT_EQ(d.text("_DESCGRU").trimmed(), "ATACADO");
+        EXPECT_EQ(d.focused(), "CLI_Nome");
         d.enter("CLI_Fanta", "ANINHA");
+        // "Ativo" hides the reason and leads to Gravar; "Inativo" asks for the reason.
         d.enter("CLI_AI", "Inativo");
+        d.enter("CLI_AI", "Ativo");
+        EXPECT_FALSE(d.isVisible("CLI_MI"));
+        EXPECT_EQ(d.focused(), "Gravar");
+        d.enter("CLI_AI", "Inativo");
+        EXPECT_EQ(d.focused(), "CLI_MI");
         EXPECT_TRUE(d.isVisible("CLI_MI"));
         d.enter("CLI_MI", "MUDOU-SE");
         d.press("Gravar");
