@@ -264,3 +264,52 @@ TEST_F(Grupos, RotinasPeloRegistroAbremOQueFaltaEDevolvemOCodigo) {
     EXPECT_EQ(CHAMA_ROTINA("DADOS_GRP", {QString("Novo_Fora")}).toString(), "0001");
     EXPECT_TRUE(acha("GRP", 1, "0001"));
 }
+
+TEST_F(Grupos, SubgrupoAposInclusaoComboEDescricaoRepetida) {
+    struct Caso {
+        const char* nome;
+        void (*manut)();
+        const char* manutDlg;
+        const char* dadosDlg;
+        const char* campoDesc;
+        const char* comboDepois;  // payables go back to the first group, receivables keep it
+    };
+    const Caso casos[] = {
+        {"pagar", MANUT_SGP, "fManut_SGP", "fDados_SGP", "SGP_Desc", "Despesas"},
+        {"receber", MANUT_SGR, "fManut_SGR", "fDados_SGR", "SGR_Desc", "Impostos"},
+    };
+    reg::Valores a{{"GPA_Desc", "Despesas"}}, b{{"GPA_Desc", "Impostos"}};
+    reg::Valores c{{"GRE_Desc", "Despesas"}}, e{{"GRE_Desc", "Impostos"}};
+    ASSERT_TRUE(GRAVA_GPA("Novo", a).ok && GRAVA_GPA("Novo", b).ok);
+    ASSERT_TRUE(GRAVA_GRE("Novo", c).ok && GRAVA_GRE("Novo", e).ok);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        script->clear();
+        abreTudo();
+        script->onDialogOnce(k.manutDlg, [](kit::Dialog& d) {
+            d.press("Novo");
+            d.press("Fechar");
+        });
+        const QString campo = k.campoDesc, depois = k.comboDepois;
+        script->onDialogOnce(k.dadosDlg, [campo, depois](kit::Dialog& d) {
+            d.enter("_GRUPO", "Impostos");
+            d.enter(campo, "Luz");
+            d.press("Gravar");
+            EXPECT_TRUE(d.isOpen());
+            EXPECT_EQ(d.text(campo).trimmed(), "");
+            EXPECT_EQ(d.text("_GRUPO"), depois);
+            d.enter("_GRUPO", "Impostos");
+            d.enter(campo, "LUZ");
+            d.press("Gravar");
+            EXPECT_EQ(d.text(campo).trimmed(), "");
+            d.press("Fechar");
+        });
+        k.manut();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        EXPECT_EQ(mensagens(),
+                  QStringList{"Já existe um subgrupo que pertence a esse grupo com essa descrição, não é possível "
+                              "ter dois subgrupos com a mesma descrição no mesmo grupo."});
+    }
+    EXPECT_EQ(linhas("SGP"), 1);
+    EXPECT_EQ(linhas("SGR"), 1);
+}
