@@ -10,8 +10,9 @@
 namespace kit {
 
 namespace {
-QString scripted(const QString& title) {
-    if (Script* s = Script::current()) return s->takeFile(title);
+QString scripted(const char* kind, const QString& title, const QString& filter, const QString& startDir) {
+    if (Script* s = Script::current())
+        return s->takeFile(FileChooser{QString::fromLatin1(kind), title, filter, startDir});
     return QString();
 }
 QWidget* parent() {
@@ -21,19 +22,19 @@ QWidget* parent() {
 }  // namespace
 
 QString getOpenFile(const QString& title, const QString& filter, const QString& startDir) {
-    if (headless()) return scripted(title);
+    if (headless()) return scripted("open", title, filter, startDir);
     applyLook();
     return QFileDialog::getOpenFileName(parent(), title, startDir, filter);
 }
 
 QString getSaveFile(const QString& title, const QString& filter, const QString& startDir) {
-    if (headless()) return scripted(title);
+    if (headless()) return scripted("save", title, filter, startDir);
     applyLook();
     return QFileDialog::getSaveFileName(parent(), title, startDir, filter);
 }
 
 QString getFolder(const QString& title, const QString& startDir) {
-    if (headless()) return scripted(title);
+    if (headless()) return scripted("folder", title, QString(), startDir);
     applyLook();
     return QFileDialog::getExistingDirectory(parent(), title, startDir);
 }

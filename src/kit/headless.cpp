@@ -14,6 +14,7 @@ struct Script::Impl {
     QQueue<bool> answers;
     bool allowDefaults = false;
     QQueue<QString> files;
+    QList<FileChooser> choosers;
     QQueue<ErrorChoice> errorChoices;
     QString rawFailure;
 
@@ -91,6 +92,7 @@ void Script::clear() {
     d->pageJobs.clear();
     d->rawPrints.clear();
     d->errorBoxes.clear();
+    d->choosers.clear();
     d->unexpected.clear();
 }
 
@@ -135,6 +137,13 @@ bool Script::logRawPrint(const RawPrint& job, QString* error) {
     d->rawPrints << job;
     return true;
 }
+
+QString Script::takeFile(const FileChooser& chooser) {
+    d->choosers << chooser;
+    return takeFile(chooser.title);
+}
+
+const QList<FileChooser>& Script::fileChoosers() const { return d->choosers; }
 
 QString Script::takeFile(const QString& title) {
     if (d->files.isEmpty()) {

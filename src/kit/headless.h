@@ -52,6 +52,13 @@ struct RecordedPageJob {
     QStringList pageTexts(int page) const;  // texts of one page in drawing order
 };
 
+struct FileChooser {
+    QString kind;  // "open", "save", "folder"
+    QString title;
+    QString filter;
+    QString startDir;
+};
+
 struct RawPrint {
     QString title;
     QByteArray bytes;
@@ -101,6 +108,7 @@ public:
     QStringList dialogNames() const;
     const QList<RecordedPageJob>& pageJobs() const;
     const QList<RawPrint>& rawPrints() const;
+    const QList<FileChooser>& fileChoosers() const;  // every chooser shown, in order
     const QList<ErrorBox>& errorBoxes() const;
     const QStringList& unexpected() const;
     void clear();  // forgets the logs (not the handlers)
@@ -114,6 +122,7 @@ public:
     void logPageJob(const RecordedPageJob& job);
     bool logRawPrint(const RawPrint& job, QString* error);
     QString takeFile(const QString& title);
+    QString takeFile(const FileChooser& chooser);  // logs it, then takeFile(title)
     ErrorChoice takeErrorChoice(const ErrorBox& box);
     void addUnexpected(const QString& what);
 

@@ -128,6 +128,12 @@ TEST(ErrorBox, ButtonsFollowWhatTheErrorAllows) {
         s.chooseFile("/tmp/x.bmp");
         EXPECT_EQ(kit::getOpenFile("Abrir", "*.bmp"), "/tmp/x.bmp");
         EXPECT_EQ(s.unexpected().size(), 2);
+        s.chooseFile("/tmp/copia");
+        EXPECT_EQ(kit::getFolder("Destino", "/tmp"), "/tmp/copia");
+        ASSERT_EQ(s.fileChoosers().size(), 3) << "each chooser is logged with what it showed";
+        EXPECT_EQ(s.fileChoosers()[1].filter, "*.bmp");
+        EXPECT_EQ(s.fileChoosers()[2].kind, "folder");
+        EXPECT_EQ(s.fileChoosers()[2].startDir, "/tmp");
     }
 
     // For real: only the allowed buttons exist, Quit is the default unless
