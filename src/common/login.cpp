@@ -90,6 +90,8 @@ bool CONFERE_SENHA(const QString& senha, const QString& armazenado) {
     return iguais(deriva(senha, sal.decoded, n), hash.decoded);
 }
 
+QString SENHA_BLOQUEADA() { return QString(10, QChar(0x01)); }
+
 bool CHECA_LOGIN(const QString& login, const QString& senha) {
     AbreSeFechada abertas({u"USU"_s});
     if (!ISOPEN(u"USU"_s)) return false;
@@ -109,7 +111,7 @@ bool CHECA_LOGIN(const QString& login, const QString& senha) {
             // Rewritten hashed at once; a row locked elsewhere waits for the next sign-in.
             if (ok && temCampo && t.lock()) {
                 t.setValue(CAMPO_HASH(), HASH_SENHA(senha));
-                t.setValue(u"USU_Senha"_s, QString());
+                t.setValue(u"USU_Senha"_s, SENHA_BLOQUEADA());
                 t.commit();
                 t.unlock();
             }

@@ -39,6 +39,10 @@ void DEFINE_ITERACOES_SENHA(int n);
 // Field of USU00 that holds the hash (appended after the fields of older
 // releases).
 QString CAMPO_HASH();
+// What `USU_Senha` holds once the password is hashed: characters no keyboard
+// types, so an older release reading the same table never lets a blank or
+// guessed password in.
+QString SENHA_BLOQUEADA();
 
 // Adds USU_Hash to a USU00 of `pasta` (empty = current folder) written by an
 // older release, keeping its rows, and rebuilds its index file. Nothing when

@@ -86,7 +86,7 @@ void apagaDependentes(const QString& cod) {
 bool gravaSenha(engine::Table& t, const QString& senha) {
     if (!t.fieldExists(CAMPO_HASH())) return false;
     t.setValue(CAMPO_HASH(), HASH_SENHA(senha));
-    t.setValue(u"USU_Senha"_s, QString());
+    t.setValue(u"USU_Senha"_s, SENHA_BLOQUEADA());
     return true;
 }
 

@@ -80,7 +80,7 @@ TEST_F(Login, PasswordAsTypedIsAcceptedOnceAndRewrittenHashed) {
     EXPECT_TRUE(CHECA_LOGIN("VELHO", "antiga"));
     EXPECT_EQ(AMB().AMB_CODUSU, "0001");
     usu.goTop();
-    EXPECT_TRUE(usu.str("USU_Senha").trimmed().isEmpty());
+    EXPECT_EQ(usu.str("USU_Senha"), SENHA_BLOQUEADA());
     EXPECT_TRUE(CONFERE_SENHA("antiga", usu.str("USU_Hash")));
 
     // From now on only the hash answers.
@@ -188,7 +188,7 @@ TEST_F(Login, UpgradeAddsTheHashFieldKeepingRowsAndOrders) {
     engine::Table& usu = abre("USU");
     usu.setOrder(1);
     ASSERT_TRUE(usu.seek("0001"));
-    EXPECT_TRUE(usu.str("USU_Senha").trimmed().isEmpty());
+    EXPECT_EQ(usu.str("USU_Senha"), SENHA_BLOQUEADA());
     EXPECT_TRUE(CONFERE_SENHA("zz", usu.str("USU_Hash")));
     CLOSE_ALL();
 

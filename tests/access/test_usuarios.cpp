@@ -1,5 +1,6 @@
 // The users register: save in its three modes, the checks of the data
 // dialog, and the screens driven headless.
+#include "common/login.h"
 #include "common/manut_usu.h"
 #include "common/permissoes.h"
 #include "kit/browse.h"
@@ -43,7 +44,7 @@ TEST_F(Usuarios, NewUserIsHashedAndGetsTheWholeCatalogue) {
 
     ASSERT_TRUE(acha("0001"));
     engine::Table& usu = abre("USU");
-    EXPECT_TRUE(usu.str("USU_Senha").trimmed().isEmpty());
+    EXPECT_EQ(usu.str("USU_Senha"), SENHA_BLOQUEADA());
     EXPECT_EQ(usu.str("USU_AI"), "A");
     EXPECT_TRUE(CONFERE_SENHA("senha12345", usu.str("USU_Hash")));
     // Cut to 10 characters: the first ten sign in.
@@ -151,7 +152,7 @@ TEST_F(Usuarios, AlterationKeepsOrReplacesThePasswordAndGuardsTheLogin) {
     EXPECT_FALSE(CHECA_LOGIN("ANA", "velha"));
     EXPECT_TRUE(CHECA_LOGIN("ANA", "nova"));
     ASSERT_TRUE(acha("0001"));
-    EXPECT_TRUE(abre("USU").str("USU_Senha").trimmed().isEmpty());
+    EXPECT_EQ(abre("USU").str("USU_Senha"), SENHA_BLOQUEADA());
 
     // Taking another user's login would lock one of them out.
     DadosUsuario b{"0002", "BIA", "ANA", "", "", "Ativo"};
