@@ -65,8 +65,11 @@ bool topoDoCabecalho(Relatorio& R, const QStringList& linhas) {
         R.NLIN += R.NFATOR;
         const double porCmY = R.OPRNREL->dpiY() / 2.54;
         // The picture's space is kept even when the file cannot be drawn.
+        // The file may be written the Windows way, with "\" between folders.
+        QString arquivo = a.AMB_PATHIMAGEM.trimmed();
+        arquivo.replace(u'\\', u'/');
         R.OPRNREL->picture(R.NLIN, R.NCOL, R.NLIN + a.AMB_AIMAGEM * porCmY,
-                           R.NCOL + a.AMB_LIMAGEM * R.NFATORX, a.AMB_PATHIMAGEM);
+                           R.NCOL + a.AMB_LIMAGEM * R.NFATORX, arquivo);
         R.NLIN += a.AMB_AIMAGEM * 2.54 * R.NFATOR;
         return true;
     }
