@@ -1,11 +1,13 @@
 #include "registers/cadastro.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <cmath>
 
 #include "common/numeracao.h"
 #include "common/texto.h"
 #include "data/arquivos.h"
+#include "data/catalogo.h"
 #include "kit/msg.h"
 #include "registers/reg_util.h"
 
@@ -228,10 +230,20 @@ bool abertaOuAbre(const QString& alias, bool* abriu) {
 
 }  // namespace
 
-QString vinculoDe(const Descricao& d, const QString& codigo) {
+QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado) {
+    if (verificado) *verificado = true;
     for (const Vinculo& vin : d.vinculos) {
         bool abriu = false;
-        if (!abertaOuAbre(vin.alias, &abriu)) continue;  // a table that does not exist holds no reference
+        if (!abertaOuAbre(vin.alias, &abriu)) {
+            // A table that does not exist holds no reference; one that exists
+            // but cannot be read now (held elsewhere) may, so nothing is deleted.
+            const TableSpec* spec = tabelaPorAlias(vin.alias);
+            if (spec && QFileInfo::exists(CAMINHO_TABELA(*spec))) {
+                if (verificado) *verificado = false;
+                return QString();
+            }
+            continue;
+        }
         engine::Table& rt = T(vin.alias);
         bool achou;
         {
@@ -254,7 +266,12 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
         const QVariant code = d.tipo == TipoCodigo::Id
                                   ? v.value(d.campoCodigo)
                                   : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
-        const QString msg = vinculoDe(d, code.toString());
+        bool verificado = true;
+        const QString msg = vinculoDe(d, code.toString(), &verificado);
+        if (!verificado) {
+            mostra(d.naoExcluiu);
+            return r;
+        }
         if (!msg.isEmpty()) {
             kit::MsgAlert(msg, kInfo);
             return r;

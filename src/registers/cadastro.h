@@ -201,8 +201,9 @@ bool isNovo(const QString& modo);  // "Incluir", "Novo", "Nova", "Novo_Fora"
 Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v);
 
 // Deletion checks only: the message of the first table that refers to the
-// code, or an empty text.
-QString vinculoDe(const Descricao& d, const QString& codigo);
+// code, or an empty text. `verificado` turns false when a referring table
+// exists but could not be opened (held elsewhere): nothing may be deleted.
+QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado = nullptr);
 
 // ---------------------------------------------------------------------------
 // Screens

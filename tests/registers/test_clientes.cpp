@@ -1,4 +1,5 @@
 // Customer register driven headless through the shared register component.
+#include "data/catalogo.h"
 #include "fixture.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
@@ -289,6 +290,19 @@ TEST_F(Clientes, RegistroApagadoPorOutraEstacao) {
     DADOS_CLI("Alterar");
     EXPECT_EQ(mensagens(), QStringList{"Não Consegui Gravar, tente novamente"});
     EXPECT_EQ(linhas("CLI"), 0);
+}
+
+TEST_F(Clientes, ExclusaoNaoAconteceSemPoderConferirOsDocumentos) {
+    linha("CLI", cliente("000001", "ANA"));
+    // Another workstation holds the sales table exclusive: the check cannot
+    // be made, so the customer stays.
+    engine::areas().close("VB");
+    auto outra = engine::Table::open(CAMINHO_TABELA(*tabelaPorAlias("VB")), engine::OpenMode::Exclusive);
+    reg::Valores v{{"CLI_Codigo", "000001"}};
+    EXPECT_FALSE(GRAVA_CLI("Excluir", v).ok);
+    EXPECT_EQ(mensagens(), QStringList{"Não Consegui Excluir, tente novamente"});
+    EXPECT_TRUE(acha("CLI", 1, "000001"));
+    engine::setNetErr(false);
 }
 
 TEST_F(Clientes, TrocaDeCodigoReescreveTodasAsTabelas) {
