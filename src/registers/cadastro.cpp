@@ -988,7 +988,8 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
         if (!c.dicaChave.isEmpty())
             for (int i = 0; i < c.buscas.size(); ++i)
                 if (c.buscas.at(i).tipo == TipoBusca::Chave)
-                    dd.setOptionToolTip(QStringLiteral("TIPO"), i + 1, c.dicaChave, QStringLiteral("Informação"));
+                    dd.setOptionToolTip(QStringLiteral("TIPO"), i + 1, c.dicaChave,
+                                        QStringLiteral("Informação"));
         dd.setFocusNow(QStringLiteral("BUSCA"));
     });
     dlg.size(1000, 640);

@@ -1,4 +1,7 @@
 // Customer register: browse screen, data dialog, save, code change and lookup.
+#include <QTimer>
+#include <QWidget>
+
 #include "common/digitos.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
@@ -6,9 +9,6 @@
 #include "kit/msg.h"
 #include "registers/cadastros.h"
 #include "registers/montagem.h"
-
-#include <QTimer>
-#include <QWidget>
 
 using namespace reg;
 
@@ -255,9 +255,8 @@ Descricao monta() {
              << combo(QStringLiteral("CLI_TLimi"), QStringLiteral("Tem Limite de Crédito"),
                       {QStringLiteral("Não"), QStringLiteral("Sim")},
                       {QStringLiteral("N"), QStringLiteral("S")}, 1, p6)
-             << limite << ai
-             << txt(QStringLiteral("CLI_MI"), QStringLiteral("Motivo da Inatividade"), p6) << grupo
-             << descGrupo;
+             << limite << ai << txt(QStringLiteral("CLI_MI"), QStringLiteral("Motivo da Inatividade"), p6)
+             << grupo << descGrupo;
 
     d.obrigatorios = {
         {QStringLiteral("CLI_Nome"), QStringLiteral("O campo Nome/Razão Social precisa ser preenchido")}};
@@ -504,15 +503,6 @@ bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped) {
     KeepOrder keep(t);
     engine::Table::CodeLock lock = t.lockNextCode();
     if (!cliCodigoLivre(novo)) return false;
-    t.setOrder(1);
-    if (!t.seek(velho) || !t.lock()) {
-        kit::MsgAlert(QStringLiteral("Não Encontrei o Cliente para Alterar o Código"), INFO());
-        return false;
-    }
-    t.setValue(QStringLiteral("CLI_Codigo"), novo);
-    t.commit();
-    t.unlock();
-    lock.release();
     static const QList<std::tuple<QString, int, QString>> refs{
         {QStringLiteral("FLU"), 2, QStringLiteral("FLU_CodCli")},
         {QStringLiteral("CHE"), 10, QStringLiteral("CHE_CodCli")},
@@ -524,13 +514,29 @@ bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped) {
         {QStringLiteral("VCO"), 6, QStringLiteral("VCO_CodCli")},
         {QStringLiteral("AVI"), 11, QStringLiteral("AVI_CodCli")},
     };
-    for (const auto& [alias, ordem, campo] : refs) {
-        const bool aberta = engine::areas().isOpen(alias);
-        if (!aberta) OPEN_FILES({alias});
-        if (!engine::areas().isOpen(alias)) continue;
-        rewriteAll(T(alias), ordem, velho, campo, novo);
-        if (!aberta) engine::areas().close(alias);
+    // Every table that holds the code must be at hand before anything
+    // changes, or its rows would keep a code that no longer exists.
+    QStringList aliases, abertas;
+    for (const auto& r : refs) aliases << std::get<0>(r);
+    if (!abreTodas(aliases, abertas)) {
+        kit::MsgAlert(
+            QStringLiteral("Não consegui abrir as tabelas que usam o código do cliente, tente novamente."),
+            INFO());
+        return false;
     }
+    t.setOrder(1);
+    if (!t.seek(velho) || !t.lock()) {
+        fechaTodas(abertas);
+        kit::MsgAlert(QStringLiteral("Não Encontrei o Cliente para Alterar o Código"), INFO());
+        return false;
+    }
+    t.setValue(QStringLiteral("CLI_Codigo"), novo);
+    t.commit();
+    t.unlock();
+    lock.release();
+    for (const auto& [alias, ordem, campo] : refs)
+        if (engine::areas().isOpen(alias)) rewriteAll(T(alias), ordem, velho, campo, novo);
+    fechaTodas(abertas);
     kit::MsgInfo(QStringLiteral("Código do Cliente Alterado com Sucesso"), INFO());
     return true;
 }

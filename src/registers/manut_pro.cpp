@@ -439,15 +439,6 @@ bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped) {
     engine::Table::CodeLock lock = t.lockNextCode();
     if (!proLivre(novo, QStringLiteral("Codigo já cadastrado, tente outro."), QStringLiteral("Informação !")))
         return false;
-    t.setOrder(1);
-    if (!t.seek(velho) || !t.lock()) {
-        kit::MsgAlert(QStringLiteral("Não Encontrei o Produto para Alterar o Código"), INFO());
-        return false;
-    }
-    t.setValue(QStringLiteral("PRO_Codigo"), novo);
-    t.commit();
-    t.unlock();
-    lock.release();
     static const QList<std::tuple<QString, int, QString>> refs{
         {QStringLiteral("MMC"), 2, QStringLiteral("MMC_CodPro")},
         {QStringLiteral("IVB"), 5, QStringLiteral("IVB_CodPro")},
@@ -456,13 +447,29 @@ bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped) {
         {QStringLiteral("IOO"), 5, QStringLiteral("IOO_CodPro")},
         {QStringLiteral("IVC"), 3, QStringLiteral("IVC_CodPRO")},
     };
-    for (const auto& [alias, ordem, campo] : refs) {
-        const bool aberta = engine::areas().isOpen(alias);
-        if (!aberta) OPEN_FILES({alias});
-        if (!engine::areas().isOpen(alias)) continue;
-        rewriteAll(T(alias), ordem, velho, campo, novo);
-        if (!aberta) engine::areas().close(alias);
+    // Every table that holds the code must be at hand before anything
+    // changes, or its rows would keep a code that no longer exists.
+    QStringList aliases, abertas;
+    for (const auto& r : refs) aliases << std::get<0>(r);
+    if (!abreTodas(aliases, abertas)) {
+        kit::MsgAlert(
+            QStringLiteral("Não consegui abrir as tabelas que usam o código do produto, tente novamente."),
+            INFO());
+        return false;
     }
+    t.setOrder(1);
+    if (!t.seek(velho) || !t.lock()) {
+        fechaTodas(abertas);
+        kit::MsgAlert(QStringLiteral("Não Encontrei o Produto para Alterar o Código"), INFO());
+        return false;
+    }
+    t.setValue(QStringLiteral("PRO_Codigo"), novo);
+    t.commit();
+    t.unlock();
+    lock.release();
+    for (const auto& [alias, ordem, campo] : refs)
+        if (engine::areas().isOpen(alias)) rewriteAll(T(alias), ordem, velho, campo, novo);
+    fechaTodas(abertas);
     kit::MsgInfo(QStringLiteral("Código do Produto Alterado com Sucesso"), INFO());
     return true;
 }

@@ -1,16 +1,18 @@
 #include "registers/reg_util.h"
 
-#include "common/gera_log.h"
-#include "common/per_usu.h"
-#include "data/arquivos.h"
-#include "data/chaves.h"
-#include "kit/dialog.h"
-#include "kit/msg.h"
-
 #include <QEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+
+#include "common/gera_log.h"
+#include "common/per_usu.h"
+#include "data/arquivos.h"
+#include "data/catalogo.h"
+#include "data/chaves.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
 
 namespace reg {
 
@@ -108,6 +110,30 @@ namespace reg {
 
 void testaTam(int maximo, const QString& texto) { TESTATAM(maximo, texto); }
 
+bool abreTodas(const QStringList& aliases, QStringList& abertas) {
+    abertas.clear();
+    for (const QString& a : aliases) {
+        if (engine::areas().isOpen(a)) continue;
+        OPEN_FILES({a});
+        if (engine::areas().isOpen(a)) {
+            abertas << a;
+            continue;
+        }
+        const TableSpec* spec = tabelaPorAlias(a);
+        if (spec && QFileInfo::exists(CAMINHO_TABELA(*spec))) {
+            fechaTodas(abertas);
+            abertas.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void fechaTodas(const QStringList& abertas) {
+    for (const QString& a : abertas)
+        if (engine::areas().isOpen(a)) engine::areas().close(a);
+}
+
 // ---------------------------------------------------------------------------
 // Real-screen touches
 
@@ -129,7 +155,7 @@ protected:
                 mexeu_ = false;
                 QPointer<QLineEdit> p = le;
                 auto seleciona = [this, p] {
-                if (p && p->hasFocus() && !mexeu_) p->selectAll();
+                    if (p && p->hasFocus() && !mexeu_) p->selectAll();
                 };
                 QTimer::singleShot(0, this, seleciona);
                 QTimer::singleShot(60, this, seleciona);

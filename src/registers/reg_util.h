@@ -65,6 +65,12 @@ private:
     bool keepRow_;
 };
 
+// Opens each alias that no work area holds yet, listing them in `abertas`
+// (the caller closes them). False, with every table it opened closed again,
+// when one that exists cannot be opened now (held elsewhere).
+bool abreTodas(const QStringList& aliases, QStringList& abertas);
+void fechaTodas(const QStringList& abertas);
+
 // True when `key` is found in `order` of `t` (order and row restored).
 bool exists(engine::Table& t, int order, const QVariant& key);
 

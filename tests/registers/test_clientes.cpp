@@ -292,17 +292,24 @@ TEST_F(Clientes, RegistroApagadoPorOutraEstacao) {
     EXPECT_EQ(linhas("CLI"), 0);
 }
 
-TEST_F(Clientes, ExclusaoNaoAconteceSemPoderConferirOsDocumentos) {
+TEST_F(Clientes, SemPoderLerOsDocumentosNemExcluiNemTrocaOCodigo) {
     linha("CLI", cliente("000001", "ANA"));
-    // Another workstation holds the sales table exclusive: the check cannot
-    // be made, so the customer stays.
+    linha("VB", {{"VB_CodCli", "000001"}});
+    // Another workstation holds the sales table exclusive: nothing that
+    // depends on its rows may change.
     engine::areas().close("VB");
     auto outra = engine::Table::open(CAMINHO_TABELA(*tabelaPorAlias("VB")), engine::OpenMode::Exclusive);
     reg::Valores v{{"CLI_Codigo", "000001"}};
     EXPECT_FALSE(GRAVA_CLI("Excluir", v).ok);
-    EXPECT_EQ(mensagens(), QStringList{"Não Consegui Excluir, tente novamente"});
+    EXPECT_FALSE(GRAVANOVOCODCLI("000001", "000002"));
+    EXPECT_EQ(mensagens(),
+              (QStringList{"Não Consegui Excluir, tente novamente",
+                           "Não consegui abrir as tabelas que usam o código do cliente, tente novamente."}));
     EXPECT_TRUE(acha("CLI", 1, "000001"));
+    outra.reset();
     engine::setNetErr(false);
+    OPEN_FILES({"VB"});
+    ASSERT_TRUE(acha("VB", 3, "000001"));
 }
 
 TEST_F(Clientes, TrocaDeCodigoReescreveTodasAsTabelas) {
@@ -363,9 +370,10 @@ TEST_F(Clientes, BuscaPorPalavraChaveIgnoraAcentosELetras) {
     caller.field("COD", "Cliente").width(6);
     script->onDialog("fBusca_CLI", [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Busca de Clientes");
-        EXPECT_EQ(d.toolTip("TIPO", 7),
-                  QString("A busca por palavra chave faz a busca em qualquer parte dos campos NOME/RAZÃO SOCIAL e "
-                  "APELIDO/NOME FANTASIA."));
+        EXPECT_EQ(
+            d.toolTip("TIPO", 7),
+            QString("A busca por palavra chave faz a busca em qualquer parte dos campos NOME/RAZÃO SOCIAL e "
+                    "APELIDO/NOME FANTASIA."));
         // The search field takes the width of the option chosen.
         d.enter("TIPO", 1);
         d.enter("BUSCA", "12345678");

@@ -306,9 +306,10 @@ TEST_F(Grupos, SubgrupoAposInclusaoComboEDescricaoRepetida) {
         });
         k.manut();
         EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
-        EXPECT_EQ(mensagens(),
-                  QStringList{"Já existe um subgrupo que pertence a esse grupo com essa descrição, não é possível "
-                              "ter dois subgrupos com a mesma descrição no mesmo grupo."});
+        EXPECT_EQ(
+            mensagens(),
+            QStringList{"Já existe um subgrupo que pertence a esse grupo com essa descrição, não é possível "
+                        "ter dois subgrupos com a mesma descrição no mesmo grupo."});
     }
     EXPECT_EQ(linhas("SGP"), 1);
     EXPECT_EQ(linhas("SGR"), 1);
