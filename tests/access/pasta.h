@@ -1,55 +1,12 @@
-// A fresh program folder per test with every table created (the current
-// folder moves into it), fresh settings, a headless script recording what is
-// shown, and helpers to put users and permission rows in place.
+// The program folder of the access tests, with helpers to put users and
+// permission rows in place.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QDate>
-#include <QDir>
-#include <QTemporaryDir>
-#include <QVariantMap>
-#include <memory>
-#include <ostream>
-
 #include "common/login.h"
-#include "data/ambiente.h"
-#include "data/arquivos.h"
-#include "engine/table.h"
-#include "kit/headless.h"
+#include "support/pasta.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-class PastaAcesso : public ::testing::Test {
+class PastaAcesso : public PastaComTabelas {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        anterior = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        resetAMB();
-        engine::setNetErr(false);
-        CRIA_ARQUIVOS(nullptr);
-        script = std::make_unique<kit::Script>();
-    }
-    void TearDown() override {
-        script.reset();
-        CLOSE_ALL();
-        QDir::setCurrent(anterior);
-    }
-
-    engine::Table& abre(const QString& alias) {
-        if (!ISOPEN(alias)) OPEN_FILES({alias});
-        return engine::areas().area(alias);
-    }
-
-    void linha(const QString& alias, const QVariantMap& campos) {
-        engine::Table& t = abre(alias);
-        ASSERT_TRUE(t.append());
-        for (auto it = campos.begin(); it != campos.end(); ++it) t.setValue(it.key(), it.value());
-        t.commit();
-        t.unlock();
-    }
-
     // A user whose password is stored hashed, or as typed (older releases).
     void usuario(const QString& cod, const QString& login, const QString& senha, const QString& ai = "A",
                  bool hash = true) {
@@ -74,8 +31,4 @@ protected:
     }
 
     QStringList textos() const { return script->messageTexts(); }
-
-    QTemporaryDir dir;
-    QString anterior;
-    std::unique_ptr<kit::Script> script;
 };

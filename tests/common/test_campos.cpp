@@ -6,7 +6,7 @@
 #include "common/pictures.h"
 #include "common/validacoes.h"
 #include "kit/dialog.h"
-#include "pasta.h"
+#include "support/pasta.h"
 
 namespace {
 

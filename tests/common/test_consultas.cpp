@@ -1,6 +1,6 @@
 // Silent lookups: values found, and the blank, -1 or 0 fall-backs.
 #include "common/consultas.h"
-#include "pasta.h"
+#include "support/pasta.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Overdue instalments, the credit limit, the customer's financial situation,
 // document totals and the report scratch table.
 #include "common/credito.h"
-#include "pasta.h"
+#include "support/pasta.h"
 
 namespace {
 

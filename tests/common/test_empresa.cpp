@@ -3,7 +3,7 @@
 #include "common/registro.h"
 #include "common/routines.h"
 #include "common/validacoes.h"
-#include "pasta.h"
+#include "support/pasta.h"
 
 namespace {
 

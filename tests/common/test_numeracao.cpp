@@ -7,7 +7,7 @@
 
 #include "common/numeracao.h"
 #include "kit/browse.h"
-#include "pasta.h"
+#include "support/pasta.h"
 
 namespace {
 

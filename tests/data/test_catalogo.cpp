@@ -7,7 +7,7 @@
 #include <QSet>
 
 #include "data/catalogo.h"
-#include "pasta.h"
+#include "support/pasta.h"
 
 namespace {
 

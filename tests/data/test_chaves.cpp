@@ -7,7 +7,7 @@
 #include "data/seguranca.h"
 #include "engine/cp1252.h"
 #include "kit/encrypt.h"
-#include "pasta.h"
+#include "support/pasta.h"
 
 TEST(ConverteOem, FoldsTheTwentyTwoLettersOnly) {
     const struct {

@@ -10,16 +10,16 @@
 #include "data/seguranca.h"
 #include "kit/headless.h"
 #include "kit/msg.h"
-#include "pasta.h"
+#include "support/pasta.h"
 
 namespace {
 
-std::unique_ptr<engine::Table> abre(const QString& file, engine::OpenMode mode = engine::OpenMode::Shared) {
+std::unique_ptr<engine::Table> abreArquivo(const QString& file, engine::OpenMode mode = engine::OpenMode::Shared) {
     return engine::Table::open(engine::Table::resolvePath(file + QStringLiteral(".DBF")), mode);
 }
 
 int linhas(const QString& file) {
-    auto t = abre(file);
+    auto t = abreArquivo(file);
     int n = 0;
     for (t->goTop(); !t->eof(); t->skip()) ++n;
     return n;
@@ -58,7 +58,7 @@ TEST_F(Criacao, FreshProgramFolderGetsEveryTableIndexAndSeed) {
     // Every table as stored matches its catalogue entry, fields and orders.
     for (const TableSpec& s : CATALOGO()) {
         SCOPED_TRACE(s.file.toStdString());
-        auto t = abre(s.file);
+        auto t = abreArquivo(s.file);
         ASSERT_EQ(t->fieldCount(), s.fields.size());
         for (int i = 0; i < s.fields.size(); ++i) {
             EXPECT_EQ(t->fieldDef(i).name.toUpper(), s.fields[i].name.toUpper());
@@ -78,24 +78,24 @@ TEST_F(Criacao, FreshProgramFolderGetsEveryTableIndexAndSeed) {
 
     // Seeds.
     {
-        auto v = abre("VERSAO");
+        auto v = abreArquivo("VERSAO");
         v->goTop();
         EXPECT_EQ(v->str("VERSAO").trimmed(), QLatin1String("4.0.3-28122016"));
-        auto e = abre("EMP00");
+        auto e = abreArquivo("EMP00");
         e->goTop();
         EXPECT_EQ(e->str("EMP_Codigo"), QLatin1String("001"));
         EXPECT_EQ(e->str("EMP_Nome").trimmed(), QLatin1String("AQUI O NOME DE SUA EMPRESA"));
-        auto c = abre("C000");
+        auto c = abreArquivo("C000");
         c->goTop();
         const QString frase = FRASE_CHAVE();
         EXPECT_EQ(DECIFRA_CHAVE(c->str("C_1"), frase), QLatin1String("No"));
         EXPECT_EQ(DECIFRA_CHAVE(c->str("C_2"), frase), QLatin1String("Nao"));
         EXPECT_EQ(DECIFRA_CHAVE(c->str("C_3"), frase), QLatin1String("No"));
         EXPECT_TRUE(QFile::exists(arquivo("C000.KEY")));
-        auto u = abre("UBA00");
+        auto u = abreArquivo("UBA00");
         u->goTop();
         EXPECT_TRUE(u->date("UBA_Data").isNull());
-        auto b = abre("CBA00");
+        auto b = abreArquivo("CBA00");
         b->setOrder(1);
         ASSERT_TRUE(b->seek(2.0));
         EXPECT_EQ(b->str("CBA_Desc").trimmed(),
@@ -132,7 +132,7 @@ TEST_F(Criacao, FreshProgramFolderGetsEveryTableIndexAndSeed) {
 TEST_F(Criacao, MissingCustomerIndexIsRebuiltFromTheRows) {
     CRIA_ARQUIVOS(nullptr);
     {
-        auto t = abre("CLI00");
+        auto t = abreArquivo("CLI00");
         cliente(*t, "000001", "Padaria Central", "12.345.678/0001-95");
         cliente(*t, "000002", QString::fromUtf8("Óculos Avenida"), "123.456.789-09");
         cliente(*t, "000003", QString::fromUtf8("Ação Ótica"));
@@ -141,7 +141,7 @@ TEST_F(Criacao, MissingCustomerIndexIsRebuiltFromTheRows) {
     CRIA_ARQUIVOS(nullptr);
     ASSERT_TRUE(QFile::exists(arquivo("CLI00.CDX")));
 
-    auto t = abre("CLI00");
+    auto t = abreArquivo("CLI00");
     EXPECT_EQ(t->orderCount(), 17);
     EXPECT_EQ(t->recCount(), 3);
     t->setOrder(16);
@@ -167,7 +167,7 @@ TEST_F(Criacao, OlderCustomerTableWithoutGroupFieldGetsSixteenOrders) {
     engine::Table::create(arquivo("CLI00.DBF"), antigos);
 
     CRIA_ARQUIVOS(nullptr);
-    auto t = abre("CLI00");
+    auto t = abreArquivo("CLI00");
     EXPECT_EQ(t->fieldCount(), 75);  // the stored table is not changed
     ASSERT_EQ(t->orderCount(), 16);
     EXPECT_EQ(t->orderDef(13).key, cli->orders[12].key);
@@ -177,7 +177,7 @@ TEST_F(Criacao, OlderCustomerTableWithoutGroupFieldGetsSixteenOrders) {
 TEST_F(Criacao, WorkTablesStartEmptyWhileTheLabelQueueAndMastersKeepTheirRows) {
     CRIA_ARQUIVOS(nullptr);
     for (const char* file : {"ETI00", "TRE00", "TVB00", "GRP00"}) {
-        auto t = abre(file, engine::OpenMode::Exclusive);
+        auto t = abreArquivo(file, engine::OpenMode::Exclusive);
         ASSERT_TRUE(t->append());
         t->commit();
         t->unlock();
@@ -187,7 +187,7 @@ TEST_F(Criacao, WorkTablesStartEmptyWhileTheLabelQueueAndMastersKeepTheirRows) {
     EXPECT_EQ(linhas("GRP00"), 1);
     EXPECT_EQ(linhas("TRE00"), 0);
     EXPECT_EQ(linhas("TVB00"), 0);
-    EXPECT_EQ(abre("TRE00")->orderCount(), 19);
+    EXPECT_EQ(abreArquivo("TRE00")->orderCount(), 19);
     EXPECT_EQ(linhas("CBA00"), 8);  // seeds are written only into a new table
 }
 
@@ -197,7 +197,7 @@ TEST_F(Criacao, IndexLeftWithoutItsTableIsReplaced) {
     lixo.write(QByteArray(1024, 'x'));
     lixo.close();
     CRIA_ARQUIVOS(nullptr);
-    auto t = abre("GRP00");
+    auto t = abreArquivo("GRP00");
     EXPECT_EQ(t->orderCount(), 2);
     EXPECT_EQ(t->recCount(), 0);
 }
@@ -205,7 +205,7 @@ TEST_F(Criacao, IndexLeftWithoutItsTableIsReplaced) {
 TEST_F(Criacao, UnreadableIndexBesideItsTableIsMadeAgainFromTheRows) {
     CRIA_ARQUIVOS(nullptr);
     {
-        auto t = abre("CLI00");
+        auto t = abreArquivo("CLI00");
         cliente(*t, "000007", QString::fromUtf8("Óculos Avenida"));
     }
     // Another program's index file over the same rows.
@@ -214,7 +214,7 @@ TEST_F(Criacao, UnreadableIndexBesideItsTableIsMadeAgainFromTheRows) {
     lixo.write(QByteArray(4096, '\x01'));
     lixo.close();
     CRIA_ARQUIVOS(nullptr);
-    auto t = abre("CLI00");
+    auto t = abreArquivo("CLI00");
     EXPECT_EQ(t->orderCount(), 17);
     t->setOrder(16);
     ASSERT_TRUE(t->seek(QStringLiteral("OCULOS")));
@@ -226,7 +226,7 @@ TEST_F(Criacao, CashBookWithTheDirectionFieldTwiceIsIndexedOnTheFirst) {
     campos.insert(5, {QStringLiteral("FLU_DC"), engine::FieldType::Character, 1, 0});
     engine::Table::create(arquivo("FLU00.DBF"), campos);
     {
-        auto t = abre("FLU00");
+        auto t = abreArquivo("FLU00");
         ASSERT_TRUE(t->append());
         t->setValue(QStringLiteral("FLU_DC"), QStringLiteral("C"));
         t->setValue(5, QStringLiteral("D"));
@@ -236,7 +236,7 @@ TEST_F(Criacao, CashBookWithTheDirectionFieldTwiceIsIndexedOnTheFirst) {
         t->unlock();
     }
     CRIA_ARQUIVOS(nullptr);
-    auto t = abre("FLU00");
+    auto t = abreArquivo("FLU00");
     EXPECT_EQ(t->fieldCount(), 9);
     ASSERT_EQ(t->orderCount(), 6);
     t->setOrder(3);
@@ -252,16 +252,16 @@ TEST_F(Criacao, ConditionalAndDescendingOrdersSelectAndSortTheirRows) {
         t.commit();
         t.unlock();
     };
-    auto pro = abre("PRO00");
+    auto pro = abreArquivo("PRO00");
     linha(*pro,
           {{"PRO_Codigo", "         1"}, {"PRO_Desc", QString::fromUtf8("Ímã ativo")}, {"PRO_AI", "A"}});
     linha(*pro, {{"PRO_Codigo", "         2"}, {"PRO_Desc", "Inativo"}, {"PRO_AI", "I"}});
-    auto lco = abre("LCO00");
+    auto lco = abreArquivo("LCO00");
     linha(*lco,
           {{"LCO_CODIGO", "0000000001"}, {"LCO_Doc", "0000000009"}, {"LCO_Mod", "X"}, {"LCO_Situ", "A"}});
     linha(*lco,
           {{"LCO_CODIGO", "0000000002"}, {"LCO_Doc", "0000000009"}, {"LCO_Mod", "X"}, {"LCO_Situ", "C"}});
-    auto ivb = abre("IVB00");
+    auto ivb = abreArquivo("IVB00");
     for (const char* seq : {"001", "003", "002"})
         linha(*ivb, {{"IVB_VS", "V"}, {"IVB_CodVB", "0000000005"}, {"IVB_Sequen", QString::fromLatin1(seq)}});
 

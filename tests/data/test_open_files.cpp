@@ -12,7 +12,7 @@
 #include "data/arquivos.h"
 #include "kit/headless.h"
 #include "kit/msg.h"
-#include "pasta.h"
+#include "support/pasta.h"
 
 class OpenFiles : public PastaPrograma {
 protected:

@@ -8,7 +8,7 @@
 namespace {
 
 // Records every call of the report routines a test is interested in.
-class Dialogos : public PastaComTabelas {
+class Dialogos : public PastaImpressaoComTabelas {
 protected:
     void espia(const QString& rotina) {
         REGISTRA_ROTINA(rotina, [this, rotina](const QVariantList& a) {
@@ -19,7 +19,7 @@ protected:
     }
     void TearDown() override {
         for (const QString& r : espiadas) REGISTRA_ROTINA(r, {});
-        PastaComTabelas::TearDown();
+        PastaImpressaoComTabelas::TearDown();
     }
     QList<QPair<QString, QVariantList>> chamadas;
     QStringList espiadas;

@@ -9,11 +9,6 @@ namespace {
 
 const QDate HOJE(2026, 3, 9);
 
-QByteArray le(const QString& nome) {
-    QFile f(nome);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
-}
-
 class Texto : public PastaImpressao {
 protected:
     void TearDown() override {

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "engine/cp1252.h"
-#include "pasta.h"
+#include "support/pasta.h"
 #include "shell/configini.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -7,7 +7,7 @@
 #include "common/routines.h"
 #include "data/seguranca.h"
 #include "kit/msg.h"
-#include "pasta.h"
+#include "support/pasta.h"
 #include "shell/errsys.h"
 #include "shell/menu.h"
 

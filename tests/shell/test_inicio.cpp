@@ -9,7 +9,7 @@
 #include "kit/dialog.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
-#include "pasta.h"
+#include "support/pasta.h"
 #include "shell/configini.h"
 #include "shell/unicacopia.h"
 #include "shell/vokr.h"

@@ -10,7 +10,7 @@
 #include "common/routines.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
-#include "pasta.h"
+#include "support/pasta.h"
 #include "shell/menu.h"
 #include "shell/vokr.h"
 

@@ -1,3 +1,4 @@
+// Entry point of the area tests: an offscreen application with the kit headless.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,12 +1,12 @@
-// A fresh program folder per test with every table created: the current
-// folder moves into a new temporary folder, the settings start fresh, a
-// headless script records what is shown, and every work area closes at the end.
+// A fresh program folder per test: the current folder moves into a new
+// temporary folder, the settings start fresh, a headless script records what
+// is shown and printed, and every work area closes at the end.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
@@ -17,23 +17,27 @@
 #include "engine/table.h"
 #include "kit/headless.h"
 
+// Readable failures for texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-class PastaComTabelas : public ::testing::Test {
+class PastaPrograma : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // `tabelas`: create every table first (slower; many tests need none).
+    void prepara(bool tabelas) {
         ASSERT_TRUE(dir.isValid());
         anterior = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
         resetAMB();
         engine::setNetErr(false);
-        CRIA_ARQUIVOS(nullptr);
+        if (tabelas) CRIA_ARQUIVOS(nullptr);
         script = std::make_unique<kit::Script>();
     }
+    void SetUp() override { prepara(false); }
     void TearDown() override {
         script.reset();
         CLOSE_ALL();
         QDir::setCurrent(anterior);
+        resetAMB();
     }
 
     engine::Table& abre(const QString& alias) {
@@ -50,7 +54,25 @@ protected:
         t.unlock();
     }
 
+    QString arquivo(const QString& nome) const { return QDir(dir.path()).filePath(nome); }
+
+    QByteArray le(const QString& nome) const {
+        QFile f(arquivo(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void grava(const QString& nome, const QByteArray& bytes) const {
+        QFile f(arquivo(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
     QTemporaryDir dir;
     QString anterior;
     std::unique_ptr<kit::Script> script;
+};
+
+// The same with every table of the catalogue created.
+class PastaComTabelas : public PastaPrograma {
+protected:
+    void SetUp() override { prepara(true); }
 };
