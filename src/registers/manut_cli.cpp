@@ -503,7 +503,7 @@ bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped) {
     KeepOrder keep(t);
     engine::Table::CodeLock lock = t.lockNextCode();
     if (!cliCodigoLivre(novo)) return false;
-    static const QList<std::tuple<QString, int, QString>> refs{
+    static const QList<Referencia> refs{
         {QStringLiteral("FLU"), 2, QStringLiteral("FLU_CodCli")},
         {QStringLiteral("CHE"), 10, QStringLiteral("CHE_CodCli")},
         {QStringLiteral("REC"), 12, QStringLiteral("REC_CodCli")},
@@ -514,29 +514,23 @@ bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped) {
         {QStringLiteral("VCO"), 6, QStringLiteral("VCO_CodCli")},
         {QStringLiteral("AVI"), 11, QStringLiteral("AVI_CodCli")},
     };
-    // Every table that holds the code must be at hand before anything
-    // changes, or its rows would keep a code that no longer exists.
-    QStringList aliases, abertas;
-    for (const auto& r : refs) aliases << std::get<0>(r);
-    if (!abreTodas(aliases, abertas)) {
-        kit::MsgAlert(
-            QStringLiteral("Não consegui abrir as tabelas que usam o código do cliente, tente novamente."),
-            INFO());
-        return false;
+    switch (trocaCodigo(t, QStringLiteral("CLI_Codigo"), velho, novo, refs)) {
+        case Troca::Feita:
+            break;
+        case Troca::TabelasFechadas:
+            kit::MsgAlert(QStringLiteral("Não consegui abrir as tabelas que usam o código do cliente, tente novamente."),
+                          INFO());
+            return false;
+        case Troca::SemMestre:
+            kit::MsgAlert(QStringLiteral("Não Encontrei o Cliente para Alterar o Código"), INFO());
+            return false;
+        case Troca::EmUso:
+            kit::MsgAlert(
+                QStringLiteral("Não consegui alterar o código: há registros do cliente em uso em outra máquina, tente novamente."),
+                INFO());
+            return false;
     }
-    t.setOrder(1);
-    if (!t.seek(velho) || !t.lock()) {
-        fechaTodas(abertas);
-        kit::MsgAlert(QStringLiteral("Não Encontrei o Cliente para Alterar o Código"), INFO());
-        return false;
-    }
-    t.setValue(QStringLiteral("CLI_Codigo"), novo);
-    t.commit();
-    t.unlock();
     lock.release();
-    for (const auto& [alias, ordem, campo] : refs)
-        if (engine::areas().isOpen(alias)) rewriteAll(T(alias), ordem, velho, campo, novo);
-    fechaTodas(abertas);
     kit::MsgInfo(QStringLiteral("Código do Cliente Alterado com Sucesso"), INFO());
     return true;
 }

@@ -439,7 +439,7 @@ bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped) {
     engine::Table::CodeLock lock = t.lockNextCode();
     if (!proLivre(novo, QStringLiteral("Codigo já cadastrado, tente outro."), QStringLiteral("Informação !")))
         return false;
-    static const QList<std::tuple<QString, int, QString>> refs{
+    static const QList<Referencia> refs{
         {QStringLiteral("MMC"), 2, QStringLiteral("MMC_CodPro")},
         {QStringLiteral("IVB"), 5, QStringLiteral("IVB_CodPro")},
         {QStringLiteral("IOR"), 3, QStringLiteral("IOR_CodPRO")},
@@ -447,29 +447,23 @@ bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped) {
         {QStringLiteral("IOO"), 5, QStringLiteral("IOO_CodPro")},
         {QStringLiteral("IVC"), 3, QStringLiteral("IVC_CodPRO")},
     };
-    // Every table that holds the code must be at hand before anything
-    // changes, or its rows would keep a code that no longer exists.
-    QStringList aliases, abertas;
-    for (const auto& r : refs) aliases << std::get<0>(r);
-    if (!abreTodas(aliases, abertas)) {
-        kit::MsgAlert(
-            QStringLiteral("Não consegui abrir as tabelas que usam o código do produto, tente novamente."),
-            INFO());
-        return false;
+    switch (trocaCodigo(t, QStringLiteral("PRO_Codigo"), velho, novo, refs)) {
+        case Troca::Feita:
+            break;
+        case Troca::TabelasFechadas:
+            kit::MsgAlert(QStringLiteral("Não consegui abrir as tabelas que usam o código do produto, tente novamente."),
+                          INFO());
+            return false;
+        case Troca::SemMestre:
+            kit::MsgAlert(QStringLiteral("Não Encontrei o Produto para Alterar o Código"), INFO());
+            return false;
+        case Troca::EmUso:
+            kit::MsgAlert(
+                QStringLiteral("Não consegui alterar o código: há registros do produto em uso em outra máquina, tente novamente."),
+                INFO());
+            return false;
     }
-    t.setOrder(1);
-    if (!t.seek(velho) || !t.lock()) {
-        fechaTodas(abertas);
-        kit::MsgAlert(QStringLiteral("Não Encontrei o Produto para Alterar o Código"), INFO());
-        return false;
-    }
-    t.setValue(QStringLiteral("PRO_Codigo"), novo);
-    t.commit();
-    t.unlock();
     lock.release();
-    for (const auto& [alias, ordem, campo] : refs)
-        if (engine::areas().isOpen(alias)) rewriteAll(T(alias), ordem, velho, campo, novo);
-    fechaTodas(abertas);
     kit::MsgInfo(QStringLiteral("Código do Produto Alterado com Sucesso"), INFO());
     return true;
 }

@@ -134,6 +134,65 @@ void fechaTodas(const QStringList& abertas) {
         if (engine::areas().isOpen(a)) engine::areas().close(a);
 }
 
+Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QString& velho,
+                  const QString& novo, const QList<Referencia>& refs) {
+    QStringList aliases, abertas;
+    for (const Referencia& r : refs) aliases << r.alias;
+    if (!abreTodas(aliases, abertas)) return Troca::TabelasFechadas;
+    KeepOrder keepMestre(mestre);
+    mestre.setOrder(1);
+    if (!mestre.seek(velho) || !mestre.lock()) {
+        fechaTodas(abertas);
+        return Troca::SemMestre;
+    }
+    struct Feita {
+        engine::Table* t;
+        int rec;
+        QString campo;
+    };
+    QList<Feita> feitas;
+    bool ok = true;
+    for (const Referencia& r : refs) {
+        // A table missing from this data folder holds no row of the code.
+        if (!engine::areas().isOpen(r.alias)) continue;
+        engine::Table& t = T(r.alias);
+        KeepOrder keep(t);
+        t.setOrder(r.ordem);
+        QList<int> linhas;
+        t.setScope(velho, velho);
+        for (t.goTop(); !t.eof(); t.skip()) linhas << t.recNo();
+        t.clearScope();
+        for (int rec : linhas) {
+            t.goTo(rec);
+            if (!t.lock()) {
+                ok = false;
+                break;
+            }
+            t.setValue(r.campo, novo);
+            t.commit();
+            t.unlock();
+            feitas << Feita{&t, rec, r.campo};
+        }
+        if (!ok) break;
+    }
+    if (ok) {
+        mestre.setValue(campoMestre, novo);
+        mestre.commit();
+    } else {
+        // Put back what was already moved; these rows were ours a moment ago.
+        for (auto it = feitas.rbegin(); it != feitas.rend(); ++it) {
+            it->t->goTo(it->rec);
+            if (!it->t->lock()) continue;
+            it->t->setValue(it->campo, velho);
+            it->t->commit();
+            it->t->unlock();
+        }
+    }
+    mestre.unlock();
+    fechaTodas(abertas);
+    return ok ? Troca::Feita : Troca::EmUso;
+}
+
 // ---------------------------------------------------------------------------
 // Real-screen touches
 

@@ -79,6 +79,23 @@ bool exists(engine::Table& t, int order, const QVariant& key);
 // after each row, since the rewritten row leaves the key range.
 int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& field, const QVariant& value);
 
+// A table that holds a register's code: the order keyed by it and the field.
+struct Referencia {
+    QString alias;
+    int ordem;
+    QString campo;
+};
+
+enum class Troca { Feita, TabelasFechadas, SemMestre, EmUso };
+
+// Moves the register row found by `velho` in order 1 of `mestre` to the code
+// `novo`, together with every row of `refs` that holds `velho`. All or
+// nothing: the master row stays locked while the referring rows are
+// rewritten one by one, and when one of them cannot be locked the rows
+// already rewritten go back to `velho` and nothing else changes.
+Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QString& velho,
+                  const QString& novo, const QList<Referencia>& refs);
+
 // The field's text selected whenever it gets the focus (real screen only;
 // nothing happens headless).
 void selecionaAoEntrar(kit::Dialog& dd, const QString& id);

@@ -361,6 +361,29 @@ TEST_F(Clientes, TrocaDeCodigoReescreveTodasAsTabelas) {
     EXPECT_TRUE(acha("CLI", 1, "000012"));
 }
 
+// A referring row held by another workstation: the rows already moved go
+// back and the customer keeps its code, so no row is left pointing nowhere.
+TEST_F(Clientes, TrocaDeCodigoComLinhaEmUsoNaoMudaNada) {
+    linha("CLI", cliente("000007", "ANA"));
+    linha("FLU", {{"FLU_CodCli", "000007"}});
+    linha("REC", {{"REC_CodCli", "000007"}});
+    linha("REC", {{"REC_CodCli", "000007"}});
+    engine::Table::setLockWait(0);
+    auto outra = engine::Table::open(CAMINHO_TABELA(*tabelaPorAlias("REC")), engine::OpenMode::Shared);
+    outra->goTo(2);
+    ASSERT_TRUE(outra->lock());
+    EXPECT_FALSE(GRAVANOVOCODCLI("000007", "12"));
+    EXPECT_EQ(mensagens(), QStringList{"Não consegui alterar o código: há registros do cliente em uso em "
+                                       "outra máquina, tente novamente."});
+    outra.reset();
+    EXPECT_TRUE(acha("CLI", 1, "000007"));
+    for (const QString& alias : {QString("FLU"), QString("REC")}) {
+        engine::Table& t = T(alias);
+        t.setOrder(0);
+        for (t.goTop(); !t.eof(); t.skip(1)) EXPECT_EQ(t.str(alias + "_CodCli"), "000007") << alias.toStdString();
+    }
+}
+
 TEST_F(Clientes, BuscaPorPalavraChaveIgnoraAcentosELetras) {
     linha("CLI", cliente("000001", "Óculos Avenida"));
     linha("CLI", cliente("000002", "Loja da Construção", "CLI_Fanta", "Óculos da Praça"));
