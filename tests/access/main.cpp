@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "common/login.h"
+#include "kit/headless.h"
 #include "kit/kit.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
     kit::setHeadless(true);
     // Hashes stay real PBKDF2, only cheaper: every stored form carries its own count.
     DEFINE_ITERACOES_SENHA(1000);
+    // Whatever a script did not expect fails the running test with its text.
+    kit::Script::setDefaultUnexpectedHandler(
+        [](const QString& what) { ADD_FAILURE() << "unexpected: " << what.toStdString(); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "kit/headless.h"
 #include "kit/kit.h"
 #include "shell/errsys.h"
 #include "shell/vokr.h"
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     // The program's own application object: events are delivered under the error handler.
     Aplicacao app(argc, argv);
     kit::setHeadless(true);
+    // Whatever a script did not expect fails the running test with its text.
+    kit::Script::setDefaultUnexpectedHandler(
+        [](const QString& what) { ADD_FAILURE() << "unexpected: " << what.toStdString(); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,12 +3,16 @@
 
 #include <QApplication>
 
+#include "kit/headless.h"
 #include "kit/kit.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kit::setHeadless(true);
+    // Whatever a script did not expect fails the running test with its text.
+    kit::Script::setDefaultUnexpectedHandler(
+        [](const QString& what) { ADD_FAILURE() << "unexpected: " << what.toStdString(); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
