@@ -17,18 +17,9 @@ bool LOG_LIGADO() {
 
 void GERA_LOG(const QString& texto) {
     if (!LOG_LIGADO()) return;
-    const TableSpec* spec = tabelaPorAlias(u"LOG"_s);
-    if (!spec) return;
     // A handle of its own: a screen holding LOG keeps its row and limits.
-    std::unique_ptr<engine::Table> t;
-    try {
-        t = engine::Table::open(CAMINHO_TABELA(*spec), spec->mode);
-    } catch (const engine::Error& e) {
-        if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) throw;
-        engine::setNetErr(true);
-        return;
-    }
-    if (!t->append()) return;
+    std::unique_ptr<engine::Table> t = ABRE_AVULSA(u"LOG"_s);
+    if (!t || !t->append()) return;
     const QDateTime agora = QDateTime::currentDateTime();
     t->setValue(u"LOG_CodUSU"_s, AMB().AMB_CODUSU);
     t->setValue(u"LOG_DATA"_s, agora.date());

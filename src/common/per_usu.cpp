@@ -15,17 +15,10 @@ namespace {
 // PER00 read through a handle of its own, so a screen that holds PER in a
 // work area (with its order and limits) is left exactly as it was.
 bool concedido(const QString& usuario, const QString& codigo) {
-    const TableSpec* spec = tabelaPorAlias(u"PER"_s);
     // Nobody signed in holds no right, whatever rows a blank code may have.
-    if (!spec || usuario.trimmed().isEmpty()) return false;
-    std::unique_ptr<engine::Table> t;
-    try {
-        t = engine::Table::open(CAMINHO_TABELA(*spec), spec->mode);
-    } catch (const engine::Error& e) {
-        if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) throw;
-        engine::setNetErr(true);
-        return false;
-    }
+    if (usuario.trimmed().isEmpty()) return false;
+    std::unique_ptr<engine::Table> t = ABRE_AVULSA(u"PER"_s);
+    if (!t) return false;
     t->setOrder(3);
     const QString cod = codigo.trimmed();
     if (cod.isEmpty() || cod.size() > 20) return false;

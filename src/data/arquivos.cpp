@@ -165,6 +165,15 @@ QString CAMINHO_TABELA(const TableSpec& spec) {
     return engine::Table::resolvePath(pasta + spec.dbfName());
 }
 
+namespace {
+// Busy or denied: the quiet failure the table code relies on (the
+// network-error flag); anything else goes on to the error handler.
+void falhaSilenciosa(const engine::Error& e) {
+    if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) throw e;
+    engine::setNetErr(true);
+}
+}  // namespace
+
 void OPEN_FILES(const QStringList& aliases) {
     // Exact matching: "VB" never opens "VBF"; letter case counts, trailing
     // blanks do not.
@@ -204,12 +213,21 @@ void OPEN_FILES(const QStringList& aliases) {
         try {
             areas.open(alias, CAMINHO_TABELA(*spec), spec->mode);
         } catch (const engine::Error& e) {
-            // Busy or denied: the quiet failure the table code relies on.
-            if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied)
-                throw;
-            engine::setNetErr(true);
+            falhaSilenciosa(e);
         }
     }
+}
+
+std::unique_ptr<engine::Table> ABRE_AVULSA(const QString& alias) {
+    const TableSpec* spec = tabelaPorAlias(alias);
+    if (!spec) return nullptr;
+    REGISTRA_FUNCOES_INDICE();
+    try {
+        return engine::Table::open(CAMINHO_TABELA(*spec), spec->mode);
+    } catch (const engine::Error& e) {
+        falhaSilenciosa(e);
+    }
+    return nullptr;
 }
 
 void CLOSE_ALL() { engine::areas().closeAll(); }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "data/catalogo.h"
 
 namespace kit {
@@ -44,4 +46,9 @@ QString CAMINHO_TABELA(const TableSpec& spec);
 void OPEN_FILES(const QStringList& aliases);
 
 void CLOSE_ALL();
+
+// Opens a catalogue table on a handle of its own, outside the work areas, so
+// a screen holding the alias keeps its order and limits. A table busy or
+// denied sets the network-error flag and gives null; other failures throw.
+std::unique_ptr<engine::Table> ABRE_AVULSA(const QString& alias);
 bool ISOPEN(const QString& alias);

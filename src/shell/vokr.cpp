@@ -188,35 +188,20 @@ void passo(const std::function<void()>& f) { PROTEGIDO(f); }
 Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Aplicacao::notify(QObject* receptor, QEvent* evento) {
-    for (;;) {
-        ResultadoErro r;
+    // Every event runs under the error handler; the end of the program
+    // (asked for, or "&Quit" in the error box) leaves the event loop.
+    bool tratado = false;
+    try {
+        PROTEGIDO([&] { tratado = QApplication::notify(receptor, evento); });
+    } catch (const kit::ProgramEnd& fim) {
         try {
-            return QApplication::notify(receptor, evento);
-        } catch (const kit::ProgramEnd& fim) {
-            try {
-                CLOSE_ALL();
-            } catch (...) {
-            }
-            QCoreApplication::exit(fim.code);
-            return false;
+            CLOSE_ALL();
         } catch (...) {
-            r = ERRORDIALOG(ERRO_DA_EXCECAO(std::current_exception()));
         }
-        switch (r) {
-            case ResultadoErro::Repetir:
-                continue;
-            case ResultadoErro::Absorvido:
-            case ResultadoErro::Padrao:
-                return false;
-            case ResultadoErro::Sair:
-                try {
-                    CLOSE_ALL();
-                } catch (...) {
-                }
-                QCoreApplication::exit(1);
-                return false;
-        }
+        QCoreApplication::exit(fim.code);
+        return false;
     }
+    return tratado;
 }
 
 QString NOME_PROGRAMA() {
