@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -221,6 +222,7 @@ struct TTxtPreview::Impl {
         for (QAction* a : {mNext, mBottom})
             if (a) a->setEnabled(avanca);
         aZoom->setText(lZoom ? QStringLiteral("Reduzir") : QStringLiteral("Ampliar"));
+        aZoom->setIcon(QIcon(kit::resourcePicture(lZoom ? QStringLiteral("prevunzoom") : QStringLiteral("prevzoom"))));
         oFGet->setFocus();
     }
 
@@ -273,8 +275,14 @@ void TTxtPreview::Impl::constroiJanela() {
     aNext = bar->addAction(QStringLiteral("Próxima"), [this] { self->NextPage(); });
     aBottom = bar->addAction(QStringLiteral("Última"), [this] { self->BottomPage(); });
     aZoom = bar->addAction(QStringLiteral("Ampliar"), [this] { self->Zoom(); });
-    bar->addAction(QStringLiteral("Imprimir"), [this] { self->Print(); });
-    bar->addAction(QStringLiteral("Sair"), [this] { self->End(); });
+    QAction* aPrint = bar->addAction(QStringLiteral("Imprimir"), [this] { self->Print(); });
+    QAction* aExit = bar->addAction(QStringLiteral("Sair"), [this] { self->End(); });
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const QList<QPair<QAction*, const char*>> figuras{{aTop, "prevfirst"},  {aPrev, "prevprev"},
+                                                      {aNext, "prevnext"},  {aBottom, "prevlast"},
+                                                      {aZoom, "prevzoom"},  {aPrint, "prevprint"},
+                                                      {aExit, "prevexit"}};
+    for (const auto& [acao, nome] : figuras) acao->setIcon(QIcon(kit::resourcePicture(QLatin1String(nome))));
     oPage = new QLabel(oWnd);
     bar->addSeparator();
     bar->addWidget(oPage);
