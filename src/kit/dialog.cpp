@@ -221,6 +221,15 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         const int k = e->key();
         if ((k >= Qt::Key_F1 && k <= Qt::Key_F12) && d->self->key(k)) return;
+        // Enter presses the button that has the focus (Enter on the last
+        // field moves there), as Space does.
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) &&
+            (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (auto* pb = qobject_cast<QPushButton*>(focusWidget()); pb && pb->isEnabled()) {
+                pb->click();
+                return;
+            }
+        }
         QDialog::keyPressEvent(e);
     }
     Dialog::Impl* d;
@@ -1459,7 +1468,17 @@ bool Dialog::next() {
     if (cur) d->syncWidget(*cur);
     const QString nxt = d->nextFocusable(d->focus, 1);
     if (nxt.isEmpty()) {
-        // Past the last field: the buttons come next.
+        // Past the last field: the field's own button (a search field's
+        // "Buscar") comes first, then the dialog's buttons.
+        if (cur) {
+            for (auto& s : cur->sides) {
+                if (s.enabled && s.visible) {
+                    d->focus = QString();
+                    if (s.w) s.w->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
+            }
+        }
         for (auto& b : d->buttons) {
             if (b.enabled && b.visible) {
                 d->focus = QString();

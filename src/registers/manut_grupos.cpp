@@ -34,10 +34,12 @@ Descricao montaGrupo(const Grupo& g) {
     d.ordemInicial = 1;
     const QString cod = d.campoCodigo, desc = d.campoNome;
     d.colunas = {
-        colFn(QStringLiteral("Código"),
-              [cod](engine::Table& t) { return QStringLiteral(" ") + t.str(cod) + QStringLiteral(" "); }),
-        colFn(QStringLiteral("Descrição"),
-              [desc](engine::Table& t) { return t.str(desc) + QStringLiteral("   "); })};
+        // Computed cells, sized by their fields so a longer text is not cut.
+        Coluna{QStringLiteral("Código"),
+               [cod](engine::Table& t) { return QStringLiteral(" ") + t.str(cod) + QStringLiteral(" "); },
+               QString(), 0, cod},
+        Coluna{QStringLiteral("Descrição"), [desc](engine::Table& t) { return t.str(desc) + QStringLiteral("   "); },
+               QString(), 0, desc}};
     d.botoes = {{QStringLiteral("Novo"), g.perm + QStringLiteral(".1"), QStringLiteral("Incluir"), {}},
                 {QStringLiteral("Alterar"), g.perm + QStringLiteral(".2"), QStringLiteral("Alterar"), {}},
                 {QStringLiteral("Excluir"), g.perm + QStringLiteral(".3"), QStringLiteral("Excluir"), {}}};

@@ -314,3 +314,36 @@ TEST(RealDialog, ListsWidthsAndTipsChangeWhileShowing) {
 }
 
 }  // namespace
+
+// Keyboard only, as on a browse screen: Enter in the last field goes to the
+// field's own search button, and Enter on a focused button presses it (the
+// search, not the first button of the dialog).
+TEST(RealDialog, EnterMovesToTheSearchButtonAndPressesIt) {
+    kit::setHeadless(false);
+    kit::Dialog d("fManut_TST", "Manutenção de Teste");
+    QStringList pressed;
+    d.field("BUSCA", "Descrição:").width(20).sideButton("BUSCAR", "Buscar", [&](kit::Dialog&) {
+        pressed << "Buscar";
+    });
+    d.button("Novo", "Novo").action([&](kit::Dialog&) { pressed << "Novo"; });
+    d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+    QTimer::singleShot(0, [&] {
+        QWidget* w = d.widget();
+        w->activateWindow();
+        auto* busca = w->findChild<QLineEdit*>("BUSCA");
+        auto* buscar = w->findChild<QPushButton*>("BUSCAR");
+        ASSERT_TRUE(busca && buscar);
+        busca->setFocus();
+        ASSERT_TRUE(settle([&] { return busca->hasFocus(); }));
+        QTest::keyClicks(busca, "PAR");
+        QTest::keyClick(busca, Qt::Key_Return);
+        EXPECT_TRUE(settle([&] { return buscar->hasFocus(); }));
+        QTest::keyClick(buscar, Qt::Key_Return);
+        d.close(1);
+    });
+    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    kit::Script s;
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(pressed, QStringList{"Buscar"});
+    kit::setHeadless(true);
+}
