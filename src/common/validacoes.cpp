@@ -1,12 +1,6 @@
 #include "common/validacoes.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
 #include <QProcess>
-#include <QTextEdit>
-#include <QTimer>
-#include <QWidget>
 
 #include "common/numeros.h"
 #include "common/texto.h"
@@ -20,16 +14,6 @@
 namespace {
 
 const QString kInfo = QStringLiteral("Informação");
-
-void caretToStart(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setCursorPosition(0);
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-        p->moveCursor(QTextCursor::Start);
-    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
-        t->moveCursor(QTextCursor::Start);
-    }
-}
 
 QString tituloDias(const QString& espacamento, const QString& numeroDias) {
     return IGUAL(espacamento, numeroDias) ? QStringLiteral("Nro.Dias") : QStringLiteral("Todo Dia");
@@ -166,17 +150,6 @@ QString XSETFOCUS(kit::Dialog& d, const QString& campo) {
     // The kit defers the move itself (10 ms, caret at the start) when a
     // field check changes the focus.
     d.setFocusNow(campo);
-    return QString();
-}
-
-QString XSETFOCUS(QWidget* controle) {
-    if (!controle) return QString();
-    QPointer<QWidget> target(controle);
-    QTimer::singleShot(10, controle, [target] {
-        if (!target) return;
-        target->setFocus(Qt::OtherFocusReason);
-        caretToStart(target);
-    });
     return QString();
 }
 

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
 
 namespace kit {
 class Dialog;
@@ -42,7 +41,6 @@ bool CHECA_QUANTVBOS(kit::Dialog& d, const QString& codPro, const QString& quant
 // Moves the focus to the field shortly afterwards (a focus change made inside
 // a field check would be overridden), caret at its start. Returns "".
 QString XSETFOCUS(kit::Dialog& d, const QString& campo);
-QString XSETFOCUS(QWidget* controle);
 
 // Opens a web address or file with the desktop's handler, as one argument
 // (never through a shell). In headless mode nothing is started and the

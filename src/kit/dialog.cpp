@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -444,16 +445,25 @@ void Dialog::Impl::focusWidget(const QString& id, bool later) {
         w = b->w;
     }
     if (!w) return;
+    // Numbers, dates and "@K" fields are typed over whole, as when clicked into.
+    bool typedOver = false;
+    if (Field::Impl* f = field(id))
+        typedOver = f->kind == FieldKind::Number || f->kind == FieldKind::Date || f->pic.contains(QLatin1Char('K'));
     QPointer<QWidget> pw = w;
     QPointer<QTabWidget> pt = tabs;
-    auto apply = [this, pw, pt, pageIdx] {
+    auto apply = [this, pw, pt, pageIdx, typedOver] {
         if (pt && pageIdx >= 0 && pageIdx < pt->count()) pt->setCurrentIndex(pageIdx);
         if (pw) {
             // Some platforms leave no window active after a box over the dialog closes.
             QWidget* win = pw->window();
             if (!win->isActiveWindow() && QApplication::activeModalWidget() == win) win->activateWindow();
             pw->setFocus(Qt::OtherFocusReason);
-            if (auto* le = qobject_cast<QLineEdit*>(pw.data())) le->setCursorPosition(0);
+            if (auto* le = qobject_cast<QLineEdit*>(pw.data())) {
+                if (typedOver)
+                    le->selectAll();
+                else
+                    le->setCursorPosition(0);
+            }
         }
         refocusPending = false;
     };
@@ -1489,6 +1499,57 @@ bool Dialog::next() {
         return true;
     }
     return d->moveFocus(nxt);
+}
+
+namespace {
+// Selects the whole text once the focus has settled in the field, so typing
+// replaces what was there. The kit places the cursor when it moves the focus,
+// sometimes a moment later, so the selection is made again shortly after,
+// unless the user has already typed or clicked inside the field.
+class SelecionaTudo : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* le = qobject_cast<QLineEdit*>(o);
+        if (!le) return false;
+        switch (e->type()) {
+            case QEvent::FocusIn: {
+                mexeu_ = false;
+                QPointer<QLineEdit> p = le;
+                auto seleciona = [this, p] {
+                    if (p && p->hasFocus() && !mexeu_) p->selectAll();
+                };
+                QTimer::singleShot(0, this, seleciona);
+                QTimer::singleShot(60, this, seleciona);
+                break;
+            }
+            case QEvent::KeyPress:
+                mexeu_ = true;
+                break;
+            case QEvent::MouseButtonPress:
+                if (le->hasFocus()) mexeu_ = true;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    bool mexeu_ = false;
+};
+}  // namespace
+
+void Dialog::selectOnEntry(const QString& id) {
+    auto* le = qobject_cast<QLineEdit*>(fieldWidget(id));
+    if (!le || le->findChild<SelecionaTudo*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    le->installEventFilter(new SelecionaTudo(le));
+}
+
+void Dialog::afterEvent(std::function<void()> fn) {
+    if (QWidget* w = widget()) QTimer::singleShot(0, w, std::move(fn));
 }
 
 QWidget* Dialog::widget() const { return d->qd; }

@@ -177,6 +177,12 @@ public:
     // user back to a field).
     bool setFocus(const QString& id);
     void setFocusNow(const QString& id);
+    // The field's whole text is selected whenever it gets the focus, so
+    // typing replaces it (real screen only; nothing happens headless).
+    void selectOnEntry(const QString& id);
+    // Runs `fn` once the current event is over, while the dialog is open
+    // (real screen only; headless the kit's own steps are already done).
+    void afterEvent(std::function<void()> fn);
     QString focused() const;
     int currentPage() const;  // 0-based tab index
     void setPage(int index);

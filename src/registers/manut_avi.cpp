@@ -248,7 +248,7 @@ Descricao monta() {
              {QStringLiteral("BuscaVEN"), QStringLiteral("BuscaCLI"), QStringLiteral("NovoCLI")})
             dd.setEnabled(b, !leitura);
         if (leitura) dd.setEnabled(QStringLiteral("AVI_Data"), false);
-        selecionaAoEntrar(dd, QStringLiteral("AVI_Hora"));
+        dd.selectOnEntry(QStringLiteral("AVI_Hora"));
         if (isNovo(modo)) dd.setFocusNow(QStringLiteral("AVI_Codigo"));
     };
     d.aoLimpar = [](kit::Dialog& dd, const QString&) { dd.setFocusNow(QStringLiteral("AVI_Data")); };
@@ -535,7 +535,7 @@ void MANUT_AVI() {
     });
     dlg.onInit([&](kit::Dialog& dd) {
         g.setEnabled(g.rowCount() > 0);
-        selecionaAoEntrar(dd, QStringLiteral("CODVEN"));
+        dd.selectOnEntry(QStringLiteral("CODVEN"));
     });
     dlg.exec();
     engine::areas().closeAll();

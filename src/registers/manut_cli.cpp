@@ -1,6 +1,4 @@
 // Customer register: browse screen, data dialog, save, code change and lookup.
-#include <QTimer>
-#include <QWidget>
 
 #include "common/digitos.h"
 #include "data/ambiente.h"
@@ -243,12 +241,10 @@ Descricao monta() {
     // from the limit still presses that button.
     Campo limite = num(QStringLiteral("CLI_Limite"), QStringLiteral("Limite (R$)"), money, p6);
     limite.valid = [](kit::Dialog& dd) {
-        if (QWidget* w = dd.widget())
-            QTimer::singleShot(0, w, [&dd] {
-                if (dd.isOpen() && dd.focused() == QLatin1String("CLI_AI") &&
-                    dd.isVisible(QStringLiteral("Gravar")))
-                    dd.setFocusNow(QStringLiteral("Gravar"));
-            });
+        dd.afterEvent([&dd] {
+            if (dd.isOpen() && dd.focused() == QLatin1String("CLI_AI") && dd.isVisible(QStringLiteral("Gravar")))
+                dd.setFocusNow(QStringLiteral("Gravar"));
+        });
         return true;
     };
     d.campos << obs

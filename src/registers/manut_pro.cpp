@@ -238,7 +238,7 @@ Descricao monta() {
         const bool leitura = modo == QLatin1String("Consultar") || modo == QLatin1String("Excluir");
         dd.setEnabled(QStringLiteral("NovoGRP"), !leitura);
         dd.setEnabled(QStringLiteral("GerarCodBar"), !leitura);
-        if (isNovo(modo)) selecionaAoEntrar(dd, QStringLiteral("PRO_Codigo"));
+        if (isNovo(modo)) dd.selectOnEntry(QStringLiteral("PRO_Codigo"));
     };
     d.aoLimpar = [](kit::Dialog& dd, const QString& modo) { mostraUltimo(dd, modo); };
     d.logIncl = QStringLiteral("Inclusão de Produto:");

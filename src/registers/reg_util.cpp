@@ -1,10 +1,6 @@
 #include "registers/reg_util.h"
 
-#include <QEvent>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 
 #include "common/gera_log.h"
 #include "common/per_usu.h"
@@ -191,56 +187,6 @@ Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QStri
     mestre.unlock();
     fechaTodas(abertas);
     return ok ? Troca::Feita : Troca::EmUso;
-}
-
-// ---------------------------------------------------------------------------
-// Real-screen touches
-
-namespace {
-// Selects the whole text once the focus has settled in the field, so typing
-// replaces what was there. The kit places the cursor when it moves the focus,
-// sometimes a moment later, so the selection is made again shortly after,
-// unless the user has already typed or clicked inside the field.
-class SelecionaTudo : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        auto* le = qobject_cast<QLineEdit*>(o);
-        if (!le) return false;
-        switch (e->type()) {
-            case QEvent::FocusIn: {
-                mexeu_ = false;
-                QPointer<QLineEdit> p = le;
-                auto seleciona = [this, p] {
-                    if (p && p->hasFocus() && !mexeu_) p->selectAll();
-                };
-                QTimer::singleShot(0, this, seleciona);
-                QTimer::singleShot(60, this, seleciona);
-                break;
-            }
-            case QEvent::KeyPress:
-                mexeu_ = true;
-                break;
-            case QEvent::MouseButtonPress:
-                if (le->hasFocus()) mexeu_ = true;
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-
-private:
-    bool mexeu_ = false;
-};
-}  // namespace
-
-void selecionaAoEntrar(kit::Dialog& dd, const QString& id) {
-    auto* le = qobject_cast<QLineEdit*>(dd.fieldWidget(id));
-    if (!le || le->findChild<SelecionaTudo*>(QString(), Qt::FindDirectChildrenOnly)) return;
-    le->installEventFilter(new SelecionaTudo(le));
 }
 
 }  // namespace reg

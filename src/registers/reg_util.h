@@ -96,8 +96,5 @@ enum class Troca { Feita, TabelasFechadas, SemMestre, EmUso };
 Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QString& velho,
                   const QString& novo, const QList<Referencia>& refs);
 
-// The field's text selected whenever it gets the focus (real screen only;
-// nothing happens headless).
-void selecionaAoEntrar(kit::Dialog& dd, const QString& id);
 
 }  // namespace reg
