@@ -347,3 +347,38 @@ TEST(RealDialog, EnterMovesToTheSearchButtonAndPressesIt) {
     EXPECT_EQ(pressed, QStringList{"Buscar"});
     kit::setHeadless(true);
 }
+
+// A number reached with Enter is typed over whole ("10" into "0,00" is ten,
+// not "100,00" or a garbled text), as when it is clicked into.
+TEST(RealDialog, NumberReachedWithEnterIsTypedOver) {
+    kit::setHeadless(false);
+    kit::Dialog d("fDados_TST", "Números");
+    d.field("NOME", "Nome").width(10);
+    d.field("MIN", "Mínimo", kit::FieldKind::Number).picture("9999").value(0.0);
+    d.field("PRECO", "Preço", kit::FieldKind::Number).picture("@E 999,999.99").value(0.0);
+    d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+    QTimer::singleShot(0, [&] {
+        QWidget* w = d.widget();
+        w->activateWindow();
+        auto* nome = w->findChild<QLineEdit*>("NOME");
+        auto* min = w->findChild<QLineEdit*>("MIN");
+        auto* preco = w->findChild<QLineEdit*>("PRECO");
+        ASSERT_TRUE(nome && min && preco);
+        nome->setFocus();
+        ASSERT_TRUE(settle([&] { return nome->hasFocus(); }));
+        QTest::keyClick(nome, Qt::Key_Return);
+        ASSERT_TRUE(settle([&] { return min->hasFocus() && min->hasSelectedText(); }));
+        QTest::keyClicks(min, "2");
+        QTest::keyClick(min, Qt::Key_Return);
+        ASSERT_TRUE(settle([&] { return preco->hasFocus() && preco->hasSelectedText(); }));
+        QTest::keyClicks(preco, "10,00");
+        QTest::keyClick(preco, Qt::Key_Return);
+        d.close(1);
+    });
+    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    kit::Script s;
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(d.value("MIN").toDouble(), 2);
+    EXPECT_EQ(d.value("PRECO").toDouble(), 10);
+    kit::setHeadless(true);
+}
