@@ -389,6 +389,8 @@ void MANUT_PER() {
     per.setScope(kNinguem, kNinguem);
 
     kit::Dialog d(u"fManut_PER"_s, u"Dá/Retira Permissão de Usuários"_s);
+    // Wide and tall enough for both columns and a page of modules.
+    d.size(640, 560);
     d.group(u"Usuário"_s);
     d.field(u"CODUSU"_s, u"Código"_s)
         .width(4)
