@@ -86,6 +86,8 @@ void CONSULTA_LOG() {
 
     const QDate hoje = QDate::currentDate();
     kit::Dialog d(u"fConsulta_LOG"_s, u"Consulta LOG de Usuários"_s);
+    // Wide enough for a whole log line (60 characters) beside date and time.
+    d.size(860, 560);
     d.field(u"CODUSU"_s, u"Cód.Usuário"_s)
         .width(4)
         .valid(BUSCA_CL)
@@ -104,7 +106,7 @@ void CONSULTA_LOG() {
         u"Data"_s, [](engine::Table& t) { return t.date(u"LOG_DATA"_s).toString(u"dd/MM/yyyy"_s); },
         QString(), 10);
     g.column(u"Hora"_s, u"LOG_Hora"_s, QString(), 8);
-    g.column(u"Descrição"_s, u"LOG_Desc"_s, QString(), 45);
+    g.column(u"Descrição"_s, u"LOG_Desc"_s, QString(), 60);
     d.button(u"Filtrar"_s, u"F&iltrar"_s).action([](kit::Dialog& d) { FILTRA_CL(d); });
     d.button(u"Fechar"_s, u"&Fechar"_s).cancel().action([](kit::Dialog& d) { d.close(0); });
     d.onInit([](kit::Dialog& d) {
