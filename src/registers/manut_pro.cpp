@@ -27,6 +27,10 @@ bool pegaGRP(kit::Dialog& dd, const QString& idCodigo = QStringLiteral("PRO_CodG
 }
 
 QString emReais(double v) { return QStringLiteral("R$") + kit::TRANSFORM(v, kMoney); }
+// Grid widths (characters) of the computed money and quantity cells, so the
+// numbers are not cut.
+constexpr int kLarguraReais = 16;
+constexpr int kLarguraQuant = 18;
 
 double margemLimitada(double m) {
     // The stored field holds 11 integer digits.
@@ -83,13 +87,14 @@ Descricao monta() {
         col(QStringLiteral("Código"), QStringLiteral("PRO_Codigo")),
         col(QStringLiteral("Descrição"), QStringLiteral("PRO_Desc")),
         colFn(QStringLiteral("Preço de Venda"),
-              [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); }),
+              [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); }, QString(), kLarguraReais),
         colFn(QStringLiteral("Quantidade"),
               [](engine::Table& t) {
                   return kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
-              }),
+              },
+              QString(), kLarguraQuant),
         colFn(QStringLiteral("Preço de Custo"),
-              [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); }),
+              [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); }, QString(), kLarguraReais),
         col(QStringLiteral("M.Lucro"), QStringLiteral("PRO_Margem"), QStringLiteral("@E 999,999.99 %")),
         col(QStringLiteral("Referência"), QStringLiteral("PRO_Refer")),
         col(QStringLiteral("Localização"), QStringLiteral("PRO_Local")),
@@ -549,14 +554,17 @@ QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg, const QString& campo)
               << col(QStringLiteral("Descrição"), QStringLiteral("PRO_Desc"))
               << col(QStringLiteral("Unid."), QStringLiteral("PRO_Unid"))
               << colFn(QStringLiteral("Preço de Venda"),
-                       [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); });
+                       [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); }, QString(), kLarguraReais);
     if (a.AMB_F12QUANT.trimmed() != QLatin1String("N"))
-        c.colunas << colFn(QStringLiteral("Quantidade"), [](engine::Table& t) {
-            return kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
-        });
+        c.colunas << colFn(
+            QStringLiteral("Quantidade"),
+            [](engine::Table& t) {
+                return kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
+            },
+            QString(), kLarguraQuant);
     if (a.AMB_F12PCUSTO.trimmed() != QLatin1String("N"))
         c.colunas << colFn(QStringLiteral("Preço de Custo"),
-                           [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); });
+                           [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); }, QString(), kLarguraReais);
     if (a.AMB_F12MARGEM.trimmed() != QLatin1String("N"))
         c.colunas << col(QStringLiteral("M.Lucro"), QStringLiteral("PRO_Margem"),
                          QStringLiteral("@E 999,999.99 %"));
