@@ -1088,8 +1088,13 @@ int Dialog::exec() {
                 s->logDialog(run);
             }
             if (d->qd) {
+                QPointer<QWidget> back = d->qd->parentWidget() ? d->qd->parentWidget()->window() : nullptr;
                 d->qd->hide();
                 delete d->qd.data();
+                // Without a window manager nothing is active once the dialog
+                // is gone and the keyboard reaches no window: hand the
+                // activation back to the window it was shown over.
+                if (back && back->isVisible() && !QApplication::activeWindow()) back->activateWindow();
             }
         }
     } done{this};
