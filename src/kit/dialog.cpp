@@ -1549,7 +1549,10 @@ private:
 
 void Dialog::selectOnEntry(const QString& id) {
     auto* le = qobject_cast<QLineEdit*>(fieldWidget(id));
-    if (!le || le->findChild<SelecionaTudo*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    // A mark on the widget, not findChild: the filter has no meta-object of
+    // its own, so findChild would take any child of the line edit for it.
+    if (!le || le->property("kitSelectOnEntry").toBool()) return;
+    le->setProperty("kitSelectOnEntry", true);
     le->installEventFilter(new SelecionaTudo(le));
 }
 

@@ -382,3 +382,36 @@ TEST(RealDialog, NumberReachedWithEnterIsTypedOver) {
     EXPECT_EQ(d.value("PRECO").toDouble(), 10);
     kit::setHeadless(true);
 }
+
+// A field asked to select its text on entry is typed over when reached with
+// Enter ("1430" into "00:00" gives "14:30"), even though the kit places the
+// cursor when it moves the focus.
+TEST(RealDialog, SelectOnEntryHoldsWhenReachedWithEnter) {
+    kit::setHeadless(false);
+    kit::Dialog d("fDados_TST", "Hora");
+    d.field("DATA", "Data").width(10);
+    d.field("HORA", "Hora").picture("99:99").width(5).value("00:00");
+    d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+    d.onInit([](kit::Dialog& dlg) { dlg.selectOnEntry("HORA"); });
+    QTimer::singleShot(0, [&] {
+        QWidget* w = d.widget();
+        w->activateWindow();
+        auto* data = w->findChild<QLineEdit*>("DATA");
+        auto* hora = w->findChild<QLineEdit*>("HORA");
+        ASSERT_TRUE(data && hora);
+        QTest::qWait(50);  // the kit's own first focus move is done
+        data->setFocus();
+        ASSERT_TRUE(settle([&] { return data->hasFocus(); }));
+        QTest::keyClick(data, Qt::Key_Return);
+        ASSERT_TRUE(settle([&] { return hora->hasFocus(); }));
+        QTest::qWait(100);  // past every deferred cursor move
+        EXPECT_EQ(hora->selectedText(), "00:00");
+        QTest::keyClicks(hora, "1430");
+        d.close(1);
+    });
+    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    kit::Script s;
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(d.text("HORA"), "14:30");
+    kit::setHeadless(true);
+}
