@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,6 +24,14 @@ QWidget* parentWindow() {
     return nullptr;
 }
 
+// Without a window manager nothing is active once a box closes and the
+// keyboard reaches no window: hand the activation back to the window the box
+// was shown over.
+void giveBack(QWidget* parent) {
+    QWidget* active = QApplication::activeWindow();
+    if (parent && parent->isVisible() && (!active || !active->isVisible())) parent->activateWindow();
+}
+
 QString orDefault(const QString& title, const char* fallback) {
     return title.isEmpty() ? QString::fromLatin1(fallback) : title;
 }
@@ -33,9 +42,13 @@ void show(const char* kind, QMessageBox::Icon icon, const QString& text, const Q
         return;
     }
     applyLook();
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parentWindow());
-    box.setObjectName(QStringLiteral("msg_%1").arg(QLatin1String(kind)));
-    box.exec();
+    QPointer<QWidget> parent = parentWindow();
+    {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+        box.setObjectName(QStringLiteral("msg_%1").arg(QLatin1String(kind)));
+        box.exec();
+    }
+    giveBack(parent);
 }
 
 bool ask(const char* kind, const QString& text, const QString& title, bool defaultYes) {
@@ -45,14 +58,18 @@ bool ask(const char* kind, const QString& text, const QString& title, bool defau
         return defaultYes;
     }
     applyLook();
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parentWindow());
+    QPointer<QWidget> parent = parentWindow();
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("msg_%1").arg(QLatin1String(kind)));
     QPushButton* yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     box.setDefaultButton(defaultYes ? yes : no);
     box.setEscapeButton(no);
     box.exec();
-    return box.clickedButton() == yes;
+    const bool answer = box.clickedButton() == yes;
+    box.hide();
+    giveBack(parent);
+    return answer;
 }
 
 }  // namespace
