@@ -39,11 +39,7 @@
 namespace kit {
 
 namespace {
-QString plain(const QString& caption) {
-    QString s = caption;
-    s.remove(QLatin1Char('&'));
-    return s.trimmed();
-}
+QString plain(const QString& caption) { return plainCaption(caption); }
 
 // Lists may hold their texts padded to a field's width: an item is the
 // value when both read the same without trailing blanks. -1 when none is.

@@ -113,6 +113,12 @@ bool runAppHotKey(int qtKey) {
     return true;
 }
 
+QString plainCaption(const QString& caption) {
+    QString s = caption;
+    s.remove(QLatin1Char('&'));
+    return s.trimmed();
+}
+
 QPixmap resourcePicture(const QString& name) {
     if (name.isEmpty()) return {};
     static const char* const exts[] = {".bmp", ".png", ".ico", ""};

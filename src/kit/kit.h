@@ -40,6 +40,9 @@ bool runAppHotKey(int qtKey);
 // transparent; a null pixmap when there is none.
 QPixmap resourcePicture(const QString& name);
 
+// A caption as shown and matched: without its hot-key '&' and outer blanks.
+QString plainCaption(const QString& caption);
+
 // The name shown as the kit's own in captions ("Corvane Kit").
 QString kitName();
 QString kitVersion();

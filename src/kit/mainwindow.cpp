@@ -27,11 +27,7 @@
 namespace kit {
 
 namespace {
-QString plain(const QString& caption) {
-    QString s = caption;
-    s.remove(QLatin1Char('&'));
-    return s.trimmed();
-}
+QString plain(const QString& caption) { return plainCaption(caption); }
 MainWindow* g_main = nullptr;
 }  // namespace
 
