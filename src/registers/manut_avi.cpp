@@ -183,33 +183,19 @@ Descricao monta() {
         if (!ok) dd.setFocusNow(QStringLiteral("AVI_Hora"));
         return ok;
     };
-    Campo ven = txt(QStringLiteral("AVI_CodVen"), QStringLiteral("Vendedor/Funcionário"));
-    ven.zeros = 4;
+    Campo ven = codigoComBusca(
+        QStringLiteral("AVI_CodVen"), QStringLiteral("Vendedor/Funcionário"), 4, QStringLiteral("BuscaVEN"),
+        [](kit::Dialog& dd) {
+            return pegaVendedor(dd, QStringLiteral("AVI_CodVen"), QStringLiteral("_NOMEVEN"));
+        },
+        [](kit::Dialog& dd) { BUSCA_VEN(QStringLiteral("DADOS_AVI"), &dd, QStringLiteral("AVI_CodVen")); });
     ven.naoGrava = true;  // written only when given
-    ven.valid = [](kit::Dialog& dd) {
-        return pegaVendedor(dd, QStringLiteral("AVI_CodVen"), QStringLiteral("_NOMEVEN"));
-    };
-    ven.f5 = [](kit::Dialog& dd) {
-        BUSCA_VEN(QStringLiteral("DADOS_AVI"), &dd, QStringLiteral("AVI_CodVen"));
-        dd.setFocusNow(QStringLiteral("AVI_CodVen"));
-        pegaVendedor(dd, QStringLiteral("AVI_CodVen"), QStringLiteral("_NOMEVEN"));
-    };
-    ven.ladoId = QStringLiteral("BuscaVEN");
-    ven.ladoCaption = QStringLiteral("...");
-    ven.lado = ven.f5;
     Campo nomeVen = exibe(QStringLiteral("_NOMEVEN"), QString());
     nomeVen.mesmaLinha = true;
-    Campo cli = txt(QStringLiteral("AVI_CodCli"), QStringLiteral("Cliente"));
-    cli.zeros = 6;
-    cli.valid = [](kit::Dialog& dd) { return pegaCliente(dd); };
-    cli.f5 = [](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("DADOS_AVI"), &dd, QStringLiteral("AVI_CodCli"));
-        dd.setFocusNow(QStringLiteral("AVI_CodCli"));
-        pegaCliente(dd);
-    };
-    cli.ladoId = QStringLiteral("BuscaCLI");
-    cli.ladoCaption = QStringLiteral("...");
-    cli.lado = cli.f5;
+    Campo cli = codigoComBusca(
+        QStringLiteral("AVI_CodCli"), QStringLiteral("Cliente"), 6, QStringLiteral("BuscaCLI"),
+        [](kit::Dialog& dd) { return pegaCliente(dd); },
+        [](kit::Dialog& dd) { BUSCA_CLI(QStringLiteral("DADOS_AVI"), &dd, QStringLiteral("AVI_CodCli")); });
     Campo nomeCli = exibe(QStringLiteral("_NOMECLI"), QString());
     nomeCli.mesmaLinha = true;
     nomeCli.ladoId = QStringLiteral("NovoCLI");

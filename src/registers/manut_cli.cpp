@@ -217,23 +217,16 @@ Descricao monta() {
         else if (dd.isVisible(QStringLiteral("Gravar")) && dd.isEnabled(QStringLiteral("Gravar")))
             dd.setFocusNow(QStringLiteral("Gravar"));
     };
-    Campo grupo = txt(QStringLiteral("CLI_CodGRU"), QStringLiteral("Grupo"), p6);
+    Campo grupo = codigoComBusca(
+        QStringLiteral("CLI_CodGRU"), QStringLiteral("Grupo"), 4, QStringLiteral("BuscaGRC"),
+        [](kit::Dialog& dd) {
+            return pegaGrupo(dd, QStringLiteral("CLI_CodGRU"), QStringLiteral("_DESCGRU"),
+                             QStringLiteral("GRC"), QStringLiteral("GRC_Desc"),
+                             QStringLiteral("Grupo de Cliente não Cadastrado, tente outro"));
+        },
+        [](kit::Dialog& dd) { BUSCA_GRC(QStringLiteral("DADOS_CLI"), &dd, QStringLiteral("CLI_CodGRU")); },
+        p6);
     grupo.picture = QStringLiteral("9999");
-    grupo.zeros = 4;
-    grupo.valid = [](kit::Dialog& dd) {
-        return pegaGrupo(dd, QStringLiteral("CLI_CodGRU"), QStringLiteral("_DESCGRU"), QStringLiteral("GRC"),
-                         QStringLiteral("GRC_Desc"),
-                         QStringLiteral("Grupo de Cliente não Cadastrado, tente outro"));
-    };
-    grupo.ladoId = QStringLiteral("BuscaGRC");
-    grupo.ladoCaption = QStringLiteral("...");
-    grupo.lado = [](kit::Dialog& dd) {
-        BUSCA_GRC(QStringLiteral("DADOS_CLI"), &dd, QStringLiteral("CLI_CodGRU"));
-        dd.setFocusNow(QStringLiteral("CLI_CodGRU"));
-        pegaGrupo(dd, QStringLiteral("CLI_CodGRU"), QStringLiteral("_DESCGRU"), QStringLiteral("GRC"),
-                  QStringLiteral("GRC_Desc"), QStringLiteral("Grupo de Cliente não Cadastrado, tente outro"));
-    };
-    grupo.f5 = grupo.lado;
     Campo descGrupo = exibe(QStringLiteral("_DESCGRU"), QString(), p6);
     descGrupo.mesmaLinha = true;
     // Leaving the limit by Tab or Enter goes on to the save button. The move
@@ -242,7 +235,8 @@ Descricao monta() {
     Campo limite = num(QStringLiteral("CLI_Limite"), QStringLiteral("Limite (R$)"), money, p6);
     limite.valid = [](kit::Dialog& dd) {
         dd.afterEvent([&dd] {
-            if (dd.isOpen() && dd.focused() == QLatin1String("CLI_AI") && dd.isVisible(QStringLiteral("Gravar")))
+            if (dd.isOpen() && dd.focused() == QLatin1String("CLI_AI") &&
+                dd.isVisible(QStringLiteral("Gravar")))
                 dd.setFocusNow(QStringLiteral("Gravar"));
         });
         return true;
@@ -514,16 +508,17 @@ bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped) {
         case Troca::Feita:
             break;
         case Troca::TabelasFechadas:
-            kit::MsgAlert(QStringLiteral("Não consegui abrir as tabelas que usam o código do cliente, tente novamente."),
+            kit::MsgAlert(QStringLiteral(
+                              "Não consegui abrir as tabelas que usam o código do cliente, tente novamente."),
                           INFO());
             return false;
         case Troca::SemMestre:
             kit::MsgAlert(QStringLiteral("Não Encontrei o Cliente para Alterar o Código"), INFO());
             return false;
         case Troca::EmUso:
-            kit::MsgAlert(
-                QStringLiteral("Não consegui alterar o código: há registros do cliente em uso em outra máquina, tente novamente."),
-                INFO());
+            kit::MsgAlert(QStringLiteral("Não consegui alterar o código: há registros do cliente em uso em "
+                                         "outra máquina, tente novamente."),
+                          INFO());
             return false;
     }
     lock.release();

@@ -87,21 +87,11 @@ Descricao monta() {
     };
     Campo cep = txt(QStringLiteral("FOR_CEP"), QStringLiteral("CEP"));
     cep.picture = QStringLiteral("99.999-999");
-    Campo grupo = txt(QStringLiteral("FOR_CODGRU"), QStringLiteral("Grupo"));
+    Campo grupo = codigoComBusca(
+        QStringLiteral("FOR_CODGRU"), QStringLiteral("Grupo"), 4, QStringLiteral("BuscaGRF"),
+        [](kit::Dialog& dd) { return pegaGRF(dd); },
+        [](kit::Dialog& dd) { BUSCA_GRF(QStringLiteral("DADOS_FOR"), &dd, QStringLiteral("FOR_CODGRU")); });
     grupo.picture = QStringLiteral("9999");
-    grupo.zeros = 4;
-    grupo.valid = [](kit::Dialog& dd) {
-        if (!pegaGRF(dd)) return false;
-        return true;
-    };
-    grupo.ladoId = QStringLiteral("BuscaGRF");
-    grupo.ladoCaption = QStringLiteral("...");
-    grupo.lado = [](kit::Dialog& dd) {
-        BUSCA_GRF(QStringLiteral("DADOS_FOR"), &dd, QStringLiteral("FOR_CODGRU"));
-        dd.setFocusNow(QStringLiteral("FOR_CODGRU"));
-        pegaGRF(dd);
-    };
-    grupo.f5 = grupo.lado;
     Campo descGrupo = exibe(QStringLiteral("_DESCGRU"), QString());
     descGrupo.mesmaLinha = true;
     Campo obs = memo(QStringLiteral("FOR_OBS"), QStringLiteral("Observações"));

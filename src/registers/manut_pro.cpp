@@ -86,15 +86,20 @@ Descricao monta() {
     d.colunas = {
         col(QStringLiteral("Código"), QStringLiteral("PRO_Codigo")),
         col(QStringLiteral("Descrição"), QStringLiteral("PRO_Desc")),
-        colFn(QStringLiteral("Preço de Venda"),
-              [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); }, QString(), kLarguraReais),
-        colFn(QStringLiteral("Quantidade"),
-              [](engine::Table& t) {
-                  return kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
-              },
-              QString(), kLarguraQuant),
-        colFn(QStringLiteral("Preço de Custo"),
-              [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); }, QString(), kLarguraReais),
+        colFn(
+            QStringLiteral("Preço de Venda"),
+            [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); }, QString(),
+            kLarguraReais),
+        colFn(
+            QStringLiteral("Quantidade"),
+            [](engine::Table& t) {
+                return kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
+            },
+            QString(), kLarguraQuant),
+        colFn(
+            QStringLiteral("Preço de Custo"),
+            [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); }, QString(),
+            kLarguraReais),
         col(QStringLiteral("M.Lucro"), QStringLiteral("PRO_Margem"), QStringLiteral("@E 999,999.99 %")),
         col(QStringLiteral("Referência"), QStringLiteral("PRO_Refer")),
         col(QStringLiteral("Localização"), QStringLiteral("PRO_Local")),
@@ -148,18 +153,11 @@ Descricao monta() {
             QStringLiteral("Já Existe um Produto com essa Descrição, deseja cadastrar outro com a mesma "
                            "Descrição ?"));
     };
-    Campo grupo = txt(QStringLiteral("PRO_CodGRU"), QStringLiteral("Grupo"));
+    Campo grupo = codigoComBusca(
+        QStringLiteral("PRO_CodGRU"), QStringLiteral("Grupo"), 4, QStringLiteral("BuscaGRP"),
+        [](kit::Dialog& dd) { return pegaGRP(dd); },
+        [](kit::Dialog& dd) { BUSCA_GRP(QStringLiteral("DADOS_PRO"), &dd, QStringLiteral("PRO_CodGRU")); });
     grupo.picture = QStringLiteral("9999");
-    grupo.zeros = 4;
-    grupo.valid = [](kit::Dialog& dd) { return pegaGRP(dd); };
-    grupo.f5 = [](kit::Dialog& dd) {
-        BUSCA_GRP(QStringLiteral("DADOS_PRO"), &dd, QStringLiteral("PRO_CodGRU"));
-        dd.setFocusNow(QStringLiteral("PRO_CodGRU"));
-        pegaGRP(dd);
-    };
-    grupo.ladoId = QStringLiteral("BuscaGRP");
-    grupo.ladoCaption = QStringLiteral("...");
-    grupo.lado = grupo.f5;
     Campo descGrupo = exibe(QStringLiteral("_DESCGRU"), QString());
     descGrupo.mesmaLinha = true;
     descGrupo.ladoId = QStringLiteral("NovoGRP");
@@ -456,16 +454,17 @@ bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped) {
         case Troca::Feita:
             break;
         case Troca::TabelasFechadas:
-            kit::MsgAlert(QStringLiteral("Não consegui abrir as tabelas que usam o código do produto, tente novamente."),
+            kit::MsgAlert(QStringLiteral(
+                              "Não consegui abrir as tabelas que usam o código do produto, tente novamente."),
                           INFO());
             return false;
         case Troca::SemMestre:
             kit::MsgAlert(QStringLiteral("Não Encontrei o Produto para Alterar o Código"), INFO());
             return false;
         case Troca::EmUso:
-            kit::MsgAlert(
-                QStringLiteral("Não consegui alterar o código: há registros do produto em uso em outra máquina, tente novamente."),
-                INFO());
+            kit::MsgAlert(QStringLiteral("Não consegui alterar o código: há registros do produto em uso em "
+                                         "outra máquina, tente novamente."),
+                          INFO());
             return false;
     }
     lock.release();
@@ -553,8 +552,10 @@ QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg, const QString& campo)
     c.colunas << col(QStringLiteral("Código"), QStringLiteral("PRO_Codigo"))
               << col(QStringLiteral("Descrição"), QStringLiteral("PRO_Desc"))
               << col(QStringLiteral("Unid."), QStringLiteral("PRO_Unid"))
-              << colFn(QStringLiteral("Preço de Venda"),
-                       [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); }, QString(), kLarguraReais);
+              << colFn(
+                     QStringLiteral("Preço de Venda"),
+                     [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PVenda"))); }, QString(),
+                     kLarguraReais);
     if (a.AMB_F12QUANT.trimmed() != QLatin1String("N"))
         c.colunas << colFn(
             QStringLiteral("Quantidade"),
@@ -563,8 +564,10 @@ QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg, const QString& campo)
             },
             QString(), kLarguraQuant);
     if (a.AMB_F12PCUSTO.trimmed() != QLatin1String("N"))
-        c.colunas << colFn(QStringLiteral("Preço de Custo"),
-                           [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); }, QString(), kLarguraReais);
+        c.colunas << colFn(
+            QStringLiteral("Preço de Custo"),
+            [](engine::Table& t) { return emReais(t.num(QStringLiteral("PRO_PCusto"))); }, QString(),
+            kLarguraReais);
     if (a.AMB_F12MARGEM.trimmed() != QLatin1String("N"))
         c.colunas << col(QStringLiteral("M.Lucro"), QStringLiteral("PRO_Margem"),
                          QStringLiteral("@E 999,999.99 %"));

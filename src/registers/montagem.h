@@ -1,6 +1,8 @@
 // Builders used by the register descriptions.
 #pragma once
 
+#include <functional>
+
 #include "engine/table.h"
 #include "registers/cadastro.h"
 #include "registers/reg_util.h"
@@ -65,6 +67,27 @@ inline Campo exibe(const QString& id, const QString& rotulo, const QString& pagi
     c.tipo = kit::FieldKind::ReadOnly;
     c.soExibe = true;
     c.largura = largura;
+    return c;
+}
+
+// A code field with its lookup: F5 and the "..." button beside it open the
+// lookup, which writes the code back, then `pega` shows the name; `pega` is
+// also the check on leaving the field.
+inline Campo codigoComBusca(const QString& id, const QString& rotulo, int zeros, const QString& ladoId,
+                            const std::function<bool(kit::Dialog&)>& pega,
+                            const std::function<void(kit::Dialog&)>& busca,
+                            const QString& pagina = QString()) {
+    Campo c = txt(id, rotulo, pagina);
+    c.zeros = zeros;
+    c.valid = pega;
+    c.ladoId = ladoId;
+    c.ladoCaption = QStringLiteral("...");
+    c.lado = [id, pega, busca](kit::Dialog& dd) {
+        busca(dd);
+        dd.setFocusNow(id);
+        pega(dd);
+    };
+    c.f5 = c.lado;
     return c;
 }
 
