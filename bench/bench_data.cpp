@@ -112,7 +112,7 @@ void BM_ReconstroiTodosOsIndices(benchmark::State& state) {
     Dentro d(pasta);
     for (auto _ : state) {
         state.PauseTiming();
-        for (const TableSpec& s : CATALOGO())
+        for (const DefTabela& s : CATALOGO())
             if (s.hasIndex()) QFile::remove(s.cdxName());
         state.ResumeTiming();
         CRIA_ARQUIVOS(nullptr);

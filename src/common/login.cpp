@@ -147,10 +147,10 @@ void TELA_LOGIN() {
 }
 
 bool ATUALIZA_USU00(const QString& pasta) {
-    const TableSpec* spec = tabelaPorAlias(u"USU"_s);
-    if (!spec) return true;
+    const DefTabela* tdef = tabelaPorAlias(u"USU"_s);
+    if (!tdef) return true;
     const QDir dir(pasta.isEmpty() ? QDir::currentPath() : pasta);
-    const QString antigo = engine::Table::resolvePath(dir.filePath(spec->dbfName()));
+    const QString antigo = engine::Table::resolvePath(dir.filePath(tdef->dbfName()));
     if (!QFileInfo::exists(antigo)) return true;
 
     const QString novo = dir.filePath(u"USU00NEW.DBF"_s);
@@ -160,7 +160,7 @@ bool ATUALIZA_USU00(const QString& pasta) {
             auto velha = engine::Table::open(antigo, engine::OpenMode::Exclusive);
             if (velha->fieldExists(CAMPO_HASH())) return true;
             QFile::remove(novo);
-            engine::Table::create(novo, spec->fields);
+            engine::Table::create(novo, tdef->fields);
             auto nova = engine::Table::open(novo, engine::OpenMode::Exclusive);
             QStringList comuns;
             for (int i = 0; i < velha->fieldCount(); ++i)
@@ -179,14 +179,14 @@ bool ATUALIZA_USU00(const QString& pasta) {
             QFile::remove(novo);
             return false;
         }
-        if (!QFile::rename(novo, dir.filePath(spec->dbfName()))) {
+        if (!QFile::rename(novo, dir.filePath(tdef->dbfName()))) {
             QFile::rename(reserva, antigo);
             QFile::remove(novo);
             return false;
         }
-        const QString cdx = engine::Table::resolvePath(dir.filePath(spec->cdxName()));
+        const QString cdx = engine::Table::resolvePath(dir.filePath(tdef->cdxName()));
         QFile::remove(cdx);
-        CRIA_INDICE(*spec, pasta);
+        CRIA_INDICE(*tdef, pasta);
         QFile::remove(reserva);
         return true;
     } catch (const engine::Error&) {

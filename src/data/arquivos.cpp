@@ -32,8 +32,8 @@ void apaga(const QString& pasta, const QString& nome) {
     if (!f.remove()) throw engine::Error(engine::Error::Kind::Io, path, f.errorString());
 }
 
-void progresso(kit::WaitBox* box, const TableSpec& spec, const QString& nome) {
-    if (box && !spec.quiet) box->setText(QStringLiteral("Criando Arquivo ") + nome);
+void progresso(kit::WaitBox* box, const DefTabela& tdef, const QString& nome) {
+    if (box && !tdef.quiet) box->setText(QStringLiteral("Criando Arquivo ") + nome);
 }
 
 struct LinhaCBA {
@@ -43,30 +43,30 @@ struct LinhaCBA {
     int lin, col;
 };
 
-void semeia(const TableSpec& spec, engine::Table& t, const QString& pasta) {
+void semeia(const DefTabela& tdef, engine::Table& t, const QString& pasta) {
     auto linha = [&t](const std::function<void()>& campos) {
         if (!t.append()) throw engine::Error(engine::Error::Kind::InUse, t.path(), QStringLiteral("append"));
         campos();
         t.commit();
         t.unlock();
     };
-    if (spec.file == QLatin1String("VERSAO")) {
+    if (tdef.file == QLatin1String("VERSAO")) {
         linha([&] { t.setValue(QStringLiteral("VERSAO"), AMB().CVERSAO); });
-    } else if (spec.file == QLatin1String("EMP00")) {
+    } else if (tdef.file == QLatin1String("EMP00")) {
         linha([&] {
             t.setValue(QStringLiteral("EMP_Codigo"), QStringLiteral("001"));
             t.setValue(QStringLiteral("EMP_Nome"), QStringLiteral("AQUI O NOME DE SUA EMPRESA"));
         });
-    } else if (spec.file == QLatin1String("C000")) {
+    } else if (tdef.file == QLatin1String("C000")) {
         const QString frase = FRASE_CHAVE(pasta);
         linha([&] {
             t.setValue(QStringLiteral("C_1"), CIFRA_CHAVE(QStringLiteral("No"), frase));
             t.setValue(QStringLiteral("C_2"), CIFRA_CHAVE(QStringLiteral("Nao"), frase));
             t.setValue(QStringLiteral("C_3"), CIFRA_CHAVE(QStringLiteral("No"), frase));
         });
-    } else if (spec.file == QLatin1String("CAB00") || spec.file == QLatin1String("UBA00")) {
+    } else if (tdef.file == QLatin1String("CAB00") || tdef.file == QLatin1String("UBA00")) {
         linha([] {});
-    } else if (spec.file == QLatin1String("CBA00")) {
+    } else if (tdef.file == QLatin1String("CBA00")) {
         static const LinhaCBA layouts[] = {
             {1, "Pimaco A4355-3 Colunas-27 etiquetas p/página", 0.72, 0.9, 9, 3},
             {2, "Pimaco A4351-P 5 Colunas-65 etiquetas p/página", 0.45, 1.07, 13, 5},
@@ -96,38 +96,38 @@ void semeia(const TableSpec& spec, engine::Table& t, const QString& pasta) {
 // another program over the same tables, or cut short while being written)
 // has lost its order definitions: it is erased so that it is made again
 // from the rows. A file busy elsewhere is left as it is.
-void apagaIndiceIlegivel(const TableSpec& spec) {
-    const QString path = achado(QString(), spec.cdxName());
+void apagaIndiceIlegivel(const DefTabela& tdef) {
+    const QString path = achado(QString(), tdef.cdxName());
     try {
-        engine::IndexFile::open(path, QFileInfo(achado(QString(), spec.dbfName())).fileName().toUpper());
+        engine::IndexFile::open(path, QFileInfo(achado(QString(), tdef.dbfName())).fileName().toUpper());
     } catch (const engine::Error& e) {
-        if (e.kind() == engine::Error::Kind::Damaged) apaga(QString(), spec.cdxName());
+        if (e.kind() == engine::Error::Kind::Damaged) apaga(QString(), tdef.cdxName());
     }
 }
 
-bool temSemente(const TableSpec& spec) {
+bool temSemente(const DefTabela& tdef) {
     static const QStringList comSemente = {"VERSAO", "EMP00", "C000", "CAB00", "UBA00", "CBA00"};
-    return comSemente.contains(spec.file);
+    return comSemente.contains(tdef.file);
 }
 
 }  // namespace
 
-void CRIA_TABELA(const TableSpec& spec, const QString& pasta) {
+void CRIA_TABELA(const DefTabela& tdef, const QString& pasta) {
     REGISTRA_FUNCOES_INDICE();
     // An index file found without its table belongs to no stored rows.
-    if (spec.hasIndex()) apaga(pasta, spec.cdxName());
-    const QString path = caminho(pasta, spec.dbfName());
-    engine::Table::create(path, spec.fields);
-    if (!temSemente(spec)) return;
+    if (tdef.hasIndex()) apaga(pasta, tdef.cdxName());
+    const QString path = caminho(pasta, tdef.dbfName());
+    engine::Table::create(path, tdef.fields);
+    if (!temSemente(tdef)) return;
     auto t = engine::Table::open(path, engine::OpenMode::Shared);
-    semeia(spec, *t, pasta);
+    semeia(tdef, *t, pasta);
 }
 
-void CRIA_INDICE(const TableSpec& spec, const QString& pasta) {
-    if (!spec.hasIndex()) return;
+void CRIA_INDICE(const DefTabela& tdef, const QString& pasta) {
+    if (!tdef.hasIndex()) return;
     REGISTRA_FUNCOES_INDICE();
-    auto t = engine::Table::open(achado(pasta, spec.dbfName()), engine::OpenMode::Exclusive);
-    t->createIndex(spec.ordersFor([&t](const QString& campo) { return t->fieldExists(campo); }));
+    auto t = engine::Table::open(achado(pasta, tdef.dbfName()), engine::OpenMode::Exclusive);
+    t->createIndex(tdef.ordersFor([&t](const QString& campo) { return t->fieldExists(campo); }));
 }
 
 void CRIA_ARQUIVOS(kit::WaitBox* box) {
@@ -136,15 +136,15 @@ void CRIA_ARQUIVOS(kit::WaitBox* box) {
         apaga(QString(), nome + QStringLiteral(".DBF"));
         apaga(QString(), nome + QStringLiteral(".CDX"));
     }
-    for (const TableSpec& spec : CATALOGO()) {
-        if (!existe(QString(), spec.dbfName())) {
-            progresso(box, spec, spec.dbfName());
-            CRIA_TABELA(spec);
+    for (const DefTabela& tdef : CATALOGO()) {
+        if (!existe(QString(), tdef.dbfName())) {
+            progresso(box, tdef, tdef.dbfName());
+            CRIA_TABELA(tdef);
         }
-        if (spec.hasIndex() && existe(QString(), spec.cdxName())) apagaIndiceIlegivel(spec);
-        if (spec.hasIndex() && !existe(QString(), spec.cdxName())) {
-            progresso(box, spec, spec.cdxName());
-            CRIA_INDICE(spec);
+        if (tdef.hasIndex() && existe(QString(), tdef.cdxName())) apagaIndiceIlegivel(tdef);
+        if (tdef.hasIndex() && !existe(QString(), tdef.cdxName())) {
+            progresso(box, tdef, tdef.cdxName());
+            CRIA_INDICE(tdef);
         }
     }
 }
@@ -160,9 +160,9 @@ QString CAMINHO_PASTA(const QString& texto) {
     return p;
 }
 
-QString CAMINHO_TABELA(const TableSpec& spec) {
-    const QString pasta = spec.folder == Pasta::Dados ? CAMINHO_DADOS() : QString();
-    return engine::Table::resolvePath(pasta + spec.dbfName());
+QString CAMINHO_TABELA(const DefTabela& tdef) {
+    const QString pasta = tdef.folder == Pasta::Dados ? CAMINHO_DADOS() : QString();
+    return engine::Table::resolvePath(pasta + tdef.dbfName());
 }
 
 namespace {
@@ -209,9 +209,9 @@ void OPEN_FILES(const QStringList& aliases) {
     engine::Areas& areas = engine::areas();
     for (const QString& alias : ALIASES_ABERTURA()) {
         if (!pedidos.contains(alias) || areas.isOpen(alias)) continue;
-        const TableSpec* spec = tabelaPorAlias(alias);
+        const DefTabela* tdef = tabelaPorAlias(alias);
         try {
-            areas.open(alias, CAMINHO_TABELA(*spec), spec->mode);
+            areas.open(alias, CAMINHO_TABELA(*tdef), tdef->mode);
         } catch (const engine::Error& e) {
             falhaSilenciosa(e);
         }
@@ -219,11 +219,11 @@ void OPEN_FILES(const QStringList& aliases) {
 }
 
 std::unique_ptr<engine::Table> ABRE_AVULSA(const QString& alias) {
-    const TableSpec* spec = tabelaPorAlias(alias);
-    if (!spec) return nullptr;
+    const DefTabela* tdef = tabelaPorAlias(alias);
+    if (!tdef) return nullptr;
     REGISTRA_FUNCOES_INDICE();
     try {
-        return engine::Table::open(CAMINHO_TABELA(*spec), spec->mode);
+        return engine::Table::open(CAMINHO_TABELA(*tdef), tdef->mode);
     } catch (const engine::Error& e) {
         falhaSilenciosa(e);
     }

@@ -21,11 +21,11 @@ void CRIA_ARQUIVOS(kit::WaitBox* box);
 // Creates one table file in `pasta` (empty = current folder) with its seed
 // rows; an index file left without its table is removed first. Throws
 // engine::Error when the table file exists.
-void CRIA_TABELA(const TableSpec& spec, const QString& pasta = QString());
+void CRIA_TABELA(const DefTabela& tdef, const QString& pasta = QString());
 
 // (Re)writes the index file of one table in `pasta` from its stored rows,
 // with the orders its fields allow. Nothing for a table without orders.
-void CRIA_INDICE(const TableSpec& spec, const QString& pasta = QString());
+void CRIA_INDICE(const DefTabela& tdef, const QString& pasta = QString());
 
 // A folder as written in config.ini ("\" or "/" separators) as a path of
 // this system ending in "/"; empty when the text is blank.
@@ -35,7 +35,7 @@ QString CAMINHO_PASTA(const QString& texto);
 QString CAMINHO_DADOS();
 
 // Full path of a catalogue table's file as OPEN_FILES opens it.
-QString CAMINHO_TABELA(const TableSpec& spec);
+QString CAMINHO_TABELA(const DefTabela& tdef);
 
 // Opens each known alias of the list in a work area of its own, from its
 // folder, shared or exclusive as the catalogue says. Unknown aliases are

@@ -46,12 +46,12 @@ bool silenciosa(const QString& file) {
     return quiet.contains(file);
 }
 
-QList<TableSpec> monta() {
+QList<DefTabela> monta() {
     using M = engine::OpenMode;
-    QList<TableSpec> lista;
+    QList<DefTabela> lista;
     auto t = [&lista](const char* file, const char* alias, Pasta pasta, engine::OpenMode mode, Inicio inicio,
                       QList<FieldDef> fields, QList<Ordem> orders) {
-        TableSpec s;
+        DefTabela s;
         s.file = QString::fromLatin1(file);
         s.alias = QString::fromLatin1(alias);
         s.folder = pasta;
@@ -1039,7 +1039,7 @@ QList<TableSpec> monta() {
 
 }  // namespace
 
-QList<OrderDef> TableSpec::ordersFor(const std::function<bool(const QString&)>& fieldExists) const {
+QList<OrderDef> DefTabela::ordersFor(const std::function<bool(const QString&)>& fieldExists) const {
     if (optionalOrder == 0 || fieldExists(optionalField)) return orders;
     QList<OrderDef> r;
     for (int i = 0; i < orders.size(); ++i) {
@@ -1051,21 +1051,21 @@ QList<OrderDef> TableSpec::ordersFor(const std::function<bool(const QString&)>& 
     return r;
 }
 
-const QList<TableSpec>& CATALOGO() {
-    static const QList<TableSpec> lista = monta();
+const QList<DefTabela>& CATALOGO() {
+    static const QList<DefTabela> lista = monta();
     return lista;
 }
 
-const TableSpec* tabelaPorAlias(const QString& alias) {
-    for (const TableSpec& s : CATALOGO())
+const DefTabela* tabelaPorAlias(const QString& alias) {
+    for (const DefTabela& s : CATALOGO())
         if (s.alias == alias) return &s;
     return nullptr;
 }
 
-const TableSpec* tabelaPorArquivo(const QString& file) {
+const DefTabela* tabelaPorArquivo(const QString& file) {
     QString base = file;
     if (base.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive)) base.chop(4);
-    for (const TableSpec& s : CATALOGO())
+    for (const DefTabela& s : CATALOGO())
         if (s.file.compare(base, Qt::CaseInsensitive) == 0) return &s;
     return nullptr;
 }

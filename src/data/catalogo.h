@@ -17,7 +17,7 @@ enum class Pasta { Dados, Programa };
 // What happens to the table at every start.
 enum class Inicio { Mantida, Apagada };
 
-struct TableSpec {
+struct DefTabela {
     QString file;   // base name without extension, e.g. "CLI00"
     QString alias;  // e.g. "CLI"
     Pasta folder = Pasta::Dados;
@@ -41,12 +41,12 @@ struct TableSpec {
 };
 
 // Every table, in creation order (76 tables, 67 of them with orders).
-const QList<TableSpec>& CATALOGO();
+const QList<DefTabela>& CATALOGO();
 
 // Exact alias / file match (file without extension, letter case ignored
 // for files); nullptr when unknown.
-const TableSpec* tabelaPorAlias(const QString& alias);
-const TableSpec* tabelaPorArquivo(const QString& file);
+const DefTabela* tabelaPorAlias(const QString& alias);
+const DefTabela* tabelaPorArquivo(const QString& file);
 
 // Name of order n of a table file: the file name without its fourth
 // character followed by n in two digits, or the stored exception.

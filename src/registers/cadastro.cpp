@@ -237,8 +237,8 @@ QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado) {
         if (!abertaOuAbre(vin.alias, &abriu)) {
             // A table that does not exist holds no reference; one that exists
             // but cannot be read now (held elsewhere) may, so nothing is deleted.
-            const TableSpec* spec = tabelaPorAlias(vin.alias);
-            if (spec && QFileInfo::exists(CAMINHO_TABELA(*spec))) {
+            const DefTabela* tdef = tabelaPorAlias(vin.alias);
+            if (tdef && QFileInfo::exists(CAMINHO_TABELA(*tdef))) {
                 if (verificado) *verificado = false;
                 return QString();
             }

@@ -115,8 +115,8 @@ bool abreTodas(const QStringList& aliases, QStringList& abertas) {
             abertas << a;
             continue;
         }
-        const TableSpec* spec = tabelaPorAlias(a);
-        if (spec && QFileInfo::exists(CAMINHO_TABELA(*spec))) {
+        const DefTabela* tdef = tabelaPorAlias(a);
+        if (tdef && QFileInfo::exists(CAMINHO_TABELA(*tdef))) {
             fechaTodas(abertas);
             abertas.clear();
             return false;

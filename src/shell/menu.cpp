@@ -297,9 +297,9 @@ void REGISTRA_MENU_RELATORIOS(std::function<void(kit::Menu&)> construtor) {
 bool PERMITE(const QString& codigo) { return PER_USU(codigo, false); }
 
 bool CEE00_TEM_LINHAS() {
-    const TableSpec* spec = tabelaPorAlias(u"CEE"_s);
-    if (!spec) return false;
-    const QString caminho = engine::Table::resolvePath(CAMINHO_TABELA(*spec));
+    const DefTabela* tdef = tabelaPorAlias(u"CEE"_s);
+    if (!tdef) return false;
+    const QString caminho = engine::Table::resolvePath(CAMINHO_TABELA(*tdef));
     if (!QFileInfo::exists(caminho)) return false;
     bool tem = false;
     PROTEGIDO([&] {

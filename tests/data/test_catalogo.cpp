@@ -78,7 +78,7 @@ TEST(Catalogo, EveryTableInCreationOrderWithPlaceModeFateAndCounts) {
     ASSERT_EQ(cat.size(), int(std::size(esperado)));
     int comIndice = 0;
     for (int i = 0; i < cat.size(); ++i) {
-        const TableSpec& s = cat[i];
+        const DefTabela& s = cat[i];
         const Linha& e = esperado[i];
         SCOPED_TRACE(e.file);
         EXPECT_EQ(s.file, QLatin1String(e.file));
@@ -95,7 +95,7 @@ TEST(Catalogo, EveryTableInCreationOrderWithPlaceModeFateAndCounts) {
 
 TEST(Catalogo, NamesAreValidAndUnique) {
     QSet<QString> arquivos, aliases;
-    for (const TableSpec& s : CATALOGO()) {
+    for (const DefTabela& s : CATALOGO()) {
         SCOPED_TRACE(s.file.toStdString());
         EXPECT_FALSE(arquivos.contains(s.file));
         EXPECT_FALSE(aliases.contains(s.alias));
@@ -219,7 +219,7 @@ TEST(Catalogo, FooterTablesLayOutTheirLinesInGroups) {
 
 TEST(Catalogo, TextFieldsWiderThan255) {
     QStringList largos;
-    for (const TableSpec& s : CATALOGO())
+    for (const DefTabela& s : CATALOGO())
         for (const auto& f : s.fields)
             if (f.type == engine::FieldType::Character && f.width > 255)
                 largos << s.file + QLatin1Char('.') + descreve(f);
@@ -243,7 +243,7 @@ TEST(Catalogo, OrderNamesFollowTheRuleAndItsNineExceptions) {
         {"CEM01", 1, "CET001"},   {"CEM01", 2, "CET002"},  {"CEM01", 3, "CET003"},  {"CEM00", 3, "CEM003"},
     };
     for (const auto& c : casos) {
-        const TableSpec* s = tabelaPorArquivo(c.file);
+        const DefTabela* s = tabelaPorArquivo(c.file);
         ASSERT_NE(s, nullptr) << c.file;
         ASSERT_GE(s->orders.size(), c.n) << c.file;
         EXPECT_EQ(s->orders[c.n - 1].name, QLatin1String(c.name)) << c.file << " " << c.n;
@@ -257,12 +257,12 @@ TEST(Catalogo, OptionalOrdersAreSkippedAndLaterOrdersMoveDown) {
         const char* field;
     } casos[] = {{"CLI00", 14, "CLI_CodGRU"}, {"FLU00", 5, "FLU_CodFor"}, {"REC00", 15, "REC_CVBOS"}};
     int comOpcional = 0;
-    for (const TableSpec& s : CATALOGO())
+    for (const DefTabela& s : CATALOGO())
         if (s.optionalOrder) ++comOpcional;
     EXPECT_EQ(comOpcional, 3);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.file);
-        const TableSpec* s = tabelaPorArquivo(c.file);
+        const DefTabela* s = tabelaPorArquivo(c.file);
         EXPECT_EQ(s->optionalOrder, c.n);
         EXPECT_EQ(s->optionalField, QLatin1String(c.field));
         EXPECT_EQ(s->ordersFor([](const QString&) { return true; }).size(), s->orders.size());
@@ -284,7 +284,7 @@ TEST(Catalogo, LookupsAndLists) {
 
     // The opening list knows every table but VERSAO, once each.
     QStringList semVersao;
-    for (const TableSpec& s : CATALOGO())
+    for (const DefTabela& s : CATALOGO())
         if (s.file != QLatin1String("VERSAO")) semVersao << s.alias;
     QStringList abertura = ALIASES_ABERTURA();
     EXPECT_EQ(abertura.size(), 75);
@@ -294,7 +294,7 @@ TEST(Catalogo, LookupsAndLists) {
 
     // The erased work tables are exactly the tables marked erased.
     QStringList apagadas;
-    for (const TableSpec& s : CATALOGO())
+    for (const DefTabela& s : CATALOGO())
         if (s.atStart == Inicio::Apagada) apagadas << s.file;
     QStringList trabalho = TABELAS_TRABALHO();
     EXPECT_EQ(trabalho.size(), 22);

@@ -56,7 +56,7 @@ TEST_F(Criacao, FreshProgramFolderGetsEveryTableIndexAndSeed) {
     EXPECT_EQ(arquivos(dir.path(), "*.CDX").size(), 67);
 
     // Every table as stored matches its catalogue entry, fields and orders.
-    for (const TableSpec& s : CATALOGO()) {
+    for (const DefTabela& s : CATALOGO()) {
         SCOPED_TRACE(s.file.toStdString());
         auto t = abreArquivo(s.file);
         ASSERT_EQ(t->fieldCount(), s.fields.size());
@@ -160,7 +160,7 @@ TEST_F(Criacao, MissingCustomerIndexIsRebuiltFromTheRows) {
 }
 
 TEST_F(Criacao, OlderCustomerTableWithoutGroupFieldGetsSixteenOrders) {
-    const TableSpec* cli = tabelaPorArquivo("CLI00");
+    const DefTabela* cli = tabelaPorArquivo("CLI00");
     QList<engine::FieldDef> antigos;
     for (const auto& f : cli->fields)
         if (f.name != QLatin1String("CLI_CodGRU")) antigos << f;
