@@ -1,6 +1,8 @@
 // DBF files as stored: header and row bytes, values, text code page,
 // names found without regard to case, damaged files.
+#include <grp.h>
 #include <iconv.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -327,70 +329,97 @@ TEST_F(Dbf, DeletedRowsInvisibleToPhysicalWalks) {
 // Files the user may not write or read: a clear refusal (network-error flag
 // set), reading where reading is allowed, and no stored byte changed.
 // Root passes every permission check, so the case needs an ordinary user.
-TEST_F(Dbf, AccessDeniedOpensAndWrites) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    const QString path = file("RO.DBF");
-    Table::create(path, customerFields());
-    {
-        auto t = Table::open(path, OpenMode::Exclusive);
-        ASSERT_TRUE(t->append());
-        t->setValue("CLI_Codigo", "000001");
-        t->createIndex({{"C1", "CLI_Codigo", "", false}});
-    }
-    const QByteArray before = readAll(path);
-    const QString cdx = file("RO.CDX");
+namespace {
+class DbfAcesso : public Dbf {
+protected:
+    void checaAcessoNegado() {
+        const QString path = file("RO.DBF");
+        Table::create(path, customerFields());
+        {
+            auto t = Table::open(path, OpenMode::Exclusive);
+            ASSERT_TRUE(t->append());
+            t->setValue("CLI_Codigo", "000001");
+            t->createIndex({{"C1", "CLI_Codigo", "", false}});
+        }
+        const QByteArray before = readAll(path);
+        const QString cdx = file("RO.CDX");
 
-    // Read-only table and index: shared opening reads, every write is refused.
-    QFile::setPermissions(path, QFile::ReadOwner);
-    QFile::setPermissions(cdx, QFile::ReadOwner);
-    try {
-        Table::open(path, OpenMode::Exclusive);
-        ADD_FAILURE() << "exclusive opening of a read-only table";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
-        EXPECT_TRUE(e.file().endsWith("RO.DBF"));
-    }
-    EXPECT_TRUE(netErr());
-    setNetErr(false);
-    {
-        auto t = Table::open(path, OpenMode::Shared);
-        t->setOrder(1);
-        EXPECT_TRUE(t->seek("000001"));
-        bool changed = false, appended = false;
+        // Read-only table and index: shared opening reads, every write is refused.
+        QFile::setPermissions(path, QFile::ReadOwner);
+        QFile::setPermissions(cdx, QFile::ReadOwner);
         try {
-            if (t->lock()) {
-                t->setValue("CLI_Nome", "x");
-                t->commit();
-                changed = true;
-            }
+            Table::open(path, OpenMode::Exclusive);
+            ADD_FAILURE() << "exclusive opening of a read-only table";
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
+            EXPECT_TRUE(e.file().endsWith("RO.DBF"));
         }
-        EXPECT_FALSE(changed);
-        try {
-            appended = t->append();
-        } catch (const Error& e) {
-            EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
-        }
-        EXPECT_FALSE(appended);
         EXPECT_TRUE(netErr());
-    }
-    EXPECT_EQ(readAll(path), before);
-
-    // No read access at all.
-    QFile::setPermissions(path, QFileDevice::Permissions());
-    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
         setNetErr(false);
-        try {
-            Table::open(path, mode);
-            ADD_FAILURE() << "opening an unreadable table";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
+        {
+            auto t = Table::open(path, OpenMode::Shared);
+            t->setOrder(1);
+            EXPECT_TRUE(t->seek("000001"));
+            bool changed = false, appended = false;
+            try {
+                if (t->lock()) {
+                    t->setValue("CLI_Nome", "x");
+                    t->commit();
+                    changed = true;
+                }
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
+            }
+            EXPECT_FALSE(changed);
+            try {
+                appended = t->append();
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
+            }
+            EXPECT_FALSE(appended);
+            EXPECT_TRUE(netErr());
         }
-        EXPECT_TRUE(netErr());
+        EXPECT_EQ(readAll(path), before);
+
+        // No read access at all.
+        QFile::setPermissions(path, QFileDevice::Permissions());
+        for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+            setNetErr(false);
+            try {
+                Table::open(path, mode);
+                ADD_FAILURE() << "opening an unreadable table";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), Error::Kind::AccessDenied);
+            }
+            EXPECT_TRUE(netErr());
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(cdx, QFile::ReadOwner | QFile::WriteOwner);
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(cdx, QFile::ReadOwner | QFile::WriteOwner);
+};
+}  // namespace
+
+// Permissions do not bind root: as root (as in CI) the checks run in a child
+// that has become the unprivileged user "nobody".
+TEST_F(DbfAcesso, AccessDeniedOpensAndWrites) {
+    if (::geteuid() != 0) {
+        checaAcessoNegado();
+        return;
+    }
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody, nobody), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const bool caiu = ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+        if (caiu) checaAcessoNegado();
+        ::_exit(!caiu ? 2 : ::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "this machine does not let root become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks failed in the child; see above";
 }
 
 TEST_F(Dbf, OpeningModesAndLocksBetweenOpeners) {
