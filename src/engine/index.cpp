@@ -1140,6 +1140,40 @@ private:
         headerDirty_ = true;
     }
 
+    // One step of a descent: the internal page and the child taken.
+    struct Step {
+        uint32_t page;
+        int child;
+    };
+
+    // Walks from the root to the leaf where `target` belongs, noting the
+    // internal pages passed; returns the leaf's page number.
+    uint32_t descend(int n, const OrderState& o, const uint8_t* target, Step* path, int& depth) {
+        const size_t E = size_t(o.E);
+        uint32_t no = o.root;
+        for (int lvl = o.height - 1; lvl > 0; --lvl) {
+            const Page* p = node(n, no, lvl);
+            int j = firstInternal(o, p, [&](const uint8_t* sep) { return std::memcmp(sep, target, E) > 0; });
+            path[depth++] = {no, j - 1};
+            no = childPage(o, p, j - 1);
+        }
+        return no;
+    }
+
+    // First position in a leaf whose entry is not below `target`.
+    int leafLowerBound(const OrderState& o, const Page* leaf, const uint8_t* target) const {
+        const size_t E = size_t(o.E);
+        int lo = 0, hi = leaf->count();
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (std::memcmp(leaf->data + kPageHeader + size_t(mid) * E, target, E) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
     void insertEntry(int n, OrderState& o, const uint8_t* target) {
         const size_t E = size_t(o.E), I = size_t(o.I);
         if (o.root == 0) {
@@ -1152,29 +1186,12 @@ private:
             headerDirty_ = true;
             return;
         }
-        struct Step {
-            uint32_t page;
-            int child;
-        };
         Step path[kMaxHeight];
         int depth = 0;
-        uint32_t no = o.root;
-        for (int lvl = o.height - 1; lvl > 0; --lvl) {
-            const Page* p = node(n, no, lvl);
-            int j = firstInternal(o, p, [&](const uint8_t* sep) { return std::memcmp(sep, target, E) > 0; });
-            path[depth++] = {no, j - 1};
-            no = childPage(o, p, j - 1);
-        }
+        const uint32_t no = descend(n, o, target, path, depth);
         Page* leaf = const_cast<Page*>(node(n, no, 0));
-        int cnt = leaf->count();
-        int lo = 0, hi = cnt;
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            if (std::memcmp(leafEntry(o, leaf, mid), target, E) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        const int cnt = leaf->count();
+        const int lo = leafLowerBound(o, leaf, target);
         if (lo < cnt && std::memcmp(leafEntry(o, leaf, lo), target, E) == 0) return;  // already there
         // Counts along the path grow by one.
         for (int d = 0; d < depth; ++d) {
@@ -1274,29 +1291,12 @@ private:
     bool removeEntry(int n, OrderState& o, const uint8_t* target) {
         const size_t E = size_t(o.E), I = size_t(o.I);
         if (o.root == 0) return false;
-        struct Step {
-            uint32_t page;
-            int child;
-        };
         Step path[kMaxHeight];
         int depth = 0;
-        uint32_t no = o.root;
-        for (int lvl = o.height - 1; lvl > 0; --lvl) {
-            const Page* p = node(n, no, lvl);
-            int j = firstInternal(o, p, [&](const uint8_t* sep) { return std::memcmp(sep, target, E) > 0; });
-            path[depth++] = {no, j - 1};
-            no = childPage(o, p, j - 1);
-        }
+        const uint32_t no = descend(n, o, target, path, depth);
         const Page* cleaf = node(n, no, 0);
-        int cnt = cleaf->count();
-        int lo = 0, hi = cnt;
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            if (std::memcmp(cleaf->data + kPageHeader + size_t(mid) * E, target, E) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        const int cnt = cleaf->count();
+        const int lo = leafLowerBound(o, cleaf, target);
         if (lo >= cnt || std::memcmp(cleaf->data + kPageHeader + size_t(lo) * E, target, E) != 0)
             return false;
         Page* leaf = writableRange(no, kPageHeader + size_t(lo) * E, size_t(cnt - lo) * E, true);

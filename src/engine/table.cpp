@@ -393,13 +393,16 @@ struct Table::Impl {
     }
     bool inScope(int64_t r) const { return r >= int64_t(lo) && r < int64_t(hi); }
 
-    void goTop() {
+    void goTop() { goEdge(true); }
+    void goBottom() { goEdge(false); }
+    // The first (or last) visible row in the current order and scope.
+    void goEdge(bool first) {
         flush();
         isFound = false;
         if (cur == 0) {
             const uint32_t rows = shared() ? dbf->recount() : dbf->rows();
-            for (uint32_t r = 1; r <= rows; ++r) {
-                load(r);
+            for (uint32_t i = 0; i < rows; ++i) {
+                load(first ? i + 1 : rows - i);
                 if (buf[0] != '*') return;
             }
             setEof();
@@ -412,28 +415,7 @@ struct Table::Impl {
             bof = true;
             return;
         }
-        loadRank(order()->meta.def.descending ? hi - 1 : lo);
-    }
-    void goBottom() {
-        flush();
-        isFound = false;
-        if (cur == 0) {
-            const uint32_t rows = shared() ? dbf->recount() : dbf->rows();
-            for (uint32_t r = rows; r >= 1; --r) {
-                load(r);
-                if (buf[0] != '*') return;
-            }
-            setEof();
-            bof = true;
-            return;
-        }
-        sync();
-        if (lo >= hi) {
-            setEof();
-            bof = true;
-            return;
-        }
-        loadRank(order()->meta.def.descending ? lo : hi - 1);
+        loadRank(order()->meta.def.descending == first ? hi - 1 : lo);
     }
     void skipOne(bool forward) {
         if (cur == 0) {
