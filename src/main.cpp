@@ -1,4 +1,12 @@
 #include "common/login.h"
+#include "documents/registra.h"
+#include "finance/registra.h"
+#include "maintenance/registra.h"
+#include "purchasing/registra.h"
+#include "reports/registra.h"
+#include "sales/registra.h"
+#include "service/registra.h"
+#include "stock/registra.h"
 #include "common/registro.h"
 #include "data/arquivos.h"
 #include "kit/msg.h"
@@ -16,6 +24,14 @@ int main(int argc, char** argv) {
     REGISTRA_ACESSO();
     REGISTRA_CADASTROS();
     REGISTRA_ROTINAS_IMPRESSAO();
+    REGISTRA_FINANCEIRO();
+    REGISTRA_ESTOQUE();
+    REGISTRA_DOCUMENTOS();
+    REGISTRA_VENDAS();
+    REGISTRA_SERVICOS();
+    REGISTRA_COMPRAS();
+    REGISTRA_RELATORIOS();
+    REGISTRA_MANUTENCAO();
     try {
         return MAIN();
     } catch (const kit::ProgramEnd& fim) {

@@ -1,0 +1,5 @@
+#include "documents/registra.h"
+
+#include "common/routines.h"
+
+void REGISTRA_DOCUMENTOS() {}

@@ -1,0 +1,66 @@
+// Units of work: a change of rows in several tables that happens whole or not
+// at all, also when a lock is refused, the disk is full or the process dies.
+//
+// While a unit is open in this process, every write to any table (lock,
+// append, setValue, commit, deleteRow, recall) is recorded first in a rollback
+// journal in the unit's folder (before-images, appended record numbers, the
+// tables' names and binding stamps), flushed before the first change. Row
+// locks taken meanwhile are kept until the end: unlock() does not release
+// them early. Commit removes the journal; rollback (or the destructor of a
+// unit neither committed nor rolled back) puts every row back and flags its
+// appends deleted. A journal whose owner is gone is rolled back by the first
+// process that opens one of its tables.
+//
+// Units nest: an inner unit joins the outer one and only the outermost
+// commits; a rollback anywhere rolls the whole unit back.
+#pragma once
+
+#include <QString>
+
+#include "engine/table.h"
+
+namespace engine {
+
+// A row lock that stayed refused for the whole lock wait. Names the table and
+// the row so that a screen can say which one another workstation holds.
+class LockRefused : public Error {
+public:
+    LockRefused(const QString& file, int recno);
+    int recno() const { return recno_; }  // 0 for the append lock
+
+private:
+    int recno_;
+};
+
+class UnitOfWork {
+public:
+    // The journal file is written in `folder` (the data folder).
+    explicit UnitOfWork(const QString& folder);
+    ~UnitOfWork();  // rolls back unless committed
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+    // Locks the current row of `t` (retrying for the lock wait) and keeps it
+    // locked to the end of the unit. Throws LockRefused.
+    void lock(Table& t);
+    // Appends a blank row to `t`, positioned and locked. Throws LockRefused.
+    void append(Table& t);
+
+    void commit();    // makes every change of the unit durable and drops the journal
+    void rollback();  // puts everything back; the unit is closed afterwards
+    bool isOpen() const;
+
+    // The outermost open unit of this process, or nullptr.
+    static UnitOfWork* current();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// Test hook: the n-th table write (1-based) from now on, inside a unit of
+// work, throws Error(Kind::Io) as a full disk would; 0 turns it off.
+void injectWriteFailure(int nthWrite);
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "finance/registra.h"
+
+#include "common/routines.h"
+
+void REGISTRA_FINANCEIRO() {}

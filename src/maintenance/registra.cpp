@@ -1,0 +1,5 @@
+#include "maintenance/registra.h"
+
+#include "common/routines.h"
+
+void REGISTRA_MANUTENCAO() {}

@@ -1,0 +1,5 @@
+#include "purchasing/registra.h"
+
+#include "common/routines.h"
+
+void REGISTRA_COMPRAS() {}

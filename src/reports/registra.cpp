@@ -1,0 +1,5 @@
+#include "reports/registra.h"
+
+#include "common/routines.h"
+
+void REGISTRA_RELATORIOS() {}

@@ -1,0 +1,5 @@
+#include "sales/registra.h"
+
+#include "common/routines.h"
+
+void REGISTRA_VENDAS() {}

@@ -1,0 +1,5 @@
+#include "service/registra.h"
+
+#include "common/routines.h"
+
+void REGISTRA_SERVICOS() {}

@@ -1,0 +1,5 @@
+#include "stock/registra.h"
+
+#include "common/routines.h"
+
+void REGISTRA_ESTOQUE() {}
