@@ -3,13 +3,15 @@
 // description and kept by hand since.
 #include "reports/menu_relatorios.h"
 
+#include <iterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 // The table lists only the fields each entry uses.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-const QList<EntradaMenuRel>& ENTRADAS_MENU_RELATORIOS() {
-    static const QList<EntradaMenuRel> t = {
+namespace {
+const EntradaMenuRel TABELA[] = {
     {0, u"Itens no Estoque"_s, u"4.1"_s, {}, {}, {}, false},
     {1, u"Por Preço de Custo"_s, {}, {}, {}, {}},
     {2, u"Por Preço de Custo I(Ord.Descrição)"_s, {}, u"TI"_s, u"Itens Estoque Custo I Desc"_s, {}},
@@ -621,7 +623,7 @@ const QList<EntradaMenuRel>& ENTRADAS_MENU_RELATORIOS() {
     {1, u"Cancelados por Cliente II"_s, {}, u"TELA_DATASCLI"_s, u"Cheques Recebidos Cliente Cancelados II"_s, {}},
     {1, u"Que Voltaram por Cliente I"_s, {}, u"TELA_DATASCLI"_s, u"Cheques Recebidos Cliente Voltaram I"_s, {}},
     {1, u"Que Voltaram por Cliente II"_s, {}, u"TELA_DATASCLI"_s, u"Cheques Recebidos Cliente Voltaram II"_s, {}},
-    {0, u"Cheques Emitidos Antigo"_s, u"4.14"_s, {}, {}, {}, false, true},
+    {0, u"Cheques Emitidos Antigo"_s, u"4.14"_s, {}, {}, {}, true},
     {1, u"Em Aberto I"_s, {}, u"TELA_DATAS"_s, u"Cheques Emitidos Abertos I"_s, {}},
     {1, u"Em Aberto II"_s, {}, u"TELA_DATAS"_s, u"Cheques Emitidos Abertos II"_s, {}},
     {1, u"Baixados I"_s, {}, u"TELA_DATAS"_s, u"Cheques Emitidos Baixados I"_s, {}},
@@ -814,9 +816,13 @@ const QList<EntradaMenuRel>& ENTRADAS_MENU_RELATORIOS() {
     {0, u"Grupos de Produtos"_s, u"4.27"_s, {}, {}, {}, false},
     {1, u"Grupos de Produtos(Ordenado por Descrição)"_s, {}, u"TI"_s, u"GRP Desc"_s, {}},
     {1, u"Grupos de Produtos(Ordenado por Código)"_s, {}, u"TI"_s, u"GRP Cod"_s, {}},
-    {0, u"Impressão de Códigos de Barras(EAN13)"_s, u"4.28"_s, u"TELA_IMPCODBAR"_s, {}, {}, true},
+    {0, u"Impressão de Códigos de Barras(EAN13)"_s, u"4.28"_s, u"TELA_IMPCODBAR"_s, {}, {}, false},
     {0, u"Lançamentos de Contas Bancárias"_s, u"4.29"_s, {}, {}, {}, false},
     {1, u"Lançamentos de Conta Bancária"_s, {}, u"TELA_DATASCOB"_s, u"Lancamentos"_s, {}},
-    };
+};
+}  // namespace
+
+const QList<EntradaMenuRel>& ENTRADAS_MENU_RELATORIOS() {
+    static const QList<EntradaMenuRel> t(std::begin(TABELA), std::end(TABELA));
     return t;
 }
