@@ -2,6 +2,7 @@
 
 #include "common/routines.h"
 #include "reports/menu_relatorios.h"
+#include "reports/estoque_niveis.h"
 #include "reports/pagar_relatorios.h"
 #include "reports/rotinas.h"
 #include "shell/menu.h"
@@ -11,4 +12,5 @@ void REGISTRA_RELATORIOS() {
     REGISTRA_ROTINAS_RELATORIO();
     registraRelatoriosPagar();
     registraRelatoriosReceber();
+    registraRelatoriosEstoque();
 }
