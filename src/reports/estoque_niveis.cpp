@@ -40,21 +40,41 @@ struct Produto {
     bool ativo = false;
 };
 
-Produto le(engine::Table& t) {
-    Produto p;
-    p.codigo = t.str(u"PRO_Codigo"_s);
-    p.desc = t.str(u"PRO_Desc"_s);
-    p.unid = t.str(u"PRO_Unid"_s);
-    p.grupo = t.str(u"PRO_CodGRU"_s);
-    p.local = t.str(u"PRO_Local"_s);
-    p.quant = t.num(u"PRO_Quant"_s);
-    p.emin = t.num(u"PRO_EMin"_s);
-    p.emax = t.num(u"PRO_EMAX"_s);
-    p.custo = t.num(u"PRO_PCusto"_s);
-    p.venda = t.num(u"PRO_PVenda"_s);
-    p.ativo = t.str(u"PRO_AI"_s) == u"A";
-    return p;
-}
+// Reads the product fields of the current row; the field positions are
+// found once, when the reader is made for a walk.
+class LeProduto {
+public:
+    explicit LeProduto(engine::Table& t)
+        : cod(t.fieldPos(u"PRO_Codigo"_s)),
+          desc(t.fieldPos(u"PRO_Desc"_s)),
+          unid(t.fieldPos(u"PRO_Unid"_s)),
+          grupo(t.fieldPos(u"PRO_CodGRU"_s)),
+          local(t.fieldPos(u"PRO_Local"_s)),
+          quant(t.fieldPos(u"PRO_Quant"_s)),
+          emin(t.fieldPos(u"PRO_EMin"_s)),
+          emax(t.fieldPos(u"PRO_EMAX"_s)),
+          custo(t.fieldPos(u"PRO_PCusto"_s)),
+          venda(t.fieldPos(u"PRO_PVenda"_s)),
+          ai(t.fieldPos(u"PRO_AI"_s)) {}
+    Produto operator()(engine::Table& t) const {
+        Produto x;
+        x.codigo = t.value(cod).toString();
+        x.desc = t.value(desc).toString();
+        x.unid = t.value(unid).toString();
+        x.grupo = t.value(grupo).toString();
+        x.local = t.value(local).toString();
+        x.quant = t.value(quant).toDouble();
+        x.emin = emin < 0 ? 0 : t.value(emin).toDouble();
+        x.emax = emax < 0 ? 0 : t.value(emax).toDouble();
+        x.custo = t.value(custo).toDouble();
+        x.venda = t.value(venda).toDouble();
+        x.ativo = t.value(ai).toString() == u"A";
+        return x;
+    }
+
+private:
+    int cod, desc, unid, grupo, local, quant, emin, emax, custo, venda, ai;
+};
 
 int ordemPorVariante(const QString& v) {
     if (v == u"Desc") return 9;
@@ -84,6 +104,7 @@ void avalia(const Avaliacao& a, const QString& modo, const QString& variante) {
     EsqueletoRelatorio r(modo, a.titulo + sufixoOrdem(variante), a.cabecalho);
     double v = 0, q = 0;
     r.abre();
+    const LeProduto le(tab[u"PRO"_s]);
     Faixa(tab[u"PRO"_s], ordemPorVariante(variante)).paraCada([&](engine::Table& t) {
         const Produto p = le(t);
         if (!(p.quant > 0)) return;
@@ -175,6 +196,7 @@ void porGrupos(const QString& modo, const QString& variante, Preco preco, const 
     Rascunho& tre = TRE00();
     tre.limpa();
     QHash<QString, QString> descs;
+    const LeProduto le(tab[u"PRO"_s]);
     Faixa(tab[u"PRO"_s], 1).paraCada([&](engine::Table& t) {
         const Produto p = le(t);
         if (!(p.quant > 0) || !p.ativo) return;
@@ -217,6 +239,7 @@ void umGrupo(const QString& modo, const QString& grupo, const QString& variante,
         return;
     Rascunho& tre = TRE00();
     tre.limpa();
+    const LeProduto le(tab[u"PRO"_s]);
     f.paraCada([&](engine::Table& t) {
         const Produto p = le(t);
         if (!(p.quant > 0) || !p.ativo) return;
@@ -255,6 +278,7 @@ void minimos(const QString& modo, const QString& variante, bool dois) {
         dois ? u" Código    Descrição               Unid. E.Min. E.Max.         Quant. Max-Quant."_s
              : u" Código    Descrição                                 Unid. Est.Min. Quant. Atual"_s);
     r.abre();
+    const LeProduto le(tab[u"PRO"_s]);
     Faixa(tab[u"PRO"_s], variante == u"Desc" ? 9 : 8).paraCada([&](engine::Table& t) {
         const Produto p = le(t);
         if (!abaixoDoMinimo(p)) return;
@@ -295,6 +319,7 @@ void copiaMinimos(Tabelas& tab, const QString* grupo) {
     Rascunho& tre = TRE00();
     tre.limpa();
     QHash<QString, QString> descs;
+    const LeProduto le(tab[u"PRO"_s]);
     Faixa(tab[u"PRO"_s], 1).paraCada([&](engine::Table& t) {
         const Produto p = le(t);
         if (!p.ativo || !abaixoDoMinimo(p)) return;
@@ -348,6 +373,7 @@ void RIESTQ7(const QString& modo, const QString& variante) {
         u"Código     Descrição          Unid.     Quantidade Total(P.Custo) Total(P.Venda)"_s);
     double c = 0, s = 0, q = 0;
     r.abre();
+    const LeProduto le(tab[u"PRO"_s]);
     Faixa(tab[u"PRO"_s], ordemPorVariante(v)).paraCada([&](engine::Table& t) {
         const Produto p = le(t);
         if (!(p.quant > 0)) return;

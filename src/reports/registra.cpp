@@ -1,8 +1,8 @@
 #include "reports/registra.h"
 
 #include "common/routines.h"
-#include "reports/menu_relatorios.h"
 #include "reports/estoque_niveis.h"
+#include "reports/menu_relatorios.h"
 #include "reports/pagar_relatorios.h"
 #include "reports/rotinas.h"
 #include "shell/menu.h"
