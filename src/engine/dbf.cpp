@@ -456,6 +456,20 @@ void DbfFile::touchDate() {
     if (fullPwrite(fd_, h, sizeof h, 1)) patch(1, reinterpret_cast<const char*>(h), sizeof h);
 }
 
+DbfFile::Stamp DbfFile::readStamp() const {
+    unsigned char h[12];
+    Stamp s;
+    if (fullPread(fd_, h, sizeof h, 16) != ssize_t(sizeof h)) return s;
+    s.id = get32(h);
+    s.counter = uint64_t(get32(h + 4)) | (uint64_t(get32(h + 8)) << 32);
+    return s;
+}
+
+void DbfFile::sync() {
+    if (readOnly_) return;
+    if (::fdatasync(fd_) != 0) ioError(QStringLiteral("flush to disk"));
+}
+
 void DbfFile::truncateRows(uint32_t rows) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;

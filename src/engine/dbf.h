@@ -54,6 +54,17 @@ public:
     void truncateRows(uint32_t rows);  // pack/zap
     void touchDate();                  // last-update date in the header
 
+    // The binding stamp in the header's reserved bytes 16..27 (left zero by
+    // other dBASE tools): an identity drawn when the table is first stamped
+    // and a counter moved by every change made through this engine.
+    struct Stamp {
+        uint32_t id = 0;
+        uint64_t counter = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp readStamp() const;  // read from the file, not from a cache
+    void sync();              // the file's data to disk (fdatasync)
+
     // Budget of the block cache of exclusive tables, in 4 KiB blocks (for tests).
     static void setCacheBlocks(size_t blocks);
 

@@ -14,6 +14,7 @@
 #include "engine/dbf.h"
 #include "engine/expr.h"
 #include "engine/index.h"
+#include "engine/unitimpl.h"
 #include "engine/values.h"
 
 namespace engine {
@@ -21,6 +22,12 @@ namespace engine {
 namespace {
 
 std::atomic<int> g_lockWaitMs{2000};  // a busy row or append lock is retried this long, then refused
+
+int lockWaitMs() {
+    const int base = g_lockWaitMs.load();
+    if (UnitOfWork::Impl* u = detail::recordingUnit()) return detail::unitLockWait(u, base);
+    return base;
+}
 
 QString withExtension(const QString& path) {
     const QFileInfo fi(path);
@@ -185,6 +192,7 @@ struct Table::Impl {
         return table[b];
     }
 
+    Table* self = nullptr;
     std::unique_ptr<DbfFile> dbf;
     QHash<QByteArray, int> byName;
     std::vector<char> blank;
@@ -270,6 +278,7 @@ struct Table::Impl {
     // Row and index change together inside the index's write bracket, so a
     // process killed in between leaves the index marked for rebuilding.
     void writeThrough(const char* oldRow) {
+        if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitBeforeChange(u, *self, recno);
         if (idx) idx->beginWrite();
         try {
             dbf->writeRow(recno, buf.data());
@@ -308,6 +317,10 @@ struct Table::Impl {
         if (shared() && !locked.count(recno))
             throw Error(Error::Kind::Usage, file(),
                         QStringLiteral("%1 of row %2 without its lock").arg(QLatin1String(what)).arg(recno));
+    }
+    // Inside a unit of work every row lock lasts to the unit's end.
+    void releaseLocksOutsideUnit() {
+        if (!detail::recordingUnit()) releaseLocks();
     }
     void releaseLocks() {
         if (shared())
@@ -386,6 +399,7 @@ struct Table::Impl {
         refind = true;
     }
     void rebuild();
+    bool appendInUnit(UnitOfWork::Impl* u);
     // The current row's place in the order when it was reached some other way.
     void placeCurrent() {
         positionAfterGoTo();
@@ -476,6 +490,7 @@ Table::~Table() {
         // closing must not throw; the row stays as last written
     }
     if (d->wrote) d->dbf->touchDate();
+    if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitTableClosing(u, *this);
     d->releaseLocks();
     d->idx.reset();
 }
@@ -522,9 +537,12 @@ QString Table::resolvePath(const QString& path) {
 
 std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
     const QString p = resolvePath(withExtension(path));
+    // A unit of work that died midway is undone before anyone reads its rows.
+    if (QFileInfo::exists(p)) detail::recoverHotJournals(QFileInfo(p).absoluteFilePath());
     std::unique_ptr<Table> t(new Table);
     t->d = std::make_unique<Impl>();
     Impl& d = *t->d;
+    d.self = t.get();
     d.dbf = std::make_unique<DbfFile>(p, mode);
     const auto& f = d.fields();
     for (size_t i = 0; i < f.size(); ++i)
@@ -945,8 +963,9 @@ void Table::setValue(int pos, const QVariant& v) {
 bool Table::append() {
     Impl& d = *this->d;
     d.flush();
-    d.releaseLocks();
+    d.releaseLocksOutsideUnit();
     d.isFound = false;
+    if (UnitOfWork::Impl* u = detail::recordingUnit()) return d.appendInUnit(u);
     if (!d.shared()) {
         d.buf = d.blank;
         d.recno = d.dbf->appendRow(d.blank.data());
@@ -958,7 +977,7 @@ bool Table::append() {
         d.havePos = false;
         return true;
     }
-    if (!d.dbf->waitLock(DbfFile::kAppendByte, g_lockWaitMs.load())) {
+    if (!d.dbf->waitLock(DbfFile::kAppendByte, lockWaitMs())) {
         setNetErr(true);
         return false;
     }
@@ -998,9 +1017,10 @@ bool Table::lock() {
         d.locked.insert(d.recno);
         return true;
     }
+    if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitKeep(u, *this);
     if (d.locked.count(d.recno)) return true;
-    d.releaseLocks();
-    if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, g_lockWaitMs.load())) return false;
+    d.releaseLocksOutsideUnit();
+    if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, lockWaitMs())) return false;
     d.locked.insert(d.recno);
     d.load(d.recno);  // the row as it is now, not as read before the lock
     return true;
@@ -1008,7 +1028,7 @@ bool Table::lock() {
 bool Table::isLocked() const { return !d->eof && (!d->shared() || d->locked.count(d->recno) > 0); }
 void Table::unlock() {
     d->flush();
-    d->releaseLocks();
+    d->releaseLocksOutsideUnit();
 }
 void Table::commit() { d->commit(); }
 
@@ -1034,6 +1054,8 @@ bool Table::deleted() const { return !d->eof && d->buf[0] == '*'; }
 
 void Table::pack() {
     Impl& d = *this->d;
+    if (detail::recordingUnit())
+        throw Error(Error::Kind::Usage, d.file(), QStringLiteral("pack inside a unit of work"));
     if (d.shared())
         throw Error(Error::Kind::Usage, d.file(), QStringLiteral("pack needs the table open exclusive"));
     d.flush();
@@ -1055,6 +1077,8 @@ void Table::pack() {
 
 void Table::zap() {
     Impl& d = *this->d;
+    if (detail::recordingUnit())
+        throw Error(Error::Kind::Usage, d.file(), QStringLiteral("zap inside a unit of work"));
     if (d.shared())
         throw Error(Error::Kind::Usage, d.file(), QStringLiteral("zap needs the table open exclusive"));
     d.dirty = d.appendPending = false;
@@ -1103,4 +1127,120 @@ void Table::refresh() {
     }
 }
 
+}  // namespace engine
+
+namespace engine {
+
+// Inside a unit the new row is written flagged deleted and its number
+// journaled before the row becomes live (at its first write through): a kill
+// at any point leaves either nothing visible or a row the journal names.
+bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
+    detail::unitKeep(u, *self);
+    detail::unitBeforeAppend(u, *self);
+    std::vector<char> gone = blank;
+    gone[0] = '*';
+    uint32_t r = 0;
+    if (!shared()) {
+        r = dbf->appendRow(gone.data());
+    } else {
+        if (!dbf->waitLock(DbfFile::kAppendByte, lockWaitMs())) {
+            setNetErr(true);
+            return false;
+        }
+        struct AppendLock {
+            DbfFile* f;
+            ~AppendLock() { f->unlockByte(DbfFile::kAppendByte); }
+        } guard{dbf.get()};
+        if (idx) idx->beginWrite();
+        try {
+            r = dbf->appendRow(gone.data());
+            dbf->tryLock(DbfFile::kRowBase + r);
+            locked.insert(r);
+            if (idx) idx->setTableRows(dbf->rows());
+        } catch (...) {
+            if (idx) idx->endWrite();
+            throw;
+        }
+        if (idx) idx->endWrite();
+    }
+    locked.insert(r);
+    wrote = true;
+    recno = r;
+    buf = gone;
+    orig = gone;
+    eof = bof = false;
+    havePos = false;
+    detail::unitAppended(u, *self, r);
+    buf = blank;
+    appendPending = true;
+    return true;
+}
+
+struct detail::TableAccess {
+    static Table::Impl& of(Table& t) { return *t.d; }
+};
+
+namespace detail {
+
+DbfFile& tableDbf(Table& t) { return *TableAccess::of(t).dbf; }
+void tableFlush(Table& t) { TableAccess::of(t).flush(); }
+void tableDiscard(Table& t) {
+    Table::Impl& d = TableAccess::of(t);
+    d.dirty = false;
+    d.appendPending = false;
+    if (d.eof) return;
+    const uint32_t rows = d.shared() ? d.dbf->recount() : d.dbf->rows();
+    if (d.recno >= 1 && d.recno <= rows) {
+        d.load(d.recno);
+        d.positionAfterGoTo();
+    } else {
+        d.setEof();
+    }
+}
+void tableReleaseLocks(Table& t) { TableAccess::of(t).releaseLocks(); }
+bool tableHoldsLock(Table& t, uint32_t recno) {
+    Table::Impl& d = TableAccess::of(t);
+    return !d.shared() || d.locked.count(recno) > 0;
+}
+
+void tableRestoreRow(Table& t, uint32_t recno, const QByteArray& image, int lockWaitMs) {
+    Table::Impl& d = TableAccess::of(t);
+    const uint32_t rows = d.shared() ? d.dbf->recount() : d.dbf->rows();
+    if (recno < 1 || recno > rows || uint32_t(image.size()) != d.dbf->rowLength()) return;
+    if (d.shared() && !d.locked.count(recno)) {
+        if (!d.dbf->waitLock(DbfFile::kRowBase + recno, lockWaitMs)) throw LockRefused(d.file(), int(recno));
+        d.locked.insert(recno);
+    }
+    std::vector<char> now(d.dbf->rowLength());
+    d.dbf->readRow(recno, now.data());
+    if (std::memcmp(now.data(), image.constData(), now.size()) == 0) return;
+    d.recno = recno;
+    d.eof = d.bof = false;
+    d.orig = now;
+    d.buf.assign(image.constBegin(), image.constEnd());
+    d.dirty = true;
+    d.appendPending = false;
+    try {
+        d.writeThrough(now.data());
+    } catch (const Error&) {
+        // The row went back but its index could not follow: the index keeps
+        // its "in change" mark and is rebuilt at the next open.
+        d.dbf->readRow(recno, now.data());
+        d.dirty = false;
+        if (std::memcmp(now.data(), image.constData(), now.size()) != 0) throw;
+    }
+}
+
+void tableUndoAppend(Table& t, uint32_t recno, int lockWaitMs) {
+    Table::Impl& d = TableAccess::of(t);
+    const uint32_t rows = d.shared() ? d.dbf->recount() : d.dbf->rows();
+    if (recno < 1 || recno > rows) return;
+    QByteArray image(qsizetype(d.dbf->rowLength()), ' ');
+    d.dbf->readRow(recno, image.data());
+    if (image[0] == '*') return;
+    image[0] = '*';
+    tableRestoreRow(t, recno, image, lockWaitMs);
+}
+
+}  // namespace detail
 }  // namespace engine
