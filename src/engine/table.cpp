@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "engine/cp1252.h"
@@ -204,6 +205,7 @@ struct Table::Impl {
 
     std::unique_ptr<IndexFile> idx;
     QString idxPath;
+    bool stamped = false;       // exclusive: the stamp moved once for the whole session
     std::vector<Order> orders;  // 0-based here, 1-based outside
     int cur = 0;
     uint32_t rank = 0;
@@ -281,6 +283,8 @@ struct Table::Impl {
         if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitBeforeChange(u, *self, recno);
         if (idx) idx->beginWrite();
         try {
+            if (idx && idx->needsRebuild()) rebuild();  // a dead writer's change: the rows decide
+            bumpStamp();
             dbf->writeRow(recno, buf.data());
             if (idx) {
                 updateIndex(recno, oldRow, buf.data());
@@ -344,6 +348,10 @@ struct Table::Impl {
     }
     void loadRank(uint32_t r) { loadEntry(r, idx->at(cur, r)); }
     void loadEntry(uint32_t r, IndexEntry e) {
+        // An entry naming no row of the table is damage of the index, not of the table.
+        if (e.second == 0 || (e.second > dbf->rows() && (!shared() || e.second > dbf->recount())))
+            throw Error(Error::Kind::Damaged, idx->path(),
+                        QStringLiteral("index entry names row %1 of %2").arg(e.second).arg(dbf->rows()));
         load(e.second);
         rank = r;
         curKey = std::move(e.first);
@@ -360,18 +368,99 @@ struct Table::Impl {
         boundsValid = true;
     }
     // Sees other processes' changes: new rows, changed keys, moved ranks.
-    void sync() {
+    // An index found damaged or left half changed by a dead writer is
+    // rebuilt here, whenever it is met, not only at open.
+    void syncBegin() {
         if (!idx) return;
         idx->beginRead();
+        if (idx->needsRebuild()) rebuildIndexNow();
         const uint64_t g = idx->generation();
         if (g != gen) {
             gen = g;
             boundsValid = false;
             if (havePos) refind = true;
         }
-        if (cur == 0) return;
+    }
+    void syncPosition() {
+        if (!idx || cur == 0) return;
         if (!boundsValid) computeBounds();
         if (refind && havePos && !eof) findRank();
+    }
+    void sync() {
+        syncBegin();
+        syncPosition();
+    }
+    void rebuildIndexNow() {
+        idx->beginWrite();
+        try {
+            rebuild();
+        } catch (...) {
+            idx->endWrite();
+            throw;
+        }
+        idx->endWrite();
+        boundsValid = false;
+        refind = havePos;
+    }
+    bool indexDamage(const Error& e) const {
+        return idx && e.kind() == Error::Kind::Damaged && e.file() == idx->path();
+    }
+    // One step of a walk or seek reads one version of the index: when another
+    // process's change came in midway (the generation moved), the step starts
+    // over from where it began, on the new version. Damage met on the way
+    // rebuilds the index and the step starts over too.
+    template <class F>
+    auto step(F body) -> decltype(body()) {
+        if (!idx) {
+            sync();
+            return body();
+        }
+        const uint32_t sRecno = recno;
+        const bool sEof = eof, sBof = bof, sFound = isFound, sBetween = between, sHavePos = havePos;
+        const uint32_t sRank = rank;
+        const QByteArray sKey = curKey;
+        int rebuilt = 0;
+        for (int attempt = 0;; ++attempt) {
+            bool ok = false;
+            try {
+                syncBegin();
+                const uint64_t g = idx->generation();
+                syncPosition();
+                if constexpr (std::is_void_v<decltype(body())>) {
+                    body();
+                    if (idx->generation() == g) return;
+                } else {
+                    auto r = body();
+                    if (idx->generation() == g) return r;
+                }
+                ok = true;
+            } catch (const Error& e) {
+                if (!indexDamage(e) || ++rebuilt > 2) throw;
+                rebuildIndexNow();
+            }
+            (void)ok;
+            if (attempt > 10000)
+                throw Error(Error::Kind::Io, idx->path(), QStringLiteral("index keeps changing"));
+            // Back to where the step began.
+            recno = sRecno;
+            eof = sEof;
+            bof = sBof;
+            isFound = sFound;
+            between = sBetween;
+            rank = sRank;
+            curKey = sKey;
+            havePos = sHavePos;
+            refind = havePos;
+            boundsValid = false;
+            if (eof) {
+                buf = blank;
+                orig = blank;
+            } else {
+                load(recno);
+                eof = sEof;
+                bof = sBof;
+            }
+        }
     }
     void findRank() {
         const int64_t r = idx->rankOf(cur, curKey, recno);
@@ -400,6 +489,16 @@ struct Table::Impl {
     }
     void rebuild();
     bool appendInUnit(UnitOfWork::Impl* u);
+    // Every change moves the table's stamp and the index records it, binding
+    // the index to this table's history; called inside the index's write
+    // bracket. An exclusive session moves it once (its index stays marked
+    // "in change" until it is written back).
+    void bumpStamp() {
+        if (!shared() && stamped) return;
+        const DbfFile::Stamp st = dbf->bumpStamp(idx != nullptr);
+        stamped = true;
+        if (idx) idx->setStamp(st.id, st.counter);
+    }
     // The current row's place in the order when it was reached some other way.
     void placeCurrent() {
         positionAfterGoTo();
@@ -423,13 +522,14 @@ struct Table::Impl {
             bof = true;
             return;
         }
-        sync();
-        if (lo >= hi) {
-            setEof();
-            bof = true;
-            return;
-        }
-        loadRank(order()->meta.def.descending == first ? hi - 1 : lo);
+        step([&] {
+            if (lo >= hi) {
+                setEof();
+                bof = true;
+                return;
+            }
+            loadRank(order()->meta.def.descending == first ? hi - 1 : lo);
+        });
     }
     void skipOne(bool forward) {
         if (cur == 0) {
@@ -451,28 +551,34 @@ struct Table::Impl {
             }
             return;
         }
-        sync();
-        const bool desc = order()->meta.def.descending;
-        if (eof) {
-            if (forward) return;
-            if (lo >= hi) {
-                bof = true;
+        bool toTop = false;
+        step([&] {
+            toTop = false;
+            const bool desc = order()->meta.def.descending;
+            if (eof) {
+                if (forward) return;
+                if (lo >= hi) {
+                    bof = true;
+                    return;
+                }
+                loadRank(desc ? lo : hi - 1);
                 return;
             }
-            loadRank(desc ? lo : hi - 1);
-            return;
-        }
-        if (!havePos) placeCurrent();
-        int64_t next;
-        if (forward == !desc)  // walking up the ascending ranks
-            next = between ? int64_t(rank) : int64_t(rank) + 1;
-        else
-            next = int64_t(rank) - 1;
-        if (inScope(next)) {
-            loadRank(uint32_t(next));
-        } else if (forward) {
-            setEof();
-        } else {
+            if (!havePos) placeCurrent();
+            int64_t next;
+            if (forward == !desc)  // walking up the ascending ranks
+                next = between ? int64_t(rank) : int64_t(rank) + 1;
+            else
+                next = int64_t(rank) - 1;
+            if (inScope(next)) {
+                loadRank(uint32_t(next));
+            } else if (forward) {
+                setEof();
+            } else {
+                toTop = true;
+            }
+        });
+        if (toTop) {
             goTop();
             bof = true;
         }
@@ -567,7 +673,11 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
             d.prepare(o);
             d.orders.push_back(std::move(o));
         }
-        auto stale = [&] { return d.idx->needsRebuild() || d.idx->tableRows() != d.dbf->recount(); };
+        auto stale = [&] {
+            if (d.idx->needsRebuild() || d.idx->tableRows() != d.dbf->recount()) return true;
+            const DbfFile::Stamp st = d.dbf->readStamp();
+            return st.id != d.idx->stampId() || st.counter != d.idx->stampCounter();
+        };
         if (stale()) {
             d.idx->beginWrite();
             try {
@@ -653,6 +763,8 @@ void Table::Impl::rebuild() {
         next = end;
     }
     d.idx->setTableRows(rows);
+    const DbfFile::Stamp st = d.dbf->readStamp();
+    d.idx->setStamp(st.id, st.counter);
     d.boundsValid = false;
     d.refind = d.havePos;
 }
@@ -782,44 +894,45 @@ bool Table::seek(const QVariant& key, bool soft, bool last) {
     Impl& d = *this->d;
     if (d.cur == 0) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("seek without an order"));
     d.flush();
-    d.sync();
     const Impl::Order& o = *d.order();
     const QByteArray k = encodeSeek(key, o.meta.type, o.meta.keyLength);
     const bool desc = o.meta.def.descending;
-    const uint32_t lb = std::max(d.lo, d.idx->lowerBound(d.cur, k));
-    d.bof = false;
-    if (!desc && !last) {
-        // The usual case needs no upper bound: the first entry at or above k decides.
-        if (lb < d.hi) {
-            IndexEntry e = d.idx->at(d.cur, lb);
-            const bool match = e.first.startsWith(k);
-            d.isFound = match;
-            if (match || soft) {
-                d.loadEntry(lb, std::move(e));
-                return match;
+    return d.step([&]() -> bool {
+        const uint32_t lb = std::max(d.lo, d.idx->lowerBound(d.cur, k));
+        d.bof = false;
+        if (!desc && !last) {
+            // The usual case needs no upper bound: the first entry at or above k decides.
+            if (lb < d.hi) {
+                IndexEntry e = d.idx->at(d.cur, lb);
+                const bool match = e.first.startsWith(k);
+                d.isFound = match;
+                if (match || soft) {
+                    d.loadEntry(lb, std::move(e));
+                    return match;
+                }
             }
-        }
-        d.isFound = false;
-        d.setEof();
-        return false;
-    }
-    const uint32_t ub = std::min(d.hi, d.idx->upperBound(d.cur, k));
-    if (lb < ub) {  // at least one key begins with k within the scope
-        d.isFound = true;
-        d.loadRank((desc != last) ? ub - 1 : lb);
-        return true;
-    }
-    d.isFound = false;
-    if (soft) {
-        // The next key in walk order: above k ascending, below it descending.
-        const int64_t r = desc ? int64_t(ub) - 1 : int64_t(lb);
-        if (d.inScope(r)) {
-            d.loadRank(uint32_t(r));
+            d.isFound = false;
+            d.setEof();
             return false;
         }
-    }
-    d.setEof();
-    return false;
+        const uint32_t ub = std::min(d.hi, d.idx->upperBound(d.cur, k));
+        if (lb < ub) {  // at least one key begins with k within the scope
+            d.isFound = true;
+            d.loadRank((desc != last) ? ub - 1 : lb);
+            return true;
+        }
+        d.isFound = false;
+        if (soft) {
+            // The next key in walk order: above k ascending, below it descending.
+            const int64_t r = desc ? int64_t(ub) - 1 : int64_t(lb);
+            if (d.inScope(r)) {
+                d.loadRank(uint32_t(r));
+                return false;
+            }
+        }
+        d.setEof();
+        return false;
+    });
 }
 bool Table::found() const { return d->isFound; }
 
@@ -851,32 +964,33 @@ bool Table::wildSeek(const QString& pattern, bool fromCurrent) {
     if (d.cur == 0)
         throw Error(Error::Kind::Usage, d.file(), QStringLiteral("wildcard seek without an order"));
     d.flush();
-    d.sync();
     const Impl::Order& o = *d.order();
     const bool desc = o.meta.def.descending;
-    int64_t r;
-    if (fromCurrent && !d.eof) {
-        if (!d.havePos) d.placeCurrent();
-        r = desc ? int64_t(d.rank) - 1 : (d.between ? int64_t(d.rank) : int64_t(d.rank) + 1);
-    } else {
-        r = desc ? int64_t(d.hi) - 1 : int64_t(d.lo);
-    }
-    for (; d.inScope(r); r += desc ? -1 : 1) {
-        const IndexEntry e = d.idx->at(d.cur, uint32_t(r));
-        QString text =
-            o.meta.type == KeyType::Text ? fromCp1252(e.first) : decodeKey(e.first, o.meta.type).toString();
-        qsizetype n = text.size();
-        while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
-        text.truncate(n);
-        if (wildMatch(pattern, text)) {
-            d.loadRank(uint32_t(r));
-            d.isFound = true;
-            return true;
+    return d.step([&]() -> bool {
+        int64_t r;
+        if (fromCurrent && !d.eof) {
+            if (!d.havePos) d.placeCurrent();
+            r = desc ? int64_t(d.rank) - 1 : (d.between ? int64_t(d.rank) : int64_t(d.rank) + 1);
+        } else {
+            r = desc ? int64_t(d.hi) - 1 : int64_t(d.lo);
         }
-    }
-    d.isFound = false;
-    d.setEof();
-    return false;
+        for (; d.inScope(r); r += desc ? -1 : 1) {
+            const IndexEntry e = d.idx->at(d.cur, uint32_t(r));
+            QString text = o.meta.type == KeyType::Text ? fromCp1252(e.first)
+                                                        : decodeKey(e.first, o.meta.type).toString();
+            qsizetype n = text.size();
+            while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+            text.truncate(n);
+            if (wildMatch(pattern, text)) {
+                d.loadRank(uint32_t(r));
+                d.isFound = true;
+                return true;
+            }
+        }
+        d.isFound = false;
+        d.setEof();
+        return false;
+    });
 }
 
 int Table::keyNo() const {
@@ -891,10 +1005,11 @@ int Table::keyNo() const {
         }
         return n;
     }
-    d.sync();
-    if (!d.havePos) d.placeCurrent();
-    if (d.between || !d.inScope(d.rank)) return 0;
-    return d.order()->meta.def.descending ? int(d.hi - d.rank) : int(d.rank - d.lo + 1);
+    return d.step([&]() -> int {
+        if (!d.havePos) d.placeCurrent();
+        if (d.between || !d.inScope(d.rank)) return 0;
+        return d.order()->meta.def.descending ? int(d.hi - d.rank) : int(d.rank - d.lo + 1);
+    });
 }
 int Table::keyCount() const {
     Impl& d = *this->d;
@@ -908,8 +1023,7 @@ int Table::keyCount() const {
         }
         return n;
     }
-    d.sync();
-    return int(d.hi - d.lo);
+    return d.step([&]() -> int { return int(d.hi - d.lo); });
 }
 QVariant Table::keyValue() const {
     const Impl::Order* o = d->cur > 0 ? &d->orders[size_t(d->cur - 1)] : nullptr;
@@ -968,6 +1082,14 @@ bool Table::append() {
     if (UnitOfWork::Impl* u = detail::recordingUnit()) return d.appendInUnit(u);
     if (!d.shared()) {
         d.buf = d.blank;
+        if (d.idx) d.idx->beginWrite();
+        try {
+            d.bumpStamp();
+        } catch (...) {
+            if (d.idx) d.idx->endWrite();
+            throw;
+        }
+        if (d.idx) d.idx->endWrite();
         d.recno = d.dbf->appendRow(d.blank.data());
         d.orig = d.blank;
         d.eof = d.bof = false;
@@ -988,6 +1110,8 @@ bool Table::append() {
     if (d.idx) d.idx->beginWrite();
     uint32_t r = 0;
     try {
+        if (d.idx && d.idx->needsRebuild()) d.rebuild();
+        d.bumpStamp();
         r = d.dbf->appendRow(d.blank.data());
         d.dbf->tryLock(DbfFile::kRowBase + r);
         if (d.idx) {
@@ -1069,6 +1193,8 @@ void Table::pack() {
         if (kept != r) d.dbf->writeRow(kept, row.data());
     }
     d.dbf->truncateRows(kept);
+    d.stamped = false;
+    d.dbf->bumpStamp(true);  // exclusive; the rebuild below takes the new stamp
     d.wrote = true;
     d.setEof();
     if (d.idx) reindex();
@@ -1083,11 +1209,13 @@ void Table::zap() {
         throw Error(Error::Kind::Usage, d.file(), QStringLiteral("zap needs the table open exclusive"));
     d.dirty = d.appendPending = false;
     d.dbf->truncateRows(0);
+    const DbfFile::Stamp st = d.dbf->bumpStamp(true);
     d.wrote = true;
     if (d.idx) {
         d.idx->beginWrite();
         d.idx->clear();
         d.idx->setTableRows(0);
+        d.idx->setStamp(st.id, st.counter);
         d.idx->endWrite();
         d.boundsValid = false;
     }
@@ -1120,7 +1248,10 @@ void Table::setLockWait(int ms) { g_lockWaitMs.store(std::max(0, ms)); }
 void Table::refresh() {
     Impl& d = *this->d;
     d.flush();
-    d.sync();
+    if (d.cur > 0)
+        d.step([] {});
+    else
+        d.sync();
     if (!d.eof && !d.dirty) {
         const uint32_t r = d.recno;
         d.load(r);
@@ -1141,6 +1272,14 @@ bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
     gone[0] = '*';
     uint32_t r = 0;
     if (!shared()) {
+        if (idx) idx->beginWrite();
+        try {
+            bumpStamp();
+        } catch (...) {
+            if (idx) idx->endWrite();
+            throw;
+        }
+        if (idx) idx->endWrite();
         r = dbf->appendRow(gone.data());
     } else {
         if (!dbf->waitLock(DbfFile::kAppendByte, lockWaitMs())) {
@@ -1153,6 +1292,8 @@ bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
         } guard{dbf.get()};
         if (idx) idx->beginWrite();
         try {
+            if (idx && idx->needsRebuild()) rebuild();
+            bumpStamp();
             r = dbf->appendRow(gone.data());
             dbf->tryLock(DbfFile::kRowBase + r);
             locked.insert(r);
