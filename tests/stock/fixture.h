@@ -5,7 +5,7 @@
 
 #include "support/pasta.h"
 
-class Estoque : public PastaComTabelas {
+class PastaEstoque : public PastaComTabelas {
 protected:
     void SetUp() override {
         prepara(true);

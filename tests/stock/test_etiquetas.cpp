@@ -66,10 +66,10 @@ TEST(Etiquetas, Posicoes) {
     EXPECT_TRUE(POSICOES_ETIQUETAS(2, 2, 1, 1, {}).isEmpty());
 }
 
-class TelaEtiquetas : public Estoque {
+class TelaEtiquetas : public PastaEstoque {
 protected:
     void SetUp() override {
-        Estoque::SetUp();
+        PastaEstoque::SetUp();
         produto(u"1"_s, 5, 2, 50, 3.5, u"5901234123457"_s, u"A"_s, u"CANETA AZUL"_s);
         produto(u"2"_s, 5, 2, 50, 9, u"590123412345"_s, u"A"_s, u"CURTO"_s);
         produto(u"3"_s, 5, 2, 50, 9, u"5901234123450"_s, u"A"_s, u"DIGITO ERRADO"_s);
