@@ -6,6 +6,7 @@
 #include "data/arquivos.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
+#include "finance/livro.h"
 #include "kit/pictures.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,12 +54,18 @@ int SINAL_OPERACAO(const QString& oper) {
 
 struct Estoque::Impl {
     engine::UnitOfWork& uow;
-    std::unique_ptr<engine::Table> pro;
-    std::unique_ptr<engine::Table> mmc;
+    std::unique_ptr<engine::Table> proProprio, mmcProprio;
+    engine::Table* pro = nullptr;
+    engine::Table* mmc = nullptr;
 
     explicit Impl(engine::UnitOfWork& u) : uow(u) {
-        pro = abre(u"PRO"_s);
-        mmc = abre(u"MMC"_s);
+        proProprio = abre(u"PRO"_s);
+        mmcProprio = abre(u"MMC"_s);
+        pro = proProprio.get();
+        mmc = mmcProprio.get();
+        pro->setOrder(1);
+    }
+    explicit Impl(fin::Livro& l) : uow(l.unidade()), pro(&l.tab(u"PRO"_s)), mmc(&l.tab(u"MMC"_s)) {
         pro->setOrder(1);
     }
 
@@ -85,6 +92,7 @@ struct Estoque::Impl {
 };
 
 Estoque::Estoque(engine::UnitOfWork& uow) : d(std::make_unique<Impl>(uow)) {}
+Estoque::Estoque(fin::Livro& livro) : d(std::make_unique<Impl>(livro)) {}
 Estoque::~Estoque() = default;
 
 engine::Table& Estoque::produtos() { return *d->pro; }

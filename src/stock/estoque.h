@@ -2,12 +2,12 @@
 // the stock-movement journal MMC00. No widgets: screens and documents call
 // it inside their unit of work and turn its results into messages.
 //
-//   engine::UnitOfWork uow(CAMINHO_DADOS());
-//   estq::Estoque estoque(uow);
-//   estq::Movimento m{codPro, "S", quant, hoje, codVenda, "V", {}, quant * preco};
-//   const estq::Resultado r = estoque.movimenta(m, estq::SeFaltar::Registra);
-//   if (!r.produtoAchado) ... report the missing product
-//   uow.commit();
+//   fin::Resultado ok = fin::executa([&](fin::Livro& l) {
+//       estq::Estoque estoque(l);  // the same unit as the money rows
+//       estq::Movimento m{codPro, "S", quant, hoje, codVenda, "V", {}, quant * preco};
+//       const estq::Resultado r = estoque.movimenta(m, estq::SeFaltar::Registra);
+//       if (!r.produtoAchado) ... report the missing product after the unit
+//   });
 //
 // Every quantity change reads the stored quantity under the product's row
 // lock and writes it back plus or minus the movement; nothing a screen read
@@ -23,6 +23,10 @@ namespace engine {
 class Table;
 class UnitOfWork;
 }  // namespace engine
+
+namespace fin {
+class Livro;
+}
 
 namespace estq {
 
@@ -102,9 +106,14 @@ struct Reversao {
 
 class Estoque {
 public:
-    // Opens PRO00 and MMC00 on handles of their own (a screen's work areas
-    // keep their order and limits); writes join `uow`. Throws engine::Error
-    // (Kind::InUse) when a table cannot be opened now.
+    // Works on the ledger's handles of PRO00 and MMC00 (a screen's work
+    // areas keep their order and limits), inside the ledger's unit of work,
+    // so stock and money rows of one operation stand or fall together.
+    // Throws fin::Recusa when a table is held elsewhere.
+    explicit Estoque(fin::Livro& livro);
+    // Handles of its own inside `uow`; this object must outlive the unit's
+    // commit or rollback. Throws engine::Error (Kind::InUse) when a table
+    // cannot be opened now.
     explicit Estoque(engine::UnitOfWork& uow);
     ~Estoque();
     Estoque(const Estoque&) = delete;

@@ -1,6 +1,7 @@
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "engine/unitofwork.h"
+#include "finance/livro.h"
 #include "fixture.h"
 #include "stock/estoque.h"
 
@@ -44,11 +45,18 @@ protected:
         CLOSE_ALL();
     }
 
-    Resultado move(const Movimento& m, SeFaltar f = SeFaltar::Registra, const Entrada* e = nullptr) {
-        engine::UnitOfWork uow(CAMINHO_DADOS());
-        estq::Estoque est(uow);
-        const Resultado r = est.movimenta(m, f, e);
-        uow.commit();
+    // One movement in its own ledger unit; `falha` gets the refusal shown.
+    Resultado move(const Movimento& m, SeFaltar f = SeFaltar::Registra, const Entrada* e = nullptr,
+                   QString* falha = nullptr) {
+        Resultado r;
+        const fin::Resultado ok = fin::executa([&](fin::Livro& l) {
+            estq::Estoque est(l);
+            r = est.movimenta(m, f, e);
+        });
+        if (falha)
+            *falha = ok.mensagem;
+        else
+            EXPECT_TRUE(ok.ok) << ok.mensagem.toStdString();
         return r;
     }
 
@@ -130,12 +138,10 @@ TEST_F(CamadaEstoque, TravaRecusadaNaoEscreveNada) {
     outra->setOrder(1);
     ASSERT_TRUE(outra->seek(u"         1"_s));
     ASSERT_TRUE(outra->lock());
-    try {
-        move({u"1"_s, u"S"_s, 1, QDate::currentDate(), u"0000000001"_s, u"V"_s, {}, 5});
-        ADD_FAILURE() << "no refusal";
-    } catch (const engine::LockRefused& e) {
-        EXPECT_GT(e.recno(), 0);
-    }
+    QString falha;
+    move({u"1"_s, u"S"_s, 1, QDate::currentDate(), u"0000000001"_s, u"V"_s, {}, 5}, SeFaltar::Registra,
+         nullptr, &falha);
+    EXPECT_FALSE(falha.isEmpty());
     outra->unlock();
     engine::Table::setLockWait(2000);
     EXPECT_TRUE(diario().isEmpty());
