@@ -190,6 +190,14 @@ Origem Estoque::origemDe(int registro) {
     return o;
 }
 
+Origem ORIGEM_MOVIMENTO(int registro) {
+    engine::UnitOfWork leitura(CAMINHO_DADOS());
+    Estoque e(leitura);
+    const Origem o = e.origemDe(registro);
+    leitura.commit();
+    return o;
+}
+
 Reversao Estoque::reverte(int registro) {
     Reversao rv;
     engine::Table& mmc = *d->mmc;

@@ -104,6 +104,10 @@ struct Reversao {
     Origem origem;  // DeDocumento: the document whose own cancellation reverts it
 };
 
+// Who wrote the journal row at `registro`, read on handles of its own
+// (for a screen to refuse before it asks anything).
+Origem ORIGEM_MOVIMENTO(int registro);
+
 class Estoque {
 public:
     // Works on the ledger's handles of PRO00 and MMC00 (a screen's work
