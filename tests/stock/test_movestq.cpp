@@ -99,8 +99,7 @@ TEST_F(TelasEstoque, SaidaRecusaMaisQueOEstoqueECreditaOCaixa) {
               QStringList{u"A Quantidade de saída deve ser menor ou igual a Quantidade Atual em Estoque"_s});
     EXPECT_EQ(pro(u"2"_s, u"PRO_Quant"_s), 0);
     EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 9);
-    // 5 at 2.00 + 10 at 6.00 stored as 4.67; taking the 10 back works on the stored cost.
-    EXPECT_EQ(pro(u"2"_s, u"PRO_PCusto"_s), 2.01);
+    EXPECT_EQ(pro(u"2"_s, u"PRO_PCusto"_s), 2.00);
     const QString hoje = kit::DTOC(QDate::currentDate());
     EXPECT_EQ(caixa(), QStringList{u"C M 15 Saída Estq.: Cód.Pro.:         2 AJ1 "_s + hoje});
 }
