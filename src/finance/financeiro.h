@@ -44,7 +44,11 @@ struct Extrato {
 };
 // Statement of one account in the work table of the screen (previous
 // balance row first); totals returned.
-Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim);
+// The previous balance is the account's stored balance less the entries
+// dated from the start on, so only the period and later rows are read.
+Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engine::Table* destino = nullptr);
+// The statement's own scratch table (ID 0 = the "Saldo Anterior" row).
+QList<engine::FieldDef> CAMPOS_EXTRATO();
 void TRANSFERENCIACONTAS(int idOrigem);
 void TRANSFERENCIACONTACAIXA(int idCob);
 void TRANSFERENCIACAIXACONTA();
