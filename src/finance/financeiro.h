@@ -8,6 +8,7 @@
 
 #include "finance/livro.h"
 #include "finance/telafiltro.h"
+#include "registers/cadastro.h"
 
 namespace kit {
 class Dialog;
@@ -31,6 +32,9 @@ void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid = nullptr);
 void MANUT_BAN();
 void MANUT_COB();
 QString DADOS_BAN(const QString& modo);
+const reg::Descricao& descBAN();
+const reg::Descricao& descCOB();
+const reg::Descricao& descCON();
 // "Banco:" ... " Saldo:" line of an account chosen by nickname.
 QString DETALHESCONTA(const QString& apelido);
 QStringList APELIDOS_CONTAS();

@@ -53,7 +53,6 @@ Descricao montaBAN() {
     };
     d.temLimpar = false;
     Campo numero = num("BAN_Codigo", "Código:", "9999");
-    numero.codigo = true;  // not changed in "Alterar"
     numero.padrao = [] { return QVariant(GETNEXTID("BAN", "BAN_Codigo", 2)); };
     numero.valid = [](kit::Dialog& dd) {
         if (!isNovo(modoDialogo())) return true;
@@ -87,6 +86,14 @@ Descricao montaBAN() {
             numeroTrocado() = true;
         }
         return true;
+    };
+    d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
+        dd.setEnabled("BAN_Codigo", isNovo(modo));  // the number is not changed afterwards
+        if (modo == u"Excluir") dd.setEnabled("BAN_Nome", false);
+    };
+    d.aoLimpar = [](kit::Dialog& dd, const QString&) {
+        dd.setValue("BAN_Codigo", GETNEXTID("BAN", "BAN_Codigo", 2));
+        dd.setFocusNow("BAN_Codigo");
     };
     d.depoisGravar = [](const QString& modo) {
         if (isNovo(modo) && numeroTrocado()) {
