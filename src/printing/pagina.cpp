@@ -274,9 +274,10 @@ void EsqueletoRelatorio::reserva(int n) {
     if (R.NLIN + (n - 1) * passo() * R.NFATOR >= limite * R.NFATOR - EPS) quebraPagina();
 }
 
-void EsqueletoRelatorio::bloco(const QStringList& linhas, bool negrito) {
+void EsqueletoRelatorio::bloco(const QStringList& linhas, bool negrito, bool regraAntes) {
     abre();
     if (!cabeNaFolha(linhas.size())) quebraPagina();
+    if (regraAntes) regra();
     for (const QString& l : linhas) escreve(l, negrito);
 }
 

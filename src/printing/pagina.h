@@ -98,7 +98,7 @@ public:
     void regra();                         // a rule under the current line
     // Lines kept together: when they would run past the page's last printable
     // line, they start on a new page (after its header). Bold or regular.
-    void bloco(const QStringList& linhas, bool negrito = true);
+    void bloco(const QStringList& linhas, bool negrito = true, bool regraAntes = false);
     // Starts a new page when fewer than `n` more lines fit under the limit.
     void reserva(int n);
     bool cabeNaPagina() const;            // NLIN still below the limit
