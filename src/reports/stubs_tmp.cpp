@@ -1,4 +1,3 @@
 #include "reports/comum.h"
-void relrep::registraListagens() {}
 void relrep::registraPrecos() {}
 void relrep::registraVisitas() {}
