@@ -342,7 +342,7 @@ void porGrupo(const QString& modo, const QString& v, bool soUm, const QString& u
 
 void R_CLICONTATOENDERUMGRC(const QString& modo, const QString& v, const QString& umGrupo) {
     Tabelas tab({QStringLiteral("CLI"), QStringLiteral("GRC")});
-    const QString desc = busca(tab[QStringLiteral("GRC")], 1, umGrupo, QStringLiteral("GRC_Desc"));
+    const QString desc = busca(tab[QStringLiteral("GRC")], 1, umGrupo.trimmed(), QStringLiteral("GRC_Desc"));
     EsqueletoRelatorio r(modo, (v == u"I" ? QStringLiteral(" ") : QString()) +
                                    QStringLiteral("Lista de Contatos de um Grupo de Clientes ") + v +
                                    QStringLiteral("(Ordenado por Endereço)"));

@@ -1,3 +1,2 @@
 #include "reports/comum.h"
-void relrep::registraPrecos() {}
 void relrep::registraVisitas() {}
