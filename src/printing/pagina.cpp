@@ -213,6 +213,12 @@ void EsqueletoRelatorio::regra() {
     landscape ? ILINHAPAISAGEM(R) : ILINHA(R);
 }
 
+void EsqueletoRelatorio::sobre(const QString& texto, bool negrito) {
+    abre();
+    R.NLIN -= passo() * R.NFATOR;
+    escreve(texto, negrito);
+}
+
 void EsqueletoRelatorio::topo() {
     if (!R.CCABEC.isEmpty()) {
         for (const QString& l : R.CCABEC.split(u'\n')) escreve(l, true);

@@ -96,6 +96,8 @@ public:
     void linha(const QString& texto);     // a detail line, after the page-break test
     void destaque(const QString& texto);  // a bold line, after the page-break test
     void regra();                         // a rule under the current line
+    // Text drawn over the line just printed (values over a bold caption line).
+    void sobre(const QString& texto, bool negrito = false);
     // Lines kept together: when they would run past the page's last printable
     // line, they start on a new page (after its header). Bold or regular.
     void bloco(const QStringList& linhas, bool negrito = true, bool regraAntes = false);

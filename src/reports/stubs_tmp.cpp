@@ -1,2 +1,0 @@
-#include "reports/comum.h"
-void relrep::registraVisitas() {}
