@@ -1,6 +1,7 @@
 // Bank statement, received and issued cheques, agreement entries, and the
 // two parameter dialogs of this family (bank account and agreement).
 #include <QDate>
+#include <cmath>
 
 #include "common/routines.h"
 #include "common/validacoes.h"
@@ -325,10 +326,22 @@ void REL_LCB(const QDate& de, const QDate& ate, double idConta, bool, const QStr
     }
     const QString id = kit::STRZERO(idConta, 4);
     engine::Table& lcb = tab[QStringLiteral("LCB")];
+    // Previous balance: the entries before the start date. When fewer entries
+    // lie from the start date on, the stored balance less those is the same
+    // sum (the balance is kept as the sum of the entries) and costs less.
     double anterior = 0;
-    {
-        Faixa antes(lcb, 2, id, chaveData(id, de.isValid() ? de.addDays(-1) : de));
-        antes.paraCada([&](engine::Table& t) { anterior += t.num(QStringLiteral("LCB_Valor")); });
+    if (de.isValid()) {
+        Faixa antes(lcb, 2, id, chaveData(id, de.addDays(-1)));
+        const int nAntes = antes.conta();
+        Faixa depois(lcb, 2, chaveData(id, de), id + QString(8, u'9'));
+        if (depois.conta() < nAntes) {
+            double soma = 0;
+            depois.paraCada([&](engine::Table& t) { soma += t.num(QStringLiteral("LCB_Valor")); });
+            anterior = std::round((cob.num(QStringLiteral("COB_Saldo")) - soma) * 100) / 100;
+        } else {
+            Faixa de2(lcb, 2, id, chaveData(id, de.addDays(-1)));
+            de2.paraCada([&](engine::Table& t) { anterior += t.num(QStringLiteral("LCB_Valor")); });
+        }
     }
     Faixa faixa(lcb, 2, chaveData(id, de), chaveData(id, ate));
     const QString cap = QStringLiteral("Data       Documento  D/C  Histórico") + QString(83, u' ') +
