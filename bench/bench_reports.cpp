@@ -120,7 +120,7 @@ const std::vector<Familia>& familias() {
 }
 
 // A program folder with every table, `total` rows in each family's table:
-// NO_DIA on DIA, the rest spread over the two years around it.
+// NO_DIA on DIA, the rest spread over the two years before it.
 struct Pasta {
     QTemporaryDir dir;
     QString anterior = QDir::currentPath();
@@ -146,8 +146,9 @@ struct Pasta {
             const DefTabela* def = tabelaPorAlias(QString::fromLatin1(f.alias));
             auto t = engine::Table::open(CAMINHO_TABELA(*def), engine::OpenMode::Exclusive);
             for (int i = 0; i < total; ++i) {
-                int desvio = (i * 7919) % 730 - 365;
-                if (desvio == 0) desvio = 1;
+                // The rest over the two years before the day: the day is
+                // today's report, the history lies behind it.
+                const int desvio = -1 - (i * 7919) % 730;
                 t->append();
                 f.linha(*t, i, i < NO_DIA ? DIA : DIA.addDays(desvio));
                 t->commit();
@@ -201,7 +202,7 @@ void BM_CemMilPdf(benchmark::State& state) {
     for (auto _ : state) {
         double total = 0;
         for (const Familia& f : familias()) {
-            const double s = mede([&] { roda(f, DIA.addYears(-2), DIA.addYears(2), pdf); }, 1);
+            const double s = mede([&] { roda(f, DIA.addYears(-3), DIA, pdf); }, 1);
             g_pdf[f.nome] = s;
             total += s;
         }
