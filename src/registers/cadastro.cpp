@@ -8,6 +8,7 @@
 #include "common/texto.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "data/referencias.h"
 #include "kit/msg.h"
 #include "registers/reg_util.h"
 
@@ -232,7 +233,15 @@ bool abertaOuAbre(const QString& alias, bool* abriu) {
 
 QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado) {
     if (verificado) *verificado = true;
-    for (const Vinculo& vin : d.vinculos) {
+    // The catalogue's references to this register first, then any extra
+    // check of the description.
+    QList<Vinculo> vinculos;
+    for (const Referencia& ref : referenciasA(d.alias))
+        if (!ref.exclusao.isEmpty())
+            vinculos << Vinculo{ref.alias, ref.ordem, ref.exclusao,
+                                [ref](const QString& c) { return chaveReferencia(ref, c); }};
+    vinculos << d.vinculos;
+    for (const Vinculo& vin : vinculos) {
         bool abriu = false;
         if (!abertaOuAbre(vin.alias, &abriu)) {
             // A table that does not exist holds no reference; one that exists

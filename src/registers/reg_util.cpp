@@ -155,7 +155,8 @@ Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QStri
         KeepOrder keep(t);
         t.setOrder(r.ordem);
         QList<int> linhas;
-        t.setScope(velho, velho);
+        const QVariant chave = chaveReferencia(r, velho);
+        t.setScope(chave, chave);
         for (t.goTop(); !t.eof(); t.skip()) linhas << t.recNo();
         t.clearScope();
         for (int rec : linhas) {
@@ -187,6 +188,14 @@ Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QStri
     mestre.unlock();
     fechaTodas(abertas);
     return ok ? Troca::Feita : Troca::EmUso;
+}
+
+Troca trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const QString& velho,
+                  const QString& novo) {
+    QList<Referencia> refs;
+    for (const Referencia& r : referenciasA(aliasMestre))
+        if (r.trocaCodigo) refs << r;
+    return trocaCodigo(T(aliasMestre), campoMestre, velho, novo, refs);
 }
 
 }  // namespace reg
