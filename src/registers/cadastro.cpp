@@ -3,12 +3,14 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <cmath>
+#include <optional>
 
 #include "common/numeracao.h"
 #include "common/texto.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/referencias.h"
+#include "data/trava.h"
 #include "kit/msg.h"
 #include "registers/reg_util.h"
 
@@ -286,13 +288,18 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
             return r;
         }
         t.setOrder(1);
-        if (codigoVazio(d, code) || !t.seek(code) || !t.lock()) {
+        if (codigoVazio(d, code) || !t.seek(code)) {
+            mostra(d.naoExcluiu);
+            return r;
+        }
+        TravaLinha trava(t);
+        if (!trava) {
             mostra(d.naoExcluiu);
             return r;
         }
         t.deleteRow();
         t.commit();
-        t.unlock();
+        trava.solta();
         LOG(d.logExcl + textoLog(d, v, code.toString()));
         mostra(d.excluido);
         if (d.depoisGravar) d.depoisGravar(modo);
@@ -311,12 +318,14 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
 
     if (isNovo(modo)) {
         QVariant code;
+        std::optional<TravaLinha> novaLinha;
         if (d.tipo == TipoCodigo::Id) {
             const double id = APPENDID(d.alias, d.campoCodigo, 1);
             if (id == 0) {
                 mostra(d.naoGravou);
                 return r;
             }
+            novaLinha.emplace(TravaLinha::adota(t));
             code = id;
         } else if (d.tipo == TipoCodigo::Produto) {
             // Typed codes are never renumbered: a taken one is refused.
@@ -332,6 +341,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
                 mostra(d.naoGravou);
                 return r;
             }
+            novaLinha.emplace(TravaLinha::adota(t));
             t.setValue(d.campoCodigo, c);
             t.commit();
             code = c;
@@ -346,12 +356,13 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
                 mostra(d.naoGravou);
                 return r;
             }
+            novaLinha.emplace(TravaLinha::adota(t));
             r.codigoTrocado = r.codigoTrocado || trocou;
             code = c;
         }
         escreve(d, t, v, true);
         t.commit();
-        t.unlock();
+        novaLinha->solta();
         v.insert(d.campoCodigo, code);
         LOG(d.logIncl + textoLog(d, v, code.toString()));
         if (r.codigoTrocado) AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
@@ -365,14 +376,19 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
                               ? v.value(d.campoCodigo)
                               : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
     t.setOrder(1);
-    if (codigoVazio(d, code) || !t.seek(code) || !t.lock()) {
+    if (codigoVazio(d, code) || !t.seek(code)) {
+        mostra(d.naoGravou);
+        return r;
+    }
+    TravaLinha trava(t);
+    if (!trava) {
         mostra(d.naoGravou);
         return r;
     }
     if (d.antesAlterar) d.antesAlterar(t, v);
     escreve(d, t, v, false);
     t.commit();
-    t.unlock();
+    trava.solta();
     LOG(d.logAlt + textoLog(d, v, code.toString()));
     mostra(d.alterado);
     if (d.depoisGravar) d.depoisGravar(modo);

@@ -114,3 +114,24 @@ TEST_F(Ciclo, CnpjDeFornecedorTemAjusteProprio) {
     EXPECT_TRUE(GRAVA_CLI("Incluir", cliente).ok);
     EXPECT_EQ(mensagens().value(0), "O CNPJ digitado não é válido");
 }
+
+// A save that fails midway (a write error) does not leave the row locked:
+// another workstation can take it at once.
+TEST_F(Ciclo, UmaFalhaAoGravarNaoDeixaALinhaPresa) {
+    linha("GRP", {{"GRP_Codigo", "0001"}, {"GRP_Desc", "A"}});
+    reg::Descricao d = descGRP();
+    d.gravarExtra = [](engine::Table&, const reg::Valores&, bool) {
+        throw std::runtime_error("disco cheio");
+    };
+    reg::Valores v{{"GRP_Codigo", "0001"}, {"GRP_Desc", "B"}};
+    EXPECT_THROW(reg::GRAVA(d, "Alterar", v), std::runtime_error);
+    v = {{"GRP_Codigo", ""}, {"GRP_Desc", "C"}};
+    EXPECT_THROW(reg::GRAVA(d, "Incluir", v), std::runtime_error);
+    engine::Table::setLockWait(0);
+    auto outra = engine::Table::open(CAMINHO_TABELA(*tabelaPorAlias("GRP")), engine::OpenMode::Shared);
+    for (int rec = 1; rec <= outra->recCount(); ++rec) {
+        outra->goTo(rec);
+        EXPECT_TRUE(outra->lock()) << rec;
+        outra->unlock();
+    }
+}
