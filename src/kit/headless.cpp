@@ -64,11 +64,14 @@ QStringList Script::unused() const {
     onceNames.sort();
     for (const QString& n : onceNames)
         if (!d->once.value(n).isEmpty())
-            out << QStringLiteral("%1 one-time handler(s) for dialog %2 never ran").arg(d->once.value(n).size()).arg(n);
+            out << QStringLiteral("%1 one-time handler(s) for dialog %2 never ran")
+                       .arg(d->once.value(n).size())
+                       .arg(n);
     int answers = 0;
     for (bool required : d->answerRequired) answers += required;
     if (answers) out << QStringLiteral("%1 queued answer(s) never asked for").arg(answers);
-    if (!d->files.isEmpty()) out << QStringLiteral("%1 queued file choice(s) never used").arg(d->files.size());
+    if (!d->files.isEmpty())
+        out << QStringLiteral("%1 queued file choice(s) never used").arg(d->files.size());
     if (!d->errorChoices.isEmpty())
         out << QStringLiteral("%1 queued error-box choice(s) never used").arg(d->errorChoices.size());
     return out;

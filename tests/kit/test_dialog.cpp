@@ -105,7 +105,8 @@ TEST_F(Headless, ScriptedThingsThatNeverRanAreReported) {
         CodeDialog c;
         s.onDialog("fDados_TST", [](kit::Dialog& d) { d.press("Fechar"); });
         s.onDialog("fNunca", [](kit::Dialog&) {});
-        s.onDialog("fTalvez", [](kit::Dialog&) {}, kit::Script::Use::Optional);
+        s.onDialog(
+            "fTalvez", [](kit::Dialog&) {}, kit::Script::Use::Optional);
         s.onDialogOnce("fDados_TST", [](kit::Dialog& d) { d.press("Fechar"); });
         s.onDialogOnce("fOutro", [](kit::Dialog&) {});
         s.answer(true);
@@ -119,10 +120,11 @@ TEST_F(Headless, ScriptedThingsThatNeverRanAreReported) {
         EXPECT_TRUE(reported.isEmpty());
         EXPECT_EQ(s.unused().size(), 5);
     }
-    EXPECT_EQ(reported, (QStringList{"handler for dialog fNunca never ran",
-                                     "1 one-time handler(s) for dialog fOutro never ran",
-                                     "1 queued answer(s) never asked for", "1 queued file choice(s) never used",
-                                     "1 queued error-box choice(s) never used"}));
+    EXPECT_EQ(reported,
+              (QStringList{"handler for dialog fNunca never ran",
+                           "1 one-time handler(s) for dialog fOutro never ran",
+                           "1 queued answer(s) never asked for", "1 queued file choice(s) never used",
+                           "1 queued error-box choice(s) never used"}));
 }
 
 TEST_F(Headless, QuestionsTakeScriptedAnswersOrTheirDefault) {
