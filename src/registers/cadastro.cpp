@@ -287,6 +287,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
             kit::MsgAlert(msg, kInfo);
             return r;
         }
+        if (d.antesExcluir && !d.antesExcluir(code.toString())) return r;
         t.setOrder(1);
         if (codigoVazio(d, code) || !t.seek(code)) {
             mostra(d.naoExcluiu);
@@ -303,10 +304,12 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
         LOG(d.logExcl + textoLog(d, v, code.toString()));
         mostra(d.excluido);
         if (d.depoisGravar) d.depoisGravar(modo);
+        if (d.aposGravar) d.aposGravar(modo, code.toString());
         r.ok = true;
         return r;
     }
 
+    if (d.validarAntes && !d.validarAntes(modo, v, r.foco)) return r;
     for (const Obrigatorio& o : d.obrigatorios) {
         if (vazio(v.value(o.campo))) {
             kit::MsgAlert(o.mensagem, o.titulo);
@@ -367,6 +370,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
         LOG(d.logIncl + textoLog(d, v, code.toString()));
         if (r.codigoTrocado) AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
         if (d.depoisGravar) d.depoisGravar(modo);
+        if (d.aposGravar) d.aposGravar(modo, code.toString());
         r.ok = true;
         return r;
     }
@@ -392,6 +396,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
     LOG(d.logAlt + textoLog(d, v, code.toString()));
     mostra(d.alterado);
     if (d.depoisGravar) d.depoisGravar(modo);
+    if (d.aposGravar) d.aposGravar(modo, code.toString());
     r.ok = true;
     return r;
 }
@@ -582,7 +587,9 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
         primeira = false;
         kit::Field& f = dlg.field(c.id, c.rotulo, c.tipo);
         const int w = larguraDe(d, c);
-        if (w > 0 && (c.tipo == kit::FieldKind::Text || c.tipo == kit::FieldKind::ReadOnly)) f.width(w);
+        if (w > 0 && (c.tipo == kit::FieldKind::Text || c.tipo == kit::FieldKind::ReadOnly ||
+                      c.tipo == kit::FieldKind::Password))
+            f.width(w);
         if (!c.picture.isEmpty()) f.picture(c.picture);
         if (!c.itens.isEmpty()) f.items(c.itens);
         if (c.linhas > 0) f.lines(c.linhas);

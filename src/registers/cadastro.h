@@ -151,6 +151,14 @@ struct Descricao {
     // Extra checks at save time, after the required fields; false stops
     // (the hook gave its message and names the field to focus).
     std::function<bool(const QString& modo, Valores& v, QString& foco)> validar;
+    // The same before the required fields (checks the register puts first).
+    std::function<bool(const QString& modo, Valores& v, QString& foco)> validarAntes;
+    // Before a deletion, after the reference checks; false keeps the row
+    // (the hook gave its message).
+    std::function<bool(const QString& codigo)> antesExcluir;
+    // After any save, with the code written or deleted (rows that belong to
+    // the register row: a user's permissions, for instance).
+    std::function<void(const QString& modo, const QString& codigo)> aposGravar;
     // Extra writes on the row being stored (under its lock).
     std::function<void(engine::Table& t, const Valores& v, bool novo)> gravarExtra;
     // Before an alteration is written (row found and locked): subgroup moves.
