@@ -41,7 +41,7 @@ QString padRight(const QString& s, int width) {
 
 QString fold(const QString& s) { return CONVERTEOEM(s); }
 
-QString foldUpper(const QString& s) { return fold(s).toUpper(); }
+QString foldUpper(const QString& s) { return DOBRA(s); }
 
 QString digitsKey(const QString& s) { return RETORNA_NUMCNPJ(s); }
 
