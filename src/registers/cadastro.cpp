@@ -470,6 +470,8 @@ QString normalizaBusca(Forma f, const QString& texto, int largura) {
     switch (f) {
         case Forma::Zeros:
             return texto.trimmed().isEmpty() ? QString() : zeroFill(texto, largura);
+        case Forma::ZerosSempre:
+            return zeroFill(texto, largura);
         case Forma::Direita:
             return texto.trimmed().isEmpty() ? QString() : padLeft(texto, largura);
         case Forma::Dobrada:
@@ -747,7 +749,7 @@ void MANUT(const Descricao& d) {
         .width(larguraMax)
         .valid([&](kit::Dialog& dd) {
             const Opcao& o = opcaoAtual(dd);
-            if (o.forma == Forma::Zeros || o.forma == Forma::Direita)
+            if (o.forma == Forma::Zeros || o.forma == Forma::ZerosSempre || o.forma == Forma::Direita)
                 dd.setValue(QStringLiteral("BUSCA"),
                             normalizaBusca(o.forma, dd.text(QStringLiteral("BUSCA")), o.largura));
             return true;
@@ -926,7 +928,7 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
         .width(larguraMax)
         .valid([&](kit::Dialog& dd) {
             const OpcaoBusca& b = buscaAtual(dd);
-            if (b.forma == Forma::Zeros || b.forma == Forma::Direita)
+            if (b.forma == Forma::Zeros || b.forma == Forma::ZerosSempre || b.forma == Forma::Direita)
                 dd.setValue(QStringLiteral("BUSCA"),
                             normalizaBusca(b.forma, dd.text(QStringLiteral("BUSCA")), b.largura));
             return true;

@@ -28,7 +28,13 @@ enum class TipoCodigo {
 };
 
 // How the text of a search field is normalised before seeking.
-enum class Forma { Livre, Zeros, Direita, Dobrada };
+enum class Forma {
+    Livre,
+    Zeros,  // zero-filled; a blank text stays blank
+    Direita,
+    Dobrada,
+    ZerosSempre  // zero-filled, a blank text included ("000000")
+};
 
 // One choice of a radio group "Ordenado por" / "Busca".
 struct Opcao {

@@ -199,7 +199,7 @@ QString BUSCA_FOR(const QString& caller, kit::Dialog* dlg, const QString& campo)
              1,
              QStringLiteral("Código:"),
              6,
-             Forma::Zeros,
+             Forma::ZerosSempre,
              TipoBusca::Soft,
              {},
              {}},

@@ -135,3 +135,22 @@ TEST_F(Ciclo, UmaFalhaAoGravarNaoDeixaALinhaPresa) {
         outra->unlock();
     }
 }
+
+// The supplier lookup's "Código" search zero-fills a blank text as well
+// ("000000"), as its screen's code searches do.
+TEST_F(Ciclo, BuscaDeFornecedorPreencheCodigoEmBrancoComZeros) {
+    linha("FOR", {{"FOR_Codigo", "000003"}, {"FOR_Razao", "ACME"}});
+    kit::Dialog caller("fTeste", "Chamador");
+    caller.field("COD", "Fornecedor").width(6);
+    script->onDialog("fBusca_FOR", [](kit::Dialog& d) {
+        d.enter("TIPO", 1);
+        d.enter("BUSCA", "");
+        d.next();
+        EXPECT_EQ(d.text("BUSCA"), "000000");
+        d.enter("BUSCA", "3");
+        d.next();
+        EXPECT_EQ(d.text("BUSCA"), "000003");
+        d.press("Fechar");
+    });
+    EXPECT_EQ(BUSCA_FOR("fTeste", &caller, "COD"), "");
+}
