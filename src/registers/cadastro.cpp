@@ -688,7 +688,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
     dlg.exec();
 
     if (grid && engine::areas().isOpen(d.alias)) {
-        if (novo || excluir) grid->table().goTop();
+        if (novo || excluir || d.primeiraLinhaAoFechar) grid->table().goTop();
         grid->refresh();
     }
     return ultimo;

@@ -139,8 +139,11 @@ struct Descricao {
     QList<Campo> campos;
     bool temLimpar = true;
     bool gravarComAtalho = false;  // "&Gravar" in the new-record modes
-    QString focoAlterar;           // field focused in "Alterar"
-    QString focoLimpar;            // field focused by "Limpar"
+    // The browse grid returns to its first row whenever the dialog closes
+    // (account groups); otherwise only after a new record or a deletion.
+    bool primeiraLinhaAoFechar = false;
+    QString focoAlterar;  // field focused in "Alterar"
+    QString focoLimpar;   // field focused by "Limpar"
 
     // Save ----------------------------------------------------------------
     QList<Obrigatorio> obrigatorios;

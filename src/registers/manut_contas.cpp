@@ -151,6 +151,7 @@ Descricao montaG(const Livro& l) {
     d.campoNome = l.g + QStringLiteral("_Desc");
     d.campoLog = d.campoNome;
     d.dlgManut = QStringLiteral("fManut_") + l.g;
+    d.primeiraLinhaAoFechar = true;
     d.tituloManut = QStringLiteral("Manutenção de Grupos de Contas a ") + l.ladoMaiusc;
     d.ordens = {{QStringLiteral("Descrição"), 2, QStringLiteral("Descrição:"), 50, Forma::Dobrada}};
     d.ordemInicial = 0;
