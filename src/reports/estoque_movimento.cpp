@@ -10,7 +10,6 @@
 #include "data/ambiente.h"
 #include "engine/table.h"
 #include "kit/pictures.h"
-#include "reports/pagar_linhas.h"
 
 using namespace Qt::StringLiterals;
 using namespace rel;
@@ -311,10 +310,10 @@ Leitura le(const Mov& m, Tabelas& tab, const QDate& de, const QDate& ate) {
     }
     out.vazia = f->vazia();
     if (out.vazia) return out;
-    parc::Cache pro(tab[u"PRO"_s], 1, {u"PRO_Desc"_s, u"PRO_CodGRU"_s});
-    parc::Cache grp(tab[u"GRP"_s], 1, {u"GRP_Desc"_s});
-    parc::Cache forn(tab[u"FOR"_s], 1, {u"FOR_Razao"_s, u"FOR_CODGRU"_s});
-    parc::Cache grf(tab[u"GRF"_s], 1, {u"GRF_Desc"_s});
+    Nomes pro(tab[u"PRO"_s], 1, {u"PRO_Desc"_s, u"PRO_CodGRU"_s});
+    Nomes grp(tab[u"GRP"_s], 1, QStringList{u"GRP_Desc"_s});
+    Nomes forn(tab[u"FOR"_s], 1, {u"FOR_Razao"_s, u"FOR_CODGRU"_s});
+    Nomes grf(tab[u"GRF"_s], 1, QStringList{u"GRF_Desc"_s});
     const bool exigeProduto = m.grupo != Grupo::Nenhum || m.entidade != Entidade::Nenhuma;
     const bool fornecedor = m.grupo == Grupo::GrupoFor || m.grupo == Grupo::Fornecedor ||
                             m.entidade == Entidade::GrupoFor || m.entidade == Entidade::Fornecedor ||
@@ -325,7 +324,7 @@ Leitura le(const Mov& m, Tabelas& tab, const QDate& de, const QDate& ate) {
         if (!m.ops.isEmpty() && !m.ops.contains(x.oper)) return;
         x.l.codigo = t.str(u"MMC_CodPro"_s);
         bool achou = false;
-        const QVariantList& p = pro(x.l.codigo, &achou);
+        const QVariantList& p = pro.valores(x.l.codigo, &achou);
         if (!achou && exigeProduto) return;
         x.l.desc = p.value(0).toString();
         x.l.oper = textoOper(x.oper);
@@ -336,19 +335,19 @@ Leitura le(const Mov& m, Tabelas& tab, const QDate& de, const QDate& ate) {
         x.l.codFor = t.str(u"MMC_CodFor"_s);
         if (fornecedor) {
             bool achouFor = false;
-            const QVariantList& fv = forn(x.l.codFor, &achouFor);
+            const QVariantList& fv = forn.valores(x.l.codFor, &achouFor);
             x.l.nomeFor = fv.value(0).toString();
             if (m.grupo == Grupo::GrupoFor || m.entidade == Entidade::GrupoFor) {
                 bool achouGrf = false;
                 const QString cod = fv.value(1).toString();
-                const QVariantList& g = grf(cod, &achouGrf);
+                const QVariantList& g = grf.valores(cod, &achouGrf);
                 x.grupo = achouFor && achouGrf ? cod : QString(4, u' ');
                 x.grupoDesc = g.value(0).toString();
             }
         }
         if (m.grupo == Grupo::GrupoPro || m.entidade == Entidade::GrupoPro) {
             x.grupo = p.value(1).toString();
-            x.grupoDesc = grp(x.grupo).value(0).toString();
+            x.grupoDesc = grp.valores(x.grupo).value(0).toString();
         }
         if (m.grupo == Grupo::Fornecedor || m.entidade == Entidade::Fornecedor) {
             x.grupo = x.l.codFor;
@@ -482,7 +481,7 @@ void executa(const Mov& m, const QString& modo, const QDate& de, const QDate& at
         // One entity: its line on every page, from the rows (blank when none).
         QString linha;
         if (m.entidade == Entidade::Fornecedor) {
-            parc::Cache forn(tab[u"FOR"_s], 1, {u"FOR_Razao"_s});
+            Nomes forn(tab[u"FOR"_s], 1, QStringList{u"FOR_Razao"_s});
             linha = u"Fornecedor:"_s + m.codEntidade + u'/' + forn.texto(m.codEntidade, 0);
         } else {
             const Linha* x = linhas.empty() ? nullptr : porSeq[size_t(linhas.front()->seq)];

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDate>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,25 +40,5 @@ struct Linhas {
 
 // Layout n (1..25; 131 is L13b) of a row.
 Linhas monta(int layout, const Parcela& p, L13 espacamento);
-
-// Looks fields up by a key with one seek per distinct key; a blank code or
-// id 0 finds nothing. Absent: blanks of the fields' widths (0 for numbers).
-class Cache {
-public:
-    Cache(engine::Table& t, int ordem, const QStringList& campos);
-    const QVariantList& operator()(const QVariant& chave, bool* achou = nullptr);
-    QString texto(const QVariant& chave, int i);
-
-private:
-    struct Item {
-        QVariantList valores;
-        bool achou;
-    };
-    engine::Table& t;
-    int ordem;
-    QStringList campos;
-    QVariantList vazios;
-    QHash<QString, Item> memo;
-};
 
 }  // namespace parc

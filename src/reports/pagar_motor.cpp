@@ -114,44 +114,6 @@ QString H(int n) {
     return {};
 }
 
-// --- lookups with a cache -------------------------------------------------------
-
-Cache::Cache(engine::Table& t, int ordem, const QStringList& campos) : t(t), ordem(ordem), campos(campos) {
-    for (const QString& c : campos) {
-        const int pos = t.fieldPos(c);
-        const engine::FieldDef& f = t.fieldDef(pos);
-        if (f.type == engine::FieldType::Numeric)
-            vazios << QVariant(0.0);
-        else
-            vazios << QVariant(QString(f.width, u' '));
-    }
-}
-
-const QVariantList& Cache::operator()(const QVariant& chave, bool* achou) {
-    const QString k = chave.toString();
-    auto it = memo.find(k);
-    if (it == memo.end()) {
-        bool ok = false;
-        QVariantList v;
-        const bool branco =
-            chave.metaType().id() == QMetaType::QString ? k.trimmed().isEmpty() : chave.toDouble() == 0;
-        if (!branco) {
-            t.clearScope();
-            t.setOrder(ordem);
-            ok = t.seek(chave);
-        }
-        if (ok)
-            for (const QString& c : campos) v << t.value(c);
-        else
-            v = vazios;
-        it = memo.insert(k, {v, ok});
-    }
-    if (achou) *achou = it->achou;
-    return it->valores;
-}
-
-QString Cache::texto(const QVariant& chave, int i) { return (*this)(chave).value(i).toString(); }
-
 // --- the rows ---------------------------------------------------------------------
 
 namespace {
@@ -160,7 +122,7 @@ struct Contexto {
     const Membro& m;
     const Lado& L;
     Tabelas tab;
-    Cache parte, grupoParte, grupo, sub;
+    Nomes parte, grupoParte, grupo, sub;
 
     Contexto(const Membro& m, const QStringList& extras)
         : m(m),
@@ -169,8 +131,8 @@ struct Contexto {
                           m.lado->subgrupo} +
               extras),
           parte(tab[L.parte], 1, {L.parteNome, L.parteGrupo}),
-          grupoParte(tab[L.grupoParte], 1, {L.grupoParteDesc}),
-          grupo(tab[L.grupo], 1, {L.grupoDesc}),
+          grupoParte(tab[L.grupoParte], 1, QStringList{L.grupoParteDesc}),
+          grupo(tab[L.grupo], 1, QStringList{L.grupoDesc}),
           sub(tab[L.subgrupo], 1, {L.subDesc, L.subIdGrupo}) {}
 
     QString descGrupo(double id) { return grupo.texto(id, 0); }
@@ -197,7 +159,7 @@ Parcela lePar(Contexto& c, engine::Table& t) {
     p.idSub = t.num(L.idSub);
     p.cancelada = t.str(L.can) == u"S";
     bool achou = false;
-    const QVariantList& v = c.parte(p.parte, &achou);
+    const QVariantList& v = c.parte.valores(p.parte, &achou);
     p.nome = v.value(0).toString();
     p.grupoParte = v.value(1).toString();
     p.achouParte = achou;
@@ -444,7 +406,7 @@ void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout,
             r.linhasPeriodo({u"Grupo:"_s + entDesc});
             break;
         case Forma::UmSub: {
-            const double idg = c.sub(ent.toDouble()).value(1).toDouble();
+            const double idg = c.sub.valores(ent.toDouble()).value(1).toDouble();
             entDesc = c.descGrupo(idg);
             r.linhasPeriodo({u"Grupo:"_s + entDesc, u"Subgrupo:"_s + c.descSub(ent.toDouble())});
             break;
