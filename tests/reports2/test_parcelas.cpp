@@ -305,6 +305,52 @@ TEST_F(Parcelas, ListaDeUmClienteEmQuarentaColunas) {
         contem(u"0000000001 ALUGUEL SALA MARCO                          05/03/2024         100,00"_s));
 }
 
+TEST_F(Parcelas, GrupoQueContinuaNaPaginaSeguinteRepeteOCabecalho) {
+    for (int i = 10; i < 80; ++i)
+        parcela({u"00000000%1"_s.arg(i),
+                 u"000002"_s,
+                 u"ENERGIA %1"_s.arg(i),
+                 u"E%1"_s.arg(i),
+                 d(1),
+                 d(20),
+                 {},
+                 10,
+                 0,
+                 0,
+                 0,
+                 2,
+                 0},
+                true, false);
+    roda(u"C.Pagar A Pagar GPA I"_s, periodo(d(1), d(31)));
+    ASSERT_GE(paginas(), 2);
+    const QStringList p2 = script->pageJobs().last().pageTexts(2);
+    const int i = p2.indexOf(u"Período:01/03/2024 a 31/03/2024"_s);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(p2.value(i + 1), u"Grupo:ENERGIA"_s.leftJustified(56));
+    // The group's total comes once, after all its rows.
+    EXPECT_EQ(textos().filter(u"deste Grupo de Contas a Pagar"_s).size(), 3);
+    EXPECT_TRUE(
+        contem(u"Valor Total de Contas a Pagar deste Grupo de Contas a Pagar......:        700,00"_s));
+}
+
+TEST_F(Parcelas, GrupoDeFornecedoresPorNomeEGrupoDeClientesPorVencimento) {
+    parte(u"000003"_s, u"AAA PRIMEIRO"_s, u"0001"_s);
+    parcela({u"0000000008"_s, u"000003"_s, u"ULTIMA"_s, u"DOC8"_s, d(1), d(28), {}, 70});
+    roda(u"C.Pagar A Pagar GRF I"_s, periodo(d(1), d(31)));
+    QStringList c = corpo();
+    EXPECT_EQ(
+        c.mid(0, 4),
+        (QStringList{u"Grupo:0001/ATACADO"_s.leftJustified(61),
+                     u"000003/AAA PRIMEIRO                         DOC8       28/03/2024          70,00"_s,
+                     u"000001/ALFA COMERCIO                        DOC1       05/03/2024         100,00"_s,
+                     u"000001/ALFA COMERCIO                        DOC2       05/03/2024         155,00"_s}));
+    script->clear();
+    roda(u"C.Receber A Receber GRC I"_s, periodo(d(1), d(31)));
+    c = corpo();
+    EXPECT_EQ(c.value(3),
+              u"000003/AAA PRIMEIRO                         DOC8       28/03/2024          70,00"_s);
+}
+
 TEST_F(Parcelas, ChequesEmAbertoComAsContas) {
     linha("CEM", {{"CEM_Id", 1},
                   {"CEM_Codigo", "0000000077"},
