@@ -368,6 +368,7 @@ void RES_DATAS2(const Args& a) {
     m.resumido = true;
     m.ops = op;
     m.totais = Totais::Uma;
+    m.regraAposTotais = true;
     roda(m, a);
 }
 void RES_DATAS3(const Args& a) {

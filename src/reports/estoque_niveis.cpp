@@ -228,8 +228,10 @@ void porGrupos(const QString& modo, const QString& variante, Preco preco, const 
     r.finaliza({total(preco == Preco::Custo ? T_CUSTO : T_VENDA, tv), total(T_QUANT, tq, q14())});
 }
 
-void umGrupo(const QString& modo, const QString& grupo, const QString& variante, Preco preco,
+void umGrupo(const QString& modo, const QString& grupoDialogo, const QString& variante, Preco preco,
              const QString& titulo) {
+    // The dialog's field may be wider than the code.
+    const QString grupo = grupoDialogo.trimmed();
     Tabelas tab({u"PRO"_s, u"GRP"_s});
     const QString desc = busca(tab[u"GRP"_s], 1, grupo, u"GRP_Desc"_s);
     Faixa f(tab[u"PRO"_s], 3, grupo, grupo);
@@ -419,7 +421,8 @@ void RESTMINGRP(const QString& modo, const QString& variante) {
     r.finalizaSemRegra();
 }
 
-void RESTMINUMGRP(const QString& modo, const QString& variante, const QString& grupo) {
+void RESTMINUMGRP(const QString& modo, const QString& variante, const QString& grupoDialogo) {
+    const QString grupo = grupoDialogo.trimmed();
     const bool dois = variante == u"II";
     Tabelas tab({u"PRO"_s, u"GRP"_s});
     copiaMinimos(tab, &grupo);

@@ -191,11 +191,18 @@ struct Coleta {
     std::vector<Parcela> linhas;
 };
 
+// A party code as stored: the dialog's field may hold it with blanks around.
+QString codigoParte(engine::Table& par, const Lado& L, const QVariant& ent) {
+    const int pos = par.fieldPos(L.codParte);
+    return ent.toString().trimmed().leftJustified(pos >= 0 ? par.fieldDef(pos).width : 6, u' ');
+}
+
 Coleta coleta(Contexto& c, const QDate& de, const QDate& ate, const QVariant& ent) {
     const Membro& m = c.m;
     const Lado& L = c.L;
     Coleta out;
     engine::Table& par = c.tab[L.tabela];
+    const QString parte = codigoParte(par, L, ent);
     if (m.conjunto == Conjunto::Pagas) {
         engine::Table& h = c.tab[L.historico];
         Faixa f(h, 3, de, ate);
@@ -220,9 +227,8 @@ Coleta coleta(Contexto& c, const QDate& de, const QDate& ate, const QVariant& en
     const bool porEmis = m.porData == PorData::Emissao;
     std::unique_ptr<Faixa> f;
     if (m.forma == Forma::Parte) {
-        const QString cod = ent.toString();
-        f = std::make_unique<Faixa>(par, porEmis ? L.ordemParteEmis : L.ordemParteVenc, chaveData(cod, de),
-                                    chaveData(cod, ate));
+        f = std::make_unique<Faixa>(par, porEmis ? L.ordemParteEmis : L.ordemParteVenc, chaveData(parte, de),
+                                    chaveData(parte, ate));
     } else {
         f = std::make_unique<Faixa>(par, porEmis ? L.ordemEmis : L.ordemVenc, de, ate);
     }
@@ -303,10 +309,10 @@ void cabecas(EsqueletoRelatorio& r, const QStringList& linhas) {
 void lista(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout, const QVariant& ent) {
     const Membro& m = c.m;
     if (m.forma == Forma::Parte) {
-        const QString cod = ent.toString();
+        const QString cod = ent.toString().trimmed();
         r.linhasPeriodo({c.L.rotuloParte + cod + u'/' + c.parte.texto(cod, 0)});
     } else if (m.forma == Forma::GrupoParte) {
-        const QString cod = ent.toString();
+        const QString cod = ent.toString().trimmed();
         r.linhasPeriodo({u"Grupo de Fornecedor:"_s + cod + u'/' + c.descGrupoParte(cod)});
     }
     if (!r.confere(!col.faixaVazia, m.msgVazio)) return;
@@ -395,7 +401,7 @@ void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout,
     QString entDesc;
     switch (m.forma) {
         case Forma::UmGrupoParte: {
-            const QString cod = ent.toString();
+            const QString cod = ent.toString().trimmed();
             entDesc = c.descGrupoParte(cod);
             r.linhasPeriodo({u"Grupo:"_s + cod + u'/' + entDesc});
             break;

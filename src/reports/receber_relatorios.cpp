@@ -276,7 +276,8 @@ void RARECAPAG(const QString& modo, const QDate& de, const QDate& ate, const QSt
 }
 
 // One customer's open receivables as a 40-column text.
-void REL_AREC_UMCLI40(const QString& modo, const QDate& de, const QDate& ate, const QString& cliente) {
+void REL_AREC_UMCLI40(const QString& modo, const QDate& de, const QDate& ate, const QString& clienteDialogo) {
+    const QString cliente = clienteDialogo.trimmed().leftJustified(6, u' ');
     rel::Tabelas tab({u"REC"_s, u"CLI"_s});
     const QString nome = rel::busca(tab[u"CLI"_s], 1, cliente, u"CLI_Nome"_s);
     const QString titulo = u"Contas a Receber de um Cliente"_s;

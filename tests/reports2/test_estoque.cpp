@@ -102,7 +102,14 @@ TEST_F(Estoque, UmGrupoSemProdutosAvisaEComProdutosSemEstoqueImprimeZeros) {
     EXPECT_EQ(mensagens(), QStringList{u"Nenhum Produto desse Grupo para Imprimir"_s});
     EXPECT_TRUE(script->pageJobs().isEmpty());
 
+    // The dialog's field is wider than the code.
     script->clear();
+    p.CCODGRP = u"0001      "_s;
+    roda(u"Itens Estoque um GRP Venda I"_s, p);
+    EXPECT_TRUE(contem(u"Grupo:0001/ALIMENTOS"_s.leftJustified(61)));
+
+    script->clear();
+    p.CCODGRP = u"0003"_s;
     produto(u"0000000006"_s, u"AGUA"_s, u"0003"_s, 0, 1, 2, 0, 0, u"A"_s);
     roda(u"Itens Estoque um GRP Venda I"_s, p);
     EXPECT_TRUE(mensagens().isEmpty());
