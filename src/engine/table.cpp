@@ -199,6 +199,7 @@ struct Table::Impl {
     }
 
     Table* self = nullptr;
+    QString absPath, folder;  // for the look for journals of dead units
     std::unique_ptr<DbfFile> dbf;
     QHash<QByteArray, int> byName;
     std::vector<char> blank;
@@ -674,6 +675,8 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
     t->d = std::make_unique<Impl>();
     Impl& d = *t->d;
     d.self = t.get();
+    d.absPath = QFileInfo(p).absoluteFilePath();
+    d.folder = QFileInfo(d.absPath).absolutePath();
     d.dbf = std::make_unique<DbfFile>(p, mode);
     const auto& f = d.fields();
     for (size_t i = 0; i < f.size(); ++i)
@@ -1105,6 +1108,7 @@ bool Table::append() {
     g_writeEpoch.fetch_add(1, std::memory_order_relaxed);
     d.releaseLocksOutsideUnit();
     d.isFound = false;
+    if (d.shared()) detail::recoverIfFolderChanged(d.absPath, d.folder);
     if (UnitOfWork::Impl* u = detail::recordingUnit()) return d.appendInUnit(u);
     if (!d.shared()) {
         d.buf = d.blank;
@@ -1170,6 +1174,7 @@ bool Table::lock() {
     if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitKeep(u, *this);
     if (d.locked.count(d.recno)) return true;
     d.releaseLocksOutsideUnit();
+    detail::recoverIfFolderChanged(d.absPath, d.folder);
     if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, lockWaitMs())) return false;
     d.locked.insert(d.recno);
     d.load(d.recno);  // the row as it is now, not as read before the lock
