@@ -23,10 +23,13 @@ QuebraGrupo::QuebraGrupo(EsqueletoRelatorio& r, std::function<QStringList()> sub
           r,
           [this](EsqueletoRelatorio& e) {
               atual = proxima;
+              if (primeira && !acima.isEmpty()) e.destaque(acima);
+              primeira = false;
               e.destaque(atual);
               e.regra();
           },
           [this](EsqueletoRelatorio& e) {
+              if (!acima.isEmpty()) e.destaque(acima);
               e.destaque(atual);
               e.regra();
           },
@@ -398,7 +401,9 @@ void encerra(EsqueletoRelatorio& r, const Mov& m, const QStringList& totais, boo
 
 void executa(const Mov& m, const QString& modo, const QDate& de, const QDate& ate) {
     Tabelas tab({u"MMC"_s, u"PRO"_s, u"GRP"_s, u"FOR"_s, u"GRF"_s});
-    EsqueletoRelatorio r(modo, m.titulo, m.cabecalho, periodo(de, ate), m.limite);
+    // The grouped members print the period line with the group line.
+    const bool todos = m.grupo != Grupo::Nenhum;
+    EsqueletoRelatorio r(modo, m.titulo, m.cabecalho, todos ? QString() : periodo(de, ate), m.limite);
     if (m.fonte == Fonte::Produto || m.fonte == Fonte::ProdutoEnt)
         r.linhasPeriodo(
             {u"Produto:"_s + m.produto + u'/' + busca(tab[u"PRO"_s], 1, m.produto, u"PRO_Desc"_s)});
@@ -468,7 +473,6 @@ void executa(const Mov& m, const QString& modo, const QDate& de, const QDate& at
             ordem = 7;
     }
 
-    const bool todos = m.grupo != Grupo::Nenhum;
     Somas grupo;
     QuebraGrupo quebra(r, todos ? std::function<QStringList()>([&] {
                            const QStringList l = blocoSubtotais(m, grupo);
@@ -476,6 +480,7 @@ void executa(const Mov& m, const QString& modo, const QDate& de, const QDate& at
                            return l;
                        })
                                 : std::function<QStringList()>());
+    quebra.linhaAcima(todos ? periodo(de, ate) : QString());
     const std::vector<const LinhaTRE*> linhas = tre.ordem(ordem);
     if (m.entidade != Entidade::Nenhuma) {
         // One entity: its line on every page, from the rows (blank when none).
@@ -491,6 +496,12 @@ void executa(const Mov& m, const QString& modo, const QDate& de, const QDate& at
         r.linhasPeriodo({linha});
     }
     r.abre();
+    if (todos && linhas.empty()) {
+        // Nothing passed the filters: the frame with a blank group line.
+        r.destaque(periodo(de, ate));
+        r.destaque(cabecaGrupo(m, QString(), QString(50, u' ')));
+        r.regra();
+    }
     for (const LinhaTRE* l : linhas) {
         const Linha& x = *porSeq[size_t(l->seq)];
         const LinhaMov& lm = m.resumido ? somadas[size_t(l->seq)] : x.l;
@@ -514,8 +525,10 @@ void RMOVESTQRES_PRODATAS(const QString& modo, const QDate& de, const QDate& ate
         modo, u"Relatório de Movimentação de Estoque de um Produto Resumido por Datas I"_s,
         u"Datas            Q.Entradas          Q.Saídas    Q.Est.Entradas     Q.Est.Saídas\n"
         u"                 V.Entradas          V.Saídas    V.Est.Entradas     V.Est.Saídas"_s,
-        periodo(de, ate), 58);
-    r.linhasPeriodo({u"Produto:"_s + produto + u'/' + busca(tab[u"PRO"_s], 1, produto, u"PRO_Desc"_s)});
+        QString(), 58);
+    // Here the product line comes before the period line.
+    r.linhasPeriodo(
+        {u"Produto:"_s + produto + u'/' + busca(tab[u"PRO"_s], 1, produto, u"PRO_Desc"_s), periodo(de, ate)});
     Faixa f(tab[u"MMC"_s], 3, chaveData(produto, de), chaveData(produto, ate));
     if (!r.confere(!f.vazia(), u"Nenhuma Movimentação nesse período para esse produto"_s)) return;
     Rascunho& tre = TRE00();

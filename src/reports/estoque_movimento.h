@@ -24,9 +24,14 @@ public:
     void passa(const QString& codigo, const QString& cabeca);
     void termina();
     bool comecou() const { return q.comecou(); }
+    // A line printed above the first group line and above the group line
+    // repeated on a page where the group goes on (the movement reports'
+    // period line, which belongs to the group block there).
+    void linhaAcima(const QString& l) { acima = l; }
 
 private:
-    QString proxima, atual;
+    QString proxima, atual, acima;
+    bool primeira = true;
     rel::Quebra q;
 };
 

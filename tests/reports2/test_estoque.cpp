@@ -166,6 +166,17 @@ TEST_F(Estoque, MovimentoPorGruposDeixaForaProdutoSemCadastro) {
               u"V.Total de Entradas..:        110,00 V.Total de Est.de Entradas..:          5,00"_s);
 }
 
+TEST_F(Estoque, GrupoSoComProdutoSemCadastroImprimeGrupoEmBranco) {
+    roda(u"Mov.Estq.Entradas Grupos I"_s, periodo(d(6), d(6)));
+    EXPECT_TRUE(mensagens().isEmpty());
+    const QStringList t = textos();
+    const int i = t.indexOf(u"Período:06/03/2024 a 06/03/2024"_s);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(t.value(i + 1), u"Grupo:    /"_s + QString(50, u' '));
+    EXPECT_EQ(t.last(),
+              u"Valor Total de Entradas..........................................:          0,00"_s);
+}
+
 TEST_F(Estoque, OperacaoSemMovimentos) {
     // Filtering the period: the frame with zero totals.
     roda(u"Mov.Estq.Datas R I"_s, periodo(d(1), d(4)));
@@ -195,7 +206,9 @@ TEST_F(Estoque, ResumoPorDiaDeUmProduto) {
     PedidoRelatorio p = periodo(d(1), d(31), u"0000000001"_s);
     roda(u"Mov.Estq.Produto RES I"_s, p);
     const QStringList c = corpo();
-    EXPECT_EQ(c.first(), u"Produto:0000000001/ARROZ TIPO 1"_s.leftJustified(69));
+    // The product line comes before the period line here.
+    EXPECT_EQ(textos()[textos().indexOf(u"Período:01/03/2024 a 31/03/2024"_s) - 1],
+              u"Produto:0000000001/ARROZ TIPO 1"_s.leftJustified(69));
     // A day with only exits: zeros in the three other columns.
     const int i =
         c.indexOf(u"03/03/2024            0,000             2,000             0,000            0,000"_s);
