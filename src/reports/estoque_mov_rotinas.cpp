@@ -1,5 +1,6 @@
 // The forty-four stock-movement routines: each one a description for the
 // movement engine (estoque_movimento.h), chosen from its arguments.
+#include "common/numeros.h"
 #include "common/routines.h"
 #include "reports/estoque_movimento.h"
 
@@ -115,7 +116,7 @@ const QString L_PRO = u"op+b6+doc+b6+dt+b6+q15+b7+v@E_999,999,999.99"_s;
 void PRO(const Args& a) {
     Mov m = base(u"Relatório de Movimentação de Estoque por Produto I"_s, CAB_PRO, SEM_MOV, L_PRO);
     m.fonte = Fonte::Produto;
-    m.produto = a.s(0);
+    m.produto = PROCOD(a.s(0));
     m.totais = Totais::QuatroProduto;
     m.novaPaginaTotais55 = true;
     roda(m, a);
@@ -130,7 +131,7 @@ void PRO2(const Args& a) {
                  u"Documento               Data                     Quantidade          Valor Total"_s,
                  SEM_MOV, u"doc+b14+dt+b10+q15+b7+v@E_999,999,999.99"_s);
     m.fonte = Fonte::Produto;
-    m.produto = a.s(0);
+    m.produto = PROCOD(a.s(0));
     m.ops = op;
     m.totais = Totais::Uma;
     m.quantidadeSempre = true;
@@ -140,7 +141,7 @@ void PRO3(const Args& a) {
     Mov m = base(u"Relatório de Movimentação de Estoque por Produto "_s + parTitulo(a.s(1)) + u" I"_s,
                  CAB_PRO, SEM_MOV, L_PRO);
     m.fonte = Fonte::Produto;
-    m.produto = a.s(0);
+    m.produto = PROCOD(a.s(0));
     m.ops = a.s(1) + a.s(2);
     m.totais = Totais::Par;
     m.quantidadeSempre = true;
@@ -152,7 +153,7 @@ void PROENT2(const Args& a) {
              u"Fornecedor                  Documento  Data            Quantidade    Valor Total"_s,
              u"Nenhuma Entrada para esse produto nesse período"_s, u"for20 doc dt q15 v@E_999,999,999.99"_s);
     m.fonte = Fonte::ProdutoEnt;
-    m.produto = a.s(0);
+    m.produto = PROCOD(a.s(0));
     m.ops = u"E"_s;
     m.totais = Totais::Uma;
     m.quantidadeSempre = true;
@@ -164,13 +165,13 @@ void PROENT3(const Args& a) {
                  u"Nenhuma entrada para esse produto nesse período."_s,
                  u"for13 doc dt q13 u@E_999,999.99 v@E_9,999,999.99"_s);
     m.fonte = Fonte::ProdutoEnt;
-    m.produto = a.s(0);
+    m.produto = PROCOD(a.s(0));
     m.ops = u"E"_s;
     m.totais = Totais::Uma;
     m.quantidadeSempre = true;
     roda(m, a);
 }
-void PRODATAS(const Args& a) { estq::RMOVESTQRES_PRODATAS(a.modo, a.de, a.ate, a.s(0)); }
+void PRODATAS(const Args& a) { estq::RMOVESTQRES_PRODATAS(a.modo, a.de, a.ate, PROCOD(a.s(0))); }
 
 void DATASENT3(const Args& a) {
     Mov m = base(

@@ -240,18 +240,4 @@ TEST_F(Estoque, ResumoPorGrupoDeFornecedoresMostraOPrimeiroFornecedor) {
         c.contains(u"0000000001 ARROZ TIPO 1         000001/ALFA DISTRIBUIDO        15,000      75,00"_s));
 }
 
-TEST_F(Estoque, DISABLED_Dump) {
-    const QStringList chaves = qEnvironmentVariable("CHAVES").split(u';');
-    for (const QString& k : chaves) {
-        script->clear();
-        const QStringList p = k.split(u'|');
-        PedidoRelatorio r = periodo(d(1), d(31));
-        if (p.size() > 1) r.a3 = p[1];
-        r.CCODGRP = r.CCODGRF = r.CCODFOR = p.value(1);
-        roda(p[0], r);
-        qDebug().noquote() << "=====" << k << titulo() << mensagens();
-        for (const QString& t : textos()) qDebug().noquote() << t;
-    }
-}
-
 }  // namespace

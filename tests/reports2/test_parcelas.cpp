@@ -379,20 +379,3 @@ TEST_F(Parcelas, ChequesEmAbertoComAsContas) {
 }
 
 }  // namespace
-
-namespace {
-TEST_F(Parcelas, DISABLED_Dump) {
-    const QStringList chaves = qEnvironmentVariable("CHAVES").split(u';');
-    for (const QString& k : chaves) {
-        script->clear();
-        const QStringList p = k.split(u'|');
-        PedidoRelatorio r = periodo(d(1), d(31));
-        if (p.size() > 1) r.a3 = p[1];
-        if (p.size() > 2) r.a3 = p[1].toDouble();
-        r.CCODGRP = r.CCODGRF = r.CCODFOR = p.value(1);
-        roda(p[0], r);
-        qDebug().noquote() << "=====" << k << titulo() << mensagens();
-        for (const QString& t : textos()) qDebug().noquote() << t;
-    }
-}
-}  // namespace
