@@ -381,6 +381,15 @@ TEST_F(Parcelas, GrupoDeFornecedoresPorNomeEGrupoDeClientesPorVencimento) {
               u"000003/AAA PRIMEIRO                         DOC8       28/03/2024          70,00"_s);
 }
 
+TEST_F(Parcelas, ModoImpressoraVaiDiretoParaAImpressora) {
+    RELATORIOS(u"I"_s, u"C.Pagar A Pagar GPA SGP II"_s, periodo(d(1), d(31)));
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    EXPECT_EQ(script->pageJobs().first().target, kit::PageTarget::Printer);
+    RELATORIOS(u"I"_s, u"C.Receber A Receber CLI 40"_s, periodo(d(1), d(31), u"000001"_s));
+    ASSERT_EQ(script->rawPrints().size(), 1);
+    EXPECT_TRUE(script->rawPrints().first().bytes.contains("05/03/24"));
+}
+
 TEST_F(Parcelas, ChequesEmAbertoComAsContas) {
     linha("CEM", {{"CEM_Id", 1},
                   {"CEM_Codigo", "0000000077"},
