@@ -1,0 +1,73 @@
+// A program folder with every table created, login off, and helpers that
+// write the ledger rows a test needs by hand.
+#pragma once
+
+#include <QDate>
+
+#include "support/pasta.h"
+
+class Livros : public PastaComTabelas {
+protected:
+    void SetUp() override {
+        prepara(true);
+        AMB_PADROES();
+        AMB().AMB_LOGINSN = QStringLiteral("N");
+    }
+
+    static QString cod(int n, int width = 10) { return QString::number(n).rightJustified(width, u'0'); }
+
+    void cliente(const QString& codigo, const QString& nome, const QString& ativo = QStringLiteral("A"),
+                 const QString& motivo = QString()) {
+        linha("CLI", {{"CLI_Codigo", codigo}, {"CLI_Nome", nome}, {"CLI_AI", ativo}, {"CLI_MI", motivo}});
+    }
+    void fornecedor(const QString& codigo, const QString& razao) {
+        linha("FOR", {{"FOR_Codigo", codigo}, {"FOR_Razao", razao}});
+    }
+
+    struct Parcela {
+        QString codigo;
+        QString parte = QStringLiteral("000001");
+        QDate venc;
+        double valor = 0, pago = 0, acre = 0, desc = 0;
+        QString can = QStringLiteral("N");
+        QString refer;
+        int par = 1, npar = 1;
+        QDate dpagto;
+    };
+    void receber(const Parcela& p) {
+        linha("REC", {{"REC_Codigo", p.codigo},
+                      {"REC_CodCli", p.parte},
+                      {"REC_Venc", p.venc},
+                      {"REC_Emis", QDate(2024, 1, 1)},
+                      {"REC_Valor", p.valor},
+                      {"REC_VPago", p.pago},
+                      {"REC_ACRE", p.acre},
+                      {"REC_DESC", p.desc},
+                      {"REC_Can", p.can},
+                      {"REC_REFER", p.refer},
+                      {"REC_PAR", p.par},
+                      {"REC_NPAR", p.npar},
+                      {"REC_DPAGTO", p.dpagto},
+                      {"REC_Mod", "C"}});
+    }
+    void pagar(const Parcela& p) {
+        linha("PAG", {{"PAG_Codigo", p.codigo},
+                      {"PAG_CODFOR", p.parte},
+                      {"PAG_Venc", p.venc},
+                      {"PAG_Emis", QDate(2024, 1, 1)},
+                      {"PAG_Valor", p.valor},
+                      {"PAG_VPago", p.pago},
+                      {"PAG_ACRE", p.acre},
+                      {"PAG_DESC", p.desc},
+                      {"PAG_Can", p.can},
+                      {"PAG_REFER", p.refer},
+                      {"PAG_PAR", p.par},
+                      {"PAG_NPAR", p.npar},
+                      {"PAG_DPAGTO", p.dpagto}});
+    }
+    void cheque(const QString& codigo, const QString& cli, double valor, const QString& situ) {
+        linha("CHE", {{"CHE_Codigo", codigo}, {"CHE_CodCli", cli}, {"CHE_Valor", valor}, {"CHE_Situ", situ}});
+    }
+
+    QStringList mensagens() const { return script->messageTexts(); }
+};
