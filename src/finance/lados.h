@@ -1,0 +1,39 @@
+// The two sides of the instalment ledgers. Payables and receivables are one
+// implementation; everything that differs between them (tables, fields,
+// party, texts, letters) is data in one description per side.
+#pragma once
+
+#include <QString>
+
+namespace fin {
+
+struct Lado {
+    bool receber = false;
+    QString prefixo;          // "PAG" / "REC": ledger alias and field prefix
+    QString historico;        // "PPA" / "RRE": payment history
+    QString plano;            // "PPG" / "PRE": instalment plan work table
+    QString copia;            // "PA1" / "RE1": the screen's grid copy
+    QString lista;            // "PA2" / "RE2": the pay-several list
+    QString parte;            // "FOR" / "CLI": the party's register
+    QString campoParte;       // "PAG_CODFOR" / "REC_CodCli"
+    QString campoNomeCopia;   // "PAG_RazaoF" / "REC_NomeC": the name in the grid copy
+    QString campoNomeParte;   // "FOR_Razao" / "CLI_Nome"
+    QString campoHistCodigo;  // "PPA_PAGCod" / "RRE_RECCod"
+    QString meioCheque;       // "CEM" / "CHE": history code of a cheque
+    QString fluTipo;          // "P" / "R": cash-book origin letter
+    QString fluDC;            // "D" / "C": a payment's direction in the cash book
+    QString modulo;           // "PAG" / "REC": bank-entry module
+
+    // Receipts.
+    QString chaveRecibo;  // "Recibo Contas a Pagar" / "Recibo Contas a Receber"
+    QString reciboSemSelecao, reciboCancelada, reciboNadaPago;
+
+    // A field of the ledger: campo("Valor") is "PAG_Valor".
+    QString campo(const QString& sufixo) const { return prefixo + u'_' + sufixo; }
+    QString campoHist(const QString& sufixo) const { return historico + u'_' + sufixo; }
+};
+
+const Lado& PAGAR();
+const Lado& RECEBER();
+
+}  // namespace fin
