@@ -24,6 +24,15 @@ struct Lado {
     QString fluDC;            // "D" / "C": a payment's direction in the cash book
     QString modulo;           // "PAG" / "REC": bank-entry module
 
+    // Saving.
+    QString somaDiferente;    // plan sum differs from the total
+    QString valorZero;        // a payment of 0 or less
+    QString dataVazia;        // a payment without its date
+    QString excedeSaldo;      // a payment above the open balance
+    QString meioConta;        // "Débito em Conta" / "Crédito em Conta"
+    QString historicoVarias;  // bank history of a pay-several entry
+    QString logNovo, logAltera, logQuita, logQuitaVarias, logCancela;
+
     // Receipts.
     QString chaveRecibo;  // "Recibo Contas a Pagar" / "Recibo Contas a Receber"
     QString reciboSemSelecao, reciboCancelada, reciboNadaPago;

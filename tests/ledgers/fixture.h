@@ -71,3 +71,76 @@ protected:
 
     QStringList mensagens() const { return script->messageTexts(); }
 };
+
+// Ledger rows read back and bank accounts, for the save tests.
+class LivrosGravacao : public Livros {
+protected:
+    void conta(int id, const QString& apelido, double saldo) {
+        linha("BAN", {{"BAN_ID", 1}, {"BAN_Codigo", 1}, {"BAN_Nome", "BANCO UM"}});
+        linha("COB", {{"COB_ID", id},
+                      {"COB_Apelid", apelido},
+                      {"COB_IDBanc", 1},
+                      {"COB_Agenci", "0001"},
+                      {"COB_Conta", "1234"},
+                      {"COB_Saldo", saldo}});
+    }
+    double saldoConta(int id) {
+        engine::Table& t = abre("COB");
+        t.setOrder(1);
+        return t.seek(double(id)) ? t.num("COB_Saldo") : -99999;
+    }
+    // Visible rows of a table.
+    int linhas(const QString& alias) {
+        engine::Table& t = abre(alias);
+        t.clearScope();
+        t.setOrder(0);
+        int n = 0;
+        for (t.goTop(); !t.eof(); t.skip()) ++n;
+        return n;
+    }
+    // One field of the row found by `chave` in `ordem`.
+    QVariant campo(const QString& alias, int ordem, const QVariant& chave, const QString& nome) {
+        engine::Table& t = abre(alias);
+        t.clearScope();
+        t.setOrder(ordem);
+        return t.seek(chave) ? t.value(nome) : QVariant();
+    }
+    struct Caixa {
+        QString dc;
+        double valor;
+        QString refer, tipo, doc;
+        QDate data;
+    };
+    QList<Caixa> caixa() {
+        engine::Table& t = abre("FLU");
+        t.clearScope();
+        t.setOrder(0);
+        QList<Caixa> r;
+        for (t.goTop(); !t.eof(); t.skip())
+            r << Caixa{t.str("FLU_DC"),
+                       t.num("FLU_Valor"),
+                       t.str("FLU_Refer").trimmed(),
+                       t.str("FLU_Tipo").trimmed(),
+                       t.str("FLU_Doc").trimmed(),
+                       t.date("FLU_Data")};
+        return r;
+    }
+    // The history rows of one instalment: (means, amount) in order of writing.
+    QList<QPair<QString, double>> historico(const QString& alias, const QString& codigo) {
+        engine::Table& t = abre(alias);
+        t.clearScope();
+        t.setOrder(1);
+        QList<QPair<QString, double>> r;
+        const QString p = alias == "PPA" ? "PPA_" : "RRE_";
+        for (t.goTop(); !t.eof(); t.skip())
+            if (t.str(p + (alias == "PPA" ? "PAGCod" : "RECCod")) == codigo)
+                r << qMakePair(t.str(p + "FormaP").trimmed(), t.num(p + "Valor"));
+        return r;
+    }
+    QString situComissao(const QString& doc) {
+        engine::Table& t = abre("CCV");
+        t.clearScope();
+        t.setOrder(7);
+        return t.seek(doc + "C") ? t.str("CCV_Situ").trimmed() : QStringLiteral("?");
+    }
+};
