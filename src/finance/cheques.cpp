@@ -14,6 +14,12 @@ const QString S_V = QStringLiteral("V");
 
 QString zeros10(double id) { return QString::number(qint64(id)).rightJustified(10, u'0'); }
 
+bool achaId(engine::Table& t, double id) {
+    t.clearScope();
+    t.setOrder(1);
+    return t.seek(id);
+}
+
 bool achaCodigo(engine::Table& t, const QString& codigo) {
     t.clearScope();
     t.setOrder(1);
@@ -41,6 +47,28 @@ void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou) {
     t.setValue(QStringLiteral("CHE_NUM"), c.numero);
     t.setValue(QStringLiteral("CHE_OBS"), c.obs);
     t.setValue(QStringLiteral("CHE_MOD"), c.mod);
+    t.setValue(QStringLiteral("CHE_TIT"), c.titular);
+    t.commit();
+}
+
+void alteraChequeRecebido(Livro& l, const ChequeRecebido& c) {
+    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    engine::Table& t = l.tab(QStringLiteral("CHE"));
+    if (!achaCodigo(t, c.codigo))
+        throw Recusa(QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"));
+    l.trava(t);
+    if (t.str(QStringLiteral("CHE_Situ")) != S_A)
+        throw Recusa(QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
+    t.setValue(QStringLiteral("CHE_Data"), c.data);
+    t.setValue(QStringLiteral("CHE_BOMP"), c.bomPara);
+    t.setValue(QStringLiteral("CHE_CodCli"), c.codCli);
+    t.setValue(QStringLiteral("CHE_Banco"), c.banco);
+    t.setValue(QStringLiteral("CHE_Agen"), c.agencia);
+    t.setValue(QStringLiteral("CHE_CC"), c.cc);
+    t.setValue(QStringLiteral("CHE_Valor"), ARRED(c.valor));
+    t.setValue(QStringLiteral("CHE_DOC"), c.doc);
+    t.setValue(QStringLiteral("CHE_NUM"), c.numero);
+    t.setValue(QStringLiteral("CHE_OBS"), c.obs);
     t.setValue(QStringLiteral("CHE_TIT"), c.titular);
     t.commit();
 }
@@ -138,13 +166,36 @@ void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou) {
     t.commit();
 }
 
-namespace {
-bool achaId(engine::Table& t, double id) {
-    t.clearScope();
-    t.setOrder(1);
-    return t.seek(id);
+void alteraChequeEmitido(Livro& l, const ChequeEmitido& c) {
+    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    engine::Table& t = l.tab(QStringLiteral("CEM"));
+    const QString codigo = ZEROCOD(c.codigo, 10);
+    {
+        engine::Table::CodeLock trava = t.lockNextCode();
+        t.clearScope();
+        t.setOrder(2);
+        if (t.seek(codigo) && t.num(QStringLiteral("CEM_Id")) != c.id)
+            throw Recusa(QStringLiteral("Código já cadastrado, tente outro."));
+        if (!achaId(t, c.id))
+            throw Recusa(QStringLiteral("Não consegui gravar, tente novamente ALTERAÇÃO/CEM"),
+                         QStringLiteral("Informação !"));
+        l.trava(t);
+        if (t.str(QStringLiteral("CEM_Situ")) != S_A)
+            throw Recusa(
+                QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."));
+        t.setValue(QStringLiteral("CEM_Codigo"), codigo);
+        t.commit();
+    }
+    t.setValue(QStringLiteral("CEM_Data"), c.data);
+    t.setValue(QStringLiteral("CEM_BOMP"), c.bomPara);
+    t.setValue(QStringLiteral("CEM_CodFor"), c.codFor);
+    t.setValue(QStringLiteral("CEM_IdCOB"), double(c.idCob));
+    t.setValue(QStringLiteral("CEM_Valor"), ARRED(c.valor));
+    t.setValue(QStringLiteral("CEM_DOC"), c.doc);
+    t.setValue(QStringLiteral("CEM_NUM"), c.numero);
+    t.setValue(QStringLiteral("CEM_OBS"), c.obs);
+    t.commit();
 }
-}  // namespace
 
 void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
     if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));

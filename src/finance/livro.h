@@ -218,6 +218,8 @@ struct ChequeRecebido {
 };
 // Appends a cheque in "A"; `trocou` when the code had to change.
 void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou = nullptr);
+// Rewrites every field but the code of an open cheque.
+void alteraChequeRecebido(Livro& l, const ChequeRecebido& c);
 // A -> B: cash credit dated `data`, a pending commission becomes payable.
 void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data);
 // A/V -> V.
@@ -239,6 +241,9 @@ struct ChequeEmitido {
     QString doc, numero, obs, modulo, idMod;
 };
 void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou = nullptr);
+// Rewrites an open cheque (by id); the code may change to one no other
+// cheque uses ("Código já cadastrado, tente outro." otherwise).
+void alteraChequeEmitido(Livro& l, const ChequeEmitido& c);
 // A -> B: the bank debit is posted first; the cheque becomes "B" only when
 // it was. Refused (Recusa) when the account is missing.
 void baixaChequeEmitido(Livro& l, double id, const QDate& data);
