@@ -136,24 +136,8 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo);
 void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringList& codigos, double desconto,
                  const Pagamento& pag, Avisos& av);
 
-// --- The screen's copy --------------------------------------------------------
+// --- The pay-several list -----------------------------------------------------
 
-struct Filtro {
-    QDate inicio, fim;
-    bool abertas = true, quitadas = true, canceladas = true;
-    QString parte;  // blank: every party
-    int opcao = 1;  // sort option 1..6 (2: payment date, 3: issue date, else due date)
-};
-struct Totais {
-    double pagas = 0, aPagar = 0, canceladas = 0, vencidas = 0, aVencer = 0;
-};
-// FILTRA_PAG / FILTRA_REC: refills the grid copy (open in the work areas)
-// from the ledger's limited order; the party's name is looked up once per party.
-Totais filtra(const Lado& s, const Filtro& f, const QDate& hoje = QDate::currentDate());
-// FILTRA_PAGDC / FILTRA_RECDC: by code ("Codigo") or document ("Doc");
-// false when nothing was found (the copy then stays as it was).
-bool filtraRapido(const Lado& s, const QString& tipo, const QString& valor, Totais& t,
-                  const QDate& hoje = QDate::currentDate());
 // The open instalments of one party in the pay-several list (emptied
 // first), oldest due first; returns the sum of their open balances.
 double filtraParte(const Lado& s, const QString& parte);

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "common/routines.h"
+#include "finance/pagar_receber_telas.h"
 #include "finance/recibos.h"
 #include "finance/situacao.h"
 
@@ -41,5 +42,11 @@ void REGISTRA_FINANCEIRO() {
     recibo(QStringLiteral("IMPRIME_RECIBO48"), IMPRIME_RECIBO48);
     recibo(QStringLiteral("IMPRIME_RECIBO40"), IMPRIME_RECIBO40);
     comModo(QStringLiteral("PREPARAIMPRECIBOPAG"), PREPARAIMPRECIBOPAG);
+    comModo(QStringLiteral("MANUT_PAG"), [](const QString& m) { MANUT_PAG(m); });
+    comModo(QStringLiteral("MANUT_REC"), [](const QString& m) { MANUT_REC(m); });
+    comModo(QStringLiteral("CONSULTAPPA"), CONSULTAPPA);
+    comModo(QStringLiteral("CONSULTARRE"), CONSULTARRE);
+    semArgumentos(QStringLiteral("QUITATPAG"), QUITATPAG);
+    semArgumentos(QStringLiteral("QUITATREC"), QUITATREC);
     comModo(QStringLiteral("PREPARAIMPRECIBO"), PREPARAIMPRECIBO);
 }
