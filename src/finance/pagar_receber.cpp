@@ -152,6 +152,29 @@ bool comissaoExiste(Livro& l, const QString& codigo, const QString& mod) {
     return t.seek(codigo.leftJustified(10, u' ').left(10) + mod.leftJustified(1, u' ').left(1));
 }
 
+// Releases the pending commission of an instalment when its stored base is
+// one of the instalment's bases (a value changed since keeps it pending).
+// False when there is no commission row of the instalment at all.
+bool liberaSeMesmaBase(Livro& l, const Parcela& p, const QList<double>& bases) {
+    if (!comissaoExiste(l, p.codigo, p.mod)) return false;
+    engine::Table& t = l.tab(QStringLiteral("CCV"));
+    t.setOrder(8);
+    if (!t.seek(p.codigo.leftJustified(10, u' ').left(10) + p.mod.leftJustified(1, u' ').left(1) + u'P'))
+        return true;
+    const double base = ARRED(t.num(QStringLiteral("CCV_ValorT")));
+    if (bases.contains(base)) liberaComissao(l, p.codigo, p.mod, base);
+    return true;
+}
+
+// Cancels the commission under the same rule; false when there is none.
+bool cancelaSeMesmaBase(Livro& l, const Parcela& p) {
+    if (!comissaoExiste(l, p.codigo, p.mod)) return false;
+    engine::Table& t = l.tab(QStringLiteral("CCV"));
+    const double base = ARRED(t.num(QStringLiteral("CCV_ValorT")));
+    if (p.basesComissao().contains(base)) cancelaComissaoDaOrigem(l, p.codigo, p.mod, base);
+    return true;
+}
+
 void copiaCampos(engine::Table& de, engine::Table& para) {
     for (int i = 0; i < para.fieldCount(); ++i) {
         const int pos = de.fieldPos(para.fieldDef(i).name);
@@ -225,7 +248,8 @@ QString textoMeio(const Lado& l, const QString& codigo) {
 
 double Parcela::saldo() const { return saldoAberto(valor, acre, desc, pago); }
 bool Parcela::quitada() const { return fin::quitada(valor, acre, desc, pago); }
-double Parcela::baseComissao() const {
+QList<double> Parcela::basesComissao() const { return {ARRED(valor), ARRED(valor + acre - desc)}; }
+double Parcela::baseCriacao() const {
     const QString m = mod.trimmed();
     return (m.isEmpty() || m == u"C") ? ARRED(valor + acre - desc) : ARRED(valor);
 }
@@ -326,7 +350,7 @@ void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>
         av.logs << s.logNovo + p.codigo;
         if (p.pago > 0) lancaCaixa(l, FLUXO(fluxoPaga(s), p.codigo, p.pago, p.dpagto, p.doc, p.parte));
         if (s.receber)
-            criaComissao(l, {p.codVen, p.emissao, p.baseComissao(), p.comiP, QStringLiteral("C"),
+            criaComissao(l, {p.codVen, p.emissao, p.baseCriacao(), p.comiP, QStringLiteral("C"),
                              p.pago > 0 ? QStringLiteral("A") : QStringLiteral("P"), p.codigo, p.parte});
     }
 }
@@ -370,7 +394,7 @@ void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avis
     }
     if (s.receber)
         criaComissao(
-            l, {p.codVen, p.emissao, p.baseComissao(), p.comiP, QStringLiteral("C"),
+            l, {p.codVen, p.emissao, p.baseCriacao(), p.comiP, QStringLiteral("C"),
                 (pagou && p.saldo() == 0) ? QStringLiteral("A") : QStringLiteral("P"), p.codigo, p.parte});
 }
 
@@ -417,7 +441,7 @@ void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao
     const QString excede = excedeSaldo(s, valor, q.acre, q.desc, p.pago, pag.valor);
     if (!excede.isEmpty()) throw Recusa(excede);
     // A single receipt releases the commission at any receipt, partial or whole.
-    if (s.receber && temComissao(p)) liberaComissao(l, p.codigo, p.mod, p.baseComissao());
+    if (s.receber && temComissao(p)) liberaSeMesmaBase(l, p, p.basesComissao());
     engine::Table& r = l.tab(s.prefixo);  // the ledger's handle, still on the row
     p.valor = valor;
     p.acre = q.acre;
@@ -521,10 +545,7 @@ void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, 
     const QString conjunto = pagoEmConjunto(l, s, p.codigo);
     if (!conjunto.isEmpty()) throw Recusa(conjunto);
     if (s.receber && temComissao(p)) {
-        if (!comissaoExiste(l, p.codigo, p.mod))
-            av.comissaoNaoEncontrada = true;
-        else
-            cancelaComissaoDaOrigem(l, p.codigo, p.mod, p.baseComissao());
+        if (!cancelaSeMesmaBase(l, p)) av.comissaoNaoEncontrada = true;
     }
     if (ARRED(p.pago) > 0 && ARRED(p.pagoD) > 0)
         lancaCaixa(l, FLUXO(fluxoCancela(s), p.codigo, p.pagoD, hoje, p.doc, p.parte));
@@ -561,8 +582,10 @@ void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringLis
     const int idCob = contaDoPagamento(l, s, pag);
     // The balances as they stand now, not as they were listed.
     double total = 0;
+    QHash<QString, QList<double>> bases;  // as they were before this settlement's discount
     for (const QString& c : codigos) {
         const Parcela p = leParcela(s, achaParcela(l, s, c));
+        bases.insert(p.codigo, p.basesComissao());
         if (!p.cancelada && !p.quitada()) total += p.saldo();
     }
     total = ARRED(total);
@@ -595,10 +618,9 @@ void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringLis
         const double aplicado = b >= a ? a : b;
         // The commission is due once this payment covers the instalment whole.
         if (s.receber && temComissao(p) && b <= a) {
-            if (!comissaoExiste(l, p.codigo, p.mod))
-                av.comissaoNaoEncontrada = true;
-            else
-                liberaComissao(l, p.codigo, p.mod, p.baseComissao());
+            QList<double> b0 = bases.value(p.codigo);
+            b0 << p.basesComissao();
+            if (!liberaSeMesmaBase(l, p, b0)) av.comissaoNaoEncontrada = true;
         }
         engine::Table& r = achaParcela(l, s, codigos[i]);
         r.setValue(F(s, "DPAGTO"), pag.data);

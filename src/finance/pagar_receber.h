@@ -45,9 +45,11 @@ struct Parcela {
 
     double saldo() const;  // open balance, to the cent
     bool quitada() const;  // paid + discount covers value + surcharge
-    // The base of its commission as the row stands: value + surcharge -
-    // discount for origin "C", the value for sale and service-order ones.
-    double baseComissao() const;
+    // The base its commission was written on, as the row stands: the value
+    // (sales, service orders, and entries without surcharge or discount) or
+    // value + surcharge - discount (entries made here with them).
+    QList<double> basesComissao() const;
+    double baseCriacao() const;  // what a new commission row is written on
 };
 Parcela leParcela(const Lado& l, engine::Table& t);
 

@@ -74,7 +74,8 @@ const Textos& textos(const Lado& s) {
         t.permissao = "3.5";
         t.parteRotulo = "Cód.Fornec.";
         t.parteNomeRotulo = "Razão Social/Nome";
-        t.ordens = {"Data Vencimento", "Data Pagamento", "Data Emissão", "Fornecedor", "Documento", "Lançamento"};
+        t.ordens = {"Data Vencimento", "Data Pagamento", "Data Emissão",
+                    "Fornecedor",      "Documento",      "Lançamento"};
         t.colAPagar = "Valor A Pagar";
         t.colParteCod = "Cod.For.";
         t.colParteNome = "Razão Social/Nome";
@@ -97,7 +98,8 @@ const Textos& textos(const Lado& s) {
         t.dicaHistorico = "Consulta todos os pagamentos do lançamento.";
         t.contasDe = "contas a pagar";
         t.naoEncontrou = "Não Consegui Encontrar a Conta a Pagar, tente novamente";
-        t.parteNaoEncontrada = "Não Consegui Encontrar o Fornecedor, verifique se o Fornecedor está cadastrado";
+        t.parteNaoEncontrada =
+            "Não Consegui Encontrar o Fornecedor, verifique se o Fornecedor está cadastrado";
         t.alterarCancelada = "Conta a Pagar não pode ser Alterada, pois está Cancelada";
         t.alterarQuitada = "Conta a Pagar não pode ser Alterada, pois já foi Quitada";
         t.parteVazia = "O campo do código do fornecedor deve ser preenchido.";
@@ -106,9 +108,12 @@ const Textos& textos(const Lado& s) {
         t.contaZero = "A conta do débito não foi escolhida.";
         t.chequeNovoNova = "Novo Código de Cheque:";
         t.perguntaCancela = "Deseja cancelar o lançamento ?";
-        t.grupoNaoAchou = "Grupo de contas a pagar não encontrado, o grupo provavelmente foi excluído, escolha outro grupo.";
+        t.grupoNaoAchou =
+            "Grupo de contas a pagar não encontrado, o grupo provavelmente foi excluído, escolha outro "
+            "grupo.";
         t.subgrupoNaoAchou =
-            "Subgrupo de contas a pagar não encontrado, o subgrupo provavelmente foi excluído, escolha outro subgrupo.";
+            "Subgrupo de contas a pagar não encontrado, o subgrupo provavelmente foi excluído, escolha outro "
+            "subgrupo.";
         t.capGrupo = "Grupo de Contas a Pagar";
         t.capSubgrupo = "Subgrupo de Contas a Pagar";
         t.dicaGrupo = "Cadastra um novo grupo de contas a pagar.";
@@ -156,8 +161,8 @@ const Textos& textos(const Lado& s) {
         t.permissao = "3.4";
         t.parteRotulo = "Cód.Cli";
         t.parteNomeRotulo = "Nome/Razão Social";
-        t.ordens = {"Data de Vencimento", "Data de Pagamento", "Data de Emissão", "Cliente", "Documento",
-                    "Lançamento"};
+        t.ordens = {"Data de Vencimento", "Data de Pagamento", "Data de Emissão", "Cliente",
+                    "Documento",          "Lançamento"};
         t.colAPagar = "Valor A Rec.";
         t.colParteCod = "Cod.Cli.";
         t.colParteNome = "Nome/Razão Social";
@@ -190,9 +195,11 @@ const Textos& textos(const Lado& s) {
         t.chequeNovoNova = "Novo código do cheque:";
         t.perguntaCancela = "Deseja Cancelar o Lançamento ?";
         t.grupoNaoAchou =
-            "Grupo de contas a receber não encontrado, o grupo provavelmente foi excluído, escolha outro grupo.";
-        t.subgrupoNaoAchou = "Subgrupo de contas a receber não encontrado, o subgrupo provavelmente foi excluído, "
-                             "escolha outro subgrupo.";
+            "Grupo de contas a receber não encontrado, o grupo provavelmente foi excluído, escolha outro "
+            "grupo.";
+        t.subgrupoNaoAchou =
+            "Subgrupo de contas a receber não encontrado, o subgrupo provavelmente foi excluído, "
+            "escolha outro subgrupo.";
         t.capGrupo = "Grupo de Contas a Receber";
         t.capSubgrupo = "Subgrupo de Contas a Receber";
         t.dicaGrupo = "Cadastra um novo grupo de contas a receber.";
@@ -277,7 +284,8 @@ QString detalhesConta(const QString& apelido) {
         return RETORNACODIGONOMEBANCOBYID(cob.num(QStringLiteral("COB_IDBanc"))).trimmed() +
                QStringLiteral("  Ag.:") + cob.str(QStringLiteral("COB_Agenci")).trimmed() +
                QStringLiteral("  C/C:") + cob.str(QStringLiteral("COB_Conta")).trimmed() +
-               QStringLiteral("  Saldo:") + kit::TRANSFORM(cob.num(QStringLiteral("COB_Saldo")), kMoney).trimmed();
+               QStringLiteral("  Saldo:") +
+               kit::TRANSFORM(cob.num(QStringLiteral("COB_Saldo")), kMoney).trimmed();
     }
     return QString();
 }
@@ -296,7 +304,8 @@ QString escolheConta(const Lado& s) {
         .onChange([](kit::Dialog& dd) {
             dd.setValue(QStringLiteral("Detalhes"), detalhesConta(dd.text(QStringLiteral("Conta"))));
         });
-    d.field(QStringLiteral("Detalhes"), QString(), kit::FieldKind::Label).value(detalhesConta(contas.value(0)));
+    d.field(QStringLiteral("Detalhes"), QString(), kit::FieldKind::Label)
+        .value(detalhesConta(contas.value(0)));
     d.button(QStringLiteral("Confirmar"), QStringLiteral("&Confirmar"))
         .picture(QStringLiteral("bmpgravar"))
         .action([&escolhida](kit::Dialog& dd) {
@@ -362,7 +371,8 @@ void dialogoCheque(const Lado& s, const QString& parte, double valor, const QDat
             .onChange([](kit::Dialog& dd) {
                 dd.setValue(QStringLiteral("Detalhes"), detalhesConta(dd.text(QStringLiteral("Conta"))));
             });
-        d.field(QStringLiteral("Detalhes"), QString(), kit::FieldKind::Label).value(detalhesConta(contas.value(0)));
+        d.field(QStringLiteral("Detalhes"), QString(), kit::FieldKind::Label)
+            .value(detalhesConta(contas.value(0)));
         d.field(QStringLiteral("Numero"), QStringLiteral("Número do Cheque")).width(15);
         d.field(QStringLiteral("Obs"), QStringLiteral("Observações"), kit::FieldKind::Memo).width(1000);
         d.field(QStringLiteral("Documento"), QStringLiteral("Documento"), kit::FieldKind::ReadOnly);
@@ -483,7 +493,6 @@ QString parcelaTexto(int par, int npar) { return kit::STRZERO(par, 3) + u'/' + k
 
 }  // namespace
 
-
 // ===========================================================================
 // The days early or late of a receipt.
 
@@ -520,8 +529,9 @@ void consultaHistorico(const Lado& s, const QString& codigo) {
     kit::Dialog d(tx.histDlg, tx.histTitulo);
     kit::Browse& g = d.grid(QStringLiteral("GRID"), h);
     g.column(QStringLiteral("Data"), s.campoHist(QStringLiteral("Data")));
-    g.column(QStringLiteral("Forma Pagamento"),
-             [&s](engine::Table& t) { return QVariant(textoMeio(s, t.str(s.campoHist(QStringLiteral("FormaP"))))); });
+    g.column(QStringLiteral("Forma Pagamento"), [&s](engine::Table& t) {
+        return QVariant(textoMeio(s, t.str(s.campoHist(QStringLiteral("FormaP")))));
+    });
     g.column(QStringLiteral("Valor Pago"), s.campoHist(QStringLiteral("Valor")), kMoney);
     d.button(QStringLiteral("Fechar"), QStringLiteral("&Fechar"))
         .picture(QStringLiteral("bmpfechar"))
@@ -582,8 +592,10 @@ void limpaNova(const Contexto& c, kit::Dialog& d) {
     d.setValue(QStringLiteral("Emis"), hoje);
     d.setValue(QStringLiteral("Venc"), hoje);
     d.setValue(QStringLiteral("DPAGTO"), QDate());
-    for (const char* id : {"DOC", "PORT", "Parte", "NomeParte", "REFER"}) d.setValue(QString::fromLatin1(id), QString());
-    for (const char* id : {"Valor", "VPago", "ACRE", "DESC", "VAPagar"}) d.setValue(QString::fromLatin1(id), 0.0);
+    for (const char* id : {"DOC", "PORT", "Parte", "NomeParte", "REFER"})
+        d.setValue(QString::fromLatin1(id), QString());
+    for (const char* id : {"Valor", "VPago", "ACRE", "DESC", "VAPagar"})
+        d.setValue(QString::fromLatin1(id), 0.0);
     d.setValue(QStringLiteral("Parcela"), parcelaTexto(1, 1));
     d.setValue(QStringLiteral("Grupo"), QString());
     d.setItems(QStringLiteral("Subgrupo"), c.tx.subgrupos(0, true));
@@ -608,14 +620,17 @@ void gravaNova(Contexto& c, kit::Dialog& d) {
         d.setFocusNow(QString::fromLatin1(foco));
     };
     const Parcela p0 = doDialogo(c, d);
-    if (!p0.venc.isValid()) return recusa(QStringLiteral("A data de vencimento precisa ser preenchida"), "Venc");
-    if (!p0.emissao.isValid()) return recusa(QStringLiteral("A data de emissão precisa ser preenchida"), "Emis");
+    if (!p0.venc.isValid())
+        return recusa(QStringLiteral("A data de vencimento precisa ser preenchida"), "Venc");
+    if (!p0.emissao.isValid())
+        return recusa(QStringLiteral("A data de emissão precisa ser preenchida"), "Emis");
     if (ARRED(p0.valor) <= 0) return recusa(QStringLiteral("O valor deve ser maior que zero."), "Valor");
     if (p0.saldo() < 0)
-        return recusa(QStringLiteral("O valor da parcela + acréscimo - desconto - valor pago para deve ser ") +
-                          (c.s.receber ? QStringLiteral("maior que zero") : QStringLiteral("maior ou igual a zero")) +
-                          QStringLiteral(", corrija os valores e tente novamente."),
-                      "Valor");
+        return recusa(
+            QStringLiteral("O valor da parcela + acréscimo - desconto - valor pago para deve ser ") +
+                (c.s.receber ? QStringLiteral("maior que zero") : QStringLiteral("maior ou igual a zero")) +
+                QStringLiteral(", corrija os valores e tente novamente."),
+            "Valor");
     if (p0.parte.isEmpty()) return recusa(c.tx.parteVazia, "Parte");
     if (p0.pago > 0 && !p0.dpagto.isValid()) return recusa(c.tx.dataPagtoVazia, "DPAGTO");
     double idG = 0, idS = 0;
@@ -633,8 +648,10 @@ void gravaNova(Contexto& c, kit::Dialog& d) {
         const Resultado r = executaLivro([&](Livro& l) { novaParcela(l, c.s, p, pg, av); }, av);
         if (!r) return mostra(r);
         d.setValue(QStringLiteral("Codigo"), p.codigo);
-        for (const QString& x : av.codigosTrocados) kit::MsgInfo(QStringLiteral("Novo código:") + x, QStringLiteral("Aviso !"));
-        if (!av.chequeTrocado.isEmpty()) kit::MsgInfo(c.tx.chequeNovoNova + av.chequeTrocado, QStringLiteral("Aviso !"));
+        for (const QString& x : av.codigosTrocados)
+            kit::MsgInfo(QStringLiteral("Novo código:") + x, QStringLiteral("Aviso !"));
+        if (!av.chequeTrocado.isEmpty())
+            kit::MsgInfo(c.tx.chequeNovoNova + av.chequeTrocado, QStringLiteral("Aviso !"));
         kit::MsgInfo(c.tx.sucesso, kInfo);
         if (c.s.receber && ARRED(p.pago) > 0 &&
             kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Recibo ?"), QStringLiteral("Confirme")))
@@ -688,19 +705,21 @@ void gravaQuita(Contexto& c, kit::Dialog& d) {
         Avisos av;
         const Resultado r = executaLivro([&](Livro& l) { quitaParcela(l, c.s, p0.codigo, qq, av); }, av);
         if (!r) return mostra(r);
-        if (!av.chequeTrocado.isEmpty()) kit::MsgInfo(QStringLiteral("Novo Código:") + av.chequeTrocado, QStringLiteral("Aviso !"));
+        if (!av.chequeTrocado.isEmpty())
+            kit::MsgInfo(QStringLiteral("Novo Código:") + av.chequeTrocado, QStringLiteral("Aviso !"));
         if (c.s.receber) reciboDoRecebimento(p0.codigo, qq.pag.valor, qq.pag.data);
         refaz(c.tela);
         d.close(1);
         Q_UNUSED(q);
     };
     if (q.pag.meio == Meio::Cheque) {
-        dialogoCheque(c.s, p0.parte, quantia, QDate::currentDate(), [&grava, q](const ChequePagamento& ch, const QString& ap) {
-            Quitacao qq = q;
-            qq.pag.cheque = ch;
-            qq.pag.apelido = ap;
-            grava(qq);
-        });
+        dialogoCheque(c.s, p0.parte, quantia, QDate::currentDate(),
+                      [&grava, q](const ChequePagamento& ch, const QString& ap) {
+                          Quitacao qq = q;
+                          qq.pag.cheque = ch;
+                          qq.pag.apelido = ap;
+                          grava(qq);
+                      });
         return;
     }
     if (q.pag.meio == Meio::Conta) {
@@ -713,9 +732,8 @@ void gravaQuita(Contexto& c, kit::Dialog& d) {
 void aplicaModo(const Contexto& c, kit::Dialog& d) {
     const bool nova = modoE(c, "NovoUma"), altLanc = c.modo.startsWith(QStringLiteral("AltLanc")),
                alterar = modoE(c, "Alterar"), quitar = modoE(c, "Quitar");
-    const bool valorFixo = c.s.receber
-                               ? (!c.original.cvbos.trimmed().isEmpty() || c.original.comiP > 0)
-                               : !c.original.codPDC.trimmed().isEmpty();
+    const bool valorFixo = c.s.receber ? (!c.original.cvbos.trimmed().isEmpty() || c.original.comiP > 0)
+                                       : !c.original.codPDC.trimmed().isEmpty();
     auto ro = [&d](const char* id, bool editavel) { d.setReadOnly(QString::fromLatin1(id), !editavel); };
     ro("Codigo", nova || altLanc);
     ro("Emis", nova || alterar);
@@ -756,10 +774,11 @@ void dadosParcela(const Lado& s, const QString& modoPedido, filtro::Tela* tela) 
     if (!nova && !altLanc) {
         if (!tela || !tela->temLinha()) {
             const QString v = verbos.value(modo);
-            kit::MsgInfo(QStringLiteral("Para %1 um lançamento de %2 é necessário selecionar o lançamento que deseja "
-                                        "%1 no GRID.")
-                             .arg(v, tx.contasDe),
-                         kInfo);
+            kit::MsgInfo(
+                QStringLiteral("Para %1 um lançamento de %2 é necessário selecionar o lançamento que deseja "
+                               "%1 no GRID.")
+                    .arg(v, tx.contasDe),
+                kInfo);
             return;
         }
         const QString codigo = tela->atual(campo(s, "Codigo"));
@@ -777,19 +796,23 @@ void dadosParcela(const Lado& s, const QString& modoPedido, filtro::Tela* tela) 
         if (modo == u"Alterar" && c.original.quitada()) return kit::MsgInfo(tx.alterarQuitada, kInfo);
         if (modo == u"Quitar" && c.original.cancelada)
             return kit::MsgInfo(QStringLiteral("Conta não pode ser quitada, foi Cancelada"), kInfo);
-        if (modo == u"Quitar" && c.original.quitada()) return kit::MsgInfo(QStringLiteral("Conta já está quitada"), kInfo);
-        if (modo == u"Cancelar" && c.original.cancelada) return kit::MsgInfo(QStringLiteral("Conta já foi Cancelada"), kInfo);
+        if (modo == u"Quitar" && c.original.quitada())
+            return kit::MsgInfo(QStringLiteral("Conta já está quitada"), kInfo);
+        if (modo == u"Cancelar" && c.original.cancelada)
+            return kit::MsgInfo(QStringLiteral("Conta já foi Cancelada"), kInfo);
         if (nomeParte(s, c.original.parte).isEmpty()) kit::MsgInfo(tx.parteNaoEncontrada, kInfo);
-        if (s.receber && !c.original.codVen.trimmed().isEmpty() && RETORNA_NOMEVEN(c.original.codVen).isEmpty())
-            kit::MsgInfo(QStringLiteral("Não Consegui encontrar esse Vendedor, Verifique se o Vendedor está cadastrado"),
+        if (s.receber && !c.original.codVen.trimmed().isEmpty() &&
+            RETORNA_NOMEVEN(c.original.codVen).isEmpty())
+            kit::MsgInfo(QStringLiteral(
+                             "Não Consegui encontrar esse Vendedor, Verifique se o Vendedor está cadastrado"),
                          kInfo);
     }
-    QString titulo = nova ? tx.tituloNova
-                     : altLanc ? QStringLiteral("Alteração dos Dados da Parcela")
-                     : modo == u"Alterar" ? tx.tituloAltera
+    QString titulo = nova                   ? tx.tituloNova
+                     : altLanc              ? QStringLiteral("Alteração dos Dados da Parcela")
+                     : modo == u"Alterar"   ? tx.tituloAltera
                      : modo == u"Consultar" ? tx.tituloConsulta
-                     : modo == u"Quitar" ? tx.tituloQuita
-                                          : tx.tituloCancela;
+                     : modo == u"Quitar"    ? tx.tituloQuita
+                                            : tx.tituloCancela;
     const QDate hoje = QDate::currentDate();
     Parcela& o = c.original;
     if (nova) {
@@ -803,7 +826,8 @@ void dadosParcela(const Lado& s, const QString& modoPedido, filtro::Tela* tela) 
         .value(nova ? PROXCOD(s.prefixo, 10, campo(s, "Codigo")) : o.codigo)
         .valid([&s, nova](kit::Dialog& dd) {
             if (!nova) return true;
-            return EXISTECOD(dd, QStringLiteral("Codigo"), s.prefixo, 1, 10, s.campo(QStringLiteral("Codigo")));
+            return EXISTECOD(dd, QStringLiteral("Codigo"), s.prefixo, 1, 10,
+                             s.campo(QStringLiteral("Codigo")));
         });
     d.field(QStringLiteral("Emis"), QStringLiteral("Data da Emissão"), kit::FieldKind::Date).value(o.emissao);
     d.field(QStringLiteral("Venc"), QStringLiteral("Vencimento"), kit::FieldKind::Date).value(o.venc);
@@ -814,7 +838,8 @@ void dadosParcela(const Lado& s, const QString& modoPedido, filtro::Tela* tela) 
                 dd.setVisible(QStringLiteral("Meio"), dd.date(QStringLiteral("DPAGTO")).isValid());
             if (c.s.receber)
                 dd.setValue(QStringLiteral("Dias"),
-                            CALCULADIASVENCPAG(dd.date(QStringLiteral("Venc")), dd.date(QStringLiteral("DPAGTO")), c.modo));
+                            CALCULADIASVENCPAG(dd.date(QStringLiteral("Venc")),
+                                               dd.date(QStringLiteral("DPAGTO")), c.modo));
             return true;
         })
         .sideButton(QStringLiteral("Historico"), QStringLiteral("..."), [&s](kit::Dialog& dd) {
@@ -841,9 +866,10 @@ void dadosParcela(const Lado& s, const QString& modoPedido, filtro::Tela* tela) 
         .value(nomeParte(s, o.parte))
         .sameRow()
         .sideButton(QStringLiteral("NovaParte"), QStringLiteral("Novo"), [&s](kit::Dialog& dd) {
-            const QString novo = CHAMA_ROTINA(s.receber ? QStringLiteral("DADOS_CLI") : QStringLiteral("DADOS_FOR"),
-                                              {QStringLiteral("Incluir")})
-                                     .toString();
+            const QString novo =
+                CHAMA_ROTINA(s.receber ? QStringLiteral("DADOS_CLI") : QStringLiteral("DADOS_FOR"),
+                             {QStringLiteral("Incluir")})
+                    .toString();
             if (!novo.trimmed().isEmpty()) {
                 dd.setValue(QStringLiteral("Parte"), novo);
                 pegaParte(s, dd, QStringLiteral("Parte"), QStringLiteral("NomeParte"), false);
@@ -864,8 +890,14 @@ void dadosParcela(const Lado& s, const QString& modoPedido, filtro::Tela* tela) 
         .picture(kMoney6)
         .value(o.pago)
         .valid(rec);
-    d.field(QStringLiteral("ACRE"), tx.capAcre, kit::FieldKind::Number).picture(kMoney6).value(o.acre).valid(rec);
-    d.field(QStringLiteral("DESC"), tx.capDesc, kit::FieldKind::Number).picture(kMoney6).value(o.desc).valid(rec);
+    d.field(QStringLiteral("ACRE"), tx.capAcre, kit::FieldKind::Number)
+        .picture(kMoney6)
+        .value(o.acre)
+        .valid(rec);
+    d.field(QStringLiteral("DESC"), tx.capDesc, kit::FieldKind::Number)
+        .picture(kMoney6)
+        .value(o.desc)
+        .valid(rec);
     d.field(QStringLiteral("VAPagar"), tx.capAPagar, kit::FieldKind::Number)
         .picture(kMoney6)
         .value(modo == u"Quitar" ? qMax(0.0, o.saldo()) : CALCULA_VAPAGAR(o.valor, o.pago, o.desc, o.acre));
@@ -873,7 +905,9 @@ void dadosParcela(const Lado& s, const QString& modoPedido, filtro::Tela* tela) 
         d.field(QStringLiteral("CodVen"), QStringLiteral("Vendedor/Funcionário"))
             .width(4)
             .value(o.codVen)
-            .valid([](kit::Dialog& dd) { return PEGA_NOMEVEN(dd, QStringLiteral("CodVen"), QStringLiteral("NomeVen")); });
+            .valid([](kit::Dialog& dd) {
+                return PEGA_NOMEVEN(dd, QStringLiteral("CodVen"), QStringLiteral("NomeVen"));
+            });
         d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly)
             .width(50)
             .value(RETORNA_NOMEVEN(o.codVen))
@@ -896,7 +930,7 @@ void dadosParcela(const Lado& s, const QString& modoPedido, filtro::Tela* tela) 
         d.field(QStringLiteral("Dias"), QString(), kit::FieldKind::Label)
             .value(CALCULADIASVENCPAG(o.venc, modo == u"Quitar" ? hoje : o.dpagto, modo));
 
-    const QString acao = modo == u"Quitar" ? QStringLiteral("Quitar")
+    const QString acao = modo == u"Quitar"     ? QStringLiteral("Quitar")
                          : modo == u"Cancelar" ? QStringLiteral("Cancelar")
                                                : QStringLiteral("Gravar");
     d.button(QStringLiteral("Acao"), acao)
@@ -946,9 +980,10 @@ void dadosParcela(const Lado& s, const QString& modoPedido, filtro::Tela* tela) 
                 if (!r) return mostra(r);
                 if (av.comissaoNaoEncontrada) kit::MsgInfo(QStringLiteral("Comissão não Encontrada"), kInfo);
                 if (av.chequeManual)
-                    kit::MsgInfo(QStringLiteral("Essa conta foi quitada com cheque, o cancelamento do cheque deve ser "
-                                                "feito manualmente, através do módulo de cheques recebidos"),
-                                 kInfo);
+                    kit::MsgInfo(
+                        QStringLiteral("Essa conta foi quitada com cheque, o cancelamento do cheque deve ser "
+                                       "feito manualmente, através do módulo de cheques recebidos"),
+                        kInfo);
                 refaz(c.tela);
                 dd.close(1);
             }
@@ -1018,14 +1053,16 @@ void lancaParcelas(const Lado& s, filtro::Tela* tela) {
         d.field(QStringLiteral("CodVen"), QStringLiteral("Vendedor / Funcionário"))
             .width(4)
             .valid([](kit::Dialog& dd) {
-                return PEGA_NOMEVENCOMI(dd, QStringLiteral("CodVen"), QStringLiteral("NomeVen"), QStringLiteral("ComiP"));
+                return PEGA_NOMEVENCOMI(dd, QStringLiteral("CodVen"), QStringLiteral("NomeVen"),
+                                        QStringLiteral("ComiP"));
             });
         d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
         d.field(QStringLiteral("ComiP"), QStringLiteral("Comissão(%)"), kit::FieldKind::Number)
             .picture(QStringLiteral("@E 99.99 %"))
             .value(0.0)
             .valid([](kit::Dialog& dd) {
-                return CHECAEXISTEVEN(dd, dd.text(QStringLiteral("CodVen")).trimmed(), QStringLiteral("ComiP"));
+                return CHECAEXISTEVEN(dd, dd.text(QStringLiteral("CodVen")).trimmed(),
+                                      QStringLiteral("ComiP"));
             });
     }
     d.field(QStringLiteral("Espaco"), QStringLiteral("Dias/Todo Dia"), kit::FieldKind::Combo)
@@ -1076,10 +1113,14 @@ void lancaParcelas(const Lado& s, filtro::Tela* tela) {
     g.column(QStringLiteral("Parcela"), [pre, &pl](engine::Table& t) {
         return QVariant(parcelaTexto(int(t.num(pre + QStringLiteral("PAR"))), pl.keyCount()));
     });
-    g.column(tx.colAPagarPlano, [pre](engine::Table& t) {
-        return QVariant(CALCULA_VAPAGAR(t.num(pre + QStringLiteral("Valor")), t.num(pre + QStringLiteral("VPago")),
-                                        t.num(pre + QStringLiteral("DESC")), t.num(pre + QStringLiteral("ACRE"))));
-    }, kMoney);
+    g.column(
+        tx.colAPagarPlano,
+        [pre](engine::Table& t) {
+            return QVariant(
+                CALCULA_VAPAGAR(t.num(pre + QStringLiteral("Valor")), t.num(pre + QStringLiteral("VPago")),
+                                t.num(pre + QStringLiteral("DESC")), t.num(pre + QStringLiteral("ACRE"))));
+        },
+        kMoney);
     g.column(QStringLiteral("V.Pago"), pre + QStringLiteral("VPago"), kMoney);
     g.column(QStringLiteral("D.Pagto"), pre + QStringLiteral("DPagto"));
     if (s.receber) {
@@ -1101,8 +1142,9 @@ void lancaParcelas(const Lado& s, filtro::Tela* tela) {
         PedidoPlano pp;
         pp.emissao = dd.date(QStringLiteral("Emis"));
         pp.carencia = int(dd.num(QStringLiteral("Carencia")));
-        pp.espacamento = dd.text(QStringLiteral("Espaco")).startsWith(QStringLiteral("Todo")) ? Espacamento::TodoDia
-                                                                                             : Espacamento::Dias;
+        pp.espacamento = dd.text(QStringLiteral("Espaco")).startsWith(QStringLiteral("Todo"))
+                             ? Espacamento::TodoDia
+                             : Espacamento::Dias;
         pp.dias = int(dd.num(QStringLiteral("Dias")));
         pp.parcelas = int(dd.num(QStringLiteral("NParcelas")));
         pp.total = dd.num(QStringLiteral("Total"));
@@ -1189,11 +1231,13 @@ void lancaParcelas(const Lado& s, filtro::Tela* tela) {
         refaz(tela);
         dd.close(1);
     });
-    d.button(QStringLiteral("AlterarParc"), QStringLiteral("Alterar")).enabled(false).action([&](kit::Dialog&) {
-        if (g.rowCount() == 0 || pl.eof()) return;
-        dadosParcela(s, s.receber ? QStringLiteral("AltLancRec") : QStringLiteral("AltLancPag"), nullptr);
-        g.refresh();
-    });
+    d.button(QStringLiteral("AlterarParc"), QStringLiteral("Alterar"))
+        .enabled(false)
+        .action([&](kit::Dialog&) {
+            if (g.rowCount() == 0 || pl.eof()) return;
+            dadosParcela(s, s.receber ? QStringLiteral("AltLancRec") : QStringLiteral("AltLancPag"), nullptr);
+            g.refresh();
+        });
     d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([&](kit::Dialog& dd) {
         refaz(tela);
         dd.close(0);
@@ -1261,7 +1305,10 @@ void quitaTodas(const Lado& s, filtro::Tela* tela) {
                          : CHECAVAPAGARPAG(dd, total, QStringLiteral("Valor"), QStringLiteral("Desconto"),
                                            QStringLiteral("TotalDesc"));
     };
-    d.field(QStringLiteral("Total"), tx.todasTotal, kit::FieldKind::Number).picture(kMoney).value(0.0).readOnly();
+    d.field(QStringLiteral("Total"), tx.todasTotal, kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .readOnly();
     d.field(QStringLiteral("Desconto"), QStringLiteral("Descontos(R$)"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
@@ -1274,10 +1321,14 @@ void quitaTodas(const Lado& s, filtro::Tela* tela) {
         .picture(kMoney)
         .value(0.0)
         .readOnly();
-    d.field(QStringLiteral("Valor"), tx.todasValor, kit::FieldKind::Number).picture(kMoney).value(0.0).valid(checa);
+    d.field(QStringLiteral("Valor"), tx.todasValor, kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .valid(checa);
     d.field(QStringLiteral("Data"), QStringLiteral("Data do Pagamento"), kit::FieldKind::Date)
         .value(QDate::currentDate());
-    d.field(QStringLiteral("Meio"), s.receber ? QStringLiteral("Dinheiro ou Cheque") : QStringLiteral("Forma de Pagamento"),
+    d.field(QStringLiteral("Meio"),
+            s.receber ? QStringLiteral("Dinheiro ou Cheque") : QStringLiteral("Forma de Pagamento"),
             kit::FieldKind::Combo)
         .items(itensMeio(s))
         .value(QStringLiteral("Dinheiro"));
@@ -1287,10 +1338,14 @@ void quitaTodas(const Lado& s, filtro::Tela* tela) {
     g.column(QStringLiteral("Lançamento"), pre + QStringLiteral("Codigo"));
     g.column(QStringLiteral("D.Vencimento"), pre + QStringLiteral("Venc"));
     g.column(QStringLiteral("Valor"), pre + QStringLiteral("Valor"), kMoney);
-    g.column(s.receber ? QStringLiteral("Valor A Rec.") : QStringLiteral("Valor A Pagar"), [pre](engine::Table& t) {
-        return QVariant(CALCULA_VAPAGAR(t.num(pre + QStringLiteral("Valor")), t.num(pre + QStringLiteral("VPago")),
-                                        t.num(pre + QStringLiteral("DESC")), t.num(pre + QStringLiteral("ACRE"))));
-    }, kMoney);
+    g.column(
+        s.receber ? QStringLiteral("Valor A Rec.") : QStringLiteral("Valor A Pagar"),
+        [pre](engine::Table& t) {
+            return QVariant(
+                CALCULA_VAPAGAR(t.num(pre + QStringLiteral("Valor")), t.num(pre + QStringLiteral("VPago")),
+                                t.num(pre + QStringLiteral("DESC")), t.num(pre + QStringLiteral("ACRE"))));
+        },
+        kMoney);
     g.column(QStringLiteral("Valor Pago"), pre + QStringLiteral("VPago"), kMoney);
     g.column(QStringLiteral("D.Pagto"), pre + QStringLiteral("DPAGTO"));
     g.column(QStringLiteral("Documento"), pre + QStringLiteral("DOC"));
@@ -1332,19 +1387,22 @@ void quitaTodas(const Lado& s, filtro::Tela* tela) {
         if (!pag.data.isValid()) return kit::MsgInfo(s.dataVazia, kInfo);
         const double limite = ARRED(total - dd.num(QStringLiteral("Desconto")));
         if (ARRED(pag.valor) > limite) {
-            kit::MsgInfo(QStringLiteral("O valor que será pago deve ser menor ou igual ao valor total com desconto."),
-                         kInfo);
+            kit::MsgInfo(
+                QStringLiteral("O valor que será pago deve ser menor ou igual ao valor total com desconto."),
+                kInfo);
             dd.setValue(QStringLiteral("Valor"), limite);
             return;
         }
         if (pag.meio == Meio::Cheque) {
-            dialogoCheque(s, parteFiltrada, pag.valor, pag.data, [&](const ChequePagamento& ch, const QString& ap) {
-                if (!kit::MsgYesNo(tx.todasPerguntaChequeConta, QStringLiteral("Confirme"))) return;
-                Pagamento pg = pag;
-                pg.cheque = ch;
-                pg.apelido = ap;
-                executaTodas(dd, pg);
-            });
+            dialogoCheque(s, parteFiltrada, pag.valor, pag.data,
+                          [&](const ChequePagamento& ch, const QString& ap) {
+                              if (!kit::MsgYesNo(tx.todasPerguntaChequeConta, QStringLiteral("Confirme")))
+                                  return;
+                              Pagamento pg = pag;
+                              pg.cheque = ch;
+                              pg.apelido = ap;
+                              executaTodas(dd, pg);
+                          });
             return;
         }
         if (pag.meio == Meio::Conta) {
@@ -1356,7 +1414,9 @@ void quitaTodas(const Lado& s, filtro::Tela* tela) {
         if (!kit::MsgYesNo(tx.todasPergunta, QStringLiteral("Confirme"))) return;
         executaTodas(dd, pag);
     });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     d.exec();
 }
 
@@ -1396,10 +1456,10 @@ filtro::Descricao descricaoLivro(const fin::Lado& s, bool agenda) {
     };
     d.parte = p;
     d.buscas = {
-        {QStringLiteral("BUSCALANC"), QStringLiteral("Lançamento:"), 10, 10, 1, filtro::BuscaRapida::Modo::Exata,
-         false, QStringLiteral("Lançamento não Cadastrado")},
-        {QStringLiteral("BUSCADOC"), QStringLiteral("Documento:"), 10, 0, 6, filtro::BuscaRapida::Modo::Exata, false,
-         QStringLiteral("Nenhum lançamento possui esse Documento")},
+        {QStringLiteral("BUSCALANC"), QStringLiteral("Lançamento:"), 10, 10, 1,
+         filtro::BuscaRapida::Modo::Exata, false, QStringLiteral("Lançamento não Cadastrado")},
+        {QStringLiteral("BUSCADOC"), QStringLiteral("Documento:"), 10, 0, 6, filtro::BuscaRapida::Modo::Exata,
+         false, QStringLiteral("Nenhum lançamento possui esse Documento")},
     };
     d.buscasPersistem = true;
     d.caixasVoltamAoPeriodo = true;
@@ -1432,27 +1492,36 @@ filtro::Descricao descricaoLivro(const fin::Lado& s, bool agenda) {
     if (s.receber) {
         d.colunas << c(QStringLiteral("Cód.Ven./Func."), QStringLiteral("REC_CodVen"))
                   << c(QStringLiteral("Nome do Vendedor/Funcionário"), QStringLiteral("REC_NomeV"))
-                  << c(QStringLiteral("Comissão(%)"), QStringLiteral("REC_ComiP"), QStringLiteral("@E 999,99%"))
+                  << c(QStringLiteral("Comissão(%)"), QStringLiteral("REC_ComiP"),
+                       QStringLiteral("@E 999,99%"))
                   << c(QStringLiteral("Valor Comissão"), QStringLiteral("REC_ComiR"), kM);
     }
     d.vermelho = [pre](engine::Table& t) { return t.str(pre + QStringLiteral("Can")).startsWith(u'S'); };
     auto saldo = [&s](engine::Table& m) { return qMax(0.0, fin::leParcela(s, m).saldo()); };
     const QDate hoje = QDate::currentDate();
     d.totais = {
-        {QStringLiteral("TOTPAGAS"), tx.totPagas, {QStringLiteral("A"), QStringLiteral("Q")},
+        {QStringLiteral("TOTPAGAS"),
+         tx.totPagas,
+         {QStringLiteral("A"), QStringLiteral("Q")},
          [&s](engine::Table& m) { return m.num(s.campo(QStringLiteral("VPago"))); }},
         {QStringLiteral("TOTAPAGAR"), tx.totAPagar, {QStringLiteral("A"), QStringLiteral("Q")}, saldo},
-        {QStringLiteral("TOTCANC"), QStringLiteral("Contas Canceladas"), {QStringLiteral("C")},
+        {QStringLiteral("TOTCANC"),
+         QStringLiteral("Contas Canceladas"),
+         {QStringLiteral("C")},
          [&s](engine::Table& m) {
              const fin::Parcela p = fin::leParcela(s, m);
              return p.valor + p.acre - p.desc;
          }},
-        {QStringLiteral("TOTVENC"), QStringLiteral("Contas Vencidas"), {QStringLiteral("A"), QStringLiteral("Q")},
+        {QStringLiteral("TOTVENC"),
+         QStringLiteral("Contas Vencidas"),
+         {QStringLiteral("A"), QStringLiteral("Q")},
          [&s, hoje](engine::Table& m) {
              const fin::Parcela p = fin::leParcela(s, m);
              return p.venc.isValid() && p.venc < hoje ? qMax(0.0, p.saldo()) : 0.0;
          }},
-        {QStringLiteral("TOTAVENC"), QStringLiteral("Contas a Vencer"), {QStringLiteral("A"), QStringLiteral("Q")},
+        {QStringLiteral("TOTAVENC"),
+         QStringLiteral("Contas a Vencer"),
+         {QStringLiteral("A"), QStringLiteral("Q")},
          [&s, hoje](engine::Table& m) {
              const fin::Parcela p = fin::leParcela(s, m);
              return p.venc.isValid() && p.venc < hoje ? 0.0 : qMax(0.0, p.saldo());
@@ -1474,9 +1543,8 @@ filtro::Descricao descricaoLivro(const fin::Lado& s, bool agenda) {
         {tx.botaoTodas, per + QStringLiteral(".5"), [lado](filtro::Tela& t) { fin::quitaTodas(*lado, &t); }},
         {QStringLiteral("Cancelar"), per + QStringLiteral(".6"),
          [lado](filtro::Tela& t) { fin::dadosParcela(*lado, QStringLiteral("Cancelar"), &t); }},
-        {tx.botaoRecibo, per + QStringLiteral(".7"), [lado](filtro::Tela&) {
-             ::preparaRecibo(*lado, QStringLiteral("Manut"));
-         }},
+        {tx.botaoRecibo, per + QStringLiteral(".7"),
+         [lado](filtro::Tela&) { ::preparaRecibo(*lado, QStringLiteral("Manut")); }},
     };
     // The party's (and salesperson's) name, looked up once per code.
     auto nomes = std::make_shared<QHash<QString, QString>>();
@@ -1488,11 +1556,13 @@ filtro::Descricao descricaoLivro(const fin::Lado& s, bool agenda) {
             return *it;
         };
         const QString parte = m.str(s.campoParte);
-        t.setValue(s.campoNomeCopia, nome(QStringLiteral("P"), parte, [&s](const QString& x) { return nomeParte(s, x); }));
+        t.setValue(s.campoNomeCopia,
+                   nome(QStringLiteral("P"), parte, [&s](const QString& x) { return nomeParte(s, x); }));
         if (s.receber)
             t.setValue(QStringLiteral("REC_NomeV"),
-                       nome(QStringLiteral("V"), m.str(QStringLiteral("REC_CodVen")),
-                            [](const QString& x) { return x.trimmed().isEmpty() ? QString() : RETORNA_NOMEVEN(x); }));
+                       nome(QStringLiteral("V"), m.str(QStringLiteral("REC_CodVen")), [](const QString& x) {
+                           return x.trimmed().isEmpty() ? QString() : RETORNA_NOMEVEN(x);
+                       }));
     };
     if (agenda) {
         d.inicioInicial = QDate(1900, 1, 1);
@@ -1509,10 +1579,11 @@ void manut(const fin::Lado& s, const QString& modo) {
     if (agenda)
         OPEN_FILES({s.prefixo, s.copia, s.parte, QStringLiteral("VEN")});
     else if (s.receber)
-        OPEN_FILES({"REC", "RE1", "PRE", "FLU", "CLI", "CCV", "VEN", "RE2", "CHE", "GRC", "RRE", "GRE", "SGR", "COB",
-                    "BAN", "LCB"});
+        OPEN_FILES({"REC", "RE1", "PRE", "FLU", "CLI", "CCV", "VEN", "RE2", "CHE", "GRC", "RRE", "GRE", "SGR",
+                    "COB", "BAN", "LCB"});
     else
-        OPEN_FILES({"PAG", "PA1", "PPG", "FLU", "FOR", "GRF", "PA2", "CEM", "COB", "LCB", "BAN", "PPA", "GPA", "SGP"});
+        OPEN_FILES({"PAG", "PA1", "PPG", "FLU", "FOR", "GRF", "PA2", "CEM", "COB", "LCB", "BAN", "PPA", "GPA",
+                    "SGP"});
     filtro::MANUT(descricaoLivro(s, agenda));
 }
 
