@@ -81,8 +81,7 @@ void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data) {
                      QStringLiteral("Informação !"));
     l.trava(t);
     if (t.str(QStringLiteral("CHE_Situ")) != S_A)
-        throw Recusa(
-            QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
+        throw Recusa(QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
     const QString cod = t.str(QStringLiteral("CHE_Codigo"));
     liberaComissao(l, cod, t.str(QStringLiteral("CHE_MOD")));
     t.setValue(QStringLiteral("CHE_Situ"), S_B);
@@ -100,8 +99,7 @@ void voltouChequeRecebido(Livro& l, const QString& codigo) {
     l.trava(t);
     const QString s = t.str(QStringLiteral("CHE_Situ"));
     if (s == S_B || s == S_C)
-        throw Recusa(
-            QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
+        throw Recusa(QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
     t.setValue(QStringLiteral("CHE_Situ"), S_V);
     t.commit();
 }
@@ -205,15 +203,13 @@ void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
                      QStringLiteral("Informação !"));
     l.trava(t);
     if (t.str(QStringLiteral("CEM_Situ")) != S_A)
-        throw Recusa(
-            QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."));
+        throw Recusa(QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."));
     const QString num = t.str(QStringLiteral("CEM_NUM")).trimmed();
     const QString doc = t.str(QStringLiteral("CEM_DOC"));
     // The bank debit first: the cheque is "B" only when its money moved.
-    if (!NOVOLANCAMENTOSLCB(
-            l, int(t.num(QStringLiteral("CEM_IdCOB"))), data, QStringLiteral("D"),
-            QStringLiteral("Cheque número:") + num + QStringLiteral(",documento:") + doc.trimmed(),
-            t.num(QStringLiteral("CEM_Valor")), doc, QStringLiteral("CEM"), zeros10(id)))
+    if (!NOVOLANCAMENTOSLCB(l, int(t.num(QStringLiteral("CEM_IdCOB"))), data, QStringLiteral("D"),
+                            QStringLiteral("Cheque número:") + num + QStringLiteral(",documento:") + doc.trimmed(),
+                            t.num(QStringLiteral("CEM_Valor")), doc, QStringLiteral("CEM"), zeros10(id)))
         throw Recusa(QStringLiteral("Não foi possível lançar o débito na conta."));
     t.setValue(QStringLiteral("CEM_Situ"), S_B);
     t.setValue(QStringLiteral("CEM_DBaixa"), data);
@@ -228,8 +224,7 @@ void voltouChequeEmitido(Livro& l, double id) {
     l.trava(t);
     const QString s = t.str(QStringLiteral("CEM_Situ"));
     if (s == S_B || s == S_C)
-        throw Recusa(
-            QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"));
+        throw Recusa(QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"));
     t.setValue(QStringLiteral("CEM_Situ"), S_V);
     t.commit();
 }
@@ -240,8 +235,7 @@ void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id) {
     l.trava(t);
     // Ids first, each removed once: a missing account refuses the whole
     // operation instead of finding the same entry again forever.
-    if (t.str(QStringLiteral("CEM_Situ")) == S_B)
-        excluiLancamentosDaOrigem(l, QStringLiteral("CEM"), zeros10(id));
+    if (t.str(QStringLiteral("CEM_Situ")) == S_B) excluiLancamentosDaOrigem(l, QStringLiteral("CEM"), zeros10(id));
     if (modo == u"Excluir") {
         t.deleteRow();
     } else {
@@ -261,8 +255,7 @@ void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data) {
                      QStringLiteral("Informação !"));
     l.trava(t);
     if (t.str(QStringLiteral("CEE_Situ")) != S_A)
-        throw Recusa(
-            QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
+        throw Recusa(QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
     t.setValue(QStringLiteral("CEE_Situ"), S_B);
     t.setValue(QStringLiteral("CEE_DBaixa"), data);
     t.commit();
@@ -278,8 +271,7 @@ void voltouChequeAntigo(Livro& l, const QString& codigo) {
     l.trava(t);
     const QString s = t.str(QStringLiteral("CEE_Situ"));
     if (s == S_B || s == S_C)
-        throw Recusa(
-            QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
+        throw Recusa(QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
     t.setValue(QStringLiteral("CEE_Situ"), S_V);
     t.commit();
 }
