@@ -390,21 +390,38 @@ TEST_F(Gravacao, RowHeldByAnotherStationStopsTheSettlement) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.mensagem.contains("PAG00")) << r.mensagem.toStdString();
     outra.reset();
-    EXPECT_DOUBLE_EQ(parcelaDe(s, cods[1]).pago, 0);
+    for (const QString& c : cods) EXPECT_DOUBLE_EQ(parcelaDe(s, c).pago, 0);  // the first one too
+    EXPECT_TRUE(caixa().isEmpty());
     EXPECT_TRUE(av.logs.isEmpty());
 }
 
-// Needs the unit of work's rollback: a bank posting that fails after the
-// instalments were written leaves none of them paid.
-TEST_F(Gravacao, DISABLED_FailedBankPostingLeavesNothingOfTheSettlement) {
+// A write that fails anywhere in a settlement (an instalment, a history row,
+// the bank entry or the balance) leaves nothing of it: each write in turn.
+TEST_F(Gravacao, FailedWriteAnywhereLeavesNothingOfTheSettlement) {
     const fin::Lado& s = fin::RECEBER();
     const QStringList cods = tresParcelas(s);
-    engine::injectWriteFailure(12);
-    const fin::Resultado r = roda(
-        [&](fin::Livro& l) { fin::quitaVarias(l, s, "000001", cods, 0, pagamento(Meio::Conta, 250), av); });
-    engine::injectWriteFailure(0);
-    EXPECT_FALSE(r.ok);
-    for (const QString& c : cods) EXPECT_DOUBLE_EQ(parcelaDe(s, c).pago, 0);
-    EXPECT_EQ(linhas("RRE"), 0);
-    EXPECT_DOUBLE_EQ(saldoConta(1), 1000);
+    CLOSE_ALL();
+    int falhas = 0;
+    for (int n = 1; n < 200; ++n) {
+        SCOPED_TRACE(n);
+        engine::injectWriteFailure(n);
+        const fin::Resultado r = roda([&](fin::Livro& l) {
+            fin::quitaVarias(l, s, "000001", cods, 10, pagamento(Meio::Conta, 250), av);
+        });
+        engine::injectWriteFailure(0);
+        if (r.ok) break;
+        ++falhas;
+        for (const QString& c : cods) {
+            const fin::Parcela p = parcelaDe(s, c);
+            EXPECT_DOUBLE_EQ(p.pago + p.desc, 0);
+        }
+        EXPECT_EQ(linhas("RRE"), 0);
+        EXPECT_EQ(linhas("LCB"), 0);
+        EXPECT_DOUBLE_EQ(saldoConta(1), 1000);
+        CLOSE_ALL();
+    }
+    EXPECT_GT(falhas, 5);
+    // And the settlement that went through is whole.
+    EXPECT_DOUBLE_EQ(parcelaDe(s, cods[2]).pago, 60);
+    EXPECT_DOUBLE_EQ(saldoConta(1), 1250);
 }
