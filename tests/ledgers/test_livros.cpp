@@ -157,6 +157,10 @@ TEST_F(Gravacao, SettlingSeveralSpreadsTheDiscountFirstOldestFirst) {
          {0, 100, 100},
          {{{"DIN", 0}}, {{"DIN", 100}}, {{"DIN", 100}}},
          {100, 100}},
+        {"discount_spread_over_all_three",
+         250, 50, {100, 100, 50}, {0, 0, 50},
+         {{{"DIN", 0}}, {{"DIN", 0}}, {{"DIN", 50}}},
+         {50}},
     };
     int primeiro = 1;
     for (const Caso& c : casos) {
