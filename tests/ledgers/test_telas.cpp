@@ -251,3 +251,87 @@ TEST_F(Telas, DaysEarlyOrLate) {
               "A Parcela está sendo paga com 5 dia(s) de atraso.");
     EXPECT_EQ(CALCULADIASVENCPAG(v, QDate(2024, 3, 15), "Alterar"), "");
 }
+
+TEST_F(Telas, PayingOneByChequeOrBankThroughTheirDialogs) {
+    for (int n = 1; n <= 3; ++n) {
+        Parcela p;
+        p.codigo = cod(n);
+        p.venc = QDate::currentDate();
+        p.valor = 100;
+        pagar(p);
+    }
+    CLOSE_ALL();
+    auto quita = [this](const char* meio, int linha) {
+        script->onDialogOnce("fManut_PAG", [linha](kit::Dialog& d) {
+            d.browse("GRID").select(linha);
+            d.press("Quitar");
+            d.press("Fechar");
+        });
+        script->onDialogOnce("fDados_PAG", [meio](kit::Dialog& d) {
+            d.setValue("Meio", QString::fromUtf8(meio));
+            d.enter("VAPagar", 60.0);
+            d.next();
+            d.press("Acao");
+        });
+        MANUT_PAG();
+    };
+    // Cheque: the issued cheque carries the payable's code.
+    script->onDialogOnce("fDados_CEM", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Pagamento de Contas a Pagar com Cheque");
+        EXPECT_DOUBLE_EQ(d.num("Valor"), 60);
+        EXPECT_EQ(d.text("Conta").trimmed(), "CONTA MOVIMENTO");
+        d.enter("Numero", "000123");
+        d.press("Confirmar");
+    });
+    quita("Cheque", 0);
+    // Closing the cheque dialog writes nothing.
+    script->onDialogOnce("fDados_CEM", [](kit::Dialog& d) { d.press("Fechar"); });
+    quita("Cheque", 1);
+    // Bank debit through the account chooser.
+    script->onDialogOnce("fTela_COB", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Selecione a Conta para Débito");
+        d.press("Confirmar");
+    });
+    quita("Débito em Conta", 2);
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    EXPECT_EQ(mensagens(), QStringList({"Cheque não gravado, tente novamente"}));
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::PAGAR(), cod(1)).pagoH, 60);
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::PAGAR(), cod(2)).pago, 0);
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::PAGAR(), cod(3)).pago, 60);
+    EXPECT_EQ(campo("CEM", 9, "PAG" + cod(1), "CEM_NUM").toString().trimmed(), "000123");
+    EXPECT_DOUBLE_EQ(saldoConta(1), 940);
+    EXPECT_EQ(historico("PPA", cod(3)), (QList<QPair<QString, double>>{{"COB", 60}}));
+    EXPECT_TRUE(caixa().isEmpty());
+}
+
+TEST_F(Telas, ReceivablesEntryWithDownPaymentAndCommission) {
+    linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLOS"}, {"VEN_ComiCR", 5.0}});
+    CLOSE_ALL();
+    OPEN_FILES({"REC", "RE1", "PRE", "FLU", "CLI", "CCV", "VEN", "GRE", "SGR"});
+    script->onDialog("fLanc_REC", [](kit::Dialog& d) {
+        d.enter("Emis", QDate(2024, 1, 10));
+        d.enter("Parte", "1");
+        d.enter("CodVen", "1");
+        d.next();
+        EXPECT_DOUBLE_EQ(d.num("ComiP"), 5);  // proposed from the salesperson
+        d.enter("Total", 300.0);
+        d.enter("NParcelas", 3.0);
+        d.enter("Entrada", 100.0);
+        d.next();
+        d.press("Gerar Parcelas");
+        EXPECT_EQ(d.browse("GRID").rowCount(), 3);
+        d.press("Gravar");
+    });
+    fin::lancaParcelas(fin::RECEBER(), nullptr);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join("\n").toStdString();
+    EXPECT_EQ(situComissao(cod(1)), "A");  // the down payment is received at entry
+    EXPECT_EQ(situComissao(cod(2)), "P");
+    EXPECT_DOUBLE_EQ(campo("CCV", 7, cod(2) + "C", "CCV_Valor").toDouble(), 5);
+    const fin::Parcela entrada = parcelaDe(fin::RECEBER(), cod(1));
+    EXPECT_DOUBLE_EQ(entrada.pago, 100);
+    EXPECT_EQ(entrada.dpagto, QDate(2024, 1, 10));
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::RECEBER(), cod(3)).valor, 100);
+    ASSERT_EQ(caixa().size(), 1);
+    EXPECT_EQ(caixa()[0].refer, "Recebimento de Contas a Receber.:Lanc.:" + cod(1));
+    EXPECT_EQ(abre("PRE").recCount(), 0);  // the plan is emptied
+}
