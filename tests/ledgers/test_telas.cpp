@@ -1,4 +1,5 @@
 // The payables and receivables screens driven headless, end to end.
+#include "common/routines.h"
 #include "finance/pagar_receber.h"
 #include "finance/pagar_receber_telas.h"
 #include "finance/registra.h"
@@ -334,4 +335,77 @@ TEST_F(Telas, ReceivablesEntryWithDownPaymentAndCommission) {
     ASSERT_EQ(caixa().size(), 1);
     EXPECT_EQ(caixa()[0].refer, "Recebimento de Contas a Receber.:Lanc.:" + cod(1));
     EXPECT_EQ(abre("PRE").recCount(), 0);  // the plan is emptied
+}
+
+TEST_F(Telas, ModesOfTheInstalmentDialogOnReceivables) {
+    const QDate hoje = QDate::currentDate();
+    linha("REC", {{"REC_Codigo", cod(1)},
+                  {"REC_CodCli", "000001"},
+                  {"REC_Venc", hoje.addDays(-2)},
+                  {"REC_Valor", 50.0},
+                  {"REC_Can", "N"},
+                  {"REC_Mod", "B"},
+                  {"REC_CVBOS", "0000000077"},
+                  {"REC_DOC", "0000000077"}});
+    linha("REC", {{"REC_Codigo", cod(2)},
+                  {"REC_CodCli", "000001"},
+                  {"REC_Venc", hoje},
+                  {"REC_Valor", 50.0},
+                  {"REC_VPago", 50.0},
+                  {"REC_Can", "N"},
+                  {"REC_Mod", "C"}});
+    linha("REC", {{"REC_Codigo", cod(3)},
+                  {"REC_CodCli", "000001"},
+                  {"REC_Venc", hoje},
+                  {"REC_Valor", 50.0},
+                  {"REC_Can", "S"},
+                  {"REC_Mod", "C"}});
+    CLOSE_ALL();
+    AMB().AMB_IMPAUTORCR = "S";
+    AMB().AMB_COPAUTORCR = "N";
+    bool valorSoLeitura = false, consultaSoLeitura = false;
+    QString dias;
+    script->onDialog("fManut_REC", [&](kit::Dialog& d) {
+        d.enter("DATAI", QDate::currentDate().addDays(-5));
+        d.press("Filtrar");
+        kit::Browse& g = d.browse("GRID");
+        ASSERT_EQ(g.rowCount(), 3);
+        EXPECT_TRUE(g.isRed(2));
+        g.select(1);
+        d.press("Alterar");  // settled: refused
+        g.select(2);
+        d.press("Alterar");  // cancelled: refused
+        d.press("Quitar");   // cancelled: refused
+        g.select(1);
+        d.press("Consultar");
+        g.select(0);
+        d.press("Quitar");
+        d.press("Fechar");
+    });
+    script->onDialogOnce("fDados_REC", [&](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Consulta de Contas a Receber");
+        consultaSoLeitura = !d.isVisible("Acao") && !d.enter("Valor", 1.0);
+        d.press("Fechar");
+    });
+    script->onDialogOnce("fDados_REC", [&](kit::Dialog& d) {
+        valorSoLeitura = !d.enter("Valor", 10.0);  // a sale's instalment
+        dias = d.text("Dias");
+        d.enter("VAPagar", 20.0);
+        d.next();
+        d.press("Acao");
+    });
+    script->onDialog("fTela_Copias", [](kit::Dialog& d) { d.press("Fechar"); });
+    OPEN_FILES({"REC", "RE1", "CLI", "VEN"});
+    CHAMA_ROTINA("MANUT_REC", {QString()});
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    EXPECT_EQ(mensagens(), QStringList({"Conta a Receber não pode ser Alterada, pois já foi Quitada",
+                                        "Conta a Receber não pode ser Alterada, pois está Cancelada",
+                                        "Conta não pode ser quitada, foi Cancelada"}));
+    EXPECT_TRUE(consultaSoLeitura);
+    EXPECT_TRUE(valorSoLeitura);
+    EXPECT_EQ(dias, "A Parcela está sendo paga com 2 dia(s) de atraso.");
+    EXPECT_TRUE(script->dialogNames().contains("fTela_Copias"));  // the receipt without a question
+    const fin::Parcela p = parcelaDe(fin::RECEBER(), cod(1));
+    EXPECT_DOUBLE_EQ(p.valor, 50);
+    EXPECT_DOUBLE_EQ(p.pago, 20);
 }
