@@ -2,10 +2,20 @@
 
 #include "common/routines.h"
 #include "maintenance/atualiza.h"
+#include "maintenance/backup.h"
 
-void REGISTRA_MANUTENCAO() {
-    REGISTRA_ROTINA(QStringLiteral("CHECA_VERSAO"), [](const QVariantList&) {
-        manut::CHECA_VERSAO();
+namespace {
+void registra(const char* nome, void (*f)()) {
+    REGISTRA_ROTINA(QString::fromLatin1(nome), [f](const QVariantList&) {
+        f();
         return QVariant();
     });
+}
+}  // namespace
+
+void REGISTRA_MANUTENCAO() {
+    registra("CHECA_VERSAO", manut::CHECA_VERSAO);
+    registra("BACKUP", manut::BACKUP);
+    registra("RESTAURA", manut::RESTAURA);
+    registra("REEINDEXAR", manut::REEINDEXAR);
 }
