@@ -3,6 +3,7 @@
 #include "common/routines.h"
 #include "maintenance/atualiza.h"
 #include "maintenance/backup.h"
+#include "maintenance/versoes.h"
 
 namespace {
 void registra(const char* nome, void (*f)()) {
@@ -18,4 +19,12 @@ void REGISTRA_MANUTENCAO() {
     registra("BACKUP", manut::BACKUP);
     registra("RESTAURA", manut::RESTAURA);
     registra("REEINDEXAR", manut::REEINDEXAR);
+    REGISTRA_ROTINA(QStringLiteral("NOVAS_VERSOES"), [](const QVariantList& a) {
+        manut::NOVAS_VERSOES(a.value(0).toString());
+        return QVariant();
+    });
+    REGISTRA_ROTINA(QStringLiteral("ENVIARLOGDEERRO"), [](const QVariantList& a) {
+        manut::ENVIARLOGDEERRO(a.value(0).toString());
+        return QVariant();
+    });
 }
