@@ -2,6 +2,7 @@
 
 #include "common/routines.h"
 #include "maintenance/atualiza.h"
+#include "maintenance/avisos.h"
 #include "maintenance/backup.h"
 #include "maintenance/versoes.h"
 
@@ -19,6 +20,17 @@ void REGISTRA_MANUTENCAO() {
     registra("BACKUP", manut::BACKUP);
     registra("RESTAURA", manut::RESTAURA);
     registra("REEINDEXAR", manut::REEINDEXAR);
+    registra("MOSTRARCPAGAR", manut::MOSTRARCPAGAR);
+    registra("MOSTRARCRECEBER", manut::MOSTRARCRECEBER);
+    registra("MOSTRARESTQMIN", manut::MOSTRARESTQMIN);
+    registra("MOSTRARAGENDA", manut::MOSTRARAGENDA);
+    registra("SUGESTAO", manut::SUGESTAO);
+    registra("SUPORTE", manut::SUPORTE);
+    registra("VIDEOS", manut::VIDEOS);
+    REGISTRA_ROTINA(QStringLiteral("VERIFICAUBA"), [](const QVariantList&) {
+        manut::VERIFICAUBA();
+        return QVariant();
+    });
     REGISTRA_ROTINA(QStringLiteral("NOVAS_VERSOES"), [](const QVariantList& a) {
         manut::NOVAS_VERSOES(a.value(0).toString());
         return QVariant();
