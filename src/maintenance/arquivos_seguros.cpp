@@ -43,6 +43,16 @@ void copiaDuravel(const QString& de, const QString& para) {
 
 void sincroniza(const QString& arquivo) { sincronizaFd(arquivo, O_RDONLY); }
 
+void ligaOuCopia(const QString& de, const QString& para) {
+    if (::link(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0) {
+        sincronizaFd(QFileInfo(para).absolutePath(), O_RDONLY | O_DIRECTORY);
+        return;
+    }
+    const QString tmp = para + u".tmp"_s;
+    copiaDuravel(de, tmp);
+    substitui(tmp, para);
+}
+
 void substitui(const QString& de, const QString& para) {
     if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) != 0)
         falha(para, u"não foi possível substituir o arquivo"_s);

@@ -410,10 +410,8 @@ public:
         if (!feitos_.contains(id + u":copia"_s)) {
             // The backup is written once: a later attempt never replaces it
             // with a table this upgrade already changed.
-            const QString tmp = QDir(pasta_).filePath(u"UPG_COPIA.TMP"_s);
-            copiaDuravel(caminho(rc.tabela + u".DBF"_s), tmp);
             QFile::remove(caminho(rc.backup));
-            substitui(tmp, backup);
+            ligaOuCopia(caminho(rc.tabela + u".DBF"_s), backup);
             ponto();
             marca(id + u":copia"_s);
         }

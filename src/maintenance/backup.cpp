@@ -181,7 +181,7 @@ QString extrai(zip_t* z, zip_uint64_t i, const QString& arquivo) {
         zip_fclose(f);
         return arquivo + u": "_s + saida.errorString();
     }
-    std::vector<char> buf(1 << 16);
+    std::vector<char> buf(1 << 20);
     zip_uint64_t total = 0;
     QString falha;
     for (;;) {
