@@ -1,5 +1,6 @@
 #include "maintenance/backup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -72,20 +73,52 @@ struct Zip {
 };
 
 // Rollback journals of units of work in a folder.
-QStringList diarios(const QString& pasta) {
-    return QDir(pasta).entryList({u"*.UOW"_s, u"*.uow"_s, u"*.JNL"_s, u"*.jnl"_s}, QDir::Files);
+QStringList diarios(const QString& pasta) { return QDir(pasta).entryList({u"UOW-*.JNL"_s}, QDir::Files); }
+
+// A journal whose owner still runs (it holds the lock on byte 2^40).
+bool diarioVivo(const QString& arquivo) {
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDWR);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(1) << 40;
+    fl.l_len = 1;
+    const bool vivo = ::fcntl(fd, F_OFD_SETLK, &fl) != 0;
+    ::close(fd);
+    return vivo;
+}
+
+// A unit of work still running in some workstation, as a text for the user; empty when none.
+QString unidadeEmAndamento(const QString& pasta) {
+    for (const QString& d : diarios(pasta))
+        if (diarioVivo(QDir(pasta).filePath(d)))
+            return u"Uma gravação está em andamento em outra estação (arquivo "_s + QDir(pasta).filePath(d) +
+                   u"); feche o programa nas outras estações e tente novamente."_s;
+    return QString();
 }
 
 }  // namespace
 
 QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QString& pastaPrograma,
                      const Progresso& progresso) {
+    REGISTRA_FUNCOES_INDICE();
     const QString dados = pastaOuAtual(pastaDados);
     const QString programa = pastaOuAtual(pastaPrograma);
     QStringList nomes = ARQUIVOS_BACKUP();
     if (QFileInfo::exists(engine::Table::resolvePath(QDir(dados).filePath(ARQUIVO_CHAVE()))))
         nomes << ARQUIVO_CHAVE();
 
+    const QString andamento = unidadeEmAndamento(dados);
+    if (!andamento.isEmpty()) return andamento;
+    // The journal of a unit cut short is rolled back by the engine when its
+    // tables are opened: the archive never holds half of a change.
+    if (!diarios(dados).isEmpty())
+        for (const QString& nome : nomes)
+            if (nome.endsWith(u".DBF"_s)) try {
+                    engine::Table::open(origem(nome, dados, programa), engine::OpenMode::Exclusive);
+                } catch (const engine::Error&) {
+                }
     // Every table held exclusive until the archive is written: a unit of
     // work of another station cannot be half-way through them.
     std::vector<std::unique_ptr<engine::DbfFile>> presas;
@@ -265,6 +298,8 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
     for (const QString& nome : ARQUIVOS_BACKUP())
         if (!extraidos.contains(nome)) return u"Falta no backup o arquivo "_s + nome + u"."_s;
 
+    const QString andamento = unidadeEmAndamento(dados);
+    if (!andamento.isEmpty()) return andamento;
     // Journals of units of work that were open before: set aside, never applied to the restored rows.
     const QStringList velhos = diarios(dados);
     if (!velhos.isEmpty()) {

@@ -1,5 +1,8 @@
 // Backup, restore and index rebuilding on a program folder that is also the
 // data folder; archives are read back by python's zipfile, an independent tool.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDate>
 #include <QProcess>
 
@@ -260,4 +263,32 @@ TEST_F(Backup, ReindexarRefazOsIndices) {
     engine::Table& cli = abre(u"CLI"_s);
     cli.setOrder(2);
     EXPECT_TRUE(cli.seek(u"MARIA"_s));
+}
+
+TEST_F(Backup, DiariosDeUnidadesDeTrabalho) {
+    const QString z = fazBackup();
+    // A journal whose owner still runs: neither backup nor restore goes on.
+    grava(u"UOW-4242-vivo.JNL"_s, "diario");
+    const int fd = ::open(QFile::encodeName(arquivo(u"UOW-4242-vivo.JNL"_s)).constData(), O_RDWR);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(1) << 40;
+    fl.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000007"_s}});
+    CLOSE_ALL();
+    EXPECT_TRUE(
+        manut::GRAVA_BACKUP(arquivo(u"b2.zip"_s), dir.path(), dir.path()).contains(u"UOW-4242-vivo.JNL"_s));
+    EXPECT_TRUE(manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false).contains(u"UOW-4242-vivo.JNL"_s));
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
+    ::close(fd);
+
+    // Its owner gone, the journal written before the restore is set aside, never applied.
+    ASSERT_EQ(manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false), QString());
+    EXPECT_FALSE(QFileInfo::exists(arquivo(u"UOW-4242-vivo.JNL"_s)));
+    const QStringList guardas = QDir(dir.path()).entryList({u"diarios_antes_da_restauracao_*"_s}, QDir::Dirs);
+    ASSERT_EQ(guardas.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(QDir(arquivo(guardas[0])).filePath(u"UOW-4242-vivo.JNL"_s)));
+    EXPECT_EQ(linhas(u"CLI"_s), 0);
 }
