@@ -1,0 +1,2 @@
+#include "reports/rotinas.h"
+void REGISTRA_ROTINAS_RELATORIO() {}
