@@ -1141,7 +1141,7 @@ bool ATUALIZA_PASTA(const QString& pasta, Parte parte, const QString& iniPath) {
     if (QFileInfo::exists(arquivo)) {
         std::unique_ptr<Table> t;
         try {
-            t = Table::open(arquivo, OpenMode::Exclusive);
+            t = Table::open(arquivo, OpenMode::Shared);  // exclusive only once an upgrade is due
         } catch (const engine::Error& e) {
             if (e.kind() != engine::Error::Kind::InUse) throw;
             recusa(u"O arquivo "_s + arquivo +
