@@ -1174,8 +1174,20 @@ bool ATUALIZA_PASTA(const QString& pasta, Parte parte, const QString& iniPath) {
                u") não reconhece. Se os dados são de uma versão mais nova, instale essa versão do programa. "
                u"Os dados não foram alterados."_s);
 
+    // Held to the end: one upgrade at a time; another station that got there
+    // first may have finished it meanwhile.
+    std::unique_ptr<Table> versaoAberta;
+    try {
+        versaoAberta = Table::open(arquivo, OpenMode::Exclusive);
+    } catch (const engine::Error& e) {
+        if (e.kind() != engine::Error::Kind::InUse) throw;
+        recusa(u"O arquivo "_s + arquivo +
+               u" está em uso por outra estação, que pode estar atualizando os "
+               u"dados. Aguarde e abra o programa novamente."_s);
+    }
+    versaoAberta->goTop();
+    if (!versaoAberta->eof() && versaoAberta->str(u"VERSAO"_s).trimmed() != guardada) return false;
     if (parte != Parte::Estacao) exigeExclusivo(pasta);
-    auto versaoAberta = Table::open(arquivo, OpenMode::Exclusive);  // held: one upgrade at a time
 
     Execucao ex(pasta, parte, guardada);
     // Every step that runs erases the index files (the start makes them
