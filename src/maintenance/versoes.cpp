@@ -55,7 +55,11 @@ RespostaHttp PEDE_HTTP(const QByteArray& metodo, const QString& url, int tempoMs
     QNetworkRequest pedido(u);
     pedido.setTransferTimeout(tempoMs);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    pedido.setHeader(QNetworkRequest::UserAgentHeader, u"Corvane/"_s + AMB().CVERSAO);
+    // The agents the release server knows these requests by.
+    pedido.setHeader(QNetworkRequest::UserAgentHeader,
+                     metodo == "POST"   ? u"Mozilla/4.0 (compatible; MSIE 5.01; WindowsNT 5.0)"_s
+                     : metodo == "HEAD" ? u"HTTP-Get-File-Size"_s
+                                        : u"Corvane/"_s + AMB().CVERSAO);
     if (metodo == "POST")
         pedido.setHeader(QNetworkRequest::ContentTypeHeader, u"application/x-www-form-urlencoded"_s);
 

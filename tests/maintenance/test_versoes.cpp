@@ -194,6 +194,7 @@ TEST_F(Versoes, EnvioDoLogDeErro) {
         const QByteArray p = srv.pedidos[0];
         EXPECT_TRUE(p.startsWith("POST /logs/log.php"));
         EXPECT_TRUE(p.toLower().contains("content-type: application/x-www-form-urlencoded"));
+        EXPECT_TRUE(p.contains("User-Agent: Mozilla/4.0 (compatible; MSIE 5.01; WindowsNT 5.0)"));
         const QByteArray corpo = p.mid(p.indexOf("\r\n\r\n") + 4);
         const QUrlQuery q(QString::fromLatin1(corpo));
         EXPECT_EQ(q.queryItemValue(u"log"_s, QUrl::FullyDecoded), log);
