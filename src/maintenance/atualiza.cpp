@@ -334,8 +334,16 @@ public:
     Execucao(const QString& pasta, Parte parte, const QString& origem) : pasta_(pasta), parte_(parte) {
         progresso_ = QDir(pasta_).filePath(u"VERSAO.ATU"_s);
         QFile f(progresso_);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        if (f.open(QIODevice::ReadWrite)) {
+            // A line cut short by a crash is no record: only whole lines count,
+            // and the tail is dropped so later records start on a line of their own.
+            QByteArray dados = f.readAll();
+            const qsizetype fim = dados.lastIndexOf('\n') + 1;
+            if (fim != dados.size()) {
+                dados.truncate(fim);
+                f.resize(fim);
+            }
+            const QStringList linhas = QString::fromUtf8(dados).split(u'\n', Qt::SkipEmptyParts);
             // A progress file of another upgrade (another stored version) is stale.
             if (!linhas.isEmpty() && linhas.first() == u"de "_s + origem) {
                 for (const QString& l : linhas.mid(1)) {

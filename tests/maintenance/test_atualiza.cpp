@@ -219,6 +219,11 @@ TEST_F(Atualizacao, InterrompidaERetomadaDaOMesmoResultado) {
         if (!caiu) break;
         ++pontos;
         EXPECT_NE(versao(p), AMB().CVERSAO);
+        // A record cut short by the crash never counts as done.
+        QFile progresso(QDir(p).filePath(u"VERSAO.ATU"_s));
+        ASSERT_TRUE(progresso.open(QIODevice::Append));
+        progresso.write("+ATUALIZA_V201:VBOLD201.DBF");
+        progresso.close();
         ASSERT_TRUE(atualiza(p)) << "ponto " << n;
         const auto obtido = conteudo(p);
         ASSERT_EQ(obtido.keys(), esperado.keys()) << "ponto " << n;
