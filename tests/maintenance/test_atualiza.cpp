@@ -60,14 +60,18 @@ protected:
             if (t->str(u"PER_CodMOD"_s).trimmed() == codigo) ++n;
         return n;
     }
-    // Every file of the folder, the DBF headers' update date left out.
+    // Every file of the folder as stored.
     QMap<QString, QByteArray> conteudo(const QString& p) {
         QMap<QString, QByteArray> r;
         for (const QString& n : QDir(p).entryList(QDir::Files)) {
             QFile f(QDir(p).filePath(n));
             f.open(QIODevice::ReadOnly);
             QByteArray b = f.readAll();
-            if (n.endsWith(u".DBF"_s, Qt::CaseInsensitive) && b.size() > 4) b.replace(1, 3, "\0\0\0", 3);
+            // The header's update date and the engine's identity stamp (bytes 16..27) are no content.
+            if (n.endsWith(u".DBF"_s, Qt::CaseInsensitive) && b.size() > 32) {
+                b.replace(1, 3, QByteArray(3, '\0'));
+                b.replace(16, 12, QByteArray(12, '\0'));
+            }
             r.insert(n, b);
         }
         return r;
