@@ -1,6 +1,11 @@
 // Data version check and upgrade steps on data sets written in the layouts
 // of older releases.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDirIterator>
+#include <QElapsedTimer>
 
 #include "kit/msg.h"
 #include "maintenance/antigos.h"
@@ -310,4 +315,41 @@ TEST_F(Atualizacao, PastaDeDadosSeparada) {
     EXPECT_EQ(ArquivoIni(arquivo(u"config.ini"_s)).ler(u"INICIALIZACAO"_s, u"MOSTRARAGENDA"_s), u"N"_s);
     EXPECT_FALSE(QFileInfo::exists(QDir(dados).filePath(u"config.ini"_s)));
     EXPECT_EQ(nomesCampos(dados, u"VB00"_s), camposAtuais(u"VB00"_s));
+}
+
+// The same with the process really killed at moments spread over the run.
+TEST_F(Atualizacao, ProcessoMortoERetomadoDaOMesmoResultado) {
+    const QString ref = pasta(u"ref"_s);
+    antigos::criaConjunto(ref, u"2.0.0-11042010"_s);
+    antigos::povoa(ref);
+    iniVazio(ref);
+    QElapsedTimer relogio;
+    relogio.start();
+    ASSERT_TRUE(atualiza(ref));
+    const qint64 duracao = std::max<qint64>(relogio.elapsed(), 20);
+    const auto esperado = conteudo(ref);
+    for (int k = 1; k <= 8; ++k) {
+        const QString p = pasta(u"morto"_s + QString::number(k));
+        antigos::criaConjunto(p, u"2.0.0-11042010"_s);
+        antigos::povoa(p);
+        iniVazio(p);
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            try {
+                atualiza(p);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(duracao * 1000 * k / 9));
+        ::kill(filho, SIGKILL);
+        ::waitpid(filho, nullptr, 0);
+        atualiza(p);
+        EXPECT_EQ(versao(p), AMB().CVERSAO);
+        const auto obtido = conteudo(p);
+        ASSERT_EQ(obtido.keys(), esperado.keys()) << "k " << k;
+        for (auto it = esperado.begin(); it != esperado.end(); ++it)
+            EXPECT_TRUE(obtido.value(it.key()) == it.value()) << "k " << k << " " << it.key().toStdString();
+    }
 }

@@ -1,11 +1,13 @@
 // Backup, restore and index rebuilding on a program folder that is also the
 // data folder; archives are read back by python's zipfile, an independent tool.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDate>
 #include <QProcess>
 
+#include "engine/unitofwork.h"
 #include "kit/msg.h"
 #include "maintenance/backup.h"
 #include "shell/configini.h"
@@ -291,4 +293,32 @@ TEST_F(Backup, DiariosDeUnidadesDeTrabalho) {
     ASSERT_EQ(guardas.size(), 1);
     EXPECT_TRUE(QFileInfo::exists(QDir(arquivo(guardas[0])).filePath(u"UOW-4242-vivo.JNL"_s)));
     EXPECT_EQ(linhas(u"CLI"_s), 0);
+}
+
+// A unit of work killed half-way: its journal is rolled back before the
+// tables are read, so the archive holds the rows as they were before it.
+TEST_F(Backup, UnidadeInterrompidaNaoEntraNoBackup) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"ANTES"_s}});
+    CLOSE_ALL();
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        auto t = engine::Table::open(arquivo(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+        engine::UnitOfWork uow(dir.path());
+        t->goTop();
+        uow.lock(*t);
+        t->setValue(u"CLI_Nome"_s, u"METADE"_s);
+        t->commit();
+        ::_exit(0);  // never committed
+    }
+    int st = 0;
+    ::waitpid(filho, &st, 0);
+    ASSERT_FALSE(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).isEmpty());
+    const QString z = fazBackup();
+    const QString outra = QDir(dir.path()).filePath(u"outra"_s);
+    QDir().mkpath(outra);
+    ASSERT_EQ(manut::RESTAURA_ARQUIVOS(z, outra, outra, false), QString());
+    auto t = engine::Table::open(QDir(outra).filePath(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+    t->goTop();
+    EXPECT_EQ(t->str(u"CLI_Nome"_s).trimmed(), u"ANTES"_s);
 }
