@@ -53,11 +53,13 @@ void ligaOuCopia(const QString& de, const QString& para) {
     substitui(tmp, para);
 }
 
-void substitui(const QString& de, const QString& para) {
+void substitui(const QString& de, const QString& para, bool sincronizar) {
     if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) != 0)
         falha(para, u"não foi possível substituir o arquivo"_s);
-    sincronizaFd(QFileInfo(para).absolutePath(), O_RDONLY | O_DIRECTORY);
+    if (sincronizar) sincronizaPasta(QFileInfo(para).absolutePath());
 }
+
+void sincronizaPasta(const QString& pasta) { sincronizaFd(pasta, O_RDONLY | O_DIRECTORY); }
 
 void copiaLinhas(engine::Table& de, engine::Table& para,
                  const std::function<void(engine::Table&, engine::Table&)>& ajuste) {

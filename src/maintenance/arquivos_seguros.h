@@ -17,8 +17,10 @@ void ligaOuCopia(const QString& de, const QString& para);
 // Flushes a file to disk.
 void sincroniza(const QString& arquivo);
 // Puts `de` in the place of `para` in one step (the old `para` is gone only
-// once the new one is whole), then flushes the folder.
-void substitui(const QString& de, const QString& para);
+// once the new one is whole), then flushes the folder unless the caller
+// flushes it once after several (`sincronizaPasta`).
+void substitui(const QString& de, const QString& para, bool sincronizar = true);
+void sincronizaPasta(const QString& pasta);
 
 // Appends to `para` one row for each visible row of `de`, copying every
 // field of the same name; new number fields start at 0. `ajuste` then sets

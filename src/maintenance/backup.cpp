@@ -324,8 +324,10 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
                 if (QFileInfo::exists(cdx)) QFile::remove(cdx);
             }
         }
-        substitui(QDir(estagio).filePath(nome), alvo);
+        substitui(QDir(estagio).filePath(nome), alvo, false);
     }
+    sincronizaPasta(dados);
+    if (comIni) sincronizaPasta(programa);
     return QString();
 }
 
