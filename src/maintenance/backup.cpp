@@ -300,6 +300,20 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
 
     const QString andamento = unidadeEmAndamento(dados);
     if (!andamento.isEmpty()) return andamento;
+    // A table another station has open would go on being written under the old file.
+    for (const QString& nome : extraidos) {
+        if (!nome.endsWith(u".DBF"_s)) continue;
+        const QString alvo = engine::Table::resolvePath(QDir(dados).filePath(nome));
+        if (!QFileInfo::exists(alvo)) continue;
+        try {
+            engine::DbfFile f(alvo, engine::OpenMode::Exclusive);
+        } catch (const engine::Error& e) {
+            if (e.kind() == engine::Error::Kind::InUse)
+                return u"A tabela "_s + alvo +
+                       u" está aberta em outra estação; feche o programa nas outras "
+                       u"estações e tente novamente."_s;
+        }
+    }
     // Journals of units of work that were open before: set aside, never applied to the restored rows.
     const QStringList velhos = diarios(dados);
     if (!velhos.isEmpty()) {

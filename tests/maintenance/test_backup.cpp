@@ -207,6 +207,12 @@ TEST_F(Backup, ArquivoMalFeitoNaoEscreveForaDoEstagio) {
     EXPECT_FALSE(QFileInfo::exists(QDir(sub).filePath(u"link.txt"_s)));
     EXPECT_TRUE(QFileInfo::exists(QDir(sub).filePath(u"CLI00.DBF"_s)));
 
+    // A table another station holds open is not replaced under it.
+    {
+        auto aberta = engine::Table::open(QDir(sub).filePath(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+        EXPECT_TRUE(manut::RESTAURA_ARQUIVOS(z1, sub, dir.path(), false).contains(u"CLI00.DBF"_s));
+    }
+
     // CLI00.DBF as a link: refused, nothing of the archive put in place.
     const QString sub2 = QDir(dir.path()).filePath(u"dados2"_s);
     QDir().mkpath(sub2);
