@@ -114,7 +114,7 @@ void B_Backup(benchmark::State& state) {
     const QString p = conjunto();
     for (auto _ : state) {
         const QString z = QDir(p).filePath("nosso.zip");
-        g_tempo["backup"] = melhor(2, [&] {
+        g_tempo["backup"] = melhor(3, [&] {
             QFile::remove(z);
             const QString falha = manut::GRAVA_BACKUP(z, p, p);
             if (!falha.isEmpty()) state.SkipWithError(falha.toStdString().c_str());
@@ -127,7 +127,7 @@ void B_Zip9(benchmark::State& state) {
     const QString p = conjunto();
     for (auto _ : state) {
         const QString z = QDir(p).filePath("zip9.zip");
-        g_tempo["zip"] = melhor(2, [&] {
+        g_tempo["zip"] = melhor(3, [&] {
             QFile::remove(z);
             QProcess::execute("zip", QStringList{"-9", "-q", "-j", z} + arquivosDoBackup(p));
         });
@@ -139,7 +139,7 @@ void B_Restaura(benchmark::State& state) {
     const QString p = conjunto();
     for (auto _ : state) {
         QTemporaryDir destino;
-        g_tempo["restore"] = melhor(2, [&] {
+        g_tempo["restore"] = melhor(5, [&] {
             const QString falha =
                 manut::RESTAURA_ARQUIVOS(QDir(p).filePath("nosso.zip"), destino.path(), destino.path(), true);
             if (!falha.isEmpty()) state.SkipWithError(falha.toStdString().c_str());
@@ -152,7 +152,7 @@ void B_Unzip(benchmark::State& state) {
     const QString p = conjunto();
     for (auto _ : state) {
         QTemporaryDir destino;
-        g_tempo["unzip"] = melhor(2, [&] {
+        g_tempo["unzip"] = melhor(5, [&] {
             QProcess::execute("unzip", {"-q", "-o", QDir(p).filePath("zip9.zip"), "-d", destino.path()});
         });
         state.SetIterationTime(g_tempo["unzip"]);
