@@ -310,18 +310,6 @@ QList<FieldDef> layoutAntesDoPasso(const QString& tabela, int primeiroPendente) 
     return r;
 }
 
-// The tables whose index files the steps erase.
-const QStringList& TABELAS_INDICE() {
-    static const QStringList l = {
-        "CCV00", "CEE00", "CEE01", "CHE00", "CHE01", "CLI00", "EMP00", "FLU00", "FOR00", "GRF00",
-        "GRP00", "IVB00", "IOO00", "IOR00", "IPC00", "LOG00", "MMC00", "ORS00", "OVB00", "PAG00",
-        "PAG01", "PDC00", "PER00", "PPG00", "PRE00", "PRO00", "REC00", "REC01", "REC02", "SER00",
-        "TCV00", "TOO00", "TOR00", "TPD00", "TRE00", "TVB00", "USU00", "VB00",  "VEN00", "ORC00",
-        "VCO00", "PVE00", "IVC00", "AVI00", "GRC00", "CON00", "LCO00", "CBA00", "ETI00", "BAN00",
-        "COB00", "LCB00", "CEM00", "GPA00", "SGP00", "GRE00", "SGR00", "PPA00", "RRE00"};
-    return l;
-}
-
 QString aparado(const QString& s) { return s.trimmed(); }
 
 int g_quedaApos = 0;
@@ -1115,6 +1103,17 @@ void gravaVersao(Table& t, const QString& versao) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+const QStringList& TABELAS_INDICE() {
+    static const QStringList l = {
+        "CCV00", "CEE00", "CEE01", "CHE00", "CHE01", "CLI00", "EMP00", "FLU00", "FOR00", "GRF00",
+        "GRP00", "IVB00", "IOO00", "IOR00", "IPC00", "LOG00", "MMC00", "ORS00", "OVB00", "PAG00",
+        "PAG01", "PDC00", "PER00", "PPG00", "PRE00", "PRO00", "REC00", "REC01", "REC02", "SER00",
+        "TCV00", "TOO00", "TOR00", "TPD00", "TRE00", "TVB00", "USU00", "VB00",  "VEN00", "ORC00",
+        "VCO00", "PVE00", "IVC00", "AVI00", "GRC00", "CON00", "LCO00", "CBA00", "ETI00", "BAN00",
+        "COB00", "LCB00", "CEM00", "GPA00", "SGP00", "GRE00", "SGR00", "PPA00", "RRE00"};
+    return l;
+}
 
 const QList<InfoPasso>& PASSOS() {
     static const QList<InfoPasso> l = [] {

@@ -29,6 +29,9 @@ struct InfoPasso {
 };
 const QList<InfoPasso>& PASSOS();
 
+// The tables whose index files the upgrade steps and the index rebuild erase.
+const QStringList& TABELAS_INDICE();
+
 // The layout a table of the data folder had in a release (index into
 // VERSOES_ANTIGAS(); -1 = this program's own layout): the catalogue's fields
 // without those a later step adds, with the older form of the fields a later

@@ -21,6 +21,7 @@
 #include "kit/filedialog.h"
 #include "kit/msg.h"
 #include "maintenance/arquivos_seguros.h"
+#include "maintenance/atualiza.h"
 #include "shell/configini.h"
 #include "shell/fabricante.h"
 
@@ -456,19 +457,6 @@ void RESTAURA() {
     REEINDEXAR();
 }
 
-namespace {
-const QStringList& TABELAS_REINDEXADAS() {
-    static const QStringList l = {
-        "CCV00", "CEE00", "CEE01", "CHE00", "CHE01", "CLI00", "EMP00", "FLU00", "FOR00", "GRF00",
-        "GRP00", "IVB00", "IOO00", "IOR00", "IPC00", "LOG00", "MMC00", "ORS00", "OVB00", "PAG00",
-        "PAG01", "PDC00", "PER00", "PPG00", "PRE00", "PRO00", "REC00", "REC01", "REC02", "SER00",
-        "TCV00", "TOO00", "TOR00", "TPD00", "TRE00", "TVB00", "USU00", "VB00",  "VEN00", "ORC00",
-        "VCO00", "PVE00", "IVC00", "AVI00", "GRC00", "CON00", "LCO00", "CBA00", "ETI00", "BAN00",
-        "COB00", "LCB00", "CEM00", "GPA00", "SGP00", "GRE00", "SGR00", "PPA00", "RRE00"};
-    return l;
-}
-}  // namespace
-
 void REEINDEXAR() {
     CLOSE_ALL();
     if (!kit::MsgYesNo(
@@ -489,7 +477,7 @@ void REEINDEXAR() {
     QStringList pastas = {programa};
     if (separada) pastas << dados;
     for (const QString& pasta : pastas)
-        for (const QString& t : TABELAS_REINDEXADAS()) {
+        for (const QString& t : TABELAS_INDICE()) {
             const QString dbf = engine::Table::resolvePath(QDir(pasta).filePath(t + u".DBF"_s));
             const QString cdx = engine::Table::resolvePath(QDir(pasta).filePath(t + u".CDX"_s));
             if (!QFileInfo::exists(cdx)) continue;
