@@ -90,6 +90,37 @@ QString Nomes::operator()(const QString& codigo) {
     return v;
 }
 
+Nomes::Nomes(engine::Table& t, int ordem, const QStringList& campos) : t(t), ordem(ordem), campos(campos) {
+    for (const QString& c : campos) {
+        const int pos = t.fieldPos(c);
+        if (pos >= 0 && t.fieldDef(pos).type == engine::FieldType::Numeric)
+            vazios << QVariant(0.0);
+        else
+            vazios << QVariant(QString(pos >= 0 ? t.fieldDef(pos).width : 0, u' '));
+    }
+}
+
+const QVariantList& Nomes::valores(const QVariant& chave, bool* achou) {
+    const QString k = chave.toString();
+    auto it = memo.find(k);
+    if (it == memo.end()) {
+        Valores x;
+        const bool texto = chave.metaType().id() == QMetaType::QString;
+        if (texto ? !k.trimmed().isEmpty() : chave.toDouble() != 0) {
+            t.clearScope();
+            t.setOrder(ordem);
+            x.achou = t.seek(chave);
+        }
+        if (x.achou)
+            for (const QString& c : campos) x.v << t.value(c);
+        else
+            x.v = vazios;
+        it = memo.insert(k, x);
+    }
+    if (achou) *achou = it->achou;
+    return it->v;
+}
+
 QString Nomes::campo(const QString& codigo, const QString& outro) {
     if (codigo.trimmed().isEmpty() || !posiciona(codigo)) {
         const int pos = t.fieldPos(outro);

@@ -90,8 +90,22 @@ public:
     // Another field of the row found by `codigo` (blank when absent).
     QString campo(const QString& codigo, const QString& outro);
 
+    // Several fields at once, by a text code or a number id (the key type
+    // of the order), read once per key. A blank code, id 0 or a key not
+    // found gives blanks of the fields' widths (0 for numbers).
+    Nomes(engine::Table& t, int ordem, const QStringList& campos);
+    const QVariantList& valores(const QVariant& chave, bool* achou = nullptr);
+    QString texto(const QVariant& chave, int i) { return valores(chave).value(i).toString(); }
+
 private:
     bool posiciona(const QString& codigo);
+    struct Valores {
+        QVariantList v;
+        bool achou = false;
+    };
+    QStringList campos;
+    QVariantList vazios;
+    QHash<QString, Valores> memo;
     engine::Table& t;
     int ordem;
     QString nomeCampo;
