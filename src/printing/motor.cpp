@@ -13,7 +13,7 @@ namespace rel {
 
 void Mensagens::informacao(const QString& texto, const QString& titulo) { kit::MsgInfo(texto, titulo); }
 void Mensagens::aviso(const QString& texto, const QString& titulo) { kit::MsgAlert(texto, titulo); }
-bool Mensagens::pergunta(const QString& texto, const QString& titulo) { return kit::MsgNoYes(texto, titulo); }
+bool Mensagens::pergunta(const QString& texto, const QString& titulo) { return kit::MsgYesNo(texto, titulo); }
 
 namespace {
 Mensagens& padrao() {
