@@ -105,3 +105,49 @@ TEST_F(Relatorios, RelatorioRodaDuasVezesDoMesmoDialogo) {
     EXPECT_EQ(mensagens(), QStringList{"Nenhuma Movimentação nesse período"});
     EXPECT_EQ(script->pageJobs().size(), 2);
 }
+
+TEST_F(Relatorios, DialogosDeContaEConvenio) {
+    // No account: the message, no dialog.
+    CHAMA_ROTINA("TELA_DATASCOB", {"Lancamentos"});
+    EXPECT_EQ(mensagens().size(), 1);
+    EXPECT_TRUE(mensagens().first().startsWith("Nenhuma conta bancária cadastrada"));
+    EXPECT_TRUE(script->dialogNames().isEmpty());
+
+    linha("BAN", {{"BAN_ID", 1}, {"BAN_Nome", "BANCO UM"}});
+    linha("COB", {{"COB_ID", 7}, {"COB_Apelid", "Poupança"}, {"COB_IDBanc", 1}, {"COB_Conta", "55"}});
+    linha("LCB", {{"LCB_ID", 1}, {"LCB_IDCOB", 7}, {"LCB_Data", QDate(2026, 3, 2)}, {"LCB_Valor", 5.0}});
+    linha("CON", {{"CON_CODIGO", "0003"}, {"CON_Nome", "CARTAO"}, {"CON_AI", "I"}});
+    linha("LCO", {{"LCO_CODIGO", "0000000001"}, {"LCO_CodCon", "0003"}, {"LCO_Situ", "A"},
+                  {"LCO_Data", QDate(2026, 3, 2)}, {"LCO_Valor", 100}, {"LCO_TarR", 1}, {"LCO_VTarP", 2}});
+    CLOSE_ALL();
+    script->clear();
+    script->onDialog("fDatas_COB", [](kit::Dialog& d) {
+        EXPECT_EQ(d.text("DESCRICAO").trimmed(), "Banco:BANCO UM Agência.: Conta:55 Saldo:0,00");
+        d.enter("DATAINI", QDate(2026, 3, 1));
+        d.press("Confirmar");
+        d.press("Fechar");
+    });
+    CHAMA_ROTINA("TELA_DATASCOB", {"Lancamentos"});
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    EXPECT_TRUE(script->pageJobs().first().landscape);
+
+    script->onDialog("fDatas_CON", [](kit::Dialog& d) {
+        d.press("Confirmar");  // blank code
+        d.enter("CODIGO", "3");
+        d.next();
+        EXPECT_EQ(d.text("CODIGO"), "0003");
+        EXPECT_EQ(d.text("NOME").trimmed(), "CARTAO");  // inactive agreements are allowed
+        d.enter("DATAINI", QDate(2026, 3, 1));
+        d.press("Confirmar");
+        d.press("Fechar");
+    });
+    script->clear();
+    CHAMA_ROTINA("TELA_DATASCON", {"LCO A Data Um Con I"});
+    EXPECT_EQ(mensagens(), QStringList{"O Código do convênio precisa ser preenchido."});
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    const QStringList t = script->pageJobs().first().pageTexts(1);
+    EXPECT_TRUE(t.contains("Relatório de Lançamentos de um Convênio por Data (Em Aberto) I"));
+    EXPECT_TRUE(t.contains("Convênio:0003/" + QString("CARTAO").leftJustified(40)));
+    EXPECT_TRUE(t.contains("Valor Total das Tarifas..........................................:          3,00"));
+    EXPECT_TRUE(t.contains("Valor Total Líquido..............................................:         97,00"));
+}
