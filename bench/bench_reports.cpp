@@ -168,7 +168,8 @@ double mede(const std::function<void()>& fn, int vezes) {
     for (int i = 0; i < vezes; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         fn();
-        melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        melhor =
+            std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     return melhor;
 }

@@ -8,29 +8,41 @@ const QDate D1(2026, 3, 1), D2(2026, 3, 31);
 }
 
 TEST_F(Relatorios, ChequesBaixadosPelaDataDeBaixaELinhaDe80Colunas) {
-    linha("CLI", {{"CLI_Codigo", "000007"}, {"CLI_Nome", "MARIA DA SILVA SOUZA E FILHOS LTDA"}, {"CLI_AI", "A"}});
-    linha("CHE", {{"CHE_Codigo", "0000000001"}, {"CHE_BOMP", QDate(2026, 2, 10)}, {"CHE_DBaixa", QDate(2026, 3, 5)},
-                  {"CHE_CodCli", "000007"}, {"CHE_Situ", "B"}, {"CHE_DOC", "0000000123"}, {"CHE_Valor", 1234.5}});
+    linha("CLI",
+          {{"CLI_Codigo", "000007"}, {"CLI_Nome", "MARIA DA SILVA SOUZA E FILHOS LTDA"}, {"CLI_AI", "A"}});
+    linha("CHE", {{"CHE_Codigo", "0000000001"},
+                  {"CHE_BOMP", QDate(2026, 2, 10)},
+                  {"CHE_DBaixa", QDate(2026, 3, 5)},
+                  {"CHE_CodCli", "000007"},
+                  {"CHE_Situ", "B"},
+                  {"CHE_DOC", "0000000123"},
+                  {"CHE_Valor", 1234.5}});
     CLOSE_ALL();
     roda("Cheques Recebidos Baixados I", PedidoRelatorio(D1, D2));
     ASSERT_TRUE(job());
     const QStringList t = textos();
     EXPECT_TRUE(t.contains("Relatório de Cheques Recebidos Baixados"));
-    EXPECT_TRUE(t.contains("Código     Cliente                              D.Baixa    Documento       Valor"));
+    EXPECT_TRUE(
+        t.contains("Código     Cliente                              D.Baixa    Documento       Valor"));
     const QString l = "0000000001 000007/MARIA DA SILVA SOUZA E FILHOS 05/03/2026 0000000123   1.234,50";
     EXPECT_EQ(l.size(), 80);
     EXPECT_TRUE(t.contains(l)) << t.join("\n").toStdString();
-    EXPECT_TRUE(t.contains("Valor Total de Cheques Baixados..................................:      1.234,50"));
+    EXPECT_TRUE(
+        t.contains("Valor Total de Cheques Baixados..................................:      1.234,50"));
 
     // A period whose cheques are all open, asked for "Voltaram", prints an
     // empty list with 0,00 (open, bounced and cancelled go by good-for date).
-    linha("CHE", {{"CHE_Codigo", "0000000002"}, {"CHE_BOMP", QDate(2026, 3, 20)}, {"CHE_CodCli", "000007"},
-                  {"CHE_Situ", "A"}, {"CHE_Valor", 10}});
+    linha("CHE", {{"CHE_Codigo", "0000000002"},
+                  {"CHE_BOMP", QDate(2026, 3, 20)},
+                  {"CHE_CodCli", "000007"},
+                  {"CHE_Situ", "A"},
+                  {"CHE_Valor", 10}});
     CLOSE_ALL();
     script->clear();
     roda("Cheques Recebidos Voltaram I", PedidoRelatorio(D1, D2));
     EXPECT_TRUE(mensagens().isEmpty());
-    EXPECT_TRUE(textos().contains("Valor Total de Cheques que Voltaram..............................:          0,00"));
+    EXPECT_TRUE(textos().contains(
+        "Valor Total de Cheques que Voltaram..............................:          0,00"));
 }
 
 TEST_F(Relatorios, SomenteDebitosDeUmPeriodoSoDeCreditos) {
@@ -38,20 +50,27 @@ TEST_F(Relatorios, SomenteDebitosDeUmPeriodoSoDeCreditos) {
     roda("Fluxo D I", PedidoRelatorio(D1, D2));
     ASSERT_TRUE(job());
     EXPECT_TRUE(textos().contains("Relatório de Caixa (Somente Débitos)"));
-    EXPECT_TRUE(textos().contains("Valor Total de Débitos...........................................:          0,00"));
+    EXPECT_TRUE(textos().contains(
+        "Valor Total de Débitos...........................................:          0,00"));
     EXPECT_TRUE(textos().filter("Venda").isEmpty());
 }
 
 TEST_F(Relatorios, ListaDePrecosIVComMargemNegativaESemInativos) {
-    linha("PRO", {{"PRO_Codigo", "         1"}, {"PRO_Desc", "CANETA"}, {"PRO_Unid", "UN"}, {"PRO_AI", "A"},
-                  {"PRO_PVenda", 0}, {"PRO_Margem", -100}, {"PRO_PCusto", 0}});
+    linha("PRO", {{"PRO_Codigo", "         1"},
+                  {"PRO_Desc", "CANETA"},
+                  {"PRO_Unid", "UN"},
+                  {"PRO_AI", "A"},
+                  {"PRO_PVenda", 0},
+                  {"PRO_Margem", -100},
+                  {"PRO_PCusto", 0}});
     linha("PRO", {{"PRO_Codigo", "         2"}, {"PRO_Desc", "LAPIS"}, {"PRO_AI", "I"}, {"PRO_PVenda", 1}});
     CLOSE_ALL();
     roda("Lista Precos IV Cod");
     ASSERT_TRUE(job());
     const QStringList t = textos();
     EXPECT_TRUE(t.contains("Lista de Preços IV(Ord.Código)"));
-    EXPECT_TRUE(t.contains("         1 " + QString("CANETA").leftJustified(32) + " UN        0,00 - 100,00 %       0,00"))
+    EXPECT_TRUE(t.contains("         1 " + QString("CANETA").leftJustified(32) +
+                           " UN        0,00 - 100,00 %       0,00"))
         << t.join("\n").toStdString();
     EXPECT_TRUE(t.filter("LAPIS").isEmpty());
 }
@@ -74,8 +93,12 @@ TEST_F(Relatorios, ProdutosPerguntaPelosInativosComNaoComoPadrao) {
 
 TEST_F(Relatorios, ComissoesPagasPelaDataDePagamento) {
     linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLA"}});
-    linha("CCV", {{"CCV_CodVen", "0001"}, {"CCV_Data", QDate(2026, 1, 10)}, {"CCV_DataP", QDate(2026, 3, 10)},
-                  {"CCV_Situ", "Q"}, {"CCV_Doc", "0000000009"}, {"CCV_Valor", 12.5}});
+    linha("CCV", {{"CCV_CodVen", "0001"},
+                  {"CCV_Data", QDate(2026, 1, 10)},
+                  {"CCV_DataP", QDate(2026, 3, 10)},
+                  {"CCV_Situ", "Q"},
+                  {"CCV_Doc", "0000000009"},
+                  {"CCV_Valor", 12.5}});
     CLOSE_ALL();
     roda("Comissoes Vendedores Pagas I", PedidoRelatorio(D1, D2));
     ASSERT_TRUE(job());
@@ -117,8 +140,13 @@ TEST_F(Relatorios, DialogosDeContaEConvenio) {
     linha("COB", {{"COB_ID", 7}, {"COB_Apelid", "Poupança"}, {"COB_IDBanc", 1}, {"COB_Conta", "55"}});
     linha("LCB", {{"LCB_ID", 1}, {"LCB_IDCOB", 7}, {"LCB_Data", QDate(2026, 3, 2)}, {"LCB_Valor", 5.0}});
     linha("CON", {{"CON_CODIGO", "0003"}, {"CON_Nome", "CARTAO"}, {"CON_AI", "I"}});
-    linha("LCO", {{"LCO_CODIGO", "0000000001"}, {"LCO_CodCon", "0003"}, {"LCO_Situ", "A"},
-                  {"LCO_Data", QDate(2026, 3, 2)}, {"LCO_Valor", 100}, {"LCO_TarR", 1}, {"LCO_VTarP", 2}});
+    linha("LCO", {{"LCO_CODIGO", "0000000001"},
+                  {"LCO_CodCon", "0003"},
+                  {"LCO_Situ", "A"},
+                  {"LCO_Data", QDate(2026, 3, 2)},
+                  {"LCO_Valor", 100},
+                  {"LCO_TarR", 1},
+                  {"LCO_VTarP", 2}});
     CLOSE_ALL();
     script->clear();
     script->onDialog("fDatas_COB", [](kit::Dialog& d) {
@@ -148,6 +176,8 @@ TEST_F(Relatorios, DialogosDeContaEConvenio) {
     const QStringList t = script->pageJobs().first().pageTexts(1);
     EXPECT_TRUE(t.contains("Relatório de Lançamentos de um Convênio por Data (Em Aberto) I"));
     EXPECT_TRUE(t.contains("Convênio:0003/" + QString("CARTAO").leftJustified(40)));
-    EXPECT_TRUE(t.contains("Valor Total das Tarifas..........................................:          3,00"));
-    EXPECT_TRUE(t.contains("Valor Total Líquido..............................................:         97,00"));
+    EXPECT_TRUE(
+        t.contains("Valor Total das Tarifas..........................................:          3,00"));
+    EXPECT_TRUE(
+        t.contains("Valor Total Líquido..............................................:         97,00"));
 }
