@@ -181,3 +181,41 @@ TEST_F(Relatorios, DialogosDeContaEConvenio) {
     EXPECT_TRUE(
         t.contains("Valor Total Líquido..............................................:         97,00"));
 }
+
+TEST_F(Relatorios, ClientesSemGrupoVemPrimeiroEAniversariantesPeloDia) {
+    linha("GRC", {{"GRC_Codigo", "0001"}, {"GRC_Desc", "ATACADO"}});
+    linha("CLI", {{"CLI_Codigo", "000001"},
+                  {"CLI_Nome", "ZECA"},
+                  {"CLI_AI", "A"},
+                  {"CLI_CodGRU", "0001"},
+                  {"CLI_DNasc", QDate(1990, 2, 20)}});
+    linha(
+        "CLI",
+        {{"CLI_Codigo", "000002"}, {"CLI_Nome", "BETO"}, {"CLI_AI", "A"}, {"CLI_DNasc", QDate(1970, 2, 3)}});
+    linha(
+        "CLI",
+        {{"CLI_Codigo", "000003"}, {"CLI_Nome", "CAIO"}, {"CLI_AI", "I"}, {"CLI_DNasc", QDate(1980, 2, 1)}});
+    linha(
+        "CLI",
+        {{"CLI_Codigo", "000004"}, {"CLI_Nome", "DIDI"}, {"CLI_AI", "A"}, {"CLI_DNasc", QDate(1985, 3, 1)}});
+    CLOSE_ALL();
+    roda("Clientes Lista GRC");
+    ASSERT_TRUE(job());
+    QStringList t = textos();
+    const qsizetype semGrupo = t.indexOf("Grupo:    /" + QString(50, ' '));
+    const qsizetype atacado = t.indexOf("Grupo:0001/" + QString("ATACADO").leftJustified(50));
+    ASSERT_GE(semGrupo, 0);
+    EXPECT_GT(atacado, semGrupo);
+    EXPECT_TRUE(t.mid(semGrupo, atacado - semGrupo).filter("BETO").size());
+    EXPECT_TRUE(t.mid(atacado).filter("ZECA").size());
+    EXPECT_TRUE(t.filter("CAIO").isEmpty());
+
+    script->clear();
+    roda("Clientes Aniversariantes", PedidoRelatorio({}, {}, " 2"));
+    t = textos();
+    EXPECT_TRUE(t.contains("Mês: 2"));
+    const QStringList linhas = t.filter("/19");
+    ASSERT_EQ(linhas.size(), 2) << t.join("\n").toStdString();
+    EXPECT_TRUE(linhas[0].startsWith("000002 BETO"));
+    EXPECT_TRUE(linhas[1].startsWith("000001 ZECA"));
+}
