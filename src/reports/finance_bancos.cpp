@@ -390,7 +390,8 @@ void REL_LCB(const QDate& de, const QDate& ate, double idConta, bool, const QStr
         QString l = fimEm(inicio, fimValor, valor(v, QStringLiteral("@E 9,999,999,999.99")));
         return fimEm(l, fimSaldo, valor(saldo, QStringLiteral("@E 9,999,999,999.99")));
     };
-    r.linha(linhaLCB(naColuna(data(de) + QString(12, u' ') + (anterior > 0 ? u'C' : u'D'),
+    r.linha(linhaLCB(naColuna(naColuna(data(de), cap.indexOf(QStringLiteral("D/C")) + 1,
+                                       anterior > 0 ? QStringLiteral("C") : QStringLiteral("D")),
                               cap.indexOf(QStringLiteral("Histórico")), QStringLiteral("Saldo Anterior")),
                      anterior, anterior));
     double saldo = anterior, creditos = 0, debitos = 0;
@@ -398,9 +399,10 @@ void REL_LCB(const QDate& de, const QDate& ate, double idConta, bool, const QStr
         const double v = t.num(QStringLiteral("LCB_Valor"));
         saldo += v;
         (v >= 0 ? creditos : debitos) += qAbs(v);
-        const QString ini = data(t.date(QStringLiteral("LCB_Data"))) + u' ' +
-                            t.str(QStringLiteral("LCB_Doc")) + u' ' + u' ' + t.str(QStringLiteral("LCB_DC")) +
-                            QStringLiteral("  ") + t.str(QStringLiteral("LCB_Histor"));
+        const QString ini = naColuna(
+            naColuna(data(t.date(QStringLiteral("LCB_Data"))) + u' ' + t.str(QStringLiteral("LCB_Doc")),
+                     cap.indexOf(QStringLiteral("D/C")) + 1, t.str(QStringLiteral("LCB_DC"))),
+            cap.indexOf(QStringLiteral("Histórico")), t.str(QStringLiteral("LCB_Histor")));
         r.linha(linhaLCB(ini, v, saldo));
     });
     const QString per = data(de) + QStringLiteral(" a ") + data(ate) + QStringLiteral(": R$ ");
