@@ -232,7 +232,6 @@ QString documentoDaLinha(const QString& tipo, const QString& refer, const QStrin
         if (refer.startsWith(u"Pagto.Ven.:") || refer.startsWith(u"Cancelamento de Pagto a Vendedor:"))
             return QStringLiteral("pagamento a vendedor");
         if (refer.startsWith(u"Manutenção de Mov.Estq")) return QStringLiteral("movimentação de estoque ") + d;
-        if (refer.startsWith(u"Transf.")) return QStringLiteral("transferência com conta bancária");
         return QString();
     }
     static const QMap<QString, QString> nomes = {

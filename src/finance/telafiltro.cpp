@@ -153,6 +153,7 @@ void Tela::filtra() {
 bool Tela::buscaRapida(int i) {
     const BuscaRapida& b = desc.buscas[i];
     lerDialogo();
+    if (b.zeros > 0 && !dlg.text(b.id).trimmed().isEmpty()) dlg.setValue(b.id, ZEROCOD(dlg.text(b.id), b.zeros));
     Estado e = estado;
     e.busca = i;
     e.textoBusca = dlg.text(b.id);
