@@ -179,9 +179,9 @@ bool Estoque::ajustaSemDiario(const QString& produto, double delta) {
     return true;
 }
 
-Origem Estoque::origemDe(int registro) {
+namespace {
+Origem origemNaTabela(engine::Table& mmc, int registro) {
     Origem o;
-    engine::Table& mmc = *d->mmc;
     mmc.goTo(registro);
     if (mmc.eof()) return o;
     const QString mod = mmc.str(u"MMC_Mod"_s).trimmed().toUpper();
@@ -216,12 +216,13 @@ Origem Estoque::origemDe(int registro) {
     return o;
 }
 
+}  // namespace
+
+Origem Estoque::origemDe(int registro) { return origemNaTabela(*d->mmc, registro); }
+
 Origem ORIGEM_MOVIMENTO(int registro) {
-    engine::UnitOfWork leitura(CAMINHO_DADOS());
-    Estoque e(leitura);
-    const Origem o = e.origemDe(registro);
-    leitura.commit();
-    return o;
+    auto mmc = abre(u"MMC"_s);
+    return origemNaTabela(*mmc, registro);
 }
 
 Reversao Estoque::reverte(int registro) {
