@@ -393,11 +393,6 @@ QString variavel(const QString& secao, const QString& chave) {
     return c ? c->variavel : QString();
 }
 
-bool numerico(Tipo t) {
-    return t == Tipo::Copias || t == Tipo::Pular || t == Tipo::PularPositivo || t == Tipo::Desconto ||
-           t == Tipo::Casas;
-}
-
 bool larguraValida(const QString& s) {
     const QString v = s.left(2);
     return v == u"40"_s || v == u"48"_s || v == u"80"_s;
