@@ -141,11 +141,11 @@ QVariant chaveData(const QString& prefixo, const QDate& d, const QString& sufixo
 struct LinhaTRE {
     QString TRE_Codigo, TRE_Cod2, TRE_Cod3, TRE_Oper;
     double TRE_CodN = 0, TRE_CodN2 = 0;
-    std::array<QString, 15> TRE_Desc;     // 1..14 (0 unused)
-    std::array<double, 5> TRE_VAL{};      // 1..4
-    std::array<double, 5> TRE_QUANT{};    // 1..4
-    std::array<QDate, 4> TRE_Data;        // 1..3
-    qint64 seq = 0;                       // append sequence, the last tie-breaker
+    std::array<QString, 15> TRE_Desc;   // 1..14 (0 unused)
+    std::array<double, 5> TRE_VAL{};    // 1..4
+    std::array<double, 5> TRE_QUANT{};  // 1..4
+    std::array<QDate, 4> TRE_Data;      // 1..3
+    qint64 seq = 0;                     // append sequence, the last tie-breaker
 };
 
 class Rascunho {
@@ -229,8 +229,8 @@ private:
 
 // Picture "@E 999,999,999.99" and friends.
 QString valor(double v, const QString& picture = QStringLiteral("@E 999,999,999.99"));
-QString data(const QDate& d);                  // dd/mm/yyyy
-QString corta(const QString& s, int n);        // first n characters, padded to n
+QString data(const QDate& d);                        // dd/mm/yyyy
+QString corta(const QString& s, int n);              // first n characters, padded to n
 QString periodo(const QDate& de, const QDate& ate);  // "Período:" line
 
 }  // namespace rel
