@@ -30,6 +30,10 @@ void copiaLinha(const Descricao& d, const Copia& c, engine::Table& m, engine::Ta
     t.unlock();
 }
 
+QString letraDe(const Descricao& d, engine::Table& m) {
+    return d.situacao ? d.situacao(m) : m.str(d.campoSituacao).trimmed();
+}
+
 void soma(const Descricao& d, engine::Table& m, const QString& letra, QMap<QString, double>* totais) {
     if (!totais) return;
     for (const Total& t : d.totais)
@@ -71,7 +75,7 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
             m.setScope(texto, texto);
             for (m.goTop(); !m.eof(); m.skip()) {
                 if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto) continue;
-                const QString letra = m.str(d.campoSituacao).trimmed();
+                const QString letra = letraDe(d, m);
                 if (b.usaSituacoes && !e.letras.contains(letra)) continue;
                 copiaLinha(d, copia, m, t);
                 soma(d, m, letra, totais);
@@ -94,7 +98,7 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
             m.setScope(e.inicio, e.fim);
         }
         for (m.goTop(); !m.eof(); m.skip()) {
-            const QString letra = m.str(d.campoSituacao).trimmed();
+            const QString letra = letraDe(d, m);
             if (!d.situacoes.isEmpty() && !e.letras.contains(letra)) continue;
             copiaLinha(d, copia, m, t);
             soma(d, m, letra, totais);
@@ -181,9 +185,14 @@ void MANUT(const Descricao& d) {
         dlg.group(d.grupoSituacoes);
         bool primeira = true;
         for (const Situacao& s : d.situacoes) {
-            kit::Field& f = dlg.field(s.id, s.caption, kit::FieldKind::Check).value(true).onChange(
-                [&tela](kit::Dialog&) {
-                    if (tela) tela->filtra();
+            const bool marcada = d.letrasIniciais.isEmpty() || d.letrasIniciais.contains(s.letra);
+            kit::Field& f = dlg.field(s.id, s.caption, kit::FieldKind::Check).value(marcada).onChange(
+                [&tela, &d](kit::Dialog&) {
+                    if (!tela) return;
+                    if (d.caixasVoltamAoPeriodo)
+                        tela->filtraPeriodo();
+                    else
+                        tela->filtra();
                 });
             if (!primeira) f.sameRow();
             primeira = false;
@@ -191,7 +200,8 @@ void MANUT(const Descricao& d) {
     }
     dlg.group(QStringLiteral("Filtro"));
     const QDate hoje = QDate::currentDate();
-    dlg.field(QStringLiteral("DATAI"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(hoje);
+    const QDate inicio = d.inicioInicial.isValid() ? d.inicioInicial : hoje;
+    dlg.field(QStringLiteral("DATAI"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(inicio);
     kit::Field& fim = dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
                           .value(hoje.addDays(d.diasFinal))
                           .sameRow()
@@ -267,7 +277,7 @@ void MANUT(const Descricao& d) {
     }
     tela = std::make_unique<Tela>(d, dlg, g);
     for (const Botao& b : d.botoes) {
-        dlg.button(b.caption, b.caption).action([&tela, b](kit::Dialog&) {
+        dlg.button(b.caption, b.caption).visible(!d.somenteConsulta).action([&tela, b](kit::Dialog&) {
             if (!b.permissao.isEmpty() && !reg::PER(b.permissao)) return;
             b.acao(*tela);
             tela->grid.refresh();
@@ -278,10 +288,11 @@ void MANUT(const Descricao& d) {
         dd.close(0);
     });
     // The opening fill: today's period with every box ticked.
-    tela->estado.inicio = hoje;
+    tela->estado.inicio = inicio;
     tela->estado.fim = hoje.addDays(d.diasFinal);
     tela->estado.opcao = d.ordemInicial;
-    for (const Situacao& s : d.situacoes) tela->estado.letras.insert(s.letra);
+    for (const Situacao& s : d.situacoes)
+        if (d.letrasIniciais.isEmpty() || d.letrasIniciais.contains(s.letra)) tela->estado.letras.insert(s.letra);
     FILTRA(d, tela->estado, &tela->totais);
     dlg.onInit([&tela](kit::Dialog&) { tela->mostra(); });
     dlg.exec();

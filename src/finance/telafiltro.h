@@ -116,6 +116,16 @@ struct Descricao {
     QList<Botao> botoes;
     // Fields of the work table that the master does not have (names...).
     std::function<void(engine::Table& mestre, engine::Table& trabalho)> copiaExtra;
+    // The situation letter of a master row when no single field holds it
+    // (instalments: open, settled or cancelled by their amounts).
+    std::function<QString(engine::Table& mestre)> situacao;
+    // Opening state: the start date (null: today), the boxes ticked (empty:
+    // all), and a view without its action buttons (start-up agenda).
+    QDate inicioInicial;
+    QSet<QString> letrasIniciais;
+    bool somenteConsulta = false;
+    // A situation box ends an active quick search (back to the period).
+    bool caixasVoltamAoPeriodo = false;
 };
 
 // What a filter runs on (read from the dialog, or given by a test).
