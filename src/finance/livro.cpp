@@ -371,6 +371,14 @@ void transfereEntreContas(Livro& l, int idOrigem, int idDestino, const QDate& da
         throw Recusa(QStringLiteral(
             "A conta de destino não foi encontrada, verifique se a conta de destino não foi excluída."));
     if (!d->temBanco) throw Recusa(QStringLiteral("Banco de destino não encontrado."));
+    // Both accounts are locked before anything is written: a row another
+    // workstation holds refuses the transfer while nothing has changed.
+    engine::Table& cob = l.tab(QStringLiteral("COB"));
+    cob.setOrder(1);
+    for (int id : {idDestino, idOrigem}) {
+        cob.seek(double(id));
+        l.trava(cob);
+    }
     const QString falha = QStringLiteral("Não foi possível realizar a transferência entre contas.");
     if (!NOVOLANCAMENTOSLCB(l, o->id, data, QStringLiteral("D"), textoConta("Transf.p/conta:", d->apelido, *o),
                             valor))

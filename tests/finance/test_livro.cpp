@@ -123,8 +123,7 @@ TEST_F(Livro_, Transferencias) {
     EXPECT_DOUBLE_EQ(saldo(1), 60);
 }
 
-// Needs the unit of work's rollback journal.
-TEST_F(Livro_, DISABLED_TransferenciaCujaSegundaMetadeFalhaNaoMudaNada) {
+TEST_F(Livro_, TransferenciaComContaPresaNaoMudaNada) {
     banco(1, "BANCO UM");
     conta(1, "A", 100);
     conta(2, "B", 0);
@@ -142,7 +141,13 @@ TEST_F(Livro_, DISABLED_TransferenciaCujaSegundaMetadeFalhaNaoMudaNada) {
     EXPECT_DOUBLE_EQ(saldo(1), 100);
     EXPECT_DOUBLE_EQ(saldo(2), 0);
     EXPECT_EQ(linhas("LCB"), 0);
-    // A write error half-way leaves nothing either.
+}
+
+// A write error after the debit: needs the unit of work's rollback journal.
+TEST_F(Livro_, DISABLED_TransferenciaCujaSegundaMetadeFalhaNaoMudaNada) {
+    banco(1, "BANCO UM");
+    conta(1, "A", 100);
+    conta(2, "B", 0);
     engine::injectWriteFailure(6);
     EXPECT_FALSE(executa([&](Livro& l) { transfereEntreContas(l, 1, 2, D1, 10); }).ok);
     engine::injectWriteFailure(0);
