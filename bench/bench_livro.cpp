@@ -184,11 +184,12 @@ void BM_LivroRazao(benchmark::State& state) {
     auto linha = [](const char* nome, double g, double p, const char* alvo) {
         std::printf("ratio %s %.3f %s\n", nome, p > 0 ? g / p : 0.0, alvo);
     };
-    std::printf("livro (us por operação, pequeno / grande): caixa %.0f/%.0f banco %.0f/%.0f cheque %.0f/%.0f "
-                "convênio %.0f/%.0f abre caixa %.0f/%.0f extrato %.0f/%.0f saldo anterior %.0f/%.0f\n",
-                pequeno.caixa, grande.caixa, pequeno.banco, grande.banco, pequeno.cheque, grande.cheque,
-                pequeno.convenio, grande.convenio, pequeno.abreCaixa, grande.abreCaixa, pequeno.extrato,
-                grande.extrato, pequeno.saldoAnterior, grande.saldoAnterior);
+    std::printf(
+        "livro (us por operação, pequeno / grande): caixa %.0f/%.0f banco %.0f/%.0f cheque %.0f/%.0f "
+        "convênio %.0f/%.0f abre caixa %.0f/%.0f extrato %.0f/%.0f saldo anterior %.0f/%.0f\n",
+        pequeno.caixa, grande.caixa, pequeno.banco, grande.banco, pequeno.cheque, grande.cheque,
+        pequeno.convenio, grande.convenio, pequeno.abreCaixa, grande.abreCaixa, pequeno.extrato,
+        grande.extrato, pequeno.saldoAnterior, grande.saldoAnterior);
     linha("lancar_estornar_caixa", grande.caixa, pequeno.caixa, "1.5");
     linha("lancar_estornar_banco", grande.banco, pequeno.banco, "1.5");
     linha("ciclo_cheque_recebido", grande.cheque, pequeno.cheque, "1.5");

@@ -61,8 +61,8 @@ void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
         if (!grid || grid->rowCount() == 0 || t.eof()) return;  // nothing to delete
         recno = t.recNo();
     }
-    const QString titulo =
-        excluir ? QStringLiteral("Exclusão de Lançamento de Caixa") : QStringLiteral("Incluir Lançamento de Caixa");
+    const QString titulo = excluir ? QStringLiteral("Exclusão de Lançamento de Caixa")
+                                   : QStringLiteral("Incluir Lançamento de Caixa");
     kit::Dialog d(QStringLiteral("fDados_FluxoCaixa"), titulo);
     d.heading(titulo);
     d.field("FLU_Data", "Data", kit::FieldKind::Date).value(QDate::currentDate());
@@ -124,7 +124,8 @@ void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
         dd.setValue("FLU_Doc", t.str("FLU_Doc"));
         dd.setValue("FLU_DC", t.str("FLU_DC") == u"D" ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
         dd.setValue("FLU_Refer", t.str("FLU_Refer"));
-        for (const char* id : {"FLU_Data", "FLU_Valor", "FLU_Doc", "FLU_DC", "FLU_Refer"}) dd.setEnabled(id, false);
+        for (const char* id : {"FLU_Data", "FLU_Valor", "FLU_Doc", "FLU_DC", "FLU_Refer"})
+            dd.setEnabled(id, false);
     });
     d.exec();
 }
@@ -149,16 +150,21 @@ void FLUXOCAIXA() {
         }
     };
     d.field("DATAI", "Data Inicial:", kit::FieldKind::Date).value(hoje);
-    d.field("DATAF", "Data Final:", kit::FieldKind::Date).value(hoje).sameRow().sideButton("Filtrar", "Filtrar", filtra).valid([](kit::Dialog& dd) {
-        const QDate f = dd.date("DATAF");
-        if (!f.isNull() && dd.date("DATAI") > f) {
-            kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"), INFO);
-            dd.setValue("DATAF", QDate());
-            dd.setFocusNow("DATAF");
-            return false;
-        }
-        return true;
-    });
+    d.field("DATAF", "Data Final:", kit::FieldKind::Date)
+        .value(hoje)
+        .sameRow()
+        .sideButton("Filtrar", "Filtrar", filtra)
+        .valid([](kit::Dialog& dd) {
+            const QDate f = dd.date("DATAF");
+            if (!f.isNull() && dd.date("DATAI") > f) {
+                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
+                              INFO);
+                dd.setValue("DATAF", QDate());
+                dd.setFocusNow("DATAF");
+                return false;
+            }
+            return true;
+        });
     d.group("Mostrar");
     d.field("CRED", "Créditos", kit::FieldKind::Check).value(true).onChange(filtra);
     d.field("DEB", "Débitos", kit::FieldKind::Check).value(true).sameRow().onChange(filtra);

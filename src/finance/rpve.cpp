@@ -19,7 +19,8 @@ QString nomeVendedor(engine::Table* ven, const QString& cod) {
     return ven->seek(cod) ? ven->str("VEN_Nome") : QString();
 }
 
-void relatorio(const Variante& v, const QString& modo, const QDate& de, const QDate& ate, const QString& codVen) {
+void relatorio(const Variante& v, const QString& modo, const QDate& de, const QDate& ate,
+               const QString& codVen) {
     std::unique_ptr<engine::Table> pve = ABRE_AVULSA("PVE");
     std::unique_ptr<engine::Table> ven = ABRE_AVULSA("VEN");
     engine::setNetErr(false);
@@ -73,7 +74,8 @@ const QString CAB_DATAS =
 }  // namespace
 
 void RPVE_DATAS(const QString& modo, const QDate& de, const QDate& ate) {
-    relatorio({"Relatório de Pagamentos a Vendedor por Datas I", CAB_DATAS, "Nenhum Pagamento a Vendedor nesse período"},
+    relatorio({"Relatório de Pagamentos a Vendedor por Datas I", CAB_DATAS,
+               "Nenhum Pagamento a Vendedor nesse período"},
               modo, de, ate, QString());
 }
 

@@ -70,7 +70,8 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
         if (!texto.isEmpty()) {
             m.setScope(texto, texto);
             for (m.goTop(); !m.eof(); m.skip()) {
-                if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto) continue;
+                if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto)
+                    continue;
                 const QString letra = m.str(d.campoSituacao).trimmed();
                 if (b.usaSituacoes && !e.letras.contains(letra)) continue;
                 copiaLinha(d, copia, m, t);
@@ -120,7 +121,8 @@ QString Tela::atual(const QString& campo) const { return temLinha() ? trabalho()
 void Tela::lerDialogo() {
     estado.inicio = dlg.date(QStringLiteral("DATAI"));
     estado.fim = dlg.date(QStringLiteral("DATAF"));
-    if (desc.parte) estado.parte = dlg.text(desc.parte->id).trimmed().isEmpty() ? QString() : dlg.text(desc.parte->id);
+    if (desc.parte)
+        estado.parte = dlg.text(desc.parte->id).trimmed().isEmpty() ? QString() : dlg.text(desc.parte->id);
     estado.letras.clear();
     for (const Situacao& s : desc.situacoes)
         if (dlg.checked(s.id)) estado.letras.insert(s.letra);
@@ -153,7 +155,8 @@ void Tela::filtra() {
 bool Tela::buscaRapida(int i) {
     const BuscaRapida& b = desc.buscas[i];
     lerDialogo();
-    if (b.zeros > 0 && !dlg.text(b.id).trimmed().isEmpty()) dlg.setValue(b.id, ZEROCOD(dlg.text(b.id), b.zeros));
+    if (b.zeros > 0 && !dlg.text(b.id).trimmed().isEmpty())
+        dlg.setValue(b.id, ZEROCOD(dlg.text(b.id), b.zeros));
     Estado e = estado;
     e.busca = i;
     e.textoBusca = dlg.text(b.id);
@@ -181,8 +184,8 @@ void MANUT(const Descricao& d) {
         dlg.group(d.grupoSituacoes);
         bool primeira = true;
         for (const Situacao& s : d.situacoes) {
-            kit::Field& f = dlg.field(s.id, s.caption, kit::FieldKind::Check).value(true).onChange(
-                [&tela](kit::Dialog&) {
+            kit::Field& f =
+                dlg.field(s.id, s.caption, kit::FieldKind::Check).value(true).onChange([&tela](kit::Dialog&) {
                     if (tela) tela->filtra();
                 });
             if (!primeira) f.sameRow();
@@ -192,21 +195,21 @@ void MANUT(const Descricao& d) {
     dlg.group(QStringLiteral("Filtro"));
     const QDate hoje = QDate::currentDate();
     dlg.field(QStringLiteral("DATAI"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(hoje);
-    kit::Field& fim = dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
-                          .value(hoje.addDays(d.diasFinal))
-                          .sameRow()
-                          .valid([](kit::Dialog& dd) {
-                              const QDate f = dd.date(QStringLiteral("DATAF"));
-                              if (!f.isNull() && dd.date(QStringLiteral("DATAI")) > f) {
-                                  kit::MsgAlert(
-                                      QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
-                                      QStringLiteral("Informação"));
-                                  dd.setValue(QStringLiteral("DATAF"), QDate());
-                                  dd.setFocusNow(QStringLiteral("DATAF"));
-                                  return false;
-                              }
-                              return true;
-                          });
+    kit::Field& fim =
+        dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
+            .value(hoje.addDays(d.diasFinal))
+            .sameRow()
+            .valid([](kit::Dialog& dd) {
+                const QDate f = dd.date(QStringLiteral("DATAF"));
+                if (!f.isNull() && dd.date(QStringLiteral("DATAI")) > f) {
+                    kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
+                                  QStringLiteral("Informação"));
+                    dd.setValue(QStringLiteral("DATAF"), QDate());
+                    dd.setFocusNow(QStringLiteral("DATAF"));
+                    return false;
+                }
+                return true;
+            });
     auto filtrar = [&tela](kit::Dialog&) {
         if (tela) tela->filtraPeriodo();
     };
@@ -232,7 +235,8 @@ void MANUT(const Descricao& d) {
             kit::Field& f = dlg.field(b.id, b.rotulo).width(b.largura);
             if (b.zeros > 0)
                 f.valid([b](kit::Dialog& dd) {
-                    if (!dd.text(b.id).trimmed().isEmpty()) dd.setValue(b.id, ZEROCOD(dd.text(b.id), b.zeros));
+                    if (!dd.text(b.id).trimmed().isEmpty())
+                        dd.setValue(b.id, ZEROCOD(dd.text(b.id), b.zeros));
                     return true;
                 });
             f.sideButton(QStringLiteral("Buscar") + b.id, QStringLiteral("Buscar"), [&tela, i](kit::Dialog&) {

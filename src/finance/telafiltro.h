@@ -85,7 +85,7 @@ struct Coluna {
 struct Total {
     QString id;
     QString rotulo;
-    QStringList letras;                            // situations summed
+    QStringList letras;                           // situations summed
     std::function<double(engine::Table&)> valor;  // from the master row
     QString picture = QStringLiteral("@E 999,999,999.99");
 };

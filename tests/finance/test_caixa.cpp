@@ -29,8 +29,10 @@ TEST_F(LivroCaixa, RegraDoSaldo) {
         int linhas;
     };
     const Caso casos[] = {
-        {"ambos", true, true, false, 30, 2},        {"ambos com anterior", true, true, true, 100, 2},
-        {"só débitos com anterior", false, true, true, -50, 1}, {"só créditos", true, false, false, 50, 1},
+        {"ambos", true, true, false, 30, 2},
+        {"ambos com anterior", true, true, true, 100, 2},
+        {"só débitos com anterior", false, true, true, -50, 1},
+        {"só créditos", true, false, false, 50, 1},
         {"nenhum com anterior", false, false, true, 0, 0},
     };
     for (const Caso& c : casos) {
@@ -43,8 +45,12 @@ TEST_F(LivroCaixa, RegraDoSaldo) {
 
 TEST_F(LivroCaixa, IncluirEExcluirNaTela) {
     const QDate hoje = QDate::currentDate();
-    linha("FLU", {{"FLU_Data", hoje}, {"FLU_DC", "C"}, {"FLU_Valor", 200.0}, {"FLU_Refer", "Venda a Vista:0000000001"},
-                  {"FLU_Tipo", "V"}, {"FLU_Doc", "0000000001"}});
+    linha("FLU", {{"FLU_Data", hoje},
+                  {"FLU_DC", "C"},
+                  {"FLU_Valor", 200.0},
+                  {"FLU_Refer", "Venda a Vista:0000000001"},
+                  {"FLU_Tipo", "V"},
+                  {"FLU_Doc", "0000000001"}});
     CLOSE_ALL();
     abreFLU();
     script->onDialog("fFluxo_Caixa", [&](kit::Dialog& d) {

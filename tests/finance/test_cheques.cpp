@@ -14,15 +14,38 @@ void abreCHE() { OPEN_FILES({"CHE", "CH1", "FLU", "CLI", "CCV", "GRC"}); }
 TEST_F(Cheques, TelaFiltraBaixaECancela) {
     const QDate hoje = QDate::currentDate();
     linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
-    linha("CHE", {{"CHE_Codigo", "0000000001"}, {"CHE_BOMP", hoje}, {"CHE_Data", hoje}, {"CHE_CodCli", "000001"},
-                  {"CHE_Valor", 100.0}, {"CHE_Situ", "A"}, {"CHE_NUM", "555"}, {"CHE_TIT", "MARIA SILVA"},
-                  {"CHE_DOC", "0000000009"}, {"CHE_MOD", "T"}});
-    linha("CHE", {{"CHE_Codigo", "0000000002"}, {"CHE_BOMP", hoje}, {"CHE_Data", hoje}, {"CHE_CodCli", "000001"},
-                  {"CHE_Valor", 50.0}, {"CHE_Situ", "C"}, {"CHE_NUM", "556"}, {"CHE_TIT", "JOSE"}});
-    linha("CHE", {{"CHE_Codigo", "0000000003"}, {"CHE_BOMP", hoje.addDays(9)}, {"CHE_Data", hoje},
-                  {"CHE_CodCli", "000001"}, {"CHE_Valor", 70.0}, {"CHE_Situ", "A"}, {"CHE_NUM", "557"}});
-    linha("CCV", {{"CCV_CodInt", 1}, {"CCV_Doc", "0000000001"}, {"CCV_OP", "T"}, {"CCV_Situ", "P"},
-                  {"CCV_Valor", 5.0}, {"CCV_ValorT", 100.0}, {"CCV_CodVen", "0001"}});
+    linha("CHE", {{"CHE_Codigo", "0000000001"},
+                  {"CHE_BOMP", hoje},
+                  {"CHE_Data", hoje},
+                  {"CHE_CodCli", "000001"},
+                  {"CHE_Valor", 100.0},
+                  {"CHE_Situ", "A"},
+                  {"CHE_NUM", "555"},
+                  {"CHE_TIT", "MARIA SILVA"},
+                  {"CHE_DOC", "0000000009"},
+                  {"CHE_MOD", "T"}});
+    linha("CHE", {{"CHE_Codigo", "0000000002"},
+                  {"CHE_BOMP", hoje},
+                  {"CHE_Data", hoje},
+                  {"CHE_CodCli", "000001"},
+                  {"CHE_Valor", 50.0},
+                  {"CHE_Situ", "C"},
+                  {"CHE_NUM", "556"},
+                  {"CHE_TIT", "JOSE"}});
+    linha("CHE", {{"CHE_Codigo", "0000000003"},
+                  {"CHE_BOMP", hoje.addDays(9)},
+                  {"CHE_Data", hoje},
+                  {"CHE_CodCli", "000001"},
+                  {"CHE_Valor", 70.0},
+                  {"CHE_Situ", "A"},
+                  {"CHE_NUM", "557"}});
+    linha("CCV", {{"CCV_CodInt", 1},
+                  {"CCV_Doc", "0000000001"},
+                  {"CCV_OP", "T"},
+                  {"CCV_Situ", "P"},
+                  {"CCV_Valor", 5.0},
+                  {"CCV_ValorT", 100.0},
+                  {"CCV_CodVen", "0001"}});
     CLOSE_ALL();
     abreCHE();
     script->onDialog("fManut_CHE", [&](kit::Dialog& d) {

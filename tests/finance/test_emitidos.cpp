@@ -16,10 +16,20 @@ TEST_F(Emitidos, TelaIncluiBaixaECancela) {
     conta(1, "PRINCIPAL", 200);
     linha("FOR", {{"FOR_Codigo", "000002"}, {"FOR_Razao", "FORNECEDOR"}});
     // Good for in 30 days (listed) and in 31 days (not listed).
-    linha("CEM", {{"CEM_Id", 1}, {"CEM_Codigo", "0000000001"}, {"CEM_BOMP", hoje.addDays(30)}, {"CEM_Data", hoje},
-                  {"CEM_Situ", "C"}, {"CEM_Valor", 5.0}, {"CEM_IdCOB", 1}});
-    linha("CEM", {{"CEM_Id", 2}, {"CEM_Codigo", "0000000002"}, {"CEM_BOMP", hoje.addDays(31)}, {"CEM_Data", hoje},
-                  {"CEM_Situ", "A"}, {"CEM_Valor", 5.0}, {"CEM_IdCOB", 1}});
+    linha("CEM", {{"CEM_Id", 1},
+                  {"CEM_Codigo", "0000000001"},
+                  {"CEM_BOMP", hoje.addDays(30)},
+                  {"CEM_Data", hoje},
+                  {"CEM_Situ", "C"},
+                  {"CEM_Valor", 5.0},
+                  {"CEM_IdCOB", 1}});
+    linha("CEM", {{"CEM_Id", 2},
+                  {"CEM_Codigo", "0000000002"},
+                  {"CEM_BOMP", hoje.addDays(31)},
+                  {"CEM_Data", hoje},
+                  {"CEM_Situ", "A"},
+                  {"CEM_Valor", 5.0},
+                  {"CEM_IdCOB", 1}});
     CLOSE_ALL();
     abreCEM();
     int dados = 0;
@@ -47,7 +57,8 @@ TEST_F(Emitidos, TelaIncluiBaixaECancela) {
         script->answer(true);
         d.press("Cancelar");
         EXPECT_EQ(script->messages()[script->messages().size() - 2].text,
-                  "Este cheque pagou a conta a pagar 0000000077, que continuará paga. Deseja cancelar esse cheque ?");
+                  "Este cheque pagou a conta a pagar 0000000077, que continuará paga. Deseja cancelar esse "
+                  "cheque ?");
         EXPECT_EQ(script->messages().last().text, "Cheque cancelado com sucesso.");
         EXPECT_DOUBLE_EQ(saldo(1), 200);
         d.press("Fechar");
@@ -75,8 +86,13 @@ TEST_F(Emitidos, TelaIncluiBaixaECancela) {
 
 TEST_F(Emitidos, ChequeAntigoBaixaECancelamentoNoCaixa) {
     const QDate hoje = QDate::currentDate();
-    linha("CEE", {{"CEE_Codigo", "0000000005"}, {"CEE_BOMP", hoje}, {"CEE_Data", hoje}, {"CEE_Situ", "A"},
-                  {"CEE_Valor", 80.0}, {"CEE_DOC", "NF1"}, {"CEE_CodFor", "000002"}});
+    linha("CEE", {{"CEE_Codigo", "0000000005"},
+                  {"CEE_BOMP", hoje},
+                  {"CEE_Data", hoje},
+                  {"CEE_Situ", "A"},
+                  {"CEE_Valor", 80.0},
+                  {"CEE_DOC", "NF1"},
+                  {"CEE_CodFor", "000002"}});
     CLOSE_ALL();
     OPEN_FILES({"CEE", "CE1", "FLU", "FOR"});
     script->onDialog("fManut_CEE", [&](kit::Dialog& d) {
