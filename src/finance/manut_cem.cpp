@@ -110,6 +110,27 @@ void refiltra(filtro::Tela* tela) {
 
 }  // namespace
 
+bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaixa) {
+    bool trocou = false;
+    QString log;
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (modo == u"Incluir") {
+            fin::criaChequeEmitido(l, c, &trocou);
+            log = QStringLiteral("Novo cheque emitido:");
+            return;
+        }
+        // Clearing also saves what was changed on the dialog, in the same unit.
+        fin::alteraChequeEmitido(l, c);
+        if (modo == u"Baixar") fin::baixaChequeEmitido(l, c.id, dataBaixa);
+        log = modo == u"Baixar" ? QStringLiteral("Baixa de cheque emitido:")
+                                : QStringLiteral("Alteração de cheque emitido:");
+    });
+    if (!CONFERE(r)) return false;
+    reg::LOG(log + ZEROCOD(c.codigo, 10));
+    if (trocou) AVISO_NOVOCODIGO(c.codigo);
+    return true;
+}
+
 void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
     const QStringList contas = APELIDOS_CONTAS();
     if (contas.isEmpty()) {
@@ -230,12 +251,8 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
         d.button("Gravar", "Gravar").action([&, id](kit::Dialog& dd) {
             if (!checaCEM(dd)) return;
             fin::ChequeEmitido c = doDialogo(dd, id);
+            if (!GRAVA_CEM(modo, c, dd.date("CEM_DBaixa"))) return;
             if (novo) {
-                bool trocou = false;
-                if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::criaChequeEmitido(l, c, &trocou); })))
-                    return;
-                reg::LOG(QStringLiteral("Novo cheque emitido:") + c.codigo);
-                if (trocou) AVISO_NOVOCODIGO(c.codigo);
                 if (dd.checked("MANTER"))
                     kit::MsgInfo(QStringLiteral("Cheque gravado com sucesso."), INFO);
                 else
@@ -243,19 +260,9 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
                 dd.setValue("CEM_Codigo", PROXCOD("CEM", 10, "CEM_Codigo", 2));
                 return;
             }
-            const bool baixa = modo == u"Baixar";
-            const QDate dataBaixa = dd.date("CEM_DBaixa");
-            if (!CONFERE(fin::executa([&](fin::Livro& l) {
-                    fin::alteraChequeEmitido(l, c);
-                    if (baixa) fin::baixaChequeEmitido(l, id, dataBaixa);
-                })))
-                return;
-            reg::LOG((baixa ? QStringLiteral("Baixa de cheque emitido:")
-                            : QStringLiteral("Alteração de cheque emitido:")) +
-                     ZEROCOD(c.codigo, 10));
             refiltra(tela);
-            kit::MsgInfo(baixa ? QStringLiteral("Cheque baixado com sucesso.")
-                               : QStringLiteral("Cheque alterado com sucesso."),
+            kit::MsgInfo(modo == u"Baixar" ? QStringLiteral("Cheque baixado com sucesso.")
+                                           : QStringLiteral("Cheque alterado com sucesso."),
                          INFO);
             dd.close(1);
         });

@@ -93,6 +93,27 @@ bool CONFERE(const fin::Resultado& r) {
     return r.ok;
 }
 
+bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBaixa) {
+    bool trocou = false;
+    QString log;
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (modo == u"Incluir") {
+            fin::criaChequeRecebido(l, c, &trocou);
+            log = QStringLiteral("Inclusão de Cheque Recebido:");
+        } else if (modo == u"Baixar") {
+            fin::baixaChequeRecebido(l, c.codigo, dataBaixa);
+            log = QStringLiteral("Baixa de Cheque Recebido:");
+        } else {
+            fin::alteraChequeRecebido(l, c);
+            log = QStringLiteral("Alteração de Cheque Recebido:");
+        }
+    });
+    if (!CONFERE(r)) return false;
+    reg::LOG(log + c.codigo);
+    if (trocou) AVISO_NOVOCODIGO(c.codigo);
+    return true;
+}
+
 void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
     engine::Table& che = reg::T("CHE");
     QString codigo;
@@ -192,35 +213,19 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
 
     if (modo != u"Consultar") {
         d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
-            if (modo == u"Baixar") {
-                const QDate data = dd.date("CHE_DBaixa");
-                if (CONFERE(
-                        fin::executa([&](fin::Livro& l) { fin::baixaChequeRecebido(l, codigo, data); }))) {
-                    reg::LOG(QStringLiteral("Baixa de Cheque Recebido:") + codigo);
-                    dd.close(1);
-                }
-                return;
-            }
-            if (!checaCliente(dd) || !checaValor(dd)) return;
+            if (modo != u"Baixar" && (!checaCliente(dd) || !checaValor(dd))) return;
             fin::ChequeRecebido c = doDialogo(dd);
-            if (novo) {
-                bool trocou = false;
-                if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::criaChequeRecebido(l, c, &trocou); })))
-                    return;
-                reg::LOG(QStringLiteral("Inclusão de Cheque Recebido:") + c.codigo);
-                if (trocou) AVISO_NOVOCODIGO(c.codigo);
-                if (dd.checked("MANTER"))
-                    kit::MsgInfo(QStringLiteral("Cheque gravado com sucesso."), INFO);
-                else
-                    limpa(dd);
-                dd.setValue("CHE_Codigo", PROXCOD("CHE", 10, "CHE_Codigo"));
+            if (!novo) c.codigo = codigo;
+            if (!GRAVA_CHE(modo, c, dd.date("CHE_DBaixa"))) return;
+            if (!novo) {
+                dd.close(1);
                 return;
             }
-            c.codigo = codigo;
-            if (CONFERE(fin::executa([&](fin::Livro& l) { fin::alteraChequeRecebido(l, c); }))) {
-                reg::LOG(QStringLiteral("Alteração de Cheque Recebido:") + codigo);
-                dd.close(1);
-            }
+            if (dd.checked("MANTER"))
+                kit::MsgInfo(QStringLiteral("Cheque gravado com sucesso."), INFO);
+            else
+                limpa(dd);
+            dd.setValue("CHE_Codigo", PROXCOD("CHE", 10, "CHE_Codigo"));
         });
         if (novo) d.button("Limpar", "Limpar").action([](kit::Dialog& dd) { limpa(dd); });
     }

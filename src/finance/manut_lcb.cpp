@@ -152,6 +152,37 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
 }
 
 // ---------------------------------------------------------------------------
+// Saving
+
+bool GRAVA_LCB(const QString& modo, const ValoresLCB& v) {
+    QString log;
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (modo == u"Novo") {
+            if (!fin::NOVOLANCAMENTOSLCB(l, v.idCob, v.data, v.dc, v.historico, v.valor, v.doc))
+                throw fin::Recusa(
+                    QStringLiteral("Não foi possível gerar o novo lançamento de contas bancárias."));
+            log = QStringLiteral("Novo.lanç.banc.conta:") + v.apelido;
+        } else if (modo == u"Excluir") {
+            fin::EXCLUIRLCB(l, v.idLcb);
+            log = QStringLiteral("Exc.lanç.banc.conta:") + v.apelido;
+        } else if (modo == u"Transferencia") {
+            fin::transfereEntreContas(l, v.idCob, v.idDestino, v.data, v.valor);
+            log = QStringLiteral("Transf.entre contas:") + v.apelido + QStringLiteral(" para:") +
+                  v.apelidoDestino;
+        } else if (modo == u"TransferenciaCaixa") {
+            fin::transfereContaCaixa(l, v.idCob, v.data, v.valor);
+            log = QStringLiteral("Transf.de conta para caixa:") + v.apelido;
+        } else {
+            fin::transfereCaixaConta(l, v.idCob, v.data, v.valor);
+            log = QStringLiteral("Transf.do caixa para conta:") + v.apelido;
+        }
+    });
+    if (!CONFERE(r)) return false;
+    reg::LOG(log + QStringLiteral(" valor:") + valorTexto(v.valor));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Transfers
 
 void TRANSFERENCIACONTAS(int idOrigem) {
@@ -179,13 +210,9 @@ void TRANSFERENCIACONTAS(int idOrigem) {
             return;
         }
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
-        const double valor = dd.num("VALOR");
-        if (!CONFERE(fin::executa([&](fin::Livro& l) {
-                fin::transfereEntreContas(l, idOrigem, IDCONTA(destino), dd.date("DATA"), valor);
-            })))
-            return;
-        reg::LOG(QStringLiteral("Transf.entre contas:") + origem + QStringLiteral(" para:") + destino +
-                 QStringLiteral(" valor:") + valorTexto(valor));
+        ValoresLCB v{idOrigem,  origem, dd.date("DATA"),  QString(), QString(), dd.num("VALOR"),
+                     QString(), 0,      IDCONTA(destino), destino};
+        if (!GRAVA_LCB(QStringLiteral("Transferencia"), v)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("VALOR", 0.0);
         descricoes(dd);
@@ -213,12 +240,8 @@ void TRANSFERENCIACONTACAIXA(int idCob) {
     };
     d.button("Transferir", "Transferir").action([=](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
-        const double valor = dd.num("VALOR");
-        if (!CONFERE(fin::executa(
-                [&](fin::Livro& l) { fin::transfereContaCaixa(l, idCob, dd.date("DATA"), valor); })))
-            return;
-        reg::LOG(QStringLiteral("Transf.de conta para caixa:") + apelido + QStringLiteral(" valor:") +
-                 valorTexto(valor));
+        ValoresLCB v{idCob, apelido, dd.date("DATA"), QString(), QString(), dd.num("VALOR")};
+        if (!GRAVA_LCB(QStringLiteral("TransferenciaCaixa"), v)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("VALOR", 0.0);
         desc(dd);
@@ -246,13 +269,8 @@ void TRANSFERENCIACAIXACONTA() {
     d.button("Transferir", "Transferir").action([](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
         const QString apelido = dd.text("DESTINO").trimmed();
-        const double valor = dd.num("VALOR");
-        if (!CONFERE(fin::executa([&](fin::Livro& l) {
-                fin::transfereCaixaConta(l, IDCONTA(apelido), dd.date("DATA"), valor);
-            })))
-            return;
-        reg::LOG(QStringLiteral("Transf.do caixa para conta:") + apelido + QStringLiteral(" valor:") +
-                 valorTexto(valor));
+        ValoresLCB v{IDCONTA(apelido), apelido, dd.date("DATA"), QString(), QString(), dd.num("VALOR")};
+        if (!GRAVA_LCB(QStringLiteral("TransferenciaCaixaConta"), v)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("VALOR", 0.0);
         dd.setValue("_DESC", DETALHESCONTA(apelido));
@@ -280,16 +298,14 @@ void novoLancamento(int idCob, const QString& apelido) {
     d.field("HIST", "Histórico").width(80);
     d.button("Gravar", "Gravar").action([=](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
-        const double valor = dd.num("VALOR");
-        if (!CONFERE(fin::executa([&](fin::Livro& l) {
-                if (!fin::NOVOLANCAMENTOSLCB(l, idCob, dd.date("DATA"), dd.text("DC"),
-                                             dd.text("HIST").trimmed(), valor, dd.text("DOC").trimmed()))
-                    throw fin::Recusa(
-                        QStringLiteral("Não foi possível gerar o novo lançamento de contas bancárias."));
-            })))
-            return;
-        reg::LOG(QStringLiteral("Novo.lanç.banc.conta:") + apelido + QStringLiteral(" valor:") +
-                 valorTexto(valor));
+        ValoresLCB v{idCob,
+                     apelido,
+                     dd.date("DATA"),
+                     dd.text("DC"),
+                     dd.text("DOC").trimmed(),
+                     dd.num("VALOR"),
+                     dd.text("HIST").trimmed()};
+        if (!GRAVA_LCB(QStringLiteral("Novo"), v)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("DC", QStringLiteral("Crédito"));
         dd.setValue("DOC", QString());
@@ -336,10 +352,9 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
                 QStringLiteral("Confirme")))
             return;
         dd.close(1);
-        if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::EXCLUIRLCB(l, id); }))) return;
-        reg::LOG(QStringLiteral("Exc.lanç.banc.conta:") + apelido + QStringLiteral(" valor:") +
-                 valorTexto(std::abs(valor)));
-        kit::MsgInfo(QStringLiteral("Lançamento excluído com sucesso."), INFO);
+        ValoresLCB v{0, apelido, QDate(), QString(), QString(), std::abs(valor), QString(), id};
+        if (GRAVA_LCB(QStringLiteral("Excluir"), v))
+            kit::MsgInfo(QStringLiteral("Lançamento excluído com sucesso."), INFO);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.exec();

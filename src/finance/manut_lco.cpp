@@ -291,6 +291,23 @@ void MANUT_CCV() { filtro::MANUT(descCCV()); }
 // ---------------------------------------------------------------------------
 // Payments to salespeople
 
+bool GRAVA_PVE(const QString& modo, fin::PagamentoVendedor& p, const QString& motivo) {
+    bool trocou = false;
+    const bool novo = modo == u"Novo";
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (novo)
+            fin::novoPagamentoVendedor(l, p, &trocou);
+        else
+            fin::cancelaPagamentoVendedor(l, p.codigo, motivo);
+    });
+    if (!CONFERE(r)) return false;
+    if (novo) {
+        reg::LOG(QStringLiteral("Novo Pagamento a Vendedor:") + p.codigo);
+        if (trocou) AVISO_NOVOCODIGO(p.codigo);
+    }
+    return true;
+}
+
 void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
     static const QMap<QString, QString> titulos = {
         {"Novo", "Inclusão de Pagamento a Vendedor/Funcionários"},
@@ -336,33 +353,20 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
     d.field("PVE_MCan", "Motivo ").width(20).visible(!novo);
     if (modo != u"Consultar")
         d.button("Gravar", novo ? "Gravar" : "Cancelar").action([&](kit::Dialog& dd) {
-            if (novo) {
-                if (dd.text("PVE_CodVen").trimmed().isEmpty()) {
-                    kit::MsgAlert(
-                        QStringLiteral("O Campo do Código do Vendedor/Funcionário precisa ser preenchido"),
-                        INFO);
-                    dd.setFocusNow("PVE_CodVen");
-                    return;
-                }
-                if (dd.num("PVE_Valor") <= 0) {
-                    kit::MsgAlert(QStringLiteral("O Valor deve ser maior que 0, preencha o campo valor"),
-                                  INFO);
-                    dd.setFocusNow("PVE_Valor");
-                    return;
-                }
-                fin::PagamentoVendedor p{dd.text("PVE_Codigo"), dd.date("PVE_Data"), dd.text("PVE_CodVen"),
-                                         dd.num("PVE_Valor"), dd.text("PVE_Refer")};
-                bool trocou = false;
-                if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::novoPagamentoVendedor(l, p, &trocou); })))
-                    return;
-                reg::LOG(QStringLiteral("Novo Pagamento a Vendedor:") + p.codigo);
-                if (trocou) AVISO_NOVOCODIGO(p.codigo);
-                dd.close(1);
+            fin::PagamentoVendedor p{novo ? dd.text("PVE_Codigo") : codigo, dd.date("PVE_Data"),
+                                     dd.text("PVE_CodVen"), dd.num("PVE_Valor"), dd.text("PVE_Refer")};
+            if (novo && p.codVen.trimmed().isEmpty()) {
+                kit::MsgAlert(
+                    QStringLiteral("O Campo do Código do Vendedor/Funcionário precisa ser preenchido"), INFO);
+                dd.setFocusNow("PVE_CodVen");
                 return;
             }
-            if (CONFERE(fin::executa(
-                    [&](fin::Livro& l) { fin::cancelaPagamentoVendedor(l, codigo, dd.text("PVE_MCan")); })))
-                dd.close(1);
+            if (novo && p.valor <= 0) {
+                kit::MsgAlert(QStringLiteral("O Valor deve ser maior que 0, preencha o campo valor"), INFO);
+                dd.setFocusNow("PVE_Valor");
+                return;
+            }
+            if (GRAVA_PVE(modo, p, dd.text("PVE_MCan"))) dd.close(1);
         });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([&](kit::Dialog& dd) {
