@@ -1,7 +1,7 @@
 #include "common/consulta_log.h"
 
 #include "common/abertura.h"
-#include "common/manut_usu.h"
+#include "common/routines.h"
 #include "common/validacoes.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
@@ -92,7 +92,11 @@ void CONSULTA_LOG() {
         .width(4)
         .valid(BUSCA_CL)
         .sideButton(u"BUSCAUSU"_s, u"..."_s, [](kit::Dialog& d) {
-            if (BUSCA_USU(d, u"CODUSU"_s)) BUSCA_CL(d);
+            // The users register lives above: its lookup is reached by name.
+            const QString cod = CHAMA_ROTINA(u"BUSCA_USU"_s).toString();
+            if (cod.isEmpty()) return;
+            d.setValue(u"CODUSU"_s, cod);
+            BUSCA_CL(d);
         });
     d.field(u"LOGIN"_s, u"Login"_s, kit::FieldKind::ReadOnly).width(10);
     d.field(u"NOME"_s, u"Nome"_s, kit::FieldKind::ReadOnly).width(50);

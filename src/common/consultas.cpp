@@ -107,7 +107,7 @@ QString retornaTexto(const QString& alias, int order, const QVariant& key, const
     return retorna(alias, order, key, field, blanks(width)).toString();
 }
 
-QString dobra(const QString& s) { return CONVERTEOEM(s).toUpper(); }
+QString dobra(const QString& s) { return DOBRA(s); }
 
 QStringList lista(const QString& alias, const QString& field, bool branco, const QString* scope) {
     QStringList out;

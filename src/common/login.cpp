@@ -12,7 +12,6 @@
 #include "common/config_seg.h"
 #include "common/consulta_log.h"
 #include "common/gera_log.h"
-#include "common/manut_usu.h"
 #include "common/per_usu.h"
 #include "common/permissoes.h"
 #include "common/routines.h"
@@ -210,17 +209,6 @@ void REGISTRA_ACESSO() {
     });
     REGISTRA_ROTINA(u"ATUALIZA_USU00"_s,
                     [](const QVariantList&) { return QVariant(ATUALIZA_USU00(CAMINHO_DADOS())); });
-    REGISTRA_ROTINA(u"MANUT_USU"_s, [](const QVariantList&) {
-        MANUT_USU();
-        return QVariant();
-    });
-    // As the other lookups: {mode, kit::Dialog* as quintptr, field id}; the code is also returned.
-    REGISTRA_ROTINA(u"BUSCA_USU"_s, [](const QVariantList& a) {
-        const QString cod = BUSCA_USU(a.value(0).toString());
-        auto* d = reinterpret_cast<kit::Dialog*>(a.value(1).value<quintptr>());
-        if (d && !cod.isEmpty() && a.size() > 2) d->setValue(a[2].toString(), cod);
-        return QVariant(cod);
-    });
     REGISTRA_ROTINA(u"MANUT_PER"_s, [](const QVariantList&) {
         MANUT_PER();
         return QVariant();

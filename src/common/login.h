@@ -53,6 +53,6 @@ bool ATUALIZA_USU00(const QString& pasta);
 
 // Registers the access routines by name for the shell and the menu:
 // TELA_LOGIN, PER_USU, GERA_LOG, FQUIT, ATUALIZA_USU00 (data folder),
-// MANUT_USU, BUSCA_USU, MANUT_PER, CONFIG_LOGIN, CONFIG_LOG, CONFIG_PER,
+// MANUT_PER, CONFIG_LOGIN, CONFIG_LOG, CONFIG_PER,
 // CONSULTA_LOG.
 void REGISTRA_ACESSO();

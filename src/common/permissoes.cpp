@@ -4,7 +4,7 @@
 #include <QPair>
 
 #include "common/abertura.h"
-#include "common/manut_usu.h"
+#include "common/routines.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
 #include "kit/browse.h"
@@ -396,7 +396,8 @@ void MANUT_PER() {
         .width(4)
         .valid(FILTRA_PER)
         .sideButton(u"BUSCAUSU"_s, u"..."_s, [](kit::Dialog& d) {
-            const QString cod = BUSCA_USU();
+            // The users register lives above: its lookup is reached by name.
+            const QString cod = CHAMA_ROTINA(u"BUSCA_USU"_s).toString();
             if (cod.isEmpty()) return;
             d.setValue(u"CODUSU"_s, cod);
             FILTRA_PER(d);

@@ -10,7 +10,7 @@
 #include "data/seguranca.h"
 #include "engine/index.h"
 #include "engine/table.h"
-#include "kit/msg.h"
+#include "kit/msg.h"  // the progress box only
 
 namespace {
 
@@ -165,14 +165,28 @@ QString CAMINHO_TABELA(const DefTabela& tdef) {
     return engine::Table::resolvePath(pasta + tdef.dbfName());
 }
 
+PastaDadosInutilizavel::PastaDadosInutilizavel(const QString& m, const QString& t)
+    : std::runtime_error(m.toStdString()), mensagem(m), titulo(t) {}
+
 namespace {
+QStringList& ocupadas() {
+    static QStringList l;
+    return l;
+}
+
 // Busy or denied: the quiet failure the table code relies on (the
 // network-error flag); anything else goes on to the error handler.
-void falhaSilenciosa(const engine::Error& e) {
+void falhaSilenciosa(const engine::Error& e, const QString& alias) {
     if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) throw e;
     engine::setNetErr(true);
+    if (!ocupadas().contains(alias)) ocupadas() << alias;
 }
 }  // namespace
+
+bool TABELA_OCUPADA(const QString& alias) {
+    QString a = alias.trimmed();
+    return ocupadas().contains(a, Qt::CaseInsensitive);
+}
 
 void OPEN_FILES(const QStringList& aliases) {
     // Exact matching: "VB" never opens "VBF"; letter case counts, trailing
@@ -186,21 +200,19 @@ void OPEN_FILES(const QStringList& aliases) {
     const QString pasta = CAMINHO_DADOS();
     if (!pasta.isEmpty()) {
         if (!QFileInfo::exists(engine::Table::resolvePath(pasta + QStringLiteral("GRP00.DBF")))) {
-            kit::MsgAlert(
+            throw PastaDadosInutilizavel(
                 QStringLiteral("Caminho da Rede Não Encontrado, Verifique se o Servidor está ligado ou "
                                "se a rede está operacional."),
                 QStringLiteral("Informação"));
-            kit::endProgram();
         }
         QFile probe(pasta + QStringLiteral("TESTE.TXT"));
         if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            kit::MsgAlert(
+            throw PastaDadosInutilizavel(
                 QStringLiteral("O Caminho da rede foi encontrado, mas o campartilhamento não está "
                                "deixando que os usuários alterem os Arquivos do Compartilhamento, o "
                                "Compartilhamento deve estar setado para que os usuários possam "
                                "alterar os arquivos"),
                 QStringLiteral("Informação"));
-            kit::endProgram();
         }
         probe.close();
     }
@@ -212,8 +224,9 @@ void OPEN_FILES(const QStringList& aliases) {
         const DefTabela* tdef = tabelaPorAlias(alias);
         try {
             areas.open(alias, CAMINHO_TABELA(*tdef), tdef->mode);
+            ocupadas().removeAll(alias);
         } catch (const engine::Error& e) {
-            falhaSilenciosa(e);
+            falhaSilenciosa(e, alias);
         }
     }
 }
@@ -223,9 +236,11 @@ std::unique_ptr<engine::Table> ABRE_AVULSA(const QString& alias) {
     if (!tdef) return nullptr;
     REGISTRA_FUNCOES_INDICE();
     try {
-        return engine::Table::open(CAMINHO_TABELA(*tdef), tdef->mode);
+        auto t = engine::Table::open(CAMINHO_TABELA(*tdef), tdef->mode);
+        ocupadas().removeAll(tdef->alias);
+        return t;
     } catch (const engine::Error& e) {
-        falhaSilenciosa(e);
+        falhaSilenciosa(e, tdef->alias);
     }
     return nullptr;
 }

@@ -3,8 +3,8 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
+#include <stdexcept>
 
 #include "data/catalogo.h"
 
@@ -37,13 +37,27 @@ QString CAMINHO_DADOS();
 // Full path of a catalogue table's file as OPEN_FILES opens it.
 QString CAMINHO_TABELA(const DefTabela& tdef);
 
+// The data folder cannot be used (not found, or not writable). The data
+// layer shows nothing: the run-time handler shows `mensagem` under `titulo`
+// and ends the program.
+struct PastaDadosInutilizavel : std::runtime_error {
+    PastaDadosInutilizavel(const QString& mensagem, const QString& titulo);
+    QString mensagem, titulo;
+};
+
 // Opens each known alias of the list in a work area of its own, from its
 // folder, shared or exclusive as the catalogue says. Unknown aliases are
 // ignored; an alias already open stays as it is. With a data folder set,
-// first checks it holds GRP00.DBF and is writable, else shows why and ends
-// the program (kit::ProgramEnd). A table held exclusive elsewhere or denied
-// sets the network-error flag and stays closed; other failures throw.
+// first checks it holds GRP00.DBF and is writable, else throws
+// PastaDadosInutilizavel. A table held exclusive elsewhere or denied sets the
+// network-error flag, stays closed and is listed by TABELA_OCUPADA until it
+// opens; other failures throw.
 void OPEN_FILES(const QStringList& aliases);
+
+// True when the last attempt to open `alias` failed because another
+// workstation holds the table (or access was denied): a screen that then
+// finds no work area under the alias says so instead of a table error.
+bool TABELA_OCUPADA(const QString& alias);
 
 void CLOSE_ALL();
 

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "engine/expr.h"
 #include "engine/table.h"
 
 QString CONVERTEOEM(const QString& text) {
@@ -53,3 +54,5 @@ void REGISTRA_FUNCOES_INDICE() {
         return QVariant(RETORNA_NUMCNPJ(primeiroTexto(args)));
     });
 }
+
+QString DOBRA(const QString& text) { return engine::upperCase(CONVERTEOEM(text)); }

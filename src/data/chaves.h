@@ -8,6 +8,11 @@
 // The text with 22 accented letters replaced by plain ones; same length.
 QString CONVERTEOEM(const QString& text);
 
+// UPPER(CONVERTEOEM(text)) exactly as the folded orders store it: the one
+// fold for index keys and for every search typed against them (Qt's upper
+// case would turn "ß" into "SS" and "µ" into a Greek letter, and miss).
+QString DOBRA(const QString& text);
+
 // The text without "-", "." and "/", blank-padded to at least 18 characters.
 QString RETORNA_NUMCNPJ(const QString& text);
 

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -454,6 +455,38 @@ void DbfFile::touchDate() {
     unsigned char h[3];
     putDate(h);
     if (fullPwrite(fd_, h, sizeof h, 1)) patch(1, reinterpret_cast<const char*>(h), sizeof h);
+}
+
+DbfFile::Stamp DbfFile::readStamp() const {
+    unsigned char h[12];
+    Stamp s;
+    if (fullPread(fd_, h, sizeof h, 16) != ssize_t(sizeof h)) return s;
+    s.id = get32(h);
+    s.counter = uint64_t(get32(h + 4)) | (uint64_t(get32(h + 8)) << 32);
+    return s;
+}
+
+DbfFile::Stamp DbfFile::bumpStamp(bool locked) {
+    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    const bool take = mode_ == OpenMode::Shared && !locked;
+    if (take) lockBlocking(kStampByte);
+    Stamp s = readStamp();
+    while (s.id == 0) s.id = QRandomGenerator::system()->generate();
+    ++s.counter;
+    unsigned char h[12];
+    put32(h, s.id);
+    put32(h + 4, uint32_t(s.counter));
+    put32(h + 8, uint32_t(s.counter >> 32));
+    const bool ok = fullPwrite(fd_, h, sizeof h, 16);
+    if (take) unlockByte(kStampByte);
+    if (!ok) ioError(QStringLiteral("write of the header"));
+    patch(16, reinterpret_cast<const char*>(h), sizeof h);
+    return s;
+}
+
+void DbfFile::sync() {
+    if (readOnly_) return;
+    if (::fdatasync(fd_) != 0) ioError(QStringLiteral("flush to disk"));
 }
 
 void DbfFile::truncateRows(uint32_t rows) {

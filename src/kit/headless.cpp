@@ -10,8 +10,10 @@ namespace kit {
 struct Script::Impl {
     Script* previous = nullptr;
     QHash<QString, DialogFn> handlers;
+    QHash<QString, bool> handlerRan;  // required handlers: ran at least once
     QHash<QString, QQueue<DialogFn>> once;
     QQueue<bool> answers;
+    QQueue<bool> answerRequired;
     bool allowDefaults = false;
     QQueue<QString> files;
     QList<FileChooser> choosers;
@@ -49,15 +51,48 @@ Script::Script() : d(new Impl) {
 
 Script::~Script() {
     if (g_current == this) g_current = d->previous;
+    for (const QString& what : unused()) addUnexpected(what);
+}
+
+QStringList Script::unused() const {
+    QStringList out;
+    QStringList names = d->handlerRan.keys();
+    names.sort();
+    for (const QString& n : names)
+        if (!d->handlerRan.value(n)) out << QStringLiteral("handler for dialog %1 never ran").arg(n);
+    QStringList onceNames = d->once.keys();
+    onceNames.sort();
+    for (const QString& n : onceNames)
+        if (!d->once.value(n).isEmpty())
+            out << QStringLiteral("%1 one-time handler(s) for dialog %2 never ran")
+                       .arg(d->once.value(n).size())
+                       .arg(n);
+    int answers = 0;
+    for (bool required : d->answerRequired) answers += required;
+    if (answers) out << QStringLiteral("%1 queued answer(s) never asked for").arg(answers);
+    if (!d->files.isEmpty())
+        out << QStringLiteral("%1 queued file choice(s) never used").arg(d->files.size());
+    if (!d->errorChoices.isEmpty())
+        out << QStringLiteral("%1 queued error-box choice(s) never used").arg(d->errorChoices.size());
+    return out;
 }
 
 Script* Script::current() { return g_current; }
 
-void Script::onDialog(const QString& name, DialogFn handler) { d->handlers.insert(name, std::move(handler)); }
+void Script::onDialog(const QString& name, DialogFn handler, Use use) {
+    d->handlers.insert(name, std::move(handler));
+    if (use == Use::Required)
+        d->handlerRan.insert(name, false);
+    else
+        d->handlerRan.remove(name);
+}
 void Script::onDialogOnce(const QString& name, DialogFn handler) {
     d->once[name].enqueue(std::move(handler));
 }
-void Script::answer(bool yes) { d->answers.enqueue(yes); }
+void Script::answer(bool yes, Use use) {
+    d->answers.enqueue(yes);
+    d->answerRequired.enqueue(use == Use::Required);
+}
 void Script::allowDefaultAnswers(bool on) { d->allowDefaults = on; }
 void Script::chooseFile(const QString& path) { d->files.enqueue(path); }
 void Script::errorChoice(ErrorChoice choice) { d->errorChoices.enqueue(choice); }
@@ -103,6 +138,7 @@ void Script::runDialog(Dialog& dialog) {
         handler = once->dequeue();
     } else if (auto it = d->handlers.constFind(dialog.name()); it != d->handlers.constEnd()) {
         handler = *it;
+        if (auto ran = d->handlerRan.find(dialog.name()); ran != d->handlerRan.end()) *ran = true;
     }
     if (!handler) {
         addUnexpected(
@@ -116,6 +152,7 @@ bool Script::takeAnswer(const Shown& question, bool defaultAnswer) {
     Shown q = question;
     if (!d->answers.isEmpty()) {
         q.answer = d->answers.dequeue();
+        d->answerRequired.dequeue();
     } else {
         if (!d->allowDefaults) addUnexpected(QStringLiteral("question \"%1\": %2").arg(q.title, q.text));
         q.answer = defaultAnswer;

@@ -74,8 +74,15 @@ public:
     static Script* current();
 
     // Dialogs ---------------------------------------------------------------
+    // Whether a scripted handler or answer must be used before the script
+    // ends. One that never ran means the test did not reach what it meant
+    // to drive: it is reported as unexpected when the script is destroyed
+    // ("handler for dialog X never ran"), as are answers, files and error
+    // choices left in their queues.
+    enum class Use { Required, Optional };
+
     // Handler for every opening of the dialog named `name`.
-    void onDialog(const QString& name, DialogFn handler);
+    void onDialog(const QString& name, DialogFn handler, Use use = Use::Required);
     // Handler for the next opening only; used before any onDialog handler.
     void onDialogOnce(const QString& name, DialogFn handler);
     // A dialog with no handler is recorded as unexpected and closed (result
@@ -83,7 +90,7 @@ public:
 
     // Questions (MsgYesNo / MsgNoYes), in order. An unqueued question is
     // recorded as unexpected and takes its default (No / Yes)...
-    void answer(bool yes);
+    void answer(bool yes, Use use = Use::Required);
     // ...unless defaults are allowed: then it takes its default silently.
     void allowDefaultAnswers(bool on = true);
 
@@ -112,6 +119,8 @@ public:
     const QList<ErrorBox>& errorBoxes() const;
     const QStringList& unexpected() const;
     void clear();  // forgets the logs (not the handlers)
+    // The scripted things not used so far (what the destructor reports).
+    QStringList unused() const;
 
     // Used by the kit itself -----------------------------------------------
     void runDialog(Dialog& dialog);  // calls the handler, or records unexpected

@@ -4,8 +4,14 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "engine/expr.h"
+
 namespace kit {
 namespace {
+
+// Upper case as the table engine folds keys: inside Windows-1252, one letter
+// for one ("ß" and "µ" stay), so a typed key seeks what the index holds.
+QChar upper(QChar c) { return engine::upperCase(QString(c)).at(0); }
 
 struct Picture {
     QString functions;  // letters after "@" (upper case), e.g. "E!", with S<n> kept
@@ -146,7 +152,7 @@ QString textWithTemplate(const QString& s, const Picture& p) {
         for (QChar c : t) {
             if (isTextSlot(c)) {
                 QChar ch = k < s.size() ? s[k++] : QLatin1Char(' ');
-                out += (c == QLatin1Char('!') || upperAll) ? ch.toUpper() : ch;
+                out += (c == QLatin1Char('!') || upperAll) ? upper(ch) : ch;
             } else {
                 out += c;
             }
@@ -155,7 +161,7 @@ QString textWithTemplate(const QString& s, const Picture& p) {
         for (int i = 0; i < t.size(); ++i) {
             if (isTextSlot(t[i])) {
                 QChar ch = i < s.size() ? s[i] : QLatin1Char(' ');
-                out += (t[i] == QLatin1Char('!') || upperAll) ? ch.toUpper() : ch;
+                out += (t[i] == QLatin1Char('!') || upperAll) ? upper(ch) : ch;
             } else {
                 out += t[i];
             }
@@ -194,7 +200,7 @@ QString TRANSFORM(const QVariant& value, const QString& picture) {
             break;
     }
     const QString s = value.toString();
-    if (p.tmpl.isEmpty()) return p.has(QLatin1Char('!')) ? s.toUpper() : s;
+    if (p.tmpl.isEmpty()) return p.has(QLatin1Char('!')) ? engine::upperCase(s) : s;
     return textWithTemplate(s, p);
 }
 
@@ -239,7 +245,7 @@ QString applyInputPicture(const QString& text, const QString& picture) {
         (numericTemplate && (p.tmpl.contains(QLatin1Char('.')) || p.tmpl.contains(QLatin1Char(',')) ||
                              p.has(QLatin1Char('E'))))) {
         // Free text, or a number typed with its separators: only case rules.
-        return upperAll ? text.toUpper() : text;
+        return upperAll ? engine::upperCase(text) : text;
     }
     // A text template: each slot takes the next input char that fits it,
     // literals are put in place (and skipped when typed).
@@ -265,7 +271,7 @@ QString applyInputPicture(const QString& text, const QString& picture) {
             else if (u == 'N')
                 fits = c.isLetterOrNumber() || c == QLatin1Char(' ');
             if (!fits) continue;
-            out += (u == '!' || upperAll) ? c.toUpper() : c;
+            out += (u == '!' || upperAll) ? upper(c) : c;
             break;
         }
     }

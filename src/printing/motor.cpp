@@ -58,6 +58,46 @@ QString busca(engine::Table& tabela, int ordem, const QVariant& codigo, const QS
     return QString(pos >= 0 ? tabela.fieldDef(pos).width : 0, u' ');
 }
 
+Nomes::Nomes(engine::Table& t, int ordem, const QString& campo) : t(t), ordem(ordem), nomeCampo(campo) {}
+
+bool Nomes::posiciona(const QString& codigo) {
+    t.clearScope();
+    t.setOrder(ordem);
+    return t.seek(codigo);
+}
+
+bool Nomes::existe(const QString& codigo) {
+    auto it = achou.find(codigo);
+    if (it != achou.end()) return it.value();
+    (void)(*this)(codigo);
+    return achou.value(codigo);
+}
+
+QString Nomes::operator()(const QString& codigo) {
+    auto it = cache.find(codigo);
+    if (it != cache.end()) return it.value();
+    // A blank code never finds a row, even when a row has a blank code.
+    const bool ok = !codigo.trimmed().isEmpty() && posiciona(codigo);
+    QString v;
+    if (ok)
+        v = t.str(nomeCampo);
+    else {
+        const int pos = t.fieldPos(nomeCampo);
+        v = QString(pos >= 0 ? t.fieldDef(pos).width : 0, u' ');
+    }
+    cache.insert(codigo, v);
+    achou.insert(codigo, ok);
+    return v;
+}
+
+QString Nomes::campo(const QString& codigo, const QString& outro) {
+    if (codigo.trimmed().isEmpty() || !posiciona(codigo)) {
+        const int pos = t.fieldPos(outro);
+        return QString(pos >= 0 ? t.fieldDef(pos).width : 0, u' ');
+    }
+    return t.str(outro);
+}
+
 namespace {
 bool valido(const QVariant& v) {
     if (!v.isValid()) return false;

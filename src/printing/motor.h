@@ -81,6 +81,24 @@ private:
 // returns the field (stored width), or blanks of the field's width when absent.
 QString busca(engine::Table& tabela, int ordem, const QVariant& codigo, const QString& campo);
 
+// Names by code with a cache: one seek per distinct code in a report.
+class Nomes {
+public:
+    Nomes(engine::Table& t, int ordem, const QString& campo);
+    QString operator()(const QString& codigo);  // blanks of the field's width when absent
+    bool existe(const QString& codigo);
+    // Another field of the row found by `codigo` (blank when absent).
+    QString campo(const QString& codigo, const QString& outro);
+
+private:
+    bool posiciona(const QString& codigo);
+    engine::Table& t;
+    int ordem;
+    QString nomeCampo;
+    QHash<QString, QString> cache;
+    QHash<QString, bool> achou;
+};
+
 // A walk over order `ordem` of `t` limited to keys from `de` to `ate` (scope
 // semantics of the engine). Text keys built with DTOS: pass the texts; an
 // invalid date anywhere in the bounds (a blank end date) selects nothing.

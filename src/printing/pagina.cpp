@@ -213,6 +213,12 @@ void EsqueletoRelatorio::regra() {
     landscape ? ILINHAPAISAGEM(R) : ILINHA(R);
 }
 
+void EsqueletoRelatorio::sobre(const QString& texto, bool negrito) {
+    abre();
+    R.NLIN -= passo() * R.NFATOR;
+    escreve(texto, negrito);
+}
+
 void EsqueletoRelatorio::topo() {
     if (!R.CCABEC.isEmpty()) {
         for (const QString& l : R.CCABEC.split(u'\n')) escreve(l, true);
@@ -274,9 +280,10 @@ void EsqueletoRelatorio::reserva(int n) {
     if (R.NLIN + (n - 1) * passo() * R.NFATOR >= limite * R.NFATOR - EPS) quebraPagina();
 }
 
-void EsqueletoRelatorio::bloco(const QStringList& linhas, bool negrito) {
+void EsqueletoRelatorio::bloco(const QStringList& linhas, bool negrito, bool regraAntes) {
     abre();
     if (!cabeNaFolha(linhas.size())) quebraPagina();
+    if (regraAntes) regra();
     for (const QString& l : linhas) escreve(l, negrito);
 }
 

@@ -96,9 +96,11 @@ public:
     void linha(const QString& texto);     // a detail line, after the page-break test
     void destaque(const QString& texto);  // a bold line, after the page-break test
     void regra();                         // a rule under the current line
+    // Text drawn over the line just printed (values over a bold caption line).
+    void sobre(const QString& texto, bool negrito = false);
     // Lines kept together: when they would run past the page's last printable
     // line, they start on a new page (after its header). Bold or regular.
-    void bloco(const QStringList& linhas, bool negrito = true);
+    void bloco(const QStringList& linhas, bool negrito = true, bool regraAntes = false);
     // Starts a new page when fewer than `n` more lines fit under the limit.
     void reserva(int n);
     bool cabeNaPagina() const;            // NLIN still below the limit

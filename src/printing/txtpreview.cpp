@@ -5,16 +5,20 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/ambiente.h"
 #include "kit/dialog.h"
@@ -116,6 +120,24 @@ QByteArray COMMAND_BYTES(const QStringList& itens) {
     return out;
 }
 
+const FonteTxtPreview& MEDIDAS_FONTE_TXTPREVIEW(int n) {
+    // 1 normal, 2 compressed, 3 zoomed normal, 4 zoomed compressed.
+    static const FonteTxtPreview medidas[] = {{17, 9}, {15, 5}, {15, 10}, {15, 6}};
+    return medidas[std::clamp(n, 1, 4) - 1];
+}
+
+QFont FONTE_TXTPREVIEW(int n) {
+    const FonteTxtPreview& m = MEDIDAS_FONTE_TXTPREVIEW(n);
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPixelSize(m.altura);
+    // The width comes from stretching the face to the wanted advance.
+    const qreal natural = QFontMetricsF(f).horizontalAdvance(QLatin1Char('M'));
+    if (natural > 0) f.setStretch(std::clamp(qRound(100.0 * m.largura / natural), 1, 4000));
+    return f;
+}
+
 // ---------------------------------------------------------------------------
 
 struct TTxtPreview::Impl {
@@ -161,48 +183,51 @@ struct TTxtPreview::Impl {
         return true;
     }
 
+    // The page as runs of text in one of the four fonts.
+    struct Trecho {
+        int fonte;
+        QString texto;
+    };
+    QList<Trecho> trechos;
+
+    void formata() {
+        cTextFmt.clear();
+        for (const Trecho& t : trechos)
+            cTextFmt += QStringLiteral("<f%1>").arg(t.fonte) + t.texto.toHtmlEscaped() +
+                        QStringLiteral("</f%1>").arg(t.fonte);
+    }
+
     void PrnToGTF() {
         const QByteArray& texto = paginas.value(nPage - 1);
         lZoom = texto.contains(COMPRIME);
-        const int normal = lZoom ? 17 : 14;
-        const int comprimida = lZoom ? 11 : 8;
-        QString html =
-            QStringLiteral("<pre style=\"font-family:'Courier New',monospace; font-size:%1px\">").arg(normal);
-        bool dentro = false;
+        const int normal = lZoom ? 3 : 1;
+        const int comprimida = lZoom ? 4 : 2;
+        trechos.clear();
+        int fonte = normal;
         QByteArray trecho;
         auto despeja = [&] {
-            html += OEM_PARA_TEXTO(trecho).toHtmlEscaped();
+            if (!trecho.isEmpty()) trechos << Trecho{fonte, OEM_PARA_TEXTO(trecho)};
             trecho.clear();
         };
         for (char c : texto) {
             if (c == SALTO || c == '\r') continue;
-            if (c == COMPRIME && !dentro) {
+            if (c == COMPRIME || c == NORMAL) {
                 despeja();
-                html += QStringLiteral("<span style=\"font-size:%1px\">").arg(comprimida);
-                dentro = true;
-            } else if (c == NORMAL && dentro) {
-                despeja();
-                html += QStringLiteral("</span>");
-                dentro = false;
-            } else if (c != COMPRIME && c != NORMAL) {
+                fonte = c == COMPRIME ? comprimida : normal;
+            } else {
                 trecho.append(c);
             }
         }
         despeja();
-        if (dentro) html += QStringLiteral("</span>");
-        html += QStringLiteral("</pre>");
-        cTextFmt = html;
+        formata();
         refresh();
     }
 
+    // Fonts 1/2 (normal, compressed) and 3/4 (the same zoomed) swap.
     void aplicaZoom() {
-        const int normal = lZoom ? 17 : 14;
-        const int comprimida = lZoom ? 11 : 8;
-        const int n0 = lZoom ? 14 : 17, c0 = lZoom ? 8 : 11;
-        cTextFmt.replace(QStringLiteral("font-size:%1px").arg(n0),
-                         QStringLiteral("font-size:%1px").arg(normal));
-        cTextFmt.replace(QStringLiteral("font-size:%1px").arg(c0),
-                         QStringLiteral("font-size:%1px").arg(comprimida));
+        for (Trecho& t : trechos)
+            t.fonte = lZoom ? (t.fonte <= 2 ? t.fonte + 2 : t.fonte) : (t.fonte >= 3 ? t.fonte - 2 : t.fonte);
+        formata();
         refresh();
     }
 
@@ -210,7 +235,15 @@ struct TTxtPreview::Impl {
 
     void refresh() {
         if (!oWnd) return;
-        oFGet->setHtml(cTextFmt);
+        oFGet->clear();
+        QTextCursor cursor(oFGet->document());
+        QTextCharFormat formato;
+        formato.setForeground(oFGet->palette().color(QPalette::WindowText));
+        for (const Trecho& t : trechos) {
+            formato.setFont(FONTE_TXTPREVIEW(t.fonte));
+            cursor.insertText(t.texto, formato);
+        }
+        oFGet->moveCursor(QTextCursor::Start);
         oPage->setText(rotulo());
         const bool volta = self->podeVoltar(), avanca = self->podeAvancar();
         aTop->setEnabled(volta);
@@ -222,7 +255,8 @@ struct TTxtPreview::Impl {
         for (QAction* a : {mNext, mBottom})
             if (a) a->setEnabled(avanca);
         aZoom->setText(lZoom ? QStringLiteral("Reduzir") : QStringLiteral("Ampliar"));
-        aZoom->setIcon(QIcon(kit::resourcePicture(lZoom ? QStringLiteral("prevunzoom") : QStringLiteral("prevzoom"))));
+        aZoom->setIcon(
+            QIcon(kit::resourcePicture(lZoom ? QStringLiteral("prevunzoom") : QStringLiteral("prevzoom"))));
         oFGet->setFocus();
     }
 
@@ -278,10 +312,9 @@ void TTxtPreview::Impl::constroiJanela() {
     QAction* aPrint = bar->addAction(QStringLiteral("Imprimir"), [this] { self->Print(); });
     QAction* aExit = bar->addAction(QStringLiteral("Sair"), [this] { self->End(); });
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const QList<QPair<QAction*, const char*>> figuras{{aTop, "prevfirst"},  {aPrev, "prevprev"},
-                                                      {aNext, "prevnext"},  {aBottom, "prevlast"},
-                                                      {aZoom, "prevzoom"},  {aPrint, "prevprint"},
-                                                      {aExit, "prevexit"}};
+    const QList<QPair<QAction*, const char*>> figuras{
+        {aTop, "prevfirst"}, {aPrev, "prevprev"},   {aNext, "prevnext"}, {aBottom, "prevlast"},
+        {aZoom, "prevzoom"}, {aPrint, "prevprint"}, {aExit, "prevexit"}};
     for (const auto& [acao, nome] : figuras) acao->setIcon(QIcon(kit::resourcePicture(QLatin1String(nome))));
     oPage = new QLabel(oWnd);
     bar->addSeparator();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,17 @@ QList<QStringList> STR2ARR2(const QString& texto, const QString& separador, cons
 // that code, other items are copied; the list ends at the first empty item.
 QByteArray COMMAND_BYTES(const QStringList& itens);
 
+// The four fonts of the viewer, all "Courier New": 1 normal (17 pixels
+// high, 9 wide), 2 compressed (15/5), 3 zoomed normal (15/10), 4 zoomed
+// compressed (15/6). The compress byte switches to the compressed font of
+// the pair, the normal byte back; zoom swaps pairs.
+struct FonteTxtPreview {
+    int altura;
+    int largura;
+};
+const FonteTxtPreview& MEDIDAS_FONTE_TXTPREVIEW(int n);
+QFont FONTE_TXTPREVIEW(int n);
+
 class TTxtPreview {
 public:
     // `arquivo` holds the text (OEM code page). Opening fails with a message
@@ -69,8 +81,9 @@ public:
     bool podeAvancar() const;  // next / last enabled
     QString rotuloPagina() const;
     QByteArray textoPagina(int pagina) const;  // 1-based, as loaded
-    QString textoFormatado() const;            // what the viewer shows
-    QStringList menuContexto() const;          // the right-click menu's items
+    // What the viewer shows: each run of text as <fN>text</fN>, N its font.
+    QString textoFormatado() const;
+    QStringList menuContexto() const;  // the right-click menu's items
     QString titulo() const;
     int beeps() const;  // paging at a limit only beeps
 

@@ -3,11 +3,14 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <cmath>
+#include <optional>
 
 #include "common/numeracao.h"
 #include "common/texto.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "data/referencias.h"
+#include "data/trava.h"
 #include "kit/msg.h"
 #include "registers/reg_util.h"
 
@@ -232,7 +235,15 @@ bool abertaOuAbre(const QString& alias, bool* abriu) {
 
 QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado) {
     if (verificado) *verificado = true;
-    for (const Vinculo& vin : d.vinculos) {
+    // The catalogue's references to this register first, then any extra
+    // check of the description.
+    QList<Vinculo> vinculos;
+    for (const Referencia& ref : referenciasA(d.alias))
+        if (!ref.exclusao.isEmpty())
+            vinculos << Vinculo{ref.alias, ref.ordem, ref.exclusao,
+                                [ref](const QString& c) { return chaveReferencia(ref, c); }};
+    vinculos << d.vinculos;
+    for (const Vinculo& vin : vinculos) {
         bool abriu = false;
         if (!abertaOuAbre(vin.alias, &abriu)) {
             // A table that does not exist holds no reference; one that exists
@@ -276,21 +287,29 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
             kit::MsgAlert(msg, kInfo);
             return r;
         }
+        if (d.antesExcluir && !d.antesExcluir(code.toString())) return r;
         t.setOrder(1);
-        if (codigoVazio(d, code) || !t.seek(code) || !t.lock()) {
+        if (codigoVazio(d, code) || !t.seek(code)) {
+            mostra(d.naoExcluiu);
+            return r;
+        }
+        TravaLinha trava(t);
+        if (!trava) {
             mostra(d.naoExcluiu);
             return r;
         }
         t.deleteRow();
         t.commit();
-        t.unlock();
+        trava.solta();
         LOG(d.logExcl + textoLog(d, v, code.toString()));
         mostra(d.excluido);
         if (d.depoisGravar) d.depoisGravar(modo);
+        if (d.aposGravar) d.aposGravar(modo, code.toString());
         r.ok = true;
         return r;
     }
 
+    if (d.validarAntes && !d.validarAntes(modo, v, r.foco)) return r;
     for (const Obrigatorio& o : d.obrigatorios) {
         if (vazio(v.value(o.campo))) {
             kit::MsgAlert(o.mensagem, o.titulo);
@@ -302,12 +321,14 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
 
     if (isNovo(modo)) {
         QVariant code;
+        std::optional<TravaLinha> novaLinha;
         if (d.tipo == TipoCodigo::Id) {
             const double id = APPENDID(d.alias, d.campoCodigo, 1);
             if (id == 0) {
                 mostra(d.naoGravou);
                 return r;
             }
+            novaLinha.emplace(TravaLinha::adota(t));
             code = id;
         } else if (d.tipo == TipoCodigo::Produto) {
             // Typed codes are never renumbered: a taken one is refused.
@@ -323,6 +344,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
                 mostra(d.naoGravou);
                 return r;
             }
+            novaLinha.emplace(TravaLinha::adota(t));
             t.setValue(d.campoCodigo, c);
             t.commit();
             code = c;
@@ -337,16 +359,18 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
                 mostra(d.naoGravou);
                 return r;
             }
+            novaLinha.emplace(TravaLinha::adota(t));
             r.codigoTrocado = r.codigoTrocado || trocou;
             code = c;
         }
         escreve(d, t, v, true);
         t.commit();
-        t.unlock();
+        novaLinha->solta();
         v.insert(d.campoCodigo, code);
         LOG(d.logIncl + textoLog(d, v, code.toString()));
         if (r.codigoTrocado) AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
         if (d.depoisGravar) d.depoisGravar(modo);
+        if (d.aposGravar) d.aposGravar(modo, code.toString());
         r.ok = true;
         return r;
     }
@@ -356,17 +380,23 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
                               ? v.value(d.campoCodigo)
                               : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
     t.setOrder(1);
-    if (codigoVazio(d, code) || !t.seek(code) || !t.lock()) {
+    if (codigoVazio(d, code) || !t.seek(code)) {
+        mostra(d.naoGravou);
+        return r;
+    }
+    TravaLinha trava(t);
+    if (!trava) {
         mostra(d.naoGravou);
         return r;
     }
     if (d.antesAlterar) d.antesAlterar(t, v);
     escreve(d, t, v, false);
     t.commit();
-    t.unlock();
+    trava.solta();
     LOG(d.logAlt + textoLog(d, v, code.toString()));
     mostra(d.alterado);
     if (d.depoisGravar) d.depoisGravar(modo);
+    if (d.aposGravar) d.aposGravar(modo, code.toString());
     r.ok = true;
     return r;
 }
@@ -440,6 +470,8 @@ QString normalizaBusca(Forma f, const QString& texto, int largura) {
     switch (f) {
         case Forma::Zeros:
             return texto.trimmed().isEmpty() ? QString() : zeroFill(texto, largura);
+        case Forma::ZerosSempre:
+            return zeroFill(texto, largura);
         case Forma::Direita:
             return texto.trimmed().isEmpty() ? QString() : padLeft(texto, largura);
         case Forma::Dobrada:
@@ -557,7 +589,9 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
         primeira = false;
         kit::Field& f = dlg.field(c.id, c.rotulo, c.tipo);
         const int w = larguraDe(d, c);
-        if (w > 0 && (c.tipo == kit::FieldKind::Text || c.tipo == kit::FieldKind::ReadOnly)) f.width(w);
+        if (w > 0 && (c.tipo == kit::FieldKind::Text || c.tipo == kit::FieldKind::ReadOnly ||
+                      c.tipo == kit::FieldKind::Password))
+            f.width(w);
         if (!c.picture.isEmpty()) f.picture(c.picture);
         if (!c.itens.isEmpty()) f.items(c.itens);
         if (c.linhas > 0) f.lines(c.linhas);
@@ -654,7 +688,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
     dlg.exec();
 
     if (grid && engine::areas().isOpen(d.alias)) {
-        if (novo || excluir) grid->table().goTop();
+        if (novo || excluir || d.primeiraLinhaAoFechar) grid->table().goTop();
         grid->refresh();
     }
     return ultimo;
@@ -715,7 +749,7 @@ void MANUT(const Descricao& d) {
         .width(larguraMax)
         .valid([&](kit::Dialog& dd) {
             const Opcao& o = opcaoAtual(dd);
-            if (o.forma == Forma::Zeros || o.forma == Forma::Direita)
+            if (o.forma == Forma::Zeros || o.forma == Forma::ZerosSempre || o.forma == Forma::Direita)
                 dd.setValue(QStringLiteral("BUSCA"),
                             normalizaBusca(o.forma, dd.text(QStringLiteral("BUSCA")), o.largura));
             return true;
@@ -894,7 +928,7 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
         .width(larguraMax)
         .valid([&](kit::Dialog& dd) {
             const OpcaoBusca& b = buscaAtual(dd);
-            if (b.forma == Forma::Zeros || b.forma == Forma::Direita)
+            if (b.forma == Forma::Zeros || b.forma == Forma::ZerosSempre || b.forma == Forma::Direita)
                 dd.setValue(QStringLiteral("BUSCA"),
                             normalizaBusca(b.forma, dd.text(QStringLiteral("BUSCA")), b.largura));
             return true;

@@ -28,7 +28,13 @@ enum class TipoCodigo {
 };
 
 // How the text of a search field is normalised before seeking.
-enum class Forma { Livre, Zeros, Direita, Dobrada };
+enum class Forma {
+    Livre,
+    Zeros,  // zero-filled; a blank text stays blank
+    Direita,
+    Dobrada,
+    ZerosSempre  // zero-filled, a blank text included ("000000")
+};
 
 // One choice of a radio group "Ordenado por" / "Busca".
 struct Opcao {
@@ -133,8 +139,11 @@ struct Descricao {
     QList<Campo> campos;
     bool temLimpar = true;
     bool gravarComAtalho = false;  // "&Gravar" in the new-record modes
-    QString focoAlterar;           // field focused in "Alterar"
-    QString focoLimpar;            // field focused by "Limpar"
+    // The browse grid returns to its first row whenever the dialog closes
+    // (account groups); otherwise only after a new record or a deletion.
+    bool primeiraLinhaAoFechar = false;
+    QString focoAlterar;  // field focused in "Alterar"
+    QString focoLimpar;   // field focused by "Limpar"
 
     // Save ----------------------------------------------------------------
     QList<Obrigatorio> obrigatorios;
@@ -151,6 +160,14 @@ struct Descricao {
     // Extra checks at save time, after the required fields; false stops
     // (the hook gave its message and names the field to focus).
     std::function<bool(const QString& modo, Valores& v, QString& foco)> validar;
+    // The same before the required fields (checks the register puts first).
+    std::function<bool(const QString& modo, Valores& v, QString& foco)> validarAntes;
+    // Before a deletion, after the reference checks; false keeps the row
+    // (the hook gave its message).
+    std::function<bool(const QString& codigo)> antesExcluir;
+    // After any save, with the code written or deleted (rows that belong to
+    // the register row: a user's permissions, for instance).
+    std::function<void(const QString& modo, const QString& codigo)> aposGravar;
     // Extra writes on the row being stored (under its lock).
     std::function<void(engine::Table& t, const Valores& v, bool novo)> gravarExtra;
     // Before an alteration is written (row found and locked): subgroup moves.

@@ -292,17 +292,6 @@ Descricao monta() {
     d.logAlt = QStringLiteral("Alteração de Cliente:");
     d.logExcl = QStringLiteral("Exclusão de Cliente:");
     d.naoExcluiu.info = true;
-    const QString pre = QStringLiteral("Este Cliente não pode ser excluido porque está vinculado a ");
-    d.vinculos = {
-        {QStringLiteral("VB"), 3, pre + QStringLiteral("uma ou mais Vendas/O.S."), {}},
-        {QStringLiteral("FLU"), 2, pre + QStringLiteral("uma ou mais Lançamentos de Fluxo de Caixa."), {}},
-        {QStringLiteral("ORC"), 6, pre + QStringLiteral("um ou mais Orçamentos."), {}},
-        {QStringLiteral("REC"), 12, pre + QStringLiteral("uma ou mais Contas a Receber."), {}},
-        {QStringLiteral("CHE"), 10, pre + QStringLiteral("um ou mais Cheques Recebidos."), {}},
-        {QStringLiteral("ORS"), 9, pre + QStringLiteral("um ou mais Orçamentos de Ordem de Serviço."), {}},
-        {QStringLiteral("VCO"), 6, pre + QStringLiteral("uma ou mais Vendas Consignadas."), {}},
-        {QStringLiteral("AVI"), 11, pre + QStringLiteral("uma ou mais Agendamentos de Visitas."), {}},
-    };
     // Related fields share a line.
     static const QStringList aoLado{
         "CLI_DCad",   "CLI_ERG",   "CLI_CidN",   "CLI_Numero", "CLI_Bairro", "CLI_UF",
@@ -493,18 +482,7 @@ bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped) {
     KeepOrder keep(t);
     engine::Table::CodeLock lock = t.lockNextCode();
     if (!cliCodigoLivre(novo)) return false;
-    static const QList<Referencia> refs{
-        {QStringLiteral("FLU"), 2, QStringLiteral("FLU_CodCli")},
-        {QStringLiteral("CHE"), 10, QStringLiteral("CHE_CodCli")},
-        {QStringLiteral("REC"), 12, QStringLiteral("REC_CodCli")},
-        {QStringLiteral("CCV"), 9, QStringLiteral("CCV_CodCli")},
-        {QStringLiteral("VB"), 3, QStringLiteral("VB_CodCli")},
-        {QStringLiteral("ORC"), 6, QStringLiteral("ORC_CodCli")},
-        {QStringLiteral("ORS"), 9, QStringLiteral("ORS_CodCli")},
-        {QStringLiteral("VCO"), 6, QStringLiteral("VCO_CodCli")},
-        {QStringLiteral("AVI"), 11, QStringLiteral("AVI_CodCli")},
-    };
-    switch (trocaCodigo(t, QStringLiteral("CLI_Codigo"), velho, novo, refs)) {
+    switch (trocaCodigo(kCli, QStringLiteral("CLI_Codigo"), velho, novo)) {
         case Troca::Feita:
             break;
         case Troca::TabelasFechadas:

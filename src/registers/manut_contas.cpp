@@ -135,8 +135,6 @@ const QString kMsgSubRep = QStringLiteral(
     "Já existe um subgrupo que pertence a esse grupo com essa descrição, não é possível "
     "ter dois subgrupos com a mesma descrição no mesmo grupo.");
 
-QVariant chaveId(const QString& c) { return QVariant(c.toDouble()); }
-
 // The id of the row a dialog edits ("Alterar"), 0 for a new one.
 double idEditado(const Livro& l, const QString& alias) {
     if (isNovo(modoDialogo())) return 0;
@@ -153,6 +151,7 @@ Descricao montaG(const Livro& l) {
     d.campoNome = l.g + QStringLiteral("_Desc");
     d.campoLog = d.campoNome;
     d.dlgManut = QStringLiteral("fManut_") + l.g;
+    d.primeiraLinhaAoFechar = true;
     d.tituloManut = QStringLiteral("Manutenção de Grupos de Contas a ") + l.ladoMaiusc;
     d.ordens = {{QStringLiteral("Descrição"), 2, QStringLiteral("Descrição:"), 50, Forma::Dobrada}};
     d.ordemInicial = 0;
@@ -206,12 +205,6 @@ Descricao montaG(const Livro& l) {
     d.naoExcluiu = {QStringLiteral("Não consegui excluir o grupo de contas a ") + l.lado +
                         QStringLiteral(", tente novamente."),
                     QStringLiteral("Informação !"), false};
-    const QString pre = QStringLiteral("Esse grupo de contas a ") + l.lado +
-                        QStringLiteral(" não pode ser excluído pois está vinculado a um ou mais ");
-    d.vinculos = {
-        {l.parcelas, l.ordemGrupo,
-         pre + QStringLiteral("lançamentos de contas a ") + l.lado + QStringLiteral("."), chaveId},
-        {l.s, 4, pre + QStringLiteral("subgrupos de contas a ") + l.lado + QStringLiteral("."), chaveId}};
     d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
         if (modo == QLatin1String("Excluir")) dd.setFocusNow(QStringLiteral("Gravar"));
     };
@@ -350,13 +343,6 @@ Descricao montaS(const Livro& l) {
                    false};
     d.naoExcluiu = {QStringLiteral("Não consegui excluir, tente novamente."), QStringLiteral("Informação !"),
                     false};
-    d.vinculos = {
-        {l.parcelas, l.ordemSub,
-         QStringLiteral("Este subgrupo de contas a ") + l.lado +
-             QStringLiteral(
-                 " não pode ser excluído porque está vinculado a um ou mais lançamentos de contas a ") +
-             l.lado + QStringLiteral("."),
-         chaveId}};
     return d;
 }
 

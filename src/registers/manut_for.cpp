@@ -152,14 +152,6 @@ Descricao monta() {
     d.logExcl = QStringLiteral("Exclusão de Fornecedor:");
     d.naoGravou.info = true;
     d.naoExcluiu.info = true;
-    const QString pre = QStringLiteral("Este Fornecedor não pode ser excluido porque está vinculado a ");
-    d.vinculos = {
-        {QStringLiteral("MMC"), 4, pre + QStringLiteral("uma ou mais Movimentações de Estoque"), {}},
-        {QStringLiteral("PDC"), 10, pre + QStringLiteral("um ou mais Pedidos de Compra de Fornecedor"), {}},
-        {QStringLiteral("PRO"), 15, pre + QStringLiteral("um ou mais Produtos"), {}},
-        {QStringLiteral("PAG"), 11, pre + QStringLiteral("uma ou mais Contas a Pagar"), {}},
-        {QStringLiteral("CEE"), 9, pre + QStringLiteral("um ou mais Cheques Emitidos"), {}},
-    };
     return d;
 }
 
@@ -207,7 +199,7 @@ QString BUSCA_FOR(const QString& caller, kit::Dialog* dlg, const QString& campo)
              1,
              QStringLiteral("Código:"),
              6,
-             Forma::Zeros,
+             Forma::ZerosSempre,
              TipoBusca::Soft,
              {},
              {}},

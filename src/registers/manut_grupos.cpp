@@ -12,8 +12,6 @@ struct Grupo {
     QString alias, prefixo, entidade;  // "GRC", "GRC", "Clientes"
     QString tituloManut, perm, meio;
     QString logEntidade;
-    QString vincAlias, vincMsg;
-    int vincOrdem;
     QString duplicado;
     bool novoFora;
     Aviso naoGravou, naoExcluiu;
@@ -38,8 +36,8 @@ Descricao montaGrupo(const Grupo& g) {
         Coluna{QStringLiteral("Código"),
                [cod](engine::Table& t) { return QStringLiteral(" ") + t.str(cod) + QStringLiteral(" "); },
                QString(), 0, cod},
-        Coluna{QStringLiteral("Descrição"), [desc](engine::Table& t) { return t.str(desc) + QStringLiteral("   "); },
-               QString(), 0, desc}};
+        Coluna{QStringLiteral("Descrição"),
+               [desc](engine::Table& t) { return t.str(desc) + QStringLiteral("   "); }, QString(), 0, desc}};
     d.botoes = {{QStringLiteral("Novo"), g.perm + QStringLiteral(".1"), QStringLiteral("Incluir"), {}},
                 {QStringLiteral("Alterar"), g.perm + QStringLiteral(".2"), QStringLiteral("Alterar"), {}},
                 {QStringLiteral("Excluir"), g.perm + QStringLiteral(".3"), QStringLiteral("Excluir"), {}}};
@@ -75,7 +73,6 @@ Descricao montaGrupo(const Grupo& g) {
     d.logExcl = QStringLiteral("Exclusão de Grupo de ") + g.logEntidade + QStringLiteral(":");
     d.naoGravou = g.naoGravou;
     d.naoExcluiu = g.naoExcluiu;
-    d.vinculos = {{g.vincAlias, g.vincOrdem, g.vincMsg, {}}};
     d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
         if (modo == QLatin1String("Excluir")) dd.setFocusNow(QStringLiteral("Gravar"));
     };
@@ -96,10 +93,6 @@ const Grupo& grupoGRC() {
         QStringLiteral("1.9"),
         QStringLiteral(" um grupo de clientes é necessário escolher o grupo de clientes que deseja "),
         QStringLiteral("Clientes"),
-        QStringLiteral("CLI"),
-        QStringLiteral(
-            "Este Grupo de Cliente não pode ser excluido porque está vinculado a um ou mais Clientes"),
-        14,
         QString(),
         false,
         kGravouInfo,
@@ -117,10 +110,6 @@ const Grupo& grupoGRF() {
         QStringLiteral("1.2"),
         QStringLiteral(" um grupo de fornecedores é necessário escolher o grupo de fornecedores que deseja "),
         QStringLiteral("Fornecedor"),
-        QStringLiteral("FOR"),
-        QStringLiteral(
-            "Este Grupo de Fornecedor não pode ser excluido porque está vinculado a um Fornecedor"),
-        5,
         QStringLiteral(
             "Já Existe um Grupo com esta Descrição, deseja cadastrar outro com a mesma Descrição ?"),
         false,
@@ -139,10 +128,6 @@ const Grupo& grupoGRP() {
         QStringLiteral("1.1"),
         QStringLiteral(" um grupo de produtos é necessário escolher o grupo de produtos que deseja "),
         QStringLiteral("Produtos"),
-        QStringLiteral("PRO"),
-        QStringLiteral(
-            "Este Grupo de Produto não pode ser excluido porque está vinculado a um ou mais Produtos"),
-        3,
         QString(),
         true,
         kGravouInfo,

@@ -248,15 +248,6 @@ Descricao monta() {
     d.logAlt = QStringLiteral("Alteração de Produto:");
     d.logExcl = QStringLiteral("Exclusão de Produto:");
     d.naoGravou = {QStringLiteral("Não Consegui Gravar, tente novamente"), INFO(), false};
-    const QString pre = QStringLiteral("Este Produto não pode ser excluido porque está vinculado a ");
-    d.vinculos = {
-        {QStringLiteral("MMC"), 2, pre + QStringLiteral("uma ou mais Movimentações de Estoque."), {}},
-        {QStringLiteral("IVB"), 5, pre + QStringLiteral("uma ou mais Vendas/O.S."), {}},
-        {QStringLiteral("IOR"), 3, pre + QStringLiteral("um ou mais Orçamentos."), {}},
-        {QStringLiteral("IPC"), 3, pre + QStringLiteral("um ou mais Pedidos de Compra."), {}},
-        {QStringLiteral("IVC"), 3, pre + QStringLiteral("uma ou mais Vendas Consignadas."), {}},
-        {QStringLiteral("IOO"), 5, pre + QStringLiteral("um ou mais Orçamentos de Ordem de Serviço."), {}},
-    };
     return d;
 }
 
@@ -442,15 +433,7 @@ bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped) {
     engine::Table::CodeLock lock = t.lockNextCode();
     if (!proLivre(novo, QStringLiteral("Codigo já cadastrado, tente outro."), QStringLiteral("Informação !")))
         return false;
-    static const QList<Referencia> refs{
-        {QStringLiteral("MMC"), 2, QStringLiteral("MMC_CodPro")},
-        {QStringLiteral("IVB"), 5, QStringLiteral("IVB_CodPro")},
-        {QStringLiteral("IOR"), 3, QStringLiteral("IOR_CodPRO")},
-        {QStringLiteral("IPC"), 3, QStringLiteral("IPC_CodPro")},
-        {QStringLiteral("IOO"), 5, QStringLiteral("IOO_CodPro")},
-        {QStringLiteral("IVC"), 3, QStringLiteral("IVC_CodPRO")},
-    };
-    switch (trocaCodigo(t, QStringLiteral("PRO_Codigo"), velho, novo, refs)) {
+    switch (trocaCodigo(kPro, QStringLiteral("PRO_Codigo"), velho, novo)) {
         case Troca::Feita:
             break;
         case Troca::TabelasFechadas:

@@ -66,12 +66,6 @@ Descricao montaSER() {
     d.logIncl = QStringLiteral("Inclusão de Serviço:");
     d.logAlt = QStringLiteral("Alteração de Serviço:");
     d.logExcl = QStringLiteral("Exclusão de Serviço:");
-    d.vinculos = {
-        {QStringLiteral("IVB"), 3,
-         QStringLiteral(
-             "Este Serviço não pode ser excluido porque está vinculado a uma ou mais Vendas/O.S. com "
-             "esse Serviço."),
-         [](const QString& c) { return QVariant(QStringLiteral("S") + c); }}};
     return d;
 }
 
@@ -147,14 +141,6 @@ Descricao montaVEN() {
                    true};
     d.naoExcluiu = {QStringLiteral("Não consegui excluir, tente novamente"), QStringLiteral("Informação !"),
                     true};
-    const QString pre = QStringLiteral("Este Vendedor não pode ser excluido porque está vinculado a ");
-    d.vinculos = {
-        {QStringLiteral("CCV"), 2, pre + QStringLiteral("uma ou mais Comissões."), {}},
-        {QStringLiteral("VB"), 5, pre + QStringLiteral("uma ou mais Vendas/O.S."), {}},
-        {QStringLiteral("ORC"), 7, pre + QStringLiteral("um ou mais Orçamentos."), {}},
-        {QStringLiteral("REC"), 13, pre + QStringLiteral("uma ou mais Contas a Receber."), {}},
-        {QStringLiteral("PVE"), 5, pre + QStringLiteral("um ou mais pagamentos a vendedores."), {}},
-    };
     return d;
 }
 

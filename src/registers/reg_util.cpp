@@ -1,12 +1,14 @@
 #include "registers/reg_util.h"
 
 #include <QFileInfo>
+#include <optional>
 
 #include "common/gera_log.h"
 #include "common/per_usu.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/chaves.h"
+#include "data/trava.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 
@@ -39,7 +41,7 @@ QString padRight(const QString& s, int width) {
 
 QString fold(const QString& s) { return CONVERTEOEM(s); }
 
-QString foldUpper(const QString& s) { return fold(s).toUpper(); }
+QString foldUpper(const QString& s) { return DOBRA(s); }
 
 QString digitsKey(const QString& s) { return RETORNA_NUMCNPJ(s); }
 
@@ -88,10 +90,10 @@ int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& 
     int n = 0;
     int guard = t.recCount() + 1;
     while (t.seek(key) && guard-- > 0) {
-        if (!t.lock()) break;  // another station holds it: leave the rest as it is
+        TravaLinha trava(t);
+        if (!trava) break;  // another station holds it: leave the rest as it is
         t.setValue(field, value);
         t.commit();
-        t.unlock();
         ++n;
     }
     return n;
@@ -137,7 +139,9 @@ Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QStri
     if (!abreTodas(aliases, abertas)) return Troca::TabelasFechadas;
     KeepOrder keepMestre(mestre);
     mestre.setOrder(1);
-    if (!mestre.seek(velho) || !mestre.lock()) {
+    std::optional<TravaLinha> travaMestre;
+    if (mestre.seek(velho)) travaMestre.emplace(mestre);
+    if (!travaMestre || !*travaMestre) {
         fechaTodas(abertas);
         return Troca::SemMestre;
     }
@@ -155,18 +159,20 @@ Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QStri
         KeepOrder keep(t);
         t.setOrder(r.ordem);
         QList<int> linhas;
-        t.setScope(velho, velho);
+        const QVariant chave = chaveReferencia(r, velho);
+        t.setScope(chave, chave);
         for (t.goTop(); !t.eof(); t.skip()) linhas << t.recNo();
         t.clearScope();
         for (int rec : linhas) {
             t.goTo(rec);
-            if (!t.lock()) {
+            TravaLinha trava(t);
+            if (!trava) {
                 ok = false;
                 break;
             }
             t.setValue(r.campo, novo);
             t.commit();
-            t.unlock();
+            trava.solta();
             feitas << Feita{&t, rec, r.campo};
         }
         if (!ok) break;
@@ -178,15 +184,23 @@ Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QStri
         // Put back what was already moved; these rows were ours a moment ago.
         for (auto it = feitas.rbegin(); it != feitas.rend(); ++it) {
             it->t->goTo(it->rec);
-            if (!it->t->lock()) continue;
+            TravaLinha trava(*it->t);
+            if (!trava) continue;
             it->t->setValue(it->campo, velho);
             it->t->commit();
-            it->t->unlock();
         }
     }
-    mestre.unlock();
+    travaMestre.reset();
     fechaTodas(abertas);
     return ok ? Troca::Feita : Troca::EmUso;
+}
+
+Troca trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const QString& velho,
+                  const QString& novo) {
+    QList<Referencia> refs;
+    for (const Referencia& r : referenciasA(aliasMestre))
+        if (r.trocaCodigo) refs << r;
+    return trocaCodigo(T(aliasMestre), campoMestre, velho, novo, refs);
 }
 
 }  // namespace reg

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "data/referencias.h"
 #include "engine/table.h"
 
 namespace kit {
@@ -79,12 +80,9 @@ bool exists(engine::Table& t, int order, const QVariant& key);
 // after each row, since the rewritten row leaves the key range.
 int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& field, const QVariant& value);
 
-// A table that holds a register's code: the order keyed by it and the field.
-struct Referencia {
-    QString alias;
-    int ordem;
-    QString campo;
-};
+// A table that holds a register's code: the catalogue's entry
+// (data/referencias.h), brace-initialisable as {alias, order, field}.
+using Referencia = ::Referencia;
 
 enum class Troca { Feita, TabelasFechadas, SemMestre, EmUso };
 
@@ -95,6 +93,9 @@ enum class Troca { Feita, TabelasFechadas, SemMestre, EmUso };
 // already rewritten go back to `velho` and nothing else changes.
 Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QString& velho,
                   const QString& novo, const QList<Referencia>& refs);
-
+// The same for the register in the work area `aliasMestre`, with the
+// catalogue's references to its code (those that follow a code change).
+Troca trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const QString& velho,
+                  const QString& novo);
 
 }  // namespace reg

@@ -1,7 +1,9 @@
 // Puts the register screens, data dialogs and lookups into the routine
 // registry, so that the menu, the hot keys and lower areas reach them by name.
 #include "common/routines.h"
+#include "kit/dialog.h"
 #include "registers/cadastros.h"
+#include "registers/manut_usu.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ void REGISTRA_CADASTROS() {
     manut(QStringLiteral("MANUT_GRE"), MANUT_GRE);
     manut(QStringLiteral("MANUT_SGR"), MANUT_SGR);
     manut(QStringLiteral("MANUT_AVI"), MANUT_AVI);
+    manut(QStringLiteral("MANUT_USU"), MANUT_USU);
 
     dados(QStringLiteral("DADOS_CLI"), DADOS_CLI);
     dados(QStringLiteral("DADOS_FOR"), DADOS_FOR);
@@ -56,6 +59,13 @@ void REGISTRA_CADASTROS() {
     dados(QStringLiteral("DADOS_GRE"), DADOS_GRE);
     dados(QStringLiteral("DADOS_SGR"), DADOS_SGR);
 
+    // As the other lookups: {mode, kit::Dialog* as quintptr, field id}; the code is also returned.
+    REGISTRA_ROTINA(QStringLiteral("BUSCA_USU"), [](const QVariantList& a) {
+        const QString cod = BUSCA_USU(a.value(0).toString());
+        kit::Dialog* d = reg::dialogoDe(a.value(1));
+        if (d && !cod.isEmpty() && a.size() > 2) d->setValue(a[2].toString(), cod);
+        return QVariant(cod);
+    });
     busca(QStringLiteral("BUSCA_CLI"), BUSCA_CLI);
     busca(QStringLiteral("BUSCA_FOR"), BUSCA_FOR);
     busca(QStringLiteral("BUSCA_PRO"), BUSCA_PRO);

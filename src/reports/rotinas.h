@@ -25,3 +25,7 @@ void RFLUXOUMGRC(const QString& modo, const QDate& de, const QDate& ate, const Q
 void RFLUXOGRF(const QString& modo, const QDate& de, const QDate& ate, const QString& variante);
 void RFLUXOUMGRF(const QString& modo, const QDate& de, const QDate& ate, const QString& variante,
                  const QString& grupo);
+
+// Names of the report routines this area registered.
+#include <QStringList>
+QStringList ROTINAS_DESTA_AREA();

@@ -16,6 +16,8 @@
 
 #include "common/routines.h"
 #include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "data/catalogo.h"
 #include "engine/table.h"
 #include "kit/errordialog.h"
 #include "kit/kit.h"
@@ -172,6 +174,12 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
         std::rethrow_exception(ptr);
     } catch (const ErroSistema& x) {
         e = x;
+    } catch (const PastaDadosInutilizavel& x) {
+        e.subsistema = u"BASE"_s;
+        e.descricao = x.mensagem;
+        e.aviso = x.mensagem;
+        e.tituloAviso = x.titulo;
+        e.encerra = true;
     } catch (const engine::Error& x) {
         using K = engine::Error::Kind;
         e.subsistema = u"DBFCDX"_s;
@@ -214,6 +222,14 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
         e.podePadrao = true;
         e.podeRepetir = x.kind() == K::NotFound || x.kind() == K::Damaged || x.kind() == K::Io;
         e.descricao = x.detail().isEmpty() ? geral : geral + u" ("_s + x.detail() + u')';
+        // No work area because the table is held elsewhere: say that, not
+        // the table error it leads to.
+        if (x.kind() == K::Usage && TABELA_OCUPADA(x.file())) {
+            const DefTabela* t = tabelaPorAlias(x.file().trimmed());
+            e.aviso = u"A tabela "_s + (t ? t->file : x.file().trimmed()) +
+                      u" está sendo usada por outra estação de trabalho, tente novamente."_s;
+            e.tituloAviso = u"Informação"_s;
+        }
     } catch (const std::exception& x) {
         e.subsistema = u"BASE"_s;
         e.descricao = QString::fromUtf8(x.what());
@@ -333,6 +349,11 @@ ResultadoErro ERRORDIALOG(const ErroSistema& e) {
         engine::setNetErr(true);
         st.desfeitos.clear();
         return ResultadoErro::Absorvido;
+    }
+    if (!e.aviso.isEmpty()) {
+        st.desfeitos.clear();
+        kit::MsgAlert(e.aviso, e.tituloAviso);
+        return e.encerra ? ResultadoErro::Sair : ResultadoErro::Padrao;
     }
     // An error inside the handler itself: nothing sensible is left to do.
     if (st.noTratador) std::_Exit(1);

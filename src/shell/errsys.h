@@ -24,6 +24,13 @@ struct ErroSistema : std::exception {
     QStringList argumentos;  // shown as "[n] = C   value"
     bool podeRepetir = false;
     bool podePadrao = false;
+    // A failure the user hears in plain words instead of the error box (a
+    // table held by another workstation, a data folder out of reach): shown
+    // as a warning under `tituloAviso`; the action is dropped, or the
+    // program ends when `encerra`. Not written to error.log.
+    QString aviso;
+    QString tituloAviso;
+    bool encerra = false;
     const char* what() const noexcept override;
 
 private:

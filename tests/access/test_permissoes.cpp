@@ -5,6 +5,7 @@
 #include "common/permissoes.h"
 #include "kit/browse.h"
 #include "pasta.h"
+#include "registers/cadastros.h"
 
 namespace {
 
@@ -194,4 +195,28 @@ TEST_F(Permissoes, ScreenShowsTheUserAndTogglesARow) {
     EXPECT_EQ(per.str("PER_Ativo"), "S");
 }
 
+}  // namespace
+
+namespace {
+// The users register sits above the permission screen: its lookup button
+// reaches the users lookup by name, as the program registers it at start.
+TEST_F(Permissoes, LookupButtonReachesTheUsersLookupByName) {
+    REGISTRA_CADASTROS();
+    usuario("0004", "CAIXA", "x");
+    ASSERT_TRUE(GRAVA_PERMISSOES_USU("4"));
+    CLOSE_ALL();
+    OPEN_FILES({"USU", "PER"});
+    script->onDialog("fBusca_USU", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), QStringLiteral("Busca de Usuários"));
+        d.press("Selecionar");
+    });
+    script->onDialog("fManut_PER", [](kit::Dialog& d) {
+        d.press("BUSCAUSU");
+        EXPECT_EQ(d.text("CODUSU"), "0004");
+        EXPECT_EQ(d.text("LOGIN").trimmed(), "CAIXA");
+        EXPECT_EQ(d.browse("GRID").rowCount(), 255);
+        d.press("Fechar");
+    });
+    MANUT_PER();
+}
 }  // namespace

@@ -1,7 +1,7 @@
 // The users register: save in its three modes, the checks of the data
 // dialog, and the screens driven headless.
 #include "common/login.h"
-#include "common/manut_usu.h"
+#include "registers/manut_usu.h"
 #include "common/permissoes.h"
 #include "kit/browse.h"
 #include "pasta.h"
@@ -356,10 +356,10 @@ TEST_F(Usuarios, AlterationAndDeletionNeedARowAndCloseAfterwards) {
             d.press("Gravar");
         } else {
             EXPECT_EQ(d.title(), QStringLiteral("Exclusão de Usuários"));
-            EXPECT_EQ(d.caption("Gravar"), "&Excluir");
+            EXPECT_EQ(d.caption("Gravar"), "Excluir");
             EXPECT_EQ(d.text("USU_Login").trimmed(), "ANA");
             EXPECT_FALSE(d.isEnabled("USU_AI"));
-            EXPECT_FALSE(d.has("Limpar"));
+            EXPECT_FALSE(d.isVisible("Limpar"));
             d.press("Gravar");
         }
         EXPECT_FALSE(d.isOpen());
@@ -376,7 +376,7 @@ TEST_F(Usuarios, LookupReturnsTheChosenCode) {
     script->onDialogOnce("fBusca_USU", [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), QStringLiteral("Busca de Usuários"));
         d.enter("BUSCA", "USUARIO 0002");
-        d.press("BUSCAR");
+        d.press("Buscar");
         d.press("Selecionar");
     });
     EXPECT_EQ(BUSCA_USU(), "0002");

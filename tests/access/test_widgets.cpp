@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "common/manut_usu.h"
+#include "registers/manut_usu.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
 #include "pasta.h"

@@ -1,5 +1,6 @@
 // Silent lookups: values found, and the blank, -1 or 0 fall-backs.
 #include "common/consultas.h"
+#include "data/chaves.h"
 #include "support/pasta.h"
 
 namespace {
@@ -80,6 +81,17 @@ TEST_F(Consultas, IdLookups) {
         {"receivables subgroup missing", RETORNA_IDSGR(1, "X"), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+// Keys and searches fold alike: letters Qt's upper case would change in
+// length or code page ("ß" -> "SS", "µ" -> Greek) are found by their lookup.
+TEST_F(Consultas, DescriptionsWithLettersOutsideTheUsualFoldAreFound) {
+    linha("GPA", {{"GPA_ID", 7}, {"GPA_Desc", "Straße µ"}});
+    linha("SGP", {{"SGP_ID", 8}, {"SGP_IDGPA", 7}, {"SGP_Desc", "Maße"}});
+    EXPECT_EQ(RETORNA_IDGPA("straße µ"), 7);
+    EXPECT_EQ(RETORNA_IDGPA("STRAßE µ"), 7);
+    EXPECT_EQ(RETORNA_IDSGP(7, "maße"), 8);
+    EXPECT_EQ(DOBRA("straße µ ação"), "STRAßE µ ACAO");
 }
 
 TEST_F(Consultas, DescriptionLists) {

@@ -78,14 +78,18 @@ TEST_F(OpenFiles, DataFolderWithoutGroupTableEndsTheProgram) {
     QTemporaryDir dados;
     AMB().AMB_CPATH = dados.path() + QLatin1Char('/');
     kit::Script script;
-    EXPECT_THROW(OPEN_FILES({"CLI"}), kit::ProgramEnd);
-    ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_EQ(script.messages()[0].kind, QLatin1String("alert"));
-    EXPECT_EQ(script.messages()[0].title, QString::fromUtf8("Informação"));
-    EXPECT_EQ(
-        script.messages()[0].text,
-        QString::fromUtf8("Caminho da Rede Não Encontrado, Verifique se o Servidor está ligado ou se a rede "
-                          "está operacional."));
+    // The data layer shows nothing: it throws what the handler will show.
+    try {
+        OPEN_FILES({"CLI"});
+        ADD_FAILURE() << "no exception";
+    } catch (const PastaDadosInutilizavel& e) {
+        EXPECT_EQ(e.titulo, QString::fromUtf8("Informação"));
+        EXPECT_EQ(
+            e.mensagem,
+            QString::fromUtf8("Caminho da Rede Não Encontrado, Verifique se o Servidor está ligado ou se a "
+                              "rede está operacional."));
+    }
+    EXPECT_TRUE(script.messages().isEmpty());
     EXPECT_TRUE(engine::areas().aliases().isEmpty());
 }
 
@@ -96,11 +100,15 @@ TEST_F(OpenFiles, DataFolderThatCannotBeWrittenEndsTheProgram) {
     ASSERT_TRUE(QDir(dados.path()).mkdir("TESTE.TXT"));
     AMB().AMB_CPATH = dados.path();
     kit::Script script;
-    EXPECT_THROW(OPEN_FILES({}), kit::ProgramEnd);
-    ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_EQ(script.messages()[0].title, QString::fromUtf8("Informação"));
-    EXPECT_TRUE(script.messages()[0].text.startsWith(
-        QString::fromUtf8("O Caminho da rede foi encontrado, mas o campartilhamento não está deixando")));
+    try {
+        OPEN_FILES({});
+        ADD_FAILURE() << "no exception";
+    } catch (const PastaDadosInutilizavel& e) {
+        EXPECT_EQ(e.titulo, QString::fromUtf8("Informação"));
+        EXPECT_TRUE(e.mensagem.startsWith(
+            QString::fromUtf8("O Caminho da rede foi encontrado, mas o campartilhamento não está deixando")));
+    }
+    EXPECT_TRUE(script.messages().isEmpty());
     EXPECT_TRUE(engine::areas().aliases().isEmpty());
 }
 
@@ -123,6 +131,8 @@ TEST_F(OpenFiles, TableHeldExclusiveElsewhereFailsQuietly) {
     EXPECT_TRUE(engine::netErr());
     EXPECT_FALSE(ISOPEN("CLI"));
     EXPECT_TRUE(ISOPEN("GRP"));  // the others still open
+    EXPECT_TRUE(TABELA_OCUPADA("CLI"));
+    EXPECT_FALSE(TABELA_OCUPADA("GRP"));
     (void)!write(fim[1], "x", 1);
     waitpid(filho, nullptr, 0);
 }

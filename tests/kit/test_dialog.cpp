@@ -95,6 +95,38 @@ TEST_F(Headless, CancelButtonSkipsTheCheckAndUnhandledThingsAreReported) {
     EXPECT_TRUE(s.unexpected().first().contains("fDados_TST"));
 }
 
+// A scripted handler or answer the code never reached is a failure too: the
+// test did not drive what it meant to.
+TEST_F(Headless, ScriptedThingsThatNeverRanAreReported) {
+    QStringList reported;
+    {
+        kit::Script s;
+        s.onUnexpected([&](const QString& what) { reported << what; });
+        CodeDialog c;
+        s.onDialog("fDados_TST", [](kit::Dialog& d) { d.press("Fechar"); });
+        s.onDialog("fNunca", [](kit::Dialog&) {});
+        s.onDialog(
+            "fTalvez", [](kit::Dialog&) {}, kit::Script::Use::Optional);
+        s.onDialogOnce("fDados_TST", [](kit::Dialog& d) { d.press("Fechar"); });
+        s.onDialogOnce("fOutro", [](kit::Dialog&) {});
+        s.answer(true);
+        s.answer(false);
+        s.answer(true, kit::Script::Use::Optional);
+        s.chooseFile("/tmp/x");
+        s.errorChoice(kit::ErrorChoice::Default);
+        EXPECT_EQ(c.d.exec(), 0);  // the once-handler
+        EXPECT_EQ(c.d.exec(), 0);  // the lasting handler
+        EXPECT_TRUE(kit::MsgYesNo("Primeira?"));
+        EXPECT_TRUE(reported.isEmpty());
+        EXPECT_EQ(s.unused().size(), 5);
+    }
+    EXPECT_EQ(reported,
+              (QStringList{"handler for dialog fNunca never ran",
+                           "1 one-time handler(s) for dialog fOutro never ran",
+                           "1 queued answer(s) never asked for", "1 queued file choice(s) never used",
+                           "1 queued error-box choice(s) never used"}));
+}
+
 TEST_F(Headless, QuestionsTakeScriptedAnswersOrTheirDefault) {
     kit::Script s;
     QStringList reported;  // what would fail a test, as it happens

@@ -29,6 +29,7 @@ TEST(Pictures, TransformTable) {
         {"plain integer", 42, "999999", "    42"},
         {"blank when zero", 0.0, "@Z 999", "   "},
         {"upper case", QString("abc ç"), "@!", "ABC Ç"},
+        {"upper case as index keys fold it", QString("straße µ ÿ"), "@!", "STRAßE µ Ÿ"},
         {"clear-on-key is display-neutral", QString("ab"), "@K", "ab"},
         {"template overlays stored literals", QString("12.345-678"), "99.999-999", "12.345-678"},
         {"template inserts with R", QString("12345678"), "@R 99.999-999", "12.345-678"},
@@ -75,6 +76,8 @@ TEST(Pictures, ReadBackAndInput) {
         {"digits only", "a1b2c3", "999999", "123"},
         {"upper case function", "abc", "@!", "ABC"},
         {"upper case slots", "ab", "!!", "AB"},
+        {"upper case as index keys fold it", "straße µ", "@!", "STRAßE µ"},
+        {"upper slots keep ß and µ", "ßµ", "!!", "ßµ"},
         {"number with separators untouched", "1.234,5", "@E 999,999.99", "1.234,5"},
     };
     for (const auto& i : inputs) {

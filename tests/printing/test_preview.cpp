@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolBar>
@@ -71,11 +72,11 @@ TEST_F(Previa, PagesSplitAtFormFeedsAndPagingStopsAtTheEnds) {
     EXPECT_EQ(p.nPage(), 2);
     // The compress byte switches to the small font and opens the page zoomed.
     EXPECT_TRUE(p.lZoom());
-    EXPECT_TRUE(p.textoFormatado().contains("font-size:11px\">dois</span>"))
-        << p.textoFormatado().toStdString();
+    EXPECT_EQ(p.textoFormatado(), "<f3>pagina </f3><f4>dois</f4><f3>\n\n</f3>");
     EXPECT_FALSE(p.textoFormatado().contains(QChar(0x0c)));
     EXPECT_FALSE(p.KeyDown(Qt::Key_End));  // zoomed: the viewer scrolls instead
     p.Zoom();
+    EXPECT_EQ(p.textoFormatado(), "<f1>pagina </f1><f2>dois</f2><f1>\n\n</f1>");
     EXPECT_TRUE(p.KeyDown(Qt::Key_End));
     EXPECT_EQ(p.nPage(), 3);
     p.NextPage();
@@ -84,6 +85,20 @@ TEST_F(Previa, PagesSplitAtFormFeedsAndPagingStopsAtTheEnds) {
     EXPECT_TRUE(p.KeyDown(Qt::Key_Home));
     EXPECT_EQ(p.nPage(), 1);
     EXPECT_TRUE(p.menuContexto().contains("Imprimir"));
+}
+
+// The viewer's four fonts have the heights and widths the program has
+// always shown: 17/9, 15/5, 15/10 and 15/6 pixels.
+TEST(FontesPrevia, HeightsAndWidthsOfTheFourFonts) {
+    const int medidas[4][2] = {{17, 9}, {15, 5}, {15, 10}, {15, 6}};
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(MEDIDAS_FONTE_TXTPREVIEW(n).altura, medidas[n - 1][0]);
+        EXPECT_EQ(MEDIDAS_FONTE_TXTPREVIEW(n).largura, medidas[n - 1][1]);
+        const QFont f = FONTE_TXTPREVIEW(n);
+        EXPECT_EQ(f.pixelSize(), medidas[n - 1][0]);
+        EXPECT_NEAR(QFontMetricsF(f).horizontalAdvance(QString(10, 'M')) / 10.0, medidas[n - 1][1], 0.75);
+    }
 }
 
 TEST_F(Previa, PrintDialogPrintsTheChosenPagesAndCopies) {

@@ -114,3 +114,43 @@ TEST_F(Ciclo, CnpjDeFornecedorTemAjusteProprio) {
     EXPECT_TRUE(GRAVA_CLI("Incluir", cliente).ok);
     EXPECT_EQ(mensagens().value(0), "O CNPJ digitado não é válido");
 }
+
+// A save that fails midway (a write error) does not leave the row locked:
+// another workstation can take it at once.
+TEST_F(Ciclo, UmaFalhaAoGravarNaoDeixaALinhaPresa) {
+    linha("GRP", {{"GRP_Codigo", "0001"}, {"GRP_Desc", "A"}});
+    reg::Descricao d = descGRP();
+    d.gravarExtra = [](engine::Table&, const reg::Valores&, bool) {
+        throw std::runtime_error("disco cheio");
+    };
+    reg::Valores v{{"GRP_Codigo", "0001"}, {"GRP_Desc", "B"}};
+    EXPECT_THROW(reg::GRAVA(d, "Alterar", v), std::runtime_error);
+    v = {{"GRP_Codigo", ""}, {"GRP_Desc", "C"}};
+    EXPECT_THROW(reg::GRAVA(d, "Incluir", v), std::runtime_error);
+    engine::Table::setLockWait(0);
+    auto outra = engine::Table::open(CAMINHO_TABELA(*tabelaPorAlias("GRP")), engine::OpenMode::Shared);
+    for (int rec = 1; rec <= outra->recCount(); ++rec) {
+        outra->goTo(rec);
+        EXPECT_TRUE(outra->lock()) << rec;
+        outra->unlock();
+    }
+}
+
+// The supplier lookup's "Código" search zero-fills a blank text as well
+// ("000000"), as its screen's code searches do.
+TEST_F(Ciclo, BuscaDeFornecedorPreencheCodigoEmBrancoComZeros) {
+    linha("FOR", {{"FOR_Codigo", "000003"}, {"FOR_Razao", "ACME"}});
+    kit::Dialog caller("fTeste", "Chamador");
+    caller.field("COD", "Fornecedor").width(6);
+    script->onDialog("fBusca_FOR", [](kit::Dialog& d) {
+        d.enter("TIPO", 1);
+        d.enter("BUSCA", "");
+        d.next();
+        EXPECT_EQ(d.text("BUSCA"), "000000");
+        d.enter("BUSCA", "3");
+        d.next();
+        EXPECT_EQ(d.text("BUSCA"), "000003");
+        d.press("Fechar");
+    });
+    EXPECT_EQ(BUSCA_FOR("fTeste", &caller, "COD"), "");
+}

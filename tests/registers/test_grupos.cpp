@@ -314,3 +314,56 @@ TEST_F(Grupos, SubgrupoAposInclusaoComboEDescricaoRepetida) {
     EXPECT_EQ(linhas("SGP"), 1);
     EXPECT_EQ(linhas("SGR"), 1);
 }
+
+// Account groups: every close of the data dialog (an alteration saved or
+// not) puts the grid back on its first row; a subgroup alteration keeps the
+// grid on the altered row, a subgroup deletion goes back to the first row.
+TEST_F(Grupos, GradeDeGruposDeContasVoltaAPrimeiraLinhaAoFecharODialogo) {
+    for (const char* desc : {"ALUGUEL", "DESPESAS", "IMPOSTOS"}) {
+        reg::Valores v{{"GPA_Desc", desc}};
+        ASSERT_TRUE(GRAVA_GPA("Novo", v).ok);
+    }
+    reg::Valores s1{{"_GRUPO", "ALUGUEL"}, {"SGP_Desc", "A"}}, s2{{"_GRUPO", "ALUGUEL"}, {"SGP_Desc", "B"}},
+        s3{{"_GRUPO", "ALUGUEL"}, {"SGP_Desc", "C"}};
+    ASSERT_TRUE(GRAVA_SGP("Novo", s1).ok && GRAVA_SGP("Novo", s2).ok && GRAVA_SGP("Novo", s3).ok);
+
+    script->onDialog("fManut_GPA", [](kit::Dialog& d) {
+        kit::Browse& g = d.browse("GRID");
+        ASSERT_TRUE(g.select(2));
+        d.press("Alterar");  // saved
+        EXPECT_EQ(g.currentRow(), 0);
+        ASSERT_TRUE(g.select(1));
+        d.press("Alterar");  // closed without saving
+        EXPECT_EQ(g.currentRow(), 0);
+        d.press("Fechar");
+    });
+    int vez = 0;
+    script->onDialog("fDados_GPA", [&](kit::Dialog& d) {
+        if (vez++ == 0) {
+            d.enter("GPA_Desc", "TRIBUTOS");
+            d.press("Gravar");
+        } else {
+            d.press("Fechar");
+        }
+    });
+    MANUT_GPA();
+    abreTudo();
+
+    script->onDialog("fManut_SGP", [](kit::Dialog& d) {
+        kit::Browse& g = d.browse("GRID");
+        ASSERT_TRUE(g.select(1));
+        d.press("Alterar");
+        EXPECT_EQ(g.currentRow(), 1);
+        ASSERT_TRUE(g.select(2));
+        d.press("Excluir");
+        EXPECT_EQ(g.currentRow(), 0);
+        d.press("Fechar");
+    });
+    int vezS = 0;
+    script->onDialog("fDados_SGP", [&](kit::Dialog& d) {
+        if (vezS++ == 0) d.enter("SGP_Desc", "BB");
+        d.press("Gravar");
+    });
+    MANUT_SGP();
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('\n').toStdString();
+}

@@ -5,11 +5,13 @@
 
 #include "common/numeros.h"
 #include "common/routines.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
 #include "data/seguranca.h"
 #include "kit/msg.h"
-#include "support/pasta.h"
 #include "shell/errsys.h"
 #include "shell/menu.h"
+#include "support/pasta.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -187,4 +189,46 @@ TEST_F(Erros, AnExceptionLeavingAnEventHandlerIsReportedAndTheProgramGoesOn) {
     ASSERT_EQ(script->errorBoxes().size(), 1);
     EXPECT_EQ(script->errorBoxes().first().description, u"Error BASE/?\?\?  evento"_s);
     EXPECT_TRUE(QFile::exists(arquivo(u"error.log"_s)));
+}
+
+// Screens and the handler speak, not the data layer: a table held by another
+// workstation is said in words (not "no work area under the alias"), and a
+// data folder out of reach is shown before the program ends.
+TEST_F(Erros, TablesHeldElsewhereAndAMissingDataFolderAreSaidInWords) {
+    CRIA_ARQUIVOS(nullptr);
+    engine::Table::setLockWait(0);
+    {
+        auto outra = engine::Table::open(arquivo(u"CLI00.DBF"_s), engine::OpenMode::Exclusive);
+        bool chamou = false;
+        REGISTRA_ROTINA(u"TESTE_CLI"_s, [&](const QVariantList&) {
+            chamou = true;
+            engine::areas().area(u"CLI"_s).goTop();
+            return QVariant();
+        });
+        EXECUTA_ITEM({u"Clientes"_s, QString(), {u"CLI"_s}, u"TESTE_CLI"_s, {}, {}, false});
+        EXPECT_TRUE(chamou);
+        ASSERT_EQ(script->messages().size(), 1);
+        EXPECT_EQ(script->messages()[0].kind, u"alert"_s);
+        EXPECT_EQ(script->messages()[0].title, u"Informação"_s);
+        EXPECT_EQ(script->messages()[0].text,
+                  u"A tabela CLI00 está sendo usada por outra estação de trabalho, tente novamente."_s);
+        EXPECT_TRUE(script->errorBoxes().isEmpty());
+        EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+    }
+    // Once free, the table opens and the next failure is an ordinary one.
+    engine::setNetErr(false);
+    OPEN_FILES({u"CLI"_s});
+    EXPECT_FALSE(TABELA_OCUPADA(u"CLI"_s));
+    CLOSE_ALL();
+
+    script->clear();
+    QTemporaryDir vazia;
+    AMB().AMB_CPATH = vazia.path();
+    EXPECT_THROW(PROTEGIDO([] { OPEN_FILES({u"CLI"_s}); }), kit::ProgramEnd);
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(
+        script->messages()[0].text,
+        u"Caminho da Rede Não Encontrado, Verifique se o Servidor está ligado ou se a rede está operacional."_s);
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    AMB().AMB_CPATH.clear();
 }

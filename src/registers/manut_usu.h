@@ -1,4 +1,5 @@
-// The users register (USU00): browse screen, data dialog, save and lookup.
+// The users register (USU00) on the register component: browse screen,
+// data dialog, save and lookup.
 #pragma once
 
 #include <QString>
@@ -7,6 +8,10 @@ namespace kit {
 class Browse;
 class Dialog;
 }  // namespace kit
+
+namespace reg {
+struct Descricao;
+}
 
 // Values of the user dialog.
 struct DadosUsuario {
@@ -18,11 +23,10 @@ struct DadosUsuario {
     QString ativo = QStringLiteral("Ativo");  // "Ativo" / "Inativo"
 };
 
+const reg::Descricao& descUSU();
+
 // The users screen "fManut_USU" (the menu opens USU and PER).
 void MANUT_USU();
-// "Ordenado por": option 1 "Código", 2 "Nome", 3 "Login" of the screen or
-// the lookup: order, search label and blank search text.
-void AOPCAOUSU(kit::Dialog& d, int opcao);
 // The data dialog "fDados_USU" in mode "Incluir", "Alterar" or "Excluir";
 // the user of "Alterar"/"Excluir" is the current row of the USU area. The
 // screen's grid, when given, is repainted after each save.
@@ -41,7 +45,6 @@ bool CHECAUSUSENHAS(kit::Dialog& d);
 // False (after showing why) when a non-blank confirmation differs from
 // the password.
 bool CHECAGRAVAUSUSENHAS(const QString& senha, const QString& confirma);
-void LIMPA_USU(kit::Dialog& d, const QString& modo);
 
 // Code of the user holding this login (letter case counts), blank when none.
 QString USUARIO_DO_LOGIN(const QString& login);

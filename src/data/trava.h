@@ -1,0 +1,36 @@
+// Row-lock bracket: the lock taken on the current row (or adopted after an
+// append, which leaves the new row locked) is released when the scope ends,
+// an exception included, so no failed save leaves a row held.
+#pragma once
+
+#include "engine/table.h"
+
+class TravaLinha {
+public:
+    // Locks the current row of `t`; test with `if (trava)`.
+    explicit TravaLinha(engine::Table& t) : t_(t.lock() ? &t : nullptr) {}
+    // Takes over a lock the caller already holds (append, APPENDCODIGO).
+    static TravaLinha adota(engine::Table& t) { return TravaLinha(&t); }
+    TravaLinha(TravaLinha&& o) noexcept : t_(o.t_) { o.t_ = nullptr; }
+    TravaLinha(const TravaLinha&) = delete;
+    TravaLinha& operator=(const TravaLinha&) = delete;
+    TravaLinha& operator=(TravaLinha&&) = delete;
+    ~TravaLinha() {
+        try {
+            solta();
+        } catch (...) {
+            // Releasing during an unwind: the first error is the one reported.
+        }
+    }
+    explicit operator bool() const { return t_ != nullptr; }
+    // Writes pending changes and releases now.
+    void solta() {
+        engine::Table* t = t_;
+        t_ = nullptr;
+        if (t) t->unlock();
+    }
+
+private:
+    explicit TravaLinha(engine::Table* t) : t_(t) {}
+    engine::Table* t_;
+};
