@@ -129,3 +129,22 @@ TEST_F(LivroCaixa, TransferenciaDoCaixaParaConta) {
     ASSERT_EQ(c.size(), 1);
     EXPECT_EQ(c[0].dc, "D");
 }
+
+// A row held by another workstation: the deletion says so and keeps the row.
+TEST_F(LivroCaixa, ExclusaoDeLinhaPresaDizPorque) {
+    linha("FLU",
+          {{"FLU_Data", QDate::currentDate()}, {"FLU_DC", "C"}, {"FLU_Valor", 9.0}, {"FLU_Refer", "x"}});
+    std::unique_ptr<engine::Table> outra = ABRE_AVULSA("FLU");
+    outra->goTo(1);
+    ASSERT_TRUE(outra->lock());
+    engine::Table::setLockWait(50);
+    ValoresFLU v;
+    v.recno = 1;
+    EXPECT_FALSE(GRAVA_FLU("Excluir", v));
+    engine::Table::setLockWait(2000);
+    ASSERT_FALSE(script->messages().isEmpty());
+    EXPECT_EQ(script->messages().last().text,
+              "O registro 1 de FLU00.DBF está em uso por outra estação. Nada foi gravado, tente novamente.");
+    outra->unlock();
+    EXPECT_EQ(linhas("FLU"), 1);
+}

@@ -144,16 +144,55 @@ TEST_F(Livro_, TransferenciaComContaPresaNaoMudaNada) {
     EXPECT_EQ(linhas("LCB"), 0);
 }
 
-// A write error after the debit: needs the unit of work's rollback journal.
-TEST_F(Livro_, DISABLED_TransferenciaCujaSegundaMetadeFalhaNaoMudaNada) {
+// A write error after the debit: the unit of work puts everything back.
+TEST_F(Livro_, TransferenciaCujaSegundaMetadeFalhaNaoMudaNada) {
     banco(1, "BANCO UM");
     conta(1, "A", 100);
     conta(2, "B", 0);
-    engine::injectWriteFailure(6);
-    EXPECT_FALSE(executa([&](Livro& l) { transfereEntreContas(l, 1, 2, D1, 10); }).ok);
-    engine::injectWriteFailure(0);
-    EXPECT_DOUBLE_EQ(saldo(1), 100);
-    EXPECT_EQ(linhas("LCB"), 0);
+    // The n-th write fails, for every write the transfer makes: each failure
+    // leaves both balances and the entries as they were.
+    int falhas = 0;
+    for (int n = 1; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        engine::injectWriteFailure(n);
+        const Resultado r = executa([&](Livro& l) { transfereEntreContas(l, 1, 2, D1, 10); });
+        engine::injectWriteFailure(0);
+        if (r.ok) break;
+        ++falhas;
+        EXPECT_DOUBLE_EQ(saldo(1), 100);
+        EXPECT_DOUBLE_EQ(saldo(2), 0);
+        EXPECT_EQ(linhas("LCB"), 0);
+    }
+    EXPECT_GT(falhas, 3);
+    EXPECT_DOUBLE_EQ(saldo(1), 90);
+    EXPECT_DOUBLE_EQ(saldo(2), 10);
+    EXPECT_EQ(linhas("LCB"), 2);
+}
+
+// A failed write inside a cheque clearing: neither the cheque, its
+// commission nor the cash book changes.
+TEST_F(Livro_, BaixaDeChequeQueFalhaNaoMudaNada) {
+    ChequeRecebido c;
+    c.data = c.bomPara = D1;
+    c.valor = 40;
+    c.codCli = "000001";
+    c.mod = "T";
+    ok(executa([&](Livro& l) {
+        criaChequeRecebido(l, c);
+        criaComissao(l, {"0001", D1, 40, 10, "T", "P", c.codigo, "000001"});
+    }));
+    for (int n = 1; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        engine::injectWriteFailure(n);
+        const Resultado r = executa([&](Livro& l) { baixaChequeRecebido(l, c.codigo, D1); });
+        engine::injectWriteFailure(0);
+        if (r.ok) break;
+        EXPECT_EQ(situ("CHE", 1, c.codigo, "CHE_Situ"), "A");
+        EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Situ"), "P");
+        EXPECT_EQ(linhas("FLU"), 0);
+    }
+    EXPECT_EQ(situ("CHE", 1, c.codigo, "CHE_Situ"), "B");
+    EXPECT_EQ(linhas("FLU"), 1);
 }
 
 TEST_F(Livro_, ChequeRecebidoBaixaECancelamento) {
