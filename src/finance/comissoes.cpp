@@ -32,6 +32,10 @@ QString BUSCASITUCCV(const QString& situ) {
     return QString();
 }
 
+double baseDaParcela(const QString& origem, double valor, double acrescimo, double desconto) {
+    return ARRED(origem.trimmed() == u"C" ? valor + acrescimo - desconto : valor);
+}
+
 double criaComissao(Livro& l, const Comissao& c) {
     if (c.codVen.trimmed().isEmpty()) return 0;
     const double valor = ARRED(c.base * c.percentual / 100.0);

@@ -307,6 +307,11 @@ struct Comissao {
 // Writes the commission row when a salesperson is named and the value is
 // not 0; returns its CCV_CodInt, or 0 when nothing was written.
 double criaComissao(Livro& l, const Comissao& c);
+// The base an instalment's commission was created on: for a receivable
+// entered directly (origin "C") value + surcharge - discount, else the value.
+// Release and cancellation compare the commission's base with this, so a
+// value changed later keeps the commission's status.
+double baseDaParcela(const QString& origem, double valor, double acrescimo, double desconto);
 // P -> A for the commission of (doc, op). With `base`, only while the
 // commission's base equals it (the instalment's base as created). True when
 // one was released.

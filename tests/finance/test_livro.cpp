@@ -404,7 +404,10 @@ TEST_F(Livro_, ComissaoPagarECancelar) {
         executa([&](Livro& l) { pagaComissao(l, 2, false, false, hoje); }),
         "Comissão está Pendente não pode ser Paga, está aguardando o Cliente pagar a Conta e/ou o Cheque ser "
         "Descontado");
-    // Release compares the base as created.
+    // Release compares the base as created: value + surcharge - discount for a
+    // receivable entered directly, the value for the others.
+    EXPECT_DOUBLE_EQ(baseDaParcela("C", 90, 15, 5), 100);
+    EXPECT_DOUBLE_EQ(baseDaParcela("B", 100, 15, 5), 100);
     ok(executa([&](Livro& l) { EXPECT_FALSE(liberaComissao(l, "0000000002", "B", 90.0)); }));
     ok(executa([&](Livro& l) { EXPECT_TRUE(liberaComissao(l, "0000000002", "B", 100.0)); }));
     EXPECT_EQ(situ("CCV", 6, 2.0, "CCV_Situ"), "A");
