@@ -30,6 +30,10 @@ void copiaLinha(const Descricao& d, const Copia& c, engine::Table& m, engine::Ta
     t.unlock();
 }
 
+QString letraDe(const Descricao& d, engine::Table& m) {
+    return d.situacaoDe ? d.situacaoDe(m) : m.str(d.campoSituacao).trimmed();
+}
+
 void soma(const Descricao& d, engine::Table& m, const QString& letra, QMap<QString, double>* totais) {
     if (!totais) return;
     for (const Total& t : d.totais)
@@ -72,7 +76,7 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
             for (m.goTop(); !m.eof(); m.skip()) {
                 if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto)
                     continue;
-                const QString letra = m.str(d.campoSituacao).trimmed();
+                const QString letra = letraDe(d, m);
                 if (b.usaSituacoes && !e.letras.contains(letra)) continue;
                 copiaLinha(d, copia, m, t);
                 soma(d, m, letra, totais);
@@ -95,8 +99,9 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
             m.setScope(e.inicio, e.fim);
         }
         for (m.goTop(); !m.eof(); m.skip()) {
-            const QString letra = m.str(d.campoSituacao).trimmed();
+            const QString letra = letraDe(d, m);
             if (!d.situacoes.isEmpty() && !e.letras.contains(letra)) continue;
+            if (d.aceita && !d.aceita(m)) continue;
             copiaLinha(d, copia, m, t);
             soma(d, m, letra, totais);
             ++n;

@@ -114,6 +114,12 @@ struct Descricao {
     kit::RowRule vermelho;
     QList<Total> totais;
     QList<Botao> botoes;
+    // The situation letter of a master row when no single field holds it
+    // (payables: open, paid or cancelled from several fields); default: the
+    // value of `campoSituacao`.
+    std::function<QString(engine::Table& mestre)> situacaoDe;
+    // Extra row condition of the period filter (none: every row in range).
+    std::function<bool(engine::Table& mestre)> aceita;
     // Fields of the work table that the master does not have (names...).
     std::function<void(engine::Table& mestre, engine::Table& trabalho)> copiaExtra;
 };
