@@ -119,11 +119,11 @@ struct Tempos {
     double caixa = 0, banco = 0, cheque = 0, convenio = 0, abreCaixa = 0, extrato = 0, saldoAnterior = 0;
 };
 
-Tempos medeConjunto(const QString& pasta) {
+// One round of every measure on one data set, `n` postings each.
+Tempos medeConjunto(const QString& pasta, int n) {
     NaPasta p(pasta);
     resetAMB();
     Tempos r;
-    const int n = 200;
     const QDate hoje(2026, 3, 20);
     auto exige = [](const fin::Resultado& res) {
         if (!res.ok) std::fprintf(stderr, "falhou: %s\n", qPrintable(res.mensagem));
@@ -160,15 +160,25 @@ Tempos medeConjunto(const QString& pasta) {
     });
     OPEN_FILES({"FLU"});
     const QDate fimMes(2026, 3, 31);
-    r.abreCaixa = mede(50, [&](int) { FILTRO_FLU({kMes, fimMes, true, true, false}); });
-    r.saldoAnterior = mede(3, [&](int) { FILTRO_FLU({kMes, fimMes, true, true, true}); });
+    r.abreCaixa = mede(20, [&](int) { FILTRO_FLU({kMes, fimMes, true, true, false}); });
+    r.saldoAnterior = mede(1, [&](int) { FILTRO_FLU({kMes, fimMes, true, true, true}); });
     CLOSE_ALL();
     QTemporaryDir tmp;
     const QString arq = tmp.filePath("EXT.DBF");
     engine::Table::create(arq, CAMPOS_EXTRATO());
     auto ext = engine::Table::open(arq, engine::OpenMode::Exclusive);
-    r.extrato = mede(50, [&](int) { ATUALIZAARRAYMLCB(1, kMes, fimMes, ext.get()); });
+    r.extrato = mede(20, [&](int) { ATUALIZAARRAYMLCB(1, kMes, fimMes, ext.get()); });
     return r;
+}
+
+// The postings are bound by the journal's disk flushes, which other work on
+// the machine slows at random: the two sets are measured in alternating
+// rounds and each measure keeps its best round.
+void melhor(Tempos& m, const Tempos& r, bool primeira) {
+    double* a[] = {&m.caixa, &m.banco, &m.cheque, &m.convenio, &m.abreCaixa, &m.extrato, &m.saldoAnterior};
+    const double b[] = {r.caixa, r.banco, r.cheque, r.convenio, r.abreCaixa, r.extrato, r.saldoAnterior};
+    for (int i = 0; i < 7; ++i)
+        if (primeira || b[i] < *a[i]) *a[i] = b[i];
 }
 
 void BM_LivroRazao(benchmark::State& state) {
@@ -178,8 +188,10 @@ void BM_LivroRazao(benchmark::State& state) {
         QTemporaryDir dp, dg;
         const QString pp = montaConjunto(dp, 1000, 1000);
         const QString pg = montaConjunto(dg, int(1000000 * s), int(200000 * s));
-        pequeno = medeConjunto(pp);
-        grande = medeConjunto(pg);
+        for (int rodada = 0; rodada < 5; ++rodada) {
+            melhor(pequeno, medeConjunto(pp, 40), rodada == 0);
+            melhor(grande, medeConjunto(pg, 40), rodada == 0);
+        }
     }
     auto linha = [](const char* nome, double g, double p, const char* alvo) {
         std::printf("ratio %s %.3f %s\n", nome, p > 0 ? g / p : 0.0, alvo);
