@@ -154,6 +154,7 @@ void FLUXOCAIXA() {
     engine::Table& t = flu();
     const QDate hoje = QDate::currentDate();
     kit::Dialog d(QStringLiteral("fFluxo_Caixa"), QStringLiteral("Caixa"));
+    d.size(980, 620);  // room for the 50-character reference column
     kit::Browse* grid = nullptr;
     auto filtra = [&grid](kit::Dialog& dd) {
         FiltroFLU f;

@@ -376,6 +376,7 @@ void MANUT_LCB() {
 
     const QDate hoje = QDate::currentDate();
     kit::Dialog d(QStringLiteral("fManut_LCB"), QStringLiteral("Lançamentos de Contas Bancárias"));
+    d.size(1000, 640);
     kit::Browse* grid = nullptr;
     auto conta = [](kit::Dialog& dd) { return IDCONTA(dd.text("CONTA")); };
     auto refaz = [&](kit::Dialog& dd) {
