@@ -182,6 +182,7 @@ bool Tela::buscaRapida(int i) {
 
 void MANUT(const Descricao& d) {
     kit::Dialog dlg(d.dlg, d.titulo);
+    dlg.size(1060, 720);  // the grid takes what the filter groups leave
     engine::Table& trab = area(d.trabalho);
     std::unique_ptr<Tela> tela;
 
