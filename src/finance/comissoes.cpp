@@ -23,6 +23,36 @@ bool achaComissao(engine::Table& t, double codInt) {
 
 }  // namespace
 
+namespace {
+// Rewrites `campo` of every row of `ordem` holding `chave`; the rows are
+// collected first, since each rewrite moves the row out of the range.
+int renomeia(Livro& l, const QString& alias, int ordem, const QString& chave, const QString& campo,
+             const QString& novo) {
+    engine::Table& t = l.tab(alias);
+    t.clearScope();
+    t.setOrder(ordem);
+    t.setScope(chave, chave);
+    QList<int> linhas;
+    for (t.goTop(); !t.eof(); t.skip()) linhas << t.recNo();
+    t.clearScope();
+    for (int r : linhas) {
+        t.goTo(r);
+        l.trava(t);
+        t.setValue(campo, novo);
+        t.commit();
+    }
+    return int(linhas.size());
+}
+}  // namespace
+
+int renomeiaComissoes(Livro& l, const QString& velho, const QString& op, const QString& novo) {
+    return renomeia(l, QStringLiteral("CCV"), 7, chaveOrigem(velho, op), QStringLiteral("CCV_Doc"), novo);
+}
+
+int renomeiaCheques(Livro& l, const QString& velho, const QString& mod, const QString& novo) {
+    return renomeia(l, QStringLiteral("CHE"), 8, chaveOrigem(velho, mod), QStringLiteral("CHE_DOC"), novo);
+}
+
 QString BUSCASITUCCV(const QString& situ) {
     const QString s = situ.trimmed();
     if (s == u"A") return QStringLiteral("Aberta ");

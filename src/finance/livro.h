@@ -174,6 +174,12 @@ void excluiCaixa(Livro& l, int recno);
 // or empty for a manual row: the screen asks before deleting those.
 QString documentoDaLinha(const QString& tipo, const QString& refer, const QString& doc);
 
+// A document's code change: the first row of order 3 with `dc` + `tipo` +
+// the old code gets the kind's text + the new code and the new document.
+// False when there is no such row.
+bool renomeiaLinhaCaixa(Livro& l, const QString& dc, const QString& tipo, const QString& velho,
+                        const QString& novo, Fluxo texto);
+
 // ===========================================================================
 // Banks (COB00, LCB00, BAN00)
 
@@ -339,6 +345,12 @@ struct PagamentoVendedor {
 };
 void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou = nullptr);
 void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo);
+
+// A document's code change: every commission of (old code, op) and every
+// received cheque of (old code, origin) takes the new code; returns how many
+// rows changed.
+int renomeiaComissoes(Livro& l, const QString& velho, const QString& op, const QString& novo);
+int renomeiaCheques(Livro& l, const QString& velho, const QString& mod, const QString& novo);
 
 // Status texts of the commission grid.
 QString BUSCASITUCCV(const QString& situ);

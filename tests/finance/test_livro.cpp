@@ -471,3 +471,32 @@ TEST_F(Livro_, DuasEstacoesNaMesmaConta) {
     for (t.goTop(); !t.eof(); t.skip()) EXPECT_TRUE(ids.insert(int(t.num("LCB_ID"))).second);
     EXPECT_EQ(int(ids.size()), 2 * kPorProcesso);
 }
+
+// A sale's code change carried into its cash rows, commissions and cheques.
+TEST_F(Livro_, TrocaDeCodigoDoDocumento) {
+    ChequeRecebido c;
+    c.data = c.bomPara = D1;
+    c.valor = 30;
+    c.doc = "0000000007";
+    c.mod = "T";
+    ok(executa([&](Livro& l) {
+        lancaCaixa(l, FLUXO(Fluxo::VendaVista, "0000000007", 100, D1, "0000000007", "000001"));
+        lancaCaixa(l, FLUXO(Fluxo::CancVendaVista, "0000000007", 100, D1, "0000000007", "000001"));
+        criaComissao(l, {"1", D1, 100, 5, "V", "A", "0000000007", "000001"});
+        criaChequeRecebido(l, c);
+    }));
+    ok(executa([&](Livro& l) {
+        EXPECT_TRUE(renomeiaLinhaCaixa(l, "C", "V", "0000000007", "0000000099", Fluxo::VendaVista));
+        EXPECT_TRUE(renomeiaLinhaCaixa(l, "D", "V", "0000000007", "0000000099", Fluxo::CancVendaVista));
+        EXPECT_FALSE(renomeiaLinhaCaixa(l, "C", "V", "0000000007", "0000000099", Fluxo::VendaVista));
+        EXPECT_EQ(renomeiaComissoes(l, "0000000007", "V", "0000000099"), 1);
+        EXPECT_EQ(renomeiaCheques(l, "0000000007", "T", "0000000099"), 1);
+    }));
+    const auto fl = caixa();
+    ASSERT_EQ(fl.size(), 2);
+    EXPECT_EQ(fl[0].refer, "Venda a Vista:0000000099");
+    EXPECT_EQ(fl[1].refer, "Cancelamento de Venda a Vista:0000000099");
+    EXPECT_EQ(fl[1].doc, "0000000099");
+    EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Doc"), "0000000099");
+    EXPECT_EQ(situ("CHE", 1, c.codigo, "CHE_DOC"), "0000000099");
+}
