@@ -214,3 +214,5 @@ void BM_LivroRazao(benchmark::State& state) {
 BENCHMARK(BM_LivroRazao)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -403,6 +403,14 @@ void DbfFile::readRow(uint32_t recno, char* buf) const {
     if (r != ssize_t(rowLen_))
         throw Error(Error::Kind::Damaged, path_,
                     QStringLiteral("row %1 cut short at %2").arg(recno).arg(hexOffset(off + r)));
+    // What is read afresh also freshens the blocks a shared table keeps.
+    if (mode_ == OpenMode::Shared && !blocks_.empty()) const_cast<DbfFile*>(this)->patch(off, buf, rowLen_);
+}
+
+void DbfFile::readRowCached(uint32_t recno, char* buf) const {
+    const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
+    if (cached(off, rowLen_, buf)) return;
+    readRow(recno, buf);
 }
 
 uint32_t DbfFile::readRows(uint32_t first, uint32_t n, char* buf) const {

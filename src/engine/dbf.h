@@ -46,6 +46,11 @@ public:
     uint32_t recount();
 
     void readRow(uint32_t recno, char* buf) const;  // throws Damaged past the end
+    // A shared table may answer from its block cache too, while the caller
+    // knows that nobody changed the table since the blocks were read (the
+    // index's change counter did not move; see forgetCache).
+    void readRowCached(uint32_t recno, char* buf) const;
+    void forgetCache() { dropCache(); }
     // Reads rows [first, first+n) into buf (n * rowLength bytes); returns rows read.
     uint32_t readRows(uint32_t first, uint32_t n, char* buf) const;
     void writeRow(uint32_t recno, const char* buf);

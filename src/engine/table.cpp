@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <type_traits>
@@ -23,6 +24,10 @@ namespace engine {
 namespace {
 
 std::atomic<int> g_lockWaitMs{2000};  // a busy row or append lock is retried this long, then refused
+
+// Moves with every write of this process, through any handle: a handle that
+// skips its look at the index counter within a walk still sees them.
+std::atomic<uint64_t> g_writeEpoch{0};
 
 int lockWaitMs() {
     const int base = g_lockWaitMs.load();
@@ -194,6 +199,7 @@ struct Table::Impl {
     }
 
     Table* self = nullptr;
+    QString absPath, folder;  // for the look for journals of dead units
     std::unique_ptr<DbfFile> dbf;
     QHash<QByteArray, int> byName;
     std::vector<char> blank;
@@ -205,7 +211,9 @@ struct Table::Impl {
 
     std::unique_ptr<IndexFile> idx;
     QString idxPath;
-    bool stamped = false;       // exclusive: the stamp moved once for the whole session
+    bool stamped = false;  // exclusive: the stamp moved once for the whole session
+    std::chrono::steady_clock::time_point lastLook{};
+    uint64_t epochSeen = ~uint64_t(0);
     std::vector<Order> orders;  // 0-based here, 1-based outside
     int cur = 0;
     uint32_t rank = 0;
@@ -281,6 +289,7 @@ struct Table::Impl {
     // process killed in between leaves the index marked for rebuilding.
     void writeThrough(const char* oldRow) {
         if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitBeforeChange(u, *self, recno);
+        g_writeEpoch.fetch_add(1, std::memory_order_relaxed);
         if (idx) idx->beginWrite();
         try {
             if (idx && idx->needsRebuild()) rebuild();  // a dead writer's change: the rows decide
@@ -352,7 +361,11 @@ struct Table::Impl {
         if (e.second == 0 || (e.second > dbf->rows() && (!shared() || e.second > dbf->recount())))
             throw Error(Error::Kind::Damaged, idx->path(),
                         QStringLiteral("index entry names row %1 of %2").arg(e.second).arg(dbf->rows()));
-        load(e.second);
+        // Inside a step the index counter vouches for the blocks of the table.
+        dbf->readRowCached(e.second, buf.data());
+        orig = buf;
+        recno = e.second;
+        eof = bof = false;
         rank = r;
         curKey = std::move(e.first);
         between = false;
@@ -370,8 +383,17 @@ struct Table::Impl {
     // Sees other processes' changes: new rows, changed keys, moved ranks.
     // An index found damaged or left half changed by a dead writer is
     // rebuilt here, whenever it is met, not only at open.
-    void syncBegin() {
+    //
+    // A step of a walk (`quick`) looks at the counter at most once a
+    // millisecond unless this process wrote meanwhile: the walk still reads
+    // one whole version per step, and sees others' changes a moment later.
+    void syncBegin(bool quick = false) {
         if (!idx) return;
+        const auto now = std::chrono::steady_clock::now();
+        const uint64_t epoch = g_writeEpoch.load(std::memory_order_relaxed);
+        if (quick && epoch == epochSeen && now - lastLook < std::chrono::milliseconds(1)) return;
+        lastLook = now;
+        epochSeen = epoch;
         idx->beginRead();
         if (idx->needsRebuild()) rebuildIndexNow();
         const uint64_t g = idx->generation();
@@ -379,6 +401,8 @@ struct Table::Impl {
             gen = g;
             boundsValid = false;
             if (havePos) refind = true;
+            // Rows may have changed too: the blocks of a shared table go.
+            if (shared()) dbf->forgetCache();
         }
     }
     void syncPosition() {
@@ -410,7 +434,7 @@ struct Table::Impl {
     // over from where it began, on the new version. Damage met on the way
     // rebuilds the index and the step starts over too.
     template <class F>
-    auto step(F body) -> decltype(body()) {
+    auto step(F body, bool quick = false) -> decltype(body()) {
         if (!idx) {
             sync();
             return body();
@@ -423,7 +447,7 @@ struct Table::Impl {
         for (int attempt = 0;; ++attempt) {
             bool ok = false;
             try {
-                syncBegin();
+                syncBegin(quick && attempt == 0);
                 const uint64_t g = idx->generation();
                 syncPosition();
                 if constexpr (std::is_void_v<decltype(body())>) {
@@ -552,32 +576,34 @@ struct Table::Impl {
             return;
         }
         bool toTop = false;
-        step([&] {
-            toTop = false;
-            const bool desc = order()->meta.def.descending;
-            if (eof) {
-                if (forward) return;
-                if (lo >= hi) {
-                    bof = true;
+        step(
+            [&] {
+                toTop = false;
+                const bool desc = order()->meta.def.descending;
+                if (eof) {
+                    if (forward) return;
+                    if (lo >= hi) {
+                        bof = true;
+                        return;
+                    }
+                    loadRank(desc ? lo : hi - 1);
                     return;
                 }
-                loadRank(desc ? lo : hi - 1);
-                return;
-            }
-            if (!havePos) placeCurrent();
-            int64_t next;
-            if (forward == !desc)  // walking up the ascending ranks
-                next = between ? int64_t(rank) : int64_t(rank) + 1;
-            else
-                next = int64_t(rank) - 1;
-            if (inScope(next)) {
-                loadRank(uint32_t(next));
-            } else if (forward) {
-                setEof();
-            } else {
-                toTop = true;
-            }
-        });
+                if (!havePos) placeCurrent();
+                int64_t next;
+                if (forward == !desc)  // walking up the ascending ranks
+                    next = between ? int64_t(rank) : int64_t(rank) + 1;
+                else
+                    next = int64_t(rank) - 1;
+                if (inScope(next)) {
+                    loadRank(uint32_t(next));
+                } else if (forward) {
+                    setEof();
+                } else {
+                    toTop = true;
+                }
+            },
+            true);
         if (toTop) {
             goTop();
             bof = true;
@@ -649,6 +675,8 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
     t->d = std::make_unique<Impl>();
     Impl& d = *t->d;
     d.self = t.get();
+    d.absPath = QFileInfo(p).absoluteFilePath();
+    d.folder = QFileInfo(d.absPath).absolutePath();
     d.dbf = std::make_unique<DbfFile>(p, mode);
     const auto& f = d.fields();
     for (size_t i = 0; i < f.size(); ++i)
@@ -1077,8 +1105,10 @@ void Table::setValue(int pos, const QVariant& v) {
 bool Table::append() {
     Impl& d = *this->d;
     d.flush();
+    g_writeEpoch.fetch_add(1, std::memory_order_relaxed);
     d.releaseLocksOutsideUnit();
     d.isFound = false;
+    if (d.shared()) detail::recoverIfFolderChanged(d.absPath, d.folder);
     if (UnitOfWork::Impl* u = detail::recordingUnit()) return d.appendInUnit(u);
     if (!d.shared()) {
         d.buf = d.blank;
@@ -1144,6 +1174,7 @@ bool Table::lock() {
     if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitKeep(u, *this);
     if (d.locked.count(d.recno)) return true;
     d.releaseLocksOutsideUnit();
+    detail::recoverIfFolderChanged(d.absPath, d.folder);
     if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, lockWaitMs())) return false;
     d.locked.insert(d.recno);
     d.load(d.recno);  // the row as it is now, not as read before the lock

@@ -46,5 +46,10 @@ void tableUndoAppend(Table& t, uint32_t recno, int lockWaitMs);
 // is gone and rolls them back. `tablePath` is absolute; throws when a journal
 // naming that table cannot be rolled back now.
 void recoverHotJournals(const QString& tablePath);
+// The same before a row lock or an append of a table already open, when the
+// folder changed since the last look (one stat when it did not): a unit that
+// died while this process had its tables open is undone before its rows are
+// taken.
+void recoverIfFolderChanged(const QString& tablePath, const QString& folder);
 
 }  // namespace engine::detail

@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -480,6 +481,21 @@ void recoverOne(const QString& path, const QString& tablePath) {
 }
 
 }  // namespace
+
+void recoverIfFolderChanged(const QString& tablePath, const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return;
+    static QMutex mutex;
+    static QHash<QString, std::pair<int64_t, int64_t>> seen;  // folder -> its last modification time
+    const std::pair<int64_t, int64_t> now{st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    {
+        QMutexLocker l(&mutex);
+        auto it = seen.find(folder);
+        if (it != seen.end() && it.value() == now) return;
+        seen.insert(folder, now);
+    }
+    recoverHotJournals(tablePath);
+}
 
 void recoverHotJournals(const QString& tablePath) {
     thread_local bool busy = false;

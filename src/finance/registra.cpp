@@ -2,8 +2,13 @@
 // the menu, the report router and the upper areas reach them by name.
 #include "finance/registra.h"
 
+#include <QDate>
+
 #include "common/routines.h"
 #include "finance/financeiro.h"
+#include "finance/pagar_receber_telas.h"
+#include "finance/recibos.h"
+#include "finance/situacao.h"
 #include "registers/cadastro.h"
 
 namespace {
@@ -11,6 +16,25 @@ namespace {
 void tela(const QString& nome, void (*fn)()) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList&) {
         fn();
+        return QVariant(true);
+    });
+}
+
+void comModo(const QString& nome, void (*fn)(const QString&)) {
+    REGISTRA_ROTINA(nome, [fn](const QVariantList& a) {
+        fn(a.value(0).toString());
+        return QVariant(true);
+    });
+}
+
+using Recibo = void (*)(const QString&, const QString&, double, const QDate&, const QString&, int);
+
+// The receipt routines the report router calls: (mode, code, amount, date,
+// situation word, copies).
+void recibo(const QString& nome, Recibo fn) {
+    REGISTRA_ROTINA(nome, [fn](const QVariantList& a) {
+        fn(a.value(0).toString(), a.value(1).toString(), a.value(2).toDouble(), a.value(3).toDate(),
+           a.value(4).toString(), a.value(5).toInt());
         return QVariant(true);
     });
 }
@@ -48,4 +72,20 @@ void REGISTRA_FINANCEIRO() {
         RPVE_CAN(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate());
         return QVariant(true);
     });
+
+    // Payables and receivables ("Ini": the start-up agenda), the customer's
+    // financial situation (F11) and the receipts.
+    comModo(QStringLiteral("MANUT_PAG"), [](const QString& m) { MANUT_PAG(m); });
+    comModo(QStringLiteral("MANUT_REC"), [](const QString& m) { MANUT_REC(m); });
+    tela(QStringLiteral("QUITATPAG"), QUITATPAG);
+    tela(QStringLiteral("QUITATREC"), QUITATREC);
+    comModo(QStringLiteral("CONSULTAPPA"), CONSULTAPPA);
+    comModo(QStringLiteral("CONSULTARRE"), CONSULTARRE);
+    tela(QStringLiteral("SITUACAOFINANCEIRACLI"), SITUACAOFINANCEIRACLI);
+    comModo(QStringLiteral("PREPARAIMPRECIBOPAG"), PREPARAIMPRECIBOPAG);
+    comModo(QStringLiteral("PREPARAIMPRECIBO"), PREPARAIMPRECIBO);
+    recibo(QStringLiteral("IMPRIME_RECIBOPAG"), IMPRIME_RECIBOPAG);
+    recibo(QStringLiteral("IMPRIME_RECIBO"), IMPRIME_RECIBO);
+    recibo(QStringLiteral("IMPRIME_RECIBO48"), IMPRIME_RECIBO48);
+    recibo(QStringLiteral("IMPRIME_RECIBO40"), IMPRIME_RECIBO40);
 }

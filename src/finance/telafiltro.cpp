@@ -31,7 +31,7 @@ void copiaLinha(const Descricao& d, const Copia& c, engine::Table& m, engine::Ta
 }
 
 QString letraDe(const Descricao& d, engine::Table& m) {
-    return d.situacaoDe ? d.situacaoDe(m) : m.str(d.campoSituacao).trimmed();
+    return d.situacao ? d.situacao(m) : m.str(d.campoSituacao).trimmed();
 }
 
 void soma(const Descricao& d, engine::Table& m, const QString& letra, QMap<QString, double>* totais) {
@@ -74,8 +74,7 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
         if (!texto.isEmpty()) {
             m.setScope(texto, texto);
             for (m.goTop(); !m.eof(); m.skip()) {
-                if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto)
-                    continue;
+                if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto) continue;
                 const QString letra = letraDe(d, m);
                 if (b.usaSituacoes && !e.letras.contains(letra)) continue;
                 copiaLinha(d, copia, m, t);
@@ -126,8 +125,7 @@ QString Tela::atual(const QString& campo) const { return temLinha() ? trabalho()
 void Tela::lerDialogo() {
     estado.inicio = dlg.date(QStringLiteral("DATAI"));
     estado.fim = dlg.date(QStringLiteral("DATAF"));
-    if (desc.parte)
-        estado.parte = dlg.text(desc.parte->id).trimmed().isEmpty() ? QString() : dlg.text(desc.parte->id);
+    if (desc.parte) estado.parte = dlg.text(desc.parte->id).trimmed().isEmpty() ? QString() : dlg.text(desc.parte->id);
     estado.letras.clear();
     for (const Situacao& s : desc.situacoes)
         if (dlg.checked(s.id)) estado.letras.insert(s.letra);
@@ -160,8 +158,7 @@ void Tela::filtra() {
 bool Tela::buscaRapida(int i) {
     const BuscaRapida& b = desc.buscas[i];
     lerDialogo();
-    if (b.zeros > 0 && !dlg.text(b.id).trimmed().isEmpty())
-        dlg.setValue(b.id, ZEROCOD(dlg.text(b.id), b.zeros));
+    if (b.zeros > 0 && !dlg.text(b.id).trimmed().isEmpty()) dlg.setValue(b.id, ZEROCOD(dlg.text(b.id), b.zeros));
     Estado e = estado;
     e.busca = i;
     e.textoBusca = dlg.text(b.id);
@@ -190,9 +187,14 @@ void MANUT(const Descricao& d) {
         dlg.group(d.grupoSituacoes);
         bool primeira = true;
         for (const Situacao& s : d.situacoes) {
-            kit::Field& f =
-                dlg.field(s.id, s.caption, kit::FieldKind::Check).value(true).onChange([&tela](kit::Dialog&) {
-                    if (tela) tela->filtra();
+            const bool marcada = d.letrasIniciais.isEmpty() || d.letrasIniciais.contains(s.letra);
+            kit::Field& f = dlg.field(s.id, s.caption, kit::FieldKind::Check).value(marcada).onChange(
+                [&tela, &d](kit::Dialog&) {
+                    if (!tela) return;
+                    if (d.caixasVoltamAoPeriodo)
+                        tela->filtraPeriodo();
+                    else
+                        tela->filtra();
                 });
             if (!primeira) f.sameRow();
             primeira = false;
@@ -200,22 +202,23 @@ void MANUT(const Descricao& d) {
     }
     dlg.group(QStringLiteral("Filtro"));
     const QDate hoje = QDate::currentDate();
-    dlg.field(QStringLiteral("DATAI"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(hoje);
-    kit::Field& fim =
-        dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
-            .value(hoje.addDays(d.diasFinal))
-            .sameRow()
-            .valid([](kit::Dialog& dd) {
-                const QDate f = dd.date(QStringLiteral("DATAF"));
-                if (!f.isNull() && dd.date(QStringLiteral("DATAI")) > f) {
-                    kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
-                                  QStringLiteral("Informação"));
-                    dd.setValue(QStringLiteral("DATAF"), QDate());
-                    dd.setFocusNow(QStringLiteral("DATAF"));
-                    return false;
-                }
-                return true;
-            });
+    const QDate inicio = d.inicioInicial.isValid() ? d.inicioInicial : hoje;
+    dlg.field(QStringLiteral("DATAI"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(inicio);
+    kit::Field& fim = dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
+                          .value(hoje.addDays(d.diasFinal))
+                          .sameRow()
+                          .valid([](kit::Dialog& dd) {
+                              const QDate f = dd.date(QStringLiteral("DATAF"));
+                              if (!f.isNull() && dd.date(QStringLiteral("DATAI")) > f) {
+                                  kit::MsgAlert(
+                                      QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
+                                      QStringLiteral("Informação"));
+                                  dd.setValue(QStringLiteral("DATAF"), QDate());
+                                  dd.setFocusNow(QStringLiteral("DATAF"));
+                                  return false;
+                              }
+                              return true;
+                          });
     auto filtrar = [&tela](kit::Dialog&) {
         if (tela) tela->filtraPeriodo();
     };
@@ -241,8 +244,7 @@ void MANUT(const Descricao& d) {
             kit::Field& f = dlg.field(b.id, b.rotulo).width(b.largura);
             if (b.zeros > 0)
                 f.valid([b](kit::Dialog& dd) {
-                    if (!dd.text(b.id).trimmed().isEmpty())
-                        dd.setValue(b.id, ZEROCOD(dd.text(b.id), b.zeros));
+                    if (!dd.text(b.id).trimmed().isEmpty()) dd.setValue(b.id, ZEROCOD(dd.text(b.id), b.zeros));
                     return true;
                 });
             f.sideButton(QStringLiteral("Buscar") + b.id, QStringLiteral("Buscar"), [&tela, i](kit::Dialog&) {
@@ -277,7 +279,7 @@ void MANUT(const Descricao& d) {
     }
     tela = std::make_unique<Tela>(d, dlg, g);
     for (const Botao& b : d.botoes) {
-        dlg.button(b.caption, b.caption).action([&tela, b](kit::Dialog&) {
+        dlg.button(b.caption, b.caption).visible(!d.somenteConsulta).action([&tela, b](kit::Dialog&) {
             if (!b.permissao.isEmpty() && !reg::PER(b.permissao)) return;
             b.acao(*tela);
             tela->grid.refresh();
@@ -288,10 +290,11 @@ void MANUT(const Descricao& d) {
         dd.close(0);
     });
     // The opening fill: today's period with every box ticked.
-    tela->estado.inicio = hoje;
+    tela->estado.inicio = inicio;
     tela->estado.fim = hoje.addDays(d.diasFinal);
     tela->estado.opcao = d.ordemInicial;
-    for (const Situacao& s : d.situacoes) tela->estado.letras.insert(s.letra);
+    for (const Situacao& s : d.situacoes)
+        if (d.letrasIniciais.isEmpty() || d.letrasIniciais.contains(s.letra)) tela->estado.letras.insert(s.letra);
     FILTRA(d, tela->estado, &tela->totais);
     dlg.onInit([&tela](kit::Dialog&) { tela->mostra(); });
     dlg.exec();

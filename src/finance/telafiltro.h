@@ -114,14 +114,20 @@ struct Descricao {
     kit::RowRule vermelho;
     QList<Total> totais;
     QList<Botao> botoes;
-    // The situation letter of a master row when no single field holds it
-    // (payables: open, paid or cancelled from several fields); default: the
-    // value of `campoSituacao`.
-    std::function<QString(engine::Table& mestre)> situacaoDe;
     // Extra row condition of the period filter (none: every row in range).
     std::function<bool(engine::Table& mestre)> aceita;
     // Fields of the work table that the master does not have (names...).
     std::function<void(engine::Table& mestre, engine::Table& trabalho)> copiaExtra;
+    // The situation letter of a master row when no single field holds it
+    // (instalments: open, settled or cancelled by their amounts).
+    std::function<QString(engine::Table& mestre)> situacao;
+    // Opening state: the start date (null: today), the boxes ticked (empty:
+    // all), and a view without its action buttons (start-up agenda).
+    QDate inicioInicial;
+    QSet<QString> letrasIniciais;
+    bool somenteConsulta = false;
+    // A situation box ends an active quick search (back to the period).
+    bool caixasVoltamAoPeriodo = false;
 };
 
 // What a filter runs on (read from the dialog, or given by a test).

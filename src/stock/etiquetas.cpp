@@ -361,6 +361,7 @@ void TELA_IMPCODBAR() {
     eti.goTop();
 
     kit::Dialog d(u"fImpCodBar"_s, u"Impressão de Códigos de Barras"_s);
+    d.size(780, 580);  // the queue's five columns without scrolling
     d.group(u"Configurações das Etiquetas"_s);
     d.field(u"MODELO"_s, u"Modelo da Etiqueta"_s, kit::FieldKind::Combo)
         .items(modelos)

@@ -166,6 +166,10 @@ bool GRAVA_ENT(const DadosMovimento& v) {
         kit::MsgInfo(u"A Quantidade Precisa ser Maior que 0."_s);
         return false;
     }
+    if (!v.data.isValid()) {
+        kit::MsgInfo(u"O campo Data precisa ser preenchido"_s);
+        return false;
+    }
     const QString codigo = codigoProduto(v.produto);
     const double total = ARRED(v.quantidade * v.valorUnitario, 2);
     const fin::Resultado r = fin::executa([&](fin::Livro& l) {
@@ -197,6 +201,10 @@ bool GRAVA_SAIDA(const DadosMovimento& v) {
     }
     if (!(v.quantidade > 0)) {
         kit::MsgInfo(u"A Quantidade Precisa ser Maior que 0"_s);
+        return false;
+    }
+    if (!v.data.isValid()) {
+        kit::MsgInfo(u"O campo Data precisa ser preenchido"_s);
         return false;
     }
     const QString codigo = codigoProduto(v.produto);

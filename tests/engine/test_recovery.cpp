@@ -358,3 +358,69 @@ TEST_F(Recovery, AJournalOfAReplacedTableIsSetAside) {
     EXPECT_EQ(QDir(dir.path()).entryList({"UOW-*.set-aside"}).size(), 1);
     EXPECT_EQ(UnitOfWork::setAsideJournals().size(), reported + 1);
 }
+
+// Writers killed at many points while a reader walks and a second writer goes
+// on: the next open, with the reader still walking, never trusts an index
+// that disagrees with the rows.
+TEST_F(Recovery, KilledWritersAmongReadersAndWriters) {
+    makeTable(400);
+    auto spawn = [](auto body) {
+        const pid_t p = fork();
+        if (p == 0) {
+            try {
+                body();
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        return p;
+    };
+    const pid_t reader = spawn([&] {
+        auto t = Table::open(path, OpenMode::Shared);
+        t->setOrder(2);
+        for (;;)
+            for (t->goTop(); !t->eof(); t->skip()) {
+            }
+    });
+    std::mt19937 rng(3);
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t changer = spawn([&] {
+            auto t = Table::open(path, OpenMode::Shared);
+            std::mt19937 r{uint32_t(round)};
+            for (;;) {
+                t->goTo(int(r() % 400) + 1);
+                if (!t->lock()) continue;
+                t->setValue("CLI_Codigo", code(int(r() % 40000)));
+                t->setValue("CLI_Nome", QString("mudado %1").arg(r() % 97));
+                t->unlock();
+            }
+        });
+        // The second writer is open before the first one dies and writes after.
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        const pid_t appender = spawn([&] {
+            auto t = Table::open(path, OpenMode::Shared);
+            char c;
+            if (read(go[0], &c, 1) != 1) return;
+            for (int i = 0; i < 20; ++i) {
+                if (!t->append()) _exit(2);
+                t->setValue("CLI_Codigo", code(i * 10 + 5));
+                t->unlock();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 8000));
+        kill(changer, SIGKILL);
+        waitpid(changer, nullptr, 0);
+        ASSERT_EQ(write(go[1], "g", 1), 1);
+        int status = 0;
+        waitpid(appender, &status, 0);
+        close(go[0]);
+        close(go[1]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        auto t = Table::open(path, OpenMode::Shared);
+        expectSound(*t);
+    }
+    kill(reader, SIGKILL);
+    waitpid(reader, nullptr, 0);
+}

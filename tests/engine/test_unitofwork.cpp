@@ -404,3 +404,33 @@ TEST_F(Units, KilledUnitLeavesTablesBeforeOrAfter) {
     }
     EXPECT_GE(hot, 5) << "kills should land inside units";
 }
+
+// A unit dies while this process already has its table open: the row is put
+// back before this process takes it, not only at the next open.
+TEST_F(Units, ADeadUnitIsUndoneBeforeAnOpenTableTakesItsRow) {
+    auto t = Table::open(a, OpenMode::Shared);
+    t->setOrder(1);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto u = Table::open(a, OpenMode::Shared);
+        UnitOfWork uow(dir.path());
+        u->goTo(2);
+        uow.lock(*u);
+        u->setValue("CLI_Valor", 0);
+        u->commit();
+        uow.append(*u);
+        u->setValue("CLI_Codigo", "MORTO");
+        u->commit();
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_EQ(journals(dir.path()).size(), 1);
+    ASSERT_TRUE(t->seek("000002"));
+    ASSERT_TRUE(t->lock());
+    EXPECT_EQ(t->num("CLI_Valor"), 20) << "took the dead unit's half-done row";
+    t->unlock();
+    EXPECT_FALSE(t->seek("MORTO"));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}

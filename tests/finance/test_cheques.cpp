@@ -167,7 +167,7 @@ TEST_F(Cheques, FiltroPorPeriodoParteESituacao) {
     e.letras = {"B"};
     EXPECT_EQ(filtro::FILTRA(x, e, &tot), 1);
     // A derived situation: every cheque above 15 counts as "G".
-    x.situacaoDe = [](engine::Table& t) { return QString(t.num("CHE_Valor") > 15 ? "G" : "P"); };
+    x.situacao = [](engine::Table& t) { return QString(t.num("CHE_Valor") > 15 ? "G" : "P"); };
     e.parte.clear();
     e.letras = {"G"};
     EXPECT_EQ(filtro::FILTRA(x, e, &tot), 2);
