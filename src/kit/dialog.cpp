@@ -444,7 +444,8 @@ void Dialog::Impl::focusWidget(const QString& id, bool later) {
     // Numbers, dates and "@K" fields are typed over whole, as when clicked into.
     bool typedOver = false;
     if (Field::Impl* f = field(id))
-        typedOver = f->kind == FieldKind::Number || f->kind == FieldKind::Date || f->pic.contains(QLatin1Char('K'));
+        typedOver =
+            f->kind == FieldKind::Number || f->kind == FieldKind::Date || f->pic.contains(QLatin1Char('K'));
     QPointer<QWidget> pw = w;
     QPointer<QTabWidget> pt = tabs;
     auto apply = [this, pw, pt, pageIdx, typedOver] {
@@ -647,7 +648,11 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
                 static const QRegularExpression numberChars(QStringLiteral("[-0-9., ]*"));
                 le->setValidator(new QRegularExpressionValidator(numberChars, le));
             }
-            QObject::connect(le, &QLineEdit::textEdited, le, [this, fp, le](const QString& t) {
+            // Every change the kit did not make itself is the user's: typed,
+            // pasted, or set through the accessibility interface (screen
+            // readers and automation tools call setText, which only emits
+            // textChanged).
+            QObject::connect(le, &QLineEdit::textChanged, le, [this, fp, le](const QString& t) {
                 if (syncing) return;
                 if (fp->kind == FieldKind::Text || fp->kind == FieldKind::Password) {
                     const QString fixed = applyInputPicture(t, fp->pic);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -291,6 +292,40 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
     EXPECT_TRUE(checked);
     EXPECT_EQ(c.saved, QStringList{"7     |ANA|      0,00"});
     EXPECT_EQ(alerts, 3) << "the button, the click into another field and Tab each ran the check";
+    kit::setHeadless(true);
+}
+
+// A screen reader or an automation tool sets a field's text through the
+// accessibility interface: the dialog takes it as typed text, picture and all.
+TEST(RealDialog, TextSetThroughAccessibilityIsTakenAsTyped) {
+    kit::setHeadless(false);
+    CodeDialog c;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = c.d.widget();
+        ASSERT_NE(w, nullptr);
+        for (const char* id : {"TST_Codigo", "TST_Nome"}) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w->findChild<QLineEdit*>(id));
+            ASSERT_NE(a, nullptr);
+            a->setText(QAccessible::Value, QString::fromLatin1(id) == "TST_Codigo" ? "12" : "maria");
+        }
+        EXPECT_EQ(c.d.text("TST_Nome").trimmed(), "MARIA");
+        w->findChild<QPushButton*>("Gravar")->click();
+    });
+    QTimer::singleShot(20000, [&] { c.d.close(-1); });  // never hang the run
+    kit::Script s;
+    // Were the code not taken, its check would show a real alert: close it.
+    QTimer alertCloser;
+    int alerts = 0;
+    QObject::connect(&alertCloser, &QTimer::timeout, [&alerts] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName().startsWith("msg_")) {
+            alerts++;
+            m->close();
+        }
+    });
+    alertCloser.start(20);
+    EXPECT_EQ(c.d.exec(), 1);
+    EXPECT_EQ(alerts, 0);
+    EXPECT_EQ(c.saved, QStringList{"12    |MARIA|      0,00"});
     kit::setHeadless(true);
 }
 
