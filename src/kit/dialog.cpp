@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -99,6 +100,11 @@ struct Button::Impl {
     bool enabled = true, visible = true, cancel = false, isDefault = false;
     QPointer<QPushButton> w;
 };
+
+// Height (pixels) a page of fields may take in one column before it flows
+// into two: with the title bar, the buttons and a task bar it still fits a
+// 768-pixel display.
+constexpr int kTallestPage = 600;
 
 struct Entry {
     enum Kind { FieldE, GridE, GroupStart, GroupEnd } kind;
@@ -565,7 +571,14 @@ void Dialog::Impl::fillRadios(Field::Impl& f, QWidget* box, QLayout* lay, QObjec
         rb->setAccessibleName(plain(f.items[i]));
         if (watcher) rb->installEventFilter(watcher);
         f.radios->addButton(rb, i + 1);
-        lay->addWidget(rb);
+        // Up to four options stand in one column; more go in columns of
+        // three, so a long option list does not eat the window's height.
+        if (auto* grid = qobject_cast<QGridLayout*>(lay)) {
+            const int perColumn = f.items.size() > 4 ? 3 : int(f.items.size());
+            grid->addWidget(rb, i % perColumn, i / perColumn);
+        } else {
+            lay->addWidget(rb);
+        }
     }
 }
 
@@ -609,7 +622,7 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
         }
         case FieldKind::Radio: {
             auto* box = new QGroupBox(f.caption, parent);
-            auto* lay = new QVBoxLayout(box);
+            auto* lay = new QGridLayout(box);
             f.radios = new QButtonGroup(box);
             fillRadios(f, box, lay, watcher);
             QObject::connect(f.radios, &QButtonGroup::idClicked, box, [this, fp](int id) {
@@ -719,7 +732,27 @@ void Dialog::Impl::build() {
     }
     QVBoxLayout* groupLayout = nullptr;
     QHBoxLayout* row = nullptr;
-    for (auto& e : entries) {
+    // Option groups side by side: a radio group standing on the page starts
+    // a row that the groups (and radio groups) right after it join, so the
+    // grid or the fields below get the height.
+    QHBoxLayout* optionRow = nullptr;
+    bool joinsOptions = false;
+    auto takeTrailingStretch = [](QHBoxLayout* r) {
+        if (r->count() > 0 && r->itemAt(r->count() - 1)->spacerItem()) delete r->takeAt(r->count() - 1);
+    };
+    // A group holding only check boxes and radio groups is an option group too.
+    auto optionGroup = [this](qsizetype start) {
+        bool any = false;
+        for (qsizetype j = start + 1; j < entries.size(); ++j) {
+            const Entry& x = entries[j];
+            if (x.kind != Entry::FieldE) break;
+            if (x.field->kind != FieldKind::Check && x.field->kind != FieldKind::Radio) return false;
+            any = true;
+        }
+        return any;
+    };
+    for (qsizetype ei = 0; ei < entries.size(); ++ei) {
+        Entry& e = entries[ei];
         QVBoxLayout* pl = pageLayouts.value(e.page, pageLayouts.first());
         QVBoxLayout* target = groupLayout ? groupLayout : pl;
         QWidget* host = target->parentWidget();
@@ -728,7 +761,23 @@ void Dialog::Impl::build() {
                 auto* box = new QGroupBox(e.caption, host);
                 box->setAccessibleName(e.caption);
                 groupLayout = new QVBoxLayout(box);
-                pl->addWidget(box);
+                const bool options = optionGroup(ei);
+                if (joinsOptions && optionRow) {
+                    takeTrailingStretch(optionRow);
+                    optionRow->addWidget(box, options ? 0 : 1);
+                    if (options) optionRow->addStretch(1);
+                    // One plain group (the search) closes the row.
+                    joinsOptions = options;
+                } else if (options) {
+                    optionRow = new QHBoxLayout();
+                    pl->addLayout(optionRow);
+                    optionRow->addWidget(box, 0);
+                    optionRow->addStretch(1);
+                    joinsOptions = true;
+                } else {
+                    pl->addWidget(box);
+                    joinsOptions = false;
+                }
                 row = nullptr;
                 break;
             }
@@ -737,6 +786,7 @@ void Dialog::Impl::build() {
                 row = nullptr;
                 break;
             case Entry::GridE: {
+                joinsOptions = false;
                 QWidget* gw = e.grid->widget();
                 gw->setObjectName(e.id);
                 gw->setAccessibleName(e.id);
@@ -749,6 +799,20 @@ void Dialog::Impl::build() {
             }
             case Entry::FieldE: {
                 Field::Impl& f = *e.field;
+                if (f.kind == FieldKind::Radio && !groupLayout && !f.sameRow) {
+                    QWidget* w = buildField(f, host);
+                    if (!(joinsOptions && optionRow)) {
+                        optionRow = new QHBoxLayout();
+                        pl->addLayout(optionRow);
+                    }
+                    takeTrailingStretch(optionRow);
+                    optionRow->addWidget(w, 0);
+                    optionRow->addStretch(1);
+                    joinsOptions = true;
+                    row = nullptr;
+                    break;
+                }
+                if (!groupLayout) joinsOptions = false;
                 if (!f.sameRow || !row) {
                     row = new QHBoxLayout();
                     target->addLayout(row);
@@ -778,14 +842,43 @@ void Dialog::Impl::build() {
             }
         }
     }
-    // Pages without a grid or a memo keep their fields at the top.
+    // Pages without a grid or a memo keep their fields at the top. A long
+    // page of fields without a grid flows into two columns, so every form
+    // fits a 1366x768 display.
     for (int i = 0; i < pageLayouts.size(); ++i) {
-        bool grows = false;
+        bool grows = false, hasGrid = false;
         for (const auto& e : entries)
-            if (e.page == i &&
-                (e.kind == Entry::GridE || (e.kind == Entry::FieldE && e.field->kind == FieldKind::Memo)))
-                grows = true;
-        if (!grows) pageLayouts[i]->addStretch(1);
+            if (e.page == i) {
+                hasGrid |= e.kind == Entry::GridE;
+                grows |=
+                    e.kind == Entry::GridE || (e.kind == Entry::FieldE && e.field->kind == FieldKind::Memo);
+            }
+        QVBoxLayout* pl = pageLayouts[i];
+        if (!hasGrid && pl->count() > 1 && pl->minimumSize().height() > kTallestPage) {
+            QList<QLayoutItem*> items;
+            while (pl->count() > 0) items << pl->takeAt(0);
+            auto* columns = new QHBoxLayout();
+            QVBoxLayout* halves[2] = {new QVBoxLayout(), new QVBoxLayout()};
+            const qsizetype half = (items.size() + 1) / 2;
+            for (qsizetype k = 0; k < items.size(); ++k) {
+                QVBoxLayout* to = halves[k < half ? 0 : 1];
+                if (QLayout* l = items[k]->layout()) {
+                    to->addLayout(l);
+                } else if (QWidget* w = items[k]->widget()) {
+                    to->addWidget(w);
+                    delete items[k];
+                } else {
+                    to->addItem(items[k]);
+                }
+            }
+            for (QVBoxLayout* h : halves) {
+                h->addStretch(1);
+                columns->addLayout(h, 1);
+            }
+            pl->addLayout(columns, 1);
+            continue;
+        }
+        if (!grows) pl->addStretch(1);
     }
     auto* buttonRow = new QHBoxLayout();
     buttonRow->addStretch(1);
