@@ -99,6 +99,7 @@ struct Button::Impl {
     DialogFn action;
     bool enabled = true, visible = true, cancel = false, isDefault = false;
     QPointer<QPushButton> w;
+    QString shown;  // the caption with its keyboard mnemonic, as on the widget
 };
 
 // Height (pixels) a page of fields may take in one column before it flows
@@ -203,6 +204,7 @@ struct Dialog::Impl {
     void onFocusIn(const QString& id);
     void build();
     QWidget* buildField(Field::Impl& f, QWidget* parent);
+    void applyMnemonics();
 };
 
 // The QDialog: Escape and the close box ask canClose; F-keys go to key().
@@ -350,7 +352,7 @@ void Dialog::Impl::applyState(Field::Impl& f) {
 
 void Dialog::Impl::applyState(Button::Impl& b) {
     if (!b.w) return;
-    b.w->setText(b.caption);
+    b.w->setText(b.shown.isEmpty() ? b.caption : b.shown);
     b.w->setEnabled(b.enabled);
     b.w->setVisible(b.visible);
 }
@@ -903,6 +905,66 @@ void Dialog::Impl::build() {
     for (auto it = tips.cbegin(); it != tips.cend(); ++it) applyTip(it.key());
     if (size.isValid()) qd->resize(size);
     syncAll();
+    applyMnemonics();
+}
+
+// Alt+letter for every button, labelled field, check box, radio option and
+// folder tab of the dialog, unique within it; captions with their own hot
+// key keep it. Buttons choose first.
+void Dialog::Impl::applyMnemonics() {
+    if (!qd) return;
+    QStringList caps;
+    QList<std::function<void(const QString&)>> sets;
+    for (auto& b : buttons)
+        if (b.w) {
+            caps << b.caption;
+            sets << [&b](const QString& t) {
+                b.shown = t;
+                b.w->setText(t);
+            };
+        }
+    for (auto& f : fields) {
+        for (auto& sb : f.sides)
+            if (sb.w) {
+                caps << sb.caption;
+                QPointer<QPushButton> w = sb.w;
+                sets << [w](const QString& t) {
+                    if (w) w->setText(t);
+                };
+            }
+        if (f.label && f.label->buddy()) {
+            caps << f.caption;
+            QPointer<QLabel> l = f.label;
+            sets << [l](const QString& t) {
+                if (l) l->setText(t);
+            };
+        }
+        if (auto* ch = qobject_cast<QCheckBox*>(f.w)) {
+            caps << f.caption;
+            QPointer<QCheckBox> c = ch;
+            sets << [c](const QString& t) {
+                if (c) c->setText(t);
+            };
+        }
+        if (f.radios)
+            for (QAbstractButton* rb : f.radios->buttons()) {
+                caps << f.items.value(f.radios->id(rb) - 1);
+                QPointer<QAbstractButton> r = rb;
+                sets << [r](const QString& t) {
+                    if (r) r->setText(t);
+                };
+            }
+    }
+    if (tabs)
+        for (int i = 0; i < tabs->count() && i < pages.size(); ++i) {
+            caps << pages[i];
+            QPointer<QTabWidget> tw = tabs;
+            sets << [tw, i](const QString& t) {
+                if (tw) tw->setTabText(i, t);
+            };
+        }
+    const QStringList shown = withMnemonics(caps);
+    for (qsizetype i = 0; i < sets.size(); ++i) sets[i](shown[i]);
 }
 
 QWidget* Dialog::Impl::tipWidget(const QString& key) const {
@@ -1270,6 +1332,7 @@ void Dialog::setItems(const QString& id, const QStringList& items) {
         if (f->radios && f->w->layout()) {
             d->fillRadios(*f, f->w, f->w->layout(), d->qd ? d->qd->findChild<FieldWatcher*>() : nullptr);
             for (int i = 1; i <= items.size(); ++i) d->applyTip(QStringLiteral("%1#%2").arg(id).arg(i));
+            d->applyMnemonics();
         }
         d->syncing = false;
         d->syncWidget(*f);
@@ -1297,16 +1360,20 @@ void Dialog::setCaption(const QString& id, const QString& caption) {
         if (auto* ch = qobject_cast<QCheckBox*>(f->w)) ch->setText(caption);
         if (auto* gb = qobject_cast<QGroupBox*>(f->w)) gb->setTitle(caption);
         if (f->w) f->w->setAccessibleName(plain(caption));
+        d->applyMnemonics();
         return;
     }
     if (Button::Impl* b = d->button(id)) {
         b->caption = caption;
+        b->shown.clear();
         d->applyState(*b);
+        d->applyMnemonics();
         return;
     }
     if (SideButton* s = d->side(id)) {
         s->caption = caption;
         if (s->w) s->w->setText(caption);
+        d->applyMnemonics();
         return;
     }
     d->missing(QStringLiteral("field or button"), id);

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -349,7 +351,7 @@ TEST(RealDialog, ListsWidthsAndTipsChangeWhileShowing) {
         d.setItems("ORDEM", {"Código", "Nome", "Cidade"});
         auto group = d.widget()->findChild<QWidget*>("ORDEM")->findChildren<QRadioButton*>();
         for (auto* rb : group) {
-            radios << rb->text();
+            radios << kit::plainCaption(rb->text());
             if (rb->isChecked()) radioChecked = radios.size();
             tips << rb->toolTip();
         }
@@ -481,4 +483,60 @@ TEST(RealDialog, SelectOnEntryHoldsWhenReachedWithEnter) {
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(d.text("HORA"), "14:30");
     kit::setHeadless(true);
+}
+
+// Keyboard reach: every caption without a hot key gets a unique Alt+letter
+// in its menu or dialog; captions with their own keep it; the words shown
+// and the captions the program reads stay as given.
+TEST(Mnemonicos, UniqueLettersFirstLettersOfWordsFirst) {
+    struct Caso {
+        const char* nome;
+        QStringList captions, esperado;
+    };
+    const Caso casos[] = {
+        {"first letters", {"Gravar", "Fechar", "Limpar"}, {"&Gravar", "&Fechar", "&Limpar"}},
+        {"clash takes the next word, then any letter",
+         {"Cadastros", "Contas a Receber", "Clientes"},
+         {"&Cadastros", "Contas &a Receber", "C&lientes"}},
+        {"explicit hot keys are kept and reserved",
+         {"Novo", "&Nada", "Excluir"},
+         {"N&ovo", "&Nada", "&Excluir"}},
+        {"accented letters are passed over", {"Órgão"}, {"Ó&rgão"}},
+        {"blank and punctuation stay", {"", "..."}, {"", "..."}},
+        {"a literal ampersand is no hot key", {"A && B"}, {"&A && B"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QStringList got = kit::withMnemonics(c.captions);
+        EXPECT_EQ(got, c.esperado);
+        for (qsizetype i = 0; i < got.size(); ++i)
+            EXPECT_EQ(kit::plainCaption(got[i]), kit::plainCaption(c.captions[i]));
+    }
+}
+
+TEST(Mnemonicos, RealDialogAndMenuGetOneLetterEach) {
+    kit::setHeadless(false);
+    CodeDialog c;
+    c.d.button("Limpar", "&Limpar").action([](kit::Dialog&) {});
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = c.d.widget();
+        for (QPushButton* b : w->findChildren<QPushButton*>()) shown << b->text();
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->buddy()) shown << l->text();
+        c.d.close(0);
+    });
+    kit::Script s;
+    c.d.exec();
+    kit::setHeadless(true);
+    QSet<QChar> letras;
+    for (const QString& t : shown) {
+        const QChar m = kit::mnemonicOf(t);
+        EXPECT_FALSE(m.isNull()) << t.toStdString();
+        EXPECT_FALSE(letras.contains(m)) << t.toStdString();
+        letras.insert(m);
+    }
+    EXPECT_TRUE(shown.contains("&Limpar"));
+    EXPECT_EQ(c.d.caption("Gravar"), "&Gravar");
+    EXPECT_EQ(c.d.caption("TST_Nome"), "Nome") << "the program's caption is unchanged";
 }
