@@ -21,8 +21,10 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/table.h"
+#include "engine/unitofwork.h"
 
 namespace {
 
@@ -173,11 +175,13 @@ void E_BuildOrders(benchmark::State& state) {
     });
 }
 
-void E_Seek(benchmark::State& state) {
-    auto t = engine::Table::open(tablePath(), engine::OpenMode::Exclusive);
+// Workstations open tables shared: every step then looks for other
+// processes' changes, so both modes are measured.
+void seekIn(benchmark::State& state, engine::OpenMode mode, const char* name) {
+    auto t = engine::Table::open(tablePath(), mode);
     t->setOrder(1);
     timed(
-        state, g_engine, "seek",
+        state, g_engine, name,
         [&] {
             std::mt19937 rng(7);
             size_t sink = 0;
@@ -190,11 +194,11 @@ void E_Seek(benchmark::State& state) {
         kReps);
 }
 
-void E_ScopedWalk(benchmark::State& state) {
-    auto t = engine::Table::open(tablePath(), engine::OpenMode::Exclusive);
+void walkIn(benchmark::State& state, engine::OpenMode mode, const char* name) {
+    auto t = engine::Table::open(tablePath(), mode);
     t->setOrder(3);
     timed(
-        state, g_engine, "scoped_walk",
+        state, g_engine, name,
         [&] {
             std::mt19937 rng(11);
             double sum = 0;
@@ -210,6 +214,13 @@ void E_ScopedWalk(benchmark::State& state) {
             benchmark::DoNotOptimize(sum);
         },
         kReps);
+}
+
+void E_Seek(benchmark::State& state) { seekIn(state, engine::OpenMode::Exclusive, "seek"); }
+void E_SeekShared(benchmark::State& state) { seekIn(state, engine::OpenMode::Shared, "seek_shared"); }
+void E_ScopedWalk(benchmark::State& state) { walkIn(state, engine::OpenMode::Exclusive, "scoped_walk"); }
+void E_ScopedWalkShared(benchmark::State& state) {
+    walkIn(state, engine::OpenMode::Shared, "scoped_walk_shared");
 }
 
 void E_Change(benchmark::State& state) {
@@ -230,6 +241,88 @@ void E_Change(benchmark::State& state) {
         kReps);
     g_enginePeakKiB = peakKiB();
 }
+
+// Units of work: eight rows in five shared tables (three changes, then an
+// append in each table), with and without a unit around them. The unit's
+// own work (before-images, journal writes) is measured with the flushes to
+// disk off; the flushes are measured apart.
+constexpr int kUnitTables = 5;
+constexpr int kUnits = 2000;
+std::vector<std::unique_ptr<engine::Table>> g_unitTables;
+std::map<std::string, double> g_units;  // seconds per unit
+
+void prepareUnitTables() {
+    if (!g_unitTables.empty()) return;
+    for (int k = 0; k < kUnitTables; ++k) {
+        const QString p = folder() + QStringLiteral("/UOW%1.DBF").arg(k);
+        engine::Table::create(p, {{"CODE", engine::FieldType::Character, 6, 0},
+                                  {"NAME", engine::FieldType::Character, 50, 0},
+                                  {"AMOUNT", engine::FieldType::Numeric, 14, 2}});
+        {
+            auto t = engine::Table::open(p, engine::OpenMode::Exclusive);
+            t->createIndex({{"UOW1", "CODE", "", false}, {"UOW2", "UPPER(NAME)", "", false}});
+            for (int i = 0; i < 5000; ++i) {
+                t->append();
+                t->setValue("CODE", QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+                t->setValue("NAME", QStringLiteral("Linha %1").arg(i));
+            }
+            t->commit();
+        }
+        g_unitTables.push_back(engine::Table::open(p, engine::OpenMode::Shared));
+        g_unitTables.back()->setOrder(1);
+    }
+}
+
+// The eight writes; `uow` null: plain locks released after each row.
+void unitWrites(int i, engine::UnitOfWork* uow) {
+    std::mt19937 rng{uint32_t(i)};
+    for (int w = 0; w < 8; ++w) {
+        engine::Table& t = *g_unitTables[size_t(w % kUnitTables)];
+        if (w < 3) {
+            if (!t.seek(QStringLiteral("%1").arg(rng() % 5000, 6, 10, QLatin1Char('0')))) std::abort();
+            if (uow)
+                uow->lock(t);
+            else if (!t.lock())
+                std::abort();
+            t.setValue("AMOUNT", t.num("AMOUNT") + 1);
+            t.setValue("NAME", QStringLiteral("Mudada %1").arg(i));
+        } else {
+            if (uow)
+                uow->append(t);
+            else if (!t.append())
+                std::abort();
+            t.setValue("CODE", QStringLiteral("N%1").arg(i % 100000, 5, 10, QLatin1Char('0')));
+            t.setValue("NAME", QStringLiteral("Nova %1").arg(i));
+        }
+        t.commit();
+        if (!uow) t.unlock();
+    }
+}
+
+void unitBench(benchmark::State& state, const char* name, int mode) {
+    prepareUnitTables();
+    engine::UnitOfWork::setDurable(mode == 2);
+    const int n = mode == 2 ? kUnits / 10 : kUnits;
+    timed(
+        state, g_units, name,
+        [&] {
+            for (int i = 0; i < n; ++i) {
+                if (mode == 0) {
+                    unitWrites(i, nullptr);
+                } else {
+                    engine::UnitOfWork uow(folder());
+                    unitWrites(i, &uow);
+                    uow.commit();
+                }
+            }
+        },
+        kReps);
+    g_units[name] /= n;
+    engine::UnitOfWork::setDurable(true);
+}
+void U_Plain(benchmark::State& state) { unitBench(state, "plain", 0); }
+void U_Unit(benchmark::State& state) { unitBench(state, "unit", 1); }
+void U_UnitDurable(benchmark::State& state) { unitBench(state, "unit_durable", 2); }
 
 // SQLite ---------------------------------------------------------------------
 
@@ -354,8 +447,13 @@ void S_Change(benchmark::State& state) {
 ONCE(E_Append);
 ONCE(E_BuildOrders);
 ONCE(E_Seek);
+ONCE(E_SeekShared);
 ONCE(E_ScopedWalk);
+ONCE(E_ScopedWalkShared);
 ONCE(E_Change);
+ONCE(U_Plain);
+ONCE(U_Unit);
+ONCE(U_UnitDurable);
 ONCE(S_Append);
 ONCE(S_BuildOrders);
 ONCE(S_Seek);
@@ -369,10 +467,33 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_db) sqlite3_close(g_db);
+    g_unitTables.clear();
     std::printf("rows %d\n", kRows);
-    for (const char* op : {"append", "build_orders", "seek", "scoped_walk", "change"})
-        if (g_engine.count(op) && g_sqlite.count(op) && g_sqlite[op] > 0)
-            std::printf("ratio %s %.3f\n", op, g_engine[op] / g_sqlite[op]);
+    // name, engine operation, SQLite operation, target (engine time / SQLite
+    // time; 1 where none is set: as fast as SQLite)
+    struct Line {
+        const char *name, *engine, *sqlite;
+        double target;
+    };
+    const Line lines[] = {{"append", "append", "append", 1.0},
+                          {"build_orders", "build_orders", "build_orders", 1.0},
+                          {"seek", "seek", "seek", 0.5},
+                          {"seek_shared", "seek_shared", "seek", 0.5},
+                          {"scoped_walk", "scoped_walk", "scoped_walk", 0.5},
+                          {"scoped_walk_shared", "scoped_walk_shared", "scoped_walk", 0.5},
+                          {"change", "change", "change", 1.0}};
+    for (const Line& l : lines)
+        if (g_engine.count(l.engine) && g_sqlite.count(l.sqlite) && g_sqlite[l.sqlite] > 0)
+            std::printf("ratio %s %.3f %.3f\n", l.name, g_engine[l.engine] / g_sqlite[l.sqlite], l.target);
+    if (g_units.count("plain") && g_units.count("unit") && g_units["plain"] > 0) {
+        std::printf("ratio unit_of_work %.3f 3.000\n", g_units["unit"] / g_units["plain"]);
+        std::printf("unit of work of 8 rows in 5 tables: %.1f us without a unit, %.1f us in one",
+                    g_units["plain"] * 1e6, g_units["unit"] * 1e6);
+        if (g_units.count("unit_durable"))
+            std::printf(", %.1f us with the flushes to disk (flush cost %.1f us per unit)",
+                        g_units["unit_durable"] * 1e6, (g_units["unit_durable"] - g_units["unit"]) * 1e6);
+        std::printf("\n");
+    }
     std::printf("engine peak memory %.1f MiB (resident before the engine's phase: %.1f MiB)\n",
                 double(g_enginePeakKiB) / 1024.0, double(g_baseKiB) / 1024.0);
     return 0;

@@ -1,19 +1,20 @@
 #include "common/login.h"
+#include "common/registro.h"
+#include "data/arquivos.h"
 #include "documents/registra.h"
 #include "finance/registra.h"
+#include "kit/msg.h"
 #include "maintenance/registra.h"
+#include "printing/relatorios.h"
 #include "purchasing/registra.h"
+#include "registers/cadastros.h"
 #include "reports/registra.h"
 #include "sales/registra.h"
 #include "service/registra.h"
-#include "stock/registra.h"
-#include "common/registro.h"
-#include "data/arquivos.h"
-#include "kit/msg.h"
-#include "printing/relatorios.h"
-#include "registers/cadastros.h"
+#include "shell/configuracoes.h"
 #include "shell/errsys.h"
 #include "shell/vokr.h"
+#include "stock/registra.h"
 
 int main(int argc, char** argv) {
     // The error handler covers the whole run, start-up included.
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     REGISTRA_ACESSO();
     REGISTRA_CADASTROS();
     REGISTRA_ROTINAS_IMPRESSAO();
+    REGISTRA_CONFIGURACOES();
     REGISTRA_FINANCEIRO();
     REGISTRA_ESTOQUE();
     REGISTRA_DOCUMENTOS();

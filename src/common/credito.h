@@ -26,6 +26,9 @@ struct SituacaoFinanceira {
     double emDia = 0;     // "Valor dos Débitos em Dia:"
     double cheques = 0;   // "Valor dos Cheques em Aberto:"
     bool voltou = false;  // "Possui algum cheque que voltou:"
+    // Open instalments counted above whose due date is blank or outside
+    // 1961-2090 (blank and earlier ones as overdue, later ones as not due).
+    int foraDoPeriodo = 0;
     double total() const;
 };
 // The figures of one customer (code zero-filled to 6).

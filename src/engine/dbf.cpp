@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -402,6 +403,14 @@ void DbfFile::readRow(uint32_t recno, char* buf) const {
     if (r != ssize_t(rowLen_))
         throw Error(Error::Kind::Damaged, path_,
                     QStringLiteral("row %1 cut short at %2").arg(recno).arg(hexOffset(off + r)));
+    // What is read afresh also freshens the blocks a shared table keeps.
+    if (mode_ == OpenMode::Shared && !blocks_.empty()) const_cast<DbfFile*>(this)->patch(off, buf, rowLen_);
+}
+
+void DbfFile::readRowCached(uint32_t recno, char* buf) const {
+    const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
+    if (cached(off, rowLen_, buf)) return;
+    readRow(recno, buf);
 }
 
 uint32_t DbfFile::readRows(uint32_t first, uint32_t n, char* buf) const {
@@ -454,6 +463,38 @@ void DbfFile::touchDate() {
     unsigned char h[3];
     putDate(h);
     if (fullPwrite(fd_, h, sizeof h, 1)) patch(1, reinterpret_cast<const char*>(h), sizeof h);
+}
+
+DbfFile::Stamp DbfFile::readStamp() const {
+    unsigned char h[12];
+    Stamp s;
+    if (fullPread(fd_, h, sizeof h, 16) != ssize_t(sizeof h)) return s;
+    s.id = get32(h);
+    s.counter = uint64_t(get32(h + 4)) | (uint64_t(get32(h + 8)) << 32);
+    return s;
+}
+
+DbfFile::Stamp DbfFile::bumpStamp(bool locked) {
+    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    const bool take = mode_ == OpenMode::Shared && !locked;
+    if (take) lockBlocking(kStampByte);
+    Stamp s = readStamp();
+    while (s.id == 0) s.id = QRandomGenerator::system()->generate();
+    ++s.counter;
+    unsigned char h[12];
+    put32(h, s.id);
+    put32(h + 4, uint32_t(s.counter));
+    put32(h + 8, uint32_t(s.counter >> 32));
+    const bool ok = fullPwrite(fd_, h, sizeof h, 16);
+    if (take) unlockByte(kStampByte);
+    if (!ok) ioError(QStringLiteral("write of the header"));
+    patch(16, reinterpret_cast<const char*>(h), sizeof h);
+    return s;
+}
+
+void DbfFile::sync() {
+    if (readOnly_) return;
+    if (::fdatasync(fd_) != 0) ioError(QStringLiteral("flush to disk"));
 }
 
 void DbfFile::truncateRows(uint32_t rows) {

@@ -25,7 +25,8 @@ public:
     static constexpr int64_t kOpenByte = kLockBase;  // read lock = shared open, write lock = exclusive
     static constexpr int64_t kAppendByte = kLockBase + 1;
     static constexpr int64_t kCodeByte = kLockBase + 2;
-    static constexpr int64_t kRowBase = kLockBase + 16;  // + record number
+    static constexpr int64_t kStampByte = kLockBase + 3;  // held a moment while the stamp moves
+    static constexpr int64_t kRowBase = kLockBase + 16;   // + record number
 
     static void create(const QString& path, const QList<FieldDef>& fields);
     DbfFile(const QString& path, OpenMode mode);  // throws Error
@@ -45,6 +46,11 @@ public:
     uint32_t recount();
 
     void readRow(uint32_t recno, char* buf) const;  // throws Damaged past the end
+    // A shared table may answer from its block cache too, while the caller
+    // knows that nobody changed the table since the blocks were read (the
+    // index's change counter did not move; see forgetCache).
+    void readRowCached(uint32_t recno, char* buf) const;
+    void forgetCache() { dropCache(); }
     // Reads rows [first, first+n) into buf (n * rowLength bytes); returns rows read.
     uint32_t readRows(uint32_t first, uint32_t n, char* buf) const;
     void writeRow(uint32_t recno, const char* buf);
@@ -53,6 +59,21 @@ public:
     uint32_t appendRow(const char* buf);
     void truncateRows(uint32_t rows);  // pack/zap
     void touchDate();                  // last-update date in the header
+
+    // The binding stamp in the header's reserved bytes 16..27 (left zero by
+    // other dBASE tools): an identity drawn when the table is first stamped
+    // and a counter moved by every change made through this engine.
+    struct Stamp {
+        uint32_t id = 0;
+        uint64_t counter = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp readStamp() const;  // read from the file, not from a cache
+    // Moves the counter (drawing the identity when there is none yet) and
+    // returns the new stamp. `locked`: the caller already keeps other
+    // writers of this table out (the index write lock).
+    Stamp bumpStamp(bool locked);
+    void sync();  // the file's data to disk (fdatasync)
 
     // Budget of the block cache of exclusive tables, in 4 KiB blocks (for tests).
     static void setCacheBlocks(size_t blocks);

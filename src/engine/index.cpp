@@ -35,10 +35,13 @@ namespace {
 
 constexpr uint32_t kPageSize = 8192;
 constexpr char kMagic[8] = {'C', 'V', 'N', 'I', 'D', 'X', '\x1a', '\n'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // 1: no page checksums, no table stamp (rebuilt when met)
 constexpr int kMaxKeyLength = 1000;
 constexpr int kMaxHeight = 24;
 constexpr off_t kLockOffset = off_t(1) << 40;  // the writers' lock byte, past any real file end
+// Held by a writer for the whole of its change and never by readers, so a
+// dead writer's mark is told from a live one even while others read.
+constexpr off_t kLiveOffset = kLockOffset + 1;
 
 // Header offsets.
 constexpr int hCounter = 16;   // u64, outside the checksum
@@ -49,14 +52,18 @@ constexpr int hPageCount = 36;
 constexpr int hFreeHead = 40;
 constexpr int hTableRows = 44;
 constexpr int hOrderCount = 48;
-constexpr int hTag = 52;
+constexpr int hStampId = 52;       // u32: the table's binding stamp when last brought up to date
+constexpr int hStampCounter = 56;  // u64
+constexpr int hTag = 64;
+constexpr int hTagV1 = 52;
 
 // Page header.
-constexpr int pType = 0;      // u8
-constexpr int pOrder = 1;     // u8
-constexpr int pCount = 2;     // u16 entries
-constexpr int pLevel = 4;     // u16, 0 = leaf
-constexpr int pNextFree = 8;  // u32, free pages only
+constexpr int pType = 0;       // u8
+constexpr int pOrder = 1;      // u8
+constexpr int pCount = 2;      // u16 entries
+constexpr int pLevel = 4;      // u16, 0 = leaf
+constexpr int pNextFree = 8;   // u32, free pages only
+constexpr int pChecksum = 12;  // u32 over the rest of the page
 constexpr int kPageHeader = 16;
 enum : uint8_t { kLeaf = 1, kInternal = 2, kFree = 3 };
 
@@ -92,6 +99,28 @@ uint32_t checksum(const uint8_t* p, size_t n) {
     uint32_t h = 2166136261u;
     for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
     return h;
+}
+
+// Checksum of a page, its own field left out: 8 bytes a step, so a page
+// costs about a microsecond.
+uint32_t pageChecksum(const uint8_t* p) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    auto mix = [&](uint64_t w) {
+        h ^= w;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    };
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    mix(w);
+    uint32_t w4;
+    std::memcpy(&w4, p + 8, 4);
+    mix(w4);
+    for (size_t i = kPageHeader; i < kPageSize; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        mix(w);
+    }
+    return uint32_t(h ^ (h >> 32));
 }
 
 // Thrown inside a read when another process changed the file under it; the
@@ -235,26 +264,38 @@ public:
         }
         unlockRead();
         if (inChangeOnDisk_ && deadWriterMark()) needsRebuild_ = true;
+        // A tree left marked (a dead writer, a rebuild cut short) or of the
+        // older format is not read at all: the table rebuilds it.
+        if (shaky_ && !needsRebuild_) damaged(0, shakyWhy_);
+        if (needsRebuild_) return;
         // Light structural check: every root is a page of its order at the
-        // right level, its counts adding up to the order's count.
-        readOp([&] {
-            for (int n = 1; n <= int(orders_.size()); ++n) {
-                const OrderState& o = orders_[size_t(n - 1)];
-                if (o.root == 0) {
-                    if (o.count != 0) damaged(hOrderCount, QStringLiteral("empty order with entries"));
-                    continue;
+        // right level, its counts adding up to the order's count. Damage
+        // below the directory asks for a rebuild.
+        try {
+            readOp([&] {
+                for (int n = 1; n <= int(orders_.size()); ++n) {
+                    const OrderState& o = orders_[size_t(n - 1)];
+                    if (o.root == 0) {
+                        if (o.count != 0) damaged(hOrderCount, QStringLiteral("empty order with entries"));
+                        continue;
+                    }
+                    const Page* p = node(n, o.root, o.height - 1);
+                    uint64_t total = 0;
+                    if (p->type() == kLeaf) {
+                        total = p->count();
+                    } else {
+                        for (int i = 0; i < p->count(); ++i) total += childCount(o, p, i);
+                    }
+                    if (total != o.count) needsRebuild_ = true;
                 }
-                const Page* p = node(n, o.root, o.height - 1);
-                uint64_t total = 0;
-                if (p->type() == kLeaf) {
-                    total = p->count();
-                } else {
-                    for (int i = 0; i < p->count(); ++i) total += childCount(o, p, i);
-                }
-                if (total != o.count) needsRebuild_ = true;
-            }
-            return 0;
-        });
+                return 0;
+            });
+        } catch (const Error& e) {
+            if (e.kind() != Error::Kind::Damaged) throw;
+            needsRebuild_ = true;
+            corrupt_ = false;
+            return;
+        }
         // Small files (most tables) are walked whole: anything wrong below
         // the roots asks for a rebuild, the directory being sound.
         if (!needsRebuild_ && pageCount_ <= kCheckAtOpen && !verify()) needsRebuild_ = true;
@@ -267,6 +308,17 @@ public:
     uint64_t generation() const override { return counter_; }
     uint32_t tableRows() const override { return tableRows_; }
     bool needsRebuild() const override { return needsRebuild_ || broken_ || corrupt_; }
+
+    uint32_t stampId() const override { return stampId_; }
+    uint64_t stampCounter() const override { return stampCounter_; }
+    void setStamp(uint32_t id, uint64_t counter) override {
+        if (id == stampId_ && counter == stampCounter_) return;
+        writeOp([&] {
+            stampId_ = id;
+            stampCounter_ = counter;
+            headerDirty_ = true;
+        });
+    }
 
     void setTableRows(uint32_t rows) override {
         if (rows == tableRows_) return;
@@ -309,7 +361,12 @@ public:
                     loadHeader();
                     dropCache();
                 }
-                if (rd32(b + 8) != 0) needsRebuild_ = true;  // a writer died midway
+                if (rd32(b + 8) != 0) {
+                    // A writer died midway (we hold its locks now): the tree
+                    // cannot be trusted and keeps its mark until rebuilt.
+                    needsRebuild_ = true;
+                    broken_ = true;
+                }
             }
             if (!markedOnDisk_) {
                 uint32_t one = 1;
@@ -520,6 +577,7 @@ public:
             cache_.clear();
             dirty_.clear();
             ++version_;
+            shaky_ = false;
             for (auto& o : orders_) {
                 o.root = 0;
                 o.count = 0;
@@ -732,22 +790,22 @@ private:
     }
 
     // --- locks ---------------------------------------------------------------
-    void setLock(short type, bool wait) const {
+    void setLock(short type, bool wait, off_t at = kLockOffset) const {
         struct flock fl {};
         fl.l_type = type;
         fl.l_whence = SEEK_SET;
-        fl.l_start = kLockOffset;
+        fl.l_start = at;
         fl.l_len = 1;
         while (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
             if (errno == EINTR) continue;
             throwErrno(QStringLiteral("cannot lock"));
         }
     }
-    bool tryLock(short type) const {
+    bool tryLock(short type, off_t at = kLockOffset) const {
         struct flock fl {};
         fl.l_type = type;
         fl.l_whence = SEEK_SET;
-        fl.l_start = kLockOffset;
+        fl.l_start = at;
         fl.l_len = 1;
         for (;;) {
             if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
@@ -757,15 +815,27 @@ private:
         }
     }
     void lockWrite() {
-        if (tryLock(F_WRLCK)) return;
+        waitFor(kLockOffset);
+        try {
+            waitFor(kLiveOffset);  // only ever held a moment by a process checking a mark
+        } catch (...) {
+            setLock(F_UNLCK, false);
+            throw;
+        }
+    }
+    void waitFor(off_t at) {
+        if (tryLock(F_WRLCK, at)) return;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!tryLock(F_WRLCK)) {
+        while (!tryLock(F_WRLCK, at)) {
             if (std::chrono::steady_clock::now() > until)
                 throw Error(Error::Kind::InUse, path_, QStringLiteral("index file held by another process"));
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    void unlockWrite() { setLock(F_UNLCK, false); }
+    void unlockWrite() {
+        setLock(F_UNLCK, false, kLiveOffset);
+        setLock(F_UNLCK, false);
+    }
     // Readers wait for a writer, but not for ever: a process holding the
     // index exclusive keeps the lock as long as it has the table.
     void lockRead() const {
@@ -782,11 +852,12 @@ private:
     // The "in change" mark with nobody writing: a writer died midway. Taking
     // the write lock ourselves tells a live writer from a dead one.
     bool deadWriterMark() const {
-        if (readOnly_ || holding_) return false;
-        if (!tryLock(F_WRLCK)) return false;
+        if (holding_) return false;
+        // Readers never take the live-writer byte: refused means a writer is at work.
+        if (!tryLock(readOnly_ ? F_RDLCK : F_WRLCK, kLiveOffset)) return false;
         uint32_t mark = 0;
         bool dead = ::pread(fd_, &mark, 4, hInChange) == 4 && mark != 0;
-        setLock(F_UNLCK, false);
+        setLock(F_UNLCK, false, kLiveOffset);
         return dead;
     }
 
@@ -802,6 +873,8 @@ private:
         wr32(d + hFreeHead, freeHead_);
         wr32(d + hTableRows, tableRows_);
         wr32(d + hOrderCount, uint32_t(orders_.size()));
+        wr32(d + hStampId, stampId_);
+        wr64(d + hStampCounter, stampCounter_);
         size_t pos = hTag;
         auto putText = [&](const QByteArray& t) {
             if (pos + 2 + size_t(t.size()) > kPageSize || t.size() > 0xFFFF)
@@ -845,23 +918,36 @@ private:
         if (::fstat(fd_, &st) != 0) throwErrno(QStringLiteral("cannot read"));
         uint8_t d[kPageSize];
         ssize_t got = ::pread(fd_, d, kPageSize, 0);
-        if (got < hTag) damaged(0, QStringLiteral("file too short"));
+        if (got < hTagV1) damaged(0, QStringLiteral("file too short"));
         if (std::memcmp(d, kMagic, 8) != 0) damaged(0, QStringLiteral("not an index file"));
-        if (rd32(d + 8) != kVersion) damaged(8, QStringLiteral("unknown format version"));
+        const uint32_t version = rd32(d + 8);
+        if (version != kVersion && version != 1) damaged(8, QStringLiteral("unknown format version"));
+        const int tagAt = version == 1 ? hTagV1 : hTag;
+        // Marked "in change": its tree may be half written (a rebuild cut
+        // short leaves roots past the end); only the directory is needed.
+        const bool marked = rd32(d + hInChange) != 0;
+        shaky_ = version != kVersion;
+        if (shaky_) shakyWhy_ = QStringLiteral("older format");
+        auto shaky = [&](off_t off, const QString& why) {
+            if (!marked) damaged(off, why);
+            shaky_ = true;
+            shakyWhy_ = why;
+        };
         if (rd32(d + 12) != kPageSize) damaged(12, QStringLiteral("unknown page size"));
         uint32_t len = rd32(d + hLength);
-        if (len < hTag || len > uint32_t(got)) damaged(hLength, QStringLiteral("bad header length"));
+        if (len < uint32_t(tagAt) || len > uint32_t(got))
+            damaged(hLength, QStringLiteral("bad header length"));
         if (checksum(d + 32, len - 32) != rd32(d + hChecksum))
             damaged(hChecksum, QStringLiteral("header checksum"));
         uint32_t pages = rd32(d + hPageCount);
         if (pages < 1) damaged(hPageCount, QStringLiteral("bad page count"));
         if (uint64_t(st.st_size) < uint64_t(pages) * kPageSize && pages > 1)
-            damaged(st.st_size, QStringLiteral("file truncated"));
+            shaky(st.st_size, QStringLiteral("file truncated"));
         uint32_t freeHead = rd32(d + hFreeHead);
-        if (freeHead >= pages) damaged(hFreeHead, QStringLiteral("free list outside the file"));
+        if (freeHead >= pages) shaky(hFreeHead, QStringLiteral("free list outside the file"));
         uint32_t norders = rd32(d + hOrderCount);
         if (norders > 255) damaged(hOrderCount, QStringLiteral("bad order count"));
-        size_t pos = hTag;
+        size_t pos = size_t(tagAt);
         auto getText = [&](QByteArray& out) {
             if (pos + 2 > len) damaged(off_t(pos), QStringLiteral("header cut short"));
             uint16_t l = rd16(d + pos);
@@ -888,7 +974,7 @@ private:
             o.meta.keyLength = rd16(d + pos + 12);
             if (o.meta.keyLength < 1 || o.meta.keyLength > kMaxKeyLength)
                 damaged(off_t(pos + 12), QStringLiteral("bad key length"));
-            if (o.root >= pages) damaged(off_t(pos), QStringLiteral("order root outside the file"));
+            if (o.root >= pages) shaky(off_t(pos), QStringLiteral("order root outside the file"));
             if (o.height > kMaxHeight || (o.root == 0) != (o.height == 0))
                 damaged(off_t(pos + 8), QStringLiteral("bad tree height"));
             pos += 14;
@@ -921,6 +1007,9 @@ private:
         pageCount_ = pages;
         freeHead_ = freeHead;
         tableRows_ = rd32(d + hTableRows);
+        stampId_ = version == 1 ? 0 : rd32(d + hStampId);
+        stampCounter_ = version == 1 ? 0 : rd64(d + hStampCounter);
+        if (shaky_) needsRebuild_ = true;
     }
 
     // Another process changed the file: take its header, forget our pages.
@@ -967,6 +1056,8 @@ private:
         ssize_t got = ::pread(fd_, p->data, kPageSize, off_t(no) * kPageSize);
         if (locked) unlockRead();
         if (got != ssize_t(kPageSize)) damaged(off_t(no) * kPageSize, QStringLiteral("page cut short"));
+        if (rd32(p->data + pChecksum) != pageChecksum(p->data))
+            damaged(off_t(no) * kPageSize, QStringLiteral("page checksum"));
         return cache_.put(std::move(p));
     }
 
@@ -1420,6 +1511,11 @@ private:
         auto put = [&](const void* data, size_t len, off_t off) {
             if (::pwrite(fd_, data, len, off) != ssize_t(len)) throwErrno(QStringLiteral("cannot write"));
         };
+        for (uint32_t no : dirty_)
+            if (Page* p = cache_.find(no); p && p->dirty) {
+                wr32(p->data + pChecksum, pageChecksum(p->data));
+                p->headDirty = true;
+            }
         std::vector<iovec> iov;
         size_t i = 0;
         while (i < dirty_.size()) {
@@ -1486,6 +1582,10 @@ private:
     mutable uint64_t counter_ = 0;
     mutable uint64_t version_ = 0;  // bumps on any change of what the cache holds
     mutable bool inChangeOnDisk_ = false;
+    mutable bool shaky_ = false;  // tree not to be read: marked and out of shape, or older format
+    mutable QString shakyWhy_;
+    mutable uint32_t stampId_ = 0;
+    mutable uint64_t stampCounter_ = 0;
     mutable bool needsRebuild_ = false;
     mutable bool corrupt_ = false;  // damage met while reading or writing
     bool broken_ = false;

@@ -59,6 +59,11 @@ public:
     // physical row count, compared at open to detect a stale index.
     virtual uint32_t tableRows() const = 0;
     virtual void setTableRows(uint32_t rows) = 0;
+    // The table's binding stamp (DbfFile::Stamp) the index was brought up to
+    // date with: another one at open means the index is not this table's.
+    virtual uint32_t stampId() const = 0;
+    virtual uint64_t stampCounter() const = 0;
+    virtual void setStamp(uint32_t id, uint64_t counter) = 0;
     virtual bool needsRebuild() const = 0;
 
     // Bulk build: entries need not be sorted; replaces the order's content,

@@ -6,14 +6,17 @@
 #include <QRegularExpression>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "engine/cp1252.h"
 #include "engine/dbf.h"
 #include "engine/expr.h"
 #include "engine/index.h"
+#include "engine/unitimpl.h"
 #include "engine/values.h"
 
 namespace engine {
@@ -21,6 +24,16 @@ namespace engine {
 namespace {
 
 std::atomic<int> g_lockWaitMs{2000};  // a busy row or append lock is retried this long, then refused
+
+// Moves with every write of this process, through any handle: a handle that
+// skips its look at the index counter within a walk still sees them.
+std::atomic<uint64_t> g_writeEpoch{0};
+
+int lockWaitMs() {
+    const int base = g_lockWaitMs.load();
+    if (UnitOfWork::Impl* u = detail::recordingUnit()) return detail::unitLockWait(u, base);
+    return base;
+}
 
 QString withExtension(const QString& path) {
     const QFileInfo fi(path);
@@ -185,6 +198,8 @@ struct Table::Impl {
         return table[b];
     }
 
+    Table* self = nullptr;
+    QString absPath, folder;  // for the look for journals of dead units
     std::unique_ptr<DbfFile> dbf;
     QHash<QByteArray, int> byName;
     std::vector<char> blank;
@@ -196,6 +211,9 @@ struct Table::Impl {
 
     std::unique_ptr<IndexFile> idx;
     QString idxPath;
+    bool stamped = false;  // exclusive: the stamp moved once for the whole session
+    std::chrono::steady_clock::time_point lastLook{};
+    uint64_t epochSeen = ~uint64_t(0);
     std::vector<Order> orders;  // 0-based here, 1-based outside
     int cur = 0;
     uint32_t rank = 0;
@@ -270,8 +288,12 @@ struct Table::Impl {
     // Row and index change together inside the index's write bracket, so a
     // process killed in between leaves the index marked for rebuilding.
     void writeThrough(const char* oldRow) {
+        if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitBeforeChange(u, *self, recno);
+        g_writeEpoch.fetch_add(1, std::memory_order_relaxed);
         if (idx) idx->beginWrite();
         try {
+            if (idx && idx->needsRebuild()) rebuild();  // a dead writer's change: the rows decide
+            bumpStamp();
             dbf->writeRow(recno, buf.data());
             if (idx) {
                 updateIndex(recno, oldRow, buf.data());
@@ -309,6 +331,10 @@ struct Table::Impl {
             throw Error(Error::Kind::Usage, file(),
                         QStringLiteral("%1 of row %2 without its lock").arg(QLatin1String(what)).arg(recno));
     }
+    // Inside a unit of work every row lock lasts to the unit's end.
+    void releaseLocksOutsideUnit() {
+        if (!detail::recordingUnit()) releaseLocks();
+    }
     void releaseLocks() {
         if (shared())
             for (uint32_t r : locked) dbf->unlockByte(DbfFile::kRowBase + r);
@@ -331,7 +357,15 @@ struct Table::Impl {
     }
     void loadRank(uint32_t r) { loadEntry(r, idx->at(cur, r)); }
     void loadEntry(uint32_t r, IndexEntry e) {
-        load(e.second);
+        // An entry naming no row of the table is damage of the index, not of the table.
+        if (e.second == 0 || (e.second > dbf->rows() && (!shared() || e.second > dbf->recount())))
+            throw Error(Error::Kind::Damaged, idx->path(),
+                        QStringLiteral("index entry names row %1 of %2").arg(e.second).arg(dbf->rows()));
+        // Inside a step the index counter vouches for the blocks of the table.
+        dbf->readRowCached(e.second, buf.data());
+        orig = buf;
+        recno = e.second;
+        eof = bof = false;
         rank = r;
         curKey = std::move(e.first);
         between = false;
@@ -347,18 +381,110 @@ struct Table::Impl {
         boundsValid = true;
     }
     // Sees other processes' changes: new rows, changed keys, moved ranks.
-    void sync() {
+    // An index found damaged or left half changed by a dead writer is
+    // rebuilt here, whenever it is met, not only at open.
+    //
+    // A step of a walk (`quick`) looks at the counter at most once a
+    // millisecond unless this process wrote meanwhile: the walk still reads
+    // one whole version per step, and sees others' changes a moment later.
+    void syncBegin(bool quick = false) {
         if (!idx) return;
+        const auto now = std::chrono::steady_clock::now();
+        const uint64_t epoch = g_writeEpoch.load(std::memory_order_relaxed);
+        if (quick && epoch == epochSeen && now - lastLook < std::chrono::milliseconds(1)) return;
+        lastLook = now;
+        epochSeen = epoch;
         idx->beginRead();
+        if (idx->needsRebuild()) rebuildIndexNow();
         const uint64_t g = idx->generation();
         if (g != gen) {
             gen = g;
             boundsValid = false;
             if (havePos) refind = true;
+            // Rows may have changed too: the blocks of a shared table go.
+            if (shared()) dbf->forgetCache();
         }
-        if (cur == 0) return;
+    }
+    void syncPosition() {
+        if (!idx || cur == 0) return;
         if (!boundsValid) computeBounds();
         if (refind && havePos && !eof) findRank();
+    }
+    void sync() {
+        syncBegin();
+        syncPosition();
+    }
+    void rebuildIndexNow() {
+        idx->beginWrite();
+        try {
+            rebuild();
+        } catch (...) {
+            idx->endWrite();
+            throw;
+        }
+        idx->endWrite();
+        boundsValid = false;
+        refind = havePos;
+    }
+    bool indexDamage(const Error& e) const {
+        return idx && e.kind() == Error::Kind::Damaged && e.file() == idx->path();
+    }
+    // One step of a walk or seek reads one version of the index: when another
+    // process's change came in midway (the generation moved), the step starts
+    // over from where it began, on the new version. Damage met on the way
+    // rebuilds the index and the step starts over too.
+    template <class F>
+    auto step(F body, bool quick = false) -> decltype(body()) {
+        if (!idx) {
+            sync();
+            return body();
+        }
+        const uint32_t sRecno = recno;
+        const bool sEof = eof, sBof = bof, sFound = isFound, sBetween = between, sHavePos = havePos;
+        const uint32_t sRank = rank;
+        const QByteArray sKey = curKey;
+        int rebuilt = 0;
+        for (int attempt = 0;; ++attempt) {
+            bool ok = false;
+            try {
+                syncBegin(quick && attempt == 0);
+                const uint64_t g = idx->generation();
+                syncPosition();
+                if constexpr (std::is_void_v<decltype(body())>) {
+                    body();
+                    if (idx->generation() == g) return;
+                } else {
+                    auto r = body();
+                    if (idx->generation() == g) return r;
+                }
+                ok = true;
+            } catch (const Error& e) {
+                if (!indexDamage(e) || ++rebuilt > 2) throw;
+                rebuildIndexNow();
+            }
+            (void)ok;
+            if (attempt > 10000)
+                throw Error(Error::Kind::Io, idx->path(), QStringLiteral("index keeps changing"));
+            // Back to where the step began.
+            recno = sRecno;
+            eof = sEof;
+            bof = sBof;
+            isFound = sFound;
+            between = sBetween;
+            rank = sRank;
+            curKey = sKey;
+            havePos = sHavePos;
+            refind = havePos;
+            boundsValid = false;
+            if (eof) {
+                buf = blank;
+                orig = blank;
+            } else {
+                load(recno);
+                eof = sEof;
+                bof = sBof;
+            }
+        }
     }
     void findRank() {
         const int64_t r = idx->rankOf(cur, curKey, recno);
@@ -386,6 +512,17 @@ struct Table::Impl {
         refind = true;
     }
     void rebuild();
+    bool appendInUnit(UnitOfWork::Impl* u);
+    // Every change moves the table's stamp and the index records it, binding
+    // the index to this table's history; called inside the index's write
+    // bracket. An exclusive session moves it once (its index stays marked
+    // "in change" until it is written back).
+    void bumpStamp() {
+        if (!shared() && stamped) return;
+        const DbfFile::Stamp st = dbf->bumpStamp(idx != nullptr);
+        stamped = true;
+        if (idx) idx->setStamp(st.id, st.counter);
+    }
     // The current row's place in the order when it was reached some other way.
     void placeCurrent() {
         positionAfterGoTo();
@@ -409,13 +546,14 @@ struct Table::Impl {
             bof = true;
             return;
         }
-        sync();
-        if (lo >= hi) {
-            setEof();
-            bof = true;
-            return;
-        }
-        loadRank(order()->meta.def.descending == first ? hi - 1 : lo);
+        step([&] {
+            if (lo >= hi) {
+                setEof();
+                bof = true;
+                return;
+            }
+            loadRank(order()->meta.def.descending == first ? hi - 1 : lo);
+        });
     }
     void skipOne(bool forward) {
         if (cur == 0) {
@@ -437,28 +575,36 @@ struct Table::Impl {
             }
             return;
         }
-        sync();
-        const bool desc = order()->meta.def.descending;
-        if (eof) {
-            if (forward) return;
-            if (lo >= hi) {
-                bof = true;
-                return;
-            }
-            loadRank(desc ? lo : hi - 1);
-            return;
-        }
-        if (!havePos) placeCurrent();
-        int64_t next;
-        if (forward == !desc)  // walking up the ascending ranks
-            next = between ? int64_t(rank) : int64_t(rank) + 1;
-        else
-            next = int64_t(rank) - 1;
-        if (inScope(next)) {
-            loadRank(uint32_t(next));
-        } else if (forward) {
-            setEof();
-        } else {
+        bool toTop = false;
+        step(
+            [&] {
+                toTop = false;
+                const bool desc = order()->meta.def.descending;
+                if (eof) {
+                    if (forward) return;
+                    if (lo >= hi) {
+                        bof = true;
+                        return;
+                    }
+                    loadRank(desc ? lo : hi - 1);
+                    return;
+                }
+                if (!havePos) placeCurrent();
+                int64_t next;
+                if (forward == !desc)  // walking up the ascending ranks
+                    next = between ? int64_t(rank) : int64_t(rank) + 1;
+                else
+                    next = int64_t(rank) - 1;
+                if (inScope(next)) {
+                    loadRank(uint32_t(next));
+                } else if (forward) {
+                    setEof();
+                } else {
+                    toTop = true;
+                }
+            },
+            true);
+        if (toTop) {
             goTop();
             bof = true;
         }
@@ -476,6 +622,7 @@ Table::~Table() {
         // closing must not throw; the row stays as last written
     }
     if (d->wrote) d->dbf->touchDate();
+    if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitTableClosing(u, *this);
     d->releaseLocks();
     d->idx.reset();
 }
@@ -522,9 +669,14 @@ QString Table::resolvePath(const QString& path) {
 
 std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
     const QString p = resolvePath(withExtension(path));
+    // A unit of work that died midway is undone before anyone reads its rows.
+    if (QFileInfo::exists(p)) detail::recoverHotJournals(QFileInfo(p).absoluteFilePath());
     std::unique_ptr<Table> t(new Table);
     t->d = std::make_unique<Impl>();
     Impl& d = *t->d;
+    d.self = t.get();
+    d.absPath = QFileInfo(p).absoluteFilePath();
+    d.folder = QFileInfo(d.absPath).absolutePath();
     d.dbf = std::make_unique<DbfFile>(p, mode);
     const auto& f = d.fields();
     for (size_t i = 0; i < f.size(); ++i)
@@ -549,7 +701,11 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
             d.prepare(o);
             d.orders.push_back(std::move(o));
         }
-        auto stale = [&] { return d.idx->needsRebuild() || d.idx->tableRows() != d.dbf->recount(); };
+        auto stale = [&] {
+            if (d.idx->needsRebuild() || d.idx->tableRows() != d.dbf->recount()) return true;
+            const DbfFile::Stamp st = d.dbf->readStamp();
+            return st.id != d.idx->stampId() || st.counter != d.idx->stampCounter();
+        };
         if (stale()) {
             d.idx->beginWrite();
             try {
@@ -635,6 +791,8 @@ void Table::Impl::rebuild() {
         next = end;
     }
     d.idx->setTableRows(rows);
+    const DbfFile::Stamp st = d.dbf->readStamp();
+    d.idx->setStamp(st.id, st.counter);
     d.boundsValid = false;
     d.refind = d.havePos;
 }
@@ -764,44 +922,45 @@ bool Table::seek(const QVariant& key, bool soft, bool last) {
     Impl& d = *this->d;
     if (d.cur == 0) throw Error(Error::Kind::Usage, d.file(), QStringLiteral("seek without an order"));
     d.flush();
-    d.sync();
     const Impl::Order& o = *d.order();
     const QByteArray k = encodeSeek(key, o.meta.type, o.meta.keyLength);
     const bool desc = o.meta.def.descending;
-    const uint32_t lb = std::max(d.lo, d.idx->lowerBound(d.cur, k));
-    d.bof = false;
-    if (!desc && !last) {
-        // The usual case needs no upper bound: the first entry at or above k decides.
-        if (lb < d.hi) {
-            IndexEntry e = d.idx->at(d.cur, lb);
-            const bool match = e.first.startsWith(k);
-            d.isFound = match;
-            if (match || soft) {
-                d.loadEntry(lb, std::move(e));
-                return match;
+    return d.step([&]() -> bool {
+        const uint32_t lb = std::max(d.lo, d.idx->lowerBound(d.cur, k));
+        d.bof = false;
+        if (!desc && !last) {
+            // The usual case needs no upper bound: the first entry at or above k decides.
+            if (lb < d.hi) {
+                IndexEntry e = d.idx->at(d.cur, lb);
+                const bool match = e.first.startsWith(k);
+                d.isFound = match;
+                if (match || soft) {
+                    d.loadEntry(lb, std::move(e));
+                    return match;
+                }
             }
-        }
-        d.isFound = false;
-        d.setEof();
-        return false;
-    }
-    const uint32_t ub = std::min(d.hi, d.idx->upperBound(d.cur, k));
-    if (lb < ub) {  // at least one key begins with k within the scope
-        d.isFound = true;
-        d.loadRank((desc != last) ? ub - 1 : lb);
-        return true;
-    }
-    d.isFound = false;
-    if (soft) {
-        // The next key in walk order: above k ascending, below it descending.
-        const int64_t r = desc ? int64_t(ub) - 1 : int64_t(lb);
-        if (d.inScope(r)) {
-            d.loadRank(uint32_t(r));
+            d.isFound = false;
+            d.setEof();
             return false;
         }
-    }
-    d.setEof();
-    return false;
+        const uint32_t ub = std::min(d.hi, d.idx->upperBound(d.cur, k));
+        if (lb < ub) {  // at least one key begins with k within the scope
+            d.isFound = true;
+            d.loadRank((desc != last) ? ub - 1 : lb);
+            return true;
+        }
+        d.isFound = false;
+        if (soft) {
+            // The next key in walk order: above k ascending, below it descending.
+            const int64_t r = desc ? int64_t(ub) - 1 : int64_t(lb);
+            if (d.inScope(r)) {
+                d.loadRank(uint32_t(r));
+                return false;
+            }
+        }
+        d.setEof();
+        return false;
+    });
 }
 bool Table::found() const { return d->isFound; }
 
@@ -833,32 +992,33 @@ bool Table::wildSeek(const QString& pattern, bool fromCurrent) {
     if (d.cur == 0)
         throw Error(Error::Kind::Usage, d.file(), QStringLiteral("wildcard seek without an order"));
     d.flush();
-    d.sync();
     const Impl::Order& o = *d.order();
     const bool desc = o.meta.def.descending;
-    int64_t r;
-    if (fromCurrent && !d.eof) {
-        if (!d.havePos) d.placeCurrent();
-        r = desc ? int64_t(d.rank) - 1 : (d.between ? int64_t(d.rank) : int64_t(d.rank) + 1);
-    } else {
-        r = desc ? int64_t(d.hi) - 1 : int64_t(d.lo);
-    }
-    for (; d.inScope(r); r += desc ? -1 : 1) {
-        const IndexEntry e = d.idx->at(d.cur, uint32_t(r));
-        QString text =
-            o.meta.type == KeyType::Text ? fromCp1252(e.first) : decodeKey(e.first, o.meta.type).toString();
-        qsizetype n = text.size();
-        while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
-        text.truncate(n);
-        if (wildMatch(pattern, text)) {
-            d.loadRank(uint32_t(r));
-            d.isFound = true;
-            return true;
+    return d.step([&]() -> bool {
+        int64_t r;
+        if (fromCurrent && !d.eof) {
+            if (!d.havePos) d.placeCurrent();
+            r = desc ? int64_t(d.rank) - 1 : (d.between ? int64_t(d.rank) : int64_t(d.rank) + 1);
+        } else {
+            r = desc ? int64_t(d.hi) - 1 : int64_t(d.lo);
         }
-    }
-    d.isFound = false;
-    d.setEof();
-    return false;
+        for (; d.inScope(r); r += desc ? -1 : 1) {
+            const IndexEntry e = d.idx->at(d.cur, uint32_t(r));
+            QString text = o.meta.type == KeyType::Text ? fromCp1252(e.first)
+                                                        : decodeKey(e.first, o.meta.type).toString();
+            qsizetype n = text.size();
+            while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+            text.truncate(n);
+            if (wildMatch(pattern, text)) {
+                d.loadRank(uint32_t(r));
+                d.isFound = true;
+                return true;
+            }
+        }
+        d.isFound = false;
+        d.setEof();
+        return false;
+    });
 }
 
 int Table::keyNo() const {
@@ -873,10 +1033,11 @@ int Table::keyNo() const {
         }
         return n;
     }
-    d.sync();
-    if (!d.havePos) d.placeCurrent();
-    if (d.between || !d.inScope(d.rank)) return 0;
-    return d.order()->meta.def.descending ? int(d.hi - d.rank) : int(d.rank - d.lo + 1);
+    return d.step([&]() -> int {
+        if (!d.havePos) d.placeCurrent();
+        if (d.between || !d.inScope(d.rank)) return 0;
+        return d.order()->meta.def.descending ? int(d.hi - d.rank) : int(d.rank - d.lo + 1);
+    });
 }
 int Table::keyCount() const {
     Impl& d = *this->d;
@@ -890,8 +1051,7 @@ int Table::keyCount() const {
         }
         return n;
     }
-    d.sync();
-    return int(d.hi - d.lo);
+    return d.step([&]() -> int { return int(d.hi - d.lo); });
 }
 QVariant Table::keyValue() const {
     const Impl::Order* o = d->cur > 0 ? &d->orders[size_t(d->cur - 1)] : nullptr;
@@ -945,10 +1105,21 @@ void Table::setValue(int pos, const QVariant& v) {
 bool Table::append() {
     Impl& d = *this->d;
     d.flush();
-    d.releaseLocks();
+    g_writeEpoch.fetch_add(1, std::memory_order_relaxed);
+    d.releaseLocksOutsideUnit();
     d.isFound = false;
+    if (d.shared()) detail::recoverIfFolderChanged(d.absPath, d.folder);
+    if (UnitOfWork::Impl* u = detail::recordingUnit()) return d.appendInUnit(u);
     if (!d.shared()) {
         d.buf = d.blank;
+        if (d.idx) d.idx->beginWrite();
+        try {
+            d.bumpStamp();
+        } catch (...) {
+            if (d.idx) d.idx->endWrite();
+            throw;
+        }
+        if (d.idx) d.idx->endWrite();
         d.recno = d.dbf->appendRow(d.blank.data());
         d.orig = d.blank;
         d.eof = d.bof = false;
@@ -958,7 +1129,7 @@ bool Table::append() {
         d.havePos = false;
         return true;
     }
-    if (!d.dbf->waitLock(DbfFile::kAppendByte, g_lockWaitMs.load())) {
+    if (!d.dbf->waitLock(DbfFile::kAppendByte, lockWaitMs())) {
         setNetErr(true);
         return false;
     }
@@ -969,6 +1140,8 @@ bool Table::append() {
     if (d.idx) d.idx->beginWrite();
     uint32_t r = 0;
     try {
+        if (d.idx && d.idx->needsRebuild()) d.rebuild();
+        d.bumpStamp();
         r = d.dbf->appendRow(d.blank.data());
         d.dbf->tryLock(DbfFile::kRowBase + r);
         if (d.idx) {
@@ -998,9 +1171,11 @@ bool Table::lock() {
         d.locked.insert(d.recno);
         return true;
     }
+    if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitKeep(u, *this);
     if (d.locked.count(d.recno)) return true;
-    d.releaseLocks();
-    if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, g_lockWaitMs.load())) return false;
+    d.releaseLocksOutsideUnit();
+    detail::recoverIfFolderChanged(d.absPath, d.folder);
+    if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, lockWaitMs())) return false;
     d.locked.insert(d.recno);
     d.load(d.recno);  // the row as it is now, not as read before the lock
     return true;
@@ -1008,7 +1183,7 @@ bool Table::lock() {
 bool Table::isLocked() const { return !d->eof && (!d->shared() || d->locked.count(d->recno) > 0); }
 void Table::unlock() {
     d->flush();
-    d->releaseLocks();
+    d->releaseLocksOutsideUnit();
 }
 void Table::commit() { d->commit(); }
 
@@ -1034,6 +1209,8 @@ bool Table::deleted() const { return !d->eof && d->buf[0] == '*'; }
 
 void Table::pack() {
     Impl& d = *this->d;
+    if (detail::recordingUnit())
+        throw Error(Error::Kind::Usage, d.file(), QStringLiteral("pack inside a unit of work"));
     if (d.shared())
         throw Error(Error::Kind::Usage, d.file(), QStringLiteral("pack needs the table open exclusive"));
     d.flush();
@@ -1047,6 +1224,8 @@ void Table::pack() {
         if (kept != r) d.dbf->writeRow(kept, row.data());
     }
     d.dbf->truncateRows(kept);
+    d.stamped = false;
+    d.dbf->bumpStamp(true);  // exclusive; the rebuild below takes the new stamp
     d.wrote = true;
     d.setEof();
     if (d.idx) reindex();
@@ -1055,15 +1234,19 @@ void Table::pack() {
 
 void Table::zap() {
     Impl& d = *this->d;
+    if (detail::recordingUnit())
+        throw Error(Error::Kind::Usage, d.file(), QStringLiteral("zap inside a unit of work"));
     if (d.shared())
         throw Error(Error::Kind::Usage, d.file(), QStringLiteral("zap needs the table open exclusive"));
     d.dirty = d.appendPending = false;
     d.dbf->truncateRows(0);
+    const DbfFile::Stamp st = d.dbf->bumpStamp(true);
     d.wrote = true;
     if (d.idx) {
         d.idx->beginWrite();
         d.idx->clear();
         d.idx->setTableRows(0);
+        d.idx->setStamp(st.id, st.counter);
         d.idx->endWrite();
         d.boundsValid = false;
     }
@@ -1096,11 +1279,140 @@ void Table::setLockWait(int ms) { g_lockWaitMs.store(std::max(0, ms)); }
 void Table::refresh() {
     Impl& d = *this->d;
     d.flush();
-    d.sync();
+    if (d.cur > 0)
+        d.step([] {});
+    else
+        d.sync();
     if (!d.eof && !d.dirty) {
         const uint32_t r = d.recno;
         d.load(r);
     }
 }
 
+}  // namespace engine
+
+namespace engine {
+
+// Inside a unit the new row is written flagged deleted and its number
+// journaled before the row becomes live (at its first write through): a kill
+// at any point leaves either nothing visible or a row the journal names.
+bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
+    detail::unitKeep(u, *self);
+    detail::unitBeforeAppend(u, *self);
+    std::vector<char> gone = blank;
+    gone[0] = '*';
+    uint32_t r = 0;
+    if (!shared()) {
+        if (idx) idx->beginWrite();
+        try {
+            bumpStamp();
+        } catch (...) {
+            if (idx) idx->endWrite();
+            throw;
+        }
+        if (idx) idx->endWrite();
+        r = dbf->appendRow(gone.data());
+    } else {
+        if (!dbf->waitLock(DbfFile::kAppendByte, lockWaitMs())) {
+            setNetErr(true);
+            return false;
+        }
+        struct AppendLock {
+            DbfFile* f;
+            ~AppendLock() { f->unlockByte(DbfFile::kAppendByte); }
+        } guard{dbf.get()};
+        if (idx) idx->beginWrite();
+        try {
+            if (idx && idx->needsRebuild()) rebuild();
+            bumpStamp();
+            r = dbf->appendRow(gone.data());
+            dbf->tryLock(DbfFile::kRowBase + r);
+            locked.insert(r);
+            if (idx) idx->setTableRows(dbf->rows());
+        } catch (...) {
+            if (idx) idx->endWrite();
+            throw;
+        }
+        if (idx) idx->endWrite();
+    }
+    locked.insert(r);
+    wrote = true;
+    recno = r;
+    buf = gone;
+    orig = gone;
+    eof = bof = false;
+    havePos = false;
+    detail::unitAppended(u, *self, r);
+    buf = blank;
+    appendPending = true;
+    return true;
+}
+
+struct detail::TableAccess {
+    static Table::Impl& of(Table& t) { return *t.d; }
+};
+
+namespace detail {
+
+DbfFile& tableDbf(Table& t) { return *TableAccess::of(t).dbf; }
+void tableFlush(Table& t) { TableAccess::of(t).flush(); }
+void tableDiscard(Table& t) {
+    Table::Impl& d = TableAccess::of(t);
+    d.dirty = false;
+    d.appendPending = false;
+    if (d.eof) return;
+    const uint32_t rows = d.shared() ? d.dbf->recount() : d.dbf->rows();
+    if (d.recno >= 1 && d.recno <= rows) {
+        d.load(d.recno);
+        d.positionAfterGoTo();
+    } else {
+        d.setEof();
+    }
+}
+void tableReleaseLocks(Table& t) { TableAccess::of(t).releaseLocks(); }
+bool tableHoldsLock(Table& t, uint32_t recno) {
+    Table::Impl& d = TableAccess::of(t);
+    return !d.shared() || d.locked.count(recno) > 0;
+}
+
+void tableRestoreRow(Table& t, uint32_t recno, const QByteArray& image, int lockWaitMs) {
+    Table::Impl& d = TableAccess::of(t);
+    const uint32_t rows = d.shared() ? d.dbf->recount() : d.dbf->rows();
+    if (recno < 1 || recno > rows || uint32_t(image.size()) != d.dbf->rowLength()) return;
+    if (d.shared() && !d.locked.count(recno)) {
+        if (!d.dbf->waitLock(DbfFile::kRowBase + recno, lockWaitMs)) throw LockRefused(d.file(), int(recno));
+        d.locked.insert(recno);
+    }
+    std::vector<char> now(d.dbf->rowLength());
+    d.dbf->readRow(recno, now.data());
+    if (std::memcmp(now.data(), image.constData(), now.size()) == 0) return;
+    d.recno = recno;
+    d.eof = d.bof = false;
+    d.orig = now;
+    d.buf.assign(image.constBegin(), image.constEnd());
+    d.dirty = true;
+    d.appendPending = false;
+    try {
+        d.writeThrough(now.data());
+    } catch (const Error&) {
+        // The row went back but its index could not follow: the index keeps
+        // its "in change" mark and is rebuilt at the next open.
+        d.dbf->readRow(recno, now.data());
+        d.dirty = false;
+        if (std::memcmp(now.data(), image.constData(), now.size()) != 0) throw;
+    }
+}
+
+void tableUndoAppend(Table& t, uint32_t recno, int lockWaitMs) {
+    Table::Impl& d = TableAccess::of(t);
+    const uint32_t rows = d.shared() ? d.dbf->recount() : d.dbf->rows();
+    if (recno < 1 || recno > rows) return;
+    QByteArray image(qsizetype(d.dbf->rowLength()), ' ');
+    d.dbf->readRow(recno, image.data());
+    if (image[0] == '*') return;
+    image[0] = '*';
+    tableRestoreRow(t, recno, image, lockWaitMs);
+}
+
+}  // namespace detail
 }  // namespace engine

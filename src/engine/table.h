@@ -14,6 +14,10 @@
 
 namespace engine {
 
+namespace detail {
+struct TableAccess;
+}
+
 enum class FieldType : char { Character = 'C', Numeric = 'N', Date = 'D', Logical = 'L' };
 
 struct FieldDef {
@@ -187,6 +191,7 @@ public:
 
     struct Impl;
 protected:
+    friend struct detail::TableAccess;
     Table();
     std::unique_ptr<Impl> d;
 };

@@ -12,10 +12,17 @@
 // process that opens one of its tables.
 //
 // Units nest: an inner unit joins the outer one and only the outermost
-// commits; a rollback anywhere rolls the whole unit back.
+// commits; a rollback anywhere rolls the whole unit back (a later commit of
+// the outer unit then throws instead of reporting success).
+//
+// A refused lock (lock(), append()) rolls the whole unit back before
+// LockRefused is thrown, so the rows it held are free at once. A unit that
+// already holds rows waits longer the older it is: of two units waiting on
+// each other the younger gives up first and the older goes on.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "engine/table.h"
 
@@ -53,11 +60,23 @@ public:
     // The outermost open unit of this process, or nullptr.
     static UnitOfWork* current();
 
+    // Journal and tables are flushed to disk (fsync) before the first change
+    // and at commit; off only for measurements (a killed process loses
+    // nothing either way, a power cut may).
+    static void setDurable(bool on);
+    // Journals this process found but did not apply because their tables
+    // were replaced meanwhile (renamed "<journal>.set-aside").
+    static QStringList setAsideJournals();
+
     struct Impl;
 
 private:
+    friend struct Impl;
+    friend Impl* unitImplOf(UnitOfWork*);
     std::unique_ptr<Impl> d;
 };
+
+UnitOfWork::Impl* unitImplOf(UnitOfWork* u);  // inside the engine only
 
 // Test hook: the n-th table write (1-based) from now on, inside a unit of
 // work, throws Error(Kind::Io) as a full disk would; 0 turns it off.

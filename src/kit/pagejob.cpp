@@ -3,6 +3,7 @@
 #include "kit/pagejob.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -50,6 +52,8 @@ struct PageJob::Impl {
     PageTarget target;
     bool landscape = false;
     QString pdfPath;
+    QString printerName;  // chosen in the printer dialog; empty = the default printer
+    QString printerFile;
     double dpiX = kRecordDpi, dpiY = kRecordDpi;
     QList<PageItem> items;
     int pages = 0;
@@ -258,13 +262,20 @@ bool PageJob::finish() {
             }
             return true;
         case PageTarget::Printer: {
-            if (QPrinterInfo::defaultPrinter().isNull()) {
+            const bool chosen = !d->printerName.isEmpty() || !d->printerFile.isEmpty();
+            if (!chosen && QPrinterInfo::defaultPrinter().isNull()) {
                 MsgStop(QStringLiteral(
                             "Nenhuma impressora padrão está configurada; o relatório não foi impresso."),
                         QStringLiteral("Erro de Impressão"));
                 return false;
             }
             QPrinter printer(QPrinter::HighResolution);
+            if (!d->printerFile.isEmpty()) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(d->printerFile);
+            } else if (!d->printerName.isEmpty()) {
+                printer.setPrinterName(d->printerName);
+            }
             printer.setDocName(d->title);
             printer.setPageLayout(a4Layout(d->landscape));
             d->render(&printer, printer.resolution());
@@ -310,6 +321,35 @@ bool PageJob::finish() {
         }
     }
     return true;
+}
+
+void PageJob::setPrinter(const QString& printerName, const QString& outputFile) {
+    d->printerName = printerName;
+    d->printerFile = outputFile;
+}
+
+PrinterChoice choosePrinter(const QString& title) {
+    PrinterChoice c;
+    if (headless()) {
+        if (Script* s = Script::current()) {
+            c.printerName = s->takeFile(FileChooser{QStringLiteral("printer"), title, QString(), QString()});
+            c.accepted = !c.printerName.isEmpty();
+        }
+        return c;
+    }
+    applyLook();
+    QPrinter printer(QPrinter::HighResolution);
+    QWidget* parent =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted) return c;
+    c.accepted = true;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        c.outputFile = printer.outputFileName();
+    else
+        c.printerName = printer.printerName();
+    return c;
 }
 
 bool PageJob::finished() const { return d->finished; }

@@ -66,6 +66,10 @@ public:
     // A missing or unreadable file draws nothing and returns false.
     bool picture(double top, double left, double bottom, double right, const QString& path);
 
+    // PageTarget::Printer: the printer (or the file, when the user chose to
+    // print to a file) picked in the printer dialog, instead of the default.
+    void setPrinter(const QString& printerName, const QString& outputFile = QString());
+
     // Ends the open page and delivers the job. Preview: modal until closed.
     // False when delivery failed (a message was shown).
     bool finish();
@@ -83,5 +87,16 @@ public:
 private:
     std::unique_ptr<Impl> d;
 };
+
+// The platform's printer dialog. Accepted: true, with the chosen printer's
+// name (or the file of "print to file") for PageJob::setPrinter. Headless:
+// answered from the script's chooseFile() queue as a chooser of kind
+// "printer" ("" = cancelled; any other text is taken as the printer's name).
+struct PrinterChoice {
+    bool accepted = false;
+    QString printerName;
+    QString outputFile;
+};
+PrinterChoice choosePrinter(const QString& title);
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include "data/ambiente.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
+#include "printing/motor.h"
 #include "printing/oem.h"
 #include "printing/txtpreview.h"
 
@@ -99,7 +100,7 @@ bool CABECALHO(Relatorio& R, const QString& titulo, const QDate& data, int pagin
         R.CTITULO = titulo;
         abreJob(R, titulo, modo == u"I" ? kit::PageTarget::Printer : kit::PageTarget::Preview, false);
     }
-    if (!R.OPRNREL) return true;   // no job open: nothing to draw on
+    if (!R.OPRNREL) return true;  // no job open: nothing to draw on
     const Ambiente& a = AMB();
     const bool comData =
         topoDoCabecalho(R, {a.AMB_CABEC800, a.AMB_CABEC801, a.AMB_CABEC802, a.AMB_CABEC803, a.AMB_CABEC804});
@@ -188,33 +189,68 @@ EsqueletoRelatorio::EsqueletoRelatorio(const QString& modo, const QString& titul
 }
 
 void EsqueletoRelatorio::linhasTopo(std::function<void(Relatorio&)> fn) { topoExtra = std::move(fn); }
+void EsqueletoRelatorio::linhasPeriodo(const QStringList& linhas) { extrasPeriodo = linhas; }
+void EsqueletoRelatorio::continuacao(std::function<void(EsqueletoRelatorio&)> fn) {
+    continua = std::move(fn);
+}
+void EsqueletoRelatorio::paisagem() { landscape = true; }
 
 bool EsqueletoRelatorio::confere(bool haLinhas, const QString& mensagem) {
     if (haLinhas) return true;
-    kit::MsgAlert(mensagem, QStringLiteral("Informação"));
+    rel::mensagens().aviso(mensagem, QStringLiteral("Informação"));
     return false;
+}
+
+double EsqueletoRelatorio::passo() const { return landscape ? 0.7 : 1.0; }
+
+void EsqueletoRelatorio::escreve(const QString& texto, bool negrito) {
+    if (landscape)
+        negrito ? IDESTAQUEPEQUENA(R, texto) : IDADOSPEQUENA(R, texto);
+    else
+        negrito ? IDESTAQUE(R, texto) : IDADOS(R, texto);
+}
+
+void EsqueletoRelatorio::regra() {
+    abre();
+    landscape ? ILINHAPAISAGEM(R) : ILINHA(R);
+}
+
+void EsqueletoRelatorio::sobre(const QString& texto, bool negrito) {
+    abre();
+    R.NLIN -= passo() * R.NFATOR;
+    escreve(texto, negrito);
 }
 
 void EsqueletoRelatorio::topo() {
     if (!R.CCABEC.isEmpty()) {
-        IDESTAQUE(R, R.CCABEC);
-        ILINHA(R);
+        for (const QString& l : R.CCABEC.split(u'\n')) escreve(l, true);
+        regra();
     }
-    if (!R.CPERIODO.isEmpty()) {
-        IDESTAQUE(R, R.CPERIODO);
-        ILINHA(R);
+    if (!R.CPERIODO.isEmpty() || !extrasPeriodo.isEmpty()) {
+        if (!R.CPERIODO.isEmpty()) escreve(R.CPERIODO, true);
+        for (const QString& l : extrasPeriodo) escreve(l, true);
+        regra();
     }
     if (topoExtra) topoExtra(R);
+    if (continua) continua(*this);
 }
 
 void EsqueletoRelatorio::abre() {
     if (aberto) return;
     aberto = true;
-    CABECALHO(R, R.CTITULO, QDate::currentDate(), 1, R.MODO, true);
+    if (landscape)
+        CABECALHOPAISAGEM(R, R.CTITULO, QDate::currentDate(), 1, true);
+    else
+        CABECALHO(R, R.CTITULO, QDate::currentDate(), 1, R.MODO, true);
     topo();
 }
 
 bool EsqueletoRelatorio::cabeNaPagina() const { return R.NLIN < limite * R.NFATOR - EPS; }
+
+bool EsqueletoRelatorio::cabeNaFolha(double linhas) const {
+    if (!R.OPRNREL) return true;
+    return R.NLIN + linhas * passo() * R.NFATOR <= R.OPRNREL->pageHeight() - R.NFATOR + EPS;
+}
 
 void EsqueletoRelatorio::quebraPagina() {
     abre();
@@ -222,27 +258,49 @@ void EsqueletoRelatorio::quebraPagina() {
     R.OPRNREL->startPage();
     R.NLIN = 0;
     R.NPAG += 1;
-    CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+    if (landscape)
+        CABECALHOPAISAGEM(R, R.CTITULO, QDate::currentDate(), R.NPAG, false);
+    else
+        CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
     topo();
 }
 
 void EsqueletoRelatorio::linha(const QString& texto) {
     abre();
     if (!cabeNaPagina()) quebraPagina();
-    IDADOS(R, texto);
+    escreve(texto, false);
 }
 
 void EsqueletoRelatorio::destaque(const QString& texto) {
     abre();
     if (!cabeNaPagina()) quebraPagina();
-    IDESTAQUE(R, texto);
+    escreve(texto, true);
+}
+
+void EsqueletoRelatorio::reserva(int n) {
+    abre();
+    if (R.NLIN + (n - 1) * passo() * R.NFATOR >= limite * R.NFATOR - EPS) quebraPagina();
+}
+
+void EsqueletoRelatorio::bloco(const QStringList& linhas, bool negrito, bool regraAntes) {
+    abre();
+    if (!cabeNaFolha(linhas.size())) quebraPagina();
+    if (regraAntes) regra();
+    for (const QString& l : linhas) escreve(l, negrito);
 }
 
 void EsqueletoRelatorio::finaliza(const QStringList& totais) {
     abre();
     if (!totais.isEmpty()) {
-        ILINHA(R);
-        for (const QString& t : totais) IDESTAQUE(R, t);
+        if (!cabeNaFolha(totais.size() + 1)) quebraPagina();
+        regra();
+        for (const QString& t : totais) escreve(t, true);
     }
+    FINALIZA_RELATORIO(R, R.MODO, R.CTITULO);
+}
+
+void EsqueletoRelatorio::finalizaSemRegra(const QStringList& totais) {
+    abre();
+    bloco(totais, true);
     FINALIZA_RELATORIO(R, R.MODO, R.CTITULO);
 }

@@ -67,34 +67,65 @@ QString LINHA_PERIODO(const QDate& inicio, const QDate& fim);
 // headers with the column heading and period line, the page-break rule
 // (the test comes before each row: the last row of a page sits on the limit
 // line), the rule and bold totals after the last row, and the end of the job.
+// The report engine (motor.h) adds control breaks, named totals and the
+// scratch table on top of it.
 class EsqueletoRelatorio {
 public:
+    // `cabecalho`: the column heading; several lines are separated by "\n".
     EsqueletoRelatorio(const QString& modo, const QString& titulo, const QString& cabecalho = QString(),
                        const QString& periodo = QString(), int limite = 58);
 
     // Lines repeated at the top of every page after the column heading and
     // period line (group headings and the like). Optional.
     void linhasTopo(std::function<void(Relatorio&)> fn);
+    // Bold lines printed under the period line on every page, before its
+    // rule ("Cliente:...", "Vendedor:..."). Optional.
+    void linhasPeriodo(const QStringList& linhas);
+    // The block printed at the top of a continuation page while a group goes
+    // on (set and cleared by rel::Quebra). Printed after the page top.
+    void continuacao(std::function<void(EsqueletoRelatorio&)> fn);
+    // Landscape pages (bank statement): CABECALHOPAISAGEM, small-type lines
+    // stepping 0.7 line, rules to 27.1 cm. Call before the first line.
+    void paisagem();
 
     // Shows `mensagem` in a warning box titled "Informação" and returns
     // false when `haLinhas` is false; no job is opened then.
     bool confere(bool haLinhas, const QString& mensagem);
 
+    void abre();                          // opens the job and the first page (once)
     void linha(const QString& texto);     // a detail line, after the page-break test
     void destaque(const QString& texto);  // a bold line, after the page-break test
-    bool cabeNaPagina() const;            // NLIN still below the limit
-    void quebraPagina();                  // ends the page and starts the next
-    // A rule and the totals in bold, without any page-break test; then ends
-    // the job. Opens the job first when no line was printed.
+    void regra();                         // a rule under the current line
+    // Text drawn over the line just printed (values over a bold caption line).
+    void sobre(const QString& texto, bool negrito = false);
+    // Lines kept together: when they would run past the page's last printable
+    // line, they start on a new page (after its header). Bold or regular.
+    void bloco(const QStringList& linhas, bool negrito = true, bool regraAntes = false);
+    // Starts a new page when fewer than `n` more lines fit under the limit.
+    void reserva(int n);
+    bool cabeNaPagina() const;              // NLIN still below the limit
+    bool cabeNaFolha(double linhas) const;  // that many more lines fit on the sheet
+    void quebraPagina();                    // ends the page and starts the next
+    // A rule and the totals in bold; then ends the job. Opens the job first
+    // when no line was printed. The totals may run past the limit line but
+    // never past the sheet: a block that does not fit moves to a new page.
     void finaliza(const QStringList& totais = {});
+    // Ends the job without the rule (reports whose totals come without it).
+    void finalizaSemRegra(const QStringList& totais = {});
 
     Relatorio& contexto() { return R; }
+    bool emPaisagem() const { return landscape; }
+    bool estaAberto() const { return aberto; }
 
 private:
-    void abre();
     void topo();
+    void escreve(const QString& texto, bool negrito);
+    double passo() const;
     Relatorio R;
     int limite;
     bool aberto = false;
+    bool landscape = false;
+    QStringList extrasPeriodo;
     std::function<void(Relatorio&)> topoExtra;
+    std::function<void(EsqueletoRelatorio&)> continua;
 };

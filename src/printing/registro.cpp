@@ -31,6 +31,15 @@ void REGISTRA_ROTINAS_IMPRESSAO() {
         RELATORIOS(s(a, 0), s(a, 1), pedido(a, 2));
         return QVariant();
     });
+    // The group listings (the other register listings are in the reports area).
+    REGISTRA_ROTINA("REL_GRC", [](const QVariantList& a) {
+        REL_GRC(s(a, 0), s(a, 1));
+        return QVariant();
+    });
+    REGISTRA_ROTINA("REL_GRF", [](const QVariantList& a) {
+        REL_GRF(s(a, 0), s(a, 1));
+        return QVariant();
+    });
     REGISTRA_ROTINA("REL_GRP", [](const QVariantList& a) {
         REL_GRP(s(a, 0), s(a, 1));
         return QVariant();

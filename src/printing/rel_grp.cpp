@@ -1,26 +1,38 @@
 #include "printing/rel_grp.h"
 
-#include "data/arquivos.h"
-#include "engine/table.h"
-#include "printing/pagina.h"
+#include "printing/motor.h"
 
-void REL_GRP(const QString& modo, const QString& variante) {
+namespace {
+
+void grupos(const QString& modo, const QString& variante, const QString& alias, const QString& quem,
+            const QString& vazio) {
     const bool porCodigo = variante == u"Codigo";
-    EsqueletoRelatorio rel(modo,
-                           porCodigo ? QStringLiteral(" Lista de Grupos de Produtos (Ordenada por Código)")
-                                     : QStringLiteral("Lista de Grupos de Produtos (Ordenada por Descrição)"),
-                           QStringLiteral("Código Descrição"));
-    OPEN_FILES({QStringLiteral("GRP")});
-    engine::Table& grp = engine::areas().area(QStringLiteral("GRP"));
-    grp.setOrder(porCodigo ? 1 : 2);
-    grp.goTop();
-    if (!rel.confere(!grp.eof(), QStringLiteral("Nenhum grupo de produtos cadastrado."))) {
-        CLOSE_ALL();
-        return;
-    }
-    for (; !grp.eof(); grp.skip())
-        rel.linha(grp.str(QStringLiteral("GRP_Codigo")) + QStringLiteral("   ") +
-                  grp.str(QStringLiteral("GRP_Desc")));
-    rel.finaliza();
-    CLOSE_ALL();
+    rel::Tabelas tab({alias});
+    rel::Faixa faixa(tab[alias], porCodigo ? 1 : 2);
+    EsqueletoRelatorio r(modo,
+                         porCodigo
+                             ? QStringLiteral(" Lista de Grupos de %1 (Ordenada por Código)").arg(quem)
+                             : QStringLiteral("Lista de Grupos de %1 (Ordenada por Descrição)").arg(quem),
+                         QStringLiteral("Código Descrição"));
+    if (!r.confere(!faixa.vazia(), vazio)) return;
+    faixa.paraCada([&](engine::Table& t) {
+        r.linha(t.str(alias + QStringLiteral("_Codigo")) + QStringLiteral("   ") +
+                t.str(alias + QStringLiteral("_Desc")));
+    });
+    r.finaliza();
+}
+
+}  // namespace
+
+void REL_GRC(const QString& modo, const QString& variante) {
+    grupos(modo, variante, QStringLiteral("GRC"), QStringLiteral("Clientes"),
+           QStringLiteral("Nenhum grupo de clientes cadastrado."));
+}
+void REL_GRF(const QString& modo, const QString& variante) {
+    grupos(modo, variante, QStringLiteral("GRF"), QStringLiteral("Fornecedores"),
+           QStringLiteral("Nenhum grupo de fornecedores cadastrado."));
+}
+void REL_GRP(const QString& modo, const QString& variante) {
+    grupos(modo, variante, QStringLiteral("GRP"), QStringLiteral("Produtos"),
+           QStringLiteral("Nenhum grupo de produtos cadastrado."));
 }

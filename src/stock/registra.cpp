@@ -1,5 +1,21 @@
 #include "stock/registra.h"
 
 #include "common/routines.h"
+#include "stock/etiquetas.h"
+#include "stock/movestq.h"
 
-void REGISTRA_ESTOQUE() {}
+namespace {
+void tela(const QString& nome, void (*fn)()) {
+    REGISTRA_ROTINA(nome, [fn](const QVariantList&) {
+        fn();
+        return QVariant(true);
+    });
+}
+}  // namespace
+
+void REGISTRA_ESTOQUE() {
+    tela(QStringLiteral("TELA_IMPCODBAR"), TELA_IMPCODBAR);
+    tela(QStringLiteral("ENTRADA_ESTQ"), ENTRADA_ESTQ);
+    tela(QStringLiteral("SAIDA_ESTQ"), SAIDA_ESTQ);
+    tela(QStringLiteral("MANUT_MOVESTQ"), MANUT_MOVESTQ);
+}

@@ -138,7 +138,9 @@ TEST_F(Credito, FinancialSituation) {
     parcela(hoje.addDays(-1), 100, 30, "N", 5, 5);  // 70 overdue
     parcela(hoje, 80);                              // due today: not yet due
     parcela(QDate(2090, 12, 31), 20);               // last day counted
-    parcela(QDate(2091, 1, 1), 1000);               // ignored
+    parcela(QDate(2091, 1, 1), 1000);               // after the range: still not yet due
+    parcela(QDate(1950, 5, 1), 7);                  // before the range: overdue
+    parcela(QDate(), 3);                            // no due date: overdue
     parcela(hoje.addDays(3), 50, 0, "S");           // cancelled
     parcela(hoje.addDays(3), 50, 60);               // over-received
     cheque(45.5, "A");
@@ -146,11 +148,12 @@ TEST_F(Credito, FinancialSituation) {
     cheque(200, "C");
     CLOSE_ALL();
     SituacaoFinanceira s = CALCULA_SIFI("1");
-    EXPECT_DOUBLE_EQ(s.atraso, 70);
-    EXPECT_DOUBLE_EQ(s.emDia, 100);
+    EXPECT_DOUBLE_EQ(s.atraso, 80);
+    EXPECT_DOUBLE_EQ(s.emDia, 1100);
     EXPECT_DOUBLE_EQ(s.cheques, 45.5);
     EXPECT_FALSE(s.voltou);
-    EXPECT_DOUBLE_EQ(s.total(), 215.5);
+    EXPECT_DOUBLE_EQ(s.total(), 1225.5);
+    EXPECT_EQ(s.foraDoPeriodo, 3);
     cheque(10, "V");
     CLOSE_ALL();
     s = CALCULA_SIFI("000001");
@@ -161,7 +164,7 @@ TEST_F(Credito, FinancialSituation) {
     engine::Table& rec = abre("REC");
     CALCULA_SIFI("000001");
     EXPECT_TRUE(ISOPEN("REC"));
-    EXPECT_EQ(rec.keyCount(), 6);
+    EXPECT_EQ(rec.keyCount(), 8);
 }
 
 TEST_F(Credito, DocumentTotals) {

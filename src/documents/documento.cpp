@@ -1,0 +1,761 @@
+#include "documents/documento.h"
+
+#include <cmath>
+
+#include "common/gera_log.h"
+#include "common/numeros.h"
+#include "common/parcelas.h"
+#include "engine/table.h"
+#include "finance/lados.h"
+#include "finance/pagar_receber.h"
+#include "finance/planos.h"
+#include "stock/estoque.h"
+
+namespace doc {
+
+namespace {
+
+using fin::Recusa;
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+QString cod10(const QString& c) { return ZEROCOD(c, 10); }
+
+// The document's header row in the ledger's handle, or nullptr.
+bool achaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo) {
+    engine::Table& t = l.tab(QStringLiteral("VB"));
+    t.clearScope();
+    t.setOrder(1);
+    return t.seek(p.tipo + cod10(codigo));
+}
+
+struct LinhaLida {
+    int registro = 0;
+    QString produto;
+    double quant = 0, valor = 0;
+    bool baixou = false;
+};
+
+// The document's lines in entry order (order 1), read before anything moves.
+QList<LinhaLida> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo) {
+    engine::Table& t = l.tab(QStringLiteral("IVB"));
+    t.clearScope();
+    t.setOrder(1);
+    const QString chave = p.tipo + cod10(codigo);
+    t.setScope(chave, chave);
+    QList<LinhaLida> r;
+    for (t.goTop(); !t.eof(); t.skip())
+        r << LinhaLida{t.recNo(), t.str(QStringLiteral("IVB_CodPro")), t.num(QStringLiteral("IVB_Quant")),
+                       t.num(QStringLiteral("IVB_Valor")), t.str(QStringLiteral("IVB_Baixou")) == u"S"};
+    t.clearScope();
+    return r;
+}
+
+// Moves the stock of one line; a missing product is reported once.
+void movimenta(estq::Estoque& est, const Perfil& p, const QString& codigo, const LinhaLida& ln,
+               const QString& oper, const QDate& data, bool& faltou) {
+    estq::Movimento m{ln.produto, oper, ln.quant, data, cod10(codigo), p.mmcMod, {}, ARRED(ln.quant * ln.valor)};
+    const estq::Resultado r = est.movimenta(m, estq::SeFaltar::Registra);
+    if (!r.produtoAchado) faltou = true;
+}
+
+// The salesperson's percentage, or nullopt when not on file.
+std::optional<double> percentualVendedor(fin::Livro& l, const QString& codVen) {
+    engine::Table& v = l.tab(QStringLiteral("VEN"));
+    v.clearScope();
+    v.setOrder(1);
+    if (!v.seek(ZEROCOD(codVen, 4))) return std::nullopt;
+    return v.num(QStringLiteral("VEN_ComiP"));
+}
+
+double ultimo(engine::Table& t, int ordem, const QString& campo) {
+    t.clearScope();
+    t.setOrder(ordem);
+    t.goBottom();
+    if (t.eof()) return 0;
+    const QVariant v = t.value(campo);
+    return v.typeId() == QMetaType::Double ? v.toDouble() : v.toString().trimmed().toDouble();
+}
+
+QString proximo(const QString& c) { return QString::number(c.trimmed().toLongLong() + 1).rightJustified(10, u'0'); }
+
+bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Header and lines
+
+QString proximoCodigo(const Perfil& p) {
+    QString r;
+    fin::Livro l;
+    engine::Table& t = l.tab(QStringLiteral("VB"));
+    t.clearScope();
+    t.setOrder(1);
+    t.setScope(p.tipo + QString(10, u'0'), p.tipo + QString(10, u'9'));
+    t.goBottom();
+    r = t.eof() ? QStringLiteral("0000000001") : proximo(t.str(QStringLiteral("VB_Codigo")));
+    t.clearScope();
+    return r;
+}
+
+fin::Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs) {
+    trocou = false;
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        engine::Table& t = l.tab(QStringLiteral("VB"));
+        engine::Table::CodeLock trava = t.lockNextCode();
+        t.clearScope();
+        t.setOrder(1);
+        QString codigo = vazio(c.codigo) ? QString() : cod10(c.codigo);
+        if (codigo.isEmpty() || t.seek(p.tipo + codigo)) {
+            trocou = !codigo.isEmpty();
+            t.setScope(p.tipo + QString(10, u'0'), p.tipo + QString(10, u'9'));
+            t.goBottom();
+            codigo = t.eof() ? QStringLiteral("0000000001") : proximo(t.str(QStringLiteral("VB_Codigo")));
+            t.clearScope();
+        }
+        l.acrescenta(t);
+        t.setValue(QStringLiteral("VB_Codigo"), codigo);
+        t.setValue(QStringLiteral("VB_Data"), c.data);
+        t.setValue(QStringLiteral("VB_CodCli"), c.codCli);
+        t.setValue(QStringLiteral("VB_Situ"), QStringLiteral("A"));
+        t.setValue(QStringLiteral("VB_VS"), p.tipo);
+        if (!vazio(c.codVen)) t.setValue(QStringLiteral("VB_CodVen"), ZEROCOD(c.codVen, 4));
+        t.commit();
+        c.codigo = codigo;
+    });
+    if (r) logs << p.texto(QStringLiteral("log.novo")) + c.codigo;
+    return r;
+}
+
+fin::Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs) {
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (!achaDocumento(l, p, c.codigo)) throw Recusa(p.texto(QStringLiteral("cabec.naoEncontrada")));
+        engine::Table& t = l.tab(QStringLiteral("VB"));
+        l.trava(t);
+        t.setValue(QStringLiteral("VB_Data"), c.data);
+        t.setValue(QStringLiteral("VB_CodCli"), c.codCli);
+        t.setValue(QStringLiteral("VB_CodVen"), vazio(c.codVen) ? QString(4, u' ') : ZEROCOD(c.codVen, 4));
+        t.commit();
+    });
+    if (r) logs << p.texto(QStringLiteral("log.cabec")) + cod10(c.codigo);
+    return r;
+}
+
+QString sequenciaAtual(const Perfil& p, const QString& codigo) {
+    fin::Livro l;
+    engine::Table& t = l.tab(QStringLiteral("IVB"));
+    t.clearScope();
+    t.setOrder(1);
+    const QString chave = p.tipo + cod10(codigo);
+    t.setScope(chave, chave);
+    int maior = 0;
+    for (t.goTop(); !t.eof(); t.skip()) maior = std::max(maior, t.str(QStringLiteral("IVB_Sequen")).toInt());
+    t.clearScope();
+    return QString::number(maior).rightJustified(3, u'0');
+}
+
+double totalDocumento(const Perfil& p, const QString& codigo) {
+    fin::Livro l;
+    double s = 0;
+    for (const LinhaLida& ln : linhasDe(l, p, codigo)) s += ARRED(ln.quant * ln.valor);
+    return ARRED(s);
+}
+
+fin::Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, QString& sequencia,
+                           bool& produtoAchado) {
+    produtoAchado = true;
+    QString seq;
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (ln.quant <= 0) throw Recusa(S("A Quantidade deve ser maior que 0"));
+        engine::Table& pro = l.tab(QStringLiteral("PRO"));
+        pro.clearScope();
+        pro.setOrder(1);
+        const QString codPro = PROCOD(ln.produto);
+        if (!pro.seek(codPro)) throw Recusa(S("Não consegui encontrar o produto, tente novamente."));
+        const double custo = pro.num(QStringLiteral("PRO_PCusto"));
+        seq = QString::number(sequencia.toInt() + 1).rightJustified(3, u'0');
+        const bool baixa = p.baixaAoIncluir && p.baixaAoIncluir();
+        engine::Table& t = l.tab(QStringLiteral("IVB"));
+        l.acrescenta(t);
+        t.setValue(QStringLiteral("IVB_CodVB"), cod10(codigo));
+        t.setValue(QStringLiteral("IVB_CodPro"), codPro);
+        t.setValue(QStringLiteral("IVB_Quant"), ln.quant);
+        t.setValue(QStringLiteral("IVB_Valor"), ln.valor);
+        t.setValue(QStringLiteral("IVB_Tipo"), ln.tipo);
+        t.setValue(QStringLiteral("IVB_PCusto"), custo);
+        t.setValue(QStringLiteral("IVB_Sequen"), seq);
+        t.setValue(QStringLiteral("IVB_VS"), p.tipo);
+        t.setValue(QStringLiteral("IVB_Baixou"), baixa ? QStringLiteral("S") : QStringLiteral("N"));
+        t.commit();
+        if (baixa) {
+            estq::Estoque est(l);
+            bool faltou = false;
+            movimenta(est, p, codigo, LinhaLida{0, codPro, ln.quant, ln.valor, true}, QStringLiteral("S"),
+                      QDate::currentDate(), faltou);
+            produtoAchado = !faltou;
+        }
+    });
+    if (r) sequencia = seq;
+    return r;
+}
+
+fin::Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado) {
+    produtoAchado = true;
+    return fin::executa([&](fin::Livro& l) {
+        engine::Table& t = l.tab(QStringLiteral("IVB"));
+        t.clearScope();
+        if (registro <= 0 || registro > t.recCount()) throw Recusa(S("Não existe nada para Excluir"));
+        t.goTo(registro);
+        if (t.deleted() || t.str(QStringLiteral("IVB_VS")) != p.tipo ||
+            t.str(QStringLiteral("IVB_CodVB")) != cod10(codigo))
+            throw Recusa(S("Não existe nada para Excluir"));
+        l.trava(t);
+        const LinhaLida ln{registro, t.str(QStringLiteral("IVB_CodPro")), t.num(QStringLiteral("IVB_Quant")),
+                           t.num(QStringLiteral("IVB_Valor")), t.str(QStringLiteral("IVB_Baixou")) == u"S"};
+        t.deleteRow();
+        if (ln.baixou) {
+            estq::Estoque est(l);
+            bool faltou = false;
+            movimenta(est, p, codigo, ln, QStringLiteral("R"), QDate::currentDate(), faltou);
+            produtoAchado = !faltou;
+        }
+    });
+}
+
+fin::Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs) {
+    return fin::executa([&](fin::Livro& l) {
+        engine::Table& t = l.tab(QStringLiteral("OVB"));
+        t.clearScope();
+        t.setOrder(1);
+        if (t.seek(p.tipo + cod10(codigo)))
+            l.trava(t);
+        else
+            l.acrescenta(t);
+        t.setValue(QStringLiteral("OVB_CodVB"), cod10(codigo));
+        t.setValue(QStringLiteral("OVB_Obs"), obs.left(300));
+        t.setValue(QStringLiteral("OVB_VS"), p.tipo);
+        t.commit();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Finalisation: values and checks
+
+Valores calcula(const Pedido& p) {
+    Valores v;
+    v.descontoValor = p.percentual ? ARRED(p.total * p.desconto / 100.0) : ARRED(p.desconto);
+    v.totalDesc = ARRED(p.total - v.descontoValor);
+    if (p.forma == u"P" || p.forma == u"X") {
+        v.valorParcela = CALCULA_VBVPARC(v.totalDesc, p.juros, p.entrada, std::max(1, p.parcelas), QStringLiteral("C"));
+        v.aPagar = ARRED(v.valorParcela * std::max(1, p.parcelas) + p.entrada);
+    } else {
+        v.aPagar = v.totalDesc;
+    }
+    if (p.forma == u"V") v.troco = ARRED(p.valorPago - v.aPagar);
+    return v;
+}
+
+QString confereDesconto(const Pedido& p) {
+    if (p.descontoMaximo) {
+        const double pct = p.percentual ? p.desconto : (p.total != 0 ? ARRED(100.0 * p.desconto / p.total) : 0);
+        if (pct > p.descontoMaxPct) return S("Desconto superior ao máximo permitido");
+    }
+    if (calcula(p).aPagar < 0)
+        return S("O Desconto concedido é maior que o valor total dos produto, o desconto deve obrigatoriamente ser "
+                 "menor que o valor total dos produtos");
+    return {};
+}
+
+QString conferePlano(const Perfil& perfil, const Pedido& p) {
+    Q_UNUSED(perfil);
+    QList<double> valores;
+    for (const ParcelaPlanejada& x : p.plano) valores << x.valor;
+    const double aPagar = calcula(p).aPagar;
+    const fin::Soma s = fin::confereSoma(valores, p.entrada, aPagar);
+    return fin::mensagemSoma(s, S("da venda"), S("já calculada com os juros, descontos e acréscimos"), aPagar,
+                             fin::somaPlano(valores, p.entrada));
+}
+
+QString confereCheques(const Pedido& p, bool& maior) {
+    maior = false;
+    double soma = 0;
+    for (const Cheque& c : p.cheques) soma += c.valor;
+    const double cobrir = ARRED(calcula(p).aPagar - p.entrada);
+    soma = ARRED(soma);
+    if (soma < cobrir) return S("O Total dos cheques é menor que o valor total da Venda");
+    const int n = int(p.cheques.size());
+    if (n > p.parcelas) {
+        const int a = n - p.parcelas;
+        return a == 1 ? S("Existe 1 cheque cadastrado a mais que o número de cheques especificado no campo "
+                          "Nro.Cheques")
+                      : S("Existem ") + QString::number(a) +
+                            S(" cheques cadastrados a mais que o número de cheques especificado no campo "
+                              "Nro.Cheques");
+    }
+    if (n < p.parcelas) {
+        const int f = p.parcelas - n;
+        return f == 1 ? S("Falta cadastrar 1 cheque, de acordo com o que foi digitado no campo Nro.Cheques.")
+                      : S("Ainda faltam ") + QString::number(f) +
+                            S("  para cadastrar de acordo com o que foi digitado no campo Nro.Cheques.");
+    }
+    maior = soma > cobrir;
+    return {};
+}
+
+namespace {
+QString confereConvenioEm(fin::Livro& l, const Pedido& p) {
+    if (vazio(p.convenio))
+        return S("O convênio deve ser escolhido antes do número de parcelas, preencha o campo do código do "
+                 "convênio e tente novamente.");
+    if (p.parcelas <= 0) return S("O número de parcelas deve obrigatoriamente ser maior que 0.");
+    engine::Table& c = l.tab(QStringLiteral("CON"));
+    c.clearScope();
+    c.setOrder(1);
+    if (!c.seek(ZEROCOD(p.convenio, 4)))
+        return S("O convênio não foi encontrado, preencha o campo do código do convênio e tente novamente.");
+    const int max = int(c.num(QStringLiteral("CON_NMaxP")));
+    if (p.parcelas > max)
+        return S("O convênio:") + c.str(QStringLiteral("CON_Nome")).trimmed() + S(" aceita no máximo ") +
+               QString::number(max) + S(" parcelas");
+    return {};
+}
+}  // namespace
+
+QString confereConvenio(const Pedido& p) {
+    fin::Livro l;
+    return confereConvenioEm(l, p);
+}
+
+QList<ParcelaPlanejada> geraParcelas(const Pedido& p, QString& erro) {
+    erro.clear();
+    if (!p.data.isValid()) {
+        erro = S("A data da finalização precisa ser preenchida.");
+        return {};
+    }
+    if (p.parcelas < 1) {
+        erro = S("O número de parcelas deve ser maior que 0.");
+        return {};
+    }
+    const Valores v = calcula(p);
+    fin::PedidoPlano pp;
+    pp.emissao = p.data;
+    pp.carencia = p.carencia;
+    pp.espacamento = p.todoDia ? fin::Espacamento::TodoDia : fin::Espacamento::Dias;
+    pp.dias = p.nroDias;
+    pp.parcelas = p.parcelas;
+    pp.total = v.aPagar;
+    pp.entrada = p.entrada;
+    pp.convencao = fin::Entrada::AParte;
+    pp.valorParcela = v.valorParcela;
+    QString codigo;
+    {
+        fin::Livro l;
+        engine::Table& r = l.tab(QStringLiteral("REC"));
+        r.clearScope();
+        r.setOrder(1);
+        r.goBottom();
+        codigo = r.eof() ? QStringLiteral("0000000000") : r.str(QStringLiteral("REC_Codigo"));
+    }
+    QList<ParcelaPlanejada> out;
+    for (const fin::ParcelaPlano& x : fin::geraPlano(pp)) {
+        if (x.entrada) continue;
+        codigo = proximo(codigo);
+        out << ParcelaPlanejada{codigo, x.valor, x.vencimento};
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Finalisation: the writes
+
+fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pedido& p, Relato& rel) {
+    const QString codigo = cod10(codigoDigitado);
+    const QString f = p.forma;
+    const Valores v = calcula(p);
+    QStringList avisos;
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        auto T = [&](const QString& id) { return perfil.texto(f + QLatin1Char('.') + id); };
+        // Checks, in the order the screens state them; nothing is written yet.
+        if ((f == u"P" || f == u"H") && vazio(p.codCli)) throw Recusa(T(QStringLiteral("semCliente")));
+        if (!p.data.isValid()) throw Recusa(T(QStringLiteral("semData")));
+        if (f == u"X" && vazio(p.convenio)) throw Recusa(T(QStringLiteral("semConvenio")));
+        const QString desc = confereDesconto(p);
+        if (!desc.isEmpty()) throw Recusa(desc);
+        if (f != u"V" && p.entrada > v.aPagar)
+            throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));
+        if (f == u"X") {
+            const QString m = confereConvenioEm(l, p);
+            if (!m.isEmpty()) throw Recusa(m);
+        }
+        if (f == u"P") {
+            if (p.plano.isEmpty()) throw Recusa(S("O número de parcelas deve ser maior que 0."));
+            const QString m = conferePlano(perfil, p);
+            if (!m.isEmpty()) throw Recusa(m);
+        }
+        if (f == u"H") {
+            bool maior = false;
+            const QString m = confereCheques(p, maior);
+            if (!m.isEmpty()) throw Recusa(m);
+        }
+        if (!achaDocumento(l, perfil, codigo)) throw Recusa(T(QStringLiteral("naoEncontrada")));
+        engine::Table& vb = l.tab(QStringLiteral("VB"));
+        l.trava(vb);  // another workstation finalising the same sale waits here, then sees "F"
+        if (vb.str(QStringLiteral("VB_Situ")) != u"A") throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
+        const QList<LinhaLida> linhas = linhasDe(l, perfil, codigo);
+        if (linhas.isEmpty()) throw Recusa(perfil.texto(QStringLiteral("semLinhas")));
+
+        // 1. The header.
+        vb.setValue(QStringLiteral("VB_ValorT"), p.total);
+        vb.setValue(QStringLiteral("VB_Situ"), QStringLiteral("F"));
+        vb.setValue(QStringLiteral("VB_DescP"), p.desconto);
+        vb.setValue(QStringLiteral("VB_DescPPR"), p.percentual ? QStringLiteral("P") : QStringLiteral("R"));
+        vb.setValue(QStringLiteral("VB_DescPV"), v.descontoValor);
+        vb.setValue(QStringLiteral("VB_ValorP"), v.aPagar);
+        vb.setValue(QStringLiteral("VB_FormaP"), f);
+        vb.setValue(QStringLiteral("VB_VS"), perfil.tipo);
+        vb.setValue(QStringLiteral("VB_DFIN"), p.data);
+        vb.setValue(QStringLiteral("VB_HoraF"), p.hora.toString(QStringLiteral("hh:mm")));
+        if (f == u"V" && v.troco > 0) vb.setValue(QStringLiteral("VB_Troco"), v.troco);
+        if (f == u"P") {
+            vb.setValue(QStringLiteral("VB_ND"), p.todoDia ? QStringLiteral("D") : QStringLiteral("N"));
+            vb.setValue(QStringLiteral("VB_NPar"), double(p.plano.size()));
+            vb.setValue(QStringLiteral("VB_Car"), double(p.carencia));
+            vb.setValue(QStringLiteral("VB_NroND"), double(p.nroDias));
+        }
+        if (f == u"H") vb.setValue(QStringLiteral("VB_NPar"), double(p.cheques.size()));
+        if (f == u"X") {
+            vb.setValue(QStringLiteral("VB_NPar"), double(p.parcelas));
+            vb.setValue(QStringLiteral("VB_CodCon"), ZEROCOD(p.convenio, 4));
+        }
+        if (f == u"P" || f == u"X") {
+            vb.setValue(QStringLiteral("VB_JUROS"), p.juros);
+            vb.setValue(QStringLiteral("VB_TipoJ"), QStringLiteral("C"));
+        }
+        if (f != u"V") vb.setValue(QStringLiteral("VB_Entrada"), p.entrada);
+        vb.commit();
+
+        // 2. The cash part (all of a cash sale, the entry of the others) and its commission.
+        const double caixa = f == u"V" ? v.aPagar : p.entrada;
+        if (caixa > 0) {
+            const fin::Fluxo k = f == u"V"   ? perfil.vista
+                                 : f == u"P" ? perfil.entradaPrazo
+                                 : f == u"H" ? perfil.entradaCheque
+                                             : perfil.entradaConvenio;
+            fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, p.data, codigo, p.codCli));
+            if (!vazio(p.codVen)) {
+                const auto pct = percentualVendedor(l, p.codVen);
+                if (!pct)
+                    avisos << perfil.texto(QStringLiteral("vendedorNaoEncontrado"));
+                else
+                    fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, caixa, *pct, perfil.ccvVista,
+                                                       QStringLiteral("A"), codigo, p.codCli});
+            }
+        }
+
+        // 3. Stock of the lines that have not left yet.
+        {
+            estq::Estoque est(l);
+            bool faltou = false;
+            for (const LinhaLida& ln : linhas)
+                if (!ln.baixou) movimenta(est, perfil, codigo, ln, QStringLiteral("S"), p.data, faltou);
+            if (faltou) avisos << perfil.texto(f == u"X" ? QStringLiteral("X.semProduto") : QStringLiteral("semProduto"));
+        }
+
+        // 4. The money rows of the form.
+        double pct = 0;
+        if (f != u"V" && !vazio(p.codVen)) {
+            const auto x = percentualVendedor(l, p.codVen);
+            if (!x) avisos << T(QStringLiteral("vendedorReindexar"));
+            pct = x.value_or(0);
+        }
+        if (f == u"P") {
+            engine::Table& rec = l.tab(QStringLiteral("REC"));
+            const double codInt = ultimo(rec, 5, QStringLiteral("REC_CodINT")) + 1;
+            int k = 0;
+            for (const ParcelaPlanejada& x : p.plano) {
+                ++k;
+                bool trocou = false;
+                const QString c = fin::novoCodigo(l, QStringLiteral("REC"), QStringLiteral("REC_Codigo"), 10, 1,
+                                                  x.codigo, &trocou);
+                if (trocou)
+                    avisos << S("O lançamento:") + x.codigo +
+                                  S(" está já está sendo utilizado por outro registro, o sistema gerou um novo "
+                                    "número de lançamento automaticamente:") +
+                                  c;
+                rec.setValue(QStringLiteral("REC_Emis"), p.data);
+                rec.setValue(QStringLiteral("REC_Valor"), x.valor);
+                rec.setValue(QStringLiteral("REC_Venc"), x.venc);
+                rec.setValue(QStringLiteral("REC_CodCli"), p.codCli);
+                rec.setValue(QStringLiteral("REC_TOTAL"), v.aPagar);
+                rec.setValue(QStringLiteral("REC_REFER"), perfil.referPrazo + codigo);
+                rec.setValue(QStringLiteral("REC_DOC"), codigo);
+                rec.setValue(QStringLiteral("REC_NPAR"), double(p.plano.size()));
+                rec.setValue(QStringLiteral("REC_PAR"), double(k));
+                rec.setValue(QStringLiteral("REC_CodINT"), codInt);
+                rec.setValue(QStringLiteral("REC_Can"), QStringLiteral("N"));
+                rec.setValue(QStringLiteral("REC_Mod"), perfil.recMod);
+                rec.setValue(QStringLiteral("REC_CVBOS"), codigo);
+                if (!vazio(p.codVen)) {
+                    rec.setValue(QStringLiteral("REC_CodVen"), ZEROCOD(p.codVen, 4));
+                    rec.setValue(QStringLiteral("REC_ComiP"), pct);
+                    rec.setValue(QStringLiteral("REC_ComiR"), ARRED(x.valor * pct / 100.0));
+                }
+                rec.commit();
+                fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, x.valor, pct, perfil.ccvParcela,
+                                                   QStringLiteral("P"), c, p.codCli});
+            }
+        } else if (f == u"H") {
+            engine::Table& che = l.tab(QStringLiteral("CHE"));
+            che.clearScope();
+            che.setOrder(1);
+            che.goBottom();
+            QString proxCod = proximo(che.eof() ? QStringLiteral("0") : che.str(QStringLiteral("CHE_Codigo")));
+            for (const Cheque& x : p.cheques) {
+                fin::ChequeRecebido c;
+                c.codigo = proxCod;
+                c.data = x.data;
+                c.bomPara = x.bomPara;
+                c.codCli = p.codCli;
+                c.banco = x.banco;
+                c.agencia = x.agencia;
+                c.cc = x.cc;
+                c.valor = x.valor;
+                c.doc = codigo;
+                c.numero = x.numero;
+                c.titular = x.titular;
+                c.mod = perfil.cheMod;
+                bool trocou = false;
+                fin::criaChequeRecebido(l, c, &trocou);
+                if (trocou) avisos << S("Novo código:") + c.codigo;
+                fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.dataDocumento, x.valor, pct,
+                                                   perfil.ccvCheque, QStringLiteral("P"), c.codigo, p.codCli});
+                proxCod = proximo(c.codigo);
+            }
+        } else if (f == u"X") {
+            const QList<fin::ParcelaConvenio> ents = fin::criaLancamentosConvenio(
+                l, p.convenio, v.aPagar, p.entrada, p.parcelas, p.data, codigo, perfil.lcoMod, p.codCli);
+            for (const fin::ParcelaConvenio& e : ents)
+                fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, e.valor, pct, perfil.ccvConvenio,
+                                                   e.quitada ? QStringLiteral("A") : QStringLiteral("P"), e.codigo,
+                                                   p.codCli});
+        }
+    });
+    if (r) {
+        rel.avisos << avisos;
+        rel.logs << perfil.texto(f + QStringLiteral(".log")) + codigo;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Cancellation
+
+fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
+    const QString codigo = cod10(codigoDigitado);
+    QStringList avisos;
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (!achaDocumento(l, perfil, codigo)) throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
+        engine::Table& vb = l.tab(QStringLiteral("VB"));
+        l.trava(vb);
+        const QString situ = vb.str(QStringLiteral("VB_Situ"));
+        if (situ == u"C") throw Recusa(perfil.texto(QStringLiteral("canc.jaCancelada")));
+        const QString forma = vb.str(QStringLiteral("VB_FormaP"));
+        const QString codCli = vb.str(QStringLiteral("VB_CodCli"));
+        const bool temVendedor = !vazio(vb.str(QStringLiteral("VB_CodVen")));
+        const double entrada = vb.num(QStringLiteral("VB_Entrada"));
+        const double aPagar = vb.num(QStringLiteral("VB_ValorP"));
+        const int vbRec = vb.recNo();
+        const QString comissaoPaga = perfil.texto(QStringLiteral("canc.comissaoPaga"));
+        bool avisouComissao = false;
+        auto avisaPaga = [&](const QString& texto) {
+            if (!avisouComissao) avisos << texto;
+            avisouComissao = true;
+        };
+
+        // Stock: an open document returns what left as lines were added; a
+        // finalised one returns every line.
+        {
+            estq::Estoque est(l);
+            bool faltou = false;
+            for (const LinhaLida& ln : linhasDe(l, perfil, codigo))
+                if (situ == u"F" || ln.baixou) movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
+            if (faltou) avisos << perfil.texto(QStringLiteral("semProduto"));
+        }
+
+        if (situ == u"F") {
+            // The cash part and its commission.
+            const double caixa = forma == u"V" ? aPagar : entrada;
+            if (caixa > 0) {
+                const fin::Fluxo k = forma == u"V"   ? perfil.cancVista
+                                     : forma == u"P" ? perfil.cancEntradaPrazo
+                                     : forma == u"H" ? perfil.cancEntradaCheque
+                                                     : perfil.cancEntradaConvenio;
+                fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, codigo, codCli));
+                if (temVendedor && fin::cancelaComissaoDaOrigem(l, codigo, perfil.ccvVista) == u"Q")
+                    avisaPaga(comissaoPaga);
+            }
+            if (forma == u"P") {
+                engine::Table& rec = l.tab(QStringLiteral("REC"));
+                rec.clearScope();
+                rec.setOrder(11);
+                const QString chave = codigo + perfil.recMod + QStringLiteral("N");
+                rec.setScope(chave, chave);
+                QList<int> regs;
+                for (rec.goTop(); !rec.eof(); rec.skip()) regs << rec.recNo();
+                rec.clearScope();
+                for (int reg : regs) {
+                    rec.goTo(reg);
+                    l.trava(rec);
+                    const QString cr = rec.str(QStringLiteral("REC_Codigo"));
+                    // Every unpaid commission of the instalment goes, even when
+                    // its value was changed after the finalisation.
+                    if (rec.num(QStringLiteral("REC_ComiR")) > 0 || temVendedor)
+                        if (fin::cancelaComissaoDaOrigem(l, cr, perfil.ccvParcela) == u"Q") avisaPaga(comissaoPaga);
+                    const double pagoD = rec.num(QStringLiteral("REC_VPagoD"));
+                    const double pagoH = rec.num(QStringLiteral("REC_VPagoH"));
+                    const double pago = rec.num(QStringLiteral("REC_VPago"));
+                    if (pagoD > 0) fin::lancaCaixa(l, fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo, codCli));
+                    if (pagoH > 0)
+                        avisos << S("O lançamento ") + cr +
+                                      S(" do contas a receber foi pago com cheque, o cancalemento do cheque deve ser "
+                                        "feito manualmente");
+                    if (pago > 0) {
+                        const QString conjunto = fin::pagoEmConjunto(l, fin::RECEBER(), cr);
+                        if (!conjunto.isEmpty()) avisos << conjunto;
+                        fin::excluiLancamentosDaOrigem(l, QStringLiteral("REC"), cr);
+                    }
+                    rec.goTo(reg);
+                    rec.setValue(QStringLiteral("REC_Can"), QStringLiteral("S"));
+                    rec.commit();
+                }
+            } else if (forma == u"H") {
+                engine::Table& che = l.tab(QStringLiteral("CHE"));
+                auto codigosCom = [&](const QString& s) {
+                    che.clearScope();
+                    che.setOrder(9);
+                    const QString chave = codigo + perfil.cheMod + s;
+                    che.setScope(chave, chave);
+                    QStringList cs;
+                    for (che.goTop(); !che.eof(); che.skip()) cs << che.str(QStringLiteral("CHE_Codigo"));
+                    che.clearScope();
+                    return cs;
+                };
+                for (const QString& c : codigosCom(QStringLiteral("A")))
+                    if (fin::cancelaChequeRecebido(l, c, hoje) == u"Q") avisaPaga(comissaoPaga);
+                const int baixados = int(codigosCom(QStringLiteral("B")).size());
+                if (baixados == 1)
+                    avisos << S("Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve ser "
+                                "feito manualmente.");
+                else if (baixados > 1)
+                    avisos << S("Existem ") + QString::number(baixados) +
+                                  S(" cheques que já foram baixados, o cancelamento dos cheques já baixados deve ser "
+                                    "feito manualmente.");
+            } else if (forma == u"X") {
+                engine::Table& lco = l.tab(QStringLiteral("LCO"));
+                lco.clearScope();
+                lco.setOrder(6);
+                const QString chave = codigo + perfil.lcoMod.leftJustified(3, u' ');
+                lco.setScope(chave, chave);
+                QStringList cs;
+                for (lco.goTop(); !lco.eof(); lco.skip()) cs << lco.str(QStringLiteral("LCO_CODIGO"));
+                lco.clearScope();
+                for (const QString& c : cs)
+                    if (fin::cancelaLancamentoConvenio(l, c, hoje, codigo))
+                        avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPagaX")));
+            }
+        }
+        vb.clearScope();
+        vb.goTo(vbRec);
+        vb.setValue(QStringLiteral("VB_Situ"), QStringLiteral("C"));
+        vb.commit();
+    });
+    if (r) {
+        rel.avisos << avisos;
+        rel.logs << perfil.texto(QStringLiteral("log.cancela")) + codigo;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Code change
+
+QString confereNovoCodigo(const Perfil& perfil, QString& novo) {
+    if (vazio(novo)) return perfil.texto(QStringLiteral("cod.vazio"));
+    novo = cod10(novo);
+    fin::Livro l;
+    if (achaDocumento(l, perfil, novo)) return perfil.texto(QStringLiteral("cod.existe"));
+    return {};
+}
+
+fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const QString& novoDigitado) {
+    QString novo = novoDigitado;
+    const QString antigo = cod10(antigoDigitado);
+    const QString erro = confereNovoCodigo(perfil, novo);
+    if (!erro.isEmpty()) return fin::Resultado{false, erro, S("Informação")};
+    return fin::executa([&](fin::Livro& l) {
+        engine::Table& vb = l.tab(QStringLiteral("VB"));
+        {
+            // Under the next-code lock, so no new document takes the code meanwhile.
+            engine::Table::CodeLock trava = vb.lockNextCode();
+            if (achaDocumento(l, perfil, novo)) throw Recusa(perfil.texto(QStringLiteral("cod.existe")));
+            if (!achaDocumento(l, perfil, antigo)) throw Recusa(perfil.texto(QStringLiteral("cod.naoEncontrada")));
+            l.trava(vb);
+            vb.setValue(QStringLiteral("VB_Codigo"), novo);
+            vb.commit();
+        }
+        // Rows found by a key: collected first, then rewritten (the key moves).
+        auto reescreve = [&](const QString& alias, int ordem, const QString& chave,
+                             const std::function<void(engine::Table&)>& muda) {
+            engine::Table& t = l.tab(alias);
+            t.clearScope();
+            t.setOrder(ordem);
+            t.setScope(chave, chave);
+            QList<int> regs;
+            for (t.goTop(); !t.eof(); t.skip()) regs << t.recNo();
+            t.clearScope();
+            for (int r : regs) {
+                t.goTo(r);
+                l.trava(t);
+                muda(t);
+                t.commit();
+            }
+        };
+        auto campo = [](const QString& nome, const QString& valor) {
+            return [nome, valor](engine::Table& t) { t.setValue(nome, valor); };
+        };
+        reescreve(QStringLiteral("OVB"), 1, perfil.tipo + antigo, campo(QStringLiteral("OVB_CodVB"), novo));
+        reescreve(QStringLiteral("IVB"), 1, perfil.tipo + antigo, campo(QStringLiteral("IVB_CodVB"), novo));
+        estq::Estoque(l).trocaDocumento(perfil.mmcMod, antigo, novo);
+        // Every cash row of the document (its own and the agreement's), in
+        // both directions; a reference that ends with the old code follows.
+        const QString tarifa = fin::tipoFluxo(fin::Fluxo::TarifaConvenio).texto;
+        auto fluxo = [&](engine::Table& t) {
+            // A fee row names its agreement entry, whose code may equal the old one.
+            if (t.str(QStringLiteral("FLU_Refer")).startsWith(tarifa)) return;
+            const QString ref = t.str(QStringLiteral("FLU_Refer")).trimmed();
+            if (ref.endsWith(antigo)) t.setValue(QStringLiteral("FLU_Refer"), ref.left(ref.size() - 10) + novo);
+            t.setValue(QStringLiteral("FLU_Doc"), novo);
+        };
+        for (const QString dc : {QStringLiteral("C"), QStringLiteral("D")}) {
+            reescreve(QStringLiteral("FLU"), 3, dc + QStringLiteral("V") + antigo, fluxo);
+            reescreve(QStringLiteral("FLU"), 3, dc + QStringLiteral("X") + antigo, fluxo);
+        }
+        reescreve(QStringLiteral("CCV"), 7, antigo + perfil.ccvVista, campo(QStringLiteral("CCV_Doc"), novo));
+        reescreve(QStringLiteral("REC"), 14, perfil.recMod + antigo, [&](engine::Table& t) {
+            t.setValue(QStringLiteral("REC_REFER"), perfil.referPrazo + novo);
+            t.setValue(QStringLiteral("REC_DOC"), novo);
+            t.setValue(QStringLiteral("REC_CVBOS"), novo);
+        });
+        reescreve(QStringLiteral("CHE"), 8, antigo + perfil.cheMod, campo(QStringLiteral("CHE_DOC"), novo));
+        // Agreement entries of any status (order 5: document).
+        reescreve(QStringLiteral("LCO"), 5, antigo, [&](engine::Table& t) {
+            if (t.str(QStringLiteral("LCO_Mod")).trimmed() == perfil.lcoMod) t.setValue(QStringLiteral("LCO_Doc"), novo);
+        });
+    });
+}
+
+void gravaLogs(const QStringList& logs) {
+    for (const QString& s : logs) GERA_LOG(s);
+}
+
+}  // namespace doc

@@ -1,0 +1,170 @@
+// The document component: counter sales and service orders (VB00, IVB00,
+// OVB00) are two profiles of one set of operations. A profile holds what
+// differs between kinds: the kind letter and its numbering series, every
+// letter written to the money and stock ledgers, every text (references,
+// log lines, messages) and the report keys. The operations have no widgets:
+// each one runs in one unit of work through the ledger and stock layers,
+// runs its checks before its first write, and hands back what the screen
+// must say (refusal, warnings after the commit, log lines).
+//
+//   doc::Pedido p;  p.forma = "V"; p.data = hoje; p.total = 100; ...
+//   doc::Relato rel;
+//   fin::Resultado r = doc::finaliza(doc::PERFIL_VENDA(), codigo, p, rel);
+//   if (!r) kit::MsgAlert(r.mensagem, r.titulo); else show rel.avisos
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <functional>
+
+#include "finance/livro.h"
+
+namespace doc {
+
+// What differs between the kinds of document.
+struct Perfil {
+    QString tipo;       // VB_VS / IVB_VS / OVB_VS: "V" sale, "S" service order
+    QString nome;       // "Venda"
+    QString mmcMod;     // MMC_Mod
+    QString recMod;     // REC_Mod of its instalments
+    QString cheMod;     // CHE_MOD of its cheques
+    QString lcoMod;     // LCO_Mod of its agreement entries
+    QString ccvVista;   // CCV_OP of the cash part or entry
+    QString ccvParcela; // ... of an instalment
+    QString ccvCheque;  // ... of a cheque
+    QString ccvConvenio;// ... of an agreement entry
+    fin::Fluxo vista, entradaPrazo, entradaCheque, entradaConvenio;
+    fin::Fluxo cancVista, cancEntradaPrazo, cancEntradaCheque, cancEntradaConvenio, cancReceber;
+    QString referPrazo;  // REC_REFER prefix: "Venda a Prazo:"
+    QString secao;       // settings section: "CONFIGVB"
+    QString relComprovante, relCarne;  // report keys of the router
+    // Stock leaves when a line is added (else at finalisation).
+    std::function<bool()> baixaAoIncluir;
+    // Every log line and message, by id (see venda.cpp for the sale's).
+    QHash<QString, QString> textos;
+    QString texto(const QString& id) const { return textos.value(id, id); }
+};
+
+// The sale's profile (documents/venda.cpp).
+const Perfil& PERFIL_VENDA();
+
+// ---------------------------------------------------------------------------
+// Header and lines
+
+// Next code of the kind: highest code of that kind + 1, 10 digits.
+QString proximoCodigo(const Perfil& p);
+
+struct Cabecalho {
+    QString codigo;  // desired; the code given comes back here
+    QDate data;
+    QString codCli, codVen;
+};
+// "Nova": the header in "A" with its code drawn under the next-code lock.
+// `trocou` when the desired code was taken and replaced.
+fin::Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs);
+// "Alterar_Cabec": date, customer and salesperson of an existing header.
+fin::Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs);
+
+struct Linha {
+    QString produto;  // as typed; right-aligned in 10 when stored
+    double quant = 0, valor = 0;
+    QString tipo = QStringLiteral("P");
+};
+// Appends a line (and, when the profile stocks out as lines are added, the
+// stock movement) in one unit. `sequencia` is the current highest sequence;
+// the new one comes back. `produtoAchado` false: the product vanished while
+// its movement was written (the screen warns).
+fin::Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& l, QString& sequencia,
+                           bool& produtoAchado);
+// Deletes the line at IVB00 record `registro` (its stock back when it had left).
+fin::Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado);
+// Saves the notes (one OVB00 row per document).
+fin::Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs);
+// Highest line sequence of the document ("000" when none).
+QString sequenciaAtual(const Perfil& p, const QString& codigo);
+// Sum over the lines of price x quantity, to the cent.
+double totalDocumento(const Perfil& p, const QString& codigo);
+
+// ---------------------------------------------------------------------------
+// Finalisation
+
+struct ParcelaPlanejada {
+    QString codigo;
+    double valor = 0;
+    QDate venc;
+};
+struct Cheque {
+    QString codigo;  // provisional
+    QDate data, bomPara;
+    QString banco, agencia, cc, numero, titular;
+    double valor = 0;
+};
+
+struct Pedido {
+    QString forma;  // "V", "P", "H", "X"
+    QDate data;     // finalisation date
+    QTime hora = QTime::currentTime();
+    QString codCli, codVen;
+    QDate dataDocumento;  // the document's date (cheque commissions)
+    double total = 0;
+    double desconto = 0;  // as typed
+    bool percentual = false;
+    double valorPago = 0;  // V: change = paid - amount to pay
+    double entrada = 0, juros = 0;
+    int parcelas = 1;  // instalments, cheques or agreement instalments
+    bool todoDia = false;
+    int nroDias = 28, carencia = 0;
+    QList<ParcelaPlanejada> plano;  // P
+    QList<Cheque> cheques;          // H
+    QString convenio;               // X
+    bool descontoMaximo = false;    // the discount limit in force
+    double descontoMaxPct = 0;
+};
+
+struct Valores {
+    double descontoValor = 0;  // VB_DescPV
+    double totalDesc = 0;      // total after discount
+    double valorParcela = 0;   // CALCULA_VBVPARC
+    double aPagar = 0;         // amount to pay
+    double troco = 0;
+};
+Valores calcula(const Pedido& p);
+
+// The discount check of the four forms: empty, or the refusal text.
+QString confereDesconto(const Pedido& p);
+// Plan check at "Confirmar": empty, or the refusal text.
+QString conferePlano(const Perfil& perfil, const Pedido& p);
+// Cheque checks at "Confirmar": empty, or the refusal text. `maior` set when
+// the cheques exceed the amount (the screen asks).
+QString confereCheques(const Pedido& p, bool& maior);
+// Agreement instalment limit: empty or the refusal text.
+QString confereConvenio(const Pedido& p);
+// Plan proposal (Gerar Parcelas): codes from the highest receivable + 1.
+QList<ParcelaPlanejada> geraParcelas(const Pedido& p, QString& erro);
+
+struct Relato {
+    QStringList avisos;  // to show after the commit, in order
+    QStringList logs;    // action-log lines (written after the commit)
+};
+
+// One unit of work: checks, then the writes in the fixed order. On any
+// refusal or failure nothing is kept.
+fin::Resultado finaliza(const Perfil& perfil, const QString& codigo, const Pedido& p, Relato& rel);
+
+// Cancellation (open or finalised): every reversal in one unit.
+fin::Resultado cancela(const Perfil& perfil, const QString& codigo, Relato& rel,
+                       const QDate& hoje = QDate::currentDate());
+
+// Code change: the document and every row that names it by code.
+// Empty, or the refusal text of the new code.
+QString confereNovoCodigo(const Perfil& perfil, QString& novo);
+fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigo, const QString& novo);
+
+// Writes the log lines of a successful operation.
+void gravaLogs(const QStringList& logs);
+
+}  // namespace doc

@@ -1,0 +1,55 @@
+// Inside the engine: what the table side tells the open unit of work, and the
+// table operations a rollback needs. Not for use above the engine.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+#include "engine/dbf.h"
+#include "engine/unitofwork.h"
+
+namespace engine::detail {
+
+// The unit that records this process's table writes, or nullptr (also while
+// a unit is rolling back: its own restores are not recorded).
+UnitOfWork::Impl* recordingUnit();
+
+// Called by the table before each change, with the unit from recordingUnit().
+void unitKeep(UnitOfWork::Impl* u, Table& t);  // t's row locks last to the end of the unit
+// Before row `recno` of t changes: journals its before-image (once) and
+// counts the write for injectWriteFailure. Throws Error(Io).
+void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno);
+// Before an append (counts the write), and once the row exists (flagged
+// deleted until the unit writes it): journals the record number.
+void unitBeforeAppend(UnitOfWork::Impl* u, Table& t);
+void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno);
+// Row lock wait inside a unit: an older unit waits longer, so two units
+// waiting on each other end with the younger one giving up.
+int unitLockWait(UnitOfWork::Impl* u, int baseMs);
+void unitTableClosing(UnitOfWork::Impl* u, Table& t);
+
+// Table side, for commit and rollback.
+DbfFile& tableDbf(Table& t);
+void tableFlush(Table& t);         // writes the pending row change through
+void tableDiscard(Table& t);       // forgets a pending change, rereads the current row
+void tableReleaseLocks(Table& t);  // every row lock of the area
+bool tableHoldsLock(Table& t, uint32_t recno);
+// Writes `image` as row `recno` (deletion flag included), index entries
+// following; locks the row first when the area does not hold it. An index
+// that cannot follow is left marked for rebuilding, the row still written.
+void tableRestoreRow(Table& t, uint32_t recno, const QByteArray& image, int lockWaitMs);
+// Flags an appended row deleted (removing its index entries).
+void tableUndoAppend(Table& t, uint32_t recno, int lockWaitMs);
+
+// Looks in the folder of a table about to be opened for journals whose owner
+// is gone and rolls them back. `tablePath` is absolute; throws when a journal
+// naming that table cannot be rolled back now.
+void recoverHotJournals(const QString& tablePath);
+// The same before a row lock or an append of a table already open, when the
+// folder changed since the last look (one stat when it did not): a unit that
+// died while this process had its tables open is undone before its rows are
+// taken.
+void recoverIfFolderChanged(const QString& tablePath, const QString& folder);
+
+}  // namespace engine::detail

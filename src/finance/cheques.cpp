@@ -1,0 +1,292 @@
+// Cheque life cycles: received (CHE00), issued (CEM00) and the legacy
+// issued table (CEE00).
+#include "common/numeros.h"
+#include "finance/livro.h"
+
+namespace fin {
+
+namespace {
+
+const QString S_A = QStringLiteral("A");
+const QString S_B = QStringLiteral("B");
+const QString S_C = QStringLiteral("C");
+const QString S_V = QStringLiteral("V");
+
+QString zeros10(double id) { return QString::number(qint64(id)).rightJustified(10, u'0'); }
+
+bool achaId(engine::Table& t, double id) {
+    t.clearScope();
+    t.setOrder(1);
+    return t.seek(id);
+}
+
+bool achaCodigo(engine::Table& t, const QString& codigo) {
+    t.clearScope();
+    t.setOrder(1);
+    return t.seek(ZEROCOD(codigo, 10));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Received
+
+void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou) {
+    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    c.codigo = novoCodigo(l, QStringLiteral("CHE"), QStringLiteral("CHE_Codigo"), 10, 1, c.codigo, trocou);
+    engine::Table& t = l.tab(QStringLiteral("CHE"));
+    t.setValue(QStringLiteral("CHE_Data"), c.data);
+    t.setValue(QStringLiteral("CHE_BOMP"), c.bomPara);
+    t.setValue(QStringLiteral("CHE_CodCli"), c.codCli);
+    t.setValue(QStringLiteral("CHE_Banco"), c.banco);
+    t.setValue(QStringLiteral("CHE_Agen"), c.agencia);
+    t.setValue(QStringLiteral("CHE_CC"), c.cc);
+    t.setValue(QStringLiteral("CHE_Valor"), ARRED(c.valor));
+    t.setValue(QStringLiteral("CHE_Situ"), S_A);
+    t.setValue(QStringLiteral("CHE_DOC"), c.doc);
+    t.setValue(QStringLiteral("CHE_NUM"), c.numero);
+    t.setValue(QStringLiteral("CHE_OBS"), c.obs);
+    t.setValue(QStringLiteral("CHE_MOD"), c.mod);
+    t.setValue(QStringLiteral("CHE_TIT"), c.titular);
+    t.commit();
+}
+
+void alteraChequeRecebido(Livro& l, const ChequeRecebido& c) {
+    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    engine::Table& t = l.tab(QStringLiteral("CHE"));
+    if (!achaCodigo(t, c.codigo))
+        throw Recusa(QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"));
+    l.trava(t);
+    if (t.str(QStringLiteral("CHE_Situ")) != S_A)
+        throw Recusa(QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
+    t.setValue(QStringLiteral("CHE_Data"), c.data);
+    t.setValue(QStringLiteral("CHE_BOMP"), c.bomPara);
+    t.setValue(QStringLiteral("CHE_CodCli"), c.codCli);
+    t.setValue(QStringLiteral("CHE_Banco"), c.banco);
+    t.setValue(QStringLiteral("CHE_Agen"), c.agencia);
+    t.setValue(QStringLiteral("CHE_CC"), c.cc);
+    t.setValue(QStringLiteral("CHE_Valor"), ARRED(c.valor));
+    t.setValue(QStringLiteral("CHE_DOC"), c.doc);
+    t.setValue(QStringLiteral("CHE_NUM"), c.numero);
+    t.setValue(QStringLiteral("CHE_OBS"), c.obs);
+    t.setValue(QStringLiteral("CHE_TIT"), c.titular);
+    t.commit();
+}
+
+void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data) {
+    if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
+    engine::Table& t = l.tab(QStringLiteral("CHE"));
+    if (!achaCodigo(t, codigo))
+        throw Recusa(QStringLiteral("Não Consegui Dar Baixa do Cheque, tente novamente"),
+                     QStringLiteral("Informação !"));
+    l.trava(t);
+    if (t.str(QStringLiteral("CHE_Situ")) != S_A)
+        throw Recusa(QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
+    const QString cod = t.str(QStringLiteral("CHE_Codigo"));
+    liberaComissao(l, cod, t.str(QStringLiteral("CHE_MOD")));
+    t.setValue(QStringLiteral("CHE_Situ"), S_B);
+    t.setValue(QStringLiteral("CHE_DBaixa"), data);
+    t.commit();
+    lancaCaixa(l, FLUXO(Fluxo::BaixaChequeRecebido, cod, t.num(QStringLiteral("CHE_Valor")), data,
+                        t.str(QStringLiteral("CHE_DOC")), t.str(QStringLiteral("CHE_CodCli"))));
+}
+
+void voltouChequeRecebido(Livro& l, const QString& codigo) {
+    engine::Table& t = l.tab(QStringLiteral("CHE"));
+    if (!achaCodigo(t, codigo))
+        throw Recusa(QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CHE/VOLTOU)"),
+                     QStringLiteral("Informação !"));
+    l.trava(t);
+    const QString s = t.str(QStringLiteral("CHE_Situ"));
+    if (s == S_B || s == S_C)
+        throw Recusa(QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
+    t.setValue(QStringLiteral("CHE_Situ"), S_V);
+    t.commit();
+}
+
+QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje) {
+    engine::Table& t = l.tab(QStringLiteral("CHE"));
+    if (!achaCodigo(t, codigo))
+        throw Recusa(QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CHE/CANCELADO)"),
+                     QStringLiteral("Informação !"));
+    l.trava(t);
+    const QString cod = t.str(QStringLiteral("CHE_Codigo"));
+    if (t.str(QStringLiteral("CHE_Situ")) == S_B)
+        lancaCaixa(l, FLUXO(Fluxo::CancChequeRecebido, cod, t.num(QStringLiteral("CHE_Valor")), hoje,
+                            t.str(QStringLiteral("CHE_DOC")), t.str(QStringLiteral("CHE_CodCli"))));
+    const QString comissao = cancelaComissaoDaOrigem(l, cod, t.str(QStringLiteral("CHE_MOD")));
+    t.setValue(QStringLiteral("CHE_Situ"), S_C);
+    t.commit();
+    return comissao;
+}
+
+// ---------------------------------------------------------------------------
+// Issued
+
+void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou) {
+    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    engine::Table& t = l.tab(QStringLiteral("CEM"));
+    {
+        // Id and code drawn together under one next-code lock, one append.
+        engine::Table::CodeLock trava = t.lockNextCode();
+        t.clearScope();
+        t.setOrder(1);
+        t.goBottom();
+        const double id = t.eof() ? 1 : t.num(QStringLiteral("CEM_Id")) + 1;
+        t.setOrder(2);
+        QString codigo = c.codigo.trimmed().isEmpty() ? QString() : ZEROCOD(c.codigo, 10);
+        bool troca = false;
+        if (codigo.isEmpty() || t.seek(codigo)) {
+            troca = !codigo.isEmpty();
+            t.goBottom();
+            const double ultimo = t.eof() ? 0 : VALTEXTO(t.str(QStringLiteral("CEM_Codigo")));
+            codigo = zeros10(ultimo + 1);
+        }
+        l.acrescenta(t);
+        t.setValue(QStringLiteral("CEM_Id"), id);
+        t.setValue(QStringLiteral("CEM_Codigo"), codigo);
+        t.commit();
+        c.id = id;
+        c.codigo = codigo;
+        if (trocou) *trocou = troca;
+    }
+    t.setValue(QStringLiteral("CEM_Data"), c.data);
+    t.setValue(QStringLiteral("CEM_BOMP"), c.bomPara);
+    t.setValue(QStringLiteral("CEM_CodFor"), c.codFor);
+    t.setValue(QStringLiteral("CEM_IdCOB"), double(c.idCob));
+    t.setValue(QStringLiteral("CEM_Valor"), ARRED(c.valor));
+    t.setValue(QStringLiteral("CEM_Situ"), S_A);
+    t.setValue(QStringLiteral("CEM_DOC"), c.doc);
+    t.setValue(QStringLiteral("CEM_NUM"), c.numero);
+    t.setValue(QStringLiteral("CEM_OBS"), c.obs);
+    t.setValue(QStringLiteral("CEM_MODULO"), c.modulo);
+    t.setValue(QStringLiteral("CEM_IDMOD"), c.idMod);
+    t.commit();
+}
+
+void alteraChequeEmitido(Livro& l, const ChequeEmitido& c) {
+    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    engine::Table& t = l.tab(QStringLiteral("CEM"));
+    const QString codigo = ZEROCOD(c.codigo, 10);
+    {
+        engine::Table::CodeLock trava = t.lockNextCode();
+        t.clearScope();
+        t.setOrder(2);
+        if (t.seek(codigo) && t.num(QStringLiteral("CEM_Id")) != c.id)
+            throw Recusa(QStringLiteral("Código já cadastrado, tente outro."));
+        if (!achaId(t, c.id))
+            throw Recusa(QStringLiteral("Não consegui gravar, tente novamente ALTERAÇÃO/CEM"),
+                         QStringLiteral("Informação !"));
+        l.trava(t);
+        if (t.str(QStringLiteral("CEM_Situ")) != S_A)
+            throw Recusa(
+                QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."));
+        t.setValue(QStringLiteral("CEM_Codigo"), codigo);
+        t.commit();
+    }
+    t.setValue(QStringLiteral("CEM_Data"), c.data);
+    t.setValue(QStringLiteral("CEM_BOMP"), c.bomPara);
+    t.setValue(QStringLiteral("CEM_CodFor"), c.codFor);
+    t.setValue(QStringLiteral("CEM_IdCOB"), double(c.idCob));
+    t.setValue(QStringLiteral("CEM_Valor"), ARRED(c.valor));
+    t.setValue(QStringLiteral("CEM_DOC"), c.doc);
+    t.setValue(QStringLiteral("CEM_NUM"), c.numero);
+    t.setValue(QStringLiteral("CEM_OBS"), c.obs);
+    t.commit();
+}
+
+void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
+    if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
+    engine::Table& t = l.tab(QStringLiteral("CEM"));
+    if (!achaId(t, id))
+        throw Recusa(QStringLiteral("Não consegui dar baixa do cheque emitido, tente novamente."),
+                     QStringLiteral("Informação !"));
+    l.trava(t);
+    if (t.str(QStringLiteral("CEM_Situ")) != S_A)
+        throw Recusa(QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."));
+    const QString num = t.str(QStringLiteral("CEM_NUM")).trimmed();
+    const QString doc = t.str(QStringLiteral("CEM_DOC"));
+    // The bank debit first: the cheque is "B" only when its money moved.
+    if (!NOVOLANCAMENTOSLCB(l, int(t.num(QStringLiteral("CEM_IdCOB"))), data, QStringLiteral("D"),
+                            QStringLiteral("Cheque número:") + num + QStringLiteral(",documento:") + doc.trimmed(),
+                            t.num(QStringLiteral("CEM_Valor")), doc, QStringLiteral("CEM"), zeros10(id)))
+        throw Recusa(QStringLiteral("Não foi possível lançar o débito na conta."));
+    t.setValue(QStringLiteral("CEM_Situ"), S_B);
+    t.setValue(QStringLiteral("CEM_DBaixa"), data);
+    t.commit();
+}
+
+void voltouChequeEmitido(Livro& l, double id) {
+    engine::Table& t = l.tab(QStringLiteral("CEM"));
+    if (!achaId(t, id))
+        throw Recusa(QStringLiteral("Não consegui alterar a situação - ERRO: SEEK(CEM/VOLTOU)"),
+                     QStringLiteral("Informação !"));
+    l.trava(t);
+    const QString s = t.str(QStringLiteral("CEM_Situ"));
+    if (s == S_B || s == S_C)
+        throw Recusa(QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"));
+    t.setValue(QStringLiteral("CEM_Situ"), S_V);
+    t.commit();
+}
+
+void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id) {
+    engine::Table& t = l.tab(QStringLiteral("CEM"));
+    if (!achaId(t, id)) throw Recusa(QStringLiteral("Cheque emitido não encontrado."));
+    l.trava(t);
+    // Ids first, each removed once: a missing account refuses the whole
+    // operation instead of finding the same entry again forever.
+    if (t.str(QStringLiteral("CEM_Situ")) == S_B) excluiLancamentosDaOrigem(l, QStringLiteral("CEM"), zeros10(id));
+    if (modo == u"Excluir") {
+        t.deleteRow();
+    } else {
+        t.setValue(QStringLiteral("CEM_Situ"), S_C);
+        t.commit();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Legacy issued cheques
+
+void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data) {
+    if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
+    engine::Table& t = l.tab(QStringLiteral("CEE"));
+    if (!achaCodigo(t, codigo))
+        throw Recusa(QStringLiteral("Não Consegui Dar Baixa do Cheque Emitido, tente novamente"),
+                     QStringLiteral("Informação !"));
+    l.trava(t);
+    if (t.str(QStringLiteral("CEE_Situ")) != S_A)
+        throw Recusa(QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
+    t.setValue(QStringLiteral("CEE_Situ"), S_B);
+    t.setValue(QStringLiteral("CEE_DBaixa"), data);
+    t.commit();
+    lancaCaixa(l, FLUXO(Fluxo::BaixaChequeAntigo, t.str(QStringLiteral("CEE_Codigo")),
+                        t.num(QStringLiteral("CEE_Valor")), data, t.str(QStringLiteral("CEE_DOC"))));
+}
+
+void voltouChequeAntigo(Livro& l, const QString& codigo) {
+    engine::Table& t = l.tab(QStringLiteral("CEE"));
+    if (!achaCodigo(t, codigo))
+        throw Recusa(QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CEE/VOLTOU)"),
+                     QStringLiteral("Informação !"));
+    l.trava(t);
+    const QString s = t.str(QStringLiteral("CEE_Situ"));
+    if (s == S_B || s == S_C)
+        throw Recusa(QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
+    t.setValue(QStringLiteral("CEE_Situ"), S_V);
+    t.commit();
+}
+
+void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje) {
+    engine::Table& t = l.tab(QStringLiteral("CEE"));
+    if (!achaCodigo(t, codigo))
+        throw Recusa(QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CEE/CANCELADO)"),
+                     QStringLiteral("Informação !"));
+    l.trava(t);
+    if (t.str(QStringLiteral("CEE_Situ")) == S_B)
+        lancaCaixa(l, FLUXO(Fluxo::CancChequeAntigo, t.str(QStringLiteral("CEE_Codigo")),
+                            t.num(QStringLiteral("CEE_Valor")), hoje, t.str(QStringLiteral("CEE_DOC"))));
+    t.setValue(QStringLiteral("CEE_Situ"), S_C);
+    t.commit();
+}
+
+}  // namespace fin

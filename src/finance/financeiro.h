@@ -1,0 +1,87 @@
+// The money screens and routines (cash book, banks and accounts, bank
+// entries, cheques, agreements, commissions), reached by name through the
+// routine registry (REGISTRA_FINANCEIRO).
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "finance/livro.h"
+#include "finance/telafiltro.h"
+#include "registers/cadastro.h"
+
+namespace kit {
+class Dialog;
+class Browse;
+}  // namespace kit
+
+// Shows a failed ledger operation; true when it succeeded.
+bool CONFERE(const fin::Resultado& r);
+
+// Cash book
+struct FiltroFLU {
+    QDate inicio, fim;
+    bool creditos = true, debitos = true, saldoAnterior = false;
+};
+void FLUXOCAIXA();
+// Selects the rows of the cash-book area "FLU" and returns the balance.
+double FILTRO_FLU(const FiltroFLU& f);
+void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid = nullptr);
+
+// Banks and accounts
+void MANUT_BAN();
+void MANUT_COB();
+QString DADOS_BAN(const QString& modo);
+const reg::Descricao& descBAN();
+const reg::Descricao& descCOB();
+const reg::Descricao& descCON();
+// "Banco:" ... " Saldo:" line of an account chosen by nickname.
+QString DETALHESCONTA(const QString& apelido);
+QStringList APELIDOS_CONTAS();
+int IDCONTA(const QString& apelido);  // -1 when none
+
+// Bank entries
+void MANUT_LCB();
+struct Extrato {
+    double saldoAnterior = 0, creditos = 0, debitos = 0, saldoPeriodo = 0;
+    int linhas = 0;
+};
+// Statement of one account in the work table of the screen (previous
+// balance row first); totals returned.
+// The previous balance is the account's stored balance less the entries
+// dated from the start on, so only the period and later rows are read.
+Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engine::Table* destino = nullptr);
+// The statement's own scratch table (ID 0 = the "Saldo Anterior" row).
+QList<engine::FieldDef> CAMPOS_EXTRATO();
+void TRANSFERENCIACONTAS(int idOrigem);
+void TRANSFERENCIACONTACAIXA(int idCob);
+void TRANSFERENCIACAIXACONTA();
+
+// Cheques
+void MANUT_CHE();
+const filtro::Descricao& descCHE();
+void DADOS_CHE(const QString& modo, filtro::Tela* tela = nullptr);
+void MANUT_CEM();
+const filtro::Descricao& descCEM();
+void DADOS_CEM(const QString& modo, filtro::Tela* tela = nullptr);
+void MANUT_CEE();
+const filtro::Descricao& descCEE();
+
+// Agreements
+void MANUT_CON();
+QString BUSCA_CON(kit::Dialog* dlg, const QString& campo, bool todos);
+void MANUT_LCO();
+const filtro::Descricao& descLCO();
+
+// Commissions and payments to salespeople
+void MANUT_CCV();
+const filtro::Descricao& descCCV();
+void GRAVAR_CCV(const QString& modo, filtro::Tela& tela);
+void MANUT_PVE();
+const filtro::Descricao& descPVE();
+void DADOS_PVE(const QString& modo, filtro::Tela* tela = nullptr);
+
+// Reports of payments to salespeople
+void RPVE_DATAS(const QString& modo, const QDate& de, const QDate& ate);
+void RPVE_DATASVEN(const QString& modo, const QDate& de, const QDate& ate, const QString& codVen);
+void RPVE_CAN(const QString& modo, const QDate& de, const QDate& ate);

@@ -1,0 +1,329 @@
+// The ledger layer: the one writer of the cash book (FLU00), the bank
+// entries and balances (LCB00, COB00), received, issued and legacy cheques
+// (CHE00, CEM00, CEE00), agreement entries (LCO00), commissions (CCV00) and
+// payments to salespeople (PVE00). No widgets and no message boxes: a
+// refusal is a fin::Recusa carrying the text the screen shows.
+//
+// Every operation runs on a fin::Livro: one unit of work on the data folder
+// plus table handles of its own (so a screen's work areas keep their order,
+// scope and position). A caller that moves money in several steps (a sale's
+// finalisation) creates one Livro, makes every call on it, writes its own
+// rows through livro.tab(alias) and calls confirma() once; an exception or a
+// Livro that ends unconfirmed rolls everything back.
+//
+//   fin::Resultado r = fin::executa([&](fin::Livro& l) {
+//       fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::VendaVista, codigo, valor, data, codigo, codCli));
+//   });
+//   if (!r) kit::MsgAlert(r.mensagem, r.titulo);
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/table.h"
+#include "engine/unitofwork.h"
+
+namespace fin {
+
+// A refusal the user must read; nothing of the operation is kept.
+class Recusa : public std::runtime_error {
+public:
+    explicit Recusa(const QString& mensagem, const QString& titulo = QStringLiteral("Informação"))
+        : std::runtime_error(mensagem.toStdString()), mensagem(mensagem), titulo(titulo) {}
+    QString mensagem;
+    QString titulo;
+};
+
+class Livro {
+public:
+    Livro();  // opens the unit of work (joins one already open in this process)
+    ~Livro(); // rolls back unless confirmed
+    Livro(const Livro&) = delete;
+    Livro& operator=(const Livro&) = delete;
+
+    // The ledger's own handle on a catalogue table (opened on first use,
+    // shared). Throws Recusa when the table is held elsewhere.
+    engine::Table& tab(const QString& alias);
+    engine::UnitOfWork& unidade() { return *uow_; }
+    void trava(engine::Table& t) { uow_->lock(t); }       // LockRefused
+    void acrescenta(engine::Table& t) { uow_->append(t); }  // LockRefused
+    void confirma();
+
+private:
+    std::map<QString, std::unique_ptr<engine::Table>> tabs_;  // closed after the unit ends
+    std::unique_ptr<engine::UnitOfWork> uow_;
+};
+
+struct Resultado {
+    bool ok = true;
+    QString mensagem;
+    QString titulo;
+    explicit operator bool() const { return ok; }
+};
+
+// Runs `f` on a fresh Livro and confirms it; a Recusa, a refused lock or a
+// table error rolls back and comes back as the message to show.
+Resultado executa(const std::function<void(Livro&)>& f);
+// The text shown for a refused lock or a table error.
+QString mensagemDeErro(const std::exception& e);
+
+// Numbering under the table's next-code lock: appends the row (locked in the
+// unit) with its code set. `desejado` blank or already taken in `ordem`
+// draws the last code + 1 and sets `trocou`.
+QString novoCodigo(Livro& l, const QString& alias, const QString& campo, int largura, int ordem = 1,
+                   const QString& desejado = QString(), bool* trocou = nullptr);
+double novoId(Livro& l, const QString& alias, const QString& campo, int ordem = 1);
+
+// ===========================================================================
+// Cash book (FLU00)
+
+// Every kind of cash-book row the system writes. The texts, letters,
+// directions and parties are one table of data (tiposFluxo()).
+enum class Fluxo {
+    Manual,
+    TransfContaCaixa,
+    TransfCaixaConta,
+    PagtoVendedor,
+    CancPagtoVendedor,
+    ExclusaoMovEstoque,
+    VendaVista,
+    EntradaVendaPrazo,
+    EntradaVendaCheque,
+    EntradaVendaConvenio,
+    CancVendaVista,
+    CancEntradaVendaPrazo,
+    CancEntradaVendaCheque,
+    CancEntradaVendaConvenio,
+    CancVendaReceber,
+    OSVista,
+    EntradaOSPrazo,
+    EntradaOSCheque,
+    EntradaOSConvenio,
+    CancOSVista,
+    CancEntradaOSPrazo,
+    CancEntradaOSCheque,
+    CancEntradaOSConvenio,
+    CancOSReceber,
+    QuitaConvenio,
+    TarifaConvenio,
+    CancConvenio,
+    EstornoTarifaConvenio,
+    RecebeReceber,
+    CancReceber,
+    PagaPagar,
+    CancPagar,
+    BaixaChequeRecebido,
+    CancChequeRecebido,
+    BaixaChequeAntigo,
+    CancChequeAntigo,
+    CompraVista,
+    EntradaCompraPrazo,
+    EntradaCompraCheque,
+    CancCompraVista,
+    CancEntradaCompraPrazo,
+    CancEntradaCompraCheque,
+    PagaComissao,
+    PagaComissaoTodas,
+    CancPagaComissao,
+    EntradaEstoque,
+    SaidaEstoque,
+};
+
+enum class Parte { Nenhuma, Cliente, Fornecedor };
+
+struct TipoFluxo {
+    Fluxo tipo;
+    QString letra;  // FLU_Tipo
+    QString dc;     // "C", "D", or empty when the caller chooses
+    QString texto;  // FLU_Refer = texto + complement
+    Parte parte;
+    int corte = 0;  // the complement is cut to this many characters (0 = not)
+};
+const QList<TipoFluxo>& tiposFluxo();
+const TipoFluxo& tipoFluxo(Fluxo f);
+
+struct LinhaFluxo {
+    QDate data;
+    double valor = 0;
+    QString dc;
+    QString refer;
+    QString tipo;
+    QString doc;
+    QString codCli;
+    QString codFor;
+};
+
+// The row of one kind: reference = the kind's text + `complemento` (cut to
+// 50), document cut to 10, `parte` into the customer or supplier field as
+// the kind says. `dc` only for the kinds whose direction the caller picks.
+LinhaFluxo FLUXO(Fluxo f, const QString& complemento, double valor, const QDate& data,
+                 const QString& doc = QString(), const QString& parte = QString(), const QString& dc = QString());
+
+// Appends the row; a value of 0 or less is refused. Returns its record number.
+int lancaCaixa(Livro& l, const LinhaFluxo& linha);
+// Removes one cash-book row by record number (cash-book screen).
+void excluiCaixa(Livro& l, int recno);
+// The text of a row written by a document ("Venda", "Conta a Receber"...),
+// or empty for a manual row: the screen asks before deleting those.
+QString documentoDaLinha(const QString& tipo, const QString& refer, const QString& doc);
+
+// ===========================================================================
+// Banks (COB00, LCB00, BAN00)
+
+struct Conta {
+    int id = 0;
+    QString apelido, banco, agencia, conta;
+    double saldo = 0;
+    bool temBanco = false;
+};
+// The account by id or by nickname (folded); nullopt when missing.
+std::optional<Conta> contaPorId(Livro& l, int id);
+std::optional<Conta> contaPorApelido(Livro& l, const QString& apelido);
+
+// Posts one bank entry and moves the account's balance in one unit. `dc`
+// "C"/"Crédito" or "D"/"Débito"; `valor` > 0 (refused otherwise). Returns
+// the entry id, or 0 when the account does not exist (nothing written).
+int NOVOLANCAMENTOSLCB(Livro& l, int idCob, const QDate& data, const QString& dc, const QString& historico,
+                       double valor, const QString& doc = QString(), const QString& mod = QString(),
+                       const QString& idMod = QString());
+// Removes one entry and moves the balance back. Refuses (Recusa) when the
+// entry or its account cannot be found.
+void EXCLUIRLCB(Livro& l, int idLcb);
+// The ids of the entries of one origin ("REC" + receivable code...),
+// collected before anything is removed.
+QList<int> lancamentosDaOrigem(Livro& l, const QString& mod, const QString& idMod);
+// Removes every entry of one origin; returns how many.
+int excluiLancamentosDaOrigem(Livro& l, const QString& mod, const QString& idMod);
+
+// Transfers, all or nothing. Refusals carry the screens' texts.
+void transfereEntreContas(Livro& l, int idOrigem, int idDestino, const QDate& data, double valor);
+void transfereContaCaixa(Livro& l, int idCob, const QDate& data, double valor);
+void transfereCaixaConta(Livro& l, int idCob, const QDate& data, double valor);
+
+// ===========================================================================
+// Received cheques (CHE00)
+
+struct ChequeRecebido {
+    QString codigo;  // desired code; the code given comes back here
+    QDate data, bomPara;
+    QString codCli, banco, agencia, cc, doc, numero, obs, mod, titular;
+    double valor = 0;
+};
+// Appends a cheque in "A"; `trocou` when the code had to change.
+void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou = nullptr);
+// Rewrites every field but the code of an open cheque.
+void alteraChequeRecebido(Livro& l, const ChequeRecebido& c);
+// A -> B: cash credit dated `data`, a pending commission becomes payable.
+void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data);
+// A/V -> V.
+void voltouChequeRecebido(Livro& l, const QString& codigo);
+// any -> C: from B a cash debit today; its commission P/A -> C (Q stays).
+// Returns the commission situation found ("Q" when a paid one was kept).
+QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate());
+
+// ===========================================================================
+// Issued cheques (CEM00) and the legacy table (CEE00)
+
+struct ChequeEmitido {
+    double id = 0;   // given back
+    QString codigo;  // desired code; the code given comes back here
+    QDate data, bomPara;
+    QString codFor;
+    int idCob = 0;
+    double valor = 0;
+    QString doc, numero, obs, modulo, idMod;
+};
+void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou = nullptr);
+// Rewrites an open cheque (by id); the code may change to one no other
+// cheque uses ("Código já cadastrado, tente outro." otherwise).
+void alteraChequeEmitido(Livro& l, const ChequeEmitido& c);
+// A -> B: the bank debit is posted first; the cheque becomes "B" only when
+// it was. Refused (Recusa) when the account is missing.
+void baixaChequeEmitido(Livro& l, double id, const QDate& data);
+void voltouChequeEmitido(Livro& l, double id);
+// "Cancelar" or "Excluir": from B removes the cheque's bank entries (ids
+// collected first), then sets "C" or deletes the row. Recusa "Cheque emitido
+// não encontrado." when the id is unknown.
+void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id);
+
+void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data);
+void voltouChequeAntigo(Livro& l, const QString& codigo);
+void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate());
+
+// ===========================================================================
+// Agreement entries (LCO00)
+
+struct ParcelaConvenio {
+    QString codigo;
+    double valor = 0, tarR = 0, tarP = 0, vTarP = 0;
+    bool quitada = false;
+};
+// The plan of a finalisation: instalments and fee shares add up to the
+// totals (the remainder of the division goes to the last one).
+QList<ParcelaConvenio> planoConvenio(double total, double entrada, int n, double tarR, double tarP, bool dividir);
+// Creates the entries of one finalisation (mod "X" sale, "Y" service
+// order); settled at once when the agreement says so (cash rows dated
+// `data`). Returns the entries written, for their commissions.
+QList<ParcelaConvenio> criaLancamentosConvenio(Livro& l, const QString& codCon, double total, double entrada,
+                                               int n, const QDate& data, const QString& doc,
+                                               const QString& mod, const QString& codCli);
+// A -> Q, cash rows dated `data`; Recusa with the screen texts otherwise.
+void quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data = QDate::currentDate());
+// A/Q -> C; returns true when the entry's commission was already paid
+// (kept; the caller warns). `docCaixa` replaces the entry code as the
+// cash rows' document (sale or service-order cancellations).
+bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate(),
+                               const QString& docCaixa = QString());
+
+// ===========================================================================
+// Commissions (CCV00) and payments to salespeople (PVE00)
+
+struct Comissao {
+    QString codVen;
+    QDate data;
+    double base = 0;  // CCV_ValorT
+    double percentual = 0;
+    QString op;    // origin letter
+    QString situ;  // "A" or "P"
+    QString doc;
+    QString codCli;
+};
+// Writes the commission row when a salesperson is named and the value is
+// not 0; returns its CCV_CodInt, or 0 when nothing was written.
+double criaComissao(Livro& l, const Comissao& c);
+// P -> A for the commission of (doc, op). With `base`, only while the
+// commission's base equals it (the instalment's base as created). True when
+// one was released.
+bool liberaComissao(Livro& l, const QString& doc, const QString& op, std::optional<double> base = std::nullopt);
+// P/A -> C for (doc, op), with the same base rule. Returns the status found
+// ("" none, "C" cancelled now, "Q" paid and kept).
+QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
+                                std::optional<double> base = std::nullopt, QString* codCli = nullptr);
+// Pays one commission (by CCV_CodInt): cash debit, PVE00 row, "Q". `todas`
+// picks the "Pagar Todas" reference. `pendentes` lets "P" be paid
+// ([CONFIGCCV] COMIP). Recusa with the screen texts.
+void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDate& hoje = QDate::currentDate());
+// Cancels one commission by hand: a paid one has its payment cancelled and
+// the cash returned.
+void cancelaComissao(Livro& l, double codInt, const QDate& hoje = QDate::currentDate());
+
+struct PagamentoVendedor {
+    QString codigo;  // desired; the code given comes back here
+    QDate data;
+    QString codVen;
+    double valor = 0;
+    QString refer;
+};
+void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou = nullptr);
+void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo);
+
+// Status texts of the commission grid.
+QString BUSCASITUCCV(const QString& situ);
+
+}  // namespace fin

@@ -1,0 +1,527 @@
+// Issued cheques (CEM00) and the legacy issued cheques (CEE00): screens on
+// the filtered work-table component; every change goes through the ledger.
+#include "common/consultas.h"
+#include "common/decodifica.h"
+#include "common/numeracao.h"
+#include "common/numeros.h"
+#include "finance/financeiro.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
+#include "registers/cadastros.h"
+#include "registers/reg_util.h"
+
+namespace {
+
+const QString INFO = QStringLiteral("Informação");
+const QString SEM_CONTA = QStringLiteral(
+    "Nenhuma conta bancária cadastrada, faça o cadastramento das contas bancárias em Cadastros->Contas "
+    "Bancárias->Nova");
+
+QString apelidoDe(double idCob) {
+    for (const QString& a : APELIDOS_CONTAS())
+        if (IDCONTA(a) == int(idCob)) return a;
+    return QString();
+}
+
+QString situacaoCEM(const QString& s) {
+    const QString l = s.trimmed();
+    if (l == u"A") return QStringLiteral("Situação: Em Aberto");
+    if (l == u"B") return QStringLiteral("Situação: Baixado");
+    if (l == u"V") return QStringLiteral("Situação: Voltou");
+    if (l == u"C") return QStringLiteral("Situação: Cancelado");
+    return QString();
+}
+
+// The document an issued cheque paid, for the questions of "Cancelar" and "Excluir".
+QString pagou(engine::Table& cem) {
+    const QString m = cem.str("CEM_MODULO").trimmed();
+    const QString id = cem.str("CEM_IDMOD").trimmed();
+    if (m == u"PAG")
+        return id.isEmpty() ? QStringLiteral("Este cheque pagou contas a pagar, que continuarão pagas. ")
+                            : QStringLiteral("Este cheque pagou a conta a pagar %1, que continuará paga. ").arg(id);
+    if (m == u"PDC") return QStringLiteral("Este cheque pagou o pedido de compra %1, que continuará pago. ").arg(id);
+    return QString();
+}
+
+const QMap<QString, QString>& semLinhaCEM() {
+    static const QMap<QString, QString> m = {
+        {"Alterar", "Para alterar um cheque é necessário selecionar o cheque que deseja alterar no GRID."},
+        {"Consultar", "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
+        {"Baixar", "Para baixar um cheque é necessário selecionar o cheque que deseja baixar no GRID."},
+        {"Cancelar", "Para cancelar um cheque é necessário selecionar o cheque que deseja cancelar no GRID."},
+        {"Excluir", "Para excluir um cheque é necessário selecionar o cheque que deseja excluir no GRID."},
+        {"Voltou", "Para colocar um cheque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
+                   "no estado 'Voltou' no GRID."},
+    };
+    return m;
+}
+
+bool checaCEM(kit::Dialog& d) {
+    if (ARRED(d.num("CEM_Valor")) <= 0) {
+        kit::MsgAlert(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."), INFO);
+        d.setFocusNow("CEM_Valor");
+        return false;
+    }
+    if (d.text("CEM_CodFor").trimmed().isEmpty()) {
+        kit::MsgAlert(QStringLiteral("O Campo do código do fornecedor precisa ser preenchido."), INFO);
+        d.setFocusNow("CEM_CodFor");
+        return false;
+    }
+    if (IDCONTA(d.text("CONTA")) < 0) {
+        kit::MsgAlert(QStringLiteral("Conta bancária não encontrada, verifique se escolheu uma conta bancária."),
+                      INFO);
+        d.setFocusNow("CONTA");
+        return false;
+    }
+    return true;
+}
+
+fin::ChequeEmitido doDialogo(kit::Dialog& d, double id) {
+    fin::ChequeEmitido c;
+    c.id = id;
+    c.codigo = d.text("CEM_Codigo");
+    c.data = d.date("CEM_Data");
+    c.bomPara = d.date("CEM_BOMP");
+    c.codFor = d.text("CEM_CodFor");
+    c.idCob = IDCONTA(d.text("CONTA"));
+    c.valor = d.num("CEM_Valor");
+    c.doc = d.text("CEM_DOC");
+    c.numero = d.text("CEM_NUM");
+    c.obs = d.text("CEM_OBS");
+    return c;
+}
+
+void limpaCEM(kit::Dialog& d) {
+    const QDate hoje = QDate::currentDate();
+    for (const char* id : {"CEM_CodFor", "_NOMEFOR", "CEM_NUM", "CEM_DOC", "CEM_OBS"}) d.setValue(id, QString());
+    d.setValue("CEM_Valor", 0.0);
+    d.setValue("CEM_Data", hoje);
+    d.setValue("CEM_BOMP", hoje);
+}
+
+void refiltra(filtro::Tela* tela) {
+    if (tela) tela->filtra();
+}
+
+}  // namespace
+
+void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
+    const QStringList contas = APELIDOS_CONTAS();
+    if (contas.isEmpty()) {
+        kit::MsgAlert(SEM_CONTA, INFO);
+        return;
+    }
+    engine::Table& cem = reg::T("CEM");
+    double id = 0;
+    QString codigo;
+    if (modo != u"Incluir") {
+        if (tela && tela->temLinha()) id = tela->trabalho().num("CEM_Id");
+        if (id == 0) {
+            kit::MsgAlert(semLinhaCEM().value(modo), INFO);
+            return;
+        }
+        cem.setOrder(1);
+        if (!cem.seek(id)) {
+            kit::MsgAlert(QStringLiteral("Cheque não encontrado, tente novamente."), INFO);
+            return;
+        }
+        codigo = cem.str("CEM_Codigo");
+        const QString s = cem.str("CEM_Situ");
+        if (modo == u"Alterar" && s != u"A") {
+            kit::MsgAlert(QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."),
+                          INFO);
+            return;
+        }
+        if (modo == u"Baixar" && s != u"A") {
+            kit::MsgAlert(QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."),
+                          INFO);
+            return;
+        }
+        if (modo == u"Voltou") {
+            if (s == u"B" || s == u"C") {
+                kit::MsgAlert(
+                    QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"), INFO);
+                return;
+            }
+            if (!kit::MsgNoYes(QStringLiteral("Deseja alterar a situação do cheque para: voltou ?"),
+                               QStringLiteral("Confirme")))
+                return;
+            if (CONFERE(fin::executa([&](fin::Livro& l) { fin::voltouChequeEmitido(l, id); })))
+                reg::LOG(QStringLiteral("Cheque emitido voltou:") + codigo);
+            refiltra(tela);
+            return;
+        }
+        if (modo == u"Cancelar" || modo == u"Excluir") {
+            const bool cancela = modo == u"Cancelar";
+            if (cancela && s == u"C") {
+                kit::MsgAlert(QStringLiteral("O cheque já está cancelado."), INFO);
+                return;
+            }
+            const QString numero = cem.str("CEM_NUM").trimmed();
+            if (!kit::MsgNoYes(pagou(cem) + (cancela ? QStringLiteral("Deseja cancelar esse cheque ?")
+                                                     : QStringLiteral("Deseja excluir esse cheque ?")),
+                               QStringLiteral("Confirme")))
+                return;
+            const fin::Resultado r = fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, modo, id); });
+            if (!r.ok) {
+                kit::MsgAlert(r.mensagem, r.titulo);
+                return;
+            }
+            if (cancela) {
+                reg::LOG(QStringLiteral("Cancelamento de cheque emitido:") + codigo);
+                refiltra(tela);
+                kit::MsgInfo(QStringLiteral("Cheque cancelado com sucesso."), INFO);
+            } else {
+                reg::LOG(QStringLiteral("Exclusão de cheque emitido:") + codigo + QStringLiteral(",nro.:") + numero);
+                refiltra(tela);
+                kit::MsgInfo(QStringLiteral("Cheque excluído com sucesso."), INFO);
+            }
+            return;
+        }
+    }
+
+    static const QMap<QString, QString> titulos = {{"Incluir", "Inclusão de Cheques Emitidos"},
+                                                   {"Alterar", "Alteração de Cheques Emitidos"},
+                                                   {"Consultar", "Consulta de Cheques Emitidos"},
+                                                   {"Baixar", "Baixa de Cheques Emitidos"}};
+    kit::Dialog d(QStringLiteral("fDados_CEM"), titulos.value(modo));
+    const bool novo = modo == u"Incluir";
+    d.field("CEM_Codigo", "Código").picture("9999999999").width(10).valid([novo](kit::Dialog& dd) {
+        return !novo || EXISTECOD(dd, "CEM_Codigo", "CEM", 2, 10, "CEM_Codigo");
+    });
+    d.field("CEM_Data", "Data", kit::FieldKind::Date).sameRow();
+    auto buscaFor = [](kit::Dialog& dd) {
+        BUSCA_FOR(QStringLiteral("DADOS_CEM"), &dd, QStringLiteral("CEM_CodFor"));
+        PEGA_NOMEFOR(dd, "CEM_CodFor", "_NOMEFOR");
+    };
+    d.field("CEM_CodFor", "Cód.Fornec.")
+        .width(6)
+        .valid([](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CEM_CodFor", "_NOMEFOR"); })
+        .hotKey(Qt::Key_F5, buscaFor)
+        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_FOR(QStringLiteral("Novo_Fora")); })
+        .sideButton("BuscaFOR", "...", buscaFor);
+    d.field("_NOMEFOR", "Nome/Razão Social do Fornecedor", kit::FieldKind::ReadOnly).width(50).sameRow();
+    d.field("CONTA", "Conta", kit::FieldKind::Combo).items(contas).onChange([](kit::Dialog& dd) {
+        dd.setValue("_DESC", DETALHESCONTA(dd.text("CONTA")));
+    });
+    d.field("_DESC", QString(), kit::FieldKind::ReadOnly).width(80).sameRow();
+    d.field("CEM_NUM", "Número do Cheque").width(15);
+    d.field("CEM_BOMP", "Bom Para", kit::FieldKind::Date).sameRow();
+    d.field("CEM_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").sameRow();
+    d.field("CEM_DOC", "Documento").width(10);
+    d.field("CEM_OBS", "Observações", kit::FieldKind::Memo).lines(4);
+    d.field("CEM_DBaixa", "Data da Baixa", kit::FieldKind::Date);
+    d.field("_SITU", QString(), kit::FieldKind::Label).sameRow();
+    d.field("MANTER", "Manter os dados nos campos para faciliar o preenchimento dos próximos cheques",
+            kit::FieldKind::Check)
+        .visible(novo);
+    if (modo != u"Consultar") {
+        d.button("Gravar", "Gravar").action([&, id](kit::Dialog& dd) {
+            if (!checaCEM(dd)) return;
+            fin::ChequeEmitido c = doDialogo(dd, id);
+            if (novo) {
+                bool trocou = false;
+                if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::criaChequeEmitido(l, c, &trocou); }))) return;
+                reg::LOG(QStringLiteral("Novo cheque emitido:") + c.codigo);
+                if (trocou) AVISO_NOVOCODIGO(c.codigo);
+                if (dd.checked("MANTER"))
+                    kit::MsgInfo(QStringLiteral("Cheque gravado com sucesso."), INFO);
+                else
+                    limpaCEM(dd);
+                dd.setValue("CEM_Codigo", PROXCOD("CEM", 10, "CEM_Codigo", 2));
+                return;
+            }
+            const bool baixa = modo == u"Baixar";
+            const QDate dataBaixa = dd.date("CEM_DBaixa");
+            if (!CONFERE(fin::executa([&](fin::Livro& l) {
+                    fin::alteraChequeEmitido(l, c);
+                    if (baixa) fin::baixaChequeEmitido(l, id, dataBaixa);
+                })))
+                return;
+            reg::LOG((baixa ? QStringLiteral("Baixa de cheque emitido:") : QStringLiteral("Alteração de cheque emitido:")) +
+                     ZEROCOD(c.codigo, 10));
+            refiltra(tela);
+            kit::MsgInfo(baixa ? QStringLiteral("Cheque baixado com sucesso.") : QStringLiteral("Cheque alterado com sucesso."),
+                         INFO);
+            dd.close(1);
+        });
+    }
+    d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.onInit([&](kit::Dialog& dd) {
+        if (novo) {
+            limpaCEM(dd);
+            dd.setValue("CEM_Codigo", PROXCOD("CEM", 10, "CEM_Codigo", 2));
+            dd.setVisible("CEM_DBaixa", false);
+            dd.setValue("_DESC", DETALHESCONTA(dd.text("CONTA")));
+            dd.setFocusNow("CEM_Codigo");
+            return;
+        }
+        for (const char* f : {"CEM_Codigo", "CEM_CodFor", "CEM_NUM", "CEM_DOC", "CEM_OBS"}) dd.setValue(f, cem.str(f));
+        dd.setValue("CEM_Data", cem.date("CEM_Data"));
+        dd.setValue("CEM_BOMP", cem.date("CEM_BOMP"));
+        dd.setValue("CEM_Valor", cem.num("CEM_Valor"));
+        dd.setValue("CEM_DBaixa", cem.date("CEM_DBaixa"));
+        dd.setValue("CONTA", apelidoDe(cem.num("CEM_IdCOB")));
+        dd.setValue("_DESC", DETALHESCONTA(dd.text("CONTA")));
+        dd.setValue("_NOMEFOR", RETORNA_RAZAOFOR(cem.str("CEM_CodFor")).trimmed());
+        dd.setValue("_SITU", situacaoCEM(cem.str("CEM_Situ")));
+        if (modo == u"Consultar")
+            for (const char* f : {"CEM_Codigo", "CEM_Data", "CEM_CodFor", "BuscaFOR", "CONTA", "CEM_NUM", "CEM_BOMP",
+                                  "CEM_Valor", "CEM_DOC", "CEM_OBS", "CEM_DBaixa"})
+                dd.setEnabled(f, false);
+        dd.setEnabled("CEM_DBaixa", modo == u"Baixar");
+        if (modo == u"Baixar") dd.setValue("CEM_DBaixa", QDate::currentDate());
+    });
+    d.exec();
+    refiltra(tela);
+}
+
+const filtro::Descricao& descCEM() {
+    static const filtro::Descricao d = [] {
+        filtro::Descricao x;
+        x.dlg = "fManut_CEM";
+        x.titulo = "Manutenção de Cheques Emitidos";
+        x.mestre = "CEM";
+        x.trabalho = "CET";
+        x.campoSituacao = "CEM_Situ";
+        x.situacoes = {{"ABE", "Abertos", "A"}, {"CAN", "Cancelados", "C"}, {"VOL", "Voltaram", "V"},
+                       {"BAI", "Baixados", "B"}};
+        x.periodos = {{3, 6}, {5, 8}, {4, 7}};
+        x.grupoOrdens = "Filtrado/Ordenado por";
+        x.ordens = {{"Data de Emissão", 1, 0}, {"Data da Baixa", 3, 1}, {"Bom Para", 2, 2}};
+        x.ordemInicial = 2;
+        x.diasFinal = 30;
+        x.parte = filtro::Parte{};
+        x.parte->rotulo = "Fornecedor";
+        x.parte->rotuloNome = QString();
+        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); };
+        x.parte->busca = [](kit::Dialog& dd) {
+            BUSCA_FOR(QStringLiteral("MANUT_CEM"), &dd, QStringLiteral("CODPARTE"));
+            PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
+        };
+        filtro::BuscaRapida cod{"BCOD", "Código do Cheque:", 10, 10, 2};
+        cod.naoAchou = "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
+        filtro::BuscaRapida num{"BNUM", "Número do Cheque:", 10, 0, 11};
+        num.naoAchou = "Nenhum cheque cadastrado com esse número, verifique se o número digitado está correto.";
+        x.buscas = {cod, num};
+        auto f = [](const char* c) { return [c](engine::Table& t) { return t.value(c); }; };
+        x.colunas = {{"Código", f("CEM_Codigo"), {}, 10},
+                     {"Conta", f("CEM_COBAP"), {}, 15},
+                     {"Número", f("CEM_NUM"), {}, 12},
+                     {"Situação", [](engine::Table& t) { return RETORNACHESITU(t.str("CEM_Situ")); }, {}, 9},
+                     {"Bom Para", f("CEM_BOMP"), {}, 10},
+                     {"D.Emis.", f("CEM_Data"), {}, 10},
+                     {"D.Baixa", f("CEM_DBaixa"), {}, 10},
+                     {"Valor", f("CEM_Valor"), "@E 999,999,999.99", 14},
+                     {"Cód.For", f("CEM_CodFor"), {}, 6},
+                     {"R.Social do Fornec./Nome", f("CEM_RAZAOF"), {}, 30},
+                     {"Documento", f("CEM_DOC"), {}, 10}};
+        x.vermelho = [](engine::Table& t) { return t.str("CEM_Situ") == u"C"; };
+        x.copiaExtra = [](engine::Table& m, engine::Table& t) {
+            t.setValue("CEM_COBAP", apelidoDe(m.num("CEM_IdCOB")));
+            t.setValue("CEM_RAZAOF", RETORNA_RAZAOFOR(m.str("CEM_CodFor")));
+        };
+        for (const auto& [cap, perm, modo] : QList<std::tuple<QString, QString, QString>>{
+                 {"Novo", "3.8.1", "Incluir"},       {"Alterar", "3.8.2", "Alterar"},
+                 {"Consultar", "3.8.3", "Consultar"}, {"Baixar", "3.8.4", "Baixar"},
+                 {"Cancelar", "3.8.5", "Cancelar"},   {"Cheque Voltou", "3.8.6", "Voltou"},
+                 {"Excluir", "3.8.7", "Excluir"}}) {
+            const QString m = modo;
+            x.botoes << filtro::Botao{cap, perm, [m](filtro::Tela& t) { DADOS_CEM(m, &t); }};
+        }
+        return x;
+    }();
+    return d;
+}
+
+void MANUT_CEM() { filtro::MANUT(descCEM()); }
+
+// ---------------------------------------------------------------------------
+// Legacy issued cheques
+
+namespace {
+
+void dadosCEE(const QString& modo, filtro::Tela& tela) {
+    static const QMap<QString, QString> semLinha = {
+        {"Alterar", "Para alterar um cheque é necessário selecionar o cheque que deseja alterar no GRID."},
+        {"Consultar", "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
+        {"Baixar", "Para baixar um cheque é necessário selecionar o cheque que deseja baixar no GRID."},
+        {"Cancelar", "Para cancelar um cheque é necessário selecionar o cheque que deseja cancelar no GRID."},
+        {"Voltou", "Para colocar um chque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
+                   "no estado 'Voltou' no GRID."}};
+    if (modo == u"Incluir") {
+        kit::MsgAlert(QStringLiteral("Novos cheques emitidos devem ser cadastrados no novo módulo de cheques "
+                                     "emitidos em Faturamento->Cheques Emitidos"),
+                      INFO);
+        return;
+    }
+    const QString codigo = tela.atual("CEE_Codigo");
+    if (codigo.trimmed().isEmpty()) {
+        kit::MsgAlert(semLinha.value(modo), INFO);
+        return;
+    }
+    engine::Table& cee = reg::T("CEE");
+    cee.setOrder(1);
+    if (!cee.seek(codigo)) {
+        kit::MsgAlert(QStringLiteral("Cheque não encontrado, tente novamente"), INFO);
+        return;
+    }
+    const QString s = cee.str("CEE_Situ");
+    if (modo == u"Voltou") {
+        if (s == u"B" || s == u"C") {
+            kit::MsgAlert(QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"),
+                          INFO);
+            return;
+        }
+        if (!kit::MsgNoYes(QStringLiteral("Deseja Alterar a Situação do Cheque para: Voltou ?"), QStringLiteral("Confirme")))
+            return;
+        if (CONFERE(fin::executa([&](fin::Livro& l) { fin::voltouChequeAntigo(l, codigo); })))
+            reg::LOG(QStringLiteral("Cheque Emitido Voltou:") + codigo);
+        tela.filtra();
+        return;
+    }
+    if (modo == u"Cancelar") {
+        if (!kit::MsgNoYes(QStringLiteral("Deseja Cancelar Esse Cheque ?"), QStringLiteral("Confirme"))) return;
+        if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo); })))
+            reg::LOG(QStringLiteral("Cancelamento de Cheque Emitido:") + codigo);
+        tela.filtra();
+        return;
+    }
+    if ((modo == u"Alterar" || modo == u"Baixar") && s != u"A") {
+        kit::MsgAlert(modo == u"Alterar"
+                          ? QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou")
+                          : QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"),
+                      INFO);
+        return;
+    }
+    static const QMap<QString, QString> titulos = {{"Alterar", "Alteração de Cheques"},
+                                                   {"Consultar", "Consulta de Cheques"},
+                                                   {"Baixar", "Baixa de Cheques"}};
+    kit::Dialog d(QStringLiteral("fDados_CEE"), titulos.value(modo));
+    const QStringList campos = {"CEE_Banco", "CEE_Agen", "CEE_CC", "CEE_NUM", "CEE_OBS", "CEE_DOC"};
+    d.field("CEE_Codigo", "Código").width(10).value(codigo).enabled(false);
+    d.field("CEE_Data", "Data Lançamento", kit::FieldKind::Date).value(cee.date("CEE_Data"));
+    d.field("CEE_CodFor", "Cód.Fornecedor").width(6).value(cee.str("CEE_CodFor")).valid([](kit::Dialog& dd) {
+        return PEGA_NOMEFOR(dd, "CEE_CodFor", "_NOMEFOR");
+    });
+    d.field("_NOMEFOR", QString(), kit::FieldKind::ReadOnly).width(50).sameRow().value(
+        RETORNA_RAZAOFOR(cee.str("CEE_CodFor")).trimmed());
+    d.field("CEE_BOMP", "Bom Para", kit::FieldKind::Date).value(cee.date("CEE_BOMP"));
+    d.field("CEE_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").value(cee.num("CEE_Valor"));
+    d.field("CEE_Banco", "Banco").width(20).value(cee.str("CEE_Banco"));
+    d.field("CEE_Agen", "Agência").width(20).value(cee.str("CEE_Agen"));
+    d.field("CEE_CC", "C/C").width(20).value(cee.str("CEE_CC"));
+    d.field("CEE_NUM", "Número Cheque").width(15).value(cee.str("CEE_NUM"));
+    d.field("CEE_OBS", "Observações").width(60).value(cee.str("CEE_OBS"));
+    d.field("CEE_DOC", "Documento").width(10).value(cee.str("CEE_DOC"));
+    d.field("CEE_DBaixa", "Data da Baixa", kit::FieldKind::Date)
+        .value(modo == u"Baixar" ? QDate::currentDate() : cee.date("CEE_DBaixa"));
+    if (modo != u"Consultar")
+        d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
+            if (modo == u"Baixar") {
+                if (CONFERE(fin::executa(
+                        [&](fin::Livro& l) { fin::baixaChequeAntigo(l, codigo, dd.date("CEE_DBaixa")); }))) {
+                    reg::LOG(QStringLiteral("Baixa de Cheque Emitido:") + codigo);
+                    dd.close(1);
+                }
+                return;
+            }
+            if (dd.text("CEE_CodFor").trimmed().isEmpty()) {
+                kit::MsgAlert(QStringLiteral("O Campo do Código do Fornecedor precisa ser Preenchido"), INFO);
+                dd.setFocusNow("CEE_CodFor");
+                return;
+            }
+            if (ARRED(dd.num("CEE_Valor")) <= 0) {
+                kit::MsgAlert(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."), INFO);
+                dd.setFocusNow("CEE_Valor");
+                return;
+            }
+            // A plain rewrite of an open cheque: no money moves.
+            const bool ok = CONFERE(fin::executa([&](fin::Livro& l) {
+                engine::Table& t = l.tab("CEE");
+                t.setOrder(1);
+                if (!t.seek(codigo))
+                    throw fin::Recusa(QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"),
+                                      QStringLiteral("Informação !"));
+                l.trava(t);
+                t.setValue("CEE_Data", dd.date("CEE_Data"));
+                t.setValue("CEE_BOMP", dd.date("CEE_BOMP"));
+                t.setValue("CEE_CodFor", dd.text("CEE_CodFor"));
+                t.setValue("CEE_Valor", ARRED(dd.num("CEE_Valor")));
+                for (const QString& c : campos) t.setValue(c, dd.text(c));
+                t.commit();
+            }));
+            if (!ok) return;
+            reg::LOG(QStringLiteral("Alteração de Cheque Emitido:") + codigo);
+            dd.close(1);
+        });
+    d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.onInit([&](kit::Dialog& dd) {
+        const bool edita = modo == u"Alterar";
+        for (const QString& c : campos + QStringList{"CEE_Data", "CEE_CodFor", "CEE_BOMP", "CEE_Valor"})
+            dd.setEnabled(c, edita);
+        dd.setEnabled("CEE_DBaixa", modo == u"Baixar");
+    });
+    d.exec();
+    tela.filtra();
+}
+
+}  // namespace
+
+const filtro::Descricao& descCEE() {
+    static const filtro::Descricao d = [] {
+        filtro::Descricao x;
+        x.dlg = "fManut_CEE";
+        x.titulo = "Manutenção de Cheques Emitidos";
+        x.mestre = "CEE";
+        x.trabalho = "CE1";
+        x.campoSituacao = "CEE_Situ";
+        x.situacoes = {{"ABE", "Abertos", "A"}, {"CAN", "Cancelados", "C"}, {"VOL", "Voltaram", "V"},
+                       {"BAI", "Baixados", "B"}};
+        x.periodos = {{3, 6}, {4, 7}, {2, 5}};
+        x.ordens = {{"Bom Para", 3, 0}, {"Data da Baixa", 4, 1}, {"Fornecedor", 5, 0},
+                    {"Data do Lançamento", 2, 2}, {"Código", 1, 0}};
+        x.parte = filtro::Parte{};
+        x.parte->rotulo = "Cód.Fornecedor";
+        x.parte->rotuloNome = "Nome/Razão Social";
+        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); };
+        x.parte->busca = [](kit::Dialog& dd) {
+            BUSCA_FOR(QStringLiteral("MANUT_CEE"), &dd, QStringLiteral("CODPARTE"));
+            PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
+        };
+        filtro::BuscaRapida cod{"BCOD", "Cód.Cheque:", 10, 10, 1};
+        cod.naoAchou = "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
+        filtro::BuscaRapida num{"BNUM", "Nro.Cheque:", 10, 0, 10};
+        num.naoAchou = "Nenhum cheque cadastrado com esse número, verifique se o número digitado está correto.";
+        x.buscas = {cod, num};
+        auto f = [](const char* c) { return [c](engine::Table& t) { return t.value(c); }; };
+        x.colunas = {{"Código", f("CEE_Codigo"), {}, 10},
+                     {"Situação", [](engine::Table& t) { return RETORNACHESITU(t.str("CEE_Situ")); }, {}, 9},
+                     {"Bom Para", f("CEE_BOMP"), {}, 10},
+                     {"D.Emis.", f("CEE_Data"), {}, 10},
+                     {"D.Baixa", f("CEE_DBaixa"), {}, 10},
+                     {"Valor", f("CEE_Valor"), "@E 999,999,999.99", 14},
+                     {"Cód.For", f("CEE_CodFor"), {}, 6},
+                     {"R.Social do Fornec./Nome", f("CEE_RazaoF"), {}, 30},
+                     {"Banco", f("CEE_Banco"), {}, 15},
+                     {"Agência", f("CEE_Agen"), {}, 10},
+                     {"Conta Corrente", f("CEE_CC"), {}, 12},
+                     {"Número", f("CEE_NUM"), {}, 12},
+                     {"Documento", f("CEE_DOC"), {}, 10}};
+        x.vermelho = [](engine::Table& t) { return t.str("CEE_Situ") == u"C"; };
+        x.copiaExtra = [](engine::Table& m, engine::Table& t) {
+            t.setValue("CEE_RazaoF", RETORNA_RAZAOFOR(m.str("CEE_CodFor")));
+        };
+        for (const auto& [cap, perm, modo] : QList<std::tuple<QString, QString, QString>>{
+                 {"Novo", "", "Incluir"},           {"Alterar", "3.8.2", "Alterar"},
+                 {"Consultar", "3.8.3", "Consultar"}, {"Baixar", "3.8.4", "Baixar"},
+                 {"Cancelar", "3.8.5", "Cancelar"},   {"Cheque Voltou", "3.8.6", "Voltou"}}) {
+            const QString m = modo;
+            x.botoes << filtro::Botao{cap, perm, [m](filtro::Tela& t) { dadosCEE(m, t); }};
+        }
+        return x;
+    }();
+    return d;
+}
+
+void MANUT_CEE() { filtro::MANUT(descCEE()); }

@@ -1,0 +1,318 @@
+// Received cheques: the screen on the filtered work-table component and the
+// cheque dialog by mode; every change goes through the ledger.
+#include "common/consultas.h"
+#include "common/decodifica.h"
+#include "common/numeracao.h"
+#include "common/numeros.h"
+#include "finance/financeiro.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
+#include "registers/cadastros.h"
+#include "registers/reg_util.h"
+
+namespace {
+
+const QString INFO = QStringLiteral("Informação");
+
+QString situacaoTexto(const QString& s) {
+    const QString l = s.trimmed();
+    if (l == u"A") return QStringLiteral("Aberto");
+    if (l == u"B") return QStringLiteral("Baixado");
+    if (l == u"V") return QStringLiteral("Voltou");
+    if (l == u"C") return QStringLiteral("Cancelado");
+    return QString();
+}
+
+const QMap<QString, QString>& semLinha() {
+    static const QMap<QString, QString> m = {
+        {"Alterar", "Para alterar um cheque é necessário selecionar o cheque que deseja alterar no GRID."},
+        {"Consultar", "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
+        {"Baixar", "Para baixar um cheque é necessário selecionar o cheque que deseja baixar no GRID."},
+        {"Cancelar", "Para cancelar um cheque é necessário selecionar o cheque que deseja cancelar no GRID."},
+        {"Voltou", "Para colocar um chque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
+                   "no estado 'Voltou' no GRID."},
+    };
+    return m;
+}
+
+fin::ChequeRecebido doDialogo(kit::Dialog& d) {
+    fin::ChequeRecebido c;
+    c.codigo = d.text("CHE_Codigo");
+    c.data = d.date("CHE_Data");
+    c.bomPara = d.date("CHE_BOMP");
+    c.codCli = d.text("CHE_CodCli");
+    c.banco = d.text("CHE_Banco");
+    c.agencia = d.text("CHE_Agen");
+    c.cc = d.text("CHE_CC");
+    c.valor = d.num("CHE_Valor");
+    c.doc = d.text("CHE_DOC");
+    c.numero = d.text("CHE_NUM");
+    c.obs = d.text("CHE_OBS");
+    c.titular = d.text("CHE_TIT");
+    return c;
+}
+
+void limpa(kit::Dialog& d) {
+    const QDate hoje = QDate::currentDate();
+    for (const char* id : {"CHE_CodCli", "_NOMECLI", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_DOC", "CHE_NUM",
+                           "CHE_OBS", "CHE_TIT"})
+        d.setValue(id, QString());
+    d.setValue("CHE_Valor", 0.0);
+    d.setValue("CHE_Data", hoje);
+    d.setValue("CHE_BOMP", hoje);
+}
+
+bool checaCliente(kit::Dialog& d) {
+    if (d.text("CHE_CodCli").trimmed().isEmpty()) {
+        kit::MsgAlert(QStringLiteral("O Campo do Cliente precisa ser Preenchido"), INFO);
+        d.setFocusNow("CHE_CodCli");
+        return false;
+    }
+    return true;
+}
+
+bool checaValor(kit::Dialog& d) {
+    if (ARRED(d.num("CHE_Valor")) <= 0) {
+        kit::MsgAlert(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."), INFO);
+        d.setFocusNow("CHE_Valor");
+        return false;
+    }
+    return true;
+}
+
+void refiltra(filtro::Tela* tela) {
+    if (tela) tela->filtra();
+}
+
+}  // namespace
+
+bool CONFERE(const fin::Resultado& r) {
+    if (!r.ok) kit::MsgAlert(r.mensagem, r.titulo);
+    return r.ok;
+}
+
+void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
+    engine::Table& che = reg::T("CHE");
+    QString codigo;
+    if (modo != u"Incluir") {
+        codigo = tela ? tela->atual("CHE_Codigo") : QString();
+        if (codigo.trimmed().isEmpty()) {
+            kit::MsgAlert(semLinha().value(modo), INFO);
+            return;
+        }
+        che.setOrder(1);
+        if (!che.seek(codigo)) {
+            kit::MsgAlert(QStringLiteral("Cheque não encontrado, tente novamente"), INFO);
+            return;
+        }
+        const QString s = che.str("CHE_Situ");
+        if (modo == u"Alterar" && s != u"A") {
+            kit::MsgAlert(QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"),
+                          INFO);
+            return;
+        }
+        if (modo == u"Baixar" && s != u"A") {
+            kit::MsgAlert(QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"),
+                          INFO);
+            return;
+        }
+        if (modo == u"Voltou") {
+            if (s == u"B" || s == u"C") {
+                kit::MsgAlert(
+                    QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"),
+                    INFO);
+                return;
+            }
+            if (!kit::MsgNoYes(QStringLiteral("Deseja Alterar a Situação do Cheque para: Voltou ?"),
+                               QStringLiteral("Confirme")))
+                return;
+            if (CONFERE(fin::executa([&](fin::Livro& l) { fin::voltouChequeRecebido(l, codigo); })))
+                reg::LOG(QStringLiteral("Cheque Recebido Voltou:") + codigo);
+            refiltra(tela);
+            return;
+        }
+        if (modo == u"Cancelar") {
+            // A cheque taken at a sale or service order: that document stays paid.
+            const QString mod = che.str("CHE_MOD").trimmed();
+            QString pergunta = QStringLiteral("Deseja Cancelar Esse Cheque ?");
+            if (mod == u"T" || mod == u"Q")
+                pergunta = QStringLiteral("Este cheque pagou %1 %2, que continuará paga. ")
+                               .arg(mod == u"T" ? QStringLiteral("a venda") : QStringLiteral("a ordem de serviço"),
+                                    che.str("CHE_DOC").trimmed()) +
+                           pergunta;
+            if (!kit::MsgNoYes(pergunta, QStringLiteral("Confirme"))) return;
+            if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaChequeRecebido(l, codigo); })))
+                reg::LOG(QStringLiteral("Cancelamento de Cheque Recebido:") + codigo);
+            refiltra(tela);
+            return;
+        }
+    }
+
+    static const QMap<QString, QString> titulos = {{"Incluir", "Inclusão de Cheques"},
+                                                   {"Alterar", "Alteração de Cheques"},
+                                                   {"Consultar", "Consulta de Cheques"},
+                                                   {"Baixar", "Baixa de Cheques"}};
+    kit::Dialog d(QStringLiteral("fDados_CHE"), titulos.value(modo));
+    const bool novo = modo == u"Incluir";
+    const bool edita = novo || modo == u"Alterar";
+    d.field("CHE_Codigo", "Código").picture("9999999999").width(10).valid([novo](kit::Dialog& dd) {
+        return !novo || EXISTECOD(dd, "CHE_Codigo", "CHE", 1, 10, "CHE_Codigo");
+    });
+    d.field("CHE_Data", "Data Lançamento", kit::FieldKind::Date).sameRow();
+    auto buscaCli = [](kit::Dialog& dd) {
+        BUSCA_CLI(QStringLiteral("DADOS_CHE"), &dd, QStringLiteral("CHE_CodCli"));
+        PEGA_NOMECLI(dd, "CHE_CodCli", "_NOMECLI");
+    };
+    d.field("CHE_CodCli", "Cliente")
+        .width(6)
+        .valid([](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CHE_CodCli", "_NOMECLI"); })
+        .hotKey(Qt::Key_F5, buscaCli)
+        .sideButton("BuscaCLI", "...", buscaCli);
+    d.field("_NOMECLI", QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    d.field("CHE_BOMP", "Bom Para", kit::FieldKind::Date);
+    d.field("CHE_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").sameRow();
+    d.field("CHE_Banco", "Banco").width(20);
+    d.field("CHE_Agen", "Agência").width(20).sameRow();
+    d.field("CHE_CC", "C/C").width(20).sameRow();
+    d.field("CHE_NUM", "Número Cheque").width(15);
+    d.field("CHE_TIT", "Titular").width(50).sameRow();
+    d.field("CHE_OBS", "Observações").width(60);
+    d.field("CHE_DOC", "Documento").width(10);
+    d.field("_SITU", "Situação", kit::FieldKind::ReadOnly).width(10).sameRow();
+    d.field("CHE_DBaixa", "Data da Baixa", kit::FieldKind::Date).sameRow();
+    d.field("MANTER", "Manter os dados nos campos para facilitar o preenchimento do próximo cheque.",
+            kit::FieldKind::Check)
+        .visible(novo);
+
+    if (modo != u"Consultar") {
+        d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
+            if (modo == u"Baixar") {
+                const QDate data = dd.date("CHE_DBaixa");
+                if (CONFERE(fin::executa([&](fin::Livro& l) { fin::baixaChequeRecebido(l, codigo, data); }))) {
+                    reg::LOG(QStringLiteral("Baixa de Cheque Recebido:") + codigo);
+                    dd.close(1);
+                }
+                return;
+            }
+            if (!checaCliente(dd) || !checaValor(dd)) return;
+            fin::ChequeRecebido c = doDialogo(dd);
+            if (novo) {
+                bool trocou = false;
+                if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::criaChequeRecebido(l, c, &trocou); })))
+                    return;
+                reg::LOG(QStringLiteral("Inclusão de Cheque Recebido:") + c.codigo);
+                if (trocou) AVISO_NOVOCODIGO(c.codigo);
+                if (dd.checked("MANTER"))
+                    kit::MsgInfo(QStringLiteral("Cheque gravado com sucesso."), INFO);
+                else
+                    limpa(dd);
+                dd.setValue("CHE_Codigo", PROXCOD("CHE", 10, "CHE_Codigo"));
+                return;
+            }
+            c.codigo = codigo;
+            if (CONFERE(fin::executa([&](fin::Livro& l) { fin::alteraChequeRecebido(l, c); }))) {
+                reg::LOG(QStringLiteral("Alteração de Cheque Recebido:") + codigo);
+                dd.close(1);
+            }
+        });
+        if (novo) d.button("Limpar", "Limpar").action([](kit::Dialog& dd) { limpa(dd); });
+    }
+    d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
+
+    d.onInit([&](kit::Dialog& dd) {
+        if (novo) {
+            limpa(dd);
+            dd.setValue("CHE_Codigo", PROXCOD("CHE", 10, "CHE_Codigo"));
+            dd.setVisible("CHE_DBaixa", false);
+            dd.setFocusNow("CHE_Codigo");
+            return;
+        }
+        for (const char* id : {"CHE_Codigo", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_DOC", "CHE_NUM", "CHE_OBS",
+                               "CHE_TIT", "CHE_CodCli"})
+            dd.setValue(id, che.str(id));
+        dd.setValue("CHE_Data", che.date("CHE_Data"));
+        dd.setValue("CHE_BOMP", che.date("CHE_BOMP"));
+        dd.setValue("CHE_Valor", che.num("CHE_Valor"));
+        dd.setValue("CHE_DBaixa", che.date("CHE_DBaixa"));
+        dd.setValue("_NOMECLI", RETORNA_NOMECLI(che.str("CHE_CodCli")).trimmed());
+        dd.setValue("_SITU", situacaoTexto(che.str("CHE_Situ")));
+        dd.setEnabled("CHE_Codigo", false);
+        if (!edita) {
+            for (const char* id : {"CHE_Data", "CHE_CodCli", "BuscaCLI", "CHE_BOMP", "CHE_Valor", "CHE_Banco",
+                                   "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT", "CHE_OBS", "CHE_DOC"})
+                dd.setEnabled(id, false);
+        }
+        dd.setEnabled("CHE_DBaixa", modo == u"Baixar");
+        if (modo == u"Baixar") {
+            dd.setValue("CHE_DBaixa", QDate::currentDate());
+            dd.setFocusNow("CHE_DBaixa");
+        }
+    });
+    d.exec();
+    refiltra(tela);
+}
+
+const filtro::Descricao& descCHE() {
+    static const filtro::Descricao d = [] {
+        filtro::Descricao x;
+        x.dlg = "fManut_CHE";
+        x.titulo = "Manutenção de Cheques";
+        x.mestre = "CHE";
+        x.trabalho = "CH1";
+        x.campoSituacao = "CHE_Situ";
+        x.situacoes = {{"ABE", "Abertos", "A"}, {"CAN", "Cancelados", "C"}, {"VOL", "Voltaram", "V"},
+                       {"BAI", "Baixados", "B"}};
+        x.periodos = {{3, 6}, {4, 7}, {2, 5}};  // good-for, clearing, entry date
+        x.ordens = {{"Bom Para", 3, 0}, {"Data da Baixa", 4, 1}, {"Cliente", 5, 0},
+                    {"Data do Lançamento", 2, 2}, {"Código", 1, 0}};
+        x.parte = filtro::Parte{};
+        x.parte->rotulo = "Cód.Cliente";
+        x.parte->rotuloNome = "Nome/Razão Social";
+        x.parte->largura = 6;
+        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE"); };
+        x.parte->busca = [](kit::Dialog& dd) {
+            BUSCA_CLI(QStringLiteral("MANUT_CHE"), &dd, QStringLiteral("CODPARTE"));
+            PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE");
+        };
+        filtro::BuscaRapida cod{"BCOD", "Cód.Cheque:", 10, 10, 1};
+        cod.naoAchou = "Nenhum Cheque com esse código foi encontrado, verifique se o código digitado está correto";
+        filtro::BuscaRapida num{"BNUM", "Nro.Cheque:", 10, 0, 11};
+        num.naoAchou = "Nenhum Cheque com esse número foi encontrado, verifique se o número digitado está correto";
+        filtro::BuscaRapida tit{"BTIT", "Titular:", 50, 0, 12, filtro::BuscaRapida::Modo::Comeca, true};
+        tit.naoAchou = "Nenhum cheque desse titular foi encontrado, verifique se o nome digitado está correto";
+        x.buscas = {cod, num, tit};
+        auto f = [](const char* c) { return [c](engine::Table& t) { return t.value(c); }; };
+        x.colunas = {{"Código", f("CHE_Codigo"), {}, 10},
+                     {"Situação", [](engine::Table& t) { return RETORNACHESITU(t.str("CHE_Situ")); }, {}, 9},
+                     {"Bom Para", f("CHE_BOMP"), {}, 10},
+                     {"D.Emis.", f("CHE_Data"), {}, 10},
+                     {"D.Baixa", f("CHE_DBaixa"), {}, 10},
+                     {"Valor", f("CHE_Valor"), "@E 999,999,999.99", 14},
+                     {"Cod.Cli", f("CHE_CodCli"), {}, 6},
+                     {"Nome/R.Social do Cliente", f("CHE_NomeC"), {}, 30},
+                     {"Banco", f("CHE_Banco"), {}, 15},
+                     {"Agência", f("CHE_Agen"), {}, 10},
+                     {"Conta Corrente", f("CHE_CC"), {}, 12},
+                     {"Número", f("CHE_NUM"), {}, 12},
+                     {"Documento", f("CHE_DOC"), {}, 10},
+                     {"Titular", f("CHE_TIT"), {}, 30}};
+        x.vermelho = [](engine::Table& t) { return t.str("CHE_Situ") == u"C"; };
+        x.copiaExtra = [](engine::Table& m, engine::Table& t) {
+            t.setValue("CHE_NomeC", RETORNA_NOMECLI(m.str("CHE_CodCli")));
+        };
+        for (const auto& [cap, perm, modo] :
+             QList<std::tuple<QString, QString, QString>>{{"Novo", "3.7.1", "Incluir"},
+                                                         {"Alterar", "3.7.2", "Alterar"},
+                                                         {"Consultar", "3.7.3", "Consultar"},
+                                                         {"Baixar", "3.7.4", "Baixar"},
+                                                         {"Cancelar", "3.7.5", "Cancelar"},
+                                                         {"Cheque Voltou", "3.7.6", "Voltou"}}) {
+            const QString m = modo;
+            x.botoes << filtro::Botao{cap, perm, [m](filtro::Tela& t) { DADOS_CHE(m, &t); }};
+        }
+        return x;
+    }();
+    return d;
+}
+
+void MANUT_CHE() { filtro::MANUT(descCHE()); }

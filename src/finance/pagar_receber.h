@@ -1,0 +1,147 @@
+// Payables and receivables: the instalment ledgers PAG00 and REC00 with
+// their payment histories, written through the ledger layer. One
+// implementation for both sides; the side's description (fin::Lado) holds
+// every table, field, letter and text that differs. No widgets: the screens
+// (pagar_receber_telas.cpp) collect values and show what comes back.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "finance/lados.h"
+#include "finance/livro.h"
+
+namespace fin {
+
+// Payment means of a payment act.
+enum class Meio { Dinheiro, Cheque, Conta };
+// The history code: "DIN", "CEM"/"CHE", "COB".
+QString codigoMeio(const Lado& l, Meio m);
+// The means combo's captions: "Dinheiro", "Cheque", "Débito em Conta" /
+// "Crédito em Conta".
+QStringList itensMeio(const Lado& l);
+Meio meioDoItem(const Lado& l, const QString& item);
+// RETORNAFORMAPPPA / RETORNAFORMAPRRE: the history code as shown.
+QString textoMeio(const Lado& l, const QString& codigo);
+
+// One ledger row.
+struct Parcela {
+    QString codigo;
+    QDate emissao, venc, dpagto;
+    double valor = 0, pago = 0, acre = 0, desc = 0, total = 0;
+    double pagoD = 0, pagoH = 0;
+    QString portador, refer, doc, parte;
+    int npar = 1, par = 1;
+    double codInt = 0;
+    bool cancelada = false;
+    double idGrupo = 0, idSubgrupo = 0;
+    QString codPDC;  // payables: purchase order
+    // Receivables only.
+    QString codVen, mod, cvbos;
+    double comiP = 0, comiR = 0;
+
+    double saldo() const;  // open balance, to the cent
+    bool quitada() const;  // paid + discount covers value + surcharge
+    // The base its commission was written on, as the row stands: the value
+    // (sales, service orders, and entries without surcharge or discount) or
+    // value + surcharge - discount (entries made here with them).
+    QList<double> basesComissao() const;
+    double baseCriacao() const;  // what a new commission row is written on
+};
+Parcela leParcela(const Lado& l, engine::Table& t);
+
+// The cheque written for a payment (issued for payables, received for
+// receivables) as the cheque dialog gives it.
+struct ChequePagamento {
+    QString codigo;  // proposed; the code given comes back
+    QDate data, bomPara;
+    QString banco, agencia, cc, numero, obs, titular;
+};
+
+struct Pagamento {
+    Meio meio = Meio::Dinheiro;
+    double valor = 0;
+    QDate data;
+    QString apelido;  // the bank account (bank means; issued cheques)
+    ChequePagamento cheque;
+};
+
+// What a save hands back for the screen to announce, and its log lines.
+struct Avisos {
+    QStringList codigosTrocados;  // instalment codes replaced at save
+    QString chequeTrocado;        // a cheque code replaced at save
+    bool comissaoNaoEncontrada = false;
+    bool chequeManual = false;  // receivables: the cheque must be cancelled by hand
+    QStringList logs;
+};
+
+// Runs a ledger save in one unit of work; on success writes its log lines.
+Resultado executaLivro(const std::function<void(Livro&)>& f, Avisos& av);
+
+// "Não consegui encontrar o lançamento, tente novamente !" when missing;
+// leaves the ledger's handle on the row.
+engine::Table& achaParcela(Livro& l, const Lado& s, const QString& codigo);
+
+// --- Saves ------------------------------------------------------------------
+
+// "LancPag"/"LancRec": the plan rows as instalments of one entry. The sum
+// of the rows must be the total (the side's message otherwise, nothing
+// written). Codes taken meanwhile are replaced. A row with something paid
+// (the down payment) gets its cash row; receivables write the commissions.
+struct CabecalhoPlano {
+    QDate emissao;
+    QString parte, portador, refer, doc;
+    double total = 0;
+    double codInt = 0;
+    double idGrupo = 0, idSubgrupo = 0;
+    QString codVen;  // receivables
+};
+void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>& plano, Avisos& av);
+
+// The entry id of the next several-instalment entry (highest + 1).
+double proximoCodInt(const Lado& s);
+
+// "NovoUma" / "NovoUmaCHE": one instalment, paid in part or whole at entry
+// when `p.pago` > 0 (then `pag` says how).
+void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avisos& av);
+
+// "Alterar": the editable fields of a valid, open instalment.
+void alteraParcela(Livro& l, const Lado& s, const Parcela& p, Avisos& av);
+
+// "Quitar"/"QuitarCHE"/"QuitarCOB": a payment of one instalment. The
+// dialog's value, surcharge, discount and group are written with it.
+struct Quitacao {
+    double valor = 0, acre = 0, desc = 0;
+    double idGrupo = 0, idSubgrupo = 0;
+    Pagamento pag;
+};
+// The message when the amount exceeds what is left (dialog values), or empty.
+QString excedeSaldo(const Lado& s, double valor, double acre, double desc, double pagoGravado,
+                    double quantia);
+void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av);
+
+// "Cancelar": reverses the instalment's money and flags it cancelled.
+// Refuses when part of it was paid by a pay-several cheque or bank entry,
+// whose rows carry no instalment code (they must be undone first).
+void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av,
+                    const QDate& hoje = QDate::currentDate());
+// The refusal text of that case, or empty: also for the sale and
+// service-order cancellations of their instalments.
+QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo);
+
+// "QuitaT", "QuitarCHETodos", "QuitarCOBTodos": one payment over several
+// instalments of one party, oldest due first: the discount first, then the
+// amount. `codigos` in spreading order.
+void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringList& codigos, double desconto,
+                 const Pagamento& pag, Avisos& av);
+
+// --- The pay-several list -----------------------------------------------------
+
+// The open instalments of one party in the pay-several list (emptied
+// first), oldest due first; returns the sum of their open balances.
+double filtraParte(const Lado& s, const QString& parte);
+
+}  // namespace fin

@@ -1,0 +1,42 @@
+// The screens of payables and receivables: the ledger screen on the filtered
+// work-table component, the instalment dialog in its six modes, the
+// several-instalment entry, the cheque dialog, the account chooser, the
+// payment history and the pay-several screen. One set of screens for both
+// sides, each driven by the side's description.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "finance/lados.h"
+#include "finance/telafiltro.h"
+
+// The ledger screens; "Ini" is the start-up agenda (open instalments due up
+// to today, no action buttons).
+void MANUT_PAG(const QString& modo = QString());
+void MANUT_REC(const QString& modo = QString());
+
+// The screen's description: also what a test or a benchmark fills the grid
+// copy with (filtro::FILTRA).
+filtro::Descricao descricaoLivro(const fin::Lado& s, bool agenda = false);
+
+// The pay-several screens.
+void QUITATPAG();
+void QUITATREC();
+
+// The payment history of one instalment.
+void CONSULTAPPA(const QString& codigo);
+void CONSULTARRE(const QString& codigo);
+
+// The days-early/late text of a receipt ("Quitar" only; else empty).
+QString CALCULADIASVENCPAG(const QDate& venc, const QDate& pagto, const QString& modo);
+
+namespace fin {
+// The instalment dialog of one side over the screen's current row.
+void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela);
+// The several-instalment entry dialog.
+void lancaParcelas(const Lado& s, filtro::Tela* tela);
+// The pay-several screen.
+void quitaTodas(const Lado& s, filtro::Tela* tela);
+void consultaHistorico(const Lado& s, const QString& codigo);
+}  // namespace fin

@@ -1,0 +1,32 @@
+// The "Relatórios" menu, held as data: 29 groups with their permission
+// codes, their submenus and items. Each item calls its routine by name: TI
+// with its report key, a parameter dialog with the key, a document dialog
+// with the key and "Rel", or a special routine.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace kit {
+class Menu;
+}
+
+struct EntradaMenuRel {
+    int nivel = 0;  // 0 group, 1 item or submenu of a group, 2 item of a submenu
+    QString titulo;
+    QString codigo;           // groups: the permission code
+    QString rotina;           // items: the routine called; empty for a group or submenu
+    QString chave;            // the report key (or the special word) handed first
+    QString argumento2;       // "Rel" for document dialogs, "true" for the customer record
+    bool soComCEE00 = false;  // the group exists only while CEE00 holds a row
+};
+
+const QList<EntradaMenuRel>& ENTRADAS_MENU_RELATORIOS();
+
+// The argument list an item hands its routine.
+QVariantList ARGUMENTOS_ITEM_RELATORIO(const EntradaMenuRel& e);
+
+// Fills the "Relatórios" menu for the signed-in user: groups the user may
+// not use are left out, "Cheques Emitidos Antigo" only while CEE00 holds rows.
+void MONTA_MENU_RELATORIOS(kit::Menu& menu);

@@ -1,0 +1,570 @@
+#include "stock/movestq.h"
+
+#include "common/consultas.h"
+#include "common/gera_log.h"
+#include "common/numeros.h"
+#include "common/validacoes.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "engine/table.h"
+#include "finance/livro.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "registers/cadastros.h"
+#include "stock/estoque.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kMoeda = u"@E 999,999,999.99"_s;
+const QString kInfo = u"Informação"_s;
+const QString kInfoExcl = u"Informação !"_s;
+
+engine::Table& T(const QString& alias) { return engine::areas().area(alias); }
+
+bool alteraPreco() { return AMB().AMB_MMCGPVM.trimmed().toUpper() == u"S"_s; }
+
+// The product fields of the entry and exit dialogs.
+void limpaProduto(kit::Dialog& d) {
+    for (const QString& id : {u"cCodPro"_s, u"cCodBar"_s, u"cDesc"_s, u"cUnid"_s}) d.setValue(id, QString());
+    for (const QString& id : {u"nQuantAtual"_s, u"nVUnit"_s, u"nVTotal"_s}) d.setValue(id, 0.0);
+    if (d.has(u"nCustoMedio"_s)) {
+        d.setValue(u"nCustoMedio"_s, 0.0);
+        d.setValue(u"nMargem"_s, 0.0);
+        d.setValue(u"nPVenda"_s, 0.0);
+        d.setValue(u"nCusto"_s, 0.0);
+    }
+}
+
+// Looks the product up by code (order 1) or barcode (order 6) and fills
+// the dialog; `entrada` takes cost, margin and price too.
+bool pegaProduto(kit::Dialog& d, const QString& campo, bool entrada) {
+    const QString valor = d.text(campo).trimmed();
+    if (valor.isEmpty()) return true;
+    const bool barras = campo == u"cCodBar"_s;
+    engine::Table& pro = T(u"PRO"_s);
+    pro.setOrder(barras ? 6 : 1);
+    const QString chave = barras ? valor : PROCOD(valor);
+    const bool achou = pro.seek(chave) && (barras ? pro.str(u"PRO_CodBar"_s).trimmed() == valor
+                                                  : pro.str(u"PRO_Codigo"_s) == chave);
+    if (!achou || pro.str(u"PRO_AI"_s).left(1) != u"A"_s) {
+        if (!achou)
+            kit::MsgInfo(u"Produto não Cadastrado, tente outro"_s, kInfoExcl);
+        else
+            kit::MsgInfo(u"Produto Inativo !"_s);
+        limpaProduto(d);
+        d.setFocusNow(campo);
+        return false;
+    }
+    d.setValue(u"cCodPro"_s, pro.str(u"PRO_Codigo"_s));
+    d.setValue(u"cCodBar"_s, pro.str(u"PRO_CodBar"_s));
+    d.setValue(u"cDesc"_s, pro.str(u"PRO_Desc"_s));
+    d.setValue(u"cUnid"_s, pro.str(u"PRO_Unid"_s));
+    d.setValue(u"nQuantAtual"_s, pro.num(u"PRO_Quant"_s));
+    if (entrada) {
+        d.setValue(u"nVUnit"_s, pro.num(u"PRO_PCusto"_s));
+        d.setValue(u"nCusto"_s, pro.num(u"PRO_PCusto"_s));
+        d.setValue(u"nCustoMedio"_s, pro.num(u"PRO_PCusto"_s));
+        d.setValue(u"nMargem"_s, pro.num(u"PRO_Margem"_s));
+        d.setValue(u"nPVenda"_s, pro.num(u"PRO_PVenda"_s));
+    } else {
+        d.setValue(u"nVUnit"_s, pro.num(u"PRO_PVenda"_s));
+    }
+    d.setValue(u"nVTotal"_s, ARRED(d.num(u"nQuant"_s) * d.num(u"nVUnit"_s), 2));
+    return true;
+}
+
+// Shows the failure of an operation; true when it went through.
+bool mostra(const fin::Resultado& r) {
+    if (!r.ok) kit::MsgAlert(r.mensagem, r.titulo);
+    return r.ok;
+}
+
+QString codigoProduto(const QString& s) { return PROCOD(s); }
+
+// The cash row a manual movement wrote with it: "D" (entry) or "C" (exit),
+// origin "M", the same document, the product's code in the reference and the
+// movement's value. Null when there is none.
+std::optional<fin::LinhaFluxo> linhaDeCaixa(fin::Livro& l, const estq::Movimento& m) {
+    const QString dc = m.oper == u"E"_s ? u"D"_s : m.oper == u"S"_s ? u"C"_s : QString();
+    if (dc.isEmpty()) return std::nullopt;
+    engine::Table& flu = l.tab(u"FLU"_s);
+    flu.setOrder(3);
+    const QString chave = dc + u"M"_s + m.documento.leftJustified(10, u' ').left(10);
+    const QString codigo = PROCOD(m.produto);
+    for (bool achou = flu.seek(chave); achou && !flu.eof(); flu.skip()) {
+        if (flu.str(u"FLU_DC"_s) + flu.str(u"FLU_Tipo"_s) + flu.str(u"FLU_Doc"_s) != chave) break;
+        if (flu.str(u"FLU_Refer"_s).contains(codigo) && ARRED(flu.num(u"FLU_Valor"_s)) == ARRED(m.valor)) {
+            fin::LinhaFluxo f;
+            f.valor = flu.num(u"FLU_Valor"_s);
+            f.dc = dc;
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
+kit::Field& campoCodigoProduto(kit::Dialog& d, bool entrada) {
+    kit::Field& f = d.field(u"cCodPro"_s, u"Código"_s).width(10).valid([entrada](kit::Dialog& d) {
+        return pegaProduto(d, u"cCodPro"_s, entrada);
+    });
+    f.hotKey(Qt::Key_F5, [entrada](kit::Dialog& d) {
+        BUSCA_PRO(u"ENTRADA_ESTQ"_s, &d, u"cCodPro"_s);
+        pegaProduto(d, u"cCodPro"_s, entrada);
+    });
+    f.sideButton(u"BuscaPro"_s, u"..."_s, [entrada](kit::Dialog& d) {
+        BUSCA_PRO(u"ENTRADA_ESTQ"_s, &d, u"cCodPro"_s);
+        pegaProduto(d, u"cCodPro"_s, entrada);
+    });
+    return f;
+}
+
+void camposProduto(kit::Dialog& d, bool entrada) {
+    d.field(u"cCodBar"_s, u"Cód.Barras"_s).width(14).sameRow().valid([entrada](kit::Dialog& d) {
+        return pegaProduto(d, u"cCodBar"_s, entrada);
+    });
+    d.field(u"cDesc"_s, u"Descrição"_s, kit::FieldKind::ReadOnly).width(50);
+    d.field(u"cUnid"_s, u"Unid."_s, kit::FieldKind::ReadOnly).width(3);
+    d.field(u"nQuantAtual"_s, entrada ? u"Quant.Atual em Estq."_s : u"Quant. Atual em Estoque"_s,
+            kit::FieldKind::Number)
+        .picture(AMB().AMB_PICTUREQ11)
+        .readOnly()
+        .sameRow();
+}
+
+void totaliza(kit::Dialog& d) { d.setValue(u"nVTotal"_s, ARRED(d.num(u"nQuant"_s) * d.num(u"nVUnit"_s), 2)); }
+
+}  // namespace
+
+// The average cost and margin shown, from the product's cost and the stock shown.
+bool CUSTO_MEDIO(kit::Dialog& d) {
+    totaliza(d);
+    if (d.text(u"cCodPro"_s).trimmed().isEmpty()) {
+        kit::MsgInfo(u"Primeiro escolha um produto."_s);
+        return true;
+    }
+    const double custo = estq::CUSTO_MEDIO(d.num(u"nCusto"_s), d.num(u"nQuantAtual"_s), d.num(u"nQuant"_s),
+                                           d.num(u"nQuant"_s) * d.num(u"nVUnit"_s));
+    d.setValue(u"nCustoMedio"_s, ARRED(custo, 2));
+    d.setValue(u"nMargem"_s, ARRED(estq::MARGEM_LUCRO(custo, d.num(u"nPVenda"_s)), 2));
+    return true;
+}
+
+bool VERIFICA_QUANTSAIDA(double quantidade, double estoque) {
+    return !(quantidade > 0 && quantidade > estoque);
+}
+
+bool GRAVA_ENT(const DadosMovimento& v) {
+    if (v.produto.trimmed().isEmpty()) {
+        kit::MsgInfo(u"O campo Código do Produto precisa ser preenchido"_s);
+        return false;
+    }
+    if (!(v.quantidade > 0)) {
+        kit::MsgInfo(u"A Quantidade Precisa ser Maior que 0."_s);
+        return false;
+    }
+    if (!v.data.isValid()) {
+        kit::MsgInfo(u"O campo Data precisa ser preenchido"_s);
+        return false;
+    }
+    const QString codigo = codigoProduto(v.produto);
+    const double total = ARRED(v.quantidade * v.valorUnitario, 2);
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        estq::Estoque estoque(l);
+        estq::Entrada e;
+        e.ultimaCompra = v.data;
+        e.gravaFornecedor = true;
+        e.fornecedor = v.fornecedor;
+        if (alteraPreco()) e.precoVenda = v.precoVenda;
+        const estq::Resultado res = estoque.movimenta(
+            {codigo, u"E"_s, v.quantidade, v.data, v.documento, QString(), v.fornecedor, total},
+            estq::SeFaltar::Recusa, &e);
+        if (!res.gravado)
+            throw fin::Recusa(u"Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"_s, QString());
+        // Goods that cost nothing bring no cash row.
+        if (v.caixa && total > 0)
+            fin::lancaCaixa(
+                l, fin::FLUXO(fin::Fluxo::EntradaEstoque, codigo, total, v.data, v.documento, v.fornecedor));
+    });
+    if (!mostra(r)) return false;
+    GERA_LOG(u"Entrada de Estoque:"_s + codigo);
+    return true;
+}
+
+bool GRAVA_SAIDA(const DadosMovimento& v) {
+    if (v.produto.trimmed().isEmpty()) {
+        kit::MsgInfo(u"O campo Código do Produto precisa ser preenchido"_s);
+        return false;
+    }
+    if (!(v.quantidade > 0)) {
+        kit::MsgInfo(u"A Quantidade Precisa ser Maior que 0"_s);
+        return false;
+    }
+    if (!v.data.isValid()) {
+        kit::MsgInfo(u"O campo Data precisa ser preenchido"_s);
+        return false;
+    }
+    const QString codigo = codigoProduto(v.produto);
+    const double total = ARRED(v.quantidade * v.valorUnitario, 2);
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        estq::Estoque estoque(l);
+        const estq::Resultado res = estoque.movimenta(
+            {codigo, u"S"_s, v.quantidade, v.data, v.documento, QString(), QString(), total},
+            estq::SeFaltar::Recusa);
+        if (!res.gravado) throw fin::Recusa(u"Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR"_s, QString());
+        if (v.caixa && total > 0)
+            fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::SaidaEstoque, codigo, total, v.data, v.documento));
+    });
+    if (!mostra(r)) return false;
+    GERA_LOG(u"Saída de Estoque:"_s + codigo);
+    return true;
+}
+
+namespace {
+
+DadosMovimento valoresDe(kit::Dialog& d) {
+    DadosMovimento v;
+    v.produto = d.text(u"cCodPro"_s);
+    v.quantidade = d.num(u"nQuant"_s);
+    v.valorUnitario = d.num(u"nVUnit"_s);
+    v.data = d.date(u"dData"_s);
+    v.documento = d.text(u"cDoc"_s).trimmed();
+    if (d.has(u"cCodFor"_s)) {
+        v.fornecedor = d.text(u"cCodFor"_s).trimmed();
+        v.precoVenda = d.num(u"nPVenda"_s);
+    }
+    v.caixa = d.checked(u"lCaixa"_s);
+    return v;
+}
+
+void reinicia(kit::Dialog& d) {
+    limpaProduto(d);
+    d.setValue(u"nQuant"_s, 0.0);
+    d.setValue(u"dData"_s, QDate::currentDate());
+    d.setValue(u"cDoc"_s, QString());
+    if (d.has(u"cCodFor"_s)) {
+        d.setValue(u"cCodFor"_s, QString());
+        d.setValue(u"cRazao"_s, QString());
+    }
+    d.setFocusNow(u"cCodPro"_s);
+}
+
+void tela(bool entrada) {
+    kit::Dialog d(entrada ? u"fEntrada_Estq"_s : u"fSaida_Estq"_s,
+                  entrada ? u"Entrada no Estoque"_s : u"Saída no Estoque"_s);
+    kit::Field& codigo = campoCodigoProduto(d, entrada);
+    if (entrada) {
+        codigo.hotKey(Qt::Key_F7, [](kit::Dialog& d) {
+            const QString novo = DADOS_PRO(u"Novo_Fora"_s);
+            if (!novo.isEmpty()) {
+                d.setValue(u"cCodPro"_s, novo);
+                pegaProduto(d, u"cCodPro"_s, true);
+            }
+        });
+    }
+    camposProduto(d, entrada);
+    d.field(u"nQuant"_s, u"Quantidade"_s, kit::FieldKind::Number)
+        .picture(AMB().AMB_PICTUREQ11)
+        .value(0.0)
+        .valid([entrada](kit::Dialog& d) {
+            if (entrada) return CUSTO_MEDIO(d);
+            totaliza(d);
+            if (!VERIFICA_QUANTSAIDA(d.num(u"nQuant"_s), d.num(u"nQuantAtual"_s))) {
+                kit::MsgInfo(
+                    u"A Quantidade de saída deve ser menor ou igual a Quantidade Atual em Estoque"_s);
+                d.setValue(u"nQuant"_s, 0.0);
+                totaliza(d);
+                d.setFocusNow(u"nQuant"_s);
+                return false;
+            }
+            return true;
+        });
+    d.field(u"nVUnit"_s, u"Valor Unitário"_s, kit::FieldKind::Number)
+        .picture(kMoeda)
+        .valid([entrada](kit::Dialog& d) {
+            if (entrada) return CUSTO_MEDIO(d);
+            totaliza(d);
+            return true;
+        });
+    d.field(u"nVTotal"_s, u"Valor Total"_s, kit::FieldKind::Number).picture(kMoeda).readOnly().sameRow();
+    d.field(u"dData"_s, u"Data"_s, kit::FieldKind::Date).value(QDate::currentDate());
+    d.field(u"cDoc"_s, u"Documento"_s).width(10).sameRow();
+    if (entrada) {
+        d.field(u"cCodFor"_s, u"Fornecedor"_s)
+            .width(6)
+            .valid([](kit::Dialog& d) { return PEGA_NOMEFOR(d, u"cCodFor"_s, u"cRazao"_s); })
+            .hotKey(Qt::Key_F5,
+                    [](kit::Dialog& d) {
+                        BUSCA_FOR(u"ENTRADA_ESTQ"_s, &d, u"cCodFor"_s);
+                        PEGA_NOMEFOR(d, u"cCodFor"_s, u"cRazao"_s);
+                    })
+            .hotKey(Qt::Key_F7, [](kit::Dialog& d) {
+                const QString novo = DADOS_FOR(u"Novo_Fora"_s);
+                if (!novo.isEmpty()) d.setValue(u"cCodFor"_s, novo);
+                PEGA_NOMEFOR(d, u"cCodFor"_s, u"cRazao"_s);
+            });
+        d.field(u"cRazao"_s, QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+        d.field(u"nCusto"_s, QString(), kit::FieldKind::Number).visible(false);
+        d.field(u"nCustoMedio"_s, u"Preço de Custo Médio"_s, kit::FieldKind::Number)
+            .picture(kMoeda)
+            .readOnly();
+        const bool muda = alteraPreco();
+        d.field(u"nMargem"_s, u"Margem de Lucro"_s, kit::FieldKind::Number)
+            .picture(u"@E 999.99 %"_s)
+            .readOnly(!muda)
+            .valid([](kit::Dialog& d) {
+                d.setValue(u"nPVenda"_s, ARRED(CALCPVENDA(d.num(u"nCustoMedio"_s), d.num(u"nMargem"_s)), 2));
+                return true;
+            });
+        d.field(u"nPVenda"_s, u"Preço de Venda"_s, kit::FieldKind::Number)
+            .picture(kMoeda)
+            .readOnly(!muda)
+            .sameRow()
+            .valid([](kit::Dialog& d) {
+                d.setValue(u"nMargem"_s, ARRED(CALCMARGEM(d.num(u"nCustoMedio"_s), d.num(u"nPVenda"_s)), 2));
+                return true;
+            });
+    }
+    d.field(u"lCaixa"_s, entrada ? u"Gerar Débito no Caixa"_s : u"Gerar Crédito no Caixa"_s,
+            kit::FieldKind::Check)
+        .value(true);
+    if (entrada)
+        d.button(u"UEntradas"_s, u"Últimas Entradas"_s).cancel().action([](kit::Dialog& d) {
+            UENTRADAS(d, u"cCodPro"_s, u"cDesc"_s);
+        });
+    d.button(u"Gravar"_s, u"&Gravar"_s).picture(u"bmpGravar"_s).action([entrada](kit::Dialog& d) {
+        const DadosMovimento v = valoresDe(d);
+        if (entrada ? GRAVA_ENT(v) : GRAVA_SAIDA(v)) reinicia(d);
+    });
+    d.button(u"Fechar"_s, u"&Fechar"_s).picture(u"bmpFechar"_s).cancel().action([](kit::Dialog& d) {
+        d.close(0);
+    });
+    d.onInit([](kit::Dialog& d) { d.setFocusNow(u"cCodPro"_s); });
+    d.exec();
+    CLOSE_ALL();
+}
+
+}  // namespace
+
+void ENTRADA_ESTQ() { tela(true); }
+void SAIDA_ESTQ() { tela(false); }
+
+int CARREGA_UENTRADAS(const QString& produto) {
+    OPEN_FILES({u"TRE"_s});
+    if (!ISOPEN(u"TRE"_s)) return 0;
+    engine::Table& tre = T(u"TRE"_s);
+    tre.clearScope();
+    tre.zap();
+    auto mmc = ABRE_AVULSA(u"MMC"_s);
+    if (!mmc) return 0;
+    const QString chave = PROCOD(produto) + u"E"_s;
+    mmc->setOrder(7);
+    mmc->setScope(chave, chave);
+    int n = 0;
+    for (mmc->goTop(); !mmc->eof(); mmc->skip()) {
+        if (!tre.append()) break;
+        const QString forn = mmc->str(u"MMC_CodFor"_s);
+        tre.setValue(u"TRE_Cod3"_s, forn);
+        tre.setValue(u"TRE_Desc1"_s, forn.trimmed().isEmpty() ? QString() : RETORNA_RAZAOFOR(forn));
+        tre.setValue(u"TRE_VAL1"_s, mmc->num(u"MMC_Valor"_s));
+        tre.setValue(u"TRE_QUANT1"_s, mmc->num(u"MMC_Quant"_s));
+        tre.setValue(u"TRE_Data1"_s, mmc->date(u"MMC_Data"_s));
+        tre.commit();
+        ++n;
+    }
+    tre.unlock();
+    tre.setOrder(17);
+    tre.goTop();
+    return n;
+}
+
+void UENTRADAS(kit::Dialog& chamador, const QString& campoCodigo, const QString& campoDescricao) {
+    const QString codigo = chamador.text(campoCodigo);
+    if (codigo.trimmed().isEmpty()) {
+        kit::MsgInfo(u"O campo do código do produto deve ser preenchido."_s);
+        return;
+    }
+    const bool jaAberta = ISOPEN(u"TRE"_s);
+    if (CARREGA_UENTRADAS(codigo) == 0) {
+        if (!jaAberta && ISOPEN(u"TRE"_s)) engine::areas().close(u"TRE"_s);
+        kit::MsgInfo(u"Não existe nenhuma entrada registrada para esse produto."_s);
+        return;
+    }
+    engine::Table& tre = T(u"TRE"_s);
+    kit::Dialog d(u"fUEntradas"_s, u"Últimas Entradas no Estoque"_s);
+    d.field(u"cProduto"_s, QString(), kit::FieldKind::Label)
+        .value(u"Produto:"_s + codigo.trimmed() + u"/"_s + chamador.text(campoDescricao).trimmed());
+    kit::Browse& g = d.grid(u"GRID"_s, tre);
+    g.column(u"Data"_s, u"TRE_Data1"_s, QString(), 10);
+    g.column(u"Cód.Fornec."_s, u"TRE_Cod3"_s, QString(), 6);
+    g.column(
+        u"Razão Social do Fornecedor"_s, [](engine::Table& t) { return t.str(u"TRE_Desc1"_s).left(29); },
+        QString(), 29);
+    g.column(u"Quantidade"_s, u"TRE_QUANT1"_s, AMB().AMB_PICTUREQ14, 14);
+    g.column(
+        u"V.Unitário"_s,
+        [](engine::Table& t) {
+            return kit::TRANSFORM(DIVIDE(t.num(u"TRE_VAL1"_s), t.num(u"TRE_QUANT1"_s)), kMoeda);
+        },
+        QString(), 17);
+    g.column(u"V.Total"_s, u"TRE_VAL1"_s, kMoeda, 17);
+    d.button(u"Fechar"_s, u"&Fechar"_s).picture(u"bmpFechar"_s).cancel().action([](kit::Dialog& d) {
+        d.close(0);
+    });
+    d.exec();
+    if (!jaAberta) engine::areas().close(u"TRE"_s);
+}
+
+int FILTRO_MMOVESTQ(const QDate& de, const QDate& ate, const QString& produto) {
+    engine::Table& mmc = T(u"MMC"_s);
+    if (produto.trimmed().isEmpty()) {
+        mmc.setOrder(1);
+        mmc.setScope(de, ate);
+    } else {
+        const QString p = PROCOD(produto);
+        mmc.setOrder(3);
+        mmc.setScope(p + kit::DTOS(de), p + kit::DTOS(ate));
+    }
+    mmc.goTop();
+    return mmc.keyCount();
+}
+
+bool EXCLUIR_MOVESTQ(const QString& modo, int registro) {
+    if (modo != u"Reverter"_s) return false;
+    if (registro <= 0) {
+        kit::MsgInfo(
+            u"Nada para Excluir, utilize o Filtro para selecionar o período e/ou produto que deseja "
+            u"excluir a movimentação"_s);
+        return false;
+    }
+    const QString recusaDocumento = u"Essa movimentação de estoque foi gerada pelo documento "_s;
+    const QString recusaFim = u"; ela só pode ser revertida pelo cancelamento desse documento."_s;
+    if (const estq::Origem o = estq::ORIGEM_MOVIMENTO(registro); !o.manual()) {
+        kit::MsgInfo(recusaDocumento + o.texto() + recusaFim, kInfo);
+        return false;
+    }
+    engine::Table& mmc = T(u"MMC"_s);
+    mmc.goTo(registro);
+    const QString codigo = mmc.str(u"MMC_CodPro"_s);
+    if (!kit::MsgYesNo(u"Deseja excluir e reverter a movimentação de estoque do produto "_s +
+                           codigo.trimmed() + u" de "_s + kit::DTOC(mmc.date(u"MMC_Data"_s)) + u" ?"_s,
+                       u"Confirme"_s))
+        return false;
+    estq::Reversao rv;
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        estq::Estoque estoque(l);
+        rv = estoque.reverte(registro);
+        switch (rv.estado) {
+            case estq::Reversao::SemMovimento:
+                throw fin::Recusa(
+                    u"Essa movimentação de estoque não existe mais, utilize o Filtro novamente."_s);
+            case estq::Reversao::SemProduto:
+                throw fin::Recusa(u"Não Consegui Gravar MMovEstq/Busca PRO"_s, QString());
+            case estq::Reversao::DeDocumento:
+                throw fin::Recusa(recusaDocumento + rv.origem.texto() + recusaFim);
+            case estq::Reversao::Feita:
+                break;
+        }
+        // Only a cash row the movement wrote is reversed, today.
+        if (const auto caixa = linhaDeCaixa(l, rv.movimento))
+            fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::ExclusaoMovEstoque, PROCOD(rv.movimento.produto),
+                                          caixa->valor, QDate::currentDate(), rv.movimento.documento,
+                                          QString(), caixa->dc == u"D"_s ? u"C"_s : u"D"_s));
+    });
+    if (!mostra(r)) return false;
+    if ((rv.movimento.oper == u"E"_s || rv.movimento.oper == u"T"_s) && rv.resultado.margem < 0)
+        kit::MsgInfo(u"A Margem de Lucro do Produto:"_s + codigo + u" está menor que 0."_s);
+    GERA_LOG(u"Revertida Movimentação de Estoque:"_s + codigo);
+    GERA_LOG(u"Excluída Movimentação de Estoque:"_s + codigo);
+    return true;
+}
+
+void MANUT_MOVESTQ() {
+    if (!ISOPEN(u"MMC"_s) || !ISOPEN(u"PRO"_s)) {
+        CLOSE_ALL();
+        return;
+    }
+    const QDate hoje = QDate::currentDate();
+    engine::Table& mmc = T(u"MMC"_s);
+    FILTRO_MMOVESTQ(hoje, hoje, QString());
+    kit::Dialog d(u"fManut_MovEstq"_s, u"Manutenção de Movimentação de Estoque"_s);
+    d.field(u"dDataI"_s, u"Data Inicial:"_s, kit::FieldKind::Date).value(hoje);
+    d.field(u"dDataF"_s, u"Data Final:"_s, kit::FieldKind::Date)
+        .value(hoje)
+        .sameRow()
+        .valid([](kit::Dialog& d) { return CHECADATAFINAL(d, d.date(u"dDataI"_s), u"dDataF"_s); });
+    auto pega = [](kit::Dialog& d) {
+        const QString v = d.text(u"cCodPro"_s).trimmed();
+        if (v.isEmpty()) {
+            d.setValue(u"cDesc"_s, QString());
+            return true;
+        }
+        engine::Table& pro = T(u"PRO"_s);
+        pro.setOrder(1);
+        const QString cod = PROCOD(v);
+        d.setValue(u"cCodPro"_s, cod);
+        const bool achou = pro.seek(cod) && pro.str(u"PRO_Codigo"_s) == cod;
+        if (!achou || pro.str(u"PRO_AI"_s).left(1) != u"A"_s) {
+            if (!achou)
+                kit::MsgInfo(u"Produto não Cadastrado, tente outro"_s, kInfoExcl);
+            else
+                kit::MsgInfo(u"Produto Inativo !"_s);
+            d.setValue(u"cCodPro"_s, QString());
+            d.setValue(u"cDesc"_s, QString());
+            d.setFocusNow(u"cCodPro"_s);
+            return false;
+        }
+        d.setValue(u"cDesc"_s, pro.str(u"PRO_Desc"_s));
+        return true;
+    };
+    d.field(u"cCodPro"_s, u"Cód.Produto"_s)
+        .width(10)
+        .valid(pega)
+        .hotKey(Qt::Key_F5,
+                [pega](kit::Dialog& d) {
+                    BUSCA_PRO(u"MANUT_MOVESTQ"_s, &d, u"cCodPro"_s);
+                    pega(d);
+                })
+        .sideButton(u"BuscaPro"_s, u"..."_s, [pega](kit::Dialog& d) {
+            BUSCA_PRO(u"MANUT_MOVESTQ"_s, &d, u"cCodPro"_s);
+            pega(d);
+        });
+    d.field(u"cDesc"_s, u"Descrição do Produto"_s, kit::FieldKind::ReadOnly).width(50);
+    kit::Browse& g = d.grid(u"GRID"_s, mmc);
+    g.column(u"Data"_s, u"MMC_Data"_s, QString(), 10);
+    g.column(u"Cód.Prod."_s, u"MMC_CodPro"_s, QString(), 10);
+    g.column(
+        u"Descrição Produto"_s, [](engine::Table& t) { return RETORNA_DESCPRO(t.str(u"MMC_CodPro"_s)); },
+        QString(), 40);
+    g.column(u"Oper."_s, u"MMC_Oper"_s, QString(), 5);
+    g.column(u"Quantidade"_s, u"MMC_Quant"_s, AMB().AMB_PICTUREQ15, 15);
+    g.column(u"Valor"_s, u"MMC_Valor"_s, kMoeda, 17);
+    auto filtra = [](kit::Dialog& d) {
+        FILTRO_MMOVESTQ(d.date(u"dDataI"_s), d.date(u"dDataF"_s), d.text(u"cCodPro"_s));
+        kit::Browse& g = d.browse(u"GRID"_s);
+        g.refresh();
+        g.setEnabled(g.rowCount() > 0);
+        if (g.rowCount() > 0) g.select(0);
+    };
+    d.button(u"Filtrar"_s, u"F&iltrar"_s).action(filtra);
+    d.button(u"Reverter"_s, u"Excluir e Reverter"_s).cancel().action([filtra](kit::Dialog& d) {
+        kit::Browse& g = d.browse(u"GRID"_s);
+        engine::Table& t = g.table();
+        const int registro = g.rowCount() > 0 && !t.eof() ? t.recNo() : 0;
+        if (EXCLUIR_MOVESTQ(u"Reverter"_s, registro)) filtra(d);
+    });
+    d.button(u"Fechar"_s, u"&Fechar"_s).picture(u"bmpFechar"_s).cancel().action([](kit::Dialog& d) {
+        d.close(0);
+    });
+    d.onInit([](kit::Dialog& d) {
+        kit::Browse& g = d.browse(u"GRID"_s);
+        g.refresh();
+        g.setEnabled(g.rowCount() > 0);
+    });
+    d.exec();
+    mmc.clearScope();
+    CLOSE_ALL();
+}

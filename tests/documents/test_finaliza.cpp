@@ -1,0 +1,253 @@
+#include <thread>
+
+#include "documents/fixture.h"
+#include "engine/unitofwork.h"
+
+namespace {
+auto E(const char* a, const char* b) { return Documentos::campo(a, b); }
+}  // namespace
+
+TEST_F(Documentos, NumeracaoPorTipoETrocaDoCodigoTomado) {
+    EXPECT_EQ(doc::proximoCodigo(P()), "0000000001");
+    linha("VB", {{"VB_VS", "S"}, {"VB_Codigo", "0000000050"}, {"VB_Situ", "A"}});
+    EXPECT_EQ(doc::proximoCodigo(P()), "0000000001");  // service orders count apart
+    const QString a = venda({{"1", 1, 10}});
+    EXPECT_EQ(a, "0000000001");
+    doc::Cabecalho c{"1", QDate(2016, 1, 10), "", ""};
+    bool trocou = false;
+    QStringList logs;
+    ASSERT_TRUE(doc::novoCabecalho(P(), c, trocou, logs).ok);
+    EXPECT_TRUE(trocou);
+    EXPECT_EQ(c.codigo, "0000000002");
+    EXPECT_EQ(logs, QStringList{"Nova Venda:0000000002"});
+}
+
+TEST_F(Documentos, VendaAVistaDescontoTrocoEComissao) {
+    struct Caso {
+        double total, desconto;
+        bool pct;
+        double pago, aPagar, descV, troco, comissao;
+    };
+    for (const Caso& k : {Caso{100, 10, true, 100, 90, 10, 10, 4.5}, Caso{100, 0, false, 50, 100, 0, 0, 5},
+                          Caso{200, 0, false, 200, 200, 0, 0, 10}}) {
+        const QString v = venda({{"2", k.total / 50, 50}});
+        doc::Pedido p = pedido("V", k.total);
+        p.desconto = k.desconto;
+        p.percentual = k.pct;
+        p.valorPago = k.pago;
+        doc::Relato rel;
+        ASSERT_TRUE(finaliza(v, p, &rel).ok);
+        EXPECT_EQ(vb(v, "VB_Situ"), "F");
+        EXPECT_EQ(vb(v, "VB_FormaP"), "V");
+        EXPECT_EQ(vb(v, "VB_DescPPR"), k.pct ? "P" : "R");
+        EXPECT_DOUBLE_EQ(vbn(v, "VB_DescPV"), k.descV);
+        EXPECT_DOUBLE_EQ(vbn(v, "VB_ValorP"), k.aPagar);
+        EXPECT_DOUBLE_EQ(vbn(v, "VB_Troco"), k.troco);
+        EXPECT_EQ(linhas("FLU", E("FLU_Doc", v.toUtf8())), 1);
+        EXPECT_DOUBLE_EQ(soma("FLU", "FLU_Valor", E("FLU_Doc", v.toUtf8())), k.aPagar);
+        EXPECT_DOUBLE_EQ(soma("CCV", "CCV_Valor", E("CCV_Doc", v.toUtf8())), k.comissao);
+        EXPECT_EQ(linhas("CCV", [&](engine::Table& t) { return t.str("CCV_Doc") == v && t.str("CCV_Situ") == "A"; }),
+                  1);
+        EXPECT_EQ(rel.logs, QStringList{"Fechamento de Venda a Vista:" + v});
+    }
+}
+
+TEST_F(Documentos, RecusasNaoEscrevemNada) {
+    AMB().AMB_DESCMAXSNVB = "S";
+    const QString v = venda({{"2", 2, 50}});
+    struct Caso {
+        QString forma;
+        std::function<void(doc::Pedido&)> muda;
+        QString msg;
+    };
+    const QList<Caso> casos = {
+        {"V", [](doc::Pedido& p) { p.desconto = 10, p.percentual = true, p.descontoMaximo = true, p.descontoMaxPct = 5; },
+         "Desconto superior ao máximo permitido"},
+        {"V", [](doc::Pedido& p) { p.desconto = 6, p.descontoMaximo = true, p.descontoMaxPct = 5; },
+         "Desconto superior ao máximo permitido"},
+        {"V", [](doc::Pedido& p) { p.data = QDate(); }, "A Data de Finalização precisa ser preenchida"},
+        {"P", [](doc::Pedido& p) { p.codCli.clear(); },
+         "Essa venda não pode ser finalizada a prazo, pois o Cliente não foi escolhido"},
+        {"P",
+         [](doc::Pedido& p) {
+             p.parcelas = 2;
+             p.plano = {{"0000000001", 50, QDate(2016, 2, 7)}, {"0000000002", 40, QDate(2016, 3, 6)}};
+         },
+         "A soma do valor das parcelas mais a entrada está menor que o valor total da venda. O valor total da "
+         "venda já calculada com os juros, descontos e acréscimos é de:R$ 100,00 e a soma do valor total das "
+         "parcelas com a entrada é: R$ 90,00 corrija o valor da(s) parcela(s) e tente novamente."},
+        {"H", [](doc::Pedido& p) { p.entrada = 150; }, "O valor da entrada deve ser menor que o valor total a ser pago."},
+        {"X", [](doc::Pedido& p) { p.convenio = "1", p.parcelas = 4; }, "O convênio:CARTAO aceita no máximo 3 parcelas"},
+    };
+    for (const Caso& c : casos) {
+        doc::Pedido p = pedido(c.forma, 100);
+        c.muda(p);
+        const fin::Resultado r = finaliza(v, p);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensagem, c.msg);
+        EXPECT_EQ(vb(v, "VB_Situ"), "A");
+        EXPECT_EQ(linhas("FLU") + linhas("REC") + linhas("CCV") + linhas("LCO") + linhas("CHE") + linhas("MMC"), 0);
+        EXPECT_DOUBLE_EQ(estoque("2"), 100);
+    }
+}
+
+TEST_F(Documentos, APrazoTresParcelasCada28Dias) {
+    const QString v = venda({{"2", 2, 50}});
+    doc::Pedido p = pedido("P", 100);
+    p.parcelas = 3;
+    QString erro;
+    p.plano = doc::geraParcelas(p, erro);
+    ASSERT_EQ(p.plano.size(), 3);
+    const QList<std::pair<double, QDate>> esperado = {
+        {33.33, QDate(2016, 2, 7)}, {33.33, QDate(2016, 3, 6)}, {33.34, QDate(2016, 4, 3)}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(p.plano[i].valor, esperado[i].first);
+        EXPECT_EQ(p.plano[i].venc, esperado[i].second);
+    }
+    // "Todo Dia" 31 from 15/01/2016: 29/02 then 31/03.
+    doc::Pedido q = p;
+    q.data = QDate(2016, 1, 15);
+    q.todoDia = true;
+    q.nroDias = 31;
+    const auto plano31 = doc::geraParcelas(q, erro);
+    EXPECT_EQ(plano31[0].venc, QDate(2016, 2, 29));
+    EXPECT_EQ(plano31[1].venc, QDate(2016, 3, 31));
+
+    p.entrada = 0;
+    ASSERT_TRUE(finaliza(v, p).ok);
+    EXPECT_EQ(linhas("REC", E("REC_Mod", "B")), 3);
+    EXPECT_EQ(linhas("REC", E("REC_CVBOS", v.toUtf8())), 3);
+    EXPECT_DOUBLE_EQ(soma("REC", "REC_Valor"), 100);
+    EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_OP") == "B" && t.str("CCV_Situ") == "P"; }), 3);
+    EXPECT_EQ(linhas("FLU"), 0);
+    EXPECT_EQ(vb(v, "VB_TipoJ"), "C");
+    // Stock left at the finalisation.
+    EXPECT_DOUBLE_EQ(estoque("2"), 98);
+    EXPECT_EQ(linhas("MMC", E("MMC_Oper", "S")), 1);
+}
+
+TEST_F(Documentos, APrazoComEntrada) {
+    const QString v = venda({{"2", 2, 50}});
+    doc::Pedido p = pedido("P", 100);
+    p.parcelas = 2;
+    p.entrada = 20;
+    QString erro;
+    p.plano = doc::geraParcelas(p, erro);
+    ASSERT_TRUE(finaliza(v, p).ok);
+    EXPECT_DOUBLE_EQ(soma("REC", "REC_Valor"), 80);
+    EXPECT_EQ(linhas("FLU", E("FLU_Refer", ("Entrada de Venda a Prazo:" + v).toUtf8())), 1);
+    EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_OP") == "V" && t.str("CCV_Situ") == "A"; }), 1);
+}
+
+TEST_F(Documentos, DoisCheques) {
+    const QString v = venda({{"2", 2, 50}});
+    doc::Pedido p = pedido("H", 100);
+    p.parcelas = 2;
+    p.cheques = {{"", QDate(2016, 1, 10), QDate(2016, 2, 10), "B", "A", "C", "1", "T", 50},
+                 {"", QDate(2016, 1, 10), QDate(2016, 3, 10), "B", "A", "C", "2", "T", 50}};
+    ASSERT_TRUE(finaliza(v, p).ok);
+    EXPECT_EQ(linhas("CHE", [](engine::Table& t) { return t.str("CHE_MOD") == "T" && t.str("CHE_Situ") == "A"; }), 2);
+    EXPECT_EQ(linhas("FLU"), 0);
+    EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_OP") == "T" && t.str("CCV_Situ") == "P"; }), 2);
+    // A third cheque is more than "Nro. Cheques" says.
+    doc::Pedido q = p;
+    q.cheques << p.cheques[0];
+    bool maior = false;
+    EXPECT_EQ(doc::confereCheques(q, maior),
+              "Existe 1 cheque cadastrado a mais que o número de cheques especificado no campo Nro.Cheques");
+}
+
+TEST_F(Documentos, ConvenioQuitadoComTarifaDivididaOuNao) {
+    struct Caso {
+        QString quitar, dividir;
+        int caixaC, tarifas;
+        double tarifa;
+        QString situComissao, situLanc;
+    };
+    for (const Caso& k : {Caso{"S", "S", 2, 2, 1.0, "A", "Q"}, Caso{"S", "N", 2, 1, 2.0, "A", "Q"},
+                          Caso{"N", "S", 0, 0, 0, "P", "A"}}) {
+        engine::Table& c = T("CON");
+        c.setOrder(1);
+        ASSERT_TRUE(c.seek("0001"));
+        ASSERT_TRUE(c.lock());
+        c.setValue("CON_Quitar", k.quitar);
+        c.setValue("CON_DivTar", k.dividir);
+        c.commit();
+        c.unlock();
+        const QString v = venda({{"2", 2, 50}});
+        doc::Pedido p = pedido("X", 100);
+        p.convenio = "1";
+        p.parcelas = 2;
+        { const fin::Resultado rr = finaliza(v, p); ASSERT_TRUE(rr.ok) << rr.mensagem.toStdString() << " " << k.quitar.toStdString() << k.dividir.toStdString(); }
+        EXPECT_EQ(linhas("LCO", [&](engine::Table& t) {
+                      return t.str("LCO_Doc") == v && t.num("LCO_Valor") == 50 && t.str("LCO_Situ") == k.situLanc;
+                  }),
+                  2);
+        EXPECT_EQ(linhas("FLU", [&](engine::Table& t) { return t.str("FLU_Doc") == v && t.str("FLU_DC") == "C"; }),
+                  k.caixaC);
+        int tarifas = 0;
+        for (const QString& lc : {QString("0000000001"), QString("0000000002")}) Q_UNUSED(lc);
+        tarifas = linhas("FLU", [&](engine::Table& t) {
+            return t.str("FLU_DC") == "D" && t.str("FLU_Tipo") == "X" && t.num("FLU_Valor") == k.tarifa &&
+                   t.date("FLU_Data") == QDate(2016, 1, 10);
+        });
+        EXPECT_EQ(tarifas, k.tarifas);
+        EXPECT_EQ(linhas("CCV", [&](engine::Table& t) {
+                      return t.str("CCV_OP") == "X" && t.str("CCV_Situ") == k.situComissao && t.num("CCV_Valor") == 2.5;
+                  }),
+                  2);
+        // Clean slate for the next case.
+        for (const QString a : {"FLU", "LCO", "CCV"}) {
+            engine::Table& t = T(a);
+            t.setOrder(0);
+            for (t.goTop(); !t.eof(); t.skip()) {
+                ASSERT_TRUE(t.lock());
+                t.deleteRow();
+                t.unlock();
+            }
+        }
+    }
+}
+
+TEST_F(Documentos, EstoqueAoIncluirOuAoFinalizar) {
+    for (const QString b : {"S", "N"}) {
+        AMB().AMB_BAIXARPROVB = b;
+        const double antes = estoque("1");
+        const QString v = venda({{"1", 3, 10}});
+        EXPECT_DOUBLE_EQ(estoque("1"), b == "S" ? antes - 3 : antes);
+        ASSERT_TRUE(finaliza(v, pedido("V", 30)).ok);
+        EXPECT_DOUBLE_EQ(estoque("1"), antes - 3);  // exactly once
+        EXPECT_EQ(linhas("MMC", [&](engine::Table& t) { return t.str("MMC_Doc") == v && t.str("MMC_Oper") == "S"; }), 1);
+    }
+}
+
+TEST_F(Documentos, FalhaNoMeioDeixaTudoComoEstava) {
+    const QString v = venda({{"2", 2, 50}});
+    doc::Pedido p = pedido("P", 100);
+    p.parcelas = 3;
+    QString erro;
+    p.plano = doc::geraParcelas(p, erro);
+    // A write error in the middle of the instalments.
+    engine::injectWriteFailure(12);
+    EXPECT_FALSE(finaliza(v, p).ok);
+    engine::injectWriteFailure(0);
+    EXPECT_EQ(vb(v, "VB_Situ"), "A");
+    EXPECT_EQ(linhas("REC") + linhas("CCV") + linhas("FLU") + linhas("MMC"), 0);
+    EXPECT_DOUBLE_EQ(estoque("2"), 100);
+    // A product held by another handle: the lock is refused, nothing kept.
+    std::unique_ptr<engine::Table> outra = ABRE_AVULSA("PRO");
+    outra->setOrder(1);
+    ASSERT_TRUE(outra->seek(PROCOD("2")));
+    ASSERT_TRUE(outra->lock());
+    engine::Table::setLockWait(50);
+    const fin::Resultado r = finaliza(v, p);
+    engine::Table::setLockWait(2000);
+    outra->unlock();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(vb(v, "VB_Situ"), "A");
+    EXPECT_EQ(linhas("REC") + linhas("CCV") + linhas("FLU") + linhas("MMC"), 0);
+    // Then it goes through, and not a second time.
+    ASSERT_TRUE(finaliza(v, p).ok);
+    EXPECT_FALSE(finaliza(v, p).ok);
+    EXPECT_EQ(linhas("REC"), 3);
+}

@@ -1,0 +1,436 @@
+// Units of work: several tables changed whole or not at all, whether the unit
+// fails on a write, meets a refused lock, or its process is killed while
+// others append to the same tables.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QMap>
+#include <QSet>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "engine/unitofwork.h"
+#include "test_table_fixture.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+// The live rows of a DBF as stored, by record number, read straight from the file.
+QMap<int, QByteArray> liveRows(const QString& path) {
+    const QByteArray f = readAll(path);
+    QMap<int, QByteArray> rows;
+    if (f.size() < 32) return rows;
+    const auto u = [&](int i) { return uint8_t(f[i]); };
+    const int count = int(u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24);
+    const int hl = u(8) | u(9) << 8, rl = u(10) | u(11) << 8;
+    for (int r = 1; r <= count && hl + r * rl <= f.size(); ++r) {
+        const QByteArray row = f.mid(hl + (r - 1) * rl, rl);
+        if (row[0] != '*') rows.insert(r, row);
+    }
+    return rows;
+}
+
+QStringList journals(const QString& folder) { return QDir(folder).entryList({"UOW-*.JNL"}, QDir::Files); }
+
+class Units : public TempFolder {
+protected:
+    QString a, b, c;
+    void SetUp() override {
+        TempFolder::SetUp();
+        a = makeTable("A.DBF", 5);
+        b = makeTable("B.DBF", 5);
+        c = makeTable("C.DBF", 3);
+    }
+    void TearDown() override { injectWriteFailure(0); }
+
+    QString makeTable(const QString& name, int rows) {
+        const QString p = file(name);
+        Table::create(p, customerFields());
+        auto t = Table::open(p, OpenMode::Exclusive);
+        t->createIndex(
+            {{"ORD1", "CLI_Codigo", "", false}, {"ORD2", "UPPER(CLI_Nome)+CLI_Codigo", "", false}});
+        for (int i = 1; i <= rows; ++i) {
+            EXPECT_TRUE(t->append());
+            t->setValue("CLI_Codigo", QString("%1").arg(i, 6, 10, QLatin1Char('0')));
+            t->setValue("CLI_Nome", QString("%1 nome %2").arg(name.left(1)).arg(i));
+            t->setValue("CLI_Valor", i * 10);
+        }
+        t->commit();
+        return p;
+    }
+
+    // Every order holds exactly the live rows, and each code is found.
+    void expectOrdersAgree(const QString& path) {
+        SCOPED_TRACE(path.toStdString());
+        const QMap<int, QByteArray> live = liveRows(path);
+        auto t = Table::open(path, OpenMode::Shared);
+        for (int n = 1; n <= t->orderCount(); ++n) {
+            t->setOrder(n);
+            QSet<int> seen;
+            for (t->goTop(); !t->eof(); t->skip()) seen.insert(t->recNo());
+            EXPECT_EQ(seen.size(), live.size()) << "order " << n;
+            EXPECT_EQ(t->keyCount(), live.size()) << "order " << n;
+            for (int r : live.keys()) EXPECT_TRUE(seen.contains(r)) << "order " << n << " row " << r;
+        }
+        t->setOrder(1);
+        for (const QByteArray& row : live) EXPECT_TRUE(t->seek(QString::fromLatin1(row.mid(1, 6))));
+    }
+
+    // Every row of the table can be locked by another opener: nothing held.
+    void expectNoLocks(const QString& path) {
+        auto t = Table::open(path, OpenMode::Shared);
+        for (t->goTop(); !t->eof(); t->skip())
+            EXPECT_TRUE(t->lock()) << path.toStdString() << " " << t->recNo();
+    }
+
+    // Changes, deletions, key changes and appends in three tables.
+    void scenario(Table& ta, Table& tb, Table& tc) {
+        UnitOfWork uow(dir.path());
+        ta.setOrder(1);
+        tb.setOrder(1);
+        tc.setOrder(1);
+        ASSERT_TRUE(ta.seek("000002"));
+        uow.lock(ta);
+        ta.setValue("CLI_Valor", 999);
+        ta.setValue("CLI_Nome", "mudado");
+        ta.commit();
+        uow.append(tb);
+        tb.setValue("CLI_Codigo", "NEW001");
+        tb.setValue("CLI_Nome", "novo");
+        tb.commit();
+        ASSERT_TRUE(ta.seek("000004"));
+        uow.lock(ta);
+        ta.deleteRow();
+        ASSERT_TRUE(tc.seek("000001"));
+        uow.lock(tc);
+        tc.setValue("CLI_Codigo", "999999");
+        tc.unlock();  // keeps the lock inside the unit
+        ASSERT_TRUE(tb.seek("000003"));
+        uow.lock(tb);
+        tb.setValue("CLI_Nome", "outro");
+        for (int i = 0; i < 2; ++i) {
+            uow.append(tc);
+            tc.setValue("CLI_Codigo", QString("NEW00%1").arg(i + 2));
+        }
+        {
+            UnitOfWork inner(dir.path());  // joins the outer unit
+            ASSERT_TRUE(tb.seek("000005"));
+            inner.lock(tb);
+            tb.setValue("CLI_Valor", 1);
+            inner.commit();
+        }
+        uow.commit();
+    }
+};
+
+}  // namespace
+
+TEST_F(Units, CommitKeepsEveryChangeAndLocksToTheEnd) {
+    auto ta = Table::open(a, OpenMode::Shared);
+    auto tb = Table::open(b, OpenMode::Shared);
+    auto tc = Table::open(c, OpenMode::Shared);
+    {
+        UnitOfWork uow(dir.path());
+        ta->setOrder(1);
+        ASSERT_TRUE(ta->seek("000001"));
+        uow.lock(*ta);
+        ta->setValue("CLI_Valor", 5);
+        ta->unlock();
+        ASSERT_TRUE(ta->seek("000002"));
+        uow.lock(*ta);  // xBase would release row 1 here
+        auto other = Table::open(a, OpenMode::Shared);
+        other->goTo(1);
+        EXPECT_FALSE(other->lock()) << "a row of the unit was released before its end";
+        EXPECT_EQ(journals(dir.path()).size(), 1);
+        uow.commit();
+        EXPECT_TRUE(other->lock());
+        EXPECT_EQ(other->num("CLI_Valor"), 5);
+    }
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+
+    scenario(*ta, *tb, *tc);
+    ta.reset();
+    tb.reset();
+    tc.reset();
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+    const auto ra = liveRows(a), rb = liveRows(b), rc = liveRows(c);
+    EXPECT_EQ(ra.size(), 4);
+    EXPECT_TRUE(ra[2].contains("mudado"));
+    EXPECT_EQ(rb.size(), 6);
+    EXPECT_TRUE(rb[3].contains("outro"));
+    EXPECT_TRUE(rb[6].startsWith(" NEW001"));
+    EXPECT_EQ(rc.size(), 5);
+    EXPECT_TRUE(rc[1].startsWith(" 999999"));
+    for (const QString& p : {a, b, c}) {
+        expectOrdersAgree(p);
+        expectNoLocks(p);
+    }
+}
+
+TEST_F(Units, AWriteFailureAnywhereLeavesEveryTableAsBefore) {
+    const auto before = std::make_tuple(liveRows(a), liveRows(b), liveRows(c));
+    int n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE(n);
+        auto ta = Table::open(a, OpenMode::Shared);
+        auto tb = Table::open(b, OpenMode::Shared);
+        auto tc = Table::open(c, OpenMode::Shared);
+        injectWriteFailure(n);
+        bool failed = false;
+        try {
+            scenario(*ta, *tb, *tc);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::Io) << e.what();
+            failed = true;
+        }
+        injectWriteFailure(0);
+        if (!failed) break;
+        // The handles that took part see the old rows too.
+        ta->setOrder(1);
+        ASSERT_TRUE(ta->seek("000002"));
+        EXPECT_EQ(ta->num("CLI_Valor"), 20);
+        ta.reset();
+        tb.reset();
+        tc.reset();
+        EXPECT_TRUE(journals(dir.path()).isEmpty());
+        EXPECT_EQ(std::make_tuple(liveRows(a), liveRows(b), liveRows(c)), before);
+        for (const QString& p : {a, b, c}) {
+            expectOrdersAgree(p);
+            expectNoLocks(p);
+        }
+        ASSERT_LT(n, 40);
+    }
+    EXPECT_GT(n, 8) << "the scenario writes at least eight times";
+    EXPECT_EQ(liveRows(b).size(), 6);
+}
+
+TEST_F(Units, ARefusedLockRollsBackAndNamesTheRow) {
+    auto holder = Table::open(b, OpenMode::Shared);
+    holder->goTo(3);
+    ASSERT_TRUE(holder->lock());
+    auto ta = Table::open(a, OpenMode::Shared);
+    auto tb = Table::open(b, OpenMode::Shared);
+    const auto before = liveRows(a);
+    try {
+        UnitOfWork uow(dir.path());
+        ta->goTo(2);
+        uow.lock(*ta);
+        ta->setValue("CLI_Valor", 1);
+        ta->commit();
+        uow.append(*ta);
+        ta->setValue("CLI_Codigo", "X");
+        tb->goTo(3);
+        uow.lock(*tb);
+        uow.commit();
+        FAIL() << "lock not refused";
+    } catch (const LockRefused& e) {
+        EXPECT_EQ(e.recno(), 3);
+        EXPECT_EQ(e.file(), tb->path());
+        EXPECT_TRUE(e.detail().contains("registro 3")) << e.what();
+    }
+    EXPECT_EQ(liveRows(a), before);
+    ta.reset();
+    expectNoLocks(a);
+    expectOrdersAgree(a);
+}
+
+// Two processes lock rows of two tables in opposite order: the younger unit
+// gives up and rolls back, the older one goes on and commits.
+TEST_F(Units, UnitsWaitingOnEachOtherBothEnd) {
+    Table::setLockWait(400);
+    auto run = [&](bool first) -> int {
+        try {
+            auto ta = Table::open(a, OpenMode::Shared);
+            auto tb = Table::open(b, OpenMode::Shared);
+            Table& mine = first ? *ta : *tb;
+            Table& theirs = first ? *tb : *ta;
+            UnitOfWork uow(dir.path());
+            mine.goTo(1);
+            uow.lock(mine);
+            mine.setValue("CLI_Nome", first ? "primeiro" : "segundo");
+            mine.commit();
+            std::this_thread::sleep_for(std::chrono::milliseconds(first ? 400 : 200));
+            theirs.goTo(1);
+            uow.lock(theirs);
+            theirs.setValue("CLI_Nome", first ? "primeiro" : "segundo");
+            uow.commit();
+            return 0;
+        } catch (const LockRefused&) {
+            return 1;
+        } catch (...) {
+            return 2;
+        }
+    };
+    pid_t pids[2];
+    for (int i = 0; i < 2; ++i) {
+        pids[i] = fork();
+        ASSERT_GE(pids[i], 0);
+        if (pids[i] == 0) _exit(run(i == 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the first is older
+    }
+    int codes[2];
+    for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pids[i], &status, 0), pids[i]);
+        ASSERT_TRUE(WIFEXITED(status));
+        codes[i] = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(codes[0], 0) << "the older unit commits";
+    EXPECT_EQ(codes[1], 1) << "the younger unit is refused";
+    EXPECT_TRUE(liveRows(a)[1].contains("primeiro"));
+    EXPECT_TRUE(liveRows(b)[1].contains("primeiro"));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
+// A unit killed at any point: its tables are exactly as before it or exactly
+// as after it, while two other processes keep appending to the same tables.
+TEST_F(Units, KilledUnitLeavesTablesBeforeOrAfter) {
+    Table::setLockWait(5000);
+    // The unit moves 1 from A's row 1 to B's row 1 and logs its number in C;
+    // appenders add rows to A and C meanwhile.
+    auto unitLoop = [&](int wfd) {
+        try {
+            auto ta = Table::open(a, OpenMode::Shared);
+            auto tb = Table::open(b, OpenMode::Shared);
+            auto tc = Table::open(c, OpenMode::Shared);
+            tc->setOrder(1);
+            for (int i = 1;; ++i) {
+                UnitOfWork uow(dir.path());
+                ta->goTo(1);
+                uow.lock(*ta);
+                ta->setValue("CLI_Valor", ta->num("CLI_Valor") - 1);
+                ta->setValue("CLI_Nome", QString("unit %1").arg(i));
+                ta->commit();
+                uow.append(*tc);
+                tc->setValue("CLI_Codigo", QString("U%1").arg(i, 5, 10, QLatin1Char('0')));
+                tc->commit();
+                tb->goTo(1);
+                uow.lock(*tb);
+                tb->setValue("CLI_Valor", tb->num("CLI_Valor") + 1);
+                tb->setValue("CLI_Nome", QString("unit %1").arg(i));
+                if (i % 2) {
+                    tb->goTo(2);
+                    uow.lock(*tb);
+                    tb->setValue("CLI_Data", QDate(2020, 1, 1).addDays(i));
+                }
+                uow.commit();
+                if (write(wfd, &i, sizeof i) != sizeof i) _exit(3);
+            }
+        } catch (const std::exception& e) {
+            fprintf(stderr, "unit: %s\n", e.what());
+            _exit(4);
+        }
+    };
+    auto appender = [&](int n, const char* tag) {
+        try {
+            auto ta = Table::open(a, OpenMode::Shared);
+            auto tc = Table::open(c, OpenMode::Shared);
+            for (int i = 0; i < n; ++i) {
+                Table& t = i % 2 ? *ta : *tc;
+                if (!t.append()) _exit(2);
+                t.setValue("CLI_Codigo", QString("%1%2").arg(tag).arg(i, 5, 10, QLatin1Char('0')));
+                t.unlock();
+            }
+            _exit(0);
+        } catch (...) {
+            _exit(4);
+        }
+    };
+    int lastSeen = 0, hot = 0;
+    for (int k = 0; k < 30; ++k) {
+        SCOPED_TRACE(k);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t others[2];
+        for (int j = 0; j < 2; ++j) {
+            others[j] = fork();
+            ASSERT_GE(others[j], 0);
+            if (others[j] == 0) {
+                close(fds[0]);
+                close(fds[1]);
+                appender(60, j ? "Y" : "X");
+            }
+        }
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            unitLoop(fds[1]);
+        }
+        close(fds[1]);
+        int done = 0, i = 0;
+        // Kill after a number of whole units plus a varying slice of the next.
+        while (done < k % 5 + 1 && read(fds[0], &i, sizeof i) == sizeof i) done = i;
+        std::this_thread::sleep_for(std::chrono::microseconds(k * 397 % 4000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        while (read(fds[0], &i, sizeof i) == sizeof i) done = i;
+        close(fds[0]);
+        for (pid_t o : others) {
+            ASSERT_EQ(waitpid(o, &status, 0), o);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+
+        // The next opener puts back whatever the killed unit left half done.
+        if (!journals(dir.path()).isEmpty()) ++hot;
+        auto ta = Table::open(a, OpenMode::Shared);
+        auto tb = Table::open(b, OpenMode::Shared);
+        auto tc = Table::open(c, OpenMode::Shared);
+        EXPECT_TRUE(journals(dir.path()).isEmpty()) << journals(dir.path()).join(" ").toStdString();
+        ta->goTo(1);
+        tb->goTo(1);
+        const int moved = int(10 - ta->num("CLI_Valor"));
+        EXPECT_EQ(int(tb->num("CLI_Valor")) - 10, moved) << "one table changed without the other";
+        tc->setOrder(1);
+        tc->setScope("U", "U");
+        const int logged = tc->keyCount();
+        // Units of earlier rounds count too: the totals run on.
+        EXPECT_EQ(logged, moved);
+        EXPECT_TRUE(moved == lastSeen + done || moved == lastSeen + done + 1)
+            << moved << " after " << lastSeen << " + " << done;
+        if (moved > lastSeen)
+            EXPECT_EQ(ta->str("CLI_Nome").trimmed(), QString("unit %1").arg(moved - lastSeen));
+        lastSeen = moved;
+        ta.reset();
+        tb.reset();
+        tc.reset();
+        for (const QString& p : {a, b, c}) expectOrdersAgree(p);
+        // Next round's units number from 1 again; names are checked per round.
+    }
+    EXPECT_GE(hot, 5) << "kills should land inside units";
+}
+
+// A unit dies while this process already has its table open: the row is put
+// back before this process takes it, not only at the next open.
+TEST_F(Units, ADeadUnitIsUndoneBeforeAnOpenTableTakesItsRow) {
+    auto t = Table::open(a, OpenMode::Shared);
+    t->setOrder(1);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto u = Table::open(a, OpenMode::Shared);
+        UnitOfWork uow(dir.path());
+        u->goTo(2);
+        uow.lock(*u);
+        u->setValue("CLI_Valor", 0);
+        u->commit();
+        uow.append(*u);
+        u->setValue("CLI_Codigo", "MORTO");
+        u->commit();
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_EQ(journals(dir.path()).size(), 1);
+    ASSERT_TRUE(t->seek("000002"));
+    ASSERT_TRUE(t->lock());
+    EXPECT_EQ(t->num("CLI_Valor"), 20) << "took the dead unit's half-done row";
+    t->unlock();
+    EXPECT_FALSE(t->seek("MORTO"));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}

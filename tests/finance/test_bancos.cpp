@@ -1,0 +1,163 @@
+// Banks, accounts and the bank-statement screen.
+#include "finance/financeiro.h"
+#include "fixture.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+#include "registers/cadastro.h"
+
+using Bancos = Financeiro;
+
+namespace {
+void abreLCB() { OPEN_FILES({"BAN", "COB", "LCB", "FLU"}); }
+}  // namespace
+
+TEST_F(Bancos, ExtratoComSaldoAnterior) {
+    banco(1, "BANCO UM");
+    conta(1, "A", 0);
+    conta(2, "B", 0);
+    const QDate ini(2026, 6, 10), fim(2026, 6, 20);
+    ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
+        fin::NOVOLANCAMENTOSLCB(l, 1, ini.addDays(-1), "C", "antes", 100);  // previous balance
+        fin::NOVOLANCAMENTOSLCB(l, 1, ini, "D", "no início", 30);           // in the period
+        fin::NOVOLANCAMENTOSLCB(l, 2, ini, "C", "outra conta", 999);
+        fin::NOVOLANCAMENTOSLCB(l, 1, fim, "C", "no fim", 5);
+        fin::NOVOLANCAMENTOSLCB(l, 1, fim.addDays(1), "C", "depois", 1000);
+    }).ok);
+    const QString arq = arquivo("EXT.DBF");
+    engine::Table::create(arq, CAMPOS_EXTRATO());
+    auto ext = engine::Table::open(arq, engine::OpenMode::Exclusive);
+    Extrato e = ATUALIZAARRAYMLCB(1, ini, fim, ext.get());
+    EXPECT_DOUBLE_EQ(e.saldoAnterior, 100);
+    EXPECT_DOUBLE_EQ(e.creditos, 5);
+    EXPECT_DOUBLE_EQ(e.debitos, 30);
+    EXPECT_DOUBLE_EQ(e.saldoPeriodo, -25);
+    QStringList hist;
+    QList<double> saldos;
+    for (ext->goTop(); !ext->eof(); ext->skip()) {
+        hist << ext->str("HISTOR").trimmed();
+        saldos << ext->num("SALDO");
+    }
+    EXPECT_EQ(hist, (QStringList{"Saldo Anterior", "no início", "no fim"}));
+    EXPECT_EQ(saldos, (QList<double>{100, 70, 75}));
+    // A period without entries: only the previous-balance row.
+    e = ATUALIZAARRAYMLCB(1, QDate(2026, 6, 12), QDate(2026, 6, 13), ext.get());
+    EXPECT_EQ(ext->recCount(), 1);
+    EXPECT_DOUBLE_EQ(e.saldoAnterior, 70);
+    EXPECT_DOUBLE_EQ(e.creditos + e.debitos + e.saldoPeriodo, 0);
+}
+
+TEST_F(Bancos, TelaDeLancamentos) {
+    banco(1, "BANCO UM");
+    conta(1, "A", 0);
+    conta(2, "B", 0);
+    // An entry of an issued cheque: removing it asks, naming the cheque.
+    ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
+        fin::NOVOLANCAMENTOSLCB(l, 1, QDate::currentDate(), "D", "Cheque número:1", 20, "", "CEM", "0000000001");
+    }).ok);
+    CLOSE_ALL();
+    abreLCB();
+    script->onDialog("fManut_LCB", [&](kit::Dialog& d) {
+        kit::Browse& g = d.browse("GRID");
+        EXPECT_EQ(g.rowCount(), 2);
+        EXPECT_EQ(g.cell(0, 1).trimmed(), "Saldo Anterior");
+        g.select(0);
+        d.press("Excluir");  // the previous-balance row cannot be removed
+        EXPECT_EQ(script->messages().last().text,
+                  "Para excluir um lançamento de conta bancária é necessário escolher o lançamento que deseja "
+                  "excluir.");
+        d.press("Novo");
+        EXPECT_EQ(g.rowCount(), 3);
+        EXPECT_TRUE(d.text("LBLCRED").endsWith("R$ 50,00"));
+        g.select(1);
+        script->answer(true);
+        d.press("Excluir");
+        EXPECT_TRUE(script->messages()[script->messages().size() - 2].text.contains("cheque emitido"));
+        EXPECT_EQ(script->messages().last().text, "Lançamento excluído com sucesso.");
+        EXPECT_EQ(g.rowCount(), 2);
+        d.press("Transferir");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_LCB", [&](kit::Dialog& d) {
+        if (d.title().startsWith("Exclusão")) {
+            EXPECT_EQ(d.text("DC"), "Débito");
+            EXPECT_DOUBLE_EQ(d.num("VALOR"), 20);
+            d.press("Excluir");
+            return;
+        }
+        EXPECT_EQ(d.title(), "Lançamento em Conta Bancária - Conta:A");
+        d.press("Gravar");
+        EXPECT_EQ(script->messages().last().text, "O valor precisa ser preenchido.");
+        d.enter("VALOR", 50.0);
+        d.enter("HIST", "depósito");
+        d.press("Gravar");
+        d.press("Fechar");
+    });
+    script->onDialog("fTransferir_COB", [&](kit::Dialog& d) {
+        d.enter("DESTINO", "A");
+        d.enter("VALOR", 10.0);
+        d.press("Transferir");
+        EXPECT_EQ(script->messages().last().text, "A conta de destino deve ser diferente da conta de origem.");
+        d.enter("DESTINO", "B");
+        d.press("Transferir");
+        EXPECT_EQ(script->messages().last().text, "Transferência efetuada com sucesso.");
+        d.press("Fechar");
+    });
+    MANUT_LCB();
+    abreLCB();
+    EXPECT_DOUBLE_EQ(saldo(1), 40);
+    EXPECT_DOUBLE_EQ(saldo(2), 10);
+}
+
+TEST_F(Bancos, SemContaATelaNaoAbre) {
+    abreLCB();
+    MANUT_LCB();
+    EXPECT_EQ(script->messageTexts(),
+              QStringList{"Nenhuma conta bancária cadastrada, faça o cadastramento das contas bancárias em "
+                          "Cadastros->Contas Bancárias->Nova"});
+    EXPECT_TRUE(script->dialogNames().isEmpty());
+}
+
+TEST_F(Bancos, CadastrosDeBancoEConta) {
+    OPEN_FILES({"BAN", "COB", "LCB"});
+    script->onDialog("fManut_BAN", [](kit::Dialog& d) {
+        d.press("Novo");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_BAN", [](kit::Dialog& d) {
+        EXPECT_DOUBLE_EQ(d.num("BAN_Codigo"), 1);
+        d.enter("BAN_Nome", "Banco Um");
+        d.press("Gravar");
+        d.press("Fechar");
+    });
+    MANUT_BAN();
+    OPEN_FILES({"BAN", "COB", "LCB"});
+    ASSERT_EQ(linhas("BAN"), 1);
+    script->clear();
+    script->onDialog("fManut_COB", [](kit::Dialog& d) {
+        d.press("Nova");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_COB", [this](kit::Dialog& d) {
+        d.enter("COB_Apelid", "Conta Ação");
+        d.press("Gravar");
+        EXPECT_TRUE(script->unexpected().isEmpty());
+        d.enter("COB_Apelid", "CONTA ACAO");  // the same nickname without accents or case
+        d.next();
+        EXPECT_EQ(script->messages().last().text,
+                  "Já existe uma conta com esse apelido, não é possível ter duas ou mais contas bancárias com o "
+                  "mesmo apelido.");
+        d.setValue("COB_Apelid", QString());
+        d.press("Fechar");
+    });
+    MANUT_COB();
+    OPEN_FILES({"BAN", "COB", "LCB"});
+    ASSERT_EQ(linhas("COB"), 1);
+    EXPECT_EQ(situ("COB", 1, 1.0, "COB_IDBanc"), "1");
+    EXPECT_EQ(IDCONTA("conta acao"), 1);
+    // A bank with an account cannot be deleted.
+    script->clear();
+    reg::Valores v{{"BAN_ID", 1.0}};
+    EXPECT_FALSE(reg::GRAVA(descBAN(), "Excluir", v).ok);
+    EXPECT_EQ(script->messages().last().text,
+              "Esse banco não pode ser excluído pois esta vinculado a um ou mais contas bancárias.");
+}

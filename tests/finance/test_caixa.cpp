@@ -1,0 +1,125 @@
+// The cash-book screen: the balance rule, manual entries and deletions.
+#include "finance/financeiro.h"
+#include "fixture.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+
+using LivroCaixa = Financeiro;
+
+namespace {
+void abreFLU() { OPEN_FILES({"FLU", "COB", "LCB", "BAN"}); }
+}  // namespace
+
+TEST_F(LivroCaixa, RegraDoSaldo) {
+    const QDate ini(2026, 5, 10), fim(2026, 5, 12);
+    auto f = [&](const QDate& d, const char* dc, double v) {
+        linha("FLU", {{"FLU_Data", d}, {"FLU_DC", dc}, {"FLU_Valor", v}, {"FLU_Refer", "x"}});
+    };
+    f(ini.addDays(-1), "C", 100);
+    f(ini.addDays(-3), "D", 30);
+    f(ini, "C", 50);  // on the start date: in the period
+    f(fim, "D", 20);
+    f(fim.addDays(1), "C", 7);
+    CLOSE_ALL();
+    abreFLU();
+    struct Caso {
+        const char* nome;
+        bool c, d, ant;
+        double saldo;
+        int linhas;
+    };
+    const Caso casos[] = {
+        {"ambos", true, true, false, 30, 2},        {"ambos com anterior", true, true, true, 100, 2},
+        {"só débitos com anterior", false, true, true, -50, 1}, {"só créditos", true, false, false, 50, 1},
+        {"nenhum com anterior", false, false, true, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FiltroFLU ff{ini, fim, c.c, c.d, c.ant};
+        EXPECT_DOUBLE_EQ(FILTRO_FLU(ff), c.saldo);
+        EXPECT_EQ(T("FLU").keyCount(), c.linhas);
+    }
+}
+
+TEST_F(LivroCaixa, IncluirEExcluirNaTela) {
+    const QDate hoje = QDate::currentDate();
+    linha("FLU", {{"FLU_Data", hoje}, {"FLU_DC", "C"}, {"FLU_Valor", 200.0}, {"FLU_Refer", "Venda a Vista:0000000001"},
+                  {"FLU_Tipo", "V"}, {"FLU_Doc", "0000000001"}});
+    CLOSE_ALL();
+    abreFLU();
+    script->onDialog("fFluxo_Caixa", [&](kit::Dialog& d) {
+        kit::Browse& g = d.browse("GRID");
+        EXPECT_EQ(d.text("SALDO").trimmed(), "200,00");
+        d.press("Incluir");
+        EXPECT_EQ(g.rowCount(), 2);
+        EXPECT_EQ(d.text("SALDO").trimmed(), "185,00");
+        // The sale's row: the question names the sale; No keeps it.
+        g.select(0);
+        script->answer(false);
+        d.press("Excluir");
+        EXPECT_EQ(g.rowCount(), 2);
+        EXPECT_TRUE(script->messages().last().text.contains("venda 0000000001"));
+        g.select(0);
+        script->answer(true);
+        d.press("Excluir");
+        EXPECT_EQ(g.rowCount(), 1);
+        // The manual row goes without a question.
+        g.select(0);
+        const int perguntas = script->messages().size();
+        d.press("Excluir");
+        EXPECT_EQ(script->messages().size(), perguntas);
+        EXPECT_EQ(g.rowCount(), 0);
+        EXPECT_EQ(d.text("SALDO").trimmed(), "0,00");
+        d.press("Fechar");
+    });
+    int vez = 0;
+    script->onDialog("fDados_FluxoCaixa", [&](kit::Dialog& d) {
+        ++vez;
+        if (d.title() == "Incluir Lançamento de Caixa") {
+            d.press("Gravar");
+            EXPECT_EQ(script->messages().last().text, "O valor deve ser maior que 0.");
+            EXPECT_EQ(d.focused(), "FLU_Valor");
+            d.enter("FLU_Valor", 15.0);
+            d.enter("FLU_DC", "Débito");
+            d.enter("FLU_Doc", "ABC");
+            d.enter("FLU_Refer", "troco");
+            d.press("Gravar");
+            EXPECT_EQ(d.num("FLU_Valor"), 0.0);  // ready for the next entry
+            d.press("Fechar");
+            return;
+        }
+        EXPECT_EQ(d.title(), "Exclusão de Lançamento de Caixa");
+        EXPECT_FALSE(d.isEnabled("FLU_Valor"));
+        d.press("Excluir");
+    });
+    FLUXOCAIXA();
+    EXPECT_EQ(vez, 4);
+}
+
+TEST_F(LivroCaixa, TransferenciaDoCaixaParaConta) {
+    banco(1, "BANCO UM");
+    conta(1, "PRINCIPAL", 0);
+    CLOSE_ALL();
+    abreFLU();
+    script->onDialog("fFluxo_Caixa", [](kit::Dialog& d) {
+        d.press("Transferir");
+        d.press("Fechar");
+    });
+    script->onDialog("fTransferir_CAI_COB", [this](kit::Dialog& d) {
+        EXPECT_TRUE(d.text("_DESC").startsWith("Banco:BANCO UM Agência.:0001 Conta:1234-1 Saldo:0,00"));
+        d.enter("VALOR", -5.0);
+        d.press("Transferir");
+        EXPECT_EQ(script->messages().last().text, "O valor deve ser maior que 0.");
+        d.enter("VALOR", 40.0);
+        d.press("Transferir");
+        EXPECT_EQ(script->messages().last().text, "Transferência efetuada com sucesso.");
+        EXPECT_EQ(d.num("VALOR"), 0.0);
+        d.press("Fechar");
+    });
+    FLUXOCAIXA();
+    abreFLU();
+    EXPECT_DOUBLE_EQ(saldo(1), 40);
+    const auto c = caixa();
+    ASSERT_EQ(c.size(), 1);
+    EXPECT_EQ(c[0].dc, "D");
+}

@@ -1,0 +1,116 @@
+// Cheque screens driven headless: the filtered work-table screen, the
+// dialog by mode and the questions.
+#include "finance/financeiro.h"
+#include "fixture.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+
+using Cheques = Financeiro;
+
+namespace {
+void abreCHE() { OPEN_FILES({"CHE", "CH1", "FLU", "CLI", "CCV", "GRC"}); }
+}  // namespace
+
+TEST_F(Cheques, TelaFiltraBaixaECancela) {
+    const QDate hoje = QDate::currentDate();
+    linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
+    linha("CHE", {{"CHE_Codigo", "0000000001"}, {"CHE_BOMP", hoje}, {"CHE_Data", hoje}, {"CHE_CodCli", "000001"},
+                  {"CHE_Valor", 100.0}, {"CHE_Situ", "A"}, {"CHE_NUM", "555"}, {"CHE_TIT", "MARIA SILVA"},
+                  {"CHE_DOC", "0000000009"}, {"CHE_MOD", "T"}});
+    linha("CHE", {{"CHE_Codigo", "0000000002"}, {"CHE_BOMP", hoje}, {"CHE_Data", hoje}, {"CHE_CodCli", "000001"},
+                  {"CHE_Valor", 50.0}, {"CHE_Situ", "C"}, {"CHE_NUM", "556"}, {"CHE_TIT", "JOSE"}});
+    linha("CHE", {{"CHE_Codigo", "0000000003"}, {"CHE_BOMP", hoje.addDays(9)}, {"CHE_Data", hoje},
+                  {"CHE_CodCli", "000001"}, {"CHE_Valor", 70.0}, {"CHE_Situ", "A"}, {"CHE_NUM", "557"}});
+    linha("CCV", {{"CCV_CodInt", 1}, {"CCV_Doc", "0000000001"}, {"CCV_OP", "T"}, {"CCV_Situ", "P"},
+                  {"CCV_Valor", 5.0}, {"CCV_ValorT", 100.0}, {"CCV_CodVen", "0001"}});
+    CLOSE_ALL();
+    abreCHE();
+    script->onDialog("fManut_CHE", [&](kit::Dialog& d) {
+        kit::Browse& g = d.browse("GRID");
+        EXPECT_EQ(g.rowCount(), 2);  // today's, whatever the situation
+        EXPECT_TRUE(g.isRed(1));
+        EXPECT_EQ(g.cell(0, 7).trimmed(), "MARIA");
+        d.setValue("CAN", false);
+        EXPECT_EQ(g.rowCount(), 1);
+        // The code search shows a cancelled cheque even with its box off...
+        d.enter("BCOD", "2");
+        d.press("BuscarBCOD");
+        EXPECT_EQ(d.text("BCOD"), "0000000002");
+        EXPECT_EQ(g.rowCount(), 1);
+        EXPECT_EQ(g.cell(0, 0), "0000000002");
+        // ...the holder search does not.
+        d.enter("BTIT", "JO");
+        d.press("BuscarBTIT");
+        EXPECT_EQ(script->messageTexts().value(0),
+                  "Nenhum cheque desse titular foi encontrado, verifique se o nome digitado está correto");
+        d.enter("BTIT", "MARIA");
+        d.press("BuscarBTIT");
+        ASSERT_EQ(g.rowCount(), 1);
+        // Clearing from the grid.
+        g.select(0);
+        d.press("Baixar");
+        EXPECT_EQ(situ("CHE", 1, "0000000001", "CHE_Situ"), "B");
+        EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Situ"), "A");
+        // Cancelling names the sale that stays paid.
+        g.select(0);
+        script->answer(true);
+        d.press("Cancelar");
+        EXPECT_EQ(script->messages().last().text,
+                  "Este cheque pagou a venda 0000000009, que continuará paga. Deseja Cancelar Esse Cheque ?");
+        EXPECT_EQ(situ("CHE", 1, "0000000001", "CHE_Situ"), "C");
+        EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Situ"), "C");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_CHE", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Baixa de Cheques");
+        EXPECT_EQ(d.date("CHE_DBaixa"), QDate::currentDate());
+        EXPECT_FALSE(d.isEnabled("CHE_Valor"));
+        d.press("Gravar");
+    });
+    MANUT_CHE();
+    abreCHE();
+    const auto fl = caixa();
+    ASSERT_EQ(fl.size(), 2);
+    EXPECT_EQ(fl[0].refer, "Baixa de Cheque:0000000001");
+    EXPECT_EQ(fl[1].refer, "Canc. de Cheque:0000000001");
+    EXPECT_EQ(fl[1].dc, "D");
+}
+
+TEST_F(Cheques, IncluirChequeRecebido) {
+    linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
+    CLOSE_ALL();
+    abreCHE();
+    script->onDialog("fManut_CHE", [](kit::Dialog& d) {
+        d.press("Novo");
+        EXPECT_EQ(d.browse("GRID").rowCount(), 2);
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_CHE", [this](kit::Dialog& d) {
+        EXPECT_EQ(d.text("CHE_Codigo"), "0000000001");
+        EXPECT_FALSE(d.isVisible("CHE_DBaixa"));
+        d.enter("CHE_Valor", 10.0);
+        d.press("Gravar");
+        EXPECT_EQ(script->messageTexts().value(0), "O Campo do Cliente precisa ser Preenchido");
+        d.enter("CHE_CodCli", "1");
+        d.enter("CHE_Valor", -10.0);
+        EXPECT_EQ(d.text("_NOMECLI").trimmed(), "MARIA");
+        d.press("Gravar");
+        EXPECT_EQ(script->messageTexts().value(1), "O valor do cheque deve ser maior que R$ 0,00.");
+        d.enter("CHE_Valor", 10.0);
+        d.enter("CHE_NUM", "123");
+        d.press("Gravar");
+        EXPECT_EQ(d.text("CHE_Codigo"), "0000000002");
+        EXPECT_EQ(d.num("CHE_Valor"), 0.0);
+        d.enter("CHE_CodCli", "1");
+        d.enter("CHE_Valor", 20.0);
+        d.enter("MANTER", true);
+        d.press("Gravar");
+        EXPECT_EQ(d.num("CHE_Valor"), 20.0);
+        d.press("Fechar");
+    });
+    MANUT_CHE();
+    abreCHE();
+    EXPECT_EQ(linhas("CHE"), 2);
+    EXPECT_EQ(situ("CHE", 1, "0000000001", "CHE_NUM"), "123");
+    EXPECT_EQ(T("CHE").str("CHE_Situ"), "A");
+}

@@ -1,0 +1,146 @@
+// A program folder with every table created, login off, and helpers that
+// write the ledger rows a test needs by hand.
+#pragma once
+
+#include <QDate>
+
+#include "support/pasta.h"
+
+class Livros : public PastaComTabelas {
+protected:
+    void SetUp() override {
+        prepara(true);
+        AMB_PADROES();
+        AMB().AMB_LOGINSN = QStringLiteral("N");
+    }
+
+    static QString cod(int n, int width = 10) { return QString::number(n).rightJustified(width, u'0'); }
+
+    void cliente(const QString& codigo, const QString& nome, const QString& ativo = QStringLiteral("A"),
+                 const QString& motivo = QString()) {
+        linha("CLI", {{"CLI_Codigo", codigo}, {"CLI_Nome", nome}, {"CLI_AI", ativo}, {"CLI_MI", motivo}});
+    }
+    void fornecedor(const QString& codigo, const QString& razao) {
+        linha("FOR", {{"FOR_Codigo", codigo}, {"FOR_Razao", razao}});
+    }
+
+    struct Parcela {
+        QString codigo;
+        QString parte = QStringLiteral("000001");
+        QDate venc;
+        double valor = 0, pago = 0, acre = 0, desc = 0;
+        QString can = QStringLiteral("N");
+        QString refer;
+        int par = 1, npar = 1;
+        QDate dpagto;
+    };
+    void receber(const Parcela& p) {
+        linha("REC", {{"REC_Codigo", p.codigo},
+                      {"REC_CodCli", p.parte},
+                      {"REC_Venc", p.venc},
+                      {"REC_Emis", QDate(2024, 1, 1)},
+                      {"REC_Valor", p.valor},
+                      {"REC_VPago", p.pago},
+                      {"REC_ACRE", p.acre},
+                      {"REC_DESC", p.desc},
+                      {"REC_Can", p.can},
+                      {"REC_REFER", p.refer},
+                      {"REC_PAR", p.par},
+                      {"REC_NPAR", p.npar},
+                      {"REC_DPAGTO", p.dpagto},
+                      {"REC_Mod", "C"}});
+    }
+    void pagar(const Parcela& p) {
+        linha("PAG", {{"PAG_Codigo", p.codigo},
+                      {"PAG_CODFOR", p.parte},
+                      {"PAG_Venc", p.venc},
+                      {"PAG_Emis", QDate(2024, 1, 1)},
+                      {"PAG_Valor", p.valor},
+                      {"PAG_VPago", p.pago},
+                      {"PAG_ACRE", p.acre},
+                      {"PAG_DESC", p.desc},
+                      {"PAG_Can", p.can},
+                      {"PAG_REFER", p.refer},
+                      {"PAG_PAR", p.par},
+                      {"PAG_NPAR", p.npar},
+                      {"PAG_DPAGTO", p.dpagto}});
+    }
+    void cheque(const QString& codigo, const QString& cli, double valor, const QString& situ) {
+        linha("CHE", {{"CHE_Codigo", codigo}, {"CHE_CodCli", cli}, {"CHE_Valor", valor}, {"CHE_Situ", situ}});
+    }
+
+    QStringList mensagens() const { return script->messageTexts(); }
+};
+
+// Ledger rows read back and bank accounts, for the save tests.
+class LivrosGravacao : public Livros {
+protected:
+    void conta(int id, const QString& apelido, double saldo) {
+        linha("BAN", {{"BAN_ID", 1}, {"BAN_Codigo", 1}, {"BAN_Nome", "BANCO UM"}});
+        linha("COB", {{"COB_ID", id},
+                      {"COB_Apelid", apelido},
+                      {"COB_IDBanc", 1},
+                      {"COB_Agenci", "0001"},
+                      {"COB_Conta", "1234"},
+                      {"COB_Saldo", saldo}});
+    }
+    double saldoConta(int id) {
+        engine::Table& t = abre("COB");
+        t.setOrder(1);
+        return t.seek(double(id)) ? t.num("COB_Saldo") : -99999;
+    }
+    // Visible rows of a table.
+    int linhas(const QString& alias) {
+        engine::Table& t = abre(alias);
+        t.clearScope();
+        t.setOrder(0);
+        int n = 0;
+        for (t.goTop(); !t.eof(); t.skip()) ++n;
+        return n;
+    }
+    // One field of the row found by `chave` in `ordem`.
+    QVariant campo(const QString& alias, int ordem, const QVariant& chave, const QString& nome) {
+        engine::Table& t = abre(alias);
+        t.clearScope();
+        t.setOrder(ordem);
+        return t.seek(chave) ? t.value(nome) : QVariant();
+    }
+    struct Caixa {
+        QString dc;
+        double valor;
+        QString refer, tipo, doc;
+        QDate data;
+    };
+    QList<Caixa> caixa() {
+        engine::Table& t = abre("FLU");
+        t.clearScope();
+        t.setOrder(0);
+        QList<Caixa> r;
+        for (t.goTop(); !t.eof(); t.skip())
+            r << Caixa{t.str("FLU_DC"),
+                       t.num("FLU_Valor"),
+                       t.str("FLU_Refer").trimmed(),
+                       t.str("FLU_Tipo").trimmed(),
+                       t.str("FLU_Doc").trimmed(),
+                       t.date("FLU_Data")};
+        return r;
+    }
+    // The history rows of one instalment: (means, amount) in order of writing.
+    QList<QPair<QString, double>> historico(const QString& alias, const QString& codigo) {
+        engine::Table& t = abre(alias);
+        t.clearScope();
+        t.setOrder(1);
+        QList<QPair<QString, double>> r;
+        const QString p = alias == "PPA" ? "PPA_" : "RRE_";
+        for (t.goTop(); !t.eof(); t.skip())
+            if (t.str(p + (alias == "PPA" ? "PAGCod" : "RECCod")) == codigo)
+                r << qMakePair(t.str(p + "FormaP").trimmed(), t.num(p + "Valor"));
+        return r;
+    }
+    QString situComissao(const QString& doc) {
+        engine::Table& t = abre("CCV");
+        t.clearScope();
+        t.setOrder(7);
+        return t.seek(doc + "C") ? t.str("CCV_Situ").trimmed() : QStringLiteral("?");
+    }
+};

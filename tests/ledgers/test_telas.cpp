@@ -1,0 +1,411 @@
+// The payables and receivables screens driven headless, end to end.
+#include "common/routines.h"
+#include "finance/pagar_receber.h"
+#include "finance/pagar_receber_telas.h"
+#include "finance/registra.h"
+#include "fixture.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+
+namespace {
+
+class Telas : public LivrosGravacao {
+protected:
+    void SetUp() override {
+        LivrosGravacao::SetUp();
+        REGISTRA_FINANCEIRO();
+        fornecedor("000001", "PAPELARIA CENTRAL");
+        cliente("000001", "MARIA DAS DORES");
+        conta(1, "CONTA MOVIMENTO", 1000);
+        CLOSE_ALL();
+    }
+    fin::Parcela parcelaDe(const fin::Lado& s, const QString& codigo) {
+        engine::Table& t = abre(s.prefixo);
+        t.clearScope();
+        t.setOrder(1);
+        EXPECT_TRUE(t.seek(codigo)) << codigo.toStdString();
+        return fin::leParcela(s, t);
+    }
+};
+
+}  // namespace
+
+TEST_F(Telas, SeveralInstalmentEntryWithAnEditedPlanThenPartialPaymentAndCancellation) {
+    QStringList grade;
+    script->onDialogOnce("fManut_PAG", [&](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Manutenção de Contas a Pagar");
+        d.press("Novo(Várias Parcelas)");
+        // The new instalments fall due later: widen the period and filter.
+        d.enter("DATAI", QDate(2024, 1, 1));
+        d.enter("DATAF", QDate(2024, 12, 31));
+        d.press("Filtrar");
+        kit::Browse& g = d.browse("GRID");
+        for (int r = 0; r < g.rowCount(); ++r)
+            grade << g.cell(r, 0) + " " + g.cell(r, 2) + " " + g.cell(r, 3).trimmed();
+        EXPECT_EQ(d.text("TOTAPAGAR").trimmed(), "100,00");
+        // Pay 40.00 of the first in cash, then cancel it.
+        g.select(0);
+        d.press("Quitar");
+        g.select(0);
+        d.press("Cancelar");
+        d.press("Fechar");
+    });
+    script->onDialogOnce("fLanc_PAG", [&](kit::Dialog& d) {
+        d.enter("Emis", QDate(2024, 1, 10));
+        d.enter("Parte", "1");
+        d.next();
+        EXPECT_EQ(d.text("NomeParte").trimmed(), "PAPELARIA CENTRAL");
+        d.enter("Total", 100.0);
+        d.enter("NParcelas", 3.0);
+        d.next();
+        d.press("Gerar Parcelas");
+        kit::Browse& g = d.browse("GRID");
+        ASSERT_EQ(g.rowCount(), 3);
+        EXPECT_EQ(g.cell(2, 1).trimmed(), "33,34");
+        EXPECT_EQ(g.cell(0, 2), "07/02/2024");
+        EXPECT_EQ(g.cell(1, 5), "002/003");
+        EXPECT_FALSE(d.isEnabled("Gerar"));
+        g.select(1);
+        d.press("AlterarParc");  // 40.00 instead of 33.33
+        d.press("Gravar");       // refused: the plan no longer adds up
+        g.select(1);
+        d.press("AlterarParc");  // back to 33.33
+        d.press("Gravar");
+    });
+    script->onDialogOnce("fDados_PAG", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Alteração dos Dados da Parcela");
+        d.enter("Valor", 40.0);
+        d.next();
+        d.press("Acao");
+    });
+    script->onDialogOnce("fDados_PAG", [](kit::Dialog& d) {
+        d.enter("Valor", 33.33);
+        d.next();
+        d.press("Acao");
+    });
+    script->onDialogOnce("fDados_PAG", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Quita Contas a Pagar");
+        EXPECT_EQ(d.date("DPAGTO"), QDate::currentDate());
+        EXPECT_DOUBLE_EQ(d.num("VAPagar"), 33.33);
+        d.enter("VAPagar", 50.0);  // above the balance
+        d.next();
+        d.press("Acao");
+        EXPECT_DOUBLE_EQ(d.num("VAPagar"), 33.33);
+        d.enter("VAPagar", 20.0);
+        d.next();
+        d.press("Acao");
+    });
+    script->onDialogOnce("fDados_PAG", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Cancelamento de Contas a Pagar");
+        d.press("Acao");
+    });
+    script->answer(true);  // "Deseja cancelar o lançamento ?"
+    MANUT_PAG();
+    EXPECT_TRUE(engine::areas().aliases().isEmpty());  // the screen closes its tables
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    EXPECT_EQ(mensagens(),
+              QStringList(
+                  {"O soma dos valores das prestações são diferentes do valor total da conta.",
+                   "O valor que está sendo pago para o fornecedor deve ser menor ou igual ao valor que ainda "
+                   "resta para pagar.",
+                   "Deseja cancelar o lançamento ?"}));
+    EXPECT_EQ(grade, QStringList({"0000000001 07/02/2024 33,33", "0000000002 06/03/2024 33,33",
+                                  "0000000003 03/04/2024 33,34"}));
+    const fin::Parcela p = parcelaDe(fin::PAGAR(), cod(1));
+    EXPECT_TRUE(p.cancelada);
+    EXPECT_DOUBLE_EQ(p.pago, 20);
+    EXPECT_EQ(p.codInt, 1);
+    EXPECT_EQ(p.npar, 3);
+    const QList<Caixa> c = caixa();
+    ASSERT_EQ(c.size(), 2);
+    EXPECT_EQ(c[0].dc, "D");
+    EXPECT_EQ(c[1].dc, "C");
+    EXPECT_DOUBLE_EQ(c[1].valor, 20);
+}
+
+TEST_F(Telas, AgendaListsOnlyOpenInstalmentsDueUpToTodayWithoutActions) {
+    const QDate hoje = QDate::currentDate();
+    Parcela p;
+    p.parte = "000001";
+    p.valor = 10;
+    p.codigo = cod(1);
+    p.venc = hoje.addDays(-40);
+    receber(p);
+    p.codigo = cod(2);
+    p.venc = hoje;
+    receber(p);
+    p.codigo = cod(3);
+    p.venc = hoje.addDays(1);  // not yet
+    receber(p);
+    p.codigo = cod(4);
+    p.venc = hoje.addDays(-3);
+    p.pago = 10;  // settled
+    receber(p);
+    CLOSE_ALL();
+    QStringList codigos;
+    bool semAcoes = false;
+    script->onDialog("fManut_REC", [&](kit::Dialog& d) {
+        kit::Browse& g = d.browse("GRID");
+        for (int r = 0; r < g.rowCount(); ++r) codigos << g.cell(r, 0);
+        semAcoes = !d.isVisible("Quitar") && !d.isVisible("Novo(Uma Parcela)") && d.isVisible("Fechar");
+        EXPECT_TRUE(d.checked("ABE"));
+        EXPECT_FALSE(d.checked("QUI"));
+        EXPECT_EQ(d.text("NOMEPARTE").trimmed(), "");
+        EXPECT_EQ(g.cell(0, 9).trimmed(), "MARIA DAS DORES");
+        d.press("Fechar");
+    });
+    MANUT_REC("Ini");
+    EXPECT_EQ(codigos, QStringList({cod(1), cod(2)}));
+    EXPECT_TRUE(semAcoes);
+}
+
+TEST_F(Telas, ReceivingSeveralWithDiscountCommissionAndReceipt) {
+    linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLOS"}});
+    for (int m = 1; m <= 3; ++m) {
+        linha("REC", {{"REC_Codigo", cod(m)},
+                      {"REC_CodCli", "000001"},
+                      {"REC_Venc", QDate(2024, m, 10)},
+                      {"REC_Valor", 100.0},
+                      {"REC_Can", "N"},
+                      {"REC_Mod", "C"},
+                      {"REC_CodVen", "0001"},
+                      {"REC_ComiP", 5.0},
+                      {"REC_ComiR", 5.0}});
+        linha("CCV", {{"CCV_CodInt", double(m)},
+                      {"CCV_CodVen", "0001"},
+                      {"CCV_OP", "C"},
+                      {"CCV_Situ", "P"},
+                      {"CCV_Doc", cod(m)},
+                      {"CCV_Valor", 5.0},
+                      {"CCV_ValorT", 100.0}});
+    }
+    CLOSE_ALL();
+    AMB().AMB_IMPAUTORCR = "N";
+    QString total;
+    script->onDialog("fQuitaTRec", [&](kit::Dialog& d) {
+        EXPECT_FALSE(d.isEnabled("Pagar"));
+        d.enter("Parte", "1");
+        d.next();
+        d.press("Filtrar");
+        EXPECT_EQ(d.browse("GRID").rowCount(), 3);
+        total = d.text("Total").trimmed();
+        d.enter("Desconto", 30.0);
+        d.next();
+        d.enter("Valor", 300.0);  // above total - discount: cut to 270
+        d.next();
+        EXPECT_DOUBLE_EQ(d.num("Valor"), 270);
+        d.enter("Valor", 150.0);
+        d.enter("Data", QDate(2024, 3, 1));
+        d.press("Pagar");
+    });
+    script->answer(true);   // "Confirma o Recebimento das Contas"
+    script->answer(false);  // "Deseja Imprimir o Recibo ?"
+    QUITATREC();
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    EXPECT_EQ(total, "300,00");
+    EXPECT_EQ(mensagens(),
+              QStringList({"O valor que será pago deve ser menor ou igual ao valor total com desconto.",
+                           "Confirma o Recebimento das Contas", "Deseja Imprimir o Recibo ?"}));
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::RECEBER(), cod(1)).desc, 30);
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::RECEBER(), cod(1)).pago, 70);
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::RECEBER(), cod(2)).pago, 80);
+    EXPECT_EQ(situComissao(cod(1)), "A");  // covered whole by discount and amount
+    EXPECT_EQ(situComissao(cod(2)), "P");  // only partly covered
+    EXPECT_EQ(situComissao(cod(3)), "P");
+    EXPECT_EQ(caixa().size(), 2);
+}
+
+TEST_F(Telas, NewSingleReceivableReceivedAtEntryAsksForTheReceipt) {
+    script->onDialog("fDados_REC", [&](kit::Dialog& d) {
+        EXPECT_FALSE(d.isVisible("Meio"));
+        d.enter("Venc", QDate(2024, 2, 10));
+        d.enter("Parte", "1");
+        d.next();
+        d.enter("Valor", 80.0);
+        d.enter("VPago", 80.0);
+        d.enter("DPAGTO", QDate(2024, 2, 1));
+        d.next();
+        EXPECT_TRUE(d.isVisible("Meio"));
+        d.press("Acao");
+        // Reset for the next entry.
+        EXPECT_EQ(d.text("Codigo").trimmed(), cod(2));
+        EXPECT_DOUBLE_EQ(d.num("Valor"), 0);
+        d.press("Fechar");
+    });
+    script->answer(false);  // no receipt
+    OPEN_FILES({"REC", "RE1", "CLI", "RRE", "FLU", "CCV", "VEN"});
+    fin::dadosParcela(fin::RECEBER(), "NovoUma", nullptr);
+    EXPECT_EQ(mensagens(), QStringList({"Lançamento de contas a receber gravado com sucesso.",
+                                        "Deseja Imprimir o Recibo ?"}));
+    const fin::Parcela p = parcelaDe(fin::RECEBER(), cod(1));
+    EXPECT_DOUBLE_EQ(p.pagoD, 80);
+    EXPECT_EQ(historico("RRE", cod(1)), (QList<QPair<QString, double>>{{"DIN", 80}}));
+    EXPECT_EQ(caixa().size(), 1);
+}
+
+TEST_F(Telas, DaysEarlyOrLate) {
+    const QDate v(2024, 3, 10);
+    EXPECT_EQ(CALCULADIASVENCPAG(v, v, "Quitar"), "Nenhum dia de atraso");
+    EXPECT_EQ(CALCULADIASVENCPAG(v, QDate(2024, 3, 7), "Quitar"),
+              "A Parcela está sendo paga 3 dia(s) antes do vencimento.");
+    EXPECT_EQ(CALCULADIASVENCPAG(v, QDate(2024, 3, 15), "Quitar"),
+              "A Parcela está sendo paga com 5 dia(s) de atraso.");
+    EXPECT_EQ(CALCULADIASVENCPAG(v, QDate(2024, 3, 15), "Alterar"), "");
+}
+
+TEST_F(Telas, PayingOneByChequeOrBankThroughTheirDialogs) {
+    for (int n = 1; n <= 3; ++n) {
+        Parcela p;
+        p.codigo = cod(n);
+        p.venc = QDate::currentDate();
+        p.valor = 100;
+        pagar(p);
+    }
+    CLOSE_ALL();
+    auto quita = [this](const char* meio, int linha) {
+        script->onDialogOnce("fManut_PAG", [linha](kit::Dialog& d) {
+            d.browse("GRID").select(linha);
+            d.press("Quitar");
+            d.press("Fechar");
+        });
+        script->onDialogOnce("fDados_PAG", [meio](kit::Dialog& d) {
+            d.setValue("Meio", QString::fromUtf8(meio));
+            d.enter("VAPagar", 60.0);
+            d.next();
+            d.press("Acao");
+        });
+        MANUT_PAG();
+    };
+    // Cheque: the issued cheque carries the payable's code.
+    script->onDialogOnce("fDados_CEM", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Pagamento de Contas a Pagar com Cheque");
+        EXPECT_DOUBLE_EQ(d.num("Valor"), 60);
+        EXPECT_EQ(d.text("Conta").trimmed(), "CONTA MOVIMENTO");
+        d.enter("Numero", "000123");
+        d.press("Confirmar");
+    });
+    quita("Cheque", 0);
+    // Closing the cheque dialog writes nothing.
+    script->onDialogOnce("fDados_CEM", [](kit::Dialog& d) { d.press("Fechar"); });
+    quita("Cheque", 1);
+    // Bank debit through the account chooser.
+    script->onDialogOnce("fTela_COB", [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Selecione a Conta para Débito");
+        d.press("Confirmar");
+    });
+    quita("Débito em Conta", 2);
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    EXPECT_EQ(mensagens(), QStringList({"Cheque não gravado, tente novamente"}));
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::PAGAR(), cod(1)).pagoH, 60);
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::PAGAR(), cod(2)).pago, 0);
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::PAGAR(), cod(3)).pago, 60);
+    EXPECT_EQ(campo("CEM", 9, "PAG" + cod(1), "CEM_NUM").toString().trimmed(), "000123");
+    EXPECT_DOUBLE_EQ(saldoConta(1), 940);
+    EXPECT_EQ(historico("PPA", cod(3)), (QList<QPair<QString, double>>{{"COB", 60}}));
+    EXPECT_TRUE(caixa().isEmpty());
+}
+
+TEST_F(Telas, ReceivablesEntryWithDownPaymentAndCommission) {
+    linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLOS"}, {"VEN_ComiCR", 5.0}});
+    CLOSE_ALL();
+    OPEN_FILES({"REC", "RE1", "PRE", "FLU", "CLI", "CCV", "VEN", "GRE", "SGR"});
+    script->onDialog("fLanc_REC", [](kit::Dialog& d) {
+        d.enter("Emis", QDate(2024, 1, 10));
+        d.enter("Parte", "1");
+        d.enter("CodVen", "1");
+        d.next();
+        EXPECT_DOUBLE_EQ(d.num("ComiP"), 5);  // proposed from the salesperson
+        d.enter("Total", 300.0);
+        d.enter("NParcelas", 3.0);
+        d.enter("Entrada", 100.0);
+        d.next();
+        d.press("Gerar Parcelas");
+        EXPECT_EQ(d.browse("GRID").rowCount(), 3);
+        d.press("Gravar");
+    });
+    fin::lancaParcelas(fin::RECEBER(), nullptr);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join("\n").toStdString();
+    EXPECT_EQ(situComissao(cod(1)), "A");  // the down payment is received at entry
+    EXPECT_EQ(situComissao(cod(2)), "P");
+    EXPECT_DOUBLE_EQ(campo("CCV", 7, cod(2) + "C", "CCV_Valor").toDouble(), 5);
+    const fin::Parcela entrada = parcelaDe(fin::RECEBER(), cod(1));
+    EXPECT_DOUBLE_EQ(entrada.pago, 100);
+    EXPECT_EQ(entrada.dpagto, QDate(2024, 1, 10));
+    EXPECT_DOUBLE_EQ(parcelaDe(fin::RECEBER(), cod(3)).valor, 100);
+    ASSERT_EQ(caixa().size(), 1);
+    EXPECT_EQ(caixa()[0].refer, "Recebimento de Contas a Receber.:Lanc.:" + cod(1));
+    EXPECT_EQ(abre("PRE").recCount(), 0);  // the plan is emptied
+}
+
+TEST_F(Telas, ModesOfTheInstalmentDialogOnReceivables) {
+    const QDate hoje = QDate::currentDate();
+    linha("REC", {{"REC_Codigo", cod(1)},
+                  {"REC_CodCli", "000001"},
+                  {"REC_Venc", hoje.addDays(-2)},
+                  {"REC_Valor", 50.0},
+                  {"REC_Can", "N"},
+                  {"REC_Mod", "B"},
+                  {"REC_CVBOS", "0000000077"},
+                  {"REC_DOC", "0000000077"}});
+    linha("REC", {{"REC_Codigo", cod(2)},
+                  {"REC_CodCli", "000001"},
+                  {"REC_Venc", hoje},
+                  {"REC_Valor", 50.0},
+                  {"REC_VPago", 50.0},
+                  {"REC_Can", "N"},
+                  {"REC_Mod", "C"}});
+    linha("REC", {{"REC_Codigo", cod(3)},
+                  {"REC_CodCli", "000001"},
+                  {"REC_Venc", hoje},
+                  {"REC_Valor", 50.0},
+                  {"REC_Can", "S"},
+                  {"REC_Mod", "C"}});
+    CLOSE_ALL();
+    AMB().AMB_IMPAUTORCR = "S";
+    AMB().AMB_COPAUTORCR = "N";
+    bool valorSoLeitura = false, consultaSoLeitura = false;
+    QString dias;
+    script->onDialog("fManut_REC", [&](kit::Dialog& d) {
+        d.enter("DATAI", QDate::currentDate().addDays(-5));
+        d.press("Filtrar");
+        kit::Browse& g = d.browse("GRID");
+        ASSERT_EQ(g.rowCount(), 3);
+        EXPECT_TRUE(g.isRed(2));
+        g.select(1);
+        d.press("Alterar");  // settled: refused
+        g.select(2);
+        d.press("Alterar");  // cancelled: refused
+        d.press("Quitar");   // cancelled: refused
+        g.select(1);
+        d.press("Consultar");
+        g.select(0);
+        d.press("Quitar");
+        d.press("Fechar");
+    });
+    script->onDialogOnce("fDados_REC", [&](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), "Consulta de Contas a Receber");
+        consultaSoLeitura = !d.isVisible("Acao") && !d.enter("Valor", 1.0);
+        d.press("Fechar");
+    });
+    script->onDialogOnce("fDados_REC", [&](kit::Dialog& d) {
+        valorSoLeitura = !d.enter("Valor", 10.0);  // a sale's instalment
+        dias = d.text("Dias");
+        d.enter("VAPagar", 20.0);
+        d.next();
+        d.press("Acao");
+    });
+    script->onDialog("fTela_Copias", [](kit::Dialog& d) { d.press("Fechar"); });
+    OPEN_FILES({"REC", "RE1", "CLI", "VEN"});
+    CHAMA_ROTINA("MANUT_REC", {QString()});
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    EXPECT_EQ(mensagens(), QStringList({"Conta a Receber não pode ser Alterada, pois já foi Quitada",
+                                        "Conta a Receber não pode ser Alterada, pois está Cancelada",
+                                        "Conta não pode ser quitada, foi Cancelada"}));
+    EXPECT_TRUE(consultaSoLeitura);
+    EXPECT_TRUE(valorSoLeitura);
+    EXPECT_EQ(dias, "A Parcela está sendo paga com 2 dia(s) de atraso.");
+    EXPECT_TRUE(script->dialogNames().contains("fTela_Copias"));  // the receipt without a question
+    const fin::Parcela p = parcelaDe(fin::RECEBER(), cod(1));
+    EXPECT_DOUBLE_EQ(p.valor, 50);
+    EXPECT_DOUBLE_EQ(p.pago, 20);
+}

@@ -1,0 +1,372 @@
+#include <QDir>
+#include <QFile>
+
+#include "common/routines.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "engine/table.h"
+#include "kit/dialog.h"
+#include "shell/configini.h"
+#include "shell/configuracoes.h"
+#include "shell/menu.h"
+#include "shell/obs_fixas.h"
+#include "support/pasta.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QMap<QString, QString> leArquivo() {
+    const ArquivoIni ini(CAMINHO_INI());
+    QMap<QString, QString> out;
+    for (const ChaveIni& c : CHAVES_INI()) out.insert(c.secao + u"/"_s + c.chave, ini.ler(c.secao, c.chave));
+    return out;
+}
+
+// Another valid value for a field, whatever it holds now.
+void trocaValor(kit::Dialog& d, const QString& id) {
+    const QVariant v = d.value(id);
+    if (v.typeId() == QMetaType::Bool) {
+        d.setValue(id, !v.toBool());
+        return;
+    }
+    if (v.typeId() == QMetaType::Double) {
+        const double n = v.toDouble();
+        d.enter(id, n >= 2 ? n - 1 : n + 1);
+        return;
+    }
+    const QString t = v.toString().trimmed();
+    QString novo;
+    if (t == u"S"_s)
+        novo = u"N"_s;
+    else if (t == u"N"_s)
+        novo = u"S"_s;
+    else if (t == u"80"_s || t == u"48"_s)
+        novo = u"40"_s;
+    else if (t == u"40"_s)
+        novo = u"80"_s;
+    else if (t == u"1"_s)
+        novo = u"2"_s;
+    else if (t == u"2"_s)
+        novo = u"1"_s;
+    else if (t == u"Dados da Empresa"_s)
+        novo = u"Imagem"_s;
+    else if (t == u"Descrição"_s)
+        novo = u"Palavra Chave"_s;
+    else
+        novo = u"Z"_s + t.left(6);
+    // A read-only field (a picture's file) takes what its chooser would put there.
+    if (d.isEnabled(id) && !d.enter(id, novo)) d.setValue(id, novo);
+    if (d.text(id).trimmed() != novo) d.setValue(id, novo);
+}
+
+struct Caso {
+    QString rotina;
+    QString recurso;
+};
+
+const QList<Caso>& casos() {
+    static const QList<Caso> c = {
+        {u"CONFIG_OS"_s, u"fConfig_OS"_s},
+        {u"CONFIG_VB"_s, u"fConfig_VB"_s},
+        {u"CONFIG_ORC"_s, u"fConfig_ORC"_s},
+        {u"CONFIG_PDC"_s, u"fConfig_PDC"_s},
+        {u"CONFIG_CCV"_s, u"fConfig_CCV"_s},
+        {u"CONFIG_ORS"_s, u"fConfig_ORS"_s},
+        {u"CONFIG_RCR"_s, u"fConfig_Recibo"_s},
+        {u"CONFIG_VCO"_s, u"fConfig_VCO"_s},
+        {u"CONFIG_MMC"_s, u"fConfig_MMC"_s},
+        {u"CONFIG_CLI"_s, u"fConfig_CLI"_s},
+        {u"CONFIG_FOR"_s, u"fConfig_FOR"_s},
+        {u"CONFIG_INI"_s, u"fConfig_INI"_s},
+        {u"CONFIG_CASASDECIMAIS"_s, u"fConfig_CASAS"_s},
+        {u"CONFIG_F12"_s, u"fConfig_F12"_s},
+        {u"CONFIG_PRINCIPAL"_s, u"fConfig_Principal"_s},
+    };
+    return c;
+}
+
+}  // namespace
+
+class Configuracoes : public PastaPrograma {
+protected:
+    void SetUp() override {
+        prepara(false);
+        REGISTRA_CONFIGURACOES();
+        CRIAINI();
+        LERINI();
+    }
+};
+
+TEST_F(Configuracoes, TodoItemDoMenuAbreSeuDialogo) {
+    QStringList rotinas;
+    for (const MenuTopo& m : MENUS_PRINCIPAIS())
+        if (m.titulo == u"Utilitários"_s)
+            for (const ItemMenu& it : m.itens)
+                if (it.rotina.startsWith(u"CONFIG_"_s) && !it.rotina.startsWith(u"CONFIG_L"_s) &&
+                    it.rotina != u"CONFIG_PER"_s)
+                    rotinas << it.rotina;
+    rotinas << u"TIPOI"_s << u"CAMINHO_DADOS"_s << ROTINAS_OBSF();
+    for (const QString& r : rotinas) EXPECT_TRUE(EXISTE_ROTINA(r)) << r.toStdString();
+}
+
+TEST_F(Configuracoes, CadaDialogoGravaAsChavesQueMostraENadaMais) {
+    for (const Caso& c : casos()) {
+        SCOPED_TRACE(c.rotina.toStdString());
+        const QMap<QString, QString> antes = leArquivo();
+        const QStringList chaves = CHAVES_DO_DIALOGO(c.rotina);
+        ASSERT_FALSE(chaves.isEmpty());
+        // "Fechar" writes nothing.
+        script->onDialogOnce(c.recurso, [&](kit::Dialog& d) {
+            for (const QString& k : chaves) trocaValor(d, k.section(u'/', 1));
+            d.press(u"Fechar"_s);
+        });
+        CHAMA_ROTINA(c.rotina);
+        EXPECT_EQ(leArquivo(), antes);
+        script->onDialogOnce(c.recurso, [&](kit::Dialog& d) {
+            for (const QString& k : chaves) {
+                const QString id = k.section(u'/', 1);
+                EXPECT_TRUE(d.has(id)) << id.toStdString();
+                trocaValor(d, id);
+            }
+            EXPECT_TRUE(d.press(u"Gravar"_s));
+        });
+        script->clear();
+        CHAMA_ROTINA(c.rotina);
+        EXPECT_EQ(script->messages().size(), 1);
+        const QMap<QString, QString> depois = leArquivo();
+        QStringList mudadas;
+        for (auto it = depois.begin(); it != depois.end(); ++it)
+            if (antes.value(it.key()) != it.value()) mudadas << it.key();
+        QStringList esperadas = chaves;
+        std::sort(esperadas.begin(), esperadas.end());
+        std::sort(mudadas.begin(), mudadas.end());
+        EXPECT_EQ(mudadas, esperadas);
+        // The running variables follow the file.
+        Ambiente lido;
+        LERINI(lido);
+        for (const ChaveIni& k : CHAVES_INI())
+            if (chaves.contains(k.secao + u"/"_s + k.chave))
+                EXPECT_EQ(AMB_VALOR(k.variavel), AMB_VALOR(k.variavel, lido)) << k.chave.toStdString();
+    }
+    EXPECT_TRUE(script->unexpected().isEmpty());
+}
+
+TEST_F(Configuracoes, ChecagensDosCampos) {
+    script->onDialog(u"fConfig_OS"_s, [](kit::Dialog& d) {
+        // Widths must begin with 40, 48 or 80; flags S or N; copies above 0.
+        d.enter(u"ColOS"_s, u"4 "_s);
+        EXPECT_FALSE(d.next());
+        d.enter(u"ColOS"_s, u"40"_s);
+        EXPECT_TRUE(d.next());
+        d.enter(u"OBSOS"_s, u"x"_s);
+        EXPECT_FALSE(d.next());
+        d.enter(u"OBSOS"_s, u"s"_s);
+        EXPECT_TRUE(d.next());
+        d.enter(u"COS12"_s, u"3"_s);
+        EXPECT_FALSE(d.next());
+        d.enter(u"COS12"_s, u"1"_s);
+        d.enter(u"NroCopiasOS"_s, 0.0);
+        EXPECT_FALSE(d.next());
+        d.enter(u"NroCopiasOS"_s, 2.0);
+        // Five and a half: stored as shown, read as its whole part.
+        d.enter(u"DESCMAXPOS"_s, 5.5);
+        // Leaving the last field of a page opens the next one.
+        d.enter(u"CopiasAOS"_s, u"N"_s);
+        EXPECT_TRUE(d.next());
+        EXPECT_EQ(d.currentPage(), 1);
+        EXPECT_EQ(d.focused(), u"NroCopiasOS"_s);
+        d.press(u"Gravar"_s);
+    });
+    CHAMA_ROTINA(u"CONFIG_OS"_s);
+    EXPECT_EQ(ArquivoIni(CAMINHO_INI()).ler(u"CONFIGOS"_s, u"DESCMAXPOS"_s), u"5,50"_s);
+    EXPECT_EQ(AMB().AMB_DESCMAXPOS, 5);
+    EXPECT_EQ(AMB().AMB_OBSOS, u"S"_s);
+    EXPECT_EQ(AMB().AMB_NROCOPIASOS, 2);
+    Ambiente lido;
+    LERINI(lido);
+    EXPECT_EQ(lido.AMB_DESCMAXPOS, 5);
+    EXPECT_EQ(script->messageTexts(), QStringList{u"Configurações Gravadas com Sucesso !"_s});
+    EXPECT_EQ(script->messages().first().title, u"Informação"_s);
+}
+
+TEST_F(Configuracoes, CasasDecimaisRefazAsPicturesEF12GuardaChave) {
+    const QString antes = AMB().AMB_PICTUREQ11;
+    script->onDialog(u"fConfig_CASAS"_s, [](kit::Dialog& d) {
+        d.enter(u"CASASQ"_s, 4.0);
+        EXPECT_FALSE(d.next());
+        d.enter(u"CASASQ"_s, 1.0);
+        d.press(u"Gravar"_s);
+    });
+    CHAMA_ROTINA(u"CONFIG_CASASDECIMAIS"_s);
+    EXPECT_EQ(AMB().AMB_CASASQ, 1);
+    EXPECT_NE(AMB().AMB_PICTUREQ11, antes);
+    EXPECT_TRUE(AMB().AMB_PICTUREQ11.endsWith(u".9"_s));
+    script->onDialog(u"fConfig_F12"_s, [](kit::Dialog& d) {
+        d.setValue(u"F12CampoPadrao"_s, u"Palavra Chave"_s);
+        d.press(u"Gravar"_s);
+    });
+    CHAMA_ROTINA(u"CONFIG_F12"_s);
+    EXPECT_EQ(AMB().AMB_F12CAMPOPADRAO, u"Chave"_s);
+    EXPECT_EQ(ArquivoIni(CAMINHO_INI()).ler(u"CONFIGF12"_s, u"F12CampoPadrao"_s), u"Chave"_s);
+}
+
+TEST_F(Configuracoes, PrincipalHabilitaOsCamposDaImagem) {
+    script->onDialog(u"fConfig_Principal"_s, [](kit::Dialog& d) {
+        EXPECT_FALSE(d.isEnabled(u"LIMAGEM"_s));
+        EXPECT_FALSE(d.isEnabled(u"BuscaImagem"_s));
+        d.setValue(u"LD"_s, u"Imagem"_s);
+        EXPECT_TRUE(d.isEnabled(u"LIMAGEM"_s));
+        d.press(u"BuscaImagem"_s);
+        d.enter(u"LIMAGEM"_s, 320.0);
+        d.press(u"Gravar"_s);
+    });
+    script->chooseFile(u"/tmp/logo.jpg"_s);
+    CHAMA_ROTINA(u"CONFIG_PRINCIPAL"_s);
+    ASSERT_EQ(script->fileChoosers().size(), 1);
+    EXPECT_EQ(script->fileChoosers().first().title, u"Escolha a Imagem para a Tela Principal"_s);
+    const ArquivoIni ini(CAMINHO_INI());
+    EXPECT_EQ(ini.ler(u"PRINCIPAL"_s, u"LD"_s), u"L"_s);
+    EXPECT_EQ(ini.ler(u"PRINCIPAL"_s, u"LIMAGEM"_s), u"320"_s);
+    EXPECT_EQ(AMB().AMB_PRILIMAGEM, 320);
+    EXPECT_EQ(AMB().AMB_PRIPATHIMAGEM, u"/tmp/logo.jpg"_s);
+    EXPECT_EQ(script->messageTexts(),
+              QStringList{u"Dados alterados com sucesso, para que as novas configurações façam efeito é "
+                          u"necessário reiniciar o programa."_s});
+}
+
+class ConfigComTabelas : public PastaComTabelas {
+protected:
+    void SetUp() override {
+        prepara(true);
+        REGISTRA_CONFIGURACOES();
+        CRIAINI();
+        LERINI();
+        CLOSE_ALL();
+    }
+};
+
+TEST_F(ConfigComTabelas, RelatoriosGravamOCabecalhoCompartilhado) {
+    script->onDialog(u"fConfigIMP"_s, [](kit::Dialog& d) {
+        d.enter(u"CAB_800"_s, u"LOJA EXEMPLO"_s);
+        d.enter(u"CAB_484"_s, u"RODAPE 48"_s);
+        d.enter(u"MARGEME"_s, 1.5);
+        d.press(u"Gravar"_s);
+    });
+    CHAMA_ROTINA(u"TIPOI"_s);
+    EXPECT_EQ(AMB().AMB_CABEC800.trimmed(), u"LOJA EXEMPLO"_s);
+    EXPECT_EQ(AMB().AMB_MARGEME, 1.5);
+    EXPECT_EQ(ArquivoIni(CAMINHO_INI()).ler(u"TI"_s, u"MARGEME"_s), u"1.50"_s);
+    engine::Table& cab = abre(u"CAB"_s);
+    cab.goTop();
+    EXPECT_EQ(cab.str(u"CAB_800"_s).trimmed(), u"LOJA EXEMPLO"_s);
+    EXPECT_EQ(cab.str(u"CAB_484"_s).trimmed(), u"RODAPE 48"_s);
+    EXPECT_EQ(script->messages().last().title, u"Information"_s);
+}
+
+TEST_F(ConfigComTabelas, RodapeCriaALinhaEGrava) {
+    engine::Table& vbf = abre(u"VBF"_s);
+    vbf.goTop();
+    ASSERT_TRUE(vbf.eof());
+    CLOSE_ALL();
+    EXPECT_EQ(CAMPOS_OBSF(u"ALT_OBSFVBFORMAP"_s).size(), 72);
+    EXPECT_EQ(CAMPOS_OBSF(u"ALT_OBSFVB"_s).size(), 18);
+    script->onDialog(u"fOBSF"_s, [](kit::Dialog& d) {
+        EXPECT_EQ(d.title(), u"Observações Fixas da Venda"_s);
+        d.enter(u"OBSF801"_s, u"OBRIGADO PELA PREFERENCIA"_s);
+        d.enter(u"OBSF406"_s, u"VOLTE SEMPRE"_s);
+        d.press(u"Gravar"_s);
+    });
+    script->onDialog(u"fOBSFFP"_s, [](kit::Dialog& d) {
+        d.enter(u"OBSFX486"_s, u"CONVENIO"_s);
+        d.press(u"Gravar"_s);
+    });
+    // Reached from the sales settings' "Alt.Obs.Fixa" buttons.
+    script->onDialog(u"fConfig_VB"_s, [](kit::Dialog& d) {
+        d.press(u"ALT_OBSFVB"_s);
+        d.press(u"ALT_OBSFVBFORMAP"_s);
+        d.press(u"Fechar"_s);
+    });
+    CHAMA_ROTINA(u"CONFIG_VB"_s);
+    EXPECT_EQ(script->messageTexts(), (QStringList{u"Observações gravadas com sucesso."_s,
+                                                   u"Observações fixas gravadas com sucesso."_s}));
+    engine::Table& t = abre(u"VBF"_s);
+    t.goTop();
+    EXPECT_EQ(t.str(u"OBSF801"_s).trimmed(), u"OBRIGADO PELA PREFERENCIA"_s);
+    EXPECT_EQ(t.str(u"OBSF406"_s).trimmed(), u"VOLTE SEMPRE"_s);
+    EXPECT_EQ(t.str(u"OBSFX486"_s).trimmed(), u"CONVENIO"_s);
+    t.skip();
+    EXPECT_TRUE(t.eof());  // one row only
+}
+
+TEST_F(ConfigComTabelas, TestaPath) {
+    const QString pasta = QDir(dir.path()).absolutePath();
+    // The data folder itself holds GRP00.DBF and VERSAO.DBF of this version.
+    QString p = pasta;
+    EXPECT_TRUE(TESTA_PATH(p));
+    EXPECT_TRUE(p.endsWith(u'\\'));
+    EXPECT_TRUE(QFile::exists(pasta + u"/TESTE.TXT"_s));
+    QString vazio = pasta + u"/nada"_s;
+    QDir().mkdir(vazio);
+    EXPECT_FALSE(TESTA_PATH(vazio, u"Gravar"_s));
+    EXPECT_EQ(script->messageTexts(),
+              (QStringList{
+                  u"Caminho Encontrado !"_s,
+                  u"Caminho Não Encontrado, Verifique se o Caminho para a Base de Dados está correto !"_s}));
+    // Another data version refuses.
+    {
+        auto t = engine::Table::open(engine::Table::resolvePath(pasta + u"/VERSAO.DBF"_s),
+                                     engine::OpenMode::Shared);
+        t->goTop();
+        ASSERT_FALSE(t->eof());
+        ASSERT_TRUE(t->lock());
+        t->setValue(u"VERSAO"_s, u"3.9.0-01012010"_s);
+        t->commit();
+        t->unlock();
+    }
+    script->clear();
+    EXPECT_FALSE(TESTA_PATH(p, u"Gravar"_s));
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_TRUE(script->messages().first().text.contains(u"a versão do servidor é:3.9.0-01012010"_s));
+}
+
+TEST_F(ConfigComTabelas, RelatoriosECaminhoGravamSoSuasChaves) {
+    auto mudadas = [](const QMap<QString, QString>& antes) {
+        QStringList m;
+        const QMap<QString, QString> depois = leArquivo();
+        for (auto it = depois.begin(); it != depois.end(); ++it)
+            if (antes.value(it.key()) != it.value()) m << it.key();
+        std::sort(m.begin(), m.end());
+        return m;
+    };
+    QMap<QString, QString> antes = leArquivo();
+    script->onDialog(u"fConfigIMP"_s, [](kit::Dialog& d) {
+        d.enter(u"MARGEME"_s, 2.0);
+        d.enter(u"MARGEMS"_s, 3.0);
+        d.enter(u"IMPRIMIRI"_s, u"S"_s);
+        d.press(u"BuscaImagem"_s);
+        d.enter(u"LIMAGEM"_s, 10.0);
+        d.enter(u"AIMAGEM"_s, 2.0);
+        d.press(u"Gravar"_s);
+    });
+    script->chooseFile(u"/tmp/logo.bmp"_s);
+    CHAMA_ROTINA(u"TIPOI"_s);
+    QStringList esperadas = CHAVES_DO_DIALOGO(u"TIPOI"_s);
+    std::sort(esperadas.begin(), esperadas.end());
+    EXPECT_EQ(mudadas(antes), esperadas);
+    EXPECT_EQ(script->fileChoosers().first().title,
+              u"Escolha a imagem que será usada no cabeçalho dos relatórios"_s);
+
+    antes = leArquivo();
+    const QString pasta = QDir(dir.path()).absolutePath();
+    script->onDialog(u"fCaminho_Dados"_s, [&](kit::Dialog& d) {
+        d.enter(u"PATH"_s, pasta);
+        d.press(u"Gravar"_s);
+    });
+    CHAMA_ROTINA(u"CAMINHO_DADOS"_s);
+    EXPECT_EQ(mudadas(antes), QStringList{u"DADOS/PATH"_s});
+    // Saved with the trailing backslash it was typed without.
+    EXPECT_EQ(AMB().AMB_CPATH, pasta + u"\\"_s);
+    EXPECT_EQ(ArquivoIni(CAMINHO_INI()).ler(u"DADOS"_s, u"PATH"_s), pasta + u"\\"_s);
+    EXPECT_EQ(script->messageTexts().last(), u"Dados Alterados com Sucesso"_s);
+}

@@ -1,0 +1,266 @@
+#include "data/arquivos.h"
+#include "engine/unitofwork.h"
+#include "fixture.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+#include "kit/pictures.h"
+#include "stock/movestq.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+class TelasEstoque : public PastaEstoque {
+protected:
+    void SetUp() override {
+        PastaEstoque::SetUp();
+        produto(u"1"_s, 10, 4.00, 87.5, 7.50, u"5901234123457"_s);
+        produto(u"2"_s, 5, 2.00, 50, 3.00);
+        produto(u"3"_s, 5, 2.00, 50, 3.00, QString(), u"I"_s);
+        CLOSE_ALL();
+    }
+
+    void abreMenu(const QStringList& aliases) { OPEN_FILES(aliases); }
+
+    // Cash rows as "dc tipo valor refer doc date".
+    QStringList caixa() {
+        QStringList out;
+        engine::Table& t = T(u"FLU"_s);
+        t.setOrder(0);
+        for (t.goTop(); !t.eof(); t.skip())
+            out << t.str(u"FLU_DC"_s) + u" "_s + t.str(u"FLU_Tipo"_s) + u" "_s +
+                       QString::number(t.num(u"FLU_Valor"_s)) + u" "_s + t.str(u"FLU_Refer"_s).trimmed() +
+                       u" "_s + t.str(u"FLU_Doc"_s).trimmed() + u" "_s + kit::DTOC(t.date(u"FLU_Data"_s));
+        return out;
+    }
+};
+
+TEST_F(TelasEstoque, EntradaComCustoMedioEDebitoNoCaixa) {
+    abreMenu({u"PRO"_s, u"MMC"_s, u"FOR"_s, u"FLU"_s, u"GRF"_s, u"GRP"_s});
+    script->onDialog(u"fEntrada_Estq"_s, [](kit::Dialog& d) {
+        d.press(u"Gravar"_s);  // no product
+        d.enter(u"nQuant"_s, 2.0);
+        d.next();  // "Primeiro escolha um produto."
+        d.enter(u"cCodPro"_s, u"3"_s);
+        d.next();  // inactive
+        d.enter(u"cCodBar"_s, u"5901234123457"_s);
+        d.next();
+        EXPECT_EQ(d.text(u"cCodPro"_s), u"         1"_s);
+        EXPECT_EQ(d.num(u"nVUnit"_s), 4.00);
+        d.enter(u"nQuant"_s, 0.0);
+        d.press(u"Gravar"_s);  // quantity 0
+        d.enter(u"nQuant"_s, 10.0);
+        d.enter(u"nVUnit"_s, 6.0);
+        d.next();
+        EXPECT_EQ(d.num(u"nVTotal"_s), 60.00);
+        EXPECT_EQ(d.num(u"nCustoMedio"_s), 5.00);
+        EXPECT_EQ(d.num(u"nMargem"_s), 50.00);
+        d.enter(u"dData"_s, QDate(2026, 3, 4));
+        d.enter(u"cDoc"_s, u"NF77"_s);
+        EXPECT_TRUE(d.press(u"Gravar"_s));
+        EXPECT_TRUE(d.text(u"cCodPro"_s).trimmed().isEmpty());
+        EXPECT_EQ(d.focused(), u"cCodPro"_s);
+        d.press(u"Fechar"_s);
+    });
+    ENTRADA_ESTQ();
+    EXPECT_TRUE(script->unexpected().isEmpty());
+    EXPECT_EQ(script->messageTexts(),
+              (QStringList{u"O campo Código do Produto precisa ser preenchido"_s,
+                           u"Primeiro escolha um produto."_s, u"Primeiro escolha um produto."_s,
+                           u"Produto Inativo !"_s, u"A Quantidade Precisa ser Maior que 0."_s}));
+    EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 20);
+    EXPECT_EQ(pro(u"1"_s, u"PRO_PCusto"_s), 5.00);
+    EXPECT_EQ(pro(u"1"_s, u"PRO_Margem"_s), 50.00);
+    EXPECT_EQ(pro(u"1"_s, u"PRO_PVenda"_s), 7.50);
+    EXPECT_EQ(T(u"PRO"_s).date(u"PRO_UComp"_s), QDate(2026, 3, 4));
+    EXPECT_EQ(caixa(), QStringList{u"D M 60 Entrada Estq.: Cód.Pro.:         1 NF77 04/03/2026"_s});
+    EXPECT_EQ(linhas(u"MMC"_s), 1);
+}
+
+TEST_F(TelasEstoque, SaidaRecusaMaisQueOEstoqueECreditaOCaixa) {
+    abreMenu({u"PRO"_s, u"MMC"_s, u"FLU"_s});
+    script->onDialog(u"fSaida_Estq"_s, [](kit::Dialog& d) {
+        d.enter(u"cCodPro"_s, u"2"_s);
+        d.next();
+        EXPECT_EQ(d.num(u"nVUnit"_s), 3.00);
+        d.enter(u"nQuant"_s, 8.0);
+        EXPECT_FALSE(d.next());
+        EXPECT_EQ(d.num(u"nQuant"_s), 0);
+        d.enter(u"nQuant"_s, 5.0);
+        d.enter(u"cDoc"_s, u"AJ1"_s);
+        d.press(u"Gravar"_s);
+        // Without the cash box: no cash row.
+        d.enter(u"cCodPro"_s, u"1"_s);
+        d.enter(u"nQuant"_s, 1.0);
+        d.setValue(u"lCaixa"_s, false);
+        d.press(u"Gravar"_s);
+        d.press(u"Fechar"_s);
+    });
+    SAIDA_ESTQ();
+    EXPECT_TRUE(script->unexpected().isEmpty());
+    EXPECT_EQ(script->messageTexts(),
+              QStringList{u"A Quantidade de saída deve ser menor ou igual a Quantidade Atual em Estoque"_s});
+    EXPECT_EQ(pro(u"2"_s, u"PRO_Quant"_s), 0);
+    EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 9);
+    EXPECT_EQ(pro(u"2"_s, u"PRO_PCusto"_s), 2.00);
+    const QString hoje = kit::DTOC(QDate::currentDate());
+    EXPECT_EQ(caixa(), QStringList{u"C M 15 Saída Estq.: Cód.Pro.:         2 AJ1 "_s + hoje});
+}
+
+TEST_F(TelasEstoque, TravaRecusadaNaoGravaNadaEAvisa) {
+    abreMenu({u"PRO"_s, u"MMC"_s, u"FLU"_s});
+    engine::Table::setLockWait(50);
+    auto outra = ABRE_AVULSA(u"PRO"_s);
+    outra->setOrder(1);
+    ASSERT_TRUE(outra->seek(u"         2"_s));
+    ASSERT_TRUE(outra->lock());
+    DadosMovimento v;
+    v.produto = u"2"_s;
+    v.quantidade = 1;
+    v.valorUnitario = 3;
+    v.data = QDate::currentDate();
+    EXPECT_FALSE(GRAVA_SAIDA(v));
+    outra->unlock();
+    engine::Table::setLockWait(2000);
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(linhas(u"MMC"_s), 0);
+    EXPECT_TRUE(caixa().isEmpty());
+    EXPECT_EQ(pro(u"2"_s, u"PRO_Quant"_s), 5);
+}
+
+TEST_F(TelasEstoque, ExcluirEReverter) {
+    abreMenu({u"PRO"_s, u"MMC"_s, u"FLU"_s});
+    DadosMovimento e;
+    e.produto = u"1"_s;
+    e.quantidade = 10;
+    e.valorUnitario = 6;
+    e.data = QDate(2026, 3, 4);
+    e.documento = u"NF77"_s;
+    ASSERT_TRUE(GRAVA_ENT(e));
+    e.caixa = false;
+    e.produto = u"2"_s;
+    e.data = QDate::currentDate();
+    ASSERT_TRUE(GRAVA_ENT(e));
+    // A sale's exit row.
+    linha(u"MMC"_s, {{u"MMC_CodPro"_s, u"         2"_s},
+                     {u"MMC_Oper"_s, u"S"_s},
+                     {u"MMC_Quant"_s, 1},
+                     {u"MMC_Data"_s, QDate::currentDate()},
+                     {u"MMC_Doc"_s, u"0000000012"_s},
+                     {u"MMC_Mod"_s, u"V"_s},
+                     {u"MMC_Valor"_s, 3}});
+    script->clear();
+    script->answer(false);  // the question, declined
+    script->answer(true);
+    script->answer(true);
+    script->onDialog(u"fManut_MovEstq"_s, [](kit::Dialog& d) {
+        kit::Browse& g = d.browse(u"GRID"_s);
+        EXPECT_EQ(g.rowCount(), 2);  // today's
+        d.enter(u"dDataI"_s, QDate(2026, 1, 1));
+        d.enter(u"cCodPro"_s, u"1"_s);
+        d.press(u"Filtrar"_s);
+        ASSERT_EQ(g.rowCount(), 1);
+        d.press(u"Reverter"_s);  // declined
+        EXPECT_EQ(g.rowCount(), 1);
+        d.press(u"Reverter"_s);
+        EXPECT_EQ(g.rowCount(), 0);
+        EXPECT_FALSE(g.isEnabled());
+        d.press(u"Reverter"_s);  // nothing left
+        d.enter(u"cCodPro"_s, QString());
+        d.next();
+        d.press(u"Filtrar"_s);
+        ASSERT_EQ(g.rowCount(), 2);
+        // The unticked entry reverts with no cash row; the sale's row is refused unasked.
+        g.select(0);
+        d.press(u"Reverter"_s);
+        ASSERT_EQ(g.rowCount(), 1);
+        g.select(0);
+        d.press(u"Reverter"_s);
+        EXPECT_EQ(g.rowCount(), 1);
+        d.press(u"Fechar"_s);
+    });
+    MANUT_MOVESTQ();
+    EXPECT_TRUE(script->unexpected().isEmpty());
+    const QStringList m = script->messageTexts();
+    ASSERT_EQ(m.size(), 5) << m.join(u"\n"_s).toStdString();
+    EXPECT_EQ(
+        m[2],
+        u"Nada para Excluir, utilize o Filtro para selecionar o período e/ou produto que deseja excluir "
+        u"a movimentação"_s);
+    EXPECT_TRUE(m[4].contains(u"Venda: 0000000012"_s)) << m[4].toStdString();
+    // 20 at 5.00 less 10 worth 60: 10 at 4.00; the entry's cash debit comes back today.
+    EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 10);
+    EXPECT_EQ(pro(u"1"_s, u"PRO_PCusto"_s), 4.00);
+    EXPECT_EQ(pro(u"2"_s, u"PRO_Quant"_s), 5);
+    // 5 at 2.00 + 10 at 6.00 stored as 4.67; taking the 10 back works on the stored cost.
+    EXPECT_EQ(pro(u"2"_s, u"PRO_PCusto"_s), 2.01);
+    const QString hoje = kit::DTOC(QDate::currentDate());
+    EXPECT_EQ(caixa(), (QStringList{u"D M 60 Entrada Estq.: Cód.Pro.:         1 NF77 04/03/2026"_s,
+                                    u"C   60 Manutenção de Mov.Estq, Cód.Pro         1 NF77 "_s + hoje}));
+    EXPECT_EQ(linhas(u"MMC"_s), 1);
+}
+
+TEST_F(TelasEstoque, UltimasEntradas) {
+    abreMenu({u"PRO"_s, u"MMC"_s, u"FOR"_s, u"FLU"_s});
+    linha(u"FOR"_s, {{u"FOR_Codigo"_s, u"000004"_s}, {u"FOR_Razao"_s, u"DISTRIBUIDORA"_s}});
+    auto mov = [&](const QString& oper, const QDate& data, double q, double v, const QString& forn) {
+        linha(u"MMC"_s, {{u"MMC_CodPro"_s, u"         1"_s},
+                         {u"MMC_Oper"_s, oper},
+                         {u"MMC_Quant"_s, q},
+                         {u"MMC_Data"_s, data},
+                         {u"MMC_CodFor"_s, forn},
+                         {u"MMC_Valor"_s, v}});
+    };
+    mov(u"E"_s, QDate(2026, 1, 5), 10, 50, u"000004"_s);
+    mov(u"T"_s, QDate(2026, 1, 6), 10, 50, u"000004"_s);
+    mov(u"E"_s, QDate(2026, 2, 5), 4, 30, QString());
+    mov(u"S"_s, QDate(2026, 2, 6), 1, 7.5, QString());
+    script->onDialog(u"fEntrada_Estq"_s, [](kit::Dialog& d) {
+        d.press(u"UEntradas"_s);
+        d.enter(u"cCodPro"_s, u"1"_s);
+        d.next();
+        d.press(u"UEntradas"_s);
+        d.enter(u"cCodPro"_s, u"2"_s);
+        d.next();
+        d.press(u"UEntradas"_s);
+        d.press(u"Fechar"_s);
+    });
+    script->onDialog(u"fUEntradas"_s, [](kit::Dialog& d) {
+        kit::Browse& g = d.browse(u"GRID"_s);
+        EXPECT_EQ(d.text(u"cProduto"_s), u"Produto:1/PRODUTO"_s);
+        ASSERT_EQ(g.rowCount(), 2);
+        EXPECT_EQ(g.cell(0, 0), u"05/02/2026"_s);
+        EXPECT_EQ(g.cell(0, 4).trimmed(), u"7,50"_s);
+        EXPECT_EQ(g.cell(1, 2).trimmed(), u"DISTRIBUIDORA"_s);
+        d.press(u"Fechar"_s);
+    });
+    ENTRADA_ESTQ();
+    EXPECT_TRUE(script->unexpected().isEmpty());
+    EXPECT_EQ(script->messageTexts(),
+              (QStringList{u"O campo do código do produto deve ser preenchido."_s,
+                           u"Não existe nenhuma entrada registrada para esse produto."_s}));
+}
+
+// Stock, journal and cash row stand or fall together: each write fails in turn.
+TEST_F(TelasEstoque, EntradaTudoOuNada) {
+    abreMenu({u"PRO"_s, u"MMC"_s, u"FOR"_s, u"FLU"_s});
+    DadosMovimento v;
+    v.produto = u"1"_s;
+    v.quantidade = 10;
+    v.valorUnitario = 6;
+    v.data = QDate::currentDate();
+    v.documento = u"NF1"_s;
+    int n = 1;
+    for (; n < 20; ++n) {
+        script->clear();
+        engine::injectWriteFailure(n);
+        const bool gravou = GRAVA_ENT(v);
+        engine::injectWriteFailure(0);
+        if (gravou) break;
+        ASSERT_EQ(script->messages().size(), 1) << n;
+        EXPECT_EQ(linhas(u"MMC"_s), 0) << n;
+        EXPECT_TRUE(caixa().isEmpty()) << n;
+        EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 10) << n;
+    }
+    EXPECT_GT(n, 3);
+    EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 20);
+    EXPECT_EQ(caixa().size(), 1);
+}
