@@ -804,10 +804,7 @@ int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::T
         destino.setOrder(0);
         destino.goTop();
         while (!destino.eof()) {
-            if (destino.lock()) {
-                destino.deleteRow();
-                destino.unlock();
-            }
+            if (TravaLinha trava(destino); trava) destino.deleteRow();
             destino.skip(1);
         }
     }
@@ -826,9 +823,9 @@ int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::T
             destino.setOrder(1);
             if (!destino.seek(code)) {
                 if (destino.append()) {
+                    TravaLinha trava = TravaLinha::adota(destino);
                     for (const auto& [name, pos] : comuns) destino.setValue(pos, origem.value(name));
                     destino.commit();
-                    destino.unlock();
                     ++n;
                 }
             }
