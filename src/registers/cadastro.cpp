@@ -663,7 +663,11 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
                     if (!c.codigo && dd.has(c.id) && !c.soAlteracao && p.contains(c.id))
                         dd.setValue(c.id, p.value(c.id));
                 if (d.aoLimpar) d.aoLimpar(dd, modo);
-                const QString foco = d.focoLimpar.isEmpty() ? d.campoNome : d.focoLimpar;
+                QString foco = d.focoLimpar.isEmpty() ? d.campoNome : d.focoLimpar;
+                if (d.limparCodigo && novo && dd.has(d.campoCodigo)) {
+                    dd.setValue(d.campoCodigo, QString());
+                    foco = d.campoCodigo;
+                }
                 if (dd.has(foco)) dd.setFocusNow(foco);
             });
     dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar"))
