@@ -30,8 +30,8 @@ const QString PORC = QStringLiteral("Porcentagem");
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 pdc::DescAcre descAcre(kit::Dialog& d) {
-    return {d.num("_TOTAL"), d.num("PDC_Desc"), d.text("DescRP") == PORC, d.num("PDC_Acre"),
-            d.text("AcreRP") == PORC};
+    return {d.num("_TOTAL"), d.num("PDC_Desc"), d.option("DescRP") == 2, d.num("PDC_Acre"),
+            d.option("AcreRP") == 2};
 }
 
 // CALCULA_DESCACREPDC on the dialog: the amount to pay shown.
@@ -194,7 +194,7 @@ void gerarParcelas(kit::Dialog& d, const QString& codigo) {
     }
     pdc::Faturamento f = lido(d, "P");
     f.parcelas = int(d.num("NPAR"));
-    f.todoDia = d.text("ND") == u"Todo Dia";
+    f.todoDia = d.option("ND") == 2;
     f.nroND = int(d.num("NRO"));
     f.carencia = int(d.num("CAR"));
     f.entrada = d.num("ENTRADA");
@@ -294,11 +294,11 @@ bool prazo(const QString& codigo, const QString& modo, bool receber) {
         .items({S("Nro. de Dias"), S("Todo Dia")})
         .sameRow()
         .onChange([](kit::Dialog& dd) {
-            TITDNVB(dd, dd.text("ND"), "NRO");
-            CHECADIA31(dd, "NRO", dd.text("ND"));
+            TITDNVB(dd, dd.option("ND") == 2 ? S("Todo Dia") : S("Nro. de Dias"), "NRO");
+            CHECADIA31(dd, "NRO", dd.option("ND") == 2 ? S("Todo Dia") : S("Nro. de Dias"));
         });
     d.field("NRO", "Nro.Dias", kit::FieldKind::Number).picture("999").sameRow().valid([](kit::Dialog& dd) {
-        return CHECADIA31(dd, "NRO", dd.text("ND"));
+        return CHECADIA31(dd, "NRO", dd.option("ND") == 2 ? S("Todo Dia") : S("Nro. de Dias"));
     });
     d.field("CAR", "Carência", kit::FieldKind::Number).picture("999").sameRow();
     d.field("ENTRADA", "Entrada", kit::FieldKind::Number).picture(PIC_R).sameRow();
@@ -314,7 +314,7 @@ bool prazo(const QString& codigo, const QString& modo, bool receber) {
     d.button("Confirmar", "Confirmar").enabled(false).action([&](kit::Dialog& dd) {
         calculaAPagar(dd);
         pdc::Faturamento f = lido(dd, "P");
-        f.todoDia = dd.text("ND") == u"Todo Dia";
+        f.todoDia = dd.option("ND") == 2;
         f.nroND = int(dd.num("NRO"));
         f.carencia = int(dd.num("CAR"));
         f.entrada = dd.num("ENTRADA");
@@ -348,7 +348,7 @@ bool prazo(const QString& codigo, const QString& modo, bool receber) {
             dd.setValue("NRO", t.num("PDC_NroND"));
             dd.setValue("CAR", t.num("PDC_Car"));
             dd.setValue("ENTRADA", t.num("PDC_Entrad"));
-            TITDNVB(dd, dd.text("ND"), "NRO");
+            TITDNVB(dd, dd.option("ND") == 2 ? S("Todo Dia") : S("Nro. de Dias"), "NRO");
             return;
         }
         preencheComuns(dd, codigo);

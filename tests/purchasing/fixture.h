@@ -40,8 +40,8 @@ protected:
 
     // An open order with items (product, quantity, unit cost).
     QString pedido(const QList<std::tuple<QString, double, double>>& itens, const QString& codFor = "000001",
-                   const QString& doc = "NF123") {
-        pdc::Cabecalho c{QString(), QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 3, 1), doc, codFor};
+                   const QString& doc = "NF123", const QDate& data = QDate(2024, 3, 1)) {
+        pdc::Cabecalho c{QString(), data, data, data, doc, codFor};
         bool trocou = false;
         pdc::Relato rel;
         EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
