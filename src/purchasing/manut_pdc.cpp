@@ -318,13 +318,15 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
     d.group(QString());
     engine::Table& ipc = reg::T("IPC");
     d.grid("ITENS", ipc)
-        .column(S("Cód.Produto"), "IPC_CodPro")
-        .column(S("Descrição do Produto"),
-                [](engine::Table& t) { return RETORNA_DESCPRO(t.str("IPC_CodPro")).left(32); })
-        .column(S("Quantidade"), "IPC_Quant", AMB().AMB_PICTUREQ11)
-        .column(S("V.Unitário"), "IPC_Valor", PIC_V)
+        .column(S("Cód.Produto"), "IPC_CodPro", {}, 10)
         .column(
-            S("V.Total"), [](engine::Table& t) { return t.num("IPC_Quant") * t.num("IPC_Valor"); }, PIC_V);
+            S("Descrição do Produto"),
+            [](engine::Table& t) { return RETORNA_DESCPRO(t.str("IPC_CodPro")).left(32); }, {}, 32)
+        .column(S("Quantidade"), "IPC_Quant", AMB().AMB_PICTUREQ11, 14)
+        .column(S("V.Unitário"), "IPC_Valor", PIC_V, 16)
+        .column(
+            S("V.Total"), [](engine::Table& t) { return t.num("IPC_Quant") * t.num("IPC_Valor"); }, PIC_V,
+            16);
     QFont grande;
     grande.setPointSize(16);
     grande.setBold(true);
@@ -492,7 +494,7 @@ const filtro::Descricao& descPDC() {
             {"V.Total", f("PDC_Total"), "@E 999,999,999.99", 14},
             {S("V.Total c/Desc.e c/Acréscimos"),
              [](engine::Table& t) { return t.num("PDC_Total") - t.num("PDC_VDesc") + t.num("PDC_VAcre"); },
-             "@E 9,999,999,999,999.99", 18},
+             "@E 9,999,999,999,999.99", 22},
             {S("Situação"), [](engine::Table& t) { return pdc::RETORNASITUPDC(t.str("PDC_Situ")); }, {}, 9},
             {"Forma Pag.",
              [](engine::Table& t) { return pdc::RETORNAFORMAPPDC(t.str("PDC_FormaP")); },

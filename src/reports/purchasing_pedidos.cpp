@@ -227,7 +227,7 @@ void umaCopia(const QString& modo, const QString& codigo, Tabelas& tab) {
         const double v = ipc.num("IPC_Valor");
         quant += q;
         r.linha(pro + u' ' + corta(desc(pro), 31) + u' ' +
-                RETORNA_UNIDPRO(pro).left(5).leftJustified(5, u' ') + u' ' +
+                RETORNA_UNIDPRO(pro).left(3).leftJustified(3, u' ') + u' ' +
                 kit::TRANSFORM(q, AMB().AMB_PICTUREQ11) + u' ' + valor(v, QStringLiteral("@E 999,999.99")) +
                 u' ' + valor(q * v, QStringLiteral("@E 999,999.99")));
     }
