@@ -27,20 +27,20 @@ namespace doc {
 
 // What differs between the kinds of document.
 struct Perfil {
-    QString tipo;       // VB_VS / IVB_VS / OVB_VS: "V" sale, "S" service order
-    QString nome;       // "Venda"
-    QString mmcMod;     // MMC_Mod
-    QString recMod;     // REC_Mod of its instalments
-    QString cheMod;     // CHE_MOD of its cheques
-    QString lcoMod;     // LCO_Mod of its agreement entries
-    QString ccvVista;   // CCV_OP of the cash part or entry
-    QString ccvParcela; // ... of an instalment
-    QString ccvCheque;  // ... of a cheque
-    QString ccvConvenio;// ... of an agreement entry
+    QString tipo;         // VB_VS / IVB_VS / OVB_VS: "V" sale, "S" service order
+    QString nome;         // "Venda"
+    QString mmcMod;       // MMC_Mod
+    QString recMod;       // REC_Mod of its instalments
+    QString cheMod;       // CHE_MOD of its cheques
+    QString lcoMod;       // LCO_Mod of its agreement entries
+    QString ccvVista;     // CCV_OP of the cash part or entry
+    QString ccvParcela;   // ... of an instalment
+    QString ccvCheque;    // ... of a cheque
+    QString ccvConvenio;  // ... of an agreement entry
     fin::Fluxo vista, entradaPrazo, entradaCheque, entradaConvenio;
     fin::Fluxo cancVista, cancEntradaPrazo, cancEntradaCheque, cancEntradaConvenio, cancReceber;
-    QString referPrazo;  // REC_REFER prefix: "Venda a Prazo:"
-    QString secao;       // settings section: "CONFIGVB"
+    QString referPrazo;                // REC_REFER prefix: "Venda a Prazo:"
+    QString secao;                     // settings section: "CONFIGVB"
     QString relComprovante, relCarne;  // report keys of the router
     // Stock leaves when a line is added (else at finalisation).
     std::function<bool()> baixaAoIncluir;
@@ -66,6 +66,9 @@ struct Cabecalho {
 // "Nova": the header in "A" with its code drawn under the next-code lock.
 // `trocou` when the desired code was taken and replaced.
 fin::Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs);
+// The same inside an operation's own unit (the transformer): the header
+// row is written with the code drawn under the next-code lock; returns it.
+QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& trocou);
 // "Alterar_Cabec": date, customer and salesperson of an existing header.
 fin::Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs);
 
