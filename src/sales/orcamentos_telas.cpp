@@ -444,7 +444,8 @@ void gravaCabecalho(kit::Dialog& d, Estado& s) {
     apontaLinhas(d, s, c.codigo);
     habilita(d, kCabec, false);
     habilitaLinhas(d, s, true);
-    d.setEnabled(QStringLiteral("Precos"), false);  // only in "Continuar" and "Transformar"
+    if (d.has(QStringLiteral("Precos")))
+        d.setEnabled(QStringLiteral("Precos"), false);  // "Continuar", "Transformar"
     d.setFocusNow(campoFoco(s));
 }
 
