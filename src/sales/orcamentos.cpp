@@ -1,5 +1,7 @@
 #include "sales/orcamentos.h"
 
+#include <algorithm>
+
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "engine/table.h"
@@ -150,8 +152,17 @@ fin::Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln
             estq::Estoque est(l);
             est.ajustaSemDiario(codPro, -ln.quant);
         }
-        seq = QString::number(sequencia.toInt() + 1).rightJustified(3, u'0');
         engine::Table& it = l.tab(t.linha);
+        // Past the highest stored sequence too: another station may have
+        // added lines to the same document since this dialog read it.
+        it.clearScope();
+        it.setOrder(2);
+        const QString c = cod10(codigo);
+        it.setScope(c + QStringLiteral("999"), c + QStringLiteral("000"));
+        it.goTop();
+        const int guardada = it.eof() ? 0 : it.str(t.campoLinha("Sequen")).toInt();
+        it.clearScope();
+        seq = QString::number(std::max(sequencia.toInt(), guardada) + 1).rightJustified(3, u'0');
         l.acrescenta(it);
         it.setValue(t.campoDocLinha(), cod10(codigo));
         it.setValue(t.campoLinha("CodPRO"), codPro);
