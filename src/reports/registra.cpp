@@ -5,6 +5,7 @@
 #include "reports/menu_relatorios.h"
 #include "reports/pagar_relatorios.h"
 #include "reports/rotinas.h"
+#include "reports/sales_documentos.h"
 #include "shell/menu.h"
 
 void REGISTRA_RELATORIOS() {
@@ -13,4 +14,5 @@ void REGISTRA_RELATORIOS() {
     registraRelatoriosPagar();
     registraRelatoriosReceber();
     registraRelatoriosEstoque();
+    registraRelatoriosVendasOS();
 }
