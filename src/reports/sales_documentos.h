@@ -156,7 +156,8 @@ struct Itens {
     QStringList entidade;
     bool entidadeAcima = false;  // the entity line above the period line
     QString tipoLinha;           // "", "P" or "S"
-    QString soCodigo;            // only the lines of this item
+    bool umItem = false;         // only the lines of the item `soCodigo`
+    QString soCodigo;
     bool porTipo = false;        // summaries: a product and a service with one code apart
     std::function<bool(const Doc&)> filtroDoc;  // besides the status "F"
     std::function<double(const Doc&)> desconto;

@@ -46,7 +46,7 @@ void itens(Fontes& f, const QString& modo, const QDate& de, const QDate& ate, co
     docs.paraCada([&](const Doc& d) {
         if (!passa(d)) return;
         docs.itens(d, x.tipoLinha, [&](const Item& i) {
-            if (!x.soCodigo.isNull() && !mesmoCodigo(i.codPro, x.soCodigo)) return;
+            if (x.umItem && !mesmoCodigo(i.codPro, x.soCodigo)) return;
             r.linha(x.linha(f, d, i));
             s.soma(i.tipo, i.total(), i.custo(), i.quant);
         });
@@ -243,6 +243,7 @@ void RVENDAS_IVENDIDOSUMPRO(const QString& modo, const QDate& de, const QDate& a
         QStringLiteral("Cód.Venda  Data       Código/Nome do Cliente           Quantidade          Valor");
     x.vazio = QStringLiteral("Nenhuma Venda nesse período");
     x.entidade = {entidade(QStringLiteral("Produto:"), pro, f.descPro(pro))};
+    x.umItem = true;
     x.soCodigo = pro;
     x.desconto = {};
     x.linha = [](Fontes& f, const Doc& d, const Item& i) {
