@@ -1,2 +1,0 @@
-#include "reports/sales_documentos.h"
-void vbrel::registraOrcamentos() {}
