@@ -29,7 +29,8 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate, const QSt
     QString titulo;
     if (!forma) {
         titulo = umGrupo ? QStringLiteral("Relatório de Vendas por Grupos de um Grupo") +
-                               (letra == u"A" ? QStringLiteral("s") : QString()) + QStringLiteral(" de Clientes (")
+                               (letra == u"A" ? QStringLiteral("s") : QString()) +
+                               QStringLiteral(" de Clientes (")
                          : QStringLiteral("Relatório de Vendas por Grupos de Clientes (");
         titulo += nomeSituacao(letra, true) + QStringLiteral(") I");
     } else {
@@ -41,14 +42,16 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate, const QSt
     QString cab = layout == u"F" ? CAB_F : layout == u"X" ? CAB_X : CAB_CA;
     if (layout == u"A") cab = QStringLiteral("Código     Data       Cliente");
 
-    Documentos docs(f, Selecao{QStringLiteral("V"), (forma || letra == u"F") ? Por::Finalizacao : Por::Data, {}, {}},
-                    de, ate);
+    Documentos docs(
+        f, Selecao{QStringLiteral("V"), (forma || letra == u"F") ? Por::Finalizacao : Por::Data, {}, {}}, de,
+        ate);
     EsqueletoRelatorio r(modo, titulo, cab, periodo(de, ate), 57);
     if (umGrupo) r.linhasPeriodo({entidade(QStringLiteral("Grupo:"), codGrp, f.descGrc(codGrp))});
     const QString vazio = QStringLiteral("Nenhuma venda nesse período.");
     if (!r.confere(!docs.vazia(), vazio)) return;
 
-    Nomes cliente(f.tab(QStringLiteral("CLI")), 1, QStringList{QStringLiteral("CLI_CodGRU"), QStringLiteral("CLI_Nome")});
+    Nomes cliente(f.tab(QStringLiteral("CLI")), 1,
+                  QStringList{QStringLiteral("CLI_CodGRU"), QStringLiteral("CLI_Nome")});
     Rascunho& tre = TRE00();
     tre.limpa();
     docs.paraCada([&](const Doc& d) {
@@ -70,7 +73,8 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate, const QSt
     });
     QString nada = vazio;
     if (forma)
-        nada = QStringLiteral("Nenhuma venda finalizada ") + formaMensagem(letra) + QStringLiteral(" nesse período") +
+        nada = QStringLiteral("Nenhuma venda finalizada ") + formaMensagem(letra) +
+               QStringLiteral(" nesse período") +
                (umGrupo ? QStringLiteral(" para esse grupo de clientes.") : QStringLiteral("."));
     else if (umGrupo)
         nada = QStringLiteral("Nenhuma venda nesse período para esse grupo de clientes.");
@@ -85,9 +89,10 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate, const QSt
     };
     Quebra quebra(r, abre, abre, [&](EsqueletoRelatorio& rr) {
         if (somas)
-            rr.bloco({T(QStringLiteral("Valor Total dos Descontos nas Vendas deste Grupo de Clientes"), gDesc),
-                      T(QStringLiteral("Valor Total das Vendas deste Grupo de Clientes com Desconto"), gVal)},
-                     true, true);
+            rr.bloco(
+                {T(QStringLiteral("Valor Total dos Descontos nas Vendas deste Grupo de Clientes"), gDesc),
+                 T(QStringLiteral("Valor Total das Vendas deste Grupo de Clientes com Desconto"), gVal)},
+                true, true);
         rr.regra();
         gDesc = gVal = 0;
     });
@@ -96,12 +101,13 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate, const QSt
             cabeca = QStringLiteral("Grupo:") + l->TRE_Cod2 + u'/' + l->TRE_Desc[1];
             quebra.passa(l->TRE_Cod2);
         }
-        const QString ini = l->TRE_Codigo + u' ' + data(l->TRE_Data[1]) + u' ' + corta(l->TRE_Desc[4], 6) + u'/';
+        const QString ini =
+            l->TRE_Codigo + u' ' + data(l->TRE_Data[1]) + u' ' + corta(l->TRE_Desc[4], 6) + u'/';
         if (layout == u"A")
             r.linha(ini + corta(l->TRE_Desc[2], 46));
         else if (layout == u"F")
-            r.linha(ini + corta(l->TRE_Desc[2], 17) + u' ' + corta(l->TRE_Desc[3], 8) + u' ' + V(l->TRE_VAL[2], 9) +
-                    u' ' + V(l->TRE_VAL[1]));
+            r.linha(ini + corta(l->TRE_Desc[2], 17) + u' ' + corta(l->TRE_Desc[3], 8) + u' ' +
+                    V(l->TRE_VAL[2], 9) + u' ' + V(l->TRE_VAL[1]));
         else if (layout == u"X") {
             const QString con = corta(l->TRE_Desc[5], 4);
             r.linha(ini + corta(l->TRE_Desc[2], 14) + u' ' + con + u'/' + corta(f.nomeCon(con), 8) + u' ' +

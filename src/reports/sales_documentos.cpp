@@ -50,10 +50,10 @@ int ordemDe(const Selecao& s) {
 }
 
 namespace {
-const char* const CAMPOS_VB[] = {"VB_VS",   "VB_Codigo", "VB_CodCli", "VB_CodVen", "VB_Situ",  "VB_FormaP",
-                                 "VB_CodCon", "VB_Data", "VB_DFIN",   "VB_Prazo",  "VB_ValorT", "VB_ValorP",
-                                 "VB_DescPV", "VB_DescSV"};
-const char* const CAMPOS_IVB[] = {"IVB_VS",    "IVB_CodVB",  "IVB_CodPro", "IVB_Tipo",
+const char* const CAMPOS_VB[] = {"VB_VS",     "VB_Codigo", "VB_CodCli", "VB_CodVen", "VB_Situ",
+                                 "VB_FormaP", "VB_CodCon", "VB_Data",   "VB_DFIN",   "VB_Prazo",
+                                 "VB_ValorT", "VB_ValorP", "VB_DescPV", "VB_DescSV"};
+const char* const CAMPOS_IVB[] = {"IVB_VS",    "IVB_CodVB", "IVB_CodPro", "IVB_Tipo",
                                   "IVB_Quant", "IVB_Valor", "IVB_PCusto"};
 }  // namespace
 

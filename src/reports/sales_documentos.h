@@ -118,8 +118,8 @@ QString produtoNaoEncontrado(const QString& codigo);
 struct Lista {
     Selecao sel;
     QString titulo, cabecalho;
-    QString vazio;    // nothing in the range
-    QString nenhum;   // no document passes `filtro` (empty: no such check)
+    QString vazio;         // nothing in the range
+    QString nenhum;        // no document passes `filtro` (empty: no such check)
     QStringList entidade;  // bold lines under the period line, every page
     std::function<bool(const Doc&)> filtro;
     std::function<QString(Fontes&, Documentos&, const Doc&)> linha;
@@ -158,7 +158,7 @@ struct Itens {
     QString tipoLinha;           // "", "P" or "S"
     bool umItem = false;         // only the lines of the item `soCodigo`
     QString soCodigo;
-    bool porTipo = false;        // summaries: a product and a service with one code apart
+    bool porTipo = false;                       // summaries: a product and a service with one code apart
     std::function<bool(const Doc&)> filtroDoc;  // besides the status "F"
     std::function<double(const Doc&)> desconto;
     // Detail lists: the line of a document line. Summaries: the line of a row.

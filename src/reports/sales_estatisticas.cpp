@@ -22,14 +22,16 @@ struct Ranking {
     const char* nada;
 };
 
-const char* const CAB_QUANT = "Código     Descrição                                      Quantidade Porcentagem";
-const char* const CAB_VALOR = "Código     Descrição                                           Valor Porcentagem";
+const char* const CAB_QUANT =
+    "Código     Descrição                                      Quantidade Porcentagem";
+const char* const CAB_VALOR =
+    "Código     Descrição                                           Valor Porcentagem";
 const char* const VS_VAZIO = "Nenhuma venda ou ordem de serviço nesse período.";
 const char* const PRO_NADA = "Nenhum produto vendido em vendas ou ordens de serviço nesse período.";
 
 const Ranking RANKINGS[] = {
-    {"RSTAT_PROVBOSQUANT", Chave::Produto, false, "Produtos Vendidos em Venda e Ordem de Serviço(por Quantidade)",
-     CAB_QUANT, VS_VAZIO, PRO_NADA},
+    {"RSTAT_PROVBOSQUANT", Chave::Produto, false,
+     "Produtos Vendidos em Venda e Ordem de Serviço(por Quantidade)", CAB_QUANT, VS_VAZIO, PRO_NADA},
     {"RSTAT_PROVBOSVALOR", Chave::Produto, true, "Produtos Vendidos em Venda e Ordem de Serviço(por valor)",
      CAB_VALOR, VS_VAZIO, PRO_NADA},
     {"RSTAT_SERQUANT", Chave::Servico, false, "Serviços Prestados(por Quantidade)", CAB_QUANT,
@@ -72,7 +74,8 @@ void executa(const Ranking& k, const QString& modo, const QDate& de, const QDate
     tre.limpa();
     std::vector<LinhaTRE*> linhas;  // the rows as created, for their shares
     std::unique_ptr<Nomes> produto;
-    if (grupo) produto = std::make_unique<Nomes>(f.tab(QStringLiteral("PRO")), 1, QStringLiteral("PRO_CodGRU"));
+    if (grupo)
+        produto = std::make_unique<Nomes>(f.tab(QStringLiteral("PRO")), 1, QStringLiteral("PRO_CodGRU"));
     docs.paraCada([&](const Doc& d) {
         if (d.situ != u"F") return;
         if (k.chave == Chave::Cliente || k.chave == Chave::Vendedor) {
@@ -107,7 +110,8 @@ void executa(const Ranking& k, const QString& modo, const QDate& de, const QDate
     });
     double total = 0;
     for (const LinhaTRE* l : linhas) total += valor ? l->TRE_VAL[2] : l->TRE_QUANT[1];
-    for (LinhaTRE* l : linhas) l->TRE_VAL[1] = ARRED(DIVIDE((valor ? l->TRE_VAL[2] : l->TRE_QUANT[1]) * 100, total), 2);
+    for (LinhaTRE* l : linhas)
+        l->TRE_VAL[1] = ARRED(DIVIDE((valor ? l->TRE_VAL[2] : l->TRE_QUANT[1]) * 100, total), 2);
     if (!r.confere(!tre.vazio(), QString::fromUtf8(k.nada))) return;
 
     r.abre();
@@ -115,10 +119,10 @@ void executa(const Ranking& k, const QString& modo, const QDate& de, const QDate
         switch (k.chave) {
             case Chave::Produto:
             case Chave::Servico:
-                r.linha(valor ? l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 42) + u' ' + V(l->TRE_VAL[2]) + u' ' +
-                                    porcento(l->TRE_VAL[1], 9)
-                              : l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 41) + u' ' + Q(l->TRE_QUANT[1], 15) +
-                                    u' ' + porcento(l->TRE_VAL[1], 9));
+                r.linha(valor ? l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 42) + u' ' + V(l->TRE_VAL[2]) +
+                                    u' ' + porcento(l->TRE_VAL[1], 9)
+                              : l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 41) + u' ' +
+                                    Q(l->TRE_QUANT[1], 15) + u' ' + porcento(l->TRE_VAL[1], 9));
                 break;
             case Chave::Cliente:
                 r.linha(l->TRE_Cod3 + u' ' + corta(l->TRE_Desc[1], 46) + u' ' + V(l->TRE_VAL[2]) + u' ' +
@@ -130,7 +134,8 @@ void executa(const Ranking& k, const QString& modo, const QDate& de, const QDate
                 break;
             case Chave::Grupo:
                 r.linha(l->TRE_Cod2 + u' ' + corta(l->TRE_Desc[1], 47) + u' ' +
-                        (valor ? V(l->TRE_VAL[2]) : Q(l->TRE_QUANT[1], 14)) + u' ' + porcento(l->TRE_VAL[1], 10));
+                        (valor ? V(l->TRE_VAL[2]) : Q(l->TRE_QUANT[1], 14)) + u' ' +
+                        porcento(l->TRE_VAL[1], 10));
                 break;
         }
     }

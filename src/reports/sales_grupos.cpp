@@ -36,11 +36,10 @@ const Rots D_GRUPO = {{"Valor total deste grupo pelo preço de venda", K::V},
                       {"Valor total deste grupo pelo preço de custo", K::C},
                       {"Margem de lucro deste grupo", K::M}};
 
-const Conjunto SET_A = {A_GRUPO,
-                        A_GRUPO,
-                        {{"Valor Total", K::V},
-                         {"Valor Total dos Descontos", K::D},
-                         {"Valor Total com Descontos", K::VD}}};
+const Conjunto SET_A = {
+    A_GRUPO,
+    A_GRUPO,
+    {{"Valor Total", K::V}, {"Valor Total dos Descontos", K::D}, {"Valor Total com Descontos", K::VD}}};
 const Conjunto SET_B = {{{"Valor total deste grupo pelo preço de venda", K::V},
                          {"Valor total deste grupo pelo preço de custo", K::C},
                          {"Margem de Lucro", K::M}},
@@ -121,10 +120,13 @@ struct Membro {
     const Conjunto* totais;
 };
 
-const char* const CAB_SUM = "  Cód.Pro./Descrição Produto                            Quantidade         Valor";
-const char* const CAB_SUMC = "    Código/Desc.Produto                 Quantidade      V.P.Custo      V.P.Venda";
+const char* const CAB_SUM =
+    "  Cód.Pro./Descrição Produto                            Quantidade         Valor";
+const char* const CAB_SUMC =
+    "    Código/Desc.Produto                 Quantidade      V.P.Custo      V.P.Venda";
 const char* const CAB_OS = "Cód.O.S.   Data         Cód.Pro./Descrição Produto      Quantidade         Valor";
-const char* const CAB_OSC = "Cód.O.S.   Data           Código/Desc.Produto       Quant.    V.Custo  V.P.Venda";
+const char* const CAB_OSC =
+    "Cód.O.S.   Data           Código/Desc.Produto       Quant.    V.Custo  V.P.Venda";
 const char* const V_VAZIO = "Nenhuma venda nesse período.";
 const char* const V_NADA = "Nenhum produto vendido nesse período.";
 const char* const S_VAZIO = "Nenhuma ordem de serviço nesse período.";
@@ -134,53 +136,59 @@ const char* const VS_NADA = "Nenhum produto vendido em vendas ou ordens de servi
 
 const Membro MEMBROS[] = {
     // Counter sales.
-    {"RVENDAS_IVENDIDOS_GRP", "V", false, false, false, "Relatório de Produtos Vendidos por Grupos de Produtos I",
-     "Código     Data           Código/Descrição Produto     Quantidade          Valor", V_VAZIO, V_NADA, "", ' ',
-     &SET_A},
+    {"RVENDAS_IVENDIDOS_GRP", "V", false, false, false,
+     "Relatório de Produtos Vendidos por Grupos de Produtos I",
+     "Código     Data           Código/Descrição Produto     Quantidade          Valor", V_VAZIO, V_NADA, "",
+     ' ', &SET_A},
     {"RVENDAS_IVENDIDOS_GRPPCUSTO", "V", false, false, true,
      "Produtos Vendidos por Grupos de Produtos com Preço de Custo I",
-     "Código     Data           Código/Desc.Produto   Quantidade  V.P.Custo  V.P.Venda", V_VAZIO, V_NADA, "", ' ',
-     &SET_D},
-    {"RVENDAS_RESIVENDIDOS_GRP", "V", true, false, false, "Resumo de Produtos Vendidos por Grupos de Produtos I",
-     CAB_SUM, V_VAZIO, V_NADA, "", ' ', &SET_A},
+     "Código     Data           Código/Desc.Produto   Quantidade  V.P.Custo  V.P.Venda", V_VAZIO, V_NADA, "",
+     ' ', &SET_D},
+    {"RVENDAS_RESIVENDIDOS_GRP", "V", true, false, false,
+     "Resumo de Produtos Vendidos por Grupos de Produtos I", CAB_SUM, V_VAZIO, V_NADA, "", ' ', &SET_A},
     {"RVENDAS_RESIVENDIDOS_GRPPCUSTO", "V", true, false, true,
-     "Resumo de Produtos Vendidos por Grupos de Produtos com Preço de Custo I", CAB_SUMC, V_VAZIO, V_NADA, "", ' ',
-     &SET_D},
-    {"RVENDAS_IVENDIDOS_UMGRP", "V", false, true, false, "Relatório de Produtos Vendidos de um Grupo de Produtos I",
-     "Cód.Venda  Data         Cód.Pro./Descrição Produto      Quantidade        Valor", V_VAZIO, V_NADA, "Grupo..:",
-     ' ', &SET_E},
+     "Resumo de Produtos Vendidos por Grupos de Produtos com Preço de Custo I", CAB_SUMC, V_VAZIO, V_NADA, "",
+     ' ', &SET_D},
+    {"RVENDAS_IVENDIDOS_UMGRP", "V", false, true, false,
+     "Relatório de Produtos Vendidos de um Grupo de Produtos I",
+     "Cód.Venda  Data         Cód.Pro./Descrição Produto      Quantidade        Valor", V_VAZIO, V_NADA,
+     "Grupo..:", ' ', &SET_E},
     {"RVENDAS_IVENDIDOS_UMGRPPCUSTO", "V", false, true, true,
      "Produtos Vendidos de um Grupo de Produtos com Preço de Custo I",
-     "Cód.Venda  Data           Código/Desc.Produto       Quant.    V.Custo  V.P.Venda", V_VAZIO, V_NADA, "Grupo..:",
-     ' ', &SET_F},
-    {"RVENDAS_RESIVENDIDOS_UMGRP", "V", true, true, false, "Resumo de Produtos Vendidos de um Grupo de Produtos I",
-     CAB_SUM, V_VAZIO, V_NADA, "Grupo..:", ' ', &SET_E},
+     "Cód.Venda  Data           Código/Desc.Produto       Quant.    V.Custo  V.P.Venda", V_VAZIO, V_NADA,
+     "Grupo..:", ' ', &SET_F},
+    {"RVENDAS_RESIVENDIDOS_UMGRP", "V", true, true, false,
+     "Resumo de Produtos Vendidos de um Grupo de Produtos I", CAB_SUM, V_VAZIO, V_NADA, "Grupo..:", ' ',
+     &SET_E},
     {"RVENDAS_RESIVENDIDOS_UMGRPPCUSTO", "V", true, true, true,
      "Resumo de Produtos Vendidos de um Grupo de Produtos com Preço de Custo I", CAB_SUMC, V_VAZIO, V_NADA,
      "Grupo..:", ' ', &SET_G},
     // Service orders.
-    {"ROS_IVENDIDOS_GRP", "S", false, false, false, "Relatório de Produtos Vendidos em O.S. por Grupos de Produtos I",
-     CAB_OS, S_VAZIO, "Nenhum produto vendido em O.S. nesse período.", "", '/', &SET_A},
+    {"ROS_IVENDIDOS_GRP", "S", false, false, false,
+     "Relatório de Produtos Vendidos em O.S. por Grupos de Produtos I", CAB_OS, S_VAZIO,
+     "Nenhum produto vendido em O.S. nesse período.", "", '/', &SET_A},
     {"ROS_IVENDIDOS_GRPPCUSTO", "S", false, false, true,
-     "Produtos Vendidos em O.S. por Grupos de Produtos com Preço de Custo I", CAB_OSC, S_VAZIO, S_NADA, "", '/',
-     &SET_B},
-    {"ROS_RESIVENDIDOS_GRP", "S", true, false, false, "Resumo de Produtos Vendidos em O.S. por Grupos de Produtos I",
-     CAB_SUM, S_VAZIO, S_NADA, "", '/', &SET_A},
+     "Produtos Vendidos em O.S. por Grupos de Produtos com Preço de Custo I", CAB_OSC, S_VAZIO, S_NADA, "",
+     '/', &SET_B},
+    {"ROS_RESIVENDIDOS_GRP", "S", true, false, false,
+     "Resumo de Produtos Vendidos em O.S. por Grupos de Produtos I", CAB_SUM, S_VAZIO, S_NADA, "", '/',
+     &SET_A},
     {"ROS_RESIVENDIDOS_GRPPCUSTO", "S", true, false, true,
-     "Resumo de Produtos Vendidos em O.S. por Grupos de Produtos com Preço de Custo I", CAB_SUMC, S_VAZIO, S_NADA,
-     "", '/', &SET_C},
+     "Resumo de Produtos Vendidos em O.S. por Grupos de Produtos com Preço de Custo I", CAB_SUMC, S_VAZIO,
+     S_NADA, "", '/', &SET_C},
     {"ROS_IVENDIDOS_UMGRP", "S", false, true, false,
      "Relatório de Produtos Vendidos em O.S. de um Grupo de Produtos I",
-     "Cód.O.S.   Data         Cód.Pro./Descrição Produto      Quantidade        Valor", S_VAZIO, S_NADA, "Grupo..:",
-     '/', &SET_E},
+     "Cód.O.S.   Data         Cód.Pro./Descrição Produto      Quantidade        Valor", S_VAZIO, S_NADA,
+     "Grupo..:", '/', &SET_E},
     {"ROS_IVENDIDOS_UMGRPPCUSTO", "S", false, true, true,
-     "Produtos Vendidos em O.S. de um Grupo de Produtos com Preço de Custo I", CAB_OSC, S_VAZIO, S_NADA, "Grupo:",
-     '/', &SET_F},
-    {"ROS_RESIVENDIDOS_UMGRP", "S", true, true, false, "Resumo de Produtos Vendidos em O.S. de um Grupo de Produtos I",
-     CAB_SUM, S_VAZIO, S_NADA, "Grupo..:", '/', &SET_E},
+     "Produtos Vendidos em O.S. de um Grupo de Produtos com Preço de Custo I", CAB_OSC, S_VAZIO, S_NADA,
+     "Grupo:", '/', &SET_F},
+    {"ROS_RESIVENDIDOS_UMGRP", "S", true, true, false,
+     "Resumo de Produtos Vendidos em O.S. de um Grupo de Produtos I", CAB_SUM, S_VAZIO, S_NADA,
+     "Grupo..:", '/', &SET_E},
     {"ROS_RESIVENDIDOS_UMGRPPCUSTO", "S", true, true, true,
-     "Resumo de Produtos Vendidos em O.S. de um Grupo de Produtos com Preço de Custo I", CAB_SUMC, S_VAZIO, S_NADA,
-     "Grupo..:", '/', &SET_F},
+     "Resumo de Produtos Vendidos em O.S. de um Grupo de Produtos com Preço de Custo I", CAB_SUMC, S_VAZIO,
+     S_NADA, "Grupo..:", '/', &SET_F},
     // Counter sales and service orders.
     {"ROSVENDAS_IVENDIDOS_GRP", "", false, false, false,
      "Relatório de Produtos Vendidos em Vendas e O.S. por Grupos de Produtos I",
@@ -192,11 +200,11 @@ const Membro MEMBROS[] = {
      "Código    V/S Data          Código/Desc.Produto     Quant.    V.Custo  V.P.Venda", VS_VAZIO,
      "Nenhum produto vendido em ordem de serviço ou venda nesse período.", "", '/', &SET_D},
     {"ROSVENDAS_RESIVENDIDOS_GRP", "", true, false, false,
-     "Resumo de Produtos Vendidos em Vendas e O.S. por Grupos de Produtos I", CAB_SUM, VS_VAZIO, VS_NADA, "", '/',
-     &SET_A},
+     "Resumo de Produtos Vendidos em Vendas e O.S. por Grupos de Produtos I", CAB_SUM, VS_VAZIO, VS_NADA, "",
+     '/', &SET_A},
     {"ROSVENDAS_RESIVENDIDOS_GRPPCUSTO", "", true, false, true,
-     "Resumo de Prod.Vend.em O.S. e Venda por Grupos de Produtos com Preço de Custo I", CAB_SUMC, VS_VAZIO, VS_NADA,
-     "", '/', &SET_D},
+     "Resumo de Prod.Vend.em O.S. e Venda por Grupos de Produtos com Preço de Custo I", CAB_SUMC, VS_VAZIO,
+     VS_NADA, "", '/', &SET_D},
     {"ROSVENDAS_IVENDIDOS_UMGRP", "", false, true, false,
      "Relatório de Produtos Vendidos em Vendas e O.S. de um Grupo de Produtos I",
      "Código    V/S Data        Cód.Pro./Descrição Produto    Quantidade         Valor", VS_VAZIO,
@@ -240,13 +248,14 @@ void executa(const Membro& m, const QString& modo, const QDate& de, const QDate&
     Fontes f;
     const QString tipo = QString::fromLatin1(m.tipo);
     Documentos docs(f, Selecao{tipo, Por::Finalizacao, {}, {}}, de, ate);
-    EsqueletoRelatorio r(modo, QString::fromUtf8(m.titulo), QString::fromUtf8(m.cabecalho), periodo(de, ate), 57);
+    EsqueletoRelatorio r(modo, QString::fromUtf8(m.titulo), QString::fromUtf8(m.cabecalho), periodo(de, ate),
+                         57);
     const QString umGrupo = codGrupo(grupo);
-    if (m.umGrupo)
-        r.linhasPeriodo({entidade(QString::fromUtf8(m.rotuloGrupo), umGrupo, f.descGrp(umGrupo))});
+    if (m.umGrupo) r.linhasPeriodo({entidade(QString::fromUtf8(m.rotuloGrupo), umGrupo, f.descGrp(umGrupo))});
     if (!r.confere(!docs.vazia(), QString::fromUtf8(m.vazio))) return;
 
-    Nomes produto(f.tab(QStringLiteral("PRO")), 1, QStringList{QStringLiteral("PRO_CodGRU"), QStringLiteral("PRO_Desc")});
+    Nomes produto(f.tab(QStringLiteral("PRO")), 1,
+                  QStringList{QStringLiteral("PRO_CodGRU"), QStringLiteral("PRO_Desc")});
     AvisoUnico aviso;
     Rascunho& tre = TRE00();
     tre.limpa();

@@ -107,8 +107,9 @@ std::function<QStringList(const Somas&)> totaisSimples(const QString& descontos)
 std::function<QStringList(const Somas&)> totaisCusto(const QString& venda, const QString& custo,
                                                      const QString& descontos) {
     return [=](const Somas& s) {
-        return QStringList{T(venda, s.valor), T(custo, s.custo), T(descontos, s.desc),
-                           TP(QStringLiteral("Margem de lucro já com descontos"), margem(s.valor - s.desc, s.custo))};
+        return QStringList{
+            T(venda, s.valor), T(custo, s.custo), T(descontos, s.desc),
+            TP(QStringLiteral("Margem de lucro já com descontos"), margem(s.valor - s.desc, s.custo))};
     };
 }
 const QString DOS = QStringLiteral("Valor Total dos Descontos");
@@ -145,16 +146,17 @@ QString linhaB(Fontes& f, const Doc& d, const Item& i) {
            Q(i.quant, 13) + u' ' + V(i.total());
 }
 QString linhaBVBOS(Fontes& f, const Doc& d, const Item& i) {
-    return i.codVB + u' ' + d.vs + u' ' + data(d.dfin) + u' ' + i.codPro + u'/' + corta(f.descPro(i.codPro), 16) +
-           u' ' + Q(i.quant, 13) + u' ' + V(i.total());
+    return i.codVB + u' ' + d.vs + u' ' + data(d.dfin) + u' ' + i.codPro + u'/' +
+           corta(f.descPro(i.codPro), 16) + u' ' + Q(i.quant, 13) + u' ' + V(i.total());
 }
 QString linhaB2(Fontes& f, const Doc& d, const Item& i) {
     return i.codVB + u' ' + data(d.dfin) + u' ' + i.codPro + u'/' + corta(f.descPro(i.codPro), 14) + u' ' +
            Q(i.quant, 10) + u' ' + V(i.custo(), 10) + u' ' + V(i.total(), 10);
 }
 QString linhaB2VBOS(Fontes& f, const Doc& d, const Item& i) {
-    return i.codVB + u' ' + d.vs + u' ' + data(d.dfin) + u' ' + i.codPro + u'/' + corta(f.descPro(i.codPro), 12) +
-           u' ' + Q(i.quant, 10) + u' ' + V(i.custo(), 10) + u' ' + V(i.total(), 10);
+    return i.codVB + u' ' + d.vs + u' ' + data(d.dfin) + u' ' + i.codPro + u'/' +
+           corta(f.descPro(i.codPro), 12) + u' ' + Q(i.quant, 10) + u' ' + V(i.custo(), 10) + u' ' +
+           V(i.total(), 10);
 }
 
 struct MembroB {
@@ -168,8 +170,8 @@ struct MembroB {
 };
 
 const MembroB MEMBROS_B[] = {
-    {"RVENDAS_IVENDIDOS", "V", Quem::Todos, false, "Relatório de Produtos Vendidos I", "Nenhuma Venda nesse período",
-     0},
+    {"RVENDAS_IVENDIDOS", "V", Quem::Todos, false, "Relatório de Produtos Vendidos I",
+     "Nenhuma Venda nesse período", 0},
     {"RVENDAS_IVENDIDOS_CLI", "V", Quem::Cliente, false, "Relatório de Produtos Vendidos por Cliente I",
      "Nenhuma Venda nesse período", 1},
     {"RVENDAS_IVENDIDOS_VEN", "V", Quem::Vendedor, false, "Relatório de Produtos Vendidos por Vendedor",
@@ -177,7 +179,8 @@ const MembroB MEMBROS_B[] = {
     {"RVENDAS_IVENDIDOSVBOS", "", Quem::Todos, false, "Relatório de Produtos Vendidos em Vendas e O.S. I",
      "Nenhuma Venda ou O.S. nesse período", 1},
     {"RVENDAS_IVENDIDOS_CLIVBOS", "", Quem::Cliente, false,
-     "Relatório de Produtos Vendidos em Vendas e O.S. por Cliente I", "Nenhuma Venda ou O.S. nesse período", 1},
+     "Relatório de Produtos Vendidos em Vendas e O.S. por Cliente I", "Nenhuma Venda ou O.S. nesse período",
+     1},
     {"RVENDAS_IVENDIDOS2", "V", Quem::Todos, true, "Relatório de Produtos Vendidos com Preço de Custo I",
      "Nenhuma Venda nesse período", 2},
     {"RVENDAS_IVENDIDOS_CLI2", "V", Quem::Cliente, true,
@@ -186,8 +189,8 @@ const MembroB MEMBROS_B[] = {
      "Relatório de Produtos Vendidos com Preço de Custo por Vendedor I",
      "Nenhuma venda nesse período feita por esse vendedor.", 3},
     {"RVENDAS_IVENDIDOS2VBOS", "", Quem::Todos, true,
-     "Relatório de Produtos Vendidos em Vendas e em O.S. com Preço de Custo I", "Nenhuma Venda ou O.S. nesse período",
-     2},
+     "Relatório de Produtos Vendidos em Vendas e em O.S. com Preço de Custo I",
+     "Nenhuma Venda ou O.S. nesse período", 2},
     {"RVENDAS_IVENDIDOS_CLI2VBOS", "", Quem::Cliente, true,
      "Relatório de Produtos Vendidos em Vendas e O.S. com P. de Custo por Cliente I",
      "Nenhuma Venda ou O.S. nesse período", 4},
@@ -213,7 +216,8 @@ std::function<QStringList(const Somas&)> totaisPorNumero(int n) {
     }
 }
 
-void membroB(const MembroB& m, const QString& modo, const QDate& de, const QDate& ate, const QString& codigo) {
+void membroB(const MembroB& m, const QString& modo, const QDate& de, const QDate& ate,
+             const QString& codigo) {
     Fontes f;
     const QString tipo = QString::fromLatin1(m.tipo);
     Itens x = base(f, tipo, m.quem, codigo);
@@ -222,12 +226,14 @@ void membroB(const MembroB& m, const QString& modo, const QDate& de, const QDate
     const bool vbos = tipo.isEmpty();
     if (m.custo) {
         x.cabecalho =
-            vbos ? QStringLiteral("Código    V/S Data          Código/Desc.Produto Quantidade  V.P.Custo  V.P.Venda")
+            vbos ? QStringLiteral(
+                       "Código    V/S Data          Código/Desc.Produto Quantidade  V.P.Custo  V.P.Venda")
                  : CAB_B2;
         x.linha = vbos ? linhaB2VBOS : linhaB2;
     } else {
         x.cabecalho =
-            vbos ? QStringLiteral("Código   V/S Data           Código/Desc.Produtos       Quantidade          Valor")
+            vbos ? QStringLiteral(
+                       "Código   V/S Data           Código/Desc.Produtos       Quantidade          Valor")
                  : CAB_B;
         x.linha = vbos ? linhaBVBOS : linhaB;
     }
@@ -247,12 +253,13 @@ void RVENDAS_IVENDIDOSUMPRO(const QString& modo, const QDate& de, const QDate& a
     x.soCodigo = pro;
     x.desconto = {};
     x.linha = [](Fontes& f, const Doc& d, const Item& i) {
-        return i.codVB + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 22) + u' ' +
-               Q(i.quant, 13) + u' ' + V(i.total());
+        return i.codVB + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 22) +
+               u' ' + Q(i.quant, 13) + u' ' + V(i.total());
     };
     x.totais = [](const Somas& s) {
-        return QStringList{T(QStringLiteral("Valor Total"), s.valor),
-                           QStringLiteral("Quantidade Total").leftJustified(65, u'.') + u':' + Q(s.quant, 14)};
+        return QStringList{
+            T(QStringLiteral("Valor Total"), s.valor),
+            QStringLiteral("Quantidade Total").leftJustified(65, u'.') + u':' + Q(s.quant, 14)};
     };
     itens(f, modo, de, ate, x);
 }
@@ -273,37 +280,40 @@ struct MembroC {
 
 const MembroC MEMBROS_C[] = {
     {"RVENDASRES_IVENDIDOS", "V", Quem::Todos, 0, "Relatório Resumido de Produtos Vendidos I",
-     "    Código/Descrição do Produto                        Quantidade          Valor", "Nenhuma Venda nesse período",
-     "Nenhum Produto Vendido nesse período", 1},
+     "    Código/Descrição do Produto                        Quantidade          Valor",
+     "Nenhuma Venda nesse período", "Nenhum Produto Vendido nesse período", 1},
     {"RVENDASRES_IVENDIDOS_CLI", "V", Quem::Cliente, 0, "Resumo de Produtos Vendidos por Cliente I",
-     "    Código/Descrição Produto                           Quantidade          Valor", "Nenhuma Venda nesse período",
-     "Nenhum Produto Vendido nesse período", 1},
+     "    Código/Descrição Produto                           Quantidade          Valor",
+     "Nenhuma Venda nesse período", "Nenhum Produto Vendido nesse período", 1},
     {"RVENDASRES_IVENDIDOS_VEN", "V", Quem::Vendedor, 0, "Resumo de Produtos Vendidos por Vendedor I",
      "    Código/Descrição Produto                           Quantidade          Valor",
-     "Nenhuma venda nesse período feita por esse vendedor.", "Nenhum produto vendido nesse período por esse vendedor.",
-     1},
+     "Nenhuma venda nesse período feita por esse vendedor.",
+     "Nenhum produto vendido nesse período por esse vendedor.", 1},
     {"RVENDASRES_IVENDIDOSVBOS", "", Quem::Todos, 0, "Resumo de Produtos Vendidos em Vendas e O.S. I",
      "    Código/Descrição Produto                           Quantidade          Valor",
      "Nenhuma Venda ou O.S. nesse período", "Nenhum Produto vendido nesse período", 0},
-    {"RVENDASRES_IVENDIDOS_CLIVBOS", "", Quem::Cliente, 0, "Resumo de Produtos Vendidos em Vendas e O.S. por Cliente I",
+    {"RVENDASRES_IVENDIDOS_CLIVBOS", "", Quem::Cliente, 0,
+     "Resumo de Produtos Vendidos em Vendas e O.S. por Cliente I",
      "    Código/Descrição Produto                           Quantidade          Valor",
      "Nenhuma Venda ou O.S. nesse período", "Nenhum Produto vendido nesse período", 1},
     {"RVENDASRES_IVENDIDOS2", "V", Quem::Todos, 1, "Resumo Produtos Vendidos com Preço de Custo I", "",
      "Nenhuma Venda nesse período", "Nenhum Produto Vendido nesse período", 2},
-    {"RVENDASRES_IVENDIDOS_CLI2", "V", Quem::Cliente, 1, "Resumo de Produtos Vendidos com Preço de Custo por Cliente I",
-     "", "Nenhuma Venda nesse período", "Nenhum Produto Vendido nesse período", 3},
+    {"RVENDASRES_IVENDIDOS_CLI2", "V", Quem::Cliente, 1,
+     "Resumo de Produtos Vendidos com Preço de Custo por Cliente I", "", "Nenhuma Venda nesse período",
+     "Nenhum Produto Vendido nesse período", 3},
     {"RVENDASRES_IVENDIDOS_VEN2", "V", Quem::Vendedor, 1,
      "Resumo de Produtos Vendidos com Preço de Custo por Vendedor I", "", "Nenhuma Venda nesse período",
      "Nenhum produto vendido nesse período por esse vendedor.", 3},
     {"RVENDASRES_IVENDIDOS2VBOS", "", Quem::Todos, 2,
-     "Resumos de Produtos Vendidos em Vendas e em O.S. com Preço de Custo I", "", "Nenhuma Venda ou O.S. nesse período",
-     "Nenhum Produto vendido nesse período", 2},
+     "Resumos de Produtos Vendidos em Vendas e em O.S. com Preço de Custo I", "",
+     "Nenhuma Venda ou O.S. nesse período", "Nenhum Produto vendido nesse período", 2},
     {"RVENDASRES_IVENDIDOS_CLI2VBOS", "", Quem::Cliente, 3,
      "Resumo de Produtos Vendidos em Vendas e O.S. com P. de Custo por Cliente I", "",
      "Nenhuma Venda ou O.S. nesse período", "Nenhum Produto vendido nesse período", 4},
 };
 
-void membroC(const MembroC& m, const QString& modo, const QDate& de, const QDate& ate, const QString& codigo) {
+void membroC(const MembroC& m, const QString& modo, const QDate& de, const QDate& ate,
+             const QString& codigo) {
     Fontes f;
     Itens x = base(f, QString::fromLatin1(m.tipo), m.quem, codigo);
     x.titulo = QString::fromUtf8(m.titulo);
@@ -318,8 +328,8 @@ void membroC(const MembroC& m, const QString& modo, const QDate& de, const QDate
             };
             break;
         case 1:
-            x.cabecalho =
-                QStringLiteral("    Código/Descrição Produto                Quantidade      V.Custo    V.P.Venda");
+            x.cabecalho = QStringLiteral(
+                "    Código/Descrição Produto                Quantidade      V.Custo    V.P.Venda");
             x.linhaResumo = [](const LinhaTRE& l) {
                 return l.TRE_Codigo + u'/' + corta(l.TRE_Desc[1], 29) + u' ' + Q(l.TRE_QUANT[1], 13) + u' ' +
                        V(l.TRE_VAL[2], 12) + u' ' + V(l.TRE_VAL[1], 12);
@@ -328,8 +338,10 @@ void membroC(const MembroC& m, const QString& modo, const QDate& de, const QDate
         default:
             x.cabecalho =
                 m.forma == 2
-                    ? QStringLiteral("    Código/Descrição Produto                    Quantidade    V.Custo  V.P.Venda")
-                    : QStringLiteral("    Código/Descrição Produto                    Quantidade  V.P.Custo  V.P.Venda");
+                    ? QStringLiteral(
+                          "    Código/Descrição Produto                    Quantidade    V.Custo  V.P.Venda")
+                    : QStringLiteral(
+                          "    Código/Descrição Produto                    Quantidade  V.P.Custo  V.P.Venda");
             x.linhaResumo = [](const LinhaTRE& l) {
                 return l.TRE_Codigo + u'/' + corta(l.TRE_Desc[1], 36) + u' ' + Q(l.TRE_QUANT[1], 10) + u' ' +
                        V(l.TRE_VAL[2], 10) + u' ' + V(l.TRE_VAL[1], 10);
@@ -341,7 +353,9 @@ void membroC(const MembroC& m, const QString& modo, const QDate& de, const QDate
 }
 
 // The code argument of a member: the router hands it fourth when there is one.
-QString codigoDe(const QVariantList& a, Quem q) { return q == Quem::Todos ? QString() : a.value(3).toString(); }
+QString codigoDe(const QVariantList& a, Quem q) {
+    return q == Quem::Todos ? QString() : a.value(3).toString();
+}
 
 }  // namespace
 

@@ -86,7 +86,8 @@ void RVENDAS_DATAS(const QString& modo, const QDate& de, const QDate& ate, const
     Fontes f;
     Lista l;
     l.sel = {QStringLiteral("V"), situ == u"F" ? Por::Finalizacao : Por::Data, {}, {}};
-    l.titulo = QStringLiteral("Relatório de Vendas por Data (") + nomeSituacao(situ, true) + QStringLiteral(") I");
+    l.titulo =
+        QStringLiteral("Relatório de Vendas por Data (") + nomeSituacao(situ, true) + QStringLiteral(") I");
     l.cabecalho = situ == u"F" ? CAB_F : CAB_CA;
     l.vazio = QStringLiteral("Nenhuma Venda nesse período");
     l.filtro = [situ](const Doc& d) { return d.situ == situ; };
@@ -110,12 +111,14 @@ void RVENDAS_DATAS2(const QString& modo, const QDate& de, const QDate& ate, cons
                QStringLiteral(") I");
     l.cabecalho = forma == u"X" ? CAB_X : CAB_CA;
     l.vazio = QStringLiteral("Nenhuma venda nesse período.");
-    l.nenhum = QStringLiteral("Nenhuma venda finalizada ") + formaMensagem(forma) + QStringLiteral(" nesse período.");
+    l.nenhum = QStringLiteral("Nenhuma venda finalizada ") + formaMensagem(forma) +
+               QStringLiteral(" nesse período.");
     l.filtro = [forma](const Doc& d) { return finalizadaNaForma(d, forma); };
     l.linha = [forma](Fontes& f, Documentos&, const Doc& d) {
         if (forma != u"X") return linhaCA(f, d, d.dfin, d.descPV);
-        return d.codigo + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 14) + u' ' +
-               d.codCon + u'/' + corta(f.nomeCon(d.codCon), 8) + u' ' + V(d.descPV, 9) + u' ' + V(d.valorP, 12);
+        return d.codigo + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 14) +
+               u' ' + d.codCon + u'/' + corta(f.nomeCon(d.codCon), 8) + u' ' + V(d.descPV, 9) + u' ' +
+               V(d.valorP, 12);
     };
     l.valor = valorP;
     l.desconto = descPV;
@@ -154,8 +157,10 @@ void RVENDAS_CLI2(const QString& modo, const QDate& de, const QDate& ate, const 
                QStringLiteral(") I");
     l.cabecalho =
         forma == u"X"
-            ? QStringLiteral("Código     Data       Convênio             V.S/Desconto  Desc(R$)  Valor C/Desc.")
-            : QStringLiteral("Código     Data                 Valor S/Desconto       Desc.(R$)   Valor C/Desc.");
+            ? QStringLiteral(
+                  "Código     Data       Convênio             V.S/Desconto  Desc(R$)  Valor C/Desc.")
+            : QStringLiteral(
+                  "Código     Data                 Valor S/Desconto       Desc.(R$)   Valor C/Desc.");
     l.vazio = QStringLiteral("Nenhuma venda nesse período para este cliente.");
     l.nenhum = QStringLiteral("Nenhuma venda finalizada ") + formaMensagem(forma) +
                QStringLiteral(" para esse cliente nesse período.");
@@ -205,8 +210,10 @@ void RVENDAS_VEN2(const QString& modo, const QDate& de, const QDate& ate, const 
                QStringLiteral(") I");
     l.cabecalho =
         forma == u"X"
-            ? QStringLiteral("Código     Data       Cliente            Convênio       Desc.(R$)  Valor C/Desc.")
-            : QStringLiteral("Código     Data       Cliente          Valor S/Desconto Desc.(R$)  Valor C/Desc.");
+            ? QStringLiteral(
+                  "Código     Data       Cliente            Convênio       Desc.(R$)  Valor C/Desc.")
+            : QStringLiteral(
+                  "Código     Data       Cliente          Valor S/Desconto Desc.(R$)  Valor C/Desc.");
     l.vazio = QStringLiteral("Nenhuma Venda nesse período feita por esse Vendedor");
     l.nenhum = QStringLiteral("Nenhuma venda finalizada ") + formaMensagem(forma) +
                QStringLiteral(" nesse período por esse vendedor.");
@@ -226,7 +233,8 @@ void RVENDAS_VEN2(const QString& modo, const QDate& de, const QDate& ate, const 
     lista(f, modo, de, ate, l);
 }
 
-void RVENDAS_VEN3(const QString& modo, const QDate& de, const QDate& ate, const QString&, const QString& ven) {
+void RVENDAS_VEN3(const QString& modo, const QDate& de, const QDate& ate, const QString&,
+                  const QString& ven) {
     Fontes f;
     Lista l;
     l.sel = {QStringLiteral("V"), Por::Data, {}, ven};

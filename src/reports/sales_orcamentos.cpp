@@ -22,7 +22,8 @@ enum class Base { Data, Prazo, Transformacao };
 
 // The range of a list: a date order for every customer, customer + date as
 // YYYYMMDD for one.
-std::unique_ptr<Faixa> faixa(engine::Table& t, Base b, const QString* cli, const QDate& de, const QDate& ate) {
+std::unique_ptr<Faixa> faixa(engine::Table& t, Base b, const QString* cli, const QDate& de,
+                             const QDate& ate) {
     if (cli) {
         const int ordem = b == Base::Data ? 4 : b == Base::Prazo ? 5 : 9;
         const QString c = corta(*cli, 6);
@@ -36,8 +37,8 @@ std::unique_ptr<Faixa> faixa(engine::Table& t, Base b, const QString* cli, const
 QString situacaoTitulo(const Tipo& tp, const QString& situ) { return nomeSituacao(situ, tp.vco()); }
 
 // The quote and consignment lists by status, by date or deadline.
-void listaSituacao(const Tipo& tp, const QString& modo, const QDate& de, const QDate& ate, const QString& situ,
-                   Base base, const QString* cli) {
+void listaSituacao(const Tipo& tp, const QString& modo, const QDate& de, const QDate& ate,
+                   const QString& situ, Base base, const QString* cli) {
     Fontes f;
     engine::Table& t = f.tab(tp.alias);
     QString titulo;
@@ -45,7 +46,8 @@ void listaSituacao(const Tipo& tp, const QString& modo, const QDate& de, const Q
     const bool prazo = base == Base::Prazo;
     if (!tp.vco()) {
         if (!cli)
-            titulo = QStringLiteral("Relatório de Orçamentos por ") + (prazo ? QStringLiteral("Prazo (") : QStringLiteral("Data ("));
+            titulo = QStringLiteral("Relatório de Orçamentos por ") +
+                     (prazo ? QStringLiteral("Prazo (") : QStringLiteral("Data ("));
         else
             titulo = QStringLiteral("Relatório de Orçamentos de um Cliente e por ") +
                      (prazo ? QStringLiteral("Prazo(") : QStringLiteral("Data ("));
@@ -61,11 +63,15 @@ void listaSituacao(const Tipo& tp, const QString& modo, const QDate& de, const Q
     const bool t_ = situ == u"T";
     QString cab;
     if (!cli)
-        cab = t_ ? QStringLiteral("Código     Data       Cliente                               Cód.Venda      Valor")
-                 : QStringLiteral("Código     Data       Prazo      Cliente                                   Valor");
+        cab = t_ ? QStringLiteral(
+                       "Código     Data       Cliente                               Cód.Venda      Valor")
+                 : QStringLiteral(
+                       "Código     Data       Prazo      Cliente                                   Valor");
     else
-        cab = t_ ? QStringLiteral("Código     Data                                             Cód.Venda      Valor")
-                 : QStringLiteral("Código     Data       Prazo                                                Valor");
+        cab = t_ ? QStringLiteral(
+                       "Código     Data                                             Cód.Venda      Valor")
+                 : QStringLiteral(
+                       "Código     Data       Prazo                                                Valor");
     QString vazio;
     if (!tp.vco())
         vazio = cli ? QStringLiteral("Nenhum Orçamento nesse período para este Cliente")
@@ -116,10 +122,13 @@ void transformadas(const QString& modo, const QDate& de, const QDate& ate, const
     auto fx = faixa(t, Base::Transformacao, cli, de, ate);
     EsqueletoRelatorio r(
         modo,
-        cli ? QStringLiteral("Relatório de Vendas Consignadas por Cliente e por Data da Transformação em Venda I")
+        cli ? QStringLiteral(
+                  "Relatório de Vendas Consignadas por Cliente e por Data da Transformação em Venda I")
             : QStringLiteral("Relatório de Vendas Consignadas por Data da Transformação em Venda"),
-        cli ? QStringLiteral("Código     Data       Prazo      Data da Transf.       Cód.Venda           Valor")
-            : QStringLiteral("Código     Data       Cliente                    D.Transf.  Cód.Venda      Valor"),
+        cli ? QStringLiteral(
+                  "Código     Data       Prazo      Data da Transf.       Cód.Venda           Valor")
+            : QStringLiteral(
+                  "Código     Data       Cliente                    D.Transf.  Cód.Venda      Valor"),
         periodo(de, ate));
     if (cli) r.linhasPeriodo({entidade(QStringLiteral("Cliente:"), *cli, f.nomeCli(*cli))});
     if (!r.confere(!fx->vazia(),
@@ -133,15 +142,17 @@ void transformadas(const QString& modo, const QDate& de, const QDate& ate, const
         if (x.str(QStringLiteral("VCO_Situ")) != u"T") return;
         const double v = x.num(QStringLiteral("VCO_Total"));
         total += v;
-        const QString ini = x.str(QStringLiteral("VCO_Codigo")) + u' ' + data(x.date(QStringLiteral("VCO_Data")));
+        const QString ini =
+            x.str(QStringLiteral("VCO_Codigo")) + u' ' + data(x.date(QStringLiteral("VCO_Data")));
         if (cli)
             r.linha(ini + u' ' + data(x.date(QStringLiteral("VCO_Prazo"))) + QStringLiteral("   ") +
-                    data(x.date(QStringLiteral("VCO_DTVB"))) + QString(10, u' ') + x.str(QStringLiteral("VCO_CodVB")) +
-                    u' ' + V(v));
+                    data(x.date(QStringLiteral("VCO_DTVB"))) + QString(10, u' ') +
+                    x.str(QStringLiteral("VCO_CodVB")) + u' ' + V(v));
         else {
             const QString c = x.str(QStringLiteral("VCO_CodCli"));
-            r.linha(ini + u' ' + c + u'/' + corta(f.nomeCli(c), 19) + u' ' + data(x.date(QStringLiteral("VCO_DTVB"))) +
-                    u' ' + x.str(QStringLiteral("VCO_CodVB")) + u' ' + V(v, 9));
+            r.linha(ini + u' ' + c + u'/' + corta(f.nomeCli(c), 19) + u' ' +
+                    data(x.date(QStringLiteral("VCO_DTVB"))) + u' ' + x.str(QStringLiteral("VCO_CodVB")) +
+                    u' ' + V(v, 9));
         }
     });
     r.finaliza({T(QStringLiteral("Valor Total das Vendas Consignadas"), total)});
@@ -184,26 +195,37 @@ void produtosConsignados(const QString& modo, const QDate& de, const QDate& ate,
     titulo += (prazo ? QStringLiteral("Prazo ") : QStringLiteral("Data ")) + layout;
     QString cab;
     if (layout == u"I")
-        cab = QStringLiteral("Código     Descrição           Und Cód.V.Cons.     Quant.   V.Unit.  Valor Total");
+        cab = QStringLiteral(
+            "Código     Descrição           Und Cód.V.Cons.     Quant.   V.Unit.  Valor Total");
     else if (layout == u"II")
-        cab = prazo ? QStringLiteral("Código     Descrição         Und Cód.V.Cons Prazo             Quant. Valor Total")
-                    : QStringLiteral("Código     Descrição         Und Cód.V.Cons Data              Quant. Valor Total");
+        cab = prazo ? QStringLiteral(
+                          "Código     Descrição         Und Cód.V.Cons Prazo             Quant. Valor Total")
+                    : QStringLiteral(
+                          "Código     Descrição         Und Cód.V.Cons Data              Quant. Valor Total");
     else {
-        cab = QStringLiteral("Código     Descrição                                          Unid.   Cód.V.Con.\n");
+        cab = QStringLiteral(
+            "Código     Descrição                                          Unid.   Cód.V.Con.\n");
         if (cli)
-            cab += QStringLiteral("Data       Prazo                Quantidade        V.Unitário         Valor Total");
+            cab += QStringLiteral(
+                "Data       Prazo                Quantidade        V.Unitário         Valor Total");
         else
-            cab += prazo ? QStringLiteral("Cliente                       Prazo         Quantidade      V.Unit.  Valor Total")
-                         : QStringLiteral("Cliente                       Data          Quantidade      V.Unit.  Valor Total");
+            cab +=
+                prazo
+                    ? QStringLiteral(
+                          "Cliente                       Prazo         Quantidade      V.Unit.  Valor Total")
+                    : QStringLiteral(
+                          "Cliente                       Data          Quantidade      V.Unit.  Valor Total");
     }
     engine::Table& vco = f.tab(QStringLiteral("VCO"));
     auto fx = faixa(vco, prazo ? Base::Prazo : Base::Data, cli, de, ate);
     EsqueletoRelatorio r(modo, titulo, cab, periodo(de, ate), 57);
     if (cli) r.linhasPeriodo({entidade(QStringLiteral("Cliente:"), *cli, f.nomeCli(*cli))});
-    if (!r.confere(!fx->vazia(), cli ? QStringLiteral("Nenhum Venda Consignada para esse Cliente nesse período")
-                                     : QStringLiteral("Nenhum Venda Consignada nesse período")))
+    if (!r.confere(!fx->vazia(),
+                   cli ? QStringLiteral("Nenhum Venda Consignada para esse Cliente nesse período")
+                       : QStringLiteral("Nenhum Venda Consignada nesse período")))
         return;
-    Nomes produto(f.tab(QStringLiteral("PRO")), 1, QStringList{QStringLiteral("PRO_Desc"), QStringLiteral("PRO_Unid")});
+    Nomes produto(f.tab(QStringLiteral("PRO")), 1,
+                  QStringList{QStringLiteral("PRO_Desc"), QStringLiteral("PRO_Unid")});
     Rascunho& tre = TRE00();
     tre.limpa();
     for (const Consignado& c : consignados(f, *fx)) {
@@ -211,7 +233,8 @@ void produtosConsignados(const QString& modo, const QDate& de, const QDate& ate,
         const QVariantList& pv = produto.valores(c.pro, &achou);
         if (!achou) {
             // The kit's own title: the box carries none of its own.
-            mensagens().aviso(QStringLiteral("Descrição do Produto não encontrada, tente novamente"), QString());
+            mensagens().aviso(QStringLiteral("Descrição do Produto não encontrada, tente novamente"),
+                              QString());
             return;
         }
         LinhaTRE& l = tre.inclui();
@@ -233,11 +256,11 @@ void produtosConsignados(const QString& modo, const QDate& de, const QDate& ate,
         const double q = l->TRE_QUANT[1], u = l->TRE_VAL[1];
         const QString vco = corta(l->TRE_Desc[4], 10);
         if (layout == u"I")
-            r.linha(l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 19) + u' ' + corta(l->TRE_Desc[2], 3) + u' ' + vco +
-                    u' ' + Q(q, 11) + V(u, 10) + u' ' + V(q * u, 12));
+            r.linha(l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 19) + u' ' + corta(l->TRE_Desc[2], 3) +
+                    u' ' + vco + u' ' + Q(q, 11) + V(u, 10) + u' ' + V(q * u, 12));
         else if (layout == u"II")
-            r.linha(l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 17) + u' ' + corta(l->TRE_Desc[2], 3) + u' ' + vco +
-                    u' ' + data(l->TRE_Data[1]) + u' ' + Q(q, 13) + V(q * u, 12));
+            r.linha(l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 17) + u' ' + corta(l->TRE_Desc[2], 3) +
+                    u' ' + vco + u' ' + data(l->TRE_Data[1]) + u' ' + Q(q, 13) + V(q * u, 12));
         else {
             r.linha(l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 50) + u' ' + corta(l->TRE_Desc[2], 3) +
                     QString(5, u' ') + vco);
@@ -249,8 +272,8 @@ void produtosConsignados(const QString& modo, const QDate& de, const QDate& ate,
                           QString(6, u' ') + V(q * u);
             } else {
                 const QString c = corta(l->TRE_Desc[3], 6);
-                segunda = c + u'/' + corta(f.nomeCli(c), 22) + u' ' + data(l->TRE_Data[1]) + u' ' + Q(q, 13) + u' ' +
-                          V(u, 12) + u' ' + V(q * u, 12);
+                segunda = c + u'/' + corta(f.nomeCli(c), 22) + u' ' + data(l->TRE_Data[1]) + u' ' + Q(q, 13) +
+                          u' ' + V(u, 12) + u' ' + V(q * u, 12);
             }
             // The row's second line stays with its first, even past the limit line.
             r.bloco({segunda}, false);
@@ -271,14 +294,17 @@ void resumoConsignados(const QString& modo, const QDate& de, const QDate& ate, c
                   (prazo ? QStringLiteral("Prazo I") : QStringLiteral("Data I"));
     engine::Table& vco = f.tab(QStringLiteral("VCO"));
     auto fx = faixa(vco, prazo ? Base::Prazo : Base::Data, cli, de, ate);
-    EsqueletoRelatorio r(modo, titulo,
-                         QStringLiteral("Código     Descrição                     Und.     Quant.    V.Unit.  Valor Total"),
-                         periodo(de, ate), 57);
+    EsqueletoRelatorio r(
+        modo, titulo,
+        QStringLiteral("Código     Descrição                     Und.     Quant.    V.Unit.  Valor Total"),
+        periodo(de, ate), 57);
     if (cli) r.linhasPeriodo({entidade(QStringLiteral("Cliente:"), *cli, f.nomeCli(*cli))});
-    if (!r.confere(!fx->vazia(), cli ? QStringLiteral("Nenhum venda consignada feita para cliente nesse período.")
-                                     : QStringLiteral("Nenhum venda consignada nesse período.")))
+    if (!r.confere(!fx->vazia(),
+                   cli ? QStringLiteral("Nenhum venda consignada feita para cliente nesse período.")
+                       : QStringLiteral("Nenhum venda consignada nesse período.")))
         return;
-    Nomes produto(f.tab(QStringLiteral("PRO")), 1, QStringList{QStringLiteral("PRO_Desc"), QStringLiteral("PRO_Unid")});
+    Nomes produto(f.tab(QStringLiteral("PRO")), 1,
+                  QStringList{QStringLiteral("PRO_Desc"), QStringLiteral("PRO_Unid")});
     Rascunho& tre = TRE00();
     tre.limpa();
     for (const Consignado& c : consignados(f, *fx)) {
@@ -288,9 +314,10 @@ void resumoConsignados(const QString& modo, const QDate& de, const QDate& ate, c
             bool achou = false;
             const QVariantList& pv = produto.valores(c.pro, &achou);
             if (!achou) {
-                mensagens().aviso(QStringLiteral("Descrição do Produto não encontrada, relatório não pode ser "
-                                                 "gerado, tente novamente."),
-                                  QStringLiteral("Informação"));
+                mensagens().aviso(
+                    QStringLiteral("Descrição do Produto não encontrada, relatório não pode ser "
+                                   "gerado, tente novamente."),
+                    QStringLiteral("Informação"));
                 return;
             }
             l.TRE_Codigo = c.pro;
@@ -300,15 +327,16 @@ void resumoConsignados(const QString& modo, const QDate& de, const QDate& ate, c
         l.TRE_QUANT[1] += c.quant;
         l.TRE_VAL[1] += c.quant * c.valor;
     }
-    if (!r.confere(!tre.vazio(), cli ? QStringLiteral("Nenhum produto em consignação para esse cliente nesse período.")
-                                     : QStringLiteral("Nenhum produto em consignação nesse período")))
+    if (!r.confere(!tre.vazio(),
+                   cli ? QStringLiteral("Nenhum produto em consignação para esse cliente nesse período.")
+                       : QStringLiteral("Nenhum produto em consignação nesse período")))
         return;
     r.abre();
     double total = 0;
     for (const LinhaTRE* l : tre.ordem(3)) {
         const double q = l->TRE_QUANT[1], v = l->TRE_VAL[1];
-        r.linha(l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 29) + u' ' + corta(l->TRE_Desc[2], 3) + u' ' + Q(q, 11) +
-                u' ' + V(DIVIDE(v, q), 10) + u' ' + V(v, 12));
+        r.linha(l->TRE_Codigo + u' ' + corta(l->TRE_Desc[1], 29) + u' ' + corta(l->TRE_Desc[2], 3) + u' ' +
+                Q(q, 11) + u' ' + V(DIVIDE(v, q), 10) + u' ' + V(v, 12));
         total += v;
     }
     r.finaliza({T(QStringLiteral("Valor Total"), total)});
@@ -326,10 +354,10 @@ void vbrel::registraOrcamentos() {
         bool cliente;
     };
     static const L listas[] = {
-        {"RORC_DATAS", &ORC, Base::Data, false},    {"RORC_PRAZO", &ORC, Base::Prazo, false},
-        {"RORC_DATASCLI", &ORC, Base::Data, true},  {"RORC_PRAZOCLI", &ORC, Base::Prazo, true},
-        {"RVCO_DATAS", &VCO, Base::Data, false},    {"RVCO_PRAZO", &VCO, Base::Prazo, false},
-        {"RVCO_DATASCLI", &VCO, Base::Data, true},  {"RVCO_PRAZOCLI", &VCO, Base::Prazo, true},
+        {"RORC_DATAS", &ORC, Base::Data, false},   {"RORC_PRAZO", &ORC, Base::Prazo, false},
+        {"RORC_DATASCLI", &ORC, Base::Data, true}, {"RORC_PRAZOCLI", &ORC, Base::Prazo, true},
+        {"RVCO_DATAS", &VCO, Base::Data, false},   {"RVCO_PRAZO", &VCO, Base::Prazo, false},
+        {"RVCO_DATASCLI", &VCO, Base::Data, true}, {"RVCO_PRAZOCLI", &VCO, Base::Prazo, true},
     };
     for (const L& l : listas)
         registra(QString::fromLatin1(l.nome), [&l, S, D](const QVariantList& a) {
@@ -349,8 +377,9 @@ void vbrel::registraOrcamentos() {
         const QString cli = S(a, 3);
         produtosConsignados(S(a, 0), D(a, 1), D(a, 2), S(a, 4), S(a, 5), &cli);
     });
-    registra(QStringLiteral("RVCORESPRODCONSIG"),
-             [S, D](const QVariantList& a) { resumoConsignados(S(a, 0), D(a, 1), D(a, 2), S(a, 3), nullptr); });
+    registra(QStringLiteral("RVCORESPRODCONSIG"), [S, D](const QVariantList& a) {
+        resumoConsignados(S(a, 0), D(a, 1), D(a, 2), S(a, 3), nullptr);
+    });
     registra(QStringLiteral("RVCORESPRODCONSIGCLI"), [S, D](const QVariantList& a) {
         const QString cli = S(a, 3);
         resumoConsignados(S(a, 0), D(a, 1), D(a, 2), S(a, 4), &cli);

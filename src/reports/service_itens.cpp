@@ -15,7 +15,8 @@ double descAmbos(const Doc& d) { return d.descPV + d.descSV; }
 // Services total, discounts, difference.
 std::function<QStringList(const Somas&)> totaisServicos(const QString& descontos) {
     return [descontos](const Somas& s) {
-        return QStringList{T(QStringLiteral("Valor Total dos Serviços Prestados"), s.valor), T(descontos, s.desc),
+        return QStringList{T(QStringLiteral("Valor Total dos Serviços Prestados"), s.valor),
+                           T(descontos, s.desc),
                            T(QStringLiteral("Valor Total com Descontos"), s.valor - s.desc)};
     };
 }
@@ -54,8 +55,8 @@ Itens servicos(Fontes& f, const QString* cliente) {
     x.tipoLinha = QStringLiteral("S");
     x.desconto = descSV;
     x.linha = [](Fontes& f, const Doc& d, const Item& i) {
-        return i.codVB + u' ' + data(d.dfin) + u' ' + i.codPro + u'/' + corta(f.descSer(i.codPro), 18) + u' ' +
-               Q(i.quant, 13) + u' ' + V(i.total());
+        return i.codVB + u' ' + data(d.dfin) + u' ' + i.codPro + u'/' + corta(f.descSer(i.codPro), 18) +
+               u' ' + Q(i.quant, 13) + u' ' + V(i.total());
     };
     x.totais = totaisServicos(DOS);
     return x;
@@ -119,8 +120,9 @@ void produtosServicos(const QString& modo, const QDate& de, const QDate& ate, bo
                        : QStringLiteral("Nenhuma O.S. nesse período");
         x.totais = totaisPS(vbos ? DOS : QStringLiteral("Valor dos Descontos"), COM);
     } else {
-        x.titulo = vbos ? QStringLiteral("Relatório de Prod.Vendidos e Serv.Prestados de Venda/O.S. por Cliente I")
-                        : QStringLiteral("Relatório de Prod.Vendidos e Serv.Prestados de O.S. por Cliente I");
+        x.titulo =
+            vbos ? QStringLiteral("Relatório de Prod.Vendidos e Serv.Prestados de Venda/O.S. por Cliente I")
+                 : QStringLiteral("Relatório de Prod.Vendidos e Serv.Prestados de O.S. por Cliente I");
         x.vazio = vbos ? QStringLiteral("Nenhuma Venda ou O.S. finalizada para esse cliente nesse período")
                        : QStringLiteral("Nenhuma O.S. finalizada desse cliente nesse período");
         x.totais = totaisPS(DOS, vbos ? COM : QStringLiteral("Valor Totla com Descontos"));
@@ -146,8 +148,8 @@ void ROS_IVENDIDOSUMPROSER(const QString& modo, const QDate& de, const QDate& at
     x.umItem = true;
     x.soCodigo = codigo;
     x.linha = [](Fontes& f, const Doc& d, const Item& i) {
-        return i.codVB + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 22) + u' ' +
-               Q(i.quant, 13) + u' ' + V(i.total());
+        return i.codVB + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 22) +
+               u' ' + Q(i.quant, 13) + u' ' + V(i.total());
     };
     x.totais = [](const Somas& s) { return QStringList{T(QStringLiteral("Valor Total"), s.valor)}; };
     itens(f, modo, de, ate, x);
@@ -165,12 +167,13 @@ void ROSVB_IVENDIDOSUMPRO(const QString& modo, const QDate& de, const QDate& ate
     x.umItem = true;
     x.soCodigo = codigo;
     x.linha = [](Fontes& f, const Doc& d, const Item& i) {
-        return i.vs + u' ' + d.codigo + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 20) +
-               u' ' + Q(i.quant, 13) + u' ' + V(i.total());
+        return i.vs + u' ' + d.codigo + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' +
+               corta(f.nomeCli(d.codCli), 20) + u' ' + Q(i.quant, 13) + u' ' + V(i.total());
     };
     x.totais = [](const Somas& s) {
-        return QStringList{T(QStringLiteral("Valor Total"), s.valor),
-                           QStringLiteral("Quantidade Total").leftJustified(65, u'.') + u':' + Q(s.quant, 14)};
+        return QStringList{
+            T(QStringLiteral("Valor Total"), s.valor),
+            QStringLiteral("Quantidade Total").leftJustified(65, u'.') + u':' + Q(s.quant, 14)};
     };
     itens(f, modo, de, ate, x);
 }
@@ -178,7 +181,8 @@ void ROSVB_IVENDIDOSUMPRO(const QString& modo, const QDate& de, const QDate& ate
 // --- summaries ----------------------------------------------------------------------
 
 QString linhaResumoServico(const LinhaTRE& l) {
-    return l.TRE_Codigo + u'/' + corta(l.TRE_Desc[1], 40) + u' ' + Q(l.TRE_QUANT[1], 13) + u' ' + V(l.TRE_VAL[1]);
+    return l.TRE_Codigo + u'/' + corta(l.TRE_Desc[1], 40) + u' ' + Q(l.TRE_QUANT[1], 13) + u' ' +
+           V(l.TRE_VAL[1]);
 }
 
 Itens resumoServicos(Fontes& f, const QString* cliente) {
@@ -216,8 +220,8 @@ void ROSRES_SERVICOS2(const QString& modo, const QDate& de, const QDate& ate, co
     Itens x = resumoServicos(f, nullptr);
     x.titulo = QStringLiteral("Resumo de Serviços Prestados (") + formaTitulo(forma, true) + u')';
     x.vazio = QStringLiteral("Nenhuma ordem de serviço nesse período.");
-    x.nada = QStringLiteral("Nenhum serviço prestado em ordens de serviço finalizadas ") + formaMensagem(forma) +
-             QStringLiteral(" nesse período.");
+    x.nada = QStringLiteral("Nenhum serviço prestado em ordens de serviço finalizadas ") +
+             formaMensagem(forma) + QStringLiteral(" nesse período.");
     x.filtroDoc = [forma](const Doc& d) { return d.formaP == forma; };
     x.totais = totaisServicos(DOS);
     resumo(f, modo, de, ate, x);
@@ -232,18 +236,19 @@ void resumoPS(const QString& modo, const QDate& de, const QDate& ate, bool vbos,
     const bool umCliente = cli != nullptr;
     x.entidadeAcima = umCliente;
     if (vbos) {
-        x.cabecalho =
-            QStringLiteral("P/S   Código/Descrição Produto ou Serviço               Quantidade   Valor Total");
+        x.cabecalho = QStringLiteral(
+            "P/S   Código/Descrição Produto ou Serviço               Quantidade   Valor Total");
         x.linhaResumo = [](const LinhaTRE& l) {
             return l.TRE_Oper + u' ' + l.TRE_Codigo + u'/' + corta(l.TRE_Desc[1], 38) + u' ' +
                    Q(l.TRE_QUANT[1], 14) + u' ' + V(l.TRE_VAL[1], 13);
         };
     } else {
-        x.cabecalho = umCliente
-                          ? QStringLiteral(
-                                "P/S   Código/Descrição Produto ou Serviço              Quantidade    Valor Total")
-                          : QStringLiteral(
-                                "P/S   Código/Descricão Prod. ou Serv.                  Quantidade    Valor Total");
+        x.cabecalho =
+            umCliente
+                ? QStringLiteral(
+                      "P/S   Código/Descrição Produto ou Serviço              Quantidade    Valor Total")
+                : QStringLiteral(
+                      "P/S   Código/Descricão Prod. ou Serv.                  Quantidade    Valor Total");
         x.linhaResumo = [](const LinhaTRE& l) {
             return l.TRE_Oper + u' ' + l.TRE_Codigo + u'/' + corta(l.TRE_Desc[1], 38) + u' ' +
                    Q(l.TRE_QUANT[1], 13) + u' ' + V(l.TRE_VAL[1]);
@@ -257,11 +262,13 @@ void resumoPS(const QString& modo, const QDate& de, const QDate& ate, bool vbos,
         x.nada = vbos ? QStringLiteral("Nenhum Produto vendido ou serviço prestado nesse período")
                       : QStringLiteral("Nenhum Produto Vendido ou Serviço Prestado nesse período");
     } else {
-        x.titulo = vbos ? QStringLiteral("Resumo de Prod.Vendidos e Serv.Prestados de Venda/O.S. de um Cliente I")
-                        : QStringLiteral("Resumo de Prod.Vendidos e Serv.Prestados de O.S. de um Cliente I");
+        x.titulo =
+            vbos ? QStringLiteral("Resumo de Prod.Vendidos e Serv.Prestados de Venda/O.S. de um Cliente I")
+                 : QStringLiteral("Resumo de Prod.Vendidos e Serv.Prestados de O.S. de um Cliente I");
         x.vazio = vbos ? QStringLiteral("Nenhuma Venda ou O.S. finalizada para esse cliente nesse período")
                        : QStringLiteral("Nenhuma O.S. finalizada desse cliente nesse período");
-        x.nada = QStringLiteral("Nenhum Produto vendido ou serviço prestado nesse período para este cliente.");
+        x.nada =
+            QStringLiteral("Nenhum Produto vendido ou serviço prestado nesse período para este cliente.");
     }
     x.totais = totaisPS(QStringLiteral("Valor Total de Descontos"), COM);
     resumo(f, modo, de, ate, x);
@@ -276,7 +283,8 @@ void vbrel::registraItensOS() {
     const auto D = [](const QVariantList& a, int i) { return a.value(i).toDate(); };
     for (const auto& [n, fn] : {std::pair<const char*, F3>{"ROS_SERVICOS", ROS_SERVICOS},
                                 std::pair<const char*, F3>{"ROSRES_SERVICOS", ROSRES_SERVICOS}})
-        registra(QString::fromLatin1(n), [fn = fn, S, D](const QVariantList& a) { fn(S(a, 0), D(a, 1), D(a, 2)); });
+        registra(QString::fromLatin1(n),
+                 [fn = fn, S, D](const QVariantList& a) { fn(S(a, 0), D(a, 1), D(a, 2)); });
     for (const auto& [n, fn] : {std::pair<const char*, F4>{"ROS_SERVICOS_CLI", ROS_SERVICOS_CLI},
                                 std::pair<const char*, F4>{"ROS_SERVICOS2", ROS_SERVICOS2},
                                 std::pair<const char*, F4>{"ROSRES_SERVICOS_CLI", ROSRES_SERVICOS_CLI},
@@ -306,6 +314,7 @@ void vbrel::registraItensOS() {
     for (const PS& p : ps)
         registra(QString::fromLatin1(p.nome), [&p, S, D](const QVariantList& a) {
             const QString cli = S(a, 3);
-            (p.resumo ? resumoPS : produtosServicos)(S(a, 0), D(a, 1), D(a, 2), p.vbos, p.cliente ? &cli : nullptr);
+            (p.resumo ? resumoPS : produtosServicos)(S(a, 0), D(a, 1), D(a, 2), p.vbos,
+                                                     p.cliente ? &cli : nullptr);
         });
 }

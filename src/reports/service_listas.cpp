@@ -45,8 +45,8 @@ void ROS_DATAS(const QString& modo, const QDate& de, const QDate& ate, const QSt
         if (situ == u"F")
             return d.codigo + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 17) +
                    u' ' + RETORNAFORMAPVB(d.formaP) + u' ' + V(descOS(d), 9) + u' ' + V(d.valorP);
-        return d.codigo + u' ' + data(d.data) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 26) + u' ' +
-               V(descOS(d), 9) + u' ' + V(d.valorP);
+        return d.codigo + u' ' + data(d.data) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 26) +
+               u' ' + V(descOS(d), 9) + u' ' + V(d.valorP);
     };
     l.valor = valorP;
     l.desconto = descOS;
@@ -59,10 +59,12 @@ void ROS_DATAS2(const QString& modo, const QDate& de, const QDate& ate, const QS
     Lista l;
     l.sel = {QStringLiteral("S"), Por::Finalizacao, {}, {}};
     l.titulo = QStringLiteral("Relatório de Ordem de Serviço por Data (") +
-               (forma == u"X" ? QStringLiteral("Convênio") : formaTitulo(forma, true)) + QStringLiteral(") I");
+               (forma == u"X" ? QStringLiteral("Convênio") : formaTitulo(forma, true)) +
+               QStringLiteral(") I");
     l.cabecalho =
         forma == u"X"
-            ? QStringLiteral("Código     Data       Cliente              Convênio     Desc.(R$)  Valor C/Desc.")
+            ? QStringLiteral(
+                  "Código     Data       Cliente              Convênio     Desc.(R$)  Valor C/Desc.")
             : CAB_CA;
     l.vazio = QStringLiteral("Nenhuma Ordem de Serviço nesse período");
     l.nenhum = QStringLiteral("Nenhuma ordem de serviço finalizada ") + formaMensagem(forma) +
@@ -73,8 +75,8 @@ void ROS_DATAS2(const QString& modo, const QDate& de, const QDate& ate, const QS
             return d.codigo + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 13) +
                    u' ' + d.codCon + u'/' + corta(f.nomeCon(d.codCon), 7) + u' ' + V(descOS(d), 9) + u' ' +
                    V(d.valorP);
-        return d.codigo + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 26) + u' ' +
-               V(descOS(d), 9) + u' ' + V(d.valorP);
+        return d.codigo + u' ' + data(d.dfin) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 26) +
+               u' ' + V(descOS(d), 9) + u' ' + V(d.valorP);
     };
     l.valor = valorP;
     l.desconto = descOS;
@@ -82,7 +84,8 @@ void ROS_DATAS2(const QString& modo, const QDate& de, const QDate& ate, const QS
     lista(f, modo, de, ate, l);
 }
 
-void ROS_CLI(const QString& modo, const QDate& de, const QDate& ate, const QString& situ, const QString& cli) {
+void ROS_CLI(const QString& modo, const QDate& de, const QDate& ate, const QString& situ,
+             const QString& cli) {
     Fontes f;
     Lista l;
     l.sel = {QStringLiteral("S"), situ == u"F" ? Por::Finalizacao : Por::Data, cli, {}};
@@ -106,7 +109,8 @@ void ROS_CLI(const QString& modo, const QDate& de, const QDate& ate, const QStri
     lista(f, modo, de, ate, l);
 }
 
-void ROS_CLI2(const QString& modo, const QDate& de, const QDate& ate, const QString& forma, const QString& cli) {
+void ROS_CLI2(const QString& modo, const QDate& de, const QDate& ate, const QString& forma,
+              const QString& cli) {
     Fontes f;
     Lista l;
     l.sel = {QStringLiteral("S"), Por::Finalizacao, cli, {}};
@@ -114,8 +118,10 @@ void ROS_CLI2(const QString& modo, const QDate& de, const QDate& ate, const QStr
                QStringLiteral(") I");
     l.cabecalho =
         forma == u"X"
-            ? QStringLiteral("Código     Data       Convênio            Valor S/Desc. Desc.(R$)  Valor C/Desc.")
-            : QStringLiteral("Código     Data                      Valor S/Desconto   Desc.(R$)  Valor C/Desc.");
+            ? QStringLiteral(
+                  "Código     Data       Convênio            Valor S/Desc. Desc.(R$)  Valor C/Desc.")
+            : QStringLiteral(
+                  "Código     Data                      Valor S/Desconto   Desc.(R$)  Valor C/Desc.");
     l.vazio = QStringLiteral("Nenhuma Ordem de Serviço nesse período para Este Cliente");
     l.nenhum = QStringLiteral("Nenhuma ordem de serviço finalizada ") + formaMensagem(forma) +
                QStringLiteral(" nesse período para esse cliente.");
@@ -152,8 +158,8 @@ void abertas(const QString& modo, const QDate& de, const QDate& ate, bool prazo)
         double v = 0;
         docs.itens(d, QString(), [&](const Item& i) { v += i.total(); });
         *ultimo = v;
-        return d.codigo + u' ' + data(d.data) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 36) + u' ' +
-               V(v);
+        return d.codigo + u' ' + data(d.data) + u' ' + d.codCli + u'/' + corta(f.nomeCli(d.codCli), 36) +
+               u' ' + V(v);
     };
     l.valor = [ultimo](Documentos&, const Doc&) { return *ultimo; };
     l.totais = [](double, double val) {
@@ -181,8 +187,8 @@ void vbrel::registraListasOS() {
         registra(QString::fromLatin1(n), [fn = fn](const QVariantList& a) {
             fn(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), a.value(3).toString());
         });
-    for (const auto& [n, fn] : {std::pair<const char*, F5>{"ROS_CLI", ROS_CLI},
-                                std::pair<const char*, F5>{"ROS_CLI2", ROS_CLI2}})
+    for (const auto& [n, fn] :
+         {std::pair<const char*, F5>{"ROS_CLI", ROS_CLI}, std::pair<const char*, F5>{"ROS_CLI2", ROS_CLI2}})
         registra(QString::fromLatin1(n), [fn = fn](const QVariantList& a) {
             fn(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), a.value(3).toString(),
                a.value(4).toString());

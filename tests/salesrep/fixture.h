@@ -25,7 +25,8 @@ protected:
 
     static QDate d(int dia, int mes = 3) { return QDate(2024, mes, dia); }
 
-    void roda(const QString& chave, const QDate& de = d(1), const QDate& ate = d(31), const QVariant& a3 = {}) {
+    void roda(const QString& chave, const QDate& de = d(1), const QDate& ate = d(31),
+              const QVariant& a3 = {}) {
         script->clear();
         RELATORIOS(QStringLiteral("T"), chave, PedidoRelatorio(de, ate, a3));
         CLOSE_ALL();
@@ -46,7 +47,9 @@ protected:
         return t.mid(i + 1);
     }
     int paginas() const { return script->pageJobs().isEmpty() ? 0 : script->pageJobs().last().pages; }
-    QString titulo() const { return script->pageJobs().isEmpty() ? QString() : script->pageJobs().last().title; }
+    QString titulo() const {
+        return script->pageJobs().isEmpty() ? QString() : script->pageJobs().last().title;
+    }
     QStringList mensagens() const { return script->messageTexts(); }
 
     // --- rows ------------------------------------------------------------------------
@@ -71,8 +74,8 @@ protected:
                      {"VB_DescPV", x.descPV},
                      {"VB_DescSV", x.descSV}});
     }
-    void item(const QString& vs, const QString& doc, const QString& tipo, const QString& pro, double q, double v,
-              double custo = 0) {
+    void item(const QString& vs, const QString& doc, const QString& tipo, const QString& pro, double q,
+              double v, double custo = 0) {
         static int seq = 0;
         linha("IVB", {{"IVB_VS", vs},
                       {"IVB_CodVB", doc},
@@ -96,9 +99,14 @@ protected:
         linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "ANA SILVA"}, {"CLI_CodGRU", "0001"}});
         linha("CLI", {{"CLI_Codigo", "000002"}, {"CLI_Nome", "BRUNO COSTA"}, {"CLI_CodGRU", "0002"}});
         linha("CLI", {{"CLI_Codigo", "000003"}, {"CLI_Nome", "CARLOS SEM GRUPO"}});
-        linha("PRO", {{"PRO_Codigo", c10(1)}, {"PRO_Desc", "AGUA MINERAL"}, {"PRO_CodGRU", "0001"}, {"PRO_Unid", "UN"}});
-        linha("PRO", {{"PRO_Codigo", c10(2)}, {"PRO_Desc", "ARROZ"}, {"PRO_CodGRU", "0002"}, {"PRO_Unid", "KG"}});
-        linha("PRO", {{"PRO_Codigo", c10(3)}, {"PRO_Desc", "SUCO"}, {"PRO_CodGRU", "0001"}, {"PRO_Unid", "UN"}});
+        linha("PRO", {{"PRO_Codigo", c10(1)},
+                      {"PRO_Desc", "AGUA MINERAL"},
+                      {"PRO_CodGRU", "0001"},
+                      {"PRO_Unid", "UN"}});
+        linha("PRO",
+              {{"PRO_Codigo", c10(2)}, {"PRO_Desc", "ARROZ"}, {"PRO_CodGRU", "0002"}, {"PRO_Unid", "KG"}});
+        linha("PRO",
+              {{"PRO_Codigo", c10(3)}, {"PRO_Desc", "SUCO"}, {"PRO_CodGRU", "0001"}, {"PRO_Unid", "UN"}});
         linha("SER", {{"SER_Codigo", c10(1)}, {"SER_Desc", "CONSERTO"}});
         linha("SER", {{"SER_Codigo", c10(2)}, {"SER_Desc", "LIMPEZA"}});
         linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLA"}});
@@ -147,7 +155,7 @@ protected:
                    const QDate& data, const QDate& prazo, double total, const QString& codVB = QString(),
                    const QDate& dtvb = QDate()) {
         const QString p = alias + u'_';
-        QVariantMap m{{p + "Codigo", cod}, {p + "CodCli", cli}, {p + "Situ", situ}, {p + "Data", data},
+        QVariantMap m{{p + "Codigo", cod},  {p + "CodCli", cli},  {p + "Situ", situ},  {p + "Data", data},
                       {p + "Prazo", prazo}, {p + "Total", total}, {p + "CodVB", codVB}};
         if (alias == u"VCO") m.insert("VCO_DTVB", dtvb);
         linha(alias, m);

@@ -1,10 +1,14 @@
 // Every report key of the sales and service-order reports runs once on the
 // small fixture: each prints a job or says why not, none throws, and each
 // leaves no table open.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include "fixture.h"
+#include "kit/kit.h"
+#include "printing/pagina.h"
 #include "reports/menu_relatorios.h"
 #include "reports/sales_documentos.h"
 
@@ -57,6 +61,45 @@ TEST_F(Todas, CadaChaveImprimeOuDizPorQue) {
     }
     EXPECT_EQ(alcancadas, nossas);
     EXPECT_GE(chaves, 150);
+}
+
+}  // namespace
+
+namespace {
+
+// One report of each family written to PDF (set CORVANE_PDF_DIR to keep them).
+TEST_F(Todas, UmDeCadaFamiliaEmPdf) {
+    povoa();
+    const char* const chaves[] = {"Vendas Finalizadas I",
+                                  "Vendas IVendidos PCusto I",
+                                  "Vendas Resumo IVendidos I",
+                                  "Vendas IVendidos GRP PCusto I",
+                                  "Vendas Finalizadas GRC I",
+                                  "Stat Produto VBOS Valor",
+                                  "ORC Abertos I",
+                                  "Produtos Consignação Data III",
+                                  "OS Finalizadas I",
+                                  "OS IVendidos SPrestado VBOS I",
+                                  "OSVendas IVendidos GRP I"};
+    const QString pasta = qEnvironmentVariable("CORVANE_PDF_DIR");
+    // The files are written by the real page job: boxes go to a sink meanwhile.
+    struct Sink : rel::Mensagens {
+        void informacao(const QString&, const QString&) override {}
+        void aviso(const QString&, const QString&) override {}
+    } sink;
+    rel::defineMensagens(&sink);
+    int n = 0;
+    for (const char* c : chaves) {
+        const QString pdf = arquivo(QStringLiteral("r%1.pdf").arg(++n, 2, 10, QLatin1Char('0')));
+        DIRECIONA_PDF(pdf);
+        kit::setHeadless(false);
+        RELATORIOS("T", QString::fromUtf8(c), pedidoDe(QString::fromUtf8(c)));
+        kit::setHeadless(true);
+        DIRECIONA_PDF(QString());
+        EXPECT_GT(QFileInfo(pdf).size(), 1000) << c;
+        if (!pasta.isEmpty()) QFile::copy(pdf, QDir(pasta).filePath(QFileInfo(pdf).fileName()));
+    }
+    rel::defineMensagens(nullptr);
 }
 
 }  // namespace
