@@ -326,3 +326,31 @@ TEST_F(Vendas, ServicosPrestadosEProdutoEServicoDeMesmoCodigo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Vendas, ConsignacaoDeUmClienteSoNaPrimeiraPaginaEDuasLinhasJuntas) {
+    for (int i = 0; i < 40; ++i)
+        linha(u"IVC"_s, {{"IVC_CodVCO", c10(1)}, {"IVC_CodPRO", c10(3)}, {"IVC_Quant", 1}, {"IVC_Valor", 1}});
+    CLOSE_ALL();
+    roda(u"Produtos Consignação Data CLI III"_s, d(1), d(31), u"000001"_s);
+    ASSERT_GE(paginas(), 2);
+    const kit::RecordedPageJob& j = script->pageJobs().last();
+    const QString cli = u"Cliente:000001/"_s + u"ANA SILVA"_s.leftJustified(50);
+    EXPECT_TRUE(j.pageTexts(1).contains(cli));
+    EXPECT_FALSE(j.pageTexts(2).contains(cli));
+    // Every row keeps its two lines on one page.
+    for (int p = 1; p <= j.pages; ++p) {
+        const QStringList t = j.pageTexts(p);
+        for (int i = 0; i < t.size(); ++i)
+            if (t[i].startsWith(c10(3) + u' '))
+                EXPECT_TRUE(t.value(i + 1).startsWith(u"02/03/2024 12/03/2024"_s));
+    }
+    // The summary for one customer keeps the line on every page.
+    roda(u"Resumo Produtos Consignação Data CLI I"_s, d(1), d(31), u"000001"_s);
+    EXPECT_TRUE(textos().contains(cli));
+    EXPECT_TRUE(corpo().contains(
+        u"0000000003 SUCO                          UN       42,000       1,43        60,00"_s));
+}
+
+}  // namespace
