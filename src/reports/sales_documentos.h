@@ -2,7 +2,7 @@
 // documents of VB00 (counter sales "V", service orders "S" or both) chosen by
 // date, finalisation date or deadline, for every customer, one customer or
 // one salesperson, with their lines from IVB00; the lookups the lines print;
-// and the small formatting pieces (quantity pictures, totals, margins).
+// and the small formatting helpers (quantity pictures, totals, margins).
 // The families (sales_*.cpp, service_*.cpp) are written on it.
 #pragma once
 
