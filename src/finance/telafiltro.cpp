@@ -159,6 +159,10 @@ void Tela::filtra() {
 bool Tela::buscaRapida(int i) {
     const BuscaRapida& b = desc.buscas[i];
     lerDialogo();
+    if (!b.vazia.isEmpty() && dlg.text(b.id).trimmed().isEmpty()) {
+        kit::MsgAlert(b.vazia, b.tituloNaoAchou);
+        return false;
+    }
     if (b.zeros > 0 && !dlg.text(b.id).trimmed().isEmpty()) dlg.setValue(b.id, ZEROCOD(dlg.text(b.id), b.zeros));
     Estado e = estado;
     e.busca = i;
