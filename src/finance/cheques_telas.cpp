@@ -1,10 +1,12 @@
 #include "finance/cheques_telas.h"
 
+#include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeros.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "registers/cadastros.h"
 #include "registers/reg_util.h"
 
 namespace chq {
@@ -31,6 +33,30 @@ filtro::Coluna colunaSituacao(const QString& pre) {
     const QString campo = pre + QStringLiteral("_Situ");
     return {QStringLiteral("Situação"),
             [campo](engine::Table& t) { return QVariant(RETORNACHESITU(t.str(campo))); }, QString(), 9};
+}
+
+filtro::Parte parteFornecedor(const QString& chamador, const QString& rotulo, const QString& rotuloNome) {
+    filtro::Parte p;
+    p.rotulo = rotulo;
+    p.rotuloNome = rotuloNome;
+    p.valida = [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); };
+    p.busca = [chamador](kit::Dialog& dd) {
+        BUSCA_FOR(chamador, &dd, QStringLiteral("CODPARTE"));
+        PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
+    };
+    return p;
+}
+
+filtro::Parte parteCliente(const QString& chamador, const QString& rotulo, const QString& rotuloNome) {
+    filtro::Parte p;
+    p.rotulo = rotulo;
+    p.rotuloNome = rotuloNome;
+    p.valida = [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE"); };
+    p.busca = [chamador](kit::Dialog& dd) {
+        BUSCA_CLI(chamador, &dd, QStringLiteral("CODPARTE"));
+        PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE");
+    };
+    return p;
 }
 
 void botoes(filtro::Descricao& x, const QList<BotaoCheque>& lista,
