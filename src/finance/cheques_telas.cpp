@@ -35,28 +35,34 @@ filtro::Coluna colunaSituacao(const QString& pre) {
             [campo](engine::Table& t) { return QVariant(RETORNACHESITU(t.str(campo))); }, QString(), 9};
 }
 
-filtro::Parte parteFornecedor(const QString& chamador, const QString& rotulo, const QString& rotuloNome) {
+namespace {
+// The party's check on leaving (shows the name) and its lookup, which also
+// shows the name of the code chosen.
+filtro::Parte parte(const QString& rotulo, const QString& rotuloNome,
+                    const std::function<bool(kit::Dialog&)>& pegaNome,
+                    const std::function<void(kit::Dialog&)>& busca) {
     filtro::Parte p;
     p.rotulo = rotulo;
     p.rotuloNome = rotuloNome;
-    p.valida = [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); };
-    p.busca = [chamador](kit::Dialog& dd) {
-        BUSCA_FOR(chamador, &dd, QStringLiteral("CODPARTE"));
-        PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
+    p.valida = pegaNome;
+    p.busca = [pegaNome, busca](kit::Dialog& dd) {
+        busca(dd);
+        pegaNome(dd);
     };
     return p;
 }
+}  // namespace
+
+filtro::Parte parteFornecedor(const QString& chamador, const QString& rotulo, const QString& rotuloNome) {
+    return parte(
+        rotulo, rotuloNome, [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); },
+        [chamador](kit::Dialog& dd) { BUSCA_FOR(chamador, &dd, QStringLiteral("CODPARTE")); });
+}
 
 filtro::Parte parteCliente(const QString& chamador, const QString& rotulo, const QString& rotuloNome) {
-    filtro::Parte p;
-    p.rotulo = rotulo;
-    p.rotuloNome = rotuloNome;
-    p.valida = [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE"); };
-    p.busca = [chamador](kit::Dialog& dd) {
-        BUSCA_CLI(chamador, &dd, QStringLiteral("CODPARTE"));
-        PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE");
-    };
-    return p;
+    return parte(
+        rotulo, rotuloNome, [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE"); },
+        [chamador](kit::Dialog& dd) { BUSCA_CLI(chamador, &dd, QStringLiteral("CODPARTE")); });
 }
 
 void botoes(filtro::Descricao& x, const QList<BotaoCheque>& lista,
