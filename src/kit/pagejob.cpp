@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPageLayout>
@@ -15,9 +17,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 #include <QScreen>
+#include <QTextLayout>
 #include <QToolBar>
 #include <algorithm>
+#include <list>
 
 #include "kit/headless.h"
 #include "kit/images.h"
@@ -72,6 +77,78 @@ struct PageJob::Impl {
         if (!pageOpen) self->startPage();
     }
 
+    // A font as drawn on one device, with the glyphs of a fixed-pitch face
+    // shaped once per character. Report lines are nearly all distinct, so
+    // caching whole texts gains nothing; for a fixed-pitch face each
+    // character always maps to the same glyph and the same advance, so a line
+    // is placed without running the text shaper on it.
+    struct Face {
+        PrintFont key;
+        QFont font;
+        double ascent = 0;
+        bool fixedPitch = false;
+        bool calibrated = false;
+        QRawFont raw;        // the face the shaper picked for plain characters
+        double advance = 0;  // the advance every character of the face has
+        struct Glyph {
+            quint32 index = 0;
+            bool usable = false;
+        };
+        QHash<char16_t, Glyph> glyphs;
+    };
+
+    // The glyph of `c` as the shaper gives it on `device`; unusable when the
+    // character is drawn from another face, by several glyphs, or with an
+    // advance of its own.
+    static Face::Glyph shapeOne(Face& face, QChar c, QPaintDevice* device) {
+        Face::Glyph g;
+        QTextLayout layout(QString(c), face.font, device);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1) return g;
+        const QGlyphRun& run = runs[0];
+        const QList<QPointF> pos = run.positions();
+        const double adv = layout.lineAt(0).naturalTextWidth();
+        if (!face.calibrated) {
+            face.calibrated = true;
+            face.raw = run.rawFont();
+            face.advance = adv;
+        }
+        if (!(run.rawFont() == face.raw) || adv != face.advance || pos.size() != 1 || pos[0].x() != 0)
+            return g;
+        g.index = run.glyphIndexes()[0];
+        g.usable = true;
+        return g;
+    }
+
+    // Draws `text` of a fixed-pitch face as one pre-shaped glyph run with its
+    // baseline at `baseline`; false when some character needs the shaper.
+    static bool drawFixed(QPainter& p, Face& face, const QPointF& baseline, const QString& text,
+                          QPaintDevice* device) {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        indexes.reserve(text.size());
+        positions.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.isSurrogate()) return false;
+            auto it = face.glyphs.constFind(c.unicode());
+            if (it == face.glyphs.constEnd()) it = face.glyphs.insert(c.unicode(), shapeOne(face, c, device));
+            if (!it->usable) return false;
+            indexes << it->index;
+            positions << QPointF(i * face.advance, 0);
+        }
+        if (indexes.isEmpty()) return true;
+        QGlyphRun run;
+        run.setRawFont(face.raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        p.drawGlyphRun(baseline, run);
+        return true;
+    }
+
     // Draws the recorded pages on a device whose resolution may differ from
     // the one the job was laid out for. Items are taken page by page in one
     // pass, and each font is built once, so long reports render in linear time.
@@ -82,18 +159,17 @@ struct PageJob::Impl {
         QList<QList<const PageItem*>> byPage(pageTotal);
         for (const auto& it : items)
             if (it.page >= 1 && it.page <= pageTotal) byPage[it.page - 1] << &it;
-        struct Face {
-            PrintFont key;
-            QFont font;
-            double ascent;
-        };
-        QList<Face> faces;
-        auto faceOf = [&](const PrintFont& f) -> const Face& {
-            for (const auto& face : faces)
+        std::list<Face> faces;  // stable addresses
+        auto faceOf = [&](const PrintFont& f) -> Face& {
+            for (auto& face : faces)
                 if (face.key == f) return face;
-            const QFont font = makeFont(f, dpiY);
-            faces.append(Face{f, font, QFontMetricsF(font).ascent()});
-            return faces.last();
+            Face face;
+            face.key = f;
+            face.font = makeFont(f, dpiY);
+            face.ascent = QFontMetricsF(face.font).ascent();
+            face.fixedPitch = QFontInfo(face.font).fixedPitch();
+            faces.push_back(std::move(face));
+            return faces.back();
         };
         for (int page = 1; page <= pageTotal; ++page) {
             if (page > 1) device->newPage();
@@ -103,10 +179,12 @@ struct PageJob::Impl {
                 const PageItem& it = *item;
                 switch (it.kind) {
                     case PageItem::Text: {
-                        const Face& face = faceOf(it.font);
+                        Face& face = faceOf(it.font);
                         p.setFont(face.font);
                         p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
-                        p.drawText(QPointF(it.left, it.top + face.ascent), it.text);
+                        const QPointF baseline(it.left, it.top + face.ascent);
+                        if (!face.fixedPitch || !drawFixed(p, face, baseline, it.text, device))
+                            p.drawText(baseline, it.text);
                         break;
                     }
                     case PageItem::Line:
