@@ -124,7 +124,8 @@ struct PageJob::Impl {
     }
 
     // Draws `text` of a fixed-pitch face as one pre-shaped glyph run with its
-    // baseline at `baseline`; false when some character needs the shaper.
+    // baseline at `baseline`, blanks left out; false when some character
+    // needs the shaper.
     static bool drawFixed(QPainter& p, Face& face, const QPointF& baseline, const QString& text,
                           QPaintDevice* device) {
         QList<quint32> indexes;
@@ -137,6 +138,10 @@ struct PageJob::Impl {
             auto it = face.glyphs.constFind(c.unicode());
             if (it == face.glyphs.constEnd()) it = face.glyphs.insert(c.unicode(), shapeOne(face, c, device));
             if (!it->usable) return false;
+            // A blank draws nothing but costs the PDF engine as much as a
+            // letter (every glyph is placed on its own); report lines are
+            // about half padding.
+            if (c == u' ') continue;
             indexes << it->index;
             positions << QPointF(i * face.advance, 0);
         }
