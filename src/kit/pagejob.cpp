@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -22,6 +24,7 @@
 #include <QTextLayout>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdio>
 #include <list>
 
 #include "kit/headless.h"
@@ -123,42 +126,65 @@ struct PageJob::Impl {
         return g;
     }
 
-    // Draws `text` of a fixed-pitch face as one pre-shaped glyph run with its
-    // baseline at `baseline`, blanks left out; false when some character
-    // needs the shaper.
-    static bool drawFixed(QPainter& p, Face& face, const QPointF& baseline, const QString& text,
-                          QPaintDevice* device) {
+    // Glyphs of consecutive lines in one face and colour, drawn as a single
+    // glyph run: the PDF engine opens a text object and sets the state once
+    // per run instead of once per line.
+    struct Batch {
+        Face* face = nullptr;
+        QColor color;
         QList<quint32> indexes;
         QList<QPointF> positions;
-        indexes.reserve(text.size());
-        positions.reserve(text.size());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
+    };
+
+    static void flush(QPainter& p, Batch& batch) {
+        if (!batch.indexes.isEmpty()) {
+            p.setPen(batch.color);
+            QGlyphRun run;
+            run.setRawFont(batch.face->raw);
+            run.setGlyphIndexes(batch.indexes);
+            run.setPositions(batch.positions);
+            p.drawGlyphRun(QPointF(), run);
+            batch.indexes.clear();
+            batch.positions.clear();
+        }
+        batch.face = nullptr;
+    }
+
+    // Adds `text` of a fixed-pitch face, its baseline at `baseline`, to the
+    // batch, blanks left out; false (batch unchanged) when some character
+    // needs the shaper.
+    static bool addFixed(QPainter& p, Batch& batch, Face& face, const QColor& color, const QPointF& baseline,
+                         const QString& text, QPaintDevice* device) {
+        for (const QChar c : text) {
             if (c.isSurrogate()) return false;
             auto it = face.glyphs.constFind(c.unicode());
             if (it == face.glyphs.constEnd()) it = face.glyphs.insert(c.unicode(), shapeOne(face, c, device));
             if (!it->usable) return false;
+        }
+        if (batch.face != &face || batch.color != color) {
+            flush(p, batch);
+            batch.face = &face;
+            batch.color = color;
+        }
+        for (qsizetype i = 0; i < text.size(); ++i) {
             // A blank draws nothing but costs the PDF engine as much as a
             // letter (every glyph is placed on its own); report lines are
             // about half padding.
-            if (c == u' ') continue;
-            indexes << it->index;
-            positions << QPointF(i * face.advance, 0);
+            if (text[i] == u' ') continue;
+            batch.indexes << face.glyphs.value(text[i].unicode()).index;
+            batch.positions << QPointF(baseline.x() + i * face.advance, baseline.y());
         }
-        if (indexes.isEmpty()) return true;
-        QGlyphRun run;
-        run.setRawFont(face.raw);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
-        p.drawGlyphRun(baseline, run);
         return true;
     }
 
     // Draws the recorded pages on a device whose resolution may differ from
     // the one the job was laid out for. Items are taken page by page in one
     // pass, and each font is built once, so long reports render in linear time.
+    // On a PDF engine (PDF file, printer) fixed-pitch text goes as pre-shaped
+    // glyph runs; other engines (the preview) get the texts as they are.
     void render(QPagedPaintDevice* device, double deviceDpi) const {
         QPainter p(device);
+        const bool glyphRuns = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
         const double scale = deviceDpi / dpiY;
         const int pageTotal = std::max(1, pages);
         QList<QList<const PageItem*>> byPage(pageTotal);
@@ -172,26 +198,33 @@ struct PageJob::Impl {
             face.key = f;
             face.font = makeFont(f, dpiY);
             face.ascent = QFontMetricsF(face.font).ascent();
-            face.fixedPitch = QFontInfo(face.font).fixedPitch();
+            face.fixedPitch = glyphRuns && QFontInfo(face.font).fixedPitch();
             faces.push_back(std::move(face));
             return faces.back();
         };
+        Batch batch;
         for (int page = 1; page <= pageTotal; ++page) {
             if (page > 1) device->newPage();
             p.resetTransform();
             p.scale(scale, scale);
             for (const PageItem* item : byPage[page - 1]) {
                 const PageItem& it = *item;
+                if (it.kind == PageItem::Text) {
+                    Face& face = faceOf(it.font);
+                    const QColor color = it.color.isValid() ? it.color : QColor(Qt::black);
+                    const QPointF baseline(it.left, it.top + face.ascent);
+                    if (face.fixedPitch && addFixed(p, batch, face, color, baseline, it.text, device))
+                        continue;
+                    flush(p, batch);
+                    p.setFont(face.font);
+                    p.setPen(color);
+                    p.drawText(baseline, it.text);
+                    continue;
+                }
+                flush(p, batch);
                 switch (it.kind) {
-                    case PageItem::Text: {
-                        Face& face = faceOf(it.font);
-                        p.setFont(face.font);
-                        p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
-                        const QPointF baseline(it.left, it.top + face.ascent);
-                        if (!face.fixedPitch || !drawFixed(p, face, baseline, it.text, device))
-                            p.drawText(baseline, it.text);
+                    case PageItem::Text:
                         break;
-                    }
                     case PageItem::Line:
                         p.setPen(QPen(Qt::black, it.pen));
                         p.drawLine(QPointF(it.left, it.top), QPointF(it.right, it.bottom));
@@ -212,6 +245,7 @@ struct PageJob::Impl {
                     }
                 }
             }
+            flush(p, batch);
         }
     }
 
@@ -338,6 +372,14 @@ bool PageJob::finish() {
 
     switch (d->target) {
         case PageTarget::Pdf:
+            if (qEnvironmentVariableIsSet("TMP_PROBE")) {
+                QElapsedTimer t;
+                t.start();
+                bool ok = d->toPdf(d->pdfPath);
+                fprintf(stderr, "PROBE items %d pages %d render %.3f\n", int(d->items.size()), d->pages,
+                        t.elapsed() / 1000.0);
+                if (ok) return true;
+            }
             if (!d->toPdf(d->pdfPath)) {
                 MsgStop(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(d->pdfPath),
                         QStringLiteral("Erro de Impressão"));
