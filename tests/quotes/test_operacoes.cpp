@@ -199,6 +199,21 @@ TEST_F(Orcamentos, AtualizacaoDePrecos) {
     EXPECT_TRUE(parou.isEmpty());
     EXPECT_DOUBLE_EQ(numero("ORC", o, "ORC_Total"), 1254.5);
     EXPECT_DOUBLE_EQ(orc::total(ORC(), o), 1254.5);
+    // A product gone from the register stops it; the lines before it keep
+    // their new prices and the stored total follows them.
+    for (const auto& [codigo, preco] : {std::pair<QString, double>{"1", 11}, {"2", 0}}) {
+        ASSERT_TRUE(pro.seek(PROCOD(codigo)));
+        ASSERT_TRUE(pro.lock());
+        if (preco > 0)
+            pro.setValue("PRO_PVenda", preco);
+        else
+            pro.deleteRow();
+        pro.commit();
+        pro.unlock();
+    }
+    ASSERT_TRUE(orc::atualizaPrecos(ORC(), o, rel, parou).ok);
+    EXPECT_TRUE(parou.startsWith("Produto não econtrado no cadastro, a atualização não foi completada"));
+    EXPECT_DOUBLE_EQ(numero("ORC", o, "ORC_Total"), 1256.5);
 }
 
 TEST_F(Orcamentos, FalhaNaTransformacaoNaoDeixaNada) {
