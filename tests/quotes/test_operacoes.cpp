@@ -281,3 +281,27 @@ TEST_F(Orcamentos, DuasEstacoesTransformandoAoMesmoTempo) {
     EXPECT_DOUBLE_EQ(estoque("1"), 100);  // returned once
     EXPECT_NE(campo("ORC", q1, "ORC_CodVB"), campo("ORC", q2, "ORC_CodVB"));
 }
+
+// A consigned line and its stock stand or fall together.
+TEST_F(Orcamentos, LinhaConsignadaTudoOuNada) {
+    const QString c = documento(VCO(), {{"1", 5, 10}});
+    QString seq = "001";
+    engine::injectWriteFailure(2);
+    EXPECT_FALSE(orc::incluiLinha(VCO(), c, {"2", 3, 50}, seq).ok);
+    engine::injectWriteFailure(0);
+    EXPECT_EQ(seq, "001");
+    EXPECT_DOUBLE_EQ(estoque("2"), 100);
+    EXPECT_EQ(linhas("IVC"), 1);
+    // The product held elsewhere: the partial return is refused whole.
+    std::unique_ptr<engine::Table> outra = ABRE_AVULSA("PRO");
+    outra->setOrder(1);
+    ASSERT_TRUE(outra->seek(PROCOD("1")));
+    ASSERT_TRUE(outra->lock());
+    engine::Table::setLockWait(50);
+    EXPECT_FALSE(orc::alteraQuantidade(VCO(), c, registroLinha(VCO(), c, "1"), 2).ok);
+    engine::Table::setLockWait(2000);
+    outra->unlock();
+    EXPECT_DOUBLE_EQ(estoque("1"), 95);
+    EXPECT_DOUBLE_EQ(numero("IVC", c, "IVC_Quant"), 5);
+    EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 50);
+}
