@@ -2,6 +2,7 @@
 #include "finance/telafiltro.h"
 
 #include "common/numeros.h"
+#include "common/validacoes.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
 #include "registers/reg_util.h"
@@ -208,21 +209,13 @@ void MANUT(const Descricao& d) {
     const QDate hoje = QDate::currentDate();
     const QDate inicio = d.inicioInicial.isValid() ? d.inicioInicial : hoje;
     dlg.field(QStringLiteral("DATAI"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(inicio);
-    kit::Field& fim = dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
-                          .value(hoje.addDays(d.diasFinal))
-                          .sameRow()
-                          .valid([](kit::Dialog& dd) {
-                              const QDate f = dd.date(QStringLiteral("DATAF"));
-                              if (!f.isNull() && dd.date(QStringLiteral("DATAI")) > f) {
-                                  kit::MsgAlert(
-                                      QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
-                                      QStringLiteral("Informação"));
-                                  dd.setValue(QStringLiteral("DATAF"), QDate());
-                                  dd.setFocusNow(QStringLiteral("DATAF"));
-                                  return false;
-                              }
-                              return true;
-                          });
+    kit::Field& fim =
+        dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
+            .value(hoje.addDays(d.diasFinal))
+            .sameRow()
+            .valid([](kit::Dialog& dd) {
+                return CHECADATAFINAL(dd, dd.date(QStringLiteral("DATAI")), QStringLiteral("DATAF"));
+            });
     auto filtrar = [&tela](kit::Dialog&) {
         if (tela) tela->filtraPeriodo();
     };
