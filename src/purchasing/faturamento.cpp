@@ -26,6 +26,7 @@ const QString PIC_R = QStringLiteral("@E 999,999,999.99");
 const QString PIC_P = QStringLiteral("@E 999.99 %");
 const QString REAIS = QStringLiteral("Reais");
 const QString PORC = QStringLiteral("Porcentagem");
+const QString EM_USO = QStringLiteral("A tabela %1 está em uso exclusivo por outra estação, tente novamente.");
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
@@ -270,6 +271,10 @@ bool prazo(const QString& codigo, const QString& modo, bool receber) {
     if (consulta) {
         // The order's payables as the plan.
         auto pag = ABRE_AVULSA("PAG");
+        if (!pag) {
+            kit::MsgAlert(EM_USO.arg("PAG00"), INFO);
+            return false;
+        }
         pag->setOrder(12);
         const QString c = ZEROCOD(codigo, 6);
         pag->setScope(c, c);
@@ -457,6 +462,10 @@ bool cheque(const QString& codigo, const QString& modo, bool receber) {
     };
     if (consulta) {
         auto cem = ABRE_AVULSA("CEM");
+        if (!cem) {
+            kit::MsgAlert(EM_USO.arg("CEM00"), INFO);
+            return false;
+        }
         cem->setOrder(9);
         const QString chave = QStringLiteral("PDC") + ZEROCOD(codigo, 10);
         cem->setScope(chave, chave);
@@ -579,6 +588,10 @@ void chequeAntigo(const QString& codigo) {
     engine::Table& ce1 = reg::T("CE1");
     filtro::esvazia(ce1);
     auto cee = ABRE_AVULSA("CEE");
+    if (!cee) {
+        kit::MsgAlert(EM_USO.arg("CEE00"), INFO);
+        return;
+    }
     cee->setOrder(8);
     const QString c = ZEROCOD(codigo, 6);
     cee->setScope(c, c);
