@@ -26,7 +26,8 @@ const QString PIC_R = QStringLiteral("@E 999,999,999.99");
 const QString PIC_P = QStringLiteral("@E 999.99 %");
 const QString REAIS = QStringLiteral("Reais");
 const QString PORC = QStringLiteral("Porcentagem");
-const QString EM_USO = QStringLiteral("A tabela %1 está em uso exclusivo por outra estação, tente novamente.");
+const QString EM_USO =
+    QStringLiteral("A tabela %1 está em uso exclusivo por outra estação, tente novamente.");
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
@@ -65,7 +66,12 @@ void camposComuns(kit::Dialog& d, bool receber, bool cheque) {
     d.field("DescRP", QString(), kit::FieldKind::Radio)
         .items({REAIS, PORC})
         .sameRow()
-        .onChange(calculaAPagar);
+        .onChange([cheque](kit::Dialog& dd) {
+            dd.setPicture("PDC_Desc", dd.option("DescRP") == 2 ? PIC_P
+                                      : cheque                 ? QStringLiteral("@E 9,999,999.99")
+                                                               : PIC_R);
+            calculaAPagar(dd);
+        });
     d.field("PDC_Acre", "Acréscimo", kit::FieldKind::Number).picture(PIC_R).valid([](kit::Dialog& dd) {
         calculaAPagar(dd);
         return true;
@@ -73,7 +79,10 @@ void camposComuns(kit::Dialog& d, bool receber, bool cheque) {
     d.field("AcreRP", QString(), kit::FieldKind::Radio)
         .items({REAIS, PORC})
         .sameRow()
-        .onChange(calculaAPagar);
+        .onChange([](kit::Dialog& dd) {
+            dd.setPicture("PDC_Acre", dd.option("AcreRP") == 2 ? PIC_P : PIC_R);
+            calculaAPagar(dd);
+        });
     d.field("_APAGAR", "Valor a Pagar", kit::FieldKind::Number).picture(PIC_R).readOnly();
     d.field("PDC_DEnt", "Data da Entrega", kit::FieldKind::Date).visible(receber);
 }
