@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "common/numeros.h"
+#include "common/validacoes.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
 #include "finance/financeiro.h"
@@ -403,17 +404,7 @@ void MANUT_LCB() {
     d.field("DATAF", "Data Final", kit::FieldKind::Date)
         .value(hoje)
         .sameRow()
-        .valid([](kit::Dialog& dd) {
-            const QDate f = dd.date("DATAF");
-            if (!f.isNull() && dd.date("DATAI") > f) {
-                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
-                              INFO);
-                dd.setValue("DATAF", QDate());
-                dd.setFocusNow("DATAF");
-                return false;
-            }
-            return true;
-        })
+        .valid([](kit::Dialog& dd) { return CHECADATAFINAL(dd, dd.date("DATAI"), "DATAF"); })
         .sideButton("Filtrar", "Filtrar", refaz);
     d.group(QString());
     kit::Browse& g = d.grid("GRID", *extrato);

@@ -73,6 +73,7 @@ struct BuscaRapida {
     bool usaSituacoes = false;  // the situation boxes apply
     QString naoAchou;
     QString tituloNaoAchou = QStringLiteral("Informação");
+    QString vazia;  // said for a blank search (empty: searched as typed)
 };
 
 struct Coluna {
