@@ -231,17 +231,18 @@ QString linha(const Membro& m, const LinhaTRE& l) {
                    V(l.TRE_VAL[2]) + u' ' + V(l.TRE_VAL[1]);
         return l.TRE_Codigo + sep + corta(l.TRE_Desc[2], 39) + u' ' + Q(l.TRE_QUANT[1], 15) + V(l.TRE_VAL[1]);
     }
-    const bool tipo = QString::fromLatin1(m.tipo).isEmpty();
+    // Both kinds: the kind column after the document code.
+    const bool ambos = QString::fromLatin1(m.tipo).isEmpty();
     QString ini = corta(l.TRE_Desc[3], 10) + u' ';
-    if (tipo) ini += corta(l.TRE_Desc[4], 1) + u' ';
+    if (ambos) ini += corta(l.TRE_Desc[4], 1) + u' ';
     ini += data(l.TRE_Data[1]) + u' ' + l.TRE_Codigo + sep;
     if (m.custo) {
-        const int larg = tipo ? (m.umGrupo ? 9 : 11) : 11;
-        const int q = tipo ? (m.umGrupo ? 13 : 11) : 13;
+        const int larg = ambos && m.umGrupo ? 9 : 11;
+        const int q = ambos && !m.umGrupo ? 11 : 13;
         return ini + corta(l.TRE_Desc[2], larg) + u' ' + Q(l.TRE_QUANT[1], q) + u' ' + V(l.TRE_VAL[2], 10) +
                u' ' + V(l.TRE_VAL[1], 10);
     }
-    return ini + corta(l.TRE_Desc[2], tipo ? 15 : 17) + u' ' + Q(l.TRE_QUANT[1], 15) + V(l.TRE_VAL[1]);
+    return ini + corta(l.TRE_Desc[2], ambos ? 15 : 17) + u' ' + Q(l.TRE_QUANT[1], 15) + V(l.TRE_VAL[1]);
 }
 
 void executa(const Membro& m, const QString& modo, const QDate& de, const QDate& ate, const QString& grupo) {
