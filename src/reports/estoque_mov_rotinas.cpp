@@ -147,11 +147,8 @@ void PRO3(const Args& a) {
     m.quantidadeSempre = true;
     roda(m, a);
 }
-void PROENT2(const Args& a) {
-    Mov m =
-        base(u"Relatório de Movimentação de Estoque por Produto (Entradas) II"_s,
-             u"Fornecedor                  Documento  Data            Quantidade    Valor Total"_s,
-             u"Nenhuma Entrada para esse produto nesse período"_s, u"for20 doc dt q15 v@E_999,999,999.99"_s);
+// The entries of one product with their suppliers (layouts II and III).
+void rodaEntradasProduto(Mov& m, const Args& a) {
     m.fonte = Fonte::ProdutoEnt;
     m.produto = PROCOD(a.s(0));
     m.ops = u"E"_s;
@@ -159,17 +156,20 @@ void PROENT2(const Args& a) {
     m.quantidadeSempre = true;
     roda(m, a);
 }
+
+void PROENT2(const Args& a) {
+    Mov m =
+        base(u"Relatório de Movimentação de Estoque por Produto (Entradas) II"_s,
+             u"Fornecedor                  Documento  Data            Quantidade    Valor Total"_s,
+             u"Nenhuma Entrada para esse produto nesse período"_s, u"for20 doc dt q15 v@E_999,999,999.99"_s);
+    rodaEntradasProduto(m, a);
+}
 void PROENT3(const Args& a) {
     Mov m = base(u"Relatório de Movimentação de Estoque por Produto (Entradas) III"_s,
                  u"Fornecedor           Documento  Data          Quantidade V.Unitário      V.Total"_s,
                  u"Nenhuma entrada para esse produto nesse período."_s,
                  u"for13 doc dt q13 u@E_999,999.99 v@E_9,999,999.99"_s);
-    m.fonte = Fonte::ProdutoEnt;
-    m.produto = PROCOD(a.s(0));
-    m.ops = u"E"_s;
-    m.totais = Totais::Uma;
-    m.quantidadeSempre = true;
-    roda(m, a);
+    rodaEntradasProduto(m, a);
 }
 void PRODATAS(const Args& a) { estq::RMOVESTQRES_PRODATAS(a.modo, a.de, a.ate, PROCOD(a.s(0))); }
 
@@ -239,12 +239,10 @@ Uma uma(const QString& op) {
             u"Quantidade Total de Estorno de Saídas deste Grupo"_s};
 }
 
-void grupoUma(const Args& a, const QString& op, const QString& v, const QString* umGrupo) {
-    const Uma u = uma(op);
-    Mov m = base((umGrupo ? u"Movimentação de Estoque de um Grupo de Produtos"_s
-                          : u"Movimentação de Estoque por Grupo de Produtos"_s) +
-                     u.nome + u' ' + num(v),
-                 dois(v) ? CAB_UMA_II : CAB_UMA_I, u.msg, dois(v) ? L_UMA_II : L_UMA_I, 57);
+// One operation of the group members (detailed or summarised): the selection
+// and the group's subtotals.
+void rodaUma(Mov& m, const Args& a, const Uma& u, const QString* umGrupo) {
+    const QString& op = u.op;
     m.fonte = Fonte::Operacao;
     m.ops = op;
     m.totais = op == u"T" || op == u"R" ? Totais::UmaGrupo : Totais::Uma;
@@ -253,6 +251,15 @@ void grupoUma(const Args& a, const QString& op, const QString& v, const QString*
     m.regraAposTotais = true;
     aplicaGrupo(m, umGrupo);
     roda(m, a);
+}
+
+void grupoUma(const Args& a, const QString& op, const QString& v, const QString* umGrupo) {
+    const Uma u = uma(op);
+    Mov m = base((umGrupo ? u"Movimentação de Estoque de um Grupo de Produtos"_s
+                          : u"Movimentação de Estoque por Grupo de Produtos"_s) +
+                     u.nome + u' ' + num(v),
+                 dois(v) ? CAB_UMA_II : CAB_UMA_I, u.msg, dois(v) ? L_UMA_II : L_UMA_I, 57);
+    rodaUma(m, a, u, umGrupo);
 }
 
 void grupoPar(const Args& a, const QString& v, const QString* umGrupo) {
@@ -306,6 +313,24 @@ void UMGRPETSR(const Args& a) {
 
 // --- suppliers and supplier groups, detailed ---------------------------------------------
 
+// Entries of suppliers or supplier groups (detailed or summarised): the
+// selection and the subtotals both kinds share.
+void rodaEntradasFornecedor(Mov& m, const Args& a, Grupo grupo, Entidade ent, const QString& cod) {
+    const bool porGrupo = grupo == Grupo::GrupoFor || ent == Entidade::GrupoFor;
+    m.fonte = Fonte::Operacao;
+    m.ops = u"E"_s;
+    m.grupo = grupo;
+    m.entidade = ent;
+    m.codEntidade = cod;
+    m.totais = Totais::Uma;
+    m.subValor =
+        porGrupo ? u"Valor Total de Entradas neste Grupo"_s : u"Valor Total de Entradas deste Fornecedor"_s;
+    m.subQuant = porGrupo ? u"Quantidade Total de Entradas neste Grupo"_s
+                          : u"Quantidade Total de Entradas deste Fornecedor"_s;
+    m.regraAposTotais = true;
+    roda(m, a);
+}
+
 void entradasFornecedor(const Args& a, const QString& v, Grupo grupo, Entidade ent, const QString& cod) {
     const bool porGrupo = grupo == Grupo::GrupoFor || ent == Entidade::GrupoFor;
     QString titulo;
@@ -328,18 +353,7 @@ void entradasFornecedor(const Args& a, const QString& v, Grupo grupo, Entidade e
         layout = dois(v) ? L_UMA_II : u"cod d33 dt q13 v@E_999,999.99"_s;
     }
     Mov m = base(titulo + num(v), cab, SEM_ENT, layout, 57);
-    m.fonte = Fonte::Operacao;
-    m.ops = u"E"_s;
-    m.grupo = grupo;
-    m.entidade = ent;
-    m.codEntidade = cod;
-    m.totais = Totais::Uma;
-    m.subValor =
-        porGrupo ? u"Valor Total de Entradas neste Grupo"_s : u"Valor Total de Entradas deste Fornecedor"_s;
-    m.subQuant = porGrupo ? u"Quantidade Total de Entradas neste Grupo"_s
-                          : u"Quantidade Total de Entradas deste Fornecedor"_s;
-    m.regraAposTotais = true;
-    roda(m, a);
+    rodaEntradasFornecedor(m, a, grupo, ent, cod);
 }
 
 void GRFENTRADAS(const Args& a) { entradasFornecedor(a, a.s(0), Grupo::GrupoFor, Entidade::Nenhuma, {}); }
@@ -409,14 +423,7 @@ void resUma(const Args& a, const QString& op, const QString& titulo, const QStri
     const Uma u = uma(op);
     Mov m = base(titulo, CAB_RES_UMA, msg, layout, 57);
     m.resumido = true;
-    m.fonte = Fonte::Operacao;
-    m.ops = op;
-    m.totais = op == u"T" || op == u"R" ? Totais::UmaGrupo : Totais::Uma;
-    m.subValor = u.subV;
-    m.subQuant = u.subQ;
-    m.regraAposTotais = true;
-    aplicaGrupo(m, umGrupo);
-    roda(m, a);
+    rodaUma(m, a, u, umGrupo);
 }
 
 void RES_GRPENTRADAS(const Args& a) {
@@ -479,20 +486,8 @@ void RES_UMGRPETSR(const Args& a) {
 void resFornecedor(const Args& a, const QString& titulo, const QString& cab, const QString& layout,
                    Grupo grupo, Entidade ent, const QString& cod) {
     Mov m = base(titulo, cab, SEM_ENT, layout, 57);
-    const bool porGrupo = grupo == Grupo::GrupoFor || ent == Entidade::GrupoFor;
     m.resumido = true;
-    m.fonte = Fonte::Operacao;
-    m.ops = u"E"_s;
-    m.grupo = grupo;
-    m.entidade = ent;
-    m.codEntidade = cod;
-    m.totais = Totais::Uma;
-    m.subValor =
-        porGrupo ? u"Valor Total de Entradas neste Grupo"_s : u"Valor Total de Entradas deste Fornecedor"_s;
-    m.subQuant = porGrupo ? u"Quantidade Total de Entradas neste Grupo"_s
-                          : u"Quantidade Total de Entradas deste Fornecedor"_s;
-    m.regraAposTotais = true;
-    roda(m, a);
+    rodaEntradasFornecedor(m, a, grupo, ent, cod);
 }
 
 const QString CAB_RES_GRF =
