@@ -126,83 +126,82 @@ QString simples(const QString& rotulo, double v, const QString& pic) {
 
 bool comQuantidade(const Mov& m) { return m.quantidadeSempre || AMB().AMB_RELMOVQ == u"S"; }
 
-QStringList bloco4(const Somas& s, bool quant, bool produto) {
-    QStringList l = {
-        dupla(u"V.Total de Saídas....:"_s, s.V(u'S'), u" V.Total de Est.de Saídas....:"_s, s.V(u'R'), VAL),
-        dupla(u"V.Total de Entradas..:"_s, s.V(u'E'), u" V.Total de Est.de Entradas..:"_s, s.V(u'T'), VAL)};
-    if (produto) {
-        l << dupla(u"Quant.Total de Saídas:"_s, s.Q(u'S'), u" Quant.Total de Est.de Saídas:"_s, s.Q(u'R'),
-                   qpic())
-          << dupla(u"Quant.Total de Entr..:"_s, s.Q(u'E'), u" Quant.Total de Est.de Entr..:"_s, s.Q(u'T'),
-                   qpic());
-    } else if (quant) {
-        l << dupla(u"Q.Total de Saídas....:"_s, s.Q(u'S'), u" Q.Total de Est.de Saídas....:"_s, s.Q(u'R'),
-                   qpic())
-          << dupla(u"Q.Total de Entradas..:"_s, s.Q(u'E'), u" Q.Total de Est.de Entradas..:"_s, s.Q(u'T'),
-                   qpic());
-    }
+// The four operations side by side: the values of outputs and entries with
+// their reversals and, when asked, their quantities. Labels in that order.
+struct Rotulos4 {
+    QString vS, vR, vE, vT, qS, qR, qE, qT;
+};
+QStringList quatro(const Somas& s, bool quant, const Rotulos4& r) {
+    QStringList l = {dupla(r.vS, s.V(u'S'), r.vR, s.V(u'R'), VAL),
+                     dupla(r.vE, s.V(u'E'), r.vT, s.V(u'T'), VAL)};
+    if (quant)
+        l << dupla(r.qS, s.Q(u'S'), r.qR, s.Q(u'R'), qpic())
+          << dupla(r.qE, s.Q(u'E'), r.qT, s.Q(u'T'), qpic());
     return l;
+}
+
+// An operation and its reversal: both values and what is left of the first,
+// then the same for quantities when asked.
+struct RotulosPar {
+    QString v1, v2, vDif, q1, q2, qDif;
+};
+QStringList par(const Somas& s, QChar op, QChar estorno, bool quant, const RotulosPar& r) {
+    QStringList l = {dupla(r.v1, s.V(op), r.v2, s.V(estorno), VAL),
+                     simples(r.vDif, s.V(op) - s.V(estorno), VAL)};
+    if (quant)
+        l << dupla(r.q1, s.Q(op), r.q2, s.Q(estorno), qpic())
+          << simples(r.qDif, s.Q(op) - s.Q(estorno), qpic());
+    return l;
+}
+
+QStringList bloco4(const Somas& s, bool quant, bool produto) {
+    if (produto)
+        return quatro(s, true,
+                      {u"V.Total de Saídas....:"_s, u" V.Total de Est.de Saídas....:"_s,
+                       u"V.Total de Entradas..:"_s, u" V.Total de Est.de Entradas..:"_s,
+                       u"Quant.Total de Saídas:"_s, u" Quant.Total de Est.de Saídas:"_s,
+                       u"Quant.Total de Entr..:"_s, u" Quant.Total de Est.de Entr..:"_s});
+    return quatro(s, quant,
+                  {u"V.Total de Saídas....:"_s, u" V.Total de Est.de Saídas....:"_s,
+                   u"V.Total de Entradas..:"_s, u" V.Total de Est.de Entradas..:"_s,
+                   u"Q.Total de Saídas....:"_s, u" Q.Total de Est.de Saídas....:"_s,
+                   u"Q.Total de Entradas..:"_s, u" Q.Total de Est.de Entradas..:"_s});
 }
 
 QStringList blocoPar(const Somas& s, QChar op, bool quant) {
-    if (op == u'E') {
-        QStringList l = {dupla(u"V.Total de Entradas..:"_s, s.V(u'E'), u" V.Total de Est.de Entradas..:"_s,
-                               s.V(u'T'), VAL),
-                         simples(u"Valor Total de Entradas - Valor Total de Estorno de Entradas"_s,
-                                 s.V(u'E') - s.V(u'T'), VAL)};
-        if (quant)
-            l << dupla(u"Q.Total de Entradas..:"_s, s.Q(u'E'), u" Q.Total de Est.de Entradas..:"_s, s.Q(u'T'),
-                       qpic())
-              << simples(u"Quant.Total de Entradas - Quant.Total de Estorno de Entradas"_s,
-                         s.Q(u'E') - s.Q(u'T'), qpic());
-        return l;
-    }
-    QStringList l = {
-        dupla(u"V.Total de Saídas....:"_s, s.V(u'S'), u" V.Total de Est.de Saídas....:"_s, s.V(u'R'), VAL),
-        simples(u"Valor Total de Saídas-Valor Total de Estorno de Saídas"_s, s.V(u'S') - s.V(u'R'), VAL)};
-    if (quant)
-        l << dupla(u"Q.Total de Saídas....:"_s, s.Q(u'S'), u" Q.Total de Est.de Saídas....:"_s, s.Q(u'R'),
-                   qpic())
-          << simples(u"Quantidade Total de Saídas-Quantidade Total de Estorno de Saídas"_s,
-                     s.Q(u'S') - s.Q(u'R'), qpic());
-    return l;
+    if (op == u'E')
+        return par(s, u'E', u'T', quant,
+                   {u"V.Total de Entradas..:"_s, u" V.Total de Est.de Entradas..:"_s,
+                    u"Valor Total de Entradas - Valor Total de Estorno de Entradas"_s,
+                    u"Q.Total de Entradas..:"_s, u" Q.Total de Est.de Entradas..:"_s,
+                    u"Quant.Total de Entradas - Quant.Total de Estorno de Entradas"_s});
+    return par(s, u'S', u'R', quant,
+               {u"V.Total de Saídas....:"_s, u" V.Total de Est.de Saídas....:"_s,
+                u"Valor Total de Saídas-Valor Total de Estorno de Saídas"_s, u"Q.Total de Saídas....:"_s,
+                u" Q.Total de Est.de Saídas....:"_s,
+                u"Quantidade Total de Saídas-Quantidade Total de Estorno de Saídas"_s});
 }
 
 QStringList blocoGrupo4(const Somas& s, bool quant) {
-    QStringList l = {
-        dupla(u"V.Saídas do Grupo....:"_s, s.V(u'S'), u" V.Est.Saídas do Grupo.......:"_s, s.V(u'R'), VAL),
-        dupla(u"V.Entradas do Grupo..:"_s, s.V(u'E'), u" V.Est.Entradas do Grupo.....:"_s, s.V(u'T'), VAL)};
-    if (quant)
-        l << dupla(u"Q.Saídas do Grupo....:"_s, s.Q(u'S'), u" Q.Est.Saídas do Grupo.......:"_s, s.Q(u'R'),
-                   qpic())
-          << dupla(u"Q.Entradas do Grupo..:"_s, s.Q(u'E'), u" Q.Est.Entradas do Grupo.....:"_s, s.Q(u'T'),
-                   qpic());
-    return l;
+    return quatro(s, quant,
+                  {u"V.Saídas do Grupo....:"_s, u" V.Est.Saídas do Grupo.......:"_s,
+                   u"V.Entradas do Grupo..:"_s, u" V.Est.Entradas do Grupo.....:"_s,
+                   u"Q.Saídas do Grupo....:"_s, u" Q.Est.Saídas do Grupo.......:"_s,
+                   u"Q.Entradas do Grupo..:"_s, u" Q.Est.Entradas do Grupo.....:"_s});
 }
 
 QStringList blocoGrupoPar(const Somas& s, QChar op, bool quant) {
-    if (op == u'E') {
-        QStringList l = {dupla(u"V.Entradas do Grupo..:"_s, s.V(u'E'), u" V.Est.Entradas do Grupo.....:"_s,
-                               s.V(u'T'), VAL),
-                         simples(u"Valor de Entradas do Grupo-Valor de Estorno de Entradas do Grupo"_s,
-                                 s.V(u'E') - s.V(u'T'), VAL)};
-        if (quant)
-            l << dupla(u"Q.Entradas do Grupo..:"_s, s.Q(u'E'), u" Q.Est.Entradas do Grupo.....:"_s, s.Q(u'T'),
-                       qpic())
-              << simples(u"Quant.Entradas do Grupo-Quant.Estorno de Entradas do Grupo"_s,
-                         s.Q(u'E') - s.Q(u'T'), qpic());
-        return l;
-    }
-    QStringList l = {
-        dupla(u"V.Saídas do Grupo....:"_s, s.V(u'S'), u" V.Est.Saídas do Grupo.......:"_s, s.V(u'R'), VAL),
-        simples(u"Valor de Saídas do Grupo - Valor de Estorno de Saídas do Grupo"_s, s.V(u'S') - s.V(u'R'),
-                VAL)};
-    if (quant)
-        l << dupla(u"Q.Saídas do Grupo....:"_s, s.Q(u'S'), u" Q.Est.Saídas do Grupo.......:"_s, s.Q(u'R'),
-                   qpic())
-          << simples(u"Quant. Saídas do Grupo - Quant. Estorno de Saídas do Grupo"_s, s.Q(u'S') - s.Q(u'R'),
-                     qpic());
-    return l;
+    if (op == u'E')
+        return par(s, u'E', u'T', quant,
+                   {u"V.Entradas do Grupo..:"_s, u" V.Est.Entradas do Grupo.....:"_s,
+                    u"Valor de Entradas do Grupo-Valor de Estorno de Entradas do Grupo"_s,
+                    u"Q.Entradas do Grupo..:"_s, u" Q.Est.Entradas do Grupo.....:"_s,
+                    u"Quant.Entradas do Grupo-Quant.Estorno de Entradas do Grupo"_s});
+    return par(s, u'S', u'R', quant,
+               {u"V.Saídas do Grupo....:"_s, u" V.Est.Saídas do Grupo.......:"_s,
+                u"Valor de Saídas do Grupo - Valor de Estorno de Saídas do Grupo"_s,
+                u"Q.Saídas do Grupo....:"_s, u" Q.Est.Saídas do Grupo.......:"_s,
+                u"Quant. Saídas do Grupo - Quant. Estorno de Saídas do Grupo"_s});
 }
 
 // (c): one operation's value line and, when quantities are printed, its quantity line.
