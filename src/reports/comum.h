@@ -25,6 +25,22 @@ inline QString naColuna(const QString& texto, int coluna, const QString& mais) {
     return texto.leftJustified(coluna, u' ') + mais;
 }
 
+// The break of a list by group, party or user: a rule before the heading
+// once the page holds more than `linhasAntes` lines, the heading (`linha`,
+// read when the group starts) in bold, and a rule under it; at the top of a
+// page where the group goes on, the heading and its rule again.
+inline rel::Quebra quebraDestacada(EsqueletoRelatorio& r, const QString& linha, int linhasAntes) {
+    auto continua = [&linha](EsqueletoRelatorio& rr) {
+        rr.destaque(linha);
+        rr.regra();
+    };
+    auto abre = [&linha, linhasAntes, continua](EsqueletoRelatorio& rr) {
+        if (rr.contexto().NLIN > linhasAntes * rr.contexto().NFATOR + 1e-6) rr.regra();
+        continua(rr);
+    };
+    return rel::Quebra(r, abre, continua);
+}
+
 // The families register their routines.
 void registraCaixa();
 void registraBancos();

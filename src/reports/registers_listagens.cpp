@@ -347,16 +347,7 @@ void porGrupo(const QString& modo, const QString& v, bool soUm, const QString& u
         return;
     r.abre();
     QString linhaGrupo;
-    auto cabeca = [&](EsqueletoRelatorio& rr) {
-        if (rr.contexto().NLIN > 6 * rr.contexto().NFATOR + 1e-6 && rr.estaAberto()) rr.regra();
-        rr.destaque(linhaGrupo);
-        rr.regra();
-    };
-    auto continua = [&](EsqueletoRelatorio& rr) {
-        rr.destaque(linhaGrupo);
-        rr.regra();
-    };
-    Quebra q(r, cabeca, continua);
+    Quebra q = quebraDestacada(r, linhaGrupo, 6);
     for (const LinhaTRE* l : tre.ordem(9)) {
         linhaGrupo = QStringLiteral("Grupo:") + l->TRE_Cod2 + u'/' + l->TRE_Desc[1];
         q.passa(l->TRE_Cod2);
@@ -441,16 +432,7 @@ void fornecedoresPorGrupo(const QString& modo, const QString& v, bool soUm, cons
         return;
     r.abre();
     QString linhaGrupo;
-    auto cabeca = [&](EsqueletoRelatorio& rr) {
-        if (rr.contexto().NLIN > 6 * rr.contexto().NFATOR + 1e-6) rr.regra();
-        rr.destaque(linhaGrupo);
-        rr.regra();
-    };
-    auto continua = [&](EsqueletoRelatorio& rr) {
-        rr.destaque(linhaGrupo);
-        rr.regra();
-    };
-    Quebra q(r, cabeca, continua);
+    Quebra q = quebraDestacada(r, linhaGrupo, 6);
     for (const LinhaTRE* l : tre.ordem(9)) {
         linhaGrupo = QStringLiteral("Grupo:") + l->TRE_Cod2 + u'/' + l->TRE_Desc[1];
         q.passa(l->TRE_Cod2);

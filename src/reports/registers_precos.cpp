@@ -155,16 +155,7 @@ void grupos(const QString& modo, const QString& v, bool porCodigo, bool soUm, co
         return;
     }
     QString linhaG;
-    auto cabeca = [&](EsqueletoRelatorio& rr) {
-        if (rr.contexto().NLIN > 5 * rr.contexto().NFATOR + 1e-6) rr.regra();
-        rr.destaque(linhaG);
-        rr.regra();
-    };
-    auto continua = [&](EsqueletoRelatorio& rr) {
-        rr.destaque(linhaG);
-        rr.regra();
-    };
-    Quebra q(r, cabeca, continua);
+    Quebra q = quebraDestacada(r, linhaG, 5);
     for (const LinhaTRE* l : tre.ordem(porCodigo ? 4 : 1)) {
         linhaG = QStringLiteral("Grupo:") + l->TRE_Cod2 + u'/' + l->TRE_Desc[1];
         q.passa(l->TRE_Cod2);

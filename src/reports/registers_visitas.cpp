@@ -424,16 +424,7 @@ void log(const QString& modo, const QDate& de, const QDate& ate, const QString& 
     });
     r.abre();
     QString linhaUsu;
-    auto cabeca = [&](EsqueletoRelatorio& rr) {
-        if (rr.contexto().NLIN > 5 * rr.contexto().NFATOR + 1e-6) rr.regra();
-        rr.destaque(linhaUsu);
-        rr.regra();
-    };
-    auto continua = [&](EsqueletoRelatorio& rr) {
-        rr.destaque(linhaUsu);
-        rr.regra();
-    };
-    Quebra q(r, cabeca, continua);
+    Quebra q = quebraDestacada(r, linhaUsu, 5);
     for (const LinhaTRE* l : tre.ordem(11)) {
         linhaUsu = QStringLiteral("Usuário:") + l->TRE_Cod3.left(4) + u'/' + l->TRE_Desc[1];
         q.passa(l->TRE_Cod3 + l->TRE_Desc[1]);
