@@ -41,6 +41,20 @@ inline rel::Quebra quebraDestacada(EsqueletoRelatorio& r, const QString& linha, 
     return rel::Quebra(r, abre, continua);
 }
 
+// Scratch rows grouped by TRE_Cod2 under the heading "Grupo:code/name"
+// (name in TRE_Desc[1]), each row printed by `imprime`.
+inline void listaPorGrupo(EsqueletoRelatorio& r, const std::vector<const rel::LinhaTRE*>& linhas,
+                          int linhasAntes, const std::function<void(const rel::LinhaTRE&)>& imprime) {
+    QString cabecalho;
+    rel::Quebra q = quebraDestacada(r, cabecalho, linhasAntes);
+    for (const rel::LinhaTRE* l : linhas) {
+        cabecalho = QStringLiteral("Grupo:") + l->TRE_Cod2 + u'/' + l->TRE_Desc[1];
+        q.passa(l->TRE_Cod2);
+        imprime(*l);
+    }
+    q.termina();
+}
+
 // The families register their routines.
 void registraCaixa();
 void registraBancos();

@@ -346,14 +346,7 @@ void porGrupo(const QString& modo, const QString& v, bool soUm, const QString& u
         !r.confere(!tre.vazio(), QStringLiteral("Nenhum cliente pertencente a esse grupo foi encontrado.")))
         return;
     r.abre();
-    QString linhaGrupo;
-    Quebra q = quebraDestacada(r, linhaGrupo, 6);
-    for (const LinhaTRE* l : tre.ordem(9)) {
-        linhaGrupo = QStringLiteral("Grupo:") + l->TRE_Cod2 + u'/' + l->TRE_Desc[1];
-        q.passa(l->TRE_Cod2);
-        imprime(r, contato(deTRE(*l), v));
-    }
-    q.termina();
+    listaPorGrupo(r, tre.ordem(9), 6, [&](const LinhaTRE& l) { imprime(r, contato(deTRE(l), v)); });
     r.finaliza();
 }
 
@@ -431,15 +424,10 @@ void fornecedoresPorGrupo(const QString& modo, const QString& v, bool soUm, cons
         !r.confere(!tre.vazio(), QStringLiteral("Nenhum Fornecedor pertencente a esse grupo foi localizado")))
         return;
     r.abre();
-    QString linhaGrupo;
-    Quebra q = quebraDestacada(r, linhaGrupo, 6);
-    for (const LinhaTRE* l : tre.ordem(9)) {
-        linhaGrupo = QStringLiteral("Grupo:") + l->TRE_Cod2 + u'/' + l->TRE_Desc[1];
-        q.passa(l->TRE_Cod2);
-        r.linha(l->TRE_Codigo.left(6) + u' ' + corta(l->TRE_Desc[2], 39) + u' ' + corta(l->TRE_Desc[3], 17) +
-                u' ' + corta(l->TRE_Desc[4], 15));
-    }
-    q.termina();
+    listaPorGrupo(r, tre.ordem(9), 6, [&](const LinhaTRE& l) {
+        r.linha(l.TRE_Codigo.left(6) + u' ' + corta(l.TRE_Desc[2], 39) + u' ' + corta(l.TRE_Desc[3], 17) +
+                u' ' + corta(l.TRE_Desc[4], 15));
+    });
     r.finaliza();
 }
 

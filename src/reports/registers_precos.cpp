@@ -154,14 +154,8 @@ void grupos(const QString& modo, const QString& v, bool porCodigo, bool soUm, co
         r.finaliza();
         return;
     }
-    QString linhaG;
-    Quebra q = quebraDestacada(r, linhaG, 5);
-    for (const LinhaTRE* l : tre.ordem(porCodigo ? 4 : 1)) {
-        linhaG = QStringLiteral("Grupo:") + l->TRE_Cod2 + u'/' + l->TRE_Desc[1];
-        q.passa(l->TRE_Cod2);
-        r.linha(linhaGrupo(deTRE(*l), v));
-    }
-    q.termina();
+    listaPorGrupo(r, tre.ordem(porCodigo ? 4 : 1), 5,
+                  [&](const LinhaTRE& l) { r.linha(linhaGrupo(deTRE(l), v)); });
     r.finaliza();
 }
 
