@@ -335,6 +335,21 @@ QString descricaoConta(engine::Table& cob, engine::Table& ban) {
     return s;
 }
 
+// The period fields and the two buttons of the dialogs that start these
+// reports; the dialog stays open after "Confirmar" until "Fechar".
+void periodoEBotoes(kit::Dialog& d, std::function<void(kit::Dialog&)> confirma) {
+    d.field("DATAINI", QStringLiteral("Data Inicial"), kit::FieldKind::Date)
+        .value(QDate::currentDate())
+        .valid([](kit::Dialog& dd) {
+            return CHECADATAFINAL(dd, dd.date("DATAINI"), QStringLiteral("DATAFIM"));
+        });
+    d.field("DATAFIM", QStringLiteral("Data Final"), kit::FieldKind::Date).value(QDate::currentDate());
+    d.button("Confirmar", QStringLiteral("   Confirmar")).picture("bmpGravar").action(std::move(confirma));
+    d.button("Fechar", QStringLiteral("   Fechar")).picture("bmpFechar").cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+}
+
 }  // namespace
 
 void REL_LCB(const QDate& de, const QDate& ate, double idConta, bool, const QString&) {
@@ -441,19 +456,10 @@ void TELA_DATASCOB(const QString& origem) {
         .value(contas.first())
         .onChange([&](kit::Dialog& dd) { dd.setValue("DESCRICAO", descricao(dd.text("CONTA"))); });
     d.field("DESCRICAO", QString(), kit::FieldKind::ReadOnly).width(80).value(descricao(contas.first()));
-    d.field("DATAINI", QStringLiteral("Data Inicial"), kit::FieldKind::Date)
-        .value(QDate::currentDate())
-        .valid([](kit::Dialog& dd) {
-            return CHECADATAFINAL(dd, dd.date("DATAINI"), QStringLiteral("DATAFIM"));
-        });
-    d.field("DATAFIM", QStringLiteral("Data Final"), kit::FieldKind::Date).value(QDate::currentDate());
-    d.button("Confirmar", QStringLiteral("   Confirmar")).picture("bmpGravar").action([&](kit::Dialog& dd) {
+    periodoEBotoes(d, [&](kit::Dialog& dd) {
         if (!acha(dd.text("CONTA"))) return;
         REL_LCB(dd.date("DATAINI"), dd.date("DATAFIM"), cob.num(QStringLiteral("COB_ID")), true,
                 QStringLiteral("Rel"));
-    });
-    d.button("Fechar", QStringLiteral("   Fechar")).picture("bmpFechar").cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
     });
     (void)origem;
     d.exec();
@@ -482,22 +488,13 @@ void TELA_DATASCON(const QString& chave) {
         .hotKey(Qt::Key_F5, buscaCon)
         .sideButton("BUSCAR", QString(), buscaCon);
     d.field("NOME", QString(), kit::FieldKind::ReadOnly).width(40).value(QString(40, u' ')).sameRow();
-    d.field("DATAINI", QStringLiteral("Data Inicial"), kit::FieldKind::Date)
-        .value(QDate::currentDate())
-        .valid([](kit::Dialog& dd) {
-            return CHECADATAFINAL(dd, dd.date("DATAINI"), QStringLiteral("DATAFIM"));
-        });
-    d.field("DATAFIM", QStringLiteral("Data Final"), kit::FieldKind::Date).value(QDate::currentDate());
-    d.button("Confirmar", QStringLiteral("   Confirmar")).picture("bmpGravar").action([&](kit::Dialog& dd) {
+    periodoEBotoes(d, [&](kit::Dialog& dd) {
         const QString cod = dd.text("CODIGO");
         if (cod.trimmed().isEmpty()) {
             kit::MsgInfo(QStringLiteral("O Código do convênio precisa ser preenchido."), INFO);
             return;
         }
         TI(chave, PedidoRelatorio(dd.date("DATAINI"), dd.date("DATAFIM"), cod));
-    });
-    d.button("Fechar", QStringLiteral("   Fechar")).picture("bmpFechar").cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
     });
     d.exec();
     CLOSE_ALL();
