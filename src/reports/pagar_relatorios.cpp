@@ -319,17 +319,21 @@ const QHash<QString, Membro>& membros() {
 
 }  // namespace
 
-const Membro& membroPagar(const QString& rotina) {
+const Membro& membroDe(const QHash<QString, Membro>& membros, const QString& rotina) {
     static const Membro nenhum;
-    auto it = membros().find(rotina);
-    return it == membros().end() ? nenhum : it.value();
+    auto it = membros.find(rotina);
+    return it == membros.end() ? nenhum : it.value();
 }
 
-QStringList rotinasPagar() {
-    QStringList l = membros().keys();
+QStringList nomesDe(const QHash<QString, Membro>& membros) {
+    QStringList l = membros.keys();
     l.sort();
     return l;
 }
+
+const Membro& membroPagar(const QString& rotina) { return membroDe(membros(), rotina); }
+
+QStringList rotinasPagar() { return nomesDe(membros()); }
 
 // Registers a member under its name with the router's argument list:
 // mode, from, to[, variant[, entity]].

@@ -2,6 +2,7 @@
 // instalment-report engine (pagar_motor.h), registered by name.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,11 @@ QStringList rotinasPagar();
 // side with its own texts and differences.
 const Membro& membroReceber(const QString& rotina);
 QStringList rotinasReceber();
+
+// The member named `rotina` in a side's table (an empty member when there
+// is none), and the names the table holds.
+const Membro& membroDe(const QHash<QString, Membro>& membros, const QString& rotina);
+QStringList nomesDe(const QHash<QString, Membro>& membros);
 
 // A totals label: the text, dots to column 65, ":" in column 66.
 rel::Rotulo T(const QString& texto, const QString& nome);

@@ -226,14 +226,10 @@ const QHash<QString, Membro>& membros() {
 
 }  // namespace
 
-const Membro& membroReceber(const QString& rotina) {
-    static const Membro nenhum;
-    auto it = membros().find(rotina);
-    return it == membros().end() ? nenhum : it.value();
-}
+const Membro& membroReceber(const QString& rotina) { return membroDe(membros(), rotina); }
 
 QStringList rotinasReceber() {
-    QStringList l = membros().keys();
+    QStringList l = nomesDe(membros());
     l << u"RARECAPAG"_s << u"REL_AREC_UMCLI40"_s;
     l.sort();
     return l;
