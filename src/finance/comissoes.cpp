@@ -99,16 +99,14 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
 
 void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDate& hoje) {
     engine::Table& t = l.tab(QStringLiteral("CCV"));
-    if (!achaComissao(t, codInt))
-        throw Recusa(QStringLiteral("Não Encontrei a Comissão para Pagar"), QString());
+    if (!achaComissao(t, codInt)) throw Recusa(QStringLiteral("Não Encontrei a Comissão para Pagar"), QString());
     l.trava(t);
     const QString s = t.str(QStringLiteral("CCV_Situ"));
     if (s == u"C") throw Recusa(QStringLiteral("Comissão Cancelada não pode ser Paga"));
     if (s == u"Q") throw Recusa(QStringLiteral("Comissão já foi Paga"));
     if (s == u"P" && !pendentes)
-        throw Recusa(
-            QStringLiteral("Comissão está Pendente não pode ser Paga, está aguardando o Cliente pagar a "
-                           "Conta e/ou o Cheque ser Descontado"));
+        throw Recusa(QStringLiteral("Comissão está Pendente não pode ser Paga, está aguardando o Cliente pagar a "
+                                    "Conta e/ou o Cheque ser Descontado"));
     const QString codVen = t.str(QStringLiteral("CCV_CodVen"));
     const QString doc = t.str(QStringLiteral("CCV_Doc"));
     const double valor = t.num(QStringLiteral("CCV_Valor"));
@@ -116,8 +114,7 @@ void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDa
     t.setValue(QStringLiteral("CCV_DataP"), hoje);
     t.commit();
     if (valor > 0)
-        lancaCaixa(l,
-                   FLUXO(todas ? Fluxo::PagaComissaoTodas : Fluxo::PagaComissao, codVen, valor, hoje, doc));
+        lancaCaixa(l, FLUXO(todas ? Fluxo::PagaComissaoTodas : Fluxo::PagaComissao, codVen, valor, hoje, doc));
     novoCodigo(l, QStringLiteral("PVE"), QStringLiteral("PVE_Codigo"), 10);
     engine::Table& p = l.tab(QStringLiteral("PVE"));
     p.setValue(QStringLiteral("PVE_Data"), hoje);
@@ -131,8 +128,7 @@ void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDa
 
 void cancelaComissao(Livro& l, double codInt, const QDate& hoje) {
     engine::Table& t = l.tab(QStringLiteral("CCV"));
-    if (!achaComissao(t, codInt))
-        throw Recusa(QStringLiteral("Não Encontrei a Comissão para Cancelar"), QString());
+    if (!achaComissao(t, codInt)) throw Recusa(QStringLiteral("Não Encontrei a Comissão para Cancelar"), QString());
     l.trava(t);
     const QString s = t.str(QStringLiteral("CCV_Situ"));
     if (s == u"C") throw Recusa(QStringLiteral("Comissão Já Cancelada"), QString());
@@ -157,8 +153,7 @@ void cancelaComissao(Livro& l, double codInt, const QDate& hoje) {
 void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou) {
     if (p.codVen.trimmed().isEmpty())
         throw Recusa(QStringLiteral("O Campo do Código do Vendedor/Funcionário precisa ser preenchido"));
-    if (ARRED(p.valor) <= 0)
-        throw Recusa(QStringLiteral("O Valor deve ser maior que 0, preencha o campo valor"));
+    if (ARRED(p.valor) <= 0) throw Recusa(QStringLiteral("O Valor deve ser maior que 0, preencha o campo valor"));
     if (!p.data.isValid()) throw Recusa(QStringLiteral("O campo data precisa ser preenchido."));
     p.codigo = novoCodigo(l, QStringLiteral("PVE"), QStringLiteral("PVE_Codigo"), 10, 1, p.codigo, trocou);
     engine::Table& t = l.tab(QStringLiteral("PVE"));
@@ -183,9 +178,8 @@ void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& mo
     if (t.str(QStringLiteral("PVE_Can")) == u"S")
         throw Recusa(QStringLiteral("Pagamento a Vendedor já Cancelado, não pode ser cancelado novamente !"));
     if (t.num(QStringLiteral("PVE_CodInt")) > 0)
-        throw Recusa(
-            QStringLiteral("Esse pagamento a Vendedor/Funcionário deve ser cancelado pelo Módulo de "
-                           "Comissão de Vendedores, pois é proveniente de uma comissão de vendedor"));
+        throw Recusa(QStringLiteral("Esse pagamento a Vendedor/Funcionário deve ser cancelado pelo Módulo de "
+                                    "Comissão de Vendedores, pois é proveniente de uma comissão de vendedor"));
     t.setValue(QStringLiteral("PVE_Can"), QStringLiteral("S"));
     t.setValue(QStringLiteral("PVE_MCan"), motivo);
     t.commit();

@@ -42,8 +42,8 @@ public:
 
 class Livro {
 public:
-    Livro();   // opens the unit of work (joins one already open in this process)
-    ~Livro();  // rolls back unless confirmed
+    Livro();  // opens the unit of work (joins one already open in this process)
+    ~Livro(); // rolls back unless confirmed
     Livro(const Livro&) = delete;
     Livro& operator=(const Livro&) = delete;
 
@@ -51,7 +51,7 @@ public:
     // shared). Throws Recusa when the table is held elsewhere.
     engine::Table& tab(const QString& alias);
     engine::UnitOfWork& unidade() { return *uow_; }
-    void trava(engine::Table& t) { uow_->lock(t); }         // LockRefused
+    void trava(engine::Table& t) { uow_->lock(t); }       // LockRefused
     void acrescenta(engine::Table& t) { uow_->append(t); }  // LockRefused
     void confirma();
 
@@ -163,8 +163,7 @@ struct LinhaFluxo {
 // 50), document cut to 10, `parte` into the customer or supplier field as
 // the kind says. `dc` only for the kinds whose direction the caller picks.
 LinhaFluxo FLUXO(Fluxo f, const QString& complemento, double valor, const QDate& data,
-                 const QString& doc = QString(), const QString& parte = QString(),
-                 const QString& dc = QString());
+                 const QString& doc = QString(), const QString& parte = QString(), const QString& dc = QString());
 
 // Appends the row; a value of 0 or less is refused. Returns its record number.
 int lancaCaixa(Livro& l, const LinhaFluxo& linha);
@@ -267,8 +266,7 @@ struct ParcelaConvenio {
 };
 // The plan of a finalisation: instalments and fee shares add up to the
 // totals (the remainder of the division goes to the last one).
-QList<ParcelaConvenio> planoConvenio(double total, double entrada, int n, double tarR, double tarP,
-                                     bool dividir);
+QList<ParcelaConvenio> planoConvenio(double total, double entrada, int n, double tarR, double tarP, bool dividir);
 // Creates the entries of one finalisation (mod "X" sale, "Y" service
 // order); settled at once when the agreement says so (cash rows dated
 // `data`). Returns the entries written, for their commissions.
@@ -305,8 +303,7 @@ double criaComissao(Livro& l, const Comissao& c);
 // P -> A for the commission of (doc, op). With `base`, only while the
 // commission's base equals it (the instalment's base as created). True when
 // one was released.
-bool liberaComissao(Livro& l, const QString& doc, const QString& op,
-                    std::optional<double> base = std::nullopt);
+bool liberaComissao(Livro& l, const QString& doc, const QString& op, std::optional<double> base = std::nullopt);
 // P/A -> C for (doc, op), with the same base rule. Returns the status found
 // ("" none, "C" cancelled now, "Q" paid and kept).
 QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
@@ -314,8 +311,7 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
 // Pays one commission (by CCV_CodInt): cash debit, PVE00 row, "Q". `todas`
 // picks the "Pagar Todas" reference. `pendentes` lets "P" be paid
 // ([CONFIGCCV] COMIP). Recusa with the screen texts.
-void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes,
-                  const QDate& hoje = QDate::currentDate());
+void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDate& hoje = QDate::currentDate());
 // Cancels one commission by hand: a paid one has its payment cancelled and
 // the cash returned.
 void cancelaComissao(Livro& l, double codInt, const QDate& hoje = QDate::currentDate());
