@@ -112,32 +112,37 @@ QString proximoCodigo(const Perfil& p) {
     return r;
 }
 
+QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& trocou) {
+    trocou = false;
+    engine::Table& t = l.tab(QStringLiteral("VB"));
+    // Held until the row is written, so no other station draws the same code.
+    engine::Table::CodeLock trava = t.lockNextCode();
+    t.clearScope();
+    t.setOrder(1);
+    QString codigo = vazio(c.codigo) ? QString() : cod10(c.codigo);
+    if (codigo.isEmpty() || t.seek(p.tipo + codigo)) {
+        trocou = !codigo.isEmpty();
+        t.setScope(p.tipo + QString(10, u'0'), p.tipo + QString(10, u'9'));
+        t.goBottom();
+        codigo = t.eof() ? QStringLiteral("0000000001") : proximo(t.str(QStringLiteral("VB_Codigo")));
+        t.clearScope();
+    }
+    l.acrescenta(t);
+    t.setValue(QStringLiteral("VB_Codigo"), codigo);
+    t.setValue(QStringLiteral("VB_Data"), c.data);
+    t.setValue(QStringLiteral("VB_CodCli"), c.codCli);
+    t.setValue(QStringLiteral("VB_Situ"), QStringLiteral("A"));
+    t.setValue(QStringLiteral("VB_VS"), p.tipo);
+    if (!vazio(c.codVen)) t.setValue(QStringLiteral("VB_CodVen"), ZEROCOD(c.codVen, 4));
+    gravaCamposOS(t, c);
+    t.commit();
+    c.codigo = codigo;
+    return codigo;
+}
+
 fin::Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs) {
     trocou = false;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
-        engine::Table& t = l.tab(QStringLiteral("VB"));
-        engine::Table::CodeLock trava = t.lockNextCode();
-        t.clearScope();
-        t.setOrder(1);
-        QString codigo = vazio(c.codigo) ? QString() : cod10(c.codigo);
-        if (codigo.isEmpty() || t.seek(p.tipo + codigo)) {
-            trocou = !codigo.isEmpty();
-            t.setScope(p.tipo + QString(10, u'0'), p.tipo + QString(10, u'9'));
-            t.goBottom();
-            codigo = t.eof() ? QStringLiteral("0000000001") : proximo(t.str(QStringLiteral("VB_Codigo")));
-            t.clearScope();
-        }
-        l.acrescenta(t);
-        t.setValue(QStringLiteral("VB_Codigo"), codigo);
-        t.setValue(QStringLiteral("VB_Data"), c.data);
-        t.setValue(QStringLiteral("VB_CodCli"), c.codCli);
-        t.setValue(QStringLiteral("VB_Situ"), QStringLiteral("A"));
-        t.setValue(QStringLiteral("VB_VS"), p.tipo);
-        if (!vazio(c.codVen)) t.setValue(QStringLiteral("VB_CodVen"), ZEROCOD(c.codVen, 4));
-        gravaCamposOS(t, c);
-        t.commit();
-        c.codigo = codigo;
-    });
+    fin::Resultado r = fin::executa([&](fin::Livro& l) { acrescentaCabecalho(l, p, c, trocou); });
     if (r) logs << p.texto(QStringLiteral("log.novo")) + c.codigo;
     return r;
 }

@@ -82,6 +82,9 @@ struct Cabecalho {
 // "Nova": the header in "A" with its code drawn under the next-code lock.
 // `trocou` when the desired code was taken and replaced.
 fin::Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs);
+// The same inside an operation's own unit (the transformer): the header
+// row is written with the code drawn under the next-code lock; returns it.
+QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& trocou);
 // "Alterar_Cabec": date, customer and salesperson of an existing header.
 fin::Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs);
 

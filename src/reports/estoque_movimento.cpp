@@ -10,6 +10,7 @@
 #include "data/ambiente.h"
 #include "engine/table.h"
 #include "kit/pictures.h"
+#include "reports/pagar_linhas.h"
 
 using namespace Qt::StringLiterals;
 using namespace rel;
@@ -55,11 +56,6 @@ QString textoOper(const QString& oper) { return RETORNA_MMCOPER(oper); }
 
 namespace {
 
-QString picture(const QString& p) {
-    QString x = p;
-    return x.replace(u'_', u' ');
-}
-
 QString quantPicture(int n) {
     const Ambiente& a = AMB();
     switch (n) {
@@ -84,8 +80,8 @@ QString item(const QString& t, const LinhaMov& l) {
     if (t.startsWith(u"for")) return corta(l.codFor, 6) + u'/' + corta(l.nomeFor, t.mid(3).toInt());
     if (t.startsWith(u'd')) return corta(l.desc, t.mid(1).toInt());
     if (t.startsWith(u'q')) return valor(l.quant, quantPicture(t.mid(1).toInt()));
-    if (t.startsWith(u'v')) return valor(l.valor, picture(t.mid(1)));
-    if (t.startsWith(u'u')) return valor(DIVIDE(l.valor, l.quant), picture(t.mid(1)));
+    if (t.startsWith(u'v')) return valor(l.valor, parc::picture(t.mid(1)));
+    if (t.startsWith(u'u')) return valor(DIVIDE(l.valor, l.quant), parc::picture(t.mid(1)));
     if (t.startsWith(u'b')) return QString(t.mid(1).toInt(), u' ');
     return {};
 }
@@ -93,17 +89,7 @@ QString item(const QString& t, const LinhaMov& l) {
 }  // namespace
 
 QStringList monta(const QString& layout, const LinhaMov& l) {
-    QStringList out;
-    for (const QString& linha : layout.split(u'|')) {
-        QStringList partes;
-        for (const QString& grupo : linha.split(u' ', Qt::SkipEmptyParts)) {
-            QString s;
-            for (const QString& t : grupo.split(u'+')) s += item(t, l);
-            partes << s;
-        }
-        out << partes.join(u' ');
-    }
-    return out;
+    return parc::montaItens(layout, [&](const QString& t) { return item(t, l); });
 }
 
 namespace {

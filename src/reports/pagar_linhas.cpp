@@ -10,126 +10,112 @@ using rel::valor;
 
 namespace parc {
 
-namespace {
-
-QString parte(const Parcela& p, int n) { return corta(p.parte, 6) + u'/' + corta(p.nome, n); }
-QString junta(const QStringList& l) { return l.join(u' '); }
-QString dataCurta(const QDate& d) { return d.isValid() ? d.toString(u"dd/MM/yy"_s) : u"  /  /  "_s; }
-
-// Line 2 of L10 and L12: dates, value, open balance, paid.
-QString segundaL10(const Parcela& p) {
-    return junta({data(p.emis), data(p.venc), data(p.dpagto), valor(p.valor),
-                  valor(p.abertoMostrado(), u"@E 9,999,999,999.99"_s)}) +
-           u"  "_s + valor(p.vpago);
+QStringList montaItens(const QString& layout, const std::function<QString(const QString&)>& item) {
+    QStringList out;
+    for (const QString& linha : layout.split(u'|')) {
+        QStringList partes;
+        for (const QString& grupo : linha.split(u' ', Qt::SkipEmptyParts)) {
+            QString s;
+            for (const QString& t : grupo.split(u'+')) s += item(t);
+            partes << s;
+        }
+        out << partes.join(u' ');
+    }
+    return out;
 }
 
-// Line 2 of L17 and L18.
-QString segundaL17(const Parcela& p) {
-    return junta({data(p.emis), data(p.venc), data(p.dpagto), valor(p.valor)}) + u"    "_s +
-           valor(p.abertoMostrado()) + u' ' + valor(p.vpago);
+QString picture(const QString& escrita) {
+    QString x = escrita;
+    return x.replace(u'_', u' ');
+}
+
+namespace {
+
+// The layouts as data. Items: cod (code), pN (party code, "/" and name cut
+// to N), doc, rN (reference cut to N), port (bearer), dt (the report's
+// date), em (issue), ve (due), vy (due, two-digit year), dp (last payment),
+// q (the report's amount), ab (open balance shown), pg (paid), vl (value),
+// k (kind letter), bN (N blanks); an amount may carry its picture
+// ("q@E_99,999.99"). A last line "-" is a rule, "=" a bold line of "=".
+struct Layout {
+    const char* id;
+    const char* linhas;
+};
+const Layout LAYOUTS[] = {
+    {"1", "cod r43 dt q"},
+    {"2", "p36 doc dt q"},
+    {"3", "cod p36 dt q"},
+    {"4", "cod p20 doc port|r43 ve em q|="},
+    {"5", "cod doc r32 dt q"},
+    {"6", "cod r32 em dt q"},
+    {"7", "p25 em doc dt q"},
+    {"8", "cod p25 em dt q"},
+    {"9", "cod p7 em ve dp ab@E_999,999.99 pg@E_999,999.99"},
+    {"10", "cod p36 r25|em ve dp vl ab@E_9,999,999,999.99+b2+pg|-"},
+    {"11", "cod doc em ve dp ab@E_9,999,999.99 pg@E_9,999,999.99"},
+    {"12", "cod doc r50|em ve dp vl ab@E_9,999,999,999.99+b2+pg|-"},
+    {"13g", "cod p50+b2+doc|r50 dt+b5+q|-"},                 // party-group spacing
+    {"13c", "cod p50 doc|r50 dt q@E_999,999,999,999.99|-"},  // account-group spacing
+    {"13b", "cod p50 doc|r50 dt+b5+q|-"},                    // L13b
+    {"14", "p50+b9+q"},
+    {"15", "p43 pg ab"},
+    {"16", "cod r32 doc dt q"},
+    {"17", "cod doc r50|em ve dp vl+b4+ab pg"},
+    {"18", "cod doc p20 r30|em ve dp vl+b4+ab pg"},
+    {"19", "cod k p23 doc dt q"},
+    {"20", "em cod r32 ve q"},
+    {"21", "em p25 doc ve q"},
+    {"22", "em cod p25 ve q"},
+    {"23", "em cod doc r21 ve q"},
+    {"24", "k+b3+p32 doc ve q"},
+    {"25", "cod doc vy q@E_99,999.99"},
+};
+
+QString quantia(const QString& t, int prefixo, double v) {
+    return t.size() > prefixo ? valor(v, picture(t.mid(prefixo))) : valor(v);
+}
+
+QString item(const QString& t, const Parcela& p) {
+    if (t == u"cod") return corta(p.codigo, 10);
+    if (t == u"doc") return corta(p.doc, 10);
+    if (t == u"port") return corta(p.port, 30);
+    if (t == u"dt") return data(p.data);
+    if (t == u"em") return data(p.emis);
+    if (t == u"ve") return data(p.venc);
+    if (t == u"dp") return data(p.dpagto);
+    if (t == u"vy") return p.venc.isValid() ? p.venc.toString(u"dd/MM/yy"_s) : u"  /  /  "_s;
+    if (t == u"k") return QString(p.tipo);
+    if (t.startsWith(u"ab")) return quantia(t, 2, p.abertoMostrado());
+    if (t.startsWith(u"pg")) return quantia(t, 2, p.vpago);
+    if (t.startsWith(u"vl")) return quantia(t, 2, p.valor);
+    if (t.startsWith(u'q')) return quantia(t, 1, p.quantia);
+    if (t.startsWith(u'p')) return corta(p.parte, 6) + u'/' + corta(p.nome, t.mid(1).toInt());
+    if (t.startsWith(u'r')) return corta(p.refer, t.mid(1).toInt());
+    if (t.startsWith(u'b')) return QString(t.mid(1).toInt(), u' ');
+    return {};
 }
 
 }  // namespace
 
 Linhas monta(int layout, const Parcela& p, L13 esp) {
+    QString id = QString::number(layout);
+    if (layout == 131)
+        id = u"13b"_s;
+    else if (layout == 13)
+        id = esp == L13::GrupoParte ? u"13g"_s : u"13c"_s;
     Linhas l;
-    const QString cod = corta(p.codigo, 10), doc = corta(p.doc, 10);
-    const QString dt = data(p.data), q = valor(p.quantia);
-    switch (layout) {
-        case 1:
-            l.texto = {junta({cod, corta(p.refer, 43), dt, q})};
-            break;
-        case 2:
-            l.texto = {junta({parte(p, 36), doc, dt, q})};
-            break;
-        case 3:
-            l.texto = {junta({cod, parte(p, 36), dt, q})};
-            break;
-        case 4:
-            l.texto = {junta({cod, parte(p, 20), doc, corta(p.port, 30)}),
-                       junta({corta(p.refer, 43), data(p.venc), data(p.emis), q})};
+    for (const Layout& x : LAYOUTS) {
+        if (id != QLatin1String(x.id)) continue;
+        QString texto = QString::fromLatin1(x.linhas);
+        if (texto.endsWith(u"|-"_s)) {
+            l.fim = Linhas::Regra;
+            texto.chop(2);
+        } else if (texto.endsWith(u"|="_s)) {
             l.fim = Linhas::Iguais;
-            break;
-        case 5:
-            l.texto = {junta({cod, doc, corta(p.refer, 32), dt, q})};
-            break;
-        case 6:
-            l.texto = {junta({cod, corta(p.refer, 32), data(p.emis), dt, q})};
-            break;
-        case 7:
-            l.texto = {junta({parte(p, 25), data(p.emis), doc, dt, q})};
-            break;
-        case 8:
-            l.texto = {junta({cod, parte(p, 25), data(p.emis), dt, q})};
-            break;
-        case 9:
-            l.texto = {
-                junta({cod, parte(p, 7), data(p.emis), data(p.venc), data(p.dpagto),
-                       valor(p.abertoMostrado(), u"@E 999,999.99"_s), valor(p.vpago, u"@E 999,999.99"_s)})};
-            break;
-        case 10:
-            l.texto = {junta({cod, parte(p, 36), corta(p.refer, 25)}), segundaL10(p)};
-            l.fim = Linhas::Regra;
-            break;
-        case 11:
-            l.texto = {junta({cod, doc, data(p.emis), data(p.venc), data(p.dpagto),
-                              valor(p.abertoMostrado(), u"@E 9,999,999.99"_s),
-                              valor(p.vpago, u"@E 9,999,999.99"_s)})};
-            break;
-        case 12:
-            l.texto = {junta({cod, doc, corta(p.refer, 50)}), segundaL10(p)};
-            l.fim = Linhas::Regra;
-            break;
-        case 13:
-        case 131: {
-            // L13b (131): line 1 with the account-group spacing, line 2 with the party-group spacing.
-            const bool um = layout == 131 ? false : esp == L13::GrupoParte;
-            const bool dois = layout == 131 ? true : esp == L13::GrupoParte;
-            l.texto = {cod + u' ' + parte(p, 50) + (um ? u"  "_s : u" "_s) + doc,
-                       corta(p.refer, 50) + u' ' + dt +
-                           (dois ? u"     "_s + q : u" "_s + valor(p.quantia, u"@E 999,999,999,999.99"_s))};
-            l.fim = Linhas::Regra;
-            break;
+            texto.chop(2);
         }
-        case 14:
-            l.texto = {parte(p, 50) + QString(9, u' ') + q};
-            break;
-        case 15:
-            l.texto = {junta({parte(p, 43), valor(p.vpago), valor(p.abertoMostrado())})};
-            break;
-        case 16:
-            l.texto = {junta({cod, corta(p.refer, 32), doc, dt, q})};
-            break;
-        case 17:
-            l.texto = {junta({cod, doc, corta(p.refer, 50)}), segundaL17(p)};
-            break;
-        case 18:
-            l.texto = {junta({cod, doc, parte(p, 20), corta(p.refer, 30)}), segundaL17(p)};
-            break;
-        case 19:
-            l.texto = {junta({cod, QString(p.tipo), parte(p, 23), doc, dt, q})};
-            break;
-        case 20:
-            l.texto = {junta({data(p.emis), cod, corta(p.refer, 32), data(p.venc), q})};
-            break;
-        case 21:
-            l.texto = {junta({data(p.emis), parte(p, 25), doc, data(p.venc), q})};
-            break;
-        case 22:
-            l.texto = {junta({data(p.emis), cod, parte(p, 25), data(p.venc), q})};
-            break;
-        case 23:
-            l.texto = {junta({data(p.emis), cod, doc, corta(p.refer, 21), data(p.venc), q})};
-            break;
-        case 24:
-            l.texto = {QString(p.tipo) + u"   "_s + corta(p.parte, 6) + u'/' + corta(p.nome, 32) + u' ' +
-                       junta({doc, data(p.venc), q})};
-            break;
-        case 25:
-            l.texto = {junta({cod, doc, dataCurta(p.venc), valor(p.quantia, u"@E 99,999.99"_s)})};
-            break;
-        default:
-            break;
+        l.texto = montaItens(texto, [&](const QString& t) { return item(t, p); });
+        break;
     }
     return l;
 }

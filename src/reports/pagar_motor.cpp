@@ -392,10 +392,16 @@ void resumo(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout) {
 
 // The grouped shapes: the rows go through the scratch table in the member's
 // order, with up to two levels of breaks.
-void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout, const QVariant& ent) {
+void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout, const QVariant& ent,
+              const QString& per) {
     const Membro& m = c.m;
     const Lado& L = c.L;
     if (!r.confere(!col.faixaVazia, m.msgVazio)) return;
+
+    // The period line and the entity headings: under the column heading on
+    // every page, or (periodoComGrupo) only with the group headings.
+    QStringList blocoPeriodo{per};
+    const auto linhasPeriodo = [&](const QStringList& l) { blocoPeriodo << l; };
 
     // Entity headings of the one-entity shapes, on every page.
     QString entDesc;
@@ -403,23 +409,25 @@ void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout,
         case Forma::UmGrupoParte: {
             const QString cod = ent.toString().trimmed();
             entDesc = c.descGrupoParte(cod);
-            r.linhasPeriodo({u"Grupo:"_s + cod + u'/' + entDesc});
+            linhasPeriodo({u"Grupo:"_s + cod + u'/' + entDesc});
             break;
         }
         case Forma::UmGrupo:
         case Forma::UmGrupoSub:
             entDesc = c.descGrupo(ent.toDouble());
-            r.linhasPeriodo({u"Grupo:"_s + entDesc});
+            linhasPeriodo({u"Grupo:"_s + entDesc});
             break;
         case Forma::UmSub: {
             const double idg = c.sub.valores(ent.toDouble()).value(1).toDouble();
             entDesc = c.descGrupo(idg);
-            r.linhasPeriodo({u"Grupo:"_s + entDesc, u"Subgrupo:"_s + c.descSub(ent.toDouble())});
+            linhasPeriodo({u"Grupo:"_s + entDesc, u"Subgrupo:"_s + c.descSub(ent.toDouble())});
             break;
         }
         default:
             break;
     }
+
+    if (!m.periodoComGrupo) r.linhasPeriodo(blocoPeriodo.mid(1));
 
     Rascunho& tre = TRE00();
     tre.limpa();
@@ -537,7 +545,14 @@ void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout,
     const auto continua = [&] {
         QStringList linhas;
         for (const QStringList& cl : cabAtual) linhas << cl;
-        r.continuacao([linhas](EsqueletoRelatorio& e) { cabecas(e, linhas); });
+        const QStringList acima = m.periodoComGrupo ? blocoPeriodo : QStringList();
+        r.continuacao([linhas, acima](EsqueletoRelatorio& e) {
+            if (!acima.isEmpty()) {
+                for (const QString& l : acima) e.destaque(l);
+                e.regra();
+            }
+            cabecas(e, linhas);
+        });
     };
     const auto fechaNivel = [&](size_t i) {
         const bool sub = i == niveis.size() - 1 && niveis.size() == 2;
@@ -548,6 +563,10 @@ void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout,
     };
 
     r.abre();
+    if (m.periodoComGrupo) {
+        for (const QString& l : blocoPeriodo) r.destaque(l);
+        r.regra();
+    }
     for (const LinhaTRE* l : tre.ordem(ordem)) {
         const Parcela& p = *porSeq[size_t(l->seq)];
         // The first level that changes; every level under it changes too.
@@ -644,7 +663,8 @@ void executa(const Membro& m, const QString& modo, const QDate& de, const QDate&
                         m.forma != Forma::TotDia;
     QString per = periodo(de, ate);
     if (m.forma == Forma::Cheques) per += u" - P = Contas a Pagar / C = Cheques Emitidos"_s;
-    EsqueletoRelatorio r(modo, numeral(m.titulo, v), var.cabecalho, per, comTRE ? 57 : 58);
+    EsqueletoRelatorio r(modo, numeral(m.titulo, v), var.cabecalho, m.periodoComGrupo ? QString() : per,
+                         comTRE ? 57 : 58);
     Contexto c(m, m.forma == Forma::Cheques ? QStringList{u"CEM"_s} : QStringList{});
     if (m.forma == Forma::Cheques) {
         cheques(c, de, ate, r, var.layout);
@@ -664,7 +684,7 @@ void executa(const Membro& m, const QString& modo, const QDate& de, const QDate&
             resumo(c, col, r, var.layout);
             break;
         default:
-            agrupado(c, col, r, var.layout, entidade);
+            agrupado(c, col, r, var.layout, entidade, per);
             break;
     }
 }

@@ -100,7 +100,10 @@ struct Membro {
     int ordemTRE = 0;              // print order of the scratch table when it has a choice
     bool pagoPositivo = false;     // paid rows only of instalments whose paid amount is above 0
     L13 espacamento = L13::Grupo;
-    bool regraSubSempre = false;                      // a rule before the subgroup total in every variant
+    bool regraSubSempre = false;  // a rule before the subgroup total in every variant
+    // At a page break the period line (and the entity headings) come back
+    // only together with the group headings, while the group goes on.
+    bool periodoComGrupo = false;
     QString prefixoGrupo = QStringLiteral("Grupo:");  // heading of a party group
     QString cabecalhoPrimeiro;  // the first one's prefix when it differs ("Grupo de Fornecedores:")
 };

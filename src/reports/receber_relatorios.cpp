@@ -178,6 +178,7 @@ const QHash<QString, Membro>& membros() {
                           {T(u"Valor Total de Contas a Receber"_s, u"q"_s)}, semARec2);
             m.subgrupo = {T(u"V.Total de Contas a Receber deste Subgrupo de Contas a Receber"_s, u"q"_s)};
             m.grupo = {T(u"V.Total de Contas a Receber deste Grupo de Contas a Receber"_s, u"q"_s)};
+            m.periodoComGrupo = true;
             x[u"RARECEBER_GRESGR"_s] = m;
         }
         {
@@ -186,6 +187,7 @@ const QHash<QString, Membro>& membros() {
                           varRecGre, {T(u"Valor Total de Contas Recebidas"_s, u"q"_s)}, semRec);
             m.subgrupo = {T(u"V.Total de Contas Recebidas deste Subgrupo de Contas a Receber"_s, u"q"_s)};
             m.grupo = {T(u"V.Total de Contas Recebidas deste Grupo de Contas a Receber"_s, u"q"_s)};
+            m.periodoComGrupo = true;
             x[u"RRECEBIDAS_GRESGR"_s] = m;
         }
         {
@@ -195,6 +197,7 @@ const QHash<QString, Membro>& membros() {
                           {T(u"Valor Total de Contas a Receber"_s, u"q"_s)}, semARec2,
                           u"Nenhuma conta a receber nesse período deste grupo de contas a receber."_s);
             m.subgrupo = {T(u"V.Total de Contas a Receber deste Subgrupo de Contas a Receber"_s, u"q"_s)};
+            m.periodoComGrupo = true;
             x[u"RARECEBER_UMGRESGR"_s] = m;
         }
         {
@@ -203,6 +206,7 @@ const QHash<QString, Membro>& membros() {
                           varRecGre, {T(u"Valor Total de Contas Recebidas"_s, u"q"_s)}, semRec,
                           u"Nenhuma conta recebida nesse período deste grupo de contas a receber."_s);
             m.subgrupo = {T(u"V.Total de Contas Recebidas deste Subgrupo de Contas a Receber"_s, u"q"_s)};
+            m.periodoComGrupo = true;
             x[u"RRECEBIDAS_UMGRESGR"_s] = m;
         }
         x[u"RARECEBER_UMSGR"_s] =

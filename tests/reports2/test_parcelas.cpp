@@ -333,6 +333,36 @@ TEST_F(Parcelas, GrupoQueContinuaNaPaginaSeguinteRepeteOCabecalho) {
         contem(u"Valor Total de Contas a Pagar deste Grupo de Contas a Pagar......:        700,00"_s));
 }
 
+TEST_F(Parcelas, ReceberPorSubgrupoRepeteOPeriodoSoComOsGrupos) {
+    for (int i = 10; i < 80; ++i)
+        parcela({u"00000000%1"_s.arg(i),
+                 u"000002"_s,
+                 u"SALA %1"_s.arg(i),
+                 u"S%1"_s.arg(i),
+                 d(1),
+                 d(20),
+                 {},
+                 10,
+                 0,
+                 0,
+                 0,
+                 1,
+                 11},
+                false, true);
+    roda(u"C.Receber A Receber GRE SGR I"_s, periodo(d(1), d(31)));
+    ASSERT_GE(paginas(), 2);
+    for (int pg : {1, 2}) {
+        SCOPED_TRACE(pg);
+        const QStringList t = script->pageJobs().last().pageTexts(pg);
+        const int i = t.indexOf(u"Período:01/03/2024 a 31/03/2024"_s);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(t.value(i - 1),
+                  u"Cliente                                     Documento  D.Vencimento  V.a Receber"_s);
+        EXPECT_TRUE(t.value(i + 1).startsWith(u"Grupo:"_s));
+        EXPECT_TRUE(t.value(i + 2).startsWith(u"Subgrupo:"_s));
+    }
+}
+
 TEST_F(Parcelas, GrupoDeFornecedoresPorNomeEGrupoDeClientesPorVencimento) {
     parte(u"000003"_s, u"AAA PRIMEIRO"_s, u"0001"_s);
     parcela({u"0000000008"_s, u"000003"_s, u"ULTIMA"_s, u"DOC8"_s, d(1), d(28), {}, 70});
@@ -349,6 +379,15 @@ TEST_F(Parcelas, GrupoDeFornecedoresPorNomeEGrupoDeClientesPorVencimento) {
     c = corpo();
     EXPECT_EQ(c.value(3),
               u"000003/AAA PRIMEIRO                         DOC8       28/03/2024          70,00"_s);
+}
+
+TEST_F(Parcelas, ModoImpressoraVaiDiretoParaAImpressora) {
+    RELATORIOS(u"I"_s, u"C.Pagar A Pagar GPA SGP II"_s, periodo(d(1), d(31)));
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    EXPECT_EQ(script->pageJobs().first().target, kit::PageTarget::Printer);
+    RELATORIOS(u"I"_s, u"C.Receber A Receber CLI 40"_s, periodo(d(1), d(31), u"000001"_s));
+    ASSERT_EQ(script->rawPrints().size(), 1);
+    EXPECT_TRUE(script->rawPrints().first().bytes.contains("05/03/24"));
 }
 
 TEST_F(Parcelas, ChequesEmAbertoComAsContas) {
