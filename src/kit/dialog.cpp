@@ -1188,6 +1188,13 @@ void Dialog::setWidth(const QString& id, int chars) {
     d->syncWidget(*f);
 }
 
+void Dialog::setPicture(const QString& id, const QString& picture) {
+    Field::Impl* f = d->field(id);
+    if (!f) return d->missing(QStringLiteral("field"), id);
+    f->pic = picture;
+    d->syncWidget(*f);
+}
+
 void Dialog::setCaption(const QString& id, const QString& caption) {
     if (Field::Impl* f = d->field(id)) {
         f->caption = caption;
