@@ -313,7 +313,7 @@ QString situacaoTexto(engine::Table& vb) {
 }
 
 void cancelaVenda(const QString& codigo, filtro::Tela* tela) {
-    if (!kit::MsgNoYes(QStringLiteral("Deseja Cancelar essa Venda ?"), QStringLiteral("Confirme"))) return;
+    if (!kit::MsgYesNo(QStringLiteral("Deseja Cancelar essa Venda ?"), QStringLiteral("Confirme"))) return;
     doc::Relato rel;
     const fin::Resultado r = doc::cancela(P(), codigo, rel);
     if (!r) {
@@ -458,7 +458,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         .sameRow();
     d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
     d.field(QStringLiteral("cUnid"), QStringLiteral("Unid."), kit::FieldKind::ReadOnly).width(3).sameRow();
-    d.field(QStringLiteral("nEstq"), QStringLiteral("Quant. Em Estq."), kit::FieldKind::ReadOnly)
+    d.field(QStringLiteral("nEstq"), QStringLiteral("Quant. Em Estq."), kit::FieldKind::Number).readOnly()
         .picture(AMB().AMB_PICTUREQ15)
         .sameRow();
     d.field(QStringLiteral("nQuant"), QStringLiteral("Quantidade"), kit::FieldKind::Number)
@@ -486,7 +486,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
                         ARRED(dd.num(QStringLiteral("nQuant")) * dd.num(QStringLiteral("nValor"))));
             return true;
         });
-    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::ReadOnly).picture(kMoney).sameRow();
+    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number).readOnly().picture(kMoney).sameRow();
     d.button(QStringLiteral("Incluir"), QStringLiteral("Incluir Item(F2)")).hotKey(Qt::Key_F2).action([&s](kit::Dialog& dd) {
         INC_IVB(dd, s);
     });
@@ -509,7 +509,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
     QFont grande;
     grande.setPointSize(16);
     grande.setBold(true);
-    d.field(QStringLiteral("nTotalVB"), QStringLiteral("Total"), kit::FieldKind::ReadOnly).picture(kMoney).font(grande);
+    d.field(QStringLiteral("nTotalVB"), QStringLiteral("Total"), kit::FieldKind::Number).readOnly().picture(kMoney).font(grande);
     d.button(QStringLiteral("Excluir"), QStringLiteral("Excluir Item(F3)")).hotKey(Qt::Key_F3).action([&s](kit::Dialog& dd) {
         excluiItem(dd, s);
     });

@@ -51,7 +51,7 @@ void camposDesconto(kit::Dialog& d, const DadosVenda& v, const QString& forma, d
                     const std::function<void(kit::Dialog&)>& recalcula, kit::ValidFn dataValida = {}) {
     kit::Field& df = d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date).value(data);
     if (dataValida) df.valid(dataValida);
-    d.field(QStringLiteral("Total"), QStringLiteral("Valor Total"), kit::FieldKind::ReadOnly).picture(kMoney).value(total);
+    d.field(QStringLiteral("Total"), QStringLiteral("Valor Total"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
     d.field(QStringLiteral("TipoDesc"), QStringLiteral("Desconto em R$ ou %"), kit::FieldKind::Combo)
         .items({QStringLiteral("Reais"), QStringLiteral("Porcentagem")})
         .value(QStringLiteral("Reais"))
@@ -111,11 +111,11 @@ void imprimeComprovante(const QString& codigo, const QDate& data) {
     if (a.AMB_COPIASAVB == u"S") {
         if (direto)
             RELATORIOS(QStringLiteral("I"), chave, PedidoRelatorio(codigo, QStringLiteral("VB"), a.AMB_NROCOPIASVB));
-        else if (kit::MsgNoYes(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"), QStringLiteral("Escolha")))
+        else if (kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"), QStringLiteral("Escolha")))
             TI(chave, PedidoRelatorio(codigo, QStringLiteral("VB"), a.AMB_NROCOPIASVB, data));
         return;
     }
-    if (direto || kit::MsgNoYes(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"), QStringLiteral("Escolha")))
+    if (direto || kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"), QStringLiteral("Escolha")))
         TELA_COPIAS(chave, codigo, QStringLiteral("VB"), data);
 }
 
@@ -135,7 +135,7 @@ bool grava(DadosVenda& v, const doc::Pedido& p) {
     v.finalizada = true;
     imprimeComprovante(ZEROCOD(v.codigo, 10), p.data);
     if (p.forma == u"P" && AMB().AMB_VBCARNE == u"S" &&
-        kit::MsgNoYes(S("Imprimir Carnê de pagamento ? "), QStringLiteral("Escolha")))
+        kit::MsgYesNo(S("Imprimir Carnê de pagamento ? "), QStringLiteral("Escolha")))
         TI(P().relCarne, PedidoRelatorio(ZEROCOD(v.codigo, 10), QStringLiteral("VB")));
     return true;
 }
@@ -278,7 +278,7 @@ void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo) {
         if (dd.num(QStringLiteral("ValorPago")) != 0) dd.setValue(QStringLiteral("Troco"), x.troco);
     };
     camposDesconto(d, v, QStringLiteral("V"), total, QDate::currentDate(), recalcula);
-    d.field(QStringLiteral("APagar"), QStringLiteral("V.Total A Pagar:"), kit::FieldKind::ReadOnly).picture(kMoney).value(total);
+    d.field(QStringLiteral("APagar"), QStringLiteral("V.Total A Pagar:"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
     d.field(QStringLiteral("ValorPago"), QStringLiteral("Valor Pago:"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
@@ -286,7 +286,7 @@ void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo) {
             dd.setValue(QStringLiteral("Troco"), doc::calcula(pedidoDe(dd, v, QStringLiteral("V"))).troco);
             return true;
         });
-    d.field(QStringLiteral("Troco"), QStringLiteral("Troco:"), kit::FieldKind::ReadOnly).picture(kMoney).value(0.0);
+    d.field(QStringLiteral("Troco"), QStringLiteral("Troco:"), kit::FieldKind::Number).readOnly().picture(kMoney).value(0.0);
     d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&v](kit::Dialog& dd) {
         if (grava(v, pedidoDe(dd, v, QStringLiteral("V")))) dd.close(1);
     });
@@ -339,7 +339,7 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
         dd.setValue(QStringLiteral("APagar"), x.aPagar);
     };
     camposDesconto(d, v, QStringLiteral("P"), total, QDate::currentDate(), recalcula);
-    d.field(QStringLiteral("TotalDesc"), QStringLiteral("Valor Total c/Desconto"), kit::FieldKind::ReadOnly).picture(kMoney).value(total);
+    d.field(QStringLiteral("TotalDesc"), QStringLiteral("Valor Total c/Desconto"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
     auto recalc = [recalcula](kit::Dialog& dd) {
         recalcula(dd);
         return true;
@@ -370,8 +370,8 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
             recalcula(dd);
             return true;
         });
-    d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::ReadOnly).picture(kMoney).value(total);
-    d.field(QStringLiteral("APagar"), QStringLiteral("Valor Total c/Desconto e Juros"), kit::FieldKind::ReadOnly).picture(kMoney).value(total);
+    d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("APagar"), QStringLiteral("Valor Total c/Desconto e Juros"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
 
     kit::Browse& g = d.grid(QStringLiteral("GRID"), pre);
     g.column(QStringLiteral("Lançamento"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Codigo")); });
@@ -563,7 +563,7 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
         dd.setValue(QStringLiteral("CHE_Data"), dd.date(QStringLiteral("DataFin")));
         return true;
     });
-    d.field(QStringLiteral("APagar"), QStringLiteral("Valor total c/ Desconto"), kit::FieldKind::ReadOnly).picture(kMoney).value(total);
+    d.field(QStringLiteral("APagar"), QStringLiteral("Valor total c/ Desconto"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
     auto recalc = [sugestao](kit::Dialog& dd) {
         sugestao(dd);
         return true;
@@ -640,7 +640,7 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
             kit::MsgAlert(m, INFO);
             return;
         }
-        if (maior && !kit::MsgNoYes(S("O valor total dos cheques é maior que o valor da venda, deseja finalizar a venda "
+        if (maior && !kit::MsgYesNo(S("O valor total dos cheques é maior que o valor da venda, deseja finalizar a venda "
                                       "mesmo assim ?"),
                                     QStringLiteral("Confirme")))
             return;
@@ -699,7 +699,7 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
         dd.setValue(QStringLiteral("APagar"), x.aPagar);
     };
     camposDesconto(d, v, QStringLiteral("X"), total, QDate::currentDate(), recalcula);
-    d.field(QStringLiteral("TotalDesc"), QStringLiteral("V.Total com Descontos"), kit::FieldKind::ReadOnly).picture(kMoney).value(total);
+    d.field(QStringLiteral("TotalDesc"), QStringLiteral("V.Total com Descontos"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
     auto busca = [](kit::Dialog& dd) {
         BUSCA_CON(&dd, QStringLiteral("Convenio"), false);
         PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"), true);
@@ -737,8 +737,8 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
         recalcula(dd);
         return true;
     });
-    d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::ReadOnly).picture(kMoney).value(total);
-    d.field(QStringLiteral("APagar"), QStringLiteral("V.Total c/Desconto e Juros"), kit::FieldKind::ReadOnly).picture(kMoney).value(total);
+    d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("APagar"), QStringLiteral("V.Total c/Desconto e Juros"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
     d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&v](kit::Dialog& dd) {
         const doc::Pedido p = pedidoDe(dd, v, QStringLiteral("X"));
         if (!p.convenio.isEmpty()) {
