@@ -72,6 +72,7 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
         QString texto = b.zeros > 0 ? ZEROCOD(e.textoBusca, b.zeros) : e.textoBusca.trimmed();
         m.setOrder(b.ordem);
         if (!texto.isEmpty()) {
+            texto = d.prefixo + texto;
             m.setScope(texto, texto);
             for (m.goTop(); !m.eof(); m.skip()) {
                 if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto) continue;
@@ -89,10 +90,10 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
         const QString parte = e.parte.trimmed();
         if (!parte.isEmpty() && p.ordemParte > 0) {
             m.setOrder(p.ordemParte);
-            m.setScope(e.parte + kit::DTOS(e.inicio), e.parte + kit::DTOS(e.fim));
-        } else if (p.texto) {
+            m.setScope(d.prefixo + e.parte + kit::DTOS(e.inicio), d.prefixo + e.parte + kit::DTOS(e.fim));
+        } else if (p.texto || !d.prefixo.isEmpty()) {
             m.setOrder(p.ordem);
-            m.setScope(kit::DTOS(e.inicio), kit::DTOS(e.fim));
+            m.setScope(d.prefixo + kit::DTOS(e.inicio), d.prefixo + kit::DTOS(e.fim));
         } else {
             m.setOrder(p.ordem);
             m.setScope(e.inicio, e.fim);

@@ -99,6 +99,9 @@ struct Botao {
 struct Descricao {
     QString dlg, titulo;
     QString mestre, trabalho;  // aliases
+    // Leads every key sought in the master (the kind letter of a table that
+    // holds several kinds of document, as VB00 sales and service orders).
+    QString prefixo;
     QString campoSituacao;
     QString grupoSituacoes = QStringLiteral("Mostrar");
     QList<Situacao> situacoes;

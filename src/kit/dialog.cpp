@@ -189,6 +189,7 @@ struct Dialog::Impl {
     void applyState(Field::Impl& f);
     void applyState(Button::Impl& b);
     bool runValid(Field::Impl& f);
+    int focoEnviado = 0;  // setFocusNow calls made by checks (a check may send the focus back to its own field)
     void focusWidget(const QString& id, bool later);
     bool moveFocus(const QString& target);
     void userChanged(Field::Impl& f, const QVariant& v, bool fromWidget);
@@ -476,12 +477,14 @@ bool Dialog::Impl::moveFocus(const QString& target) {
     Field::Impl* cur = field(focus);
     if (cur && !cur->validated) {
         const QString before = focus;
+        const int enviado = focoEnviado;
         if (!runValid(*cur)) {
             syncWidget(*cur);
             focusWidget(focus, true);
             return false;
         }
-        if (focus != before) {  // the check sent the user elsewhere
+        if (focus != before || focoEnviado != enviado) {  // the check sent the user elsewhere
+            if (focus == before) cur->validated = false;
             focusWidget(focus, true);
             return false;
         }
@@ -1188,6 +1191,13 @@ void Dialog::setWidth(const QString& id, int chars) {
     d->syncWidget(*f);
 }
 
+void Dialog::setPicture(const QString& id, const QString& picture) {
+    Field::Impl* f = d->field(id);
+    if (!f) return d->missing(QStringLiteral("field"), id);
+    f->pic = picture;
+    d->syncWidget(*f);
+}
+
 void Dialog::setCaption(const QString& id, const QString& caption) {
     if (Field::Impl* f = d->field(id)) {
         f->caption = caption;
@@ -1337,6 +1347,7 @@ bool Dialog::setFocus(const QString& id) {
 
 void Dialog::setFocusNow(const QString& id) {
     if (!d->field(id) && !d->grid(id) && !d->button(id)) return d->missing(QStringLiteral("field"), id);
+    if (d->inValid) ++d->focoEnviado;
     d->focus = id;
     if (Field::Impl* f = d->field(id)) {
         f->validated = false;
@@ -1466,12 +1477,15 @@ bool Dialog::next() {
     Field::Impl* cur = d->field(d->focus);
     if (cur && !cur->validated) {
         const QString before = d->focus;
+        const int enviado = d->focoEnviado;
         if (!d->runValid(*cur)) {
             d->syncWidget(*cur);
             d->focusWidget(d->focus, true);
             return false;
         }
-        if (d->focus != before) {
+        if (d->focus != before || d->focoEnviado != enviado) {
+            if (d->focus == before) cur->validated = false;
+            d->syncWidget(*cur);
             d->focusWidget(d->focus, true);
             return false;
         }
