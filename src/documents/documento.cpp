@@ -182,6 +182,14 @@ double totalDocumento(const Perfil& p, const QString& codigo) {
     return ARRED(s);
 }
 
+double totalDocumento(const Perfil& p, const QString& codigo, const QString& tipo) {
+    fin::Livro l;
+    double s = 0;
+    for (const LinhaLida& ln : linhasDe(l, p, codigo))
+        if (ln.servico == (tipo == u"S")) s += ARRED(ln.quant * ln.valor);
+    return ARRED(s);
+}
+
 fin::Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, QString& sequencia,
                            bool& produtoAchado) {
     produtoAchado = true;

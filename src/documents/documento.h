@@ -107,6 +107,8 @@ fin::Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& o
 QString sequenciaAtual(const Perfil& p, const QString& codigo);
 // Sum over the lines of price x quantity, to the cent.
 double totalDocumento(const Perfil& p, const QString& codigo);
+// The same over the product ("P") or service ("S") lines only.
+double totalDocumento(const Perfil& p, const QString& codigo, const QString& tipo);
 
 // ---------------------------------------------------------------------------
 // Finalisation

@@ -1,5 +1,11 @@
 #include "service/registra.h"
 
 #include "common/routines.h"
+#include "service/servicos.h"
 
-void REGISTRA_SERVICOS() {}
+void REGISTRA_SERVICOS() {
+    REGISTRA_ROTINA(QStringLiteral("MANUT_OS"), [](const QVariantList&) {
+        MANUT_OS();
+        return QVariant();
+    });
+}

@@ -1,0 +1,39 @@
+// Service orders: the browse screen, the order dialog with its product and
+// service lines, the payment dialogs, cancellation and code change; the
+// service-order quotes screen. The writes go through the document component
+// (documents/) with the service order's profile.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace filtro {
+struct Descricao;
+class Tela;
+}  // namespace filtro
+namespace kit {
+class Dialog;
+}
+
+filtro::Descricao descOS();
+void MANUT_OS();
+// The order dialog; `tela` refilters the browse screen when it ends.
+void DADOS_OS(const QString& modo, filtro::Tela* tela = nullptr);
+void ALTERAR_CODOS(filtro::Tela* tela);
+
+// What the payment dialogs read from the order dialog.
+struct DadosOS {
+    QString codigo;
+    QDate data;
+    QString codCli, codVen;
+    kit::Dialog* dialogo = nullptr;  // the order dialog (LIMPAOS, TELA_CLIOS); null in "Consultar"
+    bool finalizada = false;         // set by a successful save
+};
+void FORMA_PAGAMENTOOS(DadosOS& v, const QString& modo);
+void FINALIZA_OSVISTA(DadosOS& v, const QString& modo);
+void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo);
+void FINALIZA_OSCHEQUE(DadosOS& v, const QString& modo);
+void FINALIZA_OSCONVENIO(DadosOS& v, const QString& modo);
+bool TELA_CLIOS(DadosOS& v);
+// The due-date check of the order dialog (modes "Nova", "Alterar_Cabec").
+bool CHECAPRAZOOS(kit::Dialog& d, const QString& modo, const QString& campoData, const QString& campoPrazo);
