@@ -603,11 +603,15 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ivb);
     s.grid = &g;
     g.column(S("Cód.Prod./Serv."), campo("IVB_CodPro"));
-    g.column(QStringLiteral("P/S"), campo("IVB_Tipo"));
-    g.column(S("Descrição do Produto/Serviço"), [](engine::Table& t) {
-        return QVariant(
-            RETORNA_DESCPS(t.str(QStringLiteral("IVB_CodPro")), t.str(QStringLiteral("IVB_Tipo"))).left(35));
-    });
+    g.column(QStringLiteral("P/S"), campo("IVB_Tipo"), QString(), 3);
+    g.column(
+        S("Descrição do Produto/Serviço"),
+        [](engine::Table& t) {
+            return QVariant(
+                RETORNA_DESCPS(t.str(QStringLiteral("IVB_CodPro")), t.str(QStringLiteral("IVB_Tipo")))
+                    .left(35));
+        },
+        QString(), 35);
     g.column(QStringLiteral("Quantidade"), campo("IVB_Quant"), AMB().AMB_PICTUREQ11);
     g.column(S("V.Unitário"), campo("IVB_Valor"), QStringLiteral("@E 9,999,999.99"));
     g.column(
