@@ -110,10 +110,13 @@ void LIMPAOS(kit::Dialog& d, TelaOS& s) {
 
 bool focoCodBar() { return AMB().AMB_FOCOCODBAROS == u"S"; }
 
-// INC_IOSP: the product-line dialog; stays open for the next line.
-void INC_IOSP(kit::Dialog& os, TelaOS& s, const QString& titulo) {
-    kit::Dialog d(QStringLiteral("fDados_PROOS"), titulo);
-    d.field(QStringLiteral("Cab"), S("Incluir Produto na Ordem de Serviço"), kit::FieldKind::Label);
+}  // namespace
+
+// The product-line dialog (service orders and their quotes); stays open for
+// the next line. `salva` writes the line and answers whether it did.
+void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva) {
+    kit::Dialog d(QStringLiteral("fDados_PROOS"), o.titulo);
+    d.field(QStringLiteral("Cab"), o.cabecalho, kit::FieldKind::Label);
     auto limpa = [](kit::Dialog& dd) {
         for (const char* id : {"cCodPro", "cCodBar", "cDesc", "cUnid", "cLocal"}) dd.setValue(id, QString());
         dd.setValue(QStringLiteral("nEstq"), 0.0);
@@ -121,8 +124,7 @@ void INC_IOSP(kit::Dialog& os, TelaOS& s, const QString& titulo) {
         dd.setValue(QStringLiteral("nValor"), 0.0);
         dd.setValue(QStringLiteral("nTotal"), 0.0);
     };
-    auto grava = [&os, &s](kit::Dialog& dd) {
-        // GRAVA_OS("Inc_IOSP")
+    auto grava = [o, salva](kit::Dialog& dd) {
         const QString cod = dd.text(QStringLiteral("cCodPro")).trimmed();
         if (cod.isEmpty()) {
             kit::MsgAlert(S("Para incluir um Item é necessário escolher um produto"), INFO);
@@ -139,26 +141,19 @@ void INC_IOSP(kit::Dialog& os, TelaOS& s, const QString& titulo) {
         engine::Table& pro = A(QStringLiteral("PRO"));
         pro.clearScope();
         pro.setOrder(1);
-        if (pro.seek(PROCOD(cod)) && AMB().AMB_ESTMINOS == u"S" &&
+        if (pro.seek(PROCOD(cod)) && o.estoqueMinimo &&
             pro.num(QStringLiteral("PRO_EMin")) >= pro.num(QStringLiteral("PRO_Quant")) - q)
             kit::MsgInfo(S("Atenção ! Produto com estoque abaixo do estoque mínimo."), S("Atenção"));
-        bool achou = true;
-        if (!CONFERE(doc::incluiLinha(P(), codigoDe(os), doc::Linha{cod, q, v, QStringLiteral("P")}, s.seq,
-                                      achou)))
-            return;
-        if (!achou) kit::MsgAlert(P().texto(QStringLiteral("semProduto")), INFO);
-        s.total += ARRED(q * v);
-        mostraTotal(os, s);
-        apontaLinhas(os, codigoDe(os));
+        if (!salva(cod, q, v)) return;
         for (const char* id : {"cCodPro", "cCodBar", "cDesc", "cUnid", "cLocal"}) dd.setValue(id, QString());
         dd.setValue(QStringLiteral("nEstq"), 0.0);
         dd.setValue(QStringLiteral("nQuant"), 1.0);
         dd.setValue(QStringLiteral("nValor"), 0.0);
         dd.setValue(QStringLiteral("nTotal"), 0.0);
-        dd.setFocusNow(focoCodBar() ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"));
+        dd.setFocusNow(o.focoCodBar ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"));
     };
-    // PEGA_PROOS
-    auto pega = [limpa, grava](kit::Dialog& dd, bool barras) {
+    // PEGA_PROOS / PEGA_PROORS
+    auto pega = [o, limpa, grava](kit::Dialog& dd, bool barras) {
         const QString id = barras ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro");
         const QString texto = dd.text(id).trimmed();
         if (texto.isEmpty()) {
@@ -189,12 +184,12 @@ void INC_IOSP(kit::Dialog& os, TelaOS& s, const QString& titulo) {
         dd.setValue(QStringLiteral("nValor"), pro.num(QStringLiteral("PRO_PVenda")));
         dd.setValue(QStringLiteral("nTotal"),
                     ARRED(pro.num(QStringLiteral("PRO_PVenda")) * dd.num(QStringLiteral("nQuant"))));
-        if ((barras ? AMB().AMB_CODBARGDIRETOOS : AMB().AMB_CODIGOGDIRETOOS) == u"S") grava(dd);
+        if (barras ? o.codBarDireto : o.codigoDireto) grava(dd);
         return true;
     };
     const QString dica = S("F5 - Busca de produtos\r\nF4 - Pula para o campo da quantidade");
-    auto busca = [pega](kit::Dialog& dd) {
-        BUSCA_PRO(QStringLiteral("Inc_IOSP"), &dd, QStringLiteral("cCodPro"));
+    auto busca = [o, pega](kit::Dialog& dd) {
+        BUSCA_PRO(o.origem, &dd, QStringLiteral("cCodPro"));
         pega(dd, false);
     };
     auto paraQuant = [](kit::Dialog& dd) { dd.setFocus(QStringLiteral("nQuant")); };
@@ -228,14 +223,14 @@ void INC_IOSP(kit::Dialog& os, TelaOS& s, const QString& titulo) {
         .picture(AMB().AMB_PICTUREQ11)
         .value(1.0)
         .valid(recalc)
-        .hotKey(Qt::Key_F4, [](kit::Dialog& dd) {
-            dd.setFocusNow(focoCodBar() ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"));
+        .hotKey(Qt::Key_F4, [o](kit::Dialog& dd) {
+            dd.setFocusNow(o.focoCodBar ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"));
         });
     d.field(QStringLiteral("nValor"), S("Valor Unitário"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
         .valid(recalc)
-        .enabled(AMB().AMB_OSALTPRECOP != u"N" && PER_USU(QStringLiteral("6.2"), false))
+        .enabled(o.alteraPreco)
         .sameRow();
     d.field(QStringLiteral("nTotal"), S("Valor Total"), kit::FieldKind::Number)
         .readOnly()
@@ -245,14 +240,14 @@ void INC_IOSP(kit::Dialog& os, TelaOS& s, const QString& titulo) {
     d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
         dd.close(0);
     });
-    d.setFocus(focoCodBar() ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"));
+    d.setFocus(o.focoCodBar ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"));
     d.exec();
 }
 
-// INC_IOSS: the service-line dialog; stays open for the next line.
-void INC_IOSS(kit::Dialog& os, TelaOS& s, const QString& titulo) {
-    kit::Dialog d(QStringLiteral("fDados_SEROS"), titulo);
-    d.field(QStringLiteral("Cab"), S("Incluir Serviço na Ordem de Serviço"), kit::FieldKind::Label);
+// The service-line dialog; stays open for the next line.
+void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
+    kit::Dialog d(QStringLiteral("fDados_SEROS"), o.titulo);
+    d.field(QStringLiteral("Cab"), o.cabecalho, kit::FieldKind::Label);
     auto limpa = [](kit::Dialog& dd) {
         for (const char* id : {"cCodSer", "cDesc", "cDescL"}) dd.setValue(id, QString());
         dd.setValue(QStringLiteral("nValor"), 0.0);
@@ -285,8 +280,8 @@ void INC_IOSS(kit::Dialog& os, TelaOS& s, const QString& titulo) {
         Q_UNUSED(limpa);
         return true;
     };
-    auto busca = [pega](kit::Dialog& dd) {
-        BUSCA_SER(QStringLiteral("Inc_IOSS"), &dd, QStringLiteral("cCodSer"));
+    auto busca = [o, pega](kit::Dialog& dd) {
+        BUSCA_SER(o.origem, &dd, QStringLiteral("cCodSer"));
         pega(dd);
     };
     auto novo = [pega](kit::Dialog& dd) {
@@ -315,9 +310,9 @@ void INC_IOSS(kit::Dialog& os, TelaOS& s, const QString& titulo) {
         .picture(kMoney)
         .value(0.0)
         .valid(recalc)
-        .enabled(AMB().AMB_OSALTPRECOS != u"N" && PER_USU(QStringLiteral("6.3"), false));
+        .enabled(o.alteraPreco);
     d.field(QStringLiteral("nQuant"), S("Quantidade"), kit::FieldKind::Number)
-        .picture(AMB().AMB_PICTUREQ15)
+        .picture(o.pictureQuant)
         .value(1.0)
         .valid(recalc)
         .sameRow();
@@ -325,8 +320,7 @@ void INC_IOSS(kit::Dialog& os, TelaOS& s, const QString& titulo) {
         .readOnly()
         .picture(kMoney)
         .sameRow();
-    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&os, &s](kit::Dialog& dd) {
-        // GRAVA_OS("Inc_IOSS")
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([salva](kit::Dialog& dd) {
         const QString cod = dd.text(QStringLiteral("cCodSer")).trimmed();
         if (cod.isEmpty()) {
             kit::MsgAlert(S("É necessário preencher o Código do Serviço"), INFO);
@@ -339,13 +333,7 @@ void INC_IOSS(kit::Dialog& os, TelaOS& s, const QString& titulo) {
             kit::MsgAlert(S("A Quantidade deve ser maior que 0"), INFO);
             return;
         }
-        bool achou = true;
-        if (!CONFERE(doc::incluiLinha(P(), codigoDe(os), doc::Linha{cod, q, v, QStringLiteral("S")}, s.seq,
-                                      achou)))
-            return;
-        s.total += ARRED(q * v);
-        mostraTotal(os, s);
-        apontaLinhas(os, codigoDe(os));
+        if (!salva(cod, q, v)) return;
         for (const char* id : {"cCodSer", "cDesc", "cDescL"}) dd.setValue(id, QString());
         dd.setValue(QStringLiteral("nValor"), 0.0);
         dd.setValue(QStringLiteral("nTotal"), 0.0);
@@ -357,6 +345,40 @@ void INC_IOSS(kit::Dialog& os, TelaOS& s, const QString& titulo) {
     });
     d.setFocus(QStringLiteral("cCodSer"));
     d.exec();
+}
+
+namespace {
+
+// INC_IOSP / INC_IOSS: the line dialogs writing the order's lines.
+void INC_IOS(kit::Dialog& os, TelaOS& s, const QString& titulo, bool servico) {
+    const Ambiente& a = AMB();
+    OpcoesLinha o;
+    o.titulo = titulo;
+    o.cabecalho =
+        servico ? S("Incluir Serviço na Ordem de Serviço") : S("Incluir Produto na Ordem de Serviço");
+    o.origem = servico ? QStringLiteral("Inc_IOSS") : QStringLiteral("Inc_IOSP");
+    o.alteraPreco = servico ? a.AMB_OSALTPRECOS != u"N" && PER_USU(QStringLiteral("6.3"), false)
+                            : a.AMB_OSALTPRECOP != u"N" && PER_USU(QStringLiteral("6.2"), false);
+    o.focoCodBar = focoCodBar();
+    o.codigoDireto = a.AMB_CODIGOGDIRETOOS == u"S";
+    o.codBarDireto = a.AMB_CODBARGDIRETOOS == u"S";
+    o.estoqueMinimo = a.AMB_ESTMINOS == u"S";
+    o.pictureQuant = servico ? a.AMB_PICTUREQ15 : a.AMB_PICTUREQ11;
+    const QString tipo = servico ? QStringLiteral("S") : QStringLiteral("P");
+    auto salva = [&os, &s, tipo](const QString& cod, double q, double v) {
+        bool achou = true;
+        if (!CONFERE(doc::incluiLinha(P(), codigoDe(os), doc::Linha{cod, q, v, tipo}, s.seq, achou)))
+            return false;
+        if (!achou) kit::MsgAlert(P().texto(QStringLiteral("semProduto")), INFO);
+        s.total += ARRED(q * v);
+        mostraTotal(os, s);
+        apontaLinhas(os, codigoDe(os));
+        return true;
+    };
+    if (servico)
+        DIALOGO_SERVICO(o, salva);
+    else
+        DIALOGO_PRODUTO(o, salva);
 }
 
 void excluiItem(kit::Dialog& d, TelaOS& s) {
@@ -636,10 +658,10 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
         .sameRow();
     d.button(QStringLiteral("IncluirP"), QStringLiteral("Incluir Prod.(F2)"))
         .hotKey(Qt::Key_F2)
-        .action([&s, titulo](kit::Dialog& dd) { INC_IOSP(dd, s, titulo); });
+        .action([&s, titulo](kit::Dialog& dd) { INC_IOS(dd, s, titulo, false); });
     d.button(QStringLiteral("IncluirS"), S("Incluir Serv.(F8)"))
         .hotKey(Qt::Key_F8)
-        .action([&s, titulo](kit::Dialog& dd) { INC_IOSS(dd, s, titulo); });
+        .action([&s, titulo](kit::Dialog& dd) { INC_IOS(dd, s, titulo, true); });
     d.button(QStringLiteral("Excluir"), QStringLiteral("Excluir Item(F3)"))
         .hotKey(Qt::Key_F3)
         .action([&s](kit::Dialog& dd) { excluiItem(dd, s); });

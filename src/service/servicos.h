@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace filtro {
 struct Descricao;
@@ -37,3 +38,17 @@ void FINALIZA_OSCONVENIO(DadosOS& v, const QString& modo);
 bool TELA_CLIOS(DadosOS& v);
 // The due-date check of the order dialog (modes "Nova", "Alterar_Cabec").
 bool CHECAPRAZOOS(kit::Dialog& d, const QString& modo, const QString& campoData, const QString& campoPrazo);
+
+// The product-line and service-line dialogs, shared by service orders and
+// their quotes: what differs is in the options and the save.
+struct OpcoesLinha {
+    QString titulo, cabecalho, origem;
+    bool alteraPreco = true, focoCodBar = false, codigoDireto = false, codBarDireto = false;
+    bool estoqueMinimo = false;  // warn when the line takes the stock to its minimum
+    QString pictureQuant;        // services' quantity
+};
+using SalvaLinha = std::function<bool(const QString& codigo, double quant, double valor)>;
+void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva);
+void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva);
+
+void MANUT_ORS();
