@@ -8,4 +8,8 @@ void REGISTRA_SERVICOS() {
         MANUT_OS();
         return QVariant();
     });
+    REGISTRA_ROTINA(QStringLiteral("MANUT_ORS"), [](const QVariantList&) {
+        MANUT_ORS();
+        return QVariant();
+    });
 }

@@ -52,3 +52,4 @@ void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva);
 void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva);
 
 void MANUT_ORS();
+void DADOS_ORS(const QString& modo, filtro::Tela* tela = nullptr);

@@ -123,3 +123,39 @@ TEST_F(TelasOS, BuscaPorCampoLivreCancelamentoETrocaDeCodigo) {
     EXPECT_EQ(linhas("FLU", campo("FLU_Doc", "0000000009")), 2);
     EXPECT_DOUBLE_EQ(estoque("2"), 100);
 }
+
+// A quote typed on the quotes screen becomes an order from the same screen.
+TEST_F(TelasOS, OrcamentoPelaTelaViraOrdem) {
+    CLOSE_ALL();
+    OPEN_FILES({"ORS", "IOO", "TOO", "CLI", "VEN", "PRO", "SER", "VB", "IVB", "OVB", "MMC"});
+    script->onDialog("fManut_ORS", [&](kit::Dialog& m) {
+        script->onDialogOnce("fDados_ORS", [&](kit::Dialog& d) {
+            EXPECT_EQ(d.text("ORS_Codigo").trimmed(), "0000000001");
+            d.enter("ORS_CodCli", "1");
+            d.enter("ORS_Campo2", "LG");
+            d.press("Gravar");
+            script->onDialogOnce("fDados_SEROS", [](kit::Dialog& s) {
+                s.enter("cCodSer", "1");
+                s.next();
+                s.press("Gravar");
+                s.press("Fechar");
+            });
+            d.key(Qt::Key_F8);
+            EXPECT_EQ(d.text("nTotal").trimmed(), "200,00");
+            d.press("Fechar");
+        });
+        m.press("Novo");
+        ASSERT_EQ(m.browse("GRID").rowCount(), 1);
+        script->onDialogOnce("fDados_ORS", [&](kit::Dialog& d) {
+            script->answer(true);
+            d.key(Qt::Key_F9);
+        });
+        m.press("Transf.em O.S.");
+        EXPECT_EQ(script->messages().last().text,
+                  "Orçamento Transformado com Sucesso, o Código da Ordem de Serviços é:0000000001");
+        m.press("Fechar");
+    });
+    MANUT_ORS();
+    EXPECT_EQ(os("0000000001").str("VB_Campo2").trimmed(), "LG");
+    EXPECT_EQ(os("0000000001").str("VB_Situ"), "A");
+}
