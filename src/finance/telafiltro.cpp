@@ -2,6 +2,7 @@
 #include "finance/telafiltro.h"
 
 #include "common/numeros.h"
+#include "common/validacoes.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
 #include "registers/reg_util.h"
@@ -101,6 +102,7 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
         for (m.goTop(); !m.eof(); m.skip()) {
             const QString letra = letraDe(d, m);
             if (!d.situacoes.isEmpty() && !e.letras.contains(letra)) continue;
+            if (d.aceita && !d.aceita(m)) continue;
             copiaLinha(d, copia, m, t);
             soma(d, m, letra, totais);
             ++n;
@@ -158,6 +160,10 @@ void Tela::filtra() {
 bool Tela::buscaRapida(int i) {
     const BuscaRapida& b = desc.buscas[i];
     lerDialogo();
+    if (!b.vazia.isEmpty() && dlg.text(b.id).trimmed().isEmpty()) {
+        kit::MsgAlert(b.vazia, b.tituloNaoAchou);
+        return false;
+    }
     if (b.zeros > 0 && !dlg.text(b.id).trimmed().isEmpty()) dlg.setValue(b.id, ZEROCOD(dlg.text(b.id), b.zeros));
     Estado e = estado;
     e.busca = i;
@@ -184,6 +190,7 @@ bool Tela::buscaRapida(int i) {
 
 void MANUT(const Descricao& d) {
     kit::Dialog dlg(d.dlg, d.titulo);
+    dlg.size(1060, 720);  // the grid takes what the filter groups leave
     engine::Table& trab = area(d.trabalho);
     std::unique_ptr<Tela> tela;
 
@@ -208,21 +215,13 @@ void MANUT(const Descricao& d) {
     const QDate hoje = QDate::currentDate();
     const QDate inicio = d.inicioInicial.isValid() ? d.inicioInicial : hoje;
     dlg.field(QStringLiteral("DATAI"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(inicio);
-    kit::Field& fim = dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
-                          .value(hoje.addDays(d.diasFinal))
-                          .sameRow()
-                          .valid([](kit::Dialog& dd) {
-                              const QDate f = dd.date(QStringLiteral("DATAF"));
-                              if (!f.isNull() && dd.date(QStringLiteral("DATAI")) > f) {
-                                  kit::MsgAlert(
-                                      QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
-                                      QStringLiteral("Informação"));
-                                  dd.setValue(QStringLiteral("DATAF"), QDate());
-                                  dd.setFocusNow(QStringLiteral("DATAF"));
-                                  return false;
-                              }
-                              return true;
-                          });
+    kit::Field& fim =
+        dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
+            .value(hoje.addDays(d.diasFinal))
+            .sameRow()
+            .valid([](kit::Dialog& dd) {
+                return CHECADATAFINAL(dd, dd.date(QStringLiteral("DATAI")), QStringLiteral("DATAF"));
+            });
     auto filtrar = [&tela](kit::Dialog&) {
         if (tela) tela->filtraPeriodo();
     };

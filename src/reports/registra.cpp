@@ -4,6 +4,7 @@
 #include "reports/estoque_niveis.h"
 #include "reports/menu_relatorios.h"
 #include "reports/pagar_relatorios.h"
+#include "reports/purchasing_pedidos.h"
 #include "reports/rotinas.h"
 #include "shell/menu.h"
 
@@ -13,4 +14,5 @@ void REGISTRA_RELATORIOS() {
     registraRelatoriosPagar();
     registraRelatoriosReceber();
     registraRelatoriosEstoque();
+    registraRelatoriosCompras();
 }

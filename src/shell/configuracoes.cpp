@@ -8,6 +8,7 @@
 #include "common/routines.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/trava.h"
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "kit/filedialog.h"
@@ -689,7 +690,8 @@ void TIPOI() {
         engine::Table& cab = engine::areas().area(u"CAB"_s);
         cab.setOrder(0);
         cab.goTop();
-        if (cab.eof() ? !cab.append() : !cab.lock()) {
+        TravaLinha trava = TravaLinha::atualOuNova(cab);
+        if (!trava) {
             if (!jaAberta) engine::areas().close(u"CAB"_s);
             kit::MsgAlert(u"O cabeçalho dos relatórios está em uso em outra estação, tente novamente."_s,
                           kInfo);
@@ -700,7 +702,7 @@ void TIPOI() {
             AMB().*variaveis[n] = d.text(linhas[n]);
         }
         cab.commit();
-        cab.unlock();
+        trava.solta();
         if (!jaAberta) engine::areas().close(u"CAB"_s);
         GRAVARINI(u"TI"_s, u"IMPRIMIRI"_s, d.text(u"IMPRIMIRI"_s).trimmed().toUpper(), u"AMB_IMPRIMIRI"_s);
         GRAVARINI(u"TI"_s, u"PATHIMAGEM"_s, d.text(u"PATHIMAGEM"_s).trimmed(), u"AMB_PATHIMAGEM"_s);

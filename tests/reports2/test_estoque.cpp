@@ -177,6 +177,27 @@ TEST_F(Estoque, GrupoSoComProdutoSemCadastroImprimeGrupoEmBranco) {
               u"Valor Total de Entradas..........................................:          0,00"_s);
 }
 
+TEST_F(Estoque, EntradasPorFornecedorComSubtotais) {
+    roda(u"Mov.Estq.Entradas Fornecedores I"_s, periodo(d(1), d(31)));
+    EXPECT_EQ(
+        corpo(),
+        (QStringList{u"Fornecedor:000001/ALFA DISTRIBUIDORA"_s.leftJustified(68),
+                     u"0000000001 ARROZ TIPO 1                      02/03/2024        10,000      50,00"_s,
+                     u"Valor Total de Entradas deste Fornecedor.........................:         50,00"_s,
+                     u"Fornecedor:000002/BETA ATACADO"_s.leftJustified(68),
+                     u"0000000003 CAFE                              02/03/2024         6,000      60,00"_s,
+                     u"Valor Total de Entradas deste Fornecedor.........................:         60,00"_s,
+                     u"Valor Total de Entradas..........................................:        110,00"_s}));
+    script->clear();
+    PedidoRelatorio p = periodo(d(1), d(31));
+    p.CCODFOR = u"000002"_s;
+    roda(u"Mov.Estq.Entradas Um Fornecedor II"_s, p);
+    EXPECT_TRUE(contem(u"Fornecedor:000002/BETA ATACADO"_s.leftJustified(68)));
+    EXPECT_TRUE(
+        contem(u"0000000003 CAFE              NF2        02/03/2024           6,000         60,00"_s));
+    EXPECT_FALSE(textos().join(u'\n').contains(u"ARROZ"_s));
+}
+
 TEST_F(Estoque, OperacaoSemMovimentos) {
     // Filtering the period: the frame with zero totals.
     roda(u"Mov.Estq.Datas R I"_s, periodo(d(1), d(4)));
