@@ -6,6 +6,7 @@
 #include "reports/pagar_relatorios.h"
 #include "reports/purchasing_pedidos.h"
 #include "reports/rotinas.h"
+#include "reports/service_orcamentos.h"
 #include "shell/menu.h"
 
 void REGISTRA_RELATORIOS() {
@@ -15,4 +16,5 @@ void REGISTRA_RELATORIOS() {
     registraRelatoriosReceber();
     registraRelatoriosEstoque();
     registraRelatoriosCompras();
+    registraRelatoriosOrcamentosOS();
 }

@@ -1,3 +1,4 @@
+#include "reports/service_orcamentos.h"
 #include "service/fixture.h"
 #include "service/orcamentos.h"
 
@@ -120,4 +121,27 @@ TEST_F(OrdensDeServico, OrcamentoRepreco) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.mensagem.startsWith("Serviço não econtrado no cadastro,"));
     EXPECT_EQ(linhas("IOO", [](engine::Table& t) { return t.num("IOO_Valor") == 12; }), 1);
+}
+
+// The quote lists: one status over the period, the others left out.
+TEST_F(OrdensDeServico, ListaDeOrcamentosPorDataEStatus) {
+    const QString a = orcamento({{"1", "P", 2, 10}});
+    const QString b = orcamento({{"1", "S", 1, 200}});
+    QStringList logs;
+    ASSERT_TRUE(ors::cancela(b, logs).ok);
+    CLOSE_ALL();
+    script->allowDefaultAnswers();
+    RORS_DATAS("T", QDate(2016, 1, 1), QDate(2016, 1, 31), "A");
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    QStringList textos;
+    for (const auto& i : script->pageJobs().first().items) textos << i.text;
+    EXPECT_EQ(textos.filter(a + " 05/01/2016").size(), 1);
+    EXPECT_EQ(textos.filter(b + " ").size(), 0);
+    EXPECT_EQ(textos.filter("Valor Total dos Orçamentos").size(), 1);
+    EXPECT_TRUE(textos.filter("Valor Total dos Orçamentos").first().endsWith("20,00"));
+    // Nothing in the period: the message, no job.
+    RORS_PRAZOCLI("T", QDate(2017, 1, 1), QDate(2017, 1, 31), "A", "1");
+    EXPECT_EQ(script->pageJobs().size(), 1);
+    EXPECT_EQ(script->messages().last().text,
+              "Nenhum Orçamento de Ordem de Serviço nesse período para este Cliente");
 }
