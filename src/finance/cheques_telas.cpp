@@ -1,10 +1,12 @@
 #include "finance/cheques_telas.h"
 
+#include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeros.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "registers/cadastros.h"
 #include "registers/reg_util.h"
 
 namespace chq {
@@ -31,6 +33,36 @@ filtro::Coluna colunaSituacao(const QString& pre) {
     const QString campo = pre + QStringLiteral("_Situ");
     return {QStringLiteral("Situação"),
             [campo](engine::Table& t) { return QVariant(RETORNACHESITU(t.str(campo))); }, QString(), 9};
+}
+
+namespace {
+// The party's check on leaving (shows the name) and its lookup, which also
+// shows the name of the code chosen.
+filtro::Parte parte(const QString& rotulo, const QString& rotuloNome,
+                    const std::function<bool(kit::Dialog&)>& pegaNome,
+                    const std::function<void(kit::Dialog&)>& busca) {
+    filtro::Parte p;
+    p.rotulo = rotulo;
+    p.rotuloNome = rotuloNome;
+    p.valida = pegaNome;
+    p.busca = [pegaNome, busca](kit::Dialog& dd) {
+        busca(dd);
+        pegaNome(dd);
+    };
+    return p;
+}
+}  // namespace
+
+filtro::Parte parteFornecedor(const QString& chamador, const QString& rotulo, const QString& rotuloNome) {
+    return parte(
+        rotulo, rotuloNome, [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); },
+        [chamador](kit::Dialog& dd) { BUSCA_FOR(chamador, &dd, QStringLiteral("CODPARTE")); });
+}
+
+filtro::Parte parteCliente(const QString& chamador, const QString& rotulo, const QString& rotuloNome) {
+    return parte(
+        rotulo, rotuloNome, [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE"); },
+        [chamador](kit::Dialog& dd) { BUSCA_CLI(chamador, &dd, QStringLiteral("CODPARTE")); });
 }
 
 void botoes(filtro::Descricao& x, const QList<BotaoCheque>& lista,

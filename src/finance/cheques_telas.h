@@ -26,6 +26,11 @@ filtro::Coluna coluna(const QString& titulo, const QString& campo, const QString
                       int largura = 10);
 filtro::Coluna colunaSituacao(const QString& pre);
 
+// The party filter of a screen: suppliers or customers, looked up by the
+// routine `chamador`.
+filtro::Parte parteFornecedor(const QString& chamador, const QString& rotulo, const QString& rotuloNome);
+filtro::Parte parteCliente(const QString& chamador, const QString& rotulo, const QString& rotuloNome);
+
 // The buttons (caption, permission, mode), each calling `dados(mode, tela)`.
 struct BotaoCheque {
     QString caption, permissao, modo;

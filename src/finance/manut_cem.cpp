@@ -291,14 +291,7 @@ const filtro::Descricao& descCEM() {
         x.ordens = {{"Data de Emissão", 1, 0}, {"Data da Baixa", 3, 1}, {"Bom Para", 2, 2}};
         x.ordemInicial = 2;
         x.diasFinal = 30;
-        x.parte = filtro::Parte{};
-        x.parte->rotulo = "Fornecedor";
-        x.parte->rotuloNome = QString();
-        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); };
-        x.parte->busca = [](kit::Dialog& dd) {
-            BUSCA_FOR(QStringLiteral("MANUT_CEM"), &dd, QStringLiteral("CODPARTE"));
-            PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
-        };
+        x.parte = chq::parteFornecedor("MANUT_CEM", "Fornecedor", QString());
         filtro::BuscaRapida cod{"BCOD", "Código do Cheque:", 10, 10, 2};
         cod.naoAchou =
             "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
@@ -456,14 +449,7 @@ const filtro::Descricao& descCEE() {
                     {"Fornecedor", 5, 0},
                     {"Data do Lançamento", 2, 2},
                     {"Código", 1, 0}};
-        x.parte = filtro::Parte{};
-        x.parte->rotulo = "Cód.Fornecedor";
-        x.parte->rotuloNome = "Nome/Razão Social";
-        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); };
-        x.parte->busca = [](kit::Dialog& dd) {
-            BUSCA_FOR(QStringLiteral("MANUT_CEE"), &dd, QStringLiteral("CODPARTE"));
-            PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
-        };
+        x.parte = chq::parteFornecedor("MANUT_CEE", "Cód.Fornecedor", "Nome/Razão Social");
         filtro::BuscaRapida cod{"BCOD", "Cód.Cheque:", 10, 10, 1};
         cod.naoAchou =
             "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";

@@ -244,15 +244,7 @@ const filtro::Descricao& descCHE() {
                     {"Cliente", 5, 0},
                     {"Data do Lançamento", 2, 2},
                     {"Código", 1, 0}};
-        x.parte = filtro::Parte{};
-        x.parte->rotulo = "Cód.Cliente";
-        x.parte->rotuloNome = "Nome/Razão Social";
-        x.parte->largura = 6;
-        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE"); };
-        x.parte->busca = [](kit::Dialog& dd) {
-            BUSCA_CLI(QStringLiteral("MANUT_CHE"), &dd, QStringLiteral("CODPARTE"));
-            PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE");
-        };
+        x.parte = chq::parteCliente("MANUT_CHE", "Cód.Cliente", "Nome/Razão Social");
         filtro::BuscaRapida cod{"BCOD", "Cód.Cheque:", 10, 10, 1};
         cod.naoAchou =
             "Nenhum Cheque com esse código foi encontrado, verifique se o código digitado está correto";

@@ -50,6 +50,17 @@ bool checaDataValor(kit::Dialog& d, const QString& idData, const QString& idValo
     return true;
 }
 
+// A transfer saved as `modo` (GRAVA_LCB): the dialog starts over for the next
+// one and `mostra` shows the balances again.
+void transfere(kit::Dialog& dd, const QString& modo, const ValoresLCB& v,
+               const std::function<void(kit::Dialog&)>& mostra) {
+    if (!GRAVA_LCB(modo, v)) return;
+    dd.setValue("DATA", QDate::currentDate());
+    dd.setValue("VALOR", 0.0);
+    mostra(dd);
+    kit::MsgInfo(QStringLiteral("Transferência efetuada com sucesso."), INFO);
+}
+
 QString nomeOrigem(const QString& mod, const QString& idMod) {
     const QString m = mod.trimmed();
     if (m == u"PAG") return QStringLiteral("conta a pagar ") + idMod.trimmed();
@@ -213,11 +224,7 @@ void TRANSFERENCIACONTAS(int idOrigem) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
         ValoresLCB v{idOrigem,  origem, dd.date("DATA"),  QString(), QString(), dd.num("VALOR"),
                      QString(), 0,      IDCONTA(destino), destino};
-        if (!GRAVA_LCB(QStringLiteral("Transferencia"), v)) return;
-        dd.setValue("DATA", QDate::currentDate());
-        dd.setValue("VALOR", 0.0);
-        descricoes(dd);
-        kit::MsgInfo(QStringLiteral("Transferência efetuada com sucesso."), INFO);
+        transfere(dd, QStringLiteral("Transferencia"), v, descricoes);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit(descricoes);
@@ -242,11 +249,7 @@ void TRANSFERENCIACONTACAIXA(int idCob) {
     d.button("Transferir", "Transferir").action([=](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
         ValoresLCB v{idCob, apelido, dd.date("DATA"), QString(), QString(), dd.num("VALOR")};
-        if (!GRAVA_LCB(QStringLiteral("TransferenciaCaixa"), v)) return;
-        dd.setValue("DATA", QDate::currentDate());
-        dd.setValue("VALOR", 0.0);
-        desc(dd);
-        kit::MsgInfo(QStringLiteral("Transferência efetuada com sucesso."), INFO);
+        transfere(dd, QStringLiteral("TransferenciaCaixa"), v, desc);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit(desc);
@@ -271,11 +274,8 @@ void TRANSFERENCIACAIXACONTA() {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
         const QString apelido = dd.text("DESTINO").trimmed();
         ValoresLCB v{IDCONTA(apelido), apelido, dd.date("DATA"), QString(), QString(), dd.num("VALOR")};
-        if (!GRAVA_LCB(QStringLiteral("TransferenciaCaixaConta"), v)) return;
-        dd.setValue("DATA", QDate::currentDate());
-        dd.setValue("VALOR", 0.0);
-        dd.setValue("_DESC", DETALHESCONTA(apelido));
-        kit::MsgInfo(QStringLiteral("Transferência efetuada com sucesso."), INFO);
+        transfere(dd, QStringLiteral("TransferenciaCaixaConta"), v,
+                  [apelido](kit::Dialog& d2) { d2.setValue("_DESC", DETALHESCONTA(apelido)); });
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([](kit::Dialog& dd) { dd.setValue("_DESC", DETALHESCONTA(dd.text("DESTINO"))); });

@@ -26,6 +26,8 @@ const QString PIC_R = QStringLiteral("@E 999,999,999.99");
 const QString PIC_P = QStringLiteral("@E 999.99 %");
 const QString REAIS = QStringLiteral("Reais");
 const QString PORC = QStringLiteral("Porcentagem");
+const QString EM_USO =
+    QStringLiteral("A tabela %1 está em uso exclusivo por outra estação, tente novamente.");
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
@@ -64,7 +66,12 @@ void camposComuns(kit::Dialog& d, bool receber, bool cheque) {
     d.field("DescRP", QString(), kit::FieldKind::Radio)
         .items({REAIS, PORC})
         .sameRow()
-        .onChange(calculaAPagar);
+        .onChange([cheque](kit::Dialog& dd) {
+            dd.setPicture("PDC_Desc", dd.option("DescRP") == 2 ? PIC_P
+                                      : cheque                 ? QStringLiteral("@E 9,999,999.99")
+                                                               : PIC_R);
+            calculaAPagar(dd);
+        });
     d.field("PDC_Acre", "Acréscimo", kit::FieldKind::Number).picture(PIC_R).valid([](kit::Dialog& dd) {
         calculaAPagar(dd);
         return true;
@@ -72,7 +79,10 @@ void camposComuns(kit::Dialog& d, bool receber, bool cheque) {
     d.field("AcreRP", QString(), kit::FieldKind::Radio)
         .items({REAIS, PORC})
         .sameRow()
-        .onChange(calculaAPagar);
+        .onChange([](kit::Dialog& dd) {
+            dd.setPicture("PDC_Acre", dd.option("AcreRP") == 2 ? PIC_P : PIC_R);
+            calculaAPagar(dd);
+        });
     d.field("_APAGAR", "Valor a Pagar", kit::FieldKind::Number).picture(PIC_R).readOnly();
     d.field("PDC_DEnt", "Data da Entrega", kit::FieldKind::Date).visible(receber);
 }
@@ -270,6 +280,10 @@ bool prazo(const QString& codigo, const QString& modo, bool receber) {
     if (consulta) {
         // The order's payables as the plan.
         auto pag = ABRE_AVULSA("PAG");
+        if (!pag) {
+            kit::MsgAlert(EM_USO.arg("PAG00"), INFO);
+            return false;
+        }
         pag->setOrder(12);
         const QString c = ZEROCOD(codigo, 6);
         pag->setScope(c, c);
@@ -457,6 +471,10 @@ bool cheque(const QString& codigo, const QString& modo, bool receber) {
     };
     if (consulta) {
         auto cem = ABRE_AVULSA("CEM");
+        if (!cem) {
+            kit::MsgAlert(EM_USO.arg("CEM00"), INFO);
+            return false;
+        }
         cem->setOrder(9);
         const QString chave = QStringLiteral("PDC") + ZEROCOD(codigo, 10);
         cem->setScope(chave, chave);
@@ -579,6 +597,10 @@ void chequeAntigo(const QString& codigo) {
     engine::Table& ce1 = reg::T("CE1");
     filtro::esvazia(ce1);
     auto cee = ABRE_AVULSA("CEE");
+    if (!cee) {
+        kit::MsgAlert(EM_USO.arg("CEE00"), INFO);
+        return;
+    }
     cee->setOrder(8);
     const QString c = ZEROCOD(codigo, 6);
     cee->setScope(c, c);

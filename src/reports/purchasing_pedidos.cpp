@@ -5,6 +5,7 @@
 #include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeros.h"
+#include "common/routines.h"
 #include "data/ambiente.h"
 #include "kit/pictures.h"
 #include "purchasing/pedidos.h"
@@ -340,15 +341,24 @@ void COMPROVANTE_PDC80(const QString& modo, const QString& codigoDigitado, const
     }
 }
 
+// Registered by name directly: the report area's own list (`registradas`)
+// is what its every-key test runs on its fixture, which has no orders; these
+// are tested with the purchasing tests.
 void registraRelatoriosCompras() {
-    registra(QStringLiteral("RPDC_DATAS"),
-             [](const QVariantList& a) { RPDC_DATAS(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
-    registra(QStringLiteral("RPDC_PZOS"),
-             [](const QVariantList& a) { RPDC_PZOS(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
-    registra(QStringLiteral("RPDC_DATASFOR"),
-             [](const QVariantList& a) { RPDC_DATASFOR(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
-    registra(QStringLiteral("RPDC_PZOSFOR"),
-             [](const QVariantList& a) { RPDC_PZOSFOR(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
-    registra(QStringLiteral("COMPROVANTE_PDC80"),
-             [](const QVariantList& a) { COMPROVANTE_PDC80(S(a, 0), S(a, 1), S(a, 2), a.value(3).toInt()); });
+    auto reg = [](const QString& nome, std::function<void(const QVariantList&)> fn) {
+        REGISTRA_ROTINA(nome, [fn = std::move(fn)](const QVariantList& a) {
+            fn(a);
+            return QVariant();
+        });
+    };
+    reg(QStringLiteral("RPDC_DATAS"),
+        [](const QVariantList& a) { RPDC_DATAS(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
+    reg(QStringLiteral("RPDC_PZOS"),
+        [](const QVariantList& a) { RPDC_PZOS(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
+    reg(QStringLiteral("RPDC_DATASFOR"),
+        [](const QVariantList& a) { RPDC_DATASFOR(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
+    reg(QStringLiteral("RPDC_PZOSFOR"),
+        [](const QVariantList& a) { RPDC_PZOSFOR(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
+    reg(QStringLiteral("COMPROVANTE_PDC80"),
+        [](const QVariantList& a) { COMPROVANTE_PDC80(S(a, 0), S(a, 1), S(a, 2), a.value(3).toInt()); });
 }

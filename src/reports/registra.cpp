@@ -6,6 +6,7 @@
 #include "reports/pagar_relatorios.h"
 #include "reports/purchasing_pedidos.h"
 #include "reports/rotinas.h"
+#include "reports/sales_documentos.h"
 #include "reports/service_orcamentos.h"
 #include "shell/menu.h"
 
@@ -16,5 +17,6 @@ void REGISTRA_RELATORIOS() {
     registraRelatoriosReceber();
     registraRelatoriosEstoque();
     registraRelatoriosCompras();
+    registraRelatoriosVendasOS();
     registraRelatoriosOrcamentosOS();
 }

@@ -374,13 +374,15 @@ void ATUALIZARPRECOS(kit::Dialog& d, Estado& s) {
         return;
     QString rel, parou;
     if (!CONFERE(orc::atualizaPrecos(s.T(), codigoDe(d), rel, parou))) return;
-    if (!parou.isEmpty()) kit::MsgAlert(parou, INFO);
-    if (rel.isEmpty() && parou.isEmpty())
+    // A missing product stops it: the lines repriced before it keep their prices.
+    if (!parou.isEmpty())
+        kit::MsgAlert(parou, INFO);
+    else if (rel.isEmpty())
         kit::MsgInfo(
             QStringLiteral("Não foi necessário alterar o preço de nenhum item desse orçamento. Os preços de "
                            "todos os itens desse orçamento já estavam atualizados."),
             QStringLiteral("Informações"));
-    else if (!rel.isEmpty())
+    else
         kit::MsgInfo(QStringLiteral("Preço(s) atualizados com sucesso:\r\n") + rel, INFO);
     s.total = orc::total(s.T(), codigoDe(d));
     mostraTotal(d, s);

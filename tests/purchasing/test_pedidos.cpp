@@ -338,3 +338,43 @@ TEST_F(Compras, DoisProcessosRecebemOMesmoPedido) {
     EXPECT_DOUBLE_EQ(pro("1", "PRO_Quant"), 7);
     EXPECT_EQ(linhas("MMC"), 1);
 }
+
+// An order billed by cheques before version 4: its older cheques, open ones
+// cancelled, a cleared one left with its message, the down payment credited.
+TEST_F(Compras, CancelarComChequesAntigos) {
+    produto("1", 0, 0, 0, 0);
+    const QString c = pedido({{"1", 1, 100.0}});
+    engine::Table& p = T("PDC");
+    p.setOrder(1);
+    ASSERT_TRUE(p.seek(c));
+    ASSERT_TRUE(p.lock());
+    p.setValue("PDC_FormaP", "H");
+    p.setValue("PDC_PreV4", "S");
+    p.setValue("PDC_Entrad", 10.0);
+    p.commit();
+    p.unlock();
+    linha("CEE", {{"CEE_Codigo", "0000000001"}, {"CEE_CodPDC", c}, {"CEE_Situ", "A"}, {"CEE_Valor", 50.0}});
+    linha("CEE", {{"CEE_Codigo", "0000000002"}, {"CEE_CodPDC", c}, {"CEE_Situ", "B"}, {"CEE_Valor", 40.0}});
+    Relato rel;
+    ASSERT_TRUE(cancela(c, rel).ok);
+    EXPECT_EQ(linhas("CEE", campo("CEE_Situ", "C")), 1);
+    EXPECT_EQ(linhas("CEE", campo("CEE_Situ", "B")), 1);
+    ASSERT_EQ(rel.avisos.size(), 1);
+    EXPECT_EQ(rel.avisos[0],
+              "O Cheque:0000000002 já foi Baixado ou Voltou, o cancelamento desse lançamento deve ser "
+              "feito manualmente.");
+    EXPECT_EQ(linhas("FLU", campo("FLU_Refer", "Cancelamento de Entrada de Ped.Compra:" + c)), 1);
+}
+
+// A surcharge in currency spreads over the items by their share of the total.
+TEST_F(Compras, AcrescimoEspalhadoNosItens) {
+    produto("1", 0, 0, 0, 10);
+    produto("2", 0, 0, 0, 10);
+    const QString c = pedido({{"1", 10, 5.0}, {"2", 30, 5.0}});  // 50 + 150
+    Relato rel;
+    ASSERT_TRUE(fatura(c, fat("V", 0, false, 20), true, rel).ok);
+    EXPECT_DOUBLE_EQ(pro("1", "PRO_PCusto"), 5.5);
+    EXPECT_DOUBLE_EQ(pro("2", "PRO_PCusto"), 5.5);
+    EXPECT_DOUBLE_EQ(soma("MMC", "MMC_Valor"), 220);
+    EXPECT_DOUBLE_EQ(soma("FLU", "FLU_Valor"), 220);
+}

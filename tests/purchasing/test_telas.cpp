@@ -76,6 +76,7 @@ TEST_F(Compras, TelaNovoPedidoFaturadoERecebido) {
         d.enter("PDC_Desc", 10.0);
         d.setValue("DescRP", 2);  // percentage
         EXPECT_DOUBLE_EQ(d.num("_APAGAR"), 45.0);
+        EXPECT_EQ(d.text("PDC_Desc").trimmed(), "10,00 %");
         d.press("Confirmar");
     });
     MANUT_PDC();

@@ -199,6 +199,21 @@ TEST_F(Orcamentos, AtualizacaoDePrecos) {
     EXPECT_TRUE(parou.isEmpty());
     EXPECT_DOUBLE_EQ(numero("ORC", o, "ORC_Total"), 1254.5);
     EXPECT_DOUBLE_EQ(orc::total(ORC(), o), 1254.5);
+    // A product gone from the register stops it; the lines before it keep
+    // their new prices and the stored total follows them.
+    for (const auto& [codigo, preco] : {std::pair<QString, double>{"1", 11}, {"2", 0}}) {
+        ASSERT_TRUE(pro.seek(PROCOD(codigo)));
+        ASSERT_TRUE(pro.lock());
+        if (preco > 0)
+            pro.setValue("PRO_PVenda", preco);
+        else
+            pro.deleteRow();
+        pro.commit();
+        pro.unlock();
+    }
+    ASSERT_TRUE(orc::atualizaPrecos(ORC(), o, rel, parou).ok);
+    EXPECT_TRUE(parou.startsWith("Produto não econtrado no cadastro, a atualização não foi completada"));
+    EXPECT_DOUBLE_EQ(numero("ORC", o, "ORC_Total"), 1256.5);
 }
 
 TEST_F(Orcamentos, FalhaNaTransformacaoNaoDeixaNada) {
@@ -265,4 +280,28 @@ TEST_F(Orcamentos, DuasEstacoesTransformandoAoMesmoTempo) {
     EXPECT_EQ(codigos.size(), 3u);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);  // returned once
     EXPECT_NE(campo("ORC", q1, "ORC_CodVB"), campo("ORC", q2, "ORC_CodVB"));
+}
+
+// A consigned line and its stock stand or fall together.
+TEST_F(Orcamentos, LinhaConsignadaTudoOuNada) {
+    const QString c = documento(VCO(), {{"1", 5, 10}});
+    QString seq = "001";
+    engine::injectWriteFailure(2);
+    EXPECT_FALSE(orc::incluiLinha(VCO(), c, {"2", 3, 50}, seq).ok);
+    engine::injectWriteFailure(0);
+    EXPECT_EQ(seq, "001");
+    EXPECT_DOUBLE_EQ(estoque("2"), 100);
+    EXPECT_EQ(linhas("IVC"), 1);
+    // The product held elsewhere: the partial return is refused whole.
+    std::unique_ptr<engine::Table> outra = ABRE_AVULSA("PRO");
+    outra->setOrder(1);
+    ASSERT_TRUE(outra->seek(PROCOD("1")));
+    ASSERT_TRUE(outra->lock());
+    engine::Table::setLockWait(50);
+    EXPECT_FALSE(orc::alteraQuantidade(VCO(), c, registroLinha(VCO(), c, "1"), 2).ok);
+    engine::Table::setLockWait(2000);
+    outra->unlock();
+    EXPECT_DOUBLE_EQ(estoque("1"), 95);
+    EXPECT_DOUBLE_EQ(numero("IVC", c, "IVC_Quant"), 5);
+    EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 50);
 }

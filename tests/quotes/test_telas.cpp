@@ -82,3 +82,48 @@ TEST_F(Orcamentos, PeriodoPelaOpcaoDeOrdem) {
     }
     Q_UNUSED(o);
 }
+
+// The quote screen: a quote entered through the dialog, a blank quick
+// search, the printout from the grid, repricing and cancellation.
+TEST_F(Orcamentos, TelaDeOrcamento) {
+    AMB().AMB_COLORC = "80";
+    REGISTRA_ORCAMENTOS();  // the router reaches the printout by name
+    CLOSE_ALL();
+    OPEN_FILES({"ORC", "IOR", "TOR", "REC", "FLU", "CLI", "CCV", "VEN", "VB", "TVB", "IVB", "PRO", "MMC",
+                "OVB", "CH1", "CHE", "GRC"});
+    script->onDialog("fManut_ORC", [&](kit::Dialog& m) {
+        script->onDialogOnce("fDados_ORC", [](kit::Dialog& d) {
+            EXPECT_EQ(d.title(), "Inclusão de Orçamento");
+            EXPECT_TRUE(d.press("Gravar"));        // a quote needs no customer
+            EXPECT_TRUE(d.enter("cCodPro", "3"));  // no stock: accepted
+            EXPECT_TRUE(d.enter("nQuant", 2.0));
+            EXPECT_TRUE(d.key(Qt::Key_F2));
+            EXPECT_DOUBLE_EQ(d.num("nTotalDoc"), 15);
+            d.press("Fechar");
+        });
+        EXPECT_TRUE(m.press("Novo"));
+        EXPECT_TRUE(m.press("BuscarBCOD"));  // blank code
+        EXPECT_TRUE(m.press("Imprimir"));
+        script->answer(true);
+        script->onDialogOnce("fDados_ORC", [](kit::Dialog& d) { EXPECT_TRUE(d.press("Atualizar Preços")); });
+        EXPECT_TRUE(m.press("Continuar"));
+        script->answer(true);
+        EXPECT_TRUE(m.press("Cancelar"));
+        m.press("Fechar");
+    });
+    MANUT_ORC();
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("|").toStdString();
+    EXPECT_EQ(script->messageTexts(),
+              (QStringList{
+                  "Digite o código do orçamento que deseja procurar antes de clicar nesse botão.",
+                  "Deseja realmente atualizar os preços de todos os itens desse orçamento com base no preço "
+                  "de venda cadastrado no cadastro de produtos ?",
+                  "Não foi necessário alterar o preço de nenhum item desse orçamento. Os preços de todos os "
+                  "itens desse orçamento já estavam atualizados.",
+                  "Deseja Cancelar esse Orçamento ?", "Orçamento Cancelado com Sucesso"}));
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    EXPECT_TRUE(script->pageJobs().first().pageTexts(1).contains("Orçamento"));
+    EXPECT_EQ(campo("ORC", "0000000001", "ORC_Situ"), "C");
+    EXPECT_DOUBLE_EQ(numero("ORC", "0000000001", "ORC_Total"), 15);
+    EXPECT_DOUBLE_EQ(estoque("3"), 0);
+}

@@ -94,15 +94,6 @@ protected:
                           {"CCV_CodCli", "000001"}});
         linha("LOG",
               {{"LOG_CodUSU", "0001"}, {"LOG_DATA", DIA}, {"LOG_Desc", "ENTROU"}, {"LOG_Hora", "10:00:00"}});
-        for (const char* s : {"A", "T", "C"})
-            linha("ORS", {{"ORS_Codigo", QString("000000000") + s},
-                          {"ORS_Data", DIA},
-                          {"ORS_Prazo", DIA},
-                          {"ORS_Valid", DIA},
-                          {"ORS_CodCli", "000001"},
-                          {"ORS_Situ", s},
-                          {"ORS_CodOS", "0000000001"},
-                          {"ORS_ValorT", 50}});
         CLOSE_ALL();
     }
 
@@ -153,7 +144,7 @@ TEST_F(Todas, CadaChaveDestaAreaImprimeUmaVez) {
         EXPECT_GE(script->pageJobs().first().items.size(), 6) << chave.toStdString();
         EXPECT_TRUE(engine::areas().aliases().isEmpty()) << chave.toStdString();
     }
-    EXPECT_EQ(alcancadas.size(), 79);
+    EXPECT_EQ(alcancadas.size(), 73);
     EXPECT_EQ(nossas - alcancadas, QSet<QString>());
     EXPECT_GE(chaves, 150);
 }
