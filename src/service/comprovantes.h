@@ -10,3 +10,7 @@ void COMPROVANTE_OS40(const QString& modo, const QString& codigo, const QString&
 void CARNEOS80(const QString& modo, const QString& codigo, const QString& origem);
 void CARNEOS48(const QString& modo, const QString& codigo, const QString& origem);
 void CARNEOS40(const QString& modo, const QString& codigo, const QString& origem);
+// The printout of one service-order quote.
+void COMPROVANTE_ORS80(const QString& modo, const QString& codigo, const QString& origem, int copias);
+void COMPROVANTE_ORS48(const QString& modo, const QString& codigo, const QString& origem, int copias);
+void COMPROVANTE_ORS40(const QString& modo, const QString& codigo, const QString& origem, int copias);

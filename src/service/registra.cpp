@@ -14,9 +14,10 @@ void REGISTRA_SERVICOS() {
         return QVariant();
     });
     using Comp = void (*)(const QString&, const QString&, const QString&, int);
-    const QList<std::pair<const char*, Comp>> comprovantes = {{"COMPROVANTE_OS80", COMPROVANTE_OS80},
-                                                              {"COMPROVANTE_OS48", COMPROVANTE_OS48},
-                                                              {"COMPROVANTE_OS40", COMPROVANTE_OS40}};
+    const QList<std::pair<const char*, Comp>> comprovantes = {
+        {"COMPROVANTE_OS80", COMPROVANTE_OS80},   {"COMPROVANTE_OS48", COMPROVANTE_OS48},
+        {"COMPROVANTE_OS40", COMPROVANTE_OS40},   {"COMPROVANTE_ORS80", COMPROVANTE_ORS80},
+        {"COMPROVANTE_ORS48", COMPROVANTE_ORS48}, {"COMPROVANTE_ORS40", COMPROVANTE_ORS40}};
     for (const auto& [nome, f] : comprovantes)
         REGISTRA_ROTINA(QString::fromLatin1(nome), [f](const QVariantList& a) {
             f(a.value(0).toString(), a.value(1).toString(), a.value(2).toString(),

@@ -1,4 +1,5 @@
 #include "reports/service_orcamentos.h"
+#include "service/comprovantes.h"
 #include "service/fixture.h"
 #include "service/orcamentos.h"
 
@@ -144,4 +145,23 @@ TEST_F(OrdensDeServico, ListaDeOrcamentosPorDataEStatus) {
     EXPECT_EQ(script->pageJobs().size(), 1);
     EXPECT_EQ(script->messages().last().text,
               "Nenhum Orçamento de Ordem de Serviço nesse período para este Cliente");
+}
+
+// The quote printout: an open quote prints its lines and total; a
+// transformed one is refused.
+TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
+    AMB().AMB_COMANDOREL4048.clear();
+    const QString q = orcamento({{"1", "P", 2, 10}, {"1", "S", 1, 200}});
+    CLOSE_ALL();
+    COMPROVANTE_ORS48("I", q, "Rel", 1);
+    ASSERT_EQ(script->rawPrints().size(), 1);
+    const QString texto = QString::fromLatin1(script->rawPrints().last().bytes);
+    EXPECT_TRUE(texto.contains("Valor Total......................:        220,00"));
+    for (const QString& l : texto.split("\r\n")) EXPECT_LE(l.size(), 48) << l.toStdString();
+    doc::Transformado t;
+    ASSERT_TRUE(ors::transforma(q, t).ok);
+    COMPROVANTE_ORS40("I", q, "Rel", 1);
+    EXPECT_EQ(script->rawPrints().size(), 1);
+    EXPECT_EQ(script->messages().last().text,
+              "Orçamento de Ordem de Serviço Transformado em O.S., não pode ser impresso");
 }
