@@ -151,18 +151,7 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
                   QString(13, u' ') + codVen + u' ' + nomeVen.left(27));
         if (temCli) {
             sobre(S("Cliente:") + QString(6, u' ') + u'/', QString(8, u' ') + codCli + u' ' + nomeCli);
-            sobre(S("RG/I.Estadual:") + QString(20, u' ') + S(" CPF/CNPJ:"),
-                  QString(14, u' ') + corta(C("CLI_Insc"), 20) + QString(10, u' ') + C("CLI_CNPJ"));
-            sobre(S("Ender.:") + QString(29, u' ') + S(" Nro.:") + QString(10, u' ') + S(" Bairro:"),
-                  QString(7, u' ') + corta(C("CLI_Ender"), 29) + QString(6, u' ') +
-                      corta(C("CLI_Numero"), 10) + QString(8, u' ') + C("CLI_Bairro").left(20));
-            sobre(S("Complemento:") + QString(25, u' ') + S(" Cidade:") + QString(25, u' ') + S(" UF:"),
-                  QString(12, u' ') + corta(C("CLI_Comple"), 25) + QString(8, u' ') +
-                      corta(C("CLI_Cid"), 25) + QString(4, u' ') + C("CLI_UF"));
-            sobre(S("CEP:") + QString(10, u' ') + S(" Telefone:") + QString(15, u' ') + S(" Celular:"),
-                  QString(4, u' ') + corta(C("CLI_CEP"), 10) + QString(10, u' ') + corta(C("CLI_Fone1"), 15) +
-                      QString(9, u' ') + C("CLI_Celula"));
-            sobre(S("Observações:"), QString(12, u' ') + C("CLI_OBS").left(68));
+            CLIENTE80(sobre, [&C](const QString& f) { return C(f.toLatin1().constData()); });
         }
         auto par = [&](int i, int j) {
             sobre(caps[i] + u':' + QString(30, u' ') + u' ' + caps[j] + u':',

@@ -2,6 +2,8 @@
 // in bold overprinted by the values, 48 and 40 columns as text) and the
 // instalment booklet. Report routines of the router: "Comprovante de Ordem
 // de Serviço" and "Carne OS".
+#include <QHash>
+
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
@@ -249,21 +251,14 @@ void corpo(Relatorio& R, const OS& o, int w) {
         if (o.temCliente) {
             sobre(QStringLiteral("Cliente:"), QString(8, u' ') + o.codCli + u'/' + o.cliNome);
             if (!soNome) {
-                sobre(QStringLiteral("RG/I.Estadual:") + QString(20, u' ') + QStringLiteral(" CPF/CNPJ:"),
-                      QString(14, u' ') + corta(o.cliInsc, 20) + QString(10, u' ') + o.cliCNPJ);
-                sobre(QStringLiteral("Ender.:") + QString(29, u' ') + QStringLiteral(" Nro.:") +
-                          QString(10, u' ') + QStringLiteral(" Bairro:"),
-                      QString(7, u' ') + corta(o.cliEnder, 29) + QString(6, u' ') + corta(o.cliNum, 10) +
-                          QString(8, u' ') + o.cliBairro.left(20));
-                sobre(QStringLiteral("Complemento:") + QString(25, u' ') + S(" Cidade:") + QString(25, u' ') +
-                          QStringLiteral(" UF:"),
-                      QString(12, u' ') + corta(o.cliComple, 25) + QString(8, u' ') + corta(o.cliCid, 25) +
-                          QString(4, u' ') + o.cliUF);
-                sobre(QStringLiteral("CEP:") + QString(10, u' ') + QStringLiteral(" Telefone:") +
-                          QString(15, u' ') + QStringLiteral(" Celular:") + QString(15, u' '),
-                      QString(4, u' ') + corta(o.cliCEP, 10) + QString(10, u' ') + corta(o.cliFone, 15) +
-                          QString(9, u' ') + o.cliCel);
-                sobre(S("Observações:"), QString(12, u' ') + o.cliObs.left(68));
+                CLIENTE80(sobre, [&o](const QString& f) {
+                    const QHash<QString, QString> v = {
+                        {"CLI_Insc", o.cliInsc},  {"CLI_CNPJ", o.cliCNPJ},     {"CLI_Ender", o.cliEnder},
+                        {"CLI_Numero", o.cliNum}, {"CLI_Bairro", o.cliBairro}, {"CLI_Comple", o.cliComple},
+                        {"CLI_Cid", o.cliCid},    {"CLI_UF", o.cliUF},         {"CLI_CEP", o.cliCEP},
+                        {"CLI_Fone1", o.cliFone}, {"CLI_Celula", o.cliCel},    {"CLI_OBS", o.cliObs}};
+                    return v.value(f);
+                });
             }
         }
         auto par = [&](int i, int j) {
@@ -742,6 +737,22 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
 }
 
 }  // namespace
+
+void CLIENTE80(const std::function<void(const QString&, const QString&)>& sobre,
+               const std::function<QString(const QString&)>& C) {
+    sobre(S("RG/I.Estadual:") + QString(20, u' ') + S(" CPF/CNPJ:"),
+          QString(14, u' ') + corta(C("CLI_Insc"), 20) + QString(10, u' ') + C("CLI_CNPJ"));
+    sobre(S("Ender.:") + QString(29, u' ') + S(" Nro.:") + QString(10, u' ') + S(" Bairro:"),
+          QString(7, u' ') + corta(C("CLI_Ender"), 29) + QString(6, u' ') + corta(C("CLI_Numero"), 10) +
+              QString(8, u' ') + C("CLI_Bairro").left(20));
+    sobre(S("Complemento:") + QString(25, u' ') + S(" Cidade:") + QString(25, u' ') + S(" UF:"),
+          QString(12, u' ') + corta(C("CLI_Comple"), 25) + QString(8, u' ') + corta(C("CLI_Cid"), 25) +
+              QString(4, u' ') + C("CLI_UF"));
+    sobre(S("CEP:") + QString(10, u' ') + S(" Telefone:") + QString(15, u' ') + S(" Celular:"),
+          QString(4, u' ') + corta(C("CLI_CEP"), 10) + QString(10, u' ') + corta(C("CLI_Fone1"), 15) +
+              QString(9, u' ') + C("CLI_Celula"));
+    sobre(S("Observações:"), QString(12, u' ') + C("CLI_OBS").left(68));
+}
 
 void COMPROVANTE_OS80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
     comprovante(80, modo, codigo, origem, copias);

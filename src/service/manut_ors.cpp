@@ -360,29 +360,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
     engine::Table& ioo = A(QStringLiteral("IOO"));
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ioo);
     s.grid = &g;
-    g.column(S("Cód.Prod./Serv."), campo("IOO_CodPro"));
-    g.column(QStringLiteral("P/S"), campo("IOO_Tipo"), QString(), 3);
-    g.column(
-        S("Descrição do Produto/Serviço"),
-        [](engine::Table& t) {
-            return QVariant(
-                RETORNA_DESCPS(t.str(QStringLiteral("IOO_CodPro")), t.str(QStringLiteral("IOO_Tipo")))
-                    .left(35));
-        },
-        QString(), 35);
-    g.column(QStringLiteral("Quantidade"), campo("IOO_Quant"), AMB().AMB_PICTUREQ11);
-    g.column(S("V.Unitário"), campo("IOO_Valor"), QStringLiteral("@E 9,999,999.99"));
-    g.column(
-        QStringLiteral("V.Total"),
-        [](engine::Table& t) {
-            return QVariant(ARRED(t.num(QStringLiteral("IOO_Valor")) * t.num(QStringLiteral("IOO_Quant"))));
-        },
-        QStringLiteral("@E 9,999,999.99"));
-    if (AMB().AMB_ORSLOCAL == u"S")
-        g.column(S("Localização"), [](engine::Table& t) {
-            return QVariant(
-                RETORNA_LOCALPROOS(t.str(QStringLiteral("IOO_CodPro")), t.str(QStringLiteral("IOO_Tipo"))));
-        });
+    COLUNAS_ITENS(g, QStringLiteral("IOO"), AMB().AMB_ORSLOCAL == u"S");
     d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label)
         .value(modo == u"Transformar" ? S("Orçamento de Ordem de Serviço em Aberto") : QString());
     d.field(QStringLiteral("nTotal"), QStringLiteral("Total:"), kit::FieldKind::Number)

@@ -112,6 +112,33 @@ bool focoCodBar() { return AMB().AMB_FOCOCODBAROS == u"S"; }
 
 }  // namespace
 
+// The line grid of service orders and their quotes (IVB00 or IOO00 lines):
+// code, kind, description, quantity, price, total and the location.
+void COLUNAS_ITENS(kit::Browse& g, const QString& prefixo, bool local) {
+    const QString cod = prefixo + QStringLiteral("_CodPro"), tipo = prefixo + QStringLiteral("_Tipo");
+    const QString quant = prefixo + QStringLiteral("_Quant"), valor = prefixo + QStringLiteral("_Valor");
+    const QString pic = QStringLiteral("@E 9,999,999.99");
+    g.column(S("Cód.Prod./Serv."), [cod](engine::Table& t) { return t.value(cod); });
+    g.column(
+        QStringLiteral("P/S"), [tipo](engine::Table& t) { return t.value(tipo); }, QString(), 3);
+    g.column(
+        S("Descrição do Produto/Serviço"),
+        [cod, tipo](engine::Table& t) { return QVariant(RETORNA_DESCPS(t.str(cod), t.str(tipo)).left(35)); },
+        QString(), 35);
+    g.column(
+        QStringLiteral("Quantidade"), [quant](engine::Table& t) { return t.value(quant); },
+        AMB().AMB_PICTUREQ11);
+    g.column(
+        S("V.Unitário"), [valor](engine::Table& t) { return t.value(valor); }, pic);
+    g.column(
+        QStringLiteral("V.Total"),
+        [quant, valor](engine::Table& t) { return QVariant(ARRED(t.num(valor) * t.num(quant))); }, pic);
+    if (local)
+        g.column(S("Localização"), [cod, tipo](engine::Table& t) {
+            return QVariant(RETORNA_LOCALPROOS(t.str(cod), t.str(tipo)));
+        });
+}
+
 // The product-line dialog (service orders and their quotes); stays open for
 // the next line. `salva` writes the line and answers whether it did.
 void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva) {
@@ -624,29 +651,7 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
     engine::Table& ivb = A(QStringLiteral("IVB"));
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ivb);
     s.grid = &g;
-    g.column(S("Cód.Prod./Serv."), campo("IVB_CodPro"));
-    g.column(QStringLiteral("P/S"), campo("IVB_Tipo"), QString(), 3);
-    g.column(
-        S("Descrição do Produto/Serviço"),
-        [](engine::Table& t) {
-            return QVariant(
-                RETORNA_DESCPS(t.str(QStringLiteral("IVB_CodPro")), t.str(QStringLiteral("IVB_Tipo")))
-                    .left(35));
-        },
-        QString(), 35);
-    g.column(QStringLiteral("Quantidade"), campo("IVB_Quant"), AMB().AMB_PICTUREQ11);
-    g.column(S("V.Unitário"), campo("IVB_Valor"), QStringLiteral("@E 9,999,999.99"));
-    g.column(
-        QStringLiteral("V.Total"),
-        [](engine::Table& t) {
-            return QVariant(ARRED(t.num(QStringLiteral("IVB_Valor")) * t.num(QStringLiteral("IVB_Quant"))));
-        },
-        QStringLiteral("@E 9,999,999.99"));
-    if (AMB().AMB_OSLOCAL == u"S")
-        g.column(S("Localização"), [](engine::Table& t) {
-            return QVariant(
-                RETORNA_LOCALPROOS(t.str(QStringLiteral("IVB_CodPro")), t.str(QStringLiteral("IVB_Tipo"))));
-        });
+    COLUNAS_ITENS(g, QStringLiteral("IVB"), AMB().AMB_OSLOCAL == u"S");
     d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label).visible(false);
     QFont grande;
     grande.setPointSize(16);

@@ -50,6 +50,11 @@ struct OpcoesLinha {
 using SalvaLinha = std::function<bool(const QString& codigo, double quant, double valor)>;
 void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva);
 void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva);
+namespace kit {
+class Browse;
+}
+// The line grid's columns over IVB00 ("IVB") or IOO00 ("IOO") lines.
+void COLUNAS_ITENS(kit::Browse& g, const QString& prefixo, bool local);
 
 void MANUT_ORS();
 void DADOS_ORS(const QString& modo, filtro::Tela* tela = nullptr);

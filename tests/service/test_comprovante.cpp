@@ -1,4 +1,6 @@
 // The service-order voucher and booklet as the printer receives them.
+#include <QRegularExpression>
+
 #include "kit/headless.h"
 #include "service/comprovantes.h"
 #include "service/fixture.h"
@@ -84,4 +86,20 @@ TEST_F(OrdensDeServico, CarneRecusasECupons) {
     EXPECT_EQ(ls.filter("Parcela......:").size(), 6);
     EXPECT_TRUE(ls.contains("Parcela......:003/003"));
     EXPECT_EQ(ls.filter(QString(48, '=')).size(), 3);
+}
+
+// 80 columns: captions in bold with the values written over them.
+TEST_F(OrdensDeServico, ComprovanteDe80Colunas) {
+    AMB().AMB_OSSONOME = "N";
+    const QString o = padrao();
+    ASSERT_TRUE(finalizaOS(o, pedidoOS("V")).ok);
+    script->clear();
+    COMPROVANTE_OS80("T", o, "Rel", 1);
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    QStringList textos;
+    for (const auto& i : script->pageJobs().first().items) textos << i.text;
+    EXPECT_FALSE(textos.filter("O.S.:           Data:").isEmpty());
+    EXPECT_FALSE(textos.filter(QRegularExpression("^ +" + o + " +10/01/2016")).isEmpty());
+    EXPECT_FALSE(textos.filter("RG/I.Estadual:").isEmpty());
+    EXPECT_FALSE(textos.filter("0000000001 MAO DE OBRA").isEmpty());
 }
