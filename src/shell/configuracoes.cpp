@@ -488,6 +488,16 @@ QString imagemEscolhida(const QString& titulo) {
     return kit::getOpenFile(titulo, u"Imagens (*.bmp *.jpg)"_s, u"./"_s);
 }
 
+// The picture file of a screen: its path, shown read-only, and "..." to choose it.
+void campoImagem(kit::Dialog& d, const QString& rotulo, const QString& valor, const QString& titulo) {
+    d.field(u"PATHIMAGEM"_s, rotulo, kit::FieldKind::ReadOnly)
+        .value(valor)
+        .sideButton(u"BuscaImagem"_s, u"..."_s, [titulo](kit::Dialog& d) {
+            const QString f = imagemEscolhida(titulo);
+            if (!f.isEmpty()) d.setValue(u"PATHIMAGEM"_s, QDir::toNativeSeparators(f));
+        });
+}
+
 }  // namespace
 
 QStringList ROTINAS_CONFIG() {
@@ -580,12 +590,8 @@ void CONFIG_PRINCIPAL() {
         .items({u"Dados da Empresa"_s, u"Imagem"_s})
         .value(a.AMB_LD.trimmed().startsWith(u'D') ? u"Dados da Empresa"_s : u"Imagem"_s)
         .onChange(habilita);
-    d.field(u"PATHIMAGEM"_s, u"Pasta e nome da imagem (Formato BMP ou JPG):"_s, kit::FieldKind::ReadOnly)
-        .value(a.AMB_PRIPATHIMAGEM.trimmed())
-        .sideButton(u"BuscaImagem"_s, u"..."_s, [](kit::Dialog& d) {
-            const QString f = imagemEscolhida(u"Escolha a Imagem para a Tela Principal"_s);
-            if (!f.isEmpty()) d.setValue(u"PATHIMAGEM"_s, QDir::toNativeSeparators(f));
-        });
+    campoImagem(d, u"Pasta e nome da imagem (Formato BMP ou JPG):"_s, a.AMB_PRIPATHIMAGEM.trimmed(),
+                u"Escolha a Imagem para a Tela Principal"_s);
     d.field(u"LIMAGEM"_s, u"Largura da imagem em PIXELS:"_s, kit::FieldKind::Number)
         .picture(u"@E 99999"_s)
         .value(a.AMB_PRILIMAGEM);
@@ -652,13 +658,8 @@ void TIPOI() {
             const QString v = d.text(u"IMPRIMIRI"_s).trimmed().toUpper();
             return v == u"S"_s || v == u"N"_s;
         });
-    d.field(u"PATHIMAGEM"_s, u"Pasta e Nome da Imagem"_s, kit::FieldKind::ReadOnly)
-        .value(a.AMB_PATHIMAGEM.trimmed())
-        .sideButton(u"BuscaImagem"_s, u"..."_s, [](kit::Dialog& d) {
-            const QString f =
-                imagemEscolhida(u"Escolha a imagem que será usada no cabeçalho dos relatórios"_s);
-            if (!f.isEmpty()) d.setValue(u"PATHIMAGEM"_s, QDir::toNativeSeparators(f));
-        });
+    campoImagem(d, u"Pasta e Nome da Imagem"_s, a.AMB_PATHIMAGEM.trimmed(),
+                u"Escolha a imagem que será usada no cabeçalho dos relatórios"_s);
     d.field(u"LIMAGEM"_s, u"Largura da Imagem em CM:"_s, kit::FieldKind::Number)
         .picture(u"@E 999.99"_s)
         .value(a.AMB_LIMAGEM);

@@ -32,37 +32,26 @@ protected:
         int par = 1, npar = 1;
         QDate dpagto;
     };
-    void receber(const Parcela& p) {
-        linha("REC", {{"REC_Codigo", p.codigo},
-                      {"REC_CodCli", p.parte},
-                      {"REC_Venc", p.venc},
-                      {"REC_Emis", QDate(2024, 1, 1)},
-                      {"REC_Valor", p.valor},
-                      {"REC_VPago", p.pago},
-                      {"REC_ACRE", p.acre},
-                      {"REC_DESC", p.desc},
-                      {"REC_Can", p.can},
-                      {"REC_REFER", p.refer},
-                      {"REC_PAR", p.par},
-                      {"REC_NPAR", p.npar},
-                      {"REC_DPAGTO", p.dpagto},
-                      {"REC_Mod", "C"}});
+    // One instalment row of payables ("PAG") or receivables ("REC").
+    void parcela(const QString& pre, const QString& campoParte, const Parcela& p, QVariantMap extra = {}) {
+        const auto f = [&pre](const char* sufixo) { return pre + "_" + sufixo; };
+        extra.insert({{f("Codigo"), p.codigo},
+                      {campoParte, p.parte},
+                      {f("Venc"), p.venc},
+                      {f("Emis"), QDate(2024, 1, 1)},
+                      {f("Valor"), p.valor},
+                      {f("VPago"), p.pago},
+                      {f("ACRE"), p.acre},
+                      {f("DESC"), p.desc},
+                      {f("Can"), p.can},
+                      {f("REFER"), p.refer},
+                      {f("PAR"), p.par},
+                      {f("NPAR"), p.npar},
+                      {f("DPAGTO"), p.dpagto}});
+        linha(pre, extra);
     }
-    void pagar(const Parcela& p) {
-        linha("PAG", {{"PAG_Codigo", p.codigo},
-                      {"PAG_CODFOR", p.parte},
-                      {"PAG_Venc", p.venc},
-                      {"PAG_Emis", QDate(2024, 1, 1)},
-                      {"PAG_Valor", p.valor},
-                      {"PAG_VPago", p.pago},
-                      {"PAG_ACRE", p.acre},
-                      {"PAG_DESC", p.desc},
-                      {"PAG_Can", p.can},
-                      {"PAG_REFER", p.refer},
-                      {"PAG_PAR", p.par},
-                      {"PAG_NPAR", p.npar},
-                      {"PAG_DPAGTO", p.dpagto}});
-    }
+    void receber(const Parcela& p) { parcela("REC", "REC_CodCli", p, {{"REC_Mod", "C"}}); }
+    void pagar(const Parcela& p) { parcela("PAG", "PAG_CODFOR", p); }
     void cheque(const QString& codigo, const QString& cli, double valor, const QString& situ) {
         linha("CHE", {{"CHE_Codigo", codigo}, {"CHE_CodCli", cli}, {"CHE_Valor", valor}, {"CHE_Situ", situ}});
     }
