@@ -525,7 +525,7 @@ QString Dialog::Impl::nextFocusable(const QString& from, int step) const {
     for (int i = 0; i < static_cast<int>(order.size()); ++i)
         if (order[i]->id.compare(from, Qt::CaseInsensitive) == 0) at = i;
     for (int i = at + step; i >= 0 && i < static_cast<int>(order.size()); i += step)
-        if (order[i]->focusable()) return order[i]->id;
+        if (order[i]->editable()) return order[i]->id;  // Enter and Tab pass over what cannot be typed in
     return QString();
 }
 

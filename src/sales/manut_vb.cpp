@@ -494,14 +494,15 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
     engine::Table& ivb = A(QStringLiteral("IVB"));
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ivb);
     s.grid = &g;
-    g.column(QStringLiteral("Cód.Produto"), campo("IVB_CodPro"));
+    g.column(QStringLiteral("Cód.Produto"), campo("IVB_CodPro"), QString(), 11);
     g.column(QStringLiteral("Descrição do Produto"),
-             [](engine::Table& t) { return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")), QStringLiteral("PRO_Desc")).left(32)); });
-    g.column(QStringLiteral("Quantidade"), campo("IVB_Quant"), AMB().AMB_PICTUREQ15);
-    g.column(QStringLiteral("V.Unitário"), campo("IVB_Valor"), kMoney);
+             [](engine::Table& t) { return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")), QStringLiteral("PRO_Desc")).left(32)); },
+             QString(), 32);
+    g.column(QStringLiteral("Quantidade"), campo("IVB_Quant"), AMB().AMB_PICTUREQ15, 14);
+    g.column(QStringLiteral("V.Unitário"), campo("IVB_Valor"), kMoney, 14);
     g.column(QStringLiteral("V.Total"),
              [](engine::Table& t) { return QVariant(ARRED(t.num(QStringLiteral("IVB_Valor")) * t.num(QStringLiteral("IVB_Quant")))); },
-             kMoney);
+             kMoney, 14);
     if (AMB().AMB_VBLOCAL == u"S")
         g.column(QStringLiteral("Localização"),
                  [](engine::Table& t) { return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")), QStringLiteral("PRO_Local"))); });

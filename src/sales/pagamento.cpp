@@ -374,11 +374,11 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
     d.field(QStringLiteral("APagar"), QStringLiteral("Valor Total c/Desconto e Juros"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
 
     kit::Browse& g = d.grid(QStringLiteral("GRID"), pre);
-    g.column(QStringLiteral("Lançamento"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Codigo")); });
-    g.column(QStringLiteral("Valor"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Valor")); }, kMoney);
+    g.column(QStringLiteral("Lançamento"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Codigo")); }, QString(), 11);
+    g.column(QStringLiteral("Valor"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Valor")); }, kMoney, 14);
     g.column(QStringLiteral("D.Venc."), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Venc")); });
     const QString cliente = v.codCli + QStringLiteral("/") + nomeCli;
-    g.column(QStringLiteral("Cliente"), [cliente](engine::Table&) { return QVariant(cliente); });
+    g.column(QStringLiteral("Cliente"), [cliente](engine::Table&) { return QVariant(cliente); }, QString(), 40);
 
     auto habilita = [&pre](kit::Dialog& dd) {
         const bool tem = pre.keyCount() > 0;
