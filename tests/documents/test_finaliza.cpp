@@ -251,3 +251,30 @@ TEST_F(Documentos, FalhaNoMeioDeixaTudoComoEstava) {
     EXPECT_FALSE(finaliza(v, p).ok);
     EXPECT_EQ(linhas("REC"), 3);
 }
+
+TEST_F(Documentos, LinhaIncluidaEExcluidaNumaUnidade) {
+    AMB().AMB_BAIXARPROVB = "S";
+    const QString v = venda({});
+    QString seq = "000";
+    bool achou = true;
+    // A write error while the stock moves: neither the line nor the stock stays.
+    engine::injectWriteFailure(3);
+    EXPECT_FALSE(doc::incluiLinha(P(), v, doc::Linha{"1", 4, 10}, seq, achou).ok);
+    engine::injectWriteFailure(0);
+    EXPECT_EQ(seq, "000");
+    EXPECT_EQ(linhas("IVB"), 0);
+    EXPECT_DOUBLE_EQ(estoque("1"), 100);
+    EXPECT_EQ(linhas("MMC"), 0);
+    ASSERT_TRUE(doc::incluiLinha(P(), v, doc::Linha{"1", 4, 10}, seq, achou).ok);
+    EXPECT_EQ(seq, "001");
+    EXPECT_DOUBLE_EQ(estoque("1"), 96);
+    engine::Table& ivb = T("IVB");
+    ivb.setOrder(0);
+    ivb.goTop();
+    ASSERT_TRUE(doc::excluiLinha(P(), v, ivb.recNo(), achou).ok);
+    EXPECT_DOUBLE_EQ(estoque("1"), 100);
+    EXPECT_EQ(linhas("IVB"), 0);
+    EXPECT_EQ(linhas("MMC", campo("MMC_Oper", "R")), 1);
+    EXPECT_FALSE(doc::excluiLinha(P(), v, ivb.recNo(), achou).ok);  // already gone
+    EXPECT_EQ(doc::sequenciaAtual(P(), v), "000");
+}
