@@ -139,18 +139,6 @@ Conjunto& grande() {
 
 std::map<std::string, double> g_tempos;  // seconds, best of the repetitions
 
-void mede(const std::string& nome, int reps, const std::function<void()>& prepara, const std::function<void()>& corpo) {
-    double melhor = 0;
-    for (int r = 0; r < reps; ++r) {
-        prepara();
-        const auto t0 = std::chrono::steady_clock::now();
-        corpo();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        melhor = r == 0 ? s : std::min(melhor, s);
-    }
-    g_tempos[nome] = melhor;
-}
-
 void naPasta(Conjunto& c) {
     CLOSE_ALL();
     QDir::setCurrent(c.pasta());
@@ -180,80 +168,98 @@ void linhaPorCodigoDeBarras(const QString& venda, const QString& codBar, QString
     if (!r) std::fprintf(stderr, "line: %s\n", qPrintable(r.mensagem));
 }
 
-void scan(benchmark::State& state, Conjunto& (*conj)(), const char* nome) {
-    Conjunto& c = conj();
-    naPasta(c);
-    QString venda;
-    QString seq;
+// The two sets are measured in turn, round after round, so both meet the
+// same disk and machine load (other work shares this machine); the best
+// round of each counts.
+struct Estado {
+    QString venda, seq;
     int k = 0;
+    doc::Pedido p;
+};
+
+void alterna(const std::string& nome, int reps, const std::function<void(Conjunto&, Estado&)>& prepara,
+             const std::function<void(Conjunto&, Estado&)>& corpo) {
+    Conjunto* conj[2] = {&vazio(), &grande()};
+    Estado est[2];
+    double melhor[2] = {0, 0};
+    for (int r = 0; r < reps; ++r)
+        for (int i = 0; i < 2; ++i) {
+            naPasta(*conj[i]);
+            prepara(*conj[i], est[i]);
+            const auto t0 = std::chrono::steady_clock::now();
+            corpo(*conj[i], est[i]);
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            melhor[i] = r == 0 ? s : std::min(melhor[i], s);
+        }
+    g_tempos[nome + "_vazio"] = melhor[0];
+    g_tempos[nome + "_grande"] = melhor[1];
+}
+
+void scan(benchmark::State& state) {
     for (auto _ : state) {
-        mede(nome, 20, [&] {
-            if (venda.isEmpty() || seq.toInt() >= 990) {
-                venda = novaVenda();
-                seq = QStringLiteral("000");
-            }
-        }, [&] { linhaPorCodigoDeBarras(venda, barras(produtoDe(c, ++k)), seq); });
-        state.SetIterationTime(g_tempos[nome]);
+        alterna("scan", 40,
+                [](Conjunto&, Estado& e) {
+                    if (e.venda.isEmpty() || e.seq.toInt() >= 990) {
+                        e.venda = novaVenda();
+                        e.seq = QStringLiteral("000");
+                    }
+                },
+                [](Conjunto& c, Estado& e) { linhaPorCodigoDeBarras(e.venda, barras(produtoDe(c, ++e.k)), e.seq); });
+        state.SetIterationTime(g_tempos["scan_grande"]);
     }
 }
 
-void finaliza(benchmark::State& state, Conjunto& (*conj)(), const char* forma, const char* nome) {
-    Conjunto& c = conj();
-    naPasta(c);
-    QString venda;
-    doc::Pedido p;
-    int k = 1000;
+void finaliza(benchmark::State& state, const char* forma) {
     for (auto _ : state) {
-        mede(nome, 3, [&] {
-            venda = novaVenda();
-            QString seq = QStringLiteral("000");
-            double total = 0;
-            for (int i = 0; i < kLinhas; ++i) {
-                const int pr = produtoDe(c, ++k);
-                bool achou = true;
-                const double preco = 10.0 + (pr - 1) % 7;
-                doc::incluiLinha(P(), venda, doc::Linha{QString::number(pr), 1, preco}, seq, achou);
-                total += preco;
-            }
-            p = doc::Pedido{};
-            p.forma = QString::fromLatin1(forma);
-            p.data = QDate::currentDate();
-            p.dataDocumento = p.data;
-            p.codCli = QStringLiteral("000001");
-            p.codVen = QStringLiteral("0001");
-            p.total = ARRED(total);
-            p.valorPago = p.total;
-            p.parcelas = 3;
-            p.convenio = QStringLiteral("0001");
-            QString erro;
-            if (p.forma == u"P") p.plano = doc::geraParcelas(p, erro);
-            if (p.forma == u"H") {
-                const double v = ARRED(p.total / 3);
-                for (int i = 0; i < 3; ++i)
-                    p.cheques << doc::Cheque{QString(), p.data, p.data.addDays(30 * (i + 1)), QStringLiteral("BANCO"),
-                                             QStringLiteral("0001"), QStringLiteral("123"), QString::number(i),
-                                             QStringLiteral("TITULAR"), i == 2 ? ARRED(p.total - 2 * v) : v};
-            }
-        }, [&] {
-            doc::Relato rel;
-            const fin::Resultado r = doc::finaliza(P(), venda, p, rel);
-            if (!r) std::fprintf(stderr, "%s: %s\n", forma, qPrintable(r.mensagem));
-        });
-        state.SetIterationTime(g_tempos[nome]);
+        alterna(forma, 5,
+                [forma](Conjunto& c, Estado& e) {
+                    e.venda = novaVenda();
+                    QString seq = QStringLiteral("000");
+                    double total = 0;
+                    for (int i = 0; i < kLinhas; ++i) {
+                        const int pr = produtoDe(c, 1000 + ++e.k);
+                        bool achou = true;
+                        const double preco = 10.0 + (pr - 1) % 7;
+                        doc::incluiLinha(P(), e.venda, doc::Linha{QString::number(pr), 1, preco}, seq, achou);
+                        total += preco;
+                    }
+                    doc::Pedido& p = e.p;
+                    p = doc::Pedido{};
+                    p.forma = QString::fromLatin1(forma);
+                    p.data = QDate::currentDate();
+                    p.dataDocumento = p.data;
+                    p.codCli = QStringLiteral("000001");
+                    p.codVen = QStringLiteral("0001");
+                    p.total = ARRED(total);
+                    p.valorPago = p.total;
+                    p.parcelas = 3;
+                    p.convenio = QStringLiteral("0001");
+                    QString erro;
+                    if (p.forma == u"P") p.plano = doc::geraParcelas(p, erro);
+                    if (p.forma == u"H") {
+                        const double v = ARRED(p.total / 3);
+                        for (int i = 0; i < 3; ++i)
+                            p.cheques << doc::Cheque{QString(), p.data, p.data.addDays(30 * (i + 1)),
+                                                     QStringLiteral("BANCO"), QStringLiteral("0001"),
+                                                     QStringLiteral("123"), QString::number(i),
+                                                     QStringLiteral("TITULAR"), i == 2 ? ARRED(p.total - 2 * v) : v};
+                    }
+                },
+                [forma](Conjunto&, Estado& e) {
+                    doc::Relato rel;
+                    const fin::Resultado r = doc::finaliza(P(), e.venda, e.p, rel);
+                    if (!r) std::fprintf(stderr, "%s: %s\n", forma, qPrintable(r.mensagem));
+                });
+        state.SetIterationTime(g_tempos[std::string(forma) + "_grande"]);
     }
 }
 
 #define UMA(...) BENCHMARK_CAPTURE(__VA_ARGS__)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
-UMA(scan, vazio, vazio, "scan_vazio");
-UMA(scan, grande, grande, "scan_grande");
-UMA(finaliza, vista_vazio, vazio, "V", "V_vazio");
-UMA(finaliza, vista_grande, grande, "V", "V_grande");
-UMA(finaliza, prazo_vazio, vazio, "P", "P_vazio");
-UMA(finaliza, prazo_grande, grande, "P", "P_grande");
-UMA(finaliza, cheque_vazio, vazio, "H", "H_vazio");
-UMA(finaliza, cheque_grande, grande, "H", "H_grande");
-UMA(finaliza, convenio_vazio, vazio, "X", "X_vazio");
-UMA(finaliza, convenio_grande, grande, "X", "X_grande");
+BENCHMARK(scan)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+UMA(finaliza, vista, "V");
+UMA(finaliza, prazo, "P");
+UMA(finaliza, cheque, "H");
+UMA(finaliza, convenio, "X");
 
 }  // namespace
 
