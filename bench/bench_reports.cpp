@@ -121,10 +121,10 @@ const std::vector<Familia>& familias() {
 
 // A program folder with every table, `total` rows in each family's table:
 // NO_DIA on DIA, the rest spread over the two years before it.
-struct Pasta {
+struct PastaBench {
     QTemporaryDir dir;
     QString anterior = QDir::currentPath();
-    explicit Pasta(int total) {
+    explicit PastaBench(int total) {
         QDir::setCurrent(dir.path());
         resetAMB();
         AMB_PADROES();
@@ -155,7 +155,7 @@ struct Pasta {
             }
         }
     }
-    ~Pasta() {
+    ~PastaBench() {
         CLOSE_ALL();
         QDir::setCurrent(anterior);
     }
@@ -168,7 +168,8 @@ double mede(const std::function<void()>& fn, int vezes) {
     for (int i = 0; i < vezes; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         fn();
-        melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        melhor =
+            std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     return melhor;
 }
@@ -182,7 +183,7 @@ void roda(const Familia& f, const QDate& de, const QDate& ate, const QString& pd
 void BM_UmDia(benchmark::State& state) {
     garanteAplicacao();
     const bool grande = state.range(0) != 0;
-    Pasta pasta(grande ? linhasGrandes() : 1000);
+    PastaBench pasta(grande ? linhasGrandes() : 1000);
     const QString pdf = QDir(pasta.dir.path()).filePath(QStringLiteral("dia.pdf"));
     for (auto _ : state) {
         double total = 0;
@@ -197,7 +198,7 @@ void BM_UmDia(benchmark::State& state) {
 
 void BM_CemMilPdf(benchmark::State& state) {
     garanteAplicacao();
-    Pasta pasta(linhasGrandes());
+    PastaBench pasta(linhasGrandes());
     const QString pdf = QDir(pasta.dir.path()).filePath(QStringLiteral("tudo.pdf"));
     for (auto _ : state) {
         double total = 0;

@@ -727,7 +727,10 @@ fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, 
         reescreve(QStringLiteral("IVB"), 1, perfil.tipo + antigo, campo(QStringLiteral("IVB_CodVB"), novo));
         estq::Estoque(l).trocaDocumento(perfil.mmcMod, antigo, novo);
         // Every cash row of the document (its own and the agreement's), in
-        // both directions; a reference that ends with the old code follows.
+        // both directions, not only the first of each: the ledger's
+        // renomeiaLinhaCaixa relabels one row with one kind's text, which
+        // would mislabel an instalment's reversal ("...Conta a Receber:" +
+        // instalment code). A reference that ends with the old code follows.
         const QString tarifa = fin::tipoFluxo(fin::Fluxo::TarifaConvenio).texto;
         auto fluxo = [&](engine::Table& t) {
             // A fee row names its agreement entry, whose code may equal the old one.
@@ -740,13 +743,13 @@ fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, 
             reescreve(QStringLiteral("FLU"), 3, dc + QStringLiteral("V") + antigo, fluxo);
             reescreve(QStringLiteral("FLU"), 3, dc + QStringLiteral("X") + antigo, fluxo);
         }
-        reescreve(QStringLiteral("CCV"), 7, antigo + perfil.ccvVista, campo(QStringLiteral("CCV_Doc"), novo));
+        fin::renomeiaComissoes(l, antigo, perfil.ccvVista, novo);
         reescreve(QStringLiteral("REC"), 14, perfil.recMod + antigo, [&](engine::Table& t) {
             t.setValue(QStringLiteral("REC_REFER"), perfil.referPrazo + novo);
             t.setValue(QStringLiteral("REC_DOC"), novo);
             t.setValue(QStringLiteral("REC_CVBOS"), novo);
         });
-        reescreve(QStringLiteral("CHE"), 8, antigo + perfil.cheMod, campo(QStringLiteral("CHE_DOC"), novo));
+        fin::renomeiaCheques(l, antigo, perfil.cheMod, novo);
         // Agreement entries of any status (order 5: document).
         reescreve(QStringLiteral("LCO"), 5, antigo, [&](engine::Table& t) {
             if (t.str(QStringLiteral("LCO_Mod")).trimmed() == perfil.lcoMod) t.setValue(QStringLiteral("LCO_Doc"), novo);

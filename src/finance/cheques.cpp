@@ -58,7 +58,8 @@ void alteraChequeRecebido(Livro& l, const ChequeRecebido& c) {
         throw Recusa(QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"));
     l.trava(t);
     if (t.str(QStringLiteral("CHE_Situ")) != S_A)
-        throw Recusa(QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
+        throw Recusa(
+            QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
     t.setValue(QStringLiteral("CHE_Data"), c.data);
     t.setValue(QStringLiteral("CHE_BOMP"), c.bomPara);
     t.setValue(QStringLiteral("CHE_CodCli"), c.codCli);
@@ -81,7 +82,8 @@ void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data) {
                      QStringLiteral("Informação !"));
     l.trava(t);
     if (t.str(QStringLiteral("CHE_Situ")) != S_A)
-        throw Recusa(QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
+        throw Recusa(
+            QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
     const QString cod = t.str(QStringLiteral("CHE_Codigo"));
     liberaComissao(l, cod, t.str(QStringLiteral("CHE_MOD")));
     t.setValue(QStringLiteral("CHE_Situ"), S_B);
@@ -99,7 +101,8 @@ void voltouChequeRecebido(Livro& l, const QString& codigo) {
     l.trava(t);
     const QString s = t.str(QStringLiteral("CHE_Situ"));
     if (s == S_B || s == S_C)
-        throw Recusa(QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
+        throw Recusa(
+            QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
     t.setValue(QStringLiteral("CHE_Situ"), S_V);
     t.commit();
 }
@@ -203,13 +206,15 @@ void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
                      QStringLiteral("Informação !"));
     l.trava(t);
     if (t.str(QStringLiteral("CEM_Situ")) != S_A)
-        throw Recusa(QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."));
+        throw Recusa(
+            QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."));
     const QString num = t.str(QStringLiteral("CEM_NUM")).trimmed();
     const QString doc = t.str(QStringLiteral("CEM_DOC"));
     // The bank debit first: the cheque is "B" only when its money moved.
-    if (!NOVOLANCAMENTOSLCB(l, int(t.num(QStringLiteral("CEM_IdCOB"))), data, QStringLiteral("D"),
-                            QStringLiteral("Cheque número:") + num + QStringLiteral(",documento:") + doc.trimmed(),
-                            t.num(QStringLiteral("CEM_Valor")), doc, QStringLiteral("CEM"), zeros10(id)))
+    if (!NOVOLANCAMENTOSLCB(
+            l, int(t.num(QStringLiteral("CEM_IdCOB"))), data, QStringLiteral("D"),
+            QStringLiteral("Cheque número:") + num + QStringLiteral(",documento:") + doc.trimmed(),
+            t.num(QStringLiteral("CEM_Valor")), doc, QStringLiteral("CEM"), zeros10(id)))
         throw Recusa(QStringLiteral("Não foi possível lançar o débito na conta."));
     t.setValue(QStringLiteral("CEM_Situ"), S_B);
     t.setValue(QStringLiteral("CEM_DBaixa"), data);
@@ -224,7 +229,8 @@ void voltouChequeEmitido(Livro& l, double id) {
     l.trava(t);
     const QString s = t.str(QStringLiteral("CEM_Situ"));
     if (s == S_B || s == S_C)
-        throw Recusa(QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"));
+        throw Recusa(
+            QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"));
     t.setValue(QStringLiteral("CEM_Situ"), S_V);
     t.commit();
 }
@@ -235,7 +241,8 @@ void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id) {
     l.trava(t);
     // Ids first, each removed once: a missing account refuses the whole
     // operation instead of finding the same entry again forever.
-    if (t.str(QStringLiteral("CEM_Situ")) == S_B) excluiLancamentosDaOrigem(l, QStringLiteral("CEM"), zeros10(id));
+    if (t.str(QStringLiteral("CEM_Situ")) == S_B)
+        excluiLancamentosDaOrigem(l, QStringLiteral("CEM"), zeros10(id));
     if (modo == u"Excluir") {
         t.deleteRow();
     } else {
@@ -247,6 +254,29 @@ void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id) {
 // ---------------------------------------------------------------------------
 // Legacy issued cheques
 
+void alteraChequeAntigo(Livro& l, const ChequeAntigo& c) {
+    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    engine::Table& t = l.tab(QStringLiteral("CEE"));
+    if (!achaCodigo(t, c.codigo))
+        throw Recusa(QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"),
+                     QStringLiteral("Informação !"));
+    l.trava(t);
+    if (t.str(QStringLiteral("CEE_Situ")) != S_A)
+        throw Recusa(
+            QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
+    t.setValue(QStringLiteral("CEE_Data"), c.data);
+    t.setValue(QStringLiteral("CEE_BOMP"), c.bomPara);
+    t.setValue(QStringLiteral("CEE_CodFor"), c.codFor);
+    t.setValue(QStringLiteral("CEE_Valor"), ARRED(c.valor));
+    t.setValue(QStringLiteral("CEE_Banco"), c.banco);
+    t.setValue(QStringLiteral("CEE_Agen"), c.agencia);
+    t.setValue(QStringLiteral("CEE_CC"), c.cc);
+    t.setValue(QStringLiteral("CEE_NUM"), c.numero);
+    t.setValue(QStringLiteral("CEE_OBS"), c.obs);
+    t.setValue(QStringLiteral("CEE_DOC"), c.doc);
+    t.commit();
+}
+
 void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data) {
     if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
     engine::Table& t = l.tab(QStringLiteral("CEE"));
@@ -255,7 +285,8 @@ void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data) {
                      QStringLiteral("Informação !"));
     l.trava(t);
     if (t.str(QStringLiteral("CEE_Situ")) != S_A)
-        throw Recusa(QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
+        throw Recusa(
+            QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
     t.setValue(QStringLiteral("CEE_Situ"), S_B);
     t.setValue(QStringLiteral("CEE_DBaixa"), data);
     t.commit();
@@ -271,7 +302,8 @@ void voltouChequeAntigo(Livro& l, const QString& codigo) {
     l.trava(t);
     const QString s = t.str(QStringLiteral("CEE_Situ"));
     if (s == S_B || s == S_C)
-        throw Recusa(QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
+        throw Recusa(
+            QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
     t.setValue(QStringLiteral("CEE_Situ"), S_V);
     t.commit();
 }

@@ -23,6 +23,36 @@ bool achaComissao(engine::Table& t, double codInt) {
 
 }  // namespace
 
+namespace {
+// Rewrites `campo` of every row of `ordem` holding `chave`; the rows are
+// collected first, since each rewrite moves the row out of the range.
+int renomeia(Livro& l, const QString& alias, int ordem, const QString& chave, const QString& campo,
+             const QString& novo) {
+    engine::Table& t = l.tab(alias);
+    t.clearScope();
+    t.setOrder(ordem);
+    t.setScope(chave, chave);
+    QList<int> linhas;
+    for (t.goTop(); !t.eof(); t.skip()) linhas << t.recNo();
+    t.clearScope();
+    for (int r : linhas) {
+        t.goTo(r);
+        l.trava(t);
+        t.setValue(campo, novo);
+        t.commit();
+    }
+    return int(linhas.size());
+}
+}  // namespace
+
+int renomeiaComissoes(Livro& l, const QString& velho, const QString& op, const QString& novo) {
+    return renomeia(l, QStringLiteral("CCV"), 7, chaveOrigem(velho, op), QStringLiteral("CCV_Doc"), novo);
+}
+
+int renomeiaCheques(Livro& l, const QString& velho, const QString& mod, const QString& novo) {
+    return renomeia(l, QStringLiteral("CHE"), 8, chaveOrigem(velho, mod), QStringLiteral("CHE_DOC"), novo);
+}
+
 QString BUSCASITUCCV(const QString& situ) {
     const QString s = situ.trimmed();
     if (s == u"A") return QStringLiteral("Aberta ");
@@ -30,6 +60,10 @@ QString BUSCASITUCCV(const QString& situ) {
     if (s == u"C") return QStringLiteral("Cancel.");
     if (s == u"P") return QStringLiteral("Penden.");
     return QString();
+}
+
+double baseDaParcela(const QString& origem, double valor, double acrescimo, double desconto) {
+    return ARRED(origem.trimmed() == u"C" ? valor + acrescimo - desconto : valor);
 }
 
 double criaComissao(Livro& l, const Comissao& c) {
@@ -99,14 +133,16 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
 
 void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDate& hoje) {
     engine::Table& t = l.tab(QStringLiteral("CCV"));
-    if (!achaComissao(t, codInt)) throw Recusa(QStringLiteral("Não Encontrei a Comissão para Pagar"), QString());
+    if (!achaComissao(t, codInt))
+        throw Recusa(QStringLiteral("Não Encontrei a Comissão para Pagar"), QString());
     l.trava(t);
     const QString s = t.str(QStringLiteral("CCV_Situ"));
     if (s == u"C") throw Recusa(QStringLiteral("Comissão Cancelada não pode ser Paga"));
     if (s == u"Q") throw Recusa(QStringLiteral("Comissão já foi Paga"));
     if (s == u"P" && !pendentes)
-        throw Recusa(QStringLiteral("Comissão está Pendente não pode ser Paga, está aguardando o Cliente pagar a "
-                                    "Conta e/ou o Cheque ser Descontado"));
+        throw Recusa(
+            QStringLiteral("Comissão está Pendente não pode ser Paga, está aguardando o Cliente pagar a "
+                           "Conta e/ou o Cheque ser Descontado"));
     const QString codVen = t.str(QStringLiteral("CCV_CodVen"));
     const QString doc = t.str(QStringLiteral("CCV_Doc"));
     const double valor = t.num(QStringLiteral("CCV_Valor"));
@@ -114,7 +150,8 @@ void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDa
     t.setValue(QStringLiteral("CCV_DataP"), hoje);
     t.commit();
     if (valor > 0)
-        lancaCaixa(l, FLUXO(todas ? Fluxo::PagaComissaoTodas : Fluxo::PagaComissao, codVen, valor, hoje, doc));
+        lancaCaixa(l,
+                   FLUXO(todas ? Fluxo::PagaComissaoTodas : Fluxo::PagaComissao, codVen, valor, hoje, doc));
     novoCodigo(l, QStringLiteral("PVE"), QStringLiteral("PVE_Codigo"), 10);
     engine::Table& p = l.tab(QStringLiteral("PVE"));
     p.setValue(QStringLiteral("PVE_Data"), hoje);
@@ -128,7 +165,8 @@ void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDa
 
 void cancelaComissao(Livro& l, double codInt, const QDate& hoje) {
     engine::Table& t = l.tab(QStringLiteral("CCV"));
-    if (!achaComissao(t, codInt)) throw Recusa(QStringLiteral("Não Encontrei a Comissão para Cancelar"), QString());
+    if (!achaComissao(t, codInt))
+        throw Recusa(QStringLiteral("Não Encontrei a Comissão para Cancelar"), QString());
     l.trava(t);
     const QString s = t.str(QStringLiteral("CCV_Situ"));
     if (s == u"C") throw Recusa(QStringLiteral("Comissão Já Cancelada"), QString());
@@ -153,7 +191,8 @@ void cancelaComissao(Livro& l, double codInt, const QDate& hoje) {
 void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou) {
     if (p.codVen.trimmed().isEmpty())
         throw Recusa(QStringLiteral("O Campo do Código do Vendedor/Funcionário precisa ser preenchido"));
-    if (ARRED(p.valor) <= 0) throw Recusa(QStringLiteral("O Valor deve ser maior que 0, preencha o campo valor"));
+    if (ARRED(p.valor) <= 0)
+        throw Recusa(QStringLiteral("O Valor deve ser maior que 0, preencha o campo valor"));
     if (!p.data.isValid()) throw Recusa(QStringLiteral("O campo data precisa ser preenchido."));
     p.codigo = novoCodigo(l, QStringLiteral("PVE"), QStringLiteral("PVE_Codigo"), 10, 1, p.codigo, trocou);
     engine::Table& t = l.tab(QStringLiteral("PVE"));
@@ -178,8 +217,9 @@ void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& mo
     if (t.str(QStringLiteral("PVE_Can")) == u"S")
         throw Recusa(QStringLiteral("Pagamento a Vendedor já Cancelado, não pode ser cancelado novamente !"));
     if (t.num(QStringLiteral("PVE_CodInt")) > 0)
-        throw Recusa(QStringLiteral("Esse pagamento a Vendedor/Funcionário deve ser cancelado pelo Módulo de "
-                                    "Comissão de Vendedores, pois é proveniente de uma comissão de vendedor"));
+        throw Recusa(
+            QStringLiteral("Esse pagamento a Vendedor/Funcionário deve ser cancelado pelo Módulo de "
+                           "Comissão de Vendedores, pois é proveniente de uma comissão de vendedor"));
     t.setValue(QStringLiteral("PVE_Can"), QStringLiteral("S"));
     t.setValue(QStringLiteral("PVE_MCan"), motivo);
     t.commit();

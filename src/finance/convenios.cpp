@@ -39,7 +39,8 @@ bool achaLancamento(engine::Table& t, const QString& codigo) {
 
 }  // namespace
 
-QList<ParcelaConvenio> planoConvenio(double total, double entrada, int n, double tarR, double tarP, bool dividir) {
+QList<ParcelaConvenio> planoConvenio(double total, double entrada, int n, double tarR, double tarP,
+                                     bool dividir) {
     QList<ParcelaConvenio> plano;
     if (n < 1) return plano;
     const double financiado = ARRED(total - entrada);
@@ -74,8 +75,8 @@ QList<ParcelaConvenio> criaLancamentosConvenio(Livro& l, const QString& codCon, 
     if (n < 1) throw Recusa(QStringLiteral("O número de parcelas deve ser maior que 0."));
     const bool quitar = con.str(QStringLiteral("CON_Quitar")) == u"S";
     QList<ParcelaConvenio> plano =
-        planoConvenio(total, entrada, n, con.num(QStringLiteral("CON_TarR")), con.num(QStringLiteral("CON_TarP")),
-                      con.str(QStringLiteral("CON_DivTar")) == u"S");
+        planoConvenio(total, entrada, n, con.num(QStringLiteral("CON_TarR")),
+                      con.num(QStringLiteral("CON_TarP")), con.str(QStringLiteral("CON_DivTar")) == u"S");
     const QString codigoCon = con.str(QStringLiteral("CON_CODIGO"));
     for (int k = 0; k < plano.size(); ++k) {
         ParcelaConvenio& p = plano[k];
@@ -109,15 +110,17 @@ QList<ParcelaConvenio> criaLancamentosConvenio(Livro& l, const QString& codCon, 
 
 void quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
-    if (!achaLancamento(t, codigo)) throw Recusa(QStringLiteral("O lançamento não foi encontrado, tente novamente."));
+    if (!achaLancamento(t, codigo))
+        throw Recusa(QStringLiteral("O lançamento não foi encontrado, tente novamente."));
     l.trava(t);
     const QString s = t.str(QStringLiteral("LCO_Situ"));
     if (s == u"Q")
-        throw Recusa(
-            QStringLiteral("O lançamento já está quitado, não é possível quitar um lançamento mais de uma vez."));
+        throw Recusa(QStringLiteral(
+            "O lançamento já está quitado, não é possível quitar um lançamento mais de uma vez."));
     if (s == u"C")
-        throw Recusa(QStringLiteral("O lançamento está cancelado, não é possível quitar um lançamento cancelado, "
-                                    "apenas lançamentos em aberto pode ser quitados."));
+        throw Recusa(
+            QStringLiteral("O lançamento está cancelado, não é possível quitar um lançamento cancelado, "
+                           "apenas lançamentos em aberto pode ser quitados."));
     const QString cod = t.str(QStringLiteral("LCO_CODIGO"));
     const QString mod = t.str(QStringLiteral("LCO_Mod"));
     const QString cli = clienteDoDocumento(l, mod, t.str(QStringLiteral("LCO_Doc")));
@@ -134,11 +137,12 @@ void quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data)
 
 bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& hoje, const QString& docCaixa) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
-    if (!achaLancamento(t, codigo)) throw Recusa(QStringLiteral("O lançamento não foi encontrado, tente novamente."));
+    if (!achaLancamento(t, codigo))
+        throw Recusa(QStringLiteral("O lançamento não foi encontrado, tente novamente."));
     l.trava(t);
     if (t.str(QStringLiteral("LCO_Situ")) == u"C")
-        throw Recusa(
-            QStringLiteral("O lançamento está cancelado, não é possível cancelar duas vezes o mesmo lançamento."));
+        throw Recusa(QStringLiteral(
+            "O lançamento está cancelado, não é possível cancelar duas vezes o mesmo lançamento."));
     const QString cod = t.str(QStringLiteral("LCO_CODIGO"));
     const QString mod = t.str(QStringLiteral("LCO_Mod"));
     QString cli;

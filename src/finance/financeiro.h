@@ -27,6 +27,16 @@ void FLUXOCAIXA();
 // Selects the rows of the cash-book area "FLU" and returns the balance.
 double FILTRO_FLU(const FiltroFLU& f);
 void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid = nullptr);
+// The save of the entry dialog: "Incluir" appends the row typed, "Excluir"
+// removes row `recno` (asking first when a document wrote it). Shows its
+// messages; true when written.
+struct ValoresFLU {
+    QDate data;
+    double valor = 0;
+    QString doc, dc, refer;
+    int recno = 0;
+};
+bool GRAVA_FLU(const QString& modo, const ValoresFLU& v);
 
 // Banks and accounts
 void MANUT_BAN();
@@ -53,6 +63,22 @@ struct Extrato {
 Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engine::Table* destino = nullptr);
 // The statement's own scratch table (ID 0 = the "Saldo Anterior" row).
 QList<engine::FieldDef> CAMPOS_EXTRATO();
+// The save of the bank dialogs: "Novo" (manual entry), "Excluir" (entry
+// `idLcb`), "Transferencia" (to `idDestino`), "TransferenciaCaixa" (account
+// to cash) and "TransferenciaCaixaConta" (cash to account). Shows its
+// messages and writes the log line; true when written.
+struct ValoresLCB {
+    int idCob = 0;
+    QString apelido;
+    QDate data;
+    QString dc, doc;
+    double valor = 0;
+    QString historico;
+    int idLcb = 0;
+    int idDestino = 0;
+    QString apelidoDestino;
+};
+bool GRAVA_LCB(const QString& modo, const ValoresLCB& v);
 void TRANSFERENCIACONTAS(int idOrigem);
 void TRANSFERENCIACONTACAIXA(int idCob);
 void TRANSFERENCIACAIXACONTA();
@@ -61,9 +87,16 @@ void TRANSFERENCIACAIXACONTA();
 void MANUT_CHE();
 const filtro::Descricao& descCHE();
 void DADOS_CHE(const QString& modo, filtro::Tela* tela = nullptr);
+// The save of the cheque dialog: "Incluir" (the code given comes back in
+// `c`), "Alterar" or "Baixar" (on `dataBaixa`). Shows its messages, writes
+// the log line; true when written.
+bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBaixa = QDate());
 void MANUT_CEM();
 const filtro::Descricao& descCEM();
 void DADOS_CEM(const QString& modo, filtro::Tela* tela = nullptr);
+// The save of the issued-cheque dialog: "Incluir", "Alterar" or "Baixar"
+// (the fields shown are saved and the bank debit posted in one unit).
+bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaixa = QDate());
 void MANUT_CEE();
 const filtro::Descricao& descCEE();
 
@@ -80,6 +113,9 @@ void GRAVAR_CCV(const QString& modo, filtro::Tela& tela);
 void MANUT_PVE();
 const filtro::Descricao& descPVE();
 void DADOS_PVE(const QString& modo, filtro::Tela* tela = nullptr);
+// The save of the payment dialog: "Novo" (the code given comes back in `p`)
+// or "Cancelar" (payment `p.codigo`, with the reason).
+bool GRAVA_PVE(const QString& modo, fin::PagamentoVendedor& p, const QString& motivo = QString());
 
 // Reports of payments to salespeople
 void RPVE_DATAS(const QString& modo, const QDate& de, const QDate& ate);

@@ -1,5 +1,6 @@
 // The cash-book screen: the period with its boxes, the balance rule, manual
 // entries and deletions; rows are written by the ledger.
+#include "data/arquivos.h"
 #include "finance/financeiro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -53,6 +54,43 @@ double FILTRO_FLU(const FiltroFLU& f) {
     return saldo;
 }
 
+bool GRAVA_FLU(const QString& modo, const ValoresFLU& v) {
+    if (modo == u"Excluir") {
+        std::unique_ptr<engine::Table> f = ABRE_AVULSA(QStringLiteral("FLU"));
+        engine::setNetErr(false);
+        QString origem, doc;
+        if (f) {
+            f->goTo(v.recno);
+            if (!f->eof()) {
+                origem = fin::documentoDaLinha(f->str("FLU_Tipo"), f->str("FLU_Refer").trimmed(),
+                                               f->str("FLU_Doc"));
+                doc = f->str("FLU_Doc");
+            }
+        }
+        // A row a document wrote: deleting it leaves that document as it is.
+        if (!origem.isEmpty() &&
+            !kit::MsgNoYes(QStringLiteral("Este lançamento foi gerado por: %1. Excluí-lo não altera esse "
+                                          "documento. Deseja excluir o lançamento de caixa ?")
+                               .arg(origem),
+                           QStringLiteral("Confirme")))
+            return false;
+        if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::excluiCaixa(l, v.recno); }))) return false;
+        reg::LOG(QStringLiteral("Exclusão de lançamento de caixa:") + doc);
+        return true;
+    }
+    if (v.valor <= 0) {
+        kit::MsgAlert(QStringLiteral("O valor deve ser maior que 0."), INFO);
+        return false;
+    }
+    if (!CONFERE(fin::executa([&](fin::Livro& l) {
+            fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::Manual, v.refer.trimmed(), v.valor, v.data, v.doc,
+                                          QString(), v.dc));
+        })))
+        return false;
+    reg::LOG(QStringLiteral("Inclusão de lançamento no caixa:") + v.doc);
+    return true;
+}
+
 void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
     const bool excluir = modo == u"Excluir";
     engine::Table& t = flu();
@@ -61,8 +99,8 @@ void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
         if (!grid || grid->rowCount() == 0 || t.eof()) return;  // nothing to delete
         recno = t.recNo();
     }
-    const QString titulo =
-        excluir ? QStringLiteral("Exclusão de Lançamento de Caixa") : QStringLiteral("Incluir Lançamento de Caixa");
+    const QString titulo = excluir ? QStringLiteral("Exclusão de Lançamento de Caixa")
+                                   : QStringLiteral("Incluir Lançamento de Caixa");
     kit::Dialog d(QStringLiteral("fDados_FluxoCaixa"), titulo);
     d.heading(titulo);
     d.field("FLU_Data", "Data", kit::FieldKind::Date).value(QDate::currentDate());
@@ -81,39 +119,21 @@ void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
     };
     if (!excluir) {
         d.button("Gravar", "Gravar").action([padroes](kit::Dialog& dd) {
-            const double valor = dd.num("FLU_Valor");
-            if (valor <= 0) {
-                kit::MsgAlert(QStringLiteral("O valor deve ser maior que 0."), INFO);
-                dd.setFocusNow("FLU_Valor");
+            ValoresFLU v{dd.date("FLU_Data"), dd.num("FLU_Valor"), dd.text("FLU_Doc"),
+                         dd.text("FLU_DC") == u"Débito" ? QStringLiteral("D") : QStringLiteral("C"),
+                         dd.text("FLU_Refer")};
+            if (!GRAVA_FLU(QStringLiteral("Incluir"), v)) {
+                if (v.valor <= 0) dd.setFocusNow("FLU_Valor");
                 return;
             }
-            const QString doc = dd.text("FLU_Doc");
-            const QString dc = dd.text("FLU_DC") == u"Débito" ? QStringLiteral("D") : QStringLiteral("C");
-            if (!CONFERE(fin::executa([&](fin::Livro& l) {
-                    fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::Manual, dd.text("FLU_Refer").trimmed(), valor,
-                                                  dd.date("FLU_Data"), doc, QString(), dc));
-                })))
-                return;
-            reg::LOG(QStringLiteral("Inclusão de lançamento no caixa:") + doc);
             padroes(dd);
             dd.setFocusNow("FLU_Data");
         });
     } else {
         d.button("Excluir", "Excluir").action([recno](kit::Dialog& dd) {
-            const QString doc = dd.text("FLU_Doc");
-            engine::Table& f = flu();
-            const QString origem =
-                fin::documentoDaLinha(f.str("FLU_Tipo"), f.str("FLU_Refer").trimmed(), f.str("FLU_Doc"));
-            // A row a document wrote: deleting it leaves that document as it is.
-            if (!origem.isEmpty() &&
-                !kit::MsgNoYes(QStringLiteral("Este lançamento foi gerado por: %1. Excluí-lo não altera esse "
-                                              "documento. Deseja excluir o lançamento de caixa ?")
-                                   .arg(origem),
-                               QStringLiteral("Confirme")))
-                return;
-            if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::excluiCaixa(l, recno); }))) return;
-            reg::LOG(QStringLiteral("Exclusão de lançamento de caixa:") + doc);
-            dd.close(1);
+            ValoresFLU v;
+            v.recno = recno;
+            if (GRAVA_FLU(QStringLiteral("Excluir"), v)) dd.close(1);
         });
     }
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
@@ -124,7 +144,8 @@ void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
         dd.setValue("FLU_Doc", t.str("FLU_Doc"));
         dd.setValue("FLU_DC", t.str("FLU_DC") == u"D" ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
         dd.setValue("FLU_Refer", t.str("FLU_Refer"));
-        for (const char* id : {"FLU_Data", "FLU_Valor", "FLU_Doc", "FLU_DC", "FLU_Refer"}) dd.setEnabled(id, false);
+        for (const char* id : {"FLU_Data", "FLU_Valor", "FLU_Doc", "FLU_DC", "FLU_Refer"})
+            dd.setEnabled(id, false);
     });
     d.exec();
 }
@@ -133,6 +154,7 @@ void FLUXOCAIXA() {
     engine::Table& t = flu();
     const QDate hoje = QDate::currentDate();
     kit::Dialog d(QStringLiteral("fFluxo_Caixa"), QStringLiteral("Caixa"));
+    d.size(980, 620);  // room for the 50-character reference column
     kit::Browse* grid = nullptr;
     auto filtra = [&grid](kit::Dialog& dd) {
         FiltroFLU f;
@@ -149,16 +171,21 @@ void FLUXOCAIXA() {
         }
     };
     d.field("DATAI", "Data Inicial:", kit::FieldKind::Date).value(hoje);
-    d.field("DATAF", "Data Final:", kit::FieldKind::Date).value(hoje).sameRow().sideButton("Filtrar", "Filtrar", filtra).valid([](kit::Dialog& dd) {
-        const QDate f = dd.date("DATAF");
-        if (!f.isNull() && dd.date("DATAI") > f) {
-            kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"), INFO);
-            dd.setValue("DATAF", QDate());
-            dd.setFocusNow("DATAF");
-            return false;
-        }
-        return true;
-    });
+    d.field("DATAF", "Data Final:", kit::FieldKind::Date)
+        .value(hoje)
+        .sameRow()
+        .sideButton("Filtrar", "Filtrar", filtra)
+        .valid([](kit::Dialog& dd) {
+            const QDate f = dd.date("DATAF");
+            if (!f.isNull() && dd.date("DATAI") > f) {
+                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
+                              INFO);
+                dd.setValue("DATAF", QDate());
+                dd.setFocusNow("DATAF");
+                return false;
+            }
+            return true;
+        });
     d.group("Mostrar");
     d.field("CRED", "Créditos", kit::FieldKind::Check).value(true).onChange(filtra);
     d.field("DEB", "Débitos", kit::FieldKind::Check).value(true).sameRow().onChange(filtra);

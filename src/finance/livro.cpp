@@ -43,8 +43,9 @@ QString mensagemDeErro(const std::exception& e) {
     if (auto* l = dynamic_cast<const engine::LockRefused*>(&e)) {
         const QString arq = QFileInfoName(l->file());
         if (l->recno() > 0)
-            return QStringLiteral("O registro %1 de %2 está em uso por outra estação. Nada foi gravado, tente "
-                                  "novamente.")
+            return QStringLiteral(
+                       "O registro %1 de %2 está em uso por outra estação. Nada foi gravado, tente "
+                       "novamente.")
                 .arg(l->recno())
                 .arg(arq);
         return QStringLiteral("A tabela %1 está em uso por outra estação. Nada foi gravado, tente novamente.")
@@ -224,6 +225,20 @@ void excluiCaixa(Livro& l, int recno) {
     t.deleteRow();
 }
 
+bool renomeiaLinhaCaixa(Livro& l, const QString& dc, const QString& tipo, const QString& velho,
+                        const QString& novo, Fluxo texto) {
+    engine::Table& t = l.tab(QStringLiteral("FLU"));
+    t.clearScope();
+    t.setOrder(3);
+    if (!t.seek(dc.left(1) + tipo.left(1).leftJustified(1, u' ') + velho.leftJustified(10, u' ').left(10)))
+        return false;
+    l.trava(t);
+    t.setValue(QStringLiteral("FLU_Refer"), (tipoFluxo(texto).texto + novo).left(50));
+    t.setValue(QStringLiteral("FLU_Doc"), novo.left(10));
+    t.commit();
+    return true;
+}
+
 QString documentoDaLinha(const QString& tipo, const QString& refer, const QString& doc) {
     const QString letra = tipo.trimmed();
     const QString d = doc.trimmed();
@@ -231,13 +246,20 @@ QString documentoDaLinha(const QString& tipo, const QString& refer, const QStrin
         // Payments to salespeople and stock-movement deletions carry no letter.
         if (refer.startsWith(u"Pagto.Ven.:") || refer.startsWith(u"Cancelamento de Pagto a Vendedor:"))
             return QStringLiteral("pagamento a vendedor");
-        if (refer.startsWith(u"Manutenção de Mov.Estq")) return QStringLiteral("movimentação de estoque ") + d;
+        if (refer.startsWith(u"Manutenção de Mov.Estq"))
+            return QStringLiteral("movimentação de estoque ") + d;
         return QString();
     }
     static const QMap<QString, QString> nomes = {
-        {"V", "venda "},        {"S", "ordem de serviço "},    {"O", "ordem de serviço "},
-        {"X", "lançamento de convênio "}, {"R", "conta a receber "}, {"P", "conta a pagar "},
-        {"H", "cheque "},       {"F", "pedido de compra "},    {"C", "comissão "},
+        {"V", "venda "},
+        {"S", "ordem de serviço "},
+        {"O", "ordem de serviço "},
+        {"X", "lançamento de convênio "},
+        {"R", "conta a receber "},
+        {"P", "conta a pagar "},
+        {"H", "cheque "},
+        {"F", "pedido de compra "},
+        {"C", "comissão "},
         {"M", "movimentação de estoque "},
     };
     return (nomes.value(letra, QStringLiteral("documento ")) + d).trimmed();
@@ -371,12 +393,20 @@ void transfereEntreContas(Livro& l, int idOrigem, int idDestino, const QDate& da
         throw Recusa(QStringLiteral(
             "A conta de destino não foi encontrada, verifique se a conta de destino não foi excluída."));
     if (!d->temBanco) throw Recusa(QStringLiteral("Banco de destino não encontrado."));
+    // Both accounts are locked before anything is written: a row another
+    // workstation holds refuses the transfer while nothing has changed.
+    engine::Table& cob = l.tab(QStringLiteral("COB"));
+    cob.setOrder(1);
+    for (int id : {idDestino, idOrigem}) {
+        cob.seek(double(id));
+        l.trava(cob);
+    }
     const QString falha = QStringLiteral("Não foi possível realizar a transferência entre contas.");
-    if (!NOVOLANCAMENTOSLCB(l, o->id, data, QStringLiteral("D"), textoConta("Transf.p/conta:", d->apelido, *o),
-                            valor))
+    if (!NOVOLANCAMENTOSLCB(l, o->id, data, QStringLiteral("D"),
+                            textoConta("Transf.p/conta:", d->apelido, *o), valor))
         throw Recusa(falha);
-    if (!NOVOLANCAMENTOSLCB(l, d->id, data, QStringLiteral("C"), textoConta("Transf.da conta:", o->apelido, *d),
-                            valor))
+    if (!NOVOLANCAMENTOSLCB(l, d->id, data, QStringLiteral("C"),
+                            textoConta("Transf.da conta:", o->apelido, *d), valor))
         throw Recusa(falha);
 }
 
@@ -391,8 +421,8 @@ void transfereContaCaixa(Livro& l, int idCob, const QDate& data, double valor) {
                             valor))
         throw Recusa(QStringLiteral("Não foi possível realizar a transferência para o caixa."));
     lancaCaixa(l, FLUXO(Fluxo::TransfContaCaixa,
-                        c->apelido + " Banco:" + c->banco + " Ag.:" + c->agencia + " Conta:" + c->conta, valor,
-                        data));
+                        c->apelido + " Banco:" + c->banco + " Ag.:" + c->agencia + " Conta:" + c->conta,
+                        valor, data));
 }
 
 void transfereCaixaConta(Livro& l, int idCob, const QDate& data, double valor) {
@@ -402,11 +432,12 @@ void transfereCaixaConta(Livro& l, int idCob, const QDate& data, double valor) {
         throw Recusa(QStringLiteral(
             "A conta de destino não foi encontrada, verifique se a conta de destino não foi excluída."));
     if (!c->temBanco) throw Recusa(QStringLiteral("Banco de destino não encontrado."));
-    if (!NOVOLANCAMENTOSLCB(l, c->id, data, QStringLiteral("C"), QStringLiteral("Transferência do caixa"), valor))
+    if (!NOVOLANCAMENTOSLCB(l, c->id, data, QStringLiteral("C"), QStringLiteral("Transferência do caixa"),
+                            valor))
         throw Recusa(QStringLiteral("Não foi possível realizar a transferência para a conta bancária."));
     lancaCaixa(l, FLUXO(Fluxo::TransfCaixaConta,
-                        c->apelido + " Banco:" + c->banco + " Ag.:" + c->agencia + " Conta:" + c->conta, valor,
-                        data));
+                        c->apelido + " Banco:" + c->banco + " Ag.:" + c->agencia + " Conta:" + c->conta,
+                        valor, data));
 }
 
 }  // namespace fin

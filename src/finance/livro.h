@@ -42,8 +42,8 @@ public:
 
 class Livro {
 public:
-    Livro();  // opens the unit of work (joins one already open in this process)
-    ~Livro(); // rolls back unless confirmed
+    Livro();   // opens the unit of work (joins one already open in this process)
+    ~Livro();  // rolls back unless confirmed
     Livro(const Livro&) = delete;
     Livro& operator=(const Livro&) = delete;
 
@@ -51,7 +51,7 @@ public:
     // shared). Throws Recusa when the table is held elsewhere.
     engine::Table& tab(const QString& alias);
     engine::UnitOfWork& unidade() { return *uow_; }
-    void trava(engine::Table& t) { uow_->lock(t); }       // LockRefused
+    void trava(engine::Table& t) { uow_->lock(t); }         // LockRefused
     void acrescenta(engine::Table& t) { uow_->append(t); }  // LockRefused
     void confirma();
 
@@ -163,7 +163,8 @@ struct LinhaFluxo {
 // 50), document cut to 10, `parte` into the customer or supplier field as
 // the kind says. `dc` only for the kinds whose direction the caller picks.
 LinhaFluxo FLUXO(Fluxo f, const QString& complemento, double valor, const QDate& data,
-                 const QString& doc = QString(), const QString& parte = QString(), const QString& dc = QString());
+                 const QString& doc = QString(), const QString& parte = QString(),
+                 const QString& dc = QString());
 
 // Appends the row; a value of 0 or less is refused. Returns its record number.
 int lancaCaixa(Livro& l, const LinhaFluxo& linha);
@@ -172,6 +173,12 @@ void excluiCaixa(Livro& l, int recno);
 // The text of a row written by a document ("Venda", "Conta a Receber"...),
 // or empty for a manual row: the screen asks before deleting those.
 QString documentoDaLinha(const QString& tipo, const QString& refer, const QString& doc);
+
+// A document's code change: the first row of order 3 with `dc` + `tipo` +
+// the old code gets the kind's text + the new code and the new document.
+// False when there is no such row.
+bool renomeiaLinhaCaixa(Livro& l, const QString& dc, const QString& tipo, const QString& velho,
+                        const QString& novo, Fluxo texto);
 
 // ===========================================================================
 // Banks (COB00, LCB00, BAN00)
@@ -252,6 +259,14 @@ void voltouChequeEmitido(Livro& l, double id);
 // não encontrado." when the id is unknown.
 void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id);
 
+struct ChequeAntigo {
+    QString codigo;
+    QDate data, bomPara;
+    QString codFor, banco, agencia, cc, numero, obs, doc;
+    double valor = 0;
+};
+// Rewrites an open legacy cheque (no money moves).
+void alteraChequeAntigo(Livro& l, const ChequeAntigo& c);
 void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data);
 void voltouChequeAntigo(Livro& l, const QString& codigo);
 void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate());
@@ -266,7 +281,8 @@ struct ParcelaConvenio {
 };
 // The plan of a finalisation: instalments and fee shares add up to the
 // totals (the remainder of the division goes to the last one).
-QList<ParcelaConvenio> planoConvenio(double total, double entrada, int n, double tarR, double tarP, bool dividir);
+QList<ParcelaConvenio> planoConvenio(double total, double entrada, int n, double tarR, double tarP,
+                                     bool dividir);
 // Creates the entries of one finalisation (mod "X" sale, "Y" service
 // order); settled at once when the agreement says so (cash rows dated
 // `data`). Returns the entries written, for their commissions.
@@ -297,10 +313,16 @@ struct Comissao {
 // Writes the commission row when a salesperson is named and the value is
 // not 0; returns its CCV_CodInt, or 0 when nothing was written.
 double criaComissao(Livro& l, const Comissao& c);
+// The base an instalment's commission was created on: for a receivable
+// entered directly (origin "C") value + surcharge - discount, else the value.
+// Release and cancellation compare the commission's base with this, so a
+// value changed later keeps the commission's status.
+double baseDaParcela(const QString& origem, double valor, double acrescimo, double desconto);
 // P -> A for the commission of (doc, op). With `base`, only while the
 // commission's base equals it (the instalment's base as created). True when
 // one was released.
-bool liberaComissao(Livro& l, const QString& doc, const QString& op, std::optional<double> base = std::nullopt);
+bool liberaComissao(Livro& l, const QString& doc, const QString& op,
+                    std::optional<double> base = std::nullopt);
 // P/A -> C for (doc, op), with the same base rule. Returns the status found
 // ("" none, "C" cancelled now, "Q" paid and kept).
 QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
@@ -308,7 +330,8 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
 // Pays one commission (by CCV_CodInt): cash debit, PVE00 row, "Q". `todas`
 // picks the "Pagar Todas" reference. `pendentes` lets "P" be paid
 // ([CONFIGCCV] COMIP). Recusa with the screen texts.
-void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDate& hoje = QDate::currentDate());
+void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes,
+                  const QDate& hoje = QDate::currentDate());
 // Cancels one commission by hand: a paid one has its payment cancelled and
 // the cash returned.
 void cancelaComissao(Livro& l, double codInt, const QDate& hoje = QDate::currentDate());
@@ -322,6 +345,12 @@ struct PagamentoVendedor {
 };
 void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou = nullptr);
 void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo);
+
+// A document's code change: every commission of (old code, op) and every
+// received cheque of (old code, origin) takes the new code; returns how many
+// rows changed.
+int renomeiaComissoes(Livro& l, const QString& velho, const QString& op, const QString& novo);
+int renomeiaCheques(Livro& l, const QString& velho, const QString& mod, const QString& novo);
 
 // Status texts of the commission grid.
 QString BUSCASITUCCV(const QString& situ);

@@ -42,7 +42,9 @@ Descricao montaBAN() {
     d.ordens = {{"Código", 2, "Código:", 4, Forma::Livre}, {"Nome", 3, "Nome:", 50, Forma::Dobrada}};
     d.ordemInicial = 1;
     d.colunas = {col("Código", "BAN_Codigo", "9999", 6), col("Nome do Banco", "BAN_Nome")};
-    d.botoes = {{"Novo", "1.11.1", "Novo", {}}, {"Alterar", "1.11.2", "Alterar", {}}, {"Excluir", "1.11.3", "Excluir", {}}};
+    d.botoes = {{"Novo", "1.11.1", "Novo", {}},
+                {"Alterar", "1.11.2", "Alterar", {}},
+                {"Excluir", "1.11.3", "Excluir", {}}};
     d.dlgDados = "fDados_BAN";
     d.titulos = {{"Novo", "Inclusão de Bancos"},
                  {"Novo_Fora", "Inclusão de Bancos"},
@@ -63,8 +65,9 @@ Descricao montaBAN() {
         if (modoDialogo() != u"Novo" && modoDialogo() != u"Novo_Fora") return true;
         const QString n = dd.text("BAN_Nome");
         if (n.trimmed().isEmpty() || !exists(T("BAN"), 3, padRight(foldUpper(rtrim(n)), 50))) return true;
-        if (!kit::MsgNoYes("Já existe um banco com esse nome, deseja cadastrar outro banco com o mesmo nome ?",
-                           "Confirmação")) {
+        if (!kit::MsgNoYes(
+                "Já existe um banco com esse nome, deseja cadastrar outro banco com o mesmo nome ?",
+                "Confirmação")) {
             dd.setValue("BAN_Nome", QString());
             dd.setFocusNow("BAN_Nome");
             return false;
@@ -106,7 +109,8 @@ Descricao montaBAN() {
     d.logExcl = "Exclusão de banco:";
     d.naoGravou = {"Não consegui gravar, tente novamente.", "Informação !", false};
     d.naoExcluiu = {"Não consegui excluir o banco, tente novamente.", "Informação !", false};
-    d.vinculos = {{"COB", 3, "Esse banco não pode ser excluído pois esta vinculado a um ou mais contas bancárias.",
+    d.vinculos = {{"COB", 3,
+                   "Esse banco não pode ser excluído pois esta vinculado a um ou mais contas bancárias.",
                    chaveId}};
     return d;
 }
@@ -169,18 +173,19 @@ Descricao montaCOB() {
     d.tituloManut = "Manutenção de Contas Bancárias";
     d.grupoOrdens = "Busca Rápida";
     d.ordens = {{"Apelido", 2, "Apelido:", 20, Forma::Dobrada}};
-    d.colunas = {col("Apelido da Conta", "COB_Apelid"),
-                 colFn(
-                     "Banco",
-                     [](engine::Table& t) {
-                         double numero = 0;
-                         QString nome;
-                         acheBanco(1, t.num("COB_IDBanc"), nullptr, &numero, &nome);
-                         return QVariant(QString::number(qint64(numero)).rightJustified(3, u' ') + "/" + nome);
-                     },
-                     QString(), 30),
-                 col("Agência", "COB_Agenci"), col("Nro.Conta", "COB_Conta"),
-                 col("Saldo", "COB_Saldo", "@E 999,999,999.99", 14)};
+    d.colunas = {
+        col("Apelido da Conta", "COB_Apelid"),
+        colFn(
+            "Banco",
+            [](engine::Table& t) {
+                double numero = 0;
+                QString nome;
+                acheBanco(1, t.num("COB_IDBanc"), nullptr, &numero, &nome);
+                return QVariant(QString::number(qint64(numero)).rightJustified(3, u' ') + "/" + nome);
+            },
+            QString(), 30),
+        col("Agência", "COB_Agenci"), col("Nro.Conta", "COB_Conta"),
+        col("Saldo", "COB_Saldo", "@E 999,999,999.99", 14)};
     d.botoes = {{"Nova", "1.12.1", "Nova", {}},
                 {"Alterar", "1.12.2", "Alterar", {}},
                 {"Consultar", "1.12.3", "Consultar", {}},
@@ -201,9 +206,10 @@ Descricao montaCOB() {
         if (m != u"Nova" && m != u"Alterar") return true;
         if (dd.text("COB_Apelid").trimmed().isEmpty()) return true;
         if (apelidoRepetido(dd.text("COB_Apelid"), idEditado("COB", "COB_ID"))) {
-            kit::MsgAlert("Já existe uma conta com esse apelido, não é possível ter duas ou mais contas bancárias "
-                          "com o mesmo apelido.",
-                          INFO);
+            kit::MsgAlert(
+                "Já existe uma conta com esse apelido, não é possível ter duas ou mais contas bancárias "
+                "com o mesmo apelido.",
+                INFO);
             dd.setFocusNow("COB_Apelid");
             return false;
         }
@@ -242,9 +248,10 @@ Descricao montaCOB() {
     saldo.tipo = kit::FieldKind::Number;
     Campo obs = memo("COB_Obs", "Observações");
     d.campos << apelido << numero << banco << txt("COB_Agenci", "Agência") << txt("COB_Conta", "Conta")
-             << txt("COB_Cont1", "Contato 1") << txt("COB_Fone1", "Telefone 1") << txt("COB_Cont2", "Contato 2")
-             << txt("COB_Fone2", "Telefone 2") << txt("COB_Cont3", "Contato 3") << txt("COB_Fone3", "Telefone 3")
-             << txt("COB_Email", "Email") << obs << saldo;
+             << txt("COB_Cont1", "Contato 1") << txt("COB_Fone1", "Telefone 1")
+             << txt("COB_Cont2", "Contato 2") << txt("COB_Fone2", "Telefone 2")
+             << txt("COB_Cont3", "Contato 3") << txt("COB_Fone3", "Telefone 3") << txt("COB_Email", "Email")
+             << obs << saldo;
     d.obrigatorios = {{"COB_Apelid", "O campo apelido precisa ser preenchido."}};
     d.validar = [](const QString& modo, Valores& v, QString& foco) {
         if (v.value("_BANCO").toString().trimmed().isEmpty() || v.value("_NUMBANCO").toDouble() == 0) {
@@ -259,7 +266,8 @@ Descricao montaCOB() {
             return false;
         }
         if (!acheBanco(2, v.value("_NUMBANCO").toDouble(), nullptr, nullptr, nullptr)) {
-            kit::MsgAlert("Banco não encontrado, verifique se o banco não foi excluído, e tente novamente", INFO);
+            kit::MsgAlert("Banco não encontrado, verifique se o banco não foi excluído, e tente novamente",
+                          INFO);
             foco = "_BANCO";
             return false;
         }
@@ -295,9 +303,10 @@ Descricao montaCOB() {
     d.logExcl = "Exclusão de conta bancária:";
     d.naoGravou = {"Não consegui gravar, tente novamente.", "Informação !", false};
     d.naoExcluiu = {"Não consegui excluir a conta bancária, tente novamente.", "Informação !", false};
-    d.vinculos = {{"LCB", 4,
-                   "Essa conta bancária não pode ser excluída pois está vinculada a um ou mais lançamentos bancário.",
-                   chaveId}};
+    d.vinculos = {
+        {"LCB", 4,
+         "Essa conta bancária não pode ser excluída pois está vinculada a um ou mais lançamentos bancário.",
+         chaveId}};
     return d;
 }
 
@@ -325,7 +334,9 @@ Descricao montaCON() {
                  {"Alterar", "Alteração de Convênio"},
                  {"Consultar", "Consulta de Convênio"},
                  {"Excluir", "Exclusão de Convênio"}};
-    d.msgSemLinha = [](const QString& m) { return "É necessário selecionar no GRID o convêncio que deseja " + m; };
+    d.msgSemLinha = [](const QString& m) {
+        return "É necessário selecionar no GRID o convêncio que deseja " + m;
+    };
     d.temLimpar = false;
     Campo codigo = txt("CON_CODIGO", "Código");
     codigo.codigo = true;
@@ -346,10 +357,12 @@ Descricao montaCON() {
     d.logIncl = "Inclusão de Convênio:";
     d.logAlt = "Alteração de Convênio:";
     d.logExcl = "Exclusão de Convênio:";
-    d.vinculos = {{"LCO", 2,
-                   "Este convênio não pode ser excluído porque está vinculado a um ou mais vendas e/ou a uma ou mais "
-                   "ordens de serviço.",
-                   {}}};
+    d.vinculos = {
+        {"LCO",
+         2,
+         "Este convênio não pode ser excluído porque está vinculado a um ou mais vendas e/ou a uma ou mais "
+         "ordens de serviço.",
+         {}}};
     return d;
 }
 

@@ -37,21 +37,25 @@ QString pagou(engine::Table& cem) {
     const QString m = cem.str("CEM_MODULO").trimmed();
     const QString id = cem.str("CEM_IDMOD").trimmed();
     if (m == u"PAG")
-        return id.isEmpty() ? QStringLiteral("Este cheque pagou contas a pagar, que continuarão pagas. ")
-                            : QStringLiteral("Este cheque pagou a conta a pagar %1, que continuará paga. ").arg(id);
-    if (m == u"PDC") return QStringLiteral("Este cheque pagou o pedido de compra %1, que continuará pago. ").arg(id);
+        return id.isEmpty()
+                   ? QStringLiteral("Este cheque pagou contas a pagar, que continuarão pagas. ")
+                   : QStringLiteral("Este cheque pagou a conta a pagar %1, que continuará paga. ").arg(id);
+    if (m == u"PDC")
+        return QStringLiteral("Este cheque pagou o pedido de compra %1, que continuará pago. ").arg(id);
     return QString();
 }
 
 const QMap<QString, QString>& semLinhaCEM() {
     static const QMap<QString, QString> m = {
         {"Alterar", "Para alterar um cheque é necessário selecionar o cheque que deseja alterar no GRID."},
-        {"Consultar", "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
+        {"Consultar",
+         "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
         {"Baixar", "Para baixar um cheque é necessário selecionar o cheque que deseja baixar no GRID."},
         {"Cancelar", "Para cancelar um cheque é necessário selecionar o cheque que deseja cancelar no GRID."},
         {"Excluir", "Para excluir um cheque é necessário selecionar o cheque que deseja excluir no GRID."},
-        {"Voltou", "Para colocar um cheque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
-                   "no estado 'Voltou' no GRID."},
+        {"Voltou",
+         "Para colocar um cheque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
+         "no estado 'Voltou' no GRID."},
     };
     return m;
 }
@@ -68,8 +72,8 @@ bool checaCEM(kit::Dialog& d) {
         return false;
     }
     if (IDCONTA(d.text("CONTA")) < 0) {
-        kit::MsgAlert(QStringLiteral("Conta bancária não encontrada, verifique se escolheu uma conta bancária."),
-                      INFO);
+        kit::MsgAlert(
+            QStringLiteral("Conta bancária não encontrada, verifique se escolheu uma conta bancária."), INFO);
         d.setFocusNow("CONTA");
         return false;
     }
@@ -93,7 +97,8 @@ fin::ChequeEmitido doDialogo(kit::Dialog& d, double id) {
 
 void limpaCEM(kit::Dialog& d) {
     const QDate hoje = QDate::currentDate();
-    for (const char* id : {"CEM_CodFor", "_NOMEFOR", "CEM_NUM", "CEM_DOC", "CEM_OBS"}) d.setValue(id, QString());
+    for (const char* id : {"CEM_CodFor", "_NOMEFOR", "CEM_NUM", "CEM_DOC", "CEM_OBS"})
+        d.setValue(id, QString());
     d.setValue("CEM_Valor", 0.0);
     d.setValue("CEM_Data", hoje);
     d.setValue("CEM_BOMP", hoje);
@@ -104,6 +109,27 @@ void refiltra(filtro::Tela* tela) {
 }
 
 }  // namespace
+
+bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaixa) {
+    bool trocou = false;
+    QString log;
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (modo == u"Incluir") {
+            fin::criaChequeEmitido(l, c, &trocou);
+            log = QStringLiteral("Novo cheque emitido:");
+            return;
+        }
+        // Clearing also saves what was changed on the dialog, in the same unit.
+        fin::alteraChequeEmitido(l, c);
+        if (modo == u"Baixar") fin::baixaChequeEmitido(l, c.id, dataBaixa);
+        log = modo == u"Baixar" ? QStringLiteral("Baixa de cheque emitido:")
+                                : QStringLiteral("Alteração de cheque emitido:");
+    });
+    if (!CONFERE(r)) return false;
+    reg::LOG(log + ZEROCOD(c.codigo, 10));
+    if (trocou) AVISO_NOVOCODIGO(c.codigo);
+    return true;
+}
 
 void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
     const QStringList contas = APELIDOS_CONTAS();
@@ -128,19 +154,23 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
         codigo = cem.str("CEM_Codigo");
         const QString s = cem.str("CEM_Situ");
         if (modo == u"Alterar" && s != u"A") {
-            kit::MsgAlert(QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."),
-                          INFO);
+            kit::MsgAlert(
+                QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."),
+                INFO);
             return;
         }
         if (modo == u"Baixar" && s != u"A") {
-            kit::MsgAlert(QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."),
-                          INFO);
+            kit::MsgAlert(
+                QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."),
+                INFO);
             return;
         }
         if (modo == u"Voltou") {
             if (s == u"B" || s == u"C") {
                 kit::MsgAlert(
-                    QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"), INFO);
+                    QStringLiteral(
+                        "Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"),
+                    INFO);
                 return;
             }
             if (!kit::MsgNoYes(QStringLiteral("Deseja alterar a situação do cheque para: voltou ?"),
@@ -162,7 +192,8 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
                                                      : QStringLiteral("Deseja excluir esse cheque ?")),
                                QStringLiteral("Confirme")))
                 return;
-            const fin::Resultado r = fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, modo, id); });
+            const fin::Resultado r =
+                fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, modo, id); });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
                 return;
@@ -172,7 +203,8 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
                 refiltra(tela);
                 kit::MsgInfo(QStringLiteral("Cheque cancelado com sucesso."), INFO);
             } else {
-                reg::LOG(QStringLiteral("Exclusão de cheque emitido:") + codigo + QStringLiteral(",nro.:") + numero);
+                reg::LOG(QStringLiteral("Exclusão de cheque emitido:") + codigo + QStringLiteral(",nro.:") +
+                         numero);
                 refiltra(tela);
                 kit::MsgInfo(QStringLiteral("Cheque excluído com sucesso."), INFO);
             }
@@ -219,11 +251,8 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
         d.button("Gravar", "Gravar").action([&, id](kit::Dialog& dd) {
             if (!checaCEM(dd)) return;
             fin::ChequeEmitido c = doDialogo(dd, id);
+            if (!GRAVA_CEM(modo, c, dd.date("CEM_DBaixa"))) return;
             if (novo) {
-                bool trocou = false;
-                if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::criaChequeEmitido(l, c, &trocou); }))) return;
-                reg::LOG(QStringLiteral("Novo cheque emitido:") + c.codigo);
-                if (trocou) AVISO_NOVOCODIGO(c.codigo);
                 if (dd.checked("MANTER"))
                     kit::MsgInfo(QStringLiteral("Cheque gravado com sucesso."), INFO);
                 else
@@ -231,17 +260,9 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
                 dd.setValue("CEM_Codigo", PROXCOD("CEM", 10, "CEM_Codigo", 2));
                 return;
             }
-            const bool baixa = modo == u"Baixar";
-            const QDate dataBaixa = dd.date("CEM_DBaixa");
-            if (!CONFERE(fin::executa([&](fin::Livro& l) {
-                    fin::alteraChequeEmitido(l, c);
-                    if (baixa) fin::baixaChequeEmitido(l, id, dataBaixa);
-                })))
-                return;
-            reg::LOG((baixa ? QStringLiteral("Baixa de cheque emitido:") : QStringLiteral("Alteração de cheque emitido:")) +
-                     ZEROCOD(c.codigo, 10));
             refiltra(tela);
-            kit::MsgInfo(baixa ? QStringLiteral("Cheque baixado com sucesso.") : QStringLiteral("Cheque alterado com sucesso."),
+            kit::MsgInfo(modo == u"Baixar" ? QStringLiteral("Cheque baixado com sucesso.")
+                                           : QStringLiteral("Cheque alterado com sucesso."),
                          INFO);
             dd.close(1);
         });
@@ -256,7 +277,8 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
             dd.setFocusNow("CEM_Codigo");
             return;
         }
-        for (const char* f : {"CEM_Codigo", "CEM_CodFor", "CEM_NUM", "CEM_DOC", "CEM_OBS"}) dd.setValue(f, cem.str(f));
+        for (const char* f : {"CEM_Codigo", "CEM_CodFor", "CEM_NUM", "CEM_DOC", "CEM_OBS"})
+            dd.setValue(f, cem.str(f));
         dd.setValue("CEM_Data", cem.date("CEM_Data"));
         dd.setValue("CEM_BOMP", cem.date("CEM_BOMP"));
         dd.setValue("CEM_Valor", cem.num("CEM_Valor"));
@@ -266,8 +288,8 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
         dd.setValue("_NOMEFOR", RETORNA_RAZAOFOR(cem.str("CEM_CodFor")).trimmed());
         dd.setValue("_SITU", situacaoCEM(cem.str("CEM_Situ")));
         if (modo == u"Consultar")
-            for (const char* f : {"CEM_Codigo", "CEM_Data", "CEM_CodFor", "BuscaFOR", "CONTA", "CEM_NUM", "CEM_BOMP",
-                                  "CEM_Valor", "CEM_DOC", "CEM_OBS", "CEM_DBaixa"})
+            for (const char* f : {"CEM_Codigo", "CEM_Data", "CEM_CodFor", "BuscaFOR", "CONTA", "CEM_NUM",
+                                  "CEM_BOMP", "CEM_Valor", "CEM_DOC", "CEM_OBS", "CEM_DBaixa"})
                 dd.setEnabled(f, false);
         dd.setEnabled("CEM_DBaixa", modo == u"Baixar");
         if (modo == u"Baixar") dd.setValue("CEM_DBaixa", QDate::currentDate());
@@ -284,7 +306,9 @@ const filtro::Descricao& descCEM() {
         x.mestre = "CEM";
         x.trabalho = "CET";
         x.campoSituacao = "CEM_Situ";
-        x.situacoes = {{"ABE", "Abertos", "A"}, {"CAN", "Cancelados", "C"}, {"VOL", "Voltaram", "V"},
+        x.situacoes = {{"ABE", "Abertos", "A"},
+                       {"CAN", "Cancelados", "C"},
+                       {"VOL", "Voltaram", "V"},
                        {"BAI", "Baixados", "B"}};
         x.periodos = {{3, 6}, {5, 8}, {4, 7}};
         x.grupoOrdens = "Filtrado/Ordenado por";
@@ -300,9 +324,11 @@ const filtro::Descricao& descCEM() {
             PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
         };
         filtro::BuscaRapida cod{"BCOD", "Código do Cheque:", 10, 10, 2};
-        cod.naoAchou = "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
+        cod.naoAchou =
+            "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
         filtro::BuscaRapida num{"BNUM", "Número do Cheque:", 10, 0, 11};
-        num.naoAchou = "Nenhum cheque cadastrado com esse número, verifique se o número digitado está correto.";
+        num.naoAchou =
+            "Nenhum cheque cadastrado com esse número, verifique se o número digitado está correto.";
         x.buscas = {cod, num};
         auto f = [](const char* c) { return [c](engine::Table& t) { return t.value(c); }; };
         x.colunas = {{"Código", f("CEM_Codigo"), {}, 10},
@@ -321,11 +347,14 @@ const filtro::Descricao& descCEM() {
             t.setValue("CEM_COBAP", apelidoDe(m.num("CEM_IdCOB")));
             t.setValue("CEM_RAZAOF", RETORNA_RAZAOFOR(m.str("CEM_CodFor")));
         };
-        for (const auto& [cap, perm, modo] : QList<std::tuple<QString, QString, QString>>{
-                 {"Novo", "3.8.1", "Incluir"},       {"Alterar", "3.8.2", "Alterar"},
-                 {"Consultar", "3.8.3", "Consultar"}, {"Baixar", "3.8.4", "Baixar"},
-                 {"Cancelar", "3.8.5", "Cancelar"},   {"Cheque Voltou", "3.8.6", "Voltou"},
-                 {"Excluir", "3.8.7", "Excluir"}}) {
+        for (const auto& [cap, perm, modo] :
+             QList<std::tuple<QString, QString, QString>>{{"Novo", "3.8.1", "Incluir"},
+                                                          {"Alterar", "3.8.2", "Alterar"},
+                                                          {"Consultar", "3.8.3", "Consultar"},
+                                                          {"Baixar", "3.8.4", "Baixar"},
+                                                          {"Cancelar", "3.8.5", "Cancelar"},
+                                                          {"Cheque Voltou", "3.8.6", "Voltou"},
+                                                          {"Excluir", "3.8.7", "Excluir"}}) {
             const QString m = modo;
             x.botoes << filtro::Botao{cap, perm, [m](filtro::Tela& t) { DADOS_CEM(m, &t); }};
         }
@@ -344,11 +373,13 @@ namespace {
 void dadosCEE(const QString& modo, filtro::Tela& tela) {
     static const QMap<QString, QString> semLinha = {
         {"Alterar", "Para alterar um cheque é necessário selecionar o cheque que deseja alterar no GRID."},
-        {"Consultar", "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
+        {"Consultar",
+         "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
         {"Baixar", "Para baixar um cheque é necessário selecionar o cheque que deseja baixar no GRID."},
         {"Cancelar", "Para cancelar um cheque é necessário selecionar o cheque que deseja cancelar no GRID."},
-        {"Voltou", "Para colocar um chque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
-                   "no estado 'Voltou' no GRID."}};
+        {"Voltou",
+         "Para colocar um chque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
+         "no estado 'Voltou' no GRID."}};
     if (modo == u"Incluir") {
         kit::MsgAlert(QStringLiteral("Novos cheques emitidos devem ser cadastrados no novo módulo de cheques "
                                      "emitidos em Faturamento->Cheques Emitidos"),
@@ -369,11 +400,13 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
     const QString s = cee.str("CEE_Situ");
     if (modo == u"Voltou") {
         if (s == u"B" || s == u"C") {
-            kit::MsgAlert(QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"),
-                          INFO);
+            kit::MsgAlert(
+                QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"),
+                INFO);
             return;
         }
-        if (!kit::MsgNoYes(QStringLiteral("Deseja Alterar a Situação do Cheque para: Voltou ?"), QStringLiteral("Confirme")))
+        if (!kit::MsgNoYes(QStringLiteral("Deseja Alterar a Situação do Cheque para: Voltou ?"),
+                           QStringLiteral("Confirme")))
             return;
         if (CONFERE(fin::executa([&](fin::Livro& l) { fin::voltouChequeAntigo(l, codigo); })))
             reg::LOG(QStringLiteral("Cheque Emitido Voltou:") + codigo);
@@ -381,17 +414,19 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
         return;
     }
     if (modo == u"Cancelar") {
-        if (!kit::MsgNoYes(QStringLiteral("Deseja Cancelar Esse Cheque ?"), QStringLiteral("Confirme"))) return;
+        if (!kit::MsgNoYes(QStringLiteral("Deseja Cancelar Esse Cheque ?"), QStringLiteral("Confirme")))
+            return;
         if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo); })))
             reg::LOG(QStringLiteral("Cancelamento de Cheque Emitido:") + codigo);
         tela.filtra();
         return;
     }
     if ((modo == u"Alterar" || modo == u"Baixar") && s != u"A") {
-        kit::MsgAlert(modo == u"Alterar"
-                          ? QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou")
-                          : QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"),
-                      INFO);
+        kit::MsgAlert(
+            modo == u"Alterar"
+                ? QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou")
+                : QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"),
+            INFO);
         return;
     }
     static const QMap<QString, QString> titulos = {{"Alterar", "Alteração de Cheques"},
@@ -404,10 +439,14 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
     d.field("CEE_CodFor", "Cód.Fornecedor").width(6).value(cee.str("CEE_CodFor")).valid([](kit::Dialog& dd) {
         return PEGA_NOMEFOR(dd, "CEE_CodFor", "_NOMEFOR");
     });
-    d.field("_NOMEFOR", QString(), kit::FieldKind::ReadOnly).width(50).sameRow().value(
-        RETORNA_RAZAOFOR(cee.str("CEE_CodFor")).trimmed());
+    d.field("_NOMEFOR", QString(), kit::FieldKind::ReadOnly)
+        .width(50)
+        .sameRow()
+        .value(RETORNA_RAZAOFOR(cee.str("CEE_CodFor")).trimmed());
     d.field("CEE_BOMP", "Bom Para", kit::FieldKind::Date).value(cee.date("CEE_BOMP"));
-    d.field("CEE_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").value(cee.num("CEE_Valor"));
+    d.field("CEE_Valor", "Valor", kit::FieldKind::Number)
+        .picture("@E 999,999,999.99")
+        .value(cee.num("CEE_Valor"));
     d.field("CEE_Banco", "Banco").width(20).value(cee.str("CEE_Banco"));
     d.field("CEE_Agen", "Agência").width(20).value(cee.str("CEE_Agen"));
     d.field("CEE_CC", "C/C").width(20).value(cee.str("CEE_CC"));
@@ -436,21 +475,18 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
                 dd.setFocusNow("CEE_Valor");
                 return;
             }
-            // A plain rewrite of an open cheque: no money moves.
-            const bool ok = CONFERE(fin::executa([&](fin::Livro& l) {
-                engine::Table& t = l.tab("CEE");
-                t.setOrder(1);
-                if (!t.seek(codigo))
-                    throw fin::Recusa(QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"),
-                                      QStringLiteral("Informação !"));
-                l.trava(t);
-                t.setValue("CEE_Data", dd.date("CEE_Data"));
-                t.setValue("CEE_BOMP", dd.date("CEE_BOMP"));
-                t.setValue("CEE_CodFor", dd.text("CEE_CodFor"));
-                t.setValue("CEE_Valor", ARRED(dd.num("CEE_Valor")));
-                for (const QString& c : campos) t.setValue(c, dd.text(c));
-                t.commit();
-            }));
+            fin::ChequeAntigo c{codigo,
+                                dd.date("CEE_Data"),
+                                dd.date("CEE_BOMP"),
+                                dd.text("CEE_CodFor"),
+                                dd.text("CEE_Banco"),
+                                dd.text("CEE_Agen"),
+                                dd.text("CEE_CC"),
+                                dd.text("CEE_NUM"),
+                                dd.text("CEE_OBS"),
+                                dd.text("CEE_DOC"),
+                                dd.num("CEE_Valor")};
+            const bool ok = CONFERE(fin::executa([&](fin::Livro& l) { fin::alteraChequeAntigo(l, c); }));
             if (!ok) return;
             reg::LOG(QStringLiteral("Alteração de Cheque Emitido:") + codigo);
             dd.close(1);
@@ -476,11 +512,16 @@ const filtro::Descricao& descCEE() {
         x.mestre = "CEE";
         x.trabalho = "CE1";
         x.campoSituacao = "CEE_Situ";
-        x.situacoes = {{"ABE", "Abertos", "A"}, {"CAN", "Cancelados", "C"}, {"VOL", "Voltaram", "V"},
+        x.situacoes = {{"ABE", "Abertos", "A"},
+                       {"CAN", "Cancelados", "C"},
+                       {"VOL", "Voltaram", "V"},
                        {"BAI", "Baixados", "B"}};
         x.periodos = {{3, 6}, {4, 7}, {2, 5}};
-        x.ordens = {{"Bom Para", 3, 0}, {"Data da Baixa", 4, 1}, {"Fornecedor", 5, 0},
-                    {"Data do Lançamento", 2, 2}, {"Código", 1, 0}};
+        x.ordens = {{"Bom Para", 3, 0},
+                    {"Data da Baixa", 4, 1},
+                    {"Fornecedor", 5, 0},
+                    {"Data do Lançamento", 2, 2},
+                    {"Código", 1, 0}};
         x.parte = filtro::Parte{};
         x.parte->rotulo = "Cód.Fornecedor";
         x.parte->rotuloNome = "Nome/Razão Social";
@@ -490,9 +531,11 @@ const filtro::Descricao& descCEE() {
             PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
         };
         filtro::BuscaRapida cod{"BCOD", "Cód.Cheque:", 10, 10, 1};
-        cod.naoAchou = "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
+        cod.naoAchou =
+            "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
         filtro::BuscaRapida num{"BNUM", "Nro.Cheque:", 10, 0, 10};
-        num.naoAchou = "Nenhum cheque cadastrado com esse número, verifique se o número digitado está correto.";
+        num.naoAchou =
+            "Nenhum cheque cadastrado com esse número, verifique se o número digitado está correto.";
         x.buscas = {cod, num};
         auto f = [](const char* c) { return [c](engine::Table& t) { return t.value(c); }; };
         x.colunas = {{"Código", f("CEE_Codigo"), {}, 10},
@@ -512,10 +555,13 @@ const filtro::Descricao& descCEE() {
         x.copiaExtra = [](engine::Table& m, engine::Table& t) {
             t.setValue("CEE_RazaoF", RETORNA_RAZAOFOR(m.str("CEE_CodFor")));
         };
-        for (const auto& [cap, perm, modo] : QList<std::tuple<QString, QString, QString>>{
-                 {"Novo", "", "Incluir"},           {"Alterar", "3.8.2", "Alterar"},
-                 {"Consultar", "3.8.3", "Consultar"}, {"Baixar", "3.8.4", "Baixar"},
-                 {"Cancelar", "3.8.5", "Cancelar"},   {"Cheque Voltou", "3.8.6", "Voltou"}}) {
+        for (const auto& [cap, perm, modo] :
+             QList<std::tuple<QString, QString, QString>>{{"Novo", "", "Incluir"},
+                                                          {"Alterar", "3.8.2", "Alterar"},
+                                                          {"Consultar", "3.8.3", "Consultar"},
+                                                          {"Baixar", "3.8.4", "Baixar"},
+                                                          {"Cancelar", "3.8.5", "Cancelar"},
+                                                          {"Cheque Voltou", "3.8.6", "Voltou"}}) {
             const QString m = modo;
             x.botoes << filtro::Botao{cap, perm, [m](filtro::Tela& t) { dadosCEE(m, t); }};
         }

@@ -26,11 +26,13 @@ QString situacaoTexto(const QString& s) {
 const QMap<QString, QString>& semLinha() {
     static const QMap<QString, QString> m = {
         {"Alterar", "Para alterar um cheque é necessário selecionar o cheque que deseja alterar no GRID."},
-        {"Consultar", "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
+        {"Consultar",
+         "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
         {"Baixar", "Para baixar um cheque é necessário selecionar o cheque que deseja baixar no GRID."},
         {"Cancelar", "Para cancelar um cheque é necessário selecionar o cheque que deseja cancelar no GRID."},
-        {"Voltou", "Para colocar um chque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
-                   "no estado 'Voltou' no GRID."},
+        {"Voltou",
+         "Para colocar um chque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
+         "no estado 'Voltou' no GRID."},
     };
     return m;
 }
@@ -91,6 +93,27 @@ bool CONFERE(const fin::Resultado& r) {
     return r.ok;
 }
 
+bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBaixa) {
+    bool trocou = false;
+    QString log;
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (modo == u"Incluir") {
+            fin::criaChequeRecebido(l, c, &trocou);
+            log = QStringLiteral("Inclusão de Cheque Recebido:");
+        } else if (modo == u"Baixar") {
+            fin::baixaChequeRecebido(l, c.codigo, dataBaixa);
+            log = QStringLiteral("Baixa de Cheque Recebido:");
+        } else {
+            fin::alteraChequeRecebido(l, c);
+            log = QStringLiteral("Alteração de Cheque Recebido:");
+        }
+    });
+    if (!CONFERE(r)) return false;
+    reg::LOG(log + c.codigo);
+    if (trocou) AVISO_NOVOCODIGO(c.codigo);
+    return true;
+}
+
 void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
     engine::Table& che = reg::T("CHE");
     QString codigo;
@@ -107,19 +130,22 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
         }
         const QString s = che.str("CHE_Situ");
         if (modo == u"Alterar" && s != u"A") {
-            kit::MsgAlert(QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"),
-                          INFO);
+            kit::MsgAlert(
+                QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"),
+                INFO);
             return;
         }
         if (modo == u"Baixar" && s != u"A") {
-            kit::MsgAlert(QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"),
-                          INFO);
+            kit::MsgAlert(
+                QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"),
+                INFO);
             return;
         }
         if (modo == u"Voltou") {
             if (s == u"B" || s == u"C") {
                 kit::MsgAlert(
-                    QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"),
+                    QStringLiteral(
+                        "Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"),
                     INFO);
                 return;
             }
@@ -136,10 +162,11 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
             const QString mod = che.str("CHE_MOD").trimmed();
             QString pergunta = QStringLiteral("Deseja Cancelar Esse Cheque ?");
             if (mod == u"T" || mod == u"Q")
-                pergunta = QStringLiteral("Este cheque pagou %1 %2, que continuará paga. ")
-                               .arg(mod == u"T" ? QStringLiteral("a venda") : QStringLiteral("a ordem de serviço"),
-                                    che.str("CHE_DOC").trimmed()) +
-                           pergunta;
+                pergunta =
+                    QStringLiteral("Este cheque pagou %1 %2, que continuará paga. ")
+                        .arg(mod == u"T" ? QStringLiteral("a venda") : QStringLiteral("a ordem de serviço"),
+                             che.str("CHE_DOC").trimmed()) +
+                    pergunta;
             if (!kit::MsgNoYes(pergunta, QStringLiteral("Confirme"))) return;
             if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaChequeRecebido(l, codigo); })))
                 reg::LOG(QStringLiteral("Cancelamento de Cheque Recebido:") + codigo);
@@ -186,34 +213,19 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
 
     if (modo != u"Consultar") {
         d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
-            if (modo == u"Baixar") {
-                const QDate data = dd.date("CHE_DBaixa");
-                if (CONFERE(fin::executa([&](fin::Livro& l) { fin::baixaChequeRecebido(l, codigo, data); }))) {
-                    reg::LOG(QStringLiteral("Baixa de Cheque Recebido:") + codigo);
-                    dd.close(1);
-                }
-                return;
-            }
-            if (!checaCliente(dd) || !checaValor(dd)) return;
+            if (modo != u"Baixar" && (!checaCliente(dd) || !checaValor(dd))) return;
             fin::ChequeRecebido c = doDialogo(dd);
-            if (novo) {
-                bool trocou = false;
-                if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::criaChequeRecebido(l, c, &trocou); })))
-                    return;
-                reg::LOG(QStringLiteral("Inclusão de Cheque Recebido:") + c.codigo);
-                if (trocou) AVISO_NOVOCODIGO(c.codigo);
-                if (dd.checked("MANTER"))
-                    kit::MsgInfo(QStringLiteral("Cheque gravado com sucesso."), INFO);
-                else
-                    limpa(dd);
-                dd.setValue("CHE_Codigo", PROXCOD("CHE", 10, "CHE_Codigo"));
+            if (!novo) c.codigo = codigo;
+            if (!GRAVA_CHE(modo, c, dd.date("CHE_DBaixa"))) return;
+            if (!novo) {
+                dd.close(1);
                 return;
             }
-            c.codigo = codigo;
-            if (CONFERE(fin::executa([&](fin::Livro& l) { fin::alteraChequeRecebido(l, c); }))) {
-                reg::LOG(QStringLiteral("Alteração de Cheque Recebido:") + codigo);
-                dd.close(1);
-            }
+            if (dd.checked("MANTER"))
+                kit::MsgInfo(QStringLiteral("Cheque gravado com sucesso."), INFO);
+            else
+                limpa(dd);
+            dd.setValue("CHE_Codigo", PROXCOD("CHE", 10, "CHE_Codigo"));
         });
         if (novo) d.button("Limpar", "Limpar").action([](kit::Dialog& dd) { limpa(dd); });
     }
@@ -227,8 +239,8 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
             dd.setFocusNow("CHE_Codigo");
             return;
         }
-        for (const char* id : {"CHE_Codigo", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_DOC", "CHE_NUM", "CHE_OBS",
-                               "CHE_TIT", "CHE_CodCli"})
+        for (const char* id : {"CHE_Codigo", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_DOC", "CHE_NUM",
+                               "CHE_OBS", "CHE_TIT", "CHE_CodCli"})
             dd.setValue(id, che.str(id));
         dd.setValue("CHE_Data", che.date("CHE_Data"));
         dd.setValue("CHE_BOMP", che.date("CHE_BOMP"));
@@ -260,11 +272,16 @@ const filtro::Descricao& descCHE() {
         x.mestre = "CHE";
         x.trabalho = "CH1";
         x.campoSituacao = "CHE_Situ";
-        x.situacoes = {{"ABE", "Abertos", "A"}, {"CAN", "Cancelados", "C"}, {"VOL", "Voltaram", "V"},
+        x.situacoes = {{"ABE", "Abertos", "A"},
+                       {"CAN", "Cancelados", "C"},
+                       {"VOL", "Voltaram", "V"},
                        {"BAI", "Baixados", "B"}};
         x.periodos = {{3, 6}, {4, 7}, {2, 5}};  // good-for, clearing, entry date
-        x.ordens = {{"Bom Para", 3, 0}, {"Data da Baixa", 4, 1}, {"Cliente", 5, 0},
-                    {"Data do Lançamento", 2, 2}, {"Código", 1, 0}};
+        x.ordens = {{"Bom Para", 3, 0},
+                    {"Data da Baixa", 4, 1},
+                    {"Cliente", 5, 0},
+                    {"Data do Lançamento", 2, 2},
+                    {"Código", 1, 0}};
         x.parte = filtro::Parte{};
         x.parte->rotulo = "Cód.Cliente";
         x.parte->rotuloNome = "Nome/Razão Social";
@@ -275,11 +292,14 @@ const filtro::Descricao& descCHE() {
             PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE");
         };
         filtro::BuscaRapida cod{"BCOD", "Cód.Cheque:", 10, 10, 1};
-        cod.naoAchou = "Nenhum Cheque com esse código foi encontrado, verifique se o código digitado está correto";
+        cod.naoAchou =
+            "Nenhum Cheque com esse código foi encontrado, verifique se o código digitado está correto";
         filtro::BuscaRapida num{"BNUM", "Nro.Cheque:", 10, 0, 11};
-        num.naoAchou = "Nenhum Cheque com esse número foi encontrado, verifique se o número digitado está correto";
+        num.naoAchou =
+            "Nenhum Cheque com esse número foi encontrado, verifique se o número digitado está correto";
         filtro::BuscaRapida tit{"BTIT", "Titular:", 50, 0, 12, filtro::BuscaRapida::Modo::Comeca, true};
-        tit.naoAchou = "Nenhum cheque desse titular foi encontrado, verifique se o nome digitado está correto";
+        tit.naoAchou =
+            "Nenhum cheque desse titular foi encontrado, verifique se o nome digitado está correto";
         x.buscas = {cod, num, tit};
         auto f = [](const char* c) { return [c](engine::Table& t) { return t.value(c); }; };
         x.colunas = {{"Código", f("CHE_Codigo"), {}, 10},
@@ -302,11 +322,11 @@ const filtro::Descricao& descCHE() {
         };
         for (const auto& [cap, perm, modo] :
              QList<std::tuple<QString, QString, QString>>{{"Novo", "3.7.1", "Incluir"},
-                                                         {"Alterar", "3.7.2", "Alterar"},
-                                                         {"Consultar", "3.7.3", "Consultar"},
-                                                         {"Baixar", "3.7.4", "Baixar"},
-                                                         {"Cancelar", "3.7.5", "Cancelar"},
-                                                         {"Cheque Voltou", "3.7.6", "Voltou"}}) {
+                                                          {"Alterar", "3.7.2", "Alterar"},
+                                                          {"Consultar", "3.7.3", "Consultar"},
+                                                          {"Baixar", "3.7.4", "Baixar"},
+                                                          {"Cancelar", "3.7.5", "Cancelar"},
+                                                          {"Cheque Voltou", "3.7.6", "Voltou"}}) {
             const QString m = modo;
             x.botoes << filtro::Botao{cap, perm, [m](filtro::Tela& t) { DADOS_CHE(m, &t); }};
         }

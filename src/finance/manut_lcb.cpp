@@ -87,13 +87,13 @@ QString DETALHESCONTA(const QString& apelido) {
         if (b->seek(t->num(QStringLiteral("COB_IDBanc")))) s += b->str(QStringLiteral("BAN_Nome")).trimmed();
     }
     return s + QStringLiteral(" Agência.:") + t->str(QStringLiteral("COB_Agenci")).trimmed() +
-           QStringLiteral(" Conta:") + t->str(QStringLiteral("COB_Conta")).trimmed() + QStringLiteral(" Saldo:") +
-           valorTexto(t->num(QStringLiteral("COB_Saldo")));
+           QStringLiteral(" Conta:") + t->str(QStringLiteral("COB_Conta")).trimmed() +
+           QStringLiteral(" Saldo:") + valorTexto(t->num(QStringLiteral("COB_Saldo")));
 }
 
 QList<engine::FieldDef> CAMPOS_EXTRATO() {
     using engine::FieldType;
-    return {{"ID", FieldType::Numeric, 8, 0},       {"DATA", FieldType::Date, 8, 0},
+    return {{"ID", FieldType::Numeric, 8, 0},        {"DATA", FieldType::Date, 8, 0},
             {"HISTOR", FieldType::Character, 80, 0}, {"VALOR", FieldType::Numeric, 16, 2},
             {"DOC", FieldType::Character, 10, 0},    {"SALDO", FieldType::Numeric, 16, 2}};
 }
@@ -125,7 +125,8 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
         destino->setValue(QStringLiteral("SALDO"), saldo);
         destino->commit();
     };
-    linha(0, inicio.addDays(-1), QStringLiteral("Saldo Anterior"), e.saldoAnterior, QString(), e.saldoAnterior);
+    linha(0, inicio.addDays(-1), QStringLiteral("Saldo Anterior"), e.saldoAnterior, QString(),
+          e.saldoAnterior);
     double saldo = e.saldoAnterior;
     lcb->setScope(conta + kit::DTOS(inicio), conta + kit::DTOS(fim));
     for (lcb->goTop(); !lcb->eof(); lcb->skip()) {
@@ -151,6 +152,37 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
 }
 
 // ---------------------------------------------------------------------------
+// Saving
+
+bool GRAVA_LCB(const QString& modo, const ValoresLCB& v) {
+    QString log;
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (modo == u"Novo") {
+            if (!fin::NOVOLANCAMENTOSLCB(l, v.idCob, v.data, v.dc, v.historico, v.valor, v.doc))
+                throw fin::Recusa(
+                    QStringLiteral("Não foi possível gerar o novo lançamento de contas bancárias."));
+            log = QStringLiteral("Novo.lanç.banc.conta:") + v.apelido;
+        } else if (modo == u"Excluir") {
+            fin::EXCLUIRLCB(l, v.idLcb);
+            log = QStringLiteral("Exc.lanç.banc.conta:") + v.apelido;
+        } else if (modo == u"Transferencia") {
+            fin::transfereEntreContas(l, v.idCob, v.idDestino, v.data, v.valor);
+            log = QStringLiteral("Transf.entre contas:") + v.apelido + QStringLiteral(" para:") +
+                  v.apelidoDestino;
+        } else if (modo == u"TransferenciaCaixa") {
+            fin::transfereContaCaixa(l, v.idCob, v.data, v.valor);
+            log = QStringLiteral("Transf.de conta para caixa:") + v.apelido;
+        } else {
+            fin::transfereCaixaConta(l, v.idCob, v.data, v.valor);
+            log = QStringLiteral("Transf.do caixa para conta:") + v.apelido;
+        }
+    });
+    if (!CONFERE(r)) return false;
+    reg::LOG(log + QStringLiteral(" valor:") + valorTexto(v.valor));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Transfers
 
 void TRANSFERENCIACONTAS(int idOrigem) {
@@ -167,7 +199,8 @@ void TRANSFERENCIACONTAS(int idOrigem) {
     d.field("DATA", "Data", kit::FieldKind::Date).value(QDate::currentDate());
     d.field("VALOR", "Valor", kit::FieldKind::Number).picture(MONEY).value(0.0);
     auto descricoes = [origem](kit::Dialog& dd) {
-        dd.setValue("ORIGEM", QStringLiteral("Apelido:") + origem + QStringLiteral(" ") + DETALHESCONTA(origem));
+        dd.setValue("ORIGEM",
+                    QStringLiteral("Apelido:") + origem + QStringLiteral(" ") + DETALHESCONTA(origem));
         dd.setValue("_DESCD", DETALHESCONTA(dd.text("DESTINO")));
     };
     d.button("Transferir", "Transferir").action([=](kit::Dialog& dd) {
@@ -177,13 +210,9 @@ void TRANSFERENCIACONTAS(int idOrigem) {
             return;
         }
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
-        const double valor = dd.num("VALOR");
-        if (!CONFERE(fin::executa([&](fin::Livro& l) {
-                fin::transfereEntreContas(l, idOrigem, IDCONTA(destino), dd.date("DATA"), valor);
-            })))
-            return;
-        reg::LOG(QStringLiteral("Transf.entre contas:") + origem + QStringLiteral(" para:") + destino +
-                 QStringLiteral(" valor:") + valorTexto(valor));
+        ValoresLCB v{idOrigem,  origem, dd.date("DATA"),  QString(), QString(), dd.num("VALOR"),
+                     QString(), 0,      IDCONTA(destino), destino};
+        if (!GRAVA_LCB(QStringLiteral("Transferencia"), v)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("VALOR", 0.0);
         descricoes(dd);
@@ -198,23 +227,21 @@ void TRANSFERENCIACONTACAIXA(int idCob) {
     QString apelido;
     for (const QString& a : APELIDOS_CONTAS())
         if (IDCONTA(a) == idCob) apelido = a;
-    kit::Dialog d(QStringLiteral("fTransferir_COB_CAI"), QStringLiteral("Transferência de Conta Bancária para o Caixa"));
+    kit::Dialog d(QStringLiteral("fTransferir_COB_CAI"),
+                  QStringLiteral("Transferência de Conta Bancária para o Caixa"));
     d.group("Dados da Conta Bancária");
     d.field("CONTA", QString(), kit::FieldKind::ReadOnly).width(90);
     d.group(QString());
     d.field("DATA", "Data", kit::FieldKind::Date).value(QDate::currentDate());
     d.field("VALOR", "Valor", kit::FieldKind::Number).picture(MONEY).value(0.0);
     auto desc = [apelido](kit::Dialog& dd) {
-        dd.setValue("CONTA", QStringLiteral("Apelido:") + apelido + QStringLiteral(" ") + DETALHESCONTA(apelido));
+        dd.setValue("CONTA",
+                    QStringLiteral("Apelido:") + apelido + QStringLiteral(" ") + DETALHESCONTA(apelido));
     };
     d.button("Transferir", "Transferir").action([=](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
-        const double valor = dd.num("VALOR");
-        if (!CONFERE(fin::executa(
-                [&](fin::Livro& l) { fin::transfereContaCaixa(l, idCob, dd.date("DATA"), valor); })))
-            return;
-        reg::LOG(QStringLiteral("Transf.de conta para caixa:") + apelido + QStringLiteral(" valor:") +
-                 valorTexto(valor));
+        ValoresLCB v{idCob, apelido, dd.date("DATA"), QString(), QString(), dd.num("VALOR")};
+        if (!GRAVA_LCB(QStringLiteral("TransferenciaCaixa"), v)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("VALOR", 0.0);
         desc(dd);
@@ -231,7 +258,8 @@ void TRANSFERENCIACAIXACONTA() {
         kit::MsgAlert(SEM_CONTA, INFO);
         return;
     }
-    kit::Dialog d(QStringLiteral("fTransferir_CAI_COB"), QStringLiteral("Transferência do Caixa para uma Conta Bancária"));
+    kit::Dialog d(QStringLiteral("fTransferir_CAI_COB"),
+                  QStringLiteral("Transferência do Caixa para uma Conta Bancária"));
     d.field("DESTINO", "Conta de Destino", kit::FieldKind::Combo).items(contas).onChange([](kit::Dialog& dd) {
         dd.setValue("_DESC", DETALHESCONTA(dd.text("DESTINO")));
     });
@@ -241,12 +269,8 @@ void TRANSFERENCIACAIXACONTA() {
     d.button("Transferir", "Transferir").action([](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
         const QString apelido = dd.text("DESTINO").trimmed();
-        const double valor = dd.num("VALOR");
-        if (!CONFERE(fin::executa(
-                [&](fin::Livro& l) { fin::transfereCaixaConta(l, IDCONTA(apelido), dd.date("DATA"), valor); })))
-            return;
-        reg::LOG(QStringLiteral("Transf.do caixa para conta:") + apelido + QStringLiteral(" valor:") +
-                 valorTexto(valor));
+        ValoresLCB v{IDCONTA(apelido), apelido, dd.date("DATA"), QString(), QString(), dd.num("VALOR")};
+        if (!GRAVA_LCB(QStringLiteral("TransferenciaCaixaConta"), v)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("VALOR", 0.0);
         dd.setValue("_DESC", DETALHESCONTA(apelido));
@@ -263,7 +287,8 @@ void TRANSFERENCIACAIXACONTA() {
 namespace {
 
 void novoLancamento(int idCob, const QString& apelido) {
-    kit::Dialog d(QStringLiteral("fDados_LCB"), QStringLiteral("Lançamento em Conta Bancária - Conta:") + apelido);
+    kit::Dialog d(QStringLiteral("fDados_LCB"),
+                  QStringLiteral("Lançamento em Conta Bancária - Conta:") + apelido);
     d.field("DATA", "Data", kit::FieldKind::Date).value(QDate::currentDate());
     d.field("DC", "Crédito/Débito", kit::FieldKind::Combo)
         .items({QStringLiteral("Crédito"), QStringLiteral("Débito")})
@@ -273,14 +298,14 @@ void novoLancamento(int idCob, const QString& apelido) {
     d.field("HIST", "Histórico").width(80);
     d.button("Gravar", "Gravar").action([=](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
-        const double valor = dd.num("VALOR");
-        if (!CONFERE(fin::executa([&](fin::Livro& l) {
-                if (!fin::NOVOLANCAMENTOSLCB(l, idCob, dd.date("DATA"), dd.text("DC"), dd.text("HIST").trimmed(),
-                                             valor, dd.text("DOC").trimmed()))
-                    throw fin::Recusa(QStringLiteral("Não foi possível gerar o novo lançamento de contas bancárias."));
-            })))
-            return;
-        reg::LOG(QStringLiteral("Novo.lanç.banc.conta:") + apelido + QStringLiteral(" valor:") + valorTexto(valor));
+        ValoresLCB v{idCob,
+                     apelido,
+                     dd.date("DATA"),
+                     dd.text("DC"),
+                     dd.text("DOC").trimmed(),
+                     dd.num("VALOR"),
+                     dd.text("HIST").trimmed()};
+        if (!GRAVA_LCB(QStringLiteral("Novo"), v)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("DC", QStringLiteral("Crédito"));
         dd.setValue("DOC", QString());
@@ -302,7 +327,8 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
     auto lcb = avulsa(QStringLiteral("LCB"));
     lcb->setOrder(1);
     if (!lcb->seek(double(id))) {
-        kit::MsgAlert(QStringLiteral("Lançamento não encontrado. Verifique se o lançamento não foi excluído."), INFO);
+        kit::MsgAlert(
+            QStringLiteral("Lançamento não encontrado. Verifique se o lançamento não foi excluído."), INFO);
         return;
     }
     const double valor = lcb->num("LCB_Valor");
@@ -319,16 +345,16 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
     d.button("Excluir", "Excluir").action([=](kit::Dialog& dd) {
         // An entry a document posted: removing it leaves that document as it is.
         if (!origem.isEmpty() &&
-            !kit::MsgNoYes(QStringLiteral("Este lançamento foi gerado por: %1. Excluí-lo não altera esse documento. "
-                                          "Deseja excluir o lançamento bancário ?")
-                               .arg(origem),
-                           QStringLiteral("Confirme")))
+            !kit::MsgNoYes(
+                QStringLiteral("Este lançamento foi gerado por: %1. Excluí-lo não altera esse documento. "
+                               "Deseja excluir o lançamento bancário ?")
+                    .arg(origem),
+                QStringLiteral("Confirme")))
             return;
         dd.close(1);
-        if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::EXCLUIRLCB(l, id); }))) return;
-        reg::LOG(QStringLiteral("Exc.lanç.banc.conta:") + apelido + QStringLiteral(" valor:") +
-                 valorTexto(std::abs(valor)));
-        kit::MsgInfo(QStringLiteral("Lançamento excluído com sucesso."), INFO);
+        ValoresLCB v{0, apelido, QDate(), QString(), QString(), std::abs(valor), QString(), id};
+        if (GRAVA_LCB(QStringLiteral("Excluir"), v))
+            kit::MsgInfo(QStringLiteral("Lançamento excluído com sucesso."), INFO);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.exec();
@@ -350,16 +376,18 @@ void MANUT_LCB() {
 
     const QDate hoje = QDate::currentDate();
     kit::Dialog d(QStringLiteral("fManut_LCB"), QStringLiteral("Lançamentos de Contas Bancárias"));
+    d.size(1000, 640);
     kit::Browse* grid = nullptr;
     auto conta = [](kit::Dialog& dd) { return IDCONTA(dd.text("CONTA")); };
     auto refaz = [&](kit::Dialog& dd) {
         const QDate ini = dd.date("DATAI"), fim = dd.date("DATAF");
         const Extrato e = ATUALIZAARRAYMLCB(conta(dd), ini, fim, extrato.get());
-        const QString periodo = ini.toString("dd/MM/yyyy") + QStringLiteral(" a ") + fim.toString("dd/MM/yyyy");
-        dd.setValue("LBLCRED", QStringLiteral("Valor total de créditos de ") + periodo + QStringLiteral(": R$ ") +
-                                   valorTexto(e.creditos));
-        dd.setValue("LBLDEB", QStringLiteral("Valor total de débitos de ") + periodo + QStringLiteral(": R$ ") +
-                                  valorTexto(e.debitos));
+        const QString periodo =
+            ini.toString("dd/MM/yyyy") + QStringLiteral(" a ") + fim.toString("dd/MM/yyyy");
+        dd.setValue("LBLCRED", QStringLiteral("Valor total de créditos de ") + periodo +
+                                   QStringLiteral(": R$ ") + valorTexto(e.creditos));
+        dd.setValue("LBLDEB", QStringLiteral("Valor total de débitos de ") + periodo +
+                                  QStringLiteral(": R$ ") + valorTexto(e.debitos));
         dd.setValue("LBLSALDO", QStringLiteral("Saldo de ") + periodo + QStringLiteral(": R$ ") +
                                     valorTexto(e.saldoPeriodo));
         dd.setValue("_DESC", DETALHESCONTA(dd.text("CONTA")));
@@ -378,7 +406,8 @@ void MANUT_LCB() {
         .valid([](kit::Dialog& dd) {
             const QDate f = dd.date("DATAF");
             if (!f.isNull() && dd.date("DATAI") > f) {
-                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"), INFO);
+                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
+                              INFO);
                 dd.setValue("DATAF", QDate());
                 dd.setFocusNow("DATAF");
                 return false;

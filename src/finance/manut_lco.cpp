@@ -32,7 +32,8 @@ QString nomeConvenio(const QString& cod) {
 void quitar(filtro::Tela& tela) {
     const QString codigo = tela.atual("LCO_CODIGO");
     if (codigo.trimmed().isEmpty()) {
-        kit::MsgAlert(QStringLiteral("É necessário selecionar o lançamento que deseja quitar no grid."), INFO);
+        kit::MsgAlert(QStringLiteral("É necessário selecionar o lançamento que deseja quitar no grid."),
+                      INFO);
         return;
     }
     CONFERE(fin::executa([&](fin::Livro& l) { fin::quitaLancamentoConvenio(l, codigo); }));
@@ -41,13 +42,15 @@ void quitar(filtro::Tela& tela) {
 
 void quitarTodos(filtro::Tela& tela) {
     if (!tela.temLinha()) {
-        kit::MsgAlert(QStringLiteral(
-                          "Nenhum lançamento de convênios para quitar, faça um novo filtro e tente novamente."),
-                      INFO);
+        kit::MsgAlert(
+            QStringLiteral(
+                "Nenhum lançamento de convênios para quitar, faça um novo filtro e tente novamente."),
+            INFO);
         return;
     }
-    if (!kit::MsgNoYes(QStringLiteral("Deseja quitar todos os lançamentos que estão sendo mostrados no grid ?"),
-                       QStringLiteral("Confirme")))
+    if (!kit::MsgNoYes(
+            QStringLiteral("Deseja quitar todos os lançamentos que estão sendo mostrados no grid ?"),
+            QStringLiteral("Confirme")))
         return;
     QStringList abertos;
     engine::Table& t = tela.trabalho();
@@ -61,9 +64,10 @@ void quitarTodos(filtro::Tela& tela) {
             break;
         }
     if (!parou)
-        kit::MsgInfo(abertos.isEmpty() ? QStringLiteral("Não foi encontrado nenhum lançamento para quitar, refaça o "
-                                                        "filtro e tente novamente")
-                                       : QStringLiteral("Lançamentos quitados com sucesso"),
+        kit::MsgInfo(abertos.isEmpty()
+                         ? QStringLiteral("Não foi encontrado nenhum lançamento para quitar, refaça o "
+                                          "filtro e tente novamente")
+                         : QStringLiteral("Lançamentos quitados com sucesso"),
                      INFO);
     tela.filtra();
 }
@@ -71,15 +75,18 @@ void quitarTodos(filtro::Tela& tela) {
 void cancelar(filtro::Tela& tela) {
     const QString codigo = tela.atual("LCO_CODIGO");
     if (codigo.trimmed().isEmpty()) {
-        kit::MsgAlert(QStringLiteral("É necessário selecionar o lançamento que deseja cancelar no grid."), INFO);
+        kit::MsgAlert(QStringLiteral("É necessário selecionar o lançamento que deseja cancelar no grid."),
+                      INFO);
         return;
     }
     bool paga = false;
-    if (CONFERE(fin::executa([&](fin::Livro& l) { paga = fin::cancelaLancamentoConvenio(l, codigo); })) && paga)
-        kit::MsgAlert(QStringLiteral("A comissão para esse lançamento já foi paga, a comissão do vendedor não foi "
-                                     "cancelada, as comissões já pagas devem ser canceladas diretamente pelo módulo "
-                                     "de comissão de vendedores."),
-                      INFO);
+    if (CONFERE(fin::executa([&](fin::Livro& l) { paga = fin::cancelaLancamentoConvenio(l, codigo); })) &&
+        paga)
+        kit::MsgAlert(
+            QStringLiteral("A comissão para esse lançamento já foi paga, a comissão do vendedor não foi "
+                           "cancelada, as comissões já pagas devem ser canceladas diretamente pelo módulo "
+                           "de comissão de vendedores."),
+            INFO);
     tela.filtra();
 }
 
@@ -123,21 +130,28 @@ const filtro::Descricao& descLCO() {
             {"Documento", campo("LCO_Doc"), {}, 10},
             {"Valor", campo("LCO_Valor"), "@E 999,999,999.99", 14},
             {"Valor Pago", campo("LCO_VPago"), "@E 999,999,999.99", 14},
-            {"Convênio", [](engine::Table& t) { return QVariant(t.str("LCO_CodCon") + "/" + t.str("LCO_NCon").trimmed()); },
-             {}, 30},
-            {"Tarifas(R$)", [](engine::Table& t) { return QVariant(ARRED(t.num("LCO_TarR") + t.num("LCO_VTarP"))); },
+            {"Convênio",
+             [](engine::Table& t) {
+                 return QVariant(t.str("LCO_CodCon") + "/" + t.str("LCO_NCon").trimmed());
+             },
+             {},
+             30},
+            {"Tarifas(R$)",
+             [](engine::Table& t) { return QVariant(ARRED(t.num("LCO_TarR") + t.num("LCO_VTarP"))); },
              "@E 999,999,999.99", 14},
             {"Módulo",
              [](engine::Table& t) {
                  return QVariant(t.str("LCO_Mod").trimmed() == u"Y" ? QStringLiteral("Ordem de Serviço")
-                                                                     : QStringLiteral("Venda"));
+                                                                    : QStringLiteral("Venda"));
              },
-             {}, 16}};
+             {},
+             16}};
         x.vermelho = [](engine::Table& t) { return t.str("LCO_Situ") == u"C"; };
         x.copiaExtra = [](engine::Table& m, engine::Table& t) {
             t.setValue("LCO_NCon", nomeConvenio(m.str("LCO_CodCon")));
         };
-        x.botoes = {{"Quitar", "3.14.1", quitar}, {"Quitar Todos", "3.14.2", quitarTodos},
+        x.botoes = {{"Quitar", "3.14.1", quitar},
+                    {"Quitar Todos", "3.14.2", quitarTodos},
                     {"Cancelar", "3.14.3", cancelar}};
         return x;
     }();
@@ -153,11 +167,13 @@ void GRAVAR_CCV(const QString& modo, filtro::Tela& tela) {
     const bool pendentes = AMB().AMB_COMIP.trimmed() == u"S";
     const QDate hoje = QDate::currentDate();
     if (modo == u"Todas") {
-        if (!kit::MsgNoYes(QStringLiteral("Deseja Pagar Todas as Comissões ?"), QStringLiteral("Confirme"))) return;
+        if (!kit::MsgNoYes(QStringLiteral("Deseja Pagar Todas as Comissões ?"), QStringLiteral("Confirme")))
+            return;
         if (!tela.temLinha()) {
-            kit::MsgAlert(QStringLiteral("Nesse período não existe nada para pagar, refaça o filtro em outro período e "
-                                         "tente novamente."),
-                          INFO);
+            kit::MsgAlert(
+                QStringLiteral("Nesse período não existe nada para pagar, refaça o filtro em outro período e "
+                               "tente novamente."),
+                INFO);
             return;
         }
         QList<std::tuple<double, QString, QString>> linhas;
@@ -179,17 +195,19 @@ void GRAVAR_CCV(const QString& modo, filtro::Tela& tela) {
     }
     const bool pagar = modo == u"Pagar";
     if (!tela.temLinha()) {
-        kit::MsgAlert(pagar ? QStringLiteral("Para pagar uma comissão é necessário selecionar a comissão que deseja "
-                                             "pagar no GRID.")
-                            : QStringLiteral("Para cancelar uma comissão é necessário selecionar a comissão que "
-                                             "deseja cancelar no GRID."),
-                      INFO);
+        kit::MsgAlert(
+            pagar ? QStringLiteral("Para pagar uma comissão é necessário selecionar a comissão que deseja "
+                                   "pagar no GRID.")
+                  : QStringLiteral("Para cancelar uma comissão é necessário selecionar a comissão que "
+                                   "deseja cancelar no GRID."),
+            INFO);
         return;
     }
     const double codInt = tela.trabalho().num("CCV_CodInt");
     const QString doc = tela.atual("CCV_Doc");
     if (pagar) {
-        if (CONFERE(fin::executa([&](fin::Livro& l) { fin::pagaComissao(l, codInt, false, pendentes, hoje); })))
+        if (CONFERE(
+                fin::executa([&](fin::Livro& l) { fin::pagaComissao(l, codInt, false, pendentes, hoje); })))
             reg::LOG(QStringLiteral("Pagamento de Comissão de Vendedor:") + doc);
         tela.filtra();
         return;
@@ -205,7 +223,8 @@ void GRAVAR_CCV(const QString& modo, filtro::Tela& tela) {
         kit::MsgAlert(QStringLiteral("Comissão Já Cancelada"));
         return;
     }
-    if (!kit::MsgNoYes(QStringLiteral("Deseja Cancelar essa Comissão ?"), QStringLiteral("Confirme ?"))) return;
+    if (!kit::MsgNoYes(QStringLiteral("Deseja Cancelar essa Comissão ?"), QStringLiteral("Confirme ?")))
+        return;
     if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaComissao(l, codInt, hoje); })))
         reg::LOG(QStringLiteral("Cancelamento de Comissão de Vendedor:") + doc);
     tela.filtra();
@@ -219,7 +238,9 @@ const filtro::Descricao& descCCV() {
         x.mestre = "CCV";
         x.trabalho = "TCV";
         x.campoSituacao = "CCV_Situ";
-        x.situacoes = {{"ABE", "Abertas", "A"}, {"PAG", "Pagas", "Q"}, {"PEN", "Pendentes", "P"},
+        x.situacoes = {{"ABE", "Abertas", "A"},
+                       {"PAG", "Pagas", "Q"},
+                       {"PEN", "Pendentes", "P"},
                        {"CAN", "Canceladas", "C"}};
         x.periodos = {{5, 4}, {1, 3}};
         x.ordens = {{"Data do Pagmento", 3, 0}, {"Data do Lançamento", 1, 1}};
@@ -243,7 +264,10 @@ const filtro::Descricao& descCCV() {
                      {"Data", campo("CCV_Data"), {}, 10},
                      {"Data Pag.", campo("CCV_DataP"), {}, 10},
                      {"Valor da Comissão", campo("CCV_Valor"), "@E 999,999,999.99", 14},
-                     {"Situação", [](engine::Table& t) { return QVariant(fin::BUSCASITUCCV(t.str("CCV_Situ"))); }, {}, 7},
+                     {"Situação",
+                      [](engine::Table& t) { return QVariant(fin::BUSCASITUCCV(t.str("CCV_Situ"))); },
+                      {},
+                      7},
                      {"Lançamento", campo("CCV_Doc"), {}, 10},
                      {"Valor Total", campo("CCV_ValorT"), "@E 999,999,999.99", 14},
                      {"Comissão(%)", campo("CCV_ComiP"), "@E 999.99 %", 9},
@@ -267,6 +291,23 @@ void MANUT_CCV() { filtro::MANUT(descCCV()); }
 // ---------------------------------------------------------------------------
 // Payments to salespeople
 
+bool GRAVA_PVE(const QString& modo, fin::PagamentoVendedor& p, const QString& motivo) {
+    bool trocou = false;
+    const bool novo = modo == u"Novo";
+    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (novo)
+            fin::novoPagamentoVendedor(l, p, &trocou);
+        else
+            fin::cancelaPagamentoVendedor(l, p.codigo, motivo);
+    });
+    if (!CONFERE(r)) return false;
+    if (novo) {
+        reg::LOG(QStringLiteral("Novo Pagamento a Vendedor:") + p.codigo);
+        if (trocou) AVISO_NOVOCODIGO(p.codigo);
+    }
+    return true;
+}
+
 void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
     static const QMap<QString, QString> titulos = {
         {"Novo", "Inclusão de Pagamento a Vendedor/Funcionários"},
@@ -279,13 +320,16 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
         codigo = tela ? tela->atual("PVE_Codigo") : QString();
         pve.setOrder(1);
         if (codigo.trimmed().isEmpty() || !pve.seek(codigo)) {
-            kit::MsgAlert(QStringLiteral("Nenhum Pagamento a Vendedor Selecionado, para Cancelar ou Consultar é "
-                                         "necessário selecionar um pagamento a vendedor no grid"),
-                          INFO);
+            kit::MsgAlert(
+                QStringLiteral("Nenhum Pagamento a Vendedor Selecionado, para Cancelar ou Consultar é "
+                               "necessário selecionar um pagamento a vendedor no grid"),
+                INFO);
             return;
         }
         if (modo == u"Cancelar" && pve.str("PVE_Can") == u"S") {
-            kit::MsgAlert(QStringLiteral("Pagamento a Vendedor já Cancelado, não pode ser cancelado novamente !"), INFO);
+            kit::MsgAlert(
+                QStringLiteral("Pagamento a Vendedor já Cancelado, não pode ser cancelado novamente !"),
+                INFO);
             return;
         }
     }
@@ -309,29 +353,20 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
     d.field("PVE_MCan", "Motivo ").width(20).visible(!novo);
     if (modo != u"Consultar")
         d.button("Gravar", novo ? "Gravar" : "Cancelar").action([&](kit::Dialog& dd) {
-            if (novo) {
-                if (dd.text("PVE_CodVen").trimmed().isEmpty()) {
-                    kit::MsgAlert(QStringLiteral("O Campo do Código do Vendedor/Funcionário precisa ser preenchido"), INFO);
-                    dd.setFocusNow("PVE_CodVen");
-                    return;
-                }
-                if (dd.num("PVE_Valor") <= 0) {
-                    kit::MsgAlert(QStringLiteral("O Valor deve ser maior que 0, preencha o campo valor"), INFO);
-                    dd.setFocusNow("PVE_Valor");
-                    return;
-                }
-                fin::PagamentoVendedor p{dd.text("PVE_Codigo"), dd.date("PVE_Data"), dd.text("PVE_CodVen"),
-                                         dd.num("PVE_Valor"), dd.text("PVE_Refer")};
-                bool trocou = false;
-                if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::novoPagamentoVendedor(l, p, &trocou); }))) return;
-                reg::LOG(QStringLiteral("Novo Pagamento a Vendedor:") + p.codigo);
-                if (trocou) AVISO_NOVOCODIGO(p.codigo);
-                dd.close(1);
+            fin::PagamentoVendedor p{novo ? dd.text("PVE_Codigo") : codigo, dd.date("PVE_Data"),
+                                     dd.text("PVE_CodVen"), dd.num("PVE_Valor"), dd.text("PVE_Refer")};
+            if (novo && p.codVen.trimmed().isEmpty()) {
+                kit::MsgAlert(
+                    QStringLiteral("O Campo do Código do Vendedor/Funcionário precisa ser preenchido"), INFO);
+                dd.setFocusNow("PVE_CodVen");
                 return;
             }
-            if (CONFERE(fin::executa(
-                    [&](fin::Livro& l) { fin::cancelaPagamentoVendedor(l, codigo, dd.text("PVE_MCan")); })))
-                dd.close(1);
+            if (novo && p.valor <= 0) {
+                kit::MsgAlert(QStringLiteral("O Valor deve ser maior que 0, preencha o campo valor"), INFO);
+                dd.setFocusNow("PVE_Valor");
+                return;
+            }
+            if (GRAVA_PVE(modo, p, dd.text("PVE_MCan"))) dd.close(1);
         });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([&](kit::Dialog& dd) {
@@ -347,7 +382,8 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
         dd.setValue("PVE_Valor", pve.num("PVE_Valor"));
         dd.setValue("PVE_Can", modo == u"Cancelar" ? QStringLiteral("S") : pve.str("PVE_Can"));
         dd.setValue("PVE_MCan", pve.str("PVE_MCan"));
-        for (const char* f : {"PVE_CodVen", "BuscaVEN", "PVE_Data", "PVE_Refer", "PVE_Valor"}) dd.setEnabled(f, false);
+        for (const char* f : {"PVE_CodVen", "BuscaVEN", "PVE_Data", "PVE_Refer", "PVE_Valor"})
+            dd.setEnabled(f, false);
         dd.setEnabled("PVE_MCan", modo == u"Cancelar");
     });
     d.exec();

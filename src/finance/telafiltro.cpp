@@ -101,6 +101,7 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
         for (m.goTop(); !m.eof(); m.skip()) {
             const QString letra = letraDe(d, m);
             if (!d.situacoes.isEmpty() && !e.letras.contains(letra)) continue;
+            if (d.aceita && !d.aceita(m)) continue;
             copiaLinha(d, copia, m, t);
             soma(d, m, letra, totais);
             ++n;
@@ -179,6 +180,7 @@ bool Tela::buscaRapida(int i) {
 
 void MANUT(const Descricao& d) {
     kit::Dialog dlg(d.dlg, d.titulo);
+    dlg.size(1060, 720);  // the grid takes what the filter groups leave
     engine::Table& trab = area(d.trabalho);
     std::unique_ptr<Tela> tela;
 

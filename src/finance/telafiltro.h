@@ -85,7 +85,7 @@ struct Coluna {
 struct Total {
     QString id;
     QString rotulo;
-    QStringList letras;                            // situations summed
+    QStringList letras;                           // situations summed
     std::function<double(engine::Table&)> valor;  // from the master row
     QString picture = QStringLiteral("@E 999,999,999.99");
 };
@@ -117,6 +117,8 @@ struct Descricao {
     kit::RowRule vermelho;
     QList<Total> totais;
     QList<Botao> botoes;
+    // Extra row condition of the period filter (none: every row in range).
+    std::function<bool(engine::Table& mestre)> aceita;
     // Fields of the work table that the master does not have (names...).
     std::function<void(engine::Table& mestre, engine::Table& trabalho)> copiaExtra;
     // The situation letter of a master row when no single field holds it

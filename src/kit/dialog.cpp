@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -98,7 +99,13 @@ struct Button::Impl {
     DialogFn action;
     bool enabled = true, visible = true, cancel = false, isDefault = false;
     QPointer<QPushButton> w;
+    QString shown;  // the caption with its keyboard mnemonic, as on the widget
 };
+
+// Height (pixels) a page of fields may take in one column before it flows
+// into two: with the title bar, the buttons and a task bar it still fits a
+// 768-pixel display.
+constexpr int kTallestPage = 600;
 
 struct Entry {
     enum Kind { FieldE, GridE, GroupStart, GroupEnd } kind;
@@ -198,6 +205,7 @@ struct Dialog::Impl {
     void onFocusIn(const QString& id);
     void build();
     QWidget* buildField(Field::Impl& f, QWidget* parent);
+    void applyMnemonics();
 };
 
 // The QDialog: Escape and the close box ask canClose; F-keys go to key().
@@ -345,7 +353,7 @@ void Dialog::Impl::applyState(Field::Impl& f) {
 
 void Dialog::Impl::applyState(Button::Impl& b) {
     if (!b.w) return;
-    b.w->setText(b.caption);
+    b.w->setText(b.shown.isEmpty() ? b.caption : b.shown);
     b.w->setEnabled(b.enabled);
     b.w->setVisible(b.visible);
 }
@@ -445,7 +453,8 @@ void Dialog::Impl::focusWidget(const QString& id, bool later) {
     // Numbers, dates and "@K" fields are typed over whole, as when clicked into.
     bool typedOver = false;
     if (Field::Impl* f = field(id))
-        typedOver = f->kind == FieldKind::Number || f->kind == FieldKind::Date || f->pic.contains(QLatin1Char('K'));
+        typedOver =
+            f->kind == FieldKind::Number || f->kind == FieldKind::Date || f->pic.contains(QLatin1Char('K'));
     QPointer<QWidget> pw = w;
     QPointer<QTabWidget> pt = tabs;
     auto apply = [this, pw, pt, pageIdx, typedOver] {
@@ -567,7 +576,14 @@ void Dialog::Impl::fillRadios(Field::Impl& f, QWidget* box, QLayout* lay, QObjec
         rb->setAccessibleName(plain(f.items[i]));
         if (watcher) rb->installEventFilter(watcher);
         f.radios->addButton(rb, i + 1);
-        lay->addWidget(rb);
+        // Up to four options stand in one column; more go in columns of
+        // three, so a long option list does not eat the window's height.
+        if (auto* grid = qobject_cast<QGridLayout*>(lay)) {
+            const int perColumn = f.items.size() > 4 ? 3 : int(f.items.size());
+            grid->addWidget(rb, i % perColumn, i / perColumn);
+        } else {
+            lay->addWidget(rb);
+        }
     }
 }
 
@@ -611,7 +627,7 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
         }
         case FieldKind::Radio: {
             auto* box = new QGroupBox(f.caption, parent);
-            auto* lay = new QVBoxLayout(box);
+            auto* lay = new QGridLayout(box);
             f.radios = new QButtonGroup(box);
             fillRadios(f, box, lay, watcher);
             QObject::connect(f.radios, &QButtonGroup::idClicked, box, [this, fp](int id) {
@@ -650,7 +666,11 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
                 static const QRegularExpression numberChars(QStringLiteral("[-0-9., ]*"));
                 le->setValidator(new QRegularExpressionValidator(numberChars, le));
             }
-            QObject::connect(le, &QLineEdit::textEdited, le, [this, fp, le](const QString& t) {
+            // Every change the kit did not make itself is the user's: typed,
+            // pasted, or set through the accessibility interface (screen
+            // readers and automation tools call setText, which only emits
+            // textChanged).
+            QObject::connect(le, &QLineEdit::textChanged, le, [this, fp, le](const QString& t) {
                 if (syncing) return;
                 if (fp->kind == FieldKind::Text || fp->kind == FieldKind::Password) {
                     const QString fixed = applyInputPicture(t, fp->pic);
@@ -717,7 +737,27 @@ void Dialog::Impl::build() {
     }
     QVBoxLayout* groupLayout = nullptr;
     QHBoxLayout* row = nullptr;
-    for (auto& e : entries) {
+    // Option groups side by side: a radio group standing on the page starts
+    // a row that the groups (and radio groups) right after it join, so the
+    // grid or the fields below get the height.
+    QHBoxLayout* optionRow = nullptr;
+    bool joinsOptions = false;
+    auto takeTrailingStretch = [](QHBoxLayout* r) {
+        if (r->count() > 0 && r->itemAt(r->count() - 1)->spacerItem()) delete r->takeAt(r->count() - 1);
+    };
+    // A group holding only check boxes and radio groups is an option group too.
+    auto optionGroup = [this](qsizetype start) {
+        bool any = false;
+        for (qsizetype j = start + 1; j < entries.size(); ++j) {
+            const Entry& x = entries[j];
+            if (x.kind != Entry::FieldE) break;
+            if (x.field->kind != FieldKind::Check && x.field->kind != FieldKind::Radio) return false;
+            any = true;
+        }
+        return any;
+    };
+    for (qsizetype ei = 0; ei < entries.size(); ++ei) {
+        Entry& e = entries[ei];
         QVBoxLayout* pl = pageLayouts.value(e.page, pageLayouts.first());
         QVBoxLayout* target = groupLayout ? groupLayout : pl;
         QWidget* host = target->parentWidget();
@@ -726,7 +766,23 @@ void Dialog::Impl::build() {
                 auto* box = new QGroupBox(e.caption, host);
                 box->setAccessibleName(e.caption);
                 groupLayout = new QVBoxLayout(box);
-                pl->addWidget(box);
+                const bool options = optionGroup(ei);
+                if (joinsOptions && optionRow) {
+                    takeTrailingStretch(optionRow);
+                    optionRow->addWidget(box, options ? 0 : 1);
+                    if (options) optionRow->addStretch(1);
+                    // One plain group (the search) closes the row.
+                    joinsOptions = options;
+                } else if (options) {
+                    optionRow = new QHBoxLayout();
+                    pl->addLayout(optionRow);
+                    optionRow->addWidget(box, 0);
+                    optionRow->addStretch(1);
+                    joinsOptions = true;
+                } else {
+                    pl->addWidget(box);
+                    joinsOptions = false;
+                }
                 row = nullptr;
                 break;
             }
@@ -735,6 +791,7 @@ void Dialog::Impl::build() {
                 row = nullptr;
                 break;
             case Entry::GridE: {
+                joinsOptions = false;
                 QWidget* gw = e.grid->widget();
                 gw->setObjectName(e.id);
                 gw->setAccessibleName(e.id);
@@ -747,6 +804,20 @@ void Dialog::Impl::build() {
             }
             case Entry::FieldE: {
                 Field::Impl& f = *e.field;
+                if (f.kind == FieldKind::Radio && !groupLayout && !f.sameRow) {
+                    QWidget* w = buildField(f, host);
+                    if (!(joinsOptions && optionRow)) {
+                        optionRow = new QHBoxLayout();
+                        pl->addLayout(optionRow);
+                    }
+                    takeTrailingStretch(optionRow);
+                    optionRow->addWidget(w, 0);
+                    optionRow->addStretch(1);
+                    joinsOptions = true;
+                    row = nullptr;
+                    break;
+                }
+                if (!groupLayout) joinsOptions = false;
                 if (!f.sameRow || !row) {
                     row = new QHBoxLayout();
                     target->addLayout(row);
@@ -776,14 +847,43 @@ void Dialog::Impl::build() {
             }
         }
     }
-    // Pages without a grid or a memo keep their fields at the top.
+    // Pages without a grid or a memo keep their fields at the top. A long
+    // page of fields without a grid flows into two columns, so every form
+    // fits a 1366x768 display.
     for (int i = 0; i < pageLayouts.size(); ++i) {
-        bool grows = false;
+        bool grows = false, hasGrid = false;
         for (const auto& e : entries)
-            if (e.page == i &&
-                (e.kind == Entry::GridE || (e.kind == Entry::FieldE && e.field->kind == FieldKind::Memo)))
-                grows = true;
-        if (!grows) pageLayouts[i]->addStretch(1);
+            if (e.page == i) {
+                hasGrid |= e.kind == Entry::GridE;
+                grows |=
+                    e.kind == Entry::GridE || (e.kind == Entry::FieldE && e.field->kind == FieldKind::Memo);
+            }
+        QVBoxLayout* pl = pageLayouts[i];
+        if (!hasGrid && pl->count() > 1 && pl->minimumSize().height() > kTallestPage) {
+            QList<QLayoutItem*> items;
+            while (pl->count() > 0) items << pl->takeAt(0);
+            auto* columns = new QHBoxLayout();
+            QVBoxLayout* halves[2] = {new QVBoxLayout(), new QVBoxLayout()};
+            const qsizetype half = (items.size() + 1) / 2;
+            for (qsizetype k = 0; k < items.size(); ++k) {
+                QVBoxLayout* to = halves[k < half ? 0 : 1];
+                if (QLayout* l = items[k]->layout()) {
+                    to->addLayout(l);
+                } else if (QWidget* w = items[k]->widget()) {
+                    to->addWidget(w);
+                    delete items[k];
+                } else {
+                    to->addItem(items[k]);
+                }
+            }
+            for (QVBoxLayout* h : halves) {
+                h->addStretch(1);
+                columns->addLayout(h, 1);
+            }
+            pl->addLayout(columns, 1);
+            continue;
+        }
+        if (!grows) pl->addStretch(1);
     }
     auto* buttonRow = new QHBoxLayout();
     buttonRow->addStretch(1);
@@ -808,6 +908,66 @@ void Dialog::Impl::build() {
     for (auto it = tips.cbegin(); it != tips.cend(); ++it) applyTip(it.key());
     if (size.isValid()) qd->resize(size);
     syncAll();
+    applyMnemonics();
+}
+
+// Alt+letter for every button, labelled field, check box, radio option and
+// folder tab of the dialog, unique within it; captions with their own hot
+// key keep it. Buttons choose first.
+void Dialog::Impl::applyMnemonics() {
+    if (!qd) return;
+    QStringList caps;
+    QList<std::function<void(const QString&)>> sets;
+    for (auto& b : buttons)
+        if (b.w) {
+            caps << b.caption;
+            sets << [&b](const QString& t) {
+                b.shown = t;
+                b.w->setText(t);
+            };
+        }
+    for (auto& f : fields) {
+        for (auto& sb : f.sides)
+            if (sb.w) {
+                caps << sb.caption;
+                QPointer<QPushButton> w = sb.w;
+                sets << [w](const QString& t) {
+                    if (w) w->setText(t);
+                };
+            }
+        if (f.label && f.label->buddy()) {
+            caps << f.caption;
+            QPointer<QLabel> l = f.label;
+            sets << [l](const QString& t) {
+                if (l) l->setText(t);
+            };
+        }
+        if (auto* ch = qobject_cast<QCheckBox*>(f.w)) {
+            caps << f.caption;
+            QPointer<QCheckBox> c = ch;
+            sets << [c](const QString& t) {
+                if (c) c->setText(t);
+            };
+        }
+        if (f.radios)
+            for (QAbstractButton* rb : f.radios->buttons()) {
+                caps << f.items.value(f.radios->id(rb) - 1);
+                QPointer<QAbstractButton> r = rb;
+                sets << [r](const QString& t) {
+                    if (r) r->setText(t);
+                };
+            }
+    }
+    if (tabs)
+        for (int i = 0; i < tabs->count() && i < pages.size(); ++i) {
+            caps << pages[i];
+            QPointer<QTabWidget> tw = tabs;
+            sets << [tw, i](const QString& t) {
+                if (tw) tw->setTabText(i, t);
+            };
+        }
+    const QStringList shown = withMnemonics(caps);
+    for (qsizetype i = 0; i < sets.size(); ++i) sets[i](shown[i]);
 }
 
 QWidget* Dialog::Impl::tipWidget(const QString& key) const {
@@ -1175,6 +1335,7 @@ void Dialog::setItems(const QString& id, const QStringList& items) {
         if (f->radios && f->w->layout()) {
             d->fillRadios(*f, f->w, f->w->layout(), d->qd ? d->qd->findChild<FieldWatcher*>() : nullptr);
             for (int i = 1; i <= items.size(); ++i) d->applyTip(QStringLiteral("%1#%2").arg(id).arg(i));
+            d->applyMnemonics();
         }
         d->syncing = false;
         d->syncWidget(*f);
@@ -1209,16 +1370,20 @@ void Dialog::setCaption(const QString& id, const QString& caption) {
         if (auto* ch = qobject_cast<QCheckBox*>(f->w)) ch->setText(caption);
         if (auto* gb = qobject_cast<QGroupBox*>(f->w)) gb->setTitle(caption);
         if (f->w) f->w->setAccessibleName(plain(caption));
+        d->applyMnemonics();
         return;
     }
     if (Button::Impl* b = d->button(id)) {
         b->caption = caption;
+        b->shown.clear();
         d->applyState(*b);
+        d->applyMnemonics();
         return;
     }
     if (SideButton* s = d->side(id)) {
         s->caption = caption;
         if (s->w) s->w->setText(caption);
+        d->applyMnemonics();
         return;
     }
     d->missing(QStringLiteral("field or button"), id);

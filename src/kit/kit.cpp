@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QKeyEvent>
+#include <QSet>
 #include <QWidget>
 
 namespace kit {
@@ -139,5 +140,46 @@ QPixmap resourcePicture(const QString& name) {
 
 QString kitName() { return QStringLiteral("Corvane Kit"); }
 QString kitVersion() { return QStringLiteral("1.0"); }
+
+QChar mnemonicOf(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) continue;
+        if (caption[i + 1] == QLatin1Char('&')) {
+            ++i;  // "&&" is a plain ampersand
+            continue;
+        }
+        return caption[i + 1].toUpper();
+    }
+    return QChar();
+}
+
+QStringList withMnemonics(const QStringList& captions) {
+    auto usable = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    };
+    QSet<QChar> used;
+    for (const QString& c : captions)
+        if (const QChar m = mnemonicOf(c); !m.isNull()) used.insert(m);
+    QStringList out = captions;
+    for (QString& c : out) {
+        if (!mnemonicOf(c).isNull() || plainCaption(c).isEmpty()) continue;
+        // Candidates: first letters of words, then every other letter.
+        QList<qsizetype> order;
+        for (qsizetype i = 0; i < c.size(); ++i)
+            if (usable(c[i]) && (i == 0 || !c[i - 1].isLetterOrNumber())) order << i;
+        for (qsizetype i = 0; i < c.size(); ++i)
+            if (usable(c[i]) && !order.contains(i)) order << i;
+        for (qsizetype i : order) {
+            const QChar m = c[i].toUpper();
+            if (used.contains(m)) continue;
+            used.insert(m);
+            c.insert(i, QLatin1Char('&'));
+            break;
+        }
+    }
+    return out;
+}
 
 }  // namespace kit

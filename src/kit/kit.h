@@ -43,6 +43,15 @@ QPixmap resourcePicture(const QString& name);
 // A caption as shown and matched: without its hot-key '&' and outer blanks.
 QString plainCaption(const QString& caption);
 
+// Keyboard mnemonics for one menu or dialog, as KDE's accelerator manager
+// gives them: captions that carry a hot key ("&Gravar") keep it; every other
+// caption gets an unused letter or digit, first letters of words first,
+// marked with '&' in the returned text (the words themselves unchanged). A
+// caption with no free letter is returned as it came.
+QStringList withMnemonics(const QStringList& captions);
+// The letter a caption's '&' marks (upper case), or a null QChar.
+QChar mnemonicOf(const QString& caption);
+
 // The name shown as the kit's own in captions ("Corvane Kit").
 QString kitName();
 QString kitVersion();

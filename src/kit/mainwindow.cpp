@@ -29,6 +29,24 @@ namespace kit {
 namespace {
 QString plain(const QString& caption) { return plainCaption(caption); }
 MainWindow* g_main = nullptr;
+
+// Gives every entry of a menu (or of the menu bar) a unique Alt+letter
+// mnemonic; the caption as given is kept on the action and the text shown
+// only gains the '&'.
+void mnemonics(QWidget* menu) {
+    if (!menu) return;
+    QList<QAction*> acts;
+    QStringList caps;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        if (!a->property("kitCaption").isValid()) a->setProperty("kitCaption", a->text());
+        acts << a;
+        caps << a->property("kitCaption").toString();
+    }
+    const QStringList shown = withMnemonics(caps);
+    for (qsizetype i = 0; i < acts.size(); ++i)
+        if (acts[i]->text() != shown[i]) acts[i]->setText(shown[i]);
+}
 }  // namespace
 
 struct MenuItem;
@@ -61,6 +79,7 @@ Menu& Menu::item(const QString& caption, Action action, bool enabled) {
         QObject::connect(a, &QAction::triggered, a, [raw] {
             if (raw->action) raw->action();
         });
+        mnemonics(d->qmenu);
     }
     d->items.push_back(std::move(it));
     return *this;
@@ -74,6 +93,7 @@ Menu& Menu::submenu(const QString& caption) {
     if (d->qmenu) {
         it->sub->qmenu = d->qmenu->addMenu(caption);
         it->sub->qmenu->setObjectName(plain(caption));
+        mnemonics(d->qmenu);
     }
     it->subFront = std::make_unique<Menu>(it->sub.get());
     Menu& front = *it->subFront;
@@ -272,6 +292,7 @@ Menu& MainWindow::menu(const QString& caption) {
     if (d->w) {
         m->qmenu = d->w->menuBar()->addMenu(caption);
         m->qmenu->setObjectName(plain(caption));
+        mnemonics(d->w->menuBar());
     }
     d->menus.push_back(std::move(m));
     d->menuFronts.push_back(std::make_unique<Menu>(d->menus.back().get()));
@@ -283,6 +304,7 @@ void MainWindow::menuBarItem(const QString& caption, Action action) {
     if (d->w) {
         QAction* a = d->w->menuBar()->addAction(caption);
         a->setObjectName(plain(caption));
+        mnemonics(d->w->menuBar());
         QObject::connect(a, &QAction::triggered, a, [action] {
             if (action) action();
         });

@@ -13,7 +13,7 @@ namespace rel {
 
 void Mensagens::informacao(const QString& texto, const QString& titulo) { kit::MsgInfo(texto, titulo); }
 void Mensagens::aviso(const QString& texto, const QString& titulo) { kit::MsgAlert(texto, titulo); }
-bool Mensagens::pergunta(const QString& texto, const QString& titulo) { return kit::MsgNoYes(texto, titulo); }
+bool Mensagens::pergunta(const QString& texto, const QString& titulo) { return kit::MsgYesNo(texto, titulo); }
 
 namespace {
 Mensagens& padrao() {
@@ -46,7 +46,8 @@ Tabelas::~Tabelas() = default;
 
 engine::Table& Tabelas::operator[](const QString& alias) {
     auto it = t.find(alias.toUpper());
-    if (it == t.end()) throw engine::Error(engine::Error::Kind::Usage, alias, QStringLiteral("tabela não aberta"));
+    if (it == t.end())
+        throw engine::Error(engine::Error::Kind::Usage, alias, QStringLiteral("tabela não aberta"));
     return *it.value();
 }
 
@@ -88,6 +89,37 @@ QString Nomes::operator()(const QString& codigo) {
     cache.insert(codigo, v);
     achou.insert(codigo, ok);
     return v;
+}
+
+Nomes::Nomes(engine::Table& t, int ordem, const QStringList& campos) : t(t), ordem(ordem), campos(campos) {
+    for (const QString& c : campos) {
+        const int pos = t.fieldPos(c);
+        if (pos >= 0 && t.fieldDef(pos).type == engine::FieldType::Numeric)
+            vazios << QVariant(0.0);
+        else
+            vazios << QVariant(QString(pos >= 0 ? t.fieldDef(pos).width : 0, u' '));
+    }
+}
+
+const QVariantList& Nomes::valores(const QVariant& chave, bool* achou) {
+    const QString k = chave.toString();
+    auto it = memo.find(k);
+    if (it == memo.end()) {
+        Valores x;
+        const bool texto = chave.metaType().id() == QMetaType::QString;
+        if (texto ? !k.trimmed().isEmpty() : chave.toDouble() != 0) {
+            t.clearScope();
+            t.setOrder(ordem);
+            x.achou = t.seek(chave);
+        }
+        if (x.achou)
+            for (const QString& c : campos) x.v << t.value(c);
+        else
+            x.v = vazios;
+        it = memo.insert(k, x);
+    }
+    if (achou) *achou = it->achou;
+    return it->v;
 }
 
 QString Nomes::campo(const QString& codigo, const QString& outro) {
@@ -194,27 +226,61 @@ QString Rascunho::chave(const LinhaTRE& l, int n) {
     QString k;
     switch (n) {
         case 1:
-        case 7: k = D(1) + D(2); break;
-        case 2: k = D(1) + dtos(l.TRE_Data[1]); break;
-        case 3: k = D(1); break;
-        case 4: k = c2 + cod; break;
-        case 5:
-        case 17: k = dtos(l.TRE_Data[1]); break;
-        case 6: k = cod + op; break;
-        case 8: k = cod; break;
-        case 9: k = D(1) + c2 + D(2); break;
-        case 10: k = c3; break;
-        case 11: k = D(1) + c3 + dtos(l.TRE_Data[1]); break;
-        case 12: k = cod + c3 + op; break;
-        case 13: k = cod + c2 + op; break;
-        case 14: k = D(1) + c2 + dtos(l.TRE_Data[1]); break;
-        case 15: k = kit::STR(l.TRE_VAL[1], 14, 2); break;
-        case 16: k = c2; break;
-        case 18: k = D(1) + c3 + D(2); break;
-        case 19:
-            k = D(1) + kit::STRZERO(l.TRE_CodN, 8) + D(6) + kit::STRZERO(l.TRE_CodN2, 8) + dtos(l.TRE_Data[1]);
+        case 7:
+            k = D(1) + D(2);
             break;
-        default: break;
+        case 2:
+            k = D(1) + dtos(l.TRE_Data[1]);
+            break;
+        case 3:
+            k = D(1);
+            break;
+        case 4:
+            k = c2 + cod;
+            break;
+        case 5:
+        case 17:
+            k = dtos(l.TRE_Data[1]);
+            break;
+        case 6:
+            k = cod + op;
+            break;
+        case 8:
+            k = cod;
+            break;
+        case 9:
+            k = D(1) + c2 + D(2);
+            break;
+        case 10:
+            k = c3;
+            break;
+        case 11:
+            k = D(1) + c3 + dtos(l.TRE_Data[1]);
+            break;
+        case 12:
+            k = cod + c3 + op;
+            break;
+        case 13:
+            k = cod + c2 + op;
+            break;
+        case 14:
+            k = D(1) + c2 + dtos(l.TRE_Data[1]);
+            break;
+        case 15:
+            k = kit::STR(l.TRE_VAL[1], 14, 2);
+            break;
+        case 16:
+            k = c2;
+            break;
+        case 18:
+            k = D(1) + c3 + D(2);
+            break;
+        case 19:
+            k = D(1) + kit::STRZERO(l.TRE_CodN, 8) + D(6) + kit::STRZERO(l.TRE_CodN2, 8) +
+                dtos(l.TRE_Data[1]);
+            break;
+        default:
+            break;
     }
     return dobra(k);
 }

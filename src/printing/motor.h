@@ -90,8 +90,22 @@ public:
     // Another field of the row found by `codigo` (blank when absent).
     QString campo(const QString& codigo, const QString& outro);
 
+    // Several fields at once, by a text code or a number id (the key type
+    // of the order), read once per key. A blank code, id 0 or a key not
+    // found gives blanks of the fields' widths (0 for numbers).
+    Nomes(engine::Table& t, int ordem, const QStringList& campos);
+    const QVariantList& valores(const QVariant& chave, bool* achou = nullptr);
+    QString texto(const QVariant& chave, int i) { return valores(chave).value(i).toString(); }
+
 private:
     bool posiciona(const QString& codigo);
+    struct Valores {
+        QVariantList v;
+        bool achou = false;
+    };
+    QStringList campos;
+    QVariantList vazios;
+    QHash<QString, Valores> memo;
     engine::Table& t;
     int ordem;
     QString nomeCampo;
@@ -127,11 +141,11 @@ QVariant chaveData(const QString& prefixo, const QDate& d, const QString& sufixo
 struct LinhaTRE {
     QString TRE_Codigo, TRE_Cod2, TRE_Cod3, TRE_Oper;
     double TRE_CodN = 0, TRE_CodN2 = 0;
-    std::array<QString, 15> TRE_Desc;     // 1..14 (0 unused)
-    std::array<double, 5> TRE_VAL{};      // 1..4
-    std::array<double, 5> TRE_QUANT{};    // 1..4
-    std::array<QDate, 4> TRE_Data;        // 1..3
-    qint64 seq = 0;                       // append sequence, the last tie-breaker
+    std::array<QString, 15> TRE_Desc;   // 1..14 (0 unused)
+    std::array<double, 5> TRE_VAL{};    // 1..4
+    std::array<double, 5> TRE_QUANT{};  // 1..4
+    std::array<QDate, 4> TRE_Data;      // 1..3
+    qint64 seq = 0;                     // append sequence, the last tie-breaker
 };
 
 class Rascunho {
@@ -215,8 +229,8 @@ private:
 
 // Picture "@E 999,999,999.99" and friends.
 QString valor(double v, const QString& picture = QStringLiteral("@E 999,999,999.99"));
-QString data(const QDate& d);                  // dd/mm/yyyy
-QString corta(const QString& s, int n);        // first n characters, padded to n
+QString data(const QDate& d);                        // dd/mm/yyyy
+QString corta(const QString& s, int n);              // first n characters, padded to n
 QString periodo(const QDate& de, const QDate& ate);  // "Período:" line
 
 }  // namespace rel

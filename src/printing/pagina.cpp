@@ -100,7 +100,7 @@ bool CABECALHO(Relatorio& R, const QString& titulo, const QDate& data, int pagin
         R.CTITULO = titulo;
         abreJob(R, titulo, modo == u"I" ? kit::PageTarget::Printer : kit::PageTarget::Preview, false);
     }
-    if (!R.OPRNREL) return true;   // no job open: nothing to draw on
+    if (!R.OPRNREL) return true;  // no job open: nothing to draw on
     const Ambiente& a = AMB();
     const bool comData =
         topoDoCabecalho(R, {a.AMB_CABEC800, a.AMB_CABEC801, a.AMB_CABEC802, a.AMB_CABEC803, a.AMB_CABEC804});
@@ -190,7 +190,9 @@ EsqueletoRelatorio::EsqueletoRelatorio(const QString& modo, const QString& titul
 
 void EsqueletoRelatorio::linhasTopo(std::function<void(Relatorio&)> fn) { topoExtra = std::move(fn); }
 void EsqueletoRelatorio::linhasPeriodo(const QStringList& linhas) { extrasPeriodo = linhas; }
-void EsqueletoRelatorio::continuacao(std::function<void(EsqueletoRelatorio&)> fn) { continua = std::move(fn); }
+void EsqueletoRelatorio::continuacao(std::function<void(EsqueletoRelatorio&)> fn) {
+    continua = std::move(fn);
+}
 void EsqueletoRelatorio::paisagem() { landscape = true; }
 
 bool EsqueletoRelatorio::confere(bool haLinhas, const QString& mensagem) {

@@ -103,9 +103,9 @@ public:
     void bloco(const QStringList& linhas, bool negrito = true, bool regraAntes = false);
     // Starts a new page when fewer than `n` more lines fit under the limit.
     void reserva(int n);
-    bool cabeNaPagina() const;            // NLIN still below the limit
+    bool cabeNaPagina() const;              // NLIN still below the limit
     bool cabeNaFolha(double linhas) const;  // that many more lines fit on the sheet
-    void quebraPagina();                  // ends the page and starts the next
+    void quebraPagina();                    // ends the page and starts the next
     // A rule and the totals in bold; then ends the job. Opens the job first
     // when no line was printed. The totals may run past the limit line but
     // never past the sheet: a block that does not fit moves to a new page.

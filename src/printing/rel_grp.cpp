@@ -10,12 +10,14 @@ void grupos(const QString& modo, const QString& variante, const QString& alias, 
     rel::Tabelas tab({alias});
     rel::Faixa faixa(tab[alias], porCodigo ? 1 : 2);
     EsqueletoRelatorio r(modo,
-                         porCodigo ? QStringLiteral(" Lista de Grupos de %1 (Ordenada por Código)").arg(quem)
-                                   : QStringLiteral("Lista de Grupos de %1 (Ordenada por Descrição)").arg(quem),
+                         porCodigo
+                             ? QStringLiteral(" Lista de Grupos de %1 (Ordenada por Código)").arg(quem)
+                             : QStringLiteral("Lista de Grupos de %1 (Ordenada por Descrição)").arg(quem),
                          QStringLiteral("Código Descrição"));
     if (!r.confere(!faixa.vazia(), vazio)) return;
     faixa.paraCada([&](engine::Table& t) {
-        r.linha(t.str(alias + QStringLiteral("_Codigo")) + QStringLiteral("   ") + t.str(alias + QStringLiteral("_Desc")));
+        r.linha(t.str(alias + QStringLiteral("_Codigo")) + QStringLiteral("   ") +
+                t.str(alias + QStringLiteral("_Desc")));
     });
     r.finaliza();
 }

@@ -523,6 +523,8 @@ void MANUT_AVI() {
         g.setEnabled(g.rowCount() > 0);
         dd.selectOnEntry(QStringLiteral("CODVEN"));
     });
+    // Room for the options and filters in one row and a grid of many rows.
+    dlg.size(1240, 660);
     dlg.exec();
     engine::areas().closeAll();
 }

@@ -3,9 +3,9 @@
 #include <QDate>
 #include <cmath>
 
+#include "common/consultas.h"
 #include "common/routines.h"
 #include "common/validacoes.h"
-#include "common/consultas.h"
 #include "data/arquivos.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -80,8 +80,9 @@ QString vazio(const DefCheque& d) {
 void cheques(const DefCheque& d, const QString& modo, const QDate& de, const QDate& ate, const QString& v,
              const QString& parte) {
     const bool recebido = d.livro == Livro::Recebidos;
-    const QString p = recebido ? QStringLiteral("CHE_") : d.livro == Livro::Emitidos ? QStringLiteral("CEM_")
-                                                                                     : QStringLiteral("CEE_");
+    const QString p = recebido                     ? QStringLiteral("CHE_")
+                      : d.livro == Livro::Emitidos ? QStringLiteral("CEM_")
+                                                   : QStringLiteral("CEE_");
     const QString alias = p.left(3);
     const QString aliasParte = recebido ? QStringLiteral("CLI") : QStringLiteral("FOR");
     QStringList aliases{alias, aliasParte};
@@ -96,15 +97,22 @@ void cheques(const DefCheque& d, const QString& modo, const QDate& de, const QDa
     // Orders: the date alone, or party + date.
     int ordem = 0;
     switch (d.livro) {
-        case Livro::Recebidos: ordem = d.umaParte ? (baixa ? 7 : 6) : (baixa ? 4 : 3); break;
-        case Livro::Emitidos: ordem = d.umaParte ? (baixa ? 8 : 7) : (baixa ? 5 : 4); break;
-        case Livro::Antigos: ordem = d.umaParte ? (baixa ? 7 : 6) : (baixa ? 4 : 3); break;
+        case Livro::Recebidos:
+            ordem = d.umaParte ? (baixa ? 7 : 6) : (baixa ? 4 : 3);
+            break;
+        case Livro::Emitidos:
+            ordem = d.umaParte ? (baixa ? 8 : 7) : (baixa ? 5 : 4);
+            break;
+        case Livro::Antigos:
+            ordem = d.umaParte ? (baixa ? 7 : 6) : (baixa ? 4 : 3);
+            break;
     }
     std::unique_ptr<Faixa> faixa =
         d.umaParte ? std::make_unique<Faixa>(tab[alias], ordem, chaveData(parte, de), chaveData(parte, ate))
                    : std::make_unique<Faixa>(tab[alias], ordem, de, ate);
 
-    QString titulo = recebido ? QStringLiteral("Relatório de Cheques Recebidos") : QStringLiteral("Relatório de Cheques Emitidos");
+    QString titulo = recebido ? QStringLiteral("Relatório de Cheques Recebidos")
+                              : QStringLiteral("Relatório de Cheques Emitidos");
     if (d.umaParte) titulo += recebido ? QStringLiteral(" por Cliente") : QStringLiteral(" por Fornecedor");
     titulo += situacao(v);
 
@@ -112,11 +120,14 @@ void cheques(const DefCheque& d, const QString& modo, const QDate& de, const QDa
     QString cap;
     const bool formaFor = !recebido && d.umaParte;  // issued cheques of one supplier
     if (formaFor && d.livro == Livro::Emitidos && d.dois)
-        cap = QStringLiteral("Conta     Código     Data       Nro.Cheque      Bom Para   Documento       Valor\nObservações");
+        cap = QStringLiteral(
+            "Conta     Código     Data       Nro.Cheque      Bom Para   Documento       Valor\nObservações");
     else if (formaFor)
-        cap = QStringLiteral("Código     Data        Nro.Cheque       Bom Para       Documento           Valor");
+        cap = QStringLiteral(
+            "Código     Data        Nro.Cheque       Bom Para       Documento           Valor");
     else {
-        cap = QStringLiteral("Código     Cliente                              Bom Para   Documento       Valor");
+        cap = QStringLiteral(
+            "Código     Cliente                              Bom Para   Documento       Valor");
         if (!recebido) cap.replace(QStringLiteral("Cliente   "), QStringLiteral("Fornecedor"));
         if (recebido && d.umaParte) cap.replace(QStringLiteral("Cliente"), QStringLiteral("Titular"));
     }
@@ -125,12 +136,13 @@ void cheques(const DefCheque& d, const QString& modo, const QDate& de, const QDa
         cap += QStringLiteral("\nConta           Nro.Cheque      Observações");
     const bool tresLinhas = d.dois && d.livro != Livro::Emitidos;
     if (tresLinhas)
-        cap += QStringLiteral("\nBanco                Agência              C/C                  Nro. do Cheque \nObservações");
+        cap += QStringLiteral(
+            "\nBanco                Agência              C/C                  Nro. do Cheque \nObservações");
 
     EsqueletoRelatorio r(modo, titulo, cap, periodo(de, ate));
     if (d.umaParte)
-        r.linhasPeriodo({(recebido ? QStringLiteral("Cliente:") : QStringLiteral("Fornecedor:")) + parte + u'/' +
-                         nomeParte(parte)});
+        r.linhasPeriodo({(recebido ? QStringLiteral("Cliente:") : QStringLiteral("Fornecedor:")) + parte +
+                         u'/' + nomeParte(parte)});
     if (!r.confere(!faixa->vazia(), vazio(d))) return;
     r.abre();
     Nomes apelido(d.livro == Livro::Emitidos ? tab[QStringLiteral("COB")] : tab[alias], 1,
@@ -151,14 +163,16 @@ void cheques(const DefCheque& d, const QString& modo, const QDate& de, const QDa
         if (formaFor && d.livro == Livro::Emitidos && d.dois) {
             const QString ap = corta(apelido(kit::STR(t.num(QStringLiteral("CEM_IdCOB")), 6)), 9);
             l1 = naColuna(ap, primeira.indexOf(QStringLiteral("Código")), cod);
-            l1 = naColuna(l1, primeira.indexOf(QStringLiteral("Data")), data(t.date(p + QStringLiteral("Data"))));
+            l1 = naColuna(l1, primeira.indexOf(QStringLiteral("Data")),
+                          data(t.date(p + QStringLiteral("Data"))));
             l1 = naColuna(l1, primeira.indexOf(QStringLiteral("Nro.Cheque")), num);
             l1 = naColuna(l1, primeira.indexOf(bomPara.trimmed()), dt);
             l1 = naColuna(l1, primeira.indexOf(QStringLiteral("Documento")), doc);
             l1 = fimEm(l1, 80, valor(valorCh, QStringLiteral("@E 999,999.99")));
             mais << corta(obs, 80);
         } else if (formaFor) {
-            l1 = naColuna(cod, primeira.indexOf(QStringLiteral("Data")), data(t.date(p + QStringLiteral("Data"))));
+            l1 = naColuna(cod, primeira.indexOf(QStringLiteral("Data")),
+                          data(t.date(p + QStringLiteral("Data"))));
             l1 = naColuna(l1, primeira.indexOf(QStringLiteral("Nro.Cheque")), num);
             l1 = naColuna(l1, primeira.indexOf(bomPara.trimmed()), dt);
             l1 = naColuna(l1, primeira.indexOf(QStringLiteral("Documento")), doc);
@@ -211,40 +225,48 @@ void lancamentos(const DefLCO& d, const QString& modo, const QDate& de, const QD
 
     QString titulo;
     if (d.porPagamento)
-        titulo = d.umConvenio
-                     ? QStringLiteral("Relatório de Lançamentos de um Convênio por Data do Pagamento(Quitados) I")
-                     : QStringLiteral("Relatório de Lançamentos de Convênios por Data do Pagamento (Quitados) I");
+        titulo =
+            d.umConvenio
+                ? QStringLiteral("Relatório de Lançamentos de um Convênio por Data do Pagamento(Quitados) I")
+                : QStringLiteral("Relatório de Lançamentos de Convênios por Data do Pagamento (Quitados) I");
     else {
         titulo = d.umConvenio ? QStringLiteral("Relatório de Lançamentos de um Convênio por Data ")
                               : QStringLiteral("Relatório de Lançamentos de Convênios por Data ");
-        titulo += sit == u"A" ? QStringLiteral("(Em Aberto) I")
-                              : sit == u"Q" ? QStringLiteral("(Quitados) I") : QStringLiteral("(Cancelados) I");
+        titulo += sit == u"A"   ? QStringLiteral("(Em Aberto) I")
+                  : sit == u"Q" ? QStringLiteral("(Quitados) I")
+                                : QStringLiteral("(Cancelados) I");
     }
     QString cap;
     if (d.porPagamento)
         cap = d.umConvenio
-                  ? QStringLiteral("Código     Data Pag.  Data       Documento        V.Total  V.Tarifa    V.Líquido")
-                  : QStringLiteral("Código     Convênio        Data Pag.  Data       Documento   V.Tarifa  V.Líquido");
+                  ? QStringLiteral(
+                        "Código     Data Pag.  Data       Documento        V.Total  V.Tarifa    V.Líquido")
+                  : QStringLiteral(
+                        "Código     Convênio        Data Pag.  Data       Documento   V.Tarifa  V.Líquido");
     else if (d.umConvenio)
-        cap = q ? QStringLiteral("Código     Data       Data Pag.  Documento        V.Total  V.Tarifa    V.Líquido")
-                : QStringLiteral("Código     Data       Documento      Valor Total Valor da Tarifa   Valor Líquido");
+        cap = q ? QStringLiteral(
+                      "Código     Data       Data Pag.  Documento        V.Total  V.Tarifa    V.Líquido")
+                : QStringLiteral(
+                      "Código     Data       Documento      Valor Total Valor da Tarifa   Valor Líquido");
     else
-        cap = q ? QStringLiteral("Código     Convênio        Data       Data Pag.  Documento   V.Tarifa  V.Líquido")
-                : QStringLiteral("Código     Convênio        Data       Documento     V.Total  V.Tarifa  V.Líquido");
+        cap = q ? QStringLiteral(
+                      "Código     Convênio        Data       Data Pag.  Documento   V.Tarifa  V.Líquido")
+                : QStringLiteral(
+                      "Código     Convênio        Data       Documento     V.Total  V.Tarifa  V.Líquido");
 
     EsqueletoRelatorio r(modo, titulo, cap, d.umConvenio ? QString() : periodo(de, ate));
     if (d.umConvenio)
         r.linhasPeriodo({QStringLiteral("Período.:") + data(de) + QStringLiteral(" a ") + data(ate),
                          QStringLiteral("Convênio:") + convenio + u'/' + nomeCon(convenio)});
-    const QString vazioPeriodo = d.umConvenio
-                                     ? QStringLiteral("Nenhum lançamento de convênio nesse período para esse convênio.")
-                                     : QStringLiteral("Nenhum lançamento de convênio nesse período.");
+    const QString vazioPeriodo =
+        d.umConvenio ? QStringLiteral("Nenhum lançamento de convênio nesse período para esse convênio.")
+                     : QStringLiteral("Nenhum lançamento de convênio nesse período.");
     if (!r.confere(!faixa.vazia(), vazioPeriodo)) return;
     bool algum = false;
     faixa.paraCada([&](engine::Table& t) { algum = algum || t.str(QStringLiteral("LCO_Situ")) == sit; });
-    QString semSit = sit == u"A" ? QStringLiteral("Nenhum lançamento em aberto nesse período")
-                                 : sit == u"Q" ? QStringLiteral("Nenhum lançamento quitado nesse período")
-                                               : QStringLiteral("Nenhum lançamento cancelado nesse período");
+    QString semSit = sit == u"A"   ? QStringLiteral("Nenhum lançamento em aberto nesse período")
+                     : sit == u"Q" ? QStringLiteral("Nenhum lançamento quitado nesse período")
+                                   : QStringLiteral("Nenhum lançamento cancelado nesse período");
     semSit += d.umConvenio ? QStringLiteral(" deste convênio.") : QStringLiteral(".");
     if (!r.confere(algum, semSit)) return;
 
@@ -273,19 +295,24 @@ void lancamentos(const DefLCO& d, const QString& modo, const QDate& de, const QD
         const bool comValor = d.umConvenio || !q;
         // Amount columns end where their captions end.
         if (cap.contains(QStringLiteral("Valor Total"))) {
-            l = fimEm(l, fimDe(cap, QStringLiteral("Valor Total")), valor(val, QStringLiteral("@E 999,999.99")));
-            l = fimEm(l, fimDe(cap, QStringLiteral("Valor da Tarifa")), valor(tar, QStringLiteral("@E 99,999.99")));
-            l = fimEm(l, fimDe(cap, QStringLiteral("Valor Líquido")), valor(val - tar, QStringLiteral("@E 999,999.99")));
+            l = fimEm(l, fimDe(cap, QStringLiteral("Valor Total")),
+                      valor(val, QStringLiteral("@E 999,999.99")));
+            l = fimEm(l, fimDe(cap, QStringLiteral("Valor da Tarifa")),
+                      valor(tar, QStringLiteral("@E 99,999.99")));
+            l = fimEm(l, fimDe(cap, QStringLiteral("Valor Líquido")),
+                      valor(val - tar, QStringLiteral("@E 999,999.99")));
         } else {
             if (comValor)
-                l = fimEm(l, fimDe(cap, QStringLiteral("V.Total")), valor(val, QStringLiteral("@E 999,999.99")));
+                l = fimEm(l, fimDe(cap, QStringLiteral("V.Total")),
+                          valor(val, QStringLiteral("@E 999,999.99")));
             l = fimEm(l, fimDe(cap, QStringLiteral("V.Tarifa")), valor(tar, QStringLiteral("@E 99,999.99")));
-            l = fimEm(l, fimDe(cap, QStringLiteral("V.Líquido")), valor(val - tar, QStringLiteral("@E 999,999.99")));
+            l = fimEm(l, fimDe(cap, QStringLiteral("V.Líquido")),
+                      valor(val - tar, QStringLiteral("@E 999,999.99")));
         }
         r.linha(l);
     });
     Rotulos rot;
-    rot << Rotulo{sit == u"A" ? rotulo(QStringLiteral("Valor Total dos Lançamentos em Aberto"))
+    rot << Rotulo{sit == u"A"   ? rotulo(QStringLiteral("Valor Total dos Lançamentos em Aberto"))
                   : sit == u"Q" ? rotulo(QStringLiteral("Valor Total dos Lançamentos Quitados"))
                                 : rotulo(QStringLiteral("Valor Total dos Lançamentos Cancelados")),
                   QStringLiteral("V")};
@@ -302,9 +329,9 @@ QString descricaoConta(engine::Table& cob, engine::Table& ban) {
     QString s;
     if (ban.seek(cob.num(QStringLiteral("COB_IDBanc"))))
         s += QStringLiteral("Banco:") + ban.str(QStringLiteral("BAN_Nome")).trimmed();
-    s += QStringLiteral(" Agência.:") + cob.str(QStringLiteral("COB_Agenci")).trimmed() + QStringLiteral(" Conta:") +
-         cob.str(QStringLiteral("COB_Conta")).trimmed() + QStringLiteral(" Saldo:") +
-         valor(cob.num(QStringLiteral("COB_Saldo"))).trimmed();
+    s += QStringLiteral(" Agência.:") + cob.str(QStringLiteral("COB_Agenci")).trimmed() +
+         QStringLiteral(" Conta:") + cob.str(QStringLiteral("COB_Conta")).trimmed() +
+         QStringLiteral(" Saldo:") + valor(cob.num(QStringLiteral("COB_Saldo"))).trimmed();
     return s;
 }
 
@@ -353,15 +380,18 @@ void REL_LCB(const QDate& de, const QDate& ate, double idConta, bool, const QStr
                      QStringLiteral(" Banco:") + ban.str(QStringLiteral("BAN_Nome")).trimmed() +
                      QStringLiteral(" Ag.:") + cob.str(QStringLiteral("COB_Agenci")).trimmed() +
                      QStringLiteral(" Conta:") + cob.str(QStringLiteral("COB_Conta")).trimmed() +
-                     QStringLiteral(" Saldo Atual:") + valor(cob.num(QStringLiteral("COB_Saldo"))).trimmed()});
-    if (!r.confere(!faixa.vazia(), QStringLiteral("Nenhum lançamento bancário nessa conta dentro desse período.")))
+                     QStringLiteral(" Saldo Atual:") +
+                     valor(cob.num(QStringLiteral("COB_Saldo"))).trimmed()});
+    if (!r.confere(!faixa.vazia(),
+                   QStringLiteral("Nenhum lançamento bancário nessa conta dentro desse período.")))
         return;
     const int fimValor = fimDe(cap, QStringLiteral("Valor")), fimSaldo = cap.size();
     auto linhaLCB = [&](const QString& inicio, double v, double saldo) {
         QString l = fimEm(inicio, fimValor, valor(v, QStringLiteral("@E 9,999,999,999.99")));
         return fimEm(l, fimSaldo, valor(saldo, QStringLiteral("@E 9,999,999,999.99")));
     };
-    r.linha(linhaLCB(naColuna(data(de) + QString(12, u' ') + (anterior > 0 ? u'C' : u'D'),
+    r.linha(linhaLCB(naColuna(naColuna(data(de), cap.indexOf(QStringLiteral("D/C")) + 1,
+                                       anterior > 0 ? QStringLiteral("C") : QStringLiteral("D")),
                               cap.indexOf(QStringLiteral("Histórico")), QStringLiteral("Saldo Anterior")),
                      anterior, anterior));
     double saldo = anterior, creditos = 0, debitos = 0;
@@ -369,9 +399,10 @@ void REL_LCB(const QDate& de, const QDate& ate, double idConta, bool, const QStr
         const double v = t.num(QStringLiteral("LCB_Valor"));
         saldo += v;
         (v >= 0 ? creditos : debitos) += qAbs(v);
-        const QString ini = data(t.date(QStringLiteral("LCB_Data"))) + u' ' + t.str(QStringLiteral("LCB_Doc")) + u' ' +
-                            u' ' + t.str(QStringLiteral("LCB_DC")) + QStringLiteral("  ") +
-                            t.str(QStringLiteral("LCB_Histor"));
+        const QString ini = naColuna(
+            naColuna(data(t.date(QStringLiteral("LCB_Data"))) + u' ' + t.str(QStringLiteral("LCB_Doc")),
+                     cap.indexOf(QStringLiteral("D/C")) + 1, t.str(QStringLiteral("LCB_DC"))),
+            cap.indexOf(QStringLiteral("Histórico")), t.str(QStringLiteral("LCB_Histor")));
         r.linha(linhaLCB(ini, v, saldo));
     });
     const QString per = data(de) + QStringLiteral(" a ") + data(ate) + QStringLiteral(": R$ ");
@@ -401,7 +432,9 @@ void TELA_DATASCOB(const QString& origem) {
         cob.setOrder(2);
         return cob.seek(dobra(apelido).leftJustified(20, u' '));
     };
-    auto descricao = [&](const QString& apelido) { return acha(apelido) ? descricaoConta(cob, ban) : QString(); };
+    auto descricao = [&](const QString& apelido) {
+        return acha(apelido) ? descricaoConta(cob, ban) : QString();
+    };
     kit::Dialog d(QStringLiteral("fDatas_COB"), QStringLiteral("Conta Bancária / Datas"));
     d.field("CONTA", QStringLiteral("Conta"), kit::FieldKind::Combo)
         .items(contas)
@@ -410,7 +443,9 @@ void TELA_DATASCOB(const QString& origem) {
     d.field("DESCRICAO", QString(), kit::FieldKind::ReadOnly).width(80).value(descricao(contas.first()));
     d.field("DATAINI", QStringLiteral("Data Inicial"), kit::FieldKind::Date)
         .value(QDate::currentDate())
-        .valid([](kit::Dialog& dd) { return CHECADATAFINAL(dd, dd.date("DATAINI"), QStringLiteral("DATAFIM")); });
+        .valid([](kit::Dialog& dd) {
+            return CHECADATAFINAL(dd, dd.date("DATAINI"), QStringLiteral("DATAFIM"));
+        });
     d.field("DATAFIM", QStringLiteral("Data Final"), kit::FieldKind::Date).value(QDate::currentDate());
     d.button("Confirmar", QStringLiteral("   Confirmar")).picture("bmpGravar").action([&](kit::Dialog& dd) {
         if (!acha(dd.text("CONTA"))) return;
@@ -440,12 +475,18 @@ void TELA_DATASCON(const QString& chave) {
         }
         dd.setFocusNow("CODIGO");
     };
-    d.field("CODIGO", QStringLiteral("Convênio")).width(4).value(QString(4, u' ')).valid(pega).hotKey(Qt::Key_F5, buscaCon)
+    d.field("CODIGO", QStringLiteral("Convênio"))
+        .width(4)
+        .value(QString(4, u' '))
+        .valid(pega)
+        .hotKey(Qt::Key_F5, buscaCon)
         .sideButton("BUSCAR", QString(), buscaCon);
     d.field("NOME", QString(), kit::FieldKind::ReadOnly).width(40).value(QString(40, u' ')).sameRow();
     d.field("DATAINI", QStringLiteral("Data Inicial"), kit::FieldKind::Date)
         .value(QDate::currentDate())
-        .valid([](kit::Dialog& dd) { return CHECADATAFINAL(dd, dd.date("DATAINI"), QStringLiteral("DATAFIM")); });
+        .valid([](kit::Dialog& dd) {
+            return CHECADATAFINAL(dd, dd.date("DATAINI"), QStringLiteral("DATAFIM"));
+        });
     d.field("DATAFIM", QStringLiteral("Data Final"), kit::FieldKind::Date).value(QDate::currentDate());
     d.button("Confirmar", QStringLiteral("   Confirmar")).picture("bmpGravar").action([&](kit::Dialog& dd) {
         const QString cod = dd.text("CODIGO");
@@ -468,23 +509,26 @@ void relrep::registraBancos() {
         DefCheque d;
     };
     const C ch[] = {
-        {"REL_CHE", {Livro::Recebidos, false, false}},     {"REL_CHE2", {Livro::Recebidos, false, true}},
-        {"REL_CHE_CLI", {Livro::Recebidos, true, false}},  {"REL_CHE_CLI2", {Livro::Recebidos, true, true}},
-        {"REL_CEM", {Livro::Emitidos, false, false}},      {"REL_CEM2", {Livro::Emitidos, false, true}},
-        {"REL_CEM_FOR", {Livro::Emitidos, true, false}},   {"REL_CEM_FOR2", {Livro::Emitidos, true, true}},
-        {"REL_CEE", {Livro::Antigos, false, false}},       {"REL_CEE2", {Livro::Antigos, false, true}},
-        {"REL_CEE_FOR", {Livro::Antigos, true, false}},    {"REL_CEE_FOR2", {Livro::Antigos, true, true}},
+        {"REL_CHE", {Livro::Recebidos, false, false}},    {"REL_CHE2", {Livro::Recebidos, false, true}},
+        {"REL_CHE_CLI", {Livro::Recebidos, true, false}}, {"REL_CHE_CLI2", {Livro::Recebidos, true, true}},
+        {"REL_CEM", {Livro::Emitidos, false, false}},     {"REL_CEM2", {Livro::Emitidos, false, true}},
+        {"REL_CEM_FOR", {Livro::Emitidos, true, false}},  {"REL_CEM_FOR2", {Livro::Emitidos, true, true}},
+        {"REL_CEE", {Livro::Antigos, false, false}},      {"REL_CEE2", {Livro::Antigos, false, true}},
+        {"REL_CEE_FOR", {Livro::Antigos, true, false}},   {"REL_CEE_FOR2", {Livro::Antigos, true, true}},
     };
     for (const C& c : ch)
         registra(QString::fromLatin1(c.nome), [d = c.d](const QVariantList& a) {
             cheques(d, S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4));
         });
-    registra(QStringLiteral("RLCO_DATAS"),
-             [](const QVariantList& a) { lancamentos({false, false}, S(a, 0), D(a, 1), D(a, 2), S(a, 3), {}); });
-    registra(QStringLiteral("RLCO_DATASUMCON"),
-             [](const QVariantList& a) { lancamentos({true, false}, S(a, 0), D(a, 1), D(a, 2), S(a, 4), S(a, 3)); });
-    registra(QStringLiteral("RLCO_DATAPAG"),
-             [](const QVariantList& a) { lancamentos({false, true}, S(a, 0), D(a, 1), D(a, 2), QStringLiteral("Q"), {}); });
+    registra(QStringLiteral("RLCO_DATAS"), [](const QVariantList& a) {
+        lancamentos({false, false}, S(a, 0), D(a, 1), D(a, 2), S(a, 3), {});
+    });
+    registra(QStringLiteral("RLCO_DATASUMCON"), [](const QVariantList& a) {
+        lancamentos({true, false}, S(a, 0), D(a, 1), D(a, 2), S(a, 4), S(a, 3));
+    });
+    registra(QStringLiteral("RLCO_DATAPAG"), [](const QVariantList& a) {
+        lancamentos({false, true}, S(a, 0), D(a, 1), D(a, 2), QStringLiteral("Q"), {});
+    });
     registra(QStringLiteral("RLCO_DATAPAGUMCON"), [](const QVariantList& a) {
         lancamentos({true, true}, S(a, 0), D(a, 1), D(a, 2), QStringLiteral("Q"), S(a, 3));
     });

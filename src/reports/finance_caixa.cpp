@@ -9,16 +9,22 @@ using namespace relrep;
 
 namespace {
 
-const QString CAP_FLU = QStringLiteral("Data       Referente                                           D/C         Valor");
+const QString CAP_FLU =
+    QStringLiteral("Data       Referente                                           D/C         Valor");
 const QString CAP_FLU_CLI =
     QStringLiteral("Data       Referente                Cliente                    D/C         Valor");
-const QString CAP_FLU2 = QStringLiteral("Data       Referente                                 Documento D/C         Valor");
-const QString CAP_REF = QStringLiteral("Referente                                                      D/C         Valor");
+const QString CAP_FLU2 =
+    QStringLiteral("Data       Referente                                 Documento D/C         Valor");
+const QString CAP_REF =
+    QStringLiteral("Referente                                                      D/C         Valor");
 
 const Rotulos TOTAIS_FLU = {
-    {QStringLiteral("Valor Total de Créditos..........................................:"), QStringLiteral("C")},
-    {QStringLiteral("Valor Total de Débitos...........................................:"), QStringLiteral("D")},
-    {QStringLiteral("Saldo............................................................:"), QStringLiteral("S")},
+    {QStringLiteral("Valor Total de Créditos..........................................:"),
+     QStringLiteral("C")},
+    {QStringLiteral("Valor Total de Débitos...........................................:"),
+     QStringLiteral("D")},
+    {QStringLiteral("Saldo............................................................:"),
+     QStringLiteral("S")},
 };
 
 // Adds a row's value to the credits or debits and to the balance.
@@ -43,7 +49,7 @@ double saldoAnterior(engine::Table& flu, const QDate& de) {
     Faixa tudo(flu, 1);
     for (flu.goTop(); !flu.eof() && flu.date(QStringLiteral("FLU_Data")) < de; flu.skip())
         s += flu.str(QStringLiteral("FLU_DC")) == u"C" ? flu.num(QStringLiteral("FLU_Valor"))
-                                                      : -flu.num(QStringLiteral("FLU_Valor"));
+                                                       : -flu.num(QStringLiteral("FLU_Valor"));
     return s;
 }
 
@@ -56,7 +62,8 @@ QString abreSaldo(Totais& tot, double anterior, const QDate& de, int colunaDC) {
     }
     tot.soma(QStringLiteral("S"), anterior);
     const QString dc = anterior < 0 ? QStringLiteral("D ") : QStringLiteral("C ");
-    return naColuna(data(de.addDays(-1)) + QStringLiteral(" Saldo Anterior"), colunaDC, dc + valor(qAbs(anterior)));
+    return naColuna(data(de.addDays(-1)) + QStringLiteral(" Saldo Anterior"), colunaDC,
+                    dc + valor(qAbs(anterior)));
 }
 
 // REL_FLU, REL_FLU2 and REL_FLU4 differ in layout only.
@@ -76,13 +83,16 @@ void fluxo(const QString& modo, const QDate& de, const QDate& ate_, const QStrin
     QString cap = cli ? CAP_FLU_CLI : CAP_FLU;
     if (lay == Layout::Dois) cap = CAP_FLU2;
     if (lay == Layout::Quatro)
-        cap = QStringLiteral("Data     C/F Cliente/Fornecedor                                       Documento\n") + CAP_REF;
+        cap = QStringLiteral(
+                  "Data     C/F Cliente/Fornecedor                                       Documento\n") +
+              CAP_REF;
     const double anterior = comSaldo && de.isValid() ? saldoAnterior(flu, de) : 0;
 
     Faixa faixa(flu, 1, de, ate_);
     EsqueletoRelatorio r(modo, titulo, cap, periodo(de, ate_));
-    if (!r.confere(!faixa.vazia(), lay == Layout::Quatro ? QStringLiteral("Nenhum lançamento de caixa nesse período.")
-                                                         : QStringLiteral("Nenhuma Movimentação nesse período")))
+    if (!r.confere(!faixa.vazia(), lay == Layout::Quatro
+                                       ? QStringLiteral("Nenhum lançamento de caixa nesse período.")
+                                       : QStringLiteral("Nenhuma Movimentação nesse período")))
         return;
     Totais tot;
     const int colDC = (lay == Layout::Quatro ? CAP_REF : cap).indexOf(QStringLiteral("D/C"));
@@ -101,8 +111,8 @@ void fluxo(const QString& modo, const QDate& de, const QDate& ate_, const QStrin
         switch (lay) {
             case Layout::Um:
                 if (cli)
-                    r.linha(dt + u' ' + refer.left(24) + u' ' + codCli + u'/' + corta(nomeCli(codCli), 20) + u' ' +
-                            dc + u' ' + valor(v));
+                    r.linha(dt + u' ' + refer.left(24) + u' ' + codCli + u'/' + corta(nomeCli(codCli), 20) +
+                            u' ' + dc + u' ' + valor(v));
                 else
                     r.linha(dt + u' ' + refer + QStringLiteral("   ") + dc + u' ' + valor(v));
                 break;
@@ -138,8 +148,10 @@ void fluxoDC(const QString& modo, const QDate& de, const QDate& ate_, const QStr
     const QString titulo = dc == u"C" ? QStringLiteral("Relatório de Caixa (Somente Créditos)")
                                       : QStringLiteral("Relatório de Caixa (Somente Débitos)");
     const QString cap =
-        dois ? QStringLiteral("Data       Referente                                   Documento           Valor")
-             : QStringLiteral("Data       Referente                                                       Valor");
+        dois ? QStringLiteral(
+                   "Data       Referente                                   Documento           Valor")
+             : QStringLiteral(
+                   "Data       Referente                                                       Valor");
     EsqueletoRelatorio r(modo, titulo, cap, periodo(de, ate_));
     if (!r.confere(!faixa.vazia(), QStringLiteral("Nenhuma Movimentação nesse período"))) return;
     r.abre();
@@ -149,15 +161,16 @@ void fluxoDC(const QString& modo, const QDate& de, const QDate& ate_, const QStr
         const double v = t.num(QStringLiteral("FLU_Valor"));
         const QString dt = data(t.date(QStringLiteral("FLU_Data")));
         if (dois)
-            r.linha(dt + u' ' + corta(t.str(QStringLiteral("FLU_Refer")), 43) + u' ' + t.str(QStringLiteral("FLU_Doc")) +
-                    u' ' + valor(v));
+            r.linha(dt + u' ' + corta(t.str(QStringLiteral("FLU_Refer")), 43) + u' ' +
+                    t.str(QStringLiteral("FLU_Doc")) + u' ' + valor(v));
         else
             r.linha(dt + u' ' + t.str(QStringLiteral("FLU_Refer")) + QStringLiteral("     ") + valor(v));
         total += v;
     });
-    r.finaliza({(dc == u"C" ? QStringLiteral("Valor Total de Créditos..........................................:")
-                            : QStringLiteral("Valor Total de Débitos...........................................:")) +
-                valor(total)});
+    r.finaliza(
+        {(dc == u"C" ? QStringLiteral("Valor Total de Créditos..........................................:")
+                     : QStringLiteral("Valor Total de Débitos...........................................:")) +
+         valor(total)});
 }
 
 // One customer (order 4) or one supplier (order 5) in a period.
@@ -173,9 +186,11 @@ void fluxoParte(const QString& modo, const QDate& de, const QDate& ate_, const Q
                          cliente ? QStringLiteral("Relatório de Caixa de um Cliente")
                                  : QStringLiteral("Relatório de Caixa de um Fornecedor"),
                          dois ? CAP_FLU2 : CAP_FLU, periodo(de, ate_));
-    r.linhasPeriodo({(cliente ? QStringLiteral("Cliente:") : QStringLiteral("Fornecedor:")) + codigo + u'/' + nome});
-    if (!r.confere(!faixa.vazia(), cliente ? QStringLiteral("Nenhuma Movimentação nesse período para esse Cliente")
-                                           : QStringLiteral("Nenhuma Movimentação nesse período para esse Fornecedor")))
+    r.linhasPeriodo(
+        {(cliente ? QStringLiteral("Cliente:") : QStringLiteral("Fornecedor:")) + codigo + u'/' + nome});
+    if (!r.confere(!faixa.vazia(),
+                   cliente ? QStringLiteral("Nenhuma Movimentação nesse período para esse Cliente")
+                           : QStringLiteral("Nenhuma Movimentação nesse período para esse Fornecedor")))
         return;
     Totais tot;
     faixa.paraCada([&](engine::Table& t) {
@@ -183,10 +198,11 @@ void fluxoParte(const QString& modo, const QDate& de, const QDate& ate_, const Q
         const double v = t.num(QStringLiteral("FLU_Valor"));
         const QString dt = data(t.date(QStringLiteral("FLU_Data")));
         if (dois)
-            r.linha(dt + u' ' + corta(t.str(QStringLiteral("FLU_Refer")), 41) + u' ' + t.str(QStringLiteral("FLU_Doc")) +
-                    u' ' + dc + u' ' + valor(v));
+            r.linha(dt + u' ' + corta(t.str(QStringLiteral("FLU_Refer")), 41) + u' ' +
+                    t.str(QStringLiteral("FLU_Doc")) + u' ' + dc + u' ' + valor(v));
         else
-            r.linha(dt + u' ' + t.str(QStringLiteral("FLU_Refer")) + QStringLiteral("   ") + dc + u' ' + valor(v));
+            r.linha(dt + u' ' + t.str(QStringLiteral("FLU_Refer")) + QStringLiteral("   ") + dc + u' ' +
+                    valor(v));
         soma(tot, dc, v);
     });
     r.finaliza(tot.linhasGerais(TOTAIS_FLU));
@@ -202,11 +218,14 @@ void resumo(const QString& modo, const QDate& de, const QDate& ate_, bool client
         modo,
         cliente ? QStringLiteral("Relatório Resumido de Caixa por Clientes")
                 : QStringLiteral("Relatório Resumido de Caixa por Fornecedores"),
-        cliente ? QStringLiteral("Cliente                                    Créditos       Débitos          Saldo")
-                : QStringLiteral("Fornecedor                                 Créditos       Débitos          Saldo"),
+        cliente ? QStringLiteral(
+                      "Cliente                                    Créditos       Débitos          Saldo")
+                : QStringLiteral(
+                      "Fornecedor                                 Créditos       Débitos          Saldo"),
         periodo(de, ate_));
-    if (!r.confere(!faixa.vazia(), cliente ? QStringLiteral("Nenhuma Movimentação nesse período para clientes.")
-                                           : QStringLiteral("Nenhuma Movimentação nesse período para fornecedores.")))
+    if (!r.confere(!faixa.vazia(),
+                   cliente ? QStringLiteral("Nenhuma Movimentação nesse período para clientes.")
+                           : QStringLiteral("Nenhuma Movimentação nesse período para fornecedores.")))
         return;
     Rascunho& tre = TRE00();
     tre.limpa();
@@ -222,8 +241,9 @@ void resumo(const QString& modo, const QDate& de, const QDate& ate_, bool client
         (dc == u"C" ? l.TRE_VAL[1] : l.TRE_VAL[2]) += v;
         soma(tot, dc, v);
     });
-    if (!r.confere(!tre.vazio(), cliente ? QStringLiteral("Nenhum movimento de caixa para clientes nesse período")
-                                         : QStringLiteral("Nenhum movimento de caixa para fornecedores nesse período")))
+    if (!r.confere(!tre.vazio(),
+                   cliente ? QStringLiteral("Nenhum movimento de caixa para clientes nesse período")
+                           : QStringLiteral("Nenhum movimento de caixa para fornecedores nesse período")))
         return;
     for (const LinhaTRE* l : tre.ordem(3))
         r.linha(l->TRE_Cod3 + u'/' + corta(l->TRE_Desc[1], 30) + u' ' +
@@ -254,9 +274,12 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate_, const QS
         titulo = cliente ? QStringLiteral("Relatório de Caixa por Grupos de Clientes ")
                          : QStringLiteral("Relatório de Caixa por Grupos de Fornecedores ");
     titulo += variante;
-    QString cap = dois ? QStringLiteral("Data       Cliente                                                    Documento\n") +
-                             CAP_REF
-                       : QStringLiteral("Data       Cliente                                   Documento D/C         Valor");
+    QString cap =
+        dois ? QStringLiteral(
+                   "Data       Cliente                                                    Documento\n") +
+                   CAP_REF
+             : QStringLiteral(
+                   "Data       Cliente                                   Documento D/C         Valor");
     if (!cliente) cap.replace(QStringLiteral("Cliente   "), QStringLiteral("Fornecedor"));
 
     Faixa faixa(tab[QStringLiteral("FLU")], 1, de, ate_);
@@ -282,10 +305,12 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate_, const QS
         l.TRE_VAL[1] = t.num(QStringLiteral("FLU_Valor"));
         l.TRE_Data[1] = t.date(QStringLiteral("FLU_Data"));
     });
-    if (!r.confere(!tre.vazio(), soUm ? (cliente ? QStringLiteral("Nenhum lançamento de caixa para esse grupo nesse período")
-                                                 : QStringLiteral("Nenhum lançamento de caixa nesse período deste grupo."))
-                                      : (cliente ? QStringLiteral("Nenhum lançamento de caixa nesse período.")
-                                                 : QStringLiteral("Nenhum lançamento de caixa nesse período"))))
+    if (!r.confere(!tre.vazio(),
+                   soUm
+                       ? (cliente ? QStringLiteral("Nenhum lançamento de caixa para esse grupo nesse período")
+                                  : QStringLiteral("Nenhum lançamento de caixa nesse período deste grupo."))
+                       : (cliente ? QStringLiteral("Nenhum lançamento de caixa nesse período.")
+                                  : QStringLiteral("Nenhum lançamento de caixa nesse período"))))
         return;
 
     Totais tot;
@@ -297,9 +322,12 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate_, const QS
         {rotulo(QStringLiteral("Saldo deste grupo de ") + sufixo), QStringLiteral("S")},
     };
     const Rotulos gerais = {
-        {QStringLiteral("Valor total de créditos..........................................:"), QStringLiteral("C")},
-        {QStringLiteral("Valor total de débitos...........................................:"), QStringLiteral("D")},
-        {QStringLiteral("Saldo total......................................................:"), QStringLiteral("S")},
+        {QStringLiteral("Valor total de créditos..........................................:"),
+         QStringLiteral("C")},
+        {QStringLiteral("Valor total de débitos...........................................:"),
+         QStringLiteral("D")},
+        {QStringLiteral("Saldo total......................................................:"),
+         QStringLiteral("S")},
     };
     QString grupoAtual;
     auto cabeca = [&](EsqueletoRelatorio& rr) {
@@ -316,8 +344,8 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate_, const QS
         const QString dt = data(l->TRE_Data[1]);
         if (dois) {
             r.reserva(2);
-            r.linha(naColuna(dt + u' ' + l->TRE_Cod3 + u'/' + l->TRE_Desc[2], cap.indexOf(QStringLiteral("Documento")),
-                        l->TRE_Codigo));
+            r.linha(naColuna(dt + u' ' + l->TRE_Cod3 + u'/' + l->TRE_Desc[2],
+                             cap.indexOf(QStringLiteral("Documento")), l->TRE_Codigo));
             r.linha(linhaRef(l->TRE_Desc[3], l->TRE_Oper, l->TRE_VAL[1]));
             r.regra();
         } else {
@@ -376,12 +404,13 @@ void relrep::registraCaixa() {
     using F4 = void (*)(const QString&, const QDate&, const QDate&, const QString&);
     using F5 = void (*)(const QString&, const QDate&, const QDate&, const QString&, const QString&);
     using F3 = void (*)(const QString&, const QDate&, const QDate&);
-    const std::pair<const char*, F4> v4[] = {{"REL_FLU", REL_FLU},       {"REL_FLU2", REL_FLU2},
-                                             {"REL_FLU4", REL_FLU4},     {"REL_FLU_DC", REL_FLU_DC},
+    const std::pair<const char*, F4> v4[] = {{"REL_FLU", REL_FLU},         {"REL_FLU2", REL_FLU2},
+                                             {"REL_FLU4", REL_FLU4},       {"REL_FLU_DC", REL_FLU_DC},
                                              {"REL_FLU_DC2", REL_FLU_DC2}, {"RFLUXOGRC", RFLUXOGRC},
                                              {"RFLUXOGRF", RFLUXOGRF}};
     for (const auto& [n, f] : v4)
-        registra(QString::fromLatin1(n), [f = f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
+        registra(QString::fromLatin1(n),
+                 [f = f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
     const std::pair<const char*, F5> v5[] = {{"REL_FLUCLI", REL_FLUCLI},
                                              {"REL_FLUFOR", REL_FLUFOR},
                                              {"RFLUXOUMGRC", RFLUXOUMGRC},
@@ -389,7 +418,8 @@ void relrep::registraCaixa() {
     for (const auto& [n, f] : v5)
         registra(QString::fromLatin1(n),
                  [f = f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
-    const std::pair<const char*, F3> v3[] = {{"REL_RESFLUCLI", REL_RESFLUCLI}, {"REL_RESFLUFOR", REL_RESFLUFOR}};
+    const std::pair<const char*, F3> v3[] = {{"REL_RESFLUCLI", REL_RESFLUCLI},
+                                             {"REL_RESFLUFOR", REL_RESFLUFOR}};
     for (const auto& [n, f] : v3)
         registra(QString::fromLatin1(n), [f = f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2)); });
 }

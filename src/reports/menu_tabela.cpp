@@ -1,9 +1,9 @@
 // The "Relatórios" menu as data, in menu order: groups (depth 0, with
 // their permission code), submenus and items. Generated once from the menu
 // description and kept by hand since.
-#include "reports/menu_relatorios.h"
-
 #include <iterator>
+
+#include "reports/menu_relatorios.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,6 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
+// clang-format off
 const EntradaMenuRel TABELA[] = {
     {0, u"Itens no Estoque"_s, u"4.1"_s, {}, {}, {}, false},
     {1, u"Por Preço de Custo"_s, {}, {}, {}, {}},
@@ -820,6 +821,7 @@ const EntradaMenuRel TABELA[] = {
     {0, u"Lançamentos de Contas Bancárias"_s, u"4.29"_s, {}, {}, {}, false},
     {1, u"Lançamentos de Conta Bancária"_s, {}, u"TELA_DATASCOB"_s, u"Lancamentos"_s, {}},
 };
+// clang-format on
 }  // namespace
 
 const QList<EntradaMenuRel>& ENTRADAS_MENU_RELATORIOS() {

@@ -1,8 +1,8 @@
 // Register listings: customers (contacts, lists, inactive, birthdays, one
 // city or every city, by group, the record form), suppliers, products and
 // services. The group listings are in printing/rel_grp.cpp.
-#include "kit/pictures.h"
 #include "data/ambiente.h"
+#include "kit/pictures.h"
 #include "reports/comum.h"
 
 using namespace rel;
@@ -15,12 +15,13 @@ const QString IGUAIS = QString(80, u'=');
 
 // What a contact block prints of a customer, read from CLI00 or TRE00.
 struct Contato {
-    QString codigo, nome, email, fone, contato, rua, numero, bairro, cidade, cep, cnpj, rg, celular, complemento;
+    QString codigo, nome, email, fone, contato, rua, numero, bairro, cidade, cep, cnpj, rg, celular,
+        complemento;
 };
 
 Contato deCliente(engine::Table& t) {
     const auto f = [&](const char* n) { return t.str(QString::fromLatin1(n)); };
-    return {f("CLI_Codigo"), f("CLI_Nome"),  f("CLI_Email"),  f("CLI_Fone1"), f("CLI_Contat"),
+    return {f("CLI_Codigo"), f("CLI_Nome"),   f("CLI_Email"),  f("CLI_Fone1"), f("CLI_Contat"),
             f("CLI_Ender"),  f("CLI_Numero"), f("CLI_Bairro"), f("CLI_Cid"),   f("CLI_CEP"),
             f("CLI_CNPJ"),   f("CLI_Insc"),   f("CLI_Celula"), f("CLI_Comple")};
 }
@@ -44,25 +45,37 @@ void paraTRE(LinhaTRE& l, const Contato& c) {
 }
 
 Contato deTRE(const LinhaTRE& l) {
-    return {l.TRE_Codigo.left(6), l.TRE_Desc[2],  l.TRE_Desc[3],  corta(l.TRE_Desc[4], 15), corta(l.TRE_Desc[5], 20),
-            corta(l.TRE_Desc[6], 40), corta(l.TRE_Desc[7], 10), corta(l.TRE_Desc[8], 25), corta(l.TRE_Desc[9], 25),
-            corta(l.TRE_Desc[10], 10), corta(l.TRE_Desc[11], 18), corta(l.TRE_Desc[12], 20),
-            corta(l.TRE_Desc[13], 15), corta(l.TRE_Desc[14], 25)};
+    return {l.TRE_Codigo.left(6),
+            l.TRE_Desc[2],
+            l.TRE_Desc[3],
+            corta(l.TRE_Desc[4], 15),
+            corta(l.TRE_Desc[5], 20),
+            corta(l.TRE_Desc[6], 40),
+            corta(l.TRE_Desc[7], 10),
+            corta(l.TRE_Desc[8], 25),
+            corta(l.TRE_Desc[9], 25),
+            corta(l.TRE_Desc[10], 10),
+            corta(l.TRE_Desc[11], 18),
+            corta(l.TRE_Desc[12], 20),
+            corta(l.TRE_Desc[13], 15),
+            corta(l.TRE_Desc[14], 25)};
 }
 
 // The contact lines of variants "I" to "IV" (and "Lista"); `semCidade`
 // for the city lists, whose third line drops the city.
 QStringList contato(const Contato& c, const QString& v, bool semCidade = false) {
     if (v == u"Lista")
-        return {c.codigo.left(6) + u' ' + corta(c.nome, 41) + u' ' + corta(c.fone, 15) + u' ' + corta(c.celular, 15)};
+        return {c.codigo.left(6) + u' ' + corta(c.nome, 41) + u' ' + corta(c.fone, 15) + u' ' +
+                corta(c.celular, 15)};
     const QString nome = QStringLiteral("Nome:") + c.nome + QStringLiteral(" Telefone:") + corta(c.fone, 15);
     if (v == u"I")
-        return {nome, QStringLiteral("Contato:") + corta(c.contato, 20) + QStringLiteral(" Email:") + c.email.left(45)};
-    const QString cont = QStringLiteral("Contato:") + corta(c.contato, 10) + QStringLiteral(" Ender.:") + c.rua +
-                         QStringLiteral(" N.:") + c.numero;
+        return {nome, QStringLiteral("Contato:") + corta(c.contato, 20) + QStringLiteral(" Email:") +
+                          c.email.left(45)};
+    const QString cont = QStringLiteral("Contato:") + corta(c.contato, 10) + QStringLiteral(" Ender.:") +
+                         c.rua + QStringLiteral(" N.:") + c.numero;
     const QString bairro = semCidade ? QStringLiteral("Bairro:") + c.bairro + QStringLiteral(" CEP:") + c.cep
-                                     : QStringLiteral("Bairro:") + c.bairro + QStringLiteral(" Cidade:") + c.cidade +
-                                           QStringLiteral(" CEP:") + c.cep;
+                                     : QStringLiteral("Bairro:") + c.bairro + QStringLiteral(" Cidade:") +
+                                           c.cidade + QStringLiteral(" CEP:") + c.cep;
     if (v == u"IV") return {nome, cont, QStringLiteral("Complemento:") + c.complemento, bairro};
     QStringList out{nome, cont, bairro};
     if (v == u"III") out << QStringLiteral("CNPJ/CPF:") + c.cnpj + QStringLiteral(" I.Estadual/R.G.:") + c.rg;
@@ -85,7 +98,8 @@ bool tabelaVazia(engine::Table& t) {
 
 void R_CLICONTATO(const QString& modo, const QString& v) {
     Tabelas tab({QStringLiteral("CLI")});
-    EsqueletoRelatorio r(modo, (v == u"I" ? QStringLiteral(" ") : QString()) + QStringLiteral("Lista de Contatos ") + v);
+    EsqueletoRelatorio r(
+        modo, (v == u"I" ? QStringLiteral(" ") : QString()) + QStringLiteral("Lista de Contatos ") + v);
     r.abre();
     Faixa f(tab[QStringLiteral("CLI")], 2);
     f.paraCada([&](engine::Table& t) {
@@ -97,10 +111,11 @@ void R_CLICONTATO(const QString& modo, const QString& v) {
 void REL_CLI(const QString& modo, const QString& v) {
     Tabelas tab({QStringLiteral("CLI")});
     const bool codigo = v == u"Codigo";
-    EsqueletoRelatorio r(modo,
-                         codigo ? QStringLiteral(" Lista de Clientes (Ordenado por Código)")
-                                : QStringLiteral("Lista de Clientes (Ordenado por Nome)"),
-                         QStringLiteral("Código Nome                                      Telefone        Celular"));
+    EsqueletoRelatorio r(
+        modo,
+        codigo ? QStringLiteral(" Lista de Clientes (Ordenado por Código)")
+               : QStringLiteral("Lista de Clientes (Ordenado por Nome)"),
+        QStringLiteral("Código Nome                                      Telefone        Celular"));
     Faixa f(tab[QStringLiteral("CLI")], codigo ? 1 : 2);
     if (!r.confere(!f.vazia(), QStringLiteral("Nenhum Cliente Cadastrado"))) return;
     r.abre();
@@ -112,8 +127,9 @@ void REL_CLI(const QString& modo, const QString& v) {
 
 void REL_CLII(const QString& modo) {
     Tabelas tab({QStringLiteral("CLI")});
-    EsqueletoRelatorio r(modo, QStringLiteral(" Lista de Clientes Inativos"),
-                         QStringLiteral("Código Nome                                      Motivo da Inatividade"));
+    EsqueletoRelatorio r(
+        modo, QStringLiteral(" Lista de Clientes Inativos"),
+        QStringLiteral("Código Nome                                      Motivo da Inatividade"));
     Faixa f(tab[QStringLiteral("CLI")], 2);
     if (!r.confere(!f.vazia(), QStringLiteral("Nenhum Cliente Cadastrado"))) return;
     bool algum = false;
@@ -121,8 +137,8 @@ void REL_CLII(const QString& modo) {
     if (!r.confere(algum, QStringLiteral("Nenhum Cliente Inativo Encontrado"))) return;
     f.paraCada([&](engine::Table& t) {
         if (t.str(QStringLiteral("CLI_AI")) != u"I") return;
-        r.linha(t.str(QStringLiteral("CLI_Codigo")) + u' ' + corta(t.str(QStringLiteral("CLI_Nome")), 41) + u' ' +
-                corta(t.str(QStringLiteral("CLI_MI")), 31));
+        r.linha(t.str(QStringLiteral("CLI_Codigo")) + u' ' + corta(t.str(QStringLiteral("CLI_Nome")), 41) +
+                u' ' + corta(t.str(QStringLiteral("CLI_MI")), 31));
     });
     r.finaliza();
 }
@@ -132,7 +148,8 @@ void aniversariantes(const QString& modo, const QString& mes, bool dois) {
     EsqueletoRelatorio r(
         modo, QStringLiteral("Relatório de Aniversariantes do Mês"),
         dois ? QString()
-             : QStringLiteral("Código Nome                                           Telefone        Data Nasc."));
+             : QStringLiteral(
+                   "Código Nome                                           Telefone        Data Nasc."));
     r.linhasPeriodo({QStringLiteral("Mês:") + mes});
     engine::Table& cli = tab[QStringLiteral("CLI")];
     if (!r.confere(!tabelaVazia(cli), QStringLiteral("Nenhum Cliente Cadastrado"))) return;
@@ -144,7 +161,8 @@ void aniversariantes(const QString& modo, const QString& mes, bool dois) {
         if (!ativo(t) || !nasc.isValid() || nasc.month() != m) return;
         const auto s = [&](const char* n) { return t.str(QString::fromLatin1(n)); };
         if (!dois) {
-            r.linha(s("CLI_Codigo") + u' ' + corta(s("CLI_Nome"), 46) + u' ' + s("CLI_Fone1") + u' ' + data(nasc));
+            r.linha(s("CLI_Codigo") + u' ' + corta(s("CLI_Nome"), 46) + u' ' + s("CLI_Fone1") + u' ' +
+                    data(nasc));
             return;
         }
         r.reserva(6);
@@ -152,7 +170,8 @@ void aniversariantes(const QString& modo, const QString& mes, bool dois) {
         r.linha(QStringLiteral("Telefone:") + s("CLI_Fone1") + QStringLiteral(" Celular:") + s("CLI_Celula") +
                 QStringLiteral(" Data Nascimento:") + data(nasc));
         r.linha(QStringLiteral("Endereço:") + s("CLI_Ender") + QStringLiteral(" Numero:") + s("CLI_Numero"));
-        r.linha(QStringLiteral("Bairro:") + s("CLI_Bairro") + QStringLiteral(" Complemento:") + s("CLI_Comple"));
+        r.linha(QStringLiteral("Bairro:") + s("CLI_Bairro") + QStringLiteral(" Complemento:") +
+                s("CLI_Comple"));
         r.linha(QStringLiteral("Cidade:") + s("CLI_Cid") + QStringLiteral(" Estado:") + s("CLI_UF") +
                 QStringLiteral(" CEP:") + s("CLI_CEP"));
         r.destaque(IGUAIS);
@@ -186,9 +205,12 @@ void REL_FICHACLI(const QString& modo, const QString& codigo) {
     secao(QStringLiteral("DADOS CADASTRAIS"));
     r.linha(QStringLiteral("Código:") + s("CLI_Codigo") + QStringLiteral(" Nome:") + s("CLI_Nome"));
     r.linha(QStringLiteral("Nome Fantasia:") + s("CLI_Fanta"));
-    r.linha(QStringLiteral("Data de Nascimento:") + dt("CLI_DNasc") + QStringLiteral(" Naturalidade:") + s("CLI_CidN"));
-    r.linha(QStringLiteral("Data de Cadastro:") + dt("CLI_DCad") + QStringLiteral(" CPF/CNPJ:") + s("CLI_CNPJ"));
-    r.linha(QStringLiteral("RG/I.Estadual:") + s("CLI_Insc") + QStringLiteral(" Data de Emissão:") + dt("CLI_ERG"));
+    r.linha(QStringLiteral("Data de Nascimento:") + dt("CLI_DNasc") + QStringLiteral(" Naturalidade:") +
+            s("CLI_CidN"));
+    r.linha(QStringLiteral("Data de Cadastro:") + dt("CLI_DCad") + QStringLiteral(" CPF/CNPJ:") +
+            s("CLI_CNPJ"));
+    r.linha(QStringLiteral("RG/I.Estadual:") + s("CLI_Insc") + QStringLiteral(" Data de Emissão:") +
+            dt("CLI_ERG"));
     r.linha(QStringLiteral("Endereço:") + s("CLI_Ender") + QStringLiteral(" Número:") + s("CLI_Numero"));
     r.linha(QStringLiteral("Complemento:") + s("CLI_Comple") + QStringLiteral(" Bairro:") + s("CLI_Bairro"));
     r.linha(QStringLiteral("Cidade:") + s("CLI_Cid") + QStringLiteral(" Estado:") + s("CLI_UF") +
@@ -216,8 +238,8 @@ void REL_FICHACLI(const QString& modo, const QString& codigo) {
     r.linha(QStringLiteral("Cônjuge:") + s("CLI_Conju"));
     r.linha(QStringLiteral("Empresa:") + s("CLI_CEmp") + QStringLiteral(" Cargo:") + s("CLI_CCargo"));
     r.linha(QStringLiteral("Telefone:") + s("CLI_CETel") + QStringLiteral(" Responsável:") + s("CLI_CEResp"));
-    r.linha(QStringLiteral("Renda:") + valor(t.num(QStringLiteral("CLI_CRenda"))) + QStringLiteral(" Admissão:") +
-            dt("CLI_CDAEmp"));
+    r.linha(QStringLiteral("Renda:") + valor(t.num(QStringLiteral("CLI_CRenda"))) +
+            QStringLiteral(" Admissão:") + dt("CLI_CDAEmp"));
     secao(QStringLiteral("REFERÊNCIAS"));
     r.linha(QStringLiteral("Referência 1:") + s("CLI_Ref1") + QStringLiteral(" Fone:") + s("CLI_RTel1"));
     r.linha(QStringLiteral("Referência 2:") + s("CLI_Ref2") + QStringLiteral(" Fone:") + s("CLI_RTel2"));
@@ -277,7 +299,8 @@ void R_CLICIDADE2(const QString& modo, const QString& v) {
         rr.destaque(QStringLiteral("Cidade:") + cidade);
         rr.destaque(IGUAIS);
     };
-    Quebra q(r, abre, abre, [](EsqueletoRelatorio& rr) { rr.destaque(IGUAIS); }, 2);
+    Quebra q(
+        r, abre, abre, [](EsqueletoRelatorio& rr) { rr.destaque(IGUAIS); }, 2);
     for (const LinhaTRE* l : tre.ordem(2)) {
         cidade = l->TRE_Desc[1].left(25);
         q.passa(cidade);
@@ -301,9 +324,11 @@ void porGrupo(const QString& modo, const QString& v, bool soUm, const QString& u
                  (soUm ? QStringLiteral("Lista de Contatos de um Grupo de Clientes ")
                        : QStringLiteral("Lista de Contatos por Grupos de Clientes ")) +
                  v;
-    EsqueletoRelatorio r(modo, titulo,
-                         v == u"Lista" ? QStringLiteral("Código Nome                                      Telefone        Celular")
-                                       : QString());
+    EsqueletoRelatorio r(
+        modo, titulo,
+        v == u"Lista"
+            ? QStringLiteral("Código Nome                                      Telefone        Celular")
+            : QString());
     if (!r.confere(!tabelaVazia(cli), QStringLiteral("Nenhum cliente cadastrado."))) return;
     Rascunho& tre = TRE00();
     tre.limpa();
@@ -317,7 +342,8 @@ void porGrupo(const QString& modo, const QString& v, bool soUm, const QString& u
         l.TRE_Cod2 = g;
         l.TRE_Desc[1] = g.trimmed().isEmpty() ? QString() : grupo(g);
     });
-    if (soUm && !r.confere(!tre.vazio(), QStringLiteral("Nenhum cliente pertencente a esse grupo foi encontrado.")))
+    if (soUm &&
+        !r.confere(!tre.vazio(), QStringLiteral("Nenhum cliente pertencente a esse grupo foi encontrado.")))
         return;
     r.abre();
     QString linhaGrupo;
@@ -359,8 +385,10 @@ void R_CLICONTATOENDERUMGRC(const QString& modo, const QString& v, const QString
 // --- suppliers -----------------------------------------------------------------
 
 QString cabecalhoFor(bool fanta) {
-    return fanta ? QStringLiteral("Codigo N.Fantasia                              Razão Social      Telefone     ")
-                 : QStringLiteral("Código Razão Social                            N.Fantasia        Telefone     ");
+    return fanta ? QStringLiteral(
+                       "Codigo N.Fantasia                              Razão Social      Telefone     ")
+                 : QStringLiteral(
+                       "Código Razão Social                            N.Fantasia        Telefone     ");
 }
 
 void REL_FOR(const QString& modo, const QString& v) {
@@ -390,7 +418,8 @@ void fornecedoresPorGrupo(const QString& modo, const QString& v, bool soUm, cons
     const bool fanta = v == u"Fanta";
     QString titulo = soUm ? QStringLiteral("Fornecedores de um Grupo de Fornecedores")
                           : QStringLiteral("Fornecedores por Grupos de Fornecedores");
-    titulo += fanta ? QStringLiteral("(Ordenado por N.Fantasia/Apelido)") : QStringLiteral("(Ordenado por R.Social/Nome)");
+    titulo += fanta ? QStringLiteral("(Ordenado por N.Fantasia/Apelido)")
+                    : QStringLiteral("(Ordenado por R.Social/Nome)");
     EsqueletoRelatorio r(modo, titulo, cabecalhoFor(fanta));
     if (!r.confere(!tabelaVazia(forn), QStringLiteral("Nenhum Fornecedor Cadastrado"))) return;
     Rascunho& tre = TRE00();
@@ -425,8 +454,8 @@ void fornecedoresPorGrupo(const QString& modo, const QString& v, bool soUm, cons
     for (const LinhaTRE* l : tre.ordem(9)) {
         linhaGrupo = QStringLiteral("Grupo:") + l->TRE_Cod2 + u'/' + l->TRE_Desc[1];
         q.passa(l->TRE_Cod2);
-        r.linha(l->TRE_Codigo.left(6) + u' ' + corta(l->TRE_Desc[2], 39) + u' ' + corta(l->TRE_Desc[3], 17) + u' ' +
-                corta(l->TRE_Desc[4], 15));
+        r.linha(l->TRE_Codigo.left(6) + u' ' + corta(l->TRE_Desc[2], 39) + u' ' + corta(l->TRE_Desc[3], 17) +
+                u' ' + corta(l->TRE_Desc[4], 15));
     }
     q.termina();
     r.finaliza();
@@ -435,32 +464,46 @@ void fornecedoresPorGrupo(const QString& modo, const QString& v, bool soUm, cons
 // --- products and services ---------------------------------------------------------
 
 void REL_PRO(const QString& modo, const QString& v, const QString& ordemNome) {
-    const bool inativos = mensagens().pergunta(QStringLiteral("Deseja que os produtos inativos sejam impressos ?"),
-                                               QStringLiteral("Confirme"));
+    const bool inativos = mensagens().pergunta(
+        QStringLiteral("Deseja que os produtos inativos sejam impressos ?"), QStringLiteral("Confirme"));
     Tabelas tab({QStringLiteral("PRO")});
     const int ordem = ordemNome == u"Cod" ? 1 : ordemNome == u"Local" ? 5 : 2;
-    const QString nomeOrdem = ordemNome == u"Cod" ? QStringLiteral("Código")
+    const QString nomeOrdem = ordemNome == u"Cod"     ? QStringLiteral("Código")
                               : ordemNome == u"Local" ? QStringLiteral("Localização")
                                                       : QStringLiteral("Descrição");
     QString cab;
     if (v == u"I")
-        cab = inativos ? QStringLiteral("Código     Descrição                                         A/I   Anotações  ")
-                       : QStringLiteral("Código     Descrição                                          Anotações       ");
+        cab = inativos
+                  ? QStringLiteral(
+                        "Código     Descrição                                         A/I   Anotações  ")
+                  : QStringLiteral(
+                        "Código     Descrição                                          Anotações       ");
     else if (v == u"II")
-        cab = inativos ? QStringLiteral("Código     Descrição                                         A/I Localização  ")
-                       : QStringLiteral("Código     Descrição                                          Localização     ");
+        cab = inativos
+                  ? QStringLiteral(
+                        "Código     Descrição                                         A/I Localização  ")
+                  : QStringLiteral(
+                        "Código     Descrição                                          Localização     ");
     else if (v == u"III")
-        cab = inativos ? QStringLiteral("Código     Descrição                                    A/I Referência        ")
-                       : QStringLiteral("Código     Descrição                                        Referência        ");
+        cab = inativos
+                  ? QStringLiteral(
+                        "Código     Descrição                                    A/I Referência        ")
+                  : QStringLiteral(
+                        "Código     Descrição                                        Referência        ");
     else
-        cab = inativos ? QStringLiteral("Código     Descrição                                     Und. A/I     Quantidade")
-                       : QStringLiteral("Código     Descrição                                        Und.      Quantidade");
-    EsqueletoRelatorio r(modo, QStringLiteral(" Lista de Produtos (Ordenado por ") + nomeOrdem + QStringLiteral(") ") + v,
-                         cab);
+        cab = inativos
+                  ? QStringLiteral(
+                        "Código     Descrição                                     Und. A/I     Quantidade")
+                  : QStringLiteral(
+                        "Código     Descrição                                        Und.      Quantidade");
+    EsqueletoRelatorio r(
+        modo, QStringLiteral(" Lista de Produtos (Ordenado por ") + nomeOrdem + QStringLiteral(") ") + v,
+        cab);
     Faixa f(tab[QStringLiteral("PRO")], ordem);
     if (!r.confere(!f.vazia(), QStringLiteral("Nenhum produto cadastrado."))) return;
     r.abre();
-    const QString picQ = AMB().AMB_PICTUREQ15.isEmpty() ? QStringLiteral("@E 999,999,999.999") : AMB().AMB_PICTUREQ15;
+    const QString picQ =
+        AMB().AMB_PICTUREQ15.isEmpty() ? QStringLiteral("@E 999,999,999.999") : AMB().AMB_PICTUREQ15;
     f.paraCada([&](engine::Table& t) {
         const QString ai = t.str(QStringLiteral("PRO_AI"));
         if (!inativos && ai != u"A") return;
@@ -470,13 +513,14 @@ void REL_PRO(const QString& modo, const QString& v, const QString& ordemNome) {
         if (v == u"I")
             l = cod + u' ' + desc + (inativos ? u' ' + ai : QString());
         else if (v == u"II")
-            l = cod + u' ' + desc + u' ' + (inativos ? ai + QStringLiteral("  ") : QString()) + t.str(QStringLiteral("PRO_Local"));
+            l = cod + u' ' + desc + u' ' + (inativos ? ai + QStringLiteral("  ") : QString()) +
+                t.str(QStringLiteral("PRO_Local"));
         else if (v == u"III")
             l = cod + u' ' + corta(desc, inativos ? 45 : 48) + u' ' + (inativos ? ai + u' ' : QString()) +
                 t.str(QStringLiteral("PRO_Refer"));
         else
-            l = cod + u' ' + corta(desc, inativos ? 46 : 49) + u' ' + t.str(QStringLiteral("PRO_Unid")) + u' ' +
-                (inativos ? ai + u' ' : QString()) + valor(t.num(QStringLiteral("PRO_Quant")), picQ);
+            l = cod + u' ' + corta(desc, inativos ? 46 : 49) + u' ' + t.str(QStringLiteral("PRO_Unid")) +
+                u' ' + (inativos ? ai + u' ' : QString()) + valor(t.num(QStringLiteral("PRO_Quant")), picQ);
         r.linha(l);
     });
     r.finaliza();
@@ -485,13 +529,15 @@ void REL_PRO(const QString& modo, const QString& v, const QString& ordemNome) {
 void REL_SER(const QString& modo, const QString& v, bool completa) {
     Tabelas tab({QStringLiteral("SER")});
     const bool codigo = v == u"Codigo";
-    QString titulo = completa ? QStringLiteral("Lista de Serviços Completa ") : QStringLiteral("Lista de Serviços ");
+    QString titulo =
+        completa ? QStringLiteral("Lista de Serviços Completa ") : QStringLiteral("Lista de Serviços ");
     titulo += codigo ? QStringLiteral("(Ordenado por Código)") : QStringLiteral("(Ordenado pela Descrição)");
     if (!completa && codigo) titulo.prepend(u' ');
     EsqueletoRelatorio r(
         modo, titulo,
         completa ? QString()
-                 : QStringLiteral("Código     Descrição Curta                                                 Preço"));
+                 : QStringLiteral(
+                       "Código     Descrição Curta                                                 Preço"));
     Faixa f(tab[QStringLiteral("SER")], codigo ? 1 : 2);
     if (!r.confere(!f.vazia(), QStringLiteral("Nenhum Serviço Cadastrado"))) return;
     f.paraCada([&](engine::Table& t) {
@@ -524,7 +570,8 @@ void relrep::registraListagens() {
              [](const QVariantList& a) { aniversariantes(S(a, 0), S(a, 1), true); });
     registra(QStringLiteral("REL_CLI"), [](const QVariantList& a) { REL_CLI(S(a, 0), S(a, 1)); });
     registra(QStringLiteral("REL_FICHACLI"), [](const QVariantList& a) { REL_FICHACLI(S(a, 0), S(a, 1)); });
-    registra(QStringLiteral("R_CLICIDADE"), [](const QVariantList& a) { R_CLICIDADE(S(a, 0), S(a, 1), S(a, 2)); });
+    registra(QStringLiteral("R_CLICIDADE"),
+             [](const QVariantList& a) { R_CLICIDADE(S(a, 0), S(a, 1), S(a, 2)); });
     registra(QStringLiteral("R_CLICIDADE2"), [](const QVariantList& a) { R_CLICIDADE2(S(a, 0), S(a, 1)); });
     registra(QStringLiteral("REL_CLII"), [](const QVariantList& a) { REL_CLII(S(a, 0)); });
     registra(QStringLiteral("R_CLICONTATOGRC"),

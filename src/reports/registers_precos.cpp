@@ -8,9 +8,15 @@ using namespace relrep;
 namespace {
 
 QString cabecalho(const QString& v) {
-    if (v == u"I") return QStringLiteral("Código     Descrição                                        Unid. Preço de Venda");
-    if (v == u"II") return QStringLiteral("Código     Descrição                                 Unid. Localização   P.Venda");
-    if (v == u"III") return QStringLiteral("Código     Descrição                       Unid. Referência              P.Venda");
+    if (v == u"I")
+        return QStringLiteral(
+            "Código     Descrição                                        Unid. Preço de Venda");
+    if (v == u"II")
+        return QStringLiteral(
+            "Código     Descrição                                 Unid. Localização   P.Venda");
+    if (v == u"III")
+        return QStringLiteral(
+            "Código     Descrição                       Unid. Referência              P.Venda");
     return QStringLiteral("Código     Descrição                       Unid.   P.Custo     Margem    P.Venda");
 }
 
@@ -20,20 +26,28 @@ struct Produto {
 };
 
 Produto deTabela(engine::Table& t) {
-    return {t.str(QStringLiteral("PRO_Codigo")), t.str(QStringLiteral("PRO_Desc")), t.str(QStringLiteral("PRO_Unid")),
-            t.str(QStringLiteral("PRO_Local")),  t.str(QStringLiteral("PRO_Refer")), t.num(QStringLiteral("PRO_PVenda")),
+    return {t.str(QStringLiteral("PRO_Codigo")), t.str(QStringLiteral("PRO_Desc")),
+            t.str(QStringLiteral("PRO_Unid")),   t.str(QStringLiteral("PRO_Local")),
+            t.str(QStringLiteral("PRO_Refer")),  t.num(QStringLiteral("PRO_PVenda")),
             t.num(QStringLiteral("PRO_Margem")), t.num(QStringLiteral("PRO_PCusto"))};
 }
 
 Produto deTRE(const LinhaTRE& l) {
-    return {l.TRE_Codigo, l.TRE_Desc[2], corta(l.TRE_Desc[4], 3), corta(l.TRE_Desc[3], 10), corta(l.TRE_Desc[5], 20),
-            l.TRE_VAL[1], l.TRE_VAL[2], l.TRE_VAL[3]};
+    return {l.TRE_Codigo,
+            l.TRE_Desc[2],
+            corta(l.TRE_Desc[4], 3),
+            corta(l.TRE_Desc[3], 10),
+            corta(l.TRE_Desc[5], 20),
+            l.TRE_VAL[1],
+            l.TRE_VAL[2],
+            l.TRE_VAL[3]};
 }
 
 QString linhaIV(const Produto& p) {
     return p.codigo + u' ' + corta(p.desc, 32) + u' ' + corta(p.unid, 3) + u' ' +
-           valor(p.custo, QStringLiteral("@E 999,999.99")) + u' ' + valor(p.margem, QStringLiteral("@E 9,999.99 %")) +
-           u' ' + valor(p.venda, QStringLiteral("@E 999,999.99"));
+           valor(p.custo, QStringLiteral("@E 999,999.99")) + u' ' +
+           valor(p.margem, QStringLiteral("@E 9,999.99 %")) + u' ' +
+           valor(p.venda, QStringLiteral("@E 999,999.99"));
 }
 
 // The grouped lists' detail line of each layout.
@@ -45,8 +59,8 @@ QString linhaGrupo(const Produto& p, const QString& v) {
         return p.codigo + u' ' + corta(p.desc, 42) + u' ' + corta(p.unid, 3) + u' ' + corta(p.local, 10) +
                valor(p.venda, QStringLiteral("@E 9,999,999.99"));
     if (v == u"III")
-        return p.codigo + u' ' + corta(p.desc, 33) + u' ' + corta(p.unid, 3) + u' ' + corta(p.refer, 20) + u' ' +
-               valor(p.venda, QStringLiteral("@E 999,999.99"));
+        return p.codigo + u' ' + corta(p.desc, 33) + u' ' + corta(p.unid, 3) + u' ' + corta(p.refer, 20) +
+               u' ' + valor(p.venda, QStringLiteral("@E 999,999.99"));
     return linhaIV(p);
 }
 
@@ -59,7 +73,8 @@ void todos(const QString& modo, const QString& numeral, const QString& ordemNome
     if (ordemNome == u"Desc") ordem = 9, nome = QStringLiteral("Descrição");
     if (ordemNome == u"Local") ordem = 12, nome = QStringLiteral("Localização");
     if (ordemNome == u"Refer") ordem = 11, nome = QStringLiteral("Referência");
-    EsqueletoRelatorio r(modo, QStringLiteral("Lista de Preços ") + numeral + QStringLiteral("(Ord.") + nome + u')',
+    EsqueletoRelatorio r(modo,
+                         QStringLiteral("Lista de Preços ") + numeral + QStringLiteral("(Ord.") + nome + u')',
                          cabecalho(numeral));
     r.abre();
     Faixa f(tab[QStringLiteral("PRO")], ordem);
@@ -88,18 +103,22 @@ void grupos(const QString& modo, const QString& v, bool porCodigo, bool soUm, co
     QString titulo;
     if (soUm)
         titulo = QStringLiteral("Lista de Preços de Produtos de um Grupo ") + v +
-                 (porCodigo ? (v == u"IV" ? QStringLiteral("(Ordenada por Código)") : QStringLiteral("(Ordenada pelo Código)"))
+                 (porCodigo ? (v == u"IV" ? QStringLiteral("(Ordenada por Código)")
+                                          : QStringLiteral("(Ordenada pelo Código)"))
                             : QStringLiteral("(Ordenada pela Descrição)"));
     else if (porCodigo)
         titulo = (v == u"IV" ? QStringLiteral("Lista de Preços de Produtos por Grupos ")
                              : QStringLiteral("Lista de Preços de Produtos por Grupo ")) +
                  v + QStringLiteral("(Ordenada por Código)");
     else
-        titulo = QStringLiteral("Lista de Preços de Produtos por Grupos ") + v + QStringLiteral("(Ordenada pela Descrição)");
+        titulo = QStringLiteral("Lista de Preços de Produtos por Grupos ") + v +
+                 QStringLiteral("(Ordenada pela Descrição)");
     EsqueletoRelatorio r(modo, titulo, cabecalho(v));
 
-    std::unique_ptr<Faixa> f = soUm ? std::make_unique<Faixa>(pro, 3, umGrupo.trimmed(), umGrupo.trimmed()) : std::make_unique<Faixa>(pro, 1);
-    if (soUm && !r.confere(!f->vazia(), QStringLiteral("Não existe nenhum Produto cadastrado nesse Grupo"))) return;
+    std::unique_ptr<Faixa> f = soUm ? std::make_unique<Faixa>(pro, 3, umGrupo.trimmed(), umGrupo.trimmed())
+                                    : std::make_unique<Faixa>(pro, 1);
+    if (soUm && !r.confere(!f->vazia(), QStringLiteral("Não existe nenhum Produto cadastrado nesse Grupo")))
+        return;
     Rascunho& tre = TRE00();
     tre.limpa();
     f->paraCada([&](engine::Table& t) {
@@ -158,10 +177,14 @@ void grupos(const QString& modo, const QString& v, bool porCodigo, bool soUm, co
 }  // namespace
 
 void relrep::registraPrecos() {
-    registra(QStringLiteral("RLISTAPRECOS"), [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("I"), S(a, 1)); });
-    registra(QStringLiteral("RLISTAPRECOS2"), [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("II"), S(a, 1)); });
-    registra(QStringLiteral("RLISTAPRECOS3"), [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("III"), S(a, 1)); });
-    registra(QStringLiteral("RLISTAPRECOS4"), [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("IV"), S(a, 1)); });
+    registra(QStringLiteral("RLISTAPRECOS"),
+             [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("I"), S(a, 1)); });
+    registra(QStringLiteral("RLISTAPRECOS2"),
+             [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("II"), S(a, 1)); });
+    registra(QStringLiteral("RLISTAPRECOS3"),
+             [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("III"), S(a, 1)); });
+    registra(QStringLiteral("RLISTAPRECOS4"),
+             [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("IV"), S(a, 1)); });
     registra(QStringLiteral("RLISTAPRECOSGRP1"),
              [](const QVariantList& a) { grupos(S(a, 0), S(a, 1), false, false, QString()); });
     registra(QStringLiteral("RLISTAPRECOSGRP1CODIGO"),

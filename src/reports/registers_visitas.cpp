@@ -40,10 +40,11 @@ void blocoCliente(EsqueletoRelatorio& r, engine::Table& cli, const QString& codi
     cli.clearScope();
     cli.setOrder(1);
     if (codigo.trimmed().isEmpty() || !cli.seek(codigo)) {
-        for (const char* l : {"Cliente:", "Endereço:                          Número:",
-                              "Complemento:                       Bairro:", "Cidade:                       Estado:       Cep:",
-                              "Fone 1:         Fone 2:           Fone 3:", "Fax:                  Celular:       Contato:",
-                              "Email:"})
+        for (const char* l :
+             {"Cliente:", "Endereço:                          Número:",
+              "Complemento:                       Bairro:",
+              "Cidade:                       Estado:       Cep:", "Fone 1:         Fone 2:           Fone 3:",
+              "Fax:                  Celular:       Contato:", "Email:"})
             r.destaque(QString::fromUtf8(l));
         return;
     }
@@ -54,17 +55,21 @@ void blocoCliente(EsqueletoRelatorio& r, engine::Table& cli, const QString& codi
                b(9) + s("CLI_Ender") + b(8) + s("CLI_Numero"));
     sobreposta(r, QStringLiteral("Complemento:") + b(25) + QStringLiteral(" Bairro:"),
                b(12) + s("CLI_Comple") + b(8) + s("CLI_Bairro"));
-    sobreposta(r, QStringLiteral("Cidade:") + b(25) + QStringLiteral(" Estado:") + b(2) + QStringLiteral(" Cep:"),
-               b(7) + s("CLI_Cid") + b(8) + s("CLI_UF") + b(5) + s("CLI_CEP"));
-    sobreposta(r, QStringLiteral("Fone 1:") + b(15) + QStringLiteral(" Fone 2:") + b(15) + QStringLiteral(" Fone 3:"),
-               b(7) + s("CLI_Fone1") + b(8) + s("CLI_Fone2") + b(8) + s("CLI_Fone3"));
-    sobreposta(r, QStringLiteral("Fax:") + b(15) + QStringLiteral(" Celular:") + b(15) + QStringLiteral(" Contato:"),
-               b(4) + s("CLI_FAX") + b(9) + s("CLI_Celula") + b(9) + s("CLI_Contat"));
+    sobreposta(
+        r, QStringLiteral("Cidade:") + b(25) + QStringLiteral(" Estado:") + b(2) + QStringLiteral(" Cep:"),
+        b(7) + s("CLI_Cid") + b(8) + s("CLI_UF") + b(5) + s("CLI_CEP"));
+    sobreposta(
+        r,
+        QStringLiteral("Fone 1:") + b(15) + QStringLiteral(" Fone 2:") + b(15) + QStringLiteral(" Fone 3:"),
+        b(7) + s("CLI_Fone1") + b(8) + s("CLI_Fone2") + b(8) + s("CLI_Fone3"));
+    sobreposta(
+        r, QStringLiteral("Fax:") + b(15) + QStringLiteral(" Celular:") + b(15) + QStringLiteral(" Contato:"),
+        b(4) + s("CLI_FAX") + b(9) + s("CLI_Celula") + b(9) + s("CLI_Contat"));
     sobreposta(r, QStringLiteral("Email:"), b(6) + s("CLI_Email"));
 }
 
-void visitas(const DefVisita& d, const QString& modo, const QDate& de, const QDate& ate, const QString& codigo,
-             const QString& situ, const QString& v) {
+void visitas(const DefVisita& d, const QString& modo, const QDate& de, const QDate& ate,
+             const QString& codigo, const QString& situ, const QString& v) {
     Tabelas tab({QStringLiteral("AVI"), QStringLiteral("CLI"), QStringLiteral("VEN")});
     engine::Table& cli = tab[QStringLiteral("CLI")];
     Nomes nomeCli(cli, 1, QStringLiteral("CLI_Nome"));
@@ -72,9 +77,15 @@ void visitas(const DefVisita& d, const QString& modo, const QDate& de, const QDa
     int ordem = 2;
     QString pre;
     switch (d.por) {
-        case Por::Datas: ordem = d.comSitu ? 6 : 2; break;
-        case Por::Cliente: ordem = d.comSitu ? 8 : 7; break;
-        case Por::Vendedor: ordem = d.comSitu ? 10 : 9; break;
+        case Por::Datas:
+            ordem = d.comSitu ? 6 : 2;
+            break;
+        case Por::Cliente:
+            ordem = d.comSitu ? 8 : 7;
+            break;
+        case Por::Vendedor:
+            ordem = d.comSitu ? 10 : 9;
+            break;
     }
     if (d.comSitu) pre += situ;
     if (d.por != Por::Datas) pre += codigo;
@@ -82,8 +93,9 @@ void visitas(const DefVisita& d, const QString& modo, const QDate& de, const QDa
                 chaveData(pre, ate, QStringLiteral("99:99")));
 
     QString titulo = QStringLiteral("Relatório de Agendamentos de Visitas por ");
-    titulo += d.por == Por::Datas ? QStringLiteral("Datas") : d.por == Por::Cliente ? QStringLiteral("Cliente")
-                                                                                     : QStringLiteral("Vendedor");
+    titulo += d.por == Por::Datas     ? QStringLiteral("Datas")
+              : d.por == Por::Cliente ? QStringLiteral("Cliente")
+                                      : QStringLiteral("Vendedor");
     if (d.comSitu) {
         const QString somente = QStringLiteral("(Somente ") + pluralSitu(situ) + u')';
         if (d.por == Por::Datas)
@@ -100,8 +112,11 @@ void visitas(const DefVisita& d, const QString& modo, const QDate& de, const QDa
     QString cab;
     switch (d.por) {
         case Por::Datas:
-            cab = d.comSitu ? QStringLiteral("Código     Data       Hora  Cliente                               Vend./Func.")
-                            : QStringLiteral("Código     Data       Hora  Situação  Cliente                     Vend./Func.");
+            cab = d.comSitu
+                      ? QStringLiteral(
+                            "Código     Data       Hora  Cliente                               Vend./Func.")
+                      : QStringLiteral(
+                            "Código     Data       Hora  Situação  Cliente                     Vend./Func.");
             break;
         case Por::Cliente:
             cab = d.comSitu ? QStringLiteral("Código     Data       Hora  Vendedor/Funcionário")
@@ -116,7 +131,8 @@ void visitas(const DefVisita& d, const QString& modo, const QDate& de, const QDa
 
     QString vazio;
     if (d.por == Por::Datas)
-        vazio = d.comSitu ? QStringLiteral("Nenhum Agendamento de Visitas ") + palavraSitu(situ) + QStringLiteral(" nesse período")
+        vazio = d.comSitu ? QStringLiteral("Nenhum Agendamento de Visitas ") + palavraSitu(situ) +
+                                QStringLiteral(" nesse período")
                           : QStringLiteral("Nenhum Agendamento de Visitas nesse período");
     else if (d.por == Por::Cliente)
         vazio = d.comSitu ? QStringLiteral("Nenhum Agendamento de Visita ") + palavraSitu(situ) +
@@ -130,7 +146,8 @@ void visitas(const DefVisita& d, const QString& modo, const QDate& de, const QDa
     EsqueletoRelatorio r(modo, titulo, cab, periodo(de, ate), d.por == Por::Vendedor && tres ? 50 : 58);
     if (d.por == Por::Cliente && !tres)
         r.linhasPeriodo({QStringLiteral("Cliente:") + codigo + u'/' + nomeCli(codigo)});
-    if (d.por == Por::Vendedor) r.linhasPeriodo({QStringLiteral("Vendedor:") + codigo + u'/' + nomeVen(codigo)});
+    if (d.por == Por::Vendedor)
+        r.linhasPeriodo({QStringLiteral("Vendedor:") + codigo + u'/' + nomeVen(codigo)});
     if (!r.confere(!faixa.vazia(), vazio)) return;
     if (d.por == Por::Cliente && tres && !nomeCli.existe(codigo)) {
         mensagens().aviso(QStringLiteral("Cliente não encontrado, tente novamente"), INFO);
@@ -154,12 +171,14 @@ void visitas(const DefVisita& d, const QString& modo, const QDate& de, const QDa
         if (d.por == Por::Vendedor && tres) {
             r.reserva(10);
             if (d.comSitu)
-                sobreposta(r, QStringLiteral("Código:") + b(10) + QStringLiteral("  Data:") + b(10) + QStringLiteral("  Hora:"),
+                sobreposta(r,
+                           QStringLiteral("Código:") + b(10) + QStringLiteral("  Data:") + b(10) +
+                               QStringLiteral("  Hora:"),
                            b(7) + cod + b(7) + dt + b(7) + hora);
             else
                 sobreposta(r,
-                           QStringLiteral("Código:") + b(10) + QStringLiteral("  Data:") + b(10) + QStringLiteral("  Hora:") +
-                               b(5) + QStringLiteral("  Situação:"),
+                           QStringLiteral("Código:") + b(10) + QStringLiteral("  Data:") + b(10) +
+                               QStringLiteral("  Hora:") + b(5) + QStringLiteral("  Situação:"),
                            b(7) + cod + b(7) + dt + b(7) + hora + b(11) + sit);
             blocoCliente(r, cli, cc);
         } else {
@@ -167,10 +186,15 @@ void visitas(const DefVisita& d, const QString& modo, const QDate& de, const QDa
             if (!d.comSitu) l += sit + u' ';
             switch (d.por) {
                 case Por::Datas:
-                    l += cc + u'/' + corta(nomeCli(cc), d.comSitu ? 30 : 20) + u' ' + cv + u'/' + corta(nomeVen(cv), 9);
+                    l += cc + u'/' + corta(nomeCli(cc), d.comSitu ? 30 : 20) + u' ' + cv + u'/' +
+                         corta(nomeVen(cv), 9);
                     break;
-                case Por::Cliente: l += cv + u'/' + corta(nomeVen(cv), d.comSitu ? 47 : 37); break;
-                case Por::Vendedor: l += cc + u'/' + corta(nomeCli(cc), d.comSitu ? 45 : 35); break;
+                case Por::Cliente:
+                    l += cv + u'/' + corta(nomeVen(cv), d.comSitu ? 47 : 37);
+                    break;
+                case Por::Vendedor:
+                    l += cc + u'/' + corta(nomeCli(cc), d.comSitu ? 45 : 35);
+                    break;
             }
             r.reserva(notas ? 2 : 1);
             r.linha(l);
@@ -218,48 +242,65 @@ void comissoes(Com tipo, const QString& modo, const QDate& de, const QDate& ate,
     const bool paga = situ == u"Q" && (tipo == Com::PorSitu || tipo == Com::Ven || tipo == Com::Ven2);
     const int ordem = umVen ? (paga ? 4 : 3) : (paga ? 5 : 1);
     std::unique_ptr<Faixa> faixa =
-        umVen ? std::make_unique<Faixa>(tab[QStringLiteral("CCV")], ordem, chaveData(vendedor, de), chaveData(vendedor, ate))
+        umVen ? std::make_unique<Faixa>(tab[QStringLiteral("CCV")], ordem, chaveData(vendedor, de),
+                                        chaveData(vendedor, ate))
               : std::make_unique<Faixa>(tab[QStringLiteral("CCV")], ordem, de, ate);
 
     QString titulo, cab;
-    const QString venVazio =
-        QStringLiteral("Nenhuma Comissão de Vendedor/Funcionário para este Vendedor/Funcionário neste Período");
-    QString vazio = umVen ? venVazio : QStringLiteral("Nenhuma Comissão de Vendedor/Funcionário neste Período");
+    const QString venVazio = QStringLiteral(
+        "Nenhuma Comissão de Vendedor/Funcionário para este Vendedor/Funcionário neste Período");
+    QString vazio =
+        umVen ? venVazio : QStringLiteral("Nenhuma Comissão de Vendedor/Funcionário neste Período");
     switch (tipo) {
         case Com::PorSitu:
-            titulo = situ == u"A"   ? QStringLiteral("Relatório de Comissões em Aberto de Vendedores/Funcionários")
-                     : situ == u"P" ? QStringLiteral("Relatório de Comissões Pendentes de Vedendores/Funcionários")
-                     : situ == u"Q" ? QStringLiteral("Relatório de Comissões Pagas de Vendedores/Funcionários")
-                                    : QStringLiteral("Relatório de Comissões Canceladas por Vendedores/Funcionários");
-            cab = paga ? QStringLiteral("Vendedor/Funcionário                        Documento  D.Pagto.            Valor")
-                       : QStringLiteral("Vendedor/Funcionário                        Documento  Data                Valor");
+            titulo =
+                situ == u"A" ? QStringLiteral("Relatório de Comissões em Aberto de Vendedores/Funcionários")
+                : situ == u"P" ? QStringLiteral("Relatório de Comissões Pendentes de Vedendores/Funcionários")
+                : situ == u"Q"
+                    ? QStringLiteral("Relatório de Comissões Pagas de Vendedores/Funcionários")
+                    : QStringLiteral("Relatório de Comissões Canceladas por Vendedores/Funcionários");
+            cab =
+                paga
+                    ? QStringLiteral(
+                          "Vendedor/Funcionário                        Documento  D.Pagto.            Valor")
+                    : QStringLiteral(
+                          "Vendedor/Funcionário                        Documento  Data                Valor");
             break;
         case Com::Todas:
             titulo = QStringLiteral("Relatório de Comissões de Vendedores/Funcionários");
-            cab = QStringLiteral("Vendedor/Funcionário          Situ   Documento  Data       D.Pagto         Valor");
+            cab = QStringLiteral(
+                "Vendedor/Funcionário          Situ   Documento  Data       D.Pagto         Valor");
             break;
         case Com::Ven:
         case Com::Ven2:
-            titulo = situ == u"A"   ? QStringLiteral("Relatório de Comissões em Aberto de Vendedor/Funcionário")
-                     : situ == u"P" ? QStringLiteral("Relatório de Comissões Pendentes de Vedendor/Funcionário")
-                     : situ == u"Q" ? QStringLiteral("Relatório de Comissões Pagas de Vendedor/Funcionário")
-                                    : QStringLiteral("Relatório de Comissões Canceladas por Vendedor/Funcionário");
-            cab = tipo == Com::Ven
-                      ? QStringLiteral("Data               Documento          Módulo                               Valor")
-                      : QStringLiteral("Data       Documento  Cliente                   Módulo                     Valor");
+            titulo =
+                situ == u"A"   ? QStringLiteral("Relatório de Comissões em Aberto de Vendedor/Funcionário")
+                : situ == u"P" ? QStringLiteral("Relatório de Comissões Pendentes de Vedendor/Funcionário")
+                : situ == u"Q" ? QStringLiteral("Relatório de Comissões Pagas de Vendedor/Funcionário")
+                               : QStringLiteral("Relatório de Comissões Canceladas por Vendedor/Funcionário");
+            cab =
+                tipo == Com::Ven
+                    ? QStringLiteral(
+                          "Data               Documento          Módulo                               Valor")
+                    : QStringLiteral(
+                          "Data       Documento  Cliente                   Módulo                     Valor");
             if (paga) cab.replace(QStringLiteral("Data   "), QStringLiteral("D.Pagto"));
             break;
         case Com::AP:
-            titulo = QStringLiteral("Relatório de Comissões de Vendedores/Funcionários(Em Aberto e Pendentes)");
-            cab = QStringLiteral("Vendedor/Funcionário               Situação Documento  Data                Valor");
+            titulo =
+                QStringLiteral("Relatório de Comissões de Vendedores/Funcionários(Em Aberto e Pendentes)");
+            cab = QStringLiteral(
+                "Vendedor/Funcionário               Situação Documento  Data                Valor");
             break;
         case Com::VenAP:
             titulo = QStringLiteral("Relatório de Comissões em Aberto e Pendentes de Vendedor/Funcionário");
-            cab = QStringLiteral("Data       Documento  Situ.  Cliente            Módulo                     Valor");
+            cab = QStringLiteral(
+                "Data       Documento  Situ.  Cliente            Módulo                     Valor");
             break;
         case Com::VenTodas:
             titulo = QStringLiteral("Relatório de Comissões de um Vendedor/Funcionário");
-            cab = QStringLiteral("Data       Documento  Situ.  Cliente            Módulo                     Valor");
+            cab = QStringLiteral(
+                "Data       Documento  Situ.  Cliente            Módulo                     Valor");
             break;
     }
     EsqueletoRelatorio r(modo, titulo, cab, periodo(de, ate));
@@ -272,9 +313,13 @@ void comissoes(Com tipo, const QString& modo, const QDate& de, const QDate& ate,
             const QString s = t.str(QStringLiteral("CCV_Situ"));
             algum = algum || s == u"A" || s == u"P";
         });
-        if (!r.confere(algum, tipo == Com::AP
-                                  ? QStringLiteral("Nenhuma Comissão em aberto ou pendente de Vendedor/Funcionário neste Período")
-                                  : QStringLiteral("Nenhuma Comissão em aberto ou pendente para esse Vendedor/Funcionário neste Período")))
+        if (!r.confere(
+                algum,
+                tipo == Com::AP
+                    ? QStringLiteral(
+                          "Nenhuma Comissão em aberto ou pendente de Vendedor/Funcionário neste Período")
+                    : QStringLiteral("Nenhuma Comissão em aberto ou pendente para esse Vendedor/Funcionário "
+                                     "neste Período")))
             return;
     }
     r.abre();
@@ -296,21 +341,23 @@ void comissoes(Com tipo, const QString& modo, const QDate& de, const QDate& ate,
         const QString sit = RETORNA_SITUCOMIVEN(s);
         switch (tipo) {
             case Com::PorSitu:
-                r.linha(cv + u'/' + corta(nomeVen(cv), 38) + u' ' + doc + u' ' + (paga ? dp : dt) + u' ' + valor(v));
+                r.linha(cv + u'/' + corta(nomeVen(cv), 38) + u' ' + doc + u' ' + (paga ? dp : dt) + u' ' +
+                        valor(v));
                 break;
             case Com::Todas:
-                r.linha(cv + u'/' + corta(nomeVen(cv), 24) + u' ' + sit + u' ' + doc + u' ' + dt + u' ' + dp + u' ' +
-                        valor(v, QStringLiteral("@E 999,999.99")));
+                r.linha(cv + u'/' + corta(nomeVen(cv), 24) + u' ' + sit + u' ' + doc + u' ' + dt + u' ' + dp +
+                        u' ' + valor(v, QStringLiteral("@E 999,999.99")));
                 break;
             case Com::Ven:
                 r.linha((paga ? dp : dt) + b(9) + doc + b(9) + corta(mod, 17) + b(11) + valor(v));
                 break;
             case Com::Ven2:
-                r.linha((paga ? dp : dt) + u' ' + doc + u' ' + cc + u'/' + corta(nomeCli(cc), 18) + u' ' + corta(mod, 17) +
-                        u' ' + valor(v));
+                r.linha((paga ? dp : dt) + u' ' + doc + u' ' + cc + u'/' + corta(nomeCli(cc), 18) + u' ' +
+                        corta(mod, 17) + u' ' + valor(v));
                 break;
             case Com::AP: {
-                QString l = naColuna(cv + u'/' + corta(nomeVen(cv), 31), cab.indexOf(QStringLiteral("Situação")), sit);
+                QString l = naColuna(cv + u'/' + corta(nomeVen(cv), 31),
+                                     cab.indexOf(QStringLiteral("Situação")), sit);
                 l = naColuna(l, cab.indexOf(QStringLiteral("Documento")), doc);
                 l = naColuna(l, cab.indexOf(QStringLiteral("Data")), dt);
                 r.linha(naColuna(l, 80 - 14, valor(v)));
@@ -318,8 +365,8 @@ void comissoes(Com tipo, const QString& modo, const QDate& de, const QDate& ate,
             }
             case Com::VenAP:
             case Com::VenTodas:
-                r.linha(dt + u' ' + doc + u' ' + sit + u' ' + cc + u'/' + corta(nomeCli(cc), 11) + u' ' + corta(mod, 17) +
-                        u' ' + valor(v));
+                r.linha(dt + u' ' + doc + u' ' + sit + u' ' + cc + u'/' + corta(nomeCli(cc), 11) + u' ' +
+                        corta(mod, 17) + u' ' + valor(v));
                 break;
         }
     });
@@ -334,17 +381,17 @@ void comissoes(Com tipo, const QString& modo, const QDate& de, const QDate& ate,
             r.finaliza(quatroTotais(tot));
             break;
         case Com::AP:
-            r.finaliza(tot.linhasGerais({{rotulo(QStringLiteral("Total de Comissões em Aberto")), QStringLiteral("A")},
-                                         {rotulo(QStringLiteral("Total de Comissões Pendentes")), QStringLiteral("P")},
-                                         {rotulo(QStringLiteral("Total de Comissões em Aberto + Pendentes")),
-                                          QStringLiteral("T")}}));
+            r.finaliza(tot.linhasGerais(
+                {{rotulo(QStringLiteral("Total de Comissões em Aberto")), QStringLiteral("A")},
+                 {rotulo(QStringLiteral("Total de Comissões Pendentes")), QStringLiteral("P")},
+                 {rotulo(QStringLiteral("Total de Comissões em Aberto + Pendentes")), QStringLiteral("T")}}));
             break;
         case Com::VenAP:
-            r.finaliza(
-                tot.linhasGerais({{rotulo(QStringLiteral("Valor Total de Comissões em Aberto")), QStringLiteral("A")},
-                                  {rotulo(QStringLiteral("Valor Total de Comissões Pendentes")), QStringLiteral("P")},
-                                  {rotulo(QStringLiteral("Valor Total de Comissões em Aberto + Pendentes")),
-                                   QStringLiteral("T")}}));
+            r.finaliza(tot.linhasGerais(
+                {{rotulo(QStringLiteral("Valor Total de Comissões em Aberto")), QStringLiteral("A")},
+                 {rotulo(QStringLiteral("Valor Total de Comissões Pendentes")), QStringLiteral("P")},
+                 {rotulo(QStringLiteral("Valor Total de Comissões em Aberto + Pendentes")),
+                  QStringLiteral("T")}}));
             break;
     }
 }
@@ -360,8 +407,10 @@ void log(const QString& modo, const QDate& de, const QDate& ate, const QString& 
                          umUsuario ? QStringLiteral("Relatório de Log de Usuários de um Usuário")
                                    : QStringLiteral("Relatório de Log de Usuários"),
                          QStringLiteral("Data       Hora     Módulo"), periodo(de, ate));
-    if (!r.confere(!faixa.vazia(), umUsuario ? QStringLiteral("Nenhuma entrada no log de usuários deste usuário nesse período.")
-                                             : QStringLiteral("Nenhuma entrada no log de usuários nesse período.")))
+    if (!r.confere(!faixa.vazia(),
+                   umUsuario
+                       ? QStringLiteral("Nenhuma entrada no log de usuários deste usuário nesse período.")
+                       : QStringLiteral("Nenhuma entrada no log de usuários nesse período.")))
         return;
     Rascunho& tre = TRE00();
     tre.limpa();
@@ -422,15 +471,17 @@ void relrep::registraVisitas() {
              [](const QVariantList& a) { comissoes(Com::Todas, S(a, 0), D(a, 1), D(a, 2), {}, {}); });
     registra(QStringLiteral("REL_COMIVEN_VEN"),
              [](const QVariantList& a) { comissoes(Com::Ven, S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
-    registra(QStringLiteral("REL_COMIVEN_VEN2"),
-             [](const QVariantList& a) { comissoes(Com::Ven2, S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
+    registra(QStringLiteral("REL_COMIVEN_VEN2"), [](const QVariantList& a) {
+        comissoes(Com::Ven2, S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4));
+    });
     registra(QStringLiteral("REL_COMIVENAP"),
              [](const QVariantList& a) { comissoes(Com::AP, S(a, 0), D(a, 1), D(a, 2), {}, {}); });
     registra(QStringLiteral("REL_COMIVEN_VENAP"),
              [](const QVariantList& a) { comissoes(Com::VenAP, S(a, 0), D(a, 1), D(a, 2), {}, S(a, 3)); });
     registra(QStringLiteral("REL_COMIVEN_VENTODAS"),
              [](const QVariantList& a) { comissoes(Com::VenTodas, S(a, 0), D(a, 1), D(a, 2), {}, S(a, 3)); });
-    registra(QStringLiteral("RLOGDATAS"), [](const QVariantList& a) { log(S(a, 0), D(a, 1), D(a, 2), {}, false); });
+    registra(QStringLiteral("RLOGDATAS"),
+             [](const QVariantList& a) { log(S(a, 0), D(a, 1), D(a, 2), {}, false); });
     registra(QStringLiteral("RLOGDATASUMUSU"),
              [](const QVariantList& a) { log(S(a, 0), D(a, 1), D(a, 2), S(a, 3), true); });
 }

@@ -1,11 +1,16 @@
 #include "reports/registra.h"
 
 #include "common/routines.h"
+#include "reports/estoque_niveis.h"
 #include "reports/menu_relatorios.h"
+#include "reports/pagar_relatorios.h"
 #include "reports/rotinas.h"
 #include "shell/menu.h"
 
 void REGISTRA_RELATORIOS() {
     REGISTRA_MENU_RELATORIOS(MONTA_MENU_RELATORIOS);
     REGISTRA_ROTINAS_RELATORIO();
+    registraRelatoriosPagar();
+    registraRelatoriosReceber();
+    registraRelatoriosEstoque();
 }

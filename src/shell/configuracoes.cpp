@@ -56,7 +56,7 @@ struct DialogoConfig {
     QString titulo;
     QString secao;
     QString gravar;
-    QString cabecalho;
+    QString cabecalho;  // a title line (the service-order dialog only)
     QList<Pagina> paginas;
     bool casas = false;  // rebuilds the quantity pictures after saving
 };
@@ -143,7 +143,7 @@ const QList<DialogoConfig>& dialogos() {
          u"Configurações de Venda"_s,
          u"CONFIGVB"_s,
          u"GRAVA_CVB"_s,
-         u"Configurações de Venda"_s,
+         QString(),
          {{u"Parte 1"_s,
            {F(u"ColVB"_s, u"Comprovante de Venda com quantas Colunas (40/48/80):"_s, Tipo::Largura),
             F(u"LinVB"_s, u"Quantas linhas pular depois do Comprovante de Venda (40/48):"_s,
@@ -206,7 +206,7 @@ const QList<DialogoConfig>& dialogos() {
          u"Configuração de Orçamentos"_s,
          u"CONFIGORC"_s,
          u"GRAVA_CORC"_s,
-         u"Configurações de Orçamentos de Venda"_s,
+         QString(),
          {{QString(),
            {F(u"ColORC"_s, u"Comprovante de Orçamento com quantas Colunas (40/48/80):"_s, Tipo::Largura),
             F(u"LinORC"_s, u"Quantas linhas pular depois do Comprovante de Orçamento (40/48):"_s,
@@ -234,7 +234,7 @@ const QList<DialogoConfig>& dialogos() {
          u"Configuração de Pedidos de Compra de Fornecedor"_s,
          u"CONFIGPDC"_s,
          u"GRAVA_CPDC"_s,
-         u"Configurações de Pedidos de Compra"_s,
+         QString(),
          {{QString(),
            {F(u"OBSPDC"_s, u"Deseja imprimir a Observação no Pedido de Compra(S/N):"_s),
             F(u"TOTQUANTPDC"_s, u"Na Impressão do Pedido de Compra deseja Totalizar por Quantidade (S/N):"_s),
@@ -245,7 +245,7 @@ const QList<DialogoConfig>& dialogos() {
          u"Configurações de Comissão de Vendedores"_s,
          u"CONFIGCCV"_s,
          u"GRAVA_CCCV"_s,
-         u"Configurações de Comissão de Vendedores"_s,
+         QString(),
          {{QString(),
            {F(u"COMIP"_s,
               u"Nas vendas a prazo gerar a comissão somente quando a parcela for paga(S/N):"_s)}}}},
@@ -254,7 +254,7 @@ const QList<DialogoConfig>& dialogos() {
          u"Configuração de Orçamentos de Ordem de Serviço"_s,
          u"CONFIGORS"_s,
          u"GRAVA_CORS"_s,
-         u"Configurações de Orçamentos de Ordem de Serviço"_s,
+         QString(),
          {{QString(),
            {F(u"ColORS"_s, u"Comprovante de Orçamento de O.S. com quantas Colunas (40/48/80):"_s,
               Tipo::Largura),
@@ -286,7 +286,7 @@ const QList<DialogoConfig>& dialogos() {
          u"Configurações de Recibo de Contas a Receber"_s,
          u"CONFRECCR"_s,
          u"GRAVA_RCR"_s,
-         u"Configurações de Recibo de Contas a Receber"_s,
+         QString(),
          {{QString(),
            {F(u"ColRCR"_s, u"Recibo com quantas Colunas (40/48/80):"_s, Tipo::LarguraLivre),
             F(u"CopAuto"_s, u"Ter número de Cópias Automáticas na Impressão do Recibo(S/N):"_s),
@@ -298,7 +298,7 @@ const QList<DialogoConfig>& dialogos() {
          u"Configurações de Vendas Consignadas"_s,
          u"CONFIGVCO"_s,
          u"GRAVA_CVCO"_s,
-         u"Configurações de Vendas Consignadas"_s,
+         QString(),
          {{QString(),
            {F(u"ColVCO"_s, u"Comprovante de Venda Consignada com quantas Colunas (40/48/80):"_s,
               Tipo::Largura),
@@ -325,7 +325,7 @@ const QList<DialogoConfig>& dialogos() {
          u"Configurações de Movimentação de Estoque"_s,
          u"CONFIGMMC"_s,
          u"GRAVA_CMMC"_s,
-         u"Configurações de Movimentação de Estoque"_s,
+         QString(),
          {{QString(),
            {F(u"MMCGPVM"_s,
               u"Na Entrada no Estoque deixar alterar a Margem de Lucro e o Preço de Venda do produto(S/N):"_s),
@@ -339,21 +339,21 @@ const QList<DialogoConfig>& dialogos() {
          u"Configurações de Cadastro de Clientes"_s,
          u"CONFIGCLI"_s,
          u"GRAVA_CCLI"_s,
-         u"Configurações de Cadastro de Clientes"_s,
+         QString(),
          {{QString(), {F(u"CLICNPJV"_s, u"Verificar se o CPF/CNPJ do cliente é válido(S/N):"_s)}}}},
         {u"CONFIG_FOR"_s,
          u"fConfig_FOR"_s,
          u"Configurações de Cadastro de Fornecedores"_s,
          u"CONFIGFOR"_s,
          u"GRAVA_CFOR"_s,
-         u"Configurações de Cadastro de Fornecedores"_s,
+         QString(),
          {{QString(), {F(u"FORCNPJV"_s, u"Verificar se o CPF/CNPJ do fornecedor é válido(S/N):"_s)}}}},
         {u"CONFIG_INI"_s,
          u"fConfig_INI"_s,
          u"Configurações de Inicliazação do Sistema"_s,
          u"INICIALIZACAO"_s,
          u"GRAVA_CINI"_s,
-         u"Configurações de Inicialização do Sistema"_s,
+         QString(),
          {{QString(),
            {F(u"MOSTRARNVERSAOE"_s, u"Ao iniciar o sistema verificar se existe uma nova versão(S/N):"_s),
             F(u"MOSTRARPAG"_s, u"Ao iniciar o sistema mostrar as Contas a Pagar vencidas e do dia(S/N):"_s),
@@ -366,7 +366,7 @@ const QList<DialogoConfig>& dialogos() {
          u"Configurações de Casas Decimais"_s,
          u"CASAS"_s,
          u"GRAVA_CASAS"_s,
-         u"Configurações de Casas Decimais"_s,
+         QString(),
          {{QString(), {F(u"CASASQ"_s, u"Número de casas decimais das quantidades (0..3):"_s, Tipo::Casas)}}},
          true},
     };
@@ -391,11 +391,6 @@ const ChaveIni* chaveIni(const QString& secao, const QString& chave) {
 QString variavel(const QString& secao, const QString& chave) {
     const ChaveIni* c = chaveIni(secao, chave);
     return c ? c->variavel : QString();
-}
-
-bool numerico(Tipo t) {
-    return t == Tipo::Copias || t == Tipo::Pular || t == Tipo::PularPositivo || t == Tipo::Desconto ||
-           t == Tipo::Casas;
 }
 
 bool larguraValida(const QString& s) {
@@ -523,7 +518,7 @@ bool CONFIG_DIALOGO(const QString& rotina) {
     if (!cfg) return false;
     CORVANE_ROTINA(rotina);
     kit::Dialog d(cfg->recurso, cfg->titulo);
-    d.heading(cfg->cabecalho);
+    if (!cfg->cabecalho.isEmpty()) d.heading(cfg->cabecalho);
     for (const Pagina& p : cfg->paginas) {
         if (!p.titulo.isEmpty()) d.page(p.titulo);
         for (const Campo& c : p.campos) montaCampo(d, cfg->secao, c);

@@ -4,6 +4,7 @@
 
 #include "common/numeros.h"
 #include "data/arquivos.h"
+#include "data/chaves.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 #include "finance/livro.h"
@@ -26,6 +27,31 @@ std::unique_ptr<engine::Table> abre(const QString& alias) {
                             u"tabela em uso por outra estação"_s);
     }
     return t;
+}
+
+// PRO00 and MMC00 stay open between operations in work areas of the layer's
+// own ("ESTQ_PRO", "ESTQ_MMC"): a handle keeps the index pages it has read,
+// so a change costs the same on a long journal as on a short one. CLOSE_ALL
+// closes them with every other table (a screen's end, backup, reindexing).
+engine::Table& guardada(const QString& alias) {
+    const QString privado = u"ESTQ_"_s + alias;
+    const DefTabela* tdef = tabelaPorAlias(alias);
+    const QString caminho = engine::Table::resolvePath(CAMINHO_TABELA(*tdef));
+    engine::Areas& areas = engine::areas();
+    if (areas.isOpen(privado)) {
+        engine::Table& t = areas.area(privado);
+        if (t.path() == caminho) return t;
+        areas.close(privado);  // the data folder changed
+    }
+    REGISTRA_FUNCOES_INDICE();
+    try {
+        return areas.open(privado, caminho, engine::OpenMode::Shared);
+    } catch (const engine::Error& e) {
+        if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) throw;
+        throw fin::Recusa(
+            QStringLiteral("A tabela %1 está em uso exclusivo por outra estação, tente novamente.")
+                .arg(tdef->dbfName()));
+    }
 }
 
 bool operacaoValida(const QString& oper) { return SINAL_OPERACAO(oper) != 0; }
@@ -65,7 +91,7 @@ struct Estoque::Impl {
         mmc = mmcProprio.get();
         pro->setOrder(1);
     }
-    explicit Impl(fin::Livro& l) : uow(l.unidade()), pro(&l.tab(u"PRO"_s)), mmc(&l.tab(u"MMC"_s)) {
+    explicit Impl(fin::Livro& l) : uow(l.unidade()), pro(&guardada(u"PRO"_s)), mmc(&guardada(u"MMC"_s)) {
         pro->setOrder(1);
     }
 
@@ -153,9 +179,9 @@ bool Estoque::ajustaSemDiario(const QString& produto, double delta) {
     return true;
 }
 
-Origem Estoque::origemDe(int registro) {
+namespace {
+Origem origemNaTabela(engine::Table& mmc, int registro) {
     Origem o;
-    engine::Table& mmc = *d->mmc;
     mmc.goTo(registro);
     if (mmc.eof()) return o;
     const QString mod = mmc.str(u"MMC_Mod"_s).trimmed().toUpper();
@@ -190,12 +216,13 @@ Origem Estoque::origemDe(int registro) {
     return o;
 }
 
+}  // namespace
+
+Origem Estoque::origemDe(int registro) { return origemNaTabela(*d->mmc, registro); }
+
 Origem ORIGEM_MOVIMENTO(int registro) {
-    engine::UnitOfWork leitura(CAMINHO_DADOS());
-    Estoque e(leitura);
-    const Origem o = e.origemDe(registro);
-    leitura.commit();
-    return o;
+    auto mmc = abre(u"MMC"_s);
+    return origemNaTabela(*mmc, registro);
 }
 
 Reversao Estoque::reverte(int registro) {

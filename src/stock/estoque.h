@@ -110,10 +110,11 @@ Origem ORIGEM_MOVIMENTO(int registro);
 
 class Estoque {
 public:
-    // Works on the ledger's handles of PRO00 and MMC00 (a screen's work
-    // areas keep their order and limits), inside the ledger's unit of work,
-    // so stock and money rows of one operation stand or fall together.
-    // Throws fin::Recusa when a table is held elsewhere.
+    // Works inside the ledger's unit of work, so stock and money rows of one
+    // operation stand or fall together, on PRO00 and MMC00 held open in the
+    // layer's own work areas "ESTQ_PRO" and "ESTQ_MMC" (a screen's areas keep
+    // their order and limits; CLOSE_ALL closes them too). Throws fin::Recusa
+    // when a table is held elsewhere.
     explicit Estoque(fin::Livro& livro);
     // Handles of its own inside `uow`; this object must outlive the unit's
     // commit or rollback. Throws engine::Error (Kind::InUse) when a table

@@ -71,6 +71,17 @@ void mostraModelo(kit::Dialog& d, const ModeloEtiqueta& m) {
                  kInfo);
 }
 
+void atualizaFila(kit::Dialog& d) {
+    engine::Table& eti = T(u"ETI"_s);
+    eti.setOrder(2);
+    eti.goTop();
+    kit::Browse& g = d.browse(u"GRID"_s);
+    g.refresh();
+    if (g.rowCount() > 0) g.select(0);
+}
+
+}  // namespace
+
 bool MUDAMODELOETICODBAR(kit::Dialog& d) {
     ModeloEtiqueta m;
     if (!LE_MODELO_ETIQUETA(d.text(u"MODELO"_s), m)) {
@@ -83,17 +94,6 @@ bool MUDAMODELOETICODBAR(kit::Dialog& d) {
     mostraModelo(d, m);
     return true;
 }
-
-void atualizaFila(kit::Dialog& d) {
-    engine::Table& eti = T(u"ETI"_s);
-    eti.setOrder(2);
-    eti.goTop();
-    kit::Browse& g = d.browse(u"GRID"_s);
-    g.refresh();
-    if (g.rowCount() > 0) g.select(0);
-}
-
-}  // namespace
 
 GeometriaEtiqueta GEOMETRIA_ETIQUETA(int modelo) {
     GeometriaEtiqueta g;
@@ -361,6 +361,7 @@ void TELA_IMPCODBAR() {
     eti.goTop();
 
     kit::Dialog d(u"fImpCodBar"_s, u"Impressão de Códigos de Barras"_s);
+    d.size(780, 580);  // the queue's five columns without scrolling
     d.group(u"Configurações das Etiquetas"_s);
     d.field(u"MODELO"_s, u"Modelo da Etiqueta"_s, kit::FieldKind::Combo)
         .items(modelos)

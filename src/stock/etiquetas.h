@@ -77,5 +77,8 @@ bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInici
 void TELA_IMPCODBAR();
 bool INCCODBAR(kit::Dialog& d);
 bool EXCCODBAR(kit::Dialog& d, int numero);
+// The layout chosen in the combo: its rows, columns, margins and the
+// tooltips of the margins; false (and a message) when it is not on file.
+bool MUDAMODELOETICODBAR(kit::Dialog& d);
 // `campo`: "CODPRO" or "CODBAR", the field being left.
 bool PEGA_PROIMPCODBAR(kit::Dialog& d, const QString& campo);

@@ -139,6 +139,9 @@ void totaliza(kit::Dialog& d) { d.setValue(u"nVTotal"_s, ARRED(d.num(u"nQuant"_s
 
 }  // namespace
 
+bool PEGA_PROENTRADA(kit::Dialog& d, const QString& campo) { return pegaProduto(d, campo, true); }
+bool PEGA_PROSAIDA(kit::Dialog& d, const QString& campo) { return pegaProduto(d, campo, false); }
+
 // The average cost and margin shown, from the product's cost and the stock shown.
 bool CUSTO_MEDIO(kit::Dialog& d) {
     totaliza(d);
@@ -164,6 +167,10 @@ bool GRAVA_ENT(const DadosMovimento& v) {
     }
     if (!(v.quantidade > 0)) {
         kit::MsgInfo(u"A Quantidade Precisa ser Maior que 0."_s);
+        return false;
+    }
+    if (!v.data.isValid()) {
+        kit::MsgInfo(u"O campo Data precisa ser preenchido"_s);
         return false;
     }
     const QString codigo = codigoProduto(v.produto);
@@ -197,6 +204,10 @@ bool GRAVA_SAIDA(const DadosMovimento& v) {
     }
     if (!(v.quantidade > 0)) {
         kit::MsgInfo(u"A Quantidade Precisa ser Maior que 0"_s);
+        return false;
+    }
+    if (!v.data.isValid()) {
+        kit::MsgInfo(u"O campo Data precisa ser preenchido"_s);
         return false;
     }
     const QString codigo = codigoProduto(v.produto);
@@ -474,6 +485,31 @@ bool EXCLUIR_MOVESTQ(const QString& modo, int registro) {
     return true;
 }
 
+bool PEGA_PROMMOVESTQ(kit::Dialog& d) {
+    const QString v = d.text(u"cCodPro"_s).trimmed();
+    if (v.isEmpty()) {
+        d.setValue(u"cDesc"_s, QString());
+        return true;
+    }
+    engine::Table& pro = T(u"PRO"_s);
+    pro.setOrder(1);
+    const QString cod = PROCOD(v);
+    d.setValue(u"cCodPro"_s, cod);
+    const bool achou = pro.seek(cod) && pro.str(u"PRO_Codigo"_s) == cod;
+    if (!achou || pro.str(u"PRO_AI"_s).left(1) != u"A"_s) {
+        if (!achou)
+            kit::MsgInfo(u"Produto não Cadastrado, tente outro"_s, kInfoExcl);
+        else
+            kit::MsgInfo(u"Produto Inativo !"_s);
+        d.setValue(u"cCodPro"_s, QString());
+        d.setValue(u"cDesc"_s, QString());
+        d.setFocusNow(u"cCodPro"_s);
+        return false;
+    }
+    d.setValue(u"cDesc"_s, pro.str(u"PRO_Desc"_s));
+    return true;
+}
+
 void MANUT_MOVESTQ() {
     if (!ISOPEN(u"MMC"_s) || !ISOPEN(u"PRO"_s)) {
         CLOSE_ALL();
@@ -488,41 +524,17 @@ void MANUT_MOVESTQ() {
         .value(hoje)
         .sameRow()
         .valid([](kit::Dialog& d) { return CHECADATAFINAL(d, d.date(u"dDataI"_s), u"dDataF"_s); });
-    auto pega = [](kit::Dialog& d) {
-        const QString v = d.text(u"cCodPro"_s).trimmed();
-        if (v.isEmpty()) {
-            d.setValue(u"cDesc"_s, QString());
-            return true;
-        }
-        engine::Table& pro = T(u"PRO"_s);
-        pro.setOrder(1);
-        const QString cod = PROCOD(v);
-        d.setValue(u"cCodPro"_s, cod);
-        const bool achou = pro.seek(cod) && pro.str(u"PRO_Codigo"_s) == cod;
-        if (!achou || pro.str(u"PRO_AI"_s).left(1) != u"A"_s) {
-            if (!achou)
-                kit::MsgInfo(u"Produto não Cadastrado, tente outro"_s, kInfoExcl);
-            else
-                kit::MsgInfo(u"Produto Inativo !"_s);
-            d.setValue(u"cCodPro"_s, QString());
-            d.setValue(u"cDesc"_s, QString());
-            d.setFocusNow(u"cCodPro"_s);
-            return false;
-        }
-        d.setValue(u"cDesc"_s, pro.str(u"PRO_Desc"_s));
-        return true;
-    };
     d.field(u"cCodPro"_s, u"Cód.Produto"_s)
         .width(10)
-        .valid(pega)
+        .valid(PEGA_PROMMOVESTQ)
         .hotKey(Qt::Key_F5,
-                [pega](kit::Dialog& d) {
+                [](kit::Dialog& d) {
                     BUSCA_PRO(u"MANUT_MOVESTQ"_s, &d, u"cCodPro"_s);
-                    pega(d);
+                    PEGA_PROMMOVESTQ(d);
                 })
-        .sideButton(u"BuscaPro"_s, u"..."_s, [pega](kit::Dialog& d) {
+        .sideButton(u"BuscaPro"_s, u"..."_s, [](kit::Dialog& d) {
             BUSCA_PRO(u"MANUT_MOVESTQ"_s, &d, u"cCodPro"_s);
-            pega(d);
+            PEGA_PROMMOVESTQ(d);
         });
     d.field(u"cDesc"_s, u"Descrição do Produto"_s, kit::FieldKind::ReadOnly).width(50);
     kit::Browse& g = d.grid(u"GRID"_s, mmc);

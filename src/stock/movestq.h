@@ -28,6 +28,14 @@ struct DadosMovimento {
 bool GRAVA_ENT(const DadosMovimento& v);
 bool GRAVA_SAIDA(const DadosMovimento& v);
 
+// Product lookups on leaving "cCodPro" or "cCodBar" (`campo`): not on
+// file or inactive clear the product fields and keep the focus; found, the
+// dialog shows it (the entry also takes its cost, margin and price).
+bool PEGA_PROENTRADA(kit::Dialog& d, const QString& campo);
+bool PEGA_PROSAIDA(kit::Dialog& d, const QString& campo);
+// Journal maintenance: the product code of the filter.
+bool PEGA_PROMMOVESTQ(kit::Dialog& d);
+
 // Entry dialog: the line total, and the average cost and margin shown from
 // the product's cost and the stock shown ("Primeiro escolha um produto."
 // without a product). The layer computes them again under the lock.

@@ -51,9 +51,12 @@ protected:
         t.setOrder(0);
         QList<Caixa> r;
         for (t.goTop(); !t.eof(); t.skip())
-            r << Caixa{t.str("FLU_DC"),          t.num("FLU_Valor"),
-                       t.str("FLU_Refer").trimmed(), t.str("FLU_Tipo").trimmed(),
-                       t.str("FLU_Doc").trimmed(),   t.str("FLU_CodCli").trimmed(),
+            r << Caixa{t.str("FLU_DC"),
+                       t.num("FLU_Valor"),
+                       t.str("FLU_Refer").trimmed(),
+                       t.str("FLU_Tipo").trimmed(),
+                       t.str("FLU_Doc").trimmed(),
+                       t.str("FLU_CodCli").trimmed(),
                        t.date("FLU_Data")};
         return r;
     }

@@ -17,12 +17,12 @@ TEST_F(Bancos, ExtratoComSaldoAnterior) {
     conta(2, "B", 0);
     const QDate ini(2026, 6, 10), fim(2026, 6, 20);
     ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
-        fin::NOVOLANCAMENTOSLCB(l, 1, ini.addDays(-1), "C", "antes", 100);  // previous balance
-        fin::NOVOLANCAMENTOSLCB(l, 1, ini, "D", "no início", 30);           // in the period
-        fin::NOVOLANCAMENTOSLCB(l, 2, ini, "C", "outra conta", 999);
-        fin::NOVOLANCAMENTOSLCB(l, 1, fim, "C", "no fim", 5);
-        fin::NOVOLANCAMENTOSLCB(l, 1, fim.addDays(1), "C", "depois", 1000);
-    }).ok);
+                    fin::NOVOLANCAMENTOSLCB(l, 1, ini.addDays(-1), "C", "antes", 100);  // previous balance
+                    fin::NOVOLANCAMENTOSLCB(l, 1, ini, "D", "no início", 30);           // in the period
+                    fin::NOVOLANCAMENTOSLCB(l, 2, ini, "C", "outra conta", 999);
+                    fin::NOVOLANCAMENTOSLCB(l, 1, fim, "C", "no fim", 5);
+                    fin::NOVOLANCAMENTOSLCB(l, 1, fim.addDays(1), "C", "depois", 1000);
+                }).ok);
     const QString arq = arquivo("EXT.DBF");
     engine::Table::create(arq, CAMPOS_EXTRATO());
     auto ext = engine::Table::open(arq, engine::OpenMode::Exclusive);
@@ -52,8 +52,9 @@ TEST_F(Bancos, TelaDeLancamentos) {
     conta(2, "B", 0);
     // An entry of an issued cheque: removing it asks, naming the cheque.
     ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
-        fin::NOVOLANCAMENTOSLCB(l, 1, QDate::currentDate(), "D", "Cheque número:1", 20, "", "CEM", "0000000001");
-    }).ok);
+                    fin::NOVOLANCAMENTOSLCB(l, 1, QDate::currentDate(), "D", "Cheque número:1", 20, "", "CEM",
+                                            "0000000001");
+                }).ok);
     CLOSE_ALL();
     abreLCB();
     script->onDialog("fManut_LCB", [&](kit::Dialog& d) {
@@ -62,9 +63,10 @@ TEST_F(Bancos, TelaDeLancamentos) {
         EXPECT_EQ(g.cell(0, 1).trimmed(), "Saldo Anterior");
         g.select(0);
         d.press("Excluir");  // the previous-balance row cannot be removed
-        EXPECT_EQ(script->messages().last().text,
-                  "Para excluir um lançamento de conta bancária é necessário escolher o lançamento que deseja "
-                  "excluir.");
+        EXPECT_EQ(
+            script->messages().last().text,
+            "Para excluir um lançamento de conta bancária é necessário escolher o lançamento que deseja "
+            "excluir.");
         d.press("Novo");
         EXPECT_EQ(g.rowCount(), 3);
         EXPECT_TRUE(d.text("LBLCRED").endsWith("R$ 50,00"));
@@ -96,7 +98,8 @@ TEST_F(Bancos, TelaDeLancamentos) {
         d.enter("DESTINO", "A");
         d.enter("VALOR", 10.0);
         d.press("Transferir");
-        EXPECT_EQ(script->messages().last().text, "A conta de destino deve ser diferente da conta de origem.");
+        EXPECT_EQ(script->messages().last().text,
+                  "A conta de destino deve ser diferente da conta de origem.");
         d.enter("DESTINO", "B");
         d.press("Transferir");
         EXPECT_EQ(script->messages().last().text, "Transferência efetuada com sucesso.");
@@ -143,9 +146,10 @@ TEST_F(Bancos, CadastrosDeBancoEConta) {
         EXPECT_TRUE(script->unexpected().isEmpty());
         d.enter("COB_Apelid", "CONTA ACAO");  // the same nickname without accents or case
         d.next();
-        EXPECT_EQ(script->messages().last().text,
-                  "Já existe uma conta com esse apelido, não é possível ter duas ou mais contas bancárias com o "
-                  "mesmo apelido.");
+        EXPECT_EQ(
+            script->messages().last().text,
+            "Já existe uma conta com esse apelido, não é possível ter duas ou mais contas bancárias com o "
+            "mesmo apelido.");
         d.setValue("COB_Apelid", QString());
         d.press("Fechar");
     });

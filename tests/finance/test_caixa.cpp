@@ -29,8 +29,10 @@ TEST_F(LivroCaixa, RegraDoSaldo) {
         int linhas;
     };
     const Caso casos[] = {
-        {"ambos", true, true, false, 30, 2},        {"ambos com anterior", true, true, true, 100, 2},
-        {"só débitos com anterior", false, true, true, -50, 1}, {"só créditos", true, false, false, 50, 1},
+        {"ambos", true, true, false, 30, 2},
+        {"ambos com anterior", true, true, true, 100, 2},
+        {"só débitos com anterior", false, true, true, -50, 1},
+        {"só créditos", true, false, false, 50, 1},
         {"nenhum com anterior", false, false, true, 0, 0},
     };
     for (const Caso& c : casos) {
@@ -43,8 +45,12 @@ TEST_F(LivroCaixa, RegraDoSaldo) {
 
 TEST_F(LivroCaixa, IncluirEExcluirNaTela) {
     const QDate hoje = QDate::currentDate();
-    linha("FLU", {{"FLU_Data", hoje}, {"FLU_DC", "C"}, {"FLU_Valor", 200.0}, {"FLU_Refer", "Venda a Vista:0000000001"},
-                  {"FLU_Tipo", "V"}, {"FLU_Doc", "0000000001"}});
+    linha("FLU", {{"FLU_Data", hoje},
+                  {"FLU_DC", "C"},
+                  {"FLU_Valor", 200.0},
+                  {"FLU_Refer", "Venda a Vista:0000000001"},
+                  {"FLU_Tipo", "V"},
+                  {"FLU_Doc", "0000000001"}});
     CLOSE_ALL();
     abreFLU();
     script->onDialog("fFluxo_Caixa", [&](kit::Dialog& d) {
@@ -122,4 +128,23 @@ TEST_F(LivroCaixa, TransferenciaDoCaixaParaConta) {
     const auto c = caixa();
     ASSERT_EQ(c.size(), 1);
     EXPECT_EQ(c[0].dc, "D");
+}
+
+// A row held by another workstation: the deletion says so and keeps the row.
+TEST_F(LivroCaixa, ExclusaoDeLinhaPresaDizPorque) {
+    linha("FLU",
+          {{"FLU_Data", QDate::currentDate()}, {"FLU_DC", "C"}, {"FLU_Valor", 9.0}, {"FLU_Refer", "x"}});
+    std::unique_ptr<engine::Table> outra = ABRE_AVULSA("FLU");
+    outra->goTo(1);
+    ASSERT_TRUE(outra->lock());
+    engine::Table::setLockWait(50);
+    ValoresFLU v;
+    v.recno = 1;
+    EXPECT_FALSE(GRAVA_FLU("Excluir", v));
+    engine::Table::setLockWait(2000);
+    ASSERT_FALSE(script->messages().isEmpty());
+    EXPECT_EQ(script->messages().last().text,
+              "O registro 1 de FLU00.DBF está em uso por outra estação. Nada foi gravado, tente novamente.");
+    outra->unlock();
+    EXPECT_EQ(linhas("FLU"), 1);
 }

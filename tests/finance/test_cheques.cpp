@@ -14,15 +14,38 @@ void abreCHE() { OPEN_FILES({"CHE", "CH1", "FLU", "CLI", "CCV", "GRC"}); }
 TEST_F(Cheques, TelaFiltraBaixaECancela) {
     const QDate hoje = QDate::currentDate();
     linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
-    linha("CHE", {{"CHE_Codigo", "0000000001"}, {"CHE_BOMP", hoje}, {"CHE_Data", hoje}, {"CHE_CodCli", "000001"},
-                  {"CHE_Valor", 100.0}, {"CHE_Situ", "A"}, {"CHE_NUM", "555"}, {"CHE_TIT", "MARIA SILVA"},
-                  {"CHE_DOC", "0000000009"}, {"CHE_MOD", "T"}});
-    linha("CHE", {{"CHE_Codigo", "0000000002"}, {"CHE_BOMP", hoje}, {"CHE_Data", hoje}, {"CHE_CodCli", "000001"},
-                  {"CHE_Valor", 50.0}, {"CHE_Situ", "C"}, {"CHE_NUM", "556"}, {"CHE_TIT", "JOSE"}});
-    linha("CHE", {{"CHE_Codigo", "0000000003"}, {"CHE_BOMP", hoje.addDays(9)}, {"CHE_Data", hoje},
-                  {"CHE_CodCli", "000001"}, {"CHE_Valor", 70.0}, {"CHE_Situ", "A"}, {"CHE_NUM", "557"}});
-    linha("CCV", {{"CCV_CodInt", 1}, {"CCV_Doc", "0000000001"}, {"CCV_OP", "T"}, {"CCV_Situ", "P"},
-                  {"CCV_Valor", 5.0}, {"CCV_ValorT", 100.0}, {"CCV_CodVen", "0001"}});
+    linha("CHE", {{"CHE_Codigo", "0000000001"},
+                  {"CHE_BOMP", hoje},
+                  {"CHE_Data", hoje},
+                  {"CHE_CodCli", "000001"},
+                  {"CHE_Valor", 100.0},
+                  {"CHE_Situ", "A"},
+                  {"CHE_NUM", "555"},
+                  {"CHE_TIT", "MARIA SILVA"},
+                  {"CHE_DOC", "0000000009"},
+                  {"CHE_MOD", "T"}});
+    linha("CHE", {{"CHE_Codigo", "0000000002"},
+                  {"CHE_BOMP", hoje},
+                  {"CHE_Data", hoje},
+                  {"CHE_CodCli", "000001"},
+                  {"CHE_Valor", 50.0},
+                  {"CHE_Situ", "C"},
+                  {"CHE_NUM", "556"},
+                  {"CHE_TIT", "JOSE"}});
+    linha("CHE", {{"CHE_Codigo", "0000000003"},
+                  {"CHE_BOMP", hoje.addDays(9)},
+                  {"CHE_Data", hoje},
+                  {"CHE_CodCli", "000001"},
+                  {"CHE_Valor", 70.0},
+                  {"CHE_Situ", "A"},
+                  {"CHE_NUM", "557"}});
+    linha("CCV", {{"CCV_CodInt", 1},
+                  {"CCV_Doc", "0000000001"},
+                  {"CCV_OP", "T"},
+                  {"CCV_Situ", "P"},
+                  {"CCV_Valor", 5.0},
+                  {"CCV_ValorT", 100.0},
+                  {"CCV_CodVen", "0001"}});
     CLOSE_ALL();
     abreCHE();
     script->onDialog("fManut_CHE", [&](kit::Dialog& d) {
@@ -113,4 +136,40 @@ TEST_F(Cheques, IncluirChequeRecebido) {
     EXPECT_EQ(linhas("CHE"), 2);
     EXPECT_EQ(situ("CHE", 1, "0000000001", "CHE_NUM"), "123");
     EXPECT_EQ(T("CHE").str("CHE_Situ"), "A");
+}
+
+// The component without a screen: period by date kind, party, situations
+// (a field or derived), totals per situation.
+TEST_F(Cheques, FiltroPorPeriodoParteESituacao) {
+    const QDate d(2026, 7, 1);
+    auto cheque = [&](const char* cod, const char* cli, const char* situ, double v, int dias) {
+        linha("CHE", {{"CHE_Codigo", cod},
+                      {"CHE_BOMP", d.addDays(dias)},
+                      {"CHE_Data", d},
+                      {"CHE_CodCli", cli},
+                      {"CHE_Situ", situ},
+                      {"CHE_Valor", v}});
+    };
+    cheque("0000000001", "000001", "A", 10, 0);
+    cheque("0000000002", "000002", "A", 20, 1);
+    cheque("0000000003", "000001", "B", 40, 2);
+    cheque("0000000004", "000001", "C", 80, 9);  // outside the period
+    CLOSE_ALL();
+    abreCHE();
+    filtro::Descricao x = descCHE();
+    x.totais = {{"T", "Total", {"A", "B"}, [](engine::Table& t) { return t.num("CHE_Valor"); }}};
+    filtro::Estado e{d, d.addDays(5), QString(), {"A", "B", "C", "V"}, 0};
+    QMap<QString, double> tot;
+    EXPECT_EQ(filtro::FILTRA(x, e, &tot), 3);
+    EXPECT_DOUBLE_EQ(tot.value("T"), 70);
+    e.parte = "000001";
+    EXPECT_EQ(filtro::FILTRA(x, e, &tot), 2);
+    e.letras = {"B"};
+    EXPECT_EQ(filtro::FILTRA(x, e, &tot), 1);
+    // A derived situation: every cheque above 15 counts as "G".
+    x.situacao = [](engine::Table& t) { return QString(t.num("CHE_Valor") > 15 ? "G" : "P"); };
+    e.parte.clear();
+    e.letras = {"G"};
+    EXPECT_EQ(filtro::FILTRA(x, e, &tot), 2);
+    EXPECT_EQ(abre("CH1").keyCount(), 2);
 }

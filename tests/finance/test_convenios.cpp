@@ -16,12 +16,17 @@ void abreCCV() { OPEN_FILES({"CCV", "TCV", "VEN", "FLU", "CLI", "PVE"}); }
 
 TEST_F(Telas, LancamentosDeConvenio) {
     const QDate hoje = QDate::currentDate();
-    linha("CON", {{"CON_CODIGO", "0001"}, {"CON_Nome", "CARTAO"}, {"CON_TarR", 3.0}, {"CON_TarP", 2.0},
-                  {"CON_DivTar", "S"}, {"CON_Quitar", "N"}, {"CON_AI", "A"}});
+    linha("CON", {{"CON_CODIGO", "0001"},
+                  {"CON_Nome", "CARTAO"},
+                  {"CON_TarR", 3.0},
+                  {"CON_TarP", 2.0},
+                  {"CON_DivTar", "S"},
+                  {"CON_Quitar", "N"},
+                  {"CON_AI", "A"}});
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000010"}, {"VB_CodCli", "000009"}});
     ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
-        fin::criaLancamentosConvenio(l, "1", 1000, 100, 3, hoje, "0000000010", "X", "000009");
-    }).ok);
+                    fin::criaLancamentosConvenio(l, "1", 1000, 100, 3, hoje, "0000000010", "X", "000009");
+                }).ok);
     CLOSE_ALL();
     abreLCO();
     script->onDialog("fManut_LCO", [&](kit::Dialog& d) {
@@ -68,9 +73,10 @@ TEST_F(Telas, ConvenioUsadoNaoSeExcluiEBuscaSoAtivos) {
     OPEN_FILES({"CON", "LCO"});
     reg::Valores v{{"CON_CODIGO", "0002"}};
     EXPECT_FALSE(reg::GRAVA(descCON(), "Excluir", v).ok);
-    EXPECT_EQ(script->messages().last().text,
-              "Este convênio não pode ser excluído porque está vinculado a um ou mais vendas e/ou a uma ou mais "
-              "ordens de serviço.");
+    EXPECT_EQ(
+        script->messages().last().text,
+        "Este convênio não pode ser excluído porque está vinculado a um ou mais vendas e/ou a uma ou mais "
+        "ordens de serviço.");
     for (bool todos : {false, true}) {
         script->onDialogOnce("fBusca_CON", [todos](kit::Dialog& d) {
             EXPECT_EQ(d.browse("GRID").rowCount(), todos ? 2 : 1);
@@ -84,10 +90,10 @@ TEST_F(Telas, ComissoesPagarTodasECancelar) {
     const QDate hoje = QDate::currentDate();
     linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "ANA"}});
     ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
-        fin::criaComissao(l, {"1", hoje, 200, 5, "V", "A", "0000000001", ""});
-        fin::criaComissao(l, {"1", hoje, 100, 5, "B", "P", "0000000002", ""});
-        fin::criaComissao(l, {"1", hoje, 100, 5, "B", "C", "0000000003", ""});
-    }).ok);
+                    fin::criaComissao(l, {"1", hoje, 200, 5, "V", "A", "0000000001", ""});
+                    fin::criaComissao(l, {"1", hoje, 100, 5, "B", "P", "0000000002", ""});
+                    fin::criaComissao(l, {"1", hoje, 100, 5, "B", "C", "0000000003", ""});
+                }).ok);
     AMB().AMB_COMIP = "S";  // pending ones may be paid
     CLOSE_ALL();
     abreCCV();

@@ -27,22 +27,22 @@ TEST_F(Livro_, TiposDeLinhaDoCaixa) {
          "000007", "", "0000000012"},
         {Fluxo::CancEntradaOSCheque, "0000000003", "0000000003", "000001", "",
          "Cancelamento de Entrada de O.S. c/Cheques:00000000", "S", "D", "000001", "", "0000000003"},
-        {Fluxo::EntradaOSPrazo, "0000000004", "0000000004", "000001", "", "Entrada de O.S. a Prazo:0000000004",
-         "O", "C", "000001", "", "0000000004"},
-        {Fluxo::PagaPagar, "0000000009", "NF123", "000002", "", "Pagamento de Contas a Pagar.:Lanc.:0000000009",
-         "P", "D", "", "000002", "NF123"},
-        {Fluxo::TarifaConvenio, "0000000001", "0000000001", "000005", "", "Tarifa convênio, código:0000000001",
-         "X", "D", "", "", "0000000001"},
+        {Fluxo::EntradaOSPrazo, "0000000004", "0000000004", "000001", "",
+         "Entrada de O.S. a Prazo:0000000004", "O", "C", "000001", "", "0000000004"},
+        {Fluxo::PagaPagar, "0000000009", "NF123", "000002", "",
+         "Pagamento de Contas a Pagar.:Lanc.:0000000009", "P", "D", "", "000002", "NF123"},
+        {Fluxo::TarifaConvenio, "0000000001", "0000000001", "000005", "",
+         "Tarifa convênio, código:0000000001", "X", "D", "", "", "0000000001"},
         {Fluxo::PagtoVendedor, longo, "", "", "", ("Pagto.Ven.:" + longo.left(39)), "", "D", "", "", ""},
         {Fluxo::TransfContaCaixa, "CONTA PRINCIPAL Banco:BANCO DO BRASIL Ag.:0001 Conta:1", "", "", "",
          "Transf.da conta:CONTA PRINCIPAL Banco:BANCO DO BRA", "", "C", "", "", ""},
         {Fluxo::Manual, "texto", "DOC12345678", "", "Débito", "texto", "", "D", "", "", "DOC1234567"},
-        {Fluxo::ExclusaoMovEstoque, "0000000042", "D1", "", "C", "Manutenção de Mov.Estq, Cód.Pro0000000042", "",
-         "C", "", "", "D1"},
-        {Fluxo::EntradaEstoque, "0000000042", "NF", "000003", "", "Entrada Estq.: Cód.Pro.:0000000042", "M", "D",
-         "", "000003", "NF"},
-        {Fluxo::PagaComissaoTodas, "0001", "0000000001", "", "", "Pag.Comissão Vendedor,Cod.Ven.:0001", "C", "D",
-         "", "", "0000000001"},
+        {Fluxo::ExclusaoMovEstoque, "0000000042", "D1", "", "C", "Manutenção de Mov.Estq, Cód.Pro0000000042",
+         "", "C", "", "", "D1"},
+        {Fluxo::EntradaEstoque, "0000000042", "NF", "000003", "", "Entrada Estq.: Cód.Pro.:0000000042", "M",
+         "D", "", "000003", "NF"},
+        {Fluxo::PagaComissaoTodas, "0001", "0000000001", "", "", "Pag.Comissão Vendedor,Cod.Ven.:0001", "C",
+         "D", "", "", "0000000001"},
     };
     for (const Caso& c : casos) {
         const LinhaFluxo l = FLUXO(c.f, c.comp, 10, D1, c.doc, c.parte, c.dc);
@@ -119,12 +119,12 @@ TEST_F(Livro_, Transferencias) {
     EXPECT_EQ(c[1].refer.left(18), "Transf.p/ conta:B ");
     // A destination without its bank is refused before anything is posted.
     conta(3, "SEM BANCO", 0, 7);
-    falha(executa([&](Livro& l) { transfereEntreContas(l, 1, 3, D1, 10); }), "Banco de destino não encontrado.");
+    falha(executa([&](Livro& l) { transfereEntreContas(l, 1, 3, D1, 10); }),
+          "Banco de destino não encontrado.");
     EXPECT_DOUBLE_EQ(saldo(1), 60);
 }
 
-// Needs the unit of work's rollback journal.
-TEST_F(Livro_, DISABLED_TransferenciaCujaSegundaMetadeFalhaNaoMudaNada) {
+TEST_F(Livro_, TransferenciaComContaPresaNaoMudaNada) {
     banco(1, "BANCO UM");
     conta(1, "A", 100);
     conta(2, "B", 0);
@@ -142,12 +142,57 @@ TEST_F(Livro_, DISABLED_TransferenciaCujaSegundaMetadeFalhaNaoMudaNada) {
     EXPECT_DOUBLE_EQ(saldo(1), 100);
     EXPECT_DOUBLE_EQ(saldo(2), 0);
     EXPECT_EQ(linhas("LCB"), 0);
-    // A write error half-way leaves nothing either.
-    engine::injectWriteFailure(6);
-    EXPECT_FALSE(executa([&](Livro& l) { transfereEntreContas(l, 1, 2, D1, 10); }).ok);
-    engine::injectWriteFailure(0);
-    EXPECT_DOUBLE_EQ(saldo(1), 100);
-    EXPECT_EQ(linhas("LCB"), 0);
+}
+
+// A write error after the debit: the unit of work puts everything back.
+TEST_F(Livro_, TransferenciaCujaSegundaMetadeFalhaNaoMudaNada) {
+    banco(1, "BANCO UM");
+    conta(1, "A", 100);
+    conta(2, "B", 0);
+    // The n-th write fails, for every write the transfer makes: each failure
+    // leaves both balances and the entries as they were.
+    int falhas = 0;
+    for (int n = 1; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        engine::injectWriteFailure(n);
+        const Resultado r = executa([&](Livro& l) { transfereEntreContas(l, 1, 2, D1, 10); });
+        engine::injectWriteFailure(0);
+        if (r.ok) break;
+        ++falhas;
+        EXPECT_DOUBLE_EQ(saldo(1), 100);
+        EXPECT_DOUBLE_EQ(saldo(2), 0);
+        EXPECT_EQ(linhas("LCB"), 0);
+    }
+    EXPECT_GT(falhas, 3);
+    EXPECT_DOUBLE_EQ(saldo(1), 90);
+    EXPECT_DOUBLE_EQ(saldo(2), 10);
+    EXPECT_EQ(linhas("LCB"), 2);
+}
+
+// A failed write inside a cheque clearing: neither the cheque, its
+// commission nor the cash book changes.
+TEST_F(Livro_, BaixaDeChequeQueFalhaNaoMudaNada) {
+    ChequeRecebido c;
+    c.data = c.bomPara = D1;
+    c.valor = 40;
+    c.codCli = "000001";
+    c.mod = "T";
+    ok(executa([&](Livro& l) {
+        criaChequeRecebido(l, c);
+        criaComissao(l, {"0001", D1, 40, 10, "T", "P", c.codigo, "000001"});
+    }));
+    for (int n = 1; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        engine::injectWriteFailure(n);
+        const Resultado r = executa([&](Livro& l) { baixaChequeRecebido(l, c.codigo, D1); });
+        engine::injectWriteFailure(0);
+        if (r.ok) break;
+        EXPECT_EQ(situ("CHE", 1, c.codigo, "CHE_Situ"), "A");
+        EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Situ"), "P");
+        EXPECT_EQ(linhas("FLU"), 0);
+    }
+    EXPECT_EQ(situ("CHE", 1, c.codigo, "CHE_Situ"), "B");
+    EXPECT_EQ(linhas("FLU"), 1);
 }
 
 TEST_F(Livro_, ChequeRecebidoBaixaECancelamento) {
@@ -240,14 +285,16 @@ TEST_F(Livro_, ChequeEmitidoBaixaCancelamentoEExclusao) {
     ok(executa([&](Livro& l) { EXCLUIRCANCELARCEM(l, "Excluir", e.id); }));
     EXPECT_DOUBLE_EQ(saldo(1), 200);
     EXPECT_EQ(linhas("CEM"), 1);
-    falha(executa([&](Livro& l) { EXCLUIRCANCELARCEM(l, "Cancelar", 77); }), "Cheque emitido não encontrado.");
+    falha(executa([&](Livro& l) { EXCLUIRCANCELARCEM(l, "Cancelar", 77); }),
+          "Cheque emitido não encontrado.");
 
     // An account that disappeared: clearing is refused and the cheque stays open.
     ChequeEmitido f = c;
     f.codigo.clear();
     f.idCob = 5;
     ok(executa([&](Livro& l) { criaChequeEmitido(l, f); }));
-    falha(executa([&](Livro& l) { baixaChequeEmitido(l, f.id, D1); }), "Não foi possível lançar o débito na conta.");
+    falha(executa([&](Livro& l) { baixaChequeEmitido(l, f.id, D1); }),
+          "Não foi possível lançar o débito na conta.");
     EXPECT_EQ(situ("CEM", 1, f.id, "CEM_Situ"), "A");
 }
 
@@ -271,8 +318,14 @@ TEST_F(Livro_, PlanoDeConvenioSomaOsTotais) {
 }
 
 TEST_F(Livro_, LancamentosDeConvenioQuitarECancelar) {
-    linha("CON", {{"CON_CODIGO", "0001"}, {"CON_Nome", "CARTAO"}, {"CON_TarR", 3.0}, {"CON_TarP", 2.0},
-                  {"CON_DivTar", "S"}, {"CON_Quitar", "N"}, {"CON_AI", "A"}, {"CON_NMaxP", 12}});
+    linha("CON", {{"CON_CODIGO", "0001"},
+                  {"CON_Nome", "CARTAO"},
+                  {"CON_TarR", 3.0},
+                  {"CON_TarP", 2.0},
+                  {"CON_DivTar", "S"},
+                  {"CON_Quitar", "N"},
+                  {"CON_AI", "A"},
+                  {"CON_NMaxP", 12}});
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000010"}, {"VB_CodCli", "000009"}});
     QList<ParcelaConvenio> plano;
     ok(executa([&](Livro& l) {
@@ -312,9 +365,16 @@ TEST_F(Livro_, LancamentosDeConvenioQuitarECancelar) {
 }
 
 TEST_F(Livro_, ConvenioQuitadoAoLancar) {
-    linha("CON", {{"CON_CODIGO", "0002"}, {"CON_Nome", "DEBITO"}, {"CON_TarR", 3.0}, {"CON_TarP", 2.0},
-                  {"CON_DivTar", "N"}, {"CON_Quitar", "S"}, {"CON_AI", "A"}});
-    ok(executa([&](Livro& l) { criaLancamentosConvenio(l, "0002", 1000, 100, 3, D1, "0000000011", "Y", "000001"); }));
+    linha("CON", {{"CON_CODIGO", "0002"},
+                  {"CON_Nome", "DEBITO"},
+                  {"CON_TarR", 3.0},
+                  {"CON_TarP", 2.0},
+                  {"CON_DivTar", "N"},
+                  {"CON_Quitar", "S"},
+                  {"CON_AI", "A"}});
+    ok(executa([&](Livro& l) {
+        criaLancamentosConvenio(l, "0002", 1000, 100, 3, D1, "0000000011", "Y", "000001");
+    }));
     const auto fl = caixa();
     ASSERT_EQ(fl.size(), 4);  // three credits, one fee debit on the first entry
     EXPECT_EQ(fl[0].doc, "0000000011");
@@ -340,16 +400,21 @@ TEST_F(Livro_, ComissaoPagarECancelar) {
     EXPECT_DOUBLE_EQ(fl[0].valor, 10);
     EXPECT_EQ(situ("PVE", 4, 1.0, "PVE_Refer"), "Pag.Comissão Vendedor,Documento:0000000001");
     EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Situ"), "Q");
-    falha(executa([&](Livro& l) { pagaComissao(l, 2, false, false, hoje); }),
-          "Comissão está Pendente não pode ser Paga, está aguardando o Cliente pagar a Conta e/ou o Cheque ser "
-          "Descontado");
-    // Release compares the base as created.
+    falha(
+        executa([&](Livro& l) { pagaComissao(l, 2, false, false, hoje); }),
+        "Comissão está Pendente não pode ser Paga, está aguardando o Cliente pagar a Conta e/ou o Cheque ser "
+        "Descontado");
+    // Release compares the base as created: value + surcharge - discount for a
+    // receivable entered directly, the value for the others.
+    EXPECT_DOUBLE_EQ(baseDaParcela("C", 90, 15, 5), 100);
+    EXPECT_DOUBLE_EQ(baseDaParcela("B", 100, 15, 5), 100);
     ok(executa([&](Livro& l) { EXPECT_FALSE(liberaComissao(l, "0000000002", "B", 90.0)); }));
     ok(executa([&](Livro& l) { EXPECT_TRUE(liberaComissao(l, "0000000002", "B", 100.0)); }));
     EXPECT_EQ(situ("CCV", 6, 2.0, "CCV_Situ"), "A");
     // A payment from a commission is cancelled only here.
     falha(executa([&](Livro& l) { cancelaPagamentoVendedor(l, "1", "x"); }),
-          "Esse pagamento a Vendedor/Funcionário deve ser cancelado pelo Módulo de Comissão de Vendedores, pois é "
+          "Esse pagamento a Vendedor/Funcionário deve ser cancelado pelo Módulo de Comissão de Vendedores, "
+          "pois é "
           "proveniente de uma comissão de vendedor");
     ok(executa([&](Livro& l) { cancelaComissao(l, 1, hoje); }));
     fl = caixa();
@@ -405,4 +470,33 @@ TEST_F(Livro_, DuasEstacoesNaMesmaConta) {
     std::set<int> ids;
     for (t.goTop(); !t.eof(); t.skip()) EXPECT_TRUE(ids.insert(int(t.num("LCB_ID"))).second);
     EXPECT_EQ(int(ids.size()), 2 * kPorProcesso);
+}
+
+// A sale's code change carried into its cash rows, commissions and cheques.
+TEST_F(Livro_, TrocaDeCodigoDoDocumento) {
+    ChequeRecebido c;
+    c.data = c.bomPara = D1;
+    c.valor = 30;
+    c.doc = "0000000007";
+    c.mod = "T";
+    ok(executa([&](Livro& l) {
+        lancaCaixa(l, FLUXO(Fluxo::VendaVista, "0000000007", 100, D1, "0000000007", "000001"));
+        lancaCaixa(l, FLUXO(Fluxo::CancVendaVista, "0000000007", 100, D1, "0000000007", "000001"));
+        criaComissao(l, {"1", D1, 100, 5, "V", "A", "0000000007", "000001"});
+        criaChequeRecebido(l, c);
+    }));
+    ok(executa([&](Livro& l) {
+        EXPECT_TRUE(renomeiaLinhaCaixa(l, "C", "V", "0000000007", "0000000099", Fluxo::VendaVista));
+        EXPECT_TRUE(renomeiaLinhaCaixa(l, "D", "V", "0000000007", "0000000099", Fluxo::CancVendaVista));
+        EXPECT_FALSE(renomeiaLinhaCaixa(l, "C", "V", "0000000007", "0000000099", Fluxo::VendaVista));
+        EXPECT_EQ(renomeiaComissoes(l, "0000000007", "V", "0000000099"), 1);
+        EXPECT_EQ(renomeiaCheques(l, "0000000007", "T", "0000000099"), 1);
+    }));
+    const auto fl = caixa();
+    ASSERT_EQ(fl.size(), 2);
+    EXPECT_EQ(fl[0].refer, "Venda a Vista:0000000099");
+    EXPECT_EQ(fl[1].refer, "Cancelamento de Venda a Vista:0000000099");
+    EXPECT_EQ(fl[1].doc, "0000000099");
+    EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Doc"), "0000000099");
+    EXPECT_EQ(situ("CHE", 1, c.codigo, "CHE_DOC"), "0000000099");
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -294,6 +297,40 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
     kit::setHeadless(true);
 }
 
+// A screen reader or an automation tool sets a field's text through the
+// accessibility interface: the dialog takes it as typed text, picture and all.
+TEST(RealDialog, TextSetThroughAccessibilityIsTakenAsTyped) {
+    kit::setHeadless(false);
+    CodeDialog c;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = c.d.widget();
+        ASSERT_NE(w, nullptr);
+        for (const char* id : {"TST_Codigo", "TST_Nome"}) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w->findChild<QLineEdit*>(id));
+            ASSERT_NE(a, nullptr);
+            a->setText(QAccessible::Value, QString::fromLatin1(id) == "TST_Codigo" ? "12" : "maria");
+        }
+        EXPECT_EQ(c.d.text("TST_Nome").trimmed(), "MARIA");
+        w->findChild<QPushButton*>("Gravar")->click();
+    });
+    QTimer::singleShot(20000, [&] { c.d.close(-1); });  // never hang the run
+    kit::Script s;
+    // Were the code not taken, its check would show a real alert: close it.
+    QTimer alertCloser;
+    int alerts = 0;
+    QObject::connect(&alertCloser, &QTimer::timeout, [&alerts] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName().startsWith("msg_")) {
+            alerts++;
+            m->close();
+        }
+    });
+    alertCloser.start(20);
+    EXPECT_EQ(c.d.exec(), 1);
+    EXPECT_EQ(alerts, 0);
+    EXPECT_EQ(c.saved, QStringList{"12    |MARIA|      0,00"});
+    kit::setHeadless(true);
+}
+
 // Lists changed while the dialog shows: the radio group gets new buttons and
 // keeps a choice the new list still has; a combo whose items are padded to
 // the field's width finds its value typed without the blanks; a field takes
@@ -314,7 +351,7 @@ TEST(RealDialog, ListsWidthsAndTipsChangeWhileShowing) {
         d.setItems("ORDEM", {"Código", "Nome", "Cidade"});
         auto group = d.widget()->findChild<QWidget*>("ORDEM")->findChildren<QRadioButton*>();
         for (auto* rb : group) {
-            radios << rb->text();
+            radios << kit::plainCaption(rb->text());
             if (rb->isChecked()) radioChecked = radios.size();
             tips << rb->toolTip();
         }
@@ -446,4 +483,60 @@ TEST(RealDialog, SelectOnEntryHoldsWhenReachedWithEnter) {
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(d.text("HORA"), "14:30");
     kit::setHeadless(true);
+}
+
+// Keyboard reach: every caption without a hot key gets a unique Alt+letter
+// in its menu or dialog; captions with their own keep it; the words shown
+// and the captions the program reads stay as given.
+TEST(Mnemonicos, UniqueLettersFirstLettersOfWordsFirst) {
+    struct Caso {
+        const char* nome;
+        QStringList captions, esperado;
+    };
+    const Caso casos[] = {
+        {"first letters", {"Gravar", "Fechar", "Limpar"}, {"&Gravar", "&Fechar", "&Limpar"}},
+        {"clash takes the next word, then any letter",
+         {"Cadastros", "Contas a Receber", "Clientes"},
+         {"&Cadastros", "Contas &a Receber", "C&lientes"}},
+        {"explicit hot keys are kept and reserved",
+         {"Novo", "&Nada", "Excluir"},
+         {"N&ovo", "&Nada", "&Excluir"}},
+        {"accented letters are passed over", {"Órgão"}, {"Ó&rgão"}},
+        {"blank and punctuation stay", {"", "..."}, {"", "..."}},
+        {"a literal ampersand is no hot key", {"A && B"}, {"&A && B"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QStringList got = kit::withMnemonics(c.captions);
+        EXPECT_EQ(got, c.esperado);
+        for (qsizetype i = 0; i < got.size(); ++i)
+            EXPECT_EQ(kit::plainCaption(got[i]), kit::plainCaption(c.captions[i]));
+    }
+}
+
+TEST(Mnemonicos, RealDialogAndMenuGetOneLetterEach) {
+    kit::setHeadless(false);
+    CodeDialog c;
+    c.d.button("Limpar", "&Limpar").action([](kit::Dialog&) {});
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = c.d.widget();
+        for (QPushButton* b : w->findChildren<QPushButton*>()) shown << b->text();
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->buddy()) shown << l->text();
+        c.d.close(0);
+    });
+    kit::Script s;
+    c.d.exec();
+    kit::setHeadless(true);
+    QSet<QChar> letras;
+    for (const QString& t : shown) {
+        const QChar m = kit::mnemonicOf(t);
+        EXPECT_FALSE(m.isNull()) << t.toStdString();
+        EXPECT_FALSE(letras.contains(m)) << t.toStdString();
+        letras.insert(m);
+    }
+    EXPECT_TRUE(shown.contains("&Limpar"));
+    EXPECT_EQ(c.d.caption("Gravar"), "&Gravar");
+    EXPECT_EQ(c.d.caption("TST_Nome"), "Nome") << "the program's caption is unchanged";
 }

@@ -67,7 +67,7 @@ TEST(MainWindow, BuildsForRealAndHotKeysWorkEverywhere) {
         QMainWindow* q = w.window();
         ASSERT_NE(q, nullptr);
         QStringList menus;
-        for (QAction* a : q->menuBar()->actions()) menus << a->text();
+        for (QAction* a : q->menuBar()->actions()) menus << kit::plainCaption(a->text());
         EXPECT_EQ(menus, (QStringList{"Cadastros", "Utilitários", "Fechar"}));
         auto* tool = q->findChild<QToolButton*>("Clientes");
         ASSERT_NE(tool, nullptr);

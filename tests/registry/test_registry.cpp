@@ -20,6 +20,7 @@
 #include "reports/registra.h"
 #include "sales/registra.h"
 #include "service/registra.h"
+#include "shell/configuracoes.h"
 #include "shell/menu.h"
 #include "stock/registra.h"
 
@@ -31,6 +32,7 @@ void registraTudo() {
     REGISTRA_ACESSO();
     REGISTRA_CADASTROS();
     REGISTRA_ROTINAS_IMPRESSAO();
+    REGISTRA_CONFIGURACOES();
     REGISTRA_FINANCEIRO();
     REGISTRA_ESTOQUE();
     REGISTRA_DOCUMENTOS();

@@ -19,7 +19,9 @@ protected:
     }
 
     // Runs a key through the router in preview mode.
-    void roda(const QString& chave, const PedidoRelatorio& p = {}) { RELATORIOS(QStringLiteral("T"), chave, p); }
+    void roda(const QString& chave, const PedidoRelatorio& p = {}) {
+        RELATORIOS(QStringLiteral("T"), chave, p);
+    }
 
     // Every text of the last page job, page after page.
     QStringList textos() const {
@@ -34,9 +36,15 @@ protected:
     }
     QStringList mensagens() const { return script->messageTexts(); }
 
-    void caixa(const QDate& d, const QString& dc, double v, const QString& refer, const QString& cli = QString(),
-               const QString& forn = QString(), const QString& doc = QString()) {
-        linha("FLU", {{"FLU_Data", d}, {"FLU_DC", dc}, {"FLU_Valor", v}, {"FLU_Refer", refer},
-                      {"FLU_CodCli", cli}, {"FLU_CodFor", forn}, {"FLU_Doc", doc}});
+    void caixa(const QDate& d, const QString& dc, double v, const QString& refer,
+               const QString& cli = QString(), const QString& forn = QString(),
+               const QString& doc = QString()) {
+        linha("FLU", {{"FLU_Data", d},
+                      {"FLU_DC", dc},
+                      {"FLU_Valor", v},
+                      {"FLU_Refer", refer},
+                      {"FLU_CodCli", cli},
+                      {"FLU_CodFor", forn},
+                      {"FLU_Doc", doc}});
     }
 };

@@ -16,9 +16,12 @@ TEST_F(Relatorios, SaldoAnteriorNegativoAbreComDebito) {
     const QString abertura = t.filter("Saldo Anterior").last();
     EXPECT_TRUE(abertura.startsWith("28/02/2026 Saldo Anterior")) << abertura.toStdString();
     EXPECT_TRUE(abertura.endsWith("D          50,00")) << abertura.toStdString();
-    EXPECT_TRUE(t.contains("Valor Total de Créditos..........................................:         80,00"));
-    EXPECT_TRUE(t.contains("Valor Total de Débitos...........................................:         50,00"));
-    EXPECT_TRUE(t.contains("Saldo............................................................:         30,00"));
+    EXPECT_TRUE(
+        t.contains("Valor Total de Créditos..........................................:         80,00"));
+    EXPECT_TRUE(
+        t.contains("Valor Total de Débitos...........................................:         50,00"));
+    EXPECT_TRUE(
+        t.contains("Saldo............................................................:         30,00"));
 }
 
 TEST_F(Relatorios, PeriodoVazioMostraAMensagemSemAbrirTrabalho) {

@@ -93,24 +93,38 @@ TEST_F(Relatorios, QuebraDeGrupoESubtotalNoFimDaPagina) {
     EXPECT_EQ(job()->pages, 2);
     const QStringList p1 = job()->pageTexts(1), p2 = job()->pageTexts(2);
     EXPECT_EQ(p1.filter("000001/ANA").size(), 52);
-    EXPECT_EQ(p1.mid(p1.size() - 3),
-              (QStringList{"Créditos deste grupo de clientes.................................:         52,00",
-                           "Débitos deste grupo de clientes..................................:          0,00",
-                           "Saldo deste grupo de clientes....................................:         52,00"}));
+    EXPECT_EQ(
+        p1.mid(p1.size() - 3),
+        (QStringList{"Créditos deste grupo de clientes.................................:         52,00",
+                     "Débitos deste grupo de clientes..................................:          0,00",
+                     "Saldo deste grupo de clientes....................................:         52,00"}));
     EXPECT_FALSE(p1.filter("Grupo:0002").size());
     EXPECT_TRUE(p2.contains("Grupo:0002/" + QString("B GRUPO").leftJustified(50)));
-    EXPECT_TRUE(p2.contains("Saldo total......................................................:         48,00"));
+    EXPECT_TRUE(
+        p2.contains("Saldo total......................................................:         48,00"));
 }
 
 // The bank statement: landscape, small type, 44 line steps a page, running
 // balance from the previous balance.
 TEST_F(Relatorios, ExtratoPaisagemComSaldoCorrente) {
     linha("BAN", {{"BAN_ID", 1}, {"BAN_Nome", "BANCO UM"}});
-    linha("COB", {{"COB_ID", 1}, {"COB_Apelid", "CONTA"}, {"COB_IDBanc", 1}, {"COB_Agenci", "123"}, {"COB_Saldo", 90}});
-    linha("LCB", {{"LCB_ID", 1}, {"LCB_IDCOB", 1}, {"LCB_Data", QDate(2026, 2, 1)}, {"LCB_DC", "C"}, {"LCB_Valor", 30}});
+    linha("COB", {{"COB_ID", 1},
+                  {"COB_Apelid", "CONTA"},
+                  {"COB_IDBanc", 1},
+                  {"COB_Agenci", "123"},
+                  {"COB_Saldo", 90}});
+    linha("LCB", {{"LCB_ID", 1},
+                  {"LCB_IDCOB", 1},
+                  {"LCB_Data", QDate(2026, 2, 1)},
+                  {"LCB_DC", "C"},
+                  {"LCB_Valor", 30}});
     for (int i = 0; i < 60; ++i)
-        linha("LCB", {{"LCB_ID", i + 2}, {"LCB_IDCOB", 1}, {"LCB_Data", QDate(2026, 3, 2)}, {"LCB_DC", i % 2 ? "D" : "C"},
-                      {"LCB_Valor", i % 2 ? -1.0 : 3.0}, {"LCB_Histor", QString("H%1").arg(i)}});
+        linha("LCB", {{"LCB_ID", i + 2},
+                      {"LCB_IDCOB", 1},
+                      {"LCB_Data", QDate(2026, 3, 2)},
+                      {"LCB_DC", i % 2 ? "D" : "C"},
+                      {"LCB_Valor", i % 2 ? -1.0 : 3.0},
+                      {"LCB_Histor", QString("H%1").arg(i)}});
     CLOSE_ALL();
     roda("Lancamentos Bancarios", PedidoRelatorio(QDate(2026, 3, 1), QDate(2026, 3, 31), 1.0, "Manut", true));
     ASSERT_TRUE(job());
@@ -131,14 +145,14 @@ TEST_F(Relatorios, ExtratoPaisagemComSaldoCorrente) {
             EXPECT_LT(it.top, 45 * job()->items.first().top + 44.1 * 100);
 }
 
-
 // With few entries from the start date on, the previous balance comes from
 // the stored balance; both ways give the same opening line.
 TEST_F(Relatorios, SaldoAnteriorPeloSaldoGuardado) {
     linha("BAN", {{"BAN_ID", 1}, {"BAN_Nome", "BANCO UM"}});
     linha("COB", {{"COB_ID", 1}, {"COB_Apelid", "CONTA"}, {"COB_IDBanc", 1}, {"COB_Saldo", 17.5}});
     for (int i = 0; i < 3; ++i)
-        linha("LCB", {{"LCB_ID", i + 1}, {"LCB_IDCOB", 1}, {"LCB_Data", QDate(2026, 2, 1 + i)}, {"LCB_Valor", 5.0}});
+        linha("LCB",
+              {{"LCB_ID", i + 1}, {"LCB_IDCOB", 1}, {"LCB_Data", QDate(2026, 2, 1 + i)}, {"LCB_Valor", 5.0}});
     linha("LCB", {{"LCB_ID", 4}, {"LCB_IDCOB", 1}, {"LCB_Data", QDate(2026, 3, 2)}, {"LCB_Valor", 2.5}});
     CLOSE_ALL();
     roda("Lancamentos Bancarios", PedidoRelatorio(QDate(2026, 3, 1), QDate(2026, 3, 31), 1.0, "Manut", true));

@@ -16,41 +16,84 @@ protected:
         linha("GRC", {{"GRC_Codigo", "0001"}, {"GRC_Desc", "VAREJO"}});
         linha("GRF", {{"GRF_Codigo", "0001"}, {"GRF_Desc", "ATACADO"}});
         linha("GRP", {{"GRP_Codigo", "0001"}, {"GRP_Desc", "BEBIDAS"}});
-        linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "ANA"}, {"CLI_AI", "A"}, {"CLI_CodGRU", "0001"},
-                      {"CLI_Cid", "CAMPINAS"}, {"CLI_DNasc", QDate(1980, 3, 5)}});
+        linha("CLI", {{"CLI_Codigo", "000001"},
+                      {"CLI_Nome", "ANA"},
+                      {"CLI_AI", "A"},
+                      {"CLI_CodGRU", "0001"},
+                      {"CLI_Cid", "CAMPINAS"},
+                      {"CLI_DNasc", QDate(1980, 3, 5)}});
         linha("CLI", {{"CLI_Codigo", "000002"}, {"CLI_Nome", "BRUNO"}, {"CLI_AI", "I"}, {"CLI_MI", "MUDOU"}});
         linha("FOR", {{"FOR_Codigo", "000001"}, {"FOR_Razao", "DISTRIBUIDORA"}, {"FOR_CODGRU", "0001"}});
-        linha("PRO", {{"PRO_Codigo", "         1"}, {"PRO_Desc", "AGUA"}, {"PRO_AI", "A"}, {"PRO_CodGRU", "0001"},
-                      {"PRO_PVenda", 2.5}, {"PRO_PCusto", 1.0}, {"PRO_Margem", 150}});
+        linha("PRO", {{"PRO_Codigo", "         1"},
+                      {"PRO_Desc", "AGUA"},
+                      {"PRO_AI", "A"},
+                      {"PRO_CodGRU", "0001"},
+                      {"PRO_PVenda", 2.5},
+                      {"PRO_PCusto", 1.0},
+                      {"PRO_Margem", 150}});
         linha("SER", {{"SER_Codigo", "0000000001"}, {"SER_Desc", "CONSERTO"}, {"SER_Valor", 50}});
         linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLA"}});
         linha("USU", {{"USU_Codigo", "0001"}, {"USU_Nome", "ADMIN"}});
         linha("CON", {{"CON_CODIGO", "0001"}, {"CON_Nome", "CARTAO"}, {"CON_AI", "A"}});
         linha("BAN", {{"BAN_ID", 1}, {"BAN_Codigo", 1}, {"BAN_Nome", "BANCO UM"}});
         linha("COB", {{"COB_ID", 1}, {"COB_Apelid", "CONTA"}, {"COB_IDBanc", 1}, {"COB_Saldo", 100}});
-        linha("LCB", {{"LCB_ID", 1}, {"LCB_IDCOB", 1}, {"LCB_Data", DIA}, {"LCB_DC", "C"}, {"LCB_Valor", 100},
+        linha("LCB", {{"LCB_ID", 1},
+                      {"LCB_IDCOB", 1},
+                      {"LCB_Data", DIA},
+                      {"LCB_DC", "C"},
+                      {"LCB_Valor", 100},
                       {"LCB_Histor", "DEPOSITO"}});
         caixa(DIA, "C", 80, "VENDA", "000001", "", "0000000001");
         caixa(DIA, "D", 30, "COMPRA", "", "000001", "0000000002");
         for (const char* s : {"A", "B", "C", "V"}) {
-            linha("CHE", {{"CHE_Codigo", QString("000000000") + s}, {"CHE_BOMP", DIA}, {"CHE_DBaixa", DIA},
-                          {"CHE_CodCli", "000001"}, {"CHE_Situ", s}, {"CHE_Valor", 10}});
-            linha("CEM", {{"CEM_Id", 1}, {"CEM_Codigo", QString("000000000") + s}, {"CEM_Data", DIA}, {"CEM_BOMP", DIA},
-                          {"CEM_DBaixa", DIA}, {"CEM_CodFor", "000001"}, {"CEM_IdCOB", 1}, {"CEM_Situ", s},
+            linha("CHE", {{"CHE_Codigo", QString("000000000") + s},
+                          {"CHE_BOMP", DIA},
+                          {"CHE_DBaixa", DIA},
+                          {"CHE_CodCli", "000001"},
+                          {"CHE_Situ", s},
+                          {"CHE_Valor", 10}});
+            linha("CEM", {{"CEM_Id", 1},
+                          {"CEM_Codigo", QString("000000000") + s},
+                          {"CEM_Data", DIA},
+                          {"CEM_BOMP", DIA},
+                          {"CEM_DBaixa", DIA},
+                          {"CEM_CodFor", "000001"},
+                          {"CEM_IdCOB", 1},
+                          {"CEM_Situ", s},
                           {"CEM_Valor", 10}});
-            linha("CEE", {{"CEE_Codigo", QString("000000000") + s}, {"CEE_Data", DIA}, {"CEE_BOMP", DIA},
-                          {"CEE_DBaixa", DIA}, {"CEE_CodFor", "000001"}, {"CEE_Situ", s}, {"CEE_Valor", 10}});
+            linha("CEE", {{"CEE_Codigo", QString("000000000") + s},
+                          {"CEE_Data", DIA},
+                          {"CEE_BOMP", DIA},
+                          {"CEE_DBaixa", DIA},
+                          {"CEE_CodFor", "000001"},
+                          {"CEE_Situ", s},
+                          {"CEE_Valor", 10}});
         }
         for (const char* s : {"A", "Q", "C"})
-            linha("LCO", {{"LCO_CODIGO", QString("000000000") + s}, {"LCO_CodCon", "0001"}, {"LCO_Situ", s},
-                          {"LCO_Data", DIA}, {"LCO_DataP", DIA}, {"LCO_Valor", 100}, {"LCO_TarR", 2}});
+            linha("LCO", {{"LCO_CODIGO", QString("000000000") + s},
+                          {"LCO_CodCon", "0001"},
+                          {"LCO_Situ", s},
+                          {"LCO_Data", DIA},
+                          {"LCO_DataP", DIA},
+                          {"LCO_Valor", 100},
+                          {"LCO_TarR", 2}});
         for (const char* s : {"P", "C", "V"})
-            linha("AVI", {{"AVI_Codigo", QString("000000000") + s}, {"AVI_Data", DIA}, {"AVI_Hora", "10:00"},
-                          {"AVI_CodVen", "0001"}, {"AVI_CodCli", "000001"}, {"AVI_Situ", s}});
+            linha("AVI", {{"AVI_Codigo", QString("000000000") + s},
+                          {"AVI_Data", DIA},
+                          {"AVI_Hora", "10:00"},
+                          {"AVI_CodVen", "0001"},
+                          {"AVI_CodCli", "000001"},
+                          {"AVI_Situ", s}});
         for (const char* s : {"A", "P", "Q", "C"})
-            linha("CCV", {{"CCV_CodVen", "0001"}, {"CCV_Data", DIA}, {"CCV_DataP", DIA}, {"CCV_Valor", 5},
-                          {"CCV_Situ", s}, {"CCV_OP", "V"}, {"CCV_CodCli", "000001"}});
-        linha("LOG", {{"LOG_CodUSU", "0001"}, {"LOG_DATA", DIA}, {"LOG_Desc", "ENTROU"}, {"LOG_Hora", "10:00:00"}});
+            linha("CCV", {{"CCV_CodVen", "0001"},
+                          {"CCV_Data", DIA},
+                          {"CCV_DataP", DIA},
+                          {"CCV_Valor", 5},
+                          {"CCV_Situ", s},
+                          {"CCV_OP", "V"},
+                          {"CCV_CodCli", "000001"}});
+        linha("LOG",
+              {{"LOG_CodUSU", "0001"}, {"LOG_DATA", DIA}, {"LOG_Desc", "ENTROU"}, {"LOG_Hora", "10:00:00"}});
         CLOSE_ALL();
     }
 
@@ -84,7 +127,9 @@ TEST_F(Todas, CadaChaveDestaAreaImprimeUmaVez) {
     script->allowDefaultAnswers();
     const QStringList lista = ROTINAS_DESTA_AREA();
     QSet<QString> nossas(lista.begin(), lista.end());
-    nossas << "REL_GRC" << "REL_GRF" << "REL_GRP";
+    nossas << "REL_GRC"
+           << "REL_GRF"
+           << "REL_GRP";
     QSet<QString> alcancadas;
     int chaves = 0;
     for (const QString& chave : CHAVES_RELATORIO()) {
@@ -94,8 +139,8 @@ TEST_F(Todas, CadaChaveDestaAreaImprimeUmaVez) {
         alcancadas << chamada->rotina;
         script->clear();
         EXPECT_NO_THROW(RELATORIOS("T", chave, pedidoDe(chave))) << chave.toStdString();
-        ASSERT_EQ(script->pageJobs().size(), 1) << chave.toStdString() << ": "
-                                                << script->messageTexts().join(" | ").toStdString();
+        ASSERT_EQ(script->pageJobs().size(), 1)
+            << chave.toStdString() << ": " << script->messageTexts().join(" | ").toStdString();
         EXPECT_GE(script->pageJobs().first().items.size(), 6) << chave.toStdString();
         EXPECT_TRUE(engine::areas().aliases().isEmpty()) << chave.toStdString();
     }

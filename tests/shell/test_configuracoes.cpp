@@ -329,3 +329,44 @@ TEST_F(ConfigComTabelas, TestaPath) {
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_TRUE(script->messages().first().text.contains(u"a versão do servidor é:3.9.0-01012010"_s));
 }
+
+TEST_F(ConfigComTabelas, RelatoriosECaminhoGravamSoSuasChaves) {
+    auto mudadas = [](const QMap<QString, QString>& antes) {
+        QStringList m;
+        const QMap<QString, QString> depois = leArquivo();
+        for (auto it = depois.begin(); it != depois.end(); ++it)
+            if (antes.value(it.key()) != it.value()) m << it.key();
+        std::sort(m.begin(), m.end());
+        return m;
+    };
+    QMap<QString, QString> antes = leArquivo();
+    script->onDialog(u"fConfigIMP"_s, [](kit::Dialog& d) {
+        d.enter(u"MARGEME"_s, 2.0);
+        d.enter(u"MARGEMS"_s, 3.0);
+        d.enter(u"IMPRIMIRI"_s, u"S"_s);
+        d.press(u"BuscaImagem"_s);
+        d.enter(u"LIMAGEM"_s, 10.0);
+        d.enter(u"AIMAGEM"_s, 2.0);
+        d.press(u"Gravar"_s);
+    });
+    script->chooseFile(u"/tmp/logo.bmp"_s);
+    CHAMA_ROTINA(u"TIPOI"_s);
+    QStringList esperadas = CHAVES_DO_DIALOGO(u"TIPOI"_s);
+    std::sort(esperadas.begin(), esperadas.end());
+    EXPECT_EQ(mudadas(antes), esperadas);
+    EXPECT_EQ(script->fileChoosers().first().title,
+              u"Escolha a imagem que será usada no cabeçalho dos relatórios"_s);
+
+    antes = leArquivo();
+    const QString pasta = QDir(dir.path()).absolutePath();
+    script->onDialog(u"fCaminho_Dados"_s, [&](kit::Dialog& d) {
+        d.enter(u"PATH"_s, pasta);
+        d.press(u"Gravar"_s);
+    });
+    CHAMA_ROTINA(u"CAMINHO_DADOS"_s);
+    EXPECT_EQ(mudadas(antes), QStringList{u"DADOS/PATH"_s});
+    // Saved with the trailing backslash it was typed without.
+    EXPECT_EQ(AMB().AMB_CPATH, pasta + u"\\"_s);
+    EXPECT_EQ(ArquivoIni(CAMINHO_INI()).ler(u"DADOS"_s, u"PATH"_s), pasta + u"\\"_s);
+    EXPECT_EQ(script->messageTexts().last(), u"Dados Alterados com Sucesso"_s);
+}

@@ -4,15 +4,17 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QToolButton>
 
 #include "common/routines.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
-#include "support/pasta.h"
 #include "shell/menu.h"
 #include "shell/vokr.h"
+#include "support/pasta.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -233,7 +235,30 @@ TEST_F(Menu, TheRealWindowHasItsMenuBarToolbarAndPicture) {
     ASSERT_NE(mw, nullptr);
 
     QStringList barra;
-    for (QAction* acao : mw->menuBar()->actions()) barra << acao->text();
+    for (QAction* acao : mw->menuBar()->actions()) barra << kit::plainCaption(acao->text());
+    // Each menu, and the bar, reachable with the keyboard: one Alt+letter per entry.
+    QList<QWidget*> menus{mw->menuBar()};
+    for (QMenu* m : mw->findChildren<QMenu*>()) menus << m;
+    // An entry goes without only when every letter of it is taken already.
+    for (QWidget* m : menus) {
+        QSet<QChar> letras;
+        QStringList sem;
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator()) continue;
+            const QChar l = kit::mnemonicOf(a->text());
+            if (l.isNull()) {
+                sem << a->text();
+                continue;
+            }
+            EXPECT_FALSE(letras.contains(l)) << a->text().toStdString();
+            letras.insert(l);
+        }
+        for (const QString& t : sem)
+            for (QChar c : t)
+                if (c.unicode() < 128 && c.isLetterOrNumber())
+                    EXPECT_TRUE(letras.contains(c.toUpper()))
+                        << t.toStdString() << " could have " << char(c.unicode());
+    }
     EXPECT_EQ(barra, (QStringList{u"Cadastros"_s, u"Movimentação Estoque"_s, u"Faturamento"_s,
                                   u"Utilitários"_s, u"Ajuda"_s, u"Fechar"_s}));
     EXPECT_EQ(mw->findChildren<QToolButton*>(u"Vendas"_s).size(), 1);

@@ -148,14 +148,24 @@ TEST_F(CamadaEstoque, TravaRecusadaNaoEscreveNada) {
     EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 10);
 }
 
-// Needs the unit of work's rollback journal.
-TEST_F(CamadaEstoque, DISABLED_FalhaDeEscritaDesfazTudo) {
-    engine::injectWriteFailure(2);
-    EXPECT_THROW(move({u"1"_s, u"S"_s, 1, QDate::currentDate(), u"0000000001"_s, u"V"_s, {}, 5}),
-                 engine::Error);
-    engine::injectWriteFailure(0);
-    EXPECT_TRUE(diario().isEmpty());
-    EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 10);
+// A full disk at any write of the change: the unit puts everything back.
+TEST_F(CamadaEstoque, FalhaDeEscritaDesfazTudo) {
+    Entrada e;
+    // Every write of the change fails once in turn, until the change has no write left to fail.
+    int n = 1;
+    for (; n < 20; ++n) {
+        engine::injectWriteFailure(n);
+        QString falha;
+        move({u"1"_s, u"E"_s, 10, QDate::currentDate(), u"NF"_s, {}, {}, 60}, SeFaltar::Recusa, &e, &falha);
+        engine::injectWriteFailure(0);
+        if (falha.isEmpty()) break;
+        EXPECT_TRUE(diario().isEmpty()) << n;
+        EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 10) << n;
+        EXPECT_EQ(pro(u"1"_s, u"PRO_PCusto"_s), 4.00) << n;
+        CLOSE_ALL();
+    }
+    EXPECT_GT(n, 2);
+    EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 20);
 }
 
 TEST_F(CamadaEstoque, ConsignadoSemDiarioETrocaDeCodigo) {

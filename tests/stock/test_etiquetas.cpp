@@ -210,3 +210,21 @@ TEST_F(TelaEtiquetas, LeitorDecodificaAFolha) {
         EXPECT_EQ(lidos, (QStringList{u"4006381333931"_s, u"5901234123457"_s})) << "layout " << modelo;
     }
 }
+
+TEST(Etiquetas, OQueCadaModeloImprime) {
+    const ItemEtiqueta item{u"CANETA"_s, u"5901234123457"_s, 3.5, 1};
+    struct Caso {
+        int modelo;
+        bool descricao, preco;
+    };
+    for (const Caso& c :
+         {Caso{1, true, true}, Caso{2, false, true}, Caso{3, true, true}, Caso{4, true, false},
+          Caso{5, false, false}, Caso{6, true, false}, Caso{7, true, true}, Caso{8, true, false}}) {
+        kit::PageJob job(u"t"_s, kit::PageTarget::Preview);
+        DESENHA_ETIQUETA(job, c.modelo, 1, 1, item);
+        const QStringList textos = job.pageTexts(1);
+        EXPECT_EQ(textos.size(), 13 + int(c.descricao) + int(c.preco)) << c.modelo;
+        EXPECT_EQ(textos.join(QString()).contains(u"CANETA"_s), c.descricao) << c.modelo;
+        EXPECT_EQ(textos.join(QString()).contains(u"R$ 3,50"_s), c.preco) << c.modelo;
+    }
+}

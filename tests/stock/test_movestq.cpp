@@ -1,4 +1,5 @@
 #include "data/arquivos.h"
+#include "engine/unitofwork.h"
 #include "fixture.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -236,4 +237,30 @@ TEST_F(TelasEstoque, UltimasEntradas) {
     EXPECT_EQ(script->messageTexts(),
               (QStringList{u"O campo do código do produto deve ser preenchido."_s,
                            u"Não existe nenhuma entrada registrada para esse produto."_s}));
+}
+
+// Stock, journal and cash row stand or fall together: each write fails in turn.
+TEST_F(TelasEstoque, EntradaTudoOuNada) {
+    abreMenu({u"PRO"_s, u"MMC"_s, u"FOR"_s, u"FLU"_s});
+    DadosMovimento v;
+    v.produto = u"1"_s;
+    v.quantidade = 10;
+    v.valorUnitario = 6;
+    v.data = QDate::currentDate();
+    v.documento = u"NF1"_s;
+    int n = 1;
+    for (; n < 20; ++n) {
+        script->clear();
+        engine::injectWriteFailure(n);
+        const bool gravou = GRAVA_ENT(v);
+        engine::injectWriteFailure(0);
+        if (gravou) break;
+        ASSERT_EQ(script->messages().size(), 1) << n;
+        EXPECT_EQ(linhas(u"MMC"_s), 0) << n;
+        EXPECT_TRUE(caixa().isEmpty()) << n;
+        EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 10) << n;
+    }
+    EXPECT_GT(n, 3);
+    EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 20);
+    EXPECT_EQ(caixa().size(), 1);
 }

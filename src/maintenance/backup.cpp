@@ -1,0 +1,508 @@
+#include "maintenance/backup.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <vector>
+
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "data/catalogo.h"
+#include "data/chaves.h"
+#include "engine/dbf.h"
+#include "engine/table.h"
+#include "kit/filedialog.h"
+#include "kit/msg.h"
+#include "maintenance/arquivos_seguros.h"
+#include "maintenance/atualiza.h"
+#include "shell/configini.h"
+#include "shell/fabricante.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace manut {
+
+const QStringList& ARQUIVOS_BACKUP() {
+    static const QStringList l = {
+        "CCV00.DBF",  "CEE00.DBF",  "CHE00.DBF", "CLI00.DBF",   "EMP00.DBF",   "FLU00.DBF",  "FOR00.DBF",
+        "GRF00.DBF",  "GRP00.DBF",  "IVB00.DBF", "MMC00.DBF",   "OVB00.DBF",   "PAG00.DBF",  "PRO00.DBF",
+        "REC00.DBF",  "SER00.DBF",  "USU00.DBF", "VB00.DBF",    "VEN00.DBF",   "VERSAO.DBF", "ORC00.DBF",
+        "IOR00.DBF",  "CONFIG.INI", "PDC00.DBF", "IPC00.DBF",   "C000.DBF",    "PER00.DBF",  "LOG00.DBF",
+        "OBSFVB.DBF", "OBSFOS.DBF", "ORS00.DBF", "IOO00.DBF",   "VCO00.DBF",   "IVC00.DBF",  "PVE00.DBF",
+        "CAB00.DBF",  "AVI00.DBF",  "GRC00.DBF", "OBSFORC.DBF", "OBSFORS.DBF", "CON00.DBF",  "LCO00.DBF",
+        "CBA00.DBF",  "UBA00.DBF",  "BAN00.DBF", "COB00.DBF",   "LCB00.DBF",   "CEM00.DBF",  "GPA00.DBF",
+        "SGP00.DBF",  "GRE00.DBF",  "SGR00.DBF", "PPA00.DBF",   "RRE00.DBF"};
+    return l;
+}
+
+QString NOME_PADRAO_BACKUP(const QDateTime& quando) {
+    return u"backup__"_s + quando.date().toString(u"dd/MM/yyyy"_s).replace(u'/', u'_') + u"__"_s +
+           quando.time().toString(u"HH:mm:ss"_s).replace(u':', u'_');
+}
+
+QString NOME_ARQUIVO_BACKUP(const QString& escolhido) {
+    QString n = escolhido.trimmed();
+    n.remove(u".zip"_s, Qt::CaseSensitive);
+    return n + u".zip"_s;
+}
+
+namespace {
+
+QString pastaOuAtual(const QString& p) { return p.isEmpty() ? QDir::currentPath() : p; }
+
+// Where a backup member lives: config.ini in the program folder, the rest
+// in the data folder (found without regard to letter case).
+QString origem(const QString& nome, const QString& dados, const QString& programa) {
+    if (nome == u"CONFIG.INI"_s) return CAMINHO_INI(programa);
+    return engine::Table::resolvePath(QDir(dados).filePath(nome));
+}
+
+QString erroZip(zip_t* z) { return QString::fromLocal8Bit(zip_strerror(z)); }
+
+struct Zip {
+    zip_t* z = nullptr;
+    ~Zip() {
+        if (z) zip_discard(z);
+    }
+};
+
+// Rollback journals of units of work in a folder.
+QStringList diarios(const QString& pasta) { return QDir(pasta).entryList({u"UOW-*.JNL"_s}, QDir::Files); }
+
+// A journal whose owner still runs (it holds the lock on byte 2^40).
+bool diarioVivo(const QString& arquivo) {
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDWR);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(1) << 40;
+    fl.l_len = 1;
+    const bool vivo = ::fcntl(fd, F_OFD_SETLK, &fl) != 0;
+    ::close(fd);
+    return vivo;
+}
+
+// A unit of work still running in some workstation, as a text for the user; empty when none.
+QString unidadeEmAndamento(const QString& pasta) {
+    for (const QString& d : diarios(pasta))
+        if (diarioVivo(QDir(pasta).filePath(d)))
+            return u"Uma gravação está em andamento em outra estação (arquivo "_s + QDir(pasta).filePath(d) +
+                   u"); feche o programa nas outras estações e tente novamente."_s;
+    return QString();
+}
+
+}  // namespace
+
+QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QString& pastaPrograma,
+                     const Progresso& progresso) {
+    REGISTRA_FUNCOES_INDICE();
+    const QString dados = pastaOuAtual(pastaDados);
+    const QString programa = pastaOuAtual(pastaPrograma);
+    QStringList nomes = ARQUIVOS_BACKUP();
+    if (QFileInfo::exists(engine::Table::resolvePath(QDir(dados).filePath(ARQUIVO_CHAVE()))))
+        nomes << ARQUIVO_CHAVE();
+
+    const QString andamento = unidadeEmAndamento(dados);
+    if (!andamento.isEmpty()) return andamento;
+    // The journal of a unit cut short is rolled back by the engine when its
+    // tables are opened: the archive never holds half of a change.
+    if (!diarios(dados).isEmpty())
+        for (const QString& nome : nomes)
+            if (nome.endsWith(u".DBF"_s)) try {
+                    engine::Table::open(origem(nome, dados, programa), engine::OpenMode::Exclusive);
+                } catch (const engine::Error&) {
+                }
+    // Every table held exclusive until the archive is written: a unit of
+    // work of another station cannot be half-way through them.
+    std::vector<std::unique_ptr<engine::DbfFile>> presas;
+    for (const QString& nome : nomes) {
+        const QString caminho = origem(nome, dados, programa);
+        if (!QFileInfo::exists(caminho)) return u"Falta o arquivo "_s + caminho + u"."_s;
+        if (!nome.endsWith(u".DBF"_s)) continue;
+        try {
+            presas.push_back(std::make_unique<engine::DbfFile>(caminho, engine::OpenMode::Exclusive));
+        } catch (const engine::Error& e) {
+            if (e.kind() == engine::Error::Kind::InUse)
+                return u"A tabela "_s + caminho +
+                       u" está aberta em outra estação; feche o programa nas outras "
+                       u"estações e tente novamente."_s;
+            return u"Não foi possível ler "_s + caminho + u": "_s + e.detail();
+        }
+    }
+
+    int erro = 0;
+    Zip zip;
+    // libzip writes to a temporary file and renames it over `destino` only at a complete close.
+    zip.z = zip_open(QFile::encodeName(destino).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    if (!zip.z) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, erro);
+        const QString t = QString::fromLocal8Bit(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return u"Não foi possível criar "_s + destino + u": "_s + t;
+    }
+    for (const QString& nome : nomes) {
+        const QString caminho = origem(nome, dados, programa);
+        zip_source_t* src = zip_source_file(zip.z, QFile::encodeName(caminho).constData(), 0, -1);
+        if (!src) return caminho + u": "_s + erroZip(zip.z);
+        const zip_int64_t idx = zip_file_add(zip.z, nome.toLatin1().constData(), src, ZIP_FL_OVERWRITE);
+        if (idx < 0) {
+            zip_source_free(src);
+            return caminho + u": "_s + erroZip(zip.z);
+        }
+        zip_set_file_compression(zip.z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 9);
+    }
+    struct Estado {
+        const Progresso* p;
+        int total;
+    } estado{&progresso, int(nomes.size())};
+    if (progresso) {
+        progresso(0, estado.total);
+        zip_register_progress_callback_with_state(
+            zip.z, 0.01,
+            [](zip_t*, double f, void* ud) {
+                auto* e = static_cast<Estado*>(ud);
+                (*e->p)(int(f * e->total), e->total);
+            },
+            nullptr, &estado);
+    }
+    if (zip_close(zip.z) != 0) {
+        const QString t = erroZip(zip.z);
+        return u"Não foi possível gravar "_s + destino + u": "_s + t;
+    }
+    zip.z = nullptr;
+    if (progresso) progresso(estado.total, estado.total);
+    sincroniza(destino);
+    return QString();
+}
+
+namespace {
+
+// The backup member a zip entry stands for, or empty when the entry is
+// anything else (a path, "..", a link, a folder, an unknown name).
+QString membroValido(zip_t* z, zip_uint64_t i, const QStringList& aceitos) {
+    const char* bruto = zip_get_name(z, i, ZIP_FL_ENC_RAW);
+    if (!bruto) return {};
+    const QString nome = QString::fromLatin1(bruto);
+    if (nome.contains(u'/') || nome.contains(u'\\') || nome.contains(u':')) return {};
+    zip_uint8_t so = 0;
+    zip_uint32_t atributos = 0;
+    if (zip_file_get_external_attributes(z, i, 0, &so, &atributos) == 0 && so == ZIP_OPSYS_UNIX) {
+        const mode_t modo = mode_t(atributos >> 16);
+        if ((modo & S_IFMT) != 0 && !S_ISREG(modo)) return {};
+    }
+    for (const QString& a : aceitos)
+        if (nome.compare(a, Qt::CaseInsensitive) == 0) return a;
+    return {};
+}
+
+// Extracts entry i into `arquivo` whole (size and CRC checked), flushed.
+QString extrai(zip_t* z, zip_uint64_t i, const QString& arquivo) {
+    zip_stat_t st;
+    if (zip_stat_index(z, i, 0, &st) != 0) return erroZip(z);
+    zip_file_t* f = zip_fopen_index(z, i, 0);
+    if (!f) return erroZip(z);
+    QFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        zip_fclose(f);
+        return arquivo + u": "_s + saida.errorString();
+    }
+    std::vector<char> buf(1 << 20);
+    zip_uint64_t total = 0;
+    QString falha;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
+        if (n < 0) {
+            falha = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(f)));
+            break;
+        }
+        if (n == 0) break;
+        if (saida.write(buf.data(), n) != n) {
+            falha = arquivo + u": "_s + saida.errorString();
+            break;
+        }
+        total += zip_uint64_t(n);
+    }
+    zip_fclose(f);
+    if (falha.isEmpty() && (st.valid & ZIP_STAT_SIZE) && total != st.size) falha = u"arquivo incompleto"_s;
+    if (falha.isEmpty() && (!saida.flush() || ::fsync(saida.handle()) != 0))
+        falha = arquivo + u": gravação"_s;
+    return falha;
+}
+
+}  // namespace
+
+QString PRERESTAURACAO(const QString& zipPath, const QString& pastaPrograma) {
+    const QString pasta = QDir(pastaOuAtual(pastaPrograma)).filePath(u"versaob"_s);
+    QDir().mkpath(pasta);
+    const QString arquivo = QDir(pasta).filePath(u"versao.dbf"_s);
+    QFile::remove(engine::Table::resolvePath(arquivo));
+    int erro = 0;
+    Zip zip;
+    zip.z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &erro);
+    if (!zip.z) return u"erro"_s;
+    const zip_int64_t n = zip_get_num_entries(zip.z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        if (membroValido(zip.z, zip_uint64_t(i), {u"VERSAO.DBF"_s}).isEmpty()) continue;
+        if (!extrai(zip.z, zip_uint64_t(i), arquivo).isEmpty()) return u"erro"_s;
+        try {
+            auto t = engine::Table::open(arquivo, engine::OpenMode::Shared);
+            t->goTop();
+            if (t->eof() || !t->fieldExists(u"VERSAO"_s)) return u"erro"_s;
+            return t->str(u"VERSAO"_s);
+        } catch (const engine::Error&) {
+            return u"erro"_s;
+        }
+    }
+    return u"erro"_s;
+}
+
+QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, const QString& pastaPrograma,
+                          bool comIni, const Progresso& progresso) {
+    const QString dados = pastaOuAtual(pastaDados);
+    const QString programa = pastaOuAtual(pastaPrograma);
+    const QString estagio = QDir(dados).filePath(u"RESTAURA.TMP"_s);
+    QDir(estagio).removeRecursively();
+    if (!QDir().mkpath(estagio)) return u"Não foi possível criar a pasta "_s + estagio + u"."_s;
+    struct Limpa {
+        QString p;
+        ~Limpa() { QDir(p).removeRecursively(); }
+    } limpa{estagio};
+
+    int erro = 0;
+    Zip zip;
+    zip.z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &erro);
+    if (!zip.z) return u"O arquivo "_s + zipPath + u" não pôde ser lido como ZIP."_s;
+    QStringList aceitos = ARQUIVOS_BACKUP();
+    aceitos << ARQUIVO_CHAVE();
+    QStringList extraidos;
+    const zip_int64_t n = zip_get_num_entries(zip.z, 0);
+    const int total = int(ARQUIVOS_BACKUP().size());
+    if (progresso) progresso(0, total);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const QString nome = membroValido(zip.z, zip_uint64_t(i), aceitos);
+        if (nome.isEmpty()) continue;  // never written anywhere
+        if (extraidos.contains(nome)) return u"O backup tem o arquivo "_s + nome + u" repetido."_s;
+        const QString falha = extrai(zip.z, zip_uint64_t(i), QDir(estagio).filePath(nome));
+        if (!falha.isEmpty()) return u"O arquivo "_s + nome + u" do backup está danificado: "_s + falha;
+        extraidos << nome;
+        if (progresso) progresso(std::min<int>(int(extraidos.size()), total), total);
+    }
+    for (const QString& nome : ARQUIVOS_BACKUP())
+        if (!extraidos.contains(nome)) return u"Falta no backup o arquivo "_s + nome + u"."_s;
+
+    const QString andamento = unidadeEmAndamento(dados);
+    if (!andamento.isEmpty()) return andamento;
+    // A table another station has open would go on being written under the old file.
+    for (const QString& nome : extraidos) {
+        if (!nome.endsWith(u".DBF"_s)) continue;
+        const QString alvo = engine::Table::resolvePath(QDir(dados).filePath(nome));
+        if (!QFileInfo::exists(alvo)) continue;
+        try {
+            engine::DbfFile f(alvo, engine::OpenMode::Exclusive);
+        } catch (const engine::Error& e) {
+            if (e.kind() == engine::Error::Kind::InUse)
+                return u"A tabela "_s + alvo +
+                       u" está aberta em outra estação; feche o programa nas outras "
+                       u"estações e tente novamente."_s;
+        }
+    }
+    // Journals of units of work that were open before: set aside, never applied to the restored rows.
+    const QStringList velhos = diarios(dados);
+    if (!velhos.isEmpty()) {
+        const QString guarda = QDir(dados).filePath(
+            u"diarios_antes_da_restauracao_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s));
+        QDir().mkpath(guarda);
+        for (const QString& d : velhos)
+            if (!QFile::rename(QDir(dados).filePath(d), QDir(guarda).filePath(d)))
+                return u"Não foi possível mover "_s + QDir(dados).filePath(d) + u"."_s;
+    }
+
+    for (const QString& nome : extraidos) {
+        QString alvo;
+        if (nome == u"CONFIG.INI"_s) {
+            if (!comIni) continue;
+            alvo = CAMINHO_INI(programa);
+        } else {
+            alvo = engine::Table::resolvePath(QDir(dados).filePath(nome));
+            if (nome.endsWith(u".DBF"_s)) {
+                const QString cdx =
+                    engine::Table::resolvePath(QDir(dados).filePath(nome.left(nome.size() - 4) + u".CDX"_s));
+                if (QFileInfo::exists(cdx)) QFile::remove(cdx);
+            }
+        }
+        substitui(QDir(estagio).filePath(nome), alvo, false);
+    }
+    sincronizaPasta(dados);
+    if (comIni) sincronizaPasta(programa);
+    return QString();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QString pastaDados() {
+    const QString d = CAMINHO_DADOS();
+    return d.isEmpty() ? QDir::currentPath() : d;
+}
+
+}  // namespace
+
+void BACKUPOK() {
+    kit::MsgInfo(u"Backup realizado com sucesso."_s, u"Informação"_s);
+    OPEN_FILES({u"UBA"_s});
+    if (!ISOPEN(u"UBA"_s)) return;
+    engine::Table& t = engine::areas().area(u"UBA"_s);
+    t.goTop();
+    const bool ok = t.eof() ? t.append() : t.lock();
+    if (ok) {
+        t.setValue(u"UBA_Data"_s, QDate::currentDate());
+        t.commit();
+        t.unlock();
+    }
+    engine::areas().close(u"UBA"_s);
+}
+
+void BACKUP() {
+    CLOSE_ALL();
+    if (!kit::MsgYesNo(
+            u"Essa máquina que está fazendo o Backup é o Servidor, e todas as outras máquinas estão "
+            u"fechadas ?"_s,
+            u"Confirme"_s)) {
+        kit::MsgInfo(
+            u"O backup sempre deve ser feito no servidor, com todas as outras máquinas fechadas, caso "
+            u"esse procedimento não seja feito o backup poderá não ser feito corretamente"_s,
+            u"Aviso"_s);
+        return;
+    }
+    const QString escolhido =
+        kit::getSaveFile(u"Escolha um local para salvar o backup"_s, u"*.zip"_s,
+                         QDir::current().filePath(NOME_PADRAO_BACKUP(QDateTime::currentDateTime())));
+    if (escolhido.trimmed().isEmpty()) return;
+    const QString destino = NOME_ARQUIVO_BACKUP(escolhido);
+    QString falha;
+    kit::MsgRun(u"Aguarde Fazendo Backup...."_s, u"Aguarde Fazendo Backup...."_s, [&](kit::WaitBox& box) {
+        falha = GRAVA_BACKUP(destino, pastaDados(), QDir::currentPath(), [&box](int feitos, int total) {
+            box.setProgress(feitos * 100 / std::max(total, 1), 100);
+        });
+    });
+    if (falha.isEmpty())
+        BACKUPOK();
+    else
+        kit::MsgInfo(u"Backup não pode ser realizado\r\n"_s + falha);
+}
+
+void RESTAURA() {
+    CLOSE_ALL();
+    if (!kit::MsgYesNo(
+            u"Essa máquina que está fazendo a Restauração do Backup é o Servidor, e todas as outras "
+            u"máquinas estão fechadas ?"_s)) {
+        kit::MsgInfo(
+            u"A Restauração do backup sempre deve ser feito no servidor, com todas as outras máquinas "
+            u"fechadas, caso esse procedimento não seja feito a restauração do backup poderá não ser "
+            u"feita corretamente"_s,
+            u"Aviso"_s);
+        return;
+    }
+    const QString zip =
+        kit::getOpenFile(u"Escolha o arquivo onde o backup foi gravado"_s, u"*.zip"_s, QDir::currentPath());
+    if (zip.trimmed().isEmpty()) return;
+    const QString versao = PRERESTAURACAO(zip, QDir::currentPath());
+    if (versao == u"erro"_s) {
+        kit::MsgAlert(
+            u"Não foi possível restaurar o backup, verifique se o arquivo escolhido é mesmo um backup do "
+            u"programa e tente novamente, qualquer dúvida entre em contato com o suporte, explique a "
+            u"situação e envie o backup por email."_s,
+            u"Informação"_s);
+        return;
+    }
+    const QString cversao = AMB().CVERSAO;
+    if (versao.trimmed() != cversao.trimmed()) {
+        kit::MsgAlert(
+            u"A versão instalada do programa é diferente da versão dos dados que tem no backup, a versão "
+            u"do backup é:"_s +
+                versao + u" e a versão do programa é:"_s + cversao +
+                u" para restaurar esse backup é necessário ter a versão "_s + versao + u" instalada. "_s +
+                u"O instalador de todas as versões antigas do sistema estão disponíveis para download "
+                u"em "_s +
+                u"https://"_s + FABRICANTE_SITE() + u"/vokrversoesantigas.php"_s + u"."_s,
+            u"Informação"_s);
+        return;
+    }
+    // This workstation's settings stay unless the user wants the backup's.
+    const bool comIni = kit::MsgYesNo(
+        u"Deseja substituir também as configurações desta máquina (config.ini) "
+        u"pelas que estão no backup ?"_s,
+        u"Confirme"_s);
+    QString falha;
+    kit::MsgRun(
+        u"Aguarde Restaurando o Backup...."_s, u"Aguarde Restaurando o Backup...."_s, [&](kit::WaitBox& box) {
+            falha = RESTAURA_ARQUIVOS(
+                zip, pastaDados(), QDir::currentPath(), comIni,
+                [&box](int feitos, int total) { box.setProgress(feitos * 100 / std::max(total, 1), 100); });
+        });
+    if (falha.isEmpty())
+        kit::MsgInfo(u"Restauração Realizada com Sucesso"_s);
+    else
+        kit::MsgInfo(u"Restauração não pode ser realizado\r\n"_s + falha);
+    REEINDEXAR();
+}
+
+void REEINDEXAR() {
+    CLOSE_ALL();
+    if (!kit::MsgYesNo(
+            u"Essa máquina que está fazendo a Reeindexação é o Servidor, e todas as outras máquinas "
+            u"estão fechadas ?"_s,
+            u"Confirme"_s)) {
+        kit::MsgInfo(
+            u"A Reeindexação sempre deve ser feita no servidor, com todas as outras máquinas fechadas, "
+            u"caso esse procedimento não seja feito a Reeindexação não será feita corretamente"_s,
+            u"Aviso"_s);
+        return;
+    }
+    REGISTRA_FUNCOES_INDICE();
+    const QString programa = QDir::currentPath();
+    const QString dados = pastaDados();
+    const bool separada = QFileInfo(dados).canonicalFilePath() != QFileInfo(programa).canonicalFilePath();
+    // An index in use elsewhere is not pulled away from under that station.
+    QStringList pastas = {programa};
+    if (separada) pastas << dados;
+    for (const QString& pasta : pastas)
+        for (const QString& t : TABELAS_INDICE()) {
+            const QString dbf = engine::Table::resolvePath(QDir(pasta).filePath(t + u".DBF"_s));
+            const QString cdx = engine::Table::resolvePath(QDir(pasta).filePath(t + u".CDX"_s));
+            if (!QFileInfo::exists(cdx)) continue;
+            if (QFileInfo::exists(dbf)) {
+                try {
+                    engine::DbfFile f(dbf, engine::OpenMode::Exclusive);
+                } catch (const engine::Error&) {
+                    continue;  // busy: keeps its index, as a file that cannot be deleted does
+                }
+            }
+            QFile::remove(cdx);
+        }
+    kit::MsgRun(u"Criando Arquivos"_s, u"Criando Arquivos... Aguarde !"_s, [&](kit::WaitBox& box) {
+        CRIA_ARQUIVOS(&box);
+        if (!separada) return;
+        // The data folder's masters get their index files back there too.
+        for (const DefTabela& t : CATALOGO()) {
+            if (t.folder != Pasta::Dados || !t.hasIndex()) continue;
+            const QString dbf = engine::Table::resolvePath(QDir(dados).filePath(t.dbfName()));
+            const QString cdx = engine::Table::resolvePath(QDir(dados).filePath(t.cdxName()));
+            if (!QFileInfo::exists(dbf) || QFileInfo::exists(cdx)) continue;
+            box.setText(u"Criando Arquivo "_s + t.cdxName());
+            CRIA_INDICE(t, dados);
+        }
+    });
+}
+
+}  // namespace manut

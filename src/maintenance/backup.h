@@ -1,0 +1,52 @@
+// Backup to a standard ZIP archive, restore from one, and index rebuilding.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace manut {
+
+// The 54 files of a backup, in archive order.
+const QStringList& ARQUIVOS_BACKUP();
+// The key phrase of the security switches travels with C000.DBF (after the 54).
+inline QString ARQUIVO_CHAVE() { return QStringLiteral("C000.KEY"); }
+
+// "backup__" + date with "_" for "/" + "__" + time with "_" for ":".
+QString NOME_PADRAO_BACKUP(const QDateTime& quando);
+// The chosen name trimmed, every ".zip" removed, ".zip" appended.
+QString NOME_ARQUIVO_BACKUP(const QString& escolhido);
+
+using Progresso = std::function<void(int feitos, int total)>;
+
+// Writes the archive `destino` from the data folder's tables and VERSAO.DBF
+// and the program folder's config.ini, at deflate level 9 under bare names.
+// The tables are held exclusive while they are read (no unit of work of
+// another station can change them meanwhile). The archive is written under
+// a temporary name and replaces an older one only once complete. Returns an
+// empty text on success, else what went wrong.
+QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QString& pastaPrograma,
+                     const Progresso& progresso = {});
+
+// The version stored in the archive's versao.dbf (name matched without
+// regard to case), extracted into <pastaPrograma>/versaob; "erro" when the
+// archive has none or cannot be read.
+QString PRERESTAURACAO(const QString& zip, const QString& pastaPrograma);
+
+// Extracts the backup's files into a staging folder and, only when every one
+// came out whole, puts them in place: tables and VERSAO.DBF into the data
+// folder (their index files are erased), config.ini into the program folder
+// only when `comIni`. Members other than the exact bare names of a backup
+// (paths, "..", links) are never written. Rollback journals found in the data
+// folder are first set aside, so none is applied to the restored tables.
+// Returns an empty text on success, else what went wrong (nothing changed).
+QString RESTAURA_ARQUIVOS(const QString& zip, const QString& pastaDados, const QString& pastaPrograma,
+                          bool comIni, const Progresso& progresso = {});
+
+void BACKUP();
+void BACKUPOK();
+void RESTAURA();
+void REEINDEXAR();
+
+}  // namespace manut

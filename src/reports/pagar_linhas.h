@@ -1,0 +1,51 @@
+// The rows of the instalment reports and their line layouts L1 to L25.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+#include "common/numeros.h"
+#include "engine/table.h"
+
+namespace parc {
+
+enum class L13;
+
+// One instalment (or payment act, or cheque) as a report reads it.
+struct Parcela {
+    QString codigo, parte, nome, grupoParte, refer, doc, port;
+    QDate emis, venc, dpagto;
+    double valor = 0, acre = 0, desc = 0, vpago = 0;
+    double idGrupo = 0, idSub = 0;
+    bool cancelada = false, achouParte = false;
+    QChar tipo = u'P';   // "P"/"R" instalment, "C" cheque
+    QDate data;          // the report's date
+    double quantia = 0;  // the report's amount
+    double saldo() const { return valor + acre - desc - vpago; }
+    // The open balance of the paid-and-open listings: 0 when negative.
+    double abertoMostrado() const {
+        const double s = ARRED(saldo());
+        return s > 0 ? s : 0;
+    }
+};
+
+// The lines of one row and what follows them.
+struct Linhas {
+    enum Fim { Nada, Regra, Iguais };
+    QStringList texto;
+    Fim fim = Nada;
+};
+
+// Layout n (1..25; 131 is L13b) of a row.
+Linhas monta(int layout, const Parcela& p, L13 espacamento);
+
+// The line language of the report layouts: items joined by one blank
+// (" ") or by nothing ("+"), lines separated by "|". `item` turns one item
+// into its text. Pictures inside items write "_" for a blank.
+QStringList montaItens(const QString& layout, const std::function<QString(const QString&)>& item);
+QString picture(const QString& escrita);
+
+}  // namespace parc

@@ -1,0 +1,350 @@
+// The thirty-eight payables reports: each one a description for the engine.
+#include "reports/pagar_relatorios.h"
+
+#include <QHash>
+
+#include "common/routines.h"
+
+using namespace Qt::StringLiterals;
+
+namespace parc {
+
+// A totals label: the text, dots to column 65 and ":" in column 66.
+rel::Rotulo T(const QString& texto, const QString& nome) {
+    return {texto.leftJustified(65, u'.') + u':', nome};
+}
+
+QString HH(int a, int b) { return H(a) + u'\n' + H(b); }
+
+namespace {
+
+struct Def {
+    Conjunto c;
+    PorData d;
+    Forma f;
+    DataValor v;
+};
+
+Membro novo(const Def& d, const QString& titulo, QMap<QString, Variante> variantes, rel::Rotulos totais,
+            const QString& msg, const QString& msgFiltro = QString()) {
+    Membro m;
+    m.lado = &PAGAR();
+    m.conjunto = d.c;
+    m.porData = d.d;
+    m.forma = d.f;
+    m.dataValor = d.v;
+    m.titulo = titulo;
+    m.variantes = std::move(variantes);
+    m.totais = std::move(totais);
+    m.msgVazio = msg;
+    m.msgFiltro = msgFiltro;
+    return m;
+}
+
+using C = Conjunto;
+using P = PorData;
+using F = Forma;
+using V = DataValor;
+
+const QHash<QString, Membro>& membros() {
+    static const QHash<QString, Membro> h = [] {
+        QHash<QString, Membro> x;
+        const rel::Rotulos valorTotal = {T(u"Valor Total"_s, u"q"_s)};
+        const rel::Rotulos abertoPago = {T(u"Valor Total a Pagar"_s, u"a"_s),
+                                         T(u"Valor Total Pago"_s, u"p"_s)};
+        const QString semPagas = u"Nenhuma conta paga nesse período."_s;
+        const QString semAPagar = u"Nenhuma Conta a Pagar nesse período"_s;
+        const QString semAPagar2 = u"Nenhuma conta a pagar nesse período."_s;
+        const Def pagas{C::Pagas, P::Vencimento, F::Lista, V::Pagamento};
+        const Def abertas{C::Abertas, P::Vencimento, F::Lista, V::VencAberto};
+        const auto com = [](Def d, F f) {
+            d.f = f;
+            return d;
+        };
+        const auto emitidas = [](P p, F f) { return Def{C::Emitidas, p, f, V::VencAberto}; };
+
+        x[u"REL_PAG"_s] =
+            novo(pagas, u"Relatório de Contas Pagas %V (Por Data de Pagamento)"_s,
+                 {{u"I"_s, {H(1), 1}}, {u"II"_s, {H(2), 2}}, {u"III"_s, {H(3), 3}}}, valorTotal, semPagas);
+        x[u"REL_APAG"_s] =
+            novo(abertas, u"Relatório de Contas a Pagar %V (Por Data de Vencimento)"_s,
+                 {{u"I"_s, {H(4), 1}}, {u"II"_s, {H(5), 2}}, {u"III"_s, {H(6), 3}}, {u"IV"_s, {HH(7, 8), 4}}},
+                 valorTotal, semAPagar);
+        {
+            Membro m = novo(com(pagas, F::Parte), u"Relatório de Contas Pagas por Fornecedor %V"_s,
+                            {{u"I"_s, {H(1), 1}}, {u"II"_s, {H(9), 5}}}, valorTotal, semPagas,
+                            u"Nenhuma conta paga nesse período para esse fornecedor."_s);
+            m.antesDasPaginas = true;
+            x[u"REL_PAG_FOR"_s] = m;
+        }
+        x[u"REL_APAG_FOR"_s] =
+            novo(com(abertas, F::Parte), u"Relatório de Contas A Pagar por Fornecedor %V"_s,
+                 {{u"I"_s, {H(4), 1}}, {u"II"_s, {H(10), 5}}}, valorTotal, semAPagar);
+        x[u"REL_PAGAPAG"_s] = novo(emitidas(P::Emissao, F::Lista),
+                                   u"Relatório de Contas Pagas/A Pagar(Por Data de Emissão) %V"_s,
+                                   {{u"I"_s, {H(11), 9}}, {u"II"_s, {HH(12, 13), 10}}}, abertoPago,
+                                   u"Nenhuma Conta Lançada nesse Período"_s);
+        x[u"REL_PAGAPAGVENC"_s] = novo(emitidas(P::Vencimento, F::Lista),
+                                       u"Relatório de Contas Pagas/A Pagar(Por Data de Vencimento) %V"_s,
+                                       {{u"I"_s, {H(11), 9}}, {u"II"_s, {HH(12, 16), 10}}}, abertoPago,
+                                       u"Nenhuma Conta com vencimento nesse período."_s);
+        const QString semFor = u"Nenhuma Conta Paga ou A Pagar nesse período para este Fornecedor"_s;
+        x[u"REL_PAGAPAG_FOR"_s] =
+            novo(emitidas(P::Emissao, F::Parte),
+                 u"Relatório de Contas Pagas/A Pagar por Fornecedor(Por D.Emissão) %V"_s,
+                 {{u"I"_s, {H(14), 11}}, {u"II"_s, {HH(15, 16), 12}}}, abertoPago, semFor);
+        x[u"REL_PAGAPAG_FORVENC"_s] =
+            novo(emitidas(P::Vencimento, F::Parte),
+                 u"Relatório de Contas Pagas/A Pagar por Fornecedor(Por D.Vencimento) %V"_s,
+                 {{u"I"_s, {H(14), 11}}, {u"II"_s, {HH(15, 16), 12}}}, abertoPago, semFor);
+        const QString semGrf =
+            u"Nenhuma conta paga ou a pagar nesse período para este grupo de fornecedor."_s;
+        {
+            Membro m =
+                novo(emitidas(P::Emissao, F::GrupoParte),
+                     u"Relatório de Contas Pagas/A Pagar por Grupo de Fornecedores(Ord.p/D.Emissão) %V"_s,
+                     {{u"I"_s, {H(37), 9}}, {u"II"_s, {HH(12, 38), 10}}}, abertoPago, semGrf);
+            m.antesDasPaginas = true;
+            x[u"REL_PAGAPAG_GRF"_s] = m;
+            m.porData = P::Vencimento;
+            m.titulo = u"Relatório de Contas Pagas/A Pagar por Grupo de Fornecedores(Ord.p/D.Venc.) %V"_s;
+            x[u"REL_PAGAPAG_GRFVENC"_s] = m;
+        }
+        {
+            Membro m = novo(Def{C::Emitidas, P::Emissao, F::Lista, V::UltPagPago},
+                            u"Relatório de Contas Pagas %V (Por Data de Emissão)"_s,
+                            {{u"I"_s, {H(30), 6}}, {u"II"_s, {H(31), 7}}, {u"III"_s, {H(32), 8}}}, valorTotal,
+                            u"Nenhuma conta paga lançada nesse período"_s);
+            m.pagoPositivo = true;
+            x[u"REL_PAGDEMIS"_s] = m;
+        }
+        x[u"REL_APAGDEMIS"_s] = novo(
+            Def{C::Abertas, P::Emissao, F::Lista, V::VencAberto},
+            u"Relatório de Contas a Pagar %V (Por Data de Emissão)"_s,
+            {{u"I"_s, {H(33), 6}}, {u"II"_s, {H(34), 7}}, {u"III"_s, {H(35), 8}}, {u"IV"_s, {HH(7, 8), 4}}},
+            valorTotal, semAPagar);
+        {
+            Membro m = novo(com(abertas, F::TotDia), u"Relatório de Contas a Pagar"_s, {{u"I"_s, {H(41), 2}}},
+                            {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2);
+            m.grupo = {{u"Valor Total a Pagar do dia:%D............................:"_s, u"q"_s}};
+            x[u"REL_APAGTOTDIA"_s] = m;
+        }
+        x[u"REL_RESPAG"_s] =
+            novo(com(pagas, F::Resumo), u"Relatório Resumido de Contas Pagas"_s, {{u"I"_s, {H(24), 14}}},
+                 {T(u"Valor Total de Contas Pagas nesse Período"_s, u"q"_s)}, semPagas);
+        x[u"REL_RESAPAG"_s] =
+            novo(com(abertas, F::Resumo), u"Relatório Resumido de Contas a Pagar"_s, {{u"I"_s, {H(25), 14}}},
+                 {T(u"Valor Total de Contas a Pagar nesse Período"_s, u"q"_s)}, semAPagar);
+        const rel::Rotulos resumoPA = {T(u"Valor Total de Contas Pagas nesse Período"_s, u"p"_s),
+                                       T(u"Valor Total de Contas a Pagar nesse Período"_s, u"a"_s)};
+        x[u"REL_RESPAGAPAG"_s] =
+            novo(emitidas(P::Emissao, F::Resumo),
+                 u"Relatório Resumido de Contas Pagas/A Pagar(Por Data de Emissão)"_s,
+                 {{u"I"_s, {H(26), 15}}}, resumoPA, u"Nenhuma Conta Paga ou a Pagar nesse período"_s);
+        x[u"REL_RESPAGAPAGVENC"_s] =
+            novo(emitidas(P::Vencimento, F::Resumo),
+                 u"Relatório Resumido de Contas Pagas/A Pagar(Por Data de Vencimento)"_s,
+                 {{u"I"_s, {H(26), 15}}}, resumoPA, u"Nenhuma conta paga ou a pagar nesse período."_s);
+
+        // Grouped by supplier.
+        {
+            Membro m = novo(com(pagas, F::PorParte), u"Relatório de Contas Pagas por Fornecedores %V"_s,
+                            {{u"I"_s, {H(27), 16}}}, {T(u"Valor Total de Contas Pagas"_s, u"q"_s)}, semPagas);
+            m.grupo = {T(u"Valor Total de Contas Pagas a este Fornecedor"_s, u"q"_s)};
+            x[u"RPAGAS_FOR"_s] = m;
+        }
+        {
+            Membro m =
+                novo(com(abertas, F::PorParte), u"Relatório de Contas a Pagar por Fornecedores %V"_s,
+                     {{u"I"_s, {H(28), 16}}}, {T(u"Valor Total de Contas a Pagar"_s, u"q"_s)}, semAPagar2);
+            m.grupo = {T(u"Valor Total de Contas a Pagar para este Fornecedor"_s, u"q"_s)};
+            x[u"RAPAGAR_FOR"_s] = m;
+        }
+        const rel::Rotulos totaisPA = {T(u"Valor Total de Contas Pagas"_s, u"p"_s),
+                                       T(u"Valor Total de Contas a Pagar"_s, u"a"_s)};
+        {
+            Membro m =
+                novo(emitidas(P::Emissao, F::PorParte),
+                     u"Relatório de Contas Pagas/A Pagar por Fornecedores(Por D.Emissão) %V"_s,
+                     {{u"I"_s, {HH(15, 29), 17}}}, totaisPA, u"Nenhuma conta paga/a pagar nesse período."_s);
+            m.grupo = {T(u"Valor Total de Contas Pagas a este Fornecedor"_s, u"p"_s),
+                       T(u"Valor Total de Contas a Pagar para este Fornecedor"_s, u"a"_s)};
+            x[u"RPAGASAPAG_FOR"_s] = m;
+            m.porData = P::Vencimento;
+            m.titulo = u"Relatório de Contas Pagas/A Pagar por Fornecedores(Por D.Vencimento) %V"_s;
+            m.variantes = {{u"I"_s, {HH(15, 40), 17}}};
+            x[u"RPAGASAPAG_FORVENC"_s] = m;
+        }
+
+        // Grouped by supplier group; one supplier group.
+        const QMap<QString, Variante> varAPagarGrf = {
+            {u"I"_s, {H(5), 2}}, {u"II"_s, {H(6), 3}}, {u"III"_s, {HH(17, 18), 13}}};
+        {
+            Membro m = novo(com(abertas, F::PorGrupoParte),
+                            u"Relatório de Contas a Pagar por Grupo de Fornecedores %V"_s, varAPagarGrf,
+                            {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar);
+            m.grupo = {T(u"Valor Total de Contas a Pagar deste Grupo de Fornecedores"_s, u"q"_s)};
+            m.arredonda = false;
+            m.ordemTRE = 9;
+            m.espacamento = L13::GrupoParte;
+            x[u"RAPAGAR_GRF"_s] = m;
+        }
+        {
+            Membro m = novo(com(pagas, F::PorGrupoParte),
+                            u"Relatório de Contas Pagas por Grupos de Fornecedores %V"_s,
+                            {{u"I"_s, {H(19), 2}}, {u"II"_s, {H(20), 3}}, {u"III"_s, {HH(17, 21), 13}}},
+                            {T(u"Valor Total de Contas Pagas"_s, u"q"_s)}, semPagas);
+            m.grupo = {T(u"Valor Total de Contas Pagas deste Grupo de Fornecedores"_s, u"q"_s)};
+            m.pagoPositivo = true;
+            m.ordemTRE = 9;
+            m.espacamento = L13::GrupoParte;
+            x[u"RPAGAS_GRF"_s] = m;
+        }
+        {
+            Membro m = novo(com(abertas, F::UmGrupoParte),
+                            u"Relatório de Contas a Pagar de um Grupo de Fornecedores %V"_s, varAPagarGrf,
+                            {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar,
+                            u"Nenhuma Conta a Pagar para esse Grupo de Fornecedores nesse período"_s);
+            m.arredonda = false;
+            m.espacamento = L13::GrupoParte;
+            x[u"RAPAGAR_UMGRF"_s] = m;
+        }
+        {
+            Membro m = novo(com(pagas, F::UmGrupoParte),
+                            u"Relatório de Contas Pagas de um Grupo de Fornecedores %V"_s,
+                            {{u"I"_s, {H(22), 2}}, {u"II"_s, {H(23), 3}}, {u"III"_s, {HH(17, 21), 13}}},
+                            {T(u"Valor Total de Contas Pagas para este Grupo de Fornecedores"_s, u"q"_s)},
+                            semPagas, u"Nenhuma conta paga para esse grupo de fornecedores nesse período."_s);
+            m.espacamento = L13::GrupoParte;
+            x[u"RPAGAS_UMGRF"_s] = m;
+        }
+        {
+            Membro m =
+                novo(emitidas(P::Emissao, F::PorGrupoParte),
+                     u"Relatório de Contas Pagas/A Pagar por Grupos de Fornecedores(por D.Emissão) %V"_s,
+                     {{u"I"_s, {HH(39, 29), 18}}}, totaisPA, u"Nenhuma conta paga/a pagar nesse período."_s);
+            m.grupo = {T(u"Valor Total de Contas Pagas a este Grupo de Fornecedores"_s, u"p"_s),
+                       T(u"Valor Total de Contas a Pagar para este Grupo de Fornecedores"_s, u"a"_s)};
+            m.ordemTRE = 14;
+            m.cabecalhoPrimeiro = u"Grupo de Fornecedores:"_s;
+            m.prefixoGrupo = u"Grupo de Fornecedor:"_s;
+            x[u"RPAGASAPAG_GRF"_s] = m;
+            m.porData = P::Vencimento;
+            m.titulo = u"Relatório de Contas Pagas/A Pagar por Grupos de Fornecedores(por D.Venc.) %V"_s;
+            x[u"RPAGASAPAG_GRFVENC"_s] = m;
+        }
+
+        // Payables groups and subgroups.
+        const QMap<QString, Variante> varPagas = {
+            {u"I"_s, {H(22), 2}}, {u"II"_s, {H(23), 3}}, {u"III"_s, {HH(42, 21), 13}}};
+        const QMap<QString, Variante> varAPagar = {
+            {u"I"_s, {H(43), 2}}, {u"II"_s, {H(44), 3}}, {u"III"_s, {HH(42, 45), 13}}};
+        {
+            Membro m =
+                novo(com(pagas, F::PorGrupo), u"Relatório de Contas Pagas por Grupos de Contas a Pagar %V"_s,
+                     varPagas, {T(u"Valor Total de Contas Pagas"_s, u"q"_s)}, semPagas);
+            m.grupo = {T(u"Valor Total de Contas Pagas deste Grupo de Contas a Pagar"_s, u"q"_s)};
+            x[u"RPAGAS_GPA"_s] = m;
+        }
+        {
+            Membro m = novo(com(abertas, F::PorGrupo),
+                            u"Relatório de Contas a Pagar por Grupos de Contas a Pagar %V"_s, varAPagar,
+                            {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2);
+            m.grupo = {T(u"Valor Total de Contas a Pagar deste Grupo de Contas a Pagar"_s, u"q"_s)};
+            x[u"RAPAGAR_GPA"_s] = m;
+        }
+        x[u"RPAGAS_UMGPA"_s] =
+            novo(com(pagas, F::UmGrupo), u"Relatório de Contas Pagas de um Grupo de Contas a Pagar %V"_s,
+                 varPagas, {T(u"Valor Total de Contas Pagas para este Grupo de Contas a Pagar"_s, u"q"_s)},
+                 semPagas, u"Nenhuma conta paga para esse grupo de contas a pagar nesse período."_s);
+        x[u"RAPAGAR_UMGPA"_s] =
+            novo(com(abertas, F::UmGrupo), u"Relatório de Contas a Pagar de um Grupo de Contas a Pagar %V"_s,
+                 varAPagar, {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2,
+                 u"Nenhuma conta a pagar para esse grupo de contas a pagar nesse período."_s);
+        {
+            Membro m = novo(com(pagas, F::PorGrupoSub),
+                            u"Relatório de Contas Pagas por Grupos e Subgrupos de Contas a Pagar %V"_s,
+                            varPagas, {T(u"Valor Total de Contas Pagas"_s, u"q"_s)}, semPagas);
+            m.subgrupo = {T(u"Valor Total de Contas Pagas deste Subgrupo de Contas a Pagar"_s, u"q"_s)};
+            m.grupo = {T(u"Valor Total de Contas Pagas deste Grupo de Contas a Pagar"_s, u"q"_s)};
+            x[u"RPAGAS_GPASGP"_s] = m;
+        }
+        {
+            Membro m = novo(com(abertas, F::PorGrupoSub),
+                            u"Relatório de Contas a Pagar por Grupos e Subgrupos de Contas a Pagar %V"_s,
+                            varAPagar, {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2);
+            m.subgrupo = {T(u"Valor Total de Contas a Pagar deste Subgrupo de Contas a Pagar"_s, u"q"_s)};
+            m.grupo = {T(u"Valor Total de Contas a Pagar deste Grupo de Contas a Pagar"_s, u"q"_s)};
+            x[u"RAPAGAR_GPASGP"_s] = m;
+        }
+        {
+            Membro m =
+                novo(com(pagas, F::UmGrupoSub),
+                     u"Relatório de Contas Pagas de um Grupo e Subgrupos de Contas a Pagar %V"_s, varPagas,
+                     {T(u"Valor Total de Contas Pagas deste Grupo de Contas a Pagar"_s, u"q"_s)}, semPagas);
+            m.subgrupo = {T(u"Valor Total de Contas Pagas deste Subgrupo de Contas a Pagar"_s, u"q"_s)};
+            x[u"RPAGAS_UMGPASGP"_s] = m;
+        }
+        {
+            Membro m = novo(com(abertas, F::UmGrupoSub),
+                            u"Relatório de Contas a Pagar de um Grupo e Subgrupos de Contas a Pagar %V"_s,
+                            varAPagar, {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2,
+                            u"Nenhuma conta a pagar para esse grupo de conta a pagar nesse período."_s);
+            m.subgrupo = {T(u"Valor Total de Contas a Pagar deste Subgrupo de Contas a Pagar"_s, u"q"_s)};
+            m.regraSubSempre = true;
+            x[u"RAPAGAR_UMGPASGP"_s] = m;
+        }
+        x[u"RPAGAS_UMSGP"_s] =
+            novo(com(pagas, F::UmSub), u"Relatório de Contas Pagas de um Subgrupo de Contas a Pagar %V"_s,
+                 varPagas, {T(u"Valor Total de Contas Pagas para este Subgrupo de Contas a Pagar"_s, u"q"_s)},
+                 semPagas, u"Nenhuma conta paga para esse subgrupo de contas a pagar nesse período."_s);
+        x[u"RAPAGAR_UMSGP"_s] =
+            novo(com(abertas, F::UmSub), u"Relatório de Contas a Pagar de um Subgrupo de Contas a Pagar %V"_s,
+                 varAPagar, {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2,
+                 u"Nenhuma conta a pagar para esse subgrupo de contas a pagar nesse período."_s);
+        {
+            Membro m =
+                novo(com(abertas, F::Cheques), u"Relatório de Contas a Pagar e Cheques Emitidos em Aberto"_s,
+                     {{u"I"_s, {H(36), 19}}},
+                     {T(u"Valor Total de Contas a Pagar"_s, u"P"_s),
+                      T(u"Valor Total de Cheques Emitidos em Aberto"_s, u"C"_s), T(u"Valor Total"_s, u"q"_s)},
+                     u"Nenhuma Conta a Pagar ou cheque emitido em aberto nesse período"_s);
+            m.arredonda = false;
+            x[u"RAPAGAR_CEM"_s] = m;
+        }
+        return x;
+    }();
+    return h;
+}
+
+}  // namespace
+
+const Membro& membroPagar(const QString& rotina) {
+    static const Membro nenhum;
+    auto it = membros().find(rotina);
+    return it == membros().end() ? nenhum : it.value();
+}
+
+QStringList rotinasPagar() {
+    QStringList l = membros().keys();
+    l.sort();
+    return l;
+}
+
+// Registers a member under its name with the router's argument list:
+// mode, from, to[, variant[, entity]].
+void registraMembro(const QString& nome, const Membro& m) {
+    const bool temVariante = m.titulo.contains(u"%V"_s);
+    const Membro* pm = &m;
+    REGISTRA_ROTINA(nome, [pm, temVariante](const QVariantList& a) {
+        executa(*pm, a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(),
+                temVariante ? a.value(3).toString() : QString(), a.value(temVariante ? 4 : 3));
+        return QVariant();
+    });
+}
+
+}  // namespace parc
+
+void registraRelatoriosPagar() {
+    for (const QString& n : parc::rotinasPagar()) parc::registraMembro(n, parc::membroPagar(n));
+}

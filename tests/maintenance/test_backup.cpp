@@ -1,0 +1,330 @@
+// Backup, restore and index rebuilding on a program folder that is also the
+// data folder; archives are read back by python's zipfile, an independent tool.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDate>
+#include <QProcess>
+
+#include "engine/unitofwork.h"
+#include "kit/msg.h"
+#include "maintenance/backup.h"
+#include "shell/configini.h"
+#include "support/pasta.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class Backup : public PastaComTabelas {
+protected:
+    void SetUp() override {
+        PastaComTabelas::SetUp();
+        CRIAINI(dir.path());
+        CLOSE_ALL();
+    }
+    // Runs a python snippet with the arguments; returns its output (trimmed).
+    QString python(const QString& codigo, const QStringList& args = {}) {
+        QProcess p;
+        p.start(u"python3"_s, QStringList{u"-c"_s, codigo} + args);
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    int linhas(const QString& alias) {
+        engine::Table& t = abre(alias);
+        int n = 0;
+        for (t.goTop(); !t.eof(); t.skip()) ++n;
+        CLOSE_ALL();
+        return n;
+    }
+    QDate ultimoBackup() {
+        engine::Table& t = abre(u"UBA"_s);
+        t.goTop();
+        const QDate d = t.date(u"UBA_Data"_s);
+        CLOSE_ALL();
+        return d;
+    }
+    // Boxes shown, questions left out.
+    QList<kit::Shown> caixas() const {
+        QList<kit::Shown> r;
+        for (const kit::Shown& m : script->messages())
+            if (m.kind != u"yesno"_s && m.kind != u"noyes"_s) r << m;
+        return r;
+    }
+    QStringList textos() const {
+        QStringList r;
+        for (const kit::Shown& m : caixas()) r << m.text;
+        return r;
+    }
+    QString fazBackup(const QString& nome = u"copia"_s) {
+        const QString z = arquivo(nome + u".zip"_s);
+        EXPECT_EQ(manut::GRAVA_BACKUP(z, dir.path(), dir.path()), QString());
+        return z;
+    }
+};
+
+}  // namespace
+
+TEST(NomeBackup, Regras) {
+    const struct {
+        const char* escolhido;
+        const char* esperado;
+    } casos[] = {{"x.zip.zip", "x.zip"},
+                 {"x.ZIP", "x.ZIP.zip"},
+                 {" x ", "x.zip"},
+                 {"a.zipb.zip", "ab.zip"},
+                 {"x", "x.zip"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(manut::NOME_ARQUIVO_BACKUP(QString::fromLatin1(c.escolhido)),
+                  QString::fromLatin1(c.esperado));
+    EXPECT_EQ(manut::NOME_PADRAO_BACKUP(QDateTime(QDate(2016, 12, 28), QTime(9, 5, 7))),
+              u"backup__28_12_2016__09_05_07"_s);
+}
+
+TEST_F(Backup, ArquivoPadraoLidoPorOutraFerramenta) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"MARIA"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    // Members: the 54 names in order, bare, deflated, each whole; then the switches' key phrase.
+    const QString saida = python(
+        u"import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "assert z.testzip() is None\n"
+        "assert all(i.compress_type == zipfile.ZIP_DEFLATED for i in z.infolist())\n"
+        "print(','.join(z.namelist()))"_s,
+        {z});
+    QStringList esperado = manut::ARQUIVOS_BACKUP();
+    esperado << manut::ARQUIVO_CHAVE();
+    EXPECT_EQ(saida.split(u','), esperado);
+    QProcess unzip;
+    unzip.start(u"unzip"_s, {u"-tq"_s, z});
+    unzip.waitForFinished();
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+}
+
+TEST_F(Backup, RotinaCompletaGravaADataDoBackup) {
+    script->answer(true);
+    script->chooseFile(arquivo(u"meu.zip.zip"_s));
+    manut::BACKUP();
+    EXPECT_TRUE(QFileInfo::exists(arquivo(u"meu.zip"_s)));
+    EXPECT_FALSE(QFileInfo::exists(arquivo(u"meu.zip.zip"_s)));
+    EXPECT_EQ(textos(), QStringList{u"Backup realizado com sucesso."_s});
+    EXPECT_EQ(caixas()[0].title, u"Informação"_s);
+    EXPECT_EQ(ultimoBackup(), QDate::currentDate());
+    ASSERT_EQ(script->fileChoosers().size(), 1);
+    EXPECT_EQ(script->fileChoosers()[0].title, u"Escolha um local para salvar o backup"_s);
+    EXPECT_TRUE(QFileInfo(script->fileChoosers()[0].startDir).fileName().startsWith(u"backup__"_s));
+
+    // "No" to the server question: advice, nothing written.
+    script->clear();
+    script->answer(false);
+    manut::BACKUP();
+    ASSERT_EQ(caixas().size(), 1);
+    EXPECT_EQ(caixas()[0].title, u"Aviso"_s);
+    EXPECT_TRUE(script->fileChoosers().isEmpty());
+}
+
+TEST_F(Backup, MembroAusenteOuTabelaEmUsoFalhaSemData) {
+    // An older archive of the same name stays as it was.
+    grava(u"velho.zip"_s, "antigo");
+    QFile::remove(arquivo(u"RRE00.DBF"_s));
+    script->answer(true);
+    script->chooseFile(arquivo(u"velho.zip"_s));
+    manut::BACKUP();
+    ASSERT_EQ(caixas().size(), 1);
+    EXPECT_TRUE(caixas()[0].text.startsWith(u"Backup não pode ser realizado"_s));
+    EXPECT_TRUE(caixas()[0].text.contains(u"RRE00.DBF"_s));
+    EXPECT_EQ(le(u"velho.zip"_s), QByteArray("antigo"));
+    EXPECT_TRUE(ultimoBackup().isNull());
+
+    // A table another station holds open is not copied half-written.
+    CRIA_ARQUIVOS(nullptr);
+    auto outra = engine::Table::open(arquivo(u"VB00.DBF"_s), engine::OpenMode::Shared);
+    const QString falha = manut::GRAVA_BACKUP(arquivo(u"b.zip"_s), dir.path(), dir.path());
+    EXPECT_TRUE(falha.contains(u"VB00.DBF"_s)) << falha.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(arquivo(u"b.zip"_s)));
+}
+
+TEST_F(Backup, RestauraDevolveOsDadosEReindexa) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"MARIA"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}, {u"CLI_Nome"_s, u"JOAO"_s}});
+    CLOSE_ALL();
+    ArquivoIni ini(CAMINHO_INI(dir.path()));
+    ini.escrever(u"TI"_s, u"PORTA"_s, u"LPT9"_s);
+    ASSERT_TRUE(ini.salvar());
+
+    script->answer(true);  // server
+    script->chooseFile(z);
+    script->answer(false);  // keep this station's config.ini
+    script->answer(true);   // reindex: server
+    manut::RESTAURA();
+    EXPECT_EQ(textos().value(0), u"Restauração Realizada com Sucesso"_s);
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
+    EXPECT_EQ(ArquivoIni(CAMINHO_INI(dir.path())).ler(u"TI"_s, u"PORTA"_s), u"LPT9"_s);
+    EXPECT_TRUE(QFileInfo::exists(arquivo(u"CLI00.CDX"_s)));
+    EXPECT_TRUE(QFileInfo::exists(arquivo(u"versaob/versao.dbf"_s)));
+    EXPECT_FALSE(QFileInfo::exists(arquivo(u"RESTAURA.TMP"_s)));
+    engine::Table& cli = abre(u"CLI"_s);
+    cli.setOrder(1);
+    EXPECT_TRUE(cli.seek(u"000001"_s));
+    EXPECT_FALSE(cli.seek(u"000002"_s));
+}
+
+TEST_F(Backup, ArquivoMalFeitoNaoEscreveForaDoEstagio) {
+    const QString z = fazBackup();
+    const QString fora = QDir(dir.path()).filePath(u"fora"_s);
+    QDir().mkpath(fora + u"/sub"_s);
+    // The good members plus "../x", an absolute name and a link; then the
+    // same with CLI00.DBF itself a link.
+    const QString monta =
+        u"import sys, zipfile\n"
+        "src, dst, fora, linkcli = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] == '1'\n"
+        "a = zipfile.ZipFile(src); b = zipfile.ZipFile(dst, 'w')\n"
+        "for i in a.infolist():\n"
+        "    if linkcli and i.filename == 'CLI00.DBF':\n"
+        "        l = zipfile.ZipInfo('CLI00.DBF'); l.create_system = 3; l.external_attr = 0o120777 << 16\n"
+        "        b.writestr(l, '/etc/passwd'); continue\n"
+        "    b.writestr(i, a.read(i.filename))\n"
+        "b.writestr('../x.txt', 'mal')\n"
+        "b.writestr('sub/../../y.txt', 'mal')\n"
+        "b.writestr(fora + '/abs.txt', 'mal')\n"
+        "l = zipfile.ZipInfo('link.txt'); l.create_system = 3; l.external_attr = 0o120777 << 16\n"
+        "b.writestr(l, fora)\n"
+        "b.close()\n"_s;
+    const QString z1 = arquivo(u"mal1.zip"_s), z2 = arquivo(u"mal2.zip"_s);
+    python(monta, {z, z1, fora, u"0"_s});
+    python(monta, {z, z2, fora, u"1"_s});
+    const QString sub = QDir(dir.path()).filePath(u"dados/inner"_s);
+    QDir().mkpath(sub);
+    EXPECT_EQ(manut::RESTAURA_ARQUIVOS(z1, sub, dir.path(), false), QString());
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(u"dados/x.txt"_s)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(u"y.txt"_s)));
+    EXPECT_FALSE(QFileInfo::exists(fora + u"/abs.txt"_s));
+    EXPECT_FALSE(QFileInfo::exists(QDir(sub).filePath(u"link.txt"_s)));
+    EXPECT_TRUE(QFileInfo::exists(QDir(sub).filePath(u"CLI00.DBF"_s)));
+
+    // A table another station holds open is not replaced under it.
+    {
+        auto aberta = engine::Table::open(QDir(sub).filePath(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+        EXPECT_TRUE(manut::RESTAURA_ARQUIVOS(z1, sub, dir.path(), false).contains(u"CLI00.DBF"_s));
+    }
+
+    // CLI00.DBF as a link: refused, nothing of the archive put in place.
+    const QString sub2 = QDir(dir.path()).filePath(u"dados2"_s);
+    QDir().mkpath(sub2);
+    const QString falha = manut::RESTAURA_ARQUIVOS(z2, sub2, dir.path(), false);
+    EXPECT_TRUE(falha.contains(u"CLI00.DBF"_s)) << falha.toStdString();
+    EXPECT_TRUE(QDir(sub2).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Backup, RecusasDaRestauracao) {
+    // No versao.dbf at all.
+    python(
+        u"import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w'); z.writestr('CLI00.DBF', 'x'); z.close()"_s,
+        {arquivo(u"sem.zip"_s)});
+    EXPECT_EQ(manut::PRERESTAURACAO(arquivo(u"sem.zip"_s), dir.path()), u"erro"_s);
+    script->answer(true);
+    script->chooseFile(arquivo(u"sem.zip"_s));
+    manut::RESTAURA();
+    ASSERT_EQ(caixas().size(), 1);
+    EXPECT_TRUE(caixas()[0].text.startsWith(u"Não foi possível restaurar o backup"_s));
+
+    // Another release's backup (its versao.dbf in lower case, as older tools wrote it).
+    {
+        auto v = engine::Table::open(arquivo(u"VERSAO.DBF"_s), engine::OpenMode::Exclusive);
+        v->goTop();
+        v->lock();
+        v->setValue(u"VERSAO"_s, u"3.0.15-09042015"_s);
+        v->commit();
+    }
+    const QString z = fazBackup();
+    python(
+        u"import sys, zipfile\n"
+        "a = zipfile.ZipFile(sys.argv[1]); b = zipfile.ZipFile(sys.argv[2], 'w')\n"
+        "for i in a.infolist(): b.writestr(i.filename.replace('VERSAO.DBF', 'versao.dbf'), "
+        "a.read(i.filename))\n"
+        "b.close()"_s,
+        {z, arquivo(u"outra.zip"_s)});
+    EXPECT_EQ(manut::PRERESTAURACAO(arquivo(u"outra.zip"_s), dir.path()).trimmed(), u"3.0.15-09042015"_s);
+    script->clear();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000009"_s}});
+    CLOSE_ALL();
+    script->answer(true);
+    script->chooseFile(arquivo(u"outra.zip"_s));
+    manut::RESTAURA();
+    ASSERT_EQ(caixas().size(), 1);
+    EXPECT_TRUE(caixas()[0].text.contains(u"a versão do backup é:3.0.15-09042015"_s));
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
+}
+
+TEST_F(Backup, ReindexarRefazOsIndices) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"MARIA"_s}});
+    CLOSE_ALL();
+    grava(u"CLI00.CDX"_s, "lixo que não é índice");
+    script->answer(true);
+    manut::REEINDEXAR();
+    EXPECT_EQ(script->waitTexts().value(0), u"Criando Arquivos... Aguarde !"_s);
+    engine::Table& cli = abre(u"CLI"_s);
+    cli.setOrder(2);
+    EXPECT_TRUE(cli.seek(u"MARIA"_s));
+}
+
+TEST_F(Backup, DiariosDeUnidadesDeTrabalho) {
+    const QString z = fazBackup();
+    // A journal whose owner still runs: neither backup nor restore goes on.
+    grava(u"UOW-4242-vivo.JNL"_s, "diario");
+    const int fd = ::open(QFile::encodeName(arquivo(u"UOW-4242-vivo.JNL"_s)).constData(), O_RDWR);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(1) << 40;
+    fl.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000007"_s}});
+    CLOSE_ALL();
+    EXPECT_TRUE(
+        manut::GRAVA_BACKUP(arquivo(u"b2.zip"_s), dir.path(), dir.path()).contains(u"UOW-4242-vivo.JNL"_s));
+    EXPECT_TRUE(manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false).contains(u"UOW-4242-vivo.JNL"_s));
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
+    ::close(fd);
+
+    // Its owner gone, the journal written before the restore is set aside, never applied.
+    ASSERT_EQ(manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false), QString());
+    EXPECT_FALSE(QFileInfo::exists(arquivo(u"UOW-4242-vivo.JNL"_s)));
+    const QStringList guardas = QDir(dir.path()).entryList({u"diarios_antes_da_restauracao_*"_s}, QDir::Dirs);
+    ASSERT_EQ(guardas.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(QDir(arquivo(guardas[0])).filePath(u"UOW-4242-vivo.JNL"_s)));
+    EXPECT_EQ(linhas(u"CLI"_s), 0);
+}
+
+// A unit of work killed half-way: its journal is rolled back before the
+// tables are read, so the archive holds the rows as they were before it.
+TEST_F(Backup, UnidadeInterrompidaNaoEntraNoBackup) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"ANTES"_s}});
+    CLOSE_ALL();
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        auto t = engine::Table::open(arquivo(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+        engine::UnitOfWork uow(dir.path());
+        t->goTop();
+        uow.lock(*t);
+        t->setValue(u"CLI_Nome"_s, u"METADE"_s);
+        t->commit();
+        ::_exit(0);  // never committed
+    }
+    int st = 0;
+    ::waitpid(filho, &st, 0);
+    ASSERT_FALSE(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).isEmpty());
+    const QString z = fazBackup();
+    const QString outra = QDir(dir.path()).filePath(u"outra"_s);
+    QDir().mkpath(outra);
+    ASSERT_EQ(manut::RESTAURA_ARQUIVOS(z, outra, outra, false), QString());
+    auto t = engine::Table::open(QDir(outra).filePath(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+    t->goTop();
+    EXPECT_EQ(t->str(u"CLI_Nome"_s).trimmed(), u"ANTES"_s);
+}
