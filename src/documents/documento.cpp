@@ -620,8 +620,10 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
                                       S(" do contas a receber foi pago com cheque, o cancalemento do cheque deve ser "
                                         "feito manualmente");
                     if (pago > 0) {
-                        const QString conjunto = fin::pagoEmConjunto(l, fin::RECEBER(), cr);
-                        if (!conjunto.isEmpty()) avisos << conjunto;
+                        // A pay-several bank credit names no instalment: it cannot be
+                        // taken apart here, so the user is told which one to undo.
+                        if (!fin::pagoEmConjunto(l, fin::RECEBER(), cr).isEmpty())
+                            avisos << perfil.texto(QStringLiteral("canc.pagoEmConjunto")).arg(cr);
                         fin::excluiLancamentosDaOrigem(l, QStringLiteral("REC"), cr);
                     }
                     rec.goTo(reg);

@@ -1,5 +1,6 @@
 #include "documents/fixture.h"
 #include "finance/livro.h"
+#include "finance/pagar_receber.h"
 
 namespace {
 auto E(const char* a, const QString& b) { return Documentos::campo(a, b); }
@@ -178,4 +179,51 @@ TEST_F(Documentos, TrocaDeCodigoDeVendaAPrazoChequeEConvenio) {
         // Every cash row has its opposite (the agreement fees their return).
         EXPECT_DOUBLE_EQ(soma("FLU", "FLU_Valor", E("FLU_DC", "C")), soma("FLU", "FLU_Valor", E("FLU_DC", "D")));
     }
+}
+
+// Instalments received into a bank account: a single receipt carries the
+// instalment's code and is removed with the balance put back; a pay-several
+// credit carries none, so the cancellation names it instead of leaving it silently.
+TEST_F(Documentos, CancelamentoComParcelasRecebidasEmConta) {
+    linha("BAN", {{"BAN_ID", 1}, {"BAN_Codigo", 1}, {"BAN_Nome", "BANCO UM"}});
+    linha("COB", {{"COB_ID", 1}, {"COB_Apelid", "CONTA"}, {"COB_IDBanc", 1}, {"COB_Agenci", "0001"},
+                  {"COB_Conta", "1234"}, {"COB_Saldo", 1000.0}});
+    const QString v = venda({{"2", 2, 50}});
+    doc::Pedido p = pedido("P", 100);
+    p.parcelas = 3;
+    QString erro;
+    p.plano = doc::geraParcelas(p, erro);
+    ASSERT_TRUE(finaliza(v, p).ok);
+    fin::Pagamento pag;
+    pag.meio = fin::Meio::Conta;
+    pag.data = QDate(2016, 2, 7);
+    pag.apelido = "CONTA";
+    fin::Avisos av;
+    fin::Quitacao q;
+    q.valor = 33.33;
+    q.pag = pag;
+    q.pag.valor = 33.33;
+    ASSERT_TRUE(fin::executaLivro([&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), p.plano[0].codigo, q, av); }, av).ok);
+    pag.valor = 66.67;
+    const fin::Resultado r = fin::executaLivro(
+        [&](fin::Livro& l) {
+            fin::quitaVarias(l, fin::RECEBER(), "000001", {p.plano[1].codigo, p.plano[2].codigo}, 0, pag, av);
+        },
+        av);
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    auto saldo = [&] {
+        engine::Table& t = T("COB");
+        t.setOrder(1);
+        EXPECT_TRUE(t.seek(1.0));
+        return t.num("COB_Saldo");
+    };
+    EXPECT_DOUBLE_EQ(saldo(), 1100);
+    doc::Relato rel;
+    ASSERT_TRUE(doc::cancela(P(), v, rel).ok);
+    // The single receipt's entry is gone and its money left the account.
+    EXPECT_DOUBLE_EQ(saldo(), 1066.67);
+    EXPECT_EQ(linhas("REC", campo("REC_Can", "S")), 3);
+    // The pay-several credit is named for the user, once per instalment it covered.
+    EXPECT_EQ(rel.avisos.filter(p.plano[1].codigo).size() + rel.avisos.filter(p.plano[2].codigo).size(), 2)
+        << rel.avisos.join("\n").toStdString();
 }
