@@ -164,7 +164,9 @@ void linhaPorCodigoDeBarras(const QString& venda, const QString& codBar, QString
     if (!pro->seek(codBar)) std::fprintf(stderr, "barcode %s not found\n", qPrintable(codBar));
     bool achou = true;
     const fin::Resultado r = doc::incluiLinha(
-        P(), venda, doc::Linha{pro->str(QStringLiteral("PRO_Codigo")), 1, pro->num(QStringLiteral("PRO_PVenda"))}, seq, achou);
+        P(), venda,
+        doc::Linha{pro->str(QStringLiteral("PRO_Codigo")), 1, pro->num(QStringLiteral("PRO_PVenda"))}, seq,
+        achou);
     if (!r) std::fprintf(stderr, "line: %s\n", qPrintable(r.mensagem));
 }
 
@@ -197,59 +199,68 @@ void alterna(const std::string& nome, int reps, const std::function<void(Conjunt
 
 void scan(benchmark::State& state) {
     for (auto _ : state) {
-        alterna("scan", 40,
-                [](Conjunto&, Estado& e) {
-                    if (e.venda.isEmpty() || e.seq.toInt() >= 990) {
-                        e.venda = novaVenda();
-                        e.seq = QStringLiteral("000");
-                    }
-                },
-                [](Conjunto& c, Estado& e) { linhaPorCodigoDeBarras(e.venda, barras(produtoDe(c, ++e.k)), e.seq); });
+        alterna(
+            "scan", 40,
+            [](Conjunto&, Estado& e) {
+                if (e.venda.isEmpty() || e.seq.toInt() >= 990) {
+                    e.venda = novaVenda();
+                    e.seq = QStringLiteral("000");
+                }
+            },
+            [](Conjunto& c, Estado& e) {
+                linhaPorCodigoDeBarras(e.venda, barras(produtoDe(c, ++e.k)), e.seq);
+            });
         state.SetIterationTime(g_tempos["scan_grande"]);
     }
 }
 
 void finaliza(benchmark::State& state, const char* forma) {
     for (auto _ : state) {
-        alterna(forma, 5,
-                [forma](Conjunto& c, Estado& e) {
-                    e.venda = novaVenda();
-                    QString seq = QStringLiteral("000");
-                    double total = 0;
-                    for (int i = 0; i < kLinhas; ++i) {
-                        const int pr = produtoDe(c, 1000 + ++e.k);
-                        bool achou = true;
-                        const double preco = 10.0 + (pr - 1) % 7;
-                        doc::incluiLinha(P(), e.venda, doc::Linha{QString::number(pr), 1, preco}, seq, achou);
-                        total += preco;
-                    }
-                    doc::Pedido& p = e.p;
-                    p = doc::Pedido{};
-                    p.forma = QString::fromLatin1(forma);
-                    p.data = QDate::currentDate();
-                    p.dataDocumento = p.data;
-                    p.codCli = QStringLiteral("000001");
-                    p.codVen = QStringLiteral("0001");
-                    p.total = ARRED(total);
-                    p.valorPago = p.total;
-                    p.parcelas = 3;
-                    p.convenio = QStringLiteral("0001");
-                    QString erro;
-                    if (p.forma == u"P") p.plano = doc::geraParcelas(p, erro);
-                    if (p.forma == u"H") {
-                        const double v = ARRED(p.total / 3);
-                        for (int i = 0; i < 3; ++i)
-                            p.cheques << doc::Cheque{QString(), p.data, p.data.addDays(30 * (i + 1)),
-                                                     QStringLiteral("BANCO"), QStringLiteral("0001"),
-                                                     QStringLiteral("123"), QString::number(i),
-                                                     QStringLiteral("TITULAR"), i == 2 ? ARRED(p.total - 2 * v) : v};
-                    }
-                },
-                [forma](Conjunto&, Estado& e) {
-                    doc::Relato rel;
-                    const fin::Resultado r = doc::finaliza(P(), e.venda, e.p, rel);
-                    if (!r) std::fprintf(stderr, "%s: %s\n", forma, qPrintable(r.mensagem));
-                });
+        alterna(
+            forma, 5,
+            [forma](Conjunto& c, Estado& e) {
+                e.venda = novaVenda();
+                QString seq = QStringLiteral("000");
+                double total = 0;
+                for (int i = 0; i < kLinhas; ++i) {
+                    const int pr = produtoDe(c, 1000 + ++e.k);
+                    bool achou = true;
+                    const double preco = 10.0 + (pr - 1) % 7;
+                    doc::incluiLinha(P(), e.venda, doc::Linha{QString::number(pr), 1, preco}, seq, achou);
+                    total += preco;
+                }
+                doc::Pedido& p = e.p;
+                p = doc::Pedido{};
+                p.forma = QString::fromLatin1(forma);
+                p.data = QDate::currentDate();
+                p.dataDocumento = p.data;
+                p.codCli = QStringLiteral("000001");
+                p.codVen = QStringLiteral("0001");
+                p.total = ARRED(total);
+                p.valorPago = p.total;
+                p.parcelas = 3;
+                p.convenio = QStringLiteral("0001");
+                QString erro;
+                if (p.forma == u"P") p.plano = doc::geraParcelas(p, erro);
+                if (p.forma == u"H") {
+                    const double v = ARRED(p.total / 3);
+                    for (int i = 0; i < 3; ++i)
+                        p.cheques << doc::Cheque{QString(),
+                                                 p.data,
+                                                 p.data.addDays(30 * (i + 1)),
+                                                 QStringLiteral("BANCO"),
+                                                 QStringLiteral("0001"),
+                                                 QStringLiteral("123"),
+                                                 QString::number(i),
+                                                 QStringLiteral("TITULAR"),
+                                                 i == 2 ? ARRED(p.total - 2 * v) : v};
+                }
+            },
+            [forma](Conjunto&, Estado& e) {
+                doc::Relato rel;
+                const fin::Resultado r = doc::finaliza(P(), e.venda, e.p, rel);
+                if (!r) std::fprintf(stderr, "%s: %s\n", forma, qPrintable(r.mensagem));
+            });
         state.SetIterationTime(g_tempos[std::string(forma) + "_grande"]);
     }
 }

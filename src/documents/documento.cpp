@@ -53,7 +53,8 @@ QList<LinhaLida> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo)
 // Moves the stock of one line; a missing product is reported once.
 void movimenta(estq::Estoque& est, const Perfil& p, const QString& codigo, const LinhaLida& ln,
                const QString& oper, const QDate& data, bool& faltou) {
-    estq::Movimento m{ln.produto, oper, ln.quant, data, cod10(codigo), p.mmcMod, {}, ARRED(ln.quant * ln.valor)};
+    estq::Movimento m{ln.produto,    oper,     ln.quant, data,
+                      cod10(codigo), p.mmcMod, {},       ARRED(ln.quant * ln.valor)};
     const estq::Resultado r = est.movimenta(m, estq::SeFaltar::Registra);
     if (!r.produtoAchado) faltou = true;
 }
@@ -76,7 +77,9 @@ double ultimo(engine::Table& t, int ordem, const QString& campo) {
     return v.typeId() == QMetaType::Double ? v.toDouble() : v.toString().trimmed().toDouble();
 }
 
-QString proximo(const QString& c) { return QString::number(c.trimmed().toLongLong() + 1).rightJustified(10, u'0'); }
+QString proximo(const QString& c) {
+    return QString::number(c.trimmed().toLongLong() + 1).rightJustified(10, u'0');
+}
 
 bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
 
@@ -246,7 +249,8 @@ Valores calcula(const Pedido& p) {
     v.descontoValor = p.percentual ? ARRED(p.total * p.desconto / 100.0) : ARRED(p.desconto);
     v.totalDesc = ARRED(p.total - v.descontoValor);
     if (p.forma == u"P" || p.forma == u"X") {
-        v.valorParcela = CALCULA_VBVPARC(v.totalDesc, p.juros, p.entrada, std::max(1, p.parcelas), QStringLiteral("C"));
+        v.valorParcela =
+            CALCULA_VBVPARC(v.totalDesc, p.juros, p.entrada, std::max(1, p.parcelas), QStringLiteral("C"));
         v.aPagar = ARRED(v.valorParcela * std::max(1, p.parcelas) + p.entrada);
     } else {
         v.aPagar = v.totalDesc;
@@ -257,12 +261,15 @@ Valores calcula(const Pedido& p) {
 
 QString confereDesconto(const Pedido& p) {
     if (p.descontoMaximo) {
-        const double pct = p.percentual ? p.desconto : (p.total != 0 ? ARRED(100.0 * p.desconto / p.total) : 0);
+        const double pct =
+            p.percentual ? p.desconto : (p.total != 0 ? ARRED(100.0 * p.desconto / p.total) : 0);
         if (pct > p.descontoMaxPct) return S("Desconto superior ao máximo permitido");
     }
     if (calcula(p).aPagar < 0)
-        return S("O Desconto concedido é maior que o valor total dos produto, o desconto deve obrigatoriamente ser "
-                 "menor que o valor total dos produtos");
+        return S(
+            "O Desconto concedido é maior que o valor total dos produto, o desconto deve obrigatoriamente "
+            "ser "
+            "menor que o valor total dos produtos");
     return {};
 }
 
@@ -305,8 +312,9 @@ QString confereCheques(const Pedido& p, bool& maior) {
 namespace {
 QString confereConvenioEm(fin::Livro& l, const Pedido& p) {
     if (vazio(p.convenio))
-        return S("O convênio deve ser escolhido antes do número de parcelas, preencha o campo do código do "
-                 "convênio e tente novamente.");
+        return S(
+            "O convênio deve ser escolhido antes do número de parcelas, preencha o campo do código do "
+            "convênio e tente novamente.");
     if (p.parcelas <= 0) return S("O número de parcelas deve obrigatoriamente ser maior que 0.");
     engine::Table& c = l.tab(QStringLiteral("CON"));
     c.clearScope();
@@ -400,7 +408,8 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
         if (!achaDocumento(l, perfil, codigo)) throw Recusa(T(QStringLiteral("naoEncontrada")));
         engine::Table& vb = l.tab(QStringLiteral("VB"));
         l.trava(vb);  // another workstation finalising the same sale waits here, then sees "F"
-        if (vb.str(QStringLiteral("VB_Situ")) != u"A") throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
+        if (vb.str(QStringLiteral("VB_Situ")) != u"A")
+            throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
         const QList<LinhaLida> linhas = linhasDe(l, perfil, codigo);
         if (linhas.isEmpty()) throw Recusa(perfil.texto(QStringLiteral("semLinhas")));
 
@@ -447,8 +456,9 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
                 if (!pct)
                     avisos << perfil.texto(QStringLiteral("vendedorNaoEncontrado"));
                 else
-                    fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, caixa, *pct, perfil.ccvVista,
-                                                       QStringLiteral("A"), codigo, p.codCli});
+                    fin::criaComissao(
+                        l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, caixa, *pct, perfil.ccvVista,
+                                         QStringLiteral("A"), codigo, p.codCli});
             }
         }
 
@@ -458,7 +468,9 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
             bool faltou = false;
             for (const LinhaLida& ln : linhas)
                 if (!ln.baixou) movimenta(est, perfil, codigo, ln, QStringLiteral("S"), p.data, faltou);
-            if (faltou) avisos << perfil.texto(f == u"X" ? QStringLiteral("X.semProduto") : QStringLiteral("semProduto"));
+            if (faltou)
+                avisos << perfil.texto(f == u"X" ? QStringLiteral("X.semProduto")
+                                                 : QStringLiteral("semProduto"));
         }
 
         // 4. The money rows of the form.
@@ -475,13 +487,14 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
             for (const ParcelaPlanejada& x : p.plano) {
                 ++k;
                 bool trocou = false;
-                const QString c = fin::novoCodigo(l, QStringLiteral("REC"), QStringLiteral("REC_Codigo"), 10, 1,
-                                                  x.codigo, &trocou);
+                const QString c = fin::novoCodigo(l, QStringLiteral("REC"), QStringLiteral("REC_Codigo"), 10,
+                                                  1, x.codigo, &trocou);
                 if (trocou)
-                    avisos << S("O lançamento:") + x.codigo +
-                                  S(" está já está sendo utilizado por outro registro, o sistema gerou um novo "
-                                    "número de lançamento automaticamente:") +
-                                  c;
+                    avisos
+                        << S("O lançamento:") + x.codigo +
+                               S(" está já está sendo utilizado por outro registro, o sistema gerou um novo "
+                                 "número de lançamento automaticamente:") +
+                               c;
                 rec.setValue(QStringLiteral("REC_Emis"), p.data);
                 rec.setValue(QStringLiteral("REC_Valor"), x.valor);
                 rec.setValue(QStringLiteral("REC_Venc"), x.venc);
@@ -501,15 +514,16 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
                     rec.setValue(QStringLiteral("REC_ComiR"), ARRED(x.valor * pct / 100.0));
                 }
                 rec.commit();
-                fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, x.valor, pct, perfil.ccvParcela,
-                                                   QStringLiteral("P"), c, p.codCli});
+                fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, x.valor, pct,
+                                                   perfil.ccvParcela, QStringLiteral("P"), c, p.codCli});
             }
         } else if (f == u"H") {
             engine::Table& che = l.tab(QStringLiteral("CHE"));
             che.clearScope();
             che.setOrder(1);
             che.goBottom();
-            QString proxCod = proximo(che.eof() ? QStringLiteral("0") : che.str(QStringLiteral("CHE_Codigo")));
+            QString proxCod =
+                proximo(che.eof() ? QStringLiteral("0") : che.str(QStringLiteral("CHE_Codigo")));
             for (const Cheque& x : p.cheques) {
                 fin::ChequeRecebido c;
                 c.codigo = proxCod;
@@ -527,17 +541,19 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
                 bool trocou = false;
                 fin::criaChequeRecebido(l, c, &trocou);
                 if (trocou) avisos << S("Novo código:") + c.codigo;
-                fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.dataDocumento, x.valor, pct,
-                                                   perfil.ccvCheque, QStringLiteral("P"), c.codigo, p.codCli});
+                fin::criaComissao(
+                    l, fin::Comissao{ZEROCOD(p.codVen, 4), p.dataDocumento, x.valor, pct, perfil.ccvCheque,
+                                     QStringLiteral("P"), c.codigo, p.codCli});
                 proxCod = proximo(c.codigo);
             }
         } else if (f == u"X") {
             const QList<fin::ParcelaConvenio> ents = fin::criaLancamentosConvenio(
                 l, p.convenio, v.aPagar, p.entrada, p.parcelas, p.data, codigo, perfil.lcoMod, p.codCli);
             for (const fin::ParcelaConvenio& e : ents)
-                fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, e.valor, pct, perfil.ccvConvenio,
-                                                   e.quitada ? QStringLiteral("A") : QStringLiteral("P"), e.codigo,
-                                                   p.codCli});
+                fin::criaComissao(
+                    l,
+                    fin::Comissao{ZEROCOD(p.codVen, 4), p.data, e.valor, pct, perfil.ccvConvenio,
+                                  e.quitada ? QStringLiteral("A") : QStringLiteral("P"), e.codigo, p.codCli});
         }
     });
     if (r) {
@@ -554,7 +570,8 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
     const QString codigo = cod10(codigoDigitado);
     QStringList avisos;
     fin::Resultado r = fin::executa([&](fin::Livro& l) {
-        if (!achaDocumento(l, perfil, codigo)) throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
+        if (!achaDocumento(l, perfil, codigo))
+            throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
         engine::Table& vb = l.tab(QStringLiteral("VB"));
         l.trava(vb);
         const QString situ = vb.str(QStringLiteral("VB_Situ"));
@@ -578,7 +595,8 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
             estq::Estoque est(l);
             bool faltou = false;
             for (const LinhaLida& ln : linhasDe(l, perfil, codigo))
-                if (situ == u"F" || ln.baixou) movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
+                if (situ == u"F" || ln.baixou)
+                    movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
             if (faltou) avisos << perfil.texto(QStringLiteral("semProduto"));
         }
 
@@ -610,14 +628,17 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
                     // Every unpaid commission of the instalment goes, even when
                     // its value was changed after the finalisation.
                     if (rec.num(QStringLiteral("REC_ComiR")) > 0 || temVendedor)
-                        if (fin::cancelaComissaoDaOrigem(l, cr, perfil.ccvParcela) == u"Q") avisaPaga(comissaoPaga);
+                        if (fin::cancelaComissaoDaOrigem(l, cr, perfil.ccvParcela) == u"Q")
+                            avisaPaga(comissaoPaga);
                     const double pagoD = rec.num(QStringLiteral("REC_VPagoD"));
                     const double pagoH = rec.num(QStringLiteral("REC_VPagoH"));
                     const double pago = rec.num(QStringLiteral("REC_VPago"));
-                    if (pagoD > 0) fin::lancaCaixa(l, fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo, codCli));
+                    if (pagoD > 0)
+                        fin::lancaCaixa(l, fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo, codCli));
                     if (pagoH > 0)
                         avisos << S("O lançamento ") + cr +
-                                      S(" do contas a receber foi pago com cheque, o cancalemento do cheque deve ser "
+                                      S(" do contas a receber foi pago com cheque, o cancalemento do cheque "
+                                        "deve ser "
                                         "feito manualmente");
                     if (pago > 0) {
                         // A pay-several bank credit names no instalment: it cannot be
@@ -646,11 +667,13 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
                     if (fin::cancelaChequeRecebido(l, c, hoje) == u"Q") avisaPaga(comissaoPaga);
                 const int baixados = int(codigosCom(QStringLiteral("B")).size());
                 if (baixados == 1)
-                    avisos << S("Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve ser "
-                                "feito manualmente.");
+                    avisos << S(
+                        "Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve ser "
+                        "feito manualmente.");
                 else if (baixados > 1)
                     avisos << S("Existem ") + QString::number(baixados) +
-                                  S(" cheques que já foram baixados, o cancelamento dos cheques já baixados deve ser "
+                                  S(" cheques que já foram baixados, o cancelamento dos cheques já baixados "
+                                    "deve ser "
                                     "feito manualmente.");
             } else if (forma == u"X") {
                 engine::Table& lco = l.tab(QStringLiteral("LCO"));
@@ -700,7 +723,8 @@ fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, 
             // Under the next-code lock, so no new document takes the code meanwhile.
             engine::Table::CodeLock trava = vb.lockNextCode();
             if (achaDocumento(l, perfil, novo)) throw Recusa(perfil.texto(QStringLiteral("cod.existe")));
-            if (!achaDocumento(l, perfil, antigo)) throw Recusa(perfil.texto(QStringLiteral("cod.naoEncontrada")));
+            if (!achaDocumento(l, perfil, antigo))
+                throw Recusa(perfil.texto(QStringLiteral("cod.naoEncontrada")));
             l.trava(vb);
             vb.setValue(QStringLiteral("VB_Codigo"), novo);
             vb.commit();
@@ -738,7 +762,8 @@ fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, 
             // A fee row names its agreement entry, whose code may equal the old one.
             if (t.str(QStringLiteral("FLU_Refer")).startsWith(tarifa)) return;
             const QString ref = t.str(QStringLiteral("FLU_Refer")).trimmed();
-            if (ref.endsWith(antigo)) t.setValue(QStringLiteral("FLU_Refer"), ref.left(ref.size() - 10) + novo);
+            if (ref.endsWith(antigo))
+                t.setValue(QStringLiteral("FLU_Refer"), ref.left(ref.size() - 10) + novo);
             t.setValue(QStringLiteral("FLU_Doc"), novo);
         };
         for (const QString dc : {QStringLiteral("C"), QStringLiteral("D")}) {
@@ -754,7 +779,8 @@ fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, 
         fin::renomeiaCheques(l, antigo, perfil.cheMod, novo);
         // Agreement entries of any status (order 5: document).
         reescreve(QStringLiteral("LCO"), 5, antigo, [&](engine::Table& t) {
-            if (t.str(QStringLiteral("LCO_Mod")).trimmed() == perfil.lcoMod) t.setValue(QStringLiteral("LCO_Doc"), novo);
+            if (t.str(QStringLiteral("LCO_Mod")).trimmed() == perfil.lcoMod)
+                t.setValue(QStringLiteral("LCO_Doc"), novo);
         });
     });
 }

@@ -196,7 +196,8 @@ struct Dialog::Impl {
     void applyState(Field::Impl& f);
     void applyState(Button::Impl& b);
     bool runValid(Field::Impl& f);
-    int focoEnviado = 0;  // setFocusNow calls made by checks (a check may send the focus back to its own field)
+    // setFocusNow calls made by checks (a check may send the focus back to its own field).
+    int focoEnviado = 0;
     void focusWidget(const QString& id, bool later);
     bool moveFocus(const QString& target);
     void userChanged(Field::Impl& f, const QVariant& v, bool fromWidget);

@@ -56,7 +56,10 @@ protected:
             EXPECT_EQ(d.browse("GRID").rowCount(), 0);
             d.press("Fechar");
         });
-        script->onDialogOnce("fManut_VB", [](kit::Dialog& m) { m.press("Nova"); m.press("Fechar"); });
+        script->onDialogOnce("fManut_VB", [](kit::Dialog& m) {
+            m.press("Nova");
+            m.press("Fechar");
+        });
         CLOSE_ALL();
         OPEN_FILES(kTabelas);
         MANUT_VB();
@@ -80,7 +83,8 @@ TEST_F(Telas, VendaAVistaPeloTecladoEScanner) {
     EXPECT_DOUBLE_EQ(estoque("1"), 98);
     // The receipt question was asked (and answered No by default).
     bool perguntou = false;
-    for (const auto& m : script->messages()) perguntou |= m.text == "Deseja Imprimir o Comprovante de Venda ?";
+    for (const auto& m : script->messages())
+        perguntou |= m.text == "Deseja Imprimir o Comprovante de Venda ?";
     EXPECT_TRUE(perguntou);
 }
 
@@ -96,7 +100,8 @@ TEST_F(Telas, VendaAPrazoComPlanoEAlteracaoRecusadaMantemOPlano) {
         });
         f.press("Alterar Parcela");
         f.press("Confirmar");
-        EXPECT_TRUE(script->messages().last().text.startsWith("A soma do valor das parcelas mais a entrada está menor"));
+        EXPECT_TRUE(script->messages().last().text.startsWith(
+            "A soma do valor das parcelas mais a entrada está menor"));
         EXPECT_EQ(f.browse("GRID").rowCount(), 2);
         f.press("Gerar Parcelas");
         f.press("Confirmar");
@@ -173,12 +178,16 @@ TEST_F(Telas, EstoqueInsuficienteContaAsLinhasAindaNaoBaixadas) {
         const auto& m = script->messages();
         ASSERT_GE(m.size(), 2);
         EXPECT_EQ(m[m.size() - 2].text,
-                  "Quantidade insuficiente em Estoque, este produto possui apenas:2,000 em estoque, sendo que já está "
+                  "Quantidade insuficiente em Estoque, este produto possui apenas:2,000 em estoque, sendo "
+                  "que já está "
                   "cadastrada:3,000");
         EXPECT_EQ(m.last().text, "A Quantidade deve ser maior que 0");
         EXPECT_EQ(d.browse("GRID").rowCount(), 1);
         d.press("Fechar");
     });
-    script->onDialogOnce("fManut_VB", [](kit::Dialog& m) { m.press("Nova"); m.press("Fechar"); });
+    script->onDialogOnce("fManut_VB", [](kit::Dialog& m) {
+        m.press("Nova");
+        m.press("Fechar");
+    });
     MANUT_VB();
 }
