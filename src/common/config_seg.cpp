@@ -8,6 +8,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/seguranca.h"
+#include "data/trava.h"
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -30,11 +31,11 @@ bool gravaChaves(const QList<QPair<QString, QString>>& campos) {
         engine::Table& t = engine::areas().area(u"C00"_s);
         const QString frase = FRASE_CHAVE(CAMINHO_DADOS());
         t.goTop();
-        ok = t.eof() ? t.append() : t.lock();
+        TravaLinha trava = TravaLinha::atualOuNova(t);
+        ok = bool(trava);
         if (ok) {
             for (const auto& [campo, palavra] : campos) t.setValue(campo, CIFRA_CHAVE(palavra, frase));
             t.commit();
-            t.unlock();
         }
     }
     if (!ok) kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);

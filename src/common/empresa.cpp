@@ -5,6 +5,7 @@
 #include "common/abertura.h"
 #include "common/validacoes.h"
 #include "data/arquivos.h"
+#include "data/trava.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 
@@ -49,15 +50,11 @@ bool GRAVA_EMP(const DadosEmpresa& dados) {
     AbreSeFechada tabelas({kEMP});
     engine::Table& t = tabelas[kEMP];
     t.goTop();
-    bool locked = false;
-    if (t.eof()) {
-        // A table left without its row gets it back.
-        locked = t.append();
-        if (locked) t.setValue(QStringLiteral("EMP_Codigo"), QStringLiteral("001"));
-    } else {
-        locked = t.lock();
-    }
-    if (!locked) {
+    // A table left without its row gets it back.
+    const bool nova = t.eof();
+    TravaLinha trava = TravaLinha::atualOuNova(t);
+    if (trava && nova) t.setValue(QStringLiteral("EMP_Codigo"), QStringLiteral("001"));
+    if (!trava) {
         kit::MsgStop(QStringLiteral("Os dados da empresa estão em uso em outra estação e não foram gravados. "
                                     "Tente novamente."),
                      QStringLiteral("Informação"));
@@ -65,7 +62,7 @@ bool GRAVA_EMP(const DadosEmpresa& dados) {
     }
     for (const Campo& c : kCampos) t.setValue(QString::fromLatin1(c.campo), dados.*c.membro);
     t.commit();
-    t.unlock();
+    trava.solta();
     kit::MsgInfo(QStringLiteral("Dados Atualizados com Sucesso"), QStringLiteral("Informação"));
     return true;
 }

@@ -6,6 +6,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "data/trava.h"
 #include "engine/table.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,11 +21,11 @@ void GERA_LOG(const QString& texto) {
     // A handle of its own: a screen holding LOG keeps its row and limits.
     std::unique_ptr<engine::Table> t = ABRE_AVULSA(u"LOG"_s);
     if (!t || !t->append()) return;
+    TravaLinha trava = TravaLinha::adota(*t);
     const QDateTime agora = QDateTime::currentDateTime();
     t->setValue(u"LOG_CodUSU"_s, AMB().AMB_CODUSU);
     t->setValue(u"LOG_DATA"_s, agora.date());
     t->setValue(u"LOG_Hora"_s, agora.time().toString(u"hh:mm:ss"_s));
     t->setValue(u"LOG_Desc"_s, texto.left(60));
     t->commit();
-    t->unlock();
 }

@@ -18,6 +18,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "data/trava.h"
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -108,11 +109,13 @@ bool CHECA_LOGIN(const QString& login, const QString& senha) {
             // Written by an older release: the password as typed.
             ok = semBrancosFinais(t.str(u"USU_Senha"_s)) == SENHA_NORMAL(senha);
             // Rewritten hashed at once; a row locked elsewhere waits for the next sign-in.
-            if (ok && temCampo && t.lock()) {
-                t.setValue(CAMPO_HASH(), HASH_SENHA(senha));
-                t.setValue(u"USU_Senha"_s, SENHA_BLOQUEADA());
-                t.commit();
-                t.unlock();
+            if (ok && temCampo) {
+                TravaLinha trava(t);
+                if (trava) {
+                    t.setValue(CAMPO_HASH(), HASH_SENHA(senha));
+                    t.setValue(u"USU_Senha"_s, SENHA_BLOQUEADA());
+                    t.commit();
+                }
             }
         }
         if (ok) AMB().AMB_CODUSU = t.str(u"USU_Codigo"_s);

@@ -6,6 +6,7 @@
 #include "common/abertura.h"
 #include "common/routines.h"
 #include "data/arquivos.h"
+#include "data/trava.h"
 #include "engine/table.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -317,12 +318,12 @@ bool GRAVA_PERMISSOES_USU(const QString& codUsuario) {
     const QString cod = zeros4(codUsuario);
     for (const Permissao& p : CATALOGO_PERMISSOES()) {
         if (!t.append()) return false;
+        TravaLinha trava = TravaLinha::adota(t);
         t.setValue(u"PER_CodUSU"_s, cod);
         t.setValue(u"PER_CodMOD"_s, p.codigo);
         t.setValue(u"PER_Desc"_s, p.descricao);
         t.setValue(u"PER_Ativo"_s, u"S"_s);
         t.commit();
-        t.unlock();
     }
     return true;
 }
@@ -368,13 +369,14 @@ void ALTERA_PER(kit::Dialog& d) {
         d.setFocusNow(u"CODUSU"_s);
         return;
     }
-    if (!t.lock()) {
+    TravaLinha trava(t);
+    if (!trava) {
         kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
         return;
     }
     t.setValue(u"PER_Ativo"_s, t.str(u"PER_Ativo"_s) == u"S"_s ? u"N"_s : u"S"_s);
     t.commit();
-    t.unlock();
+    trava.solta();
     g.refresh();
 }
 

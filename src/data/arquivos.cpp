@@ -8,6 +8,7 @@
 #include "data/ambiente.h"
 #include "data/chaves.h"
 #include "data/seguranca.h"
+#include "data/trava.h"
 #include "engine/index.h"
 #include "engine/table.h"
 #include "kit/msg.h"  // the progress box only
@@ -46,9 +47,9 @@ struct LinhaCBA {
 void semeia(const DefTabela& tdef, engine::Table& t, const QString& pasta) {
     auto linha = [&t](const std::function<void()>& campos) {
         if (!t.append()) throw engine::Error(engine::Error::Kind::InUse, t.path(), QStringLiteral("append"));
+        TravaLinha trava = TravaLinha::adota(t);
         campos();
         t.commit();
-        t.unlock();
     };
     if (tdef.file == QLatin1String("VERSAO")) {
         linha([&] { t.setValue(QStringLiteral("VERSAO"), AMB().CVERSAO); });

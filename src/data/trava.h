@@ -11,6 +11,12 @@ public:
     explicit TravaLinha(engine::Table& t) : t_(t.lock() ? &t : nullptr) {}
     // Takes over a lock the caller already holds (append, APPENDCODIGO).
     static TravaLinha adota(engine::Table& t) { return TravaLinha(&t); }
+    // Tables of one row (settings, company): the current row locked, or,
+    // at the end of the table, a new row appended (and locked).
+    static TravaLinha atualOuNova(engine::Table& t) {
+        if (!t.eof()) return TravaLinha(t);
+        return TravaLinha(t.append() ? &t : nullptr);
+    }
     TravaLinha(TravaLinha&& o) noexcept : t_(o.t_) { o.t_ = nullptr; }
     TravaLinha(const TravaLinha&) = delete;
     TravaLinha& operator=(const TravaLinha&) = delete;

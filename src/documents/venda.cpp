@@ -82,10 +82,6 @@ const Perfil& PERFIL_VENDA() {
              QStringLiteral(
                  "A Comissão já foi paga, para cancelar uma comissão paga é necessário entrar no módulo "
                  "de Comissão de Vendedores/Funcionários.")},
-            {"canc.pagoEmConjunto",
-             QStringLiteral(
-                 "O lançamento %1 do contas a receber foi quitado junto com outros lançamentos num mesmo "
-                 "lançamento bancário, o estorno desse lançamento bancário deve ser feito manualmente")},
             {"cod.vazio", QStringLiteral("O novo código deve ser preenchido.")},
             {"cod.existe",
              QStringLiteral("Já existe uma venda com esse Código, por favor tente outro código")},

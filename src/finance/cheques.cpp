@@ -26,64 +26,90 @@ bool achaCodigo(engine::Table& t, const QString& codigo) {
     return t.seek(ZEROCOD(codigo, 10));
 }
 
+void exigeValor(double valor) {
+    if (ARRED(valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+}
+
+// The row found (`achou`) locked for the change, or the refusal `naoAchou`.
+void travaAchado(Livro& l, engine::Table& t, bool achou, const QString& naoAchou) {
+    if (!achou) throw Recusa(naoAchou, QStringLiteral("Informação !"));
+    l.trava(t);
+}
+
+QString situ(engine::Table& t, const QString& pre) { return t.str(pre + QStringLiteral("_Situ")); }
+
+// Only an open cheque ("A") may be altered or cleared.
+void exigeAberto(engine::Table& t, const QString& pre, const QString& recusa) {
+    if (situ(t, pre) != S_A) throw Recusa(recusa);
+}
+
+// "Voltou" on the locked row: a cleared or cancelled cheque cannot come back.
+void marcaVoltou(engine::Table& t, const QString& pre, const QString& recusa) {
+    const QString s = situ(t, pre);
+    if (s == S_B || s == S_C) throw Recusa(recusa);
+    t.setValue(pre + QStringLiteral("_Situ"), S_V);
+    t.commit();
+}
+
+// What the dialog of a received cheque sets, at inclusion and alteration.
+void gravaRecebido(engine::Table& t, const ChequeRecebido& c) {
+    t.setValue(QStringLiteral("CHE_Data"), c.data);
+    t.setValue(QStringLiteral("CHE_BOMP"), c.bomPara);
+    t.setValue(QStringLiteral("CHE_CodCli"), c.codCli);
+    t.setValue(QStringLiteral("CHE_Banco"), c.banco);
+    t.setValue(QStringLiteral("CHE_Agen"), c.agencia);
+    t.setValue(QStringLiteral("CHE_CC"), c.cc);
+    t.setValue(QStringLiteral("CHE_Valor"), ARRED(c.valor));
+    t.setValue(QStringLiteral("CHE_DOC"), c.doc);
+    t.setValue(QStringLiteral("CHE_NUM"), c.numero);
+    t.setValue(QStringLiteral("CHE_OBS"), c.obs);
+    t.setValue(QStringLiteral("CHE_TIT"), c.titular);
+}
+
+// The same for an issued cheque.
+void gravaEmitido(engine::Table& t, const ChequeEmitido& c) {
+    t.setValue(QStringLiteral("CEM_Data"), c.data);
+    t.setValue(QStringLiteral("CEM_BOMP"), c.bomPara);
+    t.setValue(QStringLiteral("CEM_CodFor"), c.codFor);
+    t.setValue(QStringLiteral("CEM_IdCOB"), double(c.idCob));
+    t.setValue(QStringLiteral("CEM_Valor"), ARRED(c.valor));
+    t.setValue(QStringLiteral("CEM_DOC"), c.doc);
+    t.setValue(QStringLiteral("CEM_NUM"), c.numero);
+    t.setValue(QStringLiteral("CEM_OBS"), c.obs);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Received
 
 void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou) {
-    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    exigeValor(c.valor);
     c.codigo = novoCodigo(l, QStringLiteral("CHE"), QStringLiteral("CHE_Codigo"), 10, 1, c.codigo, trocou);
     engine::Table& t = l.tab(QStringLiteral("CHE"));
-    t.setValue(QStringLiteral("CHE_Data"), c.data);
-    t.setValue(QStringLiteral("CHE_BOMP"), c.bomPara);
-    t.setValue(QStringLiteral("CHE_CodCli"), c.codCli);
-    t.setValue(QStringLiteral("CHE_Banco"), c.banco);
-    t.setValue(QStringLiteral("CHE_Agen"), c.agencia);
-    t.setValue(QStringLiteral("CHE_CC"), c.cc);
-    t.setValue(QStringLiteral("CHE_Valor"), ARRED(c.valor));
+    gravaRecebido(t, c);
     t.setValue(QStringLiteral("CHE_Situ"), S_A);
-    t.setValue(QStringLiteral("CHE_DOC"), c.doc);
-    t.setValue(QStringLiteral("CHE_NUM"), c.numero);
-    t.setValue(QStringLiteral("CHE_OBS"), c.obs);
     t.setValue(QStringLiteral("CHE_MOD"), c.mod);
-    t.setValue(QStringLiteral("CHE_TIT"), c.titular);
     t.commit();
 }
 
 void alteraChequeRecebido(Livro& l, const ChequeRecebido& c) {
-    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CHE"));
-    if (!achaCodigo(t, c.codigo))
-        throw Recusa(QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"));
-    l.trava(t);
-    if (t.str(QStringLiteral("CHE_Situ")) != S_A)
-        throw Recusa(
-            QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
-    t.setValue(QStringLiteral("CHE_Data"), c.data);
-    t.setValue(QStringLiteral("CHE_BOMP"), c.bomPara);
-    t.setValue(QStringLiteral("CHE_CodCli"), c.codCli);
-    t.setValue(QStringLiteral("CHE_Banco"), c.banco);
-    t.setValue(QStringLiteral("CHE_Agen"), c.agencia);
-    t.setValue(QStringLiteral("CHE_CC"), c.cc);
-    t.setValue(QStringLiteral("CHE_Valor"), ARRED(c.valor));
-    t.setValue(QStringLiteral("CHE_DOC"), c.doc);
-    t.setValue(QStringLiteral("CHE_NUM"), c.numero);
-    t.setValue(QStringLiteral("CHE_OBS"), c.obs);
-    t.setValue(QStringLiteral("CHE_TIT"), c.titular);
+    travaAchado(l, t, achaCodigo(t, c.codigo), QStringLiteral("Não Consegui Gravar, tente novamente"));
+    exigeAberto(t, QStringLiteral("CHE"),
+                QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
+    gravaRecebido(t, c);
     t.commit();
 }
 
 void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data) {
     if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
     engine::Table& t = l.tab(QStringLiteral("CHE"));
-    if (!achaCodigo(t, codigo))
-        throw Recusa(QStringLiteral("Não Consegui Dar Baixa do Cheque, tente novamente"),
-                     QStringLiteral("Informação !"));
-    l.trava(t);
-    if (t.str(QStringLiteral("CHE_Situ")) != S_A)
-        throw Recusa(
-            QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
+    travaAchado(l, t, achaCodigo(t, codigo),
+                QStringLiteral("Não Consegui Dar Baixa do Cheque, tente novamente"));
+    exigeAberto(t, QStringLiteral("CHE"),
+                QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
     const QString cod = t.str(QStringLiteral("CHE_Codigo"));
     liberaComissao(l, cod, t.str(QStringLiteral("CHE_MOD")));
     t.setValue(QStringLiteral("CHE_Situ"), S_B);
@@ -95,24 +121,16 @@ void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data) {
 
 void voltouChequeRecebido(Livro& l, const QString& codigo) {
     engine::Table& t = l.tab(QStringLiteral("CHE"));
-    if (!achaCodigo(t, codigo))
-        throw Recusa(QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CHE/VOLTOU)"),
-                     QStringLiteral("Informação !"));
-    l.trava(t);
-    const QString s = t.str(QStringLiteral("CHE_Situ"));
-    if (s == S_B || s == S_C)
-        throw Recusa(
-            QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
-    t.setValue(QStringLiteral("CHE_Situ"), S_V);
-    t.commit();
+    travaAchado(l, t, achaCodigo(t, codigo),
+                QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CHE/VOLTOU)"));
+    marcaVoltou(t, QStringLiteral("CHE"),
+                QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
 }
 
 QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje) {
     engine::Table& t = l.tab(QStringLiteral("CHE"));
-    if (!achaCodigo(t, codigo))
-        throw Recusa(QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CHE/CANCELADO)"),
-                     QStringLiteral("Informação !"));
-    l.trava(t);
+    travaAchado(l, t, achaCodigo(t, codigo),
+                QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CHE/CANCELADO)"));
     const QString cod = t.str(QStringLiteral("CHE_Codigo"));
     if (t.str(QStringLiteral("CHE_Situ")) == S_B)
         lancaCaixa(l, FLUXO(Fluxo::CancChequeRecebido, cod, t.num(QStringLiteral("CHE_Valor")), hoje,
@@ -127,7 +145,7 @@ QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje
 // Issued
 
 void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou) {
-    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     {
         // Id and code drawn together under one next-code lock, one append.
@@ -153,22 +171,15 @@ void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou) {
         c.codigo = codigo;
         if (trocou) *trocou = troca;
     }
-    t.setValue(QStringLiteral("CEM_Data"), c.data);
-    t.setValue(QStringLiteral("CEM_BOMP"), c.bomPara);
-    t.setValue(QStringLiteral("CEM_CodFor"), c.codFor);
-    t.setValue(QStringLiteral("CEM_IdCOB"), double(c.idCob));
-    t.setValue(QStringLiteral("CEM_Valor"), ARRED(c.valor));
+    gravaEmitido(t, c);
     t.setValue(QStringLiteral("CEM_Situ"), S_A);
-    t.setValue(QStringLiteral("CEM_DOC"), c.doc);
-    t.setValue(QStringLiteral("CEM_NUM"), c.numero);
-    t.setValue(QStringLiteral("CEM_OBS"), c.obs);
     t.setValue(QStringLiteral("CEM_MODULO"), c.modulo);
     t.setValue(QStringLiteral("CEM_IDMOD"), c.idMod);
     t.commit();
 }
 
 void alteraChequeEmitido(Livro& l, const ChequeEmitido& c) {
-    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     const QString codigo = ZEROCOD(c.codigo, 10);
     {
@@ -177,37 +188,25 @@ void alteraChequeEmitido(Livro& l, const ChequeEmitido& c) {
         t.setOrder(2);
         if (t.seek(codigo) && t.num(QStringLiteral("CEM_Id")) != c.id)
             throw Recusa(QStringLiteral("Código já cadastrado, tente outro."));
-        if (!achaId(t, c.id))
-            throw Recusa(QStringLiteral("Não consegui gravar, tente novamente ALTERAÇÃO/CEM"),
-                         QStringLiteral("Informação !"));
-        l.trava(t);
-        if (t.str(QStringLiteral("CEM_Situ")) != S_A)
-            throw Recusa(
-                QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."));
+        travaAchado(l, t, achaId(t, c.id),
+                    QStringLiteral("Não consegui gravar, tente novamente ALTERAÇÃO/CEM"));
+        exigeAberto(
+            t, QStringLiteral("CEM"),
+            QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."));
         t.setValue(QStringLiteral("CEM_Codigo"), codigo);
         t.commit();
     }
-    t.setValue(QStringLiteral("CEM_Data"), c.data);
-    t.setValue(QStringLiteral("CEM_BOMP"), c.bomPara);
-    t.setValue(QStringLiteral("CEM_CodFor"), c.codFor);
-    t.setValue(QStringLiteral("CEM_IdCOB"), double(c.idCob));
-    t.setValue(QStringLiteral("CEM_Valor"), ARRED(c.valor));
-    t.setValue(QStringLiteral("CEM_DOC"), c.doc);
-    t.setValue(QStringLiteral("CEM_NUM"), c.numero);
-    t.setValue(QStringLiteral("CEM_OBS"), c.obs);
+    gravaEmitido(t, c);
     t.commit();
 }
 
 void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
     if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
     engine::Table& t = l.tab(QStringLiteral("CEM"));
-    if (!achaId(t, id))
-        throw Recusa(QStringLiteral("Não consegui dar baixa do cheque emitido, tente novamente."),
-                     QStringLiteral("Informação !"));
-    l.trava(t);
-    if (t.str(QStringLiteral("CEM_Situ")) != S_A)
-        throw Recusa(
-            QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."));
+    travaAchado(l, t, achaId(t, id),
+                QStringLiteral("Não consegui dar baixa do cheque emitido, tente novamente."));
+    exigeAberto(t, QStringLiteral("CEM"),
+                QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."));
     const QString num = t.str(QStringLiteral("CEM_NUM")).trimmed();
     const QString doc = t.str(QStringLiteral("CEM_DOC"));
     // The bank debit first: the cheque is "B" only when its money moved.
@@ -223,16 +222,10 @@ void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
 
 void voltouChequeEmitido(Livro& l, double id) {
     engine::Table& t = l.tab(QStringLiteral("CEM"));
-    if (!achaId(t, id))
-        throw Recusa(QStringLiteral("Não consegui alterar a situação - ERRO: SEEK(CEM/VOLTOU)"),
-                     QStringLiteral("Informação !"));
-    l.trava(t);
-    const QString s = t.str(QStringLiteral("CEM_Situ"));
-    if (s == S_B || s == S_C)
-        throw Recusa(
-            QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"));
-    t.setValue(QStringLiteral("CEM_Situ"), S_V);
-    t.commit();
+    travaAchado(l, t, achaId(t, id),
+                QStringLiteral("Não consegui alterar a situação - ERRO: SEEK(CEM/VOLTOU)"));
+    marcaVoltou(t, QStringLiteral("CEM"),
+                QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"));
 }
 
 void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id) {
@@ -255,15 +248,12 @@ void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id) {
 // Legacy issued cheques
 
 void alteraChequeAntigo(Livro& l, const ChequeAntigo& c) {
-    if (ARRED(c.valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
+    exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CEE"));
-    if (!achaCodigo(t, c.codigo))
-        throw Recusa(QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"),
-                     QStringLiteral("Informação !"));
-    l.trava(t);
-    if (t.str(QStringLiteral("CEE_Situ")) != S_A)
-        throw Recusa(
-            QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
+    travaAchado(l, t, achaCodigo(t, c.codigo),
+                QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"));
+    exigeAberto(t, QStringLiteral("CEE"),
+                QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
     t.setValue(QStringLiteral("CEE_Data"), c.data);
     t.setValue(QStringLiteral("CEE_BOMP"), c.bomPara);
     t.setValue(QStringLiteral("CEE_CodFor"), c.codFor);
@@ -280,13 +270,10 @@ void alteraChequeAntigo(Livro& l, const ChequeAntigo& c) {
 void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data) {
     if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
     engine::Table& t = l.tab(QStringLiteral("CEE"));
-    if (!achaCodigo(t, codigo))
-        throw Recusa(QStringLiteral("Não Consegui Dar Baixa do Cheque Emitido, tente novamente"),
-                     QStringLiteral("Informação !"));
-    l.trava(t);
-    if (t.str(QStringLiteral("CEE_Situ")) != S_A)
-        throw Recusa(
-            QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
+    travaAchado(l, t, achaCodigo(t, codigo),
+                QStringLiteral("Não Consegui Dar Baixa do Cheque Emitido, tente novamente"));
+    exigeAberto(t, QStringLiteral("CEE"),
+                QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
     t.setValue(QStringLiteral("CEE_Situ"), S_B);
     t.setValue(QStringLiteral("CEE_DBaixa"), data);
     t.commit();
@@ -296,24 +283,16 @@ void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data) {
 
 void voltouChequeAntigo(Livro& l, const QString& codigo) {
     engine::Table& t = l.tab(QStringLiteral("CEE"));
-    if (!achaCodigo(t, codigo))
-        throw Recusa(QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CEE/VOLTOU)"),
-                     QStringLiteral("Informação !"));
-    l.trava(t);
-    const QString s = t.str(QStringLiteral("CEE_Situ"));
-    if (s == S_B || s == S_C)
-        throw Recusa(
-            QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
-    t.setValue(QStringLiteral("CEE_Situ"), S_V);
-    t.commit();
+    travaAchado(l, t, achaCodigo(t, codigo),
+                QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CEE/VOLTOU)"));
+    marcaVoltou(t, QStringLiteral("CEE"),
+                QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
 }
 
 void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje) {
     engine::Table& t = l.tab(QStringLiteral("CEE"));
-    if (!achaCodigo(t, codigo))
-        throw Recusa(QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CEE/CANCELADO)"),
-                     QStringLiteral("Informação !"));
-    l.trava(t);
+    travaAchado(l, t, achaCodigo(t, codigo),
+                QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CEE/CANCELADO)"));
     if (t.str(QStringLiteral("CEE_Situ")) == S_B)
         lancaCaixa(l, FLUXO(Fluxo::CancChequeAntigo, t.str(QStringLiteral("CEE_Codigo")),
                             t.num(QStringLiteral("CEE_Valor")), hoje, t.str(QStringLiteral("CEE_DOC"))));

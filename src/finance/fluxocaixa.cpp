@@ -1,5 +1,6 @@
 // The cash-book screen: the period with its boxes, the balance rule, manual
 // entries and deletions; rows are written by the ledger.
+#include "common/validacoes.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
 #include "kit/browse.h"
@@ -175,17 +176,7 @@ void FLUXOCAIXA() {
         .value(hoje)
         .sameRow()
         .sideButton("Filtrar", "Filtrar", filtra)
-        .valid([](kit::Dialog& dd) {
-            const QDate f = dd.date("DATAF");
-            if (!f.isNull() && dd.date("DATAI") > f) {
-                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
-                              INFO);
-                dd.setValue("DATAF", QDate());
-                dd.setFocusNow("DATAF");
-                return false;
-            }
-            return true;
-        });
+        .valid([](kit::Dialog& dd) { return CHECADATAFINAL(dd, dd.date("DATAI"), "DATAF"); });
     d.group("Mostrar");
     d.field("CRED", "Créditos", kit::FieldKind::Check).value(true).onChange(filtra);
     d.field("DEB", "Débitos", kit::FieldKind::Check).value(true).sameRow().onChange(filtra);

@@ -410,34 +410,47 @@ void transfereEntreContas(Livro& l, int idOrigem, int idDestino, const QDate& da
         throw Recusa(falha);
 }
 
-void transfereContaCaixa(Livro& l, int idCob, const QDate& data, double valor) {
+namespace {
+
+// Money between an account and the cash book: the bank entry on the account
+// (`dc`), then the cash-book row of kind `fluxo`.
+struct TextosTransferencia {
+    QString semConta, semBanco, dc, historico, falhou;
+    Fluxo fluxo;
+};
+
+void transfereComCaixa(Livro& l, int idCob, const QDate& data, double valor, const TextosTransferencia& tx) {
     checaDataValor(data, valor);
     const auto c = contaPorId(l, idCob);
-    if (!c)
-        throw Recusa(QStringLiteral(
-            "A conta de origem não foi encontrada, verifique se a conta de origem não foi excluída."));
-    if (!c->temBanco) throw Recusa(QStringLiteral("Banco de origem não encontrado."));
-    if (!NOVOLANCAMENTOSLCB(l, c->id, data, QStringLiteral("D"), QStringLiteral("Transferência para o caixa"),
-                            valor))
-        throw Recusa(QStringLiteral("Não foi possível realizar a transferência para o caixa."));
-    lancaCaixa(l, FLUXO(Fluxo::TransfContaCaixa,
-                        c->apelido + " Banco:" + c->banco + " Ag.:" + c->agencia + " Conta:" + c->conta,
-                        valor, data));
+    if (!c) throw Recusa(tx.semConta);
+    if (!c->temBanco) throw Recusa(tx.semBanco);
+    if (!NOVOLANCAMENTOSLCB(l, c->id, data, tx.dc, tx.historico, valor)) throw Recusa(tx.falhou);
+    lancaCaixa(
+        l, FLUXO(tx.fluxo, c->apelido + " Banco:" + c->banco + " Ag.:" + c->agencia + " Conta:" + c->conta,
+                 valor, data));
+}
+
+}  // namespace
+
+void transfereContaCaixa(Livro& l, int idCob, const QDate& data, double valor) {
+    transfereComCaixa(
+        l, idCob, data, valor,
+        {QStringLiteral(
+             "A conta de origem não foi encontrada, verifique se a conta de origem não foi excluída."),
+         QStringLiteral("Banco de origem não encontrado."), QStringLiteral("D"),
+         QStringLiteral("Transferência para o caixa"),
+         QStringLiteral("Não foi possível realizar a transferência para o caixa."), Fluxo::TransfContaCaixa});
 }
 
 void transfereCaixaConta(Livro& l, int idCob, const QDate& data, double valor) {
-    checaDataValor(data, valor);
-    const auto c = contaPorId(l, idCob);
-    if (!c)
-        throw Recusa(QStringLiteral(
-            "A conta de destino não foi encontrada, verifique se a conta de destino não foi excluída."));
-    if (!c->temBanco) throw Recusa(QStringLiteral("Banco de destino não encontrado."));
-    if (!NOVOLANCAMENTOSLCB(l, c->id, data, QStringLiteral("C"), QStringLiteral("Transferência do caixa"),
-                            valor))
-        throw Recusa(QStringLiteral("Não foi possível realizar a transferência para a conta bancária."));
-    lancaCaixa(l, FLUXO(Fluxo::TransfCaixaConta,
-                        c->apelido + " Banco:" + c->banco + " Ag.:" + c->agencia + " Conta:" + c->conta,
-                        valor, data));
+    transfereComCaixa(
+        l, idCob, data, valor,
+        {QStringLiteral(
+             "A conta de destino não foi encontrada, verifique se a conta de destino não foi excluída."),
+         QStringLiteral("Banco de destino não encontrado."), QStringLiteral("C"),
+         QStringLiteral("Transferência do caixa"),
+         QStringLiteral("Não foi possível realizar a transferência para a conta bancária."),
+         Fluxo::TransfCaixaConta});
 }
 
 }  // namespace fin

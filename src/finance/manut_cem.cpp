@@ -4,6 +4,7 @@
 #include "common/decodifica.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
+#include "finance/cheques_telas.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -45,27 +46,28 @@ QString pagou(engine::Table& cem) {
     return QString();
 }
 
-const QMap<QString, QString>& semLinhaCEM() {
-    static const QMap<QString, QString> m = {
-        {"Alterar", "Para alterar um cheque é necessário selecionar o cheque que deseja alterar no GRID."},
-        {"Consultar",
-         "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
-        {"Baixar", "Para baixar um cheque é necessário selecionar o cheque que deseja baixar no GRID."},
-        {"Cancelar", "Para cancelar um cheque é necessário selecionar o cheque que deseja cancelar no GRID."},
-        {"Excluir", "Para excluir um cheque é necessário selecionar o cheque que deseja excluir no GRID."},
-        {"Voltou",
-         "Para colocar um cheque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
-         "no estado 'Voltou' no GRID."},
-    };
-    return m;
+const chq::TextosCheque& textosCEM() {
+    static const chq::TextosCheque t{
+        QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."),
+        QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."),
+        QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"),
+        QStringLiteral("Deseja alterar a situação do cheque para: voltou ?"),
+        QStringLiteral("Cheque emitido voltou:")};
+    return t;
+}
+
+const chq::TextosCheque& textosCEE() {
+    static const chq::TextosCheque t{
+        QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"),
+        QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"),
+        QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"),
+        QStringLiteral("Deseja Alterar a Situação do Cheque para: Voltou ?"),
+        QStringLiteral("Cheque Emitido Voltou:")};
+    return t;
 }
 
 bool checaCEM(kit::Dialog& d) {
-    if (ARRED(d.num("CEM_Valor")) <= 0) {
-        kit::MsgAlert(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."), INFO);
-        d.setFocusNow("CEM_Valor");
-        return false;
-    }
+    if (!chq::checaValor(d, QStringLiteral("CEM_Valor"))) return false;
     if (d.text("CEM_CodFor").trimmed().isEmpty()) {
         kit::MsgAlert(QStringLiteral("O Campo do código do fornecedor precisa ser preenchido."), INFO);
         d.setFocusNow("CEM_CodFor");
@@ -143,7 +145,7 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
     if (modo != u"Incluir") {
         if (tela && tela->temLinha()) id = tela->trabalho().num("CEM_Id");
         if (id == 0) {
-            kit::MsgAlert(semLinhaCEM().value(modo), INFO);
+            kit::MsgAlert(chq::semLinha(modo, false), INFO);
             return;
         }
         cem.setOrder(1);
@@ -153,32 +155,10 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
         }
         codigo = cem.str("CEM_Codigo");
         const QString s = cem.str("CEM_Situ");
-        if (modo == u"Alterar" && s != u"A") {
-            kit::MsgAlert(
-                QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."),
-                INFO);
-            return;
-        }
-        if (modo == u"Baixar" && s != u"A") {
-            kit::MsgAlert(
-                QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."),
-                INFO);
-            return;
-        }
+        if (!chq::situacaoPermite(modo, s, textosCEM())) return;
         if (modo == u"Voltou") {
-            if (s == u"B" || s == u"C") {
-                kit::MsgAlert(
-                    QStringLiteral(
-                        "Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"),
-                    INFO);
-                return;
-            }
-            if (!kit::MsgNoYes(QStringLiteral("Deseja alterar a situação do cheque para: voltou ?"),
-                               QStringLiteral("Confirme")))
-                return;
-            if (CONFERE(fin::executa([&](fin::Livro& l) { fin::voltouChequeEmitido(l, id); })))
-                reg::LOG(QStringLiteral("Cheque emitido voltou:") + codigo);
-            refiltra(tela);
+            chq::voltou(
+                s, textosCEM(), [&](fin::Livro& l) { fin::voltouChequeEmitido(l, id); }, codigo, tela);
             return;
         }
         if (modo == u"Cancelar" || modo == u"Excluir") {
@@ -305,24 +285,13 @@ const filtro::Descricao& descCEM() {
         x.titulo = "Manutenção de Cheques Emitidos";
         x.mestre = "CEM";
         x.trabalho = "CET";
-        x.campoSituacao = "CEM_Situ";
-        x.situacoes = {{"ABE", "Abertos", "A"},
-                       {"CAN", "Cancelados", "C"},
-                       {"VOL", "Voltaram", "V"},
-                       {"BAI", "Baixados", "B"}};
+        chq::situacoes(x, "CEM");
         x.periodos = {{3, 6}, {5, 8}, {4, 7}};
         x.grupoOrdens = "Filtrado/Ordenado por";
         x.ordens = {{"Data de Emissão", 1, 0}, {"Data da Baixa", 3, 1}, {"Bom Para", 2, 2}};
         x.ordemInicial = 2;
         x.diasFinal = 30;
-        x.parte = filtro::Parte{};
-        x.parte->rotulo = "Fornecedor";
-        x.parte->rotuloNome = QString();
-        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); };
-        x.parte->busca = [](kit::Dialog& dd) {
-            BUSCA_FOR(QStringLiteral("MANUT_CEM"), &dd, QStringLiteral("CODPARTE"));
-            PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
-        };
+        x.parte = chq::parteFornecedor("MANUT_CEM", "Fornecedor", QString());
         filtro::BuscaRapida cod{"BCOD", "Código do Cheque:", 10, 10, 2};
         cod.naoAchou =
             "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
@@ -330,34 +299,27 @@ const filtro::Descricao& descCEM() {
         num.naoAchou =
             "Nenhum cheque cadastrado com esse número, verifique se o número digitado está correto.";
         x.buscas = {cod, num};
-        auto f = [](const char* c) { return [c](engine::Table& t) { return t.value(c); }; };
-        x.colunas = {{"Código", f("CEM_Codigo"), {}, 10},
-                     {"Conta", f("CEM_COBAP"), {}, 15},
-                     {"Número", f("CEM_NUM"), {}, 12},
-                     {"Situação", [](engine::Table& t) { return RETORNACHESITU(t.str("CEM_Situ")); }, {}, 9},
-                     {"Bom Para", f("CEM_BOMP"), {}, 10},
-                     {"D.Emis.", f("CEM_Data"), {}, 10},
-                     {"D.Baixa", f("CEM_DBaixa"), {}, 10},
-                     {"Valor", f("CEM_Valor"), "@E 999,999,999.99", 14},
-                     {"Cód.For", f("CEM_CodFor"), {}, 6},
-                     {"R.Social do Fornec./Nome", f("CEM_RAZAOF"), {}, 30},
-                     {"Documento", f("CEM_DOC"), {}, 10}};
-        x.vermelho = [](engine::Table& t) { return t.str("CEM_Situ") == u"C"; };
+        using chq::coluna;
+        x.colunas = {
+            coluna("Código", "CEM_Codigo"),         coluna("Conta", "CEM_COBAP", {}, 15),
+            coluna("Número", "CEM_NUM", {}, 12),    chq::colunaSituacao("CEM"),
+            coluna("Bom Para", "CEM_BOMP"),         coluna("D.Emis.", "CEM_Data"),
+            coluna("D.Baixa", "CEM_DBaixa"),        coluna("Valor", "CEM_Valor", "@E 999,999,999.99", 14),
+            coluna("Cód.For", "CEM_CodFor", {}, 6), coluna("R.Social do Fornec./Nome", "CEM_RAZAOF", {}, 30),
+            coluna("Documento", "CEM_DOC")};
         x.copiaExtra = [](engine::Table& m, engine::Table& t) {
             t.setValue("CEM_COBAP", apelidoDe(m.num("CEM_IdCOB")));
             t.setValue("CEM_RAZAOF", RETORNA_RAZAOFOR(m.str("CEM_CodFor")));
         };
-        for (const auto& [cap, perm, modo] :
-             QList<std::tuple<QString, QString, QString>>{{"Novo", "3.8.1", "Incluir"},
-                                                          {"Alterar", "3.8.2", "Alterar"},
-                                                          {"Consultar", "3.8.3", "Consultar"},
-                                                          {"Baixar", "3.8.4", "Baixar"},
-                                                          {"Cancelar", "3.8.5", "Cancelar"},
-                                                          {"Cheque Voltou", "3.8.6", "Voltou"},
-                                                          {"Excluir", "3.8.7", "Excluir"}}) {
-            const QString m = modo;
-            x.botoes << filtro::Botao{cap, perm, [m](filtro::Tela& t) { DADOS_CEM(m, &t); }};
-        }
+        chq::botoes(x,
+                    {{"Novo", "3.8.1", "Incluir"},
+                     {"Alterar", "3.8.2", "Alterar"},
+                     {"Consultar", "3.8.3", "Consultar"},
+                     {"Baixar", "3.8.4", "Baixar"},
+                     {"Cancelar", "3.8.5", "Cancelar"},
+                     {"Cheque Voltou", "3.8.6", "Voltou"},
+                     {"Excluir", "3.8.7", "Excluir"}},
+                    [](const QString& m, filtro::Tela& t) { DADOS_CEM(m, &t); });
         return x;
     }();
     return d;
@@ -371,15 +333,6 @@ void MANUT_CEM() { filtro::MANUT(descCEM()); }
 namespace {
 
 void dadosCEE(const QString& modo, filtro::Tela& tela) {
-    static const QMap<QString, QString> semLinha = {
-        {"Alterar", "Para alterar um cheque é necessário selecionar o cheque que deseja alterar no GRID."},
-        {"Consultar",
-         "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
-        {"Baixar", "Para baixar um cheque é necessário selecionar o cheque que deseja baixar no GRID."},
-        {"Cancelar", "Para cancelar um cheque é necessário selecionar o cheque que deseja cancelar no GRID."},
-        {"Voltou",
-         "Para colocar um chque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
-         "no estado 'Voltou' no GRID."}};
     if (modo == u"Incluir") {
         kit::MsgAlert(QStringLiteral("Novos cheques emitidos devem ser cadastrados no novo módulo de cheques "
                                      "emitidos em Faturamento->Cheques Emitidos"),
@@ -388,7 +341,7 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
     }
     const QString codigo = tela.atual("CEE_Codigo");
     if (codigo.trimmed().isEmpty()) {
-        kit::MsgAlert(semLinha.value(modo), INFO);
+        kit::MsgAlert(chq::semLinha(modo, true), INFO);
         return;
     }
     engine::Table& cee = reg::T("CEE");
@@ -399,36 +352,18 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
     }
     const QString s = cee.str("CEE_Situ");
     if (modo == u"Voltou") {
-        if (s == u"B" || s == u"C") {
-            kit::MsgAlert(
-                QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"),
-                INFO);
-            return;
-        }
-        if (!kit::MsgNoYes(QStringLiteral("Deseja Alterar a Situação do Cheque para: Voltou ?"),
-                           QStringLiteral("Confirme")))
-            return;
-        if (CONFERE(fin::executa([&](fin::Livro& l) { fin::voltouChequeAntigo(l, codigo); })))
-            reg::LOG(QStringLiteral("Cheque Emitido Voltou:") + codigo);
-        tela.filtra();
+        chq::voltou(
+            s, textosCEE(), [&](fin::Livro& l) { fin::voltouChequeAntigo(l, codigo); }, codigo, &tela);
         return;
     }
     if (modo == u"Cancelar") {
-        if (!kit::MsgNoYes(QStringLiteral("Deseja Cancelar Esse Cheque ?"), QStringLiteral("Confirme")))
-            return;
-        if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo); })))
-            reg::LOG(QStringLiteral("Cancelamento de Cheque Emitido:") + codigo);
-        tela.filtra();
+        chq::confirmaPasso(
+            QStringLiteral("Deseja Cancelar Esse Cheque ?"),
+            [&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo); },
+            QStringLiteral("Cancelamento de Cheque Emitido:"), codigo, &tela);
         return;
     }
-    if ((modo == u"Alterar" || modo == u"Baixar") && s != u"A") {
-        kit::MsgAlert(
-            modo == u"Alterar"
-                ? QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou")
-                : QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"),
-            INFO);
-        return;
-    }
+    if (!chq::situacaoPermite(modo, s, textosCEE())) return;
     static const QMap<QString, QString> titulos = {{"Alterar", "Alteração de Cheques"},
                                                    {"Consultar", "Consulta de Cheques"},
                                                    {"Baixar", "Baixa de Cheques"}};
@@ -470,11 +405,7 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
                 dd.setFocusNow("CEE_CodFor");
                 return;
             }
-            if (ARRED(dd.num("CEE_Valor")) <= 0) {
-                kit::MsgAlert(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."), INFO);
-                dd.setFocusNow("CEE_Valor");
-                return;
-            }
+            if (!chq::checaValor(dd, QStringLiteral("CEE_Valor"))) return;
             fin::ChequeAntigo c{codigo,
                                 dd.date("CEE_Data"),
                                 dd.date("CEE_BOMP"),
@@ -511,25 +442,14 @@ const filtro::Descricao& descCEE() {
         x.titulo = "Manutenção de Cheques Emitidos";
         x.mestre = "CEE";
         x.trabalho = "CE1";
-        x.campoSituacao = "CEE_Situ";
-        x.situacoes = {{"ABE", "Abertos", "A"},
-                       {"CAN", "Cancelados", "C"},
-                       {"VOL", "Voltaram", "V"},
-                       {"BAI", "Baixados", "B"}};
+        chq::situacoes(x, "CEE");
         x.periodos = {{3, 6}, {4, 7}, {2, 5}};
         x.ordens = {{"Bom Para", 3, 0},
                     {"Data da Baixa", 4, 1},
                     {"Fornecedor", 5, 0},
                     {"Data do Lançamento", 2, 2},
                     {"Código", 1, 0}};
-        x.parte = filtro::Parte{};
-        x.parte->rotulo = "Cód.Fornecedor";
-        x.parte->rotuloNome = "Nome/Razão Social";
-        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); };
-        x.parte->busca = [](kit::Dialog& dd) {
-            BUSCA_FOR(QStringLiteral("MANUT_CEE"), &dd, QStringLiteral("CODPARTE"));
-            PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
-        };
+        x.parte = chq::parteFornecedor("MANUT_CEE", "Cód.Fornecedor", "Nome/Razão Social");
         filtro::BuscaRapida cod{"BCOD", "Cód.Cheque:", 10, 10, 1};
         cod.naoAchou =
             "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
@@ -537,34 +457,31 @@ const filtro::Descricao& descCEE() {
         num.naoAchou =
             "Nenhum cheque cadastrado com esse número, verifique se o número digitado está correto.";
         x.buscas = {cod, num};
-        auto f = [](const char* c) { return [c](engine::Table& t) { return t.value(c); }; };
-        x.colunas = {{"Código", f("CEE_Codigo"), {}, 10},
-                     {"Situação", [](engine::Table& t) { return RETORNACHESITU(t.str("CEE_Situ")); }, {}, 9},
-                     {"Bom Para", f("CEE_BOMP"), {}, 10},
-                     {"D.Emis.", f("CEE_Data"), {}, 10},
-                     {"D.Baixa", f("CEE_DBaixa"), {}, 10},
-                     {"Valor", f("CEE_Valor"), "@E 999,999,999.99", 14},
-                     {"Cód.For", f("CEE_CodFor"), {}, 6},
-                     {"R.Social do Fornec./Nome", f("CEE_RazaoF"), {}, 30},
-                     {"Banco", f("CEE_Banco"), {}, 15},
-                     {"Agência", f("CEE_Agen"), {}, 10},
-                     {"Conta Corrente", f("CEE_CC"), {}, 12},
-                     {"Número", f("CEE_NUM"), {}, 12},
-                     {"Documento", f("CEE_DOC"), {}, 10}};
-        x.vermelho = [](engine::Table& t) { return t.str("CEE_Situ") == u"C"; };
+        using chq::coluna;
+        x.colunas = {coluna("Código", "CEE_Codigo"),
+                     chq::colunaSituacao("CEE"),
+                     coluna("Bom Para", "CEE_BOMP"),
+                     coluna("D.Emis.", "CEE_Data"),
+                     coluna("D.Baixa", "CEE_DBaixa"),
+                     coluna("Valor", "CEE_Valor", "@E 999,999,999.99", 14),
+                     coluna("Cód.For", "CEE_CodFor", {}, 6),
+                     coluna("R.Social do Fornec./Nome", "CEE_RazaoF", {}, 30),
+                     coluna("Banco", "CEE_Banco", {}, 15),
+                     coluna("Agência", "CEE_Agen"),
+                     coluna("Conta Corrente", "CEE_CC", {}, 12),
+                     coluna("Número", "CEE_NUM", {}, 12),
+                     coluna("Documento", "CEE_DOC")};
         x.copiaExtra = [](engine::Table& m, engine::Table& t) {
             t.setValue("CEE_RazaoF", RETORNA_RAZAOFOR(m.str("CEE_CodFor")));
         };
-        for (const auto& [cap, perm, modo] :
-             QList<std::tuple<QString, QString, QString>>{{"Novo", "", "Incluir"},
-                                                          {"Alterar", "3.8.2", "Alterar"},
-                                                          {"Consultar", "3.8.3", "Consultar"},
-                                                          {"Baixar", "3.8.4", "Baixar"},
-                                                          {"Cancelar", "3.8.5", "Cancelar"},
-                                                          {"Cheque Voltou", "3.8.6", "Voltou"}}) {
-            const QString m = modo;
-            x.botoes << filtro::Botao{cap, perm, [m](filtro::Tela& t) { dadosCEE(m, t); }};
-        }
+        chq::botoes(x,
+                    {{"Novo", "", "Incluir"},
+                     {"Alterar", "3.8.2", "Alterar"},
+                     {"Consultar", "3.8.3", "Consultar"},
+                     {"Baixar", "3.8.4", "Baixar"},
+                     {"Cancelar", "3.8.5", "Cancelar"},
+                     {"Cheque Voltou", "3.8.6", "Voltou"}},
+                    [](const QString& m, filtro::Tela& t) { dadosCEE(m, t); });
         return x;
     }();
     return d;

@@ -4,6 +4,7 @@
 #include "common/decodifica.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
+#include "finance/cheques_telas.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -23,18 +24,14 @@ QString situacaoTexto(const QString& s) {
     return QString();
 }
 
-const QMap<QString, QString>& semLinha() {
-    static const QMap<QString, QString> m = {
-        {"Alterar", "Para alterar um cheque é necessário selecionar o cheque que deseja alterar no GRID."},
-        {"Consultar",
-         "Para consultar um cheque é necessário selecionar o cheque que deseja consultar no GRID."},
-        {"Baixar", "Para baixar um cheque é necessário selecionar o cheque que deseja baixar no GRID."},
-        {"Cancelar", "Para cancelar um cheque é necessário selecionar o cheque que deseja cancelar no GRID."},
-        {"Voltou",
-         "Para colocar um chque no estado 'Voltou' é necessário selecionar o cheque que deseja colocar "
-         "no estado 'Voltou' no GRID."},
-    };
-    return m;
+const chq::TextosCheque& textos() {
+    static const chq::TextosCheque t{
+        QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"),
+        QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"),
+        QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"),
+        QStringLiteral("Deseja Alterar a Situação do Cheque para: Voltou ?"),
+        QStringLiteral("Cheque Recebido Voltou:")};
+    return t;
 }
 
 fin::ChequeRecebido doDialogo(kit::Dialog& d) {
@@ -68,15 +65,6 @@ bool checaCliente(kit::Dialog& d) {
     if (d.text("CHE_CodCli").trimmed().isEmpty()) {
         kit::MsgAlert(QStringLiteral("O Campo do Cliente precisa ser Preenchido"), INFO);
         d.setFocusNow("CHE_CodCli");
-        return false;
-    }
-    return true;
-}
-
-bool checaValor(kit::Dialog& d) {
-    if (ARRED(d.num("CHE_Valor")) <= 0) {
-        kit::MsgAlert(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."), INFO);
-        d.setFocusNow("CHE_Valor");
         return false;
     }
     return true;
@@ -120,7 +108,7 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
     if (modo != u"Incluir") {
         codigo = tela ? tela->atual("CHE_Codigo") : QString();
         if (codigo.trimmed().isEmpty()) {
-            kit::MsgAlert(semLinha().value(modo), INFO);
+            kit::MsgAlert(chq::semLinha(modo, true), INFO);
             return;
         }
         che.setOrder(1);
@@ -129,32 +117,10 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
             return;
         }
         const QString s = che.str("CHE_Situ");
-        if (modo == u"Alterar" && s != u"A") {
-            kit::MsgAlert(
-                QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"),
-                INFO);
-            return;
-        }
-        if (modo == u"Baixar" && s != u"A") {
-            kit::MsgAlert(
-                QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"),
-                INFO);
-            return;
-        }
+        if (!chq::situacaoPermite(modo, s, textos())) return;
         if (modo == u"Voltou") {
-            if (s == u"B" || s == u"C") {
-                kit::MsgAlert(
-                    QStringLiteral(
-                        "Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"),
-                    INFO);
-                return;
-            }
-            if (!kit::MsgNoYes(QStringLiteral("Deseja Alterar a Situação do Cheque para: Voltou ?"),
-                               QStringLiteral("Confirme")))
-                return;
-            if (CONFERE(fin::executa([&](fin::Livro& l) { fin::voltouChequeRecebido(l, codigo); })))
-                reg::LOG(QStringLiteral("Cheque Recebido Voltou:") + codigo);
-            refiltra(tela);
+            chq::voltou(
+                s, textos(), [&](fin::Livro& l) { fin::voltouChequeRecebido(l, codigo); }, codigo, tela);
             return;
         }
         if (modo == u"Cancelar") {
@@ -167,10 +133,9 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
                         .arg(mod == u"T" ? QStringLiteral("a venda") : QStringLiteral("a ordem de serviço"),
                              che.str("CHE_DOC").trimmed()) +
                     pergunta;
-            if (!kit::MsgNoYes(pergunta, QStringLiteral("Confirme"))) return;
-            if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaChequeRecebido(l, codigo); })))
-                reg::LOG(QStringLiteral("Cancelamento de Cheque Recebido:") + codigo);
-            refiltra(tela);
+            chq::confirmaPasso(
+                pergunta, [&](fin::Livro& l) { fin::cancelaChequeRecebido(l, codigo); },
+                QStringLiteral("Cancelamento de Cheque Recebido:"), codigo, tela);
             return;
         }
     }
@@ -213,7 +178,8 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
 
     if (modo != u"Consultar") {
         d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
-            if (modo != u"Baixar" && (!checaCliente(dd) || !checaValor(dd))) return;
+            if (modo != u"Baixar" && (!checaCliente(dd) || !chq::checaValor(dd, QStringLiteral("CHE_Valor"))))
+                return;
             fin::ChequeRecebido c = doDialogo(dd);
             if (!novo) c.codigo = codigo;
             if (!GRAVA_CHE(modo, c, dd.date("CHE_DBaixa"))) return;
@@ -271,26 +237,14 @@ const filtro::Descricao& descCHE() {
         x.titulo = "Manutenção de Cheques";
         x.mestre = "CHE";
         x.trabalho = "CH1";
-        x.campoSituacao = "CHE_Situ";
-        x.situacoes = {{"ABE", "Abertos", "A"},
-                       {"CAN", "Cancelados", "C"},
-                       {"VOL", "Voltaram", "V"},
-                       {"BAI", "Baixados", "B"}};
+        chq::situacoes(x, "CHE");
         x.periodos = {{3, 6}, {4, 7}, {2, 5}};  // good-for, clearing, entry date
         x.ordens = {{"Bom Para", 3, 0},
                     {"Data da Baixa", 4, 1},
                     {"Cliente", 5, 0},
                     {"Data do Lançamento", 2, 2},
                     {"Código", 1, 0}};
-        x.parte = filtro::Parte{};
-        x.parte->rotulo = "Cód.Cliente";
-        x.parte->rotuloNome = "Nome/Razão Social";
-        x.parte->largura = 6;
-        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE"); };
-        x.parte->busca = [](kit::Dialog& dd) {
-            BUSCA_CLI(QStringLiteral("MANUT_CHE"), &dd, QStringLiteral("CODPARTE"));
-            PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE");
-        };
+        x.parte = chq::parteCliente("MANUT_CHE", "Cód.Cliente", "Nome/Razão Social");
         filtro::BuscaRapida cod{"BCOD", "Cód.Cheque:", 10, 10, 1};
         cod.naoAchou =
             "Nenhum Cheque com esse código foi encontrado, verifique se o código digitado está correto";
@@ -301,35 +255,32 @@ const filtro::Descricao& descCHE() {
         tit.naoAchou =
             "Nenhum cheque desse titular foi encontrado, verifique se o nome digitado está correto";
         x.buscas = {cod, num, tit};
-        auto f = [](const char* c) { return [c](engine::Table& t) { return t.value(c); }; };
-        x.colunas = {{"Código", f("CHE_Codigo"), {}, 10},
-                     {"Situação", [](engine::Table& t) { return RETORNACHESITU(t.str("CHE_Situ")); }, {}, 9},
-                     {"Bom Para", f("CHE_BOMP"), {}, 10},
-                     {"D.Emis.", f("CHE_Data"), {}, 10},
-                     {"D.Baixa", f("CHE_DBaixa"), {}, 10},
-                     {"Valor", f("CHE_Valor"), "@E 999,999,999.99", 14},
-                     {"Cod.Cli", f("CHE_CodCli"), {}, 6},
-                     {"Nome/R.Social do Cliente", f("CHE_NomeC"), {}, 30},
-                     {"Banco", f("CHE_Banco"), {}, 15},
-                     {"Agência", f("CHE_Agen"), {}, 10},
-                     {"Conta Corrente", f("CHE_CC"), {}, 12},
-                     {"Número", f("CHE_NUM"), {}, 12},
-                     {"Documento", f("CHE_DOC"), {}, 10},
-                     {"Titular", f("CHE_TIT"), {}, 30}};
-        x.vermelho = [](engine::Table& t) { return t.str("CHE_Situ") == u"C"; };
+        using chq::coluna;
+        x.colunas = {coluna("Código", "CHE_Codigo"),
+                     chq::colunaSituacao("CHE"),
+                     coluna("Bom Para", "CHE_BOMP"),
+                     coluna("D.Emis.", "CHE_Data"),
+                     coluna("D.Baixa", "CHE_DBaixa"),
+                     coluna("Valor", "CHE_Valor", "@E 999,999,999.99", 14),
+                     coluna("Cod.Cli", "CHE_CodCli", {}, 6),
+                     coluna("Nome/R.Social do Cliente", "CHE_NomeC", {}, 30),
+                     coluna("Banco", "CHE_Banco", {}, 15),
+                     coluna("Agência", "CHE_Agen"),
+                     coluna("Conta Corrente", "CHE_CC", {}, 12),
+                     coluna("Número", "CHE_NUM", {}, 12),
+                     coluna("Documento", "CHE_DOC"),
+                     coluna("Titular", "CHE_TIT", {}, 30)};
         x.copiaExtra = [](engine::Table& m, engine::Table& t) {
             t.setValue("CHE_NomeC", RETORNA_NOMECLI(m.str("CHE_CodCli")));
         };
-        for (const auto& [cap, perm, modo] :
-             QList<std::tuple<QString, QString, QString>>{{"Novo", "3.7.1", "Incluir"},
-                                                          {"Alterar", "3.7.2", "Alterar"},
-                                                          {"Consultar", "3.7.3", "Consultar"},
-                                                          {"Baixar", "3.7.4", "Baixar"},
-                                                          {"Cancelar", "3.7.5", "Cancelar"},
-                                                          {"Cheque Voltou", "3.7.6", "Voltou"}}) {
-            const QString m = modo;
-            x.botoes << filtro::Botao{cap, perm, [m](filtro::Tela& t) { DADOS_CHE(m, &t); }};
-        }
+        chq::botoes(x,
+                    {{"Novo", "3.7.1", "Incluir"},
+                     {"Alterar", "3.7.2", "Alterar"},
+                     {"Consultar", "3.7.3", "Consultar"},
+                     {"Baixar", "3.7.4", "Baixar"},
+                     {"Cancelar", "3.7.5", "Cancelar"},
+                     {"Cheque Voltou", "3.7.6", "Voltou"}},
+                    [](const QString& m, filtro::Tela& t) { DADOS_CHE(m, &t); });
         return x;
     }();
     return d;

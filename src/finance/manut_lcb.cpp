@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "common/numeros.h"
+#include "common/validacoes.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
 #include "finance/financeiro.h"
@@ -47,6 +48,17 @@ bool checaDataValor(kit::Dialog& d, const QString& idData, const QString& idValo
         return false;
     }
     return true;
+}
+
+// A transfer saved as `modo` (GRAVA_LCB): the dialog starts over for the next
+// one and `mostra` shows the balances again.
+void transfere(kit::Dialog& dd, const QString& modo, const ValoresLCB& v,
+               const std::function<void(kit::Dialog&)>& mostra) {
+    if (!GRAVA_LCB(modo, v)) return;
+    dd.setValue("DATA", QDate::currentDate());
+    dd.setValue("VALOR", 0.0);
+    mostra(dd);
+    kit::MsgInfo(QStringLiteral("Transferência efetuada com sucesso."), INFO);
 }
 
 QString nomeOrigem(const QString& mod, const QString& idMod) {
@@ -212,11 +224,7 @@ void TRANSFERENCIACONTAS(int idOrigem) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
         ValoresLCB v{idOrigem,  origem, dd.date("DATA"),  QString(), QString(), dd.num("VALOR"),
                      QString(), 0,      IDCONTA(destino), destino};
-        if (!GRAVA_LCB(QStringLiteral("Transferencia"), v)) return;
-        dd.setValue("DATA", QDate::currentDate());
-        dd.setValue("VALOR", 0.0);
-        descricoes(dd);
-        kit::MsgInfo(QStringLiteral("Transferência efetuada com sucesso."), INFO);
+        transfere(dd, QStringLiteral("Transferencia"), v, descricoes);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit(descricoes);
@@ -241,11 +249,7 @@ void TRANSFERENCIACONTACAIXA(int idCob) {
     d.button("Transferir", "Transferir").action([=](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
         ValoresLCB v{idCob, apelido, dd.date("DATA"), QString(), QString(), dd.num("VALOR")};
-        if (!GRAVA_LCB(QStringLiteral("TransferenciaCaixa"), v)) return;
-        dd.setValue("DATA", QDate::currentDate());
-        dd.setValue("VALOR", 0.0);
-        desc(dd);
-        kit::MsgInfo(QStringLiteral("Transferência efetuada com sucesso."), INFO);
+        transfere(dd, QStringLiteral("TransferenciaCaixa"), v, desc);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit(desc);
@@ -270,11 +274,8 @@ void TRANSFERENCIACAIXACONTA() {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
         const QString apelido = dd.text("DESTINO").trimmed();
         ValoresLCB v{IDCONTA(apelido), apelido, dd.date("DATA"), QString(), QString(), dd.num("VALOR")};
-        if (!GRAVA_LCB(QStringLiteral("TransferenciaCaixaConta"), v)) return;
-        dd.setValue("DATA", QDate::currentDate());
-        dd.setValue("VALOR", 0.0);
-        dd.setValue("_DESC", DETALHESCONTA(apelido));
-        kit::MsgInfo(QStringLiteral("Transferência efetuada com sucesso."), INFO);
+        transfere(dd, QStringLiteral("TransferenciaCaixaConta"), v,
+                  [apelido](kit::Dialog& d2) { d2.setValue("_DESC", DETALHESCONTA(apelido)); });
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([](kit::Dialog& dd) { dd.setValue("_DESC", DETALHESCONTA(dd.text("DESTINO"))); });
@@ -403,17 +404,7 @@ void MANUT_LCB() {
     d.field("DATAF", "Data Final", kit::FieldKind::Date)
         .value(hoje)
         .sameRow()
-        .valid([](kit::Dialog& dd) {
-            const QDate f = dd.date("DATAF");
-            if (!f.isNull() && dd.date("DATAI") > f) {
-                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
-                              INFO);
-                dd.setValue("DATAF", QDate());
-                dd.setFocusNow("DATAF");
-                return false;
-            }
-            return true;
-        })
+        .valid([](kit::Dialog& dd) { return CHECADATAFINAL(dd, dd.date("DATAI"), "DATAF"); })
         .sideButton("Filtrar", "Filtrar", refaz);
     d.group(QString());
     kit::Browse& g = d.grid("GRID", *extrato);

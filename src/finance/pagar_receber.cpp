@@ -162,7 +162,14 @@ bool liberaSeMesmaBase(Livro& l, const Parcela& p, const QList<double>& bases) {
     if (!t.seek(p.codigo.leftJustified(10, u' ').left(10) + p.mod.leftJustified(1, u' ').left(1) + u'P'))
         return true;
     const double base = ARRED(t.num(QStringLiteral("CCV_ValorT")));
-    if (bases.contains(base)) liberaComissao(l, p.codigo, p.mod, base);
+    // A service order's instalment commissions carry the plan's computed
+    // instalment value as base, not the instalment's own (the one with the
+    // rounding remainder or edited by hand differs): they follow their
+    // instalment whatever the base.
+    if (p.mod.trimmed() == u"Z")
+        liberaComissao(l, p.codigo, p.mod);
+    else if (bases.contains(base))
+        liberaComissao(l, p.codigo, p.mod, base);
     return true;
 }
 
@@ -171,7 +178,10 @@ bool cancelaSeMesmaBase(Livro& l, const Parcela& p) {
     if (!comissaoExiste(l, p.codigo, p.mod)) return false;
     engine::Table& t = l.tab(QStringLiteral("CCV"));
     const double base = ARRED(t.num(QStringLiteral("CCV_ValorT")));
-    if (p.basesComissao().contains(base)) cancelaComissaoDaOrigem(l, p.codigo, p.mod, base);
+    if (p.mod.trimmed() == u"Z")
+        cancelaComissaoDaOrigem(l, p.codigo, p.mod);  // see liberaSeMesmaBase
+    else if (p.basesComissao().contains(base))
+        cancelaComissaoDaOrigem(l, p.codigo, p.mod, base);
     return true;
 }
 
@@ -573,6 +583,30 @@ void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, 
     av.logs << s.logCancela + p.codigo;
 }
 
+namespace {
+
+// Spreads `montante` over the instalments `codigos` in their order, each
+// locked and taking at most its open balance; cancelled ones are passed
+// over. `aplica(t, codigo, p, resta, parte)` writes one share (`resta` is
+// what was still to spread before it).
+void reparte(
+    Livro& l, const Lado& s, const QStringList& codigos, double montante,
+    const std::function<void(engine::Table&, const QString&, const Parcela&, double, double)>& aplica) {
+    double resta = ARRED(montante);
+    for (int i = 0; i < codigos.size() && resta > 0; ++i) {
+        engine::Table& t = achaParcela(l, s, codigos[i]);
+        l.trava(t);
+        const Parcela p = leParcela(s, t);
+        if (p.cancelada) continue;
+        const double saldo = qMax(0.0, p.saldo());
+        const double parte = saldo >= resta ? resta : saldo;
+        aplica(t, codigos[i], p, resta, parte);
+        resta = ARRED(resta - parte);
+    }
+}
+
+}  // namespace
+
 void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringList& codigos, double desconto,
                  const Pagamento& pag, Avisos& av) {
     if (ARRED(pag.valor) <= 0) throw Recusa(s.valorZero);
@@ -595,45 +629,31 @@ void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringLis
         throw Recusa(
             QStringLiteral("O valor que será pago deve ser menor ou igual ao valor total com desconto."));
 
-    double d = ARRED(desconto);
-    for (int i = 0; i < codigos.size() && d > 0; ++i) {
-        engine::Table& t = achaParcela(l, s, codigos[i]);
-        l.trava(t);
-        Parcela p = leParcela(s, t);
-        if (p.cancelada) continue;
-        const double b = qMax(0.0, p.saldo());
-        const double usa = b >= d ? d : b;
-        t.setValue(F(s, "DPAGTO"), pag.data);
-        t.setValue(F(s, "DESC"), ARRED(p.desc + usa));
-        t.commit();
-        d = ARRED(d - usa);
-    }
-    double a = ARRED(pag.valor);
-    for (int i = 0; i < codigos.size() && a > 0; ++i) {
-        engine::Table& t = achaParcela(l, s, codigos[i]);
-        l.trava(t);
-        Parcela p = leParcela(s, t);
-        if (p.cancelada) continue;
-        const double b = qMax(0.0, p.saldo());
-        const double aplicado = b >= a ? a : b;
-        // The commission is due once this payment covers the instalment whole.
-        if (s.receber && temComissao(p) && b <= a) {
-            QList<double> b0 = bases.value(p.codigo);
-            b0 << p.basesComissao();
-            if (!liberaSeMesmaBase(l, p, b0)) av.comissaoNaoEncontrada = true;
-        }
-        engine::Table& r = achaParcela(l, s, codigos[i]);
-        r.setValue(F(s, "DPAGTO"), pag.data);
-        r.setValue(F(s, "VPago"), ARRED(p.pago + aplicado));
-        if (pag.meio == Meio::Dinheiro) r.setValue(F(s, "VPagoD"), ARRED(p.pagoD + aplicado));
-        if (pag.meio == Meio::Cheque) r.setValue(F(s, "VPagoH"), ARRED(p.pagoH + aplicado));
-        r.commit();
-        historico(l, s, p.codigo, pag.data, codigoMeio(s, pag.meio), aplicado);
-        av.logs << (pag.meio == Meio::Dinheiro ? s.logQuita : s.logQuitaVarias) + p.codigo;
-        if (pag.meio == Meio::Dinheiro && aplicado > 0)
-            lancaCaixa(l, FLUXO(fluxoPaga(s), p.codigo, aplicado, pag.data, p.doc, p.parte));
-        a = ARRED(a - aplicado);
-    }
+    reparte(l, s, codigos, desconto,
+            [&](engine::Table& t, const QString&, const Parcela& p, double, double usa) {
+                t.setValue(F(s, "DPAGTO"), pag.data);
+                t.setValue(F(s, "DESC"), ARRED(p.desc + usa));
+                t.commit();
+            });
+    reparte(l, s, codigos, pag.valor,
+            [&](engine::Table&, const QString& codigo, const Parcela& p, double resta, double aplicado) {
+                // The commission is due once this payment covers the instalment whole.
+                if (s.receber && temComissao(p) && qMax(0.0, p.saldo()) <= resta) {
+                    QList<double> b0 = bases.value(p.codigo);
+                    b0 << p.basesComissao();
+                    if (!liberaSeMesmaBase(l, p, b0)) av.comissaoNaoEncontrada = true;
+                }
+                engine::Table& r = achaParcela(l, s, codigo);
+                r.setValue(F(s, "DPAGTO"), pag.data);
+                r.setValue(F(s, "VPago"), ARRED(p.pago + aplicado));
+                if (pag.meio == Meio::Dinheiro) r.setValue(F(s, "VPagoD"), ARRED(p.pagoD + aplicado));
+                if (pag.meio == Meio::Cheque) r.setValue(F(s, "VPagoH"), ARRED(p.pagoH + aplicado));
+                r.commit();
+                historico(l, s, p.codigo, pag.data, codigoMeio(s, pag.meio), aplicado);
+                av.logs << (pag.meio == Meio::Dinheiro ? s.logQuita : s.logQuitaVarias) + p.codigo;
+                if (pag.meio == Meio::Dinheiro && aplicado > 0)
+                    lancaCaixa(l, FLUXO(fluxoPaga(s), p.codigo, aplicado, pag.data, p.doc, p.parte));
+            });
     if (pag.meio == Meio::Cheque) escreveCheque(l, s, pag, parte, pag.valor, QString(), idCob, av);
     if (pag.meio == Meio::Conta && NOVOLANCAMENTOSLCB(l, idCob, pag.data, s.fluDC, s.historicoVarias,
                                                       pag.valor, QString(), s.modulo, QString()) == 0)

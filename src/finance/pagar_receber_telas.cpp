@@ -13,6 +13,7 @@
 #include "common/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "finance/financeiro.h"
 #include "finance/pagar_receber.h"
 #include "finance/planos.h"
 #include "finance/recibos.h"
@@ -263,16 +264,6 @@ QString nomeParte(const Lado& s, const QString& cod) {
     return s.receber ? RETORNA_NOMECLI(cod) : RETORNA_RAZAOFOR(cod);
 }
 
-// Every bank-account nickname in nickname order (ATUALIZAARRAYSCONTAS...).
-QStringList apelidosContas() {
-    AbreSeFechada t({QStringLiteral("COB")});
-    engine::Table& cob = t[QStringLiteral("COB")];
-    reg::KeepOrder guarda(cob, true);
-    cob.setOrder(2);
-    QStringList r;
-    for (cob.goTop(); !cob.eof(); cob.skip()) r << cob.str(QStringLiteral("COB_Apelid")).trimmed();
-    return r;
-}
 // Bank name, branch, account and balance of a nickname.
 QString detalhesConta(const QString& apelido) {
     AbreSeFechada t({QStringLiteral("COB")});
@@ -290,15 +281,10 @@ QString detalhesConta(const QString& apelido) {
     return QString();
 }
 
-// ---------------------------------------------------------------------------
-// The bank-account chooser (COBPAG / COBREC): the chosen nickname, or empty.
-
-QString escolheConta(const Lado& s) {
-    const Textos& tx = textos(s);
-    const QStringList contas = apelidosContas();
-    QString escolhida;
-    kit::Dialog d(QStringLiteral("fTela_COB"), tx.cobTitulo);
-    d.field(QStringLiteral("Conta"), QStringLiteral("Conta Bancária"), kit::FieldKind::Combo)
+// The account combo (first account chosen) with its bank details beside it.
+void campoConta(kit::Dialog& d, const QString& rotulo) {
+    const QStringList contas = APELIDOS_CONTAS();
+    d.field(QStringLiteral("Conta"), rotulo, kit::FieldKind::Combo)
         .items(contas)
         .value(contas.value(0))
         .onChange([](kit::Dialog& dd) {
@@ -306,6 +292,25 @@ QString escolheConta(const Lado& s) {
         });
     d.field(QStringLiteral("Detalhes"), QString(), kit::FieldKind::Label)
         .value(detalhesConta(contas.value(0)));
+}
+
+// The amount still to pay of a row of prefix `pre` ("PAG_"...), and its grid cell.
+double aPagar(engine::Table& t, const QString& pre) {
+    return CALCULA_VAPAGAR(t.num(pre + QStringLiteral("Valor")), t.num(pre + QStringLiteral("VPago")),
+                           t.num(pre + QStringLiteral("DESC")), t.num(pre + QStringLiteral("ACRE")));
+}
+kit::CellFn aPagarDaLinha(const QString& pre) {
+    return [pre](engine::Table& t) { return QVariant(aPagar(t, pre)); };
+}
+
+// ---------------------------------------------------------------------------
+// The bank-account chooser (COBPAG / COBREC): the chosen nickname, or empty.
+
+QString escolheConta(const Lado& s) {
+    const Textos& tx = textos(s);
+    QString escolhida;
+    kit::Dialog d(QStringLiteral("fTela_COB"), tx.cobTitulo);
+    campoConta(d, QStringLiteral("Conta Bancária"));
     d.button(QStringLiteral("Confirmar"), QStringLiteral("&Confirmar"))
         .picture(QStringLiteral("bmpgravar"))
         .action([&escolhida](kit::Dialog& dd) {
@@ -364,15 +369,7 @@ void dialogoCheque(const Lado& s, const QString& parte, double valor, const QDat
         d.field(QStringLiteral("Obs"), QStringLiteral("Observações")).width(60);
         d.field(QStringLiteral("Titular"), QStringLiteral("Titular")).width(50);
     } else {
-        const QStringList contas = apelidosContas();
-        d.field(QStringLiteral("Conta"), QStringLiteral("Conta"), kit::FieldKind::Combo)
-            .items(contas)
-            .value(contas.value(0))
-            .onChange([](kit::Dialog& dd) {
-                dd.setValue(QStringLiteral("Detalhes"), detalhesConta(dd.text(QStringLiteral("Conta"))));
-            });
-        d.field(QStringLiteral("Detalhes"), QString(), kit::FieldKind::Label)
-            .value(detalhesConta(contas.value(0)));
+        campoConta(d, QStringLiteral("Conta"));
         d.field(QStringLiteral("Numero"), QStringLiteral("Número do Cheque")).width(15);
         d.field(QStringLiteral("Obs"), QStringLiteral("Observações"), kit::FieldKind::Memo).width(1000);
         d.field(QStringLiteral("Documento"), QStringLiteral("Documento"), kit::FieldKind::ReadOnly);
@@ -456,6 +453,16 @@ bool resolveGrupo(const Lado& s, kit::Dialog& d, double& idGrupo, double& idSub)
     return true;
 }
 
+// A "new" button of the group combos: runs the register's inclusion, reloads
+// the groups and keeps the group chosen (returned).
+QString novoGrupo(const Textos& tx, kit::Dialog& dd, const QString& rotina) {
+    const QString escolhido = dd.text(QStringLiteral("Grupo"));
+    CHAMA_ROTINA(rotina, {QStringLiteral("Incluir")});
+    dd.setItems(QStringLiteral("Grupo"), tx.grupos(true));
+    dd.setValue(QStringLiteral("Grupo"), escolhido);
+    return escolhido;
+}
+
 // The group and subgroup combos with their "new" buttons.
 void combosGrupo(const Lado& s, kit::Dialog& d, double idGrupo, double idSub) {
     const Textos& tx = textos(s);
@@ -468,22 +475,15 @@ void combosGrupo(const Lado& s, kit::Dialog& d, double idGrupo, double idSub) {
             dd.setItems(QStringLiteral("Subgrupo"), tx.subgrupos(id, true));
         })
         .sideButton(QStringLiteral("NovoGrupo"), QStringLiteral("+"), [&s, &tx](kit::Dialog& dd) {
-            const QString escolhido = dd.text(QStringLiteral("Grupo"));
-            CHAMA_ROTINA(s.receber ? QStringLiteral("DADOS_GRE") : QStringLiteral("DADOS_GPA"),
-                         {QStringLiteral("Incluir")});
-            dd.setItems(QStringLiteral("Grupo"), tx.grupos(true));
-            dd.setValue(QStringLiteral("Grupo"), escolhido);
+            novoGrupo(tx, dd, s.receber ? QStringLiteral("DADOS_GRE") : QStringLiteral("DADOS_GPA"));
         });
     d.setToolTip(QStringLiteral("NovoGrupo"), tx.dicaGrupo);
     d.field(QStringLiteral("Subgrupo"), tx.capSubgrupo, kit::FieldKind::Combo)
         .items(tx.subgrupos(idGrupo, true))
         .value(idSub > 0 ? tx.descSubgrupo(idSub) : QString())
         .sideButton(QStringLiteral("NovoSubgrupo"), QStringLiteral("+"), [&s, &tx](kit::Dialog& dd) {
-            const QString escolhido = dd.text(QStringLiteral("Grupo"));
-            CHAMA_ROTINA(s.receber ? QStringLiteral("DADOS_SGR") : QStringLiteral("DADOS_SGP"),
-                         {QStringLiteral("Incluir")});
-            dd.setItems(QStringLiteral("Grupo"), tx.grupos(true));
-            dd.setValue(QStringLiteral("Grupo"), escolhido);
+            const QString escolhido =
+                novoGrupo(tx, dd, s.receber ? QStringLiteral("DADOS_SGR") : QStringLiteral("DADOS_SGP"));
             dd.setItems(QStringLiteral("Subgrupo"), tx.subgrupos(tx.idGrupo(escolhido.trimmed()), true));
         });
     d.setToolTip(QStringLiteral("NovoSubgrupo"), tx.dicaSubgrupo);
@@ -1082,13 +1082,15 @@ void lancaParcelas(const Lado& s, filtro::Tela* tela) {
     d.field(QStringLiteral("Carencia"), QStringLiteral("Carência de Dias 1ªParc."), kit::FieldKind::Number)
         .picture(QStringLiteral("999"))
         .value(0.0);
+    // Total and down payment: a down payment above the total is warned and zeroed.
+    const auto checaEntrada = [](kit::Dialog& dd) {
+        CHECAEV(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("Total")));
+        return true;
+    };
     d.field(QStringLiteral("Total"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
-        .valid([](kit::Dialog& dd) {
-            CHECAEV(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("Total")));
-            return true;
-        });
+        .valid(checaEntrada);
     d.field(QStringLiteral("NParcelas"), tx.lancNParcelas, kit::FieldKind::Number)
         .picture(QStringLiteral("999"))
         .value(1.0)
@@ -1096,10 +1098,7 @@ void lancaParcelas(const Lado& s, filtro::Tela* tela) {
     d.field(QStringLiteral("Entrada"), QStringLiteral("Entrada"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
-        .valid([](kit::Dialog& dd) {
-            CHECAEV(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("Total")));
-            return true;
-        });
+        .valid(checaEntrada);
     combosGrupo(s, d, 0, 0);
 
     kit::Browse& g = d.grid(QStringLiteral("GRID"), pl);
@@ -1113,14 +1112,7 @@ void lancaParcelas(const Lado& s, filtro::Tela* tela) {
     g.column(QStringLiteral("Parcela"), [pre, &pl](engine::Table& t) {
         return QVariant(parcelaTexto(int(t.num(pre + QStringLiteral("PAR"))), pl.keyCount()));
     });
-    g.column(
-        tx.colAPagarPlano,
-        [pre](engine::Table& t) {
-            return QVariant(
-                CALCULA_VAPAGAR(t.num(pre + QStringLiteral("Valor")), t.num(pre + QStringLiteral("VPago")),
-                                t.num(pre + QStringLiteral("DESC")), t.num(pre + QStringLiteral("ACRE"))));
-        },
-        kMoney);
+    g.column(tx.colAPagarPlano, aPagarDaLinha(pre), kMoney);
     g.column(QStringLiteral("V.Pago"), pre + QStringLiteral("VPago"), kMoney);
     g.column(QStringLiteral("D.Pagto"), pre + QStringLiteral("DPagto"));
     if (s.receber) {
@@ -1338,14 +1330,8 @@ void quitaTodas(const Lado& s, filtro::Tela* tela) {
     g.column(QStringLiteral("Lançamento"), pre + QStringLiteral("Codigo"));
     g.column(QStringLiteral("D.Vencimento"), pre + QStringLiteral("Venc"));
     g.column(QStringLiteral("Valor"), pre + QStringLiteral("Valor"), kMoney);
-    g.column(
-        s.receber ? QStringLiteral("Valor A Rec.") : QStringLiteral("Valor A Pagar"),
-        [pre](engine::Table& t) {
-            return QVariant(
-                CALCULA_VAPAGAR(t.num(pre + QStringLiteral("Valor")), t.num(pre + QStringLiteral("VPago")),
-                                t.num(pre + QStringLiteral("DESC")), t.num(pre + QStringLiteral("ACRE"))));
-        },
-        kMoney);
+    g.column(s.receber ? QStringLiteral("Valor A Rec.") : QStringLiteral("Valor A Pagar"), aPagarDaLinha(pre),
+             kMoney);
     g.column(QStringLiteral("Valor Pago"), pre + QStringLiteral("VPago"), kMoney);
     g.column(QStringLiteral("D.Pagto"), pre + QStringLiteral("DPAGTO"));
     g.column(QStringLiteral("Documento"), pre + QStringLiteral("DOC"));
@@ -1473,13 +1459,7 @@ filtro::Descricao descricaoLivro(const fin::Lado& s, bool agenda) {
         c(QStringLiteral("Cancelada ?"), pre + QStringLiteral("Can")),
         c(QStringLiteral("D.Vencimento"), pre + QStringLiteral("Venc")),
         c(QStringLiteral("Valor"), pre + QStringLiteral("Valor"), kM),
-        filtro::Coluna{tx.colAPagar,
-                       [pre](engine::Table& t) {
-                           return QVariant(qMax(0.0, CALCULA_VAPAGAR(t.num(pre + QStringLiteral("Valor")),
-                                                                     t.num(pre + QStringLiteral("VPago")),
-                                                                     t.num(pre + QStringLiteral("DESC")),
-                                                                     t.num(pre + QStringLiteral("ACRE")))));
-                       },
+        filtro::Coluna{tx.colAPagar, [pre](engine::Table& t) { return QVariant(qMax(0.0, aPagar(t, pre))); },
                        kM, 0},
         c(QStringLiteral("Valor Pago"), pre + QStringLiteral("VPago"), kM),
         c(QStringLiteral("D.Pagto"), pre + QStringLiteral("DPAGTO")),

@@ -2,6 +2,7 @@
 #include "finance/telafiltro.h"
 
 #include "common/numeros.h"
+#include "common/validacoes.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
 #include "registers/reg_util.h"
@@ -70,9 +71,9 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
     if (e.busca >= 0 && e.busca < d.buscas.size()) {
         const BuscaRapida& b = d.buscas[e.busca];
         QString texto = b.zeros > 0 ? ZEROCOD(e.textoBusca, b.zeros) : e.textoBusca.trimmed();
-        m.setOrder(b.ordem);
+        m.setOrder(b.ordensEscolha.isEmpty() ? b.ordem : b.ordensEscolha.value(e.escolha, b.ordensEscolha.last()));
         if (!texto.isEmpty()) {
-            texto = d.prefixo + texto;
+            if (!b.semPrefixo) texto = d.prefixo + texto;
             m.setScope(texto, texto);
             for (m.goTop(); !m.eof(); m.skip()) {
                 if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto) continue;
@@ -159,14 +160,23 @@ void Tela::filtra() {
 bool Tela::buscaRapida(int i) {
     const BuscaRapida& b = desc.buscas[i];
     lerDialogo();
+    if (!b.vazia.isEmpty() && dlg.text(b.id).trimmed().isEmpty()) {
+        kit::MsgAlert(b.vazia, b.tituloNaoAchou);
+        return false;
+    }
     if (b.zeros > 0 && !dlg.text(b.id).trimmed().isEmpty()) dlg.setValue(b.id, ZEROCOD(dlg.text(b.id), b.zeros));
     Estado e = estado;
     e.busca = i;
     e.textoBusca = dlg.text(b.id);
+    QString escolhida;
+    if (!b.escolhas.isEmpty()) {
+        escolhida = dlg.text(b.idEscolha);
+        e.escolha = std::max(0, int(b.escolhas.indexOf(escolhida)));
+    }
     QMap<QString, double> tot;
     const int n = FILTRA(desc, e, &tot);
     if (n == 0) {
-        kit::MsgAlert(b.naoAchou, b.tituloNaoAchou);
+        kit::MsgAlert(b.escolhas.isEmpty() ? b.naoAchou : escolhida + b.naoAchou, b.tituloNaoAchou);
         // The grid keeps showing what the last filter found.
         FILTRA(desc, estado, &totais);
         mostra();
@@ -205,21 +215,13 @@ void MANUT(const Descricao& d) {
     const QDate hoje = QDate::currentDate();
     const QDate inicio = d.inicioInicial.isValid() ? d.inicioInicial : hoje;
     dlg.field(QStringLiteral("DATAI"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(inicio);
-    kit::Field& fim = dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
-                          .value(hoje.addDays(d.diasFinal))
-                          .sameRow()
-                          .valid([](kit::Dialog& dd) {
-                              const QDate f = dd.date(QStringLiteral("DATAF"));
-                              if (!f.isNull() && dd.date(QStringLiteral("DATAI")) > f) {
-                                  kit::MsgAlert(
-                                      QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
-                                      QStringLiteral("Informação"));
-                                  dd.setValue(QStringLiteral("DATAF"), QDate());
-                                  dd.setFocusNow(QStringLiteral("DATAF"));
-                                  return false;
-                              }
-                              return true;
-                          });
+    kit::Field& fim =
+        dlg.field(QStringLiteral("DATAF"), QStringLiteral("Data Final"), kit::FieldKind::Date)
+            .value(hoje.addDays(d.diasFinal))
+            .sameRow()
+            .valid([](kit::Dialog& dd) {
+                return CHECADATAFINAL(dd, dd.date(QStringLiteral("DATAI")), QStringLiteral("DATAF"));
+            });
     auto filtrar = [&tela](kit::Dialog&) {
         if (tela) tela->filtraPeriodo();
     };
@@ -242,7 +244,10 @@ void MANUT(const Descricao& d) {
         dlg.group(QStringLiteral("Busca Rápida"));
         for (int i = 0; i < d.buscas.size(); ++i) {
             const BuscaRapida& b = d.buscas[i];
+            if (!b.escolhas.isEmpty())
+                dlg.field(b.idEscolha, QString(), kit::FieldKind::Combo).items(b.escolhas).value(b.escolhas.first());
             kit::Field& f = dlg.field(b.id, b.rotulo).width(b.largura);
+            if (!b.escolhas.isEmpty()) f.sameRow();
             if (b.zeros > 0)
                 f.valid([b](kit::Dialog& dd) {
                     if (!dd.text(b.id).trimmed().isEmpty()) dd.setValue(b.id, ZEROCOD(dd.text(b.id), b.zeros));

@@ -73,6 +73,14 @@ struct BuscaRapida {
     bool usaSituacoes = false;  // the situation boxes apply
     QString naoAchou;
     QString tituloNaoAchou = QStringLiteral("Informação");
+    // A choice list before the text (`idEscolha`, `escolhas`) picks the
+    // master order from `ordensEscolha` (the first equal caption wins); the
+    // refusal is then the chosen caption followed by `naoAchou`.
+    QString idEscolha;
+    QStringList escolhas;
+    QList<int> ordensEscolha;
+    bool semPrefixo = false;  // the order's key has no kind letter
+    QString vazia;  // said for a blank search (empty: searched as typed)
 };
 
 struct Coluna {
@@ -141,6 +149,7 @@ struct Estado {
     int opcao = 0;         // index into `ordens`
     int busca = -1;        // active quick search (index into `buscas`), -1 none
     QString textoBusca;
+    int escolha = 0;  // the quick search's choice (BuscaRapida::escolhas)
 };
 
 // Empties the work table (zap when exclusive; otherwise each row flagged).

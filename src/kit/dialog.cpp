@@ -743,6 +743,7 @@ void Dialog::Impl::build() {
     // grid or the fields below get the height.
     QHBoxLayout* optionRow = nullptr;
     bool joinsOptions = false;
+    bool rowStretches = false;  // a plain group in the row takes the spare width
     auto takeTrailingStretch = [](QHBoxLayout* r) {
         if (r->count() > 0 && r->itemAt(r->count() - 1)->spacerItem()) delete r->takeAt(r->count() - 1);
     };
@@ -768,21 +769,24 @@ void Dialog::Impl::build() {
                 box->setAccessibleName(e.caption);
                 groupLayout = new QVBoxLayout(box);
                 const bool options = optionGroup(ei);
-                if (joinsOptions && optionRow) {
+                const bool afterGroup =
+                    ei > 0 && entries[ei - 1].kind == Entry::GroupEnd && entries[ei - 1].page == e.page;
+                if ((joinsOptions || (options && afterGroup)) && optionRow) {
                     takeTrailingStretch(optionRow);
                     optionRow->addWidget(box, options ? 0 : 1);
-                    if (options) optionRow->addStretch(1);
+                    rowStretches |= !options;
+                    if (!rowStretches) optionRow->addStretch(1);
                     // One plain group (the search) closes the row.
                     joinsOptions = options;
-                } else if (options) {
+                } else {
+                    // In a row of its own: option groups after an option
+                    // group, or a radio group after any group, stand beside it.
                     optionRow = new QHBoxLayout();
                     pl->addLayout(optionRow);
-                    optionRow->addWidget(box, 0);
-                    optionRow->addStretch(1);
-                    joinsOptions = true;
-                } else {
-                    pl->addWidget(box);
-                    joinsOptions = false;
+                    optionRow->addWidget(box, options ? 0 : 1);
+                    rowStretches = !options;
+                    if (!rowStretches) optionRow->addStretch(1);
+                    joinsOptions = options;
                 }
                 row = nullptr;
                 break;
@@ -807,13 +811,17 @@ void Dialog::Impl::build() {
                 Field::Impl& f = *e.field;
                 if (f.kind == FieldKind::Radio && !groupLayout && !f.sameRow) {
                     QWidget* w = buildField(f, host);
-                    if (!(joinsOptions && optionRow)) {
+                    // Right after a group it stands beside that group.
+                    const bool afterGroup =
+                        ei > 0 && entries[ei - 1].kind == Entry::GroupEnd && entries[ei - 1].page == e.page;
+                    if (!((joinsOptions || afterGroup) && optionRow)) {
                         optionRow = new QHBoxLayout();
                         pl->addLayout(optionRow);
+                        rowStretches = false;
                     }
                     takeTrailingStretch(optionRow);
                     optionRow->addWidget(w, 0);
-                    optionRow->addStretch(1);
+                    if (!rowStretches) optionRow->addStretch(1);
                     joinsOptions = true;
                     row = nullptr;
                     break;

@@ -153,7 +153,8 @@ public:
     // A new width in characters for a text field (its value is padded or
     // cut to it, and typing stops there); 0 lifts the limit.
     void setWidth(const QString& id, int chars);
-    void setPicture(const QString& id, const QString& picture);  // a number field's display picture
+    // A new picture for a field (a value shown as an amount or a percentage).
+    void setPicture(const QString& id, const QString& picture);
     void setCaption(const QString& id, const QString& caption);  // field label or button caption
     QString caption(const QString& id) const;
     // Tooltips of fields, buttons, side buttons and grids, and of one option

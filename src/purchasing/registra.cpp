@@ -1,5 +1,11 @@
 #include "purchasing/registra.h"
 
 #include "common/routines.h"
+#include "purchasing/compras.h"
 
-void REGISTRA_COMPRAS() {}
+void REGISTRA_COMPRAS() {
+    REGISTRA_ROTINA(QStringLiteral("MANUT_PDC"), [](const QVariantList&) {
+        MANUT_PDC();
+        return QVariant();
+    });
+}

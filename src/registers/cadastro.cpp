@@ -663,7 +663,11 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
                     if (!c.codigo && dd.has(c.id) && !c.soAlteracao && p.contains(c.id))
                         dd.setValue(c.id, p.value(c.id));
                 if (d.aoLimpar) d.aoLimpar(dd, modo);
-                const QString foco = d.focoLimpar.isEmpty() ? d.campoNome : d.focoLimpar;
+                QString foco = d.focoLimpar.isEmpty() ? d.campoNome : d.focoLimpar;
+                if (d.limparCodigo && novo && dd.has(d.campoCodigo)) {
+                    dd.setValue(d.campoCodigo, QString());
+                    foco = d.campoCodigo;
+                }
                 if (dd.has(foco)) dd.setFocusNow(foco);
             });
     dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar"))
@@ -804,10 +808,7 @@ int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::T
         destino.setOrder(0);
         destino.goTop();
         while (!destino.eof()) {
-            if (destino.lock()) {
-                destino.deleteRow();
-                destino.unlock();
-            }
+            if (TravaLinha trava(destino); trava) destino.deleteRow();
             destino.skip(1);
         }
     }
@@ -826,9 +827,9 @@ int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::T
             destino.setOrder(1);
             if (!destino.seek(code)) {
                 if (destino.append()) {
+                    TravaLinha trava = TravaLinha::adota(destino);
                     for (const auto& [name, pos] : comuns) destino.setValue(pos, origem.value(name));
                     destino.commit();
-                    destino.unlock();
                     ++n;
                 }
             }

@@ -142,8 +142,9 @@ struct Descricao {
     // The browse grid returns to its first row whenever the dialog closes
     // (account groups); otherwise only after a new record or a deletion.
     bool primeiraLinhaAoFechar = false;
-    QString focoAlterar;  // field focused in "Alterar"
-    QString focoLimpar;   // field focused by "Limpar"
+    QString focoAlterar;        // field focused in "Alterar"
+    QString focoLimpar;         // field focused by "Limpar"
+    bool limparCodigo = false;  // "Limpar" in a new-record mode also empties and focuses the code
 
     // Save ----------------------------------------------------------------
     QList<Obrigatorio> obrigatorios;

@@ -2,6 +2,7 @@
 // the register pattern and two buttons that change the status directly.
 #include "common/decodifica.h"
 #include "common/validacoes.h"
+#include "data/trava.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
@@ -134,16 +135,14 @@ void esvaziaTVI() {
     } catch (const engine::Error&) {
         t.setOrder(0);
         for (t.goTop(); !t.eof(); t.skip(1))
-            if (t.lock()) {
-                t.deleteRow();
-                t.unlock();
-            }
+            if (TravaLinha trava(t); trava) t.deleteRow();
     }
 }
 
 void copiaParaTVI(engine::Table& avi) {
     engine::Table& t = T(kTvi);
     if (!t.append()) return;
+    TravaLinha trava = TravaLinha::adota(t);
     for (const QString& f :
          {QStringLiteral("AVI_Codigo"), QStringLiteral("AVI_Data"), QStringLiteral("AVI_Hora"),
           QStringLiteral("AVI_CodVen"), QStringLiteral("AVI_CodCli"), QStringLiteral("AVI_OBS"),
@@ -156,7 +155,6 @@ void copiaParaTVI(engine::Table& avi) {
         QStringLiteral("AVI_NomeV"),
         nomeDe(QStringLiteral("VEN"), avi.str(QStringLiteral("AVI_CodVen")), QStringLiteral("VEN_Nome")));
     t.commit();
-    t.unlock();
 }
 
 Descricao monta() {
@@ -314,10 +312,10 @@ void refaz(const FiltroAVI* f) { FILTRA_AVI(f ? *f : filtroAtual()); }
 
 // Sets the status of the visit under the cursor under its row lock.
 void mudaSituacao(engine::Table& avi, const QString& situ) {
-    if (!avi.lock()) return;
+    TravaLinha trava(avi);
+    if (!trava) return;
     avi.setValue(QStringLiteral("AVI_Situ"), situ);
     avi.commit();
-    avi.unlock();
 }
 
 }  // namespace

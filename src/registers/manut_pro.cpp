@@ -7,6 +7,7 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/trava.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
@@ -300,14 +301,13 @@ int REAJUSTA_PRECOS(const QString& grupo, double percentual) {
     const QString g = grupo.trimmed().isEmpty() ? QString() : zeroFill(grupo, 4);
     while (!t.eof()) {
         if (g.isEmpty() || t.str(QStringLiteral("PRO_CodGRU")) == g) {
-            if (t.lock()) {
+            if (TravaLinha trava(t); trava) {
                 const double preco =
                     ARRED(t.num(QStringLiteral("PRO_PVenda")) * (100.0 + percentual) / 100.0, 2);
                 const double margem = ARRED(CALCMARGEM(t.num(QStringLiteral("PRO_PCusto")), preco), 2);
                 t.setValue(QStringLiteral("PRO_PVenda"), preco);
                 t.setValue(QStringLiteral("PRO_Margem"), margemLimitada(margem));
                 t.commit();
-                t.unlock();
                 ++n;
             }
         }

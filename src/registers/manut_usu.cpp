@@ -171,6 +171,7 @@ Descricao monta() {
     ativo.padrao = [] { return QVariant(kAtivo); };
     d.campos = {codigo, nome, login, senha, confirma, ativo};
 
+    d.limparCodigo = true;
     d.tituloNovoCodigo = u"Aviso"_s;
     d.obrigatorios = {{u"USU_Nome"_s, u"O campo Nome precisa ser preenchido"_s, kInfo},
                       {u"USU_Login"_s, u"O campo login precisa ser preenchido."_s, kInfo}};

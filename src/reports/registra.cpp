@@ -4,7 +4,10 @@
 #include "reports/estoque_niveis.h"
 #include "reports/menu_relatorios.h"
 #include "reports/pagar_relatorios.h"
+#include "reports/purchasing_pedidos.h"
 #include "reports/rotinas.h"
+#include "reports/sales_documentos.h"
+#include "reports/service_orcamentos.h"
 #include "shell/menu.h"
 
 void REGISTRA_RELATORIOS() {
@@ -13,4 +16,7 @@ void REGISTRA_RELATORIOS() {
     registraRelatoriosPagar();
     registraRelatoriosReceber();
     registraRelatoriosEstoque();
+    registraRelatoriosCompras();
+    registraRelatoriosVendasOS();
+    registraRelatoriosOrcamentosOS();
 }

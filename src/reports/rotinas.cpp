@@ -24,12 +24,24 @@ QStringList registradas() { return nomes(); }
 
 }  // namespace relrep
 
+namespace {
+// The names this file's families register (other report files register theirs
+// through the same helper).
+QStringList& destaArea() {
+    static QStringList n;
+    return n;
+}
+}  // namespace
+
 void REGISTRA_ROTINAS_RELATORIO() {
+    const auto antes = relrep::registradas().size();
     relrep::registraCaixa();
     relrep::registraBancos();
     relrep::registraListagens();
     relrep::registraPrecos();
     relrep::registraVisitas();
+    for (const QString& n : relrep::registradas().mid(antes))
+        if (!destaArea().contains(n)) destaArea() << n;
 }
 
-QStringList ROTINAS_DESTA_AREA() { return relrep::registradas(); }
+QStringList ROTINAS_DESTA_AREA() { return destaArea(); }

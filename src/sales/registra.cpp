@@ -1,9 +1,11 @@
 #include "sales/registra.h"
 
 #include "common/routines.h"
+#include "sales/orcamentos_telas.h"
 #include "sales/vendas.h"
 
 void REGISTRA_VENDAS() {
+    REGISTRA_ORCAMENTOS();
     REGISTRA_ROTINA(QStringLiteral("MANUT_VB"), [](const QVariantList&) {
         MANUT_VB();
         return QVariant();

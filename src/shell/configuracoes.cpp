@@ -8,6 +8,7 @@
 #include "common/routines.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/trava.h"
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "kit/filedialog.h"
@@ -487,6 +488,16 @@ QString imagemEscolhida(const QString& titulo) {
     return kit::getOpenFile(titulo, u"Imagens (*.bmp *.jpg)"_s, u"./"_s);
 }
 
+// The picture file of a screen: its path, shown read-only, and "..." to choose it.
+void campoImagem(kit::Dialog& d, const QString& rotulo, const QString& valor, const QString& titulo) {
+    d.field(u"PATHIMAGEM"_s, rotulo, kit::FieldKind::ReadOnly)
+        .value(valor)
+        .sideButton(u"BuscaImagem"_s, u"..."_s, [titulo](kit::Dialog& d) {
+            const QString f = imagemEscolhida(titulo);
+            if (!f.isEmpty()) d.setValue(u"PATHIMAGEM"_s, QDir::toNativeSeparators(f));
+        });
+}
+
 }  // namespace
 
 QStringList ROTINAS_CONFIG() {
@@ -579,12 +590,8 @@ void CONFIG_PRINCIPAL() {
         .items({u"Dados da Empresa"_s, u"Imagem"_s})
         .value(a.AMB_LD.trimmed().startsWith(u'D') ? u"Dados da Empresa"_s : u"Imagem"_s)
         .onChange(habilita);
-    d.field(u"PATHIMAGEM"_s, u"Pasta e nome da imagem (Formato BMP ou JPG):"_s, kit::FieldKind::ReadOnly)
-        .value(a.AMB_PRIPATHIMAGEM.trimmed())
-        .sideButton(u"BuscaImagem"_s, u"..."_s, [](kit::Dialog& d) {
-            const QString f = imagemEscolhida(u"Escolha a Imagem para a Tela Principal"_s);
-            if (!f.isEmpty()) d.setValue(u"PATHIMAGEM"_s, QDir::toNativeSeparators(f));
-        });
+    campoImagem(d, u"Pasta e nome da imagem (Formato BMP ou JPG):"_s, a.AMB_PRIPATHIMAGEM.trimmed(),
+                u"Escolha a Imagem para a Tela Principal"_s);
     d.field(u"LIMAGEM"_s, u"Largura da imagem em PIXELS:"_s, kit::FieldKind::Number)
         .picture(u"@E 99999"_s)
         .value(a.AMB_PRILIMAGEM);
@@ -651,13 +658,8 @@ void TIPOI() {
             const QString v = d.text(u"IMPRIMIRI"_s).trimmed().toUpper();
             return v == u"S"_s || v == u"N"_s;
         });
-    d.field(u"PATHIMAGEM"_s, u"Pasta e Nome da Imagem"_s, kit::FieldKind::ReadOnly)
-        .value(a.AMB_PATHIMAGEM.trimmed())
-        .sideButton(u"BuscaImagem"_s, u"..."_s, [](kit::Dialog& d) {
-            const QString f =
-                imagemEscolhida(u"Escolha a imagem que será usada no cabeçalho dos relatórios"_s);
-            if (!f.isEmpty()) d.setValue(u"PATHIMAGEM"_s, QDir::toNativeSeparators(f));
-        });
+    campoImagem(d, u"Pasta e Nome da Imagem"_s, a.AMB_PATHIMAGEM.trimmed(),
+                u"Escolha a imagem que será usada no cabeçalho dos relatórios"_s);
     d.field(u"LIMAGEM"_s, u"Largura da Imagem em CM:"_s, kit::FieldKind::Number)
         .picture(u"@E 999.99"_s)
         .value(a.AMB_LIMAGEM);
@@ -689,7 +691,8 @@ void TIPOI() {
         engine::Table& cab = engine::areas().area(u"CAB"_s);
         cab.setOrder(0);
         cab.goTop();
-        if (cab.eof() ? !cab.append() : !cab.lock()) {
+        TravaLinha trava = TravaLinha::atualOuNova(cab);
+        if (!trava) {
             if (!jaAberta) engine::areas().close(u"CAB"_s);
             kit::MsgAlert(u"O cabeçalho dos relatórios está em uso em outra estação, tente novamente."_s,
                           kInfo);
@@ -700,7 +703,7 @@ void TIPOI() {
             AMB().*variaveis[n] = d.text(linhas[n]);
         }
         cab.commit();
-        cab.unlock();
+        trava.solta();
         if (!jaAberta) engine::areas().close(u"CAB"_s);
         GRAVARINI(u"TI"_s, u"IMPRIMIRI"_s, d.text(u"IMPRIMIRI"_s).trimmed().toUpper(), u"AMB_IMPRIMIRI"_s);
         GRAVARINI(u"TI"_s, u"PATHIMAGEM"_s, d.text(u"PATHIMAGEM"_s).trimmed(), u"AMB_PATHIMAGEM"_s);

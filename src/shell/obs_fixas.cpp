@@ -1,7 +1,10 @@
 #include "shell/obs_fixas.h"
 
+#include <optional>
+
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "data/trava.h"
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -136,8 +139,7 @@ bool ALT_OBSF(const QString& rotina) {
             fecha();
             return true;
         }
-        t.commit();
-        t.unlock();
+        TravaLinha::adota(t).solta();
     }
     const QStringList campos = CAMPOS_OBSF(rotina);
     const QString recurso = o->forma == Forma::Geral   ? u"fOBSF"_s
@@ -168,14 +170,16 @@ bool ALT_OBSF(const QString& rotina) {
     d.button(u"Gravar"_s, u"&Gravar"_s).picture(u"bmpGravar"_s).action([&](kit::Dialog& d) {
         CORVANE_ROTINA(o->gravar);
         t.goTop();
-        if (t.eof() || !t.lock()) {
+        std::optional<TravaLinha> trava;
+        if (!t.eof()) trava.emplace(t);
+        if (!trava || !*trava) {
             kit::MsgAlert(u"As observações estão sendo alteradas em outra estação, tente novamente."_s,
                           u"Informação"_s);
             return;
         }
         for (const QString& c : campos) t.setValue(c, d.text(c));
         t.commit();
-        t.unlock();
+        trava->solta();
         kit::MsgInfo(o->mensagem, u"Informação"_s);
         d.close(1);
     });

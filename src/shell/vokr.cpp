@@ -16,6 +16,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/seguranca.h"
+#include "data/trava.h"
 #include "engine/table.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
@@ -89,9 +90,9 @@ void versaoSeFaltar() {
     engine::Table::create(caminho, {{u"VERSAO"_s, engine::FieldType::Character, 30, 0}});
     auto t = engine::Table::open(caminho, engine::OpenMode::Exclusive);
     if (t->append()) {
+        TravaLinha trava = TravaLinha::adota(*t);
         t->setValue(u"VERSAO"_s, AMB().CVERSAO);
         t->commit();
-        t->unlock();
     }
 }
 

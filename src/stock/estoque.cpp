@@ -153,10 +153,20 @@ Resultado Estoque::movimenta(const Movimento& m, SeFaltar seFaltar, const Entrad
                 const int sinal = SINAL_OPERACAO(m.oper);
                 const double custo =
                     CUSTO_MEDIO(r.custo, r.estoqueAnterior, sinal * m.quantidade, sinal * m.valor);
-                r.margem = ARRED(MARGEM_LUCRO(custo, preco), 2);
-                r.custo = ARRED(custo, 2);
-                pro.setValue(u"PRO_PCusto"_s, r.custo);
-                pro.setValue(u"PRO_Margem"_s, r.margem);
+                r.custoCalculado = custo;
+                if (entrada->manterMargem) {
+                    preco = ARRED((r.margem / 100.0 + 1.0) * custo, 2);
+                    pro.setValue(u"PRO_PVenda"_s, preco);
+                    r.preco = preco;
+                    r.custo = ARRED(custo, 2);
+                    pro.setValue(u"PRO_PCusto"_s, r.custo);
+                } else {
+                    r.margem = ARRED(MARGEM_LUCRO(custo, preco), 2);
+                    r.custo = ARRED(custo, 2);
+                    pro.setValue(u"PRO_PCusto"_s, r.custo);
+                    pro.setValue(u"PRO_Margem"_s, r.margem);
+                    r.preco = preco;
+                }
             } else if (entrada->precoVenda) {
                 r.margem = ARRED(MARGEM_LUCRO(r.custo, preco), 2);
                 pro.setValue(u"PRO_Margem"_s, r.margem);

@@ -73,6 +73,10 @@ struct Entrada {
     QDate ultimaCompra;
     bool gravaFornecedor = false;
     QString fornecedor;  // PRO_CodFor (blank allowed)
+    // Keep the stored margin and price the product over the new cost
+    // (purchase orders with [CONFIGPDC] PDCMUDARPVENDA "S"); `precoVenda`
+    // is then ignored.
+    bool manterMargem = false;
 };
 
 struct Resultado {
@@ -82,6 +86,8 @@ struct Resultado {
     double estoque = 0;          // PRO_Quant written
     double custo = 0;            // PRO_PCusto after the change
     double margem = 0;           // PRO_Margem after the change
+    double preco = 0;            // PRO_PVenda after an entry with its cost (0 otherwise)
+    double custoCalculado = 0;   // the average cost before it was stored to the cent
     int registro = 0;            // the MMC00 row written or removed
 };
 

@@ -160,13 +160,19 @@ bool VERIFICA_QUANTSAIDA(double quantidade, double estoque) {
     return !(quantidade > 0 && quantidade > estoque);
 }
 
-bool GRAVA_ENT(const DadosMovimento& v) {
+namespace {
+
+// The save of the entry and exit dialogs: checks what was typed, runs `passo`
+// (the stock movement and its cash row) as one operation on the product code
+// and the total, and logs `log` + the code. True when written.
+bool gravaMovimento(const DadosMovimento& v, const QString& quantidadeZero, const QString& log,
+                    const std::function<void(fin::Livro&, const QString& codigo, double total)>& passo) {
     if (v.produto.trimmed().isEmpty()) {
         kit::MsgInfo(u"O campo Código do Produto precisa ser preenchido"_s);
         return false;
     }
     if (!(v.quantidade > 0)) {
-        kit::MsgInfo(u"A Quantidade Precisa ser Maior que 0."_s);
+        kit::MsgInfo(quantidadeZero);
         return false;
     }
     if (!v.data.isValid()) {
@@ -175,55 +181,48 @@ bool GRAVA_ENT(const DadosMovimento& v) {
     }
     const QString codigo = codigoProduto(v.produto);
     const double total = ARRED(v.quantidade * v.valorUnitario, 2);
-    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
-        estq::Estoque estoque(l);
-        estq::Entrada e;
-        e.ultimaCompra = v.data;
-        e.gravaFornecedor = true;
-        e.fornecedor = v.fornecedor;
-        if (alteraPreco()) e.precoVenda = v.precoVenda;
-        const estq::Resultado res = estoque.movimenta(
-            {codigo, u"E"_s, v.quantidade, v.data, v.documento, QString(), v.fornecedor, total},
-            estq::SeFaltar::Recusa, &e);
-        if (!res.gravado)
-            throw fin::Recusa(u"Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"_s, QString());
-        // Goods that cost nothing bring no cash row.
-        if (v.caixa && total > 0)
-            fin::lancaCaixa(
-                l, fin::FLUXO(fin::Fluxo::EntradaEstoque, codigo, total, v.data, v.documento, v.fornecedor));
-    });
-    if (!mostra(r)) return false;
-    GERA_LOG(u"Entrada de Estoque:"_s + codigo);
+    if (!mostra(fin::executa([&](fin::Livro& l) { passo(l, codigo, total); }))) return false;
+    GERA_LOG(log + codigo);
     return true;
 }
 
+}  // namespace
+
+bool GRAVA_ENT(const DadosMovimento& v) {
+    return gravaMovimento(
+        v, u"A Quantidade Precisa ser Maior que 0."_s, u"Entrada de Estoque:"_s,
+        [&](fin::Livro& l, const QString& codigo, double total) {
+            estq::Estoque estoque(l);
+            estq::Entrada e;
+            e.ultimaCompra = v.data;
+            e.gravaFornecedor = true;
+            e.fornecedor = v.fornecedor;
+            if (alteraPreco()) e.precoVenda = v.precoVenda;
+            const estq::Resultado res = estoque.movimenta(
+                {codigo, u"E"_s, v.quantidade, v.data, v.documento, QString(), v.fornecedor, total},
+                estq::SeFaltar::Recusa, &e);
+            if (!res.gravado)
+                throw fin::Recusa(u"Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"_s, QString());
+            // Goods that cost nothing bring no cash row.
+            if (v.caixa && total > 0)
+                fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::EntradaEstoque, codigo, total, v.data, v.documento,
+                                              v.fornecedor));
+        });
+}
+
 bool GRAVA_SAIDA(const DadosMovimento& v) {
-    if (v.produto.trimmed().isEmpty()) {
-        kit::MsgInfo(u"O campo Código do Produto precisa ser preenchido"_s);
-        return false;
-    }
-    if (!(v.quantidade > 0)) {
-        kit::MsgInfo(u"A Quantidade Precisa ser Maior que 0"_s);
-        return false;
-    }
-    if (!v.data.isValid()) {
-        kit::MsgInfo(u"O campo Data precisa ser preenchido"_s);
-        return false;
-    }
-    const QString codigo = codigoProduto(v.produto);
-    const double total = ARRED(v.quantidade * v.valorUnitario, 2);
-    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
-        estq::Estoque estoque(l);
-        const estq::Resultado res = estoque.movimenta(
-            {codigo, u"S"_s, v.quantidade, v.data, v.documento, QString(), QString(), total},
-            estq::SeFaltar::Recusa);
-        if (!res.gravado) throw fin::Recusa(u"Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR"_s, QString());
-        if (v.caixa && total > 0)
-            fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::SaidaEstoque, codigo, total, v.data, v.documento));
-    });
-    if (!mostra(r)) return false;
-    GERA_LOG(u"Saída de Estoque:"_s + codigo);
-    return true;
+    return gravaMovimento(
+        v, u"A Quantidade Precisa ser Maior que 0"_s, u"Saída de Estoque:"_s,
+        [&](fin::Livro& l, const QString& codigo, double total) {
+            estq::Estoque estoque(l);
+            const estq::Resultado res = estoque.movimenta(
+                {codigo, u"S"_s, v.quantidade, v.data, v.documento, QString(), QString(), total},
+                estq::SeFaltar::Recusa);
+            if (!res.gravado)
+                throw fin::Recusa(u"Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR"_s, QString());
+            if (v.caixa && total > 0)
+                fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::SaidaEstoque, codigo, total, v.data, v.documento));
+        });
 }
 
 namespace {

@@ -1,10 +1,10 @@
 // The users register: save in its three modes, the checks of the data
 // dialog, and the screens driven headless.
 #include "common/login.h"
-#include "registers/manut_usu.h"
 #include "common/permissoes.h"
 #include "kit/browse.h"
 #include "pasta.h"
+#include "registers/manut_usu.h"
 
 namespace {
 
@@ -289,6 +289,16 @@ TEST_F(Usuarios, ScreenIncludesSeveralUsersAndRefusesARepeatedLogin) {
         d.enter("CONFIRMA", "c2");
         d.next();
         EXPECT_EQ(d.text("CONFIRMA").trimmed(), "");
+        d.enter("CONFIRMA", "c1");
+        // "Limpar" empties everything, the code included, and focuses the code.
+        d.press("Limpar");
+        EXPECT_EQ(d.text("USU_Codigo").trimmed(), "");
+        EXPECT_EQ(d.text("USU_Nome").trimmed(), "");
+        EXPECT_EQ(d.focused(), "USU_Codigo");
+        d.enter("USU_Codigo", "2");
+        d.enter("USU_Nome", "CARLA");
+        d.enter("USU_Login", "CARLA");
+        d.enter("SENHA", "c1");
         d.enter("CONFIRMA", "c1");
         d.press("Gravar");
         // Stays open for the next user, with the next code.

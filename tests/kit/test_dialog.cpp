@@ -382,6 +382,16 @@ TEST(RealDialog, ListsWidthsAndTipsChangeWhileShowing) {
     kit::setHeadless(true);
 }
 
+TEST(DialogoPicture, TrocaAPictureDeUmCampo) {
+    kit::setHeadless(true);
+    kit::Dialog d("fPic", "Picture");
+    d.field("DESC", "Desconto", kit::FieldKind::Number).picture("@E 999,999,999.99").value(10.0);
+    EXPECT_EQ(d.text("DESC").trimmed(), "10,00");
+    d.setPicture("DESC", "@E 999.99 %");
+    EXPECT_EQ(d.text("DESC").trimmed(), "10,00 %");
+    EXPECT_DOUBLE_EQ(d.num("DESC"), 10.0);
+}
+
 }  // namespace
 
 // Keyboard only, as on a browse screen: Enter in the last field goes to the

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -92,6 +93,64 @@ TEST_F(Output, PageJobWritesAPdfForReal) {
     EXPECT_TRUE(text.contains("CORVANE RELATORIO")) << text.toStdString();
     EXPECT_TRUE(text.contains("SEGUNDA PAGINA"));
     EXPECT_TRUE(text.contains('\f')) << "two pages";
+}
+
+// Long jobs are drawn on a worker while the pages are laid out, and
+// fixed-pitch lines go to the PDF as pre-shaped glyphs without their blanks:
+// every page, accent and column must still come out, and a job dropped half
+// way must leave the file that was there.
+TEST_F(Output, PageJobPdfKeepsPagesAccentsAndColumnsAndDroppedJobsWriteNothing) {
+    kit::setHeadless(false);
+    const QString pdf = dir.filePath("longo.pdf");
+    const kit::PrintFont courier{"COURIER NEW", 10, false}, bold{"COURIER NEW", 10, true};
+    {
+        kit::PageJob job("Relação", kit::PageTarget::Pdf, false, pdf);
+        for (int page = 1; page <= 3; ++page) {
+            job.startPage();
+            job.say(100, 100, QString("Relação de Produtos - página %1").arg(page), {"ARIAL", 10, true});
+            job.say(200, 100, "Código     Descrição           Preço", bold);
+            for (int i = 0; i < 40; ++i)
+                job.say(300 + i * 100, 100,
+                        QString("%1 AÇÚCAR MASCAVO Nº%2  ").arg(page * 100 + i, 10, 10, QChar('0')).arg(i),
+                        courier);
+            job.line(4400, 100, 4400, 4000);
+        }
+        EXPECT_TRUE(job.finish());
+    }
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    f.close();
+    EXPECT_TRUE(written.startsWith("%PDF"));
+    {
+        // Dropped after two pages (the report failed): the file stays.
+        kit::PageJob job("Outro", kit::PageTarget::Pdf, false, pdf);
+        job.say(100, 100, "OUTRO", courier);
+        job.startPage();
+        job.say(100, 100, "OUTRO", courier);
+        job.startPage();
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), written);
+    f.close();
+    kit::setHeadless(true);
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+    QProcess p;
+    p.start(tool, {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    for (int page = 1; page <= 3; ++page) {
+        const QString& text = pages[page - 1];
+        EXPECT_TRUE(text.contains(QString("Relação de Produtos - página %1").arg(page)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression("Código +Descrição +Preço"))) << text.toStdString();
+        for (int i = 0; i < 40; ++i)
+            EXPECT_TRUE(text.contains(
+                QString("%1 AÇÚCAR MASCAVO Nº%2").arg(page * 100 + i, 10, 10, QChar('0')).arg(i)))
+                << page << " " << i;
+    }
 }
 
 TEST_F(Output, PreviewOpensModalWithSaveAsPdf) {

@@ -2,11 +2,9 @@
 // write the ledger rows a test needs by hand.
 #pragma once
 
-#include <QDate>
+#include "support/livro.h"
 
-#include "support/pasta.h"
-
-class Livros : public PastaComTabelas {
+class Livros : public PastaLivro {
 protected:
     void SetUp() override {
         prepara(true);
@@ -34,37 +32,26 @@ protected:
         int par = 1, npar = 1;
         QDate dpagto;
     };
-    void receber(const Parcela& p) {
-        linha("REC", {{"REC_Codigo", p.codigo},
-                      {"REC_CodCli", p.parte},
-                      {"REC_Venc", p.venc},
-                      {"REC_Emis", QDate(2024, 1, 1)},
-                      {"REC_Valor", p.valor},
-                      {"REC_VPago", p.pago},
-                      {"REC_ACRE", p.acre},
-                      {"REC_DESC", p.desc},
-                      {"REC_Can", p.can},
-                      {"REC_REFER", p.refer},
-                      {"REC_PAR", p.par},
-                      {"REC_NPAR", p.npar},
-                      {"REC_DPAGTO", p.dpagto},
-                      {"REC_Mod", "C"}});
+    // One instalment row of payables ("PAG") or receivables ("REC").
+    void parcela(const QString& pre, const QString& campoParte, const Parcela& p, QVariantMap extra = {}) {
+        const auto f = [&pre](const char* sufixo) { return pre + "_" + sufixo; };
+        extra.insert({{f("Codigo"), p.codigo},
+                      {campoParte, p.parte},
+                      {f("Venc"), p.venc},
+                      {f("Emis"), QDate(2024, 1, 1)},
+                      {f("Valor"), p.valor},
+                      {f("VPago"), p.pago},
+                      {f("ACRE"), p.acre},
+                      {f("DESC"), p.desc},
+                      {f("Can"), p.can},
+                      {f("REFER"), p.refer},
+                      {f("PAR"), p.par},
+                      {f("NPAR"), p.npar},
+                      {f("DPAGTO"), p.dpagto}});
+        linha(pre, extra);
     }
-    void pagar(const Parcela& p) {
-        linha("PAG", {{"PAG_Codigo", p.codigo},
-                      {"PAG_CODFOR", p.parte},
-                      {"PAG_Venc", p.venc},
-                      {"PAG_Emis", QDate(2024, 1, 1)},
-                      {"PAG_Valor", p.valor},
-                      {"PAG_VPago", p.pago},
-                      {"PAG_ACRE", p.acre},
-                      {"PAG_DESC", p.desc},
-                      {"PAG_Can", p.can},
-                      {"PAG_REFER", p.refer},
-                      {"PAG_PAR", p.par},
-                      {"PAG_NPAR", p.npar},
-                      {"PAG_DPAGTO", p.dpagto}});
-    }
+    void receber(const Parcela& p) { parcela("REC", "REC_CodCli", p, {{"REC_Mod", "C"}}); }
+    void pagar(const Parcela& p) { parcela("PAG", "PAG_CODFOR", p); }
     void cheque(const QString& codigo, const QString& cli, double valor, const QString& situ) {
         linha("CHE", {{"CHE_Codigo", codigo}, {"CHE_CodCli", cli}, {"CHE_Valor", valor}, {"CHE_Situ", situ}});
     }
@@ -75,55 +62,16 @@ protected:
 // Ledger rows read back and bank accounts, for the save tests.
 class LivrosGravacao : public Livros {
 protected:
+    // Every account sits on bank 1, number "1234".
     void conta(int id, const QString& apelido, double saldo) {
-        linha("BAN", {{"BAN_ID", 1}, {"BAN_Codigo", 1}, {"BAN_Nome", "BANCO UM"}});
-        linha("COB", {{"COB_ID", id},
-                      {"COB_Apelid", apelido},
-                      {"COB_IDBanc", 1},
-                      {"COB_Agenci", "0001"},
-                      {"COB_Conta", "1234"},
-                      {"COB_Saldo", saldo}});
+        banco(1, "BANCO UM");
+        PastaLivro::conta(id, apelido, saldo, 1, "1234");
     }
-    double saldoConta(int id) {
-        engine::Table& t = abre("COB");
-        t.setOrder(1);
-        return t.seek(double(id)) ? t.num("COB_Saldo") : -99999;
-    }
-    // Visible rows of a table.
-    int linhas(const QString& alias) {
-        engine::Table& t = abre(alias);
-        t.clearScope();
-        t.setOrder(0);
-        int n = 0;
-        for (t.goTop(); !t.eof(); t.skip()) ++n;
-        return n;
-    }
+    double saldoConta(int id) { return saldo(id); }
     // One field of the row found by `chave` in `ordem`.
     QVariant campo(const QString& alias, int ordem, const QVariant& chave, const QString& nome) {
-        engine::Table& t = abre(alias);
-        t.clearScope();
-        t.setOrder(ordem);
-        return t.seek(chave) ? t.value(nome) : QVariant();
-    }
-    struct Caixa {
-        QString dc;
-        double valor;
-        QString refer, tipo, doc;
-        QDate data;
-    };
-    QList<Caixa> caixa() {
-        engine::Table& t = abre("FLU");
-        t.clearScope();
-        t.setOrder(0);
-        QList<Caixa> r;
-        for (t.goTop(); !t.eof(); t.skip())
-            r << Caixa{t.str("FLU_DC"),
-                       t.num("FLU_Valor"),
-                       t.str("FLU_Refer").trimmed(),
-                       t.str("FLU_Tipo").trimmed(),
-                       t.str("FLU_Doc").trimmed(),
-                       t.date("FLU_Data")};
-        return r;
+        engine::Table* t = acha(alias, ordem, chave);
+        return t ? t->value(nome) : QVariant();
     }
     // The history rows of one instalment: (means, amount) in order of writing.
     QList<QPair<QString, double>> historico(const QString& alias, const QString& codigo) {
@@ -138,9 +86,7 @@ protected:
         return r;
     }
     QString situComissao(const QString& doc) {
-        engine::Table& t = abre("CCV");
-        t.clearScope();
-        t.setOrder(7);
-        return t.seek(doc + "C") ? t.str("CCV_Situ").trimmed() : QStringLiteral("?");
+        engine::Table* t = acha("CCV", 7, doc + "C");
+        return t ? t->str("CCV_Situ").trimmed() : QStringLiteral("?");
     }
 };

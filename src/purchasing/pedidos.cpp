@@ -1,0 +1,681 @@
+#include "purchasing/pedidos.h"
+
+#include "common/gera_log.h"
+#include "common/numeros.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "engine/table.h"
+#include "finance/planos.h"
+#include "stock/estoque.h"
+
+namespace pdc {
+
+namespace {
+
+using fin::Recusa;
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
+QString cod6(const QString& c) { return ZEROCOD(c, 6); }
+
+// The order's header in the ledger's handle; false when missing.
+bool achaPedido(fin::Livro& l, const QString& codigo) {
+    engine::Table& t = l.tab(QStringLiteral("PDC"));
+    t.clearScope();
+    t.setOrder(1);
+    return t.seek(cod6(codigo));
+}
+
+struct Item {
+    int registro = 0;
+    QString produto;
+    double quant = 0, valor = 0;
+};
+
+QList<Item> itensDe(engine::Table& ipc, const QString& codigo) {
+    ipc.clearScope();
+    ipc.setOrder(1);
+    const QString c = cod6(codigo);
+    ipc.setScope(c, c);
+    QList<Item> r;
+    for (ipc.goTop(); !ipc.eof(); ipc.skip())
+        r << Item{ipc.recNo(), ipc.str(QStringLiteral("IPC_CodPro")), ipc.num(QStringLiteral("IPC_Quant")),
+                  ipc.num(QStringLiteral("IPC_Valor"))};
+    ipc.clearScope();
+    return r;
+}
+
+double somaItens(const QList<Item>& itens) {
+    double s = 0;
+    for (const Item& i : itens) s += i.quant * i.valor;
+    return ARRED(s);
+}
+
+// Rewrites PDC_Total from the items as they stand (the header locked).
+void reescreveTotal(fin::Livro& l, const QString& codigo) {
+    const double total = somaItens(itensDe(l.tab(QStringLiteral("IPC")), codigo));
+    if (!achaPedido(l, codigo))
+        throw Recusa(S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"));
+    engine::Table& t = l.tab(QStringLiteral("PDC"));
+    l.trava(t);
+    t.setValue(QStringLiteral("PDC_Total"), total);
+    t.commit();
+}
+
+// The header locked and still open and not billed: items and header may change.
+engine::Table& pedidoEditavel(fin::Livro& l, const QString& codigo, const QString& naoAchou) {
+    if (!achaPedido(l, codigo)) throw Recusa(naoAchou, S("Informação !"));
+    engine::Table& t = l.tab(QStringLiteral("PDC"));
+    l.trava(t);  // another station billing or receiving the order waits here, then sees it
+    const QString situ = t.str(QStringLiteral("PDC_Situ"));
+    if (situ == u"C") throw Recusa(S("Pedido de compra cancelado, não pode ser alterado."));
+    if (situ == u"E") throw Recusa(S("Pedido de compra recebido, não pode ser alterado."));
+    if (!vazio(t.str(QStringLiteral("PDC_FormaP"))))
+        throw Recusa(S("Pedido já foi faturado, um pedido já faturado não pode ser alterado."));
+    return t;
+}
+
+// The receipt's writes on the locked header: status, delivery date, the
+// items into stock at average cost with discount and surcharge spread.
+void recebeNaUnidade(fin::Livro& l, engine::Table& pdc, const QDate& dEnt, Relato& rel) {
+    const QString codigo = pdc.str(QStringLiteral("PDC_Codigo"));
+    const double total = pdc.num(QStringLiteral("PDC_Total"));
+    const double d = percentualSobre(pdc.num(QStringLiteral("PDC_Desc")),
+                                     pdc.str(QStringLiteral("PDC_DescRP")) == u"P", total);
+    const double a = percentualSobre(pdc.num(QStringLiteral("PDC_Acre")),
+                                     pdc.str(QStringLiteral("PDC_AcreRP")) == u"P", total);
+    const QString codFor = pdc.str(QStringLiteral("PDC_CodFor"));
+    const QString doc = pdc.str(QStringLiteral("PDC_Doc")).left(10);
+    pdc.setValue(QStringLiteral("PDC_Situ"), QStringLiteral("E"));
+    pdc.setValue(QStringLiteral("PDC_DEnt"), dEnt);
+    pdc.commit();
+
+    estq::Estoque est(l);
+    estq::Entrada ent;
+    ent.ultimaCompra = dEnt;
+    ent.gravaFornecedor = true;
+    ent.fornecedor = vazio(codFor) ? QString() : codFor;
+    ent.manterMargem = AMB().AMB_PDCMUDARPVENDA == u"S";
+    for (const Item& it : itensDe(l.tab(QStringLiteral("IPC")), codigo)) {
+        if (!(it.quant > 0)) continue;
+        const double v = valorItem(it.quant * it.valor, d, a);
+        estq::Movimento m{it.produto,
+                          QStringLiteral("E"),
+                          it.quant,
+                          dEnt,
+                          doc,
+                          QString(),
+                          vazio(codFor) ? QStringLiteral("000000") : cod6(codFor),
+                          v};
+        const estq::Resultado r = est.movimenta(m, estq::SeFaltar::Registra, &ent);
+        if (!r.produtoAchado) {
+            rel.avisos << S("Produto não Encontrado, faça a Reeindexação");
+            continue;
+        }
+        if (r.margem < 0) {
+            engine::Table& pro = est.produtos();
+            rel.avisos << S("O Produto:") + it.produto.trimmed() + u'/' +
+                              pro.str(QStringLiteral("PRO_Desc")).trimmed() +
+                              S(" está com margem de lucro menor que 0");
+        }
+    }
+    rel.logs << S("Recebimento de Ped. de Compra de Fornecedores:") + codigo;
+}
+
+QString proximo(const QString& c, int largura) {
+    return QString::number(qint64(VALTEXTO(c)) + 1).rightJustified(largura, u'0');
+}
+
+QString ultimoCodigo(engine::Table& t, const QString& campo) {
+    t.clearScope();
+    t.setOrder(1);
+    t.goBottom();
+    return t.eof() ? QStringLiteral("0") : t.str(campo);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+QString RETORNASITUPDC(const QString& situ) {
+    if (situ == u"A") return S("Em Aberto");
+    if (situ == u"E") return S("Recebido ");
+    if (situ == u"C") return S("Cancelado");
+    return QString(9, u' ');
+}
+
+QString RETORNAFORMAPPDC(const QString& forma) {
+    if (forma == u"V") return S("A Vista ");
+    if (forma == u"P") return S("A Prazo ");
+    if (forma == u"H") return S("Cheque  ");
+    return S("Não Fat.");
+}
+
+QString textoSituacao(const QString& situ, const QString& forma) {
+    if (situ == u"C") return S("Pedido de compra cancelado.");
+    const QString f = forma.trimmed();
+    if (situ == u"A") {
+        if (f == u"V") return S("Pedido de compra em aberto faturado a vista.");
+        if (f == u"P") return S("Pedido de compra em aberto faturado a prazo.");
+        if (f == u"H") return S("Pedido de compra em aberto faturado com cheque.");
+        return S("Pedido de compra em aberto.");
+    }
+    if (situ == u"E") {
+        if (f == u"V") return S("Pedido de compra recebido e faturado a vista.");
+        if (f == u"P") return S("Pedido de compra recebido e faturado a prazo.");
+        if (f == u"H") return S("Pedido de compra recebido e faturado com cheque.");
+    }
+    return QString();
+}
+
+Valores CALCULA_DESCACREPDC(const DescAcre& d) {
+    Valores v;
+    v.vDesc = ARRED(d.descP ? d.total * d.desc / 100.0 : d.desc);
+    v.vAcre = ARRED(d.acreP ? d.total * d.acre / 100.0 : d.acre);
+    v.aPagar = ARRED(d.total + v.vAcre - v.vDesc);
+    return v;
+}
+
+QString confereDescAcre(const DescAcre& d) {
+    if (d.desc < 0) return S("O desconto não pode ser negativo.");
+    if (d.acre < 0) return S("O acréscimo não pode ser negativo.");
+    if (CALCULA_DESCACREPDC(d).vDesc > ARRED(d.total))
+        return S("O desconto não pode ser maior que o valor total do pedido.");
+    return QString();
+}
+
+double percentualSobre(double valor, bool percentual, double total) {
+    if (valor == 0) return 0;
+    return percentual ? valor : DIVIDE(valor * 100.0, total);
+}
+
+double valorItem(double v, double descPct, double acrePct) {
+    double r = v;
+    if (acrePct > 0) r += v * acrePct / 100.0;
+    if (descPct > 0) r -= v * descPct / 100.0;
+    return r;
+}
+
+void gravaLogs(const Relato& r) {
+    for (const QString& s : r.logs) GERA_LOG(s);
+}
+
+// ---------------------------------------------------------------------------
+
+fin::Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel) {
+    Cabecalho novo = c;
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        const QString desejado = vazio(c.codigo) ? QString() : cod6(c.codigo);
+        novo.codigo =
+            fin::novoCodigo(l, QStringLiteral("PDC"), QStringLiteral("PDC_Codigo"), 6, 1, desejado, &trocou);
+        engine::Table& t = l.tab(QStringLiteral("PDC"));
+        t.setValue(QStringLiteral("PDC_Data"), c.data);
+        t.setValue(QStringLiteral("PDC_PzoCom"), c.pzoCom);
+        t.setValue(QStringLiteral("PDC_PzoEnt"), c.pzoEnt);
+        t.setValue(QStringLiteral("PDC_Doc"), c.doc);
+        t.setValue(QStringLiteral("PDC_CodFor"), vazio(c.codFor) ? QString() : cod6(c.codFor));
+        t.setValue(QStringLiteral("PDC_Situ"), QStringLiteral("A"));
+        t.setValue(QStringLiteral("PDC_Total"), 0.0);
+        t.commit();
+    });
+    if (r) {
+        if (vazio(c.codigo)) trocou = false;  // nothing typed: nothing to announce
+        c.codigo = novo.codigo;
+        rel.logs << S("Novo Ped. de Compra de Fornec.:") + c.codigo;
+    }
+    return r;
+}
+
+fin::Resultado alteraCabecalho(const Cabecalho& c, Relato& rel) {
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        engine::Table& t = pedidoEditavel(l, c.codigo, S("Pedido não encontrado, tente novamente"));
+        t.setValue(QStringLiteral("PDC_Data"), c.data);
+        t.setValue(QStringLiteral("PDC_PzoCom"), c.pzoCom);
+        t.setValue(QStringLiteral("PDC_PzoEnt"), c.pzoEnt);
+        t.setValue(QStringLiteral("PDC_Doc"), c.doc);
+        t.setValue(QStringLiteral("PDC_CodFor"), vazio(c.codFor) ? QString() : cod6(c.codFor));
+        t.commit();
+    });
+    if (r) rel.logs << S("Alteração de Cabec.Ped. de Compra de Fornec.:") + cod6(c.codigo);
+    return r;
+}
+
+fin::Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor,
+                          QString& seq) {
+    if (vazio(produto))
+        return {false, S("Para incluir um Item é necessário escolher um produto"), S("Informação")};
+    if (!(quant > 0)) return {false, S("A Quantidade deve ser maior que 0"), S("Informação")};
+    if (valor < 0) return {false, S("O valor unitário não pode ser negativo."), S("Informação")};
+    QString nova;
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        pedidoEditavel(l, codigo,
+                       S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"));
+        engine::Table& ipc = l.tab(QStringLiteral("IPC"));
+        // The highest sequence on file, in case another station added items too.
+        QString maior = seq;
+        ipc.clearScope();
+        ipc.setOrder(2);
+        const QString c = cod6(codigo);
+        ipc.setScope(c, c);
+        ipc.goTop();
+        if (!ipc.eof() && ipc.str(QStringLiteral("IPC_Sequen")) > maior)
+            maior = ipc.str(QStringLiteral("IPC_Sequen"));
+        ipc.clearScope();
+        nova = proximo(maior, 3);
+        l.acrescenta(ipc);
+        ipc.setValue(QStringLiteral("IPC_CodPDC"), c);
+        ipc.setValue(QStringLiteral("IPC_CodPro"), PROCOD(produto));
+        ipc.setValue(QStringLiteral("IPC_Quant"), quant);
+        ipc.setValue(QStringLiteral("IPC_Valor"), ARRED(valor));
+        ipc.setValue(QStringLiteral("IPC_Sequen"), nova);
+        ipc.commit();
+        reescreveTotal(l, codigo);
+    });
+    if (r) seq = nova;
+    return r;
+}
+
+fin::Resultado excluiItem(const QString& codigo, int registro) {
+    return fin::executa([&](fin::Livro& l) {
+        pedidoEditavel(l, codigo,
+                       S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"));
+        engine::Table& ipc = l.tab(QStringLiteral("IPC"));
+        ipc.clearScope();
+        if (registro > 0) ipc.goTo(registro);
+        if (registro <= 0 || ipc.eof() || ipc.deleted() ||
+            ipc.str(QStringLiteral("IPC_CodPDC")) != cod6(codigo))
+            throw Recusa(S("Não existe nada para Excluir"));
+        l.trava(ipc);
+        ipc.deleteRow();
+        ipc.commit();
+        reescreveTotal(l, codigo);
+    });
+}
+
+fin::Resultado gravaObs(const QString& codigo, const QString& obs) {
+    return fin::executa([&](fin::Livro& l) {
+        if (!achaPedido(l, codigo))
+            throw Recusa(S("Pedido não encontrado, tente novamente"), S("Informação !"));
+        engine::Table& t = l.tab(QStringLiteral("PDC"));
+        l.trava(t);
+        t.setValue(QStringLiteral("PDC_Obs"), obs.left(300));
+        t.commit();
+    });
+}
+
+double TOTAL_PDC(const QString& codigo) {
+    auto ipc = ABRE_AVULSA(QStringLiteral("IPC"));
+    if (!ipc) return 0;
+    return somaItens(itensDe(*ipc, codigo));
+}
+
+QString ultimaSequencia(const QString& codigo) {
+    auto ipc = ABRE_AVULSA(QStringLiteral("IPC"));
+    if (!ipc) return QStringLiteral("000");
+    ipc->setOrder(2);
+    const QString c = cod6(codigo);
+    ipc->setScope(c, c);
+    ipc->goTop();
+    return ipc->eof() ? QStringLiteral("000") : ipc->str(QStringLiteral("IPC_Sequen"));
+}
+
+// ---------------------------------------------------------------------------
+// Billing
+
+QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f) {
+    QList<ParcelaPlanejada> out;
+    const Valores v = CALCULA_DESCACREPDC(f.da);
+    fin::PedidoPlano pp;
+    pp.emissao = f.dFat;
+    pp.carencia = f.carencia;
+    pp.espacamento = f.todoDia ? fin::Espacamento::TodoDia : fin::Espacamento::Dias;
+    pp.dias = f.nroND;
+    pp.parcelas = f.parcelas;
+    pp.total = v.aPagar;
+    pp.entrada = f.entrada;
+    pp.convencao = fin::Entrada::AParte;
+    pp.valorParcela = f.parcelas > 0 ? ARRED((v.aPagar - f.entrada) / f.parcelas) : 0;
+    QString codigo = QStringLiteral("0");
+    if (auto pag = ABRE_AVULSA(QStringLiteral("PAG")))
+        codigo = ultimoCodigo(*pag, QStringLiteral("PAG_Codigo"));
+    for (const fin::ParcelaPlano& x : fin::geraPlano(pp)) {
+        codigo = proximo(codigo, 10);
+        out << ParcelaPlanejada{codigo, x.valor, x.vencimento};
+    }
+    return out;
+}
+
+fin::Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receber, Relato& rel) {
+    const QString codigo = cod6(codigoDigitado);
+    const QString forma = f.forma;
+    Relato local;
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        const bool achou = achaPedido(l, codigo);
+        engine::Table& pdc = l.tab(QStringLiteral("PDC"));
+        const QString codFor = achou ? pdc.str(QStringLiteral("PDC_CodFor")) : QString();
+        // The save's own checks, in the order the dialogs state them.
+        if (forma == u"V") {
+            if (!achou) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
+            if (receber && !f.dEnt.isValid()) throw Recusa(S("A data da entrega deve ser preenchida."));
+            if (!f.dFat.isValid()) throw Recusa(S("A data do faturamento deve ser preenchida."));
+        } else if (forma == u"P") {
+            if (achou && vazio(codFor))
+                throw Recusa(
+                    S("Esse Pedido não pode ser finalizado a prazo, pois o Fornecedor não foi escolhido"));
+            if (receber && !f.dEnt.isValid()) throw Recusa(S("A data da entrega deve ser preenchida."));
+            if (!achou) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
+            if (!f.dFat.isValid()) throw Recusa(S("A data do faturamento deve ser preenchida."));
+        } else if (forma == u"H") {
+            if (achou && vazio(codFor))
+                throw Recusa(
+                    S("Esse pedido de compra de fornecedores não pode ser finalizado com cheque, pois o "
+                      "fornecedor não foi escolhido."));
+            if (receber && !f.dEnt.isValid()) throw Recusa(S("A data da entrega deve ser preenchida."));
+            if (!f.dFat.isValid()) throw Recusa(S("A data do faturamento deve ser preenchida."));
+            if (!achou) throw Recusa(S("Pedido de compra de fornecedor não encontrado, tente novamente."));
+        } else {
+            throw Recusa(S("Forma de pagamento inválida."));
+        }
+        l.trava(pdc);  // a second station billing the same order waits here, then sees it billed
+        if (pdc.str(QStringLiteral("PDC_Situ")) != u"A" || !vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
+            throw Recusa(
+                S("Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado "
+                  "novamente."));
+        // The amounts from the items as they stand now.
+        DescAcre da = f.da;
+        da.total = somaItens(itensDe(l.tab(QStringLiteral("IPC")), codigo));
+        const QString erro = confereDescAcre(da);
+        if (!erro.isEmpty()) throw Recusa(erro);
+        const Valores v = CALCULA_DESCACREPDC(da);
+        if (forma != u"V" && (f.entrada < 0 || ARRED(f.entrada) > v.aPagar))
+            throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));
+        QList<int> contas;
+        if (forma == u"P") {
+            if (f.plano.isEmpty()) throw Recusa(S("O número de parcelas deve ser maior que 0."));
+            QList<double> valores;
+            for (const ParcelaPlanejada& p : f.plano) {
+                if (ARRED(p.valor) <= 0) throw Recusa(S("O valor deve ser maior que 0."));
+                if (!p.venc.isValid()) throw Recusa(S("A data do vencimento deve ser preenchida."));
+                valores << p.valor;
+            }
+            const fin::Soma s = fin::confereSoma(valores, f.entrada, v.aPagar);
+            if (s != fin::Soma::Confere)
+                throw Recusa(fin::mensagemSoma(s, S("do pedido"),
+                                               S("já calculado com os descontos e acréscimos"), v.aPagar,
+                                               fin::somaPlano(valores, f.entrada)));
+        } else if (forma == u"H") {
+            // Every account first: a vanished one stops before anything is written.
+            for (const ChequePlanejado& c : f.cheques) {
+                if (ARRED(c.valor) <= 0) throw Recusa(S("O Valor tem que ser maior que 0"));
+                const std::optional<fin::Conta> conta = fin::contaPorApelido(l, c.apelido);
+                if (!conta || conta->id == 0)
+                    throw Recusa(
+                        S("Conta bancária não encontrada, verifique se escolheu uma conta bancária."));
+                contas << conta->id;
+            }
+        }
+
+        // 1. The header.
+        pdc.setValue(QStringLiteral("PDC_DFat"), f.dFat);
+        pdc.setValue(QStringLiteral("PDC_Doc"), f.doc);
+        pdc.setValue(QStringLiteral("PDC_Desc"), f.da.desc);
+        pdc.setValue(QStringLiteral("PDC_DescRP"), f.da.descP ? QStringLiteral("P") : QStringLiteral("R"));
+        pdc.setValue(QStringLiteral("PDC_VDesc"), v.vDesc);
+        pdc.setValue(QStringLiteral("PDC_Acre"), f.da.acre);
+        pdc.setValue(QStringLiteral("PDC_AcreRP"), f.da.acreP ? QStringLiteral("P") : QStringLiteral("R"));
+        pdc.setValue(QStringLiteral("PDC_VAcre"), v.vAcre);
+        pdc.setValue(QStringLiteral("PDC_FormaP"), forma);
+        pdc.setValue(QStringLiteral("PDC_Total"), da.total);
+        if (forma == u"P") {
+            pdc.setValue(QStringLiteral("PDC_ND"), f.todoDia ? QStringLiteral("D") : QStringLiteral("N"));
+            pdc.setValue(QStringLiteral("PDC_NPar"), double(f.plano.size()));
+            pdc.setValue(QStringLiteral("PDC_Car"), double(f.carencia));
+            pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
+            pdc.setValue(QStringLiteral("PDC_NroND"), double(f.nroND));
+        } else if (forma == u"H") {
+            pdc.setValue(QStringLiteral("PDC_NPar"), double(f.nCheques));
+            pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
+        }
+        pdc.commit();
+        const int pdcRec = pdc.recNo();
+        const QString doc = f.doc;
+
+        // 2. The money.
+        if (forma == u"V") {
+            local.logs << S("Faturamento de Ped. de Compra de Fornec. a Vista:") + codigo;
+            if (v.aPagar > 0)
+                fin::lancaCaixa(l,
+                                fin::FLUXO(fin::Fluxo::CompraVista, codigo, v.aPagar, f.dFat, doc, codFor));
+        } else if (forma == u"P") {
+            local.logs << S("Recebimento de Ped. de Compra de Fornec. a Prazo:") + codigo;
+            if (f.entrada > 0)
+                fin::lancaCaixa(
+                    l, fin::FLUXO(fin::Fluxo::EntradaCompraPrazo, codigo, f.entrada, f.dFat, doc, codFor));
+            engine::Table& pag = l.tab(QStringLiteral("PAG"));
+            pag.clearScope();
+            pag.setOrder(5);
+            pag.goBottom();
+            const double codInt = (pag.eof() ? 0 : pag.num(QStringLiteral("PAG_CodINT"))) + 1;
+            int n = 0;
+            for (const ParcelaPlanejada& x : f.plano) {
+                ++n;
+                bool trocou = false;
+                const QString c = fin::novoCodigo(l, QStringLiteral("PAG"), QStringLiteral("PAG_Codigo"), 10,
+                                                  1, x.codigo, &trocou);
+                pag.setValue(QStringLiteral("PAG_Emis"), f.dFat);
+                pag.setValue(QStringLiteral("PAG_Valor"), ARRED(x.valor));
+                pag.setValue(QStringLiteral("PAG_Venc"), x.venc);
+                pag.setValue(QStringLiteral("PAG_CODFOR"), codFor);
+                pag.setValue(QStringLiteral("PAG_TOTAL"), v.aPagar);
+                pag.setValue(QStringLiteral("PAG_REFER"), S("Pedido de Compra:") + codigo);
+                pag.setValue(QStringLiteral("PAG_DOC"), doc);
+                pag.setValue(QStringLiteral("PAG_NPAR"), double(f.plano.size()));
+                pag.setValue(QStringLiteral("PAG_PAR"), double(n));
+                pag.setValue(QStringLiteral("PAG_Can"), QStringLiteral("N"));
+                pag.setValue(QStringLiteral("PAG_CodPDC"), codigo);
+                pag.setValue(QStringLiteral("PAG_CodINT"), codInt);
+                pag.commit();
+                if (trocou)
+                    local.avisos
+                        << S("O lançamento:") + x.codigo +
+                               S(" está já está sendo utilizado por outro registro, o sistema gerou um novo "
+                                 "número de lançamento automaticamente:") +
+                               c;
+            }
+        } else {
+            local.logs << S("Recebimento de Ped. de Compra de Fornec. com Cheque:") + codigo;
+            if (f.entrada > 0)
+                fin::lancaCaixa(
+                    l, fin::FLUXO(fin::Fluxo::EntradaCompraCheque, codigo, f.entrada, f.dFat, doc, codFor));
+            // No bank entry: the money leaves the account when a cheque clears.
+            for (int i = 0; i < f.cheques.size(); ++i) {
+                const ChequePlanejado& x = f.cheques[i];
+                fin::ChequeEmitido c;
+                c.codigo = x.codigo;
+                c.data = f.dFat;
+                c.bomPara = x.bomPara;
+                c.codFor = codFor;
+                c.idCob = contas[i];
+                c.valor = x.valor;
+                c.doc = doc.left(10);
+                c.numero = x.numero;
+                c.modulo = QStringLiteral("PDC");
+                c.idMod = ZEROCOD(codigo, 10);
+                bool trocou = false;
+                fin::criaChequeEmitido(l, c, &trocou);
+                if (trocou) local.avisos << S("Novo código:") + c.codigo;
+            }
+        }
+
+        // 3. The goods, when they arrive with the invoice.
+        if (receber) {
+            pdc.goTo(pdcRec);
+            recebeNaUnidade(l, pdc, f.dEnt, local);
+        }
+    });
+    if (r) {
+        rel.avisos << local.avisos;
+        rel.logs << local.logs;
+    }
+    return r;
+}
+
+fin::Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& rel) {
+    const QString codigo = cod6(codigoDigitado);
+    if (!dEnt.isValid()) return {false, S("A data da entrega deve ser preenchida"), QString()};
+    Relato local;
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (!achaPedido(l, codigo)) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
+        engine::Table& pdc = l.tab(QStringLiteral("PDC"));
+        l.trava(pdc);  // a second station receiving the same order waits here, then sees "E"
+        const QString situ = pdc.str(QStringLiteral("PDC_Situ"));
+        if (situ == u"E") throw Recusa(S("Pedido de Compra Recebido, não pode ser recebido novamente."));
+        if (situ == u"C") throw Recusa(S("Pedido de Compra Cancelado, não pode ser recebido."));
+        if (vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
+            throw Recusa(
+                S("Esse pedido de compra ainda não foi faturado, fature o pedido antes de recebê-lo."));
+        recebeNaUnidade(l, pdc, dEnt, local);
+    });
+    if (r) {
+        rel.avisos << local.avisos;
+        rel.logs << local.logs;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Cancellation
+
+fin::Resultado cancela(const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
+    const QString codigo = cod6(codigoDigitado);
+    Relato local;
+    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        if (!achaPedido(l, codigo))
+            throw Recusa(S("Não Consegui Encontrar o Pedido de Compra para Cancelar"));
+        engine::Table& pdc = l.tab(QStringLiteral("PDC"));
+        l.trava(pdc);
+        const QString situ = pdc.str(QStringLiteral("PDC_Situ"));
+        if (situ == u"C") throw Recusa(S("Pedido de compra já cancelado, não pode ser cancelado novamente."));
+        const int pdcRec = pdc.recNo();
+        const QString forma = pdc.str(QStringLiteral("PDC_FormaP")).trimmed();
+        const QString codFor = pdc.str(QStringLiteral("PDC_CodFor"));
+        const QString doc = pdc.str(QStringLiteral("PDC_Doc"));
+        const double entrada = pdc.num(QStringLiteral("PDC_Entrad"));
+        const double aPagar =
+            ARRED(pdc.num(QStringLiteral("PDC_Total")) - pdc.num(QStringLiteral("PDC_VDesc")) +
+                  pdc.num(QStringLiteral("PDC_VAcre")));
+        const bool preV4 = pdc.str(QStringLiteral("PDC_PreV4")) == u"S";
+
+        // 1. Stock of a received order, at the inverse average cost.
+        if (situ == u"E") {
+            const QList<Item> itens = itensDe(l.tab(QStringLiteral("IPC")), codigo);
+            const double total = somaItens(itens);
+            const double d = percentualSobre(pdc.num(QStringLiteral("PDC_Desc")),
+                                             pdc.str(QStringLiteral("PDC_DescRP")) == u"P", total);
+            const double a = percentualSobre(pdc.num(QStringLiteral("PDC_Acre")),
+                                             pdc.str(QStringLiteral("PDC_AcreRP")) == u"P", total);
+            estq::Estoque est(l);
+            estq::Entrada ent;
+            ent.manterMargem = AMB().AMB_PDCMUDARPVENDA == u"S";
+            for (const Item& it : itens) {
+                if (!(it.quant > 0)) continue;
+                const double v = valorItem(it.quant * it.valor, d, a);
+                estq::Movimento m{it.produto,   QStringLiteral("T"), it.quant,  hoje,
+                                  doc.left(10), QString(),           QString(), v};
+                const estq::Resultado res = est.movimenta(m, estq::SeFaltar::Registra, &ent);
+                if (!res.produtoAchado)
+                    local.avisos << S("Produto não Encontrado, faça a Reeindexação");
+                else if (res.margem < 0)
+                    local.avisos << S("A margem de lucro está menor que 0 do produto:") + it.produto;
+            }
+        }
+
+        // 2. The money of a billed order.
+        const double caixa = forma == u"V" ? aPagar : entrada;
+        if (!forma.isEmpty() && caixa > 0) {
+            const fin::Fluxo k = forma == u"V"   ? fin::Fluxo::CancCompraVista
+                                 : forma == u"P" ? fin::Fluxo::CancEntradaCompraPrazo
+                                                 : fin::Fluxo::CancEntradaCompraCheque;
+            fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, doc, codFor));
+        }
+        if (forma == u"P") {
+            engine::Table& pag = l.tab(QStringLiteral("PAG"));
+            pag.clearScope();
+            pag.setOrder(10);
+            pag.setScope(codigo, codigo);
+            QList<int> regs;
+            for (pag.goTop(); !pag.eof(); pag.skip()) regs << pag.recNo();
+            pag.clearScope();
+            for (int reg : regs) {
+                pag.goTo(reg);
+                if (pag.str(QStringLiteral("PAG_Can")) == u"S") continue;
+                l.trava(pag);
+                if (pag.num(QStringLiteral("PAG_VPago")) != 0) {
+                    local.avisos
+                        << S("O Lançamento:") + pag.str(QStringLiteral("PAG_Codigo")) +
+                               S(" já foi Quitado ou parcialmente quitado, o cancelamento desse lançamento "
+                                 "deve ser feito manualmente.");
+                    continue;
+                }
+                pag.setValue(QStringLiteral("PAG_Can"), QStringLiteral("S"));
+                pag.commit();
+            }
+        } else if (forma == u"H" && preV4) {
+            engine::Table& cee = l.tab(QStringLiteral("CEE"));
+            cee.clearScope();
+            cee.setOrder(8);
+            cee.setScope(codigo, codigo);
+            QList<QPair<QString, QString>> cs;
+            for (cee.goTop(); !cee.eof(); cee.skip())
+                cs << qMakePair(cee.str(QStringLiteral("CEE_Codigo")), cee.str(QStringLiteral("CEE_Situ")));
+            cee.clearScope();
+            for (const auto& [c, s] : cs) {
+                if (s == u"A")
+                    fin::cancelaChequeAntigo(l, c, hoje);
+                else if (s == u"B" || s == u"V")
+                    local.avisos
+                        << S("O Cheque:") + c +
+                               S(" já foi Baixado ou Voltou, o cancelamento desse lançamento deve ser feito "
+                                 "manualmente.");
+            }
+        } else if (forma == u"H") {
+            engine::Table& cem = l.tab(QStringLiteral("CEM"));
+            cem.clearScope();
+            cem.setOrder(9);
+            const QString chave = QStringLiteral("PDC") + ZEROCOD(codigo, 10);
+            cem.setScope(chave, chave);
+            struct Ch {
+                double id;
+                QString codigo, situ;
+            };
+            QList<Ch> cs;
+            for (cem.goTop(); !cem.eof(); cem.skip())
+                cs << Ch{cem.num(QStringLiteral("CEM_Id")), cem.str(QStringLiteral("CEM_Codigo")),
+                         cem.str(QStringLiteral("CEM_Situ"))};
+            cem.clearScope();
+            for (const Ch& c : cs) {
+                // A cleared cheque's money has left the account: it stays, for the user to handle.
+                if (c.situ == u"B")
+                    local.avisos << S("O Cheque:") + c.codigo.trimmed() +
+                                        S(" já foi Baixado, o cancelamento desse lançamento deve ser feito "
+                                          "manualmente.");
+                else if (c.situ != u"C")
+                    fin::EXCLUIRCANCELARCEM(l, QStringLiteral("Cancelar"), c.id);
+            }
+        }
+
+        // 3. The status.
+        pdc.goTo(pdcRec);
+        l.trava(pdc);
+        pdc.setValue(QStringLiteral("PDC_Situ"), QStringLiteral("C"));
+        pdc.commit();
+        local.logs << S("Cancelamento de Ped. de Compra de Fornec.:") + codigo;
+    });
+    if (r) {
+        rel.avisos << local.avisos;
+        rel.logs << local.logs;
+    }
+    return r;
+}
+
+}  // namespace pdc

@@ -1,0 +1,115 @@
+// Purchase orders (PDC00 header, IPC00 items): the operations the order
+// screen and its billing dialogs run. No widgets: each operation is one unit
+// of work on the ledger layer (money) and the stock layer (goods), checks
+// first, and hands back the refusal text, the warnings to show and the
+// action-log lines to write after the commit.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "finance/livro.h"
+
+namespace pdc {
+
+// Status and billing-form texts of the grid, the dialogs and the reports.
+QString RETORNASITUPDC(const QString& situ);
+QString RETORNAFORMAPPDC(const QString& forma);
+// The dialog's one line of status text.
+QString textoSituacao(const QString& situ, const QString& forma);
+
+// Discount and surcharge, each an amount ("R") or a percentage ("P") of
+// the order's total.
+struct DescAcre {
+    double total = 0;
+    double desc = 0;
+    bool descP = false;
+    double acre = 0;
+    bool acreP = false;
+};
+struct Valores {
+    double vDesc = 0, vAcre = 0;
+    double aPagar = 0;  // total - discount + surcharge
+};
+Valores CALCULA_DESCACREPDC(const DescAcre& d);
+// A negative discount or surcharge, or a discount above the total (they
+// would give negative debits, payables and costs): the refusal text, else empty.
+QString confereDescAcre(const DescAcre& d);
+
+// The shares in percent an item's value is moved by: the percentage as
+// typed, or the amount over the total (0 when nothing was entered).
+double percentualSobre(double valor, bool percentual, double total);
+// V + V*a/100 - V*d/100: the item's part of the amount billed.
+double valorItem(double v, double descPct, double acrePct);
+
+// --- header and items ---------------------------------------------------------
+
+struct Cabecalho {
+    QString codigo;  // as typed; the code given comes back
+    QDate data, pzoCom, pzoEnt;
+    QString doc, codFor;
+};
+struct Relato {
+    QStringList avisos;  // boxes to show after the unit, in order
+    QStringList logs;    // action-log lines, written after the commit
+};
+void gravaLogs(const Relato& r);
+
+fin::Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel);
+fin::Resultado alteraCabecalho(const Cabecalho& c, Relato& rel);
+// Appends an item with the next sequence (`seq` counted up) and rewrites the total.
+fin::Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor,
+                          QString& seq);
+// Removes the item at record `registro` of IPC00 when it belongs to the order.
+fin::Resultado excluiItem(const QString& codigo, int registro);
+fin::Resultado gravaObs(const QString& codigo, const QString& obs);
+// Sum of quantity x unit cost over the order's items.
+double TOTAL_PDC(const QString& codigo);
+// The highest sequence of the order's items ("000" without items).
+QString ultimaSequencia(const QString& codigo);
+
+// --- billing and receipt ------------------------------------------------------
+
+struct ParcelaPlanejada {
+    QString codigo;  // PAG_Codigo proposed
+    double valor = 0;
+    QDate venc;
+};
+struct ChequePlanejado {
+    QString codigo;   // CEM_Codigo proposed
+    QString apelido;  // bank account nickname
+    QDate bomPara;
+    double valor = 0;
+    QString numero;
+};
+
+struct Faturamento {
+    QString forma;  // "V", "P", "H"
+    QDate dFat, dEnt;
+    QString doc;
+    DescAcre da;
+    // "P"
+    bool todoDia = false;
+    int nroND = 28, carencia = 0, parcelas = 1;
+    double entrada = 0;
+    QList<ParcelaPlanejada> plano;
+    // "H"
+    int nCheques = 1;
+    QList<ChequePlanejado> cheques;
+};
+
+// The plan of "Gerar Parcelas": codes from the highest PAG_Codigo + 1.
+QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f);
+
+// Bills the order in the form given; with `receber`, receives it in the same
+// unit. Re-reads the order under its lock: an order already billed, received
+// or cancelled is refused.
+fin::Resultado fatura(const QString& codigo, const Faturamento& f, bool receber, Relato& rel);
+// RECEBERPDC: the goods receipt of a billed open order.
+fin::Resultado recebe(const QString& codigo, const QDate& dEnt, Relato& rel);
+// The cancellation: stock, money, status "C".
+fin::Resultado cancela(const QString& codigo, Relato& rel, const QDate& hoje = QDate::currentDate());
+
+}  // namespace pdc

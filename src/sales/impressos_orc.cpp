@@ -1,0 +1,415 @@
+// The printouts of an open quote and of an open consigned sale, at 80
+// columns (page output) and at 48 and 40 columns (text for receipt
+// printers). Report routines of the router: "Comprovante de Orçamento" and
+// "Comprovante de Venda Consignada". One body serves the six routines; a
+// `Modelo` holds what the kind and the width change.
+#include "common/abertura.h"
+#include "common/consultas.h"
+#include "common/numeros.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "printing/pagina.h"
+#include "printing/texto4048.h"
+#include "sales/orcamentos.h"
+#include "sales/orcamentos_telas.h"
+
+namespace {
+
+const QString INFO = QStringLiteral("Informação");
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
+QString S(const char* s) { return QString::fromUtf8(s); }
+QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
+
+struct Modelo {
+    const orc::Tipo* tipo;
+    int w;
+    QString naoAchou, transformado, cancelado, semLinhas;  // refusals
+};
+
+struct LinhaImp {
+    QString codigo, desc, unid, local;
+    double quant = 0, valor = 0;
+};
+
+struct Dados {
+    QString codigo, codCli, codVen, nomeVen, obs;
+    QDate data, prazo;
+    double total = 0;
+    bool temCliente = false;
+    QString cliNome, cliInsc, cliCNPJ, cliEnder, cliNum, cliBairro, cliComple, cliCid, cliUF, cliCEP, cliFone,
+        cliCel, cliObs;
+    QList<LinhaImp> linhas;
+};
+
+QString campoStr(engine::Table& t, const char* f) {
+    const QString n = QString::fromLatin1(f);
+    return t.fieldExists(n) ? t.str(n).trimmed() : QString();
+}
+
+// Reads the document; empty = it may be printed, else the refusal.
+QString le(const Modelo& m, AbreSeFechada& tab, const QString& codigo, Dados& d) {
+    const orc::Tipo& t = *m.tipo;
+    engine::Table& h = tab[t.pre];
+    h.clearScope();
+    h.setOrder(1);
+    d.codigo = ZEROCOD(codigo, 10);
+    if (!h.seek(d.codigo)) return m.naoAchou;
+    const QString situ = h.str(t.campo("Situ"));
+    if (situ == u"T") return m.transformado;
+    if (situ == u"C") return m.cancelado;
+    d.codCli = h.str(t.campo("CodCli"));
+    d.codVen = h.str(t.campo("CodVen"));
+    d.data = h.date(t.campo("Data"));
+    d.prazo = h.date(t.campo("Prazo"));
+    d.obs = h.str(t.campo("OBS"));
+    d.total = h.num(t.campo("Total"));
+    d.nomeVen = RETORNA_NOMEVEN(d.codVen).trimmed();
+    d.temCliente = !d.codCli.trimmed().isEmpty();
+    engine::Table& cli = tab[QStringLiteral("CLI")];
+    cli.clearScope();
+    cli.setOrder(1);
+    if (d.temCliente && cli.seek(d.codCli)) {
+        d.cliNome = campoStr(cli, "CLI_Nome");
+        d.cliInsc = campoStr(cli, "CLI_Insc");
+        d.cliCNPJ = campoStr(cli, "CLI_CNPJ");
+        d.cliEnder = campoStr(cli, "CLI_Ender");
+        d.cliNum = campoStr(cli, "CLI_Numero");
+        d.cliBairro = campoStr(cli, "CLI_Bairro");
+        d.cliComple = campoStr(cli, "CLI_Comple");
+        d.cliCid = campoStr(cli, "CLI_Cid");
+        d.cliUF = campoStr(cli, "CLI_UF");
+        d.cliCEP = campoStr(cli, "CLI_CEP");
+        d.cliFone = campoStr(cli, "CLI_Fone1");
+        d.cliCel = campoStr(cli, "CLI_Celula");
+        d.cliObs = campoStr(cli, "CLI_OBS");
+    }
+    engine::Table& it = tab[t.linha];
+    engine::Table& pro = tab[QStringLiteral("PRO")];
+    it.clearScope();
+    it.setOrder(1);
+    it.setScope(d.codigo, d.codigo);
+    pro.clearScope();
+    pro.setOrder(1);
+    for (it.goTop(); !it.eof(); it.skip()) {
+        LinhaImp l;
+        l.codigo = it.str(t.campoLinha("CodPRO"));
+        l.quant = it.num(t.campoLinha("Quant"));
+        l.valor = it.num(t.campoLinha("Valor"));
+        if (pro.seek(l.codigo)) {
+            l.desc = pro.str(QStringLiteral("PRO_Desc"));
+            l.unid = pro.str(QStringLiteral("PRO_Unid"));
+            l.local = pro.str(QStringLiteral("PRO_Local"));
+        }
+        d.linhas << l;
+    }
+    it.clearScope();
+    if (d.linhas.isEmpty()) return m.semLinhas;
+    return {};
+}
+
+QString rotulo(const QString& nome, int w) {
+    const int largura = w == 80 ? 66 : w == 48 ? 34 : 26;
+    return (nome + QString(largura, u'.')).left(largura - 1) + u':';
+}
+
+// The notes cut at the printout's width; blank pieces are left out.
+QStringList pedacos(const QString& obs, int w) {
+    QStringList r;
+    const int tam[4] = {w, w, w, w == 80 ? 60 : w};
+    int pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QString p = obs.mid(pos, tam[i]);
+        pos += tam[i];
+        if (!p.trimmed().isEmpty()) r << p.trimmed();
+    }
+    return r;
+}
+
+void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
+    const Ambiente& a = AMB();
+    const int w = m.w;
+    const bool l80 = w == 80;
+    const bool vco = m.tipo->consignada;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto sobre = [&](const QString& legenda, const QString& valores) {
+        IDESTAQUE(R, legenda);
+        R.NLIN -= R.NFATOR;
+        IDADOS(R, valores);
+    };
+    auto regra = [&] {
+        if (l80)
+            ILINHA(R);
+        else if (w == 48)
+            ILINHA48(R);
+        else
+            ILINHA40(R);
+    };
+    const bool local = vco ? a.AMB_VCOLOCAL == u"S" : a.AMB_ORCLOCAL == u"S";
+    const bool duas = (vco ? a.AMB_CVCO12 : a.AMB_CORC12) == u"2";
+    const QString dt = kit::DTOC(d.data), pz = kit::DTOC(d.prazo);
+
+    // Document, salesperson and customer.
+    if (l80) {
+        if (vco) {
+            sobre(
+                S("Venda Consignada.:") + QString(10, u' ') + S(" Data:") + QString(10, u' ') + S(" Prazo:"),
+                QString(18, u' ') + d.codigo + QString(6, u' ') + dt + QString(7, u' ') + pz);
+            sobre(S("Vendedor:") + QString(4, u' ') + u'/',
+                  QString(9, u' ') + corta(d.codVen, 4) + u' ' + d.nomeVen.left(37));
+        } else {
+            sobre(S("Orçamento.:") + QString(10, u' ') + S(" Vendedor:") + QString(4, u' ') + u'/',
+                  QString(11, u' ') + d.codigo + QString(10, u' ') + corta(d.codVen, 4) + u' ' +
+                      d.nomeVen.left(40));
+        }
+        if (d.temCliente) {
+            sobre(S("Cliente:") + QString(6, u' ') + u'/', QString(8, u' ') + d.codCli + u' ' + d.cliNome);
+            sobre(S("RG/I.Estadual:") + QString(20, u' ') + S(" CPF/CNPJ:"),
+                  QString(14, u' ') + corta(d.cliInsc, 20) + QString(10, u' ') + d.cliCNPJ);
+            sobre(S("Ender.:") + QString(29, u' ') + S(" Nro.:") + QString(10, u' ') + S(" Bairro:"),
+                  QString(7, u' ') + corta(d.cliEnder, 29) + QString(6, u' ') + corta(d.cliNum, 10) +
+                      QString(8, u' ') + d.cliBairro.left(20));
+            sobre(S("Complemento:") + QString(25, u' ') + S(" Cidade:") + QString(25, u' ') + S(" UF:"),
+                  QString(12, u' ') + corta(d.cliComple, 25) + QString(8, u' ') + corta(d.cliCid, 25) +
+                      QString(4, u' ') + d.cliUF);
+            sobre(S("CEP:") + QString(10, u' ') + S(" Telefone:") + QString(15, u' ') + S(" Celular:"),
+                  QString(4, u' ') + corta(d.cliCEP, 10) + QString(10, u' ') + corta(d.cliFone, 15) +
+                      QString(9, u' ') + d.cliCel);
+            sobre(S("Observações:"), QString(12, u' ') + d.cliObs.left(68));
+        }
+    } else {
+        const int nome = w == 48 ? 30 : 25;
+        if (vco) {
+            linha(S("Venda Consignada:") + d.codigo);
+            linha(S("Data:") + dt + S(" Prazo:") + pz);
+        } else {
+            linha((w == 48 ? S("Orçamento.:") : S("Orçamento:")) + d.codigo);
+        }
+        linha(S("Vendedor:") + d.codVen + u'/' + d.nomeVen.left(nome));
+        if (d.temCliente) {
+            linha(S("Cliente:") + d.codCli + u'/' + d.cliNome.left(nome));
+            linha(S("RG/I.Estadual:") + d.cliInsc);
+            linha(S("CPF/CNPJ:") + d.cliCNPJ);
+            linha(w == 48 ? S("Telefone:") + d.cliFone + S(" Celular:") + d.cliCel
+                          : S("Fone:") + d.cliFone + S(" Cel:") + d.cliCel);
+        }
+    }
+
+    // Products.
+    regra();
+    auto cabecalho = [&] {
+        if (l80) {
+            if (local)
+                negrito(
+                    S(" Cód.Prod. Descrição do Produto Un. Localiz.    Quantidade    V.Unit.    V.Total"));
+            else if (vco)
+                negrito(
+                    S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
+            else
+                negrito(
+                    S(" Cód.Prod. Descrição do Produto           Unid.  Quantidade   V.Unit.    V.Total"));
+        } else if (!duas) {
+            negrito(w == 48 ? S("Cód.Prod.  Descrição    Unid.    Quant.  V.Total")
+                            : S("Descrição        Unid.   Quant.  V.Total"));
+        } else if (w == 48) {
+            negrito(local ? S("Cód.Prod.   Descrição             Un. Localiz.  ")
+                          : S("Cód.Prod.   Descrição                      Unid."));
+            negrito(S("     Quantidade    Valor Unitário    Valor Total"));
+        } else {
+            negrito(local ? S("Cód.Prod.   Descrição     Un. Localiz.  ")
+                          : S("Cód.Prod.   Descrição              Unid."));
+            negrito(vco ? S("    Quantidade    V.Unit.    Valor Total")
+                        : S("    Quantidade    V. Unit    Valor Total"));
+        }
+    };
+    cabecalho();
+    regra();
+    double totQuant = 0;
+    int impressas = 0;
+    for (const LinhaImp& l : d.linhas) {
+        const double tl = ARRED(l.valor * l.quant);
+        totQuant += l.quant;
+        if (l80) {
+            const QString desc = local
+                                     ? corta(l.desc, 20) + u' ' + corta(l.unid, 3) + u' ' + corta(l.local, 10)
+                                     : corta(l.desc, 31) + u' ' + corta(l.unid, 3);
+            linha(l.codigo + u' ' + desc + u' ' + T(l.quant, a.AMB_PICTUREQ11) + u' ' +
+                  T(l.valor, QStringLiteral("@E 999,999.99")) + u' ' +
+                  T(tl, QStringLiteral("@E 999,999.99")));
+            // A new page after 58 lines while lines remain.
+            if (++impressas % 58 == 0 && impressas < d.linhas.size() && R.OPRNREL) {
+                R.NPAG++;
+                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+                cabecalho();
+                regra();
+            }
+        } else if (!duas) {
+            if (w == 48)
+                linha(corta(l.codigo.trimmed(), 10) + u' ' + corta(l.desc, 13) + u' ' + corta(l.unid, 3) +
+                      u' ' + T(l.quant, a.AMB_PICTUREQ09) + u' ' + T(tl, QStringLiteral("@E 99,999.99")));
+            else
+                linha(corta(l.desc, 16) + u' ' + corta(l.unid, 3) + u' ' + T(l.quant, a.AMB_PICTUREQ09) +
+                      u' ' + T(tl, QStringLiteral("@E 99,999.99")));
+        } else {
+            const int n = w == 48 ? (local ? 20 : 31) : (local ? 12 : 23);
+            linha(l.codigo + QStringLiteral(" [") + corta(l.desc, n) + QStringLiteral("] ") + l.unid +
+                  (local ? u' ' + l.local : QString()));
+            if (w == 48)
+                linha(T(l.quant, a.AMB_PICTUREQ15) + QString(4, u' ') +
+                      T(l.valor, QStringLiteral("@E 999,999.99")) + QString(5, u' ') + T(tl, kMoney));
+            else
+                linha(T(l.quant, a.AMB_PICTUREQ14) + u' ' + T(l.valor, QStringLiteral("@E 999,999.99")) +
+                      u' ' + T(tl, kMoney));
+        }
+    }
+
+    // Totals.
+    regra();
+    if ((vco ? a.AMB_TOTQUANTVCO : a.AMB_TOTQUANTORC) == u"S")
+        negrito(rotulo(S("Total em Quantidade"), w) + T(totQuant, a.AMB_PICTUREQ14));
+    negrito(rotulo(S("Valor Total"), w) + T(d.total, kMoney));
+    regra();
+
+    // Notes and the fixed footer (quotes only).
+    if ((vco ? a.AMB_OBSVCO : a.AMB_OBSORC) == u"S")
+        for (const QString& p : pedacos(d.obs, w)) linha(p);
+    if (!vco && a.AMB_ORCOBSF == u"S") {
+        engine::Table& orf = tab[QStringLiteral("ORF")];
+        orf.clearScope();
+        orf.setOrder(0);
+        orf.goTop();
+        linha(QString(w, u'*'));
+        for (int i = 1; i <= 6 && !orf.eof(); ++i) {
+            const QString f = QStringLiteral("OBSF") + QString::number(w) + QString::number(i);
+            const QString v = orf.fieldExists(f) ? orf.str(f).trimmed() : QString();
+            if (!v.isEmpty()) linha(v);
+        }
+        linha(QString(w, u'*'));
+    }
+    if (l80) {
+        R.NLIN += 2 * R.NFATOR;
+    } else {
+        linha(QString());
+        linha(QString());
+    }
+    // The signature line, always; without a customer the name is blank.
+    const QString assinatura(w == 40 ? 33 : 41, u'_');
+    if (l80) {
+        negrito(assinatura);
+        negrito(d.cliNome);
+    } else {
+        linha(assinatura);
+        linha(d.cliNome.left(w));
+        const int n = vco ? a.AMB_LINVCO : a.AMB_LINORC;
+        for (int i = 0; i < n; ++i) linha(QString());
+    }
+}
+
+void imprime(const Modelo& m, const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    Q_UNUSED(origem);  // tables the caller has open stay open; the others are closed again
+    const orc::Tipo& t = *m.tipo;
+    AbreSeFechada tab({t.pre, t.linha, QStringLiteral("CLI"), QStringLiteral("VEN"), QStringLiteral("PRO"),
+                       QStringLiteral("ORF")});
+    Dados d;
+    const QString recusa = le(m, tab, codigo, d);
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, INFO);
+        return;
+    }
+    const QString titulo = t.consignada ? S("Venda Consignada") : S("Orçamento");
+    // On the printer each copy is a print of its own; the preview shows one.
+    const int n = modo == u"I" ? std::max(1, copias) : 1;
+    for (int c = 0; c < n; ++c) {
+        Relatorio R;
+        if (m.w == 80)
+            CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
+        else if (m.w == 48)
+            CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true);
+        else
+            CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true);
+        corpo(R, m, tab, d);
+        if (m.w == 80)
+            FINALIZA_RELATORIORAZAO(R, modo, titulo);
+        else
+            FINALIZA_RELATORIO4048(R, modo, titulo);
+    }
+}
+
+const Modelo& ORC80() {
+    static const Modelo m{&orc::ORCAMENTO(),
+                          80,
+                          S("Orçamento não Cadastrado"),
+                          S("Orçamento transformado em Venda, não pode ser mais impresso"),
+                          S("Orçamento foi Cancelado não pode ser impresso"),
+                          S("Não existe nenhum item nesse orçamento que possa ser impresso")};
+    return m;
+}
+const Modelo& ORC48() {
+    static const Modelo m{&orc::ORCAMENTO(),
+                          48,
+                          S("Orçamento não Cadastrado"),
+                          S("Orçamento foi Transformado em Venda, não pode ser impresso"),
+                          S("Orçamento foi Cancelado não pode ser impresso"),
+                          S("Não existe nenhum item nesse Orçamento para que possa ser impresso")};
+    return m;
+}
+const Modelo& ORC40() {
+    static const Modelo m{&orc::ORCAMENTO(),
+                          40,
+                          S("Orçamento não Cadastrado"),
+                          S("Orçamento foi transformado em Venda não pode ser impresso"),
+                          S("Orçamento foi Cancelado não pode ser impresso"),
+                          S("Não existe nenhum item nesse Orçamento para que possa ser impresso")};
+    return m;
+}
+const Modelo& VCO80() {
+    static const Modelo m{&orc::CONSIGNADA(),
+                          80,
+                          S("Venda Consignada não Cadastrada"),
+                          S("Venda Consignada transformada em Venda, não pode ser mais impressa"),
+                          S("Venda Consignada foi Cancelada não pode ser impressa"),
+                          S("Não existe nenhum item nessa venda Consignada que possa ser impresso")};
+    return m;
+}
+const Modelo& VCO48() {
+    static const Modelo m{&orc::CONSIGNADA(),
+                          48,
+                          S("Venda Consignada não Cadastrada"),
+                          S("Venda Consignada foi Transformada em Venda, não pode ser impressa"),
+                          S("Venda Consignada foi Cancelada não pode ser impressa"),
+                          S("Não existe nenhum item nessa Venda Consignada que possa ser impresso")};
+    return m;
+}
+const Modelo& VCO40() {
+    static const Modelo m{&orc::CONSIGNADA(),
+                          40,
+                          S("Venda Consignada não Cadastrada"),
+                          S("Venda Consignada foi transformada em venda não pode ser impressa"),
+                          S("Venda Consignada foi cancelada não pode ser impressa"),
+                          S("Não existe nenhum item nessa Venda Consignada que possa ser impressa")};
+    return m;
+}
+
+}  // namespace
+
+void COMPROVANTE_ORCAMENTO80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    imprime(ORC80(), modo, codigo, origem, copias);
+}
+void COMPROVANTE_ORCAMENTO48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    imprime(ORC48(), modo, codigo, origem, copias);
+}
+void COMPROVANTE_ORCAMENTO40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    imprime(ORC40(), modo, codigo, origem, copias);
+}
+void COMPROVANTEVCO80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    imprime(VCO80(), modo, codigo, origem, copias);
+}
+void COMPROVANTEVCO48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    imprime(VCO48(), modo, codigo, origem, copias);
+}
+void COMPROVANTEVCO40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    imprime(VCO40(), modo, codigo, origem, copias);
+}

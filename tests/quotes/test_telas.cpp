@@ -1,0 +1,129 @@
+#include "finance/telafiltro.h"
+#include "kit/dialog.h"
+#include "kit/headless.h"
+#include "quotes/fixture.h"
+#include "sales/orcamentos_telas.h"
+
+// The consigned-sale screen end to end: a new consignment with one line,
+// then its transformation from the grid.
+TEST_F(Orcamentos, TelaDeConsignacaoDoInicioAoFim) {
+    CLOSE_ALL();
+    // What the menu opens first.
+    OPEN_FILES({"CLI", "VEN", "VCO", "IVC", "PRO", "TVC", "VB", "IVB", "GRC", "MMC"});
+    script->onDialog("fManut_VCO", [&](kit::Dialog& m) {
+        script->onDialogOnce("fDados_VCO", [](kit::Dialog& d) {
+            EXPECT_EQ(d.title(), "Inclusão de Venda Consignada");
+            EXPECT_EQ(d.text("Codigo"), "0000000001");
+            EXPECT_FALSE(d.isEnabled("Incluir"));
+            // No customer: refused, nothing written.
+            EXPECT_TRUE(d.press("Gravar"));
+            EXPECT_TRUE(d.enter("CodCli", "1"));
+            EXPECT_TRUE(d.press("Gravar"));
+            EXPECT_TRUE(d.isEnabled("Incluir"));
+            EXPECT_TRUE(d.enter("cCodPro", "1"));
+            EXPECT_TRUE(d.enter("nQuant", 5.0));
+            EXPECT_TRUE(d.press("Incluir"));
+            EXPECT_DOUBLE_EQ(d.num("nTotalDoc"), 50);
+            d.press("Fechar");
+        });
+        EXPECT_TRUE(m.press("Novo"));
+        EXPECT_EQ(m.browse("GRID").rowCount(), 1);
+        script->answer(true);
+        script->onDialogOnce("fDados_VCO", [](kit::Dialog& d) {
+            EXPECT_EQ(d.title(), "Transformar Venda Consignada em Venda");
+            EXPECT_EQ(d.caption("Excluir"), "Transf.Venda");
+            EXPECT_TRUE(d.isVisible("DTVB"));
+            d.setValue("DTVB", QDate(2016, 4, 1));
+            EXPECT_TRUE(d.press("Excluir"));
+        });
+        EXPECT_TRUE(m.press("Transf.em Venda"));
+        // A transformed consignment cannot be continued.
+        EXPECT_TRUE(m.press("Continuar"));
+        m.press("Fechar");
+    });
+    MANUT_VCO();
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("|").toStdString();
+    const QStringList msgs = script->messageTexts();
+    ASSERT_GE(msgs.size(), 3);
+    EXPECT_EQ(msgs.at(0), "O Campo do Código do Cliente precisa ser preenchido");
+    EXPECT_TRUE(msgs.at(msgs.size() - 2)
+                    .startsWith("Venda consignada transformada com sucesso, o código da venda é:0000000001"));
+    EXPECT_EQ(msgs.last(), "Venda Consignada Transformada em Venda, não pode ser continuada !");
+    EXPECT_EQ(campo("VCO", "0000000001", "VCO_Situ"), "T");
+    EXPECT_EQ(data("VCO", "0000000001", "VCO_DTVB"), QDate(2016, 4, 1));
+    EXPECT_DOUBLE_EQ(estoque("1"), 100);  // BaixarProVB "N": back until the sale is finalised
+}
+
+// The order option picks what the period means: the date with "Data", the
+// deadline with "Prazo", "Cliente" and "Código", the transformation date.
+TEST_F(Orcamentos, PeriodoPelaOpcaoDeOrdem) {
+    const QString o = documento(ORC(), {{"1", 1, 10}}, "000001", QDate(2016, 1, 10));  // deadline 20/01
+    const QString c = documento(VCO(), {{"1", 1, 10}}, "000001", QDate(2016, 1, 10));
+    doc::Transformado t;
+    ASSERT_TRUE(orc::transforma(VCO(), c, QDate(2016, 2, 5), t).ok);
+    auto acha = [&](const filtro::Descricao& d, const QString& opcao, const QDate& dia,
+                    const QString& cli = {}) {
+        filtro::Estado e;
+        e.inicio = e.fim = dia;
+        e.parte = cli;
+        e.letras = {"A", "C", "T"};
+        for (int i = 0; i < d.ordens.size(); ++i)
+            if (d.ordens[i].caption == opcao) e.opcao = i;
+        return filtro::FILTRA(d, e);
+    };
+    OPEN_FILES({"ORC", "TOR", "VCO", "TVC", "CLI", "VEN"});
+    for (const QString cli : {"", "000001"}) {
+        EXPECT_EQ(acha(descORC(), "Data", QDate(2016, 1, 10), cli), 1);
+        EXPECT_EQ(acha(descORC(), "Data", QDate(2016, 1, 20), cli), 0);
+        EXPECT_EQ(acha(descORC(), "Cliente", QDate(2016, 1, 20), cli), 1);
+        EXPECT_EQ(acha(descORC(), "Código", QDate(2016, 1, 10), cli), 0);
+        EXPECT_EQ(acha(descVCO(), "Data da Transformação em Venda", QDate(2016, 2, 5), cli), 1);
+        EXPECT_EQ(acha(descVCO(), "Prazo", QDate(2016, 1, 20), cli), 1);
+    }
+    Q_UNUSED(o);
+}
+
+// The quote screen: a quote entered through the dialog, a blank quick
+// search, the printout from the grid, repricing and cancellation.
+TEST_F(Orcamentos, TelaDeOrcamento) {
+    AMB().AMB_COLORC = "80";
+    REGISTRA_ORCAMENTOS();  // the router reaches the printout by name
+    CLOSE_ALL();
+    OPEN_FILES({"ORC", "IOR", "TOR", "REC", "FLU", "CLI", "CCV", "VEN", "VB", "TVB", "IVB", "PRO", "MMC",
+                "OVB", "CH1", "CHE", "GRC"});
+    script->onDialog("fManut_ORC", [&](kit::Dialog& m) {
+        script->onDialogOnce("fDados_ORC", [](kit::Dialog& d) {
+            EXPECT_EQ(d.title(), "Inclusão de Orçamento");
+            EXPECT_TRUE(d.press("Gravar"));        // a quote needs no customer
+            EXPECT_TRUE(d.enter("cCodPro", "3"));  // no stock: accepted
+            EXPECT_TRUE(d.enter("nQuant", 2.0));
+            EXPECT_TRUE(d.key(Qt::Key_F2));
+            EXPECT_DOUBLE_EQ(d.num("nTotalDoc"), 15);
+            d.press("Fechar");
+        });
+        EXPECT_TRUE(m.press("Novo"));
+        EXPECT_TRUE(m.press("BuscarBCOD"));  // blank code
+        EXPECT_TRUE(m.press("Imprimir"));
+        script->answer(true);
+        script->onDialogOnce("fDados_ORC", [](kit::Dialog& d) { EXPECT_TRUE(d.press("Atualizar Preços")); });
+        EXPECT_TRUE(m.press("Continuar"));
+        script->answer(true);
+        EXPECT_TRUE(m.press("Cancelar"));
+        m.press("Fechar");
+    });
+    MANUT_ORC();
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("|").toStdString();
+    EXPECT_EQ(script->messageTexts(),
+              (QStringList{
+                  "Digite o código do orçamento que deseja procurar antes de clicar nesse botão.",
+                  "Deseja realmente atualizar os preços de todos os itens desse orçamento com base no preço "
+                  "de venda cadastrado no cadastro de produtos ?",
+                  "Não foi necessário alterar o preço de nenhum item desse orçamento. Os preços de todos os "
+                  "itens desse orçamento já estavam atualizados.",
+                  "Deseja Cancelar esse Orçamento ?", "Orçamento Cancelado com Sucesso"}));
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    EXPECT_TRUE(script->pageJobs().first().pageTexts(1).contains("Orçamento"));
+    EXPECT_EQ(campo("ORC", "0000000001", "ORC_Situ"), "C");
+    EXPECT_DOUBLE_EQ(numero("ORC", "0000000001", "ORC_Total"), 15);
+    EXPECT_DOUBLE_EQ(estoque("3"), 0);
+}
