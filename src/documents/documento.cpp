@@ -59,7 +59,8 @@ QList<LinhaLida> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo)
 // Moves the stock of one line; a missing product is reported once.
 void movimenta(estq::Estoque& est, const Perfil& p, const QString& codigo, const LinhaLida& ln,
                const QString& oper, const QDate& data, bool& faltou) {
-    estq::Movimento m{ln.produto, oper, ln.quant, data, cod10(codigo), p.mmcMod, {}, ARRED(ln.quant * ln.valor)};
+    estq::Movimento m{ln.produto,    oper,     ln.quant, data,
+                      cod10(codigo), p.mmcMod, {},       ARRED(ln.quant * ln.valor)};
     const estq::Resultado r = est.movimenta(m, estq::SeFaltar::Registra);
     if (!r.produtoAchado) faltou = true;
 }
@@ -82,7 +83,9 @@ double ultimo(engine::Table& t, int ordem, const QString& campo) {
     return v.typeId() == QMetaType::Double ? v.toDouble() : v.toString().trimmed().toDouble();
 }
 
-QString proximo(const QString& c) { return QString::number(c.trimmed().toLongLong() + 1).rightJustified(10, u'0'); }
+QString proximo(const QString& c) {
+    return QString::number(c.trimmed().toLongLong() + 1).rightJustified(10, u'0');
+}
 
 bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
 
@@ -296,7 +299,8 @@ Valores calcula(const Pedido& p) {
         v.totalDesc = ARRED(p.total - v.descontoValor);
     }
     if (p.forma == u"P" || p.forma == u"X") {
-        v.valorParcela = CALCULA_VBVPARC(v.totalDesc, p.juros, p.entrada, std::max(1, p.parcelas), QStringLiteral("C"));
+        v.valorParcela =
+            CALCULA_VBVPARC(v.totalDesc, p.juros, p.entrada, std::max(1, p.parcelas), QStringLiteral("C"));
         v.aPagar = ARRED(v.valorParcela * std::max(1, p.parcelas) + p.entrada);
     } else {
         v.aPagar = v.totalDesc;
@@ -329,12 +333,15 @@ QString confereDesconto(const Pedido& p) {
         return {};
     }
     if (p.descontoMaximo) {
-        const double pct = p.percentual ? p.desconto : (p.total != 0 ? ARRED(100.0 * p.desconto / p.total) : 0);
+        const double pct =
+            p.percentual ? p.desconto : (p.total != 0 ? ARRED(100.0 * p.desconto / p.total) : 0);
         if (pct > p.descontoMaxPct) return S("Desconto superior ao máximo permitido");
     }
     if (calcula(p).aPagar < 0)
-        return S("O Desconto concedido é maior que o valor total dos produto, o desconto deve obrigatoriamente ser "
-                 "menor que o valor total dos produtos");
+        return S(
+            "O Desconto concedido é maior que o valor total dos produto, o desconto deve obrigatoriamente "
+            "ser "
+            "menor que o valor total dos produtos");
     return {};
 }
 
@@ -382,8 +389,9 @@ QString confereCheques(const Perfil& perfil, const Pedido& p, bool& maior) {
 namespace {
 QString confereConvenioEm(fin::Livro& l, const Pedido& p) {
     if (vazio(p.convenio))
-        return S("O convênio deve ser escolhido antes do número de parcelas, preencha o campo do código do "
-                 "convênio e tente novamente.");
+        return S(
+            "O convênio deve ser escolhido antes do número de parcelas, preencha o campo do código do "
+            "convênio e tente novamente.");
     if (p.parcelas <= 0) return S("O número de parcelas deve obrigatoriamente ser maior que 0.");
     engine::Table& c = l.tab(QStringLiteral("CON"));
     c.clearScope();
@@ -496,7 +504,8 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
         if (!achaDocumento(l, perfil, codigo)) throw Recusa(T(QStringLiteral("naoEncontrada")));
         engine::Table& vb = l.tab(QStringLiteral("VB"));
         l.trava(vb);  // another workstation finalising the same sale waits here, then sees "F"
-        if (vb.str(QStringLiteral("VB_Situ")) != u"A") throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
+        if (vb.str(QStringLiteral("VB_Situ")) != u"A")
+            throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
         const QList<LinhaLida> linhas = linhasDe(l, perfil, codigo);
         if (linhas.isEmpty()) throw Recusa(perfil.texto(QStringLiteral("semLinhas")));
 
@@ -580,8 +589,9 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
                 if (!pct)
                     avisos << perfil.texto(QStringLiteral("vendedorNaoEncontrado"));
                 else
-                    fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, caixa, *pct, perfil.ccvVista,
-                                                       QStringLiteral("A"), codigo, p.codCli});
+                    fin::criaComissao(
+                        l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, caixa, *pct, perfil.ccvVista,
+                                         QStringLiteral("A"), codigo, p.codCli});
             }
         }
 
@@ -635,13 +645,14 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
             for (const ParcelaPlanejada& x : p.plano) {
                 ++k;
                 bool trocou = false;
-                const QString c = fin::novoCodigo(l, QStringLiteral("REC"), QStringLiteral("REC_Codigo"), 10, 1,
-                                                  x.codigo, &trocou);
+                const QString c = fin::novoCodigo(l, QStringLiteral("REC"), QStringLiteral("REC_Codigo"), 10,
+                                                  1, x.codigo, &trocou);
                 if (trocou)
-                    avisos << S("O lançamento:") + x.codigo +
-                                  S(" está já está sendo utilizado por outro registro, o sistema gerou um novo "
-                                    "número de lançamento automaticamente:") +
-                                  c;
+                    avisos
+                        << S("O lançamento:") + x.codigo +
+                               S(" está já está sendo utilizado por outro registro, o sistema gerou um novo "
+                                 "número de lançamento automaticamente:") +
+                               c;
                 rec.setValue(QStringLiteral("REC_Emis"), p.data);
                 rec.setValue(QStringLiteral("REC_Valor"), x.valor);
                 rec.setValue(QStringLiteral("REC_Venc"), x.venc);
@@ -717,7 +728,8 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
     const QString codigo = cod10(codigoDigitado);
     QStringList avisos;
     fin::Resultado r = fin::executa([&](fin::Livro& l) {
-        if (!achaDocumento(l, perfil, codigo)) throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
+        if (!achaDocumento(l, perfil, codigo))
+            throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
         engine::Table& vb = l.tab(QStringLiteral("VB"));
         l.trava(vb);
         const QString situ = vb.str(QStringLiteral("VB_Situ"));
@@ -788,8 +800,17 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
                                           S(" do contas a receber foi pago com cheque, o cancalemento do "
                                             "cheque deve ser feito manualmente"));
                     if (pago > 0) {
-                        const QString conjunto = fin::pagoEmConjunto(l, fin::RECEBER(), cr);
-                        if (!conjunto.isEmpty()) avisos << conjunto;
+                        // A pay-several bank credit names no instalment: it cannot be
+                        // taken apart here, so the user is told which one to undo.
+                        if (!fin::pagoEmConjunto(l, fin::RECEBER(), cr).isEmpty())
+                            avisos << perfil
+                                          .texto(
+                                              QStringLiteral("canc.pagoEmConjunto"),
+                                              S("O lançamento %1 do contas a receber foi quitado junto com "
+                                                "outros "
+                                                "lançamentos num mesmo lançamento bancário, o estorno desse "
+                                                "lançamento bancário deve ser feito manualmente"))
+                                          .arg(cr);
                         fin::excluiLancamentosDaOrigem(l, QStringLiteral("REC"), cr);
                     }
                     rec.goTo(reg);
@@ -812,11 +833,13 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
                     if (fin::cancelaChequeRecebido(l, c, hoje) == u"Q") avisaPaga(comissaoPaga);
                 const int baixados = int(codigosCom(QStringLiteral("B")).size());
                 if (baixados == 1)
-                    avisos << S("Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve ser "
-                                "feito manualmente.");
+                    avisos << S(
+                        "Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve ser "
+                        "feito manualmente.");
                 else if (baixados > 1)
                     avisos << S("Existem ") + QString::number(baixados) +
-                                  S(" cheques que já foram baixados, o cancelamento dos cheques já baixados deve ser "
+                                  S(" cheques que já foram baixados, o cancelamento dos cheques já baixados "
+                                    "deve ser "
                                     "feito manualmente.");
             } else if (forma == u"X") {
                 engine::Table& lco = l.tab(QStringLiteral("LCO"));
@@ -866,7 +889,8 @@ fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, 
             // Under the next-code lock, so no new document takes the code meanwhile.
             engine::Table::CodeLock trava = vb.lockNextCode();
             if (achaDocumento(l, perfil, novo)) throw Recusa(perfil.texto(QStringLiteral("cod.existe")));
-            if (!achaDocumento(l, perfil, antigo)) throw Recusa(perfil.texto(QStringLiteral("cod.naoEncontrada")));
+            if (!achaDocumento(l, perfil, antigo))
+                throw Recusa(perfil.texto(QStringLiteral("cod.naoEncontrada")));
             l.trava(vb);
             vb.setValue(QStringLiteral("VB_Codigo"), novo);
             vb.commit();
@@ -937,16 +961,17 @@ fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, 
                 reescreve(QStringLiteral("FLU"), 3, dc + letra + antigo, fluxo);
             reescreve(QStringLiteral("FLU"), 3, dc + QStringLiteral("X") + antigo, fluxoConvenio);
         }
-        reescreve(QStringLiteral("CCV"), 7, antigo + perfil.ccvVista, campo(QStringLiteral("CCV_Doc"), novo));
+        fin::renomeiaComissoes(l, antigo, perfil.ccvVista, novo);
         reescreve(QStringLiteral("REC"), 14, perfil.recMod + antigo, [&](engine::Table& t) {
             t.setValue(QStringLiteral("REC_REFER"), perfil.referPrazo + novo);
             t.setValue(QStringLiteral("REC_DOC"), novo);
             t.setValue(QStringLiteral("REC_CVBOS"), novo);
         });
-        reescreve(QStringLiteral("CHE"), 8, antigo + perfil.cheMod, campo(QStringLiteral("CHE_DOC"), novo));
+        fin::renomeiaCheques(l, antigo, perfil.cheMod, novo);
         // Agreement entries of any status (order 5: document).
         reescreve(QStringLiteral("LCO"), 5, antigo, [&](engine::Table& t) {
-            if (t.str(QStringLiteral("LCO_Mod")).trimmed() == perfil.lcoMod) t.setValue(QStringLiteral("LCO_Doc"), novo);
+            if (t.str(QStringLiteral("LCO_Mod")).trimmed() == perfil.lcoMod)
+                t.setValue(QStringLiteral("LCO_Doc"), novo);
         });
     });
 }

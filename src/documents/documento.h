@@ -27,20 +27,20 @@ namespace doc {
 
 // What differs between the kinds of document.
 struct Perfil {
-    QString tipo;       // VB_VS / IVB_VS / OVB_VS: "V" sale, "S" service order
-    QString nome;       // "Venda"
-    QString mmcMod;     // MMC_Mod
-    QString recMod;     // REC_Mod of its instalments
-    QString cheMod;     // CHE_MOD of its cheques
-    QString lcoMod;     // LCO_Mod of its agreement entries
-    QString ccvVista;   // CCV_OP of the cash part or entry
-    QString ccvParcela; // ... of an instalment
-    QString ccvCheque;  // ... of a cheque
-    QString ccvConvenio;// ... of an agreement entry
+    QString tipo;         // VB_VS / IVB_VS / OVB_VS: "V" sale, "S" service order
+    QString nome;         // "Venda"
+    QString mmcMod;       // MMC_Mod
+    QString recMod;       // REC_Mod of its instalments
+    QString cheMod;       // CHE_MOD of its cheques
+    QString lcoMod;       // LCO_Mod of its agreement entries
+    QString ccvVista;     // CCV_OP of the cash part or entry
+    QString ccvParcela;   // ... of an instalment
+    QString ccvCheque;    // ... of a cheque
+    QString ccvConvenio;  // ... of an agreement entry
     fin::Fluxo vista, entradaPrazo, entradaCheque, entradaConvenio;
     fin::Fluxo cancVista, cancEntradaPrazo, cancEntradaCheque, cancEntradaConvenio, cancReceber;
-    QString referPrazo;  // REC_REFER prefix: "Venda a Prazo:"
-    QString secao;       // settings section: "CONFIGVB"
+    QString referPrazo;                // REC_REFER prefix: "Venda a Prazo:"
+    QString secao;                     // settings section: "CONFIGVB"
     QString relComprovante, relCarne;  // report keys of the router
     // Stock leaves when a line is added (else at finalisation).
     std::function<bool()> baixaAoIncluir;

@@ -42,23 +42,28 @@ const Perfil& PERFIL_VENDA() {
             {"X.log", QStringLiteral("Fechamento de venda com convênio:")},
             {"cabec.naoEncontrada",
              QStringLiteral("Venda não encontrada, tente novamente, ou entre em contato com o suporte.")},
-            {"P.semCliente", QStringLiteral("Essa venda não pode ser finalizada a prazo, pois o Cliente não foi escolhido")},
+            {"P.semCliente",
+             QStringLiteral("Essa venda não pode ser finalizada a prazo, pois o Cliente não foi escolhido")},
             {"H.semCliente",
-             QStringLiteral("Essa venda não pode ser finalizada com cheque, pois o cliente não foi escolhido.")},
+             QStringLiteral(
+                 "Essa venda não pode ser finalizada com cheque, pois o cliente não foi escolhido.")},
             {"V.semData", QStringLiteral("A Data de Finalização precisa ser preenchida")},
             {"P.semData", QStringLiteral("A Data de Finalização precisa ser preenchida")},
             {"H.semData", QStringLiteral("A Data de finalização precisa ser preeenchida.")},
             {"X.semData", QStringLiteral("A Data de finalização precisa ser preenchida.")},
-            {"X.semConvenio", QStringLiteral("O convênio não foi escolhido, preencha o campo do código do convênio e "
-                                             "tente novamente")},
+            {"X.semConvenio",
+             QStringLiteral("O convênio não foi escolhido, preencha o campo do código do convênio e "
+                            "tente novamente")},
             {"V.naoEncontrada", QStringLiteral("Venda não Encontrada, tente novamente")},
             {"P.naoEncontrada", QStringLiteral("Venda não Encontrada, tente novamente")},
             {"H.naoEncontrada", QStringLiteral("Venda não Encontrada, tente novamente")},
             {"X.naoEncontrada", QStringLiteral("Venda não encontrada, tente novamente.")},
             {"naoAberta", QStringLiteral("Essa venda não está em aberto, não pode ser finalizada.")},
-            {"semLinhas", QStringLiteral("Nenhum Produto Cadastrado nessa venda, a venda só pode ser finalizada se "
-                                         "tiver pelo menos 1 produto cadastrado")},
-            {"vendedorNaoEncontrado", QStringLiteral("Vendedor não Encontrado, abortando comissão de Vendedor")},
+            {"semLinhas",
+             QStringLiteral("Nenhum Produto Cadastrado nessa venda, a venda só pode ser finalizada se "
+                            "tiver pelo menos 1 produto cadastrado")},
+            {"vendedorNaoEncontrado",
+             QStringLiteral("Vendedor não Encontrado, abortando comissão de Vendedor")},
             {"P.vendedorReindexar",
              QStringLiteral("Não consegui encontrar o vendedor, entre em Utilitários->Reeindexar")},
             {"H.vendedorReindexar",
@@ -70,13 +75,16 @@ const Perfil& PERFIL_VENDA() {
             {"canc.naoEncontrada", QStringLiteral("Não consegui encontrar a venda para cancelar.")},
             {"canc.jaCancelada", QStringLiteral("Venda já Cancelada, não pode ser cancelada novamente !")},
             {"canc.comissaoPaga",
-             QStringLiteral("A Comissão já foi paga, para cancelar a comissão é necessário entrar no módulo de "
-                            "Comissão de Vendedores/Funcionários")},
+             QStringLiteral(
+                 "A Comissão já foi paga, para cancelar a comissão é necessário entrar no módulo de "
+                 "Comissão de Vendedores/Funcionários")},
             {"canc.comissaoPagaX",
-             QStringLiteral("A Comissão já foi paga, para cancelar uma comissão paga é necessário entrar no módulo "
-                            "de Comissão de Vendedores/Funcionários.")},
+             QStringLiteral(
+                 "A Comissão já foi paga, para cancelar uma comissão paga é necessário entrar no módulo "
+                 "de Comissão de Vendedores/Funcionários.")},
             {"cod.vazio", QStringLiteral("O novo código deve ser preenchido.")},
-            {"cod.existe", QStringLiteral("Já existe uma venda com esse Código, por favor tente outro código")},
+            {"cod.existe",
+             QStringLiteral("Já existe uma venda com esse Código, por favor tente outro código")},
             {"cod.naoEncontrada", QStringLiteral("Não Encontrei a Venda para Alterar o Código")},
         };
         return v;

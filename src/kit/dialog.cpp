@@ -196,7 +196,8 @@ struct Dialog::Impl {
     void applyState(Field::Impl& f);
     void applyState(Button::Impl& b);
     bool runValid(Field::Impl& f);
-    int focoEnviado = 0;  // setFocusNow calls made by checks (a check may send the focus back to its own field)
+    // setFocusNow calls made by checks (a check may send the focus back to its own field).
+    int focoEnviado = 0;
     void focusWidget(const QString& id, bool later);
     bool moveFocus(const QString& target);
     void userChanged(Field::Impl& f, const QVariant& v, bool fromWidget);
@@ -534,7 +535,7 @@ QString Dialog::Impl::nextFocusable(const QString& from, int step) const {
     for (int i = 0; i < static_cast<int>(order.size()); ++i)
         if (order[i]->id.compare(from, Qt::CaseInsensitive) == 0) at = i;
     for (int i = at + step; i >= 0 && i < static_cast<int>(order.size()); i += step)
-        if (order[i]->focusable()) return order[i]->id;
+        if (order[i]->editable()) return order[i]->id;  // Enter and Tab pass over what cannot be typed in
     return QString();
 }
 

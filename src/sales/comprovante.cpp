@@ -64,7 +64,9 @@ struct Dados {
     QList<Che> cheques;
 };
 
-QString campoStr(engine::Table& t, const QString& f) { return t.fieldExists(f) ? t.str(f).trimmed() : QString(); }
+QString campoStr(engine::Table& t, const QString& f) {
+    return t.fieldExists(f) ? t.str(f).trimmed() : QString();
+}
 
 // Reads the sale; empty text = ok, else the refusal.
 QString le(const QString& codigo, Dados& d, bool carne) {
@@ -76,8 +78,10 @@ QString le(const QString& codigo, Dados& d, bool carne) {
         return carne ? S("Venda não encontrada, tente outra") : S("Venda não Cadastrada");
     const QString situ = vb.str(QStringLiteral("VB_Situ"));
     if (carne) {
-        if (situ == u"A") return S("Venda não finalizada, um carnê só pode ser impresso se a venda estiver finalizada.");
-        if (situ == u"C") return S("Venda Cancelada, um carnê só pode ser impresso se a venda estiver finalizada.");
+        if (situ == u"A")
+            return S("Venda não finalizada, um carnê só pode ser impresso se a venda estiver finalizada.");
+        if (situ == u"C")
+            return S("Venda Cancelada, um carnê só pode ser impresso se a venda estiver finalizada.");
     } else if (situ != u"F") {
         return S("Venda não foi finalizada, não pode ser impressa");
     }
@@ -119,7 +123,8 @@ QString le(const QString& codigo, Dados& d, bool carne) {
     engine::Table& con = A(QStringLiteral("CON"));
     con.clearScope();
     con.setOrder(1);
-    if (!d.codCon.trimmed().isEmpty() && con.seek(d.codCon)) d.nomeCon = con.str(QStringLiteral("CON_Nome")).trimmed();
+    if (!d.codCon.trimmed().isEmpty() && con.seek(d.codCon))
+        d.nomeCon = con.str(QStringLiteral("CON_Nome")).trimmed();
     engine::Table& ovb = A(QStringLiteral("OVB"));
     ovb.clearScope();
     ovb.setOrder(1);
@@ -149,7 +154,8 @@ QString le(const QString& codigo, Dados& d, bool carne) {
     rec.setOrder(15);
     rec.setScope(P().recMod + d.codigo, P().recMod + d.codigo);
     for (rec.goTop(); !rec.eof(); rec.skip())
-        d.parcelas << Dados::Parc{rec.str(QStringLiteral("REC_Codigo")), int(rec.num(QStringLiteral("REC_PAR"))),
+        d.parcelas << Dados::Parc{rec.str(QStringLiteral("REC_Codigo")),
+                                  int(rec.num(QStringLiteral("REC_PAR"))),
                                   rec.date(QStringLiteral("REC_Venc")), rec.num(QStringLiteral("REC_Valor"))};
     rec.clearScope();
     engine::Table& che = A(QStringLiteral("CHE"));
@@ -162,11 +168,15 @@ QString le(const QString& codigo, Dados& d, bool carne) {
     che.clearScope();
     if (carne) {
         if (d.formaP == u"V")
-            return S("Vendas a vista não geram carnê de pagamento. Somente vendas a prazo que podem gerar carnê de "
-                     "pagamento");
+            return S(
+                "Vendas a vista não geram carnê de pagamento. Somente vendas a prazo que podem gerar carnê "
+                "de "
+                "pagamento");
         if (d.formaP == u"H")
-            return S("Vendas com cheque não geram carnê de pagamento. Somente vendas a prazo que podem gerar carnê "
-                     "de pagamento");
+            return S(
+                "Vendas com cheque não geram carnê de pagamento. Somente vendas a prazo que podem gerar "
+                "carnê "
+                "de pagamento");
         if (d.formaP != u"P") return QStringLiteral("-");  // an agreement sale prints nothing, silently
     } else if (d.linhas.isEmpty()) {
         return S("Não existe nenhum item nessa venda que possa ser impresso");
@@ -224,23 +234,23 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     if (l80) {
         sobre(QStringLiteral("Venda:") + QString(10, u' ') + QStringLiteral(" Data:") + QString(16, u' ') +
                   QStringLiteral(" Vendedor:"),
-              QString(6, u' ') + d.codigo + QString(6, u' ') + dt(d.dfin) + u' ' + d.horaF + QString(10, u' ') +
-                  d.codVen + u'/' + d.nomeVen.left(26));
+              QString(6, u' ') + d.codigo + QString(6, u' ') + dt(d.dfin) + u' ' + d.horaF +
+                  QString(10, u' ') + d.codVen + u'/' + d.nomeVen.left(26));
         if (d.temCliente) {
             sobre(QStringLiteral("Cliente:"), QString(8, u' ') + d.codCli + u'/' + d.cliNome);
             if (!soNome) {
                 sobre(QStringLiteral("RG/I.Estadual:") + QString(20, u' ') + QStringLiteral(" CPF/CNPJ:"),
                       QString(14, u' ') + corta(d.cliInsc, 20) + QString(10, u' ') + d.cliCNPJ);
-                sobre(QStringLiteral("Ender.:") + QString(29, u' ') + QStringLiteral(" Nro.:") + QString(10, u' ') +
-                          QStringLiteral(" Bairro:"),
+                sobre(QStringLiteral("Ender.:") + QString(29, u' ') + QStringLiteral(" Nro.:") +
+                          QString(10, u' ') + QStringLiteral(" Bairro:"),
                       QString(7, u' ') + corta(d.cliEnder, 29) + QString(6, u' ') + corta(d.cliNum, 10) +
                           QString(8, u' ') + d.cliBairro.left(20));
                 sobre(QStringLiteral("Complemento:") + QString(25, u' ') + S(" Cidade:") + QString(25, u' ') +
                           QStringLiteral(" UF:"),
                       QString(12, u' ') + corta(d.cliComple, 25) + QString(8, u' ') + corta(d.cliCid, 25) +
                           QString(4, u' ') + d.cliUF);
-                sobre(QStringLiteral("CEP:") + QString(10, u' ') + QStringLiteral(" Telefone:") + QString(15, u' ') +
-                          QStringLiteral(" Celular:"),
+                sobre(QStringLiteral("CEP:") + QString(10, u' ') + QStringLiteral(" Telefone:") +
+                          QString(15, u' ') + QStringLiteral(" Celular:"),
                       QString(4, u' ') + corta(d.cliCEP, 10) + QString(10, u' ') + corta(d.cliFone, 15) +
                           QString(9, u' ') + d.cliCel);
                 sobre(S("Observações:"), QString(12, u' ') + d.cliObs.left(68));
@@ -263,8 +273,9 @@ void corpo(Relatorio& R, const Dados& d, int w) {
                 }
                 linha(QStringLiteral("RG/I.Estadual:") + d.cliInsc);
                 linha(QStringLiteral("CPF/CNPJ:") + d.cliCNPJ);
-                linha(w == 48 ? QStringLiteral("Telefone:") + d.cliFone + QStringLiteral(" Celular:") + d.cliCel
-                              : QStringLiteral("Fone:") + d.cliFone + QStringLiteral(" Cel:") + d.cliCel);
+                linha(w == 48
+                          ? QStringLiteral("Telefone:") + d.cliFone + QStringLiteral(" Celular:") + d.cliCel
+                          : QStringLiteral("Fone:") + d.cliFone + QStringLiteral(" Cel:") + d.cliCel);
             }
         }
     }
@@ -273,8 +284,9 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     regra();
     const bool duas = a.AMB_CVB12 == u"2";
     if (l80) {
-        negrito(local ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    V.Total")
-                      : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
+        negrito(local
+                    ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    V.Total")
+                    : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
     } else if (!duas) {
         negrito(w == 48 ? S("Cód.Prod.  Descrição    Unid.    Quant.  V.Total")
                         : S("Descrição        Unid.   Quant.  V.Total"));
@@ -283,7 +295,8 @@ void corpo(Relatorio& R, const Dados& d, int w) {
                       : S("Cód.Prod.   Descrição                      Unid."));
         negrito(S("     Quantidade    Valor Unitário    Valor Total"));
     } else {
-        negrito(local ? S("Cód.Prod.   Descrição     Un. Localiz.  ") : S("Cód.Prod.   Descrição              Unid."));
+        negrito(local ? S("Cód.Prod.   Descrição     Un. Localiz.  ")
+                      : S("Cód.Prod.   Descrição              Unid."));
         negrito(S("    Quantidade    V. Unit    Valor Total"));
     }
     regra();
@@ -293,35 +306,40 @@ void corpo(Relatorio& R, const Dados& d, int w) {
         const double tl = ARRED(l.valor * l.quant);
         totQuant += l.quant;
         if (l80) {
-            const QString desc = local ? corta(l.desc, 20) + u' ' + corta(l.unid, 3) + u' ' + corta(l.local, 10)
-                                       : corta(l.desc, 31) + u' ' + corta(l.unid, 3);
+            const QString desc = local
+                                     ? corta(l.desc, 20) + u' ' + corta(l.unid, 3) + u' ' + corta(l.local, 10)
+                                     : corta(l.desc, 31) + u' ' + corta(l.unid, 3);
             linha(l.codigo + u' ' + desc + u' ' + T(l.quant, a.AMB_PICTUREQ11) + u' ' +
-                  T(l.valor, QStringLiteral("@E 999,999.99")) + u' ' + T(tl, QStringLiteral("@E 999,999.99")));
+                  T(l.valor, QStringLiteral("@E 999,999.99")) + u' ' +
+                  T(tl, QStringLiteral("@E 999,999.99")));
             // A new page after 58 printed lines while lines remain.
             if (++impressas % 58 == 0 && impressas < d.linhas.size() && R.OPRNREL) {
                 R.NPAG++;
                 CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
-                negrito(local ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    V.Total")
-                              : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
+                negrito(local ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    "
+                                  "V.Total")
+                              : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    "
+                                  "V.Total"));
                 regra();
             }
         } else if (!duas) {
             if (w == 48)
-                linha(l.codigo.trimmed().left(10).leftJustified(10) + u' ' + corta(l.desc, 13) + u' ' + corta(l.unid, 3) +
-                      u' ' + T(l.quant, a.AMB_PICTUREQ09) + u' ' + T(tl, QStringLiteral("@E 99,999.99")));
-            else
-                linha(corta(l.desc, 16) + u' ' + corta(l.unid, 3) + u' ' + T(l.quant, a.AMB_PICTUREQ09) + u' ' +
+                linha(l.codigo.trimmed().left(10).leftJustified(10) + u' ' + corta(l.desc, 13) + u' ' +
+                      corta(l.unid, 3) + u' ' + T(l.quant, a.AMB_PICTUREQ09) + u' ' +
                       T(tl, QStringLiteral("@E 99,999.99")));
+            else
+                linha(corta(l.desc, 16) + u' ' + corta(l.unid, 3) + u' ' + T(l.quant, a.AMB_PICTUREQ09) +
+                      u' ' + T(tl, QStringLiteral("@E 99,999.99")));
         } else {
             const int n = w == 48 ? (local ? 20 : 31) : (local ? 12 : 23);
             linha(l.codigo + QStringLiteral(" [") + corta(l.desc, n) + QStringLiteral("] ") + l.unid +
                   (local ? u' ' + l.local : QString()));
             if (w == 48)
-                linha(T(l.quant, a.AMB_PICTUREQ15) + QString(4, u' ') + T(l.valor, QStringLiteral("@E 999,999.99")) +
-                      QString(5, u' ') + T(tl, money));
+                linha(T(l.quant, a.AMB_PICTUREQ15) + QString(4, u' ') +
+                      T(l.valor, QStringLiteral("@E 999,999.99")) + QString(5, u' ') + T(tl, money));
             else
-                linha(T(l.quant, a.AMB_PICTUREQ14) + u' ' + T(l.valor, QStringLiteral("@E 999,999.99")) + u' ' +
-                      T(tl, money));
+                linha(T(l.quant, a.AMB_PICTUREQ14) + u' ' + T(l.valor, QStringLiteral("@E 999,999.99")) +
+                      u' ' + T(tl, money));
         }
     }
 
@@ -330,14 +348,21 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     if (d.formaP == u"P") {
         regra();
         if (l80)
-            sobre(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed() + S(" Número de Parcelas:") + n3, QString());
+            sobre(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed() + S(" Número de Parcelas:") +
+                      n3,
+                  QString());
         else
-            linha(QStringLiteral("Entrada:") + T(d.entrada, w == 48 ? money : QStringLiteral("@E 9,999,999.99")) +
+            linha(QStringLiteral("Entrada:") +
+                  T(d.entrada, w == 48 ? money : QStringLiteral("@E 9,999,999.99")) +
                   (w == 48 ? S(" Número de Parcelas:") : QStringLiteral(" Nro.de Parcelas:")) + n3);
-        if (d.juros > 0) linha(QStringLiteral("Juros:") + T(d.juros, QStringLiteral("@E 99.99")).trimmed() + QStringLiteral(" %"));
+        if (d.juros > 0)
+            linha(QStringLiteral("Juros:") + T(d.juros, QStringLiteral("@E 99.99")).trimmed() +
+                  QStringLiteral(" %"));
         regra();
-        negrito(l80 || w == 48 ? S("Lançamento       Parcela      Data do Vencimento            Valor").left(l80 ? 80 : 48)
-                               : S("Lançamento Parcela D.Vencimento    Valor"));
+        negrito(
+            l80 || w == 48
+                ? S("Lançamento       Parcela      Data do Vencimento            Valor").left(l80 ? 80 : 48)
+                : S("Lançamento Parcela D.Vencimento    Valor"));
         if (w == 48) {
             // The 48-column heading is its own text.
         }
@@ -347,40 +372,51 @@ void corpo(Relatorio& R, const Dados& d, int w) {
             const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' +
                                 QString::number(np).rightJustified(3, u'0');
             if (l80)
-                linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) + QString(8, u' ') + T(p.valor, money));
+                linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) + QString(8, u' ') +
+                      T(p.valor, money));
             else
-                linha(p.codigo + u' ' + pos + QString(w == 48 ? 3 : 1, u' ') + dt(p.venc) + QString(w == 48 ? 3 : 1, u' ') +
+                linha(p.codigo + u' ' + pos + QString(w == 48 ? 3 : 1, u' ') + dt(p.venc) +
+                      QString(w == 48 ? 3 : 1, u' ') +
                       T(p.valor, w == 48 ? money : QStringLiteral("@E 999,999.99")));
         }
         regra();
     } else if (d.formaP == u"H") {
         regra();
         if (l80)
-            sobre(QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
-                  QString(8, u' ') + T(d.entrada, money).trimmed().rightJustified(14) + QString(19, u' ') + n3);
+            sobre(
+                QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
+                QString(8, u' ') + T(d.entrada, money).trimmed().rightJustified(14) + QString(19, u' ') + n3);
         else
-            linha(QStringLiteral("Entrada:") + T(d.entrada, w == 48 ? money : QStringLiteral("@E 99,999,999.99")) +
+            linha(QStringLiteral("Entrada:") +
+                  T(d.entrada, w == 48 ? money : QStringLiteral("@E 99,999,999.99")) +
                   (w == 48 ? S(" Número de Cheques:") : QStringLiteral(" Nro.de Cheques:")) + n3);
         regra();
-        negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor") : S("Cód.Cheque       Bom Para                  Valor"));
+        negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
+                        : S("Cód.Cheque       Bom Para                  Valor"));
         regra();
         for (const auto& c : d.cheques)
-            linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.bomPara) + QString(w == 40 ? 3 : 8, u' ') + T(c.valor, money));
+            linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.bomPara) + QString(w == 40 ? 3 : 8, u' ') +
+                  T(c.valor, money));
         regra();
     } else if (d.formaP == u"X") {
         regra();
         linha((l80 ? QStringLiteral("Forma de Pagamento:") : QStringLiteral("F.Pag.:")) + d.codCon + u'/' +
               (l80 ? d.nomeCon : d.nomeCon.left(w == 48 ? 36 : 28)));
         if (d.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed());
-        if (d.juros > 0) linha(QStringLiteral("Juros:") + T(d.juros, QStringLiteral("@E 99.99")).trimmed() + QStringLiteral(" %"));
-        const double vp = ARRED(CALCULA_VBVPARC(d.valorT - d.descPV, d.juros, d.entrada, std::max(1, d.nPar), d.tipoJ));
+        if (d.juros > 0)
+            linha(QStringLiteral("Juros:") + T(d.juros, QStringLiteral("@E 99.99")).trimmed() +
+                  QStringLiteral(" %"));
+        const double vp =
+            ARRED(CALCULA_VBVPARC(d.valorT - d.descPV, d.juros, d.entrada, std::max(1, d.nPar), d.tipoJ));
         linha(n3 + QStringLiteral(" parcela(s) de R$ ") + T(vp, money).trimmed());
         regra();
     }
 
     // Totals.
     const bool quant = a.AMB_TOTQUANTVB == u"S";
-    auto total = [&](const char* nome, double v, const QString& pic) { negrito(rotulo(S(nome), w) + T(v, pic)); };
+    auto total = [&](const char* nome, double v, const QString& pic) {
+        negrito(rotulo(S(nome), w) + T(v, pic));
+    };
     const QString qpic = a.AMB_PICTUREQ14;
     if (quant) total("Total em Quantidade", totQuant, qpic);
     if (d.descP > 0) {
@@ -445,7 +481,7 @@ void corpo(Relatorio& R, const Dados& d, int w) {
         linha(l80 ? d.cliNome : d.cliNome.left(w));
         linha(QString());
     }
-    const QString aviso = l80   ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
+    const QString aviso = l80       ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
                           : w == 48 ? QStringLiteral("*ATENCAO NAO E VALIDO COMO DOCUMENTO FISCAL*")
                                     : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
     const int margem = (w - int(aviso.size())) / 2;
@@ -512,12 +548,14 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
         CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true, true);
     else
         CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true, true);
-    IDESTAQUE(R, QStringLiteral("Cliente:") + d.codCli + u'/' + (w == 80 ? d.cliNome : d.cliNome.left(w == 48 ? 33 : 25)));
+    IDESTAQUE(R, QStringLiteral("Cliente:") + d.codCli + u'/' +
+                     (w == 80 ? d.cliNome : d.cliNome.left(w == 48 ? 33 : 25)));
     if (w == 80) R.NLIN += (rodape ? 4 : 2) * R.NFATOR;
     IDADOS(R, QString(w, u'_'));
     int blocos = 0;
     for (const auto& p : d.parcelas) {
-        const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' + QString::number(np).rightJustified(3, u'0');
+        const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' +
+                            QString::number(np).rightJustified(3, u'0');
         if (w == 80) {
             // Two stubs side by side: the customer's and the shop's.
             const int limite = (R.NPAG == 1 ? 4 : 5) - (rodape ? 1 : 0);
@@ -593,6 +631,12 @@ void COMPROVANTE_VENDA48(const QString& modo, const QString& codigo, const QStri
 void COMPROVANTE_VENDA40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
     comprovante(40, modo, codigo, origem, copias);
 }
-void CARNEVB80(const QString& modo, const QString& codigo, const QString& origem) { carne(80, modo, codigo, origem); }
-void CARNEVB48(const QString& modo, const QString& codigo, const QString& origem) { carne(48, modo, codigo, origem); }
-void CARNEVB40(const QString& modo, const QString& codigo, const QString& origem) { carne(40, modo, codigo, origem); }
+void CARNEVB80(const QString& modo, const QString& codigo, const QString& origem) {
+    carne(80, modo, codigo, origem);
+}
+void CARNEVB48(const QString& modo, const QString& codigo, const QString& origem) {
+    carne(48, modo, codigo, origem);
+}
+void CARNEVB40(const QString& modo, const QString& codigo, const QString& origem) {
+    carne(40, modo, codigo, origem);
+}

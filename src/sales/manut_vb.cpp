@@ -78,8 +78,10 @@ bool focoCodBar() { return AMB().AMB_FOCOCODBARVB == u"S"; }
 QString campoFoco() { return focoCodBar() ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"); }
 bool podeAlterarPreco() { return AMB().AMB_VBALTPRECO == u"S" && PER_USU(QStringLiteral("6.1"), false); }
 
-const QStringList kCabec = {"VB_Codigo", "VB_Data", "VB_CodCli", "VB_CodVen", "BuscaCli", "NovoCli", "Gravar"};
-const QStringList kLinhas = {"cCodPro", "cCodBar", "BuscaPro", "nQuant", "Incluir", "Excluir", "Finalizar", "Obs"};
+const QStringList kCabec = {"VB_Codigo", "VB_Data", "VB_CodCli", "VB_CodVen",
+                            "BuscaCli",  "NovoCli", "Gravar"};
+const QStringList kLinhas = {"cCodPro", "cCodBar", "BuscaPro",  "nQuant",
+                             "Incluir", "Excluir", "Finalizar", "Obs"};
 
 void habilitaCabecalho(kit::Dialog& d, bool on) {
     for (const QString& id : kCabec)
@@ -139,7 +141,8 @@ bool PEGA_PROVB(kit::Dialog& d, TelaVenda& s, const QString& campoId) {
     const bool barras = campoId == u"cCodBar";
     const QString texto = d.text(campoId).trimmed();
     if (texto.isEmpty()) {
-        if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() && d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
+        if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
+            d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
             limpaLinha(d);
         return true;
     }
@@ -161,7 +164,8 @@ bool PEGA_PROVB(kit::Dialog& d, TelaVenda& s, const QString& campoId) {
     }
     preencheProduto(d, pro);
     d.setValue(QStringLiteral("nValor"), pro.num(QStringLiteral("PRO_PVenda")));
-    d.setValue(QStringLiteral("nTotal"), ARRED(pro.num(QStringLiteral("PRO_PVenda")) * d.num(QStringLiteral("nQuant"))));
+    d.setValue(QStringLiteral("nTotal"),
+               ARRED(pro.num(QStringLiteral("PRO_PVenda")) * d.num(QStringLiteral("nQuant"))));
     const bool direto = barras ? AMB().AMB_CODBARGDIRETOVB == u"S" : AMB().AMB_CODIGOGDIRETOVB == u"S";
     if (direto) {
         INC_IVB(d, s);
@@ -171,12 +175,14 @@ bool PEGA_PROVB(kit::Dialog& d, TelaVenda& s, const QString& campoId) {
 }
 
 // Quantity against the stock when sales may not exceed it: the message, or empty.
-QString confereQuantidade(kit::Dialog& d, const QString& codigo, double quant, double estq, bool primeiraMaiuscula) {
+QString confereQuantidade(kit::Dialog& d, const QString& codigo, double quant, double estq,
+                          bool primeiraMaiuscula) {
     if (AMB().AMB_ESTQMENORVB != u"N") return {};
     const QString pic = AMB().AMB_PICTUREQ15;
     if (quant > estq)
-        return (primeiraMaiuscula ? QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:")
-                                  : QStringLiteral("Quantidade insuficiente em estoque, este produto possui apenas:")) +
+        return (primeiraMaiuscula
+                    ? QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:")
+                    : QStringLiteral("Quantidade insuficiente em estoque, este produto possui apenas:")) +
                kit::TRANSFORM(estq, pic).trimmed() + QStringLiteral(" em estoque");
     // Lines of this sale whose stock has not left yet.
     engine::Table& ivb = A(QStringLiteral("IVB"));
@@ -190,12 +196,14 @@ QString confereQuantidade(kit::Dialog& d, const QString& codigo, double quant, d
     if (soma + quant > estq)
         return QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:") +
                kit::TRANSFORM(estq - soma, pic).trimmed() +
-               QStringLiteral(" em estoque, sendo que já está cadastrada:") + kit::TRANSFORM(soma, pic).trimmed();
+               QStringLiteral(" em estoque, sendo que já está cadastrada:") +
+               kit::TRANSFORM(soma, pic).trimmed();
     return {};
 }
 
 void INC_IVB(kit::Dialog& d, TelaVenda& s) {
-    if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() && !d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
+    if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
+        !d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
         if (!PEGA_PROVB(d, s, QStringLiteral("cCodBar"))) return;
     engine::Table& pro = A(QStringLiteral("PRO"));
     pro.clearScope();
@@ -211,14 +219,17 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
     const double quant = d.num(QStringLiteral("nQuant"));
     const double valor = d.num(QStringLiteral("nValor"));
     d.setValue(QStringLiteral("nTotal"), ARRED(quant * valor));
-    if (AMB().AMB_ESTMINVB == u"S" && pro.num(QStringLiteral("PRO_EMin")) >= pro.num(QStringLiteral("PRO_Quant")) - quant)
-        kit::MsgInfo(QStringLiteral("Atenção ! Produto com estoque abaixo do estoque mínimo."), QStringLiteral("Atenção"));
+    if (AMB().AMB_ESTMINVB == u"S" &&
+        pro.num(QStringLiteral("PRO_EMin")) >= pro.num(QStringLiteral("PRO_Quant")) - quant)
+        kit::MsgInfo(QStringLiteral("Atenção ! Produto com estoque abaixo do estoque mínimo."),
+                     QStringLiteral("Atenção"));
     if (quant <= 0) {
         kit::MsgAlert(QStringLiteral("A Quantidade deve ser maior que 0"), INFO);
         d.setFocusNow(QStringLiteral("nQuant"));
         return;
     }
-    const QString falta = confereQuantidade(d, codigoDe(d), quant, pro.num(QStringLiteral("PRO_Quant")), true);
+    const QString falta =
+        confereQuantidade(d, codigoDe(d), quant, pro.num(QStringLiteral("PRO_Quant")), true);
     if (!falta.isEmpty()) {
         kit::MsgAlert(falta, INFO);
         d.setValue(QStringLiteral("nQuant"), 0.0);
@@ -226,8 +237,8 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
         return;
     }
     bool achou = true;
-    if (!CONFERE(doc::incluiLinha(P(), codigoDe(d), doc::Linha{d.text(QStringLiteral("cCodPro")), quant, valor},
-                                  s.seq, achou)))
+    if (!CONFERE(doc::incluiLinha(P(), codigoDe(d),
+                                  doc::Linha{d.text(QStringLiteral("cCodPro")), quant, valor}, s.seq, achou)))
         return;
     if (!achou) kit::MsgAlert(QStringLiteral("Produto não Encontrado, faça a Reeindexação"), INFO);
     s.total += quant * valor;
@@ -257,21 +268,26 @@ void excluiItem(kit::Dialog& d, TelaVenda& s) {
 void OBS_VB(const QString& codigo, const QString& modo) {
     engine::Table& ovb = A(QStringLiteral("OVB"));
     ovb.setOrder(1);
-    const QString atual = ovb.seek(P().tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
+    const QString atual =
+        ovb.seek(P().tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
     const bool consulta = modo == u"Consultar";
     kit::Dialog d(QStringLiteral("fOVB"), QStringLiteral("Observações de Venda"));
     d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
-    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).visible(!consulta).action([&](kit::Dialog& dd) {
-        QString t = dd.text(QStringLiteral("OBS"));
-        if (t.size() > 300) {
-            kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") + QString::number(300).rightJustified(10) +
-                              QStringLiteral(" Caracteres"),
-                          QStringLiteral("Limite de Caracteres !!"));
-            return;
-        }
-        if (CONFERE(doc::gravaObs(P(), codigo, t))) dd.close(1);
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))
+        .visible(!consulta)
+        .action([&](kit::Dialog& dd) {
+            QString t = dd.text(QStringLiteral("OBS"));
+            if (t.size() > 300) {
+                kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") +
+                                  QString::number(300).rightJustified(10) + QStringLiteral(" Caracteres"),
+                              QStringLiteral("Limite de Caracteres !!"));
+                return;
+            }
+            if (CONFERE(doc::gravaObs(P(), codigo, t))) dd.close(1);
+        });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
     });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
     if (consulta) d.setFocus(QStringLiteral("Fechar"));
     d.exec();
 }
@@ -279,7 +295,8 @@ void OBS_VB(const QString& codigo, const QString& modo) {
 void gravaCabecalho(kit::Dialog& d, TelaVenda& s) {
     QStringList logs;
     if (s.modo == u"Alterar_Cabec") {
-        const doc::Cabecalho c{codigoDe(d), d.date(QStringLiteral("VB_Data")), d.text(QStringLiteral("VB_CodCli")).trimmed(),
+        const doc::Cabecalho c{codigoDe(d), d.date(QStringLiteral("VB_Data")),
+                               d.text(QStringLiteral("VB_CodCli")).trimmed(),
                                d.text(QStringLiteral("VB_CodVen")).trimmed()};
         if (!CONFERE(doc::alteraCabecalho(P(), c, logs))) return;
         doc::gravaLogs(logs);
@@ -288,7 +305,8 @@ void gravaCabecalho(kit::Dialog& d, TelaVenda& s) {
         return;
     }
     doc::Cabecalho c{d.text(QStringLiteral("VB_Codigo")), d.date(QStringLiteral("VB_Data")),
-                     d.text(QStringLiteral("VB_CodCli")).trimmed(), d.text(QStringLiteral("VB_CodVen")).trimmed()};
+                     d.text(QStringLiteral("VB_CodCli")).trimmed(),
+                     d.text(QStringLiteral("VB_CodVen")).trimmed()};
     bool trocou = false;
     if (!CONFERE(doc::novoCabecalho(P(), c, trocou, logs))) return;
     doc::gravaLogs(logs);
@@ -338,10 +356,18 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
     if (modo != u"Nova") {
         codigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
         if (codigo.isEmpty()) {
-            const QString o = modo == u"Cancelar"        ? QStringLiteral("cancelar uma venda é necessário selecionar a venda que deseja cancelar")
-                              : modo == u"Consultar"     ? QStringLiteral("consultar uma venda é necessário selecionar a venda que deseja consultar")
-                              : modo == u"Alterar_Cabec" ? QStringLiteral("alterar o cabeçalho de uma venda é necessário selecionar a venda que deseja alterar o cabeçalho")
-                                                         : QStringLiteral("continuar uma venda é necessário selecionar a venda que deseja continuar");
+            const QString o =
+                modo == u"Cancelar"
+                    ? QStringLiteral("cancelar uma venda é necessário selecionar a venda que deseja cancelar")
+                : modo == u"Consultar"
+                    ? QStringLiteral(
+                          "consultar uma venda é necessário selecionar a venda que deseja consultar")
+                : modo == u"Alterar_Cabec"
+                    ? QStringLiteral(
+                          "alterar o cabeçalho de uma venda é necessário selecionar a venda que deseja "
+                          "alterar o cabeçalho")
+                    : QStringLiteral(
+                          "continuar uma venda é necessário selecionar a venda que deseja continuar");
             kit::MsgAlert(QStringLiteral("Para ") + o + QStringLiteral(" no GRID."), INFO);
             return;
         }
@@ -354,8 +380,10 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         }
         const QString situ = vb.str(QStringLiteral("VB_Situ"));
         QString recusa;
-        if (modo == u"Continuar" && situ == u"C") recusa = QStringLiteral("Venda Cancelada, não pode ser continuada !");
-        if (modo == u"Continuar" && situ == u"F") recusa = QStringLiteral("Venda Finalizada, não pode ser continuada !");
+        if (modo == u"Continuar" && situ == u"C")
+            recusa = QStringLiteral("Venda Cancelada, não pode ser continuada !");
+        if (modo == u"Continuar" && situ == u"F")
+            recusa = QStringLiteral("Venda Finalizada, não pode ser continuada !");
         if (modo == u"Cancelar" && situ == u"C")
             recusa = QStringLiteral("Venda já Cancelada, não pode ser cancelada novamente !");
         if (modo == u"Alterar_Cabec" && situ == u"C")
@@ -388,7 +416,9 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
             return EXISTECODVBOS(dd, QStringLiteral("VB_Codigo"), QStringLiteral("VB"), 1, 10,
                                  QStringLiteral("VB_Codigo"), P().tipo);
         });
-    d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date).value(QDate::currentDate()).sameRow();
+    d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
+        .value(QDate::currentDate())
+        .sameRow();
     auto buscaCli = [](kit::Dialog& dd) {
         BUSCA_CLI(QStringLiteral("VB"), &dd, QStringLiteral("VB_CodCli"));
         PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true);
@@ -402,7 +432,8 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
     };
     d.field(QStringLiteral("VB_CodCli"), QStringLiteral("Cliente"))
         .width(6)
-        .tooltip(QStringLiteral("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."))
+        .tooltip(
+            QStringLiteral("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."))
         .valid([](kit::Dialog& dd) {
             if (dd.text(QStringLiteral("VB_CodCli")).trimmed().isEmpty()) {
                 dd.setValue(QStringLiteral("NomeCli"), QString());
@@ -432,7 +463,9 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         })
         .hotKey(Qt::Key_F5, buscaVen);
     d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
-    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) { gravaCabecalho(dd, s); });
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
+        gravaCabecalho(dd, s);
+    });
 
     // Lines. A scanner types the barcode and Enter: the check adds the line.
     d.group(QStringLiteral("Itens"));
@@ -458,7 +491,8 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         .sameRow();
     d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
     d.field(QStringLiteral("cUnid"), QStringLiteral("Unid."), kit::FieldKind::ReadOnly).width(3).sameRow();
-    d.field(QStringLiteral("nEstq"), QStringLiteral("Quant. Em Estq."), kit::FieldKind::Number).readOnly()
+    d.field(QStringLiteral("nEstq"), QStringLiteral("Quant. Em Estq."), kit::FieldKind::Number)
+        .readOnly()
         .picture(AMB().AMB_PICTUREQ15)
         .sameRow();
     d.field(QStringLiteral("nQuant"), QStringLiteral("Quantidade"), kit::FieldKind::Number)
@@ -469,7 +503,8 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
             const double q = dd.num(QStringLiteral("nQuant"));
             dd.setValue(QStringLiteral("nTotal"), ARRED(q * dd.num(QStringLiteral("nValor"))));
             if (q != 0 && !dd.text(QStringLiteral("cCodPro")).trimmed().isEmpty()) {
-                const QString m = confereQuantidade(dd, codigoDe(dd), q, dd.num(QStringLiteral("nEstq")), false);
+                const QString m =
+                    confereQuantidade(dd, codigoDe(dd), q, dd.num(QStringLiteral("nEstq")), false);
                 if (!m.isEmpty()) {
                     kit::MsgAlert(m, INFO);
                     dd.setValue(QStringLiteral("nQuant"), 0.0);
@@ -486,38 +521,56 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
                         ARRED(dd.num(QStringLiteral("nQuant")) * dd.num(QStringLiteral("nValor"))));
             return true;
         });
-    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number).readOnly().picture(kMoney).sameRow();
-    d.button(QStringLiteral("Incluir"), QStringLiteral("Incluir Item(F2)")).hotKey(Qt::Key_F2).action([&s](kit::Dialog& dd) {
-        INC_IVB(dd, s);
-    });
+    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .sameRow();
+    d.button(QStringLiteral("Incluir"), QStringLiteral("Incluir Item(F2)"))
+        .hotKey(Qt::Key_F2)
+        .action([&s](kit::Dialog& dd) { INC_IVB(dd, s); });
 
     engine::Table& ivb = A(QStringLiteral("IVB"));
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ivb);
     s.grid = &g;
-    g.column(QStringLiteral("Cód.Produto"), campo("IVB_CodPro"));
-    g.column(QStringLiteral("Descrição do Produto"),
-             [](engine::Table& t) { return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")), QStringLiteral("PRO_Desc")).left(32)); });
-    g.column(QStringLiteral("Quantidade"), campo("IVB_Quant"), AMB().AMB_PICTUREQ15);
-    g.column(QStringLiteral("V.Unitário"), campo("IVB_Valor"), kMoney);
-    g.column(QStringLiteral("V.Total"),
-             [](engine::Table& t) { return QVariant(ARRED(t.num(QStringLiteral("IVB_Valor")) * t.num(QStringLiteral("IVB_Quant")))); },
-             kMoney);
+    g.column(QStringLiteral("Cód.Produto"), campo("IVB_CodPro"), QString(), 11);
+    g.column(
+        QStringLiteral("Descrição do Produto"),
+        [](engine::Table& t) {
+            return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
+                                   QStringLiteral("PRO_Desc"))
+                                .left(32));
+        },
+        QString(), 32);
+    g.column(QStringLiteral("Quantidade"), campo("IVB_Quant"), AMB().AMB_PICTUREQ15, 14);
+    g.column(QStringLiteral("V.Unitário"), campo("IVB_Valor"), kMoney, 14);
+    g.column(
+        QStringLiteral("V.Total"),
+        [](engine::Table& t) {
+            return QVariant(ARRED(t.num(QStringLiteral("IVB_Valor")) * t.num(QStringLiteral("IVB_Quant"))));
+        },
+        kMoney, 14);
     if (AMB().AMB_VBLOCAL == u"S")
-        g.column(QStringLiteral("Localização"),
-                 [](engine::Table& t) { return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")), QStringLiteral("PRO_Local"))); });
+        g.column(QStringLiteral("Localização"), [](engine::Table& t) {
+            return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
+                                   QStringLiteral("PRO_Local")));
+        });
 
     QFont grande;
     grande.setPointSize(16);
     grande.setBold(true);
-    d.field(QStringLiteral("nTotalVB"), QStringLiteral("Total"), kit::FieldKind::Number).readOnly().picture(kMoney).font(grande);
-    d.button(QStringLiteral("Excluir"), QStringLiteral("Excluir Item(F3)")).hotKey(Qt::Key_F3).action([&s](kit::Dialog& dd) {
-        excluiItem(dd, s);
-    });
+    d.field(QStringLiteral("nTotalVB"), QStringLiteral("Total"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .font(grande);
+    d.button(QStringLiteral("Excluir"), QStringLiteral("Excluir Item(F3)"))
+        .hotKey(Qt::Key_F3)
+        .action([&s](kit::Dialog& dd) { excluiItem(dd, s); });
     d.button(QStringLiteral("Finalizar"),
              modo == u"Consultar" ? QStringLiteral("Forma Pagto.") : QStringLiteral("Finalizar Venda(F9)"))
         .hotKey(Qt::Key_F9)
         .action([&s](kit::Dialog& dd) {
-            DadosVenda v{codigoDe(dd), dd.date(QStringLiteral("VB_Data")), dd.text(QStringLiteral("VB_CodCli")).trimmed(),
+            DadosVenda v{codigoDe(dd), dd.date(QStringLiteral("VB_Data")),
+                         dd.text(QStringLiteral("VB_CodCli")).trimmed(),
                          dd.text(QStringLiteral("VB_CodVen")).trimmed(), &dd};
             if (s.modo == u"Consultar") {
                 v.dialogo = nullptr;
@@ -530,10 +583,12 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
                 if (s.tela) s.tela->filtra();
             }
         });
-    d.button(QStringLiteral("Obs"), QStringLiteral("Observações(F6)")).hotKey(Qt::Key_F6).action([&s](kit::Dialog& dd) {
-        OBS_VB(codigoDe(dd), s.modo);
+    d.button(QStringLiteral("Obs"), QStringLiteral("Observações(F6)"))
+        .hotKey(Qt::Key_F6)
+        .action([&s](kit::Dialog& dd) { OBS_VB(codigoDe(dd), s.modo); });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
     });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
 
     d.onInit([&s, codigo, modo](kit::Dialog& dd) {
         if (modo == u"Nova") {
@@ -546,9 +601,13 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         dd.setValue(QStringLiteral("VB_Codigo"), codigo);
         dd.setValue(QStringLiteral("VB_Data"), vb.date(QStringLiteral("VB_Data")));
         dd.setValue(QStringLiteral("VB_CodCli"), vb.str(QStringLiteral("VB_CodCli")).trimmed());
-        dd.setValue(QStringLiteral("NomeCli"), nomeDe(QStringLiteral("CLI"), 1, vb.str(QStringLiteral("VB_CodCli")), QStringLiteral("CLI_Nome")));
+        dd.setValue(QStringLiteral("NomeCli"),
+                    nomeDe(QStringLiteral("CLI"), 1, vb.str(QStringLiteral("VB_CodCli")),
+                           QStringLiteral("CLI_Nome")));
         dd.setValue(QStringLiteral("VB_CodVen"), vb.str(QStringLiteral("VB_CodVen")).trimmed());
-        dd.setValue(QStringLiteral("NomeVen"), nomeDe(QStringLiteral("VEN"), 1, vb.str(QStringLiteral("VB_CodVen")), QStringLiteral("VEN_Nome")));
+        dd.setValue(QStringLiteral("NomeVen"),
+                    nomeDe(QStringLiteral("VEN"), 1, vb.str(QStringLiteral("VB_CodVen")),
+                           QStringLiteral("VEN_Nome")));
         const bool finalizada = vb.str(QStringLiteral("VB_Situ")) == u"F";
         if (modo != u"Continuar") {
             dd.setValue(QStringLiteral("Situacao"), situacaoTexto(vb));
@@ -588,11 +647,14 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
 void ALTERAR_CODVB(filtro::Tela* tela) {
     const QString antigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
     if (antigo.isEmpty()) {
-        kit::MsgAlert(QStringLiteral("É necessário selecionar uma Venda no GRID para alterar o código de uma Venda."), INFO);
+        kit::MsgAlert(
+            QStringLiteral("É necessário selecionar uma Venda no GRID para alterar o código de uma Venda."),
+            INFO);
         return;
     }
     kit::Dialog d(QStringLiteral("fAltera_Codigo"), QStringLiteral("Altera o Código de uma Venda"));
-    d.field(QStringLiteral("Antigo"), QStringLiteral("Código Antigo"), kit::FieldKind::ReadOnly).value(antigo);
+    d.field(QStringLiteral("Antigo"), QStringLiteral("Código Antigo"), kit::FieldKind::ReadOnly)
+        .value(antigo);
     d.field(QStringLiteral("Novo"), QStringLiteral("Novo Código"))
         .width(10)
         .picture(QStringLiteral("9999999999"))
@@ -618,7 +680,9 @@ void ALTERAR_CODVB(filtro::Tela* tela) {
             tela->filtraPeriodo();
         }
     });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     d.exec();
 }
 
@@ -646,7 +710,9 @@ const filtro::Descricao& descVB() {
         x.parte = filtro::Parte{};
         x.parte->rotulo = QStringLiteral("Cliente");
         x.parte->largura = 6;
-        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE")); };
+        x.parte->valida = [](kit::Dialog& dd) {
+            return PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
+        };
         x.parte->busca = [](kit::Dialog& dd) {
             BUSCA_CLI(QStringLiteral("VB"), &dd, QStringLiteral("CODPARTE"));
             PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
@@ -663,26 +729,43 @@ const filtro::Descricao& descVB() {
             {QStringLiteral("V.Total"), campo("VB_ValorT"), kMoney, 14},
             {QStringLiteral("Desc.(R$)"), campo("VB_DescPV"), kMoney, 14},
             {QStringLiteral("Valor c/ Desc.(R$)"), campo("VB_ValorP"), kMoney, 14},
-            {QStringLiteral("Situação"), [](engine::Table& t) { return QVariant(RETORNASITUVB(t.str(QStringLiteral("VB_Situ")).trimmed())); }, {}, 10},
-            {QStringLiteral("Forma Pag."), [](engine::Table& t) { return QVariant(RETORNAFORMAPVB(t.str(QStringLiteral("VB_FormaP")))); }, {}, 8},
+            {QStringLiteral("Situação"),
+             [](engine::Table& t) {
+                 return QVariant(RETORNASITUVB(t.str(QStringLiteral("VB_Situ")).trimmed()));
+             },
+             {},
+             10},
+            {QStringLiteral("Forma Pag."),
+             [](engine::Table& t) { return QVariant(RETORNAFORMAPVB(t.str(QStringLiteral("VB_FormaP")))); },
+             {},
+             8},
             {QStringLiteral("Cód.Cli."), campo("VB_CodCli"), {}, 6},
             {QStringLiteral("Nome do Cliente"), campo("VB_NomeC"), {}, 30},
             {QStringLiteral("Cód.Ven."), campo("VB_CodVen"), {}, 4},
             {QStringLiteral("Nome do Vendedor"), campo("VB_NomeV"), {}, 30}};
         x.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("VB_Situ")).trimmed() == u"C"; };
         x.copiaExtra = [](engine::Table& m, engine::Table& t) {
-            t.setValue(QStringLiteral("VB_NomeC"), nomeDe(QStringLiteral("CLI"), 1, m.str(QStringLiteral("VB_CodCli")), QStringLiteral("CLI_Nome")));
-            t.setValue(QStringLiteral("VB_NomeV"), nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("VB_CodVen")), QStringLiteral("VEN_Nome")));
+            t.setValue(QStringLiteral("VB_NomeC"),
+                       nomeDe(QStringLiteral("CLI"), 1, m.str(QStringLiteral("VB_CodCli")),
+                              QStringLiteral("CLI_Nome")));
+            t.setValue(QStringLiteral("VB_NomeV"),
+                       nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("VB_CodVen")),
+                              QStringLiteral("VEN_Nome")));
         };
         x.botoes = {
-            {QStringLiteral("Nova"), QStringLiteral("3.1.1"), [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Nova"), &t); }},
-            {QStringLiteral("Alterar Cabec."), QStringLiteral("3.1.2"), [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Alterar_Cabec"), &t); }},
-            {QStringLiteral("Alterar Código"), QStringLiteral("3.1.3"), [](filtro::Tela& t) { ALTERAR_CODVB(&t); }},
-            {QStringLiteral("Continuar"), QStringLiteral("3.1.4"), [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Continuar"), &t); }},
-            {QStringLiteral("Consultar"), QStringLiteral("3.1.5"), [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Consultar"), &t); }},
-            {QStringLiteral("Cancelar"), QStringLiteral("3.1.6"), [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Cancelar"), &t); }},
-            {QStringLiteral("Imprimir"), QStringLiteral("3.1.7"),
-             [](filtro::Tela& t) {
+            {QStringLiteral("Nova"), QStringLiteral("3.1.1"),
+             [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Nova"), &t); }},
+            {QStringLiteral("Alterar Cabec."), QStringLiteral("3.1.2"),
+             [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Alterar_Cabec"), &t); }},
+            {QStringLiteral("Alterar Código"), QStringLiteral("3.1.3"),
+             [](filtro::Tela& t) { ALTERAR_CODVB(&t); }},
+            {QStringLiteral("Continuar"), QStringLiteral("3.1.4"),
+             [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Continuar"), &t); }},
+            {QStringLiteral("Consultar"), QStringLiteral("3.1.5"),
+             [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Consultar"), &t); }},
+            {QStringLiteral("Cancelar"), QStringLiteral("3.1.6"),
+             [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Cancelar"), &t); }},
+            {QStringLiteral("Imprimir"), QStringLiteral("3.1.7"), [](filtro::Tela& t) {
                  TI(QStringLiteral("Comprovante de Venda"),
                     PedidoRelatorio(t.atual(QStringLiteral("VB_Codigo")), QStringLiteral("Manut_VB"), 1));
              }}};

@@ -47,11 +47,16 @@ bool checaDesconto(kit::Dialog& d, const DadosVenda& v, const QString& forma,
                    const std::function<void(kit::Dialog&)>& recalcula);
 
 // Common fields: date, total, discount mode and discount.
-void camposDesconto(kit::Dialog& d, const DadosVenda& v, const QString& forma, double total, const QDate& data,
-                    const std::function<void(kit::Dialog&)>& recalcula, kit::ValidFn dataValida = {}) {
-    kit::Field& df = d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date).value(data);
+void camposDesconto(kit::Dialog& d, const DadosVenda& v, const QString& forma, double total,
+                    const QDate& data, const std::function<void(kit::Dialog&)>& recalcula,
+                    kit::ValidFn dataValida = {}) {
+    kit::Field& df =
+        d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date).value(data);
     if (dataValida) df.valid(dataValida);
-    d.field(QStringLiteral("Total"), QStringLiteral("Valor Total"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("Total"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(total);
     d.field(QStringLiteral("TipoDesc"), QStringLiteral("Desconto em R$ ou %"), kit::FieldKind::Combo)
         .items({QStringLiteral("Reais"), QStringLiteral("Porcentagem")})
         .value(QStringLiteral("Reais"))
@@ -83,7 +88,8 @@ doc::Pedido pedidoDe(kit::Dialog& d, const DadosVenda& v, const QString& forma) 
     if (d.has(QStringLiteral("Entrada"))) p.entrada = d.num(QStringLiteral("Entrada"));
     if (d.has(QStringLiteral("Juros"))) p.juros = d.num(QStringLiteral("Juros"));
     if (d.has(QStringLiteral("NPar"))) p.parcelas = int(d.num(QStringLiteral("NPar")));
-    if (d.has(QStringLiteral("Espaco"))) p.todoDia = d.text(QStringLiteral("Espaco")).startsWith(QStringLiteral("Todo"));
+    if (d.has(QStringLiteral("Espaco")))
+        p.todoDia = d.text(QStringLiteral("Espaco")).startsWith(QStringLiteral("Todo"));
     if (d.has(QStringLiteral("Dias"))) p.nroDias = int(d.num(QStringLiteral("Dias")));
     if (d.has(QStringLiteral("Carencia"))) p.carencia = int(d.num(QStringLiteral("Carencia")));
     if (d.has(QStringLiteral("Convenio"))) p.convenio = d.text(QStringLiteral("Convenio")).trimmed();
@@ -110,12 +116,15 @@ void imprimeComprovante(const QString& codigo, const QDate& data) {
     const bool direto = a.AMB_IMPRIMIRDVB == u"S";
     if (a.AMB_COPIASAVB == u"S") {
         if (direto)
-            RELATORIOS(QStringLiteral("I"), chave, PedidoRelatorio(codigo, QStringLiteral("VB"), a.AMB_NROCOPIASVB));
-        else if (kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"), QStringLiteral("Escolha")))
+            RELATORIOS(QStringLiteral("I"), chave,
+                       PedidoRelatorio(codigo, QStringLiteral("VB"), a.AMB_NROCOPIASVB));
+        else if (kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"),
+                               QStringLiteral("Escolha")))
             TI(chave, PedidoRelatorio(codigo, QStringLiteral("VB"), a.AMB_NROCOPIASVB, data));
         return;
     }
-    if (direto || kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"), QStringLiteral("Escolha")))
+    if (direto ||
+        kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"), QStringLiteral("Escolha")))
         TELA_COPIAS(chave, codigo, QStringLiteral("VB"), data);
 }
 
@@ -151,15 +160,17 @@ void somenteLeitura(kit::Dialog& d, const QStringList& ids) {
 void carregaDesconto(kit::Dialog& d, engine::Table& vb) {
     d.setValue(QStringLiteral("DataFin"), vb.date(QStringLiteral("VB_DFIN")));
     d.setValue(QStringLiteral("Total"), vb.num(QStringLiteral("VB_ValorT")));
-    d.setValue(QStringLiteral("TipoDesc"),
-               vb.str(QStringLiteral("VB_DescPPR")) == u"P" ? QStringLiteral("Porcentagem") : QStringLiteral("Reais"));
+    d.setValue(QStringLiteral("TipoDesc"), vb.str(QStringLiteral("VB_DescPPR")) == u"P"
+                                               ? QStringLiteral("Porcentagem")
+                                               : QStringLiteral("Reais"));
     d.setValue(QStringLiteral("Desconto"), vb.num(QStringLiteral("VB_DescP")));
 }
 
-const QStringList kComuns = {"DataFin", "TipoDesc", "Desconto", "Entrada", "Juros", "NPar", "Espaco", "Dias",
-                             "Carencia", "ValorPago", "Convenio", "BuscaCon", "Gerar", "Alterar", "IncluirCheque",
-                             "ExcluirCheque", "CHE_Data", "CHE_BOMP", "CHE_Valor", "CHE_Banco", "CHE_Agen",
-                             "CHE_CC", "CHE_NUM", "CHE_TIT"};
+const QStringList kComuns = {"DataFin",       "TipoDesc", "Desconto", "Entrada",   "Juros",
+                             "NPar",          "Espaco",   "Dias",     "Carencia",  "ValorPago",
+                             "Convenio",      "BuscaCon", "Gerar",    "Alterar",   "IncluirCheque",
+                             "ExcluirCheque", "CHE_Data", "CHE_BOMP", "CHE_Valor", "CHE_Banco",
+                             "CHE_Agen",      "CHE_CC",   "CHE_NUM",  "CHE_TIT"};
 
 }  // namespace
 
@@ -170,7 +181,8 @@ bool TELA_CLIVB(DadosVenda& v) {
     kit::Dialog d(QStringLiteral("fTela_PegaCLI"), QStringLiteral("Escolha um Cliente"));
     auto pega = [](kit::Dialog& dd) {
         if (dd.text(QStringLiteral("Codigo")).trimmed().isEmpty()) return true;
-        if (!PEGA_NOMEFANTACLI(dd, QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Fanta"))) return false;
+        if (!PEGA_NOMEFANTACLI(dd, QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Fanta")))
+            return false;
         return ATRASOSCLIENTE(dd.text(QStringLiteral("Codigo")), QStringLiteral("VB"));
     };
     auto busca = [pega](kit::Dialog& dd) {
@@ -218,7 +230,9 @@ bool TELA_CLIVB(DadosVenda& v) {
         gravou = true;
         dd.close(1);
     });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     d.exec();
     return gravou;
 }
@@ -258,10 +272,16 @@ void FORMA_PAGAMENTO(DadosVenda& v, const QString& modo) {
         };
     };
     d.button(QStringLiteral("Vista"), QStringLiteral("A Vista")).action(abre(FINALIZA_VBVISTA));
-    d.button(QStringLiteral("Prazo"), QStringLiteral("A Prazo")).enabled(!atrasado).action(abre(FINALIZA_VBPRAZO));
-    d.button(QStringLiteral("Cheque"), QStringLiteral("Cheque")).enabled(!atrasado).action(abre(FINALIZA_VBCHEQUE));
+    d.button(QStringLiteral("Prazo"), QStringLiteral("A Prazo"))
+        .enabled(!atrasado)
+        .action(abre(FINALIZA_VBPRAZO));
+    d.button(QStringLiteral("Cheque"), QStringLiteral("Cheque"))
+        .enabled(!atrasado)
+        .action(abre(FINALIZA_VBCHEQUE));
     d.button(QStringLiteral("Convenio"), S("Convênio")).action(abre(FINALIZA_VBCONVENIO));
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     d.setFocus(QStringLiteral("Vista"));
     d.exec();
 }
@@ -278,7 +298,10 @@ void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo) {
         if (dd.num(QStringLiteral("ValorPago")) != 0) dd.setValue(QStringLiteral("Troco"), x.troco);
     };
     camposDesconto(d, v, QStringLiteral("V"), total, QDate::currentDate(), recalcula);
-    d.field(QStringLiteral("APagar"), QStringLiteral("V.Total A Pagar:"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("APagar"), QStringLiteral("V.Total A Pagar:"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(total);
     d.field(QStringLiteral("ValorPago"), QStringLiteral("Valor Pago:"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
@@ -286,11 +309,16 @@ void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo) {
             dd.setValue(QStringLiteral("Troco"), doc::calcula(pedidoDe(dd, v, QStringLiteral("V"))).troco);
             return true;
         });
-    d.field(QStringLiteral("Troco"), QStringLiteral("Troco:"), kit::FieldKind::Number).readOnly().picture(kMoney).value(0.0);
+    d.field(QStringLiteral("Troco"), QStringLiteral("Troco:"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(0.0);
     d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&v](kit::Dialog& dd) {
         if (grava(v, pedidoDe(dd, v, QStringLiteral("V")))) dd.close(1);
     });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     if (consulta) {
         d.onInit([&v](kit::Dialog& dd) {
             achaVenda(v.codigo);
@@ -299,7 +327,8 @@ void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo) {
             dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
             const double troco = vb.num(QStringLiteral("VB_Troco"));
             dd.setValue(QStringLiteral("Troco"), troco);
-            if (troco > 0) dd.setValue(QStringLiteral("ValorPago"), vb.num(QStringLiteral("VB_ValorP")) + troco);
+            if (troco > 0)
+                dd.setValue(QStringLiteral("ValorPago"), vb.num(QStringLiteral("VB_ValorP")) + troco);
             somenteLeitura(dd, kComuns);
         });
     }
@@ -315,11 +344,13 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
     pre.setOrder(2);
     if (!consulta) {
         if (v.codCli.isEmpty()) {
-            kit::MsgAlert(S("Vendas a prazo precisam ter um cliente cadastrado na venda, escolha o cliente."), INFO);
+            kit::MsgAlert(S("Vendas a prazo precisam ter um cliente cadastrado na venda, escolha o cliente."),
+                          INFO);
             if (!TELA_CLIVB(v)) {
-                kit::MsgAlert(S("O Cliente ainda não foi preenchido, se não preencher o campo do cliente não poderá "
-                                "finalizar a venda a prazo."),
-                              INFO);
+                kit::MsgAlert(
+                    S("O Cliente ainda não foi preenchido, se não preencher o campo do cliente não poderá "
+                      "finalizar a venda a prazo."),
+                    INFO);
                 TELA_CLIVB(v);
                 return;
             }
@@ -339,16 +370,23 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
         dd.setValue(QStringLiteral("APagar"), x.aPagar);
     };
     camposDesconto(d, v, QStringLiteral("P"), total, QDate::currentDate(), recalcula);
-    d.field(QStringLiteral("TotalDesc"), QStringLiteral("Valor Total c/Desconto"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("TotalDesc"), QStringLiteral("Valor Total c/Desconto"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(total);
     auto recalc = [recalcula](kit::Dialog& dd) {
         recalcula(dd);
         return true;
     };
-    d.field(QStringLiteral("NPar"), QStringLiteral("Nro de Parcelas"), kit::FieldKind::Number).picture(QStringLiteral("999")).value(1.0).valid(recalc);
+    d.field(QStringLiteral("NPar"), QStringLiteral("Nro de Parcelas"), kit::FieldKind::Number)
+        .picture(QStringLiteral("999"))
+        .value(1.0)
+        .valid(recalc);
     d.field(QStringLiteral("Espaco"), QStringLiteral("Nro.Dias/Todo Dia"), kit::FieldKind::Combo)
         .items({QStringLiteral("Nro. de Dias"), QStringLiteral("Todo Dia")})
         .value(QStringLiteral("Nro. de Dias"))
-        .onChange([](kit::Dialog& dd) { TITDNVB(dd, dd.text(QStringLiteral("Espaco")), QStringLiteral("Dias")); });
+        .onChange(
+            [](kit::Dialog& dd) { TITDNVB(dd, dd.text(QStringLiteral("Espaco")), QStringLiteral("Dias")); });
     d.field(QStringLiteral("Dias"), QStringLiteral("Nro. de Dias"), kit::FieldKind::Number)
         .picture(QStringLiteral("999"))
         .value(28.0)
@@ -356,7 +394,9 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
             CHECADIA31(dd, QStringLiteral("Dias"), dd.text(QStringLiteral("Espaco")));
             return true;
         });
-    d.field(QStringLiteral("Carencia"), S("Carência de Dias 1ª Parc."), kit::FieldKind::Number).picture(QStringLiteral("999")).value(0.0);
+    d.field(QStringLiteral("Carencia"), S("Carência de Dias 1ª Parc."), kit::FieldKind::Number)
+        .picture(QStringLiteral("999"))
+        .value(0.0);
     d.field(QStringLiteral("Juros"), QStringLiteral("Juros nas Parcelas (%)"), kit::FieldKind::Number)
         .picture(QStringLiteral("@E 99.99 %"))
         .value(0.0)
@@ -370,119 +410,152 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
             recalcula(dd);
             return true;
         });
-    d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
-    d.field(QStringLiteral("APagar"), QStringLiteral("Valor Total c/Desconto e Juros"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(total);
+    d.field(QStringLiteral("APagar"), QStringLiteral("Valor Total c/Desconto e Juros"),
+            kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(total);
 
     kit::Browse& g = d.grid(QStringLiteral("GRID"), pre);
-    g.column(QStringLiteral("Lançamento"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Codigo")); });
-    g.column(QStringLiteral("Valor"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Valor")); }, kMoney);
+    g.column(
+        QStringLiteral("Lançamento"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Codigo")); },
+        QString(), 11);
+    g.column(
+        QStringLiteral("Valor"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Valor")); },
+        kMoney, 14);
     g.column(QStringLiteral("D.Venc."), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Venc")); });
     const QString cliente = v.codCli + QStringLiteral("/") + nomeCli;
-    g.column(QStringLiteral("Cliente"), [cliente](engine::Table&) { return QVariant(cliente); });
+    g.column(
+        QStringLiteral("Cliente"), [cliente](engine::Table&) { return QVariant(cliente); }, QString(), 40);
 
     auto habilita = [&pre](kit::Dialog& dd) {
         const bool tem = pre.keyCount() > 0;
         dd.setEnabled(QStringLiteral("Alterar"), tem);
         dd.setEnabled(QStringLiteral("Confirmar"), tem);
     };
-    d.button(QStringLiteral("Gerar"), QStringLiteral("Gerar Parcelas")).action([&v, &pre, habilita](kit::Dialog& dd) {
-        QString erro;
-        const QList<doc::ParcelaPlanejada> plano = doc::geraParcelas(pedidoDe(dd, v, QStringLiteral("P")), erro);
-        if (!erro.isEmpty()) {
-            kit::MsgAlert(erro, INFO);
-            return;
-        }
-        filtro::esvazia(pre);
-        int k = 0;
-        for (const doc::ParcelaPlanejada& x : plano) {
-            pre.append();
-            pre.setValue(QStringLiteral("PRE_Codigo"), x.codigo);
-            pre.setValue(QStringLiteral("PRE_Valor"), x.valor);
-            pre.setValue(QStringLiteral("PRE_Venc"), x.venc);
-            pre.setValue(QStringLiteral("PRE_PAR"), double(++k));
-            pre.commit();
-            pre.unlock();
-        }
-        pre.goTop();
-        habilita(dd);
-        dd.refresh();
-    });
-    d.button(QStringLiteral("Alterar"), QStringLiteral("Alterar Parcela")).enabled(false).action([&pre](kit::Dialog& dd) {
-        if (!PER_USU(QStringLiteral("3.1.8"))) return;
-        if (pre.keyCount() == 0 || pre.eof()) {
-            kit::MsgAlert(S("Nenhum lançamento foi selecionado no grid, para alterar os dados de um lançamento é "
-                            "necessário selecionar o lançamento que deseja alterar."),
-                          INFO);
-            return;
-        }
-        const QString cod = pre.str(QStringLiteral("PRE_Codigo"));
-        kit::Dialog a(QStringLiteral("fAlteraParcela"), S("Alteração de Dados da Parcela"));
-        a.field(QStringLiteral("Lanc"), S("Lançamento"), kit::FieldKind::ReadOnly).value(cod);
-        a.field(QStringLiteral("Venc"), QStringLiteral("Data de Vencimento"), kit::FieldKind::Date).value(pre.date(QStringLiteral("PRE_Venc")));
-        a.field(QStringLiteral("Valor"), QStringLiteral("Valor"), kit::FieldKind::Number).picture(kMoney).value(pre.num(QStringLiteral("PRE_Valor")));
-        a.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&pre, cod](kit::Dialog& aa) {
-            if (aa.num(QStringLiteral("Valor")) <= 0) {
-                kit::MsgAlert(QStringLiteral("O valor deve ser maior que 0."), INFO);
+    d.button(QStringLiteral("Gerar"), QStringLiteral("Gerar Parcelas"))
+        .action([&v, &pre, habilita](kit::Dialog& dd) {
+            QString erro;
+            const QList<doc::ParcelaPlanejada> plano =
+                doc::geraParcelas(pedidoDe(dd, v, QStringLiteral("P")), erro);
+            if (!erro.isEmpty()) {
+                kit::MsgAlert(erro, INFO);
                 return;
             }
-            if (!aa.date(QStringLiteral("Venc")).isValid()) {
-                kit::MsgAlert(S("A data do vencimento deve ser preenchida."), INFO);
-                return;
-            }
-            pre.setOrder(2);
-            if (!pre.seek(cod)) {
-                kit::MsgAlert(S("O lançamento não foi encontrado, tente novamente, se o problema persistir entre em "
-                                "contato com o suporte técnicio."),
-                              INFO);
-                return;
-            }
-            pre.lock();
-            pre.setValue(QStringLiteral("PRE_Venc"), aa.date(QStringLiteral("Venc")));
-            pre.setValue(QStringLiteral("PRE_Valor"), aa.num(QStringLiteral("Valor")));
-            pre.commit();
-            pre.unlock();
-            kit::MsgInfo(S("Dados alterados com sucesso."), INFO);
-            aa.close(1);
-        });
-        a.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& aa) { aa.close(0); });
-        a.exec();
-        dd.refresh();
-    });
-    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).enabled(false).action([&v, &pre](kit::Dialog& dd) {
-        doc::Pedido p = pedidoDe(dd, v, QStringLiteral("P"));
-        pre.setOrder(2);
-        for (pre.goTop(); !pre.eof(); pre.skip())
-            p.plano << doc::ParcelaPlanejada{pre.str(QStringLiteral("PRE_Codigo")), pre.num(QStringLiteral("PRE_Valor")),
-                                             pre.date(QStringLiteral("PRE_Venc"))};
-        pre.goTop();
-        p.parcelas = int(p.plano.size());
-        const QString m = doc::conferePlano(P(), p);
-        if (!m.isEmpty()) {
-            kit::MsgAlert(m, INFO);
-            return;
-        }
-        if (grava(v, p)) {
             filtro::esvazia(pre);
-            dd.close(1);
-        }
+            int k = 0;
+            for (const doc::ParcelaPlanejada& x : plano) {
+                pre.append();
+                pre.setValue(QStringLiteral("PRE_Codigo"), x.codigo);
+                pre.setValue(QStringLiteral("PRE_Valor"), x.valor);
+                pre.setValue(QStringLiteral("PRE_Venc"), x.venc);
+                pre.setValue(QStringLiteral("PRE_PAR"), double(++k));
+                pre.commit();
+                pre.unlock();
+            }
+            pre.goTop();
+            habilita(dd);
+            dd.refresh();
+        });
+    d.button(QStringLiteral("Alterar"), QStringLiteral("Alterar Parcela"))
+        .enabled(false)
+        .action([&pre](kit::Dialog& dd) {
+            if (!PER_USU(QStringLiteral("3.1.8"))) return;
+            if (pre.keyCount() == 0 || pre.eof()) {
+                kit::MsgAlert(
+                    S("Nenhum lançamento foi selecionado no grid, para alterar os dados de um lançamento é "
+                      "necessário selecionar o lançamento que deseja alterar."),
+                    INFO);
+                return;
+            }
+            const QString cod = pre.str(QStringLiteral("PRE_Codigo"));
+            kit::Dialog a(QStringLiteral("fAlteraParcela"), S("Alteração de Dados da Parcela"));
+            a.field(QStringLiteral("Lanc"), S("Lançamento"), kit::FieldKind::ReadOnly).value(cod);
+            a.field(QStringLiteral("Venc"), QStringLiteral("Data de Vencimento"), kit::FieldKind::Date)
+                .value(pre.date(QStringLiteral("PRE_Venc")));
+            a.field(QStringLiteral("Valor"), QStringLiteral("Valor"), kit::FieldKind::Number)
+                .picture(kMoney)
+                .value(pre.num(QStringLiteral("PRE_Valor")));
+            a.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&pre, cod](kit::Dialog& aa) {
+                if (aa.num(QStringLiteral("Valor")) <= 0) {
+                    kit::MsgAlert(QStringLiteral("O valor deve ser maior que 0."), INFO);
+                    return;
+                }
+                if (!aa.date(QStringLiteral("Venc")).isValid()) {
+                    kit::MsgAlert(S("A data do vencimento deve ser preenchida."), INFO);
+                    return;
+                }
+                pre.setOrder(2);
+                if (!pre.seek(cod)) {
+                    kit::MsgAlert(S("O lançamento não foi encontrado, tente novamente, se o problema "
+                                    "persistir entre em "
+                                    "contato com o suporte técnicio."),
+                                  INFO);
+                    return;
+                }
+                pre.lock();
+                pre.setValue(QStringLiteral("PRE_Venc"), aa.date(QStringLiteral("Venc")));
+                pre.setValue(QStringLiteral("PRE_Valor"), aa.num(QStringLiteral("Valor")));
+                pre.commit();
+                pre.unlock();
+                kit::MsgInfo(S("Dados alterados com sucesso."), INFO);
+                aa.close(1);
+            });
+            a.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& aa) {
+                aa.close(0);
+            });
+            a.exec();
+            dd.refresh();
+        });
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar"))
+        .enabled(false)
+        .action([&v, &pre](kit::Dialog& dd) {
+            doc::Pedido p = pedidoDe(dd, v, QStringLiteral("P"));
+            pre.setOrder(2);
+            for (pre.goTop(); !pre.eof(); pre.skip())
+                p.plano << doc::ParcelaPlanejada{pre.str(QStringLiteral("PRE_Codigo")),
+                                                 pre.num(QStringLiteral("PRE_Valor")),
+                                                 pre.date(QStringLiteral("PRE_Venc"))};
+            pre.goTop();
+            p.parcelas = int(p.plano.size());
+            const QString m = doc::conferePlano(P(), p);
+            if (!m.isEmpty()) {
+                kit::MsgAlert(m, INFO);
+                return;
+            }
+            if (grava(v, p)) {
+                filtro::esvazia(pre);
+                dd.close(1);
+            }
+        });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
     });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
     if (consulta) {
         d.onInit([&v, &pre](kit::Dialog& dd) {
             achaVenda(v.codigo);
             engine::Table& vb = A(QStringLiteral("VB"));
             carregaDesconto(dd, vb);
             dd.setValue(QStringLiteral("NPar"), vb.num(QStringLiteral("VB_NPar")));
-            dd.setValue(QStringLiteral("Espaco"), vb.str(QStringLiteral("VB_ND")) == u"D" ? QStringLiteral("Todo Dia") : QStringLiteral("Nro. de Dias"));
+            dd.setValue(QStringLiteral("Espaco"), vb.str(QStringLiteral("VB_ND")) == u"D"
+                                                      ? QStringLiteral("Todo Dia")
+                                                      : QStringLiteral("Nro. de Dias"));
             dd.setValue(QStringLiteral("Dias"), vb.num(QStringLiteral("VB_NroND")));
             dd.setValue(QStringLiteral("Carencia"), vb.num(QStringLiteral("VB_Car")));
             dd.setValue(QStringLiteral("Juros"), vb.num(QStringLiteral("VB_JUROS")));
             dd.setValue(QStringLiteral("Entrada"), vb.num(QStringLiteral("VB_Entrada")));
-            const double td = ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")));
+            const double td =
+                ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")));
             dd.setValue(QStringLiteral("TotalDesc"), td);
             dd.setValue(QStringLiteral("VParcela"),
-                        ARRED(CALCULA_VBVPARC(td, vb.num(QStringLiteral("VB_JUROS")), vb.num(QStringLiteral("VB_Entrada")),
-                                              std::max(1, int(vb.num(QStringLiteral("VB_NPar")))), vb.str(QStringLiteral("VB_TipoJ")))));
+                        ARRED(CALCULA_VBVPARC(td, vb.num(QStringLiteral("VB_JUROS")),
+                                              vb.num(QStringLiteral("VB_Entrada")),
+                                              std::max(1, int(vb.num(QStringLiteral("VB_NPar")))),
+                                              vb.str(QStringLiteral("VB_TipoJ")))));
             dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
             engine::Table& rec = A(QStringLiteral("REC"));
             rec.clearScope();
@@ -513,10 +586,12 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
     const bool consulta = modo == u"Consultar";
     if (!consulta) {
         if (v.codCli.isEmpty()) {
-            kit::MsgAlert(S("Vendas com Cheque precisam ter um Cliente cadastrado na Venda, escolha o Cliente"), INFO);
+            kit::MsgAlert(
+                S("Vendas com Cheque precisam ter um Cliente cadastrado na Venda, escolha o Cliente"), INFO);
             TELA_CLIVB(v);
         }
-        if (AMB().AMB_VBVENDERCLIA == u"N" && !v.codCli.isEmpty() && ATRASOSCLIENTE2(v.codCli, QStringLiteral("VB"))) {
+        if (AMB().AMB_VBVENDERCLIA == u"N" && !v.codCli.isEmpty() &&
+            ATRASOSCLIENTE2(v.codCli, QStringLiteral("VB"))) {
             kit::MsgInfo(S("Cliente possui contas em atraso não é possível vender com cheques."), INFO);
             return;
         }
@@ -556,28 +631,43 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
         dd.setValue(QStringLiteral("CHE_Valor"), falta == 1  ? ARRED(x.aPagar - entrada - soma)
                                                  : falta > 0 ? ARRED((x.aPagar - soma - entrada) / falta)
                                                              : 0.0);
-        for (const char* id : {"CHE_Data", "CHE_BOMP", "CHE_Valor", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT", "IncluirCheque"})
+        for (const char* id : {"CHE_Data", "CHE_BOMP", "CHE_Valor", "CHE_Banco", "CHE_Agen", "CHE_CC",
+                               "CHE_NUM", "CHE_TIT", "IncluirCheque"})
             dd.setEnabled(id, falta > 0);
     };
     camposDesconto(d, v, QStringLiteral("H"), total, v.data, sugestao, [](kit::Dialog& dd) {
         dd.setValue(QStringLiteral("CHE_Data"), dd.date(QStringLiteral("DataFin")));
         return true;
     });
-    d.field(QStringLiteral("APagar"), QStringLiteral("Valor total c/ Desconto"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("APagar"), QStringLiteral("Valor total c/ Desconto"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(total);
     auto recalc = [sugestao](kit::Dialog& dd) {
         sugestao(dd);
         return true;
     };
-    d.field(QStringLiteral("Entrada"), QStringLiteral("Entrada"), kit::FieldKind::Number).picture(kMoney).value(0.0).valid([sugestao](kit::Dialog& dd) {
-        CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
-        sugestao(dd);
-        return true;
-    });
-    d.field(QStringLiteral("NPar"), QStringLiteral("Nro. Cheques"), kit::FieldKind::Number).picture(QStringLiteral("999")).value(1.0).valid(recalc);
+    d.field(QStringLiteral("Entrada"), QStringLiteral("Entrada"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .valid([sugestao](kit::Dialog& dd) {
+            CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
+            sugestao(dd);
+            return true;
+        });
+    d.field(QStringLiteral("NPar"), QStringLiteral("Nro. Cheques"), kit::FieldKind::Number)
+        .picture(QStringLiteral("999"))
+        .value(1.0)
+        .valid(recalc);
     d.group(QStringLiteral("Inclusão de Cheques"));
     d.field(QStringLiteral("CHE_Data"), S("Data da Emissão"), kit::FieldKind::Date).value(v.data);
-    d.field(QStringLiteral("CHE_BOMP"), QStringLiteral("Bom Para"), kit::FieldKind::Date).value(v.data).sameRow();
-    d.field(QStringLiteral("CHE_Valor"), QStringLiteral("Valor"), kit::FieldKind::Number).picture(kMoney).value(total).sameRow();
+    d.field(QStringLiteral("CHE_BOMP"), QStringLiteral("Bom Para"), kit::FieldKind::Date)
+        .value(v.data)
+        .sameRow();
+    d.field(QStringLiteral("CHE_Valor"), QStringLiteral("Valor"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(total)
+        .sameRow();
     d.field(QStringLiteral("CHE_Banco"), QStringLiteral("Banco")).width(20);
     d.field(QStringLiteral("CHE_Agen"), S("Agência")).width(20).sameRow();
     d.field(QStringLiteral("CHE_CC"), QStringLiteral("C/C")).width(20).sameRow();
@@ -592,7 +682,8 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
         provisorio = QString::number(provisorio.toLongLong() + 1).rightJustified(10, u'0');
         ch1.append();
         ch1.setValue(QStringLiteral("CHE_Codigo"), provisorio);
-        for (const char* id : {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_Valor", "CHE_NUM", "CHE_TIT"})
+        for (const char* id :
+             {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_Valor", "CHE_NUM", "CHE_TIT"})
             ch1.setValue(id, dd.value(id));
         ch1.setValue(QStringLiteral("CHE_CodCli"), v.codCli);
         ch1.setValue(QStringLiteral("CHE_Situ"), QStringLiteral("A"));
@@ -603,15 +694,21 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
         sugestao(dd);
         dd.setValue(QStringLiteral("CHE_NUM"), QString());
         dd.refresh();
-        dd.setFocusNow(dd.isEnabled(QStringLiteral("CHE_Data")) ? QStringLiteral("CHE_Data") : QStringLiteral("Confirmar"));
+        dd.setFocusNow(dd.isEnabled(QStringLiteral("CHE_Data")) ? QStringLiteral("CHE_Data")
+                                                                : QStringLiteral("Confirmar"));
     });
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ch1);
-    g.column(QStringLiteral("D.Emissão"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_Data")); });
-    g.column(QStringLiteral("Bom Para"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_BOMP")); });
-    g.column(QStringLiteral("Valor"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_Valor")); }, kMoney);
+    g.column(QStringLiteral("D.Emissão"),
+             [](engine::Table& t) { return t.value(QStringLiteral("CHE_Data")); });
+    g.column(QStringLiteral("Bom Para"),
+             [](engine::Table& t) { return t.value(QStringLiteral("CHE_BOMP")); });
+    g.column(
+        QStringLiteral("Valor"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_Valor")); },
+        kMoney);
     g.column(QStringLiteral("Banco"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_Banco")); });
     g.column(QStringLiteral("Agência"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_Agen")); });
-    g.column(QStringLiteral("Conta Corrente"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_CC")); });
+    g.column(QStringLiteral("Conta Corrente"),
+             [](engine::Table& t) { return t.value(QStringLiteral("CHE_CC")); });
     g.column(QStringLiteral("Número"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_NUM")); });
     g.column(QStringLiteral("Titular"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_TIT")); });
     d.button(QStringLiteral("ExcluirCheque"), QStringLiteral("Excluir Cheque")).action([&](kit::Dialog& dd) {
@@ -628,11 +725,12 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
     d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&](kit::Dialog& dd) {
         doc::Pedido p = pedidoDe(dd, v, QStringLiteral("H"));
         for (ch1.goTop(); !ch1.eof(); ch1.skip())
-            p.cheques << doc::Cheque{ch1.str(QStringLiteral("CHE_Codigo")), ch1.date(QStringLiteral("CHE_Data")),
-                                     ch1.date(QStringLiteral("CHE_BOMP")), ch1.str(QStringLiteral("CHE_Banco")),
-                                     ch1.str(QStringLiteral("CHE_Agen")), ch1.str(QStringLiteral("CHE_CC")),
-                                     ch1.str(QStringLiteral("CHE_NUM")), ch1.str(QStringLiteral("CHE_TIT")),
-                                     ch1.num(QStringLiteral("CHE_Valor"))};
+            p.cheques << doc::Cheque{
+                ch1.str(QStringLiteral("CHE_Codigo")), ch1.date(QStringLiteral("CHE_Data")),
+                ch1.date(QStringLiteral("CHE_BOMP")),  ch1.str(QStringLiteral("CHE_Banco")),
+                ch1.str(QStringLiteral("CHE_Agen")),   ch1.str(QStringLiteral("CHE_CC")),
+                ch1.str(QStringLiteral("CHE_NUM")),    ch1.str(QStringLiteral("CHE_TIT")),
+                ch1.num(QStringLiteral("CHE_Valor"))};
         ch1.goTop();
         bool maior = false;
         const QString m = doc::confereCheques(p, maior);
@@ -640,16 +738,19 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
             kit::MsgAlert(m, INFO);
             return;
         }
-        if (maior && !kit::MsgYesNo(S("O valor total dos cheques é maior que o valor da venda, deseja finalizar a venda "
-                                      "mesmo assim ?"),
-                                    QStringLiteral("Confirme")))
+        if (maior && !kit::MsgYesNo(
+                         S("O valor total dos cheques é maior que o valor da venda, deseja finalizar a venda "
+                           "mesmo assim ?"),
+                         QStringLiteral("Confirme")))
             return;
         if (grava(v, p)) {
             filtro::esvazia(ch1);
             dd.close(1);
         }
     });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     if (consulta) {
         d.onInit([&](kit::Dialog& dd) {
             achaVenda(v.codigo);
@@ -674,7 +775,8 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
             }
             che.clearScope();
             ch1.goTop();
-            for (const char* id : {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT"})
+            for (const char* id :
+                 {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT"})
                 dd.setValue(id, QVariant());
             dd.setValue(QStringLiteral("CHE_Valor"), 0.0);
             dd.refresh();
@@ -699,7 +801,10 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
         dd.setValue(QStringLiteral("APagar"), x.aPagar);
     };
     camposDesconto(d, v, QStringLiteral("X"), total, QDate::currentDate(), recalcula);
-    d.field(QStringLiteral("TotalDesc"), QStringLiteral("V.Total com Descontos"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("TotalDesc"), QStringLiteral("V.Total com Descontos"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(total);
     auto busca = [](kit::Dialog& dd) {
         BUSCA_CON(&dd, QStringLiteral("Convenio"), false);
         PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"), true);
@@ -730,15 +835,27 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
         recalcula(dd);
         return true;
     };
-    d.field(QStringLiteral("Juros"), QStringLiteral("Juros(%)"), kit::FieldKind::Number).picture(kPct).value(0.0).valid(recalc);
-    d.field(QStringLiteral("Entrada"), QStringLiteral("Entrada(R$)"), kit::FieldKind::Number).picture(kMoney).value(0.0).valid([recalcula](kit::Dialog& dd) {
-        recalcula(dd);
-        CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
-        recalcula(dd);
-        return true;
-    });
-    d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
-    d.field(QStringLiteral("APagar"), QStringLiteral("V.Total c/Desconto e Juros"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("Juros"), QStringLiteral("Juros(%)"), kit::FieldKind::Number)
+        .picture(kPct)
+        .value(0.0)
+        .valid(recalc);
+    d.field(QStringLiteral("Entrada"), QStringLiteral("Entrada(R$)"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .valid([recalcula](kit::Dialog& dd) {
+            recalcula(dd);
+            CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
+            recalcula(dd);
+            return true;
+        });
+    d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(total);
+    d.field(QStringLiteral("APagar"), QStringLiteral("V.Total c/Desconto e Juros"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(total);
     d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&v](kit::Dialog& dd) {
         const doc::Pedido p = pedidoDe(dd, v, QStringLiteral("X"));
         if (!p.convenio.isEmpty()) {
@@ -751,7 +868,9 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
         }
         if (grava(v, p)) dd.close(1);
     });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
     if (consulta) {
         d.onInit([&v](kit::Dialog& dd) {
             achaVenda(v.codigo);
@@ -762,11 +881,14 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
             dd.setValue(QStringLiteral("NPar"), vb.num(QStringLiteral("VB_NPar")));
             dd.setValue(QStringLiteral("Juros"), vb.num(QStringLiteral("VB_JUROS")));
             dd.setValue(QStringLiteral("Entrada"), vb.num(QStringLiteral("VB_Entrada")));
-            const double td = ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")));
+            const double td =
+                ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")));
             dd.setValue(QStringLiteral("TotalDesc"), td);
             dd.setValue(QStringLiteral("VParcela"),
-                        ARRED(CALCULA_VBVPARC(td, vb.num(QStringLiteral("VB_JUROS")), vb.num(QStringLiteral("VB_Entrada")),
-                                              std::max(1, int(vb.num(QStringLiteral("VB_NPar")))), vb.str(QStringLiteral("VB_TipoJ")))));
+                        ARRED(CALCULA_VBVPARC(td, vb.num(QStringLiteral("VB_JUROS")),
+                                              vb.num(QStringLiteral("VB_Entrada")),
+                                              std::max(1, int(vb.num(QStringLiteral("VB_NPar")))),
+                                              vb.str(QStringLiteral("VB_TipoJ")))));
             dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
             somenteLeitura(dd, kComuns);
         });

@@ -17,16 +17,27 @@ protected:
         linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "VENDEDOR UM"}, {"VEN_ComiP", 5.0}});
         produto("1", 100, 10.0, "7890000000017");
         produto("2", 100, 50.0);
-        linha("CON", {{"CON_CODIGO", "0001"}, {"CON_Nome", "CARTAO"}, {"CON_NMaxP", 3.0}, {"CON_Quitar", "S"},
-                      {"CON_TarR", 2.0}, {"CON_TarP", 0.0}, {"CON_AI", "A"}, {"CON_DivTar", "S"}});
+        linha("CON", {{"CON_CODIGO", "0001"},
+                      {"CON_Nome", "CARTAO"},
+                      {"CON_NMaxP", 3.0},
+                      {"CON_Quitar", "S"},
+                      {"CON_TarR", 2.0},
+                      {"CON_TarP", 0.0},
+                      {"CON_AI", "A"},
+                      {"CON_DivTar", "S"}});
     }
 
     const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
     engine::Table& T(const QString& alias) { return abre(alias); }
 
     void produto(const QString& codigo, double quant, double preco, const QString& barras = QString()) {
-        linha("PRO", {{"PRO_Codigo", PROCOD(codigo)}, {"PRO_Desc", "PRODUTO " + codigo}, {"PRO_Quant", quant},
-                      {"PRO_PVenda", preco}, {"PRO_PCusto", preco / 2}, {"PRO_CodBar", barras}, {"PRO_AI", "A"},
+        linha("PRO", {{"PRO_Codigo", PROCOD(codigo)},
+                      {"PRO_Desc", "PRODUTO " + codigo},
+                      {"PRO_Quant", quant},
+                      {"PRO_PVenda", preco},
+                      {"PRO_PCusto", preco / 2},
+                      {"PRO_CodBar", barras},
+                      {"PRO_AI", "A"},
                       {"PRO_Unid", "UN"}});
     }
 
@@ -72,7 +83,8 @@ protected:
             if (!f || f(t)) ++n;
         return n;
     }
-    double soma(const QString& alias, const QString& campo, const std::function<bool(engine::Table&)>& f = {}) {
+    double soma(const QString& alias, const QString& campo,
+                const std::function<bool(engine::Table&)>& f = {}) {
         engine::Table& t = T(alias);
         t.clearScope();
         t.setOrder(0);
@@ -102,6 +114,7 @@ protected:
         EXPECT_TRUE(t.seek(PROCOD(codigo)));
         return t.num("PRO_Quant");
     }
+
 public:
     static std::function<bool(engine::Table&)> campo(const QString& nome, const QString& valor) {
         return [nome, valor](engine::Table& t) { return t.str(nome).trimmed() == valor; };

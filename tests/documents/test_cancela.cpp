@@ -1,5 +1,6 @@
 #include "documents/fixture.h"
 #include "finance/livro.h"
+#include "finance/pagar_receber.h"
 
 namespace {
 auto E(const char* a, const QString& b) { return Documentos::campo(a, b); }
@@ -37,9 +38,15 @@ TEST_F(Documentos, CancelamentoDeCadaForma) {
         EXPECT_DOUBLE_EQ(estoque("2"), 100);
         const double caixa = forma == "V" ? 100 : 20;
         // Every cash row has its opposite (the agreement fees their return).
-        EXPECT_DOUBLE_EQ(soma("FLU", "FLU_Valor", E("FLU_DC", "C")), soma("FLU", "FLU_Valor", E("FLU_DC", "D")));
-        EXPECT_GE(soma("FLU", "FLU_Valor", [&](engine::Table& t) { return t.str("FLU_Doc") == v && t.str("FLU_DC") == "D"; }), caixa);
-        EXPECT_EQ(linhas("CCV", [&](engine::Table& t) { return t.str("CCV_Situ") == "P" || t.str("CCV_Situ") == "A"; }), 0);
+        EXPECT_DOUBLE_EQ(soma("FLU", "FLU_Valor", E("FLU_DC", "C")),
+                         soma("FLU", "FLU_Valor", E("FLU_DC", "D")));
+        EXPECT_GE(soma("FLU", "FLU_Valor",
+                       [&](engine::Table& t) { return t.str("FLU_Doc") == v && t.str("FLU_DC") == "D"; }),
+                  caixa);
+        EXPECT_EQ(
+            linhas("CCV",
+                   [&](engine::Table& t) { return t.str("CCV_Situ") == "P" || t.str("CCV_Situ") == "A"; }),
+            0);
         EXPECT_TRUE(rel.avisos.contains(
             "A Comissão já foi paga, para cancelar a comissão é necessário entrar no módulo de Comissão de "
             "Vendedores/Funcionários"));
@@ -57,7 +64,8 @@ TEST_F(Documentos, CancelamentoDeVendaAbertaDevolveSoOQueSaiu) {
         const QString v = venda({{"1", 3, 10}, {"2", 1, 50}});
         doc::Relato rel;
         ASSERT_TRUE(doc::cancela(P(), v, rel).ok);
-        EXPECT_EQ(linhas("MMC", [&](engine::Table& t) { return t.str("MMC_Doc") == v && t.str("MMC_Oper") == "R"; }),
+        EXPECT_EQ(linhas("MMC",
+                         [&](engine::Table& t) { return t.str("MMC_Doc") == v && t.str("MMC_Oper") == "R"; }),
                   b == "S" ? 2 : 0);
         EXPECT_DOUBLE_EQ(estoque("1"), 100);
     }
@@ -88,10 +96,12 @@ TEST_F(Documentos, CancelamentoDeParcelaRecebidaEmDinheiroEComValorAlterado) {
     doc::Relato rel;
     ASSERT_TRUE(doc::cancela(P(), v, rel).ok);
     EXPECT_EQ(linhas("FLU", E("FLU_Refer", "Cancelamento de Entrada de V.a Prazo:" + v)), 1);
-    EXPECT_EQ(linhas("FLU", [&](engine::Table& t) {
-                  return t.str("FLU_Refer").trimmed() == "Cancelamento de Conta a Receber:" + p.plano[0].codigo &&
-                         t.num("FLU_Valor") == 5;
-              }),
+    EXPECT_EQ(linhas("FLU",
+                     [&](engine::Table& t) {
+                         return t.str("FLU_Refer").trimmed() ==
+                                    "Cancelamento de Conta a Receber:" + p.plano[0].codigo &&
+                                t.num("FLU_Valor") == 5;
+                     }),
               1);
     EXPECT_EQ(linhas("REC", E("REC_Can", "S")), 3);
     EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_Situ") != "C"; }), 0);
@@ -105,13 +115,16 @@ TEST_F(Documentos, CancelamentoComChequeBaixadoAvisa) {
                  {"", QDate(2016, 1, 10), QDate(2016, 3, 10), "B", "A", "C", "2", "T", 30},
                  {"", QDate(2016, 1, 10), QDate(2016, 4, 10), "B", "A", "C", "3", "T", 40}};
     ASSERT_TRUE(finaliza(v, p).ok);
-    ASSERT_TRUE(fin::executa([](fin::Livro& l) { fin::baixaChequeRecebido(l, "0000000003", QDate(2016, 4, 10)); }).ok);
+    ASSERT_TRUE(fin::executa([](fin::Livro& l) {
+                    fin::baixaChequeRecebido(l, "0000000003", QDate(2016, 4, 10));
+                }).ok);
     doc::Relato rel;
     ASSERT_TRUE(doc::cancela(P(), v, rel).ok);
     EXPECT_EQ(linhas("CHE", E("CHE_Situ", "C")), 2);
     EXPECT_EQ(linhas("CHE", E("CHE_Situ", "B")), 1);
-    EXPECT_TRUE(rel.avisos.contains("Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve "
-                                    "ser feito manualmente."));
+    EXPECT_TRUE(
+        rel.avisos.contains("Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve "
+                            "ser feito manualmente."));
 }
 
 TEST_F(Documentos, CancelamentoQueFalhaNaoMudaNada) {
@@ -170,12 +183,69 @@ TEST_F(Documentos, TrocaDeCodigoDeVendaAPrazoChequeEConvenio) {
         const QString n = QString::number(500 + forma.at(0).unicode()).rightJustified(10, '0');
         ASSERT_TRUE(doc::trocaCodigo(P(), v, n).ok);
         EXPECT_EQ(linhas("FLU", E("FLU_Doc", v)), 0);
-        EXPECT_EQ(linhas("REC", E("REC_DOC", v)) + linhas("CHE", E("CHE_DOC", v)) + linhas("LCO", E("LCO_Doc", v)), 0);
+        EXPECT_EQ(
+            linhas("REC", E("REC_DOC", v)) + linhas("CHE", E("CHE_DOC", v)) + linhas("LCO", E("LCO_Doc", v)),
+            0);
         // A later cancellation still finds everything.
         doc::Relato rel;
         ASSERT_TRUE(doc::cancela(P(), n, rel).ok);
         EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_Situ") != "C"; }), 0);
         // Every cash row has its opposite (the agreement fees their return).
-        EXPECT_DOUBLE_EQ(soma("FLU", "FLU_Valor", E("FLU_DC", "C")), soma("FLU", "FLU_Valor", E("FLU_DC", "D")));
+        EXPECT_DOUBLE_EQ(soma("FLU", "FLU_Valor", E("FLU_DC", "C")),
+                         soma("FLU", "FLU_Valor", E("FLU_DC", "D")));
     }
+}
+
+// Instalments received into a bank account: a single receipt carries the
+// instalment's code and is removed with the balance put back; a pay-several
+// credit carries none, so the cancellation names it instead of leaving it silently.
+TEST_F(Documentos, CancelamentoComParcelasRecebidasEmConta) {
+    linha("BAN", {{"BAN_ID", 1}, {"BAN_Codigo", 1}, {"BAN_Nome", "BANCO UM"}});
+    linha("COB", {{"COB_ID", 1},
+                  {"COB_Apelid", "CONTA"},
+                  {"COB_IDBanc", 1},
+                  {"COB_Agenci", "0001"},
+                  {"COB_Conta", "1234"},
+                  {"COB_Saldo", 1000.0}});
+    const QString v = venda({{"2", 2, 50}});
+    doc::Pedido p = pedido("P", 100);
+    p.parcelas = 3;
+    QString erro;
+    p.plano = doc::geraParcelas(p, erro);
+    ASSERT_TRUE(finaliza(v, p).ok);
+    fin::Pagamento pag;
+    pag.meio = fin::Meio::Conta;
+    pag.data = QDate(2016, 2, 7);
+    pag.apelido = "CONTA";
+    fin::Avisos av;
+    fin::Quitacao q;
+    q.valor = 33.33;
+    q.pag = pag;
+    q.pag.valor = 33.33;
+    ASSERT_TRUE(
+        fin::executaLivro(
+            [&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), p.plano[0].codigo, q, av); }, av)
+            .ok);
+    pag.valor = 66.67;
+    const fin::Resultado r = fin::executaLivro(
+        [&](fin::Livro& l) {
+            fin::quitaVarias(l, fin::RECEBER(), "000001", {p.plano[1].codigo, p.plano[2].codigo}, 0, pag, av);
+        },
+        av);
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    auto saldo = [&] {
+        engine::Table& t = T("COB");
+        t.setOrder(1);
+        EXPECT_TRUE(t.seek(1.0));
+        return t.num("COB_Saldo");
+    };
+    EXPECT_DOUBLE_EQ(saldo(), 1100);
+    doc::Relato rel;
+    ASSERT_TRUE(doc::cancela(P(), v, rel).ok);
+    // The single receipt's entry is gone and its money left the account.
+    EXPECT_DOUBLE_EQ(saldo(), 1066.67);
+    EXPECT_EQ(linhas("REC", campo("REC_Can", "S")), 3);
+    // The pay-several credit is named for the user, once per instalment it covered.
+    EXPECT_EQ(rel.avisos.filter(p.plano[1].codigo).size() + rel.avisos.filter(p.plano[2].codigo).size(), 2)
+        << rel.avisos.join("\n").toStdString();
 }

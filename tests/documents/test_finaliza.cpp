@@ -46,7 +46,8 @@ TEST_F(Documentos, VendaAVistaDescontoTrocoEComissao) {
         EXPECT_EQ(linhas("FLU", E("FLU_Doc", v.toUtf8())), 1);
         EXPECT_DOUBLE_EQ(soma("FLU", "FLU_Valor", E("FLU_Doc", v.toUtf8())), k.aPagar);
         EXPECT_DOUBLE_EQ(soma("CCV", "CCV_Valor", E("CCV_Doc", v.toUtf8())), k.comissao);
-        EXPECT_EQ(linhas("CCV", [&](engine::Table& t) { return t.str("CCV_Doc") == v && t.str("CCV_Situ") == "A"; }),
+        EXPECT_EQ(linhas("CCV",
+                         [&](engine::Table& t) { return t.str("CCV_Doc") == v && t.str("CCV_Situ") == "A"; }),
                   1);
         EXPECT_EQ(rel.logs, QStringList{"Fechamento de Venda a Vista:" + v});
     }
@@ -61,7 +62,10 @@ TEST_F(Documentos, RecusasNaoEscrevemNada) {
         QString msg;
     };
     const QList<Caso> casos = {
-        {"V", [](doc::Pedido& p) { p.desconto = 10, p.percentual = true, p.descontoMaximo = true, p.descontoMaxPct = 5; },
+        {"V",
+         [](doc::Pedido& p) {
+             p.desconto = 10, p.percentual = true, p.descontoMaximo = true, p.descontoMaxPct = 5;
+         },
          "Desconto superior ao máximo permitido"},
         {"V", [](doc::Pedido& p) { p.desconto = 6, p.descontoMaximo = true, p.descontoMaxPct = 5; },
          "Desconto superior ao máximo permitido"},
@@ -73,11 +77,14 @@ TEST_F(Documentos, RecusasNaoEscrevemNada) {
              p.parcelas = 2;
              p.plano = {{"0000000001", 50, QDate(2016, 2, 7)}, {"0000000002", 40, QDate(2016, 3, 6)}};
          },
-         "A soma do valor das parcelas mais a entrada está menor que o valor total da venda. O valor total da "
+         "A soma do valor das parcelas mais a entrada está menor que o valor total da venda. O valor total "
+         "da "
          "venda já calculada com os juros, descontos e acréscimos é de:R$ 100,00 e a soma do valor total das "
          "parcelas com a entrada é: R$ 90,00 corrija o valor da(s) parcela(s) e tente novamente."},
-        {"H", [](doc::Pedido& p) { p.entrada = 150; }, "O valor da entrada deve ser menor que o valor total a ser pago."},
-        {"X", [](doc::Pedido& p) { p.convenio = "1", p.parcelas = 4; }, "O convênio:CARTAO aceita no máximo 3 parcelas"},
+        {"H", [](doc::Pedido& p) { p.entrada = 150; },
+         "O valor da entrada deve ser menor que o valor total a ser pago."},
+        {"X", [](doc::Pedido& p) { p.convenio = "1", p.parcelas = 4; },
+         "O convênio:CARTAO aceita no máximo 3 parcelas"},
     };
     for (const Caso& c : casos) {
         doc::Pedido p = pedido(c.forma, 100);
@@ -86,7 +93,8 @@ TEST_F(Documentos, RecusasNaoEscrevemNada) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, c.msg);
         EXPECT_EQ(vb(v, "VB_Situ"), "A");
-        EXPECT_EQ(linhas("FLU") + linhas("REC") + linhas("CCV") + linhas("LCO") + linhas("CHE") + linhas("MMC"), 0);
+        EXPECT_EQ(
+            linhas("FLU") + linhas("REC") + linhas("CCV") + linhas("LCO") + linhas("CHE") + linhas("MMC"), 0);
         EXPECT_DOUBLE_EQ(estoque("2"), 100);
     }
 }
@@ -118,7 +126,9 @@ TEST_F(Documentos, APrazoTresParcelasCada28Dias) {
     EXPECT_EQ(linhas("REC", E("REC_Mod", "B")), 3);
     EXPECT_EQ(linhas("REC", E("REC_CVBOS", v.toUtf8())), 3);
     EXPECT_DOUBLE_EQ(soma("REC", "REC_Valor"), 100);
-    EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_OP") == "B" && t.str("CCV_Situ") == "P"; }), 3);
+    EXPECT_EQ(
+        linhas("CCV", [](engine::Table& t) { return t.str("CCV_OP") == "B" && t.str("CCV_Situ") == "P"; }),
+        3);
     EXPECT_EQ(linhas("FLU"), 0);
     EXPECT_EQ(vb(v, "VB_TipoJ"), "C");
     // Stock left at the finalisation.
@@ -136,7 +146,9 @@ TEST_F(Documentos, APrazoComEntrada) {
     ASSERT_TRUE(finaliza(v, p).ok);
     EXPECT_DOUBLE_EQ(soma("REC", "REC_Valor"), 80);
     EXPECT_EQ(linhas("FLU", E("FLU_Refer", ("Entrada de Venda a Prazo:" + v).toUtf8())), 1);
-    EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_OP") == "V" && t.str("CCV_Situ") == "A"; }), 1);
+    EXPECT_EQ(
+        linhas("CCV", [](engine::Table& t) { return t.str("CCV_OP") == "V" && t.str("CCV_Situ") == "A"; }),
+        1);
 }
 
 TEST_F(Documentos, DoisCheques) {
@@ -146,9 +158,13 @@ TEST_F(Documentos, DoisCheques) {
     p.cheques = {{"", QDate(2016, 1, 10), QDate(2016, 2, 10), "B", "A", "C", "1", "T", 50},
                  {"", QDate(2016, 1, 10), QDate(2016, 3, 10), "B", "A", "C", "2", "T", 50}};
     ASSERT_TRUE(finaliza(v, p).ok);
-    EXPECT_EQ(linhas("CHE", [](engine::Table& t) { return t.str("CHE_MOD") == "T" && t.str("CHE_Situ") == "A"; }), 2);
+    EXPECT_EQ(
+        linhas("CHE", [](engine::Table& t) { return t.str("CHE_MOD") == "T" && t.str("CHE_Situ") == "A"; }),
+        2);
     EXPECT_EQ(linhas("FLU"), 0);
-    EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_OP") == "T" && t.str("CCV_Situ") == "P"; }), 2);
+    EXPECT_EQ(
+        linhas("CCV", [](engine::Table& t) { return t.str("CCV_OP") == "T" && t.str("CCV_Situ") == "P"; }),
+        2);
     // A third cheque is more than "Nro. Cheques" says.
     doc::Pedido q = p;
     q.cheques << p.cheques[0];
@@ -178,13 +194,20 @@ TEST_F(Documentos, ConvenioQuitadoComTarifaDivididaOuNao) {
         doc::Pedido p = pedido("X", 100);
         p.convenio = "1";
         p.parcelas = 2;
-        { const fin::Resultado rr = finaliza(v, p); ASSERT_TRUE(rr.ok) << rr.mensagem.toStdString() << " " << k.quitar.toStdString() << k.dividir.toStdString(); }
-        EXPECT_EQ(linhas("LCO", [&](engine::Table& t) {
-                      return t.str("LCO_Doc") == v && t.num("LCO_Valor") == 50 && t.str("LCO_Situ") == k.situLanc;
-                  }),
+        {
+            const fin::Resultado rr = finaliza(v, p);
+            ASSERT_TRUE(rr.ok) << rr.mensagem.toStdString() << " " << k.quitar.toStdString()
+                               << k.dividir.toStdString();
+        }
+        EXPECT_EQ(linhas("LCO",
+                         [&](engine::Table& t) {
+                             return t.str("LCO_Doc") == v && t.num("LCO_Valor") == 50 &&
+                                    t.str("LCO_Situ") == k.situLanc;
+                         }),
                   2);
-        EXPECT_EQ(linhas("FLU", [&](engine::Table& t) { return t.str("FLU_Doc") == v && t.str("FLU_DC") == "C"; }),
-                  k.caixaC);
+        EXPECT_EQ(
+            linhas("FLU", [&](engine::Table& t) { return t.str("FLU_Doc") == v && t.str("FLU_DC") == "C"; }),
+            k.caixaC);
         int tarifas = 0;
         for (const QString& lc : {QString("0000000001"), QString("0000000002")}) Q_UNUSED(lc);
         tarifas = linhas("FLU", [&](engine::Table& t) {
@@ -192,9 +215,11 @@ TEST_F(Documentos, ConvenioQuitadoComTarifaDivididaOuNao) {
                    t.date("FLU_Data") == QDate(2016, 1, 10);
         });
         EXPECT_EQ(tarifas, k.tarifas);
-        EXPECT_EQ(linhas("CCV", [&](engine::Table& t) {
-                      return t.str("CCV_OP") == "X" && t.str("CCV_Situ") == k.situComissao && t.num("CCV_Valor") == 2.5;
-                  }),
+        EXPECT_EQ(linhas("CCV",
+                         [&](engine::Table& t) {
+                             return t.str("CCV_OP") == "X" && t.str("CCV_Situ") == k.situComissao &&
+                                    t.num("CCV_Valor") == 2.5;
+                         }),
                   2);
         // Clean slate for the next case.
         for (const QString a : {"FLU", "LCO", "CCV"}) {
@@ -217,7 +242,9 @@ TEST_F(Documentos, EstoqueAoIncluirOuAoFinalizar) {
         EXPECT_DOUBLE_EQ(estoque("1"), b == "S" ? antes - 3 : antes);
         ASSERT_TRUE(finaliza(v, pedido("V", 30)).ok);
         EXPECT_DOUBLE_EQ(estoque("1"), antes - 3);  // exactly once
-        EXPECT_EQ(linhas("MMC", [&](engine::Table& t) { return t.str("MMC_Doc") == v && t.str("MMC_Oper") == "S"; }), 1);
+        EXPECT_EQ(linhas("MMC",
+                         [&](engine::Table& t) { return t.str("MMC_Doc") == v && t.str("MMC_Oper") == "S"; }),
+                  1);
     }
 }
 
@@ -250,4 +277,31 @@ TEST_F(Documentos, FalhaNoMeioDeixaTudoComoEstava) {
     ASSERT_TRUE(finaliza(v, p).ok);
     EXPECT_FALSE(finaliza(v, p).ok);
     EXPECT_EQ(linhas("REC"), 3);
+}
+
+TEST_F(Documentos, LinhaIncluidaEExcluidaNumaUnidade) {
+    AMB().AMB_BAIXARPROVB = "S";
+    const QString v = venda({});
+    QString seq = "000";
+    bool achou = true;
+    // A write error while the stock moves: neither the line nor the stock stays.
+    engine::injectWriteFailure(3);
+    EXPECT_FALSE(doc::incluiLinha(P(), v, doc::Linha{"1", 4, 10}, seq, achou).ok);
+    engine::injectWriteFailure(0);
+    EXPECT_EQ(seq, "000");
+    EXPECT_EQ(linhas("IVB"), 0);
+    EXPECT_DOUBLE_EQ(estoque("1"), 100);
+    EXPECT_EQ(linhas("MMC"), 0);
+    ASSERT_TRUE(doc::incluiLinha(P(), v, doc::Linha{"1", 4, 10}, seq, achou).ok);
+    EXPECT_EQ(seq, "001");
+    EXPECT_DOUBLE_EQ(estoque("1"), 96);
+    engine::Table& ivb = T("IVB");
+    ivb.setOrder(0);
+    ivb.goTop();
+    ASSERT_TRUE(doc::excluiLinha(P(), v, ivb.recNo(), achou).ok);
+    EXPECT_DOUBLE_EQ(estoque("1"), 100);
+    EXPECT_EQ(linhas("IVB"), 0);
+    EXPECT_EQ(linhas("MMC", campo("MMC_Oper", "R")), 1);
+    EXPECT_FALSE(doc::excluiLinha(P(), v, ivb.recNo(), achou).ok);  // already gone
+    EXPECT_EQ(doc::sequenciaAtual(P(), v), "000");
 }

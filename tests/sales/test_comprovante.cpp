@@ -20,7 +20,8 @@ protected:
         AMB().AMB_VBSONOME = "S";
         AMB().AMB_CVB12 = "1";
         DEFINEPICTURES();
-        linha("VBF", {{"OBSF481", "TROCAS EM ATE 7 DIAS"}, {"OBSF401", "TROCAS EM ATE 7 DIAS"},
+        linha("VBF", {{"OBSF481", "TROCAS EM ATE 7 DIAS"},
+                      {"OBSF401", "TROCAS EM ATE 7 DIAS"},
                       {"OBSF801", "TROCAS EM ATE 7 DIAS"}});
     }
     // The lines of the only raw print, without line ends.
@@ -74,7 +75,8 @@ TEST_F(Comprovante, Em48E40Colunas) {
     EXPECT_EQ(script->rawPrints().size(), 2);
     script->rawPrints();
     QStringList l40;
-    for (const QByteArray& x : script->rawPrints().first().bytes.split('\n')) l40 << QString::fromLatin1(x).remove(u'\r');
+    for (const QByteArray& x : script->rawPrints().first().bytes.split('\n'))
+        l40 << QString::fromLatin1(x).remove(u'\r');
     EXPECT_TRUE(l40.contains("Valor Total c/Descontos..:         90,00"));
     EXPECT_TRUE(l40.contains(" * NAO E VALIDO COMO DOCUMENTO FISCAL *"));
     EXPECT_EQ(l40.last().isEmpty() ? l40[l40.size() - 2] : l40.last(), ".");
@@ -100,7 +102,8 @@ TEST_F(Comprovante, Em80ColunasERecusas) {
     EXPECT_EQ(script->messages().last().text, "Venda não foi finalizada, não pode ser impressa");
     CARNEVB48("I", v, "Rel");
     EXPECT_EQ(script->messages().last().text,
-              "Vendas a vista não geram carnê de pagamento. Somente vendas a prazo que podem gerar carnê de pagamento");
+              "Vendas a vista não geram carnê de pagamento. Somente vendas a prazo que podem gerar carnê de "
+              "pagamento");
     CARNEVB80("T", aberta, "Rel");
     EXPECT_EQ(script->messages().last().text,
               "Venda não finalizada, um carnê só pode ser impresso se a venda estiver finalizada.");

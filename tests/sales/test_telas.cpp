@@ -1,5 +1,6 @@
 // The sales screen driven as a user does: a new sale, lines by scanner,
 // each payment form, consultation, cancellation and code change.
+#include "common/pictures.h"
 #include "data/arquivos.h"
 #include "documents/fixture.h"
 #include "kit/browse.h"
@@ -20,6 +21,7 @@ protected:
         AMB().AMB_FOCOCODBARVB = "S";
         AMB().AMB_COPIASAVB = "N";
         AMB().AMB_IMPRIMIRDVB = "N";
+        DEFINEPICTURES();
         CLOSE_ALL();
         OPEN_FILES(kTabelas);
     }
@@ -54,7 +56,10 @@ protected:
             EXPECT_EQ(d.browse("GRID").rowCount(), 0);
             d.press("Fechar");
         });
-        script->onDialogOnce("fManut_VB", [](kit::Dialog& m) { m.press("Nova"); m.press("Fechar"); });
+        script->onDialogOnce("fManut_VB", [](kit::Dialog& m) {
+            m.press("Nova");
+            m.press("Fechar");
+        });
         CLOSE_ALL();
         OPEN_FILES(kTabelas);
         MANUT_VB();
@@ -78,7 +83,8 @@ TEST_F(Telas, VendaAVistaPeloTecladoEScanner) {
     EXPECT_DOUBLE_EQ(estoque("1"), 98);
     // The receipt question was asked (and answered No by default).
     bool perguntou = false;
-    for (const auto& m : script->messages()) perguntou |= m.text == "Deseja Imprimir o Comprovante de Venda ?";
+    for (const auto& m : script->messages())
+        perguntou |= m.text == "Deseja Imprimir o Comprovante de Venda ?";
     EXPECT_TRUE(perguntou);
 }
 
@@ -94,7 +100,8 @@ TEST_F(Telas, VendaAPrazoComPlanoEAlteracaoRecusadaMantemOPlano) {
         });
         f.press("Alterar Parcela");
         f.press("Confirmar");
-        EXPECT_TRUE(script->messages().last().text.startsWith("A soma do valor das parcelas mais a entrada está menor"));
+        EXPECT_TRUE(script->messages().last().text.startsWith(
+            "A soma do valor das parcelas mais a entrada está menor"));
         EXPECT_EQ(f.browse("GRID").rowCount(), 2);
         f.press("Gerar Parcelas");
         f.press("Confirmar");
@@ -153,4 +160,34 @@ TEST_F(Telas, CancelamentoETrocaDeCodigoPelaTela) {
     });
     MANUT_VB();
     EXPECT_EQ(linhas("FLU", campo("FLU_Doc", "0000000009")), 2);
+}
+
+TEST_F(Telas, EstoqueInsuficienteContaAsLinhasAindaNaoBaixadas) {
+    AMB().AMB_ESTQMENORVB = "N";
+    produto("9", 5, 10, "7890000000099");
+    CLOSE_ALL();
+    OPEN_FILES(kTabelas);
+    script->onDialogOnce("fDados_VB", [&](kit::Dialog& d) {
+        d.press("Gravar");
+        for (int i = 0; i < 2; ++i) {
+            d.enter("cCodPro", "9");
+            d.enter("nQuant", 3.0);
+            d.press("Incluir Item(F2)");
+        }
+        // Leaving the quantity compares and zeroes it; the line is then refused for its quantity.
+        const auto& m = script->messages();
+        ASSERT_GE(m.size(), 2);
+        EXPECT_EQ(m[m.size() - 2].text,
+                  "Quantidade insuficiente em Estoque, este produto possui apenas:2,000 em estoque, sendo "
+                  "que já está "
+                  "cadastrada:3,000");
+        EXPECT_EQ(m.last().text, "A Quantidade deve ser maior que 0");
+        EXPECT_EQ(d.browse("GRID").rowCount(), 1);
+        d.press("Fechar");
+    });
+    script->onDialogOnce("fManut_VB", [](kit::Dialog& m) {
+        m.press("Nova");
+        m.press("Fechar");
+    });
+    MANUT_VB();
 }
