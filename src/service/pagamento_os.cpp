@@ -20,6 +20,7 @@
 #include "printing/relatorios.h"
 #include "printing/texto4048.h"
 #include "registers/cadastros.h"
+#include "sales/formas_pagamento.h"
 #include "service/servicos.h"
 
 namespace {
@@ -477,88 +478,9 @@ void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo) {
     g.column(QStringLiteral("D.Venc."), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Venc")); });
     const QString cliente = v.codCli + QStringLiteral("/") + RETORNA_NOMECLI(v.codCli).trimmed();
     g.column(QStringLiteral("Cliente"), [cliente](engine::Table&) { return QVariant(cliente); });
-    auto habilitaPlano = [&pre](kit::Dialog& dd) {
-        const bool tem = pre.keyCount() > 0;
-        dd.setEnabled(QStringLiteral("Alterar"), tem);
-        dd.setEnabled(QStringLiteral("Confirmar"), tem);
-    };
-    d.button(QStringLiteral("Gerar"), QStringLiteral("Gerar Parcelas"))
-        .action([&v, &pre, habilitaPlano](kit::Dialog& dd) {
-            // GERARPARCELASOSP
-            QString erro;
-            const QList<doc::ParcelaPlanejada> plano =
-                doc::geraParcelas(pedidoDe(dd, v, QStringLiteral("P")), erro);
-            if (!erro.isEmpty()) {
-                kit::MsgAlert(erro, INFO);
-                return;
-            }
-            filtro::esvazia(pre);
-            int k = 0;
-            for (const doc::ParcelaPlanejada& x : plano) {
-                pre.append();
-                pre.setValue(QStringLiteral("PRE_Codigo"), x.codigo);
-                pre.setValue(QStringLiteral("PRE_Valor"), x.valor);
-                pre.setValue(QStringLiteral("PRE_Venc"), x.venc);
-                pre.setValue(QStringLiteral("PRE_PAR"), double(++k));
-                pre.commit();
-                pre.unlock();
-            }
-            pre.goTop();
-            habilitaPlano(dd);
-            dd.refresh();
-        });
-    d.button(QStringLiteral("Alterar"), QStringLiteral("Alterar Parcela"))
-        .enabled(false)
-        .action([&pre](kit::Dialog& dd) {
-            // ALTERARPARCELAOSP
-            if (!PER_USU(QStringLiteral("3.2.8"))) return;
-            if (pre.keyCount() == 0 || pre.eof()) {
-                kit::MsgAlert(
-                    S("Nenhum lançamento foi selecionado no grid, para alterar os dados de um lançamento é "
-                      "necessário selecionar o lançamento que deseja alterar."),
-                    INFO);
-                return;
-            }
-            const QString cod = pre.str(QStringLiteral("PRE_Codigo"));
-            kit::Dialog a(QStringLiteral("fAlteraParcela"), S("Alteração de Dados da Parcela"));
-            a.field(QStringLiteral("Lanc"), S("Lançamento"), kit::FieldKind::ReadOnly).value(cod);
-            a.field(QStringLiteral("Venc"), QStringLiteral("Data de Vencimento"), kit::FieldKind::Date)
-                .value(pre.date(QStringLiteral("PRE_Venc")));
-            a.field(QStringLiteral("Valor"), QStringLiteral("Valor"), kit::FieldKind::Number)
-                .picture(kMoney)
-                .value(pre.num(QStringLiteral("PRE_Valor")));
-            a.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&pre, cod](kit::Dialog& aa) {
-                // GRAVA_ALTERAPARCELAOSP
-                if (aa.num(QStringLiteral("Valor")) <= 0) {
-                    kit::MsgAlert(S("O valor deve ser maior que 0."), INFO);
-                    return;
-                }
-                if (!aa.date(QStringLiteral("Venc")).isValid()) {
-                    kit::MsgAlert(S("A data do vencimento deve ser preenchida."), INFO);
-                    return;
-                }
-                pre.setOrder(2);
-                if (!pre.seek(cod)) {
-                    kit::MsgAlert(S("O lançamento não foi encontrado, tente novamente, se o problema "
-                                    "persistir entre em "
-                                    "contato com o suporte técnicio."),
-                                  INFO);
-                    return;
-                }
-                pre.lock();
-                pre.setValue(QStringLiteral("PRE_Venc"), aa.date(QStringLiteral("Venc")));
-                pre.setValue(QStringLiteral("PRE_Valor"), aa.num(QStringLiteral("Valor")));
-                pre.commit();
-                pre.unlock();
-                kit::MsgInfo(S("Dados alterados com sucesso."), INFO);
-                aa.close(1);
-            });
-            a.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& aa) {
-                aa.close(0);
-            });
-            a.exec();
-            dd.refresh();
-        });
+    pagamento::botoesPlano(
+        d, pre, [&v](kit::Dialog& dd) { return pedidoDe(dd, v, QStringLiteral("P")); },
+        QStringLiteral("3.2.8"));
     d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar"))
         .enabled(false)
         .action([&v, &pre](kit::Dialog& dd) {
