@@ -1,10 +1,17 @@
 #include "sales/formas_pagamento.h"
 
+#include "common/consultas.h"
+#include "common/credito.h"
+#include "common/numeros.h"
 #include "common/per_usu.h"
 #include "engine/table.h"
+#include "finance/financeiro.h"
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "printing/relatorios.h"
+#include "printing/texto4048.h"
+#include "registers/cadastros.h"
 
 namespace pagamento {
 
@@ -12,7 +19,103 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
+
+void imprimeComprovante(const Documento& x, const QString& codigo, const QDate& data) {
+    const QString chave = x.perfil->relComprovante;
+    if (x.copiasAutomaticas) {
+        if (x.imprimeDireto)
+            RELATORIOS(QStringLiteral("I"), chave, PedidoRelatorio(codigo, x.letras, x.copias));
+        else if (kit::MsgYesNo(x.perguntaImprime, QStringLiteral("Escolha")))
+            TI(chave, PedidoRelatorio(codigo, x.letras, x.copias, data));
+        return;
+    }
+    if (x.imprimeDireto || kit::MsgYesNo(x.perguntaImprime, QStringLiteral("Escolha")))
+        TELA_COPIAS(chave, codigo, x.letras, data);
+}
 }  // namespace
+
+bool grava(const Documento& x, DadosVenda& v, const doc::Pedido& p) {
+    if ((p.forma == u"P" || p.forma == u"H") && !v.codCli.isEmpty() &&
+        !LIMITECLIENTE(v.codCli, x.letras, doc::calcula(p).aPagar - p.entrada))
+        return false;
+    doc::Relato rel;
+    const fin::Resultado r = doc::finaliza(*x.perfil, v.codigo, p, rel);
+    if (!r) {
+        kit::MsgAlert(r.mensagem, r.titulo);
+        return false;
+    }
+    doc::gravaLogs(rel.logs);
+    for (const QString& a : rel.avisos) kit::MsgInfo(a, INFO);
+    v.finalizada = true;
+    imprimeComprovante(x, ZEROCOD(v.codigo, 10), p.data);
+    if (p.forma == u"P" && x.carne &&
+        kit::MsgYesNo(S("Imprimir Carnê de pagamento ? "), QStringLiteral("Escolha")))
+        TI(x.perfil->relCarne, PedidoRelatorio(ZEROCOD(v.codigo, 10), x.letras));
+    return true;
+}
+
+bool telaCliente(const Documento& x, DadosVenda& v) {
+    bool gravou = false;
+    kit::Dialog d(QStringLiteral("fTela_PegaCLI"), QStringLiteral("Escolha um Cliente"));
+    const QString letras = x.letras;
+    auto pega = [letras](kit::Dialog& dd) {
+        if (dd.text(QStringLiteral("Codigo")).trimmed().isEmpty()) return true;
+        if (!PEGA_NOMEFANTACLI(dd, QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Fanta")))
+            return false;
+        return ATRASOSCLIENTE(dd.text(QStringLiteral("Codigo")), letras);
+    };
+    const QString origem = x.buscaCliente;
+    auto busca = [pega, origem](kit::Dialog& dd) {
+        BUSCA_CLI(origem, &dd, QStringLiteral("Codigo"));
+        pega(dd);
+    };
+    kit::Field& f = d.field(QStringLiteral("Codigo"), S("Código"))
+                        .width(6)
+                        .valid(pega)
+                        .hotKey(Qt::Key_F5, busca)
+                        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca);
+    if (x.novoCliente)
+        f.sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), [pega](kit::Dialog& dd) {
+            const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
+            if (!c.trimmed().isEmpty()) {
+                dd.setValue(QStringLiteral("Codigo"), c);
+                pega(dd);
+            }
+        });
+    d.field(QStringLiteral("Nome"), QStringLiteral("Nome"), kit::FieldKind::ReadOnly).width(50);
+    d.field(QStringLiteral("Fanta"), QStringLiteral("Nome Fantasia"), kit::FieldKind::ReadOnly).width(50);
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&](kit::Dialog& dd) {
+        const QString cod = dd.text(QStringLiteral("Codigo")).trimmed();
+        if (cod.isEmpty()) {
+            kit::MsgAlert(S("O Código do Cliente precisa ser Preenchido"), INFO);
+            return;
+        }
+        // The customer of the open document.
+        const QString c6 = ZEROCOD(cod, 6);
+        const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+            engine::Table& vb = l.tab(QStringLiteral("VB"));
+            vb.clearScope();
+            vb.setOrder(1);
+            if (!vb.seek(x.perfil->tipo + ZEROCOD(v.codigo, 10))) throw fin::Recusa(x.semDocumento);
+            l.trava(vb);
+            vb.setValue(QStringLiteral("VB_CodCli"), c6);
+            vb.commit();
+        });
+        if (!CONFERE(r)) return;
+        v.codCli = c6;
+        if (v.dialogo) {
+            v.dialogo->setValue(QStringLiteral("VB_CodCli"), c6);
+            v.dialogo->setValue(QStringLiteral("NomeCli"), dd.text(QStringLiteral("Nome")));
+        }
+        gravou = true;
+        dd.close(1);
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    d.exec();
+    return gravou;
+}
 
 void botoesPlano(kit::Dialog& d, engine::Table& pre, std::function<doc::Pedido(kit::Dialog&)> pedido,
                  const QString& permissao) {

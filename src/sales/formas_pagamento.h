@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "documents/documento.h"
+#include "sales/vendas.h"
 
 namespace engine {
 class Table;
@@ -15,6 +16,28 @@ class Dialog;
 }
 
 namespace pagamento {
+
+// What the payment dialogs of one kind of document (sale, service order)
+// differ in. Built when used: the settings are read at that moment.
+struct Documento {
+    const doc::Perfil* perfil = nullptr;
+    QString letras;              // "VB", "OS": credit checks and the printouts' origin
+    QString perguntaImprime;     // the question before the receipt
+    bool imprimeDireto = false;  // print the receipt without asking
+    bool copiasAutomaticas = false;
+    int copias = 0;            // with copiasAutomaticas
+    bool carne = false;        // offer the booklet after an instalment plan
+    QString buscaCliente;      // the customer search's origin in the chooser
+    bool novoCliente = false;  // the chooser offers "Novo"
+    QString semDocumento;      // the chooser's refusal when the document is gone
+};
+
+// The save of one form: the credit check, the unit, then what is said and
+// printed. False (with the message shown) when nothing was written.
+bool grava(const Documento& x, DadosVenda& v, const doc::Pedido& p);
+
+// Choosing the customer of an open document; true when one was stored.
+bool telaCliente(const Documento& x, DadosVenda& v);
 
 // The instalment dialog's "Gerar Parcelas" and "Alterar Parcela" buttons over
 // the work table `pre` (the plan shown in the grid). `pedido` reads the order

@@ -111,44 +111,24 @@ bool checaDesconto(kit::Dialog& d, const DadosVenda& v, const QString& forma,
     return true;
 }
 
-void imprimeComprovante(const QString& codigo, const QDate& data) {
+// What the shared payment pieces need to know of a sale.
+pagamento::Documento venda() {
     const Ambiente& a = AMB();
-    const QString chave = P().relComprovante;
-    const bool direto = a.AMB_IMPRIMIRDVB == u"S";
-    if (a.AMB_COPIASAVB == u"S") {
-        if (direto)
-            RELATORIOS(QStringLiteral("I"), chave,
-                       PedidoRelatorio(codigo, QStringLiteral("VB"), a.AMB_NROCOPIASVB));
-        else if (kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"),
-                               QStringLiteral("Escolha")))
-            TI(chave, PedidoRelatorio(codigo, QStringLiteral("VB"), a.AMB_NROCOPIASVB, data));
-        return;
-    }
-    if (direto ||
-        kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"), QStringLiteral("Escolha")))
-        TELA_COPIAS(chave, codigo, QStringLiteral("VB"), data);
+    pagamento::Documento x;
+    x.perfil = &P();
+    x.letras = QStringLiteral("VB");
+    x.perguntaImprime = QStringLiteral("Deseja Imprimir o Comprovante de Venda ?");
+    x.imprimeDireto = a.AMB_IMPRIMIRDVB == u"S";
+    x.copiasAutomaticas = a.AMB_COPIASAVB == u"S";
+    x.copias = a.AMB_NROCOPIASVB;
+    x.carne = a.AMB_VBCARNE == u"S";
+    x.buscaCliente = QStringLiteral("VB");
+    x.novoCliente = true;
+    x.semDocumento = S("Não Encontrei a Venda para gravar o Cliente");
+    return x;
 }
 
-// The save of one form: the credit check, the unit, then what is said and printed.
-bool grava(DadosVenda& v, const doc::Pedido& p) {
-    if ((p.forma == u"P" || p.forma == u"H") && !v.codCli.isEmpty() &&
-        !LIMITECLIENTE(v.codCli, QStringLiteral("VB"), doc::calcula(p).aPagar - p.entrada))
-        return false;
-    doc::Relato rel;
-    const fin::Resultado r = doc::finaliza(P(), v.codigo, p, rel);
-    if (!r) {
-        kit::MsgAlert(r.mensagem, r.titulo);
-        return false;
-    }
-    doc::gravaLogs(rel.logs);
-    for (const QString& a : rel.avisos) kit::MsgInfo(a, INFO);
-    v.finalizada = true;
-    imprimeComprovante(ZEROCOD(v.codigo, 10), p.data);
-    if (p.forma == u"P" && AMB().AMB_VBCARNE == u"S" &&
-        kit::MsgYesNo(S("Imprimir Carnê de pagamento ? "), QStringLiteral("Escolha")))
-        TI(P().relCarne, PedidoRelatorio(ZEROCOD(v.codigo, 10), QStringLiteral("VB")));
-    return true;
-}
+bool grava(DadosVenda& v, const doc::Pedido& p) { return pagamento::grava(venda(), v, p); }
 
 // Read-only view: every field disabled, "Confirmar" hidden, focus on "Fechar".
 void somenteLeitura(kit::Dialog& d, const QStringList& ids) {
@@ -177,66 +157,7 @@ const QStringList kComuns = {"DataFin",       "TipoDesc", "Desconto", "Entrada",
 
 // ---------------------------------------------------------------------------
 
-bool TELA_CLIVB(DadosVenda& v) {
-    bool gravou = false;
-    kit::Dialog d(QStringLiteral("fTela_PegaCLI"), QStringLiteral("Escolha um Cliente"));
-    auto pega = [](kit::Dialog& dd) {
-        if (dd.text(QStringLiteral("Codigo")).trimmed().isEmpty()) return true;
-        if (!PEGA_NOMEFANTACLI(dd, QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Fanta")))
-            return false;
-        return ATRASOSCLIENTE(dd.text(QStringLiteral("Codigo")), QStringLiteral("VB"));
-    };
-    auto busca = [pega](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("VB"), &dd, QStringLiteral("Codigo"));
-        pega(dd);
-    };
-    d.field(QStringLiteral("Codigo"), S("Código"))
-        .width(6)
-        .valid(pega)
-        .hotKey(Qt::Key_F5, busca)
-        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca)
-        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), [pega](kit::Dialog& dd) {
-            const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
-            if (!c.trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("Codigo"), c);
-                pega(dd);
-            }
-        });
-    d.field(QStringLiteral("Nome"), QStringLiteral("Nome"), kit::FieldKind::ReadOnly).width(50);
-    d.field(QStringLiteral("Fanta"), QStringLiteral("Nome Fantasia"), kit::FieldKind::ReadOnly).width(50);
-    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&](kit::Dialog& dd) {
-        const QString cod = dd.text(QStringLiteral("Codigo")).trimmed();
-        if (cod.isEmpty()) {
-            kit::MsgAlert(S("O Código do Cliente precisa ser Preenchido"), INFO);
-            return;
-        }
-        // GRAVA_CLIVB: the customer of the open sale.
-        const QString c6 = ZEROCOD(cod, 6);
-        const fin::Resultado r = fin::executa([&](fin::Livro& l) {
-            engine::Table& vb = l.tab(QStringLiteral("VB"));
-            vb.clearScope();
-            vb.setOrder(1);
-            if (!vb.seek(P().tipo + ZEROCOD(v.codigo, 10)))
-                throw fin::Recusa(S("Não Encontrei a Venda para gravar o Cliente"));
-            l.trava(vb);
-            vb.setValue(QStringLiteral("VB_CodCli"), c6);
-            vb.commit();
-        });
-        if (!CONFERE(r)) return;
-        v.codCli = c6;
-        if (v.dialogo) {
-            v.dialogo->setValue(QStringLiteral("VB_CodCli"), c6);
-            v.dialogo->setValue(QStringLiteral("NomeCli"), dd.text(QStringLiteral("Nome")));
-        }
-        gravou = true;
-        dd.close(1);
-    });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    d.exec();
-    return gravou;
-}
+bool TELA_CLIVB(DadosVenda& v) { return pagamento::telaCliente(venda(), v); }
 
 void FORMA_PAGAMENTO(DadosVenda& v, const QString& modo) {
     if (modo == u"Consultar") {

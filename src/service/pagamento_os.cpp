@@ -156,42 +156,24 @@ void camposValores(kit::Dialog& d, const DadosOS& v, const QString& forma, const
         .value(0.0);
 }
 
-void imprimeComprovante(const QString& codigo, const QDate& data) {
+// What the shared payment pieces need to know of a service order.
+pagamento::Documento ordem() {
     const Ambiente& a = AMB();
-    const QString chave = P().relComprovante;
-    const bool pergunta = a.AMB_IMPRIMIRDOS == u"N";
-    const QString q = S("Deseja Imprimir o Comprovante de Ordem de Serviço ?");
-    if (a.AMB_COPIASAOS == u"S") {
-        if (!pergunta)
-            RELATORIOS(QStringLiteral("I"), chave,
-                       PedidoRelatorio(codigo, QStringLiteral("OS"), a.AMB_NROCOPIASOS));
-        else if (kit::MsgYesNo(q, QStringLiteral("Escolha")))
-            TI(chave, PedidoRelatorio(codigo, QStringLiteral("OS"), a.AMB_NROCOPIASOS, data));
-        return;
-    }
-    if (!pergunta || kit::MsgYesNo(q, QStringLiteral("Escolha")))
-        TELA_COPIAS(chave, codigo, QStringLiteral("OS"), data);
+    pagamento::Documento x;
+    x.perfil = &P();
+    x.letras = QStringLiteral("OS");
+    x.perguntaImprime = S("Deseja Imprimir o Comprovante de Ordem de Serviço ?");
+    x.imprimeDireto = a.AMB_IMPRIMIRDOS != u"N";
+    x.copiasAutomaticas = a.AMB_COPIASAOS == u"S";
+    x.copias = a.AMB_NROCOPIASOS;
+    x.carne = a.AMB_OSCARNE == u"S";
+    x.buscaCliente = QStringLiteral("Tela_CLIOS");
+    x.novoCliente = false;
+    x.semDocumento = S("Não Encontrei a O.S. para gravar o Cliente");
+    return x;
 }
 
-bool grava(DadosOS& v, const doc::Pedido& p) {
-    if ((p.forma == u"P" || p.forma == u"H") && !v.codCli.isEmpty() &&
-        !LIMITECLIENTE(v.codCli, QStringLiteral("OS"), doc::calcula(p).aPagar - p.entrada))
-        return false;
-    doc::Relato rel;
-    const fin::Resultado r = doc::finaliza(P(), v.codigo, p, rel);
-    if (!r) {
-        kit::MsgAlert(r.mensagem, r.titulo);
-        return false;
-    }
-    doc::gravaLogs(rel.logs);
-    for (const QString& a : rel.avisos) kit::MsgInfo(a, INFO);
-    v.finalizada = true;
-    imprimeComprovante(ZEROCOD(v.codigo, 10), p.data);
-    if (p.forma == u"P" && AMB().AMB_OSCARNE == u"S" &&
-        kit::MsgYesNo(S("Imprimir Carnê de pagamento ? "), QStringLiteral("Escolha")))
-        TI(P().relCarne, PedidoRelatorio(ZEROCOD(v.codigo, 10), QStringLiteral("OS")));
-    return true;
-}
+bool grava(DadosOS& v, const doc::Pedido& p) { return pagamento::grava(ordem(), v, p); }
 
 const QStringList kEditaveis = {
     "DataFin",   "TipoDescP", "DescP",         "TipoDescS",     "DescS",     "Entrada",  "Juros",
@@ -250,59 +232,7 @@ bool naoEncontrada(const DadosOS& v, const QString& texto) {
 
 // ---------------------------------------------------------------------------
 
-bool TELA_CLIOS(DadosOS& v) {
-    bool gravou = false;
-    kit::Dialog d(QStringLiteral("fTela_PegaCLI"), QStringLiteral("Escolha um Cliente"));
-    auto pega = [](kit::Dialog& dd) {
-        if (dd.text(QStringLiteral("Codigo")).trimmed().isEmpty()) return true;
-        if (!PEGA_NOMEFANTACLI(dd, QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Fanta")))
-            return false;
-        return ATRASOSCLIENTE(dd.text(QStringLiteral("Codigo")), QStringLiteral("OS"));
-    };
-    auto busca = [pega](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("Tela_CLIOS"), &dd, QStringLiteral("Codigo"));
-        pega(dd);
-    };
-    d.field(QStringLiteral("Codigo"), S("Código"))
-        .width(6)
-        .valid(pega)
-        .hotKey(Qt::Key_F5, busca)
-        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca);
-    d.field(QStringLiteral("Nome"), QStringLiteral("Nome"), kit::FieldKind::ReadOnly).width(50);
-    d.field(QStringLiteral("Fanta"), QStringLiteral("Nome Fantasia"), kit::FieldKind::ReadOnly).width(50);
-    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&](kit::Dialog& dd) {
-        const QString cod = dd.text(QStringLiteral("Codigo")).trimmed();
-        if (cod.isEmpty()) {
-            kit::MsgAlert(S("O Código do Cliente precisa ser Preenchido"), INFO);
-            return;
-        }
-        // GRAVA_CLIOS
-        const QString c6 = ZEROCOD(cod, 6);
-        const fin::Resultado r = fin::executa([&](fin::Livro& l) {
-            engine::Table& vb = l.tab(QStringLiteral("VB"));
-            vb.clearScope();
-            vb.setOrder(1);
-            if (!vb.seek(P().tipo + ZEROCOD(v.codigo, 10)))
-                throw fin::Recusa(S("Não Encontrei a O.S. para gravar o Cliente"));
-            l.trava(vb);
-            vb.setValue(QStringLiteral("VB_CodCli"), c6);
-            vb.commit();
-        });
-        if (!CONFERE(r)) return;
-        v.codCli = c6;
-        if (v.dialogo) {
-            v.dialogo->setValue(QStringLiteral("VB_CodCli"), c6);
-            v.dialogo->setValue(QStringLiteral("NomeCli"), dd.text(QStringLiteral("Nome")));
-        }
-        gravou = true;
-        dd.close(1);
-    });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    d.exec();
-    return gravou;
-}
+bool TELA_CLIOS(DadosOS& v) { return pagamento::telaCliente(ordem(), v); }
 
 void FORMA_PAGAMENTOOS(DadosOS& v, const QString& modo) {
     if (modo == u"Consultar") {

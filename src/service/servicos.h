@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+#include "sales/vendas.h"
+
 namespace filtro {
 struct Descricao;
 class Tela;
@@ -22,14 +24,9 @@ void MANUT_OS();
 void DADOS_OS(const QString& modo, filtro::Tela* tela = nullptr);
 void ALTERAR_CODOS(filtro::Tela* tela);
 
-// What the payment dialogs read from the order dialog.
-struct DadosOS {
-    QString codigo;
-    QDate data;
-    QString codCli, codVen;
-    kit::Dialog* dialogo = nullptr;  // the order dialog (LIMPAOS, TELA_CLIOS); null in "Consultar"
-    bool finalizada = false;         // set by a successful save
-};
+// What the payment dialogs read from the order dialog: the same as a sale's
+// (LIMPAOS, TELA_CLIOS use its `dialogo`).
+using DadosOS = DadosVenda;
 void FORMA_PAGAMENTOOS(DadosOS& v, const QString& modo);
 void FINALIZA_OSVISTA(DadosOS& v, const QString& modo);
 void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo);
