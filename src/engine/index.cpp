@@ -242,7 +242,7 @@ public:
         unlockWrite();
     }
 
-    void openFile() {
+    void openFile(Check check) {
         QByteArray name = QFile::encodeName(path_);
         fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
         if (fd_ < 0 && (errno == EACCES || errno == EROFS)) {
@@ -296,9 +296,10 @@ public:
             corrupt_ = false;
             return;
         }
-        // Small files (most tables) are walked whole: anything wrong below
-        // the roots asks for a rebuild, the directory being sound.
-        if (!needsRebuild_ && pageCount_ <= kCheckAtOpen && !verify()) needsRebuild_ = true;
+        // Small files are walked whole when the caller asks: anything wrong
+        // below the roots asks for a rebuild, the directory being sound.
+        if (check == Check::Whole && !needsRebuild_ && pageCount_ <= kCheckAtOpen && !verify())
+            needsRebuild_ = true;
     }
 
     // --- IndexFile -----------------------------------------------------------
@@ -1608,9 +1609,9 @@ std::unique_ptr<IndexFile> IndexFile::create(const QString& path, const QString&
     return f;
 }
 
-std::unique_ptr<IndexFile> IndexFile::open(const QString& path, const QString& tableTag) {
+std::unique_ptr<IndexFile> IndexFile::open(const QString& path, const QString& tableTag, Check check) {
     auto f = std::make_unique<IndexFileImpl>(path, tableTag);
-    f->openFile();
+    f->openFile(check);
     return f;
 }
 

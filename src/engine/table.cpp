@@ -272,7 +272,18 @@ struct Table::Impl {
         }
         return true;
     }
+    // The row is already written: index damage met while changing its
+    // entries rebuilds every order from the rows, this one included, so the
+    // write goes on instead of failing.
     void updateIndex(uint32_t r, const char* oldRow, const char* newRow) {
+        try {
+            updateEntries(r, oldRow, newRow);
+        } catch (const Error& e) {
+            if (!indexDamage(e)) throw;
+            rebuild();
+        }
+    }
+    void updateEntries(uint32_t r, const char* oldRow, const char* newRow) {
         QByteArray ok, nk;
         for (size_t i = 0; i < orders.size(); ++i) {
             const int n = int(i) + 1;
@@ -689,7 +700,10 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
     const QString ip = resolvePath(baseOf(p) + QStringLiteral(".CDX"));
     if (QFileInfo::exists(ip)) {
         d.idxPath = ip;
-        d.idx = IndexFile::open(ip, QFileInfo(p).fileName().toUpper());
+        // No walk of the whole file: a header that disagrees with the table
+        // (rows, stamp, a writer's mark) rebuilds below, and a damaged page
+        // is rebuilt where it is met, by a read step or by a write.
+        d.idx = IndexFile::open(ip, QFileInfo(p).fileName().toUpper(), IndexFile::Check::Header);
         d.idx->setExclusive(mode == OpenMode::Exclusive);
         RowView schema(f, d.blank.data());
         for (int n = 1; n <= d.idx->orderCount(); ++n) {
