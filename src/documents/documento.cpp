@@ -1,5 +1,6 @@
 #include "documents/documento.h"
 
+#include <QSet>
 #include <cmath>
 
 #include "common/gera_log.h"
@@ -33,6 +34,7 @@ struct LinhaLida {
     QString produto;
     double quant = 0, valor = 0;
     bool baixou = false;
+    bool servico = false;  // a service line never moves stock
 };
 
 // The document's lines in entry order (order 1), read before anything moves.
@@ -44,8 +46,12 @@ QList<LinhaLida> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo)
     t.setScope(chave, chave);
     QList<LinhaLida> r;
     for (t.goTop(); !t.eof(); t.skip())
-        r << LinhaLida{t.recNo(), t.str(QStringLiteral("IVB_CodPro")), t.num(QStringLiteral("IVB_Quant")),
-                       t.num(QStringLiteral("IVB_Valor")), t.str(QStringLiteral("IVB_Baixou")) == u"S"};
+        r << LinhaLida{t.recNo(),
+                       t.str(QStringLiteral("IVB_CodPro")),
+                       t.num(QStringLiteral("IVB_Quant")),
+                       t.num(QStringLiteral("IVB_Valor")),
+                       t.str(QStringLiteral("IVB_Baixou")) == u"S",
+                       t.str(QStringLiteral("IVB_Tipo")) == u"S"};
     t.clearScope();
     return r;
 }
@@ -79,6 +85,14 @@ double ultimo(engine::Table& t, int ordem, const QString& campo) {
 QString proximo(const QString& c) { return QString::number(c.trimmed().toLongLong() + 1).rightJustified(10, u'0'); }
 
 bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
+
+// Custom fields and dates of a service order's header (blank for a sale).
+void gravaCamposOS(engine::Table& t, const Cabecalho& c) {
+    for (int i = 0; i < 5; ++i)
+        t.setValue(QStringLiteral("VB_Campo%1").arg(i + 1), c.campos.value(i).left(30));
+    t.setValue(QStringLiteral("VB_Prazo"), c.prazo);
+    if (c.validade.isValid()) t.setValue(QStringLiteral("VB_Valid"), c.validade);
+}
 
 }  // namespace
 
@@ -120,6 +134,7 @@ QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& 
     t.setValue(QStringLiteral("VB_Situ"), QStringLiteral("A"));
     t.setValue(QStringLiteral("VB_VS"), p.tipo);
     if (!vazio(c.codVen)) t.setValue(QStringLiteral("VB_CodVen"), ZEROCOD(c.codVen, 4));
+    gravaCamposOS(t, c);
     t.commit();
     c.codigo = codigo;
     return codigo;
@@ -140,6 +155,7 @@ fin::Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList&
         t.setValue(QStringLiteral("VB_Data"), c.data);
         t.setValue(QStringLiteral("VB_CodCli"), c.codCli);
         t.setValue(QStringLiteral("VB_CodVen"), vazio(c.codVen) ? QString(4, u' ') : ZEROCOD(c.codVen, 4));
+        if (p.dividido) gravaCamposOS(t, c);
         t.commit();
     });
     if (r) logs << p.texto(QStringLiteral("log.cabec")) + cod10(c.codigo);
@@ -166,20 +182,38 @@ double totalDocumento(const Perfil& p, const QString& codigo) {
     return ARRED(s);
 }
 
+double totalDocumento(const Perfil& p, const QString& codigo, const QString& tipo) {
+    fin::Livro l;
+    double s = 0;
+    for (const LinhaLida& ln : linhasDe(l, p, codigo))
+        if (ln.servico == (tipo == u"S")) s += ARRED(ln.quant * ln.valor);
+    return ARRED(s);
+}
+
 fin::Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, QString& sequencia,
                            bool& produtoAchado) {
     produtoAchado = true;
     QString seq;
     fin::Resultado r = fin::executa([&](fin::Livro& l) {
         if (ln.quant <= 0) throw Recusa(S("A Quantidade deve ser maior que 0"));
-        engine::Table& pro = l.tab(QStringLiteral("PRO"));
-        pro.clearScope();
-        pro.setOrder(1);
-        const QString codPro = PROCOD(ln.produto);
-        if (!pro.seek(codPro)) throw Recusa(S("Não consegui encontrar o produto, tente novamente."));
-        const double custo = pro.num(QStringLiteral("PRO_PCusto"));
+        const bool servico = ln.tipo == u"S";
+        QString codPro;
+        double custo = ln.valor;  // a service line's cost is its price
+        if (servico) {
+            if (vazio(ln.produto)) throw Recusa(S("É necessário preencher o Código do Serviço"));
+            codPro = cod10(ln.produto);
+        } else {
+            engine::Table& pro = l.tab(QStringLiteral("PRO"));
+            pro.clearScope();
+            pro.setOrder(1);
+            codPro = PROCOD(ln.produto);
+            if (!pro.seek(codPro))
+                throw Recusa(p.texto(QStringLiteral("linha.semCusto"),
+                                     S("Não consegui encontrar o produto, tente novamente.")));
+            custo = pro.num(QStringLiteral("PRO_PCusto"));
+        }
         seq = QString::number(sequencia.toInt() + 1).rightJustified(3, u'0');
-        const bool baixa = p.baixaAoIncluir && p.baixaAoIncluir();
+        const bool baixa = !servico && p.baixaAoIncluir && p.baixaAoIncluir();
         engine::Table& t = l.tab(QStringLiteral("IVB"));
         l.acrescenta(t);
         t.setValue(QStringLiteral("IVB_CodVB"), cod10(codigo));
@@ -190,7 +224,8 @@ fin::Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& 
         t.setValue(QStringLiteral("IVB_PCusto"), custo);
         t.setValue(QStringLiteral("IVB_Sequen"), seq);
         t.setValue(QStringLiteral("IVB_VS"), p.tipo);
-        t.setValue(QStringLiteral("IVB_Baixou"), baixa ? QStringLiteral("S") : QStringLiteral("N"));
+        if (!servico)
+            t.setValue(QStringLiteral("IVB_Baixou"), baixa ? QStringLiteral("S") : QStringLiteral("N"));
         t.commit();
         if (baixa) {
             estq::Estoque est(l);
@@ -215,8 +250,10 @@ fin::Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro,
             t.str(QStringLiteral("IVB_CodVB")) != cod10(codigo))
             throw Recusa(S("Não existe nada para Excluir"));
         l.trava(t);
-        const LinhaLida ln{registro, t.str(QStringLiteral("IVB_CodPro")), t.num(QStringLiteral("IVB_Quant")),
-                           t.num(QStringLiteral("IVB_Valor")), t.str(QStringLiteral("IVB_Baixou")) == u"S"};
+        const LinhaLida ln{
+            registro, t.str(QStringLiteral("IVB_CodPro")), t.num(QStringLiteral("IVB_Quant")),
+            t.num(QStringLiteral("IVB_Valor")),
+            t.str(QStringLiteral("IVB_Baixou")) == u"S" && t.str(QStringLiteral("IVB_Tipo")) != u"S"};
         t.deleteRow();
         if (ln.baixou) {
             estq::Estoque est(l);
@@ -248,8 +285,16 @@ fin::Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& o
 
 Valores calcula(const Pedido& p) {
     Valores v;
-    v.descontoValor = p.percentual ? ARRED(p.total * p.desconto / 100.0) : ARRED(p.desconto);
-    v.totalDesc = ARRED(p.total - v.descontoValor);
+    if (p.dividido) {
+        v.descontoValor = p.percentual ? ARRED(p.produtos * p.desconto / 100.0) : ARRED(p.desconto);
+        v.descontoValorS = p.percentualS ? ARRED(p.servicos * p.descontoS / 100.0) : ARRED(p.descontoS);
+        v.produtosDesc = ARRED(p.produtos - v.descontoValor);
+        v.servicosDesc = ARRED(p.servicos - v.descontoValorS);
+        v.totalDesc = ARRED(p.produtos + p.servicos - v.descontoValor - v.descontoValorS);
+    } else {
+        v.descontoValor = p.percentual ? ARRED(p.total * p.desconto / 100.0) : ARRED(p.desconto);
+        v.totalDesc = ARRED(p.total - v.descontoValor);
+    }
     if (p.forma == u"P" || p.forma == u"X") {
         v.valorParcela = CALCULA_VBVPARC(v.totalDesc, p.juros, p.entrada, std::max(1, p.parcelas), QStringLiteral("C"));
         v.aPagar = ARRED(v.valorParcela * std::max(1, p.parcelas) + p.entrada);
@@ -261,6 +306,28 @@ Valores calcula(const Pedido& p) {
 }
 
 QString confereDesconto(const Pedido& p) {
+    if (p.desconto < 0 || (p.dividido && p.descontoS < 0)) return S("O desconto não pode ser negativo.");
+    if (p.dividido) {
+        const Valores v = calcula(p);
+        auto pctDe = [](bool percentual, double desconto, double base) {
+            return percentual ? desconto : (base != 0 ? ARRED(100.0 * desconto / base) : 0);
+        };
+        if (p.descontoMaximo && pctDe(p.percentual, p.desconto, p.produtos) > p.descontoMaxPct)
+            return S("Desconto superior ao máximo permitido para o Desconto em Produtos");
+        if (p.descontoMaximoS && pctDe(p.percentualS, p.descontoS, p.servicos) > p.descontoMaxPctS)
+            return S("Desconto superior ao máximo permitido para o Desconto em Serviços");
+        if (v.descontoValor > p.produtos)
+            return S(
+                "O Desconto dado é maior que o valor total dos produtos, o desconto de produtos deve ser "
+                "menor "
+                "que o valor dos Produtos");
+        if (v.descontoValorS > p.servicos)
+            return S(
+                "O Desconto concedido é maior que o valor total dos serviços, o desconto de Serviços deve "
+                "ser "
+                "menor ao valor dos Serviços");
+        return {};
+    }
     if (p.descontoMaximo) {
         const double pct = p.percentual ? p.desconto : (p.total != 0 ? ARRED(100.0 * p.desconto / p.total) : 0);
         if (pct > p.descontoMaxPct) return S("Desconto superior ao máximo permitido");
@@ -277,17 +344,22 @@ QString conferePlano(const Perfil& perfil, const Pedido& p) {
     for (const ParcelaPlanejada& x : p.plano) valores << x.valor;
     const double aPagar = calcula(p).aPagar;
     const fin::Soma s = fin::confereSoma(valores, p.entrada, aPagar);
-    return fin::mensagemSoma(s, S("da venda"), S("já calculada com os juros, descontos e acréscimos"), aPagar,
+    return fin::mensagemSoma(s, perfil.texto(QStringLiteral("plano.doc"), S("da venda")),
+                             S("já calculada com os juros, descontos e acréscimos"), aPagar,
                              fin::somaPlano(valores, p.entrada));
 }
 
-QString confereCheques(const Pedido& p, bool& maior) {
+QString confereCheques(const Pedido& p, bool& maior) { return confereCheques(PERFIL_VENDA(), p, maior); }
+
+QString confereCheques(const Perfil& perfil, const Pedido& p, bool& maior) {
     maior = false;
     double soma = 0;
     for (const Cheque& c : p.cheques) soma += c.valor;
     const double cobrir = ARRED(calcula(p).aPagar - p.entrada);
     soma = ARRED(soma);
-    if (soma < cobrir) return S("O Total dos cheques é menor que o valor total da Venda");
+    if (soma < cobrir)
+        return perfil.texto(QStringLiteral("H.chequesMenor"),
+                            S("O Total dos cheques é menor que o valor total da Venda"));
     const int n = int(p.cheques.size());
     if (n > p.parcelas) {
         const int a = n - p.parcelas;
@@ -373,7 +445,26 @@ QList<ParcelaPlanejada> geraParcelas(const Pedido& p, QString& erro) {
 // ---------------------------------------------------------------------------
 // Finalisation: the writes
 
-fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pedido& p, Relato& rel) {
+double comissaoDividida(const Valores& v, double a, double b, double comiP, double comiS, double& pct) {
+    double c = 0;
+    if (a == 0 && b == 0) {
+        c = ARRED(v.produtosDesc * comiP / 100.0 + v.servicosDesc * comiS / 100.0);
+        const double base = v.produtosDesc + v.servicosDesc;
+        pct = base != 0 ? ARRED(100.0 * c / base) : 0;
+        return c;
+    }
+    const double shareP = b != 0 ? v.produtosDesc * 100.0 / b : 0;
+    const double shareS = b != 0 ? v.servicosDesc * 100.0 / b : 0;
+    c = ARRED((a * shareP / 100.0) * comiP / 100.0 + (a * shareS / 100.0) * comiS / 100.0);
+    pct = a != 0 ? ARRED(100.0 * c / a) : 0;
+    return c;
+}
+
+fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pedido& pedido,
+                        Relato& rel) {
+    Pedido p = pedido;
+    p.dividido = perfil.dividido;
+    if (p.dividido) p.total = ARRED(p.produtos + p.servicos);
     const QString codigo = cod10(codigoDigitado);
     const QString f = p.forma;
     const Valores v = calcula(p);
@@ -399,7 +490,7 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
         }
         if (f == u"H") {
             bool maior = false;
-            const QString m = confereCheques(p, maior);
+            const QString m = confereCheques(perfil, p, maior);
             if (!m.isEmpty()) throw Recusa(m);
         }
         if (!achaDocumento(l, perfil, codigo)) throw Recusa(T(QStringLiteral("naoEncontrada")));
@@ -437,7 +528,35 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
             vb.setValue(QStringLiteral("VB_TipoJ"), QStringLiteral("C"));
         }
         if (f != u"V") vb.setValue(QStringLiteral("VB_Entrada"), p.entrada);
+        if (p.dividido) {
+            vb.setValue(QStringLiteral("VB_DescS"), p.descontoS);
+            vb.setValue(QStringLiteral("VB_DescSPR"),
+                        p.percentualS ? QStringLiteral("P") : QStringLiteral("R"));
+            vb.setValue(QStringLiteral("VB_DescSV"), v.descontoValorS);
+        }
         vb.commit();
+
+        // The salesperson's percentages (products, services), read when first needed.
+        struct Percentuais {
+            double p = 0, s = 0;
+        };
+        auto percentuais = [&]() -> std::optional<Percentuais> {
+            engine::Table& ven = l.tab(QStringLiteral("VEN"));
+            ven.clearScope();
+            ven.setOrder(1);
+            if (!ven.seek(ZEROCOD(p.codVen, 4))) return std::nullopt;
+            return Percentuais{ven.num(QStringLiteral("VEN_ComiP")), ven.num(QStringLiteral("VEN_ComiS"))};
+        };
+        // One commission row of an amount a on a base b (split documents;
+        // a = b = 0: the cash form's whole amount).
+        auto comissaoSplit = [&](const Percentuais& x, double a, double b, const QString& op,
+                                 const QString& situ, const QString& doc, const QDate& data, double base) {
+            double pct = 0;
+            const double c = comissaoDividida(v, a, b, x.p, x.s, pct);
+            fin::Comissao k{ZEROCOD(p.codVen, 4), data, base, pct, op, situ, doc, p.codCli};
+            k.valor = c;
+            fin::criaComissao(l, k);
+        };
 
         // 2. The cash part (all of a cash sale, the entry of the others) and its commission.
         const double caixa = f == u"V" ? v.aPagar : p.entrada;
@@ -447,7 +566,16 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
                                  : f == u"H" ? perfil.entradaCheque
                                              : perfil.entradaConvenio;
             fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, p.data, codigo, p.codCli));
-            if (!vazio(p.codVen)) {
+            if (!vazio(p.codVen) && p.dividido) {
+                const auto x = percentuais();
+                if (!x)
+                    avisos << perfil.texto(QStringLiteral("vendedorNaoEncontrado"));
+                else if (f == u"V")
+                    comissaoSplit(*x, 0, 0, perfil.ccvVista, QStringLiteral("A"), codigo, p.data, caixa);
+                else
+                    comissaoSplit(*x, caixa, f == u"P" ? v.totalDesc : v.aPagar, perfil.ccvVista,
+                                  QStringLiteral("A"), codigo, p.data, caixa);
+            } else if (!vazio(p.codVen)) {
                 const auto pct = percentualVendedor(l, p.codVen);
                 if (!pct)
                     avisos << perfil.texto(QStringLiteral("vendedorNaoEncontrado"));
@@ -462,17 +590,44 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
             estq::Estoque est(l);
             bool faltou = false;
             for (const LinhaLida& ln : linhas)
-                if (!ln.baixou) movimenta(est, perfil, codigo, ln, QStringLiteral("S"), p.data, faltou);
-            if (faltou) avisos << perfil.texto(f == u"X" ? QStringLiteral("X.semProduto") : QStringLiteral("semProduto"));
+                if (!ln.baixou && !ln.servico)
+                    movimenta(est, perfil, codigo, ln, QStringLiteral("S"), p.data, faltou);
+            if (faltou)
+                avisos << perfil.texto(f == u"X" ? QStringLiteral("X.semProduto")
+                                                 : QStringLiteral("semProduto"));
         }
 
         // 4. The money rows of the form.
         double pct = 0;
+        std::optional<Percentuais> pcts;
         if (f != u"V" && !vazio(p.codVen)) {
-            const auto x = percentualVendedor(l, p.codVen);
-            if (!x) avisos << T(QStringLiteral("vendedorReindexar"));
-            pct = x.value_or(0);
+            if (p.dividido) {
+                pcts = percentuais();
+                if (!pcts) avisos << T(QStringLiteral("vendedorReindexar"));
+            } else {
+                const auto x = percentualVendedor(l, p.codVen);
+                if (!x) avisos << T(QStringLiteral("vendedorReindexar"));
+                pct = x.value_or(0);
+            }
         }
+        // The commission of one instalment, cheque or agreement entry of amount a.
+        auto comissaoDe = [&](double a, double& pctGravado) -> double {
+            if (vazio(p.codVen)) return pctGravado = 0;
+            if (!p.dividido) {
+                pctGravado = pct;
+                return ARRED(a * pct / 100.0);
+            }
+            if (!pcts) return pctGravado = 0;
+            return comissaoDividida(v, a, f == u"P" ? v.totalDesc : v.aPagar, pcts->p, pcts->s, pctGravado);
+        };
+        auto gravaComissao = [&](double a, double base, const QString& op, const QString& situ,
+                                 const QString& doc, const QDate& data) {
+            double pg = 0;
+            const double c = comissaoDe(a, pg);
+            fin::Comissao k{ZEROCOD(p.codVen, 4), data, base, pg, op, situ, doc, p.codCli};
+            if (p.dividido) k.valor = c;
+            fin::criaComissao(l, k);
+        };
         if (f == u"P") {
             engine::Table& rec = l.tab(QStringLiteral("REC"));
             const double codInt = ultimo(rec, 5, QStringLiteral("REC_CodINT")) + 1;
@@ -501,20 +656,23 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
                 rec.setValue(QStringLiteral("REC_Mod"), perfil.recMod);
                 rec.setValue(QStringLiteral("REC_CVBOS"), codigo);
                 if (!vazio(p.codVen)) {
+                    double pg = 0;
+                    const double comissao = comissaoDe(x.valor, pg);
                     rec.setValue(QStringLiteral("REC_CodVen"), ZEROCOD(p.codVen, 4));
-                    rec.setValue(QStringLiteral("REC_ComiP"), pct);
-                    rec.setValue(QStringLiteral("REC_ComiR"), ARRED(x.valor * pct / 100.0));
+                    rec.setValue(QStringLiteral("REC_ComiP"), pg);
+                    rec.setValue(QStringLiteral("REC_ComiR"), comissao);
                 }
                 rec.commit();
-                fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, x.valor, pct, perfil.ccvParcela,
-                                                   QStringLiteral("P"), c, p.codCli});
+                gravaComissao(x.valor, perfil.baseComissaoPlano ? v.valorParcela : x.valor, perfil.ccvParcela,
+                              QStringLiteral("P"), c, p.data);
             }
         } else if (f == u"H") {
             engine::Table& che = l.tab(QStringLiteral("CHE"));
             che.clearScope();
             che.setOrder(1);
             che.goBottom();
-            QString proxCod = proximo(che.eof() ? QStringLiteral("0") : che.str(QStringLiteral("CHE_Codigo")));
+            QString proxCod =
+                proximo(che.eof() ? QStringLiteral("0") : che.str(QStringLiteral("CHE_Codigo")));
             for (const Cheque& x : p.cheques) {
                 fin::ChequeRecebido c;
                 c.codigo = proxCod;
@@ -531,18 +689,18 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
                 c.mod = perfil.cheMod;
                 bool trocou = false;
                 fin::criaChequeRecebido(l, c, &trocou);
-                if (trocou) avisos << S("Novo código:") + c.codigo;
-                fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.dataDocumento, x.valor, pct,
-                                                   perfil.ccvCheque, QStringLiteral("P"), c.codigo, p.codCli});
+                if (trocou)
+                    avisos << perfil.texto(QStringLiteral("H.novoCodigo"), S("Novo código:")) + c.codigo;
+                gravaComissao(x.valor, x.valor, perfil.ccvCheque, QStringLiteral("P"), c.codigo,
+                              perfil.comissaoChequeNaFinalizacao ? p.data : p.dataDocumento);
                 proxCod = proximo(c.codigo);
             }
         } else if (f == u"X") {
             const QList<fin::ParcelaConvenio> ents = fin::criaLancamentosConvenio(
                 l, p.convenio, v.aPagar, p.entrada, p.parcelas, p.data, codigo, perfil.lcoMod, p.codCli);
             for (const fin::ParcelaConvenio& e : ents)
-                fin::criaComissao(l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, e.valor, pct, perfil.ccvConvenio,
-                                                   e.quitada ? QStringLiteral("A") : QStringLiteral("P"), e.codigo,
-                                                   p.codCli});
+                gravaComissao(e.valor, e.valor, perfil.ccvConvenio,
+                              e.quitada ? QStringLiteral("A") : QStringLiteral("P"), e.codigo, p.data);
         }
     });
     if (r) {
@@ -583,7 +741,8 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
             estq::Estoque est(l);
             bool faltou = false;
             for (const LinhaLida& ln : linhasDe(l, perfil, codigo))
-                if (situ == u"F" || ln.baixou) movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
+                if (!ln.servico && (situ == u"F" || ln.baixou))
+                    movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
             if (faltou) avisos << perfil.texto(QStringLiteral("semProduto"));
         }
 
@@ -615,15 +774,19 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
                     // Every unpaid commission of the instalment goes, even when
                     // its value was changed after the finalisation.
                     if (rec.num(QStringLiteral("REC_ComiR")) > 0 || temVendedor)
-                        if (fin::cancelaComissaoDaOrigem(l, cr, perfil.ccvParcela) == u"Q") avisaPaga(comissaoPaga);
+                        if (fin::cancelaComissaoDaOrigem(l, cr, perfil.ccvParcela) == u"Q")
+                            avisaPaga(comissaoPaga);
                     const double pagoD = rec.num(QStringLiteral("REC_VPagoD"));
                     const double pagoH = rec.num(QStringLiteral("REC_VPagoH"));
                     const double pago = rec.num(QStringLiteral("REC_VPago"));
-                    if (pagoD > 0) fin::lancaCaixa(l, fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo, codCli));
+                    if (pagoD > 0)
+                        fin::lancaCaixa(l, fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo, codCli));
                     if (pagoH > 0)
-                        avisos << S("O lançamento ") + cr +
-                                      S(" do contas a receber foi pago com cheque, o cancalemento do cheque deve ser "
-                                        "feito manualmente");
+                        avisos << perfil.texto(QStringLiteral("canc.pagoChequeA"), S("O lançamento ")) + cr +
+                                      perfil.texto(
+                                          QStringLiteral("canc.pagoChequeB"),
+                                          S(" do contas a receber foi pago com cheque, o cancalemento do "
+                                            "cheque deve ser feito manualmente"));
                     if (pago > 0) {
                         const QString conjunto = fin::pagoEmConjunto(l, fin::RECEBER(), cr);
                         if (!conjunto.isEmpty()) avisos << conjunto;
@@ -732,18 +895,47 @@ fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, 
         reescreve(QStringLiteral("IVB"), 1, perfil.tipo + antigo, campo(QStringLiteral("IVB_CodVB"), novo));
         estq::Estoque(l).trocaDocumento(perfil.mmcMod, antigo, novo);
         // Every cash row of the document (its own and the agreement's), in
-        // both directions; a reference that ends with the old code follows.
+        // both directions, under each letter the document writes; a
+        // reference that names the document follows the new code. A row
+        // whose reference names a receivable or an agreement entry keeps
+        // its text, and agreement rows are this document's only when they
+        // name one of its entries (a sale and a service order may share a
+        // number).
         const QString tarifa = fin::tipoFluxo(fin::Fluxo::TarifaConvenio).texto;
+        const QString canReceber = fin::tipoFluxo(perfil.cancReceber).texto;
+        QSet<QString> entradasConvenio;
+        {
+            engine::Table& lco = l.tab(QStringLiteral("LCO"));
+            lco.clearScope();
+            lco.setOrder(5);
+            lco.setScope(antigo, antigo);
+            for (lco.goTop(); !lco.eof(); lco.skip())
+                if (lco.str(QStringLiteral("LCO_Mod")).trimmed() == perfil.lcoMod)
+                    entradasConvenio << lco.str(QStringLiteral("LCO_CODIGO")).trimmed();
+            lco.clearScope();
+        }
         auto fluxo = [&](engine::Table& t) {
             // A fee row names its agreement entry, whose code may equal the old one.
             if (t.str(QStringLiteral("FLU_Refer")).startsWith(tarifa)) return;
             const QString ref = t.str(QStringLiteral("FLU_Refer")).trimmed();
-            if (ref.endsWith(antigo)) t.setValue(QStringLiteral("FLU_Refer"), ref.left(ref.size() - 10) + novo);
+            if (!ref.startsWith(canReceber) && ref.endsWith(antigo))
+                t.setValue(QStringLiteral("FLU_Refer"), ref.left(ref.size() - 10) + novo);
             t.setValue(QStringLiteral("FLU_Doc"), novo);
         };
+        auto fluxoConvenio = [&](engine::Table& t) {
+            const QString ref = t.str(QStringLiteral("FLU_Refer")).trimmed();
+            if (ref.startsWith(tarifa) || !entradasConvenio.contains(ref.right(10))) return;
+            t.setValue(QStringLiteral("FLU_Doc"), novo);
+        };
+        QStringList letras;
+        for (fin::Fluxo k : {perfil.vista, perfil.entradaPrazo, perfil.entradaCheque, perfil.entradaConvenio,
+                             perfil.cancVista, perfil.cancEntradaPrazo, perfil.cancEntradaCheque,
+                             perfil.cancEntradaConvenio, perfil.cancReceber})
+            if (!letras.contains(fin::tipoFluxo(k).letra)) letras << fin::tipoFluxo(k).letra;
         for (const QString dc : {QStringLiteral("C"), QStringLiteral("D")}) {
-            reescreve(QStringLiteral("FLU"), 3, dc + QStringLiteral("V") + antigo, fluxo);
-            reescreve(QStringLiteral("FLU"), 3, dc + QStringLiteral("X") + antigo, fluxo);
+            for (const QString& letra : letras)
+                reescreve(QStringLiteral("FLU"), 3, dc + letra + antigo, fluxo);
+            reescreve(QStringLiteral("FLU"), 3, dc + QStringLiteral("X") + antigo, fluxoConvenio);
         }
         reescreve(QStringLiteral("CCV"), 7, antigo + perfil.ccvVista, campo(QStringLiteral("CCV_Doc"), novo));
         reescreve(QStringLiteral("REC"), 14, perfil.recMod + antigo, [&](engine::Table& t) {

@@ -47,10 +47,22 @@ struct Perfil {
     // Every log line and message, by id (see venda.cpp for the sale's).
     QHash<QString, QString> textos;
     QString texto(const QString& id) const { return textos.value(id, id); }
+    QString texto(const QString& id, const QString& padrao) const { return textos.value(id, padrao); }
+    // Service orders: the total has a products and a services part, each with
+    // its own discount, and the commission is split by VEN_ComiP / VEN_ComiS.
+    bool dividido = false;
+    // The cheque commissions are dated with the finalisation date (else the
+    // document's date).
+    bool comissaoChequeNaFinalizacao = false;
+    // The instalment commissions keep the plan's computed instalment value
+    // as their base (CCV_ValorT), else each instalment's value.
+    bool baseComissaoPlano = false;
 };
 
 // The sale's profile (documents/venda.cpp).
 const Perfil& PERFIL_VENDA();
+// The service order's profile (documents/os.cpp).
+const Perfil& PERFIL_OS();
 
 // ---------------------------------------------------------------------------
 // Header and lines
@@ -62,6 +74,10 @@ struct Cabecalho {
     QString codigo;  // desired; the code given comes back here
     QDate data;
     QString codCli, codVen;
+    // Service orders: the five custom fields, the due date and, for an
+    // order made from a quote, the quote's validity date.
+    QStringList campos;
+    QDate prazo, validade;
 };
 // "Nova": the header in "A" with its code drawn under the next-code lock.
 // `trocou` when the desired code was taken and replaced.
@@ -73,9 +89,9 @@ QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& 
 fin::Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs);
 
 struct Linha {
-    QString produto;  // as typed; right-aligned in 10 when stored
+    QString produto;  // as typed; right-aligned in 10 when stored (a service: zero-filled)
     double quant = 0, valor = 0;
-    QString tipo = QStringLiteral("P");
+    QString tipo = QStringLiteral("P");  // "P" product, "S" service (no stock, cost = price)
 };
 // Appends a line (and, when the profile stocks out as lines are added, the
 // stock movement) in one unit. `sequencia` is the current highest sequence;
@@ -91,6 +107,8 @@ fin::Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& o
 QString sequenciaAtual(const Perfil& p, const QString& codigo);
 // Sum over the lines of price x quantity, to the cent.
 double totalDocumento(const Perfil& p, const QString& codigo);
+// The same over the product ("P") or service ("S") lines only.
+double totalDocumento(const Perfil& p, const QString& codigo, const QString& tipo);
 
 // ---------------------------------------------------------------------------
 // Finalisation
@@ -126,13 +144,24 @@ struct Pedido {
     QString convenio;               // X
     bool descontoMaximo = false;    // the discount limit in force
     double descontoMaxPct = 0;
+    // Split documents (Perfil::dividido): `desconto`/`percentual` and the
+    // limit above are the products'; these are the services'. `total` is
+    // produtos + servicos.
+    double produtos = 0, servicos = 0;
+    double descontoS = 0;
+    bool percentualS = false;
+    bool descontoMaximoS = false;
+    double descontoMaxPctS = 0;
+    bool dividido = false;
 };
 
 struct Valores {
-    double descontoValor = 0;  // VB_DescPV
-    double totalDesc = 0;      // total after discount
-    double valorParcela = 0;   // CALCULA_VBVPARC
-    double aPagar = 0;         // amount to pay
+    double descontoValor = 0;                   // VB_DescPV
+    double descontoValorS = 0;                  // VB_DescSV (split documents)
+    double produtosDesc = 0, servicosDesc = 0;  // each part after its discount
+    double totalDesc = 0;                       // total after discount
+    double valorParcela = 0;                    // CALCULA_VBVPARC
+    double aPagar = 0;                          // amount to pay
     double troco = 0;
 };
 Valores calcula(const Pedido& p);
@@ -144,6 +173,7 @@ QString conferePlano(const Perfil& perfil, const Pedido& p);
 // Cheque checks at "Confirmar": empty, or the refusal text. `maior` set when
 // the cheques exceed the amount (the screen asks).
 QString confereCheques(const Pedido& p, bool& maior);
+QString confereCheques(const Perfil& perfil, const Pedido& p, bool& maior);
 // Agreement instalment limit: empty or the refusal text.
 QString confereConvenio(const Pedido& p);
 // Plan proposal (Gerar Parcelas): codes from the highest receivable + 1.
@@ -153,6 +183,11 @@ struct Relato {
     QStringList avisos;  // to show after the commit, in order
     QStringList logs;    // action-log lines (written after the commit)
 };
+
+// Split commission of an amount `a` on a base `b` (shares of products and
+// services after discount in b); the cash form passes a = b = 0 and takes the
+// parts themselves. Returns the commission; `pct` the percentage recorded.
+double comissaoDividida(const Valores& v, double a, double b, double comiP, double comiS, double& pct);
 
 // One unit of work: checks, then the writes in the fixed order. On any
 // refusal or failure nothing is kept.

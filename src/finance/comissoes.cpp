@@ -68,7 +68,7 @@ double baseDaParcela(const QString& origem, double valor, double acrescimo, doub
 
 double criaComissao(Livro& l, const Comissao& c) {
     if (c.codVen.trimmed().isEmpty()) return 0;
-    const double valor = ARRED(c.base * c.percentual / 100.0);
+    const double valor = c.valor ? ARRED(*c.valor) : ARRED(c.base * c.percentual / 100.0);
     const QString op = c.op.trimmed();
     if (valor == 0 || ((op == u"X" || op == u"Y") && valor < 0)) return 0;
     const double codInt = novoId(l, QStringLiteral("CCV"), QStringLiteral("CCV_CodInt"), 6);

@@ -309,6 +309,9 @@ struct Comissao {
     QString situ;  // "A" or "P"
     QString doc;
     QString codCli;
+    // The commission itself when it is not base x percentage (a service
+    // order's split commission; the percentage is then the one recorded).
+    std::optional<double> valor;
 };
 // Writes the commission row when a salesperson is named and the value is
 // not 0; returns its CCV_CodInt, or 0 when nothing was written.

@@ -162,7 +162,14 @@ bool liberaSeMesmaBase(Livro& l, const Parcela& p, const QList<double>& bases) {
     if (!t.seek(p.codigo.leftJustified(10, u' ').left(10) + p.mod.leftJustified(1, u' ').left(1) + u'P'))
         return true;
     const double base = ARRED(t.num(QStringLiteral("CCV_ValorT")));
-    if (bases.contains(base)) liberaComissao(l, p.codigo, p.mod, base);
+    // A service order's instalment commissions carry the plan's computed
+    // instalment value as base, not the instalment's own (the one with the
+    // rounding remainder or edited by hand differs): they follow their
+    // instalment whatever the base.
+    if (p.mod.trimmed() == u"Z")
+        liberaComissao(l, p.codigo, p.mod);
+    else if (bases.contains(base))
+        liberaComissao(l, p.codigo, p.mod, base);
     return true;
 }
 
@@ -171,7 +178,10 @@ bool cancelaSeMesmaBase(Livro& l, const Parcela& p) {
     if (!comissaoExiste(l, p.codigo, p.mod)) return false;
     engine::Table& t = l.tab(QStringLiteral("CCV"));
     const double base = ARRED(t.num(QStringLiteral("CCV_ValorT")));
-    if (p.basesComissao().contains(base)) cancelaComissaoDaOrigem(l, p.codigo, p.mod, base);
+    if (p.mod.trimmed() == u"Z")
+        cancelaComissaoDaOrigem(l, p.codigo, p.mod);  // see liberaSeMesmaBase
+    else if (p.basesComissao().contains(base))
+        cancelaComissaoDaOrigem(l, p.codigo, p.mod, base);
     return true;
 }
 

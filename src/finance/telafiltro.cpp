@@ -71,8 +71,9 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
     if (e.busca >= 0 && e.busca < d.buscas.size()) {
         const BuscaRapida& b = d.buscas[e.busca];
         QString texto = b.zeros > 0 ? ZEROCOD(e.textoBusca, b.zeros) : e.textoBusca.trimmed();
-        m.setOrder(b.ordem);
+        m.setOrder(b.ordensEscolha.isEmpty() ? b.ordem : b.ordensEscolha.value(e.escolha, b.ordensEscolha.last()));
         if (!texto.isEmpty()) {
+            if (!b.semPrefixo) texto = d.prefixo + texto;
             m.setScope(texto, texto);
             for (m.goTop(); !m.eof(); m.skip()) {
                 if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto) continue;
@@ -90,10 +91,10 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
         const QString parte = e.parte.trimmed();
         if (!parte.isEmpty() && p.ordemParte > 0) {
             m.setOrder(p.ordemParte);
-            m.setScope(e.parte + kit::DTOS(e.inicio), e.parte + kit::DTOS(e.fim));
-        } else if (p.texto) {
+            m.setScope(d.prefixo + e.parte + kit::DTOS(e.inicio), d.prefixo + e.parte + kit::DTOS(e.fim));
+        } else if (p.texto || !d.prefixo.isEmpty()) {
             m.setOrder(p.ordem);
-            m.setScope(kit::DTOS(e.inicio), kit::DTOS(e.fim));
+            m.setScope(d.prefixo + kit::DTOS(e.inicio), d.prefixo + kit::DTOS(e.fim));
         } else {
             m.setOrder(p.ordem);
             m.setScope(e.inicio, e.fim);
@@ -167,10 +168,15 @@ bool Tela::buscaRapida(int i) {
     Estado e = estado;
     e.busca = i;
     e.textoBusca = dlg.text(b.id);
+    QString escolhida;
+    if (!b.escolhas.isEmpty()) {
+        escolhida = dlg.text(b.idEscolha);
+        e.escolha = std::max(0, int(b.escolhas.indexOf(escolhida)));
+    }
     QMap<QString, double> tot;
     const int n = FILTRA(desc, e, &tot);
     if (n == 0) {
-        kit::MsgAlert(b.naoAchou, b.tituloNaoAchou);
+        kit::MsgAlert(b.escolhas.isEmpty() ? b.naoAchou : escolhida + b.naoAchou, b.tituloNaoAchou);
         // The grid keeps showing what the last filter found.
         FILTRA(desc, estado, &totais);
         mostra();
@@ -238,7 +244,10 @@ void MANUT(const Descricao& d) {
         dlg.group(QStringLiteral("Busca Rápida"));
         for (int i = 0; i < d.buscas.size(); ++i) {
             const BuscaRapida& b = d.buscas[i];
+            if (!b.escolhas.isEmpty())
+                dlg.field(b.idEscolha, QString(), kit::FieldKind::Combo).items(b.escolhas).value(b.escolhas.first());
             kit::Field& f = dlg.field(b.id, b.rotulo).width(b.largura);
+            if (!b.escolhas.isEmpty()) f.sameRow();
             if (b.zeros > 0)
                 f.valid([b](kit::Dialog& dd) {
                     if (!dd.text(b.id).trimmed().isEmpty()) dd.setValue(b.id, ZEROCOD(dd.text(b.id), b.zeros));

@@ -73,6 +73,13 @@ struct BuscaRapida {
     bool usaSituacoes = false;  // the situation boxes apply
     QString naoAchou;
     QString tituloNaoAchou = QStringLiteral("Informação");
+    // A choice list before the text (`idEscolha`, `escolhas`) picks the
+    // master order from `ordensEscolha` (the first equal caption wins); the
+    // refusal is then the chosen caption followed by `naoAchou`.
+    QString idEscolha;
+    QStringList escolhas;
+    QList<int> ordensEscolha;
+    bool semPrefixo = false;  // the order's key has no kind letter
     QString vazia;  // said for a blank search (empty: searched as typed)
 };
 
@@ -100,6 +107,9 @@ struct Botao {
 struct Descricao {
     QString dlg, titulo;
     QString mestre, trabalho;  // aliases
+    // Leads every key sought in the master (the kind letter of a table that
+    // holds several kinds of document, as VB00 sales and service orders).
+    QString prefixo;
     QString campoSituacao;
     QString grupoSituacoes = QStringLiteral("Mostrar");
     QList<Situacao> situacoes;
@@ -139,6 +149,7 @@ struct Estado {
     int opcao = 0;         // index into `ordens`
     int busca = -1;        // active quick search (index into `buscas`), -1 none
     QString textoBusca;
+    int escolha = 0;  // the quick search's choice (BuscaRapida::escolhas)
 };
 
 // Empties the work table (zap when exclusive; otherwise each row flagged).

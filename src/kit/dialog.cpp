@@ -196,6 +196,7 @@ struct Dialog::Impl {
     void applyState(Field::Impl& f);
     void applyState(Button::Impl& b);
     bool runValid(Field::Impl& f);
+    int focoEnviado = 0;  // setFocusNow calls made by checks (a check may send the focus back to its own field)
     void focusWidget(const QString& id, bool later);
     bool moveFocus(const QString& target);
     void userChanged(Field::Impl& f, const QVariant& v, bool fromWidget);
@@ -485,12 +486,14 @@ bool Dialog::Impl::moveFocus(const QString& target) {
     Field::Impl* cur = field(focus);
     if (cur && !cur->validated) {
         const QString before = focus;
+        const int enviado = focoEnviado;
         if (!runValid(*cur)) {
             syncWidget(*cur);
             focusWidget(focus, true);
             return false;
         }
-        if (focus != before) {  // the check sent the user elsewhere
+        if (focus != before || focoEnviado != enviado) {  // the check sent the user elsewhere
+            if (focus == before) cur->validated = false;
             focusWidget(focus, true);
             return false;
         }
@@ -1517,6 +1520,7 @@ bool Dialog::setFocus(const QString& id) {
 
 void Dialog::setFocusNow(const QString& id) {
     if (!d->field(id) && !d->grid(id) && !d->button(id)) return d->missing(QStringLiteral("field"), id);
+    if (d->inValid) ++d->focoEnviado;
     d->focus = id;
     if (Field::Impl* f = d->field(id)) {
         f->validated = false;
@@ -1646,12 +1650,15 @@ bool Dialog::next() {
     Field::Impl* cur = d->field(d->focus);
     if (cur && !cur->validated) {
         const QString before = d->focus;
+        const int enviado = d->focoEnviado;
         if (!d->runValid(*cur)) {
             d->syncWidget(*cur);
             d->focusWidget(d->focus, true);
             return false;
         }
-        if (d->focus != before) {
+        if (d->focus != before || d->focoEnviado != enviado) {
+            if (d->focus == before) cur->validated = false;
+            d->syncWidget(*cur);
             d->focusWidget(d->focus, true);
             return false;
         }

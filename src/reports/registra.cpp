@@ -7,6 +7,7 @@
 #include "reports/purchasing_pedidos.h"
 #include "reports/rotinas.h"
 #include "reports/sales_documentos.h"
+#include "reports/service_orcamentos.h"
 #include "shell/menu.h"
 
 void REGISTRA_RELATORIOS() {
@@ -17,4 +18,5 @@ void REGISTRA_RELATORIOS() {
     registraRelatoriosEstoque();
     registraRelatoriosCompras();
     registraRelatoriosVendasOS();
+    registraRelatoriosOrcamentosOS();
 }

@@ -1,0 +1,598 @@
+// The sale receipt (80 columns on the page routines, 48 and 40 columns as
+// text for receipt printers) and the instalment booklet. Report routines of
+// the router: "Comprovante de Venda" and "Carne VB".
+#include "common/abertura.h"
+#include "common/consultas.h"
+#include "common/numeros.h"
+#include "common/parcelas.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "documents/documento.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "printing/pagina.h"
+#include "printing/texto4048.h"
+#include "sales/vendas.h"
+
+namespace {
+
+const QString INFO = QStringLiteral("Informação");
+QString S(const char* s) { return QString::fromUtf8(s); }
+QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
+QString dt(const QDate& d) { return kit::DTOC(d); }
+
+engine::Table& A(const QString& alias) {
+    if (!ISOPEN(alias)) OPEN_FILES({alias});
+    return engine::areas().area(alias);
+}
+
+const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
+
+// The tables a receipt reads: opened here for origin "Rel" (and whenever the
+// caller has not), closed again only then.
+const QStringList kTabelas = {"VB", "IVB", "OVB", "REC", "CHE", "CON", "CLI", "VEN", "PRO", "VBF"};
+
+struct Linha {
+    QString codigo, desc, unid, local;
+    double quant = 0, valor = 0;
+};
+
+struct Dados {
+    QString codigo;
+    QDate dfin;
+    QString horaF, codVen, nomeVen, codCli, formaP, codCon, nomeCon, tipoJ;
+    double valorT = 0, descP = 0, descPV = 0, valorP = 0, troco = 0, juros = 0, entrada = 0;
+    int nPar = 0;
+    QString obs;
+    bool temCliente = false;
+    QString cliNome, cliInsc, cliCNPJ, cliEnder, cliNum, cliBairro, cliComple, cliCid, cliUF, cliCEP, cliFone,
+        cliCel, cliObs;
+    QList<Linha> linhas;
+    struct Parc {
+        QString codigo;
+        int par = 0;
+        QDate venc;
+        double valor = 0;
+    };
+    QList<Parc> parcelas;
+    struct Che {
+        QString codigo;
+        QDate bomPara;
+        double valor = 0;
+    };
+    QList<Che> cheques;
+};
+
+QString campoStr(engine::Table& t, const QString& f) { return t.fieldExists(f) ? t.str(f).trimmed() : QString(); }
+
+// Reads the sale; empty text = ok, else the refusal.
+QString le(const QString& codigo, Dados& d, bool carne) {
+    engine::Table& vb = A(QStringLiteral("VB"));
+    vb.clearScope();
+    vb.setOrder(1);
+    d.codigo = ZEROCOD(codigo, 10);
+    if (!vb.seek(P().tipo + d.codigo))
+        return carne ? S("Venda não encontrada, tente outra") : S("Venda não Cadastrada");
+    const QString situ = vb.str(QStringLiteral("VB_Situ"));
+    if (carne) {
+        if (situ == u"A") return S("Venda não finalizada, um carnê só pode ser impresso se a venda estiver finalizada.");
+        if (situ == u"C") return S("Venda Cancelada, um carnê só pode ser impresso se a venda estiver finalizada.");
+    } else if (situ != u"F") {
+        return S("Venda não foi finalizada, não pode ser impressa");
+    }
+    d.dfin = vb.date(QStringLiteral("VB_DFIN"));
+    d.horaF = vb.str(QStringLiteral("VB_HoraF"));
+    d.codVen = vb.str(QStringLiteral("VB_CodVen"));
+    d.codCli = vb.str(QStringLiteral("VB_CodCli"));
+    d.formaP = vb.str(QStringLiteral("VB_FormaP"));
+    d.codCon = vb.str(QStringLiteral("VB_CodCon"));
+    d.tipoJ = vb.str(QStringLiteral("VB_TipoJ"));
+    d.valorT = vb.num(QStringLiteral("VB_ValorT"));
+    d.descP = vb.num(QStringLiteral("VB_DescP"));
+    d.descPV = vb.num(QStringLiteral("VB_DescPV"));
+    d.valorP = vb.num(QStringLiteral("VB_ValorP"));
+    d.troco = vb.num(QStringLiteral("VB_Troco"));
+    d.juros = vb.num(QStringLiteral("VB_JUROS"));
+    d.entrada = vb.num(QStringLiteral("VB_Entrada"));
+    d.nPar = int(vb.num(QStringLiteral("VB_NPar")));
+    d.nomeVen = RETORNA_NOMEVEN(d.codVen).trimmed();
+    d.temCliente = !d.codCli.trimmed().isEmpty();
+    engine::Table& cli = A(QStringLiteral("CLI"));
+    cli.clearScope();
+    cli.setOrder(1);
+    if (d.temCliente && cli.seek(d.codCli)) {
+        d.cliNome = campoStr(cli, "CLI_Nome");
+        d.cliInsc = campoStr(cli, "CLI_Insc");
+        d.cliCNPJ = campoStr(cli, "CLI_CNPJ");
+        d.cliEnder = campoStr(cli, "CLI_Ender");
+        d.cliNum = campoStr(cli, "CLI_Numero");
+        d.cliBairro = campoStr(cli, "CLI_Bairro");
+        d.cliComple = campoStr(cli, "CLI_Comple");
+        d.cliCid = campoStr(cli, "CLI_Cid");
+        d.cliUF = campoStr(cli, "CLI_UF");
+        d.cliCEP = campoStr(cli, "CLI_CEP");
+        d.cliFone = campoStr(cli, "CLI_Fone1");
+        d.cliCel = campoStr(cli, "CLI_Celula");
+        d.cliObs = campoStr(cli, "CLI_OBS");
+    }
+    engine::Table& con = A(QStringLiteral("CON"));
+    con.clearScope();
+    con.setOrder(1);
+    if (!d.codCon.trimmed().isEmpty() && con.seek(d.codCon)) d.nomeCon = con.str(QStringLiteral("CON_Nome")).trimmed();
+    engine::Table& ovb = A(QStringLiteral("OVB"));
+    ovb.clearScope();
+    ovb.setOrder(1);
+    if (ovb.seek(P().tipo + d.codigo)) d.obs = ovb.str(QStringLiteral("OVB_Obs"));
+    engine::Table& ivb = A(QStringLiteral("IVB"));
+    engine::Table& pro = A(QStringLiteral("PRO"));
+    ivb.clearScope();
+    ivb.setOrder(1);
+    ivb.setScope(P().tipo + d.codigo, P().tipo + d.codigo);
+    pro.clearScope();
+    pro.setOrder(1);
+    for (ivb.goTop(); !ivb.eof(); ivb.skip()) {
+        Linha l;
+        l.codigo = ivb.str(QStringLiteral("IVB_CodPro"));
+        l.quant = ivb.num(QStringLiteral("IVB_Quant"));
+        l.valor = ivb.num(QStringLiteral("IVB_Valor"));
+        if (pro.seek(l.codigo)) {
+            l.desc = pro.str(QStringLiteral("PRO_Desc"));
+            l.unid = pro.str(QStringLiteral("PRO_Unid"));
+            l.local = pro.str(QStringLiteral("PRO_Local"));
+        }
+        d.linhas << l;
+    }
+    ivb.clearScope();
+    engine::Table& rec = A(QStringLiteral("REC"));
+    rec.clearScope();
+    rec.setOrder(15);
+    rec.setScope(P().recMod + d.codigo, P().recMod + d.codigo);
+    for (rec.goTop(); !rec.eof(); rec.skip())
+        d.parcelas << Dados::Parc{rec.str(QStringLiteral("REC_Codigo")), int(rec.num(QStringLiteral("REC_PAR"))),
+                                  rec.date(QStringLiteral("REC_Venc")), rec.num(QStringLiteral("REC_Valor"))};
+    rec.clearScope();
+    engine::Table& che = A(QStringLiteral("CHE"));
+    che.clearScope();
+    che.setOrder(8);
+    che.setScope(d.codigo + P().cheMod, d.codigo + P().cheMod);
+    for (che.goTop(); !che.eof(); che.skip())
+        d.cheques << Dados::Che{che.str(QStringLiteral("CHE_Codigo")), che.date(QStringLiteral("CHE_BOMP")),
+                                che.num(QStringLiteral("CHE_Valor"))};
+    che.clearScope();
+    if (carne) {
+        if (d.formaP == u"V")
+            return S("Vendas a vista não geram carnê de pagamento. Somente vendas a prazo que podem gerar carnê de "
+                     "pagamento");
+        if (d.formaP == u"H")
+            return S("Vendas com cheque não geram carnê de pagamento. Somente vendas a prazo que podem gerar carnê "
+                     "de pagamento");
+        if (d.formaP != u"P") return QStringLiteral("-");  // an agreement sale prints nothing, silently
+    } else if (d.linhas.isEmpty()) {
+        return S("Não existe nenhum item nessa venda que possa ser impresso");
+    }
+    return {};
+}
+
+QString footer(engine::Table& vbf, const QString& campo) {
+    return vbf.fieldExists(campo) ? vbf.str(campo).trimmed() : QString();
+}
+
+// The total labels by width, each followed by its value.
+QString rotulo(const QString& nome, int w) {
+    const int largura = w == 80 ? 66 : w == 48 ? 34 : 26;
+    return (nome + QString(largura, u'.')).left(largura - 1) + u':';
+}
+
+// Pieces of the notes at the receipt's width.
+QStringList pedacos(const QString& obs, int w) {
+    QStringList r;
+    const int tam[4] = {w, w, w, w == 80 ? 60 : w};
+    int pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QString p = obs.mid(pos, tam[i]);
+        pos += tam[i];
+        if (!p.trimmed().isEmpty()) r << p.trimmed();
+    }
+    return r;
+}
+
+// One receipt on R (the job already open with its header).
+void corpo(Relatorio& R, const Dados& d, int w) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto sobre = [&](const QString& legenda, const QString& valores) {
+        IDESTAQUE(R, legenda);
+        R.NLIN -= R.NFATOR;
+        IDADOS(R, valores);
+    };
+    auto regra = [&] {
+        if (l80)
+            ILINHA(R);
+        else if (w == 48)
+            ILINHA48(R);
+        else
+            ILINHA40(R);
+    };
+    const bool soNome = a.AMB_VBSONOME == u"S";
+    const bool local = a.AMB_VBLOCAL == u"S";
+    const QString money = QStringLiteral("@E 999,999,999.99");
+
+    // Sale and customer.
+    if (l80) {
+        sobre(QStringLiteral("Venda:") + QString(10, u' ') + QStringLiteral(" Data:") + QString(16, u' ') +
+                  QStringLiteral(" Vendedor:"),
+              QString(6, u' ') + d.codigo + QString(6, u' ') + dt(d.dfin) + u' ' + d.horaF + QString(10, u' ') +
+                  d.codVen + u'/' + d.nomeVen.left(26));
+        if (d.temCliente) {
+            sobre(QStringLiteral("Cliente:"), QString(8, u' ') + d.codCli + u'/' + d.cliNome);
+            if (!soNome) {
+                sobre(QStringLiteral("RG/I.Estadual:") + QString(20, u' ') + QStringLiteral(" CPF/CNPJ:"),
+                      QString(14, u' ') + corta(d.cliInsc, 20) + QString(10, u' ') + d.cliCNPJ);
+                sobre(QStringLiteral("Ender.:") + QString(29, u' ') + QStringLiteral(" Nro.:") + QString(10, u' ') +
+                          QStringLiteral(" Bairro:"),
+                      QString(7, u' ') + corta(d.cliEnder, 29) + QString(6, u' ') + corta(d.cliNum, 10) +
+                          QString(8, u' ') + d.cliBairro.left(20));
+                sobre(QStringLiteral("Complemento:") + QString(25, u' ') + S(" Cidade:") + QString(25, u' ') +
+                          QStringLiteral(" UF:"),
+                      QString(12, u' ') + corta(d.cliComple, 25) + QString(8, u' ') + corta(d.cliCid, 25) +
+                          QString(4, u' ') + d.cliUF);
+                sobre(QStringLiteral("CEP:") + QString(10, u' ') + QStringLiteral(" Telefone:") + QString(15, u' ') +
+                          QStringLiteral(" Celular:"),
+                      QString(4, u' ') + corta(d.cliCEP, 10) + QString(10, u' ') + corta(d.cliFone, 15) +
+                          QString(9, u' ') + d.cliCel);
+                sobre(S("Observações:"), QString(12, u' ') + d.cliObs.left(68));
+            }
+        }
+    } else {
+        const int nome = w == 48 ? 30 : 25;
+        linha(QStringLiteral("Venda:") + d.codigo + QStringLiteral(" Data:") + dt(d.dfin) + u' ' + d.horaF);
+        linha(QStringLiteral("Vendedor:") + d.codVen + u'/' + d.nomeVen.left(nome));
+        if (d.temCliente) {
+            linha(QStringLiteral("Cliente:") + d.codCli + u'/' + d.cliNome.left(nome));
+            if (!soNome) {
+                if (a.AMB_ENDERCVB == u"S") {
+                    linha(QStringLiteral("Ender.:") + d.cliEnder.left(w == 48 ? 41 : 33));
+                    linha(S("Número:") + d.cliNum);
+                    linha(QStringLiteral("Comple.:") + d.cliComple);
+                    linha(QStringLiteral("Bairro:") + d.cliBairro);
+                    linha(QStringLiteral("Cidade:") + d.cliCid);
+                    linha(QStringLiteral("UF:") + d.cliUF + QStringLiteral(" Cep:") + d.cliCEP);
+                }
+                linha(QStringLiteral("RG/I.Estadual:") + d.cliInsc);
+                linha(QStringLiteral("CPF/CNPJ:") + d.cliCNPJ);
+                linha(w == 48 ? QStringLiteral("Telefone:") + d.cliFone + QStringLiteral(" Celular:") + d.cliCel
+                              : QStringLiteral("Fone:") + d.cliFone + QStringLiteral(" Cel:") + d.cliCel);
+            }
+        }
+    }
+
+    // Products.
+    regra();
+    const bool duas = a.AMB_CVB12 == u"2";
+    if (l80) {
+        negrito(local ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    V.Total")
+                      : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
+    } else if (!duas) {
+        negrito(w == 48 ? S("Cód.Prod.  Descrição    Unid.    Quant.  V.Total")
+                        : S("Descrição        Unid.   Quant.  V.Total"));
+    } else if (w == 48) {
+        negrito(local ? S("Cód.Prod.   Descrição             Un. Localiz.  ")
+                      : S("Cód.Prod.   Descrição                      Unid."));
+        negrito(S("     Quantidade    Valor Unitário    Valor Total"));
+    } else {
+        negrito(local ? S("Cód.Prod.   Descrição     Un. Localiz.  ") : S("Cód.Prod.   Descrição              Unid."));
+        negrito(S("    Quantidade    V. Unit    Valor Total"));
+    }
+    regra();
+    double totQuant = 0;
+    int impressas = 0;
+    for (const Linha& l : d.linhas) {
+        const double tl = ARRED(l.valor * l.quant);
+        totQuant += l.quant;
+        if (l80) {
+            const QString desc = local ? corta(l.desc, 20) + u' ' + corta(l.unid, 3) + u' ' + corta(l.local, 10)
+                                       : corta(l.desc, 31) + u' ' + corta(l.unid, 3);
+            linha(l.codigo + u' ' + desc + u' ' + T(l.quant, a.AMB_PICTUREQ11) + u' ' +
+                  T(l.valor, QStringLiteral("@E 999,999.99")) + u' ' + T(tl, QStringLiteral("@E 999,999.99")));
+            // A new page after 58 printed lines while lines remain.
+            if (++impressas % 58 == 0 && impressas < d.linhas.size() && R.OPRNREL) {
+                R.NPAG++;
+                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+                negrito(local ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    V.Total")
+                              : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
+                regra();
+            }
+        } else if (!duas) {
+            if (w == 48)
+                linha(l.codigo.trimmed().left(10).leftJustified(10) + u' ' + corta(l.desc, 13) + u' ' + corta(l.unid, 3) +
+                      u' ' + T(l.quant, a.AMB_PICTUREQ09) + u' ' + T(tl, QStringLiteral("@E 99,999.99")));
+            else
+                linha(corta(l.desc, 16) + u' ' + corta(l.unid, 3) + u' ' + T(l.quant, a.AMB_PICTUREQ09) + u' ' +
+                      T(tl, QStringLiteral("@E 99,999.99")));
+        } else {
+            const int n = w == 48 ? (local ? 20 : 31) : (local ? 12 : 23);
+            linha(l.codigo + QStringLiteral(" [") + corta(l.desc, n) + QStringLiteral("] ") + l.unid +
+                  (local ? u' ' + l.local : QString()));
+            if (w == 48)
+                linha(T(l.quant, a.AMB_PICTUREQ15) + QString(4, u' ') + T(l.valor, QStringLiteral("@E 999,999.99")) +
+                      QString(5, u' ') + T(tl, money));
+            else
+                linha(T(l.quant, a.AMB_PICTUREQ14) + u' ' + T(l.valor, QStringLiteral("@E 999,999.99")) + u' ' +
+                      T(tl, money));
+        }
+    }
+
+    // How it was paid.
+    const QString n3 = QString::number(d.nPar).rightJustified(3, u'0');
+    if (d.formaP == u"P") {
+        regra();
+        if (l80)
+            sobre(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed() + S(" Número de Parcelas:") + n3, QString());
+        else
+            linha(QStringLiteral("Entrada:") + T(d.entrada, w == 48 ? money : QStringLiteral("@E 9,999,999.99")) +
+                  (w == 48 ? S(" Número de Parcelas:") : QStringLiteral(" Nro.de Parcelas:")) + n3);
+        if (d.juros > 0) linha(QStringLiteral("Juros:") + T(d.juros, QStringLiteral("@E 99.99")).trimmed() + QStringLiteral(" %"));
+        regra();
+        negrito(l80 || w == 48 ? S("Lançamento       Parcela      Data do Vencimento            Valor").left(l80 ? 80 : 48)
+                               : S("Lançamento Parcela D.Vencimento    Valor"));
+        if (w == 48) {
+            // The 48-column heading is its own text.
+        }
+        regra();
+        const int np = int(d.parcelas.size());
+        for (const auto& p : d.parcelas) {
+            const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' +
+                                QString::number(np).rightJustified(3, u'0');
+            if (l80)
+                linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) + QString(8, u' ') + T(p.valor, money));
+            else
+                linha(p.codigo + u' ' + pos + QString(w == 48 ? 3 : 1, u' ') + dt(p.venc) + QString(w == 48 ? 3 : 1, u' ') +
+                      T(p.valor, w == 48 ? money : QStringLiteral("@E 999,999.99")));
+        }
+        regra();
+    } else if (d.formaP == u"H") {
+        regra();
+        if (l80)
+            sobre(QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
+                  QString(8, u' ') + T(d.entrada, money).trimmed().rightJustified(14) + QString(19, u' ') + n3);
+        else
+            linha(QStringLiteral("Entrada:") + T(d.entrada, w == 48 ? money : QStringLiteral("@E 99,999,999.99")) +
+                  (w == 48 ? S(" Número de Cheques:") : QStringLiteral(" Nro.de Cheques:")) + n3);
+        regra();
+        negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor") : S("Cód.Cheque       Bom Para                  Valor"));
+        regra();
+        for (const auto& c : d.cheques)
+            linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.bomPara) + QString(w == 40 ? 3 : 8, u' ') + T(c.valor, money));
+        regra();
+    } else if (d.formaP == u"X") {
+        regra();
+        linha((l80 ? QStringLiteral("Forma de Pagamento:") : QStringLiteral("F.Pag.:")) + d.codCon + u'/' +
+              (l80 ? d.nomeCon : d.nomeCon.left(w == 48 ? 36 : 28)));
+        if (d.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed());
+        if (d.juros > 0) linha(QStringLiteral("Juros:") + T(d.juros, QStringLiteral("@E 99.99")).trimmed() + QStringLiteral(" %"));
+        const double vp = ARRED(CALCULA_VBVPARC(d.valorT - d.descPV, d.juros, d.entrada, std::max(1, d.nPar), d.tipoJ));
+        linha(n3 + QStringLiteral(" parcela(s) de R$ ") + T(vp, money).trimmed());
+        regra();
+    }
+
+    // Totals.
+    const bool quant = a.AMB_TOTQUANTVB == u"S";
+    auto total = [&](const char* nome, double v, const QString& pic) { negrito(rotulo(S(nome), w) + T(v, pic)); };
+    const QString qpic = a.AMB_PICTUREQ14;
+    if (quant) total("Total em Quantidade", totQuant, qpic);
+    if (d.descP > 0) {
+        if (d.juros > 0) {
+            total("Valor Total dos Produtos", d.valorT, money);
+            total("Descontos", d.descPV, money);
+            total("Valor Total da Venda", d.valorP, money);
+        } else {
+            total("Valor Total", d.valorT, money);
+            total("Descontos", d.descPV, money);
+            total("Valor Total c/Descontos", d.valorP, money);
+        }
+    } else if (d.juros > 0) {
+        total("Valor Total dos Produtos", d.valorT, money);
+        total("Valor Total da Venda", d.valorP, money);
+    } else {
+        total("Valor Total", d.valorP, money);
+    }
+    if (d.formaP == u"V" && d.troco > 0) {
+        total("Valor Pago", d.valorP + d.troco, money);
+        total("Troco", d.troco, money);
+    }
+
+    // Notes and footers.
+    regra();
+    if (a.AMB_OBSVB == u"S") {
+        const QStringList ps = pedacos(d.obs, w);
+        for (int i = 0; i < ps.size(); ++i) (l80 && i >= 2) ? negrito(ps[i]) : linha(ps[i]);
+    }
+    if (l80) R.NLIN += 2 * R.NFATOR;
+    engine::Table& vbf = A(QStringLiteral("VBF"));
+    vbf.clearScope();
+    vbf.setOrder(0);
+    vbf.goTop();
+    const QString W = QString::number(w);
+    if (a.AMB_OBSFVB == u"S") {
+        linha(QString(w, u'*'));
+        for (int i = 1; i <= 6; ++i) {
+            const QString f = footer(vbf, QStringLiteral("OBSF") + W + QString::number(i));
+            if (!f.isEmpty()) linha(f);
+        }
+        linha(QString(w, u'*'));
+    }
+    if (a.AMB_OBSFVBFORMAP == u"S") {
+        QStringList fs;
+        for (int i = 1; i <= 6; ++i) {
+            const QString f = footer(vbf, QStringLiteral("OBSF") + d.formaP + W + QString::number(i));
+            if (!f.isEmpty()) fs << f;
+        }
+        if (!fs.isEmpty()) {
+            linha(QString(w, u'*'));
+            for (const QString& f : fs) linha(f);
+            linha(QString(w, u'*'));
+        }
+    }
+    if (!l80) {
+        linha(QString());
+        linha(QString());
+    }
+    if (a.AMB_VBASSINATURA == u"S") {
+        linha(QString(w == 40 ? 33 : 41, u'_'));
+        linha(l80 ? d.cliNome : d.cliNome.left(w));
+        linha(QString());
+    }
+    const QString aviso = l80   ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
+                          : w == 48 ? QStringLiteral("*ATENCAO NAO E VALIDO COMO DOCUMENTO FISCAL*")
+                                    : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
+    const int margem = (w - int(aviso.size())) / 2;
+    negrito(QString(std::max(0, margem), u' ') + aviso);
+    if (!l80) {
+        for (int i = 0; i < a.AMB_LINVB; ++i) linha(QString());
+        if (w == 40) linha(QStringLiteral("."));
+    }
+}
+
+void comprovante(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    Q_UNUSED(origem);
+    AbreSeFechada tabelas(kTabelas);
+    Dados d;
+    const QString recusa = le(codigo, d, false);
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, INFO);
+        return;
+    }
+    const QString titulo = S("Comprovante de Venda - NÃO FISCAL");
+    // On the printer each copy is a print of its own; the preview shows one.
+    const int n = modo == u"I" ? std::max(1, copias) : 1;
+    for (int c = 0; c < n; ++c) {
+        Relatorio R;
+        if (w == 80)
+            CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
+        else if (w == 48)
+            CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true);
+        else
+            CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true);
+        corpo(R, d, w);
+        if (w == 80)
+            FINALIZA_RELATORIORAZAO(R, modo, titulo);
+        else
+            FINALIZA_RELATORIO4048(R, modo, titulo);
+    }
+}
+
+void carne(int w, const QString& modo, const QString& codigo, const QString& origem) {
+    Q_UNUSED(origem);
+    AbreSeFechada tabelas(kTabelas);
+    Dados d;
+    const QString recusa = le(codigo, d, true);
+    if (recusa == u"-") return;
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, INFO);
+        return;
+    }
+    const Ambiente& a = AMB();
+    const bool rodape = a.AMB_OBSFVBCARNE == u"S";
+    engine::Table& vbf = A(QStringLiteral("VBF"));
+    vbf.clearScope();
+    vbf.setOrder(0);
+    vbf.goTop();
+    const QString obs1 = footer(vbf, QStringLiteral("OBSFCARNE1"));
+    const QString obs2 = footer(vbf, QStringLiteral("OBSFCARNE2"));
+    const QString titulo = S("Carnê");
+    const QString money = QStringLiteral("@E 999,999,999.99");
+    const int np = int(d.parcelas.size());
+    Relatorio R;
+    if (w == 80)
+        CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
+    else if (w == 48)
+        CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true, true);
+    else
+        CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true, true);
+    IDESTAQUE(R, QStringLiteral("Cliente:") + d.codCli + u'/' + (w == 80 ? d.cliNome : d.cliNome.left(w == 48 ? 33 : 25)));
+    if (w == 80) R.NLIN += (rodape ? 4 : 2) * R.NFATOR;
+    IDADOS(R, QString(w, u'_'));
+    int blocos = 0;
+    for (const auto& p : d.parcelas) {
+        const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' + QString::number(np).rightJustified(3, u'0');
+        if (w == 80) {
+            // Two stubs side by side: the customer's and the shop's.
+            const int limite = (R.NPAG == 1 ? 4 : 5) - (rodape ? 1 : 0);
+            if (blocos == limite && R.OPRNREL) {
+                R.OPRNREL->endPage();
+                R.OPRNREL->startPage();
+                R.NLIN = 0;
+                R.NPAG++;
+                blocos = 0;
+            }
+            IDESTAQUE(R, a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE);
+            // Caption twice in bold, the values of both stubs written over it.
+            auto par = [&](const QString& legenda, const QString& valor) {
+                IDESTAQUE(R, legenda + QString(25, u' ') + QStringLiteral("| ") + legenda);
+                R.NLIN -= R.NFATOR;
+                IDADOS(R, QString(14, u' ') + corta(valor, 25) + QString(16, u' ') + valor);
+            };
+            par(QStringLiteral("Parcela......:"), pos);
+            par(S("Lançamento...:"), p.codigo);
+            par(S("Cód.Cliente..:"), d.codCli);
+            par(QStringLiteral("Nome Cliente.:"), d.cliNome.left(24));
+            par(QStringLiteral("Vencimento...:"), dt(p.venc));
+            par(S("Cód.Venda....:"), d.codigo);
+            par(QStringLiteral("D.Pagamento..:"), QString());
+            par(QStringLiteral("Valor........:"), T(p.valor, money));
+            if (rodape) {
+                par(S("Observações..:"), obs1.left(25));
+                IDESTAQUE(R, QString(39, u' ') + u'|');
+                R.NLIN -= R.NFATOR;
+                IDADOS(R, corta(obs2, 39) + QStringLiteral("  ") + obs2.left(38));
+            }
+            IDADOS(R, QString(80, u'_'));
+            ++blocos;
+        } else {
+            auto canhoto = [&](bool empresa) {
+                if (empresa)
+                    IDADOS(R, w == 48 ? a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE : a.AMB_NOMEE.left(40));
+                IDADOS(R, QStringLiteral("Parcela......:") + pos);
+                IDADOS(R, S("Lançamento...:") + p.codigo);
+                IDADOS(R, S("Cód.Cliente..:") + d.codCli);
+                IDADOS(R, QStringLiteral("Nome Cliente.:") + d.cliNome.left(w == 48 ? 34 : 26));
+                IDADOS(R, QStringLiteral("Vencimento...:") + dt(p.venc));
+                IDADOS(R, S("Cód.Venda....:") + d.codigo);
+                IDADOS(R, QStringLiteral("D.Pagamento..:"));
+                IDADOS(R, QStringLiteral("Valor........:") + T(p.valor, money).trimmed());
+                if (rodape) {
+                    IDADOS(R, (w == 48 ? S("Observações..:") : S("Observações.:")) + obs1);
+                    IDADOS(R, obs2);
+                }
+            };
+            canhoto(true);
+            IDESTAQUE(R, QString(w, u'='));
+            canhoto(false);
+            IDESTAQUE(R, QString(w, u'_'));
+        }
+    }
+    if (w == 80) {
+        FINALIZA_RELATORIO(R, modo, titulo);
+    } else {
+        for (int i = 0; i < a.AMB_VBLINCARNE; ++i) IDADOS(R, QString());
+        FINALIZA_RELATORIO4048(R, modo, titulo);
+    }
+}
+
+}  // namespace
+
+void COMPROVANTE_VENDA80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    comprovante(80, modo, codigo, origem, copias);
+}
+void COMPROVANTE_VENDA48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    comprovante(48, modo, codigo, origem, copias);
+}
+void COMPROVANTE_VENDA40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    comprovante(40, modo, codigo, origem, copias);
+}
+void CARNEVB80(const QString& modo, const QString& codigo, const QString& origem) { carne(80, modo, codigo, origem); }
+void CARNEVB48(const QString& modo, const QString& codigo, const QString& origem) { carne(48, modo, codigo, origem); }
+void CARNEVB40(const QString& modo, const QString& codigo, const QString& origem) { carne(40, modo, codigo, origem); }

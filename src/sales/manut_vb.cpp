@@ -1,0 +1,694 @@
+// The sales screen (MANUT_VB on the filtered work-table component), the sale
+// dialog DADOS_VB with its lines and notes, cancellation and code change.
+// Every write is an operation of the document component.
+#include <QFont>
+
+#include "common/consultas.h"
+#include "common/credito.h"
+#include "common/decodifica.h"
+#include "common/numeracao.h"
+#include "common/numeros.h"
+#include "common/per_usu.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "documents/documento.h"
+#include "finance/financeiro.h"
+#include "finance/telafiltro.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "printing/relatorios.h"
+#include "registers/cadastros.h"
+#include "sales/vendas.h"
+
+namespace {
+
+const QString INFO = QStringLiteral("Informação");
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
+
+engine::Table& A(const QString& alias) {
+    if (!ISOPEN(alias)) OPEN_FILES({alias});
+    return engine::areas().area(alias);
+}
+
+const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
+
+auto campo(const char* c) {
+    return [c](engine::Table& t) { return t.value(c); };
+}
+
+QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome) {
+    if (codigo.trimmed().isEmpty()) return {};
+    engine::Table& t = A(alias);
+    const int o = t.order();
+    const int r = t.recNo();
+    t.setOrder(ordem);
+    const QString n = t.seek(codigo) ? t.str(campoNome) : QString();
+    t.setOrder(o);
+    if (r <= t.recCount()) t.goTo(r);
+    return n;
+}
+
+void mostraAvisos(const doc::Relato& rel) {
+    for (const QString& a : rel.avisos) kit::MsgInfo(a, INFO);
+}
+
+// ---------------------------------------------------------------------------
+// The sale dialog
+
+struct TelaVenda {
+    QString modo;
+    QString seq = QStringLiteral("000");
+    double total = 0;
+    filtro::Tela* tela = nullptr;
+    kit::Browse* grid = nullptr;
+};
+
+QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10); }
+
+void apontaLinhas(kit::Dialog& d, const QString& codigo) {
+    engine::Table& ivb = A(QStringLiteral("IVB"));
+    ivb.setOrder(2);
+    ivb.setScope(P().tipo + codigo + QStringLiteral("999"), P().tipo + codigo + QStringLiteral("000"));
+    ivb.goTop();
+    d.refresh();
+}
+
+bool focoCodBar() { return AMB().AMB_FOCOCODBARVB == u"S"; }
+QString campoFoco() { return focoCodBar() ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"); }
+bool podeAlterarPreco() { return AMB().AMB_VBALTPRECO == u"S" && PER_USU(QStringLiteral("6.1"), false); }
+
+const QStringList kCabec = {"VB_Codigo", "VB_Data", "VB_CodCli", "VB_CodVen", "BuscaCli", "NovoCli", "Gravar"};
+const QStringList kLinhas = {"cCodPro", "cCodBar", "BuscaPro", "nQuant", "Incluir", "Excluir", "Finalizar", "Obs"};
+
+void habilitaCabecalho(kit::Dialog& d, bool on) {
+    for (const QString& id : kCabec)
+        if (d.has(id)) d.setEnabled(id, on);
+}
+void habilitaLinhas(kit::Dialog& d, bool on) {
+    for (const QString& id : kLinhas)
+        if (d.has(id)) d.setEnabled(id, on);
+    d.setEnabled(QStringLiteral("nValor"), on && podeAlterarPreco());
+    d.setEnabled(QStringLiteral("GRID"), on);
+}
+
+void limpaLinha(kit::Dialog& d) {
+    for (const char* id : {"cCodPro", "cCodBar", "cDesc", "cUnid"}) d.setValue(id, QString());
+    d.setValue(QStringLiteral("nEstq"), 0.0);
+    d.setValue(QStringLiteral("nQuant"), 1.0);
+    d.setValue(QStringLiteral("nValor"), 0.0);
+    d.setValue(QStringLiteral("nTotal"), 0.0);
+}
+
+void mostraTotal(kit::Dialog& d, TelaVenda& s) { d.setValue(QStringLiteral("nTotalVB"), ARRED(s.total)); }
+
+// LIMPAVB: ready for the next new sale.
+void LIMPAVB(kit::Dialog& d, TelaVenda& s) {
+    limpaLinha(d);
+    habilitaLinhas(d, false);
+    habilitaCabecalho(d, true);
+    d.setValue(QStringLiteral("VB_Codigo"), doc::proximoCodigo(P()));
+    d.setValue(QStringLiteral("VB_Data"), QDate::currentDate());
+    for (const char* id : {"VB_CodCli", "NomeCli", "VB_CodVen", "NomeVen"}) d.setValue(id, QString());
+    s.total = 0;
+    s.seq = QStringLiteral("000");
+    s.modo = QStringLiteral("Nova");
+    mostraTotal(d, s);
+    apontaLinhas(d, QString(10, u' '));
+    d.setVisible(QStringLiteral("Situacao"), false);
+    d.setFocusNow(QStringLiteral("VB_Codigo"));
+}
+
+void limpaProduto(kit::Dialog& d, const QString& foco) {
+    limpaLinha(d);
+    d.setFocusNow(foco);
+}
+
+void preencheProduto(kit::Dialog& d, engine::Table& pro) {
+    d.setValue(QStringLiteral("cCodPro"), pro.str(QStringLiteral("PRO_Codigo")).trimmed());
+    d.setValue(QStringLiteral("cCodBar"), pro.str(QStringLiteral("PRO_CodBar")).trimmed());
+    d.setValue(QStringLiteral("cDesc"), pro.str(QStringLiteral("PRO_Desc")));
+    d.setValue(QStringLiteral("cUnid"), pro.str(QStringLiteral("PRO_Unid")));
+    d.setValue(QStringLiteral("nEstq"), pro.num(QStringLiteral("PRO_Quant")));
+}
+
+void INC_IVB(kit::Dialog& d, TelaVenda& s);
+
+// PEGA_PROVB: the product on leaving the code or barcode field.
+bool PEGA_PROVB(kit::Dialog& d, TelaVenda& s, const QString& campoId) {
+    const bool barras = campoId == u"cCodBar";
+    const QString texto = d.text(campoId).trimmed();
+    if (texto.isEmpty()) {
+        if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() && d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
+            limpaLinha(d);
+        return true;
+    }
+    engine::Table& pro = A(QStringLiteral("PRO"));
+    pro.clearScope();
+    pro.setOrder(barras ? 6 : 1);
+    const bool achou = pro.seek(barras ? d.text(campoId) : PROCOD(texto));
+    QString recusa;
+    if (!achou)
+        recusa = QStringLiteral("Produto não Cadastrado, tente outro");
+    else if (pro.str(QStringLiteral("PRO_AI")) == u"I")
+        recusa = QStringLiteral("Produto Inativo !");
+    else if (AMB().AMB_ESTQMENORVB == u"N" && pro.num(QStringLiteral("PRO_Quant")) <= 0)
+        recusa = QStringLiteral("Produto sem Estoque");
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, QStringLiteral("Informação !"));
+        limpaProduto(d, barras ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"));
+        return false;
+    }
+    preencheProduto(d, pro);
+    d.setValue(QStringLiteral("nValor"), pro.num(QStringLiteral("PRO_PVenda")));
+    d.setValue(QStringLiteral("nTotal"), ARRED(pro.num(QStringLiteral("PRO_PVenda")) * d.num(QStringLiteral("nQuant"))));
+    const bool direto = barras ? AMB().AMB_CODBARGDIRETOVB == u"S" : AMB().AMB_CODIGOGDIRETOVB == u"S";
+    if (direto) {
+        INC_IVB(d, s);
+        if (barras) d.setFocusNow(QStringLiteral("cCodBar"));
+    }
+    return true;
+}
+
+// Quantity against the stock when sales may not exceed it: the message, or empty.
+QString confereQuantidade(kit::Dialog& d, const QString& codigo, double quant, double estq, bool primeiraMaiuscula) {
+    if (AMB().AMB_ESTQMENORVB != u"N") return {};
+    const QString pic = AMB().AMB_PICTUREQ15;
+    if (quant > estq)
+        return (primeiraMaiuscula ? QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:")
+                                  : QStringLiteral("Quantidade insuficiente em estoque, este produto possui apenas:")) +
+               kit::TRANSFORM(estq, pic).trimmed() + QStringLiteral(" em estoque");
+    // Lines of this sale whose stock has not left yet.
+    engine::Table& ivb = A(QStringLiteral("IVB"));
+    double soma = 0;
+    const QString pro = PROCOD(d.text(QStringLiteral("cCodPro")));
+    for (ivb.goTop(); !ivb.eof(); ivb.skip())
+        if (ivb.str(QStringLiteral("IVB_CodPro")) == pro && ivb.str(QStringLiteral("IVB_Baixou")) == u"N")
+            soma += ivb.num(QStringLiteral("IVB_Quant"));
+    ivb.goTop();
+    Q_UNUSED(codigo);
+    if (soma + quant > estq)
+        return QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:") +
+               kit::TRANSFORM(estq - soma, pic).trimmed() +
+               QStringLiteral(" em estoque, sendo que já está cadastrada:") + kit::TRANSFORM(soma, pic).trimmed();
+    return {};
+}
+
+void INC_IVB(kit::Dialog& d, TelaVenda& s) {
+    if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() && !d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
+        if (!PEGA_PROVB(d, s, QStringLiteral("cCodBar"))) return;
+    engine::Table& pro = A(QStringLiteral("PRO"));
+    pro.clearScope();
+    pro.setOrder(1);
+    if (!pro.seek(PROCOD(d.text(QStringLiteral("cCodPro"))))) {
+        kit::MsgAlert(QStringLiteral("Produto não encontrado, tente novamente"), INFO);
+        d.setFocusNow(QStringLiteral("cCodPro"));
+        return;
+    }
+    preencheProduto(d, pro);
+    if (d.num(QStringLiteral("nValor")) == 0 || !podeAlterarPreco())
+        d.setValue(QStringLiteral("nValor"), pro.num(QStringLiteral("PRO_PVenda")));
+    const double quant = d.num(QStringLiteral("nQuant"));
+    const double valor = d.num(QStringLiteral("nValor"));
+    d.setValue(QStringLiteral("nTotal"), ARRED(quant * valor));
+    if (AMB().AMB_ESTMINVB == u"S" && pro.num(QStringLiteral("PRO_EMin")) >= pro.num(QStringLiteral("PRO_Quant")) - quant)
+        kit::MsgInfo(QStringLiteral("Atenção ! Produto com estoque abaixo do estoque mínimo."), QStringLiteral("Atenção"));
+    if (quant <= 0) {
+        kit::MsgAlert(QStringLiteral("A Quantidade deve ser maior que 0"), INFO);
+        d.setFocusNow(QStringLiteral("nQuant"));
+        return;
+    }
+    const QString falta = confereQuantidade(d, codigoDe(d), quant, pro.num(QStringLiteral("PRO_Quant")), true);
+    if (!falta.isEmpty()) {
+        kit::MsgAlert(falta, INFO);
+        d.setValue(QStringLiteral("nQuant"), 0.0);
+        d.setFocusNow(QStringLiteral("nQuant"));
+        return;
+    }
+    bool achou = true;
+    if (!CONFERE(doc::incluiLinha(P(), codigoDe(d), doc::Linha{d.text(QStringLiteral("cCodPro")), quant, valor},
+                                  s.seq, achou)))
+        return;
+    if (!achou) kit::MsgAlert(QStringLiteral("Produto não Encontrado, faça a Reeindexação"), INFO);
+    s.total += quant * valor;
+    mostraTotal(d, s);
+    limpaLinha(d);
+    apontaLinhas(d, codigoDe(d));
+    d.setFocusNow(campoFoco());
+}
+
+void excluiItem(kit::Dialog& d, TelaVenda& s) {
+    engine::Table& ivb = A(QStringLiteral("IVB"));
+    const bool temLinha = s.grid && s.grid->rowCount() > 0 && !ivb.eof();
+    if (!temLinha) {
+        kit::MsgAlert(QStringLiteral("Não existe nada para Excluir"), INFO);
+        return;
+    }
+    const double v = ivb.num(QStringLiteral("IVB_Valor")) * ivb.num(QStringLiteral("IVB_Quant"));
+    bool achou = true;
+    if (!CONFERE(doc::excluiLinha(P(), codigoDe(d), ivb.recNo(), achou))) return;
+    if (!achou) kit::MsgAlert(QStringLiteral("Produto não Encontrado, faça a Reeindexação"), INFO);
+    s.total -= v;
+    mostraTotal(d, s);
+    apontaLinhas(d, codigoDe(d));
+    d.setFocusNow(campoFoco());
+}
+
+void OBS_VB(const QString& codigo, const QString& modo) {
+    engine::Table& ovb = A(QStringLiteral("OVB"));
+    ovb.setOrder(1);
+    const QString atual = ovb.seek(P().tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
+    const bool consulta = modo == u"Consultar";
+    kit::Dialog d(QStringLiteral("fOVB"), QStringLiteral("Observações de Venda"));
+    d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).visible(!consulta).action([&](kit::Dialog& dd) {
+        QString t = dd.text(QStringLiteral("OBS"));
+        if (t.size() > 300) {
+            kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") + QString::number(300).rightJustified(10) +
+                              QStringLiteral(" Caracteres"),
+                          QStringLiteral("Limite de Caracteres !!"));
+            return;
+        }
+        if (CONFERE(doc::gravaObs(P(), codigo, t))) dd.close(1);
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    if (consulta) d.setFocus(QStringLiteral("Fechar"));
+    d.exec();
+}
+
+void gravaCabecalho(kit::Dialog& d, TelaVenda& s) {
+    QStringList logs;
+    if (s.modo == u"Alterar_Cabec") {
+        const doc::Cabecalho c{codigoDe(d), d.date(QStringLiteral("VB_Data")), d.text(QStringLiteral("VB_CodCli")).trimmed(),
+                               d.text(QStringLiteral("VB_CodVen")).trimmed()};
+        if (!CONFERE(doc::alteraCabecalho(P(), c, logs))) return;
+        doc::gravaLogs(logs);
+        if (s.tela) s.tela->filtra();
+        d.close(1);
+        return;
+    }
+    doc::Cabecalho c{d.text(QStringLiteral("VB_Codigo")), d.date(QStringLiteral("VB_Data")),
+                     d.text(QStringLiteral("VB_CodCli")).trimmed(), d.text(QStringLiteral("VB_CodVen")).trimmed()};
+    bool trocou = false;
+    if (!CONFERE(doc::novoCabecalho(P(), c, trocou, logs))) return;
+    doc::gravaLogs(logs);
+    d.setValue(QStringLiteral("VB_Codigo"), c.codigo);
+    if (trocou) kit::MsgInfo(QStringLiteral("Novo Código:") + c.codigo, QStringLiteral("Aviso !"));
+    apontaLinhas(d, c.codigo);
+    habilitaCabecalho(d, false);
+    habilitaLinhas(d, true);
+    d.setFocusNow(campoFoco());
+}
+
+QString situacaoTexto(engine::Table& vb) {
+    const QString s = vb.str(QStringLiteral("VB_Situ"));
+    if (s == u"C") return QStringLiteral("Venda Cancelada");
+    if (s == u"A") return QStringLiteral("Venda Não Finalizada");
+    const QString f = vb.str(QStringLiteral("VB_FormaP"));
+    if (f == u"V") return QStringLiteral("Venda a Vista");
+    if (f == u"P") return QStringLiteral("Venda a Prazo");
+    if (f == u"H") return QStringLiteral("Venda com Cheques");
+    if (f == u"X") return QStringLiteral("Venda com Convênio");
+    return {};
+}
+
+void cancelaVenda(const QString& codigo, filtro::Tela* tela) {
+    if (!kit::MsgYesNo(QStringLiteral("Deseja Cancelar essa Venda ?"), QStringLiteral("Confirme"))) return;
+    doc::Relato rel;
+    const fin::Resultado r = doc::cancela(P(), codigo, rel);
+    if (!r) {
+        kit::MsgAlert(r.mensagem, r.titulo);
+        return;
+    }
+    doc::gravaLogs(rel.logs);
+    // Paid commissions, cleared cheques and instalments paid by cheque are
+    // left to the user: said after the commit, before the closing message.
+    for (const QString& a : rel.avisos)
+        kit::MsgInfo(a, a.startsWith(QStringLiteral("A Comissão")) ? QStringLiteral("Aviso") : INFO);
+    if (tela) tela->filtra();
+    kit::MsgInfo(QStringLiteral("Venda cancelada com sucesso."), INFO);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void DADOS_VB(const QString& modo, filtro::Tela* tela) {
+    QString codigo;
+    if (modo != u"Nova") {
+        codigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
+        if (codigo.isEmpty()) {
+            const QString o = modo == u"Cancelar"        ? QStringLiteral("cancelar uma venda é necessário selecionar a venda que deseja cancelar")
+                              : modo == u"Consultar"     ? QStringLiteral("consultar uma venda é necessário selecionar a venda que deseja consultar")
+                              : modo == u"Alterar_Cabec" ? QStringLiteral("alterar o cabeçalho de uma venda é necessário selecionar a venda que deseja alterar o cabeçalho")
+                                                         : QStringLiteral("continuar uma venda é necessário selecionar a venda que deseja continuar");
+            kit::MsgAlert(QStringLiteral("Para ") + o + QStringLiteral(" no GRID."), INFO);
+            return;
+        }
+        engine::Table& vb = A(QStringLiteral("VB"));
+        vb.clearScope();
+        vb.setOrder(1);
+        if (!vb.seek(P().tipo + codigo)) {
+            kit::MsgAlert(QStringLiteral("Venda não Econtrada"), INFO);
+            return;
+        }
+        const QString situ = vb.str(QStringLiteral("VB_Situ"));
+        QString recusa;
+        if (modo == u"Continuar" && situ == u"C") recusa = QStringLiteral("Venda Cancelada, não pode ser continuada !");
+        if (modo == u"Continuar" && situ == u"F") recusa = QStringLiteral("Venda Finalizada, não pode ser continuada !");
+        if (modo == u"Cancelar" && situ == u"C")
+            recusa = QStringLiteral("Venda já Cancelada, não pode ser cancelada novamente !");
+        if (modo == u"Alterar_Cabec" && situ == u"C")
+            recusa = QStringLiteral("Venda Cancelada, não pode Alterar o Cabeçalho !");
+        if (modo == u"Alterar_Cabec" && situ == u"F")
+            recusa = QStringLiteral("Venda Finalizada, não pode Alterar o Cabeçalho !");
+        if (!recusa.isEmpty()) {
+            kit::MsgAlert(recusa, INFO);
+            return;
+        }
+        if (modo == u"Cancelar") {
+            cancelaVenda(codigo, tela);
+            return;
+        }
+    }
+
+    TelaVenda s;
+    s.modo = modo;
+    s.tela = tela;
+    const QString titulo = modo == u"Consultar"       ? QStringLiteral("Consulta de Venda")
+                           : modo == u"Alterar_Cabec" ? QStringLiteral("Alteração de Cabeçalho")
+                                                      : QStringLiteral("Inclusão de Venda");
+    kit::Dialog d(QStringLiteral("fDados_VB"), titulo);
+    d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label).visible(false);
+    d.field(QStringLiteral("VB_Codigo"), QStringLiteral("Código"))
+        .width(10)
+        .picture(QStringLiteral("9999999999"))
+        .valid([&s](kit::Dialog& dd) {
+            if (s.modo != u"Nova") return true;
+            return EXISTECODVBOS(dd, QStringLiteral("VB_Codigo"), QStringLiteral("VB"), 1, 10,
+                                 QStringLiteral("VB_Codigo"), P().tipo);
+        });
+    d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date).value(QDate::currentDate()).sameRow();
+    auto buscaCli = [](kit::Dialog& dd) {
+        BUSCA_CLI(QStringLiteral("VB"), &dd, QStringLiteral("VB_CodCli"));
+        PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true);
+    };
+    auto novoCli = [](kit::Dialog& dd) {
+        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
+        if (!c.trimmed().isEmpty()) {
+            dd.setValue(QStringLiteral("VB_CodCli"), c);
+            PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true);
+        }
+    };
+    d.field(QStringLiteral("VB_CodCli"), QStringLiteral("Cliente"))
+        .width(6)
+        .tooltip(QStringLiteral("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."))
+        .valid([](kit::Dialog& dd) {
+            if (dd.text(QStringLiteral("VB_CodCli")).trimmed().isEmpty()) {
+                dd.setValue(QStringLiteral("NomeCli"), QString());
+                return true;
+            }
+            if (!PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true)) return false;
+            return ATRASOSCLIENTE(dd.text(QStringLiteral("VB_CodCli")), QStringLiteral("VB"));
+        })
+        .hotKey(Qt::Key_F5, buscaCli)
+        .hotKey(Qt::Key_F7, novoCli)
+        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), buscaCli)
+        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novoCli);
+    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    auto buscaVen = [](kit::Dialog& dd) {
+        BUSCA_VEN(QStringLiteral("VB"), &dd, QStringLiteral("VB_CodVen"));
+        PEGA_NOMEVEN(dd, QStringLiteral("VB_CodVen"), QStringLiteral("NomeVen"));
+    };
+    d.field(QStringLiteral("VB_CodVen"), QStringLiteral("Vendedor"))
+        .width(4)
+        .tooltip(QStringLiteral("F5 - Busca de um vendedor já cadastrado."))
+        .valid([](kit::Dialog& dd) {
+            if (dd.text(QStringLiteral("VB_CodVen")).trimmed().isEmpty()) {
+                dd.setValue(QStringLiteral("NomeVen"), QString());
+                return true;
+            }
+            return PEGA_NOMEVEN(dd, QStringLiteral("VB_CodVen"), QStringLiteral("NomeVen"));
+        })
+        .hotKey(Qt::Key_F5, buscaVen);
+    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) { gravaCabecalho(dd, s); });
+
+    // Lines. A scanner types the barcode and Enter: the check adds the line.
+    d.group(QStringLiteral("Itens"));
+    const QString dicaPro = QStringLiteral("F5 - Busca de produtos\r\nF4 - Pula para o campo da quantidade");
+    auto buscaPro = [](kit::Dialog& dd) {
+        BUSCA_PRO(QStringLiteral("VB"), &dd, QStringLiteral("cCodPro"));
+        dd.setFocusNow(QStringLiteral("cCodPro"));
+    };
+    auto paraQuant = [](kit::Dialog& dd) { dd.setFocus(QStringLiteral("nQuant")); };
+    d.field(QStringLiteral("cCodPro"), QStringLiteral("Cód.Produto"))
+        .width(10)
+        .tooltip(dicaPro)
+        .valid([&s](kit::Dialog& dd) { return PEGA_PROVB(dd, s, QStringLiteral("cCodPro")); })
+        .hotKey(Qt::Key_F5, buscaPro)
+        .hotKey(Qt::Key_F4, paraQuant)
+        .sideButton(QStringLiteral("BuscaPro"), QStringLiteral("..."), buscaPro);
+    d.field(QStringLiteral("cCodBar"), QStringLiteral("Cód.Barras"))
+        .width(20)
+        .tooltip(dicaPro)
+        .valid([&s](kit::Dialog& dd) { return PEGA_PROVB(dd, s, QStringLiteral("cCodBar")); })
+        .hotKey(Qt::Key_F5, buscaPro)
+        .hotKey(Qt::Key_F4, paraQuant)
+        .sameRow();
+    d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
+    d.field(QStringLiteral("cUnid"), QStringLiteral("Unid."), kit::FieldKind::ReadOnly).width(3).sameRow();
+    d.field(QStringLiteral("nEstq"), QStringLiteral("Quant. Em Estq."), kit::FieldKind::Number).readOnly()
+        .picture(AMB().AMB_PICTUREQ15)
+        .sameRow();
+    d.field(QStringLiteral("nQuant"), QStringLiteral("Quantidade"), kit::FieldKind::Number)
+        .picture(AMB().AMB_PICTUREQ11)
+        .value(1.0)
+        .hotKey(Qt::Key_F4, [](kit::Dialog& dd) { dd.setFocusNow(campoFoco()); })
+        .valid([](kit::Dialog& dd) {
+            const double q = dd.num(QStringLiteral("nQuant"));
+            dd.setValue(QStringLiteral("nTotal"), ARRED(q * dd.num(QStringLiteral("nValor"))));
+            if (q != 0 && !dd.text(QStringLiteral("cCodPro")).trimmed().isEmpty()) {
+                const QString m = confereQuantidade(dd, codigoDe(dd), q, dd.num(QStringLiteral("nEstq")), false);
+                if (!m.isEmpty()) {
+                    kit::MsgAlert(m, INFO);
+                    dd.setValue(QStringLiteral("nQuant"), 0.0);
+                }
+            }
+            return true;
+        });
+    d.field(QStringLiteral("nValor"), QStringLiteral("Valor Unitário"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .sameRow()
+        .valid([](kit::Dialog& dd) {
+            dd.setValue(QStringLiteral("nTotal"),
+                        ARRED(dd.num(QStringLiteral("nQuant")) * dd.num(QStringLiteral("nValor"))));
+            return true;
+        });
+    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number).readOnly().picture(kMoney).sameRow();
+    d.button(QStringLiteral("Incluir"), QStringLiteral("Incluir Item(F2)")).hotKey(Qt::Key_F2).action([&s](kit::Dialog& dd) {
+        INC_IVB(dd, s);
+    });
+
+    engine::Table& ivb = A(QStringLiteral("IVB"));
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), ivb);
+    s.grid = &g;
+    g.column(QStringLiteral("Cód.Produto"), campo("IVB_CodPro"));
+    g.column(QStringLiteral("Descrição do Produto"),
+             [](engine::Table& t) { return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")), QStringLiteral("PRO_Desc")).left(32)); });
+    g.column(QStringLiteral("Quantidade"), campo("IVB_Quant"), AMB().AMB_PICTUREQ15);
+    g.column(QStringLiteral("V.Unitário"), campo("IVB_Valor"), kMoney);
+    g.column(QStringLiteral("V.Total"),
+             [](engine::Table& t) { return QVariant(ARRED(t.num(QStringLiteral("IVB_Valor")) * t.num(QStringLiteral("IVB_Quant")))); },
+             kMoney);
+    if (AMB().AMB_VBLOCAL == u"S")
+        g.column(QStringLiteral("Localização"),
+                 [](engine::Table& t) { return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")), QStringLiteral("PRO_Local"))); });
+
+    QFont grande;
+    grande.setPointSize(16);
+    grande.setBold(true);
+    d.field(QStringLiteral("nTotalVB"), QStringLiteral("Total"), kit::FieldKind::Number).readOnly().picture(kMoney).font(grande);
+    d.button(QStringLiteral("Excluir"), QStringLiteral("Excluir Item(F3)")).hotKey(Qt::Key_F3).action([&s](kit::Dialog& dd) {
+        excluiItem(dd, s);
+    });
+    d.button(QStringLiteral("Finalizar"),
+             modo == u"Consultar" ? QStringLiteral("Forma Pagto.") : QStringLiteral("Finalizar Venda(F9)"))
+        .hotKey(Qt::Key_F9)
+        .action([&s](kit::Dialog& dd) {
+            DadosVenda v{codigoDe(dd), dd.date(QStringLiteral("VB_Data")), dd.text(QStringLiteral("VB_CodCli")).trimmed(),
+                         dd.text(QStringLiteral("VB_CodVen")).trimmed(), &dd};
+            if (s.modo == u"Consultar") {
+                v.dialogo = nullptr;
+                FORMA_PAGAMENTO(v, s.modo);
+                return;
+            }
+            FORMA_PAGAMENTO(v, s.modo);
+            if (v.finalizada) {
+                LIMPAVB(dd, s);
+                if (s.tela) s.tela->filtra();
+            }
+        });
+    d.button(QStringLiteral("Obs"), QStringLiteral("Observações(F6)")).hotKey(Qt::Key_F6).action([&s](kit::Dialog& dd) {
+        OBS_VB(codigoDe(dd), s.modo);
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+
+    d.onInit([&s, codigo, modo](kit::Dialog& dd) {
+        if (modo == u"Nova") {
+            LIMPAVB(dd, s);
+            return;
+        }
+        engine::Table& vb = A(QStringLiteral("VB"));
+        vb.setOrder(1);
+        vb.seek(P().tipo + codigo);
+        dd.setValue(QStringLiteral("VB_Codigo"), codigo);
+        dd.setValue(QStringLiteral("VB_Data"), vb.date(QStringLiteral("VB_Data")));
+        dd.setValue(QStringLiteral("VB_CodCli"), vb.str(QStringLiteral("VB_CodCli")).trimmed());
+        dd.setValue(QStringLiteral("NomeCli"), nomeDe(QStringLiteral("CLI"), 1, vb.str(QStringLiteral("VB_CodCli")), QStringLiteral("CLI_Nome")));
+        dd.setValue(QStringLiteral("VB_CodVen"), vb.str(QStringLiteral("VB_CodVen")).trimmed());
+        dd.setValue(QStringLiteral("NomeVen"), nomeDe(QStringLiteral("VEN"), 1, vb.str(QStringLiteral("VB_CodVen")), QStringLiteral("VEN_Nome")));
+        const bool finalizada = vb.str(QStringLiteral("VB_Situ")) == u"F";
+        if (modo != u"Continuar") {
+            dd.setValue(QStringLiteral("Situacao"), situacaoTexto(vb));
+            dd.setVisible(QStringLiteral("Situacao"), true);
+        }
+        s.seq = doc::sequenciaAtual(P(), codigo);
+        s.total = doc::totalDocumento(P(), codigo);
+        mostraTotal(dd, s);
+        apontaLinhas(dd, codigo);
+        limpaLinha(dd);
+        if (modo == u"Continuar") {
+            habilitaCabecalho(dd, false);
+            habilitaLinhas(dd, true);
+            dd.setFocusNow(campoFoco());
+        } else if (modo == u"Consultar") {
+            habilitaCabecalho(dd, false);
+            habilitaLinhas(dd, false);
+            dd.setEnabled(QStringLiteral("GRID"), true);
+            dd.setEnabled(QStringLiteral("Obs"), true);
+            dd.setEnabled(QStringLiteral("Finalizar"), finalizada);
+            dd.setFocusNow(QStringLiteral("Fechar"));
+        } else {  // Alterar_Cabec
+            habilitaLinhas(dd, false);
+            habilitaCabecalho(dd, true);
+            dd.setEnabled(QStringLiteral("VB_Codigo"), false);
+            dd.setFocusNow(QStringLiteral("VB_Data"));
+        }
+    });
+    d.exec();
+    ivb.clearScope();
+    if (tela) tela->filtra();
+}
+
+// ---------------------------------------------------------------------------
+// Code change
+
+void ALTERAR_CODVB(filtro::Tela* tela) {
+    const QString antigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
+    if (antigo.isEmpty()) {
+        kit::MsgAlert(QStringLiteral("É necessário selecionar uma Venda no GRID para alterar o código de uma Venda."), INFO);
+        return;
+    }
+    kit::Dialog d(QStringLiteral("fAltera_Codigo"), QStringLiteral("Altera o Código de uma Venda"));
+    d.field(QStringLiteral("Antigo"), QStringLiteral("Código Antigo"), kit::FieldKind::ReadOnly).value(antigo);
+    d.field(QStringLiteral("Novo"), QStringLiteral("Novo Código"))
+        .width(10)
+        .picture(QStringLiteral("9999999999"))
+        .valid([](kit::Dialog& dd) {
+            QString n = dd.text(QStringLiteral("Novo"));
+            if (n.trimmed().isEmpty()) return true;
+            const QString m = doc::confereNovoCodigo(P(), n);
+            dd.setValue(QStringLiteral("Novo"), n);
+            if (m.isEmpty()) return true;
+            kit::MsgAlert(m, INFO);
+            dd.setValue(QStringLiteral("Novo"), QString());
+            return false;
+        });
+    d.button(QStringLiteral("Alterar"), QStringLiteral("Alterar")).action([&](kit::Dialog& dd) {
+        if (dd.text(QStringLiteral("Novo")).trimmed().isEmpty()) {
+            kit::MsgAlert(P().texto(QStringLiteral("cod.vazio")), INFO);
+            return;
+        }
+        if (!CONFERE(doc::trocaCodigo(P(), antigo, dd.text(QStringLiteral("Novo"))))) return;
+        dd.close(1);
+        if (tela) {
+            tela->dlg.setValue(QStringLiteral("BCOD"), QString());
+            tela->filtraPeriodo();
+        }
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.exec();
+}
+
+// ---------------------------------------------------------------------------
+// The browse screen
+
+const filtro::Descricao& descVB() {
+    static const filtro::Descricao d = [] {
+        filtro::Descricao x;
+        x.dlg = QStringLiteral("fManut_VB");
+        x.titulo = QStringLiteral("Manutenção de Vendas");
+        x.mestre = QStringLiteral("VB");
+        x.trabalho = QStringLiteral("TVB");
+        x.prefixo = QStringLiteral("V");
+        x.campoSituacao = QStringLiteral("VB_Situ");
+        x.situacoes = {{QStringLiteral("FIN"), QStringLiteral("Finalizadas"), QStringLiteral("F")},
+                       {QStringLiteral("ABE"), QStringLiteral("Em Aberto"), QStringLiteral("A")},
+                       {QStringLiteral("CAN"), QStringLiteral("Canceladas"), QStringLiteral("C")}};
+        x.periodos = {{2, 4, true}, {9, 10, true}};  // sale date, finalisation date
+        x.grupoOrdens = QStringLiteral("Ordenado Por");
+        x.ordens = {{QStringLiteral("Data"), 2, 0},
+                    {QStringLiteral("Data da Finalização"), 5, 1},
+                    {QStringLiteral("Cliente"), 4, 0},
+                    {QStringLiteral("Código"), 1, 0}};
+        x.parte = filtro::Parte{};
+        x.parte->rotulo = QStringLiteral("Cliente");
+        x.parte->largura = 6;
+        x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE")); };
+        x.parte->busca = [](kit::Dialog& dd) {
+            BUSCA_CLI(QStringLiteral("VB"), &dd, QStringLiteral("CODPARTE"));
+            PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
+        };
+        filtro::BuscaRapida cod{QStringLiteral("BCOD"), QStringLiteral("Código:"), 10, 10, 1};
+        cod.naoAchou = QStringLiteral("Venda não encontrada, tente outro código.");
+        x.buscas = {cod};
+        x.buscasPersistem = true;
+        x.caixasVoltamAoPeriodo = true;
+        x.colunas = {
+            {QStringLiteral("Código"), campo("VB_Codigo"), {}, 10},
+            {QStringLiteral("Data"), campo("VB_Data"), {}, 10},
+            {QStringLiteral("D.Finalização"), campo("VB_DFIN"), {}, 10},
+            {QStringLiteral("V.Total"), campo("VB_ValorT"), kMoney, 14},
+            {QStringLiteral("Desc.(R$)"), campo("VB_DescPV"), kMoney, 14},
+            {QStringLiteral("Valor c/ Desc.(R$)"), campo("VB_ValorP"), kMoney, 14},
+            {QStringLiteral("Situação"), [](engine::Table& t) { return QVariant(RETORNASITUVB(t.str(QStringLiteral("VB_Situ")).trimmed())); }, {}, 10},
+            {QStringLiteral("Forma Pag."), [](engine::Table& t) { return QVariant(RETORNAFORMAPVB(t.str(QStringLiteral("VB_FormaP")))); }, {}, 8},
+            {QStringLiteral("Cód.Cli."), campo("VB_CodCli"), {}, 6},
+            {QStringLiteral("Nome do Cliente"), campo("VB_NomeC"), {}, 30},
+            {QStringLiteral("Cód.Ven."), campo("VB_CodVen"), {}, 4},
+            {QStringLiteral("Nome do Vendedor"), campo("VB_NomeV"), {}, 30}};
+        x.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("VB_Situ")).trimmed() == u"C"; };
+        x.copiaExtra = [](engine::Table& m, engine::Table& t) {
+            t.setValue(QStringLiteral("VB_NomeC"), nomeDe(QStringLiteral("CLI"), 1, m.str(QStringLiteral("VB_CodCli")), QStringLiteral("CLI_Nome")));
+            t.setValue(QStringLiteral("VB_NomeV"), nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("VB_CodVen")), QStringLiteral("VEN_Nome")));
+        };
+        x.botoes = {
+            {QStringLiteral("Nova"), QStringLiteral("3.1.1"), [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Nova"), &t); }},
+            {QStringLiteral("Alterar Cabec."), QStringLiteral("3.1.2"), [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Alterar_Cabec"), &t); }},
+            {QStringLiteral("Alterar Código"), QStringLiteral("3.1.3"), [](filtro::Tela& t) { ALTERAR_CODVB(&t); }},
+            {QStringLiteral("Continuar"), QStringLiteral("3.1.4"), [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Continuar"), &t); }},
+            {QStringLiteral("Consultar"), QStringLiteral("3.1.5"), [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Consultar"), &t); }},
+            {QStringLiteral("Cancelar"), QStringLiteral("3.1.6"), [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Cancelar"), &t); }},
+            {QStringLiteral("Imprimir"), QStringLiteral("3.1.7"),
+             [](filtro::Tela& t) {
+                 TI(QStringLiteral("Comprovante de Venda"),
+                    PedidoRelatorio(t.atual(QStringLiteral("VB_Codigo")), QStringLiteral("Manut_VB"), 1));
+             }}};
+        return x;
+    }();
+    return d;
+}
+
+void MANUT_VB() { filtro::MANUT(descVB()); }

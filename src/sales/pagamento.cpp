@@ -1,0 +1,775 @@
+// The payment-form chooser and the four finalisation dialogs of a sale. The
+// dialogs collect the values into a doc::Pedido; the document component
+// checks and writes everything in one unit. A refused save leaves the dialog
+// open with what was typed (the plan and the cheques are kept).
+#include "common/consultas.h"
+#include "common/credito.h"
+#include "common/numeros.h"
+#include "common/parcelas.h"
+#include "common/per_usu.h"
+#include "common/validacoes.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "documents/documento.h"
+#include "finance/financeiro.h"
+#include "finance/telafiltro.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "printing/relatorios.h"
+#include "printing/texto4048.h"
+#include "registers/cadastros.h"
+#include "sales/vendas.h"
+
+namespace {
+
+const QString INFO = QStringLiteral("Informação");
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
+const QString kPct = QStringLiteral("@E 999.99 %");
+
+engine::Table& A(const QString& alias) {
+    if (!ISOPEN(alias)) OPEN_FILES({alias});
+    return engine::areas().area(alias);
+}
+const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// The stored sale (for the read-only views and the chooser).
+bool achaVenda(const QString& codigo) {
+    engine::Table& vb = A(QStringLiteral("VB"));
+    vb.clearScope();
+    vb.setOrder(1);
+    return vb.seek(P().tipo + ZEROCOD(codigo, 10));
+}
+
+bool checaDesconto(kit::Dialog& d, const DadosVenda& v, const QString& forma,
+                   const std::function<void(kit::Dialog&)>& recalcula);
+
+// Common fields: date, total, discount mode and discount.
+void camposDesconto(kit::Dialog& d, const DadosVenda& v, const QString& forma, double total, const QDate& data,
+                    const std::function<void(kit::Dialog&)>& recalcula, kit::ValidFn dataValida = {}) {
+    kit::Field& df = d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date).value(data);
+    if (dataValida) df.valid(dataValida);
+    d.field(QStringLiteral("Total"), QStringLiteral("Valor Total"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("TipoDesc"), QStringLiteral("Desconto em R$ ou %"), kit::FieldKind::Combo)
+        .items({QStringLiteral("Reais"), QStringLiteral("Porcentagem")})
+        .value(QStringLiteral("Reais"))
+        .onChange([forma, recalcula](kit::Dialog& dd) {
+            const bool pct = dd.text(QStringLiteral("TipoDesc")).startsWith(u'P');
+            dd.setPicture(QStringLiteral("Desconto"),
+                          pct ? kPct : (forma == u"X" ? QStringLiteral("@E 99,999,999.99") : kMoney));
+            recalcula(dd);
+        });
+    d.field(QStringLiteral("Desconto"), QStringLiteral("Desconto"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .valid([&v, forma, recalcula](kit::Dialog& dd) { return checaDesconto(dd, v, forma, recalcula); });
+}
+
+doc::Pedido pedidoDe(kit::Dialog& d, const DadosVenda& v, const QString& forma) {
+    doc::Pedido p;
+    p.forma = forma;
+    p.data = d.date(QStringLiteral("DataFin"));
+    p.codCli = v.codCli;
+    p.codVen = v.codVen;
+    p.dataDocumento = v.data;
+    p.total = d.num(QStringLiteral("Total"));
+    p.desconto = d.num(QStringLiteral("Desconto"));
+    p.percentual = d.text(QStringLiteral("TipoDesc")).startsWith(u'P');
+    p.descontoMaximo = AMB().AMB_DESCMAXSNVB == u"S";
+    p.descontoMaxPct = AMB().AMB_DESCMAXVB;
+    if (d.has(QStringLiteral("ValorPago"))) p.valorPago = d.num(QStringLiteral("ValorPago"));
+    if (d.has(QStringLiteral("Entrada"))) p.entrada = d.num(QStringLiteral("Entrada"));
+    if (d.has(QStringLiteral("Juros"))) p.juros = d.num(QStringLiteral("Juros"));
+    if (d.has(QStringLiteral("NPar"))) p.parcelas = int(d.num(QStringLiteral("NPar")));
+    if (d.has(QStringLiteral("Espaco"))) p.todoDia = d.text(QStringLiteral("Espaco")).startsWith(QStringLiteral("Todo"));
+    if (d.has(QStringLiteral("Dias"))) p.nroDias = int(d.num(QStringLiteral("Dias")));
+    if (d.has(QStringLiteral("Carencia"))) p.carencia = int(d.num(QStringLiteral("Carencia")));
+    if (d.has(QStringLiteral("Convenio"))) p.convenio = d.text(QStringLiteral("Convenio")).trimmed();
+    return p;
+}
+
+// The discount check on leaving the discount: refused, back to 0.
+bool checaDesconto(kit::Dialog& d, const DadosVenda& v, const QString& forma,
+                   const std::function<void(kit::Dialog&)>& recalcula) {
+    const QString m = doc::confereDesconto(pedidoDe(d, v, forma));
+    if (!m.isEmpty()) {
+        kit::MsgAlert(m, INFO);
+        d.setValue(QStringLiteral("Desconto"), 0.0);
+        recalcula(d);
+        return false;
+    }
+    recalcula(d);
+    return true;
+}
+
+void imprimeComprovante(const QString& codigo, const QDate& data) {
+    const Ambiente& a = AMB();
+    const QString chave = P().relComprovante;
+    const bool direto = a.AMB_IMPRIMIRDVB == u"S";
+    if (a.AMB_COPIASAVB == u"S") {
+        if (direto)
+            RELATORIOS(QStringLiteral("I"), chave, PedidoRelatorio(codigo, QStringLiteral("VB"), a.AMB_NROCOPIASVB));
+        else if (kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"), QStringLiteral("Escolha")))
+            TI(chave, PedidoRelatorio(codigo, QStringLiteral("VB"), a.AMB_NROCOPIASVB, data));
+        return;
+    }
+    if (direto || kit::MsgYesNo(QStringLiteral("Deseja Imprimir o Comprovante de Venda ?"), QStringLiteral("Escolha")))
+        TELA_COPIAS(chave, codigo, QStringLiteral("VB"), data);
+}
+
+// The save of one form: the credit check, the unit, then what is said and printed.
+bool grava(DadosVenda& v, const doc::Pedido& p) {
+    if ((p.forma == u"P" || p.forma == u"H") && !v.codCli.isEmpty() &&
+        !LIMITECLIENTE(v.codCli, QStringLiteral("VB"), doc::calcula(p).aPagar - p.entrada))
+        return false;
+    doc::Relato rel;
+    const fin::Resultado r = doc::finaliza(P(), v.codigo, p, rel);
+    if (!r) {
+        kit::MsgAlert(r.mensagem, r.titulo);
+        return false;
+    }
+    doc::gravaLogs(rel.logs);
+    for (const QString& a : rel.avisos) kit::MsgInfo(a, INFO);
+    v.finalizada = true;
+    imprimeComprovante(ZEROCOD(v.codigo, 10), p.data);
+    if (p.forma == u"P" && AMB().AMB_VBCARNE == u"S" &&
+        kit::MsgYesNo(S("Imprimir Carnê de pagamento ? "), QStringLiteral("Escolha")))
+        TI(P().relCarne, PedidoRelatorio(ZEROCOD(v.codigo, 10), QStringLiteral("VB")));
+    return true;
+}
+
+// Read-only view: every field disabled, "Confirmar" hidden, focus on "Fechar".
+void somenteLeitura(kit::Dialog& d, const QStringList& ids) {
+    for (const QString& id : ids)
+        if (d.has(id)) d.setEnabled(id, false);
+    d.setVisible(QStringLiteral("Confirmar"), false);
+    d.setFocusNow(QStringLiteral("Fechar"));
+}
+
+void carregaDesconto(kit::Dialog& d, engine::Table& vb) {
+    d.setValue(QStringLiteral("DataFin"), vb.date(QStringLiteral("VB_DFIN")));
+    d.setValue(QStringLiteral("Total"), vb.num(QStringLiteral("VB_ValorT")));
+    d.setValue(QStringLiteral("TipoDesc"),
+               vb.str(QStringLiteral("VB_DescPPR")) == u"P" ? QStringLiteral("Porcentagem") : QStringLiteral("Reais"));
+    d.setValue(QStringLiteral("Desconto"), vb.num(QStringLiteral("VB_DescP")));
+}
+
+const QStringList kComuns = {"DataFin", "TipoDesc", "Desconto", "Entrada", "Juros", "NPar", "Espaco", "Dias",
+                             "Carencia", "ValorPago", "Convenio", "BuscaCon", "Gerar", "Alterar", "IncluirCheque",
+                             "ExcluirCheque", "CHE_Data", "CHE_BOMP", "CHE_Valor", "CHE_Banco", "CHE_Agen",
+                             "CHE_CC", "CHE_NUM", "CHE_TIT"};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool TELA_CLIVB(DadosVenda& v) {
+    bool gravou = false;
+    kit::Dialog d(QStringLiteral("fTela_PegaCLI"), QStringLiteral("Escolha um Cliente"));
+    auto pega = [](kit::Dialog& dd) {
+        if (dd.text(QStringLiteral("Codigo")).trimmed().isEmpty()) return true;
+        if (!PEGA_NOMEFANTACLI(dd, QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Fanta"))) return false;
+        return ATRASOSCLIENTE(dd.text(QStringLiteral("Codigo")), QStringLiteral("VB"));
+    };
+    auto busca = [pega](kit::Dialog& dd) {
+        BUSCA_CLI(QStringLiteral("VB"), &dd, QStringLiteral("Codigo"));
+        pega(dd);
+    };
+    d.field(QStringLiteral("Codigo"), S("Código"))
+        .width(6)
+        .valid(pega)
+        .hotKey(Qt::Key_F5, busca)
+        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca)
+        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), [pega](kit::Dialog& dd) {
+            const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
+            if (!c.trimmed().isEmpty()) {
+                dd.setValue(QStringLiteral("Codigo"), c);
+                pega(dd);
+            }
+        });
+    d.field(QStringLiteral("Nome"), QStringLiteral("Nome"), kit::FieldKind::ReadOnly).width(50);
+    d.field(QStringLiteral("Fanta"), QStringLiteral("Nome Fantasia"), kit::FieldKind::ReadOnly).width(50);
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&](kit::Dialog& dd) {
+        const QString cod = dd.text(QStringLiteral("Codigo")).trimmed();
+        if (cod.isEmpty()) {
+            kit::MsgAlert(S("O Código do Cliente precisa ser Preenchido"), INFO);
+            return;
+        }
+        // GRAVA_CLIVB: the customer of the open sale.
+        const QString c6 = ZEROCOD(cod, 6);
+        const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+            engine::Table& vb = l.tab(QStringLiteral("VB"));
+            vb.clearScope();
+            vb.setOrder(1);
+            if (!vb.seek(P().tipo + ZEROCOD(v.codigo, 10)))
+                throw fin::Recusa(S("Não Encontrei a Venda para gravar o Cliente"));
+            l.trava(vb);
+            vb.setValue(QStringLiteral("VB_CodCli"), c6);
+            vb.commit();
+        });
+        if (!CONFERE(r)) return;
+        v.codCli = c6;
+        if (v.dialogo) {
+            v.dialogo->setValue(QStringLiteral("VB_CodCli"), c6);
+            v.dialogo->setValue(QStringLiteral("NomeCli"), dd.text(QStringLiteral("Nome")));
+        }
+        gravou = true;
+        dd.close(1);
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.exec();
+    return gravou;
+}
+
+void FORMA_PAGAMENTO(DadosVenda& v, const QString& modo) {
+    if (modo == u"Consultar") {
+        if (!achaVenda(v.codigo)) {
+            kit::MsgAlert(S("Não encontrei a Forma de Pagamento"), INFO);
+            return;
+        }
+        const QString f = A(QStringLiteral("VB")).str(QStringLiteral("VB_FormaP"));
+        if (f == u"V") FINALIZA_VBVISTA(v, modo);
+        if (f == u"P") FINALIZA_VBPRAZO(v, modo);
+        if (f == u"H") FINALIZA_VBCHEQUE(v, modo);
+        if (f == u"X") FINALIZA_VBCONVENIO(v, modo);
+        return;
+    }
+    if (doc::totalDocumento(P(), v.codigo) == 0 && doc::sequenciaAtual(P(), v.codigo) == u"000") {
+        kit::MsgAlert(P().texto(QStringLiteral("semLinhas")), INFO);
+        return;
+    }
+    // The lines may all have been deleted: count them.
+    {
+        engine::Table& ivb = A(QStringLiteral("IVB"));
+        if (ivb.keyCount() == 0) {
+            kit::MsgAlert(P().texto(QStringLiteral("semLinhas")), INFO);
+            return;
+        }
+    }
+    const bool atrasado = AMB().AMB_VBVENDERCLIA == u"N" && !v.codCli.isEmpty() &&
+                          ATRASOSCLIENTE2(v.codCli, QStringLiteral("VB"));
+    kit::Dialog d(QStringLiteral("fFormaP"), QStringLiteral("Escolha a Forma de Pagamento"));
+    auto abre = [&v, modo](void (*f)(DadosVenda&, const QString&)) {
+        return [&v, modo, f](kit::Dialog& dd) {
+            dd.close(1);
+            f(v, modo);
+        };
+    };
+    d.button(QStringLiteral("Vista"), QStringLiteral("A Vista")).action(abre(FINALIZA_VBVISTA));
+    d.button(QStringLiteral("Prazo"), QStringLiteral("A Prazo")).enabled(!atrasado).action(abre(FINALIZA_VBPRAZO));
+    d.button(QStringLiteral("Cheque"), QStringLiteral("Cheque")).enabled(!atrasado).action(abre(FINALIZA_VBCHEQUE));
+    d.button(QStringLiteral("Convenio"), S("Convênio")).action(abre(FINALIZA_VBCONVENIO));
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    d.setFocus(QStringLiteral("Vista"));
+    d.exec();
+}
+
+// --- Cash ------------------------------------------------------------------
+
+void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo) {
+    const bool consulta = modo == u"Consultar";
+    const double total = consulta ? 0 : doc::totalDocumento(P(), v.codigo);
+    kit::Dialog d(QStringLiteral("fFormaPVBV"), QStringLiteral("Fechamento de Venda a Vista"));
+    auto recalcula = [&v](kit::Dialog& dd) {
+        const doc::Valores x = doc::calcula(pedidoDe(dd, v, QStringLiteral("V")));
+        dd.setValue(QStringLiteral("APagar"), x.aPagar);
+        if (dd.num(QStringLiteral("ValorPago")) != 0) dd.setValue(QStringLiteral("Troco"), x.troco);
+    };
+    camposDesconto(d, v, QStringLiteral("V"), total, QDate::currentDate(), recalcula);
+    d.field(QStringLiteral("APagar"), QStringLiteral("V.Total A Pagar:"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("ValorPago"), QStringLiteral("Valor Pago:"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .valid([&v](kit::Dialog& dd) {
+            dd.setValue(QStringLiteral("Troco"), doc::calcula(pedidoDe(dd, v, QStringLiteral("V"))).troco);
+            return true;
+        });
+    d.field(QStringLiteral("Troco"), QStringLiteral("Troco:"), kit::FieldKind::Number).readOnly().picture(kMoney).value(0.0);
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&v](kit::Dialog& dd) {
+        if (grava(v, pedidoDe(dd, v, QStringLiteral("V")))) dd.close(1);
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    if (consulta) {
+        d.onInit([&v](kit::Dialog& dd) {
+            achaVenda(v.codigo);
+            engine::Table& vb = A(QStringLiteral("VB"));
+            carregaDesconto(dd, vb);
+            dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
+            const double troco = vb.num(QStringLiteral("VB_Troco"));
+            dd.setValue(QStringLiteral("Troco"), troco);
+            if (troco > 0) dd.setValue(QStringLiteral("ValorPago"), vb.num(QStringLiteral("VB_ValorP")) + troco);
+            somenteLeitura(dd, kComuns);
+        });
+    }
+    d.exec();
+}
+
+// --- Instalments -----------------------------------------------------------
+
+void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
+    const bool consulta = modo == u"Consultar";
+    engine::Table& pre = A(QStringLiteral("PRE"));
+    filtro::esvazia(pre);
+    pre.setOrder(2);
+    if (!consulta) {
+        if (v.codCli.isEmpty()) {
+            kit::MsgAlert(S("Vendas a prazo precisam ter um cliente cadastrado na venda, escolha o cliente."), INFO);
+            if (!TELA_CLIVB(v)) {
+                kit::MsgAlert(S("O Cliente ainda não foi preenchido, se não preencher o campo do cliente não poderá "
+                                "finalizar a venda a prazo."),
+                              INFO);
+                TELA_CLIVB(v);
+                return;
+            }
+        }
+        if (AMB().AMB_VBVENDERCLIA == u"N" && ATRASOSCLIENTE2(v.codCli, QStringLiteral("VB"))) {
+            kit::MsgInfo(S("Cliente possui contas em atraso não é possível vender a prazo."), INFO);
+            return;
+        }
+    }
+    const double total = consulta ? 0 : doc::totalDocumento(P(), v.codigo);
+    const QString nomeCli = RETORNA_NOMECLI(v.codCli).trimmed();
+    kit::Dialog d(QStringLiteral("fFormaPVBP"), QStringLiteral("Fechamento de Venda a Prazo"));
+    auto recalcula = [&v](kit::Dialog& dd) {
+        const doc::Valores x = doc::calcula(pedidoDe(dd, v, QStringLiteral("P")));
+        dd.setValue(QStringLiteral("TotalDesc"), x.totalDesc);
+        dd.setValue(QStringLiteral("VParcela"), ARRED(x.valorParcela));
+        dd.setValue(QStringLiteral("APagar"), x.aPagar);
+    };
+    camposDesconto(d, v, QStringLiteral("P"), total, QDate::currentDate(), recalcula);
+    d.field(QStringLiteral("TotalDesc"), QStringLiteral("Valor Total c/Desconto"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    auto recalc = [recalcula](kit::Dialog& dd) {
+        recalcula(dd);
+        return true;
+    };
+    d.field(QStringLiteral("NPar"), QStringLiteral("Nro de Parcelas"), kit::FieldKind::Number).picture(QStringLiteral("999")).value(1.0).valid(recalc);
+    d.field(QStringLiteral("Espaco"), QStringLiteral("Nro.Dias/Todo Dia"), kit::FieldKind::Combo)
+        .items({QStringLiteral("Nro. de Dias"), QStringLiteral("Todo Dia")})
+        .value(QStringLiteral("Nro. de Dias"))
+        .onChange([](kit::Dialog& dd) { TITDNVB(dd, dd.text(QStringLiteral("Espaco")), QStringLiteral("Dias")); });
+    d.field(QStringLiteral("Dias"), QStringLiteral("Nro. de Dias"), kit::FieldKind::Number)
+        .picture(QStringLiteral("999"))
+        .value(28.0)
+        .valid([](kit::Dialog& dd) {
+            CHECADIA31(dd, QStringLiteral("Dias"), dd.text(QStringLiteral("Espaco")));
+            return true;
+        });
+    d.field(QStringLiteral("Carencia"), S("Carência de Dias 1ª Parc."), kit::FieldKind::Number).picture(QStringLiteral("999")).value(0.0);
+    d.field(QStringLiteral("Juros"), QStringLiteral("Juros nas Parcelas (%)"), kit::FieldKind::Number)
+        .picture(QStringLiteral("@E 99.99 %"))
+        .value(0.0)
+        .valid(recalc);
+    d.field(QStringLiteral("Entrada"), QStringLiteral("Entrada"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .valid([recalcula](kit::Dialog& dd) {
+            recalcula(dd);
+            CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
+            recalcula(dd);
+            return true;
+        });
+    d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("APagar"), QStringLiteral("Valor Total c/Desconto e Juros"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), pre);
+    g.column(QStringLiteral("Lançamento"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Codigo")); });
+    g.column(QStringLiteral("Valor"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Valor")); }, kMoney);
+    g.column(QStringLiteral("D.Venc."), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Venc")); });
+    const QString cliente = v.codCli + QStringLiteral("/") + nomeCli;
+    g.column(QStringLiteral("Cliente"), [cliente](engine::Table&) { return QVariant(cliente); });
+
+    auto habilita = [&pre](kit::Dialog& dd) {
+        const bool tem = pre.keyCount() > 0;
+        dd.setEnabled(QStringLiteral("Alterar"), tem);
+        dd.setEnabled(QStringLiteral("Confirmar"), tem);
+    };
+    d.button(QStringLiteral("Gerar"), QStringLiteral("Gerar Parcelas")).action([&v, &pre, habilita](kit::Dialog& dd) {
+        QString erro;
+        const QList<doc::ParcelaPlanejada> plano = doc::geraParcelas(pedidoDe(dd, v, QStringLiteral("P")), erro);
+        if (!erro.isEmpty()) {
+            kit::MsgAlert(erro, INFO);
+            return;
+        }
+        filtro::esvazia(pre);
+        int k = 0;
+        for (const doc::ParcelaPlanejada& x : plano) {
+            pre.append();
+            pre.setValue(QStringLiteral("PRE_Codigo"), x.codigo);
+            pre.setValue(QStringLiteral("PRE_Valor"), x.valor);
+            pre.setValue(QStringLiteral("PRE_Venc"), x.venc);
+            pre.setValue(QStringLiteral("PRE_PAR"), double(++k));
+            pre.commit();
+            pre.unlock();
+        }
+        pre.goTop();
+        habilita(dd);
+        dd.refresh();
+    });
+    d.button(QStringLiteral("Alterar"), QStringLiteral("Alterar Parcela")).enabled(false).action([&pre](kit::Dialog& dd) {
+        if (!PER_USU(QStringLiteral("3.1.8"))) return;
+        if (pre.keyCount() == 0 || pre.eof()) {
+            kit::MsgAlert(S("Nenhum lançamento foi selecionado no grid, para alterar os dados de um lançamento é "
+                            "necessário selecionar o lançamento que deseja alterar."),
+                          INFO);
+            return;
+        }
+        const QString cod = pre.str(QStringLiteral("PRE_Codigo"));
+        kit::Dialog a(QStringLiteral("fAlteraParcela"), S("Alteração de Dados da Parcela"));
+        a.field(QStringLiteral("Lanc"), S("Lançamento"), kit::FieldKind::ReadOnly).value(cod);
+        a.field(QStringLiteral("Venc"), QStringLiteral("Data de Vencimento"), kit::FieldKind::Date).value(pre.date(QStringLiteral("PRE_Venc")));
+        a.field(QStringLiteral("Valor"), QStringLiteral("Valor"), kit::FieldKind::Number).picture(kMoney).value(pre.num(QStringLiteral("PRE_Valor")));
+        a.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&pre, cod](kit::Dialog& aa) {
+            if (aa.num(QStringLiteral("Valor")) <= 0) {
+                kit::MsgAlert(QStringLiteral("O valor deve ser maior que 0."), INFO);
+                return;
+            }
+            if (!aa.date(QStringLiteral("Venc")).isValid()) {
+                kit::MsgAlert(S("A data do vencimento deve ser preenchida."), INFO);
+                return;
+            }
+            pre.setOrder(2);
+            if (!pre.seek(cod)) {
+                kit::MsgAlert(S("O lançamento não foi encontrado, tente novamente, se o problema persistir entre em "
+                                "contato com o suporte técnicio."),
+                              INFO);
+                return;
+            }
+            pre.lock();
+            pre.setValue(QStringLiteral("PRE_Venc"), aa.date(QStringLiteral("Venc")));
+            pre.setValue(QStringLiteral("PRE_Valor"), aa.num(QStringLiteral("Valor")));
+            pre.commit();
+            pre.unlock();
+            kit::MsgInfo(S("Dados alterados com sucesso."), INFO);
+            aa.close(1);
+        });
+        a.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& aa) { aa.close(0); });
+        a.exec();
+        dd.refresh();
+    });
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).enabled(false).action([&v, &pre](kit::Dialog& dd) {
+        doc::Pedido p = pedidoDe(dd, v, QStringLiteral("P"));
+        pre.setOrder(2);
+        for (pre.goTop(); !pre.eof(); pre.skip())
+            p.plano << doc::ParcelaPlanejada{pre.str(QStringLiteral("PRE_Codigo")), pre.num(QStringLiteral("PRE_Valor")),
+                                             pre.date(QStringLiteral("PRE_Venc"))};
+        pre.goTop();
+        p.parcelas = int(p.plano.size());
+        const QString m = doc::conferePlano(P(), p);
+        if (!m.isEmpty()) {
+            kit::MsgAlert(m, INFO);
+            return;
+        }
+        if (grava(v, p)) {
+            filtro::esvazia(pre);
+            dd.close(1);
+        }
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    if (consulta) {
+        d.onInit([&v, &pre](kit::Dialog& dd) {
+            achaVenda(v.codigo);
+            engine::Table& vb = A(QStringLiteral("VB"));
+            carregaDesconto(dd, vb);
+            dd.setValue(QStringLiteral("NPar"), vb.num(QStringLiteral("VB_NPar")));
+            dd.setValue(QStringLiteral("Espaco"), vb.str(QStringLiteral("VB_ND")) == u"D" ? QStringLiteral("Todo Dia") : QStringLiteral("Nro. de Dias"));
+            dd.setValue(QStringLiteral("Dias"), vb.num(QStringLiteral("VB_NroND")));
+            dd.setValue(QStringLiteral("Carencia"), vb.num(QStringLiteral("VB_Car")));
+            dd.setValue(QStringLiteral("Juros"), vb.num(QStringLiteral("VB_JUROS")));
+            dd.setValue(QStringLiteral("Entrada"), vb.num(QStringLiteral("VB_Entrada")));
+            const double td = ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")));
+            dd.setValue(QStringLiteral("TotalDesc"), td);
+            dd.setValue(QStringLiteral("VParcela"),
+                        ARRED(CALCULA_VBVPARC(td, vb.num(QStringLiteral("VB_JUROS")), vb.num(QStringLiteral("VB_Entrada")),
+                                              std::max(1, int(vb.num(QStringLiteral("VB_NPar")))), vb.str(QStringLiteral("VB_TipoJ")))));
+            dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
+            engine::Table& rec = A(QStringLiteral("REC"));
+            rec.clearScope();
+            rec.setOrder(15);
+            const QString chave = P().recMod + ZEROCOD(v.codigo, 10);
+            rec.setScope(chave, chave);
+            for (rec.goTop(); !rec.eof(); rec.skip()) {
+                pre.append();
+                pre.setValue(QStringLiteral("PRE_Codigo"), rec.str(QStringLiteral("REC_Codigo")));
+                pre.setValue(QStringLiteral("PRE_Valor"), rec.num(QStringLiteral("REC_Valor")));
+                pre.setValue(QStringLiteral("PRE_Venc"), rec.date(QStringLiteral("REC_Venc")));
+                pre.setValue(QStringLiteral("PRE_PAR"), rec.num(QStringLiteral("REC_PAR")));
+                pre.commit();
+                pre.unlock();
+            }
+            rec.clearScope();
+            pre.goTop();
+            dd.refresh();
+            somenteLeitura(dd, kComuns);
+        });
+    }
+    d.exec();
+}
+
+// --- Cheques ---------------------------------------------------------------
+
+void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
+    const bool consulta = modo == u"Consultar";
+    if (!consulta) {
+        if (v.codCli.isEmpty()) {
+            kit::MsgAlert(S("Vendas com Cheque precisam ter um Cliente cadastrado na Venda, escolha o Cliente"), INFO);
+            TELA_CLIVB(v);
+        }
+        if (AMB().AMB_VBVENDERCLIA == u"N" && !v.codCli.isEmpty() && ATRASOSCLIENTE2(v.codCli, QStringLiteral("VB"))) {
+            kit::MsgInfo(S("Cliente possui contas em atraso não é possível vender com cheques."), INFO);
+            return;
+        }
+    }
+    engine::Table& ch1 = A(QStringLiteral("CH1"));
+    filtro::esvazia(ch1);
+    ch1.setOrder(0);
+    QString provisorio;
+    {
+        engine::Table& che = A(QStringLiteral("CHE"));
+        che.clearScope();
+        che.setOrder(1);
+        che.goBottom();
+        provisorio = che.eof() ? QStringLiteral("0000000000") : che.str(QStringLiteral("CHE_Codigo"));
+    }
+    const double total = consulta ? 0 : doc::totalDocumento(P(), v.codigo);
+    const QString titular = RETORNA_NOMECLI(v.codCli).trimmed();
+    kit::Dialog d(QStringLiteral("fFormaPVBH"), QStringLiteral("Fechamento de Venda com Cheque"));
+    auto contagem = [&ch1](double& soma) {
+        soma = 0;
+        int n = 0;
+        for (ch1.goTop(); !ch1.eof(); ch1.skip()) {
+            soma += ch1.num(QStringLiteral("CHE_Valor"));
+            ++n;
+        }
+        ch1.goTop();
+        return n;
+    };
+    // CALCULA_VBCHERESTANTE and HABILITADESABILITANOVOCHEQUE.
+    auto sugestao = [&v, contagem](kit::Dialog& dd) {
+        const doc::Valores x = doc::calcula(pedidoDe(dd, v, QStringLiteral("H")));
+        dd.setValue(QStringLiteral("APagar"), x.aPagar);
+        double soma = 0;
+        const int n = contagem(soma);
+        const int falta = int(dd.num(QStringLiteral("NPar"))) - n;
+        const double entrada = dd.num(QStringLiteral("Entrada"));
+        dd.setValue(QStringLiteral("CHE_Valor"), falta == 1  ? ARRED(x.aPagar - entrada - soma)
+                                                 : falta > 0 ? ARRED((x.aPagar - soma - entrada) / falta)
+                                                             : 0.0);
+        for (const char* id : {"CHE_Data", "CHE_BOMP", "CHE_Valor", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT", "IncluirCheque"})
+            dd.setEnabled(id, falta > 0);
+    };
+    camposDesconto(d, v, QStringLiteral("H"), total, v.data, sugestao, [](kit::Dialog& dd) {
+        dd.setValue(QStringLiteral("CHE_Data"), dd.date(QStringLiteral("DataFin")));
+        return true;
+    });
+    d.field(QStringLiteral("APagar"), QStringLiteral("Valor total c/ Desconto"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    auto recalc = [sugestao](kit::Dialog& dd) {
+        sugestao(dd);
+        return true;
+    };
+    d.field(QStringLiteral("Entrada"), QStringLiteral("Entrada"), kit::FieldKind::Number).picture(kMoney).value(0.0).valid([sugestao](kit::Dialog& dd) {
+        CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
+        sugestao(dd);
+        return true;
+    });
+    d.field(QStringLiteral("NPar"), QStringLiteral("Nro. Cheques"), kit::FieldKind::Number).picture(QStringLiteral("999")).value(1.0).valid(recalc);
+    d.group(QStringLiteral("Inclusão de Cheques"));
+    d.field(QStringLiteral("CHE_Data"), S("Data da Emissão"), kit::FieldKind::Date).value(v.data);
+    d.field(QStringLiteral("CHE_BOMP"), QStringLiteral("Bom Para"), kit::FieldKind::Date).value(v.data).sameRow();
+    d.field(QStringLiteral("CHE_Valor"), QStringLiteral("Valor"), kit::FieldKind::Number).picture(kMoney).value(total).sameRow();
+    d.field(QStringLiteral("CHE_Banco"), QStringLiteral("Banco")).width(20);
+    d.field(QStringLiteral("CHE_Agen"), S("Agência")).width(20).sameRow();
+    d.field(QStringLiteral("CHE_CC"), QStringLiteral("C/C")).width(20).sameRow();
+    d.field(QStringLiteral("CHE_NUM"), S("Número do Cheque")).width(15);
+    d.field(QStringLiteral("CHE_TIT"), QStringLiteral("Titular")).width(50).value(titular).sameRow();
+    d.button(QStringLiteral("IncluirCheque"), QStringLiteral("Incluir Cheque")).action([&](kit::Dialog& dd) {
+        if (dd.num(QStringLiteral("CHE_Valor")) <= 0) {
+            kit::MsgAlert(QStringLiteral("O Valor tem que ser maior que 0"), INFO);
+            dd.setFocusNow(QStringLiteral("CHE_Valor"));
+            return;
+        }
+        provisorio = QString::number(provisorio.toLongLong() + 1).rightJustified(10, u'0');
+        ch1.append();
+        ch1.setValue(QStringLiteral("CHE_Codigo"), provisorio);
+        for (const char* id : {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_Valor", "CHE_NUM", "CHE_TIT"})
+            ch1.setValue(id, dd.value(id));
+        ch1.setValue(QStringLiteral("CHE_CodCli"), v.codCli);
+        ch1.setValue(QStringLiteral("CHE_Situ"), QStringLiteral("A"));
+        ch1.setValue(QStringLiteral("CHE_DOC"), ZEROCOD(v.codigo, 10));
+        ch1.setValue(QStringLiteral("CHE_MOD"), QStringLiteral("V"));
+        ch1.commit();
+        ch1.unlock();
+        sugestao(dd);
+        dd.setValue(QStringLiteral("CHE_NUM"), QString());
+        dd.refresh();
+        dd.setFocusNow(dd.isEnabled(QStringLiteral("CHE_Data")) ? QStringLiteral("CHE_Data") : QStringLiteral("Confirmar"));
+    });
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), ch1);
+    g.column(QStringLiteral("D.Emissão"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_Data")); });
+    g.column(QStringLiteral("Bom Para"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_BOMP")); });
+    g.column(QStringLiteral("Valor"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_Valor")); }, kMoney);
+    g.column(QStringLiteral("Banco"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_Banco")); });
+    g.column(QStringLiteral("Agência"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_Agen")); });
+    g.column(QStringLiteral("Conta Corrente"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_CC")); });
+    g.column(QStringLiteral("Número"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_NUM")); });
+    g.column(QStringLiteral("Titular"), [](engine::Table& t) { return t.value(QStringLiteral("CHE_TIT")); });
+    d.button(QStringLiteral("ExcluirCheque"), QStringLiteral("Excluir Cheque")).action([&](kit::Dialog& dd) {
+        if (g.rowCount() > 0 && !ch1.eof() && ch1.lock()) {
+            ch1.deleteRow();
+            ch1.unlock();
+        }
+        ch1.goTop();
+        sugestao(dd);
+        dd.setValue(QStringLiteral("CHE_NUM"), QString());
+        dd.refresh();
+        if (dd.isEnabled(QStringLiteral("CHE_Data"))) dd.setFocusNow(QStringLiteral("CHE_Data"));
+    });
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&](kit::Dialog& dd) {
+        doc::Pedido p = pedidoDe(dd, v, QStringLiteral("H"));
+        for (ch1.goTop(); !ch1.eof(); ch1.skip())
+            p.cheques << doc::Cheque{ch1.str(QStringLiteral("CHE_Codigo")), ch1.date(QStringLiteral("CHE_Data")),
+                                     ch1.date(QStringLiteral("CHE_BOMP")), ch1.str(QStringLiteral("CHE_Banco")),
+                                     ch1.str(QStringLiteral("CHE_Agen")), ch1.str(QStringLiteral("CHE_CC")),
+                                     ch1.str(QStringLiteral("CHE_NUM")), ch1.str(QStringLiteral("CHE_TIT")),
+                                     ch1.num(QStringLiteral("CHE_Valor"))};
+        ch1.goTop();
+        bool maior = false;
+        const QString m = doc::confereCheques(p, maior);
+        if (!m.isEmpty()) {
+            kit::MsgAlert(m, INFO);
+            return;
+        }
+        if (maior && !kit::MsgYesNo(S("O valor total dos cheques é maior que o valor da venda, deseja finalizar a venda "
+                                      "mesmo assim ?"),
+                                    QStringLiteral("Confirme")))
+            return;
+        if (grava(v, p)) {
+            filtro::esvazia(ch1);
+            dd.close(1);
+        }
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    if (consulta) {
+        d.onInit([&](kit::Dialog& dd) {
+            achaVenda(v.codigo);
+            engine::Table& vb = A(QStringLiteral("VB"));
+            carregaDesconto(dd, vb);
+            dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
+            dd.setValue(QStringLiteral("Entrada"), vb.num(QStringLiteral("VB_Entrada")));
+            dd.setValue(QStringLiteral("NPar"), vb.num(QStringLiteral("VB_NPar")));
+            engine::Table& che = A(QStringLiteral("CHE"));
+            che.clearScope();
+            che.setOrder(8);
+            const QString chave = ZEROCOD(v.codigo, 10) + P().cheMod;
+            che.setScope(chave, chave);
+            for (che.goTop(); !che.eof(); che.skip()) {
+                ch1.append();
+                for (int i = 0; i < ch1.fieldCount(); ++i) {
+                    const QString n = ch1.fieldDef(i).name;
+                    if (che.fieldExists(n)) ch1.setValue(i, che.value(n));
+                }
+                ch1.commit();
+                ch1.unlock();
+            }
+            che.clearScope();
+            ch1.goTop();
+            for (const char* id : {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT"})
+                dd.setValue(id, QVariant());
+            dd.setValue(QStringLiteral("CHE_Valor"), 0.0);
+            dd.refresh();
+            somenteLeitura(dd, kComuns);
+        });
+    } else {
+        d.onInit([sugestao](kit::Dialog& dd) { sugestao(dd); });
+    }
+    d.exec();
+}
+
+// --- Agreement -------------------------------------------------------------
+
+void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
+    const bool consulta = modo == u"Consultar";
+    const double total = consulta ? 0 : doc::totalDocumento(P(), v.codigo);
+    kit::Dialog d(QStringLiteral("fFormaPVBX"), S("Fechamento de Venda com Convênio"));
+    auto recalcula = [&v](kit::Dialog& dd) {
+        const doc::Valores x = doc::calcula(pedidoDe(dd, v, QStringLiteral("X")));
+        dd.setValue(QStringLiteral("TotalDesc"), x.totalDesc);
+        dd.setValue(QStringLiteral("VParcela"), ARRED(x.valorParcela));
+        dd.setValue(QStringLiteral("APagar"), x.aPagar);
+    };
+    camposDesconto(d, v, QStringLiteral("X"), total, QDate::currentDate(), recalcula);
+    d.field(QStringLiteral("TotalDesc"), QStringLiteral("V.Total com Descontos"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    auto busca = [](kit::Dialog& dd) {
+        BUSCA_CON(&dd, QStringLiteral("Convenio"), false);
+        PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"), true);
+    };
+    d.field(QStringLiteral("Convenio"), S("Convênio"))
+        .width(4)
+        .picture(QStringLiteral("9999"))
+        .valid([](kit::Dialog& dd) {
+            if (dd.text(QStringLiteral("Convenio")).trimmed().isEmpty()) return true;
+            return PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"), true);
+        })
+        .hotKey(Qt::Key_F5, busca)
+        .sideButton(QStringLiteral("BuscaCon"), QStringLiteral("..."), busca);
+    d.field(QStringLiteral("NomeCon"), QString(), kit::FieldKind::ReadOnly).width(40).sameRow();
+    d.field(QStringLiteral("NPar"), QStringLiteral("Nro. de Parcelas"), kit::FieldKind::Number)
+        .picture(QStringLiteral("999"))
+        .value(1.0)
+        .valid([&v, recalcula](kit::Dialog& dd) {
+            const QString m = doc::confereConvenio(pedidoDe(dd, v, QStringLiteral("X")));
+            if (!m.isEmpty()) {
+                kit::MsgAlert(m, INFO);
+                dd.setValue(QStringLiteral("NPar"), 1.0);
+            }
+            recalcula(dd);
+            return true;
+        });
+    auto recalc = [recalcula](kit::Dialog& dd) {
+        recalcula(dd);
+        return true;
+    };
+    d.field(QStringLiteral("Juros"), QStringLiteral("Juros(%)"), kit::FieldKind::Number).picture(kPct).value(0.0).valid(recalc);
+    d.field(QStringLiteral("Entrada"), QStringLiteral("Entrada(R$)"), kit::FieldKind::Number).picture(kMoney).value(0.0).valid([recalcula](kit::Dialog& dd) {
+        recalcula(dd);
+        CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
+        recalcula(dd);
+        return true;
+    });
+    d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.field(QStringLiteral("APagar"), QStringLiteral("V.Total c/Desconto e Juros"), kit::FieldKind::Number).readOnly().picture(kMoney).value(total);
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&v](kit::Dialog& dd) {
+        const doc::Pedido p = pedidoDe(dd, v, QStringLiteral("X"));
+        if (!p.convenio.isEmpty()) {
+            const QString m = doc::confereConvenio(p);
+            if (!m.isEmpty()) {
+                kit::MsgAlert(m, INFO);
+                dd.setValue(QStringLiteral("NPar"), 1.0);
+                return;
+            }
+        }
+        if (grava(v, p)) dd.close(1);
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    if (consulta) {
+        d.onInit([&v](kit::Dialog& dd) {
+            achaVenda(v.codigo);
+            engine::Table& vb = A(QStringLiteral("VB"));
+            carregaDesconto(dd, vb);
+            dd.setValue(QStringLiteral("Convenio"), vb.str(QStringLiteral("VB_CodCon")));
+            PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"));
+            dd.setValue(QStringLiteral("NPar"), vb.num(QStringLiteral("VB_NPar")));
+            dd.setValue(QStringLiteral("Juros"), vb.num(QStringLiteral("VB_JUROS")));
+            dd.setValue(QStringLiteral("Entrada"), vb.num(QStringLiteral("VB_Entrada")));
+            const double td = ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")));
+            dd.setValue(QStringLiteral("TotalDesc"), td);
+            dd.setValue(QStringLiteral("VParcela"),
+                        ARRED(CALCULA_VBVPARC(td, vb.num(QStringLiteral("VB_JUROS")), vb.num(QStringLiteral("VB_Entrada")),
+                                              std::max(1, int(vb.num(QStringLiteral("VB_NPar")))), vb.str(QStringLiteral("VB_TipoJ")))));
+            dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
+            somenteLeitura(dd, kComuns);
+        });
+    }
+    d.exec();
+}

@@ -1,0 +1,316 @@
+// The printout of one service-order quote for the customer: 80 columns on
+// the page routines (captions in bold, values over them) and 48/40 columns
+// as text. Report routines of the router: "Comprovante de Orçamento de O.S.".
+#include "common/abertura.h"
+#include "common/consultas.h"
+#include "common/numeros.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "printing/pagina.h"
+#include "printing/texto4048.h"
+#include "service/comprovantes.h"
+
+namespace {
+
+const QString INFO = QStringLiteral("Informação");
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
+QString S(const char* s) { return QString::fromUtf8(s); }
+QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
+QString dt(const QDate& d) { return kit::DTOC(d); }
+QString Q(double q, const QString& pic, int largura) {
+    return T(q, pic).trimmed().rightJustified(largura, u' ');
+}
+
+engine::Table& A(const QString& alias) {
+    if (!ISOPEN(alias)) OPEN_FILES({alias});
+    return engine::areas().area(alias);
+}
+
+const QStringList kTabelas = {"ORS", "IOO", "PRO", "CLI", "VEN", "SER", "OOF"};
+
+struct Item {
+    bool servico = false;
+    QString codigo, desc, unid, local;
+    double quant = 0, valor = 0;
+};
+
+QString rodape(const QString& campo) {
+    engine::Table& f = A(QStringLiteral("OOF"));
+    f.clearScope();
+    f.setOrder(0);
+    f.goTop();
+    return (!f.eof() && f.fieldExists(campo)) ? f.str(campo).trimmed() : QString();
+}
+
+void imprime(int w, const QString& modo, const QString& codigoDigitado) {
+    AbreSeFechada tabelas(kTabelas);
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    const QString codigo = ZEROCOD(codigoDigitado, 10);
+    engine::Table& ors = A(QStringLiteral("ORS"));
+    ors.clearScope();
+    ors.setOrder(1);
+    const QString orc = S("Orçamento de Ordem de Serviço ");
+    if (!ors.seek(codigo)) {
+        kit::MsgAlert(orc + S("não Cadastrado"), INFO);
+        return;
+    }
+    const QString situ = ors.str(QStringLiteral("ORS_Situ"));
+    if (situ == u"C") {
+        kit::MsgAlert(
+            orc + (l80 ? S("Cancelada, não pode ser impressa") : S("Cancelado, não pode ser impresso")),
+            INFO);
+        return;
+    }
+    if (situ == u"T") {
+        kit::MsgAlert(orc + (l80       ? S("Transformada em Ordem de Serviço, não pode ser impressa")
+                             : w == 48 ? S("Transformada em Ordem de Serviço, não pode ser impresso")
+                                       : S("Transformado em O.S., não pode ser impresso")),
+                      INFO);
+        return;
+    }
+    QList<Item> itens;
+    {
+        engine::Table& ioo = A(QStringLiteral("IOO"));
+        engine::Table& pro = A(QStringLiteral("PRO"));
+        ioo.clearScope();
+        ioo.setOrder(1);
+        ioo.setScope(codigo, codigo);
+        pro.clearScope();
+        pro.setOrder(1);
+        for (ioo.goTop(); !ioo.eof(); ioo.skip()) {
+            Item it;
+            it.servico = ioo.str(QStringLiteral("IOO_Tipo")) == u"S";
+            it.codigo = ioo.str(QStringLiteral("IOO_CodPro"));
+            it.quant = ioo.num(QStringLiteral("IOO_Quant"));
+            it.valor = ioo.num(QStringLiteral("IOO_Valor"));
+            it.desc = RETORNA_DESCPS(it.codigo, it.servico ? QStringLiteral("S") : QStringLiteral("P"));
+            if (!it.servico && pro.seek(it.codigo)) {
+                it.unid = pro.str(QStringLiteral("PRO_Unid"));
+                it.local = pro.str(QStringLiteral("PRO_Local"));
+            }
+            itens << it;
+        }
+        ioo.clearScope();
+    }
+    if (itens.isEmpty()) {
+        kit::MsgAlert(
+            w == 40 ? S("Não existe nenhum item nesse Orçamento de  Ordem de Serviço que possa ser impresso")
+                    : S("Não existe nenhum item nesse Orçamento de Ordem de Serviço que possa ser impresso"),
+            INFO);
+        return;
+    }
+    const QString codCli = ors.str(QStringLiteral("ORS_CodCli"));
+    const QString codVen = ors.str(QStringLiteral("ORS_CodVen"));
+    const QString nomeVen = RETORNA_NOMEVEN(codVen).trimmed();
+    engine::Table& cli = A(QStringLiteral("CLI"));
+    cli.clearScope();
+    cli.setOrder(1);
+    const bool temCli = !codCli.trimmed().isEmpty();
+    const bool achouCli = temCli && cli.seek(codCli);
+    auto C = [&](const char* f) { return achouCli && cli.fieldExists(f) ? cli.str(f).trimmed() : QString(); };
+    const QStringList caps = {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
+                              a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
+    QStringList campos;
+    for (int i = 1; i <= 5; ++i) campos << ors.str(QStringLiteral("ORS_Campo%1").arg(i)).trimmed();
+    const QString obs = ors.str(QStringLiteral("ORS_OBS"));
+    const QString titulo = S("Orçamento de Ordem de Serviço");
+    const bool local = a.AMB_ORSLOCAL == u"S";
+    const bool duas = a.AMB_CORS12 == u"2";
+
+    Relatorio R;
+    if (l80)
+        CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
+    else if (w == 48)
+        CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true);
+    else
+        CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true);
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto sobre = [&](const QString& legenda, const QString& valores) {
+        IDESTAQUE(R, legenda);
+        R.NLIN -= R.NFATOR;
+        IDADOS(R, valores);
+    };
+    auto regra = [&] {
+        if (l80)
+            ILINHA(R);
+        else if (w == 48)
+            ILINHA48(R);
+        else
+            ILINHA40(R);
+    };
+    const QString nomeCli = C("CLI_Nome");
+    if (l80) {
+        sobre(S("Orc.O.S.:") + QString(10, u' ') + S(" Data:") + QString(10, u' ') + S(" Vend./Func.:") +
+                  QString(4, u' ') + u'/',
+              QString(9, u' ') + codigo + QString(6, u' ') + dt(ors.date(QStringLiteral("ORS_Data"))) +
+                  QString(13, u' ') + codVen + u' ' + nomeVen.left(27));
+        if (temCli) {
+            sobre(S("Cliente:") + QString(6, u' ') + u'/', QString(8, u' ') + codCli + u' ' + nomeCli);
+            CLIENTE80(sobre, [&C](const QString& f) { return C(f.toLatin1().constData()); });
+        }
+        auto par = [&](int i, int j) {
+            sobre(caps[i] + u':' + QString(30, u' ') + u' ' + caps[j] + u':',
+                  QString(caps[i].size(), u' ') + u':' + corta(campos[i], 30) + u' ' +
+                      QString(caps[j].size(), u' ') + u':' + campos[j]);
+        };
+        par(0, 1);
+        par(2, 3);
+        sobre(caps[4] + u':' + QString(30, u' '), QString(caps[4].size(), u' ') + u':' + campos[4]);
+        sobre(S("Prazo:") + QString(10, u' ') + S(" Validade:") + QString(10, u' '),
+              QString(6, u' ') + dt(ors.date(QStringLiteral("ORS_Prazo"))) + QString(10, u' ') +
+                  dt(ors.date(QStringLiteral("ORS_Valid"))));
+    } else {
+        const int nome = w == 48 ? 30 : 25;
+        linha((w == 48 ? S("Orc.O.S:") : S("Orc.O.S.:")) + codigo + S(" Data:") +
+              dt(ors.date(QStringLiteral("ORS_Data"))));
+        linha(S("Vendedor:") + codVen + u'/' + nomeVen.left(nome));
+        if (temCli) {
+            linha(S("Cliente:") + codCli + u'/' + nomeCli.left(nome));
+            linha(S("RG/I.Estadual:") + C("CLI_Insc"));
+            linha(S("CPF/CNPJ:") + C("CLI_CNPJ"));
+            linha(w == 48 ? S("Telefone:") + C("CLI_Fone1") + S(" Celular:") + C("CLI_Celula")
+                          : S("Fone:") + C("CLI_Fone1") + S(" Cel:") + C("CLI_Celula"));
+        }
+        for (int i = 0; i < 5; ++i) linha(caps[i] + u':' + campos[i]);
+        linha(S("Prazo:") + dt(ors.date(QStringLiteral("ORS_Prazo"))));
+        linha(S("D.Validade:") + dt(ors.date(QStringLiteral("ORS_Valid"))));
+    }
+    const QString cab80 =
+        local ? S("Código     Descrição          Un. Localiz.  P/S     Quant.    V.Unit.    V.Total")
+              : S("Código     Descrição                    Und. P/S    Quant.    V.Unit.    V.Total");
+    regra();
+    if (l80) {
+        negrito(cab80);
+    } else if (!duas) {
+        negrito(w == 48 ? S("Código   P/S Descrição  Unid.    Quant.  V.Total")
+                        : S("P/S Descrição    Unid.   Quant.  V.Total"));
+    } else if (w == 48) {
+        negrito(local ? S("Código    P/S Descrição           Un. Localiz.  ")
+                      : S("Código    P/S Descrição                    Unid."));
+        negrito(S("     Quantidade    Valor Unitário    Valor Total"));
+    } else {
+        negrito(local ? S("Código    P/S Descrição   Un. Localiz.  ")
+                      : S("Código    P/S Descrição            Unid."));
+        negrito(S("    Quantidade    V. Unit    Valor Total"));
+    }
+    regra();
+    double qP = 0, qS = 0, vP = 0, vS = 0;
+    const QString pic = QStringLiteral("@E 999,999.99");
+    for (const Item& it : itens) {
+        const double tl = ARRED(it.quant * it.valor);
+        (it.servico ? qS : qP) += it.quant;
+        (it.servico ? vS : vP) += tl;
+        const QString ps = it.servico ? QStringLiteral("S") : QStringLiteral("P");
+        if (l80) {
+            if (R.NLIN >= 58 * R.NFATOR && R.OPRNREL) {
+                R.NPAG++;
+                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+                negrito(cab80);
+                regra();
+            }
+            QString d;
+            if (it.servico)
+                d = corta(it.desc, 33);
+            else if (local)
+                d = corta(it.desc, 18) + u' ' + corta(it.unid, 3) + u' ' + corta(it.local, 10);
+            else
+                d = corta(it.desc, 29) + u' ' + corta(it.unid, 3);
+            linha(it.codigo + u' ' + d + u' ' + ps + u' ' + Q(it.quant, a.AMB_PICTUREQ11, 11) + u' ' +
+                  T(it.valor, pic) + u' ' + T(tl, pic));
+        } else if (!duas) {
+            const QString v = T(tl, QStringLiteral("@E 99,999.99"));
+            const QString q = Q(it.quant, a.AMB_PICTUREQ09, 9);
+            if (w == 48)
+                linha(it.servico ? it.codigo + u' ' + ps + u' ' + corta(it.desc, 15) + u' ' + q + u' ' + v
+                                 : it.codigo + u' ' + ps + u' ' + corta(it.desc, 11) + u' ' +
+                                       corta(it.unid, 3) + u' ' + q + u' ' + v);
+            else
+                linha(it.servico
+                          ? ps + u' ' + corta(it.desc, 18) + u' ' + q + u' ' + v
+                          : ps + u' ' + corta(it.desc, 14) + u' ' + corta(it.unid, 3) + u' ' + q + u' ' + v);
+        } else {
+            if (it.servico)
+                linha(it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 33 : 25) +
+                      u']');
+            else if (local)
+                linha(it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 18 : 10) +
+                      QStringLiteral("] ") + corta(it.unid, 3) + u' ' + it.local.trimmed());
+            else
+                linha(it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 29 : 21) +
+                      QStringLiteral("] ") + corta(it.unid, 3));
+            linha(w == 48
+                      ? Q(it.quant, a.AMB_PICTUREQ15, 15) + QString(4, u' ') + T(it.valor, pic) +
+                            QString(5, u' ') + T(tl, kMoney)
+                      : Q(it.quant, a.AMB_PICTUREQ14, 14) + u' ' + T(it.valor, pic) + u' ' + T(tl, kMoney));
+        }
+    }
+    regra();
+    auto rot = [&](const QString& l80t, const QString& l48, const QString& l40) {
+        return l80 ? l80t : w == 48 ? l48 : l40;
+    };
+    const QString qpic = a.AMB_PICTUREQ14;
+    if (a.AMB_TOTQUANTORS == u"S") {
+        if (qP > 0)
+            negrito(rot(S("Total em Quantidade de Produtos..................................:"),
+                        S("Total em Quantidade(Produtos)....:"), S("Total em Quantidade(Pro.):")) +
+                    T(qP, qpic));
+        if (qS > 0)
+            negrito(rot(S("Total em Quantidade de Serviços..................................:"),
+                        S("Total em Quantidade(Serviços)....:"), S("Total em Quantidade(Ser.):")) +
+                    T(qS, qpic));
+    }
+    if (vP > 0 && vS > 0) {
+        negrito(rot(S("Valor Total de Produtos..........................................:"),
+                    S("Valor Total de Produtos..........:"), S("Valor Total de Produtos..:")) +
+                T(ARRED(vP), kMoney));
+        negrito(rot(S("Valor Total de Serviços..........................................:"),
+                    S("Valor Total de Serviços..........:"), S("Valor Total de Serviços..:")) +
+                T(ARRED(vS), kMoney));
+        regra();
+    }
+    negrito(rot(S("Valor Total......................................................:"),
+                S("Valor Total......................:"), S("Valor Total..............:")) +
+            T(ors.num(QStringLiteral("ORS_ValorT")), kMoney));
+    regra();
+    if (a.AMB_OBSORS == u"S")
+        for (int i = 0; i < 4; ++i) {
+            const QString p = obs.mid(i * w, w);
+            if (!p.trimmed().isEmpty()) linha(p);
+        }
+    if (a.AMB_ORSOBSF == u"S") {
+        negrito(QString(w, u'*'));
+        const QString W = QString::number(w);
+        for (int i = 1; i <= 6; ++i) {
+            const QString f = rodape(QStringLiteral("OBSF") + W + QString::number(i));
+            if (!f.isEmpty()) negrito(f);
+        }
+        negrito(QString(w, u'*'));
+    }
+    R.NLIN += 2 * R.NFATOR;
+    negrito(QString(w == 40 ? 33 : 41, u'_'));
+    negrito(l80 ? nomeCli : nomeCli.left(w));
+    if (l80) {
+        FINALIZA_RELATORIO(R, modo, titulo);
+    } else {
+        for (int i = 0; i < a.AMB_LINORS; ++i) IDADOS(R, QString(w, u' '));
+        FINALIZA_RELATORIO4048(R, modo, titulo);
+    }
+}
+
+}  // namespace
+
+// The quote is composed once whatever the copies (its callers preview it).
+void COMPROVANTE_ORS80(const QString& modo, const QString& codigo, const QString&, int) {
+    imprime(80, modo, codigo);
+}
+void COMPROVANTE_ORS48(const QString& modo, const QString& codigo, const QString&, int) {
+    imprime(48, modo, codigo);
+}
+void COMPROVANTE_ORS40(const QString& modo, const QString& codigo, const QString&, int) {
+    imprime(40, modo, codigo);
+}

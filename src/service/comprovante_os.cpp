@@ -1,0 +1,774 @@
+// The service-order voucher (80 columns on the page routines with captions
+// in bold overprinted by the values, 48 and 40 columns as text) and the
+// instalment booklet. Report routines of the router: "Comprovante de Ordem
+// de Serviço" and "Carne OS".
+#include <QHash>
+
+#include "common/abertura.h"
+#include "common/consultas.h"
+#include "common/numeros.h"
+#include "common/parcelas.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "documents/documento.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "printing/pagina.h"
+#include "printing/texto4048.h"
+#include "service/comprovantes.h"
+
+namespace {
+
+const QString INFO = QStringLiteral("Informação");
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
+QString S(const char* s) { return QString::fromUtf8(s); }
+QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
+QString dt(const QDate& d) { return kit::DTOC(d); }
+QString n3(int n) { return QString::number(n).rightJustified(3, u'0'); }
+// A quantity in the picture of its width, always that wide (the item lines
+// fill the paper exactly whatever the picture settings hold).
+QString Q(double q, const QString& pic, int largura) {
+    return T(q, pic).trimmed().rightJustified(largura, u' ');
+}
+
+engine::Table& A(const QString& alias) {
+    if (!ISOPEN(alias)) OPEN_FILES({alias});
+    return engine::areas().area(alias);
+}
+const doc::Perfil& P() { return doc::PERFIL_OS(); }
+
+const QStringList kTabelas = {"VB", "IVB", "OVB", "REC", "CHE", "CON", "CLI", "VEN", "PRO", "SER", "OSF"};
+
+struct Item {
+    bool servico = false;
+    QString codigo, desc, unid, local;
+    double quant = 0, valor = 0;
+};
+
+struct OS {
+    QString codigo, situ, formaP, horaF, codVen, nomeVen, codCli, codCon, nomeCon, tipoJ;
+    QDate data, dfin, prazo;
+    QStringList campos;
+    double valorT = 0, descPV = 0, descSV = 0, valorP = 0, troco = 0, juros = 0, entrada = 0;
+    int nPar = 0;
+    QString obs;
+    bool temCliente = false;
+    QString cliNome, cliInsc, cliCNPJ, cliEnder, cliNum, cliBairro, cliComple, cliCid, cliUF, cliCEP, cliFone,
+        cliCel, cliObs;
+    QList<Item> itens;
+    struct Parc {
+        QString codigo;
+        QDate venc;
+        double valor = 0;
+    };
+    QList<Parc> parcelas;
+    QList<Parc> cheques;  // code, good-for date, value
+};
+
+QString campoStr(engine::Table& t, const QString& f) {
+    return t.fieldExists(f) ? t.str(f).trimmed() : QString();
+}
+
+// Reads the order. A missing customer reads as a blank name (not a failure).
+bool le(const QString& codigo, OS& o) {
+    engine::Table& vb = A(QStringLiteral("VB"));
+    vb.clearScope();
+    vb.setOrder(1);
+    o.codigo = ZEROCOD(codigo, 10);
+    if (!vb.seek(P().tipo + o.codigo)) return false;
+    o.situ = vb.str(QStringLiteral("VB_Situ"));
+    o.formaP = vb.str(QStringLiteral("VB_FormaP"));
+    o.data = vb.date(QStringLiteral("VB_Data"));
+    o.dfin = vb.date(QStringLiteral("VB_DFIN"));
+    o.prazo = vb.date(QStringLiteral("VB_Prazo"));
+    o.horaF = vb.str(QStringLiteral("VB_HoraF")).trimmed();
+    o.codVen = vb.str(QStringLiteral("VB_CodVen"));
+    o.codCli = vb.str(QStringLiteral("VB_CodCli"));
+    o.codCon = vb.str(QStringLiteral("VB_CodCon"));
+    o.tipoJ = vb.str(QStringLiteral("VB_TipoJ"));
+    for (int i = 1; i <= 5; ++i) o.campos << vb.str(QStringLiteral("VB_Campo%1").arg(i)).trimmed();
+    o.valorT = vb.num(QStringLiteral("VB_ValorT"));
+    o.descPV = vb.num(QStringLiteral("VB_DescPV"));
+    o.descSV = vb.num(QStringLiteral("VB_DescSV"));
+    o.valorP = vb.num(QStringLiteral("VB_ValorP"));
+    o.troco = vb.num(QStringLiteral("VB_Troco"));
+    o.juros = vb.num(QStringLiteral("VB_JUROS"));
+    o.entrada = vb.num(QStringLiteral("VB_Entrada"));
+    o.nPar = int(vb.num(QStringLiteral("VB_NPar")));
+    o.nomeVen = RETORNA_NOMEVEN(o.codVen).trimmed();
+    o.temCliente = !o.codCli.trimmed().isEmpty();
+    engine::Table& cli = A(QStringLiteral("CLI"));
+    cli.clearScope();
+    cli.setOrder(1);
+    if (o.temCliente && cli.seek(o.codCli)) {
+        o.cliNome = campoStr(cli, "CLI_Nome");
+        o.cliInsc = campoStr(cli, "CLI_Insc");
+        o.cliCNPJ = campoStr(cli, "CLI_CNPJ");
+        o.cliEnder = campoStr(cli, "CLI_Ender");
+        o.cliNum = campoStr(cli, "CLI_Numero");
+        o.cliBairro = campoStr(cli, "CLI_Bairro");
+        o.cliComple = campoStr(cli, "CLI_Comple");
+        o.cliCid = campoStr(cli, "CLI_Cid");
+        o.cliUF = campoStr(cli, "CLI_UF");
+        o.cliCEP = campoStr(cli, "CLI_CEP");
+        o.cliFone = campoStr(cli, "CLI_Fone1");
+        o.cliCel = campoStr(cli, "CLI_Celula");
+        o.cliObs = campoStr(cli, "CLI_OBS");
+    }
+    engine::Table& con = A(QStringLiteral("CON"));
+    con.clearScope();
+    con.setOrder(1);
+    if (!o.codCon.trimmed().isEmpty() && con.seek(o.codCon))
+        o.nomeCon = con.str(QStringLiteral("CON_Nome")).trimmed();
+    engine::Table& ovb = A(QStringLiteral("OVB"));
+    ovb.clearScope();
+    ovb.setOrder(1);
+    if (ovb.seek(P().tipo + o.codigo)) o.obs = ovb.str(QStringLiteral("OVB_Obs"));
+    engine::Table& ivb = A(QStringLiteral("IVB"));
+    ivb.clearScope();
+    ivb.setOrder(1);
+    ivb.setScope(P().tipo + o.codigo, P().tipo + o.codigo);
+    engine::Table& pro = A(QStringLiteral("PRO"));
+    pro.clearScope();
+    pro.setOrder(1);
+    for (ivb.goTop(); !ivb.eof(); ivb.skip()) {
+        Item it;
+        it.servico = ivb.str(QStringLiteral("IVB_Tipo")) == u"S";
+        it.codigo = ivb.str(QStringLiteral("IVB_CodPro"));
+        it.quant = ivb.num(QStringLiteral("IVB_Quant"));
+        it.valor = ivb.num(QStringLiteral("IVB_Valor"));
+        it.desc = RETORNA_DESCPS(it.codigo, it.servico ? QStringLiteral("S") : QStringLiteral("P"));
+        if (!it.servico && pro.seek(it.codigo)) {
+            it.unid = pro.str(QStringLiteral("PRO_Unid"));
+            it.local = pro.str(QStringLiteral("PRO_Local"));
+        }
+        o.itens << it;
+    }
+    ivb.clearScope();
+    engine::Table& rec = A(QStringLiteral("REC"));
+    rec.clearScope();
+    rec.setOrder(15);
+    rec.setScope(P().recMod + o.codigo, P().recMod + o.codigo);
+    for (rec.goTop(); !rec.eof(); rec.skip())
+        o.parcelas << OS::Parc{rec.str(QStringLiteral("REC_Codigo")), rec.date(QStringLiteral("REC_Venc")),
+                               rec.num(QStringLiteral("REC_Valor"))};
+    rec.clearScope();
+    engine::Table& che = A(QStringLiteral("CHE"));
+    che.clearScope();
+    che.setOrder(8);
+    che.setScope(o.codigo + P().cheMod, o.codigo + P().cheMod);
+    for (che.goTop(); !che.eof(); che.skip())
+        o.cheques << OS::Parc{che.str(QStringLiteral("CHE_Codigo")), che.date(QStringLiteral("CHE_BOMP")),
+                              che.num(QStringLiteral("CHE_Valor"))};
+    che.clearScope();
+    return true;
+}
+
+QString rodapeOSF(const QString& campo) {
+    engine::Table& f = A(QStringLiteral("OSF"));
+    f.clearScope();
+    f.setOrder(0);
+    f.goTop();
+    return (!f.eof() && f.fieldExists(campo)) ? f.str(campo).trimmed() : QString();
+}
+
+QStringList pedacos(const QString& obs, int w) {
+    QStringList r;
+    for (int i = 0; i < 4; ++i) {
+        const QString p = obs.mid(i * w, w);
+        if (!p.trimmed().isEmpty()) r << p;
+    }
+    return r;
+}
+
+// The item lines at 48 and 40 columns, by layout ("1" one line, "2" two).
+QStringList linhaItem(const Item& it, int w, bool duas, bool local) {
+    const Ambiente& a = AMB();
+    const double tl = ARRED(it.quant * it.valor);
+    const QString ps = it.servico ? QStringLiteral("S") : QStringLiteral("P");
+    if (!duas) {
+        const QString v = T(tl, QStringLiteral("@E 99,999.99"));
+        const QString q = Q(it.quant, a.AMB_PICTUREQ09, 9);
+        if (w == 48)
+            return {it.servico ? it.codigo + u' ' + ps + u' ' + corta(it.desc, 15) + u' ' + q + u' ' + v
+                               : it.codigo + u' ' + ps + u' ' + corta(it.desc, 11) + u' ' +
+                                     corta(it.unid, 3) + u' ' + q + u' ' + v};
+        return {it.servico ? ps + u' ' + corta(it.desc, 18) + u' ' + q + u' ' + v
+                           : ps + u' ' + corta(it.desc, 14) + u' ' + corta(it.unid, 3) + u' ' + q + u' ' + v};
+    }
+    QString primeira;
+    if (it.servico)
+        primeira = it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 33 : 25) + u']';
+    else if (local)
+        primeira = it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 18 : 10) +
+                   QStringLiteral("] ") + corta(it.unid, 3) + u' ' + it.local.trimmed();
+    else
+        primeira = it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 29 : 21) +
+                   QStringLiteral("] ") + corta(it.unid, 3);
+    const QString segunda = w == 48 ? Q(it.quant, a.AMB_PICTUREQ15, 15) + QString(4, u' ') +
+                                          T(it.valor, QStringLiteral("@E 999,999.99")) + QString(5, u' ') +
+                                          T(tl, kMoney)
+                                    : Q(it.quant, a.AMB_PICTUREQ14, 14) + u' ' +
+                                          T(it.valor, QStringLiteral("@E 999,999.99")) + u' ' + T(tl, kMoney);
+    return {primeira.left(w), segunda.left(w)};
+}
+
+// One voucher on R (the job open with its header).
+void corpo(Relatorio& R, const OS& o, int w) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    // 80 columns: the captions in bold, then the values over them.
+    auto sobre = [&](const QString& legenda, const QString& valores) {
+        IDESTAQUE(R, legenda);
+        R.NLIN -= R.NFATOR;
+        IDADOS(R, valores);
+    };
+    auto regra = [&] {
+        if (l80)
+            ILINHA(R);
+        else if (w == 48)
+            ILINHA48(R);
+        else
+            ILINHA40(R);
+    };
+    const bool soNome = a.AMB_OSSONOME == u"S";
+    const bool local = a.AMB_OSLOCAL == u"S";
+    const bool finalizada = o.situ == u"F";
+    const QStringList caps = {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
+                              a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
+    const int nome = w == 48 ? 30 : 25;
+
+    // The order and its customer.
+    if (l80) {
+        sobre(QStringLiteral("O.S.:") + QString(10, u' ') + QStringLiteral(" Data:") + QString(10, u' ') +
+                  S(" Data da Finalização:"),
+              QString(5, u' ') + o.codigo + QString(6, u' ') + dt(o.data) + QString(21, u' ') +
+                  (finalizada ? dt(o.dfin) + u' ' + o.horaF : QString()));
+        sobre(QStringLiteral("Vend./Func.:"), QString(12, u' ') + o.codVen + u'/' + o.nomeVen.left(31));
+        if (o.temCliente) {
+            sobre(QStringLiteral("Cliente:"), QString(8, u' ') + o.codCli + u'/' + o.cliNome);
+            if (!soNome) {
+                CLIENTE80(sobre, [&o](const QString& f) {
+                    const QHash<QString, QString> v = {
+                        {"CLI_Insc", o.cliInsc},  {"CLI_CNPJ", o.cliCNPJ},     {"CLI_Ender", o.cliEnder},
+                        {"CLI_Numero", o.cliNum}, {"CLI_Bairro", o.cliBairro}, {"CLI_Comple", o.cliComple},
+                        {"CLI_Cid", o.cliCid},    {"CLI_UF", o.cliUF},         {"CLI_CEP", o.cliCEP},
+                        {"CLI_Fone1", o.cliFone}, {"CLI_Celula", o.cliCel},    {"CLI_OBS", o.cliObs}};
+                    return v.value(f);
+                });
+            }
+        }
+        auto par = [&](int i, int j) {
+            sobre(caps[i] + u':' + QString(30, u' ') + u' ' + caps[j] + u':',
+                  QString(caps[i].size(), u' ') + u' ' + corta(o.campos[i], 30) + u' ' +
+                      QString(caps[j].size(), u' ') + u' ' + o.campos[j]);
+        };
+        par(0, 1);
+        par(2, 3);
+        sobre(caps[4] + u':' + QString(30, u' ') + QStringLiteral(" Prazo:"),
+              QString(caps[4].size(), u' ') + u' ' + corta(o.campos[4], 30) + QString(7, u' ') + dt(o.prazo));
+    } else {
+        linha(QStringLiteral("O.S....:") + o.codigo + QStringLiteral(" Data:") + dt(o.data));
+        if (finalizada) linha(S("Data da Finalização:") + dt(o.dfin) + u' ' + o.horaF);
+        linha(QStringLiteral("Vendedor:") + o.codVen + u'/' + o.nomeVen.left(nome));
+        if (o.temCliente) {
+            linha(QStringLiteral("Cliente:") + o.codCli + u'/' + o.cliNome.left(nome));
+            if (!soNome) {
+                linha(QStringLiteral("RG/I.Estadual:") + o.cliInsc);
+                linha(QStringLiteral("CPF/CNPJ:") + o.cliCNPJ);
+                linha(w == 48
+                          ? QStringLiteral("Telefone:") + o.cliFone + QStringLiteral(" Celular:") + o.cliCel
+                          : QStringLiteral("Fone:") + o.cliFone + QStringLiteral(" Cel:") + o.cliCel);
+            }
+        }
+        for (int i = 0; i < 5; ++i) linha(caps[i] + u':' + o.campos[i]);
+        linha(QStringLiteral("Prazo:") + dt(o.prazo));
+    }
+
+    // Items.
+    const bool duas = a.AMB_COS12 == u"2";
+    const QString cab80 =
+        local ? S(" Código    Descrição          Un. Localiz.   P/S    Quant.    V.Unit.    V.Total")
+              : S(" Código    Descrição                    Und. P/S    Quant.    V.Unit.    V.Total");
+    regra();
+    if (l80) {
+        negrito(cab80);
+    } else if (!duas) {
+        negrito(w == 48 ? S("Código   P/S Descrição  Unid.    Quant.  V.Total")
+                        : S("P/S Descrição    Unid.   Quant.  V.Total"));
+    } else if (w == 48) {
+        negrito(local ? S("Código    P/S Descrição           Un. Localiz.  ")
+                      : S("Código    P/S Descrição                    Unid."));
+        negrito(S("     Quantidade    Valor Unitário    Valor Total"));
+    } else {
+        negrito(local ? S("Código    P/S Descrição   Un. Localiz.  ")
+                      : S("Código    P/S Descrição            Unid."));
+        negrito(S("    Quantidade    V.Unit.    Valor Total"));
+    }
+    regra();
+    double qP = 0, qS = 0, vP = 0, vS = 0;
+    for (const Item& it : o.itens) {
+        const double tl = ARRED(it.quant * it.valor);
+        (it.servico ? qS : qP) += it.quant;
+        (it.servico ? vS : vP) += tl;
+        if (l80) {
+            if (R.NLIN >= 58 * R.NFATOR && R.OPRNREL) {
+                R.NPAG++;
+                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+                negrito(cab80);
+                regra();
+            }
+            const QString pic = QStringLiteral("@E 999,999.99");
+            QString desc;
+            if (it.servico)
+                desc = corta(it.desc, 33) + u' ' + u'S';
+            else if (local)
+                desc =
+                    corta(it.desc, 18) + u' ' + corta(it.unid, 3) + u' ' + corta(it.local, 10) + u' ' + u'P';
+            else
+                desc = corta(it.desc, 29) + u' ' + corta(it.unid, 3) + u' ' + u'P';
+            linha(it.codigo + u' ' + desc + u' ' + Q(it.quant, a.AMB_PICTUREQ11, 11) + u' ' +
+                  T(it.valor, pic) + u' ' + T(tl, pic));
+        } else {
+            for (const QString& s : linhaItem(it, w, duas, local)) linha(s);
+        }
+    }
+    vP = ARRED(vP);
+    vS = ARRED(vS);
+
+    // Totals: the labels by width, each followed by its value.
+    const bool quant = a.AMB_TOTQUANTOS == u"S";
+    const bool valores = a.AMB_TOTROS == u"S";
+    const QString qpic = a.AMB_PICTUREQ14;
+    auto total = [&](const QString& l48, const QString& l40, double v, const QString& pic) {
+        negrito((w == 40 ? l40 : l48) + T(v, pic));
+    };
+    auto total80 = [&](const QString& l, double v) { negrito(l + T(v, kMoney)); };
+    const QString vt80 = S("Valor Total......................................................:");
+    auto quantLinhas = [&] {
+        if (!quant) return;
+        if (l80) {
+            negrito(S("Total Quant.(Produtos)...:") + T(qP, qpic) + S(" Total Quant.(Serviços)..:") +
+                    T(qS, qpic));
+        } else {
+            total(S("Total em Quantidade(Produtos)....:"), S("Total Quantidade(Prod.)..:"), qP, qpic);
+            total(S("Total em Quantidade(Serviços)....:"), S("Total Quantidade(Serv.)..:"), qS, qpic);
+        }
+    };
+    auto valorLinhas = [&] {
+        if (!valores) return;
+        if (l80) {
+            negrito(S("Total em R$(Produtos)....:") + T(vP, kMoney) + S(" Total em R$(Serviços)...:") +
+                    T(vS, kMoney));
+        } else {
+            total(S("Total em R$(Produtos)............:"), S("Total em R$(Produtos)....:"), vP, kMoney);
+            total(S("Total em R$(Serviços)............:"), S("Total em R$(Serviços)....:"), vS, kMoney);
+        }
+    };
+
+    if (!finalizada) {
+        regra();
+        quantLinhas();
+        valorLinhas();
+        if (l80)
+            total80(vt80, ARRED(vP + vS));
+        else
+            total(S("Valor Total......................:"), S("Valor Total..............:"), ARRED(vP + vS),
+                  kMoney);
+        regra();
+    } else {
+        regra();
+        const int np = o.nPar;
+        if (o.formaP == u"P") {
+            if (l80) {
+                const QString e = T(o.entrada, kMoney).trimmed();
+                sobre(QStringLiteral("Entrada:R$ ") + QString(e.size(), u' ') + S(" Número de Parcelas:"),
+                      QString(11, u' ') + e + QString(20, u' ') + n3(np));
+                if (o.juros > 0) {
+                    const QString j = T(o.juros, QStringLiteral("@E 999,999.99")).trimmed();
+                    sobre(QStringLiteral("Juros:") + QString(j.size(), u' ') + QStringLiteral(" %"),
+                          QString(6, u' ') + j + QStringLiteral(" %"));
+                }
+            } else {
+                linha(QStringLiteral("Entrada:R$ ") +
+                      T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 9,999,999.99")).trimmed() +
+                      (w == 48 ? S(" Número de Parcelas:") : S(" Nro.de Parcelas:")) + n3(np));
+                if (o.juros > 0)
+                    linha(
+                        QStringLiteral("Juros:") +
+                        T(o.juros, w == 48 ? QStringLiteral("@E 999,999.99") : QStringLiteral("@E 9,999.99"))
+                            .trimmed() +
+                        QStringLiteral(" %"));
+            }
+            regra();
+            negrito(l80       ? S("Lançamento       Parcela      Data do Vencimento            Valor")
+                    : w == 48 ? S("Lançamento Parcela Data do Vencimento      Valor")
+                              : S("Lançamento Parcela D.Vencimento    Valor"));
+            regra();
+            int k = 0;
+            for (const auto& p : o.parcelas) {
+                const QString pos = n3(++k) + u'/' + n3(np);
+                if (l80)
+                    linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) +
+                          QString(8, u' ') + T(p.valor, kMoney));
+                else if (w == 48)
+                    linha(p.codigo + u' ' + pos + QString(3, u' ') + dt(p.venc) + QString(3, u' ') +
+                          T(p.valor, kMoney));
+                else
+                    linha(p.codigo + u' ' + pos + u' ' + dt(p.venc) + u' ' +
+                          T(p.valor, QStringLiteral("@E 999,999.99")));
+            }
+            regra();
+        } else if (o.formaP == u"H") {
+            if (l80)
+                sobre(QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
+                      QString(8, u' ') + T(o.entrada, kMoney).rightJustified(14).right(14) +
+                          QString(19, u' ') + n3(np));
+            else
+                linha(QStringLiteral("Entrada:") +
+                      T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 99,999,999.99")) +
+                      (w == 48 ? S(" Número de Cheques:") : S(" Nro.de Cheques:")) + n3(np));
+            regra();
+            negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
+                            : S("Cód.Cheque       Bom Para                  Valor"));
+            regra();
+            for (const auto& c : o.cheques) {
+                if (l80 && R.NLIN > 58 * R.NFATOR && R.OPRNREL) {
+                    R.NPAG++;
+                    CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+                }
+                linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.venc) +
+                      QString(w == 40 ? 3 : 8, u' ') + T(c.valor, kMoney));
+            }
+            regra();
+        } else if (o.formaP == u"X") {
+            const double vp = ARRED(CALCULA_VBVPARC(o.valorT - o.descPV - o.descSV, o.juros, o.entrada,
+                                                    std::max(1, np), o.tipoJ));
+            if (l80) {
+                sobre(QStringLiteral("Forma de Pagamento:"), QString(19, u' ') + o.codCon + u' ' + o.nomeCon);
+                if (o.entrada > 0)
+                    sobre(QStringLiteral("Entrada:R$ "), QString(11, u' ') + T(o.entrada, kMoney).trimmed());
+                if (o.juros > 0) {
+                    const QString j = T(o.juros, QStringLiteral("@E 999,999.99")).trimmed();
+                    sobre(QStringLiteral("Juros: ") + QString(j.size(), u' ') + QStringLiteral(" %"),
+                          QString(7, u' ') + j + QStringLiteral("  "));
+                }
+                sobre(QString(3, u' ') + S(" parcela(s) de R$ "),
+                      n3(np) + QString(18, u' ') + T(vp, kMoney).trimmed());
+            } else {
+                linha(QStringLiteral("F.Pag.:") + o.codCon + u'/' + o.nomeCon.left(w == 48 ? 36 : 28));
+                if (o.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(o.entrada, kMoney).trimmed());
+                if (o.juros > 0)
+                    linha(QStringLiteral("Juros: ") + T(o.juros, QStringLiteral("@E 999,999.99")).trimmed() +
+                          QStringLiteral(" %"));
+                linha(n3(np) + S(" parcela(s) de R$ ") + T(vp, kMoney).trimmed());
+            }
+            regra();
+        }
+        const bool desconto = o.descPV > 0 || o.descSV > 0;
+        const QString ultima48 =
+            o.juros > 0 ? S("Valor Total da Ordem de Serviço..:") : S("Valor Total c/Descontos..........:");
+        const QString ultima40 =
+            o.juros > 0 ? S("Valor Total..............:") : S("Valor Total c/Descontos..:");
+        if (l80) {
+            if (desconto) {
+                if (R.NLIN > 55 * R.NFATOR && R.OPRNREL) {
+                    R.NPAG++;
+                    CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+                }
+                quantLinhas();
+                valorLinhas();
+                total80(vt80, o.valorT);
+                negrito(S("Descontos nos Produtos...:") + T(o.descPV, kMoney) +
+                        S(" Descontos nos Serviços..:") + T(o.descSV, kMoney));
+                if (valores)
+                    negrito(S("V.Produtos com Desconto..:") + T(ARRED(vP - o.descPV), kMoney) +
+                            S(" V.Serviços com Desconto.:") + T(ARRED(vS - o.descSV), kMoney));
+                total80(o.juros > 0 ? S("Valor Total da Ordem de Serviço..................................:")
+                                    : S("Valor Total c/Descontos..........................................:"),
+                        o.valorP);
+            } else {
+                valorLinhas();
+                quantLinhas();
+                total80(vt80, o.valorP);
+            }
+            if (o.formaP == u"V" && o.troco > 0) {
+                total80(S("Valor Pago.......................................................:"),
+                        o.valorP + o.troco);
+                total80(S("Troco............................................................:"), o.troco);
+            }
+        } else {
+            if (desconto) {
+                quantLinhas();
+                valorLinhas();
+                total(S("Valor Total......................:"), S("Valor Total..............:"), o.valorT,
+                      kMoney);
+                total(S("Descontos Produtos...............:"), S("Descontos Produtos.......:"), o.descPV,
+                      kMoney);
+                total(S("Descontos Serviços...............:"), S("Descontos Serviços.......:"), o.descSV,
+                      kMoney);
+                if (valores) {
+                    total(S("Valor Produtos c/Desconto........:"), S("Valor Produtos c/Desconto:"),
+                          ARRED(vP - o.descPV), kMoney);
+                    total(S("Valor Serviços c/Desconto........:"), S("Valor Serviços c/Desconto:"),
+                          ARRED(vS - o.descSV), kMoney);
+                }
+                total(ultima48, ultima40, o.valorP, kMoney);
+            } else {
+                quantLinhas();
+                valorLinhas();
+                total(S("Valor Total......................:"), S("Valor Total..............:"), o.valorP,
+                      kMoney);
+            }
+            if (o.formaP == u"V" && o.troco > 0) {
+                total(S("Valor Pago.......................:"), S("Valor Pago...............:"),
+                      o.valorP + o.troco, kMoney);
+                total(S("Troco............................:"), S("Troco....................:"), o.troco,
+                      kMoney);
+            }
+        }
+        regra();
+    }
+
+    // Notes, footers, signature and the notice.
+    if (a.AMB_OBSOS == u"S")
+        for (const QString& p : pedacos(o.obs, w)) linha(p);
+    const QString W = QString::number(w);
+    if (a.AMB_OBSFOS == u"S") {
+        linha(QString(w, u'*'));
+        for (int i = 1; i <= 6; ++i) {
+            const QString f = rodapeOSF(QStringLiteral("OBSF") + W + QString::number(i));
+            if (!f.isEmpty()) linha(f);
+        }
+        linha(QString(w, u'*'));
+    }
+    if (finalizada && a.AMB_OBSFOSFORMAP == u"S") {
+        QStringList fs;
+        for (int i = 1; i <= 6; ++i) {
+            const QString f = rodapeOSF(QStringLiteral("OBSF") + o.formaP + W + QString::number(i));
+            if (!f.isEmpty()) fs << f;
+        }
+        if (!fs.isEmpty()) {
+            linha(QString(w, u'*'));
+            for (const QString& f : fs) linha(f);
+            linha(QString(w, u'*'));
+        }
+    }
+    if (a.AMB_OSASSINATURA == u"S") {
+        R.NLIN += 2 * R.NFATOR;
+        negrito(QString(w == 40 ? 33 : 41, u'_'));
+        negrito(l80 ? o.cliNome : o.cliNome.left(w));
+    }
+    R.NLIN += R.NFATOR;
+    const QString aviso = l80       ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
+                          : w == 48 ? QStringLiteral("*ATENCAO-NAO E VALIDO COMO DOCUMENTO FISCAL*")
+                                    : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
+    negrito(QString(std::max(0, int(w - aviso.size()) / 2), u' ') + aviso);
+}
+
+void comprovante(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    Q_UNUSED(origem);
+    AbreSeFechada tabelas(kTabelas);
+    OS o;
+    if (!le(codigo, o)) {
+        kit::MsgAlert(S("Ordem de Serviço não Cadastrada"), INFO);
+        return;
+    }
+    if (o.situ == u"C") {
+        kit::MsgAlert(S("Ordem de Serviço Cancelada, não pode ser impressa"), INFO);
+        return;
+    }
+    const QString titulo = o.situ == u"F" ? (w == 40 ? S("Comprovante de Entrega O.S - NÃO FISCAL")
+                                                     : S("Comprovante de Entrega de O.S. - NÃO FISCAL"))
+                                          : S("Ordem de Serviço - NÃO FISCAL");
+    const int n = modo == u"I" ? std::max(1, copias) : 1;
+    for (int c = 0; c < n; ++c) {
+        Relatorio R;
+        if (w == 80)
+            CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
+        else if (w == 48)
+            CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true);
+        else
+            CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true);
+        corpo(R, o, w);
+        if (w == 80) {
+            FINALIZA_RELATORIO(R, modo, titulo);
+        } else {
+            for (int i = 0; i < AMB().AMB_LINOS; ++i) IDADOS(R, QString(w, u' '));
+            IDADOS(R, QStringLiteral("."));
+            FINALIZA_RELATORIO4048(R, modo, titulo);
+        }
+    }
+}
+
+void carne(int w, const QString& modo, const QString& codigo, const QString& origem) {
+    Q_UNUSED(origem);
+    AbreSeFechada tabelas(kTabelas);
+    OS o;
+    const bool l80 = w == 80;
+    QString recusa;
+    if (!le(codigo, o))
+        recusa = l80 ? S("Ordem de Serviço não encontrada, tente outra")
+                     : S("Ordem de serviço não encontrada, tente outra");
+    else if (o.situ == u"A")
+        recusa =
+            l80 ? S("Ordem de Serviço não finalizada, um carnê só pode ser impresso se a ordem de serviço "
+                    "estiver "
+                    "finalizada e não cancelada.")
+            : w == 48
+                ? S("Ordem de serviço não finalizada, um carnê só pode ser impresso se a ordem de serviço "
+                    "estiver finalizada e não cancelada.")
+                : S("Ordem de serviço não finalizada, um carnê só pode ser impresso se a ordem de serviço "
+                    "estiver finalizada.");
+    else if (o.situ == u"C")
+        recusa =
+            l80 ? S("Ordem de Serviço Cancelada, um carnê só pode ser impresso se a ordem de serviço estiver "
+                    "finalizada e não cancelada.")
+            : w == 48
+                ? S("Ordem de serviço cancelada, um carnê só pode ser impresso se a ordem de serviço estiver "
+                    "finalizada e não cancelada.")
+                : S("Ordem de serviço Cancelada, um carnê só pode ser impresso se a ordem de servilo estiver "
+                    "finalizada e não cancelada.");
+    else if (o.formaP == u"V")
+        recusa =
+            w == 40
+                ? S("Ordens de serviço finalizadas a vista não geram carnê de pagamento. Somente ordens de "
+                    "serviço a prazo que podem gerar carnê de pagamento.")
+                : S("Ordens de serviço finalizadas a vista não geram carnê de pagamento. Somente ordens de "
+                    "serviço finalizadas a prazo que podem gerar carnê de pagamento");
+    else if (o.formaP == u"H")
+        recusa = l80 ? S("Ordens de serviço finalizadas com cheque não geram carnê de pagamento. Somente "
+                         "ordens de "
+                         "serviço a prazo que podem gerar carnê de pagamento")
+                     : S("Ordens de serviço finalizadas com cheque não geram carnê de pagamento. Somente "
+                         "ordens de "
+                         "serviço finalizadas a prazo que podem gerar carnê de pagamento") +
+                           (w == 40 ? QStringLiteral(".") : QString());
+    else if (o.formaP != u"P")
+        return;
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, INFO);
+        return;
+    }
+    const Ambiente& a = AMB();
+    const QString obs1 = rodapeOSF(QStringLiteral("OBSFCARNE1"));
+    const QString obs2 = rodapeOSF(QStringLiteral("OBSFCARNE2"));
+    const bool nota = a.AMB_OBSFOSCARNE == u"S" && !(obs1.isEmpty() && obs2.isEmpty());
+    const QString titulo = S("Carnê");
+    Relatorio R;
+    if (l80)
+        CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
+    else if (w == 48)
+        CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true, true);
+    else
+        CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true, true);
+    if (l80) {
+        IDESTAQUE(R, QStringLiteral("Cliente:") + o.codCli + u'/' + o.cliNome);
+        R.NLIN += (nota ? 4 : 2) * R.NFATOR;
+        IDESTAQUE(R, QString(80, u'_'));
+    } else {
+        IDADOS(R, QStringLiteral("Cliente:") + o.codCli + u'/' + o.cliNome.left(w == 48 ? 33 : 25));
+        IDADOS(R, QString(w, u'_'));
+    }
+    const QString np = n3(o.nPar);
+    const int porPagina = nota ? 4 : 5;
+    int contador = 2;  // the first page, under its header, holds one coupon less
+    int k = 0;
+    for (const auto& p : o.parcelas) {
+        const QString pos = n3(++k) + u'/' + np;
+        if (l80) {
+            IDESTAQUE(R, a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE);
+            auto par = [&](const QString& legenda, const QString& esq, const QString& dir, int colDir = 56) {
+                IDESTAQUE(R, corta(legenda, 40) + QStringLiteral("| ") + legenda);
+                R.NLIN -= R.NFATOR;
+                IDADOS(R, QString(14, u' ') + corta(esq, 26) + QString(colDir - 40, u' ') + dir);
+            };
+            par(QStringLiteral("Parcela......:"), pos, pos);
+            par(S("Lançamento...:"), p.codigo, p.codigo, 55);
+            par(S("Cód.Cliente..:"), o.codCli, o.codCli);
+            par(QStringLiteral("Nome Cliente.:"), o.cliNome.left(25), o.cliNome.left(24));
+            par(QStringLiteral("Vencimento...:"), dt(p.venc), dt(p.venc));
+            par(S("Cód.O.S......:"), o.codigo, o.codigo);
+            par(QStringLiteral("D.Pagamento..:"), QString(), QString());
+            par(QStringLiteral("Valor........:"), T(p.valor, kMoney), T(p.valor, kMoney));
+            if (nota) {
+                par(S("Observações..:"), obs1, obs1);
+                IDADOS(R, corta(obs2, 40) + QStringLiteral("| ") + obs2);
+            }
+            IDESTAQUE(R, QString(80, u'_'));
+            ++contador;
+            if (contador % porPagina == 0 && k < o.parcelas.size() && R.OPRNREL) {
+                R.OPRNREL->endPage();
+                R.OPRNREL->startPage();
+                R.NLIN = 0;
+                R.NPAG++;
+            }
+        } else {
+            auto canhoto = [&](bool empresa) {
+                if (empresa) IDADOS(R, (a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE).left(w));
+                IDADOS(R, QStringLiteral("Parcela......:") + pos);
+                IDADOS(R, S("Lançamento...:") + p.codigo);
+                IDADOS(R, S("Cód.Cliente..:") + o.codCli);
+                IDADOS(R, QStringLiteral("Nome Cliente.:") + o.cliNome.left(w == 48 ? 34 : 26));
+                IDADOS(R, QStringLiteral("Vencimento...:") + dt(p.venc));
+                IDADOS(R, S("Cód.O.S......:") + o.codigo);
+                IDADOS(R, QStringLiteral("D.Pagamento..:"));
+                IDADOS(R, QStringLiteral("Valor........:") + T(p.valor, kMoney));
+                if (nota) {
+                    IDADOS(R, S("Observações..:") + obs1);
+                    IDADOS(R, obs2);
+                }
+            };
+            canhoto(true);
+            IDADOS(R, QString(w, u'='));
+            canhoto(false);
+            IDADOS(R, QString(w, u'_'));
+        }
+    }
+    if (l80) {
+        FINALIZA_RELATORIO(R, modo, titulo);
+    } else {
+        for (int i = 0; i < a.AMB_OSLINCARNE; ++i) IDADOS(R, QString(w, u' '));
+        FINALIZA_RELATORIO4048(R, modo, titulo);
+    }
+}
+
+}  // namespace
+
+void CLIENTE80(const std::function<void(const QString&, const QString&)>& sobre,
+               const std::function<QString(const QString&)>& C) {
+    sobre(S("RG/I.Estadual:") + QString(20, u' ') + S(" CPF/CNPJ:"),
+          QString(14, u' ') + corta(C("CLI_Insc"), 20) + QString(10, u' ') + C("CLI_CNPJ"));
+    sobre(S("Ender.:") + QString(29, u' ') + S(" Nro.:") + QString(10, u' ') + S(" Bairro:"),
+          QString(7, u' ') + corta(C("CLI_Ender"), 29) + QString(6, u' ') + corta(C("CLI_Numero"), 10) +
+              QString(8, u' ') + C("CLI_Bairro").left(20));
+    sobre(S("Complemento:") + QString(25, u' ') + S(" Cidade:") + QString(25, u' ') + S(" UF:"),
+          QString(12, u' ') + corta(C("CLI_Comple"), 25) + QString(8, u' ') + corta(C("CLI_Cid"), 25) +
+              QString(4, u' ') + C("CLI_UF"));
+    sobre(S("CEP:") + QString(10, u' ') + S(" Telefone:") + QString(15, u' ') + S(" Celular:"),
+          QString(4, u' ') + corta(C("CLI_CEP"), 10) + QString(10, u' ') + corta(C("CLI_Fone1"), 15) +
+              QString(9, u' ') + C("CLI_Celula"));
+    sobre(S("Observações:"), QString(12, u' ') + C("CLI_OBS").left(68));
+}
+
+void COMPROVANTE_OS80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    comprovante(80, modo, codigo, origem, copias);
+}
+void COMPROVANTE_OS48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    comprovante(48, modo, codigo, origem, copias);
+}
+void COMPROVANTE_OS40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    comprovante(40, modo, codigo, origem, copias);
+}
+void CARNEOS80(const QString& modo, const QString& codigo, const QString& origem) {
+    carne(80, modo, codigo, origem);
+}
+void CARNEOS48(const QString& modo, const QString& codigo, const QString& origem) {
+    carne(48, modo, codigo, origem);
+}
+void CARNEOS40(const QString& modo, const QString& codigo, const QString& origem) {
+    carne(40, modo, codigo, origem);
+}

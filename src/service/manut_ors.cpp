@@ -1,0 +1,529 @@
+// The service-order quotes screen (MANUT_ORS on the filtered work-table
+// component) and the quote dialog DADOS_ORS: header, product and service
+// lines, notes, repricing, cancellation and the transformation into an open
+// service order. Every write is an operation of service/orcamentos.h.
+#include <QFont>
+
+#include "common/consultas.h"
+#include "common/numeros.h"
+#include "common/per_usu.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "documents/documento.h"
+#include "finance/financeiro.h"
+#include "finance/telafiltro.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "printing/relatorios.h"
+#include "registers/cadastros.h"
+#include "service/orcamentos.h"
+#include "service/servicos.h"
+
+namespace {
+
+const QString INFO = QStringLiteral("Informação");
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+engine::Table& A(const QString& alias) {
+    if (!ISOPEN(alias)) OPEN_FILES({alias});
+    return engine::areas().area(alias);
+}
+
+auto campo(const char* c) {
+    return [c](engine::Table& t) { return t.value(c); };
+}
+
+QString nomeDe(const QString& alias, const QString& codigo, const QString& campoNome) {
+    if (codigo.trimmed().isEmpty()) return {};
+    engine::Table& t = A(alias);
+    const int o = t.order();
+    const int r = t.recNo();
+    t.setOrder(1);
+    const QString n = t.seek(codigo) ? t.str(campoNome) : QString();
+    t.setOrder(o);
+    if (r <= t.recCount()) t.goTo(r);
+    return n;
+}
+
+QStringList legendas() {
+    const Ambiente& a = AMB();
+    return {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
+            a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
+}
+
+struct TelaORS {
+    QString modo;
+    QString seq = QStringLiteral("000");
+    filtro::Tela* tela = nullptr;
+    kit::Browse* grid = nullptr;
+};
+
+QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("ORS_Codigo")), 10); }
+
+void apontaLinhas(kit::Dialog& d, const QString& codigo) {
+    engine::Table& ioo = A(QStringLiteral("IOO"));
+    ioo.setOrder(2);
+    ioo.setScope(codigo + QStringLiteral("999"), codigo + QStringLiteral("000"));
+    ioo.goTop();
+    d.setValue(QStringLiteral("nTotal"), ors::total(codigo));
+    d.refresh();
+}
+
+const QStringList kCabec = {"ORS_Data",   "ORS_CodCli", "BuscaCli",   "NovoCli",    "ORS_Campo1",
+                            "ORS_Campo2", "ORS_Campo3", "ORS_Campo4", "ORS_Campo5", "ORS_Prazo",
+                            "ORS_Valid",  "ORS_CodVen", "Gravar"};
+const QStringList kLinhas = {"IncluirP", "IncluirS", "Terceiro", "Obs", "Precos"};
+
+void habilita(kit::Dialog& d, const QStringList& ids, bool on) {
+    for (const QString& id : ids)
+        if (d.has(id)) d.setEnabled(id, on);
+}
+
+// CHECAPRAZOORS / CHECAVALIDORS
+bool checaData(kit::Dialog& d, const QString& modo, const QString& campoData, bool validade) {
+    if (modo != u"Novo" && modo != u"Alterar_Cabec") return true;
+    const QDate v = d.date(campoData);
+    const QDate data = d.date(QStringLiteral("ORS_Data"));
+    if (!v.isValid() || !data.isValid() || v >= data) return true;
+    kit::MsgAlert(
+        validade ? S("A data de validade deve ser maior ou igual a data do lançamento do orçamento de ordem "
+                     "de serviço.")
+                 : S("O prazo deve ser maior ou igual a data do lançamento do orçamento de ordem de "
+                     "serviço."),
+        INFO);
+    d.setValue(campoData, data);
+    d.setFocusNow(campoData);
+    return false;
+}
+
+ors::Cabecalho cabecalhoDe(kit::Dialog& d) {
+    ors::Cabecalho c;
+    c.codigo = d.text(QStringLiteral("ORS_Codigo"));
+    c.data = d.date(QStringLiteral("ORS_Data"));
+    c.prazo = d.date(QStringLiteral("ORS_Prazo"));
+    c.validade = d.date(QStringLiteral("ORS_Valid"));
+    c.codCli = d.text(QStringLiteral("ORS_CodCli")).trimmed();
+    c.codVen = d.text(QStringLiteral("ORS_CodVen")).trimmed();
+    for (int i = 1; i <= 5; ++i) c.campos << d.text(QStringLiteral("ORS_Campo%1").arg(i));
+    return c;
+}
+
+void OBS_ORS(const QString& codigo, const QString& modo) {
+    engine::Table& o = A(QStringLiteral("ORS"));
+    o.setOrder(1);
+    const QString atual = o.seek(codigo) ? o.str(QStringLiteral("ORS_OBS")).trimmed() : QString();
+    const bool consulta = modo == u"Consultar";
+    kit::Dialog d(QStringLiteral("fOVB"), S("Observações de Orçamento de Ordem de Serviço"));
+    d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))
+        .visible(!consulta)
+        .action([&](kit::Dialog& dd) {
+            if (CONFERE(ors::gravaObs(codigo, dd.text(QStringLiteral("OBS")).left(300)))) dd.close(1);
+        });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    if (consulta) d.setFocus(QStringLiteral("Fechar"));
+    d.exec();
+}
+
+void transforma(kit::Dialog& d, TelaORS& s) {
+    if (!kit::MsgYesNo(S("Deseja Transformar esse Orçamento de Ordem de Serviço em Ordem de Serviço ?"),
+                       QStringLiteral("Confirme")))
+        return;
+    doc::Transformado t;
+    const fin::Resultado r = ors::transforma(codigoDe(d), t);
+    if (r) {
+        doc::gravaLogs(t.relato.logs);
+        for (const QString& a : t.relato.avisos) kit::MsgAlert(a, INFO);
+        kit::MsgInfo(t.mensagem, INFO);
+    } else {
+        kit::MsgAlert(r.mensagem, r.titulo);
+    }
+    d.close(1);
+    if (s.tela) s.tela->filtra();
+}
+
+void atualizaPrecos(kit::Dialog& d) {
+    if (!kit::MsgYesNo(
+            S("Deseja realmente atualizar os preços de todos os itens desse orçamento com base no preço "
+              "cadastrado no cadastro de produtos e no cadastro de serviços ?"),
+            QStringLiteral("Confirme")))
+        return;
+    QStringList m;
+    const fin::Resultado r = ors::atualizaPrecos(codigoDe(d), m);
+    if (!r)
+        kit::MsgAlert(r.mensagem, r.titulo);
+    else if (m.isEmpty())
+        kit::MsgInfo(S("Não foi necessário alterar o preço de nenhum item desse orçamento. Os preços de "
+                       "todos os itens "
+                       "desse orçamento já estavam atualizados."),
+                     S("Informações"));
+    else
+        kit::MsgInfo(
+            S("Preço(s) atualizados com sucesso:") + QStringLiteral("\r\n") + m.join(QStringLiteral("\r\n")),
+            INFO);
+    apontaLinhas(d, codigoDe(d));
+}
+
+void linhas(kit::Dialog& d, TelaORS& s, const QString& titulo, bool servico) {
+    const Ambiente& a = AMB();
+    OpcoesLinha o;
+    o.titulo = titulo;
+    o.cabecalho = servico ? S("Incluir Serviço no Orçamento de Ordem de Serviço")
+                          : S("Incluir Produto no Orçamento de Ordem de Serviço");
+    o.origem = servico ? QStringLiteral("Inc_IOOSS") : QStringLiteral("Inc_IOOSP");
+    o.alteraPreco = servico ? a.AMB_ORSALTPRECOS != u"N" && PER_USU(QStringLiteral("6.6"), false)
+                            : a.AMB_ORSALTPRECOP != u"N" && PER_USU(QStringLiteral("6.5"), false);
+    o.focoCodBar = a.AMB_FOCOCODBARORS == u"S";
+    o.codigoDireto = a.AMB_CODIGOGDIRETOORS == u"S";
+    o.codBarDireto = a.AMB_CODBARGDIRETOORS == u"S";
+    o.pictureQuant = a.AMB_PICTUREQ11;
+    const QString tipo = servico ? QStringLiteral("S") : QStringLiteral("P");
+    auto salva = [&d, &s, tipo](const QString& cod, double q, double v) {
+        if (!CONFERE(ors::incluiLinha(codigoDe(d), ors::Linha{cod, tipo, q, v}, s.seq))) return false;
+        apontaLinhas(d, codigoDe(d));
+        return true;
+    };
+    if (servico)
+        DIALOGO_SERVICO(o, salva);
+    else
+        DIALOGO_PRODUTO(o, salva);
+}
+
+}  // namespace
+
+void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
+    QString codigo;
+    if (modo != u"Novo") {
+        codigo = tela ? tela->atual(QStringLiteral("ORS_Codigo")).trimmed() : QString();
+        if (codigo.isEmpty()) {
+            const QString o = modo == u"Cancelar"      ? S("cancelar")
+                              : modo == u"Consultar"   ? S("consultar")
+                              : modo == u"Continuar"   ? S("continuar")
+                              : modo == u"Transformar" ? S("transformar")
+                                                       : S("alterar o cabeçalho de");
+            kit::MsgAlert(S("Para ") + o +
+                              S(" um orçamento de ordem de serviço é necessário selecionar o orçamento de "
+                                "ordem de serviço que deseja ") +
+                              (modo == u"Alterar_Cabec" ? S("alterar o cabeçalho") : o) + S(" no GRID."),
+                          INFO);
+            return;
+        }
+        engine::Table& t = A(QStringLiteral("ORS"));
+        t.clearScope();
+        t.setOrder(1);
+        if (!t.seek(codigo)) {
+            kit::MsgAlert(S("Orçamento de Ordem de Serviço não Econtrado."), INFO);
+            return;
+        }
+        const QString situ = t.str(QStringLiteral("ORS_Situ"));
+        QString recusa;
+        const QString orc = S("Orçamento de Ordem de Serviço ");
+        if (modo == u"Continuar" && situ == u"C") recusa = orc + S("Cancelado, não pode ser continuado !");
+        if (modo == u"Continuar" && situ == u"T")
+            recusa = orc + S("Transformado em Ordem de Serviço, não pode ser continuado !");
+        if (modo == u"Alterar_Cabec" && situ == u"C")
+            recusa = orc + S("Cancelado, não pode Alterar o Cabeçalho !");
+        if (modo == u"Alterar_Cabec" && situ == u"T")
+            recusa = orc + S("Transformado em Ordem de Serviço, não pode Alterar o Cabeçalho !");
+        if (modo == u"Cancelar" && situ == u"C")
+            recusa =
+                S("Orçamento de Ordem de Ordem de Serviço já Cancelado, não pode ser cancelado novamente !");
+        if (modo == u"Transformar" && situ == u"C")
+            recusa = orc + S("Cancelado, não pode ser Transformado em Ordem de Serviço  !");
+        if (modo == u"Transformar" && situ == u"T")
+            recusa = orc + S("já Transformado em Ordem de Serviço, não pode ser transformado novamente !");
+        if (!recusa.isEmpty()) {
+            kit::MsgAlert(recusa, INFO);
+            return;
+        }
+        if (modo == u"Cancelar") {
+            if (!kit::MsgYesNo(S("Deseja Cancelar esse Orçamento de Ordem de Serviço ?"),
+                               QStringLiteral("Confirme")))
+                return;
+            QStringList logs;
+            if (!CONFERE(ors::cancela(codigo, logs))) return;
+            doc::gravaLogs(logs);
+            if (tela) tela->filtra();
+            kit::MsgInfo(S("Orçamento de Ordem de Serviço Cancelado com Sucesso"), INFO);
+            return;
+        }
+    }
+
+    TelaORS s;
+    s.modo = modo;
+    s.tela = tela;
+    const QString titulo =
+        modo == u"Alterar_Cabec" ? S("Alteração do Cabeçalho de Orçamento de Ordem de Serviço")
+        : modo == u"Consultar"   ? S("Consulta de Orçamento de Ordem de Serviço")
+        : modo == u"Transformar" ? S("Transformar Orçamento de Ordem de Serviço em Ordem de Serviço")
+                                 : S("Inclusão de Orçamento de Ordem de Serviço");
+    kit::Dialog d(QStringLiteral("fDados_ORS"), titulo);
+    d.field(QStringLiteral("ORS_Codigo"), S("Código"))
+        .width(10)
+        .picture(QStringLiteral("9999999999"))
+        .valid([&s](kit::Dialog& dd) {
+            if (s.modo != u"Novo" || dd.text(QStringLiteral("ORS_Codigo")).trimmed().isEmpty()) return true;
+            dd.setValue(QStringLiteral("ORS_Codigo"), codigoDe(dd));
+            engine::Table& t = A(QStringLiteral("ORS"));
+            t.setOrder(1);
+            if (!t.seek(codigoDe(dd))) return true;
+            kit::MsgAlert(S("Código já Cadastrado, tente outro"), S("Informação !"));
+            return false;
+        });
+    d.field(QStringLiteral("ORS_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
+        .value(QDate::currentDate())
+        .sameRow()
+        .valid([&s](kit::Dialog& dd) {
+            return checaData(dd, s.modo, QStringLiteral("ORS_Prazo"), false) &&
+                   checaData(dd, s.modo, QStringLiteral("ORS_Valid"), true);
+        });
+    auto buscaCli = [](kit::Dialog& dd) {
+        BUSCA_CLI(QStringLiteral("DadosORS"), &dd, QStringLiteral("ORS_CodCli"));
+        PEGA_NOMECLI(dd, QStringLiteral("ORS_CodCli"), QStringLiteral("NomeCli"), true);
+    };
+    auto novoCli = [](kit::Dialog& dd) {
+        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
+        if (!c.trimmed().isEmpty()) {
+            dd.setValue(QStringLiteral("ORS_CodCli"), c);
+            PEGA_NOMECLI(dd, QStringLiteral("ORS_CodCli"), QStringLiteral("NomeCli"), true);
+        }
+    };
+    d.field(QStringLiteral("ORS_CodCli"), QStringLiteral("Cliente"))
+        .width(6)
+        .tooltip(S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."))
+        .valid([](kit::Dialog& dd) {
+            if (dd.text(QStringLiteral("ORS_CodCli")).trimmed().isEmpty()) {
+                dd.setValue(QStringLiteral("NomeCli"), QString());
+                return true;
+            }
+            return PEGA_NOMECLI(dd, QStringLiteral("ORS_CodCli"), QStringLiteral("NomeCli"), true);
+        })
+        .hotKey(Qt::Key_F5, buscaCli)
+        .hotKey(Qt::Key_F7, novoCli)
+        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), buscaCli)
+        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novoCli);
+    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    const QStringList caps = legendas();
+    for (int i = 1; i <= 5; ++i) {
+        kit::Field& f = d.field(QStringLiteral("ORS_Campo%1").arg(i), caps.value(i - 1)).width(30);
+        if (i % 2 == 0) f.sameRow();
+    }
+    d.field(QStringLiteral("ORS_Prazo"), S("Prazo da Entrega"), kit::FieldKind::Date)
+        .sameRow()
+        .valid([&s](kit::Dialog& dd) { return checaData(dd, s.modo, QStringLiteral("ORS_Prazo"), false); });
+    d.field(QStringLiteral("ORS_Valid"), QStringLiteral("Validade"), kit::FieldKind::Date)
+        .valid([&s](kit::Dialog& dd) { return checaData(dd, s.modo, QStringLiteral("ORS_Valid"), true); });
+    auto buscaVen = [](kit::Dialog& dd) {
+        BUSCA_VEN(QStringLiteral("ORS"), &dd, QStringLiteral("ORS_CodVen"));
+        PEGA_NOMEVEN(dd, QStringLiteral("ORS_CodVen"), QStringLiteral("NomeVen"));
+    };
+    d.field(QStringLiteral("ORS_CodVen"), S("Vendedor/Funcionário"))
+        .width(4)
+        .tooltip(S("F5 - Busca de um vendedor já cadastrado."))
+        .valid([](kit::Dialog& dd) {
+            if (dd.text(QStringLiteral("ORS_CodVen")).trimmed().isEmpty()) {
+                dd.setValue(QStringLiteral("NomeVen"), QString());
+                return true;
+            }
+            return PEGA_NOMEVEN(dd, QStringLiteral("ORS_CodVen"), QStringLiteral("NomeVen"));
+        })
+        .hotKey(Qt::Key_F5, buscaVen)
+        .sameRow();
+    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(40).sameRow();
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
+        QStringList logs;
+        ors::Cabecalho c = cabecalhoDe(dd);
+        if (s.modo == u"Alterar_Cabec") {
+            c.codigo = codigoDe(dd);
+            if (!CONFERE(ors::alteraCabecalho(c, logs))) return;
+            doc::gravaLogs(logs);
+            kit::MsgInfo(S("Cabeçalho Alterado com Sucesso"), S("Comando Concluído com Exito"));
+            dd.close(1);
+            return;
+        }
+        bool trocou = false;
+        if (!CONFERE(ors::novo(c, trocou, logs))) return;
+        doc::gravaLogs(logs);
+        dd.setValue(QStringLiteral("ORS_Codigo"), c.codigo);
+        if (trocou) kit::MsgInfo(S("Novo Código:") + c.codigo, S("Aviso !"));
+        apontaLinhas(dd, c.codigo);
+        habilita(dd, kCabec, false);
+        dd.setEnabled(QStringLiteral("ORS_Codigo"), false);
+        habilita(dd, kLinhas, true);
+        dd.setFocusNow(QStringLiteral("IncluirP"));
+    });
+
+    engine::Table& ioo = A(QStringLiteral("IOO"));
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), ioo);
+    s.grid = &g;
+    COLUNAS_ITENS(g, QStringLiteral("IOO"), AMB().AMB_ORSLOCAL == u"S");
+    d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label)
+        .value(modo == u"Transformar" ? S("Orçamento de Ordem de Serviço em Aberto") : QString());
+    d.field(QStringLiteral("nTotal"), QStringLiteral("Total:"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .sameRow();
+    d.button(QStringLiteral("IncluirP"), QStringLiteral("Incluir Prod.(F2)"))
+        .hotKey(Qt::Key_F2)
+        .action([&s, titulo](kit::Dialog& dd) { linhas(dd, s, titulo, false); });
+    d.button(QStringLiteral("IncluirS"), S("Incluir Serv.(F8)"))
+        .hotKey(Qt::Key_F8)
+        .action([&s, titulo](kit::Dialog& dd) { linhas(dd, s, titulo, true); });
+    d.button(QStringLiteral("Terceiro"),
+             modo == u"Transformar" ? S("Transf.em O.S.(F9)") : S("Excluir Item(F3)"))
+        .hotKey(modo == u"Transformar" ? Qt::Key_F9 : Qt::Key_F3)
+        .action([&s, &g, &ioo](kit::Dialog& dd) {
+            if (s.modo == u"Transformar") {
+                transforma(dd, s);
+                return;
+            }
+            if (g.rowCount() == 0 || ioo.eof()) {
+                kit::MsgAlert(S("Não existe nada para Excluir"), INFO);
+                return;
+            }
+            if (CONFERE(ors::excluiLinha(codigoDe(dd), ioo.recNo()))) apontaLinhas(dd, codigoDe(dd));
+        });
+    d.button(QStringLiteral("Obs"), S("Observações(F6)")).hotKey(Qt::Key_F6).action([&s](kit::Dialog& dd) {
+        OBS_ORS(codigoDe(dd), s.modo);
+    });
+    d.button(QStringLiteral("Precos"), S("Atualizar Preços"))
+        .tooltip(
+            S("Atualiza os preços de todos os itens do orçamento com base no preço de venda cadastrado no "
+              "cadastro dos produtos e no cadastro de serviços."))
+        .action([](kit::Dialog& dd) { atualizaPrecos(dd); });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+
+    d.onInit([&s, codigo, modo](kit::Dialog& dd) {
+        if (modo == u"Novo") {
+            dd.setValue(QStringLiteral("ORS_Codigo"), ors::proximoCodigo());
+            habilita(dd, kLinhas, false);
+            apontaLinhas(dd, QString(10, u' '));
+            dd.setFocusNow(QStringLiteral("ORS_Codigo"));
+            return;
+        }
+        engine::Table& t = A(QStringLiteral("ORS"));
+        t.setOrder(1);
+        t.seek(codigo);
+        dd.setValue(QStringLiteral("ORS_Codigo"), codigo);
+        dd.setValue(QStringLiteral("ORS_Data"), t.date(QStringLiteral("ORS_Data")));
+        dd.setValue(QStringLiteral("ORS_Prazo"), t.date(QStringLiteral("ORS_Prazo")));
+        dd.setValue(QStringLiteral("ORS_Valid"), t.date(QStringLiteral("ORS_Valid")));
+        dd.setValue(QStringLiteral("ORS_CodCli"), t.str(QStringLiteral("ORS_CodCli")).trimmed());
+        dd.setValue(
+            QStringLiteral("NomeCli"),
+            nomeDe(QStringLiteral("CLI"), t.str(QStringLiteral("ORS_CodCli")), QStringLiteral("CLI_Nome")));
+        dd.setValue(QStringLiteral("ORS_CodVen"), t.str(QStringLiteral("ORS_CodVen")).trimmed());
+        dd.setValue(
+            QStringLiteral("NomeVen"),
+            nomeDe(QStringLiteral("VEN"), t.str(QStringLiteral("ORS_CodVen")), QStringLiteral("VEN_Nome")));
+        for (int i = 1; i <= 5; ++i)
+            dd.setValue(QStringLiteral("ORS_Campo%1").arg(i),
+                        t.str(QStringLiteral("ORS_Campo%1").arg(i)).trimmed());
+        s.seq = ors::sequenciaAtual(codigo);
+        apontaLinhas(dd, codigo);
+        dd.setEnabled(QStringLiteral("ORS_Codigo"), false);
+        const bool cabec = modo == u"Alterar_Cabec";
+        habilita(dd, kCabec, cabec);
+        habilita(dd, kLinhas, modo == u"Continuar");
+        if (modo == u"Consultar") dd.setEnabled(QStringLiteral("Obs"), true);
+        if (modo == u"Transformar") {
+            dd.setEnabled(QStringLiteral("Terceiro"), true);
+            dd.setEnabled(QStringLiteral("Precos"), true);
+            dd.setEnabled(QStringLiteral("Obs"), true);
+        }
+        dd.setFocusNow(cabec ? QStringLiteral("ORS_Data") : QStringLiteral("Fechar"));
+    });
+    d.exec();
+    ioo.clearScope();
+    if (tela) tela->filtra();
+}
+
+void MANUT_ORS() {
+    filtro::Descricao x;
+    x.dlg = QStringLiteral("fManut_ORS");
+    x.titulo = S("Manutenção de Orçamento de Ordem de Serviço");
+    x.mestre = QStringLiteral("ORS");
+    x.trabalho = QStringLiteral("TOO");
+    x.campoSituacao = QStringLiteral("ORS_Situ");
+    x.situacoes = {{QStringLiteral("ABE"), QStringLiteral("Abertos"), QStringLiteral("A")},
+                   {QStringLiteral("TRA"), S("Transf.em O.S."), QStringLiteral("T")},
+                   {QStringLiteral("CAN"), QStringLiteral("Cancelados"), QStringLiteral("C")}};
+    x.periodos = {{2, 6, true}, {3, 7, true}, {4, 8, true}};  // quote date, deadline, validity
+    x.grupoOrdens = QStringLiteral("Ordenado por:");
+    x.ordens = {{QStringLiteral("Data"), 2, 0},
+                {QStringLiteral("Prazo"), 3, 1},
+                {QStringLiteral("Validade"), 4, 2},
+                {QStringLiteral("Cliente"), 5, 0},
+                {S("Código"), 6, 0}};
+    x.parte = filtro::Parte{};
+    x.parte->rotulo = QStringLiteral("Cliente");
+    x.parte->largura = 6;
+    x.parte->valida = [](kit::Dialog& dd) {
+        return PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
+    };
+    x.parte->busca = [](kit::Dialog& dd) {
+        BUSCA_CLI(QStringLiteral("Manut_ORS"), &dd, QStringLiteral("CODPARTE"));
+        PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
+    };
+    filtro::BuscaRapida cod{QStringLiteral("BCOD"), S("Código:"), 10, 10, 1};
+    cod.naoAchou = S("Orçamento de ordem de serviço não encontrado, tente outro código.");
+    // The custom fields: orders 10-14, the whole 30-character field equal to
+    // the text; the status boxes apply.
+    filtro::BuscaRapida livre{QStringLiteral("BCAMPO"), QString(), 30, 0, 10};
+    livre.idEscolha = QStringLiteral("BCAMPOS");
+    livre.escolhas = legendas();
+    livre.ordensEscolha = {10, 11, 12, 13, 14};
+    livre.usaSituacoes = true;
+    livre.naoAchou = S(" não encontrado(a), verifique se digitou corretamente");
+    x.buscas = {cod, livre};
+    x.buscasPersistem = true;
+    x.caixasVoltamAoPeriodo = true;
+    const QStringList caps = legendas();
+    x.colunas = {
+        {S("Código"), campo("ORS_Codigo"), {}, 10},
+        {QStringLiteral("Data"), campo("ORS_Data"), {}, 10},
+        {QStringLiteral("V.Total"), campo("ORS_ValorT"), kMoney, 14},
+        {S("Situação"),
+         [](engine::Table& t) { return QVariant(ors::RETORNASITUORS(t.str(QStringLiteral("ORS_Situ")))); },
+         {},
+         12},
+        {S("Prazo Ent."), campo("ORS_Prazo"), {}, 10},
+        {QStringLiteral("Validade"), campo("ORS_Valid"), {}, 10},
+        {caps.value(0), campo("ORS_Campo1"), {}, 15},
+        {caps.value(1), campo("ORS_Campo2"), {}, 15},
+        {caps.value(2), campo("ORS_Campo3"), {}, 15},
+        {caps.value(3), campo("ORS_Campo4"), {}, 15},
+        {caps.value(4), campo("ORS_Campo5"), {}, 15},
+        {S("Cód.Cli."), campo("ORS_CodCli"), {}, 6},
+        {QStringLiteral("Nome do Cliente"), campo("ORS_NomeC"), {}, 30},
+        {S("Cód.Ven."), campo("ORS_CodVen"), {}, 4},
+        {QStringLiteral("Nome do Vendedor"), campo("ORS_NomeV"), {}, 30}};
+    x.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("ORS_Situ")).trimmed() == u"C"; };
+    x.copiaExtra = [](engine::Table& m, engine::Table& t) {
+        t.setValue(
+            QStringLiteral("ORS_NomeC"),
+            nomeDe(QStringLiteral("CLI"), m.str(QStringLiteral("ORS_CodCli")), QStringLiteral("CLI_Nome")));
+        t.setValue(
+            QStringLiteral("ORS_NomeV"),
+            nomeDe(QStringLiteral("VEN"), m.str(QStringLiteral("ORS_CodVen")), QStringLiteral("VEN_Nome")));
+    };
+    auto modo = [](const QString& m) { return [m](filtro::Tela& t) { DADOS_ORS(m, &t); }; };
+    x.botoes = {
+        {QStringLiteral("Novo"), QStringLiteral("3.11.1"), modo(QStringLiteral("Novo"))},
+        {QStringLiteral("Alterar Cabec."), QStringLiteral("3.11.2"), modo(QStringLiteral("Alterar_Cabec"))},
+        {QStringLiteral("Continuar"), QStringLiteral("3.11.3"), modo(QStringLiteral("Continuar"))},
+        {QStringLiteral("Cancelar"), QStringLiteral("3.11.4"), modo(QStringLiteral("Cancelar"))},
+        {S("Transf.em O.S."), QStringLiteral("3.11.5"), modo(QStringLiteral("Transformar"))},
+        {QStringLiteral("Consultar"), QStringLiteral("3.11.6"), modo(QStringLiteral("Consultar"))},
+        {QStringLiteral("Imprimir"), QStringLiteral("3.11.7"), [](filtro::Tela& t) {
+             TI(S("Comprovante de Orçamento de O.S."),
+                PedidoRelatorio(t.atual(QStringLiteral("ORS_Codigo")), QStringLiteral("Manut_ORS"), 1));
+         }}};
+    filtro::MANUT(x);
+}

@@ -1,0 +1,902 @@
+// The payment-form chooser and the four finalisation dialogs of a service
+// order: the amounts split into products and services, each with its
+// discount. The dialogs collect the values into a doc::Pedido; the
+// document component checks and writes everything in one unit.
+#include "common/consultas.h"
+#include "common/credito.h"
+#include "common/decodifica.h"
+#include "common/numeros.h"
+#include "common/parcelas.h"
+#include "common/per_usu.h"
+#include "common/validacoes.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "documents/documento.h"
+#include "finance/financeiro.h"
+#include "finance/telafiltro.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
+#include "kit/pictures.h"
+#include "printing/relatorios.h"
+#include "printing/texto4048.h"
+#include "registers/cadastros.h"
+#include "service/servicos.h"
+
+namespace {
+
+const QString INFO = QStringLiteral("Informação");
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
+const QString kPct = QStringLiteral("@E 999.99 %");
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+engine::Table& A(const QString& alias) {
+    if (!ISOPEN(alias)) OPEN_FILES({alias});
+    return engine::areas().area(alias);
+}
+const doc::Perfil& P() { return doc::PERFIL_OS(); }
+
+bool achaOS(const QString& codigo) {
+    engine::Table& vb = A(QStringLiteral("VB"));
+    vb.clearScope();
+    vb.setOrder(1);
+    return vb.seek(P().tipo + ZEROCOD(codigo, 10));
+}
+
+doc::Pedido pedidoDe(kit::Dialog& d, const DadosOS& v, const QString& forma) {
+    doc::Pedido p;
+    p.forma = forma;
+    p.dividido = true;
+    p.data = d.date(QStringLiteral("DataFin"));
+    p.codCli = v.codCli;
+    p.codVen = v.codVen;
+    p.dataDocumento = v.data;
+    p.produtos = d.num(QStringLiteral("Produtos"));
+    p.servicos = d.num(QStringLiteral("Servicos"));
+    p.total = ARRED(p.produtos + p.servicos);
+    p.desconto = d.num(QStringLiteral("DescP"));
+    p.percentual = d.text(QStringLiteral("TipoDescP")).startsWith(u'P');
+    p.descontoS = d.num(QStringLiteral("DescS"));
+    p.percentualS = d.text(QStringLiteral("TipoDescS")).startsWith(u'P');
+    const Ambiente& a = AMB();
+    p.descontoMaximo = a.AMB_DESCMAXSNPOS == u"S";
+    p.descontoMaxPct = a.AMB_DESCMAXPOS;
+    p.descontoMaximoS = a.AMB_DESCMAXSNSOS == u"S";
+    p.descontoMaxPctS = a.AMB_DESCMAXSOS;
+    if (d.has(QStringLiteral("ValorPago"))) p.valorPago = d.num(QStringLiteral("ValorPago"));
+    if (d.has(QStringLiteral("Entrada"))) p.entrada = d.num(QStringLiteral("Entrada"));
+    if (d.has(QStringLiteral("Juros"))) p.juros = d.num(QStringLiteral("Juros"));
+    if (d.has(QStringLiteral("NPar"))) p.parcelas = int(d.num(QStringLiteral("NPar")));
+    if (d.has(QStringLiteral("Espaco")))
+        p.todoDia = d.text(QStringLiteral("Espaco")).startsWith(QStringLiteral("Todo"));
+    if (d.has(QStringLiteral("Dias"))) p.nroDias = int(d.num(QStringLiteral("Dias")));
+    if (d.has(QStringLiteral("Carencia"))) p.carencia = int(d.num(QStringLiteral("Carencia")));
+    if (d.has(QStringLiteral("Convenio"))) p.convenio = d.text(QStringLiteral("Convenio")).trimmed();
+    return p;
+}
+
+// The amounts every form shows, recomputed after each change.
+void mostraValores(kit::Dialog& d, const DadosOS& v, const QString& forma) {
+    const doc::Valores x = doc::calcula(pedidoDe(d, v, forma));
+    d.setValue(QStringLiteral("ProdDesc"), x.produtosDesc);
+    d.setValue(QStringLiteral("ServDesc"), x.servicosDesc);
+    d.setValue(QStringLiteral("TotDesc"), ARRED(x.descontoValor + x.descontoValorS));
+    if (d.has(QStringLiteral("TotalDesc"))) d.setValue(QStringLiteral("TotalDesc"), x.totalDesc);
+    if (d.has(QStringLiteral("VParcela"))) d.setValue(QStringLiteral("VParcela"), ARRED(x.valorParcela));
+    d.setValue(QStringLiteral("APagar"), x.aPagar);
+    if (d.has(QStringLiteral("Troco")) && d.num(QStringLiteral("ValorPago")) != 0)
+        d.setValue(QStringLiteral("Troco"), x.troco);
+}
+
+// CALCULA_DESCOS: a refused discount goes back to 0.
+bool checaDesconto(kit::Dialog& d, const DadosOS& v, const QString& forma, const QString& campo,
+                   const std::function<void(kit::Dialog&)>& depois) {
+    const QString m = doc::confereDesconto(pedidoDe(d, v, forma));
+    bool ok = true;
+    if (!m.isEmpty()) {
+        kit::MsgAlert(m, INFO);
+        // The message names the part at fault.
+        const bool servicos = m.contains(S("Serviços")) || m.contains(S("serviços"));
+        d.setValue(servicos ? QStringLiteral("DescS") : QStringLiteral("DescP"), 0.0);
+        ok = servicos ? campo != u"DescS" : campo != u"DescP";
+    }
+    mostraValores(d, v, forma);
+    if (depois) depois(d);
+    return ok;
+}
+
+// Date, total and the products/services block with their discounts.
+void camposValores(kit::Dialog& d, const DadosOS& v, const QString& forma, const QDate& data,
+                   const std::function<void(kit::Dialog&)>& depois = {}, kit::ValidFn dataValida = {}) {
+    const double produtos = doc::totalDocumento(P(), v.codigo, QStringLiteral("P"));
+    const double servicos = doc::totalDocumento(P(), v.codigo, QStringLiteral("S"));
+    kit::Field& df =
+        d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date).value(data);
+    if (dataValida) df.valid(dataValida);
+    d.field(QStringLiteral("Total"), S("Valor Total"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(ARRED(produtos + servicos))
+        .sameRow();
+    for (const bool serv : {false, true}) {
+        const QString tipo = serv ? QStringLiteral("TipoDescS") : QStringLiteral("TipoDescP");
+        const QString desc = serv ? QStringLiteral("DescS") : QStringLiteral("DescP");
+        d.field(serv ? QStringLiteral("Servicos") : QStringLiteral("Produtos"),
+                serv ? S("Valor Total dos Serviços") : S("Valor Total dos Produtos"), kit::FieldKind::Number)
+            .readOnly()
+            .picture(kMoney)
+            .value(serv ? servicos : produtos);
+        d.field(tipo, serv ? S("Desconto de Serviço em R$ ou %") : S("Desconto de Prod. em R$  ou %"),
+                kit::FieldKind::Combo)
+            .items({QStringLiteral("Reais"), QStringLiteral("Porcentagem")})
+            .value(QStringLiteral("Reais"))
+            .sameRow()
+            .onChange([&v, forma, tipo, desc, depois](kit::Dialog& dd) {
+                dd.setPicture(desc, dd.text(tipo).startsWith(u'P') ? kPct : kMoney);
+                checaDesconto(dd, v, forma, desc, depois);
+            });
+        d.field(desc, serv ? S("Desconto dos Serviços") : S("Desconto dos Produtos"), kit::FieldKind::Number)
+            .picture(kMoney)
+            .value(0.0)
+            .sameRow()
+            .valid([&v, forma, desc, depois](kit::Dialog& dd) {
+                return checaDesconto(dd, v, forma, desc, depois);
+            });
+        d.field(serv ? QStringLiteral("ServDesc") : QStringLiteral("ProdDesc"),
+                serv ? S("Valor dos Serviços com Desconto") : S("Valor dos Produtos com Desconto"),
+                kit::FieldKind::Number)
+            .readOnly()
+            .picture(kMoney)
+            .value(serv ? servicos : produtos)
+            .sameRow();
+    }
+    d.field(QStringLiteral("TotDesc"), S("Valor Total dos Descontos"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(0.0);
+}
+
+void imprimeComprovante(const QString& codigo, const QDate& data) {
+    const Ambiente& a = AMB();
+    const QString chave = P().relComprovante;
+    const bool pergunta = a.AMB_IMPRIMIRDOS == u"N";
+    const QString q = S("Deseja Imprimir o Comprovante de Ordem de Serviço ?");
+    if (a.AMB_COPIASAOS == u"S") {
+        if (!pergunta)
+            RELATORIOS(QStringLiteral("I"), chave,
+                       PedidoRelatorio(codigo, QStringLiteral("OS"), a.AMB_NROCOPIASOS));
+        else if (kit::MsgYesNo(q, QStringLiteral("Escolha")))
+            TI(chave, PedidoRelatorio(codigo, QStringLiteral("OS"), a.AMB_NROCOPIASOS, data));
+        return;
+    }
+    if (!pergunta || kit::MsgYesNo(q, QStringLiteral("Escolha")))
+        TELA_COPIAS(chave, codigo, QStringLiteral("OS"), data);
+}
+
+bool grava(DadosOS& v, const doc::Pedido& p) {
+    if ((p.forma == u"P" || p.forma == u"H") && !v.codCli.isEmpty() &&
+        !LIMITECLIENTE(v.codCli, QStringLiteral("OS"), doc::calcula(p).aPagar - p.entrada))
+        return false;
+    doc::Relato rel;
+    const fin::Resultado r = doc::finaliza(P(), v.codigo, p, rel);
+    if (!r) {
+        kit::MsgAlert(r.mensagem, r.titulo);
+        return false;
+    }
+    doc::gravaLogs(rel.logs);
+    for (const QString& a : rel.avisos) kit::MsgInfo(a, INFO);
+    v.finalizada = true;
+    imprimeComprovante(ZEROCOD(v.codigo, 10), p.data);
+    if (p.forma == u"P" && AMB().AMB_OSCARNE == u"S" &&
+        kit::MsgYesNo(S("Imprimir Carnê de pagamento ? "), QStringLiteral("Escolha")))
+        TI(P().relCarne, PedidoRelatorio(ZEROCOD(v.codigo, 10), QStringLiteral("OS")));
+    return true;
+}
+
+const QStringList kEditaveis = {
+    "DataFin",   "TipoDescP", "DescP",         "TipoDescS",     "DescS",     "Entrada",  "Juros",
+    "NPar",      "Espaco",    "Dias",          "Carencia",      "ValorPago", "Convenio", "BuscaCon",
+    "Gerar",     "Alterar",   "IncluirCheque", "ExcluirCheque", "CHE_Data",  "CHE_BOMP", "CHE_Valor",
+    "CHE_Banco", "CHE_Agen",  "CHE_CC",        "CHE_NUM",       "CHE_TIT"};
+
+// Read-only view of a finalised order: the stored values.
+void carregaConsulta(kit::Dialog& d, const DadosOS& v) {
+    achaOS(v.codigo);
+    engine::Table& vb = A(QStringLiteral("VB"));
+    const double produtos = d.num(QStringLiteral("Produtos"));
+    const double servicos = d.num(QStringLiteral("Servicos"));
+    d.setValue(QStringLiteral("DataFin"), vb.date(QStringLiteral("VB_DFIN")));
+    d.setValue(QStringLiteral("Total"), vb.num(QStringLiteral("VB_ValorT")));
+    const bool pctP = vb.str(QStringLiteral("VB_DescPPR")) != u"R";
+    const bool pctS = vb.str(QStringLiteral("VB_DescSPR")) != u"R";
+    d.setValue(QStringLiteral("TipoDescP"), pctP ? QStringLiteral("Porcentagem") : QStringLiteral("Reais"));
+    d.setValue(QStringLiteral("TipoDescS"), pctS ? QStringLiteral("Porcentagem") : QStringLiteral("Reais"));
+    d.setPicture(QStringLiteral("DescP"), pctP ? kPct : kMoney);
+    d.setPicture(QStringLiteral("DescS"), pctS ? kPct : kMoney);
+    d.setValue(QStringLiteral("DescP"), vb.num(QStringLiteral("VB_DescP")));
+    d.setValue(QStringLiteral("DescS"), vb.num(QStringLiteral("VB_DescS")));
+    d.setValue(QStringLiteral("ProdDesc"), ARRED(produtos - vb.num(QStringLiteral("VB_DescPV"))));
+    d.setValue(QStringLiteral("ServDesc"), ARRED(servicos - vb.num(QStringLiteral("VB_DescSV"))));
+    d.setValue(QStringLiteral("TotDesc"),
+               ARRED(vb.num(QStringLiteral("VB_DescPV")) + vb.num(QStringLiteral("VB_DescSV"))));
+    d.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
+    const double td = ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")) -
+                            vb.num(QStringLiteral("VB_DescSV")));
+    if (d.has(QStringLiteral("TotalDesc"))) d.setValue(QStringLiteral("TotalDesc"), td);
+    if (d.has(QStringLiteral("Entrada")))
+        d.setValue(QStringLiteral("Entrada"), vb.num(QStringLiteral("VB_Entrada")));
+    if (d.has(QStringLiteral("NPar"))) d.setValue(QStringLiteral("NPar"), vb.num(QStringLiteral("VB_NPar")));
+    if (d.has(QStringLiteral("Juros")))
+        d.setValue(QStringLiteral("Juros"), vb.num(QStringLiteral("VB_JUROS")));
+    if (d.has(QStringLiteral("VParcela")))
+        d.setValue(
+            QStringLiteral("VParcela"),
+            ARRED(CALCULA_VBVPARC(
+                td, vb.num(QStringLiteral("VB_JUROS")), vb.num(QStringLiteral("VB_Entrada")),
+                std::max(1, int(vb.num(QStringLiteral("VB_NPar")))), vb.str(QStringLiteral("VB_TipoJ")))));
+    for (const QString& id : kEditaveis)
+        if (d.has(id)) d.setEnabled(id, false);
+    d.setVisible(QStringLiteral("Confirmar"), false);
+    d.setFocusNow(QStringLiteral("Fechar"));
+}
+
+bool naoEncontrada(const DadosOS& v, const QString& texto) {
+    if (achaOS(v.codigo)) return false;
+    kit::MsgAlert(texto, INFO);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool TELA_CLIOS(DadosOS& v) {
+    bool gravou = false;
+    kit::Dialog d(QStringLiteral("fTela_PegaCLI"), QStringLiteral("Escolha um Cliente"));
+    auto pega = [](kit::Dialog& dd) {
+        if (dd.text(QStringLiteral("Codigo")).trimmed().isEmpty()) return true;
+        if (!PEGA_NOMEFANTACLI(dd, QStringLiteral("Codigo"), QStringLiteral("Nome"), QStringLiteral("Fanta")))
+            return false;
+        return ATRASOSCLIENTE(dd.text(QStringLiteral("Codigo")), QStringLiteral("OS"));
+    };
+    auto busca = [pega](kit::Dialog& dd) {
+        BUSCA_CLI(QStringLiteral("Tela_CLIOS"), &dd, QStringLiteral("Codigo"));
+        pega(dd);
+    };
+    d.field(QStringLiteral("Codigo"), S("Código"))
+        .width(6)
+        .valid(pega)
+        .hotKey(Qt::Key_F5, busca)
+        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca);
+    d.field(QStringLiteral("Nome"), QStringLiteral("Nome"), kit::FieldKind::ReadOnly).width(50);
+    d.field(QStringLiteral("Fanta"), QStringLiteral("Nome Fantasia"), kit::FieldKind::ReadOnly).width(50);
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&](kit::Dialog& dd) {
+        const QString cod = dd.text(QStringLiteral("Codigo")).trimmed();
+        if (cod.isEmpty()) {
+            kit::MsgAlert(S("O Código do Cliente precisa ser Preenchido"), INFO);
+            return;
+        }
+        // GRAVA_CLIOS
+        const QString c6 = ZEROCOD(cod, 6);
+        const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+            engine::Table& vb = l.tab(QStringLiteral("VB"));
+            vb.clearScope();
+            vb.setOrder(1);
+            if (!vb.seek(P().tipo + ZEROCOD(v.codigo, 10)))
+                throw fin::Recusa(S("Não Encontrei a O.S. para gravar o Cliente"));
+            l.trava(vb);
+            vb.setValue(QStringLiteral("VB_CodCli"), c6);
+            vb.commit();
+        });
+        if (!CONFERE(r)) return;
+        v.codCli = c6;
+        if (v.dialogo) {
+            v.dialogo->setValue(QStringLiteral("VB_CodCli"), c6);
+            v.dialogo->setValue(QStringLiteral("NomeCli"), dd.text(QStringLiteral("Nome")));
+        }
+        gravou = true;
+        dd.close(1);
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    d.exec();
+    return gravou;
+}
+
+void FORMA_PAGAMENTOOS(DadosOS& v, const QString& modo) {
+    if (modo == u"Consultar") {
+        if (naoEncontrada(v, S("Não encontrei a Forma de Pagamento"))) return;
+        const QString f = A(QStringLiteral("VB")).str(QStringLiteral("VB_FormaP"));
+        if (f == u"V") FINALIZA_OSVISTA(v, modo);
+        if (f == u"P") FINALIZA_OSPRAZO(v, modo);
+        if (f == u"H") FINALIZA_OSCHEQUE(v, modo);
+        if (f == u"X") FINALIZA_OSCONVENIO(v, modo);
+        return;
+    }
+    if (doc::sequenciaAtual(P(), v.codigo) == u"000") {
+        kit::MsgAlert(P().texto(QStringLiteral("semLinhas")), INFO);
+        return;
+    }
+    const bool atrasado = AMB().AMB_OSVENDERCLIA == u"N" && !v.codCli.isEmpty() &&
+                          ATRASOSCLIENTE2(v.codCli, QStringLiteral("OS"));
+    kit::Dialog d(QStringLiteral("fFormaP"), QStringLiteral("Escolha a Forma de Pagamento"));
+    auto abre = [&v, modo](void (*f)(DadosOS&, const QString&)) {
+        return [&v, modo, f](kit::Dialog& dd) {
+            dd.close(1);
+            f(v, modo);
+        };
+    };
+    d.button(QStringLiteral("Vista"), QStringLiteral("A Vista")).action(abre(FINALIZA_OSVISTA));
+    d.button(QStringLiteral("Prazo"), QStringLiteral("A Prazo"))
+        .enabled(!atrasado)
+        .action(abre(FINALIZA_OSPRAZO));
+    d.button(QStringLiteral("Cheque"), QStringLiteral("Cheque"))
+        .enabled(!atrasado)
+        .action(abre(FINALIZA_OSCHEQUE));
+    d.button(QStringLiteral("Convenio"), S("Convênio")).action(abre(FINALIZA_OSCONVENIO));
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    d.setFocus(QStringLiteral("Vista"));
+    d.exec();
+}
+
+// --- Cash ------------------------------------------------------------------
+
+void FINALIZA_OSVISTA(DadosOS& v, const QString& modo) {
+    const bool consulta = modo == u"Consultar";
+    if (consulta && naoEncontrada(v, S("Não Encontrei a Ordem de Serviço para Consultar"))) return;
+    kit::Dialog d(QStringLiteral("fFormaPOSV"), S("Fechamento de Ordem de Serviço a Vista"));
+    d.field(QStringLiteral("Cab"), S("Forma de Pagamento: A Vista"), kit::FieldKind::Label);
+    camposValores(d, v, QStringLiteral("V"), QDate::currentDate());
+    d.field(QStringLiteral("APagar"), S("Valor Total a Pagar:"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney);
+    d.field(QStringLiteral("ValorPago"), S("Valor Pago:"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .valid([&v](kit::Dialog& dd) {
+            dd.setValue(QStringLiteral("Troco"), doc::calcula(pedidoDe(dd, v, QStringLiteral("V"))).troco);
+            return true;
+        });
+    d.field(QStringLiteral("Troco"), S("Troco:"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .value(0.0)
+        .sameRow();
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&v](kit::Dialog& dd) {
+        if (grava(v, pedidoDe(dd, v, QStringLiteral("V")))) dd.close(1);
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    d.onInit([&v, consulta](kit::Dialog& dd) {
+        mostraValores(dd, v, QStringLiteral("V"));
+        if (!consulta) {
+            dd.setFocusNow(QStringLiteral("DataFin"));
+            return;
+        }
+        carregaConsulta(dd, v);
+        engine::Table& vb = A(QStringLiteral("VB"));
+        const double troco = vb.num(QStringLiteral("VB_Troco"));
+        dd.setValue(QStringLiteral("Troco"), troco);
+        if (troco > 0)
+            dd.setValue(QStringLiteral("ValorPago"), ARRED(vb.num(QStringLiteral("VB_ValorP")) + troco));
+    });
+    d.exec();
+}
+
+// --- Instalments -----------------------------------------------------------
+
+void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo) {
+    const bool consulta = modo == u"Consultar";
+    if (consulta && naoEncontrada(v, S("Não Encontrei a Ordem de Serviço para Consultar"))) return;
+    engine::Table& pre = A(QStringLiteral("PRE"));
+    filtro::esvazia(pre);
+    pre.setOrder(2);
+    if (!consulta) {
+        if (v.codCli.isEmpty()) {
+            kit::MsgAlert(
+                S("Ordens de serviço a prazo precisam ter um cliente cadastrado na ordem de serviço, escolha "
+                  "o cliente."),
+                INFO);
+            if (!TELA_CLIOS(v)) {
+                kit::MsgAlert(
+                    S("O cliente ainda não foi preenchido, se não preencher o campo do cliente não poderá "
+                      "finalizar a ordem de serviço a prazo."),
+                    INFO);
+                TELA_CLIOS(v);
+                return;
+            }
+        }
+        if (AMB().AMB_OSVENDERCLIA == u"N" && ATRASOSCLIENTE2(v.codCli, QStringLiteral("OS"))) {
+            kit::MsgInfo(
+                S("Cliente possui contas em atraso não é possível faturar a ordem de serviço a prazo."),
+                INFO);
+            return;
+        }
+    }
+    kit::Dialog d(QStringLiteral("fFormaPOSP"), S("Fechamento de Ordem de Serviço a Prazo"));
+    d.field(QStringLiteral("Cab"), S("Forma de Pagamento: A Prazo"), kit::FieldKind::Label);
+    camposValores(d, v, QStringLiteral("P"), QDate::currentDate());
+    auto recalc = [&v](kit::Dialog& dd) {
+        mostraValores(dd, v, QStringLiteral("P"));
+        return true;
+    };
+    d.field(QStringLiteral("TotalDesc"), S("Valor Total c/Descontos"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney);
+    d.field(QStringLiteral("NPar"), S("Nro. de Parcelas"), kit::FieldKind::Number)
+        .picture(QStringLiteral("999"))
+        .value(1.0)
+        .valid(recalc);
+    d.field(QStringLiteral("Espaco"), S("Nro.Dias/Todo Dia"), kit::FieldKind::Combo)
+        .items({S("Nro. de Dias"), S("Todo Dia")})
+        .value(S("Nro. de Dias"))
+        .sameRow()
+        .onChange(
+            [](kit::Dialog& dd) { TITDNVB(dd, dd.text(QStringLiteral("Espaco")), QStringLiteral("Dias")); });
+    d.field(QStringLiteral("Dias"), S("Nro. de Dias"), kit::FieldKind::Number)
+        .picture(QStringLiteral("999"))
+        .value(28.0)
+        .sameRow()
+        .valid([](kit::Dialog& dd) {
+            CHECADIA31(dd, QStringLiteral("Dias"), dd.text(QStringLiteral("Espaco")));
+            return true;
+        });
+    d.field(QStringLiteral("Carencia"), S("Carência de Dias 1ª Parcela"), kit::FieldKind::Number)
+        .picture(QStringLiteral("999"))
+        .value(0.0);
+    d.field(QStringLiteral("Juros"), S("Juros nas Parcelas(%)"), kit::FieldKind::Number)
+        .picture(QStringLiteral("@E 99.99 %"))
+        .value(0.0)
+        .sameRow()
+        .valid(recalc);
+    d.field(QStringLiteral("Entrada"), S("Entrada"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .sameRow()
+        .valid([&v](kit::Dialog& dd) {
+            mostraValores(dd, v, QStringLiteral("P"));
+            CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
+            mostraValores(dd, v, QStringLiteral("P"));
+            return true;
+        });
+    d.field(QStringLiteral("VParcela"), S("Valor de Cada Parcela"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney);
+    d.field(QStringLiteral("APagar"), S("V.Total c/Desc. e Juros"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .sameRow();
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), pre);
+    g.column(S("Lançamento"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Codigo")); });
+    g.column(
+        QStringLiteral("Valor"), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Valor")); },
+        kMoney);
+    g.column(QStringLiteral("D.Venc."), [](engine::Table& t) { return t.value(QStringLiteral("PRE_Venc")); });
+    const QString cliente = v.codCli + QStringLiteral("/") + RETORNA_NOMECLI(v.codCli).trimmed();
+    g.column(QStringLiteral("Cliente"), [cliente](engine::Table&) { return QVariant(cliente); });
+    auto habilitaPlano = [&pre](kit::Dialog& dd) {
+        const bool tem = pre.keyCount() > 0;
+        dd.setEnabled(QStringLiteral("Alterar"), tem);
+        dd.setEnabled(QStringLiteral("Confirmar"), tem);
+    };
+    d.button(QStringLiteral("Gerar"), QStringLiteral("Gerar Parcelas"))
+        .action([&v, &pre, habilitaPlano](kit::Dialog& dd) {
+            // GERARPARCELASOSP
+            QString erro;
+            const QList<doc::ParcelaPlanejada> plano =
+                doc::geraParcelas(pedidoDe(dd, v, QStringLiteral("P")), erro);
+            if (!erro.isEmpty()) {
+                kit::MsgAlert(erro, INFO);
+                return;
+            }
+            filtro::esvazia(pre);
+            int k = 0;
+            for (const doc::ParcelaPlanejada& x : plano) {
+                pre.append();
+                pre.setValue(QStringLiteral("PRE_Codigo"), x.codigo);
+                pre.setValue(QStringLiteral("PRE_Valor"), x.valor);
+                pre.setValue(QStringLiteral("PRE_Venc"), x.venc);
+                pre.setValue(QStringLiteral("PRE_PAR"), double(++k));
+                pre.commit();
+                pre.unlock();
+            }
+            pre.goTop();
+            habilitaPlano(dd);
+            dd.refresh();
+        });
+    d.button(QStringLiteral("Alterar"), QStringLiteral("Alterar Parcela"))
+        .enabled(false)
+        .action([&pre](kit::Dialog& dd) {
+            // ALTERARPARCELAOSP
+            if (!PER_USU(QStringLiteral("3.2.8"))) return;
+            if (pre.keyCount() == 0 || pre.eof()) {
+                kit::MsgAlert(
+                    S("Nenhum lançamento foi selecionado no grid, para alterar os dados de um lançamento é "
+                      "necessário selecionar o lançamento que deseja alterar."),
+                    INFO);
+                return;
+            }
+            const QString cod = pre.str(QStringLiteral("PRE_Codigo"));
+            kit::Dialog a(QStringLiteral("fAlteraParcela"), S("Alteração de Dados da Parcela"));
+            a.field(QStringLiteral("Lanc"), S("Lançamento"), kit::FieldKind::ReadOnly).value(cod);
+            a.field(QStringLiteral("Venc"), QStringLiteral("Data de Vencimento"), kit::FieldKind::Date)
+                .value(pre.date(QStringLiteral("PRE_Venc")));
+            a.field(QStringLiteral("Valor"), QStringLiteral("Valor"), kit::FieldKind::Number)
+                .picture(kMoney)
+                .value(pre.num(QStringLiteral("PRE_Valor")));
+            a.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&pre, cod](kit::Dialog& aa) {
+                // GRAVA_ALTERAPARCELAOSP
+                if (aa.num(QStringLiteral("Valor")) <= 0) {
+                    kit::MsgAlert(S("O valor deve ser maior que 0."), INFO);
+                    return;
+                }
+                if (!aa.date(QStringLiteral("Venc")).isValid()) {
+                    kit::MsgAlert(S("A data do vencimento deve ser preenchida."), INFO);
+                    return;
+                }
+                pre.setOrder(2);
+                if (!pre.seek(cod)) {
+                    kit::MsgAlert(S("O lançamento não foi encontrado, tente novamente, se o problema "
+                                    "persistir entre em "
+                                    "contato com o suporte técnicio."),
+                                  INFO);
+                    return;
+                }
+                pre.lock();
+                pre.setValue(QStringLiteral("PRE_Venc"), aa.date(QStringLiteral("Venc")));
+                pre.setValue(QStringLiteral("PRE_Valor"), aa.num(QStringLiteral("Valor")));
+                pre.commit();
+                pre.unlock();
+                kit::MsgInfo(S("Dados alterados com sucesso."), INFO);
+                aa.close(1);
+            });
+            a.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& aa) {
+                aa.close(0);
+            });
+            a.exec();
+            dd.refresh();
+        });
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar"))
+        .enabled(false)
+        .action([&v, &pre](kit::Dialog& dd) {
+            doc::Pedido p = pedidoDe(dd, v, QStringLiteral("P"));
+            pre.setOrder(2);
+            for (pre.goTop(); !pre.eof(); pre.skip())
+                p.plano << doc::ParcelaPlanejada{pre.str(QStringLiteral("PRE_Codigo")),
+                                                 pre.num(QStringLiteral("PRE_Valor")),
+                                                 pre.date(QStringLiteral("PRE_Venc"))};
+            pre.goTop();
+            // CHECAVALORPARCELASOSP
+            const QString m = doc::conferePlano(P(), p);
+            if (!m.isEmpty()) {
+                kit::MsgAlert(m, INFO);
+                return;
+            }
+            if (grava(v, p)) {
+                filtro::esvazia(pre);
+                dd.close(1);
+            }
+        });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    d.onInit([&v, &pre, consulta](kit::Dialog& dd) {
+        mostraValores(dd, v, QStringLiteral("P"));
+        if (!consulta) return;
+        carregaConsulta(dd, v);
+        engine::Table& vb = A(QStringLiteral("VB"));
+        dd.setValue(QStringLiteral("Espaco"),
+                    vb.str(QStringLiteral("VB_ND")) == u"N" ? S("Nro. de Dias") : S("Todo Dia"));
+        dd.setValue(QStringLiteral("Dias"), vb.num(QStringLiteral("VB_NroND")));
+        dd.setValue(QStringLiteral("Carencia"), vb.num(QStringLiteral("VB_Car")));
+        engine::Table& rec = A(QStringLiteral("REC"));
+        rec.clearScope();
+        rec.setOrder(15);
+        const QString chave = P().recMod + ZEROCOD(v.codigo, 10);
+        rec.setScope(chave, chave);
+        for (rec.goTop(); !rec.eof(); rec.skip()) {
+            pre.append();
+            pre.setValue(QStringLiteral("PRE_Codigo"), rec.str(QStringLiteral("REC_Codigo")));
+            pre.setValue(QStringLiteral("PRE_Valor"), rec.num(QStringLiteral("REC_Valor")));
+            pre.setValue(QStringLiteral("PRE_Venc"), rec.date(QStringLiteral("REC_Venc")));
+            pre.commit();
+            pre.unlock();
+        }
+        rec.clearScope();
+        pre.goTop();
+        dd.refresh();
+    });
+    d.exec();
+}
+
+// --- Cheques ---------------------------------------------------------------
+
+void FINALIZA_OSCHEQUE(DadosOS& v, const QString& modo) {
+    const bool consulta = modo == u"Consultar";
+    if (consulta && naoEncontrada(v, S("Não Encontrei a Ordem de Serviço para Consultar"))) return;
+    if (!consulta) {
+        if (v.codCli.isEmpty()) {
+            kit::MsgAlert(S("O.S. com Cheques precisam ter um Cliente cadastrado na O.S., escolha o Cliente"),
+                          INFO);
+            TELA_CLIOS(v);
+        }
+        if (AMB().AMB_OSVENDERCLIA == u"N" && !v.codCli.isEmpty() &&
+            ATRASOSCLIENTE2(v.codCli, QStringLiteral("OS"))) {
+            kit::MsgInfo(
+                S("Cliente possui contas em atraso não é possível faturar a ordem de serviço com cheques."),
+                INFO);
+            return;
+        }
+    }
+    engine::Table& ch1 = A(QStringLiteral("CH1"));
+    filtro::esvazia(ch1);
+    ch1.setOrder(0);
+    QString provisorio;
+    {
+        engine::Table& che = A(QStringLiteral("CHE"));
+        che.clearScope();
+        che.setOrder(1);
+        che.goBottom();
+        provisorio = che.eof() ? QStringLiteral("0000000000") : che.str(QStringLiteral("CHE_Codigo"));
+    }
+    kit::Dialog d(QStringLiteral("fFormaPOSH"), S("Fechamento de Ordem de Serviço com Cheque"));
+    d.field(QStringLiteral("Cab"), S("Forma de Pagamento: Cheque"), kit::FieldKind::Label);
+    auto contagem = [&ch1](double& soma) {
+        soma = 0;
+        int n = 0;
+        for (ch1.goTop(); !ch1.eof(); ch1.skip()) {
+            soma += ch1.num(QStringLiteral("CHE_Valor"));
+            ++n;
+        }
+        ch1.goTop();
+        return n;
+    };
+    // CALCULA_OSCHERESTANTE and HABILITADESABILITANOVOCHEQUEOS.
+    auto sugestao = [&v, contagem](kit::Dialog& dd) {
+        const doc::Valores x = doc::calcula(pedidoDe(dd, v, QStringLiteral("H")));
+        double soma = 0;
+        const int n = contagem(soma);
+        const int falta = int(dd.num(QStringLiteral("NPar"))) - n;
+        const double entrada = dd.num(QStringLiteral("Entrada"));
+        dd.setValue(QStringLiteral("CHE_Valor"), falta == 1  ? ARRED(x.aPagar - entrada - soma)
+                                                 : falta > 0 ? ARRED((x.aPagar - soma - entrada) / falta)
+                                                             : 0.0);
+        for (const char* id : {"CHE_BOMP", "CHE_Valor", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_NUM",
+                               "CHE_TIT", "IncluirCheque"})
+            dd.setEnabled(id, falta > 0);
+    };
+    camposValores(d, v, QStringLiteral("H"), v.data, sugestao, [](kit::Dialog& dd) {
+        dd.setValue(QStringLiteral("CHE_Data"), dd.date(QStringLiteral("DataFin")));
+        return true;
+    });
+    d.field(QStringLiteral("APagar"), S("Valor Total com Descontos"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney);
+    d.field(QStringLiteral("Entrada"), S("Entrada"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .sameRow()
+        .valid([&v, sugestao](kit::Dialog& dd) {
+            CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
+            mostraValores(dd, v, QStringLiteral("H"));
+            sugestao(dd);
+            return true;
+        });
+    d.field(QStringLiteral("NPar"), S("Número de Cheques"), kit::FieldKind::Number)
+        .picture(QStringLiteral("999"))
+        .value(1.0)
+        .sameRow()
+        .valid([sugestao](kit::Dialog& dd) {
+            sugestao(dd);
+            return true;
+        });
+    d.group(S("Dados dos Cheques"));
+    d.field(QStringLiteral("CHE_Data"), S("Data da Emissão"), kit::FieldKind::Date).value(v.data);
+    d.field(QStringLiteral("CHE_BOMP"), QStringLiteral("Bom Para"), kit::FieldKind::Date)
+        .value(v.data)
+        .sameRow();
+    d.field(QStringLiteral("CHE_Valor"), QStringLiteral("Valor"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .sameRow();
+    d.field(QStringLiteral("CHE_Banco"), QStringLiteral("Banco")).width(20);
+    d.field(QStringLiteral("CHE_Agen"), S("Agência")).width(20).sameRow();
+    d.field(QStringLiteral("CHE_CC"), QStringLiteral("C/C")).width(20).sameRow();
+    d.field(QStringLiteral("CHE_NUM"), S("Nro. do Cheque")).width(15);
+    d.field(QStringLiteral("CHE_TIT"), QStringLiteral("Titular"))
+        .width(50)
+        .value(RETORNA_NOMECLI(v.codCli).trimmed())
+        .sameRow();
+    d.button(QStringLiteral("IncluirCheque"), QStringLiteral("Incluir Cheque")).action([&](kit::Dialog& dd) {
+        // GRAVA_OSCHEQUE("Incluir")
+        if (dd.num(QStringLiteral("CHE_Valor")) <= 0) {
+            kit::MsgAlert(S("O Valor tem que ser maior que 0"), INFO);
+            return;
+        }
+        provisorio = QString::number(provisorio.toLongLong() + 1).rightJustified(10, u'0');
+        ch1.append();
+        ch1.setValue(QStringLiteral("CHE_Codigo"), provisorio);
+        for (const char* id :
+             {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_Valor", "CHE_NUM", "CHE_TIT"})
+            ch1.setValue(id, dd.value(id));
+        ch1.setValue(QStringLiteral("CHE_CodCli"), v.codCli);
+        ch1.setValue(QStringLiteral("CHE_Situ"), QStringLiteral("A"));
+        ch1.setValue(QStringLiteral("CHE_DOC"), ZEROCOD(v.codigo, 10));
+        ch1.setValue(QStringLiteral("CHE_MOD"), QStringLiteral("S"));
+        ch1.commit();
+        ch1.unlock();
+        sugestao(dd);
+        dd.setValue(QStringLiteral("CHE_NUM"), QString());
+        dd.refresh();
+        dd.setFocusNow(dd.isEnabled(QStringLiteral("CHE_Valor")) ? QStringLiteral("CHE_Data")
+                                                                 : QStringLiteral("Confirmar"));
+    });
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), ch1);
+    g.column(S("Situação"),
+             [](engine::Table& t) { return QVariant(RETORNACHESITU(t.str(QStringLiteral("CHE_Situ")))); });
+    for (const auto& [cab, f] : QList<std::pair<QString, QString>>{{S("D.Emissão"), "CHE_Data"},
+                                                                   {S("Bom Para"), "CHE_BOMP"},
+                                                                   {S("Valor"), "CHE_Valor"},
+                                                                   {S("Banco"), "CHE_Banco"},
+                                                                   {S("Agência"), "CHE_Agen"},
+                                                                   {S("Conta Corrente"), "CHE_CC"},
+                                                                   {S("Número"), "CHE_NUM"},
+                                                                   {S("Documento"), "CHE_DOC"},
+                                                                   {S("Titular"), "CHE_TIT"}})
+        g.column(
+            cab, [f](engine::Table& t) { return t.value(f); }, f == u"CHE_Valor" ? kMoney : QString());
+    d.button(QStringLiteral("ExcluirCheque"), QStringLiteral("Excluir Cheque")).action([&](kit::Dialog& dd) {
+        if (g.rowCount() > 0 && !ch1.eof() && ch1.lock()) {
+            ch1.deleteRow();
+            ch1.unlock();
+        }
+        ch1.goTop();
+        sugestao(dd);
+        dd.refresh();
+    });
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&](kit::Dialog& dd) {
+        doc::Pedido p = pedidoDe(dd, v, QStringLiteral("H"));
+        for (ch1.goTop(); !ch1.eof(); ch1.skip())
+            p.cheques << doc::Cheque{
+                ch1.str(QStringLiteral("CHE_Codigo")), ch1.date(QStringLiteral("CHE_Data")),
+                ch1.date(QStringLiteral("CHE_BOMP")),  ch1.str(QStringLiteral("CHE_Banco")),
+                ch1.str(QStringLiteral("CHE_Agen")),   ch1.str(QStringLiteral("CHE_CC")),
+                ch1.str(QStringLiteral("CHE_NUM")),    ch1.str(QStringLiteral("CHE_TIT")),
+                ch1.num(QStringLiteral("CHE_Valor"))};
+        ch1.goTop();
+        // CHECA_VALORCHEQUESOS
+        bool maior = false;
+        const QString m = doc::confereCheques(P(), p, maior);
+        if (!m.isEmpty()) {
+            kit::MsgAlert(m, INFO);
+            return;
+        }
+        if (maior && !kit::MsgYesNo(
+                         S("O Valor dos Cheques é maior que o Valor da Ordem de Serviço, deseja finalizar a "
+                           "venda mesmo assim ?"),
+                         QStringLiteral("Confirme")))
+            return;
+        if (grava(v, p)) {
+            filtro::esvazia(ch1);
+            dd.close(1);
+        }
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    d.onInit([&v, &ch1, consulta, sugestao](kit::Dialog& dd) {
+        mostraValores(dd, v, QStringLiteral("H"));
+        if (!consulta) {
+            sugestao(dd);
+            return;
+        }
+        carregaConsulta(dd, v);
+        engine::Table& che = A(QStringLiteral("CHE"));
+        che.clearScope();
+        che.setOrder(8);
+        const QString chave = ZEROCOD(v.codigo, 10) + P().cheMod;
+        che.setScope(chave, chave);
+        for (che.goTop(); !che.eof(); che.skip()) {
+            ch1.append();
+            for (int i = 0; i < ch1.fieldCount(); ++i) {
+                const QString n = ch1.fieldDef(i).name;
+                if (che.fieldExists(n)) ch1.setValue(i, che.value(n));
+            }
+            ch1.commit();
+            ch1.unlock();
+        }
+        che.clearScope();
+        ch1.goTop();
+        for (const char* id :
+             {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT"})
+            dd.setValue(id, QVariant());
+        dd.setValue(QStringLiteral("CHE_Valor"), 0.0);
+        dd.refresh();
+    });
+    d.exec();
+}
+
+// --- Agreement -------------------------------------------------------------
+
+void FINALIZA_OSCONVENIO(DadosOS& v, const QString& modo) {
+    const bool consulta = modo == u"Consultar";
+    if (consulta && naoEncontrada(v, S("Não encontrei a ordem de serviço para consultar."))) return;
+    kit::Dialog d(QStringLiteral("fFormaPOSX"), S("Fechamento de Ordem de Serviço com Convênio"));
+    d.field(QStringLiteral("Cab"), S("Forma de Pagamento: Convênio"), kit::FieldKind::Label);
+    camposValores(d, v, QStringLiteral("X"), QDate::currentDate());
+    d.field(QStringLiteral("TotalDesc"), S("Valor Total c/Descontos"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney);
+    auto busca = [](kit::Dialog& dd) {
+        BUSCA_CON(&dd, QStringLiteral("Convenio"), false);
+        PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"), true);
+    };
+    d.field(QStringLiteral("Convenio"), S("Convênio"))
+        .width(4)
+        .picture(QStringLiteral("9999"))
+        .valid([](kit::Dialog& dd) {
+            if (dd.text(QStringLiteral("Convenio")).trimmed().isEmpty()) return true;
+            return PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"), true);
+        })
+        .hotKey(Qt::Key_F5, busca)
+        .sideButton(QStringLiteral("BuscaCon"), QStringLiteral("..."), busca);
+    d.field(QStringLiteral("NomeCon"), QString(), kit::FieldKind::ReadOnly).width(40).sameRow();
+    d.field(QStringLiteral("NPar"), S("Nro. de Parcelas"), kit::FieldKind::Number)
+        .picture(QStringLiteral("999"))
+        .value(1.0)
+        .valid([&v](kit::Dialog& dd) {
+            // OSNMAXPARCCON
+            const QString m = doc::confereConvenio(pedidoDe(dd, v, QStringLiteral("X")));
+            bool ok = true;
+            if (!m.isEmpty()) {
+                kit::MsgAlert(m, INFO);
+                dd.setValue(QStringLiteral("NPar"), 1.0);
+                ok = !m.contains(S("aceita no máximo")) && !m.contains(S("não foi encontrado"));
+            }
+            mostraValores(dd, v, QStringLiteral("X"));
+            return ok;
+        });
+    auto recalc = [&v](kit::Dialog& dd) {
+        mostraValores(dd, v, QStringLiteral("X"));
+        return true;
+    };
+    d.field(QStringLiteral("Juros"), S("Juros(%)"), kit::FieldKind::Number)
+        .picture(QStringLiteral("@E 999,999.99 %"))
+        .value(0.0)
+        .sameRow()
+        .valid(recalc);
+    d.field(QStringLiteral("Entrada"), S("Entrada(R$)"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .sameRow()
+        .valid([&v](kit::Dialog& dd) {
+            mostraValores(dd, v, QStringLiteral("X"));
+            CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
+            mostraValores(dd, v, QStringLiteral("X"));
+            return true;
+        });
+    d.field(QStringLiteral("VParcela"), S("Valor de Cada Parcela"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney);
+    d.field(QStringLiteral("APagar"), S("V.Total c/Descontos e Juros"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .sameRow();
+    d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&v](kit::Dialog& dd) {
+        if (grava(v, pedidoDe(dd, v, QStringLiteral("X")))) dd.close(1);
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    d.onInit([&v, consulta](kit::Dialog& dd) {
+        mostraValores(dd, v, QStringLiteral("X"));
+        if (!consulta) return;
+        carregaConsulta(dd, v);
+        engine::Table& vb = A(QStringLiteral("VB"));
+        dd.setValue(QStringLiteral("Convenio"), vb.str(QStringLiteral("VB_CodCon")));
+        PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"));
+    });
+    d.exec();
+}

@@ -1,0 +1,48 @@
+// Two processes selling the same product at once.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QSet>
+
+#include "documents/fixture.h"
+
+TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
+    CLOSE_ALL();
+    auto vende = [this](int n) {
+        engine::Table::setLockWait(5000);
+        for (int i = 0; i < n; ++i) {
+            doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+            bool trocou = false;
+            QStringList logs;
+            if (!doc::novoCabecalho(P(), c, trocou, logs).ok) return 2;
+            QString seq = "000";
+            bool achou = true;
+            if (!doc::incluiLinha(P(), c.codigo, doc::Linha{"1", 1, 10}, seq, achou).ok) return 3;
+            doc::Relato rel;
+            if (!doc::finaliza(P(), c.codigo, pedido("V", 10), rel).ok) return 4;
+        }
+        return 0;
+    };
+    constexpr int N = 10;
+    pid_t pids[2];
+    for (pid_t& p : pids) {
+        p = fork();
+        ASSERT_GE(p, 0);
+        if (p == 0) _exit(vende(N));
+    }
+    for (pid_t p : pids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(p, &status, 0), p);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_DOUBLE_EQ(estoque("1"), 100 - 2 * N);
+    EXPECT_EQ(linhas("MMC"), 2 * N);
+    EXPECT_EQ(linhas("FLU"), 2 * N);
+    QSet<QString> codigos;
+    engine::Table& t = T("VB");
+    t.setOrder(0);
+    for (t.goTop(); !t.eof(); t.skip()) codigos.insert(t.str("VB_Codigo"));
+    EXPECT_EQ(codigos.size(), 2 * N);
+    EXPECT_EQ(linhas("VB", campo("VB_Situ", "F")), 2 * N);
+}

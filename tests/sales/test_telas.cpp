@@ -1,0 +1,156 @@
+// The sales screen driven as a user does: a new sale, lines by scanner,
+// each payment form, consultation, cancellation and code change.
+#include "data/arquivos.h"
+#include "documents/fixture.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+#include "sales/vendas.h"
+
+namespace {
+
+const QStringList kTabelas = {"REC", "FLU", "CLI", "CCV", "VEN", "VB",  "TVB", "IVB", "PRO", "MMC", "OVB",
+                              "CH1", "CHE", "GRC", "CON", "LCO", "PRE", "COB", "BAN", "LCB", "VBF"};
+
+class Telas : public Documentos {
+protected:
+    void SetUp() override {
+        Documentos::SetUp();
+        script->allowDefaultAnswers();
+        AMB().AMB_CODBARGDIRETOVB = "S";
+        AMB().AMB_FOCOCODBARVB = "S";
+        AMB().AMB_COPIASAVB = "N";
+        AMB().AMB_IMPRIMIRDVB = "N";
+        CLOSE_ALL();
+        OPEN_FILES(kTabelas);
+    }
+    // A new sale for the customer and salesperson, two scans of product 1,
+    // then the payment form `forma` driven by `paga`.
+    void novaVenda(const QString& forma, const std::function<void(kit::Dialog&)>& paga) {
+        script->onDialogOnce("fDados_VB", [&](kit::Dialog& d) {
+            EXPECT_EQ(d.text("VB_Codigo").trimmed(), doc::proximoCodigo(P()));
+            d.enter("VB_CodCli", "1");
+            d.enter("VB_CodVen", "1");
+            d.press("Gravar");
+            EXPECT_EQ(d.text("NomeVen").trimmed(), "VENDEDOR UM");
+            EXPECT_FALSE(d.isEnabled("Gravar"));
+            EXPECT_EQ(d.focused(), "cCodBar");
+            // The scanner: the code and Enter, twice, without the mouse.
+            for (int i = 0; i < 2; ++i) {
+                d.enter("cCodBar", "7890000000017");
+                d.key(Qt::Key_Return);
+                EXPECT_EQ(d.focused(), "cCodBar");
+            }
+            EXPECT_EQ(d.browse("GRID").rowCount(), 2);
+            EXPECT_EQ(d.text("nTotalVB").trimmed(), "20,00");
+            script->onDialogOnce("fFormaP", [&](kit::Dialog& f) { f.press(forma); });
+            script->onDialogOnce(forma == "Vista"    ? "fFormaPVBV"
+                                 : forma == "Prazo"  ? "fFormaPVBP"
+                                 : forma == "Cheque" ? "fFormaPVBH"
+                                                     : "fFormaPVBX",
+                                 paga);
+            d.key(Qt::Key_F9);
+            // Reset for the next sale.
+            EXPECT_TRUE(d.isEnabled("Gravar"));
+            EXPECT_EQ(d.browse("GRID").rowCount(), 0);
+            d.press("Fechar");
+        });
+        script->onDialogOnce("fManut_VB", [](kit::Dialog& m) { m.press("Nova"); m.press("Fechar"); });
+        CLOSE_ALL();
+        OPEN_FILES(kTabelas);
+        MANUT_VB();
+    }
+};
+
+}  // namespace
+
+TEST_F(Telas, VendaAVistaPeloTecladoEScanner) {
+    novaVenda("Vista", [](kit::Dialog& f) {
+        f.setValue("TipoDesc", "Porcentagem");
+        f.enter("Desconto", 10.0);
+        f.enter("ValorPago", 20.0);
+        f.next();
+        EXPECT_EQ(f.text("Troco").trimmed(), "2,00");
+        f.press("Confirmar");
+    });
+    EXPECT_EQ(vb("0000000001", "VB_Situ"), "F");
+    EXPECT_DOUBLE_EQ(vbn("0000000001", "VB_ValorP"), 18);
+    EXPECT_DOUBLE_EQ(vbn("0000000001", "VB_Troco"), 2);
+    EXPECT_DOUBLE_EQ(estoque("1"), 98);
+    // The receipt question was asked (and answered No by default).
+    bool perguntou = false;
+    for (const auto& m : script->messages()) perguntou |= m.text == "Deseja Imprimir o Comprovante de Venda ?";
+    EXPECT_TRUE(perguntou);
+}
+
+TEST_F(Telas, VendaAPrazoComPlanoEAlteracaoRecusadaMantemOPlano) {
+    novaVenda("Prazo", [&](kit::Dialog& f) {
+        f.enter("NPar", 2.0);
+        f.press("Gerar Parcelas");
+        EXPECT_EQ(f.browse("GRID").rowCount(), 2);
+        // A plan that no longer adds up is refused and kept.
+        script->onDialogOnce("fAlteraParcela", [](kit::Dialog& a) {
+            a.enter("Valor", 5.0);
+            a.press("Gravar");
+        });
+        f.press("Alterar Parcela");
+        f.press("Confirmar");
+        EXPECT_TRUE(script->messages().last().text.startsWith("A soma do valor das parcelas mais a entrada está menor"));
+        EXPECT_EQ(f.browse("GRID").rowCount(), 2);
+        f.press("Gerar Parcelas");
+        f.press("Confirmar");
+    });
+    EXPECT_EQ(vb("0000000001", "VB_FormaP"), "P");
+    EXPECT_EQ(linhas("REC"), 2);
+    EXPECT_DOUBLE_EQ(soma("REC", "REC_Valor"), 20);
+}
+
+TEST_F(Telas, VendaComChequesEConvenio) {
+    novaVenda("Cheque", [&](kit::Dialog& f) {
+        f.enter("NPar", 2.0);
+        f.next();
+        EXPECT_EQ(f.text("CHE_Valor").trimmed(), "10,00");
+        f.enter("CHE_NUM", "1");
+        f.press("Incluir Cheque");
+        f.enter("CHE_NUM", "2");
+        f.press("Incluir Cheque");
+        EXPECT_FALSE(f.isEnabled("IncluirCheque"));
+        f.press("Confirmar");
+    });
+    EXPECT_EQ(linhas("CHE", campo("CHE_Situ", "A")), 2);
+    novaVenda("Convenio", [&](kit::Dialog& f) {
+        f.enter("Convenio", "1");
+        f.enter("NPar", 4.0);
+        f.next();
+        EXPECT_EQ(script->messages().last().text, "O convênio:CARTAO aceita no máximo 3 parcelas");
+        EXPECT_DOUBLE_EQ(f.num("NPar"), 1);
+        f.enter("NPar", 2.0);
+        f.press("Confirmar");
+    });
+    EXPECT_EQ(linhas("LCO", campo("LCO_Situ", "Q")), 2);
+}
+
+TEST_F(Telas, CancelamentoETrocaDeCodigoPelaTela) {
+    const QString v = venda({{"2", 1, 50}}, "0001", "000001", QDate::currentDate());
+    ASSERT_TRUE(finaliza(v, pedido("V", 50)).ok);
+    CLOSE_ALL();
+    OPEN_FILES(kTabelas);
+    script->onDialog("fManut_VB", [&](kit::Dialog& m) {
+        EXPECT_EQ(m.browse("GRID").rowCount(), 1);
+        // Continuing a finalised sale is refused.
+        m.press("Continuar");
+        EXPECT_EQ(script->messages().last().text, "Venda Finalizada, não pode ser continuada !");
+        script->answer(true);
+        m.press("Cancelar");
+        EXPECT_EQ(script->messages().last().text, "Venda cancelada com sucesso.");
+        EXPECT_EQ(m.browse("GRID").cell(0, 6).trimmed(), "Cancelada");
+        script->onDialogOnce("fAltera_Codigo", [](kit::Dialog& a) {
+            a.enter("Novo", "9");
+            a.press("Alterar");
+        });
+        m.press("Alterar Código");
+        EXPECT_EQ(m.browse("GRID").cell(0, 0).trimmed(), "0000000009");
+        m.press("Fechar");
+    });
+    MANUT_VB();
+    EXPECT_EQ(linhas("FLU", campo("FLU_Doc", "0000000009")), 2);
+}

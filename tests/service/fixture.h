@@ -1,0 +1,70 @@
+// Service orders on the document-component fixture: a salesperson with 10 %
+// on products and 20 % on services, a service of 200.00.
+#pragma once
+
+#include "documents/fixture.h"
+
+class OrdensDeServico : public Documentos {
+protected:
+    void SetUp() override {
+        Documentos::SetUp();
+        AMB().AMB_BAIXARPROOS = QStringLiteral("N");
+        linha("VEN",
+              {{"VEN_Codigo", "0002"}, {"VEN_Nome", "TECNICO"}, {"VEN_ComiP", 10.0}, {"VEN_ComiS", 20.0}});
+        linha("SER", {{"SER_Codigo", "0000000001"}, {"SER_Desc", "MAO DE OBRA"}, {"SER_Valor", 200.0}});
+    }
+    const doc::Perfil& OS() { return doc::PERFIL_OS(); }
+
+    // An open order with lines (type "P"/"S", code, quantity, price).
+    QString ordem(const QList<std::tuple<QString, QString, double, double>>& itens,
+                  const QString& codVen = "0002", const QString& codCli = "000001") {
+        doc::Cabecalho c{QString(), QDate(2016, 1, 10), codCli, codVen};
+        c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
+        c.prazo = QDate(2016, 1, 20);
+        bool trocou = false;
+        QStringList logs;
+        EXPECT_TRUE(doc::novoCabecalho(OS(), c, trocou, logs).ok);
+        QString seq = "000";
+        for (const auto& [tipo, cod, q, v] : itens) {
+            bool achou = true;
+            const fin::Resultado r =
+                doc::incluiLinha(OS(), c.codigo, doc::Linha{cod, q, v, tipo}, seq, achou);
+            EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
+        }
+        return c.codigo;
+    }
+    // Products 100 (product "2": 2 x 50) + services 200.
+    QString padrao(const QString& codVen = "0002") {
+        return ordem({{"P", "2", 2, 50}, {"S", "1", 1, 200}}, codVen);
+    }
+
+    doc::Pedido pedidoOS(const QString& forma, double produtos = 100, double servicos = 200) {
+        doc::Pedido p = pedido(forma, produtos + servicos);
+        p.codVen = "0002";
+        p.produtos = produtos;
+        p.servicos = servicos;
+        return p;
+    }
+    fin::Resultado finalizaOS(const QString& codigo, const doc::Pedido& p, doc::Relato* rel = nullptr) {
+        doc::Relato r;
+        return doc::finaliza(OS(), codigo, p, rel ? *rel : r);
+    }
+    engine::Table& os(const QString& codigo) {
+        engine::Table& t = T("VB");
+        t.clearScope();
+        t.setOrder(1);
+        EXPECT_TRUE(t.seek("S" + codigo));
+        return t;
+    }
+    void muda(const QString& alias, int ordem, const QString& chave, const QString& campo,
+              const QVariant& v) {
+        engine::Table& t = T(alias);
+        t.clearScope();
+        t.setOrder(ordem);
+        ASSERT_TRUE(t.seek(chave));
+        ASSERT_TRUE(t.lock());
+        t.setValue(campo, v);
+        t.commit();
+        t.unlock();
+    }
+};

@@ -1,0 +1,105 @@
+// The service-order voucher and booklet as the printer receives them.
+#include <QRegularExpression>
+
+#include "kit/headless.h"
+#include "service/comprovantes.h"
+#include "service/fixture.h"
+
+namespace {
+
+QStringList linhasImpressas(const std::unique_ptr<kit::Script>& s) {
+    QStringList r;
+    for (const QByteArray& l : s->rawPrints().last().bytes.split('\n'))
+        r << QString::fromLatin1(l).remove(u'\r');
+    return r;
+}
+
+}  // namespace
+
+// Item lines fill the 48 columns exactly, in both layouts and for both kinds
+// of line; nothing is wider than the paper.
+TEST_F(OrdensDeServico, ComprovanteDe48ColunasLinhasExatas) {
+    AMB().AMB_COMANDOREL4048.clear();
+    const QString o = padrao();
+    doc::Pedido p = pedidoOS("V");
+    p.desconto = 10;
+    ASSERT_TRUE(finalizaOS(o, p).ok);
+    for (const QString layout : {"1", "2"}) {
+        SCOPED_TRACE(layout.toStdString());
+        AMB().AMB_COS12 = layout;
+        COMPROVANTE_OS48("I", o, "Rel", 1);
+        const QStringList ls = linhasImpressas(script);
+        int itens = 0;
+        for (int i = 0; i < ls.size(); ++i) {
+            EXPECT_LE(ls[i].size(), 48) << ls[i].toStdString();
+            if (ls[i].startsWith(PROCOD("2") + " P") || ls[i].startsWith("0000000001 S")) {
+                ++itens;
+                EXPECT_EQ(ls[i].size(), 48) << ls[i].toStdString();
+                if (layout == "2") EXPECT_EQ(ls.value(i + 1).size(), 48) << ls.value(i + 1).toStdString();
+            }
+        }
+        EXPECT_EQ(itens, 2);
+        EXPECT_TRUE(ls.contains("Descontos Produtos...............:         10,00"));
+        EXPECT_TRUE(ls.contains("Valor Total c/Descontos..........:        290,00"));
+    }
+    // 40 columns: nothing wider either.
+    AMB().AMB_COS12 = "1";
+    COMPROVANTE_OS40("I", o, "Rel", 1);
+    for (const QString& l : linhasImpressas(script)) EXPECT_LE(l.size(), 40) << l.toStdString();
+}
+
+// A layout setting edited by hand, or a customer gone from the register,
+// still prints (default layout, blank name); a cancelled order does not.
+TEST_F(OrdensDeServico, ComprovanteComAjusteInvalidoOuSemClienteImprime) {
+    AMB().AMB_COMANDOREL4048.clear();
+    const QString o = padrao();
+    ASSERT_TRUE(finalizaOS(o, pedidoOS("V")).ok);
+    AMB().AMB_COS12 = "9";
+    muda("CLI", 1, "000001", "CLI_Codigo", "999999");
+    const int antes = script->rawPrints().size();
+    COMPROVANTE_OS48("I", o, "Rel", 1);
+    ASSERT_EQ(script->rawPrints().size(), antes + 1);
+    EXPECT_TRUE(linhasImpressas(script).contains("Cliente:000001/"));
+    doc::Relato rel;
+    ASSERT_TRUE(doc::cancela(OS(), o, rel).ok);
+    COMPROVANTE_OS48("I", o, "Rel", 1);
+    EXPECT_EQ(script->rawPrints().size(), antes + 1);
+    EXPECT_EQ(script->messages().last().text, "Ordem de Serviço Cancelada, não pode ser impressa");
+}
+
+TEST_F(OrdensDeServico, CarneRecusasECupons) {
+    AMB().AMB_COMANDOREL4048.clear();
+    const QString o = padrao();
+    CARNEOS48("I", o, "Rel");
+    EXPECT_EQ(script->messages().last().text,
+              "Ordem de serviço não finalizada, um carnê só pode ser impresso se a ordem de serviço estiver "
+              "finalizada e não cancelada.");
+    doc::Pedido p = pedidoOS("P");
+    p.dividido = true;
+    p.parcelas = 3;
+    QString erro;
+    p.plano = doc::geraParcelas(p, erro);
+    ASSERT_TRUE(finalizaOS(o, p).ok);
+    CARNEOS48("I", o, "Rel");
+    const QStringList ls = linhasImpressas(script);
+    // Each instalment: the stub and the customer's part.
+    EXPECT_EQ(ls.filter("Parcela......:").size(), 6);
+    EXPECT_TRUE(ls.contains("Parcela......:003/003"));
+    EXPECT_EQ(ls.filter(QString(48, '=')).size(), 3);
+}
+
+// 80 columns: captions in bold with the values written over them.
+TEST_F(OrdensDeServico, ComprovanteDe80Colunas) {
+    AMB().AMB_OSSONOME = "N";
+    const QString o = padrao();
+    ASSERT_TRUE(finalizaOS(o, pedidoOS("V")).ok);
+    script->clear();
+    COMPROVANTE_OS80("T", o, "Rel", 1);
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    QStringList textos;
+    for (const auto& i : script->pageJobs().first().items) textos << i.text;
+    EXPECT_FALSE(textos.filter("O.S.:           Data:").isEmpty());
+    EXPECT_FALSE(textos.filter(QRegularExpression("^ +" + o + " +10/01/2016")).isEmpty());
+    EXPECT_FALSE(textos.filter("RG/I.Estadual:").isEmpty());
+    EXPECT_FALSE(textos.filter("0000000001 MAO DE OBRA").isEmpty());
+}

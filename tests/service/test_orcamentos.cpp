@@ -1,0 +1,167 @@
+#include "reports/service_orcamentos.h"
+#include "service/comprovantes.h"
+#include "service/fixture.h"
+#include "service/orcamentos.h"
+
+namespace {
+
+QString orcamento(const QList<ors::Linha>& linhas) {
+    ors::Cabecalho c;
+    c.data = QDate(2016, 1, 5);
+    c.prazo = QDate(2016, 1, 25);
+    c.validade = QDate(2016, 1, 30);
+    c.codCli = "000001";
+    c.codVen = "2";
+    c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
+    bool trocou = false;
+    QStringList logs;
+    EXPECT_TRUE(ors::novo(c, trocou, logs).ok);
+    QString seq = "000";
+    for (const ors::Linha& l : linhas) EXPECT_TRUE(ors::incluiLinha(c.codigo, l, seq).ok);
+    return c.codigo;
+}
+}  // namespace
+
+// Two product lines and a service line become an open service order with
+// the quote's date, custom fields, deadline and validity; stock leaves by
+// the setting; the quote is "T" and cannot be transformed again.
+TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
+    for (const QString baixar : {"S", "N"}) {
+        SCOPED_TRACE(baixar.toStdString());
+        AMB().AMB_BAIXARPROOS = baixar;
+        AMB().AMB_ORSOBSOS = "S";
+        const int movimentos = linhas("MMC") + linhas("FLU");
+        const QString q = orcamento({{"1", "P", 2, 10}, {"2", "P", 1, 50}, {"1", "S", 1, 200}});
+        ASSERT_TRUE(ors::gravaObs(q, "TROCAR TELA").ok);
+        EXPECT_DOUBLE_EQ(ors::total(q), 270);
+        EXPECT_EQ(linhas("MMC") + linhas("FLU"), movimentos);  // a quote moves nothing
+        const double antes = estoque("1");
+        doc::Transformado t;
+        const fin::Resultado r = ors::transforma(q, t);
+        ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+        EXPECT_EQ(t.mensagem,
+                  "Orçamento Transformado com Sucesso, o Código da Ordem de Serviços é:" + t.codigo);
+        engine::Table& h = os(t.codigo);
+        EXPECT_EQ(h.str("VB_Situ"), "A");
+        EXPECT_EQ(h.date("VB_Data"), QDate(2016, 1, 5));
+        EXPECT_EQ(h.date("VB_Prazo"), QDate(2016, 1, 25));
+        EXPECT_EQ(h.date("VB_Valid"), QDate(2016, 1, 30));
+        EXPECT_EQ(h.str("VB_Campo2").trimmed(), "SAMSUNG");
+        EXPECT_EQ(h.str("VB_Campo5").trimmed(), "TV");
+        EXPECT_EQ(h.str("VB_CodVen"), "0002");
+        EXPECT_EQ(linhas("IVB",
+                         [&](engine::Table& x) {
+                             return x.str("IVB_VS") == "S" && x.str("IVB_CodVB") == t.codigo &&
+                                    x.str("IVB_Baixou") == baixar;
+                         }),
+                  3);
+        EXPECT_EQ(linhas("IVB",
+                         [&](engine::Table& x) {
+                             return x.str("IVB_CodVB") == t.codigo && x.str("IVB_Tipo") == "S" &&
+                                    x.num("IVB_PCusto") == 200;
+                         }),
+                  1);
+        EXPECT_EQ(
+            linhas("MMC",
+                   [&](engine::Table& x) { return x.str("MMC_Doc") == t.codigo && x.str("MMC_Mod") == "O"; }),
+            baixar == "S" ? 2 : 0);
+        EXPECT_DOUBLE_EQ(estoque("1"), baixar == "S" ? antes - 2 : antes);
+        EXPECT_EQ(linhas("OVB",
+                         [&](engine::Table& x) {
+                             return x.str("OVB_CodVB") == t.codigo && x.str("OVB_VS") == "S";
+                         }),
+                  1);
+        engine::Table& o = T("ORS");
+        o.setOrder(1);
+        ASSERT_TRUE(o.seek(q));
+        EXPECT_EQ(o.str("ORS_Situ"), "T");
+        EXPECT_EQ(o.str("ORS_CodOS"), t.codigo);
+        EXPECT_EQ(
+            ors::transforma(q, t).mensagem,
+            "Orçamento de Ordem de Serviço já Transformado em Ordem de Serviço, não pode ser transformado "
+            "novamente !");
+        // A transformed quote may be cancelled; its order stays.
+        QStringList logs;
+        EXPECT_TRUE(ors::cancela(q, logs).ok);
+        EXPECT_EQ(os(t.codigo).str("VB_Situ"), "A");
+        EXPECT_FALSE(ors::cancela(q, logs).ok);
+        EXPECT_EQ(
+            ors::transforma(q, t).mensagem,
+            "Orçamento de Ordem de Serviço Cancelado, não pode ser Transformado em Ordem de Serviço  !");
+    }
+    // Empty quote: refused, nothing written.
+    const int antes = linhas("VB");
+    doc::Transformado t;
+    EXPECT_FALSE(ors::transforma(orcamento({}), t).ok);
+    EXPECT_EQ(linhas("VB"), antes);
+}
+
+TEST_F(OrdensDeServico, OrcamentoRepreco) {
+    const QString q = orcamento({{"1", "P", 2, 10}, {"1", "S", 1, 200}});
+    QStringList m;
+    ASSERT_TRUE(ors::atualizaPrecos(q, m).ok);
+    EXPECT_TRUE(m.isEmpty());
+    muda("PRO", 1, PROCOD("1"), "PRO_PVenda", 12.0);
+    muda("SER", 1, "0000000001", "SER_Valor", 200.004);  // beyond the second decimal: left alone
+    ASSERT_TRUE(ors::atualizaPrecos(q, m).ok);
+    EXPECT_EQ(m, QStringList{"O produto:1 mudou o preço de R$ 10,00 para R$ 12,00"});
+    engine::Table& o = T("ORS");
+    o.setOrder(1);
+    ASSERT_TRUE(o.seek(q));
+    EXPECT_DOUBLE_EQ(o.num("ORS_ValorT"), 224);
+    // A service gone from the register stops the repricing (newest line
+    // first: the product after it keeps its price).
+    muda("PRO", 1, PROCOD("1"), "PRO_PVenda", 15.0);
+    engine::Table& s = T("SER");
+    s.setOrder(1);
+    ASSERT_TRUE(s.seek("0000000001"));
+    ASSERT_TRUE(s.lock());
+    s.deleteRow();
+    s.unlock();
+    const fin::Resultado r = ors::atualizaPrecos(q, m);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensagem.startsWith("Serviço não econtrado no cadastro,"));
+    EXPECT_EQ(linhas("IOO", [](engine::Table& t) { return t.num("IOO_Valor") == 12; }), 1);
+}
+
+// The quote lists: one status over the period, the others left out.
+TEST_F(OrdensDeServico, ListaDeOrcamentosPorDataEStatus) {
+    const QString a = orcamento({{"1", "P", 2, 10}});
+    const QString b = orcamento({{"1", "S", 1, 200}});
+    QStringList logs;
+    ASSERT_TRUE(ors::cancela(b, logs).ok);
+    CLOSE_ALL();
+    script->allowDefaultAnswers();
+    RORS_DATAS("T", QDate(2016, 1, 1), QDate(2016, 1, 31), "A");
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    QStringList textos;
+    for (const auto& i : script->pageJobs().first().items) textos << i.text;
+    EXPECT_EQ(textos.filter(a + " 05/01/2016").size(), 1);
+    EXPECT_EQ(textos.filter(b + " ").size(), 0);
+    EXPECT_EQ(textos.filter("Valor Total dos Orçamentos").size(), 1);
+    EXPECT_TRUE(textos.filter("Valor Total dos Orçamentos").first().endsWith("20,00"));
+    // Nothing in the period: the message, no job.
+    RORS_PRAZOCLI("T", QDate(2017, 1, 1), QDate(2017, 1, 31), "A", "1");
+    EXPECT_EQ(script->pageJobs().size(), 1);
+    EXPECT_EQ(script->messages().last().text,
+              "Nenhum Orçamento de Ordem de Serviço nesse período para este Cliente");
+}
+
+// The quote printout: an open quote prints its lines and total; a
+// transformed one is refused.
+TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
+    AMB().AMB_COMANDOREL4048.clear();
+    const QString q = orcamento({{"1", "P", 2, 10}, {"1", "S", 1, 200}});
+    CLOSE_ALL();
+    COMPROVANTE_ORS48("I", q, "Rel", 1);
+    ASSERT_EQ(script->rawPrints().size(), 1);
+    const QString texto = QString::fromLatin1(script->rawPrints().last().bytes);
+    EXPECT_TRUE(texto.contains("Valor Total......................:        220,00"));
+    for (const QString& l : texto.split("\r\n")) EXPECT_LE(l.size(), 48) << l.toStdString();
+    doc::Transformado t;
+    ASSERT_TRUE(ors::transforma(q, t).ok);
+    COMPROVANTE_ORS40("I", q, "Rel", 1);
+    EXPECT_EQ(script->rawPrints().size(), 1);
+    EXPECT_EQ(script->messages().last().text,
+              "Orçamento de Ordem de Serviço Transformado em O.S., não pode ser impresso");
+}

@@ -1,0 +1,161 @@
+// The service-order screen driven as a user does: a new order with a
+// product and a service, the cash form with both discounts, the custom-field
+// search, cancellation and code change.
+#include "data/arquivos.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+#include "service/fixture.h"
+#include "service/servicos.h"
+
+namespace {
+
+const QStringList kTabelas = {"REC", "FLU", "CLI", "CCV", "VEN", "VB",  "TVB", "IVB", "PRO", "MMC", "OVB",
+                              "CH1", "CHE", "SER", "GRC", "CON", "LCO", "PRE", "COB", "BAN", "LCB"};
+
+class TelasOS : public OrdensDeServico {
+protected:
+    void SetUp() override {
+        OrdensDeServico::SetUp();
+        script->allowDefaultAnswers();
+        AMB().AMB_COPIASAOS = "N";
+        AMB().AMB_IMPRIMIRDOS = "N";
+        AMB().AMB_CAMPOS2 = "Marca";
+        CLOSE_ALL();
+        OPEN_FILES(kTabelas);
+    }
+};
+
+}  // namespace
+
+TEST_F(TelasOS, NovaOrdemComProdutoEServicoAVista) {
+    script->onDialogOnce("fDados_OS", [&](kit::Dialog& d) {
+        EXPECT_EQ(d.text("VB_Codigo").trimmed(), "0000000001");
+        EXPECT_FALSE(d.isEnabled("IncluirP"));
+        d.enter("VB_CodCli", "1");
+        d.enter("VB_CodVen", "2");
+        d.enter("VB_Campo2", "SAMSUNG");
+        // A due date before the order's date is refused and replaced.
+        d.setValue("VB_Data", QDate(2016, 1, 10));
+        d.enter("VB_Prazo", QDate(2016, 1, 5));
+        d.next();
+        EXPECT_EQ(script->messages().last().text,
+                  "O prazo deve ser maior ou igual a data do lançamento da ordem de serviço");
+        EXPECT_EQ(d.date("VB_Prazo"), QDate(2016, 1, 10));
+        d.press("Gravar");
+        EXPECT_TRUE(d.isEnabled("IncluirP"));
+        script->onDialogOnce("fDados_PROOS", [](kit::Dialog& p) {
+            p.enter("cCodPro", "2");
+            p.next();
+            EXPECT_EQ(p.text("nValor").trimmed(), "50,00");
+            p.enter("nQuant", 2.0);
+            p.press("Gravar");
+            p.press("Fechar");
+        });
+        d.key(Qt::Key_F2);
+        script->onDialogOnce("fDados_SEROS", [](kit::Dialog& s) {
+            s.enter("cCodSer", "1");
+            s.next();
+            EXPECT_EQ(s.text("cCodSer"), "0000000001");
+            EXPECT_EQ(s.text("nValor").trimmed(), "200,00");
+            s.press("Gravar");
+            s.press("Fechar");
+        });
+        d.key(Qt::Key_F8);
+        EXPECT_EQ(d.browse("GRID").rowCount(), 2);
+        EXPECT_EQ(d.text("nTotalOS").trimmed(), "300,00");
+        script->onDialogOnce("fFormaP", [](kit::Dialog& f) { f.press("Vista"); });
+        script->onDialogOnce("fFormaPOSV", [](kit::Dialog& f) {
+            f.setValue("TipoDescP", "Porcentagem");
+            f.enter("DescP", 10.0);
+            f.enter("DescS", 20.0);
+            f.next();
+            EXPECT_EQ(f.text("APagar").trimmed(), "270,00");
+            EXPECT_EQ(f.text("TotDesc").trimmed(), "30,00");
+            f.press("Confirmar");
+        });
+        d.key(Qt::Key_F9);
+        EXPECT_TRUE(d.isEnabled("Gravar"));  // ready for the next order
+        EXPECT_EQ(d.text("VB_Codigo").trimmed(), "0000000002");
+        d.press("Fechar");
+    });
+    script->onDialogOnce("fManut_OS", [](kit::Dialog& m) {
+        m.press("Nova");
+        m.press("Fechar");
+    });
+    MANUT_OS();
+    engine::Table& h = os("0000000001");
+    EXPECT_EQ(h.str("VB_Situ"), "F");
+    EXPECT_DOUBLE_EQ(h.num("VB_ValorP"), 270);
+    EXPECT_DOUBLE_EQ(h.num("VB_DescSV"), 20);
+    EXPECT_EQ(h.str("VB_Campo2").trimmed(), "SAMSUNG");
+    EXPECT_DOUBLE_EQ(soma("CCV", "CCV_Valor"), 45);
+}
+
+TEST_F(TelasOS, BuscaPorCampoLivreCancelamentoETrocaDeCodigo) {
+    const QString o = padrao();  // dated 2016: outside today's period
+    ASSERT_TRUE(finalizaOS(o, pedidoOS("V")).ok);
+    CLOSE_ALL();
+    OPEN_FILES(kTabelas);
+    script->onDialog("fManut_OS", [&](kit::Dialog& m) {
+        EXPECT_EQ(m.browse("GRID").rowCount(), 0);
+        m.setValue("BCAMPOS", "Marca");
+        m.setValue("BCAMPO", "sam");
+        m.press("BuscarBCAMPO");
+        EXPECT_EQ(script->messages().last().text,
+                  "Marca não encontrado(a), verifique se digitou corretamente");
+        m.setValue("BCAMPO", "SAM");
+        m.press("BuscarBCAMPO");
+        ASSERT_EQ(m.browse("GRID").rowCount(), 1);
+        m.press("Continuar");
+        EXPECT_EQ(script->messages().last().text, "Ordem de Serviço Finalizada, não pode ser continuada !");
+        script->answer(true);
+        m.press("Cancelar");
+        EXPECT_EQ(script->messages().last().text, "Ordem de serviço cancelada com sucesso.");
+        script->onDialogOnce("fAltera_Codigo", [](kit::Dialog& a) {
+            a.enter("Novo", "9");
+            a.press("Alterar");
+        });
+        m.press("Alterar Código");
+        m.press("Fechar");
+    });
+    MANUT_OS();
+    EXPECT_EQ(os("0000000009").str("VB_Situ"), "C");
+    EXPECT_EQ(linhas("FLU", campo("FLU_Doc", "0000000009")), 2);
+    EXPECT_DOUBLE_EQ(estoque("2"), 100);
+}
+
+// A quote typed on the quotes screen becomes an order from the same screen.
+TEST_F(TelasOS, OrcamentoPelaTelaViraOrdem) {
+    CLOSE_ALL();
+    OPEN_FILES({"ORS", "IOO", "TOO", "CLI", "VEN", "PRO", "SER", "VB", "IVB", "OVB", "MMC"});
+    script->onDialog("fManut_ORS", [&](kit::Dialog& m) {
+        script->onDialogOnce("fDados_ORS", [&](kit::Dialog& d) {
+            EXPECT_EQ(d.text("ORS_Codigo").trimmed(), "0000000001");
+            d.enter("ORS_CodCli", "1");
+            d.enter("ORS_Campo2", "LG");
+            d.press("Gravar");
+            script->onDialogOnce("fDados_SEROS", [](kit::Dialog& s) {
+                s.enter("cCodSer", "1");
+                s.next();
+                s.press("Gravar");
+                s.press("Fechar");
+            });
+            d.key(Qt::Key_F8);
+            EXPECT_EQ(d.text("nTotal").trimmed(), "200,00");
+            d.press("Fechar");
+        });
+        m.press("Novo");
+        ASSERT_EQ(m.browse("GRID").rowCount(), 1);
+        script->onDialogOnce("fDados_ORS", [&](kit::Dialog& d) {
+            script->answer(true);
+            d.key(Qt::Key_F9);
+        });
+        m.press("Transf.em O.S.");
+        EXPECT_EQ(script->messages().last().text,
+                  "Orçamento Transformado com Sucesso, o Código da Ordem de Serviços é:0000000001");
+        m.press("Fechar");
+    });
+    MANUT_ORS();
+    EXPECT_EQ(os("0000000001").str("VB_Campo2").trimmed(), "LG");
+    EXPECT_EQ(os("0000000001").str("VB_Situ"), "A");
+}
