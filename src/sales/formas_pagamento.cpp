@@ -4,6 +4,7 @@
 #include "common/credito.h"
 #include "common/numeros.h"
 #include "common/per_usu.h"
+#include "data/arquivos.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
 #include "finance/telafiltro.h"
@@ -52,6 +53,49 @@ bool grava(const Documento& x, DadosVenda& v, const doc::Pedido& p) {
         kit::MsgYesNo(S("Imprimir Carnê de pagamento ? "), QStringLiteral("Escolha")))
         TI(x.perfil->relCarne, PedidoRelatorio(ZEROCOD(v.codigo, 10), x.letras));
     return true;
+}
+
+void escolheForma(DadosVenda& v, const QString& modo, bool atrasado, const Formas& f) {
+    kit::Dialog d(QStringLiteral("fFormaP"), QStringLiteral("Escolha a Forma de Pagamento"));
+    auto abre = [&v, modo](Finaliza fn) {
+        return [&v, modo, fn](kit::Dialog& dd) {
+            dd.close(1);
+            fn(v, modo);
+        };
+    };
+    d.button(QStringLiteral("Vista"), QStringLiteral("A Vista")).action(abre(f.vista));
+    d.button(QStringLiteral("Prazo"), QStringLiteral("A Prazo")).enabled(!atrasado).action(abre(f.prazo));
+    d.button(QStringLiteral("Cheque"), QStringLiteral("Cheque")).enabled(!atrasado).action(abre(f.cheque));
+    d.button(QStringLiteral("Convenio"), S("Convênio")).action(abre(f.convenio));
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    d.setFocus(QStringLiteral("Vista"));
+    d.exec();
+}
+
+void mostraCheques(kit::Dialog& d, engine::Table& ch1, const doc::Perfil& p, const QString& codigo) {
+    if (!ISOPEN(QStringLiteral("CHE"))) OPEN_FILES({QStringLiteral("CHE")});
+    engine::Table& che = engine::areas().area(QStringLiteral("CHE"));
+    che.clearScope();
+    che.setOrder(8);
+    const QString chave = ZEROCOD(codigo, 10) + p.cheMod;
+    che.setScope(chave, chave);
+    for (che.goTop(); !che.eof(); che.skip()) {
+        ch1.append();
+        for (int i = 0; i < ch1.fieldCount(); ++i) {
+            const QString n = ch1.fieldDef(i).name;
+            if (che.fieldExists(n)) ch1.setValue(i, che.value(n));
+        }
+        ch1.commit();
+        ch1.unlock();
+    }
+    che.clearScope();
+    ch1.goTop();
+    for (const char* id : {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT"})
+        d.setValue(id, QVariant());
+    d.setValue(QStringLiteral("CHE_Valor"), 0.0);
+    d.refresh();
 }
 
 bool telaCliente(const Documento& x, DadosVenda& v) {

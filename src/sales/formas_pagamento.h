@@ -36,6 +36,19 @@ struct Documento {
 // printed. False (with the message shown) when nothing was written.
 bool grava(const Documento& x, DadosVenda& v, const doc::Pedido& p);
 
+// The four finalisation dialogs of one kind of document.
+using Finaliza = void (*)(DadosVenda&, const QString&);
+struct Formas {
+    Finaliza vista, prazo, cheque, convenio;
+};
+// The payment-form chooser: opens the form picked; instalments and cheques
+// are refused to a customer `atrasado` in payments.
+void escolheForma(DadosVenda& v, const QString& modo, bool atrasado, const Formas& f);
+
+// The read-only cheque view: the document's stored cheques into the work
+// table `ch1`, the new-cheque fields emptied.
+void mostraCheques(kit::Dialog& d, engine::Table& ch1, const doc::Perfil& p, const QString& codigo);
+
 // Choosing the customer of an open document; true when one was stored.
 bool telaCliente(const Documento& x, DadosVenda& v);
 

@@ -250,26 +250,8 @@ void FORMA_PAGAMENTOOS(DadosOS& v, const QString& modo) {
     }
     const bool atrasado = AMB().AMB_OSVENDERCLIA == u"N" && !v.codCli.isEmpty() &&
                           ATRASOSCLIENTE2(v.codCli, QStringLiteral("OS"));
-    kit::Dialog d(QStringLiteral("fFormaP"), QStringLiteral("Escolha a Forma de Pagamento"));
-    auto abre = [&v, modo](void (*f)(DadosOS&, const QString&)) {
-        return [&v, modo, f](kit::Dialog& dd) {
-            dd.close(1);
-            f(v, modo);
-        };
-    };
-    d.button(QStringLiteral("Vista"), QStringLiteral("A Vista")).action(abre(FINALIZA_OSVISTA));
-    d.button(QStringLiteral("Prazo"), QStringLiteral("A Prazo"))
-        .enabled(!atrasado)
-        .action(abre(FINALIZA_OSPRAZO));
-    d.button(QStringLiteral("Cheque"), QStringLiteral("Cheque"))
-        .enabled(!atrasado)
-        .action(abre(FINALIZA_OSCHEQUE));
-    d.button(QStringLiteral("Convenio"), S("Convênio")).action(abre(FINALIZA_OSCONVENIO));
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    d.setFocus(QStringLiteral("Vista"));
-    d.exec();
+    pagamento::escolheForma(v, modo, atrasado,
+                            {FINALIZA_OSVISTA, FINALIZA_OSPRAZO, FINALIZA_OSCHEQUE, FINALIZA_OSCONVENIO});
 }
 
 // --- Cash ------------------------------------------------------------------
@@ -645,27 +627,7 @@ void FINALIZA_OSCHEQUE(DadosOS& v, const QString& modo) {
             return;
         }
         carregaConsulta(dd, v);
-        engine::Table& che = A(QStringLiteral("CHE"));
-        che.clearScope();
-        che.setOrder(8);
-        const QString chave = ZEROCOD(v.codigo, 10) + P().cheMod;
-        che.setScope(chave, chave);
-        for (che.goTop(); !che.eof(); che.skip()) {
-            ch1.append();
-            for (int i = 0; i < ch1.fieldCount(); ++i) {
-                const QString n = ch1.fieldDef(i).name;
-                if (che.fieldExists(n)) ch1.setValue(i, che.value(n));
-            }
-            ch1.commit();
-            ch1.unlock();
-        }
-        che.clearScope();
-        ch1.goTop();
-        for (const char* id :
-             {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT"})
-            dd.setValue(id, QVariant());
-        dd.setValue(QStringLiteral("CHE_Valor"), 0.0);
-        dd.refresh();
+        pagamento::mostraCheques(dd, ch1, P(), v.codigo);
     });
     d.exec();
 }
