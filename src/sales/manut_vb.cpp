@@ -19,6 +19,7 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "sales/tela_documento.h"
 #include "sales/vendas.h"
 
 namespace {
@@ -354,46 +355,20 @@ void cancelaVenda(const QString& codigo, filtro::Tela* tela) {
 void DADOS_VB(const QString& modo, filtro::Tela* tela) {
     QString codigo;
     if (modo != u"Nova") {
-        codigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
-        if (codigo.isEmpty()) {
-            const QString o =
-                modo == u"Cancelar"
-                    ? QStringLiteral("cancelar uma venda é necessário selecionar a venda que deseja cancelar")
-                : modo == u"Consultar"
-                    ? QStringLiteral(
-                          "consultar uma venda é necessário selecionar a venda que deseja consultar")
-                : modo == u"Alterar_Cabec"
-                    ? QStringLiteral(
-                          "alterar o cabeçalho de uma venda é necessário selecionar a venda que deseja "
-                          "alterar o cabeçalho")
-                    : QStringLiteral(
-                          "continuar uma venda é necessário selecionar a venda que deseja continuar");
-            kit::MsgAlert(QStringLiteral("Para ") + o + QStringLiteral(" no GRID."), INFO);
-            return;
-        }
-        engine::Table& vb = A(QStringLiteral("VB"));
-        vb.clearScope();
-        vb.setOrder(1);
-        if (!vb.seek(P().tipo + codigo)) {
-            kit::MsgAlert(QStringLiteral("Venda não Econtrada"), INFO);
-            return;
-        }
-        const QString situ = vb.str(QStringLiteral("VB_Situ"));
-        QString recusa;
-        if (modo == u"Continuar" && situ == u"C")
-            recusa = QStringLiteral("Venda Cancelada, não pode ser continuada !");
-        if (modo == u"Continuar" && situ == u"F")
-            recusa = QStringLiteral("Venda Finalizada, não pode ser continuada !");
-        if (modo == u"Cancelar" && situ == u"C")
-            recusa = QStringLiteral("Venda já Cancelada, não pode ser cancelada novamente !");
-        if (modo == u"Alterar_Cabec" && situ == u"C")
-            recusa = QStringLiteral("Venda Cancelada, não pode Alterar o Cabeçalho !");
-        if (modo == u"Alterar_Cabec" && situ == u"F")
-            recusa = QStringLiteral("Venda Finalizada, não pode Alterar o Cabeçalho !");
-        if (!recusa.isEmpty()) {
-            kit::MsgAlert(recusa, INFO);
-            return;
-        }
+        // Opening a sale: what is said when it cannot be.
+        static const telas::TextosAbertura textos{
+            QStringLiteral("cancelar uma venda é necessário selecionar a venda que deseja cancelar"),
+            QStringLiteral("consultar uma venda é necessário selecionar a venda que deseja consultar"),
+            QStringLiteral("alterar o cabeçalho de uma venda é necessário selecionar a venda que deseja "
+                           "alterar o cabeçalho"),
+            QStringLiteral("continuar uma venda é necessário selecionar a venda que deseja continuar"),
+            QStringLiteral("Venda não Econtrada"),
+            QStringLiteral("Venda Cancelada, não pode ser continuada !"),
+            QStringLiteral("Venda Finalizada, não pode ser continuada !"),
+            QStringLiteral("Venda já Cancelada, não pode ser cancelada novamente !"),
+            QStringLiteral("Venda Cancelada, não pode Alterar o Cabeçalho !"),
+            QStringLiteral("Venda Finalizada, não pode Alterar o Cabeçalho !")};
+        if (!telas::documentoEscolhido(P(), modo, tela, textos, codigo)) return;
         if (modo == u"Cancelar") {
             cancelaVenda(codigo, tela);
             return;

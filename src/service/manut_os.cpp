@@ -20,6 +20,7 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "sales/tela_documento.h"
 #include "service/servicos.h"
 
 namespace {
@@ -527,43 +528,22 @@ bool CHECAPRAZOOS(kit::Dialog& d, const QString& modo, const QString& campoData,
 void DADOS_OS(const QString& modo, filtro::Tela* tela) {
     QString codigo;
     if (modo != u"Nova") {
-        codigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
-        if (codigo.isEmpty()) {
-            const QString o = modo == u"Cancelar" ? S("cancelar uma ordem de serviço é necessário selecionar "
-                                                      "a ordem de serviço que deseja cancelar")
-                              : modo == u"Consultar" ? S("consultar uma ordem de serviço é necessário "
-                                                         "selecionar a ordem de serviço que deseja consultar")
-                              : modo == u"Alterar_Cabec"
-                                  ? S("alterar o cabeçalho de uma ordem de serviço é necessário selecionar a "
-                                      "ordem de serviço que deseja alterar o cabeçalho")
-                                  : S("continuar uma ordem de serviço é necessário selecionar a ordem de "
-                                      "serviço que deseja continuar");
-            kit::MsgAlert(S("Para ") + o + S(" no GRID."), INFO);
-            return;
-        }
-        engine::Table& vb = A(QStringLiteral("VB"));
-        vb.clearScope();
-        vb.setOrder(1);
-        if (!vb.seek(P().tipo + codigo)) {
-            kit::MsgAlert(S("Ordem de Serviço não Econtrada"), INFO);
-            return;
-        }
-        const QString situ = vb.str(QStringLiteral("VB_Situ"));
-        QString recusa;
-        if (modo == u"Continuar" && situ == u"C")
-            recusa = S("Ordem de Serviço Cancelada, não pode ser continuada !");
-        if (modo == u"Continuar" && situ == u"F")
-            recusa = S("Ordem de Serviço Finalizada, não pode ser continuada !");
-        if (modo == u"Cancelar" && situ == u"C")
-            recusa = S("Ordem de Serviço já Cancelada, não pode ser cancelada novamente !");
-        if (modo == u"Alterar_Cabec" && situ == u"C")
-            recusa = S("Ordem de Serviço Cancelada, o cabeçalho não pode ser alterado !");
-        if (modo == u"Alterar_Cabec" && situ == u"F")
-            recusa = S("Ordem de Serviço Finalizada, o cabeçalho não pode ser alterado !");
-        if (!recusa.isEmpty()) {
-            kit::MsgAlert(recusa, INFO);
-            return;
-        }
+        static const telas::TextosAbertura textos{
+            S("cancelar uma ordem de serviço é necessário selecionar a ordem de serviço que deseja cancelar"),
+            S("consultar uma ordem de serviço é necessário selecionar a ordem de serviço que deseja "
+              "consultar"),
+            S("alterar o cabeçalho de uma ordem de serviço é necessário selecionar a ordem de serviço que "
+              "deseja "
+              "alterar o cabeçalho"),
+            S("continuar uma ordem de serviço é necessário selecionar a ordem de serviço que deseja "
+              "continuar"),
+            S("Ordem de Serviço não Econtrada"),
+            S("Ordem de Serviço Cancelada, não pode ser continuada !"),
+            S("Ordem de Serviço Finalizada, não pode ser continuada !"),
+            S("Ordem de Serviço já Cancelada, não pode ser cancelada novamente !"),
+            S("Ordem de Serviço Cancelada, o cabeçalho não pode ser alterado !"),
+            S("Ordem de Serviço Finalizada, o cabeçalho não pode ser alterado !")};
+        if (!telas::documentoEscolhido(P(), modo, tela, textos, codigo)) return;
         if (modo == u"Cancelar") {
             cancelaOS(codigo, tela);
             return;

@@ -1,0 +1,30 @@
+// Pieces of the document screens (counter sales, service orders) that share
+// their logic: what differs between them comes in as texts.
+#pragma once
+
+#include <QString>
+
+namespace doc {
+struct Perfil;
+}
+namespace filtro {
+class Tela;
+}
+
+namespace telas {
+
+// The messages of opening the selected document in a mode other than "Nova".
+struct TextosAbertura {
+    // "Para <x> no GRID." when nothing is selected, by mode.
+    QString semCancelar, semConsultar, semAlterarCabec, semContinuar;
+    QString naoEncontrado;
+    QString continuarCancelado, continuarFinalizado, cancelarCancelado, cabecCancelado, cabecFinalizado;
+};
+
+// The code of the document selected on `tela` for `modo`; false, with the
+// message shown, when none is selected, it is not found or its state refuses
+// the mode.
+bool documentoEscolhido(const doc::Perfil& p, const QString& modo, filtro::Tela* tela,
+                        const TextosAbertura& t, QString& codigo);
+
+}  // namespace telas
