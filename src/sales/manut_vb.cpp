@@ -50,10 +50,6 @@ QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QSt
     return n;
 }
 
-void mostraAvisos(const doc::Relato& rel) {
-    for (const QString& a : rel.avisos) kit::MsgInfo(a, INFO);
-}
-
 // ---------------------------------------------------------------------------
 // The sale dialog
 
@@ -332,20 +328,8 @@ QString situacaoTexto(engine::Table& vb) {
 }
 
 void cancelaVenda(const QString& codigo, filtro::Tela* tela) {
-    if (!kit::MsgYesNo(QStringLiteral("Deseja Cancelar essa Venda ?"), QStringLiteral("Confirme"))) return;
-    doc::Relato rel;
-    const fin::Resultado r = doc::cancela(P(), codigo, rel);
-    if (!r) {
-        kit::MsgAlert(r.mensagem, r.titulo);
-        return;
-    }
-    doc::gravaLogs(rel.logs);
-    // Paid commissions, cleared cheques and instalments paid by cheque are
-    // left to the user: said after the commit, before the closing message.
-    for (const QString& a : rel.avisos)
-        kit::MsgInfo(a, a.startsWith(QStringLiteral("A Comissão")) ? QStringLiteral("Aviso") : INFO);
-    if (tela) tela->filtra();
-    kit::MsgInfo(QStringLiteral("Venda cancelada com sucesso."), INFO);
+    telas::cancela(P(), codigo, tela, QStringLiteral("Deseja Cancelar essa Venda ?"),
+                   QStringLiteral("Venda cancelada com sucesso."));
 }
 
 }  // namespace
@@ -620,45 +604,10 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
 // Code change
 
 void ALTERAR_CODVB(filtro::Tela* tela) {
-    const QString antigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
-    if (antigo.isEmpty()) {
-        kit::MsgAlert(
-            QStringLiteral("É necessário selecionar uma Venda no GRID para alterar o código de uma Venda."),
-            INFO);
-        return;
-    }
-    kit::Dialog d(QStringLiteral("fAltera_Codigo"), QStringLiteral("Altera o Código de uma Venda"));
-    d.field(QStringLiteral("Antigo"), QStringLiteral("Código Antigo"), kit::FieldKind::ReadOnly)
-        .value(antigo);
-    d.field(QStringLiteral("Novo"), QStringLiteral("Novo Código"))
-        .width(10)
-        .picture(QStringLiteral("9999999999"))
-        .valid([](kit::Dialog& dd) {
-            QString n = dd.text(QStringLiteral("Novo"));
-            if (n.trimmed().isEmpty()) return true;
-            const QString m = doc::confereNovoCodigo(P(), n);
-            dd.setValue(QStringLiteral("Novo"), n);
-            if (m.isEmpty()) return true;
-            kit::MsgAlert(m, INFO);
-            dd.setValue(QStringLiteral("Novo"), QString());
-            return false;
-        });
-    d.button(QStringLiteral("Alterar"), QStringLiteral("Alterar")).action([&](kit::Dialog& dd) {
-        if (dd.text(QStringLiteral("Novo")).trimmed().isEmpty()) {
-            kit::MsgAlert(P().texto(QStringLiteral("cod.vazio")), INFO);
-            return;
-        }
-        if (!CONFERE(doc::trocaCodigo(P(), antigo, dd.text(QStringLiteral("Novo"))))) return;
-        dd.close(1);
-        if (tela) {
-            tela->dlg.setValue(QStringLiteral("BCOD"), QString());
-            tela->filtraPeriodo();
-        }
-    });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    d.exec();
+    telas::alteraCodigo(
+        P(), tela,
+        QStringLiteral("É necessário selecionar uma Venda no GRID para alterar o código de uma Venda."),
+        QStringLiteral("Altera o Código de uma Venda"));
 }
 
 // ---------------------------------------------------------------------------

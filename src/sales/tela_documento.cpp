@@ -3,7 +3,9 @@
 #include "data/arquivos.h"
 #include "documents/documento.h"
 #include "engine/table.h"
+#include "finance/financeiro.h"
 #include "finance/telafiltro.h"
+#include "kit/dialog.h"
 #include "kit/msg.h"
 
 namespace telas {
@@ -40,6 +42,67 @@ bool documentoEscolhido(const doc::Perfil& p, const QString& modo, filtro::Tela*
         return false;
     }
     return true;
+}
+
+void cancela(const doc::Perfil& p, const QString& codigo, filtro::Tela* tela, const QString& pergunta,
+             const QString& sucesso) {
+    const QString INFO = QStringLiteral("Informação");
+    if (!kit::MsgYesNo(pergunta, QStringLiteral("Confirme"))) return;
+    doc::Relato rel;
+    const fin::Resultado r = doc::cancela(p, codigo, rel);
+    if (!r) {
+        kit::MsgAlert(r.mensagem, r.titulo);
+        return;
+    }
+    doc::gravaLogs(rel.logs);
+    // Paid commissions, cleared cheques and instalments paid by cheque are
+    // left to the user: said after the commit, before the closing message.
+    for (const QString& a : rel.avisos)
+        kit::MsgInfo(a, a.startsWith(QStringLiteral("A Comissão")) ? QStringLiteral("Aviso") : INFO);
+    if (tela) tela->filtra();
+    kit::MsgInfo(sucesso, INFO);
+}
+
+void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSelecao,
+                  const QString& titulo) {
+    const QString INFO = QStringLiteral("Informação");
+    const QString antigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
+    if (antigo.isEmpty()) {
+        kit::MsgAlert(semSelecao, INFO);
+        return;
+    }
+    kit::Dialog d(QStringLiteral("fAltera_Codigo"), titulo);
+    d.field(QStringLiteral("Antigo"), QStringLiteral("Código Antigo"), kit::FieldKind::ReadOnly)
+        .value(antigo);
+    d.field(QStringLiteral("Novo"), QStringLiteral("Novo Código"))
+        .width(10)
+        .picture(QStringLiteral("9999999999"))
+        .valid([&p, INFO](kit::Dialog& dd) {
+            QString n = dd.text(QStringLiteral("Novo"));
+            if (n.trimmed().isEmpty()) return true;
+            const QString m = doc::confereNovoCodigo(p, n);
+            dd.setValue(QStringLiteral("Novo"), n);
+            if (m.isEmpty()) return true;
+            kit::MsgAlert(m, INFO);
+            dd.setValue(QStringLiteral("Novo"), QString());
+            return false;
+        });
+    d.button(QStringLiteral("Alterar"), QStringLiteral("Alterar")).action([&](kit::Dialog& dd) {
+        if (dd.text(QStringLiteral("Novo")).trimmed().isEmpty()) {
+            kit::MsgAlert(p.texto(QStringLiteral("cod.vazio")), INFO);
+            return;
+        }
+        if (!CONFERE(doc::trocaCodigo(p, antigo, dd.text(QStringLiteral("Novo"))))) return;
+        dd.close(1);
+        if (tela) {
+            tela->dlg.setValue(QStringLiteral("BCOD"), QString());
+            tela->filtraPeriodo();
+        }
+    });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    d.exec();
 }
 
 }  // namespace telas

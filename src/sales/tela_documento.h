@@ -27,4 +27,13 @@ struct TextosAbertura {
 bool documentoEscolhido(const doc::Perfil& p, const QString& modo, filtro::Tela* tela,
                         const TextosAbertura& t, QString& codigo);
 
+// Cancelling the document `codigo` after asking `pergunta`; the notices of
+// the cancellation are shown, the screen refiltered, then `sucesso` said.
+void cancela(const doc::Perfil& p, const QString& codigo, filtro::Tela* tela, const QString& pergunta,
+             const QString& sucesso);
+
+// Changing the code of the document selected on `tela`: `semSelecao` when
+// none is, `titulo` the dialog's caption.
+void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSelecao, const QString& titulo);
+
 }  // namespace telas

@@ -495,18 +495,8 @@ QString situacaoTexto(engine::Table& vb) {
 }
 
 void cancelaOS(const QString& codigo, filtro::Tela* tela) {
-    if (!kit::MsgYesNo(S("Deseja Cancelar essa Ordem de Serviço ?"), QStringLiteral("Confirme"))) return;
-    doc::Relato rel;
-    const fin::Resultado r = doc::cancela(P(), codigo, rel);
-    if (!r) {
-        kit::MsgAlert(r.mensagem, r.titulo);
-        return;
-    }
-    doc::gravaLogs(rel.logs);
-    for (const QString& a : rel.avisos)
-        kit::MsgInfo(a, a.startsWith(S("A Comissão")) ? QStringLiteral("Aviso") : INFO);
-    if (tela) tela->filtra();
-    kit::MsgInfo(S("Ordem de serviço cancelada com sucesso."), INFO);
+    telas::cancela(P(), codigo, tela, S("Deseja Cancelar essa Ordem de Serviço ?"),
+                   S("Ordem de serviço cancelada com sucesso."));
 }
 
 }  // namespace
@@ -733,47 +723,11 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
 // Code change
 
 void ALTERAR_CODOS(filtro::Tela* tela) {
-    const QString antigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
-    if (antigo.isEmpty()) {
-        kit::MsgAlert(
-            S("É necessário selecionar uma Ordem de Serviço no GRID para alterar o código de uma Ordem de "
-              "Serviço"),
-            INFO);
-        return;
-    }
-    kit::Dialog d(QStringLiteral("fAltera_Codigo"), S("Altera o Código de uma Ordem de Serviço"));
-    d.field(QStringLiteral("Antigo"), S("Código Antigo"), kit::FieldKind::ReadOnly).value(antigo);
-    d.field(QStringLiteral("Novo"), S("Novo Código"))
-        .width(10)
-        .picture(QStringLiteral("9999999999"))
-        .valid([](kit::Dialog& dd) {
-            // CHECA_OSEXISTEALTCOD
-            QString n = dd.text(QStringLiteral("Novo"));
-            if (n.trimmed().isEmpty()) return true;
-            const QString m = doc::confereNovoCodigo(P(), n);
-            dd.setValue(QStringLiteral("Novo"), n);
-            if (m.isEmpty()) return true;
-            kit::MsgAlert(m, INFO);
-            dd.setValue(QStringLiteral("Novo"), QString());
-            return false;
-        });
-    d.button(QStringLiteral("Alterar"), QStringLiteral("Alterar")).action([&](kit::Dialog& dd) {
-        // GRAVA_NOVOCODOS
-        if (dd.text(QStringLiteral("Novo")).trimmed().isEmpty()) {
-            kit::MsgAlert(P().texto(QStringLiteral("cod.vazio")), INFO);
-            return;
-        }
-        if (!CONFERE(doc::trocaCodigo(P(), antigo, dd.text(QStringLiteral("Novo"))))) return;
-        dd.close(1);
-        if (tela) {
-            tela->dlg.setValue(QStringLiteral("BCOD"), QString());
-            tela->filtraPeriodo();
-        }
-    });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    d.exec();
+    telas::alteraCodigo(
+        P(), tela,
+        S("É necessário selecionar uma Ordem de Serviço no GRID para alterar o código de uma Ordem de "
+          "Serviço"),
+        S("Altera o Código de uma Ordem de Serviço"));
 }
 
 // ---------------------------------------------------------------------------
