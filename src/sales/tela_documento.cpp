@@ -105,4 +105,32 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
     d.exec();
 }
 
+void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo) {
+    if (!ISOPEN(QStringLiteral("OVB"))) OPEN_FILES({QStringLiteral("OVB")});
+    engine::Table& ovb = engine::areas().area(QStringLiteral("OVB"));
+    ovb.setOrder(1);
+    const QString atual =
+        ovb.seek(p.tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
+    const bool consulta = modo == u"Consultar";
+    kit::Dialog d(QStringLiteral("fOVB"), titulo);
+    d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))
+        .visible(!consulta)
+        .action([&](kit::Dialog& dd) {
+            const QString t = dd.text(QStringLiteral("OBS"));
+            if (t.size() > 300) {
+                kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") +
+                                  QString::number(300).rightJustified(10) + QStringLiteral(" Caracteres"),
+                              QStringLiteral("Limite de Caracteres !!"));
+                return;
+            }
+            if (CONFERE(doc::gravaObs(p, codigo, t))) dd.close(1);
+        });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    if (consulta) d.setFocus(QStringLiteral("Fechar"));
+    d.exec();
+}
+
 }  // namespace telas

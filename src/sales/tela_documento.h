@@ -36,4 +36,8 @@ void cancela(const doc::Perfil& p, const QString& codigo, filtro::Tela* tela, co
 // none is, `titulo` the dialog's caption.
 void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSelecao, const QString& titulo);
 
+// The notes of document `codigo` (read-only in "Consultar"); `titulo` the
+// dialog's caption.
+void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo);
+
 }  // namespace telas

@@ -425,30 +425,7 @@ void excluiItem(kit::Dialog& d, TelaOS& s) {
 }
 
 void OBS_OS(const QString& codigo, const QString& modo) {
-    engine::Table& ovb = A(QStringLiteral("OVB"));
-    ovb.setOrder(1);
-    const QString atual =
-        ovb.seek(P().tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
-    const bool consulta = modo == u"Consultar";
-    kit::Dialog d(QStringLiteral("fOVB"), S("Observações de Ordem de Serviço"));
-    d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
-    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))
-        .visible(!consulta)
-        .action([&](kit::Dialog& dd) {
-            const QString t = dd.text(QStringLiteral("OBS"));
-            if (t.size() > 300) {
-                kit::MsgAlert(S("Nesse campo são aceitos apenas ") + QString::number(300).rightJustified(10) +
-                                  S(" Caracteres"),
-                              S("Limite de Caracteres !!"));
-                return;
-            }
-            if (CONFERE(doc::gravaObs(P(), codigo, t))) dd.close(1);
-        });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    if (consulta) d.setFocus(QStringLiteral("Fechar"));
-    d.exec();
+    telas::observacoes(P(), codigo, modo, S("Observações de Ordem de Serviço"));
 }
 
 doc::Cabecalho cabecalhoDe(kit::Dialog& d) {
