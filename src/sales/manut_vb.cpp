@@ -355,50 +355,8 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
     d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
         .value(QDate::currentDate())
         .sameRow();
-    auto buscaCli = [](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("VB"), &dd, QStringLiteral("VB_CodCli"));
-        PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true);
-    };
-    auto novoCli = [](kit::Dialog& dd) {
-        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
-        if (!c.trimmed().isEmpty()) {
-            dd.setValue(QStringLiteral("VB_CodCli"), c);
-            PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true);
-        }
-    };
-    d.field(QStringLiteral("VB_CodCli"), QStringLiteral("Cliente"))
-        .width(6)
-        .tooltip(
-            QStringLiteral("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."))
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("VB_CodCli")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeCli"), QString());
-                return true;
-            }
-            if (!PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true)) return false;
-            return ATRASOSCLIENTE(dd.text(QStringLiteral("VB_CodCli")), QStringLiteral("VB"));
-        })
-        .hotKey(Qt::Key_F5, buscaCli)
-        .hotKey(Qt::Key_F7, novoCli)
-        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), buscaCli)
-        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novoCli);
-    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
-    auto buscaVen = [](kit::Dialog& dd) {
-        BUSCA_VEN(QStringLiteral("VB"), &dd, QStringLiteral("VB_CodVen"));
-        PEGA_NOMEVEN(dd, QStringLiteral("VB_CodVen"), QStringLiteral("NomeVen"));
-    };
-    d.field(QStringLiteral("VB_CodVen"), QStringLiteral("Vendedor"))
-        .width(4)
-        .tooltip(QStringLiteral("F5 - Busca de um vendedor já cadastrado."))
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("VB_CodVen")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeVen"), QString());
-                return true;
-            }
-            return PEGA_NOMEVEN(dd, QStringLiteral("VB_CodVen"), QStringLiteral("NomeVen"));
-        })
-        .hotKey(Qt::Key_F5, buscaVen);
-    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    telas::campoCliente(d, QStringLiteral("VB_CodCli"), QStringLiteral("VB"), QStringLiteral("VB"));
+    telas::campoVendedor(d, QStringLiteral("VB_CodVen"), QStringLiteral("Vendedor"), QStringLiteral("VB"));
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
         gravaCabecalho(dd, s);
     });

@@ -1,5 +1,7 @@
 #include "sales/tela_documento.h"
 
+#include "common/consultas.h"
+#include "common/credito.h"
 #include "data/arquivos.h"
 #include "documents/documento.h"
 #include "engine/table.h"
@@ -7,6 +9,7 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "registers/cadastros.h"
 
 namespace telas {
 
@@ -131,6 +134,56 @@ void observacoes(const doc::Perfil& p, const QString& codigo, const QString& mod
     });
     if (consulta) d.setFocus(QStringLiteral("Fechar"));
     d.exec();
+}
+
+void campoCliente(kit::Dialog& d, const QString& campo, const QString& origem, const QString& atrasos) {
+    auto buscaCli = [campo, origem](kit::Dialog& dd) {
+        BUSCA_CLI(origem, &dd, campo);
+        PEGA_NOMECLI(dd, campo, QStringLiteral("NomeCli"), true);
+    };
+    auto novoCli = [campo](kit::Dialog& dd) {
+        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
+        if (!c.trimmed().isEmpty()) {
+            dd.setValue(campo, c);
+            PEGA_NOMECLI(dd, campo, QStringLiteral("NomeCli"), true);
+        }
+    };
+    d.field(campo, QStringLiteral("Cliente"))
+        .width(6)
+        .tooltip(
+            QStringLiteral("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."))
+        .valid([campo, atrasos](kit::Dialog& dd) {
+            if (dd.text(campo).trimmed().isEmpty()) {
+                dd.setValue(QStringLiteral("NomeCli"), QString());
+                return true;
+            }
+            if (!PEGA_NOMECLI(dd, campo, QStringLiteral("NomeCli"), true)) return false;
+            return atrasos.isEmpty() || ATRASOSCLIENTE(dd.text(campo), atrasos);
+        })
+        .hotKey(Qt::Key_F5, buscaCli)
+        .hotKey(Qt::Key_F7, novoCli)
+        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), buscaCli)
+        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novoCli);
+    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+}
+
+void campoVendedor(kit::Dialog& d, const QString& campo, const QString& legenda, const QString& origem) {
+    auto buscaVen = [campo, origem](kit::Dialog& dd) {
+        BUSCA_VEN(origem, &dd, campo);
+        PEGA_NOMEVEN(dd, campo, QStringLiteral("NomeVen"));
+    };
+    d.field(campo, legenda)
+        .width(4)
+        .tooltip(QStringLiteral("F5 - Busca de um vendedor já cadastrado."))
+        .valid([campo](kit::Dialog& dd) {
+            if (dd.text(campo).trimmed().isEmpty()) {
+                dd.setValue(QStringLiteral("NomeVen"), QString());
+                return true;
+            }
+            return PEGA_NOMEVEN(dd, campo, QStringLiteral("NomeVen"));
+        })
+        .hotKey(Qt::Key_F5, buscaVen);
+    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
 }
 
 }  // namespace telas

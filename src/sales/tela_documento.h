@@ -7,6 +7,9 @@
 namespace doc {
 struct Perfil;
 }
+namespace kit {
+class Dialog;
+}
 namespace filtro {
 class Tela;
 }
@@ -39,5 +42,15 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
 // The notes of document `codigo` (read-only in "Consultar"); `titulo` the
 // dialog's caption.
 void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo);
+
+// The header's customer field `campo` with its name beside ("NomeCli"): F5
+// or "..." searches (`origem` is the search's caller), F7 or "Novo" adds a
+// customer. With `atrasos` (the module letters) a customer in arrears is
+// refused as the credit rules say.
+void campoCliente(kit::Dialog& d, const QString& campo, const QString& origem, const QString& atrasos = {});
+
+// The header's salesperson field `campo` captioned `legenda`, its name beside
+// ("NomeVen"); F5 searches (`origem` is the search's caller).
+void campoVendedor(kit::Dialog& d, const QString& campo, const QString& legenda, const QString& origem);
 
 }  // namespace telas

@@ -17,6 +17,7 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "sales/tela_documento.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
 
@@ -281,32 +282,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
             return checaData(dd, s.modo, QStringLiteral("ORS_Prazo"), false) &&
                    checaData(dd, s.modo, QStringLiteral("ORS_Valid"), true);
         });
-    auto buscaCli = [](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("DadosORS"), &dd, QStringLiteral("ORS_CodCli"));
-        PEGA_NOMECLI(dd, QStringLiteral("ORS_CodCli"), QStringLiteral("NomeCli"), true);
-    };
-    auto novoCli = [](kit::Dialog& dd) {
-        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
-        if (!c.trimmed().isEmpty()) {
-            dd.setValue(QStringLiteral("ORS_CodCli"), c);
-            PEGA_NOMECLI(dd, QStringLiteral("ORS_CodCli"), QStringLiteral("NomeCli"), true);
-        }
-    };
-    d.field(QStringLiteral("ORS_CodCli"), QStringLiteral("Cliente"))
-        .width(6)
-        .tooltip(S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."))
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("ORS_CodCli")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeCli"), QString());
-                return true;
-            }
-            return PEGA_NOMECLI(dd, QStringLiteral("ORS_CodCli"), QStringLiteral("NomeCli"), true);
-        })
-        .hotKey(Qt::Key_F5, buscaCli)
-        .hotKey(Qt::Key_F7, novoCli)
-        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), buscaCli)
-        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novoCli);
-    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    telas::campoCliente(d, QStringLiteral("ORS_CodCli"), QStringLiteral("DadosORS"));
     const QStringList caps = legendas();
     for (int i = 1; i <= 5; ++i) {
         kit::Field& f = d.field(QStringLiteral("ORS_Campo%1").arg(i), caps.value(i - 1)).width(30);

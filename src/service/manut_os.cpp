@@ -538,49 +538,8 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
         .valid([&s](kit::Dialog& dd) {
             return CHECAPRAZOOS(dd, s.modo, QStringLiteral("VB_Data"), QStringLiteral("VB_Prazo"));
         });
-    auto buscaCli = [](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("DadosOS"), &dd, QStringLiteral("VB_CodCli"));
-        PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true);
-    };
-    auto novoCli = [](kit::Dialog& dd) {
-        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
-        if (!c.trimmed().isEmpty()) {
-            dd.setValue(QStringLiteral("VB_CodCli"), c);
-            PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true);
-        }
-    };
-    d.field(QStringLiteral("VB_CodCli"), QStringLiteral("Cliente"))
-        .width(6)
-        .tooltip(S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."))
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("VB_CodCli")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeCli"), QString());
-                return true;
-            }
-            if (!PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true)) return false;
-            return ATRASOSCLIENTE(dd.text(QStringLiteral("VB_CodCli")), QStringLiteral("OS"));
-        })
-        .hotKey(Qt::Key_F5, buscaCli)
-        .hotKey(Qt::Key_F7, novoCli)
-        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), buscaCli)
-        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novoCli);
-    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
-    auto buscaVen = [](kit::Dialog& dd) {
-        BUSCA_VEN(QStringLiteral("OS"), &dd, QStringLiteral("VB_CodVen"));
-        PEGA_NOMEVEN(dd, QStringLiteral("VB_CodVen"), QStringLiteral("NomeVen"));
-    };
-    d.field(QStringLiteral("VB_CodVen"), QStringLiteral("Vendedor"))
-        .width(4)
-        .tooltip(S("F5 - Busca de um vendedor já cadastrado."))
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("VB_CodVen")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeVen"), QString());
-                return true;
-            }
-            return PEGA_NOMEVEN(dd, QStringLiteral("VB_CodVen"), QStringLiteral("NomeVen"));
-        })
-        .hotKey(Qt::Key_F5, buscaVen);
-    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    telas::campoCliente(d, QStringLiteral("VB_CodCli"), QStringLiteral("DadosOS"), QStringLiteral("OS"));
+    telas::campoVendedor(d, QStringLiteral("VB_CodVen"), QStringLiteral("Vendedor"), QStringLiteral("OS"));
     const QStringList caps = legendas();
     for (int i = 1; i <= 5; ++i) {
         kit::Field& f = d.field(QStringLiteral("VB_Campo%1").arg(i), caps.value(i - 1).trimmed()).width(30);
