@@ -38,18 +38,6 @@ auto campo(const char* c) {
     return [c](engine::Table& t) { return t.value(c); };
 }
 
-QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome) {
-    if (codigo.trimmed().isEmpty()) return {};
-    engine::Table& t = A(alias);
-    const int o = t.order();
-    const int r = t.recNo();
-    t.setOrder(ordem);
-    const QString n = t.seek(codigo) ? t.str(campoNome) : QString();
-    t.setOrder(o);
-    if (r <= t.recCount()) t.goTo(r);
-    return n;
-}
-
 // ---------------------------------------------------------------------------
 // The sale dialog
 
@@ -430,8 +418,8 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
     g.column(
         QStringLiteral("Descrição do Produto"),
         [](engine::Table& t) {
-            return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
-                                   QStringLiteral("PRO_Desc"))
+            return QVariant(telas::nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
+                                          QStringLiteral("PRO_Desc"))
                                 .left(32));
         },
         QString(), 32);
@@ -445,8 +433,8 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         kMoney, 14);
     if (AMB().AMB_VBLOCAL == u"S")
         g.column(QStringLiteral("Localização"), [](engine::Table& t) {
-            return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
-                                   QStringLiteral("PRO_Local")));
+            return QVariant(telas::nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
+                                          QStringLiteral("PRO_Local")));
         });
 
     QFont grande;
@@ -489,19 +477,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
             LIMPAVB(dd, s);
             return;
         }
-        engine::Table& vb = A(QStringLiteral("VB"));
-        vb.setOrder(1);
-        vb.seek(P().tipo + codigo);
-        dd.setValue(QStringLiteral("VB_Codigo"), codigo);
-        dd.setValue(QStringLiteral("VB_Data"), vb.date(QStringLiteral("VB_Data")));
-        dd.setValue(QStringLiteral("VB_CodCli"), vb.str(QStringLiteral("VB_CodCli")).trimmed());
-        dd.setValue(QStringLiteral("NomeCli"),
-                    nomeDe(QStringLiteral("CLI"), 1, vb.str(QStringLiteral("VB_CodCli")),
-                           QStringLiteral("CLI_Nome")));
-        dd.setValue(QStringLiteral("VB_CodVen"), vb.str(QStringLiteral("VB_CodVen")).trimmed());
-        dd.setValue(QStringLiteral("NomeVen"),
-                    nomeDe(QStringLiteral("VEN"), 1, vb.str(QStringLiteral("VB_CodVen")),
-                           QStringLiteral("VEN_Nome")));
+        engine::Table& vb = telas::mostraCabecalho(dd, P(), codigo);
         const bool finalizada = vb.str(QStringLiteral("VB_Situ")) == u"F";
         if (modo != u"Continuar") {
             dd.setValue(QStringLiteral("Situacao"), situacaoTexto(vb));
@@ -605,11 +581,11 @@ const filtro::Descricao& descVB() {
         x.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("VB_Situ")).trimmed() == u"C"; };
         x.copiaExtra = [](engine::Table& m, engine::Table& t) {
             t.setValue(QStringLiteral("VB_NomeC"),
-                       nomeDe(QStringLiteral("CLI"), 1, m.str(QStringLiteral("VB_CodCli")),
-                              QStringLiteral("CLI_Nome")));
+                       telas::nomeDe(QStringLiteral("CLI"), 1, m.str(QStringLiteral("VB_CodCli")),
+                                     QStringLiteral("CLI_Nome")));
             t.setValue(QStringLiteral("VB_NomeV"),
-                       nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("VB_CodVen")),
-                              QStringLiteral("VEN_Nome")));
+                       telas::nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("VB_CodVen")),
+                                     QStringLiteral("VEN_Nome")));
         };
         x.botoes = {
             {QStringLiteral("Nova"), QStringLiteral("3.1.1"),

@@ -13,6 +13,13 @@
 
 namespace telas {
 
+namespace {
+engine::Table& A(const QString& alias) {
+    if (!ISOPEN(alias)) OPEN_FILES({alias});
+    return engine::areas().area(alias);
+}
+}  // namespace
+
 bool documentoEscolhido(const doc::Perfil& p, const QString& modo, filtro::Tela* tela,
                         const TextosAbertura& t, QString& codigo) {
     const QString INFO = QStringLiteral("Informação");
@@ -184,6 +191,35 @@ void campoVendedor(kit::Dialog& d, const QString& campo, const QString& legenda,
         })
         .hotKey(Qt::Key_F5, buscaVen);
     d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+}
+
+QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome) {
+    if (codigo.trimmed().isEmpty()) return {};
+    engine::Table& t = A(alias);
+    const int o = t.order();
+    const int r = t.recNo();
+    t.setOrder(ordem);
+    const QString n = t.seek(codigo) ? t.str(campoNome) : QString();
+    t.setOrder(o);
+    if (r <= t.recCount()) t.goTo(r);
+    return n;
+}
+
+engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QString& codigo) {
+    engine::Table& vb = A(QStringLiteral("VB"));
+    vb.setOrder(1);
+    vb.seek(p.tipo + codigo);
+    d.setValue(QStringLiteral("VB_Codigo"), codigo);
+    d.setValue(QStringLiteral("VB_Data"), vb.date(QStringLiteral("VB_Data")));
+    d.setValue(QStringLiteral("VB_CodCli"), vb.str(QStringLiteral("VB_CodCli")).trimmed());
+    d.setValue(
+        QStringLiteral("NomeCli"),
+        nomeDe(QStringLiteral("CLI"), 1, vb.str(QStringLiteral("VB_CodCli")), QStringLiteral("CLI_Nome")));
+    d.setValue(QStringLiteral("VB_CodVen"), vb.str(QStringLiteral("VB_CodVen")).trimmed());
+    d.setValue(
+        QStringLiteral("NomeVen"),
+        nomeDe(QStringLiteral("VEN"), 1, vb.str(QStringLiteral("VB_CodVen")), QStringLiteral("VEN_Nome")));
+    return vb;
 }
 
 }  // namespace telas

@@ -7,6 +7,9 @@
 namespace doc {
 struct Perfil;
 }
+namespace engine {
+class Table;
+}
 namespace kit {
 class Dialog;
 }
@@ -52,5 +55,13 @@ void campoCliente(kit::Dialog& d, const QString& campo, const QString& origem, c
 // The header's salesperson field `campo` captioned `legenda`, its name beside
 // ("NomeVen"); F5 searches (`origem` is the search's caller).
 void campoVendedor(kit::Dialog& d, const QString& campo, const QString& legenda, const QString& origem);
+
+// The name `campoNome` of `codigo` in table `alias` by index `ordem`; the
+// table keeps its index and row.
+QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome);
+
+// An existing document's header into the dialog: code, date, customer and
+// salesperson with their names. Returns the header row (VB), current.
+engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
 
 }  // namespace telas

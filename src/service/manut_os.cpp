@@ -40,18 +40,6 @@ auto campo(const char* c) {
     return [c](engine::Table& t) { return t.value(c); };
 }
 
-QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome) {
-    if (codigo.trimmed().isEmpty()) return {};
-    engine::Table& t = A(alias);
-    const int o = t.order();
-    const int r = t.recNo();
-    t.setOrder(ordem);
-    const QString n = t.seek(codigo) ? t.str(campoNome) : QString();
-    t.setOrder(o);
-    if (r <= t.recCount()) t.goTo(r);
-    return n;
-}
-
 QStringList legendas() {
     const Ambiente& a = AMB();
     return {a.AMB_CAMPOS1, a.AMB_CAMPOS2, a.AMB_CAMPOS3, a.AMB_CAMPOS4, a.AMB_CAMPOS5};
@@ -606,19 +594,7 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
             LIMPAOS(dd, s);
             return;
         }
-        engine::Table& vb = A(QStringLiteral("VB"));
-        vb.setOrder(1);
-        vb.seek(P().tipo + codigo);
-        dd.setValue(QStringLiteral("VB_Codigo"), codigo);
-        dd.setValue(QStringLiteral("VB_Data"), vb.date(QStringLiteral("VB_Data")));
-        dd.setValue(QStringLiteral("VB_CodCli"), vb.str(QStringLiteral("VB_CodCli")).trimmed());
-        dd.setValue(QStringLiteral("NomeCli"),
-                    nomeDe(QStringLiteral("CLI"), 1, vb.str(QStringLiteral("VB_CodCli")),
-                           QStringLiteral("CLI_Nome")));
-        dd.setValue(QStringLiteral("VB_CodVen"), vb.str(QStringLiteral("VB_CodVen")).trimmed());
-        dd.setValue(QStringLiteral("NomeVen"),
-                    nomeDe(QStringLiteral("VEN"), 1, vb.str(QStringLiteral("VB_CodVen")),
-                           QStringLiteral("VEN_Nome")));
+        engine::Table& vb = telas::mostraCabecalho(dd, P(), codigo);
         for (int i = 1; i <= 5; ++i)
             dd.setValue(QStringLiteral("VB_Campo%1").arg(i),
                         vb.str(QStringLiteral("VB_Campo%1").arg(i)).trimmed());
@@ -741,12 +717,12 @@ filtro::Descricao descOS() {
         {QStringLiteral("Nome do Vendedor"), campo("VB_NomeV"), {}, 30}};
     x.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("VB_Situ")).trimmed() == u"C"; };
     x.copiaExtra = [](engine::Table& m, engine::Table& t) {
-        t.setValue(
-            QStringLiteral("VB_NomeC"),
-            nomeDe(QStringLiteral("CLI"), 1, m.str(QStringLiteral("VB_CodCli")), QStringLiteral("CLI_Nome")));
-        t.setValue(
-            QStringLiteral("VB_NomeV"),
-            nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("VB_CodVen")), QStringLiteral("VEN_Nome")));
+        t.setValue(QStringLiteral("VB_NomeC"),
+                   telas::nomeDe(QStringLiteral("CLI"), 1, m.str(QStringLiteral("VB_CodCli")),
+                                 QStringLiteral("CLI_Nome")));
+        t.setValue(QStringLiteral("VB_NomeV"),
+                   telas::nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("VB_CodVen")),
+                                 QStringLiteral("VEN_Nome")));
     };
     x.botoes = {{QStringLiteral("Nova"), QStringLiteral("3.2.1"),
                  [](filtro::Tela& t) { DADOS_OS(QStringLiteral("Nova"), &t); }},
