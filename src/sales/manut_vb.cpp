@@ -19,6 +19,7 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "sales/linhas_tela.h"
 #include "sales/vendas.h"
 
 namespace {
@@ -94,13 +95,8 @@ void habilitaLinhas(kit::Dialog& d, bool on) {
     d.setEnabled(QStringLiteral("GRID"), on);
 }
 
-void limpaLinha(kit::Dialog& d) {
-    for (const char* id : {"cCodPro", "cCodBar", "cDesc", "cUnid"}) d.setValue(id, QString());
-    d.setValue(QStringLiteral("nEstq"), 0.0);
-    d.setValue(QStringLiteral("nQuant"), 1.0);
-    d.setValue(QStringLiteral("nValor"), 0.0);
-    d.setValue(QStringLiteral("nTotal"), 0.0);
-}
+using telalinhas::limpaLinha;
+using telalinhas::preencheProduto;
 
 void mostraTotal(kit::Dialog& d, TelaVenda& s) { d.setValue(QStringLiteral("nTotalVB"), ARRED(s.total)); }
 
@@ -121,51 +117,13 @@ void LIMPAVB(kit::Dialog& d, TelaVenda& s) {
     d.setFocusNow(QStringLiteral("VB_Codigo"));
 }
 
-void limpaProduto(kit::Dialog& d, const QString& foco) {
-    limpaLinha(d);
-    d.setFocusNow(foco);
-}
-
-void preencheProduto(kit::Dialog& d, engine::Table& pro) {
-    d.setValue(QStringLiteral("cCodPro"), pro.str(QStringLiteral("PRO_Codigo")).trimmed());
-    d.setValue(QStringLiteral("cCodBar"), pro.str(QStringLiteral("PRO_CodBar")).trimmed());
-    d.setValue(QStringLiteral("cDesc"), pro.str(QStringLiteral("PRO_Desc")));
-    d.setValue(QStringLiteral("cUnid"), pro.str(QStringLiteral("PRO_Unid")));
-    d.setValue(QStringLiteral("nEstq"), pro.num(QStringLiteral("PRO_Quant")));
-}
-
 void INC_IVB(kit::Dialog& d, TelaVenda& s);
 
 // PEGA_PROVB: the product on leaving the code or barcode field.
 bool PEGA_PROVB(kit::Dialog& d, TelaVenda& s, const QString& campoId) {
     const bool barras = campoId == u"cCodBar";
-    const QString texto = d.text(campoId).trimmed();
-    if (texto.isEmpty()) {
-        if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
-            d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
-            limpaLinha(d);
-        return true;
-    }
-    engine::Table& pro = A(QStringLiteral("PRO"));
-    pro.clearScope();
-    pro.setOrder(barras ? 6 : 1);
-    const bool achou = pro.seek(barras ? d.text(campoId) : PROCOD(texto));
-    QString recusa;
-    if (!achou)
-        recusa = QStringLiteral("Produto não Cadastrado, tente outro");
-    else if (pro.str(QStringLiteral("PRO_AI")) == u"I")
-        recusa = QStringLiteral("Produto Inativo !");
-    else if (AMB().AMB_ESTQMENORVB == u"N" && pro.num(QStringLiteral("PRO_Quant")) <= 0)
-        recusa = QStringLiteral("Produto sem Estoque");
-    if (!recusa.isEmpty()) {
-        kit::MsgAlert(recusa, QStringLiteral("Informação !"));
-        limpaProduto(d, barras ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"));
-        return false;
-    }
-    preencheProduto(d, pro);
-    d.setValue(QStringLiteral("nValor"), pro.num(QStringLiteral("PRO_PVenda")));
-    d.setValue(QStringLiteral("nTotal"),
-               ARRED(pro.num(QStringLiteral("PRO_PVenda")) * d.num(QStringLiteral("nQuant"))));
+    const telalinhas::Pega p = telalinhas::pegaProduto(d, campoId, AMB().AMB_ESTQMENORVB == u"N");
+    if (p != telalinhas::Pega::Achado) return p == telalinhas::Pega::Vazio;
     const bool direto = barras ? AMB().AMB_CODBARGDIRETOVB == u"S" : AMB().AMB_CODIGOGDIRETOVB == u"S";
     if (direto) {
         INC_IVB(d, s);
@@ -270,26 +228,8 @@ void OBS_VB(const QString& codigo, const QString& modo) {
     ovb.setOrder(1);
     const QString atual =
         ovb.seek(P().tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
-    const bool consulta = modo == u"Consultar";
-    kit::Dialog d(QStringLiteral("fOVB"), QStringLiteral("Observações de Venda"));
-    d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
-    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))
-        .visible(!consulta)
-        .action([&](kit::Dialog& dd) {
-            QString t = dd.text(QStringLiteral("OBS"));
-            if (t.size() > 300) {
-                kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") +
-                                  QString::number(300).rightJustified(10) + QStringLiteral(" Caracteres"),
-                              QStringLiteral("Limite de Caracteres !!"));
-                return;
-            }
-            if (CONFERE(doc::gravaObs(P(), codigo, t))) dd.close(1);
-        });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    if (consulta) d.setFocus(QStringLiteral("Fechar"));
-    d.exec();
+    telalinhas::editaObs(QStringLiteral("Observações de Venda"), atual, modo,
+                         [&](const QString& t) { return doc::gravaObs(P(), codigo, t); });
 }
 
 void gravaCabecalho(kit::Dialog& d, TelaVenda& s) {

@@ -20,6 +20,7 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "sales/linhas_tela.h"
 #include "sales/orcamentos.h"
 
 namespace {
@@ -198,13 +199,7 @@ void habilitaLinhas(kit::Dialog& d, const Estado& s, bool on) {
     d.setEnabled(QStringLiteral("GRID"), on);
 }
 
-void limpaLinha(kit::Dialog& d) {
-    for (const char* id : {"cCodPro", "cCodBar", "cDesc", "cUnid"}) d.setValue(id, QString());
-    d.setValue(QStringLiteral("nEstq"), 0.0);
-    d.setValue(QStringLiteral("nQuant"), 1.0);
-    d.setValue(QStringLiteral("nValor"), 0.0);
-    d.setValue(QStringLiteral("nTotal"), 0.0);
-}
+using telalinhas::limpaLinha;
 
 void mostraTotal(kit::Dialog& d, const Estado& s) { d.setValue(QStringLiteral("nTotalDoc"), ARRED(s.total)); }
 
@@ -213,36 +208,8 @@ void INC_LINHA(kit::Dialog& d, Estado& s);
 // PEGA_PROORC / PEGA_PROVCO: no stock refusal.
 bool PEGA_PRO(kit::Dialog& d, Estado& s, const QString& campoId) {
     const bool barras = campoId == u"cCodBar";
-    const QString texto = d.text(campoId).trimmed();
-    if (texto.isEmpty()) {
-        if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
-            d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
-            limpaLinha(d);
-        return true;
-    }
-    engine::Table& pro = A(QStringLiteral("PRO"));
-    pro.clearScope();
-    pro.setOrder(barras ? 6 : 1);
-    const bool achou = pro.seek(barras ? d.text(campoId) : PROCOD(texto));
-    QString recusa;
-    if (!achou)
-        recusa = QStringLiteral("Produto não Cadastrado, tente outro");
-    else if (pro.str(QStringLiteral("PRO_AI")) == u"I")
-        recusa = QStringLiteral("Produto Inativo !");
-    if (!recusa.isEmpty()) {
-        kit::MsgAlert(recusa, QStringLiteral("Informação !"));
-        limpaLinha(d);
-        d.setFocusNow(campoId);
-        return false;
-    }
-    d.setValue(QStringLiteral("cCodPro"), pro.str(QStringLiteral("PRO_Codigo")).trimmed());
-    d.setValue(QStringLiteral("cCodBar"), pro.str(QStringLiteral("PRO_CodBar")).trimmed());
-    d.setValue(QStringLiteral("cDesc"), pro.str(QStringLiteral("PRO_Desc")));
-    d.setValue(QStringLiteral("cUnid"), pro.str(QStringLiteral("PRO_Unid")));
-    d.setValue(QStringLiteral("nEstq"), pro.num(QStringLiteral("PRO_Quant")));
-    d.setValue(QStringLiteral("nValor"), pro.num(QStringLiteral("PRO_PVenda")));
-    d.setValue(QStringLiteral("nTotal"),
-               ARRED(pro.num(QStringLiteral("PRO_PVenda")) * d.num(QStringLiteral("nQuant"))));
+    const telalinhas::Pega p = telalinhas::pegaProduto(d, campoId, false);
+    if (p != telalinhas::Pega::Achado) return p == telalinhas::Pega::Vazio;
     if (barras ? s.tx->codBarDireto() : s.tx->codigoDireto()) {
         INC_LINHA(d, s);
         if (barras) d.setFocusNow(QStringLiteral("cCodBar"));
@@ -343,26 +310,8 @@ void OBS(const Estado& s, const QString& codigo, const QString& modo) {
     m.clearScope();
     m.setOrder(1);
     const QString atual = m.seek(codigo) ? m.str(s.T().campo("OBS")).trimmed() : QString();
-    const bool consulta = modo == u"Consultar";
-    kit::Dialog d(QStringLiteral("fOVB"), s.tx->tituloObs);
-    d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
-    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))
-        .visible(!consulta)
-        .action([&](kit::Dialog& dd) {
-            const QString t = dd.text(QStringLiteral("OBS"));
-            if (t.size() > 300) {
-                kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") +
-                                  QString::number(300).rightJustified(10) + QStringLiteral(" Caracteres"),
-                              QStringLiteral("Limite de Caracteres !!"));
-                return;
-            }
-            if (CONFERE(orc::gravaObs(s.T(), codigo, t))) dd.close(1);
-        });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    if (consulta) d.setFocus(QStringLiteral("Fechar"));
-    d.exec();
+    telalinhas::editaObs(s.tx->tituloObs, atual, modo,
+                         [&](const QString& t) { return orc::gravaObs(s.T(), codigo, t); });
 }
 
 // ATUALIZARPRECOSORC.

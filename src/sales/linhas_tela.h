@@ -1,0 +1,36 @@
+#pragma once
+// What the sale dialog and the quote/consignment dialog do alike with the
+// product line being typed and with the document's notes.
+#include <QString>
+#include <functional>
+
+namespace kit {
+class Dialog;
+}
+namespace engine {
+class Table;
+}
+namespace fin {
+struct Resultado;
+}
+
+namespace telalinhas {
+
+// Clears the line being typed: quantity back to 1.
+void limpaLinha(kit::Dialog& d);
+// The product's code, barcode, description, unit and stock on the line.
+void preencheProduto(kit::Dialog& d, engine::Table& pro);
+
+enum class Pega { Vazio, Recusado, Achado };
+// The product typed in `campoId` ("cCodPro" or "cCodBar"): nothing typed
+// (the line cleared when both are empty), refused after its message (the line
+// cleared, focus back on the field), or found and shown at its sale price.
+// `recusaSemEstoque`: a product without stock is refused.
+Pega pegaProduto(kit::Dialog& d, const QString& campoId, bool recusaSemEstoque);
+
+// The notes dialog (300 characters); read-only in mode "Consultar"; `grava`
+// writes the text, its failure shown by CONFERE.
+void editaObs(const QString& titulo, const QString& atual, const QString& modo,
+              const std::function<fin::Resultado(const QString&)>& grava);
+
+}  // namespace telalinhas
