@@ -63,10 +63,6 @@ struct Dados {
     QList<Che> cheques;
 };
 
-QString campoStr(engine::Table& t, const QString& f) {
-    return t.fieldExists(f) ? t.str(f).trimmed() : QString();
-}
-
 // Reads the sale; empty text = ok, else the refusal.
 QString le(const QString& codigo, Dados& d, bool carne) {
     engine::Table& vb = A(QStringLiteral("VB"));
@@ -104,21 +100,7 @@ QString le(const QString& codigo, Dados& d, bool carne) {
     engine::Table& cli = A(QStringLiteral("CLI"));
     cli.clearScope();
     cli.setOrder(1);
-    if (d.temCliente && cli.seek(d.codCli)) {
-        d.cli.nome = campoStr(cli, "CLI_Nome");
-        d.cli.insc = campoStr(cli, "CLI_Insc");
-        d.cli.cnpj = campoStr(cli, "CLI_CNPJ");
-        d.cli.ender = campoStr(cli, "CLI_Ender");
-        d.cli.num = campoStr(cli, "CLI_Numero");
-        d.cli.bairro = campoStr(cli, "CLI_Bairro");
-        d.cli.comple = campoStr(cli, "CLI_Comple");
-        d.cli.cid = campoStr(cli, "CLI_Cid");
-        d.cli.uf = campoStr(cli, "CLI_UF");
-        d.cli.cep = campoStr(cli, "CLI_CEP");
-        d.cli.fone = campoStr(cli, "CLI_Fone1");
-        d.cli.cel = campoStr(cli, "CLI_Celula");
-        d.cli.obs = campoStr(cli, "CLI_OBS");
-    }
+    if (d.temCliente && cli.seek(d.codCli)) d.cli = impvenda::leCliente(cli);
     engine::Table& con = A(QStringLiteral("CON"));
     con.clearScope();
     con.setOrder(1);

@@ -2,6 +2,7 @@
 
 #include "common/numeros.h"
 #include "data/ambiente.h"
+#include "engine/table.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
@@ -13,6 +14,28 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
 QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
 }  // namespace
+
+Cliente leCliente(engine::Table& cli) {
+    auto campo = [&cli](const char* f) {
+        const QString n = QString::fromLatin1(f);
+        return cli.fieldExists(n) ? cli.str(n).trimmed() : QString();
+    };
+    Cliente c;
+    c.nome = campo("CLI_Nome");
+    c.insc = campo("CLI_Insc");
+    c.cnpj = campo("CLI_CNPJ");
+    c.ender = campo("CLI_Ender");
+    c.num = campo("CLI_Numero");
+    c.bairro = campo("CLI_Bairro");
+    c.comple = campo("CLI_Comple");
+    c.cid = campo("CLI_Cid");
+    c.uf = campo("CLI_UF");
+    c.cep = campo("CLI_CEP");
+    c.fone = campo("CLI_Fone1");
+    c.cel = campo("CLI_Celula");
+    c.obs = campo("CLI_OBS");
+    return c;
+}
 
 QString rotulo(const QString& nome, int w) {
     const int largura = w == 80 ? 66 : w == 48 ? 34 : 26;

@@ -8,6 +8,9 @@
 #include <functional>
 
 struct Relatorio;
+namespace engine {
+class Table;
+}
 
 namespace impvenda {
 
@@ -19,6 +22,9 @@ struct LinhaProduto {
     QString codigo, desc, unid, local;
     double quant = 0, valor = 0;
 };
+
+// The customer at the current row of CLI.
+Cliente leCliente(engine::Table& cli);
 
 // A total's label padded with dots to the width's value column.
 QString rotulo(const QString& nome, int w);

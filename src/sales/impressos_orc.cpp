@@ -43,11 +43,6 @@ struct Dados {
     QList<LinhaImp> linhas;
 };
 
-QString campoStr(engine::Table& t, const char* f) {
-    const QString n = QString::fromLatin1(f);
-    return t.fieldExists(n) ? t.str(n).trimmed() : QString();
-}
-
 // Reads the document; empty = it may be printed, else the refusal.
 QString le(const Modelo& m, AbreSeFechada& tab, const QString& codigo, Dados& d) {
     const orc::Tipo& t = *m.tipo;
@@ -70,21 +65,7 @@ QString le(const Modelo& m, AbreSeFechada& tab, const QString& codigo, Dados& d)
     engine::Table& cli = tab[QStringLiteral("CLI")];
     cli.clearScope();
     cli.setOrder(1);
-    if (d.temCliente && cli.seek(d.codCli)) {
-        d.cli.nome = campoStr(cli, "CLI_Nome");
-        d.cli.insc = campoStr(cli, "CLI_Insc");
-        d.cli.cnpj = campoStr(cli, "CLI_CNPJ");
-        d.cli.ender = campoStr(cli, "CLI_Ender");
-        d.cli.num = campoStr(cli, "CLI_Numero");
-        d.cli.bairro = campoStr(cli, "CLI_Bairro");
-        d.cli.comple = campoStr(cli, "CLI_Comple");
-        d.cli.cid = campoStr(cli, "CLI_Cid");
-        d.cli.uf = campoStr(cli, "CLI_UF");
-        d.cli.cep = campoStr(cli, "CLI_CEP");
-        d.cli.fone = campoStr(cli, "CLI_Fone1");
-        d.cli.cel = campoStr(cli, "CLI_Celula");
-        d.cli.obs = campoStr(cli, "CLI_OBS");
-    }
+    if (d.temCliente && cli.seek(d.codCli)) d.cli = impvenda::leCliente(cli);
     engine::Table& it = tab[t.linha];
     engine::Table& pro = tab[QStringLiteral("PRO")];
     it.clearScope();
