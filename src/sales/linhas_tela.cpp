@@ -7,6 +7,7 @@
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "registers/cadastros.h"
 
 namespace telalinhas {
 
@@ -58,6 +59,29 @@ Pega pegaProduto(kit::Dialog& d, const QString& campoId, bool recusaSemEstoque) 
     d.setValue(QStringLiteral("nTotal"),
                ARRED(pro.num(QStringLiteral("PRO_PVenda")) * d.num(QStringLiteral("nQuant"))));
     return Pega::Achado;
+}
+
+bool recalculaTotal(kit::Dialog& d) {
+    d.setValue(QStringLiteral("nTotal"),
+               ARRED(d.num(QStringLiteral("nQuant")) * d.num(QStringLiteral("nValor"))));
+    return true;
+}
+
+void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica) {
+    auto busca = [id, caller](kit::Dialog& dd) {
+        BUSCA_VEN(caller, &dd, id);
+        PEGA_NOMEVEN(dd, id, QStringLiteral("NomeVen"));
+    };
+    kit::Field& f = d.field(id, QStringLiteral("Vendedor")).width(4);
+    if (!dica.isEmpty()) f.tooltip(dica);
+    f.valid([id](kit::Dialog& dd) {
+         if (dd.text(id).trimmed().isEmpty()) {
+             dd.setValue(QStringLiteral("NomeVen"), QString());
+             return true;
+         }
+         return PEGA_NOMEVEN(dd, id, QStringLiteral("NomeVen"));
+     }).hotKey(Qt::Key_F5, busca);
+    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
 }
 
 void editaObs(const QString& titulo, const QString& atual, const QString& modo,

@@ -28,6 +28,13 @@ enum class Pega { Vazio, Recusado, Achado };
 // `recusaSemEstoque`: a product without stock is refused.
 Pega pegaProduto(kit::Dialog& d, const QString& campoId, bool recusaSemEstoque);
 
+// The line's total from its quantity and unit price.
+bool recalculaTotal(kit::Dialog& d);
+
+// The salesperson field `id` (F5 searches for `caller`), its name beside it
+// in "NomeVen"; `dica` is its tooltip, if any.
+void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica);
+
 // The notes dialog (300 characters); read-only in mode "Consultar"; `grava`
 // writes the text, its failure shown by CONFERE.
 void editaObs(const QString& titulo, const QString& atual, const QString& modo,

@@ -387,22 +387,8 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), buscaCli)
         .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novoCli);
     d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
-    auto buscaVen = [](kit::Dialog& dd) {
-        BUSCA_VEN(QStringLiteral("VB"), &dd, QStringLiteral("VB_CodVen"));
-        PEGA_NOMEVEN(dd, QStringLiteral("VB_CodVen"), QStringLiteral("NomeVen"));
-    };
-    d.field(QStringLiteral("VB_CodVen"), QStringLiteral("Vendedor"))
-        .width(4)
-        .tooltip(QStringLiteral("F5 - Busca de um vendedor já cadastrado."))
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("VB_CodVen")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeVen"), QString());
-                return true;
-            }
-            return PEGA_NOMEVEN(dd, QStringLiteral("VB_CodVen"), QStringLiteral("NomeVen"));
-        })
-        .hotKey(Qt::Key_F5, buscaVen);
-    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    telalinhas::campoVendedor(d, QStringLiteral("VB_CodVen"), QStringLiteral("VB"),
+                              QStringLiteral("F5 - Busca de um vendedor já cadastrado."));
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
         gravaCabecalho(dd, s);
     });
@@ -456,11 +442,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         .picture(kMoney)
         .value(0.0)
         .sameRow()
-        .valid([](kit::Dialog& dd) {
-            dd.setValue(QStringLiteral("nTotal"),
-                        ARRED(dd.num(QStringLiteral("nQuant")) * dd.num(QStringLiteral("nValor"))));
-            return true;
-        });
+        .valid(telalinhas::recalculaTotal);
     d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
         .readOnly()
         .picture(kMoney)

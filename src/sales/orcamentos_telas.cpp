@@ -518,21 +518,7 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
                        "telefones, CPF/CNPJ ou RG/Insc.Estadual"));
     d.setToolTip(QStringLiteral("NovoCli"), QStringLiteral("Faz o cadastro de um novo cliente."));
     d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
-    auto buscaVen = [](kit::Dialog& dd) {
-        BUSCA_VEN(QStringLiteral("ORC"), &dd, QStringLiteral("CodVen"));
-        PEGA_NOMEVEN(dd, QStringLiteral("CodVen"), QStringLiteral("NomeVen"));
-    };
-    d.field(QStringLiteral("CodVen"), QStringLiteral("Vendedor"))
-        .width(4)
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("CodVen")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeVen"), QString());
-                return true;
-            }
-            return PEGA_NOMEVEN(dd, QStringLiteral("CodVen"), QStringLiteral("NomeVen"));
-        })
-        .hotKey(Qt::Key_F5, buscaVen);
-    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    telalinhas::campoVendedor(d, QStringLiteral("CodVen"), QStringLiteral("ORC"), QString());
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
         gravaCabecalho(dd, s);
     });
@@ -565,20 +551,12 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
         .picture(AMB().AMB_PICTUREQ11)
         .value(1.0)
         .hotKey(Qt::Key_F4, [&s](kit::Dialog& dd) { dd.setFocusNow(campoFoco(s)); })
-        .valid([](kit::Dialog& dd) {
-            dd.setValue(QStringLiteral("nTotal"),
-                        ARRED(dd.num(QStringLiteral("nQuant")) * dd.num(QStringLiteral("nValor"))));
-            return true;
-        });
+        .valid(telalinhas::recalculaTotal);
     d.field(QStringLiteral("nValor"), QStringLiteral("Valor Unitário"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
         .sameRow()
-        .valid([](kit::Dialog& dd) {
-            dd.setValue(QStringLiteral("nTotal"),
-                        ARRED(dd.num(QStringLiteral("nQuant")) * dd.num(QStringLiteral("nValor"))));
-            return true;
-        });
+        .valid(telalinhas::recalculaTotal);
     d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
         .readOnly()
         .picture(kMoney)
