@@ -67,6 +67,36 @@ bool recalculaTotal(kit::Dialog& d) {
     return true;
 }
 
+void campoCliente(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica,
+                  const std::function<bool(kit::Dialog&)>& confere) {
+    auto busca = [id, caller](kit::Dialog& dd) {
+        BUSCA_CLI(caller, &dd, id);
+        PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true);
+    };
+    auto novo = [id](kit::Dialog& dd) {
+        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
+        if (!c.trimmed().isEmpty()) {
+            dd.setValue(id, c);
+            PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true);
+        }
+    };
+    kit::Field& f = d.field(id, QStringLiteral("Cliente")).width(6);
+    if (!dica.isEmpty()) f.tooltip(dica);
+    f.valid([id, confere](kit::Dialog& dd) {
+         if (dd.text(id).trimmed().isEmpty()) {
+             dd.setValue(QStringLiteral("NomeCli"), QString());
+             return true;
+         }
+         if (!PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true)) return false;
+         return confere ? confere(dd) : true;
+     })
+        .hotKey(Qt::Key_F5, busca)
+        .hotKey(Qt::Key_F7, novo)
+        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca)
+        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novo);
+    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+}
+
 void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica) {
     auto busca = [id, caller](kit::Dialog& dd) {
         BUSCA_VEN(caller, &dd, id);

@@ -31,6 +31,12 @@ Pega pegaProduto(kit::Dialog& d, const QString& campoId, bool recusaSemEstoque);
 // The line's total from its quantity and unit price.
 bool recalculaTotal(kit::Dialog& d);
 
+// The customer field `id` (F5 searches for `caller`, F7 registers a new
+// customer), its name beside it in "NomeCli"; `dica` is its tooltip, if any;
+// `confere`, if given, is asked after the name is found.
+void campoCliente(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica,
+                  const std::function<bool(kit::Dialog&)>& confere = {});
+
 // The salesperson field `id` (F5 searches for `caller`), its name beside it
 // in "NomeVen"; `dica` is its tooltip, if any.
 void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica);

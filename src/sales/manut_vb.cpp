@@ -359,34 +359,12 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
     d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
         .value(QDate::currentDate())
         .sameRow();
-    auto buscaCli = [](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("VB"), &dd, QStringLiteral("VB_CodCli"));
-        PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true);
-    };
-    auto novoCli = [](kit::Dialog& dd) {
-        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
-        if (!c.trimmed().isEmpty()) {
-            dd.setValue(QStringLiteral("VB_CodCli"), c);
-            PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true);
-        }
-    };
-    d.field(QStringLiteral("VB_CodCli"), QStringLiteral("Cliente"))
-        .width(6)
-        .tooltip(
-            QStringLiteral("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."))
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("VB_CodCli")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeCli"), QString());
-                return true;
-            }
-            if (!PEGA_NOMECLI(dd, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), true)) return false;
+    telalinhas::campoCliente(
+        d, QStringLiteral("VB_CodCli"), QStringLiteral("VB"),
+        QStringLiteral("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."),
+        [](kit::Dialog& dd) {
             return ATRASOSCLIENTE(dd.text(QStringLiteral("VB_CodCli")), QStringLiteral("VB"));
-        })
-        .hotKey(Qt::Key_F5, buscaCli)
-        .hotKey(Qt::Key_F7, novoCli)
-        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), buscaCli)
-        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novoCli);
-    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+        });
     telalinhas::campoVendedor(d, QStringLiteral("VB_CodVen"), QStringLiteral("VB"),
                               QStringLiteral("F5 - Busca de um vendedor já cadastrado."));
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {

@@ -488,36 +488,12 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
             .value(QDate::currentDate())
             .sameRow()
             .visible(false);
-    auto buscaCli = [](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("ORC"), &dd, QStringLiteral("CodCli"));
-        PEGA_NOMECLI(dd, QStringLiteral("CodCli"), QStringLiteral("NomeCli"), true);
-    };
-    auto novoCli = [](kit::Dialog& dd) {
-        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
-        if (!c.trimmed().isEmpty()) {
-            dd.setValue(QStringLiteral("CodCli"), c);
-            PEGA_NOMECLI(dd, QStringLiteral("CodCli"), QStringLiteral("NomeCli"), true);
-        }
-    };
-    d.field(QStringLiteral("CodCli"), QStringLiteral("Cliente"))
-        .width(6)
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("CodCli")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeCli"), QString());
-                return true;
-            }
-            return PEGA_NOMECLI(dd, QStringLiteral("CodCli"), QStringLiteral("NomeCli"), true);
-        })
-        .hotKey(Qt::Key_F5, buscaCli)
-        .hotKey(Qt::Key_F7, novoCli)
-        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), buscaCli)
-        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novoCli);
+    telalinhas::campoCliente(d, QStringLiteral("CodCli"), QStringLiteral("ORC"), QString());
     d.setToolTip(
         QStringLiteral("BuscaCli"),
         QStringLiteral("Faz a busca de clientes por nome/razão social, apelido/nome fantasia, palavra-chave, "
                        "telefones, CPF/CNPJ ou RG/Insc.Estadual"));
     d.setToolTip(QStringLiteral("NovoCli"), QStringLiteral("Faz o cadastro de um novo cliente."));
-    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
     telalinhas::campoVendedor(d, QStringLiteral("CodVen"), QStringLiteral("ORC"), QString());
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
         gravaCabecalho(dd, s);
