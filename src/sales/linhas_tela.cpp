@@ -61,6 +61,27 @@ Pega pegaProduto(kit::Dialog& d, const QString& campoId, bool recusaSemEstoque) 
     return Pega::Achado;
 }
 
+void camposCodigo(kit::Dialog& d, const QString& caller, const QString& dica,
+                  const std::function<bool(kit::Dialog&, const QString&)>& pega) {
+    auto busca = [caller](kit::Dialog& dd) {
+        BUSCA_PRO(caller, &dd, QStringLiteral("cCodPro"));
+        dd.setFocusNow(QStringLiteral("cCodPro"));
+    };
+    auto paraQuant = [](kit::Dialog& dd) { dd.setFocus(QStringLiteral("nQuant")); };
+    kit::Field& cod = d.field(QStringLiteral("cCodPro"), QStringLiteral("Cód.Produto")).width(10);
+    if (!dica.isEmpty()) cod.tooltip(dica);
+    cod.valid([pega](kit::Dialog& dd) { return pega(dd, QStringLiteral("cCodPro")); })
+        .hotKey(Qt::Key_F5, busca)
+        .hotKey(Qt::Key_F4, paraQuant)
+        .sideButton(QStringLiteral("BuscaPro"), QStringLiteral("..."), busca);
+    kit::Field& bar = d.field(QStringLiteral("cCodBar"), QStringLiteral("Cód.Barras")).width(20);
+    if (!dica.isEmpty()) bar.tooltip(dica);
+    bar.valid([pega](kit::Dialog& dd) { return pega(dd, QStringLiteral("cCodBar")); })
+        .hotKey(Qt::Key_F5, busca)
+        .hotKey(Qt::Key_F4, paraQuant)
+        .sameRow();
+}
+
 bool recalculaTotal(kit::Dialog& d) {
     d.setValue(QStringLiteral("nTotal"),
                ARRED(d.num(QStringLiteral("nQuant")) * d.num(QStringLiteral("nValor"))));

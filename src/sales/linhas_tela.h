@@ -28,6 +28,12 @@ enum class Pega { Vazio, Recusado, Achado };
 // `recusaSemEstoque`: a product without stock is refused.
 Pega pegaProduto(kit::Dialog& d, const QString& campoId, bool recusaSemEstoque);
 
+// The line's product code and barcode fields: F5 searches products for
+// `caller`, F4 jumps to the quantity; `pega` checks what was typed in either
+// (given the field's id); `dica` is their tooltip, if any.
+void camposCodigo(kit::Dialog& d, const QString& caller, const QString& dica,
+                  const std::function<bool(kit::Dialog&, const QString&)>& pega);
+
 // The line's total from its quantity and unit price.
 bool recalculaTotal(kit::Dialog& d);
 

@@ -373,26 +373,9 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
 
     // Lines. A scanner types the barcode and Enter: the check adds the line.
     d.group(QStringLiteral("Itens"));
-    const QString dicaPro = QStringLiteral("F5 - Busca de produtos\r\nF4 - Pula para o campo da quantidade");
-    auto buscaPro = [](kit::Dialog& dd) {
-        BUSCA_PRO(QStringLiteral("VB"), &dd, QStringLiteral("cCodPro"));
-        dd.setFocusNow(QStringLiteral("cCodPro"));
-    };
-    auto paraQuant = [](kit::Dialog& dd) { dd.setFocus(QStringLiteral("nQuant")); };
-    d.field(QStringLiteral("cCodPro"), QStringLiteral("Cód.Produto"))
-        .width(10)
-        .tooltip(dicaPro)
-        .valid([&s](kit::Dialog& dd) { return PEGA_PROVB(dd, s, QStringLiteral("cCodPro")); })
-        .hotKey(Qt::Key_F5, buscaPro)
-        .hotKey(Qt::Key_F4, paraQuant)
-        .sideButton(QStringLiteral("BuscaPro"), QStringLiteral("..."), buscaPro);
-    d.field(QStringLiteral("cCodBar"), QStringLiteral("Cód.Barras"))
-        .width(20)
-        .tooltip(dicaPro)
-        .valid([&s](kit::Dialog& dd) { return PEGA_PROVB(dd, s, QStringLiteral("cCodBar")); })
-        .hotKey(Qt::Key_F5, buscaPro)
-        .hotKey(Qt::Key_F4, paraQuant)
-        .sameRow();
+    telalinhas::camposCodigo(d, QStringLiteral("VB"),
+                             QStringLiteral("F5 - Busca de produtos\r\nF4 - Pula para o campo da quantidade"),
+                             [&s](kit::Dialog& dd, const QString& id) { return PEGA_PROVB(dd, s, id); });
     d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
     d.field(QStringLiteral("cUnid"), QStringLiteral("Unid."), kit::FieldKind::ReadOnly).width(3).sameRow();
     d.field(QStringLiteral("nEstq"), QStringLiteral("Quant. Em Estq."), kit::FieldKind::Number)

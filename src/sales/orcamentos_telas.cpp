@@ -500,23 +500,8 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
     });
 
     d.group(QStringLiteral("Itens"));
-    auto buscaPro = [](kit::Dialog& dd) {
-        BUSCA_PRO(QStringLiteral("ORC"), &dd, QStringLiteral("cCodPro"));
-        dd.setFocusNow(QStringLiteral("cCodPro"));
-    };
-    auto paraQuant = [](kit::Dialog& dd) { dd.setFocus(QStringLiteral("nQuant")); };
-    d.field(QStringLiteral("cCodPro"), QStringLiteral("Cód.Produto"))
-        .width(10)
-        .valid([&s](kit::Dialog& dd) { return PEGA_PRO(dd, s, QStringLiteral("cCodPro")); })
-        .hotKey(Qt::Key_F5, buscaPro)
-        .hotKey(Qt::Key_F4, paraQuant)
-        .sideButton(QStringLiteral("BuscaPro"), QStringLiteral("..."), buscaPro);
-    d.field(QStringLiteral("cCodBar"), QStringLiteral("Cód.Barras"))
-        .width(20)
-        .valid([&s](kit::Dialog& dd) { return PEGA_PRO(dd, s, QStringLiteral("cCodBar")); })
-        .hotKey(Qt::Key_F5, buscaPro)
-        .hotKey(Qt::Key_F4, paraQuant)
-        .sameRow();
+    telalinhas::camposCodigo(d, QStringLiteral("ORC"), QString(),
+                             [&s](kit::Dialog& dd, const QString& id) { return PEGA_PRO(dd, s, id); });
     d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
     d.field(QStringLiteral("cUnid"), QStringLiteral("Unidade"), kit::FieldKind::ReadOnly).width(3).sameRow();
     d.field(QStringLiteral("nEstq"), QStringLiteral("Quant.em Estoque"), kit::FieldKind::Number)
