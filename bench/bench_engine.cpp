@@ -324,6 +324,66 @@ void U_Plain(benchmark::State& state) { unitBench(state, "plain", 0); }
 void U_Unit(benchmark::State& state) { unitBench(state, "unit", 1); }
 void U_UnitDurable(benchmark::State& state) { unitBench(state, "unit_durable", 2); }
 
+// Opening a shared table, as the ledger, stock and document layers do for
+// every operation: open, seek one row, close. The same table shape at three
+// sizes; the cost must not grow with the table. The mid size sits where the
+// index file is a few MiB, the large one is the run's row count.
+constexpr int kOpens = 2000;
+const int kOpenSizes[] = {1000, 50000, kRows};
+std::map<int, double> g_opens;  // seconds per open+seek+close, by rows
+
+QString openTablePath(int rows) { return folder() + QStringLiteral("/OPEN%1.DBF").arg(rows); }
+
+void makeOpenTable(int rows) {
+    const QString p = openTablePath(rows);
+    if (QFile::exists(p)) return;
+    engine::Table::create(p, {{"CODE", engine::FieldType::Character, 6, 0},
+                              {"NAME", engine::FieldType::Character, 50, 0},
+                              {"DATE", engine::FieldType::Date, 8, 0},
+                              {"AMOUNT", engine::FieldType::Numeric, 14, 2}});
+    auto t = engine::Table::open(p, engine::OpenMode::Exclusive);
+    t->createIndex({{"OPEN1", "CODE", "", false},
+                    {"OPEN2", "UPPER(NAME)", "", false},
+                    {"OPEN3", "DTOS(DATE)+CODE", "", false}});
+    const int code = t->fieldPos("CODE"), name = t->fieldPos("NAME"), date = t->fieldPos("DATE"),
+              amount = t->fieldPos("AMOUNT");
+    for (int i = 0; i < rows; ++i) {
+        const Row r = makeRow(i);
+        t->append();
+        t->setValue(code, QString::fromStdString(r.code));
+        t->setValue(name, QString::fromStdString(r.name));
+        t->setValue(date, r.qdate);
+        t->setValue(amount, r.amount);
+        t->commit();
+    }
+    t->unlock();
+}
+
+void E_OpenShared(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    makeOpenTable(rows);
+    const QString p = openTablePath(rows);
+    std::map<std::string, double> one;
+    timed(
+        state, one, "open",
+        [&] {
+            std::mt19937 rng(5);
+            size_t sink = 0;
+            for (int i = 0; i < kOpens; ++i) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "%06d", int(rng() % uint32_t(rows)) + 1);
+                auto t = engine::Table::open(p, engine::OpenMode::Shared);
+                t->setOrder(1);
+                if (!t->seek(QString::fromLatin1(buf))) std::abort();
+                sink += size_t(t->str("NAME").size());
+            }
+            benchmark::DoNotOptimize(sink);
+        },
+        kReps);
+    g_opens[rows] = one["open"] / kOpens;
+    state.counters["us_per_open"] = g_opens[rows] * 1e6;
+}
+
 // SQLite ---------------------------------------------------------------------
 
 sqlite3* g_db = nullptr;
@@ -454,6 +514,13 @@ ONCE(E_Change);
 ONCE(U_Plain);
 ONCE(U_Unit);
 ONCE(U_UnitDurable);
+BENCHMARK(E_OpenShared)
+    ->Arg(kOpenSizes[0])
+    ->Arg(kOpenSizes[1])
+    ->Arg(kOpenSizes[2])
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 ONCE(S_Append);
 ONCE(S_BuildOrders);
 ONCE(S_Seek);
@@ -493,6 +560,15 @@ int main(int argc, char** argv) {
             std::printf(", %.1f us with the flushes to disk (flush cost %.1f us per unit)",
                         g_units["unit_durable"] * 1e6, (g_units["unit_durable"] - g_units["unit"]) * 1e6);
         std::printf("\n");
+    }
+    if (g_opens.count(kOpenSizes[0]) && g_opens[kOpenSizes[0]] > 0) {
+        const double small = g_opens[kOpenSizes[0]];
+        for (const auto& [rows, s] : g_opens)
+            std::printf("open+seek+close of a shared table of %d rows: %.1f us\n", rows, s * 1e6);
+        if (g_opens.count(kOpenSizes[1]))
+            std::printf("ratio open_shared_mid_vs_small %.3f 1.500\n", g_opens[kOpenSizes[1]] / small);
+        if (g_opens.count(kOpenSizes[2]))
+            std::printf("ratio open_shared_large_vs_small %.3f 1.500\n", g_opens[kOpenSizes[2]] / small);
     }
     std::printf("engine peak memory %.1f MiB (resident before the engine's phase: %.1f MiB)\n",
                 double(g_enginePeakKiB) / 1024.0, double(g_baseKiB) / 1024.0);

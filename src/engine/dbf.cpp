@@ -332,14 +332,13 @@ size_t DbfFile::maxBlocks_ = 32768;
 void DbfFile::setCacheBlocks(size_t blocks) { maxBlocks_ = std::max<size_t>(1, blocks); }
 
 const DbfFile::Block* DbfFile::loadBlock(uint64_t b) const {
-    if (b >= blocks_.size()) blocks_.resize(size_t(b) + 1);
-    Block& blk = blocks_[size_t(b)];
+    Block& blk = blocks_.at(size_t(b));
     if (blk.data) return &blk;
     if (hand_ >= loaded_.size()) hand_ = 0;
     if (loaded_.size() < maxBlocks_) {
         loaded_.push_back(b);
     } else {
-        Block& old = blocks_[size_t(loaded_[hand_])];
+        Block& old = *blocks_.find(size_t(loaded_[hand_]));
         blk.data = std::move(old.data);  // reuse the buffer
         old.valid = 0;
         loaded_[hand_] = b;
@@ -372,8 +371,9 @@ void DbfFile::patch(off_t off, const char* src, size_t n) {
         const uint64_t b = uint64_t(off) / kBlock;
         const uint32_t at = uint32_t(uint64_t(off) - b * kBlock);
         const size_t take = std::min<size_t>(n, kBlock - at);
-        if (b < blocks_.size() && blocks_[size_t(b)].data) {
-            Block& blk = blocks_[size_t(b)];
+        Block* found = blocks_.find(size_t(b));
+        if (found && found->data) {
+            Block& blk = *found;
             if (at <= blk.valid) {
                 std::memcpy(blk.data.get() + at, src, take);
                 blk.valid = std::max<uint32_t>(blk.valid, uint32_t(at + take));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/slots.h"
 #include "engine/table.h"
 
 namespace engine {
@@ -89,7 +90,8 @@ private:
     void writeCount();
     // Exclusive tables keep recently read blocks of the file: no other
     // process writes them, and every write here also patches the cache.
-    // Blocks are found by their number in a flat table (one memory access);
+    // Blocks are found by their number in a table of stretches (two memory
+    // accesses, nothing allocated for parts of the file never read);
     // when the budget is spent the oldest loaded block makes room.
     struct Block {
         std::unique_ptr<char[]> data;
@@ -101,7 +103,7 @@ private:
     const Block* loadBlock(uint64_t b) const;
     void patch(off_t off, const char* src, size_t n);
     void dropCache();
-    mutable std::vector<Block> blocks_;     // by block number
+    mutable SparseSlots<Block, 8> blocks_;  // by block number
     mutable std::vector<uint64_t> loaded_;  // block numbers, in loading order (ring)
     mutable size_t hand_ = 0;
 

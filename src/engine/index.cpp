@@ -29,6 +29,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/slots.h"
+
 namespace engine {
 
 namespace {
@@ -142,16 +144,19 @@ struct Page {
     uint16_t level() const { return rd16(data + pLevel); }
 };
 
-// Cached pages by page number: a plain vector, no hashing on the hot path.
+// Cached pages by page number: a directory of stretches, no hashing on the
+// hot path, and nothing allocated for the parts of the file not read.
 class PageTable {
 public:
-    Page* find(uint32_t no) const { return no < slots_.size() ? slots_[no].get() : nullptr; }
+    Page* find(uint32_t no) const {
+        const auto* slot = slots_.find(no);
+        return slot ? slot->get() : nullptr;
+    }
     Page* put(std::unique_ptr<Page> p) {
-        uint32_t no = p->no;
-        if (no >= slots_.size()) slots_.resize(std::max<size_t>(size_t(no) + 1, slots_.size() * 3 / 2));
-        if (!slots_[no]) ++size_;
-        slots_[no] = std::move(p);
-        return slots_[no].get();
+        auto& slot = slots_.at(p->no);
+        if (!slot) ++size_;
+        slot = std::move(p);
+        return slot.get();
     }
     void clear() {
         slots_.clear();
@@ -161,19 +166,28 @@ public:
     size_t size() const { return size_; }
     // Drops clean pages, sweeping on from where the last sweep stopped.
     void evict(size_t goal) {
-        size_t n = slots_.size();
-        for (size_t seen = 0; seen < n && size_ > goal; ++seen) {
+        const size_t n = slots_.span();
+        size_t seen = 0;
+        while (seen < n && size_ > goal) {
             if (hand_ >= n) hand_ = 0;
-            auto& slot = slots_[hand_++];
-            if (slot && !slot->dirty) {
-                slot.reset();
+            const size_t at = slots_.nextUsed(hand_);
+            if (at >= n) {
+                seen += n - hand_;
+                hand_ = 0;
+                continue;
+            }
+            seen += at - hand_ + 1;
+            hand_ = at + 1;
+            auto* slot = slots_.find(at);
+            if (*slot && !(*slot)->dirty) {
+                slot->reset();
                 --size_;
             }
         }
     }
 
 private:
-    std::vector<std::unique_ptr<Page>> slots_;
+    SparseSlots<std::unique_ptr<Page>> slots_;
     size_t size_ = 0;
     size_t hand_ = 0;
 };
@@ -242,7 +256,7 @@ public:
         unlockWrite();
     }
 
-    void openFile() {
+    void openFile(Check check) {
         QByteArray name = QFile::encodeName(path_);
         fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
         if (fd_ < 0 && (errno == EACCES || errno == EROFS)) {
@@ -296,9 +310,10 @@ public:
             corrupt_ = false;
             return;
         }
-        // Small files (most tables) are walked whole: anything wrong below
-        // the roots asks for a rebuild, the directory being sound.
-        if (!needsRebuild_ && pageCount_ <= kCheckAtOpen && !verify()) needsRebuild_ = true;
+        // Small files are walked whole when the caller asks: anything wrong
+        // below the roots asks for a rebuild, the directory being sound.
+        if (check == Check::Whole && !needsRebuild_ && pageCount_ <= kCheckAtOpen && !verify())
+            needsRebuild_ = true;
     }
 
     // --- IndexFile -----------------------------------------------------------
@@ -1608,9 +1623,9 @@ std::unique_ptr<IndexFile> IndexFile::create(const QString& path, const QString&
     return f;
 }
 
-std::unique_ptr<IndexFile> IndexFile::open(const QString& path, const QString& tableTag) {
+std::unique_ptr<IndexFile> IndexFile::open(const QString& path, const QString& tableTag, Check check) {
     auto f = std::make_unique<IndexFileImpl>(path, tableTag);
-    f->openFile();
+    f->openFile(check);
     return f;
 }
 

@@ -31,8 +31,16 @@ public:
     // index of another table is refused at open.
     static std::unique_ptr<IndexFile> create(const QString& path, const QString& tableTag,
                                              const QList<OrderMeta>& orders);
+    // How much of the file open() reads. `Whole`: the header, the roots, and
+    // for files up to 8 MiB every page of every order (a damaged page below
+    // the roots shows in needsRebuild() at once). `Header`: the header and
+    // the roots only, so opening costs the same whatever the file's size; for
+    // a caller that compares the header with its table (row count, binding
+    // stamp) and rebuilds on damage met later, as the table does.
+    enum class Check { Whole, Header };
     // Throws Error(Damaged) for a bad or foreign file, Error(NotFound) when missing.
-    static std::unique_ptr<IndexFile> open(const QString& path, const QString& tableTag);
+    static std::unique_ptr<IndexFile> open(const QString& path, const QString& tableTag,
+                                           Check check = Check::Whole);
     virtual ~IndexFile() = default;
 
     virtual QString path() const = 0;

@@ -1,6 +1,9 @@
 #include "engine/table.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -8,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -28,6 +32,20 @@ std::atomic<int> g_lockWaitMs{2000};  // a busy row or append lock is retried th
 // Moves with every write of this process, through any handle: a handle that
 // skips its look at the index counter within a walk still sees them.
 std::atomic<uint64_t> g_writeEpoch{0};
+
+// The first open of an index file in this process walks it whole (files up
+// to 8 MiB); later opens read its header and roots only. After a power cut
+// pages of two versions may sit side by side, each with a sound checksum,
+// and only the walk sees that they do not hang together: every program start
+// walks each file once. Damage that comes later is met by checksums in use.
+IndexFile::Check indexCheckAtOpen(const QString& cdx) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(cdx).constData(), &st) != 0) return IndexFile::Check::Whole;
+    static std::mutex m;
+    static std::set<std::pair<dev_t, ino_t>> walked;
+    const std::lock_guard<std::mutex> l(m);
+    return walked.insert({st.st_dev, st.st_ino}).second ? IndexFile::Check::Whole : IndexFile::Check::Header;
+}
 
 int lockWaitMs() {
     const int base = g_lockWaitMs.load();
@@ -272,7 +290,18 @@ struct Table::Impl {
         }
         return true;
     }
+    // The row is already written: index damage met while changing its
+    // entries rebuilds every order from the rows, this one included, so the
+    // write goes on instead of failing.
     void updateIndex(uint32_t r, const char* oldRow, const char* newRow) {
+        try {
+            updateEntries(r, oldRow, newRow);
+        } catch (const Error& e) {
+            if (!indexDamage(e)) throw;
+            rebuild();
+        }
+    }
+    void updateEntries(uint32_t r, const char* oldRow, const char* newRow) {
         QByteArray ok, nk;
         for (size_t i = 0; i < orders.size(); ++i) {
             const int n = int(i) + 1;
@@ -689,7 +718,11 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
     const QString ip = resolvePath(baseOf(p) + QStringLiteral(".CDX"));
     if (QFileInfo::exists(ip)) {
         d.idxPath = ip;
-        d.idx = IndexFile::open(ip, QFileInfo(p).fileName().toUpper());
+        // Past the first open in this process no walk of the whole file: a
+        // header that disagrees with the table (rows, stamp, a writer's mark)
+        // rebuilds below, and a damaged page is rebuilt where it is met, by
+        // a read step or by a write.
+        d.idx = IndexFile::open(ip, QFileInfo(p).fileName().toUpper(), indexCheckAtOpen(ip));
         d.idx->setExclusive(mode == OpenMode::Exclusive);
         RowView schema(f, d.blank.data());
         for (int n = 1; n <= d.idx->orderCount(); ++n) {

@@ -252,6 +252,52 @@ TEST_F(Recovery, DamageFoundAfterOpenIsRebuilt) {
     expectSound(*u);
 }
 
+// The table's open reads only the index header and roots: damage below them
+// is met later, and a write that meets it (here a leaf of the name order,
+// not read by the seek on the code) rebuilds the index and goes on, in a
+// unit of work or not.
+TEST_F(Recovery, DamageMetByAWriteIsRebuiltAndTheWriteGoesOn) {
+    makeTable(3000);
+    auto spoilNameLeaves = [&] {
+        QByteArray b = readAll(cdx);
+        int spoiled = 0;
+        for (int p = 1; (p + 1) * kPage <= b.size(); ++p)
+            if (b[p * kPage] == 1 && b[p * kPage + 1] == 2) {  // a leaf of order 2
+                b[p * kPage + 100] = char(b[p * kPage + 100] ^ 0x21);
+                ++spoiled;
+            }
+        ASSERT_GT(spoiled, 2);
+        writeAll(cdx, b);
+    };
+    for (const bool inUnit : {false, true}) {
+        SCOPED_TRACE(inUnit ? "in a unit" : "plain");
+        spoilNameLeaves();
+        auto t = Table::open(path, OpenMode::Shared);
+        t->setOrder(1);
+        const QString c = code(inUnit ? 200 : 100);
+        ASSERT_TRUE(t->seek(c));
+        const QString name = inUnit ? "outra" : "outro";
+        if (inUnit) {
+            UnitOfWork uow(dir.path());
+            uow.lock(*t);
+            t->setValue("CLI_Nome", name);
+            t->commit();
+            uow.commit();
+        } else {
+            ASSERT_TRUE(t->lock());
+            t->setValue("CLI_Nome", name);
+            ASSERT_NO_THROW(t->unlock());
+        }
+        t->setOrder(2);
+        ASSERT_TRUE(t->seek(name));
+        EXPECT_EQ(t->str("CLI_Codigo"), c);
+        t.reset();
+        EXPECT_TRUE(IndexFile::open(cdx, "REC00.DBF")->verify());
+        auto u = Table::open(path, OpenMode::Shared);
+        expectSound(*u);
+    }
+}
+
 // Bytes flipped in index pages never give silent wrong answers; an entry's
 // record number past the table is damage, not a damaged row.
 TEST_F(Recovery, FlippedIndexBytesAreDamageNotAnswers) {
