@@ -97,6 +97,18 @@ void gravaCamposOS(engine::Table& t, const Cabecalho& c) {
     if (c.validade.isValid()) t.setValue(QStringLiteral("VB_Valid"), c.validade);
 }
 
+// The record numbers under `chave` in order `ordem`, collected before any is
+// rewritten (a change may move the row out of the key); the scope is cleared.
+QList<int> registrosDaChave(engine::Table& t, int ordem, const QString& chave) {
+    t.clearScope();
+    t.setOrder(ordem);
+    t.setScope(chave, chave);
+    QList<int> regs;
+    for (t.goTop(); !t.eof(); t.skip()) regs << t.recNo();
+    t.clearScope();
+    return regs;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -772,13 +784,8 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
             }
             if (forma == u"P") {
                 engine::Table& rec = l.tab(QStringLiteral("REC"));
-                rec.clearScope();
-                rec.setOrder(11);
-                const QString chave = codigo + perfil.recMod + QStringLiteral("N");
-                rec.setScope(chave, chave);
-                QList<int> regs;
-                for (rec.goTop(); !rec.eof(); rec.skip()) regs << rec.recNo();
-                rec.clearScope();
+                const QList<int> regs =
+                    registrosDaChave(rec, 11, codigo + perfil.recMod + QStringLiteral("N"));
                 for (int reg : regs) {
                     rec.goTo(reg);
                     l.trava(rec);
@@ -899,13 +906,7 @@ fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, 
         auto reescreve = [&](const QString& alias, int ordem, const QString& chave,
                              const std::function<void(engine::Table&)>& muda) {
             engine::Table& t = l.tab(alias);
-            t.clearScope();
-            t.setOrder(ordem);
-            t.setScope(chave, chave);
-            QList<int> regs;
-            for (t.goTop(); !t.eof(); t.skip()) regs << t.recNo();
-            t.clearScope();
-            for (int r : regs) {
+            for (int r : registrosDaChave(t, ordem, chave)) {
                 t.goTo(r);
                 l.trava(t);
                 muda(t);

@@ -12,6 +12,7 @@
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
+#include "sales/impressao_venda.h"
 #include "sales/vendas.h"
 
 namespace {
@@ -33,10 +34,9 @@ const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
 // caller has not), closed again only then.
 const QStringList kTabelas = {"VB", "IVB", "OVB", "REC", "CHE", "CON", "CLI", "VEN", "PRO", "VBF"};
 
-struct Linha {
-    QString codigo, desc, unid, local;
-    double quant = 0, valor = 0;
-};
+using Linha = impvenda::LinhaProduto;
+using impvenda::pedacos;
+using impvenda::rotulo;
 
 struct Dados {
     QString codigo;
@@ -46,8 +46,7 @@ struct Dados {
     int nPar = 0;
     QString obs;
     bool temCliente = false;
-    QString cliNome, cliInsc, cliCNPJ, cliEnder, cliNum, cliBairro, cliComple, cliCid, cliUF, cliCEP, cliFone,
-        cliCel, cliObs;
+    impvenda::Cliente cli;
     QList<Linha> linhas;
     struct Parc {
         QString codigo;
@@ -63,10 +62,6 @@ struct Dados {
     };
     QList<Che> cheques;
 };
-
-QString campoStr(engine::Table& t, const QString& f) {
-    return t.fieldExists(f) ? t.str(f).trimmed() : QString();
-}
 
 // Reads the sale; empty text = ok, else the refusal.
 QString le(const QString& codigo, Dados& d, bool carne) {
@@ -105,21 +100,7 @@ QString le(const QString& codigo, Dados& d, bool carne) {
     engine::Table& cli = A(QStringLiteral("CLI"));
     cli.clearScope();
     cli.setOrder(1);
-    if (d.temCliente && cli.seek(d.codCli)) {
-        d.cliNome = campoStr(cli, "CLI_Nome");
-        d.cliInsc = campoStr(cli, "CLI_Insc");
-        d.cliCNPJ = campoStr(cli, "CLI_CNPJ");
-        d.cliEnder = campoStr(cli, "CLI_Ender");
-        d.cliNum = campoStr(cli, "CLI_Numero");
-        d.cliBairro = campoStr(cli, "CLI_Bairro");
-        d.cliComple = campoStr(cli, "CLI_Comple");
-        d.cliCid = campoStr(cli, "CLI_Cid");
-        d.cliUF = campoStr(cli, "CLI_UF");
-        d.cliCEP = campoStr(cli, "CLI_CEP");
-        d.cliFone = campoStr(cli, "CLI_Fone1");
-        d.cliCel = campoStr(cli, "CLI_Celula");
-        d.cliObs = campoStr(cli, "CLI_OBS");
-    }
+    if (d.temCliente && cli.seek(d.codCli)) d.cli = impvenda::leCliente(cli);
     engine::Table& con = A(QStringLiteral("CON"));
     con.clearScope();
     con.setOrder(1);
@@ -188,25 +169,6 @@ QString footer(engine::Table& vbf, const QString& campo) {
     return vbf.fieldExists(campo) ? vbf.str(campo).trimmed() : QString();
 }
 
-// The total labels by width, each followed by its value.
-QString rotulo(const QString& nome, int w) {
-    const int largura = w == 80 ? 66 : w == 48 ? 34 : 26;
-    return (nome + QString(largura, u'.')).left(largura - 1) + u':';
-}
-
-// Pieces of the notes at the receipt's width.
-QStringList pedacos(const QString& obs, int w) {
-    QStringList r;
-    const int tam[4] = {w, w, w, w == 80 ? 60 : w};
-    int pos = 0;
-    for (int i = 0; i < 4; ++i) {
-        const QString p = obs.mid(pos, tam[i]);
-        pos += tam[i];
-        if (!p.trimmed().isEmpty()) r << p.trimmed();
-    }
-    return r;
-}
-
 // One receipt on R (the job already open with its header).
 void corpo(Relatorio& R, const Dados& d, int w) {
     const Ambiente& a = AMB();
@@ -214,18 +176,9 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     auto sobre = [&](const QString& legenda, const QString& valores) {
-        IDESTAQUE(R, legenda);
-        R.NLIN -= R.NFATOR;
-        IDADOS(R, valores);
+        impvenda::sobre(R, legenda, valores);
     };
-    auto regra = [&] {
-        if (l80)
-            ILINHA(R);
-        else if (w == 48)
-            ILINHA48(R);
-        else
-            ILINHA40(R);
-    };
+    auto regra = [&] { impvenda::regra(R, w); };
     const bool soNome = a.AMB_VBSONOME == u"S";
     const bool local = a.AMB_VBLOCAL == u"S";
     const QString money = QStringLiteral("@E 999,999,999.99");
@@ -237,45 +190,25 @@ void corpo(Relatorio& R, const Dados& d, int w) {
               QString(6, u' ') + d.codigo + QString(6, u' ') + dt(d.dfin) + u' ' + d.horaF +
                   QString(10, u' ') + d.codVen + u'/' + d.nomeVen.left(26));
         if (d.temCliente) {
-            sobre(QStringLiteral("Cliente:"), QString(8, u' ') + d.codCli + u'/' + d.cliNome);
-            if (!soNome) {
-                sobre(QStringLiteral("RG/I.Estadual:") + QString(20, u' ') + QStringLiteral(" CPF/CNPJ:"),
-                      QString(14, u' ') + corta(d.cliInsc, 20) + QString(10, u' ') + d.cliCNPJ);
-                sobre(QStringLiteral("Ender.:") + QString(29, u' ') + QStringLiteral(" Nro.:") +
-                          QString(10, u' ') + QStringLiteral(" Bairro:"),
-                      QString(7, u' ') + corta(d.cliEnder, 29) + QString(6, u' ') + corta(d.cliNum, 10) +
-                          QString(8, u' ') + d.cliBairro.left(20));
-                sobre(QStringLiteral("Complemento:") + QString(25, u' ') + S(" Cidade:") + QString(25, u' ') +
-                          QStringLiteral(" UF:"),
-                      QString(12, u' ') + corta(d.cliComple, 25) + QString(8, u' ') + corta(d.cliCid, 25) +
-                          QString(4, u' ') + d.cliUF);
-                sobre(QStringLiteral("CEP:") + QString(10, u' ') + QStringLiteral(" Telefone:") +
-                          QString(15, u' ') + QStringLiteral(" Celular:"),
-                      QString(4, u' ') + corta(d.cliCEP, 10) + QString(10, u' ') + corta(d.cliFone, 15) +
-                          QString(9, u' ') + d.cliCel);
-                sobre(S("Observações:"), QString(12, u' ') + d.cliObs.left(68));
-            }
+            sobre(QStringLiteral("Cliente:"), QString(8, u' ') + d.codCli + u'/' + d.cli.nome);
+            if (!soNome) impvenda::cliente80(R, d.cli);
         }
     } else {
         const int nome = w == 48 ? 30 : 25;
         linha(QStringLiteral("Venda:") + d.codigo + QStringLiteral(" Data:") + dt(d.dfin) + u' ' + d.horaF);
         linha(QStringLiteral("Vendedor:") + d.codVen + u'/' + d.nomeVen.left(nome));
         if (d.temCliente) {
-            linha(QStringLiteral("Cliente:") + d.codCli + u'/' + d.cliNome.left(nome));
+            linha(QStringLiteral("Cliente:") + d.codCli + u'/' + d.cli.nome.left(nome));
             if (!soNome) {
                 if (a.AMB_ENDERCVB == u"S") {
-                    linha(QStringLiteral("Ender.:") + d.cliEnder.left(w == 48 ? 41 : 33));
-                    linha(S("Número:") + d.cliNum);
-                    linha(QStringLiteral("Comple.:") + d.cliComple);
-                    linha(QStringLiteral("Bairro:") + d.cliBairro);
-                    linha(QStringLiteral("Cidade:") + d.cliCid);
-                    linha(QStringLiteral("UF:") + d.cliUF + QStringLiteral(" Cep:") + d.cliCEP);
+                    linha(QStringLiteral("Ender.:") + d.cli.ender.left(w == 48 ? 41 : 33));
+                    linha(S("Número:") + d.cli.num);
+                    linha(QStringLiteral("Comple.:") + d.cli.comple);
+                    linha(QStringLiteral("Bairro:") + d.cli.bairro);
+                    linha(QStringLiteral("Cidade:") + d.cli.cid);
+                    linha(QStringLiteral("UF:") + d.cli.uf + QStringLiteral(" Cep:") + d.cli.cep);
                 }
-                linha(QStringLiteral("RG/I.Estadual:") + d.cliInsc);
-                linha(QStringLiteral("CPF/CNPJ:") + d.cliCNPJ);
-                linha(w == 48
-                          ? QStringLiteral("Telefone:") + d.cliFone + QStringLiteral(" Celular:") + d.cliCel
-                          : QStringLiteral("Fone:") + d.cliFone + QStringLiteral(" Cel:") + d.cliCel);
+                impvenda::clienteDocumentos(R, d.cli, w);
             }
         }
     }
@@ -283,65 +216,28 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     // Products.
     regra();
     const bool duas = a.AMB_CVB12 == u"2";
-    if (l80) {
-        negrito(local
+    auto cabecalho = [&] {
+        if (l80) {
+            negrito(
+                local
                     ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    V.Total")
                     : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
-    } else if (!duas) {
-        negrito(w == 48 ? S("Cód.Prod.  Descrição    Unid.    Quant.  V.Total")
-                        : S("Descrição        Unid.   Quant.  V.Total"));
-    } else if (w == 48) {
-        negrito(local ? S("Cód.Prod.   Descrição             Un. Localiz.  ")
-                      : S("Cód.Prod.   Descrição                      Unid."));
-        negrito(S("     Quantidade    Valor Unitário    Valor Total"));
-    } else {
-        negrito(local ? S("Cód.Prod.   Descrição     Un. Localiz.  ")
-                      : S("Cód.Prod.   Descrição              Unid."));
-        negrito(S("    Quantidade    V. Unit    Valor Total"));
-    }
-    regra();
-    double totQuant = 0;
-    int impressas = 0;
-    for (const Linha& l : d.linhas) {
-        const double tl = ARRED(l.valor * l.quant);
-        totQuant += l.quant;
-        if (l80) {
-            const QString desc = local
-                                     ? corta(l.desc, 20) + u' ' + corta(l.unid, 3) + u' ' + corta(l.local, 10)
-                                     : corta(l.desc, 31) + u' ' + corta(l.unid, 3);
-            linha(l.codigo + u' ' + desc + u' ' + T(l.quant, a.AMB_PICTUREQ11) + u' ' +
-                  T(l.valor, QStringLiteral("@E 999,999.99")) + u' ' +
-                  T(tl, QStringLiteral("@E 999,999.99")));
-            // A new page after 58 printed lines while lines remain.
-            if (++impressas % 58 == 0 && impressas < d.linhas.size() && R.OPRNREL) {
-                R.NPAG++;
-                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
-                negrito(local ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    "
-                                  "V.Total")
-                              : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    "
-                                  "V.Total"));
-                regra();
-            }
         } else if (!duas) {
-            if (w == 48)
-                linha(l.codigo.trimmed().left(10).leftJustified(10) + u' ' + corta(l.desc, 13) + u' ' +
-                      corta(l.unid, 3) + u' ' + T(l.quant, a.AMB_PICTUREQ09) + u' ' +
-                      T(tl, QStringLiteral("@E 99,999.99")));
-            else
-                linha(corta(l.desc, 16) + u' ' + corta(l.unid, 3) + u' ' + T(l.quant, a.AMB_PICTUREQ09) +
-                      u' ' + T(tl, QStringLiteral("@E 99,999.99")));
+            negrito(w == 48 ? S("Cód.Prod.  Descrição    Unid.    Quant.  V.Total")
+                            : S("Descrição        Unid.   Quant.  V.Total"));
+        } else if (w == 48) {
+            negrito(local ? S("Cód.Prod.   Descrição             Un. Localiz.  ")
+                          : S("Cód.Prod.   Descrição                      Unid."));
+            negrito(S("     Quantidade    Valor Unitário    Valor Total"));
         } else {
-            const int n = w == 48 ? (local ? 20 : 31) : (local ? 12 : 23);
-            linha(l.codigo + QStringLiteral(" [") + corta(l.desc, n) + QStringLiteral("] ") + l.unid +
-                  (local ? u' ' + l.local : QString()));
-            if (w == 48)
-                linha(T(l.quant, a.AMB_PICTUREQ15) + QString(4, u' ') +
-                      T(l.valor, QStringLiteral("@E 999,999.99")) + QString(5, u' ') + T(tl, money));
-            else
-                linha(T(l.quant, a.AMB_PICTUREQ14) + u' ' + T(l.valor, QStringLiteral("@E 999,999.99")) +
-                      u' ' + T(tl, money));
+            negrito(local ? S("Cód.Prod.   Descrição     Un. Localiz.  ")
+                          : S("Cód.Prod.   Descrição              Unid."));
+            negrito(S("    Quantidade    V. Unit    Valor Total"));
         }
-    }
+    };
+    cabecalho();
+    regra();
+    const double totQuant = impvenda::produtos(R, d.linhas, w, local, duas, cabecalho);
 
     // How it was paid.
     const QString n3 = QString::number(d.nPar).rightJustified(3, u'0');
@@ -478,7 +374,7 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     }
     if (a.AMB_VBASSINATURA == u"S") {
         linha(QString(w == 40 ? 33 : 41, u'_'));
-        linha(l80 ? d.cliNome : d.cliNome.left(w));
+        linha(l80 ? d.cli.nome : d.cli.nome.left(w));
         linha(QString());
     }
     const QString aviso = l80       ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
@@ -549,7 +445,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
     else
         CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true, true);
     IDESTAQUE(R, QStringLiteral("Cliente:") + d.codCli + u'/' +
-                     (w == 80 ? d.cliNome : d.cliNome.left(w == 48 ? 33 : 25)));
+                     (w == 80 ? d.cli.nome : d.cli.nome.left(w == 48 ? 33 : 25)));
     if (w == 80) R.NLIN += (rodape ? 4 : 2) * R.NFATOR;
     IDADOS(R, QString(w, u'_'));
     int blocos = 0;
@@ -576,7 +472,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
             par(QStringLiteral("Parcela......:"), pos);
             par(S("Lançamento...:"), p.codigo);
             par(S("Cód.Cliente..:"), d.codCli);
-            par(QStringLiteral("Nome Cliente.:"), d.cliNome.left(24));
+            par(QStringLiteral("Nome Cliente.:"), d.cli.nome.left(24));
             par(QStringLiteral("Vencimento...:"), dt(p.venc));
             par(S("Cód.Venda....:"), d.codigo);
             par(QStringLiteral("D.Pagamento..:"), QString());
@@ -596,7 +492,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
                 IDADOS(R, QStringLiteral("Parcela......:") + pos);
                 IDADOS(R, S("Lançamento...:") + p.codigo);
                 IDADOS(R, S("Cód.Cliente..:") + d.codCli);
-                IDADOS(R, QStringLiteral("Nome Cliente.:") + d.cliNome.left(w == 48 ? 34 : 26));
+                IDADOS(R, QStringLiteral("Nome Cliente.:") + d.cli.nome.left(w == 48 ? 34 : 26));
                 IDADOS(R, QStringLiteral("Vencimento...:") + dt(p.venc));
                 IDADOS(R, S("Cód.Venda....:") + d.codigo);
                 IDADOS(R, QStringLiteral("D.Pagamento..:"));

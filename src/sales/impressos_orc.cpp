@@ -12,6 +12,7 @@
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
+#include "sales/impressao_venda.h"
 #include "sales/orcamentos.h"
 #include "sales/orcamentos_telas.h"
 
@@ -29,25 +30,18 @@ struct Modelo {
     QString naoAchou, transformado, cancelado, semLinhas;  // refusals
 };
 
-struct LinhaImp {
-    QString codigo, desc, unid, local;
-    double quant = 0, valor = 0;
-};
+using LinhaImp = impvenda::LinhaProduto;
+using impvenda::pedacos;
+using impvenda::rotulo;
 
 struct Dados {
     QString codigo, codCli, codVen, nomeVen, obs;
     QDate data, prazo;
     double total = 0;
     bool temCliente = false;
-    QString cliNome, cliInsc, cliCNPJ, cliEnder, cliNum, cliBairro, cliComple, cliCid, cliUF, cliCEP, cliFone,
-        cliCel, cliObs;
+    impvenda::Cliente cli;
     QList<LinhaImp> linhas;
 };
-
-QString campoStr(engine::Table& t, const char* f) {
-    const QString n = QString::fromLatin1(f);
-    return t.fieldExists(n) ? t.str(n).trimmed() : QString();
-}
 
 // Reads the document; empty = it may be printed, else the refusal.
 QString le(const Modelo& m, AbreSeFechada& tab, const QString& codigo, Dados& d) {
@@ -71,21 +65,7 @@ QString le(const Modelo& m, AbreSeFechada& tab, const QString& codigo, Dados& d)
     engine::Table& cli = tab[QStringLiteral("CLI")];
     cli.clearScope();
     cli.setOrder(1);
-    if (d.temCliente && cli.seek(d.codCli)) {
-        d.cliNome = campoStr(cli, "CLI_Nome");
-        d.cliInsc = campoStr(cli, "CLI_Insc");
-        d.cliCNPJ = campoStr(cli, "CLI_CNPJ");
-        d.cliEnder = campoStr(cli, "CLI_Ender");
-        d.cliNum = campoStr(cli, "CLI_Numero");
-        d.cliBairro = campoStr(cli, "CLI_Bairro");
-        d.cliComple = campoStr(cli, "CLI_Comple");
-        d.cliCid = campoStr(cli, "CLI_Cid");
-        d.cliUF = campoStr(cli, "CLI_UF");
-        d.cliCEP = campoStr(cli, "CLI_CEP");
-        d.cliFone = campoStr(cli, "CLI_Fone1");
-        d.cliCel = campoStr(cli, "CLI_Celula");
-        d.cliObs = campoStr(cli, "CLI_OBS");
-    }
+    if (d.temCliente && cli.seek(d.codCli)) d.cli = impvenda::leCliente(cli);
     engine::Table& it = tab[t.linha];
     engine::Table& pro = tab[QStringLiteral("PRO")];
     it.clearScope();
@@ -110,24 +90,6 @@ QString le(const Modelo& m, AbreSeFechada& tab, const QString& codigo, Dados& d)
     return {};
 }
 
-QString rotulo(const QString& nome, int w) {
-    const int largura = w == 80 ? 66 : w == 48 ? 34 : 26;
-    return (nome + QString(largura, u'.')).left(largura - 1) + u':';
-}
-
-// The notes cut at the printout's width; blank pieces are left out.
-QStringList pedacos(const QString& obs, int w) {
-    QStringList r;
-    const int tam[4] = {w, w, w, w == 80 ? 60 : w};
-    int pos = 0;
-    for (int i = 0; i < 4; ++i) {
-        const QString p = obs.mid(pos, tam[i]);
-        pos += tam[i];
-        if (!p.trimmed().isEmpty()) r << p.trimmed();
-    }
-    return r;
-}
-
 void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
     const Ambiente& a = AMB();
     const int w = m.w;
@@ -136,18 +98,9 @@ void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     auto sobre = [&](const QString& legenda, const QString& valores) {
-        IDESTAQUE(R, legenda);
-        R.NLIN -= R.NFATOR;
-        IDADOS(R, valores);
+        impvenda::sobre(R, legenda, valores);
     };
-    auto regra = [&] {
-        if (l80)
-            ILINHA(R);
-        else if (w == 48)
-            ILINHA48(R);
-        else
-            ILINHA40(R);
-    };
+    auto regra = [&] { impvenda::regra(R, w); };
     const bool local = vco ? a.AMB_VCOLOCAL == u"S" : a.AMB_ORCLOCAL == u"S";
     const bool duas = (vco ? a.AMB_CVCO12 : a.AMB_CORC12) == u"2";
     const QString dt = kit::DTOC(d.data), pz = kit::DTOC(d.prazo);
@@ -166,19 +119,8 @@ void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
                       d.nomeVen.left(40));
         }
         if (d.temCliente) {
-            sobre(S("Cliente:") + QString(6, u' ') + u'/', QString(8, u' ') + d.codCli + u' ' + d.cliNome);
-            sobre(S("RG/I.Estadual:") + QString(20, u' ') + S(" CPF/CNPJ:"),
-                  QString(14, u' ') + corta(d.cliInsc, 20) + QString(10, u' ') + d.cliCNPJ);
-            sobre(S("Ender.:") + QString(29, u' ') + S(" Nro.:") + QString(10, u' ') + S(" Bairro:"),
-                  QString(7, u' ') + corta(d.cliEnder, 29) + QString(6, u' ') + corta(d.cliNum, 10) +
-                      QString(8, u' ') + d.cliBairro.left(20));
-            sobre(S("Complemento:") + QString(25, u' ') + S(" Cidade:") + QString(25, u' ') + S(" UF:"),
-                  QString(12, u' ') + corta(d.cliComple, 25) + QString(8, u' ') + corta(d.cliCid, 25) +
-                      QString(4, u' ') + d.cliUF);
-            sobre(S("CEP:") + QString(10, u' ') + S(" Telefone:") + QString(15, u' ') + S(" Celular:"),
-                  QString(4, u' ') + corta(d.cliCEP, 10) + QString(10, u' ') + corta(d.cliFone, 15) +
-                      QString(9, u' ') + d.cliCel);
-            sobre(S("Observações:"), QString(12, u' ') + d.cliObs.left(68));
+            sobre(S("Cliente:") + QString(6, u' ') + u'/', QString(8, u' ') + d.codCli + u' ' + d.cli.nome);
+            impvenda::cliente80(R, d.cli);
         }
     } else {
         const int nome = w == 48 ? 30 : 25;
@@ -190,11 +132,8 @@ void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
         }
         linha(S("Vendedor:") + d.codVen + u'/' + d.nomeVen.left(nome));
         if (d.temCliente) {
-            linha(S("Cliente:") + d.codCli + u'/' + d.cliNome.left(nome));
-            linha(S("RG/I.Estadual:") + d.cliInsc);
-            linha(S("CPF/CNPJ:") + d.cliCNPJ);
-            linha(w == 48 ? S("Telefone:") + d.cliFone + S(" Celular:") + d.cliCel
-                          : S("Fone:") + d.cliFone + S(" Cel:") + d.cliCel);
+            linha(S("Cliente:") + d.codCli + u'/' + d.cli.nome.left(nome));
+            impvenda::clienteDocumentos(R, d.cli, w);
         }
     }
 
@@ -227,44 +166,7 @@ void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
     };
     cabecalho();
     regra();
-    double totQuant = 0;
-    int impressas = 0;
-    for (const LinhaImp& l : d.linhas) {
-        const double tl = ARRED(l.valor * l.quant);
-        totQuant += l.quant;
-        if (l80) {
-            const QString desc = local
-                                     ? corta(l.desc, 20) + u' ' + corta(l.unid, 3) + u' ' + corta(l.local, 10)
-                                     : corta(l.desc, 31) + u' ' + corta(l.unid, 3);
-            linha(l.codigo + u' ' + desc + u' ' + T(l.quant, a.AMB_PICTUREQ11) + u' ' +
-                  T(l.valor, QStringLiteral("@E 999,999.99")) + u' ' +
-                  T(tl, QStringLiteral("@E 999,999.99")));
-            // A new page after 58 lines while lines remain.
-            if (++impressas % 58 == 0 && impressas < d.linhas.size() && R.OPRNREL) {
-                R.NPAG++;
-                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
-                cabecalho();
-                regra();
-            }
-        } else if (!duas) {
-            if (w == 48)
-                linha(corta(l.codigo.trimmed(), 10) + u' ' + corta(l.desc, 13) + u' ' + corta(l.unid, 3) +
-                      u' ' + T(l.quant, a.AMB_PICTUREQ09) + u' ' + T(tl, QStringLiteral("@E 99,999.99")));
-            else
-                linha(corta(l.desc, 16) + u' ' + corta(l.unid, 3) + u' ' + T(l.quant, a.AMB_PICTUREQ09) +
-                      u' ' + T(tl, QStringLiteral("@E 99,999.99")));
-        } else {
-            const int n = w == 48 ? (local ? 20 : 31) : (local ? 12 : 23);
-            linha(l.codigo + QStringLiteral(" [") + corta(l.desc, n) + QStringLiteral("] ") + l.unid +
-                  (local ? u' ' + l.local : QString()));
-            if (w == 48)
-                linha(T(l.quant, a.AMB_PICTUREQ15) + QString(4, u' ') +
-                      T(l.valor, QStringLiteral("@E 999,999.99")) + QString(5, u' ') + T(tl, kMoney));
-            else
-                linha(T(l.quant, a.AMB_PICTUREQ14) + u' ' + T(l.valor, QStringLiteral("@E 999,999.99")) +
-                      u' ' + T(tl, kMoney));
-        }
-    }
+    const double totQuant = impvenda::produtos(R, d.linhas, w, local, duas, cabecalho);
 
     // Totals.
     regra();
@@ -299,10 +201,10 @@ void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
     const QString assinatura(w == 40 ? 33 : 41, u'_');
     if (l80) {
         negrito(assinatura);
-        negrito(d.cliNome);
+        negrito(d.cli.nome);
     } else {
         linha(assinatura);
-        linha(d.cliNome.left(w));
+        linha(d.cli.nome.left(w));
         const int n = vco ? a.AMB_LINVCO : a.AMB_LINORC;
         for (int i = 0; i < n; ++i) linha(QString());
     }

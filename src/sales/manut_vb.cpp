@@ -19,6 +19,7 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "sales/linhas_tela.h"
 #include "sales/tela_documento.h"
 #include "sales/vendas.h"
 
@@ -79,13 +80,8 @@ void habilitaLinhas(kit::Dialog& d, bool on) {
     d.setEnabled(QStringLiteral("GRID"), on);
 }
 
-void limpaLinha(kit::Dialog& d) {
-    for (const char* id : {"cCodPro", "cCodBar", "cDesc", "cUnid"}) d.setValue(id, QString());
-    d.setValue(QStringLiteral("nEstq"), 0.0);
-    d.setValue(QStringLiteral("nQuant"), 1.0);
-    d.setValue(QStringLiteral("nValor"), 0.0);
-    d.setValue(QStringLiteral("nTotal"), 0.0);
-}
+using telalinhas::limpaLinha;
+using telalinhas::preencheProduto;
 
 void mostraTotal(kit::Dialog& d, TelaVenda& s) { d.setValue(QStringLiteral("nTotalVB"), ARRED(s.total)); }
 
@@ -106,51 +102,13 @@ void LIMPAVB(kit::Dialog& d, TelaVenda& s) {
     d.setFocusNow(QStringLiteral("VB_Codigo"));
 }
 
-void limpaProduto(kit::Dialog& d, const QString& foco) {
-    limpaLinha(d);
-    d.setFocusNow(foco);
-}
-
-void preencheProduto(kit::Dialog& d, engine::Table& pro) {
-    d.setValue(QStringLiteral("cCodPro"), pro.str(QStringLiteral("PRO_Codigo")).trimmed());
-    d.setValue(QStringLiteral("cCodBar"), pro.str(QStringLiteral("PRO_CodBar")).trimmed());
-    d.setValue(QStringLiteral("cDesc"), pro.str(QStringLiteral("PRO_Desc")));
-    d.setValue(QStringLiteral("cUnid"), pro.str(QStringLiteral("PRO_Unid")));
-    d.setValue(QStringLiteral("nEstq"), pro.num(QStringLiteral("PRO_Quant")));
-}
-
 void INC_IVB(kit::Dialog& d, TelaVenda& s);
 
 // PEGA_PROVB: the product on leaving the code or barcode field.
 bool PEGA_PROVB(kit::Dialog& d, TelaVenda& s, const QString& campoId) {
     const bool barras = campoId == u"cCodBar";
-    const QString texto = d.text(campoId).trimmed();
-    if (texto.isEmpty()) {
-        if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
-            d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
-            limpaLinha(d);
-        return true;
-    }
-    engine::Table& pro = A(QStringLiteral("PRO"));
-    pro.clearScope();
-    pro.setOrder(barras ? 6 : 1);
-    const bool achou = pro.seek(barras ? d.text(campoId) : PROCOD(texto));
-    QString recusa;
-    if (!achou)
-        recusa = QStringLiteral("Produto não Cadastrado, tente outro");
-    else if (pro.str(QStringLiteral("PRO_AI")) == u"I")
-        recusa = QStringLiteral("Produto Inativo !");
-    else if (AMB().AMB_ESTQMENORVB == u"N" && pro.num(QStringLiteral("PRO_Quant")) <= 0)
-        recusa = QStringLiteral("Produto sem Estoque");
-    if (!recusa.isEmpty()) {
-        kit::MsgAlert(recusa, QStringLiteral("Informação !"));
-        limpaProduto(d, barras ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"));
-        return false;
-    }
-    preencheProduto(d, pro);
-    d.setValue(QStringLiteral("nValor"), pro.num(QStringLiteral("PRO_PVenda")));
-    d.setValue(QStringLiteral("nTotal"),
-               ARRED(pro.num(QStringLiteral("PRO_PVenda")) * d.num(QStringLiteral("nQuant"))));
+    const telalinhas::Pega p = telalinhas::pegaProduto(d, campoId, AMB().AMB_ESTQMENORVB == u"N");
+    if (p != telalinhas::Pega::Achado) return p == telalinhas::Pega::Vazio;
     const bool direto = barras ? AMB().AMB_CODBARGDIRETOVB == u"S" : AMB().AMB_CODIGOGDIRETOVB == u"S";
     if (direto) {
         INC_IVB(d, s);
@@ -251,7 +209,12 @@ void excluiItem(kit::Dialog& d, TelaVenda& s) {
 }
 
 void OBS_VB(const QString& codigo, const QString& modo) {
-    telas::observacoes(P(), codigo, modo, QStringLiteral("Observações de Venda"));
+    engine::Table& ovb = A(QStringLiteral("OVB"));
+    ovb.setOrder(1);
+    const QString atual =
+        ovb.seek(P().tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
+    telalinhas::editaObs(QStringLiteral("Observações de Venda"), atual, modo,
+                         [&](const QString& t) { return doc::gravaObs(P(), codigo, t); });
 }
 
 void gravaCabecalho(kit::Dialog& d, TelaVenda& s) {
@@ -343,34 +306,23 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
     d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
         .value(QDate::currentDate())
         .sameRow();
-    telas::campoCliente(d, QStringLiteral("VB_CodCli"), QStringLiteral("VB"), QStringLiteral("VB"));
-    telas::campoVendedor(d, QStringLiteral("VB_CodVen"), QStringLiteral("Vendedor"), QStringLiteral("VB"));
+    telalinhas::campoCliente(
+        d, QStringLiteral("VB_CodCli"), QStringLiteral("VB"),
+        QStringLiteral("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."),
+        [](kit::Dialog& dd) {
+            return ATRASOSCLIENTE(dd.text(QStringLiteral("VB_CodCli")), QStringLiteral("VB"));
+        });
+    telalinhas::campoVendedor(d, QStringLiteral("VB_CodVen"), QStringLiteral("VB"),
+                              QStringLiteral("F5 - Busca de um vendedor já cadastrado."));
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
         gravaCabecalho(dd, s);
     });
 
     // Lines. A scanner types the barcode and Enter: the check adds the line.
     d.group(QStringLiteral("Itens"));
-    const QString dicaPro = QStringLiteral("F5 - Busca de produtos\r\nF4 - Pula para o campo da quantidade");
-    auto buscaPro = [](kit::Dialog& dd) {
-        BUSCA_PRO(QStringLiteral("VB"), &dd, QStringLiteral("cCodPro"));
-        dd.setFocusNow(QStringLiteral("cCodPro"));
-    };
-    auto paraQuant = [](kit::Dialog& dd) { dd.setFocus(QStringLiteral("nQuant")); };
-    d.field(QStringLiteral("cCodPro"), QStringLiteral("Cód.Produto"))
-        .width(10)
-        .tooltip(dicaPro)
-        .valid([&s](kit::Dialog& dd) { return PEGA_PROVB(dd, s, QStringLiteral("cCodPro")); })
-        .hotKey(Qt::Key_F5, buscaPro)
-        .hotKey(Qt::Key_F4, paraQuant)
-        .sideButton(QStringLiteral("BuscaPro"), QStringLiteral("..."), buscaPro);
-    d.field(QStringLiteral("cCodBar"), QStringLiteral("Cód.Barras"))
-        .width(20)
-        .tooltip(dicaPro)
-        .valid([&s](kit::Dialog& dd) { return PEGA_PROVB(dd, s, QStringLiteral("cCodBar")); })
-        .hotKey(Qt::Key_F5, buscaPro)
-        .hotKey(Qt::Key_F4, paraQuant)
-        .sameRow();
+    telalinhas::camposCodigo(d, QStringLiteral("VB"),
+                             QStringLiteral("F5 - Busca de produtos\r\nF4 - Pula para o campo da quantidade"),
+                             [&s](kit::Dialog& dd, const QString& id) { return PEGA_PROVB(dd, s, id); });
     d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
     d.field(QStringLiteral("cUnid"), QStringLiteral("Unid."), kit::FieldKind::ReadOnly).width(3).sameRow();
     d.field(QStringLiteral("nEstq"), QStringLiteral("Quant. Em Estq."), kit::FieldKind::Number)
@@ -398,11 +350,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         .picture(kMoney)
         .value(0.0)
         .sameRow()
-        .valid([](kit::Dialog& dd) {
-            dd.setValue(QStringLiteral("nTotal"),
-                        ARRED(dd.num(QStringLiteral("nQuant")) * dd.num(QStringLiteral("nValor"))));
-            return true;
-        });
+        .valid(telalinhas::recalculaTotal);
     d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
         .readOnly()
         .picture(kMoney)

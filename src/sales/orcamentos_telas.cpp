@@ -20,6 +20,7 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "sales/linhas_tela.h"
 #include "sales/orcamentos.h"
 
 namespace {
@@ -198,13 +199,7 @@ void habilitaLinhas(kit::Dialog& d, const Estado& s, bool on) {
     d.setEnabled(QStringLiteral("GRID"), on);
 }
 
-void limpaLinha(kit::Dialog& d) {
-    for (const char* id : {"cCodPro", "cCodBar", "cDesc", "cUnid"}) d.setValue(id, QString());
-    d.setValue(QStringLiteral("nEstq"), 0.0);
-    d.setValue(QStringLiteral("nQuant"), 1.0);
-    d.setValue(QStringLiteral("nValor"), 0.0);
-    d.setValue(QStringLiteral("nTotal"), 0.0);
-}
+using telalinhas::limpaLinha;
 
 void mostraTotal(kit::Dialog& d, const Estado& s) { d.setValue(QStringLiteral("nTotalDoc"), ARRED(s.total)); }
 
@@ -213,36 +208,8 @@ void INC_LINHA(kit::Dialog& d, Estado& s);
 // PEGA_PROORC / PEGA_PROVCO: no stock refusal.
 bool PEGA_PRO(kit::Dialog& d, Estado& s, const QString& campoId) {
     const bool barras = campoId == u"cCodBar";
-    const QString texto = d.text(campoId).trimmed();
-    if (texto.isEmpty()) {
-        if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
-            d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
-            limpaLinha(d);
-        return true;
-    }
-    engine::Table& pro = A(QStringLiteral("PRO"));
-    pro.clearScope();
-    pro.setOrder(barras ? 6 : 1);
-    const bool achou = pro.seek(barras ? d.text(campoId) : PROCOD(texto));
-    QString recusa;
-    if (!achou)
-        recusa = QStringLiteral("Produto não Cadastrado, tente outro");
-    else if (pro.str(QStringLiteral("PRO_AI")) == u"I")
-        recusa = QStringLiteral("Produto Inativo !");
-    if (!recusa.isEmpty()) {
-        kit::MsgAlert(recusa, QStringLiteral("Informação !"));
-        limpaLinha(d);
-        d.setFocusNow(campoId);
-        return false;
-    }
-    d.setValue(QStringLiteral("cCodPro"), pro.str(QStringLiteral("PRO_Codigo")).trimmed());
-    d.setValue(QStringLiteral("cCodBar"), pro.str(QStringLiteral("PRO_CodBar")).trimmed());
-    d.setValue(QStringLiteral("cDesc"), pro.str(QStringLiteral("PRO_Desc")));
-    d.setValue(QStringLiteral("cUnid"), pro.str(QStringLiteral("PRO_Unid")));
-    d.setValue(QStringLiteral("nEstq"), pro.num(QStringLiteral("PRO_Quant")));
-    d.setValue(QStringLiteral("nValor"), pro.num(QStringLiteral("PRO_PVenda")));
-    d.setValue(QStringLiteral("nTotal"),
-               ARRED(pro.num(QStringLiteral("PRO_PVenda")) * d.num(QStringLiteral("nQuant"))));
+    const telalinhas::Pega p = telalinhas::pegaProduto(d, campoId, false);
+    if (p != telalinhas::Pega::Achado) return p == telalinhas::Pega::Vazio;
     if (barras ? s.tx->codBarDireto() : s.tx->codigoDireto()) {
         INC_LINHA(d, s);
         if (barras) d.setFocusNow(QStringLiteral("cCodBar"));
@@ -343,26 +310,8 @@ void OBS(const Estado& s, const QString& codigo, const QString& modo) {
     m.clearScope();
     m.setOrder(1);
     const QString atual = m.seek(codigo) ? m.str(s.T().campo("OBS")).trimmed() : QString();
-    const bool consulta = modo == u"Consultar";
-    kit::Dialog d(QStringLiteral("fOVB"), s.tx->tituloObs);
-    d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
-    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))
-        .visible(!consulta)
-        .action([&](kit::Dialog& dd) {
-            const QString t = dd.text(QStringLiteral("OBS"));
-            if (t.size() > 300) {
-                kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") +
-                                  QString::number(300).rightJustified(10) + QStringLiteral(" Caracteres"),
-                              QStringLiteral("Limite de Caracteres !!"));
-                return;
-            }
-            if (CONFERE(orc::gravaObs(s.T(), codigo, t))) dd.close(1);
-        });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    if (consulta) d.setFocus(QStringLiteral("Fechar"));
-    d.exec();
+    telalinhas::editaObs(s.tx->tituloObs, atual, modo,
+                         [&](const QString& t) { return orc::gravaObs(s.T(), codigo, t); });
 }
 
 // ATUALIZARPRECOSORC.
@@ -539,73 +488,20 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
             .value(QDate::currentDate())
             .sameRow()
             .visible(false);
-    auto buscaCli = [](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("ORC"), &dd, QStringLiteral("CodCli"));
-        PEGA_NOMECLI(dd, QStringLiteral("CodCli"), QStringLiteral("NomeCli"), true);
-    };
-    auto novoCli = [](kit::Dialog& dd) {
-        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
-        if (!c.trimmed().isEmpty()) {
-            dd.setValue(QStringLiteral("CodCli"), c);
-            PEGA_NOMECLI(dd, QStringLiteral("CodCli"), QStringLiteral("NomeCli"), true);
-        }
-    };
-    d.field(QStringLiteral("CodCli"), QStringLiteral("Cliente"))
-        .width(6)
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("CodCli")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeCli"), QString());
-                return true;
-            }
-            return PEGA_NOMECLI(dd, QStringLiteral("CodCli"), QStringLiteral("NomeCli"), true);
-        })
-        .hotKey(Qt::Key_F5, buscaCli)
-        .hotKey(Qt::Key_F7, novoCli)
-        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), buscaCli)
-        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novoCli);
+    telalinhas::campoCliente(d, QStringLiteral("CodCli"), QStringLiteral("ORC"), QString());
     d.setToolTip(
         QStringLiteral("BuscaCli"),
         QStringLiteral("Faz a busca de clientes por nome/razão social, apelido/nome fantasia, palavra-chave, "
                        "telefones, CPF/CNPJ ou RG/Insc.Estadual"));
     d.setToolTip(QStringLiteral("NovoCli"), QStringLiteral("Faz o cadastro de um novo cliente."));
-    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
-    auto buscaVen = [](kit::Dialog& dd) {
-        BUSCA_VEN(QStringLiteral("ORC"), &dd, QStringLiteral("CodVen"));
-        PEGA_NOMEVEN(dd, QStringLiteral("CodVen"), QStringLiteral("NomeVen"));
-    };
-    d.field(QStringLiteral("CodVen"), QStringLiteral("Vendedor"))
-        .width(4)
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("CodVen")).trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("NomeVen"), QString());
-                return true;
-            }
-            return PEGA_NOMEVEN(dd, QStringLiteral("CodVen"), QStringLiteral("NomeVen"));
-        })
-        .hotKey(Qt::Key_F5, buscaVen);
-    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    telalinhas::campoVendedor(d, QStringLiteral("CodVen"), QStringLiteral("ORC"), QString());
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
         gravaCabecalho(dd, s);
     });
 
     d.group(QStringLiteral("Itens"));
-    auto buscaPro = [](kit::Dialog& dd) {
-        BUSCA_PRO(QStringLiteral("ORC"), &dd, QStringLiteral("cCodPro"));
-        dd.setFocusNow(QStringLiteral("cCodPro"));
-    };
-    auto paraQuant = [](kit::Dialog& dd) { dd.setFocus(QStringLiteral("nQuant")); };
-    d.field(QStringLiteral("cCodPro"), QStringLiteral("Cód.Produto"))
-        .width(10)
-        .valid([&s](kit::Dialog& dd) { return PEGA_PRO(dd, s, QStringLiteral("cCodPro")); })
-        .hotKey(Qt::Key_F5, buscaPro)
-        .hotKey(Qt::Key_F4, paraQuant)
-        .sideButton(QStringLiteral("BuscaPro"), QStringLiteral("..."), buscaPro);
-    d.field(QStringLiteral("cCodBar"), QStringLiteral("Cód.Barras"))
-        .width(20)
-        .valid([&s](kit::Dialog& dd) { return PEGA_PRO(dd, s, QStringLiteral("cCodBar")); })
-        .hotKey(Qt::Key_F5, buscaPro)
-        .hotKey(Qt::Key_F4, paraQuant)
-        .sameRow();
+    telalinhas::camposCodigo(d, QStringLiteral("ORC"), QString(),
+                             [&s](kit::Dialog& dd, const QString& id) { return PEGA_PRO(dd, s, id); });
     d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
     d.field(QStringLiteral("cUnid"), QStringLiteral("Unidade"), kit::FieldKind::ReadOnly).width(3).sameRow();
     d.field(QStringLiteral("nEstq"), QStringLiteral("Quant.em Estoque"), kit::FieldKind::Number)
@@ -616,20 +512,12 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
         .picture(AMB().AMB_PICTUREQ11)
         .value(1.0)
         .hotKey(Qt::Key_F4, [&s](kit::Dialog& dd) { dd.setFocusNow(campoFoco(s)); })
-        .valid([](kit::Dialog& dd) {
-            dd.setValue(QStringLiteral("nTotal"),
-                        ARRED(dd.num(QStringLiteral("nQuant")) * dd.num(QStringLiteral("nValor"))));
-            return true;
-        });
+        .valid(telalinhas::recalculaTotal);
     d.field(QStringLiteral("nValor"), QStringLiteral("Valor Unitário"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
         .sameRow()
-        .valid([](kit::Dialog& dd) {
-            dd.setValue(QStringLiteral("nTotal"),
-                        ARRED(dd.num(QStringLiteral("nQuant")) * dd.num(QStringLiteral("nValor"))));
-            return true;
-        });
+        .valid(telalinhas::recalculaTotal);
     d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
         .readOnly()
         .picture(kMoney)

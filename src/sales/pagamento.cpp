@@ -147,6 +147,41 @@ void carregaDesconto(kit::Dialog& d, engine::Table& vb) {
     d.setValue(QStringLiteral("Desconto"), vb.num(QStringLiteral("VB_DescP")));
 }
 
+// Financed sales (instalments, agreement): the totals after discount, per
+// instalment and to pay, worked out again from the dialog.
+std::function<void(kit::Dialog&)> recalculaFinanciada(const DadosVenda& v, const QString& forma) {
+    return [&v, forma](kit::Dialog& dd) {
+        const doc::Valores x = doc::calcula(pedidoDe(dd, v, forma));
+        dd.setValue(QStringLiteral("TotalDesc"), x.totalDesc);
+        dd.setValue(QStringLiteral("VParcela"), ARRED(x.valorParcela));
+        dd.setValue(QStringLiteral("APagar"), x.aPagar);
+    };
+}
+
+// The down payment may not pass the amount to pay.
+kit::ValidFn entradaValida(const std::function<void(kit::Dialog&)>& recalcula) {
+    return [recalcula](kit::Dialog& dd) {
+        recalcula(dd);
+        CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
+        recalcula(dd);
+        return true;
+    };
+}
+
+// A stored financed sale's interest, down payment and totals.
+void carregaFinanciada(kit::Dialog& dd, engine::Table& vb) {
+    dd.setValue(QStringLiteral("Juros"), vb.num(QStringLiteral("VB_JUROS")));
+    dd.setValue(QStringLiteral("Entrada"), vb.num(QStringLiteral("VB_Entrada")));
+    const double td = ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")));
+    dd.setValue(QStringLiteral("TotalDesc"), td);
+    dd.setValue(
+        QStringLiteral("VParcela"),
+        ARRED(CALCULA_VBVPARC(td, vb.num(QStringLiteral("VB_JUROS")), vb.num(QStringLiteral("VB_Entrada")),
+                              std::max(1, int(vb.num(QStringLiteral("VB_NPar")))),
+                              vb.str(QStringLiteral("VB_TipoJ")))));
+    dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
+}
+
 const QStringList kComuns = {"DataFin",       "TipoDesc", "Desconto", "Entrada",   "Juros",
                              "NPar",          "Espaco",   "Dias",     "Carencia",  "ValorPago",
                              "Convenio",      "BuscaCon", "Gerar",    "Alterar",   "IncluirCheque",
@@ -267,12 +302,7 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
     const double total = consulta ? 0 : doc::totalDocumento(P(), v.codigo);
     const QString nomeCli = RETORNA_NOMECLI(v.codCli).trimmed();
     kit::Dialog d(QStringLiteral("fFormaPVBP"), QStringLiteral("Fechamento de Venda a Prazo"));
-    auto recalcula = [&v](kit::Dialog& dd) {
-        const doc::Valores x = doc::calcula(pedidoDe(dd, v, QStringLiteral("P")));
-        dd.setValue(QStringLiteral("TotalDesc"), x.totalDesc);
-        dd.setValue(QStringLiteral("VParcela"), ARRED(x.valorParcela));
-        dd.setValue(QStringLiteral("APagar"), x.aPagar);
-    };
+    const auto recalcula = recalculaFinanciada(v, QStringLiteral("P"));
     camposDesconto(d, v, QStringLiteral("P"), total, QDate::currentDate(), recalcula);
     d.field(QStringLiteral("TotalDesc"), QStringLiteral("Valor Total c/Desconto"), kit::FieldKind::Number)
         .readOnly()
@@ -308,12 +338,7 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
     d.field(QStringLiteral("Entrada"), QStringLiteral("Entrada"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
-        .valid([recalcula](kit::Dialog& dd) {
-            recalcula(dd);
-            CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
-            recalcula(dd);
-            return true;
-        });
+        .valid(entradaValida(recalcula));
     d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::Number)
         .readOnly()
         .picture(kMoney)
@@ -374,17 +399,7 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
                                                       : QStringLiteral("Nro. de Dias"));
             dd.setValue(QStringLiteral("Dias"), vb.num(QStringLiteral("VB_NroND")));
             dd.setValue(QStringLiteral("Carencia"), vb.num(QStringLiteral("VB_Car")));
-            dd.setValue(QStringLiteral("Juros"), vb.num(QStringLiteral("VB_JUROS")));
-            dd.setValue(QStringLiteral("Entrada"), vb.num(QStringLiteral("VB_Entrada")));
-            const double td =
-                ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")));
-            dd.setValue(QStringLiteral("TotalDesc"), td);
-            dd.setValue(QStringLiteral("VParcela"),
-                        ARRED(CALCULA_VBVPARC(td, vb.num(QStringLiteral("VB_JUROS")),
-                                              vb.num(QStringLiteral("VB_Entrada")),
-                                              std::max(1, int(vb.num(QStringLiteral("VB_NPar")))),
-                                              vb.str(QStringLiteral("VB_TipoJ")))));
-            dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
+            carregaFinanciada(dd, vb);
             engine::Table& rec = A(QStringLiteral("REC"));
             rec.clearScope();
             rec.setOrder(15);
@@ -602,12 +617,7 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
     const bool consulta = modo == u"Consultar";
     const double total = consulta ? 0 : doc::totalDocumento(P(), v.codigo);
     kit::Dialog d(QStringLiteral("fFormaPVBX"), S("Fechamento de Venda com Convênio"));
-    auto recalcula = [&v](kit::Dialog& dd) {
-        const doc::Valores x = doc::calcula(pedidoDe(dd, v, QStringLiteral("X")));
-        dd.setValue(QStringLiteral("TotalDesc"), x.totalDesc);
-        dd.setValue(QStringLiteral("VParcela"), ARRED(x.valorParcela));
-        dd.setValue(QStringLiteral("APagar"), x.aPagar);
-    };
+    const auto recalcula = recalculaFinanciada(v, QStringLiteral("X"));
     camposDesconto(d, v, QStringLiteral("X"), total, QDate::currentDate(), recalcula);
     d.field(QStringLiteral("TotalDesc"), QStringLiteral("V.Total com Descontos"), kit::FieldKind::Number)
         .readOnly()
@@ -650,12 +660,7 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
     d.field(QStringLiteral("Entrada"), QStringLiteral("Entrada(R$)"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
-        .valid([recalcula](kit::Dialog& dd) {
-            recalcula(dd);
-            CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
-            recalcula(dd);
-            return true;
-        });
+        .valid(entradaValida(recalcula));
     d.field(QStringLiteral("VParcela"), QStringLiteral("Valor de Cada Parcela"), kit::FieldKind::Number)
         .readOnly()
         .picture(kMoney)
@@ -687,17 +692,7 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
             dd.setValue(QStringLiteral("Convenio"), vb.str(QStringLiteral("VB_CodCon")));
             PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"));
             dd.setValue(QStringLiteral("NPar"), vb.num(QStringLiteral("VB_NPar")));
-            dd.setValue(QStringLiteral("Juros"), vb.num(QStringLiteral("VB_JUROS")));
-            dd.setValue(QStringLiteral("Entrada"), vb.num(QStringLiteral("VB_Entrada")));
-            const double td =
-                ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")));
-            dd.setValue(QStringLiteral("TotalDesc"), td);
-            dd.setValue(QStringLiteral("VParcela"),
-                        ARRED(CALCULA_VBVPARC(td, vb.num(QStringLiteral("VB_JUROS")),
-                                              vb.num(QStringLiteral("VB_Entrada")),
-                                              std::max(1, int(vb.num(QStringLiteral("VB_NPar")))),
-                                              vb.str(QStringLiteral("VB_TipoJ")))));
-            dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
+            carregaFinanciada(dd, vb);
             somenteLeitura(dd, kComuns);
         });
     }

@@ -42,20 +42,6 @@ void cancela(const doc::Perfil& p, const QString& codigo, filtro::Tela* tela, co
 // none is, `titulo` the dialog's caption.
 void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSelecao, const QString& titulo);
 
-// The notes of document `codigo` (read-only in "Consultar"); `titulo` the
-// dialog's caption.
-void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo);
-
-// The header's customer field `campo` with its name beside ("NomeCli"): F5
-// or "..." searches (`origem` is the search's caller), F7 or "Novo" adds a
-// customer. With `atrasos` (the module letters) a customer in arrears is
-// refused as the credit rules say.
-void campoCliente(kit::Dialog& d, const QString& campo, const QString& origem, const QString& atrasos = {});
-
-// The header's salesperson field `campo` captioned `legenda`, its name beside
-// ("NomeVen"); F5 searches (`origem` is the search's caller).
-void campoVendedor(kit::Dialog& d, const QString& campo, const QString& legenda, const QString& origem);
-
 // The name `campoNome` of `codigo` in table `alias` by index `ordem`; the
 // table keeps its index and row.
 QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome);

@@ -17,7 +17,7 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
-#include "sales/tela_documento.h"
+#include "sales/linhas_tela.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
 
@@ -282,7 +282,9 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
             return checaData(dd, s.modo, QStringLiteral("ORS_Prazo"), false) &&
                    checaData(dd, s.modo, QStringLiteral("ORS_Valid"), true);
         });
-    telas::campoCliente(d, QStringLiteral("ORS_CodCli"), QStringLiteral("DadosORS"));
+    telalinhas::campoCliente(
+        d, QStringLiteral("ORS_CodCli"), QStringLiteral("DadosORS"),
+        S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."));
     const QStringList caps = legendas();
     for (int i = 1; i <= 5; ++i) {
         kit::Field& f = d.field(QStringLiteral("ORS_Campo%1").arg(i), caps.value(i - 1)).width(30);

@@ -20,6 +20,7 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "sales/linhas_tela.h"
 #include "sales/tela_documento.h"
 #include "service/servicos.h"
 
@@ -413,7 +414,12 @@ void excluiItem(kit::Dialog& d, TelaOS& s) {
 }
 
 void OBS_OS(const QString& codigo, const QString& modo) {
-    telas::observacoes(P(), codigo, modo, S("Observações de Ordem de Serviço"));
+    engine::Table& ovb = A(QStringLiteral("OVB"));
+    ovb.setOrder(1);
+    const QString atual =
+        ovb.seek(P().tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
+    telalinhas::editaObs(S("Observações de Ordem de Serviço"), atual, modo,
+                         [&](const QString& t) { return doc::gravaObs(P(), codigo, t); });
 }
 
 doc::Cabecalho cabecalhoDe(kit::Dialog& d) {
@@ -526,8 +532,14 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
         .valid([&s](kit::Dialog& dd) {
             return CHECAPRAZOOS(dd, s.modo, QStringLiteral("VB_Data"), QStringLiteral("VB_Prazo"));
         });
-    telas::campoCliente(d, QStringLiteral("VB_CodCli"), QStringLiteral("DadosOS"), QStringLiteral("OS"));
-    telas::campoVendedor(d, QStringLiteral("VB_CodVen"), QStringLiteral("Vendedor"), QStringLiteral("OS"));
+    telalinhas::campoCliente(
+        d, QStringLiteral("VB_CodCli"), QStringLiteral("DadosOS"),
+        S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."),
+        [](kit::Dialog& dd) {
+            return ATRASOSCLIENTE(dd.text(QStringLiteral("VB_CodCli")), QStringLiteral("OS"));
+        });
+    telalinhas::campoVendedor(d, QStringLiteral("VB_CodVen"), QStringLiteral("OS"),
+                              S("F5 - Busca de um vendedor já cadastrado."));
     const QStringList caps = legendas();
     for (int i = 1; i <= 5; ++i) {
         kit::Field& f = d.field(QStringLiteral("VB_Campo%1").arg(i), caps.value(i - 1).trimmed()).width(30);

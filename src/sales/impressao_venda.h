@@ -1,0 +1,47 @@
+#pragma once
+// What the sale receipt and the quote/consignment printouts print alike: the
+// customer's document and address lines, the product block, the total labels
+// and the notes cut at the width (80 page columns, 48 or 40 text columns).
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct Relatorio;
+namespace engine {
+class Table;
+}
+
+namespace impvenda {
+
+struct Cliente {
+    QString nome, insc, cnpj, ender, num, bairro, comple, cid, uf, cep, fone, cel, obs;
+};
+
+struct LinhaProduto {
+    QString codigo, desc, unid, local;
+    double quant = 0, valor = 0;
+};
+
+// The customer at the current row of CLI.
+Cliente leCliente(engine::Table& cli);
+
+// A total's label padded with dots to the width's value column.
+QString rotulo(const QString& nome, int w);
+// The notes cut at the width; blank pieces are left out.
+QStringList pedacos(const QString& obs, int w);
+// The rule of the width.
+void regra(Relatorio& R, int w);
+// A bold caption with the values printed over it on the same line.
+void sobre(Relatorio& R, const QString& legenda, const QString& valores);
+// At 80 columns, the customer's lines after the "Cliente:" line.
+void cliente80(Relatorio& R, const Cliente& c);
+// At 48/40 columns, the customer's document and phone lines.
+void clienteDocumentos(Relatorio& R, const Cliente& c, int w);
+// The product lines (one or two a product, with `duas`); at 80 columns a page
+// break every 58 lines reprints the header and `cabecalho`. Returns the
+// total quantity.
+double produtos(Relatorio& R, const QList<LinhaProduto>& linhas, int w, bool local, bool duas,
+                const std::function<void()>& cabecalho);
+
+}  // namespace impvenda

@@ -1,0 +1,162 @@
+#include "sales/linhas_tela.h"
+
+#include "common/abertura.h"
+#include "common/consultas.h"
+#include "common/numeros.h"
+#include "data/arquivos.h"
+#include "finance/financeiro.h"
+#include "kit/dialog.h"
+#include "kit/msg.h"
+#include "registers/cadastros.h"
+
+namespace telalinhas {
+
+void limpaLinha(kit::Dialog& d) {
+    for (const char* id : {"cCodPro", "cCodBar", "cDesc", "cUnid"}) d.setValue(id, QString());
+    d.setValue(QStringLiteral("nEstq"), 0.0);
+    d.setValue(QStringLiteral("nQuant"), 1.0);
+    d.setValue(QStringLiteral("nValor"), 0.0);
+    d.setValue(QStringLiteral("nTotal"), 0.0);
+}
+
+void preencheProduto(kit::Dialog& d, engine::Table& pro) {
+    d.setValue(QStringLiteral("cCodPro"), pro.str(QStringLiteral("PRO_Codigo")).trimmed());
+    d.setValue(QStringLiteral("cCodBar"), pro.str(QStringLiteral("PRO_CodBar")).trimmed());
+    d.setValue(QStringLiteral("cDesc"), pro.str(QStringLiteral("PRO_Desc")));
+    d.setValue(QStringLiteral("cUnid"), pro.str(QStringLiteral("PRO_Unid")));
+    d.setValue(QStringLiteral("nEstq"), pro.num(QStringLiteral("PRO_Quant")));
+}
+
+Pega pegaProduto(kit::Dialog& d, const QString& campoId, bool recusaSemEstoque) {
+    const bool barras = campoId == u"cCodBar";
+    const QString texto = d.text(campoId).trimmed();
+    if (texto.isEmpty()) {
+        if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
+            d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
+            limpaLinha(d);
+        return Pega::Vazio;
+    }
+    if (!ISOPEN(QStringLiteral("PRO"))) OPEN_FILES({QStringLiteral("PRO")});
+    engine::Table& pro = engine::areas().area(QStringLiteral("PRO"));
+    pro.clearScope();
+    pro.setOrder(barras ? 6 : 1);
+    const bool achou = pro.seek(barras ? d.text(campoId) : PROCOD(texto));
+    QString recusa;
+    if (!achou)
+        recusa = QStringLiteral("Produto não Cadastrado, tente outro");
+    else if (pro.str(QStringLiteral("PRO_AI")) == u"I")
+        recusa = QStringLiteral("Produto Inativo !");
+    else if (recusaSemEstoque && pro.num(QStringLiteral("PRO_Quant")) <= 0)
+        recusa = QStringLiteral("Produto sem Estoque");
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, QStringLiteral("Informação !"));
+        limpaLinha(d);
+        d.setFocusNow(campoId);
+        return Pega::Recusado;
+    }
+    preencheProduto(d, pro);
+    d.setValue(QStringLiteral("nValor"), pro.num(QStringLiteral("PRO_PVenda")));
+    d.setValue(QStringLiteral("nTotal"),
+               ARRED(pro.num(QStringLiteral("PRO_PVenda")) * d.num(QStringLiteral("nQuant"))));
+    return Pega::Achado;
+}
+
+void camposCodigo(kit::Dialog& d, const QString& caller, const QString& dica,
+                  const std::function<bool(kit::Dialog&, const QString&)>& pega) {
+    auto busca = [caller](kit::Dialog& dd) {
+        BUSCA_PRO(caller, &dd, QStringLiteral("cCodPro"));
+        dd.setFocusNow(QStringLiteral("cCodPro"));
+    };
+    auto paraQuant = [](kit::Dialog& dd) { dd.setFocus(QStringLiteral("nQuant")); };
+    kit::Field& cod = d.field(QStringLiteral("cCodPro"), QStringLiteral("Cód.Produto")).width(10);
+    if (!dica.isEmpty()) cod.tooltip(dica);
+    cod.valid([pega](kit::Dialog& dd) { return pega(dd, QStringLiteral("cCodPro")); })
+        .hotKey(Qt::Key_F5, busca)
+        .hotKey(Qt::Key_F4, paraQuant)
+        .sideButton(QStringLiteral("BuscaPro"), QStringLiteral("..."), busca);
+    kit::Field& bar = d.field(QStringLiteral("cCodBar"), QStringLiteral("Cód.Barras")).width(20);
+    if (!dica.isEmpty()) bar.tooltip(dica);
+    bar.valid([pega](kit::Dialog& dd) { return pega(dd, QStringLiteral("cCodBar")); })
+        .hotKey(Qt::Key_F5, busca)
+        .hotKey(Qt::Key_F4, paraQuant)
+        .sameRow();
+}
+
+bool recalculaTotal(kit::Dialog& d) {
+    d.setValue(QStringLiteral("nTotal"),
+               ARRED(d.num(QStringLiteral("nQuant")) * d.num(QStringLiteral("nValor"))));
+    return true;
+}
+
+void campoCliente(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica,
+                  const std::function<bool(kit::Dialog&)>& confere) {
+    auto busca = [id, caller](kit::Dialog& dd) {
+        BUSCA_CLI(caller, &dd, id);
+        PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true);
+    };
+    auto novo = [id](kit::Dialog& dd) {
+        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
+        if (!c.trimmed().isEmpty()) {
+            dd.setValue(id, c);
+            PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true);
+        }
+    };
+    kit::Field& f = d.field(id, QStringLiteral("Cliente")).width(6);
+    if (!dica.isEmpty()) f.tooltip(dica);
+    f.valid([id, confere](kit::Dialog& dd) {
+         if (dd.text(id).trimmed().isEmpty()) {
+             dd.setValue(QStringLiteral("NomeCli"), QString());
+             return true;
+         }
+         if (!PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true)) return false;
+         return confere ? confere(dd) : true;
+     })
+        .hotKey(Qt::Key_F5, busca)
+        .hotKey(Qt::Key_F7, novo)
+        .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca)
+        .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novo);
+    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+}
+
+void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica) {
+    auto busca = [id, caller](kit::Dialog& dd) {
+        BUSCA_VEN(caller, &dd, id);
+        PEGA_NOMEVEN(dd, id, QStringLiteral("NomeVen"));
+    };
+    kit::Field& f = d.field(id, QStringLiteral("Vendedor")).width(4);
+    if (!dica.isEmpty()) f.tooltip(dica);
+    f.valid([id](kit::Dialog& dd) {
+         if (dd.text(id).trimmed().isEmpty()) {
+             dd.setValue(QStringLiteral("NomeVen"), QString());
+             return true;
+         }
+         return PEGA_NOMEVEN(dd, id, QStringLiteral("NomeVen"));
+     }).hotKey(Qt::Key_F5, busca);
+    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+}
+
+void editaObs(const QString& titulo, const QString& atual, const QString& modo,
+              const std::function<fin::Resultado(const QString&)>& grava) {
+    const bool consulta = modo == u"Consultar";
+    kit::Dialog d(QStringLiteral("fOVB"), titulo);
+    d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))
+        .visible(!consulta)
+        .action([&](kit::Dialog& dd) {
+            const QString t = dd.text(QStringLiteral("OBS"));
+            if (t.size() > 300) {
+                kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") +
+                                  QString::number(300).rightJustified(10) + QStringLiteral(" Caracteres"),
+                              QStringLiteral("Limite de Caracteres !!"));
+                return;
+            }
+            if (CONFERE(grava(t))) dd.close(1);
+        });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    if (consulta) d.setFocus(QStringLiteral("Fechar"));
+    d.exec();
+}
+
+}  // namespace telalinhas

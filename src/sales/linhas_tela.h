@@ -1,0 +1,55 @@
+#pragma once
+// What the sale dialog and the quote/consignment dialog do alike with the
+// product line being typed and with the document's notes.
+#include <QString>
+#include <functional>
+
+namespace kit {
+class Dialog;
+}
+namespace engine {
+class Table;
+}
+namespace fin {
+struct Resultado;
+}
+
+namespace telalinhas {
+
+// Clears the line being typed: quantity back to 1.
+void limpaLinha(kit::Dialog& d);
+// The product's code, barcode, description, unit and stock on the line.
+void preencheProduto(kit::Dialog& d, engine::Table& pro);
+
+enum class Pega { Vazio, Recusado, Achado };
+// The product typed in `campoId` ("cCodPro" or "cCodBar"): nothing typed
+// (the line cleared when both are empty), refused after its message (the line
+// cleared, focus back on the field), or found and shown at its sale price.
+// `recusaSemEstoque`: a product without stock is refused.
+Pega pegaProduto(kit::Dialog& d, const QString& campoId, bool recusaSemEstoque);
+
+// The line's product code and barcode fields: F5 searches products for
+// `caller`, F4 jumps to the quantity; `pega` checks what was typed in either
+// (given the field's id); `dica` is their tooltip, if any.
+void camposCodigo(kit::Dialog& d, const QString& caller, const QString& dica,
+                  const std::function<bool(kit::Dialog&, const QString&)>& pega);
+
+// The line's total from its quantity and unit price.
+bool recalculaTotal(kit::Dialog& d);
+
+// The customer field `id` (F5 searches for `caller`, F7 registers a new
+// customer), its name beside it in "NomeCli"; `dica` is its tooltip, if any;
+// `confere`, if given, is asked after the name is found.
+void campoCliente(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica,
+                  const std::function<bool(kit::Dialog&)>& confere = {});
+
+// The salesperson field `id` (F5 searches for `caller`), its name beside it
+// in "NomeVen"; `dica` is its tooltip, if any.
+void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica);
+
+// The notes dialog (300 characters); read-only in mode "Consultar"; `grava`
+// writes the text, its failure shown by CONFERE.
+void editaObs(const QString& titulo, const QString& atual, const QString& modo,
+              const std::function<fin::Resultado(const QString&)>& grava);
+
+}  // namespace telalinhas
