@@ -10,6 +10,7 @@
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
+#include "sales/impressao_venda.h"
 #include "service/comprovantes.h"
 
 namespace {
@@ -131,18 +132,9 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     auto sobre = [&](const QString& legenda, const QString& valores) {
-        IDESTAQUE(R, legenda);
-        R.NLIN -= R.NFATOR;
-        IDADOS(R, valores);
+        impvenda::sobre(R, legenda, valores);
     };
-    auto regra = [&] {
-        if (l80)
-            ILINHA(R);
-        else if (w == 48)
-            ILINHA48(R);
-        else
-            ILINHA40(R);
-    };
+    auto regra = [&] { impvenda::regra(R, w); };
     const QString nomeCli = C("CLI_Nome");
     if (l80) {
         sobre(S("Orc.O.S.:") + QString(10, u' ') + S(" Data:") + QString(10, u' ') + S(" Vend./Func.:") +
@@ -151,7 +143,10 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
                   QString(13, u' ') + codVen + u' ' + nomeVen.left(27));
         if (temCli) {
             sobre(S("Cliente:") + QString(6, u' ') + u'/', QString(8, u' ') + codCli + u' ' + nomeCli);
-            CLIENTE80(sobre, [&C](const QString& f) { return C(f.toLatin1().constData()); });
+            impvenda::cliente80(
+                R, {C("CLI_Nome"), C("CLI_Insc"), C("CLI_CNPJ"), C("CLI_Ender"), C("CLI_Numero"),
+                    C("CLI_Bairro"), C("CLI_Comple"), C("CLI_Cid"), C("CLI_UF"), C("CLI_CEP"), C("CLI_Fone1"),
+                    C("CLI_Celula"), C("CLI_OBS")});
         }
         auto par = [&](int i, int j) {
             sobre(caps[i] + u':' + QString(30, u' ') + u' ' + caps[j] + u':',

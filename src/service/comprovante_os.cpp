@@ -15,6 +15,7 @@
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
+#include "sales/impressao_venda.h"
 #include "service/comprovantes.h"
 
 namespace {
@@ -222,18 +223,9 @@ void corpo(Relatorio& R, const OS& o, int w) {
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     // 80 columns: the captions in bold, then the values over them.
     auto sobre = [&](const QString& legenda, const QString& valores) {
-        IDESTAQUE(R, legenda);
-        R.NLIN -= R.NFATOR;
-        IDADOS(R, valores);
+        impvenda::sobre(R, legenda, valores);
     };
-    auto regra = [&] {
-        if (l80)
-            ILINHA(R);
-        else if (w == 48)
-            ILINHA48(R);
-        else
-            ILINHA40(R);
-    };
+    auto regra = [&] { impvenda::regra(R, w); };
     const bool soNome = a.AMB_OSSONOME == u"S";
     const bool local = a.AMB_OSLOCAL == u"S";
     const bool finalizada = o.situ == u"F";
@@ -251,14 +243,9 @@ void corpo(Relatorio& R, const OS& o, int w) {
         if (o.temCliente) {
             sobre(QStringLiteral("Cliente:"), QString(8, u' ') + o.codCli + u'/' + o.cliNome);
             if (!soNome) {
-                CLIENTE80(sobre, [&o](const QString& f) {
-                    const QHash<QString, QString> v = {
-                        {"CLI_Insc", o.cliInsc},  {"CLI_CNPJ", o.cliCNPJ},     {"CLI_Ender", o.cliEnder},
-                        {"CLI_Numero", o.cliNum}, {"CLI_Bairro", o.cliBairro}, {"CLI_Comple", o.cliComple},
-                        {"CLI_Cid", o.cliCid},    {"CLI_UF", o.cliUF},         {"CLI_CEP", o.cliCEP},
-                        {"CLI_Fone1", o.cliFone}, {"CLI_Celula", o.cliCel},    {"CLI_OBS", o.cliObs}};
-                    return v.value(f);
-                });
+                impvenda::cliente80(
+                    R, {o.cliNome, o.cliInsc, o.cliCNPJ, o.cliEnder, o.cliNum, o.cliBairro, o.cliComple,
+                        o.cliCid, o.cliUF, o.cliCEP, o.cliFone, o.cliCel, o.cliObs});
             }
         }
         auto par = [&](int i, int j) {
@@ -737,22 +724,6 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
 }
 
 }  // namespace
-
-void CLIENTE80(const std::function<void(const QString&, const QString&)>& sobre,
-               const std::function<QString(const QString&)>& C) {
-    sobre(S("RG/I.Estadual:") + QString(20, u' ') + S(" CPF/CNPJ:"),
-          QString(14, u' ') + corta(C("CLI_Insc"), 20) + QString(10, u' ') + C("CLI_CNPJ"));
-    sobre(S("Ender.:") + QString(29, u' ') + S(" Nro.:") + QString(10, u' ') + S(" Bairro:"),
-          QString(7, u' ') + corta(C("CLI_Ender"), 29) + QString(6, u' ') + corta(C("CLI_Numero"), 10) +
-              QString(8, u' ') + C("CLI_Bairro").left(20));
-    sobre(S("Complemento:") + QString(25, u' ') + S(" Cidade:") + QString(25, u' ') + S(" UF:"),
-          QString(12, u' ') + corta(C("CLI_Comple"), 25) + QString(8, u' ') + corta(C("CLI_Cid"), 25) +
-              QString(4, u' ') + C("CLI_UF"));
-    sobre(S("CEP:") + QString(10, u' ') + S(" Telefone:") + QString(15, u' ') + S(" Celular:"),
-          QString(4, u' ') + corta(C("CLI_CEP"), 10) + QString(10, u' ') + corta(C("CLI_Fone1"), 15) +
-              QString(9, u' ') + C("CLI_Celula"));
-    sobre(S("Observações:"), QString(12, u' ') + C("CLI_OBS").left(68));
-}
 
 void COMPROVANTE_OS80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
     comprovante(80, modo, codigo, origem, copias);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 void COMPROVANTE_OS80(const QString& modo, const QString& codigo, const QString& origem, int copias);
 void COMPROVANTE_OS48(const QString& modo, const QString& codigo, const QString& origem, int copias);
@@ -15,7 +14,3 @@ void CARNEOS40(const QString& modo, const QString& codigo, const QString& origem
 void COMPROVANTE_ORS80(const QString& modo, const QString& codigo, const QString& origem, int copias);
 void COMPROVANTE_ORS48(const QString& modo, const QString& codigo, const QString& origem, int copias);
 void COMPROVANTE_ORS40(const QString& modo, const QString& codigo, const QString& origem, int copias);
-// The customer's documents, address, phones and note at 80 columns: bold
-// captions with the values over them (`sobre`), fields read by `campo`.
-void CLIENTE80(const std::function<void(const QString&, const QString&)>& sobre,
-               const std::function<QString(const QString&)>& campo);
