@@ -490,16 +490,7 @@ const filtro::Descricao& descVB() {
                     {QStringLiteral("Data da Finalização"), 5, 1},
                     {QStringLiteral("Cliente"), 4, 0},
                     {QStringLiteral("Código"), 1, 0}};
-        x.parte = filtro::Parte{};
-        x.parte->rotulo = QStringLiteral("Cliente");
-        x.parte->largura = 6;
-        x.parte->valida = [](kit::Dialog& dd) {
-            return PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
-        };
-        x.parte->busca = [](kit::Dialog& dd) {
-            BUSCA_CLI(QStringLiteral("VB"), &dd, QStringLiteral("CODPARTE"));
-            PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
-        };
+        x.parte = telas::parteCliente(QStringLiteral("VB"));
         filtro::BuscaRapida cod{QStringLiteral("BCOD"), QStringLiteral("Código:"), 10, 10, 1};
         cod.naoAchou = QStringLiteral("Venda não encontrada, tente outro código.");
         x.buscas = {cod};

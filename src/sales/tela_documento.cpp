@@ -144,4 +144,18 @@ engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QStri
     return vb;
 }
 
+filtro::Parte parteCliente(const QString& caller) {
+    filtro::Parte x;
+    x.rotulo = QStringLiteral("Cliente");
+    x.largura = 6;
+    x.valida = [](kit::Dialog& dd) {
+        return PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
+    };
+    x.busca = [caller](kit::Dialog& dd) {
+        BUSCA_CLI(caller, &dd, QStringLiteral("CODPARTE"));
+        PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
+    };
+    return x;
+}
+
 }  // namespace telas

@@ -15,7 +15,8 @@ class Dialog;
 }
 namespace filtro {
 class Tela;
-}
+struct Parte;
+}  // namespace filtro
 
 namespace telas {
 
@@ -49,5 +50,9 @@ QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QSt
 // An existing document's header into the dialog: code, date, customer and
 // salesperson with their names. Returns the header row (VB), current.
 engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
+
+// The browse screen's customer filter ("Cliente", 6 characters, its name
+// beside); its search is called for `caller`.
+filtro::Parte parteCliente(const QString& caller);
 
 }  // namespace telas

@@ -18,6 +18,7 @@
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "sales/linhas_tela.h"
+#include "sales/tela_documento.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
 
@@ -439,16 +440,7 @@ void MANUT_ORS() {
                 {QStringLiteral("Validade"), 4, 2},
                 {QStringLiteral("Cliente"), 5, 0},
                 {S("Código"), 6, 0}};
-    x.parte = filtro::Parte{};
-    x.parte->rotulo = QStringLiteral("Cliente");
-    x.parte->largura = 6;
-    x.parte->valida = [](kit::Dialog& dd) {
-        return PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
-    };
-    x.parte->busca = [](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("Manut_ORS"), &dd, QStringLiteral("CODPARTE"));
-        PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
-    };
+    x.parte = telas::parteCliente(QStringLiteral("Manut_ORS"));
     filtro::BuscaRapida cod{QStringLiteral("BCOD"), S("Código:"), 10, 10, 1};
     cod.naoAchou = S("Orçamento de ordem de serviço não encontrado, tente outro código.");
     // The custom fields: orders 10-14, the whole 30-character field equal to

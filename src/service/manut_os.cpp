@@ -676,16 +676,7 @@ filtro::Descricao descOS() {
                 {S("Prazo da Entrega"), 6, 2},
                 {QStringLiteral("Cliente"), 4, 0},
                 {S("Código"), 1, 0}};
-    x.parte = filtro::Parte{};
-    x.parte->rotulo = QStringLiteral("Cliente");
-    x.parte->largura = 6;
-    x.parte->valida = [](kit::Dialog& dd) {
-        return PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
-    };
-    x.parte->busca = [](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("Manut_OS"), &dd, QStringLiteral("CODPARTE"));
-        PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
-    };
+    x.parte = telas::parteCliente(QStringLiteral("Manut_OS"));
     filtro::BuscaRapida cod{QStringLiteral("BCOD"), S("Código:"), 10, 10, 1};
     cod.naoAchou = S("Ordem de Serviço não Encontrada");
     // The custom fields: orders 16-20 keyed on the field alone, prefix
