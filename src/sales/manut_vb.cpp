@@ -399,16 +399,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
              modo == u"Consultar" ? QStringLiteral("Forma Pagto.") : QStringLiteral("Finalizar Venda(F9)"))
         .hotKey(Qt::Key_F9)
         .action([&s](kit::Dialog& dd) {
-            DadosVenda v{codigoDe(dd), dd.date(QStringLiteral("VB_Data")),
-                         dd.text(QStringLiteral("VB_CodCli")).trimmed(),
-                         dd.text(QStringLiteral("VB_CodVen")).trimmed(), &dd};
-            if (s.modo == u"Consultar") {
-                v.dialogo = nullptr;
-                FORMA_PAGAMENTO(v, s.modo);
-                return;
-            }
-            FORMA_PAGAMENTO(v, s.modo);
-            if (v.finalizada) {
+            if (telas::finaliza(dd, s.modo, FORMA_PAGAMENTO)) {
                 LIMPAVB(dd, s);
                 if (s.tela) s.tela->filtra();
             }

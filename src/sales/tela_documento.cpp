@@ -2,6 +2,7 @@
 
 #include "common/consultas.h"
 #include "common/credito.h"
+#include "common/numeros.h"
 #include "data/arquivos.h"
 #include "documents/documento.h"
 #include "engine/table.h"
@@ -156,6 +157,19 @@ filtro::Parte parteCliente(const QString& caller) {
         PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
     };
     return x;
+}
+
+bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(DadosVenda&, const QString&)) {
+    DadosVenda v{ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10), d.date(QStringLiteral("VB_Data")),
+                 d.text(QStringLiteral("VB_CodCli")).trimmed(), d.text(QStringLiteral("VB_CodVen")).trimmed(),
+                 &d};
+    if (modo == u"Consultar") {
+        v.dialogo = nullptr;
+        formaPagamento(v, modo);
+        return false;
+    }
+    formaPagamento(v, modo);
+    return v.finalizada;
 }
 
 }  // namespace telas

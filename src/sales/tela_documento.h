@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "sales/vendas.h"
+
 namespace doc {
 struct Perfil;
 }
@@ -54,5 +56,10 @@ engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QStri
 // The browse screen's customer filter ("Cliente", 6 characters, its name
 // beside); its search is called for `caller`.
 filtro::Parte parteCliente(const QString& caller);
+
+// The dialog's "Finalizar": the payment forms of the document in the dialog
+// (read-only, without the dialog, in "Consultar"). True when it was
+// finalised: the caller clears the dialog for the next one.
+bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(DadosVenda&, const QString&));
 
 }  // namespace telas

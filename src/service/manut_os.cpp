@@ -580,16 +580,7 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
              modo == u"Consultar" ? S("Forma Pagto.(F9)") : S("Finalizar O.S.(F9)"))
         .hotKey(Qt::Key_F9)
         .action([&s](kit::Dialog& dd) {
-            DadosOS v{codigoDe(dd), dd.date(QStringLiteral("VB_Data")),
-                      dd.text(QStringLiteral("VB_CodCli")).trimmed(),
-                      dd.text(QStringLiteral("VB_CodVen")).trimmed(), &dd};
-            if (s.modo == u"Consultar") {
-                v.dialogo = nullptr;
-                FORMA_PAGAMENTOOS(v, s.modo);
-                return;
-            }
-            FORMA_PAGAMENTOOS(v, s.modo);
-            if (v.finalizada) {
+            if (telas::finaliza(dd, s.modo, FORMA_PAGAMENTOOS)) {
                 LIMPAOS(dd, s);
                 if (s.tela) s.tela->filtra();
             }
