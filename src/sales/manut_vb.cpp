@@ -209,12 +209,7 @@ void excluiItem(kit::Dialog& d, TelaVenda& s) {
 }
 
 void OBS_VB(const QString& codigo, const QString& modo) {
-    engine::Table& ovb = A(QStringLiteral("OVB"));
-    ovb.setOrder(1);
-    const QString atual =
-        ovb.seek(P().tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
-    telalinhas::editaObs(QStringLiteral("Observações de Venda"), atual, modo,
-                         [&](const QString& t) { return doc::gravaObs(P(), codigo, t); });
+    telas::observacoes(P(), codigo, modo, QStringLiteral("Observações de Venda"));
 }
 
 void gravaCabecalho(kit::Dialog& d, TelaVenda& s) {

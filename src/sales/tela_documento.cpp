@@ -11,6 +11,7 @@
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
+#include "sales/linhas_tela.h"
 
 namespace telas {
 
@@ -170,6 +171,14 @@ bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(DadosV
     }
     formaPagamento(v, modo);
     return v.finalizada;
+}
+
+void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo) {
+    engine::Table& ovb = A(QStringLiteral("OVB"));
+    ovb.setOrder(1);
+    const QString atual =
+        ovb.seek(p.tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
+    telalinhas::editaObs(titulo, atual, modo, [&](const QString& t) { return doc::gravaObs(p, codigo, t); });
 }
 
 }  // namespace telas

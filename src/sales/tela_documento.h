@@ -62,4 +62,8 @@ filtro::Parte parteCliente(const QString& caller);
 // finalised: the caller clears the dialog for the next one.
 bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(DadosVenda&, const QString&));
 
+// The notes of document `codigo` in the shared notes dialog, captioned
+// `titulo`; read-only in "Consultar".
+void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo);
+
 }  // namespace telas

@@ -414,12 +414,7 @@ void excluiItem(kit::Dialog& d, TelaOS& s) {
 }
 
 void OBS_OS(const QString& codigo, const QString& modo) {
-    engine::Table& ovb = A(QStringLiteral("OVB"));
-    ovb.setOrder(1);
-    const QString atual =
-        ovb.seek(P().tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
-    telalinhas::editaObs(S("Observações de Ordem de Serviço"), atual, modo,
-                         [&](const QString& t) { return doc::gravaObs(P(), codigo, t); });
+    telas::observacoes(P(), codigo, modo, S("Observações de Ordem de Serviço"));
 }
 
 doc::Cabecalho cabecalhoDe(kit::Dialog& d) {
