@@ -239,15 +239,9 @@ void gravaCabecalho(kit::Dialog& d, TelaVenda& s) {
 }
 
 QString situacaoTexto(engine::Table& vb) {
-    const QString s = vb.str(QStringLiteral("VB_Situ"));
-    if (s == u"C") return QStringLiteral("Venda Cancelada");
-    if (s == u"A") return QStringLiteral("Venda Não Finalizada");
-    const QString f = vb.str(QStringLiteral("VB_FormaP"));
-    if (f == u"V") return QStringLiteral("Venda a Vista");
-    if (f == u"P") return QStringLiteral("Venda a Prazo");
-    if (f == u"H") return QStringLiteral("Venda com Cheques");
-    if (f == u"X") return QStringLiteral("Venda com Convênio");
-    return {};
+    return telas::situacao(vb, {QStringLiteral("Venda Cancelada"), QStringLiteral("Venda Não Finalizada"),
+                                QStringLiteral("Venda a Vista"), QStringLiteral("Venda a Prazo"),
+                                QStringLiteral("Venda com Cheques"), QStringLiteral("Venda com Convênio")});
 }
 
 void cancelaVenda(const QString& codigo, filtro::Tela* tela) {

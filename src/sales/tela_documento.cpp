@@ -181,4 +181,16 @@ void observacoes(const doc::Perfil& p, const QString& codigo, const QString& mod
     telalinhas::editaObs(titulo, atual, modo, [&](const QString& t) { return doc::gravaObs(p, codigo, t); });
 }
 
+QString situacao(engine::Table& vb, const QStringList& textos) {
+    const QString s = vb.str(QStringLiteral("VB_Situ"));
+    if (s == u"C") return textos.value(0);
+    if (s == u"A") return textos.value(1);
+    const QString f = vb.str(QStringLiteral("VB_FormaP"));
+    if (f == u"V") return textos.value(2);
+    if (f == u"P") return textos.value(3);
+    if (f == u"H") return textos.value(4);
+    if (f == u"X") return textos.value(5);
+    return {};
+}
+
 }  // namespace telas

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "sales/vendas.h"
 
@@ -65,5 +66,10 @@ bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(DadosV
 // The notes of document `codigo` in the shared notes dialog, captioned
 // `titulo`; read-only in "Consultar".
 void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo);
+
+// The status caption of the header row `vb`: `textos` holds, in order, the
+// cancelled, the open and the finalised cash, instalment, cheque and
+// agreement captions.
+QString situacao(engine::Table& vb, const QStringList& textos);
 
 }  // namespace telas

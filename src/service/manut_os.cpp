@@ -449,15 +449,10 @@ void gravaCabecalho(kit::Dialog& d, TelaOS& s) {
 }
 
 QString situacaoTexto(engine::Table& vb) {
-    const QString s = vb.str(QStringLiteral("VB_Situ"));
-    if (s == u"C") return S("Ordem de Serviço Cancelada");
-    if (s == u"A") return S("Ordem de Serviço em Aberto");
-    const QString f = vb.str(QStringLiteral("VB_FormaP"));
-    if (f == u"V") return S("Ordem de Serviço Finalizada a Vista");
-    if (f == u"P") return S("Ordem de Serviço Finalizada a Prazo");
-    if (f == u"H") return S("Ordem de Serviço Finalizada com Cheques");
-    if (f == u"X") return S("Ordem de Serviço Finalizada com Convênio");
-    return {};
+    return telas::situacao(
+        vb, {S("Ordem de Serviço Cancelada"), S("Ordem de Serviço em Aberto"),
+             S("Ordem de Serviço Finalizada a Vista"), S("Ordem de Serviço Finalizada a Prazo"),
+             S("Ordem de Serviço Finalizada com Cheques"), S("Ordem de Serviço Finalizada com Convênio")});
 }
 
 void cancelaOS(const QString& codigo, filtro::Tela* tela) {
