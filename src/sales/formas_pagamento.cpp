@@ -243,4 +243,40 @@ void botoesPlano(kit::Dialog& d, engine::Table& pre, std::function<doc::Pedido(k
         });
 }
 
+void incluiCheque(kit::Dialog& d, engine::Table& ch1, QString& provisorio, const NovoCheque& n,
+                  const std::function<void(kit::Dialog&)>& sugestao) {
+    if (d.num(QStringLiteral("CHE_Valor")) <= 0) {
+        kit::MsgAlert(QStringLiteral("O Valor tem que ser maior que 0"), INFO);
+        if (n.focoValor) d.setFocusNow(QStringLiteral("CHE_Valor"));
+        return;
+    }
+    provisorio = QString::number(provisorio.toLongLong() + 1).rightJustified(10, u'0');
+    ch1.append();
+    ch1.setValue(QStringLiteral("CHE_Codigo"), provisorio);
+    for (const char* id :
+         {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_Valor", "CHE_NUM", "CHE_TIT"})
+        ch1.setValue(id, d.value(id));
+    ch1.setValue(QStringLiteral("CHE_CodCli"), n.codCli);
+    ch1.setValue(QStringLiteral("CHE_Situ"), QStringLiteral("A"));
+    ch1.setValue(QStringLiteral("CHE_DOC"), ZEROCOD(n.codigo, 10));
+    ch1.setValue(QStringLiteral("CHE_MOD"), n.mod);
+    ch1.commit();
+    ch1.unlock();
+    sugestao(d);
+    d.setValue(QStringLiteral("CHE_NUM"), QString());
+    d.refresh();
+    d.setFocusNow(d.isEnabled(n.campoAtivo) ? QStringLiteral("CHE_Data") : QStringLiteral("Confirmar"));
+}
+
+QList<doc::Cheque> chequesDe(engine::Table& ch1) {
+    QList<doc::Cheque> r;
+    for (ch1.goTop(); !ch1.eof(); ch1.skip())
+        r << doc::Cheque{ch1.str(QStringLiteral("CHE_Codigo")), ch1.date(QStringLiteral("CHE_Data")),
+                         ch1.date(QStringLiteral("CHE_BOMP")),  ch1.str(QStringLiteral("CHE_Banco")),
+                         ch1.str(QStringLiteral("CHE_Agen")),   ch1.str(QStringLiteral("CHE_CC")),
+                         ch1.str(QStringLiteral("CHE_NUM")),    ch1.str(QStringLiteral("CHE_TIT")),
+                         ch1.num(QStringLiteral("CHE_Valor"))};
+    return r;
+}
+
 }  // namespace pagamento

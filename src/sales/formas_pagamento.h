@@ -59,4 +59,19 @@ bool telaCliente(const Documento& x, DadosVenda& v);
 void botoesPlano(kit::Dialog& d, engine::Table& pre, std::function<doc::Pedido(kit::Dialog&)> pedido,
                  const QString& permissao);
 
+// The cheque dialog's "Incluir Cheque": the typed cheque into the work table
+// `ch1` under the next provisional code. `mod` marks the kind of document;
+// `focoValor` puts the focus back on the value after a refused one;
+// `campoAtivo` is the field whose being enabled sends the focus to the
+// issue date (else to "Confirmar"). `sugestao` refreshes the suggested value.
+struct NovoCheque {
+    QString codCli, codigo, mod, campoAtivo;
+    bool focoValor = false;
+};
+void incluiCheque(kit::Dialog& d, engine::Table& ch1, QString& provisorio, const NovoCheque& n,
+                  const std::function<void(kit::Dialog&)>& sugestao);
+
+// The cheques typed so far in the work table `ch1`, in its order.
+QList<doc::Cheque> chequesDe(engine::Table& ch1);
+
 }  // namespace pagamento

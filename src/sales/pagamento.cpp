@@ -517,28 +517,9 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
     d.field(QStringLiteral("CHE_NUM"), S("Número do Cheque")).width(15);
     d.field(QStringLiteral("CHE_TIT"), QStringLiteral("Titular")).width(50).value(titular).sameRow();
     d.button(QStringLiteral("IncluirCheque"), QStringLiteral("Incluir Cheque")).action([&](kit::Dialog& dd) {
-        if (dd.num(QStringLiteral("CHE_Valor")) <= 0) {
-            kit::MsgAlert(QStringLiteral("O Valor tem que ser maior que 0"), INFO);
-            dd.setFocusNow(QStringLiteral("CHE_Valor"));
-            return;
-        }
-        provisorio = QString::number(provisorio.toLongLong() + 1).rightJustified(10, u'0');
-        ch1.append();
-        ch1.setValue(QStringLiteral("CHE_Codigo"), provisorio);
-        for (const char* id :
-             {"CHE_Data", "CHE_BOMP", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_Valor", "CHE_NUM", "CHE_TIT"})
-            ch1.setValue(id, dd.value(id));
-        ch1.setValue(QStringLiteral("CHE_CodCli"), v.codCli);
-        ch1.setValue(QStringLiteral("CHE_Situ"), QStringLiteral("A"));
-        ch1.setValue(QStringLiteral("CHE_DOC"), ZEROCOD(v.codigo, 10));
-        ch1.setValue(QStringLiteral("CHE_MOD"), QStringLiteral("V"));
-        ch1.commit();
-        ch1.unlock();
-        sugestao(dd);
-        dd.setValue(QStringLiteral("CHE_NUM"), QString());
-        dd.refresh();
-        dd.setFocusNow(dd.isEnabled(QStringLiteral("CHE_Data")) ? QStringLiteral("CHE_Data")
-                                                                : QStringLiteral("Confirmar"));
+        pagamento::incluiCheque(dd, ch1, provisorio,
+                                {v.codCli, v.codigo, QStringLiteral("V"), QStringLiteral("CHE_Data"), true},
+                                sugestao);
     });
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ch1);
     g.column(QStringLiteral("D.Emissão"),
@@ -567,13 +548,7 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
     });
     d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&](kit::Dialog& dd) {
         doc::Pedido p = pedidoDe(dd, v, QStringLiteral("H"));
-        for (ch1.goTop(); !ch1.eof(); ch1.skip())
-            p.cheques << doc::Cheque{
-                ch1.str(QStringLiteral("CHE_Codigo")), ch1.date(QStringLiteral("CHE_Data")),
-                ch1.date(QStringLiteral("CHE_BOMP")),  ch1.str(QStringLiteral("CHE_Banco")),
-                ch1.str(QStringLiteral("CHE_Agen")),   ch1.str(QStringLiteral("CHE_CC")),
-                ch1.str(QStringLiteral("CHE_NUM")),    ch1.str(QStringLiteral("CHE_TIT")),
-                ch1.num(QStringLiteral("CHE_Valor"))};
+        p.cheques = pagamento::chequesDe(ch1);
         ch1.goTop();
         bool maior = false;
         const QString m = doc::confereCheques(p, maior);
