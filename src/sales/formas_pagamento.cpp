@@ -279,4 +279,35 @@ QList<doc::Cheque> chequesDe(engine::Table& ch1) {
     return r;
 }
 
+void carregaPlano(engine::Table& pre, const doc::Perfil& p, const QString& codigo, bool numera) {
+    if (!ISOPEN(QStringLiteral("REC"))) OPEN_FILES({QStringLiteral("REC")});
+    engine::Table& rec = engine::areas().area(QStringLiteral("REC"));
+    rec.clearScope();
+    rec.setOrder(15);
+    const QString chave = p.recMod + ZEROCOD(codigo, 10);
+    rec.setScope(chave, chave);
+    for (rec.goTop(); !rec.eof(); rec.skip()) {
+        pre.append();
+        pre.setValue(QStringLiteral("PRE_Codigo"), rec.str(QStringLiteral("REC_Codigo")));
+        pre.setValue(QStringLiteral("PRE_Valor"), rec.num(QStringLiteral("REC_Valor")));
+        pre.setValue(QStringLiteral("PRE_Venc"), rec.date(QStringLiteral("REC_Venc")));
+        if (numera) pre.setValue(QStringLiteral("PRE_PAR"), rec.num(QStringLiteral("REC_PAR")));
+        pre.commit();
+        pre.unlock();
+    }
+    rec.clearScope();
+    pre.goTop();
+}
+
+QList<doc::ParcelaPlanejada> planoDe(engine::Table& pre) {
+    QList<doc::ParcelaPlanejada> r;
+    pre.setOrder(2);
+    for (pre.goTop(); !pre.eof(); pre.skip())
+        r << doc::ParcelaPlanejada{pre.str(QStringLiteral("PRE_Codigo")),
+                                   pre.num(QStringLiteral("PRE_Valor")),
+                                   pre.date(QStringLiteral("PRE_Venc"))};
+    pre.goTop();
+    return r;
+}
+
 }  // namespace pagamento

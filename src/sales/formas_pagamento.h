@@ -74,4 +74,11 @@ void incluiCheque(kit::Dialog& d, engine::Table& ch1, QString& provisorio, const
 // The cheques typed so far in the work table `ch1`, in its order.
 QList<doc::Cheque> chequesDe(engine::Table& ch1);
 
+// The read-only instalment view: the document's stored instalments into the
+// work table `pre`; `numera` also copies each one's number (`PRE_PAR`).
+void carregaPlano(engine::Table& pre, const doc::Perfil& p, const QString& codigo, bool numera);
+
+// The plan in the work table `pre`, in due-date order.
+QList<doc::ParcelaPlanejada> planoDe(engine::Table& pre);
+
 }  // namespace pagamento

@@ -368,12 +368,7 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
         .enabled(false)
         .action([&v, &pre](kit::Dialog& dd) {
             doc::Pedido p = pedidoDe(dd, v, QStringLiteral("P"));
-            pre.setOrder(2);
-            for (pre.goTop(); !pre.eof(); pre.skip())
-                p.plano << doc::ParcelaPlanejada{pre.str(QStringLiteral("PRE_Codigo")),
-                                                 pre.num(QStringLiteral("PRE_Valor")),
-                                                 pre.date(QStringLiteral("PRE_Venc"))};
-            pre.goTop();
+            p.plano = pagamento::planoDe(pre);
             p.parcelas = int(p.plano.size());
             const QString m = doc::conferePlano(P(), p);
             if (!m.isEmpty()) {
@@ -400,22 +395,7 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
             dd.setValue(QStringLiteral("Dias"), vb.num(QStringLiteral("VB_NroND")));
             dd.setValue(QStringLiteral("Carencia"), vb.num(QStringLiteral("VB_Car")));
             carregaFinanciada(dd, vb);
-            engine::Table& rec = A(QStringLiteral("REC"));
-            rec.clearScope();
-            rec.setOrder(15);
-            const QString chave = P().recMod + ZEROCOD(v.codigo, 10);
-            rec.setScope(chave, chave);
-            for (rec.goTop(); !rec.eof(); rec.skip()) {
-                pre.append();
-                pre.setValue(QStringLiteral("PRE_Codigo"), rec.str(QStringLiteral("REC_Codigo")));
-                pre.setValue(QStringLiteral("PRE_Valor"), rec.num(QStringLiteral("REC_Valor")));
-                pre.setValue(QStringLiteral("PRE_Venc"), rec.date(QStringLiteral("REC_Venc")));
-                pre.setValue(QStringLiteral("PRE_PAR"), rec.num(QStringLiteral("REC_PAR")));
-                pre.commit();
-                pre.unlock();
-            }
-            rec.clearScope();
-            pre.goTop();
+            pagamento::carregaPlano(pre, P(), v.codigo, true);
             dd.refresh();
             somenteLeitura(dd, kComuns);
         });

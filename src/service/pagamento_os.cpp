@@ -397,12 +397,7 @@ void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo) {
         .enabled(false)
         .action([&v, &pre](kit::Dialog& dd) {
             doc::Pedido p = pedidoDe(dd, v, QStringLiteral("P"));
-            pre.setOrder(2);
-            for (pre.goTop(); !pre.eof(); pre.skip())
-                p.plano << doc::ParcelaPlanejada{pre.str(QStringLiteral("PRE_Codigo")),
-                                                 pre.num(QStringLiteral("PRE_Valor")),
-                                                 pre.date(QStringLiteral("PRE_Venc"))};
-            pre.goTop();
+            p.plano = pagamento::planoDe(pre);
             // CHECAVALORPARCELASOSP
             const QString m = doc::conferePlano(P(), p);
             if (!m.isEmpty()) {
@@ -426,21 +421,7 @@ void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo) {
                     vb.str(QStringLiteral("VB_ND")) == u"N" ? S("Nro. de Dias") : S("Todo Dia"));
         dd.setValue(QStringLiteral("Dias"), vb.num(QStringLiteral("VB_NroND")));
         dd.setValue(QStringLiteral("Carencia"), vb.num(QStringLiteral("VB_Car")));
-        engine::Table& rec = A(QStringLiteral("REC"));
-        rec.clearScope();
-        rec.setOrder(15);
-        const QString chave = P().recMod + ZEROCOD(v.codigo, 10);
-        rec.setScope(chave, chave);
-        for (rec.goTop(); !rec.eof(); rec.skip()) {
-            pre.append();
-            pre.setValue(QStringLiteral("PRE_Codigo"), rec.str(QStringLiteral("REC_Codigo")));
-            pre.setValue(QStringLiteral("PRE_Valor"), rec.num(QStringLiteral("REC_Valor")));
-            pre.setValue(QStringLiteral("PRE_Venc"), rec.date(QStringLiteral("REC_Venc")));
-            pre.commit();
-            pre.unlock();
-        }
-        rec.clearScope();
-        pre.goTop();
+        pagamento::carregaPlano(pre, P(), v.codigo, false);
         dd.refresh();
     });
     d.exec();
