@@ -310,4 +310,21 @@ QList<doc::ParcelaPlanejada> planoDe(engine::Table& pre) {
     return r;
 }
 
+void campoConvenio(kit::Dialog& d) {
+    auto busca = [](kit::Dialog& dd) {
+        BUSCA_CON(&dd, QStringLiteral("Convenio"), false);
+        PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"), true);
+    };
+    d.field(QStringLiteral("Convenio"), S("Convênio"))
+        .width(4)
+        .picture(QStringLiteral("9999"))
+        .valid([](kit::Dialog& dd) {
+            if (dd.text(QStringLiteral("Convenio")).trimmed().isEmpty()) return true;
+            return PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"), true);
+        })
+        .hotKey(Qt::Key_F5, busca)
+        .sideButton(QStringLiteral("BuscaCon"), QStringLiteral("..."), busca);
+    d.field(QStringLiteral("NomeCon"), QString(), kit::FieldKind::ReadOnly).width(40).sameRow();
+}
+
 }  // namespace pagamento

@@ -81,4 +81,8 @@ void carregaPlano(engine::Table& pre, const doc::Perfil& p, const QString& codig
 // The plan in the work table `pre`, in due-date order.
 QList<doc::ParcelaPlanejada> planoDe(engine::Table& pre);
 
+// The agreement dialog's "Convênio" field with its search (F5 and the "..."
+// button) and the agreement's name beside it.
+void campoConvenio(kit::Dialog& d);
+
 }  // namespace pagamento

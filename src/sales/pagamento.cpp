@@ -578,20 +578,7 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
         .readOnly()
         .picture(kMoney)
         .value(total);
-    auto busca = [](kit::Dialog& dd) {
-        BUSCA_CON(&dd, QStringLiteral("Convenio"), false);
-        PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"), true);
-    };
-    d.field(QStringLiteral("Convenio"), S("Convênio"))
-        .width(4)
-        .picture(QStringLiteral("9999"))
-        .valid([](kit::Dialog& dd) {
-            if (dd.text(QStringLiteral("Convenio")).trimmed().isEmpty()) return true;
-            return PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"), true);
-        })
-        .hotKey(Qt::Key_F5, busca)
-        .sideButton(QStringLiteral("BuscaCon"), QStringLiteral("..."), busca);
-    d.field(QStringLiteral("NomeCon"), QString(), kit::FieldKind::ReadOnly).width(40).sameRow();
+    pagamento::campoConvenio(d);
     d.field(QStringLiteral("NPar"), QStringLiteral("Nro. de Parcelas"), kit::FieldKind::Number)
         .picture(QStringLiteral("999"))
         .value(1.0)
