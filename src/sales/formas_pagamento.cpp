@@ -327,4 +327,34 @@ void campoConvenio(kit::Dialog& d) {
     d.field(QStringLiteral("NomeCon"), QString(), kit::FieldKind::ReadOnly).width(40).sameRow();
 }
 
+QString preparaCheques(engine::Table& ch1) {
+    filtro::esvazia(ch1);
+    ch1.setOrder(0);
+    if (!ISOPEN(QStringLiteral("CHE"))) OPEN_FILES({QStringLiteral("CHE")});
+    engine::Table& che = engine::areas().area(QStringLiteral("CHE"));
+    che.clearScope();
+    che.setOrder(1);
+    che.goBottom();
+    return che.eof() ? QStringLiteral("0000000000") : che.str(QStringLiteral("CHE_Codigo"));
+}
+
+void sugereCheque(kit::Dialog& d, engine::Table& ch1, double aPagar, bool comData) {
+    double soma = 0;
+    int n = 0;
+    for (ch1.goTop(); !ch1.eof(); ch1.skip()) {
+        soma += ch1.num(QStringLiteral("CHE_Valor"));
+        ++n;
+    }
+    ch1.goTop();
+    const int falta = int(d.num(QStringLiteral("NPar"))) - n;
+    const double entrada = d.num(QStringLiteral("Entrada"));
+    d.setValue(QStringLiteral("CHE_Valor"), falta == 1  ? ARRED(aPagar - entrada - soma)
+                                            : falta > 0 ? ARRED((aPagar - soma - entrada) / falta)
+                                                        : 0.0);
+    if (comData) d.setEnabled(QStringLiteral("CHE_Data"), falta > 0);
+    for (const char* id :
+         {"CHE_BOMP", "CHE_Valor", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT", "IncluirCheque"})
+        d.setEnabled(id, falta > 0);
+}
+
 }  // namespace pagamento

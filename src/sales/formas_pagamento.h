@@ -85,4 +85,14 @@ QList<doc::ParcelaPlanejada> planoDe(engine::Table& pre);
 // button) and the agreement's name beside it.
 void campoConvenio(kit::Dialog& d);
 
+// The cheque dialog's work table `ch1` emptied for a new list; returns the
+// last stored cheque's code, after which the provisional codes follow.
+QString preparaCheques(engine::Table& ch1);
+
+// The next cheque's suggested value: what is left to pay, less the down
+// payment and the cheques listed, split over the cheques still missing. The
+// new-cheque fields are enabled while cheques are missing (the issue date too
+// when `comData`).
+void sugereCheque(kit::Dialog& d, engine::Table& ch1, double aPagar, bool comData);
+
 }  // namespace pagamento

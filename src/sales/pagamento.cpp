@@ -420,43 +420,15 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
         }
     }
     engine::Table& ch1 = A(QStringLiteral("CH1"));
-    filtro::esvazia(ch1);
-    ch1.setOrder(0);
-    QString provisorio;
-    {
-        engine::Table& che = A(QStringLiteral("CHE"));
-        che.clearScope();
-        che.setOrder(1);
-        che.goBottom();
-        provisorio = che.eof() ? QStringLiteral("0000000000") : che.str(QStringLiteral("CHE_Codigo"));
-    }
+    QString provisorio = pagamento::preparaCheques(ch1);
     const double total = consulta ? 0 : doc::totalDocumento(P(), v.codigo);
     const QString titular = RETORNA_NOMECLI(v.codCli).trimmed();
     kit::Dialog d(QStringLiteral("fFormaPVBH"), QStringLiteral("Fechamento de Venda com Cheque"));
-    auto contagem = [&ch1](double& soma) {
-        soma = 0;
-        int n = 0;
-        for (ch1.goTop(); !ch1.eof(); ch1.skip()) {
-            soma += ch1.num(QStringLiteral("CHE_Valor"));
-            ++n;
-        }
-        ch1.goTop();
-        return n;
-    };
     // CALCULA_VBCHERESTANTE and HABILITADESABILITANOVOCHEQUE.
-    auto sugestao = [&v, contagem](kit::Dialog& dd) {
+    auto sugestao = [&v, &ch1](kit::Dialog& dd) {
         const doc::Valores x = doc::calcula(pedidoDe(dd, v, QStringLiteral("H")));
         dd.setValue(QStringLiteral("APagar"), x.aPagar);
-        double soma = 0;
-        const int n = contagem(soma);
-        const int falta = int(dd.num(QStringLiteral("NPar"))) - n;
-        const double entrada = dd.num(QStringLiteral("Entrada"));
-        dd.setValue(QStringLiteral("CHE_Valor"), falta == 1  ? ARRED(x.aPagar - entrada - soma)
-                                                 : falta > 0 ? ARRED((x.aPagar - soma - entrada) / falta)
-                                                             : 0.0);
-        for (const char* id : {"CHE_Data", "CHE_BOMP", "CHE_Valor", "CHE_Banco", "CHE_Agen", "CHE_CC",
-                               "CHE_NUM", "CHE_TIT", "IncluirCheque"})
-            dd.setEnabled(id, falta > 0);
+        pagamento::sugereCheque(dd, ch1, x.aPagar, true);
     };
     camposDesconto(d, v, QStringLiteral("H"), total, v.data, sugestao, [](kit::Dialog& dd) {
         dd.setValue(QStringLiteral("CHE_Data"), dd.date(QStringLiteral("DataFin")));
