@@ -42,23 +42,10 @@ auto campo(const char* c) {
 // ---------------------------------------------------------------------------
 // The sale dialog
 
-struct TelaVenda {
-    QString modo;
-    QString seq = QStringLiteral("000");
-    double total = 0;
-    filtro::Tela* tela = nullptr;
-    kit::Browse* grid = nullptr;
-};
+using TelaVenda = telas::Estado;
+using telas::codigoDe;
 
-QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10); }
-
-void apontaLinhas(kit::Dialog& d, const QString& codigo) {
-    engine::Table& ivb = A(QStringLiteral("IVB"));
-    ivb.setOrder(2);
-    ivb.setScope(P().tipo + codigo + QStringLiteral("999"), P().tipo + codigo + QStringLiteral("000"));
-    ivb.goTop();
-    d.refresh();
-}
+void apontaLinhas(kit::Dialog& d, const QString& codigo) { telas::apontaLinhas(d, P(), codigo); }
 
 bool focoCodBar() { return AMB().AMB_FOCOCODBARVB == u"S"; }
 QString campoFoco() { return focoCodBar() ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"); }
@@ -407,14 +394,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         }
         engine::Table& vb = telas::mostraCabecalho(dd, P(), codigo);
         const bool finalizada = vb.str(QStringLiteral("VB_Situ")) == u"F";
-        if (modo != u"Continuar") {
-            dd.setValue(QStringLiteral("Situacao"), situacaoTexto(vb));
-            dd.setVisible(QStringLiteral("Situacao"), true);
-        }
-        s.seq = doc::sequenciaAtual(P(), codigo);
-        s.total = doc::totalDocumento(P(), codigo);
-        mostraTotal(dd, s);
-        apontaLinhas(dd, codigo);
+        telas::mostraDocumento(dd, P(), s, codigo, modo, situacaoTexto(vb), QStringLiteral("nTotalVB"));
         limpaLinha(dd);
         if (modo == u"Continuar") {
             habilitaCabecalho(dd, false);

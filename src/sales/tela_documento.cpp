@@ -193,4 +193,26 @@ QString situacao(engine::Table& vb, const QStringList& textos) {
     return {};
 }
 
+QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10); }
+
+void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo) {
+    engine::Table& ivb = A(QStringLiteral("IVB"));
+    ivb.setOrder(2);
+    ivb.setScope(p.tipo + codigo + QStringLiteral("999"), p.tipo + codigo + QStringLiteral("000"));
+    ivb.goTop();
+    d.refresh();
+}
+
+void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
+                     const QString& modo, const QString& situacao, const QString& campoTotal) {
+    if (modo != u"Continuar") {
+        d.setValue(QStringLiteral("Situacao"), situacao);
+        d.setVisible(QStringLiteral("Situacao"), true);
+    }
+    s.seq = doc::sequenciaAtual(p, codigo);
+    s.total = doc::totalDocumento(p, codigo);
+    d.setValue(campoTotal, ARRED(s.total));
+    apontaLinhas(d, p, codigo);
+}
+
 }  // namespace telas

@@ -14,8 +14,9 @@ namespace engine {
 class Table;
 }
 namespace kit {
+class Browse;
 class Dialog;
-}
+}  // namespace kit
 namespace filtro {
 class Tela;
 struct Parte;
@@ -71,5 +72,25 @@ void observacoes(const doc::Perfil& p, const QString& codigo, const QString& mod
 // cancelled, the open and the finalised cash, instalment, cheque and
 // agreement captions.
 QString situacao(engine::Table& vb, const QStringList& textos);
+
+// What a document dialog keeps between its buttons.
+struct Estado {
+    QString modo;
+    QString seq = QStringLiteral("000");  // the last line's sequence
+    double total = 0;
+    filtro::Tela* tela = nullptr;
+    kit::Browse* grid = nullptr;
+};
+
+// The document code typed in the dialog, zero-filled.
+QString codigoDe(kit::Dialog& d);
+
+// The dialog's grid over the lines of document `codigo`.
+void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
+
+// An opened document: its status caption `situacao` (not in "Continuar"), its
+// last line sequence and its total (shown in `campoTotal`), and its lines.
+void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
+                     const QString& modo, const QString& situacao, const QString& campoTotal);
 
 }  // namespace telas

@@ -49,23 +49,10 @@ QStringList legendas() {
 // ---------------------------------------------------------------------------
 // The order dialog
 
-struct TelaOS {
-    QString modo;
-    QString seq = QStringLiteral("000");
-    double total = 0;
-    filtro::Tela* tela = nullptr;
-    kit::Browse* grid = nullptr;
-};
+using TelaOS = telas::Estado;
+using telas::codigoDe;
 
-QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10); }
-
-void apontaLinhas(kit::Dialog& d, const QString& codigo) {
-    engine::Table& ivb = A(QStringLiteral("IVB"));
-    ivb.setOrder(2);
-    ivb.setScope(P().tipo + codigo + QStringLiteral("999"), P().tipo + codigo + QStringLiteral("000"));
-    ivb.goTop();
-    d.refresh();
-}
+void apontaLinhas(kit::Dialog& d, const QString& codigo) { telas::apontaLinhas(d, P(), codigo); }
 
 const QStringList kCabec = {"VB_Codigo", "VB_Data",   "VB_CodCli", "VB_CodVen", "BuscaCli",
                             "NovoCli",   "Gravar",    "VB_Campo1", "VB_Campo2", "VB_Campo3",
@@ -593,14 +580,7 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
                         vb.str(QStringLiteral("VB_Campo%1").arg(i)).trimmed());
         dd.setValue(QStringLiteral("VB_Prazo"), vb.date(QStringLiteral("VB_Prazo")));
         const bool finalizada = vb.str(QStringLiteral("VB_Situ")) == u"F";
-        if (modo != u"Continuar") {
-            dd.setValue(QStringLiteral("Situacao"), situacaoTexto(vb));
-            dd.setVisible(QStringLiteral("Situacao"), true);
-        }
-        s.seq = doc::sequenciaAtual(P(), codigo);
-        s.total = doc::totalDocumento(P(), codigo);
-        mostraTotal(dd, s);
-        apontaLinhas(dd, codigo);
+        telas::mostraDocumento(dd, P(), s, codigo, modo, situacaoTexto(vb), QStringLiteral("nTotalOS"));
         if (modo == u"Continuar") {
             habilita(dd, kCabec, false);
             habilita(dd, kLinhas, true);
