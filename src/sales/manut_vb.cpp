@@ -200,26 +200,11 @@ void OBS_VB(const QString& codigo, const QString& modo) {
 }
 
 void gravaCabecalho(kit::Dialog& d, TelaVenda& s) {
-    QStringList logs;
-    if (s.modo == u"Alterar_Cabec") {
-        const doc::Cabecalho c{codigoDe(d), d.date(QStringLiteral("VB_Data")),
-                               d.text(QStringLiteral("VB_CodCli")).trimmed(),
-                               d.text(QStringLiteral("VB_CodVen")).trimmed()};
-        if (!CONFERE(doc::alteraCabecalho(P(), c, logs))) return;
-        doc::gravaLogs(logs);
-        if (s.tela) s.tela->filtra();
-        d.close(1);
+    if (!telas::gravaCabecalho(
+            d, P(), s,
+            {d.text(QStringLiteral("VB_Codigo")), d.date(QStringLiteral("VB_Data")),
+             d.text(QStringLiteral("VB_CodCli")).trimmed(), d.text(QStringLiteral("VB_CodVen")).trimmed()}))
         return;
-    }
-    doc::Cabecalho c{d.text(QStringLiteral("VB_Codigo")), d.date(QStringLiteral("VB_Data")),
-                     d.text(QStringLiteral("VB_CodCli")).trimmed(),
-                     d.text(QStringLiteral("VB_CodVen")).trimmed()};
-    bool trocou = false;
-    if (!CONFERE(doc::novoCabecalho(P(), c, trocou, logs))) return;
-    doc::gravaLogs(logs);
-    d.setValue(QStringLiteral("VB_Codigo"), c.codigo);
-    if (trocou) kit::MsgInfo(QStringLiteral("Novo Código:") + c.codigo, QStringLiteral("Aviso !"));
-    apontaLinhas(d, c.codigo);
     habilitaCabecalho(d, false);
     habilitaLinhas(d, true);
     d.setFocusNow(campoFoco());

@@ -215,4 +215,23 @@ void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QStr
     apontaLinhas(d, p, codigo);
 }
 
+bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, const Estado& s, doc::Cabecalho c) {
+    QStringList logs;
+    if (s.modo == u"Alterar_Cabec") {
+        c.codigo = codigoDe(d);
+        if (!CONFERE(doc::alteraCabecalho(p, c, logs))) return false;
+        doc::gravaLogs(logs);
+        if (s.tela) s.tela->filtra();
+        d.close(1);
+        return false;
+    }
+    bool trocou = false;
+    if (!CONFERE(doc::novoCabecalho(p, c, trocou, logs))) return false;
+    doc::gravaLogs(logs);
+    d.setValue(QStringLiteral("VB_Codigo"), c.codigo);
+    if (trocou) kit::MsgInfo(QStringLiteral("Novo Código:") + c.codigo, QStringLiteral("Aviso !"));
+    apontaLinhas(d, p, c.codigo);
+    return true;
+}
+
 }  // namespace telas

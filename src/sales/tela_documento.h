@@ -8,8 +8,9 @@
 #include "sales/vendas.h"
 
 namespace doc {
+struct Cabecalho;
 struct Perfil;
-}
+}  // namespace doc
 namespace engine {
 class Table;
 }
@@ -92,5 +93,11 @@ void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
 // last line sequence and its total (shown in `campoTotal`), and its lines.
 void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
                      const QString& modo, const QString& situacao, const QString& campoTotal);
+
+// The dialog's "Gravar" of header `c`: in "Alterar_Cabec" the header of the
+// document in the dialog is changed and the dialog closed; else a new
+// document is written (its code shown, with a notice when it had to change)
+// and true returned for the caller to open its lines.
+bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, const Estado& s, doc::Cabecalho c);
 
 }  // namespace telas

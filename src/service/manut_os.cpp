@@ -414,22 +414,7 @@ doc::Cabecalho cabecalhoDe(kit::Dialog& d) {
 }
 
 void gravaCabecalho(kit::Dialog& d, TelaOS& s) {
-    QStringList logs;
-    doc::Cabecalho c = cabecalhoDe(d);
-    if (s.modo == u"Alterar_Cabec") {
-        c.codigo = codigoDe(d);
-        if (!CONFERE(doc::alteraCabecalho(P(), c, logs))) return;
-        doc::gravaLogs(logs);
-        if (s.tela) s.tela->filtra();
-        d.close(1);
-        return;
-    }
-    bool trocou = false;
-    if (!CONFERE(doc::novoCabecalho(P(), c, trocou, logs))) return;
-    doc::gravaLogs(logs);
-    d.setValue(QStringLiteral("VB_Codigo"), c.codigo);
-    if (trocou) kit::MsgInfo(S("Novo Código:") + c.codigo, S("Aviso !"));
-    apontaLinhas(d, c.codigo);
+    if (!telas::gravaCabecalho(d, P(), s, cabecalhoDe(d))) return;
     habilita(d, kCabec, false);
     habilita(d, kLinhas, true);
     d.setFocusNow(QStringLiteral("IncluirP"));
