@@ -402,12 +402,7 @@ void comprovante(int w, const QString& modo, const QString& codigo, const QStrin
     const int n = modo == u"I" ? std::max(1, copias) : 1;
     for (int c = 0; c < n; ++c) {
         Relatorio R;
-        if (w == 80)
-            CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
-        else if (w == 48)
-            CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true);
-        else
-            CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true);
+        impvenda::cabecalho(R, w, titulo, modo);
         corpo(R, d, w);
         if (w == 80)
             FINALIZA_RELATORIORAZAO(R, modo, titulo);
@@ -438,12 +433,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
     const QString money = QStringLiteral("@E 999,999,999.99");
     const int np = int(d.parcelas.size());
     Relatorio R;
-    if (w == 80)
-        CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
-    else if (w == 48)
-        CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true, true);
-    else
-        CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true, true);
+    impvenda::cabecalho(R, w, titulo, modo, true);
     IDESTAQUE(R, QStringLiteral("Cliente:") + d.codCli + u'/' +
                      (w == 80 ? d.cli.nome : d.cli.nome.left(w == 48 ? 33 : 25)));
     if (w == 80) R.NLIN += (rodape ? 4 : 2) * R.NFATOR;

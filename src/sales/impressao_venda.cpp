@@ -1,5 +1,7 @@
 #include "sales/impressao_venda.h"
 
+#include <QDate>
+
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "engine/table.h"
@@ -135,6 +137,15 @@ double produtos(Relatorio& R, const QList<LinhaProduto>& linhas, int w, bool loc
         }
     }
     return totQuant;
+}
+
+void cabecalho(Relatorio& R, int w, const QString& titulo, const QString& modo, bool semData) {
+    if (w == 80)
+        CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
+    else if (w == 48)
+        CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true, semData);
+    else
+        CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true, semData);
 }
 
 }  // namespace impvenda

@@ -44,4 +44,8 @@ void clienteDocumentos(Relatorio& R, const Cliente& c, int w);
 double produtos(Relatorio& R, const QList<LinhaProduto>& linhas, int w, bool local, bool duas,
                 const std::function<void()>& cabecalho);
 
+// The first page's header of the width, dated today; `semData` leaves the
+// date line out at 48/40 columns.
+void cabecalho(Relatorio& R, int w, const QString& titulo, const QString& modo, bool semData = false);
+
 }  // namespace impvenda

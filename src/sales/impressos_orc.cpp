@@ -226,12 +226,7 @@ void imprime(const Modelo& m, const QString& modo, const QString& codigo, const 
     const int n = modo == u"I" ? std::max(1, copias) : 1;
     for (int c = 0; c < n; ++c) {
         Relatorio R;
-        if (m.w == 80)
-            CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
-        else if (m.w == 48)
-            CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true);
-        else
-            CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true);
+        impvenda::cabecalho(R, m.w, titulo, modo);
         corpo(R, m, tab, d);
         if (m.w == 80)
             FINALIZA_RELATORIORAZAO(R, modo, titulo);

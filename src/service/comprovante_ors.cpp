@@ -123,12 +123,7 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
     const bool duas = a.AMB_CORS12 == u"2";
 
     Relatorio R;
-    if (l80)
-        CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
-    else if (w == 48)
-        CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true);
-    else
-        CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true);
+    impvenda::cabecalho(R, w, titulo, modo);
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     auto sobre = [&](const QString& legenda, const QString& valores) {

@@ -574,12 +574,7 @@ void comprovante(int w, const QString& modo, const QString& codigo, const QStrin
     const int n = modo == u"I" ? std::max(1, copias) : 1;
     for (int c = 0; c < n; ++c) {
         Relatorio R;
-        if (w == 80)
-            CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
-        else if (w == 48)
-            CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true);
-        else
-            CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true);
+        impvenda::cabecalho(R, w, titulo, modo);
         corpo(R, o, w);
         if (w == 80) {
             FINALIZA_RELATORIO(R, modo, titulo);
@@ -646,12 +641,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
     const bool nota = a.AMB_OBSFOSCARNE == u"S" && !(obs1.isEmpty() && obs2.isEmpty());
     const QString titulo = S("Carnê");
     Relatorio R;
-    if (l80)
-        CABECALHO(R, titulo, QDate::currentDate(), 1, modo, true);
-    else if (w == 48)
-        CABECALHO48(R, titulo, QDate::currentDate(), 1, modo, true, true);
-    else
-        CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true, true);
+    impvenda::cabecalho(R, w, titulo, modo, true);
     if (l80) {
         IDESTAQUE(R, QStringLiteral("Cliente:") + o.codCli + u'/' + o.cliNome);
         R.NLIN += (nota ? 4 : 2) * R.NFATOR;
