@@ -12,6 +12,7 @@
 #include "printing/texto4048.h"
 #include "sales/impressao_venda.h"
 #include "service/comprovantes.h"
+#include "service/itens_impressos.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ engine::Table& A(const QString& alias) {
 
 const QStringList kTabelas = {"ORS", "IOO", "PRO", "CLI", "VEN", "SER", "OOF"};
 
-struct Item {
-    bool servico = false;
-    QString codigo, desc, unid, local;
-    double quant = 0, valor = 0;
-};
+using impos::Item;
 
 QString rodape(const QString& campo) {
     engine::Table& f = A(QStringLiteral("OOF"));
@@ -212,31 +209,8 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
                 d = corta(it.desc, 29) + u' ' + corta(it.unid, 3);
             linha(it.codigo + u' ' + d + u' ' + ps + u' ' + Q(it.quant, a.AMB_PICTUREQ11, 11) + u' ' +
                   T(it.valor, pic) + u' ' + T(tl, pic));
-        } else if (!duas) {
-            const QString v = T(tl, QStringLiteral("@E 99,999.99"));
-            const QString q = Q(it.quant, a.AMB_PICTUREQ09, 9);
-            if (w == 48)
-                linha(it.servico ? it.codigo + u' ' + ps + u' ' + corta(it.desc, 15) + u' ' + q + u' ' + v
-                                 : it.codigo + u' ' + ps + u' ' + corta(it.desc, 11) + u' ' +
-                                       corta(it.unid, 3) + u' ' + q + u' ' + v);
-            else
-                linha(it.servico
-                          ? ps + u' ' + corta(it.desc, 18) + u' ' + q + u' ' + v
-                          : ps + u' ' + corta(it.desc, 14) + u' ' + corta(it.unid, 3) + u' ' + q + u' ' + v);
         } else {
-            if (it.servico)
-                linha(it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 33 : 25) +
-                      u']');
-            else if (local)
-                linha(it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 18 : 10) +
-                      QStringLiteral("] ") + corta(it.unid, 3) + u' ' + it.local.trimmed());
-            else
-                linha(it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 29 : 21) +
-                      QStringLiteral("] ") + corta(it.unid, 3));
-            linha(w == 48
-                      ? Q(it.quant, a.AMB_PICTUREQ15, 15) + QString(4, u' ') + T(it.valor, pic) +
-                            QString(5, u' ') + T(tl, kMoney)
-                      : Q(it.quant, a.AMB_PICTUREQ14, 14) + u' ' + T(it.valor, pic) + u' ' + T(tl, kMoney));
+            for (const QString& s : impos::linhaItem(it, w, duas, local, false)) linha(s);
         }
     }
     regra();

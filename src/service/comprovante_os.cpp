@@ -17,6 +17,7 @@
 #include "printing/texto4048.h"
 #include "sales/impressao_venda.h"
 #include "service/comprovantes.h"
+#include "service/itens_impressos.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ const doc::Perfil& P() { return doc::PERFIL_OS(); }
 
 const QStringList kTabelas = {"VB", "IVB", "OVB", "REC", "CHE", "CON", "CLI", "VEN", "PRO", "SER", "OSF"};
 
-struct Item {
-    bool servico = false;
-    QString codigo, desc, unid, local;
-    double quant = 0, valor = 0;
-};
+using impos::Item;
 
 struct OS {
     QString codigo, situ, formaP, horaF, codVen, nomeVen, codCli, codCon, nomeCon, tipoJ;
@@ -183,38 +180,6 @@ QStringList pedacos(const QString& obs, int w) {
     return r;
 }
 
-// The item lines at 48 and 40 columns, by layout ("1" one line, "2" two).
-QStringList linhaItem(const Item& it, int w, bool duas, bool local) {
-    const Ambiente& a = AMB();
-    const double tl = ARRED(it.quant * it.valor);
-    const QString ps = it.servico ? QStringLiteral("S") : QStringLiteral("P");
-    if (!duas) {
-        const QString v = T(tl, QStringLiteral("@E 99,999.99"));
-        const QString q = Q(it.quant, a.AMB_PICTUREQ09, 9);
-        if (w == 48)
-            return {it.servico ? it.codigo + u' ' + ps + u' ' + corta(it.desc, 15) + u' ' + q + u' ' + v
-                               : it.codigo + u' ' + ps + u' ' + corta(it.desc, 11) + u' ' +
-                                     corta(it.unid, 3) + u' ' + q + u' ' + v};
-        return {it.servico ? ps + u' ' + corta(it.desc, 18) + u' ' + q + u' ' + v
-                           : ps + u' ' + corta(it.desc, 14) + u' ' + corta(it.unid, 3) + u' ' + q + u' ' + v};
-    }
-    QString primeira;
-    if (it.servico)
-        primeira = it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 33 : 25) + u']';
-    else if (local)
-        primeira = it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 18 : 10) +
-                   QStringLiteral("] ") + corta(it.unid, 3) + u' ' + it.local.trimmed();
-    else
-        primeira = it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 29 : 21) +
-                   QStringLiteral("] ") + corta(it.unid, 3);
-    const QString segunda = w == 48 ? Q(it.quant, a.AMB_PICTUREQ15, 15) + QString(4, u' ') +
-                                          T(it.valor, QStringLiteral("@E 999,999.99")) + QString(5, u' ') +
-                                          T(tl, kMoney)
-                                    : Q(it.quant, a.AMB_PICTUREQ14, 14) + u' ' +
-                                          T(it.valor, QStringLiteral("@E 999,999.99")) + u' ' + T(tl, kMoney);
-    return {primeira.left(w), segunda.left(w)};
-}
-
 // One voucher on R (the job open with its header).
 void corpo(Relatorio& R, const OS& o, int w) {
     const Ambiente& a = AMB();
@@ -320,7 +285,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
             linha(it.codigo + u' ' + desc + u' ' + Q(it.quant, a.AMB_PICTUREQ11, 11) + u' ' +
                   T(it.valor, pic) + u' ' + T(tl, pic));
         } else {
-            for (const QString& s : linhaItem(it, w, duas, local)) linha(s);
+            for (const QString& s : impos::linhaItem(it, w, duas, local, true)) linha(s);
         }
     }
     vP = ARRED(vP);

@@ -1,0 +1,50 @@
+#include "service/itens_impressos.h"
+
+#include "common/numeros.h"
+#include "data/ambiente.h"
+#include "kit/pictures.h"
+
+namespace impos {
+
+namespace {
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
+QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
+QString Q(double q, const QString& pic, int largura) {
+    return T(q, pic).trimmed().rightJustified(largura, u' ');
+}
+}  // namespace
+
+QStringList linhaItem(const Item& it, int w, bool duas, bool local, bool naLargura) {
+    const Ambiente& a = AMB();
+    const double tl = ARRED(it.quant * it.valor);
+    const QString ps = it.servico ? QStringLiteral("S") : QStringLiteral("P");
+    if (!duas) {
+        const QString v = T(tl, QStringLiteral("@E 99,999.99"));
+        const QString q = Q(it.quant, a.AMB_PICTUREQ09, 9);
+        if (w == 48)
+            return {it.servico ? it.codigo + u' ' + ps + u' ' + corta(it.desc, 15) + u' ' + q + u' ' + v
+                               : it.codigo + u' ' + ps + u' ' + corta(it.desc, 11) + u' ' +
+                                     corta(it.unid, 3) + u' ' + q + u' ' + v};
+        return {it.servico ? ps + u' ' + corta(it.desc, 18) + u' ' + q + u' ' + v
+                           : ps + u' ' + corta(it.desc, 14) + u' ' + corta(it.unid, 3) + u' ' + q + u' ' + v};
+    }
+    QString primeira;
+    if (it.servico)
+        primeira = it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 33 : 25) + u']';
+    else if (local)
+        primeira = it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 18 : 10) +
+                   QStringLiteral("] ") + corta(it.unid, 3) + u' ' + it.local.trimmed();
+    else
+        primeira = it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 29 : 21) +
+                   QStringLiteral("] ") + corta(it.unid, 3);
+    const QString segunda = w == 48 ? Q(it.quant, a.AMB_PICTUREQ15, 15) + QString(4, u' ') +
+                                          T(it.valor, QStringLiteral("@E 999,999.99")) + QString(5, u' ') +
+                                          T(tl, kMoney)
+                                    : Q(it.quant, a.AMB_PICTUREQ14, 14) + u' ' +
+                                          T(it.valor, QStringLiteral("@E 999,999.99")) + u' ' + T(tl, kMoney);
+    if (!naLargura) return {primeira, segunda};
+    return {primeira.left(w), segunda.left(w)};
+}
+
+}  // namespace impos

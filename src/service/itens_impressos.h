@@ -1,0 +1,20 @@
+// The item lines that the service-order voucher and the service quote print
+// alike at 48 and 40 columns.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace impos {
+
+struct Item {
+    bool servico = false;
+    QString codigo, desc, unid, local;
+    double quant = 0, valor = 0;
+};
+
+// One item at 48/40 columns: one line, or two with `duas` (the second holds
+// quantity, unit value and total). `naLargura` cuts the two lines at the width.
+QStringList linhaItem(const Item& it, int w, bool duas, bool local, bool naLargura);
+
+}  // namespace impos
