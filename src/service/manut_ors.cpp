@@ -19,6 +19,7 @@
 #include "registers/cadastros.h"
 #include "sales/linhas_tela.h"
 #include "sales/tela_documento.h"
+#include "service/campos_livres.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
 
@@ -49,11 +50,7 @@ QString nomeDe(const QString& alias, const QString& codigo, const QString& campo
     return n;
 }
 
-QStringList legendas() {
-    const Ambiente& a = AMB();
-    return {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
-            a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
-}
+using livres::legendas;
 
 struct TelaORS {
     QString modo;
@@ -286,11 +283,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
     telalinhas::campoCliente(
         d, QStringLiteral("ORS_CodCli"), QStringLiteral("DadosORS"),
         S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."));
-    const QStringList caps = legendas();
-    for (int i = 1; i <= 5; ++i) {
-        kit::Field& f = d.field(QStringLiteral("ORS_Campo%1").arg(i), caps.value(i - 1)).width(30);
-        if (i % 2 == 0) f.sameRow();
-    }
+    livres::campos(d, QStringLiteral("ORS_Campo"));
     d.field(QStringLiteral("ORS_Prazo"), S("Prazo da Entrega"), kit::FieldKind::Date)
         .sameRow()
         .valid([&s](kit::Dialog& dd) { return checaData(dd, s.modo, QStringLiteral("ORS_Prazo"), false); });

@@ -22,6 +22,7 @@
 #include "registers/cadastros.h"
 #include "sales/linhas_tela.h"
 #include "sales/tela_documento.h"
+#include "service/campos_livres.h"
 #include "service/servicos.h"
 
 namespace {
@@ -41,10 +42,7 @@ auto campo(const char* c) {
     return [c](engine::Table& t) { return t.value(c); };
 }
 
-QStringList legendas() {
-    const Ambiente& a = AMB();
-    return {a.AMB_CAMPOS1, a.AMB_CAMPOS2, a.AMB_CAMPOS3, a.AMB_CAMPOS4, a.AMB_CAMPOS5};
-}
+using livres::legendas;
 
 // ---------------------------------------------------------------------------
 // The order dialog
@@ -502,11 +500,7 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
         });
     telalinhas::campoVendedor(d, QStringLiteral("VB_CodVen"), QStringLiteral("OS"),
                               S("F5 - Busca de um vendedor já cadastrado."));
-    const QStringList caps = legendas();
-    for (int i = 1; i <= 5; ++i) {
-        kit::Field& f = d.field(QStringLiteral("VB_Campo%1").arg(i), caps.value(i - 1).trimmed()).width(30);
-        if (i % 2 == 0) f.sameRow();
-    }
+    livres::campos(d, QStringLiteral("VB_Campo"));
     d.field(QStringLiteral("VB_Prazo"), S("Prazo da Entrega"), kit::FieldKind::Date)
         .sameRow()
         .valid([&s](kit::Dialog& dd) {
