@@ -245,22 +245,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
     const QString cab80 =
         local ? S(" Código    Descrição          Un. Localiz.   P/S    Quant.    V.Unit.    V.Total")
               : S(" Código    Descrição                    Und. P/S    Quant.    V.Unit.    V.Total");
-    regra();
-    if (l80) {
-        negrito(cab80);
-    } else if (!duas) {
-        negrito(w == 48 ? S("Código   P/S Descrição  Unid.    Quant.  V.Total")
-                        : S("P/S Descrição    Unid.   Quant.  V.Total"));
-    } else if (w == 48) {
-        negrito(local ? S("Código    P/S Descrição           Un. Localiz.  ")
-                      : S("Código    P/S Descrição                    Unid."));
-        negrito(S("     Quantidade    Valor Unitário    Valor Total"));
-    } else {
-        negrito(local ? S("Código    P/S Descrição   Un. Localiz.  ")
-                      : S("Código    P/S Descrição            Unid."));
-        negrito(S("    Quantidade    V.Unit.    Valor Total"));
-    }
-    regra();
+    impos::cabecalhoItens(R, w, duas, local, cab80, S("    Quantidade    V.Unit.    Valor Total"));
     double qP = 0, qS = 0, vP = 0, vS = 0;
     for (const Item& it : o.itens) {
         const double tl = ARRED(it.quant * it.valor);

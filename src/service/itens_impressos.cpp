@@ -3,12 +3,15 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "kit/pictures.h"
+#include "printing/pagina.h"
+#include "sales/impressao_venda.h"
 
 namespace impos {
 
 namespace {
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+QString S(const char* s) { return QString::fromUtf8(s); }
 QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
 QString Q(double q, const QString& pic, int largura) {
     return T(q, pic).trimmed().rightJustified(largura, u' ');
@@ -45,6 +48,26 @@ QStringList linhaItem(const Item& it, int w, bool duas, bool local, bool naLargu
                                           T(it.valor, QStringLiteral("@E 999,999.99")) + u' ' + T(tl, kMoney);
     if (!naLargura) return {primeira, segunda};
     return {primeira.left(w), segunda.left(w)};
+}
+
+void cabecalhoItens(Relatorio& R, int w, bool duas, bool local, const QString& cab80,
+                    const QString& valores40) {
+    impvenda::regra(R, w);
+    if (w == 80) {
+        IDESTAQUE(R, cab80);
+    } else if (!duas) {
+        IDESTAQUE(R, w == 48 ? S("Código   P/S Descrição  Unid.    Quant.  V.Total")
+                             : S("P/S Descrição    Unid.   Quant.  V.Total"));
+    } else if (w == 48) {
+        IDESTAQUE(R, local ? S("Código    P/S Descrição           Un. Localiz.  ")
+                           : S("Código    P/S Descrição                    Unid."));
+        IDESTAQUE(R, S("     Quantidade    Valor Unitário    Valor Total"));
+    } else {
+        IDESTAQUE(R, local ? S("Código    P/S Descrição   Un. Localiz.  ")
+                           : S("Código    P/S Descrição            Unid."));
+        IDESTAQUE(R, valores40);
+    }
+    impvenda::regra(R, w);
 }
 
 }  // namespace impos

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+struct Relatorio;
+
 namespace impos {
 
 struct Item {
@@ -16,5 +18,10 @@ struct Item {
 // One item at 48/40 columns: one line, or two with `duas` (the second holds
 // quantity, unit value and total). `naLargura` cuts the two lines at the width.
 QStringList linhaItem(const Item& it, int w, bool duas, bool local, bool naLargura);
+
+// The item block's column captions between two rules: `cab80` at 80
+// columns; at 40 columns in two lines, `valores40` is the second caption line.
+void cabecalhoItens(Relatorio& R, int w, bool duas, bool local, const QString& cab80,
+                    const QString& valores40);
 
 }  // namespace impos
