@@ -357,4 +357,16 @@ void sugereCheque(kit::Dialog& d, engine::Table& ch1, double aPagar, bool comDat
         d.setEnabled(id, falta > 0);
 }
 
+void leCampos(kit::Dialog& d, doc::Pedido& p) {
+    if (d.has(QStringLiteral("ValorPago"))) p.valorPago = d.num(QStringLiteral("ValorPago"));
+    if (d.has(QStringLiteral("Entrada"))) p.entrada = d.num(QStringLiteral("Entrada"));
+    if (d.has(QStringLiteral("Juros"))) p.juros = d.num(QStringLiteral("Juros"));
+    if (d.has(QStringLiteral("NPar"))) p.parcelas = int(d.num(QStringLiteral("NPar")));
+    if (d.has(QStringLiteral("Espaco")))
+        p.todoDia = d.text(QStringLiteral("Espaco")).startsWith(QStringLiteral("Todo"));
+    if (d.has(QStringLiteral("Dias"))) p.nroDias = int(d.num(QStringLiteral("Dias")));
+    if (d.has(QStringLiteral("Carencia"))) p.carencia = int(d.num(QStringLiteral("Carencia")));
+    if (d.has(QStringLiteral("Convenio"))) p.convenio = d.text(QStringLiteral("Convenio")).trimmed();
+}
+
 }  // namespace pagamento

@@ -95,4 +95,9 @@ QString preparaCheques(engine::Table& ch1);
 // when `comData`).
 void sugereCheque(kit::Dialog& d, engine::Table& ch1, double aPagar, bool comData);
 
+// The fields a form may have (amount paid, down payment, interest, the plan's
+// count, spacing and grace, the agreement) into the order; those the form
+// lacks are left as they are.
+void leCampos(kit::Dialog& d, doc::Pedido& p);
+
 }  // namespace pagamento

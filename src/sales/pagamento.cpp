@@ -85,15 +85,7 @@ doc::Pedido pedidoDe(kit::Dialog& d, const DadosVenda& v, const QString& forma) 
     p.percentual = d.text(QStringLiteral("TipoDesc")).startsWith(u'P');
     p.descontoMaximo = AMB().AMB_DESCMAXSNVB == u"S";
     p.descontoMaxPct = AMB().AMB_DESCMAXVB;
-    if (d.has(QStringLiteral("ValorPago"))) p.valorPago = d.num(QStringLiteral("ValorPago"));
-    if (d.has(QStringLiteral("Entrada"))) p.entrada = d.num(QStringLiteral("Entrada"));
-    if (d.has(QStringLiteral("Juros"))) p.juros = d.num(QStringLiteral("Juros"));
-    if (d.has(QStringLiteral("NPar"))) p.parcelas = int(d.num(QStringLiteral("NPar")));
-    if (d.has(QStringLiteral("Espaco")))
-        p.todoDia = d.text(QStringLiteral("Espaco")).startsWith(QStringLiteral("Todo"));
-    if (d.has(QStringLiteral("Dias"))) p.nroDias = int(d.num(QStringLiteral("Dias")));
-    if (d.has(QStringLiteral("Carencia"))) p.carencia = int(d.num(QStringLiteral("Carencia")));
-    if (d.has(QStringLiteral("Convenio"))) p.convenio = d.text(QStringLiteral("Convenio")).trimmed();
+    pagamento::leCampos(d, p);
     return p;
 }
 

@@ -63,15 +63,7 @@ doc::Pedido pedidoDe(kit::Dialog& d, const DadosOS& v, const QString& forma) {
     p.descontoMaxPct = a.AMB_DESCMAXPOS;
     p.descontoMaximoS = a.AMB_DESCMAXSNSOS == u"S";
     p.descontoMaxPctS = a.AMB_DESCMAXSOS;
-    if (d.has(QStringLiteral("ValorPago"))) p.valorPago = d.num(QStringLiteral("ValorPago"));
-    if (d.has(QStringLiteral("Entrada"))) p.entrada = d.num(QStringLiteral("Entrada"));
-    if (d.has(QStringLiteral("Juros"))) p.juros = d.num(QStringLiteral("Juros"));
-    if (d.has(QStringLiteral("NPar"))) p.parcelas = int(d.num(QStringLiteral("NPar")));
-    if (d.has(QStringLiteral("Espaco")))
-        p.todoDia = d.text(QStringLiteral("Espaco")).startsWith(QStringLiteral("Todo"));
-    if (d.has(QStringLiteral("Dias"))) p.nroDias = int(d.num(QStringLiteral("Dias")));
-    if (d.has(QStringLiteral("Carencia"))) p.carencia = int(d.num(QStringLiteral("Carencia")));
-    if (d.has(QStringLiteral("Convenio"))) p.convenio = d.text(QStringLiteral("Convenio")).trimmed();
+    pagamento::leCampos(d, p);
     return p;
 }
 
