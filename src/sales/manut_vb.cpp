@@ -256,14 +256,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
                                                       : QStringLiteral("Inclusão de Venda");
     kit::Dialog d(QStringLiteral("fDados_VB"), titulo);
     d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label).visible(false);
-    d.field(QStringLiteral("VB_Codigo"), QStringLiteral("Código"))
-        .width(10)
-        .picture(QStringLiteral("9999999999"))
-        .valid([&s](kit::Dialog& dd) {
-            if (s.modo != u"Nova") return true;
-            return EXISTECODVBOS(dd, QStringLiteral("VB_Codigo"), QStringLiteral("VB"), 1, 10,
-                                 QStringLiteral("VB_Codigo"), P().tipo);
-        });
+    telas::campoCodigo(d, P(), s);
     d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
         .value(QDate::currentDate())
         .sameRow();

@@ -2,6 +2,7 @@
 
 #include "common/consultas.h"
 #include "common/credito.h"
+#include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "documents/documento.h"
@@ -232,6 +233,17 @@ bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, const Estado& s, doc::
     if (trocou) kit::MsgInfo(QStringLiteral("Novo Código:") + c.codigo, QStringLiteral("Aviso !"));
     apontaLinhas(d, p, c.codigo);
     return true;
+}
+
+void campoCodigo(kit::Dialog& d, const doc::Perfil& p, const Estado& s) {
+    d.field(QStringLiteral("VB_Codigo"), QStringLiteral("Código"))
+        .width(10)
+        .picture(QStringLiteral("9999999999"))
+        .valid([&s, &p](kit::Dialog& dd) {
+            if (s.modo != u"Nova") return true;
+            return EXISTECODVBOS(dd, QStringLiteral("VB_Codigo"), QStringLiteral("VB"), 1, 10,
+                                 QStringLiteral("VB_Codigo"), p.tipo);
+        });
 }
 
 }  // namespace telas

@@ -100,4 +100,7 @@ void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QStr
 // and true returned for the caller to open its lines.
 bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, const Estado& s, doc::Cabecalho c);
 
+// The dialog's code field; a new document's code must not be in use.
+void campoCodigo(kit::Dialog& d, const doc::Perfil& p, const Estado& s);
+
 }  // namespace telas

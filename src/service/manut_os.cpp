@@ -478,14 +478,7 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
                            : modo == u"Alterar_Cabec" ? S("Alteração de Cabeçalho de Ordem de Serviço")
                                                       : S("Inclusão de Ordem de Serviço");
     kit::Dialog d(QStringLiteral("fDados_OS"), titulo);
-    d.field(QStringLiteral("VB_Codigo"), S("Código"))
-        .width(10)
-        .picture(QStringLiteral("9999999999"))
-        .valid([&s](kit::Dialog& dd) {
-            if (s.modo != u"Nova") return true;
-            return EXISTECODVBOS(dd, QStringLiteral("VB_Codigo"), QStringLiteral("VB"), 1, 10,
-                                 QStringLiteral("VB_Codigo"), P().tipo);
-        });
+    telas::campoCodigo(d, P(), s);
     d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
         .value(QDate::currentDate())
         .sameRow()
