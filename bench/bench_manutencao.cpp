@@ -25,13 +25,11 @@
 #include "maintenance/atualiza.h"
 #include "maintenance/backup.h"
 
+#include "apoio.h"
+
 namespace {
 
-double escala() {
-    bool ok = false;
-    const double s = qEnvironmentVariable("CORVANE_BENCH_SCALE").toDouble(&ok);
-    return ok && s > 0 ? s : 1.0;
-}
+using apoio::escala;
 
 std::map<std::string, double> g_tempo;
 

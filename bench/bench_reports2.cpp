@@ -22,36 +22,22 @@
 #include "printing/relatorios.h"
 #include "reports/registra.h"
 
+#include "apoio.h"
+
 namespace {
 
-double escala() {
-    bool ok = false;
-    const double s = qEnvironmentVariable("CORVANE_BENCH_SCALE").toDouble(&ok);
-    return ok && s > 0 ? s : 1.0;
-}
+using apoio::cod;
+using apoio::escala;
+using apoio::mede;
+using apoio::preenche;
+
 
 const QDate DIA(2024, 6, 15);  // the day the reports ask for
 const int NO_DIA = 300;        // rows of that day in both sets
 
-QString cod(int i, int w) { return QStringLiteral("%1").arg(i, w, 10, QLatin1Char('0')); }
 
-void preenche(const char* arquivo, int linhas, const std::function<void(engine::Table&, int)>& campos) {
-    auto t = engine::Table::open(QString::fromLatin1(arquivo) + QStringLiteral(".DBF"),
-                                 engine::OpenMode::Exclusive);
-    for (int i = 1; i <= linhas; ++i) {
-        t->append();
-        campos(*t, i);
-    }
-    t->unlock();
-}
 
-// The date of row i: the first NO_DIA rows fall on DIA, the others spread
-// over three years around it (never on DIA).
-QDate dataDe(int i) {
-    if (i <= NO_DIA) return DIA;
-    QDate d = DIA.addDays(i % 1100 - 550);
-    return d == DIA ? d.addDays(1) : d;
-}
+QDate dataDe(int i) { return apoio::dataDe(i, DIA, NO_DIA); }
 
 void parcelas(const char* arquivo, const char* pre, int n) {
     const QString p = QString::fromLatin1(pre);
@@ -107,35 +93,7 @@ void monta(bool grande) {
     CRIA_ARQUIVOS(nullptr);
 }
 
-// Best of `vezes` runs of a report key to a PDF file, in seconds.
-double mede(const QString& chave, const PedidoRelatorio& p, const QString& pdf, int vezes = 3) {
-    double melhor = 1e9;
-    for (int i = 0; i < vezes; ++i) {
-        DIRECIONA_PDF(pdf);
-        const auto t0 = std::chrono::steady_clock::now();
-        RELATORIOS(QStringLiteral("T"), chave, p);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        DIRECIONA_PDF(QString());
-        melhor = std::min(melhor, s);
-    }
-    return melhor;
-}
 
-struct PastaBench {
-    QTemporaryDir dir;
-    QString anterior = QDir::currentPath();
-    explicit PastaBench(bool grande) {
-        QDir::setCurrent(dir.path());
-        resetAMB();
-        AMB_PADROES();
-        DEFINEPICTURES();
-        monta(grande);
-    }
-    ~PastaBench() {
-        CLOSE_ALL();
-        QDir::setCurrent(anterior);
-    }
-};
 
 }  // namespace
 
@@ -160,13 +118,13 @@ int main(int argc, char** argv) {
     double pequeno[5] = {}, grande[5] = {};
     double valorizacao = 0;
     {
-        PastaBench p(false);
+        apoio::PastaBench p(false, monta);
         const QString pdf = QDir(p.dir.path()).filePath(QStringLiteral("r.pdf"));
         for (int i = 0; i < 5; ++i) pequeno[i] = mede(QString::fromLatin1(casos[i].chave), dia, pdf);
     }
     {
         const auto t0 = std::chrono::steady_clock::now();
-        PastaBench p(true);
+        apoio::PastaBench p(true, monta);
         std::printf("large set built in %.1f s\n",
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         const QString pdf = QDir(p.dir.path()).filePath(QStringLiteral("r.pdf"));

@@ -28,13 +28,11 @@
 #include "finance/telafiltro.h"
 #include "kit/kit.h"
 
+#include "../apoio.h"
+
 namespace {
 
-double escala() {
-    bool ok = false;
-    const double s = qEnvironmentVariable("CORVANE_BENCH_SCALE").toDouble(&ok);
-    return ok && s > 0 ? s : 1.0;
-}
+using apoio::escala;
 
 const QDate kBase(1990, 1, 1);
 constexpr int kPorDia = 50;

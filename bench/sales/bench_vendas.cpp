@@ -25,13 +25,11 @@
 #include "engine/table.h"
 #include "kit/kit.h"
 
+#include "../apoio.h"
+
 namespace {
 
-double escala() {
-    bool ok = false;
-    const double s = qEnvironmentVariable("CORVANE_BENCH_SCALE").toDouble(&ok);
-    return ok && s > 0 ? s : 1.0;
-}
+using apoio::escala;
 
 QString zeros(qint64 n, int w) { return QString::number(n).rightJustified(w, u'0'); }
 QString barras(int i) { return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')); }

@@ -1,5 +1,7 @@
 #include "reports/sales_documentos.h"
 
+#include "reports/comum.h"
+
 #include "common/numeros.h"
 #include "common/routines.h"
 #include "data/ambiente.h"
@@ -223,12 +225,11 @@ QStringList& lista() {
 }
 }  // namespace
 
+// Registered through the report area's one helper; the list only says which
+// routines are this file family's.
 void registra(const QString& nome, std::function<void(const QVariantList&)> fn) {
     if (!lista().contains(nome)) lista() << nome;
-    REGISTRA_ROTINA(nome, [fn = std::move(fn)](const QVariantList& a) {
-        fn(a);
-        return QVariant();
-    });
+    relrep::registra(nome, std::move(fn));
 }
 
 QStringList registradas() { return lista(); }
