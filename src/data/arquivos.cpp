@@ -100,7 +100,9 @@ void semeia(const DefTabela& tdef, engine::Table& t, const QString& pasta) {
 void apagaIndiceIlegivel(const DefTabela& tdef) {
     const QString path = achado(QString(), tdef.cdxName());
     try {
-        engine::IndexFile::open(path, QFileInfo(achado(QString(), tdef.dbfName())).fileName().toUpper());
+        // Only whether it is ours: the table's first open walks it and rebuilds damage.
+        engine::IndexFile::open(path, QFileInfo(achado(QString(), tdef.dbfName())).fileName().toUpper(),
+                                engine::IndexFile::Check::Header);
     } catch (const engine::Error& e) {
         if (e.kind() == engine::Error::Kind::Damaged) apaga(QString(), tdef.cdxName());
     }
