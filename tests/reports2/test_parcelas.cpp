@@ -286,7 +286,7 @@ TEST_F(Parcelas, ContasAReceberMenosContasAPagar) {
                      u"Legenda: R = Conta a Receber / P = Conta a Pagar"_s,
                      u"Valor Total de Contas a Receber..................................:        255,00"_s,
                      u"Valor Total de Contas a Pagar....................................:        755,00"_s,
-                     u"Contas a Receber - Contas a Pagar................................:      - 500,00"_s}));
+                     u"Contas a Receber - Contas a Pagar................................:       -500,00"_s}));
 }
 
 TEST_F(Parcelas, ListaDeUmClienteEmQuarentaColunas) {
