@@ -341,9 +341,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
                         QStringLiteral(" %"));
             }
             regra();
-            negrito(l80       ? S("Lançamento       Parcela      Data do Vencimento            Valor")
-                    : w == 48 ? S("Lançamento Parcela Data do Vencimento      Valor")
-                              : S("Lançamento Parcela D.Vencimento    Valor"));
+            negrito(impvenda::cabecalhoParcelas(w));
             regra();
             int k = 0;
             for (const auto& p : o.parcelas) {
