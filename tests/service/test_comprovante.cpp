@@ -74,12 +74,7 @@ TEST_F(OrdensDeServico, CarneRecusasECupons) {
     EXPECT_EQ(script->messages().last().text,
               "Ordem de serviço não finalizada, um carnê só pode ser impresso se a ordem de serviço estiver "
               "finalizada e não cancelada.");
-    doc::Pedido p = pedidoOS("P");
-    p.dividido = true;
-    p.parcelas = 3;
-    QString erro;
-    p.plano = doc::geraParcelas(p, erro);
-    ASSERT_TRUE(finalizaOS(o, p).ok);
+    ASSERT_TRUE(finalizaAPrazo(o, 3).ok);
     CARNEOS48("I", o, "Rel");
     const QStringList ls = linhasImpressas(script);
     // Each instalment: the stub and the customer's part.
@@ -113,12 +108,7 @@ TEST_F(OrdensDeServico, CarneLinhaDaEmpresaELegendaDoLancamento) {
     AMB().AMB_NOMEE = "OFICINA MECANICA E ELETRICA DO BAIRRO NOVO LTDA";
     AMB().AMB_FONEE = "(11) 5555-0000";
     const QString o = padrao();
-    doc::Pedido p = pedidoOS("P");
-    p.dividido = true;
-    p.parcelas = 2;
-    QString erro;
-    p.plano = doc::geraParcelas(p, erro);
-    ASSERT_TRUE(finalizaOS(o, p).ok);
+    ASSERT_TRUE(finalizaAPrazo(o, 2).ok);
     CARNEOS40("I", o, "Rel");
     const QStringList l40 = linhasImpressas(script);
     EXPECT_EQ(l40.count("OFICINA MECANICA E ELETRICA DO BAIRRO NO"), 2);
