@@ -194,9 +194,7 @@ void cheques(const DefCheque& d, const QString& modo, const QDate& de, const QDa
                         t.str(p + QStringLiteral("CC")) + u' ' + num;
             mais << obs;
         }
-        r.reserva(1 + mais.size());
-        r.linha(l1);
-        for (const QString& m : mais) r.linha(m);
+        r.linhas(QStringList{l1} + mais);
         if (d.dois) r.regra();
     });
     const QStringList totais{totalCheques(d, v) + valor(total)};

@@ -286,4 +286,11 @@ TEST_F(Estoque, LinhasDeVariasLinhasEnchemAPagina) {
         confereQuebras(script->pageJobs().last(), QRegularExpression(QString::fromUtf8(c.inicio)), c.linhas,
                        c.limite, c.fecho);
     }
+    // Products below their minimum, two lines each (stock levels).
+    for (int i = 10; i < 60; ++i)
+        produto(u"00000000%1"_s.arg(i), u"PRODUTO %1"_s.arg(i), u"0001"_s, 0, 1, 2, 5, 9, u"A"_s);
+    script->clear();
+    roda(u"Itens Abaixo do Estoque GRP II"_s);
+    ASSERT_FALSE(script->pageJobs().isEmpty());
+    confereQuebras(script->pageJobs().last(), QRegularExpression(u"^\\d{10} "_s), 2, 58);
 }
