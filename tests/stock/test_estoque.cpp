@@ -227,32 +227,23 @@ TEST_F(CamadaEstoque, ReverteSoRecusaDocumentoEmVigor) {
         Reversao::Estado estado;
         double estoque;  // product 1 after the revert (10 before)
     };
-    const QDate d(2026, 3, 4);
+    auto m = [](const char* oper, double q, const char* doc, const char* origem) {
+        return Movimento{u"1"_s,
+                         QString::fromLatin1(oper),
+                         q,
+                         QDate(2026, 3, 4),
+                         QString::fromLatin1(doc),
+                         QString::fromLatin1(origem),
+                         {},
+                         q * 7.5};
+    };
     const Caso casos[] = {
-        {"venda finalizada",
-         {u"1"_s, u"S"_s, 2, d, u"0000000003"_s, u"V"_s, {}, 15},
-         Reversao::DeDocumento,
-         10},
-        {"saída de venda cancelada",
-         {u"1"_s, u"S"_s, 2, d, u"0000000004"_s, u"V"_s, {}, 15},
-         Reversao::Feita,
-         12},
-        {"devolução de venda cancelada",
-         {u"1"_s, u"R"_s, 2, d, u"0000000004"_s, u"V"_s, {}, 15},
-         Reversao::Feita,
-         8},
-        {"O.S. aberta do mesmo número",
-         {u"1"_s, u"S"_s, 1, d, u"0000000004"_s, u"O"_s, {}, 7.5},
-         Reversao::DeDocumento,
-         10},
-        {"devolução de O.S. cancelada",
-         {u"1"_s, u"R"_s, 1, d, u"0000000005"_s, u"O"_s, {}, 7.5},
-         Reversao::Feita,
-         9},
-        {"estorno de pedido de compra",
-         {u"1"_s, u"T"_s, 1, d, u"NF"_s, {}, u"000001"_s, 4},
-         Reversao::Feita,
-         11},
+        {"venda finalizada", m("S", 2, "0000000003", "V"), Reversao::DeDocumento, 10},
+        {"saída de venda cancelada", m("S", 2, "0000000004", "V"), Reversao::Feita, 12},
+        {"devolução de venda cancelada", m("R", 2, "0000000004", "V"), Reversao::Feita, 8},
+        {"O.S. aberta do mesmo número", m("S", 1, "0000000004", "O"), Reversao::DeDocumento, 10},
+        {"devolução de O.S. cancelada", m("R", 1, "0000000005", "O"), Reversao::Feita, 9},
+        {"estorno de pedido de compra", m("T", 1, "NF", ""), Reversao::Feita, 11},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
