@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/cp1252.h"
+#include "kit/pictures.h"
 
 namespace kit {
 namespace {
@@ -18,28 +19,11 @@ QString templateOf(const QString& picture) {
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Whether the template slot `slot` takes `c`, as applyInputPicture places it.
-bool slotTakes(QChar slot, QChar c) {
-    switch (slot.toUpper().unicode()) {
-        case '9':
-            return isDigit(c);
-        case '#':
-            return isDigit(c) || c == QLatin1Char('-') || c == QLatin1Char('+');
-        case 'A':
-            return c.isLetter() || c == QLatin1Char(' ');
-        case 'N':
-            return c.isLetterOrNumber() || c == QLatin1Char(' ');
-        case 'X':
-        case 'L':
-        case 'Y':
-        case '!':
-            return true;
-        default:
-            return false;
-    }
+// Whether a template slot takes `c` as typed: a blank fills no digit slot.
+bool typedSlotTakes(QChar slot, QChar c) {
+    if (c == QLatin1Char(' ') && (slot == QLatin1Char('9') || slot == QLatin1Char('#'))) return false;
+    return slotTakes(slot, c);
 }
-
-bool isSlot(QChar c) { return QStringLiteral("9#ANXLY!").contains(c.toUpper()); }
 
 // Digit slots of a numeric template, before and after its decimal point;
 // a picture without digit slots takes any number of either.
@@ -106,7 +90,7 @@ bool takesText(const QString& text, const QString& picture) {
     for (QChar c : text) {
         bool ok = false;
         for (QChar slot : t) {
-            if (isSlot(slot) ? slotTakes(slot, c) : slot == c) {
+            if (typedSlotTakes(slot, c) || slot == c) {
                 ok = true;
                 break;
             }

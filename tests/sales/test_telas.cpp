@@ -56,6 +56,10 @@ protected:
             EXPECT_EQ(d.browse("GRID").rowCount(), 0);
             d.press("Fechar");
         });
+        novaPelaTela();
+    }
+    // The sales screen's "Nova", then "Fechar": the sale dialog's handler runs in between.
+    void novaPelaTela() {
         script->onDialogOnce("fManut_VB", [](kit::Dialog& m) {
             m.press("Nova");
             m.press("Fechar");
@@ -223,11 +227,7 @@ TEST_F(Telas, VendaGravaSoOQueFoiDigitado) {
         EXPECT_EQ(d.browse("GRID").rowCount(), 1);
         d.press("Fechar");
     });
-    script->onDialogOnce("fManut_VB", [](kit::Dialog& m) {
-        m.press("Nova");
-        m.press("Fechar");
-    });
-    MANUT_VB();
+    novaPelaTela();
     CLOSE_ALL();
     OPEN_FILES(kTabelas);
     engine::Table& vb = engine::areas().area("VB");
