@@ -104,7 +104,7 @@ void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
                                    : QStringLiteral("Incluir Lançamento de Caixa");
     kit::Dialog d(QStringLiteral("fDados_FluxoCaixa"), titulo);
     d.heading(titulo);
-    d.field("FLU_Data", "Data", kit::FieldKind::Date).value(QDate::currentDate());
+    d.field("FLU_Data", "Data", kit::FieldKind::Date).value(QDate::currentDate()).required();
     d.field("FLU_Valor", "Valor", kit::FieldKind::Number).picture(MONEY).value(0.0);
     d.field("FLU_Doc", "Documento").width(10);
     d.field("FLU_DC", "Débito/Crédito", kit::FieldKind::Combo)

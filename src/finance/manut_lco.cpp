@@ -355,7 +355,7 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
         .hotKey(Qt::Key_F5, buscaVen)
         .sideButton("BuscaVEN", "...", buscaVen);
     d.field("_NOMEVEN", QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
-    d.field("PVE_Data", "Data", kit::FieldKind::Date).value(QDate::currentDate());
+    d.field("PVE_Data", "Data", kit::FieldKind::Date).required().value(QDate::currentDate());
     d.field("PVE_Refer", "Referente").width(50);
     d.field("PVE_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").value(0.0);
     d.field("PVE_Can", "Cancelado", kit::FieldKind::ReadOnly).width(1).visible(!novo);

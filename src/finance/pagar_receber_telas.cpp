@@ -1033,7 +1033,9 @@ void lancaParcelas(const Lado& s, filtro::Tela* tela) {
     const QDate hoje = QDate::currentDate();
 
     kit::Dialog d(tx.lancDlg, tx.tituloNova);
-    d.field(QStringLiteral("Emis"), QStringLiteral("Data da Emissão"), kit::FieldKind::Date).value(hoje);
+    d.field(QStringLiteral("Emis"), QStringLiteral("Data da Emissão"), kit::FieldKind::Date)
+        .required()
+        .value(hoje);
     auto pega = [&s](kit::Dialog& dd) {
         return pegaParte(s, dd, QStringLiteral("Parte"), QStringLiteral("NomeParte"), true);
     };
@@ -1319,6 +1321,7 @@ void quitaTodas(const Lado& s, filtro::Tela* tela) {
         .value(0.0)
         .valid(checa);
     d.field(QStringLiteral("Data"), QStringLiteral("Data do Pagamento"), kit::FieldKind::Date)
+        .required()
         .value(QDate::currentDate());
     d.field(QStringLiteral("Meio"),
             s.receber ? QStringLiteral("Dinheiro ou Cheque") : QStringLiteral("Forma de Pagamento"),

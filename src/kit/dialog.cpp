@@ -33,6 +33,7 @@
 
 #include "kit/browse.h"
 #include "kit/headless.h"
+#include "kit/input.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
 #include "kit/pictures.h"
@@ -41,6 +42,11 @@ namespace kit {
 
 namespace {
 QString plain(const QString& caption) { return plainCaption(caption); }
+
+// What the field did not take: the user hears it (the text stays as it was).
+void refuse() {
+    if (!headless()) QApplication::beep();
+}
 
 // Lists may hold their texts padded to a field's width: an item is the
 // value when both read the same without trailing blanks. -1 when none is.
@@ -81,6 +87,8 @@ struct Field::Impl {
     int lines = 4;
     int page = 0;
     bool validated = true;
+    bool required = false;  // a date that may not be left empty
+    bool bad = false;       // the text typed is no value of the field: leaving it is refused
 
     QPointer<QWidget> w;
     QPointer<QLabel> label;
@@ -196,6 +204,8 @@ struct Dialog::Impl {
     void applyState(Field::Impl& f);
     void applyState(Button::Impl& b);
     bool runValid(Field::Impl& f);
+    // Whether the field takes `v` as typed (a script's text or number).
+    bool takes(const Field::Impl& f, const QVariant& v) const;
     // setFocusNow calls made by checks (a check may send the focus back to its own field).
     int focoEnviado = 0;
     void focusWidget(const QString& id, bool later);
@@ -280,7 +290,8 @@ private:
 QVariant Dialog::Impl::normalize(const Field::Impl& f, const QVariant& v) const {
     switch (f.kind) {
         case FieldKind::Number:
-            if (v.typeId() == QMetaType::QString) return VAL_PICTURE(v.toString(), f.pic);
+            if (v.typeId() == QMetaType::QString)
+                return typedNumber(v.toString(), f.pic).value_or(VAL_PICTURE(v.toString(), f.pic));
             return v.toDouble();
         case FieldKind::Spin: {
             // As the spin box itself: whole numbers within its range.
@@ -392,7 +403,7 @@ void Dialog::Impl::syncWidget(Field::Impl& f) {
             if (auto* sp = qobject_cast<QSpinBox*>(f.w)) sp->setValue(static_cast<int>(f.value.toDouble()));
             break;
         default:
-            if (auto* le = qobject_cast<QLineEdit*>(f.w)) {
+            if (auto* le = qobject_cast<QLineEdit*>(f.w); le && !f.bad) {
                 QString s = display(f);
                 if (f.kind == FieldKind::Text || f.kind == FieldKind::Password ||
                     f.kind == FieldKind::ReadOnly) {
@@ -414,6 +425,12 @@ void Dialog::Impl::syncAll() {
 }
 
 bool Dialog::Impl::runValid(Field::Impl& f) {
+    // An impossible date or a text that is no number, or an empty date the
+    // row needs, keeps the user in the field before any check of the screen.
+    if (f.bad || (f.required && f.kind == FieldKind::Date && f.value.toDate().isNull())) {
+        refuse();
+        return false;
+    }
     if (!f.valid) {
         f.validated = true;
         return true;
@@ -519,6 +536,19 @@ bool Dialog::Impl::moveFocus(const QString& target) {
 }
 
 void Dialog::Impl::userChanged(Field::Impl& f, const QVariant& v, bool fromWidget) {
+    f.bad = false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString typed = v.toString();
+        if (f.kind == FieldKind::Date)
+            f.bad = !blankDateText(typed) && !CTOD(typed).isValid();
+        else if (f.kind == FieldKind::Number)
+            f.bad = !typedNumber(typed, f.pic).has_value();
+        if (f.bad) {
+            // The value stays the last good one; the text stays as typed.
+            f.validated = false;
+            return;
+        }
+    }
     const QVariant nv = normalize(f, v);
     const bool changed = nv != f.value;
     f.value = nv;
@@ -585,6 +615,41 @@ void Dialog::Impl::fillRadios(Field::Impl& f, QWidget* box, QLayout* lay, QObjec
         } else {
             lay->addWidget(rb);
         }
+    }
+}
+
+// Refuses, as typed or pasted, what the field does not take: characters its
+// picture or the tables cannot hold, digits beyond what the picture holds.
+class InputValidator : public QValidator {
+public:
+    InputValidator(Dialog::Impl* d, Field::Impl* f, QObject* parent) : QValidator(parent), d(d), f(f) {}
+    State validate(QString& text, int&) const override {
+        const bool number = f->kind == FieldKind::Number;
+        if (!(number ? numberCharsFit(text, f->pic) : takesText(text, f->pic))) {
+            if (!d->syncing) refuse();
+            return Invalid;
+        }
+        return number && !typedNumber(text, f->pic) ? Intermediate : Acceptable;
+    }
+
+private:
+    Dialog::Impl* d;
+    Field::Impl* f;
+};
+
+bool Dialog::Impl::takes(const Field::Impl& f, const QVariant& v) const {
+    const bool text = v.typeId() == QMetaType::QString;
+    switch (f.kind) {
+        case FieldKind::Text:
+        case FieldKind::Password:
+            return !text || takesText(typedText(v.toString(), f.pic), f.pic);
+        case FieldKind::Number:
+            return text ? numberCharsFit(v.toString(), f.pic) : numberFits(v.toDouble(), f.pic);
+        case FieldKind::Date:
+            // What the field's mask lets through.
+            return !text || QRegularExpression(QStringLiteral("^[0-9/ ]*$")).match(v.toString()).hasMatch();
+        default:
+            return true;
     }
 }
 
@@ -662,11 +727,9 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
             const int shown = chars > 0 ? chars : (f.kind == FieldKind::Date ? 10 : 20);
             le->setMinimumWidth(std::min(shown, 70) * cw + 14);
             if (chars > 0 && f.kind != FieldKind::Number) le->setMaxLength(chars);
-            if (f.kind == FieldKind::Number) {
-                le->setAlignment(Qt::AlignRight);
-                static const QRegularExpression numberChars(QStringLiteral("[-0-9., ]*"));
-                le->setValidator(new QRegularExpressionValidator(numberChars, le));
-            }
+            if (f.kind == FieldKind::Number) le->setAlignment(Qt::AlignRight);
+            if (f.kind == FieldKind::Number || f.kind == FieldKind::Text || f.kind == FieldKind::Password)
+                le->setValidator(new InputValidator(this, fp, le));
             // Every change the kit did not make itself is the user's: typed,
             // pasted, or set through the accessibility interface (screen
             // readers and automation tools call setText, which only emits
@@ -1080,6 +1143,10 @@ Field& Field::sameRow() {
     d->sameRow = true;
     return *this;
 }
+Field& Field::required(bool on) {
+    d->required = on;
+    return *this;
+}
 Field& Field::lines(int n) {
     d->lines = n;
     return *this;
@@ -1322,6 +1389,7 @@ void Dialog::setValue(const QString& id, const QVariant& v) {
     const QVariant nv = d->normalize(*f, v);
     const bool changed = nv != f->value;
     f->value = nv;
+    f->bad = false;
     d->syncWidget(*f);
     if (changed && f->onChange) f->onChange(*this);
 }
@@ -1573,12 +1641,16 @@ bool Dialog::enter(const QString& id, const QVariant& v) {
         return false;
     }
     if (!d->moveFocus(f->id)) return false;
+    if (!d->takes(*f, v)) {
+        refuse();
+        return false;
+    }
     QVariant typed = v;
     // A pick from the list gives the item as listed, as the real list does.
     if (f->kind == FieldKind::Combo && v.typeId() == QMetaType::QString)
         typed = f->items[itemIndex(f->items, v.toString())];
     if ((f->kind == FieldKind::Text || f->kind == FieldKind::Password) && v.typeId() == QMetaType::QString)
-        typed = applyInputPicture(v.toString(), f->pic);
+        typed = applyInputPicture(typedText(v.toString(), f->pic), f->pic);
     d->userChanged(*f, typed, false);
     return true;
 }

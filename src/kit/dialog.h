@@ -71,6 +71,9 @@ public:
     Field& font(const QFont& f);
     Field& sameRow();     // placed right of the previous field instead of below
     Field& lines(int n);  // memo height in text lines
+    // A date the row needs: leaving the field empty is refused, as an
+    // impossible date always is.
+    Field& required(bool on = true);
     // Tooltip of the field; with a title it shows as a balloon headed by it.
     Field& tooltip(const QString& text, const QString& title = QString());
 

@@ -270,21 +270,28 @@ QString applyInputPicture(const QString& text, const QString& picture) {
         }
         while (k < text.size()) {
             QChar c = text[k++];
-            const ushort u = slot.toUpper().unicode();
-            bool fits = true;
-            if (u == '9' || u == '#')
-                fits = c.isDigit() || c == QLatin1Char(' ') ||
-                       (u == '#' && (c == QLatin1Char('-') || c == QLatin1Char('+')));
-            else if (u == 'A')
-                fits = c.isLetter() || c == QLatin1Char(' ');
-            else if (u == 'N')
-                fits = c.isLetterOrNumber() || c == QLatin1Char(' ');
-            if (!fits) continue;
-            out += (u == '!' || upperAll) ? upper(c) : c;
+            if (!slotTakes(slot, c)) continue;
+            out += (slot == QLatin1Char('!') || upperAll) ? upper(c) : c;
             break;
         }
     }
     return out;
+}
+
+bool slotTakes(QChar slot, QChar c) {
+    if (!isTextSlot(slot)) return false;
+    switch (slot.toUpper().unicode()) {
+        case '9':
+        case '#':
+            return c.isDigit() || c == QLatin1Char(' ') ||
+                   (slot == QLatin1Char('#') && (c == QLatin1Char('-') || c == QLatin1Char('+')));
+        case 'A':
+            return c.isLetter() || c == QLatin1Char(' ');
+        case 'N':
+            return c.isLetterOrNumber() || c == QLatin1Char(' ');
+        default:
+            return true;
+    }
 }
 
 QDate CTOD(const QString& text) {

@@ -33,6 +33,10 @@ int pictureWidth(const QString& picture);
 // inserted. Used by edit fields on every change.
 QString applyInputPicture(const QString& text, const QString& picture);
 
+// Whether a slot of a text template ("9", "A", "!"...) takes `c` (a blank
+// fills digit slots of a shown value); false for a literal.
+bool slotTakes(QChar slot, QChar c);
+
 // "dd/mm/yy" or "dd/mm/yyyy" -> date; two-digit years 60-99 are 19xx and
 // 00-59 are 20xx. A blank or invalid text gives the null (empty) date.
 QDate CTOD(const QString& text);

@@ -101,7 +101,8 @@ void campoCliente(kit::Dialog& d, const QString& id, const QString& caller, cons
             PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true);
         }
     };
-    kit::Field& f = d.field(id, QStringLiteral("Cliente")).width(6);
+    // Zero-filled codes: digits only, so a stray letter is refused as typed.
+    kit::Field& f = d.field(id, QStringLiteral("Cliente")).width(6).picture(QStringLiteral("999999"));
     if (!dica.isEmpty()) f.tooltip(dica);
     f.valid([id, confere](kit::Dialog& dd) {
          if (dd.text(id).trimmed().isEmpty()) {
@@ -123,7 +124,7 @@ void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, con
         BUSCA_VEN(caller, &dd, id);
         PEGA_NOMEVEN(dd, id, QStringLiteral("NomeVen"));
     };
-    kit::Field& f = d.field(id, QStringLiteral("Vendedor")).width(4);
+    kit::Field& f = d.field(id, QStringLiteral("Vendedor")).width(4).picture(QStringLiteral("9999"));
     if (!dica.isEmpty()) f.tooltip(dica);
     f.valid([id](kit::Dialog& dd) {
          if (dd.text(id).trimmed().isEmpty()) {

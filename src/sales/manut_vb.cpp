@@ -259,6 +259,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
     telas::campoCodigo(d, P(), s);
     d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
         .value(QDate::currentDate())
+        .required()
         .sameRow();
     telalinhas::campoCliente(
         d, QStringLiteral("VB_CodCli"), QStringLiteral("VB"),

@@ -475,6 +475,7 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
             return EXISTECOD(dd, QStringLiteral("Codigo"), T.pre, 1, 10, T.campo("Codigo"));
         });
     d.field(QStringLiteral("Data"), QStringLiteral("Data"), kit::FieldKind::Date)
+        .required()
         .value(QDate::currentDate())
         .sameRow()
         .valid([&s](kit::Dialog& dd) { return confereprazo(dd, s); });

@@ -51,8 +51,9 @@ bool checaDesconto(kit::Dialog& d, const DadosVenda& v, const QString& forma,
 void camposDesconto(kit::Dialog& d, const DadosVenda& v, const QString& forma, double total,
                     const QDate& data, const std::function<void(kit::Dialog&)>& recalcula,
                     kit::ValidFn dataValida = {}) {
-    kit::Field& df =
-        d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date).value(data);
+    kit::Field& df = d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date)
+                         .required()
+                         .value(data);
     if (dataValida) df.valid(dataValida);
     d.field(QStringLiteral("Total"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
         .readOnly()

@@ -274,6 +274,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
             return false;
         });
     d.field(QStringLiteral("ORS_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
+        .required()
         .value(QDate::currentDate())
         .sameRow()
         .valid([&s](kit::Dialog& dd) {

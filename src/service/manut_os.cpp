@@ -480,6 +480,7 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
     kit::Dialog d(QStringLiteral("fDados_OS"), titulo);
     telas::campoCodigo(d, P(), s);
     d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
+        .required()
         .value(QDate::currentDate())
         .sameRow()
         .valid([&s](kit::Dialog& dd) {

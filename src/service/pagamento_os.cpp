@@ -102,8 +102,9 @@ void camposValores(kit::Dialog& d, const DadosOS& v, const QString& forma, const
                    const std::function<void(kit::Dialog&)>& depois = {}, kit::ValidFn dataValida = {}) {
     const double produtos = doc::totalDocumento(P(), v.codigo, QStringLiteral("P"));
     const double servicos = doc::totalDocumento(P(), v.codigo, QStringLiteral("S"));
-    kit::Field& df =
-        d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date).value(data);
+    kit::Field& df = d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date)
+                         .required()
+                         .value(data);
     if (dataValida) df.valid(dataValida);
     d.field(QStringLiteral("Total"), S("Valor Total"), kit::FieldKind::Number)
         .readOnly()

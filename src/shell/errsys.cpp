@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QWidget>
@@ -204,9 +205,16 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
             case K::NoField:
                 e.subcodigo = u"1003"_s, geral = u"Field does not exist"_s;
                 break;
-            case K::Width:
+            case K::Width: {
                 e.subcodigo = u"1021"_s, geral = u"Data width error"_s;
+                // A value too big for its field: said in plain words, nothing written.
+                static const QRegularExpression campo(u"^field (\\w+)"_s);
+                const QString nome = campo.match(x.detail()).captured(1);
+                e.aviso = u"O valor é grande demais para o campo "_s + (nome.isEmpty() ? x.file() : nome) +
+                          u" e não foi gravado."_s;
+                e.tituloAviso = u"Informação"_s;
                 break;
+            }
             case K::Expression:
                 e.subcodigo = u"1004"_s, geral = u"Expression error"_s;
                 break;

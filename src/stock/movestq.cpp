@@ -309,7 +309,7 @@ void tela(bool entrada) {
             return true;
         });
     d.field(u"nVTotal"_s, u"Valor Total"_s, kit::FieldKind::Number).picture(kMoeda).readOnly().sameRow();
-    d.field(u"dData"_s, u"Data"_s, kit::FieldKind::Date).value(QDate::currentDate());
+    d.field(u"dData"_s, u"Data"_s, kit::FieldKind::Date).value(QDate::currentDate()).required();
     d.field(u"cDoc"_s, u"Documento"_s).width(10).sameRow();
     if (entrada) {
         d.field(u"cCodFor"_s, u"Fornecedor"_s)

@@ -45,6 +45,15 @@ TEST(QuantityPictures, OutOfRangeKeepsThePictures) {
         DEFINEPICTURES();
         EXPECT_EQ(AMB().AMB_PICTUREQ07, "@E 999.999") << bad;
     }
+    // At start there are no pictures to keep: those of the untouched setting
+    // (3 decimals) are made, never none, which would read "1,5" as 15.
+    for (int bad : {-1, 7}) {
+        resetAMB();
+        AMB().AMB_CASASQ = bad;
+        DEFINEPICTURES();
+        EXPECT_EQ(AMB().AMB_PICTUREQ11, "@E 999,999.999") << bad;
+        EXPECT_EQ(AMB().AMB_PICTUREQ15, "@E 999,999,999.999") << bad;
+    }
 }
 
 }  // namespace

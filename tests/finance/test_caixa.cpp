@@ -148,3 +148,41 @@ TEST_F(LivroCaixa, ExclusaoDeLinhaPresaDizPorque) {
     outra->unlock();
     EXPECT_EQ(linhas("FLU"), 1);
 }
+
+// A manual entry stores only what was meant: an impossible or emptied date
+// keeps the user in the field, a dot marks the decimals, an amount too big
+// for the field is refused as typed.
+TEST_F(LivroCaixa, EntradaManualGravaSoOQueFoiDigitado) {
+    CLOSE_ALL();
+    abreFLU();
+    script->onDialog("fFluxo_Caixa", [&](kit::Dialog& d) { d.press("Incluir"); });
+    script->onDialogOnce("fDados_FluxoCaixa", [&](kit::Dialog& d) {
+        for (const char* ruim : {"31/02/2025", "29/02/2023", "00/00/0000", "32/13/2100", "  /  /    "}) {
+            SCOPED_TRACE(ruim);
+            EXPECT_TRUE(d.enter("FLU_Data", ruim));
+            EXPECT_FALSE(d.enter("FLU_Valor", 10.0));
+            EXPECT_EQ(d.focused(), "FLU_Data");
+            EXPECT_FALSE(d.press("Gravar"));
+        }
+        EXPECT_FALSE(d.enter("FLU_Data", "ab/cd/efgh"));
+        EXPECT_TRUE(d.enter("FLU_Data", "01/03/2025"));
+        EXPECT_FALSE(d.enter("FLU_Valor", "999.999.999.999,99"));
+        EXPECT_FALSE(d.enter("FLU_Valor", "1e9"));
+        EXPECT_TRUE(d.enter("FLU_Valor", "10.50"));
+        EXPECT_FALSE(d.enter("FLU_Refer", QString::fromUtf8("troco 😀")));
+        EXPECT_TRUE(d.enter("FLU_Refer", "troco"));
+        EXPECT_TRUE(d.press("Gravar"));
+        d.press("Fechar");
+    });
+    FLUXOCAIXA();
+    engine::Table& t = T("FLU");
+    t.setOrder(0);
+    int linhas = 0;
+    for (t.goTop(); !t.eof(); t.skip()) {
+        ++linhas;
+        EXPECT_EQ(t.date("FLU_Data"), QDate(2025, 3, 1));
+        EXPECT_DOUBLE_EQ(t.num("FLU_Valor"), 10.5);
+        EXPECT_EQ(t.str("FLU_Refer").trimmed(), "troco");
+    }
+    EXPECT_EQ(linhas, 1);
+}

@@ -66,7 +66,8 @@ TEST_F(Headless, ValidCheckKeepsTheFocusAndBlocksTheButton) {
         EXPECT_EQ(d.focused(), "TST_Codigo");
         EXPECT_FALSE(d.press("Gravar")) << "the check runs before the button";
         tried = true;
-        EXPECT_TRUE(d.enter("TST_Codigo", "ab12"));  // the picture keeps digits only
+        EXPECT_FALSE(d.enter("TST_Codigo", "ab12")) << "the picture takes digits only";
+        EXPECT_TRUE(d.enter("TST_Codigo", "12"));
         EXPECT_TRUE(d.enter("TST_Nome", "maria"));
         EXPECT_TRUE(d.enter("TST_Valor", "1.234,5"));
         EXPECT_TRUE(d.press("&Gravar"));

@@ -476,3 +476,37 @@ TEST_F(Clientes, BotaoSemPermissaoNaoAbreEAlteracaoVaiParaOLog) {
     log.skip(1);
     EXPECT_TRUE(log.eof());
 }
+
+// The register stores only what was meant: a code typed with blanks around
+// is the code itself (taken here), letters never make a code, characters the
+// table cannot hold and amounts too big for the picture are refused as
+// typed, a dot marks the decimals, and the birth date may be left empty but
+// never impossible.
+TEST_F(Clientes, GravaSoOQueFoiDigitado) {
+    linha("CLI", cliente("000001", "JA EXISTE"));
+    script->onDialog("fManut_CLI", [](kit::Dialog& d) { d.press("Novo"); });
+    script->onDialog("fDados_CLI", [&](kit::Dialog& d) {
+        EXPECT_FALSE(d.enter("CLI_Codigo", "abc"));
+        EXPECT_TRUE(d.enter("CLI_Codigo", " 000001 "));
+        EXPECT_FALSE(d.enter("CLI_Nome", "X"));  // taken: the next code is proposed
+        EXPECT_EQ(script->messages().last().text, "Código já Cadastrado, tente outro");
+        EXPECT_EQ(d.text("CLI_Codigo").trimmed(), "000002");
+        EXPECT_FALSE(d.enter("CLI_Nome", QString::fromUtf8("Loja 😀 中文")));
+        EXPECT_FALSE(d.enter("CLI_Nome", "Maria\tSilva"));
+        EXPECT_TRUE(d.enter("CLI_Nome", QString::fromUtf8("Ação Ótica")));
+        EXPECT_TRUE(d.enter("CLI_DNasc", "31/02/2000"));
+        EXPECT_FALSE(d.enter("CLI_Renda", 1.0));
+        EXPECT_TRUE(d.enter("CLI_DNasc", "  /  /    "));
+        EXPECT_FALSE(d.enter("CLI_Renda", "999.999.999.999,99"));
+        EXPECT_TRUE(d.enter("CLI_Renda", "1500.50"));
+        d.press("Gravar");
+        d.press("Fechar");
+    });
+    MANUT_CLI();
+    EXPECT_FALSE(acha("CLI", 1, "000000"));
+    ASSERT_TRUE(acha("CLI", 1, "000002"));
+    engine::Table& t = T("CLI");
+    EXPECT_EQ(t.str("CLI_Nome").trimmed(), QString::fromUtf8("Ação Ótica"));
+    EXPECT_DOUBLE_EQ(t.num("CLI_Renda"), 1500.5);
+    EXPECT_TRUE(t.date("CLI_DNasc").isNull());
+}

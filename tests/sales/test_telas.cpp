@@ -56,6 +56,10 @@ protected:
             EXPECT_EQ(d.browse("GRID").rowCount(), 0);
             d.press("Fechar");
         });
+        novaPelaTela();
+    }
+    // The sales screen's "Nova", then "Fechar": the sale dialog's handler runs in between.
+    void novaPelaTela() {
         script->onDialogOnce("fManut_VB", [](kit::Dialog& m) {
             m.press("Nova");
             m.press("Fechar");
@@ -190,4 +194,54 @@ TEST_F(Telas, EstoqueInsuficienteContaAsLinhasAindaNaoBaixadas) {
         m.press("Fechar");
     });
     MANUT_VB();
+}
+
+// The sale stores only what was meant: no impossible date, no customer made
+// of letters, a code trimmed before it is zero-filled, and "1,5" sold as
+// one and a half even when the decimals setting was out of range at start.
+TEST_F(Telas, VendaGravaSoOQueFoiDigitado) {
+    Ambiente& a = AMB();
+    for (QString* p : {&a.AMB_PICTUREQ06, &a.AMB_PICTUREQ07, &a.AMB_PICTUREQ08, &a.AMB_PICTUREQ09,
+                       &a.AMB_PICTUREQ10, &a.AMB_PICTUREQ11, &a.AMB_PICTUREQ12, &a.AMB_PICTUREQ13,
+                       &a.AMB_PICTUREQ14, &a.AMB_PICTUREQ15})
+        p->clear();
+    a.AMB_CASASQ = 7;
+    DEFINEPICTURES();
+    a.AMB_CODBARGDIRETOVB = "N";
+    QString codigo;
+    script->onDialogOnce("fDados_VB", [&](kit::Dialog& d) {
+        codigo = d.text("VB_Codigo").trimmed();
+        EXPECT_TRUE(d.enter("VB_Data", "31/02/2025"));
+        EXPECT_FALSE(d.enter("VB_CodCli", "1"));
+        EXPECT_FALSE(d.press("Gravar"));
+        EXPECT_TRUE(d.enter("VB_Data", "  /  /    "));
+        EXPECT_FALSE(d.press("Gravar"));
+        EXPECT_TRUE(d.enter("VB_Data", "10/03/2025"));
+        EXPECT_FALSE(d.enter("VB_CodCli", "abc"));
+        EXPECT_TRUE(d.enter("VB_CodCli", " 000001 "));
+        EXPECT_TRUE(d.press("Gravar"));
+        EXPECT_EQ(d.text("NomeCli").trimmed(), "CLIENTE UM");
+        EXPECT_TRUE(d.enter("cCodPro", "1"));
+        EXPECT_TRUE(d.enter("nQuant", "1,5"));
+        EXPECT_TRUE(d.press("Incluir Item(F2)"));
+        EXPECT_EQ(d.browse("GRID").rowCount(), 1);
+        d.press("Fechar");
+    });
+    novaPelaTela();
+    CLOSE_ALL();
+    OPEN_FILES(kTabelas);
+    engine::Table& vb = engine::areas().area("VB");
+    vb.setOrder(0);
+    vb.goTop();
+    ASSERT_FALSE(vb.eof());
+    EXPECT_EQ(vb.str("VB_Codigo").trimmed(), codigo);
+    EXPECT_EQ(vb.date("VB_Data"), QDate(2025, 3, 10));
+    EXPECT_EQ(vb.str("VB_CodCli"), "000001");
+    vb.skip();
+    EXPECT_TRUE(vb.eof()) << "one sale only";
+    engine::Table& ivb = engine::areas().area("IVB");
+    ivb.setOrder(0);
+    ivb.goTop();
+    ASSERT_FALSE(ivb.eof());
+    EXPECT_DOUBLE_EQ(ivb.num("IVB_Quant"), 1.5);
 }

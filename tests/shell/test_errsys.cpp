@@ -232,3 +232,16 @@ TEST_F(Erros, TablesHeldElsewhereAndAMissingDataFolderAreSaidInWords) {
     EXPECT_TRUE(script->errorBoxes().isEmpty());
     AMB().AMB_CPATH.clear();
 }
+
+// A value too big for its field is said in Portuguese, without error.log.
+TEST_F(Erros, AValueTooBigForItsFieldIsSaidInWords) {
+    PROTEGIDO([] {
+        throw engine::Error(engine::Error::Kind::Width, u"FLU00.DBF"_s,
+                            u"field FLU_VALOR (N 14,2) cannot hold 999999999999.99"_s);
+    });
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].text,
+              u"O valor é grande demais para o campo FLU_VALOR e não foi gravado."_s);
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+}
