@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -212,6 +213,7 @@ struct Dialog::Impl {
     // Leaves the focused field (its check first) for the next one; with
     // `sidesFirst` (Tab) its own buttons come before the next field.
     bool advance(bool sidesFirst);
+    void fitScreen();
 };
 
 // The QDialog: Escape and the close box ask canClose; F-keys go to key().
@@ -928,19 +930,43 @@ void Dialog::Impl::build() {
         buttonRow->addWidget(pb);
     }
     top->addLayout(buttonRow);
-    // A form wider than the display: its widest edit fields give up width
-    // (their text scrolls inside them) until every control is on screen.
-    const int cw = QFontMetrics(fonts().gets).averageCharWidth();
-    for (int chars : {40, 30, 20}) {
-        if (qd->minimumSizeHint().width() <= kWidestDialog) break;
-        for (auto& f : fields)
-            if (auto* le = qobject_cast<QLineEdit*>(f.w))
-                le->setMinimumWidth(std::min(le->minimumWidth(), chars * cw + 14));
-    }
     for (auto it = tips.cbegin(); it != tips.cend(); ++it) applyTip(it.key());
     if (size.isValid()) qd->resize(size);
     syncAll();
     applyMnemonics();
+}
+
+// A form wider than the display: its widest edit fields and lists give up
+// width (text scrolls inside a field, a list still opens as wide as its
+// items) until every control is on screen.
+void Dialog::Impl::fitScreen() {
+    const int cw = QFontMetrics(fonts().gets).averageCharWidth();
+    auto wide = [this] {
+        for (QLayout* l : qd->findChildren<QLayout*>()) l->invalidate();
+        return qd->sizeHint().expandedTo(qd->minimumSizeHint()).width() > kWidestDialog;
+    };
+    bool shrunk = false;
+    for (int chars : {40, 30, 20}) {
+        if (!wide()) break;
+        shrunk = true;
+        for (auto& f : fields) {
+            if (auto* le = qobject_cast<QLineEdit*>(f.w))
+                le->setMinimumWidth(std::min(le->minimumWidth(), chars * cw + 14));
+            if (auto* cb = qobject_cast<QComboBox*>(f.w); cb && cb->sizeHint().width() > chars * cw + 40) {
+                cb->setSizePolicy(QSizePolicy::Ignored, cb->sizePolicy().verticalPolicy());
+                cb->setMinimumWidth(chars * cw + 40);
+                cb->view()->setMinimumWidth(cb->view()->sizeHintForColumn(0));
+            }
+        }
+    }
+    if (!shrunk) return;
+    // The window took the old widths as its minimum when its layout first ran.
+    // The layout settles the new widths once the window shows.
+    QPointer<QDialog> w = qd.data();
+    QTimer::singleShot(0, qd.data(), [w] {
+        if (w && w->width() > kWidestDialog)
+            w->resize(w->sizeHint().boundedTo(QSize(kWidestDialog, w->height())).expandedTo(w->minimumSizeHint()));
+    });
 }
 
 // Alt+letter for every button, labelled field, check box, radio option and
@@ -1307,6 +1333,7 @@ int Dialog::exec() {
     if (d->onInit) d->onInit(*this);
     if (!d->open) return d->result;
     d->syncAll();
+    d->fitScreen();
     if (d->tabs) d->tabs->setCurrentIndex(d->page);
     d->focusWidget(d->focus, true);
     d->qd->exec();

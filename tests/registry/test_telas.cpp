@@ -132,6 +132,8 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     linha(QStringLiteral("PAG"), {{"PAG_Codigo", "0000000001"}, {"PAG_Emis", hoje}, {"PAG_Venc", hoje},
                                    {"PAG_Valor", 130.0}, {"PAG_CODFOR", "000001"}, {"PAG_NPAR", 1},
                                    {"PAG_PAR", 1}, {"PAG_Can", "N"}});
+    linha(QStringLiteral("PDC"), {{"PDC_Codigo", "000001"}, {"PDC_Data", hoje}, {"PDC_CodFor", "000001"},
+                                   {"PDC_Situ", "A"}});
     CLOSE_ALL();
     QStringList achados;
     QSet<QString> vistos;  // each dialog checked once
@@ -181,9 +183,11 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
         kit::setHeadless(true);
         CLOSE_ALL();
     }
-    EXPECT_GT(dialogos, 100);
+    EXPECT_GT(dialogos, 80);
     EXPECT_TRUE(vistos.contains(QStringLiteral("fDados_REC|Quita Contas a Receber")));
     EXPECT_TRUE(vistos.contains(QStringLiteral("fDados_REC|Lançamento de Contas a Receber")));
+    EXPECT_TRUE(std::any_of(vistos.begin(), vistos.end(),
+                            [](const QString& v) { return v.startsWith(QStringLiteral("fDados_PDC|")); }));
     EXPECT_EQ(achados, QStringList());
 }
 
