@@ -135,6 +135,9 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     linha(QStringLiteral("PDC"), {{"PDC_Codigo", "000001"}, {"PDC_Data", hoje}, {"PDC_CodFor", "000001"},
                                    {"PDC_Situ", "A"}});
     CLOSE_ALL();
+    // With CORVANE_TELAS each dialog checked is saved there too, for a look by eye.
+    const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
+    if (!pasta.isEmpty()) QDir().mkpath(pasta);
     QStringList achados;
     QSet<QString> vistos;  // each dialog checked once
     int dialogos = 0;
@@ -152,6 +155,8 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
                     vistos.insert(chave);
                     ++dialogos;
                     for (const QString& x : problemas(w)) achados << item.rotina + QStringLiteral(": ") + x;
+                    if (!pasta.isEmpty())
+                        w->grab().save(QDir(pasta).filePath(QStringLiteral("%1-%2.png").arg(dialogos).arg(w->objectName())));
                 }
             }
             if (!tela) {
