@@ -3,8 +3,8 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QHelpEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMap>
 #include <QPainter>
@@ -87,7 +87,8 @@ public:
     // A text cut by its column shows whole on hover.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
-        if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
         const QString text = index.data(Qt::ToolTipRole).toString();
         const QFontMetrics fm(index.data(Qt::FontRole).value<QFont>());
         if (!text.isEmpty() && fm.horizontalAdvance(text) + 2 * cellMargin(view) > option.rect.width())
@@ -223,7 +224,8 @@ struct Browse::Impl {
             int need = cols[i].widest.isEmpty() ? 0 : fm.horizontalAdvance(cols[i].widest) + pad;
             for (int r = from; r < to; ++r) {
                 const RowData& rd = rowData(r);
-                if (rd.numeric.value(i)) need = std::max(need, fm.horizontalAdvance(rd.texts[i].trimmed()) + pad);
+                if (rd.numeric.value(i))
+                    need = std::max(need, fm.horizontalAdvance(rd.texts[i].trimmed()) + pad);
             }
             if (first) {
                 const int asked = cols[i].width > 0 ? cols[i].width * cw + 10 : h->defaultSectionSize();
@@ -260,7 +262,8 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
             // made wide enough and the value is right-aligned.
             const auto& r = d->rowData(index.row());
             if (index.column() >= r.texts.size()) return QString();
-            return r.numeric.value(index.column()) ? r.texts[index.column()].trimmed() : r.texts[index.column()];
+            return r.numeric.value(index.column()) ? r.texts[index.column()].trimmed()
+                                                   : r.texts[index.column()];
         }
         case Qt::ToolTipRole: {
             // Only text may be cut by its column: the whole of it on hover.

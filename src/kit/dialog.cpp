@@ -2,11 +2,11 @@
 // and the headless driver, so both run the same checks and actions.
 #include "kit/dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -354,7 +354,8 @@ void Dialog::Impl::applyState(Field::Impl& f) {
         // What cannot be typed in is out of the Tab order; a click still
         // reaches it (to copy its text).
         if (qobject_cast<QLineEdit*>(f.w) || qobject_cast<QPlainTextEdit*>(f.w))
-            f.w->setFocusPolicy(f.readOnly || f.kind == FieldKind::ReadOnly ? Qt::ClickFocus : Qt::StrongFocus);
+            f.w->setFocusPolicy(f.readOnly || f.kind == FieldKind::ReadOnly ? Qt::ClickFocus
+                                                                            : Qt::StrongFocus);
     }
     if (f.label) f.label->setVisible(f.visible);
     for (auto& s : f.sides) {
@@ -965,7 +966,8 @@ void Dialog::Impl::fitScreen() {
     QPointer<QDialog> w = qd.data();
     QTimer::singleShot(0, qd.data(), [w] {
         if (w && w->width() > kWidestDialog)
-            w->resize(w->sizeHint().boundedTo(QSize(kWidestDialog, w->height())).expandedTo(w->minimumSizeHint()));
+            w->resize(
+                w->sizeHint().boundedTo(QSize(kWidestDialog, w->height())).expandedTo(w->minimumSizeHint()));
     });
 }
 

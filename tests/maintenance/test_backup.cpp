@@ -185,12 +185,13 @@ TEST_F(Backup, RestauracaoTrazADataDoBackupRestaurado) {
 
     // An archive made days ago (its members dated then) brings that date.
     const QString velho = arquivo(u"velho.zip"_s);
-    python(u"import sys, zipfile\n"
-           "with zipfile.ZipFile(sys.argv[1]) as a, zipfile.ZipFile(sys.argv[2], 'w') as b:\n"
-           "    for i in a.infolist():\n"
-           "        i.date_time = (2024, 3, 5, 10, 0, 0)\n"
-           "        b.writestr(i, a.read(i.filename))\n"_s,
-           {z, velho});
+    python(
+        u"import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1]) as a, zipfile.ZipFile(sys.argv[2], 'w') as b:\n"
+        "    for i in a.infolist():\n"
+        "        i.date_time = (2024, 3, 5, 10, 0, 0)\n"
+        "        b.writestr(i, a.read(i.filename))\n"_s,
+        {z, velho});
     ASSERT_EQ(manut::RESTAURA_ARQUIVOS(velho, dir.path(), dir.path(), false), QString());
     EXPECT_EQ(ultimoBackup(), QDate(2024, 3, 5));
 }

@@ -126,14 +126,24 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     const QDate hoje = QDate::currentDate();
     linha(QStringLiteral("CLI"), {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
     linha(QStringLiteral("FOR"), {{"FOR_Codigo", "000001"}, {"FOR_Razao", "ACME"}});
-    linha(QStringLiteral("REC"), {{"REC_Codigo", "0000000001"}, {"REC_Emis", hoje}, {"REC_Venc", hoje},
-                                   {"REC_Valor", 67.5}, {"REC_CodCli", "000001"}, {"REC_NPAR", 1},
-                                   {"REC_PAR", 1}, {"REC_Can", "N"}});
-    linha(QStringLiteral("PAG"), {{"PAG_Codigo", "0000000001"}, {"PAG_Emis", hoje}, {"PAG_Venc", hoje},
-                                   {"PAG_Valor", 130.0}, {"PAG_CODFOR", "000001"}, {"PAG_NPAR", 1},
-                                   {"PAG_PAR", 1}, {"PAG_Can", "N"}});
-    linha(QStringLiteral("PDC"), {{"PDC_Codigo", "000001"}, {"PDC_Data", hoje}, {"PDC_CodFor", "000001"},
-                                   {"PDC_Situ", "A"}});
+    linha(QStringLiteral("REC"), {{"REC_Codigo", "0000000001"},
+                                  {"REC_Emis", hoje},
+                                  {"REC_Venc", hoje},
+                                  {"REC_Valor", 67.5},
+                                  {"REC_CodCli", "000001"},
+                                  {"REC_NPAR", 1},
+                                  {"REC_PAR", 1},
+                                  {"REC_Can", "N"}});
+    linha(QStringLiteral("PAG"), {{"PAG_Codigo", "0000000001"},
+                                  {"PAG_Emis", hoje},
+                                  {"PAG_Venc", hoje},
+                                  {"PAG_Valor", 130.0},
+                                  {"PAG_CODFOR", "000001"},
+                                  {"PAG_NPAR", 1},
+                                  {"PAG_PAR", 1},
+                                  {"PAG_Can", "N"}});
+    linha(QStringLiteral("PDC"),
+          {{"PDC_Codigo", "000001"}, {"PDC_Data", hoje}, {"PDC_CodFor", "000001"}, {"PDC_Situ", "A"}});
     CLOSE_ALL();
     // With CORVANE_TELAS each dialog checked is saved there too, for a look by eye.
     const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
@@ -143,7 +153,7 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     int dialogos = 0;
     for (const ItemMenu& item : telas) {
         kit::setHeadless(false);
-        QPointer<QWidget> tela;           // the routine's first window
+        QPointer<QWidget> tela;               // the routine's first window
         QList<QPointer<QPushButton>> botoes;  // its buttons still to press
         QTimer olho;
         QObject::connect(&olho, &QTimer::timeout, [&] {
@@ -156,7 +166,8 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
                     ++dialogos;
                     for (const QString& x : problemas(w)) achados << item.rotina + QStringLiteral(": ") + x;
                     if (!pasta.isEmpty())
-                        w->grab().save(QDir(pasta).filePath(QStringLiteral("%1-%2.png").arg(dialogos).arg(w->objectName())));
+                        w->grab().save(QDir(pasta).filePath(
+                            QStringLiteral("%1-%2.png").arg(dialogos).arg(w->objectName())));
                 }
             }
             if (!tela) {
