@@ -954,8 +954,7 @@ void Dialog::Impl::fitScreen() {
             if (auto* le = qobject_cast<QLineEdit*>(f.w))
                 le->setMinimumWidth(std::min(le->minimumWidth(), chars * cw + 14));
             if (auto* cb = qobject_cast<QComboBox*>(f.w); cb && cb->sizeHint().width() > chars * cw + 40) {
-                cb->setSizePolicy(QSizePolicy::Ignored, cb->sizePolicy().verticalPolicy());
-                cb->setMinimumWidth(chars * cw + 40);
+                cb->setMaximumWidth(chars * cw + 40);
                 cb->view()->setMinimumWidth(cb->view()->sizeHintForColumn(0));
             }
         }
