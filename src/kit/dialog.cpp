@@ -985,7 +985,8 @@ void Dialog::Impl::applyMnemonics() {
                 b.w->setText(t);
             };
         }
-    for (auto& f : fields) {
+    // A field's own buttons ("Gerar", "Novo") before every field caption.
+    for (auto& f : fields)
         for (auto& sb : f.sides)
             if (sb.w) {
                 caps << sb.caption;
@@ -994,6 +995,7 @@ void Dialog::Impl::applyMnemonics() {
                     if (w) w->setText(t);
                 };
             }
+    for (auto& f : fields) {
         if (f.label && f.label->buddy()) {
             caps << f.caption;
             QPointer<QLabel> l = f.label;

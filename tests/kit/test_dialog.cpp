@@ -474,6 +474,8 @@ TEST(RealDialog, TabReachesSideButtonsAndSkipsReadOnlyFields) {
     kit::setHeadless(false);
     kit::Dialog d("fDados_TST", "Inclusão de Teste");
     QStringList log;
+    // Captions that would take every letter of "Gerar" before it.
+    for (const char* c : {"Estoque", "Referência", "Aplicação"}) d.field(c, c).width(4);
     d.field("Grupo", "Grupo").width(4).sideButton("NovoGrupo", "Novo", [&](kit::Dialog&) { log << "Novo"; });
     d.field("Troco", "Troco", kit::FieldKind::Number).picture("@E 999.99").readOnly();
     d.field("Barras", "Código de Barras").width(14).sideButton("Gerar", "Gerar", [&](kit::Dialog&) {
@@ -481,6 +483,7 @@ TEST(RealDialog, TabReachesSideButtonsAndSkipsReadOnlyFields) {
     });
     d.field("Cliente", "Cliente").width(6).hotKey(Qt::Key_Return, [&](kit::Dialog&) { log << "Checar"; });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+    d.setFocus("Grupo");
     QTimer::singleShot(0, [&] {
         QWidget* w = d.widget();
         w->activateWindow();
@@ -490,6 +493,8 @@ TEST(RealDialog, TabReachesSideButtonsAndSkipsReadOnlyFields) {
         auto* gerar = w->findChild<QPushButton*>("Gerar");
         auto* cliente = w->findChild<QLineEdit*>("Cliente");
         EXPECT_FALSE(w->findChild<QLineEdit*>("Troco")->focusPolicy() & Qt::TabFocus);
+        EXPECT_FALSE(kit::mnemonicOf(gerar->text()).isNull()) << gerar->text().toStdString();
+        EXPECT_FALSE(kit::mnemonicOf(novo->text()).isNull()) << novo->text().toStdString();
         grupo->setFocus();
         ASSERT_TRUE(settle([&] { return grupo->hasFocus(); }));
         QTest::keyClick(grupo, Qt::Key_Tab);
