@@ -29,6 +29,8 @@ void SITUACAOFINANCEIRACLI() {
         .picture(QStringLiteral("999999"))
         .valid(pega)
         .hotKey(Qt::Key_F5, busca)
+        // Enter after the code shows the figures at once (its check first).
+        .hotKey(Qt::Key_Return, [](kit::Dialog& dd) { dd.press(QStringLiteral("Checar")); })
         .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca);
     d.field(c.nome, QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
     d.field(c.atraso, QStringLiteral("Valor dos Débitos em Atraso:"), kit::FieldKind::Number)

@@ -4,12 +4,16 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMap>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
+#include <algorithm>
 #include <iterator>
 
 #include "engine/table.h"
@@ -30,7 +34,13 @@ struct Column {
     CellFn value;
     QString picture;
     int width = 0;
+    QString widest;  // the widest value of a numeric picture, as shown
 };
+
+// Blank pixels a cell keeps on each side of its text.
+int cellMargin(const QWidget* view) {
+    return view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+}
 
 struct RowData {
     QStringList texts;
@@ -73,6 +83,19 @@ public:
             painter->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
             painter->restore();
         }
+    }
+    // A text cut by its column shows whole on hover.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::ToolTipRole).toString();
+        const QFontMetrics fm(index.data(Qt::FontRole).value<QFont>());
+        if (!text.isEmpty() && fm.horizontalAdvance(text) + 2 * cellMargin(view) > option.rect.width())
+            QToolTip::showText(event->globalPos(), text, view);
+        else
+            QToolTip::hideText();
+        return true;
     }
 };
 
@@ -186,6 +209,33 @@ struct Browse::Impl {
         return *cache.insert(row, data);
     }
 
+    // Column widths: a number never cut (its picture's widest value, or a
+    // wider value present in the rows around the current one), a header
+    // caption never cut; text keeps the width asked for. `first` sets the
+    // widths; later calls only widen numeric columns.
+    void fitColumns(bool first) {
+        if (!view) return;
+        const QFontMetrics fm(fonts().gets);
+        const int cw = fm.averageCharWidth();
+        const int pad = 2 * cellMargin(view);
+        QHeaderView* h = view->horizontalHeader();
+        const int from = std::max(0, current - 15), to = std::min(count, from + 30);
+        for (int i = 0; i < cols.size(); ++i) {
+            int need = cols[i].widest.isEmpty() ? 0 : fm.horizontalAdvance(cols[i].widest) + pad;
+            for (int r = from; r < to; ++r) {
+                const RowData& rd = rowData(r);
+                if (rd.numeric.value(i))
+                    need = std::max(need, fm.horizontalAdvance(rd.texts[i].trimmed()) + pad);
+            }
+            if (first) {
+                const int asked = cols[i].width > 0 ? cols[i].width * cw + 10 : h->defaultSectionSize();
+                view->setColumnWidth(i, std::max({asked, need, h->sectionSizeHint(i)}));
+            } else if (need > view->columnWidth(i)) {
+                view->setColumnWidth(i, need);
+            }
+        }
+    }
+
     void syncView() {
         if (!view) return;
         syncing = true;
@@ -208,8 +258,18 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= d->count) return {};
     switch (role) {
         case Qt::DisplayRole: {
+            // Numbers without the picture's leading blanks: the column is
+            // made wide enough and the value is right-aligned.
             const auto& r = d->rowData(index.row());
-            return index.column() < r.texts.size() ? r.texts[index.column()] : QString();
+            if (index.column() >= r.texts.size()) return QString();
+            return r.numeric.value(index.column()) ? r.texts[index.column()].trimmed()
+                                                   : r.texts[index.column()];
+        }
+        case Qt::ToolTipRole: {
+            // Only text may be cut by its column: the whole of it on hover.
+            const auto& r = d->rowData(index.row());
+            if (index.column() >= r.texts.size() || r.numeric.value(index.column())) return {};
+            return r.texts[index.column()].trimmed();
         }
         case Qt::ForegroundRole:
             return d->rowData(index.row()).red ? QColor(Qt::red) : QColor(Qt::black);
@@ -228,8 +288,9 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < d->cols.size())
-        return d->cols[section].header;
+    if (orientation != Qt::Horizontal || section < 0 || section >= d->cols.size()) return {};
+    if (role == Qt::DisplayRole) return d->cols[section].header;
+    if (role == Browse::WidestRole) return d->cols[section].widest;
     return {};
 }
 
@@ -244,7 +305,7 @@ Browse::~Browse() {
 }
 
 Browse& Browse::column(const QString& header, CellFn value, const QString& picture, int width) {
-    d->cols.append({header, std::move(value), picture, width});
+    d->cols.append({header, std::move(value), picture, width, pictureWidest(picture)});
     return *this;
 }
 
@@ -294,6 +355,7 @@ void Browse::refresh() {
         }
         if (d->current >= 0) d->known.insert(d->current, d->t->recNo());
     }
+    d->fitColumns(false);
     d->syncView();
 }
 
@@ -374,10 +436,8 @@ QWidget* Browse::widget() const {
         v->setFont(fonts().gets);
         v->setEnabled(d->enabled);
         v->setMinimumHeight(d->rowHeight * 8);
-        const int cw = QFontMetrics(fonts().gets).averageCharWidth();
-        for (int i = 0; i < d->cols.size(); ++i) {
-            if (d->cols[i].width > 0) v->setColumnWidth(i, d->cols[i].width * cw + 10);
-        }
+        d->view = v;
+        d->fitColumns(true);
         auto* self = const_cast<Browse*>(this);
         QObject::connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, v,
                          [self](const QModelIndex& cur) {
@@ -385,7 +445,6 @@ QWidget* Browse::widget() const {
                                  self->select(cur.row());
                          });
         QObject::connect(v, &QTableView::doubleClicked, v, [self](const QModelIndex&) { self->activate(); });
-        d->view = v;
         d->syncView();
     }
     return d->view;

@@ -67,6 +67,9 @@ public:
     int columnCount() const;
     QString header(int col) const;
 
+    // The model's horizontal header answers this role with the widest value
+    // of a column's numeric picture (empty for other columns).
+    static constexpr int WidestRole = 0x0100 + 1;  // Qt::UserRole + 1
     QAbstractItemModel* model() const;
     QWidget* widget() const;  // the view, created on first use when not headless
     struct Impl;

@@ -2,6 +2,7 @@
 // and the headless driver, so both run the same checks and actions.
 #include "kit/dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -114,6 +115,8 @@ struct Button::Impl {
 // into two: with the title bar, the buttons and a task bar it still fits a
 // 768-pixel display.
 constexpr int kTallestPage = 600;
+// Width (pixels) a dialog may take: a 1366-pixel display less the window frame.
+constexpr int kWidestDialog = 1366 - 16;
 
 struct Entry {
     enum Kind { FieldE, GridE, GroupStart, GroupEnd } kind;
@@ -217,6 +220,10 @@ struct Dialog::Impl {
     void build();
     QWidget* buildField(Field::Impl& f, QWidget* parent);
     void applyMnemonics();
+    // Leaves the focused field (its check first) for the next one; with
+    // `sidesFirst` (Tab) its own buttons come before the next field.
+    bool advance(bool sidesFirst);
+    void fitScreen();
 };
 
 // The QDialog: Escape and the close box ask canClose; F-keys go to key().
@@ -268,13 +275,15 @@ public:
             const bool plainKey = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
             Field::Impl* f = d->field(id);
             if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return d->self->key(key);
+            // Enter and Tab go through key(), as in headless mode: a field's
+            // own Enter key comes first, Tab also stops on the field's buttons.
             if (f && plainKey && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
                 f->kind != FieldKind::Memo) {
-                d->self->next();
+                d->self->key(Qt::Key_Return);
                 return true;
             }
             if (f && plainKey && key == Qt::Key_Tab) {
-                d->self->next();
+                d->self->key(Qt::Key_Tab);
                 return true;
             }
         }
@@ -353,6 +362,11 @@ void Dialog::Impl::applyState(Field::Impl& f) {
         if (auto* le = qobject_cast<QLineEdit*>(f.w))
             le->setReadOnly(f.readOnly || f.kind == FieldKind::ReadOnly);
         if (auto* pe = qobject_cast<QPlainTextEdit*>(f.w)) pe->setReadOnly(f.readOnly);
+        // What cannot be typed in is out of the Tab order; a click still
+        // reaches it (to copy its text).
+        if (qobject_cast<QLineEdit*>(f.w) || qobject_cast<QPlainTextEdit*>(f.w))
+            f.w->setFocusPolicy(f.readOnly || f.kind == FieldKind::ReadOnly ? Qt::ClickFocus
+                                                                            : Qt::StrongFocus);
     }
     if (f.label) f.label->setVisible(f.visible);
     for (auto& s : f.sides) {
@@ -366,6 +380,7 @@ void Dialog::Impl::applyState(Field::Impl& f) {
 void Dialog::Impl::applyState(Button::Impl& b) {
     if (!b.w) return;
     b.w->setText(b.shown.isEmpty() ? b.caption : b.shown);
+    b.w->setAccessibleName(plain(b.caption));
     b.w->setEnabled(b.enabled);
     b.w->setVisible(b.visible);
 }
@@ -696,8 +711,10 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
             auto* lay = new QGridLayout(box);
             f.radios = new QButtonGroup(box);
             fillRadios(f, box, lay, watcher);
-            QObject::connect(f.radios, &QButtonGroup::idClicked, box, [this, fp](int id) {
-                if (!syncing) userChanged(*fp, id, true);
+            // Toggled, not clicked: a screen reader's toggle action picks
+            // the option without a click.
+            QObject::connect(f.radios, &QButtonGroup::idToggled, box, [this, fp](int id, bool on) {
+                if (on && !syncing) userChanged(*fp, id, true);
             });
             w = box;
             break;
@@ -983,6 +1000,39 @@ void Dialog::Impl::build() {
     applyMnemonics();
 }
 
+// A form wider than the display: its widest edit fields and lists give up
+// width (text scrolls inside a field, a list still opens as wide as its
+// items) until every control is on screen.
+void Dialog::Impl::fitScreen() {
+    const int cw = QFontMetrics(fonts().gets).averageCharWidth();
+    auto wide = [this] {
+        for (QLayout* l : qd->findChildren<QLayout*>()) l->invalidate();
+        return qd->sizeHint().expandedTo(qd->minimumSizeHint()).width() > kWidestDialog;
+    };
+    bool shrunk = false;
+    for (int chars : {40, 30, 20}) {
+        if (!wide()) break;
+        shrunk = true;
+        for (auto& f : fields) {
+            if (auto* le = qobject_cast<QLineEdit*>(f.w))
+                le->setMinimumWidth(std::min(le->minimumWidth(), chars * cw + 14));
+            if (auto* cb = qobject_cast<QComboBox*>(f.w); cb && cb->sizeHint().width() > chars * cw + 40) {
+                cb->setMaximumWidth(chars * cw + 40);
+                cb->view()->setMinimumWidth(cb->view()->sizeHintForColumn(0));
+            }
+        }
+    }
+    if (!shrunk) return;
+    // The window took the old widths as its minimum when its layout first ran.
+    // The layout settles the new widths once the window shows.
+    QPointer<QDialog> w = qd.data();
+    QTimer::singleShot(0, qd.data(), [w] {
+        if (w && w->width() > kWidestDialog)
+            w->resize(
+                w->sizeHint().boundedTo(QSize(kWidestDialog, w->height())).expandedTo(w->minimumSizeHint()));
+    });
+}
+
 // Alt+letter for every button, labelled field, check box, radio option and
 // folder tab of the dialog, unique within it; captions with their own hot
 // key keep it. Buttons choose first.
@@ -998,7 +1048,8 @@ void Dialog::Impl::applyMnemonics() {
                 b.w->setText(t);
             };
         }
-    for (auto& f : fields) {
+    // A field's own buttons ("Gerar", "Novo") before every field caption.
+    for (auto& f : fields)
         for (auto& sb : f.sides)
             if (sb.w) {
                 caps << sb.caption;
@@ -1007,6 +1058,7 @@ void Dialog::Impl::applyMnemonics() {
                     if (w) w->setText(t);
                 };
             }
+    for (auto& f : fields) {
         if (f.label && f.label->buddy()) {
             caps << f.caption;
             QPointer<QLabel> l = f.label;
@@ -1351,6 +1403,7 @@ int Dialog::exec() {
     if (d->onInit) d->onInit(*this);
     if (!d->open) return d->result;
     d->syncAll();
+    d->fitScreen();
     if (d->tabs) d->tabs->setCurrentIndex(d->page);
     d->focusWidget(d->focus, true);
     d->qd->exec();
@@ -1459,7 +1512,10 @@ void Dialog::setCaption(const QString& id, const QString& caption) {
     }
     if (SideButton* s = d->side(id)) {
         s->caption = caption;
-        if (s->w) s->w->setText(caption);
+        if (s->w) {
+            s->w->setText(caption);
+            s->w->setAccessibleName(plain(caption));
+        }
         d->applyMnemonics();
         return;
     }
@@ -1685,6 +1741,7 @@ bool Dialog::press(const QString& idOrCaption) {
 
 bool Dialog::key(int qtKey) {
     if (!d->open) return false;
+    if (qtKey == Qt::Key_Enter) qtKey = Qt::Key_Return;
     if (Field::Impl* f = d->field(d->focus)) {
         for (const auto& hk : f->hotKeys) {
             if (hk.first == qtKey) {
@@ -1706,9 +1763,14 @@ bool Dialog::key(int qtKey) {
     }
     switch (qtKey) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Tab:
+            // On a grid Enter chooses the row, as a double click does.
+            if (Browse* g = d->grid(d->focus)) {
+                g->activate();
+                return true;
+            }
             return next();
+        case Qt::Key_Tab:
+            return d->advance(true);
         case Qt::Key_Escape:
             d->closeByUser();
             return true;
@@ -1718,48 +1780,51 @@ bool Dialog::key(int qtKey) {
     return runAppHotKey(qtKey);
 }
 
-bool Dialog::next() {
-    if (!d->open) return false;
-    Field::Impl* cur = d->field(d->focus);
+bool Dialog::next() { return d->open && d->advance(false); }
+
+bool Dialog::Impl::advance(bool sidesFirst) {
+    Field::Impl* cur = field(focus);
     if (cur && !cur->validated) {
-        const QString before = d->focus;
-        const int enviado = d->focoEnviado;
-        if (!d->runValid(*cur)) {
-            d->syncWidget(*cur);
-            d->focusWidget(d->focus, true);
+        const QString before = focus;
+        const int enviado = focoEnviado;
+        if (!runValid(*cur)) {
+            syncWidget(*cur);
+            focusWidget(focus, true);
             return false;
         }
-        if (d->focus != before || d->focoEnviado != enviado) {
-            if (d->focus == before) cur->validated = false;
-            d->syncWidget(*cur);
-            d->focusWidget(d->focus, true);
+        if (focus != before || focoEnviado != enviado) {
+            if (focus == before) cur->validated = false;
+            syncWidget(*cur);
+            focusWidget(focus, true);
             return false;
         }
     }
-    if (cur) d->syncWidget(*cur);
-    const QString nxt = d->nextFocusable(d->focus, 1);
-    if (nxt.isEmpty()) {
-        // Past the last field: the field's own button (a search field's
-        // "Buscar") comes first, then the dialog's buttons.
-        if (cur) {
-            for (auto& s : cur->sides) {
-                if (s.enabled && s.visible) {
-                    d->focus = QString();
-                    if (s.w) s.w->setFocus(Qt::TabFocusReason);
-                    return true;
-                }
+    if (cur) syncWidget(*cur);
+    const QString nxt = nextFocusable(focus, 1);
+    // Tab stops on the field's own buttons ("...", "Gerar") before the next
+    // field; Enter passes them, except past the last field, where the
+    // field's own button (a search field's "Buscar") comes first, then the
+    // dialog's buttons.
+    if (cur && (sidesFirst || nxt.isEmpty())) {
+        for (auto& s : cur->sides) {
+            if (s.enabled && s.visible) {
+                focus = QString();
+                if (s.w) s.w->setFocus(Qt::TabFocusReason);
+                return true;
             }
         }
-        for (auto& b : d->buttons) {
+    }
+    if (nxt.isEmpty()) {
+        for (auto& b : buttons) {
             if (b.enabled && b.visible) {
-                d->focus = QString();
+                focus = QString();
                 if (b.w) b.w->setFocus(Qt::TabFocusReason);
                 return true;
             }
         }
         return true;
     }
-    return d->moveFocus(nxt);
+    return moveFocus(nxt);
 }
 
 namespace {

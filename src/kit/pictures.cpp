@@ -242,6 +242,22 @@ int pictureWidth(const QString& picture) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+QString pictureWidest(const QString& picture) {
+    const Picture p = parse(picture);
+    int intSlots = 0, decSlots = 0;
+    const int dot = p.tmpl.indexOf(QLatin1Char('.'));
+    for (int i = 0; i < p.tmpl.size(); ++i) {
+        const QChar c = p.tmpl[i];
+        if (isDigitSlot(c))
+            (dot >= 0 && i > dot ? decSlots : intSlots)++;
+        else if (isTextSlot(c))
+            return QString();  // a text template
+    }
+    if (intSlots + decSlots == 0) return QString();
+    const double widest = std::pow(10.0, intSlots) - std::pow(10.0, -decSlots);  // every slot a 9
+    return TRANSFORM(widest, picture).trimmed();
+}
+
 QString applyInputPicture(const QString& text, const QString& picture) {
     const Picture p = parse(picture);
     const bool upperAll = p.has(QLatin1Char('!'));

@@ -28,6 +28,11 @@ double VAL_PICTURE(const QString& text, const QString& picture);
 // included); 0 when the picture has no template.
 int pictureWidth(const QString& picture);
 
+// The widest value a numeric picture shows (every digit slot a 9, as
+// TRANSFORM writes it, without leading blanks); empty for a picture without
+// a numeric template.
+QString pictureWidest(const QString& picture);
+
 // Applies the input side of a picture to typed text: upper case for "@!"
 // and "!", digits only at 9/# positions of a text template, literals
 // inserted. Used by edit fields on every change.

@@ -149,6 +149,9 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
         zip_error_fini(&ze);
         return u"Não foi possível criar "_s + destino + u": "_s + t;
     }
+    // Every member carries the moment of the backup: a restore reads it
+    // back as the date of the last backup.
+    const time_t agora = time_t(QDateTime::currentSecsSinceEpoch());
     for (const QString& nome : nomes) {
         const QString caminho = origem(nome, dados, programa);
         zip_source_t* src = zip_source_file(zip.z, QFile::encodeName(caminho).constData(), 0, -1);
@@ -159,6 +162,7 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
             return caminho + u": "_s + erroZip(zip.z);
         }
         zip_set_file_compression(zip.z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 9);
+        zip_file_set_mtime(zip.z, zip_uint64_t(idx), agora, 0);
     }
     struct Estado {
         const Progresso* p;
@@ -238,7 +242,29 @@ QString extrai(zip_t* z, zip_uint64_t i, const QString& arquivo) {
     return falha;
 }
 
+// The date of a backup: the newest time of its members (each one carries
+// the moment the backup was written); null when none has one.
+QDate dataDoBackup(zip_t* z) {
+    time_t maior = 0;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
+            maior = std::max(maior, st.mtime);
+    }
+    return maior > 0 ? QDateTime::fromSecsSinceEpoch(qint64(maior)).date() : QDate();
+}
+
 }  // namespace
+
+bool gravaDataBackup(engine::Table& uba, const QDate& data) {
+    uba.goTop();
+    if (uba.eof() ? !uba.append() : !uba.lock()) return false;
+    uba.setValue(u"UBA_Data"_s, data);
+    uba.commit();
+    uba.unlock();
+    return true;
+}
 
 QString PRERESTAURACAO(const QString& zipPath, const QString& pastaPrograma) {
     const QString pasta = QDir(pastaOuAtual(pastaPrograma)).filePath(u"versaob"_s);
@@ -298,6 +324,17 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
     }
     for (const QString& nome : ARQUIVOS_BACKUP())
         if (!extraidos.contains(nome)) return u"Falta no backup o arquivo "_s + nome + u"."_s;
+    // The archive holds UBA00 as it was before this backup wrote its date:
+    // the restored data was last backed up when the archive was made.
+    if (const QDate quando = dataDoBackup(zip.z); quando.isValid()) {
+        const QString uba = QDir(estagio).filePath(u"UBA00.DBF"_s);
+        try {
+            if (!gravaDataBackup(*engine::Table::open(uba, engine::OpenMode::Exclusive), quando))
+                return u"Não foi possível gravar "_s + uba + u"."_s;
+        } catch (const engine::Error& e) {
+            return u"O arquivo UBA00.DBF do backup está danificado: "_s + e.detail();
+        }
+    }
 
     const QString andamento = unidadeEmAndamento(dados);
     if (!andamento.isEmpty()) return andamento;
@@ -361,14 +398,7 @@ void BACKUPOK() {
     kit::MsgInfo(u"Backup realizado com sucesso."_s, u"Informação"_s);
     OPEN_FILES({u"UBA"_s});
     if (!ISOPEN(u"UBA"_s)) return;
-    engine::Table& t = engine::areas().area(u"UBA"_s);
-    t.goTop();
-    const bool ok = t.eof() ? t.append() : t.lock();
-    if (ok) {
-        t.setValue(u"UBA_Data"_s, QDate::currentDate());
-        t.commit();
-        t.unlock();
-    }
+    gravaDataBackup(engine::areas().area(u"UBA"_s), QDate::currentDate());
     engine::areas().close(u"UBA"_s);
 }
 

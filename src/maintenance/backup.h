@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace engine {
+class Table;
+}
+
 namespace manut {
 
 // The 54 files of a backup, in archive order.
@@ -43,6 +47,10 @@ QString PRERESTAURACAO(const QString& zip, const QString& pastaPrograma);
 // Returns an empty text on success, else what went wrong (nothing changed).
 QString RESTAURA_ARQUIVOS(const QString& zip, const QString& pastaDados, const QString& pastaPrograma,
                           bool comIni, const Progresso& progresso = {});
+
+// Sets the date of the last backup in the one row of UBA00; false when
+// the row could not be taken.
+bool gravaDataBackup(engine::Table& uba, const QDate& data);
 
 void BACKUP();
 void BACKUPOK();

@@ -934,6 +934,15 @@ QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCal
                             normalizaBusca(b.forma, dd.text(QStringLiteral("BUSCA")), b.largura));
             return true;
         })
+        // Enter searches at once and hands the keyboard to the rows found,
+        // where Enter chooses.
+        .hotKey(Qt::Key_Return,
+                [&](kit::Dialog& dd) {
+                    dd.press(QStringLiteral("Buscar"));
+                    const QString grade =
+                        modoChave && gc ? QStringLiteral("GRIDCHAVE") : QStringLiteral("GRID");
+                    if (dd.browse(grade).rowCount() > 0 && dd.browse(grade).isEnabled()) dd.setFocus(grade);
+                })
         .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), [&](kit::Dialog& dd) {
             const OpcaoBusca& b = buscaAtual(dd);
             const QString texto = dd.text(QStringLiteral("BUSCA"));

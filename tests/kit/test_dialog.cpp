@@ -428,6 +428,98 @@ TEST(RealDialog, EnterMovesToTheSearchButtonAndPressesIt) {
     kit::setHeadless(true);
 }
 
+// What a screen reader or an automation tool does through the accessibility
+// interface is what a click does: toggling a radio option picks it, pressing
+// a button runs it. Every button is named by the caption it shows, also after
+// a change of caption.
+TEST(RealDialog, AccessibilityActionsDoWhatAClickDoes) {
+    kit::setHeadless(false);
+    kit::Dialog d("fManut_TST", "Manutenção de Teste");
+    QStringList filtered;
+    d.field("Tipo", "Filtrar por", kit::FieldKind::Radio).items({"Todos", "Prazo", "Vista"});
+    d.button("Filtrar", "Filtrar").action([&](kit::Dialog& dlg) { filtered << dlg.text("Tipo"); });
+    d.button("Receber", "Receber Pedido");
+    d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+    QTimer::singleShot(0, [&] {
+        QWidget* w = d.widget();
+        QRadioButton* prazo = nullptr;
+        for (auto* rb : w->findChildren<QRadioButton*>())
+            if (rb->accessibleName() == "Prazo") prazo = rb;
+        ASSERT_NE(prazo, nullptr);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(prazo);
+        ASSERT_TRUE(a && a->actionInterface());
+        const QStringList actions = a->actionInterface()->actionNames();
+        a->actionInterface()->doAction(actions.contains(QAccessibleActionInterface::toggleAction())
+                                           ? QAccessibleActionInterface::toggleAction()
+                                           : QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(d.option("Tipo"), 2);
+        auto* filtrar = w->findChild<QPushButton*>("Filtrar");
+        QAccessible::queryAccessibleInterface(filtrar)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(settle([&] { return !filtered.isEmpty(); }));
+        d.setCaption("Receber", "Forma Pagamento");
+        EXPECT_EQ(w->findChild<QPushButton*>("Receber")->accessibleName(), "Forma Pagamento");
+        d.close(1);
+    });
+    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    kit::Script s;
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(filtered, QStringList{"2"});
+    kit::setHeadless(true);
+}
+
+// Tab stops on a field's own buttons before the next field (Enter passes
+// them); what cannot be typed in is out of the Tab order; a field's own
+// Enter key comes before the move to the next field.
+TEST(RealDialog, TabReachesSideButtonsAndSkipsReadOnlyFields) {
+    kit::setHeadless(false);
+    kit::Dialog d("fDados_TST", "Inclusão de Teste");
+    QStringList log;
+    // Captions that would take every letter of "Gerar" before it.
+    for (const char* c : {"Estoque", "Referência", "Aplicação"}) d.field(c, c).width(4);
+    d.field("Grupo", "Grupo").width(4).sideButton("NovoGrupo", "Novo", [&](kit::Dialog&) { log << "Novo"; });
+    d.field("Troco", "Troco", kit::FieldKind::Number).picture("@E 999.99").readOnly();
+    d.field("Barras", "Código de Barras").width(14).sideButton("Gerar", "Gerar", [&](kit::Dialog&) {
+        log << "Gerar";
+    });
+    d.field("Cliente", "Cliente").width(6).hotKey(Qt::Key_Return, [&](kit::Dialog&) { log << "Checar"; });
+    d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+    d.setFocus("Grupo");
+    QTimer::singleShot(0, [&] {
+        QWidget* w = d.widget();
+        w->activateWindow();
+        auto* grupo = w->findChild<QLineEdit*>("Grupo");
+        auto* novo = w->findChild<QPushButton*>("NovoGrupo");
+        auto* barras = w->findChild<QLineEdit*>("Barras");
+        auto* gerar = w->findChild<QPushButton*>("Gerar");
+        auto* cliente = w->findChild<QLineEdit*>("Cliente");
+        EXPECT_FALSE(w->findChild<QLineEdit*>("Troco")->focusPolicy() & Qt::TabFocus);
+        EXPECT_FALSE(kit::mnemonicOf(gerar->text()).isNull()) << gerar->text().toStdString();
+        EXPECT_FALSE(kit::mnemonicOf(novo->text()).isNull()) << novo->text().toStdString();
+        grupo->setFocus();
+        ASSERT_TRUE(settle([&] { return grupo->hasFocus(); }));
+        QTest::keyClick(grupo, Qt::Key_Tab);
+        EXPECT_TRUE(settle([&] { return novo->hasFocus(); }));
+        QTest::keyClick(novo, Qt::Key_Tab);
+        EXPECT_TRUE(settle([&] { return barras->hasFocus(); })) << "past the read-only Troco";
+        EXPECT_EQ(d.focused(), "Barras");
+        QTest::keyClick(barras, Qt::Key_Tab);
+        EXPECT_TRUE(settle([&] { return gerar->hasFocus(); }));
+        QTest::keyClick(gerar, Qt::Key_Space);
+        barras->setFocus();
+        ASSERT_TRUE(settle([&] { return barras->hasFocus(); }));
+        QTest::keyClick(barras, Qt::Key_Return);
+        EXPECT_TRUE(settle([&] { return cliente->hasFocus(); })) << "Enter passes the buttons";
+        QTest::keyClick(cliente, Qt::Key_Enter);
+        d.close(1);
+    });
+    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    kit::Script s;
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(log, (QStringList{"Gerar", "Checar"}));
+    kit::setHeadless(true);
+}
+
 // A number reached with Enter is typed over whole ("10" into "0,00" is ten,
 // not "100,00" or a garbled text), as when it is clicked into.
 TEST(RealDialog, NumberReachedWithEnterIsTypedOver) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include "engine/table.h"
@@ -145,6 +148,56 @@ TEST_F(Customers, EmptyScopeAndGridInADialog) {
     d.exec();
     EXPECT_EQ(chosen, QStringList{"000003"});
     EXPECT_TRUE(s.unexpected().isEmpty()) << s.unexpected().join("\n").toStdString();
+}
+
+// On a real screen an amount is never cut: shown without the picture's
+// leading blanks, right-aligned, its column as wide as the picture's widest
+// value; column captions are not cut either; text may be cut and shows
+// whole on hover. Enter on a chosen row (headless too) activates it.
+TEST_F(Customers, NumbersAndCaptionsAreNeverCutOnScreen) {
+    kit::setHeadless(false);
+    kit::Browse g(*t);
+    g.column("Descrição do Cliente", "CLI_Nome", QString(), 3)
+        .column("Limite", "CLI_Limite", "@E 999,999,999.99")
+        .column("Sem Picture", [](engine::Table& t) { return QVariant(t.num("CLI_Limite") * 1000); });
+    t->setOrder(1);
+    t->goTop();
+    auto* v = static_cast<QTableView*>(g.widget());
+    g.refresh();
+    QAbstractItemModel* m = g.model();
+    const QFontMetrics fm(v->font());
+    const int margins = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal, kit::Browse::WidestRole).toString(), "999.999.999,99");
+    EXPECT_GE(v->columnWidth(1), fm.horizontalAdvance("999.999.999,99") + margins);
+    for (int r = 0; r < g.rowCount(); ++r)
+        EXPECT_GE(v->columnWidth(2), fm.horizontalAdvance(m->index(r, 2).data().toString()) + margins)
+            << "the widest value present, without a picture";
+    for (int c = 0; c < 3; ++c) EXPECT_GE(v->columnWidth(c), v->horizontalHeader()->sectionSizeHint(c)) << c;
+    EXPECT_EQ(g.cell(0, 1), "      1.234,50") << "the cell as formatted";
+    EXPECT_EQ(m->index(0, 1).data().toString(), "1.234,50");
+    EXPECT_TRUE(m->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_EQ(m->index(0, 0).data(Qt::ToolTipRole).toString(), "ANA");
+    EXPECT_FALSE(m->index(0, 1).data(Qt::ToolTipRole).isValid());
+    kit::setHeadless(true);
+}
+
+TEST_F(Customers, EnterOnTheGridChoosesTheRow) {
+    kit::Script s;
+    kit::Dialog d("fBusca_CLI", "Busca de Clientes");
+    QStringList chosen;
+    d.field("BUSCA", "Nome:").width(20);
+    auto& g = d.grid("GRID", *t);
+    columns(g);
+    g.onActivate([&](engine::Table& t) { chosen << t.str("CLI_Codigo"); });
+    t->setOrder(1);
+    t->goTop();
+    s.onDialog("fBusca_CLI", [&](kit::Dialog& dlg) {
+        dlg.browse("GRID").select(1);
+        ASSERT_TRUE(dlg.setFocus("GRID"));
+        EXPECT_TRUE(dlg.key(Qt::Key_Enter));
+    });
+    d.exec();
+    EXPECT_EQ(chosen, QStringList{"000004"});
 }
 
 }  // namespace

@@ -56,6 +56,27 @@ TEST(Pictures, TransformTable) {
     }
 }
 
+// The widest value of a numeric picture, as a grid column must hold it.
+TEST(Pictures, WidestValueOfANumericPicture) {
+    const struct {
+        const char* picture;
+        const char* widest;
+    } cases[] = {
+        {"@E 999,999,999.99", "999.999.999,99"},
+        {"@E 999,999.99 %", "999.999,99 %"},
+        {"@E  999,999,999", "999.999.999"},
+        {"9999", "9999"},
+        {"@Z 999", "999"},
+        {"@E 9,999.999", "9.999,999"},
+        {"@!", ""},
+        {"XXXX", ""},
+        {"", ""},
+        {"@E", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kit::pictureWidest(QString::fromUtf8(c.picture)), QString::fromUtf8(c.widest)) << c.picture;
+}
+
 TEST(Pictures, ReadBackAndInput) {
     struct {
         const char* name;

@@ -53,6 +53,22 @@ protected:
 
 }  // namespace
 
+// Enter after the customer code shows the figures (the code's check first).
+TEST_F(Situacao, EnterAfterTheCodeChecks) {
+    double total = -1;
+    QString foco;
+    script->onDialog("fSIFI", [&](kit::Dialog& d) {
+        d.enter("CLI_Codigo", "1");
+        EXPECT_TRUE(d.key(Qt::Key_Return));
+        total = d.num("TOTAL");
+        foco = d.focused();
+        d.press("Fechar");
+    });
+    f11();
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(foco, "CLI_Codigo");
+}
+
 TEST_F(Situacao, FiguresOfAHandMadeLedgerThenCleared) {
     QMap<QString, QVariant> depois, limpo;
     script->onDialog("fSIFI", [&](kit::Dialog& d) {

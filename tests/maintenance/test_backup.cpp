@@ -174,6 +174,28 @@ TEST_F(Backup, RestauraDevolveOsDadosEReindexa) {
     EXPECT_FALSE(cli.seek(u"000002"_s));
 }
 
+// The archive holds UBA00 as it was before the backup wrote its date: after
+// a restore the last backup is the one restored, never an older or blank date.
+TEST_F(Backup, RestauracaoTrazADataDoBackupRestaurado) {
+    ASSERT_TRUE(ultimoBackup().isNull());
+    const QString z = fazBackup();
+    EXPECT_TRUE(ultimoBackup().isNull()) << "the archive alone dates nothing";
+    ASSERT_EQ(manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false), QString());
+    EXPECT_EQ(ultimoBackup(), QDate::currentDate());
+
+    // An archive made days ago (its members dated then) brings that date.
+    const QString velho = arquivo(u"velho.zip"_s);
+    python(
+        u"import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1]) as a, zipfile.ZipFile(sys.argv[2], 'w') as b:\n"
+        "    for i in a.infolist():\n"
+        "        i.date_time = (2024, 3, 5, 10, 0, 0)\n"
+        "        b.writestr(i, a.read(i.filename))\n"_s,
+        {z, velho});
+    ASSERT_EQ(manut::RESTAURA_ARQUIVOS(velho, dir.path(), dir.path(), false), QString());
+    EXPECT_EQ(ultimoBackup(), QDate(2024, 3, 5));
+}
+
 TEST_F(Backup, ArquivoMalFeitoNaoEscreveForaDoEstagio) {
     const QString z = fazBackup();
     const QString fora = QDir(dir.path()).filePath(u"fora"_s);

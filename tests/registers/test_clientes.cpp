@@ -422,6 +422,22 @@ TEST_F(Clientes, BuscaPorPalavraChaveIgnoraAcentosELetras) {
     EXPECT_EQ(mensagens(), QStringList{"A palavra chave deve ter pelo menos 1 caracter."});
 }
 
+// Keyboard: Enter in the search box searches at once and puts the focus on
+// the rows found; Enter there chooses the row.
+TEST_F(Clientes, EnterNaBuscaProcuraEEnterNaGradeEscolhe) {
+    linha("CLI", cliente("000001", "ANA"));
+    linha("CLI", cliente("000002", "BIA"));
+    script->onDialog("fBusca_CLI", [](kit::Dialog& d) {
+        d.enter("TIPO", 7);
+        d.enter("BUSCA", "bia");
+        EXPECT_TRUE(d.key(Qt::Key_Return));
+        EXPECT_EQ(d.focused(), "GRIDCHAVE");
+        EXPECT_EQ(d.browse("GRIDCHAVE").rowCount(), 1);
+        EXPECT_TRUE(d.key(Qt::Key_Return));
+    });
+    EXPECT_EQ(BUSCA_CLI("teste"), "000002");
+}
+
 TEST_F(Clientes, BuscaPorTelefoneTentaOsCincoCampos) {
     linha("CLI", cliente("000001", "ANA", "CLI_Fone1", "3333-1111"));
     linha("CLI", cliente("000002", "BIA", "CLI_Celula", "9999-2222"));

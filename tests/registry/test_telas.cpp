@@ -1,13 +1,24 @@
-// A look by eye at every screen the menu opens (not a check: it runs only
-// when CORVANE_TELAS names a folder). Each menu routine is called as the
-// menu calls it, with the kit showing real windows; the first window it
-// shows is saved as <folder>/<routine>.png and closed. On an X display
-// (-platform xcb, e.g. under Xvfb) the whole display is saved as well.
+// Every screen the menu opens, shown for real: the checks a shop's 1366x768
+// display needs (each dialog fits, amounts in grids are never cut, every
+// control is named by its caption), and a look by eye that runs only when
+// CORVANE_TELAS names a folder: the first window of each routine is saved
+// as <folder>/<routine>.png (on an X display, e.g. under Xvfb with
+// -platform xcb, the whole display as well).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +27,7 @@
 #include "common/routines.h"
 #include "documents/registra.h"
 #include "finance/registra.h"
+#include "kit/browse.h"
 #include "kit/kit.h"
 #include "maintenance/registra.h"
 #include "printing/relatorios.h"
@@ -37,14 +49,12 @@ void itens(const QList<ItemMenu>& l, QList<ItemMenu>& out) {
     }
 }
 
-class TodasAsTelas : public PastaComTabelas {};
+class TodasAsTelas : public PastaComTabelas {
+protected:
+    QList<ItemMenu> rotinasDoMenu();
+};
 
-}  // namespace
-
-TEST_F(TodasAsTelas, CadaTelaDoMenuEmUmaFigura) {
-    const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
-    if (pasta.isEmpty()) GTEST_SKIP() << "set CORVANE_TELAS to a folder to take the pictures";
-    QDir().mkpath(pasta);
+QList<ItemMenu> TodasAsTelas::rotinasDoMenu() {
     REGISTRA_ROTINAS_COMUNS();
     REGISTRA_ACESSO();
     REGISTRA_CADASTROS();
@@ -57,14 +67,152 @@ TEST_F(TodasAsTelas, CadaTelaDoMenuEmUmaFigura) {
     REGISTRA_COMPRAS();
     REGISTRA_RELATORIOS();
     REGISTRA_MANUTENCAO();
-    QList<ItemMenu> todos;
+    QList<ItemMenu> todos, telas;
     for (const MenuTopo& t : MENUS_PRINCIPAIS()) itens(t.itens, todos);
     script->allowDefaultAnswers();
     script->onUnexpected({});
+    for (const ItemMenu& item : todos)
+        if (EXISTE_ROTINA(item.rotina) && !item.rotina.startsWith(QLatin1String("BACKUP")) &&
+            item.rotina != QLatin1String("NOVAS_VERSOES"))
+            telas << item;
+    return telas;
+}
+
+// What keeps a dialog from serving on a 1366x768 display, one line each.
+QStringList problemas(QWidget* w) {
+    QStringList p;
+    const QString nome = w->objectName() + QStringLiteral(" \"") + w->windowTitle() + u'"';
+    // The title bar takes about 30 pixels of the height.
+    const QSize s = w->size().expandedTo(w->minimumSizeHint());
+    if (s.width() > 1366 || s.height() + 30 > 768)
+        p << QStringLiteral("%1: %2x%3 does not fit 1366x768").arg(nome).arg(s.width()).arg(s.height());
+    for (QTableView* v : w->findChildren<QTableView*>()) {
+        const QFontMetrics fm(v->font());
+        const int margens = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+        QAbstractItemModel* m = v->model();
+        for (int c = 0; m && c < m->columnCount(); ++c) {
+            const QString cabecalho = m->headerData(c, Qt::Horizontal).toString();
+            const QString maior = m->headerData(c, Qt::Horizontal, kit::Browse::WidestRole).toString();
+            if (!maior.isEmpty() && v->columnWidth(c) < fm.horizontalAdvance(maior) + margens)
+                p << QStringLiteral("%1: column \"%2\" cuts %3").arg(nome, cabecalho, maior);
+            if (v->columnWidth(c) < v->horizontalHeader()->sectionSizeHint(c))
+                p << QStringLiteral("%1: column caption \"%2\" is cut").arg(nome, cabecalho);
+        }
+    }
+    auto nomeAcessivel = [&](QWidget* x, const QString& legenda) {
+        if (!kit::plainCaption(legenda).isEmpty() && x->accessibleName() != kit::plainCaption(legenda))
+            p << QStringLiteral("%1: \"%2\" is named \"%3\"").arg(nome, legenda, x->accessibleName());
+    };
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(w)) nomeAcessivel(b, b->text());
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->buddy()) nomeAcessivel(l->buddy(), l->text());
+    for (QGroupBox* g : w->findChildren<QGroupBox*>()) nomeAcessivel(g, g->title());
+    return p;
+}
+
+// A dialog of our own (not a message box, a file chooser or a wait box).
+bool dialogoDoKit(QWidget* w) {
+    return !qobject_cast<QMessageBox*>(w) && !qobject_cast<QFileDialog*>(w) &&
+           !w->objectName().startsWith(QStringLiteral("msg_")) && !w->findChildren<QPushButton*>().isEmpty();
+}
+
+}  // namespace
+
+// Each screen of the menu, and each dialog its buttons open, on a folder
+// with one open instalment of each side (so settling dialogs open too).
+TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
+    const QList<ItemMenu> telas = rotinasDoMenu();
+    const QDate hoje = QDate::currentDate();
+    linha(QStringLiteral("CLI"), {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
+    linha(QStringLiteral("FOR"), {{"FOR_Codigo", "000001"}, {"FOR_Razao", "ACME"}});
+    linha(QStringLiteral("REC"), {{"REC_Codigo", "0000000001"},
+                                  {"REC_Emis", hoje},
+                                  {"REC_Venc", hoje},
+                                  {"REC_Valor", 67.5},
+                                  {"REC_CodCli", "000001"},
+                                  {"REC_NPAR", 1},
+                                  {"REC_PAR", 1},
+                                  {"REC_Can", "N"}});
+    linha(QStringLiteral("PAG"), {{"PAG_Codigo", "0000000001"},
+                                  {"PAG_Emis", hoje},
+                                  {"PAG_Venc", hoje},
+                                  {"PAG_Valor", 130.0},
+                                  {"PAG_CODFOR", "000001"},
+                                  {"PAG_NPAR", 1},
+                                  {"PAG_PAR", 1},
+                                  {"PAG_Can", "N"}});
+    linha(QStringLiteral("PDC"),
+          {{"PDC_Codigo", "000001"}, {"PDC_Data", hoje}, {"PDC_CodFor", "000001"}, {"PDC_Situ", "A"}});
+    CLOSE_ALL();
+    // With CORVANE_TELAS each dialog checked is saved there too, for a look by eye.
+    const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
+    if (!pasta.isEmpty()) QDir().mkpath(pasta);
+    QStringList achados;
+    QSet<QString> vistos;  // each dialog checked once
+    int dialogos = 0;
+    for (const ItemMenu& item : telas) {
+        kit::setHeadless(false);
+        QPointer<QWidget> tela;               // the routine's first window
+        QList<QPointer<QPushButton>> botoes;  // its buttons still to press
+        QTimer olho;
+        QObject::connect(&olho, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) return;
+            if (dialogoDoKit(w)) {
+                const QString chave = w->objectName() + u'|' + w->windowTitle();
+                if (!vistos.contains(chave)) {
+                    vistos.insert(chave);
+                    ++dialogos;
+                    for (const QString& x : problemas(w)) achados << item.rotina + QStringLiteral(": ") + x;
+                    if (!pasta.isEmpty())
+                        w->grab().save(QDir(pasta).filePath(
+                            QStringLiteral("%1-%2.png").arg(dialogos).arg(w->objectName())));
+                }
+            }
+            if (!tela) {
+                tela = w;
+                // Bottom-row buttons that open something (closing ones last: never pressed).
+                for (QPushButton* b : w->findChildren<QPushButton*>()) {
+                    const QString t = kit::plainCaption(b->text());
+                    if (b->isVisible() && b->isEnabled() && !t.startsWith(QStringLiteral("Fechar")) &&
+                        !t.startsWith(QStringLiteral("Sair")) && !t.startsWith(QStringLiteral("Excluir")) &&
+                        !t.startsWith(QStringLiteral("Cancelar")))
+                        botoes << b;
+                }
+            }
+            if (w == tela) {
+                while (!botoes.isEmpty() && !botoes.first()) botoes.removeFirst();
+                if (!botoes.isEmpty()) {
+                    QPointer<QPushButton> b = botoes.takeFirst();
+                    QTimer::singleShot(0, [b] {
+                        if (b && b->isVisible() && b->isEnabled()) b->click();
+                    });
+                    return;
+                }
+            }
+            w->close();
+        });
+        olho.start(30);
+        EXECUTA_ITEM(item);
+        olho.stop();
+        kit::setHeadless(true);
+        CLOSE_ALL();
+    }
+    EXPECT_GT(dialogos, 80);
+    EXPECT_TRUE(vistos.contains(QStringLiteral("fDados_REC|Quita Contas a Receber")));
+    EXPECT_TRUE(vistos.contains(QStringLiteral("fDados_REC|Lançamento de Contas a Receber")));
+    EXPECT_TRUE(std::any_of(vistos.begin(), vistos.end(),
+                            [](const QString& v) { return v.startsWith(QStringLiteral("fDados_PDC|")); }));
+    EXPECT_EQ(achados, QStringList());
+}
+
+TEST_F(TodasAsTelas, CadaTelaDoMenuEmUmaFigura) {
+    const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
+    if (pasta.isEmpty()) GTEST_SKIP() << "set CORVANE_TELAS to a folder to take the pictures";
+    QDir().mkpath(pasta);
+    const QList<ItemMenu> todos = rotinasDoMenu();
     for (const ItemMenu& item : todos) {
-        if (!EXISTE_ROTINA(item.rotina) || item.rotina.startsWith(QLatin1String("BACKUP")) ||
-            item.rotina == QLatin1String("NOVAS_VERSOES"))
-            continue;
         kit::setHeadless(false);
         bool tirada = false;
         QTimer olho;
