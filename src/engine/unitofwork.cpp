@@ -341,13 +341,18 @@ struct UnitOfWork::Impl {
         writeJournal();
     }
 
-    void closeJournal() {
+    // Emptied and removed, but its locks kept until the unit's rows are
+    // free: a unit that lost a wait still shows as waiting, so the older one
+    // it let go does not give up meanwhile. A process that opened the file
+    // finds nothing to roll back once it gets the lock.
+    void retireJournal() {
         if (fd < 0) return;
-        // Emptied before it is removed: a process that opened it meanwhile
-        // finds nothing to roll back once it gets the lock.
         if (::ftruncate(fd, 0) != 0 && !g_durable) {
         }
         ::unlink(QFile::encodeName(jpath).constData());
+    }
+    void closeJournal() {
+        if (fd < 0) return;
         ::close(fd);
         fd = -1;
     }
@@ -359,9 +364,10 @@ struct UnitOfWork::Impl {
         if (g_durable)
             for (TableRef& r : tables)
                 if (r.live && r.journaled) detail::tableDbf(*r.live).sync();
-        closeJournal();
+        retireJournal();
         for (TableRef& r : tables)
             if (r.live) detail::tableReleaseLocks(*r.live);
+        closeJournal();
         clear();
     }
 
@@ -392,12 +398,14 @@ struct UnitOfWork::Impl {
         if (g_durable)
             for (uint16_t id = 0; id < tables.size(); ++id)
                 if (tables[id].journaled) detail::tableDbf(handle(id)).sync();
-        closeJournal();
+        retireJournal();
         for (TableRef& r : tables)
             if (r.live) {
                 detail::tableReleaseLocks(*r.live);
                 detail::tableDiscard(*r.live);
             }
+        reopened.clear();
+        closeJournal();
         clear();
     }
 
@@ -602,7 +610,8 @@ QStringList deadJournals(const QString& folder, bool list, std::vector<UnitOrder
         if (!heldElsewhere(k.fd, kLiveByte)) {
             struct stat js {};
             if (::fstat(k.fd, &js) == 0 && js.st_nlink > 0) dead << k.path;
-        } else if (waiting && heldElsewhere(k.fd, kWaitByte)) {
+        } else if (waiting && k.order.start != 0 && heldElsewhere(k.fd, kWaitByte)) {
+            // (An emptied journal, start 0, is a unit that already gave up.)
             waiting->push_back(k.order);
         }
     }
@@ -667,11 +676,8 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     if (f.tryLock(byte)) return true;
     if (f.readOnly()) return false;
     u->createJournal();
+    // Held until the lock is had, or else to the unit's end (see retireJournal).
     takeByte(u->fd, kWaitByte);
-    struct Unwait {
-        int fd;
-        ~Unwait() { releaseByte(fd, kWaitByte); }
-    } unwait{u->fd};
     const UnitOrder me = u->order();
     const QString folder = QFileInfo(f.path()).absolutePath();
     using clock = std::chrono::steady_clock;
@@ -684,7 +690,10 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         pause = std::min(pause * 2, 10);
-        if (f.tryLock(byte)) return true;
+        if (f.tryLock(byte)) {
+            releaseByte(u->fd, kWaitByte);
+            return true;
+        }
         const int64_t waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - t0).count();
         if (waited < baseMs) continue;
