@@ -9,9 +9,9 @@
 // A record is written (and flushed to disk) before the change it covers, so a
 // journal cut short ends in a record whose change never happened. The file is
 // created (header written, locks taken, then named) at the unit's first lock.
-// Locks on the journal file: byte 2^40 is held by the owner and by whoever
-// rolls the journal back; 2^40+2 only by the owner while it lives, so a free
-// 2^40+2 means a dead unit; 2^40+1 while the owner waits for a busy lock.
+// Locks on the journal file: byte 2^40 is held by the owner while it lives (a
+// free 2^40 means a dead unit); 2^40+2 by whoever rolls a dead unit's journal
+// back; 2^40+1 by the owner while it waits for a busy lock.
 #include "engine/unitofwork.h"
 
 #include <dirent.h>
@@ -51,7 +51,7 @@ constexpr uint32_t kVersion = 1;
 constexpr int kHeaderLen = 24;
 constexpr off_t kOwnerByte = off_t(1) << 40;
 constexpr off_t kWaitByte = kOwnerByte + 1;
-constexpr off_t kLiveByte = kOwnerByte + 2;
+constexpr off_t kRescueByte = kOwnerByte + 2;
 
 UnitOfWork* g_current = nullptr;
 int g_failAt = 0;  // writes to go before the injected failure; 0 = off
@@ -176,16 +176,19 @@ Parsed parse(const QByteArray& bytes) {
         if (fnv(payload, len, fnv(h, 5)) != get<uint32_t>(payload + len)) break;
         const char type = h[0];
         if (type == 'T' && len >= 14) {
+            // Tables are numbered as the unit met them and named as it first
+            // changed them, so the numbers may come in any order.
             const uint16_t id = get<uint16_t>(payload);
-            if (id != p.tables.size()) break;
-            JournalTable t;
+            if (id < p.tables.size() && !p.tables[id].path.isEmpty()) break;
+            if (id >= p.tables.size()) p.tables.resize(size_t(id) + 1);
+            JournalTable& t = p.tables[id];
             t.stamp.id = get<uint32_t>(payload + 2);
             t.stamp.counter = get<uint64_t>(payload + 6);
             t.path = QString::fromUtf8(payload + 14, qsizetype(len) - 14);
-            p.tables.push_back(t);
+            if (t.path.isEmpty()) break;
         } else if ((type == 'B' || type == 'A') && len >= 6) {
             Record r{type, get<uint16_t>(payload), get<uint32_t>(payload + 2), {}};
-            if (r.table >= p.tables.size()) break;
+            if (r.table >= p.tables.size() || p.tables[r.table].path.isEmpty()) break;
             if (type == 'B') r.image = QByteArray(payload + 6, qsizetype(len) - 6);
             p.records.push_back(std::move(r));
         } else {
@@ -262,7 +265,7 @@ struct UnitOfWork::Impl {
         // ever takes a live journal for a dead one.
         fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) ioFailure(tmp, QStringLiteral("cannot create the journal"));
-        if (!lockOwnerByte(fd) || !takeByte(fd, kLiveByte) ||
+        if (!lockOwnerByte(fd) ||
             !fullWrite(fd, head.constData(), size_t(head.size()), 0) ||
             ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(jpath).constData()) != 0) {
             const int e = errno;
@@ -463,12 +466,12 @@ void recoverOne(const QString& path, const QString& tablePath) {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    if (heldElsewhere(fd, kLiveByte)) return;  // its owner is alive
+    if (heldElsewhere(fd, kOwnerByte)) return;  // its owner is alive
     struct stat st {};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!lockOwnerByte(fd)) {
+    while (!takeByte(fd, kRescueByte)) {
         if (::fstat(fd, &st) != 0 || st.st_nlink == 0) return;  // rolled back meanwhile
-        if (heldElsewhere(fd, kLiveByte)) return;               // a live owner after all (not yet named)
+        if (heldElsewhere(fd, kOwnerByte)) return;              // a live owner after all
         if (std::chrono::steady_clock::now() >= until) {
             if (QFileInfo(path).absolutePath() != QFileInfo(tablePath).absolutePath()) return;
             throw Error(Error::Kind::InUse, tablePath,
@@ -496,6 +499,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
     try {
         for (size_t i = 0; i < p.tables.size(); ++i) {
             const JournalTable& jt = p.tables[i];
+            if (jt.path.isEmpty()) continue;  // met, never changed
             if (!QFileInfo::exists(jt.path)) {
                 setAside(path, QStringLiteral("table %1 is missing").arg(jt.path));
                 return;
@@ -520,7 +524,8 @@ void recoverOne(const QString& path, const QString& tablePath) {
             else
                 tableUndoAppend(t, it->recno, kRecoveryNoWait);
         }
-        for (auto& t : tables) tableDbf(*t).sync();
+        for (auto& t : tables)
+            if (t) tableDbf(*t).sync();
     } catch (const Error& e) {
         if (concerned)
             throw Error(Error::Kind::InUse, tablePath,
@@ -607,7 +612,7 @@ QStringList deadJournals(const QString& folder, bool list, std::vector<UnitOrder
         listFolder(folder, w, st);
     QStringList dead;
     for (const KnownJournal& k : w.known) {
-        if (!heldElsewhere(k.fd, kLiveByte)) {
+        if (!heldElsewhere(k.fd, kOwnerByte)) {
             struct stat js {};
             if (::fstat(k.fd, &js) == 0 && js.st_nlink > 0) dead << k.path;
         } else if (waiting && k.order.start != 0 && heldElsewhere(k.fd, kWaitByte)) {

@@ -676,3 +676,32 @@ TEST_F(Units, AmountsMovedAmongKilledUnitsKeepTheirSum) {
     EXPECT_EQ(total(), sum);
     for (const QString& p : paths) expectOrdersAgree(p);
 }
+
+// A unit that locks A then B but changes B first, killed: both rows go back
+// (the journal names its tables in the order they were first changed).
+TEST_F(Units, AKilledUnitThatChangedItsTablesOutOfOrderIsUndoneWhole) {
+    Pipe held;
+    const pid_t unit = spawn([&] {
+        auto ta = Table::open(a, OpenMode::Shared);
+        auto tb = Table::open(b, OpenMode::Shared);
+        UnitOfWork uow(dir.path());
+        ta->goTo(1);
+        uow.lock(*ta);
+        tb->goTo(1);
+        uow.lock(*tb);
+        tb->setValue("CLI_Nome", "morto");
+        tb->commit();
+        ta->setValue("CLI_Nome", "morto");
+        ta->commit();
+        notify(held.fd[1]);
+        pause();
+        return 0;
+    });
+    await(held.fd[0]);
+    kill(unit, SIGKILL);
+    waitpid(unit, nullptr, 0);
+    Table::open(a, OpenMode::Shared);
+    EXPECT_FALSE(liveRows(a)[1].contains("morto"));
+    EXPECT_FALSE(liveRows(b)[1].contains("morto"));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
