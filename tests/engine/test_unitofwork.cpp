@@ -479,6 +479,29 @@ struct Pipe {
     }
 };
 
+// A process whose unit made `changes` to tables `a` and `b` and then waits to
+// be killed; returns once the changes are made.
+template <class F>
+pid_t unitThatChanged(const QString& folder, const QString& a, const QString& b, F changes) {
+    Pipe held;
+    const pid_t p = spawn([&] {
+        auto ta = Table::open(a, OpenMode::Shared);
+        auto tb = Table::open(b, OpenMode::Shared);
+        UnitOfWork uow(folder);
+        changes(*ta, *tb, uow);
+        notify(held.fd[1]);
+        pause();
+        return 0;
+    });
+    await(held.fd[0]);
+    return p;
+}
+
+void killNow(pid_t p) {
+    kill(p, SIGKILL);
+    waitpid(p, nullptr, 0);
+}
+
 }  // namespace
 
 // A process already waiting for a row when the unit holding it is killed
@@ -489,7 +512,7 @@ TEST_F(Units, ASurvivorWaitingForADeadUnitsRowKeepsItsCommit) {
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         const double before = liveRows(a)[1].mid(45, 14).trimmed().toDouble();
-        Pipe ready, go, held;
+        Pipe ready, go;
         const pid_t survivor = spawn([&] {
             auto t = Table::open(a, OpenMode::Shared);
             t->goTo(1);
@@ -502,28 +525,20 @@ TEST_F(Units, ASurvivorWaitingForADeadUnitsRowKeepsItsCommit) {
             return seen == before ? 0 : 3;
         });
         await(ready.fd[0]);
-        const pid_t unit = spawn([&] {
-            auto t = Table::open(a, OpenMode::Shared);
-            auto u = Table::open(b, OpenMode::Shared);
-            UnitOfWork uow(dir.path());
-            t->goTo(1);
-            uow.lock(*t);
-            t->setValue("CLI_Valor", t->num("CLI_Valor") + 1000);
-            t->commit();
-            u->goTo(2);
-            uow.lock(*u);
-            u->setValue("CLI_Nome", "morto");
-            u->commit();
-            notify(held.fd[1]);
-            pause();
-            return 0;
+        const pid_t unit = unitThatChanged(dir.path(), a, b, [](Table& t, Table& u, UnitOfWork& uow) {
+            t.goTo(1);
+            uow.lock(t);
+            t.setValue("CLI_Valor", t.num("CLI_Valor") + 1000);
+            t.commit();
+            u.goTo(2);
+            uow.lock(u);
+            u.setValue("CLI_Nome", "morto");
+            u.commit();
         });
-        await(held.fd[0]);
         notify(go.fd[1]);
         std::this_thread::sleep_for(
             std::chrono::milliseconds(50 + 40 * round));  // most often already waiting
-        kill(unit, SIGKILL);
-        waitpid(unit, nullptr, 0);
+        killNow(unit);
         EXPECT_EQ(exitStatus(survivor), 0) << "the survivor read the dead unit's row";
         auto t = Table::open(a, OpenMode::Shared);
         t->goTo(1);
@@ -539,26 +554,16 @@ TEST_F(Units, ASurvivorWaitingForADeadUnitsRowKeepsItsCommit) {
 // unit's rows (taken straight on the file, so that the rollback meets it).
 TEST_F(Units, RecoveryDoesNotWaitForItsOwnProcesssLocks) {
     Table::setLockWait(5000);
-    Pipe held;
-    const pid_t unit = spawn([&] {
-        auto ta = Table::open(a, OpenMode::Shared);
-        auto tb = Table::open(b, OpenMode::Shared);
-        UnitOfWork uow(dir.path());
-        ta->goTo(2);
-        uow.lock(*ta);
-        ta->setValue("CLI_Nome", "morto");
-        ta->commit();
-        tb->goTo(3);
-        uow.lock(*tb);
-        tb->setValue("CLI_Nome", "morto");
-        tb->commit();
-        notify(held.fd[1]);
-        pause();
-        return 0;
-    });
-    await(held.fd[0]);
-    kill(unit, SIGKILL);
-    waitpid(unit, nullptr, 0);
+    killNow(unitThatChanged(dir.path(), a, b, [](Table& ta, Table& tb, UnitOfWork& uow) {
+        ta.goTo(2);
+        uow.lock(ta);
+        ta.setValue("CLI_Nome", "morto");
+        ta.commit();
+        tb.goTo(3);
+        uow.lock(tb);
+        tb.setValue("CLI_Nome", "morto");
+        tb.commit();
+    }));
     const int fd = ::open(QFile::encodeName(a).constData(), O_RDWR);
     ASSERT_GE(fd, 0);
     struct flock fl {};
@@ -680,26 +685,16 @@ TEST_F(Units, AmountsMovedAmongKilledUnitsKeepTheirSum) {
 // A unit that locks A then B but changes B first, killed: both rows go back
 // (the journal names its tables in the order they were first changed).
 TEST_F(Units, AKilledUnitThatChangedItsTablesOutOfOrderIsUndoneWhole) {
-    Pipe held;
-    const pid_t unit = spawn([&] {
-        auto ta = Table::open(a, OpenMode::Shared);
-        auto tb = Table::open(b, OpenMode::Shared);
-        UnitOfWork uow(dir.path());
-        ta->goTo(1);
-        uow.lock(*ta);
-        tb->goTo(1);
-        uow.lock(*tb);
-        tb->setValue("CLI_Nome", "morto");
-        tb->commit();
-        ta->setValue("CLI_Nome", "morto");
-        ta->commit();
-        notify(held.fd[1]);
-        pause();
-        return 0;
-    });
-    await(held.fd[0]);
-    kill(unit, SIGKILL);
-    waitpid(unit, nullptr, 0);
+    killNow(unitThatChanged(dir.path(), a, b, [](Table& ta, Table& tb, UnitOfWork& uow) {
+        ta.goTo(1);
+        uow.lock(ta);
+        tb.goTo(1);
+        uow.lock(tb);
+        tb.setValue("CLI_Nome", "morto");
+        tb.commit();
+        ta.setValue("CLI_Nome", "morto");
+        ta.commit();
+    }));
     Table::open(a, OpenMode::Shared);
     EXPECT_FALSE(liveRows(a)[1].contains("morto"));
     EXPECT_FALSE(liveRows(b)[1].contains("morto"));
