@@ -503,6 +503,71 @@ void S_Change(benchmark::State& state) {
 }
 
 // The engine's side runs first so that the process's peak after it is the engine's.
+// The durable unit's peer: the same eight rows in five SQLite tables of the
+// same shape, one transaction each, with the rollback journal (DELETE) and
+// synchronous=EXTRA, SQLite's setting that also survives a power cut right
+// after the commit.
+void S_UnitDurable(benchmark::State& state) {
+    sqlite3* keep = g_db;
+    const std::string path = (folder() + "/uow.sqlite").toStdString();
+    std::remove(path.c_str());
+    sqlite3_open(path.c_str(), &g_db);
+    exec("PRAGMA journal_mode=DELETE");
+    exec("PRAGMA synchronous=EXTRA");
+    exec("BEGIN");
+    for (int k = 0; k < kUnitTables; ++k) {
+        const std::string t = "u" + std::to_string(k);
+        exec(("CREATE TABLE " + t + "(code TEXT, name TEXT, amount REAL)").c_str());
+        exec(("CREATE INDEX " + t + "_code ON " + t + "(code)").c_str());
+        exec(("CREATE INDEX " + t + "_name ON " + t + "(upper(name))").c_str());
+        sqlite3_stmt* ins = prepare(("INSERT INTO " + t + " VALUES(?,?,0)").c_str());
+        for (int i = 0; i < 5000; ++i) {
+            const QByteArray code = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')).toLatin1();
+            const QByteArray name = QStringLiteral("Linha %1").arg(i).toLatin1();
+            sqlite3_bind_text(ins, 1, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 2, name.constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(ins) != SQLITE_DONE) std::abort();
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+    }
+    exec("COMMIT");
+    std::vector<sqlite3_stmt*> upd, ins;
+    for (int k = 0; k < kUnitTables; ++k) {
+        const std::string t = "u" + std::to_string(k);
+        upd.push_back(prepare(("UPDATE " + t + " SET amount=amount+1, name=? WHERE code=?").c_str()));
+        ins.push_back(prepare(("INSERT INTO " + t + " VALUES(?,?,0)").c_str()));
+    }
+    const int n = kUnits / 10;
+    timed(
+        state, g_units, "sqlite_durable",
+        [&] {
+            for (int i = 0; i < n; ++i) {
+                std::mt19937 rng{uint32_t(i)};
+                exec("BEGIN");
+                for (int w = 0; w < 8; ++w) {
+                    const size_t k = size_t(w % kUnitTables);
+                    sqlite3_stmt* st = w < 3 ? upd[k] : ins[k];
+                    const QByteArray name = (w < 3 ? QStringLiteral("Mudada %1") : QStringLiteral("Nova %1")).arg(i).toLatin1();
+                    const QByteArray code =
+                        w < 3 ? QStringLiteral("%1").arg(rng() % 5000, 6, 10, QLatin1Char('0')).toLatin1()
+                              : QStringLiteral("N%1").arg(i % 100000, 5, 10, QLatin1Char('0')).toLatin1();
+                    sqlite3_bind_text(st, w < 3 ? 2 : 1, code.constData(), -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(st, w < 3 ? 1 : 2, name.constData(), -1, SQLITE_TRANSIENT);
+                    if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+                    sqlite3_reset(st);
+                }
+                exec("COMMIT");
+            }
+        },
+        kReps);
+    g_units["sqlite_durable"] /= n;
+    for (sqlite3_stmt* st : upd) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : ins) sqlite3_finalize(st);
+    sqlite3_close(g_db);
+    g_db = keep;
+}
+
 #define ONCE(f) BENCHMARK(f)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
 ONCE(E_Append);
 ONCE(E_BuildOrders);
@@ -514,6 +579,7 @@ ONCE(E_Change);
 ONCE(U_Plain);
 ONCE(U_Unit);
 ONCE(U_UnitDurable);
+ONCE(S_UnitDurable);
 BENCHMARK(E_OpenShared)
     ->Arg(kOpenSizes[0])
     ->Arg(kOpenSizes[1])
@@ -561,6 +627,8 @@ int main(int argc, char** argv) {
                         g_units["unit_durable"] * 1e6, (g_units["unit_durable"] - g_units["unit"]) * 1e6);
         std::printf("\n");
     }
+    if (g_units.count("unit_durable") && g_units["sqlite_durable"] > 0)
+        std::printf("ratio unit_of_work_durable %.3f 1.000\n", g_units["unit_durable"] / g_units["sqlite_durable"]);
     if (g_opens.count(kOpenSizes[0]) && g_opens[kOpenSizes[0]] > 0) {
         const double small = g_opens[kOpenSizes[0]];
         for (const auto& [rows, s] : g_opens)

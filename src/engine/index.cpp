@@ -956,8 +956,12 @@ private:
             damaged(hChecksum, QStringLiteral("header checksum"));
         uint32_t pages = rd32(d + hPageCount);
         if (pages < 1) damaged(hPageCount, QStringLiteral("bad page count"));
-        if (uint64_t(st.st_size) < uint64_t(pages) * kPageSize && pages > 1)
-            shaky(st.st_size, QStringLiteral("file truncated"));
+        if (uint64_t(st.st_size) < uint64_t(pages) * kPageSize && pages > 1) {
+            // Cut short below a sound header of ours: the tree is rebuilt
+            // from the rows like any other damage.
+            shaky_ = true;
+            shakyWhy_ = QStringLiteral("file truncated");
+        }
         uint32_t freeHead = rd32(d + hFreeHead);
         if (freeHead >= pages) shaky(hFreeHead, QStringLiteral("free list outside the file"));
         uint32_t norders = rd32(d + hOrderCount);

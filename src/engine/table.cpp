@@ -47,11 +47,7 @@ IndexFile::Check indexCheckAtOpen(const QString& cdx) {
     return walked.insert({st.st_dev, st.st_ino}).second ? IndexFile::Check::Whole : IndexFile::Check::Header;
 }
 
-int lockWaitMs() {
-    const int base = g_lockWaitMs.load();
-    if (UnitOfWork::Impl* u = detail::recordingUnit()) return detail::unitLockWait(u, base);
-    return base;
-}
+int lockWaitMs() { return g_lockWaitMs.load(); }
 
 QString withExtension(const QString& path) {
     const QFileInfo fi(path);
@@ -359,6 +355,25 @@ struct Table::Impl {
         if (shared() && !locked.count(recno))
             throw Error(Error::Kind::Usage, file(),
                         QStringLiteral("%1 of row %2 without its lock").arg(QLatin1String(what)).arg(recno));
+    }
+    // Takes a row or append lock of a shared table, waiting the lock wait
+    // (inside a unit, the order of units decides); then, before the row is
+    // read, rolls back what a unit that died holding it left.
+    bool takeLock(int64_t byte) {
+        bool waited = false;
+        if (!dbf->tryLock(byte)) {
+            waited = true;
+            UnitOfWork::Impl* u = detail::recordingUnit();
+            if (u ? !detail::unitWaitLock(u, *dbf, byte, lockWaitMs()) : !dbf->waitLock(byte, lockWaitMs()))
+                return false;
+        }
+        try {
+            detail::recoverAfterLock(absPath, folder, waited);
+        } catch (...) {
+            dbf->unlockByte(byte);
+            throw;
+        }
+        return true;
     }
     // Inside a unit of work every row lock lasts to the unit's end.
     void releaseLocksOutsideUnit() {
@@ -1141,7 +1156,6 @@ bool Table::append() {
     g_writeEpoch.fetch_add(1, std::memory_order_relaxed);
     d.releaseLocksOutsideUnit();
     d.isFound = false;
-    if (d.shared()) detail::recoverIfFolderChanged(d.absPath, d.folder);
     if (UnitOfWork::Impl* u = detail::recordingUnit()) return d.appendInUnit(u);
     if (!d.shared()) {
         d.buf = d.blank;
@@ -1162,7 +1176,7 @@ bool Table::append() {
         d.havePos = false;
         return true;
     }
-    if (!d.dbf->waitLock(DbfFile::kAppendByte, lockWaitMs())) {
+    if (!d.takeLock(DbfFile::kAppendByte)) {
         setNetErr(true);
         return false;
     }
@@ -1207,8 +1221,7 @@ bool Table::lock() {
     if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitKeep(u, *this);
     if (d.locked.count(d.recno)) return true;
     d.releaseLocksOutsideUnit();
-    detail::recoverIfFolderChanged(d.absPath, d.folder);
-    if (!d.dbf->waitLock(DbfFile::kRowBase + d.recno, lockWaitMs())) return false;
+    if (!d.takeLock(DbfFile::kRowBase + d.recno)) return false;
     d.locked.insert(d.recno);
     d.load(d.recno);  // the row as it is now, not as read before the lock
     return true;
@@ -1346,7 +1359,7 @@ bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
         if (idx) idx->endWrite();
         r = dbf->appendRow(gone.data());
     } else {
-        if (!dbf->waitLock(DbfFile::kAppendByte, lockWaitMs())) {
+        if (!takeLock(DbfFile::kAppendByte)) {
             setNetErr(true);
             return false;
         }
@@ -1413,8 +1426,13 @@ void tableRestoreRow(Table& t, uint32_t recno, const QByteArray& image, int lock
     const uint32_t rows = d.shared() ? d.dbf->recount() : d.dbf->rows();
     if (recno < 1 || recno > rows || uint32_t(image.size()) != d.dbf->rowLength()) return;
     if (d.shared() && !d.locked.count(recno)) {
-        if (!d.dbf->waitLock(DbfFile::kRowBase + recno, lockWaitMs)) throw LockRefused(d.file(), int(recno));
-        d.locked.insert(recno);
+        if (lockWaitMs == kRecoveryNoWait) {
+            if (d.dbf->tryLock(DbfFile::kRowBase + recno)) d.locked.insert(recno);
+        } else {
+            if (!d.dbf->waitLock(DbfFile::kRowBase + recno, lockWaitMs))
+                throw LockRefused(d.file(), int(recno));
+            d.locked.insert(recno);
+        }
     }
     std::vector<char> now(d.dbf->rowLength());
     d.dbf->readRow(recno, now.data());

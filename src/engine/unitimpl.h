@@ -24,9 +24,9 @@ void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno);
 // deleted until the unit writes it): journals the record number.
 void unitBeforeAppend(UnitOfWork::Impl* u, Table& t);
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno);
-// Row lock wait inside a unit: an older unit waits longer, so two units
-// waiting on each other end with the younger one giving up.
-int unitLockWait(UnitOfWork::Impl* u, int baseMs);
+// Waits for a busy lock byte of `f` inside a unit: of units waiting on each
+// other the younger gives up (false) and the older goes on.
+bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs);
 void unitTableClosing(UnitOfWork::Impl* u, Table& t);
 
 // Table side, for commit and rollback.
@@ -38,6 +38,8 @@ bool tableHoldsLock(Table& t, uint32_t recno);
 // Writes `image` as row `recno` (deletion flag included), index entries
 // following; locks the row first when the area does not hold it. An index
 // that cannot follow is left marked for rebuilding, the row still written.
+// kRecoveryNoWait: rolling back a dead unit, which never waits for a row.
+constexpr int kRecoveryNoWait = -1;
 void tableRestoreRow(Table& t, uint32_t recno, const QByteArray& image, int lockWaitMs);
 // Flags an appended row deleted (removing its index entries).
 void tableUndoAppend(Table& t, uint32_t recno, int lockWaitMs);
@@ -46,10 +48,10 @@ void tableUndoAppend(Table& t, uint32_t recno, int lockWaitMs);
 // is gone and rolls them back. `tablePath` is absolute; throws when a journal
 // naming that table cannot be rolled back now.
 void recoverHotJournals(const QString& tablePath);
-// The same before a row lock or an append of a table already open, when the
-// folder changed since the last look (one stat when it did not): a unit that
-// died while this process had its tables open is undone before its rows are
-// taken.
-void recoverIfFolderChanged(const QString& tablePath, const QString& folder);
+// Once a row or append lock of a table already open is held, and before the
+// row is read: rolls back the journals of units that died meanwhile (the
+// folder is listed only when it changed, or with `waited`; a known unit's
+// death is read from its journal's lock).
+void recoverAfterLock(const QString& tablePath, const QString& folder, bool waited);
 
 }  // namespace engine::detail

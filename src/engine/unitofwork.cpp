@@ -7,10 +7,11 @@
 //   'B' before-image: id u16, record number u32, the row's bytes as they were
 //   'A' append:       id u16, record number u32 (the row the unit added)
 // A record is written (and flushed to disk) before the change it covers, so a
-// journal cut short ends in a record whose change never happened. The owner
-// holds an OFD write lock on byte 2^40 of the file as long as the unit lives;
-// a journal whose lock can be taken belongs to a dead process and is rolled
-// back, last record first, by whoever opens a table of its folder.
+// journal cut short ends in a record whose change never happened. The file is
+// created (header written, locks taken, then named) at the unit's first lock.
+// Locks on the journal file: byte 2^40 is held by the owner while it lives (a
+// free 2^40 means a dead unit); 2^40+2 by whoever rolls a dead unit's journal
+// back; 2^40+1 by the owner while it waits for a busy lock.
 #include "engine/unitofwork.h"
 
 #include <dirent.h>
@@ -24,10 +25,13 @@
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <set>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/unitimpl.h"
@@ -46,6 +50,8 @@ constexpr char kMagic[8] = {'C', 'V', 'N', 'U', 'O', 'W', '\x1a', '\n'};
 constexpr uint32_t kVersion = 1;
 constexpr int kHeaderLen = 24;
 constexpr off_t kOwnerByte = off_t(1) << 40;
+constexpr off_t kWaitByte = kOwnerByte + 1;
+constexpr off_t kRescueByte = kOwnerByte + 2;
 
 UnitOfWork* g_current = nullptr;
 int g_failAt = 0;  // writes to go before the injected failure; 0 = off
@@ -78,16 +84,29 @@ void appendRecord(QByteArray& out, char type, const QByteArray& payload) {
     put32(out, sum);
 }
 
-bool lockOwnerByte(int fd) {
+// Byte locks on a journal file (never waiting).
+bool takeByte(int fd, off_t byte, short type = F_WRLCK) {
     struct flock fl {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    fl.l_start = kOwnerByte;
+    fl.l_start = byte;
     fl.l_len = 1;
     for (;;) {
         if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
         if (errno != EINTR) return false;
     }
+}
+void releaseByte(int fd, off_t byte) { takeByte(fd, byte, F_UNLCK); }
+bool lockOwnerByte(int fd) { return takeByte(fd, kOwnerByte); }
+// Held by another open file (another process, or another handle of this one).
+bool heldElsewhere(int fd, off_t byte) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;  // unknown: take it as held
+    return fl.l_type != F_UNLCK;
 }
 
 bool fullWrite(int fd, const char* p, size_t n, off_t off) {
@@ -110,6 +129,18 @@ bool fullWrite(int fd, const char* p, size_t n, off_t off) {
 }
 
 QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// A unit's place in the strict order of units: the older (earlier start,
+// then lower process id, then lower random id) goes on.
+struct UnitOrder {
+    uint64_t start = 0;
+    uint32_t pid = 0;
+    uint32_t id = 0;
+    bool operator==(const UnitOrder&) const = default;
+    bool operator<(const UnitOrder& o) const {
+        return std::tie(start, pid, id) < std::tie(o.start, o.pid, o.id);
+    }
+};
 
 struct Record {
     char type;
@@ -145,16 +176,19 @@ Parsed parse(const QByteArray& bytes) {
         if (fnv(payload, len, fnv(h, 5)) != get<uint32_t>(payload + len)) break;
         const char type = h[0];
         if (type == 'T' && len >= 14) {
+            // Tables are numbered as the unit met them and named as it first
+            // changed them, so the numbers may come in any order.
             const uint16_t id = get<uint16_t>(payload);
-            if (id != p.tables.size()) break;
-            JournalTable t;
+            if (id < p.tables.size() && !p.tables[id].path.isEmpty()) break;
+            if (id >= p.tables.size()) p.tables.resize(size_t(id) + 1);
+            JournalTable& t = p.tables[id];
             t.stamp.id = get<uint32_t>(payload + 2);
             t.stamp.counter = get<uint64_t>(payload + 6);
             t.path = QString::fromUtf8(payload + 14, qsizetype(len) - 14);
-            p.tables.push_back(t);
+            if (t.path.isEmpty()) break;
         } else if ((type == 'B' || type == 'A') && len >= 6) {
             Record r{type, get<uint16_t>(payload), get<uint32_t>(payload + 2), {}};
-            if (r.table >= p.tables.size()) break;
+            if (r.table >= p.tables.size() || p.tables[r.table].path.isEmpty()) break;
             if (type == 'B') r.image = QByteArray(payload + 6, qsizetype(len) - 6);
             p.records.push_back(std::move(r));
         } else {
@@ -187,6 +221,10 @@ struct UnitOfWork::Impl {
     bool rollingBack = false;
     bool failed = false;  // rolled back from inside
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    // The unit's place in the strict order of units: start time, then an id.
+    uint64_t startNs = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    uint32_t rnd = QRandomGenerator::system()->generate();
+    UnitOrder order() const { return {startNs, uint32_t(::getpid()), rnd}; }
     std::vector<TableRef> tables;
     std::set<std::pair<uint16_t, uint32_t>> imaged, appended;
     std::vector<Record> records;
@@ -210,19 +248,25 @@ struct UnitOfWork::Impl {
         return uint16_t(tables.size() - 1);
     }
 
+    // Made at the unit's first lock, before it holds any row: a process that
+    // waits for one of its rows finds it, and with it the unit's age.
     void createJournal() {
-        const QByteArray dir = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-        const QString base = QStringLiteral("%1/UOW-%2-%3")
-                                 .arg(folder.isEmpty() ? QStringLiteral(".") : folder)
-                                 .arg(::getpid())
-                                 .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+        if (fd >= 0) return;
+        const QString dirName = folder.isEmpty() ? QStringLiteral(".") : folder;
+        const QString base =
+            QStringLiteral("%1/UOW-%2-%3").arg(dirName).arg(::getpid()).arg(rnd, 8, 16, QLatin1Char('0'));
         const QString tmp = base + QStringLiteral(".TMP");
         jpath = base + QStringLiteral(".JNL");
-        // Locked before it gets the name others look for, so nobody ever
-        // takes a live journal for a dead one.
+        QByteArray head(kMagic, 8);
+        put32(head, kVersion);
+        put32(head, uint32_t(::getpid()));
+        put64(head, startNs);
+        // Locked and whole before it gets the name others look for, so nobody
+        // ever takes a live journal for a dead one.
         fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) ioFailure(tmp, QStringLiteral("cannot create the journal"));
         if (!lockOwnerByte(fd) ||
+            !fullWrite(fd, head.constData(), size_t(head.size()), 0) ||
             ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(jpath).constData()) != 0) {
             const int e = errno;
             ::close(fd);
@@ -231,15 +275,11 @@ struct UnitOfWork::Impl {
             errno = e;
             ioFailure(jpath, QStringLiteral("cannot create the journal"));
         }
-        QByteArray head(kMagic, 8);
-        put32(head, kVersion);
-        put32(head, uint32_t(::getpid()));
-        put64(head, uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
-        pending.prepend(head);
-        jend = 0;
+        jend = head.size();
         if (g_durable) {
             // The journal's name must survive a power cut as well as its bytes.
-            const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int dfd =
+                ::open(QFile::encodeName(dirName).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (dfd >= 0) {
                 ::fsync(dfd);
                 ::close(dfd);
@@ -304,23 +344,18 @@ struct UnitOfWork::Impl {
         writeJournal();
     }
 
-    int lockWait(int base) const {
-        // Only a unit that holds something can be waited on; the older one
-        // of two waits longer, so a cycle ends with the younger giving up.
-        if (tables.empty()) return base;
-        const auto age =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                .count();
-        return base + int(std::min<int64_t>(age, int64_t(base) * 3));
-    }
-
-    void closeJournal() {
+    // Emptied and removed, but its locks kept until the unit's rows are
+    // free: a unit that lost a wait still shows as waiting, so the older one
+    // it let go does not give up meanwhile. A process that opened the file
+    // finds nothing to roll back once it gets the lock.
+    void retireJournal() {
         if (fd < 0) return;
-        // Emptied before it is removed: a process that opened it meanwhile
-        // finds nothing to roll back once it gets the lock.
         if (::ftruncate(fd, 0) != 0 && !g_durable) {
         }
         ::unlink(QFile::encodeName(jpath).constData());
+    }
+    void closeJournal() {
+        if (fd < 0) return;
         ::close(fd);
         fd = -1;
     }
@@ -332,9 +367,10 @@ struct UnitOfWork::Impl {
         if (g_durable)
             for (TableRef& r : tables)
                 if (r.live && r.journaled) detail::tableDbf(*r.live).sync();
-        closeJournal();
+        retireJournal();
         for (TableRef& r : tables)
             if (r.live) detail::tableReleaseLocks(*r.live);
+        closeJournal();
         clear();
     }
 
@@ -365,12 +401,14 @@ struct UnitOfWork::Impl {
         if (g_durable)
             for (uint16_t id = 0; id < tables.size(); ++id)
                 if (tables[id].journaled) detail::tableDbf(handle(id)).sync();
-        closeJournal();
+        retireJournal();
         for (TableRef& r : tables)
             if (r.live) {
                 detail::tableReleaseLocks(*r.live);
                 detail::tableDiscard(*r.live);
             }
+        reopened.clear();
+        closeJournal();
         clear();
     }
 
@@ -393,14 +431,16 @@ UnitOfWork::Impl* recordingUnit() {
     return u->open && !u->rollingBack ? u : nullptr;
 }
 
-void unitKeep(UnitOfWork::Impl* u, Table& t) { u->refOf(t); }
+void unitKeep(UnitOfWork::Impl* u, Table& t) {
+    u->refOf(t);
+    u->createJournal();
+}
 void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->beforeChange(t, recno); }
 void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
     u->refOf(t);
     countWrite(t.path());
 }
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->appendedRow(t, recno); }
-int unitLockWait(UnitOfWork::Impl* u, int baseMs) { return u->lockWait(baseMs); }
 void unitTableClosing(UnitOfWork::Impl* u, Table& t) {
     for (auto& r : u->tables)
         if (r.live == &t) r.live = nullptr;
@@ -417,7 +457,8 @@ void setAside(const QString& path, const QString& why) {
 }
 
 // Rolls back one journal if its owner is gone. Throws when it cannot and it
-// names `tablePath`.
+// names `tablePath`. Another process rolling it back meanwhile is waited for:
+// the rows it puts back may be the very rows this process just locked.
 void recoverOne(const QString& path, const QString& tablePath) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return;
@@ -425,8 +466,20 @@ void recoverOne(const QString& path, const QString& tablePath) {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    if (!lockOwnerByte(fd)) return;  // its owner is alive
+    if (heldElsewhere(fd, kOwnerByte)) return;  // its owner is alive
     struct stat st {};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!takeByte(fd, kRescueByte)) {
+        if (::fstat(fd, &st) != 0 || st.st_nlink == 0) return;  // rolled back meanwhile
+        if (heldElsewhere(fd, kOwnerByte)) return;              // a live owner after all
+        if (std::chrono::steady_clock::now() >= until) {
+            if (QFileInfo(path).absolutePath() != QFileInfo(tablePath).absolutePath()) return;
+            throw Error(Error::Kind::InUse, tablePath,
+                        QStringLiteral("an interrupted change (%1) cannot be undone yet")
+                            .arg(QFileInfo(path).fileName()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     if (::fstat(fd, &st) != 0 || st.st_nlink == 0) return;  // rolled back by someone else meanwhile
     QByteArray bytes(qsizetype(st.st_size), '\0');
     if (st.st_size > 0 && ::pread(fd, bytes.data(), size_t(st.st_size), 0) != st.st_size) return;
@@ -446,6 +499,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
     try {
         for (size_t i = 0; i < p.tables.size(); ++i) {
             const JournalTable& jt = p.tables[i];
+            if (jt.path.isEmpty()) continue;  // met, never changed
             if (!QFileInfo::exists(jt.path)) {
                 setAside(path, QStringLiteral("table %1 is missing").arg(jt.path));
                 return;
@@ -459,14 +513,19 @@ void recoverOne(const QString& path, const QString& tablePath) {
                 return;
             }
         }
+        // No row lock is waited for: the dead unit held every row it
+        // journaled to its end, so whoever holds one now took it after the
+        // death and reads it only once this rollback is over (this process
+        // itself included, through another handle).
         for (auto it = p.records.rbegin(); it != p.records.rend(); ++it) {
             Table& t = *tables[it->table];
             if (it->type == 'B')
-                tableRestoreRow(t, it->recno, it->image, 10000);
+                tableRestoreRow(t, it->recno, it->image, kRecoveryNoWait);
             else
-                tableUndoAppend(t, it->recno, 10000);
+                tableUndoAppend(t, it->recno, kRecoveryNoWait);
         }
-        for (auto& t : tables) tableDbf(*t).sync();
+        for (auto& t : tables)
+            if (t) tableDbf(*t).sync();
     } catch (const Error& e) {
         if (concerned)
             throw Error(Error::Kind::InUse, tablePath,
@@ -480,44 +539,123 @@ void recoverOne(const QString& path, const QString& tablePath) {
     ::unlink(QFile::encodeName(path).constData());
 }
 
+// What this process knows of the journals in a folder. A journal file is
+// made once per unit, so the folder is listed again only when it changed
+// (one stat); whether a known unit died is read from its journal's lock.
+struct KnownJournal {
+    QString path;
+    int fd = -1;
+    UnitOrder order;
+};
+struct FolderWatch {
+    bool listed = false;
+    bool racy = true;  // listed within the file system's time resolution of a change
+    struct timespec mtime {};
+    std::vector<KnownJournal> known;
+};
+QMutex g_watchMutex;
+QHash<QString, FolderWatch> g_watch;
+
+UnitOrder orderOf(const QString& name, int fd) {
+    UnitOrder o;
+    char head[kHeaderLen];
+    if (::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) && std::memcmp(head, kMagic, 8) == 0) {
+        o.pid = get<uint32_t>(head + 12);
+        o.start = get<uint64_t>(head + 16);
+    }
+    const QStringList parts = QFileInfo(name).completeBaseName().split(QLatin1Char('-'));
+    if (parts.size() == 3) o.id = parts[2].toUInt(nullptr, 16);
+    return o;
+}
+
+// Lists the folder's journals into `w`: new ones opened, vanished ones closed.
+void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    w.listed = true;
+    w.mtime = st.st_mtim;
+    // A change within the same tick of the folder's clock leaves its time as
+    // it was: until that tick is safely past, every look lists again.
+    w.racy = now.tv_sec - st.st_mtim.tv_sec < 2;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return;
+    QSet<QString> names;
+    while (dirent* e = ::readdir(dir)) {
+        const size_t n = std::strlen(e->d_name);
+        if (n > 8 && std::strncmp(e->d_name, "UOW-", 4) == 0 && std::strcmp(e->d_name + n - 4, ".JNL") == 0)
+            names.insert(folder + QLatin1Char('/') + QFile::decodeName(e->d_name));
+    }
+    ::closedir(dir);
+    for (auto it = w.known.begin(); it != w.known.end();) {
+        if (names.remove(it->path)) {
+            ++it;
+            continue;
+        }
+        ::close(it->fd);
+        it = w.known.erase(it);
+    }
+    for (const QString& j : names) {
+        const int fd = ::open(QFile::encodeName(j).constData(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) w.known.push_back({j, fd, orderOf(j, fd)});
+    }
+}
+
+// The journals of the folder whose owner is gone (`list`: list it anyway);
+// with `waiting`, also the order of the live units now waiting for a lock.
+QStringList deadJournals(const QString& folder, bool list, std::vector<UnitOrder>* waiting = nullptr) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
+    QMutexLocker l(&g_watchMutex);
+    FolderWatch& w = g_watch[folder];
+    if (list || w.racy || !w.listed || st.st_mtim.tv_sec != w.mtime.tv_sec ||
+        st.st_mtim.tv_nsec != w.mtime.tv_nsec)
+        listFolder(folder, w, st);
+    QStringList dead;
+    for (const KnownJournal& k : w.known) {
+        if (!heldElsewhere(k.fd, kOwnerByte)) {
+            struct stat js {};
+            if (::fstat(k.fd, &js) == 0 && js.st_nlink > 0) dead << k.path;
+        } else if (waiting && k.order.start != 0 && heldElsewhere(k.fd, kWaitByte)) {
+            // (An emptied journal, start 0, is a unit that already gave up.)
+            waiting->push_back(k.order);
+        }
+    }
+    return dead;
+}
+
+struct Suspend {
+    bool& busy;
+    explicit Suspend(bool& b) : busy(b) {
+        busy = true;
+        ++g_suspended;
+    }
+    ~Suspend() {
+        busy = false;
+        --g_suspended;
+    }
+};
+thread_local bool g_recovering = false;  // the tables of a journal being rolled back
+
 }  // namespace
 
-void recoverIfFolderChanged(const QString& tablePath, const QString& folder) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return;
-    static QMutex mutex;
-    static QHash<QString, std::pair<int64_t, int64_t>> seen;  // folder -> its last modification time
-    const std::pair<int64_t, int64_t> now{st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-    {
-        QMutexLocker l(&mutex);
-        auto it = seen.find(folder);
-        if (it != seen.end() && it.value() == now) return;
-        seen.insert(folder, now);
-    }
-    recoverHotJournals(tablePath);
+void recoverAfterLock(const QString& tablePath, const QString& folder, bool waited) {
+    if (g_recovering) return;
+    const QStringList dead = deadJournals(folder, waited);
+    if (dead.isEmpty()) return;
+    Suspend s(g_recovering);
+    for (const QString& j : dead) recoverOne(j, tablePath);
 }
 
 void recoverHotJournals(const QString& tablePath) {
-    thread_local bool busy = false;
-    if (busy) return;  // the tables of a journal being rolled back
-    busy = true;
-    ++g_suspended;
-    struct Reset {
-        ~Reset() {
-            busy = false;
-            --g_suspended;
-        }
-    } reset;
+    if (g_recovering) return;
+    Suspend s(g_recovering);
     const QString folder = QFileInfo(tablePath).absolutePath();
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return;
-    QStringList found, unnamed;
+    QStringList unnamed;
     while (dirent* e = ::readdir(dir)) {
         const size_t n = std::strlen(e->d_name);
-        if (n <= 8 || std::strncmp(e->d_name, "UOW-", 4) != 0) continue;
-        if (std::strcmp(e->d_name + n - 4, ".JNL") == 0)
-            found << folder + QLatin1Char('/') + QFile::decodeName(e->d_name);
-        else if (std::strcmp(e->d_name + n - 4, ".TMP") == 0)
+        if (n > 8 && std::strncmp(e->d_name, "UOW-", 4) == 0 && std::strcmp(e->d_name + n - 4, ".TMP") == 0)
             unnamed << folder + QLatin1Char('/') + QFile::decodeName(e->d_name);
     }
     ::closedir(dir);
@@ -532,7 +670,50 @@ void recoverHotJournals(const QString& tablePath) {
         if (lockOwnerByte(fd)) ::unlink(name.constData());
         ::close(fd);
     }
-    for (const QString& j : found) recoverOne(j, tablePath);
+    for (const QString& j : deadJournals(folder, true)) recoverOne(j, tablePath);
+}
+
+// Waits for a busy lock inside a unit. Of units waiting on each other the
+// older in the strict order goes on: a unit gives up once it has waited the
+// lock wait while an older unit waits too, and an older unit keeps waiting
+// while a younger one waits (so it is the younger that lets go).
+bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
+    if (f.tryLock(byte)) return true;
+    if (f.readOnly()) return false;
+    u->createJournal();
+    // Held until the lock is had, or else to the unit's end (see retireJournal).
+    takeByte(u->fd, kWaitByte);
+    const UnitOrder me = u->order();
+    const QString folder = QFileInfo(f.path()).absolutePath();
+    using clock = std::chrono::steady_clock;
+    const auto t0 = clock::now();
+    const int64_t age = std::chrono::duration_cast<std::chrono::milliseconds>(t0 - u->start).count();
+    const int64_t limit = baseMs + std::min<int64_t>(age, int64_t(baseMs) * 3);
+    const int64_t cap = int64_t(baseMs) * 10;
+    int pause = 1;
+    bool listed = false;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        pause = std::min(pause * 2, 10);
+        if (f.tryLock(byte)) {
+            releaseByte(u->fd, kWaitByte);
+            return true;
+        }
+        const int64_t waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - t0).count();
+        if (waited < baseMs) continue;
+        if (waited >= cap) return false;
+        std::vector<UnitOrder> others;
+        deadJournals(folder, !listed, &others);
+        listed = true;
+        bool older = false, younger = false;
+        for (const UnitOrder& o : others) {
+            if (o == me) continue;
+            (o < me ? older : younger) = true;
+        }
+        if (older) return false;
+        if (waited >= limit && !younger) return false;
+    }
 }
 
 }  // namespace detail

@@ -369,7 +369,9 @@ TEST_F(IndexTest, ForeignBadAndTruncatedFilesAreRefused) {
     QByteArray bad = good;
     bad[0] = 'X';
     expectDamaged("bad magic", bad, "CLI00.DBF", "offset 0");
-    expectDamaged("truncated", good.left(good.size() - 100), "CLI00.DBF", "truncated");
+    // Cut short below a sound header: rebuilt by its table, not refused.
+    writeFile(good.left(good.size() - 100));
+    EXPECT_TRUE(IndexFile::open(path(), "CLI00.DBF")->needsRebuild());
     expectDamaged("header only", good.left(20), "CLI00.DBF", "short");
     bad = good;
     bad[60] = char(bad[60] ^ 0x40);  // inside the checksummed directory

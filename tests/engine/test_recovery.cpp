@@ -218,6 +218,24 @@ TEST_F(Recovery, AKilledRebuildLeavesATableThatOpens) {
     expectSound(*t);
 }
 
+// An index file cut short anywhere below its header (a copy or a disk that
+// stopped midway) is rebuilt from the rows at open, in either mode.
+TEST_F(Recovery, AnIndexCutShortIsRebuiltAtOpen) {
+    makeTable(3000);
+    const QByteArray whole = readAll(cdx);
+    ASSERT_GT(whole.size(), 6 * kPage);
+    for (const qsizetype cut :
+         {qsizetype(kPage), qsizetype(kPage + 100), whole.size() / 2, whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        for (const OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+            writeAll(cdx, whole.left(cut));
+            std::unique_ptr<Table> t;
+            ASSERT_NO_THROW(t = Table::open(path, mode));
+            expectSound(*t);
+        }
+    }
+}
+
 // A long-lived reader meets a damaged index page after its open: the index
 // is rebuilt, answers are right.
 TEST_F(Recovery, DamageFoundAfterOpenIsRebuilt) {

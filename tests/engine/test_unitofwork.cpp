@@ -1,6 +1,7 @@
 // Units of work: several tables changed whole or not at all, whether the unit
 // fails on a write, meets a refused lock, or its process is killed while
 // others append to the same tables.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <chrono>
 #include <csignal>
+#include <random>
 #include <thread>
 
 #include "engine/unitofwork.h"
@@ -432,5 +434,269 @@ TEST_F(Units, ADeadUnitIsUndoneBeforeAnOpenTableTakesItsRow) {
     EXPECT_EQ(t->num("CLI_Valor"), 20) << "took the dead unit's half-done row";
     t->unlock();
     EXPECT_FALSE(t->seek("MORTO"));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
+namespace {
+
+// A forked process running `body`; its exit status is body's result, 4 on
+// an exception.
+template <class F>
+pid_t spawn(F body) {
+    const pid_t p = fork();
+    if (p == 0) {
+        int rc = 4;
+        try {
+            rc = body();
+        } catch (const std::exception& e) {
+            fprintf(stderr, "child: %s\n", e.what());
+        }
+        _exit(rc);
+    }
+    return p;
+}
+
+int exitStatus(pid_t p) {
+    int status = 0;
+    if (waitpid(p, &status, 0) != p || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+void notify(int fd) {
+    if (write(fd, "x", 1) != 1) _exit(5);
+}
+void await(int fd) {
+    char c;
+    if (read(fd, &c, 1) != 1) _exit(5);
+}
+
+struct Pipe {
+    int fd[2];
+    Pipe() { EXPECT_EQ(pipe(fd), 0); }
+    ~Pipe() {
+        close(fd[0]);
+        close(fd[1]);
+    }
+};
+
+// A process whose unit made `changes` to tables `a` and `b` and then waits to
+// be killed; returns once the changes are made.
+template <class F>
+pid_t unitThatChanged(const QString& folder, const QString& a, const QString& b, F changes) {
+    Pipe held;
+    const pid_t p = spawn([&] {
+        auto ta = Table::open(a, OpenMode::Shared);
+        auto tb = Table::open(b, OpenMode::Shared);
+        UnitOfWork uow(folder);
+        changes(*ta, *tb, uow);
+        notify(held.fd[1]);
+        pause();
+        return 0;
+    });
+    await(held.fd[0]);
+    return p;
+}
+
+void killNow(pid_t p) {
+    kill(p, SIGKILL);
+    waitpid(p, nullptr, 0);
+}
+
+}  // namespace
+
+// A process already waiting for a row when the unit holding it is killed
+// gets the row as it was before the unit, and what it then commits stays:
+// nobody rolls the dead unit back over it later.
+TEST_F(Units, ASurvivorWaitingForADeadUnitsRowKeepsItsCommit) {
+    Table::setLockWait(5000);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const double before = liveRows(a)[1].mid(45, 14).trimmed().toDouble();
+        Pipe ready, go;
+        const pid_t survivor = spawn([&] {
+            auto t = Table::open(a, OpenMode::Shared);
+            t->goTo(1);
+            notify(ready.fd[1]);
+            await(go.fd[0]);
+            if (!t->lock()) return 2;
+            const double seen = t->num("CLI_Valor");
+            t->setValue("CLI_Valor", seen + 1);
+            t->unlock();
+            return seen == before ? 0 : 3;
+        });
+        await(ready.fd[0]);
+        const pid_t unit = unitThatChanged(dir.path(), a, b, [](Table& t, Table& u, UnitOfWork& uow) {
+            t.goTo(1);
+            uow.lock(t);
+            t.setValue("CLI_Valor", t.num("CLI_Valor") + 1000);
+            t.commit();
+            u.goTo(2);
+            uow.lock(u);
+            u.setValue("CLI_Nome", "morto");
+            u.commit();
+        });
+        notify(go.fd[1]);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(50 + 40 * round));  // most often already waiting
+        killNow(unit);
+        EXPECT_EQ(exitStatus(survivor), 0) << "the survivor read the dead unit's row";
+        auto t = Table::open(a, OpenMode::Shared);
+        t->goTo(1);
+        EXPECT_EQ(t->num("CLI_Valor"), before + 1) << "the survivor's commit was undone";
+        EXPECT_FALSE(liveRows(b)[2].contains("morto"));
+        EXPECT_TRUE(journals(dir.path()).isEmpty());
+    }
+    for (const QString& p : {a, b}) expectOrdersAgree(p);
+}
+
+// The rollback of a dead unit run inside a process never waits for that
+// process's own locks: here a handle of this process holds one of the dead
+// unit's rows (taken straight on the file, so that the rollback meets it).
+TEST_F(Units, RecoveryDoesNotWaitForItsOwnProcesssLocks) {
+    Table::setLockWait(5000);
+    killNow(unitThatChanged(dir.path(), a, b, [](Table& ta, Table& tb, UnitOfWork& uow) {
+        ta.goTo(2);
+        uow.lock(ta);
+        ta.setValue("CLI_Nome", "morto");
+        ta.commit();
+        tb.goTo(3);
+        uow.lock(tb);
+        tb.setValue("CLI_Nome", "morto");
+        tb.commit();
+    }));
+    const int fd = ::open(QFile::encodeName(a).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = (off_t(1) << 50) + 16 + 2;  // row 2 of A
+    fl.l_len = 1;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+    std::unique_ptr<Table> tb;
+    EXPECT_NO_THROW(tb = Table::open(b, OpenMode::Shared));
+    ::close(fd);
+    EXPECT_FALSE(liveRows(a)[2].contains("morto"));
+    EXPECT_FALSE(liveRows(b)[3].contains("morto"));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
+// Two units started at the same moment lock A then B and B then A: in every
+// round exactly one of them goes on and commits, the other is refused.
+TEST_F(Units, UnitsStartedTogetherLockingCrosswiseOneGoesOn) {
+    Table::setLockWait(200);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        Pipe start, first, second;
+        pid_t pids[2];
+        for (int i = 0; i < 2; ++i)
+            pids[i] = spawn([&, i] {
+                auto ta = Table::open(a, OpenMode::Shared);
+                auto tb = Table::open(b, OpenMode::Shared);
+                Table& mine = i == 0 ? *ta : *tb;
+                Table& theirs = i == 0 ? *tb : *ta;
+                await(start.fd[0]);
+                try {
+                    UnitOfWork uow(dir.path());
+                    mine.goTo(1);
+                    uow.lock(mine);
+                    mine.setValue("CLI_Valor", mine.num("CLI_Valor") + 1);
+                    mine.commit();
+                    notify(first.fd[1]);
+                    await(second.fd[0]);
+                    theirs.goTo(1);
+                    uow.lock(theirs);
+                    theirs.setValue("CLI_Valor", theirs.num("CLI_Valor") + 1);
+                    uow.commit();
+                    return 0;
+                } catch (const LockRefused&) {
+                    return 1;
+                }
+            });
+        ASSERT_EQ(write(start.fd[1], "xx", 2), 2);
+        await(first.fd[0]);
+        await(first.fd[0]);
+        ASSERT_EQ(write(second.fd[1], "xx", 2), 2);
+        const int s0 = exitStatus(pids[0]), s1 = exitStatus(pids[1]);
+        EXPECT_TRUE((s0 == 0 && s1 == 1) || (s0 == 1 && s1 == 0)) << s0 << " " << s1;
+    }
+    // Each round one unit added 1 to both rows.
+    EXPECT_TRUE(liveRows(a)[1].contains("         18.00"));
+    EXPECT_TRUE(liveRows(b)[1].contains("         18.00"));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
+// Processes move amounts between rows of four tables in units, locking in
+// any order, while some are killed and replaced: the total never moves.
+TEST_F(Units, AmountsMovedAmongKilledUnitsKeepTheirSum) {
+    Table::setLockWait(300);
+    const QString d = makeTable("D.DBF", 5);
+    const QStringList paths{a, b, c, d};
+    auto total = [&] {
+        double s = 0;
+        for (const QString& p : paths)
+            for (const QByteArray& row : liveRows(p)) s += row.mid(45, 14).trimmed().toDouble();
+        return s;
+    };
+    const double sum = total();
+    auto worker = [&](uint32_t seed) {
+        std::vector<std::unique_ptr<Table>> t;
+        for (const QString& p : paths) t.push_back(Table::open(p, OpenMode::Shared));
+        std::mt19937 rng(seed);
+        for (;;) {
+            const int from = int(rng() % 4), to = int(rng() % 4);
+            const int r1 = int(rng() % 3) + 1, r2 = int(rng() % 3) + 1;
+            if (from == to && r1 == r2) continue;
+            try {
+                UnitOfWork uow(dir.path());
+                t[from]->goTo(r1);
+                uow.lock(*t[from]);
+                t[from]->setValue("CLI_Valor", t[from]->num("CLI_Valor") - 1);
+                t[from]->commit();
+                t[to]->goTo(r2);
+                uow.lock(*t[to]);
+                t[to]->setValue("CLI_Valor", t[to]->num("CLI_Valor") + 1);
+                uow.commit();
+            } catch (const LockRefused&) {
+            }
+        }
+        return 0;
+    };
+    std::mt19937 rng(5);
+    std::vector<pid_t> live;
+    uint32_t seed = 1;
+    for (int i = 0; i < 3; ++i) live.push_back(spawn([&, s = seed++] { return worker(s); }));
+    for (int round = 0; round < 24; ++round) {
+        std::this_thread::sleep_for(std::chrono::microseconds(20000 + rng() % 30000));
+        const size_t k = rng() % live.size();
+        kill(live[k], SIGKILL);
+        waitpid(live[k], nullptr, 0);
+        live[k] = spawn([&, s = seed++] { return worker(s); });
+    }
+    for (pid_t p : live) {
+        kill(p, SIGKILL);
+        waitpid(p, nullptr, 0);
+    }
+    for (const QString& p : paths) Table::open(p, OpenMode::Shared);  // rolls back what the last kills left
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+    EXPECT_EQ(total(), sum);
+    for (const QString& p : paths) expectOrdersAgree(p);
+}
+
+// A unit that locks A then B but changes B first, killed: both rows go back
+// (the journal names its tables in the order they were first changed).
+TEST_F(Units, AKilledUnitThatChangedItsTablesOutOfOrderIsUndoneWhole) {
+    killNow(unitThatChanged(dir.path(), a, b, [](Table& ta, Table& tb, UnitOfWork& uow) {
+        ta.goTo(1);
+        uow.lock(ta);
+        tb.goTo(1);
+        uow.lock(tb);
+        tb.setValue("CLI_Nome", "morto");
+        tb.commit();
+        ta.setValue("CLI_Nome", "morto");
+        ta.commit();
+    }));
+    Table::open(a, OpenMode::Shared);
+    EXPECT_FALSE(liveRows(a)[1].contains("morto"));
+    EXPECT_FALSE(liveRows(b)[1].contains("morto"));
     EXPECT_TRUE(journals(dir.path()).isEmpty());
 }
