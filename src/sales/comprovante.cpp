@@ -7,12 +7,12 @@
 #include "common/parcelas.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/impressao.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
-#include "sales/impressao_venda.h"
 #include "sales/vendas.h"
 
 namespace {
@@ -34,9 +34,9 @@ const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
 // caller has not), closed again only then.
 const QStringList kTabelas = {"VB", "IVB", "OVB", "REC", "CHE", "CON", "CLI", "VEN", "PRO", "VBF"};
 
-using Linha = impvenda::LinhaProduto;
-using impvenda::pedacos;
-using impvenda::rotulo;
+using Linha = tdoc::LinhaProduto;
+using tdoc::pedacos;
+using tdoc::rotulo;
 
 struct Dados {
     QString codigo;
@@ -46,7 +46,7 @@ struct Dados {
     int nPar = 0;
     QString obs;
     bool temCliente = false;
-    impvenda::Cliente cli;
+    tdoc::Cliente cli;
     QList<Linha> linhas;
     struct Parc {
         QString codigo;
@@ -100,7 +100,7 @@ QString le(const QString& codigo, Dados& d, bool carne) {
     engine::Table& cli = A(QStringLiteral("CLI"));
     cli.clearScope();
     cli.setOrder(1);
-    if (d.temCliente && cli.seek(d.codCli)) d.cli = impvenda::leCliente(cli);
+    if (d.temCliente && cli.seek(d.codCli)) d.cli = tdoc::leCliente(cli);
     engine::Table& con = A(QStringLiteral("CON"));
     con.clearScope();
     con.setOrder(1);
@@ -175,10 +175,8 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     const bool l80 = w == 80;
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
-    auto sobre = [&](const QString& legenda, const QString& valores) {
-        impvenda::sobre(R, legenda, valores);
-    };
-    auto regra = [&] { impvenda::regra(R, w); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
+    auto regra = [&] { tdoc::regra(R, w); };
     const bool soNome = a.AMB_VBSONOME == u"S";
     const bool local = a.AMB_VBLOCAL == u"S";
     const QString money = QStringLiteral("@E 999,999,999.99");
@@ -191,7 +189,7 @@ void corpo(Relatorio& R, const Dados& d, int w) {
                   QString(10, u' ') + d.codVen + u'/' + d.nomeVen.left(26));
         if (d.temCliente) {
             sobre(QStringLiteral("Cliente:"), QString(8, u' ') + d.codCli + u'/' + d.cli.nome);
-            if (!soNome) impvenda::cliente80(R, d.cli);
+            if (!soNome) tdoc::cliente80(R, d.cli);
         }
     } else {
         const int nome = w == 48 ? 30 : 25;
@@ -208,7 +206,7 @@ void corpo(Relatorio& R, const Dados& d, int w) {
                     linha(QStringLiteral("Cidade:") + d.cli.cid);
                     linha(QStringLiteral("UF:") + d.cli.uf + QStringLiteral(" Cep:") + d.cli.cep);
                 }
-                impvenda::clienteDocumentos(R, d.cli, w);
+                tdoc::clienteDocumentos(R, d.cli, w);
             }
         }
     }
@@ -237,7 +235,7 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     };
     cabecalho();
     regra();
-    const double totQuant = impvenda::produtos(R, d.linhas, w, local, duas, cabecalho);
+    const double totQuant = tdoc::produtos(R, d.linhas, w, local, duas, cabecalho);
 
     // How it was paid.
     const QString n3 = QString::number(d.nPar).rightJustified(3, u'0');
@@ -402,7 +400,7 @@ void comprovante(int w, const QString& modo, const QString& codigo, const QStrin
     const int n = modo == u"I" ? std::max(1, copias) : 1;
     for (int c = 0; c < n; ++c) {
         Relatorio R;
-        impvenda::cabecalho(R, w, titulo, modo);
+        tdoc::cabecalho(R, w, titulo, modo);
         corpo(R, d, w);
         if (w == 80)
             FINALIZA_RELATORIORAZAO(R, modo, titulo);
@@ -433,7 +431,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
     const QString money = QStringLiteral("@E 999,999,999.99");
     const int np = int(d.parcelas.size());
     Relatorio R;
-    impvenda::cabecalho(R, w, titulo, modo, true);
+    tdoc::cabecalho(R, w, titulo, modo, true);
     IDESTAQUE(R, QStringLiteral("Cliente:") + d.codCli + u'/' +
                      (w == 80 ? d.cli.nome : d.cli.nome.left(w == 48 ? 33 : 25)));
     if (w == 80) R.NLIN += (rodape ? 4 : 2) * R.NFATOR;

@@ -12,6 +12,8 @@
 #include "common/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/linhas.h"
+#include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
 #include "finance/telafiltro.h"
@@ -20,7 +22,6 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
-#include "sales/linhas_tela.h"
 #include "sales/orcamentos.h"
 
 namespace {
@@ -31,18 +32,6 @@ const QString kMoney = QStringLiteral("@E 999,999,999.99");
 engine::Table& A(const QString& alias) {
     if (!ISOPEN(alias)) OPEN_FILES({alias});
     return engine::areas().area(alias);
-}
-
-QString nomeDe(const QString& alias, const QString& codigo, const QString& campoNome) {
-    if (codigo.trimmed().isEmpty()) return {};
-    engine::Table& t = A(alias);
-    const int o = t.order();
-    const int r = t.recNo();
-    t.setOrder(1);
-    const QString n = t.seek(codigo) ? t.str(campoNome) : QString();
-    t.setOrder(o);
-    if (r <= t.recCount()) t.goTo(r);
-    return n;
 }
 
 // What the two kinds' screens differ in.
@@ -199,7 +188,7 @@ void habilitaLinhas(kit::Dialog& d, const Estado& s, bool on) {
     d.setEnabled(QStringLiteral("GRID"), on);
 }
 
-using telalinhas::limpaLinha;
+using tdoc::limpaLinha;
 
 void mostraTotal(kit::Dialog& d, const Estado& s) { d.setValue(QStringLiteral("nTotalDoc"), ARRED(s.total)); }
 
@@ -208,8 +197,8 @@ void INC_LINHA(kit::Dialog& d, Estado& s);
 // PEGA_PROORC / PEGA_PROVCO: no stock refusal.
 bool PEGA_PRO(kit::Dialog& d, Estado& s, const QString& campoId) {
     const bool barras = campoId == u"cCodBar";
-    const telalinhas::Pega p = telalinhas::pegaProduto(d, campoId, false);
-    if (p != telalinhas::Pega::Achado) return p == telalinhas::Pega::Vazio;
+    const tdoc::Pega p = tdoc::pegaProduto(d, campoId, false);
+    if (p != tdoc::Pega::Achado) return p == tdoc::Pega::Vazio;
     if (barras ? s.tx->codBarDireto() : s.tx->codigoDireto()) {
         INC_LINHA(d, s);
         if (barras) d.setFocusNow(QStringLiteral("cCodBar"));
@@ -310,8 +299,8 @@ void OBS(const Estado& s, const QString& codigo, const QString& modo) {
     m.clearScope();
     m.setOrder(1);
     const QString atual = m.seek(codigo) ? m.str(s.T().campo("OBS")).trimmed() : QString();
-    telalinhas::editaObs(s.tx->tituloObs, atual, modo,
-                         [&](const QString& t) { return orc::gravaObs(s.T(), codigo, t); });
+    tdoc::editaObs(s.tx->tituloObs, atual, modo,
+                   [&](const QString& t) { return orc::gravaObs(s.T(), codigo, t); });
 }
 
 // ATUALIZARPRECOSORC.
@@ -488,20 +477,20 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
             .value(QDate::currentDate())
             .sameRow()
             .visible(false);
-    telalinhas::campoCliente(d, QStringLiteral("CodCli"), QStringLiteral("ORC"), QString());
+    tdoc::campoCliente(d, QStringLiteral("CodCli"), QStringLiteral("ORC"), QString());
     d.setToolTip(
         QStringLiteral("BuscaCli"),
         QStringLiteral("Faz a busca de clientes por nome/razão social, apelido/nome fantasia, palavra-chave, "
                        "telefones, CPF/CNPJ ou RG/Insc.Estadual"));
     d.setToolTip(QStringLiteral("NovoCli"), QStringLiteral("Faz o cadastro de um novo cliente."));
-    telalinhas::campoVendedor(d, QStringLiteral("CodVen"), QStringLiteral("ORC"), QString());
+    tdoc::campoVendedor(d, QStringLiteral("CodVen"), QStringLiteral("ORC"), QString());
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
         gravaCabecalho(dd, s);
     });
 
     d.group(QStringLiteral("Itens"));
-    telalinhas::camposCodigo(d, QStringLiteral("ORC"), QString(),
-                             [&s](kit::Dialog& dd, const QString& id) { return PEGA_PRO(dd, s, id); });
+    tdoc::camposCodigo(d, QStringLiteral("ORC"), QString(),
+                       [&s](kit::Dialog& dd, const QString& id) { return PEGA_PRO(dd, s, id); });
     d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
     d.field(QStringLiteral("cUnid"), QStringLiteral("Unidade"), kit::FieldKind::ReadOnly).width(3).sameRow();
     d.field(QStringLiteral("nEstq"), QStringLiteral("Quant.em Estoque"), kit::FieldKind::Number)
@@ -512,12 +501,12 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
         .picture(AMB().AMB_PICTUREQ11)
         .value(1.0)
         .hotKey(Qt::Key_F4, [&s](kit::Dialog& dd) { dd.setFocusNow(campoFoco(s)); })
-        .valid(telalinhas::recalculaTotal);
+        .valid(tdoc::recalculaTotal);
     d.field(QStringLiteral("nValor"), QStringLiteral("Valor Unitário"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)
         .sameRow()
-        .valid(telalinhas::recalculaTotal);
+        .valid(tdoc::recalculaTotal);
     d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
         .readOnly()
         .picture(kMoney)
@@ -536,7 +525,8 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
     const QString cPro = T.campoLinha("CodPRO"), cQ = T.campoLinha("Quant"), cV = T.campoLinha("Valor");
     g.column(QStringLiteral("Cód.Produto"), [cPro](engine::Table& t) { return t.value(cPro); });
     g.column(QStringLiteral("Descrição do Produto"), [cPro](engine::Table& t) {
-        return QVariant(nomeDe(QStringLiteral("PRO"), t.str(cPro), QStringLiteral("PRO_Desc")).left(32));
+        return QVariant(
+            tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(cPro), QStringLiteral("PRO_Desc")).left(32));
     });
     g.column(
         QStringLiteral("Quantidade"), [cQ](engine::Table& t) { return t.value(cQ); }, AMB().AMB_PICTUREQ15);
@@ -547,7 +537,7 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
         [cQ, cV](engine::Table& t) { return QVariant(ARRED(t.num(cQ) * t.num(cV))); }, kMoney);
     if (tx.local())
         g.column(QStringLiteral("Localização"), [cPro](engine::Table& t) {
-            return QVariant(nomeDe(QStringLiteral("PRO"), t.str(cPro), QStringLiteral("PRO_Local")));
+            return QVariant(tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(cPro), QStringLiteral("PRO_Local")));
         });
 
     QFont grande;
@@ -600,11 +590,13 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
         dd.setValue(QStringLiteral("Data"), m.date(T.campo("Data")));
         dd.setValue(QStringLiteral("Prazo"), m.date(T.campo("Prazo")));
         dd.setValue(QStringLiteral("CodCli"), m.str(T.campo("CodCli")).trimmed());
-        dd.setValue(QStringLiteral("NomeCli"),
-                    nomeDe(QStringLiteral("CLI"), m.str(T.campo("CodCli")), QStringLiteral("CLI_Nome")));
+        dd.setValue(
+            QStringLiteral("NomeCli"),
+            tdoc::nomeDe(QStringLiteral("CLI"), 1, m.str(T.campo("CodCli")), QStringLiteral("CLI_Nome")));
         dd.setValue(QStringLiteral("CodVen"), m.str(T.campo("CodVen")).trimmed());
-        dd.setValue(QStringLiteral("NomeVen"),
-                    nomeDe(QStringLiteral("VEN"), m.str(T.campo("CodVen")), QStringLiteral("VEN_Nome")));
+        dd.setValue(
+            QStringLiteral("NomeVen"),
+            tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(T.campo("CodVen")), QStringLiteral("VEN_Nome")));
         const QString situ = m.str(T.campo("Situ"));
         if (modo != u"Continuar") {
             dd.setValue(QStringLiteral("Situacao"), situ == u"C" ? s.tx->stC
@@ -723,8 +715,8 @@ filtro::Descricao descricao(const Textos& tx) {
     const QString cCli = T.campo("CodCli"), cVen = T.campo("CodVen"), nC = T.campo("NomeC"),
                   nV = T.campo("NomeV");
     x.copiaExtra = [cCli, cVen, nC, nV](engine::Table& m, engine::Table& t) {
-        t.setValue(nC, nomeDe(QStringLiteral("CLI"), m.str(cCli), QStringLiteral("CLI_Nome")));
-        t.setValue(nV, nomeDe(QStringLiteral("VEN"), m.str(cVen), QStringLiteral("VEN_Nome")));
+        t.setValue(nC, tdoc::nomeDe(QStringLiteral("CLI"), 1, m.str(cCli), QStringLiteral("CLI_Nome")));
+        t.setValue(nV, tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(cVen), QStringLiteral("VEN_Nome")));
     };
     const Textos* p = &tx;
     const QString cod10 = T.campo("Codigo");

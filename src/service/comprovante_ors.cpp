@@ -6,11 +6,11 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/impressao.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
-#include "sales/impressao_venda.h"
 #include "service/comprovantes.h"
 #include "service/itens_impressos.h"
 
@@ -120,13 +120,11 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
     const bool duas = a.AMB_CORS12 == u"2";
 
     Relatorio R;
-    impvenda::cabecalho(R, w, titulo, modo);
+    tdoc::cabecalho(R, w, titulo, modo);
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
-    auto sobre = [&](const QString& legenda, const QString& valores) {
-        impvenda::sobre(R, legenda, valores);
-    };
-    auto regra = [&] { impvenda::regra(R, w); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
+    auto regra = [&] { tdoc::regra(R, w); };
     const QString nomeCli = C("CLI_Nome");
     if (l80) {
         sobre(S("Orc.O.S.:") + QString(10, u' ') + S(" Data:") + QString(10, u' ') + S(" Vend./Func.:") +
@@ -135,10 +133,9 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
                   QString(13, u' ') + codVen + u' ' + nomeVen.left(27));
         if (temCli) {
             sobre(S("Cliente:") + QString(6, u' ') + u'/', QString(8, u' ') + codCli + u' ' + nomeCli);
-            impvenda::cliente80(
-                R, {C("CLI_Nome"), C("CLI_Insc"), C("CLI_CNPJ"), C("CLI_Ender"), C("CLI_Numero"),
-                    C("CLI_Bairro"), C("CLI_Comple"), C("CLI_Cid"), C("CLI_UF"), C("CLI_CEP"), C("CLI_Fone1"),
-                    C("CLI_Celula"), C("CLI_OBS")});
+            tdoc::cliente80(R, {C("CLI_Nome"), C("CLI_Insc"), C("CLI_CNPJ"), C("CLI_Ender"), C("CLI_Numero"),
+                                C("CLI_Bairro"), C("CLI_Comple"), C("CLI_Cid"), C("CLI_UF"), C("CLI_CEP"),
+                                C("CLI_Fone1"), C("CLI_Celula"), C("CLI_OBS")});
         }
         auto par = [&](int i, int j) {
             sobre(caps[i] + u':' + QString(30, u' ') + u' ' + caps[j] + u':',

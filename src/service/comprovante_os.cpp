@@ -10,12 +10,12 @@
 #include "common/parcelas.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/impressao.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
-#include "sales/impressao_venda.h"
 #include "service/comprovantes.h"
 #include "service/itens_impressos.h"
 
@@ -187,10 +187,8 @@ void corpo(Relatorio& R, const OS& o, int w) {
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     // 80 columns: the captions in bold, then the values over them.
-    auto sobre = [&](const QString& legenda, const QString& valores) {
-        impvenda::sobre(R, legenda, valores);
-    };
-    auto regra = [&] { impvenda::regra(R, w); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
+    auto regra = [&] { tdoc::regra(R, w); };
     const bool soNome = a.AMB_OSSONOME == u"S";
     const bool local = a.AMB_OSLOCAL == u"S";
     const bool finalizada = o.situ == u"F";
@@ -208,9 +206,8 @@ void corpo(Relatorio& R, const OS& o, int w) {
         if (o.temCliente) {
             sobre(QStringLiteral("Cliente:"), QString(8, u' ') + o.codCli + u'/' + o.cliNome);
             if (!soNome) {
-                impvenda::cliente80(
-                    R, {o.cliNome, o.cliInsc, o.cliCNPJ, o.cliEnder, o.cliNum, o.cliBairro, o.cliComple,
-                        o.cliCid, o.cliUF, o.cliCEP, o.cliFone, o.cliCel, o.cliObs});
+                tdoc::cliente80(R, {o.cliNome, o.cliInsc, o.cliCNPJ, o.cliEnder, o.cliNum, o.cliBairro,
+                                    o.cliComple, o.cliCid, o.cliUF, o.cliCEP, o.cliFone, o.cliCel, o.cliObs});
             }
         }
         auto par = [&](int i, int j) {
@@ -524,7 +521,7 @@ void comprovante(int w, const QString& modo, const QString& codigo, const QStrin
     const int n = modo == u"I" ? std::max(1, copias) : 1;
     for (int c = 0; c < n; ++c) {
         Relatorio R;
-        impvenda::cabecalho(R, w, titulo, modo);
+        tdoc::cabecalho(R, w, titulo, modo);
         corpo(R, o, w);
         if (w == 80) {
             FINALIZA_RELATORIO(R, modo, titulo);
@@ -591,7 +588,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
     const bool nota = a.AMB_OBSFOSCARNE == u"S" && !(obs1.isEmpty() && obs2.isEmpty());
     const QString titulo = S("Carnê");
     Relatorio R;
-    impvenda::cabecalho(R, w, titulo, modo, true);
+    tdoc::cabecalho(R, w, titulo, modo, true);
     if (l80) {
         IDESTAQUE(R, QStringLiteral("Cliente:") + o.codCli + u'/' + o.cliNome);
         R.NLIN += (nota ? 4 : 2) * R.NFATOR;

@@ -2,9 +2,9 @@
 
 #include "common/numeros.h"
 #include "data/ambiente.h"
+#include "docscreens/impressao.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
-#include "sales/impressao_venda.h"
 
 namespace impos {
 
@@ -52,7 +52,7 @@ QStringList linhaItem(const Item& it, int w, bool duas, bool local, bool naLargu
 
 void cabecalhoItens(Relatorio& R, int w, bool duas, bool local, const QString& cab80,
                     const QString& valores40) {
-    impvenda::regra(R, w);
+    tdoc::regra(R, w);
     if (w == 80) {
         IDESTAQUE(R, cab80);
     } else if (!duas) {
@@ -67,7 +67,7 @@ void cabecalhoItens(Relatorio& R, int w, bool duas, bool local, const QString& c
                            : S("Código    P/S Descrição            Unid."));
         IDESTAQUE(R, valores40);
     }
-    impvenda::regra(R, w);
+    tdoc::regra(R, w);
 }
 
 }  // namespace impos

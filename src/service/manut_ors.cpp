@@ -9,6 +9,9 @@
 #include "common/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/dialogos_linha.h"
+#include "docscreens/linhas.h"
+#include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
 #include "finance/telafiltro.h"
@@ -17,9 +20,6 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
-#include "sales/linhas_tela.h"
-#include "sales/tela_documento.h"
-#include "service/campos_livres.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
 
@@ -37,20 +37,6 @@ engine::Table& A(const QString& alias) {
 auto campo(const char* c) {
     return [c](engine::Table& t) { return t.value(c); };
 }
-
-QString nomeDe(const QString& alias, const QString& codigo, const QString& campoNome) {
-    if (codigo.trimmed().isEmpty()) return {};
-    engine::Table& t = A(alias);
-    const int o = t.order();
-    const int r = t.recNo();
-    t.setOrder(1);
-    const QString n = t.seek(codigo) ? t.str(campoNome) : QString();
-    t.setOrder(o);
-    if (r <= t.recCount()) t.goTo(r);
-    return n;
-}
-
-using livres::legendas;
 
 struct TelaORS {
     QString modo;
@@ -280,10 +266,9 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
             return checaData(dd, s.modo, QStringLiteral("ORS_Prazo"), false) &&
                    checaData(dd, s.modo, QStringLiteral("ORS_Valid"), true);
         });
-    telalinhas::campoCliente(
-        d, QStringLiteral("ORS_CodCli"), QStringLiteral("DadosORS"),
-        S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."));
-    livres::campos(d, QStringLiteral("ORS_Campo"));
+    tdoc::campoCliente(d, QStringLiteral("ORS_CodCli"), QStringLiteral("DadosORS"),
+                       S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."));
+    tdoc::camposLivres(d, QStringLiteral("ORS_Campo"), servico::legendasLivres());
     d.field(QStringLiteral("ORS_Prazo"), S("Prazo da Entrega"), kit::FieldKind::Date)
         .sameRow()
         .valid([&s](kit::Dialog& dd) { return checaData(dd, s.modo, QStringLiteral("ORS_Prazo"), false); });
@@ -387,13 +372,13 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
         dd.setValue(QStringLiteral("ORS_Prazo"), t.date(QStringLiteral("ORS_Prazo")));
         dd.setValue(QStringLiteral("ORS_Valid"), t.date(QStringLiteral("ORS_Valid")));
         dd.setValue(QStringLiteral("ORS_CodCli"), t.str(QStringLiteral("ORS_CodCli")).trimmed());
-        dd.setValue(
-            QStringLiteral("NomeCli"),
-            nomeDe(QStringLiteral("CLI"), t.str(QStringLiteral("ORS_CodCli")), QStringLiteral("CLI_Nome")));
+        dd.setValue(QStringLiteral("NomeCli"),
+                    tdoc::nomeDe(QStringLiteral("CLI"), 1, t.str(QStringLiteral("ORS_CodCli")),
+                                 QStringLiteral("CLI_Nome")));
         dd.setValue(QStringLiteral("ORS_CodVen"), t.str(QStringLiteral("ORS_CodVen")).trimmed());
-        dd.setValue(
-            QStringLiteral("NomeVen"),
-            nomeDe(QStringLiteral("VEN"), t.str(QStringLiteral("ORS_CodVen")), QStringLiteral("VEN_Nome")));
+        dd.setValue(QStringLiteral("NomeVen"),
+                    tdoc::nomeDe(QStringLiteral("VEN"), 1, t.str(QStringLiteral("ORS_CodVen")),
+                                 QStringLiteral("VEN_Nome")));
         for (int i = 1; i <= 5; ++i)
             dd.setValue(QStringLiteral("ORS_Campo%1").arg(i),
                         t.str(QStringLiteral("ORS_Campo%1").arg(i)).trimmed());
@@ -433,21 +418,21 @@ void MANUT_ORS() {
                 {QStringLiteral("Validade"), 4, 2},
                 {QStringLiteral("Cliente"), 5, 0},
                 {S("Código"), 6, 0}};
-    x.parte = telas::parteCliente(QStringLiteral("Manut_ORS"));
+    x.parte = tdoc::parteCliente(QStringLiteral("Manut_ORS"));
     filtro::BuscaRapida cod{QStringLiteral("BCOD"), S("Código:"), 10, 10, 1};
     cod.naoAchou = S("Orçamento de ordem de serviço não encontrado, tente outro código.");
     // The custom fields: orders 10-14, the whole 30-character field equal to
     // the text; the status boxes apply.
     filtro::BuscaRapida livre{QStringLiteral("BCAMPO"), QString(), 30, 0, 10};
     livre.idEscolha = QStringLiteral("BCAMPOS");
-    livre.escolhas = legendas();
+    livre.escolhas = servico::legendasLivres();
     livre.ordensEscolha = {10, 11, 12, 13, 14};
     livre.usaSituacoes = true;
     livre.naoAchou = S(" não encontrado(a), verifique se digitou corretamente");
     x.buscas = {cod, livre};
     x.buscasPersistem = true;
     x.caixasVoltamAoPeriodo = true;
-    const QStringList caps = legendas();
+    const QStringList caps = servico::legendasLivres();
     x.colunas = {
         {S("Código"), campo("ORS_Codigo"), {}, 10},
         {QStringLiteral("Data"), campo("ORS_Data"), {}, 10},
@@ -469,12 +454,12 @@ void MANUT_ORS() {
         {QStringLiteral("Nome do Vendedor"), campo("ORS_NomeV"), {}, 30}};
     x.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("ORS_Situ")).trimmed() == u"C"; };
     x.copiaExtra = [](engine::Table& m, engine::Table& t) {
-        t.setValue(
-            QStringLiteral("ORS_NomeC"),
-            nomeDe(QStringLiteral("CLI"), m.str(QStringLiteral("ORS_CodCli")), QStringLiteral("CLI_Nome")));
-        t.setValue(
-            QStringLiteral("ORS_NomeV"),
-            nomeDe(QStringLiteral("VEN"), m.str(QStringLiteral("ORS_CodVen")), QStringLiteral("VEN_Nome")));
+        t.setValue(QStringLiteral("ORS_NomeC"),
+                   tdoc::nomeDe(QStringLiteral("CLI"), 1, m.str(QStringLiteral("ORS_CodCli")),
+                                QStringLiteral("CLI_Nome")));
+        t.setValue(QStringLiteral("ORS_NomeV"),
+                   tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("ORS_CodVen")),
+                                QStringLiteral("VEN_Nome")));
     };
     auto modo = [](const QString& m) { return [m](filtro::Tela& t) { DADOS_ORS(m, &t); }; };
     x.botoes = {

@@ -12,7 +12,7 @@ namespace engine {
 class Table;
 }
 
-namespace impvenda {
+namespace tdoc {
 
 struct Cliente {
     QString nome, insc, cnpj, ender, num, bairro, comple, cid, uf, cep, fone, cel, obs;
@@ -48,4 +48,4 @@ double produtos(Relatorio& R, const QList<LinhaProduto>& linhas, int w, bool loc
 // date line out at 48/40 columns.
 void cabecalho(Relatorio& R, int w, const QString& titulo, const QString& modo, bool semData = false);
 
-}  // namespace impvenda
+}  // namespace tdoc

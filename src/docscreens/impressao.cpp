@@ -1,4 +1,4 @@
-#include "sales/impressao_venda.h"
+#include "docscreens/impressao.h"
 
 #include <QDate>
 
@@ -9,7 +9,7 @@
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 
-namespace impvenda {
+namespace tdoc {
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -148,4 +148,4 @@ void cabecalho(Relatorio& R, int w, const QString& titulo, const QString& modo, 
         CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true, semData);
 }
 
-}  // namespace impvenda
+}  // namespace tdoc
