@@ -409,44 +409,175 @@ void cancelaDocumento(const Textos& tx, const QString& codigo, filtro::Tela* tel
     kit::MsgInfo(tx.sucessoCanc, INFO);
 }
 
+// The document selected on `tela` for `modo` into `codigo`; false, with the
+// message shown, when none is, it is not found, its status refuses the mode,
+// or the mode ("Cancelar") was done here.
+bool escolhido(const Textos& tx, const QString& modo, filtro::Tela* tela, QString& codigo) {
+    const orc::Tipo& T = *tx.tipo;
+    static const QStringList modos = {"Cancelar", "Consultar", "Alterar_Cabec", "Continuar", "Transformar"};
+    codigo = tela ? tela->atual(T.campo("Codigo")).trimmed() : QString();
+    if (codigo.isEmpty()) {
+        kit::MsgAlert(tx.selecao.value(int(modos.indexOf(modo))), INFO);
+        return false;
+    }
+    engine::Table& m = A(T.pre);
+    m.clearScope();
+    m.setOrder(1);
+    if (!m.seek(codigo)) {
+        kit::MsgAlert(tx.naoEncontrado, INFO);
+        return false;
+    }
+    const QString situ = m.str(T.campo("Situ"));
+    QString recusa;
+    if (modo == u"Continuar" && (situ == u"C" || situ == u"T"))
+        recusa = T.texto(QStringLiteral("continuar.") + situ);
+    if (modo == u"Alterar_Cabec" && (situ == u"C" || situ == u"T"))
+        recusa = T.texto(QStringLiteral("cabec.") + situ);
+    if (modo == u"Cancelar" && situ == u"C") recusa = T.texto(QStringLiteral("canc.C"));
+    if (modo == u"Transformar" && situ != u"A")
+        recusa = T.fonte.textos.contains(situ) ? T.fonte.texto(situ) : T.fonte.texto(QStringLiteral("outra"));
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, INFO);
+        return false;
+    }
+    if (modo == u"Cancelar") {
+        cancelaDocumento(tx, codigo, tela);
+        return false;
+    }
+
+    return true;
+}
+
+// The lines block: the product typed with its quantity and price, and the
+// grid of the lines.
+void camposLinhas(kit::Dialog& d, Estado& s) {
+    const Textos& tx = *s.tx;
+    const orc::Tipo& T = *tx.tipo;
+    d.group(QStringLiteral("Itens"));
+    tdoc::camposCodigo(d, QStringLiteral("ORC"), QString(),
+                       [&s](kit::Dialog& dd, const QString& id) { return PEGA_PRO(dd, s, id); });
+    d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
+    d.field(QStringLiteral("cUnid"), QStringLiteral("Unidade"), kit::FieldKind::ReadOnly).width(3).sameRow();
+    d.field(QStringLiteral("nEstq"), QStringLiteral("Quant.em Estoque"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(AMB().AMB_PICTUREQ15)
+        .sameRow();
+    d.field(QStringLiteral("nQuant"), QStringLiteral("Quantidade"), kit::FieldKind::Number)
+        .picture(AMB().AMB_PICTUREQ11)
+        .value(1.0)
+        .hotKey(Qt::Key_F4, [&s](kit::Dialog& dd) { dd.setFocusNow(campoFoco(s)); })
+        .valid(tdoc::recalculaTotal);
+    d.field(QStringLiteral("nValor"), QStringLiteral("Valor Unitário"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .sameRow()
+        .valid(tdoc::recalculaTotal);
+    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .sameRow();
+    kit::Button& inc = d.button(QStringLiteral("Incluir"), tx.teclas ? QStringLiteral("Incluir Item(F2)")
+                                                                     : QStringLiteral("Incluir Item"));
+    inc.action([&s](kit::Dialog& dd) { INC_LINHA(dd, s); });
+    if (tx.teclas) inc.hotKey(Qt::Key_F2);
+    if (T.consignada)
+        d.button(QStringLiteral("AlterarQ"), QStringLiteral("Alterar Quantidade"))
+            .action([&s](kit::Dialog& dd) { ALTERAQ(dd, s); });
+
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), A(T.linha));
+    s.grid = &g;
+    const QString cPro = T.campoLinha("CodPRO"), cQ = T.campoLinha("Quant"), cV = T.campoLinha("Valor");
+    g.column(QStringLiteral("Cód.Produto"), [cPro](engine::Table& t) { return t.value(cPro); });
+    g.column(QStringLiteral("Descrição do Produto"), [cPro](engine::Table& t) {
+        return QVariant(
+            tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(cPro), QStringLiteral("PRO_Desc")).left(32));
+    });
+    g.column(
+        QStringLiteral("Quantidade"), [cQ](engine::Table& t) { return t.value(cQ); }, AMB().AMB_PICTUREQ15);
+    g.column(
+        QStringLiteral("V.Unitário"), [cV](engine::Table& t) { return t.value(cV); }, kMoney);
+    g.column(
+        QStringLiteral("V.Total"),
+        [cQ, cV](engine::Table& t) { return QVariant(ARRED(t.num(cQ) * t.num(cV))); }, kMoney);
+    if (tx.local())
+        g.column(QStringLiteral("Localização"), [cPro](engine::Table& t) {
+            return QVariant(tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(cPro), QStringLiteral("PRO_Local")));
+        });
+}
+
+// The dialog opened in `modo`: a new document's code, or the document
+// `codigo` shown with the fields the mode leaves open.
+void abre(kit::Dialog& dd, Estado& s, const QString& codigo, const QString& modo, bool novo) {
+    const orc::Tipo& T = *s.tx->tipo;
+    limpaLinha(dd);
+    if (novo) {
+        dd.setValue(QStringLiteral("Codigo"), orc::proximoCodigo(T));
+        habilita(dd, kCabec, true);
+        habilitaLinhas(dd, s, false);
+        mostraTotal(dd, s);
+        apontaLinhas(dd, s, QString(10, u' '));
+        dd.setFocusNow(QStringLiteral("Codigo"));
+        return;
+    }
+    engine::Table& m = A(T.pre);
+    m.clearScope();
+    m.setOrder(1);
+    m.seek(codigo);
+    dd.setValue(QStringLiteral("Codigo"), codigo);
+    dd.setValue(QStringLiteral("Data"), m.date(T.campo("Data")));
+    dd.setValue(QStringLiteral("Prazo"), m.date(T.campo("Prazo")));
+    dd.setValue(QStringLiteral("CodCli"), m.str(T.campo("CodCli")).trimmed());
+    dd.setValue(QStringLiteral("NomeCli"),
+                tdoc::nomeDe(QStringLiteral("CLI"), 1, m.str(T.campo("CodCli")), QStringLiteral("CLI_Nome")));
+    dd.setValue(QStringLiteral("CodVen"), m.str(T.campo("CodVen")).trimmed());
+    dd.setValue(QStringLiteral("NomeVen"),
+                tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(T.campo("CodVen")), QStringLiteral("VEN_Nome")));
+    const QString situ = m.str(T.campo("Situ"));
+    if (modo != u"Continuar") {
+        dd.setValue(QStringLiteral("Situacao"), situ == u"C"   ? s.tx->stC
+                                                : situ == u"T" ? s.tx->stT + m.str(T.campo("CodVB")).trimmed()
+                                                               : s.tx->stA);
+        dd.setVisible(QStringLiteral("Situacao"), true);
+    }
+    if (T.consignada) {
+        if (modo == u"Transformar") {
+            dd.setVisible(QStringLiteral("DTVB"), true);
+        } else if (situ == u"T") {
+            dd.setValue(QStringLiteral("DTVB"), m.date(T.campo("DTVB")));
+            dd.setVisible(QStringLiteral("DTVB"), true);
+            dd.setEnabled(QStringLiteral("DTVB"), false);
+        }
+    }
+    s.gravado = true;
+    s.seq = orc::sequenciaAtual(T, codigo);
+    s.total = orc::total(T, codigo);
+    mostraTotal(dd, s);
+    apontaLinhas(dd, s, codigo);
+    habilita(dd, kCabec, false);
+    habilitaLinhas(dd, s, false);
+    dd.setEnabled(QStringLiteral("GRID"), true);
+    if (modo == u"Continuar") {
+        habilitaLinhas(dd, s, true);
+        dd.setFocusNow(campoFoco(s));
+    } else if (modo == u"Consultar") {
+        dd.setEnabled(QStringLiteral("Obs"), true);
+        dd.setFocusNow(QStringLiteral("Fechar"));
+    } else if (modo == u"Alterar_Cabec") {
+        habilita(dd, kCabec, true);
+        dd.setEnabled(QStringLiteral("Codigo"), false);
+        dd.setFocusNow(QStringLiteral("Data"));
+    } else {  // Transformar
+        for (const char* id : {"Excluir", "Obs", "Precos"})
+            if (dd.has(id)) dd.setEnabled(id, true);
+        dd.setFocusNow(T.consignada ? QStringLiteral("DTVB") : QStringLiteral("Excluir"));
+    }
+}
+
 void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
     const orc::Tipo& T = *tx.tipo;
     const bool novo = modo == tx.modoNovo;
     QString codigo;
-    if (!novo) {
-        static const QStringList modos = {"Cancelar", "Consultar", "Alterar_Cabec", "Continuar",
-                                          "Transformar"};
-        codigo = tela ? tela->atual(T.campo("Codigo")).trimmed() : QString();
-        if (codigo.isEmpty()) {
-            kit::MsgAlert(tx.selecao.value(int(modos.indexOf(modo))), INFO);
-            return;
-        }
-        engine::Table& m = A(T.pre);
-        m.clearScope();
-        m.setOrder(1);
-        if (!m.seek(codigo)) {
-            kit::MsgAlert(tx.naoEncontrado, INFO);
-            return;
-        }
-        const QString situ = m.str(T.campo("Situ"));
-        QString recusa;
-        if (modo == u"Continuar" && (situ == u"C" || situ == u"T"))
-            recusa = T.texto(QStringLiteral("continuar.") + situ);
-        if (modo == u"Alterar_Cabec" && (situ == u"C" || situ == u"T"))
-            recusa = T.texto(QStringLiteral("cabec.") + situ);
-        if (modo == u"Cancelar" && situ == u"C") recusa = T.texto(QStringLiteral("canc.C"));
-        if (modo == u"Transformar" && situ != u"A")
-            recusa =
-                T.fonte.textos.contains(situ) ? T.fonte.texto(situ) : T.fonte.texto(QStringLiteral("outra"));
-        if (!recusa.isEmpty()) {
-            kit::MsgAlert(recusa, INFO);
-            return;
-        }
-        if (modo == u"Cancelar") {
-            cancelaDocumento(tx, codigo, tela);
-            return;
-        }
-    }
+    if (!novo && !escolhido(tx, modo, tela, codigo)) return;
 
     Estado s{&tx, modo};
     s.tela = tela;
@@ -488,57 +619,7 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
         gravaCabecalho(dd, s);
     });
 
-    d.group(QStringLiteral("Itens"));
-    tdoc::camposCodigo(d, QStringLiteral("ORC"), QString(),
-                       [&s](kit::Dialog& dd, const QString& id) { return PEGA_PRO(dd, s, id); });
-    d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
-    d.field(QStringLiteral("cUnid"), QStringLiteral("Unidade"), kit::FieldKind::ReadOnly).width(3).sameRow();
-    d.field(QStringLiteral("nEstq"), QStringLiteral("Quant.em Estoque"), kit::FieldKind::Number)
-        .readOnly()
-        .picture(AMB().AMB_PICTUREQ15)
-        .sameRow();
-    d.field(QStringLiteral("nQuant"), QStringLiteral("Quantidade"), kit::FieldKind::Number)
-        .picture(AMB().AMB_PICTUREQ11)
-        .value(1.0)
-        .hotKey(Qt::Key_F4, [&s](kit::Dialog& dd) { dd.setFocusNow(campoFoco(s)); })
-        .valid(tdoc::recalculaTotal);
-    d.field(QStringLiteral("nValor"), QStringLiteral("Valor Unitário"), kit::FieldKind::Number)
-        .picture(kMoney)
-        .value(0.0)
-        .sameRow()
-        .valid(tdoc::recalculaTotal);
-    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
-        .readOnly()
-        .picture(kMoney)
-        .sameRow();
-    kit::Button& inc = d.button(QStringLiteral("Incluir"), tx.teclas ? QStringLiteral("Incluir Item(F2)")
-                                                                     : QStringLiteral("Incluir Item"));
-    inc.action([&s](kit::Dialog& dd) { INC_LINHA(dd, s); });
-    if (tx.teclas) inc.hotKey(Qt::Key_F2);
-    if (T.consignada)
-        d.button(QStringLiteral("AlterarQ"), QStringLiteral("Alterar Quantidade"))
-            .action([&s](kit::Dialog& dd) { ALTERAQ(dd, s); });
-
-    engine::Table& it = A(T.linha);
-    kit::Browse& g = d.grid(QStringLiteral("GRID"), it);
-    s.grid = &g;
-    const QString cPro = T.campoLinha("CodPRO"), cQ = T.campoLinha("Quant"), cV = T.campoLinha("Valor");
-    g.column(QStringLiteral("Cód.Produto"), [cPro](engine::Table& t) { return t.value(cPro); });
-    g.column(QStringLiteral("Descrição do Produto"), [cPro](engine::Table& t) {
-        return QVariant(
-            tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(cPro), QStringLiteral("PRO_Desc")).left(32));
-    });
-    g.column(
-        QStringLiteral("Quantidade"), [cQ](engine::Table& t) { return t.value(cQ); }, AMB().AMB_PICTUREQ15);
-    g.column(
-        QStringLiteral("V.Unitário"), [cV](engine::Table& t) { return t.value(cV); }, kMoney);
-    g.column(
-        QStringLiteral("V.Total"),
-        [cQ, cV](engine::Table& t) { return QVariant(ARRED(t.num(cQ) * t.num(cV))); }, kMoney);
-    if (tx.local())
-        g.column(QStringLiteral("Localização"), [cPro](engine::Table& t) {
-            return QVariant(tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(cPro), QStringLiteral("PRO_Local")));
-        });
+    camposLinhas(d, s);
 
     QFont grande;
     grande.setPointSize(16);
@@ -571,75 +652,9 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
         dd.close(0);
     });
 
-    d.onInit([&s, &T, codigo, modo, novo](kit::Dialog& dd) {
-        limpaLinha(dd);
-        if (novo) {
-            dd.setValue(QStringLiteral("Codigo"), orc::proximoCodigo(T));
-            habilita(dd, kCabec, true);
-            habilitaLinhas(dd, s, false);
-            mostraTotal(dd, s);
-            apontaLinhas(dd, s, QString(10, u' '));
-            dd.setFocusNow(QStringLiteral("Codigo"));
-            return;
-        }
-        engine::Table& m = A(T.pre);
-        m.clearScope();
-        m.setOrder(1);
-        m.seek(codigo);
-        dd.setValue(QStringLiteral("Codigo"), codigo);
-        dd.setValue(QStringLiteral("Data"), m.date(T.campo("Data")));
-        dd.setValue(QStringLiteral("Prazo"), m.date(T.campo("Prazo")));
-        dd.setValue(QStringLiteral("CodCli"), m.str(T.campo("CodCli")).trimmed());
-        dd.setValue(
-            QStringLiteral("NomeCli"),
-            tdoc::nomeDe(QStringLiteral("CLI"), 1, m.str(T.campo("CodCli")), QStringLiteral("CLI_Nome")));
-        dd.setValue(QStringLiteral("CodVen"), m.str(T.campo("CodVen")).trimmed());
-        dd.setValue(
-            QStringLiteral("NomeVen"),
-            tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(T.campo("CodVen")), QStringLiteral("VEN_Nome")));
-        const QString situ = m.str(T.campo("Situ"));
-        if (modo != u"Continuar") {
-            dd.setValue(QStringLiteral("Situacao"), situ == u"C" ? s.tx->stC
-                                                    : situ == u"T"
-                                                        ? s.tx->stT + m.str(T.campo("CodVB")).trimmed()
-                                                        : s.tx->stA);
-            dd.setVisible(QStringLiteral("Situacao"), true);
-        }
-        if (T.consignada) {
-            if (modo == u"Transformar") {
-                dd.setVisible(QStringLiteral("DTVB"), true);
-            } else if (situ == u"T") {
-                dd.setValue(QStringLiteral("DTVB"), m.date(T.campo("DTVB")));
-                dd.setVisible(QStringLiteral("DTVB"), true);
-                dd.setEnabled(QStringLiteral("DTVB"), false);
-            }
-        }
-        s.gravado = true;
-        s.seq = orc::sequenciaAtual(T, codigo);
-        s.total = orc::total(T, codigo);
-        mostraTotal(dd, s);
-        apontaLinhas(dd, s, codigo);
-        habilita(dd, kCabec, false);
-        habilitaLinhas(dd, s, false);
-        dd.setEnabled(QStringLiteral("GRID"), true);
-        if (modo == u"Continuar") {
-            habilitaLinhas(dd, s, true);
-            dd.setFocusNow(campoFoco(s));
-        } else if (modo == u"Consultar") {
-            dd.setEnabled(QStringLiteral("Obs"), true);
-            dd.setFocusNow(QStringLiteral("Fechar"));
-        } else if (modo == u"Alterar_Cabec") {
-            habilita(dd, kCabec, true);
-            dd.setEnabled(QStringLiteral("Codigo"), false);
-            dd.setFocusNow(QStringLiteral("Data"));
-        } else {  // Transformar
-            for (const char* id : {"Excluir", "Obs", "Precos"})
-                if (dd.has(id)) dd.setEnabled(id, true);
-            dd.setFocusNow(T.consignada ? QStringLiteral("DTVB") : QStringLiteral("Excluir"));
-        }
-    });
+    d.onInit([&s, codigo, modo, novo](kit::Dialog& dd) { abre(dd, s, codigo, modo, novo); });
     d.exec();
-    it.clearScope();
+    A(T.linha).clearScope();
     if (tela) tela->filtra();
 }
 
