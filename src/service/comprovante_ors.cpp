@@ -1,6 +1,8 @@
 // The printout of one service-order quote for the customer: 80 columns on
 // the page routines (captions in bold, values over them) and 48/40 columns
 // as text. Report routines of the router: "Comprovante de Orçamento de O.S.".
+#include <functional>
+
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
@@ -43,34 +45,32 @@ QString rodape(const QString& campo) {
     return (!f.eof() && f.fieldExists(campo)) ? f.str(campo).trimmed() : QString();
 }
 
-void imprime(int w, const QString& modo, const QString& codigoDigitado) {
-    AbreSeFechada tabelas(kTabelas);
-    const Ambiente& a = AMB();
+// The quote `codigo` at the current row of ORS and its items; false, with
+// the message shown, when it is missing, cancelled, transformed or empty.
+bool le(int w, const QString& codigo, QList<Item>& itens) {
     const bool l80 = w == 80;
-    const QString codigo = ZEROCOD(codigoDigitado, 10);
     engine::Table& ors = A(QStringLiteral("ORS"));
     ors.clearScope();
     ors.setOrder(1);
     const QString orc = S("Orçamento de Ordem de Serviço ");
     if (!ors.seek(codigo)) {
         kit::MsgAlert(orc + S("não Cadastrado"), INFO);
-        return;
+        return false;
     }
     const QString situ = ors.str(QStringLiteral("ORS_Situ"));
     if (situ == u"C") {
         kit::MsgAlert(
             orc + (l80 ? S("Cancelada, não pode ser impressa") : S("Cancelado, não pode ser impresso")),
             INFO);
-        return;
+        return false;
     }
     if (situ == u"T") {
         kit::MsgAlert(orc + (l80       ? S("Transformada em Ordem de Serviço, não pode ser impressa")
                              : w == 48 ? S("Transformada em Ordem de Serviço, não pode ser impresso")
                                        : S("Transformado em O.S., não pode ser impresso")),
                       INFO);
-        return;
+        return false;
     }
-    QList<Item> itens;
     {
         engine::Table& ioo = A(QStringLiteral("IOO"));
         engine::Table& pro = A(QStringLiteral("PRO"));
@@ -99,32 +99,27 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
             w == 40 ? S("Não existe nenhum item nesse Orçamento de  Ordem de Serviço que possa ser impresso")
                     : S("Não existe nenhum item nesse Orçamento de Ordem de Serviço que possa ser impresso"),
             INFO);
-        return;
+        return false;
     }
+    return true;
+}
+
+// Who and what the quote is for: number, date, salesperson, customer, the
+// custom fields, due date and validity.
+void cabecalhoOrc(Relatorio& R, int w, engine::Table& ors, const QString& codigo,
+                  const std::function<QString(const char*)>& C) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
     const QString codCli = ors.str(QStringLiteral("ORS_CodCli"));
     const QString codVen = ors.str(QStringLiteral("ORS_CodVen"));
     const QString nomeVen = RETORNA_NOMEVEN(codVen).trimmed();
-    engine::Table& cli = A(QStringLiteral("CLI"));
-    cli.clearScope();
-    cli.setOrder(1);
     const bool temCli = !codCli.trimmed().isEmpty();
-    const bool achouCli = temCli && cli.seek(codCli);
-    auto C = [&](const char* f) { return achouCli && cli.fieldExists(f) ? cli.str(f).trimmed() : QString(); };
     const QStringList caps = {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
                               a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
     QStringList campos;
     for (int i = 1; i <= 5; ++i) campos << ors.str(QStringLiteral("ORS_Campo%1").arg(i)).trimmed();
-    const QString obs = ors.str(QStringLiteral("ORS_OBS"));
-    const QString titulo = S("Orçamento de Ordem de Serviço");
-    const bool local = a.AMB_ORSLOCAL == u"S";
-    const bool duas = a.AMB_CORS12 == u"2";
-
-    Relatorio R;
-    tdoc::cabecalho(R, w, titulo, modo);
-    auto linha = [&](const QString& s) { IDADOS(R, s); };
-    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
-    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
-    auto regra = [&] { tdoc::regra(R, w); };
     const QString nomeCli = C("CLI_Nome");
     if (l80) {
         sobre(S("Orc.O.S.:") + QString(10, u' ') + S(" Data:") + QString(10, u' ') + S(" Vend./Func.:") +
@@ -164,6 +159,70 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
         linha(S("Prazo:") + dt(ors.date(QStringLiteral("ORS_Prazo"))));
         linha(S("D.Validade:") + dt(ors.date(QStringLiteral("ORS_Valid"))));
     }
+}
+
+// The totals: quantities and values of products and services, the total.
+void totais(Relatorio& R, int w, double qP, double qS, double vP, double vS, double total) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    auto rot = [&](const QString& l80t, const QString& l48, const QString& l40) {
+        return l80 ? l80t : w == 48 ? l48 : l40;
+    };
+    const QString qpic = a.AMB_PICTUREQ14;
+    if (a.AMB_TOTQUANTORS == u"S") {
+        if (qP > 0)
+            negrito(rot(S("Total em Quantidade de Produtos..................................:"),
+                        S("Total em Quantidade(Produtos)....:"), S("Total em Quantidade(Pro.):")) +
+                    T(qP, qpic));
+        if (qS > 0)
+            negrito(rot(S("Total em Quantidade de Serviços..................................:"),
+                        S("Total em Quantidade(Serviços)....:"), S("Total em Quantidade(Ser.):")) +
+                    T(qS, qpic));
+    }
+    if (vP > 0 && vS > 0) {
+        negrito(rot(S("Valor Total de Produtos..........................................:"),
+                    S("Valor Total de Produtos..........:"), S("Valor Total de Produtos..:")) +
+                T(ARRED(vP), kMoney));
+        negrito(rot(S("Valor Total de Serviços..........................................:"),
+                    S("Valor Total de Serviços..........:"), S("Valor Total de Serviços..:")) +
+                T(ARRED(vS), kMoney));
+        regra();
+    }
+    negrito(rot(S("Valor Total......................................................:"),
+                S("Valor Total......................:"), S("Valor Total..............:")) +
+            T(total, kMoney));
+    regra();
+}
+
+void imprime(int w, const QString& modo, const QString& codigoDigitado) {
+    AbreSeFechada tabelas(kTabelas);
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    const QString codigo = ZEROCOD(codigoDigitado, 10);
+    QList<Item> itens;
+    if (!le(w, codigo, itens)) return;
+    engine::Table& ors = A(QStringLiteral("ORS"));
+    const QString codCli = ors.str(QStringLiteral("ORS_CodCli"));
+    engine::Table& cli = A(QStringLiteral("CLI"));
+    cli.clearScope();
+    cli.setOrder(1);
+    const bool temCli = !codCli.trimmed().isEmpty();
+    const bool achouCli = temCli && cli.seek(codCli);
+    auto C = [&](const char* f) { return achouCli && cli.fieldExists(f) ? cli.str(f).trimmed() : QString(); };
+    const QString obs = ors.str(QStringLiteral("ORS_OBS"));
+    const QString titulo = S("Orçamento de Ordem de Serviço");
+    const bool local = a.AMB_ORSLOCAL == u"S";
+    const bool duas = a.AMB_CORS12 == u"2";
+
+    Relatorio R;
+    tdoc::cabecalho(R, w, titulo, modo);
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    const QString nomeCli = C("CLI_Nome");
+    cabecalhoOrc(R, w, ors, codigo, C);
     const QString cab80 =
         local ? S("Código     Descrição          Un. Localiz.  P/S     Quant.    V.Unit.    V.Total")
               : S("Código     Descrição                    Und. P/S    Quant.    V.Unit.    V.Total");
@@ -196,33 +255,7 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
         }
     }
     regra();
-    auto rot = [&](const QString& l80t, const QString& l48, const QString& l40) {
-        return l80 ? l80t : w == 48 ? l48 : l40;
-    };
-    const QString qpic = a.AMB_PICTUREQ14;
-    if (a.AMB_TOTQUANTORS == u"S") {
-        if (qP > 0)
-            negrito(rot(S("Total em Quantidade de Produtos..................................:"),
-                        S("Total em Quantidade(Produtos)....:"), S("Total em Quantidade(Pro.):")) +
-                    T(qP, qpic));
-        if (qS > 0)
-            negrito(rot(S("Total em Quantidade de Serviços..................................:"),
-                        S("Total em Quantidade(Serviços)....:"), S("Total em Quantidade(Ser.):")) +
-                    T(qS, qpic));
-    }
-    if (vP > 0 && vS > 0) {
-        negrito(rot(S("Valor Total de Produtos..........................................:"),
-                    S("Valor Total de Produtos..........:"), S("Valor Total de Produtos..:")) +
-                T(ARRED(vP), kMoney));
-        negrito(rot(S("Valor Total de Serviços..........................................:"),
-                    S("Valor Total de Serviços..........:"), S("Valor Total de Serviços..:")) +
-                T(ARRED(vS), kMoney));
-        regra();
-    }
-    negrito(rot(S("Valor Total......................................................:"),
-                S("Valor Total......................:"), S("Valor Total..............:")) +
-            T(ors.num(QStringLiteral("ORS_ValorT")), kMoney));
-    regra();
+    totais(R, w, qP, qS, vP, vS, ors.num(QStringLiteral("ORS_ValorT")));
     if (a.AMB_OBSORS == u"S")
         for (int i = 0; i < 4; ++i) {
             const QString p = obs.mid(i * w, w);

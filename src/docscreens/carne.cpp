@@ -1,0 +1,49 @@
+#include "docscreens/carne.h"
+
+#include "kit/pictures.h"
+#include "printing/pagina.h"
+
+namespace tdoc {
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
+}  // namespace
+
+void parCarne80(Relatorio& R, const QString& legenda, const QString& esquerda, const QString& direita,
+                int largura, int colDireita, const QString& legendaDireita) {
+    IDESTAQUE(R, corta(legenda, 14 + largura) + QStringLiteral("| ") +
+                     (legendaDireita.isEmpty() ? legenda : legendaDireita));
+    R.NLIN -= R.NFATOR;
+    IDADOS(R, QString(14, u' ') + corta(esquerda, largura) + QString(colDireita - 14 - largura, u' ') + direita);
+}
+
+void canhotos(Relatorio& R, int w, const Canhoto& c, const EstiloCanhoto& e) {
+    auto canhoto = [&](bool empresa) {
+        if (empresa) IDADOS(R, c.empresa);
+        IDADOS(R, QStringLiteral("Parcela......:") + c.posicao);
+        IDADOS(R, S("Lançamento...:") + c.lancamento);
+        IDADOS(R, S("Cód.Cliente..:") + c.codCli);
+        IDADOS(R, QStringLiteral("Nome Cliente.:") + c.nomeCli.left(w == 48 ? 34 : 26));
+        IDADOS(R, QStringLiteral("Vencimento...:") + kit::DTOC(c.venc));
+        IDADOS(R, e.legendaCodigo + c.codigo);
+        IDADOS(R, QStringLiteral("D.Pagamento..:"));
+        IDADOS(R, QStringLiteral("Valor........:") + c.valor);
+        if (c.rodape) {
+            IDADOS(R, (w == 48 ? S("Observações..:") : e.legendaObs40) + c.obs1);
+            IDADOS(R, c.obs2);
+        }
+    };
+    auto regra = [&](char16_t ch) {
+        if (e.regrasNegrito)
+            IDESTAQUE(R, QString(w, ch));
+        else
+            IDADOS(R, QString(w, ch));
+    };
+    canhoto(true);
+    regra(u'=');
+    canhoto(false);
+    regra(u'_');
+}
+
+}  // namespace tdoc
