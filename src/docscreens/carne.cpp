@@ -1,5 +1,6 @@
 #include "docscreens/carne.h"
 
+#include "docscreens/impressao.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 
@@ -7,7 +8,6 @@ namespace tdoc {
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
 }  // namespace
 
 void parCarne80(Relatorio& R, const QString& legenda, const QString& esquerda, const QString& direita,
@@ -15,7 +15,8 @@ void parCarne80(Relatorio& R, const QString& legenda, const QString& esquerda, c
     IDESTAQUE(R, corta(legenda, 14 + largura) + QStringLiteral("| ") +
                      (legendaDireita.isEmpty() ? legenda : legendaDireita));
     R.NLIN -= R.NFATOR;
-    IDADOS(R, QString(14, u' ') + corta(esquerda, largura) + QString(colDireita - 14 - largura, u' ') + direita);
+    IDADOS(R,
+           QString(14, u' ') + corta(esquerda, largura) + QString(colDireita - 14 - largura, u' ') + direita);
 }
 
 void canhotos(Relatorio& R, int w, const Canhoto& c, const EstiloCanhoto& e) {

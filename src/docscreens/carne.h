@@ -21,15 +21,15 @@ void parCarne80(Relatorio& R, const QString& legenda, const QString& esquerda, c
 struct Canhoto {
     QString posicao, lancamento, codCli, nomeCli, codigo;
     QDate venc;
-    QString valor;   // as printed
+    QString valor;    // as printed
     QString empresa;  // the shop's line
     bool rodape = false;
     QString obs1, obs2;
 };
 // What the kinds print apart.
 struct EstiloCanhoto {
-    QString legendaCodigo;   // "Cód.Venda....:"
-    QString legendaObs40;    // the notes' caption at 40 columns
+    QString legendaCodigo;  // "Cód.Venda....:"
+    QString legendaObs40;   // the notes' caption at 40 columns
     bool regrasNegrito = false;
 };
 // The shop's stub, a "=" rule, the customer's stub and a "_" rule.

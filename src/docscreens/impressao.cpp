@@ -14,8 +14,13 @@ namespace tdoc {
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
 }  // namespace
+
+QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
+QString dt(const QDate& d) { return kit::DTOC(d); }
+QString quantidade(double q, const QString& pic, int largura) {
+    return T(q, pic).trimmed().rightJustified(largura, u' ');
+}
 
 Cliente leCliente(engine::Table& cli) {
     auto campo = [&cli](const char* f) {

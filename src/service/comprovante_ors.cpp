@@ -22,11 +22,8 @@ const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
-QString dt(const QDate& d) { return kit::DTOC(d); }
-QString Q(double q, const QString& pic, int largura) {
-    return T(q, pic).trimmed().rightJustified(largura, u' ');
-}
+using tdoc::corta;
+using tdoc::dt;
 
 engine::Table& A(const QString& alias) {
     if (!ISOPEN(alias)) OPEN_FILES({alias});
@@ -248,8 +245,8 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
                 d = corta(it.desc, 18) + u' ' + corta(it.unid, 3) + u' ' + corta(it.local, 10);
             else
                 d = corta(it.desc, 29) + u' ' + corta(it.unid, 3);
-            linha(it.codigo + u' ' + d + u' ' + ps + u' ' + Q(it.quant, a.AMB_PICTUREQ11, 11) + u' ' +
-                  T(it.valor, pic) + u' ' + T(tl, pic));
+            linha(it.codigo + u' ' + d + u' ' + ps + u' ' + tdoc::quantidade(it.quant, a.AMB_PICTUREQ11, 11) +
+                  u' ' + T(it.valor, pic) + u' ' + T(tl, pic));
         } else {
             for (const QString& s : impos::linhaItem(it, w, duas, local, false)) linha(s);
         }

@@ -25,14 +25,9 @@ const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
-QString dt(const QDate& d) { return kit::DTOC(d); }
+using tdoc::corta;
+using tdoc::dt;
 QString n3(int n) { return QString::number(n).rightJustified(3, u'0'); }
-// A quantity in the picture of its width, always that wide (the item lines
-// fill the paper exactly whatever the picture settings hold).
-QString Q(double q, const QString& pic, int largura) {
-    return T(q, pic).trimmed().rightJustified(largura, u' ');
-}
 
 engine::Table& A(const QString& alias) {
     if (!ISOPEN(alias)) OPEN_FILES({alias});
@@ -264,7 +259,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
                     corta(it.desc, 18) + u' ' + corta(it.unid, 3) + u' ' + corta(it.local, 10) + u' ' + u'P';
             else
                 desc = corta(it.desc, 29) + u' ' + corta(it.unid, 3) + u' ' + u'P';
-            linha(it.codigo + u' ' + desc + u' ' + Q(it.quant, a.AMB_PICTUREQ11, 11) + u' ' +
+            linha(it.codigo + u' ' + desc + u' ' + tdoc::quantidade(it.quant, a.AMB_PICTUREQ11, 11) + u' ' +
                   T(it.valor, pic) + u' ' + T(tl, pic));
         } else {
             for (const QString& s : impos::linhaItem(it, w, duas, local, true)) linha(s);
