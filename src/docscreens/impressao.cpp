@@ -76,6 +76,23 @@ void sobre(Relatorio& R, const QString& legenda, const QString& valores) {
     IDADOS(R, valores);
 }
 
+void sobrePares(Relatorio& R, const QList<QPair<QString, QString>>& pares) {
+    QString legenda, valores;
+    for (qsizetype i = 0; i < pares.size(); ++i) {
+        legenda += pares[i].first;
+        if (i + 1 < pares.size()) legenda += QString(pares[i].second.size(), u' ');
+        valores += QString(pares[i].first.size(), u' ') + pares[i].second;
+    }
+    while (valores.endsWith(u' ')) valores.chop(1);
+    sobre(R, legenda, valores);
+}
+
+QString cabecalhoParcelas(int w) {
+    return w == 80   ? S("Lançamento       Parcela      Data do Vencimento            Valor")
+           : w == 48 ? S("Lançamento Parcela Data do Vencimento      Valor")
+                     : S("Lançamento Parcela D.Vencimento    Valor");
+}
+
 void cliente80(Relatorio& R, const Cliente& c) {
     sobre(R, S("RG/I.Estadual:") + QString(20, u' ') + S(" CPF/CNPJ:"),
           QString(14, u' ') + corta(c.insc, 20) + QString(10, u' ') + c.cnpj);

@@ -4,6 +4,7 @@
 // and the notes cut at the width (80 page columns, 48 or 40 text columns).
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,6 +44,12 @@ QStringList pedacos(const QString& obs, int w);
 void regra(Relatorio& R, int w);
 // A bold caption with the values printed over it on the same line.
 void sobre(Relatorio& R, const QString& legenda, const QString& valores);
+// Captions with their values over them: each caption in bold followed by
+// blanks where its value goes, each value in regular type after blanks where
+// its caption is. {caption, value} pairs, left to right.
+void sobrePares(Relatorio& R, const QList<QPair<QString, QString>>& pares);
+// The column heading of the instalment list in the payment block.
+QString cabecalhoParcelas(int w);
 // At 80 columns, the customer's lines after the "Cliente:" line.
 void cliente80(Relatorio& R, const Cliente& c);
 // At 48/40 columns, the customer's document and phone lines.

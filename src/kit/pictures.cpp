@@ -111,7 +111,16 @@ QString numberWithTemplate(double v, const Picture& p) {
                     out[i] = QLatin1Char(' ');
                 }
             } else if (t[i] == QLatin1Char(',')) {
-                out[i] = (k >= 0) ? QLatin1Char(',') : QLatin1Char(' ');
+                // A comma left of the first digit is a blank, or the sign when
+                // the digits fill the group right of it: "-100,00", not "- 100,00".
+                if (k >= 0) {
+                    out[i] = QLatin1Char(',');
+                } else if (!signDone) {
+                    out[i] = QLatin1Char('-');
+                    signDone = true;
+                } else {
+                    out[i] = QLatin1Char(' ');
+                }
             }
         }
         // Fraction left to right.

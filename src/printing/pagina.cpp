@@ -271,6 +271,13 @@ void EsqueletoRelatorio::linha(const QString& texto) {
     escreve(texto, false);
 }
 
+void EsqueletoRelatorio::linhas(const QStringList& texto, const QString& fecho) {
+    abre();
+    if (!cabeNaPagina()) quebraPagina();
+    for (const QString& l : texto) escreve(l, false);
+    if (!fecho.isEmpty()) escreve(fecho, true);
+}
+
 void EsqueletoRelatorio::destaque(const QString& texto) {
     abre();
     if (!cabeNaPagina()) quebraPagina();

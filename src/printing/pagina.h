@@ -96,6 +96,11 @@ public:
     void linha(const QString& texto);     // a detail line, after the page-break test
     void destaque(const QString& texto);  // a bold line, after the page-break test
     void regra();                         // a rule under the current line
+    // A row of several detail lines: the page-break test comes once, before
+    // the row, so a row that starts on the limit line prints whole there.
+    // `fecho`, when given, is the bold line that closes the row (a line of
+    // "="), kept on the row's page.
+    void linhas(const QStringList& texto, const QString& fecho = QString());
     // Text drawn over the line just printed (values over a bold caption line).
     void sobre(const QString& texto, bool negrito = false);
     // Lines kept together: when they would run past the page's last printable

@@ -361,9 +361,7 @@ QString cabecaGrupo(const Mov& m, const QString& cod, const QString& desc) {
 }
 
 void imprime(EsqueletoRelatorio& r, const Mov& m, const LinhaMov& l) {
-    const QStringList ls = monta(m.layout, l);
-    if (ls.size() > 1) r.reserva(int(ls.size()));
-    for (const QString& s : ls) r.linha(s);
+    r.linhas(monta(m.layout, l));
     if (m.regraLinha) r.regra();
 }
 
@@ -534,12 +532,11 @@ void RMOVESTQRES_PRODATAS(const QString& modo, const QDate& de, const QDate& ate
     r.abre();
     for (const LinhaTRE* l : tre.ordem(5)) {
         const Somas& s = dias[size_t(l->seq)];
-        r.reserva(3);
-        r.linha(data(l->TRE_Data[1]) + u"   "_s + valor(s.Q(u'E'), q) + u"    "_s + valor(s.Q(u'S'), q) +
-                u"    "_s + valor(s.Q(u'T'), q) + u"   "_s + valor(s.Q(u'R'), q));
-        r.linha(QString(13, u' ') + valor(s.V(u'E'), VAL) + u"    "_s + valor(s.V(u'S'), VAL) + u"    "_s +
-                valor(s.V(u'T'), VAL) + u"   "_s + valor(s.V(u'R'), VAL));
-        r.destaque(QString(80, u'='));
+        r.linhas({data(l->TRE_Data[1]) + u"   "_s + valor(s.Q(u'E'), q) + u"    "_s + valor(s.Q(u'S'), q) +
+                      u"    "_s + valor(s.Q(u'T'), q) + u"   "_s + valor(s.Q(u'R'), q),
+                  QString(13, u' ') + valor(s.V(u'E'), VAL) + u"    "_s + valor(s.V(u'S'), VAL) + u"    "_s +
+                      valor(s.V(u'T'), VAL) + u"   "_s + valor(s.V(u'R'), VAL)},
+                 QString(80, u'='));
         for (int i = 0; i < 4; ++i) {
             total.v[size_t(i)] += s.v[size_t(i)];
             total.q[size_t(i)] += s.q[size_t(i)];

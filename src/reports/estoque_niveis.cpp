@@ -336,9 +336,7 @@ void copiaMinimos(Tabelas& tab, const QString* grupo) {
 }
 
 void imprimeMinimo(EsqueletoRelatorio& r, const LinhaTRE& l, bool dois) {
-    const QStringList ls = linhasMinimo(l, dois);
-    if (ls.size() > 1) r.reserva(ls.size());
-    for (const QString& s : ls) r.linha(s);
+    r.linhas(linhasMinimo(l, dois));
     if (dois) r.regra();
 }
 

@@ -194,9 +194,7 @@ void cheques(const DefCheque& d, const QString& modo, const QDate& de, const QDa
                         t.str(p + QStringLiteral("CC")) + u' ' + num;
             mais << obs;
         }
-        r.reserva(1 + mais.size());
-        r.linha(l1);
-        for (const QString& m : mais) r.linha(m);
+        r.linhas(QStringList{l1} + mais);
         if (d.dois) r.regra();
     });
     const QStringList totais{totalCheques(d, v) + valor(total)};
@@ -386,7 +384,7 @@ void REL_LCB(const QDate& de, const QDate& ate, double idConta, bool, const QStr
         }
     }
     Faixa faixa(lcb, 2, chaveData(id, de), chaveData(id, ate));
-    const QString cap = QStringLiteral("Data       Documento  D/C  Histórico") + QString(83, u' ') +
+    const QString cap = QStringLiteral("Data       Documento  D/C  Histórico") + QString(97, u' ') +
                         QStringLiteral("Valor          Saldo");
     EsqueletoRelatorio r(QStringLiteral("T"), QStringLiteral("Lançamentos de Conta Bancária"), cap,
                          periodo(de, ate), 44);
@@ -400,10 +398,11 @@ void REL_LCB(const QDate& de, const QDate& ate, double idConta, bool, const QStr
     if (!r.confere(!faixa.vazia(),
                    QStringLiteral("Nenhum lançamento bancário nessa conta dentro desse período.")))
         return;
+    // The report's money picture: value and balance both end under their
+    // captions, ten blanks apart.
     const int fimValor = fimDe(cap, QStringLiteral("Valor")), fimSaldo = cap.size();
     auto linhaLCB = [&](const QString& inicio, double v, double saldo) {
-        QString l = fimEm(inicio, fimValor, valor(v, QStringLiteral("@E 9,999,999,999.99")));
-        return fimEm(l, fimSaldo, valor(saldo, QStringLiteral("@E 9,999,999,999.99")));
+        return fimEm(fimEm(inicio, fimValor, valor(v)), fimSaldo, valor(saldo));
     };
     r.linha(linhaLCB(naColuna(naColuna(data(de), cap.indexOf(QStringLiteral("D/C")) + 1,
                                        anterior > 0 ? QStringLiteral("C") : QStringLiteral("D")),

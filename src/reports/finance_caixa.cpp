@@ -127,9 +127,7 @@ void fluxo(const QString& modo, const QDate& de, const QDate& ate_, const QStrin
                     l1 = dt + QStringLiteral(" F ") + codFor + u'/' + corta(nomeFor(codFor), 49) + u' ' + doc;
                 else
                     l1 = naColuna(dt, 70, doc);
-                r.reserva(2);
-                r.linha(l1);
-                r.linha(linhaRef(refer, dc, v));
+                r.linhas({l1, linhaRef(refer, dc, v)});
                 r.regra();
                 break;
             }
@@ -343,10 +341,9 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate_, const QS
         quebra.passa(l->TRE_Cod2 + l->TRE_Desc[1]);
         const QString dt = data(l->TRE_Data[1]);
         if (dois) {
-            r.reserva(2);
-            r.linha(naColuna(dt + u' ' + l->TRE_Cod3 + u'/' + l->TRE_Desc[2],
-                             cap.indexOf(QStringLiteral("Documento")), l->TRE_Codigo));
-            r.linha(linhaRef(l->TRE_Desc[3], l->TRE_Oper, l->TRE_VAL[1]));
+            r.linhas({naColuna(dt + u' ' + l->TRE_Cod3 + u'/' + l->TRE_Desc[2],
+                               cap.indexOf(QStringLiteral("Documento")), l->TRE_Codigo),
+                      linhaRef(l->TRE_Desc[3], l->TRE_Oper, l->TRE_VAL[1])});
             r.regra();
         } else {
             r.linha(dt + u' ' + l->TRE_Cod3 + u'/' + corta(l->TRE_Desc[2], 34) + u' ' + l->TRE_Codigo + u' ' +

@@ -272,10 +272,8 @@ void soma(Totais& tot, const Parcela& p) {
 }
 
 void imprime(EsqueletoRelatorio& r, const Linhas& l) {
-    if (l.texto.size() > 1) r.reserva(l.texto.size());
-    for (const QString& s : l.texto) r.linha(s);
+    r.linhas(l.texto, l.fim == Linhas::Iguais ? QString(80, u'=') : QString());
     if (l.fim == Linhas::Regra) r.regra();
-    if (l.fim == Linhas::Iguais) r.destaque(QString(80, u'='));
 }
 
 // Ends the report with its totals; no rule before them when the rows end

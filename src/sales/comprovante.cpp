@@ -237,29 +237,30 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     regra();
     const double totQuant = tdoc::produtos(R, d.linhas, w, local, duas, cabecalho);
 
-    // How it was paid.
+    // How it was paid. At 80 columns the captions are bold with the values
+    // over them, as in the cheque block.
     const QString n3 = QString::number(d.nPar).rightJustified(3, u'0');
+    auto pares = [&](const QList<QPair<QString, QString>>& p) { impvenda::sobrePares(R, p); };
+    auto juros = [&] {
+        if (d.juros <= 0) return;
+        const QString j = T(d.juros, QStringLiteral("@E 99.99")).trimmed();
+        if (l80)
+            pares({{QStringLiteral("Juros:"), j}, {QStringLiteral(" %"), QString()}});
+        else
+            linha(QStringLiteral("Juros:") + j + QStringLiteral(" %"));
+    };
     if (d.formaP == u"P") {
         regra();
         if (l80)
-            sobre(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed() + S(" Número de Parcelas:") +
-                      n3,
-                  QString());
+            pares({{QStringLiteral("Entrada:R$ "), T(d.entrada, money).trimmed()},
+                   {S(" Número de Parcelas:"), n3}});
         else
             linha(QStringLiteral("Entrada:") +
                   T(d.entrada, w == 48 ? money : QStringLiteral("@E 9,999,999.99")) +
                   (w == 48 ? S(" Número de Parcelas:") : QStringLiteral(" Nro.de Parcelas:")) + n3);
-        if (d.juros > 0)
-            linha(QStringLiteral("Juros:") + T(d.juros, QStringLiteral("@E 99.99")).trimmed() +
-                  QStringLiteral(" %"));
+        juros();
         regra();
-        negrito(
-            l80 || w == 48
-                ? S("Lançamento       Parcela      Data do Vencimento            Valor").left(l80 ? 80 : 48)
-                : S("Lançamento Parcela D.Vencimento    Valor"));
-        if (w == 48) {
-            // The 48-column heading is its own text.
-        }
+        negrito(impvenda::cabecalhoParcelas(w));
         regra();
         const int np = int(d.parcelas.size());
         for (const auto& p : d.parcelas) {
@@ -294,15 +295,19 @@ void corpo(Relatorio& R, const Dados& d, int w) {
         regra();
     } else if (d.formaP == u"X") {
         regra();
-        linha((l80 ? QStringLiteral("Forma de Pagamento:") : QStringLiteral("F.Pag.:")) + d.codCon + u'/' +
-              (l80 ? d.nomeCon : d.nomeCon.left(w == 48 ? 36 : 28)));
-        if (d.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed());
-        if (d.juros > 0)
-            linha(QStringLiteral("Juros:") + T(d.juros, QStringLiteral("@E 99.99")).trimmed() +
-                  QStringLiteral(" %"));
         const double vp =
             ARRED(CALCULA_VBVPARC(d.valorT - d.descPV, d.juros, d.entrada, std::max(1, d.nPar), d.tipoJ));
-        linha(n3 + QStringLiteral(" parcela(s) de R$ ") + T(vp, money).trimmed());
+        if (l80) {
+            pares({{QStringLiteral("Forma de Pagamento:"), d.codCon + u'/' + d.nomeCon}});
+            if (d.entrada > 0) pares({{QStringLiteral("Entrada:R$ "), T(d.entrada, money).trimmed()}});
+            juros();
+            pares({{QString(), n3}, {QStringLiteral(" parcela(s) de R$ "), T(vp, money).trimmed()}});
+        } else {
+            linha(QStringLiteral("F.Pag.:") + d.codCon + u'/' + d.nomeCon.left(w == 48 ? 36 : 28));
+            if (d.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed());
+            juros();
+            linha(n3 + QStringLiteral(" parcela(s) de R$ ") + T(vp, money).trimmed());
+        }
         regra();
     }
 

@@ -333,9 +333,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
                         QStringLiteral(" %"));
             }
             regra();
-            negrito(l80       ? S("Lançamento       Parcela      Data do Vencimento            Valor")
-                    : w == 48 ? S("Lançamento Parcela Data do Vencimento      Valor")
-                              : S("Lançamento Parcela D.Vencimento    Valor"));
+            negrito(impvenda::cabecalhoParcelas(w));
             regra();
             int k = 0;
             for (const auto& p : o.parcelas) {
@@ -600,13 +598,17 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
         const QString pos = n3(++k) + u'/' + np;
         if (l80) {
             IDESTAQUE(R, a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE);
-            auto par = [&](const QString& legenda, const QString& esq, const QString& dir, int colDir = 56) {
-                IDESTAQUE(R, corta(legenda, 40) + QStringLiteral("| ") + legenda);
+            // `direita`: the right stub's caption when it differs (one dot
+            // shorter for the instalment code, which starts in column 56).
+            auto par = [&](const QString& legenda, const QString& esq, const QString& dir, int colDir = 56,
+                           const QString& direita = QString()) {
+                IDESTAQUE(
+                    R, corta(legenda, 40) + QStringLiteral("| ") + (direita.isEmpty() ? legenda : direita));
                 R.NLIN -= R.NFATOR;
                 IDADOS(R, QString(14, u' ') + corta(esq, 26) + QString(colDir - 40, u' ') + dir);
             };
             par(QStringLiteral("Parcela......:"), pos, pos);
-            par(S("Lançamento...:"), p.codigo, p.codigo, 55);
+            par(S("Lançamento...:"), p.codigo, p.codigo, 55, S("Lançamento..:"));
             par(S("Cód.Cliente..:"), o.codCli, o.codCli);
             par(QStringLiteral("Nome Cliente.:"), o.cliNome.left(25), o.cliNome.left(24));
             par(QStringLiteral("Vencimento...:"), dt(p.venc), dt(p.venc));
@@ -627,7 +629,9 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
             }
         } else {
             auto canhoto = [&](bool empresa) {
-                if (empresa) IDADOS(R, (a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE).left(w));
+                if (empresa)
+                    IDADOS(R, w == 48 ? (a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE).left(w)
+                                      : a.AMB_NOMEE.left(40));
                 IDADOS(R, QStringLiteral("Parcela......:") + pos);
                 IDADOS(R, S("Lançamento...:") + p.codigo);
                 IDADOS(R, S("Cód.Cliente..:") + o.codCli);

@@ -18,6 +18,15 @@ TEST(Pictures, TransformTable) {
         {"zero money", 0.0, "@E 999,999.99", "      0,00"},
         {"negative money", -5.0, "@E 999,999.99", "     -5,00"},
         {"negative with thousands", -1234.5, "@E 999,999.99", " -1.234,50"},
+        // The sign stands right before the first digit, also when that digit
+        // fills a group of three and the sign takes the comma's place.
+        {"negative full group", -100.0, "@E 999,999,999.99", "       -100,00"},
+        {"negative full group, short", -250.0, "@E 999,999.99", "   -250,00"},
+        {"negative two full groups", -123456.0, "@E 999,999,999.99", "   -123.456,00"},
+        {"negative full group, no E", -100.0, "999,999.99", "   -100.00"},
+        {"negative in the first slot", -100.0, "9,999.99", " -100.00"},
+        {"negative one digit in a group", -1000.5, "@E 999,999,999.99", "     -1.000,50"},
+        {"negative full group, no room for the sign", -999999.0, "@E 999,999.99", "*******,**"},
         {"three decimals", 1234.5, "@E 9,999.999", "1.234,500"},
         {"too wide keeps the point", 12345.0, "@E 9,999.999", "*****,***"},
         {"too wide integer", 123.0, "99", "**"},

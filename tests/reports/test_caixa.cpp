@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
+#include "support/quebras.h"
 
 namespace {
 const QDate D1(2026, 3, 1), D2(2026, 3, 31);
@@ -34,4 +35,37 @@ TEST_F(Relatorios, PeriodoVazioMostraAMensagemSemAbrirTrabalho) {
     roda("Fluxo DC I", PedidoRelatorio(QDate(2026, 2, 1), QDate()));
     EXPECT_FALSE(job());
     EXPECT_EQ(mensagens(), QStringList{"Nenhuma Movimentação nesse período"});
+}
+
+// Rows of two or three lines: the page test comes once before each row, so
+// a page fills until a row ends on or past the limit line (58, or 57 in the
+// group reports).
+TEST_F(Relatorios, LinhasDeVariasLinhasEnchemAPagina) {
+    linha("GRC", {{"GRC_Codigo", "0001"}, {"GRC_Desc", "VAREJO"}});
+    linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "CLIENTE UM"}, {"CLI_CodGRU", "0001"}});
+    for (int i = 0; i < 40; ++i) {
+        caixa(QDate(2026, 3, 2), "C", 1, QString("VENDA %1").arg(i), "000001", QString(), "DOC");
+        linha("CHE", {{"CHE_Codigo", QString::number(i + 1).rightJustified(10, '0')},
+                      {"CHE_BOMP", QDate(2026, 3, 2)},
+                      {"CHE_CodCli", "000001"},
+                      {"CHE_Situ", "A"},
+                      {"CHE_Valor", 10}});
+    }
+    CLOSE_ALL();
+    const struct {
+        const char* chave;
+        const char* inicio;
+        int linhas, limite;
+    } casos[] = {
+        {"Fluxo DC IV", "^02/03/2026 C 000001/", 2, 58},
+        {"Fluxo GRC II", "^02/03/2026 000001/", 2, 57},
+        {"Cheques Recebidos Abertos II", "^\\d{10} ", 3, 58},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave);
+        script->clear();
+        roda(c.chave, PedidoRelatorio(D1, D2, "000001"));
+        ASSERT_TRUE(job());
+        confereQuebras(*job(), QRegularExpression(c.inicio), c.linhas, c.limite);
+    }
 }

@@ -70,7 +70,7 @@ TEST_F(Relatorios, ListaDePrecosIVComMargemNegativaESemInativos) {
     const QStringList t = textos();
     EXPECT_TRUE(t.contains("Lista de Preços IV(Ord.Código)"));
     EXPECT_TRUE(t.contains("         1 " + QString("CANETA").leftJustified(32) +
-                           " UN        0,00 - 100,00 %       0,00"))
+                           " UN        0,00  -100,00 %       0,00"))
         << t.join("\n").toStdString();
     EXPECT_TRUE(t.filter("LAPIS").isEmpty());
 }

@@ -1,5 +1,7 @@
 // The report engine: scratch-table orders, control breaks near the page end,
 // the message sink.
+#include <QRegularExpression>
+
 #include "fixture.h"
 #include "printing/motor.h"
 
@@ -160,4 +162,31 @@ TEST_F(Relatorios, SaldoAnteriorPeloSaldoGuardado) {
     const QString abertura = textos().filter("Saldo Anterior").first();
     EXPECT_TRUE(abertura.endsWith("15,00")) << abertura.toStdString();
     EXPECT_TRUE(textos().last().trimmed().endsWith("R$ 2,50"));
+}
+
+// The bank statement's caption is 153 characters; each value and the
+// running balance end under "Valor" and "Saldo", past the longest history,
+// and the totals end with the caption.
+TEST_F(Relatorios, ExtratoAlinhaValoresSobALegenda) {
+    linha("BAN", {{"BAN_ID", 1}, {"BAN_Nome", "BANCO UM"}});
+    linha("COB", {{"COB_ID", 1}, {"COB_Apelid", "CONTA"}, {"COB_IDBanc", 1}, {"COB_Saldo", 1234.5}});
+    linha("LCB", {{"LCB_ID", 1},
+                  {"LCB_IDCOB", 1},
+                  {"LCB_Data", QDate(2026, 3, 2)},
+                  {"LCB_DC", "C"},
+                  {"LCB_Valor", 1234.5},
+                  {"LCB_Histor", QString(80, 'H')}});
+    CLOSE_ALL();
+    roda("Lancamentos Bancarios", PedidoRelatorio(QDate(2026, 3, 1), QDate(2026, 3, 31), 1.0, "Manut", true));
+    ASSERT_TRUE(job());
+    const QStringList t = textos();
+    const QString cap = t.filter(QRegularExpression("^Data +Documento")).value(0);
+    ASSERT_EQ(cap.size(), 153) << cap.toStdString();
+    EXPECT_TRUE(cap.endsWith(QString("Histórico") + QString(97, ' ') + "Valor          Saldo"));
+    const QString l = t.filter(QString(80, 'H')).value(0);
+    ASSERT_EQ(l.size(), 153) << l.toStdString();
+    EXPECT_EQ(l.mid(0, cap.indexOf("Valor") + 5).trimmed().section(' ', -1), "1.234,50");
+    EXPECT_TRUE(l.mid(27, 80) == QString(80, 'H'));
+    EXPECT_TRUE(l.endsWith("1.234,50"));
+    EXPECT_EQ(t.last().size(), 153);
 }

@@ -1,5 +1,6 @@
 // Stock level and stock movement reports through the router.
 #include "reports2/fixture.h"
+#include "support/quebras.h"
 
 using namespace Qt::StringLiterals;
 
@@ -262,3 +263,34 @@ TEST_F(Estoque, ResumoPorGrupoDeFornecedoresMostraOPrimeiroFornecedor) {
 }
 
 }  // namespace
+
+// Rows of two and three lines: the page test comes once before each row, so
+// a page fills until a row ends on or past the limit line.
+TEST_F(Estoque, LinhasDeVariasLinhasEnchemAPagina) {
+    for (int i = 0; i < 60; ++i)
+        mov(u"0000000001"_s, u"E"_s, QDate(2024, 4, 1).addDays(i), 1, 5, u"NF%1"_s.arg(i), u"000001"_s);
+    const struct {
+        const char* chave;
+        const char* inicio;
+        int linhas, limite;
+        QString fecho;
+    } casos[] = {
+        {"Mov.Estq.Produto RES I", "^\\d\\d/\\d\\d/2024 ", 3, 58, QString(80, u'=')},
+        {"Mov.Estq.Entradas Grupos Fornecedores II", "^\\d{10} ", 2, 57, QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave);
+        script->clear();
+        roda(QString::fromUtf8(c.chave), periodo(d(1, 4), d(30, 6), u"0000000001"_s));
+        ASSERT_FALSE(script->pageJobs().isEmpty());
+        confereQuebras(script->pageJobs().last(), QRegularExpression(QString::fromUtf8(c.inicio)), c.linhas,
+                       c.limite, c.fecho);
+    }
+    // Products below their minimum, two lines each (stock levels).
+    for (int i = 10; i < 60; ++i)
+        produto(u"00000000%1"_s.arg(i), u"PRODUTO %1"_s.arg(i), u"0001"_s, 0, 1, 2, 5, 9, u"A"_s);
+    script->clear();
+    roda(u"Itens Abaixo do Estoque GRP II"_s);
+    ASSERT_FALSE(script->pageJobs().isEmpty());
+    confereQuebras(script->pageJobs().last(), QRegularExpression(u"^\\d{10} "_s), 2, 58);
+}

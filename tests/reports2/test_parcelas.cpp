@@ -6,6 +6,7 @@
 #include "printing/txtpreview.h"
 #include "reports/pagar_relatorios.h"
 #include "reports2/fixture.h"
+#include "support/quebras.h"
 
 using namespace Qt::StringLiterals;
 
@@ -286,7 +287,7 @@ TEST_F(Parcelas, ContasAReceberMenosContasAPagar) {
                      u"Legenda: R = Conta a Receber / P = Conta a Pagar"_s,
                      u"Valor Total de Contas a Receber..................................:        255,00"_s,
                      u"Valor Total de Contas a Pagar....................................:        755,00"_s,
-                     u"Contas a Receber - Contas a Pagar................................:      - 500,00"_s}));
+                     u"Contas a Receber - Contas a Pagar................................:       -500,00"_s}));
 }
 
 TEST_F(Parcelas, ListaDeUmClienteEmQuarentaColunas) {
@@ -418,3 +419,20 @@ TEST_F(Parcelas, ChequesEmAbertoComAsContas) {
 }
 
 }  // namespace
+
+// Layout L4: the page test comes once before each row, so a row starting on
+// the limit line prints whole there, its bold "=" line with it.
+TEST_F(Parcelas, LayoutQuatroGuardaALinhaDeIguaisComALinha) {
+    for (int i = 100; i < 160; ++i)
+        parcela(
+            {u"0000000%1"_s.arg(i), u"000002"_s, u"LUZ %1"_s.arg(i), u"L%1"_s.arg(i), d(1), d(20), {}, 10},
+            true, false);
+    for (const QString chave : {u"C.Pagar A Pagar IV"_s, u"C.Pagar A Pagar Emis IV"_s}) {
+        SCOPED_TRACE(chave.toStdString());
+        script->clear();
+        roda(chave, periodo(d(1), d(31)));
+        ASSERT_FALSE(script->pageJobs().isEmpty());
+        confereQuebras(script->pageJobs().last(), QRegularExpression(u"^\\d{10} \\d{6}/"_s), 3, 58,
+                       QString(80, u'='));
+    }
+}

@@ -126,3 +126,63 @@ TEST_F(Comprovante, CarneDeNoveParcelasEm80E48) {
     EXPECT_TRUE(l.contains("Parcela......:009/009"));
     for (const QString& s : l) EXPECT_LE(s.size(), 48) << s.toStdString();
 }
+
+// The instalment block: at 48 columns its own heading, "Valor" included; at
+// 80 columns every caption of the payment block is bold with its values
+// over it in regular type (instalment line, interest, agreement lines).
+TEST_F(Comprovante, BlocoDeParcelasPorLargura) {
+    const QString v = venda({{"2", 2, 45}});
+    doc::Pedido p = pedido("P", 90);
+    p.entrada = 10;
+    p.juros = 2;
+    p.parcelas = 3;
+    QString erro;
+    p.plano = doc::geraParcelas(p, erro);
+    ASSERT_TRUE(finaliza(v, p).ok);
+    CLOSE_ALL();
+    COMPROVANTE_VENDA48("I", v, "Rel", 1);
+    const QStringList l = impresso();
+    EXPECT_EQ(l.filter(QRegularExpression("^Lan.amento Parcela Data do Vencimento      Valor$")).size(), 1)
+        << l.join("\n").toStdString();
+
+    // Bold captions and regular values, in drawing order.
+    auto itens = [&] {
+        QStringList out;
+        for (const kit::PageItem& i : script->pageJobs().last().items)
+            if (i.kind == kit::PageItem::Text) out << (i.font.bold ? "B:" : "R:") + i.text;
+        return out;
+    };
+    auto seguidos = [](const QStringList& t, const QStringList& par) {
+        for (int i = 0; i + 1 < t.size(); ++i)
+            if (t[i] == par[0] && t[i + 1] == par[1]) return true;
+        return false;
+    };
+    COMPROVANTE_VENDA80("T", v, "Rel", 1);
+    QStringList t = itens();
+    EXPECT_TRUE(seguidos(t, {"B:Entrada:R$ " + QString(5, ' ') + " Número de Parcelas:",
+                             "R:" + QString(11, ' ') + "10,00" + QString(20, ' ') + "003"}))
+        << t.join("\n").toStdString();
+    EXPECT_TRUE(seguidos(t, {"B:Juros:" + QString(4, ' ') + " %", "R:" + QString(6, ' ') + "2,00"}));
+
+    // The same sale read as an agreement sale.
+    linha("CON", {{"CON_Codigo", "0007"}, {"CON_Nome", "CONVENIO SETE"}});
+    engine::Table& vb = T("VB");
+    vb.clearScope();
+    vb.setOrder(1);
+    ASSERT_TRUE(vb.seek("V" + v));
+    ASSERT_TRUE(vb.lock());
+    vb.setValue("VB_FormaP", "X");
+    vb.setValue("VB_CodCon", "0007");
+    vb.commit();
+    vb.unlock();
+    CLOSE_ALL();
+    script->clear();
+    COMPROVANTE_VENDA80("T", v, "Rel", 1);
+    t = itens();
+    EXPECT_TRUE(seguidos(t, {"B:Forma de Pagamento:", "R:" + QString(19, ' ') + "0007/CONVENIO SETE"}))
+        << t.join("\n").toStdString();
+    EXPECT_TRUE(seguidos(t, {"B:Entrada:R$ ", "R:" + QString(11, ' ') + "10,00"}));
+    EXPECT_TRUE(seguidos(t, {"B:Juros:" + QString(4, ' ') + " %", "R:" + QString(6, ' ') + "2,00"}));
+    EXPECT_EQ(t.filter(QRegularExpression("^B:    parcela\\(s\\) de R\\$ $")).size(), 1);
+    EXPECT_EQ(t.filter(QRegularExpression("^R:003 {18}\\d")).size(), 1);
+}

@@ -112,7 +112,7 @@ TEST_F(Vendas, MargemComCustoZeroEMenosCem) {
     CLOSE_ALL();
     roda(u"Vendas IVendidos Um GRP PCusto I"_s, d(9), d(9), u"0001"_s);
     EXPECT_EQ(corpo().last(),
-              u"Margem de Lucro..................................................:    - 100,00 %"_s);
+              u"Margem de Lucro..................................................:     -100,00 %"_s);
 }
 
 TEST_F(Vendas, UmaVendaDeMuitasLinhasContinuaNaPaginaSeguinte) {

@@ -49,6 +49,15 @@ protected:
         doc::Relato r;
         return doc::finaliza(OS(), codigo, p, rel ? *rel : r);
     }
+    // Finalises `codigo` on `parcelas` instalments of the generated plan.
+    fin::Resultado finalizaAPrazo(const QString& codigo, int parcelas) {
+        doc::Pedido p = pedidoOS("P");
+        p.dividido = true;
+        p.parcelas = parcelas;
+        QString erro;
+        p.plano = doc::geraParcelas(p, erro);
+        return finalizaOS(codigo, p);
+    }
     engine::Table& os(const QString& codigo) {
         engine::Table& t = T("VB");
         t.clearScope();

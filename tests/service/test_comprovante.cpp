@@ -74,12 +74,7 @@ TEST_F(OrdensDeServico, CarneRecusasECupons) {
     EXPECT_EQ(script->messages().last().text,
               "Ordem de serviço não finalizada, um carnê só pode ser impresso se a ordem de serviço estiver "
               "finalizada e não cancelada.");
-    doc::Pedido p = pedidoOS("P");
-    p.dividido = true;
-    p.parcelas = 3;
-    QString erro;
-    p.plano = doc::geraParcelas(p, erro);
-    ASSERT_TRUE(finalizaOS(o, p).ok);
+    ASSERT_TRUE(finalizaAPrazo(o, 3).ok);
     CARNEOS48("I", o, "Rel");
     const QStringList ls = linhasImpressas(script);
     // Each instalment: the stub and the customer's part.
@@ -102,4 +97,36 @@ TEST_F(OrdensDeServico, ComprovanteDe80Colunas) {
     EXPECT_FALSE(textos.filter(QRegularExpression("^ +" + o + " +10/01/2016")).isEmpty());
     EXPECT_FALSE(textos.filter("RG/I.Estadual:").isEmpty());
     EXPECT_FALSE(textos.filter("0000000001 MAO DE OBRA").isEmpty());
+}
+
+// The booklet's company line and instalment-code caption by width: at 40
+// columns the name alone (first 40, no telephone); at 80 the right stub's
+// caption is one dot shorter, so its code starts in column 56 and leaves the
+// caption's ":" whole.
+TEST_F(OrdensDeServico, CarneLinhaDaEmpresaELegendaDoLancamento) {
+    AMB().AMB_COMANDOREL4048.clear();
+    AMB().AMB_NOMEE = "OFICINA MECANICA E ELETRICA DO BAIRRO NOVO LTDA";
+    AMB().AMB_FONEE = "(11) 5555-0000";
+    const QString o = padrao();
+    ASSERT_TRUE(finalizaAPrazo(o, 2).ok);
+    CARNEOS40("I", o, "Rel");
+    const QStringList l40 = linhasImpressas(script);
+    EXPECT_EQ(l40.count("OFICINA MECANICA E ELETRICA DO BAIRRO NO"), 2);
+    EXPECT_TRUE(l40.filter("(11) 5555-0000").isEmpty());
+    CARNEOS48("I", o, "Rel");
+    EXPECT_EQ(linhasImpressas(script).count("OFICINA MECANICA E ELETRICA DO B (11) 5555-0000"), 2);
+
+    script->clear();
+    CARNEOS80("T", o, "Rel");
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    const QList<kit::PageItem>& it = script->pageJobs().first().items;
+    int i = 0;
+    while (i < it.size() && !it[i].text.contains("| Lançamento")) ++i;
+    ASSERT_LT(i + 1, it.size());
+    EXPECT_TRUE(it[i].font.bold);
+    EXPECT_EQ(it[i].text, QString("Lançamento...:") + QString(26, ' ') + "| Lançamento..:");
+    const QString valores = it[i + 1].text;
+    EXPECT_FALSE(it[i + 1].font.bold);
+    EXPECT_EQ(valores.mid(14, 10), valores.mid(55, 10));
+    EXPECT_EQ(valores.mid(40, 15).trimmed(), QString());
 }
