@@ -19,6 +19,23 @@ void parCarne80(Relatorio& R, const QString& legenda, const QString& esquerda, c
            QString(14, u' ') + corta(esquerda, largura) + QString(colDireita - 14 - largura, u' ') + direita);
 }
 
+void canhotos80(Relatorio& R, const Canhoto& c, const EstiloCanhoto& e) {
+    const int col = 14 + e.largura80 + 16;
+    auto par = [&](const QString& legenda, const QString& esquerda, const QString& direita, int coluna = 0,
+                   const QString& legendaDireita = QString()) {
+        parCarne80(R, legenda, esquerda, direita, e.largura80, coluna ? coluna : col, legendaDireita);
+    };
+    IDESTAQUE(R, c.empresa);
+    par(QStringLiteral("Parcela......:"), c.posicao, c.posicao);
+    par(S("Lançamento...:"), c.lancamento, c.lancamento, 55, e.legendaLancamento80);
+    par(S("Cód.Cliente..:"), c.codCli, c.codCli);
+    par(QStringLiteral("Nome Cliente.:"), c.nomeCli.left(e.largura80 - 1), c.nomeCli.left(24));
+    par(QStringLiteral("Vencimento...:"), kit::DTOC(c.venc), kit::DTOC(c.venc));
+    par(e.legendaCodigo, c.codigo, c.codigo);
+    par(QStringLiteral("D.Pagamento..:"), QString(), QString());
+    par(QStringLiteral("Valor........:"), c.valor, c.valor);
+}
+
 void canhotos(Relatorio& R, int w, const Canhoto& c, const EstiloCanhoto& e) {
     auto canhoto = [&](bool empresa) {
         if (empresa) IDADOS(R, c.empresa);

@@ -31,7 +31,15 @@ struct EstiloCanhoto {
     QString legendaCodigo;  // "Cód.Venda....:"
     QString legendaObs40;   // the notes' caption at 40 columns
     bool regrasNegrito = false;
+    // At 80 columns: the left stub's width of values (the right one starts
+    // 16 columns after it, the instalment code at column 55) and the right
+    // stub's instalment caption when it differs.
+    int largura80 = 25;
+    QString legendaLancamento80;
 };
+// The two 80-column stubs of one instalment: the shop's line, then the
+// caption pairs up to the value.
+void canhotos80(Relatorio& R, const Canhoto& c, const EstiloCanhoto& e);
 // The shop's stub, a "=" rule, the customer's stub and a "_" rule.
 void canhotos(Relatorio& R, int w, const Canhoto& c, const EstiloCanhoto& e);
 

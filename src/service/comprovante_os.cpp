@@ -10,6 +10,7 @@
 #include "common/parcelas.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/carne.h"
 #include "docscreens/impressao.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
@@ -176,16 +177,14 @@ QStringList pedacos(const QString& obs, int w) {
 }
 
 // One voucher on R (the job open with its header).
-void corpo(Relatorio& R, const OS& o, int w) {
+// The order and its customer, the custom fields and the due date.
+void cabecalhoOS(Relatorio& R, const OS& o, int w) {
     const Ambiente& a = AMB();
     const bool l80 = w == 80;
     auto linha = [&](const QString& s) { IDADOS(R, s); };
-    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     // 80 columns: the captions in bold, then the values over them.
     auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
-    auto regra = [&] { tdoc::regra(R, w); };
     const bool soNome = a.AMB_OSSONOME == u"S";
-    const bool local = a.AMB_OSLOCAL == u"S";
     const bool finalizada = o.situ == u"F";
     const QStringList caps = {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
                               a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
@@ -231,6 +230,63 @@ void corpo(Relatorio& R, const OS& o, int w) {
         for (int i = 0; i < 5; ++i) linha(caps[i] + u':' + o.campos[i]);
         linha(QStringLiteral("Prazo:") + dt(o.prazo));
     }
+}
+
+// The notes, footers, signature and the notice.
+void rodapeOS(Relatorio& R, const OS& o, int w) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    const bool finalizada = o.situ == u"F";
+    // Notes, footers, signature and the notice.
+    if (a.AMB_OBSOS == u"S")
+        for (const QString& p : pedacos(o.obs, w)) linha(p);
+    const QString W = QString::number(w);
+    if (a.AMB_OBSFOS == u"S") {
+        linha(QString(w, u'*'));
+        for (int i = 1; i <= 6; ++i) {
+            const QString f = rodapeOSF(QStringLiteral("OBSF") + W + QString::number(i));
+            if (!f.isEmpty()) linha(f);
+        }
+        linha(QString(w, u'*'));
+    }
+    if (finalizada && a.AMB_OBSFOSFORMAP == u"S") {
+        QStringList fs;
+        for (int i = 1; i <= 6; ++i) {
+            const QString f = rodapeOSF(QStringLiteral("OBSF") + o.formaP + W + QString::number(i));
+            if (!f.isEmpty()) fs << f;
+        }
+        if (!fs.isEmpty()) {
+            linha(QString(w, u'*'));
+            for (const QString& f : fs) linha(f);
+            linha(QString(w, u'*'));
+        }
+    }
+    if (a.AMB_OSASSINATURA == u"S") {
+        R.NLIN += 2 * R.NFATOR;
+        negrito(QString(w == 40 ? 33 : 41, u'_'));
+        negrito(l80 ? o.cliNome : o.cliNome.left(w));
+    }
+    R.NLIN += R.NFATOR;
+    const QString aviso = l80       ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
+                          : w == 48 ? QStringLiteral("*ATENCAO-NAO E VALIDO COMO DOCUMENTO FISCAL*")
+                                    : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
+    negrito(QString(std::max(0, int(w - aviso.size()) / 2), u' ') + aviso);
+}
+
+void corpo(Relatorio& R, const OS& o, int w) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    // 80 columns: the captions in bold, then the values over them.
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    const bool local = a.AMB_OSLOCAL == u"S";
+    const bool finalizada = o.situ == u"F";
+
+    cabecalhoOS(R, o, w);
 
     // Items.
     const bool duas = a.AMB_COS12 == u"2";
@@ -333,7 +389,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
                         QStringLiteral(" %"));
             }
             regra();
-            negrito(impvenda::cabecalhoParcelas(w));
+            negrito(tdoc::cabecalhoParcelas(w));
             regra();
             int k = 0;
             for (const auto& p : o.parcelas) {
@@ -460,40 +516,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
         regra();
     }
 
-    // Notes, footers, signature and the notice.
-    if (a.AMB_OBSOS == u"S")
-        for (const QString& p : pedacos(o.obs, w)) linha(p);
-    const QString W = QString::number(w);
-    if (a.AMB_OBSFOS == u"S") {
-        linha(QString(w, u'*'));
-        for (int i = 1; i <= 6; ++i) {
-            const QString f = rodapeOSF(QStringLiteral("OBSF") + W + QString::number(i));
-            if (!f.isEmpty()) linha(f);
-        }
-        linha(QString(w, u'*'));
-    }
-    if (finalizada && a.AMB_OBSFOSFORMAP == u"S") {
-        QStringList fs;
-        for (int i = 1; i <= 6; ++i) {
-            const QString f = rodapeOSF(QStringLiteral("OBSF") + o.formaP + W + QString::number(i));
-            if (!f.isEmpty()) fs << f;
-        }
-        if (!fs.isEmpty()) {
-            linha(QString(w, u'*'));
-            for (const QString& f : fs) linha(f);
-            linha(QString(w, u'*'));
-        }
-    }
-    if (a.AMB_OSASSINATURA == u"S") {
-        R.NLIN += 2 * R.NFATOR;
-        negrito(QString(w == 40 ? 33 : 41, u'_'));
-        negrito(l80 ? o.cliNome : o.cliNome.left(w));
-    }
-    R.NLIN += R.NFATOR;
-    const QString aviso = l80       ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
-                          : w == 48 ? QStringLiteral("*ATENCAO-NAO E VALIDO COMO DOCUMENTO FISCAL*")
-                                    : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
-    negrito(QString(std::max(0, int(w - aviso.size()) / 2), u' ') + aviso);
+    rodapeOS(R, o, w);
 }
 
 void comprovante(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
@@ -594,29 +617,18 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
     const int porPagina = nota ? 4 : 5;
     int contador = 2;  // the first page, under its header, holds one coupon less
     int k = 0;
+    const tdoc::EstiloCanhoto estilo{S("Cód.O.S......:"), S("Observações..:"), false, 26, S("Lançamento..:")};
     for (const auto& p : o.parcelas) {
         const QString pos = n3(++k) + u'/' + np;
+        const QString empresa = l80       ? a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE
+                                : w == 48 ? (a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE).left(w)
+                                          : a.AMB_NOMEE.left(40);
+        tdoc::Canhoto canhoto{pos,     p.codigo, o.codCli, o.cliNome, o.codigo, p.venc, T(p.valor, kMoney),
+                              empresa, nota,     obs1,     obs2};
         if (l80) {
-            IDESTAQUE(R, a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE);
-            // `direita`: the right stub's caption when it differs (one dot
-            // shorter for the instalment code, which starts in column 56).
-            auto par = [&](const QString& legenda, const QString& esq, const QString& dir, int colDir = 56,
-                           const QString& direita = QString()) {
-                IDESTAQUE(
-                    R, corta(legenda, 40) + QStringLiteral("| ") + (direita.isEmpty() ? legenda : direita));
-                R.NLIN -= R.NFATOR;
-                IDADOS(R, QString(14, u' ') + corta(esq, 26) + QString(colDir - 40, u' ') + dir);
-            };
-            par(QStringLiteral("Parcela......:"), pos, pos);
-            par(S("Lançamento...:"), p.codigo, p.codigo, 55, S("Lançamento..:"));
-            par(S("Cód.Cliente..:"), o.codCli, o.codCli);
-            par(QStringLiteral("Nome Cliente.:"), o.cliNome.left(25), o.cliNome.left(24));
-            par(QStringLiteral("Vencimento...:"), dt(p.venc), dt(p.venc));
-            par(S("Cód.O.S......:"), o.codigo, o.codigo);
-            par(QStringLiteral("D.Pagamento..:"), QString(), QString());
-            par(QStringLiteral("Valor........:"), T(p.valor, kMoney), T(p.valor, kMoney));
+            tdoc::canhotos80(R, canhoto, estilo);
             if (nota) {
-                par(S("Observações..:"), obs1, obs1);
+                tdoc::parCarne80(R, S("Observações..:"), obs1, obs1, 26, 56);
                 IDADOS(R, corta(obs2, 40) + QStringLiteral("| ") + obs2);
             }
             IDESTAQUE(R, QString(80, u'_'));
@@ -628,27 +640,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
                 R.NPAG++;
             }
         } else {
-            auto canhoto = [&](bool empresa) {
-                if (empresa)
-                    IDADOS(R, w == 48 ? (a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE).left(w)
-                                      : a.AMB_NOMEE.left(40));
-                IDADOS(R, QStringLiteral("Parcela......:") + pos);
-                IDADOS(R, S("Lançamento...:") + p.codigo);
-                IDADOS(R, S("Cód.Cliente..:") + o.codCli);
-                IDADOS(R, QStringLiteral("Nome Cliente.:") + o.cliNome.left(w == 48 ? 34 : 26));
-                IDADOS(R, QStringLiteral("Vencimento...:") + dt(p.venc));
-                IDADOS(R, S("Cód.O.S......:") + o.codigo);
-                IDADOS(R, QStringLiteral("D.Pagamento..:"));
-                IDADOS(R, QStringLiteral("Valor........:") + T(p.valor, kMoney));
-                if (nota) {
-                    IDADOS(R, S("Observações..:") + obs1);
-                    IDADOS(R, obs2);
-                }
-            };
-            canhoto(true);
-            IDADOS(R, QString(w, u'='));
-            canhoto(false);
-            IDADOS(R, QString(w, u'_'));
+            tdoc::canhotos(R, w, canhoto, estilo);
         }
     }
     if (l80) {
