@@ -13,7 +13,7 @@
 // with line limit `limite`: every page but the last holds rows until one
 // ends on or past the limit line (a row starting on the limit line prints
 // whole there), and a row's closing line `fecho` (a line of "=") stays on
-// its row's page. Lines are counted as the page routines do: six a inch,
+// its row's page. Lines are counted as the page routines do: six to the inch,
 // the headless printer's 600 dpi.
 inline void confereQuebras(const kit::RecordedPageJob& j, const QRegularExpression& inicio, int linhas,
                            int limite, const QString& fecho = QString()) {
