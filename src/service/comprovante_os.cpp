@@ -275,26 +275,20 @@ void rodapeOS(Relatorio& R, const OS& o, int w) {
     negrito(QString(std::max(0, int(w - aviso.size()) / 2), u' ') + aviso);
 }
 
-void corpo(Relatorio& R, const OS& o, int w) {
+// The item lines; the quantities and values of products and services
+// summed into `qP`, `qS`, `vP`, `vS`.
+void itensOS(Relatorio& R, const OS& o, int w, double& qP, double& qS, double& vP, double& vS) {
     const Ambiente& a = AMB();
     const bool l80 = w == 80;
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
-    // 80 columns: the captions in bold, then the values over them.
-    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
     auto regra = [&] { tdoc::regra(R, w); };
     const bool local = a.AMB_OSLOCAL == u"S";
-    const bool finalizada = o.situ == u"F";
-
-    cabecalhoOS(R, o, w);
-
-    // Items.
     const bool duas = a.AMB_COS12 == u"2";
     const QString cab80 =
         local ? S(" Código    Descrição          Un. Localiz.   P/S    Quant.    V.Unit.    V.Total")
               : S(" Código    Descrição                    Und. P/S    Quant.    V.Unit.    V.Total");
     impos::cabecalhoItens(R, w, duas, local, cab80, S("    Quantidade    V.Unit.    Valor Total"));
-    double qP = 0, qS = 0, vP = 0, vS = 0;
     for (const Item& it : o.itens) {
         const double tl = ARRED(it.quant * it.valor);
         (it.servico ? qS : qP) += it.quant;
@@ -323,6 +317,113 @@ void corpo(Relatorio& R, const OS& o, int w) {
     }
     vP = ARRED(vP);
     vS = ARRED(vS);
+}
+
+// How a finalised order was paid: the instalments, the cheques or the
+// agreement.
+void pagamentoOS(Relatorio& R, const OS& o, int w) {
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    const int np = o.nPar;
+    if (o.formaP == u"P") {
+        if (l80) {
+            const QString e = T(o.entrada, kMoney).trimmed();
+            sobre(QStringLiteral("Entrada:R$ ") + QString(e.size(), u' ') + S(" Número de Parcelas:"),
+                  QString(11, u' ') + e + QString(20, u' ') + n3(np));
+            if (o.juros > 0) {
+                const QString j = T(o.juros, QStringLiteral("@E 999,999.99")).trimmed();
+                sobre(QStringLiteral("Juros:") + QString(j.size(), u' ') + QStringLiteral(" %"),
+                      QString(6, u' ') + j + QStringLiteral(" %"));
+            }
+        } else {
+            linha(QStringLiteral("Entrada:R$ ") +
+                  T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 9,999,999.99")).trimmed() +
+                  (w == 48 ? S(" Número de Parcelas:") : S(" Nro.de Parcelas:")) + n3(np));
+            if (o.juros > 0)
+                linha(QStringLiteral("Juros:") +
+                      T(o.juros, w == 48 ? QStringLiteral("@E 999,999.99") : QStringLiteral("@E 9,999.99"))
+                          .trimmed() +
+                      QStringLiteral(" %"));
+        }
+        regra();
+        negrito(tdoc::cabecalhoParcelas(w));
+        regra();
+        int k = 0;
+        for (const auto& p : o.parcelas) {
+            const QString pos = n3(++k) + u'/' + n3(np);
+            if (l80)
+                linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) + QString(8, u' ') +
+                      T(p.valor, kMoney));
+            else if (w == 48)
+                linha(p.codigo + u' ' + pos + QString(3, u' ') + dt(p.venc) + QString(3, u' ') +
+                      T(p.valor, kMoney));
+            else
+                linha(p.codigo + u' ' + pos + u' ' + dt(p.venc) + u' ' +
+                      T(p.valor, QStringLiteral("@E 999,999.99")));
+        }
+        regra();
+    } else if (o.formaP == u"H") {
+        if (l80)
+            sobre(QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
+                  QString(8, u' ') + T(o.entrada, kMoney).rightJustified(14).right(14) + QString(19, u' ') +
+                      n3(np));
+        else
+            linha(QStringLiteral("Entrada:") +
+                  T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 99,999,999.99")) +
+                  (w == 48 ? S(" Número de Cheques:") : S(" Nro.de Cheques:")) + n3(np));
+        regra();
+        negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
+                        : S("Cód.Cheque       Bom Para                  Valor"));
+        regra();
+        for (const auto& c : o.cheques) {
+            if (l80 && R.NLIN > 58 * R.NFATOR && R.OPRNREL) {
+                R.NPAG++;
+                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+            }
+            linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.venc) + QString(w == 40 ? 3 : 8, u' ') +
+                  T(c.valor, kMoney));
+        }
+        regra();
+    } else if (o.formaP == u"X") {
+        const double vp = ARRED(
+            CALCULA_VBVPARC(o.valorT - o.descPV - o.descSV, o.juros, o.entrada, std::max(1, np), o.tipoJ));
+        if (l80) {
+            sobre(QStringLiteral("Forma de Pagamento:"), QString(19, u' ') + o.codCon + u' ' + o.nomeCon);
+            if (o.entrada > 0)
+                sobre(QStringLiteral("Entrada:R$ "), QString(11, u' ') + T(o.entrada, kMoney).trimmed());
+            if (o.juros > 0) {
+                const QString j = T(o.juros, QStringLiteral("@E 999,999.99")).trimmed();
+                sobre(QStringLiteral("Juros: ") + QString(j.size(), u' ') + QStringLiteral(" %"),
+                      QString(7, u' ') + j + QStringLiteral("  "));
+            }
+            sobre(QString(3, u' ') + S(" parcela(s) de R$ "),
+                  n3(np) + QString(18, u' ') + T(vp, kMoney).trimmed());
+        } else {
+            linha(QStringLiteral("F.Pag.:") + o.codCon + u'/' + o.nomeCon.left(w == 48 ? 36 : 28));
+            if (o.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(o.entrada, kMoney).trimmed());
+            if (o.juros > 0)
+                linha(QStringLiteral("Juros: ") + T(o.juros, QStringLiteral("@E 999,999.99")).trimmed() +
+                      QStringLiteral(" %"));
+            linha(n3(np) + S(" parcela(s) de R$ ") + T(vp, kMoney).trimmed());
+        }
+        regra();
+    }
+}
+
+void corpo(Relatorio& R, const OS& o, int w) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    const bool finalizada = o.situ == u"F";
+
+    cabecalhoOS(R, o, w);
+
+    double qP = 0, qS = 0, vP = 0, vS = 0;
+    itensOS(R, o, w, qP, qS, vP, vS);
 
     // Totals: the labels by width, each followed by its value.
     const bool quant = a.AMB_TOTQUANTOS == u"S";
@@ -366,91 +467,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
         regra();
     } else {
         regra();
-        const int np = o.nPar;
-        if (o.formaP == u"P") {
-            if (l80) {
-                const QString e = T(o.entrada, kMoney).trimmed();
-                sobre(QStringLiteral("Entrada:R$ ") + QString(e.size(), u' ') + S(" Número de Parcelas:"),
-                      QString(11, u' ') + e + QString(20, u' ') + n3(np));
-                if (o.juros > 0) {
-                    const QString j = T(o.juros, QStringLiteral("@E 999,999.99")).trimmed();
-                    sobre(QStringLiteral("Juros:") + QString(j.size(), u' ') + QStringLiteral(" %"),
-                          QString(6, u' ') + j + QStringLiteral(" %"));
-                }
-            } else {
-                linha(QStringLiteral("Entrada:R$ ") +
-                      T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 9,999,999.99")).trimmed() +
-                      (w == 48 ? S(" Número de Parcelas:") : S(" Nro.de Parcelas:")) + n3(np));
-                if (o.juros > 0)
-                    linha(
-                        QStringLiteral("Juros:") +
-                        T(o.juros, w == 48 ? QStringLiteral("@E 999,999.99") : QStringLiteral("@E 9,999.99"))
-                            .trimmed() +
-                        QStringLiteral(" %"));
-            }
-            regra();
-            negrito(tdoc::cabecalhoParcelas(w));
-            regra();
-            int k = 0;
-            for (const auto& p : o.parcelas) {
-                const QString pos = n3(++k) + u'/' + n3(np);
-                if (l80)
-                    linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) +
-                          QString(8, u' ') + T(p.valor, kMoney));
-                else if (w == 48)
-                    linha(p.codigo + u' ' + pos + QString(3, u' ') + dt(p.venc) + QString(3, u' ') +
-                          T(p.valor, kMoney));
-                else
-                    linha(p.codigo + u' ' + pos + u' ' + dt(p.venc) + u' ' +
-                          T(p.valor, QStringLiteral("@E 999,999.99")));
-            }
-            regra();
-        } else if (o.formaP == u"H") {
-            if (l80)
-                sobre(QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
-                      QString(8, u' ') + T(o.entrada, kMoney).rightJustified(14).right(14) +
-                          QString(19, u' ') + n3(np));
-            else
-                linha(QStringLiteral("Entrada:") +
-                      T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 99,999,999.99")) +
-                      (w == 48 ? S(" Número de Cheques:") : S(" Nro.de Cheques:")) + n3(np));
-            regra();
-            negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
-                            : S("Cód.Cheque       Bom Para                  Valor"));
-            regra();
-            for (const auto& c : o.cheques) {
-                if (l80 && R.NLIN > 58 * R.NFATOR && R.OPRNREL) {
-                    R.NPAG++;
-                    CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
-                }
-                linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.venc) +
-                      QString(w == 40 ? 3 : 8, u' ') + T(c.valor, kMoney));
-            }
-            regra();
-        } else if (o.formaP == u"X") {
-            const double vp = ARRED(CALCULA_VBVPARC(o.valorT - o.descPV - o.descSV, o.juros, o.entrada,
-                                                    std::max(1, np), o.tipoJ));
-            if (l80) {
-                sobre(QStringLiteral("Forma de Pagamento:"), QString(19, u' ') + o.codCon + u' ' + o.nomeCon);
-                if (o.entrada > 0)
-                    sobre(QStringLiteral("Entrada:R$ "), QString(11, u' ') + T(o.entrada, kMoney).trimmed());
-                if (o.juros > 0) {
-                    const QString j = T(o.juros, QStringLiteral("@E 999,999.99")).trimmed();
-                    sobre(QStringLiteral("Juros: ") + QString(j.size(), u' ') + QStringLiteral(" %"),
-                          QString(7, u' ') + j + QStringLiteral("  "));
-                }
-                sobre(QString(3, u' ') + S(" parcela(s) de R$ "),
-                      n3(np) + QString(18, u' ') + T(vp, kMoney).trimmed());
-            } else {
-                linha(QStringLiteral("F.Pag.:") + o.codCon + u'/' + o.nomeCon.left(w == 48 ? 36 : 28));
-                if (o.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(o.entrada, kMoney).trimmed());
-                if (o.juros > 0)
-                    linha(QStringLiteral("Juros: ") + T(o.juros, QStringLiteral("@E 999,999.99")).trimmed() +
-                          QStringLiteral(" %"));
-                linha(n3(np) + S(" parcela(s) de R$ ") + T(vp, kMoney).trimmed());
-            }
-            regra();
-        }
+        pagamentoOS(R, o, w);
         const bool desconto = o.descPV > 0 || o.descSV > 0;
         const QString ultima48 =
             o.juros > 0 ? S("Valor Total da Ordem de Serviço..:") : S("Valor Total c/Descontos..........:");
