@@ -20,7 +20,9 @@ double saldo(engine::Table& rec) {
            rec.num(QStringLiteral("REC_ACRE")) - rec.num(QStringLiteral("REC_DESC"));
 }
 
-bool valida(engine::Table& rec) { return IGUAL(rec.str(QStringLiteral("REC_Can")), QStringLiteral("N")); }
+// Only "S" marks a cancelled instalment; a blank flag (rows written by other
+// programs) is a valid one, as the reports count it.
+bool valida(engine::Table& rec) { return !IGUAL(rec.str(QStringLiteral("REC_Can")), QStringLiteral("S")); }
 
 // REC00 order 8 (customer + due date) limited to due dates from `de` to `ate`.
 void limitaVencimentos(engine::Table& rec, const QString& cod, const QDate& de, const QDate& ate) {

@@ -9,6 +9,7 @@
 #include "data/chaves.h"
 #include "data/seguranca.h"
 #include "data/trava.h"
+#include "engine/dbf.h"
 #include "engine/index.h"
 #include "engine/table.h"
 #include "kit/msg.h"  // the progress box only
@@ -150,6 +151,22 @@ void CRIA_ARQUIVOS(kit::WaitBox* box) {
             CRIA_INDICE(tdef);
         }
     }
+}
+
+QStringList TABELAS_DANIFICADAS() {
+    QStringList danificadas;
+    for (const DefTabela& tdef : CATALOGO()) {
+        // Work tables are made anew at every start.
+        if (tdef.atStart == Inicio::Apagada) continue;
+        const QString path = CAMINHO_TABELA(tdef);
+        if (!QFileInfo::exists(path)) continue;
+        try {
+            engine::DbfFile::checkHeader(path);
+        } catch (const engine::Error& e) {
+            if (e.kind() == engine::Error::Kind::Damaged) danificadas << tdef.dbfName();
+        }
+    }
+    return danificadas;
 }
 
 QString CAMINHO_DADOS() { return CAMINHO_PASTA(AMB().AMB_CPATH); }

@@ -27,6 +27,13 @@ void CRIA_TABELA(const DefTabela& tdef, const QString& pasta = QString());
 // with the orders its fields allow. Nothing for a table without orders.
 void CRIA_INDICE(const DefTabela& tdef, const QString& pasta = QString());
 
+// The kept tables (masters, the label queue, the data version) whose file,
+// where OPEN_FILES finds it, has a header that disagrees with the file: cut
+// short, junk, lengths or a row count beyond its end. Their file names
+// ("CLI00.DBF"), in catalogue order. Only the header is read; a missing
+// file is left to the table creation.
+QStringList TABELAS_DANIFICADAS();
+
 // A folder as written in config.ini ("\" or "/" separators) as a path of
 // this system ending in "/"; empty when the text is blank.
 QString CAMINHO_PASTA(const QString& texto);

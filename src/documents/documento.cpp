@@ -581,12 +581,13 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
 
         // 2. The cash part (all of a cash sale, the entry of the others) and its commission.
         const double caixa = f == u"V" ? v.aPagar : p.entrada;
-        if (caixa > 0) {
+        const bool registraZero = f == u"V" && perfil.vistaZero && ARRED(caixa) == 0;
+        if (caixa > 0 || registraZero) {
             const fin::Fluxo k = f == u"V"   ? perfil.vista
                                  : f == u"P" ? perfil.entradaPrazo
                                  : f == u"H" ? perfil.entradaCheque
                                              : perfil.entradaConvenio;
-            fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, p.data, codigo, p.codCli));
+            fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, p.data, codigo, p.codCli), registraZero);
             if (!vazio(p.codVen) && p.dividido) {
                 const auto x = percentuais();
                 if (!x)
@@ -773,12 +774,13 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
         if (situ == u"F") {
             // The cash part and its commission.
             const double caixa = forma == u"V" ? aPagar : entrada;
-            if (caixa > 0) {
+            const bool registraZero = forma == u"V" && ARRED(caixa) == 0;
+            if (caixa > 0 || registraZero) {
                 const fin::Fluxo k = forma == u"V"   ? perfil.cancVista
                                      : forma == u"P" ? perfil.cancEntradaPrazo
                                      : forma == u"H" ? perfil.cancEntradaCheque
                                                      : perfil.cancEntradaConvenio;
-                fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, codigo, codCli));
+                fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, codigo, codCli), registraZero);
                 if (temVendedor && fin::cancelaComissaoDaOrigem(l, codigo, perfil.ccvVista) == u"Q")
                     avisaPaga(comissaoPaga);
             }
@@ -799,7 +801,10 @@ fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Rela
                     const double pagoH = rec.num(QStringLiteral("REC_VPagoH"));
                     const double pago = rec.num(QStringLiteral("REC_VPago"));
                     if (pagoD > 0)
-                        fin::lancaCaixa(l, fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo, codCli));
+                        fin::lancaCaixa(l, fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo,
+                                                      perfil.cancReceberClienteDaParcela
+                                                          ? rec.str(QStringLiteral("REC_CodCli"))
+                                                          : codCli));
                     if (pagoH > 0)
                         avisos << perfil.texto(QStringLiteral("canc.pagoChequeA"), S("O lançamento ")) + cr +
                                       perfil.texto(

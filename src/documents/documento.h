@@ -57,6 +57,13 @@ struct Perfil {
     // The instalment commissions keep the plan's computed instalment value
     // as their base (CCV_ValorT), else each instalment's value.
     bool baseComissaoPlano = false;
+    // The cash form writes its cash row also for an amount of 0 (sales; a
+    // service order only above 0). Cancelling a cash form writes its
+    // reversal also for 0 in both.
+    bool vistaZero = false;
+    // The cancellation's "Cancelamento de Conta a Receber:" rows name the
+    // instalment's own customer (REC_CodCli), else the document's.
+    bool cancReceberClienteDaParcela = false;
 };
 
 // The sale's profile (documents/venda.cpp).

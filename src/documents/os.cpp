@@ -37,6 +37,7 @@ const Perfil& PERFIL_OS() {
         v.dividido = true;
         v.comissaoChequeNaFinalizacao = true;
         v.baseComissaoPlano = true;
+        v.cancReceberClienteDaParcela = true;
         const QString semData = QStringLiteral("A Data de Finalização não foi preeenchida");
         const QString naoEncontrada = QStringLiteral("Ordem de Serviço não Encontrada, tente novamente");
         const QString semCliente = QStringLiteral(

@@ -28,6 +28,7 @@ const Perfil& PERFIL_VENDA() {
         v.cancEntradaConvenio = F::CancEntradaVendaConvenio;
         v.cancReceber = F::CancVendaReceber;
         v.referPrazo = QStringLiteral("Venda a Prazo:");
+        v.vistaZero = true;
         v.secao = QStringLiteral("CONFIGVB");
         v.relComprovante = QStringLiteral("Comprovante de Venda");
         v.relCarne = QStringLiteral("Carne VB");

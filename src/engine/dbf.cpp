@@ -104,6 +104,116 @@ void checkDef(const QString& path, const FieldDef& f) {
                     QStringLiteral("field %1: bad width %2,%3").arg(n).arg(f.width).arg(f.decimals));
 }
 
+// What the header says, once checked against the file: every length and
+// the row count must fit the file's size before anything is sized by them.
+struct Header {
+    std::vector<DbfField> fields;
+    uint32_t headerLen = 0;
+    uint32_t rowLen = 0;
+    uint32_t rows = 0;
+};
+
+Header readHeader(int fd, const QString& path) {
+    Header out;
+    auto damaged = [&](const QString& what) { throw Error(Error::Kind::Damaged, path, what); };
+    // The header before the size: writers add a row before they count it, so
+    // a size taken after the count always covers the counted rows.
+    unsigned char h[32];
+    const bool whole = fullPread(fd, h, 32, 0) == 32;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw Error(Error::Kind::Io, path, QStringLiteral("stat failed"));
+    if (!S_ISREG(st.st_mode)) damaged(QStringLiteral("not a regular file"));
+    const int64_t size = st.st_size;
+    if (!whole) damaged(QStringLiteral("header truncated (file of %1 bytes)").arg(size));
+    if (h[0] != 0x03 && h[0] != 0x83 && h[0] != 0x30 && h[0] != 0xF5)
+        damaged(QStringLiteral("unknown version byte 0x%1 at offset 0").arg(h[0], 2, 16, QLatin1Char('0')));
+    out.headerLen = get16(h + 8);
+    out.rowLen = get16(h + 10);
+    const uint32_t count = get32(h + 4);
+    if (out.headerLen < 32 + 1 || int64_t(out.headerLen) > size)
+        damaged(QStringLiteral("header length %1 at offset 8 does not fit a file of %2 bytes")
+                    .arg(out.headerLen)
+                    .arg(size));
+    QByteArray hdr(int(out.headerLen), '\0');
+    if (fullPread(fd, hdr.data(), out.headerLen, 0) != int64_t(out.headerLen))
+        damaged(QStringLiteral("header unreadable"));
+    const auto* hp = reinterpret_cast<const unsigned char*>(hdr.constData());
+    uint32_t pos = 32;
+    uint32_t offset = 1;
+    bool terminated = false;
+    while (pos < out.headerLen) {
+        if (hp[pos] == 0x0D) {
+            terminated = true;
+            break;
+        }
+        if (pos + kDescLen > out.headerLen)
+            damaged(QStringLiteral("no 0x0D terminator: the header of %1 bytes ends inside the field "
+                                   "descriptor at offset %2")
+                        .arg(out.headerLen)
+                        .arg(pos));
+        const unsigned char* d = hp + pos;
+        int nameLen = 0;
+        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
+        DbfField f;
+        f.def.name = QString::fromLatin1(reinterpret_cast<const char*>(d), nameLen).trimmed();
+        f.upperName = f.def.name.toUpper().toLatin1();
+        const char type = char(d[11]);
+        int width = d[16];
+        int dec = d[17];
+        switch (type) {
+            case 'C':
+                f.def.type = FieldType::Character;
+                width += dec * 256;
+                dec = 0;
+                break;
+            case 'N':
+                f.def.type = FieldType::Numeric;
+                break;
+            case 'D':
+                f.def.type = FieldType::Date;
+                break;
+            case 'L':
+                f.def.type = FieldType::Logical;
+                break;
+            default:
+                damaged(QStringLiteral("field %1 at offset %2: unsupported type '%3'")
+                            .arg(f.def.name)
+                            .arg(pos)
+                            .arg(QLatin1Char(type)));
+        }
+        const bool sane = width > 0 && (type != 'N' || (width <= 30 && dec < width)) &&
+                          (type != 'D' || width == 8) && (type != 'L' || width == 1);
+        if (f.def.name.isEmpty() || !sane)
+            damaged(QStringLiteral("field descriptor at offset %1 (%2) has width %3,%4")
+                        .arg(pos)
+                        .arg(f.def.name)
+                        .arg(width)
+                        .arg(dec));
+        f.def.width = width;
+        f.def.decimals = dec;
+        f.offset = int(offset);
+        offset += uint32_t(width);
+        out.fields.push_back(std::move(f));
+        pos += kDescLen;
+    }
+    if (!terminated) damaged(QStringLiteral("no 0x0D terminator in the %1-byte header").arg(out.headerLen));
+    if (out.fields.empty()) damaged(QStringLiteral("no fields"));
+    if (offset != out.rowLen)
+        damaged(QStringLiteral("row length %1 at offset 10 disagrees with the fields' %2")
+                    .arg(out.rowLen)
+                    .arg(offset));
+    const int64_t fileRows = (size - out.headerLen) / out.rowLen;
+    if (int64_t(count) > fileRows)
+        damaged(QStringLiteral("header holds %1 rows but the file ends at %2 after %3 rows")
+                    .arg(count)
+                    .arg(size)
+                    .arg(fileRows));
+    // A writer killed between writing a row and the count leaves one more
+    // whole row than the header says: such rows are data all the same.
+    out.rows = uint32_t(fileRows);
+    return out;
+}
+
 }  // namespace
 
 void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
@@ -206,108 +316,29 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
                               : QStringLiteral("open exclusive by another process"));
     }
 
-    auto damaged = [&](const QString& what) {
+    try {
+        Header hd = readHeader(fd_, path);
+        fields_ = std::move(hd.fields);
+        headerLen_ = hd.headerLen;
+        rowLen_ = hd.rowLen;
+        rows_ = hd.rows;
+    } catch (...) {
         ::close(fd_);
         fd_ = -1;
-        throw Error(Error::Kind::Damaged, path, what);
-    };
-    // The header before the size: writers add a row before they count it, so
-    // a size taken after the count always covers the counted rows.
-    unsigned char h[32];
-    const bool whole = fullPread(fd_, h, 32, 0) == 32;
-    if (::fstat(fd_, &st) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        throw Error(Error::Kind::Io, path, QStringLiteral("stat failed"));
+        throw;
     }
-    const int64_t size = st.st_size;
-    if (!whole) damaged(QStringLiteral("header truncated (file of %1 bytes)").arg(size));
-    if (h[0] != 0x03 && h[0] != 0x83 && h[0] != 0x30 && h[0] != 0xF5)
-        damaged(QStringLiteral("unknown version byte 0x%1 at offset 0").arg(h[0], 2, 16, QLatin1Char('0')));
-    headerLen_ = get16(h + 8);
-    rowLen_ = get16(h + 10);
-    const uint32_t count = get32(h + 4);
-    if (headerLen_ < 32 + 1 || int64_t(headerLen_) > size)
-        damaged(QStringLiteral("header length %1 at offset 8 does not fit a file of %2 bytes")
-                    .arg(headerLen_)
-                    .arg(size));
-    QByteArray hdr(int(headerLen_), '\0');
-    if (fullPread(fd_, hdr.data(), headerLen_, 0) != int64_t(headerLen_))
-        damaged(QStringLiteral("header unreadable"));
-    const auto* hp = reinterpret_cast<const unsigned char*>(hdr.constData());
-    uint32_t pos = 32;
-    uint32_t offset = 1;
-    bool terminated = false;
-    while (pos < headerLen_) {
-        if (hp[pos] == 0x0D) {
-            terminated = true;
-            break;
-        }
-        if (pos + kDescLen > headerLen_)
-            damaged(QStringLiteral("no 0x0D terminator: the header of %1 bytes ends inside the field "
-                                   "descriptor at offset %2")
-                        .arg(headerLen_)
-                        .arg(pos));
-        const unsigned char* d = hp + pos;
-        int nameLen = 0;
-        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
-        DbfField f;
-        f.def.name = QString::fromLatin1(reinterpret_cast<const char*>(d), nameLen).trimmed();
-        f.upperName = f.def.name.toUpper().toLatin1();
-        const char type = char(d[11]);
-        int width = d[16];
-        int dec = d[17];
-        switch (type) {
-            case 'C':
-                f.def.type = FieldType::Character;
-                width += dec * 256;
-                dec = 0;
-                break;
-            case 'N':
-                f.def.type = FieldType::Numeric;
-                break;
-            case 'D':
-                f.def.type = FieldType::Date;
-                break;
-            case 'L':
-                f.def.type = FieldType::Logical;
-                break;
-            default:
-                damaged(QStringLiteral("field %1 at offset %2: unsupported type '%3'")
-                            .arg(f.def.name)
-                            .arg(pos)
-                            .arg(QLatin1Char(type)));
-        }
-        const bool sane = width > 0 && (type != 'N' || (width <= 30 && dec < width)) &&
-                          (type != 'D' || width == 8) && (type != 'L' || width == 1);
-        if (f.def.name.isEmpty() || !sane)
-            damaged(QStringLiteral("field descriptor at offset %1 (%2) has width %3,%4")
-                        .arg(pos)
-                        .arg(f.def.name)
-                        .arg(width)
-                        .arg(dec));
-        f.def.width = width;
-        f.def.decimals = dec;
-        f.offset = int(offset);
-        offset += uint32_t(width);
-        fields_.push_back(std::move(f));
-        pos += kDescLen;
-    }
-    if (!terminated) damaged(QStringLiteral("no 0x0D terminator in the %1-byte header").arg(headerLen_));
-    if (fields_.empty()) damaged(QStringLiteral("no fields"));
-    if (offset != rowLen_)
-        damaged(QStringLiteral("row length %1 at offset 10 disagrees with the fields' %2")
-                    .arg(rowLen_)
-                    .arg(offset));
-    const int64_t fileRows = (size - headerLen_) / rowLen_;
-    if (int64_t(count) > fileRows)
-        damaged(QStringLiteral("header holds %1 rows but the file ends at %2 after %3 rows")
-                    .arg(count)
-                    .arg(size)
-                    .arg(fileRows));
-    // A writer killed between writing a row and the count leaves one more
-    // whole row than the header says: such rows are data all the same.
-    rows_ = uint32_t(fileRows);
+}
+
+void DbfFile::checkHeader(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Error(errno == ENOENT ? Error::Kind::NotFound : Error::Kind::Io, path,
+                    QString::fromLocal8Bit(strerror(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    readHeader(fd, path);
 }
 
 DbfFile::~DbfFile() {

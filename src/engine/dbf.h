@@ -31,6 +31,9 @@ public:
 
     static void create(const QString& path, const QList<FieldDef>& fields);
     DbfFile(const QString& path, OpenMode mode);  // throws Error
+    // Reads the header alone, without a lock, and checks it against the
+    // file's size as an open does: Error(Damaged) names what is wrong.
+    static void checkHeader(const QString& path);
     ~DbfFile();
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;

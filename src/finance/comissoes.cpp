@@ -131,12 +131,13 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
     return resultado;
 }
 
-void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDate& hoje) {
+bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDate& hoje) {
     engine::Table& t = l.tab(QStringLiteral("CCV"));
     if (!achaComissao(t, codInt))
         throw Recusa(QStringLiteral("Não Encontrei a Comissão para Pagar"), QString());
     l.trava(t);
     const QString s = t.str(QStringLiteral("CCV_Situ"));
+    if (todas && s != u"A" && !(s == u"P" && pendentes)) return false;
     if (s == u"C") throw Recusa(QStringLiteral("Comissão Cancelada não pode ser Paga"));
     if (s == u"Q") throw Recusa(QStringLiteral("Comissão já foi Paga"));
     if (s == u"P" && !pendentes)
@@ -161,6 +162,7 @@ void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDa
     p.setValue(QStringLiteral("PVE_Can"), QStringLiteral("N"));
     p.setValue(QStringLiteral("PVE_CodInt"), codInt);
     p.commit();
+    return true;
 }
 
 void cancelaComissao(Livro& l, double codInt, const QDate& hoje) {

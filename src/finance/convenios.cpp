@@ -108,12 +108,13 @@ QList<ParcelaConvenio> criaLancamentosConvenio(Livro& l, const QString& codCon, 
     return plano;
 }
 
-void quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data) {
+bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data, bool soAberto) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
     if (!achaLancamento(t, codigo))
         throw Recusa(QStringLiteral("O lançamento não foi encontrado, tente novamente."));
     l.trava(t);
     const QString s = t.str(QStringLiteral("LCO_Situ"));
+    if (soAberto && s != u"A") return false;
     if (s == u"Q")
         throw Recusa(QStringLiteral(
             "O lançamento já está quitado, não é possível quitar um lançamento mais de uma vez."));
@@ -133,6 +134,7 @@ void quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data)
     t.commit();
     if (valor > 0) lancaCaixa(l, FLUXO(Fluxo::QuitaConvenio, cod, valor, data, cod, cli));
     if (tarifas > 0) lancaCaixa(l, FLUXO(Fluxo::TarifaConvenio, cod, tarifas, data, cod));
+    return true;
 }
 
 bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& hoje, const QString& docCaixa) {

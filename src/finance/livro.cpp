@@ -199,8 +199,9 @@ LinhaFluxo FLUXO(Fluxo f, const QString& complemento, double valor, const QDate&
     return r;
 }
 
-int lancaCaixa(Livro& l, const LinhaFluxo& x) {
-    if (x.valor <= 0) throw Recusa(QStringLiteral("O valor deve ser maior que 0."));
+int lancaCaixa(Livro& l, const LinhaFluxo& x, bool zeroAceito) {
+    if (x.valor < 0 || (x.valor == 0 && !zeroAceito))
+        throw Recusa(QStringLiteral("O valor deve ser maior que 0."));
     if (x.dc != u"C" && x.dc != u"D") throw Recusa(QStringLiteral("Escolha Crédito ou Débito."));
     engine::Table& t = l.tab(QStringLiteral("FLU"));
     l.acrescenta(t);

@@ -167,7 +167,9 @@ LinhaFluxo FLUXO(Fluxo f, const QString& complemento, double valor, const QDate&
                  const QString& dc = QString());
 
 // Appends the row; a value of 0 or less is refused. Returns its record number.
-int lancaCaixa(Livro& l, const LinhaFluxo& linha);
+// `zeroAceito`: a document's own record of a sale of 0 (a 100 % discount) and
+// its cancellation, which move no money; a negative value is still refused.
+int lancaCaixa(Livro& l, const LinhaFluxo& linha, bool zeroAceito = false);
 // Removes one cash-book row by record number (cash-book screen).
 void excluiCaixa(Livro& l, int recno);
 // The text of a row written by a document ("Venda", "Conta a Receber"...),
@@ -290,7 +292,11 @@ QList<ParcelaConvenio> criaLancamentosConvenio(Livro& l, const QString& codCon, 
                                                int n, const QDate& data, const QString& doc,
                                                const QString& mod, const QString& codCli);
 // A -> Q, cash rows dated `data`; Recusa with the screen texts otherwise.
-void quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data = QDate::currentDate());
+// `soAberto` ("Quitar Todos"): an entry found settled or cancelled under its
+// lock (another station got there after the screen was filtered) is passed
+// over silently. True when settled.
+bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data = QDate::currentDate(),
+                             bool soAberto = false);
 // A/Q -> C; returns true when the entry's commission was already paid
 // (kept; the caller warns). `docCaixa` replaces the entry code as the
 // cash rows' document (sale or service-order cancellations).
@@ -332,8 +338,11 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
                                 std::optional<double> base = std::nullopt, QString* codCli = nullptr);
 // Pays one commission (by CCV_CodInt): cash debit, PVE00 row, "Q". `todas`
 // picks the "Pagar Todas" reference. `pendentes` lets "P" be paid
-// ([CONFIGCCV] COMIP). Recusa with the screen texts.
-void pagaComissao(Livro& l, double codInt, bool todas, bool pendentes,
+// ([CONFIGCCV] COMIP). Recusa with the screen texts; with `todas` a
+// commission not payable as read under its lock (paid, cancelled or still
+// pending elsewhere since the screen was filtered) is passed over silently.
+// True when paid.
+bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes,
                   const QDate& hoje = QDate::currentDate());
 // Cancels one commission by hand: a paid one has its payment cancelled and
 // the cash returned.

@@ -57,14 +57,22 @@ void quitarTodos(filtro::Tela& tela) {
     for (t.goTop(); !t.eof(); t.skip())
         if (t.str("LCO_Situ") == u"A") abertos << t.str("LCO_CODIGO");
     bool parou = false;
-    // Each settlement is a unit of its own: those done before a failure stay done.
-    for (const QString& c : abertos)
-        if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::quitaLancamentoConvenio(l, c); }))) {
+    int quitados = 0;
+    // Each settlement is a unit of its own: those done before a failure stay
+    // done. An entry another station settled or cancelled since the filter
+    // is passed over.
+    for (const QString& c : abertos) {
+        bool quitou = false;
+        if (!CONFERE(fin::executa([&](fin::Livro& l) {
+                quitou = fin::quitaLancamentoConvenio(l, c, QDate::currentDate(), true);
+            }))) {
             parou = true;
             break;
         }
+        quitados += quitou ? 1 : 0;
+    }
     if (!parou)
-        kit::MsgInfo(abertos.isEmpty()
+        kit::MsgInfo(quitados == 0
                          ? QStringLiteral("Não foi encontrado nenhum lançamento para quitar, refaça o "
                                           "filtro e tente novamente")
                          : QStringLiteral("Lançamentos quitados com sucesso"),
@@ -176,19 +184,20 @@ void GRAVAR_CCV(const QString& modo, filtro::Tela& tela) {
                 INFO);
             return;
         }
-        QList<std::tuple<double, QString, QString>> linhas;
+        QList<std::pair<double, QString>> linhas;
         engine::Table& t = tela.trabalho();
-        for (t.goTop(); !t.eof(); t.skip())
-            linhas << std::tuple{t.num("CCV_CodInt"), t.str("CCV_Situ"), t.str("CCV_Doc")};
-        for (const auto& [codInt, situ, doc] : linhas) {
-            if (situ != u"A" && !(situ == u"P" && pendentes)) continue;  // others are skipped silently
-            const fin::Resultado r =
-                fin::executa([&](fin::Livro& l) { fin::pagaComissao(l, codInt, true, pendentes, hoje); });
+        for (t.goTop(); !t.eof(); t.skip()) linhas << std::pair{t.num("CCV_CodInt"), t.str("CCV_Doc")};
+        for (const auto& [codInt, doc] : linhas) {
+            // Decided on the row as read under its lock: one another station
+            // paid, cancelled or released since the filter is seen as it is now.
+            bool pagou = false;
+            const fin::Resultado r = fin::executa(
+                [&](fin::Livro& l) { pagou = fin::pagaComissao(l, codInt, true, pendentes, hoje); });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
                 continue;  // a missing row is reported; the others are still paid
             }
-            reg::LOG(QStringLiteral("Pagamento de Comissão de Vendedor:") + doc);
+            if (pagou) reg::LOG(QStringLiteral("Pagamento de Comissão de Vendedor:") + doc);
         }
         tela.filtra();
         return;

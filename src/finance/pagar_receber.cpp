@@ -153,22 +153,18 @@ bool comissaoExiste(Livro& l, const QString& codigo, const QString& mod) {
 }
 
 // Releases the pending commission of an instalment when its stored base is
-// one of the instalment's bases (a value changed since keeps it pending).
-// False when there is no commission row of the instalment at all.
-bool liberaSeMesmaBase(Livro& l, const Parcela& p, const QList<double>& bases) {
+// the instalment's base computed as it was created (`base`): a surcharge or
+// discount changed since keeps it pending. False when there is no
+// commission row of the instalment at all.
+bool liberaSeMesmaBase(Livro& l, const Parcela& p, double base) {
     if (!comissaoExiste(l, p.codigo, p.mod)) return false;
-    engine::Table& t = l.tab(QStringLiteral("CCV"));
-    t.setOrder(8);
-    if (!t.seek(p.codigo.leftJustified(10, u' ').left(10) + p.mod.leftJustified(1, u' ').left(1) + u'P'))
-        return true;
-    const double base = ARRED(t.num(QStringLiteral("CCV_ValorT")));
     // A service order's instalment commissions carry the plan's computed
     // instalment value as base, not the instalment's own (the one with the
-    // rounding remainder or edited by hand differs): they follow their
-    // instalment whatever the base.
+    // rounding remainder or edited by hand differs), and that value can no
+    // longer change: they follow their instalment whatever the base.
     if (p.mod.trimmed() == u"Z")
         liberaComissao(l, p.codigo, p.mod);
-    else if (bases.contains(base))
+    else
         liberaComissao(l, p.codigo, p.mod, base);
     return true;
 }
@@ -176,12 +172,10 @@ bool liberaSeMesmaBase(Livro& l, const Parcela& p, const QList<double>& bases) {
 // Cancels the commission under the same rule; false when there is none.
 bool cancelaSeMesmaBase(Livro& l, const Parcela& p) {
     if (!comissaoExiste(l, p.codigo, p.mod)) return false;
-    engine::Table& t = l.tab(QStringLiteral("CCV"));
-    const double base = ARRED(t.num(QStringLiteral("CCV_ValorT")));
     if (p.mod.trimmed() == u"Z")
         cancelaComissaoDaOrigem(l, p.codigo, p.mod);  // see liberaSeMesmaBase
-    else if (p.basesComissao().contains(base))
-        cancelaComissaoDaOrigem(l, p.codigo, p.mod, base);
+    else
+        cancelaComissaoDaOrigem(l, p.codigo, p.mod, p.baseCriacao());
     return true;
 }
 
@@ -258,7 +252,6 @@ QString textoMeio(const Lado& l, const QString& codigo) {
 
 double Parcela::saldo() const { return saldoAberto(valor, acre, desc, pago); }
 bool Parcela::quitada() const { return fin::quitada(valor, acre, desc, pago); }
-QList<double> Parcela::basesComissao() const { return {ARRED(valor), ARRED(valor + acre - desc)}; }
 double Parcela::baseCriacao() const {
     const QString m = mod.trimmed();
     return (m.isEmpty() || m == u"C") ? ARRED(valor + acre - desc) : ARRED(valor);
@@ -451,7 +444,7 @@ void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao
     const QString excede = excedeSaldo(s, valor, q.acre, q.desc, p.pago, pag.valor);
     if (!excede.isEmpty()) throw Recusa(excede);
     // A single receipt releases the commission at any receipt, partial or whole.
-    if (s.receber && temComissao(p)) liberaSeMesmaBase(l, p, p.basesComissao());
+    if (s.receber && temComissao(p)) liberaSeMesmaBase(l, p, p.baseCriacao());
     engine::Table& r = l.tab(s.prefixo);  // the ledger's handle, still on the row
     p.valor = valor;
     p.acre = q.acre;
@@ -508,10 +501,7 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo) {
         if (!achado.isEmpty())
             return QStringLiteral(
                        "Esse lançamento foi quitado junto com outros lançamentos no lançamento bancário ") +
-                   achado +
-                   QStringLiteral(
-                       ", que não pertence só a ele. Exclua primeiro esse lançamento bancário e tente "
-                       "novamente; nada foi cancelado.");
+                   achado + QStringLiteral(", que também quitou os outros lançamentos e continua como está.");
     }
     if (!s.receber && ARRED(porCheque) > 0) {
         engine::Table& c = l.tab(QStringLiteral("CEM"));
@@ -539,9 +529,7 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo) {
                 return QStringLiteral(
                            "Esse lançamento foi pago junto com outros lançamentos com o cheque emitido ") +
                        achado +
-                       QStringLiteral(
-                           ", que não pertence só a ele. Cancele primeiro esse cheque e tente novamente; "
-                           "nada foi cancelado.");
+                       QStringLiteral(", que também pagou os outros lançamentos e continua como está.");
         }
     }
     return QString();
@@ -552,8 +540,9 @@ void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, 
     l.trava(t);
     Parcela p = leParcela(s, t);
     if (p.cancelada) throw Recusa(QStringLiteral("Conta já foi Cancelada"));
-    const QString conjunto = pagoEmConjunto(l, s, p.codigo);
-    if (!conjunto.isEmpty()) throw Recusa(conjunto);
+    // A cheque or bank entry that paid other instalments too carries no
+    // instalment code: it stays, and the user is told.
+    av.pagoEmConjunto = pagoEmConjunto(l, s, p.codigo);
     if (s.receber && temComissao(p)) {
         if (!cancelaSeMesmaBase(l, p)) av.comissaoNaoEncontrada = true;
     }
@@ -616,10 +605,10 @@ void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringLis
     const int idCob = contaDoPagamento(l, s, pag);
     // The balances as they stand now, not as they were listed.
     double total = 0;
-    QHash<QString, QList<double>> bases;  // as they were before this settlement's discount
+    QHash<QString, double> bases;  // as they were before this settlement's discount
     for (const QString& c : codigos) {
         const Parcela p = leParcela(s, achaParcela(l, s, c));
-        bases.insert(p.codigo, p.basesComissao());
+        bases.insert(p.codigo, p.baseCriacao());
         if (!p.cancelada && !p.quitada()) total += p.saldo();
     }
     total = ARRED(total);
@@ -638,11 +627,8 @@ void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringLis
     reparte(l, s, codigos, pag.valor,
             [&](engine::Table&, const QString& codigo, const Parcela& p, double resta, double aplicado) {
                 // The commission is due once this payment covers the instalment whole.
-                if (s.receber && temComissao(p) && qMax(0.0, p.saldo()) <= resta) {
-                    QList<double> b0 = bases.value(p.codigo);
-                    b0 << p.basesComissao();
-                    if (!liberaSeMesmaBase(l, p, b0)) av.comissaoNaoEncontrada = true;
-                }
+                if (s.receber && temComissao(p) && qMax(0.0, p.saldo()) <= resta)
+                    if (!liberaSeMesmaBase(l, p, bases.value(p.codigo))) av.comissaoNaoEncontrada = true;
                 engine::Table& r = achaParcela(l, s, codigo);
                 r.setValue(F(s, "DPAGTO"), pag.data);
                 r.setValue(F(s, "VPago"), ARRED(p.pago + aplicado));

@@ -45,11 +45,11 @@ struct Parcela {
 
     double saldo() const;  // open balance, to the cent
     bool quitada() const;  // paid + discount covers value + surcharge
-    // The base its commission was written on, as the row stands: the value
-    // (sales, service orders, and entries without surcharge or discount) or
-    // value + surcharge - discount (entries made here with them).
-    QList<double> basesComissao() const;
-    double baseCriacao() const;  // what a new commission row is written on
+    // The base its commission is written on, computed from the row as it
+    // stands: value + surcharge - discount for an instalment entered here
+    // (origin "C"), the value for a sale's or service order's. Release and
+    // cancellation compare the commission's stored base with it.
+    double baseCriacao() const;
 };
 Parcela leParcela(const Lado& l, engine::Table& t);
 
@@ -75,6 +75,7 @@ struct Avisos {
     QString chequeTrocado;        // a cheque code replaced at save
     bool comissaoNaoEncontrada = false;
     bool chequeManual = false;  // receivables: the cheque must be cancelled by hand
+    QString pagoEmConjunto;     // a cancelled instalment's shared cheque or bank entry, kept
     QStringList logs;
 };
 
@@ -123,12 +124,12 @@ QString excedeSaldo(const Lado& s, double valor, double acre, double desc, doubl
                     double quantia);
 void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av);
 
-// "Cancelar": reverses the instalment's money and flags it cancelled.
-// Refuses when part of it was paid by a pay-several cheque or bank entry,
-// whose rows carry no instalment code (they must be undone first).
+// "Cancelar": reverses the instalment's money and flags it cancelled. A
+// pay-several cheque or bank entry (its rows carry no instalment code) also
+// paid other instalments: it stays as it is, and `av.pagoEmConjunto` says so.
 void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av,
                     const QDate& hoje = QDate::currentDate());
-// The refusal text of that case, or empty: also for the sale and
+// The text naming that cheque or entry, or empty: also for the sale and
 // service-order cancellations of their instalments.
 QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo);
 

@@ -984,6 +984,7 @@ void dadosParcela(const Lado& s, const QString& modoPedido, filtro::Tela* tela) 
                         QStringLiteral("Essa conta foi quitada com cheque, o cancelamento do cheque deve ser "
                                        "feito manualmente, através do módulo de cheques recebidos"),
                         kInfo);
+                if (!av.pagoEmConjunto.isEmpty()) kit::MsgInfo(av.pagoEmConjunto, kInfo);
                 refaz(c.tela);
                 dd.close(1);
             }

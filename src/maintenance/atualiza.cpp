@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "common/numeros.h"
 #include "data/ambiente.h"
@@ -1088,6 +1090,30 @@ void exigeExclusivo(const QString& pasta) {
     }
 }
 
+// A release string "major.minor.patch-ddmmyyyy", compared number by number
+// and then by date.
+struct Versao {
+    int maior = 0, menor = 0, correcao = 0;
+    QDate data;
+    bool operator<(const Versao& o) const {
+        if (maior != o.maior) return maior < o.maior;
+        if (menor != o.menor) return menor < o.menor;
+        if (correcao != o.correcao) return correcao < o.correcao;
+        return data < o.data;
+    }
+};
+
+std::optional<Versao> leVersao(const QString& texto) {
+    static const QRegularExpression re(u"^(\\d+)\\.(\\d+)\\.(\\d+)-(\\d{8})$"_s);
+    const QRegularExpressionMatch m = re.match(texto.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const QString d = m.captured(4);
+    Versao v{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+             QDate(d.mid(4, 4).toInt(), d.mid(2, 2).toInt(), d.left(2).toInt())};
+    if (!v.data.isValid()) return std::nullopt;
+    return v;
+}
+
 void gravaVersao(Table& t, const QString& versao) {
     t.goTop();
     if (t.eof()) {
@@ -1174,12 +1200,22 @@ bool ATUALIZA_PASTA(const QString& pasta, Parte parte, const QString& iniPath) {
         QFile::remove(QDir(pasta).filePath(u"VERSAO.ATU"_s));
         return false;
     }
-    const int versao = VERSOES_ANTIGAS().indexOf(guardada);
-    if (versao < 0)
-        recusa(u"A versão dos dados gravada em "_s + arquivo + u" é "_s + guardada +
-               u", que esta versão do programa ("_s + cversao +
-               u") não reconhece. Se os dados são de uma versão mais nova, instale essa versão do programa. "
-               u"Os dados não foram alterados."_s);
+    int versao = VERSOES_ANTIGAS().indexOf(guardada);
+    if (versao < 0) {
+        // Not a listed release: an older one is stamped with this program's
+        // version without conversion; a newer or unreadable one stops the start.
+        const std::optional<Versao> lida = leVersao(guardada);
+        const std::optional<Versao> propria = leVersao(cversao);
+        if (!lida)
+            recusa(u"A versão dos dados gravada em "_s + arquivo + u" é "_s + guardada +
+                   u", que esta versão do programa ("_s + cversao +
+                   u") não reconhece. Os dados não foram alterados."_s);
+        if (!propria || *propria < *lida)
+            recusa(u"A versão dos dados gravada em "_s + arquivo + u" é "_s + guardada +
+                   u", mais nova que esta versão do programa ("_s + cversao +
+                   u"). Instale essa versão do programa ou uma mais nova. Os dados não foram alterados."_s);
+        versao = int(VERSOES_ANTIGAS().size());  // no step runs
+    }
 
     // Held to the end: one upgrade at a time; another station that got there
     // first may have finished it meanwhile.
@@ -1194,6 +1230,10 @@ bool ATUALIZA_PASTA(const QString& pasta, Parte parte, const QString& iniPath) {
     }
     versaoAberta->goTop();
     if (!versaoAberta->eof() && versaoAberta->str(u"VERSAO"_s).trimmed() != guardada) return false;
+    if (versao >= VERSOES_ANTIGAS().size()) {
+        gravaVersao(*versaoAberta, cversao);
+        return true;
+    }
     if (parte != Parte::Estacao) exigeExclusivo(pasta);
 
     Execucao ex(pasta, parte, guardada);

@@ -211,9 +211,11 @@ Descricao monta() {
         {QStringLiteral("PRO_Desc"), QStringLiteral("A Descrição Precisa ser Preenchida")},
         {QStringLiteral("PRO_CodGRU"), QStringLiteral("O Código do Grupo Precisa ser Preenchido")}};
     d.msgCodigoTomado = QStringLiteral("Codigo já Cadastrado, tente outro:");
-    d.gravarExtra = [](engine::Table& t, const Valores& v, bool) {
+    d.gravarExtra = [](engine::Table& t, const Valores& v, bool novo) {
         t.setValue(QStringLiteral("PRO_Margem"),
                    margemLimitada(v.value(QStringLiteral("PRO_Margem")).toDouble()));
+        // Stored as 0, not left blank: other programs reading the table see a stock.
+        if (novo) t.setValue(QStringLiteral("PRO_Quant"), 0.0);
     };
     d.aoCarregar = [](Valores& v) {
         engine::Table& t = T(kPro);

@@ -54,19 +54,26 @@ void idioma() {
     tradutor = t;
 }
 
+// F11 and F12 wait for the login step: from the login box nobody reaches
+// the products' costs or a customer's accounts.
+bool& teclasLiberadas() {
+    static bool liberadas = false;
+    return liberadas;
+}
+
+void teclaGlobal(int tecla, const QString& rotina, const QVariantList& argumentos) {
+    kit::setAppHotKey(tecla, [=] {
+        if (!teclasLiberadas()) return;
+        PROTEGIDO([&] {
+            NivelRotina nivel(rotina, __FILE__, __LINE__);
+            CHAMA_ROTINA(rotina, argumentos);
+        });
+    });
+}
+
 void teclasGlobais() {
-    kit::setAppHotKey(Qt::Key_F12, [] {
-        PROTEGIDO([] {
-            NivelRotina nivel(u"BUSCA_PRO"_s, __FILE__, __LINE__);
-            CHAMA_ROTINA(u"BUSCA_PRO"_s, {u"Consulta F12"_s});
-        });
-    });
-    kit::setAppHotKey(Qt::Key_F11, [] {
-        PROTEGIDO([] {
-            NivelRotina nivel(u"SITUACAOFINANCEIRACLI"_s, __FILE__, __LINE__);
-            CHAMA_ROTINA(u"SITUACAOFINANCEIRACLI"_s);
-        });
-    });
+    teclaGlobal(Qt::Key_F12, u"BUSCA_PRO"_s, {u"Consulta F12"_s});
+    teclaGlobal(Qt::Key_F11, u"SITUACAOFINANCEIRACLI"_s, {});
 }
 
 void fontes() {
@@ -125,6 +132,9 @@ void linhasCabecalho() {
 
 void chavesSeguranca() {
     Ambiente& a = AMB();
+    // Every switch is on until the row says otherwise: a read that fails, and
+    // the start going on past the error box, still asks for the login.
+    a.AMB_LOGINSN = a.AMB_PERSN = a.AMB_LOGSN = u"S"_s;
     // An unreadable row reads as blank fields, which count as switched on.
     QString c1, c2, c3;
     OPEN_FILES({u"C00"_s});
@@ -145,7 +155,8 @@ void chavesSeguranca() {
 }
 
 void login() {
-    if (AMB().AMB_LOGINSN != u"S"_s) return;
+    // Skipped only when the switch was read as off.
+    if (AMB().AMB_LOGINSN == u"N"_s) return;
     NivelRotina nivel(u"TELA_LOGIN"_s, __FILE__, __LINE__);
     TELA_LOGIN();  // returns only for a signed-in user
 }
@@ -176,6 +187,21 @@ void dadosEmpresa() {
         }
     }
     CLOSE_ALL();
+}
+
+// A damaged table is named before any screen meets it as a table error.
+void avisaTabelasDanificadas() {
+    const QStringList danificadas = TABELAS_DANIFICADAS();
+    if (danificadas.isEmpty()) return;
+    const QString nomes = danificadas.join(u", "_s);
+    kit::MsgAlert(danificadas.size() == 1
+                      ? u"A tabela "_s + nomes +
+                            u" está danificada e não pode ser usada. Restaure o último backup em "
+                            u"Utilitários->Restaura Backup."_s
+                      : u"As tabelas "_s + nomes +
+                            u" estão danificadas e não podem ser usadas. Restaure o último backup em "
+                            u"Utilitários->Restaura Backup."_s,
+                  u"Atenção"_s);
 }
 
 // A start-up step under the error handler: "&Quit" ends the program,
@@ -216,7 +242,9 @@ bool PREPARA_INICIO() {
     idioma();
     // 4: deleted rows hidden, dd/mm/yyyy with the century and the 1960 pivot
     // are how the engine and the kit always work.
-    // 5: F12 product query, F11 customer's financial situation.
+    // 5: F12 product query, F11 customer's financial situation (working
+    // once the login step is passed).
+    teclasLiberadas() = false;
     teclasGlobais();
     // 6, 7: fonts, icon and look.
     fontes();
@@ -242,6 +270,8 @@ bool PREPARA_INICIO() {
     });
     // 13: quantity pictures.
     passo(DEFINEPICTURES);
+    // Tables whose header disagrees with their file are named first.
+    passo(avisaTabelasDanificadas);
     // 14: tables and index files.
     passo([] {
         NivelRotina n(u"CRIA_ARQUIVOS"_s, __FILE__, __LINE__);
@@ -259,6 +289,7 @@ bool PREPARA_INICIO() {
         CLOSE_ALL();
         kit::endProgram(1);
     }
+    teclasLiberadas() = true;
     return true;
 }
 

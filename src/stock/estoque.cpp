@@ -190,6 +190,18 @@ bool Estoque::ajustaSemDiario(const QString& produto, double delta) {
 }
 
 namespace {
+// A sale or service order that is no longer in force once cancelled.
+Origem documentoDeVenda(const QString& tipo, const QString& kind, const QString& doc) {
+    Origem o{tipo, doc};
+    auto vb = ABRE_AVULSA(u"VB"_s);
+    if (!vb) return o;
+    vb->setOrder(1);
+    const QString chave = kind + doc;
+    if (vb->seek(chave) && vb->str(u"VB_VS"_s) + vb->str(u"VB_Codigo"_s) == chave)
+        o.emVigor = vb->str(u"VB_Situ"_s).trimmed() != u"C"_s;
+    return o;
+}
+
 Origem origemNaTabela(engine::Table& mmc, int registro) {
     Origem o;
     mmc.goTo(registro);
@@ -197,11 +209,11 @@ Origem origemNaTabela(engine::Table& mmc, int registro) {
     const QString mod = mmc.str(u"MMC_Mod"_s).trimmed().toUpper();
     const QString doc = mmc.str(u"MMC_Doc"_s);
     const QString oper = mmc.str(u"MMC_Oper"_s).trimmed().toUpper();
-    if (mod == u"V"_s) return Origem{u"Venda"_s, doc};
-    if (mod == u"O"_s) return Origem{u"Ordem de Serviço"_s, doc};
+    if (mod == u"V"_s) return documentoDeVenda(u"Venda"_s, u"V"_s, doc);
+    if (mod == u"O"_s) return documentoDeVenda(u"Ordem de Serviço"_s, u"S"_s, doc);
     if (!mod.isEmpty()) return Origem{u"Documento"_s, doc};
     // Only a received purchase order being cancelled writes "T".
-    if (oper == u"T"_s) return Origem{u"Pedido de Compra"_s, doc};
+    if (oper == u"T"_s) return Origem{u"Pedido de Compra"_s, doc, false};
     if (oper != u"E"_s) return o;
     // A blank-origin entry is a purchase order's when a received order of
     // that supplier and delivery date, with this product, carries the document.
@@ -221,7 +233,8 @@ Origem origemNaTabela(engine::Table& mmc, int registro) {
         const QString cod = pdc->str(u"PDC_Codigo"_s);
         for (bool achou = ipc->seek(cod); achou && !ipc->eof() && ipc->str(u"IPC_CodPDC"_s) == cod;
              ipc->skip())
-            if (ipc->str(u"IPC_CodPro"_s) == pro) return Origem{u"Pedido de Compra"_s, cod};
+            if (ipc->str(u"IPC_CodPro"_s) == pro)
+                return Origem{u"Pedido de Compra"_s, cod, pdc->str(u"PDC_Situ"_s).trimmed() != u"C"_s};
     }
     return o;
 }
@@ -253,7 +266,7 @@ Reversao Estoque::reverte(int registro) {
     m.fornecedor = mmc.str(u"MMC_CodFor"_s);
     m.valor = mmc.num(u"MMC_Valor"_s);
     rv.resultado.registro = registro;
-    if (!rv.origem.manual()) {
+    if (!rv.origem.manual() && rv.origem.emVigor) {
         rv.estado = Reversao::DeDocumento;
         return rv;
     }

@@ -97,6 +97,9 @@ struct Resultado {
 struct Origem {
     QString tipo;       // "Venda", "Ordem de Serviço", "Pedido de Compra" or empty
     QString documento;  // its code
+    // False once the document is known to be cancelled (a received purchase
+    // order's "T" rows always): no cancellation can revert its rows again.
+    bool emVigor = true;
     bool manual() const { return tipo.isEmpty(); }
     QString texto() const { return tipo + QStringLiteral(": ") + documento.trimmed(); }
 };
@@ -107,7 +110,7 @@ struct Reversao {
     Estado estado = SemMovimento;
     Movimento movimento;
     Resultado resultado;
-    Origem origem;  // DeDocumento: the document whose own cancellation reverts it
+    Origem origem;  // DeDocumento: the document in force whose own cancellation reverts it
 };
 
 // Who wrote the journal row at `registro`, read on handles of its own
@@ -142,8 +145,9 @@ public:
 
     // Journal maintenance: undoes the row's effect on the product (quantity,
     // and for "E" and "T" the cost by CUSTO_MEDIO and the margin over the
-    // stored price) and removes the row. Rows a document wrote are refused
-    // (that document's cancellation reverts them); a missing product changes
+    // stored price) and removes the row. Rows of a document still in force
+    // are refused (that document's cancellation reverts them); those of a
+    // cancelled one revert like manual rows. A missing product changes
     // nothing.
     Reversao reverte(int registro);
 

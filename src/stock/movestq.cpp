@@ -85,26 +85,43 @@ bool mostra(const fin::Resultado& r) {
 
 QString codigoProduto(const QString& s) { return PROCOD(s); }
 
-// The cash row a manual movement wrote with it: "D" (entry) or "C" (exit),
-// origin "M", the same document, the product's code in the reference and the
-// movement's value. Null when there is none.
-std::optional<fin::LinhaFluxo> linhaDeCaixa(fin::Livro& l, const estq::Movimento& m) {
-    const QString dc = m.oper == u"E"_s ? u"D"_s : m.oper == u"S"_s ? u"C"_s : QString();
-    if (dc.isEmpty()) return std::nullopt;
-    engine::Table& flu = l.tab(u"FLU"_s);
+// Rows of order 3 under `dc` + `letra` + the movement's document whose
+// reference starts with `texto` and holds the product's code, of the
+// movement's value.
+int linhasIguais(engine::Table& flu, const QString& dc, const QString& letra, const QString& texto,
+                 const estq::Movimento& m) {
     flu.setOrder(3);
-    const QString chave = dc + u"M"_s + m.documento.leftJustified(10, u' ').left(10);
+    const QString chave = dc + letra.leftJustified(1, u' ') + m.documento.leftJustified(10, u' ').left(10);
     const QString codigo = PROCOD(m.produto);
+    int n = 0;
     for (bool achou = flu.seek(chave); achou && !flu.eof(); flu.skip()) {
         if (flu.str(u"FLU_DC"_s) + flu.str(u"FLU_Tipo"_s) + flu.str(u"FLU_Doc"_s) != chave) break;
-        if (flu.str(u"FLU_Refer"_s).contains(codigo) && ARRED(flu.num(u"FLU_Valor"_s)) == ARRED(m.valor)) {
-            fin::LinhaFluxo f;
-            f.valor = flu.num(u"FLU_Valor"_s);
-            f.dc = dc;
-            return f;
-        }
+        const QString refer = flu.str(u"FLU_Refer"_s);
+        if (refer.startsWith(texto) && refer.contains(codigo) &&
+            ARRED(flu.num(u"FLU_Valor"_s)) == ARRED(m.valor))
+            ++n;
     }
-    return std::nullopt;
+    return n;
+}
+
+// The cash row a manual movement wrote with it: "D" (entry) or "C" (exit),
+// origin "M", the same document, the product's code in the reference and the
+// movement's value, and not reversed yet by an earlier revert (two equal
+// movements, one with a cash row, find that row once). Null when there is none.
+std::optional<fin::LinhaFluxo> linhaDeCaixa(fin::Livro& l, const estq::Movimento& m) {
+    const fin::Fluxo tipo = m.oper == u"E"_s ? fin::Fluxo::EntradaEstoque : fin::Fluxo::SaidaEstoque;
+    if (m.oper != u"E"_s && m.oper != u"S"_s) return std::nullopt;
+    const fin::TipoFluxo& escrita = fin::tipoFluxo(tipo);
+    const fin::TipoFluxo& estorno = fin::tipoFluxo(fin::Fluxo::ExclusaoMovEstoque);
+    const QString dcEstorno = escrita.dc == u"D"_s ? u"C"_s : u"D"_s;
+    engine::Table& flu = l.tab(u"FLU"_s);
+    const int escritas = linhasIguais(flu, escrita.dc, escrita.letra, escrita.texto, m);
+    if (escritas == 0 || escritas <= linhasIguais(flu, dcEstorno, estorno.letra, estorno.texto, m))
+        return std::nullopt;
+    fin::LinhaFluxo f;
+    f.valor = m.valor;
+    f.dc = escrita.dc;
+    return f;
 }
 
 kit::Field& campoCodigoProduto(kit::Dialog& d, bool entrada) {
@@ -444,7 +461,7 @@ bool EXCLUIR_MOVESTQ(const QString& modo, int registro) {
     }
     const QString recusaDocumento = u"Essa movimentação de estoque foi gerada pelo documento "_s;
     const QString recusaFim = u"; ela só pode ser revertida pelo cancelamento desse documento."_s;
-    if (const estq::Origem o = estq::ORIGEM_MOVIMENTO(registro); !o.manual()) {
+    if (const estq::Origem o = estq::ORIGEM_MOVIMENTO(registro); !o.manual() && o.emVigor) {
         kit::MsgInfo(recusaDocumento + o.texto() + recusaFim, kInfo);
         return false;
     }

@@ -44,6 +44,7 @@ TEST_F(Credito, OverdueWarning) {
         {"one cent open yesterday", -1, 99.99, "N", "Cliente possui:          0,01 em contas atrasadas"},
         {"due today is not overdue", 0, 0, "N", ""},
         {"cancelled never counts", -5, 0, "S", ""},
+        {"blank flag is not cancelled", -5, 0, "", "Cliente possui:        100,00 em contas atrasadas"},
         {"over-received adds nothing", -5, 120, "N", ""},
         {"open last year", -400, 40, "N", "Cliente possui:         60,00 em contas atrasadas"},
     };

@@ -216,11 +216,22 @@ TEST_F(Dbf, DamagedFilesGiveClearErrors) {
         const char* mentions;
     } cases[] = {
         {"empty file", [](QByteArray& b) { b.clear(); }, "header"},
+        {"eight junk bytes", [](QByteArray& b) { b = QByteArray("\x8b\x1f\xfe\x00\x7f\xff\x10\x42", 8); },
+         "header"},
         {"header cut", [](QByteArray& b) { b.truncate(20); }, "header"},
+        {"junk under a version byte",
+         [](QByteArray& b) {
+             b = QByteArray(48, '\xff');
+             b[0] = 0x03;
+         },
+         "offset 8"},
         {"unknown version", [](QByteArray& b) { b[0] = 0x42; }, "offset 0"},
         {"header length beyond the file", [](QByteArray& b) { b[9] = 0x7F; }, "offset 8"},
         {"row length disagrees", [](QByteArray& b) { b[10] = char(b[10] + 1); }, "offset 10"},
+        {"row length 0", [](QByteArray& b) { b[10] = b[11] = 0; }, "offset 10"},
+        {"row length 65535", [](QByteArray& b) { b[10] = b[11] = char(0xFF); }, "offset 10"},
         {"more rows than the file holds", [](QByteArray& b) { b[4] = 9; }, "rows"},
+        {"row count 4294967295", [](QByteArray& b) { b[4] = b[5] = b[6] = b[7] = char(0xFF); }, "rows"},
         {"last row cut", [](QByteArray& b) { b.chop(10); }, "rows"},
         {"no terminator", [=](QByteArray& b) { b[headerLen - 1] = 'X'; }, "terminator"},
         {"memo field", [](QByteArray& b) { b[32 + 11] = 'M'; }, "CLI_CODIGO"},
@@ -240,8 +251,16 @@ TEST_F(Dbf, DamagedFilesGiveClearErrors) {
             EXPECT_EQ(e.file(), path);
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.mentions, Qt::CaseInsensitive)) << e.what();
         }
+        // The header check alone, as the start runs it, finds the same.
+        try {
+            DbfFile::checkHeader(path);
+            ADD_FAILURE() << "header passed";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::Damaged) << e.what();
+        }
         EXPECT_EQ(readAll(path), b);  // nothing written to a damaged file
     }
+    EXPECT_NO_THROW(DbfFile::checkHeader(good));
     EXPECT_THROW(Table::open(file("MISSING"), OpenMode::Shared), Error);
 }
 

@@ -126,6 +126,77 @@ TEST_F(Telas, ComissoesPagarTodasECancelar) {
     EXPECT_EQ(linhas("PVE"), 2);
 }
 
+namespace {
+// Another workstation changes one row after the screen was filtered.
+void outraEstacao(const QString& alias, int ordem, const QVariant& chave, const QString& campo,
+                  const QString& valor) {
+    std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);
+    ASSERT_TRUE(t);
+    t->setOrder(ordem);
+    ASSERT_TRUE(t->seek(chave));
+    ASSERT_TRUE(t->lock());
+    t->setValue(campo, valor);
+    t->commit();
+    t->unlock();
+}
+}  // namespace
+
+// "Quitar Todos" and "Pagar Todas" decide on each row as read under its lock:
+// rows another station settled, paid or cancelled after the filter are passed
+// over without a box, the others go through, and a row released meanwhile is
+// paid.
+TEST_F(Telas, TodosDecidemPelaLinhaTravadaNaoPelaGrade) {
+    const QDate hoje = QDate::currentDate();
+    linha("CON", {{"CON_CODIGO", "0001"}, {"CON_Nome", "CARTAO"}, {"CON_Quitar", "N"}, {"CON_AI", "A"}});
+    linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000010"}, {"VB_CodCli", "000009"}});
+    linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "ANA"}});
+    ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
+                    fin::criaLancamentosConvenio(l, "1", 300, 0, 3, hoje, "0000000010", "X", "000009");
+                    fin::criaComissao(l, {"1", hoje, 200, 5, "V", "A", "0000000001", ""});
+                    fin::criaComissao(l, {"1", hoje, 100, 5, "V", "A", "0000000002", ""});
+                    fin::criaComissao(l, {"1", hoje, 100, 5, "V", "A", "0000000003", ""});
+                    fin::criaComissao(l, {"1", hoje, 100, 5, "B", "P", "0000000004", ""});
+                }).ok);
+    AMB().AMB_COMIP = "N";
+    CLOSE_ALL();
+    abreLCO();
+    script->onDialog("fManut_LCO", [&](kit::Dialog& d) {
+        EXPECT_EQ(d.browse("GRID").rowCount(), 3);
+        outraEstacao("LCO", 1, "0000000002", "LCO_Situ", "Q");
+        outraEstacao("LCO", 1, "0000000003", "LCO_Situ", "C");
+        script->answer(true);
+        d.press("Quitar Todos");
+        d.press("Fechar");
+    });
+    MANUT_LCO();
+    EXPECT_EQ(script->messageTexts(),
+              (QStringList{"Deseja quitar todos os lançamentos que estão sendo mostrados no grid ?",
+                           "Lançamentos quitados com sucesso"}));
+    EXPECT_EQ(situ("LCO", 1, "0000000001", "LCO_Situ"), "Q");
+    EXPECT_EQ(situ("LCO", 1, "0000000003", "LCO_Situ"), "C");
+    ASSERT_EQ(caixa().size(), 1);  // the first entry's credit only
+    EXPECT_DOUBLE_EQ(caixa()[0].valor, 100);
+    CLOSE_ALL();
+
+    script->clear();
+    abreCCV();
+    script->onDialog("fManut_CCV", [&](kit::Dialog& d) {
+        EXPECT_EQ(d.browse("GRID").rowCount(), 4);
+        outraEstacao("CCV", 6, 2.0, "CCV_Situ", "Q");
+        outraEstacao("CCV", 6, 3.0, "CCV_Situ", "C");
+        outraEstacao("CCV", 6, 4.0, "CCV_Situ", "A");  // its instalment received meanwhile
+        script->answer(true);
+        d.press("Pagar Todas");
+        d.press("Fechar");
+    });
+    MANUT_CCV();
+    EXPECT_EQ(script->messageTexts(), QStringList{"Deseja Pagar Todas as Comissões ?"});
+    for (double codInt : {1.0, 4.0}) EXPECT_EQ(situ("CCV", 6, codInt, "CCV_Situ"), "Q");
+    EXPECT_EQ(situ("CCV", 6, 3.0, "CCV_Situ"), "C");
+    EXPECT_EQ(linhas("PVE"), 2);
+    EXPECT_EQ(caixa().size(), 3);
+}
+
 TEST_F(Telas, PagamentosAVendedorERelatorios) {
     const QDate hoje = QDate::currentDate();
     linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "ANA MARIA"}});

@@ -235,11 +235,14 @@ TEST_F(Gravacao, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     EXPECT_DOUBLE_EQ(campo("CEM", 1, 1.0, "CEM_Valor").toDouble(), 150);
     EXPECT_TRUE(campo("CEM", 1, 1.0, "CEM_IDMOD").toString().trimmed().isEmpty());
     EXPECT_EQ(historico("PPA", cods[1]), (QList<QPair<QString, double>>{{"CEM", 50}}));
-    // Cancelling one of them would leave the shared cheque standing: refused, naming it.
-    fin::Resultado r = roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cods[0], av, HOJE); });
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.mensagem.contains("cheque emitido 0000000001")) << r.mensagem.toStdString();
-    EXPECT_FALSE(parcelaDe(s, cods[0]).cancelada);
+    // Cancelling one of them leaves the shared cheque as it is, and says so.
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cods[0], av, HOJE); }));
+    EXPECT_TRUE(av.pagoEmConjunto.contains("cheque emitido 0000000001")) << av.pagoEmConjunto.toStdString();
+    EXPECT_TRUE(av.pagoEmConjunto.contains("continua como está"));
+    EXPECT_TRUE(parcelaDe(s, cods[0]).cancelada);
+    EXPECT_EQ(campo("CEM", 1, 1.0, "CEM_Situ").toString().trimmed(), "A");
+    EXPECT_DOUBLE_EQ(campo("CEM", 1, 1.0, "CEM_Valor").toDouble(), 150);
+    EXPECT_FALSE(parcelaDe(s, cods[1]).cancelada);
 
     // Receivables by bank credit: one entry with the several-instalment history.
     const fin::Lado& rcv = fin::RECEBER();
@@ -251,13 +254,22 @@ TEST_F(Gravacao, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     EXPECT_DOUBLE_EQ(saldoConta(1), 1250);
     EXPECT_EQ(campo("LCB", 1, 1.0, "LCB_Histor").toString().trimmed(),
               "Quitação de vários lançamentos de contas a receber");
-    r = roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, cods[2], av, HOJE); });
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.mensagem.contains("lançamento bancário 1 de 02/05/2024")) << r.mensagem.toStdString();
-    // Once that entry is gone, the instalment cancels and reverses nothing twice.
-    ok(fin::executa([&](fin::Livro& l) { fin::EXCLUIRLCB(l, 1); }));
+    av = {};
     ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, cods[2], av, HOJE); }));
-    EXPECT_DOUBLE_EQ(saldoConta(1), 1000);
+    EXPECT_TRUE(av.pagoEmConjunto.contains("lançamento bancário 1 de 02/05/2024"))
+        << av.pagoEmConjunto.toStdString();
+    EXPECT_TRUE(parcelaDe(rcv, cods[2]).cancelada);
+    EXPECT_EQ(linhas("LCB"), 1);  // the entry stays, with the other instalments' money
+    EXPECT_DOUBLE_EQ(saldoConta(1), 1250);
+    // An instalment paid on its own says nothing of the kind.
+    av = {};
+    const QStringList outra = tresParcelas(rcv, 4, "000001");
+    ok(roda([&](fin::Livro& l) {
+        fin::quitaParcela(l, rcv, outra[0], quitacao(parcelaDe(rcv, outra[0]), Meio::Conta, 40), av);
+    }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, outra[0], av, HOJE); }));
+    EXPECT_TRUE(av.pagoEmConjunto.isEmpty()) << av.pagoEmConjunto.toStdString();
+    EXPECT_DOUBLE_EQ(saldoConta(1), 1250);
 }
 
 TEST_F(Gravacao, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) {
@@ -339,6 +351,64 @@ TEST_F(Gravacao, CommissionBaseIsTheInstalmentAsCreatedWithSurchargeAndDiscount)
         fin::quitaParcela(l, s, q.codigo, quitacao(parcelaDe(s, q.codigo), Meio::Dinheiro, 50), av);
     }));
     EXPECT_EQ(situComissao(q.codigo), "P");
+}
+
+// Release and cancellation move a commission only while its stored base is
+// the instalment's base computed as at creation: value + surcharge - discount
+// for an instalment entered here, the value for a sale's ("B").
+TEST_F(Gravacao, CommissionMovesOnlyWhileTheBaseAsCreatedStands) {
+    const fin::Lado& s = fin::RECEBER();
+    enum Acao { Quitar, Varias, Cancelar };
+    struct Caso {
+        const char* nome;
+        const char* mod;
+        double acre, desc;  // as the instalment stands now (value 100, commission base 100)
+        Acao acao;
+        double descontoVarias;
+        const char* situ;
+    };
+    const Caso casos[] = {
+        {"unchanged, surcharge and discount cancel out", "C", 5, 5, Quitar, 0, "A"},
+        {"discount taken away, value still the base", "C", 5, 0, Quitar, 0, "P"},
+        {"discount given later, settled with others", "C", 0, 10, Varias, 0, "P"},
+        {"unchanged, the settlement's own discount", "C", 0, 0, Varias, 10, "A"},
+        {"discount taken away, cancelled", "C", 5, 0, Cancelar, 0, "P"},
+        {"sale's instalment with a discount given later", "B", 0, 10, Quitar, 0, "A"},
+        {"sale's instalment cancelled", "B", 0, 10, Cancelar, 0, "C"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString codigo = cod(++n);
+        Parcela p;
+        p.codigo = codigo;
+        p.venc = QDate(2024, 2, 10);
+        p.valor = 100;
+        p.acre = c.acre;
+        p.desc = c.desc;
+        parcela("REC", "REC_CodCli", p,
+                {{"REC_Mod", c.mod}, {"REC_CodVen", "0001"}, {"REC_ComiP", 5.0}, {"REC_ComiR", 5.0}});
+        linha("CCV", {{"CCV_CodInt", double(n)},
+                      {"CCV_CodVen", "0001"},
+                      {"CCV_Doc", codigo},
+                      {"CCV_OP", c.mod},
+                      {"CCV_Situ", "P"},
+                      {"CCV_Valor", 5.0},
+                      {"CCV_ValorT", 100.0}});
+        const double saldo = 100 + c.acre - c.desc;
+        ok(roda([&](fin::Livro& l) {
+            if (c.acao == Quitar)
+                fin::quitaParcela(l, s, codigo, quitacao(parcelaDe(s, codigo), Meio::Dinheiro, 10), av);
+            else if (c.acao == Varias)
+                fin::quitaVarias(l, s, "000001", {codigo}, c.descontoVarias,
+                                 pagamento(Meio::Dinheiro, saldo - c.descontoVarias), av);
+            else
+                fin::cancelaParcela(l, s, codigo, av, HOJE);
+        }));
+        engine::Table* t = acha("CCV", 7, codigo + c.mod);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->str("CCV_Situ").trimmed(), c.situ);
+    }
 }
 
 TEST_F(Gravacao, NewInstalmentPaidAtEntryAndPlanThatDoesNotAddUp) {

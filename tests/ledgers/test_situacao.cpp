@@ -34,6 +34,7 @@ protected:
         rec(QDate(), 3);                               // no due date: owed now
         rec(hoje.addDays(-5), 50, 50);                 // settled
         rec(hoje.addDays(-5), 40, 0, "S");             // cancelled
+        rec(hoje.addDays(-3), 7, 0, "");               // blank flag: only "S" is cancelled
         rec(hoje.addDays(2), 10, 15);                  // over-received
         rec(hoje.addDays(-9), 999, 0, "N", "000003");  // another customer
         cheque(cod(1), "000001", 45.5, "A");
@@ -70,10 +71,10 @@ TEST_F(Situacao, FiguresOfAHandMadeLedgerThenCleared) {
     f11();
     EXPECT_EQ(depois["CLI_Codigo"].toString(), "000001");
     EXPECT_EQ(depois["CLI_Nome"].toString().trimmed(), "MARIA DAS DORES");
-    EXPECT_DOUBLE_EQ(depois["ATRASO"].toDouble(), 73);  // 70 + the one without a due date
+    EXPECT_DOUBLE_EQ(depois["ATRASO"].toDouble(), 80);  // 70 + the one without a due date + blank flag
     EXPECT_DOUBLE_EQ(depois["EMDIA"].toDouble(), 105);  // 80 + 20 + 5 (after 2090)
     EXPECT_DOUBLE_EQ(depois["CHEQUES"].toDouble(), 45.5);
-    EXPECT_DOUBLE_EQ(depois["TOTAL"].toDouble(), 223.5);
+    EXPECT_DOUBLE_EQ(depois["TOTAL"].toDouble(), 230.5);
     EXPECT_EQ(depois["VOLTOU"].toString().trimmed(), "Não");
     EXPECT_TRUE(limpo["CLI_Codigo"].toString().trimmed().isEmpty());
     for (const char* id : {"ATRASO", "EMDIA", "CHEQUES", "TOTAL"})

@@ -244,17 +244,25 @@ TEST_F(Atualizacao, InterrompidaERetomadaDaOMesmoResultado) {
     EXPECT_GT(pontos, 20);
 }
 
-TEST_F(Atualizacao, VersoesRecusadas) {
+// Versions not in the list of releases: an older one is stamped with this
+// program's version and nothing else changes; a newer or unreadable one stops
+// the start and leaves the data alone.
+TEST_F(Atualizacao, VersoesForaDaLista) {
     struct Caso {
         const char* versao;
         bool comDados;
-        const char* trecho;
+        const char* trecho;  // nullptr: accepted
     };
     const Caso casos[] = {
-        {"4.1.0-01012018", false, "não reconhece"},  // newer
-        {"texto qualquer", true, "não reconhece"},   // unknown
+        {"4.0.2-10112016", true, nullptr},           // between the last release listed and this one
+        {"3.0.16-01062015", false, nullptr},         // another older one
+        {"4.1.0-01012018", false, "mais nova"},      // newer
+        {"4.0.3-01012017", true, "mais nova"},       // same number, later
+        {"texto qualquer", true, "não reconhece"},   // unreadable
+        {"4.0.2-31022016", false, "não reconhece"},  // no such date
     };
     for (const Caso& c : casos) {
+        SCOPED_TRACE(c.versao);
         const QString p = pasta(QString::fromLatin1(c.versao).replace(u' ', u'_'));
         antigos::criaConjunto(p, u"3.0.15-09042015"_s);
         if (c.comDados) antigos::povoa(p);
@@ -265,11 +273,23 @@ TEST_F(Atualizacao, VersoesRecusadas) {
             v->setValue(u"VERSAO"_s, QString::fromLatin1(c.versao));
             v->commit();
         }
+        QMap<QString, QByteArray> antes = conteudo(p);
+        antes.remove(u"VERSAO.DBF"_s);
         script->clear();
-        EXPECT_THROW(atualiza(p), kit::ProgramEnd);
-        ASSERT_EQ(script->messages().size(), 1);
-        EXPECT_TRUE(script->messages()[0].text.contains(QString::fromUtf8(c.trecho)));
-        EXPECT_EQ(versao(p), QString::fromLatin1(c.versao));
+        if (c.trecho) {
+            EXPECT_THROW(atualiza(p), kit::ProgramEnd);
+            ASSERT_EQ(script->messages().size(), 1);
+            EXPECT_TRUE(script->messages()[0].text.contains(QString::fromUtf8(c.trecho)))
+                << script->messages()[0].text.toStdString();
+            EXPECT_EQ(versao(p), QString::fromLatin1(c.versao));
+        } else {
+            EXPECT_TRUE(atualiza(p));  // the start then says "Versão Atualizada com Sucesso"
+            EXPECT_TRUE(script->messages().isEmpty());
+            EXPECT_EQ(versao(p), AMB().CVERSAO);
+        }
+        QMap<QString, QByteArray> depois = conteudo(p);
+        depois.remove(u"VERSAO.DBF"_s);
+        EXPECT_TRUE(depois == antes);
     }
 }
 

@@ -1,6 +1,10 @@
 // Product register: typed codes, price and margin, barcodes, re-pricing,
 // deletion checks and the F12 query.
+#include <QFile>
+
 #include "common/digitos.h"
+#include "data/arquivos.h"
+#include "data/catalogo.h"
 #include "fixture.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
@@ -15,6 +19,28 @@ QVariantMap produto(const QString& codigo, const QString& desc, double custo, do
             {"PRO_PVenda", venda},
             {"PRO_CodGRU", grupo},
             {"PRO_AI", ai}};
+}
+
+// The stored text of one field in every row of a table's file, as another
+// program reads it.
+QStringList textoGravado(const QString& alias, const QString& campo) {
+    QFile f(engine::Table::resolvePath(CAMINHO_TABELA(*tabelaPorAlias(alias))));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray b = f.readAll();
+    auto u16 = [&b](int i) { return int(uchar(b[i])) | int(uchar(b[i + 1])) << 8; };
+    const int cabecalho = u16(8), largura = u16(10);
+    int pos = 1, tam = 0;
+    for (int d = 32; d + 32 <= cabecalho && b[d] != '\r'; d += 32) {
+        tam = uchar(b[d + 16]);
+        if (QString::fromLatin1(b.mid(d, 11)).section(QChar(0), 0, 0).compare(campo, Qt::CaseInsensitive) ==
+            0)
+            break;
+        pos += tam;
+    }
+    QStringList r;
+    for (int o = cabecalho; o + largura <= b.size(); o += largura)
+        r << QString::fromLatin1(b.mid(o + pos, tam));
+    return r;
 }
 
 }  // namespace
@@ -70,6 +96,9 @@ TEST_F(Produtos, PrecoEMargemSeRecalculamEOCodigoDigitadoFicaAlinhado) {
     EXPECT_EQ(t.str("PRO_AI"), "A");
     EXPECT_DOUBLE_EQ(t.num("PRO_Quant"), 0.0);
     EXPECT_TRUE(acha("PRO", 1, "       012"));
+    CLOSE_ALL();
+    // A new product's stock is written as 0, not left blank.
+    EXPECT_EQ(textoGravado("PRO", "PRO_Quant"), QStringList(2, "         0.000"));
 }
 
 TEST_F(Produtos, MargemDeCustoEPreco) {

@@ -91,6 +91,113 @@ TEST_F(OrdensDeServico, ValorZeroNaoEscreveCaixaNemComissao) {
     EXPECT_EQ(linhas("FLU") + linhas("CCV"), 0);
 }
 
+// A cash document of 0 (a 100 % discount): a sale records it in the cash
+// book and its cancellation the reversal, both of 0; a service order writes
+// no row at finalisation and the reversal of 0 at cancellation. A write
+// failing anywhere in the cancellation leaves the document finalised.
+TEST_F(OrdensDeServico, DocumentoAVistaDeValorZero) {
+    struct Caso {
+        bool venda;
+        QStringList finalizado, cancelado;  // "dc valor texto" of the document's cash rows
+    };
+    const Caso casos[] = {
+        {true,
+         {"C 0 Venda a Vista:0000000001"},
+         {"C 0 Venda a Vista:0000000001", "D 0 Cancelamento de Venda a Vista:0000000001"}},
+        {false, {}, {"D 0 Cancelamento de O.S. a Vista:0000000001"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.venda);
+        const doc::Perfil& perfil = c.venda ? P() : OS();
+        const QString tipo = c.venda ? "V" : "S";
+        auto caixa = [&](const QString& codigo) {
+            QStringList r;
+            engine::Table& t = T("FLU");
+            t.clearScope();
+            t.setOrder(0);
+            for (t.goTop(); !t.eof(); t.skip())
+                if (t.str("FLU_Doc").trimmed() == codigo && t.str("FLU_Tipo") == tipo)
+                    r << t.str("FLU_DC") + " " + QString::number(t.num("FLU_Valor")) + " " +
+                             t.str("FLU_Refer").trimmed();
+            return r;
+        };
+        QString codigo;
+        doc::Pedido p;
+        if (c.venda) {
+            codigo = venda({{"2", 2, 50}});
+            p = pedido("V", 100);
+            p.desconto = 100;
+        } else {
+            codigo = padrao();
+            p = pedidoOS("V");
+            p.desconto = 100;
+            p.descontoS = 100;
+            p.percentualS = true;
+        }
+        doc::Relato rel0;
+        ASSERT_TRUE(doc::finaliza(perfil, codigo, p, rel0).ok);
+        EXPECT_EQ(caixa(codigo), c.finalizado);
+        int n = 1;
+        for (;; ++n) {
+            doc::Relato rel;
+            engine::injectWriteFailure(n);
+            const bool ok = doc::cancela(perfil, codigo, rel).ok;
+            engine::injectWriteFailure(0);
+            if (ok) break;
+            ASSERT_LT(n, 40);
+            EXPECT_EQ(caixa(codigo), c.finalizado) << n;
+            T("VB").setOrder(1);
+            ASSERT_TRUE(T("VB").seek(tipo + codigo));
+            EXPECT_EQ(T("VB").str("VB_Situ"), "F") << n;
+        }
+        EXPECT_GT(n, 2);
+        EXPECT_EQ(caixa(codigo), c.cancelado);
+        EXPECT_EQ(linhas("CCV"), 0);
+    }
+}
+
+// Cancelling an instalment received in cash gives the money back to the
+// customer its row names: a service order's instalment's own customer
+// (REC_CodCli), a sale's customer for a sale.
+TEST_F(OrdensDeServico, CancelamentoDeParcelaRecebidaDevolveAoClienteCerto) {
+    linha("CLI", {{"CLI_Codigo", "000002"}, {"CLI_Nome", "CLIENTE DOIS"}, {"CLI_AI", "A"}});
+    struct Caso {
+        bool venda;
+        const char* cliente;  // FLU_CodCli of "Cancelamento de Conta a Receber:"
+    };
+    for (const Caso& c : {Caso{true, "000001"}, Caso{false, "000002"}}) {
+        SCOPED_TRACE(c.venda);
+        const doc::Perfil& perfil = c.venda ? P() : OS();
+        const QString codigo = c.venda ? venda({{"2", 2, 50}}) : padrao();
+        doc::Pedido p = c.venda ? pedido("P", 100) : pedidoOS("P");
+        p.parcelas = 2;
+        QString erro;
+        p.plano = doc::geraParcelas(p, erro);
+        doc::Relato rel0;
+        ASSERT_TRUE(doc::finaliza(perfil, codigo, p, rel0).ok);
+        const QString cr = p.plano[0].codigo;
+        // The instalment passed to another customer, then received in cash.
+        muda("REC", 1, cr, "REC_CodCli", "000002");
+        fin::Avisos av;
+        fin::Quitacao q;
+        q.valor = p.plano[0].valor;
+        q.pag.valor = 10;
+        q.pag.data = QDate(2016, 2, 1);
+        ASSERT_TRUE(
+            fin::executaLivro([&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), cr, q, av); }, av)
+                .ok);
+        doc::Relato rel;
+        ASSERT_TRUE(doc::cancela(perfil, codigo, rel, QDate(2016, 2, 2)).ok);
+        EXPECT_EQ(linhas("FLU",
+                         [&](engine::Table& t) {
+                             return t.str("FLU_Refer").trimmed().endsWith(":" + cr) &&
+                                    t.str("FLU_Refer").startsWith("Cancelamento de Conta a Receber:") &&
+                                    t.str("FLU_CodCli") == c.cliente;
+                         }),
+                  1);
+    }
+}
+
 TEST_F(OrdensDeServico, DescontosRecusados) {
     const QString o = padrao();
     AMB().AMB_DESCMAXSNPOS = "S";

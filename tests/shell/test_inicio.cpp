@@ -9,10 +9,10 @@
 #include "kit/dialog.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
-#include "support/pasta.h"
 #include "shell/configini.h"
 #include "shell/unicacopia.h"
 #include "shell/vokr.h"
+#include "support/pasta.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,6 +39,32 @@ protected:
     void TearDown() override {
         LIBERA_UNICA_COPIA();
         PastaPrograma::TearDown();
+    }
+
+    // The tables, one active user "ZE" with password "123" (code 0001) and
+    // the switches of C000 as given (already stored forms).
+    void tabelasComUsuario(const QString& c1, const QString& c2, const QString& c3) {
+        CRIA_ARQUIVOS(nullptr);
+        engine::Table& c00 = abre(u"C00"_s);
+        c00.goTop();
+        ASSERT_TRUE(c00.lock());
+        c00.setValue(u"C_1"_s, c1);
+        c00.setValue(u"C_2"_s, c2);
+        c00.setValue(u"C_3"_s, c3);
+        c00.unlock();
+        linha(u"USU"_s, {{u"USU_Codigo"_s, u"0001"_s},
+                         {u"USU_Login"_s, u"ZE"_s},
+                         {u"USU_Senha"_s, u"123"_s},
+                         {u"USU_AI"_s, u"A"_s}});
+        CLOSE_ALL();
+    }
+
+    void entraComoZe() {
+        script->onDialog(u"fLogin"_s, [](kit::Dialog& d) {
+            d.enter(u"Login"_s, u"ZE"_s);
+            d.enter(u"Senha"_s, u"123"_s);
+            d.press(u"Confirmar"_s);
+        });
     }
 };
 
@@ -79,32 +105,15 @@ TEST_F(Partida, FirstStartCreatesSettingsAndTablesAndASecondStartReadsTheSame) {
 }
 
 TEST_F(Partida, HeaderLinesAndSwitchesComeFromTheSharedTables) {
-    CRIA_ARQUIVOS(nullptr);
-    OPEN_FILES({u"CAB"_s, u"C00"_s});
-    engine::Table& cab = engine::areas().area(u"CAB"_s);
+    const QString frase = FRASE_CHAVE();
+    // C_2 blank is unreadable: it counts as on.
+    tabelasComUsuario(CIFRA_CHAVE(u"Yes"_s, frase), QString(), CIFRA_CHAVE(u"No"_s, frase));
+    engine::Table& cab = abre(u"CAB"_s);
     cab.goTop();
     ASSERT_TRUE(cab.lock());
     cab.setValue(u"CAB_800"_s, u"LOJA DO ZE"_s);
     cab.setValue(u"CAB_484"_s, u"FIM"_s);
     cab.unlock();
-    engine::Table& c00 = engine::areas().area(u"C00"_s);
-    c00.goTop();
-    ASSERT_TRUE(c00.lock());
-    const QString frase = FRASE_CHAVE();
-    c00.setValue(u"C_1"_s, CIFRA_CHAVE(u"Yes"_s, frase));
-    c00.setValue(u"C_2"_s, QString());  // unreadable: counts as on
-    c00.setValue(u"C_3"_s, CIFRA_CHAVE(u"No"_s, frase));
-    c00.unlock();
-    CLOSE_ALL();
-
-    OPEN_FILES({u"USU"_s});
-    engine::Table& usu = engine::areas().area(u"USU"_s);
-    ASSERT_TRUE(usu.append());
-    usu.setValue(u"USU_Codigo"_s, u"0001"_s);
-    usu.setValue(u"USU_Login"_s, u"ZE"_s);
-    usu.setValue(u"USU_Senha"_s, u"123"_s);
-    usu.setValue(u"USU_AI"_s, u"A"_s);
-    usu.unlock();
     CLOSE_ALL();
 
     // Login is on: leaving the login box ends the start before the window.
@@ -112,19 +121,38 @@ TEST_F(Partida, HeaderLinesAndSwitchesComeFromTheSharedTables) {
     EXPECT_THROW(MAIN(false), kit::ProgramEnd);
     EXPECT_EQ(AMB().AMB_CODUSU, u"    "_s);
 
-    int logins = 0;
-    script->onDialog(u"fLogin"_s, [&](kit::Dialog& d) {
-        ++logins;
-        d.enter(u"Login"_s, u"ZE"_s);
-        d.enter(u"Senha"_s, u"123"_s);
-        d.press(u"Confirmar"_s);
-    });
+    entraComoZe();
     ASSERT_EQ(MAIN(false), 0);
     const Ambiente& a = AMB();
     EXPECT_TRUE(a.AMB_CABEC800.startsWith(u"LOJA DO ZE"_s));
     EXPECT_TRUE(a.AMB_CABEC484.startsWith(u"FIM"_s));
     EXPECT_EQ(a.AMB_LOGINSN + a.AMB_PERSN + a.AMB_LOGSN, u"SSN"_s);
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(script->dialogNames().count(u"fLogin"_s), 2);
+    EXPECT_EQ(a.AMB_CODUSU, u"0001"_s);
+}
+
+// A C000 the engine cannot read: the error box answered to go on still
+// leaves every switch on, so nobody gets past the login box unsigned.
+TEST_F(Partida, AnUnreadableSwitchRowStillAsksForTheLogin) {
+    const QString frase = FRASE_CHAVE();
+    tabelasComUsuario(CIFRA_CHAVE(u"No"_s, frase), CIFRA_CHAVE(u"Nao"_s, frase), CIFRA_CHAVE(u"No"_s, frase));
+    grava(u"C000.DBF"_s, QByteArrayLiteral("\x8b\x1f\xfe\x00\x7f\xff\x10\x42"));
+
+    script->errorChoice(kit::ErrorChoice::Default);
+    script->onDialogOnce(u"fLogin"_s, [](kit::Dialog& d) { d.press(u"Fechar"_s); });
+    EXPECT_THROW(MAIN(false), kit::ProgramEnd);
+    EXPECT_TRUE(script->messageTexts().value(0).startsWith(u"A tabela C000.DBF está danificada"_s));
+    ASSERT_EQ(script->errorBoxes().size(), 1);
+    EXPECT_TRUE(script->errorBoxes()[0].description.endsWith(u"C000.DBF"_s));
+    EXPECT_EQ(AMB().AMB_CODUSU, u"    "_s);
+
+    resetAMB();
+    script->clear();
+    script->errorChoice(kit::ErrorChoice::Default);
+    entraComoZe();
+    ASSERT_EQ(MAIN(false), 0);
+    const Ambiente& a = AMB();
+    EXPECT_EQ(a.AMB_LOGINSN + a.AMB_PERSN + a.AMB_LOGSN, u"SSS"_s);
     EXPECT_EQ(a.AMB_CODUSU, u"0001"_s);
 }
 
@@ -167,18 +195,91 @@ TEST_F(Partida, SecondCopyIsRefusedWhileTheFirstRunsAndAllowedAfterItWasKilled) 
     EXPECT_TRUE(QFile::exists(arquivo(u"config.ini"_s)));
 }
 
-TEST_F(Partida, F12AndF11CallTheProductQueryAndTheCustomerSituation) {
+class TeclasGlobais : public Partida {
+protected:
+    void SetUp() override {
+        Partida::SetUp();
+        REGISTRA_ROTINA(u"BUSCA_PRO"_s, [this](const QVariantList& a) {
+            chamadas << u"BUSCA_PRO:"_s + a.value(0).toString();
+            return QVariant();
+        });
+        REGISTRA_ROTINA(u"SITUACAOFINANCEIRACLI"_s, [this](const QVariantList&) {
+            chamadas << u"SITUACAOFINANCEIRACLI"_s;
+            return QVariant();
+        });
+    }
+    void TearDown() override {
+        REGISTRA_ROTINA(u"BUSCA_PRO"_s, {});
+        REGISTRA_ROTINA(u"SITUACAOFINANCEIRACLI"_s, {});
+        Partida::TearDown();
+    }
     QStringList chamadas;
-    REGISTRA_ROTINA(u"BUSCA_PRO"_s, [&](const QVariantList& a) {
-        chamadas << u"BUSCA_PRO:"_s + a.value(0).toString();
-        return QVariant();
-    });
-    REGISTRA_ROTINA(u"SITUACAOFINANCEIRACLI"_s, [&](const QVariantList&) {
-        chamadas << u"SITUACAOFINANCEIRACLI"_s;
-        return QVariant();
-    });
+};
+
+TEST_F(TeclasGlobais, F12AndF11CallTheProductQueryAndTheCustomerSituation) {
     ASSERT_EQ(MAIN(false), 0);
     EXPECT_TRUE(kit::runAppHotKey(Qt::Key_F12));
     EXPECT_TRUE(kit::runAppHotKey(Qt::Key_F11));
     EXPECT_EQ(chamadas, (QStringList{u"BUSCA_PRO:Consulta F12"_s, u"SITUACAOFINANCEIRACLI"_s}));
+}
+
+// With login on, the login box passes F11 and F12 on: they open nothing
+// until a user has signed in.
+TEST_F(TeclasGlobais, F12AndF11OpenNothingBeforeTheLogin) {
+    const QString frase = FRASE_CHAVE();
+    tabelasComUsuario(CIFRA_CHAVE(u"Yes"_s, frase), CIFRA_CHAVE(u"Nao"_s, frase),
+                      CIFRA_CHAVE(u"No"_s, frase));
+    auto teclas = [](kit::Dialog& d) {
+        d.key(Qt::Key_F12);
+        d.key(Qt::Key_F11);
+    };
+    script->onDialogOnce(u"fLogin"_s, [&](kit::Dialog& d) {
+        teclas(d);
+        d.press(u"Fechar"_s);
+    });
+    EXPECT_THROW(MAIN(false), kit::ProgramEnd);
+    kit::runAppHotKey(Qt::Key_F12);  // the program ended without a user
+    EXPECT_TRUE(chamadas.isEmpty());
+
+    resetAMB();
+    script->onDialogOnce(u"fLogin"_s, [&](kit::Dialog& d) {
+        teclas(d);
+        d.enter(u"Login"_s, u"ZE"_s);
+        d.enter(u"Senha"_s, u"123"_s);
+        d.press(u"Confirmar"_s);
+    });
+    ASSERT_EQ(MAIN(false), 0);
+    EXPECT_TRUE(chamadas.isEmpty());
+    kit::runAppHotKey(Qt::Key_F12);
+    kit::runAppHotKey(Qt::Key_F11);
+    EXPECT_EQ(chamadas, (QStringList{u"BUSCA_PRO:Consulta F12"_s, u"SITUACAOFINANCEIRACLI"_s}));
+}
+
+// Tables whose header disagrees with their file are named at start, in
+// plain words, and the start goes on (the backup is restored from the menu).
+TEST_F(Partida, DamagedTablesAreNamedAtStartWithTheAdviceToRestore) {
+    CRIA_ARQUIVOS(nullptr);
+    grava(u"CLI00.DBF"_s, QByteArrayLiteral("\x8b\x1f\xfe\x00\x7f\xff\x10\x42"));
+    QByteArray pro = le(u"PRO00.DBF"_s);
+    pro[4] = char(0x40);  // more rows than the file holds
+    grava(u"PRO00.DBF"_s, pro);
+    grava(u"TRE00.DBF"_s, QByteArrayLiteral("junk"));  // a work table: made anew
+    ASSERT_EQ(MAIN(false), 0);
+    EXPECT_EQ(script->messageTexts(),
+              QStringList{u"As tabelas CLI00.DBF, PRO00.DBF estão danificadas e não podem ser usadas. "
+                          u"Restaure o último backup em Utilitários->Restaura Backup."_s});
+    EXPECT_EQ(script->messages().value(0).title, u"Atenção"_s);
+    EXPECT_EQ(le(u"PRO00.DBF"_s), pro);
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+
+    // One damaged table, named alone.
+    grava(u"PRO00.DBF"_s, pro.left(40));
+    QFile::remove(arquivo(u"CLI00.DBF"_s));
+    QFile::remove(arquivo(u"CLI00.CDX"_s));
+    resetAMB();
+    script->clear();
+    ASSERT_EQ(MAIN(false), 0);
+    EXPECT_EQ(script->messageTexts(),
+              QStringList{u"A tabela PRO00.DBF está danificada e não pode ser usada. "
+                          u"Restaure o último backup em Utilitários->Restaura Backup."_s});
 }

@@ -198,7 +198,7 @@ TEST_F(CamadaEstoque, ReverteEntradaManualERecusaDocumentos) {
     const Reversao venda = est.reverte(2);
     EXPECT_EQ(venda.estado, Reversao::DeDocumento);
     EXPECT_EQ(venda.origem.texto(), u"Venda: 0000000003"_s);
-    EXPECT_EQ(est.reverte(3).origem.tipo, u"Pedido de Compra"_s);
+    EXPECT_EQ(est.origemDe(3).tipo, u"Pedido de Compra"_s);
     EXPECT_EQ(est.reverte(99).estado, Reversao::SemMovimento);
     // Stock 17 at 5.00 (price 7.50): taking back 10 worth 60 leaves 7 at (85 - 60) / 7.
     const Reversao r = est.reverte(1);
@@ -210,4 +210,62 @@ TEST_F(CamadaEstoque, ReverteEntradaManualERecusaDocumentos) {
     EXPECT_EQ(r.resultado.custo, ARRED(25.0 / 7, 2));
     EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 7);
     EXPECT_EQ(diario().size(), 2);
+}
+
+// Rows of a document still in force are left to its cancellation; those of a
+// cancelled document (its cancellation's "R" and "T" rows too) revert like
+// manual ones, since no cancellation can come again.
+TEST_F(CamadaEstoque, ReverteSoRecusaDocumentoEmVigor) {
+    linha(u"VB"_s, {{u"VB_VS"_s, u"V"_s}, {u"VB_Codigo"_s, u"0000000003"_s}, {u"VB_Situ"_s, u"F"_s}});
+    linha(u"VB"_s, {{u"VB_VS"_s, u"V"_s}, {u"VB_Codigo"_s, u"0000000004"_s}, {u"VB_Situ"_s, u"C"_s}});
+    linha(u"VB"_s, {{u"VB_VS"_s, u"S"_s}, {u"VB_Codigo"_s, u"0000000004"_s}, {u"VB_Situ"_s, u"A"_s}});
+    linha(u"VB"_s, {{u"VB_VS"_s, u"S"_s}, {u"VB_Codigo"_s, u"0000000005"_s}, {u"VB_Situ"_s, u"C"_s}});
+    CLOSE_ALL();
+    struct Caso {
+        const char* nome;
+        Movimento m;
+        Reversao::Estado estado;
+        double estoque;  // product 1 after the revert (10 before)
+    };
+    auto m = [](const char* oper, double q, const char* doc, const char* origem) {
+        return Movimento{u"1"_s,
+                         QString::fromLatin1(oper),
+                         q,
+                         QDate(2026, 3, 4),
+                         QString::fromLatin1(doc),
+                         QString::fromLatin1(origem),
+                         {},
+                         q * 7.5};
+    };
+    const Caso casos[] = {
+        {"venda finalizada", m("S", 2, "0000000003", "V"), Reversao::DeDocumento, 10},
+        {"saída de venda cancelada", m("S", 2, "0000000004", "V"), Reversao::Feita, 12},
+        {"devolução de venda cancelada", m("R", 2, "0000000004", "V"), Reversao::Feita, 8},
+        {"O.S. aberta do mesmo número", m("S", 1, "0000000004", "O"), Reversao::DeDocumento, 10},
+        {"devolução de O.S. cancelada", m("R", 1, "0000000005", "O"), Reversao::Feita, 9},
+        {"estorno de pedido de compra", m("T", 1, "NF", ""), Reversao::Feita, 11},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int reg = move(c.m).registro;
+        // move() changed the stock; put it back to 10 before the revert.
+        {
+            engine::Table& t = T(u"PRO"_s);
+            t.setOrder(1);
+            ASSERT_TRUE(t.seek(u"         1"_s));
+            t.lock();
+            t.setValue(u"PRO_Quant"_s, 10.0);
+            t.commit();
+            t.unlock();
+        }
+        CLOSE_ALL();
+        Reversao r;
+        ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
+                        estq::Estoque est(l);
+                        r = est.reverte(reg);
+                    }).ok);
+        EXPECT_EQ(r.estado, c.estado);
+        EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), c.estoque);
+        CLOSE_ALL();
+    }
 }

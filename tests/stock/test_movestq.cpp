@@ -198,6 +198,61 @@ TEST_F(TelasEstoque, ExcluirEReverter) {
     EXPECT_EQ(linhas(u"MMC"_s), 1);
 }
 
+// Two equal manual entries of one product, only the first with its cash
+// debit: reverting both gives that debit back once, whichever goes first.
+// A write failing anywhere in a revert leaves journal, stock and cash as they were.
+TEST_F(TelasEstoque, ReverterDevolveCadaLinhaDeCaixaUmaVez) {
+    abreMenu({u"PRO"_s, u"MMC"_s, u"FLU"_s});
+    struct Caso {
+        const char* documento;
+        bool primeiroAntes;
+    };
+    const Caso casos[] = {{"", true}, {"NF9", false}};
+    int registro = 0;
+    for (const Caso& c : casos) {
+        DadosMovimento e;
+        e.produto = u"1"_s;
+        e.quantidade = 10;
+        e.valorUnitario = 6;
+        e.data = QDate(2026, 3, 4);
+        e.documento = QString::fromLatin1(c.documento);
+        ASSERT_TRUE(GRAVA_ENT(e));
+        e.caixa = false;
+        ASSERT_TRUE(GRAVA_ENT(e));
+        registro += 2;
+        const QList<int> ordem =
+            c.primeiroAntes ? QList<int>{registro - 1, registro} : QList<int>{registro, registro - 1};
+        for (int reg : ordem) {
+            SCOPED_TRACE(reg);
+            // The first revert of each pair fails at each write in turn until it goes through.
+            const bool falhando = reg == ordem.first();
+            const int diario = linhas(u"MMC"_s), fluxo = linhas(u"FLU"_s);
+            const double estoque = pro(u"1"_s, u"PRO_Quant"_s);
+            int n = falhando ? 1 : 0;
+            for (;; ++n) {
+                script->answer(true);
+                engine::injectWriteFailure(n);
+                const bool ok = EXCLUIR_MOVESTQ(u"Reverter"_s, reg);
+                engine::injectWriteFailure(0);
+                if (ok) break;
+                ASSERT_LT(n, 30);
+                EXPECT_EQ(linhas(u"MMC"_s), diario) << n;
+                EXPECT_EQ(linhas(u"FLU"_s), fluxo) << n;
+                EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), estoque) << n;
+            }
+            if (falhando) EXPECT_GT(n, 1);
+        }
+    }
+    EXPECT_TRUE(script->unexpected().isEmpty());
+    const QString hoje = kit::DTOC(QDate::currentDate());
+    EXPECT_EQ(caixa(), (QStringList{u"D M 60 Entrada Estq.: Cód.Pro.:         1  04/03/2026"_s,
+                                    u"C   60 Manutenção de Mov.Estq, Cód.Pro         1  "_s + hoje,
+                                    u"D M 60 Entrada Estq.: Cód.Pro.:         1 NF9 04/03/2026"_s,
+                                    u"C   60 Manutenção de Mov.Estq, Cód.Pro         1 NF9 "_s + hoje}));
+    EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 10);
+    EXPECT_EQ(linhas(u"MMC"_s), 0);
+}
+
 TEST_F(TelasEstoque, UltimasEntradas) {
     abreMenu({u"PRO"_s, u"MMC"_s, u"FOR"_s, u"FLU"_s});
     linha(u"FOR"_s, {{u"FOR_Codigo"_s, u"000004"_s}, {u"FOR_Razao"_s, u"DISTRIBUIDORA"_s}});
