@@ -7,12 +7,13 @@
 #include "common/parcelas.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/carne.h"
+#include "docscreens/impressao.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
-#include "sales/impressao_venda.h"
 #include "sales/vendas.h"
 
 namespace {
@@ -20,8 +21,8 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
-QString dt(const QDate& d) { return kit::DTOC(d); }
+using tdoc::corta;
+using tdoc::dt;
 
 engine::Table& A(const QString& alias) {
     if (!ISOPEN(alias)) OPEN_FILES({alias});
@@ -34,9 +35,9 @@ const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
 // caller has not), closed again only then.
 const QStringList kTabelas = {"VB", "IVB", "OVB", "REC", "CHE", "CON", "CLI", "VEN", "PRO", "VBF"};
 
-using Linha = impvenda::LinhaProduto;
-using impvenda::pedacos;
-using impvenda::rotulo;
+using Linha = tdoc::LinhaProduto;
+using tdoc::pedacos;
+using tdoc::rotulo;
 
 struct Dados {
     QString codigo;
@@ -46,7 +47,7 @@ struct Dados {
     int nPar = 0;
     QString obs;
     bool temCliente = false;
-    impvenda::Cliente cli;
+    tdoc::Cliente cli;
     QList<Linha> linhas;
     struct Parc {
         QString codigo;
@@ -100,7 +101,7 @@ QString le(const QString& codigo, Dados& d, bool carne) {
     engine::Table& cli = A(QStringLiteral("CLI"));
     cli.clearScope();
     cli.setOrder(1);
-    if (d.temCliente && cli.seek(d.codCli)) d.cli = impvenda::leCliente(cli);
+    if (d.temCliente && cli.seek(d.codCli)) d.cli = tdoc::leCliente(cli);
     engine::Table& con = A(QStringLiteral("CON"));
     con.clearScope();
     con.setOrder(1);
@@ -170,19 +171,13 @@ QString footer(engine::Table& vbf, const QString& campo) {
 }
 
 // One receipt on R (the job already open with its header).
-void corpo(Relatorio& R, const Dados& d, int w) {
+// The sale and its customer.
+void cabecalhoVenda(Relatorio& R, const Dados& d, int w) {
     const Ambiente& a = AMB();
     const bool l80 = w == 80;
     auto linha = [&](const QString& s) { IDADOS(R, s); };
-    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
-    auto sobre = [&](const QString& legenda, const QString& valores) {
-        impvenda::sobre(R, legenda, valores);
-    };
-    auto regra = [&] { impvenda::regra(R, w); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
     const bool soNome = a.AMB_VBSONOME == u"S";
-    const bool local = a.AMB_VBLOCAL == u"S";
-    const QString money = QStringLiteral("@E 999,999,999.99");
-
     // Sale and customer.
     if (l80) {
         sobre(QStringLiteral("Venda:") + QString(10, u' ') + QStringLiteral(" Data:") + QString(16, u' ') +
@@ -191,7 +186,7 @@ void corpo(Relatorio& R, const Dados& d, int w) {
                   QString(10, u' ') + d.codVen + u'/' + d.nomeVen.left(26));
         if (d.temCliente) {
             sobre(QStringLiteral("Cliente:"), QString(8, u' ') + d.codCli + u'/' + d.cli.nome);
-            if (!soNome) impvenda::cliente80(R, d.cli);
+            if (!soNome) tdoc::cliente80(R, d.cli);
         }
     } else {
         const int nome = w == 48 ? 30 : 25;
@@ -208,111 +203,20 @@ void corpo(Relatorio& R, const Dados& d, int w) {
                     linha(QStringLiteral("Cidade:") + d.cli.cid);
                     linha(QStringLiteral("UF:") + d.cli.uf + QStringLiteral(" Cep:") + d.cli.cep);
                 }
-                impvenda::clienteDocumentos(R, d.cli, w);
+                tdoc::clienteDocumentos(R, d.cli, w);
             }
         }
     }
+}
 
-    // Products.
-    regra();
-    const bool duas = a.AMB_CVB12 == u"2";
-    auto cabecalho = [&] {
-        if (l80) {
-            negrito(
-                local
-                    ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    V.Total")
-                    : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
-        } else if (!duas) {
-            negrito(w == 48 ? S("Cód.Prod.  Descrição    Unid.    Quant.  V.Total")
-                            : S("Descrição        Unid.   Quant.  V.Total"));
-        } else if (w == 48) {
-            negrito(local ? S("Cód.Prod.   Descrição             Un. Localiz.  ")
-                          : S("Cód.Prod.   Descrição                      Unid."));
-            negrito(S("     Quantidade    Valor Unitário    Valor Total"));
-        } else {
-            negrito(local ? S("Cód.Prod.   Descrição     Un. Localiz.  ")
-                          : S("Cód.Prod.   Descrição              Unid."));
-            negrito(S("    Quantidade    V. Unit    Valor Total"));
-        }
-    };
-    cabecalho();
-    regra();
-    const double totQuant = impvenda::produtos(R, d.linhas, w, local, duas, cabecalho);
-
-    // How it was paid. At 80 columns the captions are bold with the values
-    // over them, as in the cheque block.
-    const QString n3 = QString::number(d.nPar).rightJustified(3, u'0');
-    auto pares = [&](const QList<QPair<QString, QString>>& p) { impvenda::sobrePares(R, p); };
-    auto juros = [&] {
-        if (d.juros <= 0) return;
-        const QString j = T(d.juros, QStringLiteral("@E 99.99")).trimmed();
-        if (l80)
-            pares({{QStringLiteral("Juros:"), j}, {QStringLiteral(" %"), QString()}});
-        else
-            linha(QStringLiteral("Juros:") + j + QStringLiteral(" %"));
-    };
-    if (d.formaP == u"P") {
-        regra();
-        if (l80)
-            pares({{QStringLiteral("Entrada:R$ "), T(d.entrada, money).trimmed()},
-                   {S(" Número de Parcelas:"), n3}});
-        else
-            linha(QStringLiteral("Entrada:") +
-                  T(d.entrada, w == 48 ? money : QStringLiteral("@E 9,999,999.99")) +
-                  (w == 48 ? S(" Número de Parcelas:") : QStringLiteral(" Nro.de Parcelas:")) + n3);
-        juros();
-        regra();
-        negrito(impvenda::cabecalhoParcelas(w));
-        regra();
-        const int np = int(d.parcelas.size());
-        for (const auto& p : d.parcelas) {
-            const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' +
-                                QString::number(np).rightJustified(3, u'0');
-            if (l80)
-                linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) + QString(8, u' ') +
-                      T(p.valor, money));
-            else
-                linha(p.codigo + u' ' + pos + QString(w == 48 ? 3 : 1, u' ') + dt(p.venc) +
-                      QString(w == 48 ? 3 : 1, u' ') +
-                      T(p.valor, w == 48 ? money : QStringLiteral("@E 999,999.99")));
-        }
-        regra();
-    } else if (d.formaP == u"H") {
-        regra();
-        if (l80)
-            sobre(
-                QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
-                QString(8, u' ') + T(d.entrada, money).trimmed().rightJustified(14) + QString(19, u' ') + n3);
-        else
-            linha(QStringLiteral("Entrada:") +
-                  T(d.entrada, w == 48 ? money : QStringLiteral("@E 99,999,999.99")) +
-                  (w == 48 ? S(" Número de Cheques:") : QStringLiteral(" Nro.de Cheques:")) + n3);
-        regra();
-        negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
-                        : S("Cód.Cheque       Bom Para                  Valor"));
-        regra();
-        for (const auto& c : d.cheques)
-            linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.bomPara) + QString(w == 40 ? 3 : 8, u' ') +
-                  T(c.valor, money));
-        regra();
-    } else if (d.formaP == u"X") {
-        regra();
-        const double vp =
-            ARRED(CALCULA_VBVPARC(d.valorT - d.descPV, d.juros, d.entrada, std::max(1, d.nPar), d.tipoJ));
-        if (l80) {
-            pares({{QStringLiteral("Forma de Pagamento:"), d.codCon + u'/' + d.nomeCon}});
-            if (d.entrada > 0) pares({{QStringLiteral("Entrada:R$ "), T(d.entrada, money).trimmed()}});
-            juros();
-            pares({{QString(), n3}, {QStringLiteral(" parcela(s) de R$ "), T(vp, money).trimmed()}});
-        } else {
-            linha(QStringLiteral("F.Pag.:") + d.codCon + u'/' + d.nomeCon.left(w == 48 ? 36 : 28));
-            if (d.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed());
-            juros();
-            linha(n3 + QStringLiteral(" parcela(s) de R$ ") + T(vp, money).trimmed());
-        }
-        regra();
-    }
-
+// The totals, the notes and footers, the signature and the notice.
+void rodapeVenda(Relatorio& R, const Dados& d, int w, double totQuant) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    const QString money = QStringLiteral("@E 999,999,999.99");
     // Totals.
     const bool quant = a.AMB_TOTQUANTVB == u"S";
     auto total = [&](const char* nome, double v, const QString& pic) {
@@ -393,6 +297,121 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     }
 }
 
+void corpo(Relatorio& R, const Dados& d, int w) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    const bool local = a.AMB_VBLOCAL == u"S";
+    const QString money = QStringLiteral("@E 999,999,999.99");
+
+    cabecalhoVenda(R, d, w);
+
+    // Products.
+    regra();
+    const bool duas = a.AMB_CVB12 == u"2";
+    auto cabecalho = [&] {
+        if (l80) {
+            negrito(
+                local
+                    ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    V.Total")
+                    : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
+        } else if (!duas) {
+            negrito(w == 48 ? S("Cód.Prod.  Descrição    Unid.    Quant.  V.Total")
+                            : S("Descrição        Unid.   Quant.  V.Total"));
+        } else if (w == 48) {
+            negrito(local ? S("Cód.Prod.   Descrição             Un. Localiz.  ")
+                          : S("Cód.Prod.   Descrição                      Unid."));
+            negrito(S("     Quantidade    Valor Unitário    Valor Total"));
+        } else {
+            negrito(local ? S("Cód.Prod.   Descrição     Un. Localiz.  ")
+                          : S("Cód.Prod.   Descrição              Unid."));
+            negrito(S("    Quantidade    V. Unit    Valor Total"));
+        }
+    };
+    cabecalho();
+    regra();
+    const double totQuant = tdoc::produtos(R, d.linhas, w, local, duas, cabecalho);
+
+    // How it was paid. At 80 columns the captions are bold with the values
+    // over them, as in the cheque block.
+    const QString n3 = QString::number(d.nPar).rightJustified(3, u'0');
+    auto pares = [&](const QList<QPair<QString, QString>>& p) { tdoc::sobrePares(R, p); };
+    auto juros = [&] {
+        if (d.juros <= 0) return;
+        const QString j = T(d.juros, QStringLiteral("@E 99.99")).trimmed();
+        if (l80)
+            pares({{QStringLiteral("Juros:"), j}, {QStringLiteral(" %"), QString()}});
+        else
+            linha(QStringLiteral("Juros:") + j + QStringLiteral(" %"));
+    };
+    if (d.formaP == u"P") {
+        regra();
+        if (l80)
+            pares({{QStringLiteral("Entrada:R$ "), T(d.entrada, money).trimmed()},
+                   {S(" Número de Parcelas:"), n3}});
+        else
+            linha(QStringLiteral("Entrada:") +
+                  T(d.entrada, w == 48 ? money : QStringLiteral("@E 9,999,999.99")) +
+                  (w == 48 ? S(" Número de Parcelas:") : QStringLiteral(" Nro.de Parcelas:")) + n3);
+        juros();
+        regra();
+        negrito(tdoc::cabecalhoParcelas(w));
+        regra();
+        const int np = int(d.parcelas.size());
+        for (const auto& p : d.parcelas) {
+            const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' +
+                                QString::number(np).rightJustified(3, u'0');
+            if (l80)
+                linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) + QString(8, u' ') +
+                      T(p.valor, money));
+            else
+                linha(p.codigo + u' ' + pos + QString(w == 48 ? 3 : 1, u' ') + dt(p.venc) +
+                      QString(w == 48 ? 3 : 1, u' ') +
+                      T(p.valor, w == 48 ? money : QStringLiteral("@E 999,999.99")));
+        }
+        regra();
+    } else if (d.formaP == u"H") {
+        regra();
+        if (l80)
+            sobre(
+                QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
+                QString(8, u' ') + T(d.entrada, money).trimmed().rightJustified(14) + QString(19, u' ') + n3);
+        else
+            linha(QStringLiteral("Entrada:") +
+                  T(d.entrada, w == 48 ? money : QStringLiteral("@E 99,999,999.99")) +
+                  (w == 48 ? S(" Número de Cheques:") : QStringLiteral(" Nro.de Cheques:")) + n3);
+        regra();
+        negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
+                        : S("Cód.Cheque       Bom Para                  Valor"));
+        regra();
+        for (const auto& c : d.cheques)
+            linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.bomPara) + QString(w == 40 ? 3 : 8, u' ') +
+                  T(c.valor, money));
+        regra();
+    } else if (d.formaP == u"X") {
+        regra();
+        const double vp =
+            ARRED(CALCULA_VBVPARC(d.valorT - d.descPV, d.juros, d.entrada, std::max(1, d.nPar), d.tipoJ));
+        if (l80) {
+            pares({{QStringLiteral("Forma de Pagamento:"), d.codCon + u'/' + d.nomeCon}});
+            if (d.entrada > 0) pares({{QStringLiteral("Entrada:R$ "), T(d.entrada, money).trimmed()}});
+            juros();
+            pares({{QString(), n3}, {QStringLiteral(" parcela(s) de R$ "), T(vp, money).trimmed()}});
+        } else {
+            linha(QStringLiteral("F.Pag.:") + d.codCon + u'/' + d.nomeCon.left(w == 48 ? 36 : 28));
+            if (d.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed());
+            juros();
+            linha(n3 + QStringLiteral(" parcela(s) de R$ ") + T(vp, money).trimmed());
+        }
+        regra();
+    }
+
+    rodapeVenda(R, d, w, totQuant);
+}
+
 void comprovante(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
     Q_UNUSED(origem);
     AbreSeFechada tabelas(kTabelas);
@@ -407,7 +426,7 @@ void comprovante(int w, const QString& modo, const QString& codigo, const QStrin
     const int n = modo == u"I" ? std::max(1, copias) : 1;
     for (int c = 0; c < n; ++c) {
         Relatorio R;
-        impvenda::cabecalho(R, w, titulo, modo);
+        tdoc::cabecalho(R, w, titulo, modo);
         corpo(R, d, w);
         if (w == 80)
             FINALIZA_RELATORIORAZAO(R, modo, titulo);
@@ -438,15 +457,22 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
     const QString money = QStringLiteral("@E 999,999,999.99");
     const int np = int(d.parcelas.size());
     Relatorio R;
-    impvenda::cabecalho(R, w, titulo, modo, true);
+    tdoc::cabecalho(R, w, titulo, modo, true);
     IDESTAQUE(R, QStringLiteral("Cliente:") + d.codCli + u'/' +
                      (w == 80 ? d.cli.nome : d.cli.nome.left(w == 48 ? 33 : 25)));
     if (w == 80) R.NLIN += (rodape ? 4 : 2) * R.NFATOR;
     IDADOS(R, QString(w, u'_'));
     int blocos = 0;
+    const tdoc::EstiloCanhoto estilo{S("Cód.Venda....:"), S("Observações.:"), true, 25, QString()};
     for (const auto& p : d.parcelas) {
         const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' +
                             QString::number(np).rightJustified(3, u'0');
+        const QString empresa = w == 80   ? a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE
+                                : w == 48 ? a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE
+                                          : a.AMB_NOMEE.left(40);
+        tdoc::Canhoto canhoto{pos,     p.codigo, d.codCli, d.cli.nome, d.codigo, p.venc, T(p.valor, money),
+                              empresa, rodape,   obs1,     obs2};
+        if (w != 80) canhoto.valor = canhoto.valor.trimmed();
         if (w == 80) {
             // Two stubs side by side: the customer's and the shop's.
             const int limite = (R.NPAG == 1 ? 4 : 5) - (rodape ? 1 : 0);
@@ -457,23 +483,9 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
                 R.NPAG++;
                 blocos = 0;
             }
-            IDESTAQUE(R, a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE);
-            // Caption twice in bold, the values of both stubs written over it.
-            auto par = [&](const QString& legenda, const QString& valor) {
-                IDESTAQUE(R, legenda + QString(25, u' ') + QStringLiteral("| ") + legenda);
-                R.NLIN -= R.NFATOR;
-                IDADOS(R, QString(14, u' ') + corta(valor, 25) + QString(16, u' ') + valor);
-            };
-            par(QStringLiteral("Parcela......:"), pos);
-            par(S("Lançamento...:"), p.codigo);
-            par(S("Cód.Cliente..:"), d.codCli);
-            par(QStringLiteral("Nome Cliente.:"), d.cli.nome.left(24));
-            par(QStringLiteral("Vencimento...:"), dt(p.venc));
-            par(S("Cód.Venda....:"), d.codigo);
-            par(QStringLiteral("D.Pagamento..:"), QString());
-            par(QStringLiteral("Valor........:"), T(p.valor, money));
+            tdoc::canhotos80(R, canhoto, estilo);
             if (rodape) {
-                par(S("Observações..:"), obs1.left(25));
+                tdoc::parCarne80(R, S("Observações..:"), obs1.left(25), obs1.left(25), 25, 55);
                 IDESTAQUE(R, QString(39, u' ') + u'|');
                 R.NLIN -= R.NFATOR;
                 IDADOS(R, corta(obs2, 39) + QStringLiteral("  ") + obs2.left(38));
@@ -481,26 +493,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
             IDADOS(R, QString(80, u'_'));
             ++blocos;
         } else {
-            auto canhoto = [&](bool empresa) {
-                if (empresa)
-                    IDADOS(R, w == 48 ? a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE : a.AMB_NOMEE.left(40));
-                IDADOS(R, QStringLiteral("Parcela......:") + pos);
-                IDADOS(R, S("Lançamento...:") + p.codigo);
-                IDADOS(R, S("Cód.Cliente..:") + d.codCli);
-                IDADOS(R, QStringLiteral("Nome Cliente.:") + d.cli.nome.left(w == 48 ? 34 : 26));
-                IDADOS(R, QStringLiteral("Vencimento...:") + dt(p.venc));
-                IDADOS(R, S("Cód.Venda....:") + d.codigo);
-                IDADOS(R, QStringLiteral("D.Pagamento..:"));
-                IDADOS(R, QStringLiteral("Valor........:") + T(p.valor, money).trimmed());
-                if (rodape) {
-                    IDADOS(R, (w == 48 ? S("Observações..:") : S("Observações.:")) + obs1);
-                    IDADOS(R, obs2);
-                }
-            };
-            canhoto(true);
-            IDESTAQUE(R, QString(w, u'='));
-            canhoto(false);
-            IDESTAQUE(R, QString(w, u'_'));
+            tdoc::canhotos(R, w, canhoto, estilo);
         }
     }
     if (w == 80) {

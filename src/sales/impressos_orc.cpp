@@ -8,11 +8,11 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/impressao.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
-#include "sales/impressao_venda.h"
 #include "sales/orcamentos.h"
 #include "sales/orcamentos_telas.h"
 
@@ -22,7 +22,7 @@ const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
+using tdoc::corta;
 
 struct Modelo {
     const orc::Tipo* tipo;
@@ -30,16 +30,16 @@ struct Modelo {
     QString naoAchou, transformado, cancelado, semLinhas;  // refusals
 };
 
-using LinhaImp = impvenda::LinhaProduto;
-using impvenda::pedacos;
-using impvenda::rotulo;
+using LinhaImp = tdoc::LinhaProduto;
+using tdoc::pedacos;
+using tdoc::rotulo;
 
 struct Dados {
     QString codigo, codCli, codVen, nomeVen, obs;
     QDate data, prazo;
     double total = 0;
     bool temCliente = false;
-    impvenda::Cliente cli;
+    tdoc::Cliente cli;
     QList<LinhaImp> linhas;
 };
 
@@ -65,7 +65,7 @@ QString le(const Modelo& m, AbreSeFechada& tab, const QString& codigo, Dados& d)
     engine::Table& cli = tab[QStringLiteral("CLI")];
     cli.clearScope();
     cli.setOrder(1);
-    if (d.temCliente && cli.seek(d.codCli)) d.cli = impvenda::leCliente(cli);
+    if (d.temCliente && cli.seek(d.codCli)) d.cli = tdoc::leCliente(cli);
     engine::Table& it = tab[t.linha];
     engine::Table& pro = tab[QStringLiteral("PRO")];
     it.clearScope();
@@ -97,10 +97,8 @@ void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
     const bool vco = m.tipo->consignada;
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
-    auto sobre = [&](const QString& legenda, const QString& valores) {
-        impvenda::sobre(R, legenda, valores);
-    };
-    auto regra = [&] { impvenda::regra(R, w); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
+    auto regra = [&] { tdoc::regra(R, w); };
     const bool local = vco ? a.AMB_VCOLOCAL == u"S" : a.AMB_ORCLOCAL == u"S";
     const bool duas = (vco ? a.AMB_CVCO12 : a.AMB_CORC12) == u"2";
     const QString dt = kit::DTOC(d.data), pz = kit::DTOC(d.prazo);
@@ -120,7 +118,7 @@ void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
         }
         if (d.temCliente) {
             sobre(S("Cliente:") + QString(6, u' ') + u'/', QString(8, u' ') + d.codCli + u' ' + d.cli.nome);
-            impvenda::cliente80(R, d.cli);
+            tdoc::cliente80(R, d.cli);
         }
     } else {
         const int nome = w == 48 ? 30 : 25;
@@ -133,7 +131,7 @@ void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
         linha(S("Vendedor:") + d.codVen + u'/' + d.nomeVen.left(nome));
         if (d.temCliente) {
             linha(S("Cliente:") + d.codCli + u'/' + d.cli.nome.left(nome));
-            impvenda::clienteDocumentos(R, d.cli, w);
+            tdoc::clienteDocumentos(R, d.cli, w);
         }
     }
 
@@ -166,7 +164,7 @@ void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
     };
     cabecalho();
     regra();
-    const double totQuant = impvenda::produtos(R, d.linhas, w, local, duas, cabecalho);
+    const double totQuant = tdoc::produtos(R, d.linhas, w, local, duas, cabecalho);
 
     // Totals.
     regra();
@@ -226,7 +224,7 @@ void imprime(const Modelo& m, const QString& modo, const QString& codigo, const 
     const int n = modo == u"I" ? std::max(1, copias) : 1;
     for (int c = 0; c < n; ++c) {
         Relatorio R;
-        impvenda::cabecalho(R, m.w, titulo, modo);
+        tdoc::cabecalho(R, m.w, titulo, modo);
         corpo(R, m, tab, d);
         if (m.w == 80)
             FINALIZA_RELATORIORAZAO(R, modo, titulo);

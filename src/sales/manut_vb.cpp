@@ -11,6 +11,10 @@
 #include "common/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/dialogo.h"
+#include "docscreens/linhas.h"
+#include "docscreens/manutencao.h"
+#include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
 #include "finance/telafiltro.h"
@@ -19,8 +23,6 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
-#include "sales/linhas_tela.h"
-#include "sales/tela_documento.h"
 #include "sales/vendas.h"
 
 namespace {
@@ -42,60 +44,35 @@ auto campo(const char* c) {
 // ---------------------------------------------------------------------------
 // The sale dialog
 
-using TelaVenda = telas::Estado;
-using telas::codigoDe;
+using TelaVenda = tdoc::Estado;
+using tdoc::codigoDe;
 
-void apontaLinhas(kit::Dialog& d, const QString& codigo) { telas::apontaLinhas(d, P(), codigo); }
+void apontaLinhas(kit::Dialog& d, const QString& codigo) { tdoc::apontaLinhas(d, P(), codigo); }
 
 bool focoCodBar() { return AMB().AMB_FOCOCODBARVB == u"S"; }
 QString campoFoco() { return focoCodBar() ? QStringLiteral("cCodBar") : QStringLiteral("cCodPro"); }
 bool podeAlterarPreco() { return AMB().AMB_VBALTPRECO == u"S" && PER_USU(QStringLiteral("6.1"), false); }
 
-const QStringList kCabec = {"VB_Codigo", "VB_Data", "VB_CodCli", "VB_CodVen",
-                            "BuscaCli",  "NovoCli", "Gravar"};
-const QStringList kLinhas = {"cCodPro", "cCodBar", "BuscaPro",  "nQuant",
-                             "Incluir", "Excluir", "Finalizar", "Obs"};
+const QStringList kLinhas = {"cCodPro", "cCodBar",   "BuscaPro", "nQuant", "Incluir",
+                             "Excluir", "Finalizar", "Obs",      "GRID"};
 
-void habilitaCabecalho(kit::Dialog& d, bool on) {
-    for (const QString& id : kCabec)
-        if (d.has(id)) d.setEnabled(id, on);
-}
-void habilitaLinhas(kit::Dialog& d, bool on) {
-    for (const QString& id : kLinhas)
-        if (d.has(id)) d.setEnabled(id, on);
+// Besides the line fields: the price only when it may be changed.
+void habilitaPreco(kit::Dialog& d, bool on) {
     d.setEnabled(QStringLiteral("nValor"), on && podeAlterarPreco());
-    d.setEnabled(QStringLiteral("GRID"), on);
 }
 
-using telalinhas::limpaLinha;
-using telalinhas::preencheProduto;
+using tdoc::limpaLinha;
+using tdoc::preencheProduto;
 
 void mostraTotal(kit::Dialog& d, TelaVenda& s) { d.setValue(QStringLiteral("nTotalVB"), ARRED(s.total)); }
-
-// LIMPAVB: ready for the next new sale.
-void LIMPAVB(kit::Dialog& d, TelaVenda& s) {
-    limpaLinha(d);
-    habilitaLinhas(d, false);
-    habilitaCabecalho(d, true);
-    d.setValue(QStringLiteral("VB_Codigo"), doc::proximoCodigo(P()));
-    d.setValue(QStringLiteral("VB_Data"), QDate::currentDate());
-    for (const char* id : {"VB_CodCli", "NomeCli", "VB_CodVen", "NomeVen"}) d.setValue(id, QString());
-    s.total = 0;
-    s.seq = QStringLiteral("000");
-    s.modo = QStringLiteral("Nova");
-    mostraTotal(d, s);
-    apontaLinhas(d, QString(10, u' '));
-    d.setVisible(QStringLiteral("Situacao"), false);
-    d.setFocusNow(QStringLiteral("VB_Codigo"));
-}
 
 void INC_IVB(kit::Dialog& d, TelaVenda& s);
 
 // PEGA_PROVB: the product on leaving the code or barcode field.
 bool PEGA_PROVB(kit::Dialog& d, TelaVenda& s, const QString& campoId) {
     const bool barras = campoId == u"cCodBar";
-    const telalinhas::Pega p = telalinhas::pegaProduto(d, campoId, AMB().AMB_ESTQMENORVB == u"N");
-    if (p != telalinhas::Pega::Achado) return p == telalinhas::Pega::Vazio;
+    const tdoc::Pega p = tdoc::pegaProduto(d, campoId, AMB().AMB_ESTQMENORVB == u"N");
+    if (p != tdoc::Pega::Achado) return p == tdoc::Pega::Vazio;
     const bool direto = barras ? AMB().AMB_CODBARGDIRETOVB == u"S" : AMB().AMB_CODIGOGDIRETOVB == u"S";
     if (direto) {
         INC_IVB(d, s);
@@ -178,106 +155,13 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
     d.setFocusNow(campoFoco());
 }
 
-void excluiItem(kit::Dialog& d, TelaVenda& s) {
-    engine::Table& ivb = A(QStringLiteral("IVB"));
-    const bool temLinha = s.grid && s.grid->rowCount() > 0 && !ivb.eof();
-    if (!temLinha) {
-        kit::MsgAlert(QStringLiteral("Não existe nada para Excluir"), INFO);
-        return;
-    }
-    const double v = ivb.num(QStringLiteral("IVB_Valor")) * ivb.num(QStringLiteral("IVB_Quant"));
-    bool achou = true;
-    if (!CONFERE(doc::excluiLinha(P(), codigoDe(d), ivb.recNo(), achou))) return;
-    if (!achou) kit::MsgAlert(QStringLiteral("Produto não Encontrado, faça a Reeindexação"), INFO);
-    s.total -= v;
-    mostraTotal(d, s);
-    apontaLinhas(d, codigoDe(d));
-    d.setFocusNow(campoFoco());
-}
-
-void OBS_VB(const QString& codigo, const QString& modo) {
-    telas::observacoes(P(), codigo, modo, QStringLiteral("Observações de Venda"));
-}
-
-void gravaCabecalho(kit::Dialog& d, TelaVenda& s) {
-    if (!telas::gravaCabecalho(
-            d, P(), s,
-            {d.text(QStringLiteral("VB_Codigo")), d.date(QStringLiteral("VB_Data")),
-             d.text(QStringLiteral("VB_CodCli")).trimmed(), d.text(QStringLiteral("VB_CodVen")).trimmed()}))
-        return;
-    habilitaCabecalho(d, false);
-    habilitaLinhas(d, true);
-    d.setFocusNow(campoFoco());
-}
-
-QString situacaoTexto(engine::Table& vb) {
-    return telas::situacao(vb, {QStringLiteral("Venda Cancelada"), QStringLiteral("Venda Não Finalizada"),
-                                QStringLiteral("Venda a Vista"), QStringLiteral("Venda a Prazo"),
-                                QStringLiteral("Venda com Cheques"), QStringLiteral("Venda com Convênio")});
-}
-
-void cancelaVenda(const QString& codigo, filtro::Tela* tela) {
-    telas::cancela(P(), codigo, tela, QStringLiteral("Deseja Cancelar essa Venda ?"),
-                   QStringLiteral("Venda cancelada com sucesso."));
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-
-void DADOS_VB(const QString& modo, filtro::Tela* tela) {
-    QString codigo;
-    if (modo != u"Nova") {
-        // Opening a sale: what is said when it cannot be.
-        static const telas::TextosAbertura textos{
-            QStringLiteral("cancelar uma venda é necessário selecionar a venda que deseja cancelar"),
-            QStringLiteral("consultar uma venda é necessário selecionar a venda que deseja consultar"),
-            QStringLiteral("alterar o cabeçalho de uma venda é necessário selecionar a venda que deseja "
-                           "alterar o cabeçalho"),
-            QStringLiteral("continuar uma venda é necessário selecionar a venda que deseja continuar"),
-            QStringLiteral("Venda não Econtrada"),
-            QStringLiteral("Venda Cancelada, não pode ser continuada !"),
-            QStringLiteral("Venda Finalizada, não pode ser continuada !"),
-            QStringLiteral("Venda já Cancelada, não pode ser cancelada novamente !"),
-            QStringLiteral("Venda Cancelada, não pode Alterar o Cabeçalho !"),
-            QStringLiteral("Venda Finalizada, não pode Alterar o Cabeçalho !")};
-        if (!telas::documentoEscolhido(P(), modo, tela, textos, codigo)) return;
-        if (modo == u"Cancelar") {
-            cancelaVenda(codigo, tela);
-            return;
-        }
-    }
-
-    TelaVenda s;
-    s.modo = modo;
-    s.tela = tela;
-    const QString titulo = modo == u"Consultar"       ? QStringLiteral("Consulta de Venda")
-                           : modo == u"Alterar_Cabec" ? QStringLiteral("Alteração de Cabeçalho")
-                                                      : QStringLiteral("Inclusão de Venda");
-    kit::Dialog d(QStringLiteral("fDados_VB"), titulo);
-    d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label).visible(false);
-    telas::campoCodigo(d, P(), s);
-    d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
-        .value(QDate::currentDate())
-        .required()
-        .sameRow();
-    telalinhas::campoCliente(
-        d, QStringLiteral("VB_CodCli"), QStringLiteral("VB"),
-        QStringLiteral("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."),
-        [](kit::Dialog& dd) {
-            return ATRASOSCLIENTE(dd.text(QStringLiteral("VB_CodCli")), QStringLiteral("VB"));
-        });
-    telalinhas::campoVendedor(d, QStringLiteral("VB_CodVen"), QStringLiteral("VB"),
-                              QStringLiteral("F5 - Busca de um vendedor já cadastrado."));
-    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
-        gravaCabecalho(dd, s);
-    });
-
-    // Lines. A scanner types the barcode and Enter: the check adds the line.
+// The sale's lines block: a product typed (or read by a scanner: its
+// barcode and Enter add the line) with its quantity and price, and the grid.
+void camposLinhas(kit::Dialog& d, TelaVenda& s) {
     d.group(QStringLiteral("Itens"));
-    telalinhas::camposCodigo(d, QStringLiteral("VB"),
-                             QStringLiteral("F5 - Busca de produtos\r\nF4 - Pula para o campo da quantidade"),
-                             [&s](kit::Dialog& dd, const QString& id) { return PEGA_PROVB(dd, s, id); });
+    tdoc::camposCodigo(d, QStringLiteral("VB"),
+                       QStringLiteral("F5 - Busca de produtos\r\nF4 - Pula para o campo da quantidade"),
+                       [&s](kit::Dialog& dd, const QString& id) { return PEGA_PROVB(dd, s, id); });
     d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
     d.field(QStringLiteral("cUnid"), QStringLiteral("Unid."), kit::FieldKind::ReadOnly).width(3).sameRow();
     d.field(QStringLiteral("nEstq"), QStringLiteral("Quant. Em Estq."), kit::FieldKind::Number)
@@ -305,7 +189,7 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         .picture(kMoney)
         .value(0.0)
         .sameRow()
-        .valid(telalinhas::recalculaTotal);
+        .valid(tdoc::recalculaTotal);
     d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
         .readOnly()
         .picture(kMoney)
@@ -314,15 +198,14 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         .hotKey(Qt::Key_F2)
         .action([&s](kit::Dialog& dd) { INC_IVB(dd, s); });
 
-    engine::Table& ivb = A(QStringLiteral("IVB"));
-    kit::Browse& g = d.grid(QStringLiteral("GRID"), ivb);
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), A(QStringLiteral("IVB")));
     s.grid = &g;
     g.column(QStringLiteral("Cód.Produto"), campo("IVB_CodPro"), QString(), 11);
     g.column(
         QStringLiteral("Descrição do Produto"),
         [](engine::Table& t) {
-            return QVariant(telas::nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
-                                          QStringLiteral("PRO_Desc"))
+            return QVariant(tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
+                                         QStringLiteral("PRO_Desc"))
                                 .left(32));
         },
         QString(), 32);
@@ -336,73 +219,69 @@ void DADOS_VB(const QString& modo, filtro::Tela* tela) {
         kMoney, 14);
     if (AMB().AMB_VBLOCAL == u"S")
         g.column(QStringLiteral("Localização"), [](engine::Table& t) {
-            return QVariant(telas::nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
-                                          QStringLiteral("PRO_Local")));
+            return QVariant(tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
+                                         QStringLiteral("PRO_Local")));
         });
-
-    QFont grande;
-    grande.setPointSize(16);
-    grande.setBold(true);
-    d.field(QStringLiteral("nTotalVB"), QStringLiteral("Total"), kit::FieldKind::Number)
-        .readOnly()
-        .picture(kMoney)
-        .font(grande);
-    d.button(QStringLiteral("Excluir"), QStringLiteral("Excluir Item(F3)"))
-        .hotKey(Qt::Key_F3)
-        .action([&s](kit::Dialog& dd) { excluiItem(dd, s); });
-    d.button(QStringLiteral("Finalizar"),
-             modo == u"Consultar" ? QStringLiteral("Forma Pagto.") : QStringLiteral("Finalizar Venda(F9)"))
-        .hotKey(Qt::Key_F9)
-        .action([&s](kit::Dialog& dd) {
-            if (telas::finaliza(dd, s.modo, FORMA_PAGAMENTO)) {
-                LIMPAVB(dd, s);
-                if (s.tela) s.tela->filtra();
-            }
-        });
-    d.button(QStringLiteral("Obs"), QStringLiteral("Observações(F6)"))
-        .hotKey(Qt::Key_F6)
-        .action([&s](kit::Dialog& dd) { OBS_VB(codigoDe(dd), s.modo); });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-
-    d.onInit([&s, codigo, modo](kit::Dialog& dd) {
-        if (modo == u"Nova") {
-            LIMPAVB(dd, s);
-            return;
-        }
-        engine::Table& vb = telas::mostraCabecalho(dd, P(), codigo);
-        const bool finalizada = vb.str(QStringLiteral("VB_Situ")) == u"F";
-        telas::mostraDocumento(dd, P(), s, codigo, modo, situacaoTexto(vb), QStringLiteral("nTotalVB"));
-        limpaLinha(dd);
-        if (modo == u"Continuar") {
-            habilitaCabecalho(dd, false);
-            habilitaLinhas(dd, true);
-            dd.setFocusNow(campoFoco());
-        } else if (modo == u"Consultar") {
-            habilitaCabecalho(dd, false);
-            habilitaLinhas(dd, false);
-            dd.setEnabled(QStringLiteral("GRID"), true);
-            dd.setEnabled(QStringLiteral("Obs"), true);
-            dd.setEnabled(QStringLiteral("Finalizar"), finalizada);
-            dd.setFocusNow(QStringLiteral("Fechar"));
-        } else {  // Alterar_Cabec
-            habilitaLinhas(dd, false);
-            habilitaCabecalho(dd, true);
-            dd.setEnabled(QStringLiteral("VB_Codigo"), false);
-            dd.setFocusNow(QStringLiteral("VB_Data"));
-        }
-    });
-    d.exec();
-    ivb.clearScope();
-    if (tela) tela->filtra();
 }
+
+// The sale dialog's texts and its lines block.
+const tdoc::TelaDados& telaVenda() {
+    static const tdoc::TelaDados x = [] {
+        tdoc::TelaDados t;
+        t.perfil = &P();
+        t.dialogo = QStringLiteral("fDados_VB");
+        t.tituloConsulta = QStringLiteral("Consulta de Venda");
+        t.tituloCabecalho = QStringLiteral("Alteração de Cabeçalho");
+        t.tituloInclusao = QStringLiteral("Inclusão de Venda");
+        // Opening a sale: what is said when it cannot be.
+        t.abertura = {
+            QStringLiteral("cancelar uma venda é necessário selecionar a venda que deseja cancelar"),
+            QStringLiteral("consultar uma venda é necessário selecionar a venda que deseja consultar"),
+            QStringLiteral("alterar o cabeçalho de uma venda é necessário selecionar a venda que deseja "
+                           "alterar o cabeçalho"),
+            QStringLiteral("continuar uma venda é necessário selecionar a venda que deseja continuar"),
+            QStringLiteral("Venda não Econtrada"),
+            QStringLiteral("Venda Cancelada, não pode ser continuada !"),
+            QStringLiteral("Venda Finalizada, não pode ser continuada !"),
+            QStringLiteral("Venda já Cancelada, não pode ser cancelada novamente !"),
+            QStringLiteral("Venda Cancelada, não pode Alterar o Cabeçalho !"),
+            QStringLiteral("Venda Finalizada, não pode Alterar o Cabeçalho !")};
+        t.perguntaCancela = QStringLiteral("Deseja Cancelar essa Venda ?");
+        t.sucessoCancela = QStringLiteral("Venda cancelada com sucesso.");
+        t.tituloObs = QStringLiteral("Observações de Venda");
+        t.situacoes = {QStringLiteral("Venda Cancelada"),   QStringLiteral("Venda Não Finalizada"),
+                       QStringLiteral("Venda a Vista"),     QStringLiteral("Venda a Prazo"),
+                       QStringLiteral("Venda com Cheques"), QStringLiteral("Venda com Convênio")};
+        t.buscaCliente = t.buscaVendedor = t.letras = QStringLiteral("VB");
+        t.dicaCliente =
+            QStringLiteral("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente.");
+        t.dicaVendedor = QStringLiteral("F5 - Busca de um vendedor já cadastrado.");
+        t.campoTotal = QStringLiteral("nTotalVB");
+        t.finalizar = QStringLiteral("Finalizar Venda(F9)");
+        t.finalizarConsulta = QStringLiteral("Forma Pagto.");
+        t.cabecalho = {"VB_Codigo", "VB_Data", "VB_CodCli", "VB_CodVen", "BuscaCli", "NovoCli", "Gravar"};
+        t.linhas = kLinhas;
+        t.situacaoNoTopo = true;
+        t.focoAposExcluir = true;
+        t.formaPagamento = FORMA_PAGAMENTO;
+        t.camposLinhas = camposLinhas;
+        t.habilitaLinhas = habilitaPreco;
+        t.limpaLinha = limpaLinha;
+        t.focoLinhas = campoFoco;
+        return t;
+    }();
+    return x;
+}
+
+}  // namespace
+
+void DADOS_VB(const QString& modo, filtro::Tela* tela) { tdoc::dados(telaVenda(), modo, tela); }
 
 // ---------------------------------------------------------------------------
 // Code change
 
 void ALTERAR_CODVB(filtro::Tela* tela) {
-    telas::alteraCodigo(
+    tdoc::alteraCodigo(
         P(), tela,
         QStringLiteral("É necessário selecionar uma Venda no GRID para alterar o código de uma Venda."),
         QStringLiteral("Altera o Código de uma Venda"));
@@ -411,80 +290,35 @@ void ALTERAR_CODVB(filtro::Tela* tela) {
 // ---------------------------------------------------------------------------
 // The browse screen
 
+namespace {
+
 const filtro::Descricao& descVB() {
     static const filtro::Descricao d = [] {
-        filtro::Descricao x;
-        x.dlg = QStringLiteral("fManut_VB");
-        x.titulo = QStringLiteral("Manutenção de Vendas");
-        x.mestre = QStringLiteral("VB");
-        x.trabalho = QStringLiteral("TVB");
-        x.prefixo = QStringLiteral("V");
-        x.campoSituacao = QStringLiteral("VB_Situ");
-        x.situacoes = {{QStringLiteral("FIN"), QStringLiteral("Finalizadas"), QStringLiteral("F")},
+        tdoc::TelaManut m;
+        m.perfil = &P();
+        m.dlg = QStringLiteral("fManut_VB");
+        m.titulo = QStringLiteral("Manutenção de Vendas");
+        m.situacoes = {{QStringLiteral("FIN"), QStringLiteral("Finalizadas"), QStringLiteral("F")},
                        {QStringLiteral("ABE"), QStringLiteral("Em Aberto"), QStringLiteral("A")},
                        {QStringLiteral("CAN"), QStringLiteral("Canceladas"), QStringLiteral("C")}};
-        x.periodos = {{2, 4, true}, {9, 10, true}};  // sale date, finalisation date
-        x.grupoOrdens = QStringLiteral("Ordenado Por");
-        x.ordens = {{QStringLiteral("Data"), 2, 0},
+        m.periodos = {{2, 4, true}, {9, 10, true}};  // sale date, finalisation date
+        m.grupoOrdens = QStringLiteral("Ordenado Por");
+        m.ordens = {{QStringLiteral("Data"), 2, 0},
                     {QStringLiteral("Data da Finalização"), 5, 1},
                     {QStringLiteral("Cliente"), 4, 0},
                     {QStringLiteral("Código"), 1, 0}};
-        x.parte = telas::parteCliente(QStringLiteral("VB"));
-        filtro::BuscaRapida cod{QStringLiteral("BCOD"), QStringLiteral("Código:"), 10, 10, 1};
-        cod.naoAchou = QStringLiteral("Venda não encontrada, tente outro código.");
-        x.buscas = {cod};
-        x.buscasPersistem = true;
-        x.caixasVoltamAoPeriodo = true;
-        x.colunas = {
-            {QStringLiteral("Código"), campo("VB_Codigo"), {}, 10},
-            {QStringLiteral("Data"), campo("VB_Data"), {}, 10},
-            {QStringLiteral("D.Finalização"), campo("VB_DFIN"), {}, 10},
-            {QStringLiteral("V.Total"), campo("VB_ValorT"), kMoney, 14},
-            {QStringLiteral("Desc.(R$)"), campo("VB_DescPV"), kMoney, 14},
-            {QStringLiteral("Valor c/ Desc.(R$)"), campo("VB_ValorP"), kMoney, 14},
-            {QStringLiteral("Situação"),
-             [](engine::Table& t) {
-                 return QVariant(RETORNASITUVB(t.str(QStringLiteral("VB_Situ")).trimmed()));
-             },
-             {},
-             10},
-            {QStringLiteral("Forma Pag."),
-             [](engine::Table& t) { return QVariant(RETORNAFORMAPVB(t.str(QStringLiteral("VB_FormaP")))); },
-             {},
-             8},
-            {QStringLiteral("Cód.Cli."), campo("VB_CodCli"), {}, 6},
-            {QStringLiteral("Nome do Cliente"), campo("VB_NomeC"), {}, 30},
-            {QStringLiteral("Cód.Ven."), campo("VB_CodVen"), {}, 4},
-            {QStringLiteral("Nome do Vendedor"), campo("VB_NomeV"), {}, 30}};
-        x.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("VB_Situ")).trimmed() == u"C"; };
-        x.copiaExtra = [](engine::Table& m, engine::Table& t) {
-            t.setValue(QStringLiteral("VB_NomeC"),
-                       telas::nomeDe(QStringLiteral("CLI"), 1, m.str(QStringLiteral("VB_CodCli")),
-                                     QStringLiteral("CLI_Nome")));
-            t.setValue(QStringLiteral("VB_NomeV"),
-                       telas::nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("VB_CodVen")),
-                                     QStringLiteral("VEN_Nome")));
-        };
-        x.botoes = {
-            {QStringLiteral("Nova"), QStringLiteral("3.1.1"),
-             [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Nova"), &t); }},
-            {QStringLiteral("Alterar Cabec."), QStringLiteral("3.1.2"),
-             [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Alterar_Cabec"), &t); }},
-            {QStringLiteral("Alterar Código"), QStringLiteral("3.1.3"),
-             [](filtro::Tela& t) { ALTERAR_CODVB(&t); }},
-            {QStringLiteral("Continuar"), QStringLiteral("3.1.4"),
-             [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Continuar"), &t); }},
-            {QStringLiteral("Consultar"), QStringLiteral("3.1.5"),
-             [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Consultar"), &t); }},
-            {QStringLiteral("Cancelar"), QStringLiteral("3.1.6"),
-             [](filtro::Tela& t) { DADOS_VB(QStringLiteral("Cancelar"), &t); }},
-            {QStringLiteral("Imprimir"), QStringLiteral("3.1.7"), [](filtro::Tela& t) {
-                 TI(QStringLiteral("Comprovante de Venda"),
-                    PedidoRelatorio(t.atual(QStringLiteral("VB_Codigo")), QStringLiteral("Manut_VB"), 1));
-             }}};
-        return x;
+        m.buscaCliente = QStringLiteral("VB");
+        m.naoAchou = QStringLiteral("Venda não encontrada, tente outro código.");
+        m.descontos = {{QStringLiteral("Desc.(R$)"), campo("VB_DescPV"), kMoney, 14}};
+        m.permissoes = {"3.1.1", "3.1.2", "3.1.3", "3.1.4", "3.1.5", "3.1.6", "3.1.7"};
+        m.dados = DADOS_VB;
+        m.alteraCodigo = ALTERAR_CODVB;
+        m.origemImpressao = QStringLiteral("Manut_VB");
+        return tdoc::descricao(m);
     }();
     return d;
 }
+
+}  // namespace
 
 void MANUT_VB() { filtro::MANUT(descVB()); }

@@ -12,6 +12,8 @@
 #include "common/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/linhas.h"
+#include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
 #include "finance/telafiltro.h"
@@ -20,7 +22,6 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
-#include "sales/linhas_tela.h"
 #include "sales/orcamentos.h"
 
 namespace {
@@ -31,18 +32,6 @@ const QString kMoney = QStringLiteral("@E 999,999,999.99");
 engine::Table& A(const QString& alias) {
     if (!ISOPEN(alias)) OPEN_FILES({alias});
     return engine::areas().area(alias);
-}
-
-QString nomeDe(const QString& alias, const QString& codigo, const QString& campoNome) {
-    if (codigo.trimmed().isEmpty()) return {};
-    engine::Table& t = A(alias);
-    const int o = t.order();
-    const int r = t.recNo();
-    t.setOrder(1);
-    const QString n = t.seek(codigo) ? t.str(campoNome) : QString();
-    t.setOrder(o);
-    if (r <= t.recCount()) t.goTo(r);
-    return n;
 }
 
 // What the two kinds' screens differ in.
@@ -199,7 +188,7 @@ void habilitaLinhas(kit::Dialog& d, const Estado& s, bool on) {
     d.setEnabled(QStringLiteral("GRID"), on);
 }
 
-using telalinhas::limpaLinha;
+using tdoc::limpaLinha;
 
 void mostraTotal(kit::Dialog& d, const Estado& s) { d.setValue(QStringLiteral("nTotalDoc"), ARRED(s.total)); }
 
@@ -208,8 +197,8 @@ void INC_LINHA(kit::Dialog& d, Estado& s);
 // PEGA_PROORC / PEGA_PROVCO: no stock refusal.
 bool PEGA_PRO(kit::Dialog& d, Estado& s, const QString& campoId) {
     const bool barras = campoId == u"cCodBar";
-    const telalinhas::Pega p = telalinhas::pegaProduto(d, campoId, false);
-    if (p != telalinhas::Pega::Achado) return p == telalinhas::Pega::Vazio;
+    const tdoc::Pega p = tdoc::pegaProduto(d, campoId, false);
+    if (p != tdoc::Pega::Achado) return p == tdoc::Pega::Vazio;
     if (barras ? s.tx->codBarDireto() : s.tx->codigoDireto()) {
         INC_LINHA(d, s);
         if (barras) d.setFocusNow(QStringLiteral("cCodBar"));
@@ -310,8 +299,8 @@ void OBS(const Estado& s, const QString& codigo, const QString& modo) {
     m.clearScope();
     m.setOrder(1);
     const QString atual = m.seek(codigo) ? m.str(s.T().campo("OBS")).trimmed() : QString();
-    telalinhas::editaObs(s.tx->tituloObs, atual, modo,
-                         [&](const QString& t) { return orc::gravaObs(s.T(), codigo, t); });
+    tdoc::editaObs(s.tx->tituloObs, atual, modo,
+                   [&](const QString& t) { return orc::gravaObs(s.T(), codigo, t); });
 }
 
 // ATUALIZARPRECOSORC.
@@ -420,44 +409,175 @@ void cancelaDocumento(const Textos& tx, const QString& codigo, filtro::Tela* tel
     kit::MsgInfo(tx.sucessoCanc, INFO);
 }
 
+// The document selected on `tela` for `modo` into `codigo`; false, with the
+// message shown, when none is, it is not found, its status refuses the mode,
+// or the mode ("Cancelar") was done here.
+bool escolhido(const Textos& tx, const QString& modo, filtro::Tela* tela, QString& codigo) {
+    const orc::Tipo& T = *tx.tipo;
+    static const QStringList modos = {"Cancelar", "Consultar", "Alterar_Cabec", "Continuar", "Transformar"};
+    codigo = tela ? tela->atual(T.campo("Codigo")).trimmed() : QString();
+    if (codigo.isEmpty()) {
+        kit::MsgAlert(tx.selecao.value(int(modos.indexOf(modo))), INFO);
+        return false;
+    }
+    engine::Table& m = A(T.pre);
+    m.clearScope();
+    m.setOrder(1);
+    if (!m.seek(codigo)) {
+        kit::MsgAlert(tx.naoEncontrado, INFO);
+        return false;
+    }
+    const QString situ = m.str(T.campo("Situ"));
+    QString recusa;
+    if (modo == u"Continuar" && (situ == u"C" || situ == u"T"))
+        recusa = T.texto(QStringLiteral("continuar.") + situ);
+    if (modo == u"Alterar_Cabec" && (situ == u"C" || situ == u"T"))
+        recusa = T.texto(QStringLiteral("cabec.") + situ);
+    if (modo == u"Cancelar" && situ == u"C") recusa = T.texto(QStringLiteral("canc.C"));
+    if (modo == u"Transformar" && situ != u"A")
+        recusa = T.fonte.textos.contains(situ) ? T.fonte.texto(situ) : T.fonte.texto(QStringLiteral("outra"));
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, INFO);
+        return false;
+    }
+    if (modo == u"Cancelar") {
+        cancelaDocumento(tx, codigo, tela);
+        return false;
+    }
+
+    return true;
+}
+
+// The lines block: the product typed with its quantity and price, and the
+// grid of the lines.
+void camposLinhas(kit::Dialog& d, Estado& s) {
+    const Textos& tx = *s.tx;
+    const orc::Tipo& T = *tx.tipo;
+    d.group(QStringLiteral("Itens"));
+    tdoc::camposCodigo(d, QStringLiteral("ORC"), QString(),
+                       [&s](kit::Dialog& dd, const QString& id) { return PEGA_PRO(dd, s, id); });
+    d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
+    d.field(QStringLiteral("cUnid"), QStringLiteral("Unidade"), kit::FieldKind::ReadOnly).width(3).sameRow();
+    d.field(QStringLiteral("nEstq"), QStringLiteral("Quant.em Estoque"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(AMB().AMB_PICTUREQ15)
+        .sameRow();
+    d.field(QStringLiteral("nQuant"), QStringLiteral("Quantidade"), kit::FieldKind::Number)
+        .picture(AMB().AMB_PICTUREQ11)
+        .value(1.0)
+        .hotKey(Qt::Key_F4, [&s](kit::Dialog& dd) { dd.setFocusNow(campoFoco(s)); })
+        .valid(tdoc::recalculaTotal);
+    d.field(QStringLiteral("nValor"), QStringLiteral("Valor Unitário"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .sameRow()
+        .valid(tdoc::recalculaTotal);
+    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .sameRow();
+    kit::Button& inc = d.button(QStringLiteral("Incluir"), tx.teclas ? QStringLiteral("Incluir Item(F2)")
+                                                                     : QStringLiteral("Incluir Item"));
+    inc.action([&s](kit::Dialog& dd) { INC_LINHA(dd, s); });
+    if (tx.teclas) inc.hotKey(Qt::Key_F2);
+    if (T.consignada)
+        d.button(QStringLiteral("AlterarQ"), QStringLiteral("Alterar Quantidade"))
+            .action([&s](kit::Dialog& dd) { ALTERAQ(dd, s); });
+
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), A(T.linha));
+    s.grid = &g;
+    const QString cPro = T.campoLinha("CodPRO"), cQ = T.campoLinha("Quant"), cV = T.campoLinha("Valor");
+    g.column(QStringLiteral("Cód.Produto"), [cPro](engine::Table& t) { return t.value(cPro); });
+    g.column(QStringLiteral("Descrição do Produto"), [cPro](engine::Table& t) {
+        return QVariant(
+            tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(cPro), QStringLiteral("PRO_Desc")).left(32));
+    });
+    g.column(
+        QStringLiteral("Quantidade"), [cQ](engine::Table& t) { return t.value(cQ); }, AMB().AMB_PICTUREQ15);
+    g.column(
+        QStringLiteral("V.Unitário"), [cV](engine::Table& t) { return t.value(cV); }, kMoney);
+    g.column(
+        QStringLiteral("V.Total"),
+        [cQ, cV](engine::Table& t) { return QVariant(ARRED(t.num(cQ) * t.num(cV))); }, kMoney);
+    if (tx.local())
+        g.column(QStringLiteral("Localização"), [cPro](engine::Table& t) {
+            return QVariant(tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(cPro), QStringLiteral("PRO_Local")));
+        });
+}
+
+// The dialog opened in `modo`: a new document's code, or the document
+// `codigo` shown with the fields the mode leaves open.
+void abre(kit::Dialog& dd, Estado& s, const QString& codigo, const QString& modo, bool novo) {
+    const orc::Tipo& T = *s.tx->tipo;
+    limpaLinha(dd);
+    if (novo) {
+        dd.setValue(QStringLiteral("Codigo"), orc::proximoCodigo(T));
+        habilita(dd, kCabec, true);
+        habilitaLinhas(dd, s, false);
+        mostraTotal(dd, s);
+        apontaLinhas(dd, s, QString(10, u' '));
+        dd.setFocusNow(QStringLiteral("Codigo"));
+        return;
+    }
+    engine::Table& m = A(T.pre);
+    m.clearScope();
+    m.setOrder(1);
+    m.seek(codigo);
+    dd.setValue(QStringLiteral("Codigo"), codigo);
+    dd.setValue(QStringLiteral("Data"), m.date(T.campo("Data")));
+    dd.setValue(QStringLiteral("Prazo"), m.date(T.campo("Prazo")));
+    dd.setValue(QStringLiteral("CodCli"), m.str(T.campo("CodCli")).trimmed());
+    dd.setValue(QStringLiteral("NomeCli"),
+                tdoc::nomeDe(QStringLiteral("CLI"), 1, m.str(T.campo("CodCli")), QStringLiteral("CLI_Nome")));
+    dd.setValue(QStringLiteral("CodVen"), m.str(T.campo("CodVen")).trimmed());
+    dd.setValue(QStringLiteral("NomeVen"),
+                tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(T.campo("CodVen")), QStringLiteral("VEN_Nome")));
+    const QString situ = m.str(T.campo("Situ"));
+    if (modo != u"Continuar") {
+        dd.setValue(QStringLiteral("Situacao"), situ == u"C"   ? s.tx->stC
+                                                : situ == u"T" ? s.tx->stT + m.str(T.campo("CodVB")).trimmed()
+                                                               : s.tx->stA);
+        dd.setVisible(QStringLiteral("Situacao"), true);
+    }
+    if (T.consignada) {
+        if (modo == u"Transformar") {
+            dd.setVisible(QStringLiteral("DTVB"), true);
+        } else if (situ == u"T") {
+            dd.setValue(QStringLiteral("DTVB"), m.date(T.campo("DTVB")));
+            dd.setVisible(QStringLiteral("DTVB"), true);
+            dd.setEnabled(QStringLiteral("DTVB"), false);
+        }
+    }
+    s.gravado = true;
+    s.seq = orc::sequenciaAtual(T, codigo);
+    s.total = orc::total(T, codigo);
+    mostraTotal(dd, s);
+    apontaLinhas(dd, s, codigo);
+    habilita(dd, kCabec, false);
+    habilitaLinhas(dd, s, false);
+    dd.setEnabled(QStringLiteral("GRID"), true);
+    if (modo == u"Continuar") {
+        habilitaLinhas(dd, s, true);
+        dd.setFocusNow(campoFoco(s));
+    } else if (modo == u"Consultar") {
+        dd.setEnabled(QStringLiteral("Obs"), true);
+        dd.setFocusNow(QStringLiteral("Fechar"));
+    } else if (modo == u"Alterar_Cabec") {
+        habilita(dd, kCabec, true);
+        dd.setEnabled(QStringLiteral("Codigo"), false);
+        dd.setFocusNow(QStringLiteral("Data"));
+    } else {  // Transformar
+        for (const char* id : {"Excluir", "Obs", "Precos"})
+            if (dd.has(id)) dd.setEnabled(id, true);
+        dd.setFocusNow(T.consignada ? QStringLiteral("DTVB") : QStringLiteral("Excluir"));
+    }
+}
+
 void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
     const orc::Tipo& T = *tx.tipo;
     const bool novo = modo == tx.modoNovo;
     QString codigo;
-    if (!novo) {
-        static const QStringList modos = {"Cancelar", "Consultar", "Alterar_Cabec", "Continuar",
-                                          "Transformar"};
-        codigo = tela ? tela->atual(T.campo("Codigo")).trimmed() : QString();
-        if (codigo.isEmpty()) {
-            kit::MsgAlert(tx.selecao.value(int(modos.indexOf(modo))), INFO);
-            return;
-        }
-        engine::Table& m = A(T.pre);
-        m.clearScope();
-        m.setOrder(1);
-        if (!m.seek(codigo)) {
-            kit::MsgAlert(tx.naoEncontrado, INFO);
-            return;
-        }
-        const QString situ = m.str(T.campo("Situ"));
-        QString recusa;
-        if (modo == u"Continuar" && (situ == u"C" || situ == u"T"))
-            recusa = T.texto(QStringLiteral("continuar.") + situ);
-        if (modo == u"Alterar_Cabec" && (situ == u"C" || situ == u"T"))
-            recusa = T.texto(QStringLiteral("cabec.") + situ);
-        if (modo == u"Cancelar" && situ == u"C") recusa = T.texto(QStringLiteral("canc.C"));
-        if (modo == u"Transformar" && situ != u"A")
-            recusa =
-                T.fonte.textos.contains(situ) ? T.fonte.texto(situ) : T.fonte.texto(QStringLiteral("outra"));
-        if (!recusa.isEmpty()) {
-            kit::MsgAlert(recusa, INFO);
-            return;
-        }
-        if (modo == u"Cancelar") {
-            cancelaDocumento(tx, codigo, tela);
-            return;
-        }
-    }
+    if (!novo && !escolhido(tx, modo, tela, codigo)) return;
 
     Estado s{&tx, modo};
     s.tela = tela;
@@ -489,67 +609,18 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
             .value(QDate::currentDate())
             .sameRow()
             .visible(false);
-    telalinhas::campoCliente(d, QStringLiteral("CodCli"), QStringLiteral("ORC"), QString());
+    tdoc::campoCliente(d, QStringLiteral("CodCli"), QStringLiteral("ORC"), QString());
     d.setToolTip(
         QStringLiteral("BuscaCli"),
         QStringLiteral("Faz a busca de clientes por nome/razão social, apelido/nome fantasia, palavra-chave, "
                        "telefones, CPF/CNPJ ou RG/Insc.Estadual"));
     d.setToolTip(QStringLiteral("NovoCli"), QStringLiteral("Faz o cadastro de um novo cliente."));
-    telalinhas::campoVendedor(d, QStringLiteral("CodVen"), QStringLiteral("ORC"), QString());
+    tdoc::campoVendedor(d, QStringLiteral("CodVen"), QStringLiteral("ORC"), QString());
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
         gravaCabecalho(dd, s);
     });
 
-    d.group(QStringLiteral("Itens"));
-    telalinhas::camposCodigo(d, QStringLiteral("ORC"), QString(),
-                             [&s](kit::Dialog& dd, const QString& id) { return PEGA_PRO(dd, s, id); });
-    d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
-    d.field(QStringLiteral("cUnid"), QStringLiteral("Unidade"), kit::FieldKind::ReadOnly).width(3).sameRow();
-    d.field(QStringLiteral("nEstq"), QStringLiteral("Quant.em Estoque"), kit::FieldKind::Number)
-        .readOnly()
-        .picture(AMB().AMB_PICTUREQ15)
-        .sameRow();
-    d.field(QStringLiteral("nQuant"), QStringLiteral("Quantidade"), kit::FieldKind::Number)
-        .picture(AMB().AMB_PICTUREQ11)
-        .value(1.0)
-        .hotKey(Qt::Key_F4, [&s](kit::Dialog& dd) { dd.setFocusNow(campoFoco(s)); })
-        .valid(telalinhas::recalculaTotal);
-    d.field(QStringLiteral("nValor"), QStringLiteral("Valor Unitário"), kit::FieldKind::Number)
-        .picture(kMoney)
-        .value(0.0)
-        .sameRow()
-        .valid(telalinhas::recalculaTotal);
-    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
-        .readOnly()
-        .picture(kMoney)
-        .sameRow();
-    kit::Button& inc = d.button(QStringLiteral("Incluir"), tx.teclas ? QStringLiteral("Incluir Item(F2)")
-                                                                     : QStringLiteral("Incluir Item"));
-    inc.action([&s](kit::Dialog& dd) { INC_LINHA(dd, s); });
-    if (tx.teclas) inc.hotKey(Qt::Key_F2);
-    if (T.consignada)
-        d.button(QStringLiteral("AlterarQ"), QStringLiteral("Alterar Quantidade"))
-            .action([&s](kit::Dialog& dd) { ALTERAQ(dd, s); });
-
-    engine::Table& it = A(T.linha);
-    kit::Browse& g = d.grid(QStringLiteral("GRID"), it);
-    s.grid = &g;
-    const QString cPro = T.campoLinha("CodPRO"), cQ = T.campoLinha("Quant"), cV = T.campoLinha("Valor");
-    g.column(QStringLiteral("Cód.Produto"), [cPro](engine::Table& t) { return t.value(cPro); });
-    g.column(QStringLiteral("Descrição do Produto"), [cPro](engine::Table& t) {
-        return QVariant(nomeDe(QStringLiteral("PRO"), t.str(cPro), QStringLiteral("PRO_Desc")).left(32));
-    });
-    g.column(
-        QStringLiteral("Quantidade"), [cQ](engine::Table& t) { return t.value(cQ); }, AMB().AMB_PICTUREQ15);
-    g.column(
-        QStringLiteral("V.Unitário"), [cV](engine::Table& t) { return t.value(cV); }, kMoney);
-    g.column(
-        QStringLiteral("V.Total"),
-        [cQ, cV](engine::Table& t) { return QVariant(ARRED(t.num(cQ) * t.num(cV))); }, kMoney);
-    if (tx.local())
-        g.column(QStringLiteral("Localização"), [cPro](engine::Table& t) {
-            return QVariant(nomeDe(QStringLiteral("PRO"), t.str(cPro), QStringLiteral("PRO_Local")));
-        });
+    camposLinhas(d, s);
 
     QFont grande;
     grande.setPointSize(16);
@@ -582,73 +653,9 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
         dd.close(0);
     });
 
-    d.onInit([&s, &T, codigo, modo, novo](kit::Dialog& dd) {
-        limpaLinha(dd);
-        if (novo) {
-            dd.setValue(QStringLiteral("Codigo"), orc::proximoCodigo(T));
-            habilita(dd, kCabec, true);
-            habilitaLinhas(dd, s, false);
-            mostraTotal(dd, s);
-            apontaLinhas(dd, s, QString(10, u' '));
-            dd.setFocusNow(QStringLiteral("Codigo"));
-            return;
-        }
-        engine::Table& m = A(T.pre);
-        m.clearScope();
-        m.setOrder(1);
-        m.seek(codigo);
-        dd.setValue(QStringLiteral("Codigo"), codigo);
-        dd.setValue(QStringLiteral("Data"), m.date(T.campo("Data")));
-        dd.setValue(QStringLiteral("Prazo"), m.date(T.campo("Prazo")));
-        dd.setValue(QStringLiteral("CodCli"), m.str(T.campo("CodCli")).trimmed());
-        dd.setValue(QStringLiteral("NomeCli"),
-                    nomeDe(QStringLiteral("CLI"), m.str(T.campo("CodCli")), QStringLiteral("CLI_Nome")));
-        dd.setValue(QStringLiteral("CodVen"), m.str(T.campo("CodVen")).trimmed());
-        dd.setValue(QStringLiteral("NomeVen"),
-                    nomeDe(QStringLiteral("VEN"), m.str(T.campo("CodVen")), QStringLiteral("VEN_Nome")));
-        const QString situ = m.str(T.campo("Situ"));
-        if (modo != u"Continuar") {
-            dd.setValue(QStringLiteral("Situacao"), situ == u"C" ? s.tx->stC
-                                                    : situ == u"T"
-                                                        ? s.tx->stT + m.str(T.campo("CodVB")).trimmed()
-                                                        : s.tx->stA);
-            dd.setVisible(QStringLiteral("Situacao"), true);
-        }
-        if (T.consignada) {
-            if (modo == u"Transformar") {
-                dd.setVisible(QStringLiteral("DTVB"), true);
-            } else if (situ == u"T") {
-                dd.setValue(QStringLiteral("DTVB"), m.date(T.campo("DTVB")));
-                dd.setVisible(QStringLiteral("DTVB"), true);
-                dd.setEnabled(QStringLiteral("DTVB"), false);
-            }
-        }
-        s.gravado = true;
-        s.seq = orc::sequenciaAtual(T, codigo);
-        s.total = orc::total(T, codigo);
-        mostraTotal(dd, s);
-        apontaLinhas(dd, s, codigo);
-        habilita(dd, kCabec, false);
-        habilitaLinhas(dd, s, false);
-        dd.setEnabled(QStringLiteral("GRID"), true);
-        if (modo == u"Continuar") {
-            habilitaLinhas(dd, s, true);
-            dd.setFocusNow(campoFoco(s));
-        } else if (modo == u"Consultar") {
-            dd.setEnabled(QStringLiteral("Obs"), true);
-            dd.setFocusNow(QStringLiteral("Fechar"));
-        } else if (modo == u"Alterar_Cabec") {
-            habilita(dd, kCabec, true);
-            dd.setEnabled(QStringLiteral("Codigo"), false);
-            dd.setFocusNow(QStringLiteral("Data"));
-        } else {  // Transformar
-            for (const char* id : {"Excluir", "Obs", "Precos"})
-                if (dd.has(id)) dd.setEnabled(id, true);
-            dd.setFocusNow(T.consignada ? QStringLiteral("DTVB") : QStringLiteral("Excluir"));
-        }
-    });
+    d.onInit([&s, codigo, modo, novo](kit::Dialog& dd) { abre(dd, s, codigo, modo, novo); });
     d.exec();
-    it.clearScope();
+    A(T.linha).clearScope();
     if (tela) tela->filtra();
 }
 
@@ -724,8 +731,8 @@ filtro::Descricao descricao(const Textos& tx) {
     const QString cCli = T.campo("CodCli"), cVen = T.campo("CodVen"), nC = T.campo("NomeC"),
                   nV = T.campo("NomeV");
     x.copiaExtra = [cCli, cVen, nC, nV](engine::Table& m, engine::Table& t) {
-        t.setValue(nC, nomeDe(QStringLiteral("CLI"), m.str(cCli), QStringLiteral("CLI_Nome")));
-        t.setValue(nV, nomeDe(QStringLiteral("VEN"), m.str(cVen), QStringLiteral("VEN_Nome")));
+        t.setValue(nC, tdoc::nomeDe(QStringLiteral("CLI"), 1, m.str(cCli), QStringLiteral("CLI_Nome")));
+        t.setValue(nV, tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(cVen), QStringLiteral("VEN_Nome")));
     };
     const Textos* p = &tx;
     const QString cod10 = T.campo("Codigo");

@@ -1,8 +1,8 @@
 #include "sales/registra.h"
 
 #include "common/routines.h"
+#include "docscreens/rotinas_impressos.h"
 #include "sales/orcamentos_telas.h"
-#include "sales/rotinas_impressos.h"
 #include "sales/vendas.h"
 
 void REGISTRA_VENDAS() {
@@ -12,8 +12,8 @@ void REGISTRA_VENDAS() {
         return QVariant();
     });
     // Report routines of the router, called with the key's argument list.
-    impressos::registraComprovantes({{"COMPROVANTE_VENDA80", COMPROVANTE_VENDA80},
-                                     {"COMPROVANTE_VENDA48", COMPROVANTE_VENDA48},
-                                     {"COMPROVANTE_VENDA40", COMPROVANTE_VENDA40}});
-    impressos::registraCarnes({{"CARNEVB80", CARNEVB80}, {"CARNEVB48", CARNEVB48}, {"CARNEVB40", CARNEVB40}});
+    tdoc::registraComprovantes({{"COMPROVANTE_VENDA80", COMPROVANTE_VENDA80},
+                                {"COMPROVANTE_VENDA48", COMPROVANTE_VENDA48},
+                                {"COMPROVANTE_VENDA40", COMPROVANTE_VENDA40}});
+    tdoc::registraCarnes({{"CARNEVB80", CARNEVB80}, {"CARNEVB48", CARNEVB48}, {"CARNEVB40", CARNEVB40}});
 }

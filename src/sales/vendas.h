@@ -3,36 +3,23 @@
 // booklets. The writes go through the document component (documents/).
 #pragma once
 
-#include <QDate>
 #include <QString>
 
+#include "docscreens/dados.h"
+
 namespace filtro {
-struct Descricao;
 class Tela;
-}  // namespace filtro
-namespace kit {
-class Dialog;
 }
 
-const filtro::Descricao& descVB();
 void MANUT_VB();
 // The sale dialog; `tela` refilters the browse screen when it ends.
 void DADOS_VB(const QString& modo, filtro::Tela* tela = nullptr);
 void ALTERAR_CODVB(filtro::Tela* tela);
 
-// What the payment dialogs read from the sale dialog.
-struct DadosVenda {
-    QString codigo;
-    QDate data;
-    QString codCli, codVen;
-    kit::Dialog* dialogo = nullptr;  // the sale dialog (LIMPAVB, TELA_CLIVB); null in "Consultar"
-    bool finalizada = false;         // set by a successful save
-};
+// What the payment dialogs read from the sale dialog (LIMPAVB, TELA_CLIVB use
+// its `dialogo`).
+using DadosVenda = tdoc::Dados;
 void FORMA_PAGAMENTO(DadosVenda& v, const QString& modo);
-void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo);
-void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo);
-void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo);
-void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo);
 // Choosing the customer of an open sale; true when one was stored.
 bool TELA_CLIVB(DadosVenda& v);
 

@@ -1,16 +1,18 @@
 // The printout of one service-order quote for the customer: 80 columns on
 // the page routines (captions in bold, values over them) and 48/40 columns
 // as text. Report routines of the router: "Comprovante de Orçamento de O.S.".
+#include <functional>
+
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/impressao.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
-#include "sales/impressao_venda.h"
 #include "service/comprovantes.h"
 #include "service/itens_impressos.h"
 
@@ -20,11 +22,8 @@ const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
-QString dt(const QDate& d) { return kit::DTOC(d); }
-QString Q(double q, const QString& pic, int largura) {
-    return T(q, pic).trimmed().rightJustified(largura, u' ');
-}
+using tdoc::corta;
+using tdoc::dt;
 
 engine::Table& A(const QString& alias) {
     if (!ISOPEN(alias)) OPEN_FILES({alias});
@@ -43,34 +42,32 @@ QString rodape(const QString& campo) {
     return (!f.eof() && f.fieldExists(campo)) ? f.str(campo).trimmed() : QString();
 }
 
-void imprime(int w, const QString& modo, const QString& codigoDigitado) {
-    AbreSeFechada tabelas(kTabelas);
-    const Ambiente& a = AMB();
+// The quote `codigo` at the current row of ORS and its items; false, with
+// the message shown, when it is missing, cancelled, transformed or empty.
+bool le(int w, const QString& codigo, QList<Item>& itens) {
     const bool l80 = w == 80;
-    const QString codigo = ZEROCOD(codigoDigitado, 10);
     engine::Table& ors = A(QStringLiteral("ORS"));
     ors.clearScope();
     ors.setOrder(1);
     const QString orc = S("Orçamento de Ordem de Serviço ");
     if (!ors.seek(codigo)) {
         kit::MsgAlert(orc + S("não Cadastrado"), INFO);
-        return;
+        return false;
     }
     const QString situ = ors.str(QStringLiteral("ORS_Situ"));
     if (situ == u"C") {
         kit::MsgAlert(
             orc + (l80 ? S("Cancelada, não pode ser impressa") : S("Cancelado, não pode ser impresso")),
             INFO);
-        return;
+        return false;
     }
     if (situ == u"T") {
         kit::MsgAlert(orc + (l80       ? S("Transformada em Ordem de Serviço, não pode ser impressa")
                              : w == 48 ? S("Transformada em Ordem de Serviço, não pode ser impresso")
                                        : S("Transformado em O.S., não pode ser impresso")),
                       INFO);
-        return;
+        return false;
     }
-    QList<Item> itens;
     {
         engine::Table& ioo = A(QStringLiteral("IOO"));
         engine::Table& pro = A(QStringLiteral("PRO"));
@@ -99,34 +96,27 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
             w == 40 ? S("Não existe nenhum item nesse Orçamento de  Ordem de Serviço que possa ser impresso")
                     : S("Não existe nenhum item nesse Orçamento de Ordem de Serviço que possa ser impresso"),
             INFO);
-        return;
+        return false;
     }
+    return true;
+}
+
+// Who and what the quote is for: number, date, salesperson, customer, the
+// custom fields, due date and validity.
+void cabecalhoOrc(Relatorio& R, int w, engine::Table& ors, const QString& codigo,
+                  const std::function<QString(const char*)>& C) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
     const QString codCli = ors.str(QStringLiteral("ORS_CodCli"));
     const QString codVen = ors.str(QStringLiteral("ORS_CodVen"));
     const QString nomeVen = RETORNA_NOMEVEN(codVen).trimmed();
-    engine::Table& cli = A(QStringLiteral("CLI"));
-    cli.clearScope();
-    cli.setOrder(1);
     const bool temCli = !codCli.trimmed().isEmpty();
-    const bool achouCli = temCli && cli.seek(codCli);
-    auto C = [&](const char* f) { return achouCli && cli.fieldExists(f) ? cli.str(f).trimmed() : QString(); };
     const QStringList caps = {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
                               a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
     QStringList campos;
     for (int i = 1; i <= 5; ++i) campos << ors.str(QStringLiteral("ORS_Campo%1").arg(i)).trimmed();
-    const QString obs = ors.str(QStringLiteral("ORS_OBS"));
-    const QString titulo = S("Orçamento de Ordem de Serviço");
-    const bool local = a.AMB_ORSLOCAL == u"S";
-    const bool duas = a.AMB_CORS12 == u"2";
-
-    Relatorio R;
-    impvenda::cabecalho(R, w, titulo, modo);
-    auto linha = [&](const QString& s) { IDADOS(R, s); };
-    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
-    auto sobre = [&](const QString& legenda, const QString& valores) {
-        impvenda::sobre(R, legenda, valores);
-    };
-    auto regra = [&] { impvenda::regra(R, w); };
     const QString nomeCli = C("CLI_Nome");
     if (l80) {
         sobre(S("Orc.O.S.:") + QString(10, u' ') + S(" Data:") + QString(10, u' ') + S(" Vend./Func.:") +
@@ -135,10 +125,9 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
                   QString(13, u' ') + codVen + u' ' + nomeVen.left(27));
         if (temCli) {
             sobre(S("Cliente:") + QString(6, u' ') + u'/', QString(8, u' ') + codCli + u' ' + nomeCli);
-            impvenda::cliente80(
-                R, {C("CLI_Nome"), C("CLI_Insc"), C("CLI_CNPJ"), C("CLI_Ender"), C("CLI_Numero"),
-                    C("CLI_Bairro"), C("CLI_Comple"), C("CLI_Cid"), C("CLI_UF"), C("CLI_CEP"), C("CLI_Fone1"),
-                    C("CLI_Celula"), C("CLI_OBS")});
+            tdoc::cliente80(R, {C("CLI_Nome"), C("CLI_Insc"), C("CLI_CNPJ"), C("CLI_Ender"), C("CLI_Numero"),
+                                C("CLI_Bairro"), C("CLI_Comple"), C("CLI_Cid"), C("CLI_UF"), C("CLI_CEP"),
+                                C("CLI_Fone1"), C("CLI_Celula"), C("CLI_OBS")});
         }
         auto par = [&](int i, int j) {
             sobre(caps[i] + u':' + QString(30, u' ') + u' ' + caps[j] + u':',
@@ -167,38 +156,14 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
         linha(S("Prazo:") + dt(ors.date(QStringLiteral("ORS_Prazo"))));
         linha(S("D.Validade:") + dt(ors.date(QStringLiteral("ORS_Valid"))));
     }
-    const QString cab80 =
-        local ? S("Código     Descrição          Un. Localiz.  P/S     Quant.    V.Unit.    V.Total")
-              : S("Código     Descrição                    Und. P/S    Quant.    V.Unit.    V.Total");
-    impos::cabecalhoItens(R, w, duas, local, cab80, S("    Quantidade    V. Unit    Valor Total"));
-    double qP = 0, qS = 0, vP = 0, vS = 0;
-    const QString pic = QStringLiteral("@E 999,999.99");
-    for (const Item& it : itens) {
-        const double tl = ARRED(it.quant * it.valor);
-        (it.servico ? qS : qP) += it.quant;
-        (it.servico ? vS : vP) += tl;
-        const QString ps = it.servico ? QStringLiteral("S") : QStringLiteral("P");
-        if (l80) {
-            if (R.NLIN >= 58 * R.NFATOR && R.OPRNREL) {
-                R.NPAG++;
-                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
-                negrito(cab80);
-                regra();
-            }
-            QString d;
-            if (it.servico)
-                d = corta(it.desc, 33);
-            else if (local)
-                d = corta(it.desc, 18) + u' ' + corta(it.unid, 3) + u' ' + corta(it.local, 10);
-            else
-                d = corta(it.desc, 29) + u' ' + corta(it.unid, 3);
-            linha(it.codigo + u' ' + d + u' ' + ps + u' ' + Q(it.quant, a.AMB_PICTUREQ11, 11) + u' ' +
-                  T(it.valor, pic) + u' ' + T(tl, pic));
-        } else {
-            for (const QString& s : impos::linhaItem(it, w, duas, local, false)) linha(s);
-        }
-    }
-    regra();
+}
+
+// The totals: quantities and values of products and services, the total.
+void totais(Relatorio& R, int w, double qP, double qS, double vP, double vS, double total) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto regra = [&] { tdoc::regra(R, w); };
     auto rot = [&](const QString& l80t, const QString& l48, const QString& l40) {
         return l80 ? l80t : w == 48 ? l48 : l40;
     };
@@ -224,8 +189,70 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
     }
     negrito(rot(S("Valor Total......................................................:"),
                 S("Valor Total......................:"), S("Valor Total..............:")) +
-            T(ors.num(QStringLiteral("ORS_ValorT")), kMoney));
+            T(total, kMoney));
     regra();
+}
+
+void imprime(int w, const QString& modo, const QString& codigoDigitado) {
+    AbreSeFechada tabelas(kTabelas);
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    const QString codigo = ZEROCOD(codigoDigitado, 10);
+    QList<Item> itens;
+    if (!le(w, codigo, itens)) return;
+    engine::Table& ors = A(QStringLiteral("ORS"));
+    const QString codCli = ors.str(QStringLiteral("ORS_CodCli"));
+    engine::Table& cli = A(QStringLiteral("CLI"));
+    cli.clearScope();
+    cli.setOrder(1);
+    const bool temCli = !codCli.trimmed().isEmpty();
+    const bool achouCli = temCli && cli.seek(codCli);
+    auto C = [&](const char* f) { return achouCli && cli.fieldExists(f) ? cli.str(f).trimmed() : QString(); };
+    const QString obs = ors.str(QStringLiteral("ORS_OBS"));
+    const QString titulo = S("Orçamento de Ordem de Serviço");
+    const bool local = a.AMB_ORSLOCAL == u"S";
+    const bool duas = a.AMB_CORS12 == u"2";
+
+    Relatorio R;
+    tdoc::cabecalho(R, w, titulo, modo);
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    const QString nomeCli = C("CLI_Nome");
+    cabecalhoOrc(R, w, ors, codigo, C);
+    const QString cab80 =
+        local ? S("Código     Descrição          Un. Localiz.  P/S     Quant.    V.Unit.    V.Total")
+              : S("Código     Descrição                    Und. P/S    Quant.    V.Unit.    V.Total");
+    impos::cabecalhoItens(R, w, duas, local, cab80, S("    Quantidade    V. Unit    Valor Total"));
+    double qP = 0, qS = 0, vP = 0, vS = 0;
+    const QString pic = QStringLiteral("@E 999,999.99");
+    for (const Item& it : itens) {
+        const double tl = ARRED(it.quant * it.valor);
+        (it.servico ? qS : qP) += it.quant;
+        (it.servico ? vS : vP) += tl;
+        const QString ps = it.servico ? QStringLiteral("S") : QStringLiteral("P");
+        if (l80) {
+            if (R.NLIN >= 58 * R.NFATOR && R.OPRNREL) {
+                R.NPAG++;
+                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+                negrito(cab80);
+                regra();
+            }
+            QString d;
+            if (it.servico)
+                d = corta(it.desc, 33);
+            else if (local)
+                d = corta(it.desc, 18) + u' ' + corta(it.unid, 3) + u' ' + corta(it.local, 10);
+            else
+                d = corta(it.desc, 29) + u' ' + corta(it.unid, 3);
+            linha(it.codigo + u' ' + d + u' ' + ps + u' ' + tdoc::quantidade(it.quant, a.AMB_PICTUREQ11, 11) +
+                  u' ' + T(it.valor, pic) + u' ' + T(tl, pic));
+        } else {
+            for (const QString& s : impos::linhaItem(it, w, duas, local, false)) linha(s);
+        }
+    }
+    regra();
+    totais(R, w, qP, qS, vP, vS, ors.num(QStringLiteral("ORS_ValorT")));
     if (a.AMB_OBSORS == u"S")
         for (int i = 0; i < 4; ++i) {
             const QString p = obs.mid(i * w, w);

@@ -10,12 +10,13 @@
 #include "common/parcelas.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/carne.h"
+#include "docscreens/impressao.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
-#include "sales/impressao_venda.h"
 #include "service/comprovantes.h"
 #include "service/itens_impressos.h"
 
@@ -25,14 +26,9 @@ const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
-QString dt(const QDate& d) { return kit::DTOC(d); }
+using tdoc::corta;
+using tdoc::dt;
 QString n3(int n) { return QString::number(n).rightJustified(3, u'0'); }
-// A quantity in the picture of its width, always that wide (the item lines
-// fill the paper exactly whatever the picture settings hold).
-QString Q(double q, const QString& pic, int largura) {
-    return T(q, pic).trimmed().rightJustified(largura, u' ');
-}
 
 engine::Table& A(const QString& alias) {
     if (!ISOPEN(alias)) OPEN_FILES({alias});
@@ -181,18 +177,14 @@ QStringList pedacos(const QString& obs, int w) {
 }
 
 // One voucher on R (the job open with its header).
-void corpo(Relatorio& R, const OS& o, int w) {
+// The order and its customer, the custom fields and the due date.
+void cabecalhoOS(Relatorio& R, const OS& o, int w) {
     const Ambiente& a = AMB();
     const bool l80 = w == 80;
     auto linha = [&](const QString& s) { IDADOS(R, s); };
-    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     // 80 columns: the captions in bold, then the values over them.
-    auto sobre = [&](const QString& legenda, const QString& valores) {
-        impvenda::sobre(R, legenda, valores);
-    };
-    auto regra = [&] { impvenda::regra(R, w); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
     const bool soNome = a.AMB_OSSONOME == u"S";
-    const bool local = a.AMB_OSLOCAL == u"S";
     const bool finalizada = o.situ == u"F";
     const QStringList caps = {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
                               a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
@@ -208,9 +200,8 @@ void corpo(Relatorio& R, const OS& o, int w) {
         if (o.temCliente) {
             sobre(QStringLiteral("Cliente:"), QString(8, u' ') + o.codCli + u'/' + o.cliNome);
             if (!soNome) {
-                impvenda::cliente80(
-                    R, {o.cliNome, o.cliInsc, o.cliCNPJ, o.cliEnder, o.cliNum, o.cliBairro, o.cliComple,
-                        o.cliCid, o.cliUF, o.cliCEP, o.cliFone, o.cliCel, o.cliObs});
+                tdoc::cliente80(R, {o.cliNome, o.cliInsc, o.cliCNPJ, o.cliEnder, o.cliNum, o.cliBairro,
+                                    o.cliComple, o.cliCid, o.cliUF, o.cliCEP, o.cliFone, o.cliCel, o.cliObs});
             }
         }
         auto par = [&](int i, int j) {
@@ -239,14 +230,65 @@ void corpo(Relatorio& R, const OS& o, int w) {
         for (int i = 0; i < 5; ++i) linha(caps[i] + u':' + o.campos[i]);
         linha(QStringLiteral("Prazo:") + dt(o.prazo));
     }
+}
 
-    // Items.
+// The notes, footers, signature and the notice.
+void rodapeOS(Relatorio& R, const OS& o, int w) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    const bool finalizada = o.situ == u"F";
+    // Notes, footers, signature and the notice.
+    if (a.AMB_OBSOS == u"S")
+        for (const QString& p : pedacos(o.obs, w)) linha(p);
+    const QString W = QString::number(w);
+    if (a.AMB_OBSFOS == u"S") {
+        linha(QString(w, u'*'));
+        for (int i = 1; i <= 6; ++i) {
+            const QString f = rodapeOSF(QStringLiteral("OBSF") + W + QString::number(i));
+            if (!f.isEmpty()) linha(f);
+        }
+        linha(QString(w, u'*'));
+    }
+    if (finalizada && a.AMB_OBSFOSFORMAP == u"S") {
+        QStringList fs;
+        for (int i = 1; i <= 6; ++i) {
+            const QString f = rodapeOSF(QStringLiteral("OBSF") + o.formaP + W + QString::number(i));
+            if (!f.isEmpty()) fs << f;
+        }
+        if (!fs.isEmpty()) {
+            linha(QString(w, u'*'));
+            for (const QString& f : fs) linha(f);
+            linha(QString(w, u'*'));
+        }
+    }
+    if (a.AMB_OSASSINATURA == u"S") {
+        R.NLIN += 2 * R.NFATOR;
+        negrito(QString(w == 40 ? 33 : 41, u'_'));
+        negrito(l80 ? o.cliNome : o.cliNome.left(w));
+    }
+    R.NLIN += R.NFATOR;
+    const QString aviso = l80       ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
+                          : w == 48 ? QStringLiteral("*ATENCAO-NAO E VALIDO COMO DOCUMENTO FISCAL*")
+                                    : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
+    negrito(QString(std::max(0, int(w - aviso.size()) / 2), u' ') + aviso);
+}
+
+// The item lines; the quantities and values of products and services
+// summed into `qP`, `qS`, `vP`, `vS`.
+void itensOS(Relatorio& R, const OS& o, int w, double& qP, double& qS, double& vP, double& vS) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    const bool local = a.AMB_OSLOCAL == u"S";
     const bool duas = a.AMB_COS12 == u"2";
     const QString cab80 =
         local ? S(" Código    Descrição          Un. Localiz.   P/S    Quant.    V.Unit.    V.Total")
               : S(" Código    Descrição                    Und. P/S    Quant.    V.Unit.    V.Total");
     impos::cabecalhoItens(R, w, duas, local, cab80, S("    Quantidade    V.Unit.    Valor Total"));
-    double qP = 0, qS = 0, vP = 0, vS = 0;
     for (const Item& it : o.itens) {
         const double tl = ARRED(it.quant * it.valor);
         (it.servico ? qS : qP) += it.quant;
@@ -267,7 +309,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
                     corta(it.desc, 18) + u' ' + corta(it.unid, 3) + u' ' + corta(it.local, 10) + u' ' + u'P';
             else
                 desc = corta(it.desc, 29) + u' ' + corta(it.unid, 3) + u' ' + u'P';
-            linha(it.codigo + u' ' + desc + u' ' + Q(it.quant, a.AMB_PICTUREQ11, 11) + u' ' +
+            linha(it.codigo + u' ' + desc + u' ' + tdoc::quantidade(it.quant, a.AMB_PICTUREQ11, 11) + u' ' +
                   T(it.valor, pic) + u' ' + T(tl, pic));
         } else {
             for (const QString& s : impos::linhaItem(it, w, duas, local, true)) linha(s);
@@ -275,6 +317,113 @@ void corpo(Relatorio& R, const OS& o, int w) {
     }
     vP = ARRED(vP);
     vS = ARRED(vS);
+}
+
+// How a finalised order was paid: the instalments, the cheques or the
+// agreement.
+void pagamentoOS(Relatorio& R, const OS& o, int w) {
+    const bool l80 = w == 80;
+    auto linha = [&](const QString& s) { IDADOS(R, s); };
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    const int np = o.nPar;
+    if (o.formaP == u"P") {
+        if (l80) {
+            const QString e = T(o.entrada, kMoney).trimmed();
+            sobre(QStringLiteral("Entrada:R$ ") + QString(e.size(), u' ') + S(" Número de Parcelas:"),
+                  QString(11, u' ') + e + QString(20, u' ') + n3(np));
+            if (o.juros > 0) {
+                const QString j = T(o.juros, QStringLiteral("@E 999,999.99")).trimmed();
+                sobre(QStringLiteral("Juros:") + QString(j.size(), u' ') + QStringLiteral(" %"),
+                      QString(6, u' ') + j + QStringLiteral(" %"));
+            }
+        } else {
+            linha(QStringLiteral("Entrada:R$ ") +
+                  T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 9,999,999.99")).trimmed() +
+                  (w == 48 ? S(" Número de Parcelas:") : S(" Nro.de Parcelas:")) + n3(np));
+            if (o.juros > 0)
+                linha(QStringLiteral("Juros:") +
+                      T(o.juros, w == 48 ? QStringLiteral("@E 999,999.99") : QStringLiteral("@E 9,999.99"))
+                          .trimmed() +
+                      QStringLiteral(" %"));
+        }
+        regra();
+        negrito(tdoc::cabecalhoParcelas(w));
+        regra();
+        int k = 0;
+        for (const auto& p : o.parcelas) {
+            const QString pos = n3(++k) + u'/' + n3(np);
+            if (l80)
+                linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) + QString(8, u' ') +
+                      T(p.valor, kMoney));
+            else if (w == 48)
+                linha(p.codigo + u' ' + pos + QString(3, u' ') + dt(p.venc) + QString(3, u' ') +
+                      T(p.valor, kMoney));
+            else
+                linha(p.codigo + u' ' + pos + u' ' + dt(p.venc) + u' ' +
+                      T(p.valor, QStringLiteral("@E 999,999.99")));
+        }
+        regra();
+    } else if (o.formaP == u"H") {
+        if (l80)
+            sobre(QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
+                  QString(8, u' ') + T(o.entrada, kMoney).rightJustified(14).right(14) + QString(19, u' ') +
+                      n3(np));
+        else
+            linha(QStringLiteral("Entrada:") +
+                  T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 99,999,999.99")) +
+                  (w == 48 ? S(" Número de Cheques:") : S(" Nro.de Cheques:")) + n3(np));
+        regra();
+        negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
+                        : S("Cód.Cheque       Bom Para                  Valor"));
+        regra();
+        for (const auto& c : o.cheques) {
+            if (l80 && R.NLIN > 58 * R.NFATOR && R.OPRNREL) {
+                R.NPAG++;
+                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+            }
+            linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.venc) + QString(w == 40 ? 3 : 8, u' ') +
+                  T(c.valor, kMoney));
+        }
+        regra();
+    } else if (o.formaP == u"X") {
+        const double vp = ARRED(
+            CALCULA_VBVPARC(o.valorT - o.descPV - o.descSV, o.juros, o.entrada, std::max(1, np), o.tipoJ));
+        if (l80) {
+            sobre(QStringLiteral("Forma de Pagamento:"), QString(19, u' ') + o.codCon + u' ' + o.nomeCon);
+            if (o.entrada > 0)
+                sobre(QStringLiteral("Entrada:R$ "), QString(11, u' ') + T(o.entrada, kMoney).trimmed());
+            if (o.juros > 0) {
+                const QString j = T(o.juros, QStringLiteral("@E 999,999.99")).trimmed();
+                sobre(QStringLiteral("Juros: ") + QString(j.size(), u' ') + QStringLiteral(" %"),
+                      QString(7, u' ') + j + QStringLiteral("  "));
+            }
+            sobre(QString(3, u' ') + S(" parcela(s) de R$ "),
+                  n3(np) + QString(18, u' ') + T(vp, kMoney).trimmed());
+        } else {
+            linha(QStringLiteral("F.Pag.:") + o.codCon + u'/' + o.nomeCon.left(w == 48 ? 36 : 28));
+            if (o.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(o.entrada, kMoney).trimmed());
+            if (o.juros > 0)
+                linha(QStringLiteral("Juros: ") + T(o.juros, QStringLiteral("@E 999,999.99")).trimmed() +
+                      QStringLiteral(" %"));
+            linha(n3(np) + S(" parcela(s) de R$ ") + T(vp, kMoney).trimmed());
+        }
+        regra();
+    }
+}
+
+void corpo(Relatorio& R, const OS& o, int w) {
+    const Ambiente& a = AMB();
+    const bool l80 = w == 80;
+    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
+    auto regra = [&] { tdoc::regra(R, w); };
+    const bool finalizada = o.situ == u"F";
+
+    cabecalhoOS(R, o, w);
+
+    double qP = 0, qS = 0, vP = 0, vS = 0;
+    itensOS(R, o, w, qP, qS, vP, vS);
 
     // Totals: the labels by width, each followed by its value.
     const bool quant = a.AMB_TOTQUANTOS == u"S";
@@ -318,91 +467,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
         regra();
     } else {
         regra();
-        const int np = o.nPar;
-        if (o.formaP == u"P") {
-            if (l80) {
-                const QString e = T(o.entrada, kMoney).trimmed();
-                sobre(QStringLiteral("Entrada:R$ ") + QString(e.size(), u' ') + S(" Número de Parcelas:"),
-                      QString(11, u' ') + e + QString(20, u' ') + n3(np));
-                if (o.juros > 0) {
-                    const QString j = T(o.juros, QStringLiteral("@E 999,999.99")).trimmed();
-                    sobre(QStringLiteral("Juros:") + QString(j.size(), u' ') + QStringLiteral(" %"),
-                          QString(6, u' ') + j + QStringLiteral(" %"));
-                }
-            } else {
-                linha(QStringLiteral("Entrada:R$ ") +
-                      T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 9,999,999.99")).trimmed() +
-                      (w == 48 ? S(" Número de Parcelas:") : S(" Nro.de Parcelas:")) + n3(np));
-                if (o.juros > 0)
-                    linha(
-                        QStringLiteral("Juros:") +
-                        T(o.juros, w == 48 ? QStringLiteral("@E 999,999.99") : QStringLiteral("@E 9,999.99"))
-                            .trimmed() +
-                        QStringLiteral(" %"));
-            }
-            regra();
-            negrito(impvenda::cabecalhoParcelas(w));
-            regra();
-            int k = 0;
-            for (const auto& p : o.parcelas) {
-                const QString pos = n3(++k) + u'/' + n3(np);
-                if (l80)
-                    linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) +
-                          QString(8, u' ') + T(p.valor, kMoney));
-                else if (w == 48)
-                    linha(p.codigo + u' ' + pos + QString(3, u' ') + dt(p.venc) + QString(3, u' ') +
-                          T(p.valor, kMoney));
-                else
-                    linha(p.codigo + u' ' + pos + u' ' + dt(p.venc) + u' ' +
-                          T(p.valor, QStringLiteral("@E 999,999.99")));
-            }
-            regra();
-        } else if (o.formaP == u"H") {
-            if (l80)
-                sobre(QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
-                      QString(8, u' ') + T(o.entrada, kMoney).rightJustified(14).right(14) +
-                          QString(19, u' ') + n3(np));
-            else
-                linha(QStringLiteral("Entrada:") +
-                      T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 99,999,999.99")) +
-                      (w == 48 ? S(" Número de Cheques:") : S(" Nro.de Cheques:")) + n3(np));
-            regra();
-            negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
-                            : S("Cód.Cheque       Bom Para                  Valor"));
-            regra();
-            for (const auto& c : o.cheques) {
-                if (l80 && R.NLIN > 58 * R.NFATOR && R.OPRNREL) {
-                    R.NPAG++;
-                    CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
-                }
-                linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.venc) +
-                      QString(w == 40 ? 3 : 8, u' ') + T(c.valor, kMoney));
-            }
-            regra();
-        } else if (o.formaP == u"X") {
-            const double vp = ARRED(CALCULA_VBVPARC(o.valorT - o.descPV - o.descSV, o.juros, o.entrada,
-                                                    std::max(1, np), o.tipoJ));
-            if (l80) {
-                sobre(QStringLiteral("Forma de Pagamento:"), QString(19, u' ') + o.codCon + u' ' + o.nomeCon);
-                if (o.entrada > 0)
-                    sobre(QStringLiteral("Entrada:R$ "), QString(11, u' ') + T(o.entrada, kMoney).trimmed());
-                if (o.juros > 0) {
-                    const QString j = T(o.juros, QStringLiteral("@E 999,999.99")).trimmed();
-                    sobre(QStringLiteral("Juros: ") + QString(j.size(), u' ') + QStringLiteral(" %"),
-                          QString(7, u' ') + j + QStringLiteral("  "));
-                }
-                sobre(QString(3, u' ') + S(" parcela(s) de R$ "),
-                      n3(np) + QString(18, u' ') + T(vp, kMoney).trimmed());
-            } else {
-                linha(QStringLiteral("F.Pag.:") + o.codCon + u'/' + o.nomeCon.left(w == 48 ? 36 : 28));
-                if (o.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(o.entrada, kMoney).trimmed());
-                if (o.juros > 0)
-                    linha(QStringLiteral("Juros: ") + T(o.juros, QStringLiteral("@E 999,999.99")).trimmed() +
-                          QStringLiteral(" %"));
-                linha(n3(np) + S(" parcela(s) de R$ ") + T(vp, kMoney).trimmed());
-            }
-            regra();
-        }
+        pagamentoOS(R, o, w);
         const bool desconto = o.descPV > 0 || o.descSV > 0;
         const QString ultima48 =
             o.juros > 0 ? S("Valor Total da Ordem de Serviço..:") : S("Valor Total c/Descontos..........:");
@@ -468,40 +533,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
         regra();
     }
 
-    // Notes, footers, signature and the notice.
-    if (a.AMB_OBSOS == u"S")
-        for (const QString& p : pedacos(o.obs, w)) linha(p);
-    const QString W = QString::number(w);
-    if (a.AMB_OBSFOS == u"S") {
-        linha(QString(w, u'*'));
-        for (int i = 1; i <= 6; ++i) {
-            const QString f = rodapeOSF(QStringLiteral("OBSF") + W + QString::number(i));
-            if (!f.isEmpty()) linha(f);
-        }
-        linha(QString(w, u'*'));
-    }
-    if (finalizada && a.AMB_OBSFOSFORMAP == u"S") {
-        QStringList fs;
-        for (int i = 1; i <= 6; ++i) {
-            const QString f = rodapeOSF(QStringLiteral("OBSF") + o.formaP + W + QString::number(i));
-            if (!f.isEmpty()) fs << f;
-        }
-        if (!fs.isEmpty()) {
-            linha(QString(w, u'*'));
-            for (const QString& f : fs) linha(f);
-            linha(QString(w, u'*'));
-        }
-    }
-    if (a.AMB_OSASSINATURA == u"S") {
-        R.NLIN += 2 * R.NFATOR;
-        negrito(QString(w == 40 ? 33 : 41, u'_'));
-        negrito(l80 ? o.cliNome : o.cliNome.left(w));
-    }
-    R.NLIN += R.NFATOR;
-    const QString aviso = l80       ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
-                          : w == 48 ? QStringLiteral("*ATENCAO-NAO E VALIDO COMO DOCUMENTO FISCAL*")
-                                    : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
-    negrito(QString(std::max(0, int(w - aviso.size()) / 2), u' ') + aviso);
+    rodapeOS(R, o, w);
 }
 
 void comprovante(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
@@ -522,7 +554,7 @@ void comprovante(int w, const QString& modo, const QString& codigo, const QStrin
     const int n = modo == u"I" ? std::max(1, copias) : 1;
     for (int c = 0; c < n; ++c) {
         Relatorio R;
-        impvenda::cabecalho(R, w, titulo, modo);
+        tdoc::cabecalho(R, w, titulo, modo);
         corpo(R, o, w);
         if (w == 80) {
             FINALIZA_RELATORIO(R, modo, titulo);
@@ -589,7 +621,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
     const bool nota = a.AMB_OBSFOSCARNE == u"S" && !(obs1.isEmpty() && obs2.isEmpty());
     const QString titulo = S("Carnê");
     Relatorio R;
-    impvenda::cabecalho(R, w, titulo, modo, true);
+    tdoc::cabecalho(R, w, titulo, modo, true);
     if (l80) {
         IDESTAQUE(R, QStringLiteral("Cliente:") + o.codCli + u'/' + o.cliNome);
         R.NLIN += (nota ? 4 : 2) * R.NFATOR;
@@ -602,29 +634,18 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
     const int porPagina = nota ? 4 : 5;
     int contador = 2;  // the first page, under its header, holds one coupon less
     int k = 0;
+    const tdoc::EstiloCanhoto estilo{S("Cód.O.S......:"), S("Observações..:"), false, 26, S("Lançamento..:")};
     for (const auto& p : o.parcelas) {
         const QString pos = n3(++k) + u'/' + np;
+        const QString empresa = l80       ? a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE
+                                : w == 48 ? (a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE).left(w)
+                                          : a.AMB_NOMEE.left(40);
+        tdoc::Canhoto canhoto{pos,     p.codigo, o.codCli, o.cliNome, o.codigo, p.venc, T(p.valor, kMoney),
+                              empresa, nota,     obs1,     obs2};
         if (l80) {
-            IDESTAQUE(R, a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE);
-            // `direita`: the right stub's caption when it differs (one dot
-            // shorter for the instalment code, which starts in column 56).
-            auto par = [&](const QString& legenda, const QString& esq, const QString& dir, int colDir = 56,
-                           const QString& direita = QString()) {
-                IDESTAQUE(
-                    R, corta(legenda, 40) + QStringLiteral("| ") + (direita.isEmpty() ? legenda : direita));
-                R.NLIN -= R.NFATOR;
-                IDADOS(R, QString(14, u' ') + corta(esq, 26) + QString(colDir - 40, u' ') + dir);
-            };
-            par(QStringLiteral("Parcela......:"), pos, pos);
-            par(S("Lançamento...:"), p.codigo, p.codigo, 55, S("Lançamento..:"));
-            par(S("Cód.Cliente..:"), o.codCli, o.codCli);
-            par(QStringLiteral("Nome Cliente.:"), o.cliNome.left(25), o.cliNome.left(24));
-            par(QStringLiteral("Vencimento...:"), dt(p.venc), dt(p.venc));
-            par(S("Cód.O.S......:"), o.codigo, o.codigo);
-            par(QStringLiteral("D.Pagamento..:"), QString(), QString());
-            par(QStringLiteral("Valor........:"), T(p.valor, kMoney), T(p.valor, kMoney));
+            tdoc::canhotos80(R, canhoto, estilo);
             if (nota) {
-                par(S("Observações..:"), obs1, obs1);
+                tdoc::parCarne80(R, S("Observações..:"), obs1, obs1, 26, 56);
                 IDADOS(R, corta(obs2, 40) + QStringLiteral("| ") + obs2);
             }
             IDESTAQUE(R, QString(80, u'_'));
@@ -636,27 +657,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
                 R.NPAG++;
             }
         } else {
-            auto canhoto = [&](bool empresa) {
-                if (empresa)
-                    IDADOS(R, w == 48 ? (a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE).left(w)
-                                      : a.AMB_NOMEE.left(40));
-                IDADOS(R, QStringLiteral("Parcela......:") + pos);
-                IDADOS(R, S("Lançamento...:") + p.codigo);
-                IDADOS(R, S("Cód.Cliente..:") + o.codCli);
-                IDADOS(R, QStringLiteral("Nome Cliente.:") + o.cliNome.left(w == 48 ? 34 : 26));
-                IDADOS(R, QStringLiteral("Vencimento...:") + dt(p.venc));
-                IDADOS(R, S("Cód.O.S......:") + o.codigo);
-                IDADOS(R, QStringLiteral("D.Pagamento..:"));
-                IDADOS(R, QStringLiteral("Valor........:") + T(p.valor, kMoney));
-                if (nota) {
-                    IDADOS(R, S("Observações..:") + obs1);
-                    IDADOS(R, obs2);
-                }
-            };
-            canhoto(true);
-            IDADOS(R, QString(w, u'='));
-            canhoto(false);
-            IDADOS(R, QString(w, u'_'));
+            tdoc::canhotos(R, w, canhoto, estilo);
         }
     }
     if (l80) {

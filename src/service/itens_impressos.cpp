@@ -2,9 +2,9 @@
 
 #include "common/numeros.h"
 #include "data/ambiente.h"
+#include "docscreens/impressao.h"
 #include "kit/pictures.h"
 #include "printing/pagina.h"
-#include "sales/impressao_venda.h"
 
 namespace impos {
 
@@ -12,10 +12,7 @@ namespace {
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
 QString S(const char* s) { return QString::fromUtf8(s); }
-QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
-QString Q(double q, const QString& pic, int largura) {
-    return T(q, pic).trimmed().rightJustified(largura, u' ');
-}
+using tdoc::corta;
 }  // namespace
 
 QStringList linhaItem(const Item& it, int w, bool duas, bool local, bool naLargura) {
@@ -24,7 +21,7 @@ QStringList linhaItem(const Item& it, int w, bool duas, bool local, bool naLargu
     const QString ps = it.servico ? QStringLiteral("S") : QStringLiteral("P");
     if (!duas) {
         const QString v = T(tl, QStringLiteral("@E 99,999.99"));
-        const QString q = Q(it.quant, a.AMB_PICTUREQ09, 9);
+        const QString q = tdoc::quantidade(it.quant, a.AMB_PICTUREQ09, 9);
         if (w == 48)
             return {it.servico ? it.codigo + u' ' + ps + u' ' + corta(it.desc, 15) + u' ' + q + u' ' + v
                                : it.codigo + u' ' + ps + u' ' + corta(it.desc, 11) + u' ' +
@@ -41,10 +38,10 @@ QStringList linhaItem(const Item& it, int w, bool duas, bool local, bool naLargu
     else
         primeira = it.codigo + u' ' + ps + QStringLiteral(" [") + corta(it.desc, w == 48 ? 29 : 21) +
                    QStringLiteral("] ") + corta(it.unid, 3);
-    const QString segunda = w == 48 ? Q(it.quant, a.AMB_PICTUREQ15, 15) + QString(4, u' ') +
+    const QString segunda = w == 48 ? tdoc::quantidade(it.quant, a.AMB_PICTUREQ15, 15) + QString(4, u' ') +
                                           T(it.valor, QStringLiteral("@E 999,999.99")) + QString(5, u' ') +
                                           T(tl, kMoney)
-                                    : Q(it.quant, a.AMB_PICTUREQ14, 14) + u' ' +
+                                    : tdoc::quantidade(it.quant, a.AMB_PICTUREQ14, 14) + u' ' +
                                           T(it.valor, QStringLiteral("@E 999,999.99")) + u' ' + T(tl, kMoney);
     if (!naLargura) return {primeira, segunda};
     return {primeira.left(w), segunda.left(w)};
@@ -52,7 +49,7 @@ QStringList linhaItem(const Item& it, int w, bool duas, bool local, bool naLargu
 
 void cabecalhoItens(Relatorio& R, int w, bool duas, bool local, const QString& cab80,
                     const QString& valores40) {
-    impvenda::regra(R, w);
+    tdoc::regra(R, w);
     if (w == 80) {
         IDESTAQUE(R, cab80);
     } else if (!duas) {
@@ -67,7 +64,7 @@ void cabecalhoItens(Relatorio& R, int w, bool duas, bool local, const QString& c
                            : S("Código    P/S Descrição            Unid."));
         IDESTAQUE(R, valores40);
     }
-    impvenda::regra(R, w);
+    tdoc::regra(R, w);
 }
 
 }  // namespace impos

@@ -9,6 +9,9 @@
 #include "common/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/dialogos_linha.h"
+#include "docscreens/linhas.h"
+#include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
 #include "finance/telafiltro.h"
@@ -17,9 +20,6 @@
 #include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
-#include "sales/linhas_tela.h"
-#include "sales/tela_documento.h"
-#include "service/campos_livres.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
 
@@ -37,20 +37,6 @@ engine::Table& A(const QString& alias) {
 auto campo(const char* c) {
     return [c](engine::Table& t) { return t.value(c); };
 }
-
-QString nomeDe(const QString& alias, const QString& codigo, const QString& campoNome) {
-    if (codigo.trimmed().isEmpty()) return {};
-    engine::Table& t = A(alias);
-    const int o = t.order();
-    const int r = t.recNo();
-    t.setOrder(1);
-    const QString n = t.seek(codigo) ? t.str(campoNome) : QString();
-    t.setOrder(o);
-    if (r <= t.recCount()) t.goTo(r);
-    return n;
-}
-
-using livres::legendas;
 
 struct TelaORS {
     QString modo;
@@ -192,75 +178,68 @@ void linhas(kit::Dialog& d, TelaORS& s, const QString& titulo, bool servico) {
         DIALOGO_PRODUTO(o, salva);
 }
 
-}  // namespace
-
-void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
-    QString codigo;
-    if (modo != u"Novo") {
-        codigo = tela ? tela->atual(QStringLiteral("ORS_Codigo")).trimmed() : QString();
-        if (codigo.isEmpty()) {
-            const QString o = modo == u"Cancelar"      ? S("cancelar")
-                              : modo == u"Consultar"   ? S("consultar")
-                              : modo == u"Continuar"   ? S("continuar")
-                              : modo == u"Transformar" ? S("transformar")
-                                                       : S("alterar o cabeçalho de");
-            kit::MsgAlert(S("Para ") + o +
-                              S(" um orçamento de ordem de serviço é necessário selecionar o orçamento de "
-                                "ordem de serviço que deseja ") +
-                              (modo == u"Alterar_Cabec" ? S("alterar o cabeçalho") : o) + S(" no GRID."),
-                          INFO);
-            return;
-        }
-        engine::Table& t = A(QStringLiteral("ORS"));
-        t.clearScope();
-        t.setOrder(1);
-        if (!t.seek(codigo)) {
-            kit::MsgAlert(S("Orçamento de Ordem de Serviço não Econtrado."), INFO);
-            return;
-        }
-        const QString situ = t.str(QStringLiteral("ORS_Situ"));
-        QString recusa;
-        const QString orc = S("Orçamento de Ordem de Serviço ");
-        if (modo == u"Continuar" && situ == u"C") recusa = orc + S("Cancelado, não pode ser continuado !");
-        if (modo == u"Continuar" && situ == u"T")
-            recusa = orc + S("Transformado em Ordem de Serviço, não pode ser continuado !");
-        if (modo == u"Alterar_Cabec" && situ == u"C")
-            recusa = orc + S("Cancelado, não pode Alterar o Cabeçalho !");
-        if (modo == u"Alterar_Cabec" && situ == u"T")
-            recusa = orc + S("Transformado em Ordem de Serviço, não pode Alterar o Cabeçalho !");
-        if (modo == u"Cancelar" && situ == u"C")
-            recusa =
-                S("Orçamento de Ordem de Ordem de Serviço já Cancelado, não pode ser cancelado novamente !");
-        if (modo == u"Transformar" && situ == u"C")
-            recusa = orc + S("Cancelado, não pode ser Transformado em Ordem de Serviço  !");
-        if (modo == u"Transformar" && situ == u"T")
-            recusa = orc + S("já Transformado em Ordem de Serviço, não pode ser transformado novamente !");
-        if (!recusa.isEmpty()) {
-            kit::MsgAlert(recusa, INFO);
-            return;
-        }
-        if (modo == u"Cancelar") {
-            if (!kit::MsgYesNo(S("Deseja Cancelar esse Orçamento de Ordem de Serviço ?"),
-                               QStringLiteral("Confirme")))
-                return;
-            QStringList logs;
-            if (!CONFERE(ors::cancela(codigo, logs))) return;
-            doc::gravaLogs(logs);
-            if (tela) tela->filtra();
-            kit::MsgInfo(S("Orçamento de Ordem de Serviço Cancelado com Sucesso"), INFO);
-            return;
-        }
+// The quote selected on `tela` for `modo` (not "Novo") into `codigo`; false,
+// with the message shown, when none is, it is not found, its status refuses
+// the mode, or the mode ("Cancelar") was done here.
+bool escolhido(const QString& modo, filtro::Tela* tela, QString& codigo) {
+    codigo = tela ? tela->atual(QStringLiteral("ORS_Codigo")).trimmed() : QString();
+    if (codigo.isEmpty()) {
+        const QString o = modo == u"Cancelar"      ? S("cancelar")
+                          : modo == u"Consultar"   ? S("consultar")
+                          : modo == u"Continuar"   ? S("continuar")
+                          : modo == u"Transformar" ? S("transformar")
+                                                   : S("alterar o cabeçalho de");
+        kit::MsgAlert(S("Para ") + o +
+                          S(" um orçamento de ordem de serviço é necessário selecionar o orçamento de "
+                            "ordem de serviço que deseja ") +
+                          (modo == u"Alterar_Cabec" ? S("alterar o cabeçalho") : o) + S(" no GRID."),
+                      INFO);
+        return false;
     }
+    engine::Table& t = A(QStringLiteral("ORS"));
+    t.clearScope();
+    t.setOrder(1);
+    if (!t.seek(codigo)) {
+        kit::MsgAlert(S("Orçamento de Ordem de Serviço não Econtrado."), INFO);
+        return false;
+    }
+    const QString situ = t.str(QStringLiteral("ORS_Situ"));
+    QString recusa;
+    const QString orc = S("Orçamento de Ordem de Serviço ");
+    if (modo == u"Continuar" && situ == u"C") recusa = orc + S("Cancelado, não pode ser continuado !");
+    if (modo == u"Continuar" && situ == u"T")
+        recusa = orc + S("Transformado em Ordem de Serviço, não pode ser continuado !");
+    if (modo == u"Alterar_Cabec" && situ == u"C")
+        recusa = orc + S("Cancelado, não pode Alterar o Cabeçalho !");
+    if (modo == u"Alterar_Cabec" && situ == u"T")
+        recusa = orc + S("Transformado em Ordem de Serviço, não pode Alterar o Cabeçalho !");
+    if (modo == u"Cancelar" && situ == u"C")
+        recusa = S("Orçamento de Ordem de Ordem de Serviço já Cancelado, não pode ser cancelado novamente !");
+    if (modo == u"Transformar" && situ == u"C")
+        recusa = orc + S("Cancelado, não pode ser Transformado em Ordem de Serviço  !");
+    if (modo == u"Transformar" && situ == u"T")
+        recusa = orc + S("já Transformado em Ordem de Serviço, não pode ser transformado novamente !");
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, INFO);
+        return false;
+    }
+    if (modo == u"Cancelar") {
+        if (!kit::MsgYesNo(S("Deseja Cancelar esse Orçamento de Ordem de Serviço ?"),
+                           QStringLiteral("Confirme")))
+            return false;
+        QStringList logs;
+        if (!CONFERE(ors::cancela(codigo, logs))) return false;
+        doc::gravaLogs(logs);
+        if (tela) tela->filtra();
+        kit::MsgInfo(S("Orçamento de Ordem de Serviço Cancelado com Sucesso"), INFO);
+        return false;
+    }
+    return true;
+}
 
-    TelaORS s;
-    s.modo = modo;
-    s.tela = tela;
-    const QString titulo =
-        modo == u"Alterar_Cabec" ? S("Alteração do Cabeçalho de Orçamento de Ordem de Serviço")
-        : modo == u"Consultar"   ? S("Consulta de Orçamento de Ordem de Serviço")
-        : modo == u"Transformar" ? S("Transformar Orçamento de Ordem de Serviço em Ordem de Serviço")
-                                 : S("Inclusão de Orçamento de Ordem de Serviço");
-    kit::Dialog d(QStringLiteral("fDados_ORS"), titulo);
+// The header: code, date, customer, custom fields, due date, validity,
+// salesperson, and its "Gravar".
+void camposCabecalho(kit::Dialog& d, TelaORS& s) {
     d.field(QStringLiteral("ORS_Codigo"), S("Código"))
         .width(10)
         .picture(QStringLiteral("9999999999"))
@@ -281,10 +260,9 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
             return checaData(dd, s.modo, QStringLiteral("ORS_Prazo"), false) &&
                    checaData(dd, s.modo, QStringLiteral("ORS_Valid"), true);
         });
-    telalinhas::campoCliente(
-        d, QStringLiteral("ORS_CodCli"), QStringLiteral("DadosORS"),
-        S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."));
-    livres::campos(d, QStringLiteral("ORS_Campo"));
+    tdoc::campoCliente(d, QStringLiteral("ORS_CodCli"), QStringLiteral("DadosORS"),
+                       S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."));
+    tdoc::camposLivres(d, QStringLiteral("ORS_Campo"), servico::legendasLivres());
     d.field(QStringLiteral("ORS_Prazo"), S("Prazo da Entrega"), kit::FieldKind::Date)
         .sameRow()
         .valid([&s](kit::Dialog& dd) { return checaData(dd, s.modo, QStringLiteral("ORS_Prazo"), false); });
@@ -329,6 +307,67 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
         habilita(dd, kLinhas, true);
         dd.setFocusNow(QStringLiteral("IncluirP"));
     });
+}
+
+// The dialog opened in `modo`: a new quote's code, or the quote `codigo`
+// shown with the fields the mode leaves open.
+void abre(kit::Dialog& dd, TelaORS& s, const QString& codigo, const QString& modo) {
+    if (modo == u"Novo") {
+        dd.setValue(QStringLiteral("ORS_Codigo"), ors::proximoCodigo());
+        habilita(dd, kLinhas, false);
+        apontaLinhas(dd, QString(10, u' '));
+        dd.setFocusNow(QStringLiteral("ORS_Codigo"));
+        return;
+    }
+    engine::Table& t = A(QStringLiteral("ORS"));
+    t.setOrder(1);
+    t.seek(codigo);
+    dd.setValue(QStringLiteral("ORS_Codigo"), codigo);
+    dd.setValue(QStringLiteral("ORS_Data"), t.date(QStringLiteral("ORS_Data")));
+    dd.setValue(QStringLiteral("ORS_Prazo"), t.date(QStringLiteral("ORS_Prazo")));
+    dd.setValue(QStringLiteral("ORS_Valid"), t.date(QStringLiteral("ORS_Valid")));
+    dd.setValue(QStringLiteral("ORS_CodCli"), t.str(QStringLiteral("ORS_CodCli")).trimmed());
+    dd.setValue(QStringLiteral("NomeCli"),
+                tdoc::nomeDe(QStringLiteral("CLI"), 1, t.str(QStringLiteral("ORS_CodCli")),
+                             QStringLiteral("CLI_Nome")));
+    dd.setValue(QStringLiteral("ORS_CodVen"), t.str(QStringLiteral("ORS_CodVen")).trimmed());
+    dd.setValue(QStringLiteral("NomeVen"),
+                tdoc::nomeDe(QStringLiteral("VEN"), 1, t.str(QStringLiteral("ORS_CodVen")),
+                             QStringLiteral("VEN_Nome")));
+    for (int i = 1; i <= 5; ++i)
+        dd.setValue(QStringLiteral("ORS_Campo%1").arg(i),
+                    t.str(QStringLiteral("ORS_Campo%1").arg(i)).trimmed());
+    s.seq = ors::sequenciaAtual(codigo);
+    apontaLinhas(dd, codigo);
+    dd.setEnabled(QStringLiteral("ORS_Codigo"), false);
+    const bool cabec = modo == u"Alterar_Cabec";
+    habilita(dd, kCabec, cabec);
+    habilita(dd, kLinhas, modo == u"Continuar");
+    if (modo == u"Consultar") dd.setEnabled(QStringLiteral("Obs"), true);
+    if (modo == u"Transformar") {
+        dd.setEnabled(QStringLiteral("Terceiro"), true);
+        dd.setEnabled(QStringLiteral("Precos"), true);
+        dd.setEnabled(QStringLiteral("Obs"), true);
+    }
+    dd.setFocusNow(cabec ? QStringLiteral("ORS_Data") : QStringLiteral("Fechar"));
+}
+
+}  // namespace
+
+void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
+    QString codigo;
+    if (modo != u"Novo" && !escolhido(modo, tela, codigo)) return;
+
+    TelaORS s;
+    s.modo = modo;
+    s.tela = tela;
+    const QString titulo =
+        modo == u"Alterar_Cabec" ? S("Alteração do Cabeçalho de Orçamento de Ordem de Serviço")
+        : modo == u"Consultar"   ? S("Consulta de Orçamento de Ordem de Serviço")
+        : modo == u"Transformar" ? S("Transformar Orçamento de Ordem de Serviço em Ordem de Serviço")
+                                 : S("Inclusão de Orçamento de Ordem de Serviço");
+    kit::Dialog d(QStringLiteral("fDados_ORS"), titulo);
+    camposCabecalho(d, s);
 
     engine::Table& ioo = A(QStringLiteral("IOO"));
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ioo);
@@ -372,46 +411,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
         dd.close(0);
     });
 
-    d.onInit([&s, codigo, modo](kit::Dialog& dd) {
-        if (modo == u"Novo") {
-            dd.setValue(QStringLiteral("ORS_Codigo"), ors::proximoCodigo());
-            habilita(dd, kLinhas, false);
-            apontaLinhas(dd, QString(10, u' '));
-            dd.setFocusNow(QStringLiteral("ORS_Codigo"));
-            return;
-        }
-        engine::Table& t = A(QStringLiteral("ORS"));
-        t.setOrder(1);
-        t.seek(codigo);
-        dd.setValue(QStringLiteral("ORS_Codigo"), codigo);
-        dd.setValue(QStringLiteral("ORS_Data"), t.date(QStringLiteral("ORS_Data")));
-        dd.setValue(QStringLiteral("ORS_Prazo"), t.date(QStringLiteral("ORS_Prazo")));
-        dd.setValue(QStringLiteral("ORS_Valid"), t.date(QStringLiteral("ORS_Valid")));
-        dd.setValue(QStringLiteral("ORS_CodCli"), t.str(QStringLiteral("ORS_CodCli")).trimmed());
-        dd.setValue(
-            QStringLiteral("NomeCli"),
-            nomeDe(QStringLiteral("CLI"), t.str(QStringLiteral("ORS_CodCli")), QStringLiteral("CLI_Nome")));
-        dd.setValue(QStringLiteral("ORS_CodVen"), t.str(QStringLiteral("ORS_CodVen")).trimmed());
-        dd.setValue(
-            QStringLiteral("NomeVen"),
-            nomeDe(QStringLiteral("VEN"), t.str(QStringLiteral("ORS_CodVen")), QStringLiteral("VEN_Nome")));
-        for (int i = 1; i <= 5; ++i)
-            dd.setValue(QStringLiteral("ORS_Campo%1").arg(i),
-                        t.str(QStringLiteral("ORS_Campo%1").arg(i)).trimmed());
-        s.seq = ors::sequenciaAtual(codigo);
-        apontaLinhas(dd, codigo);
-        dd.setEnabled(QStringLiteral("ORS_Codigo"), false);
-        const bool cabec = modo == u"Alterar_Cabec";
-        habilita(dd, kCabec, cabec);
-        habilita(dd, kLinhas, modo == u"Continuar");
-        if (modo == u"Consultar") dd.setEnabled(QStringLiteral("Obs"), true);
-        if (modo == u"Transformar") {
-            dd.setEnabled(QStringLiteral("Terceiro"), true);
-            dd.setEnabled(QStringLiteral("Precos"), true);
-            dd.setEnabled(QStringLiteral("Obs"), true);
-        }
-        dd.setFocusNow(cabec ? QStringLiteral("ORS_Data") : QStringLiteral("Fechar"));
-    });
+    d.onInit([&s, codigo, modo](kit::Dialog& dd) { abre(dd, s, codigo, modo); });
     d.exec();
     ioo.clearScope();
     if (tela) tela->filtra();
@@ -434,21 +434,21 @@ void MANUT_ORS() {
                 {QStringLiteral("Validade"), 4, 2},
                 {QStringLiteral("Cliente"), 5, 0},
                 {S("Código"), 6, 0}};
-    x.parte = telas::parteCliente(QStringLiteral("Manut_ORS"));
+    x.parte = tdoc::parteCliente(QStringLiteral("Manut_ORS"));
     filtro::BuscaRapida cod{QStringLiteral("BCOD"), S("Código:"), 10, 10, 1};
     cod.naoAchou = S("Orçamento de ordem de serviço não encontrado, tente outro código.");
     // The custom fields: orders 10-14, the whole 30-character field equal to
     // the text; the status boxes apply.
     filtro::BuscaRapida livre{QStringLiteral("BCAMPO"), QString(), 30, 0, 10};
     livre.idEscolha = QStringLiteral("BCAMPOS");
-    livre.escolhas = legendas();
+    livre.escolhas = servico::legendasLivres();
     livre.ordensEscolha = {10, 11, 12, 13, 14};
     livre.usaSituacoes = true;
     livre.naoAchou = S(" não encontrado(a), verifique se digitou corretamente");
     x.buscas = {cod, livre};
     x.buscasPersistem = true;
     x.caixasVoltamAoPeriodo = true;
-    const QStringList caps = legendas();
+    const QStringList caps = servico::legendasLivres();
     x.colunas = {
         {S("Código"), campo("ORS_Codigo"), {}, 10},
         {QStringLiteral("Data"), campo("ORS_Data"), {}, 10},
@@ -470,12 +470,12 @@ void MANUT_ORS() {
         {QStringLiteral("Nome do Vendedor"), campo("ORS_NomeV"), {}, 30}};
     x.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("ORS_Situ")).trimmed() == u"C"; };
     x.copiaExtra = [](engine::Table& m, engine::Table& t) {
-        t.setValue(
-            QStringLiteral("ORS_NomeC"),
-            nomeDe(QStringLiteral("CLI"), m.str(QStringLiteral("ORS_CodCli")), QStringLiteral("CLI_Nome")));
-        t.setValue(
-            QStringLiteral("ORS_NomeV"),
-            nomeDe(QStringLiteral("VEN"), m.str(QStringLiteral("ORS_CodVen")), QStringLiteral("VEN_Nome")));
+        t.setValue(QStringLiteral("ORS_NomeC"),
+                   tdoc::nomeDe(QStringLiteral("CLI"), 1, m.str(QStringLiteral("ORS_CodCli")),
+                                QStringLiteral("CLI_Nome")));
+        t.setValue(QStringLiteral("ORS_NomeV"),
+                   tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("ORS_CodVen")),
+                                QStringLiteral("VEN_Nome")));
     };
     auto modo = [](const QString& m) { return [m](filtro::Tela& t) { DADOS_ORS(m, &t); }; };
     x.botoes = {

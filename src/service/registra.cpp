@@ -1,7 +1,7 @@
 #include "service/registra.h"
 
 #include "common/routines.h"
-#include "sales/rotinas_impressos.h"
+#include "docscreens/rotinas_impressos.h"
 #include "service/comprovantes.h"
 #include "service/servicos.h"
 
@@ -14,11 +14,11 @@ void REGISTRA_SERVICOS() {
         MANUT_ORS();
         return QVariant();
     });
-    impressos::registraComprovantes({{"COMPROVANTE_OS80", COMPROVANTE_OS80},
-                                     {"COMPROVANTE_OS48", COMPROVANTE_OS48},
-                                     {"COMPROVANTE_OS40", COMPROVANTE_OS40},
-                                     {"COMPROVANTE_ORS80", COMPROVANTE_ORS80},
-                                     {"COMPROVANTE_ORS48", COMPROVANTE_ORS48},
-                                     {"COMPROVANTE_ORS40", COMPROVANTE_ORS40}});
-    impressos::registraCarnes({{"CARNEOS80", CARNEOS80}, {"CARNEOS48", CARNEOS48}, {"CARNEOS40", CARNEOS40}});
+    tdoc::registraComprovantes({{"COMPROVANTE_OS80", COMPROVANTE_OS80},
+                                {"COMPROVANTE_OS48", COMPROVANTE_OS48},
+                                {"COMPROVANTE_OS40", COMPROVANTE_OS40},
+                                {"COMPROVANTE_ORS80", COMPROVANTE_ORS80},
+                                {"COMPROVANTE_ORS48", COMPROVANTE_ORS48},
+                                {"COMPROVANTE_ORS40", COMPROVANTE_ORS40}});
+    tdoc::registraCarnes({{"CARNEOS80", CARNEOS80}, {"CARNEOS48", CARNEOS48}, {"CARNEOS40", CARNEOS40}});
 }

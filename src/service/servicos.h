@@ -4,21 +4,18 @@
 // (documents/) with the service order's profile.
 #pragma once
 
-#include <QDate>
 #include <QString>
-#include <functional>
+#include <QStringList>
 
-#include "sales/vendas.h"
+#include "docscreens/dados.h"
 
 namespace filtro {
-struct Descricao;
 class Tela;
-}  // namespace filtro
+}
 namespace kit {
 class Dialog;
 }
 
-filtro::Descricao descOS();
 void MANUT_OS();
 // The order dialog; `tela` refilters the browse screen when it ends.
 void DADOS_OS(const QString& modo, filtro::Tela* tela = nullptr);
@@ -26,32 +23,17 @@ void ALTERAR_CODOS(filtro::Tela* tela);
 
 // What the payment dialogs read from the order dialog: the same as a sale's
 // (LIMPAOS, TELA_CLIOS use its `dialogo`).
-using DadosOS = DadosVenda;
+using DadosOS = tdoc::Dados;
 void FORMA_PAGAMENTOOS(DadosOS& v, const QString& modo);
-void FINALIZA_OSVISTA(DadosOS& v, const QString& modo);
-void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo);
-void FINALIZA_OSCHEQUE(DadosOS& v, const QString& modo);
-void FINALIZA_OSCONVENIO(DadosOS& v, const QString& modo);
 bool TELA_CLIOS(DadosOS& v);
 // The due-date check of the order dialog (modes "Nova", "Alterar_Cabec").
 bool CHECAPRAZOOS(kit::Dialog& d, const QString& modo, const QString& campoData, const QString& campoPrazo);
 
-// The product-line and service-line dialogs, shared by service orders and
-// their quotes: what differs is in the options and the save.
-struct OpcoesLinha {
-    QString titulo, cabecalho, origem;
-    bool alteraPreco = true, focoCodBar = false, codigoDireto = false, codBarDireto = false;
-    bool estoqueMinimo = false;  // warn when the line takes the stock to its minimum
-    QString pictureQuant;        // services' quantity
-};
-using SalvaLinha = std::function<bool(const QString& codigo, double quant, double valor)>;
-void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva);
-void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva);
-namespace kit {
-class Browse;
-}
-// The line grid's columns over IVB00 ("IVB") or IOO00 ("IOO") lines.
-void COLUNAS_ITENS(kit::Browse& g, const QString& prefixo, bool local);
+namespace servico {
+// The five custom fields' captions of service orders and their quotes, from
+// the settings, trimmed.
+QStringList legendasLivres();
+}  // namespace servico
 
 void MANUT_ORS();
 void DADOS_ORS(const QString& modo, filtro::Tela* tela = nullptr);

@@ -1,4 +1,4 @@
-#include "sales/linhas_tela.h"
+#include "docscreens/linhas.h"
 
 #include "common/abertura.h"
 #include "common/consultas.h"
@@ -9,7 +9,7 @@
 #include "kit/msg.h"
 #include "registers/cadastros.h"
 
-namespace telalinhas {
+namespace tdoc {
 
 void limpaLinha(kit::Dialog& d) {
     for (const char* id : {"cCodPro", "cCodBar", "cDesc", "cUnid"}) d.setValue(id, QString());
@@ -160,4 +160,11 @@ void editaObs(const QString& titulo, const QString& atual, const QString& modo,
     d.exec();
 }
 
-}  // namespace telalinhas
+void camposLivres(kit::Dialog& d, const QString& prefixo, const QStringList& legendas) {
+    for (int i = 1; i <= legendas.size(); ++i) {
+        kit::Field& f = d.field(prefixo + QString::number(i), legendas.value(i - 1)).width(30);
+        if (i % 2 == 0) f.sameRow();
+    }
+}
+
+}  // namespace tdoc

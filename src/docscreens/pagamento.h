@@ -2,11 +2,13 @@
 // share: what differs between them comes in as arguments.
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 
+#include "docscreens/dados.h"
 #include "documents/documento.h"
-#include "sales/vendas.h"
 
 namespace engine {
 class Table;
@@ -15,7 +17,13 @@ namespace kit {
 class Dialog;
 }
 
-namespace pagamento {
+namespace tdoc {
+
+// The four finalisation dialogs of one kind of document.
+using Finaliza = void (*)(Dados&, const QString&);
+struct Formas {
+    Finaliza vista, prazo, cheque, convenio;
+};
 
 // What the payment dialogs of one kind of document (sale, service order)
 // differ in. Built when used: the settings are read at that moment.
@@ -30,27 +38,51 @@ struct Documento {
     QString buscaCliente;      // the customer search's origin in the chooser
     bool novoCliente = false;  // the chooser offers "Novo"
     QString semDocumento;      // the chooser's refusal when the document is gone
+
+    Formas formas;                // the kind's four dialogs, opened by the chooser
+    QString dialogo;              // dialog name, the form's letter appended
+    QString titulo;               // "Fechamento de ...", the form's words appended
+    bool juntos = false;          // fields stand side by side in rows
+    bool recusaAtrasado = false;  // a customer late in payments buys on credit no more
+    QString permissaoParcela;     // the access right to change one instalment
+    // The discount limits (products, and services when the profile splits).
+    bool descontoMaximo = false, descontoMaximoS = false;
+    double descontoMaxPct = 0, descontoMaxPctS = 0;
+    // The chooser refuses a document without lines by its stored total and
+    // by counting the lines (else by the last sequence alone).
+    bool semLinhasPeloTotal = false;
+    // The plan's instalment count is the number of rows generated (else the
+    // count typed).
+    bool parcelasDoPlano = false;
+    bool numeraPlano = false;  // the read-only plan shows each instalment's number
+    QList<int> largurasPlano;  // the plan grid's column widths
+    // The cheque list: the issue date follows whether cheques are missing,
+    // and a removed cheque empties the number field.
+    bool chequeDatado = false;
+    bool chequeSituacao = false;  // the cheque grid shows status and document
+    // The agreement's instalment count is refused on leaving its field (else
+    // checked again by "Confirmar").
+    bool convenioNoCampo = false;
+    QString pictureJurosConvenio;
+    // Captions and messages by "<form letter>.<id>": "V.APagar", "P.semCliente"...
+    QHash<QString, QString> textos;
+    QString t(const QString& id) const { return textos.value(id); }
 };
 
 // The save of one form: the credit check, the unit, then what is said and
 // printed. False (with the message shown) when nothing was written.
-bool grava(const Documento& x, DadosVenda& v, const doc::Pedido& p);
+bool grava(const Documento& x, Dados& v, const doc::Pedido& p);
 
-// The four finalisation dialogs of one kind of document.
-using Finaliza = void (*)(DadosVenda&, const QString&);
-struct Formas {
-    Finaliza vista, prazo, cheque, convenio;
-};
 // The payment-form chooser: opens the form picked; instalments and cheques
 // are refused to a customer `atrasado` in payments.
-void escolheForma(DadosVenda& v, const QString& modo, bool atrasado, const Formas& f);
+void escolheForma(Dados& v, const QString& modo, bool atrasado, const Formas& f);
 
 // The read-only cheque view: the document's stored cheques into the work
 // table `ch1`, the new-cheque fields emptied.
 void mostraCheques(kit::Dialog& d, engine::Table& ch1, const doc::Perfil& p, const QString& codigo);
 
 // Choosing the customer of an open document; true when one was stored.
-bool telaCliente(const Documento& x, DadosVenda& v);
+bool telaCliente(const Documento& x, Dados& v);
 
 // The instalment dialog's "Gerar Parcelas" and "Alterar Parcela" buttons over
 // the work table `pre` (the plan shown in the grid). `pedido` reads the order
@@ -100,4 +132,13 @@ void sugereCheque(kit::Dialog& d, engine::Table& ch1, double aPagar, bool comDat
 // lacks are left as they are.
 void leCampos(kit::Dialog& d, doc::Pedido& p);
 
-}  // namespace pagamento
+// FORMA_PAGAMENTO of a kind: the chooser, or in "Consultar" the stored form
+// read-only.
+void formaPagamento(const Documento& x, Dados& v, const QString& modo);
+// The four finalisation dialogs (read-only in "Consultar").
+void finalizaVista(const Documento& x, Dados& v, const QString& modo);
+void finalizaPrazo(const Documento& x, Dados& v, const QString& modo);
+void finalizaCheque(const Documento& x, Dados& v, const QString& modo);
+void finalizaConvenio(const Documento& x, Dados& v, const QString& modo);
+
+}  // namespace tdoc

@@ -1,4 +1,4 @@
-#include "sales/formas_pagamento.h"
+#include "docscreens/pagamento.h"
 
 #include "common/consultas.h"
 #include "common/credito.h"
@@ -14,7 +14,7 @@
 #include "printing/texto4048.h"
 #include "registers/cadastros.h"
 
-namespace pagamento {
+namespace tdoc {
 
 namespace {
 const QString INFO = QStringLiteral("Informação");
@@ -35,7 +35,7 @@ void imprimeComprovante(const Documento& x, const QString& codigo, const QDate& 
 }
 }  // namespace
 
-bool grava(const Documento& x, DadosVenda& v, const doc::Pedido& p) {
+bool grava(const Documento& x, Dados& v, const doc::Pedido& p) {
     if ((p.forma == u"P" || p.forma == u"H") && !v.codCli.isEmpty() &&
         !LIMITECLIENTE(v.codCli, x.letras, doc::calcula(p).aPagar - p.entrada))
         return false;
@@ -55,7 +55,7 @@ bool grava(const Documento& x, DadosVenda& v, const doc::Pedido& p) {
     return true;
 }
 
-void escolheForma(DadosVenda& v, const QString& modo, bool atrasado, const Formas& f) {
+void escolheForma(Dados& v, const QString& modo, bool atrasado, const Formas& f) {
     kit::Dialog d(QStringLiteral("fFormaP"), QStringLiteral("Escolha a Forma de Pagamento"));
     auto abre = [&v, modo](Finaliza fn) {
         return [&v, modo, fn](kit::Dialog& dd) {
@@ -98,7 +98,7 @@ void mostraCheques(kit::Dialog& d, engine::Table& ch1, const doc::Perfil& p, con
     d.refresh();
 }
 
-bool telaCliente(const Documento& x, DadosVenda& v) {
+bool telaCliente(const Documento& x, Dados& v) {
     bool gravou = false;
     kit::Dialog d(QStringLiteral("fTela_PegaCLI"), QStringLiteral("Escolha um Cliente"));
     const QString letras = x.letras;
@@ -369,4 +369,4 @@ void leCampos(kit::Dialog& d, doc::Pedido& p) {
     if (d.has(QStringLiteral("Convenio"))) p.convenio = d.text(QStringLiteral("Convenio")).trimmed();
 }
 
-}  // namespace pagamento
+}  // namespace tdoc

@@ -1,10 +1,10 @@
-#include "sales/rotinas_impressos.h"
+#include "docscreens/rotinas_impressos.h"
 
 #include <algorithm>
 
 #include "common/routines.h"
 
-namespace impressos {
+namespace tdoc {
 
 void registraComprovantes(const QList<std::pair<const char*, Comprovante>>& rotinas) {
     for (const auto& [nome, f] : rotinas)
@@ -23,4 +23,4 @@ void registraCarnes(const QList<std::pair<const char*, Carne>>& rotinas) {
         });
 }
 
-}  // namespace impressos
+}  // namespace tdoc

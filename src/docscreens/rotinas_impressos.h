@@ -7,7 +7,7 @@
 #include <QString>
 #include <utility>
 
-namespace impressos {
+namespace tdoc {
 
 using Comprovante = void (*)(const QString& modo, const QString& codigo, const QString& origem, int copias);
 using Carne = void (*)(const QString& modo, const QString& codigo, const QString& origem);
@@ -16,4 +16,4 @@ using Carne = void (*)(const QString& modo, const QString& codigo, const QString
 void registraComprovantes(const QList<std::pair<const char*, Comprovante>>& rotinas);
 void registraCarnes(const QList<std::pair<const char*, Carne>>& rotinas);
 
-}  // namespace impressos
+}  // namespace tdoc

@@ -1,4 +1,4 @@
-#include "sales/impressao_venda.h"
+#include "docscreens/impressao.h"
 
 #include <QDate>
 
@@ -9,13 +9,18 @@
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 
-namespace impvenda {
+namespace tdoc {
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
 }  // namespace
+
+QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
+QString dt(const QDate& d) { return kit::DTOC(d); }
+QString quantidade(double q, const QString& pic, int largura) {
+    return T(q, pic).trimmed().rightJustified(largura, u' ');
+}
 
 Cliente leCliente(engine::Table& cli) {
     auto campo = [&cli](const char* f) {
@@ -165,4 +170,4 @@ void cabecalho(Relatorio& R, int w, const QString& titulo, const QString& modo, 
         CABECALHO40(R, titulo, QDate::currentDate(), 1, modo, true, semData);
 }
 
-}  // namespace impvenda
+}  // namespace tdoc

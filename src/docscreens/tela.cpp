@@ -1,10 +1,11 @@
-#include "sales/tela_documento.h"
+#include "docscreens/tela.h"
 
 #include "common/consultas.h"
 #include "common/credito.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
+#include "docscreens/linhas.h"
 #include "documents/documento.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
@@ -12,9 +13,8 @@
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
-#include "sales/linhas_tela.h"
 
-namespace telas {
+namespace tdoc {
 
 namespace {
 engine::Table& A(const QString& alias) {
@@ -161,10 +161,9 @@ filtro::Parte parteCliente(const QString& caller) {
     return x;
 }
 
-bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(DadosVenda&, const QString&)) {
-    DadosVenda v{ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10), d.date(QStringLiteral("VB_Data")),
-                 d.text(QStringLiteral("VB_CodCli")).trimmed(), d.text(QStringLiteral("VB_CodVen")).trimmed(),
-                 &d};
+bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(Dados&, const QString&)) {
+    Dados v{ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10), d.date(QStringLiteral("VB_Data")),
+            d.text(QStringLiteral("VB_CodCli")).trimmed(), d.text(QStringLiteral("VB_CodVen")).trimmed(), &d};
     if (modo == u"Consultar") {
         v.dialogo = nullptr;
         formaPagamento(v, modo);
@@ -179,7 +178,7 @@ void observacoes(const doc::Perfil& p, const QString& codigo, const QString& mod
     ovb.setOrder(1);
     const QString atual =
         ovb.seek(p.tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
-    telalinhas::editaObs(titulo, atual, modo, [&](const QString& t) { return doc::gravaObs(p, codigo, t); });
+    tdoc::editaObs(titulo, atual, modo, [&](const QString& t) { return doc::gravaObs(p, codigo, t); });
 }
 
 QString situacao(engine::Table& vb, const QStringList& textos) {
@@ -246,4 +245,4 @@ void campoCodigo(kit::Dialog& d, const doc::Perfil& p, const Estado& s) {
         });
 }
 
-}  // namespace telas
+}  // namespace tdoc

@@ -2,6 +2,7 @@
 // What the sale dialog and the quote/consignment dialog do alike with the
 // product line being typed and with the document's notes.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace kit {
@@ -14,7 +15,7 @@ namespace fin {
 struct Resultado;
 }
 
-namespace telalinhas {
+namespace tdoc {
 
 // Clears the line being typed: quantity back to 1.
 void limpaLinha(kit::Dialog& d);
@@ -52,4 +53,8 @@ void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, con
 void editaObs(const QString& titulo, const QString& atual, const QString& modo,
               const std::function<fin::Resultado(const QString&)>& grava);
 
-}  // namespace telalinhas
+// The custom fields `<prefixo>1`.. of the header captioned `legendas`, two
+// a row.
+void camposLivres(kit::Dialog& d, const QString& prefixo, const QStringList& legendas);
+
+}  // namespace tdoc

@@ -2,6 +2,7 @@
 // What the sale receipt and the quote/consignment printouts print alike: the
 // customer's document and address lines, the product block, the total labels
 // and the notes cut at the width (80 page columns, 48 or 40 text columns).
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -13,7 +14,7 @@ namespace engine {
 class Table;
 }
 
-namespace impvenda {
+namespace tdoc {
 
 struct Cliente {
     QString nome, insc, cnpj, ender, num, bairro, comple, cid, uf, cep, fone, cel, obs;
@@ -23,6 +24,14 @@ struct LinhaProduto {
     QString codigo, desc, unid, local;
     double quant = 0, valor = 0;
 };
+
+// A text cut and padded to `n` columns.
+QString corta(const QString& s, int n);
+// A date as printed: dd/mm/yyyy.
+QString dt(const QDate& d);
+// A quantity in the picture of its width, always that wide (the item lines
+// fill the paper exactly whatever the picture settings hold).
+QString quantidade(double q, const QString& pic, int largura);
 
 // The customer at the current row of CLI.
 Cliente leCliente(engine::Table& cli);
@@ -55,4 +64,4 @@ double produtos(Relatorio& R, const QList<LinhaProduto>& linhas, int w, bool loc
 // date line out at 48/40 columns.
 void cabecalho(Relatorio& R, int w, const QString& titulo, const QString& modo, bool semData = false);
 
-}  // namespace impvenda
+}  // namespace tdoc

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "sales/vendas.h"
+#include "docscreens/dados.h"
 
 namespace doc {
 struct Cabecalho;
@@ -23,7 +23,7 @@ class Tela;
 struct Parte;
 }  // namespace filtro
 
-namespace telas {
+namespace tdoc {
 
 // The messages of opening the selected document in a mode other than "Nova".
 struct TextosAbertura {
@@ -63,7 +63,7 @@ filtro::Parte parteCliente(const QString& caller);
 // The dialog's "Finalizar": the payment forms of the document in the dialog
 // (read-only, without the dialog, in "Consultar"). True when it was
 // finalised: the caller clears the dialog for the next one.
-bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(DadosVenda&, const QString&));
+bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(Dados&, const QString&));
 
 // The notes of document `codigo` in the shared notes dialog, captioned
 // `titulo`; read-only in "Consultar".
@@ -103,4 +103,4 @@ bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, const Estado& s, doc::
 // The dialog's code field; a new document's code must not be in use.
 void campoCodigo(kit::Dialog& d, const doc::Perfil& p, const Estado& s);
 
-}  // namespace telas
+}  // namespace tdoc

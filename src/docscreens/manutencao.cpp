@@ -1,0 +1,115 @@
+#include "docscreens/manutencao.h"
+
+#include "common/decodifica.h"
+#include "docscreens/tela.h"
+#include "documents/documento.h"
+#include "engine/table.h"
+#include "printing/relatorios.h"
+
+namespace tdoc {
+
+namespace {
+
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+kit::CellFn campo(const QString& c) {
+    return [c](engine::Table& t) { return t.value(c); };
+}
+
+QList<filtro::Coluna> colunas(const TelaManut& m) {
+    QList<filtro::Coluna> c = {{S("Código"), campo(QStringLiteral("VB_Codigo")), {}, 10},
+                               {QStringLiteral("Data"), campo(QStringLiteral("VB_Data")), {}, 10},
+                               {S("D.Finalização"), campo(QStringLiteral("VB_DFIN")), {}, 10},
+                               {QStringLiteral("V.Total"), campo(QStringLiteral("VB_ValorT")), kMoney, 14}};
+    c << m.descontos;
+    c << filtro::Coluna{S("Valor c/ Desc.(R$)"), campo(QStringLiteral("VB_ValorP")), kMoney, 14}
+      << filtro::Coluna{S("Situação"),
+                        [](engine::Table& t) {
+                            return QVariant(RETORNASITUVB(t.str(QStringLiteral("VB_Situ")).trimmed()));
+                        },
+                        {},
+                        10};
+    if (m.prazo) c << filtro::Coluna{S("Prazo Ent."), campo(QStringLiteral("VB_Prazo")), {}, 10};
+    for (int i = 0; i < m.legendasLivres.size(); ++i)
+        c << filtro::Coluna{
+            m.legendasLivres.at(i).trimmed(), campo(QStringLiteral("VB_Campo%1").arg(i + 1)), {}, 15};
+    c << filtro::Coluna{S("Forma Pag."),
+                        [](engine::Table& t) {
+                            return QVariant(RETORNAFORMAPVB(t.str(QStringLiteral("VB_FormaP"))));
+                        },
+                        {},
+                        8}
+      << filtro::Coluna{S("Cód.Cli."), campo(QStringLiteral("VB_CodCli")), {}, 6}
+      << filtro::Coluna{QStringLiteral("Nome do Cliente"), campo(QStringLiteral("VB_NomeC")), {}, 30}
+      << filtro::Coluna{S("Cód.Ven."), campo(QStringLiteral("VB_CodVen")), {}, 4}
+      << filtro::Coluna{QStringLiteral("Nome do Vendedor"), campo(QStringLiteral("VB_NomeV")), {}, 30};
+    return c;
+}
+
+// The code search, and the custom fields' search: orders 16-20 keyed on the
+// field alone, prefix match, every status and date.
+QList<filtro::BuscaRapida> buscas(const TelaManut& m) {
+    filtro::BuscaRapida cod{QStringLiteral("BCOD"), S("Código:"), 10, 10, 1};
+    cod.naoAchou = m.naoAchou;
+    if (m.legendasLivres.isEmpty()) return {cod};
+    filtro::BuscaRapida livre{QStringLiteral("BCAMPO"),         QString(), 30, 0, 16,
+                              filtro::BuscaRapida::Modo::Comeca};
+    livre.idEscolha = QStringLiteral("BCAMPOS");
+    for (const QString& c : m.legendasLivres) livre.escolhas << c.trimmed();
+    livre.ordensEscolha = {16, 17, 18, 19, 20};
+    livre.semPrefixo = true;
+    livre.naoAchou = S(" não encontrado(a), verifique se digitou corretamente");
+    return {cod, livre};
+}
+
+QList<filtro::Botao> botoes(const TelaManut& m) {
+    const auto dados = m.dados;
+    const auto altera = m.alteraCodigo;
+    auto abre = [dados](const QString& modo) { return [dados, modo](filtro::Tela& t) { dados(modo, &t); }; };
+    const QString rel = m.perfil->relComprovante, origem = m.origemImpressao;
+    const QStringList& p = m.permissoes;
+    return {{QStringLiteral("Nova"), p.value(0), abre(QStringLiteral("Nova"))},
+            {QStringLiteral("Alterar Cabec."), p.value(1), abre(QStringLiteral("Alterar_Cabec"))},
+            {S("Alterar Código"), p.value(2), [altera](filtro::Tela& t) { altera(&t); }},
+            {QStringLiteral("Continuar"), p.value(3), abre(QStringLiteral("Continuar"))},
+            {QStringLiteral("Consultar"), p.value(4), abre(QStringLiteral("Consultar"))},
+            {QStringLiteral("Cancelar"), p.value(5), abre(QStringLiteral("Cancelar"))},
+            {QStringLiteral("Imprimir"), p.value(6), [rel, origem](filtro::Tela& t) {
+                 TI(rel, PedidoRelatorio(t.atual(QStringLiteral("VB_Codigo")), origem, 1));
+             }}};
+}
+
+}  // namespace
+
+filtro::Descricao descricao(const TelaManut& m) {
+    filtro::Descricao x;
+    x.dlg = m.dlg;
+    x.titulo = m.titulo;
+    x.mestre = QStringLiteral("VB");
+    x.trabalho = QStringLiteral("TVB");
+    x.prefixo = m.perfil->tipo;
+    x.campoSituacao = QStringLiteral("VB_Situ");
+    x.situacoes = m.situacoes;
+    x.periodos = m.periodos;
+    x.grupoOrdens = m.grupoOrdens;
+    x.ordens = m.ordens;
+    x.parte = parteCliente(m.buscaCliente);
+    x.buscas = buscas(m);
+    x.buscasPersistem = true;
+    x.caixasVoltamAoPeriodo = true;
+    x.colunas = colunas(m);
+    x.vermelho = [](engine::Table& t) { return t.str(QStringLiteral("VB_Situ")).trimmed() == u"C"; };
+    x.copiaExtra = [](engine::Table& mestre, engine::Table& t) {
+        t.setValue(QStringLiteral("VB_NomeC"),
+                   nomeDe(QStringLiteral("CLI"), 1, mestre.str(QStringLiteral("VB_CodCli")),
+                          QStringLiteral("CLI_Nome")));
+        t.setValue(QStringLiteral("VB_NomeV"),
+                   nomeDe(QStringLiteral("VEN"), 1, mestre.str(QStringLiteral("VB_CodVen")),
+                          QStringLiteral("VEN_Nome")));
+    };
+    x.botoes = botoes(m);
+    return x;
+}
+
+}  // namespace tdoc
