@@ -2,6 +2,7 @@
 // three transfers; postings go through the ledger.
 #include <QTemporaryDir>
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "common/validacoes.h"
 #include "data/arquivos.h"
@@ -10,7 +11,6 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/reg_util.h"
 

@@ -2,12 +2,12 @@
 
 #include <QHash>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/gera_log.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "finance/planos.h"
-#include "kit/pictures.h"
 
 namespace fin {
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <memory>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/credito.h"
@@ -19,7 +20,6 @@
 #include "finance/recibos.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "printing/texto4048.h"
 #include "registers/cadastros.h"

@@ -12,9 +12,9 @@
 #include <QTableView>
 #include <iterator>
 
+#include "base/pictures.h"
 #include "engine/table.h"
 #include "kit/kit.h"
-#include "kit/pictures.h"
 
 namespace kit {
 

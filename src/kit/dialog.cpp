@@ -31,11 +31,11 @@
 #include <list>
 #include <optional>
 
+#include "base/pictures.h"
 #include "kit/browse.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
-#include "kit/pictures.h"
 
 namespace kit {
 

@@ -1,6 +1,7 @@
 // The billing dialogs of a purchase order: the chooser, cash, instalments
 // (plan in PPG00) and cheques (list in CEM01), and their read-only views.
 // The writes are pdc::fatura, one unit of work.
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeracao.h"
@@ -14,7 +15,6 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "purchasing/compras.h"
 #include "purchasing/pedidos.h"
 #include "registers/reg_util.h"

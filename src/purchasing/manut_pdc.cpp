@@ -1,6 +1,7 @@
 // The purchase-order maintenance screen and the order dialog.
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
@@ -10,7 +11,6 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "purchasing/compras.h"
 #include "purchasing/pedidos.h"

@@ -1,6 +1,7 @@
 // The sale receipt (80 columns on the page routines, 48 and 40 columns as
 // text for receipt printers) and the instalment booklet. Report routines of
 // the router: "Comprovante de Venda" and "Carne VB".
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
@@ -9,7 +10,6 @@
 #include "data/arquivos.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "sales/impressao_venda.h"

@@ -3,13 +3,13 @@
 // printers). Report routines of the router: "Comprovante de Orçamento" and
 // "Comprovante de Venda Consignada". One body serves the six routines; a
 // `Modelo` holds what the kind and the width change.
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "sales/impressao_venda.h"

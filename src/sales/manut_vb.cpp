@@ -3,6 +3,7 @@
 // Every write is an operation of the document component.
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/credito.h"
 #include "common/decodifica.h"
@@ -16,7 +17,6 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "sales/linhas_tela.h"

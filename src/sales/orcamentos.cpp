@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "engine/table.h"
-#include "kit/pictures.h"
 #include "stock/estoque.h"
 
 namespace orc {

@@ -6,6 +6,7 @@
 
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
@@ -17,7 +18,6 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "sales/linhas_tela.h"

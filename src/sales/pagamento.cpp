@@ -2,6 +2,7 @@
 // dialogs collect the values into a doc::Pedido; the document component
 // checks and writes everything in one unit. A refused save leaves the dialog
 // open with what was typed (the plan and the cheques are kept).
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/credito.h"
 #include "common/numeros.h"
@@ -15,7 +16,6 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "printing/texto4048.h"
 #include "registers/cadastros.h"

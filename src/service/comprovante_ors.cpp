@@ -1,13 +1,13 @@
 // The printout of one service-order quote for the customer: 80 columns on
 // the page routines (captions in bold, values over them) and 48/40 columns
 // as text. Report routines of the router: "Comprovante de Orçamento de O.S.".
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "sales/impressao_venda.h"

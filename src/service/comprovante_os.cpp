@@ -4,6 +4,7 @@
 // de Serviço" and "Carne OS".
 #include <QHash>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
@@ -12,7 +13,6 @@
 #include "data/arquivos.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "sales/impressao_venda.h"

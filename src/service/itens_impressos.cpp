@@ -1,8 +1,8 @@
 #include "service/itens_impressos.h"
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "sales/impressao_venda.h"
 

@@ -4,6 +4,7 @@
 // service order. Every write is an operation of service/orcamentos.h.
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
 #include "common/per_usu.h"
@@ -14,7 +15,6 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "sales/linhas_tela.h"

@@ -4,6 +4,7 @@
 // component with the service order's profile.
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/credito.h"
 #include "common/decodifica.h"
@@ -17,7 +18,6 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "sales/linhas_tela.h"

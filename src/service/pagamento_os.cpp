@@ -2,6 +2,7 @@
 // order: the amounts split into products and services, each with its
 // discount. The dialogs collect the values into a doc::Pedido; the
 // document component checks and writes everything in one unit.
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/credito.h"
 #include "common/decodifica.h"
@@ -16,7 +17,6 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "printing/texto4048.h"
 #include "registers/cadastros.h"

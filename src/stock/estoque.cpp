@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 #include "finance/livro.h"
-#include "kit/pictures.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,5 +1,6 @@
 #include "stock/movestq.h"
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/gera_log.h"
 #include "common/numeros.h"
@@ -11,7 +12,6 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "registers/cadastros.h"
 #include "stock/estoque.h"
 

@@ -5,14 +5,14 @@
 #include <QThread>
 
 #include "common/routines.h"
+#include "data/configini.h"
 #include "data/seguranca.h"
 #include "kit/dialog.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
-#include "support/pasta.h"
-#include "shell/configini.h"
 #include "shell/unicacopia.h"
 #include "shell/vokr.h"
+#include "support/pasta.h"
 
 using namespace Qt::Literals::StringLiterals;
 
