@@ -151,6 +151,11 @@ void CRIA_ARQUIVOS(const AvisoProgresso& aviso) {
     }
 }
 
+engine::Table& AREA(const QString& alias) {
+    if (!ISOPEN(alias)) OPEN_FILES({alias});
+    return engine::areas().area(alias);
+}
+
 QString CAMINHO_DADOS() { return CAMINHO_PASTA(AMB().AMB_CPATH); }
 
 QString CAMINHO_PASTA(const QString& texto) {

@@ -61,6 +61,10 @@ bool TABELA_OCUPADA(const QString& alias);
 
 void CLOSE_ALL();
 
+// The work area of `alias`, opened first through OPEN_FILES when it is not
+// open yet (screens that reach tables their menu entry did not open).
+engine::Table& AREA(const QString& alias);
+
 // Opens a catalogue table on a handle of its own, outside the work areas, so
 // a screen holding the alias keeps its order and limits. A table busy or
 // denied sets the network-error flag and gives null; other failures throw.

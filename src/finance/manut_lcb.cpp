@@ -168,7 +168,7 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
 
 bool GRAVA_LCB(const QString& modo, const ValoresLCB& v) {
     QString log;
-    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    const Resultado r = fin::executa([&](fin::Livro& l) {
         if (modo == u"Novo") {
             if (!fin::NOVOLANCAMENTOSLCB(l, v.idCob, v.data, v.dc, v.historico, v.valor, v.doc))
                 throw fin::Recusa(

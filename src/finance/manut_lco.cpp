@@ -182,7 +182,7 @@ void GRAVAR_CCV(const QString& modo, filtro::Tela& tela) {
             linhas << std::tuple{t.num("CCV_CodInt"), t.str("CCV_Situ"), t.str("CCV_Doc")};
         for (const auto& [codInt, situ, doc] : linhas) {
             if (situ != u"A" && !(situ == u"P" && pendentes)) continue;  // others are skipped silently
-            const fin::Resultado r =
+            const Resultado r =
                 fin::executa([&](fin::Livro& l) { fin::pagaComissao(l, codInt, true, pendentes, hoje); });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
@@ -294,7 +294,7 @@ void MANUT_CCV() { filtro::MANUT(descCCV()); }
 bool GRAVA_PVE(const QString& modo, fin::PagamentoVendedor& p, const QString& motivo) {
     bool trocou = false;
     const bool novo = modo == u"Novo";
-    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    const Resultado r = fin::executa([&](fin::Livro& l) {
         if (novo)
             fin::novoPagamentoVendedor(l, p, &trocou);
         else

@@ -246,7 +246,7 @@ const Textos& textos(const Lado& s) {
 
 QString campo(const Lado& s, const char* sufixo) { return s.campo(QString::fromLatin1(sufixo)); }
 
-void mostra(const fin::Resultado& r) {
+void mostra(const Resultado& r) {
     if (!r) kit::MsgInfo(r.mensagem, r.titulo.isEmpty() ? kInfo : r.titulo);
 }
 

@@ -132,7 +132,7 @@ pdc::Faturamento lido(kit::Dialog& d, const QString& forma) {
 
 bool grava(const QString& codigo, const pdc::Faturamento& f, bool receber) {
     pdc::Relato rel;
-    const fin::Resultado r = pdc::fatura(codigo, f, receber, rel);
+    const Resultado r = pdc::fatura(codigo, f, receber, rel);
     if (!r.ok) {
         kit::MsgAlert(r.mensagem, r.titulo.isEmpty() ? INFO : r.titulo);
         return false;

@@ -10,9 +10,7 @@ class Dialog;
 namespace engine {
 class Table;
 }
-namespace fin {
 struct Resultado;
-}
 
 namespace telalinhas {
 
@@ -50,6 +48,6 @@ void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, con
 // The notes dialog (300 characters); read-only in mode "Consultar"; `grava`
 // writes the text, its failure shown by CONFERE.
 void editaObs(const QString& titulo, const QString& atual, const QString& modo,
-              const std::function<fin::Resultado(const QString&)>& grava);
+              const std::function<Resultado(const QString&)>& grava);
 
 }  // namespace telalinhas

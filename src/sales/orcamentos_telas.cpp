@@ -28,14 +28,9 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 QString nomeDe(const QString& alias, const QString& codigo, const QString& campoNome) {
     if (codigo.trimmed().isEmpty()) return {};
-    engine::Table& t = A(alias);
+    engine::Table& t = AREA(alias);
     const int o = t.order();
     const int r = t.recNo();
     t.setOrder(1);
@@ -178,7 +173,7 @@ QString campoFoco(const Estado& s) {
 }
 
 void apontaLinhas(kit::Dialog& d, const Estado& s, const QString& codigo) {
-    engine::Table& it = A(s.T().linha);
+    engine::Table& it = AREA(s.T().linha);
     it.setOrder(2);
     it.setScope(codigo + QStringLiteral("999"), codigo + QStringLiteral("000"));
     it.goTop();
@@ -224,7 +219,7 @@ void INC_LINHA(kit::Dialog& d, Estado& s) {
         if (!PEGA_PRO(d, s, QStringLiteral("cCodBar"))) return;
     const orc::Linha l{d.text(QStringLiteral("cCodPro")), d.num(QStringLiteral("nQuant")),
                        d.num(QStringLiteral("nValor"))};
-    const fin::Resultado r = orc::incluiLinha(s.T(), codigoDe(d), l, s.seq);
+    const Resultado r = orc::incluiLinha(s.T(), codigoDe(d), l, s.seq);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         d.setFocusNow(l.produto.trimmed().isEmpty() ? campoFoco(s) : QStringLiteral("nQuant"));
@@ -238,7 +233,7 @@ void INC_LINHA(kit::Dialog& d, Estado& s) {
 }
 
 void excluiItem(kit::Dialog& d, Estado& s) {
-    engine::Table& it = A(s.T().linha);
+    engine::Table& it = AREA(s.T().linha);
     const bool temLinha = s.grid && s.grid->rowCount() > 0 && !it.eof();
     if (!temLinha) {
         kit::MsgAlert(QStringLiteral("Não existe nada para Excluir"), INFO);
@@ -254,7 +249,7 @@ void excluiItem(kit::Dialog& d, Estado& s) {
 
 // ALTERAQIVC: the partial return of the selected line.
 void ALTERAQ(kit::Dialog& d, Estado& s) {
-    engine::Table& it = A(s.T().linha);
+    engine::Table& it = AREA(s.T().linha);
     if (!s.grid || s.grid->rowCount() == 0 || it.eof()) {
         kit::MsgAlert(s.T().texto(QStringLiteral("quant.semLinha")), INFO);
         return;
@@ -262,7 +257,7 @@ void ALTERAQ(kit::Dialog& d, Estado& s) {
     const int reg = it.recNo();
     const QString codPro = it.str(s.T().campoLinha("CodPRO"));
     const double atual = it.num(s.T().campoLinha("Quant"));
-    engine::Table& pro = A(QStringLiteral("PRO"));
+    engine::Table& pro = AREA(QStringLiteral("PRO"));
     pro.clearScope();
     pro.setOrder(1);
     if (!pro.seek(codPro)) {
@@ -306,7 +301,7 @@ void ALTERAQ(kit::Dialog& d, Estado& s) {
 
 // OBS_ORC / OBS_VCO.
 void OBS(const Estado& s, const QString& codigo, const QString& modo) {
-    engine::Table& m = A(s.T().pre);
+    engine::Table& m = AREA(s.T().pre);
     m.clearScope();
     m.setOrder(1);
     const QString atual = m.seek(codigo) ? m.str(s.T().campo("OBS")).trimmed() : QString();
@@ -343,7 +338,7 @@ void TRANSFORMA(kit::Dialog& d, Estado& s) {
     if (kit::MsgNoYes(s.tx->perguntaTransf, QStringLiteral("Confirme"))) {
         doc::Transformado t;
         const QDate data = s.T().consignada ? d.date(QStringLiteral("DTVB")) : QDate();
-        const fin::Resultado r = orc::transforma(s.T(), codigoDe(d), data, t);
+        const Resultado r = orc::transforma(s.T(), codigoDe(d), data, t);
         if (!r) {
             kit::MsgAlert(r.mensagem, r.titulo);
         } else {
@@ -364,7 +359,7 @@ void gravaCabecalho(kit::Dialog& d, Estado& s) {
                      d.text(QStringLiteral("CodVen")).trimmed()};
     if (s.modo == u"Alterar_Cabec") {
         c.codigo = codigoDe(d);
-        const fin::Resultado r = orc::alteraCabecalho(s.T(), c, logs);
+        const Resultado r = orc::alteraCabecalho(s.T(), c, logs);
         if (!r) {
             kit::MsgAlert(r.mensagem, r.titulo);
             if (r.mensagem == s.T().texto(QStringLiteral("semCliente")))
@@ -377,7 +372,7 @@ void gravaCabecalho(kit::Dialog& d, Estado& s) {
         return;
     }
     bool trocou = false;
-    const fin::Resultado r = orc::novoCabecalho(s.T(), c, trocou, logs);
+    const Resultado r = orc::novoCabecalho(s.T(), c, trocou, logs);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         if (r.mensagem == s.T().texto(QStringLiteral("semCliente"))) d.setFocusNow(QStringLiteral("CodCli"));
@@ -432,7 +427,7 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
             kit::MsgAlert(tx.selecao.value(int(modos.indexOf(modo))), INFO);
             return;
         }
-        engine::Table& m = A(T.pre);
+        engine::Table& m = AREA(T.pre);
         m.clearScope();
         m.setOrder(1);
         if (!m.seek(codigo)) {
@@ -530,7 +525,7 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
         d.button(QStringLiteral("AlterarQ"), QStringLiteral("Alterar Quantidade"))
             .action([&s](kit::Dialog& dd) { ALTERAQ(dd, s); });
 
-    engine::Table& it = A(T.linha);
+    engine::Table& it = AREA(T.linha);
     kit::Browse& g = d.grid(QStringLiteral("GRID"), it);
     s.grid = &g;
     const QString cPro = T.campoLinha("CodPRO"), cQ = T.campoLinha("Quant"), cV = T.campoLinha("Valor");
@@ -592,7 +587,7 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
             dd.setFocusNow(QStringLiteral("Codigo"));
             return;
         }
-        engine::Table& m = A(T.pre);
+        engine::Table& m = AREA(T.pre);
         m.clearScope();
         m.setOrder(1);
         m.seek(codigo);

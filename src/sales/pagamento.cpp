@@ -28,17 +28,13 @@ const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 const QString kPct = QStringLiteral("@E 999.99 %");
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
 const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 // The stored sale (for the read-only views and the chooser).
 bool achaVenda(const QString& codigo) {
-    engine::Table& vb = A(QStringLiteral("VB"));
+    engine::Table& vb = AREA(QStringLiteral("VB"));
     vb.clearScope();
     vb.setOrder(1);
     return vb.seek(P().tipo + ZEROCOD(codigo, 10));
@@ -192,7 +188,7 @@ void FORMA_PAGAMENTO(DadosVenda& v, const QString& modo) {
             kit::MsgAlert(S("Não encontrei a Forma de Pagamento"), INFO);
             return;
         }
-        const QString f = A(QStringLiteral("VB")).str(QStringLiteral("VB_FormaP"));
+        const QString f = AREA(QStringLiteral("VB")).str(QStringLiteral("VB_FormaP"));
         if (f == u"V") FINALIZA_VBVISTA(v, modo);
         if (f == u"P") FINALIZA_VBPRAZO(v, modo);
         if (f == u"H") FINALIZA_VBCHEQUE(v, modo);
@@ -205,7 +201,7 @@ void FORMA_PAGAMENTO(DadosVenda& v, const QString& modo) {
     }
     // The lines may all have been deleted: count them.
     {
-        engine::Table& ivb = A(QStringLiteral("IVB"));
+        engine::Table& ivb = AREA(QStringLiteral("IVB"));
         if (ivb.keyCount() == 0) {
             kit::MsgAlert(P().texto(QStringLiteral("semLinhas")), INFO);
             return;
@@ -253,7 +249,7 @@ void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo) {
     if (consulta) {
         d.onInit([&v](kit::Dialog& dd) {
             achaVenda(v.codigo);
-            engine::Table& vb = A(QStringLiteral("VB"));
+            engine::Table& vb = AREA(QStringLiteral("VB"));
             carregaDesconto(dd, vb);
             dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
             const double troco = vb.num(QStringLiteral("VB_Troco"));
@@ -270,7 +266,7 @@ void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo) {
 
 void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
     const bool consulta = modo == u"Consultar";
-    engine::Table& pre = A(QStringLiteral("PRE"));
+    engine::Table& pre = AREA(QStringLiteral("PRE"));
     filtro::esvazia(pre);
     pre.setOrder(2);
     if (!consulta) {
@@ -378,7 +374,7 @@ void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) {
     if (consulta) {
         d.onInit([&v, &pre](kit::Dialog& dd) {
             achaVenda(v.codigo);
-            engine::Table& vb = A(QStringLiteral("VB"));
+            engine::Table& vb = AREA(QStringLiteral("VB"));
             carregaDesconto(dd, vb);
             dd.setValue(QStringLiteral("NPar"), vb.num(QStringLiteral("VB_NPar")));
             dd.setValue(QStringLiteral("Espaco"), vb.str(QStringLiteral("VB_ND")) == u"D"
@@ -411,7 +407,7 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
             return;
         }
     }
-    engine::Table& ch1 = A(QStringLiteral("CH1"));
+    engine::Table& ch1 = AREA(QStringLiteral("CH1"));
     QString provisorio = pagamento::preparaCheques(ch1);
     const double total = consulta ? 0 : doc::totalDocumento(P(), v.codigo);
     const QString titular = RETORNA_NOMECLI(v.codCli).trimmed();
@@ -516,7 +512,7 @@ void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) {
     if (consulta) {
         d.onInit([&](kit::Dialog& dd) {
             achaVenda(v.codigo);
-            engine::Table& vb = A(QStringLiteral("VB"));
+            engine::Table& vb = AREA(QStringLiteral("VB"));
             carregaDesconto(dd, vb);
             dd.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
             dd.setValue(QStringLiteral("Entrada"), vb.num(QStringLiteral("VB_Entrada")));
@@ -593,7 +589,7 @@ void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) {
     if (consulta) {
         d.onInit([&v](kit::Dialog& dd) {
             achaVenda(v.codigo);
-            engine::Table& vb = A(QStringLiteral("VB"));
+            engine::Table& vb = AREA(QStringLiteral("VB"));
             carregaDesconto(dd, vb);
             dd.setValue(QStringLiteral("Convenio"), vb.str(QStringLiteral("VB_CodCon")));
             PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"));

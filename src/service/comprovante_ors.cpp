@@ -26,17 +26,12 @@ QString Q(double q, const QString& pic, int largura) {
     return T(q, pic).trimmed().rightJustified(largura, u' ');
 }
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 const QStringList kTabelas = {"ORS", "IOO", "PRO", "CLI", "VEN", "SER", "OOF"};
 
 using impos::Item;
 
 QString rodape(const QString& campo) {
-    engine::Table& f = A(QStringLiteral("OOF"));
+    engine::Table& f = AREA(QStringLiteral("OOF"));
     f.clearScope();
     f.setOrder(0);
     f.goTop();
@@ -48,7 +43,7 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
     const Ambiente& a = AMB();
     const bool l80 = w == 80;
     const QString codigo = ZEROCOD(codigoDigitado, 10);
-    engine::Table& ors = A(QStringLiteral("ORS"));
+    engine::Table& ors = AREA(QStringLiteral("ORS"));
     ors.clearScope();
     ors.setOrder(1);
     const QString orc = S("Orçamento de Ordem de Serviço ");
@@ -72,8 +67,8 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
     }
     QList<Item> itens;
     {
-        engine::Table& ioo = A(QStringLiteral("IOO"));
-        engine::Table& pro = A(QStringLiteral("PRO"));
+        engine::Table& ioo = AREA(QStringLiteral("IOO"));
+        engine::Table& pro = AREA(QStringLiteral("PRO"));
         ioo.clearScope();
         ioo.setOrder(1);
         ioo.setScope(codigo, codigo);
@@ -104,7 +99,7 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
     const QString codCli = ors.str(QStringLiteral("ORS_CodCli"));
     const QString codVen = ors.str(QStringLiteral("ORS_CodVen"));
     const QString nomeVen = RETORNA_NOMEVEN(codVen).trimmed();
-    engine::Table& cli = A(QStringLiteral("CLI"));
+    engine::Table& cli = AREA(QStringLiteral("CLI"));
     cli.clearScope();
     cli.setOrder(1);
     const bool temCli = !codCli.trimmed().isEmpty();

@@ -29,18 +29,13 @@ const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 auto campo(const char* c) {
     return [c](engine::Table& t) { return t.value(c); };
 }
 
 QString nomeDe(const QString& alias, const QString& codigo, const QString& campoNome) {
     if (codigo.trimmed().isEmpty()) return {};
-    engine::Table& t = A(alias);
+    engine::Table& t = AREA(alias);
     const int o = t.order();
     const int r = t.recNo();
     t.setOrder(1);
@@ -62,7 +57,7 @@ struct TelaORS {
 QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("ORS_Codigo")), 10); }
 
 void apontaLinhas(kit::Dialog& d, const QString& codigo) {
-    engine::Table& ioo = A(QStringLiteral("IOO"));
+    engine::Table& ioo = AREA(QStringLiteral("IOO"));
     ioo.setOrder(2);
     ioo.setScope(codigo + QStringLiteral("999"), codigo + QStringLiteral("000"));
     ioo.goTop();
@@ -110,7 +105,7 @@ ors::Cabecalho cabecalhoDe(kit::Dialog& d) {
 }
 
 void OBS_ORS(const QString& codigo, const QString& modo) {
-    engine::Table& o = A(QStringLiteral("ORS"));
+    engine::Table& o = AREA(QStringLiteral("ORS"));
     o.setOrder(1);
     const QString atual = o.seek(codigo) ? o.str(QStringLiteral("ORS_OBS")).trimmed() : QString();
     const bool consulta = modo == u"Consultar";
@@ -133,7 +128,7 @@ void transforma(kit::Dialog& d, TelaORS& s) {
                        QStringLiteral("Confirme")))
         return;
     doc::Transformado t;
-    const fin::Resultado r = ors::transforma(codigoDe(d), t);
+    const Resultado r = ors::transforma(codigoDe(d), t);
     if (r) {
         doc::gravaLogs(t.relato.logs);
         for (const QString& a : t.relato.avisos) kit::MsgAlert(a, INFO);
@@ -152,7 +147,7 @@ void atualizaPrecos(kit::Dialog& d) {
             QStringLiteral("Confirme")))
         return;
     QStringList m;
-    const fin::Resultado r = ors::atualizaPrecos(codigoDe(d), m);
+    const Resultado r = ors::atualizaPrecos(codigoDe(d), m);
     if (!r)
         kit::MsgAlert(r.mensagem, r.titulo);
     else if (m.isEmpty())
@@ -211,7 +206,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
                           INFO);
             return;
         }
-        engine::Table& t = A(QStringLiteral("ORS"));
+        engine::Table& t = AREA(QStringLiteral("ORS"));
         t.clearScope();
         t.setOrder(1);
         if (!t.seek(codigo)) {
@@ -267,7 +262,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
         .valid([&s](kit::Dialog& dd) {
             if (s.modo != u"Novo" || dd.text(QStringLiteral("ORS_Codigo")).trimmed().isEmpty()) return true;
             dd.setValue(QStringLiteral("ORS_Codigo"), codigoDe(dd));
-            engine::Table& t = A(QStringLiteral("ORS"));
+            engine::Table& t = AREA(QStringLiteral("ORS"));
             t.setOrder(1);
             if (!t.seek(codigoDe(dd))) return true;
             kit::MsgAlert(S("Código já Cadastrado, tente outro"), S("Informação !"));
@@ -329,7 +324,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
         dd.setFocusNow(QStringLiteral("IncluirP"));
     });
 
-    engine::Table& ioo = A(QStringLiteral("IOO"));
+    engine::Table& ioo = AREA(QStringLiteral("IOO"));
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ioo);
     s.grid = &g;
     COLUNAS_ITENS(g, QStringLiteral("IOO"), AMB().AMB_ORSLOCAL == u"S");
@@ -379,7 +374,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
             dd.setFocusNow(QStringLiteral("ORS_Codigo"));
             return;
         }
-        engine::Table& t = A(QStringLiteral("ORS"));
+        engine::Table& t = AREA(QStringLiteral("ORS"));
         t.setOrder(1);
         t.seek(codigo);
         dd.setValue(QStringLiteral("ORS_Codigo"), codigo);

@@ -31,11 +31,6 @@ const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 const doc::Perfil& P() { return doc::PERFIL_OS(); }
 
 auto campo(const char* c) {
@@ -140,7 +135,7 @@ void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva) {
             dd.setFocusNow(QStringLiteral("nQuant"));
             return;
         }
-        engine::Table& pro = A(QStringLiteral("PRO"));
+        engine::Table& pro = AREA(QStringLiteral("PRO"));
         pro.clearScope();
         pro.setOrder(1);
         if (pro.seek(PROCOD(cod)) && o.estoqueMinimo &&
@@ -164,7 +159,7 @@ void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva) {
                 limpa(dd);
             return true;
         }
-        engine::Table& pro = A(QStringLiteral("PRO"));
+        engine::Table& pro = AREA(QStringLiteral("PRO"));
         pro.clearScope();
         pro.setOrder(barras ? 6 : 1);
         const bool achou = pro.seek(barras ? dd.text(id) : PROCOD(texto));
@@ -264,7 +259,7 @@ void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
         }
         const QString cod = ZEROCOD(texto, 10);
         dd.setValue(QStringLiteral("cCodSer"), cod);
-        engine::Table& ser = A(QStringLiteral("SER"));
+        engine::Table& ser = AREA(QStringLiteral("SER"));
         ser.clearScope();
         ser.setOrder(1);
         if (!ser.seek(cod)) {
@@ -384,7 +379,7 @@ void INC_IOS(kit::Dialog& os, TelaOS& s, const QString& titulo, bool servico) {
 }
 
 void excluiItem(kit::Dialog& d, TelaOS& s) {
-    engine::Table& ivb = A(QStringLiteral("IVB"));
+    engine::Table& ivb = AREA(QStringLiteral("IVB"));
     if (!(s.grid && s.grid->rowCount() > 0 && !ivb.eof())) {
         kit::MsgAlert(S("Não existe nada para Excluir"), INFO);
         return;
@@ -503,7 +498,7 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela) {
         gravaCabecalho(dd, s);
     });
 
-    engine::Table& ivb = A(QStringLiteral("IVB"));
+    engine::Table& ivb = AREA(QStringLiteral("IVB"));
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ivb);
     s.grid = &g;
     COLUNAS_ITENS(g, QStringLiteral("IVB"), AMB().AMB_OSLOCAL == u"S");

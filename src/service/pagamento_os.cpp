@@ -30,14 +30,10 @@ const QString kMoney = QStringLiteral("@E 999,999,999.99");
 const QString kPct = QStringLiteral("@E 999.99 %");
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
 const doc::Perfil& P() { return doc::PERFIL_OS(); }
 
 bool achaOS(const QString& codigo) {
-    engine::Table& vb = A(QStringLiteral("VB"));
+    engine::Table& vb = AREA(QStringLiteral("VB"));
     vb.clearScope();
     vb.setOrder(1);
     return vb.seek(P().tipo + ZEROCOD(codigo, 10));
@@ -176,7 +172,7 @@ const QStringList kEditaveis = {
 // Read-only view of a finalised order: the stored values.
 void carregaConsulta(kit::Dialog& d, const DadosOS& v) {
     achaOS(v.codigo);
-    engine::Table& vb = A(QStringLiteral("VB"));
+    engine::Table& vb = AREA(QStringLiteral("VB"));
     const double produtos = d.num(QStringLiteral("Produtos"));
     const double servicos = d.num(QStringLiteral("Servicos"));
     d.setValue(QStringLiteral("DataFin"), vb.date(QStringLiteral("VB_DFIN")));
@@ -229,7 +225,7 @@ bool TELA_CLIOS(DadosOS& v) { return pagamento::telaCliente(ordem(), v); }
 void FORMA_PAGAMENTOOS(DadosOS& v, const QString& modo) {
     if (modo == u"Consultar") {
         if (naoEncontrada(v, S("Não encontrei a Forma de Pagamento"))) return;
-        const QString f = A(QStringLiteral("VB")).str(QStringLiteral("VB_FormaP"));
+        const QString f = AREA(QStringLiteral("VB")).str(QStringLiteral("VB_FormaP"));
         if (f == u"V") FINALIZA_OSVISTA(v, modo);
         if (f == u"P") FINALIZA_OSPRAZO(v, modo);
         if (f == u"H") FINALIZA_OSCHEQUE(v, modo);
@@ -282,7 +278,7 @@ void FINALIZA_OSVISTA(DadosOS& v, const QString& modo) {
             return;
         }
         carregaConsulta(dd, v);
-        engine::Table& vb = A(QStringLiteral("VB"));
+        engine::Table& vb = AREA(QStringLiteral("VB"));
         const double troco = vb.num(QStringLiteral("VB_Troco"));
         dd.setValue(QStringLiteral("Troco"), troco);
         if (troco > 0)
@@ -296,7 +292,7 @@ void FINALIZA_OSVISTA(DadosOS& v, const QString& modo) {
 void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo) {
     const bool consulta = modo == u"Consultar";
     if (consulta && naoEncontrada(v, S("Não Encontrei a Ordem de Serviço para Consultar"))) return;
-    engine::Table& pre = A(QStringLiteral("PRE"));
+    engine::Table& pre = AREA(QStringLiteral("PRE"));
     filtro::esvazia(pre);
     pre.setOrder(2);
     if (!consulta) {
@@ -408,7 +404,7 @@ void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo) {
         mostraValores(dd, v, QStringLiteral("P"));
         if (!consulta) return;
         carregaConsulta(dd, v);
-        engine::Table& vb = A(QStringLiteral("VB"));
+        engine::Table& vb = AREA(QStringLiteral("VB"));
         dd.setValue(QStringLiteral("Espaco"),
                     vb.str(QStringLiteral("VB_ND")) == u"N" ? S("Nro. de Dias") : S("Todo Dia"));
         dd.setValue(QStringLiteral("Dias"), vb.num(QStringLiteral("VB_NroND")));
@@ -438,7 +434,7 @@ void FINALIZA_OSCHEQUE(DadosOS& v, const QString& modo) {
             return;
         }
     }
-    engine::Table& ch1 = A(QStringLiteral("CH1"));
+    engine::Table& ch1 = AREA(QStringLiteral("CH1"));
     QString provisorio = pagamento::preparaCheques(ch1);
     kit::Dialog d(QStringLiteral("fFormaPOSH"), S("Fechamento de Ordem de Serviço com Cheque"));
     d.field(QStringLiteral("Cab"), S("Forma de Pagamento: Cheque"), kit::FieldKind::Label);
@@ -615,7 +611,7 @@ void FINALIZA_OSCONVENIO(DadosOS& v, const QString& modo) {
         mostraValores(dd, v, QStringLiteral("X"));
         if (!consulta) return;
         carregaConsulta(dd, v);
-        engine::Table& vb = A(QStringLiteral("VB"));
+        engine::Table& vb = AREA(QStringLiteral("VB"));
         dd.setValue(QStringLiteral("Convenio"), vb.str(QStringLiteral("VB_CodCon")));
         PEGA_NOMECON(dd, QStringLiteral("Convenio"), QStringLiteral("NomeCon"));
     });
