@@ -125,7 +125,7 @@ Tempos medeConjunto(const QString& pasta, int n) {
     resetAMB();
     Tempos r;
     const QDate hoje(2026, 3, 20);
-    auto exige = [](const fin::Resultado& res) {
+    auto exige = [](const Resultado& res) {
         if (!res.ok) std::fprintf(stderr, "falhou: %s\n", qPrintable(res.mensagem));
     };
     r.caixa = mede(n, [&](int) {

@@ -88,7 +88,7 @@ double rodada(const QString& pasta, int n, int base) {
     resetAMB();
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
-        const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        const Resultado r = fin::executa([&](fin::Livro& l) {
             estq::Estoque e(l);
             e.movimenta({QString::number(1 + i % 100),
                          QStringLiteral("S"),

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "../apoio.h"
 #include "common/credito.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
@@ -27,8 +28,6 @@
 #include "finance/pagar_receber_telas.h"
 #include "finance/telafiltro.h"
 #include "kit/kit.h"
-
-#include "../apoio.h"
 
 namespace {
 
@@ -181,7 +180,7 @@ void quitaVarias(benchmark::State& state, Conjunto& (*conj)(), const char* nome)
             pag.valor = total;
             pag.data = QDate(2024, 1, 1);
             fin::Avisos av;
-            const fin::Resultado r = fin::executaLivro(
+            const Resultado r = fin::executaLivro(
                 [&](fin::Livro& l) { fin::quitaVarias(l, s, parte, codigos, 0, pag, av); }, av);
             if (!r)
                 std::fprintf(stderr, "%s %s %d %.2f\n", qPrintable(parte), r.mensagem.toUtf8().constData(),

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "../apoio.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
@@ -24,8 +25,6 @@
 #include "documents/documento.h"
 #include "engine/table.h"
 #include "kit/kit.h"
-
-#include "../apoio.h"
 
 namespace {
 
@@ -161,7 +160,7 @@ void linhaPorCodigoDeBarras(const QString& venda, const QString& codBar, QString
     pro->setOrder(6);
     if (!pro->seek(codBar)) std::fprintf(stderr, "barcode %s not found\n", qPrintable(codBar));
     bool achou = true;
-    const fin::Resultado r = doc::incluiLinha(
+    const Resultado r = doc::incluiLinha(
         P(), venda,
         doc::Linha{pro->str(QStringLiteral("PRO_Codigo")), 1, pro->num(QStringLiteral("PRO_PVenda"))}, seq,
         achou);
@@ -256,7 +255,7 @@ void finaliza(benchmark::State& state, const char* forma) {
             },
             [forma](Conjunto&, Estado& e) {
                 doc::Relato rel;
-                const fin::Resultado r = doc::finaliza(P(), e.venda, e.p, rel);
+                const Resultado r = doc::finaliza(P(), e.venda, e.p, rel);
                 if (!r) std::fprintf(stderr, "%s: %s\n", forma, qPrintable(r.mensagem));
             });
         state.SetIterationTime(g_tempos[std::string(forma) + "_grande"]);

@@ -1,5 +1,6 @@
 #include "common/consulta_log.h"
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/routines.h"
 #include "common/validacoes.h"
@@ -8,7 +9,6 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 
 using namespace Qt::Literals::StringLiterals;
 

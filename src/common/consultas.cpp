@@ -3,13 +3,13 @@
 #include <QVariant>
 #include <functional>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/numeros.h"
 #include "common/texto.h"
 #include "data/chaves.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 
 namespace {
 

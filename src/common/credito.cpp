@@ -2,13 +2,13 @@
 
 #include <QDate>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/numeros.h"
 #include "common/texto.h"
 #include "data/ambiente.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "common/texto.h"
 #include "data/ambiente.h"
@@ -9,7 +10,6 @@
 #include "kit/dialog.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "engine/dbf.h"
 #include "engine/index.h"
 #include "engine/table.h"
-#include "kit/msg.h"  // the progress box only
 
 namespace {
 
@@ -34,8 +33,8 @@ void apaga(const QString& pasta, const QString& nome) {
     if (!f.remove()) throw engine::Error(engine::Error::Kind::Io, path, f.errorString());
 }
 
-void progresso(kit::WaitBox* box, const DefTabela& tdef, const QString& nome) {
-    if (box && !tdef.quiet) box->setText(QStringLiteral("Criando Arquivo ") + nome);
+void progresso(const AvisoProgresso& aviso, const DefTabela& tdef, const QString& nome) {
+    if (aviso && !tdef.quiet) aviso(QStringLiteral("Criando Arquivo ") + nome);
 }
 
 struct LinhaCBA {
@@ -134,7 +133,7 @@ void CRIA_INDICE(const DefTabela& tdef, const QString& pasta) {
     t->createIndex(tdef.ordersFor([&t](const QString& campo) { return t->fieldExists(campo); }));
 }
 
-void CRIA_ARQUIVOS(kit::WaitBox* box) {
+void CRIA_ARQUIVOS(const AvisoProgresso& aviso) {
     REGISTRA_FUNCOES_INDICE();
     for (const QString& nome : TABELAS_TRABALHO()) {
         apaga(QString(), nome + QStringLiteral(".DBF"));
@@ -142,12 +141,12 @@ void CRIA_ARQUIVOS(kit::WaitBox* box) {
     }
     for (const DefTabela& tdef : CATALOGO()) {
         if (!existe(QString(), tdef.dbfName())) {
-            progresso(box, tdef, tdef.dbfName());
+            progresso(aviso, tdef, tdef.dbfName());
             CRIA_TABELA(tdef);
         }
         if (tdef.hasIndex() && existe(QString(), tdef.cdxName())) apagaIndiceIlegivel(tdef);
         if (tdef.hasIndex() && !existe(QString(), tdef.cdxName())) {
-            progresso(box, tdef, tdef.cdxName());
+            progresso(aviso, tdef, tdef.cdxName());
             CRIA_INDICE(tdef);
         }
     }
@@ -167,6 +166,11 @@ QStringList TABELAS_DANIFICADAS() {
         }
     }
     return danificadas;
+}
+
+engine::Table& AREA(const QString& alias) {
+    if (!ISOPEN(alias)) OPEN_FILES({alias});
+    return engine::areas().area(alias);
 }
 
 QString CAMINHO_DADOS() { return CAMINHO_PASTA(AMB().AMB_CPATH); }

@@ -3,20 +3,20 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 #include "data/catalogo.h"
 
-namespace kit {
-class WaitBox;
-}
+// Told the text of each step ("Criando Arquivo GRP00.DBF") for the caller's
+// progress box: the data layer shows nothing itself.
+using AvisoProgresso = std::function<void(const QString& texto)>;
 
 // Empties the work tables and creates every missing table (with its seed
-// rows) and every missing index file in the current folder. `box` is the
-// caller's progress box ("Criando Arquivos"); its text follows the work.
-// May be null (no progress shown). Failures throw engine::Error.
-void CRIA_ARQUIVOS(kit::WaitBox* box);
+// rows) and every missing index file in the current folder, telling `aviso`
+// (may be empty) what it is doing. Failures throw engine::Error.
+void CRIA_ARQUIVOS(const AvisoProgresso& aviso);
 
 // Creates one table file in `pasta` (empty = current folder) with its seed
 // rows; an index file left without its table is removed first. Throws
@@ -67,6 +67,10 @@ void OPEN_FILES(const QStringList& aliases);
 bool TABELA_OCUPADA(const QString& alias);
 
 void CLOSE_ALL();
+
+// The work area of `alias`, opened first through OPEN_FILES when it is not
+// open yet (screens that reach tables their menu entry did not open).
+engine::Table& AREA(const QString& alias);
 
 // Opens a catalogue table on a handle of its own, outside the work areas, so
 // a screen holding the alias keeps its order and limits. A table busy or

@@ -6,8 +6,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "base/encrypt.h"
 #include "engine/table.h"
-#include "kit/encrypt.h"
 
 namespace {
 constexpr int kLarguraCampo = 10;

@@ -1,7 +1,7 @@
 #include "docscreens/carne.h"
 
 #include "docscreens/impressao.h"
-#include "kit/pictures.h"
+#include "base/pictures.h"
 #include "printing/pagina.h"
 
 namespace tdoc {

@@ -95,6 +95,7 @@ void camposCabecalho(kit::Dialog& d, const TelaDados& x, Estado& s) {
     campoCodigo(d, *x.perfil, s);
     kit::Field& data = d.field(QStringLiteral("VB_Data"), QStringLiteral("Data"), kit::FieldKind::Date)
                            .value(QDate::currentDate())
+                           .required()
                            .sameRow();
     const auto datas = x.confereDatas;
     if (datas) data.valid([&s, datas](kit::Dialog& dd) { return datas(dd, s.modo); });

@@ -201,8 +201,9 @@ double topo(kit::Dialog& d, const Documento& x, const Dados& v, const QString& f
             const QDate& data, const Recalcula& depois = {}, kit::ValidFn dataValida = {}) {
     const QString cab = x.t(forma + QStringLiteral(".Cab"));
     if (!cab.isEmpty()) d.field(QStringLiteral("Cab"), cab, kit::FieldKind::Label);
-    kit::Field& df =
-        d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date).value(data);
+    kit::Field& df = d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date)
+                         .required()
+                         .value(data);
     if (dataValida) df.valid(dataValida);
     if (!x.perfil->dividido) {
         const double total = consulta ? 0 : doc::totalDocumento(*x.perfil, v.codigo);

@@ -2,10 +2,10 @@
 
 #include <QDate>
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "engine/table.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 

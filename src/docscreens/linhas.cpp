@@ -36,8 +36,7 @@ Pega pegaProduto(kit::Dialog& d, const QString& campoId, bool recusaSemEstoque) 
             limpaLinha(d);
         return Pega::Vazio;
     }
-    if (!ISOPEN(QStringLiteral("PRO"))) OPEN_FILES({QStringLiteral("PRO")});
-    engine::Table& pro = engine::areas().area(QStringLiteral("PRO"));
+    engine::Table& pro = AREA(QStringLiteral("PRO"));
     pro.clearScope();
     pro.setOrder(barras ? 6 : 1);
     const bool achou = pro.seek(barras ? d.text(campoId) : PROCOD(texto));
@@ -137,7 +136,7 @@ void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, con
 }
 
 void editaObs(const QString& titulo, const QString& atual, const QString& modo,
-              const std::function<fin::Resultado(const QString&)>& grava) {
+              const std::function<Resultado(const QString&)>& grava) {
     const bool consulta = modo == u"Consultar";
     kit::Dialog d(QStringLiteral("fOVB"), titulo);
     d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);

@@ -11,9 +11,7 @@ class Dialog;
 namespace engine {
 class Table;
 }
-namespace fin {
 struct Resultado;
-}
 
 namespace tdoc {
 
@@ -51,7 +49,7 @@ void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, con
 // The notes dialog (300 characters); read-only in mode "Consultar"; `grava`
 // writes the text, its failure shown by CONFERE.
 void editaObs(const QString& titulo, const QString& atual, const QString& modo,
-              const std::function<fin::Resultado(const QString&)>& grava);
+              const std::function<Resultado(const QString&)>& grava);
 
 // The custom fields `<prefixo>1`.. of the header captioned `legendas`, two
 // a row.

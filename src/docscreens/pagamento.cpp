@@ -40,7 +40,7 @@ bool grava(const Documento& x, Dados& v, const doc::Pedido& p) {
         !LIMITECLIENTE(v.codCli, x.letras, doc::calcula(p).aPagar - p.entrada))
         return false;
     doc::Relato rel;
-    const fin::Resultado r = doc::finaliza(*x.perfil, v.codigo, p, rel);
+    const Resultado r = doc::finaliza(*x.perfil, v.codigo, p, rel);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         return false;
@@ -75,8 +75,7 @@ void escolheForma(Dados& v, const QString& modo, bool atrasado, const Formas& f)
 }
 
 void mostraCheques(kit::Dialog& d, engine::Table& ch1, const doc::Perfil& p, const QString& codigo) {
-    if (!ISOPEN(QStringLiteral("CHE"))) OPEN_FILES({QStringLiteral("CHE")});
-    engine::Table& che = engine::areas().area(QStringLiteral("CHE"));
+    engine::Table& che = AREA(QStringLiteral("CHE"));
     che.clearScope();
     che.setOrder(8);
     const QString chave = ZEROCOD(codigo, 10) + p.cheMod;
@@ -136,7 +135,7 @@ bool telaCliente(const Documento& x, Dados& v) {
         }
         // The customer of the open document.
         const QString c6 = ZEROCOD(cod, 6);
-        const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+        const Resultado r = fin::executa([&](fin::Livro& l) {
             engine::Table& vb = l.tab(QStringLiteral("VB"));
             vb.clearScope();
             vb.setOrder(1);
@@ -280,8 +279,7 @@ QList<doc::Cheque> chequesDe(engine::Table& ch1) {
 }
 
 void carregaPlano(engine::Table& pre, const doc::Perfil& p, const QString& codigo, bool numera) {
-    if (!ISOPEN(QStringLiteral("REC"))) OPEN_FILES({QStringLiteral("REC")});
-    engine::Table& rec = engine::areas().area(QStringLiteral("REC"));
+    engine::Table& rec = AREA(QStringLiteral("REC"));
     rec.clearScope();
     rec.setOrder(15);
     const QString chave = p.recMod + ZEROCOD(codigo, 10);
@@ -330,8 +328,7 @@ void campoConvenio(kit::Dialog& d) {
 QString preparaCheques(engine::Table& ch1) {
     filtro::esvazia(ch1);
     ch1.setOrder(0);
-    if (!ISOPEN(QStringLiteral("CHE"))) OPEN_FILES({QStringLiteral("CHE")});
-    engine::Table& che = engine::areas().area(QStringLiteral("CHE"));
+    engine::Table& che = AREA(QStringLiteral("CHE"));
     che.clearScope();
     che.setOrder(1);
     che.goBottom();

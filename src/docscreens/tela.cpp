@@ -16,13 +16,6 @@
 
 namespace tdoc {
 
-namespace {
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-}  // namespace
-
 bool documentoEscolhido(const doc::Perfil& p, const QString& modo, filtro::Tela* tela,
                         const TextosAbertura& t, QString& codigo) {
     const QString INFO = QStringLiteral("Informação");
@@ -35,8 +28,7 @@ bool documentoEscolhido(const doc::Perfil& p, const QString& modo, filtro::Tela*
         kit::MsgAlert(QStringLiteral("Para ") + o + QStringLiteral(" no GRID."), INFO);
         return false;
     }
-    if (!ISOPEN(QStringLiteral("VB"))) OPEN_FILES({QStringLiteral("VB")});
-    engine::Table& vb = engine::areas().area(QStringLiteral("VB"));
+    engine::Table& vb = AREA(QStringLiteral("VB"));
     vb.clearScope();
     vb.setOrder(1);
     if (!vb.seek(p.tipo + codigo)) {
@@ -62,7 +54,7 @@ void cancela(const doc::Perfil& p, const QString& codigo, filtro::Tela* tela, co
     const QString INFO = QStringLiteral("Informação");
     if (!kit::MsgYesNo(pergunta, QStringLiteral("Confirme"))) return;
     doc::Relato rel;
-    const fin::Resultado r = doc::cancela(p, codigo, rel);
+    const Resultado r = doc::cancela(p, codigo, rel);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         return;
@@ -120,7 +112,7 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
 
 QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome) {
     if (codigo.trimmed().isEmpty()) return {};
-    engine::Table& t = A(alias);
+    engine::Table& t = AREA(alias);
     const int o = t.order();
     const int r = t.recNo();
     t.setOrder(ordem);
@@ -131,7 +123,7 @@ QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QSt
 }
 
 engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QString& codigo) {
-    engine::Table& vb = A(QStringLiteral("VB"));
+    engine::Table& vb = AREA(QStringLiteral("VB"));
     vb.setOrder(1);
     vb.seek(p.tipo + codigo);
     d.setValue(QStringLiteral("VB_Codigo"), codigo);
@@ -174,7 +166,7 @@ bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(Dados&
 }
 
 void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo) {
-    engine::Table& ovb = A(QStringLiteral("OVB"));
+    engine::Table& ovb = AREA(QStringLiteral("OVB"));
     ovb.setOrder(1);
     const QString atual =
         ovb.seek(p.tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
@@ -196,7 +188,7 @@ QString situacao(engine::Table& vb, const QStringList& textos) {
 QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10); }
 
 void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo) {
-    engine::Table& ivb = A(QStringLiteral("IVB"));
+    engine::Table& ivb = AREA(QStringLiteral("IVB"));
     ivb.setOrder(2);
     ivb.setScope(p.tipo + codigo + QStringLiteral("999"), p.tipo + codigo + QStringLiteral("000"));
     ivb.goTop();

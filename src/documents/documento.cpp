@@ -61,7 +61,7 @@ void movimenta(estq::Estoque& est, const Perfil& p, const QString& codigo, const
                const QString& oper, const QDate& data, bool& faltou) {
     estq::Movimento m{ln.produto,    oper,     ln.quant, data,
                       cod10(codigo), p.mmcMod, {},       ARRED(ln.quant * ln.valor)};
-    const estq::Resultado r = est.movimenta(m, estq::SeFaltar::Registra);
+    const estq::Efeito r = est.movimenta(m, estq::SeFaltar::Registra);
     if (!r.produtoAchado) faltou = true;
 }
 
@@ -155,15 +155,15 @@ QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& 
     return codigo;
 }
 
-fin::Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs) {
+Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs) {
     trocou = false;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) { acrescentaCabecalho(l, p, c, trocou); });
+    Resultado r = fin::executa([&](fin::Livro& l) { acrescentaCabecalho(l, p, c, trocou); });
     if (r) logs << p.texto(QStringLiteral("log.novo")) + c.codigo;
     return r;
 }
 
-fin::Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs) {
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         if (!achaDocumento(l, p, c.codigo)) throw Recusa(p.texto(QStringLiteral("cabec.naoEncontrada")));
         engine::Table& t = l.tab(QStringLiteral("VB"));
         l.trava(t);
@@ -205,11 +205,11 @@ double totalDocumento(const Perfil& p, const QString& codigo, const QString& tip
     return ARRED(s);
 }
 
-fin::Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, QString& sequencia,
-                           bool& produtoAchado) {
+Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, QString& sequencia,
+                      bool& produtoAchado) {
     produtoAchado = true;
     QString seq;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         if (ln.quant <= 0) throw Recusa(S("A Quantidade deve ser maior que 0"));
         const bool servico = ln.tipo == u"S";
         QString codPro;
@@ -254,7 +254,7 @@ fin::Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& 
     return r;
 }
 
-fin::Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado) {
+Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado) {
     produtoAchado = true;
     return fin::executa([&](fin::Livro& l) {
         engine::Table& t = l.tab(QStringLiteral("IVB"));
@@ -279,7 +279,7 @@ fin::Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro,
     });
 }
 
-fin::Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs) {
+Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs) {
     return fin::executa([&](fin::Livro& l) {
         engine::Table& t = l.tab(QStringLiteral("OVB"));
         t.clearScope();
@@ -480,8 +480,7 @@ double comissaoDividida(const Valores& v, double a, double b, double comiP, doub
     return c;
 }
 
-fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pedido& pedido,
-                        Relato& rel) {
+Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pedido& pedido, Relato& rel) {
     Pedido p = pedido;
     p.dividido = perfil.dividido;
     if (p.dividido) p.total = ARRED(p.produtos + p.servicos);
@@ -489,7 +488,7 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
     const QString f = p.forma;
     const Valores v = calcula(p);
     QStringList avisos;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         auto T = [&](const QString& id) { return perfil.texto(f + QLatin1Char('.') + id); };
         // Checks, in the order the screens state them; nothing is written yet.
         if ((f == u"P" || f == u"H") && vazio(p.codCli)) throw Recusa(T(QStringLiteral("semCliente")));
@@ -657,36 +656,33 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
             int k = 0;
             for (const ParcelaPlanejada& x : p.plano) {
                 ++k;
+                fin::Parcela r;
+                r.codigo = x.codigo;
+                r.emissao = p.data;
+                r.valor = x.valor;
+                r.venc = x.venc;
+                r.parte = p.codCli;
+                r.total = v.aPagar;
+                r.refer = perfil.referPrazo + codigo;
+                r.doc = codigo;
+                r.npar = int(p.plano.size());
+                r.par = k;
+                r.codInt = codInt;
+                r.mod = perfil.recMod;
+                r.cvbos = codigo;
+                if (!vazio(p.codVen)) {
+                    r.codVen = ZEROCOD(p.codVen, 4);
+                    r.comiR = comissaoDe(x.valor, r.comiP);
+                }
                 bool trocou = false;
-                const QString c = fin::novoCodigo(l, QStringLiteral("REC"), QStringLiteral("REC_Codigo"), 10,
-                                                  1, x.codigo, &trocou);
+                fin::novaLinhaParcela(l, fin::RECEBER(), r, &trocou);
+                const QString& c = r.codigo;
                 if (trocou)
                     avisos
                         << S("O lançamento:") + x.codigo +
                                S(" está já está sendo utilizado por outro registro, o sistema gerou um novo "
                                  "número de lançamento automaticamente:") +
                                c;
-                rec.setValue(QStringLiteral("REC_Emis"), p.data);
-                rec.setValue(QStringLiteral("REC_Valor"), x.valor);
-                rec.setValue(QStringLiteral("REC_Venc"), x.venc);
-                rec.setValue(QStringLiteral("REC_CodCli"), p.codCli);
-                rec.setValue(QStringLiteral("REC_TOTAL"), v.aPagar);
-                rec.setValue(QStringLiteral("REC_REFER"), perfil.referPrazo + codigo);
-                rec.setValue(QStringLiteral("REC_DOC"), codigo);
-                rec.setValue(QStringLiteral("REC_NPAR"), double(p.plano.size()));
-                rec.setValue(QStringLiteral("REC_PAR"), double(k));
-                rec.setValue(QStringLiteral("REC_CodINT"), codInt);
-                rec.setValue(QStringLiteral("REC_Can"), QStringLiteral("N"));
-                rec.setValue(QStringLiteral("REC_Mod"), perfil.recMod);
-                rec.setValue(QStringLiteral("REC_CVBOS"), codigo);
-                if (!vazio(p.codVen)) {
-                    double pg = 0;
-                    const double comissao = comissaoDe(x.valor, pg);
-                    rec.setValue(QStringLiteral("REC_CodVen"), ZEROCOD(p.codVen, 4));
-                    rec.setValue(QStringLiteral("REC_ComiP"), pg);
-                    rec.setValue(QStringLiteral("REC_ComiR"), comissao);
-                }
-                rec.commit();
                 gravaComissao(x.valor, perfil.baseComissaoPlano ? v.valorParcela : x.valor, perfil.ccvParcela,
                               QStringLiteral("P"), c, p.data);
             }
@@ -737,10 +733,10 @@ fin::Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, con
 // ---------------------------------------------------------------------------
 // Cancellation
 
-fin::Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
+Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
     const QString codigo = cod10(codigoDigitado);
     QStringList avisos;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         if (!achaDocumento(l, perfil, codigo))
             throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
         engine::Table& vb = l.tab(QStringLiteral("VB"));
@@ -890,11 +886,11 @@ QString confereNovoCodigo(const Perfil& perfil, QString& novo) {
     return {};
 }
 
-fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const QString& novoDigitado) {
+Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const QString& novoDigitado) {
     QString novo = novoDigitado;
     const QString antigo = cod10(antigoDigitado);
     const QString erro = confereNovoCodigo(perfil, novo);
-    if (!erro.isEmpty()) return fin::Resultado{false, erro, S("Informação")};
+    if (!erro.isEmpty()) return Resultado{false, erro, S("Informação")};
     return fin::executa([&](fin::Livro& l) {
         engine::Table& vb = l.tab(QStringLiteral("VB"));
         {

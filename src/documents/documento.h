@@ -9,7 +9,7 @@
 //
 //   doc::Pedido p;  p.forma = "V"; p.data = hoje; p.total = 100; ...
 //   doc::Relato rel;
-//   fin::Resultado r = doc::finaliza(doc::PERFIL_VENDA(), codigo, p, rel);
+//   Resultado r = doc::finaliza(doc::PERFIL_VENDA(), codigo, p, rel);
 //   if (!r) kit::MsgAlert(r.mensagem, r.titulo); else show rel.avisos
 #pragma once
 
@@ -88,12 +88,12 @@ struct Cabecalho {
 };
 // "Nova": the header in "A" with its code drawn under the next-code lock.
 // `trocou` when the desired code was taken and replaced.
-fin::Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs);
+Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs);
 // The same inside an operation's own unit (the transformer): the header
 // row is written with the code drawn under the next-code lock; returns it.
 QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& trocou);
 // "Alterar_Cabec": date, customer and salesperson of an existing header.
-fin::Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs);
+Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs);
 
 struct Linha {
     QString produto;  // as typed; right-aligned in 10 when stored (a service: zero-filled)
@@ -104,12 +104,12 @@ struct Linha {
 // stock movement) in one unit. `sequencia` is the current highest sequence;
 // the new one comes back. `produtoAchado` false: the product vanished while
 // its movement was written (the screen warns).
-fin::Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& l, QString& sequencia,
-                           bool& produtoAchado);
+Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& l, QString& sequencia,
+                      bool& produtoAchado);
 // Deletes the line at IVB00 record `registro` (its stock back when it had left).
-fin::Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado);
+Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado);
 // Saves the notes (one OVB00 row per document).
-fin::Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs);
+Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs);
 // Highest line sequence of the document ("000" when none).
 QString sequenciaAtual(const Perfil& p, const QString& codigo);
 // Sum over the lines of price x quantity, to the cent.
@@ -198,16 +198,16 @@ double comissaoDividida(const Valores& v, double a, double b, double comiP, doub
 
 // One unit of work: checks, then the writes in the fixed order. On any
 // refusal or failure nothing is kept.
-fin::Resultado finaliza(const Perfil& perfil, const QString& codigo, const Pedido& p, Relato& rel);
+Resultado finaliza(const Perfil& perfil, const QString& codigo, const Pedido& p, Relato& rel);
 
 // Cancellation (open or finalised): every reversal in one unit.
-fin::Resultado cancela(const Perfil& perfil, const QString& codigo, Relato& rel,
-                       const QDate& hoje = QDate::currentDate());
+Resultado cancela(const Perfil& perfil, const QString& codigo, Relato& rel,
+                  const QDate& hoje = QDate::currentDate());
 
 // Code change: the document and every row that names it by code.
 // Empty, or the refusal text of the new code.
 QString confereNovoCodigo(const Perfil& perfil, QString& novo);
-fin::Resultado trocaCodigo(const Perfil& perfil, const QString& antigo, const QString& novo);
+Resultado trocaCodigo(const Perfil& perfil, const QString& antigo, const QString& novo);
 
 // Writes the log lines of a successful operation.
 void gravaLogs(const QStringList& logs);

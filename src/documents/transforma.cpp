@@ -21,11 +21,11 @@ void avisa(Relato& r, const QString& texto) {
 
 }  // namespace
 
-fin::Resultado transforma(const Fonte& f, const Perfil& destino, const QString& codigoDigitado,
-                          const PedidoTransformacao& p, Transformado& out) {
+Resultado transforma(const Fonte& f, const Perfil& destino, const QString& codigoDigitado,
+                     const PedidoTransformacao& p, Transformado& out) {
     const QString codigo = ZEROCOD(codigoDigitado, 10);
     Transformado res;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         engine::Table& src = l.tab(f.mestre);
         src.clearScope();
         src.setOrder(1);
@@ -109,7 +109,7 @@ fin::Resultado transforma(const Fonte& f, const Perfil& destino, const QString& 
             if (p.baixar) {
                 const estq::Movimento m{codPro, QStringLiteral("S"), ln.quant, p.hoje,
                                         novo,   destino.mmcMod,      {},       ARRED(ln.quant * ln.valor)};
-                const estq::Resultado mr = est.movimenta(m, estq::SeFaltar::Registra);
+                const estq::Efeito mr = est.movimenta(m, estq::SeFaltar::Registra);
                 if (!mr.produtoAchado)
                     avisa(res.relato, f.texto(QStringLiteral("semProduto")));
                 else if (f.consignada)

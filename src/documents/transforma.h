@@ -8,7 +8,7 @@
 //   p.baixar = AMB().AMB_BAIXARPROVB == "S";
 //   p.copiaObs = AMB().AMB_ORCOBSVB == "S";
 //   doc::Transformado t;
-//   fin::Resultado r = doc::transforma(FONTE_ORC(), doc::PERFIL_VENDA(), codigo, p, t);
+//   Resultado r = doc::transforma(FONTE_ORC(), doc::PERFIL_VENDA(), codigo, p, t);
 //   if (!r) kit::MsgAlert(r.mensagem, r.titulo);
 //   else { doc::gravaLogs(t.relato.logs); avisos...; kit::MsgInfo(t.mensagem) }
 //
@@ -74,7 +74,7 @@ struct Transformado {
 };
 
 // Confirmation is the screen's; the rest is here.
-fin::Resultado transforma(const Fonte& f, const Perfil& destino, const QString& codigo,
-                          const PedidoTransformacao& p, Transformado& out);
+Resultado transforma(const Fonte& f, const Perfil& destino, const QString& codigo,
+                     const PedidoTransformacao& p, Transformado& out);
 
 }  // namespace doc

@@ -16,7 +16,7 @@ class Browse;
 }  // namespace kit
 
 // Shows a failed ledger operation; true when it succeeded.
-bool CONFERE(const fin::Resultado& r);
+bool CONFERE(const Resultado& r);
 
 // Cash book
 struct FiltroFLU {

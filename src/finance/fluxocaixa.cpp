@@ -1,12 +1,12 @@
 // The cash-book screen: the period with its boxes, the balance rule, manual
 // entries and deletions; rows are written by the ledger.
+#include "base/pictures.h"
 #include "common/validacoes.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "registers/reg_util.h"
 
 namespace {

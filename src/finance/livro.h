@@ -11,7 +11,7 @@
 // rows through livro.tab(alias) and calls confirma() once; an exception or a
 // Livro that ends unconfirmed rolls everything back.
 //
-//   fin::Resultado r = fin::executa([&](fin::Livro& l) {
+//   Resultado r = fin::executa([&](fin::Livro& l) {
 //       fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::VendaVista, codigo, valor, data, codigo, codCli));
 //   });
 //   if (!r) kit::MsgAlert(r.mensagem, r.titulo);
@@ -26,6 +26,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/resultado.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 
@@ -58,13 +59,6 @@ public:
 private:
     std::map<QString, std::unique_ptr<engine::Table>> tabs_;  // closed after the unit ends
     std::unique_ptr<engine::UnitOfWork> uow_;
-};
-
-struct Resultado {
-    bool ok = true;
-    QString mensagem;
-    QString titulo;
-    explicit operator bool() const { return ok; }
 };
 
 // Runs `f` on a fresh Livro and confirms it; a Recusa, a refused lock or a

@@ -1,5 +1,7 @@
 // Banks, bank accounts and payment agreements: registers on the register
 // component. The account's balance is shown only; the ledger moves it.
+#include <memory>
+
 #include "common/numeracao.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
@@ -23,11 +25,6 @@ double idEditado(const QString& alias, const QString& campo) {
 
 // ---------------------------------------------------------------------------
 // Banks
-
-bool& numeroTrocado() {
-    static bool b = false;
-    return b;
-}
 
 Descricao montaBAN() {
     Descricao d;
@@ -76,17 +73,20 @@ Descricao montaBAN() {
     };
     d.campos << numero << nome;
     d.obrigatorios = {{"BAN_Nome", "O campo nome precisa ser preenchido."}};
-    d.validar = [](const QString& modo, Valores& v, QString& foco) {
+    // Whether the save took the next free number instead of the typed one:
+    // set by the check, told after the save.
+    auto trocado = std::make_shared<bool>(false);
+    d.validar = [trocado](const QString& modo, Valores& v, QString& foco) {
         if (v.value("BAN_Codigo").toDouble() == 0) {
             kit::MsgAlert("O código do banco precisa ser preenchido.", INFO);
             foco = "BAN_Codigo";
             return false;
         }
-        numeroTrocado() = false;
+        *trocado = false;
         if (isNovo(modo) && exists(T("BAN"), 2, v.value("BAN_Codigo").toDouble())) {
             // Taken meanwhile by another workstation: the next free number.
             v.insert("BAN_Codigo", GETNEXTID("BAN", "BAN_Codigo", 2));
-            numeroTrocado() = true;
+            *trocado = true;
         }
         return true;
     };
@@ -98,9 +98,9 @@ Descricao montaBAN() {
         dd.setValue("BAN_Codigo", GETNEXTID("BAN", "BAN_Codigo", 2));
         dd.setFocusNow("BAN_Codigo");
     };
-    d.depoisGravar = [](const QString& modo) {
-        if (isNovo(modo) && numeroTrocado()) {
-            numeroTrocado() = false;
+    d.depoisGravar = [trocado](const QString& modo) {
+        if (isNovo(modo) && *trocado) {
+            *trocado = false;
             AVISO_NOVOCODIGO(QString::number(qint64(T("BAN").num("BAN_Codigo"))));
         }
     };

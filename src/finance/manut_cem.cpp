@@ -115,7 +115,7 @@ void refiltra(filtro::Tela* tela) {
 bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaixa) {
     bool trocou = false;
     QString log;
-    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    const Resultado r = fin::executa([&](fin::Livro& l) {
         if (modo == u"Incluir") {
             fin::criaChequeEmitido(l, c, &trocou);
             log = QStringLiteral("Novo cheque emitido:");
@@ -172,8 +172,7 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
                                                      : QStringLiteral("Deseja excluir esse cheque ?")),
                                QStringLiteral("Confirme")))
                 return;
-            const fin::Resultado r =
-                fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, modo, id); });
+            const Resultado r = fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, modo, id); });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
                 return;

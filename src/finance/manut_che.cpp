@@ -76,7 +76,7 @@ void refiltra(filtro::Tela* tela) {
 
 }  // namespace
 
-bool CONFERE(const fin::Resultado& r) {
+bool CONFERE(const Resultado& r) {
     if (!r.ok) kit::MsgAlert(r.mensagem, r.titulo);
     return r.ok;
 }
@@ -84,7 +84,7 @@ bool CONFERE(const fin::Resultado& r) {
 bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBaixa) {
     bool trocou = false;
     QString log;
-    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    const Resultado r = fin::executa([&](fin::Livro& l) {
         if (modo == u"Incluir") {
             fin::criaChequeRecebido(l, c, &trocou);
             log = QStringLiteral("Inclusão de Cheque Recebido:");

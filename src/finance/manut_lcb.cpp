@@ -2,6 +2,7 @@
 // three transfers; postings go through the ledger.
 #include <QTemporaryDir>
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "common/validacoes.h"
 #include "data/arquivos.h"
@@ -10,7 +11,6 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/reg_util.h"
 
@@ -168,7 +168,7 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
 
 bool GRAVA_LCB(const QString& modo, const ValoresLCB& v) {
     QString log;
-    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    const Resultado r = fin::executa([&](fin::Livro& l) {
         if (modo == u"Novo") {
             if (!fin::NOVOLANCAMENTOSLCB(l, v.idCob, v.data, v.dc, v.historico, v.valor, v.doc))
                 throw fin::Recusa(

@@ -191,7 +191,7 @@ void GRAVAR_CCV(const QString& modo, filtro::Tela& tela) {
             // Decided on the row as read under its lock: one another station
             // paid, cancelled or released since the filter is seen as it is now.
             bool pagou = false;
-            const fin::Resultado r = fin::executa(
+            const Resultado r = fin::executa(
                 [&](fin::Livro& l) { pagou = fin::pagaComissao(l, codInt, true, pendentes, hoje); });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
@@ -303,7 +303,7 @@ void MANUT_CCV() { filtro::MANUT(descCCV()); }
 bool GRAVA_PVE(const QString& modo, fin::PagamentoVendedor& p, const QString& motivo) {
     bool trocou = false;
     const bool novo = modo == u"Novo";
-    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    const Resultado r = fin::executa([&](fin::Livro& l) {
         if (novo)
             fin::novoPagamentoVendedor(l, p, &trocou);
         else

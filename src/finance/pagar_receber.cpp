@@ -2,12 +2,12 @@
 
 #include <QHash>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/gera_log.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "finance/planos.h"
-#include "kit/pictures.h"
 
 namespace fin {
 
@@ -322,14 +322,18 @@ double proximoCodInt(const Lado& s) {
 
 // ---------------------------------------------------------------------------
 
+void novaLinhaParcela(Livro& l, const Lado& s, Parcela& p, bool* trocou) {
+    p.codigo = novoCodigo(l, s.prefixo, F(s, "Codigo"), 10, 1, p.codigo, trocou);
+    engine::Table& t = l.tab(s.prefixo);
+    gravaCampos(s, t, p);
+    t.commit();
+}
+
 void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>& plano, Avisos& av) {
     QList<double> valores;
     for (const Parcela& p : plano) valores << ARRED(p.valor);
     if (plano.isEmpty() || confereSoma(valores, 0, c.total) != Soma::Confere) throw Recusa(s.somaDiferente);
     for (Parcela& p : plano) {
-        bool trocou = false;
-        p.codigo = novoCodigo(l, s.prefixo, F(s, "Codigo"), 10, 1, p.codigo, &trocou);
-        engine::Table& t = l.tab(s.prefixo);
         p.emissao = c.emissao;
         p.parte = c.parte;
         p.portador = c.portador;
@@ -347,8 +351,8 @@ void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>
             p.codVen = c.codVen;
             p.mod = QStringLiteral("C");
         }
-        gravaCampos(s, t, p);
-        t.commit();
+        bool trocou = false;
+        novaLinhaParcela(l, s, p, &trocou);
         if (trocou) av.codigosTrocados << p.codigo;
         av.logs << s.logNovo + p.codigo;
         if (p.pago > 0) lancaCaixa(l, FLUXO(fluxoPaga(s), p.codigo, p.pago, p.dpagto, p.doc, p.parte));

@@ -102,6 +102,12 @@ struct CabecalhoPlano {
 };
 void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>& plano, Avisos& av);
 
+// One new instalment row written whole from `p`: its code drawn first (a
+// code taken meanwhile is replaced and `trocou` set), then every field. The
+// only writer of new rows; plans of documents and purchase orders come here
+// too and write their own cash and commission rows.
+void novaLinhaParcela(Livro& l, const Lado& s, Parcela& p, bool* trocou);
+
 // The entry id of the next several-instalment entry (highest + 1).
 double proximoCodInt(const Lado& s);
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <memory>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/credito.h"
@@ -19,7 +20,6 @@
 #include "finance/recibos.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "printing/texto4048.h"
 #include "registers/cadastros.h"
@@ -246,7 +246,7 @@ const Textos& textos(const Lado& s) {
 
 QString campo(const Lado& s, const char* sufixo) { return s.campo(QString::fromLatin1(sufixo)); }
 
-void mostra(const fin::Resultado& r) {
+void mostra(const Resultado& r) {
     if (!r) kit::MsgInfo(r.mensagem, r.titulo.isEmpty() ? kInfo : r.titulo);
 }
 

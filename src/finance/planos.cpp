@@ -1,7 +1,7 @@
 #include "finance/planos.h"
 
+#include "base/pictures.h"
 #include "common/numeros.h"
-#include "kit/pictures.h"
 
 namespace fin {
 

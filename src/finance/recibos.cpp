@@ -1,5 +1,6 @@
 #include "finance/recibos.h"
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
@@ -7,7 +8,6 @@
 #include "finance/lados.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/relatorios.h"
 #include "printing/texto4048.h"

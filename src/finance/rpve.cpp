@@ -1,8 +1,8 @@
 // Reports of payments to salespeople, on the report engine.
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
-#include "kit/pictures.h"
 #include "printing/motor.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The filtered work-table screen (see telafiltro.h).
 #include "finance/telafiltro.h"
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "common/validacoes.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "registers/reg_util.h"
 
 namespace filtro {
@@ -71,12 +71,14 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
     if (e.busca >= 0 && e.busca < d.buscas.size()) {
         const BuscaRapida& b = d.buscas[e.busca];
         QString texto = b.zeros > 0 ? ZEROCOD(e.textoBusca, b.zeros) : e.textoBusca.trimmed();
-        m.setOrder(b.ordensEscolha.isEmpty() ? b.ordem : b.ordensEscolha.value(e.escolha, b.ordensEscolha.last()));
+        m.setOrder(b.ordensEscolha.isEmpty() ? b.ordem
+                                             : b.ordensEscolha.value(e.escolha, b.ordensEscolha.last()));
         if (!texto.isEmpty()) {
             if (!b.semPrefixo) texto = d.prefixo + texto;
             m.setScope(texto, texto);
             for (m.goTop(); !m.eof(); m.skip()) {
-                if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto) continue;
+                if (b.modo == BuscaRapida::Modo::Exata && m.keyValue().toString().trimmed() != texto)
+                    continue;
                 const QString letra = letraDe(d, m);
                 if (b.usaSituacoes && !e.letras.contains(letra)) continue;
                 copiaLinha(d, copia, m, t);
@@ -127,7 +129,8 @@ QString Tela::atual(const QString& campo) const { return temLinha() ? trabalho()
 void Tela::lerDialogo() {
     estado.inicio = dlg.date(QStringLiteral("DATAI"));
     estado.fim = dlg.date(QStringLiteral("DATAF"));
-    if (desc.parte) estado.parte = dlg.text(desc.parte->id).trimmed().isEmpty() ? QString() : dlg.text(desc.parte->id);
+    if (desc.parte)
+        estado.parte = dlg.text(desc.parte->id).trimmed().isEmpty() ? QString() : dlg.text(desc.parte->id);
     estado.letras.clear();
     for (const Situacao& s : desc.situacoes)
         if (dlg.checked(s.id)) estado.letras.insert(s.letra);
@@ -164,7 +167,8 @@ bool Tela::buscaRapida(int i) {
         kit::MsgAlert(b.vazia, b.tituloNaoAchou);
         return false;
     }
-    if (b.zeros > 0 && !dlg.text(b.id).trimmed().isEmpty()) dlg.setValue(b.id, ZEROCOD(dlg.text(b.id), b.zeros));
+    if (b.zeros > 0 && !dlg.text(b.id).trimmed().isEmpty())
+        dlg.setValue(b.id, ZEROCOD(dlg.text(b.id), b.zeros));
     Estado e = estado;
     e.busca = i;
     e.textoBusca = dlg.text(b.id);
@@ -199,14 +203,15 @@ void MANUT(const Descricao& d) {
         bool primeira = true;
         for (const Situacao& s : d.situacoes) {
             const bool marcada = d.letrasIniciais.isEmpty() || d.letrasIniciais.contains(s.letra);
-            kit::Field& f = dlg.field(s.id, s.caption, kit::FieldKind::Check).value(marcada).onChange(
-                [&tela, &d](kit::Dialog&) {
-                    if (!tela) return;
-                    if (d.caixasVoltamAoPeriodo)
-                        tela->filtraPeriodo();
-                    else
-                        tela->filtra();
-                });
+            kit::Field& f = dlg.field(s.id, s.caption, kit::FieldKind::Check)
+                                .value(marcada)
+                                .onChange([&tela, &d](kit::Dialog&) {
+                                    if (!tela) return;
+                                    if (d.caixasVoltamAoPeriodo)
+                                        tela->filtraPeriodo();
+                                    else
+                                        tela->filtra();
+                                });
             if (!primeira) f.sameRow();
             primeira = false;
         }
@@ -245,12 +250,15 @@ void MANUT(const Descricao& d) {
         for (int i = 0; i < d.buscas.size(); ++i) {
             const BuscaRapida& b = d.buscas[i];
             if (!b.escolhas.isEmpty())
-                dlg.field(b.idEscolha, QString(), kit::FieldKind::Combo).items(b.escolhas).value(b.escolhas.first());
+                dlg.field(b.idEscolha, QString(), kit::FieldKind::Combo)
+                    .items(b.escolhas)
+                    .value(b.escolhas.first());
             kit::Field& f = dlg.field(b.id, b.rotulo).width(b.largura);
             if (!b.escolhas.isEmpty()) f.sameRow();
             if (b.zeros > 0)
                 f.valid([b](kit::Dialog& dd) {
-                    if (!dd.text(b.id).trimmed().isEmpty()) dd.setValue(b.id, ZEROCOD(dd.text(b.id), b.zeros));
+                    if (!dd.text(b.id).trimmed().isEmpty())
+                        dd.setValue(b.id, ZEROCOD(dd.text(b.id), b.zeros));
                     return true;
                 });
             f.sideButton(QStringLiteral("Buscar") + b.id, QStringLiteral("Buscar"), [&tela, i](kit::Dialog&) {
@@ -300,7 +308,8 @@ void MANUT(const Descricao& d) {
     tela->estado.fim = hoje.addDays(d.diasFinal);
     tela->estado.opcao = d.ordemInicial;
     for (const Situacao& s : d.situacoes)
-        if (d.letrasIniciais.isEmpty() || d.letrasIniciais.contains(s.letra)) tela->estado.letras.insert(s.letra);
+        if (d.letrasIniciais.isEmpty() || d.letrasIniciais.contains(s.letra))
+            tela->estado.letras.insert(s.letra);
     FILTRA(d, tela->estado, &tela->totais);
     dlg.onInit([&tela](kit::Dialog&) { tela->mostra(); });
     dlg.exec();

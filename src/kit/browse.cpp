@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/pictures.h"
 #include "engine/table.h"
 #include "kit/kit.h"
-#include "kit/pictures.h"
 
 namespace kit {
 

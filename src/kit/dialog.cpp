@@ -32,12 +32,12 @@
 #include <list>
 #include <optional>
 
+#include "base/pictures.h"
 #include "kit/browse.h"
 #include "kit/headless.h"
 #include "kit/input.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
-#include "kit/pictures.h"
 
 namespace kit {
 

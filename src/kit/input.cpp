@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/cp1252.h"
-#include "kit/pictures.h"
+#include "base/pictures.h"
 
 namespace kit {
 namespace {

@@ -18,10 +18,10 @@
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/chaves.h"
+#include "data/configini.h"
 #include "engine/dbf.h"
 #include "kit/msg.h"
 #include "maintenance/arquivos_seguros.h"
-#include "shell/configini.h"
 
 using namespace Qt::Literals::StringLiterals;
 using engine::FieldDef;

@@ -4,6 +4,7 @@
 #include <QUrlQuery>
 
 #include "common/credito.h"
+#include "common/fabricante.h"
 #include "common/per_usu.h"
 #include "common/routines.h"
 #include "common/validacoes.h"
@@ -14,7 +15,6 @@
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "maintenance/backup.h"
-#include "shell/fabricante.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -12,18 +12,18 @@
 #include <memory>
 #include <vector>
 
+#include "common/fabricante.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/chaves.h"
+#include "data/configini.h"
 #include "engine/dbf.h"
 #include "engine/table.h"
 #include "kit/filedialog.h"
 #include "kit/msg.h"
 #include "maintenance/arquivos_seguros.h"
 #include "maintenance/atualiza.h"
-#include "shell/configini.h"
-#include "shell/fabricante.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -521,7 +521,7 @@ void REEINDEXAR() {
             QFile::remove(cdx);
         }
     kit::MsgRun(u"Criando Arquivos"_s, u"Criando Arquivos... Aguarde !"_s, [&](kit::WaitBox& box) {
-        CRIA_ARQUIVOS(&box);
+        CRIA_ARQUIVOS([&box](const QString& t) { box.setText(t); });
         if (!separada) return;
         // The data folder's masters get their index files back there too.
         for (const DefTabela& t : CATALOGO()) {

@@ -10,13 +10,13 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include "common/fabricante.h"
 #include "common/validacoes.h"
 #include "data/ambiente.h"
+#include "data/configini.h"
 #include "kit/dialog.h"
 #include "kit/filedialog.h"
 #include "kit/msg.h"
-#include "shell/configini.h"
-#include "shell/fabricante.h"
 
 using namespace Qt::Literals::StringLiterals;
 

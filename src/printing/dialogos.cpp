@@ -3,6 +3,7 @@
 #include <QDate>
 #include <functional>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/routines.h"
@@ -13,7 +14,6 @@
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 
 namespace {

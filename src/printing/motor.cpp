@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/pictures.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 
 namespace rel {
 

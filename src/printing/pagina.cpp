@@ -1,8 +1,8 @@
 #include "printing/pagina.h"
 
+#include "base/pictures.h"
 #include "data/ambiente.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/motor.h"
 #include "printing/oem.h"
 #include "printing/txtpreview.h"

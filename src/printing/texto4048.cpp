@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QIODevice>
 
+#include "base/pictures.h"
 #include "data/ambiente.h"
 #include "data/chaves.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "kit/textjob.h"
 #include "printing/oem.h"
 #include "printing/relatorios.h"

@@ -1,6 +1,7 @@
 // The billing dialogs of a purchase order: the chooser, cash, instalments
 // (plan in PPG00) and cheques (list in CEM01), and their read-only views.
 // The writes are pdc::fatura, one unit of work.
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeracao.h"
@@ -14,7 +15,6 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "purchasing/compras.h"
 #include "purchasing/pedidos.h"
 #include "registers/reg_util.h"
@@ -132,7 +132,7 @@ pdc::Faturamento lido(kit::Dialog& d, const QString& forma) {
 
 bool grava(const QString& codigo, const pdc::Faturamento& f, bool receber) {
     pdc::Relato rel;
-    const fin::Resultado r = pdc::fatura(codigo, f, receber, rel);
+    const Resultado r = pdc::fatura(codigo, f, receber, rel);
     if (!r.ok) {
         kit::MsgAlert(r.mensagem, r.titulo.isEmpty() ? INFO : r.titulo);
         return false;

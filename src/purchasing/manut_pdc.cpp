@@ -1,6 +1,7 @@
 // The purchase-order maintenance screen and the order dialog.
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
@@ -10,7 +11,6 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "purchasing/compras.h"
 #include "purchasing/pedidos.h"
@@ -101,7 +101,7 @@ void mostraRelato(const pdc::Relato& r) {
 void faturaOuRecebe(kit::Dialog& d, Aberto& a, bool receber) {
     if (receber && a.faturado && a.modo != u"Consultar") {
         pdc::Relato rel;
-        const fin::Resultado r = pdc::recebe(a.codigo, d.date("PDC_DEnt"), rel);
+        const Resultado r = pdc::recebe(a.codigo, d.date("PDC_DEnt"), rel);
         if (!r.ok) {
             kit::MsgAlert(r.mensagem, r.titulo);
             return;
@@ -130,7 +130,7 @@ void OBS_PDC(const QString& codigo, const QString& modo) {
             TESTATAM(300, dd.text("PDC_Obs").trimmed());  // says the text is too long; nothing is cut
             return;
         }
-        const fin::Resultado r = pdc::gravaObs(codigo, dd.text("PDC_Obs"));
+        const Resultado r = pdc::gravaObs(codigo, dd.text("PDC_Obs"));
         if (!r.ok) {
             kit::MsgAlert(r.mensagem, r.titulo);
             return;
@@ -145,7 +145,7 @@ void OBS_PDC(const QString& codigo, const QString& modo) {
 void cancelaPDC(const QString& codigo, filtro::Tela* tela) {
     if (!kit::MsgNoYes(S("Deseja Cancelar esse Pedido de Compra ?"), S("Confirme"))) return;
     pdc::Relato rel;
-    const fin::Resultado r = pdc::cancela(codigo, rel);
+    const Resultado r = pdc::cancela(codigo, rel);
     if (!r.ok) {
         kit::MsgAlert(r.mensagem, r.titulo);
         return;
@@ -338,7 +338,7 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
         pdc::Relato rel;
         if (modo == u"Alterar_Cabec") {
             c.codigo = a.codigo;
-            const fin::Resultado r = pdc::alteraCabecalho(c, rel);
+            const Resultado r = pdc::alteraCabecalho(c, rel);
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
                 return;
@@ -349,7 +349,7 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
             return;
         }
         bool trocou = false;
-        const fin::Resultado r = pdc::novoCabecalho(c, trocou, rel);
+        const Resultado r = pdc::novoCabecalho(c, trocou, rel);
         if (!r.ok) {
             kit::MsgAlert(r.mensagem, r.titulo);
             return;
@@ -367,7 +367,7 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
         dd.setFocusNow("cCodPro");
     });
     d.button("Incluir Item", "Incluir Item").action([&](kit::Dialog& dd) {
-        const fin::Resultado r =
+        const Resultado r =
             pdc::incluiItem(a.codigo, dd.text("cCodPro"), dd.num("IPC_Quant"), dd.num("IPC_Valor"), a.seq);
         if (!r.ok) {
             kit::MsgAlert(r.mensagem, r.titulo);
@@ -379,7 +379,7 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
     });
     d.button("Excluir Item", "Excluir Item").action([&](kit::Dialog& dd) {
         const int reg = ipc.eof() ? 0 : ipc.recNo();
-        const fin::Resultado r = pdc::excluiItem(a.codigo, reg);
+        const Resultado r = pdc::excluiItem(a.codigo, reg);
         if (!r.ok) {
             kit::MsgAlert(r.mensagem, r.titulo);
             return;

@@ -5,6 +5,8 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
+#include "finance/lados.h"
+#include "finance/pagar_receber.h"
 #include "finance/planos.h"
 #include "stock/estoque.h"
 
@@ -107,7 +109,7 @@ void recebeNaUnidade(fin::Livro& l, engine::Table& pdc, const QDate& dEnt, Relat
                           QString(),
                           vazio(codFor) ? QStringLiteral("000000") : cod6(codFor),
                           v};
-        const estq::Resultado r = est.movimenta(m, estq::SeFaltar::Registra, &ent);
+        const estq::Efeito r = est.movimenta(m, estq::SeFaltar::Registra, &ent);
         if (!r.produtoAchado) {
             rel.avisos << S("Produto não Encontrado, faça a Reeindexação");
             continue;
@@ -202,9 +204,9 @@ void gravaLogs(const Relato& r) {
 
 // ---------------------------------------------------------------------------
 
-fin::Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel) {
+Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel) {
     Cabecalho novo = c;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         const QString desejado = vazio(c.codigo) ? QString() : cod6(c.codigo);
         novo.codigo =
             fin::novoCodigo(l, QStringLiteral("PDC"), QStringLiteral("PDC_Codigo"), 6, 1, desejado, &trocou);
@@ -226,8 +228,8 @@ fin::Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel) {
     return r;
 }
 
-fin::Resultado alteraCabecalho(const Cabecalho& c, Relato& rel) {
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+Resultado alteraCabecalho(const Cabecalho& c, Relato& rel) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         engine::Table& t = pedidoEditavel(l, c.codigo, S("Pedido não encontrado, tente novamente"));
         t.setValue(QStringLiteral("PDC_Data"), c.data);
         t.setValue(QStringLiteral("PDC_PzoCom"), c.pzoCom);
@@ -240,14 +242,14 @@ fin::Resultado alteraCabecalho(const Cabecalho& c, Relato& rel) {
     return r;
 }
 
-fin::Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor,
-                          QString& seq) {
+Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor,
+                     QString& seq) {
     if (vazio(produto))
         return {false, S("Para incluir um Item é necessário escolher um produto"), S("Informação")};
     if (!(quant > 0)) return {false, S("A Quantidade deve ser maior que 0"), S("Informação")};
     if (valor < 0) return {false, S("O valor unitário não pode ser negativo."), S("Informação")};
     QString nova;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         pedidoEditavel(l, codigo,
                        S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"));
         engine::Table& ipc = l.tab(QStringLiteral("IPC"));
@@ -275,7 +277,7 @@ fin::Resultado incluiItem(const QString& codigo, const QString& produto, double 
     return r;
 }
 
-fin::Resultado excluiItem(const QString& codigo, int registro) {
+Resultado excluiItem(const QString& codigo, int registro) {
     return fin::executa([&](fin::Livro& l) {
         pedidoEditavel(l, codigo,
                        S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"));
@@ -292,7 +294,7 @@ fin::Resultado excluiItem(const QString& codigo, int registro) {
     });
 }
 
-fin::Resultado gravaObs(const QString& codigo, const QString& obs) {
+Resultado gravaObs(const QString& codigo, const QString& obs) {
     return fin::executa([&](fin::Livro& l) {
         if (!achaPedido(l, codigo))
             throw Recusa(S("Pedido não encontrado, tente novamente"), S("Informação !"));
@@ -345,11 +347,11 @@ QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f) {
     return out;
 }
 
-fin::Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receber, Relato& rel) {
+Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receber, Relato& rel) {
     const QString codigo = cod6(codigoDigitado);
     const QString forma = f.forma;
     Relato local;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         const bool achou = achaPedido(l, codigo);
         engine::Table& pdc = l.tab(QStringLiteral("PDC"));
         const QString codFor = achou ? pdc.str(QStringLiteral("PDC_CodFor")) : QString();
@@ -459,22 +461,22 @@ fin::Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool 
             int n = 0;
             for (const ParcelaPlanejada& x : f.plano) {
                 ++n;
+                fin::Parcela p;
+                p.codigo = x.codigo;
+                p.emissao = f.dFat;
+                p.valor = ARRED(x.valor);
+                p.venc = x.venc;
+                p.parte = codFor;
+                p.total = v.aPagar;
+                p.refer = S("Pedido de Compra:") + codigo;
+                p.doc = doc;
+                p.npar = int(f.plano.size());
+                p.par = n;
+                p.codInt = codInt;
+                p.codPDC = codigo;
                 bool trocou = false;
-                const QString c = fin::novoCodigo(l, QStringLiteral("PAG"), QStringLiteral("PAG_Codigo"), 10,
-                                                  1, x.codigo, &trocou);
-                pag.setValue(QStringLiteral("PAG_Emis"), f.dFat);
-                pag.setValue(QStringLiteral("PAG_Valor"), ARRED(x.valor));
-                pag.setValue(QStringLiteral("PAG_Venc"), x.venc);
-                pag.setValue(QStringLiteral("PAG_CODFOR"), codFor);
-                pag.setValue(QStringLiteral("PAG_TOTAL"), v.aPagar);
-                pag.setValue(QStringLiteral("PAG_REFER"), S("Pedido de Compra:") + codigo);
-                pag.setValue(QStringLiteral("PAG_DOC"), doc);
-                pag.setValue(QStringLiteral("PAG_NPAR"), double(f.plano.size()));
-                pag.setValue(QStringLiteral("PAG_PAR"), double(n));
-                pag.setValue(QStringLiteral("PAG_Can"), QStringLiteral("N"));
-                pag.setValue(QStringLiteral("PAG_CodPDC"), codigo);
-                pag.setValue(QStringLiteral("PAG_CodINT"), codInt);
-                pag.commit();
+                fin::novaLinhaParcela(l, fin::PAGAR(), p, &trocou);
+                const QString& c = p.codigo;
                 if (trocou)
                     local.avisos
                         << S("O lançamento:") + x.codigo +
@@ -520,11 +522,11 @@ fin::Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool 
     return r;
 }
 
-fin::Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& rel) {
+Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& rel) {
     const QString codigo = cod6(codigoDigitado);
     if (!dEnt.isValid()) return {false, S("A data da entrega deve ser preenchida"), QString()};
     Relato local;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         if (!achaPedido(l, codigo)) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
         engine::Table& pdc = l.tab(QStringLiteral("PDC"));
         l.trava(pdc);  // a second station receiving the same order waits here, then sees "E"
@@ -546,10 +548,10 @@ fin::Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& 
 // ---------------------------------------------------------------------------
 // Cancellation
 
-fin::Resultado cancela(const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
+Resultado cancela(const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
     const QString codigo = cod6(codigoDigitado);
     Relato local;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         if (!achaPedido(l, codigo))
             throw Recusa(S("Não Consegui Encontrar o Pedido de Compra para Cancelar"));
         engine::Table& pdc = l.tab(QStringLiteral("PDC"));
@@ -582,7 +584,7 @@ fin::Resultado cancela(const QString& codigoDigitado, Relato& rel, const QDate& 
                 const double v = valorItem(it.quant * it.valor, d, a);
                 estq::Movimento m{it.produto,   QStringLiteral("T"), it.quant,  hoje,
                                   doc.left(10), QString(),           QString(), v};
-                const estq::Resultado res = est.movimenta(m, estq::SeFaltar::Registra, &ent);
+                const estq::Efeito res = est.movimenta(m, estq::SeFaltar::Registra, &ent);
                 if (!res.produtoAchado)
                     local.avisos << S("Produto não Encontrado, faça a Reeindexação");
                 else if (res.margem < 0)

@@ -57,14 +57,13 @@ struct Relato {
 };
 void gravaLogs(const Relato& r);
 
-fin::Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel);
-fin::Resultado alteraCabecalho(const Cabecalho& c, Relato& rel);
+Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel);
+Resultado alteraCabecalho(const Cabecalho& c, Relato& rel);
 // Appends an item with the next sequence (`seq` counted up) and rewrites the total.
-fin::Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor,
-                          QString& seq);
+Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor, QString& seq);
 // Removes the item at record `registro` of IPC00 when it belongs to the order.
-fin::Resultado excluiItem(const QString& codigo, int registro);
-fin::Resultado gravaObs(const QString& codigo, const QString& obs);
+Resultado excluiItem(const QString& codigo, int registro);
+Resultado gravaObs(const QString& codigo, const QString& obs);
 // Sum of quantity x unit cost over the order's items.
 double TOTAL_PDC(const QString& codigo);
 // The highest sequence of the order's items ("000" without items).
@@ -106,10 +105,10 @@ QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f);
 // Bills the order in the form given; with `receber`, receives it in the same
 // unit. Re-reads the order under its lock: an order already billed, received
 // or cancelled is refused.
-fin::Resultado fatura(const QString& codigo, const Faturamento& f, bool receber, Relato& rel);
+Resultado fatura(const QString& codigo, const Faturamento& f, bool receber, Relato& rel);
 // RECEBERPDC: the goods receipt of a billed open order.
-fin::Resultado recebe(const QString& codigo, const QDate& dEnt, Relato& rel);
+Resultado recebe(const QString& codigo, const QDate& dEnt, Relato& rel);
 // The cancellation: stock, money, status "C".
-fin::Resultado cancela(const QString& codigo, Relato& rel, const QDate& hoje = QDate::currentDate());
+Resultado cancela(const QString& codigo, Relato& rel, const QDate& hoje = QDate::currentDate());
 
 }  // namespace pdc

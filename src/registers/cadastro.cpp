@@ -269,7 +269,7 @@ QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado) {
 }
 
 Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
-    Resultado r;
+    Resultado r{false};
     engine::Table& t = T(d.alias);
     KeepOrder keep(t);
 
@@ -321,6 +321,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
 
     if (isNovo(modo)) {
         QVariant code;
+        bool codigoTrocado = false;
         std::optional<TravaLinha> novaLinha;
         if (d.tipo == TipoCodigo::Id) {
             const double id = APPENDID(d.alias, d.campoCodigo, 1);
@@ -353,14 +354,14 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
             bool trocou = false;
             if (c.isEmpty()) {
                 c = PROXCOD(d.alias, d.largura, d.campoCodigo);
-                r.codigoTrocado = true;
+                codigoTrocado = true;
             }
             if (!APPENDCODIGO(d.alias, d.largura, d.campoCodigo, c, trocou)) {
                 mostra(d.naoGravou);
                 return r;
             }
             novaLinha.emplace(TravaLinha::adota(t));
-            r.codigoTrocado = r.codigoTrocado || trocou;
+            codigoTrocado = codigoTrocado || trocou;
             code = c;
         }
         escreve(d, t, v, true);
@@ -368,7 +369,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
         novaLinha->solta();
         v.insert(d.campoCodigo, code);
         LOG(d.logIncl + textoLog(d, v, code.toString()));
-        if (r.codigoTrocado) AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
+        if (codigoTrocado) AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
         if (d.depoisGravar) d.depoisGravar(modo);
         if (d.aposGravar) d.aposGravar(modo, code.toString());
         r.ok = true;

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 
+#include "common/resultado.h"
 #include "engine/table.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -205,12 +206,6 @@ bool codigoVazio(const Descricao& d, const QVariant& code);
 
 // ---------------------------------------------------------------------------
 // Save
-
-struct Resultado {
-    bool ok = false;
-    QString foco;  // field to focus after a refusal
-    bool codigoTrocado = false;
-};
 
 bool isNovo(const QString& modo);  // "Incluir", "Novo", "Nova", "Novo_Fora"
 

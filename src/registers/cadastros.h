@@ -25,7 +25,7 @@ void REGISTRA_CADASTROS();
 const reg::Descricao& descCLI();
 void MANUT_CLI();
 QString DADOS_CLI(const QString& modo);
-reg::Resultado GRAVA_CLI(const QString& modo, reg::Valores& v);
+Resultado GRAVA_CLI(const QString& modo, reg::Valores& v);
 // CPF/CNPJ checks; `quando` is "Grava" at save time, empty on leaving the
 // field. A refusal gives its message and empties `texto`.
 bool CHECA_CPFCNPJ(QString& texto, const QString& quando);
@@ -42,7 +42,7 @@ bool BUSCA_CLI_CHAVE(const QString& texto);
 const reg::Descricao& descFOR();
 void MANUT_FOR();
 QString DADOS_FOR(const QString& modo);
-reg::Resultado GRAVA_FOR(const QString& modo, reg::Valores& v);
+Resultado GRAVA_FOR(const QString& modo, reg::Valores& v);
 bool CHECA_CPFCNPJFOR(QString& texto, const QString& quando);
 bool CHECA_CNPJCPFUFOR(QString& texto, const QString& codigo, const QString& modo, const QString& quando);
 QString BUSCA_FOR(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
@@ -52,7 +52,7 @@ bool BUSCA_FOR_CHAVE(const QString& texto);
 const reg::Descricao& descPRO();
 void MANUT_PRO();
 QString DADOS_PRO(const QString& modo);
-reg::Resultado GRAVA_PRO(const QString& modo, reg::Valores& v);
+Resultado GRAVA_PRO(const QString& modo, reg::Valores& v);
 double CALCPVENDA(double custo, double margem);
 // Margin from cost and price; an overflow gives its message and 0.
 double CALCMARGEM(double custo, double venda);
@@ -72,14 +72,14 @@ int FILTRA_PRO(const QString& texto);
 const reg::Descricao& descSER();
 void MANUT_SER();
 QString DADOS_SER(const QString& modo);
-reg::Resultado GRAVA_SER(const QString& modo, reg::Valores& v);
+Resultado GRAVA_SER(const QString& modo, reg::Valores& v);
 QString BUSCA_SER(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 
 // Salespeople and employees --------------------------------------------------
 const reg::Descricao& descVEN();
 void MANUT_VEN();
 QString DADOS_VEN(const QString& modo);
-reg::Resultado GRAVA_VEN(const QString& modo, reg::Valores& v);
+Resultado GRAVA_VEN(const QString& modo, reg::Valores& v);
 QString BUSCA_VEN(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 
 // Customer, supplier and product groups ---------------------------------------
@@ -92,9 +92,9 @@ void MANUT_GRP();
 QString DADOS_GRC(const QString& modo);
 QString DADOS_GRF(const QString& modo);
 QString DADOS_GRP(const QString& modo);
-reg::Resultado GRAVA_GRC(const QString& modo, reg::Valores& v);
-reg::Resultado GRAVA_GRF(const QString& modo, reg::Valores& v);
-reg::Resultado GRAVA_GRP(const QString& modo, reg::Valores& v);
+Resultado GRAVA_GRC(const QString& modo, reg::Valores& v);
+Resultado GRAVA_GRF(const QString& modo, reg::Valores& v);
+Resultado GRAVA_GRP(const QString& modo, reg::Valores& v);
 QString BUSCA_GRC(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 QString BUSCA_GRF(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 QString BUSCA_GRP(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
@@ -114,10 +114,10 @@ QString DADOS_GRE(const QString& modo);
 QString DADOS_SGR(const QString& modo);
 // Values: the description ("GPA_Desc"...), the id for "Alterar"/"Excluir",
 // and for subgroups the chosen group's description ("_GRUPO").
-reg::Resultado GRAVA_GPA(const QString& modo, reg::Valores& v);
-reg::Resultado GRAVA_SGP(const QString& modo, reg::Valores& v);
-reg::Resultado GRAVA_GRE(const QString& modo, reg::Valores& v);
-reg::Resultado GRAVA_SGR(const QString& modo, reg::Valores& v);
+Resultado GRAVA_GPA(const QString& modo, reg::Valores& v);
+Resultado GRAVA_SGP(const QString& modo, reg::Valores& v);
+Resultado GRAVA_GRE(const QString& modo, reg::Valores& v);
+Resultado GRAVA_SGR(const QString& modo, reg::Valores& v);
 
 // Visit schedule ---------------------------------------------------------------
 struct FiltroAVI {
@@ -134,5 +134,5 @@ bool FILTRA_CODAVI(const QString& codigo);
 // "Novo", "Alterar", "Consultar", "Excluir" on the visit under TVI00's
 // cursor; "Cancelar" and "Visitado" change the status without a dialog.
 void DADOS_AVI(const QString& modo, const FiltroAVI* refazer = nullptr);
-reg::Resultado GRAVA_AVI(const QString& modo, reg::Valores& v);
+Resultado GRAVA_AVI(const QString& modo, reg::Valores& v);
 const reg::Descricao& descAVI();

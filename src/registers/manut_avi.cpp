@@ -1,11 +1,11 @@
 // Visit schedule: a work table of the visits of a period, a data dialog on
 // the register pattern and two buttons that change the status directly.
+#include "base/pictures.h"
 #include "common/decodifica.h"
 #include "common/validacoes.h"
 #include "data/trava.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "registers/cadastros.h"
 #include "registers/montagem.h"
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include "base/pictures.h"
 #include "common/digitos.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
@@ -10,7 +11,6 @@
 #include "data/trava.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "registers/cadastros.h"
 #include "registers/montagem.h"
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/pictures.h"
 #include "common/decodifica.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "engine/table.h"
-#include "kit/pictures.h"
 #include "reports/pagar_linhas.h"
 
 using namespace Qt::StringLiterals;

@@ -3,13 +3,13 @@
 #include <QDate>
 #include <cmath>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/routines.h"
 #include "common/validacoes.h"
 #include "data/arquivos.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/relatorios.h"
 #include "reports/comum.h"
 

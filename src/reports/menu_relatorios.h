@@ -8,9 +8,7 @@
 #include <QString>
 #include <QVariantList>
 
-namespace kit {
-class Menu;
-}
+#include "common/itens_menu.h"
 
 struct EntradaMenuRel {
     int nivel = 0;  // 0 group, 1 item or submenu of a group, 2 item of a submenu
@@ -27,6 +25,7 @@ const QList<EntradaMenuRel>& ENTRADAS_MENU_RELATORIOS();
 // The argument list an item hands its routine.
 QVariantList ARGUMENTOS_ITEM_RELATORIO(const EntradaMenuRel& e);
 
-// Fills the "Relatórios" menu for the signed-in user: groups the user may
-// not use are left out, "Cheques Emitidos Antigo" only while CEE00 holds rows.
-void MONTA_MENU_RELATORIOS(kit::Menu& menu);
+// The "Relatórios" menu as entries: each group carries its permission code,
+// so the menu leaves out what the user may not use, and "Cheques Emitidos
+// Antigo" is marked to show only while CEE00 holds rows.
+QList<ItemMenu> ITENS_MENU_RELATORIOS();

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "engine/table.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "reports/pagar_linhas.h"
 

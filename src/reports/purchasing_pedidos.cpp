@@ -2,12 +2,12 @@
 // orders or one supplier's) and the printout of one order.
 #include "reports/purchasing_pedidos.h"
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeros.h"
 #include "common/routines.h"
 #include "data/ambiente.h"
-#include "kit/pictures.h"
 #include "purchasing/pedidos.h"
 #include "reports/comum.h"
 #include "reports/rotinas.h"

@@ -1,8 +1,8 @@
 // Register listings: customers (contacts, lists, inactive, birthdays, one
 // city or every city, by group, the record form), suppliers, products and
 // services. The group listings are in printing/rel_grp.cpp.
+#include "base/pictures.h"
 #include "data/ambiente.h"
-#include "kit/pictures.h"
 #include "reports/comum.h"
 
 using namespace rel;

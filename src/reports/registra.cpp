@@ -1,5 +1,6 @@
 #include "reports/registra.h"
 
+#include "common/itens_menu.h"
 #include "common/routines.h"
 #include "reports/estoque_niveis.h"
 #include "reports/menu_relatorios.h"
@@ -8,10 +9,9 @@
 #include "reports/rotinas.h"
 #include "reports/sales_documentos.h"
 #include "reports/service_orcamentos.h"
-#include "shell/menu.h"
 
 void REGISTRA_RELATORIOS() {
-    REGISTRA_MENU_RELATORIOS(MONTA_MENU_RELATORIOS);
+    REGISTRA_MENU_RELATORIOS(ITENS_MENU_RELATORIOS);
     REGISTRA_ROTINAS_RELATORIO();
     registraRelatoriosPagar();
     registraRelatoriosReceber();

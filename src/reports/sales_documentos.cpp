@@ -1,12 +1,11 @@
 #include "reports/sales_documentos.h"
 
-#include "reports/comum.h"
-
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "common/routines.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
-#include "kit/pictures.h"
+#include "reports/comum.h"
 
 namespace vbrel {
 

@@ -1,8 +1,8 @@
 // Sales statistics: rankings of products, services, customers, salespeople
 // and product groups over the finalised sales and service orders of a
 // period, by quantity or by value, with each one's share of the whole.
+#include "base/pictures.h"
 #include "common/numeros.h"
-#include "kit/pictures.h"
 #include "reports/sales_documentos.h"
 
 using namespace rel;

@@ -11,7 +11,7 @@
 #include "docscreens/impressao.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
+#include "base/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "sales/vendas.h"

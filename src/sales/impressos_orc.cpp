@@ -3,6 +3,7 @@
 // printers). Report routines of the router: "Comprovante de Orçamento" and
 // "Comprovante de Venda Consignada". One body serves the six routines; a
 // `Modelo` holds what the kind and the width change.
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
@@ -10,7 +11,6 @@
 #include "data/arquivos.h"
 #include "docscreens/impressao.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "sales/orcamentos.h"

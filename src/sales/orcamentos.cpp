@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "engine/table.h"
-#include "kit/pictures.h"
 #include "stock/estoque.h"
 
 namespace orc {
@@ -94,11 +94,11 @@ double total(const Tipo& t, const QString& codigo) {
     return somaLinhas(l, t, codigo);
 }
 
-fin::Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringList& logs) {
+Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringList& logs) {
     trocou = false;
     if (t.clienteObrigatorio && vazio(c.codCli))
         return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         const QString codigo = fin::novoCodigo(l, t.pre, t.campo("Codigo"), 10, 1, c.codigo, &trocou);
         engine::Table& m = l.tab(t.pre);
         m.setValue(t.campo("Data"), c.data);
@@ -113,10 +113,10 @@ fin::Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringL
     return r;
 }
 
-fin::Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& logs) {
+Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& logs) {
     if (t.clienteObrigatorio && vazio(c.codCli))
         return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         engine::Table& m = l.tab(t.pre);
         m.clearScope();
         m.setOrder(1);
@@ -136,12 +136,12 @@ fin::Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& l
     return r;
 }
 
-fin::Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QString& sequencia) {
+Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QString& sequencia) {
     if (vazio(ln.produto))
         return {false, t.texto(QStringLiteral("linha.semProduto")), QStringLiteral("Informação")};
     if (ln.quant <= 0) return {false, t.texto(QStringLiteral("linha.quant")), QStringLiteral("Informação")};
     QString seq;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         const QString codPro = PROCOD(ln.produto);
         engine::Table& pro = l.tab(QStringLiteral("PRO"));
         pro.clearScope();
@@ -176,7 +176,7 @@ fin::Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln
     return r;
 }
 
-fin::Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro) {
+Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro) {
     return fin::executa([&](fin::Livro& l) {
         engine::Table& it = l.tab(t.linha);
         if (!linhaDoDocumento(it, t, codigo, registro))
@@ -195,7 +195,7 @@ fin::Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro) {
     });
 }
 
-fin::Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova) {
+Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova) {
     return fin::executa([&](fin::Livro& l) {
         engine::Table& it = l.tab(t.linha);
         if (!linhaDoDocumento(it, t, codigo, registro))
@@ -220,7 +220,7 @@ fin::Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int regist
     });
 }
 
-fin::Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs) {
+Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs) {
     return fin::executa([&](fin::Livro& l) {
         engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("obs.naoEncontrado"));
         m.setValue(t.campo("OBS"), obs.left(300));
@@ -228,9 +228,9 @@ fin::Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs
     });
 }
 
-fin::Resultado cancela(const Tipo& t, const QString& codigo, QStringList& avisos, QStringList& logs) {
+Resultado cancela(const Tipo& t, const QString& codigo, QStringList& avisos, QStringList& logs) {
     QStringList faltas;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("canc.naoEncontrado"));
         const QString s = m.str(t.campo("Situ"));
         if (s == u"C") throw Recusa(t.texto(QStringLiteral("canc.C")));
@@ -264,11 +264,11 @@ fin::Resultado cancela(const Tipo& t, const QString& codigo, QStringList& avisos
     return r;
 }
 
-fin::Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatorio, QString& parou) {
+Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatorio, QString& parou) {
     relatorio.clear();
     parou.clear();
     QString rel, stop;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         cabecalho(l, t, codigo, QStringLiteral("precos.naoEncontrado"));
         engine::Table& it = l.tab(t.linha);
         it.clearScope();
@@ -308,7 +308,7 @@ fin::Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& rel
     return r;
 }
 
-fin::Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, doc::Transformado& out) {
+Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, doc::Transformado& out) {
     doc::PedidoTransformacao p;
     p.data = data;
     p.baixar = AMB().AMB_BAIXARPROVB == u"S";

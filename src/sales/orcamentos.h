@@ -4,7 +4,7 @@
 // the goods leave stock as lines are entered (consigned sales, through the
 // stock layer's change without a journal row) and the transformer's source.
 // The operations have no widgets; each runs in one unit of work, checks
-// before it writes, and answers a fin::Resultado the screens show.
+// before it writes, and answers a Resultado the screens show.
 #pragma once
 
 #include <QDate>
@@ -42,9 +42,9 @@ struct Cabecalho {
 
 // Header save: the code drawn under the next-code lock (`trocou` when the
 // desired one was taken meanwhile).
-fin::Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringList& logs);
+Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringList& logs);
 // Header change: date, deadline, customer, and the salesperson when given.
-fin::Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& logs);
+Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& logs);
 
 struct Linha {
     QString produto;
@@ -52,20 +52,20 @@ struct Linha {
 };
 // Appends a line; `sequencia` is the current highest, the new one comes
 // back. Consigned goods leave stock at once. The stored total is rewritten.
-fin::Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& l, QString& sequencia);
+Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& l, QString& sequencia);
 // Deletes the line at record `registro` of the lines table (consigned goods come back).
-fin::Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro);
+Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro);
 // Partial return of a consigned line: its quantity becomes `nova`.
-fin::Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova);
-fin::Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs);
+Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova);
+Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs);
 // Cancellation; an open consigned sale's goods come back. `avisos`: lines
 // whose product is gone (their stock left alone).
-fin::Resultado cancela(const Tipo& t, const QString& codigo, QStringList& avisos, QStringList& logs);
+Resultado cancela(const Tipo& t, const QString& codigo, QStringList& avisos, QStringList& logs);
 // Repricing from PRO_PVenda. `relatorio`: the report lines; `parou`: the
 // text of a missing product that stopped it (lines before it stay repriced).
-fin::Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatorio, QString& parou);
+Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatorio, QString& parou);
 // Into an open counter sale (the transformer).
-fin::Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, doc::Transformado& out);
+Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, doc::Transformado& out);
 
 QString proximoCodigo(const Tipo& t);
 QString sequenciaAtual(const Tipo& t, const QString& codigo);

@@ -19,7 +19,7 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
+#include "base/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "sales/orcamentos.h"
@@ -213,7 +213,7 @@ void INC_LINHA(kit::Dialog& d, Estado& s) {
         if (!PEGA_PRO(d, s, QStringLiteral("cCodBar"))) return;
     const orc::Linha l{d.text(QStringLiteral("cCodPro")), d.num(QStringLiteral("nQuant")),
                        d.num(QStringLiteral("nValor"))};
-    const fin::Resultado r = orc::incluiLinha(s.T(), codigoDe(d), l, s.seq);
+    const Resultado r = orc::incluiLinha(s.T(), codigoDe(d), l, s.seq);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         d.setFocusNow(l.produto.trimmed().isEmpty() ? campoFoco(s) : QStringLiteral("nQuant"));
@@ -332,7 +332,7 @@ void TRANSFORMA(kit::Dialog& d, Estado& s) {
     if (kit::MsgNoYes(s.tx->perguntaTransf, QStringLiteral("Confirme"))) {
         doc::Transformado t;
         const QDate data = s.T().consignada ? d.date(QStringLiteral("DTVB")) : QDate();
-        const fin::Resultado r = orc::transforma(s.T(), codigoDe(d), data, t);
+        const Resultado r = orc::transforma(s.T(), codigoDe(d), data, t);
         if (!r) {
             kit::MsgAlert(r.mensagem, r.titulo);
         } else {
@@ -353,7 +353,7 @@ void gravaCabecalho(kit::Dialog& d, Estado& s) {
                      d.text(QStringLiteral("CodVen")).trimmed()};
     if (s.modo == u"Alterar_Cabec") {
         c.codigo = codigoDe(d);
-        const fin::Resultado r = orc::alteraCabecalho(s.T(), c, logs);
+        const Resultado r = orc::alteraCabecalho(s.T(), c, logs);
         if (!r) {
             kit::MsgAlert(r.mensagem, r.titulo);
             if (r.mensagem == s.T().texto(QStringLiteral("semCliente")))
@@ -366,7 +366,7 @@ void gravaCabecalho(kit::Dialog& d, Estado& s) {
         return;
     }
     bool trocou = false;
-    const fin::Resultado r = orc::novoCabecalho(s.T(), c, trocou, logs);
+    const Resultado r = orc::novoCabecalho(s.T(), c, trocou, logs);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         if (r.mensagem == s.T().texto(QStringLiteral("semCliente"))) d.setFocusNow(QStringLiteral("CodCli"));

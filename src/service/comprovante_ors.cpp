@@ -10,7 +10,7 @@
 #include "data/arquivos.h"
 #include "docscreens/impressao.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
+#include "base/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "service/comprovantes.h"

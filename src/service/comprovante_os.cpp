@@ -4,6 +4,7 @@
 // de Serviço" and "Carne OS".
 #include <QHash>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
@@ -14,7 +15,6 @@
 #include "docscreens/impressao.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "service/comprovantes.h"
@@ -30,10 +30,6 @@ using tdoc::corta;
 using tdoc::dt;
 QString n3(int n) { return QString::number(n).rightJustified(3, u'0'); }
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
 const doc::Perfil& P() { return doc::PERFIL_OS(); }
 
 const QStringList kTabelas = {"VB", "IVB", "OVB", "REC", "CHE", "CON", "CLI", "VEN", "PRO", "SER", "OSF"};
@@ -66,7 +62,7 @@ QString campoStr(engine::Table& t, const QString& f) {
 
 // Reads the order. A missing customer reads as a blank name (not a failure).
 bool le(const QString& codigo, OS& o) {
-    engine::Table& vb = A(QStringLiteral("VB"));
+    engine::Table& vb = AREA(QStringLiteral("VB"));
     vb.clearScope();
     vb.setOrder(1);
     o.codigo = ZEROCOD(codigo, 10);
@@ -92,7 +88,7 @@ bool le(const QString& codigo, OS& o) {
     o.nPar = int(vb.num(QStringLiteral("VB_NPar")));
     o.nomeVen = RETORNA_NOMEVEN(o.codVen).trimmed();
     o.temCliente = !o.codCli.trimmed().isEmpty();
-    engine::Table& cli = A(QStringLiteral("CLI"));
+    engine::Table& cli = AREA(QStringLiteral("CLI"));
     cli.clearScope();
     cli.setOrder(1);
     if (o.temCliente && cli.seek(o.codCli)) {
@@ -110,20 +106,20 @@ bool le(const QString& codigo, OS& o) {
         o.cliCel = campoStr(cli, "CLI_Celula");
         o.cliObs = campoStr(cli, "CLI_OBS");
     }
-    engine::Table& con = A(QStringLiteral("CON"));
+    engine::Table& con = AREA(QStringLiteral("CON"));
     con.clearScope();
     con.setOrder(1);
     if (!o.codCon.trimmed().isEmpty() && con.seek(o.codCon))
         o.nomeCon = con.str(QStringLiteral("CON_Nome")).trimmed();
-    engine::Table& ovb = A(QStringLiteral("OVB"));
+    engine::Table& ovb = AREA(QStringLiteral("OVB"));
     ovb.clearScope();
     ovb.setOrder(1);
     if (ovb.seek(P().tipo + o.codigo)) o.obs = ovb.str(QStringLiteral("OVB_Obs"));
-    engine::Table& ivb = A(QStringLiteral("IVB"));
+    engine::Table& ivb = AREA(QStringLiteral("IVB"));
     ivb.clearScope();
     ivb.setOrder(1);
     ivb.setScope(P().tipo + o.codigo, P().tipo + o.codigo);
-    engine::Table& pro = A(QStringLiteral("PRO"));
+    engine::Table& pro = AREA(QStringLiteral("PRO"));
     pro.clearScope();
     pro.setOrder(1);
     for (ivb.goTop(); !ivb.eof(); ivb.skip()) {
@@ -140,7 +136,7 @@ bool le(const QString& codigo, OS& o) {
         o.itens << it;
     }
     ivb.clearScope();
-    engine::Table& rec = A(QStringLiteral("REC"));
+    engine::Table& rec = AREA(QStringLiteral("REC"));
     rec.clearScope();
     rec.setOrder(15);
     rec.setScope(P().recMod + o.codigo, P().recMod + o.codigo);
@@ -148,7 +144,7 @@ bool le(const QString& codigo, OS& o) {
         o.parcelas << OS::Parc{rec.str(QStringLiteral("REC_Codigo")), rec.date(QStringLiteral("REC_Venc")),
                                rec.num(QStringLiteral("REC_Valor"))};
     rec.clearScope();
-    engine::Table& che = A(QStringLiteral("CHE"));
+    engine::Table& che = AREA(QStringLiteral("CHE"));
     che.clearScope();
     che.setOrder(8);
     che.setScope(o.codigo + P().cheMod, o.codigo + P().cheMod);
@@ -160,7 +156,7 @@ bool le(const QString& codigo, OS& o) {
 }
 
 QString rodapeOSF(const QString& campo) {
-    engine::Table& f = A(QStringLiteral("OSF"));
+    engine::Table& f = AREA(QStringLiteral("OSF"));
     f.clearScope();
     f.setOrder(0);
     f.goTop();

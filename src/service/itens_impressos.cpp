@@ -3,7 +3,7 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "docscreens/impressao.h"
-#include "kit/pictures.h"
+#include "base/pictures.h"
 #include "printing/pagina.h"
 
 namespace impos {

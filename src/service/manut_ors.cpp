@@ -17,7 +17,7 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
+#include "base/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "service/orcamentos.h"
@@ -119,7 +119,7 @@ void transforma(kit::Dialog& d, TelaORS& s) {
                        QStringLiteral("Confirme")))
         return;
     doc::Transformado t;
-    const fin::Resultado r = ors::transforma(codigoDe(d), t);
+    const Resultado r = ors::transforma(codigoDe(d), t);
     if (r) {
         doc::gravaLogs(t.relato.logs);
         for (const QString& a : t.relato.avisos) kit::MsgAlert(a, INFO);
@@ -138,7 +138,7 @@ void atualizaPrecos(kit::Dialog& d) {
             QStringLiteral("Confirme")))
         return;
     QStringList m;
-    const fin::Resultado r = ors::atualizaPrecos(codigoDe(d), m);
+    const Resultado r = ors::atualizaPrecos(codigoDe(d), m);
     if (!r)
         kit::MsgAlert(r.mensagem, r.titulo);
     else if (m.isEmpty())

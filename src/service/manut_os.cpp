@@ -22,7 +22,7 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
+#include "base/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "service/servicos.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "engine/table.h"
-#include "kit/pictures.h"
 
 namespace ors {
 
@@ -125,9 +125,9 @@ void gravaCabecalho(engine::Table& t, const Cabecalho& c, bool novo) {
 }
 }  // namespace
 
-fin::Resultado novo(Cabecalho& c, bool& trocou, QStringList& logs) {
+Resultado novo(Cabecalho& c, bool& trocou, QStringList& logs) {
     trocou = false;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         c.codigo =
             fin::novoCodigo(l, QStringLiteral("ORS"), QStringLiteral("ORS_Codigo"), 10, 1, c.codigo, &trocou);
         engine::Table& t = l.tab(QStringLiteral("ORS"));
@@ -139,8 +139,8 @@ fin::Resultado novo(Cabecalho& c, bool& trocou, QStringList& logs) {
     return r;
 }
 
-fin::Resultado alteraCabecalho(const Cabecalho& c, QStringList& logs) {
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+Resultado alteraCabecalho(const Cabecalho& c, QStringList& logs) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         if (!achaOrcamento(l, c.codigo))
             throw Recusa(S("Orçamento de Ordem de Serviço não Encontrado, tente novamente"));
         engine::Table& t = l.tab(QStringLiteral("ORS"));
@@ -177,9 +177,9 @@ double total(const QString& quote) {
     return totalEm(l, quote);
 }
 
-fin::Resultado incluiLinha(const QString& quote, const Linha& ln, QString& sequencia) {
+Resultado incluiLinha(const QString& quote, const Linha& ln, QString& sequencia) {
     QString seq;
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         const bool servico = ln.tipo == u"S";
         if (vazio(ln.codigo))
             throw Recusa(servico ? S("É necessário preencher o Código do Serviço")
@@ -202,7 +202,7 @@ fin::Resultado incluiLinha(const QString& quote, const Linha& ln, QString& seque
     return r;
 }
 
-fin::Resultado excluiLinha(const QString& quote, int registro) {
+Resultado excluiLinha(const QString& quote, int registro) {
     return fin::executa([&](fin::Livro& l) {
         engine::Table& t = l.tab(QStringLiteral("IOO"));
         t.clearScope();
@@ -216,7 +216,7 @@ fin::Resultado excluiLinha(const QString& quote, int registro) {
     });
 }
 
-fin::Resultado gravaObs(const QString& quote, const QString& obs) {
+Resultado gravaObs(const QString& quote, const QString& obs) {
     return fin::executa([&](fin::Livro& l) {
         if (!achaOrcamento(l, quote))
             throw Recusa(
@@ -228,8 +228,8 @@ fin::Resultado gravaObs(const QString& quote, const QString& obs) {
     });
 }
 
-fin::Resultado cancela(const QString& quote, QStringList& logs) {
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+Resultado cancela(const QString& quote, QStringList& logs) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         if (!achaOrcamento(l, quote))
             throw Recusa(S("Não Consegui Encontrar o Orçamento de Ordem de Serviço para Cancelar"));
         engine::Table& t = l.tab(QStringLiteral("ORS"));
@@ -244,12 +244,12 @@ fin::Resultado cancela(const QString& quote, QStringList& logs) {
     return r;
 }
 
-fin::Resultado atualizaPrecos(const QString& quote, QStringList& mudancas) {
+Resultado atualizaPrecos(const QString& quote, QStringList& mudancas) {
     mudancas.clear();
     QString parou;
     // Lines repriced before a missing product stay repriced: each line's
     // change is kept, and the total is stored again in any case.
-    fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    Resultado r = fin::executa([&](fin::Livro& l) {
         engine::Table& t = l.tab(QStringLiteral("IOO"));
         t.clearScope();
         t.setOrder(2);
@@ -284,11 +284,11 @@ fin::Resultado atualizaPrecos(const QString& quote, QStringList& mudancas) {
         }
         gravaTotal(l, quote, S("Não consegui encontrar o orçamento para atualizar o valor total."));
     });
-    if (r && !parou.isEmpty()) return fin::Resultado{false, parou, S("Informação")};
+    if (r && !parou.isEmpty()) return Resultado{false, parou, S("Informação")};
     return r;
 }
 
-fin::Resultado transforma(const QString& quote, doc::Transformado& t) {
+Resultado transforma(const QString& quote, doc::Transformado& t) {
     doc::PedidoTransformacao p;
     p.baixar = AMB().AMB_BAIXARPROOS == u"S";
     p.copiaObs = AMB().AMB_ORSOBSOS == u"S";

@@ -27,9 +27,9 @@ struct Cabecalho {
 QString proximoCodigo();
 // "Novo": the header in "A" under the next-code lock; `trocou` when the
 // desired code was taken meanwhile. Log line in `logs`.
-fin::Resultado novo(Cabecalho& c, bool& trocou, QStringList& logs);
+Resultado novo(Cabecalho& c, bool& trocou, QStringList& logs);
 // "Alterar_Cabec": only an open quote; a cleared salesperson keeps the stored one.
-fin::Resultado alteraCabecalho(const Cabecalho& c, QStringList& logs);
+Resultado alteraCabecalho(const Cabecalho& c, QStringList& logs);
 
 struct Linha {
     QString codigo;  // product (right-aligned in 10) or service (zero-filled)
@@ -37,25 +37,25 @@ struct Linha {
     double quant = 1, valor = 0;
 };
 // Appends a line and stores the new total in ORS_ValorT.
-fin::Resultado incluiLinha(const QString& quote, const Linha& l, QString& sequencia);
+Resultado incluiLinha(const QString& quote, const Linha& l, QString& sequencia);
 // Deletes the line at IOO00 record `registro` (it must be this quote's).
-fin::Resultado excluiLinha(const QString& quote, int registro);
-fin::Resultado gravaObs(const QString& quote, const QString& obs);
+Resultado excluiLinha(const QString& quote, int registro);
+Resultado gravaObs(const QString& quote, const QString& obs);
 // Sum of price x quantity over the quote's lines.
 double total(const QString& quote);
 QString sequenciaAtual(const QString& quote);
 
 // "Cancelar": "A" or "T" -> "C" (checked again under the lock).
-fin::Resultado cancela(const QString& quote, QStringList& logs);
+Resultado cancela(const QString& quote, QStringList& logs);
 
 // "Atualizar Preços": every line takes PRO_PVenda or SER_Valor. `mudancas`
 // gets the report lines; `semMudanca` true when nothing differed. A missing
 // product or service stops it (what was repriced before stays, with the
 // total recomputed) and is the refusal.
-fin::Resultado atualizaPrecos(const QString& quote, QStringList& mudancas);
+Resultado atualizaPrecos(const QString& quote, QStringList& mudancas);
 
 // "Transformar": an open service order from an open quote, in one unit.
-fin::Resultado transforma(const QString& quote, doc::Transformado& t);
+Resultado transforma(const QString& quote, doc::Transformado& t);
 
 QString RETORNASITUORS(const QString& situ);
 

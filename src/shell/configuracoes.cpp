@@ -4,17 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/pictures.h"
 #include "common/pictures.h"
 #include "common/routines.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/configini.h"
 #include "data/trava.h"
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "kit/filedialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
-#include "shell/configini.h"
 #include "shell/errsys.h"
 #include "shell/obs_fixas.h"
 

@@ -19,11 +19,11 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "data/configini.h"
 #include "engine/table.h"
 #include "kit/errordialog.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
-#include "shell/configini.h"
 
 using namespace Qt::Literals::StringLiterals;
 

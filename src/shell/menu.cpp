@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "common/fabricante.h"
 #include "common/per_usu.h"
 #include "common/routines.h"
 #include "data/ambiente.h"
@@ -9,7 +10,6 @@
 #include "engine/table.h"
 #include "kit/mainwindow.h"
 #include "shell/errsys.h"
-#include "shell/fabricante.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,11 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
-std::function<void(kit::Menu&)>& construtorRelatorios() {
-    static std::function<void(kit::Menu&)> f;
-    return f;
-}
-
 void adicionaItens(kit::Menu& menu, const QList<ItemMenu>& itens, bool cee00) {
     for (const ItemMenu& it : itens) {
         if (it.soComCEE00 && !cee00) continue;
@@ -290,10 +285,6 @@ const QList<BotaoBarra>& BOTOES_BARRA() {
     return botoes;
 }
 
-void REGISTRA_MENU_RELATORIOS(std::function<void(kit::Menu&)> construtor) {
-    construtorRelatorios() = std::move(construtor);
-}
-
 bool PERMITE(const QString& codigo) { return PER_USU(codigo, false); }
 
 bool CEE00_TEM_LINHAS() {
@@ -327,7 +318,7 @@ void MENU_PRINCIPAL(kit::MainWindow& janela) {
         if (!topo.codigo.isEmpty() && !PERMITE(topo.codigo)) continue;
         if (topo.titulo == u"Relatórios"_s) {
             // Its items come from the reports area; without it the place stays empty.
-            if (construtorRelatorios()) construtorRelatorios()(janela.menu(topo.titulo));
+            if (MENU_RELATORIOS()) adicionaItens(janela.menu(topo.titulo), MENU_RELATORIOS()(), cee00);
             continue;
         }
         adicionaItens(janela.menu(topo.titulo), topo.itens, cee00);

@@ -6,23 +6,12 @@
 #include <QVariantList>
 #include <functional>
 
+#include "common/itens_menu.h"
+
 namespace kit {
 class MainWindow;
 class Menu;
 }  // namespace kit
-
-// One menu entry: caption, permission code (empty = none), the aliases its
-// screen needs (opened through OPEN_FILES before the call) and the routine it
-// calls by name with its arguments.
-struct ItemMenu {
-    QString titulo;
-    QString codigo;
-    QStringList aliases;
-    QString rotina;
-    QVariantList argumentos;
-    QList<ItemMenu> itens;    // a submenu's entries
-    bool soComCEE00 = false;  // present only while CEE00 holds a row
-};
 
 // A top menu of the bar with its entries.
 struct MenuTopo {
@@ -44,10 +33,6 @@ struct BotaoBarra {
     QString rotina;
 };
 const QList<BotaoBarra>& BOTOES_BARRA();
-
-// The reports area puts its menu under "Relatórios" through this builder,
-// called while the menu is built when the user holds code "4".
-void REGISTRA_MENU_RELATORIOS(std::function<void(kit::Menu&)> construtor);
 
 // The permission test of the menu (PER_USU without a message).
 bool PERMITE(const QString& codigo);

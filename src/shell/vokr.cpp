@@ -15,13 +15,13 @@
 #include "common/routines.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/configini.h"
 #include "data/seguranca.h"
 #include "data/trava.h"
 #include "engine/table.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
 #include "kit/msg.h"
-#include "shell/configini.h"
 #include "shell/errsys.h"
 #include "shell/menu.h"
 #include "shell/unicacopia.h"
@@ -276,7 +276,7 @@ bool PREPARA_INICIO() {
     passo([] {
         NivelRotina n(u"CRIA_ARQUIVOS"_s, __FILE__, __LINE__);
         kit::MsgRun(u"Criando Arquivos"_s, u"Criando Arquivos... Aguarde !"_s,
-                    [](kit::WaitBox& box) { CRIA_ARQUIVOS(&box); });
+                    [](kit::WaitBox& box) { CRIA_ARQUIVOS([&box](const QString& t) { box.setText(t); }); });
     });
     // Users of an older release get the field of hashed passwords before anyone signs in.
     passo([] { ATUALIZA_USU00(CAMINHO_DADOS()); });

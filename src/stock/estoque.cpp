@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 #include "finance/livro.h"
-#include "kit/pictures.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -124,8 +124,8 @@ Estoque::~Estoque() = default;
 engine::Table& Estoque::produtos() { return *d->pro; }
 engine::Table& Estoque::diario() { return *d->mmc; }
 
-Resultado Estoque::movimenta(const Movimento& m, SeFaltar seFaltar, const Entrada* entrada) {
-    Resultado r;
+Efeito Estoque::movimenta(const Movimento& m, SeFaltar seFaltar, const Entrada* entrada) {
+    Efeito r;
     if (!operacaoValida(m.oper) || !(m.quantidade > 0)) return r;
     engine::Table& pro = *d->pro;
     r.produtoAchado = d->achaProduto(m.produto);
@@ -274,7 +274,7 @@ Reversao Estoque::reverte(int registro) {
         rv.estado = Reversao::SemProduto;
         return rv;
     }
-    Resultado& r = rv.resultado;
+    Efeito& r = rv.resultado;
     r.produtoAchado = true;
     d->uow.lock(pro);
     const int sinal = -SINAL_OPERACAO(m.oper);  // undoing the movement

@@ -2,10 +2,10 @@
 // the stock-movement journal MMC00. No widgets: screens and documents call
 // it inside their unit of work and turn its results into messages.
 //
-//   fin::Resultado ok = fin::executa([&](fin::Livro& l) {
+//   Resultado ok = fin::executa([&](fin::Livro& l) {
 //       estq::Estoque estoque(l);  // the same unit as the money rows
 //       estq::Movimento m{codPro, "S", quant, hoje, codVenda, "V", {}, quant * preco};
-//       const estq::Resultado r = estoque.movimenta(m, estq::SeFaltar::Registra);
+//       const estq::Efeito r = estoque.movimenta(m, estq::SeFaltar::Registra);
 //       if (!r.produtoAchado) ... report the missing product after the unit
 //   });
 //
@@ -79,7 +79,7 @@ struct Entrada {
     bool manterMargem = false;
 };
 
-struct Resultado {
+struct Efeito {
     bool gravado = false;  // false only when a missing product was refused or the data were invalid
     bool produtoAchado = false;
     double estoqueAnterior = 0;  // PRO_Quant as stored under the lock
@@ -109,7 +109,7 @@ struct Reversao {
     enum Estado { Feita, SemMovimento, SemProduto, DeDocumento };
     Estado estado = SemMovimento;
     Movimento movimento;
-    Resultado resultado;
+    Efeito resultado;
     Origem origem;  // DeDocumento: the document in force whose own cancellation reverts it
 };
 
@@ -136,7 +136,7 @@ public:
     // Appends the journal row and changes PRO_Quant by the operation, in one
     // step under the product's lock; with `entrada`, also the product's cost,
     // margin, price and last purchase.
-    Resultado movimenta(const Movimento& m, SeFaltar seFaltar, const Entrada* entrada = nullptr);
+    Efeito movimenta(const Movimento& m, SeFaltar seFaltar, const Entrada* entrada = nullptr);
 
     // Open consigned sales: PRO_Quant + `delta` (negative takes from stock)
     // under the product's lock, with no journal row. False when the product

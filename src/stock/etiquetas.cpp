@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/pictures.h"
 #include "common/digitos.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
@@ -10,7 +11,6 @@
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "kit/pagejob.h"
-#include "kit/pictures.h"
 #include "registers/cadastros.h"
 #include "stock/ean13.h"
 

@@ -1,5 +1,6 @@
 #include "stock/movestq.h"
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/gera_log.h"
 #include "common/numeros.h"
@@ -11,7 +12,6 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "kit/pictures.h"
 #include "registers/cadastros.h"
 #include "stock/estoque.h"
 
@@ -78,7 +78,7 @@ bool pegaProduto(kit::Dialog& d, const QString& campo, bool entrada) {
 }
 
 // Shows the failure of an operation; true when it went through.
-bool mostra(const fin::Resultado& r) {
+bool mostra(const Resultado& r) {
     if (!r.ok) kit::MsgAlert(r.mensagem, r.titulo);
     return r.ok;
 }
@@ -215,7 +215,7 @@ bool GRAVA_ENT(const DadosMovimento& v) {
             e.gravaFornecedor = true;
             e.fornecedor = v.fornecedor;
             if (alteraPreco()) e.precoVenda = v.precoVenda;
-            const estq::Resultado res = estoque.movimenta(
+            const estq::Efeito res = estoque.movimenta(
                 {codigo, u"E"_s, v.quantidade, v.data, v.documento, QString(), v.fornecedor, total},
                 estq::SeFaltar::Recusa, &e);
             if (!res.gravado)
@@ -232,7 +232,7 @@ bool GRAVA_SAIDA(const DadosMovimento& v) {
         v, u"A Quantidade Precisa ser Maior que 0"_s, u"Saída de Estoque:"_s,
         [&](fin::Livro& l, const QString& codigo, double total) {
             estq::Estoque estoque(l);
-            const estq::Resultado res = estoque.movimenta(
+            const estq::Efeito res = estoque.movimenta(
                 {codigo, u"S"_s, v.quantidade, v.data, v.documento, QString(), QString(), total},
                 estq::SeFaltar::Recusa);
             if (!res.gravado)
@@ -473,7 +473,7 @@ bool EXCLUIR_MOVESTQ(const QString& modo, int registro) {
                        u"Confirme"_s))
         return false;
     estq::Reversao rv;
-    const fin::Resultado r = fin::executa([&](fin::Livro& l) {
+    const Resultado r = fin::executa([&](fin::Livro& l) {
         estq::Estoque estoque(l);
         rv = estoque.reverte(registro);
         switch (rv.estado) {

@@ -3,10 +3,10 @@
 
 #include <QFile>
 
+#include "base/encrypt.h"
 #include "data/chaves.h"
 #include "data/seguranca.h"
 #include "engine/cp1252.h"
-#include "kit/encrypt.h"
 #include "support/pasta.h"
 
 TEST(ConverteOem, FoldsTheTwentyTwoLettersOnly) {

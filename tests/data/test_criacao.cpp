@@ -14,7 +14,8 @@
 
 namespace {
 
-std::unique_ptr<engine::Table> abreArquivo(const QString& file, engine::OpenMode mode = engine::OpenMode::Shared) {
+std::unique_ptr<engine::Table> abreArquivo(const QString& file,
+                                           engine::OpenMode mode = engine::OpenMode::Shared) {
     return engine::Table::open(engine::Table::resolvePath(file + QStringLiteral(".DBF")), mode);
 }
 
@@ -50,7 +51,7 @@ TEST_F(Criacao, FreshProgramFolderGetsEveryTableIndexAndSeed) {
     kit::Script script;
     {
         kit::WaitBox box(QStringLiteral("Criando Arquivos"), QStringLiteral("Criando Arquivos... Aguarde !"));
-        CRIA_ARQUIVOS(&box);
+        CRIA_ARQUIVOS([&box](const QString& t) { box.setText(t); });
     }
     EXPECT_EQ(arquivos(dir.path(), "*.DBF").size(), 76);
     EXPECT_EQ(arquivos(dir.path(), "*.CDX").size(), 67);

@@ -51,7 +51,7 @@ protected:
         QString seq = "000";
         for (const auto& [pro, q, v] : linhas) {
             bool achou = true;
-            const fin::Resultado r = doc::incluiLinha(P(), c.codigo, doc::Linha{pro, q, v}, seq, achou);
+            const Resultado r = doc::incluiLinha(P(), c.codigo, doc::Linha{pro, q, v}, seq, achou);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;
@@ -68,7 +68,7 @@ protected:
         return p;
     }
 
-    fin::Resultado finaliza(const QString& codigo, const doc::Pedido& p, doc::Relato* rel = nullptr) {
+    Resultado finaliza(const QString& codigo, const doc::Pedido& p, doc::Relato* rel = nullptr) {
         doc::Relato r;
         return doc::finaliza(P(), codigo, p, rel ? *rel : r);
     }

@@ -32,7 +32,7 @@ TEST_F(Documentos, CancelamentoDeCadaForma) {
         c.commit();
         c.unlock();
         doc::Relato rel;
-        const fin::Resultado r = doc::cancela(P(), v, rel, QDate(2016, 2, 1));
+        const Resultado r = doc::cancela(P(), v, rel, QDate(2016, 2, 1));
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_EQ(vb(v, "VB_Situ"), "C");
         EXPECT_DOUBLE_EQ(estoque("2"), 100);
@@ -161,7 +161,7 @@ TEST_F(Documentos, TrocaDeCodigoLevaTodasAsLinhas) {
     EXPECT_EQ(linhas("LOG"), logsAntes);
     // A taken code is refused.
     const QString w = venda({{"1", 1, 10}});
-    const fin::Resultado r = doc::trocaCodigo(P(), w, "77");
+    const Resultado r = doc::trocaCodigo(P(), w, "77");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Já existe uma venda com esse Código, por favor tente outro código");
 }
@@ -227,7 +227,7 @@ TEST_F(Documentos, CancelamentoComParcelasRecebidasEmConta) {
             [&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), p.plano[0].codigo, q, av); }, av)
             .ok);
     pag.valor = 66.67;
-    const fin::Resultado r = fin::executaLivro(
+    const Resultado r = fin::executaLivro(
         [&](fin::Livro& l) {
             fin::quitaVarias(l, fin::RECEBER(), "000001", {p.plano[1].codigo, p.plano[2].codigo}, 0, pag, av);
         },

@@ -89,7 +89,7 @@ TEST_F(Documentos, RecusasNaoEscrevemNada) {
     for (const Caso& c : casos) {
         doc::Pedido p = pedido(c.forma, 100);
         c.muda(p);
-        const fin::Resultado r = finaliza(v, p);
+        const Resultado r = finaliza(v, p);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, c.msg);
         EXPECT_EQ(vb(v, "VB_Situ"), "A");
@@ -195,7 +195,7 @@ TEST_F(Documentos, ConvenioQuitadoComTarifaDivididaOuNao) {
         p.convenio = "1";
         p.parcelas = 2;
         {
-            const fin::Resultado rr = finaliza(v, p);
+            const Resultado rr = finaliza(v, p);
             ASSERT_TRUE(rr.ok) << rr.mensagem.toStdString() << " " << k.quitar.toStdString()
                                << k.dividir.toStdString();
         }
@@ -267,7 +267,7 @@ TEST_F(Documentos, FalhaNoMeioDeixaTudoComoEstava) {
     ASSERT_TRUE(outra->seek(PROCOD("2")));
     ASSERT_TRUE(outra->lock());
     engine::Table::setLockWait(50);
-    const fin::Resultado r = finaliza(v, p);
+    const Resultado r = finaliza(v, p);
     engine::Table::setLockWait(2000);
     outra->unlock();
     EXPECT_FALSE(r.ok);

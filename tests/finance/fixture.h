@@ -18,8 +18,8 @@ protected:
         engine::Table* t = acha(alias, ordem, chave);
         return t ? t->str(campo).trimmed() : QStringLiteral("?");
     }
-    void ok(const fin::Resultado& r) { EXPECT_TRUE(r.ok) << r.mensagem.toStdString(); }
-    void falha(const fin::Resultado& r, const QString& msg) {
+    void ok(const Resultado& r) { EXPECT_TRUE(r.ok) << r.mensagem.toStdString(); }
+    void falha(const Resultado& r, const QString& msg) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, msg);
     }

@@ -1,11 +1,11 @@
 // Agreement entries, commissions and payments to salespeople on their
 // screens, and the payment reports.
+#include "base/pictures.h"
 #include "data/ambiente.h"
 #include "finance/financeiro.h"
 #include "fixture.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
-#include "kit/pictures.h"
 
 using Telas = Financeiro;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/pictures.h"
+#include "base/pictures.h"
 #include "qt_print.h"
 
 namespace {

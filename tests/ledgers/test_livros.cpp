@@ -19,9 +19,9 @@ protected:
         conta(1, "CONTA MOVIMENTO", 1000);
     }
 
-    fin::Resultado roda(const std::function<void(fin::Livro&)>& f) { return fin::executaLivro(f, av); }
+    Resultado roda(const std::function<void(fin::Livro&)>& f) { return fin::executaLivro(f, av); }
 
-    void ok(const fin::Resultado& r) { ASSERT_TRUE(r.ok) << r.mensagem.toStdString(); }
+    void ok(const Resultado& r) { ASSERT_TRUE(r.ok) << r.mensagem.toStdString(); }
 
     fin::Pagamento pagamento(Meio m, double valor, const QDate& data = QDate(2024, 5, 2)) {
         fin::Pagamento p;
@@ -100,7 +100,7 @@ TEST_F(Gravacao, PartialPaymentsByCashThenBankThenCancellationReverseEverything)
     EXPECT_EQ(caixa()[0].dc, "D");
     EXPECT_EQ(linhas("LCB"), 1);
     // More than is left is refused whatever the means.
-    fin::Resultado r = roda([&](fin::Livro& l) {
+    Resultado r = roda([&](fin::Livro& l) {
         fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Cheque, 30.01), av);
     });
     EXPECT_FALSE(r.ok);
@@ -158,7 +158,10 @@ TEST_F(Gravacao, SettlingSeveralSpreadsTheDiscountFirstOldestFirst) {
          {{{"DIN", 0}}, {{"DIN", 100}}, {{"DIN", 100}}},
          {100, 100}},
         {"discount_spread_over_all_three",
-         250, 50, {100, 100, 50}, {0, 0, 50},
+         250,
+         50,
+         {100, 100, 50},
+         {0, 0, 50},
          {{{"DIN", 0}}, {{"DIN", 0}}, {{"DIN", 50}}},
          {50}},
     };
@@ -189,7 +192,7 @@ TEST_F(Gravacao, SettlingSeveralWithAMissingInstalmentWritesNothing) {
     const fin::Lado& s = fin::RECEBER();
     QStringList cods = tresParcelas(s);
     cods.insert(1, cod(99));  // removed by another station after the listing
-    const fin::Resultado r = roda(
+    const Resultado r = roda(
         [&](fin::Livro& l) { fin::quitaVarias(l, s, "000001", cods, 30, pagamento(Meio::Conta, 150), av); });
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Não consegui encontrar o lançamento, tente novamente !");
@@ -213,12 +216,12 @@ TEST_F(Gravacao, AmountsOfZeroOrAboveTheBalanceAreRefused) {
         {10, 290.01, "O valor que será pago deve ser menor ou igual ao valor total com desconto."},
     };
     for (const Caso& c : casos) {
-        const fin::Resultado r = roda([&](fin::Livro& l) {
+        const Resultado r = roda([&](fin::Livro& l) {
             fin::quitaVarias(l, s, "000001", cods, c.desconto, pagamento(Meio::Dinheiro, c.quantia), av);
         });
         EXPECT_EQ(r.mensagem, c.mensagem);
     }
-    const fin::Resultado r = roda([&](fin::Livro& l) {
+    const Resultado r = roda([&](fin::Livro& l) {
         fin::quitaParcela(l, s, cods[0], quitacao(parcelaDe(s, cods[0]), Meio::Dinheiro, 0), av);
     });
     EXPECT_EQ(r.mensagem, "O valor que o cliente está pagando deve ser maior que 0.");
@@ -443,7 +446,7 @@ TEST_F(Gravacao, NewInstalmentPaidAtEntryAndPlanThatDoesNotAddUp) {
     c.emissao = QDate(2024, 1, 1);
     c.parte = "000001";
     c.total = 100;
-    const fin::Resultado r = roda([&](fin::Livro& l) { fin::lancaPlano(l, s, c, plano, av); });
+    const Resultado r = roda([&](fin::Livro& l) { fin::lancaPlano(l, s, c, plano, av); });
     EXPECT_EQ(r.mensagem, "O Soma dos valores das prestações são Diferentes do Valor Total da Conta");
     EXPECT_EQ(linhas("REC"), 1);
 }
@@ -457,7 +460,7 @@ TEST_F(Gravacao, RowHeldByAnotherStationStopsTheSettlement) {
     outra->setOrder(0);
     outra->goTo(2);
     ASSERT_TRUE(outra->lock());
-    const fin::Resultado r = roda([&](fin::Livro& l) {
+    const Resultado r = roda([&](fin::Livro& l) {
         fin::quitaVarias(l, s, "000001", cods, 0, pagamento(Meio::Dinheiro, 150), av);
     });
     engine::Table::setLockWait(2000);
@@ -479,7 +482,7 @@ TEST_F(Gravacao, FailedWriteAnywhereLeavesNothingOfTheSettlement) {
     for (int n = 1; n < 200; ++n) {
         SCOPED_TRACE(n);
         engine::injectWriteFailure(n);
-        const fin::Resultado r = roda([&](fin::Livro& l) {
+        const Resultado r = roda([&](fin::Livro& l) {
             fin::quitaVarias(l, s, "000001", cods, 10, pagamento(Meio::Conta, 250), av);
         });
         engine::injectWriteFailure(0);

@@ -7,10 +7,10 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 
+#include "data/configini.h"
 #include "kit/msg.h"
 #include "maintenance/antigos.h"
 #include "maintenance/atualiza.h"
-#include "shell/configini.h"
 #include "support/pasta.h"
 
 using namespace Qt::Literals::StringLiterals;

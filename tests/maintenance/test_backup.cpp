@@ -7,10 +7,10 @@
 #include <QDate>
 #include <QProcess>
 
+#include "data/configini.h"
 #include "engine/unitofwork.h"
 #include "kit/msg.h"
 #include "maintenance/backup.h"
-#include "shell/configini.h"
 #include "support/pasta.h"
 
 using namespace Qt::Literals::StringLiterals;

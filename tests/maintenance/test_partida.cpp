@@ -1,10 +1,10 @@
 // The real start-up over an older data set: the upgrade runs by name at
 // step 10 and the start goes on with the converted tables.
+#include "data/configini.h"
 #include "data/seguranca.h"
 #include "kit/msg.h"
 #include "maintenance/antigos.h"
 #include "maintenance/registra.h"
-#include "shell/configini.h"
 #include "shell/unicacopia.h"
 #include "shell/vokr.h"
 #include "support/pasta.h"

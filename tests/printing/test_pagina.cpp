@@ -1,6 +1,6 @@
 #include <QDate>
 
-#include "kit/pictures.h"
+#include "base/pictures.h"
 #include "pasta.h"
 #include "printing/pagina.h"
 
@@ -164,8 +164,7 @@ TEST_F(Pagina, LandscapeHeaderUsesCompanyNameAndWiderLines) {
     FINALIZA_RELATORIO(R);
 }
 
-TEST_F(Pagina, PdfDirectionSendsEveryJobToTheFile)
-{
+TEST_F(Pagina, PdfDirectionSendsEveryJobToTheFile) {
     DIRECIONA_PDF(arquivo("saida.pdf"));
     EsqueletoRelatorio rel("I", "Teste");
     rel.linha("uma linha");

@@ -52,7 +52,7 @@ TEST_F(Compras, RecebimentoCustoMedioComDesconto) {
         produto(p, 30, 6.0, 50, 9.0);
         const QString c = pedido({{p, 10, 5.0}});
         Relato rel;
-        const fin::Resultado r = fatura(c, fat("V", 10, true), true, rel);
+        const Resultado r = fatura(c, fat("V", 10, true), true, rel);
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_DOUBLE_EQ(pro(p, "PRO_Quant"), 40);
         EXPECT_DOUBLE_EQ(pro(p, "PRO_PCusto"), 5.63);  // 5.625 stored to the cent
@@ -137,7 +137,7 @@ TEST_F(Compras, ParcelasNroDeDias) {
     // A plan off by a cent is refused with nothing written.
     Faturamento errado = f;
     errado.plano[2].valor = 33.33;
-    const fin::Resultado r0 = fatura(c, errado, false, rel);
+    const Resultado r0 = fatura(c, errado, false, rel);
     EXPECT_FALSE(r0.ok);
     EXPECT_TRUE(r0.mensagem.contains("menor que o valor total do pedido")) << r0.mensagem.toStdString();
     EXPECT_EQ(linhas("PAG"), 0);
@@ -163,7 +163,7 @@ TEST_F(Compras, ChequesComContaSumidaNaoGravamNada) {
     f.cheques = {{"", "CONTA UM", QDate(2024, 4, 1), 50, "1"},
                  {"", "CONTA SUMIDA", QDate(2024, 5, 1), 40, "2"}};
     Relato rel;
-    const fin::Resultado r = fatura(c, f, true, rel);
+    const Resultado r = fatura(c, f, true, rel);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Conta bancária não encontrada, verifique se escolheu uma conta bancária.");
     EXPECT_EQ(linhas("CEM"), 0);
@@ -209,7 +209,7 @@ TEST_F(Compras, CancelarRecebidoCustoInverso) {
                      }),
               1);
     EXPECT_EQ(pdcs(c, "PDC_Situ"), "C");
-    const fin::Resultado de_novo = cancela(c, rel);
+    const Resultado de_novo = cancela(c, rel);
     EXPECT_EQ(de_novo.mensagem, "Pedido de compra já cancelado, não pode ser cancelado novamente.");
 }
 

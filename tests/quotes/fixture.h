@@ -46,11 +46,11 @@ protected:
         orc::Cabecalho c{QString(), data, data.addDays(10), codCli, "0001"};
         bool trocou = false;
         QStringList logs;
-        const fin::Resultado h = orc::novoCabecalho(t, c, trocou, logs);
+        const Resultado h = orc::novoCabecalho(t, c, trocou, logs);
         EXPECT_TRUE(h.ok) << h.mensagem.toStdString();
         QString seq = orc::sequenciaAtual(t, c.codigo);
         for (const auto& [pro, q, v] : linhas) {
-            const fin::Resultado r = orc::incluiLinha(t, c.codigo, orc::Linha{pro, q, v}, seq);
+            const Resultado r = orc::incluiLinha(t, c.codigo, orc::Linha{pro, q, v}, seq);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;

@@ -23,7 +23,7 @@ TEST_F(Orcamentos, OrcamentoTransformadoComESemBaixa) {
         ASSERT_TRUE(orc::gravaObs(ORC(), o, "LEVAR NA SEXTA").ok);
         const double e1 = estoque("1"), e3 = estoque("3");
         doc::Transformado t;
-        const fin::Resultado r = orc::transforma(ORC(), o, QDate(), t);
+        const Resultado r = orc::transforma(ORC(), o, QDate(), t);
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         const QString v = t.codigo;
         EXPECT_EQ(t.mensagem, "Orçamento Transformado com Sucesso, o Código da Venda é:" + v);
@@ -58,7 +58,7 @@ TEST_F(Orcamentos, OrcamentoTransformadoComESemBaixa) {
         // Not a second time.
         const int vendas = linhas("VB");
         doc::Transformado t2;
-        const fin::Resultado r2 = orc::transforma(ORC(), o, QDate(), t2);
+        const Resultado r2 = orc::transforma(ORC(), o, QDate(), t2);
         EXPECT_FALSE(r2.ok);
         EXPECT_EQ(r2.mensagem, "Este Orçamento já foi transformado em Venda");
         EXPECT_EQ(linhas("VB"), vendas);
@@ -84,7 +84,7 @@ TEST_F(Orcamentos, TransformacaoRecusadaNaoEscreveNada) {
                "Nenhum Produto Cadastrado na Venda Consignada, somente é possível transformar um "
                "orçamento se tiver pelo menos 1(um) produto cadastrado na Venda Consignada"}}) {
         doc::Transformado t;
-        const fin::Resultado r = orc::transforma(*k.tipo, k.codigo, QDate(2016, 2, 1), t);
+        const Resultado r = orc::transforma(*k.tipo, k.codigo, QDate(2016, 2, 1), t);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, k.msg);
     }
@@ -119,7 +119,7 @@ TEST_F(Orcamentos, ConsignacaoPrecisaDeClienteEProduto) {
     orc::Cabecalho h{QString(), QDate(2016, 1, 1), QDate(2016, 1, 1), "", ""};
     bool trocou = false;
     QStringList logs;
-    const fin::Resultado r = orc::novoCabecalho(VCO(), h, trocou, logs);
+    const Resultado r = orc::novoCabecalho(VCO(), h, trocou, logs);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "O Campo do Código do Cliente precisa ser preenchido");
     EXPECT_EQ(linhas("VCO"), 0);

@@ -100,7 +100,7 @@ TEST_F(Clientes, CpfCnpjVerificadoQuandoLigado) {
         SCOPED_TRACE(c.nome);
         script->clear();
         reg::Valores v{{"CLI_Codigo", ""}, {"CLI_Nome", "CLIENTE"}, {"CLI_CNPJ", QString::fromUtf8(c.doc)}};
-        const reg::Resultado r = GRAVA_CLI("Incluir", v);
+        const Resultado r = GRAVA_CLI("Incluir", v);
         if (*c.mensagem) {
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.foco, "CLI_CNPJ");
@@ -231,7 +231,7 @@ TEST_F(Clientes, ExclusaoRecusadaEnquantoHaDocumentos) {
         linha("CLI", cliente(cod, "CLIENTE " + cod));
         linha(c.alias, {{c.campo, cod}});
         reg::Valores v{{"CLI_Codigo", cod}};
-        const reg::Resultado r = GRAVA_CLI("Excluir", v);
+        const Resultado r = GRAVA_CLI("Excluir", v);
         if (*c.mensagem) {
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(mensagens(), QStringList{pre + QString::fromUtf8(c.mensagem)});
@@ -380,7 +380,8 @@ TEST_F(Clientes, TrocaDeCodigoComLinhaEmUsoNaoMudaNada) {
     for (const QString& alias : {QString("FLU"), QString("REC")}) {
         engine::Table& t = T(alias);
         t.setOrder(0);
-        for (t.goTop(); !t.eof(); t.skip(1)) EXPECT_EQ(t.str(alias + "_CodCli"), "000007") << alias.toStdString();
+        for (t.goTop(); !t.eof(); t.skip(1))
+            EXPECT_EQ(t.str(alias + "_CodCli"), "000007") << alias.toStdString();
     }
 }
 

@@ -151,7 +151,7 @@ TEST_F(Produtos, CamposObrigatoriosECodigoTomadoNaGravacao) {
         SCOPED_TRACE(c.nome);
         script->clear();
         reg::Valores v = c.v;
-        const reg::Resultado r = GRAVA_PRO("Incluir", v);
+        const Resultado r = GRAVA_PRO("Incluir", v);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.foco, c.foco);
         EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(c.mensagem)});

@@ -1,5 +1,5 @@
+#include "base/pictures.h"
 #include "fixture.h"
-#include "kit/pictures.h"
 #include "printing/pagina.h"
 #include "support/quebras.h"
 

@@ -27,8 +27,7 @@ protected:
         QString seq = "000";
         for (const auto& [tipo, cod, q, v] : itens) {
             bool achou = true;
-            const fin::Resultado r =
-                doc::incluiLinha(OS(), c.codigo, doc::Linha{cod, q, v, tipo}, seq, achou);
+            const Resultado r = doc::incluiLinha(OS(), c.codigo, doc::Linha{cod, q, v, tipo}, seq, achou);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;
@@ -45,12 +44,12 @@ protected:
         p.servicos = servicos;
         return p;
     }
-    fin::Resultado finalizaOS(const QString& codigo, const doc::Pedido& p, doc::Relato* rel = nullptr) {
+    Resultado finalizaOS(const QString& codigo, const doc::Pedido& p, doc::Relato* rel = nullptr) {
         doc::Relato r;
         return doc::finaliza(OS(), codigo, p, rel ? *rel : r);
     }
     // Finalises `codigo` on `parcelas` instalments of the generated plan.
-    fin::Resultado finalizaAPrazo(const QString& codigo, int parcelas) {
+    Resultado finalizaAPrazo(const QString& codigo, int parcelas) {
         doc::Pedido p = pedidoOS("P");
         p.dividido = true;
         p.parcelas = parcelas;

@@ -37,7 +37,7 @@ TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
         EXPECT_EQ(linhas("MMC") + linhas("FLU"), movimentos);  // a quote moves nothing
         const double antes = estoque("1");
         doc::Transformado t;
-        const fin::Resultado r = ors::transforma(q, t);
+        const Resultado r = ors::transforma(q, t);
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_EQ(t.mensagem,
                   "Orçamento Transformado com Sucesso, o Código da Ordem de Serviços é:" + t.codigo);
@@ -118,7 +118,7 @@ TEST_F(OrdensDeServico, OrcamentoRepreco) {
     ASSERT_TRUE(s.lock());
     s.deleteRow();
     s.unlock();
-    const fin::Resultado r = ors::atualizaPrecos(q, m);
+    const Resultado r = ors::atualizaPrecos(q, m);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.mensagem.startsWith("Serviço não econtrado no cadastro,"));
     EXPECT_EQ(linhas("IOO", [](engine::Table& t) { return t.num("IOO_Valor") == 12; }), 1);

@@ -48,7 +48,7 @@ TEST_F(OrdensDeServico, AVistaComDoisDescontosEComissaoDividida) {
     p.descontoS = 20;
     p.valorPago = 300;
     doc::Relato rel;
-    const fin::Resultado r = finalizaOS(o, p, &rel);
+    const Resultado r = finalizaOS(o, p, &rel);
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     engine::Table& h = os(o);
     EXPECT_DOUBLE_EQ(h.num("VB_ValorT"), 300);
@@ -225,7 +225,7 @@ TEST_F(OrdensDeServico, DescontosRecusados) {
     for (const Caso& k : casos) {
         doc::Pedido p = pedidoOS("V");
         k.muda(p);
-        const fin::Resultado r = finalizaOS(o, p);
+        const Resultado r = finalizaOS(o, p);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, k.msg);
     }
@@ -250,7 +250,7 @@ TEST_F(OrdensDeServico, APrazoComEntradaEComissaoPorParcela) {
     QString erro;
     p.plano = doc::geraParcelas(p, erro);
     ASSERT_EQ(p.plano.size(), 2);
-    const fin::Resultado r = finalizaOS(o, p);
+    const Resultado r = finalizaOS(o, p);
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     engine::Table& c = T("CCV");
     c.setOrder(7);
@@ -297,7 +297,7 @@ TEST_F(OrdensDeServico, ComissaoDaParcelaComRestoOuAlteradaLiberadaAoPagar) {
         q.valor = x.valor;
         q.pag.valor = x.valor;
         q.pag.data = QDate(2016, 2, 1);
-        const fin::Resultado r = fin::executaLivro(
+        const Resultado r = fin::executaLivro(
             [&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), x.codigo, q, av); }, av);
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     }
@@ -311,7 +311,7 @@ TEST_F(OrdensDeServico, SoServicosComChequesUsaOPercentualDeServicos) {
     p.data = QDate(2016, 1, 15);
     p.cheques = {{"", QDate(2016, 1, 10), QDate(2016, 2, 10), "B", "A", "C", "1", "T", 100},
                  {"", QDate(2016, 1, 10), QDate(2016, 3, 10), "B", "A", "C", "2", "T", 100}};
-    const fin::Resultado r = finalizaOS(o, p);
+    const Resultado r = finalizaOS(o, p);
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     EXPECT_EQ(linhas("CHE", E("CHE_MOD", "Q")), 2);
     EXPECT_EQ(linhas("CCV",
@@ -330,7 +330,7 @@ TEST_F(OrdensDeServico, ConvenioQuitadoComTarifaNaoDividida) {
     doc::Pedido p = pedidoOS("X", 100, 0);
     p.convenio = "1";
     p.parcelas = 2;
-    const fin::Resultado r = finalizaOS(o, p);
+    const Resultado r = finalizaOS(o, p);
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     EXPECT_EQ(linhas("LCO",
                      [&](engine::Table& t) {
@@ -366,11 +366,11 @@ TEST_F(OrdensDeServico, CancelamentoDeCadaForma) {
             p.cheques = {{"", QDate(2016, 1, 10), QDate(2016, 2, 10), "B", "A", "C", "1", "T", 135},
                          {"", QDate(2016, 1, 10), QDate(2016, 3, 10), "B", "A", "C", "2", "T", 135}};
         if (forma == "X") p.convenio = "1";
-        const fin::Resultado f = finalizaOS(o, p);
+        const Resultado f = finalizaOS(o, p);
         ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
         EXPECT_DOUBLE_EQ(estoque("2"), 98);
         doc::Relato rel;
-        const fin::Resultado r = doc::cancela(OS(), o, rel, QDate(2016, 2, 1));
+        const Resultado r = doc::cancela(OS(), o, rel, QDate(2016, 2, 1));
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_EQ(os(o).str("VB_Situ"), "C");
         EXPECT_EQ(os(o).str("VB_FormaP"), forma);
@@ -398,7 +398,7 @@ TEST_F(OrdensDeServico, CancelamentoDeCadaForma) {
         EXPECT_EQ(linhas("CHE", E("CHE_Situ", "A")), 0);
         EXPECT_EQ(linhas("LCO", [](engine::Table& t) { return t.str("LCO_Situ") != "C"; }), 0);
         EXPECT_EQ(rel.logs, QStringList{"Cancelamento de O.S.:" + o});
-        const fin::Resultado de_novo = doc::cancela(OS(), o, rel);
+        const Resultado de_novo = doc::cancela(OS(), o, rel);
         EXPECT_FALSE(de_novo.ok);
         EXPECT_EQ(de_novo.mensagem, "Ordem de Serviço já Cancelada, não pode ser cancelada novamente !");
     }
@@ -438,7 +438,7 @@ TEST_F(OrdensDeServico, TrocaDeCodigoDeOrdemCanceladaLevaAsLinhas) {
     doc::Relato rel;
     ASSERT_TRUE(doc::cancela(OS(), o, rel, QDate(2016, 2, 1)).ok);
     const int daVenda = linhas("FLU", E("FLU_Doc", venda1));
-    const fin::Resultado r = doc::trocaCodigo(OS(), o, "77");
+    const Resultado r = doc::trocaCodigo(OS(), o, "77");
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     const QString n = "0000000077";
     EXPECT_EQ(os(n).str("VB_Situ"), "C");

@@ -2,9 +2,9 @@
 // one key, what survives a write, and the printer control notation.
 #include <QFileInfo>
 
+#include "data/configini.h"
 #include "engine/cp1252.h"
 #include "support/pasta.h"
-#include "shell/configini.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,11 +5,11 @@
 #include <QThread>
 
 #include "common/routines.h"
+#include "data/configini.h"
 #include "data/seguranca.h"
 #include "kit/dialog.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
-#include "shell/configini.h"
 #include "shell/unicacopia.h"
 #include "shell/vokr.h"
 #include "support/pasta.h"

@@ -46,10 +46,10 @@ protected:
     }
 
     // One movement in its own ledger unit; `falha` gets the refusal shown.
-    Resultado move(const Movimento& m, SeFaltar f = SeFaltar::Registra, const Entrada* e = nullptr,
-                   QString* falha = nullptr) {
-        Resultado r;
-        const fin::Resultado ok = fin::executa([&](fin::Livro& l) {
+    Efeito move(const Movimento& m, SeFaltar f = SeFaltar::Registra, const Entrada* e = nullptr,
+                QString* falha = nullptr) {
+        Efeito r;
+        const Resultado ok = fin::executa([&](fin::Livro& l) {
             estq::Estoque est(l);
             r = est.movimenta(m, f, e);
         });
@@ -79,7 +79,7 @@ TEST_F(CamadaEstoque, OperacoesMudamAQuantidadeEEscrevemODiario) {
     EXPECT_EQ(move({u"1"_s, u"S"_s, 3, hoje, u"0000000007"_s, u"V"_s, {}, 22.50}).estoque, 7);
     EXPECT_EQ(move({u"         1"_s, u"R"_s, 1, hoje, u"0000000007"_s, u"V"_s, {}, 7.50}).estoque, 8);
     EXPECT_EQ(move({u"1"_s, u"T"_s, 2, hoje, u"NF123"_s, {}, {}, 8.00}).estoque, 6);
-    const Resultado e = move({u"1"_s, u"E"_s, 0.5, hoje, u"DOC"_s, {}, u"000001"_s, 2.00});
+    const Efeito e = move({u"1"_s, u"E"_s, 0.5, hoje, u"DOC"_s, {}, u"000001"_s, 2.00});
     EXPECT_TRUE(e.gravado);
     EXPECT_EQ(e.estoqueAnterior, 6);
     EXPECT_EQ(e.estoque, 6.5);
@@ -100,7 +100,7 @@ TEST_F(CamadaEstoque, EntradaComCustoMedioLidoSobATrava) {
     e.gravaFornecedor = true;
     e.fornecedor = u"000002"_s;
     // 10 at 4.00 receiving 10 at 6.00: 5.00, margin over 7.50 becomes 50.
-    const Resultado r =
+    const Efeito r =
         move({u"1"_s, u"E"_s, 10, QDate(2026, 3, 4), u"NF"_s, {}, u"000002"_s, 60.00}, SeFaltar::Recusa, &e);
     EXPECT_EQ(r.custo, 5.00);
     EXPECT_EQ(r.margem, 50.00);
@@ -111,7 +111,7 @@ TEST_F(CamadaEstoque, EntradaComCustoMedioLidoSobATrava) {
     EXPECT_EQ(T(u"PRO"_s).str(u"PRO_CodFor"_s), u"000002"_s);
     // -3 in stock receiving 5 at 2.00, with a new price.
     e.precoVenda = 3.00;
-    const Resultado n = move({u"2"_s, u"E"_s, 5, QDate(2026, 3, 4), {}, {}, {}, 10.00}, SeFaltar::Recusa, &e);
+    const Efeito n = move({u"2"_s, u"E"_s, 5, QDate(2026, 3, 4), {}, {}, {}, 10.00}, SeFaltar::Recusa, &e);
     EXPECT_EQ(n.custo, 2.00);
     EXPECT_EQ(n.estoque, 2);
     EXPECT_EQ(n.margem, 50.00);
@@ -121,12 +121,12 @@ TEST_F(CamadaEstoque, EntradaComCustoMedioLidoSobATrava) {
 TEST_F(CamadaEstoque, ProdutoFaltando) {
     const QDate hoje = QDate::currentDate();
     // The manual screens refuse: nothing written.
-    const Resultado r = move({u"99"_s, u"E"_s, 1, hoje, {}, {}, {}, 1}, SeFaltar::Recusa);
+    const Efeito r = move({u"99"_s, u"E"_s, 1, hoje, {}, {}, {}, 1}, SeFaltar::Recusa);
     EXPECT_FALSE(r.gravado);
     EXPECT_FALSE(r.produtoAchado);
     EXPECT_TRUE(diario().isEmpty());
     // The documents write the journal row all the same; no product changes.
-    const Resultado v = move({u"99"_s, u"S"_s, 2, hoje, u"0000000001"_s, u"V"_s, {}, 5});
+    const Efeito v = move({u"99"_s, u"S"_s, 2, hoje, u"0000000001"_s, u"V"_s, {}, 5});
     EXPECT_TRUE(v.gravado);
     EXPECT_FALSE(v.produtoAchado);
     EXPECT_EQ(diario(), QStringList{u"99 S 2 5 0000000001 V"_s});

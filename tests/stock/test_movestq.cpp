@@ -1,9 +1,9 @@
+#include "base/pictures.h"
 #include "data/arquivos.h"
 #include "engine/unitofwork.h"
 #include "fixture.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
-#include "kit/pictures.h"
 #include "stock/movestq.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,5 +1,5 @@
 // xBase pictures and date helpers.
-#include "kit/pictures.h"
+#include "base/pictures.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shell/configini.h"
+#include "data/configini.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "kit/encrypt.h"
+#include "base/encrypt.h"
 
 #include <cstdint>
 
