@@ -20,11 +20,6 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 void habilita(kit::Dialog& d, const QStringList& ids, bool on) {
     for (const QString& id : ids)
         if (d.has(id)) d.setEnabled(id, on);
@@ -56,7 +51,7 @@ void limpa(kit::Dialog& d, const TelaDados& x, Estado& s) {
 }
 
 void excluiItem(kit::Dialog& d, const TelaDados& x, Estado& s) {
-    engine::Table& ivb = A(QStringLiteral("IVB"));
+    engine::Table& ivb = AREA(QStringLiteral("IVB"));
     if (!(s.grid && s.grid->rowCount() > 0 && !ivb.eof())) {
         kit::MsgAlert(QStringLiteral("Não existe nada para Excluir"), INFO);
         return;
@@ -210,7 +205,7 @@ void dados(const TelaDados& x, const QString& modo, filtro::Tela* tela) {
             abre(dd, x, s, codigo, modo);
     });
     d.exec();
-    A(QStringLiteral("IVB")).clearScope();
+    AREA(QStringLiteral("IVB")).clearScope();
     if (tela) tela->filtra();
 }
 

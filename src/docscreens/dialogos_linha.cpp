@@ -15,11 +15,6 @@ const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 }  // namespace
 
 // The line grid of service orders and their quotes (IVB00 or IOO00 lines):
@@ -75,7 +70,7 @@ void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva) {
             dd.setFocusNow(QStringLiteral("nQuant"));
             return;
         }
-        engine::Table& pro = A(QStringLiteral("PRO"));
+        engine::Table& pro = AREA(QStringLiteral("PRO"));
         pro.clearScope();
         pro.setOrder(1);
         if (pro.seek(PROCOD(cod)) && o.estoqueMinimo &&
@@ -99,7 +94,7 @@ void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva) {
                 limpa(dd);
             return true;
         }
-        engine::Table& pro = A(QStringLiteral("PRO"));
+        engine::Table& pro = AREA(QStringLiteral("PRO"));
         pro.clearScope();
         pro.setOrder(barras ? 6 : 1);
         const bool achou = pro.seek(barras ? dd.text(id) : PROCOD(texto));
@@ -199,7 +194,7 @@ void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
         }
         const QString cod = ZEROCOD(texto, 10);
         dd.setValue(QStringLiteral("cCodSer"), cod);
-        engine::Table& ser = A(QStringLiteral("SER"));
+        engine::Table& ser = AREA(QStringLiteral("SER"));
         ser.clearScope();
         ser.setOrder(1);
         if (!ser.seek(cod)) {

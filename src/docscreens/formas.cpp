@@ -26,16 +26,11 @@ const QString kMoney = QStringLiteral("@E 999,999,999.99");
 const QString kPct = QStringLiteral("@E 999.99 %");
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 using Recalcula = std::function<void(kit::Dialog&)>;
 
 // The stored document (for the read-only views and the chooser).
 bool acha(const Documento& x, const QString& codigo) {
-    engine::Table& vb = A(QStringLiteral("VB"));
+    engine::Table& vb = AREA(QStringLiteral("VB"));
     vb.clearScope();
     vb.setOrder(1);
     return vb.seek(x.perfil->tipo + ZEROCOD(codigo, 10));
@@ -276,7 +271,7 @@ void carregaDescontos(kit::Dialog& d, const Documento& x, engine::Table& vb) {
 // disabled, "Confirmar" hidden, focus on "Fechar". Returns the header row.
 engine::Table& carregaConsulta(kit::Dialog& d, const Documento& x, const Dados& v) {
     acha(x, v.codigo);
-    engine::Table& vb = A(QStringLiteral("VB"));
+    engine::Table& vb = AREA(QStringLiteral("VB"));
     carregaDescontos(d, x, vb);
     d.setValue(QStringLiteral("APagar"), vb.num(QStringLiteral("VB_ValorP")));
     const double td = ARRED(vb.num(QStringLiteral("VB_ValorT")) - vb.num(QStringLiteral("VB_DescPV")) -
@@ -444,7 +439,7 @@ void formaPagamento(const Documento& x, Dados& v, const QString& modo) {
             kit::MsgAlert(S("Não encontrei a Forma de Pagamento"), INFO);
             return;
         }
-        const QString forma = A(QStringLiteral("VB")).str(QStringLiteral("VB_FormaP"));
+        const QString forma = AREA(QStringLiteral("VB")).str(QStringLiteral("VB_FormaP"));
         if (forma == u"V") f.vista(v, modo);
         if (forma == u"P") f.prazo(v, modo);
         if (forma == u"H") f.cheque(v, modo);
@@ -455,7 +450,7 @@ void formaPagamento(const Documento& x, Dados& v, const QString& modo) {
     auto semSequencia = [&] { return doc::sequenciaAtual(p, v.codigo) == u"000"; };
     // The lines may all have been deleted: count them.
     const bool vazio = x.semLinhasPeloTotal ? (doc::totalDocumento(p, v.codigo) == 0 && semSequencia()) ||
-                                                  A(QStringLiteral("IVB")).keyCount() == 0
+                                                  AREA(QStringLiteral("IVB")).keyCount() == 0
                                             : semSequencia();
     if (vazio) {
         kit::MsgAlert(p.texto(QStringLiteral("semLinhas")), INFO);
@@ -506,7 +501,7 @@ void finalizaPrazo(const Documento& x, Dados& v, const QString& modo) {
     const bool consulta = modo == u"Consultar";
     const QString P = QStringLiteral("P");
     if (consulta && naoEncontrado(x, v, P)) return;
-    engine::Table& pre = A(QStringLiteral("PRE"));
+    engine::Table& pre = AREA(QStringLiteral("PRE"));
     filtro::esvazia(pre);
     pre.setOrder(2);
     if (!consulta && !confereCliente(x, v, P)) return;
@@ -557,7 +552,7 @@ void finalizaCheque(const Documento& x, Dados& v, const QString& modo) {
     const QString H = QStringLiteral("H");
     if (consulta && naoEncontrado(x, v, H)) return;
     if (!consulta && !confereCliente(x, v, H)) return;
-    engine::Table& ch1 = A(QStringLiteral("CH1"));
+    engine::Table& ch1 = AREA(QStringLiteral("CH1"));
     QString provisorio = preparaCheques(ch1);
     kit::Dialog d(x.dialogo + H, titulo(x, " com Cheque"));
     // CALCULA_VBCHERESTANTE and HABILITADESABILITANOVOCHEQUE.

@@ -24,11 +24,6 @@ QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic)
 using tdoc::corta;
 using tdoc::dt;
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
 
 // The tables a receipt reads: opened here for origin "Rel" (and whenever the
@@ -66,7 +61,7 @@ struct Dados {
 
 // Reads the sale; empty text = ok, else the refusal.
 QString le(const QString& codigo, Dados& d, bool carne) {
-    engine::Table& vb = A(QStringLiteral("VB"));
+    engine::Table& vb = AREA(QStringLiteral("VB"));
     vb.clearScope();
     vb.setOrder(1);
     d.codigo = ZEROCOD(codigo, 10);
@@ -98,21 +93,21 @@ QString le(const QString& codigo, Dados& d, bool carne) {
     d.nPar = int(vb.num(QStringLiteral("VB_NPar")));
     d.nomeVen = RETORNA_NOMEVEN(d.codVen).trimmed();
     d.temCliente = !d.codCli.trimmed().isEmpty();
-    engine::Table& cli = A(QStringLiteral("CLI"));
+    engine::Table& cli = AREA(QStringLiteral("CLI"));
     cli.clearScope();
     cli.setOrder(1);
     if (d.temCliente && cli.seek(d.codCli)) d.cli = tdoc::leCliente(cli);
-    engine::Table& con = A(QStringLiteral("CON"));
+    engine::Table& con = AREA(QStringLiteral("CON"));
     con.clearScope();
     con.setOrder(1);
     if (!d.codCon.trimmed().isEmpty() && con.seek(d.codCon))
         d.nomeCon = con.str(QStringLiteral("CON_Nome")).trimmed();
-    engine::Table& ovb = A(QStringLiteral("OVB"));
+    engine::Table& ovb = AREA(QStringLiteral("OVB"));
     ovb.clearScope();
     ovb.setOrder(1);
     if (ovb.seek(P().tipo + d.codigo)) d.obs = ovb.str(QStringLiteral("OVB_Obs"));
-    engine::Table& ivb = A(QStringLiteral("IVB"));
-    engine::Table& pro = A(QStringLiteral("PRO"));
+    engine::Table& ivb = AREA(QStringLiteral("IVB"));
+    engine::Table& pro = AREA(QStringLiteral("PRO"));
     ivb.clearScope();
     ivb.setOrder(1);
     ivb.setScope(P().tipo + d.codigo, P().tipo + d.codigo);
@@ -131,7 +126,7 @@ QString le(const QString& codigo, Dados& d, bool carne) {
         d.linhas << l;
     }
     ivb.clearScope();
-    engine::Table& rec = A(QStringLiteral("REC"));
+    engine::Table& rec = AREA(QStringLiteral("REC"));
     rec.clearScope();
     rec.setOrder(15);
     rec.setScope(P().recMod + d.codigo, P().recMod + d.codigo);
@@ -140,7 +135,7 @@ QString le(const QString& codigo, Dados& d, bool carne) {
                                   int(rec.num(QStringLiteral("REC_PAR"))),
                                   rec.date(QStringLiteral("REC_Venc")), rec.num(QStringLiteral("REC_Valor"))};
     rec.clearScope();
-    engine::Table& che = A(QStringLiteral("CHE"));
+    engine::Table& che = AREA(QStringLiteral("CHE"));
     che.clearScope();
     che.setOrder(8);
     che.setScope(d.codigo + P().cheMod, d.codigo + P().cheMod);
@@ -252,7 +247,7 @@ void rodapeVenda(Relatorio& R, const Dados& d, int w, double totQuant) {
         for (int i = 0; i < ps.size(); ++i) (l80 && i >= 2) ? negrito(ps[i]) : linha(ps[i]);
     }
     if (l80) R.NLIN += 2 * R.NFATOR;
-    engine::Table& vbf = A(QStringLiteral("VBF"));
+    engine::Table& vbf = AREA(QStringLiteral("VBF"));
     vbf.clearScope();
     vbf.setOrder(0);
     vbf.goTop();
@@ -447,7 +442,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
     }
     const Ambiente& a = AMB();
     const bool rodape = a.AMB_OBSFVBCARNE == u"S";
-    engine::Table& vbf = A(QStringLiteral("VBF"));
+    engine::Table& vbf = AREA(QStringLiteral("VBF"));
     vbf.clearScope();
     vbf.setOrder(0);
     vbf.goTop();

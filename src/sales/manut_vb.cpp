@@ -30,11 +30,6 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
 
 auto campo(const char* c) {
@@ -92,7 +87,7 @@ QString confereQuantidade(kit::Dialog& d, const QString& codigo, double quant, d
                     : QStringLiteral("Quantidade insuficiente em estoque, este produto possui apenas:")) +
                kit::TRANSFORM(estq, pic).trimmed() + QStringLiteral(" em estoque");
     // Lines of this sale whose stock has not left yet.
-    engine::Table& ivb = A(QStringLiteral("IVB"));
+    engine::Table& ivb = AREA(QStringLiteral("IVB"));
     double soma = 0;
     const QString pro = PROCOD(d.text(QStringLiteral("cCodPro")));
     for (ivb.goTop(); !ivb.eof(); ivb.skip())
@@ -112,7 +107,7 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
     if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
         !d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
         if (!PEGA_PROVB(d, s, QStringLiteral("cCodBar"))) return;
-    engine::Table& pro = A(QStringLiteral("PRO"));
+    engine::Table& pro = AREA(QStringLiteral("PRO"));
     pro.clearScope();
     pro.setOrder(1);
     if (!pro.seek(PROCOD(d.text(QStringLiteral("cCodPro"))))) {
@@ -198,7 +193,7 @@ void camposLinhas(kit::Dialog& d, TelaVenda& s) {
         .hotKey(Qt::Key_F2)
         .action([&s](kit::Dialog& dd) { INC_IVB(dd, s); });
 
-    kit::Browse& g = d.grid(QStringLiteral("GRID"), A(QStringLiteral("IVB")));
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), AREA(QStringLiteral("IVB")));
     s.grid = &g;
     g.column(QStringLiteral("Cód.Produto"), campo("IVB_CodPro"), QString(), 11);
     g.column(

@@ -29,11 +29,6 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 // What the two kinds' screens differ in.
 struct Textos {
     const orc::Tipo* tipo;
@@ -167,7 +162,7 @@ QString campoFoco(const Estado& s) {
 }
 
 void apontaLinhas(kit::Dialog& d, const Estado& s, const QString& codigo) {
-    engine::Table& it = A(s.T().linha);
+    engine::Table& it = AREA(s.T().linha);
     it.setOrder(2);
     it.setScope(codigo + QStringLiteral("999"), codigo + QStringLiteral("000"));
     it.goTop();
@@ -227,7 +222,7 @@ void INC_LINHA(kit::Dialog& d, Estado& s) {
 }
 
 void excluiItem(kit::Dialog& d, Estado& s) {
-    engine::Table& it = A(s.T().linha);
+    engine::Table& it = AREA(s.T().linha);
     const bool temLinha = s.grid && s.grid->rowCount() > 0 && !it.eof();
     if (!temLinha) {
         kit::MsgAlert(QStringLiteral("Não existe nada para Excluir"), INFO);
@@ -243,7 +238,7 @@ void excluiItem(kit::Dialog& d, Estado& s) {
 
 // ALTERAQIVC: the partial return of the selected line.
 void ALTERAQ(kit::Dialog& d, Estado& s) {
-    engine::Table& it = A(s.T().linha);
+    engine::Table& it = AREA(s.T().linha);
     if (!s.grid || s.grid->rowCount() == 0 || it.eof()) {
         kit::MsgAlert(s.T().texto(QStringLiteral("quant.semLinha")), INFO);
         return;
@@ -251,7 +246,7 @@ void ALTERAQ(kit::Dialog& d, Estado& s) {
     const int reg = it.recNo();
     const QString codPro = it.str(s.T().campoLinha("CodPRO"));
     const double atual = it.num(s.T().campoLinha("Quant"));
-    engine::Table& pro = A(QStringLiteral("PRO"));
+    engine::Table& pro = AREA(QStringLiteral("PRO"));
     pro.clearScope();
     pro.setOrder(1);
     if (!pro.seek(codPro)) {
@@ -295,7 +290,7 @@ void ALTERAQ(kit::Dialog& d, Estado& s) {
 
 // OBS_ORC / OBS_VCO.
 void OBS(const Estado& s, const QString& codigo, const QString& modo) {
-    engine::Table& m = A(s.T().pre);
+    engine::Table& m = AREA(s.T().pre);
     m.clearScope();
     m.setOrder(1);
     const QString atual = m.seek(codigo) ? m.str(s.T().campo("OBS")).trimmed() : QString();
@@ -420,7 +415,7 @@ bool escolhido(const Textos& tx, const QString& modo, filtro::Tela* tela, QStrin
         kit::MsgAlert(tx.selecao.value(int(modos.indexOf(modo))), INFO);
         return false;
     }
-    engine::Table& m = A(T.pre);
+    engine::Table& m = AREA(T.pre);
     m.clearScope();
     m.setOrder(1);
     if (!m.seek(codigo)) {
@@ -484,7 +479,7 @@ void camposLinhas(kit::Dialog& d, Estado& s) {
         d.button(QStringLiteral("AlterarQ"), QStringLiteral("Alterar Quantidade"))
             .action([&s](kit::Dialog& dd) { ALTERAQ(dd, s); });
 
-    kit::Browse& g = d.grid(QStringLiteral("GRID"), A(T.linha));
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), AREA(T.linha));
     s.grid = &g;
     const QString cPro = T.campoLinha("CodPRO"), cQ = T.campoLinha("Quant"), cV = T.campoLinha("Valor");
     g.column(QStringLiteral("Cód.Produto"), [cPro](engine::Table& t) { return t.value(cPro); });
@@ -519,7 +514,7 @@ void abre(kit::Dialog& dd, Estado& s, const QString& codigo, const QString& modo
         dd.setFocusNow(QStringLiteral("Codigo"));
         return;
     }
-    engine::Table& m = A(T.pre);
+    engine::Table& m = AREA(T.pre);
     m.clearScope();
     m.setOrder(1);
     m.seek(codigo);
@@ -655,7 +650,7 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
 
     d.onInit([&s, codigo, modo, novo](kit::Dialog& dd) { abre(dd, s, codigo, modo, novo); });
     d.exec();
-    A(T.linha).clearScope();
+    AREA(T.linha).clearScope();
     if (tela) tela->filtra();
 }
 

@@ -25,17 +25,12 @@ QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic)
 using tdoc::corta;
 using tdoc::dt;
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 const QStringList kTabelas = {"ORS", "IOO", "PRO", "CLI", "VEN", "SER", "OOF"};
 
 using impos::Item;
 
 QString rodape(const QString& campo) {
-    engine::Table& f = A(QStringLiteral("OOF"));
+    engine::Table& f = AREA(QStringLiteral("OOF"));
     f.clearScope();
     f.setOrder(0);
     f.goTop();
@@ -46,7 +41,7 @@ QString rodape(const QString& campo) {
 // the message shown, when it is missing, cancelled, transformed or empty.
 bool le(int w, const QString& codigo, QList<Item>& itens) {
     const bool l80 = w == 80;
-    engine::Table& ors = A(QStringLiteral("ORS"));
+    engine::Table& ors = AREA(QStringLiteral("ORS"));
     ors.clearScope();
     ors.setOrder(1);
     const QString orc = S("Orçamento de Ordem de Serviço ");
@@ -69,8 +64,8 @@ bool le(int w, const QString& codigo, QList<Item>& itens) {
         return false;
     }
     {
-        engine::Table& ioo = A(QStringLiteral("IOO"));
-        engine::Table& pro = A(QStringLiteral("PRO"));
+        engine::Table& ioo = AREA(QStringLiteral("IOO"));
+        engine::Table& pro = AREA(QStringLiteral("PRO"));
         ioo.clearScope();
         ioo.setOrder(1);
         ioo.setScope(codigo, codigo);
@@ -200,9 +195,9 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
     const QString codigo = ZEROCOD(codigoDigitado, 10);
     QList<Item> itens;
     if (!le(w, codigo, itens)) return;
-    engine::Table& ors = A(QStringLiteral("ORS"));
+    engine::Table& ors = AREA(QStringLiteral("ORS"));
     const QString codCli = ors.str(QStringLiteral("ORS_CodCli"));
-    engine::Table& cli = A(QStringLiteral("CLI"));
+    engine::Table& cli = AREA(QStringLiteral("CLI"));
     cli.clearScope();
     cli.setOrder(1);
     const bool temCli = !codCli.trimmed().isEmpty();

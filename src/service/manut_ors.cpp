@@ -29,11 +29,6 @@ const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-engine::Table& A(const QString& alias) {
-    if (!ISOPEN(alias)) OPEN_FILES({alias});
-    return engine::areas().area(alias);
-}
-
 auto campo(const char* c) {
     return [c](engine::Table& t) { return t.value(c); };
 }
@@ -48,7 +43,7 @@ struct TelaORS {
 QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("ORS_Codigo")), 10); }
 
 void apontaLinhas(kit::Dialog& d, const QString& codigo) {
-    engine::Table& ioo = A(QStringLiteral("IOO"));
+    engine::Table& ioo = AREA(QStringLiteral("IOO"));
     ioo.setOrder(2);
     ioo.setScope(codigo + QStringLiteral("999"), codigo + QStringLiteral("000"));
     ioo.goTop();
@@ -96,7 +91,7 @@ ors::Cabecalho cabecalhoDe(kit::Dialog& d) {
 }
 
 void OBS_ORS(const QString& codigo, const QString& modo) {
-    engine::Table& o = A(QStringLiteral("ORS"));
+    engine::Table& o = AREA(QStringLiteral("ORS"));
     o.setOrder(1);
     const QString atual = o.seek(codigo) ? o.str(QStringLiteral("ORS_OBS")).trimmed() : QString();
     const bool consulta = modo == u"Consultar";
@@ -196,7 +191,7 @@ bool escolhido(const QString& modo, filtro::Tela* tela, QString& codigo) {
                       INFO);
         return false;
     }
-    engine::Table& t = A(QStringLiteral("ORS"));
+    engine::Table& t = AREA(QStringLiteral("ORS"));
     t.clearScope();
     t.setOrder(1);
     if (!t.seek(codigo)) {
@@ -246,7 +241,7 @@ void camposCabecalho(kit::Dialog& d, TelaORS& s) {
         .valid([&s](kit::Dialog& dd) {
             if (s.modo != u"Novo" || dd.text(QStringLiteral("ORS_Codigo")).trimmed().isEmpty()) return true;
             dd.setValue(QStringLiteral("ORS_Codigo"), codigoDe(dd));
-            engine::Table& t = A(QStringLiteral("ORS"));
+            engine::Table& t = AREA(QStringLiteral("ORS"));
             t.setOrder(1);
             if (!t.seek(codigoDe(dd))) return true;
             kit::MsgAlert(S("Código já Cadastrado, tente outro"), S("Informação !"));
@@ -319,7 +314,7 @@ void abre(kit::Dialog& dd, TelaORS& s, const QString& codigo, const QString& mod
         dd.setFocusNow(QStringLiteral("ORS_Codigo"));
         return;
     }
-    engine::Table& t = A(QStringLiteral("ORS"));
+    engine::Table& t = AREA(QStringLiteral("ORS"));
     t.setOrder(1);
     t.seek(codigo);
     dd.setValue(QStringLiteral("ORS_Codigo"), codigo);
@@ -369,7 +364,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
     kit::Dialog d(QStringLiteral("fDados_ORS"), titulo);
     camposCabecalho(d, s);
 
-    engine::Table& ioo = A(QStringLiteral("IOO"));
+    engine::Table& ioo = AREA(QStringLiteral("IOO"));
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ioo);
     s.grid = &g;
     COLUNAS_ITENS(g, QStringLiteral("IOO"), AMB().AMB_ORSLOCAL == u"S");
