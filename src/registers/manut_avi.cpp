@@ -413,12 +413,17 @@ struct LinhaFiltro {
     QString idNome, idBusca, idFiltrar;
     QString tipo;  // the filter's kind
     bool (*pega)(kit::Dialog&, const QString& idCod, const QString& idNome);
-    kit::DialogFn busca;
+    QString (*busca)(const QString& caller, kit::Dialog*, const QString& campo);
 };
 
 void linhaFiltro(kit::Dialog& dlg, const FiltroAVI& f, const LinhaFiltro& l,
                  const std::function<void(kit::Dialog&, const QString&)>& refill) {
     const QString ini = QStringLiteral("DATAI") + l.n, fim = QStringLiteral("DATAF") + l.n;
+    // The lookup writes the code it picks; its name is then looked up as typed.
+    const kit::DialogFn busca = [l](kit::Dialog& dd) {
+        l.busca(QStringLiteral("MANUT_AVI"), &dd, l.idCod);
+        l.pega(dd, l.idCod, l.idNome);
+    };
     dlg.field(ini, QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(f.inicio);
     dlg.field(fim, QStringLiteral("Data Final"), kit::FieldKind::Date)
         .value(f.fim)
@@ -428,8 +433,8 @@ void linhaFiltro(kit::Dialog& dlg, const FiltroAVI& f, const LinhaFiltro& l,
         .width(l.largura)
         .sameRow()
         .valid([l](kit::Dialog& dd) { return l.pega(dd, l.idCod, l.idNome); })
-        .hotKey(Qt::Key_F5, l.busca)
-        .sideButton(l.idBusca, QStringLiteral("..."), l.busca);
+        .hotKey(Qt::Key_F5, busca)
+        .sideButton(l.idBusca, QStringLiteral("..."), busca);
     dlg.field(l.idNome, QString(), kit::FieldKind::ReadOnly)
         .width(40)
         .sameRow()
@@ -509,20 +514,12 @@ void MANUT_AVI() {
     linhaFiltro(dlg, f,
                 {QStringLiteral("1"), QStringLiteral("CODVEN"), QStringLiteral("Vendedor/Funcionário"), 4,
                  QStringLiteral("NOMEVEN"), QStringLiteral("BuscaVEN"), QStringLiteral("FiltrarVen"),
-                 QStringLiteral("Vendedor"), pegaVendedor,
-                 [](kit::Dialog& dd) {
-                     BUSCA_VEN(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODVEN"));
-                     pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN"));
-                 }},
+                 QStringLiteral("Vendedor"), pegaVendedor, BUSCA_VEN},
                 refill);
     linhaFiltro(dlg, f,
                 {QStringLiteral("2"), QStringLiteral("CODCLI"), QStringLiteral("Cliente"), 6,
                  QStringLiteral("NOMECLI"), QStringLiteral("BuscaCLI"), QStringLiteral("FiltrarCli"),
-                 QStringLiteral("Cliente"), pegaNomeCli,
-                 [](kit::Dialog& dd) {
-                     BUSCA_CLI(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODCLI"));
-                     pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
-                 }},
+                 QStringLiteral("Cliente"), pegaNomeCli, BUSCA_CLI},
                 refill);
     dlg.group(QStringLiteral("Busca Rápida"));
     dlg.field(QStringLiteral("CODIGO"), QStringLiteral("Código"))
