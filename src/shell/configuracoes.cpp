@@ -66,6 +66,20 @@ Campo F(const QString& k, const QString& r, Tipo t = Tipo::Flag, const QString& 
     return Campo{k, r, t, obs, QString()};
 }
 
+// The barcode-reader settings of every document that takes products, each
+// under the document's own key.
+Campo focoLeitor(const QString& k) {
+    return F(
+        k,
+        u"Na Hora de Incluir os Produtos deseja que o Foco fique no Cód.Barras ao Invés do Código(S/N):"_s);
+}
+Campo gravaNoLeitor(const QString& k) {
+    return F(k, u"Deseja que o Prod.seja gravado assim que é passado o Leitor de Cód.Barras(S/N):"_s);
+}
+Campo gravaNoCodigo(const QString& k) {
+    return F(k, u"Deseja que o produto seja gravado assim que sair do campo do código do produto(S/N):"_s);
+}
+
 // One function per dialog with several pages or many fields; the short ones
 // are written in the list itself.
 DialogoConfig configOS() {
@@ -95,13 +109,8 @@ DialogoConfig configOS() {
            F(u"DESCMAXSNPOS"_s, u"Deseja Limitar o Valor Máximo do Desconto de Produtos (S/N):"_s),
            F(u"DESCMAXPOS"_s, u"V.do Desconto(%):"_s, Tipo::Desconto),
            F(u"DESCMAXSNSOS"_s, u"Deseja Limitar o Valor Máximo do Desconto de Serviços (S/N):"_s),
-           F(u"DESCMAXSOS"_s, u"V.do Desconto(%):"_s, Tipo::Desconto),
-           F(u"FocoCodBarOS"_s,
-             u"Na Hora de Incluir os Produtos deseja que o Foco fique no Cód.Barras ao Invés do Código(S/N):"_s),
-           F(u"CodBarGDiretoOS"_s,
-             u"Deseja que o Prod.seja gravado assim que é passado o Leitor de Cód.Barras(S/N):"_s),
-           F(u"CodigoGDiretoOS"_s,
-             u"Deseja que o produto seja gravado assim que sair do campo do código do produto(S/N):"_s),
+           F(u"DESCMAXSOS"_s, u"V.do Desconto(%):"_s, Tipo::Desconto), focoLeitor(u"FocoCodBarOS"_s),
+           gravaNoLeitor(u"CodBarGDiretoOS"_s), gravaNoCodigo(u"CodigoGDiretoOS"_s),
            F(u"CopiasAOS"_s,
              u"Na Finalização da O.S. ter número de Cópias Automáticas na Impressão da O.S.(S/N):"_s)}},
          {u"Parte 2"_s,
@@ -162,13 +171,8 @@ DialogoConfig configVB() {
            F(u"OBSFVB"_s, u"Deseja Imprimir uma Observação FIXA na Venda(S/N):"_s, Tipo::Flag,
              u"ALT_OBSFVB"_s),
            F(u"DESCMAXSNVB"_s, u"Deseja Limitar o Valor Máximo do Desconto (S/N):"_s),
-           F(u"DESCMAXVB"_s, u"V.do Desconto(%):"_s, Tipo::Desconto),
-           F(u"FocoCodBarVB"_s,
-             u"Na Hora de Incluir os Produtos deseja que o Foco fique no Cód.Barras ao Invés do Código(S/N):"_s),
-           F(u"CodBarGDiretoVB"_s,
-             u"Deseja que o Prod.seja gravado assim que é passado o Leitor de Cód.Barras(S/N):"_s),
-           F(u"CodigoGDiretoVB"_s,
-             u"Deseja que o produto seja gravado assim que sair do campo do código do produto(S/N):"_s),
+           F(u"DESCMAXVB"_s, u"V.do Desconto(%):"_s, Tipo::Desconto), focoLeitor(u"FocoCodBarVB"_s),
+           gravaNoLeitor(u"CodBarGDiretoVB"_s), gravaNoCodigo(u"CodigoGDiretoVB"_s),
            F(u"CopiasAVB"_s,
              u"Na Finalização da Venda ter número de Cópias Automáticas na Impressão da Venda(S/N):"_s),
            F(u"NroCopiasVB"_s, u"Número de Cópias Automaticas (1..9):"_s, Tipo::Copias),
@@ -223,12 +227,8 @@ DialogoConfig configORC() {
            F(u"CORC12"_s, u"Comprovante de Orçamento de 40/48 imprimir os produtos em uma ou duas linhas:"_s,
              Tipo::Linhas12),
            F(u"OBSORC"_s, u"Deseja imprimir a Observação no Comprovante de Orçamento(S/N):"_s),
-           F(u"FOCOCODBARORC"_s,
-             u"Na Hora de Incluir os Produtos deseja que o Foco fique no Cód.Barras ao Invés do Código(S/N):"_s),
-           F(u"CODBARGDIRETOORC"_s,
-             u"Deseja que o Prod.seja gravado assim que é passado o Leitor de Cód.Barras(S/N):"_s),
-           F(u"CodigoGDiretoORC"_s,
-             u"Deseja que o produto seja gravado assim que sair do campo do código do produto(S/N):"_s),
+           focoLeitor(u"FOCOCODBARORC"_s), gravaNoLeitor(u"CODBARGDIRETOORC"_s),
+           gravaNoCodigo(u"CodigoGDiretoORC"_s),
            F(u"TOTQUANTORC"_s, u"Na Impressão do Orçamento deseja Totalizar por Quantidade (S/N):"_s),
            F(u"LOCALORC"_s,
              u"Mostrar a Localização no Estoque do produto no grid de Orçamento e imprimir no comprovante "
@@ -257,12 +257,8 @@ DialogoConfig configORS() {
              u"Comprovante de Orçamento de O.S. de 40/48 imprimir os produtos em uma ou duas linhas:"_s,
              Tipo::Linhas12),
            F(u"OBSORS"_s, u"Deseja imprimir a Observação no Comprovante de Orçamento de O.S.(S/N):"_s),
-           F(u"FOCOCODBARORS"_s,
-             u"Na Hora de Incluir os Produtos deseja que o Foco fique no Cód.Barras ao Invés do Código(S/N):"_s),
-           F(u"CODBARGDIRETOORS"_s,
-             u"Deseja que o Prod.seja gravado assim que é passado o Leitor de Cód.Barras(S/N):"_s),
-           F(u"CodigoGDiretoORS"_s,
-             u"Deseja que o produto seja gravado assim que sair do campo do código do produto(S/N):"_s),
+           focoLeitor(u"FOCOCODBARORS"_s), gravaNoLeitor(u"CODBARGDIRETOORS"_s),
+           gravaNoCodigo(u"CodigoGDiretoORS"_s),
            F(u"TOTQUANTORS"_s, u"Na Impressão do Orçamento de O.S. deseja Totalizar por Quantidade (S/N):"_s),
            F(u"LOCALORS"_s,
              u"Mostrar a Localização no Estoque do produto no grid e imprimir no comprovante (S/N):"_s),
@@ -292,12 +288,8 @@ DialogoConfig configVCO() {
              u"Comprovante de Venda Consignada de 40/48 imprimir os produtos em uma ou duas linhas:"_s,
              Tipo::Linhas12),
            F(u"OBSVCO"_s, u"Deseja imprimir a Observação no Comprovante de Venda Consignada(S/N):"_s),
-           F(u"FOCOCODBARVCO"_s,
-             u"Na Hora de Incluir os Produtos deseja que o Foco fique no Cód.Barras ao Invés do Código(S/N):"_s),
-           F(u"CODBARGDIRETOVCO"_s,
-             u"Deseja que o Prod.seja gravado assim que é passado o Leitor de Cód.Barras(S/N):"_s),
-           F(u"CodigoGDiretoVCO"_s,
-             u"Deseja que o produto seja gravado assim que sair do campo do código do produto(S/N):"_s),
+           focoLeitor(u"FOCOCODBARVCO"_s), gravaNoLeitor(u"CODBARGDIRETOVCO"_s),
+           gravaNoCodigo(u"CodigoGDiretoVCO"_s),
            F(u"TOTQUANTVCO"_s, u"Na Impressão da Venda Consignada deseja Totalizar por Quantidade (S/N):"_s),
            F(u"LOCALVCO"_s,
              u"Mostrar a Localização no Estoque do produto no grid e imprimir no comprovante (S/N):"_s),
