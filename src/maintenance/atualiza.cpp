@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <span>
 
 #include "common/numeros.h"
 #include "data/ambiente.h"
@@ -84,11 +85,15 @@ struct Reconstrucao {
     QList<FieldDef> antigos;
 };
 
+class Execucao;
+
 struct Passo {
     QString nome;
     int ate;
-    QList<Chave> chaves;
+    std::span<const Chave> chaves;
     QList<Reconstrucao> reconstrucoes;
+    // The step's work on the tables, in the order it makes its changes.
+    void (*tabelas)(Execucao& ex, int passo);
 };
 
 FieldDef campoC(const char* nome, int largura) {
@@ -111,175 +116,88 @@ QStringList camposOBSFNovos() {
     return r;
 }
 
-const QList<Passo>& passos() {
-    static const QList<Passo> p = {
-        {u"ATUALIZA_V102"_s, 2, {}, {{u"VB00"_s, u"VBOLD102.DBF"_s, campos({"VB_JUROS"}), {}}}},
-        {u"ATUALIZA_V103"_s,
-         3,
-         {{"CONFIGOS", "OBSOS", "N"},
-          {"CONFIGVB", "OBSVB", "N"},
-          {"CONFIGORC", "ColORC", "80"},
-          {"CONFIGORC", "LinORC", "4"},
-          {"CONFIGORC", "CORC12", "2"},
-          {"CONFIGORC", "OBSORC", "S"}},
-         {}},
-        {u"ATUALIZA_V110"_s,
-         8,
-         {{"CONFIGPDC", "OBSPDC", "N"}},
-         {{u"PAG00"_s, u"PAGOLD110.DBF"_s, campos({"PAG_CodPDC"}), {}},
-          {u"CEE00"_s, u"CEEOLD110.DBF"_s, campos({"CEE_CodPDC"}), {}}}},
-        {u"ATUALIZA_V120"_s,
-         11,
-         {{"CONFIGVB", "ESTQMENORVB", "S"},
-          {"CONFIGVB", "OBSFVB", "N"},
-          {"CONFIGCCV", "COMIP", "N"},
-          {"CONFIGOS", "OBSFOS", "N"}},
-         {{u"CEE00"_s, u"CEEOLD120.DBF"_s, {}, {campoC("CEE_MOD", 3)}},
-          {u"CHE00"_s, u"CHEOLD120.DBF"_s, {}, {campoC("CHE_MOD", 3)}},
-          {u"VB00"_s, u"VBOLD120.DBF"_s, {}, {campoC("VB_Situ", 6)}},
-          {u"MMC00"_s, u"MMCOLD120.DBF"_s, campos({"MMC_Mod"}), {}}}},
-        {u"ATUALIZA_V130"_s,
-         17,
-         {{"TI", "IMPRIMIRI", "N"},
-          {"TI", "PATHIMAGEM", ""},
-          {"TI", "LIMAGEM", "16"},
-          {"TI", "AIMAGEM", "3"},
-          {"CONFIGORS", "ColORS", "80"},
-          {"CONFIGORS", "LinORS", "4"},
-          {"CONFIGORS", "CORS12", "2"},
-          {"CONFIGORS", "OBSORS", "S"}},
-         {}},
-        {u"ATUALIZA_V141"_s,
-         27,
-         {{"CONFIGVCO", "ColVCO", "80"},          {"CONFIGVCO", "LinVCO", "4"},
-          {"CONFIGVCO", "CVCO12", "2"},           {"CONFIGVCO", "OBSVCO", "S"},
-          {"CONFIGVCO", "FOCOCODBARVCO", "N"},    {"CONFIGVCO", "CODBARGDIRETOVCO", "N"},
-          {"CONFIGVCO", "TOTQUANTVCO", "N"},      {"CONFIGORS", "FOCOCODBARORS", "N"},
-          {"CONFIGORS", "CODBARGDIRETOORS", "N"}, {"CONFIGORS", "TOTQUANTORS", "N"},
-          {"CONFIGOS", "DESCMAXSNPOS", "N"},      {"CONFIGOS", "DESCMAXSNSOS", "N"},
-          {"CONFIGOS", "DESCMAXPOS", "0"},        {"CONFIGOS", "DESCMAXSOS", "0"},
-          {"CONFIGOS", "FocoCodBarOS", "N"},      {"CONFIGOS", "CodBarGDiretoOS", "N"},
-          {"CONFIGOS", "CopiasAOS", "N"},         {"CONFIGOS", "NroCopiasOS", "1"},
-          {"CONFIGOS", "ImprimirDOS", "N"},       {"CONFIGOS", "TotQuantOS", "N"},
-          {"CONFRECCR", "ColRCR", "80"},          {"CONFRECCR", "CopAuto", "S"},
-          {"CONFRECCR", "NroCopias", "1"},        {"CONFRECCR", "ImpAuto", "N"},
-          {"CONFIGVB", "DESCMAXSNVB", "N"},       {"CONFIGVB", "DESCMAXVB", "0"},
-          {"CONFIGVB", "FocoCodBarVB", "N"},      {"CONFIGVB", "CodBarGDiretoVB", "N"},
-          {"CONFIGVB", "CopiasAVB", "N"},         {"CONFIGVB", "NroCopiasVB", "1"},
-          {"CONFIGVB", "ImprimirDVB", "N"},       {"CONFIGVB", "RazaoVB", "N"},
-          {"CONFIGVB", "TotQuantVB", "N"},        {"CONFIGF12", "F12Margem", "S"},
-          {"CONFIGF12", "F12PCusto", "S"},        {"CONFIGF12", "F12Refer", "S"},
-          {"CONFIGF12", "F12Quant", "S"},         {"CONFIGPDC", "TOTQUANTPDC", "N"},
-          {"CONFIGORC", "FOCOCODBARORC", "N"},    {"CONFIGORC", "CODBARGDIRETOORC", "N"},
-          {"CONFIGORC", "RAZAOORC", "N"},         {"CONFIGORC", "TOTQUANTORC", "N"}},
-         {}},
-        {u"ATUALIZA_V151"_s,
-         31,
-         {{"CONFIGOS", "TotROS", "S"}, {"CONFIGMMC", "MMCGPVM", "N"}, {"CONFIGCLI", "CLICNPJV", "N"}},
-         {{u"CCV00"_s, u"CCVOLD151.DBF"_s, campos({"CCV_CodCli"}), {}},
-          {u"REC00"_s, u"RECOLD151.DBF"_s, campos({"REC_VPagoD", "REC_VPagoH", "REC_CVBOS"}), {}},
-          {u"VB00"_s, u"VBOLD151.DBF"_s, campos({"VB_DFIN"}), {}},
-          {u"CLI00"_s, u"CLIOLD151.DBF"_s, campos({"CLI_CidN"}), {}}}},
-        {u"ATUALIZA_V161"_s,
-         39,
-         {{"CONFIGMMC", "RELMOVQ", "N"},
-          {"PRINCIPAL", "LD", "D"},
-          {"PRINCIPAL", "PATHIMAGEM", ""},
-          {"PRINCIPAL", "LIMAGEM", "200"},
-          {"PRINCIPAL", "AIMAGEM", "200"},
-          {"PRINCIPAL", "MSPRI", "100"},
-          {"PRINCIPAL", "MEPRI", "100"}},
-         {{u"CLI00"_s, u"CLIOLD161.DBF"_s, campos({"CLI_AI", "CLI_MI"}), {}}}},
-        {u"ATUALIZA_V171"_s,
-         50,
-         {{"TI", "MARGEMS", "0"},           {"TI", "MARGEME", "1.2"},        {"CONFIGOS", "LocalOS", "N"},
-          {"CONFIGOS", "MostrarCliA", "N"}, {"CONFIGOS", "VenderCliA", "S"}, {"CONFIGOS", "VenderCliL", "S"},
-          {"CONFIGOS", "Assinatura", "S"},  {"CONFIGOS", "SoNome", "N"},     {"CONFIGOS", "AltPrecoP", "S"},
-          {"CONFIGOS", "AltPrecoS", "S"},   {"CONFIGVB", "Local", "N"},      {"CONFIGVB", "MostrarCliA", "N"},
-          {"CONFIGVB", "VenderCliA", "S"},  {"CONFIGVB", "VenderCliL", "S"}, {"CONFIGVB", "Assinatura", "S"},
-          {"CONFIGVB", "SoNome", "N"},      {"CONFIGVB", "AltPreco", "S"},   {"CONFIGVB", "ColCarne", "80"},
-          {"CONFIGVB", "LinCarne", "4"},    {"CONFIGVB", "Carne", "S"},      {"CONFIGORC", "LOCALORC", "N"},
-          {"CONFIGORC", "AltPreco", "S"},   {"CONFIGORS", "LOCALORS", "N"},  {"CONFIGORS", "AltPrecoP", "S"},
-          {"CONFIGORS", "AltPrecoS", "S"},  {"CONFRECCR", "DadosParc", "S"}, {"CONFIGVCO", "LOCALVCO", "N"},
-          {"CONFIGVCO", "ALTPRECO", "S"}},
-         {{u"CLI00"_s, u"CLIOLD171.DBF"_s, campos({"CLI_CodGRU"}), {}},
-          {u"FLU00"_s, u"FLUOLD171.DBF"_s, campos({"FLU_CodFor"}), {}}}},
-        {u"ATUALIZA_V181"_s,
-         55,
-         {{"CONFIGOS", "ColCarne", "80"},
-          {"CONFIGOS", "LinCarne", "4"},
-          {"CONFIGOS", "Carne", "S"},
-          {"CONFIGOS", "CodigoGDiretoOS", "N"},
-          {"CONFIGORC", "CodigoGDiretoORC", "N"},
-          {"CONFIGVCO", "CodigoGDiretoVCO", "N"},
-          {"CONFIGORS", "CodigoGDiretoORS", "N"},
-          {"CONFIGVB", "CodigoGDiretoVB", "N"}},
-         {{u"PAG00"_s, u"PAGOLD181.DBF"_s, campos({"PAG_VPagoD", "PAG_VPagoH"}), {}}}},
-        {u"ATUALIZA_V191"_s,
-         60,
-         {{"CONFIGOS", "EstMinOS", "N"},
-          {"CONFIGVB", "EstMinVB", "N"},
-          {"CONFIGVB", "EnderCVB", "S"},
-          {"CONFIGFOR", "FORCNPJV", "N"}},
-         {{u"VB00"_s, u"VBOLD191.DBF"_s, campos({"VB_Troco"}), {}}}},
-        {u"ATUALIZA_V1101"_s,
-         68,
-         {{"CONFIGORC", "OrcObsVB", "N"},
-          {"CONFIGORC", "OrcObsF", "N"},
-          {"CONFIGORS", "OrsObsOS", "N"},
-          {"CONFIGORS", "OrsObsF", "N"},
-          {"CONFIGVB", "BaixarProVB", "N"},
-          {"CONFIGOS", "BaixarProOS", "N"},
-          {"SUPORTE", "EMAIL", ""}},
-         {{u"VB00"_s, u"VOLD1101.DBF"_s, campos({"VB_CodCon"}), {}},
-          {u"IVB00"_s, u"IVOLD1101.DBF"_s, campos({"IVB_Baixou"}), {}}}},
-        {u"ATUALIZA_V1107"_s, 74, {}, {}},
-        {u"ATUALIZA_V1108"_s, 75, {}, {}},
-        {u"ATUALIZA_V201"_s,
-         77,
-         {{"CONFIGPDC", "PDCMUDARPVENDA", "N"},
-          {"INICIALIZACAO", "MOSTRARNVERSAOE", "N"},
-          {"INICIALIZACAO", "MOSTRARNVERSAOB", "N"},
-          {"INICIALIZACAO", "MOSTRARPAG", "N"},
-          {"INICIALIZACAO", "MOSTRARREC", "N"},
-          {"INICIALIZACAO", "MOSTRARESTQMIN", "N"},
-          {"CASAS", "CASASQ", "3"}},
-         {{u"VEN00"_s, u"VENOLD201.DBF"_s, campos({"VEN_Sala", "VEN_Obs"}), {}},
-          {u"VB00"_s, u"VBOLD201.DBF"_s, campos({"VB_TipoJ"}), {}}}},
-        {u"ATUALIZA_V212"_s, 85, {}, {}},
-        {u"ATUALIZA_V221"_s,
-         90,
-         {},
-         {{u"REC00"_s, u"RECOLD221.DBF"_s, {}, {}},
-          {u"PDC00"_s, u"PDCOLD221.DBF"_s, campos({"PDC_DFat", "PDC_AcreRP", "PDC_Acre", "PDC_VAcre"}), {}}}},
-        {u"ATUALIZA_V231"_s,
-         93,
-         {{"INICIALIZACAO", "MOSTRARAGENDA", "N"},
-          {"CONFIGOS", "OBSFOSCARNE", "N"},
-          {"CONFIGOS", "OBSFOSFormaP", "N"},
-          {"CONFIGVB", "OBSFVBCARNE", "N"},
-          {"CONFIGVB", "OBSFVBFormaP", "N"}},
-         {{u"VB00"_s, u"VBOLD231.DBF"_s, campos({"VB_HoraF"}), {}},
-          {u"CLI00"_s,
-           u"CLIOLD231.DBF"_s,
-           campos({"CLI_CEmp", "CLI_CCargo", "CLI_CETel", "CLI_CEResp", "CLI_CRenda", "CLI_DAEmp",
-                   "CLI_CDAEmp"}),
-           {}},
-          {u"OBSFVB"_s, u"OFVB231.DBF"_s, camposOBSFNovos(), {}},
-          {u"OBSFOS"_s, u"OFOS231.DBF"_s, camposOBSFNovos(), {}},
-          {u"PRO00"_s, u"PROOLD231.DBF"_s, {}, {}},
-          {u"CBA00"_s, u"CBAOLD231.DBF"_s, {}, {}}}},
-        {u"ATUALIZA_V3012"_s, 111, {}, {}},
-        {u"ATUALIZA_V400"_s,
-         115,
-         {},
-         {{u"CAB00"_s, u"CABOLD400.DBF"_s, {}, {}},
-          {u"PDC00"_s, u"PDCOLD400.DBF"_s, campos({"PDC_PreV4"}), {}},
-          {u"PAG00"_s, u"PAGOLD400.DBF"_s, campos({"PAG_IDGPA", "PAG_IDSGP"}), {}},
-          {u"REC00"_s, u"RECOLD400.DBF"_s, campos({"REC_IDGRE", "REC_IDSGR"}), {}}}},
-    };
-    return p;
-}
+// The config.ini keys each step writes, with their values.
+constexpr Chave CHAVES_V103[] = {{"CONFIGOS", "OBSOS", "N"},    {"CONFIGVB", "OBSVB", "N"},
+                                 {"CONFIGORC", "ColORC", "80"}, {"CONFIGORC", "LinORC", "4"},
+                                 {"CONFIGORC", "CORC12", "2"},  {"CONFIGORC", "OBSORC", "S"}};
+constexpr Chave CHAVES_V110[] = {{"CONFIGPDC", "OBSPDC", "N"}};
+constexpr Chave CHAVES_V120[] = {{"CONFIGVB", "ESTQMENORVB", "S"},
+                                 {"CONFIGVB", "OBSFVB", "N"},
+                                 {"CONFIGCCV", "COMIP", "N"},
+                                 {"CONFIGOS", "OBSFOS", "N"}};
+constexpr Chave CHAVES_V130[] = {{"TI", "IMPRIMIRI", "N"},      {"TI", "PATHIMAGEM", ""},
+                                 {"TI", "LIMAGEM", "16"},       {"TI", "AIMAGEM", "3"},
+                                 {"CONFIGORS", "ColORS", "80"}, {"CONFIGORS", "LinORS", "4"},
+                                 {"CONFIGORS", "CORS12", "2"},  {"CONFIGORS", "OBSORS", "S"}};
+constexpr Chave CHAVES_V141[] = {
+    {"CONFIGVCO", "ColVCO", "80"},          {"CONFIGVCO", "LinVCO", "4"},
+    {"CONFIGVCO", "CVCO12", "2"},           {"CONFIGVCO", "OBSVCO", "S"},
+    {"CONFIGVCO", "FOCOCODBARVCO", "N"},    {"CONFIGVCO", "CODBARGDIRETOVCO", "N"},
+    {"CONFIGVCO", "TOTQUANTVCO", "N"},      {"CONFIGORS", "FOCOCODBARORS", "N"},
+    {"CONFIGORS", "CODBARGDIRETOORS", "N"}, {"CONFIGORS", "TOTQUANTORS", "N"},
+    {"CONFIGOS", "DESCMAXSNPOS", "N"},      {"CONFIGOS", "DESCMAXSNSOS", "N"},
+    {"CONFIGOS", "DESCMAXPOS", "0"},        {"CONFIGOS", "DESCMAXSOS", "0"},
+    {"CONFIGOS", "FocoCodBarOS", "N"},      {"CONFIGOS", "CodBarGDiretoOS", "N"},
+    {"CONFIGOS", "CopiasAOS", "N"},         {"CONFIGOS", "NroCopiasOS", "1"},
+    {"CONFIGOS", "ImprimirDOS", "N"},       {"CONFIGOS", "TotQuantOS", "N"},
+    {"CONFRECCR", "ColRCR", "80"},          {"CONFRECCR", "CopAuto", "S"},
+    {"CONFRECCR", "NroCopias", "1"},        {"CONFRECCR", "ImpAuto", "N"},
+    {"CONFIGVB", "DESCMAXSNVB", "N"},       {"CONFIGVB", "DESCMAXVB", "0"},
+    {"CONFIGVB", "FocoCodBarVB", "N"},      {"CONFIGVB", "CodBarGDiretoVB", "N"},
+    {"CONFIGVB", "CopiasAVB", "N"},         {"CONFIGVB", "NroCopiasVB", "1"},
+    {"CONFIGVB", "ImprimirDVB", "N"},       {"CONFIGVB", "RazaoVB", "N"},
+    {"CONFIGVB", "TotQuantVB", "N"},        {"CONFIGF12", "F12Margem", "S"},
+    {"CONFIGF12", "F12PCusto", "S"},        {"CONFIGF12", "F12Refer", "S"},
+    {"CONFIGF12", "F12Quant", "S"},         {"CONFIGPDC", "TOTQUANTPDC", "N"},
+    {"CONFIGORC", "FOCOCODBARORC", "N"},    {"CONFIGORC", "CODBARGDIRETOORC", "N"},
+    {"CONFIGORC", "RAZAOORC", "N"},         {"CONFIGORC", "TOTQUANTORC", "N"}};
+constexpr Chave CHAVES_V151[] = {
+    {"CONFIGOS", "TotROS", "S"}, {"CONFIGMMC", "MMCGPVM", "N"}, {"CONFIGCLI", "CLICNPJV", "N"}};
+constexpr Chave CHAVES_V161[] = {{"CONFIGMMC", "RELMOVQ", "N"},   {"PRINCIPAL", "LD", "D"},
+                                 {"PRINCIPAL", "PATHIMAGEM", ""}, {"PRINCIPAL", "LIMAGEM", "200"},
+                                 {"PRINCIPAL", "AIMAGEM", "200"}, {"PRINCIPAL", "MSPRI", "100"},
+                                 {"PRINCIPAL", "MEPRI", "100"}};
+constexpr Chave CHAVES_V171[] = {
+    {"TI", "MARGEMS", "0"},           {"TI", "MARGEME", "1.2"},        {"CONFIGOS", "LocalOS", "N"},
+    {"CONFIGOS", "MostrarCliA", "N"}, {"CONFIGOS", "VenderCliA", "S"}, {"CONFIGOS", "VenderCliL", "S"},
+    {"CONFIGOS", "Assinatura", "S"},  {"CONFIGOS", "SoNome", "N"},     {"CONFIGOS", "AltPrecoP", "S"},
+    {"CONFIGOS", "AltPrecoS", "S"},   {"CONFIGVB", "Local", "N"},      {"CONFIGVB", "MostrarCliA", "N"},
+    {"CONFIGVB", "VenderCliA", "S"},  {"CONFIGVB", "VenderCliL", "S"}, {"CONFIGVB", "Assinatura", "S"},
+    {"CONFIGVB", "SoNome", "N"},      {"CONFIGVB", "AltPreco", "S"},   {"CONFIGVB", "ColCarne", "80"},
+    {"CONFIGVB", "LinCarne", "4"},    {"CONFIGVB", "Carne", "S"},      {"CONFIGORC", "LOCALORC", "N"},
+    {"CONFIGORC", "AltPreco", "S"},   {"CONFIGORS", "LOCALORS", "N"},  {"CONFIGORS", "AltPrecoP", "S"},
+    {"CONFIGORS", "AltPrecoS", "S"},  {"CONFRECCR", "DadosParc", "S"}, {"CONFIGVCO", "LOCALVCO", "N"},
+    {"CONFIGVCO", "ALTPRECO", "S"}};
+constexpr Chave CHAVES_V181[] = {{"CONFIGOS", "ColCarne", "80"},
+                                 {"CONFIGOS", "LinCarne", "4"},
+                                 {"CONFIGOS", "Carne", "S"},
+                                 {"CONFIGOS", "CodigoGDiretoOS", "N"},
+                                 {"CONFIGORC", "CodigoGDiretoORC", "N"},
+                                 {"CONFIGVCO", "CodigoGDiretoVCO", "N"},
+                                 {"CONFIGORS", "CodigoGDiretoORS", "N"},
+                                 {"CONFIGVB", "CodigoGDiretoVB", "N"}};
+constexpr Chave CHAVES_V191[] = {{"CONFIGOS", "EstMinOS", "N"},
+                                 {"CONFIGVB", "EstMinVB", "N"},
+                                 {"CONFIGVB", "EnderCVB", "S"},
+                                 {"CONFIGFOR", "FORCNPJV", "N"}};
+constexpr Chave CHAVES_V1101[] = {{"CONFIGORC", "OrcObsVB", "N"},   {"CONFIGORC", "OrcObsF", "N"},
+                                  {"CONFIGORS", "OrsObsOS", "N"},   {"CONFIGORS", "OrsObsF", "N"},
+                                  {"CONFIGVB", "BaixarProVB", "N"}, {"CONFIGOS", "BaixarProOS", "N"},
+                                  {"SUPORTE", "EMAIL", ""}};
+constexpr Chave CHAVES_V201[] = {{"CONFIGPDC", "PDCMUDARPVENDA", "N"},
+                                 {"INICIALIZACAO", "MOSTRARNVERSAOE", "N"},
+                                 {"INICIALIZACAO", "MOSTRARNVERSAOB", "N"},
+                                 {"INICIALIZACAO", "MOSTRARPAG", "N"},
+                                 {"INICIALIZACAO", "MOSTRARREC", "N"},
+                                 {"INICIALIZACAO", "MOSTRARESTQMIN", "N"},
+                                 {"CASAS", "CASASQ", "3"}};
+constexpr Chave CHAVES_V231[] = {{"INICIALIZACAO", "MOSTRARAGENDA", "N"},
+                                 {"CONFIGOS", "OBSFOSCARNE", "N"},
+                                 {"CONFIGOS", "OBSFOSFormaP", "N"},
+                                 {"CONFIGVB", "OBSFVBCARNE", "N"},
+                                 {"CONFIGVB", "OBSFVBFormaP", "N"}};
+
+const QList<Passo>& passos();
 
 // Tables this program's first release brought (none of the older ones had them).
 bool tabelaNovaV400(const QString& tabela) {
@@ -313,6 +231,9 @@ QList<FieldDef> layoutAntesDoPasso(const QString& tabela, int primeiroPendente) 
 }
 
 QString aparado(const QString& s) { return s.trimmed(); }
+
+// The progress file's name of one change a step makes.
+QString idPasso(int passo, const QString& nome) { return passos()[passo].nome + u":"_s + nome; }
 
 int g_quedaApos = 0;
 
@@ -386,8 +307,9 @@ public:
         marca(id);
     }
 
-    // The rows of a table changed in place (on the staging copy).
-    void modifica(const QString& id, const QString& tabela, const std::function<void(Table&)>& muda) {
+    // The rows of a table changed in place by step `passo` (on the staging copy).
+    void modifica(int passo, const QString& tabela, const std::function<void(Table&)>& muda) {
+        const QString id = idPasso(passo, tabela);
         if (feitos_.contains(id) || !existe(tabela + u".DBF"_s)) return;
         emEstagio(id, tabela, [&](const QString& estagio) {
             copiaDuravel(caminho(tabela + u".DBF"_s), estagio);
@@ -398,11 +320,13 @@ public:
 
     using Ajuste = std::function<void(Table& velho, Table& novo)>;
 
-    // Rebuilds a table from its backup copy in the layout it has after step
-    // `passo`: fields copied by name, new numbers 0, deleted rows left out.
-    void reconstroi(int passo, const Reconstrucao& rc, const Ajuste& ajuste = {},
+    // Rebuilds the table of reconstruction `k` of step `passo` from its backup
+    // copy in the layout it has after the step: fields copied by name, new
+    // numbers 0, deleted rows left out.
+    void reconstroi(int passo, int k, const Ajuste& ajuste = {},
                     const std::function<void(Table&)>& depois = {}) {
-        const QString id = passos()[passo].nome + u":"_s + rc.backup;
+        const Reconstrucao& rc = passos()[passo].reconstrucoes[k];
+        const QString id = idPasso(passo, rc.backup);
         if (feitos_.contains(id) || !existe(rc.tabela + u".DBF"_s)) return;
         const QString backup = QDir(pasta_).filePath(rc.backup);
         if (!feitos_.contains(id + u":copia"_s)) {
@@ -490,9 +414,9 @@ void paraCada(Table& t, const std::function<void(Table&)>& f) {
     }
 }
 
-void permissoes(Execucao& ex, const QString& id, const std::function<void(Table& per)>& muda,
+void permissoes(Execucao& ex, int passo, const std::function<void(Table& per)>& muda,
                 const QList<Concessao>& lista, bool concederPrimeiro = false) {
-    ex.modifica(id, u"PER00"_s, [&](Table& per) {
+    ex.modifica(passo, u"PER00"_s, [&](Table& per) {
         auto usu = ex.abre(u"USU00"_s);
         if (concederPrimeiro && usu) concede(per, *usu, lista);
         if (muda) muda(per);
@@ -502,544 +426,665 @@ void permissoes(Execucao& ex, const QString& id, const std::function<void(Table&
 
 bool mesmo(double a, double b) { return ARRED(a, 2) == ARRED(b, 2); }
 
-// The steps' table work, in the order each makes its changes.
-void passoTabelas(Execucao& ex, int i) {
-    const Passo& p = passos()[i];
-    const QString& n = p.nome;
-    auto rc = [&](int k) -> const Reconstrucao& { return p.reconstrucoes[k]; };
+// ---------------------------------------------------------------------------
+// The steps' work on the tables, one function per step, named after it and
+// listed with it in passos(). Each gets the run and its own place in the
+// table; `ex.reconstroi(i, k)` rebuilds the k-th table the step lists.
 
-    if (n == u"ATUALIZA_V102"_s) {
-        ex.reconstroi(i, rc(0));
-    } else if (n == u"ATUALIZA_V110"_s) {
-        ex.reconstroi(i, rc(0));
-        ex.reconstroi(i, rc(1));
-    } else if (n == u"ATUALIZA_V120"_s) {
-        auto umCaractere = [](const char* campo) {
-            return
-                [c = QString::fromLatin1(campo)](Table& v, Table& nv) { nv.setValue(c, aparado(v.str(c))); };
-        };
-        ex.reconstroi(i, rc(0), umCaractere("CEE_MOD"));
-        ex.reconstroi(i, rc(1), umCaractere("CHE_MOD"));
-        ex.reconstroi(i, rc(2), umCaractere("VB_Situ"));
-        ex.reconstroi(i, rc(3));
-        permissoes(ex, n + u":PER00"_s,
-                   [](Table& per) {
-                       // Each row moves up by one code, once.
-                       static const QHash<QString, QString> move = {
-                           {"3.1.2", "3.1.3"}, {"3.1.3", "3.1.4"}, {"3.1.4", "3.1.5"}, {"3.1.5", "3.1.6"}};
-                       paraCada(per, [](Table& t) {
-                           const QString c = aparado(t.str(u"PER_CodMOD"_s));
-                           if (move.contains(c)) t.setValue(u"PER_CodMOD"_s, move.value(c));
+void tabelasV102(Execucao& ex, int i) { ex.reconstroi(i, 0); }
+
+void tabelasV110(Execucao& ex, int i) {
+    ex.reconstroi(i, 0);
+    ex.reconstroi(i, 1);
+}
+
+void tabelasV120(Execucao& ex, int i) {
+    auto umCaractere = [](const char* campo) {
+        return [c = QString::fromLatin1(campo)](Table& v, Table& nv) { nv.setValue(c, aparado(v.str(c))); };
+    };
+    ex.reconstroi(i, 0, umCaractere("CEE_MOD"));
+    ex.reconstroi(i, 1, umCaractere("CHE_MOD"));
+    ex.reconstroi(i, 2, umCaractere("VB_Situ"));
+    ex.reconstroi(i, 3);
+    permissoes(ex, i,
+               [](Table& per) {
+                   // Each row moves up by one code, once.
+                   static const QHash<QString, QString> move = {
+                       {"3.1.2", "3.1.3"}, {"3.1.3", "3.1.4"}, {"3.1.4", "3.1.5"}, {"3.1.5", "3.1.6"}};
+                   paraCada(per, [](Table& t) {
+                       const QString c = aparado(t.str(u"PER_CodMOD"_s));
+                       if (move.contains(c)) t.setValue(u"PER_CodMOD"_s, move.value(c));
+                       t.commit();
+                   });
+               },
+               {{"3.4.7", "Faturamento->Contas a Receber->Imprimir Recibo"},
+                {"3.1.2", "Faturamento->Vendas->Alterar Código"},
+                {"5.14", "Utilitários->Configuração de Comissão de Vend./Func."}});
+}
+
+void tabelasV130(Execucao& ex, int i) {
+    permissoes(ex, i,
+               [](Table& per) {
+                   static const QList<QPair<QString, QString>> porDesc = {
+                       {"Faturamento->Vendas->Alterar Código", "3.1.3"},
+                       {"Faturamento->Vendas->Continuar", "3.1.4"},
+                       {"Faturamento->Vendas->Consultar", "3.1.5"},
+                       {"Faturamento->Vendas->Cancelar", "3.1.6"},
+                       {"Faturamento->Vendas->Imprimir", "3.1.7"},
+                       {"Faturamento->Pedido de Compra de Fornecedor->Continuar", "3.10.3"},
+                       {"Faturamento->Pedido de Compra de Fornecedor->Cancelar", "3.10.4"},
+                       {"Faturamento->Pedido de Compra de Fornecedor->Consultar", "3.10.5"},
+                       {"Faturamento->Pedido de Compra de Fornecedor->Imprimir", "3.10.6"},
+                       {"Faturamento->Orçamentos->Continuar", "3.3.3"},
+                       {"Faturamento->Orçamentos->Cancelar", "3.3.4"},
+                       {"Faturamento->Orçamentos->Transformar", "3.3.5"},
+                       {"Faturamento->Orçamentos->Consultar", "3.3.6"},
+                       {"Faturamento->Orçamentos->Imprimir", "3.3.7"},
+                       {"Faturamento->Ordem de Serviço->Continuar", "3.2.3"},
+                       {"Faturamento->Ordem de Serviço->Consultar", "3.2.4"},
+                       {"Faturamento->Ordem de Serviço->Cancelar", "3.2.5"},
+                       {"Faturamento->Ordem de Serviço->Imprimir", "3.2.6"}};
+                   static const QList<QPair<QString, QString>> porCodigo = {
+                       {"3.3", "Faturamento->Orçamento de Venda"},
+                       {"3.3.1", "Faturamento->Orçamento de Venda->Novo"},
+                       {"3.3.2", "Faturamento->Orçamento de Venda->Alterar Cabec."},
+                       {"3.3.3", "Faturamento->Orçamento de Venda->Continuar"},
+                       {"3.3.4", "Faturamento->Orçamento de Venda->Cancelar"},
+                       {"3.3.5", "Faturamento->Orçamento de Venda->Transformar"},
+                       {"3.3.6", "Faturamento->Orçamento de Venda->Consultar"},
+                       {"3.3.7", "Faturamento->Orçamento de Venda->Imprimir"},
+                       {"5.9", "Utilitários->Tipo de Impressora/Config.Relatórios"},
+                       {"4.6", "Relatórios->Orçamentos de Venda"},
+                       {"5.12", "Utilitários->Configuração de Orçamento de Venda"}};
+                   for (const auto& [desc, codigo] : porDesc)
+                       paraCada(per, [&](Table& t) {
+                           if (aparado(t.str(u"PER_Desc"_s)) == desc) t.setValue(u"PER_CodMOD"_s, codigo);
                            t.commit();
                        });
-                   },
-                   {{"3.4.7", "Faturamento->Contas a Receber->Imprimir Recibo"},
-                    {"3.1.2", "Faturamento->Vendas->Alterar Código"},
-                    {"5.14", "Utilitários->Configuração de Comissão de Vend./Func."}});
-    } else if (n == u"ATUALIZA_V130"_s) {
-        permissoes(ex, n + u":PER00"_s,
-                   [](Table& per) {
-                       static const QList<QPair<QString, QString>> porDesc = {
-                           {"Faturamento->Vendas->Alterar Código", "3.1.3"},
-                           {"Faturamento->Vendas->Continuar", "3.1.4"},
-                           {"Faturamento->Vendas->Consultar", "3.1.5"},
-                           {"Faturamento->Vendas->Cancelar", "3.1.6"},
-                           {"Faturamento->Vendas->Imprimir", "3.1.7"},
-                           {"Faturamento->Pedido de Compra de Fornecedor->Continuar", "3.10.3"},
-                           {"Faturamento->Pedido de Compra de Fornecedor->Cancelar", "3.10.4"},
-                           {"Faturamento->Pedido de Compra de Fornecedor->Consultar", "3.10.5"},
-                           {"Faturamento->Pedido de Compra de Fornecedor->Imprimir", "3.10.6"},
-                           {"Faturamento->Orçamentos->Continuar", "3.3.3"},
-                           {"Faturamento->Orçamentos->Cancelar", "3.3.4"},
-                           {"Faturamento->Orçamentos->Transformar", "3.3.5"},
-                           {"Faturamento->Orçamentos->Consultar", "3.3.6"},
-                           {"Faturamento->Orçamentos->Imprimir", "3.3.7"},
-                           {"Faturamento->Ordem de Serviço->Continuar", "3.2.3"},
-                           {"Faturamento->Ordem de Serviço->Consultar", "3.2.4"},
-                           {"Faturamento->Ordem de Serviço->Cancelar", "3.2.5"},
-                           {"Faturamento->Ordem de Serviço->Imprimir", "3.2.6"}};
-                       static const QList<QPair<QString, QString>> porCodigo = {
-                           {"3.3", "Faturamento->Orçamento de Venda"},
-                           {"3.3.1", "Faturamento->Orçamento de Venda->Novo"},
-                           {"3.3.2", "Faturamento->Orçamento de Venda->Alterar Cabec."},
-                           {"3.3.3", "Faturamento->Orçamento de Venda->Continuar"},
-                           {"3.3.4", "Faturamento->Orçamento de Venda->Cancelar"},
-                           {"3.3.5", "Faturamento->Orçamento de Venda->Transformar"},
-                           {"3.3.6", "Faturamento->Orçamento de Venda->Consultar"},
-                           {"3.3.7", "Faturamento->Orçamento de Venda->Imprimir"},
-                           {"5.9", "Utilitários->Tipo de Impressora/Config.Relatórios"},
-                           {"4.6", "Relatórios->Orçamentos de Venda"},
-                           {"5.12", "Utilitários->Configuração de Orçamento de Venda"}};
-                       for (const auto& [desc, codigo] : porDesc)
-                           paraCada(per, [&](Table& t) {
-                               if (aparado(t.str(u"PER_Desc"_s)) == desc) t.setValue(u"PER_CodMOD"_s, codigo);
-                               t.commit();
-                           });
-                       for (const auto& [codigo, desc] : porCodigo)
-                           paraCada(per, [&](Table& t) {
-                               if (aparado(t.str(u"PER_CodMOD"_s)) == codigo) t.setValue(u"PER_Desc"_s, desc);
-                               t.commit();
-                           });
-                   },
-                   {{"4.17", "Relatórios->Orçamentos de Ordem de Serviço"},
-                    {"5.15", "Utilitários->Configurações de Orçamento de O.S."},
-                    {"3.2.2", "Faturamento->Ordem de Serviço->Alterar.Cabec."},
-                    {"3.10.2", "Faturamento->Pedido de Compra de Fornecedor->Alterar Cabec."},
-                    {"3.1.2", "Faturamento->Vendas->Alterar Cabec."},
-                    {"3.3.2", "Faturamento->Orçamento de Venda->Alterar Cabec."},
-                    {"3.11", "Faturamento->Orçamento de O.S."},
-                    {"3.11.1", "Faturamento->Orçamento de O.S.->Novo"},
-                    {"3.11.2", "Faturamento->Orçamento de O.S.->Alterar Cabec."},
-                    {"3.11.3", "Faturamento->Orçamento de O.S.->Continuar"},
-                    {"3.11.4", "Faturamento->Orçamento de O.S.->Cancelar"},
-                    {"3.11.5", "Faturamento->Orçamento de O.S.->Transf.em O.S."},
-                    {"3.11.6", "Faturamento->Orçamento de O.S.->Consultar"},
-                    {"3.11.7", "Faturamento->Orçamento de O.S.->Imprimir"}});
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V141"_s) {
-        permissoes(
-            ex, n + u":PER00"_s,
-            [](Table& per) {
-                paraCada(per, [](Table& t) {
-                    if (aparado(t.str(u"PER_CodMOD"_s)) == u"1.2.1"_s &&
-                        aparado(t.str(u"PER_Desc"_s)) == u"Cadastros->Grupo de Fornecedores->Excluir"_s)
-                        t.setValue(u"PER_CodMOD"_s, u"1.2.3"_s);
-                    t.commit();
-                });
-            },
-            {{"5.18", "Utilitários->Configurações de Consulta F12 / Busca de Produtos"},
-             {"5.16", "Utilitários->Configurações de Recibo de C.Receber"},
-             {"5.17", "Utilitários->Configurações de Vendas Consignadas"},
-             {"4.18", "Relatórios->Vendas Consignadas"},
-             {"3.12", "Faturamento->Venda Consignada"},
-             {"3.12.1", "Faturamento->Venda Consignada->Nova"},
-             {"3.12.2", "Faturamento->Venda Consignada->Alterar Cabec."},
-             {"3.12.3", "Faturamento->Venda Consignada->Continuar"},
-             {"3.12.4", "Faturamento->Venda Consignada->Cancelar"},
-             {"3.12.5", "Faturamento->Venda Consignada->Transformar"},
-             {"3.12.6", "Faturamento->Venda Consignada->Consultar"},
-             {"3.12.7", "Faturamento->Venda Consignada->Imprimir"}});
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V151"_s) {
-        permissoes(ex, n + u":PER00"_s, {},
-                   {{"5.19", "Utilitários->Configurações de Movimentação de Estoque"},
-                    {"5.20", "Utilitários->Configurações do Cadastro de Clientes"},
-                    {"3.5.6", "Faturamento->Contas a Pagar->Recibo"},
-                    {"3.13", "Faturamento->Pagtos a Vendedores"},
-                    {"3.13.1", "Faturamento->Pagtos a Vendedores->Novo"},
-                    {"3.13.2", "Faturamento->Pagtos a Vendedores->Cancelar"},
-                    {"3.13.3", "Faturamento->Pagtos a Vendedores->Consultar"},
-                    {"4.19", "Relatórios->Pagamentos a Vendedores"}},
-                   true);
-        ex.reconstroi(i, rc(0));
-        ex.reconstroi(i, rc(1), [](Table& v, Table& nv) {
-            nv.setValue(u"REC_VPagoD"_s, v.num(u"REC_VPAGO"_s));
-            nv.setValue(u"REC_VPagoH"_s, 0.0);
+                   for (const auto& [codigo, desc] : porCodigo)
+                       paraCada(per, [&](Table& t) {
+                           if (aparado(t.str(u"PER_CodMOD"_s)) == codigo) t.setValue(u"PER_Desc"_s, desc);
+                           t.commit();
+                       });
+               },
+               {{"4.17", "Relatórios->Orçamentos de Ordem de Serviço"},
+                {"5.15", "Utilitários->Configurações de Orçamento de O.S."},
+                {"3.2.2", "Faturamento->Ordem de Serviço->Alterar.Cabec."},
+                {"3.10.2", "Faturamento->Pedido de Compra de Fornecedor->Alterar Cabec."},
+                {"3.1.2", "Faturamento->Vendas->Alterar Cabec."},
+                {"3.3.2", "Faturamento->Orçamento de Venda->Alterar Cabec."},
+                {"3.11", "Faturamento->Orçamento de O.S."},
+                {"3.11.1", "Faturamento->Orçamento de O.S.->Novo"},
+                {"3.11.2", "Faturamento->Orçamento de O.S.->Alterar Cabec."},
+                {"3.11.3", "Faturamento->Orçamento de O.S.->Continuar"},
+                {"3.11.4", "Faturamento->Orçamento de O.S.->Cancelar"},
+                {"3.11.5", "Faturamento->Orçamento de O.S.->Transf.em O.S."},
+                {"3.11.6", "Faturamento->Orçamento de O.S.->Consultar"},
+                {"3.11.7", "Faturamento->Orçamento de O.S.->Imprimir"}});
+    ex.apagaIndices();
+}
+
+void tabelasV141(Execucao& ex, int i) {
+    permissoes(ex, i,
+               [](Table& per) {
+                   paraCada(per, [](Table& t) {
+                       if (aparado(t.str(u"PER_CodMOD"_s)) == u"1.2.1"_s &&
+                           aparado(t.str(u"PER_Desc"_s)) == u"Cadastros->Grupo de Fornecedores->Excluir"_s)
+                           t.setValue(u"PER_CodMOD"_s, u"1.2.3"_s);
+                       t.commit();
+                   });
+               },
+               {{"5.18", "Utilitários->Configurações de Consulta F12 / Busca de Produtos"},
+                {"5.16", "Utilitários->Configurações de Recibo de C.Receber"},
+                {"5.17", "Utilitários->Configurações de Vendas Consignadas"},
+                {"4.18", "Relatórios->Vendas Consignadas"},
+                {"3.12", "Faturamento->Venda Consignada"},
+                {"3.12.1", "Faturamento->Venda Consignada->Nova"},
+                {"3.12.2", "Faturamento->Venda Consignada->Alterar Cabec."},
+                {"3.12.3", "Faturamento->Venda Consignada->Continuar"},
+                {"3.12.4", "Faturamento->Venda Consignada->Cancelar"},
+                {"3.12.5", "Faturamento->Venda Consignada->Transformar"},
+                {"3.12.6", "Faturamento->Venda Consignada->Consultar"},
+                {"3.12.7", "Faturamento->Venda Consignada->Imprimir"}});
+    ex.apagaIndices();
+}
+
+void tabelasV151(Execucao& ex, int i) {
+    permissoes(ex, i, {},
+               {{"5.19", "Utilitários->Configurações de Movimentação de Estoque"},
+                {"5.20", "Utilitários->Configurações do Cadastro de Clientes"},
+                {"3.5.6", "Faturamento->Contas a Pagar->Recibo"},
+                {"3.13", "Faturamento->Pagtos a Vendedores"},
+                {"3.13.1", "Faturamento->Pagtos a Vendedores->Novo"},
+                {"3.13.2", "Faturamento->Pagtos a Vendedores->Cancelar"},
+                {"3.13.3", "Faturamento->Pagtos a Vendedores->Consultar"},
+                {"4.19", "Relatórios->Pagamentos a Vendedores"}},
+               true);
+    ex.reconstroi(i, 0);
+    ex.reconstroi(i, 1, [](Table& v, Table& nv) {
+        nv.setValue(u"REC_VPagoD"_s, v.num(u"REC_VPAGO"_s));
+        nv.setValue(u"REC_VPagoH"_s, 0.0);
+    });
+    ex.reconstroi(i, 2, [](Table& v, Table& nv) {
+        nv.setValue(u"VB_DFIN"_s, aparado(v.str(u"VB_SITU"_s)) == u"F"_s ? v.date(u"VB_DATA"_s) : QDate());
+    });
+    ex.reconstroi(i, 3);
+    ex.apagaIndices();
+}
+
+void tabelasV161(Execucao& ex, int i) {
+    permissoes(ex, i, {},
+               {{"4.20", "Relatórios->Agendamentos de Visitas"},
+                {"5.21", "Utilitários->Configurações da Tela Principal"},
+                {"3.2.7", "Faturamento->Ordem de Serviço->Alterar Código"},
+                {"1.8", "Cadastros->Agendamentos de Visitas"},
+                {"1.8.1", "Cadastros->Agendamentos de Visitas->Novo"},
+                {"1.8.2", "Cadastros->Agendamentos de Visitas->Alterar"},
+                {"1.8.3", "Cadastros->Agendamentos de Visitas->Cancelar"},
+                {"1.8.4", "Cadastros->Agendamentos de Visitas->Visitado"},
+                {"1.8.5", "Cadastros->Agendamentos de Visitas->Consultar"},
+                {"1.8.6", "Cadastros->Agendamentos de Visitas->Excluir"}},
+               true);
+    ex.reconstroi(i, 0, [](Table&, Table& nv) { nv.setValue(u"CLI_AI"_s, u"A"_s); });
+    ex.apagaIndices();
+    kit::MsgInfo(
+        u"Clique no botão abaixo para iniciar as atualizações no banco de dados, essas "
+        u"atualizações podem demorar alguns minutos para serem precessadas"_s,
+        u"Informação"_s);
+    // Sales on instalments: their receivables and commissions move from
+    // origin "V" to "B". The receivables are read once, before any change.
+    QSet<QString> vendas;
+    if (auto vb = ex.abre(u"VB00"_s))
+        paraCada(*vb, [&](Table& t) {
+            if (t.str(u"VB_VS"_s) == u"V"_s && aparado(t.str(u"VB_SITU"_s)) == u"F"_s &&
+                t.str(u"VB_FORMAP"_s) == u"P"_s)
+                vendas.insert(t.str(u"VB_CODIGO"_s));
         });
-        ex.reconstroi(i, rc(2), [](Table& v, Table& nv) {
-            nv.setValue(u"VB_DFIN"_s,
-                        aparado(v.str(u"VB_SITU"_s)) == u"F"_s ? v.date(u"VB_DATA"_s) : QDate());
+    QHash<QString, double> receber;  // receivable code -> value
+    if (auto rec = ex.abre(u"REC00"_s))
+        paraCada(*rec, [&](Table& t) {
+            if (t.str(u"REC_MOD"_s) == u"V"_s && vendas.contains(t.str(u"REC_DOC"_s)))
+                receber.insert(t.str(u"REC_CODIGO"_s), t.num(u"REC_VALOR"_s));
         });
-        ex.reconstroi(i, rc(3));
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V161"_s) {
-        permissoes(ex, n + u":PER00"_s, {},
-                   {{"4.20", "Relatórios->Agendamentos de Visitas"},
-                    {"5.21", "Utilitários->Configurações da Tela Principal"},
-                    {"3.2.7", "Faturamento->Ordem de Serviço->Alterar Código"},
-                    {"1.8", "Cadastros->Agendamentos de Visitas"},
-                    {"1.8.1", "Cadastros->Agendamentos de Visitas->Novo"},
-                    {"1.8.2", "Cadastros->Agendamentos de Visitas->Alterar"},
-                    {"1.8.3", "Cadastros->Agendamentos de Visitas->Cancelar"},
-                    {"1.8.4", "Cadastros->Agendamentos de Visitas->Visitado"},
-                    {"1.8.5", "Cadastros->Agendamentos de Visitas->Consultar"},
-                    {"1.8.6", "Cadastros->Agendamentos de Visitas->Excluir"}},
-                   true);
-        ex.reconstroi(i, rc(0), [](Table&, Table& nv) { nv.setValue(u"CLI_AI"_s, u"A"_s); });
-        ex.apagaIndices();
-        kit::MsgInfo(
-            u"Clique no botão abaixo para iniciar as atualizações no banco de dados, essas "
-            u"atualizações podem demorar alguns minutos para serem precessadas"_s,
-            u"Informação"_s);
-        // Sales on instalments: their receivables and commissions move from
-        // origin "V" to "B". The receivables are read once, before any change.
-        QSet<QString> vendas;
+    ex.modifica(i, u"CCV00"_s, [&](Table& ccv) {
+        paraCada(ccv, [&](Table& t) {
+            const QString doc = t.str(u"CCV_DOC"_s);
+            if (t.str(u"CCV_OP"_s) == u"V"_s && receber.contains(doc) &&
+                mesmo(t.num(u"CCV_VALORT"_s), receber.value(doc))) {
+                t.setValue(u"CCV_OP"_s, u"B"_s);
+                t.commit();
+            }
+        });
+    });
+    ex.modifica(i, u"REC00"_s, [&](Table& rec) {
+        paraCada(rec, [&](Table& t) {
+            if (t.str(u"REC_MOD"_s) == u"V"_s && receber.contains(t.str(u"REC_CODIGO"_s))) {
+                t.setValue(u"REC_MOD"_s, u"B"_s);
+                t.commit();
+            }
+        });
+    });
+}
+
+void tabelasV171(Execucao& ex, int i) {
+    permissoes(ex, i, {},
+               {{"1.5.5", "Cadastros->Produtos->Alterar Código"},
+                {"1.5.6", "Cadastros->Produtos->Reajustar"},
+                {"4.21", "Relatórios->Log de Usuários"},
+                {"1.4.5", "Cadastros->Clientes->Alterar Código"},
+                {"1.9", "Cadastros->Grupos de Clientes"},
+                {"1.9.1", "Cadastros->Grupos de Clientes->Novo"},
+                {"1.9.2", "Cadastros->Grupos de Clientes->Alterar"},
+                {"1.9.3", "Cadastros->Grupos de Clientes->Excluir"},
+                {"6.1", "Permissão para Alterar o valor do produto na Venda"},
+                {"6.2", "Permissão para Alterar o valor do produto na O.S."},
+                {"6.3", "Permissão para Alterar o valor do serviço na O.S."},
+                {"6.4", "Permissão para Alterar o valor do produto no Orç.de Venda"},
+                {"6.5", "Permissão para Alterar o valor do produto no Orç.de O.S."},
+                {"6.6", "Permissão para Alterar o valor do serviço no Orç.de O.S."},
+                {"6.7", "Permissão para Alterar o valor do Produto na V.Consignada"}},
+               true);
+    ex.reconstroi(i, 0);
+    ex.reconstroi(i, 1);
+    ex.apagaIndices();
+}
+
+void tabelasV181(Execucao& ex, int i) {
+    ex.reconstroi(i, 0, [](Table& v, Table& nv) {
+        nv.setValue(u"PAG_VPagoD"_s, v.num(u"PAG_VPAGO"_s));
+        nv.setValue(u"PAG_VPagoH"_s, 0.0);
+    });
+    ex.apagaIndices();
+}
+
+void tabelasV191(Execucao& ex, int i) {
+    permissoes(ex, i, {}, {{"5.22", "Utilitários->Configurações do Cadastro de Fornecedores"}}, true);
+    ex.reconstroi(i, 0);
+    ex.apagaIndices();
+}
+
+void tabelasV1101(Execucao& ex, int i) {
+    permissoes(ex, i, {},
+               {{"1.10", "Cadastros->Convênios"},
+                {"1.10.1", "Cadastros->Convênios->Novo"},
+                {"1.10.2", "Cadastros->Convênios->Alterar"},
+                {"1.10.3", "Cadastros->Convênios->Consultar"},
+                {"1.10.4", "Cadastros->Convênios->Excluir"},
+                {"4.22", "Relatórios->Lançamentos de Convênios"},
+                {"4.23", "Relatórios->Estatísticas"},
+                {"3.14", "Faturamento->Lançamentos de Convênios"},
+                {"3.14.1", "Faturamento->Lançamentos de Convênios->Quitar"},
+                {"3.14.2", "Faturamento->Lançamentos de Convênios->Quitar Todos"},
+                {"3.14.3", "Faturamento->Lançamentos de Convênios->Cancelar"}},
+               true);
+    ex.reconstroi(i, 0);
+    ex.reconstroi(i, 1, [](Table&, Table& nv) { nv.setValue(u"IVB_Baixou"_s, u"N"_s); });
+    ex.apagaIndices();
+}
+
+void tabelasV1107(Execucao& ex, int i) {
+    ex.modifica(i, u"IVB00"_s, [](Table& ivb) {
+        paraCada(ivb, [](Table& t) {
+            if (t.str(u"IVB_Tipo"_s) == u"P"_s && aparado(t.str(u"IVB_Baixou"_s)).isEmpty()) {
+                t.setValue(u"IVB_Baixou"_s, u"N"_s);
+                t.commit();
+            }
+        });
+    });
+    ex.apagaIndices();
+}
+
+void tabelasV1108(Execucao& ex, int i) {
+    struct Rec {
+        QString codigo;
+        double valor, comissao;
+    };
+    QList<Rec> recs;
+    if (auto rec = ex.abre(u"REC00"_s))
+        paraCada(*rec, [&](Table& t) {
+            if (t.str(u"REC_MOD"_s) == u"O"_s)
+                recs.append({t.str(u"REC_CODIGO"_s), t.num(u"REC_VALOR"_s), t.num(u"REC_COMIR"_s)});
+        });
+    ex.modifica(i, u"CCV00"_s, [&](Table& ccv) {
+        // Commission rows of origin "O" by document, in physical order.
+        QHash<QString, QList<int>> porDoc;
+        paraCada(ccv, [&](Table& t) {
+            if (t.str(u"CCV_OP"_s) == u"O"_s) porDoc[t.str(u"CCV_DOC"_s)].append(t.recNo());
+        });
+        for (const Rec& r : recs) {
+            for (int recno : porDoc.value(r.codigo)) {
+                ccv.goTo(recno);
+                if (ccv.str(u"CCV_OP"_s) == u"O"_s && mesmo(ccv.num(u"CCV_VALORT"_s), r.valor) &&
+                    mesmo(ccv.num(u"CCV_VALOR"_s), r.comissao)) {
+                    ccv.setValue(u"CCV_OP"_s, u"Z"_s);
+                    ccv.commit();
+                    break;
+                }
+            }
+        }
+    });
+    ex.modifica(i, u"REC00"_s, [](Table& rec) {
+        paraCada(rec, [](Table& t) {
+            if (t.str(u"REC_MOD"_s) == u"O"_s) {
+                t.setValue(u"REC_MOD"_s, u"Z"_s);
+                t.commit();
+            }
+        });
+    });
+    ex.apagaIndices();
+}
+
+void tabelasV201(Execucao& ex, int i) {
+    permissoes(ex, i,
+               [](Table& per) {
+                   paraCada(per, [](Table& t) {
+                       const QString c = aparado(t.str(u"PER_CodMOD"_s));
+                       const QString d = aparado(t.str(u"PER_Desc"_s));
+                       if (c == u"3.5.5"_s && d == u"Faturamento->Contas a Pagar->Cancelar"_s)
+                           t.setValue(u"PER_CodMOD"_s, u"3.5.6"_s);
+                       else if (c == u"3.5.6"_s && d == u"Faturamento->Contas a Pagar->Recibo"_s)
+                           t.setValue(u"PER_CodMOD"_s, u"3.5.7"_s);
+                       t.commit();
+                   });
+               },
+               {{"5.24", "Utilitários->Configurações de Inicialização"},
+                {"5.25", "Utilitários->Atualização do Sistema"},
+                {"5.26", "Utilitários->Configurações de Casas Decimais"},
+                {"4.24", "Relatórios->Produtos"},
+                {"4.25", "Relatórios->Grupos de Clientes"},
+                {"4.26", "Relatórios->Grupos de Fornecedores"},
+                {"4.27", "Relatórios->Grupos de Produtos"},
+                {"4.28", "Relatórios->Impressão de Códigos de Barras(EAN13)"},
+                {"3.5.5", "Faturamento->Contas a Pagar->Quitar Todas p/Cli."}});
+    ex.reconstroi(i, 0, [](Table&, Table& nv) { nv.setValue(u"VEN_Sala"_s, 0.0); });
+    // The interest is worked out from the backup's rows, so it is applied once.
+    ex.reconstroi(i, 1, [](Table& v, Table& nv) {
+        const QString forma = v.str(u"VB_FORMAP"_s);
+        if (forma != u"P"_s && forma != u"X"_s) return;
+        nv.setValue(u"VB_TipoJ"_s, u"A"_s);
+        const double juros = v.num(u"VB_JUROS"_s);
+        if (juros <= 0) return;
+        const double entrada = v.num(u"VB_ENTRADA"_s);
+        const int npar = int(v.num(u"VB_NPAR"_s));
+        const double base = DIVIDE(v.num(u"VB_VALORP"_s) - entrada, npar);
+        double parcela = base, soma = 0;
+        for (int k = 0; k < npar; ++k) {
+            parcela *= 1 + juros / 100;
+            soma += parcela;
+        }
+        nv.setValue(u"VB_VALORP"_s, ARRED(soma + entrada, 2));
+    });
+    ex.apagaIndices();
+}
+
+void tabelasV212(Execucao& ex, int) { ex.apagaIndices(); }
+
+void tabelasV221(Execucao& ex, int i) {
+    permissoes(ex, i, {},
+               {{"3.1.8", "Faturamento->Vendas->Alterar Parcela Venda a Prazo"},
+                {"3.2.8", "Faturamento->Ordem de Serviço->Alterar Parcela O.S. a Prazo"},
+                {"3.10.7", "Faturamento->Pedido de Compra de Fornecedor->Alterar Parcela Fat.a Prazo"}},
+               true);
+    ex.reconstroi(i, 0, [](Table& v, Table& nv) {
+        const QString mod = v.str(u"REC_MOD"_s);
+        nv.setValue(u"REC_CVBOS"_s, mod == u"B"_s || mod == u"Z"_s ? v.str(u"REC_DOC"_s) : QString());
+    });
+    ex.reconstroi(i, 1, [](Table& v, Table& nv) {
+        nv.setValue(u"PDC_DFat"_s, aparado(v.str(u"PDC_SITU"_s)) == u"E"_s ? v.date(u"PDC_DENT"_s) : QDate());
+        nv.setValue(u"PDC_AcreRP"_s, u"R"_s);
+    });
+    ex.apagaIndices();
+}
+
+void tabelasV231(Execucao& ex, int i) {
+    // Agreement of each sale or service order, from the first entry of its document.
+    QHash<QString, QString> convenio;  // "X"/"Y" + document -> agreement code
+    if (auto lco = ex.abre(u"LCO00"_s))
+        paraCada(*lco, [&](Table& t) {
+            const QString chave = aparado(t.str(u"LCO_MOD"_s)) + t.str(u"LCO_DOC"_s);
+            if (!convenio.contains(chave)) convenio.insert(chave, t.str(u"LCO_CodCon"_s));
+        });
+    ex.reconstroi(i, 0, [&](Table& v, Table& nv) {
+        if (v.str(u"VB_FORMAP"_s) != u"X"_s) return;
+        const QString vs = v.str(u"VB_VS"_s);
+        const QString mod = vs == u"V"_s ? u"X"_s : vs == u"S"_s ? u"Y"_s : QString();
+        const QString chave = mod + v.str(u"VB_CODIGO"_s);
+        if (!mod.isEmpty() && convenio.contains(chave)) nv.setValue(u"VB_CodCon"_s, convenio.value(chave));
+    });
+    ex.reconstroi(i, 1, [](Table&, Table& nv) { nv.setValue(u"CLI_CRenda"_s, 0.0); });
+    ex.reconstroi(i, 2);
+    ex.reconstroi(i, 3);
+    ex.reconstroi(i, 4);
+    ex.reconstroi(i, 5, {}, [](Table& cba) {
+        struct Modelo {
+            int codigo;
+            const char* desc;
+            double me, ms;
+            int lin, col;
+        };
+        static const Modelo modelos[] = {
+            {4, "Pimaco A4355-3 Colunas-27 etiquetas p/página(Sem Preço)", 0.72, 0.9, 9, 3},
+            {5, "Pimaco A4351-P 5 Colunas-65 etiquetas p/página(Sem Preço)", 0.45, 1.07, 13, 5},
+            {6, "Pimaco 6180 3 Colunas-30 etiquetas p/página(Sem Preço)", 0.48, 1.27, 10, 3}};
+        QSet<int> existentes;
+        paraCada(cba, [&](Table& t) { existentes.insert(int(t.num(u"CBA_Codigo"_s))); });
+        for (const Modelo& m : modelos) {
+            if (existentes.contains(m.codigo)) continue;
+            if (!cba.append()) throw engine::Error(engine::Error::Kind::InUse, cba.path(), u"append"_s);
+            cba.setValue(u"CBA_Codigo"_s, m.codigo);
+            cba.setValue(u"CBA_Desc"_s, QString::fromUtf8(m.desc));
+            cba.setValue(u"CBA_ME"_s, m.me);
+            cba.setValue(u"CBA_MS"_s, m.ms);
+            cba.setValue(u"CBA_DME"_s, m.me);
+            cba.setValue(u"CBA_DMS"_s, m.ms);
+            cba.setValue(u"CBA_Lin"_s, m.lin);
+            cba.setValue(u"CBA_Col"_s, m.col);
+            cba.commit();
+        }
+    });
+    ex.apagaIndices();
+}
+
+void tabelasV3012(Execucao& ex, int i) {
+    struct Venda {
+        double valorp;
+        QString cliente;
+    };
+    QHash<QString, Venda> vendas;  // first sale of each code
+    bool precisa = false;
+    if (auto rec = ex.abre(u"REC00"_s))
+        paraCada(*rec, [&](Table& t) {
+            if (t.str(u"REC_MOD"_s) == u"B"_s && t.str(u"REC_DOC"_s) != t.str(u"REC_CVBOS"_s)) precisa = true;
+        });
+    if (precisa)
         if (auto vb = ex.abre(u"VB00"_s))
             paraCada(*vb, [&](Table& t) {
-                if (t.str(u"VB_VS"_s) == u"V"_s && aparado(t.str(u"VB_SITU"_s)) == u"F"_s &&
-                    t.str(u"VB_FORMAP"_s) == u"P"_s)
-                    vendas.insert(t.str(u"VB_CODIGO"_s));
+                if (t.str(u"VB_VS"_s) != u"V"_s) return;
+                const QString c = t.str(u"VB_CODIGO"_s);
+                if (!vendas.contains(c)) vendas.insert(c, {t.num(u"VB_VALORP"_s), t.str(u"VB_CODCLI"_s)});
             });
-        QHash<QString, double> receber;  // receivable code -> value
-        if (auto rec = ex.abre(u"REC00"_s))
-            paraCada(*rec, [&](Table& t) {
-                if (t.str(u"REC_MOD"_s) == u"V"_s && vendas.contains(t.str(u"REC_DOC"_s)))
-                    receber.insert(t.str(u"REC_CODIGO"_s), t.num(u"REC_VALOR"_s));
-            });
-        ex.modifica(n + u":CCV00"_s, u"CCV00"_s, [&](Table& ccv) {
-            paraCada(ccv, [&](Table& t) {
-                const QString doc = t.str(u"CCV_DOC"_s);
-                if (t.str(u"CCV_OP"_s) == u"V"_s && receber.contains(doc) &&
-                    mesmo(t.num(u"CCV_VALORT"_s), receber.value(doc))) {
-                    t.setValue(u"CCV_OP"_s, u"B"_s);
-                    t.commit();
-                }
-            });
-        });
-        ex.modifica(n + u":REC00"_s, u"REC00"_s, [&](Table& rec) {
+    if (precisa)
+        ex.modifica(i, u"REC00"_s, [&](Table& rec) {
             paraCada(rec, [&](Table& t) {
-                if (t.str(u"REC_MOD"_s) == u"V"_s && receber.contains(t.str(u"REC_CODIGO"_s))) {
-                    t.setValue(u"REC_MOD"_s, u"B"_s);
+                const QString doc = t.str(u"REC_DOC"_s);
+                if (t.str(u"REC_MOD"_s) != u"B"_s || doc == t.str(u"REC_CVBOS"_s)) return;
+                auto it = vendas.constFind(doc);
+                if (it != vendas.constEnd() && mesmo(it->valorp, t.num(u"REC_TOTAL"_s)) &&
+                    it->cliente == t.str(u"REC_CODCLI"_s)) {
+                    t.setValue(u"REC_CVBOS"_s, doc);
                     t.commit();
                 }
             });
         });
-    } else if (n == u"ATUALIZA_V171"_s) {
-        permissoes(ex, n + u":PER00"_s, {},
-                   {{"1.5.5", "Cadastros->Produtos->Alterar Código"},
-                    {"1.5.6", "Cadastros->Produtos->Reajustar"},
-                    {"4.21", "Relatórios->Log de Usuários"},
-                    {"1.4.5", "Cadastros->Clientes->Alterar Código"},
-                    {"1.9", "Cadastros->Grupos de Clientes"},
-                    {"1.9.1", "Cadastros->Grupos de Clientes->Novo"},
-                    {"1.9.2", "Cadastros->Grupos de Clientes->Alterar"},
-                    {"1.9.3", "Cadastros->Grupos de Clientes->Excluir"},
-                    {"6.1", "Permissão para Alterar o valor do produto na Venda"},
-                    {"6.2", "Permissão para Alterar o valor do produto na O.S."},
-                    {"6.3", "Permissão para Alterar o valor do serviço na O.S."},
-                    {"6.4", "Permissão para Alterar o valor do produto no Orç.de Venda"},
-                    {"6.5", "Permissão para Alterar o valor do produto no Orç.de O.S."},
-                    {"6.6", "Permissão para Alterar o valor do serviço no Orç.de O.S."},
-                    {"6.7", "Permissão para Alterar o valor do Produto na V.Consignada"}},
-                   true);
-        ex.reconstroi(i, rc(0));
-        ex.reconstroi(i, rc(1));
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V181"_s) {
-        ex.reconstroi(i, rc(0), [](Table& v, Table& nv) {
-            nv.setValue(u"PAG_VPagoD"_s, v.num(u"PAG_VPAGO"_s));
-            nv.setValue(u"PAG_VPagoH"_s, 0.0);
-        });
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V191"_s) {
-        permissoes(ex, n + u":PER00"_s, {},
-                   {{"5.22", "Utilitários->Configurações do Cadastro de Fornecedores"}}, true);
-        ex.reconstroi(i, rc(0));
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V1101"_s) {
-        permissoes(ex, n + u":PER00"_s, {},
-                   {{"1.10", "Cadastros->Convênios"},
-                    {"1.10.1", "Cadastros->Convênios->Novo"},
-                    {"1.10.2", "Cadastros->Convênios->Alterar"},
-                    {"1.10.3", "Cadastros->Convênios->Consultar"},
-                    {"1.10.4", "Cadastros->Convênios->Excluir"},
-                    {"4.22", "Relatórios->Lançamentos de Convênios"},
-                    {"4.23", "Relatórios->Estatísticas"},
-                    {"3.14", "Faturamento->Lançamentos de Convênios"},
-                    {"3.14.1", "Faturamento->Lançamentos de Convênios->Quitar"},
-                    {"3.14.2", "Faturamento->Lançamentos de Convênios->Quitar Todos"},
-                    {"3.14.3", "Faturamento->Lançamentos de Convênios->Cancelar"}},
-                   true);
-        ex.reconstroi(i, rc(0));
-        ex.reconstroi(i, rc(1), [](Table&, Table& nv) { nv.setValue(u"IVB_Baixou"_s, u"N"_s); });
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V1107"_s) {
-        ex.modifica(n + u":IVB00"_s, u"IVB00"_s, [](Table& ivb) {
-            paraCada(ivb, [](Table& t) {
-                if (t.str(u"IVB_Tipo"_s) == u"P"_s && aparado(t.str(u"IVB_Baixou"_s)).isEmpty()) {
-                    t.setValue(u"IVB_Baixou"_s, u"N"_s);
-                    t.commit();
-                }
+    ex.apagaIndices();
+}
+
+void tabelasV400(Execucao& ex, int i) {
+    permissoes(
+        ex, i,
+        [](Table& per) {
+            static const QList<QPair<QString, QString>> porCodigo = {
+                {"3.6", "Faturamento->Caixa"},
+                {"4.12", "Relatórios->Caixa"},
+                {"5.9", "Utilitários->Configurações de Relatórios"},
+                {"3.5.1", "Faturamento->Contas a Pagar->Novo(Várias Parcelas)"},
+                {"3.4.1", "Faturamento->Contas a Receber->Novo(Várias Parcelas)"}};
+            paraCada(per, [](Table& t) {
+                const QString c = aparado(t.str(u"PER_CodMOD"_s));
+                for (const auto& [codigo, desc] : porCodigo)
+                    if (c == codigo) t.setValue(u"PER_Desc"_s, desc);
+                t.commit();
             });
-        });
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V1108"_s) {
-        struct Rec {
-            QString codigo;
-            double valor, comissao;
-        };
-        QList<Rec> recs;
-        if (auto rec = ex.abre(u"REC00"_s))
-            paraCada(*rec, [&](Table& t) {
-                if (t.str(u"REC_MOD"_s) == u"O"_s)
-                    recs.append({t.str(u"REC_CODIGO"_s), t.num(u"REC_VALOR"_s), t.num(u"REC_COMIR"_s)});
+            paraCada(per, [](Table& t) {
+                const QString c = aparado(t.str(u"PER_CodMOD"_s));
+                if (c == u"5.5"_s || c == u"2.3"_s || c == u"2.4"_s) t.deleteRow();
             });
-        ex.modifica(n + u":CCV00"_s, u"CCV00"_s, [&](Table& ccv) {
-            // Commission rows of origin "O" by document, in physical order.
-            QHash<QString, QList<int>> porDoc;
-            paraCada(ccv, [&](Table& t) {
-                if (t.str(u"CCV_OP"_s) == u"O"_s) porDoc[t.str(u"CCV_DOC"_s)].append(t.recNo());
-            });
-            for (const Rec& r : recs) {
-                for (int recno : porDoc.value(r.codigo)) {
-                    ccv.goTo(recno);
-                    if (ccv.str(u"CCV_OP"_s) == u"O"_s && mesmo(ccv.num(u"CCV_VALORT"_s), r.valor) &&
-                        mesmo(ccv.num(u"CCV_VALOR"_s), r.comissao)) {
-                        ccv.setValue(u"CCV_OP"_s, u"Z"_s);
-                        ccv.commit();
-                        break;
-                    }
-                }
-            }
-        });
-        ex.modifica(n + u":REC00"_s, u"REC00"_s, [](Table& rec) {
-            paraCada(rec, [](Table& t) {
-                if (t.str(u"REC_MOD"_s) == u"O"_s) {
-                    t.setValue(u"REC_MOD"_s, u"Z"_s);
-                    t.commit();
-                }
-            });
-        });
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V201"_s) {
-        permissoes(ex, n + u":PER00"_s,
-                   [](Table& per) {
-                       paraCada(per, [](Table& t) {
-                           const QString c = aparado(t.str(u"PER_CodMOD"_s));
-                           const QString d = aparado(t.str(u"PER_Desc"_s));
-                           if (c == u"3.5.5"_s && d == u"Faturamento->Contas a Pagar->Cancelar"_s)
-                               t.setValue(u"PER_CodMOD"_s, u"3.5.6"_s);
-                           else if (c == u"3.5.6"_s && d == u"Faturamento->Contas a Pagar->Recibo"_s)
-                               t.setValue(u"PER_CodMOD"_s, u"3.5.7"_s);
-                           t.commit();
-                       });
-                   },
-                   {{"5.24", "Utilitários->Configurações de Inicialização"},
-                    {"5.25", "Utilitários->Atualização do Sistema"},
-                    {"5.26", "Utilitários->Configurações de Casas Decimais"},
-                    {"4.24", "Relatórios->Produtos"},
-                    {"4.25", "Relatórios->Grupos de Clientes"},
-                    {"4.26", "Relatórios->Grupos de Fornecedores"},
-                    {"4.27", "Relatórios->Grupos de Produtos"},
-                    {"4.28", "Relatórios->Impressão de Códigos de Barras(EAN13)"},
-                    {"3.5.5", "Faturamento->Contas a Pagar->Quitar Todas p/Cli."}});
-        ex.reconstroi(i, rc(0), [](Table&, Table& nv) { nv.setValue(u"VEN_Sala"_s, 0.0); });
-        // The interest is worked out from the backup's rows, so it is applied once.
-        ex.reconstroi(i, rc(1), [](Table& v, Table& nv) {
-            const QString forma = v.str(u"VB_FORMAP"_s);
-            if (forma != u"P"_s && forma != u"X"_s) return;
-            nv.setValue(u"VB_TipoJ"_s, u"A"_s);
-            const double juros = v.num(u"VB_JUROS"_s);
-            if (juros <= 0) return;
-            const double entrada = v.num(u"VB_ENTRADA"_s);
-            const int npar = int(v.num(u"VB_NPAR"_s));
-            const double base = DIVIDE(v.num(u"VB_VALORP"_s) - entrada, npar);
-            double parcela = base, soma = 0;
-            for (int k = 0; k < npar; ++k) {
-                parcela *= 1 + juros / 100;
-                soma += parcela;
-            }
-            nv.setValue(u"VB_VALORP"_s, ARRED(soma + entrada, 2));
-        });
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V212"_s) {
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V221"_s) {
-        permissoes(ex, n + u":PER00"_s, {},
-                   {{"3.1.8", "Faturamento->Vendas->Alterar Parcela Venda a Prazo"},
-                    {"3.2.8", "Faturamento->Ordem de Serviço->Alterar Parcela O.S. a Prazo"},
-                    {"3.10.7", "Faturamento->Pedido de Compra de Fornecedor->Alterar Parcela Fat.a Prazo"}},
-                   true);
-        ex.reconstroi(i, rc(0), [](Table& v, Table& nv) {
-            const QString mod = v.str(u"REC_MOD"_s);
-            nv.setValue(u"REC_CVBOS"_s, mod == u"B"_s || mod == u"Z"_s ? v.str(u"REC_DOC"_s) : QString());
-        });
-        ex.reconstroi(i, rc(1), [](Table& v, Table& nv) {
-            nv.setValue(u"PDC_DFat"_s,
-                        aparado(v.str(u"PDC_SITU"_s)) == u"E"_s ? v.date(u"PDC_DENT"_s) : QDate());
-            nv.setValue(u"PDC_AcreRP"_s, u"R"_s);
-        });
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V231"_s) {
-        // Agreement of each sale or service order, from the first entry of its document.
-        QHash<QString, QString> convenio;  // "X"/"Y" + document -> agreement code
-        if (auto lco = ex.abre(u"LCO00"_s))
-            paraCada(*lco, [&](Table& t) {
-                const QString chave = aparado(t.str(u"LCO_MOD"_s)) + t.str(u"LCO_DOC"_s);
-                if (!convenio.contains(chave)) convenio.insert(chave, t.str(u"LCO_CodCon"_s));
-            });
-        ex.reconstroi(i, rc(0), [&](Table& v, Table& nv) {
-            if (v.str(u"VB_FORMAP"_s) != u"X"_s) return;
-            const QString vs = v.str(u"VB_VS"_s);
-            const QString mod = vs == u"V"_s ? u"X"_s : vs == u"S"_s ? u"Y"_s : QString();
-            const QString chave = mod + v.str(u"VB_CODIGO"_s);
-            if (!mod.isEmpty() && convenio.contains(chave))
-                nv.setValue(u"VB_CodCon"_s, convenio.value(chave));
-        });
-        ex.reconstroi(i, rc(1), [](Table&, Table& nv) { nv.setValue(u"CLI_CRenda"_s, 0.0); });
-        ex.reconstroi(i, rc(2));
-        ex.reconstroi(i, rc(3));
-        ex.reconstroi(i, rc(4));
-        ex.reconstroi(i, rc(5), {}, [](Table& cba) {
-            struct Modelo {
-                int codigo;
-                const char* desc;
-                double me, ms;
-                int lin, col;
-            };
-            static const Modelo modelos[] = {
-                {4, "Pimaco A4355-3 Colunas-27 etiquetas p/página(Sem Preço)", 0.72, 0.9, 9, 3},
-                {5, "Pimaco A4351-P 5 Colunas-65 etiquetas p/página(Sem Preço)", 0.45, 1.07, 13, 5},
-                {6, "Pimaco 6180 3 Colunas-30 etiquetas p/página(Sem Preço)", 0.48, 1.27, 10, 3}};
-            QSet<int> existentes;
-            paraCada(cba, [&](Table& t) { existentes.insert(int(t.num(u"CBA_Codigo"_s))); });
-            for (const Modelo& m : modelos) {
-                if (existentes.contains(m.codigo)) continue;
-                if (!cba.append()) throw engine::Error(engine::Error::Kind::InUse, cba.path(), u"append"_s);
-                cba.setValue(u"CBA_Codigo"_s, m.codigo);
-                cba.setValue(u"CBA_Desc"_s, QString::fromUtf8(m.desc));
-                cba.setValue(u"CBA_ME"_s, m.me);
-                cba.setValue(u"CBA_MS"_s, m.ms);
-                cba.setValue(u"CBA_DME"_s, m.me);
-                cba.setValue(u"CBA_DMS"_s, m.ms);
-                cba.setValue(u"CBA_Lin"_s, m.lin);
-                cba.setValue(u"CBA_Col"_s, m.col);
-                cba.commit();
-            }
-        });
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V3012"_s) {
-        struct Venda {
-            double valorp;
-            QString cliente;
-        };
-        QHash<QString, Venda> vendas;  // first sale of each code
-        bool precisa = false;
-        if (auto rec = ex.abre(u"REC00"_s))
-            paraCada(*rec, [&](Table& t) {
-                if (t.str(u"REC_MOD"_s) == u"B"_s && t.str(u"REC_DOC"_s) != t.str(u"REC_CVBOS"_s))
-                    precisa = true;
-            });
-        if (precisa)
-            if (auto vb = ex.abre(u"VB00"_s))
-                paraCada(*vb, [&](Table& t) {
-                    if (t.str(u"VB_VS"_s) != u"V"_s) return;
-                    const QString c = t.str(u"VB_CODIGO"_s);
-                    if (!vendas.contains(c)) vendas.insert(c, {t.num(u"VB_VALORP"_s), t.str(u"VB_CODCLI"_s)});
-                });
-        if (precisa)
-            ex.modifica(n + u":REC00"_s, u"REC00"_s, [&](Table& rec) {
-                paraCada(rec, [&](Table& t) {
-                    const QString doc = t.str(u"REC_DOC"_s);
-                    if (t.str(u"REC_MOD"_s) != u"B"_s || doc == t.str(u"REC_CVBOS"_s)) return;
-                    auto it = vendas.constFind(doc);
-                    if (it != vendas.constEnd() && mesmo(it->valorp, t.num(u"REC_TOTAL"_s)) &&
-                        it->cliente == t.str(u"REC_CODCLI"_s)) {
-                        t.setValue(u"REC_CVBOS"_s, doc);
-                        t.commit();
-                    }
-                });
-            });
-        ex.apagaIndices();
-    } else if (n == u"ATUALIZA_V400"_s) {
-        permissoes(
-            ex, n + u":PER00"_s,
-            [](Table& per) {
-                static const QList<QPair<QString, QString>> porCodigo = {
-                    {"3.6", "Faturamento->Caixa"},
-                    {"4.12", "Relatórios->Caixa"},
-                    {"5.9", "Utilitários->Configurações de Relatórios"},
-                    {"3.5.1", "Faturamento->Contas a Pagar->Novo(Várias Parcelas)"},
-                    {"3.4.1", "Faturamento->Contas a Receber->Novo(Várias Parcelas)"}};
-                paraCada(per, [](Table& t) {
-                    const QString c = aparado(t.str(u"PER_CodMOD"_s));
-                    for (const auto& [codigo, desc] : porCodigo)
-                        if (c == codigo) t.setValue(u"PER_Desc"_s, desc);
-                    t.commit();
-                });
-                paraCada(per, [](Table& t) {
-                    const QString c = aparado(t.str(u"PER_CodMOD"_s));
-                    if (c == u"5.5"_s || c == u"2.3"_s || c == u"2.4"_s) t.deleteRow();
-                });
-            },
-            {{"3.4.8", "Faturamento->Contas a Receber->Novo(Uma Parcela)"},
-             {"3.5.8", "Faturamento->Contas a Pagar->Novo(Uma Parcela)"},
-             {"1.15", "Cadastros->Grupos de Contas a Receber"},
-             {"1.15.1", "Cadastros->Grupos de Contas a Receber->Novo"},
-             {"1.15.2", "Cadastros->Grupos de Contas a Receber->Alterar"},
-             {"1.15.3", "Cadastros->Grupos de Contas a Receber->Excluir"},
-             {"1.16", "Cadastros->Subgrupos de Contas a Receber"},
-             {"1.16.1", "Cadastros->Subgrupos de Contas a Receber->Novo"},
-             {"1.16.2", "Cadastros->Subgrupos de Contas a Receber->Alterar"},
-             {"1.16.3", "Cadastros->Subgrupos de Contas a Receber->Excluir"},
-             {"1.14", "Cadastros->Subgrupos de Contas a Pagar"},
-             {"1.14.1", "Cadastros->Subgrupos de Contas a Pagar->Novo"},
-             {"1.14.2", "Cadastros->Subgrupos de Contas a Pagar->Alterar"},
-             {"1.14.3", "Cadastros->Subgrupos de Contas a Pagar->Excluir"},
-             {"1.13", "Cadastros->Grupos de Contas a Pagar"},
-             {"1.13.1", "Cadastros->Grupos de Contas a Pagar->Novo"},
-             {"1.13.2", "Cadastros->Grupos de Contas a Pagar->Alterar"},
-             {"1.13.3", "Cadastros->Grupos de Contas a Pagar->Excluir"},
-             {"3.8.7", "Faturamento->Cheques Emitidos->Excluir"},
-             {"1.11", "Cadastros->Bancos"},
-             {"1.11.1", "Cadastros->Bancos->Novo"},
-             {"1.11.2", "Cadastros->Bancos->Alterar"},
-             {"1.11.3", "Cadastros->Bancos->Excluir"},
-             {"1.12", "Cadastros->Contas Bancárias"},
-             {"1.12.1", "Cadastros->Contas Bancárias->Nova"},
-             {"1.12.2", "Cadastros->Contas Bancárias->Alterar"},
-             {"1.12.3", "Cadastros->Contas Bancárias->Consultar"},
-             {"1.12.4", "Cadastros->Contas Bancárias->Excluir"},
-             {"3.15", "Faturamento->Lançamentos de Contas Bancárias"},
-             {"3.15.1", "Faturamento->Lançamentos de Contas Bancárias->Novo Lançamento"},
-             {"3.15.2", "Faturamento->Lançamentos de Contas Bancárias->Excluir Lançamento"},
-             {"3.15.3", "Faturamento->Lançamentos de Contas Bancárias->Transferência Entre Contas"},
-             {"3.15.4", "Faturamento->Lançamentos de Contas Bancárias->Transferência Para o Caixa"},
-             {"3.15.5", "Faturamento->Lançamentos de Contas Bancárias->Imprimir"},
-             {"4.29", "Relatórios->Lançamentos de Contas Bancárias"},
-             {"3.6.1", "Faturamento->Caixa->Incluir"},
-             {"3.6.2", "Faturamento->Caixa->Excluir"},
-             {"3.6.3", "Faturamento->Caixa->Transferir para Conta Bancária"}},
-            true);
-        QString empresa;
-        if (auto emp = ex.abre(u"EMP00"_s)) {
-            emp->goTop();
-            if (!emp->eof()) empresa = emp->str(u"EMP_NOME"_s);
-        }
-        ex.reconstroi(i, rc(0), [&](Table&, Table& nv) {
-            nv.setValue(u"CAB_800"_s, empresa);
-            nv.setValue(u"CAB_400"_s, empresa.left(40));
-            nv.setValue(u"CAB_480"_s, empresa.left(48));
-        });
-        ex.reconstroi(i, rc(1), [](Table&, Table& nv) { nv.setValue(u"PDC_PreV4"_s, u"S"_s); });
-        // Payment histories of what was paid before: one row per instalment, written once.
-        auto historico = [&](const char* tabela, const char* origem, const char* prefixo) {
-            const QString t = QString::fromLatin1(tabela);
-            const QString o = QString::fromLatin1(origem);
-            const QString p = QString::fromLatin1(prefixo);
-            ex.emEstagio(n + u":"_s + t, t, [&](const QString& estagio) {
-                if (ex.existe(t + u".DBF"_s))
-                    copiaDuravel(ex.caminho(t + u".DBF"_s), estagio);
-                else
-                    Table::create(estagio, tabelaPorArquivo(t)->fields);
-                auto h = Table::open(estagio, OpenMode::Exclusive);
-                auto orig = ex.abre(o);
-                if (!orig) return;
-                const QString pre = o.left(3);
-                int id = 0;
-                paraCada(*orig, [&](Table& r) {
-                    if (r.num(pre + u"_VPAGO"_s) <= 0) return;
-                    if (!h->append()) throw engine::Error(engine::Error::Kind::InUse, h->path(), u"append"_s);
-                    h->setValue(p + u"_ID"_s, ++id);
-                    h->setValue(p + (pre == u"PAG"_s ? u"_PAGCod"_s : u"_RECCod"_s),
-                                r.str(pre + u"_CODIGO"_s));
-                    h->setValue(p + u"_Data"_s, r.date(pre + u"_DPAGTO"_s));
-                    h->setValue(p + u"_FormaP"_s, u"DIN"_s);
-                    h->setValue(p + u"_Valor"_s, r.num(pre + u"_VPAGO"_s));
-                    h->commit();
-                });
-            });
-        };
-        historico("PPA00", "PAG00", "PPA");
-        historico("RRE00", "REC00", "RRE");
-        ex.reconstroi(i, rc(2));
-        ex.reconstroi(i, rc(3));
-        ex.apagaIndices();
+        },
+        {{"3.4.8", "Faturamento->Contas a Receber->Novo(Uma Parcela)"},
+         {"3.5.8", "Faturamento->Contas a Pagar->Novo(Uma Parcela)"},
+         {"1.15", "Cadastros->Grupos de Contas a Receber"},
+         {"1.15.1", "Cadastros->Grupos de Contas a Receber->Novo"},
+         {"1.15.2", "Cadastros->Grupos de Contas a Receber->Alterar"},
+         {"1.15.3", "Cadastros->Grupos de Contas a Receber->Excluir"},
+         {"1.16", "Cadastros->Subgrupos de Contas a Receber"},
+         {"1.16.1", "Cadastros->Subgrupos de Contas a Receber->Novo"},
+         {"1.16.2", "Cadastros->Subgrupos de Contas a Receber->Alterar"},
+         {"1.16.3", "Cadastros->Subgrupos de Contas a Receber->Excluir"},
+         {"1.14", "Cadastros->Subgrupos de Contas a Pagar"},
+         {"1.14.1", "Cadastros->Subgrupos de Contas a Pagar->Novo"},
+         {"1.14.2", "Cadastros->Subgrupos de Contas a Pagar->Alterar"},
+         {"1.14.3", "Cadastros->Subgrupos de Contas a Pagar->Excluir"},
+         {"1.13", "Cadastros->Grupos de Contas a Pagar"},
+         {"1.13.1", "Cadastros->Grupos de Contas a Pagar->Novo"},
+         {"1.13.2", "Cadastros->Grupos de Contas a Pagar->Alterar"},
+         {"1.13.3", "Cadastros->Grupos de Contas a Pagar->Excluir"},
+         {"3.8.7", "Faturamento->Cheques Emitidos->Excluir"},
+         {"1.11", "Cadastros->Bancos"},
+         {"1.11.1", "Cadastros->Bancos->Novo"},
+         {"1.11.2", "Cadastros->Bancos->Alterar"},
+         {"1.11.3", "Cadastros->Bancos->Excluir"},
+         {"1.12", "Cadastros->Contas Bancárias"},
+         {"1.12.1", "Cadastros->Contas Bancárias->Nova"},
+         {"1.12.2", "Cadastros->Contas Bancárias->Alterar"},
+         {"1.12.3", "Cadastros->Contas Bancárias->Consultar"},
+         {"1.12.4", "Cadastros->Contas Bancárias->Excluir"},
+         {"3.15", "Faturamento->Lançamentos de Contas Bancárias"},
+         {"3.15.1", "Faturamento->Lançamentos de Contas Bancárias->Novo Lançamento"},
+         {"3.15.2", "Faturamento->Lançamentos de Contas Bancárias->Excluir Lançamento"},
+         {"3.15.3", "Faturamento->Lançamentos de Contas Bancárias->Transferência Entre Contas"},
+         {"3.15.4", "Faturamento->Lançamentos de Contas Bancárias->Transferência Para o Caixa"},
+         {"3.15.5", "Faturamento->Lançamentos de Contas Bancárias->Imprimir"},
+         {"4.29", "Relatórios->Lançamentos de Contas Bancárias"},
+         {"3.6.1", "Faturamento->Caixa->Incluir"},
+         {"3.6.2", "Faturamento->Caixa->Excluir"},
+         {"3.6.3", "Faturamento->Caixa->Transferir para Conta Bancária"}},
+        true);
+    QString empresa;
+    if (auto emp = ex.abre(u"EMP00"_s)) {
+        emp->goTop();
+        if (!emp->eof()) empresa = emp->str(u"EMP_NOME"_s);
     }
+    ex.reconstroi(i, 0, [&](Table&, Table& nv) {
+        nv.setValue(u"CAB_800"_s, empresa);
+        nv.setValue(u"CAB_400"_s, empresa.left(40));
+        nv.setValue(u"CAB_480"_s, empresa.left(48));
+    });
+    ex.reconstroi(i, 1, [](Table&, Table& nv) { nv.setValue(u"PDC_PreV4"_s, u"S"_s); });
+    // Payment histories of what was paid before: one row per instalment, written once.
+    auto historico = [&](const char* tabela, const char* origem, const char* prefixo) {
+        const QString t = QString::fromLatin1(tabela);
+        const QString o = QString::fromLatin1(origem);
+        const QString p = QString::fromLatin1(prefixo);
+        ex.emEstagio(idPasso(i, t), t, [&](const QString& estagio) {
+            if (ex.existe(t + u".DBF"_s))
+                copiaDuravel(ex.caminho(t + u".DBF"_s), estagio);
+            else
+                Table::create(estagio, tabelaPorArquivo(t)->fields);
+            auto h = Table::open(estagio, OpenMode::Exclusive);
+            auto orig = ex.abre(o);
+            if (!orig) return;
+            const QString pre = o.left(3);
+            int id = 0;
+            paraCada(*orig, [&](Table& r) {
+                if (r.num(pre + u"_VPAGO"_s) <= 0) return;
+                if (!h->append()) throw engine::Error(engine::Error::Kind::InUse, h->path(), u"append"_s);
+                h->setValue(p + u"_ID"_s, ++id);
+                h->setValue(p + (pre == u"PAG"_s ? u"_PAGCod"_s : u"_RECCod"_s), r.str(pre + u"_CODIGO"_s));
+                h->setValue(p + u"_Data"_s, r.date(pre + u"_DPAGTO"_s));
+                h->setValue(p + u"_FormaP"_s, u"DIN"_s);
+                h->setValue(p + u"_Valor"_s, r.num(pre + u"_VPAGO"_s));
+                h->commit();
+            });
+        });
+    };
+    historico("PPA00", "PAG00", "PPA");
+    historico("RRE00", "REC00", "RRE");
+    ex.reconstroi(i, 2);
+    ex.reconstroi(i, 3);
+    ex.apagaIndices();
+}
+
+// The steps in release order: the releases each converts, its config.ini
+// keys, the tables it rebuilds and its work on the tables.
+const QList<Passo>& passos() {
+    static const QList<Passo> p = {
+        {u"ATUALIZA_V102"_s, 2, {}, {{u"VB00"_s, u"VBOLD102.DBF"_s, campos({"VB_JUROS"}), {}}}, tabelasV102},
+        {u"ATUALIZA_V103"_s, 3, CHAVES_V103, {}, nullptr},
+        {u"ATUALIZA_V110"_s,
+         8,
+         CHAVES_V110,
+         {{u"PAG00"_s, u"PAGOLD110.DBF"_s, campos({"PAG_CodPDC"}), {}},
+          {u"CEE00"_s, u"CEEOLD110.DBF"_s, campos({"CEE_CodPDC"}), {}}},
+         tabelasV110},
+        {u"ATUALIZA_V120"_s,
+         11,
+         CHAVES_V120,
+         {{u"CEE00"_s, u"CEEOLD120.DBF"_s, {}, {campoC("CEE_MOD", 3)}},
+          {u"CHE00"_s, u"CHEOLD120.DBF"_s, {}, {campoC("CHE_MOD", 3)}},
+          {u"VB00"_s, u"VBOLD120.DBF"_s, {}, {campoC("VB_Situ", 6)}},
+          {u"MMC00"_s, u"MMCOLD120.DBF"_s, campos({"MMC_Mod"}), {}}},
+         tabelasV120},
+        {u"ATUALIZA_V130"_s, 17, CHAVES_V130, {}, tabelasV130},
+        {u"ATUALIZA_V141"_s, 27, CHAVES_V141, {}, tabelasV141},
+        {u"ATUALIZA_V151"_s,
+         31,
+         CHAVES_V151,
+         {{u"CCV00"_s, u"CCVOLD151.DBF"_s, campos({"CCV_CodCli"}), {}},
+          {u"REC00"_s, u"RECOLD151.DBF"_s, campos({"REC_VPagoD", "REC_VPagoH", "REC_CVBOS"}), {}},
+          {u"VB00"_s, u"VBOLD151.DBF"_s, campos({"VB_DFIN"}), {}},
+          {u"CLI00"_s, u"CLIOLD151.DBF"_s, campos({"CLI_CidN"}), {}}},
+         tabelasV151},
+        {u"ATUALIZA_V161"_s,
+         39,
+         CHAVES_V161,
+         {{u"CLI00"_s, u"CLIOLD161.DBF"_s, campos({"CLI_AI", "CLI_MI"}), {}}},
+         tabelasV161},
+        {u"ATUALIZA_V171"_s,
+         50,
+         CHAVES_V171,
+         {{u"CLI00"_s, u"CLIOLD171.DBF"_s, campos({"CLI_CodGRU"}), {}},
+          {u"FLU00"_s, u"FLUOLD171.DBF"_s, campos({"FLU_CodFor"}), {}}},
+         tabelasV171},
+        {u"ATUALIZA_V181"_s,
+         55,
+         CHAVES_V181,
+         {{u"PAG00"_s, u"PAGOLD181.DBF"_s, campos({"PAG_VPagoD", "PAG_VPagoH"}), {}}},
+         tabelasV181},
+        {u"ATUALIZA_V191"_s,
+         60,
+         CHAVES_V191,
+         {{u"VB00"_s, u"VBOLD191.DBF"_s, campos({"VB_Troco"}), {}}},
+         tabelasV191},
+        {u"ATUALIZA_V1101"_s,
+         68,
+         CHAVES_V1101,
+         {{u"VB00"_s, u"VOLD1101.DBF"_s, campos({"VB_CodCon"}), {}},
+          {u"IVB00"_s, u"IVOLD1101.DBF"_s, campos({"IVB_Baixou"}), {}}},
+         tabelasV1101},
+        {u"ATUALIZA_V1107"_s, 74, {}, {}, tabelasV1107},
+        {u"ATUALIZA_V1108"_s, 75, {}, {}, tabelasV1108},
+        {u"ATUALIZA_V201"_s,
+         77,
+         CHAVES_V201,
+         {{u"VEN00"_s, u"VENOLD201.DBF"_s, campos({"VEN_Sala", "VEN_Obs"}), {}},
+          {u"VB00"_s, u"VBOLD201.DBF"_s, campos({"VB_TipoJ"}), {}}},
+         tabelasV201},
+        {u"ATUALIZA_V212"_s, 85, {}, {}, tabelasV212},
+        {u"ATUALIZA_V221"_s,
+         90,
+         {},
+         {{u"REC00"_s, u"RECOLD221.DBF"_s, {}, {}},
+          {u"PDC00"_s, u"PDCOLD221.DBF"_s, campos({"PDC_DFat", "PDC_AcreRP", "PDC_Acre", "PDC_VAcre"}), {}}},
+         tabelasV221},
+        {u"ATUALIZA_V231"_s,
+         93,
+         CHAVES_V231,
+         {{u"VB00"_s, u"VBOLD231.DBF"_s, campos({"VB_HoraF"}), {}},
+          {u"CLI00"_s,
+           u"CLIOLD231.DBF"_s,
+           campos({"CLI_CEmp", "CLI_CCargo", "CLI_CETel", "CLI_CEResp", "CLI_CRenda", "CLI_DAEmp",
+                   "CLI_CDAEmp"}),
+           {}},
+          {u"OBSFVB"_s, u"OFVB231.DBF"_s, camposOBSFNovos(), {}},
+          {u"OBSFOS"_s, u"OFOS231.DBF"_s, camposOBSFNovos(), {}},
+          {u"PRO00"_s, u"PROOLD231.DBF"_s, {}, {}},
+          {u"CBA00"_s, u"CBAOLD231.DBF"_s, {}, {}}},
+         tabelasV231},
+        {u"ATUALIZA_V3012"_s, 111, {}, {}, tabelasV3012},
+        {u"ATUALIZA_V400"_s,
+         115,
+         {},
+         {{u"CAB00"_s, u"CABOLD400.DBF"_s, {}, {}},
+          {u"PDC00"_s, u"PDCOLD400.DBF"_s, campos({"PDC_PreV4"}), {}},
+          {u"PAG00"_s, u"PAGOLD400.DBF"_s, campos({"PAG_IDGPA", "PAG_IDSGP"}), {}},
+          {u"REC00"_s, u"RECOLD400.DBF"_s, campos({"REC_IDGRE", "REC_IDSGR"}), {}}},
+         tabelasV400},
+    };
+    return p;
 }
 
 void passoAjustes(ArquivoIni& ini, const Passo& p) {
-    if (p.chaves.isEmpty()) return;
+    if (p.chaves.empty()) return;
     for (const Chave& c : p.chaves)
         ini.escrever(QString::fromLatin1(c.secao), QString::fromLatin1(c.chave),
                      QString::fromLatin1(c.valor));
@@ -1244,9 +1289,9 @@ bool ATUALIZA_PASTA(const QString& pasta, Parte parte, const QString& iniPath) {
     for (int i = 0; i < passos().size(); ++i) {
         if (versao >= passos()[i].ate) continue;
         if (ex.ajustes() && !iniPath.isEmpty()) passoAjustes(ini, passos()[i]);
-        if (ex.tabelas())
-            passoTabelas(ex, i);
-        else
+        if (ex.tabelas()) {
+            if (passos()[i].tabelas) passos()[i].tabelas(ex, i);
+        } else
             ex.apagaIndices();
     }
     gravaVersao(*versaoAberta, cversao);

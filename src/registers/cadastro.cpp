@@ -840,205 +840,262 @@ int buscaPalavraChave(engine::Table& origem, const QList<int>& ordens, engine::T
     return n;
 }
 
+namespace {
+
+// The display order the grid starts in.
+int ordemInicial(const ConfigBusca& c) {
+    return c.exibicao.isEmpty() ? c.buscas.value(c.buscaInicial).ordem
+                                : c.exibicao.value(c.exibicaoInicial).ordem;
+}
+
+// One lookup dialog: the display and search options, the search field, the
+// grid of the master and, with a keyword search, the grid of its work table.
+class TelaBusca {
+public:
+    TelaBusca(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCaller)
+        : c_(c),
+          caller_(caller),
+          campoCaller_(campoCaller),
+          m_(T(c.alias)),
+          temChave_(!c.aliasChave.isEmpty() && engine::areas().isOpen(c.aliasChave)),
+          exibeSeparado_(!c.exibicao.isEmpty()),
+          ordemInicial_(ordemInicial(c)),
+          dlg_(c.dlg, c.titulo) {}
+
+    QString executa() {
+        opcoes();
+        campoBusca();
+        grades();
+        botoes();
+        dlg_.onInit([this](kit::Dialog& dd) { inicio(dd); });
+        dlg_.size(1000, 640);
+        dlg_.exec();
+        return escolhido_;
+    }
+
+private:
+    const OpcaoBusca& buscaAtual(kit::Dialog& dd) const {
+        const int idx = dd.option(QStringLiteral("TIPO")) - 1;
+        return c_.buscas.at(std::clamp(idx, 0, int(c_.buscas.size()) - 1));
+    }
+
+    int exibeAtual(kit::Dialog& dd) const {
+        if (exibeSeparado_) return c_.exibicao.value(dd.option(QStringLiteral("ORDEM")) - 1).ordem;
+        const OpcaoBusca& b = buscaAtual(dd);
+        return b.tipo == TipoBusca::Chave ? ordemInicial_ : b.ordem;
+    }
+
+    void esvaziaChave() const {
+        try {
+            T(c_.aliasChave).zap();
+        } catch (const engine::Error&) {
+        }
+    }
+
+    // The grid of the mode shown, in the display order chosen, from its top.
+    void ajustaGrades(kit::Dialog& dd) {
+        const int ord = exibeAtual(dd);
+        if (modoChave_ && gc_) {
+            gc_->table().setOrder(c_.ordemChave.value(ord, 1));
+            gc_->table().goTop();
+            gc_->refresh();
+            gc_->setEnabled(gc_->rowCount() > 0);
+        } else {
+            m_.setOrder(ord);
+            m_.goTop();
+            gm_->refresh();
+            gm_->setEnabled(gm_->rowCount() > 0);
+        }
+        dd.setVisible(QStringLiteral("GRID"), !modoChave_);
+        if (gc_) dd.setVisible(QStringLiteral("GRIDCHAVE"), modoChave_);
+    }
+
+    // "Ordenado por" (when the display order is its own choice) and the search options.
+    void opcoes() {
+        if (exibeSeparado_) {
+            QStringList caps;
+            for (const Opcao& o : c_.exibicao) caps << o.caption;
+            dlg_.field(QStringLiteral("ORDEM"), QStringLiteral("Ordenado por"), kit::FieldKind::Radio)
+                .items(caps)
+                .value(c_.exibicaoInicial + 1)
+                .onChange([this](kit::Dialog& dd) {
+                    ajustaGrades(dd);
+                    dd.setValue(QStringLiteral("BUSCA"), QString());
+                });
+        }
+        QStringList capsBusca;
+        for (const OpcaoBusca& b : c_.buscas) capsBusca << b.caption;
+        dlg_.field(QStringLiteral("TIPO"), exibeSeparado_ ? c_.grupoBusca : QStringLiteral("Ordenado por"),
+                   kit::FieldKind::Radio)
+            .items(capsBusca)
+            .value(c_.buscaInicial + 1)
+            .onChange([this](kit::Dialog& dd) {
+                const OpcaoBusca& b = buscaAtual(dd);
+                const bool chave = b.tipo == TipoBusca::Chave && temChave_;
+                if (chave) esvaziaChave();
+                modoChave_ = chave;
+                dd.setCaption(QStringLiteral("BUSCA"), b.rotulo);
+                dd.setValue(QStringLiteral("BUSCA"), QString());
+                dd.setWidth(QStringLiteral("BUSCA"), b.largura);
+                ajustaGrades(dd);
+            });
+    }
+
+    void campoBusca() {
+        int larguraMax = 0;
+        for (const OpcaoBusca& b : c_.buscas) larguraMax = std::max(larguraMax, b.largura);
+        dlg_.field(QStringLiteral("BUSCA"), c_.buscas.value(c_.buscaInicial).rotulo)
+            .width(larguraMax)
+            .valid([this](kit::Dialog& dd) {
+                const OpcaoBusca& b = buscaAtual(dd);
+                if (b.forma == Forma::Zeros || b.forma == Forma::ZerosSempre || b.forma == Forma::Direita)
+                    dd.setValue(QStringLiteral("BUSCA"),
+                                normalizaBusca(b.forma, dd.text(QStringLiteral("BUSCA")), b.largura));
+                return true;
+            })
+            // Enter searches at once and hands the keyboard to the rows found,
+            // where Enter chooses.
+            .hotKey(Qt::Key_Return,
+                    [this](kit::Dialog& dd) {
+                        dd.press(QStringLiteral("Buscar"));
+                        const QString grade =
+                            modoChave_ && gc_ ? QStringLiteral("GRIDCHAVE") : QStringLiteral("GRID");
+                        if (dd.browse(grade).rowCount() > 0 && dd.browse(grade).isEnabled())
+                            dd.setFocus(grade);
+                    })
+            .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"),
+                        [this](kit::Dialog& dd) { busca(dd); });
+    }
+
+    // The "Buscar" button.
+    void busca(kit::Dialog& dd) {
+        const OpcaoBusca& b = buscaAtual(dd);
+        const QString texto = dd.text(QStringLiteral("BUSCA"));
+        switch (b.tipo) {
+            case TipoBusca::Chave:
+                if (!temChave_ || !c_.filtrarChave) return;
+                if (!c_.filtrarChave(texto)) return;
+                modoChave_ = true;
+                ajustaGrades(dd);
+                return;
+            case TipoBusca::Soft:
+                buscaSoft(*gm_, b.ordem, normalizaBusca(b.forma, texto, b.largura),
+                          c_.manterOrdem || exibeSeparado_);
+                return;
+            case TipoBusca::Exata:
+            case TipoBusca::Telefones:
+                buscaExata(b, texto);
+                return;
+        }
+    }
+
+    // The code as typed in the option's order and its extra orders; not
+    // found, the grid stays on the row it was on.
+    void buscaExata(const OpcaoBusca& b, const QString& texto) {
+        const int old = m_.order();
+        const int rec = m_.recNo();
+        QList<int> ordens{b.ordem};
+        ordens += b.ordensExtras;
+        const QString chave = padRight(rtrim(texto), b.largura);
+        bool achou = false;
+        for (int o : ordens) {
+            m_.setOrder(o);
+            if (m_.seek(chave)) {
+                achou = true;
+                break;
+            }
+        }
+        if (!achou) {
+            m_.setOrder(old);
+            if (rec <= m_.recCount())
+                m_.goTo(rec);
+            else
+                m_.goTop();
+            gm_->refresh();
+            kit::MsgAlert(b.naoAchou, kInfo);
+            return;
+        }
+        m_.setOrder(old);
+        gm_->refresh();
+    }
+
+    void grades() {
+        kit::Browse& g = dlg_.grid(QStringLiteral("GRID"), m_);
+        gm_ = &g;
+        for (const Coluna& col : c_.colunas)
+            g.column(col.header, col.valor, col.picture, larguraColuna(col, m_));
+        if (c_.vermelho) g.redWhen(c_.vermelho);
+        if (temChave_) {
+            kit::Browse& k = dlg_.grid(QStringLiteral("GRIDCHAVE"), T(c_.aliasChave));
+            gc_ = &k;
+            for (const Coluna& col : c_.colunas)
+                k.column(col.header, col.valor, col.picture, larguraColuna(col, m_));
+            if (c_.vermelho) k.redWhen(c_.vermelho);
+        }
+        if (c_.selecionar) {
+            g.onActivate([this](engine::Table&) { seleciona(dlg_); });
+            if (gc_) gc_->onActivate([this](engine::Table&) { seleciona(dlg_); });
+        }
+    }
+
+    void seleciona(kit::Dialog& dd) {
+        engine::Table& t = modoChave_ && gc_ ? gc_->table() : m_;
+        if (t.eof() || t.bof()) return;
+        escolhido_ = t.str(c_.campoCodigo);
+        if (caller_ && !campoCaller_.isEmpty()) caller_->setValue(campoCaller_, escolhido_);
+        dd.close(1);
+    }
+
+    void botoes() {
+        dlg_.button(QStringLiteral("Selecionar"), QStringLiteral("Selecionar"))
+            .visible(c_.selecionar)
+            .enabled(c_.selecionar)
+            .action([this](kit::Dialog& dd) { seleciona(dd); });
+        dlg_.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+            dd.close(0);
+        });
+    }
+
+    void inicio(kit::Dialog& dd) {
+        const OpcaoBusca& b = buscaAtual(dd);
+        modoChave_ = b.tipo == TipoBusca::Chave && temChave_;
+        if (modoChave_) esvaziaChave();
+        ajustaGrades(dd);
+        dd.setWidth(QStringLiteral("BUSCA"), b.largura);
+        if (!c_.dicaChave.isEmpty())
+            for (int i = 0; i < c_.buscas.size(); ++i)
+                if (c_.buscas.at(i).tipo == TipoBusca::Chave)
+                    dd.setOptionToolTip(QStringLiteral("TIPO"), i + 1, c_.dicaChave,
+                                        QStringLiteral("Informação"));
+        dd.setFocusNow(QStringLiteral("BUSCA"));
+    }
+
+    const ConfigBusca& c_;
+    kit::Dialog* caller_;
+    QString campoCaller_;
+    engine::Table& m_;
+    const bool temChave_;
+    const bool exibeSeparado_;
+    const int ordemInicial_;
+    kit::Dialog dlg_;
+    kit::Browse* gm_ = nullptr;
+    kit::Browse* gc_ = nullptr;
+    bool modoChave_ = false;
+    QString escolhido_;
+};
+
+}  // namespace
+
 QString BUSCA(const ConfigBusca& c, kit::Dialog* caller, const QString& campoCaller) {
     Aberta mestre(c.alias);
     if (!mestre.ok()) return QString();
-    engine::Table& m = T(c.alias);
     bool abriuChave = false;
     if (!c.aliasChave.isEmpty()) abertaOuAbre(c.aliasChave, &abriuChave);
-    const bool temChave = !c.aliasChave.isEmpty() && engine::areas().isOpen(c.aliasChave);
-
-    const bool exibeSeparado = !c.exibicao.isEmpty();
-    auto ordemExibicao = [&](int idx) {
-        if (exibeSeparado) return c.exibicao.value(idx).ordem;
-        return c.buscas.value(idx).ordem;
-    };
-    const int ordemInicial = ordemExibicao(exibeSeparado ? c.exibicaoInicial : c.buscaInicial);
-    m.setOrder(ordemInicial);
-    m.goTop();
-
-    QString escolhido;
-    kit::Dialog dlg(c.dlg, c.titulo);
-    kit::Browse* gm = nullptr;
-    kit::Browse* gc = nullptr;
-    bool modoChave = false;
-
-    auto buscaAtual = [&](kit::Dialog& dd) -> const OpcaoBusca& {
-        const int idx = dd.option(QStringLiteral("TIPO")) - 1;
-        return c.buscas.at(std::clamp(idx, 0, int(c.buscas.size()) - 1));
-    };
-    auto exibeAtual = [&](kit::Dialog& dd) {
-        if (exibeSeparado) return c.exibicao.value(dd.option(QStringLiteral("ORDEM")) - 1).ordem;
-        const OpcaoBusca& b = buscaAtual(dd);
-        return b.tipo == TipoBusca::Chave ? ordemInicial : b.ordem;
-    };
-    auto ordemNaChave = [&](int ordemMestre) { return c.ordemChave.value(ordemMestre, 1); };
-    auto ajustaGrades = [&](kit::Dialog& dd) {
-        const int ord = exibeAtual(dd);
-        if (modoChave && gc) {
-            gc->table().setOrder(ordemNaChave(ord));
-            gc->table().goTop();
-            gc->refresh();
-            gc->setEnabled(gc->rowCount() > 0);
-        } else {
-            m.setOrder(ord);
-            m.goTop();
-            gm->refresh();
-            gm->setEnabled(gm->rowCount() > 0);
-        }
-        dd.setVisible(QStringLiteral("GRID"), !modoChave);
-        if (gc) dd.setVisible(QStringLiteral("GRIDCHAVE"), modoChave);
-    };
-
-    if (exibeSeparado) {
-        QStringList caps;
-        for (const Opcao& o : c.exibicao) caps << o.caption;
-        dlg.field(QStringLiteral("ORDEM"), QStringLiteral("Ordenado por"), kit::FieldKind::Radio)
-            .items(caps)
-            .value(c.exibicaoInicial + 1)
-            .onChange([&](kit::Dialog& dd) {
-                ajustaGrades(dd);
-                dd.setValue(QStringLiteral("BUSCA"), QString());
-            });
-    }
-    QStringList capsBusca;
-    int larguraMax = 0;
-    for (const OpcaoBusca& b : c.buscas) {
-        capsBusca << b.caption;
-        larguraMax = std::max(larguraMax, b.largura);
-    }
-    dlg.field(QStringLiteral("TIPO"), exibeSeparado ? c.grupoBusca : QStringLiteral("Ordenado por"),
-              kit::FieldKind::Radio)
-        .items(capsBusca)
-        .value(c.buscaInicial + 1)
-        .onChange([&](kit::Dialog& dd) {
-            const OpcaoBusca& b = buscaAtual(dd);
-            const bool chave = b.tipo == TipoBusca::Chave && temChave;
-            if (chave) {
-                try {
-                    T(c.aliasChave).zap();
-                } catch (const engine::Error&) {
-                }
-            }
-            modoChave = chave;
-            dd.setCaption(QStringLiteral("BUSCA"), b.rotulo);
-            dd.setValue(QStringLiteral("BUSCA"), QString());
-            dd.setWidth(QStringLiteral("BUSCA"), b.largura);
-            ajustaGrades(dd);
-        });
-    dlg.field(QStringLiteral("BUSCA"), c.buscas.value(c.buscaInicial).rotulo)
-        .width(larguraMax)
-        .valid([&](kit::Dialog& dd) {
-            const OpcaoBusca& b = buscaAtual(dd);
-            if (b.forma == Forma::Zeros || b.forma == Forma::ZerosSempre || b.forma == Forma::Direita)
-                dd.setValue(QStringLiteral("BUSCA"),
-                            normalizaBusca(b.forma, dd.text(QStringLiteral("BUSCA")), b.largura));
-            return true;
-        })
-        // Enter searches at once and hands the keyboard to the rows found,
-        // where Enter chooses.
-        .hotKey(Qt::Key_Return,
-                [&](kit::Dialog& dd) {
-                    dd.press(QStringLiteral("Buscar"));
-                    const QString grade =
-                        modoChave && gc ? QStringLiteral("GRIDCHAVE") : QStringLiteral("GRID");
-                    if (dd.browse(grade).rowCount() > 0 && dd.browse(grade).isEnabled()) dd.setFocus(grade);
-                })
-        .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), [&](kit::Dialog& dd) {
-            const OpcaoBusca& b = buscaAtual(dd);
-            const QString texto = dd.text(QStringLiteral("BUSCA"));
-            switch (b.tipo) {
-                case TipoBusca::Chave: {
-                    if (!temChave || !c.filtrarChave) return;
-                    if (!c.filtrarChave(texto)) return;
-                    modoChave = true;
-                    ajustaGrades(dd);
-                    return;
-                }
-                case TipoBusca::Soft:
-                    buscaSoft(*gm, b.ordem, normalizaBusca(b.forma, texto, b.largura),
-                              c.manterOrdem || exibeSeparado);
-                    return;
-                case TipoBusca::Exata:
-                case TipoBusca::Telefones: {
-                    const int old = m.order();
-                    const int rec = m.recNo();
-                    QList<int> ordens{b.ordem};
-                    ordens += b.ordensExtras;
-                    const QString chave = padRight(rtrim(texto), b.largura);
-                    bool achou = false;
-                    for (int o : ordens) {
-                        m.setOrder(o);
-                        if (m.seek(chave)) {
-                            achou = true;
-                            break;
-                        }
-                    }
-                    if (!achou) {
-                        m.setOrder(old);
-                        if (rec <= m.recCount())
-                            m.goTo(rec);
-                        else
-                            m.goTop();
-                        gm->refresh();
-                        kit::MsgAlert(b.naoAchou, kInfo);
-                        return;
-                    }
-                    m.setOrder(old);
-                    gm->refresh();
-                    return;
-                }
-            }
-        });
-    kit::Browse& g = dlg.grid(QStringLiteral("GRID"), m);
-    gm = &g;
-    for (const Coluna& col : c.colunas) g.column(col.header, col.valor, col.picture, larguraColuna(col, m));
-    if (c.vermelho) g.redWhen(c.vermelho);
-    auto seleciona = [&](kit::Dialog& dd) {
-        engine::Table& t = modoChave && gc ? gc->table() : m;
-        if (t.eof() || t.bof()) return;
-        escolhido = t.str(c.campoCodigo);
-        if (caller && !campoCaller.isEmpty()) caller->setValue(campoCaller, escolhido);
-        dd.close(1);
-    };
-    if (temChave) {
-        kit::Browse& k = dlg.grid(QStringLiteral("GRIDCHAVE"), T(c.aliasChave));
-        gc = &k;
-        for (const Coluna& col : c.colunas)
-            k.column(col.header, col.valor, col.picture, larguraColuna(col, m));
-        if (c.vermelho) k.redWhen(c.vermelho);
-    }
-    if (c.selecionar) {
-        g.onActivate([&](engine::Table&) { seleciona(dlg); });
-        if (gc) gc->onActivate([&](engine::Table&) { seleciona(dlg); });
-    }
-    dlg.button(QStringLiteral("Selecionar"), QStringLiteral("Selecionar"))
-        .visible(c.selecionar)
-        .enabled(c.selecionar)
-        .action([&](kit::Dialog& dd) { seleciona(dd); });
-    dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    dlg.onInit([&](kit::Dialog& dd) {
-        const OpcaoBusca& b = buscaAtual(dd);
-        modoChave = b.tipo == TipoBusca::Chave && temChave;
-        if (modoChave) {
-            try {
-                T(c.aliasChave).zap();
-            } catch (const engine::Error&) {
-            }
-        }
-        ajustaGrades(dd);
-        dd.setWidth(QStringLiteral("BUSCA"), b.largura);
-        if (!c.dicaChave.isEmpty())
-            for (int i = 0; i < c.buscas.size(); ++i)
-                if (c.buscas.at(i).tipo == TipoBusca::Chave)
-                    dd.setOptionToolTip(QStringLiteral("TIPO"), i + 1, c.dicaChave,
-                                        QStringLiteral("Informação"));
-        dd.setFocusNow(QStringLiteral("BUSCA"));
-    });
-    dlg.size(1000, 640);
-    dlg.exec();
+    // The grid starts at the top in the first display order.
+    T(c.alias).setOrder(ordemInicial(c));
+    T(c.alias).goTop();
+    TelaBusca tela(c, caller, campoCaller);
+    const QString escolhido = tela.executa();
     if (abriuChave && engine::areas().isOpen(c.aliasChave)) engine::areas().close(c.aliasChave);
     return escolhido;
 }

@@ -375,108 +375,74 @@ void DADOS_AVI(const QString& modo, const FiltroAVI* refazer) {
     refaz(refazer);
 }
 
-void MANUT_AVI() {
-    FiltroAVI f;
-    f.inicio = f.fim = QDate::currentDate();
-    FILTRA_AVI(f);
-    engine::Table& tvi = T(kTvi);
+namespace {
 
-    kit::Dialog dlg(QStringLiteral("fManut_AVI"), QStringLiteral("Manutenção de Agendamentos de Visitas"));
-    kit::Browse* grid = nullptr;
-    auto ler = [](kit::Dialog& dd, const QString& tipo) {
-        FiltroAVI r = filtroAtual();
-        r.pendentes = dd.checked(QStringLiteral("PEND"));
-        r.cancelados = dd.checked(QStringLiteral("CANC"));
-        r.visitados = dd.checked(QStringLiteral("VISI"));
-        r.tipo = tipo;
-        const bool cli = tipo == QLatin1String("Cliente");
-        r.inicio = dd.date(cli ? QStringLiteral("DATAI2") : QStringLiteral("DATAI1"));
-        r.fim = dd.date(cli ? QStringLiteral("DATAF2") : QStringLiteral("DATAF1"));
-        r.codigo = dd.text(cli ? QStringLiteral("CODCLI") : QStringLiteral("CODVEN"));
-        return r;
+// The filter of one line ("Vendedor" or "Cliente") with the status boxes.
+FiltroAVI filtroDaTela(kit::Dialog& dd, const QString& tipo) {
+    FiltroAVI r = filtroAtual();
+    r.pendentes = dd.checked(QStringLiteral("PEND"));
+    r.cancelados = dd.checked(QStringLiteral("CANC"));
+    r.visitados = dd.checked(QStringLiteral("VISI"));
+    r.tipo = tipo;
+    const bool cli = tipo == QLatin1String("Cliente");
+    r.inicio = dd.date(cli ? QStringLiteral("DATAI2") : QStringLiteral("DATAI1"));
+    r.fim = dd.date(cli ? QStringLiteral("DATAF2") : QStringLiteral("DATAF1"));
+    r.codigo = dd.text(cli ? QStringLiteral("CODCLI") : QStringLiteral("CODVEN"));
+    return r;
+}
+
+kit::ValidFn checaFim(const QString& idIni, const QString& idFim) {
+    return [idIni, idFim](kit::Dialog& dd) {
+        const QDate fim = dd.date(idFim);
+        if (!fim.isNull() && dd.date(idIni) > fim) {
+            kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"), INFO());
+            dd.setValue(idFim, QDate());
+            dd.setFocusNow(idFim);
+            return false;
+        }
+        return true;
     };
-    auto refill = [&](kit::Dialog& dd, const QString& tipo) {
-        FILTRA_AVI(ler(dd, tipo));
-        grid->refresh();
-        grid->setEnabled(grid->rowCount() > 0);
+}
+
+// A filter line of the screen: its period, the party's code with its
+// lookup, the party's name and the "Filtrar" button.
+struct LinhaFiltro {
+    QString n;  // suffix of the date fields
+    QString idCod, rotulo;
+    int largura;
+    QString idNome, idBusca, idFiltrar;
+    QString tipo;  // the filter's kind
+    bool (*pega)(kit::Dialog&, const QString& idCod, const QString& idNome);
+    QString (*busca)(const QString& caller, kit::Dialog*, const QString& campo);
+};
+
+void linhaFiltro(kit::Dialog& dlg, const FiltroAVI& f, const LinhaFiltro& l,
+                 const std::function<void(kit::Dialog&, const QString&)>& refill) {
+    const QString ini = QStringLiteral("DATAI") + l.n, fim = QStringLiteral("DATAF") + l.n;
+    // The lookup writes the code it picks; its name is then looked up as typed.
+    const kit::DialogFn busca = [l](kit::Dialog& dd) {
+        l.busca(QStringLiteral("MANUT_AVI"), &dd, l.idCod);
+        l.pega(dd, l.idCod, l.idNome);
     };
-    auto checaFim = [](const QString& idIni, const QString& idFim) {
-        return [idIni, idFim](kit::Dialog& dd) {
-            const QDate fim = dd.date(idFim);
-            if (!fim.isNull() && dd.date(idIni) > fim) {
-                kit::MsgAlert(QStringLiteral("A Data Final deve ser igual ou maior que a Data Inicial"),
-                              INFO());
-                dd.setValue(idFim, QDate());
-                dd.setFocusNow(idFim);
-                return false;
-            }
-            return true;
-        };
-    };
-    const kit::DialogFn buscaVEN = [](kit::Dialog& dd) {
-        BUSCA_VEN(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODVEN"));
-        pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN"));
-    };
-    const kit::DialogFn buscaCLI = [](kit::Dialog& dd) {
-        BUSCA_CLI(QStringLiteral("MANUT_AVI"), &dd, QStringLiteral("CODCLI"));
-        pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
-    };
-    dlg.group(QStringLiteral("Mostrar"));
-    for (const auto& [id, cap] : {std::pair{QStringLiteral("PEND"), QStringLiteral("Pendentes")},
-                                  std::pair{QStringLiteral("CANC"), QStringLiteral("Cancelados")},
-                                  std::pair{QStringLiteral("VISI"), QStringLiteral("Visitados")}})
-        dlg.field(id, cap, kit::FieldKind::Check).value(true).onChange([&](kit::Dialog& dd) {
-            refill(dd, filtroAtual().tipo);
-        });
-    dlg.group(QStringLiteral("Filtro"));
-    dlg.field(QStringLiteral("DATAI1"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(f.inicio);
-    dlg.field(QStringLiteral("DATAF1"), QStringLiteral("Data Final"), kit::FieldKind::Date)
+    dlg.field(ini, QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(f.inicio);
+    dlg.field(fim, QStringLiteral("Data Final"), kit::FieldKind::Date)
         .value(f.fim)
         .sameRow()
-        .valid(checaFim(QStringLiteral("DATAI1"), QStringLiteral("DATAF1")));
-    dlg.field(QStringLiteral("CODVEN"), QStringLiteral("Vendedor/Funcionário"))
-        .width(4)
+        .valid(checaFim(ini, fim));
+    dlg.field(l.idCod, l.rotulo)
+        .width(l.largura)
         .sameRow()
-        .valid([](kit::Dialog& dd) {
-            return pegaVendedor(dd, QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN"));
-        })
-        .hotKey(Qt::Key_F5, buscaVEN)
-        .sideButton(QStringLiteral("BuscaVEN"), QStringLiteral("..."), buscaVEN);
-    dlg.field(QStringLiteral("NOMEVEN"), QString(), kit::FieldKind::ReadOnly)
+        .valid([l](kit::Dialog& dd) { return l.pega(dd, l.idCod, l.idNome); })
+        .hotKey(Qt::Key_F5, busca)
+        .sideButton(l.idBusca, QStringLiteral("..."), busca);
+    dlg.field(l.idNome, QString(), kit::FieldKind::ReadOnly)
         .width(40)
         .sameRow()
-        .sideButton(QStringLiteral("FiltrarVen"), QStringLiteral("Filtrar"),
-                    [&](kit::Dialog& dd) { refill(dd, QStringLiteral("Vendedor")); });
-    dlg.field(QStringLiteral("DATAI2"), QStringLiteral("Data Inicial"), kit::FieldKind::Date).value(f.inicio);
-    dlg.field(QStringLiteral("DATAF2"), QStringLiteral("Data Final"), kit::FieldKind::Date)
-        .value(f.fim)
-        .sameRow()
-        .valid(checaFim(QStringLiteral("DATAI2"), QStringLiteral("DATAF2")));
-    dlg.field(QStringLiteral("CODCLI"), QStringLiteral("Cliente"))
-        .width(6)
-        .sameRow()
-        .valid([](kit::Dialog& dd) {
-            return pegaNomeCli(dd, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
-        })
-        .hotKey(Qt::Key_F5, buscaCLI)
-        .sideButton(QStringLiteral("BuscaCLI"), QStringLiteral("..."), buscaCLI);
-    dlg.field(QStringLiteral("NOMECLI"), QString(), kit::FieldKind::ReadOnly)
-        .width(40)
-        .sameRow()
-        .sideButton(QStringLiteral("FiltrarCli"), QStringLiteral("Filtrar"),
-                    [&](kit::Dialog& dd) { refill(dd, QStringLiteral("Cliente")); });
-    dlg.group(QStringLiteral("Busca Rápida"));
-    dlg.field(QStringLiteral("CODIGO"), QStringLiteral("Código"))
-        .width(10)
-        .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), [&](kit::Dialog& dd) {
-            if (FILTRA_CODAVI(dd.text(QStringLiteral("CODIGO")))) {
-                grid->refresh();
-                grid->setEnabled(grid->rowCount() > 0);
-            }
-        });
-    dlg.group(QString());
-    kit::Browse& g = dlg.grid(QStringLiteral("GRID"), tvi);
-    grid = &g;
+        .sideButton(l.idFiltrar, QStringLiteral("Filtrar"),
+                    [refill, tipo = l.tipo](kit::Dialog& dd) { refill(dd, tipo); });
+}
+
+void colunasAVI(kit::Browse& g) {
     g.column(QStringLiteral("Código"), QStringLiteral("AVI_Codigo"), QString(), 10);
     g.column(
         QStringLiteral("Situação"),
@@ -499,7 +465,10 @@ void MANUT_AVI() {
         QString(), 30);
     g.redWhen(
         [](engine::Table& t) { return t.str(QStringLiteral("AVI_Situ")).left(1) == QLatin1String("C"); });
+}
 
+// The action buttons, each under its permission, and "Fechar".
+void botoesAVI(kit::Dialog& dlg, kit::Browse& g) {
     const QList<std::pair<QString, QString>> botoes{{QStringLiteral("Novo"), QStringLiteral("1.8.1")},
                                                     {QStringLiteral("Alterar"), QStringLiteral("1.8.2")},
                                                     {QStringLiteral("Cancelar"), QStringLiteral("1.8.3")},
@@ -517,6 +486,55 @@ void MANUT_AVI() {
     dlg.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
         dd.close(0);
     });
+}
+
+}  // namespace
+
+void MANUT_AVI() {
+    FiltroAVI f;
+    f.inicio = f.fim = QDate::currentDate();
+    FILTRA_AVI(f);
+    engine::Table& tvi = T(kTvi);
+
+    kit::Dialog dlg(QStringLiteral("fManut_AVI"), QStringLiteral("Manutenção de Agendamentos de Visitas"));
+    kit::Browse* grid = nullptr;
+    const auto refill = [&grid](kit::Dialog& dd, const QString& tipo) {
+        FILTRA_AVI(filtroDaTela(dd, tipo));
+        grid->refresh();
+        grid->setEnabled(grid->rowCount() > 0);
+    };
+    dlg.group(QStringLiteral("Mostrar"));
+    for (const auto& [id, cap] : {std::pair{QStringLiteral("PEND"), QStringLiteral("Pendentes")},
+                                  std::pair{QStringLiteral("CANC"), QStringLiteral("Cancelados")},
+                                  std::pair{QStringLiteral("VISI"), QStringLiteral("Visitados")}})
+        dlg.field(id, cap, kit::FieldKind::Check).value(true).onChange([&](kit::Dialog& dd) {
+            refill(dd, filtroAtual().tipo);
+        });
+    dlg.group(QStringLiteral("Filtro"));
+    linhaFiltro(dlg, f,
+                {QStringLiteral("1"), QStringLiteral("CODVEN"), QStringLiteral("Vendedor/Funcionário"), 4,
+                 QStringLiteral("NOMEVEN"), QStringLiteral("BuscaVEN"), QStringLiteral("FiltrarVen"),
+                 QStringLiteral("Vendedor"), pegaVendedor, BUSCA_VEN},
+                refill);
+    linhaFiltro(dlg, f,
+                {QStringLiteral("2"), QStringLiteral("CODCLI"), QStringLiteral("Cliente"), 6,
+                 QStringLiteral("NOMECLI"), QStringLiteral("BuscaCLI"), QStringLiteral("FiltrarCli"),
+                 QStringLiteral("Cliente"), pegaNomeCli, BUSCA_CLI},
+                refill);
+    dlg.group(QStringLiteral("Busca Rápida"));
+    dlg.field(QStringLiteral("CODIGO"), QStringLiteral("Código"))
+        .width(10)
+        .sideButton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), [&](kit::Dialog& dd) {
+            if (FILTRA_CODAVI(dd.text(QStringLiteral("CODIGO")))) {
+                grid->refresh();
+                grid->setEnabled(grid->rowCount() > 0);
+            }
+        });
+    dlg.group(QString());
+    kit::Browse& g = dlg.grid(QStringLiteral("GRID"), tvi);
+    grid = &g;
+    colunasAVI(g);
+    botoesAVI(dlg, g);
     dlg.onInit([&](kit::Dialog& dd) {
         g.setEnabled(g.rowCount() > 0);
         dd.selectOnEntry(QStringLiteral("CODVEN"));

@@ -390,44 +390,38 @@ void resumo(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout) {
 
 // The grouped shapes: the rows go through the scratch table in the member's
 // order, with up to two levels of breaks.
-void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout, const QVariant& ent,
-              const QString& per) {
-    const Membro& m = c.m;
-    const Lado& L = c.L;
-    if (!r.confere(!col.faixaVazia, m.msgVazio)) return;
 
-    // The period line and the entity headings: under the column heading on
-    // every page, or (periodoComGrupo) only with the group headings.
-    QStringList blocoPeriodo{per};
-    const auto linhasPeriodo = [&](const QStringList& l) { blocoPeriodo << l; };
-
-    // Entity headings of the one-entity shapes, on every page.
-    QString entDesc;
-    switch (m.forma) {
+// Entity headings of the one-entity shapes, added to the period block (on
+// every page); gives the entity's description.
+QString cabecasEntidade(Contexto& c, const QVariant& ent, QStringList& blocoPeriodo) {
+    switch (c.m.forma) {
         case Forma::UmGrupoParte: {
             const QString cod = ent.toString().trimmed();
-            entDesc = c.descGrupoParte(cod);
-            linhasPeriodo({u"Grupo:"_s + cod + u'/' + entDesc});
-            break;
+            const QString desc = c.descGrupoParte(cod);
+            blocoPeriodo << u"Grupo:"_s + cod + u'/' + desc;
+            return desc;
         }
         case Forma::UmGrupo:
-        case Forma::UmGrupoSub:
-            entDesc = c.descGrupo(ent.toDouble());
-            linhasPeriodo({u"Grupo:"_s + entDesc});
-            break;
+        case Forma::UmGrupoSub: {
+            const QString desc = c.descGrupo(ent.toDouble());
+            blocoPeriodo << u"Grupo:"_s + desc;
+            return desc;
+        }
         case Forma::UmSub: {
             const double idg = c.sub.valores(ent.toDouble()).value(1).toDouble();
-            entDesc = c.descGrupo(idg);
-            linhasPeriodo({u"Grupo:"_s + entDesc, u"Subgrupo:"_s + c.descSub(ent.toDouble())});
-            break;
+            const QString desc = c.descGrupo(idg);
+            blocoPeriodo << u"Grupo:"_s + desc << u"Subgrupo:"_s + c.descSub(ent.toDouble());
+            return desc;
         }
         default:
-            break;
+            return {};
     }
+}
 
-    if (!m.periodoComGrupo) r.linhasPeriodo(blocoPeriodo.mid(1));
-
-    Rascunho& tre = TRE00();
+// The rows into the scratch table, each with the description of its group;
+// gives the rows by scratch sequence.
+std::vector<const Parcela*> rascunhoAgrupado(Contexto& c, const Coleta& col, Rascunho& tre,
+                                             const QString& entDesc) {
     tre.limpa();
     std::vector<const Parcela*> porSeq;
     porSeq.reserve(col.linhas.size());
@@ -448,7 +442,7 @@ void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout,
         l.TRE_VAL[1] = p.quantia;
         l.TRE_VAL[2] = p.saldo();
         l.TRE_VAL[3] = p.valor;
-        switch (m.forma) {
+        switch (c.m.forma) {
             case Forma::PorParte:
                 l.TRE_Desc[1] = p.nome;
                 break;
@@ -470,70 +464,81 @@ void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout,
                 break;
         }
     }
-    if (!r.confere(!tre.vazio(), m.msgFiltro.isEmpty() ? m.msgVazio : m.msgFiltro)) return;
+    return porSeq;
+}
 
-    int ordem = 2;
+// The scratch order a grouped shape is read in.
+int ordemAgrupado(const Membro& m) {
     switch (m.forma) {
         case Forma::PorParte:
-            ordem = 11;
-            break;
+            return 11;
         case Forma::PorGrupoParte:
-            ordem = m.ordemTRE ? m.ordemTRE : 9;
-            break;
+            return m.ordemTRE ? m.ordemTRE : 9;
         case Forma::PorGrupoSub:
         case Forma::UmGrupoSub:
-            ordem = 19;
-            break;
+            return 19;
         default:
-            ordem = 2;
-            break;
+            return 2;
     }
+}
 
-    // The break levels: key and heading lines of a row.
-    struct Nivel {
-        std::function<QString(const Parcela&)> chave;
-        std::function<QString(const Parcela&, bool primeiro)> cabeca;
-        const Rotulos* rotulos;
-    };
+// A break level: key and heading line of a row, and its totals labels.
+struct Nivel {
+    std::function<QString(const Parcela&)> chave;
+    std::function<QString(const Parcela&, bool primeiro)> cabeca;
+    const Rotulos* rotulos;
+};
+
+QString idTxt(double v) { return kit::STRZERO(v, 8); }
+
+// The break levels of a grouped shape, outer first.
+std::vector<Nivel> niveisDe(Contexto& c) {
+    const Membro& m = c.m;
     std::vector<Nivel> niveis;
-    const auto idTxt = [](double v) { return kit::STRZERO(v, 8); };
+    const Nivel porGrupo{[](const Parcela& p) { return idTxt(p.idGrupo); },
+                         [&c](const Parcela& p, bool) { return u"Grupo:"_s + c.descGrupo(p.idGrupo); },
+                         &m.grupo};
     switch (m.forma) {
         case Forma::PorParte:
-            niveis.push_back({[](const Parcela& p) { return p.parte; },
-                              [&](const Parcela& p, bool) { return L.rotuloParte + p.parte + u'/' + p.nome; },
-                              &m.grupo});
+            niveis.push_back(
+                {[](const Parcela& p) { return p.parte; },
+                 [&c](const Parcela& p, bool) { return c.L.rotuloParte + p.parte + u'/' + p.nome; },
+                 &m.grupo});
             break;
         case Forma::PorGrupoParte:
             niveis.push_back({[](const Parcela& p) { return p.grupoParte; },
-                              [&](const Parcela& p, bool primeiro) {
-                                  const QString pre = primeiro && !m.cabecalhoPrimeiro.isEmpty()
-                                                          ? m.cabecalhoPrimeiro
-                                                          : m.prefixoGrupo;
+                              [&c](const Parcela& p, bool primeiro) {
+                                  const QString pre = primeiro && !c.m.cabecalhoPrimeiro.isEmpty()
+                                                          ? c.m.cabecalhoPrimeiro
+                                                          : c.m.prefixoGrupo;
                                   return pre + p.grupoParte + u'/' + c.descGrupoParte(p.grupoParte);
                               },
                               &m.grupo});
             break;
         case Forma::PorGrupo:
-            niveis.push_back({[&](const Parcela& p) { return idTxt(p.idGrupo); },
-                              [&](const Parcela& p, bool) { return u"Grupo:"_s + c.descGrupo(p.idGrupo); },
-                              &m.grupo});
+            niveis.push_back(porGrupo);
             break;
         case Forma::PorGrupoSub:
-            niveis.push_back({[&](const Parcela& p) { return idTxt(p.idGrupo); },
-                              [&](const Parcela& p, bool) { return u"Grupo:"_s + c.descGrupo(p.idGrupo); },
-                              &m.grupo});
+            niveis.push_back(porGrupo);
             [[fallthrough]];
         case Forma::UmGrupoSub:
-            niveis.push_back({[&](const Parcela& p) { return idTxt(p.idGrupo) + idTxt(p.idSub); },
-                              [&](const Parcela& p, bool) { return u"Subgrupo:"_s + c.descSub(p.idSub); },
+            niveis.push_back({[](const Parcela& p) { return idTxt(p.idGrupo) + idTxt(p.idSub); },
+                              [&c](const Parcela& p, bool) { return u"Subgrupo:"_s + c.descSub(p.idSub); },
                               &m.subgrupo});
             break;
         default:
             break;
     }
+    return niveis;
+}
 
-    const Linhas::Fim fimLayout = monta(layout, Parcela(), m.espacamento).fim;
-    const bool linhasComRegra = fimLayout != Linhas::Nada;
+// Prints the scratch rows in `ordem`: at each change of a level the levels
+// under it close with their totals and the new headings follow.
+void imprimeAgrupado(Contexto& c, EsqueletoRelatorio& r, int layout,
+                     const std::vector<const Parcela*>& porSeq, int ordem, const QStringList& blocoPeriodo) {
+    const Membro& m = c.m;
+    const std::vector<Nivel> niveis = niveisDe(c);
+    const bool linhasComRegra = monta(layout, Parcela(), m.espacamento).fim != Linhas::Nada;
     Totais tot;  // the report's sums and the outer level's
     std::vector<Totais> somaNivel(niveis.size());
     std::vector<QString> atual(niveis.size());
@@ -565,7 +570,7 @@ void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout,
         for (const QString& l : blocoPeriodo) r.destaque(l);
         r.regra();
     }
-    for (const LinhaTRE* l : tre.ordem(ordem)) {
+    for (const LinhaTRE* l : TRE00().ordem(ordem)) {
         const Parcela& p = *porSeq[size_t(l->seq)];
         // The first level that changes; every level under it changes too.
         size_t muda = niveis.size();
@@ -596,6 +601,21 @@ void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout,
     for (size_t i = niveis.size(); i-- > 0;) fechaNivel(i);
     r.continuacao({});
     fecha(r, tot.linhasGerais(m.totais), linhasComRegra || !niveis.empty());
+}
+
+void agrupado(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout, const QVariant& ent,
+              const QString& per) {
+    const Membro& m = c.m;
+    if (!r.confere(!col.faixaVazia, m.msgVazio)) return;
+    // The period line and the entity headings: under the column heading on
+    // every page, or (periodoComGrupo) only with the group headings.
+    QStringList blocoPeriodo{per};
+    const QString entDesc = cabecasEntidade(c, ent, blocoPeriodo);
+    if (!m.periodoComGrupo) r.linhasPeriodo(blocoPeriodo.mid(1));
+    Rascunho& tre = TRE00();
+    const std::vector<const Parcela*> porSeq = rascunhoAgrupado(c, col, tre, entDesc);
+    if (!r.confere(!tre.vazio(), m.msgFiltro.isEmpty() ? m.msgVazio : m.msgFiltro)) return;
+    imprimeAgrupado(c, r, layout, porSeq, ordemAgrupado(m), blocoPeriodo);
 }
 
 // Open payables and open issued cheques of the period, by date.

@@ -233,77 +233,148 @@ QStringList quatroTotais(const Totais& t) {
 
 enum class Com { PorSitu, Todas, Ven, Ven2, AP, VenAP, VenTodas };
 
+bool deUmVendedor(Com tipo) {
+    return tipo == Com::Ven || tipo == Com::Ven2 || tipo == Com::VenAP || tipo == Com::VenTodas;
+}
+
+struct TextosComissao {
+    QString titulo, cab;
+};
+
+TextosComissao textosComissao(Com tipo, const QString& situ, bool paga) {
+    switch (tipo) {
+        case Com::PorSitu:
+            return {
+                situ == u"A" ? QStringLiteral("Relatório de Comissões em Aberto de Vendedores/Funcionários")
+                : situ == u"P" ? QStringLiteral("Relatório de Comissões Pendentes de Vedendores/Funcionários")
+                : situ == u"Q"
+                    ? QStringLiteral("Relatório de Comissões Pagas de Vendedores/Funcionários")
+                    : QStringLiteral("Relatório de Comissões Canceladas por Vendedores/Funcionários"),
+                paga ? QStringLiteral(
+                           "Vendedor/Funcionário                        Documento  D.Pagto.            Valor")
+                     : QStringLiteral("Vendedor/Funcionário                        Documento  Data           "
+                                      "     Valor")};
+        case Com::Todas:
+            return {QStringLiteral("Relatório de Comissões de Vendedores/Funcionários"),
+                    QStringLiteral(
+                        "Vendedor/Funcionário          Situ   Documento  Data       D.Pagto         Valor")};
+        case Com::Ven:
+        case Com::Ven2: {
+            TextosComissao t{
+                situ == u"A"   ? QStringLiteral("Relatório de Comissões em Aberto de Vendedor/Funcionário")
+                : situ == u"P" ? QStringLiteral("Relatório de Comissões Pendentes de Vedendor/Funcionário")
+                : situ == u"Q" ? QStringLiteral("Relatório de Comissões Pagas de Vendedor/Funcionário")
+                               : QStringLiteral("Relatório de Comissões Canceladas por Vendedor/Funcionário"),
+                tipo == Com::Ven
+                    ? QStringLiteral(
+                          "Data               Documento          Módulo                               Valor")
+                    : QStringLiteral("Data       Documento  Cliente                   Módulo                 "
+                                     "    Valor")};
+            if (paga) t.cab.replace(QStringLiteral("Data   "), QStringLiteral("D.Pagto"));
+            return t;
+        }
+        case Com::AP:
+            return {
+                QStringLiteral("Relatório de Comissões de Vendedores/Funcionários(Em Aberto e Pendentes)"),
+                QStringLiteral(
+                    "Vendedor/Funcionário               Situação Documento  Data                Valor")};
+        case Com::VenAP:
+            return {QStringLiteral("Relatório de Comissões em Aberto e Pendentes de Vendedor/Funcionário"),
+                    QStringLiteral(
+                        "Data       Documento  Situ.  Cliente            Módulo                     Valor")};
+        case Com::VenTodas:
+            return {QStringLiteral("Relatório de Comissões de um Vendedor/Funcionário"),
+                    QStringLiteral(
+                        "Data       Documento  Situ.  Cliente            Módulo                     Valor")};
+    }
+    return {};
+}
+
+// The detail line of one commission row.
+QString linhaComissao(Com tipo, engine::Table& t, bool paga, const QString& cab, Nomes& nomeVen,
+                      Nomes& nomeCli) {
+    const auto b = [](int n) { return QString(n, u' '); };
+    const QString s = t.str(QStringLiteral("CCV_Situ"));
+    const double v = t.num(QStringLiteral("CCV_Valor"));
+    const QString cv = t.str(QStringLiteral("CCV_CodVen"));
+    const QString doc = t.str(QStringLiteral("CCV_Doc"));
+    const QString dt = data(t.date(QStringLiteral("CCV_Data")));
+    const QString dp = data(t.date(QStringLiteral("CCV_DataP")));
+    const QString cc = t.str(QStringLiteral("CCV_CodCli"));
+    const QString mod = RETORNA_MODULOCOMIVEN(t.str(QStringLiteral("CCV_OP")));
+    const QString sit = RETORNA_SITUCOMIVEN(s);
+    switch (tipo) {
+        case Com::PorSitu:
+            return cv + u'/' + corta(nomeVen(cv), 38) + u' ' + doc + u' ' + (paga ? dp : dt) + u' ' +
+                   valor(v);
+        case Com::Todas:
+            return cv + u'/' + corta(nomeVen(cv), 24) + u' ' + sit + u' ' + doc + u' ' + dt + u' ' + dp +
+                   u' ' + valor(v, QStringLiteral("@E 999,999.99"));
+        case Com::Ven:
+            return (paga ? dp : dt) + b(9) + doc + b(9) + corta(mod, 17) + b(11) + valor(v);
+        case Com::Ven2:
+            return (paga ? dp : dt) + u' ' + doc + u' ' + cc + u'/' + corta(nomeCli(cc), 18) + u' ' +
+                   corta(mod, 17) + u' ' + valor(v);
+        case Com::AP: {
+            QString l =
+                naColuna(cv + u'/' + corta(nomeVen(cv), 31), cab.indexOf(QStringLiteral("Situação")), sit);
+            l = naColuna(l, cab.indexOf(QStringLiteral("Documento")), doc);
+            l = naColuna(l, cab.indexOf(QStringLiteral("Data")), dt);
+            return naColuna(l, 80 - 14, valor(v));
+        }
+        case Com::VenAP:
+        case Com::VenTodas:
+            return dt + u' ' + doc + u' ' + sit + u' ' + cc + u'/' + corta(nomeCli(cc), 11) + u' ' +
+                   corta(mod, 17) + u' ' + valor(v);
+    }
+    return {};
+}
+
+// The closing totals: by status ("A", "P", "C", "Q") and "T" for all.
+QStringList totaisComissao(Com tipo, const QString& situ, const Totais& tot) {
+    switch (tipo) {
+        case Com::PorSitu:
+        case Com::Ven:
+        case Com::Ven2:
+            return {totalSitu(situ) + valor(tot.geral(situ))};
+        case Com::Todas:
+        case Com::VenTodas:
+            return quatroTotais(tot);
+        case Com::AP:
+            return tot.linhasGerais(
+                {{rotulo(QStringLiteral("Total de Comissões em Aberto")), QStringLiteral("A")},
+                 {rotulo(QStringLiteral("Total de Comissões Pendentes")), QStringLiteral("P")},
+                 {rotulo(QStringLiteral("Total de Comissões em Aberto + Pendentes")), QStringLiteral("T")}});
+        case Com::VenAP:
+            return tot.linhasGerais(
+                {{rotulo(QStringLiteral("Valor Total de Comissões em Aberto")), QStringLiteral("A")},
+                 {rotulo(QStringLiteral("Valor Total de Comissões Pendentes")), QStringLiteral("P")},
+                 {rotulo(QStringLiteral("Valor Total de Comissões em Aberto + Pendentes")),
+                  QStringLiteral("T")}});
+    }
+    return {};
+}
+
 void comissoes(Com tipo, const QString& modo, const QDate& de, const QDate& ate, const QString& situ,
                const QString& vendedor) {
     Tabelas tab({QStringLiteral("CCV"), QStringLiteral("VEN"), QStringLiteral("CLI")});
     Nomes nomeVen(tab[QStringLiteral("VEN")], 1, QStringLiteral("VEN_Nome"));
     Nomes nomeCli(tab[QStringLiteral("CLI")], 1, QStringLiteral("CLI_Nome"));
-    const bool umVen = tipo == Com::Ven || tipo == Com::Ven2 || tipo == Com::VenAP || tipo == Com::VenTodas;
-    const bool paga = situ == u"Q" && (tipo == Com::PorSitu || tipo == Com::Ven || tipo == Com::Ven2);
+    const bool umVen = deUmVendedor(tipo);
+    const bool porSitu = tipo == Com::PorSitu || tipo == Com::Ven || tipo == Com::Ven2;
+    const bool paga = situ == u"Q" && porSitu;
     const int ordem = umVen ? (paga ? 4 : 3) : (paga ? 5 : 1);
     std::unique_ptr<Faixa> faixa =
         umVen ? std::make_unique<Faixa>(tab[QStringLiteral("CCV")], ordem, chaveData(vendedor, de),
                                         chaveData(vendedor, ate))
               : std::make_unique<Faixa>(tab[QStringLiteral("CCV")], ordem, de, ate);
 
-    QString titulo, cab;
-    const QString venVazio = QStringLiteral(
-        "Nenhuma Comissão de Vendedor/Funcionário para este Vendedor/Funcionário neste Período");
-    QString vazio =
-        umVen ? venVazio : QStringLiteral("Nenhuma Comissão de Vendedor/Funcionário neste Período");
-    switch (tipo) {
-        case Com::PorSitu:
-            titulo =
-                situ == u"A" ? QStringLiteral("Relatório de Comissões em Aberto de Vendedores/Funcionários")
-                : situ == u"P" ? QStringLiteral("Relatório de Comissões Pendentes de Vedendores/Funcionários")
-                : situ == u"Q"
-                    ? QStringLiteral("Relatório de Comissões Pagas de Vendedores/Funcionários")
-                    : QStringLiteral("Relatório de Comissões Canceladas por Vendedores/Funcionários");
-            cab =
-                paga
-                    ? QStringLiteral(
-                          "Vendedor/Funcionário                        Documento  D.Pagto.            Valor")
-                    : QStringLiteral(
-                          "Vendedor/Funcionário                        Documento  Data                Valor");
-            break;
-        case Com::Todas:
-            titulo = QStringLiteral("Relatório de Comissões de Vendedores/Funcionários");
-            cab = QStringLiteral(
-                "Vendedor/Funcionário          Situ   Documento  Data       D.Pagto         Valor");
-            break;
-        case Com::Ven:
-        case Com::Ven2:
-            titulo =
-                situ == u"A"   ? QStringLiteral("Relatório de Comissões em Aberto de Vendedor/Funcionário")
-                : situ == u"P" ? QStringLiteral("Relatório de Comissões Pendentes de Vedendor/Funcionário")
-                : situ == u"Q" ? QStringLiteral("Relatório de Comissões Pagas de Vendedor/Funcionário")
-                               : QStringLiteral("Relatório de Comissões Canceladas por Vendedor/Funcionário");
-            cab =
-                tipo == Com::Ven
-                    ? QStringLiteral(
-                          "Data               Documento          Módulo                               Valor")
-                    : QStringLiteral(
-                          "Data       Documento  Cliente                   Módulo                     Valor");
-            if (paga) cab.replace(QStringLiteral("Data   "), QStringLiteral("D.Pagto"));
-            break;
-        case Com::AP:
-            titulo =
-                QStringLiteral("Relatório de Comissões de Vendedores/Funcionários(Em Aberto e Pendentes)");
-            cab = QStringLiteral(
-                "Vendedor/Funcionário               Situação Documento  Data                Valor");
-            break;
-        case Com::VenAP:
-            titulo = QStringLiteral("Relatório de Comissões em Aberto e Pendentes de Vendedor/Funcionário");
-            cab = QStringLiteral(
-                "Data       Documento  Situ.  Cliente            Módulo                     Valor");
-            break;
-        case Com::VenTodas:
-            titulo = QStringLiteral("Relatório de Comissões de um Vendedor/Funcionário");
-            cab = QStringLiteral(
-                "Data       Documento  Situ.  Cliente            Módulo                     Valor");
-            break;
-    }
-    EsqueletoRelatorio r(modo, titulo, cab, periodo(de, ate));
+    const TextosComissao tx = textosComissao(tipo, situ, paga);
+    const QString vazio =
+        umVen ? QStringLiteral(
+                    "Nenhuma Comissão de Vendedor/Funcionário para este Vendedor/Funcionário neste Período")
+              : QStringLiteral("Nenhuma Comissão de Vendedor/Funcionário neste Período");
+    EsqueletoRelatorio r(modo, tx.titulo, tx.cab, periodo(de, ate));
     if (umVen) r.linhasPeriodo({QStringLiteral("Vendedor:") + vendedor + u'/' + nomeVen(vendedor)});
     if (!r.confere(!faixa->vazia(), vazio)) return;
     const bool apenasAP = tipo == Com::AP || tipo == Com::VenAP;
@@ -324,76 +395,16 @@ void comissoes(Com tipo, const QString& modo, const QDate& de, const QDate& ate,
     }
     r.abre();
     Totais tot;
-    const auto b = [](int n) { return QString(n, u' '); };
     faixa->paraCada([&](engine::Table& t) {
         const QString s = t.str(QStringLiteral("CCV_Situ"));
-        if ((tipo == Com::PorSitu || tipo == Com::Ven || tipo == Com::Ven2) && s != situ) return;
+        if (porSitu && s != situ) return;
         if (apenasAP && s != u"A" && s != u"P") return;
         const double v = t.num(QStringLiteral("CCV_Valor"));
         tot.soma(s, v);
         tot.soma(QStringLiteral("T"), v);
-        const QString cv = t.str(QStringLiteral("CCV_CodVen"));
-        const QString doc = t.str(QStringLiteral("CCV_Doc"));
-        const QString dt = data(t.date(QStringLiteral("CCV_Data")));
-        const QString dp = data(t.date(QStringLiteral("CCV_DataP")));
-        const QString cc = t.str(QStringLiteral("CCV_CodCli"));
-        const QString mod = RETORNA_MODULOCOMIVEN(t.str(QStringLiteral("CCV_OP")));
-        const QString sit = RETORNA_SITUCOMIVEN(s);
-        switch (tipo) {
-            case Com::PorSitu:
-                r.linha(cv + u'/' + corta(nomeVen(cv), 38) + u' ' + doc + u' ' + (paga ? dp : dt) + u' ' +
-                        valor(v));
-                break;
-            case Com::Todas:
-                r.linha(cv + u'/' + corta(nomeVen(cv), 24) + u' ' + sit + u' ' + doc + u' ' + dt + u' ' + dp +
-                        u' ' + valor(v, QStringLiteral("@E 999,999.99")));
-                break;
-            case Com::Ven:
-                r.linha((paga ? dp : dt) + b(9) + doc + b(9) + corta(mod, 17) + b(11) + valor(v));
-                break;
-            case Com::Ven2:
-                r.linha((paga ? dp : dt) + u' ' + doc + u' ' + cc + u'/' + corta(nomeCli(cc), 18) + u' ' +
-                        corta(mod, 17) + u' ' + valor(v));
-                break;
-            case Com::AP: {
-                QString l = naColuna(cv + u'/' + corta(nomeVen(cv), 31),
-                                     cab.indexOf(QStringLiteral("Situação")), sit);
-                l = naColuna(l, cab.indexOf(QStringLiteral("Documento")), doc);
-                l = naColuna(l, cab.indexOf(QStringLiteral("Data")), dt);
-                r.linha(naColuna(l, 80 - 14, valor(v)));
-                break;
-            }
-            case Com::VenAP:
-            case Com::VenTodas:
-                r.linha(dt + u' ' + doc + u' ' + sit + u' ' + cc + u'/' + corta(nomeCli(cc), 11) + u' ' +
-                        corta(mod, 17) + u' ' + valor(v));
-                break;
-        }
+        r.linha(linhaComissao(tipo, t, paga, tx.cab, nomeVen, nomeCli));
     });
-    switch (tipo) {
-        case Com::PorSitu:
-        case Com::Ven:
-        case Com::Ven2:
-            r.finaliza({totalSitu(situ) + valor(tot.geral(situ))});
-            break;
-        case Com::Todas:
-        case Com::VenTodas:
-            r.finaliza(quatroTotais(tot));
-            break;
-        case Com::AP:
-            r.finaliza(tot.linhasGerais(
-                {{rotulo(QStringLiteral("Total de Comissões em Aberto")), QStringLiteral("A")},
-                 {rotulo(QStringLiteral("Total de Comissões Pendentes")), QStringLiteral("P")},
-                 {rotulo(QStringLiteral("Total de Comissões em Aberto + Pendentes")), QStringLiteral("T")}}));
-            break;
-        case Com::VenAP:
-            r.finaliza(tot.linhasGerais(
-                {{rotulo(QStringLiteral("Valor Total de Comissões em Aberto")), QStringLiteral("A")},
-                 {rotulo(QStringLiteral("Valor Total de Comissões Pendentes")), QStringLiteral("P")},
-                 {rotulo(QStringLiteral("Valor Total de Comissões em Aberto + Pendentes")),
-                  QStringLiteral("T")}}));
-            break;
-    }
+    r.finaliza(totaisComissao(tipo, situ, tot));
 }
 
 // --- action log ----------------------------------------------------------------------
