@@ -46,8 +46,14 @@ void mostraMotivo(kit::Dialog& d) {
     d.setVisible(QStringLiteral("CLI_MI"), inativo);
 }
 
-Descricao monta() {
-    Descricao d;
+// Pages of the data dialog.
+const QString p1 = QStringLiteral("Dados Cadastrais"), p2 = QStringLiteral("Endereço de Cobrança"),
+              p3 = QStringLiteral("Emprego"), p4 = QStringLiteral("Familiares"),
+              p5 = QStringLiteral("Referências"), p6 = QStringLiteral("Dados Adicionais");
+const QString cep = QStringLiteral("99.999-999"), money = QStringLiteral("@E 999,999,999.99");
+
+// The maintenance screen: orders, grid columns and buttons.
+void manutencao(Descricao& d) {
     d.alias = kCli;
     d.campoCodigo = QStringLiteral("CLI_Codigo");
     d.largura = 6;
@@ -98,12 +104,10 @@ Descricao monta() {
     };
     d.permNovoFora = QStringLiteral("1.4.1");
     d.gravarComAtalho = true;
+}
 
-    const QString p1 = QStringLiteral("Dados Cadastrais"), p2 = QStringLiteral("Endereço de Cobrança"),
-                  p3 = QStringLiteral("Emprego"), p4 = QStringLiteral("Familiares"),
-                  p5 = QStringLiteral("Referências"), p6 = QStringLiteral("Dados Adicionais");
-    const QString cep = QStringLiteral("99.999-999"), money = QStringLiteral("@E 999,999,999.99");
-
+// "Dados Cadastrais" and "Endereço de Cobrança".
+void camposCadastro(Descricao& d) {
     Campo codigo = txt(QStringLiteral("CLI_Codigo"), QStringLiteral("Código"), p1);
     codigo.codigo = true;
     codigo.picture = QStringLiteral("999999");
@@ -162,7 +166,10 @@ Descricao monta() {
     Campo cobCep = txt(QStringLiteral("CLI_CobCEP"), QStringLiteral("CEP"), p2);
     cobCep.picture = cep;
     d.campos << cobCep;
+}
 
+// "Emprego", "Familiares" and "Referências".
+void camposPessoais(Descricao& d) {
     d.campos << txt(QStringLiteral("CLI_EMP"), QStringLiteral("Local onde Trabalha"), p3)
              << txt(QStringLiteral("CLI_Cargo"), QStringLiteral("Cargo"), p3)
              << txt(QStringLiteral("CLI_EEnd"), QStringLiteral("Endereço"), p3)
@@ -204,7 +211,10 @@ Descricao monta() {
              << data(QStringLiteral("CLI_SPCD"), QStringLiteral("Data da Última Consulta"), p5)
              << txt(QStringLiteral("CLI_Sera"), QStringLiteral("Situação no SERASA"), p5)
              << data(QStringLiteral("CLI_SeraD"), QStringLiteral("Data da Última Consulta"), p5);
+}
 
+// "Dados Adicionais": notes, credit limit, activity and group.
+void camposAdicionais(Descricao& d) {
     Campo obs = memo(QStringLiteral("CLI_OBS"), QStringLiteral("Observações"), p6);
     obs.change = [](kit::Dialog& dd) { testaTam(180, dd.text(QStringLiteral("CLI_OBS"))); };
     Campo ai = combo(QStringLiteral("CLI_AI"), QStringLiteral("Ativo/Inativo"),
@@ -247,7 +257,10 @@ Descricao monta() {
                       {QStringLiteral("N"), QStringLiteral("S")}, 1, p6)
              << limite << ai << txt(QStringLiteral("CLI_MI"), QStringLiteral("Motivo da Inatividade"), p6)
              << grupo << descGrupo;
+}
 
+// What is checked, kept and shown around a save.
+void regras(Descricao& d) {
     d.obrigatorios = {
         {QStringLiteral("CLI_Nome"), QStringLiteral("O campo Nome/Razão Social precisa ser preenchido")}};
     d.validar = [](const QString& modo, Valores& v, QString& foco) {
@@ -292,6 +305,10 @@ Descricao monta() {
     d.logAlt = QStringLiteral("Alteração de Cliente:");
     d.logExcl = QStringLiteral("Exclusão de Cliente:");
     d.naoExcluiu.info = true;
+}
+
+// Related fields on one line; the name and document checks on leaving them.
+void arranjo(Descricao& d) {
     // Related fields share a line.
     static const QStringList aoLado{
         "CLI_DCad",   "CLI_ERG",   "CLI_CidN",   "CLI_Numero", "CLI_Bairro", "CLI_UF",
@@ -326,6 +343,16 @@ Descricao monta() {
                 return true;
             };
     }
+}
+
+Descricao monta() {
+    Descricao d;
+    manutencao(d);
+    camposCadastro(d);
+    camposPessoais(d);
+    camposAdicionais(d);
+    regras(d);
+    arranjo(d);
     return d;
 }
 
