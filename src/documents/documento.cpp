@@ -3,7 +3,6 @@
 #include <QSet>
 #include <cmath>
 
-#include "common/gera_log.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
 #include "engine/table.h"
@@ -976,10 +975,6 @@ Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const
                 t.setValue(QStringLiteral("LCO_Doc"), novo);
         });
     });
-}
-
-void gravaLogs(const QStringList& logs) {
-    for (const QString& s : logs) GERA_LOG(s);
 }
 
 }  // namespace doc

@@ -3,6 +3,7 @@
 
 #include "base/pictures.h"
 #include "common/consultas.h"
+#include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/validacoes.h"
@@ -93,14 +94,9 @@ void LIMPAPDC(kit::Dialog& d, Aberto& a) {
     d.setFocusNow("PDC_Codigo");
 }
 
-void mostraRelato(const pdc::Relato& r) {
-    for (const QString& a : r.avisos) kit::MsgInfo(a, INFO);
-    pdc::gravaLogs(r);
-}
-
 void faturaOuRecebe(kit::Dialog& d, Aberto& a, bool receber) {
     if (receber && a.faturado && a.modo != u"Consultar") {
-        pdc::Relato rel;
+        Relato rel;
         const Resultado r = pdc::recebe(a.codigo, d.date("PDC_DEnt"), rel);
         if (!r.ok) {
             kit::MsgAlert(r.mensagem, r.titulo);
@@ -144,7 +140,7 @@ void OBS_PDC(const QString& codigo, const QString& modo) {
 
 void cancelaPDC(const QString& codigo, filtro::Tela* tela) {
     if (!kit::MsgNoYes(S("Deseja Cancelar esse Pedido de Compra ?"), S("Confirme"))) return;
-    pdc::Relato rel;
+    Relato rel;
     const Resultado r = pdc::cancela(codigo, rel);
     if (!r.ok) {
         kit::MsgAlert(r.mensagem, r.titulo);
@@ -335,7 +331,7 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
     d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
         pdc::Cabecalho c{dd.text("PDC_Codigo"), dd.date("PDC_Data"), dd.date("PDC_PzoCom"),
                          dd.date("PDC_PzoEnt"), dd.text("PDC_Doc"),  dd.text("PDC_CodFor")};
-        pdc::Relato rel;
+        Relato rel;
         if (modo == u"Alterar_Cabec") {
             c.codigo = a.codigo;
             const Resultado r = pdc::alteraCabecalho(c, rel);
@@ -343,7 +339,7 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
                 kit::MsgAlert(r.mensagem, r.titulo);
                 return;
             }
-            pdc::gravaLogs(rel);
+            gravaLogs(rel.logs);
             if (tela) tela->filtra();
             dd.close(1);
             return;
@@ -354,7 +350,7 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
             kit::MsgAlert(r.mensagem, r.titulo);
             return;
         }
-        pdc::gravaLogs(rel);
+        gravaLogs(rel.logs);
         if (trocou) AVISO_NOVOCODIGO(c.codigo);
         a.codigo = c.codigo;
         a.seq = QStringLiteral("000");

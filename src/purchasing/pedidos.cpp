@@ -1,6 +1,5 @@
 #include "purchasing/pedidos.h"
 
-#include "common/gera_log.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
@@ -196,10 +195,6 @@ double valorItem(double v, double descPct, double acrePct) {
     if (acrePct > 0) r += v * acrePct / 100.0;
     if (descPct > 0) r -= v * descPct / 100.0;
     return r;
-}
-
-void gravaLogs(const Relato& r) {
-    for (const QString& s : r.logs) GERA_LOG(s);
 }
 
 // ---------------------------------------------------------------------------
@@ -515,10 +510,7 @@ Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receb
             recebeNaUnidade(l, pdc, f.dEnt, local);
         }
     });
-    if (r) {
-        rel.avisos << local.avisos;
-        rel.logs << local.logs;
-    }
+    if (r) rel.junta(local);
     return r;
 }
 
@@ -538,10 +530,7 @@ Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& rel) 
                 S("Esse pedido de compra ainda não foi faturado, fature o pedido antes de recebê-lo."));
         recebeNaUnidade(l, pdc, dEnt, local);
     });
-    if (r) {
-        rel.avisos << local.avisos;
-        rel.logs << local.logs;
-    }
+    if (r) rel.junta(local);
     return r;
 }
 
@@ -673,10 +662,7 @@ Resultado cancela(const QString& codigoDigitado, Relato& rel, const QDate& hoje)
         pdc.commit();
         local.logs << S("Cancelamento de Ped. de Compra de Fornec.:") + codigo;
     });
-    if (r) {
-        rel.avisos << local.avisos;
-        rel.logs << local.logs;
-    }
+    if (r) rel.junta(local);
     return r;
 }
 
