@@ -1,5 +1,6 @@
 #include "purchasing/pedidos.h"
 
+#include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
@@ -342,173 +343,236 @@ QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f) {
     return out;
 }
 
+namespace {
+
+// One billing inside its unit: the order's header in the ledger's handle,
+// the amounts recomputed from its items, the accounts of its cheques, and
+// what to tell after the commit. `fatura` runs the steps in their order.
+class Faturacao {
+public:
+    Faturacao(fin::Livro& l, const QString& codigo, const Faturamento& f, Relato& rel)
+        : l(l), pdc(l.tab(QStringLiteral("PDC"))), codigo(codigo), f(f), rel(rel) {}
+
+    void confere(bool receber);
+    void cabecalho();
+    void dinheiro();
+    void mercadorias();
+
+private:
+    void confereForma(bool achou, bool receber) const;
+    void conferePlano() const;
+    void confereContas();
+    void aVista();
+    void aPrazo();
+    void comCheques();
+
+    fin::Livro& l;
+    engine::Table& pdc;
+    const QString codigo;
+    const Faturamento& f;
+    Relato& rel;
+    QString codFor;
+    DescAcre da;
+    Valores v;
+    QList<int> contas;  // the bank account of each cheque, found before any write
+    int pdcRec = 0;
+};
+
+// The save's own checks, in the order each form's dialog states them.
+void Faturacao::confereForma(bool achou, bool receber) const {
+    const QString naoAchou = S("Pedido de Compra não Encontrado, tente novamente");
+    const QString semEntrega = S("A data da entrega deve ser preenchida.");
+    const QString semFaturamento = S("A data do faturamento deve ser preenchida.");
+    if (f.forma == u"V") {
+        if (!achou) throw Recusa(naoAchou);
+        if (receber && !f.dEnt.isValid()) throw Recusa(semEntrega);
+        if (!f.dFat.isValid()) throw Recusa(semFaturamento);
+    } else if (f.forma == u"P") {
+        if (achou && vazio(codFor))
+            throw Recusa(
+                S("Esse Pedido não pode ser finalizado a prazo, pois o Fornecedor não foi escolhido"));
+        if (receber && !f.dEnt.isValid()) throw Recusa(semEntrega);
+        if (!achou) throw Recusa(naoAchou);
+        if (!f.dFat.isValid()) throw Recusa(semFaturamento);
+    } else if (f.forma == u"H") {
+        if (achou && vazio(codFor))
+            throw Recusa(
+                S("Esse pedido de compra de fornecedores não pode ser finalizado com cheque, pois o "
+                  "fornecedor não foi escolhido."));
+        if (receber && !f.dEnt.isValid()) throw Recusa(semEntrega);
+        if (!f.dFat.isValid()) throw Recusa(semFaturamento);
+        if (!achou) throw Recusa(S("Pedido de compra de fornecedor não encontrado, tente novamente."));
+    } else {
+        throw Recusa(S("Forma de pagamento inválida."));
+    }
+}
+
+void Faturacao::conferePlano() const {
+    if (f.plano.isEmpty()) throw Recusa(S("O número de parcelas deve ser maior que 0."));
+    QList<double> valores;
+    for (const ParcelaPlanejada& p : f.plano) {
+        if (ARRED(p.valor) <= 0) throw Recusa(S("O valor deve ser maior que 0."));
+        if (!p.venc.isValid()) throw Recusa(S("A data do vencimento deve ser preenchida."));
+        valores << p.valor;
+    }
+    const fin::Soma s = fin::confereSoma(valores, f.entrada, v.aPagar);
+    if (s != fin::Soma::Confere)
+        throw Recusa(fin::mensagemSoma(s, S("do pedido"), S("já calculado com os descontos e acréscimos"),
+                                       v.aPagar, fin::somaPlano(valores, f.entrada)));
+}
+
+// Every account first: a vanished one stops before anything is written.
+void Faturacao::confereContas() {
+    for (const ChequePlanejado& c : f.cheques) {
+        if (ARRED(c.valor) <= 0) throw Recusa(S("O Valor tem que ser maior que 0"));
+        const std::optional<fin::Conta> conta = fin::contaPorApelido(l, c.apelido);
+        if (!conta || conta->id == 0)
+            throw Recusa(S("Conta bancária não encontrada, verifique se escolheu uma conta bancária."));
+        contas << conta->id;
+    }
+}
+
+// Checks; nothing is written yet. The header is left locked.
+void Faturacao::confere(bool receber) {
+    const bool achou = achaPedido(l, codigo);
+    codFor = achou ? pdc.str(QStringLiteral("PDC_CodFor")) : QString();
+    confereForma(achou, receber);
+    l.trava(pdc);  // a second station billing the same order waits here, then sees it billed
+    if (pdc.str(QStringLiteral("PDC_Situ")) != u"A" || !vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
+        throw Recusa(
+            S("Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado "
+              "novamente."));
+    // The amounts from the items as they stand now.
+    da = f.da;
+    da.total = somaItens(itensDe(l.tab(QStringLiteral("IPC")), codigo));
+    const QString erro = confereDescAcre(da);
+    if (!erro.isEmpty()) throw Recusa(erro);
+    v = CALCULA_DESCACREPDC(da);
+    if (f.forma != u"V" && (f.entrada < 0 || ARRED(f.entrada) > v.aPagar))
+        throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));
+    if (f.forma == u"P")
+        conferePlano();
+    else if (f.forma == u"H")
+        confereContas();
+}
+
+// 1. The header.
+void Faturacao::cabecalho() {
+    pdc.setValue(QStringLiteral("PDC_DFat"), f.dFat);
+    pdc.setValue(QStringLiteral("PDC_Doc"), f.doc);
+    pdc.setValue(QStringLiteral("PDC_Desc"), f.da.desc);
+    pdc.setValue(QStringLiteral("PDC_DescRP"), f.da.descP ? QStringLiteral("P") : QStringLiteral("R"));
+    pdc.setValue(QStringLiteral("PDC_VDesc"), v.vDesc);
+    pdc.setValue(QStringLiteral("PDC_Acre"), f.da.acre);
+    pdc.setValue(QStringLiteral("PDC_AcreRP"), f.da.acreP ? QStringLiteral("P") : QStringLiteral("R"));
+    pdc.setValue(QStringLiteral("PDC_VAcre"), v.vAcre);
+    pdc.setValue(QStringLiteral("PDC_FormaP"), f.forma);
+    pdc.setValue(QStringLiteral("PDC_Total"), da.total);
+    if (f.forma == u"P") {
+        pdc.setValue(QStringLiteral("PDC_ND"), f.todoDia ? QStringLiteral("D") : QStringLiteral("N"));
+        pdc.setValue(QStringLiteral("PDC_NPar"), double(f.plano.size()));
+        pdc.setValue(QStringLiteral("PDC_Car"), double(f.carencia));
+        pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
+        pdc.setValue(QStringLiteral("PDC_NroND"), double(f.nroND));
+    } else if (f.forma == u"H") {
+        pdc.setValue(QStringLiteral("PDC_NPar"), double(f.nCheques));
+        pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
+    }
+    pdc.commit();
+    pdcRec = pdc.recNo();
+}
+
+// 2. The money of the form.
+void Faturacao::dinheiro() {
+    if (f.forma == u"V")
+        aVista();
+    else if (f.forma == u"P")
+        aPrazo();
+    else
+        comCheques();
+}
+
+void Faturacao::aVista() {
+    rel.logs << S("Faturamento de Ped. de Compra de Fornec. a Vista:") + codigo;
+    if (v.aPagar > 0)
+        fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::CompraVista, codigo, v.aPagar, f.dFat, f.doc, codFor));
+}
+
+// The down payment in cash, then one payable per planned instalment through the ledger.
+void Faturacao::aPrazo() {
+    rel.logs << S("Recebimento de Ped. de Compra de Fornec. a Prazo:") + codigo;
+    if (f.entrada > 0)
+        fin::lancaCaixa(l,
+                        fin::FLUXO(fin::Fluxo::EntradaCompraPrazo, codigo, f.entrada, f.dFat, f.doc, codFor));
+    engine::Table& pag = l.tab(QStringLiteral("PAG"));
+    pag.clearScope();
+    pag.setOrder(5);
+    pag.goBottom();
+    const double codInt = (pag.eof() ? 0 : pag.num(QStringLiteral("PAG_CodINT"))) + 1;
+    int n = 0;
+    for (const ParcelaPlanejada& x : f.plano) {
+        fin::Parcela p;
+        p.codigo = x.codigo;
+        p.emissao = f.dFat;
+        p.valor = ARRED(x.valor);
+        p.venc = x.venc;
+        p.parte = codFor;
+        p.total = v.aPagar;
+        p.refer = S("Pedido de Compra:") + codigo;
+        p.doc = f.doc;
+        p.npar = int(f.plano.size());
+        p.par = ++n;
+        p.codInt = codInt;
+        p.codPDC = codigo;
+        bool trocou = false;
+        fin::novaLinhaParcela(l, fin::PAGAR(), p, &trocou);
+        if (trocou) rel.avisos << TEXTO_LANCAMENTO_TROCADO(x.codigo, p.codigo);
+    }
+}
+
+// The down payment in cash, then the issued cheques. No bank entry: the
+// money leaves the account when a cheque clears.
+void Faturacao::comCheques() {
+    rel.logs << S("Recebimento de Ped. de Compra de Fornec. com Cheque:") + codigo;
+    if (f.entrada > 0)
+        fin::lancaCaixa(
+            l, fin::FLUXO(fin::Fluxo::EntradaCompraCheque, codigo, f.entrada, f.dFat, f.doc, codFor));
+    for (int i = 0; i < f.cheques.size(); ++i) {
+        const ChequePlanejado& x = f.cheques[i];
+        fin::ChequeEmitido c;
+        c.codigo = x.codigo;
+        c.data = f.dFat;
+        c.bomPara = x.bomPara;
+        c.codFor = codFor;
+        c.idCob = contas[i];
+        c.valor = x.valor;
+        c.doc = f.doc.left(10);
+        c.numero = x.numero;
+        c.modulo = QStringLiteral("PDC");
+        c.idMod = ZEROCOD(codigo, 10);
+        bool trocou = false;
+        fin::criaChequeEmitido(l, c, &trocou);
+        if (trocou) rel.avisos << S("Novo código:") + c.codigo;
+    }
+}
+
+// 3. The goods, when they arrive with the invoice.
+void Faturacao::mercadorias() {
+    pdc.goTo(pdcRec);
+    recebeNaUnidade(l, pdc, f.dEnt, rel);
+}
+
+}  // namespace
+
 Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receber, Relato& rel) {
     const QString codigo = cod6(codigoDigitado);
-    const QString forma = f.forma;
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        const bool achou = achaPedido(l, codigo);
-        engine::Table& pdc = l.tab(QStringLiteral("PDC"));
-        const QString codFor = achou ? pdc.str(QStringLiteral("PDC_CodFor")) : QString();
-        // The save's own checks, in the order the dialogs state them.
-        if (forma == u"V") {
-            if (!achou) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
-            if (receber && !f.dEnt.isValid()) throw Recusa(S("A data da entrega deve ser preenchida."));
-            if (!f.dFat.isValid()) throw Recusa(S("A data do faturamento deve ser preenchida."));
-        } else if (forma == u"P") {
-            if (achou && vazio(codFor))
-                throw Recusa(
-                    S("Esse Pedido não pode ser finalizado a prazo, pois o Fornecedor não foi escolhido"));
-            if (receber && !f.dEnt.isValid()) throw Recusa(S("A data da entrega deve ser preenchida."));
-            if (!achou) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
-            if (!f.dFat.isValid()) throw Recusa(S("A data do faturamento deve ser preenchida."));
-        } else if (forma == u"H") {
-            if (achou && vazio(codFor))
-                throw Recusa(
-                    S("Esse pedido de compra de fornecedores não pode ser finalizado com cheque, pois o "
-                      "fornecedor não foi escolhido."));
-            if (receber && !f.dEnt.isValid()) throw Recusa(S("A data da entrega deve ser preenchida."));
-            if (!f.dFat.isValid()) throw Recusa(S("A data do faturamento deve ser preenchida."));
-            if (!achou) throw Recusa(S("Pedido de compra de fornecedor não encontrado, tente novamente."));
-        } else {
-            throw Recusa(S("Forma de pagamento inválida."));
-        }
-        l.trava(pdc);  // a second station billing the same order waits here, then sees it billed
-        if (pdc.str(QStringLiteral("PDC_Situ")) != u"A" || !vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
-            throw Recusa(
-                S("Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado "
-                  "novamente."));
-        // The amounts from the items as they stand now.
-        DescAcre da = f.da;
-        da.total = somaItens(itensDe(l.tab(QStringLiteral("IPC")), codigo));
-        const QString erro = confereDescAcre(da);
-        if (!erro.isEmpty()) throw Recusa(erro);
-        const Valores v = CALCULA_DESCACREPDC(da);
-        if (forma != u"V" && (f.entrada < 0 || ARRED(f.entrada) > v.aPagar))
-            throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));
-        QList<int> contas;
-        if (forma == u"P") {
-            if (f.plano.isEmpty()) throw Recusa(S("O número de parcelas deve ser maior que 0."));
-            QList<double> valores;
-            for (const ParcelaPlanejada& p : f.plano) {
-                if (ARRED(p.valor) <= 0) throw Recusa(S("O valor deve ser maior que 0."));
-                if (!p.venc.isValid()) throw Recusa(S("A data do vencimento deve ser preenchida."));
-                valores << p.valor;
-            }
-            const fin::Soma s = fin::confereSoma(valores, f.entrada, v.aPagar);
-            if (s != fin::Soma::Confere)
-                throw Recusa(fin::mensagemSoma(s, S("do pedido"),
-                                               S("já calculado com os descontos e acréscimos"), v.aPagar,
-                                               fin::somaPlano(valores, f.entrada)));
-        } else if (forma == u"H") {
-            // Every account first: a vanished one stops before anything is written.
-            for (const ChequePlanejado& c : f.cheques) {
-                if (ARRED(c.valor) <= 0) throw Recusa(S("O Valor tem que ser maior que 0"));
-                const std::optional<fin::Conta> conta = fin::contaPorApelido(l, c.apelido);
-                if (!conta || conta->id == 0)
-                    throw Recusa(
-                        S("Conta bancária não encontrada, verifique se escolheu uma conta bancária."));
-                contas << conta->id;
-            }
-        }
-
-        // 1. The header.
-        pdc.setValue(QStringLiteral("PDC_DFat"), f.dFat);
-        pdc.setValue(QStringLiteral("PDC_Doc"), f.doc);
-        pdc.setValue(QStringLiteral("PDC_Desc"), f.da.desc);
-        pdc.setValue(QStringLiteral("PDC_DescRP"), f.da.descP ? QStringLiteral("P") : QStringLiteral("R"));
-        pdc.setValue(QStringLiteral("PDC_VDesc"), v.vDesc);
-        pdc.setValue(QStringLiteral("PDC_Acre"), f.da.acre);
-        pdc.setValue(QStringLiteral("PDC_AcreRP"), f.da.acreP ? QStringLiteral("P") : QStringLiteral("R"));
-        pdc.setValue(QStringLiteral("PDC_VAcre"), v.vAcre);
-        pdc.setValue(QStringLiteral("PDC_FormaP"), forma);
-        pdc.setValue(QStringLiteral("PDC_Total"), da.total);
-        if (forma == u"P") {
-            pdc.setValue(QStringLiteral("PDC_ND"), f.todoDia ? QStringLiteral("D") : QStringLiteral("N"));
-            pdc.setValue(QStringLiteral("PDC_NPar"), double(f.plano.size()));
-            pdc.setValue(QStringLiteral("PDC_Car"), double(f.carencia));
-            pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
-            pdc.setValue(QStringLiteral("PDC_NroND"), double(f.nroND));
-        } else if (forma == u"H") {
-            pdc.setValue(QStringLiteral("PDC_NPar"), double(f.nCheques));
-            pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
-        }
-        pdc.commit();
-        const int pdcRec = pdc.recNo();
-        const QString doc = f.doc;
-
-        // 2. The money.
-        if (forma == u"V") {
-            local.logs << S("Faturamento de Ped. de Compra de Fornec. a Vista:") + codigo;
-            if (v.aPagar > 0)
-                fin::lancaCaixa(l,
-                                fin::FLUXO(fin::Fluxo::CompraVista, codigo, v.aPagar, f.dFat, doc, codFor));
-        } else if (forma == u"P") {
-            local.logs << S("Recebimento de Ped. de Compra de Fornec. a Prazo:") + codigo;
-            if (f.entrada > 0)
-                fin::lancaCaixa(
-                    l, fin::FLUXO(fin::Fluxo::EntradaCompraPrazo, codigo, f.entrada, f.dFat, doc, codFor));
-            engine::Table& pag = l.tab(QStringLiteral("PAG"));
-            pag.clearScope();
-            pag.setOrder(5);
-            pag.goBottom();
-            const double codInt = (pag.eof() ? 0 : pag.num(QStringLiteral("PAG_CodINT"))) + 1;
-            int n = 0;
-            for (const ParcelaPlanejada& x : f.plano) {
-                ++n;
-                fin::Parcela p;
-                p.codigo = x.codigo;
-                p.emissao = f.dFat;
-                p.valor = ARRED(x.valor);
-                p.venc = x.venc;
-                p.parte = codFor;
-                p.total = v.aPagar;
-                p.refer = S("Pedido de Compra:") + codigo;
-                p.doc = doc;
-                p.npar = int(f.plano.size());
-                p.par = n;
-                p.codInt = codInt;
-                p.codPDC = codigo;
-                bool trocou = false;
-                fin::novaLinhaParcela(l, fin::PAGAR(), p, &trocou);
-                const QString& c = p.codigo;
-                if (trocou)
-                    local.avisos
-                        << S("O lançamento:") + x.codigo +
-                               S(" está já está sendo utilizado por outro registro, o sistema gerou um novo "
-                                 "número de lançamento automaticamente:") +
-                               c;
-            }
-        } else {
-            local.logs << S("Recebimento de Ped. de Compra de Fornec. com Cheque:") + codigo;
-            if (f.entrada > 0)
-                fin::lancaCaixa(
-                    l, fin::FLUXO(fin::Fluxo::EntradaCompraCheque, codigo, f.entrada, f.dFat, doc, codFor));
-            // No bank entry: the money leaves the account when a cheque clears.
-            for (int i = 0; i < f.cheques.size(); ++i) {
-                const ChequePlanejado& x = f.cheques[i];
-                fin::ChequeEmitido c;
-                c.codigo = x.codigo;
-                c.data = f.dFat;
-                c.bomPara = x.bomPara;
-                c.codFor = codFor;
-                c.idCob = contas[i];
-                c.valor = x.valor;
-                c.doc = doc.left(10);
-                c.numero = x.numero;
-                c.modulo = QStringLiteral("PDC");
-                c.idMod = ZEROCOD(codigo, 10);
-                bool trocou = false;
-                fin::criaChequeEmitido(l, c, &trocou);
-                if (trocou) local.avisos << S("Novo código:") + c.codigo;
-            }
-        }
-
-        // 3. The goods, when they arrive with the invoice.
-        if (receber) {
-            pdc.goTo(pdcRec);
-            recebeNaUnidade(l, pdc, f.dEnt, local);
-        }
+        Faturacao fat(l, codigo, f, local);
+        fat.confere(receber);
+        fat.cabecalho();
+        fat.dinheiro();
+        if (receber) fat.mercadorias();
     });
     if (r) rel.junta(local);
     return r;
