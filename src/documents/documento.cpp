@@ -803,144 +803,213 @@ Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pe
 // ---------------------------------------------------------------------------
 // Cancellation
 
+namespace {
+
+// One cancellation inside its unit: the header as read under its lock and
+// the warnings for after the commit. `cancela` runs the steps in order.
+class Cancelamento {
+public:
+    Cancelamento(fin::Livro& l, const Perfil& perfil, const QString& codigo, const QDate& hoje)
+        : l(l), perfil(perfil), codigo(codigo), hoje(hoje) {}
+
+    void le();
+    void estoque();
+    void dinheiro();
+    void marca();
+
+    QStringList avisos;
+
+private:
+    void caixa();
+    void parcelas();
+    void parcela(engine::Table& rec);
+    void cheques();
+    void convenio();
+    // "A paid commission stays" is said once, whatever paid it.
+    void avisaPaga(const QString& texto) {
+        if (!avisouComissao) avisos << texto;
+        avisouComissao = true;
+    }
+
+    fin::Livro& l;
+    const Perfil& perfil;
+    const QString codigo;
+    const QDate hoje;
+    QString situ, forma, codCli;
+    bool temVendedor = false;
+    double entrada = 0, aPagar = 0;
+    int vbRec = 0;
+    bool avisouComissao = false;
+};
+
+// The header locked and read; a cancelled one is refused.
+void Cancelamento::le() {
+    if (!achaDocumento(l, perfil, codigo)) throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
+    engine::Table& vb = l.tab(QStringLiteral("VB"));
+    l.trava(vb);
+    situ = vb.str(QStringLiteral("VB_Situ"));
+    if (situ == u"C") throw Recusa(perfil.texto(QStringLiteral("canc.jaCancelada")));
+    forma = vb.str(QStringLiteral("VB_FormaP"));
+    codCli = vb.str(QStringLiteral("VB_CodCli"));
+    temVendedor = !vazio(vb.str(QStringLiteral("VB_CodVen")));
+    entrada = vb.num(QStringLiteral("VB_Entrada"));
+    aPagar = vb.num(QStringLiteral("VB_ValorP"));
+    vbRec = vb.recNo();
+}
+
+// Stock: an open document returns what left as lines were added; a
+// finalised one returns every line.
+void Cancelamento::estoque() {
+    estq::Estoque est(l);
+    bool faltou = false;
+    for (const LinhaLida& ln : linhasDe(l, perfil, codigo))
+        if (!ln.servico && (situ == u"F" || ln.baixou))
+            movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
+    if (faltou) avisos << perfil.texto(QStringLiteral("semProduto"));
+}
+
+// The money of a finalised document: the cash part, then the rows of its form.
+void Cancelamento::dinheiro() {
+    if (situ != u"F") return;
+    caixa();
+    if (forma == u"P")
+        parcelas();
+    else if (forma == u"H")
+        cheques();
+    else if (forma == u"X")
+        convenio();
+}
+
+// The cash part's reversal and its commission.
+void Cancelamento::caixa() {
+    const double caixa = forma == u"V" ? aPagar : entrada;
+    const bool registraZero = forma == u"V" && ARRED(caixa) == 0;
+    if (!(caixa > 0 || registraZero)) return;
+    const fin::Fluxo k = forma == u"V"   ? perfil.cancVista
+                         : forma == u"P" ? perfil.cancEntradaPrazo
+                         : forma == u"H" ? perfil.cancEntradaCheque
+                                         : perfil.cancEntradaConvenio;
+    fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, codigo, codCli), registraZero);
+    if (temVendedor && fin::cancelaComissaoDaOrigem(l, codigo, perfil.ccvVista) == u"Q")
+        avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPaga")));
+}
+
+// "P": every instalment of the document still in force.
+void Cancelamento::parcelas() {
+    engine::Table& rec = l.tab(QStringLiteral("REC"));
+    for (int reg : registrosDaChave(rec, 11, codigo + perfil.recMod + QStringLiteral("N"))) {
+        rec.goTo(reg);
+        l.trava(rec);
+        parcela(rec);
+        rec.goTo(reg);
+        rec.setValue(QStringLiteral("REC_Can"), QStringLiteral("S"));
+        rec.commit();
+    }
+}
+
+// One instalment's commission and what was paid of it.
+void Cancelamento::parcela(engine::Table& rec) {
+    const QString cr = rec.str(QStringLiteral("REC_Codigo"));
+    // Every unpaid commission of the instalment goes, even when its value
+    // was changed after the finalisation.
+    if (rec.num(QStringLiteral("REC_ComiR")) > 0 || temVendedor)
+        if (fin::cancelaComissaoDaOrigem(l, cr, perfil.ccvParcela) == u"Q")
+            avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPaga")));
+    const double pagoD = rec.num(QStringLiteral("REC_VPagoD"));
+    const double pagoH = rec.num(QStringLiteral("REC_VPagoH"));
+    const double pago = rec.num(QStringLiteral("REC_VPago"));
+    if (pagoD > 0)
+        fin::lancaCaixa(
+            l,
+            fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo,
+                       perfil.cancReceberClienteDaParcela ? rec.str(QStringLiteral("REC_CodCli")) : codCli));
+    if (pagoH > 0)
+        avisos << perfil.texto(QStringLiteral("canc.pagoChequeA"), S("O lançamento ")) + cr +
+                      perfil.texto(QStringLiteral("canc.pagoChequeB"),
+                                   S(" do contas a receber foi pago com cheque, o cancalemento do "
+                                     "cheque deve ser feito manualmente"));
+    if (pago > 0) {
+        // A pay-several bank credit names no instalment: it cannot be taken
+        // apart here, so the user is told which one to undo.
+        if (!fin::pagoEmConjunto(l, fin::RECEBER(), cr).isEmpty())
+            avisos << perfil
+                          .texto(QStringLiteral("canc.pagoEmConjunto"),
+                                 S("O lançamento %1 do contas a receber foi quitado junto com outros "
+                                   "lançamentos num mesmo lançamento bancário, o estorno desse "
+                                   "lançamento bancário deve ser feito manualmente"))
+                          .arg(cr);
+        fin::excluiLancamentosDaOrigem(l, QStringLiteral("REC"), cr);
+    }
+}
+
+// "H": the cheques still in hand are cancelled; cleared ones are left to the user.
+void Cancelamento::cheques() {
+    engine::Table& che = l.tab(QStringLiteral("CHE"));
+    auto codigosCom = [&](const QString& s) {
+        che.clearScope();
+        che.setOrder(9);
+        const QString chave = codigo + perfil.cheMod + s;
+        che.setScope(chave, chave);
+        QStringList cs;
+        for (che.goTop(); !che.eof(); che.skip()) cs << che.str(QStringLiteral("CHE_Codigo"));
+        che.clearScope();
+        return cs;
+    };
+    for (const QString& c : codigosCom(QStringLiteral("A")))
+        if (fin::cancelaChequeRecebido(l, c, hoje) == u"Q")
+            avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPaga")));
+    const int baixados = int(codigosCom(QStringLiteral("B")).size());
+    if (baixados == 1)
+        avisos << S(
+            "Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve ser "
+            "feito manualmente.");
+    else if (baixados > 1)
+        avisos << S("Existem ") + QString::number(baixados) +
+                      S(" cheques que já foram baixados, o cancelamento dos cheques já baixados "
+                        "deve ser "
+                        "feito manualmente.");
+}
+
+// "X": every agreement entry of the document.
+void Cancelamento::convenio() {
+    engine::Table& lco = l.tab(QStringLiteral("LCO"));
+    lco.clearScope();
+    lco.setOrder(6);
+    const QString chave = codigo + perfil.lcoMod.leftJustified(3, u' ');
+    lco.setScope(chave, chave);
+    QStringList cs;
+    for (lco.goTop(); !lco.eof(); lco.skip()) cs << lco.str(QStringLiteral("LCO_CODIGO"));
+    lco.clearScope();
+    for (const QString& c : cs)
+        if (fin::cancelaLancamentoConvenio(l, c, hoje, codigo))
+            avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPagaX")));
+}
+
+// The status, last.
+void Cancelamento::marca() {
+    engine::Table& vb = l.tab(QStringLiteral("VB"));
+    vb.clearScope();
+    vb.goTo(vbRec);
+    vb.setValue(QStringLiteral("VB_Situ"), QStringLiteral("C"));
+    vb.commit();
+}
+
+}  // namespace
+
 Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
     const QString codigo = cod10(codigoDigitado);
-    QStringList avisos;
+    Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        if (!achaDocumento(l, perfil, codigo))
-            throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
-        engine::Table& vb = l.tab(QStringLiteral("VB"));
-        l.trava(vb);
-        const QString situ = vb.str(QStringLiteral("VB_Situ"));
-        if (situ == u"C") throw Recusa(perfil.texto(QStringLiteral("canc.jaCancelada")));
-        const QString forma = vb.str(QStringLiteral("VB_FormaP"));
-        const QString codCli = vb.str(QStringLiteral("VB_CodCli"));
-        const bool temVendedor = !vazio(vb.str(QStringLiteral("VB_CodVen")));
-        const double entrada = vb.num(QStringLiteral("VB_Entrada"));
-        const double aPagar = vb.num(QStringLiteral("VB_ValorP"));
-        const int vbRec = vb.recNo();
-        const QString comissaoPaga = perfil.texto(QStringLiteral("canc.comissaoPaga"));
-        bool avisouComissao = false;
-        auto avisaPaga = [&](const QString& texto) {
-            if (!avisouComissao) avisos << texto;
-            avisouComissao = true;
-        };
-
-        // Stock: an open document returns what left as lines were added; a
-        // finalised one returns every line.
-        {
-            estq::Estoque est(l);
-            bool faltou = false;
-            for (const LinhaLida& ln : linhasDe(l, perfil, codigo))
-                if (!ln.servico && (situ == u"F" || ln.baixou))
-                    movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
-            if (faltou) avisos << perfil.texto(QStringLiteral("semProduto"));
-        }
-
-        if (situ == u"F") {
-            // The cash part and its commission.
-            const double caixa = forma == u"V" ? aPagar : entrada;
-            const bool registraZero = forma == u"V" && ARRED(caixa) == 0;
-            if (caixa > 0 || registraZero) {
-                const fin::Fluxo k = forma == u"V"   ? perfil.cancVista
-                                     : forma == u"P" ? perfil.cancEntradaPrazo
-                                     : forma == u"H" ? perfil.cancEntradaCheque
-                                                     : perfil.cancEntradaConvenio;
-                fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, codigo, codCli), registraZero);
-                if (temVendedor && fin::cancelaComissaoDaOrigem(l, codigo, perfil.ccvVista) == u"Q")
-                    avisaPaga(comissaoPaga);
-            }
-            if (forma == u"P") {
-                engine::Table& rec = l.tab(QStringLiteral("REC"));
-                const QList<int> regs =
-                    registrosDaChave(rec, 11, codigo + perfil.recMod + QStringLiteral("N"));
-                for (int reg : regs) {
-                    rec.goTo(reg);
-                    l.trava(rec);
-                    const QString cr = rec.str(QStringLiteral("REC_Codigo"));
-                    // Every unpaid commission of the instalment goes, even when
-                    // its value was changed after the finalisation.
-                    if (rec.num(QStringLiteral("REC_ComiR")) > 0 || temVendedor)
-                        if (fin::cancelaComissaoDaOrigem(l, cr, perfil.ccvParcela) == u"Q")
-                            avisaPaga(comissaoPaga);
-                    const double pagoD = rec.num(QStringLiteral("REC_VPagoD"));
-                    const double pagoH = rec.num(QStringLiteral("REC_VPagoH"));
-                    const double pago = rec.num(QStringLiteral("REC_VPago"));
-                    if (pagoD > 0)
-                        fin::lancaCaixa(l, fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo,
-                                                      perfil.cancReceberClienteDaParcela
-                                                          ? rec.str(QStringLiteral("REC_CodCli"))
-                                                          : codCli));
-                    if (pagoH > 0)
-                        avisos << perfil.texto(QStringLiteral("canc.pagoChequeA"), S("O lançamento ")) + cr +
-                                      perfil.texto(
-                                          QStringLiteral("canc.pagoChequeB"),
-                                          S(" do contas a receber foi pago com cheque, o cancalemento do "
-                                            "cheque deve ser feito manualmente"));
-                    if (pago > 0) {
-                        // A pay-several bank credit names no instalment: it cannot be
-                        // taken apart here, so the user is told which one to undo.
-                        if (!fin::pagoEmConjunto(l, fin::RECEBER(), cr).isEmpty())
-                            avisos << perfil
-                                          .texto(
-                                              QStringLiteral("canc.pagoEmConjunto"),
-                                              S("O lançamento %1 do contas a receber foi quitado junto com "
-                                                "outros "
-                                                "lançamentos num mesmo lançamento bancário, o estorno desse "
-                                                "lançamento bancário deve ser feito manualmente"))
-                                          .arg(cr);
-                        fin::excluiLancamentosDaOrigem(l, QStringLiteral("REC"), cr);
-                    }
-                    rec.goTo(reg);
-                    rec.setValue(QStringLiteral("REC_Can"), QStringLiteral("S"));
-                    rec.commit();
-                }
-            } else if (forma == u"H") {
-                engine::Table& che = l.tab(QStringLiteral("CHE"));
-                auto codigosCom = [&](const QString& s) {
-                    che.clearScope();
-                    che.setOrder(9);
-                    const QString chave = codigo + perfil.cheMod + s;
-                    che.setScope(chave, chave);
-                    QStringList cs;
-                    for (che.goTop(); !che.eof(); che.skip()) cs << che.str(QStringLiteral("CHE_Codigo"));
-                    che.clearScope();
-                    return cs;
-                };
-                for (const QString& c : codigosCom(QStringLiteral("A")))
-                    if (fin::cancelaChequeRecebido(l, c, hoje) == u"Q") avisaPaga(comissaoPaga);
-                const int baixados = int(codigosCom(QStringLiteral("B")).size());
-                if (baixados == 1)
-                    avisos << S(
-                        "Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve ser "
-                        "feito manualmente.");
-                else if (baixados > 1)
-                    avisos << S("Existem ") + QString::number(baixados) +
-                                  S(" cheques que já foram baixados, o cancelamento dos cheques já baixados "
-                                    "deve ser "
-                                    "feito manualmente.");
-            } else if (forma == u"X") {
-                engine::Table& lco = l.tab(QStringLiteral("LCO"));
-                lco.clearScope();
-                lco.setOrder(6);
-                const QString chave = codigo + perfil.lcoMod.leftJustified(3, u' ');
-                lco.setScope(chave, chave);
-                QStringList cs;
-                for (lco.goTop(); !lco.eof(); lco.skip()) cs << lco.str(QStringLiteral("LCO_CODIGO"));
-                lco.clearScope();
-                for (const QString& c : cs)
-                    if (fin::cancelaLancamentoConvenio(l, c, hoje, codigo))
-                        avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPagaX")));
-            }
-        }
-        vb.clearScope();
-        vb.goTo(vbRec);
-        vb.setValue(QStringLiteral("VB_Situ"), QStringLiteral("C"));
-        vb.commit();
+        Cancelamento c(l, perfil, codigo, hoje);
+        c.le();
+        c.estoque();
+        c.dinheiro();
+        c.marca();
+        local.avisos = std::move(c.avisos);
     });
     if (r) {
-        rel.avisos << avisos;
-        rel.logs << perfil.texto(QStringLiteral("log.cancela")) + codigo;
+        local.logs << perfil.texto(QStringLiteral("log.cancela")) + codigo;
+        rel.junta(local);
     }
     return r;
 }
