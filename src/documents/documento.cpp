@@ -6,6 +6,7 @@
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
+#include "data/registros.h"
 #include "engine/table.h"
 #include "finance/lados.h"
 #include "finance/pagar_receber.h"
@@ -95,18 +96,6 @@ void gravaCamposOS(engine::Table& t, const Cabecalho& c) {
         t.setValue(QStringLiteral("VB_Campo%1").arg(i + 1), c.campos.value(i).left(30));
     t.setValue(QStringLiteral("VB_Prazo"), c.prazo);
     if (c.validade.isValid()) t.setValue(QStringLiteral("VB_Valid"), c.validade);
-}
-
-// The record numbers under `chave` in order `ordem`, collected before any is
-// rewritten (a change may move the row out of the key); the scope is cleared.
-QList<int> registrosDaChave(engine::Table& t, int ordem, const QString& chave) {
-    t.clearScope();
-    t.setOrder(ordem);
-    t.setScope(chave, chave);
-    QList<int> regs;
-    for (t.goTop(); !t.eof(); t.skip()) regs << t.recNo();
-    t.clearScope();
-    return regs;
 }
 
 }  // namespace

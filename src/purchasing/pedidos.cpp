@@ -4,6 +4,7 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/registros.h"
 #include "engine/table.h"
 #include "finance/lados.h"
 #include "finance/pagar_receber.h"
@@ -601,130 +602,178 @@ Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& rel) 
 // ---------------------------------------------------------------------------
 // Cancellation
 
+namespace {
+
+// One cancellation inside its unit: the header as read under its lock and
+// what to tell after the commit. `cancela` runs the steps in order.
+class Cancelamento {
+public:
+    Cancelamento(fin::Livro& l, const QString& codigo, const QDate& hoje, Relato& rel)
+        : l(l), pdc(l.tab(QStringLiteral("PDC"))), codigo(codigo), hoje(hoje), rel(rel) {}
+
+    void le();
+    void estoque();
+    void dinheiro();
+    void marca();
+
+private:
+    void pagar();
+    void chequesAntigos();
+    void chequesEmitidos();
+
+    fin::Livro& l;
+    engine::Table& pdc;
+    const QString codigo;
+    const QDate hoje;
+    Relato& rel;
+    QString situ, forma, codFor, doc;
+    double entrada = 0, aPagar = 0;
+    bool preV4 = false;
+    int pdcRec = 0;
+};
+
+// The header locked and read; a cancelled one is refused.
+void Cancelamento::le() {
+    if (!achaPedido(l, codigo)) throw Recusa(S("Não Consegui Encontrar o Pedido de Compra para Cancelar"));
+    l.trava(pdc);
+    situ = pdc.str(QStringLiteral("PDC_Situ"));
+    if (situ == u"C") throw Recusa(S("Pedido de compra já cancelado, não pode ser cancelado novamente."));
+    pdcRec = pdc.recNo();
+    forma = pdc.str(QStringLiteral("PDC_FormaP")).trimmed();
+    codFor = pdc.str(QStringLiteral("PDC_CodFor"));
+    doc = pdc.str(QStringLiteral("PDC_Doc"));
+    entrada = pdc.num(QStringLiteral("PDC_Entrad"));
+    aPagar = ARRED(pdc.num(QStringLiteral("PDC_Total")) - pdc.num(QStringLiteral("PDC_VDesc")) +
+                   pdc.num(QStringLiteral("PDC_VAcre")));
+    preV4 = pdc.str(QStringLiteral("PDC_PreV4")) == u"S";
+}
+
+// 1. Stock of a received order, at the inverse average cost.
+void Cancelamento::estoque() {
+    if (situ != u"E") return;
+    const QList<Item> itens = itensDe(l.tab(QStringLiteral("IPC")), codigo);
+    const double total = somaItens(itens);
+    const double d = percentualSobre(pdc.num(QStringLiteral("PDC_Desc")),
+                                     pdc.str(QStringLiteral("PDC_DescRP")) == u"P", total);
+    const double a = percentualSobre(pdc.num(QStringLiteral("PDC_Acre")),
+                                     pdc.str(QStringLiteral("PDC_AcreRP")) == u"P", total);
+    estq::Estoque est(l);
+    estq::Entrada ent;
+    ent.manterMargem = AMB().AMB_PDCMUDARPVENDA == u"S";
+    for (const Item& it : itens) {
+        if (!(it.quant > 0)) continue;
+        const double v = valorItem(it.quant * it.valor, d, a);
+        estq::Movimento m{it.produto,   QStringLiteral("T"), it.quant,  hoje,
+                          doc.left(10), QString(),           QString(), v};
+        const estq::Efeito res = est.movimenta(m, estq::SeFaltar::Registra, &ent);
+        if (!res.produtoAchado)
+            rel.avisos << S("Produto não Encontrado, faça a Reeindexação");
+        else if (res.margem < 0)
+            rel.avisos << S("A margem de lucro está menor que 0 do produto:") + it.produto;
+    }
+}
+
+// 2. The money of a billed order: the cash part, then the rows of its form.
+void Cancelamento::dinheiro() {
+    const double caixa = forma == u"V" ? aPagar : entrada;
+    if (!forma.isEmpty() && caixa > 0) {
+        const fin::Fluxo k = forma == u"V"   ? fin::Fluxo::CancCompraVista
+                             : forma == u"P" ? fin::Fluxo::CancEntradaCompraPrazo
+                                             : fin::Fluxo::CancEntradaCompraCheque;
+        fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, doc, codFor));
+    }
+    if (forma == u"P")
+        pagar();
+    else if (forma == u"H" && preV4)
+        chequesAntigos();
+    else if (forma == u"H")
+        chequesEmitidos();
+}
+
+// The payables not yet cancelled; one with anything paid is left to the user.
+void Cancelamento::pagar() {
+    engine::Table& pag = l.tab(QStringLiteral("PAG"));
+    for (int reg : registrosDaChave(pag, 10, codigo)) {
+        pag.goTo(reg);
+        if (pag.str(QStringLiteral("PAG_Can")) == u"S") continue;
+        l.trava(pag);
+        if (pag.num(QStringLiteral("PAG_VPago")) != 0) {
+            rel.avisos << S("O Lançamento:") + pag.str(QStringLiteral("PAG_Codigo")) +
+                              S(" já foi Quitado ou parcialmente quitado, o cancelamento desse lançamento "
+                                "deve ser feito manualmente.");
+            continue;
+        }
+        pag.setValue(QStringLiteral("PAG_Can"), QStringLiteral("S"));
+        pag.commit();
+    }
+}
+
+// An order from before version 4: its legacy issued cheques.
+void Cancelamento::chequesAntigos() {
+    engine::Table& cee = l.tab(QStringLiteral("CEE"));
+    cee.clearScope();
+    cee.setOrder(8);
+    cee.setScope(codigo, codigo);
+    QList<QPair<QString, QString>> cs;
+    for (cee.goTop(); !cee.eof(); cee.skip())
+        cs << qMakePair(cee.str(QStringLiteral("CEE_Codigo")), cee.str(QStringLiteral("CEE_Situ")));
+    cee.clearScope();
+    for (const auto& [c, s] : cs) {
+        if (s == u"A")
+            fin::cancelaChequeAntigo(l, c, hoje);
+        else if (s == u"B" || s == u"V")
+            rel.avisos << S("O Cheque:") + c +
+                              S(" já foi Baixado ou Voltou, o cancelamento desse lançamento deve ser feito "
+                                "manualmente.");
+    }
+}
+
+void Cancelamento::chequesEmitidos() {
+    engine::Table& cem = l.tab(QStringLiteral("CEM"));
+    cem.clearScope();
+    cem.setOrder(9);
+    const QString chave = QStringLiteral("PDC") + ZEROCOD(codigo, 10);
+    cem.setScope(chave, chave);
+    struct Ch {
+        double id;
+        QString codigo, situ;
+    };
+    QList<Ch> cs;
+    for (cem.goTop(); !cem.eof(); cem.skip())
+        cs << Ch{cem.num(QStringLiteral("CEM_Id")), cem.str(QStringLiteral("CEM_Codigo")),
+                 cem.str(QStringLiteral("CEM_Situ"))};
+    cem.clearScope();
+    for (const Ch& c : cs) {
+        // A cleared cheque's money has left the account: it stays, for the user to handle.
+        if (c.situ == u"B")
+            rel.avisos << S("O Cheque:") + c.codigo.trimmed() +
+                              S(" já foi Baixado, o cancelamento desse lançamento deve ser feito "
+                                "manualmente.");
+        else if (c.situ != u"C")
+            fin::EXCLUIRCANCELARCEM(l, QStringLiteral("Cancelar"), c.id);
+    }
+}
+
+// 3. The status.
+void Cancelamento::marca() {
+    pdc.goTo(pdcRec);
+    l.trava(pdc);
+    pdc.setValue(QStringLiteral("PDC_Situ"), QStringLiteral("C"));
+    pdc.commit();
+    rel.logs << S("Cancelamento de Ped. de Compra de Fornec.:") + codigo;
+}
+
+}  // namespace
+
 Resultado cancela(const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
     const QString codigo = cod6(codigoDigitado);
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        if (!achaPedido(l, codigo))
-            throw Recusa(S("Não Consegui Encontrar o Pedido de Compra para Cancelar"));
-        engine::Table& pdc = l.tab(QStringLiteral("PDC"));
-        l.trava(pdc);
-        const QString situ = pdc.str(QStringLiteral("PDC_Situ"));
-        if (situ == u"C") throw Recusa(S("Pedido de compra já cancelado, não pode ser cancelado novamente."));
-        const int pdcRec = pdc.recNo();
-        const QString forma = pdc.str(QStringLiteral("PDC_FormaP")).trimmed();
-        const QString codFor = pdc.str(QStringLiteral("PDC_CodFor"));
-        const QString doc = pdc.str(QStringLiteral("PDC_Doc"));
-        const double entrada = pdc.num(QStringLiteral("PDC_Entrad"));
-        const double aPagar =
-            ARRED(pdc.num(QStringLiteral("PDC_Total")) - pdc.num(QStringLiteral("PDC_VDesc")) +
-                  pdc.num(QStringLiteral("PDC_VAcre")));
-        const bool preV4 = pdc.str(QStringLiteral("PDC_PreV4")) == u"S";
-
-        // 1. Stock of a received order, at the inverse average cost.
-        if (situ == u"E") {
-            const QList<Item> itens = itensDe(l.tab(QStringLiteral("IPC")), codigo);
-            const double total = somaItens(itens);
-            const double d = percentualSobre(pdc.num(QStringLiteral("PDC_Desc")),
-                                             pdc.str(QStringLiteral("PDC_DescRP")) == u"P", total);
-            const double a = percentualSobre(pdc.num(QStringLiteral("PDC_Acre")),
-                                             pdc.str(QStringLiteral("PDC_AcreRP")) == u"P", total);
-            estq::Estoque est(l);
-            estq::Entrada ent;
-            ent.manterMargem = AMB().AMB_PDCMUDARPVENDA == u"S";
-            for (const Item& it : itens) {
-                if (!(it.quant > 0)) continue;
-                const double v = valorItem(it.quant * it.valor, d, a);
-                estq::Movimento m{it.produto,   QStringLiteral("T"), it.quant,  hoje,
-                                  doc.left(10), QString(),           QString(), v};
-                const estq::Efeito res = est.movimenta(m, estq::SeFaltar::Registra, &ent);
-                if (!res.produtoAchado)
-                    local.avisos << S("Produto não Encontrado, faça a Reeindexação");
-                else if (res.margem < 0)
-                    local.avisos << S("A margem de lucro está menor que 0 do produto:") + it.produto;
-            }
-        }
-
-        // 2. The money of a billed order.
-        const double caixa = forma == u"V" ? aPagar : entrada;
-        if (!forma.isEmpty() && caixa > 0) {
-            const fin::Fluxo k = forma == u"V"   ? fin::Fluxo::CancCompraVista
-                                 : forma == u"P" ? fin::Fluxo::CancEntradaCompraPrazo
-                                                 : fin::Fluxo::CancEntradaCompraCheque;
-            fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, doc, codFor));
-        }
-        if (forma == u"P") {
-            engine::Table& pag = l.tab(QStringLiteral("PAG"));
-            pag.clearScope();
-            pag.setOrder(10);
-            pag.setScope(codigo, codigo);
-            QList<int> regs;
-            for (pag.goTop(); !pag.eof(); pag.skip()) regs << pag.recNo();
-            pag.clearScope();
-            for (int reg : regs) {
-                pag.goTo(reg);
-                if (pag.str(QStringLiteral("PAG_Can")) == u"S") continue;
-                l.trava(pag);
-                if (pag.num(QStringLiteral("PAG_VPago")) != 0) {
-                    local.avisos
-                        << S("O Lançamento:") + pag.str(QStringLiteral("PAG_Codigo")) +
-                               S(" já foi Quitado ou parcialmente quitado, o cancelamento desse lançamento "
-                                 "deve ser feito manualmente.");
-                    continue;
-                }
-                pag.setValue(QStringLiteral("PAG_Can"), QStringLiteral("S"));
-                pag.commit();
-            }
-        } else if (forma == u"H" && preV4) {
-            engine::Table& cee = l.tab(QStringLiteral("CEE"));
-            cee.clearScope();
-            cee.setOrder(8);
-            cee.setScope(codigo, codigo);
-            QList<QPair<QString, QString>> cs;
-            for (cee.goTop(); !cee.eof(); cee.skip())
-                cs << qMakePair(cee.str(QStringLiteral("CEE_Codigo")), cee.str(QStringLiteral("CEE_Situ")));
-            cee.clearScope();
-            for (const auto& [c, s] : cs) {
-                if (s == u"A")
-                    fin::cancelaChequeAntigo(l, c, hoje);
-                else if (s == u"B" || s == u"V")
-                    local.avisos
-                        << S("O Cheque:") + c +
-                               S(" já foi Baixado ou Voltou, o cancelamento desse lançamento deve ser feito "
-                                 "manualmente.");
-            }
-        } else if (forma == u"H") {
-            engine::Table& cem = l.tab(QStringLiteral("CEM"));
-            cem.clearScope();
-            cem.setOrder(9);
-            const QString chave = QStringLiteral("PDC") + ZEROCOD(codigo, 10);
-            cem.setScope(chave, chave);
-            struct Ch {
-                double id;
-                QString codigo, situ;
-            };
-            QList<Ch> cs;
-            for (cem.goTop(); !cem.eof(); cem.skip())
-                cs << Ch{cem.num(QStringLiteral("CEM_Id")), cem.str(QStringLiteral("CEM_Codigo")),
-                         cem.str(QStringLiteral("CEM_Situ"))};
-            cem.clearScope();
-            for (const Ch& c : cs) {
-                // A cleared cheque's money has left the account: it stays, for the user to handle.
-                if (c.situ == u"B")
-                    local.avisos << S("O Cheque:") + c.codigo.trimmed() +
-                                        S(" já foi Baixado, o cancelamento desse lançamento deve ser feito "
-                                          "manualmente.");
-                else if (c.situ != u"C")
-                    fin::EXCLUIRCANCELARCEM(l, QStringLiteral("Cancelar"), c.id);
-            }
-        }
-
-        // 3. The status.
-        pdc.goTo(pdcRec);
-        l.trava(pdc);
-        pdc.setValue(QStringLiteral("PDC_Situ"), QStringLiteral("C"));
-        pdc.commit();
-        local.logs << S("Cancelamento de Ped. de Compra de Fornec.:") + codigo;
+        Cancelamento c(l, codigo, hoje, local);
+        c.le();
+        c.estoque();
+        c.dinheiro();
+        c.marca();
     });
     if (r) rel.junta(local);
     return r;
