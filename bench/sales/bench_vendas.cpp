@@ -254,7 +254,7 @@ void finaliza(benchmark::State& state, const char* forma) {
                 }
             },
             [forma](Conjunto&, Estado& e) {
-                doc::Relato rel;
+                Relato rel;
                 const Resultado r = doc::finaliza(P(), e.venda, e.p, rel);
                 if (!r) std::fprintf(stderr, "%s: %s\n", forma, qPrintable(r.mensagem));
             });

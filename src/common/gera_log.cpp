@@ -29,3 +29,7 @@ void GERA_LOG(const QString& texto) {
     t->setValue(u"LOG_Desc"_s, texto.left(60));
     t->commit();
 }
+
+void gravaLogs(const QStringList& linhas) {
+    for (const QString& s : linhas) GERA_LOG(s);
+}

@@ -223,3 +223,11 @@ double APPENDID(const QString& alias, const QString& idField, int order) {
 void AVISO_NOVOCODIGO(const QString& codigo, const QString& titulo) {
     kit::MsgInfo(QStringLiteral("Novo Código:") + codigo, titulo);
 }
+
+QString TEXTO_LANCAMENTO_TROCADO(const QString& planejado, const QString& dado) {
+    return QStringLiteral("O lançamento:") + planejado +
+           QStringLiteral(
+               " está já está sendo utilizado por outro registro, o sistema gerou um novo "
+               "número de lançamento automaticamente:") +
+           dado;
+}

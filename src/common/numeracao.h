@@ -74,3 +74,6 @@ bool APPENDCODIGOVBOS(const QString& alias, int width, const QString& field, con
 double APPENDID(const QString& alias, const QString& idField, int order = 1);
 // "Novo Código:" and the code, in an information box ("Aviso !" in most registers).
 void AVISO_NOVOCODIGO(const QString& codigo, const QString& titulo = QStringLiteral("Aviso !"));
+// The warning after the commit when a planned instalment's code (`planejado`)
+// was taken meanwhile and `dado` was drawn instead.
+QString TEXTO_LANCAMENTO_TROCADO(const QString& planejado, const QString& dado);

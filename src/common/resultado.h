@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct Resultado {
     bool ok = true;
@@ -11,4 +12,17 @@ struct Resultado {
     QString titulo;
     QString foco;
     explicit operator bool() const { return ok; }
+};
+
+// What an operation that went through has to tell besides: the boxes to show
+// after the commit, in order, and its action-log lines (`gravaLogs`,
+// common/gera_log.h), written only once the unit has been kept.
+struct Relato {
+    QStringList avisos;
+    QStringList logs;
+    // Takes in what an operation gathered in its unit, once that unit is kept.
+    void junta(const Relato& outro) {
+        avisos << outro.avisos;
+        logs << outro.logs;
+    }
 };

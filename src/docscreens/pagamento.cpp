@@ -2,6 +2,7 @@
 
 #include "common/consultas.h"
 #include "common/credito.h"
+#include "common/gera_log.h"
 #include "common/numeros.h"
 #include "common/per_usu.h"
 #include "data/arquivos.h"
@@ -39,13 +40,13 @@ bool grava(const Documento& x, Dados& v, const doc::Pedido& p) {
     if ((p.forma == u"P" || p.forma == u"H") && !v.codCli.isEmpty() &&
         !LIMITECLIENTE(v.codCli, x.letras, doc::calcula(p).aPagar - p.entrada))
         return false;
-    doc::Relato rel;
+    Relato rel;
     const Resultado r = doc::finaliza(*x.perfil, v.codigo, p, rel);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         return false;
     }
-    doc::gravaLogs(rel.logs);
+    gravaLogs(rel.logs);
     for (const QString& a : rel.avisos) kit::MsgInfo(a, INFO);
     v.finalizada = true;
     imprimeComprovante(x, ZEROCOD(v.codigo, 10), p.data);

@@ -2,6 +2,7 @@
 
 #include "common/consultas.h"
 #include "common/credito.h"
+#include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
@@ -53,13 +54,13 @@ void cancela(const doc::Perfil& p, const QString& codigo, filtro::Tela* tela, co
              const QString& sucesso) {
     const QString INFO = QStringLiteral("Informação");
     if (!kit::MsgYesNo(pergunta, QStringLiteral("Confirme"))) return;
-    doc::Relato rel;
+    Relato rel;
     const Resultado r = doc::cancela(p, codigo, rel);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         return;
     }
-    doc::gravaLogs(rel.logs);
+    gravaLogs(rel.logs);
     // Paid commissions, cleared cheques and instalments paid by cheque are
     // left to the user: said after the commit, before the closing message.
     for (const QString& a : rel.avisos)
@@ -212,14 +213,14 @@ bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, const Estado& s, doc::
     if (s.modo == u"Alterar_Cabec") {
         c.codigo = codigoDe(d);
         if (!CONFERE(doc::alteraCabecalho(p, c, logs))) return false;
-        doc::gravaLogs(logs);
+        gravaLogs(logs);
         if (s.tela) s.tela->filtra();
         d.close(1);
         return false;
     }
     bool trocou = false;
     if (!CONFERE(doc::novoCabecalho(p, c, trocou, logs))) return false;
-    doc::gravaLogs(logs);
+    gravaLogs(logs);
     d.setValue(QStringLiteral("VB_Codigo"), c.codigo);
     if (trocou) kit::MsgInfo(QStringLiteral("Novo Código:") + c.codigo, QStringLiteral("Aviso !"));
     apontaLinhas(d, p, c.codigo);

@@ -3,9 +3,10 @@
 #include <QSet>
 #include <cmath>
 
-#include "common/gera_log.h"
+#include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
+#include "data/registros.h"
 #include "engine/table.h"
 #include "finance/lados.h"
 #include "finance/pagar_receber.h"
@@ -95,18 +96,6 @@ void gravaCamposOS(engine::Table& t, const Cabecalho& c) {
         t.setValue(QStringLiteral("VB_Campo%1").arg(i + 1), c.campos.value(i).left(30));
     t.setValue(QStringLiteral("VB_Prazo"), c.prazo);
     if (c.validade.isValid()) t.setValue(QStringLiteral("VB_Valid"), c.validade);
-}
-
-// The record numbers under `chave` in order `ordem`, collected before any is
-// rewritten (a change may move the row out of the key); the scope is cleared.
-QList<int> registrosDaChave(engine::Table& t, int ordem, const QString& chave) {
-    t.clearScope();
-    t.setOrder(ordem);
-    t.setScope(chave, chave);
-    QList<int> regs;
-    for (t.goTop(); !t.eof(); t.skip()) regs << t.recNo();
-    t.clearScope();
-    return regs;
 }
 
 }  // namespace
@@ -480,252 +469,322 @@ double comissaoDividida(const Valores& v, double a, double b, double comiP, doub
     return c;
 }
 
+namespace {
+
+// The salesperson's percentages of a split document (products, services).
+struct Percentuais {
+    double p = 0, s = 0;
+};
+
+// One finalisation inside its unit: the order as given, its amounts and the
+// warnings for after the commit. `finaliza` runs the steps in their fixed
+// order; each writes its own rows.
+class Finalizacao {
+public:
+    Finalizacao(fin::Livro& l, const Perfil& perfil, const QString& codigo, const Pedido& p, const Valores& v)
+        : l(l), perfil(perfil), codigo(codigo), p(p), v(v), f(p.forma) {}
+
+    QList<LinhaLida> confere();
+    void cabecalho();
+    void caixa();
+    void estoque(const QList<LinhaLida>& linhas);
+    void formaDePagamento();
+
+    QStringList avisos;
+
+private:
+    QString T(const QString& id) const { return perfil.texto(f + QLatin1Char('.') + id); }
+    bool temVendedor() const { return !vazio(p.codVen); }
+    QString vendedor() const { return ZEROCOD(p.codVen, 4); }
+    std::optional<Percentuais> percentuais();
+    void comissaoCaixa(double caixa);
+    void lePercentuais();
+    double comissaoDe(double a, double& pctGravado) const;
+    void gravaComissao(double a, double base, const QString& op, const QString& situ, const QString& doc,
+                       const QDate& data);
+    void parcelas();
+    void cheques();
+    void convenio();
+
+    fin::Livro& l;
+    const Perfil& perfil;
+    const QString codigo;
+    const Pedido& p;
+    const Valores& v;
+    const QString f;
+    // The percentage of the form's commissions (whole documents) or the
+    // pair (split ones), read once by `lePercentuais`.
+    double pct = 0;
+    std::optional<Percentuais> pcts;
+};
+
+// Checks, in the order the screens state them; nothing is written yet. The
+// header is left locked and the document's lines come back.
+QList<LinhaLida> Finalizacao::confere() {
+    if ((f == u"P" || f == u"H") && vazio(p.codCli)) throw Recusa(T(QStringLiteral("semCliente")));
+    if (!p.data.isValid()) throw Recusa(T(QStringLiteral("semData")));
+    if (f == u"X" && vazio(p.convenio)) throw Recusa(T(QStringLiteral("semConvenio")));
+    const QString desc = confereDesconto(p);
+    if (!desc.isEmpty()) throw Recusa(desc);
+    if (f != u"V" && p.entrada > v.aPagar)
+        throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));
+    if (f == u"X") {
+        const QString m = confereConvenioEm(l, p);
+        if (!m.isEmpty()) throw Recusa(m);
+    }
+    if (f == u"P") {
+        if (p.plano.isEmpty()) throw Recusa(S("O número de parcelas deve ser maior que 0."));
+        const QString m = conferePlano(perfil, p);
+        if (!m.isEmpty()) throw Recusa(m);
+    }
+    if (f == u"H") {
+        bool maior = false;
+        const QString m = confereCheques(perfil, p, maior);
+        if (!m.isEmpty()) throw Recusa(m);
+    }
+    if (!achaDocumento(l, perfil, codigo)) throw Recusa(T(QStringLiteral("naoEncontrada")));
+    engine::Table& vb = l.tab(QStringLiteral("VB"));
+    l.trava(vb);  // another workstation finalising the same sale waits here, then sees "F"
+    if (vb.str(QStringLiteral("VB_Situ")) != u"A") throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
+    QList<LinhaLida> linhas = linhasDe(l, perfil, codigo);
+    if (linhas.isEmpty()) throw Recusa(perfil.texto(QStringLiteral("semLinhas")));
+    return linhas;
+}
+
+// 1. The header, on the row `confere` locked.
+void Finalizacao::cabecalho() {
+    engine::Table& vb = l.tab(QStringLiteral("VB"));
+    vb.setValue(QStringLiteral("VB_ValorT"), p.total);
+    vb.setValue(QStringLiteral("VB_Situ"), QStringLiteral("F"));
+    vb.setValue(QStringLiteral("VB_DescP"), p.desconto);
+    vb.setValue(QStringLiteral("VB_DescPPR"), p.percentual ? QStringLiteral("P") : QStringLiteral("R"));
+    vb.setValue(QStringLiteral("VB_DescPV"), v.descontoValor);
+    vb.setValue(QStringLiteral("VB_ValorP"), v.aPagar);
+    vb.setValue(QStringLiteral("VB_FormaP"), f);
+    vb.setValue(QStringLiteral("VB_VS"), perfil.tipo);
+    vb.setValue(QStringLiteral("VB_DFIN"), p.data);
+    vb.setValue(QStringLiteral("VB_HoraF"), p.hora.toString(QStringLiteral("hh:mm")));
+    if (f == u"V" && v.troco > 0) vb.setValue(QStringLiteral("VB_Troco"), v.troco);
+    if (f == u"P") {
+        vb.setValue(QStringLiteral("VB_ND"), p.todoDia ? QStringLiteral("D") : QStringLiteral("N"));
+        vb.setValue(QStringLiteral("VB_NPar"), double(p.plano.size()));
+        vb.setValue(QStringLiteral("VB_Car"), double(p.carencia));
+        vb.setValue(QStringLiteral("VB_NroND"), double(p.nroDias));
+    }
+    if (f == u"H") vb.setValue(QStringLiteral("VB_NPar"), double(p.cheques.size()));
+    if (f == u"X") {
+        vb.setValue(QStringLiteral("VB_NPar"), double(p.parcelas));
+        vb.setValue(QStringLiteral("VB_CodCon"), ZEROCOD(p.convenio, 4));
+    }
+    if (f == u"P" || f == u"X") {
+        vb.setValue(QStringLiteral("VB_JUROS"), p.juros);
+        vb.setValue(QStringLiteral("VB_TipoJ"), QStringLiteral("C"));
+    }
+    if (f != u"V") vb.setValue(QStringLiteral("VB_Entrada"), p.entrada);
+    if (p.dividido) {
+        vb.setValue(QStringLiteral("VB_DescS"), p.descontoS);
+        vb.setValue(QStringLiteral("VB_DescSPR"), p.percentualS ? QStringLiteral("P") : QStringLiteral("R"));
+        vb.setValue(QStringLiteral("VB_DescSV"), v.descontoValorS);
+    }
+    vb.commit();
+}
+
+// The salesperson's percentages (products, services), read when needed.
+std::optional<Percentuais> Finalizacao::percentuais() {
+    engine::Table& ven = l.tab(QStringLiteral("VEN"));
+    ven.clearScope();
+    ven.setOrder(1);
+    if (!ven.seek(vendedor())) return std::nullopt;
+    return Percentuais{ven.num(QStringLiteral("VEN_ComiP")), ven.num(QStringLiteral("VEN_ComiS"))};
+}
+
+// 2. The cash part (all of a cash sale, the entry of the others) and its commission.
+void Finalizacao::caixa() {
+    const double caixa = f == u"V" ? v.aPagar : p.entrada;
+    const bool registraZero = f == u"V" && perfil.vistaZero && ARRED(caixa) == 0;
+    if (!(caixa > 0 || registraZero)) return;
+    const fin::Fluxo k = f == u"V"   ? perfil.vista
+                         : f == u"P" ? perfil.entradaPrazo
+                         : f == u"H" ? perfil.entradaCheque
+                                     : perfil.entradaConvenio;
+    fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, p.data, codigo, p.codCli), registraZero);
+    comissaoCaixa(caixa);
+}
+
+// The cash part's commission: a split document's by its shares (a cash
+// sale: of the parts themselves), a whole one's at the product percentage.
+void Finalizacao::comissaoCaixa(double caixa) {
+    if (!temVendedor()) return;
+    double pctGravado = 0, valor = 0;
+    if (p.dividido) {
+        const auto x = percentuais();
+        if (!x) {
+            avisos << perfil.texto(QStringLiteral("vendedorNaoEncontrado"));
+            return;
+        }
+        valor = f == u"V"
+                    ? comissaoDividida(v, 0, 0, x->p, x->s, pctGravado)
+                    : comissaoDividida(v, caixa, f == u"P" ? v.totalDesc : v.aPagar, x->p, x->s, pctGravado);
+    } else {
+        const auto x = percentualVendedor(l, p.codVen);
+        if (!x) {
+            avisos << perfil.texto(QStringLiteral("vendedorNaoEncontrado"));
+            return;
+        }
+        pctGravado = *x;
+    }
+    fin::Comissao k{vendedor(),          p.data, caixa,   pctGravado, perfil.ccvVista,
+                    QStringLiteral("A"), codigo, p.codCli};
+    if (p.dividido) k.valor = valor;
+    fin::criaComissao(l, k);
+}
+
+// 3. Stock of the lines that have not left yet.
+void Finalizacao::estoque(const QList<LinhaLida>& linhas) {
+    estq::Estoque est(l);
+    bool faltou = false;
+    for (const LinhaLida& ln : linhas)
+        if (!ln.baixou && !ln.servico)
+            movimenta(est, perfil, codigo, ln, QStringLiteral("S"), p.data, faltou);
+    if (faltou)
+        avisos << perfil.texto(f == u"X" ? QStringLiteral("X.semProduto") : QStringLiteral("semProduto"));
+}
+
+// The percentages of the form's commissions, read once before its rows.
+void Finalizacao::lePercentuais() {
+    if (f == u"V" || !temVendedor()) return;
+    if (p.dividido) {
+        pcts = percentuais();
+        if (!pcts) avisos << T(QStringLiteral("vendedorReindexar"));
+        return;
+    }
+    const auto x = percentualVendedor(l, p.codVen);
+    if (!x) avisos << T(QStringLiteral("vendedorReindexar"));
+    pct = x.value_or(0);
+}
+
+// The commission of one instalment, cheque or agreement entry of amount a.
+double Finalizacao::comissaoDe(double a, double& pctGravado) const {
+    if (!temVendedor()) return pctGravado = 0;
+    if (!p.dividido) {
+        pctGravado = pct;
+        return ARRED(a * pct / 100.0);
+    }
+    if (!pcts) return pctGravado = 0;
+    return comissaoDividida(v, a, f == u"P" ? v.totalDesc : v.aPagar, pcts->p, pcts->s, pctGravado);
+}
+
+void Finalizacao::gravaComissao(double a, double base, const QString& op, const QString& situ,
+                                const QString& doc, const QDate& data) {
+    double pg = 0;
+    const double c = comissaoDe(a, pg);
+    fin::Comissao k{vendedor(), data, base, pg, op, situ, doc, p.codCli};
+    if (p.dividido) k.valor = c;
+    fin::criaComissao(l, k);
+}
+
+// 4. The money rows of the form.
+void Finalizacao::formaDePagamento() {
+    lePercentuais();
+    if (f == u"P")
+        parcelas();
+    else if (f == u"H")
+        cheques();
+    else if (f == u"X")
+        convenio();
+}
+
+// "P": one receivable per planned instalment, through the ledger, each with its commission.
+void Finalizacao::parcelas() {
+    const double codInt = ultimo(l.tab(QStringLiteral("REC")), 5, QStringLiteral("REC_CodINT")) + 1;
+    int k = 0;
+    for (const ParcelaPlanejada& x : p.plano) {
+        fin::Parcela r;
+        r.codigo = x.codigo;
+        r.emissao = p.data;
+        r.valor = x.valor;
+        r.venc = x.venc;
+        r.parte = p.codCli;
+        r.total = v.aPagar;
+        r.refer = perfil.referPrazo + codigo;
+        r.doc = codigo;
+        r.npar = int(p.plano.size());
+        r.par = ++k;
+        r.codInt = codInt;
+        r.mod = perfil.recMod;
+        r.cvbos = codigo;
+        if (temVendedor()) {
+            r.codVen = vendedor();
+            r.comiR = comissaoDe(x.valor, r.comiP);
+        }
+        bool trocou = false;
+        fin::novaLinhaParcela(l, fin::RECEBER(), r, &trocou);
+        if (trocou) avisos << TEXTO_LANCAMENTO_TROCADO(x.codigo, r.codigo);
+        gravaComissao(x.valor, perfil.baseComissaoPlano ? v.valorParcela : x.valor, perfil.ccvParcela,
+                      QStringLiteral("P"), r.codigo, p.data);
+    }
+}
+
+// "H": the received cheques, codes from the highest on file, each with its commission.
+void Finalizacao::cheques() {
+    engine::Table& che = l.tab(QStringLiteral("CHE"));
+    che.clearScope();
+    che.setOrder(1);
+    che.goBottom();
+    QString proxCod = proximo(che.eof() ? QStringLiteral("0") : che.str(QStringLiteral("CHE_Codigo")));
+    for (const Cheque& x : p.cheques) {
+        fin::ChequeRecebido c;
+        c.codigo = proxCod;
+        c.data = x.data;
+        c.bomPara = x.bomPara;
+        c.codCli = p.codCli;
+        c.banco = x.banco;
+        c.agencia = x.agencia;
+        c.cc = x.cc;
+        c.valor = x.valor;
+        c.doc = codigo;
+        c.numero = x.numero;
+        c.titular = x.titular;
+        c.mod = perfil.cheMod;
+        bool trocou = false;
+        fin::criaChequeRecebido(l, c, &trocou);
+        if (trocou) avisos << perfil.texto(QStringLiteral("H.novoCodigo"), S("Novo código:")) + c.codigo;
+        gravaComissao(x.valor, x.valor, perfil.ccvCheque, QStringLiteral("P"), c.codigo,
+                      perfil.comissaoChequeNaFinalizacao ? p.data : p.dataDocumento);
+        proxCod = proximo(c.codigo);
+    }
+}
+
+// "X": the agreement's entries, each with its commission (released when settled at once).
+void Finalizacao::convenio() {
+    const QList<fin::ParcelaConvenio> ents = fin::criaLancamentosConvenio(
+        l, p.convenio, v.aPagar, p.entrada, p.parcelas, p.data, codigo, perfil.lcoMod, p.codCli);
+    for (const fin::ParcelaConvenio& e : ents)
+        gravaComissao(e.valor, e.valor, perfil.ccvConvenio,
+                      e.quitada ? QStringLiteral("A") : QStringLiteral("P"), e.codigo, p.data);
+}
+
+}  // namespace
+
 Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pedido& pedido, Relato& rel) {
     Pedido p = pedido;
     p.dividido = perfil.dividido;
     if (p.dividido) p.total = ARRED(p.produtos + p.servicos);
     const QString codigo = cod10(codigoDigitado);
-    const QString f = p.forma;
     const Valores v = calcula(p);
-    QStringList avisos;
+    Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        auto T = [&](const QString& id) { return perfil.texto(f + QLatin1Char('.') + id); };
-        // Checks, in the order the screens state them; nothing is written yet.
-        if ((f == u"P" || f == u"H") && vazio(p.codCli)) throw Recusa(T(QStringLiteral("semCliente")));
-        if (!p.data.isValid()) throw Recusa(T(QStringLiteral("semData")));
-        if (f == u"X" && vazio(p.convenio)) throw Recusa(T(QStringLiteral("semConvenio")));
-        const QString desc = confereDesconto(p);
-        if (!desc.isEmpty()) throw Recusa(desc);
-        if (f != u"V" && p.entrada > v.aPagar)
-            throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));
-        if (f == u"X") {
-            const QString m = confereConvenioEm(l, p);
-            if (!m.isEmpty()) throw Recusa(m);
-        }
-        if (f == u"P") {
-            if (p.plano.isEmpty()) throw Recusa(S("O número de parcelas deve ser maior que 0."));
-            const QString m = conferePlano(perfil, p);
-            if (!m.isEmpty()) throw Recusa(m);
-        }
-        if (f == u"H") {
-            bool maior = false;
-            const QString m = confereCheques(perfil, p, maior);
-            if (!m.isEmpty()) throw Recusa(m);
-        }
-        if (!achaDocumento(l, perfil, codigo)) throw Recusa(T(QStringLiteral("naoEncontrada")));
-        engine::Table& vb = l.tab(QStringLiteral("VB"));
-        l.trava(vb);  // another workstation finalising the same sale waits here, then sees "F"
-        if (vb.str(QStringLiteral("VB_Situ")) != u"A")
-            throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
-        const QList<LinhaLida> linhas = linhasDe(l, perfil, codigo);
-        if (linhas.isEmpty()) throw Recusa(perfil.texto(QStringLiteral("semLinhas")));
-
-        // 1. The header.
-        vb.setValue(QStringLiteral("VB_ValorT"), p.total);
-        vb.setValue(QStringLiteral("VB_Situ"), QStringLiteral("F"));
-        vb.setValue(QStringLiteral("VB_DescP"), p.desconto);
-        vb.setValue(QStringLiteral("VB_DescPPR"), p.percentual ? QStringLiteral("P") : QStringLiteral("R"));
-        vb.setValue(QStringLiteral("VB_DescPV"), v.descontoValor);
-        vb.setValue(QStringLiteral("VB_ValorP"), v.aPagar);
-        vb.setValue(QStringLiteral("VB_FormaP"), f);
-        vb.setValue(QStringLiteral("VB_VS"), perfil.tipo);
-        vb.setValue(QStringLiteral("VB_DFIN"), p.data);
-        vb.setValue(QStringLiteral("VB_HoraF"), p.hora.toString(QStringLiteral("hh:mm")));
-        if (f == u"V" && v.troco > 0) vb.setValue(QStringLiteral("VB_Troco"), v.troco);
-        if (f == u"P") {
-            vb.setValue(QStringLiteral("VB_ND"), p.todoDia ? QStringLiteral("D") : QStringLiteral("N"));
-            vb.setValue(QStringLiteral("VB_NPar"), double(p.plano.size()));
-            vb.setValue(QStringLiteral("VB_Car"), double(p.carencia));
-            vb.setValue(QStringLiteral("VB_NroND"), double(p.nroDias));
-        }
-        if (f == u"H") vb.setValue(QStringLiteral("VB_NPar"), double(p.cheques.size()));
-        if (f == u"X") {
-            vb.setValue(QStringLiteral("VB_NPar"), double(p.parcelas));
-            vb.setValue(QStringLiteral("VB_CodCon"), ZEROCOD(p.convenio, 4));
-        }
-        if (f == u"P" || f == u"X") {
-            vb.setValue(QStringLiteral("VB_JUROS"), p.juros);
-            vb.setValue(QStringLiteral("VB_TipoJ"), QStringLiteral("C"));
-        }
-        if (f != u"V") vb.setValue(QStringLiteral("VB_Entrada"), p.entrada);
-        if (p.dividido) {
-            vb.setValue(QStringLiteral("VB_DescS"), p.descontoS);
-            vb.setValue(QStringLiteral("VB_DescSPR"),
-                        p.percentualS ? QStringLiteral("P") : QStringLiteral("R"));
-            vb.setValue(QStringLiteral("VB_DescSV"), v.descontoValorS);
-        }
-        vb.commit();
-
-        // The salesperson's percentages (products, services), read when first needed.
-        struct Percentuais {
-            double p = 0, s = 0;
-        };
-        auto percentuais = [&]() -> std::optional<Percentuais> {
-            engine::Table& ven = l.tab(QStringLiteral("VEN"));
-            ven.clearScope();
-            ven.setOrder(1);
-            if (!ven.seek(ZEROCOD(p.codVen, 4))) return std::nullopt;
-            return Percentuais{ven.num(QStringLiteral("VEN_ComiP")), ven.num(QStringLiteral("VEN_ComiS"))};
-        };
-        // One commission row of an amount a on a base b (split documents;
-        // a = b = 0: the cash form's whole amount).
-        auto comissaoSplit = [&](const Percentuais& x, double a, double b, const QString& op,
-                                 const QString& situ, const QString& doc, const QDate& data, double base) {
-            double pct = 0;
-            const double c = comissaoDividida(v, a, b, x.p, x.s, pct);
-            fin::Comissao k{ZEROCOD(p.codVen, 4), data, base, pct, op, situ, doc, p.codCli};
-            k.valor = c;
-            fin::criaComissao(l, k);
-        };
-
-        // 2. The cash part (all of a cash sale, the entry of the others) and its commission.
-        const double caixa = f == u"V" ? v.aPagar : p.entrada;
-        const bool registraZero = f == u"V" && perfil.vistaZero && ARRED(caixa) == 0;
-        if (caixa > 0 || registraZero) {
-            const fin::Fluxo k = f == u"V"   ? perfil.vista
-                                 : f == u"P" ? perfil.entradaPrazo
-                                 : f == u"H" ? perfil.entradaCheque
-                                             : perfil.entradaConvenio;
-            fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, p.data, codigo, p.codCli), registraZero);
-            if (!vazio(p.codVen) && p.dividido) {
-                const auto x = percentuais();
-                if (!x)
-                    avisos << perfil.texto(QStringLiteral("vendedorNaoEncontrado"));
-                else if (f == u"V")
-                    comissaoSplit(*x, 0, 0, perfil.ccvVista, QStringLiteral("A"), codigo, p.data, caixa);
-                else
-                    comissaoSplit(*x, caixa, f == u"P" ? v.totalDesc : v.aPagar, perfil.ccvVista,
-                                  QStringLiteral("A"), codigo, p.data, caixa);
-            } else if (!vazio(p.codVen)) {
-                const auto pct = percentualVendedor(l, p.codVen);
-                if (!pct)
-                    avisos << perfil.texto(QStringLiteral("vendedorNaoEncontrado"));
-                else
-                    fin::criaComissao(
-                        l, fin::Comissao{ZEROCOD(p.codVen, 4), p.data, caixa, *pct, perfil.ccvVista,
-                                         QStringLiteral("A"), codigo, p.codCli});
-            }
-        }
-
-        // 3. Stock of the lines that have not left yet.
-        {
-            estq::Estoque est(l);
-            bool faltou = false;
-            for (const LinhaLida& ln : linhas)
-                if (!ln.baixou && !ln.servico)
-                    movimenta(est, perfil, codigo, ln, QStringLiteral("S"), p.data, faltou);
-            if (faltou)
-                avisos << perfil.texto(f == u"X" ? QStringLiteral("X.semProduto")
-                                                 : QStringLiteral("semProduto"));
-        }
-
-        // 4. The money rows of the form.
-        double pct = 0;
-        std::optional<Percentuais> pcts;
-        if (f != u"V" && !vazio(p.codVen)) {
-            if (p.dividido) {
-                pcts = percentuais();
-                if (!pcts) avisos << T(QStringLiteral("vendedorReindexar"));
-            } else {
-                const auto x = percentualVendedor(l, p.codVen);
-                if (!x) avisos << T(QStringLiteral("vendedorReindexar"));
-                pct = x.value_or(0);
-            }
-        }
-        // The commission of one instalment, cheque or agreement entry of amount a.
-        auto comissaoDe = [&](double a, double& pctGravado) -> double {
-            if (vazio(p.codVen)) return pctGravado = 0;
-            if (!p.dividido) {
-                pctGravado = pct;
-                return ARRED(a * pct / 100.0);
-            }
-            if (!pcts) return pctGravado = 0;
-            return comissaoDividida(v, a, f == u"P" ? v.totalDesc : v.aPagar, pcts->p, pcts->s, pctGravado);
-        };
-        auto gravaComissao = [&](double a, double base, const QString& op, const QString& situ,
-                                 const QString& doc, const QDate& data) {
-            double pg = 0;
-            const double c = comissaoDe(a, pg);
-            fin::Comissao k{ZEROCOD(p.codVen, 4), data, base, pg, op, situ, doc, p.codCli};
-            if (p.dividido) k.valor = c;
-            fin::criaComissao(l, k);
-        };
-        if (f == u"P") {
-            engine::Table& rec = l.tab(QStringLiteral("REC"));
-            const double codInt = ultimo(rec, 5, QStringLiteral("REC_CodINT")) + 1;
-            int k = 0;
-            for (const ParcelaPlanejada& x : p.plano) {
-                ++k;
-                fin::Parcela r;
-                r.codigo = x.codigo;
-                r.emissao = p.data;
-                r.valor = x.valor;
-                r.venc = x.venc;
-                r.parte = p.codCli;
-                r.total = v.aPagar;
-                r.refer = perfil.referPrazo + codigo;
-                r.doc = codigo;
-                r.npar = int(p.plano.size());
-                r.par = k;
-                r.codInt = codInt;
-                r.mod = perfil.recMod;
-                r.cvbos = codigo;
-                if (!vazio(p.codVen)) {
-                    r.codVen = ZEROCOD(p.codVen, 4);
-                    r.comiR = comissaoDe(x.valor, r.comiP);
-                }
-                bool trocou = false;
-                fin::novaLinhaParcela(l, fin::RECEBER(), r, &trocou);
-                const QString& c = r.codigo;
-                if (trocou)
-                    avisos
-                        << S("O lançamento:") + x.codigo +
-                               S(" está já está sendo utilizado por outro registro, o sistema gerou um novo "
-                                 "número de lançamento automaticamente:") +
-                               c;
-                gravaComissao(x.valor, perfil.baseComissaoPlano ? v.valorParcela : x.valor, perfil.ccvParcela,
-                              QStringLiteral("P"), c, p.data);
-            }
-        } else if (f == u"H") {
-            engine::Table& che = l.tab(QStringLiteral("CHE"));
-            che.clearScope();
-            che.setOrder(1);
-            che.goBottom();
-            QString proxCod =
-                proximo(che.eof() ? QStringLiteral("0") : che.str(QStringLiteral("CHE_Codigo")));
-            for (const Cheque& x : p.cheques) {
-                fin::ChequeRecebido c;
-                c.codigo = proxCod;
-                c.data = x.data;
-                c.bomPara = x.bomPara;
-                c.codCli = p.codCli;
-                c.banco = x.banco;
-                c.agencia = x.agencia;
-                c.cc = x.cc;
-                c.valor = x.valor;
-                c.doc = codigo;
-                c.numero = x.numero;
-                c.titular = x.titular;
-                c.mod = perfil.cheMod;
-                bool trocou = false;
-                fin::criaChequeRecebido(l, c, &trocou);
-                if (trocou)
-                    avisos << perfil.texto(QStringLiteral("H.novoCodigo"), S("Novo código:")) + c.codigo;
-                gravaComissao(x.valor, x.valor, perfil.ccvCheque, QStringLiteral("P"), c.codigo,
-                              perfil.comissaoChequeNaFinalizacao ? p.data : p.dataDocumento);
-                proxCod = proximo(c.codigo);
-            }
-        } else if (f == u"X") {
-            const QList<fin::ParcelaConvenio> ents = fin::criaLancamentosConvenio(
-                l, p.convenio, v.aPagar, p.entrada, p.parcelas, p.data, codigo, perfil.lcoMod, p.codCli);
-            for (const fin::ParcelaConvenio& e : ents)
-                gravaComissao(e.valor, e.valor, perfil.ccvConvenio,
-                              e.quitada ? QStringLiteral("A") : QStringLiteral("P"), e.codigo, p.data);
-        }
+        Finalizacao fz(l, perfil, codigo, p, v);
+        const QList<LinhaLida> linhas = fz.confere();
+        fz.cabecalho();
+        fz.caixa();
+        fz.estoque(linhas);
+        fz.formaDePagamento();
+        local.avisos = std::move(fz.avisos);
     });
     if (r) {
-        rel.avisos << avisos;
-        rel.logs << perfil.texto(f + QStringLiteral(".log")) + codigo;
+        local.logs << perfil.texto(p.forma + QStringLiteral(".log")) + codigo;
+        rel.junta(local);
     }
     return r;
 }
@@ -733,144 +792,213 @@ Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pe
 // ---------------------------------------------------------------------------
 // Cancellation
 
+namespace {
+
+// One cancellation inside its unit: the header as read under its lock and
+// the warnings for after the commit. `cancela` runs the steps in order.
+class Cancelamento {
+public:
+    Cancelamento(fin::Livro& l, const Perfil& perfil, const QString& codigo, const QDate& hoje)
+        : l(l), perfil(perfil), codigo(codigo), hoje(hoje) {}
+
+    void le();
+    void estoque();
+    void dinheiro();
+    void marca();
+
+    QStringList avisos;
+
+private:
+    void caixa();
+    void parcelas();
+    void parcela(engine::Table& rec);
+    void cheques();
+    void convenio();
+    // "A paid commission stays" is said once, whatever paid it.
+    void avisaPaga(const QString& texto) {
+        if (!avisouComissao) avisos << texto;
+        avisouComissao = true;
+    }
+
+    fin::Livro& l;
+    const Perfil& perfil;
+    const QString codigo;
+    const QDate hoje;
+    QString situ, forma, codCli;
+    bool temVendedor = false;
+    double entrada = 0, aPagar = 0;
+    int vbRec = 0;
+    bool avisouComissao = false;
+};
+
+// The header locked and read; a cancelled one is refused.
+void Cancelamento::le() {
+    if (!achaDocumento(l, perfil, codigo)) throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
+    engine::Table& vb = l.tab(QStringLiteral("VB"));
+    l.trava(vb);
+    situ = vb.str(QStringLiteral("VB_Situ"));
+    if (situ == u"C") throw Recusa(perfil.texto(QStringLiteral("canc.jaCancelada")));
+    forma = vb.str(QStringLiteral("VB_FormaP"));
+    codCli = vb.str(QStringLiteral("VB_CodCli"));
+    temVendedor = !vazio(vb.str(QStringLiteral("VB_CodVen")));
+    entrada = vb.num(QStringLiteral("VB_Entrada"));
+    aPagar = vb.num(QStringLiteral("VB_ValorP"));
+    vbRec = vb.recNo();
+}
+
+// Stock: an open document returns what left as lines were added; a
+// finalised one returns every line.
+void Cancelamento::estoque() {
+    estq::Estoque est(l);
+    bool faltou = false;
+    for (const LinhaLida& ln : linhasDe(l, perfil, codigo))
+        if (!ln.servico && (situ == u"F" || ln.baixou))
+            movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
+    if (faltou) avisos << perfil.texto(QStringLiteral("semProduto"));
+}
+
+// The money of a finalised document: the cash part, then the rows of its form.
+void Cancelamento::dinheiro() {
+    if (situ != u"F") return;
+    caixa();
+    if (forma == u"P")
+        parcelas();
+    else if (forma == u"H")
+        cheques();
+    else if (forma == u"X")
+        convenio();
+}
+
+// The cash part's reversal and its commission.
+void Cancelamento::caixa() {
+    const double caixa = forma == u"V" ? aPagar : entrada;
+    const bool registraZero = forma == u"V" && ARRED(caixa) == 0;
+    if (!(caixa > 0 || registraZero)) return;
+    const fin::Fluxo k = forma == u"V"   ? perfil.cancVista
+                         : forma == u"P" ? perfil.cancEntradaPrazo
+                         : forma == u"H" ? perfil.cancEntradaCheque
+                                         : perfil.cancEntradaConvenio;
+    fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, codigo, codCli), registraZero);
+    if (temVendedor && fin::cancelaComissaoDaOrigem(l, codigo, perfil.ccvVista) == u"Q")
+        avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPaga")));
+}
+
+// "P": every instalment of the document still in force.
+void Cancelamento::parcelas() {
+    engine::Table& rec = l.tab(QStringLiteral("REC"));
+    for (int reg : registrosDaChave(rec, 11, codigo + perfil.recMod + QStringLiteral("N"))) {
+        rec.goTo(reg);
+        l.trava(rec);
+        parcela(rec);
+        rec.goTo(reg);
+        rec.setValue(QStringLiteral("REC_Can"), QStringLiteral("S"));
+        rec.commit();
+    }
+}
+
+// One instalment's commission and what was paid of it.
+void Cancelamento::parcela(engine::Table& rec) {
+    const QString cr = rec.str(QStringLiteral("REC_Codigo"));
+    // Every unpaid commission of the instalment goes, even when its value
+    // was changed after the finalisation.
+    if (rec.num(QStringLiteral("REC_ComiR")) > 0 || temVendedor)
+        if (fin::cancelaComissaoDaOrigem(l, cr, perfil.ccvParcela) == u"Q")
+            avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPaga")));
+    const double pagoD = rec.num(QStringLiteral("REC_VPagoD"));
+    const double pagoH = rec.num(QStringLiteral("REC_VPagoH"));
+    const double pago = rec.num(QStringLiteral("REC_VPago"));
+    if (pagoD > 0)
+        fin::lancaCaixa(
+            l,
+            fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo,
+                       perfil.cancReceberClienteDaParcela ? rec.str(QStringLiteral("REC_CodCli")) : codCli));
+    if (pagoH > 0)
+        avisos << perfil.texto(QStringLiteral("canc.pagoChequeA"), S("O lançamento ")) + cr +
+                      perfil.texto(QStringLiteral("canc.pagoChequeB"),
+                                   S(" do contas a receber foi pago com cheque, o cancalemento do "
+                                     "cheque deve ser feito manualmente"));
+    if (pago > 0) {
+        // A pay-several bank credit names no instalment: it cannot be taken
+        // apart here, so the user is told which one to undo.
+        if (!fin::pagoEmConjunto(l, fin::RECEBER(), cr).isEmpty())
+            avisos << perfil
+                          .texto(QStringLiteral("canc.pagoEmConjunto"),
+                                 S("O lançamento %1 do contas a receber foi quitado junto com outros "
+                                   "lançamentos num mesmo lançamento bancário, o estorno desse "
+                                   "lançamento bancário deve ser feito manualmente"))
+                          .arg(cr);
+        fin::excluiLancamentosDaOrigem(l, QStringLiteral("REC"), cr);
+    }
+}
+
+// "H": the cheques still in hand are cancelled; cleared ones are left to the user.
+void Cancelamento::cheques() {
+    engine::Table& che = l.tab(QStringLiteral("CHE"));
+    auto codigosCom = [&](const QString& s) {
+        che.clearScope();
+        che.setOrder(9);
+        const QString chave = codigo + perfil.cheMod + s;
+        che.setScope(chave, chave);
+        QStringList cs;
+        for (che.goTop(); !che.eof(); che.skip()) cs << che.str(QStringLiteral("CHE_Codigo"));
+        che.clearScope();
+        return cs;
+    };
+    for (const QString& c : codigosCom(QStringLiteral("A")))
+        if (fin::cancelaChequeRecebido(l, c, hoje) == u"Q")
+            avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPaga")));
+    const int baixados = int(codigosCom(QStringLiteral("B")).size());
+    if (baixados == 1)
+        avisos << S(
+            "Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve ser "
+            "feito manualmente.");
+    else if (baixados > 1)
+        avisos << S("Existem ") + QString::number(baixados) +
+                      S(" cheques que já foram baixados, o cancelamento dos cheques já baixados "
+                        "deve ser "
+                        "feito manualmente.");
+}
+
+// "X": every agreement entry of the document.
+void Cancelamento::convenio() {
+    engine::Table& lco = l.tab(QStringLiteral("LCO"));
+    lco.clearScope();
+    lco.setOrder(6);
+    const QString chave = codigo + perfil.lcoMod.leftJustified(3, u' ');
+    lco.setScope(chave, chave);
+    QStringList cs;
+    for (lco.goTop(); !lco.eof(); lco.skip()) cs << lco.str(QStringLiteral("LCO_CODIGO"));
+    lco.clearScope();
+    for (const QString& c : cs)
+        if (fin::cancelaLancamentoConvenio(l, c, hoje, codigo))
+            avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPagaX")));
+}
+
+// The status, last.
+void Cancelamento::marca() {
+    engine::Table& vb = l.tab(QStringLiteral("VB"));
+    vb.clearScope();
+    vb.goTo(vbRec);
+    vb.setValue(QStringLiteral("VB_Situ"), QStringLiteral("C"));
+    vb.commit();
+}
+
+}  // namespace
+
 Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
     const QString codigo = cod10(codigoDigitado);
-    QStringList avisos;
+    Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        if (!achaDocumento(l, perfil, codigo))
-            throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
-        engine::Table& vb = l.tab(QStringLiteral("VB"));
-        l.trava(vb);
-        const QString situ = vb.str(QStringLiteral("VB_Situ"));
-        if (situ == u"C") throw Recusa(perfil.texto(QStringLiteral("canc.jaCancelada")));
-        const QString forma = vb.str(QStringLiteral("VB_FormaP"));
-        const QString codCli = vb.str(QStringLiteral("VB_CodCli"));
-        const bool temVendedor = !vazio(vb.str(QStringLiteral("VB_CodVen")));
-        const double entrada = vb.num(QStringLiteral("VB_Entrada"));
-        const double aPagar = vb.num(QStringLiteral("VB_ValorP"));
-        const int vbRec = vb.recNo();
-        const QString comissaoPaga = perfil.texto(QStringLiteral("canc.comissaoPaga"));
-        bool avisouComissao = false;
-        auto avisaPaga = [&](const QString& texto) {
-            if (!avisouComissao) avisos << texto;
-            avisouComissao = true;
-        };
-
-        // Stock: an open document returns what left as lines were added; a
-        // finalised one returns every line.
-        {
-            estq::Estoque est(l);
-            bool faltou = false;
-            for (const LinhaLida& ln : linhasDe(l, perfil, codigo))
-                if (!ln.servico && (situ == u"F" || ln.baixou))
-                    movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
-            if (faltou) avisos << perfil.texto(QStringLiteral("semProduto"));
-        }
-
-        if (situ == u"F") {
-            // The cash part and its commission.
-            const double caixa = forma == u"V" ? aPagar : entrada;
-            const bool registraZero = forma == u"V" && ARRED(caixa) == 0;
-            if (caixa > 0 || registraZero) {
-                const fin::Fluxo k = forma == u"V"   ? perfil.cancVista
-                                     : forma == u"P" ? perfil.cancEntradaPrazo
-                                     : forma == u"H" ? perfil.cancEntradaCheque
-                                                     : perfil.cancEntradaConvenio;
-                fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, codigo, codCli), registraZero);
-                if (temVendedor && fin::cancelaComissaoDaOrigem(l, codigo, perfil.ccvVista) == u"Q")
-                    avisaPaga(comissaoPaga);
-            }
-            if (forma == u"P") {
-                engine::Table& rec = l.tab(QStringLiteral("REC"));
-                const QList<int> regs =
-                    registrosDaChave(rec, 11, codigo + perfil.recMod + QStringLiteral("N"));
-                for (int reg : regs) {
-                    rec.goTo(reg);
-                    l.trava(rec);
-                    const QString cr = rec.str(QStringLiteral("REC_Codigo"));
-                    // Every unpaid commission of the instalment goes, even when
-                    // its value was changed after the finalisation.
-                    if (rec.num(QStringLiteral("REC_ComiR")) > 0 || temVendedor)
-                        if (fin::cancelaComissaoDaOrigem(l, cr, perfil.ccvParcela) == u"Q")
-                            avisaPaga(comissaoPaga);
-                    const double pagoD = rec.num(QStringLiteral("REC_VPagoD"));
-                    const double pagoH = rec.num(QStringLiteral("REC_VPagoH"));
-                    const double pago = rec.num(QStringLiteral("REC_VPago"));
-                    if (pagoD > 0)
-                        fin::lancaCaixa(l, fin::FLUXO(perfil.cancReceber, cr, pagoD, hoje, codigo,
-                                                      perfil.cancReceberClienteDaParcela
-                                                          ? rec.str(QStringLiteral("REC_CodCli"))
-                                                          : codCli));
-                    if (pagoH > 0)
-                        avisos << perfil.texto(QStringLiteral("canc.pagoChequeA"), S("O lançamento ")) + cr +
-                                      perfil.texto(
-                                          QStringLiteral("canc.pagoChequeB"),
-                                          S(" do contas a receber foi pago com cheque, o cancalemento do "
-                                            "cheque deve ser feito manualmente"));
-                    if (pago > 0) {
-                        // A pay-several bank credit names no instalment: it cannot be
-                        // taken apart here, so the user is told which one to undo.
-                        if (!fin::pagoEmConjunto(l, fin::RECEBER(), cr).isEmpty())
-                            avisos << perfil
-                                          .texto(
-                                              QStringLiteral("canc.pagoEmConjunto"),
-                                              S("O lançamento %1 do contas a receber foi quitado junto com "
-                                                "outros "
-                                                "lançamentos num mesmo lançamento bancário, o estorno desse "
-                                                "lançamento bancário deve ser feito manualmente"))
-                                          .arg(cr);
-                        fin::excluiLancamentosDaOrigem(l, QStringLiteral("REC"), cr);
-                    }
-                    rec.goTo(reg);
-                    rec.setValue(QStringLiteral("REC_Can"), QStringLiteral("S"));
-                    rec.commit();
-                }
-            } else if (forma == u"H") {
-                engine::Table& che = l.tab(QStringLiteral("CHE"));
-                auto codigosCom = [&](const QString& s) {
-                    che.clearScope();
-                    che.setOrder(9);
-                    const QString chave = codigo + perfil.cheMod + s;
-                    che.setScope(chave, chave);
-                    QStringList cs;
-                    for (che.goTop(); !che.eof(); che.skip()) cs << che.str(QStringLiteral("CHE_Codigo"));
-                    che.clearScope();
-                    return cs;
-                };
-                for (const QString& c : codigosCom(QStringLiteral("A")))
-                    if (fin::cancelaChequeRecebido(l, c, hoje) == u"Q") avisaPaga(comissaoPaga);
-                const int baixados = int(codigosCom(QStringLiteral("B")).size());
-                if (baixados == 1)
-                    avisos << S(
-                        "Existe 1 cheque que já foi baixado, o cancelamento dos cheques já baixados deve ser "
-                        "feito manualmente.");
-                else if (baixados > 1)
-                    avisos << S("Existem ") + QString::number(baixados) +
-                                  S(" cheques que já foram baixados, o cancelamento dos cheques já baixados "
-                                    "deve ser "
-                                    "feito manualmente.");
-            } else if (forma == u"X") {
-                engine::Table& lco = l.tab(QStringLiteral("LCO"));
-                lco.clearScope();
-                lco.setOrder(6);
-                const QString chave = codigo + perfil.lcoMod.leftJustified(3, u' ');
-                lco.setScope(chave, chave);
-                QStringList cs;
-                for (lco.goTop(); !lco.eof(); lco.skip()) cs << lco.str(QStringLiteral("LCO_CODIGO"));
-                lco.clearScope();
-                for (const QString& c : cs)
-                    if (fin::cancelaLancamentoConvenio(l, c, hoje, codigo))
-                        avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPagaX")));
-            }
-        }
-        vb.clearScope();
-        vb.goTo(vbRec);
-        vb.setValue(QStringLiteral("VB_Situ"), QStringLiteral("C"));
-        vb.commit();
+        Cancelamento c(l, perfil, codigo, hoje);
+        c.le();
+        c.estoque();
+        c.dinheiro();
+        c.marca();
+        local.avisos = std::move(c.avisos);
     });
     if (r) {
-        rel.avisos << avisos;
-        rel.logs << perfil.texto(QStringLiteral("log.cancela")) + codigo;
+        local.logs << perfil.texto(QStringLiteral("log.cancela")) + codigo;
+        rel.junta(local);
     }
     return r;
 }
@@ -976,10 +1104,6 @@ Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const
                 t.setValue(QStringLiteral("LCO_Doc"), novo);
         });
     });
-}
-
-void gravaLogs(const QStringList& logs) {
-    for (const QString& s : logs) GERA_LOG(s);
 }
 
 }  // namespace doc

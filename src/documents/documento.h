@@ -8,7 +8,7 @@
 // must say (refusal, warnings after the commit, log lines).
 //
 //   doc::Pedido p;  p.forma = "V"; p.data = hoje; p.total = 100; ...
-//   doc::Relato rel;
+//   Relato rel;
 //   Resultado r = doc::finaliza(doc::PERFIL_VENDA(), codigo, p, rel);
 //   if (!r) kit::MsgAlert(r.mensagem, r.titulo); else show rel.avisos
 #pragma once
@@ -21,6 +21,7 @@
 #include <QTime>
 #include <functional>
 
+#include "common/resultado.h"
 #include "finance/livro.h"
 
 namespace doc {
@@ -186,11 +187,6 @@ QString confereConvenio(const Pedido& p);
 // Plan proposal (Gerar Parcelas): codes from the highest receivable + 1.
 QList<ParcelaPlanejada> geraParcelas(const Pedido& p, QString& erro);
 
-struct Relato {
-    QStringList avisos;  // to show after the commit, in order
-    QStringList logs;    // action-log lines (written after the commit)
-};
-
 // Split commission of an amount `a` on a base `b` (shares of products and
 // services after discount in b); the cash form passes a = b = 0 and takes the
 // parts themselves. Returns the commission; `pct` the percentage recorded.
@@ -208,8 +204,5 @@ Resultado cancela(const Perfil& perfil, const QString& codigo, Relato& rel,
 // Empty, or the refusal text of the new code.
 QString confereNovoCodigo(const Perfil& perfil, QString& novo);
 Resultado trocaCodigo(const Perfil& perfil, const QString& antigo, const QString& novo);
-
-// Writes the log lines of a successful operation.
-void gravaLogs(const QStringList& logs);
 
 }  // namespace doc

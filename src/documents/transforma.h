@@ -10,7 +10,7 @@
 //   doc::Transformado t;
 //   Resultado r = doc::transforma(FONTE_ORC(), doc::PERFIL_VENDA(), codigo, p, t);
 //   if (!r) kit::MsgAlert(r.mensagem, r.titulo);
-//   else { doc::gravaLogs(t.relato.logs); avisos...; kit::MsgInfo(t.mensagem) }
+//   else { gravaLogs(t.relato.logs); avisos...; kit::MsgInfo(t.mensagem) }
 //
 // The whole transformation is one unit of work: the source row is locked
 // and its status read again under the lock (a second station transforming

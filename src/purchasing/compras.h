@@ -10,6 +10,7 @@
 namespace kit {
 class Dialog;
 }
+struct Relato;
 
 void MANUT_PDC();
 const filtro::Descricao& descPDC();
@@ -21,3 +22,5 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela);
 bool FORMA_PAGAMENTOPDC(const QString& codigo, const QString& modo, bool receber);
 // Product lookup of the item fields by code ("cCodPro") or barcode ("cCodBar").
 bool PEGA_PROPDC(kit::Dialog& d, const QString& campo);
+// After an operation went through: its warnings in boxes, then its log lines.
+void mostraRelato(const Relato& r);

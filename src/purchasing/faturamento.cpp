@@ -4,6 +4,7 @@
 #include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/decodifica.h"
+#include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/validacoes.h"
@@ -45,11 +46,6 @@ bool achaPDC(const QString& codigo) {
     t.clearScope();
     t.setOrder(1);
     return t.seek(ZEROCOD(codigo, 6));
-}
-
-void mostraRelato(const pdc::Relato& r) {
-    for (const QString& a : r.avisos) kit::MsgInfo(a, INFO);
-    pdc::gravaLogs(r);
 }
 
 // The fields every billing dialog has.
@@ -131,7 +127,7 @@ pdc::Faturamento lido(kit::Dialog& d, const QString& forma) {
 }
 
 bool grava(const QString& codigo, const pdc::Faturamento& f, bool receber) {
-    pdc::Relato rel;
+    Relato rel;
     const Resultado r = pdc::fatura(codigo, f, receber, rel);
     if (!r.ok) {
         kit::MsgAlert(r.mensagem, r.titulo.isEmpty() ? INFO : r.titulo);
@@ -667,4 +663,9 @@ bool FORMA_PAGAMENTOPDC(const QString& codigo, const QString& modo, bool receber
     if (escolha == u"P") return prazo(codigo, modo, receber);
     if (escolha == u"H") return cheque(codigo, modo, receber);
     return false;
+}
+
+void mostraRelato(const Relato& r) {
+    for (const QString& a : r.avisos) kit::MsgInfo(a, INFO);
+    gravaLogs(r.logs);
 }

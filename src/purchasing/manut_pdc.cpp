@@ -3,11 +3,13 @@
 
 #include "base/pictures.h"
 #include "common/consultas.h"
+#include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "finance/financeiro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -31,6 +33,7 @@ struct Aberto {
     QString modo;
     QString codigo;  // blank until the header of a new order is saved
     QString seq = QStringLiteral("000");
+    QString situ, forma;  // as stored when the dialog opened
     bool faturado = false;
 };
 
@@ -93,19 +96,10 @@ void LIMPAPDC(kit::Dialog& d, Aberto& a) {
     d.setFocusNow("PDC_Codigo");
 }
 
-void mostraRelato(const pdc::Relato& r) {
-    for (const QString& a : r.avisos) kit::MsgInfo(a, INFO);
-    pdc::gravaLogs(r);
-}
-
 void faturaOuRecebe(kit::Dialog& d, Aberto& a, bool receber) {
     if (receber && a.faturado && a.modo != u"Consultar") {
-        pdc::Relato rel;
-        const Resultado r = pdc::recebe(a.codigo, d.date("PDC_DEnt"), rel);
-        if (!r.ok) {
-            kit::MsgAlert(r.mensagem, r.titulo);
-            return;
-        }
+        Relato rel;
+        if (!CONFERE(pdc::recebe(a.codigo, d.date("PDC_DEnt"), rel))) return;
         mostraRelato(rel);
         kit::MsgInfo(S("Pedido recebido com sucesso."), INFO);
         LIMPAPDC(d, a);
@@ -130,11 +124,7 @@ void OBS_PDC(const QString& codigo, const QString& modo) {
             TESTATAM(300, dd.text("PDC_Obs").trimmed());  // says the text is too long; nothing is cut
             return;
         }
-        const Resultado r = pdc::gravaObs(codigo, dd.text("PDC_Obs"));
-        if (!r.ok) {
-            kit::MsgAlert(r.mensagem, r.titulo);
-            return;
-        }
+        if (!CONFERE(pdc::gravaObs(codigo, dd.text("PDC_Obs")))) return;
         dd.close(1);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
@@ -144,12 +134,8 @@ void OBS_PDC(const QString& codigo, const QString& modo) {
 
 void cancelaPDC(const QString& codigo, filtro::Tela* tela) {
     if (!kit::MsgNoYes(S("Deseja Cancelar esse Pedido de Compra ?"), S("Confirme"))) return;
-    pdc::Relato rel;
-    const Resultado r = pdc::cancela(codigo, rel);
-    if (!r.ok) {
-        kit::MsgAlert(r.mensagem, r.titulo);
-        return;
-    }
+    Relato rel;
+    if (!CONFERE(pdc::cancela(codigo, rel))) return;
     mostraRelato(rel);
     if (tela) tela->filtra();
     kit::MsgInfo(S("Pedido de Compra Cancelado com Sucesso"), INFO);
@@ -197,69 +183,76 @@ bool PEGA_PROPDC(kit::Dialog& d, const QString& campo) {
     return true;
 }
 
-void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
-    Aberto a;
-    a.modo = modo;
-    engine::Table& pdcT = reg::T("PDC");
-    QString situ, forma;
-    if (modo != u"Novo") {
-        static const QMap<QString, QString> semLinha = {
-            {"Cancelar",
-             "Para cancelar um pedido de compra é necessário selecionar o pedido de compra que deseja "
-             "cancelar no GRID."},
-            {"Consultar",
-             "Para consultar um pedido de compra é necessário selecionar o pedido de compra que deseja "
-             "consultar no GRID."},
-            {"Alterar_Cabec",
-             "Para alterar o cabeçalho de um pedido de compra é necessário selecionar o pedido de "
-             "compra que deseja alterar o cabeçalho no GRID."},
-            {"Continuar",
-             "Para continuar um pedido de compra é necessário selecionar o pedido de compra que deseja "
-             "continuar no GRID."}};
-        if (tela) a.codigo = tela->atual("PDC_Codigo");
-        if (vazio(a.codigo)) {
-            kit::MsgAlert(semLinha.value(modo), INFO);
-            return;
-        }
-        pdcT.clearScope();
-        pdcT.setOrder(1);
-        if (!pdcT.seek(a.codigo)) {
-            kit::MsgAlert(S("Pedido de Compra de Fornecedor não Econtrado"), INFO);
-            return;
-        }
-        situ = pdcT.str("PDC_Situ");
-        forma = pdcT.str("PDC_FormaP").trimmed();
-        a.faturado = !forma.isEmpty();
-        QString recusa;
-        if (modo == u"Continuar" && situ == u"C")
-            recusa = S("Pedido de Compra Cancelado, não pode ser continuado !");
-        if (modo == u"Continuar" && situ == u"E")
-            recusa = S("Pedido de Compra Recebido, não pode ser continuado !");
-        if (modo == u"Alterar_Cabec" && situ == u"A" && a.faturado)
-            recusa = S("Pedido já foi faturado, um pedido já faturado não pode ser alterado.");
-        if (modo == u"Alterar_Cabec" && situ == u"C")
-            recusa = S("Pedido de compra cancelado, não pode alterar o cabeçalho.");
-        if (modo == u"Alterar_Cabec" && situ == u"E")
-            recusa = S("Pedido de compra recebido, não pode alterar o cabeçalho.");
-        if (modo == u"Cancelar" && situ == u"C")
-            recusa = S("Pedido de compra já cancelado, não pode ser cancelado novamente.");
-        if (!recusa.isEmpty()) {
-            kit::MsgAlert(recusa, INFO);
-            return;
-        }
-        if (modo == u"Cancelar") {
-            cancelaPDC(a.codigo, tela);
-            return;
-        }
-        a.seq = pdc::ultimaSequencia(a.codigo);
-    }
+namespace {
 
-    const QString titulo = modo == u"Alterar_Cabec"
-                               ? S("Alteração de Cabeçalho de Pedido de Compra de Fornecedores")
-                           : modo == u"Consultar" ? S("Consulta de Pedido de Compra de Fornecedor")
-                                                  : S("Inclusão de Pedido de Compra de Fornecedores");
-    kit::Dialog d("fDados_PDC", titulo);
-    const bool novo = modo == u"Novo";
+// The refusal of a mode on an order in status `situ`, or empty.
+QString recusaDoModo(const QString& modo, const QString& situ, bool faturado) {
+    if (modo == u"Continuar" && situ == u"C")
+        return S("Pedido de Compra Cancelado, não pode ser continuado !");
+    if (modo == u"Continuar" && situ == u"E")
+        return S("Pedido de Compra Recebido, não pode ser continuado !");
+    if (modo == u"Alterar_Cabec" && situ == u"A" && faturado)
+        return S("Pedido já foi faturado, um pedido já faturado não pode ser alterado.");
+    if (modo == u"Alterar_Cabec" && situ == u"C")
+        return S("Pedido de compra cancelado, não pode alterar o cabeçalho.");
+    if (modo == u"Alterar_Cabec" && situ == u"E")
+        return S("Pedido de compra recebido, não pode alterar o cabeçalho.");
+    if (modo == u"Cancelar" && situ == u"C")
+        return S("Pedido de compra já cancelado, não pode ser cancelado novamente.");
+    return QString();
+}
+
+// The order selected in the screen's grid, read into `a`. False when there is
+// none, it is missing, its status refuses the mode, or the mode was the
+// cancellation (done here, no dialog).
+bool selecionaPedido(Aberto& a, filtro::Tela* tela, engine::Table& pdcT) {
+    static const QMap<QString, QString> semLinha = {
+        {"Cancelar",
+         "Para cancelar um pedido de compra é necessário selecionar o pedido de compra que deseja "
+         "cancelar no GRID."},
+        {"Consultar",
+         "Para consultar um pedido de compra é necessário selecionar o pedido de compra que deseja "
+         "consultar no GRID."},
+        {"Alterar_Cabec",
+         "Para alterar o cabeçalho de um pedido de compra é necessário selecionar o pedido de "
+         "compra que deseja alterar o cabeçalho no GRID."},
+        {"Continuar",
+         "Para continuar um pedido de compra é necessário selecionar o pedido de compra que deseja "
+         "continuar no GRID."}};
+    if (tela) a.codigo = tela->atual("PDC_Codigo");
+    if (vazio(a.codigo)) {
+        kit::MsgAlert(semLinha.value(a.modo), INFO);
+        return false;
+    }
+    pdcT.clearScope();
+    pdcT.setOrder(1);
+    if (!pdcT.seek(a.codigo)) {
+        kit::MsgAlert(S("Pedido de Compra de Fornecedor não Econtrado"), INFO);
+        return false;
+    }
+    a.situ = pdcT.str("PDC_Situ");
+    a.forma = pdcT.str("PDC_FormaP").trimmed();
+    a.faturado = !a.forma.isEmpty();
+    const QString recusa = recusaDoModo(a.modo, a.situ, a.faturado);
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, INFO);
+        return false;
+    }
+    if (a.modo == u"Cancelar") {
+        cancelaPDC(a.codigo, tela);
+        return false;
+    }
+    a.seq = pdc::ultimaSequencia(a.codigo);
+    return true;
+}
+
+QString tituloPDC(const QString& modo) {
+    return modo == u"Alterar_Cabec" ? S("Alteração de Cabeçalho de Pedido de Compra de Fornecedores")
+           : modo == u"Consultar"   ? S("Consulta de Pedido de Compra de Fornecedor")
+                                    : S("Inclusão de Pedido de Compra de Fornecedores");
+}
+
+void camposCabecalho(kit::Dialog& d, bool novo) {
     d.field("_SITU", QString(), kit::FieldKind::Label);
     d.group(S("Cabeçalho"));
     d.field("PDC_Codigo", S("Código")).picture("999999").width(6).valid([novo](kit::Dialog& dd) {
@@ -282,6 +275,10 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
     d.field("PDC_Doc", S("Documento")).width(20);
     d.field("PDC_DEnt", S("Data da Entrega"), kit::FieldKind::Date).sameRow();
     d.field("PDC_DFat", S("Data do Faturamento"), kit::FieldKind::Date).sameRow().readOnly();
+}
+
+// The item fields, the items grid on the IPC work area and the order's total.
+void camposItens(kit::Dialog& d, engine::Table& ipc) {
     d.group(S("Itens"));
     auto buscaPro = [](kit::Dialog& dd) {
         BUSCA_PRO(QStringLiteral("DADOS_PDC"), &dd, QStringLiteral("cCodPro"));
@@ -316,7 +313,6 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
         .readOnly()
         .valid(linhaTotal);
     d.group(QString());
-    engine::Table& ipc = reg::T("IPC");
     d.grid("ITENS", ipc)
         .column(S("Cód.Produto"), "IPC_CodPro", {}, 10)
         .column(
@@ -331,121 +327,128 @@ void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
     grande.setPointSize(16);
     grande.setBold(true);
     d.field("_TOTAL", S("Total do Pedido"), kit::FieldKind::Number).picture(PIC_V).readOnly().font(grande);
+}
 
-    d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
-        pdc::Cabecalho c{dd.text("PDC_Codigo"), dd.date("PDC_Data"), dd.date("PDC_PzoCom"),
-                         dd.date("PDC_PzoEnt"), dd.text("PDC_Doc"),  dd.text("PDC_CodFor")};
-        pdc::Relato rel;
-        if (modo == u"Alterar_Cabec") {
-            c.codigo = a.codigo;
-            const Resultado r = pdc::alteraCabecalho(c, rel);
-            if (!r.ok) {
-                kit::MsgAlert(r.mensagem, r.titulo);
-                return;
-            }
-            pdc::gravaLogs(rel);
-            if (tela) tela->filtra();
-            dd.close(1);
+// "Gravar": the header changed, or a new order's header saved and its items opened.
+void gravaCabecalho(kit::Dialog& dd, Aberto& a, filtro::Tela* tela) {
+    pdc::Cabecalho c{dd.text("PDC_Codigo"), dd.date("PDC_Data"), dd.date("PDC_PzoCom"),
+                     dd.date("PDC_PzoEnt"), dd.text("PDC_Doc"),  dd.text("PDC_CodFor")};
+    Relato rel;
+    if (a.modo == u"Alterar_Cabec") {
+        c.codigo = a.codigo;
+        if (!CONFERE(pdc::alteraCabecalho(c, rel))) return;
+        gravaLogs(rel.logs);
+        if (tela) tela->filtra();
+        dd.close(1);
+        return;
+    }
+    bool trocou = false;
+    if (!CONFERE(pdc::novoCabecalho(c, trocou, rel))) return;
+    gravaLogs(rel.logs);
+    if (trocou) AVISO_NOVOCODIGO(c.codigo);
+    a.codigo = c.codigo;
+    a.seq = QStringLiteral("000");
+    dd.setValue("PDC_Codigo", c.codigo);
+    habilitaCabecalho(dd, false);
+    dd.setEnabled("Gravar", false);
+    habilitaItens(dd, true);
+    for (const char* b : {"Observações", "Receber Pedido", "Faturar Pedido"}) dd.setEnabled(b, true);
+    escopoItens(dd, a.codigo);
+    dd.setFocusNow("cCodPro");
+}
+
+void botoes(kit::Dialog& d, Aberto& a, filtro::Tela* tela, engine::Table& ipc) {
+    d.button("Gravar", "Gravar").action([&a, tela](kit::Dialog& dd) { gravaCabecalho(dd, a, tela); });
+    d.button("Incluir Item", "Incluir Item").action([&a](kit::Dialog& dd) {
+        if (!CONFERE(pdc::incluiItem(a.codigo, dd.text("cCodPro"), dd.num("IPC_Quant"), dd.num("IPC_Valor"),
+                                     a.seq)))
             return;
-        }
-        bool trocou = false;
-        const Resultado r = pdc::novoCabecalho(c, trocou, rel);
-        if (!r.ok) {
-            kit::MsgAlert(r.mensagem, r.titulo);
-            return;
-        }
-        pdc::gravaLogs(rel);
-        if (trocou) AVISO_NOVOCODIGO(c.codigo);
-        a.codigo = c.codigo;
-        a.seq = QStringLiteral("000");
-        dd.setValue("PDC_Codigo", c.codigo);
-        habilitaCabecalho(dd, false);
-        dd.setEnabled("Gravar", false);
-        habilitaItens(dd, true);
-        for (const char* b : {"Observações", "Receber Pedido", "Faturar Pedido"}) dd.setEnabled(b, true);
-        escopoItens(dd, a.codigo);
-        dd.setFocusNow("cCodPro");
-    });
-    d.button("Incluir Item", "Incluir Item").action([&](kit::Dialog& dd) {
-        const Resultado r =
-            pdc::incluiItem(a.codigo, dd.text("cCodPro"), dd.num("IPC_Quant"), dd.num("IPC_Valor"), a.seq);
-        if (!r.ok) {
-            kit::MsgAlert(r.mensagem, r.titulo);
-            return;
-        }
         limpaItem(dd);
         escopoItens(dd, a.codigo);
         dd.setFocusNow("cCodPro");
     });
-    d.button("Excluir Item", "Excluir Item").action([&](kit::Dialog& dd) {
+    d.button("Excluir Item", "Excluir Item").action([&a, &ipc](kit::Dialog& dd) {
         const int reg = ipc.eof() ? 0 : ipc.recNo();
-        const Resultado r = pdc::excluiItem(a.codigo, reg);
-        if (!r.ok) {
-            kit::MsgAlert(r.mensagem, r.titulo);
-            return;
-        }
+        if (!CONFERE(pdc::excluiItem(a.codigo, reg))) return;
         escopoItens(dd, a.codigo);
     });
-    d.button("Observações", S("Observações")).action([&](kit::Dialog&) { OBS_PDC(a.codigo, modo); });
+    d.button("Observações", S("Observações")).action([&a](kit::Dialog&) { OBS_PDC(a.codigo, a.modo); });
     d.button("Últimas Entradas", S("Últimas Entradas")).action([](kit::Dialog& dd) {
         UENTRADAS(dd, QStringLiteral("cCodPro"), QStringLiteral("cDesc"));
     });
-    d.button("Receber Pedido", "Receber Pedido").action([&](kit::Dialog& dd) {
+    d.button("Receber Pedido", "Receber Pedido").action([&a](kit::Dialog& dd) {
         faturaOuRecebe(dd, a, true);
     });
-    d.button("Faturar Pedido", "Faturar Pedido").action([&](kit::Dialog& dd) {
+    d.button("Faturar Pedido", "Faturar Pedido").action([&a](kit::Dialog& dd) {
         faturaOuRecebe(dd, a, false);
     });
-    d.button("Fechar", "Fechar").cancel().action([&](kit::Dialog& dd) {
+    d.button("Fechar", "Fechar").cancel().action([tela](kit::Dialog& dd) {
         if (tela) tela->filtra();
         dd.close(0);
     });
+}
 
-    d.onInit([&](kit::Dialog& dd) {
-        if (novo) {
+// The stored order in the dialog, and what its mode lets the user change.
+void mostraPedido(kit::Dialog& dd, const Aberto& a, engine::Table& pdcT) {
+    pdcT.setOrder(1);
+    pdcT.seek(a.codigo);
+    for (const char* f : {"PDC_Codigo", "PDC_CodFor", "PDC_Doc"}) dd.setValue(f, pdcT.str(f));
+    for (const char* f : {"PDC_Data", "PDC_PzoCom", "PDC_PzoEnt", "PDC_DEnt", "PDC_DFat"})
+        dd.setValue(f, pdcT.date(f));
+    dd.setValue("_NOMEFOR", RETORNA_RAZAOFOR(pdcT.str("PDC_CodFor")).trimmed());
+    if (a.modo != u"Continuar") dd.setValue("_SITU", pdc::textoSituacao(a.situ, a.forma));
+    dd.setEnabled("PDC_Codigo", false);
+    dd.setEnabled("PDC_DFat", false);
+    const bool mostraDatas = a.modo == u"Consultar" || a.faturado;
+    dd.setVisible("PDC_DEnt", mostraDatas);
+    dd.setVisible("PDC_DFat", mostraDatas);
+    limpaItem(dd);
+    escopoItens(dd, a.codigo);
+    dd.setEnabled("Faturar Pedido", !a.faturado && a.modo == u"Continuar");
+    if (a.modo == u"Alterar_Cabec") {
+        habilitaItens(dd, false);
+        for (const char* b : {"Observações", "Receber Pedido"}) dd.setEnabled(b, false);
+        dd.setFocusNow("PDC_Data");
+        return;
+    }
+    habilitaCabecalho(dd, false);
+    dd.setEnabled("PDC_DEnt", false);
+    dd.setEnabled("Gravar", false);
+    if (a.modo == u"Consultar") {
+        habilitaItens(dd, false);
+        dd.setCaption("Receber Pedido", S("Forma Pagamento"));
+        dd.setEnabled("Receber Pedido", a.faturado && a.situ != u"C");
+        return;
+    }
+    // "Continuar".
+    habilitaItens(dd, !a.faturado);
+    if (a.faturado) {
+        dd.setEnabled("PDC_DEnt", true);
+        dd.setValue("PDC_DEnt", QDate::currentDate());
+        dd.setFocusNow("PDC_DEnt");
+    } else {
+        dd.setFocusNow("cCodPro");
+    }
+}
+
+}  // namespace
+
+void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
+    Aberto a;
+    a.modo = modo;
+    engine::Table& pdcT = reg::T("PDC");
+    if (modo != u"Novo" && !selecionaPedido(a, tela, pdcT)) return;
+    const bool novo = modo == u"Novo";
+    kit::Dialog d("fDados_PDC", tituloPDC(modo));
+    engine::Table& ipc = reg::T("IPC");
+    camposCabecalho(d, novo);
+    camposItens(d, ipc);
+    botoes(d, a, tela, ipc);
+    d.onInit([&a, &pdcT, novo](kit::Dialog& dd) {
+        if (novo)
             LIMPAPDC(dd, a);
-            return;
-        }
-        // The stored order.
-        pdcT.setOrder(1);
-        pdcT.seek(a.codigo);
-        for (const char* f : {"PDC_Codigo", "PDC_CodFor", "PDC_Doc"}) dd.setValue(f, pdcT.str(f));
-        for (const char* f : {"PDC_Data", "PDC_PzoCom", "PDC_PzoEnt", "PDC_DEnt", "PDC_DFat"})
-            dd.setValue(f, pdcT.date(f));
-        dd.setValue("_NOMEFOR", RETORNA_RAZAOFOR(pdcT.str("PDC_CodFor")).trimmed());
-        if (modo != u"Continuar") dd.setValue("_SITU", pdc::textoSituacao(situ, forma));
-        dd.setEnabled("PDC_Codigo", false);
-        dd.setEnabled("PDC_DFat", false);
-        const bool mostraDatas = modo == u"Consultar" || a.faturado;
-        dd.setVisible("PDC_DEnt", mostraDatas);
-        dd.setVisible("PDC_DFat", mostraDatas);
-        limpaItem(dd);
-        escopoItens(dd, a.codigo);
-        dd.setEnabled("Faturar Pedido", !a.faturado && modo == u"Continuar");
-        if (modo == u"Alterar_Cabec") {
-            habilitaItens(dd, false);
-            for (const char* b : {"Observações", "Receber Pedido"}) dd.setEnabled(b, false);
-            dd.setFocusNow("PDC_Data");
-            return;
-        }
-        habilitaCabecalho(dd, false);
-        dd.setEnabled("PDC_DEnt", false);
-        dd.setEnabled("Gravar", false);
-        if (modo == u"Consultar") {
-            habilitaItens(dd, false);
-            dd.setCaption("Receber Pedido", S("Forma Pagamento"));
-            dd.setEnabled("Receber Pedido", a.faturado && situ != u"C");
-            return;
-        }
-        // "Continuar".
-        habilitaItens(dd, !a.faturado);
-        if (a.faturado) {
-            dd.setEnabled("PDC_DEnt", true);
-            dd.setValue("PDC_DEnt", QDate::currentDate());
-            dd.setFocusNow("PDC_DEnt");
-        } else {
-            dd.setFocusNow("cCodPro");
-        }
+        else
+            mostraPedido(dd, a, pdcT);
     });
     d.exec();
     reg::T("IPC").clearScope();

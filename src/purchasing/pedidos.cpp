@@ -1,9 +1,10 @@
 #include "purchasing/pedidos.h"
 
-#include "common/gera_log.h"
+#include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/registros.h"
 #include "engine/table.h"
 #include "finance/lados.h"
 #include "finance/pagar_receber.h"
@@ -198,10 +199,6 @@ double valorItem(double v, double descPct, double acrePct) {
     return r;
 }
 
-void gravaLogs(const Relato& r) {
-    for (const QString& s : r.logs) GERA_LOG(s);
-}
-
 // ---------------------------------------------------------------------------
 
 Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel) {
@@ -347,178 +344,238 @@ QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f) {
     return out;
 }
 
+namespace {
+
+// One billing inside its unit: the order's header in the ledger's handle,
+// the amounts recomputed from its items, the accounts of its cheques, and
+// what to tell after the commit. `fatura` runs the steps in their order.
+class Faturacao {
+public:
+    Faturacao(fin::Livro& l, const QString& codigo, const Faturamento& f, Relato& rel)
+        : l(l), pdc(l.tab(QStringLiteral("PDC"))), codigo(codigo), f(f), rel(rel) {}
+
+    void confere(bool receber);
+    void cabecalho();
+    void dinheiro();
+    void mercadorias();
+
+private:
+    void confereForma(bool achou, bool receber) const;
+    void conferePlano() const;
+    void confereContas();
+    void aVista();
+    void aPrazo();
+    void comCheques();
+
+    fin::Livro& l;
+    engine::Table& pdc;
+    const QString codigo;
+    const Faturamento& f;
+    Relato& rel;
+    QString codFor;
+    DescAcre da;
+    Valores v;
+    QList<int> contas;  // the bank account of each cheque, found before any write
+    int pdcRec = 0;
+};
+
+// The save's own checks, in the order each form's dialog states them.
+void Faturacao::confereForma(bool achou, bool receber) const {
+    const QString naoAchou = S("Pedido de Compra não Encontrado, tente novamente");
+    const QString semEntrega = S("A data da entrega deve ser preenchida.");
+    const QString semFaturamento = S("A data do faturamento deve ser preenchida.");
+    if (f.forma == u"V") {
+        if (!achou) throw Recusa(naoAchou);
+        if (receber && !f.dEnt.isValid()) throw Recusa(semEntrega);
+        if (!f.dFat.isValid()) throw Recusa(semFaturamento);
+    } else if (f.forma == u"P") {
+        if (achou && vazio(codFor))
+            throw Recusa(
+                S("Esse Pedido não pode ser finalizado a prazo, pois o Fornecedor não foi escolhido"));
+        if (receber && !f.dEnt.isValid()) throw Recusa(semEntrega);
+        if (!achou) throw Recusa(naoAchou);
+        if (!f.dFat.isValid()) throw Recusa(semFaturamento);
+    } else if (f.forma == u"H") {
+        if (achou && vazio(codFor))
+            throw Recusa(
+                S("Esse pedido de compra de fornecedores não pode ser finalizado com cheque, pois o "
+                  "fornecedor não foi escolhido."));
+        if (receber && !f.dEnt.isValid()) throw Recusa(semEntrega);
+        if (!f.dFat.isValid()) throw Recusa(semFaturamento);
+        if (!achou) throw Recusa(S("Pedido de compra de fornecedor não encontrado, tente novamente."));
+    } else {
+        throw Recusa(S("Forma de pagamento inválida."));
+    }
+}
+
+void Faturacao::conferePlano() const {
+    if (f.plano.isEmpty()) throw Recusa(S("O número de parcelas deve ser maior que 0."));
+    QList<double> valores;
+    for (const ParcelaPlanejada& p : f.plano) {
+        if (ARRED(p.valor) <= 0) throw Recusa(S("O valor deve ser maior que 0."));
+        if (!p.venc.isValid()) throw Recusa(S("A data do vencimento deve ser preenchida."));
+        valores << p.valor;
+    }
+    const fin::Soma s = fin::confereSoma(valores, f.entrada, v.aPagar);
+    if (s != fin::Soma::Confere)
+        throw Recusa(fin::mensagemSoma(s, S("do pedido"), S("já calculado com os descontos e acréscimos"),
+                                       v.aPagar, fin::somaPlano(valores, f.entrada)));
+}
+
+// Every account first: a vanished one stops before anything is written.
+void Faturacao::confereContas() {
+    for (const ChequePlanejado& c : f.cheques) {
+        if (ARRED(c.valor) <= 0) throw Recusa(S("O Valor tem que ser maior que 0"));
+        const std::optional<fin::Conta> conta = fin::contaPorApelido(l, c.apelido);
+        if (!conta || conta->id == 0)
+            throw Recusa(S("Conta bancária não encontrada, verifique se escolheu uma conta bancária."));
+        contas << conta->id;
+    }
+}
+
+// Checks; nothing is written yet. The header is left locked.
+void Faturacao::confere(bool receber) {
+    const bool achou = achaPedido(l, codigo);
+    codFor = achou ? pdc.str(QStringLiteral("PDC_CodFor")) : QString();
+    confereForma(achou, receber);
+    l.trava(pdc);  // a second station billing the same order waits here, then sees it billed
+    if (pdc.str(QStringLiteral("PDC_Situ")) != u"A" || !vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
+        throw Recusa(
+            S("Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado "
+              "novamente."));
+    // The amounts from the items as they stand now.
+    da = f.da;
+    da.total = somaItens(itensDe(l.tab(QStringLiteral("IPC")), codigo));
+    const QString erro = confereDescAcre(da);
+    if (!erro.isEmpty()) throw Recusa(erro);
+    v = CALCULA_DESCACREPDC(da);
+    if (f.forma != u"V" && (f.entrada < 0 || ARRED(f.entrada) > v.aPagar))
+        throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));
+    if (f.forma == u"P")
+        conferePlano();
+    else if (f.forma == u"H")
+        confereContas();
+}
+
+// 1. The header.
+void Faturacao::cabecalho() {
+    pdc.setValue(QStringLiteral("PDC_DFat"), f.dFat);
+    pdc.setValue(QStringLiteral("PDC_Doc"), f.doc);
+    pdc.setValue(QStringLiteral("PDC_Desc"), f.da.desc);
+    pdc.setValue(QStringLiteral("PDC_DescRP"), f.da.descP ? QStringLiteral("P") : QStringLiteral("R"));
+    pdc.setValue(QStringLiteral("PDC_VDesc"), v.vDesc);
+    pdc.setValue(QStringLiteral("PDC_Acre"), f.da.acre);
+    pdc.setValue(QStringLiteral("PDC_AcreRP"), f.da.acreP ? QStringLiteral("P") : QStringLiteral("R"));
+    pdc.setValue(QStringLiteral("PDC_VAcre"), v.vAcre);
+    pdc.setValue(QStringLiteral("PDC_FormaP"), f.forma);
+    pdc.setValue(QStringLiteral("PDC_Total"), da.total);
+    if (f.forma == u"P") {
+        pdc.setValue(QStringLiteral("PDC_ND"), f.todoDia ? QStringLiteral("D") : QStringLiteral("N"));
+        pdc.setValue(QStringLiteral("PDC_NPar"), double(f.plano.size()));
+        pdc.setValue(QStringLiteral("PDC_Car"), double(f.carencia));
+        pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
+        pdc.setValue(QStringLiteral("PDC_NroND"), double(f.nroND));
+    } else if (f.forma == u"H") {
+        pdc.setValue(QStringLiteral("PDC_NPar"), double(f.nCheques));
+        pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
+    }
+    pdc.commit();
+    pdcRec = pdc.recNo();
+}
+
+// 2. The money of the form.
+void Faturacao::dinheiro() {
+    if (f.forma == u"V")
+        aVista();
+    else if (f.forma == u"P")
+        aPrazo();
+    else
+        comCheques();
+}
+
+void Faturacao::aVista() {
+    rel.logs << S("Faturamento de Ped. de Compra de Fornec. a Vista:") + codigo;
+    if (v.aPagar > 0)
+        fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::CompraVista, codigo, v.aPagar, f.dFat, f.doc, codFor));
+}
+
+// The down payment in cash, then one payable per planned instalment through the ledger.
+void Faturacao::aPrazo() {
+    rel.logs << S("Recebimento de Ped. de Compra de Fornec. a Prazo:") + codigo;
+    if (f.entrada > 0)
+        fin::lancaCaixa(l,
+                        fin::FLUXO(fin::Fluxo::EntradaCompraPrazo, codigo, f.entrada, f.dFat, f.doc, codFor));
+    engine::Table& pag = l.tab(QStringLiteral("PAG"));
+    pag.clearScope();
+    pag.setOrder(5);
+    pag.goBottom();
+    const double codInt = (pag.eof() ? 0 : pag.num(QStringLiteral("PAG_CodINT"))) + 1;
+    int n = 0;
+    for (const ParcelaPlanejada& x : f.plano) {
+        fin::Parcela p;
+        p.codigo = x.codigo;
+        p.emissao = f.dFat;
+        p.valor = ARRED(x.valor);
+        p.venc = x.venc;
+        p.parte = codFor;
+        p.total = v.aPagar;
+        p.refer = S("Pedido de Compra:") + codigo;
+        p.doc = f.doc;
+        p.npar = int(f.plano.size());
+        p.par = ++n;
+        p.codInt = codInt;
+        p.codPDC = codigo;
+        bool trocou = false;
+        fin::novaLinhaParcela(l, fin::PAGAR(), p, &trocou);
+        if (trocou) rel.avisos << TEXTO_LANCAMENTO_TROCADO(x.codigo, p.codigo);
+    }
+}
+
+// The down payment in cash, then the issued cheques. No bank entry: the
+// money leaves the account when a cheque clears.
+void Faturacao::comCheques() {
+    rel.logs << S("Recebimento de Ped. de Compra de Fornec. com Cheque:") + codigo;
+    if (f.entrada > 0)
+        fin::lancaCaixa(
+            l, fin::FLUXO(fin::Fluxo::EntradaCompraCheque, codigo, f.entrada, f.dFat, f.doc, codFor));
+    for (int i = 0; i < f.cheques.size(); ++i) {
+        const ChequePlanejado& x = f.cheques[i];
+        fin::ChequeEmitido c;
+        c.codigo = x.codigo;
+        c.data = f.dFat;
+        c.bomPara = x.bomPara;
+        c.codFor = codFor;
+        c.idCob = contas[i];
+        c.valor = x.valor;
+        c.doc = f.doc.left(10);
+        c.numero = x.numero;
+        c.modulo = QStringLiteral("PDC");
+        c.idMod = ZEROCOD(codigo, 10);
+        bool trocou = false;
+        fin::criaChequeEmitido(l, c, &trocou);
+        if (trocou) rel.avisos << S("Novo código:") + c.codigo;
+    }
+}
+
+// 3. The goods, when they arrive with the invoice.
+void Faturacao::mercadorias() {
+    pdc.goTo(pdcRec);
+    recebeNaUnidade(l, pdc, f.dEnt, rel);
+}
+
+}  // namespace
+
 Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receber, Relato& rel) {
     const QString codigo = cod6(codigoDigitado);
-    const QString forma = f.forma;
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        const bool achou = achaPedido(l, codigo);
-        engine::Table& pdc = l.tab(QStringLiteral("PDC"));
-        const QString codFor = achou ? pdc.str(QStringLiteral("PDC_CodFor")) : QString();
-        // The save's own checks, in the order the dialogs state them.
-        if (forma == u"V") {
-            if (!achou) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
-            if (receber && !f.dEnt.isValid()) throw Recusa(S("A data da entrega deve ser preenchida."));
-            if (!f.dFat.isValid()) throw Recusa(S("A data do faturamento deve ser preenchida."));
-        } else if (forma == u"P") {
-            if (achou && vazio(codFor))
-                throw Recusa(
-                    S("Esse Pedido não pode ser finalizado a prazo, pois o Fornecedor não foi escolhido"));
-            if (receber && !f.dEnt.isValid()) throw Recusa(S("A data da entrega deve ser preenchida."));
-            if (!achou) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
-            if (!f.dFat.isValid()) throw Recusa(S("A data do faturamento deve ser preenchida."));
-        } else if (forma == u"H") {
-            if (achou && vazio(codFor))
-                throw Recusa(
-                    S("Esse pedido de compra de fornecedores não pode ser finalizado com cheque, pois o "
-                      "fornecedor não foi escolhido."));
-            if (receber && !f.dEnt.isValid()) throw Recusa(S("A data da entrega deve ser preenchida."));
-            if (!f.dFat.isValid()) throw Recusa(S("A data do faturamento deve ser preenchida."));
-            if (!achou) throw Recusa(S("Pedido de compra de fornecedor não encontrado, tente novamente."));
-        } else {
-            throw Recusa(S("Forma de pagamento inválida."));
-        }
-        l.trava(pdc);  // a second station billing the same order waits here, then sees it billed
-        if (pdc.str(QStringLiteral("PDC_Situ")) != u"A" || !vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
-            throw Recusa(
-                S("Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado "
-                  "novamente."));
-        // The amounts from the items as they stand now.
-        DescAcre da = f.da;
-        da.total = somaItens(itensDe(l.tab(QStringLiteral("IPC")), codigo));
-        const QString erro = confereDescAcre(da);
-        if (!erro.isEmpty()) throw Recusa(erro);
-        const Valores v = CALCULA_DESCACREPDC(da);
-        if (forma != u"V" && (f.entrada < 0 || ARRED(f.entrada) > v.aPagar))
-            throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));
-        QList<int> contas;
-        if (forma == u"P") {
-            if (f.plano.isEmpty()) throw Recusa(S("O número de parcelas deve ser maior que 0."));
-            QList<double> valores;
-            for (const ParcelaPlanejada& p : f.plano) {
-                if (ARRED(p.valor) <= 0) throw Recusa(S("O valor deve ser maior que 0."));
-                if (!p.venc.isValid()) throw Recusa(S("A data do vencimento deve ser preenchida."));
-                valores << p.valor;
-            }
-            const fin::Soma s = fin::confereSoma(valores, f.entrada, v.aPagar);
-            if (s != fin::Soma::Confere)
-                throw Recusa(fin::mensagemSoma(s, S("do pedido"),
-                                               S("já calculado com os descontos e acréscimos"), v.aPagar,
-                                               fin::somaPlano(valores, f.entrada)));
-        } else if (forma == u"H") {
-            // Every account first: a vanished one stops before anything is written.
-            for (const ChequePlanejado& c : f.cheques) {
-                if (ARRED(c.valor) <= 0) throw Recusa(S("O Valor tem que ser maior que 0"));
-                const std::optional<fin::Conta> conta = fin::contaPorApelido(l, c.apelido);
-                if (!conta || conta->id == 0)
-                    throw Recusa(
-                        S("Conta bancária não encontrada, verifique se escolheu uma conta bancária."));
-                contas << conta->id;
-            }
-        }
-
-        // 1. The header.
-        pdc.setValue(QStringLiteral("PDC_DFat"), f.dFat);
-        pdc.setValue(QStringLiteral("PDC_Doc"), f.doc);
-        pdc.setValue(QStringLiteral("PDC_Desc"), f.da.desc);
-        pdc.setValue(QStringLiteral("PDC_DescRP"), f.da.descP ? QStringLiteral("P") : QStringLiteral("R"));
-        pdc.setValue(QStringLiteral("PDC_VDesc"), v.vDesc);
-        pdc.setValue(QStringLiteral("PDC_Acre"), f.da.acre);
-        pdc.setValue(QStringLiteral("PDC_AcreRP"), f.da.acreP ? QStringLiteral("P") : QStringLiteral("R"));
-        pdc.setValue(QStringLiteral("PDC_VAcre"), v.vAcre);
-        pdc.setValue(QStringLiteral("PDC_FormaP"), forma);
-        pdc.setValue(QStringLiteral("PDC_Total"), da.total);
-        if (forma == u"P") {
-            pdc.setValue(QStringLiteral("PDC_ND"), f.todoDia ? QStringLiteral("D") : QStringLiteral("N"));
-            pdc.setValue(QStringLiteral("PDC_NPar"), double(f.plano.size()));
-            pdc.setValue(QStringLiteral("PDC_Car"), double(f.carencia));
-            pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
-            pdc.setValue(QStringLiteral("PDC_NroND"), double(f.nroND));
-        } else if (forma == u"H") {
-            pdc.setValue(QStringLiteral("PDC_NPar"), double(f.nCheques));
-            pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
-        }
-        pdc.commit();
-        const int pdcRec = pdc.recNo();
-        const QString doc = f.doc;
-
-        // 2. The money.
-        if (forma == u"V") {
-            local.logs << S("Faturamento de Ped. de Compra de Fornec. a Vista:") + codigo;
-            if (v.aPagar > 0)
-                fin::lancaCaixa(l,
-                                fin::FLUXO(fin::Fluxo::CompraVista, codigo, v.aPagar, f.dFat, doc, codFor));
-        } else if (forma == u"P") {
-            local.logs << S("Recebimento de Ped. de Compra de Fornec. a Prazo:") + codigo;
-            if (f.entrada > 0)
-                fin::lancaCaixa(
-                    l, fin::FLUXO(fin::Fluxo::EntradaCompraPrazo, codigo, f.entrada, f.dFat, doc, codFor));
-            engine::Table& pag = l.tab(QStringLiteral("PAG"));
-            pag.clearScope();
-            pag.setOrder(5);
-            pag.goBottom();
-            const double codInt = (pag.eof() ? 0 : pag.num(QStringLiteral("PAG_CodINT"))) + 1;
-            int n = 0;
-            for (const ParcelaPlanejada& x : f.plano) {
-                ++n;
-                fin::Parcela p;
-                p.codigo = x.codigo;
-                p.emissao = f.dFat;
-                p.valor = ARRED(x.valor);
-                p.venc = x.venc;
-                p.parte = codFor;
-                p.total = v.aPagar;
-                p.refer = S("Pedido de Compra:") + codigo;
-                p.doc = doc;
-                p.npar = int(f.plano.size());
-                p.par = n;
-                p.codInt = codInt;
-                p.codPDC = codigo;
-                bool trocou = false;
-                fin::novaLinhaParcela(l, fin::PAGAR(), p, &trocou);
-                const QString& c = p.codigo;
-                if (trocou)
-                    local.avisos
-                        << S("O lançamento:") + x.codigo +
-                               S(" está já está sendo utilizado por outro registro, o sistema gerou um novo "
-                                 "número de lançamento automaticamente:") +
-                               c;
-            }
-        } else {
-            local.logs << S("Recebimento de Ped. de Compra de Fornec. com Cheque:") + codigo;
-            if (f.entrada > 0)
-                fin::lancaCaixa(
-                    l, fin::FLUXO(fin::Fluxo::EntradaCompraCheque, codigo, f.entrada, f.dFat, doc, codFor));
-            // No bank entry: the money leaves the account when a cheque clears.
-            for (int i = 0; i < f.cheques.size(); ++i) {
-                const ChequePlanejado& x = f.cheques[i];
-                fin::ChequeEmitido c;
-                c.codigo = x.codigo;
-                c.data = f.dFat;
-                c.bomPara = x.bomPara;
-                c.codFor = codFor;
-                c.idCob = contas[i];
-                c.valor = x.valor;
-                c.doc = doc.left(10);
-                c.numero = x.numero;
-                c.modulo = QStringLiteral("PDC");
-                c.idMod = ZEROCOD(codigo, 10);
-                bool trocou = false;
-                fin::criaChequeEmitido(l, c, &trocou);
-                if (trocou) local.avisos << S("Novo código:") + c.codigo;
-            }
-        }
-
-        // 3. The goods, when they arrive with the invoice.
-        if (receber) {
-            pdc.goTo(pdcRec);
-            recebeNaUnidade(l, pdc, f.dEnt, local);
-        }
+        Faturacao fat(l, codigo, f, local);
+        fat.confere(receber);
+        fat.cabecalho();
+        fat.dinheiro();
+        if (receber) fat.mercadorias();
     });
-    if (r) {
-        rel.avisos << local.avisos;
-        rel.logs << local.logs;
-    }
+    if (r) rel.junta(local);
     return r;
 }
 
@@ -538,145 +595,187 @@ Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& rel) 
                 S("Esse pedido de compra ainda não foi faturado, fature o pedido antes de recebê-lo."));
         recebeNaUnidade(l, pdc, dEnt, local);
     });
-    if (r) {
-        rel.avisos << local.avisos;
-        rel.logs << local.logs;
-    }
+    if (r) rel.junta(local);
     return r;
 }
 
 // ---------------------------------------------------------------------------
 // Cancellation
 
+namespace {
+
+// One cancellation inside its unit: the header as read under its lock and
+// what to tell after the commit. `cancela` runs the steps in order.
+class Cancelamento {
+public:
+    Cancelamento(fin::Livro& l, const QString& codigo, const QDate& hoje, Relato& rel)
+        : l(l), pdc(l.tab(QStringLiteral("PDC"))), codigo(codigo), hoje(hoje), rel(rel) {}
+
+    void le();
+    void estoque();
+    void dinheiro();
+    void marca();
+
+private:
+    void pagar();
+    void chequesAntigos();
+    void chequesEmitidos();
+
+    fin::Livro& l;
+    engine::Table& pdc;
+    const QString codigo;
+    const QDate hoje;
+    Relato& rel;
+    QString situ, forma, codFor, doc;
+    double entrada = 0, aPagar = 0;
+    bool preV4 = false;
+    int pdcRec = 0;
+};
+
+// The header locked and read; a cancelled one is refused.
+void Cancelamento::le() {
+    if (!achaPedido(l, codigo)) throw Recusa(S("Não Consegui Encontrar o Pedido de Compra para Cancelar"));
+    l.trava(pdc);
+    situ = pdc.str(QStringLiteral("PDC_Situ"));
+    if (situ == u"C") throw Recusa(S("Pedido de compra já cancelado, não pode ser cancelado novamente."));
+    pdcRec = pdc.recNo();
+    forma = pdc.str(QStringLiteral("PDC_FormaP")).trimmed();
+    codFor = pdc.str(QStringLiteral("PDC_CodFor"));
+    doc = pdc.str(QStringLiteral("PDC_Doc"));
+    entrada = pdc.num(QStringLiteral("PDC_Entrad"));
+    aPagar = ARRED(pdc.num(QStringLiteral("PDC_Total")) - pdc.num(QStringLiteral("PDC_VDesc")) +
+                   pdc.num(QStringLiteral("PDC_VAcre")));
+    preV4 = pdc.str(QStringLiteral("PDC_PreV4")) == u"S";
+}
+
+// 1. Stock of a received order, at the inverse average cost.
+void Cancelamento::estoque() {
+    if (situ != u"E") return;
+    const QList<Item> itens = itensDe(l.tab(QStringLiteral("IPC")), codigo);
+    const double total = somaItens(itens);
+    const double d = percentualSobre(pdc.num(QStringLiteral("PDC_Desc")),
+                                     pdc.str(QStringLiteral("PDC_DescRP")) == u"P", total);
+    const double a = percentualSobre(pdc.num(QStringLiteral("PDC_Acre")),
+                                     pdc.str(QStringLiteral("PDC_AcreRP")) == u"P", total);
+    estq::Estoque est(l);
+    estq::Entrada ent;
+    ent.manterMargem = AMB().AMB_PDCMUDARPVENDA == u"S";
+    for (const Item& it : itens) {
+        if (!(it.quant > 0)) continue;
+        const double v = valorItem(it.quant * it.valor, d, a);
+        estq::Movimento m{it.produto,   QStringLiteral("T"), it.quant,  hoje,
+                          doc.left(10), QString(),           QString(), v};
+        const estq::Efeito res = est.movimenta(m, estq::SeFaltar::Registra, &ent);
+        if (!res.produtoAchado)
+            rel.avisos << S("Produto não Encontrado, faça a Reeindexação");
+        else if (res.margem < 0)
+            rel.avisos << S("A margem de lucro está menor que 0 do produto:") + it.produto;
+    }
+}
+
+// 2. The money of a billed order: the cash part, then the rows of its form.
+void Cancelamento::dinheiro() {
+    const double caixa = forma == u"V" ? aPagar : entrada;
+    if (!forma.isEmpty() && caixa > 0) {
+        const fin::Fluxo k = forma == u"V"   ? fin::Fluxo::CancCompraVista
+                             : forma == u"P" ? fin::Fluxo::CancEntradaCompraPrazo
+                                             : fin::Fluxo::CancEntradaCompraCheque;
+        fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, doc, codFor));
+    }
+    if (forma == u"P")
+        pagar();
+    else if (forma == u"H" && preV4)
+        chequesAntigos();
+    else if (forma == u"H")
+        chequesEmitidos();
+}
+
+// The payables not yet cancelled; one with anything paid is left to the user.
+void Cancelamento::pagar() {
+    engine::Table& pag = l.tab(QStringLiteral("PAG"));
+    for (int reg : registrosDaChave(pag, 10, codigo)) {
+        pag.goTo(reg);
+        if (pag.str(QStringLiteral("PAG_Can")) == u"S") continue;
+        l.trava(pag);
+        if (pag.num(QStringLiteral("PAG_VPago")) != 0) {
+            rel.avisos << S("O Lançamento:") + pag.str(QStringLiteral("PAG_Codigo")) +
+                              S(" já foi Quitado ou parcialmente quitado, o cancelamento desse lançamento "
+                                "deve ser feito manualmente.");
+            continue;
+        }
+        pag.setValue(QStringLiteral("PAG_Can"), QStringLiteral("S"));
+        pag.commit();
+    }
+}
+
+// An order from before version 4: its legacy issued cheques.
+void Cancelamento::chequesAntigos() {
+    engine::Table& cee = l.tab(QStringLiteral("CEE"));
+    cee.clearScope();
+    cee.setOrder(8);
+    cee.setScope(codigo, codigo);
+    QList<QPair<QString, QString>> cs;
+    for (cee.goTop(); !cee.eof(); cee.skip())
+        cs << qMakePair(cee.str(QStringLiteral("CEE_Codigo")), cee.str(QStringLiteral("CEE_Situ")));
+    cee.clearScope();
+    for (const auto& [c, s] : cs) {
+        if (s == u"A")
+            fin::cancelaChequeAntigo(l, c, hoje);
+        else if (s == u"B" || s == u"V")
+            rel.avisos << S("O Cheque:") + c +
+                              S(" já foi Baixado ou Voltou, o cancelamento desse lançamento deve ser feito "
+                                "manualmente.");
+    }
+}
+
+void Cancelamento::chequesEmitidos() {
+    engine::Table& cem = l.tab(QStringLiteral("CEM"));
+    cem.clearScope();
+    cem.setOrder(9);
+    const QString chave = QStringLiteral("PDC") + ZEROCOD(codigo, 10);
+    cem.setScope(chave, chave);
+    struct Ch {
+        double id;
+        QString codigo, situ;
+    };
+    QList<Ch> cs;
+    for (cem.goTop(); !cem.eof(); cem.skip())
+        cs << Ch{cem.num(QStringLiteral("CEM_Id")), cem.str(QStringLiteral("CEM_Codigo")),
+                 cem.str(QStringLiteral("CEM_Situ"))};
+    cem.clearScope();
+    for (const Ch& c : cs) {
+        // A cleared cheque's money has left the account: it stays, for the user to handle.
+        if (c.situ == u"B")
+            rel.avisos << S("O Cheque:") + c.codigo.trimmed() +
+                              S(" já foi Baixado, o cancelamento desse lançamento deve ser feito "
+                                "manualmente.");
+        else if (c.situ != u"C")
+            fin::EXCLUIRCANCELARCEM(l, QStringLiteral("Cancelar"), c.id);
+    }
+}
+
+// 3. The status.
+void Cancelamento::marca() {
+    pdc.goTo(pdcRec);
+    l.trava(pdc);
+    pdc.setValue(QStringLiteral("PDC_Situ"), QStringLiteral("C"));
+    pdc.commit();
+    rel.logs << S("Cancelamento de Ped. de Compra de Fornec.:") + codigo;
+}
+
+}  // namespace
+
 Resultado cancela(const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
     const QString codigo = cod6(codigoDigitado);
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        if (!achaPedido(l, codigo))
-            throw Recusa(S("Não Consegui Encontrar o Pedido de Compra para Cancelar"));
-        engine::Table& pdc = l.tab(QStringLiteral("PDC"));
-        l.trava(pdc);
-        const QString situ = pdc.str(QStringLiteral("PDC_Situ"));
-        if (situ == u"C") throw Recusa(S("Pedido de compra já cancelado, não pode ser cancelado novamente."));
-        const int pdcRec = pdc.recNo();
-        const QString forma = pdc.str(QStringLiteral("PDC_FormaP")).trimmed();
-        const QString codFor = pdc.str(QStringLiteral("PDC_CodFor"));
-        const QString doc = pdc.str(QStringLiteral("PDC_Doc"));
-        const double entrada = pdc.num(QStringLiteral("PDC_Entrad"));
-        const double aPagar =
-            ARRED(pdc.num(QStringLiteral("PDC_Total")) - pdc.num(QStringLiteral("PDC_VDesc")) +
-                  pdc.num(QStringLiteral("PDC_VAcre")));
-        const bool preV4 = pdc.str(QStringLiteral("PDC_PreV4")) == u"S";
-
-        // 1. Stock of a received order, at the inverse average cost.
-        if (situ == u"E") {
-            const QList<Item> itens = itensDe(l.tab(QStringLiteral("IPC")), codigo);
-            const double total = somaItens(itens);
-            const double d = percentualSobre(pdc.num(QStringLiteral("PDC_Desc")),
-                                             pdc.str(QStringLiteral("PDC_DescRP")) == u"P", total);
-            const double a = percentualSobre(pdc.num(QStringLiteral("PDC_Acre")),
-                                             pdc.str(QStringLiteral("PDC_AcreRP")) == u"P", total);
-            estq::Estoque est(l);
-            estq::Entrada ent;
-            ent.manterMargem = AMB().AMB_PDCMUDARPVENDA == u"S";
-            for (const Item& it : itens) {
-                if (!(it.quant > 0)) continue;
-                const double v = valorItem(it.quant * it.valor, d, a);
-                estq::Movimento m{it.produto,   QStringLiteral("T"), it.quant,  hoje,
-                                  doc.left(10), QString(),           QString(), v};
-                const estq::Efeito res = est.movimenta(m, estq::SeFaltar::Registra, &ent);
-                if (!res.produtoAchado)
-                    local.avisos << S("Produto não Encontrado, faça a Reeindexação");
-                else if (res.margem < 0)
-                    local.avisos << S("A margem de lucro está menor que 0 do produto:") + it.produto;
-            }
-        }
-
-        // 2. The money of a billed order.
-        const double caixa = forma == u"V" ? aPagar : entrada;
-        if (!forma.isEmpty() && caixa > 0) {
-            const fin::Fluxo k = forma == u"V"   ? fin::Fluxo::CancCompraVista
-                                 : forma == u"P" ? fin::Fluxo::CancEntradaCompraPrazo
-                                                 : fin::Fluxo::CancEntradaCompraCheque;
-            fin::lancaCaixa(l, fin::FLUXO(k, codigo, caixa, hoje, doc, codFor));
-        }
-        if (forma == u"P") {
-            engine::Table& pag = l.tab(QStringLiteral("PAG"));
-            pag.clearScope();
-            pag.setOrder(10);
-            pag.setScope(codigo, codigo);
-            QList<int> regs;
-            for (pag.goTop(); !pag.eof(); pag.skip()) regs << pag.recNo();
-            pag.clearScope();
-            for (int reg : regs) {
-                pag.goTo(reg);
-                if (pag.str(QStringLiteral("PAG_Can")) == u"S") continue;
-                l.trava(pag);
-                if (pag.num(QStringLiteral("PAG_VPago")) != 0) {
-                    local.avisos
-                        << S("O Lançamento:") + pag.str(QStringLiteral("PAG_Codigo")) +
-                               S(" já foi Quitado ou parcialmente quitado, o cancelamento desse lançamento "
-                                 "deve ser feito manualmente.");
-                    continue;
-                }
-                pag.setValue(QStringLiteral("PAG_Can"), QStringLiteral("S"));
-                pag.commit();
-            }
-        } else if (forma == u"H" && preV4) {
-            engine::Table& cee = l.tab(QStringLiteral("CEE"));
-            cee.clearScope();
-            cee.setOrder(8);
-            cee.setScope(codigo, codigo);
-            QList<QPair<QString, QString>> cs;
-            for (cee.goTop(); !cee.eof(); cee.skip())
-                cs << qMakePair(cee.str(QStringLiteral("CEE_Codigo")), cee.str(QStringLiteral("CEE_Situ")));
-            cee.clearScope();
-            for (const auto& [c, s] : cs) {
-                if (s == u"A")
-                    fin::cancelaChequeAntigo(l, c, hoje);
-                else if (s == u"B" || s == u"V")
-                    local.avisos
-                        << S("O Cheque:") + c +
-                               S(" já foi Baixado ou Voltou, o cancelamento desse lançamento deve ser feito "
-                                 "manualmente.");
-            }
-        } else if (forma == u"H") {
-            engine::Table& cem = l.tab(QStringLiteral("CEM"));
-            cem.clearScope();
-            cem.setOrder(9);
-            const QString chave = QStringLiteral("PDC") + ZEROCOD(codigo, 10);
-            cem.setScope(chave, chave);
-            struct Ch {
-                double id;
-                QString codigo, situ;
-            };
-            QList<Ch> cs;
-            for (cem.goTop(); !cem.eof(); cem.skip())
-                cs << Ch{cem.num(QStringLiteral("CEM_Id")), cem.str(QStringLiteral("CEM_Codigo")),
-                         cem.str(QStringLiteral("CEM_Situ"))};
-            cem.clearScope();
-            for (const Ch& c : cs) {
-                // A cleared cheque's money has left the account: it stays, for the user to handle.
-                if (c.situ == u"B")
-                    local.avisos << S("O Cheque:") + c.codigo.trimmed() +
-                                        S(" já foi Baixado, o cancelamento desse lançamento deve ser feito "
-                                          "manualmente.");
-                else if (c.situ != u"C")
-                    fin::EXCLUIRCANCELARCEM(l, QStringLiteral("Cancelar"), c.id);
-            }
-        }
-
-        // 3. The status.
-        pdc.goTo(pdcRec);
-        l.trava(pdc);
-        pdc.setValue(QStringLiteral("PDC_Situ"), QStringLiteral("C"));
-        pdc.commit();
-        local.logs << S("Cancelamento de Ped. de Compra de Fornec.:") + codigo;
+        Cancelamento c(l, codigo, hoje, local);
+        c.le();
+        c.estoque();
+        c.dinheiro();
+        c.marca();
     });
-    if (r) {
-        rel.avisos << local.avisos;
-        rel.logs << local.logs;
-    }
+    if (r) rel.junta(local);
     return r;
 }
 

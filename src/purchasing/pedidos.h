@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/resultado.h"
 #include "finance/livro.h"
 
 namespace pdc {
@@ -51,12 +52,6 @@ struct Cabecalho {
     QDate data, pzoCom, pzoEnt;
     QString doc, codFor;
 };
-struct Relato {
-    QStringList avisos;  // boxes to show after the unit, in order
-    QStringList logs;    // action-log lines, written after the commit
-};
-void gravaLogs(const Relato& r);
-
 Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel);
 Resultado alteraCabecalho(const Cabecalho& c, Relato& rel);
 // Appends an item with the next sequence (`seq` counted up) and rewrites the total.

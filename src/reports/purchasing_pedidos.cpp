@@ -158,57 +158,56 @@ void RPDC_PZOSFOR(const QString& modo, const QDate& de, const QDate& ate, const 
 
 namespace {
 
-void umaCopia(const QString& modo, const QString& codigo, Tabelas& tab) {
-    engine::Table& pdc = tab["PDC"];
-    engine::Table& ipc = tab["IPC"];
-    const QString titulo = T("Pedido de Compra de Fornecedor");
-    EsqueletoRelatorio r(modo, titulo);
-    r.abre();
-    const QString situ = pdc.str("PDC_Situ");
-    const QString forma = pdc.str("PDC_FormaP").trimmed();
+// The header block: bold labels, values over them in the blanks after each.
+void par(EsqueletoRelatorio& r, const QString& rotulos, const QString& valores) {
+    r.destaque(rotulos);
+    r.sobre(valores);
+}
+
+// Order, status, document and the dates it has.
+void blocoPedido(EsqueletoRelatorio& r, engine::Table& pdc, const QString& codigo) {
+    par(r, T("Pedido:") + QString(6, u' ') + T(" Situação:") + QString(9, u' ') + T(" Documento:"),
+        QString(7, u' ') + codigo + QString(10, u' ') + pdc::RETORNASITUPDC(pdc.str("PDC_Situ")) +
+            QString(11, u' ') + pdc.str("PDC_Doc").trimmed());
     const QDate dFat = pdc.date("PDC_DFat");
     const QDate dEnt = pdc.date("PDC_DEnt");
-    // The header block: bold labels, values over them in the blanks after each.
-    auto par = [&r](const QString& rotulos, const QString& valores) {
-        r.destaque(rotulos);
-        r.sobre(valores);
-    };
-    par(T("Pedido:") + QString(6, u' ') + T(" Situação:") + QString(9, u' ') + T(" Documento:"),
-        QString(7, u' ') + codigo + QString(10, u' ') + pdc::RETORNASITUPDC(situ) + QString(11, u' ') +
-            pdc.str("PDC_Doc").trimmed());
-    {
-        QString rot = T("D.Emissão:") + QString(10, u' ');
-        QString val = QString(10, u' ') + data(pdc.date("PDC_Data"));
-        if (dFat.isValid()) {
-            rot += T(" D.Faturamento:") + QString(10, u' ');
-            val = val.leftJustified(rot.size() - 10, u' ') + data(dFat);
-        }
-        if (dEnt.isValid()) {
-            rot += T(" D.Entrega:") + QString(10, u' ');
-            val = val.leftJustified(rot.size() - 10, u' ') + data(dEnt);
-        }
-        par(rot, val);
+    QString rot = T("D.Emissão:") + QString(10, u' ');
+    QString val = QString(10, u' ') + data(pdc.date("PDC_Data"));
+    if (dFat.isValid()) {
+        rot += T(" D.Faturamento:") + QString(10, u' ');
+        val = val.leftJustified(rot.size() - 10, u' ') + data(dFat);
     }
-    engine::Table& forT = tab["FOR"];
+    if (dEnt.isValid()) {
+        rot += T(" D.Entrega:") + QString(10, u' ');
+        val = val.leftJustified(rot.size() - 10, u' ') + data(dEnt);
+    }
+    par(r, rot, val);
+}
+
+// The supplier's register data (blank when the order names none or it is gone).
+void blocoFornecedor(EsqueletoRelatorio& r, engine::Table& forT, const QString& codFor) {
     forT.setOrder(1);
-    const QString codFor = pdc.str("PDC_CodFor");
     const bool achou = !codFor.trimmed().isEmpty() && forT.seek(codFor);
     auto F = [&](const char* campo) { return achou ? forT.str(campo).trimmed() : QString(); };
     auto Fc = [&](const char* campo, int n) { return achou ? forT.str(campo).left(n).trimmed() : QString(); };
-    par(T("Fornecedor:") + QString(6, u' ') + u'/',
+    par(r, T("Fornecedor:") + QString(6, u' ') + u'/',
         QString(11, u' ') + codFor + QString(2, u' ') + F("FOR_Razao"));
-    par(T("RG/I.Estadual:") + QString(20, u' ') + T(" CPF/CNPJ:"),
+    par(r, T("RG/I.Estadual:") + QString(20, u' ') + T(" CPF/CNPJ:"),
         QString(14, u' ') + F("FOR_INSC").leftJustified(30, u' ') + QString(11, u' ') + F("FOR_CNPJ"));
-    par(T("Ender.:") + QString(29, u' ') + T(" Nro.:") + QString(10, u' ') + T(" Bairro:"),
+    par(r, T("Ender.:") + QString(29, u' ') + T(" Nro.:") + QString(10, u' ') + T(" Bairro:"),
         QString(7, u' ') + Fc("FOR_Ender", 29).leftJustified(29, u' ') + QString(6, u' ') +
             F("FOR_NUMERO").leftJustified(10, u' ') + QString(8, u' ') + Fc("FOR_Bairro", 20));
-    par(T("Complemento:") + QString(30, u' ') + T(" Cidade:") + QString(24, u' ') + T(" UF:"),
+    par(r, T("Complemento:") + QString(30, u' ') + T(" Cidade:") + QString(24, u' ') + T(" UF:"),
         QString(12, u' ') + F("FOR_Comple").leftJustified(30, u' ') + QString(8, u' ') +
             Fc("FOR_CID", 24).leftJustified(24, u' ') + QString(4, u' ') + F("FOR_UF"));
-    par(T("CEP:") + QString(10, u' ') + T(" Telefone:") + QString(15, u' ') + T(" Celular:"),
+    par(r, T("CEP:") + QString(10, u' ') + T(" Telefone:") + QString(15, u' ') + T(" Celular:"),
         QString(4, u' ') + F("FOR_CEP").leftJustified(10, u' ') + QString(10, u' ') +
             F("FOR_FONE1").leftJustified(15, u' ') + QString(9, u' ') + F("FOR_Celula"));
+}
 
+// The item lines under their heading (repeated on each new page); returns
+// the total quantity.
+double blocoItens(EsqueletoRelatorio& r, Tabelas& tab, const QString& codigo) {
     const QString cabItens =
         T(" Cód.Prod. Descrição do Produto           Unid.  Quantidade   V.Unit.    V.Total");
     r.regra();
@@ -220,6 +219,7 @@ void umaCopia(const QString& modo, const QString& codigo, Tabelas& tab) {
     });
     double quant = 0;
     Nomes desc(tab["PRO"], 1, QStringLiteral("PRO_Desc"));
+    engine::Table& ipc = tab["IPC"];
     ipc.setOrder(1);
     ipc.setScope(codigo, codigo);
     for (ipc.goTop(); !ipc.eof(); ipc.skip()) {
@@ -235,60 +235,72 @@ void umaCopia(const QString& modo, const QString& codigo, Tabelas& tab) {
     ipc.clearScope();
     r.linhasTopo({});
     r.regra();
-    const QString npar = QString::number(int(pdc.num("PDC_NPar"))).rightJustified(3, u'0');
-    if (situ != u"C" && forma == u"P") {
-        r.destaque(T("Entrada:") + QString(14, u' ') + T(" Número de Parcelas:"));
-        r.sobre(QString(8, u' ') + valor(pdc.num("PDC_Entrad"), PIC_T) + QString(20, u' ') + npar);
-        r.regra();
-        r.destaque(T("Parcela      Lançamento      Data do Vencimento            Valor"));
-        r.regra();
-        engine::Table& pag = tab["PAG"];
-        pag.setOrder(12);
-        pag.setScope(codigo, codigo);
-        for (pag.goTop(); !pag.eof(); pag.skip())
-            r.linha(QString::number(int(pag.num("PAG_PAR"))).rightJustified(3, u'0') + u'/' + npar +
-                    QString(6, u' ') + pag.str("PAG_Codigo") + QString(9, u' ') + data(pag.date("PAG_Venc")) +
-                    QString(8, u' ') + valor(pag.num("PAG_Valor"), PIC_T));
-        pag.clearScope();
-        r.regra();
-    } else if (situ != u"C" && forma == u"H") {
-        r.destaque(T("Entrada:") + QString(14, u' ') + T(" Número de Cheques:"));
-        r.sobre(T("       :") + valor(pdc.num("PDC_Entrad"), PIC_T) + QString(19, u' ') + npar);
-        r.regra();
-        r.destaque(T("Cód.Cheque       Bom Para                  Valor"));
-        r.regra();
-        auto linhaCheque = [&r](const QString& c, const QDate& bp, double v) {
-            r.linha(c + QString(6, u' ') + data(bp) + QString(8, u' ') + valor(v, PIC_T));
-        };
-        if (pdc.str("PDC_PreV4") == u"S") {
-            engine::Table& cee = tab["CEE"];
-            cee.setOrder(8);
-            cee.setScope(codigo, codigo);
-            for (cee.goTop(); !cee.eof(); cee.skip())
-                linhaCheque(cee.str("CEE_Codigo"), cee.date("CEE_BOMP"), cee.num("CEE_Valor"));
-            cee.clearScope();
-        } else {
-            engine::Table& cem = tab["CEM"];
-            cem.setOrder(9);
-            const QString chave = QStringLiteral("PDC") + ZEROCOD(codigo, 10);
-            cem.setScope(chave, chave);
-            for (cem.goTop(); !cem.eof(); cem.skip())
-                linhaCheque(cem.str("CEM_Codigo"), cem.date("CEM_BOMP"), cem.num("CEM_Valor"));
-            cem.clearScope();
-        }
-        r.regra();
+    return quant;
+}
+
+QString numeroParcelas(engine::Table& pdc) {
+    return QString::number(int(pdc.num("PDC_NPar"))).rightJustified(3, u'0');
+}
+
+// An order billed on instalments: its down payment and its payables.
+void blocoParcelas(EsqueletoRelatorio& r, Tabelas& tab, engine::Table& pdc, const QString& codigo) {
+    const QString npar = numeroParcelas(pdc);
+    r.destaque(T("Entrada:") + QString(14, u' ') + T(" Número de Parcelas:"));
+    r.sobre(QString(8, u' ') + valor(pdc.num("PDC_Entrad"), PIC_T) + QString(20, u' ') + npar);
+    r.regra();
+    r.destaque(T("Parcela      Lançamento      Data do Vencimento            Valor"));
+    r.regra();
+    engine::Table& pag = tab["PAG"];
+    pag.setOrder(12);
+    pag.setScope(codigo, codigo);
+    for (pag.goTop(); !pag.eof(); pag.skip())
+        r.linha(QString::number(int(pag.num("PAG_PAR"))).rightJustified(3, u'0') + u'/' + npar +
+                QString(6, u' ') + pag.str("PAG_Codigo") + QString(9, u' ') + data(pag.date("PAG_Venc")) +
+                QString(8, u' ') + valor(pag.num("PAG_Valor"), PIC_T));
+    pag.clearScope();
+    r.regra();
+}
+
+// An order billed with cheques: its down payment and its issued cheques
+// (legacy ones for an order from before version 4).
+void blocoCheques(EsqueletoRelatorio& r, Tabelas& tab, engine::Table& pdc, const QString& codigo) {
+    r.destaque(T("Entrada:") + QString(14, u' ') + T(" Número de Cheques:"));
+    r.sobre(T("       :") + valor(pdc.num("PDC_Entrad"), PIC_T) + QString(19, u' ') + numeroParcelas(pdc));
+    r.regra();
+    r.destaque(T("Cód.Cheque       Bom Para                  Valor"));
+    r.regra();
+    auto linhaCheque = [&r](const QString& c, const QDate& bp, double v) {
+        r.linha(c + QString(6, u' ') + data(bp) + QString(8, u' ') + valor(v, PIC_T));
+    };
+    if (pdc.str("PDC_PreV4") == u"S") {
+        engine::Table& cee = tab["CEE"];
+        cee.setOrder(8);
+        cee.setScope(codigo, codigo);
+        for (cee.goTop(); !cee.eof(); cee.skip())
+            linhaCheque(cee.str("CEE_Codigo"), cee.date("CEE_BOMP"), cee.num("CEE_Valor"));
+        cee.clearScope();
+    } else {
+        engine::Table& cem = tab["CEM"];
+        cem.setOrder(9);
+        const QString chave = QStringLiteral("PDC") + ZEROCOD(codigo, 10);
+        cem.setScope(chave, chave);
+        for (cem.goTop(); !cem.eof(); cem.skip())
+            linhaCheque(cem.str("CEM_Codigo"), cem.date("CEM_BOMP"), cem.num("CEM_Valor"));
+        cem.clearScope();
     }
+    r.regra();
+}
+
+// The closing totals (with the quantity when [CONFIGPDC] asks for it).
+void blocoTotais(EsqueletoRelatorio& r, engine::Table& pdc, double quant) {
     const double tot = pdc.num("PDC_Total");
     const double vDesc = pdc.num("PDC_VDesc");
     const double vAcre = pdc.num("PDC_VAcre");
-    const bool quantidades = AMB().AMB_TOTQUANTPDC == u"S";
-    auto linhaQuant = [&](QStringList& out) {
-        QString l = T("Total em Quantidade").leftJustified(65, u'.') + u':';
-        out << l + kit::TRANSFORM(quant, AMB().AMB_PICTUREQ14);
-    };
     QStringList totais;
-    if ((pdc.num("PDC_Desc") > 0 || pdc.num("PDC_Acre") > 0) && situ != u"C") {
-        if (quantidades) linhaQuant(totais);
+    if (AMB().AMB_TOTQUANTPDC == u"S")
+        totais << T("Total em Quantidade").leftJustified(65, u'.') + u':' +
+                      kit::TRANSFORM(quant, AMB().AMB_PICTUREQ14);
+    if ((pdc.num("PDC_Desc") > 0 || pdc.num("PDC_Acre") > 0) && pdc.str("PDC_Situ") != u"C") {
         totais << LINHA_TOTAL(T("Valor Total"), tot);
         if (vAcre > 0) totais << LINHA_TOTAL(T("Acréscimos"), vAcre);
         if (vDesc > 0) totais << LINHA_TOTAL(T("Descontos"), vDesc);
@@ -299,11 +311,26 @@ void umaCopia(const QString& modo, const QString& codigo, Tabelas& tab) {
                                                       : T("Valor Total");
         totais << LINHA_TOTAL(rotulo, tot - vDesc + vAcre);
     } else {
-        if (quantidades) linhaQuant(totais);
         totais << LINHA_TOTAL(T("Valor Total"), tot - vDesc + vAcre);
     }
     for (const QString& l : totais) r.destaque(l);
     r.regra();
+}
+
+void umaCopia(const QString& modo, const QString& codigo, Tabelas& tab) {
+    engine::Table& pdc = tab["PDC"];
+    EsqueletoRelatorio r(modo, T("Pedido de Compra de Fornecedor"));
+    r.abre();
+    blocoPedido(r, pdc, codigo);
+    blocoFornecedor(r, tab["FOR"], pdc.str("PDC_CodFor"));
+    const double quant = blocoItens(r, tab, codigo);
+    const QString situ = pdc.str("PDC_Situ");
+    const QString forma = pdc.str("PDC_FormaP").trimmed();
+    if (situ != u"C" && forma == u"P")
+        blocoParcelas(r, tab, pdc, codigo);
+    else if (situ != u"C" && forma == u"H")
+        blocoCheques(r, tab, pdc, codigo);
+    blocoTotais(r, pdc, quant);
     if (AMB().AMB_OBSPDC == u"S") {
         const QString obs = pdc.str("PDC_Obs").leftJustified(300, u' ');
         for (const QString& parte : {obs.mid(0, 80), obs.mid(80, 80), obs.mid(160, 80), obs.mid(240, 60)})

@@ -7,6 +7,7 @@
 #include <QFont>
 
 #include "common/consultas.h"
+#include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/per_usu.h"
@@ -331,7 +332,7 @@ void TRANSFORMA(kit::Dialog& d, Estado& s) {
         if (!r) {
             kit::MsgAlert(r.mensagem, r.titulo);
         } else {
-            doc::gravaLogs(t.relato.logs);
+            gravaLogs(t.relato.logs);
             for (const QString& a : t.relato.avisos) kit::MsgAlert(a, INFO);
             kit::MsgInfo(t.mensagem, INFO);
         }
@@ -355,7 +356,7 @@ void gravaCabecalho(kit::Dialog& d, Estado& s) {
                 d.setFocusNow(QStringLiteral("CodCli"));
             return;
         }
-        doc::gravaLogs(logs);
+        gravaLogs(logs);
         if (s.tela) s.tela->filtra();
         d.close(1);
         return;
@@ -367,7 +368,7 @@ void gravaCabecalho(kit::Dialog& d, Estado& s) {
         if (r.mensagem == s.T().texto(QStringLiteral("semCliente"))) d.setFocusNow(QStringLiteral("CodCli"));
         return;
     }
-    doc::gravaLogs(logs);
+    gravaLogs(logs);
     d.setValue(QStringLiteral("Codigo"), c.codigo);
     if (trocou)
         kit::MsgInfo(
@@ -398,7 +399,7 @@ void cancelaDocumento(const Textos& tx, const QString& codigo, filtro::Tela* tel
     if (!kit::MsgNoYes(tx.perguntaCanc, QStringLiteral("Confirme"))) return;
     QStringList avisos, logs;
     if (!CONFERE(orc::cancela(*tx.tipo, codigo, avisos, logs))) return;
-    doc::gravaLogs(logs);
+    gravaLogs(logs);
     for (const QString& a : avisos) kit::MsgAlert(a, INFO);
     if (tela) tela->filtra();
     kit::MsgInfo(tx.sucessoCanc, INFO);

@@ -5,6 +5,7 @@
 #include <QFont>
 
 #include "common/consultas.h"
+#include "common/gera_log.h"
 #include "common/numeros.h"
 #include "common/per_usu.h"
 #include "data/ambiente.h"
@@ -116,7 +117,7 @@ void transforma(kit::Dialog& d, TelaORS& s) {
     doc::Transformado t;
     const Resultado r = ors::transforma(codigoDe(d), t);
     if (r) {
-        doc::gravaLogs(t.relato.logs);
+        gravaLogs(t.relato.logs);
         for (const QString& a : t.relato.avisos) kit::MsgAlert(a, INFO);
         kit::MsgInfo(t.mensagem, INFO);
     } else {
@@ -224,7 +225,7 @@ bool escolhido(const QString& modo, filtro::Tela* tela, QString& codigo) {
             return false;
         QStringList logs;
         if (!CONFERE(ors::cancela(codigo, logs))) return false;
-        doc::gravaLogs(logs);
+        gravaLogs(logs);
         if (tela) tela->filtra();
         kit::MsgInfo(S("Orçamento de Ordem de Serviço Cancelado com Sucesso"), INFO);
         return false;
@@ -286,14 +287,14 @@ void camposCabecalho(kit::Dialog& d, TelaORS& s) {
         if (s.modo == u"Alterar_Cabec") {
             c.codigo = codigoDe(dd);
             if (!CONFERE(ors::alteraCabecalho(c, logs))) return;
-            doc::gravaLogs(logs);
+            gravaLogs(logs);
             kit::MsgInfo(S("Cabeçalho Alterado com Sucesso"), S("Comando Concluído com Exito"));
             dd.close(1);
             return;
         }
         bool trocou = false;
         if (!CONFERE(ors::novo(c, trocou, logs))) return;
-        doc::gravaLogs(logs);
+        gravaLogs(logs);
         dd.setValue(QStringLiteral("ORS_Codigo"), c.codigo);
         if (trocou) kit::MsgInfo(S("Novo Código:") + c.codigo, S("Aviso !"));
         apontaLinhas(dd, c.codigo);

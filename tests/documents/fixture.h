@@ -68,8 +68,8 @@ protected:
         return p;
     }
 
-    Resultado finaliza(const QString& codigo, const doc::Pedido& p, doc::Relato* rel = nullptr) {
-        doc::Relato r;
+    Resultado finaliza(const QString& codigo, const doc::Pedido& p, Relato* rel = nullptr) {
+        Relato r;
         return doc::finaliza(P(), codigo, p, rel ? *rel : r);
     }
 

@@ -31,7 +31,7 @@ TEST_F(Documentos, CancelamentoDeCadaForma) {
         c.setValue("CCV_Situ", "Q");
         c.commit();
         c.unlock();
-        doc::Relato rel;
+        Relato rel;
         const Resultado r = doc::cancela(P(), v, rel, QDate(2016, 2, 1));
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_EQ(vb(v, "VB_Situ"), "C");
@@ -62,7 +62,7 @@ TEST_F(Documentos, CancelamentoDeVendaAbertaDevolveSoOQueSaiu) {
     for (const QString b : {"S", "N"}) {
         AMB().AMB_BAIXARPROVB = b;
         const QString v = venda({{"1", 3, 10}, {"2", 1, 50}});
-        doc::Relato rel;
+        Relato rel;
         ASSERT_TRUE(doc::cancela(P(), v, rel).ok);
         EXPECT_EQ(linhas("MMC",
                          [&](engine::Table& t) { return t.str("MMC_Doc") == v && t.str("MMC_Oper") == "R"; }),
@@ -93,7 +93,7 @@ TEST_F(Documentos, CancelamentoDeParcelaRecebidaEmDinheiroEComValorAlterado) {
     r.setValue("REC_Valor", 30.0);
     r.commit();
     r.unlock();
-    doc::Relato rel;
+    Relato rel;
     ASSERT_TRUE(doc::cancela(P(), v, rel).ok);
     EXPECT_EQ(linhas("FLU", E("FLU_Refer", "Cancelamento de Entrada de V.a Prazo:" + v)), 1);
     EXPECT_EQ(linhas("FLU",
@@ -118,7 +118,7 @@ TEST_F(Documentos, CancelamentoComChequeBaixadoAvisa) {
     ASSERT_TRUE(fin::executa([](fin::Livro& l) {
                     fin::baixaChequeRecebido(l, "0000000003", QDate(2016, 4, 10));
                 }).ok);
-    doc::Relato rel;
+    Relato rel;
     ASSERT_TRUE(doc::cancela(P(), v, rel).ok);
     EXPECT_EQ(linhas("CHE", E("CHE_Situ", "C")), 2);
     EXPECT_EQ(linhas("CHE", E("CHE_Situ", "B")), 1);
@@ -131,7 +131,7 @@ TEST_F(Documentos, CancelamentoQueFalhaNaoMudaNada) {
     const QString v = venda({{"2", 2, 50}});
     ASSERT_TRUE(finaliza(v, pedido("V", 100)).ok);
     engine::injectWriteFailure(4);
-    doc::Relato rel;
+    Relato rel;
     EXPECT_FALSE(doc::cancela(P(), v, rel).ok);
     engine::injectWriteFailure(0);
     EXPECT_EQ(vb(v, "VB_Situ"), "F");
@@ -145,7 +145,7 @@ TEST_F(Documentos, TrocaDeCodigoLevaTodasAsLinhas) {
     const QString v = venda({{"2", 2, 50}});
     ASSERT_TRUE(doc::gravaObs(P(), v, "NOTA").ok);
     ASSERT_TRUE(finaliza(v, pedido("V", 100)).ok);
-    doc::Relato rel;
+    Relato rel;
     ASSERT_TRUE(doc::cancela(P(), v, rel).ok);
     const int logsAntes = linhas("LOG");
     ASSERT_TRUE(doc::trocaCodigo(P(), v, "77").ok);
@@ -187,7 +187,7 @@ TEST_F(Documentos, TrocaDeCodigoDeVendaAPrazoChequeEConvenio) {
             linhas("REC", E("REC_DOC", v)) + linhas("CHE", E("CHE_DOC", v)) + linhas("LCO", E("LCO_Doc", v)),
             0);
         // A later cancellation still finds everything.
-        doc::Relato rel;
+        Relato rel;
         ASSERT_TRUE(doc::cancela(P(), n, rel).ok);
         EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_Situ") != "C"; }), 0);
         // Every cash row has its opposite (the agreement fees their return).
@@ -240,7 +240,7 @@ TEST_F(Documentos, CancelamentoComParcelasRecebidasEmConta) {
         return t.num("COB_Saldo");
     };
     EXPECT_DOUBLE_EQ(saldo(), 1100);
-    doc::Relato rel;
+    Relato rel;
     ASSERT_TRUE(doc::cancela(P(), v, rel).ok);
     // The single receipt's entry is gone and its money left the account.
     EXPECT_DOUBLE_EQ(saldo(), 1066.67);

@@ -18,7 +18,7 @@ TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
             QString seq = "000";
             bool achou = true;
             if (!doc::incluiLinha(P(), c.codigo, doc::Linha{"1", 1, 10}, seq, achou).ok) return 3;
-            doc::Relato rel;
+            Relato rel;
             if (!doc::finaliza(P(), c.codigo, pedido("V", 10), rel).ok) return 4;
         }
         return 0;

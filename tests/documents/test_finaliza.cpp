@@ -35,7 +35,7 @@ TEST_F(Documentos, VendaAVistaDescontoTrocoEComissao) {
         p.desconto = k.desconto;
         p.percentual = k.pct;
         p.valorPago = k.pago;
-        doc::Relato rel;
+        Relato rel;
         ASSERT_TRUE(finaliza(v, p, &rel).ok);
         EXPECT_EQ(vb(v, "VB_Situ"), "F");
         EXPECT_EQ(vb(v, "VB_FormaP"), "V");

@@ -43,7 +43,7 @@ protected:
                    const QString& doc = "NF123", const QDate& data = QDate(2024, 3, 1)) {
         pdc::Cabecalho c{QString(), data, data, data, doc, codFor};
         bool trocou = false;
-        pdc::Relato rel;
+        Relato rel;
         EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
         QString seq = "000";
         for (const auto& [p, q, v] : itens) {

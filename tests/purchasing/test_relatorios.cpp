@@ -29,7 +29,7 @@ protected:
     QString recebido() {
         produto("1", 0, 0, 0, 0);
         const QString c = pedido({{"1", 100, 5.0}});
-        pdc::Relato rel;
+        Relato rel;
         pdc::Faturamento f = fat("V", 50, false, 20);
         f.dEnt = QDate(2024, 3, 5);
         EXPECT_TRUE(pdc::fatura(c, f, true, rel).ok);
@@ -83,7 +83,7 @@ TEST_F(RelCompras, ComprovanteParcelasEAposCancelar) {
     f.parcelas = 2;
     f.nroND = 30;
     f.plano = pdc::GERARPARCELASPDCP(f);
-    pdc::Relato rel;
+    Relato rel;
     ASSERT_TRUE(pdc::fatura(c, f, false, rel).ok);
     RELATORIOS("T", "Pedido de Compra de Fornecedor", PedidoRelatorio(c, "Rel", 1));
     QStringList t = textos();

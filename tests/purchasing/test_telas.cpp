@@ -92,7 +92,7 @@ TEST_F(Compras, TelaRecusasPorModoEBuscas) {
     const QDate hoje = QDate::currentDate();
     pdc::Cabecalho c{QString(), hoje, hoje, hoje, "DOC-A", "000001"};
     bool trocou = false;
-    pdc::Relato rel;
+    Relato rel;
     ASSERT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
     QString seq = "000";
     ASSERT_TRUE(pdc::incluiItem(c.codigo, "1", 1, 10, seq).ok);

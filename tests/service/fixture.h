@@ -44,8 +44,8 @@ protected:
         p.servicos = servicos;
         return p;
     }
-    Resultado finalizaOS(const QString& codigo, const doc::Pedido& p, doc::Relato* rel = nullptr) {
-        doc::Relato r;
+    Resultado finalizaOS(const QString& codigo, const doc::Pedido& p, Relato* rel = nullptr) {
+        Relato r;
         return doc::finaliza(OS(), codigo, p, rel ? *rel : r);
     }
     // Finalises `codigo` on `parcelas` instalments of the generated plan.

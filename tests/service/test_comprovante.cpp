@@ -60,7 +60,7 @@ TEST_F(OrdensDeServico, ComprovanteComAjusteInvalidoOuSemClienteImprime) {
     COMPROVANTE_OS48("I", o, "Rel", 1);
     ASSERT_EQ(script->rawPrints().size(), antes + 1);
     EXPECT_TRUE(linhasImpressas(script).contains("Cliente:000001/"));
-    doc::Relato rel;
+    Relato rel;
     ASSERT_TRUE(doc::cancela(OS(), o, rel).ok);
     COMPROVANTE_OS48("I", o, "Rel", 1);
     EXPECT_EQ(script->rawPrints().size(), antes + 1);

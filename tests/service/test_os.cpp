@@ -47,7 +47,7 @@ TEST_F(OrdensDeServico, AVistaComDoisDescontosEComissaoDividida) {
     p.percentual = true;
     p.descontoS = 20;
     p.valorPago = 300;
-    doc::Relato rel;
+    Relato rel;
     const Resultado r = finalizaOS(o, p, &rel);
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     engine::Table& h = os(o);
@@ -134,12 +134,12 @@ TEST_F(OrdensDeServico, DocumentoAVistaDeValorZero) {
             p.descontoS = 100;
             p.percentualS = true;
         }
-        doc::Relato rel0;
+        Relato rel0;
         ASSERT_TRUE(doc::finaliza(perfil, codigo, p, rel0).ok);
         EXPECT_EQ(caixa(codigo), c.finalizado);
         int n = 1;
         for (;; ++n) {
-            doc::Relato rel;
+            Relato rel;
             engine::injectWriteFailure(n);
             const bool ok = doc::cancela(perfil, codigo, rel).ok;
             engine::injectWriteFailure(0);
@@ -173,7 +173,7 @@ TEST_F(OrdensDeServico, CancelamentoDeParcelaRecebidaDevolveAoClienteCerto) {
         p.parcelas = 2;
         QString erro;
         p.plano = doc::geraParcelas(p, erro);
-        doc::Relato rel0;
+        Relato rel0;
         ASSERT_TRUE(doc::finaliza(perfil, codigo, p, rel0).ok);
         const QString cr = p.plano[0].codigo;
         // The instalment passed to another customer, then received in cash.
@@ -186,7 +186,7 @@ TEST_F(OrdensDeServico, CancelamentoDeParcelaRecebidaDevolveAoClienteCerto) {
         ASSERT_TRUE(
             fin::executaLivro([&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), cr, q, av); }, av)
                 .ok);
-        doc::Relato rel;
+        Relato rel;
         ASSERT_TRUE(doc::cancela(perfil, codigo, rel, QDate(2016, 2, 2)).ok);
         EXPECT_EQ(linhas("FLU",
                          [&](engine::Table& t) {
@@ -369,7 +369,7 @@ TEST_F(OrdensDeServico, CancelamentoDeCadaForma) {
         const Resultado f = finalizaOS(o, p);
         ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
         EXPECT_DOUBLE_EQ(estoque("2"), 98);
-        doc::Relato rel;
+        Relato rel;
         const Resultado r = doc::cancela(OS(), o, rel, QDate(2016, 2, 1));
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_EQ(os(o).str("VB_Situ"), "C");
@@ -411,7 +411,7 @@ TEST_F(OrdensDeServico, CancelamentoDeOrdemAbertaDevolveSoOQueSaiu) {
     bool achou = true;
     QString seq = "002";
     ASSERT_TRUE(doc::incluiLinha(OS(), o, doc::Linha{"2", 1, 50}, seq, achou).ok);
-    doc::Relato rel;
+    Relato rel;
     ASSERT_TRUE(doc::cancela(OS(), o, rel).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     EXPECT_DOUBLE_EQ(estoque("2"), 100);
@@ -435,7 +435,7 @@ TEST_F(OrdensDeServico, TrocaDeCodigoDeOrdemCanceladaLevaAsLinhas) {
     ASSERT_TRUE(finalizaOS(o, p).ok);
     muda("REC", 1, p.plano[0].codigo, "REC_VPagoD", 10.0);
     ASSERT_TRUE(doc::gravaObs(OS(), o, "obs").ok);
-    doc::Relato rel;
+    Relato rel;
     ASSERT_TRUE(doc::cancela(OS(), o, rel, QDate(2016, 2, 1)).ok);
     const int daVenda = linhas("FLU", E("FLU_Doc", venda1));
     const Resultado r = doc::trocaCodigo(OS(), o, "77");
@@ -478,7 +478,7 @@ TEST_F(OrdensDeServico, FalhasNaoDeixamNada) {
     doc::Pedido p = pedidoOS("V");
     ASSERT_TRUE(finalizaOS(o, p).ok);
     engine::injectWriteFailure(3);
-    doc::Relato rel;
+    Relato rel;
     EXPECT_FALSE(doc::cancela(OS(), o, rel).ok);
     engine::injectWriteFailure(0);
     EXPECT_EQ(os(o).str("VB_Situ"), "F");
@@ -511,7 +511,7 @@ TEST_F(OrdensDeServico, DoisProcessosCancelamAMesmaOrdem) {
     for (pid_t& pid : pids) {
         pid = ::fork();
         if (pid == 0) {
-            doc::Relato rel;
+            Relato rel;
             ::_exit(doc::cancela(doc::PERFIL_OS(), o, rel).ok ? 0 : 1);
         }
     }
