@@ -8,13 +8,19 @@
 
 #include "engine/table.h"
 
-// Order `ordem` limited to `chave`, top to bottom; the scope is cleared after.
-inline QList<int> registrosDaChave(engine::Table& t, int ordem, const QString& chave) {
+// Order `ordem` limited to the scope `de`..`ate`, top to bottom; the scope is
+// cleared after.
+inline QList<int> registrosEntre(engine::Table& t, int ordem, const QString& de, const QString& ate) {
     t.clearScope();
     t.setOrder(ordem);
-    t.setScope(chave, chave);
+    t.setScope(de, ate);
     QList<int> regs;
     for (t.goTop(); !t.eof(); t.skip()) regs << t.recNo();
     t.clearScope();
     return regs;
+}
+
+// Order `ordem` limited to `chave`.
+inline QList<int> registrosDaChave(engine::Table& t, int ordem, const QString& chave) {
+    return registrosEntre(t, ordem, chave, chave);
 }

@@ -5,6 +5,7 @@
 #include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
+#include "data/registros.h"
 #include "engine/table.h"
 #include "stock/estoque.h"
 
@@ -271,13 +272,7 @@ Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatori
     Resultado r = fin::executa([&](fin::Livro& l) {
         cabecalho(l, t, codigo, QStringLiteral("precos.naoEncontrado"));
         engine::Table& it = l.tab(t.linha);
-        it.clearScope();
-        it.setOrder(1);
-        const QString c = cod10(codigo);
-        it.setScope(c, c);
-        QList<int> regs;
-        for (it.goTop(); !it.eof(); it.skip()) regs << it.recNo();
-        it.clearScope();
+        const QList<int> regs = registrosDaChave(it, 1, cod10(codigo));
         engine::Table& pro = l.tab(QStringLiteral("PRO"));
         pro.clearScope();
         pro.setOrder(1);

@@ -5,6 +5,7 @@
 #include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
+#include "data/registros.h"
 #include "engine/table.h"
 
 namespace ors {
@@ -251,13 +252,8 @@ Resultado atualizaPrecos(const QString& quote, QStringList& mudancas) {
     // change is kept, and the total is stored again in any case.
     Resultado r = fin::executa([&](fin::Livro& l) {
         engine::Table& t = l.tab(QStringLiteral("IOO"));
-        t.clearScope();
-        t.setOrder(2);
         const QString c = cod10(quote);
-        t.setScope(c + QStringLiteral("999"), c + QStringLiteral("000"));
-        QList<int> regs;
-        for (t.goTop(); !t.eof(); t.skip()) regs << t.recNo();
-        t.clearScope();
+        const QList<int> regs = registrosEntre(t, 2, c + QStringLiteral("999"), c + QStringLiteral("000"));
         const QString pic = QStringLiteral("@E 999,999,999.99");
         for (int reg : regs) {
             t.goTo(reg);
