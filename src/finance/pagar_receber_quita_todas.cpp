@@ -125,11 +125,8 @@ void executa(QuitaTodas& q, kit::Dialog& d, const Pagamento& pag) {
     if (!r) return mostra(r);
     if (av.comissaoNaoEncontrada) kit::MsgInfo(QStringLiteral("Comissão não Encontrada"), kInfo);
     if (!av.chequeTrocado.isEmpty()) AVISO_NOVOCODIGO(av.chequeTrocado, QStringLiteral("Aviso !"));
-    if (q.s.receber) {
-        CQCODCLI() = q.parteFiltrada;
-        // The receipt carries the payment date that was typed.
-        reciboDoRecebimento(codigoReciboVarias(), pag.valor, pag.data);
-    }
+    // The receipt carries the payment date that was typed.
+    if (q.s.receber) reciboDoRecebimento(codigoReciboVarias(q.parteFiltrada), pag.valor, pag.data);
     refaz(q.tela);
     d.close(1);
 }
