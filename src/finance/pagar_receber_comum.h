@@ -12,11 +12,7 @@
 #include "common/resultado.h"
 #include "finance/pagar_receber.h"
 #include "kit/browse.h"
-
-namespace kit {
-class Dialog;
-class Field;
-}  // namespace kit
+#include "kit/dialog.h"
 namespace filtro {
 class Tela;
 }
@@ -74,6 +70,18 @@ void mostra(const Resultado& r);
 // Refills the ledger screen's grid when there is one.
 void refaz(filtro::Tela* tela);
 QString parcelaTexto(int par, int npar);
+
+// The fields the instalment dialog and the several-instalment entry share
+// (issue date, party, bearer, description, document), read into an
+// instalment or a plan's header.
+template <class T>
+void leCabecalho(kit::Dialog& d, T& x) {
+    x.emissao = d.date(QStringLiteral("Emis"));
+    x.parte = d.text(QStringLiteral("Parte")).trimmed();
+    x.portador = d.value(QStringLiteral("PORT")).toString();
+    x.refer = d.value(QStringLiteral("REFER")).toString();
+    x.doc = d.value(QStringLiteral("DOC")).toString();
+}
 
 // The party's lookups of one side.
 bool pegaParte(const Lado& s, kit::Dialog& d, const QString& cod, const QString& nome, bool testaInativo);

@@ -211,11 +211,7 @@ QList<Parcela> linhasDoPlano(const Lancamento& e) {
 void grava(const Lancamento& e, kit::Dialog& d) {
     QList<Parcela> plano = linhasDoPlano(e);
     CabecalhoPlano c;
-    c.emissao = d.date(QStringLiteral("Emis"));
-    c.parte = d.text(QStringLiteral("Parte")).trimmed();
-    c.portador = d.value(QStringLiteral("PORT")).toString();
-    c.refer = d.value(QStringLiteral("REFER")).toString();
-    c.doc = d.value(QStringLiteral("DOC")).toString();
+    leCabecalho(d, c);
     c.total = d.num(QStringLiteral("Total"));
     c.codInt = e.codInt;
     if (e.s.receber) c.codVen = d.text(QStringLiteral("CodVen")).trimmed();

@@ -60,13 +60,9 @@ void recalcula(const Contexto& c, kit::Dialog& d) {
 Parcela doDialogo(const Contexto& c, kit::Dialog& d) {
     Parcela p = c.original;
     p.codigo = d.text(QStringLiteral("Codigo")).trimmed();
-    p.emissao = d.date(QStringLiteral("Emis"));
+    leCabecalho(d, p);
     p.venc = d.date(QStringLiteral("Venc"));
     p.dpagto = d.date(QStringLiteral("DPAGTO"));
-    p.doc = d.value(QStringLiteral("DOC")).toString();
-    p.portador = d.value(QStringLiteral("PORT")).toString();
-    p.parte = d.text(QStringLiteral("Parte")).trimmed();
-    p.refer = d.value(QStringLiteral("REFER")).toString();
     p.valor = d.num(QStringLiteral("Valor"));
     p.pago = d.num(QStringLiteral("VPago"));
     p.acre = d.num(QStringLiteral("ACRE"));
