@@ -1,7 +1,5 @@
 // Banks, bank accounts and payment agreements: registers on the register
 // component. The account's balance is shown only; the ledger moves it.
-#include <memory>
-
 #include "common/numeracao.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
@@ -15,6 +13,8 @@ namespace {
 
 const QString INFO = QStringLiteral("Informação");
 QVariant chaveId(const QString& c) { return QVariant(c.toDouble()); }
+// The bank number the save check had to draw again, among the saved values.
+const QString NUMERO_TROCADO = QStringLiteral("_NUMTROCADO");
 
 // The row a dialog edits (0 for a new one).
 double idEditado(const QString& alias, const QString& campo) {
@@ -73,20 +73,18 @@ Descricao montaBAN() {
     };
     d.campos << numero << nome;
     d.obrigatorios = {{"BAN_Nome", "O campo nome precisa ser preenchido."}};
-    // Whether the save took the next free number instead of the typed one:
-    // set by the check, told after the save.
-    auto trocado = std::make_shared<bool>(false);
-    d.validar = [trocado](const QString& modo, Valores& v, QString& foco) {
+    // A typed number taken meanwhile by another workstation: the check draws
+    // the next free one, the save tells it.
+    d.validar = [](const QString& modo, Valores& v, QString& foco) {
         if (v.value("BAN_Codigo").toDouble() == 0) {
             kit::MsgAlert("O código do banco precisa ser preenchido.", INFO);
             foco = "BAN_Codigo";
             return false;
         }
-        *trocado = false;
         if (isNovo(modo) && exists(T("BAN"), 2, v.value("BAN_Codigo").toDouble())) {
-            // Taken meanwhile by another workstation: the next free number.
-            v.insert("BAN_Codigo", GETNEXTID("BAN", "BAN_Codigo", 2));
-            *trocado = true;
+            const double novo = GETNEXTID("BAN", "BAN_Codigo", 2);
+            v.insert("BAN_Codigo", novo);
+            v.insert(NUMERO_TROCADO, novo);
         }
         return true;
     };
@@ -98,11 +96,9 @@ Descricao montaBAN() {
         dd.setValue("BAN_Codigo", GETNEXTID("BAN", "BAN_Codigo", 2));
         dd.setFocusNow("BAN_Codigo");
     };
-    d.depoisGravar = [trocado](const QString& modo) {
-        if (isNovo(modo) && *trocado) {
-            *trocado = false;
-            AVISO_NOVOCODIGO(QString::number(qint64(T("BAN").num("BAN_Codigo"))));
-        }
+    d.depoisGravar = [](const QString& modo, const Valores& v) {
+        if (isNovo(modo) && v.contains(NUMERO_TROCADO))
+            AVISO_NOVOCODIGO(QString::number(qint64(v.value(NUMERO_TROCADO).toDouble())));
     };
     d.logIncl = "Inclusão de banco:";
     d.logAlt = "Alteração de banco:";

@@ -2,7 +2,7 @@
 // their payment histories, written through the ledger layer. One
 // implementation for both sides; the side's description (fin::Lado) holds
 // every table, field, letter and text that differs. No widgets: the screens
-// (pagar_receber_telas.cpp) collect values and show what comes back.
+// (pagar_receber_telas.h) collect values and show what comes back.
 #pragma once
 
 #include <QDate>

@@ -2,7 +2,9 @@
 // work-table component, the instalment dialog in its six modes, the
 // several-instalment entry, the cheque dialog, the account chooser, the
 // payment history and the pay-several screen. One set of screens for both
-// sides, each driven by the side's description.
+// sides, each driven by the side's description. One file per screen
+// (pagar_receber_manut, _parcela, _lanca, _quita_todas, _historico); what
+// they share is pagar_receber_comum.h, the texts pagar_receber_textos.cpp.
 #pragma once
 
 #include <QDate>

@@ -39,6 +39,8 @@ struct DadosRecibo {
 
 enum class Largura { L80, L48, L40 };
 
+const QString kMarcaVarias = QStringLiteral("XXXXXXXXXX");
+
 // Reads what the receipt prints; false when it cannot be printed (the box
 // has been shown).
 bool leDados(const Lado& l, const QString& codigo, Largura larg, DadosRecibo& r) {
@@ -46,10 +48,11 @@ bool leDados(const Lado& l, const QString& codigo, Largura larg, DadosRecibo& r)
     engine::Table& parte = engine::areas().area(l.parte);
     reg::KeepOrder guardaParte(parte, true);
     parte.setOrder(1);
-    if (l.receber && codigo == codigoReciboVarias()) {
+    QString cliente;
+    if (l.receber && clienteDoReciboVarias(codigo, &cliente)) {
         r.varias = true;
         r.refer = corta(QStringLiteral("Pagamento de Contas"), 50);
-        r.parte = parte.seek(CQCODCLI()) ? parte.str(l.campoNomeParte) : QString(50, u' ');
+        r.parte = parte.seek(cliente) ? parte.str(l.campoNomeParte) : QString(50, u' ');
         return true;
     }
     engine::Table& t = engine::areas().area(l.prefixo);
@@ -173,9 +176,12 @@ void imprime(const Lado& l, Largura larg, const QString& modo, const QString& co
 
 }  // namespace
 
-QString& CQCODCLI() {
-    static QString c;
-    return c;
+QString codigoReciboVarias(const QString& cliente) { return kMarcaVarias + cliente; }
+
+bool clienteDoReciboVarias(const QString& codigo, QString* cliente) {
+    if (!codigo.startsWith(kMarcaVarias)) return false;
+    if (cliente) *cliente = codigo.mid(kMarcaVarias.size());
+    return true;
 }
 
 void IMPRIME_RECIBOPAG(const QString& modo, const QString& codigo, double valor, const QDate& data,

@@ -10,9 +10,9 @@ struct Lado;
 }
 
 // The receipt routines the report router reaches by name: output mode ("T"
-// preview, "I" printer), instalment code ("XXXXXXXXXX": several receivables
-// of the customer CQCODCLI), amount, payment date, situation word ("Rel",
-// "Manut", "Quitando"), copies (at least 1).
+// preview, "I" printer), instalment code (or `codigoReciboVarias(customer)`:
+// several receivables of that customer), amount, payment date, situation
+// word ("Rel", "Manut", "Quitando"), copies (at least 1).
 void IMPRIME_RECIBOPAG(const QString& modo, const QString& codigo, double valor, const QDate& data,
                        const QString& situacao, int copias);
 void IMPRIME_RECIBO(const QString& modo, const QString& codigo, double valor, const QDate& data,
@@ -22,12 +22,13 @@ void IMPRIME_RECIBO48(const QString& modo, const QString& codigo, double valor, 
 void IMPRIME_RECIBO40(const QString& modo, const QString& codigo, double valor, const QDate& data,
                       const QString& situacao, int copias);
 
-// The customer of the last several-instalment receipt (set by the
-// settle-several screen before it asks for the receipt).
-QString& CQCODCLI();
-
-// The receipt code of a receipt covering several instalments.
-inline QString codigoReciboVarias() { return QStringLiteral("XXXXXXXXXX"); }
+// The receipt code of a receipt covering several receivables of one
+// customer: the marker "XXXXXXXXXX" followed by the customer's code, so the
+// customer travels with the request through the copies dialog and the
+// report router.
+QString codigoReciboVarias(const QString& cliente);
+// The customer of such a code; false for the code of one instalment.
+bool clienteDoReciboVarias(const QString& codigo, QString* cliente);
 
 // The receipt dialog: "Manut" takes the selected row of the screen's grid
 // copy, "Rel" (reports menu) starts empty.

@@ -303,7 +303,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
         trava.solta();
         LOG(d.logExcl + textoLog(d, v, code.toString()));
         mostra(d.excluido);
-        if (d.depoisGravar) d.depoisGravar(modo);
+        if (d.depoisGravar) d.depoisGravar(modo, v);
         if (d.aposGravar) d.aposGravar(modo, code.toString());
         r.ok = true;
         return r;
@@ -370,7 +370,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
         v.insert(d.campoCodigo, code);
         LOG(d.logIncl + textoLog(d, v, code.toString()));
         if (codigoTrocado) AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
-        if (d.depoisGravar) d.depoisGravar(modo);
+        if (d.depoisGravar) d.depoisGravar(modo, v);
         if (d.aposGravar) d.aposGravar(modo, code.toString());
         r.ok = true;
         return r;
@@ -396,7 +396,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
     trava.solta();
     LOG(d.logAlt + textoLog(d, v, code.toString()));
     mostra(d.alterado);
-    if (d.depoisGravar) d.depoisGravar(modo);
+    if (d.depoisGravar) d.depoisGravar(modo, v);
     if (d.aposGravar) d.aposGravar(modo, code.toString());
     r.ok = true;
     return r;

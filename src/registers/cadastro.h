@@ -174,8 +174,9 @@ struct Descricao {
     std::function<void(engine::Table& t, const Valores& v, bool novo)> gravarExtra;
     // Before an alteration is written (row found and locked): subgroup moves.
     std::function<void(engine::Table& t, const Valores& v)> antesAlterar;
-    // After a save: the dialog's own follow-up (e.g. refill a work table).
-    std::function<void(const QString& modo)> depoisGravar;
+    // After a save, with the values as saved (the checks may have changed
+    // them): the dialog's own follow-up (e.g. tell a number drawn again).
+    std::function<void(const QString& modo, const Valores& v)> depoisGravar;
 
     // Hooks of the data dialog
     std::function<void(kit::Dialog&, const QString& foco)> aoRecusar;  // after a refused save

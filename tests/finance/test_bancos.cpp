@@ -120,6 +120,27 @@ TEST_F(Bancos, SemContaATelaNaoAbre) {
     EXPECT_TRUE(script->dialogNames().isEmpty());
 }
 
+// A bank number taken by another workstation while the dialog was open:
+// the save takes the next free one and says so, once.
+TEST_F(Bancos, NumeroTomadoNoMeioTempo) {
+    OPEN_FILES({"BAN", "COB", "LCB"});
+    script->onDialog("fDados_BAN", [this](kit::Dialog& d) {
+        EXPECT_DOUBLE_EQ(d.num("BAN_Codigo"), 1);
+        banco(1, "OUTRA ESTACAO");
+        d.enter("BAN_Nome", "Banco Dois");
+        d.press("Gravar");
+        EXPECT_DOUBLE_EQ(d.num("BAN_Codigo"), 3);  // the next new one
+        d.enter("BAN_Nome", "Banco Tres");
+        d.press("Gravar");
+        d.press("Fechar");
+    });
+    DADOS_BAN("Novo");
+    EXPECT_EQ(script->messageTexts(), QStringList{"Novo Código:2"});
+    OPEN_FILES({"BAN"});
+    EXPECT_EQ(situ("BAN", 3, QStringLiteral("BANCO DOIS").leftJustified(50), "BAN_Codigo"), "2");
+    EXPECT_EQ(situ("BAN", 3, QStringLiteral("BANCO TRES").leftJustified(50), "BAN_Codigo"), "3");
+}
+
 TEST_F(Bancos, CadastrosDeBancoEConta) {
     OPEN_FILES({"BAN", "COB", "LCB"});
     script->onDialog("fManut_BAN", [](kit::Dialog& d) {

@@ -122,8 +122,7 @@ TEST_F(Recibos, ReceivablesReceiptAt80With48And40) {
 }
 
 TEST_F(Recibos, SeveralInstalmentsReceiptNamesTheSettlingCustomer) {
-    CQCODCLI() = QStringLiteral("000007");
-    IMPRIME_RECIBO("T", "XXXXXXXXXX", 50, QDate(2024, 3, 1), "Quitando", 1);
+    IMPRIME_RECIBO("T", codigoReciboVarias("000007"), 50, QDate(2024, 3, 1), "Quitando", 1);
     ASSERT_EQ(script->pageJobs().size(), 1);
     const QStringList p = script->pageJobs().first().pageTexts(1);
     EXPECT_TRUE(p.contains("Recebemos de " + QStringLiteral("ANA MARIA DE SOUZA").leftJustified(39) +

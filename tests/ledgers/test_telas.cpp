@@ -215,6 +215,48 @@ TEST_F(Telas, ReceivingSeveralWithDiscountCommissionAndReceipt) {
     EXPECT_EQ(caixa().size(), 2);
 }
 
+// The receipt of a several-instalment settlement names the customer that
+// was filtered, each time, with the payment date that was typed.
+TEST_F(Telas, SettlingSeveralPrintsTheReceiptOfTheFilteredCustomer) {
+    cliente("000002", "JOSE DA SILVA");
+    for (int m = 1; m <= 2; ++m)
+        linha("REC", {{"REC_Codigo", cod(m)},
+                      {"REC_CodCli", m == 1 ? "000001" : "000002"},
+                      {"REC_Venc", QDate(2024, m, 10)},
+                      {"REC_Valor", 100.0},
+                      {"REC_Can", "N"}});
+    CLOSE_ALL();
+    AMB().AMB_IMPAUTORCR = "S";  // printed at once, without the copies dialog
+    AMB().AMB_COPAUTORCR = "S";
+    AMB().AMB_NROCOPIASRCR = 1;
+    AMB().AMB_COLRCR = "80";
+    const struct {
+        const char* cliente;
+        const char* nome;
+    } casos[] = {{"2", "JOSE DA SILVA"}, {"1", "MARIA DAS DORES"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script->clear();
+        script->onDialogOnce("fQuitaTRec", [&](kit::Dialog& d) {
+            d.enter("Parte", c.cliente);
+            d.next();
+            d.press("Filtrar");
+            d.enter("Valor", 40.0);
+            d.enter("Data", QDate(2024, 3, 1));
+            d.press("Pagar");
+        });
+        script->answer(true);  // "Confirma o Recebimento das Contas"
+        QUITATREC();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        ASSERT_EQ(script->pageJobs().size(), 1);
+        const QStringList p = script->pageJobs().first().pageTexts(1);
+        EXPECT_FALSE(p.filter("Recebemos de " + QString::fromUtf8(c.nome).leftJustified(39)).isEmpty())
+            << p.join("\n").toStdString();
+        EXPECT_FALSE(p.filter("Pagamento de Contas").isEmpty());
+        EXPECT_FALSE(p.filter("01/03/2024").isEmpty());
+    }
+}
+
 TEST_F(Telas, NewSingleReceivableReceivedAtEntryAsksForTheReceipt) {
     script->onDialog("fDados_REC", [&](kit::Dialog& d) {
         EXPECT_FALSE(d.isVisible("Meio"));
