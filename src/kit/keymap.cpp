@@ -19,7 +19,13 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatforminputcontext.h>
+#include <qpa/qplatformintegration.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -108,16 +114,16 @@ Moments::Verdict Moments::keyPressed(uint16_t seq, uint8_t code, Syms* syms) {
     return Verdict::Moment;
 }
 
-QString textOf(const Syms& syms, uint16_t state) {
+uint32_t keysymOf(const Syms& syms, uint16_t state) {
     // Control, Alt, Mod3-5 (AltGr, Super) and other groups stay with Qt.
     constexpr uint16_t others = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 |
                                 XCB_MOD_MASK_5 | 0x6000;
-    if (state & others) return {};
+    if (state & others) return XKB_KEY_NoSymbol;
     const uint32_t s0 = syms.size() > 0 ? syms[0] : XKB_KEY_NoSymbol;
     const uint32_t s1 = syms.size() > 1 ? syms[1] : XKB_KEY_NoSymbol;
     // Keypad keys, read by Num Lock, are left to Qt.
     for (uint32_t s : {s0, s1})
-        if (s >= XKB_KEY_KP_Space && s <= XKB_KEY_KP_Equal) return {};
+        if (s >= XKB_KEY_KP_Space && s <= XKB_KEY_KP_Equal) return XKB_KEY_NoSymbol;
     const bool shift = state & XCB_MOD_MASK_SHIFT;
     const bool lock = state & XCB_MOD_MASK_LOCK;
     // The server gives a core key one of three XKB types: a lone keysym that
@@ -133,6 +139,11 @@ QString textOf(const Syms& syms, uint16_t state) {
         sym = shift && s1 != XKB_KEY_NoSymbol ? s1 : s0;
         if (lock) sym = xkb_keysym_to_upper(sym);
     }
+    return sym;
+}
+
+QString textOf(const Syms& syms, uint16_t state) {
+    const uint32_t sym = keysymOf(syms, state);
     char buf[16] = {};
     if (xkb_keysym_to_utf8(sym, buf, sizeof buf) <= 0) return {};
     const QString text = QString::fromUtf8(buf);
@@ -291,6 +302,16 @@ public:
             anchorIfWanted();
             if (v != Moments::Verdict::Moment) return false;
         }
+        const uint32_t sym = keymap::keysymOf(syms, key->state);
+        if (sym >= XKB_KEY_dead_grave && sym <= XKB_KEY_dead_greek) {
+            // A dead key makes no text: the compose input context takes it
+            // now, as Qt would have had it read the keysym of its moment.
+            QPlatformInputContext* ic = QGuiApplicationPrivate::platformIntegration()->inputContext();
+            if (!ic) return false;
+            QKeyEvent dead(QEvent::KeyPress, 0, Qt::NoModifier, key->detail, sym, key->state, QString(), false, 0);
+            dead.setTimestamp(key->time);
+            return ic->filterEvent(&dead);
+        }
         const QString text = keymap::textOf(syms, key->state);
         if (text.isEmpty()) return false;
         // Qt makes its key event of this one later; if it reads otherwise,
@@ -342,12 +363,40 @@ private:
     uint16_t coreKeyboard_;
 };
 
+// Qt hands each key to the compose input context (dead keys) as soon as it
+// reads it from the X connection, and the context sends the composed letter
+// at once, while plain keys wait in Qt's queue of window system events. On a
+// busy machine many keys are read in one go, and "x", dead tilde, "a" reached
+// the field as "ãx". Keys still queued go first; the letter then goes to
+// whatever has the focus after them.
+class CommitOrder : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::InputMethod || flushing_ || !QWindowSystemInterface::windowSystemEventsQueued())
+            return false;
+        const auto* im = static_cast<QInputMethodEvent*>(event);
+        if (im->commitString().isEmpty() || !im->preeditString().isEmpty()) return false;
+        QInputMethodEvent later(im->preeditString(), im->attributes());
+        later.setCommitString(im->commitString(), im->replacementStart(), im->replacementLength());
+        flushing_ = true;
+        QWindowSystemInterface::flushWindowSystemEvents();
+        flushing_ = false;
+        if (QPointer<QObject> focus = QGuiApplication::focusObject()) QCoreApplication::sendEvent(focus, &later);
+        return true;
+    }
+
+private:
+    bool flushing_ = false;
+};
+
 }  // namespace
 
 void installKeymapWatch() {
     static bool installed = false;
     if (installed || !qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
     installed = true;
+    qApp->installEventFilter(new CommitOrder(qApp));
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* qtConn = x11 ? x11->connection() : nullptr;
     if (!qtConn) return;

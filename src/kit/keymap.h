@@ -78,6 +78,12 @@ private:
     std::bitset<256> changed_;
 };
 
+// The keysym a key with these core keysyms reads under the modifier
+// `state`, as the X server's XKB reads a map set through the core protocol
+// (first group, Shift and Lock); NoSymbol where other modifiers are down or
+// on the keypad (left to Qt).
+uint32_t keysymOf(const Syms& syms, uint16_t state);
+
 // The text of a key with these core keysyms under the modifier `state`, read
 // as the X server's XKB reads a map set through the core protocol (first
 // group, Shift and Lock); empty where that text is not plain printable text

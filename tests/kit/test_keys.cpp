@@ -8,7 +8,6 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "kit/dialog.h"
 #include "kit/keymap.h"
@@ -179,6 +179,10 @@ TEST(KeyMoments, TextOfCoreKeysyms) {
     for (const auto& c : cases)
         EXPECT_EQ(kit::keymap::textOf(c.syms, c.state).toStdString(), c.want)
             << "keysym " << std::hex << (c.syms.empty() ? 0 : c.syms[0]) << " state " << c.state;
+    // A dead key has no text but its keysym, for the compose input context.
+    EXPECT_EQ(kit::keymap::keysymOf({XKB_KEY_dead_tilde, XKB_KEY_dead_circumflex}, shift),
+              uint32_t(XKB_KEY_dead_circumflex));
+    EXPECT_EQ(kit::keymap::keysymOf({XKB_KEY_dead_tilde}, control), uint32_t(XKB_KEY_NoSymbol));
 }
 
 namespace {
@@ -279,50 +283,104 @@ int typingChild(const QString& out) {
     return 0;
 }
 
-// Accented letters missing from the layout are typed by remapping a spare
-// keycode for a few milliseconds; a program slowed by a busy machine must
-// still read every one.
-TEST(TypedKeys, AccentedLettersArriveOnABusyMachine) {
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "Xvfb or xdotool missing";
-    Xvfb x;
-    if (!x.start()) GTEST_SKIP() << "Xvfb could not start";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString out = dir.filePath(QStringLiteral("typed.txt"));
+namespace {
 
+// The dialog of `typingChild` on its own X server; `prepare` runs there
+// first (a shell command, $DISPLAY set). While every core is kept busy, runs
+// xdotool with each argument list in turn, then types the end mark; returns
+// what the field holds, or fails the test and returns nothing.
+std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, const QString& prepare = {}) {
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    Xvfb x;
+    if (!x.start()) {
+        ADD_FAILURE() << "Xvfb could not start";
+        return {};
+    }
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("typed.txt"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), x.display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("KIT_TYPING_CHILD"), out);
+    if (!prepare.isEmpty()) {
+        QProcess sh;
+        sh.setProcessEnvironment(env);
+        sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), prepare});
+        if (!sh.waitForFinished(30000) || sh.exitCode() != 0) {
+            ADD_FAILURE() << prepare.toStdString() << " failed";
+            return {};
+        }
+    }
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {});
-    ASSERT_TRUE(child.waitForStarted());
     QByteArray said;
     while (!said.contains("ready") && child.waitForReadyRead(30000)) said += child.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("ready")) << "the dialog never got the keyboard on " << x.display.toStdString();
-
-    QElapsedTimer took;
-    took.start();
+    if (!said.contains("ready")) {
+        ADD_FAILURE() << "the dialog never got the keyboard on " << x.display.toStdString();
+        child.kill();
+        child.waitForFinished();
+        return {};
+    }
     {
         BusyMachine busy;
-        QProcess type;
-        type.setProcessEnvironment(env);
-        type.start(xdotool, {QStringLiteral("type"), kPhrase.repeated(kTimes) + kEnd});
-        ASSERT_TRUE(type.waitForFinished(60000));
+        std::vector<QStringList> all = runs;
+        all.push_back({QStringLiteral("type"), kEnd});
+        for (const QStringList& args : all) {
+            QProcess type;
+            type.setProcessEnvironment(env);
+            type.start(xdotool, args);
+            if (!type.waitForFinished(60000)) {
+                ADD_FAILURE() << "xdotool never finished";
+                type.kill();
+                type.waitForFinished();
+            }
+        }
         if (!child.waitForFinished(15000)) {  // the end mark lost: the text tells what else was
             child.kill();
             child.waitForFinished();
         }
     }
     QFile f(out);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "the field's text was never written";
+        return {};
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+bool haveTools(std::initializer_list<const char*> tools) {
+    for (const char* t : tools)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(t)).isEmpty()) return false;
+    return true;
+}
+
+}  // namespace
+
+// Accented letters missing from the layout are typed by remapping a spare
+// keycode for a few milliseconds; a program slowed by a busy machine must
+// still read every one.
+TEST(TypedKeys, AccentedLettersArriveOnABusyMachine) {
+    if (!haveTools({"Xvfb", "xdotool"})) GTEST_SKIP() << "Xvfb or xdotool missing";
+    const auto text = typedUnderLoad({{QStringLiteral("type"), kPhrase.repeated(kTimes)}});
+    ASSERT_TRUE(text);
     // xdotool maps a lone keysym to the spare keycode and presses it without
     // Shift, which reads in lower case: letters are compared regardless of case.
-    EXPECT_EQ(QString::fromUtf8(f.readAll()).toLower().toStdString(),
-              (kPhrase.repeated(kTimes) + kEnd).toLower().toStdString());
-    RecordProperty("typing_ms", int(took.elapsed()));
+    EXPECT_EQ(text->toLower().toStdString(), (kPhrase.repeated(kTimes) + kEnd).toLower().toStdString());
+}
+
+// With dead keys on the layout, a composed letter keeps its place among the
+// plain keys typed before and after it.
+TEST(TypedKeys, ComposedLettersKeepTheirPlaceOnABusyMachine) {
+    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp"}))
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap or xkbcomp missing";
+    constexpr int units = 28;
+    QStringList keys{QStringLiteral("key")};
+    for (int i = 0; i < units; ++i)
+        keys << QStringLiteral("x") << QStringLiteral("dead_tilde") << QStringLiteral("a") << QStringLiteral("y")
+             << QStringLiteral("space");
+    const auto text = typedUnderLoad({keys}, QStringLiteral("setxkbmap -print br | xkbcomp -w0 - \"$DISPLAY\""));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->toStdString(), (QStringLiteral("xãy ").repeated(units) + kEnd).toStdString());
 }
