@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include "kit/keymap.h"
+
 namespace kit {
 namespace {
 
@@ -77,6 +79,7 @@ void applyLook() {
         " stop:1 rgb(255, 189, 105)); }"
         "QToolBar QToolButton:disabled { color: rgb(150, 150, 150); }"));
     installHotKeyFilter();
+    installKeymapWatch();
 }
 
 Fonts& fonts() {

@@ -5,10 +5,15 @@
 #include "kit/headless.h"
 #include "kit/kit.h"
 
+int typingChild(const QString& out);  // test_keys.cpp
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The typing test runs a dialog in a child of its own on a real X display.
+    if (qEnvironmentVariableIsSet("KIT_TYPING_CHILD"))
+        return typingChild(qEnvironmentVariable("KIT_TYPING_CHILD"));
     ::testing::InitGoogleTest(&argc, argv);
     // Whatever a script did not expect fails the running test with its text.
     kit::Script::setDefaultUnexpectedHandler(
