@@ -1,6 +1,7 @@
 // The commission ledger (CCV00) with its status machine P -> A -> Q and
 // -> C, and the payments to salespeople (PVE00).
 #include "common/numeros.h"
+#include "data/registros.h"
 #include "finance/livro.h"
 
 namespace fin {
@@ -29,12 +30,7 @@ namespace {
 int renomeia(Livro& l, const QString& alias, int ordem, const QString& chave, const QString& campo,
              const QString& novo) {
     engine::Table& t = l.tab(alias);
-    t.clearScope();
-    t.setOrder(ordem);
-    t.setScope(chave, chave);
-    QList<int> linhas;
-    for (t.goTop(); !t.eof(); t.skip()) linhas << t.recNo();
-    t.clearScope();
+    const QList<int> linhas = registrosDaChave(t, ordem, chave);
     for (int r : linhas) {
         t.goTo(r);
         l.trava(t);
