@@ -11,10 +11,8 @@
 
 namespace tdoc {
 
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-}  // namespace
+using pecas::S;
+using pecas::T;
 
 QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
 QString dt(const QDate& d) { return kit::DTOC(d); }
@@ -171,3 +169,10 @@ void cabecalho(Relatorio& R, int w, const QString& titulo, const QString& modo, 
 }
 
 }  // namespace tdoc
+
+namespace tdoc::pecas {
+const QString INFO = QStringLiteral("Informação");
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
+QString S(const char* s) { return QString::fromUtf8(s); }
+QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+}  // namespace tdoc::pecas

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 struct Relatorio;
@@ -63,5 +64,16 @@ double produtos(Relatorio& R, const QList<LinhaProduto>& linhas, int w, bool loc
 // The first page's header of the width, dated today; `semData` leaves the
 // date line out at 48/40 columns.
 void cabecalho(Relatorio& R, int w, const QString& titulo, const QString& modo, bool semData = false);
+
+// What every printout body of the documents uses: the message title, the
+// money picture, UTF-8 text, a value in a picture, the cut and the date.
+namespace pecas {
+extern const QString INFO;
+extern const QString kMoney;
+QString S(const char* s);
+QString T(const QVariant& v, const QString& pic);
+using tdoc::corta;
+using tdoc::dt;
+}  // namespace pecas
 
 }  // namespace tdoc

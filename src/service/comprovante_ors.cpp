@@ -18,12 +18,7 @@
 
 namespace {
 
-const QString INFO = QStringLiteral("Informação");
-const QString kMoney = QStringLiteral("@E 999,999,999.99");
-QString S(const char* s) { return QString::fromUtf8(s); }
-QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-using tdoc::corta;
-using tdoc::dt;
+using namespace tdoc::pecas;
 
 const QStringList kTabelas = {"ORS", "IOO", "PRO", "CLI", "VEN", "SER", "OOF"};
 

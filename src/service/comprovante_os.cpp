@@ -22,12 +22,7 @@
 
 namespace {
 
-const QString INFO = QStringLiteral("Informação");
-const QString kMoney = QStringLiteral("@E 999,999,999.99");
-QString S(const char* s) { return QString::fromUtf8(s); }
-QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
-using tdoc::corta;
-using tdoc::dt;
+using namespace tdoc::pecas;
 QString n3(int n) { return QString::number(n).rightJustified(3, u'0'); }
 
 const doc::Perfil& P() { return doc::PERFIL_OS(); }
