@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -1035,63 +1036,70 @@ void Dialog::Impl::fitScreen() {
 
 // Alt+letter for every button, labelled field, check box, radio option and
 // folder tab of the dialog, unique within it; captions with their own hot
-// key keep it. Buttons choose first.
+// key keep it. Buttons choose first, then a field's own buttons: one with
+// no letter in its caption ("...") gets an Alt key of its own, from its id.
+// A display field's label takes none: it has nothing to type in.
 void Dialog::Impl::applyMnemonics() {
     if (!qd) return;
-    QStringList caps;
-    QList<std::function<void(const QString&)>> sets;
+    QStringList caps, hints;
+    QList<std::function<void(const QString&, QChar)>> sets;
+    auto add = [&](const QString& caption, std::function<void(const QString&, QChar)> set,
+                   const QString& hint = QString()) {
+        caps << caption;
+        hints << hint;
+        sets << std::move(set);
+    };
     for (auto& b : buttons)
-        if (b.w) {
-            caps << b.caption;
-            sets << [&b](const QString& t) {
+        if (b.w)
+            add(b.caption, [&b](const QString& t, QChar) {
                 b.shown = t;
                 b.w->setText(t);
-            };
-        }
-    // A field's own buttons ("Gerar", "Novo") before every field caption.
+            });
     for (auto& f : fields)
         for (auto& sb : f.sides)
             if (sb.w) {
-                caps << sb.caption;
                 QPointer<QPushButton> w = sb.w;
-                sets << [w](const QString& t) {
-                    if (w) w->setText(t);
-                };
+                add(
+                    sb.caption,
+                    [w](const QString& t, QChar key) {
+                        if (!w) return;
+                        w->setText(t);  // sets the shortcut of a '&' in it, or none
+                        if (mnemonicOf(t).isNull() && !key.isNull())
+                            w->setShortcut(QKeySequence(QStringLiteral("Alt+") + key));
+                    },
+                    sb.id);
             }
     for (auto& f : fields) {
-        if (f.label && f.label->buddy()) {
-            caps << f.caption;
+        if (f.label && f.label->buddy() && f.kind != FieldKind::ReadOnly) {
             QPointer<QLabel> l = f.label;
-            sets << [l](const QString& t) {
+            add(f.caption, [l](const QString& t, QChar) {
                 if (l) l->setText(t);
-            };
+            });
         }
         if (auto* ch = qobject_cast<QCheckBox*>(f.w)) {
-            caps << f.caption;
             QPointer<QCheckBox> c = ch;
-            sets << [c](const QString& t) {
+            add(f.caption, [c](const QString& t, QChar) {
                 if (c) c->setText(t);
-            };
+            });
         }
         if (f.radios)
             for (QAbstractButton* rb : f.radios->buttons()) {
-                caps << f.items.value(f.radios->id(rb) - 1);
                 QPointer<QAbstractButton> r = rb;
-                sets << [r](const QString& t) {
+                add(f.items.value(f.radios->id(rb) - 1), [r](const QString& t, QChar) {
                     if (r) r->setText(t);
-                };
+                });
             }
     }
     if (tabs)
         for (int i = 0; i < tabs->count() && i < pages.size(); ++i) {
-            caps << pages[i];
             QPointer<QTabWidget> tw = tabs;
-            sets << [tw, i](const QString& t) {
+            add(pages[i], [tw, i](const QString& t, QChar) {
                 if (tw) tw->setTabText(i, t);
-            };
+            });
         }
-    const QStringList shown = withMnemonics(caps);
-    for (qsizetype i = 0; i < sets.size(); ++i) sets[i](shown[i]);
+    QList<QChar> keys;
+    const QStringList shown = withMnemonics(caps, hints, keys);
+    for (qsizetype i = 0; i < sets.size(); ++i) sets[i](shown[i], keys[i]);
 }
 
 QWidget* Dialog::Impl::tipWidget(const QString& key) const {
