@@ -218,7 +218,16 @@ struct Dialog::Impl {
     QString nextFocusable(const QString& from, int step) const;
     void closeByUser();
     void onFocusIn(const QString& id);
+    // The window and its controls, in steps: the window with its heading,
+    // the folder pages, every entry onto its page, pages that flow into
+    // two columns, the buttons.
     void build();
+    QVBoxLayout* buildWindow();
+    QList<QVBoxLayout*> buildPages(QVBoxLayout* top);
+    void layEntries(const QList<QVBoxLayout*>& pageLayouts);
+    void addToRow(Field::Impl& f, QHBoxLayout* row, QWidget* host);  // label, field, its own buttons
+    void flowPages(const QList<QVBoxLayout*>& pageLayouts);
+    void buildButtons(QVBoxLayout* top);
     QWidget* buildField(Field::Impl& f, QWidget* parent);
     void applyMnemonics();
     // Leaves the focused field (its check first) for the next one; with
@@ -783,6 +792,18 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
 }
 
 void Dialog::Impl::build() {
+    QVBoxLayout* top = buildWindow();
+    const QList<QVBoxLayout*> pageLayouts = buildPages(top);
+    layEntries(pageLayouts);
+    flowPages(pageLayouts);
+    buildButtons(top);
+    for (auto it = tips.cbegin(); it != tips.cend(); ++it) applyTip(it.key());
+    if (size.isValid()) qd->resize(size);
+    syncAll();
+    applyMnemonics();
+}
+
+QVBoxLayout* Dialog::Impl::buildWindow() {
     QWidget* parent = nullptr;
     if (QWidget* m = QApplication::activeModalWidget())
         parent = m;
@@ -801,6 +822,10 @@ void Dialog::Impl::build() {
         headingLabel->setObjectName(QStringLiteral("heading"));
         top->addWidget(headingLabel);
     }
+    return top;
+}
+
+QList<QVBoxLayout*> Dialog::Impl::buildPages(QVBoxLayout* top) {
     QList<QVBoxLayout*> pageLayouts;
     if (!pages.isEmpty()) {
         tabs = new QTabWidget(qd);
@@ -817,6 +842,10 @@ void Dialog::Impl::build() {
         pageLayouts << new QVBoxLayout(body);
         top->addWidget(body);
     }
+    return pageLayouts;
+}
+
+void Dialog::Impl::layEntries(const QList<QVBoxLayout*>& pageLayouts) {
     QVBoxLayout* groupLayout = nullptr;
     QHBoxLayout* row = nullptr;
     // Option groups side by side: a radio group standing on the page starts
@@ -914,29 +943,36 @@ void Dialog::Impl::build() {
                 } else if (row->count() > 0 && row->itemAt(row->count() - 1)->spacerItem()) {
                     delete row->takeAt(row->count() - 1);
                 }
-                if (!f.caption.isEmpty() && f.kind != FieldKind::Check && f.kind != FieldKind::Radio &&
-                    f.kind != FieldKind::Label) {
-                    f.label = new QLabel(f.caption, host);
-                    row->addWidget(f.label);
-                }
-                QWidget* w = buildField(f, host);
-                if (f.label) f.label->setBuddy(w);
-                row->addWidget(w, f.kind == FieldKind::Memo ? 1 : 0);
-                for (auto& s : f.sides) {
-                    auto* b = new QPushButton(s.caption, host);
-                    b->setObjectName(s.id);
-                    b->setAccessibleName(plain(s.caption));
-                    b->setAutoDefault(false);
-                    const QString sid = s.id;
-                    QObject::connect(b, &QPushButton::clicked, b, [this, sid] { self->press(sid); });
-                    s.w = b;
-                    row->addWidget(b);
-                }
-                row->addStretch(1);
+                addToRow(f, row, host);
                 break;
             }
         }
     }
+}
+
+void Dialog::Impl::addToRow(Field::Impl& f, QHBoxLayout* row, QWidget* host) {
+    if (!f.caption.isEmpty() && f.kind != FieldKind::Check && f.kind != FieldKind::Radio &&
+        f.kind != FieldKind::Label) {
+        f.label = new QLabel(f.caption, host);
+        row->addWidget(f.label);
+    }
+    QWidget* w = buildField(f, host);
+    if (f.label) f.label->setBuddy(w);
+    row->addWidget(w, f.kind == FieldKind::Memo ? 1 : 0);
+    for (auto& s : f.sides) {
+        auto* b = new QPushButton(s.caption, host);
+        b->setObjectName(s.id);
+        b->setAccessibleName(plain(s.caption));
+        b->setAutoDefault(false);
+        const QString sid = s.id;
+        QObject::connect(b, &QPushButton::clicked, b, [this, sid] { self->press(sid); });
+        s.w = b;
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+}
+
+void Dialog::Impl::flowPages(const QList<QVBoxLayout*>& pageLayouts) {
     // Pages without a grid or a memo keep their fields at the top. A long
     // page of fields without a grid flows into two columns, so every form
     // fits a 1366x768 display.
@@ -975,6 +1011,9 @@ void Dialog::Impl::build() {
         }
         if (!grows) pl->addStretch(1);
     }
+}
+
+void Dialog::Impl::buildButtons(QVBoxLayout* top) {
     auto* buttonRow = new QHBoxLayout();
     buttonRow->addStretch(1);
     for (auto& b : buttons) {
@@ -995,10 +1034,6 @@ void Dialog::Impl::build() {
         buttonRow->addWidget(pb);
     }
     top->addLayout(buttonRow);
-    for (auto it = tips.cbegin(); it != tips.cend(); ++it) applyTip(it.key());
-    if (size.isValid()) qd->resize(size);
-    syncAll();
-    applyMnemonics();
 }
 
 // A form wider than the display: its widest edit fields and lists give up
