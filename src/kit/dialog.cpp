@@ -1099,8 +1099,14 @@ void Dialog::Impl::applyMnemonics() {
                     [w](const QString& t, QChar key) {
                         if (!w) return;
                         w->setText(t);  // sets the shortcut of a '&' in it, or none
-                        if (mnemonicOf(t).isNull() && !key.isNull())
-                            w->setShortcut(QKeySequence(QStringLiteral("Alt+") + key));
+                        if (!mnemonicOf(t).isNull() || key.isNull()) return;
+                        w->setShortcut(QKeySequence(QStringLiteral("Alt+") + key));
+                        // Not shown on the button: told on hover, unless it has a tip of its own.
+                        const QString told = w->shortcut().toString(QKeySequence::NativeText);
+                        if (w->toolTip().isEmpty() || w->property("kitKeyTip").toString() == w->toolTip()) {
+                            w->setToolTip(told);
+                            w->setProperty("kitKeyTip", told);
+                        }
                     },
                     sb.id);
             }

@@ -1,5 +1,5 @@
 // Product register: typed codes, price and margin, barcodes, re-pricing,
-// deletion checks and the F12 query.
+// deletion checks, the F12 query and the keyboard reach of the dialog.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -327,6 +327,8 @@ TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
         auto* desc = w->findChild<QLineEdit*>("PRO_Desc");
         ASSERT_TRUE(busca && novo && gerar && grupo && barras && desc);
         EXPECT_EQ(busca->text(), "...");
+        EXPECT_EQ(busca->toolTip(), busca->shortcut().toString(QKeySequence::NativeText))
+            << "its key, told on hover";
         EXPECT_EQ(teclasRepetidas(w), QStringList());
         for (QPushButton* b : {busca, novo, gerar})
             EXPECT_FALSE(b->shortcut().isEmpty()) << b->objectName().toStdString();
