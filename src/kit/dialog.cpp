@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -217,7 +218,16 @@ struct Dialog::Impl {
     QString nextFocusable(const QString& from, int step) const;
     void closeByUser();
     void onFocusIn(const QString& id);
+    // The window and its controls, in steps: the window with its heading,
+    // the folder pages, every entry onto its page, pages that flow into
+    // two columns, the buttons.
     void build();
+    QVBoxLayout* buildWindow();
+    QList<QVBoxLayout*> buildPages(QVBoxLayout* top);
+    void layEntries(const QList<QVBoxLayout*>& pageLayouts);
+    void addToRow(Field::Impl& f, QHBoxLayout* row, QWidget* host);  // label, field, its own buttons
+    void flowPages(const QList<QVBoxLayout*>& pageLayouts);
+    void buildButtons(QVBoxLayout* top);
     QWidget* buildField(Field::Impl& f, QWidget* parent);
     void applyMnemonics();
     // Leaves the focused field (its check first) for the next one; with
@@ -782,6 +792,18 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
 }
 
 void Dialog::Impl::build() {
+    QVBoxLayout* top = buildWindow();
+    const QList<QVBoxLayout*> pageLayouts = buildPages(top);
+    layEntries(pageLayouts);
+    flowPages(pageLayouts);
+    buildButtons(top);
+    for (auto it = tips.cbegin(); it != tips.cend(); ++it) applyTip(it.key());
+    if (size.isValid()) qd->resize(size);
+    syncAll();
+    applyMnemonics();
+}
+
+QVBoxLayout* Dialog::Impl::buildWindow() {
     QWidget* parent = nullptr;
     if (QWidget* m = QApplication::activeModalWidget())
         parent = m;
@@ -800,6 +822,10 @@ void Dialog::Impl::build() {
         headingLabel->setObjectName(QStringLiteral("heading"));
         top->addWidget(headingLabel);
     }
+    return top;
+}
+
+QList<QVBoxLayout*> Dialog::Impl::buildPages(QVBoxLayout* top) {
     QList<QVBoxLayout*> pageLayouts;
     if (!pages.isEmpty()) {
         tabs = new QTabWidget(qd);
@@ -816,6 +842,10 @@ void Dialog::Impl::build() {
         pageLayouts << new QVBoxLayout(body);
         top->addWidget(body);
     }
+    return pageLayouts;
+}
+
+void Dialog::Impl::layEntries(const QList<QVBoxLayout*>& pageLayouts) {
     QVBoxLayout* groupLayout = nullptr;
     QHBoxLayout* row = nullptr;
     // Option groups side by side: a radio group standing on the page starts
@@ -913,29 +943,36 @@ void Dialog::Impl::build() {
                 } else if (row->count() > 0 && row->itemAt(row->count() - 1)->spacerItem()) {
                     delete row->takeAt(row->count() - 1);
                 }
-                if (!f.caption.isEmpty() && f.kind != FieldKind::Check && f.kind != FieldKind::Radio &&
-                    f.kind != FieldKind::Label) {
-                    f.label = new QLabel(f.caption, host);
-                    row->addWidget(f.label);
-                }
-                QWidget* w = buildField(f, host);
-                if (f.label) f.label->setBuddy(w);
-                row->addWidget(w, f.kind == FieldKind::Memo ? 1 : 0);
-                for (auto& s : f.sides) {
-                    auto* b = new QPushButton(s.caption, host);
-                    b->setObjectName(s.id);
-                    b->setAccessibleName(plain(s.caption));
-                    b->setAutoDefault(false);
-                    const QString sid = s.id;
-                    QObject::connect(b, &QPushButton::clicked, b, [this, sid] { self->press(sid); });
-                    s.w = b;
-                    row->addWidget(b);
-                }
-                row->addStretch(1);
+                addToRow(f, row, host);
                 break;
             }
         }
     }
+}
+
+void Dialog::Impl::addToRow(Field::Impl& f, QHBoxLayout* row, QWidget* host) {
+    if (!f.caption.isEmpty() && f.kind != FieldKind::Check && f.kind != FieldKind::Radio &&
+        f.kind != FieldKind::Label) {
+        f.label = new QLabel(f.caption, host);
+        row->addWidget(f.label);
+    }
+    QWidget* w = buildField(f, host);
+    if (f.label) f.label->setBuddy(w);
+    row->addWidget(w, f.kind == FieldKind::Memo ? 1 : 0);
+    for (auto& s : f.sides) {
+        auto* b = new QPushButton(s.caption, host);
+        b->setObjectName(s.id);
+        b->setAccessibleName(plain(s.caption));
+        b->setAutoDefault(false);
+        const QString sid = s.id;
+        QObject::connect(b, &QPushButton::clicked, b, [this, sid] { self->press(sid); });
+        s.w = b;
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+}
+
+void Dialog::Impl::flowPages(const QList<QVBoxLayout*>& pageLayouts) {
     // Pages without a grid or a memo keep their fields at the top. A long
     // page of fields without a grid flows into two columns, so every form
     // fits a 1366x768 display.
@@ -974,6 +1011,9 @@ void Dialog::Impl::build() {
         }
         if (!grows) pl->addStretch(1);
     }
+}
+
+void Dialog::Impl::buildButtons(QVBoxLayout* top) {
     auto* buttonRow = new QHBoxLayout();
     buttonRow->addStretch(1);
     for (auto& b : buttons) {
@@ -994,10 +1034,6 @@ void Dialog::Impl::build() {
         buttonRow->addWidget(pb);
     }
     top->addLayout(buttonRow);
-    for (auto it = tips.cbegin(); it != tips.cend(); ++it) applyTip(it.key());
-    if (size.isValid()) qd->resize(size);
-    syncAll();
-    applyMnemonics();
 }
 
 // A form wider than the display: its widest edit fields and lists give up
@@ -1035,63 +1071,76 @@ void Dialog::Impl::fitScreen() {
 
 // Alt+letter for every button, labelled field, check box, radio option and
 // folder tab of the dialog, unique within it; captions with their own hot
-// key keep it. Buttons choose first.
+// key keep it. Buttons choose first, then a field's own buttons: one with
+// no letter in its caption ("...") gets an Alt key of its own, from its id.
+// A display field's label takes none: it has nothing to type in.
 void Dialog::Impl::applyMnemonics() {
     if (!qd) return;
-    QStringList caps;
-    QList<std::function<void(const QString&)>> sets;
+    QStringList caps, hints;
+    QList<std::function<void(const QString&, QChar)>> sets;
+    auto add = [&](const QString& caption, std::function<void(const QString&, QChar)> set,
+                   const QString& hint = QString()) {
+        caps << caption;
+        hints << hint;
+        sets << std::move(set);
+    };
     for (auto& b : buttons)
-        if (b.w) {
-            caps << b.caption;
-            sets << [&b](const QString& t) {
+        if (b.w)
+            add(b.caption, [&b](const QString& t, QChar) {
                 b.shown = t;
                 b.w->setText(t);
-            };
-        }
-    // A field's own buttons ("Gerar", "Novo") before every field caption.
+            });
     for (auto& f : fields)
         for (auto& sb : f.sides)
             if (sb.w) {
-                caps << sb.caption;
                 QPointer<QPushButton> w = sb.w;
-                sets << [w](const QString& t) {
-                    if (w) w->setText(t);
-                };
+                add(
+                    sb.caption,
+                    [w](const QString& t, QChar key) {
+                        if (!w) return;
+                        w->setText(t);  // sets the shortcut of a '&' in it, or none
+                        if (!mnemonicOf(t).isNull() || key.isNull()) return;
+                        w->setShortcut(QKeySequence(QStringLiteral("Alt+") + key));
+                        // Not shown on the button: told on hover, unless it has a tip of its own.
+                        const QString told = w->shortcut().toString(QKeySequence::NativeText);
+                        if (w->toolTip().isEmpty() || w->property("kitKeyTip").toString() == w->toolTip()) {
+                            w->setToolTip(told);
+                            w->setProperty("kitKeyTip", told);
+                        }
+                    },
+                    sb.id);
             }
     for (auto& f : fields) {
-        if (f.label && f.label->buddy()) {
-            caps << f.caption;
+        if (f.label && f.label->buddy() && f.kind != FieldKind::ReadOnly) {
             QPointer<QLabel> l = f.label;
-            sets << [l](const QString& t) {
+            add(f.caption, [l](const QString& t, QChar) {
                 if (l) l->setText(t);
-            };
+            });
         }
         if (auto* ch = qobject_cast<QCheckBox*>(f.w)) {
-            caps << f.caption;
             QPointer<QCheckBox> c = ch;
-            sets << [c](const QString& t) {
+            add(f.caption, [c](const QString& t, QChar) {
                 if (c) c->setText(t);
-            };
+            });
         }
         if (f.radios)
             for (QAbstractButton* rb : f.radios->buttons()) {
-                caps << f.items.value(f.radios->id(rb) - 1);
                 QPointer<QAbstractButton> r = rb;
-                sets << [r](const QString& t) {
+                add(f.items.value(f.radios->id(rb) - 1), [r](const QString& t, QChar) {
                     if (r) r->setText(t);
-                };
+                });
             }
     }
     if (tabs)
         for (int i = 0; i < tabs->count() && i < pages.size(); ++i) {
-            caps << pages[i];
             QPointer<QTabWidget> tw = tabs;
-            sets << [tw, i](const QString& t) {
+            add(pages[i], [tw, i](const QString& t, QChar) {
                 if (tw) tw->setTabText(i, t);
-            };
+            });
         }
-    const QStringList shown = withMnemonics(caps);
-    for (qsizetype i = 0; i < sets.size(); ++i) sets[i](shown[i]);
+    QList<QChar> keys;
+    const QStringList shown = withMnemonics(caps, hints, keys);
+    for (qsizetype i = 0; i < sets.size(); ++i) sets[i](shown[i], keys[i]);
 }
 
 QWidget* Dialog::Impl::tipWidget(const QString& key) const {

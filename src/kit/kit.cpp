@@ -156,31 +156,59 @@ QChar mnemonicOf(const QString& caption) {
     return QChar();
 }
 
+namespace {
+bool usableMnemonic(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+// Where in `text` the first free mnemonic stands (first letters of words
+// first, then every other letter), or -1.
+qsizetype freeMnemonicAt(const QString& text, const QSet<QChar>& used) {
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (usableMnemonic(text[i]) && (i == 0 || !text[i - 1].isLetterOrNumber())) order << i;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (usableMnemonic(text[i]) && !order.contains(i)) order << i;
+    for (qsizetype i : order)
+        if (!used.contains(text[i].toUpper())) return i;
+    return -1;
+}
+}  // namespace
+
 QStringList withMnemonics(const QStringList& captions) {
-    auto usable = [](QChar c) {
-        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-               (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    };
+    QList<QChar> keys;
+    return withMnemonics(captions, {}, keys);
+}
+
+QStringList withMnemonics(const QStringList& captions, const QStringList& hints, QList<QChar>& keys) {
     QSet<QChar> used;
     for (const QString& c : captions)
         if (const QChar m = mnemonicOf(c); !m.isNull()) used.insert(m);
+    static const QString anyKey = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     QStringList out = captions;
-    for (QString& c : out) {
-        if (!mnemonicOf(c).isNull() || plainCaption(c).isEmpty()) continue;
-        // Candidates: first letters of words, then every other letter.
-        QList<qsizetype> order;
-        for (qsizetype i = 0; i < c.size(); ++i)
-            if (usable(c[i]) && (i == 0 || !c[i - 1].isLetterOrNumber())) order << i;
-        for (qsizetype i = 0; i < c.size(); ++i)
-            if (usable(c[i]) && !order.contains(i)) order << i;
-        for (qsizetype i : order) {
-            const QChar m = c[i].toUpper();
-            if (used.contains(m)) continue;
-            used.insert(m);
-            c.insert(i, QLatin1Char('&'));
-            break;
+    keys = QList<QChar>(captions.size());
+    for (qsizetype n = 0; n < out.size(); ++n) {
+        QString& c = out[n];
+        if (const QChar m = mnemonicOf(c); !m.isNull() || plainCaption(c).isEmpty()) {
+            keys[n] = m;
+            continue;
         }
+        if (const qsizetype i = freeMnemonicAt(c, used); i >= 0) {
+            keys[n] = c[i].toUpper();
+            c.insert(i, QLatin1Char('&'));
+        } else if (freeMnemonicAt(c, {}) < 0 && !hints.value(n).isEmpty()) {
+            // No letter of its own: a key from the hint, or any key left.
+            const QString& hint = hints[n];
+            const qsizetype h = freeMnemonicAt(hint, used);
+            const qsizetype a = h >= 0 ? -1 : freeMnemonicAt(anyKey, used);
+            if (h >= 0)
+                keys[n] = hint[h].toUpper();
+            else if (a >= 0)
+                keys[n] = anyKey[a];
+        }
+        if (!keys[n].isNull()) used.insert(keys[n]);
     }
     return out;
 }

@@ -49,6 +49,12 @@ QString plainCaption(const QString& caption);
 // marked with '&' in the returned text (the words themselves unchanged). A
 // caption with no free letter is returned as it came.
 QStringList withMnemonics(const QStringList& captions);
+// The same, where a caption with no letter of its own ("...", "+") and a
+// non-empty hint takes the first free letter of its hint (first letters of
+// words first, then any free letter or digit) as a key of its own, not
+// shown in the caption: `keys` gets, for every caption, the letter its
+// Alt key is (null for none).
+QStringList withMnemonics(const QStringList& captions, const QStringList& hints, QList<QChar>& keys);
 // The letter a caption's '&' marks (upper case), or a null QChar.
 QChar mnemonicOf(const QString& caption);
 

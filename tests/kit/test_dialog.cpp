@@ -617,6 +617,16 @@ TEST(Mnemonicos, UniqueLettersFirstLettersOfWordsFirst) {
     }
 }
 
+// A caption with no letter ("...", "+") takes a key from its hint, not
+// shown; when the hint's letters are taken, any free key.
+TEST(Mnemonicos, CaptionWithoutLettersTakesAKeyFromItsHint) {
+    QList<QChar> keys;
+    const QStringList got = kit::withMnemonics({"Gravar", "...", "+", "...", "Busca", "...."},
+                                               {"", "BuscaGRP", "Novo", "GB", "", ""}, keys);
+    EXPECT_EQ(got, (QStringList{"&Gravar", "...", "+", "...", "B&usca", "...."}));
+    EXPECT_EQ(keys, (QList<QChar>{'G', 'B', 'N', 'A', 'U', QChar()}));
+}
+
 TEST(Mnemonicos, RealDialogAndMenuGetOneLetterEach) {
     kit::setHeadless(false);
     CodeDialog c;

@@ -1,13 +1,20 @@
 // Product register: typed codes, price and margin, barcodes, re-pricing,
-// deletion checks and the F12 query.
+// deletion checks, the F12 query and the keyboard reach of the dialog.
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "common/digitos.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "fixture.h"
 #include "kit/dialog.h"
+#include "kit/kit.h"
 #include "registers/cadastros.h"
+#include "support/atalhos.h"
 
 namespace {
 
@@ -282,4 +289,100 @@ TEST_F(Produtos, GrupoCriadoPeloDialogoEhAchadoNaHora) {
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join("\n").toStdString();
     ASSERT_TRUE(acha("PRO", 1, QString("7").rightJustified(10, ' ')));
     EXPECT_EQ(T("PRO").str("PRO_CodGRU"), "0003");
+}
+
+// Without the mouse: the group's "..." and "Novo" and the bar code's
+// "Gerar" each have an Alt key of their own, unique in the dialog, and Tab
+// stops on each of them.
+TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
+    kit::setHeadless(false);
+    auto espera = [](const std::function<bool()>& feito) {
+        for (int i = 0; i < 500 && !feito(); ++i) QTest::qWait(10);
+        return feito();
+    };
+    QStringList abertos;  // dialogs the keys opened
+    bool visto = false;
+    std::function<void(QWidget*)> usa;  // what the user does in the product dialog
+    QTimer olho;
+    QObject::connect(&olho, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        if (w->objectName() != QLatin1String("fDados_PRO")) {
+            abertos << w->objectName();
+            w->close();
+            return;
+        }
+        if (visto) return;
+        visto = true;
+        // Out of this timer, so that it can close what the keys open.
+        QTimer::singleShot(0, w, [&, w] { usa(w); });
+    });
+    usa = [&](QWidget* w) {
+        w->activateWindow();
+        auto* busca = w->findChild<QPushButton*>("BuscaGRP");
+        auto* novo = w->findChild<QPushButton*>("NovoGRP");
+        auto* gerar = w->findChild<QPushButton*>("GerarCodBar");
+        auto* grupo = w->findChild<QLineEdit*>("PRO_CodGRU");
+        auto* barras = w->findChild<QLineEdit*>("PRO_CodBar");
+        auto* desc = w->findChild<QLineEdit*>("PRO_Desc");
+        ASSERT_TRUE(busca && novo && gerar && grupo && barras && desc);
+        EXPECT_EQ(busca->text(), "...");
+        EXPECT_EQ(busca->toolTip(), busca->shortcut().toString(QKeySequence::NativeText))
+            << "its key, told on hover";
+        EXPECT_EQ(teclasRepetidas(w), QStringList());
+        for (QPushButton* b : {busca, novo, gerar})
+            EXPECT_FALSE(b->shortcut().isEmpty()) << b->objectName().toStdString();
+
+        // Tab from the first field on, typing what a new product needs:
+        // the group field, its "...", the "Novo" beside the group's name,
+        // and later the bar code and its "Gerar".
+        auto foco = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        };
+        ASSERT_TRUE(espera([&] { return foco() == "PRO_Codigo"; })) << foco().toStdString();
+        const QMap<QString, QString> digita = {
+            {"PRO_Codigo", "77"}, {"PRO_Desc", "SABAO"}, {"PRO_CodGRU", "1"}};
+        QStringList caminho;
+        for (int i = 0; i < 30 && foco() != "PRO_AI"; ++i) {
+            const QString aqui = foco();
+            caminho << aqui;
+            if (digita.contains(aqui)) QTest::keyClicks(QApplication::focusWidget(), digita[aqui]);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            espera([&] { return foco() != aqui; });
+        }
+        const QString visto = caminho.join(' ') + ' ';
+        EXPECT_TRUE(visto.contains("PRO_CodGRU BuscaGRP NovoGRP ")) << visto.toStdString();
+        EXPECT_TRUE(visto.contains("PRO_CodBar GerarCodBar ")) << visto.toStdString();
+        EXPECT_EQ(desc->text().trimmed(), "SABAO");
+        EXPECT_EQ(grupo->text(), "0001");
+        gerar->setFocus();
+        ASSERT_TRUE(espera([&] { return gerar->hasFocus(); }));
+        QTest::keyClick(gerar, Qt::Key_Space);
+        EXPECT_EQ(barras->text().trimmed().size(), 13) << barras->text().toStdString();
+
+        // Alt keys, typed in another field (a button's Alt key clicks it a moment later).
+        auto alt = [&](QPushButton* b) {
+            desc->setFocus();
+            espera([&] { return desc->hasFocus(); });
+            QTest::keyClick(desc, Qt::Key(b->shortcut()[0].key()), Qt::AltModifier);
+        };
+        barras->clear();
+        alt(gerar);
+        EXPECT_TRUE(espera([&] { return barras->text().trimmed().size() == 13; }))
+            << barras->text().toStdString();
+        alt(busca);
+        EXPECT_TRUE(espera([&] { return abertos.size() == 1; }));
+        alt(novo);
+        EXPECT_TRUE(espera([&] { return abertos.size() == 2; }));
+        w->close();
+    };
+    olho.start(30);
+    QTimer::singleShot(20000, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    DADOS_PRO("Incluir");
+    olho.stop();
+    kit::setHeadless(true);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(abertos, (QStringList{"fBusca_GRP", "fDados_GRP"}));
 }

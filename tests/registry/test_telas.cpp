@@ -38,6 +38,7 @@
 #include "service/registra.h"
 #include "shell/menu.h"
 #include "stock/registra.h"
+#include "support/atalhos.h"
 #include "support/pasta.h"
 
 namespace {
@@ -78,7 +79,8 @@ QList<ItemMenu> TodasAsTelas::rotinasDoMenu() {
     return telas;
 }
 
-// What keeps a dialog from serving on a 1366x768 display, one line each.
+// What keeps a dialog from serving on a 1366x768 display or from the
+// keyboard, one line each.
 QStringList problemas(QWidget* w) {
     QStringList p;
     const QString nome = w->objectName() + QStringLiteral(" \"") + w->windowTitle() + u'"';
@@ -108,6 +110,8 @@ QStringList problemas(QWidget* w) {
     for (QLabel* l : w->findChildren<QLabel*>())
         if (l->buddy()) nomeAcessivel(l->buddy(), l->text());
     for (QGroupBox* g : w->findChildren<QGroupBox*>()) nomeAcessivel(g, g->title());
+    for (const QString& x : teclasRepetidas(w))
+        p << QStringLiteral("%1: %2 reaches more than one").arg(nome, x);
     return p;
 }
 
