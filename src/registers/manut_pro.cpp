@@ -59,8 +59,8 @@ void mostraUltimo(kit::Dialog& dd, const QString& modo) {
     }
 }
 
-Descricao monta() {
-    Descricao d;
+// The maintenance screen: orders, searches, grid columns and buttons.
+void manutencao(Descricao& d) {
     d.alias = kPro;
     d.campoCodigo = QStringLiteral("PRO_Codigo");
     d.largura = 10;
@@ -142,7 +142,11 @@ Descricao monta() {
     };
     d.permNovoFora = QStringLiteral("1.5.1");
     d.focoLimpar = QStringLiteral("PRO_Desc");
+}
 
+// The data dialog's fields: the code, the group with its side button, the
+// prices that recompute each other, the bar code with its generator.
+void campos(Descricao& d) {
     Campo ultimo = exibe(QStringLiteral("_ULTIMO"), QStringLiteral("Último Código"), QString(), 10);
     Campo codigo = txt(QStringLiteral("PRO_Codigo"), QStringLiteral("Código"));
     codigo.codigo = true;
@@ -205,7 +209,10 @@ Descricao monta() {
                       {QStringLiteral("Ativo"), QStringLiteral("Inativo")},
                       {QStringLiteral("A"), QStringLiteral("I")}, 1)
              << memo(QStringLiteral("PRO_OBS"), QStringLiteral("Observações")) << forn << ucomp << quant;
+}
 
+// What is checked, kept and shown around a save.
+void regras(Descricao& d) {
     d.obrigatorios = {
         {QStringLiteral("PRO_Codigo"), QStringLiteral("O Código Precisa ser Preenchido")},
         {QStringLiteral("PRO_Desc"), QStringLiteral("A Descrição Precisa ser Preenchida")},
@@ -251,6 +258,13 @@ Descricao monta() {
     d.logAlt = QStringLiteral("Alteração de Produto:");
     d.logExcl = QStringLiteral("Exclusão de Produto:");
     d.naoGravou = {QStringLiteral("Não Consegui Gravar, tente novamente"), INFO(), false};
+}
+
+Descricao monta() {
+    Descricao d;
+    manutencao(d);
+    campos(d);
+    regras(d);
     return d;
 }
 
