@@ -21,23 +21,6 @@ using namespace enginetest;
 
 namespace {
 
-// The live rows of a DBF as stored, by record number, read straight from the file.
-QMap<int, QByteArray> liveRows(const QString& path) {
-    const QByteArray f = readAll(path);
-    QMap<int, QByteArray> rows;
-    if (f.size() < 32) return rows;
-    const auto u = [&](int i) { return uint8_t(f[i]); };
-    const int count = int(u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24);
-    const int hl = u(8) | u(9) << 8, rl = u(10) | u(11) << 8;
-    for (int r = 1; r <= count && hl + r * rl <= f.size(); ++r) {
-        const QByteArray row = f.mid(hl + (r - 1) * rl, rl);
-        if (row[0] != '*') rows.insert(r, row);
-    }
-    return rows;
-}
-
-QStringList journals(const QString& folder) { return QDir(folder).entryList({"UOW-*.JNL"}, QDir::Files); }
-
 class Units : public TempFolder {
 protected:
     QString a, b, c;
@@ -699,4 +682,102 @@ TEST_F(Units, AKilledUnitThatChangedItsTablesOutOfOrderIsUndoneWhole) {
     EXPECT_FALSE(liveRows(a)[1].contains("morto"));
     EXPECT_FALSE(liveRows(b)[1].contains("morto"));
     EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
+// Inside a unit every handle of the process reads the unit's rows and finds
+// them in every order (a code drawn from the last key twice in one unit is
+// drawn twice different); the file keeps the old rows until the commit.
+TEST_F(Units, AUnitReadsItsOwnRowsThroughEveryOrder) {
+    const auto before = liveRows(a);
+    auto ta = Table::open(a, OpenMode::Shared);
+    auto seen = Table::open(a, OpenMode::Shared);
+    UnitOfWork uow(dir.path());
+    ta->setOrder(1);
+    ASSERT_TRUE(ta->seek("000002"));
+    uow.lock(*ta);
+    ta->setValue("CLI_Codigo", "000009");
+    ta->commit();
+    ASSERT_TRUE(ta->seek("000004"));
+    uow.lock(*ta);
+    ta->deleteRow();
+    for (int i = 0; i < 2; ++i) {
+        ta->goBottom();
+        const int next = ta->str("CLI_Codigo").toInt() + 1;
+        uow.append(*ta);
+        ta->setValue("CLI_Codigo", QString("%1").arg(next, 6, 10, QLatin1Char('0')));
+        ta->setValue("CLI_Nome", "novo");
+        ta->commit();
+    }
+    seen->setOrder(1);
+    QStringList codes;
+    for (seen->goTop(); !seen->eof(); seen->skip()) codes << seen->str("CLI_Codigo");
+    EXPECT_EQ(codes, QStringList({"000001", "000003", "000005", "000009", "000010", "000011"}));
+    EXPECT_TRUE(seen->seek("000009"));
+    EXPECT_EQ(seen->recNo(), 2);
+    EXPECT_FALSE(seen->seek("000002"));
+    EXPECT_FALSE(seen->seek("000004"));
+    seen->setScope("000004", "000010");
+    EXPECT_EQ(seen->keyCount(), 3);
+    seen->clearScope();
+    seen->setOrder(2);
+    EXPECT_TRUE(seen->seek(QString("NOVO").leftJustified(30) + "000011"));
+    seen->goBottom();
+    EXPECT_EQ(seen->str("CLI_Codigo"), "000011");
+    EXPECT_EQ(seen->keyCount(), 6);
+    EXPECT_EQ(liveRows(a), before) << "another process could read the unit's rows";
+    uow.commit();
+    seen->setOrder(1);
+    EXPECT_EQ(seen->keyCount(), 6);
+    ta.reset();
+    seen.reset();
+    EXPECT_EQ(liveRows(a).size(), 6);
+    expectOrdersAgree(a);
+}
+
+// A unit waits for the disk three times whatever its size, each wait
+// flushing files together: the journal with its folder, every table written
+// with its index, the journal again. Eight rows in five tables, 200 rows
+// (changes, appends, two handles on one table), one row; a unit that wrote
+// nothing waits for nothing.
+TEST_F(Units, ACommitWaitsForTheDiskThreeTimesWhateverItsSize) {
+    const QString d = makeTable("D.DBF", 3), e = makeTable("E.DBF", 3);
+    std::vector<std::unique_ptr<Table>> t;
+    for (const QString& p : {a, b, c, d, e}) t.push_back(Table::open(p, OpenMode::Shared));
+    t.push_back(Table::open(a, OpenMode::Shared));  // a second handle on A
+    QMap<int, QStringList> waits;
+    UnitOfWork::setSyncObserver(
+        [&](const QString& file, int wait) { waits[wait] << QFileInfo(file).fileName(); });
+    for (const int rows : {8, 200, 1, 0}) {
+        SCOPED_TRACE(rows);
+        waits.clear();
+        {
+            UnitOfWork uow(dir.path());
+            for (int i = 0; i < rows; ++i) {
+                Table& x = *t[size_t(i % 6)];
+                if (i < 3 || i == 5) {
+                    x.goTo(i % 3 + 1);
+                    uow.lock(x);
+                } else {
+                    uow.append(x);
+                    x.setValue("CLI_Codigo", QString("N%1").arg(i));
+                }
+                x.setValue("CLI_Valor", x.num("CLI_Valor") + 1);
+            }
+            uow.commit();
+        }
+        if (rows == 0) {
+            EXPECT_TRUE(waits.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(waits.size(), 3);
+        const QList<QStringList> w = waits.values();
+        EXPECT_EQ(w[0].size(), 2 + std::min(rows, 5));  // the journal, its folder, the tables
+        EXPECT_TRUE(w[0][0].startsWith("UOW-"));
+        EXPECT_EQ(w[1].size(), 2 * std::min(rows, 5));  // each table once, with its index
+        EXPECT_EQ(QSet<QString>(w[1].begin(), w[1].end()).size(), w[1].size());
+        EXPECT_EQ(w[2], QStringList{w[0][0]});
+    }
+    UnitOfWork::setSyncObserver({});
+    t.clear();
+    for (const QString& p : {a, b, c, d, e}) expectOrdersAgree(p);
 }
