@@ -1660,6 +1660,7 @@ void tableApplyPending(Table& t, const PendingTable& p) {
         d.bumpStamp();
         std::vector<char> now(d.dbf->rowLength());
         for (const auto& [r, image] : p.rows) {
+            unitCountWrite(d.file());
             d.dbf->readRow(r, now.data());
             d.dbf->writeRow(r, image.constData());
             if (d.idx) d.updateIndex(r, now.data(), image.constData());

@@ -28,6 +28,8 @@ void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno);
 // deleted until the unit writes it): journals the record number.
 void unitBeforeAppend(UnitOfWork::Impl* u, Table& t);
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno);
+// Counts a row the commit writes for injectWriteFailure. Throws Error(Io).
+void unitCountWrite(const QString& file);
 // Waits for a busy lock byte of `f` inside a unit: of units waiting on each
 // other the younger gives up (false) and the older goes on.
 bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs);

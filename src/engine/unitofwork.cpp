@@ -555,6 +555,7 @@ void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
     countWrite(t.path());
 }
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->appendedRow(t, recno); }
+void unitCountWrite(const QString& file) { countWrite(file); }
 bool unitTableClosing(UnitOfWork::Impl* u, Table& t) {
     for (auto& r : u->tables)
         if (r.live == &t) r.live = nullptr;

@@ -781,3 +781,100 @@ TEST_F(Units, ACommitWaitsForTheDiskThreeTimesWhateverItsSize) {
     t.clear();
     for (const QString& p : {a, b, c, d, e}) expectOrdersAgree(p);
 }
+
+// A next-code lock taken in a unit lasts to its end, so the code drawn
+// under it stays unseen by other processes until the commit; two units
+// crossing on next-code locks, or on a next-code lock and a row, end as
+// crossed row locks do: exactly one goes on, with the codes it drew.
+TEST_F(Units, UnitsCrossingOnNextCodeLocksOneGoesOn) {
+    Table::setLockWait(200);
+    enum Grab { Code, Row };
+    const std::pair<Grab, Grab> cases[] = {{Code, Code}, {Code, Row}, {Row, Code}};
+    int appended = 0;
+    for (const auto& [grabA, grabB] : cases) {
+        SCOPED_TRACE(int(grabA) * 10 + int(grabB));
+        Pipe start, first, second;
+        pid_t pids[2];
+        for (int i = 0; i < 2; ++i)
+            pids[i] = spawn([&, i] {
+                auto ta = Table::open(a, OpenMode::Shared);
+                auto tb = Table::open(b, OpenMode::Shared);
+                Table* t[2] = {ta.get(), tb.get()};
+                // Process 0 takes A then B, process 1 B then A; the
+                // grab on A is grabA, on B grabB.
+                const auto take = [&](UnitOfWork& uow, int k) {
+                    Table& x = *t[k];
+                    if ((k == 0 ? grabA : grabB) == Code) {
+                        auto code = x.lockNextCode();
+                        x.setOrder(1);
+                        x.goBottom();
+                        const int next = x.str("CLI_Codigo").toInt() + 1;
+                        uow.append(x);
+                        x.setValue("CLI_Codigo", QString("%1").arg(next, 6, 10, QLatin1Char('0')));
+                    } else {
+                        x.goTo(1);
+                        uow.lock(x);
+                        x.setValue("CLI_Valor", x.num("CLI_Valor") + 1);
+                    }
+                    x.commit();
+                };
+                await(start.fd[0]);
+                try {
+                    UnitOfWork uow(dir.path());
+                    take(uow, i);
+                    notify(first.fd[1]);
+                    await(second.fd[0]);
+                    take(uow, 1 - i);
+                    uow.commit();
+                    return 0;
+                } catch (const LockRefused&) {
+                    return 1;
+                }
+            });
+        ASSERT_EQ(write(start.fd[1], "xx", 2), 2);
+        await(first.fd[0]);
+        await(first.fd[0]);
+        ASSERT_EQ(write(second.fd[1], "xx", 2), 2);
+        const int s0 = exitStatus(pids[0]), s1 = exitStatus(pids[1]);
+        EXPECT_TRUE((s0 == 0 && s1 == 1) || (s0 == 1 && s1 == 0)) << s0 << " " << s1;
+        appended += (grabA == Code) + (grabB == Code);
+    }
+    // Every code drawn once, each winner's rows whole; the losers left nothing.
+    for (const QString& p : {a, b}) {
+        QSet<QString> codes;
+        for (const QByteArray& row : liveRows(p)) codes.insert(QString::fromLatin1(row.mid(1, 6)));
+        EXPECT_EQ(codes.size(), liveRows(p).size()) << p.toStdString();
+        expectOrdersAgree(p);
+    }
+    EXPECT_EQ(liveRows(a).size() + liveRows(b).size(), size_t(5 + 5 + appended));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
+// A handle closed inside the unit keeps its row waiting for the commit, and
+// the row's lock with it: another handle takes the row only once the unit
+// ended, and then reads what the unit committed (the second round's unit,
+// rolled back, leaves the first one's name).
+TEST_F(Units, AHandleClosedInsideAUnitKeepsItsRowAndLockToTheEnd) {
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit);
+        auto other = Table::open(a, OpenMode::Shared);
+        {
+            UnitOfWork uow(dir.path());
+            {
+                auto t = Table::open(a, OpenMode::Shared);
+                t->goTo(2);
+                uow.lock(*t);
+                t->setValue("CLI_Nome", commit ? "fechada" : "desfeita");
+            }
+            other->goTo(2);
+            EXPECT_FALSE(other->lock());
+            EXPECT_EQ(other->str("CLI_Nome").trimmed(), commit ? "fechada" : "desfeita");  // the unit's own view
+            EXPECT_FALSE(liveRows(a)[2].contains(commit ? "fechada" : "desfeita"));
+            if (commit) uow.commit();
+        }
+        ASSERT_TRUE(other->lock());
+        EXPECT_EQ(other->str("CLI_Nome").trimmed(), "fechada");
+        other->unlock();
+    }
+    expectOrdersAgree(a);
+}
