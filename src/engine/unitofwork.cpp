@@ -454,9 +454,10 @@ struct UnitOfWork::Impl {
             writeJournal();
             const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
             std::vector<std::unique_ptr<Table>> reopened;
-            // The tables go with it: the stamps the journal names must be on
-            // the disk before the journal can be met after a power cut, or it
-            // would be taken for the journal of a table put back from a backup.
+            // The tables go with it: the rows they grew by must be on the disk
+            // before a header counts them, and the stamps the journal names
+            // before the journal can be met after a power cut (or it would be
+            // taken for the journal of a table put back from a backup).
             std::vector<std::pair<QString, std::function<void()>>> flushes{
                 {jpath, [&] { syncFd(fd, jpath); }}, {dir, [&] { syncFolder(dir); }}};
             for (uint16_t id : written) {
