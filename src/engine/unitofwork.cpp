@@ -730,7 +730,9 @@ void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
     }
     ::closedir(dir);
     for (auto it = w.known.begin(); it != w.known.end();) {
-        if (names.remove(it->path)) {
+        // A unit that gave up removes its journal before its rows are free
+        // and shows as waiting until then: it stays known meanwhile.
+        if (names.remove(it->path) || heldElsewhere(it->fd, kWaitByte)) {
             ++it;
             continue;
         }
@@ -758,9 +760,10 @@ QStringList deadJournals(const QString& folder, bool list, std::vector<UnitOrder
         if (!heldElsewhere(k.fd, kOwnerByte)) {
             struct stat js {};
             if (::fstat(k.fd, &js) == 0 && js.st_nlink > 0) dead << k.path;
-        } else if (waiting && k.order.start != 0 && heldElsewhere(k.fd, kWaitByte)) {
-            // (An emptied journal, start 0, is a unit that already gave up.)
-            waiting->push_back(k.order);
+        } else if (waiting && heldElsewhere(k.fd, kWaitByte)) {
+            // A journal first met emptied (start 0) is a unit that gave up
+            // and is freeing its rows: it counts as the youngest.
+            waiting->push_back(k.order.start != 0 ? k.order : UnitOrder{~uint64_t(0), 0, 0});
         }
     }
     return dead;
@@ -845,17 +848,26 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
         const int64_t waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - t0).count();
         if (waited < baseMs) continue;
-        if (waited >= cap) return false;
-        std::vector<UnitOrder> others;
-        deadJournals(folder, !listed, &others);
-        listed = true;
-        bool older = false, younger = false;
-        for (const UnitOrder& o : others) {
-            if (o == me) continue;
-            (o < me ? older : younger) = true;
+        bool giveUp = waited >= cap;
+        if (!giveUp) {
+            std::vector<UnitOrder> others;
+            deadJournals(folder, !listed, &others);
+            listed = true;
+            bool older = false, younger = false;
+            for (const UnitOrder& o : others) {
+                if (o == me) continue;
+                (o < me ? older : younger) = true;
+            }
+            giveUp = older || (waited >= limit && !younger);
         }
-        if (older) return false;
-        if (waited >= limit && !younger) return false;
+        if (!giveUp) continue;
+        // A unit seen no longer waiting freed its rows before: one last try
+        // after the look, so that of two crossed units one always goes on.
+        if (f.tryLock(byte)) {
+            releaseByte(u->fd, kWaitByte);
+            return true;
+        }
+        return false;
     }
 }
 
