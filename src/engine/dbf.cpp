@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/cp1252.h"
+#include "engine/diskevents.h"
 
 namespace engine {
 
@@ -426,9 +427,18 @@ void DbfFile::dropCache() {
     hand_ = 0;
 }
 
+namespace {
+// A power cut may leave the end of a grown file without its data (zeros) or
+// with the old end-of-file mark where a new row's flag was being written:
+// such a row was never written whole, and no writer makes those flags.
+void settleFlag(char* row) {
+    if (row[0] == '\0' || row[0] == '\x1a') row[0] = '*';
+}
+}  // namespace
+
 void DbfFile::readRow(uint32_t recno, char* buf) const {
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (mode_ == OpenMode::Exclusive && cached(off, rowLen_, buf)) return;
+    if (mode_ == OpenMode::Exclusive && cached(off, rowLen_, buf)) return settleFlag(buf);
     const ssize_t r = fullPread(fd_, buf, rowLen_, off);
     if (r < 0) ioError(QStringLiteral("read of row %1").arg(recno));
     if (r != ssize_t(rowLen_))
@@ -436,11 +446,12 @@ void DbfFile::readRow(uint32_t recno, char* buf) const {
                     QStringLiteral("row %1 cut short at %2").arg(recno).arg(hexOffset(off + r)));
     // What is read afresh also freshens the blocks a shared table keeps.
     if (mode_ == OpenMode::Shared && !blocks_.empty()) const_cast<DbfFile*>(this)->patch(off, buf, rowLen_);
+    settleFlag(buf);
 }
 
 void DbfFile::readRowCached(uint32_t recno, char* buf) const {
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (cached(off, rowLen_, buf)) return;
+    if (cached(off, rowLen_, buf)) return settleFlag(buf);
     readRow(recno, buf);
 }
 
@@ -448,24 +459,25 @@ uint32_t DbfFile::readRows(uint32_t first, uint32_t n, char* buf) const {
     const off_t off = off_t(headerLen_) + off_t(first - 1) * rowLen_;
     const ssize_t r = fullPread(fd_, buf, size_t(n) * rowLen_, off);
     if (r < 0) ioError(QStringLiteral("read of rows from %1").arg(first));
+    for (ssize_t i = 0; i < r / ssize_t(rowLen_); ++i) settleFlag(buf + size_t(i) * rowLen_);
     return uint32_t(r / rowLen_);
 }
 
 void DbfFile::writeRow(uint32_t recno, const char* buf) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (!fullPwrite(fd_, buf, rowLen_, off)) ioError(QStringLiteral("write of row %1").arg(recno));
+    if (!written(fullPwrite(fd_, buf, rowLen_, off))) ioError(QStringLiteral("write of row %1").arg(recno));
     patch(off, buf, rowLen_);
 }
 
 void DbfFile::writeFlag(uint32_t recno, char flag) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (!fullPwrite(fd_, &flag, 1, off)) ioError(QStringLiteral("write of row %1").arg(recno));
+    if (!written(fullPwrite(fd_, &flag, 1, off))) ioError(QStringLiteral("write of row %1").arg(recno));
     patch(off, &flag, 1);
 }
 
-uint32_t DbfFile::appendRow(const char* buf) {
+uint32_t DbfFile::appendRow(const char* buf, bool count) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const uint32_t recno = recount() + 1;
     // Row and end marker in one write; the count follows, so a kill in
@@ -474,10 +486,10 @@ uint32_t DbfFile::appendRow(const char* buf) {
     std::memcpy(tmp.data(), buf, rowLen_);
     tmp[rowLen_] = 0x1A;
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (!fullPwrite(fd_, tmp.data(), tmp.size(), off)) ioError(QStringLiteral("append of row %1").arg(recno));
+    if (!written(fullPwrite(fd_, tmp.data(), tmp.size(), off))) ioError(QStringLiteral("append of row %1").arg(recno));
     patch(off, tmp.data(), tmp.size());
     rows_ = recno;
-    writeCount();
+    if (count) writeCount();
     return recno;
 }
 
@@ -485,7 +497,7 @@ void DbfFile::writeCount() {
     unsigned char h[7];
     putDate(h);
     put32(h + 3, rows_);
-    if (!fullPwrite(fd_, h, sizeof h, 1)) ioError(QStringLiteral("write of the header"));
+    if (!written(fullPwrite(fd_, h, sizeof h, 1))) ioError(QStringLiteral("write of the header"));
     patch(1, reinterpret_cast<const char*>(h), sizeof h);
 }
 
@@ -493,7 +505,7 @@ void DbfFile::touchDate() {
     if (readOnly_) return;
     unsigned char h[3];
     putDate(h);
-    if (fullPwrite(fd_, h, sizeof h, 1)) patch(1, reinterpret_cast<const char*>(h), sizeof h);
+    if (written(fullPwrite(fd_, h, sizeof h, 1))) patch(1, reinterpret_cast<const char*>(h), sizeof h);
 }
 
 DbfFile::Stamp DbfFile::readStamp() const {
@@ -516,7 +528,7 @@ DbfFile::Stamp DbfFile::bumpStamp(bool locked) {
     put32(h, s.id);
     put32(h + 4, uint32_t(s.counter));
     put32(h + 8, uint32_t(s.counter >> 32));
-    const bool ok = fullPwrite(fd_, h, sizeof h, 16);
+    const bool ok = written(fullPwrite(fd_, h, sizeof h, 16));
     if (take) unlockByte(kStampByte);
     if (!ok) ioError(QStringLiteral("write of the header"));
     patch(16, reinterpret_cast<const char*>(h), sizeof h);
@@ -526,6 +538,12 @@ DbfFile::Stamp DbfFile::bumpStamp(bool locked) {
 void DbfFile::sync() {
     if (readOnly_) return;
     if (::fdatasync(fd_) != 0) ioError(QStringLiteral("flush to disk"));
+    detail::noteDiskEvent(path_, DiskEvent::Sync);
+}
+
+bool DbfFile::written(bool ok) const {
+    if (ok) detail::noteDiskEvent(path_, DiskEvent::Write);
+    return ok;
 }
 
 void DbfFile::truncateRows(uint32_t rows) {
@@ -533,7 +551,7 @@ void DbfFile::truncateRows(uint32_t rows) {
     const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;
     const char eof = 0x1A;
     dropCache();
-    if (!fullPwrite(fd_, &eof, 1, end) || ::ftruncate(fd_, end + 1) != 0) ioError(QStringLiteral("truncate"));
+    if (!written(fullPwrite(fd_, &eof, 1, end)) || ::ftruncate(fd_, end + 1) != 0) ioError(QStringLiteral("truncate"));
     rows_ = rows;
     writeCount();
 }

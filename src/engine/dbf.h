@@ -59,8 +59,11 @@ public:
     uint32_t readRows(uint32_t first, uint32_t n, char* buf) const;
     void writeRow(uint32_t recno, const char* buf);
     void writeFlag(uint32_t recno, char flag);
-    // Writes a row after the last one, with the end marker, and the new count.
-    uint32_t appendRow(const char* buf);
+    // Writes a row after the last one, with the end marker, and the new count
+    // (unless `count` is false: a unit's row, counted when the unit commits;
+    // shared openers count rows from the file size).
+    uint32_t appendRow(const char* buf, bool count = true);
+    void writeRowCount() { writeCount(); }
     void truncateRows(uint32_t rows);  // pack/zap
     void touchDate();                  // last-update date in the header
 
@@ -90,6 +93,7 @@ public:
 
 private:
     [[noreturn]] void ioError(const QString& what) const;
+    bool written(bool ok) const;  // tells the disk observer of a write that went through
     void writeCount();
     // Exclusive tables keep recently read blocks of the file: no other
     // process writes them, and every write here also patches the cache.

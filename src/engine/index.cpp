@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/diskevents.h"
 #include "engine/slots.h"
 
 namespace engine {
@@ -353,6 +354,12 @@ public:
         if (writeDepth_ == 0) flushAll(true);
     }
 
+    void sync() override {
+        if (readOnly_) return;
+        if (::fdatasync(fd_) != 0) throwErrno(QStringLiteral("cannot flush to disk"));
+        detail::noteDiskEvent(path_, DiskEvent::Sync);
+    }
+
     void beginRead() override {
         if (writeDepth_ > 0 || holding_ || exclusive_) return;
         uint8_t b[16];
@@ -386,6 +393,7 @@ public:
             if (!markedOnDisk_) {
                 uint32_t one = 1;
                 if (::pwrite(fd_, &one, 4, hInChange) != 4) throwErrno(QStringLiteral("cannot write"));
+                detail::noteDiskEvent(path_, DiskEvent::Write);
                 markedOnDisk_ = true;
             }
         } catch (...) {
@@ -923,6 +931,7 @@ private:
         wr32(reinterpret_cast<uint8_t*>(b.data()) + hInChange, inChange ? 1 : 0);
         uint32_t len = rd32(reinterpret_cast<const uint8_t*>(b.constData()) + hLength);
         if (::pwrite(fd_, b.constData(), len, 0) != ssize_t(len)) throwErrno(QStringLiteral("cannot write"));
+        detail::noteDiskEvent(path_, DiskEvent::Write);
         markedOnDisk_ = inChange;
         headerDirty_ = false;
     }
@@ -1529,6 +1538,7 @@ private:
         dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
         auto put = [&](const void* data, size_t len, off_t off) {
             if (::pwrite(fd_, data, len, off) != ssize_t(len)) throwErrno(QStringLiteral("cannot write"));
+            detail::noteDiskEvent(path_, DiskEvent::Write);
         };
         for (uint32_t no : dirty_)
             if (Page* p = cache_.find(no); p && p->dirty) {
@@ -1571,6 +1581,7 @@ private:
             size_t want = iov.size() * kPageSize;
             if (::pwritev(fd_, iov.data(), int(iov.size()), base) != ssize_t(want))
                 throwErrno(QStringLiteral("cannot write"));
+            detail::noteDiskEvent(path_, DiskEvent::Write);
             for (size_t k = i; k < j; ++k) cache_.find(dirty_[k])->dirty = false;
             i = j;
         }
@@ -1583,6 +1594,7 @@ private:
         if (truncate_) {
             if (::ftruncate(fd_, off_t(pageCount_) * kPageSize) != 0)
                 throwErrno(QStringLiteral("cannot truncate"));
+            detail::noteDiskEvent(path_, DiskEvent::Write);
             truncate_ = false;
         }
         // A change that failed midway keeps the mark: the next open rebuilds.

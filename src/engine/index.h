@@ -104,6 +104,8 @@ public:
     // (written in batches, at flush() and when the index is closed).
     virtual void setExclusive(bool on) = 0;
     virtual void flush() = 0;
+    // The file's written pages to disk (fdatasync).
+    virtual void sync() = 0;
     // Walks every order checking order, counts, levels and page links; false
     // when anything is off (the caller rebuilds).
     virtual bool verify() const = 0;

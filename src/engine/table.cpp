@@ -222,12 +222,14 @@ struct Table::Impl {
     bool eof = true, bof = true, isFound = false;
     bool dirty = false, appendPending = false, wrote = false;
     std::set<uint32_t> locked;
+    bool codeKept = false;  // the next-code lock, held to the end of the unit
 
     std::unique_ptr<IndexFile> idx;
     QString idxPath;
     bool stamped = false;  // exclusive: the stamp moved once for the whole session
     std::chrono::steady_clock::time_point lastLook{};
     uint64_t epochSeen = ~uint64_t(0);
+    bool sawDelta = false;      // the last look met the open unit's pending writes
     std::vector<Order> orders;  // 0-based here, 1-based outside
     int cur = 0;
     uint32_t rank = 0;
@@ -313,7 +315,53 @@ struct Table::Impl {
     // Row and index change together inside the index's write bracket, so a
     // process killed in between leaves the index marked for rebuilding.
     void writeThrough(const char* oldRow) {
-        if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitBeforeChange(u, *self, recno);
+        if (UnitOfWork::Impl* u = detail::recordingUnit()) {
+            detail::unitBeforeChange(u, *self, recno);
+            keepInUnit(*detail::unitPending(u, absPath, true));
+        } else {
+            writeToFile(oldRow);
+        }
+        orig = buf;
+        dirty = false;
+        appendPending = false;
+        wrote = true;
+        afterOwnWrite();
+    }
+    // Inside a unit the row and its index entries wait in memory for the
+    // unit's commit (see PendingTable). The entries it changes are taken
+    // against the row as this process sees it (the unit's version, else the
+    // file's, which the index file holds), never against this handle's copy,
+    // which another handle may have overtaken or never read.
+    void keepInUnit(detail::PendingTable& p) {
+        std::vector<char> fileRow;
+        const char* oldRow = nullptr;
+        auto prev = p.rows.find(recno);
+        if (prev != p.rows.end()) {
+            oldRow = prev->second.constData();
+        } else {
+            fileRow.resize(dbf->rowLength());
+            dbf->readRow(recno, fileRow.data());
+            oldRow = fileRow.data();
+        }
+        QByteArray now(buf.data(), qsizetype(buf.size()));
+        if (p.added.size() < orders.size()) {
+            p.added.resize(orders.size());
+            p.removed.resize(orders.size());
+            p.ranks.resize(orders.size());
+        }
+        QByteArray ok, nk;
+        for (size_t i = 0; i < orders.size(); ++i) {
+            const bool ho = keyOf(orders[i], oldRow, ok);
+            const bool hn = keyOf(orders[i], buf.data(), nk);
+            if (ho && hn && ok == nk) continue;
+            if (ho && !p.added[i].erase({ok, recno})) p.removed[i].insert({ok, recno});
+            if (hn && !p.removed[i].erase({nk, recno})) p.added[i].insert({nk, recno});
+        }
+        p.rows[recno] = std::move(now);
+        ++p.version;
+        g_writeEpoch.fetch_add(1, std::memory_order_relaxed);
+    }
+    void writeToFile(const char* oldRow) {
         g_writeEpoch.fetch_add(1, std::memory_order_relaxed);
         if (idx) idx->beginWrite();
         try {
@@ -329,11 +377,6 @@ struct Table::Impl {
             throw;
         }
         if (idx) idx->endWrite();
-        orig = buf;
-        dirty = false;
-        appendPending = false;
-        wrote = true;
-        afterOwnWrite();
     }
     void afterOwnWrite() {
         if (Order* o = order()) {
@@ -383,11 +426,32 @@ struct Table::Impl {
         if (shared())
             for (uint32_t r : locked) dbf->unlockByte(DbfFile::kRowBase + r);
         locked.clear();
+        if (codeKept) dbf->unlockByte(DbfFile::kCodeByte);
+        codeKept = false;
     }
 
     // Positioning ------------------------------------------------------------
+    // The open unit's writes to this table, or nullptr.
+    const detail::PendingTable* pend() const {
+        UnitOfWork::Impl* u = detail::recordingUnit();
+        return u ? detail::unitPending(u, absPath, false) : nullptr;
+    }
+    // A row as this process sees it: the open unit's version, else the file's.
+    void readRow(uint32_t r, char* dst, bool cached = false) const {
+        if (const detail::PendingTable* p = pend()) {
+            auto it = p->rows.find(r);
+            if (it != p->rows.end()) {
+                std::memcpy(dst, it->second.constData(), size_t(it->second.size()));
+                return;
+            }
+        }
+        if (cached)
+            dbf->readRowCached(r, dst);
+        else
+            dbf->readRow(r, dst);
+    }
     void load(uint32_t r) {
-        dbf->readRow(r, buf.data());
+        readRow(r, buf.data());
         orig = buf;
         recno = r;
         eof = bof = false;
@@ -399,14 +463,109 @@ struct Table::Impl {
         eof = true;
         havePos = false;
     }
-    void loadRank(uint32_t r) { loadEntry(r, idx->at(cur, r)); }
+    // The index as this process sees it: the file's entries, less those the
+    // open unit's rows take out and plus those they put in.
+    const detail::PendingTable* delta(int n) const {
+        const detail::PendingTable* p = pend();
+        if (!p || size_t(n) > p->added.size()) return nullptr;
+        return p->added[size_t(n - 1)].empty() && p->removed[size_t(n - 1)].empty() ? nullptr : p;
+    }
+    // An entry's key cut to the length of `k` is below k (or not above it).
+    static bool keyBelow(const QByteArray& key, const QByteArray& k, bool orEqual) {
+        const qsizetype m = std::min(key.size(), k.size());
+        int c = std::memcmp(key.constData(), k.constData(), size_t(m));
+        if (c == 0 && key.size() < k.size()) c = -1;
+        return orEqual ? c <= 0 : c < 0;
+    }
+    uint32_t vCount(int n) const {
+        const uint32_t c = idx->count(n);
+        const detail::PendingTable* p = delta(n);
+        if (!p) return c;
+        return c - uint32_t(p->removed[size_t(n - 1)].size()) + uint32_t(p->added[size_t(n - 1)].size());
+    }
+    uint32_t vBound(int n, const QByteArray& k, bool upper) const {
+        uint32_t b = upper ? idx->upperBound(n, k) : idx->lowerBound(n, k);
+        const detail::PendingTable* p = delta(n);
+        if (!p) return b;
+        for (const IndexEntry& e : p->removed[size_t(n - 1)])
+            if (keyBelow(e.first, k, upper)) --b;
+        for (const IndexEntry& e : p->added[size_t(n - 1)])
+            if (keyBelow(e.first, k, upper)) ++b;
+        return b;
+    }
+    // Entries of the file below `e` in (key, record) order.
+    uint32_t fileRankBelow(int n, const IndexEntry& e) const {
+        // Among entries of the same key (many, for a key often blank) the
+        // record numbers ascend.
+        uint32_t lo = idx->lowerBound(n, e.first), hi = idx->upperBound(n, e.first);
+        while (lo < hi) {
+            const uint32_t mid = lo + (hi - lo) / 2;
+            if (idx->at(n, mid).second < e.second)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+    const detail::PendingTable::Ranks& ranks(int n, const detail::PendingTable& cp) const {
+        auto& p = const_cast<detail::PendingTable&>(cp);
+        detail::PendingTable::Ranks& r = p.ranks[size_t(n - 1)];
+        if (r.generation == idx->generation() && r.version == p.version) return r;
+        const auto& added = p.added[size_t(n - 1)];
+        const auto& removed = p.removed[size_t(n - 1)];
+        r.removed.clear();
+        for (const IndexEntry& e : removed) {
+            const int64_t k = idx->rankOf(n, e.first, e.second);
+            if (k >= 0) r.removed.push_back(uint32_t(k));
+        }
+        std::sort(r.removed.begin(), r.removed.end());
+        r.added.clear();
+        uint32_t j = 0;
+        for (const IndexEntry& e : added) {
+            const auto gone = uint32_t(std::distance(removed.begin(), removed.lower_bound(e)));
+            r.added.push_back(fileRankBelow(n, e) - gone + j++);
+        }
+        r.generation = idx->generation();
+        r.version = p.version;
+        return r;
+    }
+    IndexEntry vAt(int n, uint32_t rank) const {
+        const detail::PendingTable* p = delta(n);
+        if (!p) return idx->at(n, rank);
+        const detail::PendingTable::Ranks& r = ranks(n, *p);
+        // The added entries' ranks ascend with the entries.
+        const auto at = std::lower_bound(r.added.begin(), r.added.end(), rank);
+        const auto before = uint32_t(at - r.added.begin());
+        if (at != r.added.end() && *at == rank) return *std::next(p->added[size_t(n - 1)].begin(), before);
+        uint32_t b = rank - before;
+        for (uint32_t k : r.removed) {
+            if (k > b) break;
+            ++b;
+        }
+        return idx->at(n, b);
+    }
+    int64_t vRankOf(int n, const QByteArray& key, uint32_t rec) const {
+        const detail::PendingTable* p = delta(n);
+        if (!p) return idx->rankOf(n, key, rec);
+        const auto& added = p->added[size_t(n - 1)];
+        const auto& removed = p->removed[size_t(n - 1)];
+        const IndexEntry e{key, rec};
+        if (removed.count(e)) return -1;
+        auto a = added.find(e);
+        if (a != added.end()) return ranks(n, *p).added[size_t(std::distance(added.begin(), a))];
+        const int64_t base = idx->rankOf(n, key, rec);
+        if (base < 0) return -1;
+        return base - int64_t(std::distance(removed.begin(), removed.lower_bound(e))) +
+               int64_t(std::distance(added.begin(), added.lower_bound(e)));
+    }
+    void loadRank(uint32_t r) { loadEntry(r, vAt(cur, r)); }
     void loadEntry(uint32_t r, IndexEntry e) {
         // An entry naming no row of the table is damage of the index, not of the table.
         if (e.second == 0 || (e.second > dbf->rows() && (!shared() || e.second > dbf->recount())))
             throw Error(Error::Kind::Damaged, idx->path(),
                         QStringLiteral("index entry names row %1 of %2").arg(e.second).arg(dbf->rows()));
         // Inside a step the index counter vouches for the blocks of the table.
-        dbf->readRowCached(e.second, buf.data());
+        readRow(e.second, buf.data(), true);
         orig = buf;
         recno = e.second;
         eof = bof = false;
@@ -418,9 +577,9 @@ struct Table::Impl {
     }
     void computeBounds() {
         const Order& o = *order();
-        const uint32_t count = idx->count(cur);
-        lo = o.scoped && !o.low.isEmpty() ? idx->lowerBound(cur, o.low) : 0;
-        hi = o.scoped && !o.high.isEmpty() ? idx->upperBound(cur, o.high) : count;
+        const uint32_t count = vCount(cur);
+        lo = o.scoped && !o.low.isEmpty() ? vBound(cur, o.low, false) : 0;
+        hi = o.scoped && !o.high.isEmpty() ? vBound(cur, o.high, true) : count;
         if (hi < lo) hi = lo;
         boundsValid = true;
     }
@@ -437,6 +596,15 @@ struct Table::Impl {
         const uint64_t epoch = g_writeEpoch.load(std::memory_order_relaxed);
         if (quick && epoch == epochSeen && now - lastLook < std::chrono::milliseconds(1)) return;
         lastLook = now;
+        if (epoch != epochSeen) {
+            // A unit's rows and entries, kept in memory, move no file counter.
+            const bool delta = pend() != nullptr;
+            if (delta || sawDelta) {
+                boundsValid = false;
+                if (havePos) refind = true;
+            }
+            sawDelta = delta;
+        }
         epochSeen = epoch;
         idx->beginRead();
         if (idx->needsRebuild()) rebuildIndexNow();
@@ -531,15 +699,15 @@ struct Table::Impl {
         }
     }
     void findRank() {
-        const int64_t r = idx->rankOf(cur, curKey, recno);
+        const int64_t r = vRankOf(cur, curKey, recno);
         if (r >= 0) {
             rank = uint32_t(r);
             between = false;
         } else {
-            uint32_t p = idx->lowerBound(cur, curKey);
-            const uint32_t count = idx->count(cur);
+            uint32_t p = vBound(cur, curKey, false);
+            const uint32_t count = vCount(cur);
             while (p < count) {
-                IndexEntry e = idx->at(cur, p);
+                IndexEntry e = vAt(cur, p);
                 if (e.first != curKey || e.second > recno) break;
                 ++p;
             }
@@ -665,8 +833,19 @@ Table::~Table() {
     } catch (...) {
         // closing must not throw; the row stays as last written
     }
+    if (UnitOfWork::Impl* u = detail::recordingUnit()) {
+        if (detail::unitTableClosing(u, *this) || d->codeKept) {
+            // Its rows wait for the unit's commit: the handle, and with it
+            // the rows' locks and the next-code lock, stays with the unit
+            // until then.
+            std::unique_ptr<Table> keep(new Table);
+            keep->d = std::move(d);
+            keep->d->self = keep.get();
+            detail::unitAdopt(u, std::move(keep));
+            return;
+        }
+    }
     if (d->wrote) d->dbf->touchDate();
-    if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitTableClosing(u, *this);
     d->releaseLocks();
     d->idx.reset();
 }
@@ -974,12 +1153,12 @@ bool Table::seek(const QVariant& key, bool soft, bool last) {
     const QByteArray k = encodeSeek(key, o.meta.type, o.meta.keyLength);
     const bool desc = o.meta.def.descending;
     return d.step([&]() -> bool {
-        const uint32_t lb = std::max(d.lo, d.idx->lowerBound(d.cur, k));
+        const uint32_t lb = std::max(d.lo, d.vBound(d.cur, k, false));
         d.bof = false;
         if (!desc && !last) {
             // The usual case needs no upper bound: the first entry at or above k decides.
             if (lb < d.hi) {
-                IndexEntry e = d.idx->at(d.cur, lb);
+                IndexEntry e = d.vAt(d.cur, lb);
                 const bool match = e.first.startsWith(k);
                 d.isFound = match;
                 if (match || soft) {
@@ -991,7 +1170,7 @@ bool Table::seek(const QVariant& key, bool soft, bool last) {
             d.setEof();
             return false;
         }
-        const uint32_t ub = std::min(d.hi, d.idx->upperBound(d.cur, k));
+        const uint32_t ub = std::min(d.hi, d.vBound(d.cur, k, true));
         if (lb < ub) {  // at least one key begins with k within the scope
             d.isFound = true;
             d.loadRank((desc != last) ? ub - 1 : lb);
@@ -1051,7 +1230,7 @@ bool Table::wildSeek(const QString& pattern, bool fromCurrent) {
             r = desc ? int64_t(d.hi) - 1 : int64_t(d.lo);
         }
         for (; d.inScope(r); r += desc ? -1 : 1) {
-            const IndexEntry e = d.idx->at(d.cur, uint32_t(r));
+            const IndexEntry e = d.vAt(d.cur, uint32_t(r));
             QString text = o.meta.type == KeyType::Text ? fromCp1252(e.first)
                                                         : decodeKey(e.first, o.meta.type).toString();
             qsizetype n = text.size();
@@ -1076,7 +1255,7 @@ int Table::keyNo() const {
         int n = 0;
         std::vector<char> row(d.dbf->rowLength());
         for (uint32_t r = 1; r <= d.recno; ++r) {
-            d.dbf->readRow(r, row.data());
+            d.readRow(r, row.data());
             if (row[0] != '*') ++n;
         }
         return n;
@@ -1094,7 +1273,7 @@ int Table::keyCount() const {
         int n = 0;
         std::vector<char> row(d.dbf->rowLength());
         for (uint32_t r = 1; r <= rows; ++r) {
-            d.dbf->readRow(r, row.data());
+            d.readRow(r, row.data());
             if (row[0] != '*') ++n;
         }
         return n;
@@ -1312,11 +1491,29 @@ Table::CodeLock& Table::CodeLock::operator=(CodeLock&& o) noexcept {
 Table::CodeLock::~CodeLock() { release(); }
 void Table::CodeLock::release() {
     if (!table_) return;
-    if (table_->d->shared()) table_->d->dbf->unlockByte(DbfFile::kCodeByte);
+    // Inside a unit the lock lasts to the unit's end (see lockNextCode).
+    if (table_->d->shared() && !table_->d->codeKept) table_->d->dbf->unlockByte(DbfFile::kCodeByte);
     table_ = nullptr;
 }
 Table::CodeLock Table::lockNextCode() {
-    if (d->shared()) d->dbf->lockBlocking(DbfFile::kCodeByte);
+    Impl& d = *this->d;
+    if (!d.shared()) return CodeLock(this);
+    UnitOfWork::Impl* u = detail::recordingUnit();
+    if (!u) {
+        d.dbf->lockBlocking(DbfFile::kCodeByte);
+        return CodeLock(this);
+    }
+    // A code drawn inside a unit is seen by other processes only at the
+    // commit, so the lock lasts as long, held once for the unit whatever the
+    // handle; it is waited for as a row is, so that crossed units let go.
+    detail::unitKeep(u, *this);
+    if (d.codeKept || detail::unitHoldsCode(u, d.absPath)) return CodeLock(this);
+    if (!detail::unitWaitLock(u, *d.dbf, DbfFile::kCodeByte, lockWaitMs())) {
+        if (UnitOfWork* w = UnitOfWork::current()) w->rollback();
+        throw LockRefused(d.file(), 0);
+    }
+    d.codeKept = true;
+    detail::unitHoldsCode(u, d.absPath, true);
     return CodeLock(this);
 }
 
@@ -1357,7 +1554,7 @@ bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
             throw;
         }
         if (idx) idx->endWrite();
-        r = dbf->appendRow(gone.data());
+        r = dbf->appendRow(gone.data(), false);
     } else {
         if (!takeLock(DbfFile::kAppendByte)) {
             setNetErr(true);
@@ -1371,7 +1568,7 @@ bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
         try {
             if (idx && idx->needsRebuild()) rebuild();
             bumpStamp();
-            r = dbf->appendRow(gone.data());
+            r = dbf->appendRow(gone.data(), false);
             dbf->tryLock(DbfFile::kRowBase + r);
             locked.insert(r);
             if (idx) idx->setTableRows(dbf->rows());
@@ -1451,6 +1648,42 @@ void tableRestoreRow(Table& t, uint32_t recno, const QByteArray& image, int lock
         d.dbf->readRow(recno, now.data());
         d.dirty = false;
         if (std::memcmp(now.data(), image.constData(), now.size()) != 0) throw;
+    }
+}
+
+void tableApplyPending(Table& t, const PendingTable& p) {
+    Table::Impl& d = TableAccess::of(t);
+    g_writeEpoch.fetch_add(1, std::memory_order_relaxed);
+    if (d.idx) d.idx->beginWrite();
+    try {
+        if (d.idx && d.idx->needsRebuild()) d.rebuild();
+        d.bumpStamp();
+        std::vector<char> now(d.dbf->rowLength());
+        for (const auto& [r, image] : p.rows) {
+            unitCountWrite(d.file());
+            d.dbf->readRow(r, now.data());
+            d.dbf->writeRow(r, image.constData());
+            if (d.idx) d.updateIndex(r, now.data(), image.constData());
+        }
+        if (d.shared()) d.dbf->recount();
+        d.dbf->writeRowCount();
+        if (d.idx) d.idx->setTableRows(d.dbf->rows());
+    } catch (...) {
+        if (d.idx) d.idx->endWrite();
+        throw;
+    }
+    if (d.idx) d.idx->endWrite();
+}
+
+void tableSyncRows(Table& t) { TableAccess::of(t).dbf->sync(); }
+
+void tablesViewMoved() { g_writeEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+void tableSyncIndex(Table& t) {
+    Table::Impl& d = TableAccess::of(t);
+    if (d.idx) {
+        d.idx->flush();
+        d.idx->sync();
     }
 }
 

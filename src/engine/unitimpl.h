@@ -5,8 +5,12 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "engine/dbf.h"
+#include "engine/index.h"
 #include "engine/unitofwork.h"
 
 namespace engine::detail {
@@ -24,10 +28,39 @@ void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno);
 // deleted until the unit writes it): journals the record number.
 void unitBeforeAppend(UnitOfWork::Impl* u, Table& t);
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno);
+// Counts a row the commit writes for injectWriteFailure. Throws Error(Io).
+void unitCountWrite(const QString& file);
 // Waits for a busy lock byte of `f` inside a unit: of units waiting on each
 // other the younger gives up (false) and the older goes on.
 bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs);
-void unitTableClosing(UnitOfWork::Impl* u, Table& t);
+// A handle of t closes: true when the unit still has rows of t to write,
+// and then the handle (with its locks) is handed to unitAdopt until the end.
+bool unitTableClosing(UnitOfWork::Impl* u, Table& t);
+void unitAdopt(UnitOfWork::Impl* u, std::unique_ptr<Table> t);
+// Whether the unit holds the next-code lock of the table at `absPath`
+// (through any handle); `taken` records that it now does.
+bool unitHoldsCode(UnitOfWork::Impl* u, const QString& absPath, bool taken = false);
+
+// A unit's writes to one table, kept in memory until its commit: the rows
+// as the unit wrote them, and the index entries they take out of the file's
+// orders and put in (per order, 0-based). Every handle of this process reads
+// through them while the unit is open; no other process sees them.
+struct PendingTable {
+    std::map<uint32_t, QByteArray> rows;
+    std::vector<std::set<IndexEntry>> added, removed;
+    uint64_t version = 0;  // moves with every change above
+    // Ranks cached for the index view (see Table): per order, the file's
+    // generation and the version they were worked out for.
+    struct Ranks {
+        uint64_t generation = ~uint64_t(0), version = ~uint64_t(0);
+        std::vector<uint32_t> added;    // merged rank of each added entry, in entry order
+        std::vector<uint32_t> removed;  // file rank of each removed entry, ascending
+    };
+    std::vector<Ranks> ranks;
+};
+// The pending writes of the open unit to the table at `absPath`, or nullptr
+// (`create`: made when missing).
+PendingTable* unitPending(UnitOfWork::Impl* u, const QString& absPath, bool create);
 
 // Table side, for commit and rollback.
 DbfFile& tableDbf(Table& t);
@@ -43,6 +76,14 @@ constexpr int kRecoveryNoWait = -1;
 void tableRestoreRow(Table& t, uint32_t recno, const QByteArray& image, int lockWaitMs);
 // Flags an appended row deleted (removing its index entries).
 void tableUndoAppend(Table& t, uint32_t recno, int lockWaitMs);
+// Commit: writes the unit's pending rows of t with their index entries.
+void tableApplyPending(Table& t, const PendingTable& p);
+// Commit: t's table file, and its index file, as written, to disk (run in
+// parallel with other files).
+void tableSyncRows(Table& t);
+void tableSyncIndex(Table& t);
+// A unit ended: every handle looks at its index again (the unit's entries are gone).
+void tablesViewMoved();
 
 // Looks in the folder of a table about to be opened for journals whose owner
 // is gone and rolls them back. `tablePath` is absolute; throws when a journal

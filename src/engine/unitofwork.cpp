@@ -6,9 +6,13 @@
 //   'T' table:        id u16, stamp id u32, stamp counter u64, absolute path (UTF-8)
 //   'B' before-image: id u16, record number u32, the row's bytes as they were
 //   'A' append:       id u16, record number u32 (the row the unit added)
-// A record is written (and flushed to disk) before the change it covers, so a
-// journal cut short ends in a record whose change never happened. The file is
-// created (header written, locks taken, then named) at the unit's first lock.
+//   'C' commit:       no payload; the unit is about to write its tables
+// The unit's rows wait in memory until its commit, so the records are only
+// handed to the OS as they come (a kill loses none) and flushed once, with
+// the 'C' record, before the first row reaches a table; the commit retires
+// the journal by zeroing its header. A journal cut short ends in a record
+// whose change never happened. The file is created (header written, locks
+// taken, then named) at the unit's first lock.
 // Locks on the journal file: byte 2^40 is held by the owner while it lives (a
 // free 2^40 means a dead unit); 2^40+2 by whoever rolls a dead unit's journal
 // back; 2^40+1 by the owner while it waits for a busy lock.
@@ -29,11 +33,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <set>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include "engine/diskevents.h"
 #include "engine/unitimpl.h"
 
 namespace engine {
@@ -157,6 +164,7 @@ struct JournalTable {
 // A journal's content as read back; records stop at the first one cut short.
 struct Parsed {
     bool valid = false;
+    bool committing = false;           // the unit began writing its tables
     std::vector<JournalTable> tables;  // by id
     std::vector<Record> records;
 };
@@ -186,6 +194,8 @@ Parsed parse(const QByteArray& bytes) {
             t.stamp.counter = get<uint64_t>(payload + 6);
             t.path = QString::fromUtf8(payload + 14, qsizetype(len) - 14);
             if (t.path.isEmpty()) break;
+        } else if (type == 'C' && len == 0) {
+            p.committing = true;
         } else if ((type == 'B' || type == 'A') && len >= 6) {
             Record r{type, get<uint16_t>(payload), get<uint32_t>(payload + 2), {}};
             if (r.table >= p.tables.size() || p.tables[r.table].path.isEmpty()) break;
@@ -197,6 +207,62 @@ Parsed parse(const QByteArray& bytes) {
         pos += 9 + qsizetype(len);
     }
     return p;
+}
+
+std::function<void(const QString&, int)> g_syncObserver;
+int g_syncWaits = 0;
+
+// Flushes files to disk together, each on its own thread: the commit waits
+// once for all of them, as long as the slowest.
+void syncTogether(std::vector<std::pair<QString, std::function<void()>>> jobs) {
+    if (!g_durable || jobs.empty()) return;
+    const int wait = ++g_syncWaits;
+    if (g_syncObserver)
+        for (const auto& j : jobs) g_syncObserver(j.first, wait);
+    std::vector<std::exception_ptr> errors(jobs.size());
+    auto run = [&](size_t i) {
+        try {
+            jobs[i].second();
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < jobs.size(); ++i) threads.emplace_back(run, i);
+    run(0);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
+}
+
+void syncFd(int fd, const QString& file) {
+    if (::fdatasync(fd) != 0) ioFailure(file, QStringLiteral("cannot flush to disk"));
+    detail::noteDiskEvent(file, DiskEvent::Sync);
+}
+
+// A new journal's name survives a power cut only once its folder is flushed.
+void syncFolder(const QString& dir) {
+    const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) ioFailure(dir, QStringLiteral("cannot open the folder"));
+    const int rc = ::fsync(dfd);
+    const int e = errno;
+    ::close(dfd);
+    errno = e;
+    if (rc != 0) ioFailure(dir, QStringLiteral("cannot flush to disk"));
+    detail::noteDiskEvent(dir, DiskEvent::Sync);
+}
+
+// A header zeroed by the commit that retired the journal; a power cut while
+// it was written may leave part of the magic.
+bool retired(const QByteArray& bytes) {
+    bool zero = false;
+    for (int i = 0; i < 8; ++i) {
+        if (bytes[i] == '\0')
+            zero = true;
+        else if (bytes[i] != kMagic[i])
+            return false;
+    }
+    return zero;
 }
 
 // Throws Error(Io) when an injected failure is due.
@@ -232,6 +298,11 @@ struct UnitOfWork::Impl {
     QString jpath;
     off_t jend = 0;
     QByteArray pending;
+    // Rows and index entries written by the unit, by table path, until commit.
+    std::map<QString, detail::PendingTable> writes;
+    bool applying = false;                        // commit is writing the tables
+    std::vector<std::unique_ptr<Table>> adopted;  // handles closed during the unit, kept for their locks
+    std::set<QString> codeLocks;                  // tables whose next-code lock the unit holds
 
     uint16_t refOf(Table& t) {
         for (size_t i = 0; i < tables.size(); ++i)
@@ -276,15 +347,7 @@ struct UnitOfWork::Impl {
             ioFailure(jpath, QStringLiteral("cannot create the journal"));
         }
         jend = head.size();
-        if (g_durable) {
-            // The journal's name must survive a power cut as well as its bytes.
-            const int dfd =
-                ::open(QFile::encodeName(dirName).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dfd >= 0) {
-                ::fsync(dfd);
-                ::close(dfd);
-            }
-        }
+        detail::noteDiskEvent(jpath, DiskEvent::Write);
     }
 
     void writeJournal() {
@@ -292,9 +355,9 @@ struct UnitOfWork::Impl {
         if (fd < 0) createJournal();
         if (!fullWrite(fd, pending.constData(), size_t(pending.size()), jend))
             ioFailure(jpath, QStringLiteral("cannot write the journal"));
+        detail::noteDiskEvent(jpath, DiskEvent::Write);
         jend += pending.size();
         pending.clear();
-        if (g_durable && ::fdatasync(fd) != 0) ioFailure(jpath, QStringLiteral("cannot flush the journal"));
     }
 
     void announce(uint16_t id) {
@@ -337,8 +400,8 @@ struct UnitOfWork::Impl {
         put16(p, id);
         put32(p, recno);
         appendRecord(pending, 'A', p);
-        // Remembered first: the row exists (flagged deleted) even when the
-        // journal write fails, and the rollback flags it again harmlessly.
+        // Remembered first: the row exists (flagged deleted until the commit
+        // writes it) even when the journal write fails.
         appended.insert({id, recno});
         records.push_back({'A', id, recno, {}});
         writeJournal();
@@ -350,9 +413,9 @@ struct UnitOfWork::Impl {
     // finds nothing to roll back once it gets the lock.
     void retireJournal() {
         if (fd < 0) return;
-        if (::ftruncate(fd, 0) != 0 && !g_durable) {
-        }
+        if (::ftruncate(fd, 0) == 0) detail::noteDiskEvent(jpath, DiskEvent::Write);
         ::unlink(QFile::encodeName(jpath).constData());
+        detail::noteDiskEvent(jpath, DiskEvent::Remove);
     }
     void closeJournal() {
         if (fd < 0) return;
@@ -360,13 +423,63 @@ struct UnitOfWork::Impl {
         fd = -1;
     }
 
+    // A handle for each table the unit wrote; closed ones are opened again.
+    Table& handle(uint16_t id, std::vector<std::unique_ptr<Table>>& reopened) {
+        TableRef& r = tables[id];
+        if (r.live) return *r.live;
+        if (reopened.size() < tables.size()) reopened.resize(tables.size());
+        if (!reopened[id]) reopened[id] = Table::open(r.path, OpenMode::Shared);
+        return *reopened[id];
+    }
+
+    // Three waits for the disk whatever the unit's size, as a database's
+    // rollback journal: (1) the journal, its before-images ended by a 'C'
+    // record, with its folder (the journal's name); (2) the rows written,
+    // every table and index file flushed together; (3) the journal's header
+    // zeroed and flushed, which retires it. A power cut before (3) leaves a
+    // journal that puts every row back; after it, the unit is whole.
     void finishCommit() {
-        // Pending row changes go through the journal like any other write.
         for (TableRef& r : tables)
             if (r.live) detail::tableFlush(*r.live);
-        if (g_durable)
-            for (TableRef& r : tables)
-                if (r.live && r.journaled) detail::tableDbf(*r.live).sync();
+        // Each table once, whatever the number of its handles in the unit.
+        std::vector<uint16_t> written;
+        std::set<QString> seen;
+        for (uint16_t id = 0; id < tables.size(); ++id) {
+            auto w = writes.find(tables[id].path);
+            if (w != writes.end() && !w->second.rows.empty() && seen.insert(tables[id].path).second)
+                written.push_back(id);
+        }
+        if (!written.empty()) {
+            appendRecord(pending, 'C', {});
+            writeJournal();
+            const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
+            std::vector<std::unique_ptr<Table>> reopened;
+            // The tables go with it: the rows they grew by must be on the disk
+            // before a header counts them, and the stamps the journal names
+            // before the journal can be met after a power cut (or it would be
+            // taken for the journal of a table put back from a backup).
+            std::vector<std::pair<QString, std::function<void()>>> flushes{
+                {jpath, [&] { syncFd(fd, jpath); }}, {dir, [&] { syncFolder(dir); }}};
+            for (uint16_t id : written) {
+                Table& t = handle(id, reopened);
+                flushes.push_back({tables[id].path, [&t] { detail::tableSyncRows(t); }});
+            }
+            syncTogether(std::move(flushes));
+            applying = true;
+            flushes.clear();
+            for (uint16_t id : written) {
+                Table& t = handle(id, reopened);
+                detail::tableApplyPending(t, writes[tables[id].path]);
+                flushes.push_back({tables[id].path, [&t] { detail::tableSyncRows(t); }});
+                if (t.hasIndex()) flushes.push_back({t.indexPath(), [&t] { detail::tableSyncIndex(t); }});
+            }
+            syncTogether(std::move(flushes));
+            static const char zero[kHeaderLen] = {};
+            if (!fullWrite(fd, zero, sizeof zero, 0)) ioFailure(jpath, QStringLiteral("cannot write the journal"));
+            detail::noteDiskEvent(jpath, DiskEvent::Write);
+            syncTogether({{jpath, [&] { syncFd(fd, jpath); }}});
+        }
+        writes.clear();
         retireJournal();
         for (TableRef& r : tables)
             if (r.live) detail::tableReleaseLocks(*r.live);
@@ -380,27 +493,24 @@ struct UnitOfWork::Impl {
             bool& f;
             ~Reset() { f = false; }
         } reset{rollingBack};
+        // Nothing of the unit reached the tables but its appended rows,
+        // flagged deleted, unless the commit was writing them.
+        writes.clear();
         for (TableRef& r : tables)
             if (r.live) detail::tableDiscard(*r.live);
-        // Tables closed during the unit are opened again to be put back.
-        std::vector<std::unique_ptr<Table>> reopened(tables.size());
-        auto handle = [&](uint16_t id) -> Table& {
-            TableRef& r = tables[id];
-            if (r.live) return *r.live;
-            if (!reopened[id]) reopened[id] = Table::open(r.path, OpenMode::Shared);
-            return *reopened[id];
-        };
-        const int wait = std::max(10000, 0);
-        for (auto it = records.rbegin(); it != records.rend(); ++it) {
-            Table& t = handle(it->table);
-            if (it->type == 'B')
-                detail::tableRestoreRow(t, it->recno, it->image, wait);
-            else
-                detail::tableUndoAppend(t, it->recno, wait);
+        std::vector<std::unique_ptr<Table>> reopened;
+        if (applying) {
+            for (auto it = records.rbegin(); it != records.rend(); ++it) {
+                Table& t = handle(it->table, reopened);
+                if (it->type == 'B')
+                    detail::tableRestoreRow(t, it->recno, it->image, 10000);
+                else
+                    detail::tableUndoAppend(t, it->recno, 10000);
+            }
+            if (g_durable)
+                for (uint16_t id = 0; id < tables.size(); ++id)
+                    if (tables[id].journaled) detail::tableDbf(handle(id, reopened)).sync();
         }
-        if (g_durable)
-            for (uint16_t id = 0; id < tables.size(); ++id)
-                if (tables[id].journaled) detail::tableDbf(handle(id)).sync();
         retireJournal();
         for (TableRef& r : tables)
             if (r.live) {
@@ -413,6 +523,11 @@ struct UnitOfWork::Impl {
     }
 
     void clear() {
+        detail::tablesViewMoved();
+        writes.clear();
+        applying = false;
+        adopted.clear();
+        codeLocks.clear();
         tables.clear();
         imaged.clear();
         appended.clear();
@@ -441,9 +556,27 @@ void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
     countWrite(t.path());
 }
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->appendedRow(t, recno); }
-void unitTableClosing(UnitOfWork::Impl* u, Table& t) {
+void unitCountWrite(const QString& file) { countWrite(file); }
+bool unitTableClosing(UnitOfWork::Impl* u, Table& t) {
     for (auto& r : u->tables)
         if (r.live == &t) r.live = nullptr;
+    auto it = u->writes.find(absolute(t.path()));
+    return it != u->writes.end() && !it->second.rows.empty();
+}
+void unitAdopt(UnitOfWork::Impl* u, std::unique_ptr<Table> t) {
+    const QString p = absolute(t->path());
+    for (auto& r : u->tables)
+        if (r.path == p && !r.live) r.live = t.get();
+    u->adopted.push_back(std::move(t));
+}
+bool unitHoldsCode(UnitOfWork::Impl* u, const QString& absPath, bool taken) {
+    if (taken) u->codeLocks.insert(absPath);
+    return u->codeLocks.count(absPath) > 0;
+}
+PendingTable* unitPending(UnitOfWork::Impl* u, const QString& absPath, bool create) {
+    auto it = u->writes.find(absPath);
+    if (it != u->writes.end()) return &it->second;
+    return create ? &u->writes[absPath] : nullptr;
 }
 
 namespace {
@@ -485,8 +618,9 @@ void recoverOne(const QString& path, const QString& tablePath) {
     if (st.st_size > 0 && ::pread(fd, bytes.data(), size_t(st.st_size), 0) != st.st_size) return;
     const Parsed p = parse(bytes);
     if (!p.valid) {
-        // Cut before its header was whole: no change was made under it.
-        if (st.st_size < kHeaderLen)
+        // Cut before its header was whole (no change was made under it), or
+        // retired by a commit (header zeroed, or torn while being zeroed).
+        if (st.st_size < kHeaderLen || retired(bytes))
             ::unlink(QFile::encodeName(path).constData());
         else
             setAside(path, QStringLiteral("not a journal of this system"));
@@ -524,8 +658,17 @@ void recoverOne(const QString& path, const QString& tablePath) {
             else
                 tableUndoAppend(t, it->recno, kRecoveryNoWait);
         }
+        // A unit that died writing its tables may have died with the
+        // machine: its index pages may be of two versions, each page sound.
+        // The orders of its tables are built again from the rows put back.
         for (auto& t : tables)
-            if (t) tableDbf(*t).sync();
+            if (t) {
+                if (p.committing) t->reindex();
+                if (g_durable) {
+                    tableDbf(*t).sync();
+                    tableSyncIndex(*t);
+                }
+            }
     } catch (const Error& e) {
         if (concerned)
             throw Error(Error::Kind::InUse, tablePath,
@@ -587,7 +730,9 @@ void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
     }
     ::closedir(dir);
     for (auto it = w.known.begin(); it != w.known.end();) {
-        if (names.remove(it->path)) {
+        // A unit that gave up removes its journal before its rows are free
+        // and shows as waiting until then: it stays known meanwhile.
+        if (names.remove(it->path) || heldElsewhere(it->fd, kWaitByte)) {
             ++it;
             continue;
         }
@@ -615,9 +760,10 @@ QStringList deadJournals(const QString& folder, bool list, std::vector<UnitOrder
         if (!heldElsewhere(k.fd, kOwnerByte)) {
             struct stat js {};
             if (::fstat(k.fd, &js) == 0 && js.st_nlink > 0) dead << k.path;
-        } else if (waiting && k.order.start != 0 && heldElsewhere(k.fd, kWaitByte)) {
-            // (An emptied journal, start 0, is a unit that already gave up.)
-            waiting->push_back(k.order);
+        } else if (waiting && heldElsewhere(k.fd, kWaitByte)) {
+            // A journal first met emptied (start 0) is a unit that gave up
+            // and is freeing its rows: it counts as the youngest.
+            waiting->push_back(k.order.start != 0 ? k.order : UnitOrder{~uint64_t(0), 0, 0});
         }
     }
     return dead;
@@ -702,17 +848,26 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
         const int64_t waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - t0).count();
         if (waited < baseMs) continue;
-        if (waited >= cap) return false;
-        std::vector<UnitOrder> others;
-        deadJournals(folder, !listed, &others);
-        listed = true;
-        bool older = false, younger = false;
-        for (const UnitOrder& o : others) {
-            if (o == me) continue;
-            (o < me ? older : younger) = true;
+        bool giveUp = waited >= cap;
+        if (!giveUp) {
+            std::vector<UnitOrder> others;
+            deadJournals(folder, !listed, &others);
+            listed = true;
+            bool older = false, younger = false;
+            for (const UnitOrder& o : others) {
+                if (o == me) continue;
+                (o < me ? older : younger) = true;
+            }
+            giveUp = older || (waited >= limit && !younger);
         }
-        if (older) return false;
-        if (waited >= limit && !younger) return false;
+        if (!giveUp) continue;
+        // A unit seen no longer waiting freed its rows before: one last try
+        // after the look, so that of two crossed units one always goes on.
+        if (f.tryLock(byte)) {
+            releaseByte(u->fd, kWaitByte);
+            return true;
+        }
+        return false;
     }
 }
 
@@ -824,6 +979,10 @@ bool UnitOfWork::isOpen() const { return d->open; }
 UnitOfWork* UnitOfWork::current() { return g_current && g_current->isOpen() ? g_current : nullptr; }
 
 void UnitOfWork::setDurable(bool on) { g_durable = on; }
+
+void UnitOfWork::setSyncObserver(std::function<void(const QString&, int)> observer) {
+    g_syncObserver = std::move(observer);
+}
 
 QStringList UnitOfWork::setAsideJournals() {
     QMutexLocker l(&g_setAsideMutex);

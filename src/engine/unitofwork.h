@@ -1,15 +1,19 @@
 // Units of work: a change of rows in several tables that happens whole or not
 // at all, also when a lock is refused, the disk is full or the process dies.
 //
-// While a unit is open in this process, every write to any table (lock,
-// append, setValue, commit, deleteRow, recall) is recorded first in a rollback
-// journal in the unit's folder (before-images, appended record numbers, the
-// tables' names and binding stamps), flushed before the first change. Row
-// locks taken meanwhile are kept until the end: unlock() does not release
-// them early. Commit removes the journal; rollback (or the destructor of a
-// unit neither committed nor rolled back) puts every row back and flags its
-// appends deleted. A journal whose owner is gone is rolled back by the first
-// process that opens one of its tables.
+// While a unit is open in this process, its row writes (setValue, commit,
+// deleteRow, recall, the rows it appends) stay in memory: every handle of
+// this process reads them, with the index entries they change, and no other
+// process does. Each change is recorded first in a rollback journal in the
+// unit's folder (before-images, appended record numbers, the tables' names
+// and binding stamps), handed to the OS at once so that a kill loses none.
+// Row locks and next-code locks taken meanwhile are kept until the end:
+// unlock() does not release them early. Commit flushes the journal, writes
+// the rows, then retires the journal, waiting for the disk three times
+// whatever the unit's size; rollback (or the destructor of a unit neither
+// committed nor rolled back) forgets the rows and leaves its appends flagged
+// deleted. A journal whose owner is gone is rolled back by the next process
+// that opens one of its tables or takes one of its rows.
 //
 // Units nest: an inner unit joins the outer one and only the outermost
 // commits; a rollback anywhere rolls the whole unit back (a later commit of
@@ -23,6 +27,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "engine/table.h"
 
@@ -60,10 +65,14 @@ public:
     // The outermost open unit of this process, or nullptr.
     static UnitOfWork* current();
 
-    // Journal and tables are flushed to disk (fsync) before the first change
-    // and at commit; off only for measurements (a killed process loses
-    // nothing either way, a power cut may).
+    // Journal and tables are flushed to disk (fsync) at commit, and by the
+    // rollback of a dead unit; off only for measurements and tests (a killed
+    // process loses nothing either way, a power cut may).
     static void setDurable(bool on);
+    // Test hook: told of each flush to disk a commit waits for, with the file
+    // and the number of the wait (files flushed together share one number;
+    // numbers run on from unit to unit). An empty function turns it off.
+    static void setSyncObserver(std::function<void(const QString& file, int wait)> observer);
     // Journals this process found but did not apply because their tables
     // were replaced meanwhile (renamed "<journal>.set-aside").
     static QStringList setAsideJournals();

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include "engine/table.h"
@@ -22,6 +24,25 @@ inline void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// The live rows of a DBF as stored, by record number, read straight from the file.
+inline QMap<int, QByteArray> liveRows(const QString& path) {
+    const QByteArray f = readAll(path);
+    QMap<int, QByteArray> rows;
+    if (f.size() < 32) return rows;
+    const auto u = [&](int i) { return uint8_t(f[i]); };
+    const int count = int(u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24);
+    const int hl = u(8) | u(9) << 8, rl = u(10) | u(11) << 8;
+    for (int r = 1; r <= count && hl + r * rl <= f.size(); ++r) {
+        const QByteArray row = f.mid(hl + (r - 1) * rl, rl);
+        if (row[0] != '*') rows.insert(r, row);
+    }
+    return rows;
+}
+
+inline QStringList journals(const QString& folder) {
+    return QDir(folder).entryList({"UOW-*.JNL"}, QDir::Files);
 }
 
 // Customer-like fields used by most cases.

@@ -21,23 +21,6 @@ using namespace enginetest;
 
 namespace {
 
-// The live rows of a DBF as stored, by record number, read straight from the file.
-QMap<int, QByteArray> liveRows(const QString& path) {
-    const QByteArray f = readAll(path);
-    QMap<int, QByteArray> rows;
-    if (f.size() < 32) return rows;
-    const auto u = [&](int i) { return uint8_t(f[i]); };
-    const int count = int(u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24);
-    const int hl = u(8) | u(9) << 8, rl = u(10) | u(11) << 8;
-    for (int r = 1; r <= count && hl + r * rl <= f.size(); ++r) {
-        const QByteArray row = f.mid(hl + (r - 1) * rl, rl);
-        if (row[0] != '*') rows.insert(r, row);
-    }
-    return rows;
-}
-
-QStringList journals(const QString& folder) { return QDir(folder).entryList({"UOW-*.JNL"}, QDir::Files); }
-
 class Units : public TempFolder {
 protected:
     QString a, b, c;
@@ -699,4 +682,199 @@ TEST_F(Units, AKilledUnitThatChangedItsTablesOutOfOrderIsUndoneWhole) {
     EXPECT_FALSE(liveRows(a)[1].contains("morto"));
     EXPECT_FALSE(liveRows(b)[1].contains("morto"));
     EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
+// Inside a unit every handle of the process reads the unit's rows and finds
+// them in every order (a code drawn from the last key twice in one unit is
+// drawn twice different); the file keeps the old rows until the commit.
+TEST_F(Units, AUnitReadsItsOwnRowsThroughEveryOrder) {
+    const auto before = liveRows(a);
+    auto ta = Table::open(a, OpenMode::Shared);
+    auto seen = Table::open(a, OpenMode::Shared);
+    UnitOfWork uow(dir.path());
+    ta->setOrder(1);
+    ASSERT_TRUE(ta->seek("000002"));
+    uow.lock(*ta);
+    ta->setValue("CLI_Codigo", "000009");
+    ta->commit();
+    ASSERT_TRUE(ta->seek("000004"));
+    uow.lock(*ta);
+    ta->deleteRow();
+    for (int i = 0; i < 2; ++i) {
+        ta->goBottom();
+        const int next = ta->str("CLI_Codigo").toInt() + 1;
+        uow.append(*ta);
+        ta->setValue("CLI_Codigo", QString("%1").arg(next, 6, 10, QLatin1Char('0')));
+        ta->setValue("CLI_Nome", "novo");
+        ta->commit();
+    }
+    seen->setOrder(1);
+    QStringList codes;
+    for (seen->goTop(); !seen->eof(); seen->skip()) codes << seen->str("CLI_Codigo");
+    EXPECT_EQ(codes, QStringList({"000001", "000003", "000005", "000009", "000010", "000011"}));
+    EXPECT_TRUE(seen->seek("000009"));
+    EXPECT_EQ(seen->recNo(), 2);
+    EXPECT_FALSE(seen->seek("000002"));
+    EXPECT_FALSE(seen->seek("000004"));
+    seen->setScope("000004", "000010");
+    EXPECT_EQ(seen->keyCount(), 3);
+    seen->clearScope();
+    seen->setOrder(2);
+    EXPECT_TRUE(seen->seek(QString("NOVO").leftJustified(30) + "000011"));
+    seen->goBottom();
+    EXPECT_EQ(seen->str("CLI_Codigo"), "000011");
+    EXPECT_EQ(seen->keyCount(), 6);
+    EXPECT_EQ(liveRows(a), before) << "another process could read the unit's rows";
+    uow.commit();
+    seen->setOrder(1);
+    EXPECT_EQ(seen->keyCount(), 6);
+    ta.reset();
+    seen.reset();
+    EXPECT_EQ(liveRows(a).size(), 6);
+    expectOrdersAgree(a);
+}
+
+// A unit waits for the disk three times whatever its size, each wait
+// flushing files together: the journal with its folder, every table written
+// with its index, the journal again. Eight rows in five tables, 200 rows
+// (changes, appends, two handles on one table), one row; a unit that wrote
+// nothing waits for nothing.
+TEST_F(Units, ACommitWaitsForTheDiskThreeTimesWhateverItsSize) {
+    const QString d = makeTable("D.DBF", 3), e = makeTable("E.DBF", 3);
+    std::vector<std::unique_ptr<Table>> t;
+    for (const QString& p : {a, b, c, d, e}) t.push_back(Table::open(p, OpenMode::Shared));
+    t.push_back(Table::open(a, OpenMode::Shared));  // a second handle on A
+    QMap<int, QStringList> waits;
+    UnitOfWork::setSyncObserver(
+        [&](const QString& file, int wait) { waits[wait] << QFileInfo(file).fileName(); });
+    for (const int rows : {8, 200, 1, 0}) {
+        SCOPED_TRACE(rows);
+        waits.clear();
+        {
+            UnitOfWork uow(dir.path());
+            for (int i = 0; i < rows; ++i) {
+                Table& x = *t[size_t(i % 6)];
+                if (i < 3 || i == 5) {
+                    x.goTo(i % 3 + 1);
+                    uow.lock(x);
+                } else {
+                    uow.append(x);
+                    x.setValue("CLI_Codigo", QString("N%1").arg(i));
+                }
+                x.setValue("CLI_Valor", x.num("CLI_Valor") + 1);
+            }
+            uow.commit();
+        }
+        if (rows == 0) {
+            EXPECT_TRUE(waits.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(waits.size(), 3);
+        const QList<QStringList> w = waits.values();
+        EXPECT_EQ(w[0].size(), 2 + std::min(rows, 5));  // the journal, its folder, the tables
+        EXPECT_TRUE(w[0][0].startsWith("UOW-"));
+        EXPECT_EQ(w[1].size(), 2 * std::min(rows, 5));  // each table once, with its index
+        EXPECT_EQ(QSet<QString>(w[1].begin(), w[1].end()).size(), w[1].size());
+        EXPECT_EQ(w[2], QStringList{w[0][0]});
+    }
+    UnitOfWork::setSyncObserver({});
+    t.clear();
+    for (const QString& p : {a, b, c, d, e}) expectOrdersAgree(p);
+}
+
+// A next-code lock taken in a unit lasts to its end, so the code drawn
+// under it stays unseen by other processes until the commit; two units
+// crossing on next-code locks, or on a next-code lock and a row, end as
+// crossed row locks do: exactly one goes on, with the codes it drew.
+TEST_F(Units, UnitsCrossingOnNextCodeLocksOneGoesOn) {
+    Table::setLockWait(200);
+    enum Grab { Code, Row };
+    const std::pair<Grab, Grab> cases[] = {{Code, Code}, {Code, Row}, {Row, Code}};
+    int appended = 0;
+    for (const auto& [grabA, grabB] : cases) {
+        SCOPED_TRACE(int(grabA) * 10 + int(grabB));
+        Pipe start, first, second;
+        pid_t pids[2];
+        for (int i = 0; i < 2; ++i)
+            pids[i] = spawn([&, i] {
+                auto ta = Table::open(a, OpenMode::Shared);
+                auto tb = Table::open(b, OpenMode::Shared);
+                Table* t[2] = {ta.get(), tb.get()};
+                // Process 0 takes A then B, process 1 B then A; the
+                // grab on A is grabA, on B grabB.
+                const auto take = [&](UnitOfWork& uow, int k) {
+                    Table& x = *t[k];
+                    if ((k == 0 ? grabA : grabB) == Code) {
+                        auto code = x.lockNextCode();
+                        x.setOrder(1);
+                        x.goBottom();
+                        const int next = x.str("CLI_Codigo").toInt() + 1;
+                        uow.append(x);
+                        x.setValue("CLI_Codigo", QString("%1").arg(next, 6, 10, QLatin1Char('0')));
+                    } else {
+                        x.goTo(1);
+                        uow.lock(x);
+                        x.setValue("CLI_Valor", x.num("CLI_Valor") + 1);
+                    }
+                    x.commit();
+                };
+                await(start.fd[0]);
+                try {
+                    UnitOfWork uow(dir.path());
+                    take(uow, i);
+                    notify(first.fd[1]);
+                    await(second.fd[0]);
+                    take(uow, 1 - i);
+                    uow.commit();
+                    return 0;
+                } catch (const LockRefused&) {
+                    return 1;
+                }
+            });
+        ASSERT_EQ(write(start.fd[1], "xx", 2), 2);
+        await(first.fd[0]);
+        await(first.fd[0]);
+        ASSERT_EQ(write(second.fd[1], "xx", 2), 2);
+        const int s0 = exitStatus(pids[0]), s1 = exitStatus(pids[1]);
+        EXPECT_TRUE((s0 == 0 && s1 == 1) || (s0 == 1 && s1 == 0)) << s0 << " " << s1;
+        appended += (grabA == Code) + (grabB == Code);
+    }
+    // Every code drawn once, each winner's rows whole; the losers left nothing.
+    for (const QString& p : {a, b}) {
+        QSet<QString> codes;
+        for (const QByteArray& row : liveRows(p)) codes.insert(QString::fromLatin1(row.mid(1, 6)));
+        EXPECT_EQ(codes.size(), liveRows(p).size()) << p.toStdString();
+        expectOrdersAgree(p);
+    }
+    EXPECT_EQ(liveRows(a).size() + liveRows(b).size(), size_t(5 + 5 + appended));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
+// A handle closed inside the unit keeps its row waiting for the commit, and
+// the row's lock with it: another handle takes the row only once the unit
+// ended, and then reads what the unit committed (the second round's unit,
+// rolled back, leaves the first one's name).
+TEST_F(Units, AHandleClosedInsideAUnitKeepsItsRowAndLockToTheEnd) {
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit);
+        auto other = Table::open(a, OpenMode::Shared);
+        {
+            UnitOfWork uow(dir.path());
+            {
+                auto t = Table::open(a, OpenMode::Shared);
+                t->goTo(2);
+                uow.lock(*t);
+                t->setValue("CLI_Nome", commit ? "fechada" : "desfeita");
+            }
+            other->goTo(2);
+            EXPECT_FALSE(other->lock());
+            EXPECT_EQ(other->str("CLI_Nome").trimmed(), commit ? "fechada" : "desfeita");  // the unit's own view
+            EXPECT_FALSE(liveRows(a)[2].contains(commit ? "fechada" : "desfeita"));
+            if (commit) uow.commit();
+        }
+        ASSERT_TRUE(other->lock());
+        EXPECT_EQ(other->str("CLI_Nome").trimmed(), "fechada");
+        other->unlock();
+    }
+    expectOrdersAgree(a);
 }
