@@ -105,14 +105,7 @@ bool Pager::open() {
         throwErrno(QStringLiteral("cannot open"));
     }
     // A writer at work: wait for it so we read a whole header.
-    lockRead();
-    try {
-        loadHeader();
-    } catch (...) {
-        unlockRead();
-        throw;
-    }
-    unlockRead();
+    loadHeaderLocked();
     if (inChangeOnDisk_ && deadWriterMark()) needsRebuild_ = true;
     // A tree left marked (a dead writer, a rebuild cut short) or of the
     // older format is not read at all: the table rebuilds it.
@@ -489,8 +482,8 @@ void Pager::loadHeader() const {
     if (shaky_) needsRebuild_ = true;
 }
 
-// Another process changed the file: take its header, forget our pages.
-void Pager::refreshHeader() const {
+// The header read under the read lock, so a writer at work is waited for.
+void Pager::loadHeaderLocked() const {
     lockRead();
     try {
         loadHeader();
@@ -499,6 +492,11 @@ void Pager::refreshHeader() const {
         throw;
     }
     unlockRead();
+}
+
+// Another process changed the file: take its header, forget our pages.
+void Pager::refreshHeader() const {
+    loadHeaderLocked();
     dropCache();
 }
 

@@ -287,6 +287,7 @@ private:
     QByteArray headerBytes() const;
     void writeHeader(bool inChange);
     void loadHeader() const;
+    void loadHeaderLocked() const;
     void refreshHeader() const;
     void dropCache() const;
     void evictIfNeeded() const;
