@@ -891,8 +891,7 @@ void Cancelamento::parcelas() {
         l.trava(rec);
         parcela(rec);
         rec.goTo(reg);
-        rec.setValue(QStringLiteral("REC_Can"), QStringLiteral("S"));
-        rec.commit();
+        fin::marcaParcelaCancelada(fin::RECEBER(), rec);
     }
 }
 
@@ -1092,11 +1091,7 @@ Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const
             reescreve(QStringLiteral("FLU"), 3, dc + QStringLiteral("X") + antigo, fluxoConvenio);
         }
         fin::renomeiaComissoes(l, antigo, perfil.ccvVista, novo);
-        reescreve(QStringLiteral("REC"), 14, perfil.recMod + antigo, [&](engine::Table& t) {
-            t.setValue(QStringLiteral("REC_REFER"), perfil.referPrazo + novo);
-            t.setValue(QStringLiteral("REC_DOC"), novo);
-            t.setValue(QStringLiteral("REC_CVBOS"), novo);
-        });
+        fin::renomeiaParcelas(l, perfil.recMod + antigo, perfil.referPrazo + novo, novo);
         fin::renomeiaCheques(l, antigo, perfil.cheMod, novo);
         // Agreement entries of any status (order 5: document).
         reescreve(QStringLiteral("LCO"), 5, antigo, [&](engine::Table& t) {

@@ -7,6 +7,7 @@
 #include "common/gera_log.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
+#include "data/registros.h"
 #include "finance/planos.h"
 
 namespace fin {
@@ -321,6 +322,25 @@ double proximoCodInt(const Lado& s) {
 }
 
 // ---------------------------------------------------------------------------
+
+void marcaParcelaCancelada(const Lado& s, engine::Table& t) {
+    t.setValue(s.prefixo + QStringLiteral("_Can"), QStringLiteral("S"));
+    t.commit();
+}
+
+int renomeiaParcelas(Livro& l, const QString& chave, const QString& refer, const QString& novo) {
+    engine::Table& t = l.tab(QStringLiteral("REC"));
+    const QList<int> linhas = registrosDaChave(t, 14, chave);
+    for (int r : linhas) {
+        t.goTo(r);
+        l.trava(t);
+        t.setValue(QStringLiteral("REC_REFER"), refer);
+        t.setValue(QStringLiteral("REC_DOC"), novo);
+        t.setValue(QStringLiteral("REC_CVBOS"), novo);
+        t.commit();
+    }
+    return int(linhas.size());
+}
 
 void novaLinhaParcela(Livro& l, const Lado& s, Parcela& p, bool* trocou) {
     p.codigo = novoCodigo(l, s.prefixo, F(s, "Codigo"), 10, 1, p.codigo, trocou);

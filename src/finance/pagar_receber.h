@@ -108,6 +108,14 @@ void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>
 // too and write their own cash and commission rows.
 void novaLinhaParcela(Livro& l, const Lado& s, Parcela& p, bool* trocou);
 
+// A document or order cancelled: its instalment row at hand, locked by the
+// caller, is marked cancelled ("S") and written.
+void marcaParcelaCancelada(const Lado& s, engine::Table& t);
+// A document's code change: its receivables under `chave` (order 14: origin
+// and old code) take the new code as document and origin, and `refer` as
+// reference; returns how many rows changed.
+int renomeiaParcelas(Livro& l, const QString& chave, const QString& refer, const QString& novo);
+
 // The entry id of the next several-instalment entry (highest + 1).
 double proximoCodInt(const Lado& s);
 

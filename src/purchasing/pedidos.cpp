@@ -703,8 +703,7 @@ void Cancelamento::pagar() {
                                 "deve ser feito manualmente.");
             continue;
         }
-        pag.setValue(QStringLiteral("PAG_Can"), QStringLiteral("S"));
-        pag.commit();
+        fin::marcaParcelaCancelada(fin::PAGAR(), pag);
     }
 }
 
