@@ -85,6 +85,22 @@ void sobrePares(Relatorio& R, const QList<QPair<QString, QString>>& pares) {
     sobre(R, legenda, valores);
 }
 
+void cabecalhoProdutos4048(Relatorio& R, int w, bool local, bool duas, bool vUnitPonto) {
+    if (!duas) {
+        IDESTAQUE(R, w == 48 ? S("Cód.Prod.  Descrição    Unid.    Quant.  V.Total")
+                             : S("Descrição        Unid.   Quant.  V.Total"));
+    } else if (w == 48) {
+        IDESTAQUE(R, local ? S("Cód.Prod.   Descrição             Un. Localiz.  ")
+                           : S("Cód.Prod.   Descrição                      Unid."));
+        IDESTAQUE(R, S("     Quantidade    Valor Unitário    Valor Total"));
+    } else {
+        IDESTAQUE(R, local ? S("Cód.Prod.   Descrição     Un. Localiz.  ")
+                           : S("Cód.Prod.   Descrição              Unid."));
+        IDESTAQUE(R, vUnitPonto ? S("    Quantidade    V.Unit.    Valor Total")
+                                : S("    Quantidade    V. Unit    Valor Total"));
+    }
+}
+
 QString cabecalhoParcelas(int w) {
     return w == 80   ? S("Lançamento       Parcela      Data do Vencimento            Valor")
            : w == 48 ? S("Lançamento Parcela Data do Vencimento      Valor")

@@ -49,6 +49,10 @@ void sobre(Relatorio& R, const QString& legenda, const QString& valores);
 // blanks where its value goes, each value in regular type after blanks where
 // its caption is. {caption, value} pairs, left to right.
 void sobrePares(Relatorio& R, const QList<QPair<QString, QString>>& pares);
+// The product block's heading at 48 and 40 columns, one line a product or
+// two (`duas`); `vUnitPonto` spells the 40-column unit price "V.Unit."
+// rather than "V. Unit".
+void cabecalhoProdutos4048(Relatorio& R, int w, bool local, bool duas, bool vUnitPonto = false);
 // The column heading of the instalment list in the payment block.
 QString cabecalhoParcelas(int w);
 // At 80 columns, the customer's lines after the "Cliente:" line.

@@ -313,17 +313,8 @@ void corpo(Relatorio& R, const Dados& d, int w) {
                 local
                     ? S(" Cód.Prod. Descrição do Prod.   Un. Localiz.    Quantidade    V.Unit.    V.Total")
                     : S(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
-        } else if (!duas) {
-            negrito(w == 48 ? S("Cód.Prod.  Descrição    Unid.    Quant.  V.Total")
-                            : S("Descrição        Unid.   Quant.  V.Total"));
-        } else if (w == 48) {
-            negrito(local ? S("Cód.Prod.   Descrição             Un. Localiz.  ")
-                          : S("Cód.Prod.   Descrição                      Unid."));
-            negrito(S("     Quantidade    Valor Unitário    Valor Total"));
         } else {
-            negrito(local ? S("Cód.Prod.   Descrição     Un. Localiz.  ")
-                          : S("Cód.Prod.   Descrição              Unid."));
-            negrito(S("    Quantidade    V. Unit    Valor Total"));
+            tdoc::cabecalhoProdutos4048(R, w, local, duas);
         }
     };
     cabecalho();
