@@ -75,15 +75,6 @@ std::optional<double> percentualVendedor(fin::Livro& l, const QString& codVen) {
     return v.num(QStringLiteral("VEN_ComiP"));
 }
 
-double ultimo(engine::Table& t, int ordem, const QString& campo) {
-    t.clearScope();
-    t.setOrder(ordem);
-    t.goBottom();
-    if (t.eof()) return 0;
-    const QVariant v = t.value(campo);
-    return v.typeId() == QMetaType::Double ? v.toDouble() : v.toString().trimmed().toDouble();
-}
-
 QString proximo(const QString& c) {
     return QString::number(c.trimmed().toLongLong() + 1).rightJustified(10, u'0');
 }
@@ -696,7 +687,7 @@ void Finalizacao::formaDePagamento() {
 
 // "P": one receivable per planned instalment, through the ledger, each with its commission.
 void Finalizacao::parcelas() {
-    const double codInt = ultimo(l.tab(QStringLiteral("REC")), 5, QStringLiteral("REC_CodINT")) + 1;
+    const double codInt = fin::proximoCodInt(l.tab(QStringLiteral("REC")), fin::RECEBER());
     int k = 0;
     for (const ParcelaPlanejada& x : p.plano) {
         fin::Parcela r;

@@ -313,12 +313,16 @@ engine::Table& achaParcela(Livro& l, const Lado& s, const QString& codigo) {
     return t;
 }
 
+double proximoCodInt(engine::Table& t, const Lado& s) {
+    t.clearScope();
+    t.setOrder(5);
+    t.goBottom();
+    return t.eof() ? 1 : t.num(F(s, "CodINT")) + 1;
+}
+
 double proximoCodInt(const Lado& s) {
     std::unique_ptr<engine::Table> t = ABRE_AVULSA(s.prefixo);
-    if (!t) return 1;
-    t->setOrder(5);
-    t->goBottom();
-    return t->eof() ? 1 : t->num(F(s, "CodINT")) + 1;
+    return t ? proximoCodInt(*t, s) : 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -116,7 +116,9 @@ void marcaParcelaCancelada(const Lado& s, engine::Table& t);
 // reference; returns how many rows changed.
 int renomeiaParcelas(Livro& l, const QString& chave, const QString& refer, const QString& novo);
 
-// The entry id of the next several-instalment entry (highest + 1).
+// The entry id of the next several-instalment entry (highest + 1), read
+// through `t` (the ledger's handle in a unit of work) or a handle of its own.
+double proximoCodInt(engine::Table& t, const Lado& s);
 double proximoCodInt(const Lado& s);
 
 // "NovoUma" / "NovoUmaCHE": one instalment, paid in part or whole at entry

@@ -505,11 +505,7 @@ void Faturacao::aPrazo() {
     if (f.entrada > 0)
         fin::lancaCaixa(l,
                         fin::FLUXO(fin::Fluxo::EntradaCompraPrazo, codigo, f.entrada, f.dFat, f.doc, codFor));
-    engine::Table& pag = l.tab(QStringLiteral("PAG"));
-    pag.clearScope();
-    pag.setOrder(5);
-    pag.goBottom();
-    const double codInt = (pag.eof() ? 0 : pag.num(QStringLiteral("PAG_CodINT"))) + 1;
+    const double codInt = fin::proximoCodInt(l.tab(QStringLiteral("PAG")), fin::PAGAR());
     int n = 0;
     for (const ParcelaPlanejada& x : f.plano) {
         fin::Parcela p;
