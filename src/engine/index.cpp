@@ -242,7 +242,6 @@ public:
             o.root = level.empty() ? 0 : level[0].page;
             o.height = height;
             o.count = total;
-            pg_.touchHeader();
         }
     }
 
@@ -398,10 +397,6 @@ private:
         if (p->count() < 1 || p->count() > cap) pg_.damaged(off, QStringLiteral("bad entry count"));
         return p;
     }
-    Page* writableNode(int n, uint32_t no, int level) {
-        node(n, no, level);
-        return pg_.writable(no);
-    }
 
     static uint32_t childPage(const OrderState& o, const Page* p, int i) {
         return rd32(p->data + kPageHeader + size_t(i) * size_t(o.I) + size_t(o.E));
@@ -491,7 +486,6 @@ private:
         o.root = 0;
         o.height = 0;
         o.count = 0;
-        pg_.touchHeader();
     }
 
     // One step of a descent: the internal page and the child taken.
@@ -537,7 +531,6 @@ private:
             o.root = p->no;
             o.height = 1;
             o.count = 1;
-            pg_.touchHeader();
             return;
         }
         Step path[kMaxHeight];
@@ -555,7 +548,6 @@ private:
             wr32(c, rd32(c) + 1);
         }
         ++o.count;
-        pg_.touchHeader();
         if (cnt < o.leafCap) {
             pg_.markDirty(leaf, kPageHeader + size_t(lo) * E, size_t(cnt + 1 - lo) * E, true);
             uint8_t* at = leafEntry(o, leaf, lo);
@@ -659,7 +651,6 @@ private:
         std::memmove(at, at + E, size_t(cnt - lo - 1) * E);
         leaf->setCount(uint16_t(cnt - 1));
         --o.count;
-        pg_.touchHeader();
         for (int d = 0; d < depth; ++d) {
             size_t off = kPageHeader + size_t(path[d].child) * I + E + 4;
             Page* p = pg_.writableRange(path[d].page, off, 4, false);

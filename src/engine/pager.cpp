@@ -118,7 +118,6 @@ void Pager::setStamp(uint32_t id, uint64_t counter) {
     writeOp([&] {
         stampId_ = id;
         stampCounter_ = counter;
-        headerDirty_ = true;
     });
 }
 
@@ -126,7 +125,6 @@ void Pager::setTableRows(uint32_t rows) {
     if (rows == tableRows_) return;
     writeOp([&] {
         tableRows_ = rows;
-        headerDirty_ = true;
     });
 }
 
@@ -239,7 +237,6 @@ void Pager::clear() {
         broken_ = false;
         corrupt_ = false;
         needsRebuild_ = false;
-        headerDirty_ = true;
     });
 }
 
@@ -376,7 +373,6 @@ void Pager::writeHeader(bool inChange) {
     if (::pwrite(fd_, b.constData(), len, 0) != ssize_t(len)) throwErrno(QStringLiteral("cannot write"));
     detail::noteDiskEvent(path_, DiskEvent::Write);
     markedOnDisk_ = inChange;
-    headerDirty_ = false;
 }
 
 // Reads and checks the header; throws Error(Damaged) naming the offset.
@@ -581,7 +577,6 @@ Page* Pager::newPage(int n, uint8_t type, uint16_t level) {
     p->data[pType] = type;
     p->data[pOrder] = uint8_t(n);
     wr16(p->data + pLevel, level);
-    headerDirty_ = true;
     return p;
 }
 
@@ -591,7 +586,6 @@ void Pager::freePage(uint32_t no) {
     p->data[pType] = kFree;
     wr32(p->data + pNextFree, freeHead_);
     freeHead_ = no;
-    headerDirty_ = true;
 }
 
 bool Pager::freeListSound(std::unordered_set<uint32_t>& seen) const {

@@ -192,7 +192,6 @@ public:
     bool rebuildWanted() const { return needsRebuild_; }
     void wantRebuild() const { needsRebuild_ = true; }
     void forgetDamage() const { corrupt_ = false; }
-    void touchHeader() { headerDirty_ = true; }
 
     void setExclusive(bool on);
     void flush();
@@ -312,7 +311,6 @@ private:
     bool exclusive_ = false;
     bool holding_ = false;       // write lock held
     bool markedOnDisk_ = false;  // "in change" written
-    bool headerDirty_ = false;
     bool truncate_ = false;
     int writeDepth_ = 0;
     mutable PageTable cache_;
