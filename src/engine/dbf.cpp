@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "engine/cp1252.h"
@@ -535,10 +537,43 @@ DbfFile::Stamp DbfFile::bumpStamp(bool locked) {
     return s;
 }
 
+namespace {
+// The last stamp each file (by device and inode) had when this process
+// flushed it: the disk holds that one or a later one.
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+    auto operator<=>(const FileId&) const = default;
+};
+std::mutex g_flushedMutex;
+std::map<FileId, DbfFile::Stamp> g_flushedStamps;
+bool fileId(int fd, FileId& id) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+}  // namespace
+
 void DbfFile::sync() {
     if (readOnly_) return;
+    const Stamp before = readStamp();
     if (::fdatasync(fd_) != 0) ioError(QStringLiteral("flush to disk"));
     detail::noteDiskEvent(path_, DiskEvent::Sync);
+    FileId id;
+    if (fileId(fd_, id)) {
+        std::lock_guard<std::mutex> l(g_flushedMutex);
+        g_flushedStamps[id] = before;
+    }
+}
+
+bool DbfFile::stampOnDisk(const Stamp& s) const {
+    if (s.id == 0 && s.counter == 0) return true;  // never stamped: nothing to find
+    FileId id;
+    if (!fileId(fd_, id)) return false;
+    std::lock_guard<std::mutex> l(g_flushedMutex);
+    auto it = g_flushedStamps.find(id);
+    return it != g_flushedStamps.end() && it->second.id == s.id && it->second.counter >= s.counter;
 }
 
 bool DbfFile::written(bool ok) const {

@@ -81,6 +81,9 @@ public:
     // writers of this table out (the index write lock).
     Stamp bumpStamp(bool locked);
     void sync();  // the file's data to disk (fdatasync)
+    // Whether this process knows the disk to hold `s` or a later stamp of
+    // this very file (it flushed the file since the stamp was set).
+    bool stampOnDisk(const Stamp& s) const;
 
     // Budget of the block cache of exclusive tables, in 4 KiB blocks (for tests).
     static void setCacheBlocks(size_t blocks);

@@ -32,6 +32,8 @@
 #include <QSet>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -212,25 +214,78 @@ Parsed parse(const QByteArray& bytes) {
 std::function<void(const QString&, int)> g_syncObserver;
 int g_syncWaits = 0;
 
-// Flushes files to disk together, each on its own thread: the commit waits
-// once for all of them, as long as the slowest.
+// Threads kept for flushing, so that a commit does not pay for starting
+// them each time. Never torn down: at exit they sleep; a forked child makes
+// its own (the parent's threads are not in it).
+class FlushCrew {
+public:
+    static FlushCrew& get() {
+        static std::mutex m;
+        static FlushCrew* crew = nullptr;
+        std::lock_guard<std::mutex> l(m);
+        if (!crew || crew->pid_ != ::getpid()) crew = new FlushCrew;  // a child's copy is abandoned
+        return *crew;
+    }
+    // Runs every job, one on the calling thread, and waits for them all.
+    void run(const std::vector<std::function<void()>>& jobs) {
+        if (jobs.empty()) return;
+        std::unique_lock<std::mutex> l(m_);
+        while (workers_ < jobs.size() - 1) {
+            std::thread(&FlushCrew::work, this).detach();
+            ++workers_;
+        }
+        for (size_t i = 1; i < jobs.size(); ++i) queue_.push_back(&jobs[i]);
+        left_ = jobs.size() - 1;
+        ready_.notify_all();
+        l.unlock();
+        jobs[0]();
+        l.lock();
+        done_.wait(l, [&] { return left_ == 0; });
+    }
+
+private:
+    void work() {
+        std::unique_lock<std::mutex> l(m_);
+        for (;;) {
+            ready_.wait(l, [&] { return !queue_.empty(); });
+            const std::function<void()>* job = queue_.back();
+            queue_.pop_back();
+            l.unlock();
+            (*job)();
+            l.lock();
+            if (--left_ == 0) done_.notify_all();
+        }
+    }
+    const pid_t pid_ = ::getpid();
+    std::mutex m_;
+    std::condition_variable ready_, done_;
+    std::vector<const std::function<void()>*> queue_;
+    size_t workers_ = 0, left_ = 0;
+};
+
+// Flushes files to disk together, on kept threads: the commit waits once
+// for all of them, as long as the slowest.
 void syncTogether(std::vector<std::pair<QString, std::function<void()>>> jobs) {
     if (!g_durable || jobs.empty()) return;
     const int wait = ++g_syncWaits;
     if (g_syncObserver)
         for (const auto& j : jobs) g_syncObserver(j.first, wait);
     std::vector<std::exception_ptr> errors(jobs.size());
-    auto run = [&](size_t i) {
-        try {
-            jobs[i].second();
-        } catch (...) {
-            errors[i] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < jobs.size(); ++i) threads.emplace_back(run, i);
-    run(0);
-    for (std::thread& t : threads) t.join();
+    std::vector<std::function<void()>> run;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        run.push_back([&, i] {
+            try {
+                jobs[i].second();
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        });
+    // One commit at a time per process flushes (a unit is one thread's).
+    static std::mutex oneAtATime;
+    {
+        std::lock_guard<std::mutex> l(oneAtATime);
+        FlushCrew::get().run(run);
+    }
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
 }
@@ -454,15 +509,18 @@ struct UnitOfWork::Impl {
             writeJournal();
             const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
             std::vector<std::unique_ptr<Table>> reopened;
-            // The tables go with it: the rows they grew by must be on the disk
-            // before a header counts them, and the stamps the journal names
-            // before the journal can be met after a power cut (or it would be
-            // taken for the journal of a table put back from a backup).
+            // A table goes with it unless the disk is known to hold the stamp
+            // the journal names: after a power cut the journal must find that
+            // stamp or a later one, or it would be taken for the journal of a
+            // table put back from a backup. (The rows a unit grew a table by
+            // are flagged deleted until the commit writes them; a power cut
+            // before the journal is flushed leaves them so.)
             std::vector<std::pair<QString, std::function<void()>>> flushes{
                 {jpath, [&] { syncFd(fd, jpath); }}, {dir, [&] { syncFolder(dir); }}};
             for (uint16_t id : written) {
                 Table& t = handle(id, reopened);
-                flushes.push_back({tables[id].path, [&t] { detail::tableSyncRows(t); }});
+                if (!tables[id].journaled || !detail::tableDbf(t).stampOnDisk(tables[id].stamp))
+                    flushes.push_back({tables[id].path, [&t] { detail::tableSyncRows(t); }});
             }
             syncTogether(std::move(flushes));
             applying = true;
@@ -552,7 +610,11 @@ void unitKeep(UnitOfWork::Impl* u, Table& t) {
 }
 void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->beforeChange(t, recno); }
 void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
-    u->refOf(t);
+    const uint16_t id = u->refOf(t);
+    // Named with the stamp from before the append moves it, which the disk
+    // may already hold (then the commit need not flush the table first). A
+    // table never stamped gets its identity from the append: named after it.
+    if (detail::tableDbf(t).readStamp().id != 0) u->announce(id);
     countWrite(t.path());
 }
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->appendedRow(t, recno); }

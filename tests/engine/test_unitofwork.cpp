@@ -749,6 +749,15 @@ TEST_F(Units, ACommitWaitsForTheDiskThreeTimesWhateverItsSize) {
         [&](const QString& file, int wait) { waits[wait] << QFileInfo(file).fileName(); });
     for (const int rows : {8, 200, 1, 0}) {
         SCOPED_TRACE(rows);
+        if (rows == 1) {
+            // A change outside a unit moves A's stamp without flushing it.
+            Table& x = *t[0];
+            x.goTo(2);
+            ASSERT_TRUE(x.lock());
+            x.setValue("CLI_Valor", x.num("CLI_Valor") + 1);
+            x.commit();
+            x.unlock();
+        }
         waits.clear();
         {
             UnitOfWork uow(dir.path());
@@ -771,7 +780,14 @@ TEST_F(Units, ACommitWaitsForTheDiskThreeTimesWhateverItsSize) {
         }
         ASSERT_EQ(waits.size(), 3);
         const QList<QStringList> w = waits.values();
-        EXPECT_EQ(w[0].size(), 2 + std::min(rows, 5));  // the journal, its folder, the tables
+        // The journal, its folder, and each table whose stamp (the one the
+        // journal names) the disk is not known to hold: all five before the
+        // first commit flushed them, then only A, moved outside a unit.
+        const QStringList flushedFirst = rows == 8 ? QStringList{"A.DBF", "B.DBF", "C.DBF", "D.DBF", "E.DBF"}
+                                         : rows == 1 ? QStringList{"A.DBF"}
+                                                     : QStringList{};
+        EXPECT_EQ(w[0].mid(2), flushedFirst);
+        ASSERT_EQ(w[0].size(), 2 + flushedFirst.size());
         EXPECT_TRUE(w[0][0].startsWith("UOW-"));
         EXPECT_EQ(w[1].size(), 2 * std::min(rows, 5));  // each table once, with its index
         EXPECT_EQ(QSet<QString>(w[1].begin(), w[1].end()).size(), w[1].size());
