@@ -538,7 +538,7 @@ DbfFile::Stamp DbfFile::bumpStamp(bool locked) {
 }
 
 namespace {
-// The last stamp each file (by device and inode) had when this process
+// The stamp each file (by device and inode) had when this process last
 // flushed it: the disk holds that one or a later one.
 struct FileId {
     dev_t dev;
@@ -573,7 +573,9 @@ bool DbfFile::stampOnDisk(const Stamp& s) const {
     if (!fileId(fd_, id)) return false;
     std::lock_guard<std::mutex> l(g_flushedMutex);
     auto it = g_flushedStamps.find(id);
-    return it != g_flushedStamps.end() && it->second.id == s.id && it->second.counter >= s.counter;
+    // The very stamp, not merely an older one: a file put back in place from
+    // a backup (same file, older stamp) may not be on the disk yet.
+    return it != g_flushedStamps.end() && it->second == s;
 }
 
 bool DbfFile::written(bool ok) const {

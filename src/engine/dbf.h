@@ -82,7 +82,7 @@ public:
     Stamp bumpStamp(bool locked);
     void sync();  // the file's data to disk (fdatasync)
     // Whether this process knows the disk to hold `s` or a later stamp of
-    // this very file (it flushed the file since the stamp was set).
+    // this very file: `s` is the stamp it had when this process last flushed it.
     bool stampOnDisk(const Stamp& s) const;
 
     // Budget of the block cache of exclusive tables, in 4 KiB blocks (for tests).

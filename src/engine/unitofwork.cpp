@@ -509,17 +509,19 @@ struct UnitOfWork::Impl {
             writeJournal();
             const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
             std::vector<std::unique_ptr<Table>> reopened;
-            // A table goes with it unless the disk is known to hold the stamp
-            // the journal names: after a power cut the journal must find that
-            // stamp or a later one, or it would be taken for the journal of a
-            // table put back from a backup. (The rows a unit grew a table by
-            // are flagged deleted until the commit writes them; a power cut
-            // before the journal is flushed leaves them so.)
+            // A table goes with it when it grew (the rows it grew by must be on
+            // the disk before a header counts them) or when the disk is not
+            // known to hold the stamp the journal names: after a power cut the
+            // journal must find that stamp or a later one, or it would be
+            // taken for the journal of a table put back from a backup.
+            std::set<QString> grew;
+            for (const auto& [id, recno] : appended) grew.insert(tables[id].path);
             std::vector<std::pair<QString, std::function<void()>>> flushes{
                 {jpath, [&] { syncFd(fd, jpath); }}, {dir, [&] { syncFolder(dir); }}};
             for (uint16_t id : written) {
                 Table& t = handle(id, reopened);
-                if (!tables[id].journaled || !detail::tableDbf(t).stampOnDisk(tables[id].stamp))
+                if (grew.count(tables[id].path) || !tables[id].journaled ||
+                    !detail::tableDbf(t).stampOnDisk(tables[id].stamp))
                     flushes.push_back({tables[id].path, [&t] { detail::tableSyncRows(t); }});
             }
             syncTogether(std::move(flushes));
@@ -610,11 +612,7 @@ void unitKeep(UnitOfWork::Impl* u, Table& t) {
 }
 void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->beforeChange(t, recno); }
 void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
-    const uint16_t id = u->refOf(t);
-    // Named with the stamp from before the append moves it, which the disk
-    // may already hold (then the commit need not flush the table first). A
-    // table never stamped gets its identity from the append: named after it.
-    if (detail::tableDbf(t).readStamp().id != 0) u->announce(id);
+    u->refOf(t);
     countWrite(t.path());
 }
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->appendedRow(t, recno); }

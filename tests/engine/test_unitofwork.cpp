@@ -747,7 +747,7 @@ TEST_F(Units, ACommitWaitsForTheDiskThreeTimesWhateverItsSize) {
     QMap<int, QStringList> waits;
     UnitOfWork::setSyncObserver(
         [&](const QString& file, int wait) { waits[wait] << QFileInfo(file).fileName(); });
-    for (const int rows : {8, 200, 1, 0}) {
+    for (const int rows : {8, 200, 3, 1, 0}) {
         SCOPED_TRACE(rows);
         if (rows == 1) {
             // A change outside a unit moves A's stamp without flushing it.
@@ -780,12 +780,12 @@ TEST_F(Units, ACommitWaitsForTheDiskThreeTimesWhateverItsSize) {
         }
         ASSERT_EQ(waits.size(), 3);
         const QList<QStringList> w = waits.values();
-        // The journal, its folder, and each table whose stamp (the one the
-        // journal names) the disk is not known to hold: all five before the
-        // first commit flushed them, then only A, moved outside a unit.
-        const QStringList flushedFirst = rows == 8 ? QStringList{"A.DBF", "B.DBF", "C.DBF", "D.DBF", "E.DBF"}
-                                         : rows == 1 ? QStringList{"A.DBF"}
-                                                     : QStringList{};
+        // The journal, its folder, and each table that grew or whose stamp
+        // (the one the journal names) the disk is not known to hold: all
+        // five while they grow, none when the three changed ones were
+        // flushed by the commit before, A again once moved outside a unit.
+        const QStringList all{"A.DBF", "B.DBF", "C.DBF", "D.DBF", "E.DBF"};
+        const QStringList flushedFirst = rows == 3 ? QStringList{} : rows == 1 ? QStringList{"A.DBF"} : all;
         EXPECT_EQ(w[0].mid(2), flushedFirst);
         ASSERT_EQ(w[0].size(), 2 + flushedFirst.size());
         EXPECT_TRUE(w[0][0].startsWith("UOW-"));
