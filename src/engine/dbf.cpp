@@ -294,6 +294,8 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
         fd_ = -1;
         throw Error(Error::Kind::Io, path, QStringLiteral("stat failed"));
     }
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
     if (!S_ISREG(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
@@ -540,19 +542,8 @@ DbfFile::Stamp DbfFile::bumpStamp(bool locked) {
 namespace {
 // The stamp each file (by device and inode) had when this process last
 // flushed it: the disk holds that one or a later one.
-struct FileId {
-    dev_t dev;
-    ino_t ino;
-    auto operator<=>(const FileId&) const = default;
-};
 std::mutex g_flushedMutex;
-std::map<FileId, DbfFile::Stamp> g_flushedStamps;
-bool fileId(int fd, FileId& id) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
-}
+std::map<std::pair<dev_t, ino_t>, DbfFile::Stamp> g_flushedStamps;
 }  // namespace
 
 void DbfFile::sync() {
@@ -560,19 +551,14 @@ void DbfFile::sync() {
     const Stamp before = readStamp();
     if (::fdatasync(fd_) != 0) ioError(QStringLiteral("flush to disk"));
     detail::noteDiskEvent(path_, DiskEvent::Sync);
-    FileId id;
-    if (fileId(fd_, id)) {
-        std::lock_guard<std::mutex> l(g_flushedMutex);
-        g_flushedStamps[id] = before;
-    }
+    std::lock_guard<std::mutex> l(g_flushedMutex);
+    g_flushedStamps[{dev_, ino_}] = before;
 }
 
 bool DbfFile::stampOnDisk(const Stamp& s) const {
     if (s.id == 0 && s.counter == 0) return true;  // never stamped: nothing to find
-    FileId id;
-    if (!fileId(fd_, id)) return false;
     std::lock_guard<std::mutex> l(g_flushedMutex);
-    auto it = g_flushedStamps.find(id);
+    auto it = g_flushedStamps.find({dev_, ino_});
     // The very stamp, not merely an older one: a file put back in place from
     // a backup (same file, older stamp) may not be on the disk yet.
     return it != g_flushedStamps.end() && it->second == s;

@@ -120,6 +120,8 @@ private:
     QString path_;
     OpenMode mode_;
     int fd_ = -1;
+    dev_t dev_ = 0;  // the file's identity, for what this process flushed
+    ino_t ino_ = 0;
     bool readOnly_ = false;
     std::vector<DbfField> fields_;
     uint32_t headerLen_ = 0;

@@ -33,10 +33,10 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -226,19 +226,22 @@ public:
         if (!crew || crew->pid_ != ::getpid()) crew = new FlushCrew;  // a child's copy is abandoned
         return *crew;
     }
-    // Runs every job, one on the calling thread, and waits for them all.
-    void run(const std::vector<std::function<void()>>& jobs) {
-        if (jobs.empty()) return;
+    // Runs job(0) .. job(n-1), the first on the calling thread, and waits
+    // for them all; one caller at a time.
+    void run(size_t n, const std::function<void(size_t)>& job) {
+        if (n == 0) return;
+        std::lock_guard<std::mutex> one(oneAtATime_);
         std::unique_lock<std::mutex> l(m_);
-        while (workers_ < jobs.size() - 1) {
+        while (workers_ < n - 1) {
             std::thread(&FlushCrew::work, this).detach();
             ++workers_;
         }
-        for (size_t i = 1; i < jobs.size(); ++i) queue_.push_back(&jobs[i]);
-        left_ = jobs.size() - 1;
+        job_ = &job;
+        for (size_t i = 1; i < n; ++i) queue_.push_back(i);
+        left_ = n - 1;
         ready_.notify_all();
         l.unlock();
-        jobs[0]();
+        job(0);
         l.lock();
         done_.wait(l, [&] { return left_ == 0; });
     }
@@ -248,18 +251,20 @@ private:
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
             ready_.wait(l, [&] { return !queue_.empty(); });
-            const std::function<void()>* job = queue_.back();
+            const size_t i = queue_.back();
             queue_.pop_back();
+            const std::function<void(size_t)>& job = *job_;
             l.unlock();
-            (*job)();
+            job(i);
             l.lock();
             if (--left_ == 0) done_.notify_all();
         }
     }
     const pid_t pid_ = ::getpid();
-    std::mutex m_;
+    std::mutex oneAtATime_, m_;
     std::condition_variable ready_, done_;
-    std::vector<const std::function<void()>*> queue_;
+    const std::function<void(size_t)>* job_ = nullptr;
+    std::vector<size_t> queue_;
     size_t workers_ = 0, left_ = 0;
 };
 
@@ -271,21 +276,13 @@ void syncTogether(std::vector<std::pair<QString, std::function<void()>>> jobs) {
     if (g_syncObserver)
         for (const auto& j : jobs) g_syncObserver(j.first, wait);
     std::vector<std::exception_ptr> errors(jobs.size());
-    std::vector<std::function<void()>> run;
-    for (size_t i = 0; i < jobs.size(); ++i)
-        run.push_back([&, i] {
-            try {
-                jobs[i].second();
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
-        });
-    // One commit at a time per process flushes (a unit is one thread's).
-    static std::mutex oneAtATime;
-    {
-        std::lock_guard<std::mutex> l(oneAtATime);
-        FlushCrew::get().run(run);
-    }
+    FlushCrew::get().run(jobs.size(), [&](size_t i) {
+        try {
+            jobs[i].second();
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    });
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
 }
