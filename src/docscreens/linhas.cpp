@@ -136,14 +136,15 @@ void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, con
 }
 
 void editaObs(const QString& titulo, const QString& atual, const QString& modo,
-              const std::function<Resultado(const QString&)>& grava) {
+              const std::function<Resultado(const QString&)>& grava, bool recusaExcesso) {
     const bool consulta = modo == u"Consultar";
     kit::Dialog d(QStringLiteral("fOVB"), titulo);
     d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))
         .visible(!consulta)
         .action([&](kit::Dialog& dd) {
-            const QString t = dd.text(QStringLiteral("OBS"));
+            QString t = dd.text(QStringLiteral("OBS"));
+            if (!recusaExcesso) t.truncate(300);
             if (t.size() > 300) {
                 kit::MsgAlert(QStringLiteral("Nesse campo são aceitos apenas ") +
                                   QString::number(300).rightJustified(10) + QStringLiteral(" Caracteres"),

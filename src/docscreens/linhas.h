@@ -47,9 +47,10 @@ void campoCliente(kit::Dialog& d, const QString& id, const QString& caller, cons
 void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica);
 
 // The notes dialog (300 characters); read-only in mode "Consultar"; `grava`
-// writes the text, its failure shown by CONFERE.
+// writes the text, its failure shown by CONFERE. A longer text is refused,
+// or cut to 300 when not `recusaExcesso`.
 void editaObs(const QString& titulo, const QString& atual, const QString& modo,
-              const std::function<Resultado(const QString&)>& grava);
+              const std::function<Resultado(const QString&)>& grava, bool recusaExcesso = true);
 
 // The custom fields `<prefixo>1`.. of the header captioned `legendas`, two
 // a row.

@@ -1,11 +1,14 @@
 // The quote and consigned-sale screens (MANUT_ORC, MANUT_VCO on the filtered
 // work-table component) and their dialogs (DADOS_ORC, DADOS_VCO): one screen
 // description and one dialog for both kinds, told apart by their texts and
-// settings. Every write is an operation of sales/orcamentos.h.
+// settings. Every write is an operation of the quote component
+// (documents/orcamentos.h); picking, cancelling, transforming, repricing and
+// the notes are the quote screens' shared flows (docscreens/orcamentos_telas.h).
 #include "sales/orcamentos_telas.h"
 
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/gera_log.h"
 #include "common/numeracao.h"
@@ -14,14 +17,13 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "docscreens/linhas.h"
+#include "docscreens/orcamentos_telas.h"
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
-#include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "sales/orcamentos.h"
 
@@ -30,17 +32,13 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
-// What the two kinds' screens differ in.
-struct Textos {
-    const orc::Tipo* tipo;
-    QString dlgManut, tituloManut, dlgDados, modoNovo;
+// What the two kinds' screens differ in, beyond the quote screens' shared flows.
+struct Textos : tdoc::TelaOrcamento {
+    QString dlgManut, tituloManut, dlgDados;
     QStringList caixas;  // open, cancelled, transformed
     QString titNovo, titConsulta, titCabec, titTransf;
     QString stC, stA, stT;  // status line
-    QStringList selecao;    // Cancelar, Consultar, Alterar_Cabec, Continuar, Transformar
-    QString naoEncontrado;
-    QString perguntaCanc, sucessoCanc, perguntaTransf, tituloObs, prazo;
-    QString perm, chaveRel, origemRel;
+    QString prazo;
     QString captionExcluir, captionTransf;
     bool teclas = false;  // dialog-wide hot keys
     std::function<bool()> altPreco, focoCodBar, codigoDireto, codBarDireto, local;
@@ -81,6 +79,10 @@ const Textos& TX_ORC() {
         x.tituloObs = QStringLiteral("Observações de Orçamento");
         x.prazo =
             QStringLiteral("O prazo deve ser maior ou igual a data do lançamento do orçamento de venda.");
+        x.perguntaPrecos = QStringLiteral(
+            "Deseja realmente atualizar os preços de todos os itens desse orçamento com base no "
+            "preço de venda cadastrado no cadastro de produtos ?");
+        x.botaoTransf = QStringLiteral("Transf.em Venda");
         x.perm = QStringLiteral("3.3");
         x.chaveRel = QStringLiteral("Comprovante de Orçamento");
         x.origemRel = QStringLiteral("Manut_ORC");
@@ -128,6 +130,10 @@ const Textos& TX_VCO() {
         x.perguntaTransf = QStringLiteral("Deseja Transformar essa Venda Consignada em Venda ?");
         x.tituloObs = QStringLiteral("Observações de Venda Consignada");
         x.prazo = QStringLiteral("O prazo deve ser maior ou igual a data do lançamento da venda consignada.");
+        x.perguntaPrecos = QStringLiteral(
+            "Deseja realmente atualizar os preços de todos os itens desse orçamento com base no "
+            "preço de venda cadastrado no cadastro de produtos ?");
+        x.botaoTransf = QStringLiteral("Transf.em Venda");
         x.perm = QStringLiteral("3.12");
         x.chaveRel = QStringLiteral("Comprovante de Venda Consignada");
         x.origemRel = QStringLiteral("Manut_VCO");
@@ -291,55 +297,22 @@ void ALTERAQ(kit::Dialog& d, Estado& s) {
 
 // OBS_ORC / OBS_VCO.
 void OBS(const Estado& s, const QString& codigo, const QString& modo) {
-    engine::Table& m = AREA(s.T().pre);
-    m.clearScope();
-    m.setOrder(1);
-    const QString atual = m.seek(codigo) ? m.str(s.T().campo("OBS")).trimmed() : QString();
-    tdoc::editaObs(s.tx->tituloObs, atual, modo,
-                   [&](const QString& t) { return orc::gravaObs(s.T(), codigo, t); });
+    tdoc::obsOrcamento(*s.tx, codigo, modo);
 }
 
 // ATUALIZARPRECOSORC.
 void ATUALIZARPRECOS(kit::Dialog& d, Estado& s) {
-    if (!kit::MsgNoYes(
-            QStringLiteral("Deseja realmente atualizar os preços de todos os itens desse orçamento com base "
-                           "no preço de venda cadastrado no cadastro de produtos ?"),
-            QStringLiteral("Confirme")))
-        return;
-    QString rel, parou;
-    if (!CONFERE(orc::atualizaPrecos(s.T(), codigoDe(d), rel, parou))) return;
-    // A missing product stops it: the lines repriced before it keep their prices.
-    if (!parou.isEmpty())
-        kit::MsgAlert(parou, INFO);
-    else if (rel.isEmpty())
-        kit::MsgInfo(
-            QStringLiteral("Não foi necessário alterar o preço de nenhum item desse orçamento. Os preços de "
-                           "todos os itens desse orçamento já estavam atualizados."),
-            QStringLiteral("Informações"));
-    else
-        kit::MsgInfo(QStringLiteral("Preço(s) atualizados com sucesso:\r\n") + rel, INFO);
-    s.total = orc::total(s.T(), codigoDe(d));
-    mostraTotal(d, s);
-    apontaLinhas(d, s, codigoDe(d));
+    tdoc::atualizaPrecosOrcamento(*s.tx, codigoDe(d), [&] {
+        s.total = orc::total(s.T(), codigoDe(d));
+        mostraTotal(d, s);
+        apontaLinhas(d, s, codigoDe(d));
+    });
 }
 
 // GRAVA_ORC("Transformar") / GRAVA_VCO("Transformar").
 void TRANSFORMA(kit::Dialog& d, Estado& s) {
-    if (kit::MsgNoYes(s.tx->perguntaTransf, QStringLiteral("Confirme"))) {
-        doc::Transformado t;
-        const QDate data = s.T().consignada ? d.date(QStringLiteral("DTVB")) : QDate();
-        const Resultado r = orc::transforma(s.T(), codigoDe(d), data, t);
-        if (!r) {
-            kit::MsgAlert(r.mensagem, r.titulo);
-        } else {
-            gravaLogs(t.relato.logs);
-            for (const QString& a : t.relato.avisos) kit::MsgAlert(a, INFO);
-            kit::MsgInfo(t.mensagem, INFO);
-        }
-    }
-    // Whatever the outcome, the screen shows the rows as they now are.
-    if (s.tela) s.tela->filtra();
-    d.close(1);
+    const QDate data = s.T().consignada ? d.date(QStringLiteral("DTVB")) : QDate();
+    tdoc::transformaOrcamento(d, *s.tx, codigoDe(d), data, s.tela);
 }
 
 void gravaCabecalho(kit::Dialog& d, Estado& s) {
@@ -393,55 +366,6 @@ bool confereprazo(kit::Dialog& d, const Estado& s) {
     d.setValue(QStringLiteral("Prazo"), d.date(QStringLiteral("Data")));
     d.setFocusNow(QStringLiteral("Prazo"));
     return false;
-}
-
-void cancelaDocumento(const Textos& tx, const QString& codigo, filtro::Tela* tela) {
-    if (!kit::MsgNoYes(tx.perguntaCanc, QStringLiteral("Confirme"))) return;
-    QStringList avisos, logs;
-    if (!CONFERE(orc::cancela(*tx.tipo, codigo, avisos, logs))) return;
-    gravaLogs(logs);
-    for (const QString& a : avisos) kit::MsgAlert(a, INFO);
-    if (tela) tela->filtra();
-    kit::MsgInfo(tx.sucessoCanc, INFO);
-}
-
-// The document selected on `tela` for `modo` into `codigo`; false, with the
-// message shown, when none is, it is not found, its status refuses the mode,
-// or the mode ("Cancelar") was done here.
-bool escolhido(const Textos& tx, const QString& modo, filtro::Tela* tela, QString& codigo) {
-    const orc::Tipo& T = *tx.tipo;
-    static const QStringList modos = {"Cancelar", "Consultar", "Alterar_Cabec", "Continuar", "Transformar"};
-    codigo = tela ? tela->atual(T.campo("Codigo")).trimmed() : QString();
-    if (codigo.isEmpty()) {
-        kit::MsgAlert(tx.selecao.value(int(modos.indexOf(modo))), INFO);
-        return false;
-    }
-    engine::Table& m = AREA(T.pre);
-    m.clearScope();
-    m.setOrder(1);
-    if (!m.seek(codigo)) {
-        kit::MsgAlert(tx.naoEncontrado, INFO);
-        return false;
-    }
-    const QString situ = m.str(T.campo("Situ"));
-    QString recusa;
-    if (modo == u"Continuar" && (situ == u"C" || situ == u"T"))
-        recusa = T.texto(QStringLiteral("continuar.") + situ);
-    if (modo == u"Alterar_Cabec" && (situ == u"C" || situ == u"T"))
-        recusa = T.texto(QStringLiteral("cabec.") + situ);
-    if (modo == u"Cancelar" && situ == u"C") recusa = T.texto(QStringLiteral("canc.C"));
-    if (modo == u"Transformar" && situ != u"A")
-        recusa = T.fonte.textos.contains(situ) ? T.fonte.texto(situ) : T.fonte.texto(QStringLiteral("outra"));
-    if (!recusa.isEmpty()) {
-        kit::MsgAlert(recusa, INFO);
-        return false;
-    }
-    if (modo == u"Cancelar") {
-        cancelaDocumento(tx, codigo, tela);
-        return false;
-    }
-
-    return true;
 }
 
 // The lines block: the product typed with its quantity and price, and the
@@ -573,7 +497,7 @@ void DADOS(const Textos& tx, const QString& modo, filtro::Tela* tela) {
     const orc::Tipo& T = *tx.tipo;
     const bool novo = modo == tx.modoNovo;
     QString codigo;
-    if (!novo && !escolhido(tx, modo, tela, codigo)) return;
+    if (!novo && !tdoc::escolheOrcamento(tx, modo, tela, codigo)) return;
 
     Estado s{&tx, modo};
     s.tela = tela;
@@ -731,22 +655,7 @@ filtro::Descricao descricao(const Textos& tx) {
         t.setValue(nV, tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(cVen), QStringLiteral("VEN_Nome")));
     };
     const Textos* p = &tx;
-    const QString cod10 = T.campo("Codigo");
-    x.botoes = {{QStringLiteral("Novo"), tx.perm + QStringLiteral(".1"),
-                 [p](filtro::Tela& t) { DADOS(*p, p->modoNovo, &t); }},
-                {QStringLiteral("Alterar Cabec."), tx.perm + QStringLiteral(".2"),
-                 [p](filtro::Tela& t) { DADOS(*p, QStringLiteral("Alterar_Cabec"), &t); }},
-                {QStringLiteral("Continuar"), tx.perm + QStringLiteral(".3"),
-                 [p](filtro::Tela& t) { DADOS(*p, QStringLiteral("Continuar"), &t); }},
-                {QStringLiteral("Cancelar"), tx.perm + QStringLiteral(".4"),
-                 [p](filtro::Tela& t) { DADOS(*p, QStringLiteral("Cancelar"), &t); }},
-                {QStringLiteral("Transf.em Venda"), tx.perm + QStringLiteral(".5"),
-                 [p](filtro::Tela& t) { DADOS(*p, QStringLiteral("Transformar"), &t); }},
-                {QStringLiteral("Consultar"), tx.perm + QStringLiteral(".6"),
-                 [p](filtro::Tela& t) { DADOS(*p, QStringLiteral("Consultar"), &t); }},
-                {QStringLiteral("Imprimir"), tx.perm + QStringLiteral(".7"), [p, cod10](filtro::Tela& t) {
-                     TI(p->chaveRel, PedidoRelatorio(t.atual(cod10), p->origemRel, 1));
-                 }}};
+    x.botoes = tdoc::botoesOrcamento(tx, [p](const QString& modo, filtro::Tela& t) { DADOS(*p, modo, &t); });
     return x;
 }
 

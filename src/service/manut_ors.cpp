@@ -1,9 +1,13 @@
 // The service-order quotes screen (MANUT_ORS on the filtered work-table
 // component) and the quote dialog DADOS_ORS: header, product and service
 // lines, notes, repricing, cancellation and the transformation into an open
-// service order. Every write is an operation of service/orcamentos.h.
+// service order. Every write is an operation of the quote component on the
+// service-order quote's profile (service/orcamentos.h); picking, cancelling,
+// transforming, repricing and the notes are the quote screens' shared flows
+// (docscreens/orcamentos_telas.h).
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/gera_log.h"
 #include "common/numeros.h"
@@ -12,14 +16,13 @@
 #include "data/arquivos.h"
 #include "docscreens/dialogos_linha.h"
 #include "docscreens/linhas.h"
+#include "docscreens/orcamentos_telas.h"
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
-#include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
@@ -42,6 +45,41 @@ struct TelaORS {
 };
 
 QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("ORS_Codigo")), 10); }
+
+const tdoc::TelaOrcamento& TELA() {
+    static const tdoc::TelaOrcamento t = [] {
+        tdoc::TelaOrcamento x;
+        x.tipo = &ors::ORCAMENTO_OS();
+        x.modoNovo = QStringLiteral("Novo");
+        for (const char* v :
+             {"cancelar", "consultar", "alterar o cabeçalho de", "continuar", "transformar"}) {
+            const QString o = S(v);
+            x.selecao << S("Para ") + o +
+                             S(" um orçamento de ordem de serviço é necessário selecionar o orçamento de "
+                               "ordem de serviço que deseja ") +
+                             (o == S("alterar o cabeçalho de") ? S("alterar o cabeçalho") : o) +
+                             S(" no GRID.");
+        }
+        x.naoEncontrado = S("Orçamento de Ordem de Serviço não Econtrado.");
+        x.perguntaCanc = S("Deseja Cancelar esse Orçamento de Ordem de Serviço ?");
+        x.sucessoCanc = S("Orçamento de Ordem de Serviço Cancelado com Sucesso");
+        x.perguntaTransf = S("Deseja Transformar esse Orçamento de Ordem de Serviço em Ordem de Serviço ?");
+        x.perguntaPrecos =
+            S("Deseja realmente atualizar os preços de todos os itens desse orçamento com base no preço "
+              "cadastrado no cadastro de produtos e no cadastro de serviços ?");
+        x.tituloObs = S("Observações de Orçamento de Ordem de Serviço");
+        x.perm = QStringLiteral("3.11");
+        x.chaveRel = S("Comprovante de Orçamento de O.S.");
+        x.origemRel = QStringLiteral("Manut_ORS");
+        x.botaoTransf = S("Transf.em O.S.");
+        x.simPrimeiro = true;
+        x.fechaSemTransformar = false;
+        x.precosComFimDeLinha = false;
+        x.obsCortaExcesso = true;
+        return x;
+    }();
+    return t;
+}
 
 void apontaLinhas(kit::Dialog& d, const QString& codigo) {
     engine::Table& ioo = AREA(QStringLiteral("IOO"));
@@ -91,64 +129,6 @@ ors::Cabecalho cabecalhoDe(kit::Dialog& d) {
     return c;
 }
 
-void OBS_ORS(const QString& codigo, const QString& modo) {
-    engine::Table& o = AREA(QStringLiteral("ORS"));
-    o.setOrder(1);
-    const QString atual = o.seek(codigo) ? o.str(QStringLiteral("ORS_OBS")).trimmed() : QString();
-    const bool consulta = modo == u"Consultar";
-    kit::Dialog d(QStringLiteral("fOVB"), S("Observações de Orçamento de Ordem de Serviço"));
-    d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
-    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))
-        .visible(!consulta)
-        .action([&](kit::Dialog& dd) {
-            if (CONFERE(ors::gravaObs(codigo, dd.text(QStringLiteral("OBS")).left(300)))) dd.close(1);
-        });
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    if (consulta) d.setFocus(QStringLiteral("Fechar"));
-    d.exec();
-}
-
-void transforma(kit::Dialog& d, TelaORS& s) {
-    if (!kit::MsgYesNo(S("Deseja Transformar esse Orçamento de Ordem de Serviço em Ordem de Serviço ?"),
-                       QStringLiteral("Confirme")))
-        return;
-    doc::Transformado t;
-    const Resultado r = ors::transforma(codigoDe(d), t);
-    if (r) {
-        gravaLogs(t.relato.logs);
-        for (const QString& a : t.relato.avisos) kit::MsgAlert(a, INFO);
-        kit::MsgInfo(t.mensagem, INFO);
-    } else {
-        kit::MsgAlert(r.mensagem, r.titulo);
-    }
-    d.close(1);
-    if (s.tela) s.tela->filtra();
-}
-
-void atualizaPrecos(kit::Dialog& d) {
-    if (!kit::MsgYesNo(
-            S("Deseja realmente atualizar os preços de todos os itens desse orçamento com base no preço "
-              "cadastrado no cadastro de produtos e no cadastro de serviços ?"),
-            QStringLiteral("Confirme")))
-        return;
-    QStringList m;
-    const Resultado r = ors::atualizaPrecos(codigoDe(d), m);
-    if (!r)
-        kit::MsgAlert(r.mensagem, r.titulo);
-    else if (m.isEmpty())
-        kit::MsgInfo(S("Não foi necessário alterar o preço de nenhum item desse orçamento. Os preços de "
-                       "todos os itens "
-                       "desse orçamento já estavam atualizados."),
-                     S("Informações"));
-    else
-        kit::MsgInfo(
-            S("Preço(s) atualizados com sucesso:") + QStringLiteral("\r\n") + m.join(QStringLiteral("\r\n")),
-            INFO);
-    apontaLinhas(d, codigoDe(d));
-}
-
 void linhas(kit::Dialog& d, TelaORS& s, const QString& titulo, bool servico) {
     const Ambiente& a = AMB();
     OpcoesLinha o;
@@ -172,65 +152,6 @@ void linhas(kit::Dialog& d, TelaORS& s, const QString& titulo, bool servico) {
         DIALOGO_SERVICO(o, salva);
     else
         DIALOGO_PRODUTO(o, salva);
-}
-
-// The quote selected on `tela` for `modo` (not "Novo") into `codigo`; false,
-// with the message shown, when none is, it is not found, its status refuses
-// the mode, or the mode ("Cancelar") was done here.
-bool escolhido(const QString& modo, filtro::Tela* tela, QString& codigo) {
-    codigo = tela ? tela->atual(QStringLiteral("ORS_Codigo")).trimmed() : QString();
-    if (codigo.isEmpty()) {
-        const QString o = modo == u"Cancelar"      ? S("cancelar")
-                          : modo == u"Consultar"   ? S("consultar")
-                          : modo == u"Continuar"   ? S("continuar")
-                          : modo == u"Transformar" ? S("transformar")
-                                                   : S("alterar o cabeçalho de");
-        kit::MsgAlert(S("Para ") + o +
-                          S(" um orçamento de ordem de serviço é necessário selecionar o orçamento de "
-                            "ordem de serviço que deseja ") +
-                          (modo == u"Alterar_Cabec" ? S("alterar o cabeçalho") : o) + S(" no GRID."),
-                      INFO);
-        return false;
-    }
-    engine::Table& t = AREA(QStringLiteral("ORS"));
-    t.clearScope();
-    t.setOrder(1);
-    if (!t.seek(codigo)) {
-        kit::MsgAlert(S("Orçamento de Ordem de Serviço não Econtrado."), INFO);
-        return false;
-    }
-    const QString situ = t.str(QStringLiteral("ORS_Situ"));
-    QString recusa;
-    const QString orc = S("Orçamento de Ordem de Serviço ");
-    if (modo == u"Continuar" && situ == u"C") recusa = orc + S("Cancelado, não pode ser continuado !");
-    if (modo == u"Continuar" && situ == u"T")
-        recusa = orc + S("Transformado em Ordem de Serviço, não pode ser continuado !");
-    if (modo == u"Alterar_Cabec" && situ == u"C")
-        recusa = orc + S("Cancelado, não pode Alterar o Cabeçalho !");
-    if (modo == u"Alterar_Cabec" && situ == u"T")
-        recusa = orc + S("Transformado em Ordem de Serviço, não pode Alterar o Cabeçalho !");
-    if (modo == u"Cancelar" && situ == u"C")
-        recusa = S("Orçamento de Ordem de Ordem de Serviço já Cancelado, não pode ser cancelado novamente !");
-    if (modo == u"Transformar" && situ == u"C")
-        recusa = orc + S("Cancelado, não pode ser Transformado em Ordem de Serviço  !");
-    if (modo == u"Transformar" && situ == u"T")
-        recusa = orc + S("já Transformado em Ordem de Serviço, não pode ser transformado novamente !");
-    if (!recusa.isEmpty()) {
-        kit::MsgAlert(recusa, INFO);
-        return false;
-    }
-    if (modo == u"Cancelar") {
-        if (!kit::MsgYesNo(S("Deseja Cancelar esse Orçamento de Ordem de Serviço ?"),
-                           QStringLiteral("Confirme")))
-            return false;
-        QStringList logs;
-        if (!CONFERE(ors::cancela(codigo, logs))) return false;
-        gravaLogs(logs);
-        if (tela) tela->filtra();
-        kit::MsgInfo(S("Orçamento de Ordem de Serviço Cancelado com Sucesso"), INFO);
-        return false;
-    }
-    return true;
 }
 
 // The header: code, date, customer, custom fields, due date, validity,
@@ -352,7 +273,7 @@ void abre(kit::Dialog& dd, TelaORS& s, const QString& codigo, const QString& mod
 
 void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
     QString codigo;
-    if (modo != u"Novo" && !escolhido(modo, tela, codigo)) return;
+    if (modo != u"Novo" && !tdoc::escolheOrcamento(TELA(), modo, tela, codigo)) return;
 
     TelaORS s;
     s.modo = modo;
@@ -386,7 +307,7 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
         .hotKey(modo == u"Transformar" ? Qt::Key_F9 : Qt::Key_F3)
         .action([&s, &g, &ioo](kit::Dialog& dd) {
             if (s.modo == u"Transformar") {
-                transforma(dd, s);
+                tdoc::transformaOrcamento(dd, TELA(), codigoDe(dd), QDate(), s.tela);
                 return;
             }
             if (g.rowCount() == 0 || ioo.eof()) {
@@ -396,13 +317,15 @@ void DADOS_ORS(const QString& modo, filtro::Tela* tela) {
             if (CONFERE(ors::excluiLinha(codigoDe(dd), ioo.recNo()))) apontaLinhas(dd, codigoDe(dd));
         });
     d.button(QStringLiteral("Obs"), S("Observações(F6)")).hotKey(Qt::Key_F6).action([&s](kit::Dialog& dd) {
-        OBS_ORS(codigoDe(dd), s.modo);
+        tdoc::obsOrcamento(TELA(), codigoDe(dd), s.modo);
     });
     d.button(QStringLiteral("Precos"), S("Atualizar Preços"))
         .tooltip(
             S("Atualiza os preços de todos os itens do orçamento com base no preço de venda cadastrado no "
               "cadastro dos produtos e no cadastro de serviços."))
-        .action([](kit::Dialog& dd) { atualizaPrecos(dd); });
+        .action([](kit::Dialog& dd) {
+            tdoc::atualizaPrecosOrcamento(TELA(), codigoDe(dd), [&dd] { apontaLinhas(dd, codigoDe(dd)); });
+        });
     d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
         dd.close(0);
     });
@@ -473,17 +396,6 @@ void MANUT_ORS() {
                    tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("ORS_CodVen")),
                                 QStringLiteral("VEN_Nome")));
     };
-    auto modo = [](const QString& m) { return [m](filtro::Tela& t) { DADOS_ORS(m, &t); }; };
-    x.botoes = {
-        {QStringLiteral("Novo"), QStringLiteral("3.11.1"), modo(QStringLiteral("Novo"))},
-        {QStringLiteral("Alterar Cabec."), QStringLiteral("3.11.2"), modo(QStringLiteral("Alterar_Cabec"))},
-        {QStringLiteral("Continuar"), QStringLiteral("3.11.3"), modo(QStringLiteral("Continuar"))},
-        {QStringLiteral("Cancelar"), QStringLiteral("3.11.4"), modo(QStringLiteral("Cancelar"))},
-        {S("Transf.em O.S."), QStringLiteral("3.11.5"), modo(QStringLiteral("Transformar"))},
-        {QStringLiteral("Consultar"), QStringLiteral("3.11.6"), modo(QStringLiteral("Consultar"))},
-        {QStringLiteral("Imprimir"), QStringLiteral("3.11.7"), [](filtro::Tela& t) {
-             TI(S("Comprovante de Orçamento de O.S."),
-                PedidoRelatorio(t.atual(QStringLiteral("ORS_Codigo")), QStringLiteral("Manut_ORS"), 1));
-         }}};
+    x.botoes = tdoc::botoesOrcamento(TELA(), [](const QString& m, filtro::Tela& t) { DADOS_ORS(m, &t); });
     filtro::MANUT(x);
 }

@@ -165,3 +165,21 @@ TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
     EXPECT_EQ(script->messages().last().text,
               "Orçamento de Ordem de Serviço Transformado em O.S., não pode ser impresso");
 }
+
+// Another station may have added lines or cancelled the quote since this
+// one read it: the new line passes the highest stored sequence, and a quote
+// no longer open takes no line change.
+TEST_F(OrdensDeServico, OrcamentoDeOutraEstacao) {
+    const QString q = orcamento({{"1", "P", 1, 10}});
+    QString seq = "000";
+    ASSERT_TRUE(ors::incluiLinha(q, {"1", "S", 1, 200}, seq).ok);
+    EXPECT_EQ(seq, "002");
+    QStringList logs;
+    ASSERT_TRUE(ors::cancela(q, logs).ok);
+    const Resultado r = ors::incluiLinha(q, {"1", "P", 1, 10}, seq);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensagem, "Orçamento de Ordem de Serviço Cancelado, não pode ser continuado !");
+    EXPECT_FALSE(ors::excluiLinha(q, 1).ok);
+    EXPECT_EQ(linhas("IOO"), 2);
+    EXPECT_DOUBLE_EQ(ors::total(q), 210);
+}

@@ -1,0 +1,374 @@
+#include "documents/orcamentos.h"
+
+#include <algorithm>
+
+#include "base/pictures.h"
+#include "common/numeros.h"
+#include "data/registros.h"
+#include "engine/table.h"
+#include "stock/estoque.h"
+
+namespace orc {
+
+namespace {
+
+using fin::Recusa;
+
+QString cod10(const QString& c) { return ZEROCOD(c, 10); }
+bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
+
+// The header row in the unit's handle, locked; refused when missing.
+engine::Table& cabecalho(fin::Livro& l, const Tipo& t, const QString& codigo, const QString& naoAchou) {
+    engine::Table& m = l.tab(t.pre);
+    m.clearScope();
+    m.setOrder(1);
+    if (!m.seek(cod10(codigo))) throw Recusa(t.texto(naoAchou));
+    l.trava(m);
+    return m;
+}
+
+// Lines may change only while the header is open: another station may have
+// transformed or cancelled it since this one opened its dialog.
+void confereAberto(const Tipo& t, engine::Table& m) {
+    const QString s = m.str(t.campo("Situ"));
+    if (s == u"C") throw Recusa(t.texto(QStringLiteral("continuar.C")));
+    if (s == u"T") throw Recusa(t.texto(QStringLiteral("continuar.T")));
+}
+
+double somaLinhas(fin::Livro& l, const Tipo& t, const QString& codigo) {
+    engine::Table& it = l.tab(t.linha);
+    it.clearScope();
+    it.setOrder(1);
+    const QString c = cod10(codigo);
+    it.setScope(c, c);
+    double s = 0;
+    for (it.goTop(); !it.eof(); it.skip()) {
+        const double v = it.num(t.campoLinha("Quant")) * it.num(t.campoLinha("Valor"));
+        s += t.totalPorLinha ? ARRED(v) : v;
+    }
+    it.clearScope();
+    return ARRED(s);
+}
+
+// The stored total follows the lines as they now are.
+void gravaTotal(fin::Livro& l, const Tipo& t, const QString& codigo, const QString& naoAchou) {
+    const double s = somaLinhas(l, t, codigo);
+    engine::Table& m = cabecalho(l, t, codigo, naoAchou);
+    m.setValue(t.campoTotal(), s);
+    m.commit();
+}
+
+// The line at `registro`, when it belongs to the document.
+bool linhaDoDocumento(engine::Table& it, const Tipo& t, const QString& codigo, int registro) {
+    it.clearScope();
+    if (registro <= 0 || registro > it.recCount()) return false;
+    it.goTo(registro);
+    return !it.deleted() && it.str(t.campoDocLinha()) == cod10(codigo);
+}
+
+// The header fields a save writes, new or changed.
+void escreveCabecalho(engine::Table& m, const Tipo& t, const Cabecalho& c) {
+    m.setValue(t.campo("Data"), c.data);
+    m.setValue(t.campo("Prazo"), c.prazo);
+    m.setValue(t.campo("CodCli"), c.codCli.trimmed());
+    if (!vazio(c.codVen)) m.setValue(t.campo("CodVen"), ZEROCOD(c.codVen, 4));
+    if (t.servicos) {
+        m.setValue(t.campo("Valid"), c.validade);
+        for (int i = 0; i < 5; ++i)
+            m.setValue(t.pre + QStringLiteral("_Campo%1").arg(i + 1), c.campos.value(i).left(30));
+    }
+}
+
+}  // namespace
+
+doc::Fonte fonteDe(const Tipo& t) {
+    doc::Fonte f;
+    f.mestre = t.pre;
+    f.campoCodigo = t.campo("Codigo");
+    f.campoSituacao = t.campo("Situ");
+    f.campoDestino = t.campo("CodVB");
+    f.campoData = t.campo("Data");
+    f.campoCliente = t.campo("CodCli");
+    f.campoVendedor = t.campo("CodVen");
+    f.campoObs = t.campo("OBS");
+    f.linhas = t.linha;
+    f.linhaDoc = t.campoDocLinha();
+    f.linhaProduto = t.campoLinha("CodPRO");
+    f.linhaQuant = t.campoLinha("Quant");
+    f.linhaValor = t.campoLinha("Valor");
+    f.linhaSequen = t.campoLinha("Sequen");
+    if (t.servicos) f.linhaTipo = t.campoLinha("Tipo");
+    f.consignada = t.consignada;
+    if (t.consignada) f.campoDataTransf = t.campo("DTVB");
+    for (const char* id : {"naoEncontrada", "semLinhas", "C", "T", "outra", "log", "sucesso", "sucessoFim",
+                           "semProduto", "semCusto", "semDevolver"}) {
+        const QString k = QStringLiteral("transf.") + QLatin1String(id);
+        if (t.textos.contains(k)) f.textos.insert(QLatin1String(id), t.textos.value(k));
+    }
+    return f;
+}
+
+QString proximoCodigo(const Tipo& t) {
+    fin::Livro l;
+    engine::Table& m = l.tab(t.pre);
+    m.clearScope();
+    m.setOrder(1);
+    m.goBottom();
+    return m.eof() ? QStringLiteral("0000000001")
+                   : QString::number(m.str(t.campo("Codigo")).trimmed().toLongLong() + 1)
+                         .rightJustified(10, u'0');
+}
+
+QString sequenciaAtual(const Tipo& t, const QString& codigo) {
+    fin::Livro l;
+    engine::Table& it = l.tab(t.linha);
+    it.clearScope();
+    it.setOrder(2);
+    const QString c = cod10(codigo);
+    it.setScope(c + QStringLiteral("999"), c + QStringLiteral("000"));
+    it.goTop();
+    const QString s = it.eof() ? QStringLiteral("000") : it.str(t.campoLinha("Sequen"));
+    it.clearScope();
+    return s;
+}
+
+double total(const Tipo& t, const QString& codigo) {
+    fin::Livro l;
+    return somaLinhas(l, t, codigo);
+}
+
+Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringList& logs) {
+    trocou = false;
+    if (t.clienteObrigatorio && vazio(c.codCli))
+        return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
+    Resultado r = fin::executa([&](fin::Livro& l) {
+        const QString codigo = fin::novoCodigo(l, t.pre, t.campo("Codigo"), 10, 1, c.codigo, &trocou);
+        engine::Table& m = l.tab(t.pre);
+        escreveCabecalho(m, t, c);
+        m.setValue(t.campo("Situ"), QStringLiteral("A"));
+        if (t.totalNoNovo) m.setValue(t.campoTotal(), 0.0);
+        m.commit();
+        c.codigo = codigo;
+    });
+    if (r) logs << t.texto(QStringLiteral("log.novo")) + c.codigo;
+    return r;
+}
+
+Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& logs) {
+    if (t.clienteObrigatorio && vazio(c.codCli))
+        return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
+    Resultado r = fin::executa([&](fin::Livro& l) {
+        engine::Table& m = l.tab(t.pre);
+        m.clearScope();
+        m.setOrder(1);
+        if (!m.seek(cod10(c.codigo)))
+            throw Recusa(
+                t.texto(QStringLiteral("cabec.naoEncontrado")),
+                t.textos.value(QStringLiteral("cabec.naoEncontrado.titulo"), QStringLiteral("Informação")));
+        l.trava(m);
+        // Another station may have cancelled or transformed it meanwhile.
+        const QString s = m.str(t.campo("Situ"));
+        if (s == u"C") throw Recusa(t.texto(QStringLiteral("cabec.C")));
+        if (s == u"T") throw Recusa(t.texto(QStringLiteral("cabec.T")));
+        escreveCabecalho(m, t, c);
+        m.commit();
+        if (t.totalNoCabecalho) gravaTotal(l, t, c.codigo, QStringLiteral("total.naoEncontrado"));
+    });
+    if (r) logs << t.texto(QStringLiteral("log.cabec")) + cod10(c.codigo);
+    return r;
+}
+
+Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QString& sequencia) {
+    const bool servico = t.servicos && ln.tipo == u"S";
+    if (vazio(ln.produto))
+        return {false,
+                t.texto(servico ? QStringLiteral("linha.semServico") : QStringLiteral("linha.semProduto")),
+                QStringLiteral("Informação")};
+    if (ln.quant <= 0) return {false, t.texto(QStringLiteral("linha.quant")), QStringLiteral("Informação")};
+    QString seq;
+    Resultado r = fin::executa([&](fin::Livro& l) {
+        const QString cod = servico ? cod10(ln.produto) : PROCOD(ln.produto);
+        if (t.confereCadastro) {
+            engine::Table& pro = l.tab(QStringLiteral("PRO"));
+            pro.clearScope();
+            pro.setOrder(1);
+            if (!pro.seek(cod)) throw Recusa(t.texto(QStringLiteral("linha.naoCadastrado")));
+        }
+        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("total.naoEncontrado")));
+        if (t.consignada) {
+            estq::Estoque est(l);
+            est.ajustaSemDiario(cod, -ln.quant);
+        }
+        engine::Table& it = l.tab(t.linha);
+        // Past the highest stored sequence too: another station may have
+        // added lines to the same document since this dialog read it.
+        it.clearScope();
+        it.setOrder(2);
+        const QString c = cod10(codigo);
+        it.setScope(c + QStringLiteral("999"), c + QStringLiteral("000"));
+        it.goTop();
+        const int guardada = it.eof() ? 0 : it.str(t.campoLinha("Sequen")).toInt();
+        it.clearScope();
+        seq = QString::number(std::max(sequencia.toInt(), guardada) + 1).rightJustified(3, u'0');
+        l.acrescenta(it);
+        it.setValue(t.campoDocLinha(), cod10(codigo));
+        it.setValue(t.campoLinha("CodPRO"), cod);
+        it.setValue(t.campoLinha("Quant"), ln.quant);
+        it.setValue(t.campoLinha("Valor"), ln.valor);
+        if (t.servicos)
+            it.setValue(t.campoLinha("Tipo"), servico ? QStringLiteral("S") : QStringLiteral("P"));
+        it.setValue(t.campoLinha("Sequen"), seq);
+        it.commit();
+        gravaTotal(l, t, codigo, QStringLiteral("total.naoEncontrado"));
+    });
+    if (r) sequencia = seq;
+    return r;
+}
+
+Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro) {
+    return fin::executa([&](fin::Livro& l) {
+        engine::Table& it = l.tab(t.linha);
+        if (!linhaDoDocumento(it, t, codigo, registro))
+            throw Recusa(QStringLiteral("Não existe nada para Excluir"));
+        l.trava(it);
+        const QString codPro = it.str(t.campoLinha("CodPRO"));
+        const double q = it.num(t.campoLinha("Quant"));
+        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("total.naoEncontrado")));
+        if (t.consignada) {
+            estq::Estoque est(l);
+            if (!est.ajustaSemDiario(codPro, q)) throw Recusa(t.texto(QStringLiteral("excluir.semProduto")));
+        }
+        it.goTo(registro);
+        it.deleteRow();
+        gravaTotal(l, t, codigo, QStringLiteral("total.naoEncontrado"));
+    });
+}
+
+Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova) {
+    return fin::executa([&](fin::Livro& l) {
+        engine::Table& it = l.tab(t.linha);
+        if (!linhaDoDocumento(it, t, codigo, registro))
+            throw Recusa(t.texto(QStringLiteral("quant.semLinha")));
+        l.trava(it);
+        const double atual = it.num(t.campoLinha("Quant"));
+        const QString codPro = it.str(t.campoLinha("CodPRO"));
+        if (nova <= 0) throw Recusa(QStringLiteral("A nova quantidade deve ser maior que 0."));
+        if (nova == atual)
+            throw Recusa(QStringLiteral(
+                "Não existe nada para alterar pois a quantidade atual é igual a nova quantidade."));
+        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("quant.totalNaoEncontrado")));
+        if (t.consignada) {
+            estq::Estoque est(l);
+            if (!est.ajustaSemDiario(codPro, atual - nova))
+                throw Recusa(t.texto(QStringLiteral("quant.semProduto")));
+        }
+        it.goTo(registro);
+        it.setValue(t.campoLinha("Quant"), nova);
+        it.commit();
+        gravaTotal(l, t, codigo, QStringLiteral("quant.totalNaoEncontrado"));
+    });
+}
+
+Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs) {
+    return fin::executa([&](fin::Livro& l) {
+        engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("obs.naoEncontrado"));
+        m.setValue(t.campo("OBS"), obs.left(300));
+        m.commit();
+    });
+}
+
+Resultado cancela(const Tipo& t, const QString& codigo, QStringList& avisos, QStringList& logs) {
+    QStringList faltas;
+    Resultado r = fin::executa([&](fin::Livro& l) {
+        engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("canc.naoEncontrado"));
+        const QString s = m.str(t.campo("Situ"));
+        if (s == u"C") throw Recusa(t.texto(QStringLiteral("canc.C")));
+        const int reg = m.recNo();
+        // Only goods still with the customer come back; a transformed
+        // consignment's goods belong to its sale.
+        if (t.consignada && s == u"A") {
+            engine::Table& it = l.tab(t.linha);
+            it.clearScope();
+            it.setOrder(1);
+            const QString c = cod10(codigo);
+            it.setScope(c, c);
+            QList<std::pair<QString, double>> linhas;
+            for (it.goTop(); !it.eof(); it.skip())
+                linhas << std::make_pair(it.str(t.campoLinha("CodPRO")), it.num(t.campoLinha("Quant")));
+            it.clearScope();
+            estq::Estoque est(l);
+            for (const auto& [pro, q] : linhas)
+                if (!est.ajustaSemDiario(pro, q) && faltas.isEmpty())
+                    faltas << t.texto(QStringLiteral("canc.semProduto"));
+        }
+        m.clearScope();
+        m.goTo(reg);
+        m.setValue(t.campo("Situ"), QStringLiteral("C"));
+        m.commit();
+    });
+    if (r) {
+        avisos << faltas;
+        logs << t.texto(QStringLiteral("log.cancela")) + cod10(codigo);
+    }
+    return r;
+}
+
+Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QStringList& mudancas, QString& parou) {
+    mudancas.clear();
+    parou.clear();
+    QStringList rel;
+    QString stop;
+    Resultado r = fin::executa([&](fin::Livro& l) {
+        if (!t.precosDoMaisNovo) cabecalho(l, t, codigo, QStringLiteral("precos.naoEncontrado"));
+        engine::Table& it = l.tab(t.linha);
+        const QString c = cod10(codigo);
+        const QList<int> regs =
+            t.precosDoMaisNovo ? registrosEntre(it, 2, c + QStringLiteral("999"), c + QStringLiteral("000"))
+                               : registrosDaChave(it, 1, c);
+        const QString pic = QStringLiteral("@E 999,999,999.99");
+        for (int reg : regs) {
+            it.goTo(reg);
+            const bool servico = t.servicos && it.str(t.campoLinha("Tipo")) == u"S";
+            const QString cod = it.str(t.campoLinha("CodPRO"));
+            engine::Table& cad = l.tab(servico ? QStringLiteral("SER") : QStringLiteral("PRO"));
+            cad.clearScope();
+            cad.setOrder(1);
+            if (!cad.seek(cod)) {
+                stop = t.texto(servico ? QStringLiteral("precos.semServico")
+                                       : QStringLiteral("precos.semProduto"));
+                break;
+            }
+            const double antigo = it.num(t.campoLinha("Valor"));
+            const double novo = cad.num(servico ? QStringLiteral("SER_Valor") : QStringLiteral("PRO_PVenda"));
+            if (ARRED(antigo) == ARRED(novo)) continue;
+            l.trava(it);
+            it.setValue(t.campoLinha("Valor"), novo);
+            it.commit();
+            rel << (servico ? QStringLiteral("O serviço:") : QStringLiteral("O produto:")) +
+                       (t.precosDoMaisNovo ? cod.trimmed() : cod) + QStringLiteral(" mudou o preço de R$ ") +
+                       kit::TRANSFORM(antigo, pic).trimmed() + QStringLiteral(" para R$ ") +
+                       kit::TRANSFORM(novo, pic).trimmed();
+        }
+        if (!rel.isEmpty() || t.precosDoMaisNovo)
+            gravaTotal(l, t, codigo, QStringLiteral("precos.totalNaoEncontrado"));
+    });
+    if (r) {
+        mudancas = rel;
+        parou = stop;
+    }
+    return r;
+}
+
+Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatorio, QString& parou) {
+    QStringList m;
+    const Resultado r = atualizaPrecos(t, codigo, m, parou);
+    relatorio.clear();
+    for (const QString& s : m) relatorio += s + QStringLiteral("\r\n");
+    return r;
+}
+
+Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, doc::Transformado& out) {
+    return doc::transforma(t.fonte, t.destino(), codigo, t.pedido(data), out);
+}
+
+}  // namespace orc
