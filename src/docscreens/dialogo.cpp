@@ -186,7 +186,7 @@ void dados(const TelaDados& x, const QString& modo, filtro::Tela* tela) {
     d.button(QStringLiteral("Finalizar"), modo == u"Consultar" ? x.finalizarConsulta : x.finalizar)
         .hotKey(Qt::Key_F9)
         .action([&x, &s](kit::Dialog& dd) {
-            if (finaliza(dd, s.modo, x.formaPagamento)) {
+            if (finaliza(dd, s.modo, x.pagamento())) {
                 limpa(dd, x, s);
                 if (s.tela) s.tela->filtra();
             }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "docscreens/dados.h"
+#include "docscreens/pagamento.h"
 #include "docscreens/tela.h"
 
 namespace tdoc {
@@ -36,7 +37,9 @@ struct TelaDados {
     bool obsNoCabecalho = false;     // the notes stay editable while changing the header
     bool arredondaExcluido = false;  // a removed line's amount is rounded before it leaves the total
     bool focoAposExcluir = false;    // after removing a line the focus goes back to the lines
-    void (*formaPagamento)(Dados&, const QString&) = nullptr;
+    // The kind's payment dialogs, described when "Finalizar" is pressed (the
+    // settings are read then).
+    std::function<Documento()> pagamento;
     // The lines block before the total (its fields, its grid into Estado::grid)
     // and the line buttons after it.
     std::function<void(kit::Dialog&, Estado&)> camposLinhas, botoesLinhas;

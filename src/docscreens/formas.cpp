@@ -432,18 +432,20 @@ QString titulo(const Documento& x, const char* forma) { return x.titulo + S(form
 
 // ---------------------------------------------------------------------------
 
+void finalizaForma(const Documento& x, Dados& v, const QString& forma, const QString& modo) {
+    if (forma == u"V") finalizaVista(x, v, modo);
+    if (forma == u"P") finalizaPrazo(x, v, modo);
+    if (forma == u"H") finalizaCheque(x, v, modo);
+    if (forma == u"X") finalizaConvenio(x, v, modo);
+}
+
 void formaPagamento(const Documento& x, Dados& v, const QString& modo) {
-    const Formas& f = x.formas;
     if (modo == u"Consultar") {
         if (!acha(x, v.codigo)) {
             kit::MsgAlert(S("Não encontrei a Forma de Pagamento"), INFO);
             return;
         }
-        const QString forma = AREA(QStringLiteral("VB")).str(QStringLiteral("VB_FormaP"));
-        if (forma == u"V") f.vista(v, modo);
-        if (forma == u"P") f.prazo(v, modo);
-        if (forma == u"H") f.cheque(v, modo);
-        if (forma == u"X") f.convenio(v, modo);
+        finalizaForma(x, v, AREA(QStringLiteral("VB")).str(QStringLiteral("VB_FormaP")), modo);
         return;
     }
     const doc::Perfil& p = *x.perfil;
@@ -457,7 +459,7 @@ void formaPagamento(const Documento& x, Dados& v, const QString& modo) {
         return;
     }
     const bool atrasado = x.recusaAtrasado && !v.codCli.isEmpty() && ATRASOSCLIENTE2(v.codCli, x.letras);
-    escolheForma(v, modo, atrasado, f);
+    escolheForma(x, v, modo, atrasado);
 }
 
 // --- Cash ------------------------------------------------------------------

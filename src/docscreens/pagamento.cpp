@@ -56,18 +56,22 @@ bool grava(const Documento& x, Dados& v, const doc::Pedido& p) {
     return true;
 }
 
-void escolheForma(Dados& v, const QString& modo, bool atrasado, const Formas& f) {
+void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasado) {
     kit::Dialog d(QStringLiteral("fFormaP"), QStringLiteral("Escolha a Forma de Pagamento"));
-    auto abre = [&v, modo](Finaliza fn) {
-        return [&v, modo, fn](kit::Dialog& dd) {
+    auto abre = [&x, &v, modo](const QString& forma) {
+        return [&x, &v, modo, forma](kit::Dialog& dd) {
             dd.close(1);
-            fn(v, modo);
+            finalizaForma(x, v, forma, modo);
         };
     };
-    d.button(QStringLiteral("Vista"), QStringLiteral("A Vista")).action(abre(f.vista));
-    d.button(QStringLiteral("Prazo"), QStringLiteral("A Prazo")).enabled(!atrasado).action(abre(f.prazo));
-    d.button(QStringLiteral("Cheque"), QStringLiteral("Cheque")).enabled(!atrasado).action(abre(f.cheque));
-    d.button(QStringLiteral("Convenio"), S("Convênio")).action(abre(f.convenio));
+    d.button(QStringLiteral("Vista"), QStringLiteral("A Vista")).action(abre(QStringLiteral("V")));
+    d.button(QStringLiteral("Prazo"), QStringLiteral("A Prazo"))
+        .enabled(!atrasado)
+        .action(abre(QStringLiteral("P")));
+    d.button(QStringLiteral("Cheque"), QStringLiteral("Cheque"))
+        .enabled(!atrasado)
+        .action(abre(QStringLiteral("H")));
+    d.button(QStringLiteral("Convenio"), S("Convênio")).action(abre(QStringLiteral("X")));
     d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
         dd.close(0);
     });

@@ -19,12 +19,6 @@ class Dialog;
 
 namespace tdoc {
 
-// The four finalisation dialogs of one kind of document.
-using Finaliza = void (*)(Dados&, const QString&);
-struct Formas {
-    Finaliza vista, prazo, cheque, convenio;
-};
-
 // What the payment dialogs of one kind of document (sale, service order)
 // differ in. Built when used: the settings are read at that moment.
 struct Documento {
@@ -39,7 +33,6 @@ struct Documento {
     bool novoCliente = false;  // the chooser offers "Novo"
     QString semDocumento;      // the chooser's refusal when the document is gone
 
-    Formas formas;                // the kind's four dialogs, opened by the chooser
     QString dialogo;              // dialog name, the form's letter appended
     QString titulo;               // "Fechamento de ...", the form's words appended
     bool juntos = false;          // fields stand side by side in rows
@@ -73,9 +66,9 @@ struct Documento {
 // printed. False (with the message shown) when nothing was written.
 bool grava(const Documento& x, Dados& v, const doc::Pedido& p);
 
-// The payment-form chooser: opens the form picked; instalments and cheques
-// are refused to a customer `atrasado` in payments.
-void escolheForma(Dados& v, const QString& modo, bool atrasado, const Formas& f);
+// The payment-form chooser: opens the form picked, of the kind `x`;
+// instalments and cheques are refused to a customer `atrasado` in payments.
+void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasado);
 
 // The read-only cheque view: the document's stored cheques into the work
 // table `ch1`, the new-cheque fields emptied.
@@ -135,7 +128,9 @@ void leCampos(kit::Dialog& d, doc::Pedido& p);
 // FORMA_PAGAMENTO of a kind: the chooser, or in "Consultar" the stored form
 // read-only.
 void formaPagamento(const Documento& x, Dados& v, const QString& modo);
-// The four finalisation dialogs (read-only in "Consultar").
+// The four finalisation dialogs (read-only in "Consultar"), and the one of
+// the form letter `forma` ("V", "P", "H", "X"; nothing for another).
+void finalizaForma(const Documento& x, Dados& v, const QString& forma, const QString& modo);
 void finalizaVista(const Documento& x, Dados& v, const QString& modo);
 void finalizaPrazo(const Documento& x, Dados& v, const QString& modo);
 void finalizaCheque(const Documento& x, Dados& v, const QString& modo);

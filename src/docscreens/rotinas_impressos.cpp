@@ -6,19 +6,23 @@
 
 namespace tdoc {
 
-void registraComprovantes(const QList<std::pair<const char*, Comprovante>>& rotinas) {
-    for (const auto& [nome, f] : rotinas)
-        REGISTRA_ROTINA(QString::fromLatin1(nome), [f](const QVariantList& a) {
-            f(a.value(0).toString(), a.value(1).toString(), a.value(2).toString(),
+namespace {
+const int kLarguras[] = {80, 48, 40};
+}  // namespace
+
+void registraComprovante(const QString& nome, Comprovante f) {
+    for (int w : kLarguras)
+        REGISTRA_ROTINA(nome + QString::number(w), [f, w](const QVariantList& a) {
+            f(w, a.value(0).toString(), a.value(1).toString(), a.value(2).toString(),
               a.value(3).isValid() ? std::max(1, a.value(3).toInt()) : 1);
             return QVariant();
         });
 }
 
-void registraCarnes(const QList<std::pair<const char*, Carne>>& rotinas) {
-    for (const auto& [nome, f] : rotinas)
-        REGISTRA_ROTINA(QString::fromLatin1(nome), [f](const QVariantList& a) {
-            f(a.value(0).toString(), a.value(1).toString(), a.value(2).toString());
+void registraCarne(const QString& nome, Carne f) {
+    for (int w : kLarguras)
+        REGISTRA_ROTINA(nome + QString::number(w), [f, w](const QVariantList& a) {
+            f(w, a.value(0).toString(), a.value(1).toString(), a.value(2).toString());
             return QVariant();
         });
 }

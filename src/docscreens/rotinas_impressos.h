@@ -1,19 +1,20 @@
 // Registering the printouts of documents (receipts, vouchers, booklets) as
 // report routines of the router, which calls them with the key's argument
-// list: mode, code, origin and, for receipts, the number of copies.
+// list: mode, code, origin and, for receipts, the number of copies. A
+// document has one routine taking the width (80, 48 or 40 columns); the
+// router knows it by its name with the width appended ("COMPROVANTE_OS48").
 #pragma once
 
-#include <QList>
 #include <QString>
-#include <utility>
 
 namespace tdoc {
 
-using Comprovante = void (*)(const QString& modo, const QString& codigo, const QString& origem, int copias);
-using Carne = void (*)(const QString& modo, const QString& codigo, const QString& origem);
+using Comprovante = void (*)(int largura, const QString& modo, const QString& codigo, const QString& origem,
+                             int copias);
+using Carne = void (*)(int largura, const QString& modo, const QString& codigo, const QString& origem);
 
-// Copies below 1 (or none given) print one.
-void registraComprovantes(const QList<std::pair<const char*, Comprovante>>& rotinas);
-void registraCarnes(const QList<std::pair<const char*, Carne>>& rotinas);
+// `nome` + "80", "48" and "40"; copies below 1 (or none given) print one.
+void registraComprovante(const QString& nome, Comprovante f);
+void registraCarne(const QString& nome, Carne f);
 
 }  // namespace tdoc

@@ -7,6 +7,7 @@
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "docscreens/linhas.h"
+#include "docscreens/pagamento.h"
 #include "documents/documento.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
@@ -154,15 +155,15 @@ filtro::Parte parteCliente(const QString& caller) {
     return x;
 }
 
-bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(Dados&, const QString&)) {
+bool finaliza(kit::Dialog& d, const QString& modo, const Documento& x) {
     Dados v{ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10), d.date(QStringLiteral("VB_Data")),
             d.text(QStringLiteral("VB_CodCli")).trimmed(), d.text(QStringLiteral("VB_CodVen")).trimmed(), &d};
     if (modo == u"Consultar") {
         v.dialogo = nullptr;
-        formaPagamento(v, modo);
+        formaPagamento(x, v, modo);
         return false;
     }
-    formaPagamento(v, modo);
+    formaPagamento(x, v, modo);
     return v.finalizada;
 }
 

@@ -25,6 +25,8 @@ struct Parte;
 
 namespace tdoc {
 
+struct Documento;
+
 // The messages of opening the selected document in a mode other than "Nova".
 struct TextosAbertura {
     // "Para <x> no GRID." when nothing is selected, by mode.
@@ -63,7 +65,7 @@ filtro::Parte parteCliente(const QString& caller);
 // The dialog's "Finalizar": the payment forms of the document in the dialog
 // (read-only, without the dialog, in "Consultar"). True when it was
 // finalised: the caller clears the dialog for the next one.
-bool finaliza(kit::Dialog& d, const QString& modo, void (*formaPagamento)(Dados&, const QString&));
+bool finaliza(kit::Dialog& d, const QString& modo, const Documento& x);
 
 // The notes of document `codigo` in the shared notes dialog, captioned
 // `titulo`; read-only in "Consultar".

@@ -1,6 +1,7 @@
 // The sale receipt (80 columns on the page routines, 48 and 40 columns as
 // text for receipt printers) and the instalment booklet. Report routines of
 // the router: "Comprovante de Venda" and "Carne VB".
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
@@ -11,7 +12,6 @@
 #include "docscreens/impressao.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "sales/vendas.h"
@@ -398,7 +398,9 @@ void corpo(Relatorio& R, const Dados& d, int w) {
     rodapeVenda(R, d, w, totQuant);
 }
 
-void comprovante(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
+}  // namespace
+
+void COMPROVANTE_VENDA(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
     Q_UNUSED(origem);
     AbreSeFechada tabelas(kTabelas);
     Dados d;
@@ -421,7 +423,7 @@ void comprovante(int w, const QString& modo, const QString& codigo, const QStrin
     }
 }
 
-void carne(int w, const QString& modo, const QString& codigo, const QString& origem) {
+void CARNEVB(int w, const QString& modo, const QString& codigo, const QString& origem) {
     Q_UNUSED(origem);
     AbreSeFechada tabelas(kTabelas);
     Dados d;
@@ -488,25 +490,4 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
         for (int i = 0; i < a.AMB_VBLINCARNE; ++i) IDADOS(R, QString());
         FINALIZA_RELATORIO4048(R, modo, titulo);
     }
-}
-
-}  // namespace
-
-void COMPROVANTE_VENDA80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    comprovante(80, modo, codigo, origem, copias);
-}
-void COMPROVANTE_VENDA48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    comprovante(48, modo, codigo, origem, copias);
-}
-void COMPROVANTE_VENDA40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    comprovante(40, modo, codigo, origem, copias);
-}
-void CARNEVB80(const QString& modo, const QString& codigo, const QString& origem) {
-    carne(80, modo, codigo, origem);
-}
-void CARNEVB48(const QString& modo, const QString& codigo, const QString& origem) {
-    carne(48, modo, codigo, origem);
-}
-void CARNEVB40(const QString& modo, const QString& codigo, const QString& origem) {
-    carne(40, modo, codigo, origem);
 }

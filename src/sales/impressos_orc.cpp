@@ -276,21 +276,10 @@ const Modelo& VCO40() {
 
 }  // namespace
 
-void COMPROVANTE_ORCAMENTO80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    imprime(ORC80(), modo, codigo, origem, copias);
+void COMPROVANTE_ORCAMENTO(int w, const QString& modo, const QString& codigo, const QString& origem,
+                           int copias) {
+    imprime(w == 80 ? ORC80() : w == 48 ? ORC48() : ORC40(), modo, codigo, origem, copias);
 }
-void COMPROVANTE_ORCAMENTO48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    imprime(ORC48(), modo, codigo, origem, copias);
-}
-void COMPROVANTE_ORCAMENTO40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    imprime(ORC40(), modo, codigo, origem, copias);
-}
-void COMPROVANTEVCO80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    imprime(VCO80(), modo, codigo, origem, copias);
-}
-void COMPROVANTEVCO48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    imprime(VCO48(), modo, codigo, origem, copias);
-}
-void COMPROVANTEVCO40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    imprime(VCO40(), modo, codigo, origem, copias);
+void COMPROVANTEVCO(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
+    imprime(w == 80 ? VCO80() : w == 48 ? VCO48() : VCO40(), modo, codigo, origem, copias);
 }

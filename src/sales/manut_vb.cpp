@@ -3,6 +3,7 @@
 // Every write is an operation of the document component.
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/credito.h"
 #include "common/decodifica.h"
@@ -20,7 +21,6 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "sales/vendas.h"
@@ -258,7 +258,7 @@ const tdoc::TelaDados& telaVenda() {
         t.linhas = kLinhas;
         t.situacaoNoTopo = true;
         t.focoAposExcluir = true;
-        t.formaPagamento = FORMA_PAGAMENTO;
+        t.pagamento = pagamentoVenda;
         t.camposLinhas = camposLinhas;
         t.habilitaLinhas = habilitaPreco;
         t.limpaLinha = limpaLinha;

@@ -8,16 +8,12 @@
 
 namespace {
 
-// The four finalisation dialogs, opened by the chooser.
-void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo);
-void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo);
-void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo);
-void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo);
-
 QString S(const char* s) { return QString::fromUtf8(s); }
 
+}  // namespace
+
 // Built when used: the settings are read at that moment.
-tdoc::Documento venda() {
+tdoc::Documento pagamentoVenda() {
     const Ambiente& a = AMB();
     tdoc::Documento x;
     x.perfil = &doc::PERFIL_VENDA();
@@ -30,7 +26,6 @@ tdoc::Documento venda() {
     x.buscaCliente = QStringLiteral("VB");
     x.novoCliente = true;
     x.semDocumento = S("Não Encontrei a Venda para gravar o Cliente");
-    x.formas = {FINALIZA_VBVISTA, FINALIZA_VBPRAZO, FINALIZA_VBCHEQUE, FINALIZA_VBCONVENIO};
     x.dialogo = QStringLiteral("fFormaPVB");
     x.titulo = QStringLiteral("Fechamento de Venda");
     x.recusaAtrasado = a.AMB_VBVENDERCLIA == u"N";
@@ -80,16 +75,4 @@ tdoc::Documento venda() {
     return x;
 }
 
-}  // namespace
-
-bool TELA_CLIVB(DadosVenda& v) { return tdoc::telaCliente(venda(), v); }
-void FORMA_PAGAMENTO(DadosVenda& v, const QString& modo) { tdoc::formaPagamento(venda(), v, modo); }
-
-namespace {
-
-void FINALIZA_VBVISTA(DadosVenda& v, const QString& modo) { tdoc::finalizaVista(venda(), v, modo); }
-void FINALIZA_VBPRAZO(DadosVenda& v, const QString& modo) { tdoc::finalizaPrazo(venda(), v, modo); }
-void FINALIZA_VBCHEQUE(DadosVenda& v, const QString& modo) { tdoc::finalizaCheque(venda(), v, modo); }
-void FINALIZA_VBCONVENIO(DadosVenda& v, const QString& modo) { tdoc::finalizaConvenio(venda(), v, modo); }
-
-}  // namespace
+bool TELA_CLIVB(DadosVenda& v) { return tdoc::telaCliente(pagamentoVenda(), v); }

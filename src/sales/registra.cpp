@@ -12,8 +12,6 @@ void REGISTRA_VENDAS() {
         return QVariant();
     });
     // Report routines of the router, called with the key's argument list.
-    tdoc::registraComprovantes({{"COMPROVANTE_VENDA80", COMPROVANTE_VENDA80},
-                                {"COMPROVANTE_VENDA48", COMPROVANTE_VENDA48},
-                                {"COMPROVANTE_VENDA40", COMPROVANTE_VENDA40}});
-    tdoc::registraCarnes({{"CARNEVB80", CARNEVB80}, {"CARNEVB48", CARNEVB48}, {"CARNEVB40", CARNEVB40}});
+    tdoc::registraComprovante(QStringLiteral("COMPROVANTE_VENDA"), COMPROVANTE_VENDA);
+    tdoc::registraCarne(QStringLiteral("CARNEVB"), CARNEVB);
 }

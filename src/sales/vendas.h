@@ -7,6 +7,9 @@
 
 #include "docscreens/dados.h"
 
+namespace tdoc {
+struct Documento;
+}
 namespace filtro {
 class Tela;
 }
@@ -19,14 +22,34 @@ void ALTERAR_CODVB(filtro::Tela* tela);
 // What the payment dialogs read from the sale dialog (LIMPAVB, TELA_CLIVB use
 // its `dialogo`).
 using DadosVenda = tdoc::Dados;
-void FORMA_PAGAMENTO(DadosVenda& v, const QString& modo);
+// The sale's payment dialogs (built when used: the settings are read then).
+tdoc::Documento pagamentoVenda();
 // Choosing the customer of an open sale; true when one was stored.
 bool TELA_CLIVB(DadosVenda& v);
 
-// Receipt and booklet (report routines of the router).
-void COMPROVANTE_VENDA80(const QString& modo, const QString& codigo, const QString& origem, int copias);
-void COMPROVANTE_VENDA48(const QString& modo, const QString& codigo, const QString& origem, int copias);
-void COMPROVANTE_VENDA40(const QString& modo, const QString& codigo, const QString& origem, int copias);
-void CARNEVB80(const QString& modo, const QString& codigo, const QString& origem);
-void CARNEVB48(const QString& modo, const QString& codigo, const QString& origem);
-void CARNEVB40(const QString& modo, const QString& codigo, const QString& origem);
+// Receipt and booklet at `largura` 80, 48 or 40 columns (report routines of
+// the router, which knows them by their names with the width appended).
+void COMPROVANTE_VENDA(int largura, const QString& modo, const QString& codigo, const QString& origem,
+                       int copias);
+void CARNEVB(int largura, const QString& modo, const QString& codigo, const QString& origem);
+inline void COMPROVANTE_VENDA80(const QString& modo, const QString& codigo, const QString& origem,
+                                int copias) {
+    COMPROVANTE_VENDA(80, modo, codigo, origem, copias);
+}
+inline void COMPROVANTE_VENDA48(const QString& modo, const QString& codigo, const QString& origem,
+                                int copias) {
+    COMPROVANTE_VENDA(48, modo, codigo, origem, copias);
+}
+inline void COMPROVANTE_VENDA40(const QString& modo, const QString& codigo, const QString& origem,
+                                int copias) {
+    COMPROVANTE_VENDA(40, modo, codigo, origem, copias);
+}
+inline void CARNEVB80(const QString& modo, const QString& codigo, const QString& origem) {
+    CARNEVB(80, modo, codigo, origem);
+}
+inline void CARNEVB48(const QString& modo, const QString& codigo, const QString& origem) {
+    CARNEVB(48, modo, codigo, origem);
+}
+inline void CARNEVB40(const QString& modo, const QString& codigo, const QString& origem) {
+    CARNEVB(40, modo, codigo, origem);
+}

@@ -3,6 +3,7 @@
 // as text. Report routines of the router: "Comprovante de Orçamento de O.S.".
 #include <functional>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
@@ -10,7 +11,6 @@
 #include "data/arquivos.h"
 #include "docscreens/impressao.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "service/comprovantes.h"
@@ -271,12 +271,6 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
 }  // namespace
 
 // The quote is composed once whatever the copies (its callers preview it).
-void COMPROVANTE_ORS80(const QString& modo, const QString& codigo, const QString&, int) {
-    imprime(80, modo, codigo);
-}
-void COMPROVANTE_ORS48(const QString& modo, const QString& codigo, const QString&, int) {
-    imprime(48, modo, codigo);
-}
-void COMPROVANTE_ORS40(const QString& modo, const QString& codigo, const QString&, int) {
-    imprime(40, modo, codigo);
+void COMPROVANTE_ORS(int w, const QString& modo, const QString& codigo, const QString&, int) {
+    imprime(w, modo, codigo);
 }

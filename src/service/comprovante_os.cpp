@@ -527,7 +527,9 @@ void corpo(Relatorio& R, const OS& o, int w) {
     rodapeOS(R, o, w);
 }
 
-void comprovante(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
+}  // namespace
+
+void COMPROVANTE_OS(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
     Q_UNUSED(origem);
     AbreSeFechada tabelas(kTabelas);
     OS o;
@@ -557,7 +559,7 @@ void comprovante(int w, const QString& modo, const QString& codigo, const QStrin
     }
 }
 
-void carne(int w, const QString& modo, const QString& codigo, const QString& origem) {
+void CARNEOS(int w, const QString& modo, const QString& codigo, const QString& origem) {
     Q_UNUSED(origem);
     AbreSeFechada tabelas(kTabelas);
     OS o;
@@ -657,25 +659,4 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
         for (int i = 0; i < a.AMB_OSLINCARNE; ++i) IDADOS(R, QString(w, u' '));
         FINALIZA_RELATORIO4048(R, modo, titulo);
     }
-}
-
-}  // namespace
-
-void COMPROVANTE_OS80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    comprovante(80, modo, codigo, origem, copias);
-}
-void COMPROVANTE_OS48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    comprovante(48, modo, codigo, origem, copias);
-}
-void COMPROVANTE_OS40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    comprovante(40, modo, codigo, origem, copias);
-}
-void CARNEOS80(const QString& modo, const QString& codigo, const QString& origem) {
-    carne(80, modo, codigo, origem);
-}
-void CARNEOS48(const QString& modo, const QString& codigo, const QString& origem) {
-    carne(48, modo, codigo, origem);
-}
-void CARNEOS40(const QString& modo, const QString& codigo, const QString& origem) {
-    carne(40, modo, codigo, origem);
 }

@@ -4,6 +4,7 @@
 // component with the service order's profile.
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/credito.h"
 #include "common/decodifica.h"
@@ -22,7 +23,6 @@
 #include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "service/servicos.h"
@@ -146,7 +146,7 @@ tdoc::TelaDados telaOS() {
     t.novoMostraCodigo = true;
     t.obsNoCabecalho = true;
     t.arredondaExcluido = true;
-    t.formaPagamento = FORMA_PAGAMENTOOS;
+    t.pagamento = pagamentoOS;
     t.camposLinhas = [](kit::Dialog& d, TelaOS& s) {
         if (!ISOPEN(QStringLiteral("IVB"))) OPEN_FILES({QStringLiteral("IVB")});
         kit::Browse& g = d.grid(QStringLiteral("GRID"), engine::areas().area(QStringLiteral("IVB")));

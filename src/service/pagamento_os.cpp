@@ -8,16 +8,12 @@
 
 namespace {
 
-// The four finalisation dialogs, opened by the chooser.
-void FINALIZA_OSVISTA(DadosOS& v, const QString& modo);
-void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo);
-void FINALIZA_OSCHEQUE(DadosOS& v, const QString& modo);
-void FINALIZA_OSCONVENIO(DadosOS& v, const QString& modo);
-
 QString S(const char* s) { return QString::fromUtf8(s); }
 
+}  // namespace
+
 // Built when used: the settings are read at that moment.
-tdoc::Documento ordem() {
+tdoc::Documento pagamentoOS() {
     const Ambiente& a = AMB();
     tdoc::Documento x;
     x.perfil = &doc::PERFIL_OS();
@@ -30,7 +26,6 @@ tdoc::Documento ordem() {
     x.buscaCliente = QStringLiteral("Tela_CLIOS");
     x.novoCliente = false;
     x.semDocumento = S("Não Encontrei a O.S. para gravar o Cliente");
-    x.formas = {FINALIZA_OSVISTA, FINALIZA_OSPRAZO, FINALIZA_OSCHEQUE, FINALIZA_OSCONVENIO};
     x.dialogo = QStringLiteral("fFormaPOS");
     x.titulo = S("Fechamento de Ordem de Serviço");
     x.juntos = true;
@@ -90,16 +85,4 @@ tdoc::Documento ordem() {
     return x;
 }
 
-}  // namespace
-
-bool TELA_CLIOS(DadosOS& v) { return tdoc::telaCliente(ordem(), v); }
-void FORMA_PAGAMENTOOS(DadosOS& v, const QString& modo) { tdoc::formaPagamento(ordem(), v, modo); }
-
-namespace {
-
-void FINALIZA_OSVISTA(DadosOS& v, const QString& modo) { tdoc::finalizaVista(ordem(), v, modo); }
-void FINALIZA_OSPRAZO(DadosOS& v, const QString& modo) { tdoc::finalizaPrazo(ordem(), v, modo); }
-void FINALIZA_OSCHEQUE(DadosOS& v, const QString& modo) { tdoc::finalizaCheque(ordem(), v, modo); }
-void FINALIZA_OSCONVENIO(DadosOS& v, const QString& modo) { tdoc::finalizaConvenio(ordem(), v, modo); }
-
-}  // namespace
+bool TELA_CLIOS(DadosOS& v) { return tdoc::telaCliente(pagamentoOS(), v); }

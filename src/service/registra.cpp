@@ -14,11 +14,7 @@ void REGISTRA_SERVICOS() {
         MANUT_ORS();
         return QVariant();
     });
-    tdoc::registraComprovantes({{"COMPROVANTE_OS80", COMPROVANTE_OS80},
-                                {"COMPROVANTE_OS48", COMPROVANTE_OS48},
-                                {"COMPROVANTE_OS40", COMPROVANTE_OS40},
-                                {"COMPROVANTE_ORS80", COMPROVANTE_ORS80},
-                                {"COMPROVANTE_ORS48", COMPROVANTE_ORS48},
-                                {"COMPROVANTE_ORS40", COMPROVANTE_ORS40}});
-    tdoc::registraCarnes({{"CARNEOS80", CARNEOS80}, {"CARNEOS48", CARNEOS48}, {"CARNEOS40", CARNEOS40}});
+    tdoc::registraComprovante(QStringLiteral("COMPROVANTE_OS"), COMPROVANTE_OS);
+    tdoc::registraComprovante(QStringLiteral("COMPROVANTE_ORS"), COMPROVANTE_ORS);
+    tdoc::registraCarne(QStringLiteral("CARNEOS"), CARNEOS);
 }

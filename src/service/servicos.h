@@ -9,6 +9,9 @@
 
 #include "docscreens/dados.h"
 
+namespace tdoc {
+struct Documento;
+}
 namespace filtro {
 class Tela;
 }
@@ -24,7 +27,8 @@ void ALTERAR_CODOS(filtro::Tela* tela);
 // What the payment dialogs read from the order dialog: the same as a sale's
 // (LIMPAOS, TELA_CLIOS use its `dialogo`).
 using DadosOS = tdoc::Dados;
-void FORMA_PAGAMENTOOS(DadosOS& v, const QString& modo);
+// The service order's payment dialogs (built when used: the settings are read then).
+tdoc::Documento pagamentoOS();
 bool TELA_CLIOS(DadosOS& v);
 // The due-date check of the order dialog (modes "Nova", "Alterar_Cabec").
 bool CHECAPRAZOOS(kit::Dialog& d, const QString& modo, const QString& campoData, const QString& campoPrazo);
