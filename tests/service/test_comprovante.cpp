@@ -194,3 +194,32 @@ TEST_F(OrdensDeServico, CarneDe80ColunasCuponsPorPagina) {
         }
     }
 }
+
+// The voucher's cheque list goes on on a new page with its header once the
+// page is past line 58.
+TEST_F(OrdensDeServico, ComprovanteDe80ColunasChequesContinuamNaPagina2) {
+    QList<std::tuple<QString, QString, double, double>> itens;
+    for (int i = 0; i < 30; ++i) itens << std::tuple<QString, QString, double, double>{"P", "2", 1, 10};
+    const QString o = ordem(itens);
+    doc::Pedido p = pedidoOS("H", 300, 0);
+    p.parcelas = 30;
+    for (int i = 0; i < 30; ++i)
+        p.cheques << doc::Cheque{
+            "", QDate(2016, 1, 10), QDate(2016, 2, 10).addDays(i), "B", "A", "C", QString::number(i + 1), "T",
+            10};
+    ASSERT_TRUE(finalizaOS(o, p).ok);
+    script->clear();
+    COMPROVANTE_OS80("T", o, "Rel", 1);
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    const kit::RecordedPageJob& j = script->pageJobs().first();
+    ASSERT_EQ(j.pages, 2);
+    const QRegularExpression cheque("^\\d{10} {6}\\d\\d/\\d\\d/\\d{4} {8} +10,00$");
+    const QList<double> p1 = linhasDe(j, 1, cheque), p2 = linhasDe(j, 2, cheque);
+    ASSERT_FALSE(p1.isEmpty());
+    EXPECT_DOUBLE_EQ(p1.last(), 59);
+    EXPECT_EQ(p1.size() + p2.size(), 30);
+    const QStringList topo = daDataEmDiante(j, 2);
+    ASSERT_GE(topo.size(), 3) << j.pageTexts(2).join("\n").toStdString();
+    EXPECT_TRUE(cheque.match(topo[2]).hasMatch()) << topo[2].toStdString();
+    for (int pg = 1; pg <= 2; ++pg) EXPECT_LE(ultimaLinha(j, pg), 66) << pg;
+}
