@@ -1,7 +1,7 @@
 #include "docscreens/carne.h"
 
-#include "docscreens/impressao.h"
 #include "base/pictures.h"
+#include "docscreens/impressao.h"
 #include "printing/pagina.h"
 
 namespace tdoc {
@@ -17,6 +17,15 @@ void parCarne80(Relatorio& R, const QString& legenda, const QString& esquerda, c
     R.NLIN -= R.NFATOR;
     IDADOS(R,
            QString(14, u' ') + corta(esquerda, largura) + QString(colDireita - 14 - largura, u' ') + direita);
+}
+
+void quebraCarne80(Relatorio& R, int& blocos, bool nota) {
+    const int porPagina = (R.NPAG == 1 ? 4 : 5) - (nota ? 1 : 0);
+    if (blocos == porPagina) {
+        viraPagina(R);
+        blocos = 0;
+    }
+    ++blocos;
 }
 
 void canhotos80(Relatorio& R, const Canhoto& c, const EstiloCanhoto& e) {

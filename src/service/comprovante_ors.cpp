@@ -222,12 +222,10 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
         (it.servico ? vS : vP) += tl;
         const QString ps = it.servico ? QStringLiteral("S") : QStringLiteral("P");
         if (l80) {
-            if (R.NLIN >= 58 * R.NFATOR && R.OPRNREL) {
-                R.NPAG++;
-                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+            quebraDocumento(R, 58, [&] {
                 negrito(cab80);
                 regra();
-            }
+            });
             QString d;
             if (it.servico)
                 d = corta(it.desc, 33);
