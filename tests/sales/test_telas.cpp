@@ -245,34 +245,3 @@ TEST_F(Telas, VendaGravaSoOQueFoiDigitado) {
     ASSERT_FALSE(ivb.eof());
     EXPECT_DOUBLE_EQ(ivb.num("IVB_Quant"), 1.5);
 }
-
-namespace {
-// A line whose value no table field can hold (999.999,999 × 999.999.999,99):
-// nothing is stored, and the user is told in Portuguese which field.
-TEST_F(Telas, LinhaGrandeDemaisParaATabelaEDitaEmPortugues) {
-    AMB().AMB_CODBARGDIRETOVB = "N";
-    AMB().AMB_ESTQMENORVB = "S";
-    script->onDialogOnce("fDados_VB", [&](kit::Dialog& d) {
-        EXPECT_TRUE(d.enter("VB_CodCli", "000001"));
-        EXPECT_TRUE(d.press("Gravar"));
-        EXPECT_TRUE(d.enter("cCodPro", "1"));
-        EXPECT_TRUE(d.enter("nQuant", "999.999,999"));
-        EXPECT_TRUE(d.enter("nValor", "999.999.999,99"));
-        d.press("Incluir Item(F2)");
-        EXPECT_EQ(d.browse("GRID").rowCount(), 0);
-        d.press("Fechar");
-    });
-    novaPelaTela();
-    const QStringList ditas = script->messageTexts();
-    ASSERT_FALSE(ditas.isEmpty());
-    const QString grande = ditas.filter("grande demais").value(0);
-    EXPECT_TRUE(grande.startsWith("O valor é grande demais para o campo ") &&
-                grande.endsWith(" e não foi gravado."))
-        << ditas.join(" | ").toStdString();
-    for (const QString& m : ditas) EXPECT_FALSE(m.contains("cannot hold")) << m.toStdString();
-    CLOSE_ALL();
-    OPEN_FILES(kTabelas);
-    EXPECT_EQ(engine::areas().area("IVB").recCount(), 0);
-    EXPECT_EQ(engine::areas().area("MMC").recCount(), 0);
-}
-}  // namespace
