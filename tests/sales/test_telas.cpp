@@ -201,9 +201,9 @@ TEST_F(Telas, EstoqueInsuficienteContaAsLinhasAindaNaoBaixadas) {
 // one and a half even when the decimals setting was out of range at start.
 TEST_F(Telas, VendaGravaSoOQueFoiDigitado) {
     Ambiente& a = AMB();
-    for (QString* p :
-         {&a.AMB_PICTUREQ06, &a.AMB_PICTUREQ07, &a.AMB_PICTUREQ08, &a.AMB_PICTUREQ09, &a.AMB_PICTUREQ10,
-          &a.AMB_PICTUREQ11, &a.AMB_PICTUREQ12, &a.AMB_PICTUREQ13, &a.AMB_PICTUREQ14, &a.AMB_PICTUREQ15})
+    for (QString* p : {&a.AMB_PICTUREQ06, &a.AMB_PICTUREQ07, &a.AMB_PICTUREQ08, &a.AMB_PICTUREQ09,
+                       &a.AMB_PICTUREQ10, &a.AMB_PICTUREQ11, &a.AMB_PICTUREQ12, &a.AMB_PICTUREQ13,
+                       &a.AMB_PICTUREQ14, &a.AMB_PICTUREQ15})
         p->clear();
     a.AMB_CASASQ = 7;
     DEFINEPICTURES();
