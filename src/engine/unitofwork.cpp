@@ -388,8 +388,7 @@ struct UnitOfWork::Impl {
         // ever takes a live journal for a dead one.
         fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) ioFailure(tmp, QStringLiteral("cannot create the journal"));
-        if (!lockOwnerByte(fd) ||
-            !fullWrite(fd, head.constData(), size_t(head.size()), 0) ||
+        if (!lockOwnerByte(fd) || !fullWrite(fd, head.constData(), size_t(head.size()), 0) ||
             ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(jpath).constData()) != 0) {
             const int e = errno;
             ::close(fd);
@@ -459,18 +458,22 @@ struct UnitOfWork::Impl {
         writeJournal();
     }
 
-    // Emptied and removed, but its locks kept until the unit's rows are
-    // free: a unit that lost a wait still shows as waiting, so the older one
-    // it let go does not give up meanwhile. A process that opened the file
-    // finds nothing to roll back once it gets the lock.
-    void retireJournal() {
+    // The unit's end: the journal emptied (nothing left to roll back), then
+    // every row and code lock of the unit freed (through any handle), and
+    // only then the journal removed and its locks dropped. Until its rows
+    // are free a unit that lost a wait still shows, named and waiting, to
+    // any unit that looks: the older one it let go never takes it for gone
+    // and gives up too. A process that opened the file finds nothing to
+    // roll back.
+    void endJournal(std::vector<std::unique_ptr<Table>>& reopened) {
+        if (fd >= 0 && ::ftruncate(fd, 0) == 0) detail::noteDiskEvent(jpath, DiskEvent::Write);
+        for (TableRef& r : tables)
+            if (r.live) detail::tableReleaseLocks(*r.live);
+        reopened.clear();
+        adopted.clear();
         if (fd < 0) return;
-        if (::ftruncate(fd, 0) == 0) detail::noteDiskEvent(jpath, DiskEvent::Write);
         ::unlink(QFile::encodeName(jpath).constData());
         detail::noteDiskEvent(jpath, DiskEvent::Remove);
-    }
-    void closeJournal() {
-        if (fd < 0) return;
         ::close(fd);
         fd = -1;
     }
@@ -501,11 +504,11 @@ struct UnitOfWork::Impl {
             if (w != writes.end() && !w->second.rows.empty() && seen.insert(tables[id].path).second)
                 written.push_back(id);
         }
+        std::vector<std::unique_ptr<Table>> reopened;
         if (!written.empty()) {
             appendRecord(pending, 'C', {});
             writeJournal();
             const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
-            std::vector<std::unique_ptr<Table>> reopened;
             // A table goes with it when it grew (the rows it grew by must be on
             // the disk before a header counts them) or when the disk is not
             // known to hold the stamp the journal names: after a power cut the
@@ -532,15 +535,13 @@ struct UnitOfWork::Impl {
             }
             syncTogether(std::move(flushes));
             static const char zero[kHeaderLen] = {};
-            if (!fullWrite(fd, zero, sizeof zero, 0)) ioFailure(jpath, QStringLiteral("cannot write the journal"));
+            if (!fullWrite(fd, zero, sizeof zero, 0))
+                ioFailure(jpath, QStringLiteral("cannot write the journal"));
             detail::noteDiskEvent(jpath, DiskEvent::Write);
             syncTogether({{jpath, [&] { syncFd(fd, jpath); }}});
         }
         writes.clear();
-        retireJournal();
-        for (TableRef& r : tables)
-            if (r.live) detail::tableReleaseLocks(*r.live);
-        closeJournal();
+        endJournal(reopened);
         clear();
     }
 
@@ -568,14 +569,9 @@ struct UnitOfWork::Impl {
                 for (uint16_t id = 0; id < tables.size(); ++id)
                     if (tables[id].journaled) detail::tableDbf(handle(id, reopened)).sync();
         }
-        retireJournal();
+        endJournal(reopened);
         for (TableRef& r : tables)
-            if (r.live) {
-                detail::tableReleaseLocks(*r.live);
-                detail::tableDiscard(*r.live);
-            }
-        reopened.clear();
-        closeJournal();
+            if (r.live) detail::tableDiscard(*r.live);
         clear();
     }
 
@@ -884,7 +880,7 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     if (f.tryLock(byte)) return true;
     if (f.readOnly()) return false;
     u->createJournal();
-    // Held until the lock is had, or else to the unit's end (see retireJournal).
+    // Held until the lock is had, or else to the unit's end (see endJournal).
     takeByte(u->fd, kWaitByte);
     const UnitOrder me = u->order();
     const QString folder = QFileInfo(f.path()).absolutePath();

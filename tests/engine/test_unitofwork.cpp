@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/diskevents.h"
 #include "engine/unitofwork.h"
 #include "test_table_fixture.h"
 
@@ -608,6 +610,61 @@ TEST_F(Units, UnitsStartedTogetherLockingCrosswiseOneGoesOn) {
     EXPECT_TRUE(journals(dir.path()).isEmpty());
 }
 
+// Two crossed units where the younger waits first, gives up alone and is
+// slow to remove its journal; the older starts waiting only then and looks
+// for waiters while the journal is gone: the younger's rows are free by
+// then, so the older goes on.
+TEST_F(Units, CrossedUnitsOneGoesOnWhileTheRefusedOneIsSlowToEnd) {
+    Table::setLockWait(200);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Pipe olderIn, youngerIn, youngerWaits;
+        auto unit = [&](bool older) {
+            return spawn([&, older] {
+                setDiskObserver([](const QString& f, DiskEvent what) {
+                    if (what == DiskEvent::Remove && QFileInfo(f).fileName().startsWith("UOW-"))
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                });
+                auto ta = Table::open(a, OpenMode::Shared);
+                auto tb = Table::open(b, OpenMode::Shared);
+                Table& mine = older ? *ta : *tb;
+                Table& theirs = older ? *tb : *ta;
+                if (!older) await(olderIn.fd[0]);
+                try {
+                    UnitOfWork uow(dir.path());
+                    mine.goTo(1);
+                    uow.lock(mine);
+                    mine.setValue("CLI_Valor", mine.num("CLI_Valor") + 1);
+                    mine.commit();
+                    notify((older ? olderIn : youngerIn).fd[1]);
+                    if (older) {
+                        await(youngerWaits.fd[0]);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    } else {
+                        notify(youngerWaits.fd[1]);
+                    }
+                    theirs.goTo(1);
+                    uow.lock(theirs);
+                    theirs.setValue("CLI_Valor", theirs.num("CLI_Valor") + 1);
+                    uow.commit();
+                    return 0;
+                } catch (const LockRefused&) {
+                    return 1;
+                }
+            });
+        };
+        const pid_t older = unit(true);
+        const pid_t younger = unit(false);
+        await(youngerIn.fd[0]);
+        const int so = exitStatus(older), sy = exitStatus(younger);
+        EXPECT_EQ(so, 0) << "the older unit gave up too";
+        EXPECT_EQ(sy, 1);
+    }
+    EXPECT_TRUE(liveRows(a)[1].contains("         12.00"));
+    EXPECT_TRUE(liveRows(b)[1].contains("         12.00"));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
 // Processes move amounts between rows of four tables in units, locking in
 // any order, while some are killed and replaced: the total never moves.
 TEST_F(Units, AmountsMovedAmongKilledUnitsKeepTheirSum) {
@@ -884,7 +941,8 @@ TEST_F(Units, AHandleClosedInsideAUnitKeepsItsRowAndLockToTheEnd) {
             }
             other->goTo(2);
             EXPECT_FALSE(other->lock());
-            EXPECT_EQ(other->str("CLI_Nome").trimmed(), commit ? "fechada" : "desfeita");  // the unit's own view
+            EXPECT_EQ(other->str("CLI_Nome").trimmed(),
+                      commit ? "fechada" : "desfeita");  // the unit's own view
             EXPECT_FALSE(liveRows(a)[2].contains(commit ? "fechada" : "desfeita"));
             if (commit) uow.commit();
         }
