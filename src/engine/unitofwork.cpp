@@ -3,7 +3,9 @@
 // Journal file "UOW-<pid>-<random>.JNL": a header (magic, version, pid,
 // start time) and records, each [type u8][length u32][payload][FNV-1a u32 of
 // type, length and payload]:
-//   'T' table:        id u16, stamp id u32, stamp counter u64, absolute path (UTF-8)
+//   'T' table:        id u16, stamp id u32, stamp counter u64, path (UTF-8)
+//                     relative to the journal's folder; a counter of 0 marks
+//                     the identity the unit drew for a table that had none
 //   'B' before-image: id u16, record number u32, the row's bytes as they were
 //   'A' append:       id u16, record number u32 (the row the unit added)
 //   'C' commit:       no payload; the unit is about to write its tables
@@ -24,6 +26,7 @@
 #include <unistd.h>
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -371,6 +374,18 @@ struct UnitOfWork::Impl {
         return uint16_t(tables.size() - 1);
     }
 
+    // The table's name as the journal gives it: relative to the journal's
+    // folder, which each workstation may reach by a path of its own.
+    QString nameInFolder(const QString& tablePath) const {
+        const QString dir = absolute(folder.isEmpty() ? QStringLiteral(".") : folder);
+        const QFileInfo fi(tablePath);
+        if (fi.absolutePath() == dir) return fi.fileName();
+        const QString canonDir = QFileInfo(dir).canonicalFilePath();
+        if (!canonDir.isEmpty() && QFileInfo(fi.absolutePath()).canonicalFilePath() == canonDir)
+            return fi.fileName();
+        return QDir(dir).relativeFilePath(tablePath);
+    }
+
     // Made at the unit's first lock, before it holds any row: a process that
     // waits for one of its rows finds it, and with it the unit's age.
     void createJournal() {
@@ -411,15 +426,21 @@ struct UnitOfWork::Impl {
         pending.clear();
     }
 
+    // Names a table in the journal with the stamp it had before the unit
+    // moved it. A table without one (as other dBASE programs leave it) is
+    // stamped now, and the journal names the identity drawn, counter 0: a
+    // recovery that finds that identity, or still none, finds the table the
+    // unit changed (the first wait flushes it, never known on the disk).
     void announce(uint16_t id) {
         TableRef& r = tables[id];
         if (r.journaled) return;
         r.stamp = detail::tableDbf(*r.live).readStamp();
+        if (r.stamp.id == 0) r.stamp = {detail::tableDrawStamp(*r.live).id, 0};
         QByteArray p;
         put16(p, id);
         put32(p, r.stamp.id);
         put64(p, r.stamp.counter);
-        p.append(r.path.toUtf8());
+        p.append(nameInFolder(r.path).toUtf8());
         appendRecord(pending, 'T', p);
         r.journaled = true;
     }
@@ -605,7 +626,7 @@ void unitKeep(UnitOfWork::Impl* u, Table& t) {
 }
 void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->beforeChange(t, recno); }
 void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
-    u->refOf(t);
+    u->announce(u->refOf(t));  // with the stamp from before the append moves it
     countWrite(t.path());
 }
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->appendedRow(t, recno); }
@@ -679,24 +700,59 @@ void recoverOne(const QString& path, const QString& tablePath) {
             setAside(path, QStringLiteral("not a journal of this system"));
         return;
     }
+    // The tables as found in the journal's own folder, whatever path the
+    // unit reached them by; a table outside it (another station's program
+    // folder) is not this folder's to touch.
+    const QString folder = QFileInfo(path).absolutePath();
+    std::vector<QString> paths(p.tables.size());
+    for (size_t i = 0; i < p.tables.size(); ++i) {
+        const QString& name = p.tables[i].path;
+        if (name.isEmpty()) continue;  // met, never changed
+        const QString rel = QDir::isAbsolutePath(name) ? QDir(folder).relativeFilePath(name) : name;
+        if (rel == QLatin1String("..") || rel.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(rel))
+            qWarning().noquote() << "journal" << path
+                                 << "names a table outside its folder, left alone:" << name;
+        else
+            paths[i] = QDir::cleanPath(folder + QLatin1Char('/') + rel);
+    }
     std::vector<std::unique_ptr<Table>> tables(p.tables.size());
     bool concerned = false;
-    for (const JournalTable& jt : p.tables)
-        if (jt.path == tablePath) concerned = true;
+    for (const QString& t : paths)
+        if (t == tablePath) concerned = true;
+    // A journal not applied leaves the orders of the tables its unit may
+    // have been writing (cut off with the machine) to be built again.
+    const auto setAsideRebuilding = [&](const QString& why) {
+        setAside(path, why);
+        if (!p.committing) return;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (paths[i].isEmpty() || !QFileInfo::exists(paths[i])) continue;
+            try {
+                if (!tables[i]) tables[i] = Table::open(paths[i], OpenMode::Shared);
+                tables[i]->reindex();
+            } catch (const Error& e) {
+                qWarning().noquote() << "orders of" << paths[i] << "not rebuilt:" << e.what();
+            }
+        }
+    };
     try {
         for (size_t i = 0; i < p.tables.size(); ++i) {
             const JournalTable& jt = p.tables[i];
-            if (jt.path.isEmpty()) continue;  // met, never changed
-            if (!QFileInfo::exists(jt.path)) {
-                setAside(path, QStringLiteral("table %1 is missing").arg(jt.path));
+            if (paths[i].isEmpty()) continue;
+            if (!QFileInfo::exists(paths[i])) {
+                setAsideRebuilding(QStringLiteral("table %1 is missing").arg(paths[i]));
                 return;
             }
-            tables[i] = Table::open(jt.path, OpenMode::Shared);
+            tables[i] = Table::open(paths[i], OpenMode::Shared);
             const DbfFile::Stamp now = tableDbf(*tables[i]).readStamp();
             // Another table under the same name (a backup put back) must
-            // not receive rows of the one the journal was written for.
-            if (now.id != jt.stamp.id || now.counter < jt.stamp.counter) {
-                setAside(path, QStringLiteral("table %1 was replaced").arg(jt.path));
+            // not receive rows of the one the journal was written for. A
+            // table the unit met unstamped holds the identity the unit drew
+            // for it, or none yet.
+            const bool drawn = jt.stamp.id != 0 && jt.stamp.counter == 0;
+            const bool same = drawn ? now.id == jt.stamp.id || now.id == 0
+                                    : now.id == jt.stamp.id && now.counter >= jt.stamp.counter;
+            if (!same) {
+                setAsideRebuilding(QStringLiteral("table %1 was replaced").arg(paths[i]));
                 return;
             }
         }
@@ -705,6 +761,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
         // death and reads it only once this rollback is over (this process
         // itself included, through another handle).
         for (auto it = p.records.rbegin(); it != p.records.rend(); ++it) {
+            if (!tables[it->table]) continue;
             Table& t = *tables[it->table];
             if (it->type == 'B')
                 tableRestoreRow(t, it->recno, it->image, kRecoveryNoWait);
