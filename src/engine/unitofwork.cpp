@@ -434,7 +434,12 @@ struct UnitOfWork::Impl {
     void announce(uint16_t id) {
         TableRef& r = tables[id];
         if (r.journaled) return;
-        r.stamp = detail::tableDbf(*r.live).readStamp();
+        const auto met = std::find_if(tables.begin(), tables.end(),
+                                      [&](const TableRef& o) { return o.journaled && o.path == r.path; });
+        if (met != tables.end())
+            r.stamp = met->stamp;  // through another handle: the stamp the unit met the table with
+        else
+            r.stamp = detail::tableDbf(*r.live).readStamp();
         if (r.stamp.id == 0) r.stamp = {detail::tableDrawStamp(*r.live).id, 0};
         QByteArray p;
         put16(p, id);
@@ -751,6 +756,16 @@ void recoverOne(const QString& path, const QString& tablePath) {
             const bool drawn = jt.stamp.id != 0 && jt.stamp.counter == 0;
             const bool same = drawn ? now.id == jt.stamp.id || now.id == 0
                                     : now.id == jt.stamp.id && now.counter >= jt.stamp.counter;
+            if (!same && !p.committing) {
+                // The unit never began writing its tables: nothing of it is
+                // in them but rows it appended, flagged deleted from the
+                // start. A stamp another unit drew and the disk lost tells
+                // nothing, and there is nothing to apply to a backup either.
+                qWarning().noquote() << "journal of a unit that wrote nothing discarded:" << path;
+                tables.clear();
+                ::unlink(QFile::encodeName(path).constData());
+                return;
+            }
             if (!same) {
                 setAsideRebuilding(QStringLiteral("table %1 was replaced").arg(paths[i]));
                 return;
