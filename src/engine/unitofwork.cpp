@@ -493,8 +493,12 @@ struct UnitOfWork::Impl {
     // roll back.
     void endJournal(std::vector<std::unique_ptr<Table>>& reopened) {
         if (fd >= 0 && ::ftruncate(fd, 0) == 0) detail::noteDiskEvent(jpath, DiskEvent::Write);
-        for (TableRef& r : tables)
-            if (r.live) detail::tableReleaseLocks(*r.live);
+        for (TableRef& r : tables) {
+            if (!r.live) continue;
+            detail::tableReleaseLocks(*r.live);
+            for (const auto& a : adopted)
+                if (r.live == a.get()) r.live = nullptr;  // closed by its owner: goes now
+        }
         reopened.clear();
         adopted.clear();
         if (fd < 0) return;
