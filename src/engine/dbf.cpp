@@ -200,6 +200,14 @@ Header readHeader(int fd, const QString& path) {
         pos += kDescLen;
     }
     if (!terminated) damaged(QStringLiteral("no 0x0D terminator in the %1-byte header").arg(out.headerLen));
+    // The terminator ends the header (a Visual FoxPro table keeps its 263-byte
+    // database link after it): any other length puts every row off by its
+    // difference.
+    const uint32_t tail = out.headerLen - 1 - pos;
+    if (tail != 0 && !(h[0] == 0x30 && tail == 263))
+        damaged(QStringLiteral("header length %1 at offset 8 disagrees with the 0x0D terminator at offset %2")
+                    .arg(out.headerLen)
+                    .arg(pos));
     if (out.fields.empty()) damaged(QStringLiteral("no fields"));
     if (offset != out.rowLen)
         damaged(QStringLiteral("row length %1 at offset 10 disagrees with the fields' %2")
@@ -490,7 +498,8 @@ uint32_t DbfFile::appendRow(const char* buf, bool count) {
     std::memcpy(tmp.data(), buf, rowLen_);
     tmp[rowLen_] = 0x1A;
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (!written(fullPwrite(fd_, tmp.data(), tmp.size(), off))) ioError(QStringLiteral("append of row %1").arg(recno));
+    if (!written(fullPwrite(fd_, tmp.data(), tmp.size(), off)))
+        ioError(QStringLiteral("append of row %1").arg(recno));
     patch(off, tmp.data(), tmp.size());
     rows_ = recno;
     if (count) writeCount();
@@ -574,7 +583,8 @@ void DbfFile::truncateRows(uint32_t rows) {
     const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;
     const char eof = 0x1A;
     dropCache();
-    if (!written(fullPwrite(fd_, &eof, 1, end)) || ::ftruncate(fd_, end + 1) != 0) ioError(QStringLiteral("truncate"));
+    if (!written(fullPwrite(fd_, &eof, 1, end)) || ::ftruncate(fd_, end + 1) != 0)
+        ioError(QStringLiteral("truncate"));
     rows_ = rows;
     writeCount();
 }

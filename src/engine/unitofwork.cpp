@@ -3,7 +3,9 @@
 // Journal file "UOW-<pid>-<random>.JNL": a header (magic, version, pid,
 // start time) and records, each [type u8][length u32][payload][FNV-1a u32 of
 // type, length and payload]:
-//   'T' table:        id u16, stamp id u32, stamp counter u64, absolute path (UTF-8)
+//   'T' table:        id u16, stamp id u32, stamp counter u64, path (UTF-8)
+//                     relative to the journal's folder; a counter of 0 marks
+//                     the identity the unit drew for a table that had none
 //   'B' before-image: id u16, record number u32, the row's bytes as they were
 //   'A' append:       id u16, record number u32 (the row the unit added)
 //   'C' commit:       no payload; the unit is about to write its tables
@@ -24,6 +26,7 @@
 #include <unistd.h>
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -371,6 +374,18 @@ struct UnitOfWork::Impl {
         return uint16_t(tables.size() - 1);
     }
 
+    // The table's name as the journal gives it: relative to the journal's
+    // folder, which each workstation may reach by a path of its own.
+    QString nameInFolder(const QString& tablePath) const {
+        const QString dir = QDir::cleanPath(absolute(folder.isEmpty() ? QStringLiteral(".") : folder));
+        const QFileInfo fi(tablePath);
+        const QString tableDir = QDir::cleanPath(fi.absolutePath());
+        if (tableDir == dir) return fi.fileName();
+        const QString canonDir = QFileInfo(dir).canonicalFilePath();
+        if (!canonDir.isEmpty() && QFileInfo(tableDir).canonicalFilePath() == canonDir) return fi.fileName();
+        return QDir(dir).relativeFilePath(tablePath);
+    }
+
     // Made at the unit's first lock, before it holds any row: a process that
     // waits for one of its rows finds it, and with it the unit's age.
     void createJournal() {
@@ -388,8 +403,7 @@ struct UnitOfWork::Impl {
         // ever takes a live journal for a dead one.
         fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) ioFailure(tmp, QStringLiteral("cannot create the journal"));
-        if (!lockOwnerByte(fd) ||
-            !fullWrite(fd, head.constData(), size_t(head.size()), 0) ||
+        if (!lockOwnerByte(fd) || !fullWrite(fd, head.constData(), size_t(head.size()), 0) ||
             ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(jpath).constData()) != 0) {
             const int e = errno;
             ::close(fd);
@@ -412,15 +426,26 @@ struct UnitOfWork::Impl {
         pending.clear();
     }
 
+    // Names a table in the journal with the stamp it had before the unit
+    // moved it. A table without one (as other dBASE programs leave it) is
+    // stamped now, and the journal names the identity drawn, counter 0: a
+    // recovery that finds that identity, or still none, finds the table the
+    // unit changed (the first wait flushes it, never known on the disk).
     void announce(uint16_t id) {
         TableRef& r = tables[id];
         if (r.journaled) return;
-        r.stamp = detail::tableDbf(*r.live).readStamp();
+        const auto met = std::find_if(tables.begin(), tables.end(),
+                                      [&](const TableRef& o) { return o.journaled && o.path == r.path; });
+        if (met != tables.end())
+            r.stamp = met->stamp;  // through another handle: the stamp the unit met the table with
+        else
+            r.stamp = detail::tableDbf(*r.live).readStamp();
+        if (r.stamp.id == 0) r.stamp = {detail::tableDrawStamp(*r.live).id, 0};
         QByteArray p;
         put16(p, id);
         put32(p, r.stamp.id);
         put64(p, r.stamp.counter);
-        p.append(r.path.toUtf8());
+        p.append(nameInFolder(r.path).toUtf8());
         appendRecord(pending, 'T', p);
         r.journaled = true;
     }
@@ -459,18 +484,26 @@ struct UnitOfWork::Impl {
         writeJournal();
     }
 
-    // Emptied and removed, but its locks kept until the unit's rows are
-    // free: a unit that lost a wait still shows as waiting, so the older one
-    // it let go does not give up meanwhile. A process that opened the file
-    // finds nothing to roll back once it gets the lock.
-    void retireJournal() {
+    // The unit's end: the journal emptied (nothing left to roll back), then
+    // every row and code lock of the unit freed (through any handle), and
+    // only then the journal removed and its locks dropped. Until its rows
+    // are free a unit that lost a wait still shows, named and waiting, to
+    // any unit that looks: the older one it let go never takes it for gone
+    // and gives up too. A process that opened the file finds nothing to
+    // roll back.
+    void endJournal(std::vector<std::unique_ptr<Table>>& reopened) {
+        if (fd >= 0 && ::ftruncate(fd, 0) == 0) detail::noteDiskEvent(jpath, DiskEvent::Write);
+        for (TableRef& r : tables) {
+            if (!r.live) continue;
+            detail::tableReleaseLocks(*r.live);
+            for (const auto& a : adopted)
+                if (r.live == a.get()) r.live = nullptr;  // closed by its owner: goes now
+        }
+        reopened.clear();
+        adopted.clear();
         if (fd < 0) return;
-        if (::ftruncate(fd, 0) == 0) detail::noteDiskEvent(jpath, DiskEvent::Write);
         ::unlink(QFile::encodeName(jpath).constData());
         detail::noteDiskEvent(jpath, DiskEvent::Remove);
-    }
-    void closeJournal() {
-        if (fd < 0) return;
         ::close(fd);
         fd = -1;
     }
@@ -501,11 +534,11 @@ struct UnitOfWork::Impl {
             if (w != writes.end() && !w->second.rows.empty() && seen.insert(tables[id].path).second)
                 written.push_back(id);
         }
+        std::vector<std::unique_ptr<Table>> reopened;
         if (!written.empty()) {
             appendRecord(pending, 'C', {});
             writeJournal();
             const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
-            std::vector<std::unique_ptr<Table>> reopened;
             // A table goes with it when it grew (the rows it grew by must be on
             // the disk before a header counts them) or when the disk is not
             // known to hold the stamp the journal names: after a power cut the
@@ -532,15 +565,13 @@ struct UnitOfWork::Impl {
             }
             syncTogether(std::move(flushes));
             static const char zero[kHeaderLen] = {};
-            if (!fullWrite(fd, zero, sizeof zero, 0)) ioFailure(jpath, QStringLiteral("cannot write the journal"));
+            if (!fullWrite(fd, zero, sizeof zero, 0))
+                ioFailure(jpath, QStringLiteral("cannot write the journal"));
             detail::noteDiskEvent(jpath, DiskEvent::Write);
             syncTogether({{jpath, [&] { syncFd(fd, jpath); }}});
         }
         writes.clear();
-        retireJournal();
-        for (TableRef& r : tables)
-            if (r.live) detail::tableReleaseLocks(*r.live);
-        closeJournal();
+        endJournal(reopened);
         clear();
     }
 
@@ -568,14 +599,9 @@ struct UnitOfWork::Impl {
                 for (uint16_t id = 0; id < tables.size(); ++id)
                     if (tables[id].journaled) detail::tableDbf(handle(id, reopened)).sync();
         }
-        retireJournal();
+        endJournal(reopened);
         for (TableRef& r : tables)
-            if (r.live) {
-                detail::tableReleaseLocks(*r.live);
-                detail::tableDiscard(*r.live);
-            }
-        reopened.clear();
-        closeJournal();
+            if (r.live) detail::tableDiscard(*r.live);
         clear();
     }
 
@@ -609,7 +635,7 @@ void unitKeep(UnitOfWork::Impl* u, Table& t) {
 }
 void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->beforeChange(t, recno); }
 void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
-    u->refOf(t);
+    u->announce(u->refOf(t));  // with the stamp from before the append moves it
     countWrite(t.path());
 }
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->appendedRow(t, recno); }
@@ -683,24 +709,70 @@ void recoverOne(const QString& path, const QString& tablePath) {
             setAside(path, QStringLiteral("not a journal of this system"));
         return;
     }
+    // The tables as found in the journal's own folder, whatever path the
+    // unit reached them by; a table outside it (another station's program
+    // folder) is not this folder's to touch.
+    const QString folder = QFileInfo(path).absolutePath();
+    std::vector<QString> paths(p.tables.size());
+    for (size_t i = 0; i < p.tables.size(); ++i) {
+        const QString& name = p.tables[i].path;
+        if (name.isEmpty()) continue;  // met, never changed
+        const QString rel = QDir::isAbsolutePath(name) ? QDir(folder).relativeFilePath(name) : name;
+        if (rel == QLatin1String("..") || rel.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(rel))
+            qWarning().noquote() << "journal" << path
+                                 << "names a table outside its folder, left alone:" << name;
+        else
+            paths[i] = QDir::cleanPath(folder + QLatin1Char('/') + rel);
+    }
     std::vector<std::unique_ptr<Table>> tables(p.tables.size());
     bool concerned = false;
-    for (const JournalTable& jt : p.tables)
-        if (jt.path == tablePath) concerned = true;
+    for (const QString& t : paths)
+        if (t == tablePath) concerned = true;
+    // A journal not applied leaves the orders of the tables its unit may
+    // have been writing (cut off with the machine) to be built again.
+    const auto setAsideRebuilding = [&](const QString& why) {
+        setAside(path, why);
+        if (!p.committing) return;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (paths[i].isEmpty() || !QFileInfo::exists(paths[i])) continue;
+            try {
+                if (!tables[i]) tables[i] = Table::open(paths[i], OpenMode::Shared);
+                tables[i]->reindex();
+            } catch (const Error& e) {
+                qWarning().noquote() << "orders of" << paths[i] << "not rebuilt:" << e.what();
+            }
+        }
+    };
+    // A unit that never began writing its tables left nothing in them but
+    // rows it appended, flagged deleted from the start: when its tables do
+    // not match (a stamp another unit moved that the disk lost tells as
+    // much as a backup put back), there is nothing to apply or keep.
+    const auto discard = [&] {
+        qWarning().noquote() << "journal of a unit that wrote nothing discarded:" << path;
+        tables.clear();
+        ::unlink(QFile::encodeName(path).constData());
+    };
     try {
         for (size_t i = 0; i < p.tables.size(); ++i) {
             const JournalTable& jt = p.tables[i];
-            if (jt.path.isEmpty()) continue;  // met, never changed
-            if (!QFileInfo::exists(jt.path)) {
-                setAside(path, QStringLiteral("table %1 is missing").arg(jt.path));
+            if (paths[i].isEmpty()) continue;
+            if (!QFileInfo::exists(paths[i])) {
+                if (!p.committing) return discard();
+                setAsideRebuilding(QStringLiteral("table %1 is missing").arg(paths[i]));
                 return;
             }
-            tables[i] = Table::open(jt.path, OpenMode::Shared);
+            tables[i] = Table::open(paths[i], OpenMode::Shared);
             const DbfFile::Stamp now = tableDbf(*tables[i]).readStamp();
             // Another table under the same name (a backup put back) must
-            // not receive rows of the one the journal was written for.
-            if (now.id != jt.stamp.id || now.counter < jt.stamp.counter) {
-                setAside(path, QStringLiteral("table %1 was replaced").arg(jt.path));
+            // not receive rows of the one the journal was written for. A
+            // table the unit met unstamped holds the identity the unit drew
+            // for it, or none yet.
+            const bool drawn = jt.stamp.id != 0 && jt.stamp.counter == 0;
+            const bool same = drawn ? now.id == jt.stamp.id || now.id == 0
+                                    : now.id == jt.stamp.id && now.counter >= jt.stamp.counter;
+            if (!same && !p.committing) return discard();
+            if (!same) {
+                setAsideRebuilding(QStringLiteral("table %1 was replaced").arg(paths[i]));
                 return;
             }
         }
@@ -709,6 +781,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
         // death and reads it only once this rollback is over (this process
         // itself included, through another handle).
         for (auto it = p.records.rbegin(); it != p.records.rend(); ++it) {
+            if (!tables[it->table]) continue;
             Table& t = *tables[it->table];
             if (it->type == 'B')
                 tableRestoreRow(t, it->recno, it->image, kRecoveryNoWait);
@@ -884,7 +957,7 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     if (f.tryLock(byte)) return true;
     if (f.readOnly()) return false;
     u->createJournal();
-    // Held until the lock is had, or else to the unit's end (see retireJournal).
+    // Held until the lock is had, or else to the unit's end (see endJournal).
     takeByte(u->fd, kWaitByte);
     const UnitOrder me = u->order();
     const QString folder = QFileInfo(f.path()).absolutePath();
