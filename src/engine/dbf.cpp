@@ -381,6 +381,7 @@ const DbfFile::Block* DbfFile::loadBlock(uint64_t b) const {
         hand_ = (hand_ + 1) % loaded_.size();
     }
     if (!blk.data) blk.data.reset(new char[kBlock]);
+    ++fileReads_;
     const ssize_t r = fullPread(fd_, blk.data.get(), kBlock, off_t(b * kBlock));
     blk.valid = r > 0 ? uint32_t(r) : 0;
     return &blk;
@@ -443,6 +444,7 @@ void settleFlag(char* row) {
 void DbfFile::readRow(uint32_t recno, char* buf) const {
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
     if (mode_ == OpenMode::Exclusive && cached(off, rowLen_, buf)) return settleFlag(buf);
+    ++fileReads_;
     const ssize_t r = fullPread(fd_, buf, rowLen_, off);
     if (r < 0) ioError(QStringLiteral("read of row %1").arg(recno));
     if (r != ssize_t(rowLen_))
@@ -490,7 +492,8 @@ uint32_t DbfFile::appendRow(const char* buf, bool count) {
     std::memcpy(tmp.data(), buf, rowLen_);
     tmp[rowLen_] = 0x1A;
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (!written(fullPwrite(fd_, tmp.data(), tmp.size(), off))) ioError(QStringLiteral("append of row %1").arg(recno));
+    if (!written(fullPwrite(fd_, tmp.data(), tmp.size(), off)))
+        ioError(QStringLiteral("append of row %1").arg(recno));
     patch(off, tmp.data(), tmp.size());
     rows_ = recno;
     if (count) writeCount();
@@ -574,7 +577,8 @@ void DbfFile::truncateRows(uint32_t rows) {
     const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;
     const char eof = 0x1A;
     dropCache();
-    if (!written(fullPwrite(fd_, &eof, 1, end)) || ::ftruncate(fd_, end + 1) != 0) ioError(QStringLiteral("truncate"));
+    if (!written(fullPwrite(fd_, &eof, 1, end)) || ::ftruncate(fd_, end + 1) != 0)
+        ioError(QStringLiteral("truncate"));
     rows_ = rows;
     writeCount();
 }
