@@ -389,6 +389,7 @@ const DbfFile::Block* DbfFile::loadBlock(uint64_t b) const {
         hand_ = (hand_ + 1) % loaded_.size();
     }
     if (!blk.data) blk.data.reset(new char[kBlock]);
+    ++fileReads_;
     const ssize_t r = fullPread(fd_, blk.data.get(), kBlock, off_t(b * kBlock));
     blk.valid = r > 0 ? uint32_t(r) : 0;
     return &blk;
@@ -451,6 +452,7 @@ void settleFlag(char* row) {
 void DbfFile::readRow(uint32_t recno, char* buf) const {
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
     if (mode_ == OpenMode::Exclusive && cached(off, rowLen_, buf)) return settleFlag(buf);
+    ++fileReads_;
     const ssize_t r = fullPread(fd_, buf, rowLen_, off);
     if (r < 0) ioError(QStringLiteral("read of row %1").arg(recno));
     if (r != ssize_t(rowLen_))

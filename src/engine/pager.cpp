@@ -123,9 +123,7 @@ void Pager::setStamp(uint32_t id, uint64_t counter) {
 
 void Pager::setTableRows(uint32_t rows) {
     if (rows == tableRows_) return;
-    writeOp([&] {
-        tableRows_ = rows;
-    });
+    writeOp([&] { tableRows_ = rows; });
 }
 
 void Pager::setExclusive(bool on) {
@@ -151,6 +149,13 @@ void Pager::beginRead() {
     uint64_t c = rd64(b);
     if (c != counter_) refreshHeader();
     if (rd32(b + 8) != 0 && deadWriterMark()) needsRebuild_ = true;
+}
+
+bool Pager::changedElsewhere() const {
+    if (writeDepth_ > 0 || holding_ || exclusive_) return false;
+    uint8_t b[16];
+    if (::pread(fd_, b, 16, hCounter) != 16) return true;
+    return rd64(b) != counter_ || rd32(b + 8) != 0;
 }
 
 void Pager::beginWrite() {
