@@ -17,7 +17,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 #include "kit/kit.h"
 #include "kit/pagejob.h"
 #include "stock/estoque.h"

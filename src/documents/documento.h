@@ -22,7 +22,7 @@
 #include <functional>
 
 #include "common/resultado.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 namespace doc {
 

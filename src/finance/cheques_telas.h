@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-#include "finance/livro.h"
+#include "ledger/livro.h"
 #include "finance/telafiltro.h"
 
 namespace kit {

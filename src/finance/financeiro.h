@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QString>
 
-#include "finance/livro.h"
+#include "ledger/livro.h"
 #include "finance/telafiltro.h"
 #include "registers/cadastro.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "common/resultado.h"
-#include "finance/pagar_receber.h"
+#include "ledger/pagar_receber.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 namespace filtro {

@@ -10,7 +10,7 @@
 #include "common/validacoes.h"
 #include "finance/pagar_receber_comum.h"
 #include "finance/pagar_receber_telas.h"
-#include "finance/planos.h"
+#include "ledger/planos.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 

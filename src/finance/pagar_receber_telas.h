@@ -10,7 +10,7 @@
 #include <QDate>
 #include <QString>
 
-#include "finance/lados.h"
+#include "ledger/lados.h"
 #include "finance/telafiltro.h"
 
 // The ledger screens; "Ini" is the start-up agenda (open instalments due up

@@ -5,7 +5,7 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
-#include "finance/lados.h"
+#include "ledger/lados.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/pagina.h"

@@ -11,7 +11,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
-#include "finance/planos.h"
+#include "ledger/planos.h"
 #include "finance/telafiltro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"

@@ -6,9 +6,9 @@
 #include "data/arquivos.h"
 #include "data/registros.h"
 #include "engine/table.h"
-#include "finance/lados.h"
-#include "finance/pagar_receber.h"
-#include "finance/planos.h"
+#include "ledger/lados.h"
+#include "ledger/pagar_receber.h"
+#include "ledger/planos.h"
 #include "stock/estoque.h"
 
 namespace pdc {

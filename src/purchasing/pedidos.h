@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "common/resultado.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 namespace pdc {
 

@@ -13,7 +13,7 @@
 #include <QStringList>
 
 #include "documents/transforma.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 namespace orc {
 

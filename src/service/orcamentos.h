@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "documents/transforma.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 namespace ors {
 

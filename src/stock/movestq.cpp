@@ -8,7 +8,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"

@@ -1,7 +1,7 @@
 // The instalment ledgers' saves, through the ledger layer, on real tables.
 #include "engine/unitofwork.h"
-#include "finance/pagar_receber.h"
-#include "finance/planos.h"
+#include "ledger/pagar_receber.h"
+#include "ledger/planos.h"
 #include "fixture.h"
 
 using fin::Meio;

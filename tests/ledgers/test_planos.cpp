@@ -2,7 +2,7 @@
 
 #include "common/numeros.h"
 #include "common/parcelas.h"
-#include "finance/planos.h"
+#include "ledger/planos.h"
 #include "support/pasta.h"
 
 using fin::Entrada;

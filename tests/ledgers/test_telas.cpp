@@ -1,6 +1,6 @@
 // The payables and receivables screens driven headless, end to end.
 #include "common/routines.h"
-#include "finance/pagar_receber.h"
+#include "ledger/pagar_receber.h"
 #include "finance/pagar_receber_telas.h"
 #include "finance/registra.h"
 #include "fixture.h"

@@ -1,7 +1,7 @@
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "engine/unitofwork.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 #include "fixture.h"
 #include "stock/estoque.h"
 

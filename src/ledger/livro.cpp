@@ -1,5 +1,5 @@
 // The ledger's context, its numbering, the cash book and the bank entries.
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 #include <QFileInfo>
 #include <QMap>

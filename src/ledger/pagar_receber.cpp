@@ -1,4 +1,4 @@
-#include "finance/pagar_receber.h"
+#include "ledger/pagar_receber.h"
 
 #include <QHash>
 
@@ -8,7 +8,7 @@
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/registros.h"
-#include "finance/planos.h"
+#include "ledger/planos.h"
 
 namespace fin {
 

@@ -1,7 +1,7 @@
 // Cheque life cycles: received (CHE00), issued (CEM00) and the legacy
 // issued table (CEE00).
 #include "common/numeros.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 namespace fin {
 

@@ -1,4 +1,4 @@
-#include "finance/planos.h"
+#include "ledger/planos.h"
 
 #include "base/pictures.h"
 #include "common/numeros.h"
