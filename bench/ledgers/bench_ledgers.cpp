@@ -26,7 +26,7 @@
 #include "ledger/lados.h"
 #include "ledger/pagar_receber.h"
 #include "finance/pagar_receber_telas.h"
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 #include "kit/kit.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "documents/documento.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 

@@ -13,7 +13,7 @@
 #include "data/arquivos.h"
 #include "docscreens/pagamento.h"
 #include "engine/table.h"
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 

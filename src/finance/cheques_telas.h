@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "ledger/livro.h"
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 
 namespace kit {
 class Dialog;

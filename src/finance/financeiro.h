@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "ledger/livro.h"
-#include "finance/telafiltro.h"
-#include "registers/cadastro.h"
+#include "screens/telafiltro.h"
+#include "screens/cadastro.h"
 
 namespace kit {
 class Dialog;

@@ -7,7 +7,7 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace {
 

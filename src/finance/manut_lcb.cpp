@@ -12,7 +12,7 @@
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/relatorios.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace {
 

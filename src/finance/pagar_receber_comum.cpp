@@ -10,12 +10,12 @@
 #include "common/validacoes.h"
 #include "data/ambiente.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/texto4048.h"
 #include "registers/cadastros.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace fin::telas {
 

@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "ledger/lados.h"
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 
 // The ledger screens; "Ini" is the start-up agenda (open instalments due up
 // to today, no action buttons).

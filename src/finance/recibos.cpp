@@ -12,7 +12,7 @@
 #include "printing/relatorios.h"
 #include "printing/texto4048.h"
 #include "printing/txtpreview.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
 #include "ledger/planos.h"
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "purchasing/compras.h"
 #include "purchasing/pedidos.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "purchasing/compras.h"
 #include "purchasing/pedidos.h"
 #include "registers/cadastros.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 #include "stock/movestq.h"
 
 namespace {

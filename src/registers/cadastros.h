@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "registers/cadastro.h"
+#include "screens/cadastro.h"
 
 namespace kit {
 class Dialog;

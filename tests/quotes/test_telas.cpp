@@ -1,4 +1,4 @@
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/headless.h"
 #include "quotes/fixture.h"

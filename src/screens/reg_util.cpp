@@ -1,4 +1,4 @@
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -102,7 +102,7 @@ int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& 
 }  // namespace reg
 
 #include "common/validacoes.h"
-#include "registers/montagem.h"
+#include "screens/montagem.h"
 
 namespace reg {
 

@@ -1,11 +1,11 @@
 // The filtered work-table screen (see telafiltro.h).
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 
 #include "base/pictures.h"
 #include "common/numeros.h"
 #include "common/validacoes.h"
 #include "kit/msg.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace filtro {
 
