@@ -523,7 +523,7 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo) {
                 if (datasConta.contains(b.date(QStringLiteral("LCB_Data"))))
                     achado = QStringLiteral("%1 de %2")
                                  .arg(b.num(QStringLiteral("LCB_ID")), 0, 'f', 0)
-                                 .arg(kit::DTOC(b.date(QStringLiteral("LCB_Data"))));
+                                 .arg(base::DTOC(b.date(QStringLiteral("LCB_Data"))));
         }
         b.clearScope();
         if (!achado.isEmpty())

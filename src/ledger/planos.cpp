@@ -67,9 +67,9 @@ QString mensagemSoma(Soma s, const QString& doDocumento, const QString& calculad
            (s == Soma::Menor ? QStringLiteral("menor") : QStringLiteral("maior")) +
            QStringLiteral(" que o valor total ") + doDocumento + QStringLiteral(". O valor total ") +
            doDocumento + u' ' + calculado + QStringLiteral(" é de:R$ ") +
-           kit::TRANSFORM(total, pic).trimmed() +
+           base::TRANSFORM(total, pic).trimmed() +
            QStringLiteral(" e a soma do valor total das parcelas com a entrada é: R$ ") +
-           kit::TRANSFORM(soma, pic).trimmed() +
+           base::TRANSFORM(soma, pic).trimmed() +
            QStringLiteral(" corrija o valor da(s) parcela(s) e tente novamente.");
 }
 

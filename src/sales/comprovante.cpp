@@ -1,6 +1,7 @@
 // The sale receipt (80 columns on the page routines, 48 and 40 columns as
 // text for receipt printers) and the instalment booklet. Report routines of
 // the router: "Comprovante de Venda" and "Carne VB".
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
@@ -11,7 +12,6 @@
 #include "docscreens/impressao.h"
 #include "documents/documento.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "sales/vendas.h"
@@ -20,7 +20,7 @@ namespace {
 
 const QString INFO = QStringLiteral("Informação");
 QString S(const char* s) { return QString::fromUtf8(s); }
-QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+QString T(const QVariant& v, const QString& pic) { return base::TRANSFORM(v, pic); }
 using tdoc::corta;
 using tdoc::dt;
 

@@ -291,8 +291,8 @@ Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatori
             it.setValue(t.campoLinha("Valor"), novo);
             it.commit();
             rel += QStringLiteral("O produto:") + codPro + QStringLiteral(" mudou o preço de R$ ") +
-                   kit::TRANSFORM(antigo, pic).trimmed() + QStringLiteral(" para R$ ") +
-                   kit::TRANSFORM(novo, pic).trimmed() + QStringLiteral("\r\n");
+                   base::TRANSFORM(antigo, pic).trimmed() + QStringLiteral(" para R$ ") +
+                   base::TRANSFORM(novo, pic).trimmed() + QStringLiteral("\r\n");
         }
         if (!rel.isEmpty()) gravaTotal(l, t, codigo, QStringLiteral("precos.totalNaoEncontrado"));
     });

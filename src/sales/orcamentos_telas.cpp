@@ -6,6 +6,7 @@
 
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/gera_log.h"
 #include "common/numeracao.h"
@@ -17,13 +18,12 @@
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
-#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "sales/orcamentos.h"
+#include "screens/telafiltro.h"
 
 namespace {
 
@@ -265,7 +265,7 @@ void ALTERAQ(kit::Dialog& d, Estado& s) {
     q.field(QStringLiteral("Unid"), QStringLiteral("Unid."), kit::FieldKind::ReadOnly)
         .value(pro.str(QStringLiteral("PRO_Unid")));
     q.field(QStringLiteral("Atual"), QStringLiteral("Quantidade Atual"), kit::FieldKind::ReadOnly)
-        .value(kit::TRANSFORM(atual, AMB().AMB_PICTUREQ15));
+        .value(base::TRANSFORM(atual, AMB().AMB_PICTUREQ15));
     q.field(QStringLiteral("Nova"), QStringLiteral("Nova Quantidade"), kit::FieldKind::Number)
         .picture(AMB().AMB_PICTUREQ11)
         .value(1.0);

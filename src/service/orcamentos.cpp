@@ -275,8 +275,8 @@ Resultado atualizaPrecos(const QString& quote, QStringList& mudancas) {
             t.setValue(QStringLiteral("IOO_Valor"), novo);
             t.commit();
             mudancas << (servico ? S("O serviço:") : S("O produto:")) + cod.trimmed() +
-                            S(" mudou o preço de R$ ") + kit::TRANSFORM(antigo, pic).trimmed() +
-                            S(" para R$ ") + kit::TRANSFORM(novo, pic).trimmed();
+                            S(" mudou o preço de R$ ") + base::TRANSFORM(antigo, pic).trimmed() +
+                            S(" para R$ ") + base::TRANSFORM(novo, pic).trimmed();
         }
         gravaTotal(l, quote, S("Não consegui encontrar o orçamento para atualizar o valor total."));
     });
