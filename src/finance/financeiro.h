@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "ledger/livro.h"
-#include "screens/telafiltro.h"
 #include "screens/cadastro.h"
+#include "screens/telafiltro.h"
 
 namespace kit {
 class Dialog;

@@ -4,6 +4,7 @@
 // service order. Every write is an operation of service/orcamentos.h.
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/gera_log.h"
 #include "common/numeros.h"
@@ -15,12 +16,11 @@
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
-#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "screens/telafiltro.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
 

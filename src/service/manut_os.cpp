@@ -4,6 +4,7 @@
 // component with the service order's profile.
 #include <QFont>
 
+#include "base/pictures.h"
 #include "common/consultas.h"
 #include "common/credito.h"
 #include "common/decodifica.h"
@@ -19,12 +20,11 @@
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
-#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "screens/telafiltro.h"
 #include "service/servicos.h"
 
 namespace {

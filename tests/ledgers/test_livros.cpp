@@ -1,8 +1,8 @@
 // The instalment ledgers' saves, through the ledger layer, on real tables.
 #include "engine/unitofwork.h"
+#include "fixture.h"
 #include "ledger/pagar_receber.h"
 #include "ledger/planos.h"
-#include "fixture.h"
 
 using fin::Meio;
 
