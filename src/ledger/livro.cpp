@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
@@ -98,7 +99,7 @@ QString novoCodigo(Livro& l, const QString& alias, const QString& campo, int lar
     QString codigo = desejado.trimmed().isEmpty() ? QString() : ZEROCOD(desejado, largura);
     bool troca = codigo.isEmpty() || t.seek(codigo);
     if (troca) {
-        codigo = QString::number(qint64(ultimoNumero(t, campo)) + 1).rightJustified(largura, u'0');
+        codigo = PROXCOD(t, largura, campo, ordem);
         if (desejado.trimmed().isEmpty()) troca = false;  // nothing was proposed: not a change
     }
     l.acrescenta(t);

@@ -1,6 +1,7 @@
 #include "ledger/planos.h"
 
 #include "base/pictures.h"
+#include "common/numeracao.h"
 #include "common/numeros.h"
 
 namespace fin {
@@ -43,6 +44,17 @@ QList<ParcelaPlano> geraPlano(const PedidoPlano& p) {
         plano.append({numero++, passo, valor, false});
     }
     return plano;
+}
+
+QList<ParcelaPlanejada> propoeParcelas(const PedidoPlano& p, const QString& primeiro) {
+    QList<ParcelaPlanejada> out;
+    QString codigo = primeiro;
+    for (const ParcelaPlano& x : geraPlano(p)) {
+        if (x.entrada) continue;
+        out << ParcelaPlanejada{codigo, x.valor, x.vencimento};
+        codigo = codigoSeguinte(codigo, int(primeiro.size()));
+    }
+    return out;
 }
 
 double somaPlano(const QList<double>& valores, double entrada) {

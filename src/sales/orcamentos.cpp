@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/pictures.h"
+#include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/registros.h"
@@ -68,13 +69,7 @@ bool linhaDoDocumento(engine::Table& it, const Tipo& t, const QString& codigo, i
 
 QString proximoCodigo(const Tipo& t) {
     fin::Livro l;
-    engine::Table& m = l.tab(t.pre);
-    m.clearScope();
-    m.setOrder(1);
-    m.goBottom();
-    return m.eof() ? QStringLiteral("0000000001")
-                   : QString::number(m.str(t.campo("Codigo")).trimmed().toLongLong() + 1)
-                         .rightJustified(10, u'0');
+    return PROXCOD(l.tab(t.pre), 10, t.campo("Codigo"));
 }
 
 QString sequenciaAtual(const Tipo& t, const QString& codigo) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/pictures.h"
+#include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/registros.h"
@@ -104,13 +105,7 @@ QString RETORNASITUORS(const QString& situ) {
 
 QString proximoCodigo() {
     fin::Livro l;
-    engine::Table& t = l.tab(QStringLiteral("ORS"));
-    t.clearScope();
-    t.setOrder(1);
-    t.goBottom();
-    return t.eof() ? QStringLiteral("0000000001")
-                   : QString::number(t.str(QStringLiteral("ORS_Codigo")).trimmed().toLongLong() + 1)
-                         .rightJustified(10, u'0');
+    return PROXCOD(l.tab(QStringLiteral("ORS")), 10, QStringLiteral("ORS_Codigo"));
 }
 
 namespace {
