@@ -19,6 +19,15 @@ void parCarne80(Relatorio& R, const QString& legenda, const QString& esquerda, c
            QString(14, u' ') + corta(esquerda, largura) + QString(colDireita - 14 - largura, u' ') + direita);
 }
 
+void quebraCarne80(Relatorio& R, int& blocos, bool nota) {
+    const int porPagina = (R.NPAG == 1 ? 4 : 5) - (nota ? 1 : 0);
+    if (blocos == porPagina) {
+        viraPagina(R);
+        blocos = 0;
+    }
+    ++blocos;
+}
+
 void canhotos80(Relatorio& R, const Canhoto& c, const EstiloCanhoto& e) {
     const int col = 14 + e.largura80 + 16;
     auto par = [&](const QString& legenda, const QString& esquerda, const QString& direita, int coluna = 0,

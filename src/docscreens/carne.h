@@ -37,6 +37,11 @@ struct EstiloCanhoto {
     int largura80 = 25;
     QString legendaLancamento80;
 };
+// The 80-column booklet's page break, before each instalment's block: 4
+// blocks on the first page (under its header) and 5 on each following one,
+// one fewer of each with the booklet note; a following page begins at its
+// top, without a header. `blocos` counts the blocks of the current page.
+void quebraCarne80(Relatorio& R, int& blocos, bool nota);
 // The two 80-column stubs of one instalment: the shop's line, then the
 // caption pairs up to the value.
 void canhotos80(Relatorio& R, const Canhoto& c, const EstiloCanhoto& e);

@@ -135,24 +135,20 @@ double produtos(Relatorio& R, const QList<LinhaProduto>& linhas, int w, bool loc
     const QString money = QStringLiteral("@E 999,999,999.99");
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     double totQuant = 0;
-    int impressas = 0;
     for (const LinhaProduto& l : linhas) {
         const double tl = ARRED(l.valor * l.quant);
         totQuant += l.quant;
         if (w == 80) {
+            quebraDocumento(R, 58, [&] {
+                cabecalho();
+                regra(R, w);
+            });
             const QString desc = local
                                      ? corta(l.desc, 20) + u' ' + corta(l.unid, 3) + u' ' + corta(l.local, 10)
                                      : corta(l.desc, 31) + u' ' + corta(l.unid, 3);
             linha(l.codigo + u' ' + desc + u' ' + T(l.quant, a.AMB_PICTUREQ11) + u' ' +
                   T(l.valor, QStringLiteral("@E 999,999.99")) + u' ' +
                   T(tl, QStringLiteral("@E 999,999.99")));
-            // A new page after 58 printed lines while lines remain.
-            if (++impressas % 58 == 0 && impressas < linhas.size() && R.OPRNREL) {
-                R.NPAG++;
-                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
-                cabecalho();
-                regra(R, w);
-            }
         } else if (!duas) {
             if (w == 48)
                 linha(corta(l.codigo.trimmed(), 10) + u' ' + corta(l.desc, 13) + u' ' + corta(l.unid, 3) +

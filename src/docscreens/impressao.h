@@ -59,9 +59,9 @@ QString cabecalhoParcelas(int w);
 void cliente80(Relatorio& R, const Cliente& c);
 // At 48/40 columns, the customer's document and phone lines.
 void clienteDocumentos(Relatorio& R, const Cliente& c, int w);
-// The product lines (one or two a product, with `duas`); at 80 columns a page
-// break every 58 lines reprints the header and `cabecalho`. Returns the
-// total quantity.
+// The product lines (one or two a product, with `duas`); at 80 columns,
+// before each line, a page that has reached line 58 gives way to a new one
+// with the page header, `cabecalho` and a rule. Returns the total quantity.
 double produtos(Relatorio& R, const QList<LinhaProduto>& linhas, int w, bool local, bool duas,
                 const std::function<void()>& cabecalho);
 

@@ -153,11 +153,12 @@ bool comissaoExiste(Livro& l, const QString& codigo, const QString& mod) {
     return t.seek(codigo.leftJustified(10, u' ').left(10) + mod.leftJustified(1, u' ').left(1));
 }
 
-// Releases the pending commission of an instalment when its stored base is
-// the instalment's base computed as it was created (`base`): a surcharge or
-// discount changed since keeps it pending. False when there is no
+// Releases the pending commission of an instalment while its stored base
+// equals the instalment's current value (`REC_Valor`); a row whose base
+// differs (the value, surcharge or discount changed since, or a plan row's
+// discount edited before saving) keeps its status. False when there is no
 // commission row of the instalment at all.
-bool liberaSeMesmaBase(Livro& l, const Parcela& p, double base) {
+bool liberaSeMesmaBase(Livro& l, const Parcela& p) {
     if (!comissaoExiste(l, p.codigo, p.mod)) return false;
     // A service order's instalment commissions carry the plan's computed
     // instalment value as base, not the instalment's own (the one with the
@@ -166,7 +167,7 @@ bool liberaSeMesmaBase(Livro& l, const Parcela& p, double base) {
     if (p.mod.trimmed() == u"Z")
         liberaComissao(l, p.codigo, p.mod);
     else
-        liberaComissao(l, p.codigo, p.mod, base);
+        liberaComissao(l, p.codigo, p.mod, ARRED(p.valor));
     return true;
 }
 
@@ -176,7 +177,7 @@ bool cancelaSeMesmaBase(Livro& l, const Parcela& p) {
     if (p.mod.trimmed() == u"Z")
         cancelaComissaoDaOrigem(l, p.codigo, p.mod);  // see liberaSeMesmaBase
     else
-        cancelaComissaoDaOrigem(l, p.codigo, p.mod, p.baseCriacao());
+        cancelaComissaoDaOrigem(l, p.codigo, p.mod, ARRED(p.valor));
     return true;
 }
 
@@ -472,7 +473,7 @@ void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao
     const QString excede = excedeSaldo(s, valor, q.acre, q.desc, p.pago, pag.valor);
     if (!excede.isEmpty()) throw Recusa(excede);
     // A single receipt releases the commission at any receipt, partial or whole.
-    if (s.receber && temComissao(p)) liberaSeMesmaBase(l, p, p.baseCriacao());
+    if (s.receber && temComissao(p)) liberaSeMesmaBase(l, p);
     engine::Table& r = l.tab(s.prefixo);  // the ledger's handle, still on the row
     p.valor = valor;
     p.acre = q.acre;
@@ -633,10 +634,8 @@ void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringLis
     const int idCob = contaDoPagamento(l, s, pag);
     // The balances as they stand now, not as they were listed.
     double total = 0;
-    QHash<QString, double> bases;  // as they were before this settlement's discount
     for (const QString& c : codigos) {
         const Parcela p = leParcela(s, achaParcela(l, s, c));
-        bases.insert(p.codigo, p.baseCriacao());
         if (!p.cancelada && !p.quitada()) total += p.saldo();
     }
     total = ARRED(total);
@@ -656,7 +655,7 @@ void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringLis
             [&](engine::Table&, const QString& codigo, const Parcela& p, double resta, double aplicado) {
                 // The commission is due once this payment covers the instalment whole.
                 if (s.receber && temComissao(p) && qMax(0.0, p.saldo()) <= resta)
-                    if (!liberaSeMesmaBase(l, p, bases.value(p.codigo))) av.comissaoNaoEncontrada = true;
+                    if (!liberaSeMesmaBase(l, p)) av.comissaoNaoEncontrada = true;
                 engine::Table& r = achaParcela(l, s, codigo);
                 r.setValue(F(s, "DPAGTO"), pag.data);
                 r.setValue(F(s, "VPago"), ARRED(p.pago + aplicado));

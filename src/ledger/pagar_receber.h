@@ -48,7 +48,9 @@ struct Parcela {
     // The base its commission is written on, computed from the row as it
     // stands: value + surcharge - discount for an instalment entered here
     // (origin "C"), the value for a sale's or service order's. Release and
-    // cancellation compare the commission's stored base with it.
+    // cancellation move the commission only while its stored base equals
+    // the instalment's value (so one written with a surcharge or discount
+    // stays as it is).
     double baseCriacao() const;
 };
 Parcela leParcela(const Lado& l, engine::Table& t);

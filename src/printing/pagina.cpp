@@ -163,6 +163,30 @@ void ILINHAPEQUENAPAISAGEM(Relatorio& R) {
     R.NLIN += 0.1 * R.NFATOR;
 }
 
+void viraPagina(Relatorio& R) {
+    if (!R.OPRNREL) return;
+    R.OPRNREL->endPage();
+    R.OPRNREL->startPage();
+    R.NLIN = 0;
+    R.NPAG += 1;
+}
+
+void novaPagina(Relatorio& R, bool paisagem) {
+    if (!R.OPRNREL) return;
+    viraPagina(R);
+    if (paisagem)
+        CABECALHOPAISAGEM(R, R.CTITULO, QDate::currentDate(), R.NPAG, false);
+    else
+        CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+}
+
+bool quebraDocumento(Relatorio& R, int limite, const std::function<void()>& topo) {
+    if (!R.OPRNREL || R.NLIN < limite * R.NFATOR - EPS) return false;
+    novaPagina(R);
+    if (topo) topo();
+    return true;
+}
+
 QString LINHA_TOTAL(const QString& rotulo, double valor) {
     QString l = rotulo.left(65);
     l = l.leftJustified(65, u'.');
@@ -254,33 +278,38 @@ bool EsqueletoRelatorio::cabeNaFolha(double linhas) const {
 
 void EsqueletoRelatorio::quebraPagina() {
     abre();
-    R.OPRNREL->endPage();
-    R.OPRNREL->startPage();
-    R.NLIN = 0;
-    R.NPAG += 1;
-    if (landscape)
-        CABECALHOPAISAGEM(R, R.CTITULO, QDate::currentDate(), R.NPAG, false);
-    else
-        CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+    novaPagina(R, landscape);
     topo();
 }
 
 void EsqueletoRelatorio::linha(const QString& texto) {
     abre();
-    if (!cabeNaPagina()) quebraPagina();
+    if (!naFileira && !cabeNaPagina()) quebraPagina();
     escreve(texto, false);
 }
 
 void EsqueletoRelatorio::linhas(const QStringList& texto, const QString& fecho) {
+    fileira([&] {
+        for (const QString& l : texto) escreve(l, false);
+        if (!fecho.isEmpty()) escreve(fecho, true);
+    });
+}
+
+void EsqueletoRelatorio::fileira(const std::function<void()>& corpo) {
     abre();
-    if (!cabeNaPagina()) quebraPagina();
-    for (const QString& l : texto) escreve(l, false);
-    if (!fecho.isEmpty()) escreve(fecho, true);
+    if (!naFileira && !cabeNaPagina()) quebraPagina();
+    struct Volta {
+        bool& b;
+        bool antes;
+        ~Volta() { b = antes; }
+    } volta{naFileira, naFileira};
+    naFileira = true;
+    corpo();
 }
 
 void EsqueletoRelatorio::destaque(const QString& texto) {
     abre();
-    if (!cabeNaPagina()) quebraPagina();
+    if (!naFileira && !cabeNaPagina()) quebraPagina();
     escreve(texto, true);
 }
 

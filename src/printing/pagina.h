@@ -55,6 +55,18 @@ void IDADOSPEQUENA(Relatorio& R, const QString& texto);
 void IDESTAQUEPEQUENA(Relatorio& R, const QString& texto);
 void ILINHAPEQUENAPAISAGEM(Relatorio& R);
 
+// Ends the page and starts the next at its top: NLIN 0, NPAG one up.
+// Nothing when no page job is open (a text job has no pages).
+void viraPagina(Relatorio& R);
+// The page break of every 80-column report and document printout: a new
+// page (viraPagina) with its page header (the landscape one with `paisagem`).
+void novaPagina(Relatorio& R, bool paisagem = false);
+// The page break of the 80-column document printouts (receipts, quotes,
+// vouchers), tested before a line: once the page has reached line `limite`,
+// a new page with its header, then `topo` (the column heading and its rule,
+// for blocks that repeat them). True when the page broke.
+bool quebraDocumento(Relatorio& R, int limite, const std::function<void()>& topo = {});
+
 // "Label......:" up to column 66, then the amount as "@E 999,999,999.99":
 // 80 characters.
 QString LINHA_TOTAL(const QString& rotulo, double valor);
@@ -101,6 +113,10 @@ public:
     // `fecho`, when given, is the bold line that closes the row (a line of
     // "="), kept on the row's page.
     void linhas(const QStringList& texto, const QString& fecho = QString());
+    // A row built by several calls (captions with values over them, notes,
+    // a closing rule): the page-break test comes once, before `corpo` runs;
+    // the lines it prints have no test of their own.
+    void fileira(const std::function<void()>& corpo);
     // Text drawn over the line just printed (values over a bold caption line).
     void sobre(const QString& texto, bool negrito = false);
     // Lines kept together: when they would run past the page's last printable
@@ -130,6 +146,7 @@ private:
     int limite;
     bool aberto = false;
     bool landscape = false;
+    bool naFileira = false;  // inside fileira(): no page-break tests
     QStringList extrasPeriodo;
     std::function<void(Relatorio&)> topoExtra;
     std::function<void(EsqueletoRelatorio&)> continua;

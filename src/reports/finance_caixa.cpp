@@ -95,7 +95,10 @@ void fluxo(const QString& modo, const QDate& de, const QDate& ate_, const QStrin
                                        : QStringLiteral("Nenhuma Movimentação nesse período")))
         return;
     Totais tot;
-    const int colDC = (lay == Layout::Quatro ? CAP_REF : cap).indexOf(QStringLiteral("D/C"));
+    // Where the detail lines put D/C: one column right of the caption in
+    // layouts I to III ("D/C" + " " + the 14-character amount ending in
+    // column 80); under it in the second line of layout IV.
+    const int colDC = lay == Layout::Quatro ? CAP_REF.indexOf(QStringLiteral("D/C")) : 80 - 16;
     if (comSaldo) {
         r.linha(abreSaldo(tot, anterior, de, colDC));
         if (lay == Layout::Quatro) r.regra();

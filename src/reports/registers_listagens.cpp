@@ -82,10 +82,8 @@ QStringList contato(const Contato& c, const QString& v, bool semCidade = false) 
     return out;
 }
 
-void imprime(EsqueletoRelatorio& r, const QStringList& linhas) {
-    r.reserva(linhas.size());
-    for (const QString& l : linhas) r.linha(l);
-}
+// One customer's row: the page-break test comes once, before it.
+void imprime(EsqueletoRelatorio& r, const QStringList& linhas) { r.linhas(linhas); }
 
 bool ativo(engine::Table& t) { return t.str(QStringLiteral("CLI_AI")) == u"A"; }
 
@@ -165,16 +163,15 @@ void aniversariantes(const QString& modo, const QString& mes, bool dois) {
                     data(nasc));
             return;
         }
-        r.reserva(6);
-        r.linha(QStringLiteral("Código:") + s("CLI_Codigo") + QStringLiteral(" Nome:") + s("CLI_Nome"));
-        r.linha(QStringLiteral("Telefone:") + s("CLI_Fone1") + QStringLiteral(" Celular:") + s("CLI_Celula") +
-                QStringLiteral(" Data Nascimento:") + data(nasc));
-        r.linha(QStringLiteral("Endereço:") + s("CLI_Ender") + QStringLiteral(" Numero:") + s("CLI_Numero"));
-        r.linha(QStringLiteral("Bairro:") + s("CLI_Bairro") + QStringLiteral(" Complemento:") +
-                s("CLI_Comple"));
-        r.linha(QStringLiteral("Cidade:") + s("CLI_Cid") + QStringLiteral(" Estado:") + s("CLI_UF") +
-                QStringLiteral(" CEP:") + s("CLI_CEP"));
-        r.destaque(IGUAIS);
+        r.linhas(
+            {QStringLiteral("Código:") + s("CLI_Codigo") + QStringLiteral(" Nome:") + s("CLI_Nome"),
+             QStringLiteral("Telefone:") + s("CLI_Fone1") + QStringLiteral(" Celular:") + s("CLI_Celula") +
+                 QStringLiteral(" Data Nascimento:") + data(nasc),
+             QStringLiteral("Endereço:") + s("CLI_Ender") + QStringLiteral(" Numero:") + s("CLI_Numero"),
+             QStringLiteral("Bairro:") + s("CLI_Bairro") + QStringLiteral(" Complemento:") + s("CLI_Comple"),
+             QStringLiteral("Cidade:") + s("CLI_Cid") + QStringLiteral(" Estado:") + s("CLI_UF") +
+                 QStringLiteral(" CEP:") + s("CLI_CEP")},
+            IGUAIS);
     });
     r.finaliza();
 }
@@ -230,7 +227,9 @@ void REL_FICHACLI(const QString& modo, const QString& codigo) {
     r.linha(QStringLiteral("Telefone:") + s("CLI_ETel") + QStringLiteral(" Endereço:") + s("CLI_EEnd"));
     r.linha(QStringLiteral("Bairro:") + s("CLI_EBai") + QStringLiteral(" Cidade:") + s("CLI_ECid") +
             QStringLiteral(" Estado:") + s("CLI_EUF"));
-    r.linha(QStringLiteral("Responsável:") + s("CLI_ERes") + QStringLiteral(" Admissão:") + dt("CLI_DAEmp"));
+    // The name is cut to what the 80 columns leave beside the captions and the date.
+    r.linha(QStringLiteral("Responsável:") + s("CLI_ERes").left(80 - 32) + QStringLiteral(" Admissão:") +
+            dt("CLI_DAEmp"));
     r.linha(QStringLiteral("Renda:") + valor(t.num(QStringLiteral("CLI_Renda"))));
     secao(QStringLiteral("FAMILIARES"));
     r.linha(QStringLiteral("Pai:") + s("CLI_Pai") + QStringLiteral(" Fone:") + s("CLI_PFone"));

@@ -168,46 +168,47 @@ void visitas(const DefVisita& d, const QString& modo, const QDate& de, const QDa
         const QString cv = t.str(QStringLiteral("AVI_CodVen"));
         const QString obs = t.str(QStringLiteral("AVI_OBS"));
         const bool notas = v == u"II" || tres;
-        if (d.por == Por::Vendedor && tres) {
-            r.reserva(10);
-            if (d.comSitu)
-                sobreposta(r,
-                           QStringLiteral("Código:") + b(10) + QStringLiteral("  Data:") + b(10) +
-                               QStringLiteral("  Hora:"),
-                           b(7) + cod + b(7) + dt + b(7) + hora);
-            else
-                sobreposta(r,
-                           QStringLiteral("Código:") + b(10) + QStringLiteral("  Data:") + b(10) +
-                               QStringLiteral("  Hora:") + b(5) + QStringLiteral("  Situação:"),
-                           b(7) + cod + b(7) + dt + b(7) + hora + b(11) + sit);
-            blocoCliente(r, cli, cc);
-        } else {
-            QString l = cod + u' ' + dt + u' ' + hora + u' ';
-            if (!d.comSitu) l += sit + u' ';
-            switch (d.por) {
-                case Por::Datas:
-                    l += cc + u'/' + corta(nomeCli(cc), d.comSitu ? 30 : 20) + u' ' + cv + u'/' +
-                         corta(nomeVen(cv), 9);
-                    break;
-                case Por::Cliente:
-                    l += cv + u'/' + corta(nomeVen(cv), d.comSitu ? 47 : 37);
-                    break;
-                case Por::Vendedor:
-                    l += cc + u'/' + corta(nomeCli(cc), d.comSitu ? 45 : 35);
-                    break;
+        // One visit is one row: the page-break test comes once, before it.
+        r.fileira([&] {
+            if (d.por == Por::Vendedor && tres) {
+                if (d.comSitu)
+                    sobreposta(r,
+                               QStringLiteral("Código:") + b(10) + QStringLiteral("  Data:") + b(10) +
+                                   QStringLiteral("  Hora:"),
+                               b(7) + cod + b(7) + dt + b(7) + hora);
+                else
+                    sobreposta(r,
+                               QStringLiteral("Código:") + b(10) + QStringLiteral("  Data:") + b(10) +
+                                   QStringLiteral("  Hora:") + b(5) + QStringLiteral("  Situação:"),
+                               b(7) + cod + b(7) + dt + b(7) + hora + b(11) + sit);
+                blocoCliente(r, cli, cc);
+            } else {
+                QString l = cod + u' ' + dt + u' ' + hora + u' ';
+                if (!d.comSitu) l += sit + u' ';
+                switch (d.por) {
+                    case Por::Datas:
+                        l += cc + u'/' + corta(nomeCli(cc), d.comSitu ? 30 : 20) + u' ' + cv + u'/' +
+                             corta(nomeVen(cv), 9);
+                        break;
+                    case Por::Cliente:
+                        l += cv + u'/' + corta(nomeVen(cv), d.comSitu ? 47 : 37);
+                        break;
+                    case Por::Vendedor:
+                        l += cc + u'/' + corta(nomeCli(cc), d.comSitu ? 45 : 35);
+                        break;
+                }
+                r.linha(l);
             }
-            r.reserva(notas ? 2 : 1);
-            r.linha(l);
-        }
-        if (notas) {
-            if (tres)
-                sobreposta(r, QStringLiteral("Observações:"), b(12) + obs.mid(0, 68));
-            else
-                r.linha(QStringLiteral("Observações:") + obs.mid(0, 68));
-            if (!obs.mid(68, 80).trimmed().isEmpty()) r.linha(obs.mid(68, 80));
-            if (!obs.mid(148, 52).trimmed().isEmpty()) r.linha(obs.mid(148, 52));
-            r.regra();
-        }
+            if (notas) {
+                if (tres)
+                    sobreposta(r, QStringLiteral("Observações:"), b(12) + obs.mid(0, 68));
+                else
+                    r.linha(QStringLiteral("Observações:") + obs.mid(0, 68));
+                if (!obs.mid(68, 80).trimmed().isEmpty()) r.linha(obs.mid(68, 80));
+                if (!obs.mid(148, 52).trimmed().isEmpty()) r.linha(obs.mid(148, 52));
+                r.regra();
+            }
+        });
     });
     r.finaliza();
 }

@@ -461,14 +461,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
         if (w != 80) canhoto.valor = canhoto.valor.trimmed();
         if (w == 80) {
             // Two stubs side by side: the customer's and the shop's.
-            const int limite = (R.NPAG == 1 ? 4 : 5) - (rodape ? 1 : 0);
-            if (blocos == limite && R.OPRNREL) {
-                R.OPRNREL->endPage();
-                R.OPRNREL->startPage();
-                R.NLIN = 0;
-                R.NPAG++;
-                blocos = 0;
-            }
+            tdoc::quebraCarne80(R, blocos, rodape);
             tdoc::canhotos80(R, canhoto, estilo);
             if (rodape) {
                 tdoc::parCarne80(R, S("Observações..:"), obs1.left(25), obs1.left(25), 25, 55);
@@ -477,7 +470,6 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
                 IDADOS(R, corta(obs2, 39) + QStringLiteral("  ") + obs2.left(38));
             }
             IDADOS(R, QString(80, u'_'));
-            ++blocos;
         } else {
             tdoc::canhotos(R, w, canhoto, estilo);
         }

@@ -3,6 +3,7 @@
 // as text. Report routines of the router: "Comprovante de Orçamento de O.S.".
 #include <functional>
 
+#include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
@@ -10,7 +11,6 @@
 #include "data/arquivos.h"
 #include "docscreens/impressao.h"
 #include "kit/msg.h"
-#include "base/pictures.h"
 #include "printing/pagina.h"
 #include "printing/texto4048.h"
 #include "service/comprovantes.h"
@@ -222,12 +222,10 @@ void imprime(int w, const QString& modo, const QString& codigoDigitado) {
         (it.servico ? vS : vP) += tl;
         const QString ps = it.servico ? QStringLiteral("S") : QStringLiteral("P");
         if (l80) {
-            if (R.NLIN >= 58 * R.NFATOR && R.OPRNREL) {
-                R.NPAG++;
-                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+            quebraDocumento(R, 58, [&] {
                 negrito(cab80);
                 regra();
-            }
+            });
             QString d;
             if (it.servico)
                 d = corta(it.desc, 33);

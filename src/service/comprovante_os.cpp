@@ -230,11 +230,16 @@ void rodapeOS(Relatorio& R, const OS& o, int w) {
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     const bool finalizada = o.situ == u"F";
-    // Notes, footers, signature and the notice.
-    if (a.AMB_OBSOS == u"S")
-        for (const QString& p : pedacos(o.obs, w)) linha(p);
+    // Notes, footers, signature and the notice; at 80 columns the notes
+    // start a new page once it is past line 57, each footer past line 58.
+    if (a.AMB_OBSOS == u"S") {
+        const QStringList ps = pedacos(o.obs, w);
+        if (l80 && !ps.isEmpty()) quebraDocumento(R, 57 + 1);
+        for (const QString& p : ps) linha(p);
+    }
     const QString W = QString::number(w);
     if (a.AMB_OBSFOS == u"S") {
+        if (l80) quebraDocumento(R, 58 + 1);
         linha(QString(w, u'*'));
         for (int i = 1; i <= 6; ++i) {
             const QString f = rodapeOSF(QStringLiteral("OBSF") + W + QString::number(i));
@@ -249,6 +254,7 @@ void rodapeOS(Relatorio& R, const OS& o, int w) {
             if (!f.isEmpty()) fs << f;
         }
         if (!fs.isEmpty()) {
+            if (l80) quebraDocumento(R, 58 + 1);
             linha(QString(w, u'*'));
             for (const QString& f : fs) linha(f);
             linha(QString(w, u'*'));
@@ -285,12 +291,10 @@ void itensOS(Relatorio& R, const OS& o, int w, double& qP, double& qS, double& v
         (it.servico ? qS : qP) += it.quant;
         (it.servico ? vS : vP) += tl;
         if (l80) {
-            if (R.NLIN >= 58 * R.NFATOR && R.OPRNREL) {
-                R.NPAG++;
-                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
+            quebraDocumento(R, 58, [&] {
                 negrito(cab80);
                 regra();
-            }
+            });
             const QString pic = QStringLiteral("@E 999,999.99");
             QString desc;
             if (it.servico)
@@ -370,10 +374,7 @@ void pagamentoOS(Relatorio& R, const OS& o, int w) {
                         : S("Cód.Cheque       Bom Para                  Valor"));
         regra();
         for (const auto& c : o.cheques) {
-            if (l80 && R.NLIN > 58 * R.NFATOR && R.OPRNREL) {
-                R.NPAG++;
-                CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
-            }
+            if (l80) quebraDocumento(R, 58 + 1);  // once past line 58
             linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.venc) + QString(w == 40 ? 3 : 8, u' ') +
                   T(c.valor, kMoney));
         }
@@ -466,10 +467,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
             o.juros > 0 ? S("Valor Total..............:") : S("Valor Total c/Descontos..:");
         if (l80) {
             if (desconto) {
-                if (R.NLIN > 55 * R.NFATOR && R.OPRNREL) {
-                    R.NPAG++;
-                    CABECALHO(R, R.CTITULO, QDate::currentDate(), R.NPAG, R.MODO, false);
-                }
+                quebraDocumento(R, 55 + 1);  // once past line 55
                 quantLinhas();
                 valorLinhas();
                 total80(vt80, o.valorT);
@@ -622,8 +620,7 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
         IDADOS(R, QString(w, u'_'));
     }
     const QString np = n3(o.nPar);
-    const int porPagina = nota ? 4 : 5;
-    int contador = 2;  // the first page, under its header, holds one coupon less
+    int blocos = 0;
     int k = 0;
     const tdoc::EstiloCanhoto estilo{S("Cód.O.S......:"), S("Observações..:"), false, 26, S("Lançamento..:")};
     for (const auto& p : o.parcelas) {
@@ -634,19 +631,13 @@ void carne(int w, const QString& modo, const QString& codigo, const QString& ori
         tdoc::Canhoto canhoto{pos,     p.codigo, o.codCli, o.cliNome, o.codigo, p.venc, T(p.valor, kMoney),
                               empresa, nota,     obs1,     obs2};
         if (l80) {
+            tdoc::quebraCarne80(R, blocos, nota);
             tdoc::canhotos80(R, canhoto, estilo);
             if (nota) {
                 tdoc::parCarne80(R, S("Observações..:"), obs1, obs1, 26, 56);
                 IDADOS(R, corta(obs2, 40) + QStringLiteral("| ") + obs2);
             }
             IDESTAQUE(R, QString(80, u'_'));
-            ++contador;
-            if (contador % porPagina == 0 && k < o.parcelas.size() && R.OPRNREL) {
-                R.OPRNREL->endPage();
-                R.OPRNREL->startPage();
-                R.NLIN = 0;
-                R.NPAG++;
-            }
         } else {
             tdoc::canhotos(R, w, canhoto, estilo);
         }

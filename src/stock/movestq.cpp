@@ -87,9 +87,9 @@ QString codigoProduto(const QString& s) { return PROCOD(s); }
 
 // Rows of order 3 under `dc` + `letra` + the movement's document whose
 // reference starts with `texto` and holds the product's code, of the
-// movement's value.
+// movement's value; with `data`, only those of that date.
 int linhasIguais(engine::Table& flu, const QString& dc, const QString& letra, const QString& texto,
-                 const estq::Movimento& m) {
+                 const estq::Movimento& m, const QDate& data = QDate()) {
     flu.setOrder(3);
     const QString chave = dc + letra.leftJustified(1, u' ') + m.documento.leftJustified(10, u' ').left(10);
     const QString codigo = PROCOD(m.produto);
@@ -98,16 +98,20 @@ int linhasIguais(engine::Table& flu, const QString& dc, const QString& letra, co
         if (flu.str(u"FLU_DC"_s) + flu.str(u"FLU_Tipo"_s) + flu.str(u"FLU_Doc"_s) != chave) break;
         const QString refer = flu.str(u"FLU_Refer"_s);
         if (refer.startsWith(texto) && refer.contains(codigo) &&
-            ARRED(flu.num(u"FLU_Valor"_s)) == ARRED(m.valor))
+            ARRED(flu.num(u"FLU_Valor"_s)) == ARRED(m.valor) &&
+            (!data.isValid() || flu.date(u"FLU_Data"_s) == data))
             ++n;
     }
     return n;
 }
 
 // The cash row a manual movement wrote with it: "D" (entry) or "C" (exit),
-// origin "M", the same document, the product's code in the reference and the
-// movement's value, and not reversed yet by an earlier revert (two equal
-// movements, one with a cash row, find that row once). Null when there is none.
+// origin "M", the movement's date and document, the product's code in the
+// reference and the movement's value, and not all such rows reversed yet by
+// earlier reverts (two equal movements, one with a cash row, find that row
+// once). A reversal is dated the day it was made, so reversals are counted
+// against every written row of the same document, product and value. Null
+// when there is none.
 std::optional<fin::LinhaFluxo> linhaDeCaixa(fin::Livro& l, const estq::Movimento& m) {
     const fin::Fluxo tipo = m.oper == u"E"_s ? fin::Fluxo::EntradaEstoque : fin::Fluxo::SaidaEstoque;
     if (m.oper != u"E"_s && m.oper != u"S"_s) return std::nullopt;
@@ -115,9 +119,9 @@ std::optional<fin::LinhaFluxo> linhaDeCaixa(fin::Livro& l, const estq::Movimento
     const fin::TipoFluxo& estorno = fin::tipoFluxo(fin::Fluxo::ExclusaoMovEstoque);
     const QString dcEstorno = escrita.dc == u"D"_s ? u"C"_s : u"D"_s;
     engine::Table& flu = l.tab(u"FLU"_s);
+    if (linhasIguais(flu, escrita.dc, escrita.letra, escrita.texto, m, m.data) == 0) return std::nullopt;
     const int escritas = linhasIguais(flu, escrita.dc, escrita.letra, escrita.texto, m);
-    if (escritas == 0 || escritas <= linhasIguais(flu, dcEstorno, estorno.letra, estorno.texto, m))
-        return std::nullopt;
+    if (escritas <= linhasIguais(flu, dcEstorno, estorno.letra, estorno.texto, m)) return std::nullopt;
     fin::LinhaFluxo f;
     f.valor = m.valor;
     f.dc = escrita.dc;

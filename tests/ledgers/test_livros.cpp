@@ -324,7 +324,10 @@ TEST_F(Gravacao, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) {
     EXPECT_DOUBLE_EQ(caixa().last().valor, 50);
 }
 
-TEST_F(Gravacao, CommissionBaseIsTheInstalmentAsCreatedWithSurchargeAndDiscount) {
+// A commission is written on value + surcharge - discount; it moves only
+// while that base equals the instalment's value, so one entered with a
+// surcharge or discount stays pending when received.
+TEST_F(Gravacao, CommissionBaseIsValuePlusSurchargeLessDiscount) {
     const fin::Lado& s = fin::RECEBER();
     fin::Parcela p;
     p.emissao = QDate(2024, 1, 10);
@@ -341,43 +344,51 @@ TEST_F(Gravacao, CommissionBaseIsTheInstalmentAsCreatedWithSurchargeAndDiscount)
     ok(roda([&](fin::Livro& l) {
         fin::quitaParcela(l, s, p.codigo, quitacao(parcelaDe(s, p.codigo), Meio::Dinheiro, 106), av);
     }));
-    EXPECT_EQ(situComissao(p.codigo), "A");
+    EXPECT_EQ(situComissao(p.codigo), "P");
+    EXPECT_FALSE(av.comissaoNaoEncontrada);
 
-    // A value changed after entry keeps the commission as it is.
+    // Without surcharge and discount the base is the value: released.
     fin::Parcela q = p;
     q.codigo.clear();
+    q.acre = 0;
+    q.desc = 0;
     ok(roda([&](fin::Livro& l) { fin::novaParcela(l, s, q, fin::Pagamento(), av); }));
-    fin::Parcela alterada = parcelaDe(s, q.codigo);
-    alterada.acre = 20;
-    ok(roda([&](fin::Livro& l) { fin::alteraParcela(l, s, alterada, av); }));
+    EXPECT_DOUBLE_EQ(campo("CCV", 7, q.codigo + "C", "CCV_ValorT").toDouble(), 100);
     ok(roda([&](fin::Livro& l) {
         fin::quitaParcela(l, s, q.codigo, quitacao(parcelaDe(s, q.codigo), Meio::Dinheiro, 50), av);
     }));
-    EXPECT_EQ(situComissao(q.codigo), "P");
+    EXPECT_EQ(situComissao(q.codigo), "A");
 }
 
-// Release and cancellation move a commission only while its stored base is
-// the instalment's base computed as at creation: value + surcharge - discount
-// for an instalment entered here, the value for a sale's ("B").
-TEST_F(Gravacao, CommissionMovesOnlyWhileTheBaseAsCreatedStands) {
+// Release and cancellation move a commission of an instalment entered here
+// ("C") or of a sale ("B") only while its stored base equals the
+// instalment's current value; a service order's ("Z") follows its
+// instalment whatever the base.
+TEST_F(Gravacao, CommissionMovesOnlyWhileItsBaseIsTheInstalmentValue) {
     const fin::Lado& s = fin::RECEBER();
     enum Acao { Quitar, Varias, Cancelar };
     struct Caso {
         const char* nome;
         const char* mod;
-        double acre, desc;  // as the instalment stands now (value 100, commission base 100)
+        double base;        // CCV_ValorT; the instalment's value is 100
+        double acre, desc;  // as the instalment stands now
         Acao acao;
         double descontoVarias;
         const char* situ;
     };
     const Caso casos[] = {
-        {"unchanged, surcharge and discount cancel out", "C", 5, 5, Quitar, 0, "A"},
-        {"discount taken away, value still the base", "C", 5, 0, Quitar, 0, "P"},
-        {"discount given later, settled with others", "C", 0, 10, Varias, 0, "P"},
-        {"unchanged, the settlement's own discount", "C", 0, 0, Varias, 10, "A"},
-        {"discount taken away, cancelled", "C", 5, 0, Cancelar, 0, "P"},
-        {"sale's instalment with a discount given later", "B", 0, 10, Quitar, 0, "A"},
-        {"sale's instalment cancelled", "B", 0, 10, Cancelar, 0, "C"},
+        {"base is the value", "C", 100, 0, 0, Quitar, 0, "A"},
+        {"surcharge and discount on the row, base still the value", "C", 100, 5, 5, Quitar, 0, "A"},
+        {"plan row's discount edited before saving", "C", 95, 0, 5, Quitar, 0, "P"},
+        {"base differs, settled with others", "C", 95, 0, 5, Varias, 0, "P"},
+        {"base is the value, the settlement's own discount", "C", 100, 0, 0, Varias, 10, "A"},
+        {"base is the value, cancelled", "C", 100, 0, 0, Cancelar, 0, "C"},
+        {"base differs, cancelled", "C", 95, 0, 5, Cancelar, 0, "P"},
+        {"sale's instalment with a discount given later", "B", 100, 0, 10, Quitar, 0, "A"},
+        {"sale's instalment whose base differs", "B", 90, 0, 0, Quitar, 0, "P"},
+        {"sale's instalment whose base differs, cancelled", "B", 90, 0, 0, Cancelar, 0, "P"},
+        {"service order's instalment whose base differs", "Z", 90, 0, 0, Quitar, 0, "A"},
+        {"service order's instalment whose base differs, cancelled", "Z", 90, 0, 0, Cancelar, 0, "C"},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -397,7 +408,7 @@ TEST_F(Gravacao, CommissionMovesOnlyWhileTheBaseAsCreatedStands) {
                       {"CCV_OP", c.mod},
                       {"CCV_Situ", "P"},
                       {"CCV_Valor", 5.0},
-                      {"CCV_ValorT", 100.0}});
+                      {"CCV_ValorT", c.base}});
         const double saldo = 100 + c.acre - c.desc;
         ok(roda([&](fin::Livro& l) {
             if (c.acao == Quitar)
@@ -411,6 +422,7 @@ TEST_F(Gravacao, CommissionMovesOnlyWhileTheBaseAsCreatedStands) {
         engine::Table* t = acha("CCV", 7, codigo + c.mod);
         ASSERT_TRUE(t);
         EXPECT_EQ(t->str("CCV_Situ").trimmed(), c.situ);
+        EXPECT_FALSE(av.comissaoNaoEncontrada);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "quotes/fixture.h"
 #include "sales/orcamentos_telas.h"
+#include "support/quebras.h"
 
 namespace {
 using Rotina = void (*)(const QString&, const QString&, const QString&, int);
@@ -103,6 +104,47 @@ TEST_F(Orcamentos, OrcamentoEm80Colunas) {
     EXPECT_EQ(q.value(q.size() - 2), QString(41, '_'));
     EXPECT_EQ(q.last(), "");
     EXPECT_TRUE(script->messageTexts().isEmpty());
+}
+
+// A quote and a consigned sale of 70 lines at 80 columns: page 1's items
+// reach line 58, page 2 starts with its header, the column heading and the
+// next item; nothing runs off the sheet.
+TEST_F(Orcamentos, SetentaLinhasEm80ColunasEmDuasPaginas) {
+    QList<std::tuple<QString, double, double>> itens;
+    for (int i = 0; i < 70; ++i) itens << std::tuple<QString, double, double>{"1", 1, 10};
+    const struct {
+        Rotina f;
+        bool vco;
+        const char* titulo;
+        const char* cabecalho;
+    } casos[] = {
+        {COMPROVANTE_ORCAMENTO80, false, "Orçamento",
+         " Cód.Prod. Descrição do Produto           Unid.  Quantidade   V.Unit.    V.Total"},
+        {COMPROVANTEVCO80, true, "Venda Consignada",
+         " Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"},
+    };
+    const QRegularExpression item("^ +1 PRODUTO 1 ");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        const QString codigo = documento(c.vco ? VCO() : ORC(), itens);
+        script->clear();
+        c.f("T", codigo, "Rel", 1);
+        ASSERT_EQ(script->pageJobs().size(), 1);
+        const kit::RecordedPageJob& j = script->pageJobs().first();
+        ASSERT_EQ(j.pages, 2);
+        const QList<double> p1 = linhasDe(j, 1, item), p2 = linhasDe(j, 2, item);
+        ASSERT_FALSE(p1.isEmpty());
+        EXPECT_DOUBLE_EQ(p1.last(), 58);
+        EXPECT_EQ(p1.size() + p2.size(), 70);
+        const QStringList topo = daDataEmDiante(j, 2);
+        ASSERT_GE(topo.size(), 4) << j.pageTexts(2).join("\n").toStdString();
+        EXPECT_EQ(topo[1], QString(c.titulo));
+        EXPECT_EQ(topo[2], QString(c.cabecalho));
+        EXPECT_TRUE(item.match(topo[3]).hasMatch()) << topo[3].toStdString();
+        EXPECT_TRUE(j.pageTexts(2).contains(
+            "Valor Total......................................................:        700,00"));
+        for (int pg = 1; pg <= 2; ++pg) EXPECT_LE(ultimaLinha(j, pg), 66) << pg;
+    }
 }
 
 TEST_F(Orcamentos, ConsignacaoEm48E40Colunas) {

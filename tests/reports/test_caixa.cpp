@@ -1,3 +1,5 @@
+#include <QRegularExpression>
+
 #include "base/pictures.h"
 #include "fixture.h"
 #include "printing/pagina.h"
@@ -23,6 +25,41 @@ TEST_F(Relatorios, SaldoAnteriorNegativoAbreComDebito) {
         t.contains("Valor Total de Débitos...........................................:         50,00"));
     EXPECT_TRUE(
         t.contains("Saldo............................................................:         30,00"));
+}
+
+// The previous-balance line puts its D/C and amount in the columns of the
+// detail lines: D/C in column 65 and the amount ending in column 80 in
+// layouts I to III; under the second line's in layout IV.
+TEST_F(Relatorios, SaldoAnteriorNasColunasDasLinhas) {
+    caixa(QDate(2026, 2, 10), "D", 50, "Aluguel");
+    caixa(QDate(2026, 3, 5), "C", 80, "Venda");
+    const QRegularExpression dcValor("[DC] +[0-9.,]+$");
+    const struct {
+        const char* chave;
+        int largura;  // 0: as the detail line
+    } casos[] = {
+        {"Fluxo Anterior DC I", 80},
+        {"Fluxo Anterior DC II", 80},
+        {"Fluxo Anterior DC III", 80},
+        {"Fluxo Anterior DC IV", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave);
+        script->clear();
+        roda(c.chave, PedidoRelatorio(D1, D2));
+        ASSERT_TRUE(job());
+        const QStringList t = textos();
+        const QStringList abertura = t.filter(QRegularExpression("^28/02/2026 Saldo Anterior"));
+        const QStringList venda = t.filter(QRegularExpression("Venda.* C +80,00$"));
+        ASSERT_EQ(abertura.size(), 1) << t.join("\n").toStdString();
+        ASSERT_EQ(venda.size(), 1) << t.join("\n").toStdString();
+        EXPECT_EQ(abertura[0].indexOf(dcValor), venda[0].indexOf(dcValor)) << abertura[0].toStdString();
+        EXPECT_EQ(abertura[0].size(), venda[0].size());
+        if (c.largura) {
+            EXPECT_EQ(abertura[0].indexOf(dcValor), 64);
+            EXPECT_EQ(abertura[0].size(), c.largura);
+        }
+    }
 }
 
 TEST_F(Relatorios, PeriodoVazioMostraAMensagemSemAbrirTrabalho) {

@@ -1,7 +1,10 @@
 // One detail line per layout family, as printed, and the edge cases the
 // lists have in common (selection by the right date, empty lists with 0,00).
+#include <QRegularExpression>
+
 #include "common/routines.h"
 #include "fixture.h"
+#include "support/quebras.h"
 
 namespace {
 const QDate D1(2026, 3, 1), D2(2026, 3, 31);
@@ -218,4 +221,96 @@ TEST_F(Relatorios, ClientesSemGrupoVemPrimeiroEAniversariantesPeloDia) {
     ASSERT_EQ(linhas.size(), 2) << t.join("\n").toStdString();
     EXPECT_TRUE(linhas[0].startsWith("000002 BETO"));
     EXPECT_TRUE(linhas[1].startsWith("000001 ZECA"));
+}
+
+// The record form's "Responsável: ... Admissão:" line keeps within the 80
+// columns: a name of the field's full width is cut to what fits beside the
+// date.
+TEST_F(Relatorios, FichaDoClienteResponsavelNas80Colunas) {
+    const QString nome = QString("RESPONSAVEL PELO SETOR DE COMPRAS DA EMPRESA").leftJustified(50, 'X');
+    linha("CLI", {{"CLI_Codigo", "000001"},
+                  {"CLI_Nome", "ZECA"},
+                  {"CLI_AI", "A"},
+                  {"CLI_ERes", nome},
+                  {"CLI_DAEmp", QDate(2020, 5, 4)}});
+    CLOSE_ALL();
+    roda("Ficha Cliente", PedidoRelatorio("000001"));
+    ASSERT_TRUE(job());
+    EXPECT_EQ(job()->pages, 1);
+    const QStringList l = textos().filter(QRegularExpression("^Responsável:"));
+    ASSERT_EQ(l.size(), 1) << textos().join("\n").toStdString();
+    EXPECT_EQ(l[0], "Responsável:" + nome.left(48) + " Admissão:04/05/2020");
+    EXPECT_EQ(l[0].size(), 80);
+}
+
+// Listings whose rows take several lines: the page-break test comes once
+// before each row, so a page fills until a row starts on its limit line
+// (58; 50 for the salesperson's visits in layout "III") and that row prints
+// whole; the next page repeats its page-top lines and goes on with a row.
+TEST_F(Relatorios, ListagensDeVariasLinhasPorLinhaEnchemAPagina) {
+    linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLA"}});
+    for (int i = 1; i <= 40; ++i) {
+        const QString c = QString::number(i).rightJustified(6, '0');
+        linha("CLI", {{"CLI_Codigo", c},
+                      {"CLI_Nome", "CLIENTE " + c},
+                      {"CLI_AI", "A"},
+                      {"CLI_Cid", "SANTOS"},
+                      {"CLI_DNasc", QDate(1980, 2, 1 + i % 28)}});
+        linha("AVI", {{"AVI_Codigo", QString::number(i).rightJustified(10, '0')},
+                      {"AVI_Data", QDate(2026, 3, 2)},
+                      {"AVI_Hora", QString("%1:00").arg(i % 24, 2, 10, QChar('0'))},
+                      {"AVI_CodVen", "0001"},
+                      {"AVI_CodCli", c},
+                      {"AVI_Situ", "P"},
+                      {"AVI_OBS", "LEVAR CATALOGO"}});
+    }
+    CLOSE_ALL();
+    const struct {
+        const char* chave;
+        PedidoRelatorio pedido;
+        const char* inicio;
+        int linhas, limite;
+        QString fecho;
+        QStringList topo;  // page 2 under its title, up to its first row
+    } casos[] = {
+        {"Clientes Contatos II", {}, "^Nome:CLIENTE", 3, 58, {}, {}},
+        {"Clientes Cidades II", {}, "^Nome:CLIENTE", 3, 58, {}, {"Cidade:SANTOS", QString(80, '=')}},
+        {"Clientes Aniversariantes II",
+         PedidoRelatorio({}, {}, " 2"),
+         "^Código:",
+         6,
+         58,
+         QString(80, '='),
+         {"Mês: 2"}},
+        {"AVI Datas II",
+         PedidoRelatorio(D1, D2),
+         "^\\d{10} 02/03/2026",
+         2,
+         58,
+         {},
+         {"Código     Data       Hora  Situação  Cliente                     Vend./Func.",
+          "Período:01/03/2026 a 31/03/2026"}},
+        {"AVI Datas VEN III",
+         PedidoRelatorio(D1, D2, "0001"),
+         "^Código: {10}  Data:",
+         9,
+         50,
+         {},
+         {"Período:01/03/2026 a 31/03/2026", "Vendedor:0001/CARLA"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave);
+        script->clear();
+        roda(c.chave, c.pedido);
+        ASSERT_TRUE(job());
+        const QRegularExpression inicio(c.inicio);
+        confereQuebras(*job(), inicio, c.linhas, c.limite, c.fecho);
+        const QStringList t = daDataEmDiante(*job(), 2);
+        ASSERT_FALSE(t.isEmpty());
+        QStringList topo;  // as read, without the blanks that fill the fields
+        for (const QString& l : t.mid(2, c.topo.size())) topo << QString(l).remove(QRegularExpression(" +$"));
+        EXPECT_EQ(topo, c.topo);
+        EXPECT_TRUE(inicio.match(t.value(2 + c.topo.size())).hasMatch())
+            << t.mid(0, 8).join("\n").toStdString();
+    }
 }

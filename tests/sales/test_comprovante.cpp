@@ -6,6 +6,7 @@
 #include "documents/fixture.h"
 #include "kit/headless.h"
 #include "sales/vendas.h"
+#include "support/quebras.h"
 
 namespace {
 
@@ -107,6 +108,37 @@ TEST_F(Comprovante, Em80ColunasERecusas) {
     CARNEVB80("T", aberta, "Rel");
     EXPECT_EQ(script->messages().last().text,
               "Venda não finalizada, um carnê só pode ser impresso se a venda estiver finalizada.");
+}
+
+// A receipt longer than a page at 80 columns: the items fill page 1 down to
+// line 58, then a new page with its header, the column heading and a rule
+// carries on; every line stays on the sheet.
+TEST_F(Comprovante, Em80ColunasSetentaLinhasEmDuasPaginas) {
+    QList<std::tuple<QString, double, double>> itens;
+    for (int i = 0; i < 70; ++i) itens << std::tuple<QString, double, double>{"1", 1, 10};
+    const QString v = venda(itens);
+    doc::Pedido p = pedido("V", 700);
+    p.valorPago = 700;
+    ASSERT_TRUE(finaliza(v, p).ok);
+    CLOSE_ALL();
+    COMPROVANTE_VENDA80("T", v, "Rel", 1);
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    const kit::RecordedPageJob& j = script->pageJobs().first();
+    ASSERT_EQ(j.pages, 2);
+    const QRegularExpression item("^ +1 PRODUTO 1 ");
+    const QList<double> p1 = linhasDe(j, 1, item), p2 = linhasDe(j, 2, item);
+    ASSERT_FALSE(p1.isEmpty());
+    EXPECT_DOUBLE_EQ(p1.last(), 58);
+    EXPECT_EQ(p1.size() + p2.size(), 70);
+    EXPECT_TRUE(daDataEmDiante(j, 1).filter("Página:0002").isEmpty());
+    const QStringList topo = daDataEmDiante(j, 2);
+    ASSERT_GE(topo.size(), 4) << j.pageTexts(2).join("\n").toStdString();
+    EXPECT_EQ(topo[1], QString("Comprovante de Venda - NÃO FISCAL"));
+    EXPECT_EQ(topo[2],
+              QString(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
+    EXPECT_TRUE(item.match(topo[3]).hasMatch()) << topo[3].toStdString();
+    EXPECT_FALSE(j.pageTexts(2).filter("Valor Total....").isEmpty());
+    for (int pg = 1; pg <= 2; ++pg) EXPECT_LE(ultimaLinha(j, pg), 66) << pg;
 }
 
 TEST_F(Comprovante, CarneDeNoveParcelasEm80E48) {

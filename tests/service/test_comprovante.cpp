@@ -4,6 +4,7 @@
 #include "kit/headless.h"
 #include "service/comprovantes.h"
 #include "service/fixture.h"
+#include "support/quebras.h"
 
 namespace {
 
@@ -129,4 +130,96 @@ TEST_F(OrdensDeServico, CarneLinhaDaEmpresaELegendaDoLancamento) {
     EXPECT_FALSE(it[i + 1].font.bold);
     EXPECT_EQ(valores.mid(14, 10), valores.mid(55, 10));
     EXPECT_EQ(valores.mid(40, 15).trimmed(), QString());
+}
+
+// A voucher of 70 items at 80 columns: page 1's items reach line 58, page 2
+// starts with its header, the column heading and the next item (one header
+// per page, not one per item); the totals and the notice follow on it.
+TEST_F(OrdensDeServico, ComprovanteDe80ColunasSetentaItensEmDuasPaginas) {
+    QList<std::tuple<QString, QString, double, double>> itens;
+    for (int i = 0; i < 70; ++i) itens << std::tuple<QString, QString, double, double>{"P", "2", 1, 10};
+    const QString o = ordem(itens);
+    ASSERT_TRUE(finalizaOS(o, pedidoOS("V", 700, 0)).ok);
+    script->clear();
+    COMPROVANTE_OS80("T", o, "Rel", 1);
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    const kit::RecordedPageJob& j = script->pageJobs().first();
+    ASSERT_EQ(j.pages, 2);
+    const QRegularExpression item("^ +2 PRODUTO 2 ");
+    const QList<double> p1 = linhasDe(j, 1, item), p2 = linhasDe(j, 2, item);
+    ASSERT_FALSE(p1.isEmpty());
+    EXPECT_DOUBLE_EQ(p1.last(), 58);
+    EXPECT_EQ(p1.size() + p2.size(), 70);
+    const QStringList topo = daDataEmDiante(j, 2);
+    ASSERT_GE(topo.size(), 4) << j.pageTexts(2).join("\n").toStdString();
+    EXPECT_EQ(topo[1], QString("Comprovante de Entrega de O.S. - NÃO FISCAL"));
+    EXPECT_EQ(topo[2],
+              QString(" Código    Descrição                    Und. P/S    Quant.    V.Unit.    V.Total"));
+    EXPECT_TRUE(item.match(topo[3]).hasMatch()) << topo[3].toStdString();
+    EXPECT_EQ(j.pageTexts(2).filter(QRegularExpression("Página:")).size(), 1);
+    EXPECT_EQ(j.pageTexts(2).filter("VÁLIDO COMO DOCUMENTO FISCAL").size(), 1);
+    for (int pg = 1; pg <= 2; ++pg) EXPECT_LE(ultimaLinha(j, pg), 66) << pg;
+}
+
+// The 80-column booklet of 9 instalments: 3 coupons on the first page (under
+// its header) and 4 on each following one with the booklet note, 4 and 5
+// without; a following page begins at its top with the company line.
+TEST_F(OrdensDeServico, CarneDe80ColunasCuponsPorPagina) {
+    AMB().AMB_NOMEE = "OFICINA";
+    AMB().AMB_FONEE = "(11) 5555-0000";
+    linha("OSF", {{"OBSFCARNE1", "PAGUE EM DIA"}, {"OBSFCARNE2", "APOS O VENCIMENTO, MULTA"}});
+    const QString o = padrao();
+    ASSERT_TRUE(finalizaAPrazo(o, 9).ok);
+    const struct {
+        const char* nota;
+        QList<int> cupons;
+    } casos[] = {{"S", {3, 4, 2}}, {"N", {4, 5}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nota);
+        AMB().AMB_OBSFOSCARNE = c.nota;
+        script->clear();
+        CARNEOS80("T", o, "Rel");
+        ASSERT_EQ(script->pageJobs().size(), 1);
+        const kit::RecordedPageJob& j = script->pageJobs().first();
+        ASSERT_EQ(j.pages, c.cupons.size());
+        for (int p = 1; p <= j.pages; ++p) {
+            SCOPED_TRACE(p);
+            const QStringList t = j.pageTexts(p);
+            EXPECT_EQ(t.filter("| Parcela......:").size(), c.cupons[p - 1]);
+            if (p > 1) {
+                EXPECT_EQ(t.value(0), "OFICINA (11) 5555-0000");
+                EXPECT_TRUE(t.filter("Página:").isEmpty());
+            }
+            EXPECT_LE(ultimaLinha(j, p), 66);
+        }
+    }
+}
+
+// The voucher's cheque list goes on on a new page with its header once the
+// page is past line 58.
+TEST_F(OrdensDeServico, ComprovanteDe80ColunasChequesContinuamNaPagina2) {
+    QList<std::tuple<QString, QString, double, double>> itens;
+    for (int i = 0; i < 30; ++i) itens << std::tuple<QString, QString, double, double>{"P", "2", 1, 10};
+    const QString o = ordem(itens);
+    doc::Pedido p = pedidoOS("H", 300, 0);
+    p.parcelas = 30;
+    for (int i = 0; i < 30; ++i)
+        p.cheques << doc::Cheque{
+            "", QDate(2016, 1, 10), QDate(2016, 2, 10).addDays(i), "B", "A", "C", QString::number(i + 1), "T",
+            10};
+    ASSERT_TRUE(finalizaOS(o, p).ok);
+    script->clear();
+    COMPROVANTE_OS80("T", o, "Rel", 1);
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    const kit::RecordedPageJob& j = script->pageJobs().first();
+    ASSERT_EQ(j.pages, 2);
+    const QRegularExpression cheque("^\\d{10} {6}\\d\\d/\\d\\d/\\d{4} {8} +10,00$");
+    const QList<double> p1 = linhasDe(j, 1, cheque), p2 = linhasDe(j, 2, cheque);
+    ASSERT_FALSE(p1.isEmpty());
+    EXPECT_DOUBLE_EQ(p1.last(), 59);
+    EXPECT_EQ(p1.size() + p2.size(), 30);
+    const QStringList topo = daDataEmDiante(j, 2);
+    ASSERT_GE(topo.size(), 3) << j.pageTexts(2).join("\n").toStdString();
+    EXPECT_TRUE(cheque.match(topo[2]).hasMatch()) << topo[2].toStdString();
+    for (int pg = 1; pg <= 2; ++pg) EXPECT_LE(ultimaLinha(j, pg), 66) << pg;
 }

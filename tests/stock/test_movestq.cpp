@@ -253,6 +253,54 @@ TEST_F(TelasEstoque, ReverterDevolveCadaLinhaDeCaixaUmaVez) {
     EXPECT_EQ(linhas(u"MMC"_s), 0);
 }
 
+// Equal manual entries of one product on different days: a revert finds
+// only a cash row of its own movement's date, so reverting the entry that
+// wrote none writes nothing, whichever goes first.
+TEST_F(TelasEstoque, ReverterCasaALinhaDeCaixaPelaData) {
+    abreMenu({u"PRO"_s, u"MMC"_s, u"FLU"_s});
+    const QString hoje = kit::DTOC(QDate::currentDate());
+    struct Caso {
+        const char* documento;
+        bool caixa5;          // the 05/03 entry wrote its cash debit too
+        bool cincoAntes;      // the 05/03 entry is reverted first
+        int creditosDepois1;  // credits after the first revert
+    };
+    const Caso casos[] = {
+        {"", false, true, 0},
+        {"NF1", false, false, 1},
+        {"NF2", true, true, 1},
+        {"NF3", true, false, 1},
+    };
+    int registro = 0;
+    for (const Caso& c : casos) {
+        const QString doc = QString::fromLatin1(c.documento);
+        SCOPED_TRACE(doc.toStdString());
+        const QString debito = u"D M 60 Entrada Estq.: Cód.Pro.:         1 "_s + doc + u" "_s;
+        const QString credito = u"C   60 Manutenção de Mov.Estq, Cód.Pro         1 "_s + doc + u" "_s + hoje;
+        DadosMovimento e;
+        e.produto = u"1"_s;
+        e.quantidade = 10;
+        e.valorUnitario = 6;
+        e.documento = doc;
+        e.data = QDate(2026, 3, 4);
+        ASSERT_TRUE(GRAVA_ENT(e));
+        e.data = QDate(2026, 3, 5);
+        e.caixa = c.caixa5;
+        ASSERT_TRUE(GRAVA_ENT(e));
+        registro += 2;
+        const int debitos = c.caixa5 ? 2 : 1;
+        EXPECT_EQ(caixa().count(debito + u"04/03/2026"_s), 1);
+        EXPECT_EQ(caixa().count(debito + u"05/03/2026"_s), c.caixa5 ? 1 : 0);
+        script->answer(true);
+        ASSERT_TRUE(EXCLUIR_MOVESTQ(u"Reverter"_s, c.cincoAntes ? registro : registro - 1));
+        EXPECT_EQ(caixa().count(credito), c.creditosDepois1);
+        script->answer(true);
+        ASSERT_TRUE(EXCLUIR_MOVESTQ(u"Reverter"_s, c.cincoAntes ? registro - 1 : registro));
+        EXPECT_EQ(caixa().count(credito), debitos);  // each debit back once
+    }
+    EXPECT_TRUE(script->unexpected().isEmpty());
+}
+
 TEST_F(TelasEstoque, UltimasEntradas) {
     abreMenu({u"PRO"_s, u"MMC"_s, u"FOR"_s, u"FLU"_s});
     linha(u"FOR"_s, {{u"FOR_Codigo"_s, u"000004"_s}, {u"FOR_Razao"_s, u"DISTRIBUIDORA"_s}});

@@ -1,11 +1,13 @@
-// Where the rows of an 80-column report fall on its pages: the page-break
-// test comes once before each row, also for rows of two or three lines.
+// Where the rows of an 80-column report or document fall on its pages: the
+// page-break test comes once before each row, also for rows of two or three
+// lines, and a new page starts with its header.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <QString>
+#include <algorithm>
 
 #include "kit/headless.h"
 
@@ -38,4 +40,35 @@ inline void confereQuebras(const kit::RecordedPageJob& j, const QRegularExpressi
             EXPECT_GE(ultima + linhas - 1, limite) << "the page stopped one row early";
         }
     }
+}
+
+// Page `p` of a job from its date line ("dd/mm/yyyy ... Página:000p") on, in
+// drawing order: the title, then what the page repeats under it and its
+// first lines. Empty when the page has no such line.
+inline QStringList daDataEmDiante(const kit::RecordedPageJob& j, int p) {
+    const QStringList t = j.pageTexts(p);
+    const QString data = QStringLiteral("Página:%1").arg(p, 4, 10, QLatin1Char('0'));
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i].endsWith(data)) return t.mid(i);
+    return {};
+}
+
+// The lines (six to the inch at 600 dpi) where texts matching `re` start on
+// page `p`, top to bottom.
+inline QList<double> linhasDe(const kit::RecordedPageJob& j, int p, const QRegularExpression& re) {
+    QList<double> out;
+    for (const kit::PageItem& it : j.items)
+        if (it.kind == kit::PageItem::Text && it.page == p && re.match(it.text).hasMatch())
+            out << it.top / (600.0 / 6);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The lowest line any text of page `p` starts on: an A4 sheet holds about
+// 68 lines at six to the inch, so anything below that runs off the paper.
+inline double ultimaLinha(const kit::RecordedPageJob& j, int p) {
+    double u = 0;
+    for (const kit::PageItem& it : j.items)
+        if (it.kind == kit::PageItem::Text && it.page == p) u = std::max(u, it.top / (600.0 / 6));
+    return u;
 }
