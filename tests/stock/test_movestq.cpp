@@ -258,7 +258,7 @@ TEST_F(TelasEstoque, ReverterDevolveCadaLinhaDeCaixaUmaVez) {
 // wrote none writes nothing, whichever goes first.
 TEST_F(TelasEstoque, ReverterCasaALinhaDeCaixaPelaData) {
     abreMenu({u"PRO"_s, u"MMC"_s, u"FLU"_s});
-    const QString hoje = kit::DTOC(QDate::currentDate());
+    const QString hoje = base::DTOC(QDate::currentDate());
     struct Caso {
         const char* documento;
         bool caixa5;          // the 05/03 entry wrote its cash debit too
