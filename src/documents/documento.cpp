@@ -990,74 +990,24 @@ Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const
             vb.setValue(QStringLiteral("VB_Codigo"), novo);
             vb.commit();
         }
-        // Rows found by a key: collected first, then rewritten (the key moves).
-        auto reescreve = [&](const QString& alias, int ordem, const QString& chave,
-                             const std::function<void(engine::Table&)>& muda) {
-            engine::Table& t = l.tab(alias);
-            for (int r : registrosDaChave(t, ordem, chave)) {
-                t.goTo(r);
-                l.trava(t);
-                muda(t);
-                t.commit();
-            }
+        auto campo = [&](const QString& alias, const QString& nome) {
+            fin::reescreveLinhas(l, alias, 1, perfil.tipo + antigo,
+                                 [&](engine::Table& t) { t.setValue(nome, novo); });
         };
-        auto campo = [](const QString& nome, const QString& valor) {
-            return [nome, valor](engine::Table& t) { t.setValue(nome, valor); };
-        };
-        reescreve(QStringLiteral("OVB"), 1, perfil.tipo + antigo, campo(QStringLiteral("OVB_CodVB"), novo));
-        reescreve(QStringLiteral("IVB"), 1, perfil.tipo + antigo, campo(QStringLiteral("IVB_CodVB"), novo));
+        campo(QStringLiteral("OVB"), QStringLiteral("OVB_CodVB"));
+        campo(QStringLiteral("IVB"), QStringLiteral("IVB_CodVB"));
         estq::Estoque(l).trocaDocumento(perfil.mmcMod, antigo, novo);
         // Every cash row of the document (its own and the agreement's), in
-        // both directions, under each letter the document writes; a
-        // reference that names the document follows the new code. A row
-        // whose reference names a receivable or an agreement entry keeps
-        // its text, and agreement rows are this document's only when they
-        // name one of its entries (a sale and a service order may share a
-        // number).
-        const QString tarifa = fin::tipoFluxo(fin::Fluxo::TarifaConvenio).texto;
-        const QString canReceber = fin::tipoFluxo(perfil.cancReceber).texto;
-        QSet<QString> entradasConvenio;
-        {
-            engine::Table& lco = l.tab(QStringLiteral("LCO"));
-            lco.clearScope();
-            lco.setOrder(5);
-            lco.setScope(antigo, antigo);
-            for (lco.goTop(); !lco.eof(); lco.skip())
-                if (lco.str(QStringLiteral("LCO_Mod")).trimmed() == perfil.lcoMod)
-                    entradasConvenio << lco.str(QStringLiteral("LCO_CODIGO")).trimmed();
-            lco.clearScope();
-        }
-        auto fluxo = [&](engine::Table& t) {
-            // A fee row names its agreement entry, whose code may equal the old one.
-            if (t.str(QStringLiteral("FLU_Refer")).startsWith(tarifa)) return;
-            const QString ref = t.str(QStringLiteral("FLU_Refer")).trimmed();
-            if (!ref.startsWith(canReceber) && ref.endsWith(antigo))
-                t.setValue(QStringLiteral("FLU_Refer"), ref.left(ref.size() - 10) + novo);
-            t.setValue(QStringLiteral("FLU_Doc"), novo);
-        };
-        auto fluxoConvenio = [&](engine::Table& t) {
-            const QString ref = t.str(QStringLiteral("FLU_Refer")).trimmed();
-            if (ref.startsWith(tarifa) || !entradasConvenio.contains(ref.right(10))) return;
-            t.setValue(QStringLiteral("FLU_Doc"), novo);
-        };
+        // both directions, under each letter the document writes.
         QStringList letras;
         for (fin::Fluxo k : {perfil.vista, perfil.entradaPrazo, perfil.entradaCheque, perfil.entradaConvenio,
                              perfil.cancVista, perfil.cancEntradaPrazo, perfil.cancEntradaCheque,
                              perfil.cancEntradaConvenio, perfil.cancReceber})
             if (!letras.contains(fin::tipoFluxo(k).letra)) letras << fin::tipoFluxo(k).letra;
-        for (const QString dc : {QStringLiteral("C"), QStringLiteral("D")}) {
-            for (const QString& letra : letras)
-                reescreve(QStringLiteral("FLU"), 3, dc + letra + antigo, fluxo);
-            reescreve(QStringLiteral("FLU"), 3, dc + QStringLiteral("X") + antigo, fluxoConvenio);
-        }
+        fin::renomeiaCaixaDoDocumento(l, antigo, novo, letras, perfil.cancReceber, perfil.lcoMod);
         fin::renomeiaComissoes(l, antigo, perfil.ccvVista, novo);
         fin::renomeiaParcelas(l, perfil.recMod + antigo, perfil.referPrazo + novo, novo);
         fin::renomeiaCheques(l, antigo, perfil.cheMod, novo);
-        // Agreement entries of any status (order 5: document).
-        reescreve(QStringLiteral("LCO"), 5, antigo, [&](engine::Table& t) {
-            if (t.str(QStringLiteral("LCO_Mod")).trimmed() == perfil.lcoMod)
-                t.setValue(QStringLiteral("LCO_Doc"), novo);
-        });
     });
 }
 

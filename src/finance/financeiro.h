@@ -15,6 +15,26 @@ class Dialog;
 class Browse;
 }  // namespace kit
 
+// Groups and subgroups of payables (GPA, SGP) and receivables (GRE, SGR) -----
+const reg::Descricao& descGPA();
+const reg::Descricao& descSGP();
+const reg::Descricao& descGRE();
+const reg::Descricao& descSGR();
+void MANUT_GPA();
+void MANUT_SGP();
+void MANUT_GRE();
+void MANUT_SGR();
+QString DADOS_GPA(const QString& modo);
+QString DADOS_SGP(const QString& modo);
+QString DADOS_GRE(const QString& modo);
+QString DADOS_SGR(const QString& modo);
+// Values: the description ("GPA_Desc"...), the id for "Alterar"/"Excluir",
+// and for subgroups the chosen group's description ("_GRUPO").
+Resultado GRAVA_GPA(const QString& modo, reg::Valores& v);
+Resultado GRAVA_SGP(const QString& modo, reg::Valores& v);
+Resultado GRAVA_GRE(const QString& modo, reg::Valores& v);
+Resultado GRAVA_SGR(const QString& modo, reg::Valores& v);
+
 // Shows a failed ledger operation; true when it succeeded.
 bool CONFERE(const Resultado& r);
 

@@ -42,6 +42,18 @@ void recibo(const QString& nome, Recibo fn) {
 }  // namespace
 
 void REGISTRA_FINANCEIRO() {
+    // Groups and subgroups of payables and receivables.
+    tela(QStringLiteral("MANUT_GPA"), MANUT_GPA);
+    tela(QStringLiteral("MANUT_SGP"), MANUT_SGP);
+    tela(QStringLiteral("MANUT_GRE"), MANUT_GRE);
+    tela(QStringLiteral("MANUT_SGR"), MANUT_SGR);
+    using Dados = QString (*)(const QString&);
+    for (const auto& [nome, fn] : {std::pair<const char*, Dados>{"DADOS_GPA", DADOS_GPA},
+                                   {"DADOS_SGP", DADOS_SGP},
+                                   {"DADOS_GRE", DADOS_GRE},
+                                   {"DADOS_SGR", DADOS_SGR}})
+        REGISTRA_ROTINA(QString::fromLatin1(nome),
+                        [fn](const QVariantList& a) { return QVariant(fn(a.value(0).toString())); });
     tela(QStringLiteral("FLUXOCAIXA"), FLUXOCAIXA);
     tela(QStringLiteral("MANUT_BAN"), MANUT_BAN);
     tela(QStringLiteral("MANUT_COB"), MANUT_COB);

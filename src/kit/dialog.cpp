@@ -3,6 +3,8 @@
 #include "kit/dialog.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,6 +29,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -34,20 +37,46 @@
 #include <optional>
 
 #include "base/pictures.h"
+#include "kit/boxcount.h"
 #include "kit/browse.h"
 #include "kit/headless.h"
 #include "kit/input.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
+#include "kit/msg.h"
 
 namespace kit {
 
 namespace {
 QString plain(const QString& caption) { return plainCaption(caption); }
 
-// What the field did not take: the user hears it (the text stays as it was).
-void refuse() {
-    if (!headless()) QApplication::beep();
+// Screen readers hear a combo box by its caption, its value as the value
+// (on Linux Qt's own names it by the item shown).
+class ComboAccessible : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(QComboBox* cb) : QAccessibleWidget(cb, QAccessible::ComboBox) {
+        addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+    }
+    QString text(QAccessible::Text t) const override {
+        auto* cb = static_cast<QComboBox*>(widget());
+        if (t == QAccessible::Name && !cb->accessibleName().isEmpty()) return cb->accessibleName();
+        if (t == QAccessible::Name || t == QAccessible::Value) return cb->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction())
+            static_cast<QComboBox*>(widget())->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* comboFactory(const QString&, QObject* o) {
+    if (auto* cb = qobject_cast<QComboBox*>(o); cb && o->isWidgetType()) return new ComboAccessible(cb);
+    return nullptr;
 }
 
 // Lists may hold their texts padded to a field's width: an item is the
@@ -91,6 +120,7 @@ struct Field::Impl {
     bool validated = true;
     bool required = false;  // a date that may not be left empty
     bool bad = false;       // the text typed is no value of the field: leaving it is refused
+    QString why;            // what the user is told about a bad text
 
     QPointer<QWidget> w;
     QPointer<QLabel> label;
@@ -210,6 +240,17 @@ struct Dialog::Impl {
     bool runValid(Field::Impl& f);
     // Whether the field takes `v` as typed (a script's text or number).
     bool takes(const Field::Impl& f, const QVariant& v) const;
+    // The field as the user knows it: its caption, or for a field without
+    // one (the name shown beside a code) the caption of its row.
+    QString fieldName(const Field::Impl& f) const;
+    // What the user is told when the field does not take `typed`.
+    QString refusal(const Field::Impl& f, const QVariant& typed) const;
+    // Tells a refusal: a tip at the field while typing, a box when leaving
+    // the field or pressing a button is refused.
+    void tell(const Field::Impl& f, const QString& text, bool box);
+    // A button that would act on values that are not there: the first field
+    // holding a text it does not take, told and focused. False when none.
+    bool holdsBadField(const Button::Impl& b);
     // setFocusNow calls made by checks (a check may send the focus back to its own field).
     int focoEnviado = 0;
     void focusWidget(const QString& id, bool later);
@@ -453,8 +494,15 @@ void Dialog::Impl::syncAll() {
 bool Dialog::Impl::runValid(Field::Impl& f) {
     // An impossible date or a text that is no number, or an empty date the
     // row needs, keeps the user in the field before any check of the screen.
-    if (f.bad || (f.required && f.kind == FieldKind::Date && f.value.toDate().isNull())) {
-        refuse();
+    if (f.bad) {
+        tell(f, f.why, true);
+        return false;
+    }
+    if (f.required && f.kind == FieldKind::Date && f.value.toDate().isNull()) {
+        tell(f,
+             QStringLiteral("O campo \"%1\" precisa de uma data válida, no formato dd/mm/aaaa.")
+                 .arg(fieldName(f)),
+             true);
         return false;
     }
     if (!f.valid) {
@@ -565,13 +613,24 @@ void Dialog::Impl::userChanged(Field::Impl& f, const QVariant& v, bool fromWidge
     f.bad = false;
     if (v.typeId() == QMetaType::QString) {
         const QString typed = v.toString();
-        if (f.kind == FieldKind::Date)
+        bool told = false;  // typing on may still mend a half-typed date or number
+        if (f.kind == FieldKind::Date) {
             f.bad = !blankDateText(typed) && !base::CTOD(typed).isValid();
-        else if (f.kind == FieldKind::Number)
+        } else if (f.kind == FieldKind::Number) {
             f.bad = !typedNumber(typed, f.pic).has_value();
+        } else if (f.kind == FieldKind::Text || f.kind == FieldKind::Password || f.kind == FieldKind::Memo) {
+            // Text can arrive past the keyboard's checks (an assistive tool
+            // setting it): what the field holds is checked, however it came.
+            QString t = f.kind == FieldKind::Memo ? typed : typedText(typed, f.pic);
+            if (f.kind == FieldKind::Memo) t.remove(QRegularExpression(QStringLiteral("[\r\n\t]")));
+            f.bad = !takesText(t, f.kind == FieldKind::Memo ? QString() : f.pic);
+            told = f.bad;
+        }
         if (f.bad) {
             // The value stays the last good one; the text stays as typed.
+            f.why = refusal(f, v);
             f.validated = false;
+            if (told) tell(f, f.why, false);
             return;
         }
     }
@@ -652,7 +711,7 @@ public:
     State validate(QString& text, int&) const override {
         const bool number = f->kind == FieldKind::Number;
         if (!(number ? numberCharsFit(text, f->pic) : takesText(text, f->pic))) {
-            if (!d->syncing) refuse();
+            if (!d->syncing) d->tell(*f, d->refusal(*f, text), false);
             return Invalid;
         }
         return number && !typedNumber(text, f->pic) ? Intermediate : Acceptable;
@@ -662,6 +721,69 @@ private:
     Dialog::Impl* d;
     Field::Impl* f;
 };
+
+QString Dialog::Impl::fieldName(const Field::Impl& f) const {
+    auto named = [](const QString& caption) {
+        QString n = plain(caption);
+        while (n.endsWith(QLatin1Char(':')) || n.endsWith(QLatin1Char(' '))) n.chop(1);
+        return n;
+    };
+    if (!named(f.caption).isEmpty()) return named(f.caption);
+    // The name shown beside a code (or under it) is named after that field.
+    QString before;
+    for (const auto& e : entries) {
+        if (e.kind != Entry::FieldE) continue;
+        if (e.field == &f) break;
+        if (!named(e.field->caption).isEmpty() && e.field->kind != FieldKind::Label)
+            before = named(e.field->caption);
+    }
+    if (!before.isEmpty()) return before;
+    return f.id;
+}
+
+QString Dialog::Impl::refusal(const Field::Impl& f, const QVariant& typed) const {
+    const QString name = fieldName(f);
+    switch (f.kind) {
+        case FieldKind::Number:
+        case FieldKind::Spin:
+            return QStringLiteral("O campo \"%1\" aceita %2.").arg(name, numberTakes(f.pic));
+        case FieldKind::Date:
+            return QStringLiteral("O campo \"%1\" aceita somente uma data válida, no formato dd/mm/aaaa.")
+                .arg(name);
+        default: {
+            QString t = typed.toString();
+            if (f.kind == FieldKind::Memo) t.remove(QRegularExpression(QStringLiteral("[\r\n\t]")));
+            const QString why = textRefusal(f.kind == FieldKind::Memo ? t : typedText(t, f.pic),
+                                            f.kind == FieldKind::Memo ? QString() : f.pic);
+            return QStringLiteral("O campo \"%1\" %2.")
+                .arg(name, why.isEmpty() ? QStringLiteral("não aceita esse texto") : why);
+        }
+    }
+}
+
+void Dialog::Impl::tell(const Field::Impl& f, const QString& text, bool box) {
+    if (box) {
+        MsgAlert(text, QStringLiteral("Atenção"));
+        return;
+    }
+    if (headless()) {
+        if (Script* s = Script::current()) s->logMessage({QStringLiteral("tip"), fieldName(f), text});
+        return;
+    }
+    QApplication::beep();
+    if (f.w) QToolTip::showText(f.w->mapToGlobal(QPoint(0, f.w->height())), text, f.w);
+}
+
+bool Dialog::Impl::holdsBadField(const Button::Impl& b) {
+    for (auto& f : fields) {
+        if (!f.bad || !f.visible || !f.enabled) continue;
+        MsgAlert(f.why + QStringLiteral(" Corrija o campo antes de usar \"%1\".").arg(plain(b.caption)),
+                 QStringLiteral("Atenção"));
+        self->setFocusNow(f.id);
+        return true;
+    }
+    return false;
+}
 
 bool Dialog::Impl::takes(const Field::Impl& f, const QVariant& v) const {
     const bool text = v.typeId() == QMetaType::QString;
@@ -700,6 +822,8 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
             break;
         }
         case FieldKind::Combo: {
+            static const bool factory = (QAccessible::installFactory(comboFactory), true);
+            Q_UNUSED(factory);
             auto* cb = new QComboBox(parent);
             cb->addItems(f.items);
             cb->setFont(getsFont);
@@ -765,7 +889,13 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
             QObject::connect(le, &QLineEdit::textChanged, le, [this, fp, le](const QString& t) {
                 if (syncing) return;
                 if (fp->kind == FieldKind::Text || fp->kind == FieldKind::Password) {
-                    const QString fixed = base::applyInputPicture(t, fp->pic);
+                    // Text set whole (by an assistive tool) is read as a script's
+                    // is: blanks around a code fill no slot; what the field does
+                    // not take stays as it came, to be refused.
+                    QString in = t;
+                    if (!takesText(in, fp->pic) && takesText(typedText(in, fp->pic), fp->pic))
+                        in = typedText(in, fp->pic);
+                    const QString fixed = takesText(in, fp->pic) ? base::applyInputPicture(in, fp->pic) : in;
                     if (fixed != t) {
                         const int pos = le->cursorPosition();
                         syncing = true;
@@ -784,7 +914,7 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
         }
     }
     w->setObjectName(f.id);
-    w->setAccessibleName(plain(f.caption));
+    w->setAccessibleName(f.caption.isEmpty() && f.kind != FieldKind::Label ? fieldName(f) : plain(f.caption));
     if (f.font && f.kind != FieldKind::Check && f.kind != FieldKind::Radio) w->setFont(*f.font);
     w->setProperty("kitField", f.id);
     w->installEventFilter(watcher);
@@ -1404,6 +1534,7 @@ Dialog& Dialog::size(int width, int height) {
 
 int Dialog::exec() {
     if (d->open) return 0;
+    countBoxShown();
     if (d->inGroup) group(QString());
     d->open = true;
     d->result = 0;
@@ -1748,7 +1879,7 @@ bool Dialog::enter(const QString& id, const QVariant& v) {
     }
     if (!d->moveFocus(f->id)) return false;
     if (!d->takes(*f, v)) {
-        refuse();
+        d->tell(*f, d->refusal(*f, v), false);
         return false;
     }
     QVariant typed = v;
@@ -1777,13 +1908,21 @@ bool Dialog::press(const QString& idOrCaption) {
     if (!b->cancel) {
         if (Field::Impl* f = d->field(d->focus); f && !f->validated) {
             const QString before = d->focus;
+            const int shown = boxesShown();
             if (!d->runValid(*f) || d->focus != before) {
+                // A check that refused without a word: the button says why it did nothing.
+                if (d->focus == before && boxesShown() == shown)
+                    MsgAlert(QStringLiteral("O valor do campo \"%1\" não foi aceito. Corrija o campo antes "
+                                            "de usar \"%2\".")
+                                 .arg(d->fieldName(*f), plain(b->caption)),
+                             QStringLiteral("Atenção"));
                 d->syncWidget(*f);
                 d->focusWidget(d->focus, true);
                 return false;
             }
             d->syncWidget(*f);
         }
+        if (d->holdsBadField(*b)) return false;
     }
     if (b->action) b->action(*this);
     return true;

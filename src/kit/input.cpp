@@ -143,7 +143,20 @@ bool numberCharsFit(const QString& text, const QString& picture) {
     if (!scanNumber(text, d, negative, body)) return false;
     if (typedNumber(text, picture)) return true;
     if (d.whole == INT_MAX) return true;
-    return digitCount(body) + (negative ? 1 : 0) <= d.whole + d.decimals;
+    // Whole digits never outgrow the picture, whichever way the marks are
+    // read: all of them grouping thousands (more digits to come), or the
+    // last one marking the decimals.
+    auto wholeFits = [&](const QString& part) {
+        QString digits;
+        for (QChar c : part)
+            if (isDigit(c)) digits += c;
+        while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+        return int(digits.size()) + (negative ? 1 : 0) <= d.whole;
+    };
+    if (wholeFits(body)) return true;
+    const int last = int(std::max(body.lastIndexOf(QLatin1Char('.')), body.lastIndexOf(QLatin1Char(','))));
+    return d.decimals > 0 && last >= 0 && wholeFits(body.left(last)) &&
+           digitCount(body.mid(last + 1)) <= d.decimals;
 }
 
 bool numberFits(double value, const QString& picture) {
@@ -154,6 +167,46 @@ bool numberFits(double value, const QString& picture) {
     QString whole = dot < 0 ? s : s.left(dot);
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
     return int(whole.size()) + (value < 0 ? 1 : 0) <= d.whole;
+}
+
+QString numberTakes(const QString& picture) {
+    const Digits d = digitsOf(picture);
+    if (d.whole == INT_MAX) return QStringLiteral("somente números");
+    if (d.decimals == 0)
+        return QStringLiteral("somente números inteiros de até %1 dígito%2")
+            .arg(d.whole)
+            .arg(d.whole == 1 ? "" : "s");
+    return QStringLiteral("somente números de até %1 dígito%2 inteiro%2 e %3 decima%4")
+        .arg(d.whole)
+        .arg(d.whole == 1 ? "" : "s")
+        .arg(d.decimals)
+        .arg(d.decimals == 1 ? "l" : "is");
+}
+
+QString textRefusal(const QString& text, const QString& picture) {
+    if (takesText(text, picture)) return QString();
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F))
+            return QStringLiteral("não aceita caracteres de controle (como o de código %1)").arg(int(u));
+    }
+    for (int i = 0; i < text.size(); ++i) {
+        // A pair of surrogates is one character (an emoji).
+        const int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, n);
+        if (engine::fromCp1252(engine::toCp1252(one)) != one)
+            return QStringLiteral(
+                       "não aceita o caractere \"%1\" (aceita letras, números e os sinais usuais do teclado)")
+                .arg(one);
+        i += n - 1;
+    }
+    const QString t = templateOf(picture);
+    if (t.isEmpty()) return QString();
+    bool digitsOnly = true;
+    for (QChar c : t)
+        if (c != QLatin1Char('9') && c != QLatin1Char('#')) digitsOnly = false;
+    return digitsOnly ? QStringLiteral("aceita somente dígitos")
+                      : QStringLiteral("aceita somente o formato %1").arg(t);
 }
 
 QString typedText(const QString& text, const QString& picture) {

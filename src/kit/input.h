@@ -30,6 +30,15 @@ bool numberCharsFit(const QString& text, const QString& picture);
 // Whether `value` fits the picture's digits (the sign takes one).
 bool numberFits(double value, const QString& picture);
 
+// What a number field with this picture takes, as told to the user
+// ("somente números de até 9 dígitos inteiros e 2 decimais").
+QString numberTakes(const QString& picture);
+
+// Why a text field with this picture does not take `text`, as told to the
+// user after the field's name ("não aceita o caractere ..."); empty when it
+// takes it.
+QString textRefusal(const QString& text, const QString& picture);
+
 // Text typed into a field: with a template (codes, postcodes) the blanks
 // around it are dropped, as they fill no slot.
 QString typedText(const QString& text, const QString& picture);

@@ -8,8 +8,12 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "kit/boxcount.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
@@ -36,7 +40,36 @@ QString orDefault(const QString& title, const char* fallback) {
     return title.isEmpty() ? QString::fromLatin1(fallback) : title;
 }
 
+// A text taller than two thirds of the screen (a whole error.log) scrolls
+// inside the box, so its buttons stay on a 768-pixel screen.
+void fitScreen(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!label || !screen || !box.layout()) return;
+    const QRect avail = screen->availableGeometry();
+    const int room = avail.height() * 2 / 3;
+    const int width = std::min(640, avail.width() * 2 / 3);
+    const QRect need = label->fontMetrics().boundingRect(
+        QRect(0, 0, width, 1 << 20), int(Qt::TextWordWrap | Qt::TextExpandTabs), label->text());
+    if (need.height() <= room) return;
+    auto* area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("qt_msgbox_scroll"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    delete box.layout()->replaceWidget(label, area);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    area->setWidget(label);
+    area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width() + 4, room);
+}
+
+int& shownSoFar() {
+    static int n = 0;
+    return n;
+}
+
 void show(const char* kind, QMessageBox::Icon icon, const QString& text, const QString& title) {
+    countBoxShown();
     if (headless()) {
         if (Script* s = Script::current()) s->logMessage({QString::fromLatin1(kind), title, text});
         return;
@@ -46,12 +79,14 @@ void show(const char* kind, QMessageBox::Icon icon, const QString& text, const Q
     {
         QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
         box.setObjectName(QStringLiteral("msg_%1").arg(QLatin1String(kind)));
+        fitScreen(box);
         box.exec();
     }
     giveBack(parent);
 }
 
 bool ask(const char* kind, const QString& text, const QString& title, bool defaultYes) {
+    countBoxShown();
     if (headless()) {
         if (Script* s = Script::current())
             return s->takeAnswer({QString::fromLatin1(kind), title, text}, defaultYes);
@@ -65,6 +100,7 @@ bool ask(const char* kind, const QString& text, const QString& title, bool defau
     QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     box.setDefaultButton(defaultYes ? yes : no);
     box.setEscapeButton(no);
+    fitScreen(box);
     box.exec();
     const bool answer = box.clickedButton() == yes;
     box.hide();
@@ -73,6 +109,9 @@ bool ask(const char* kind, const QString& text, const QString& title, bool defau
 }
 
 }  // namespace
+
+int boxesShown() { return shownSoFar(); }
+void countBoxShown() { ++shownSoFar(); }
 
 void MsgInfo(const QString& text, const QString& title) {
     show("info", QMessageBox::Information, text, orDefault(title, "Information"));

@@ -29,15 +29,7 @@ namespace {
 // collected first, since each rewrite moves the row out of the range.
 int renomeia(Livro& l, const QString& alias, int ordem, const QString& chave, const QString& campo,
              const QString& novo) {
-    engine::Table& t = l.tab(alias);
-    const QList<int> linhas = registrosDaChave(t, ordem, chave);
-    for (int r : linhas) {
-        t.goTo(r);
-        l.trava(t);
-        t.setValue(campo, novo);
-        t.commit();
-    }
-    return int(linhas.size());
+    return reescreveLinhas(l, alias, ordem, chave, [&](engine::Table& t) { t.setValue(campo, novo); });
 }
 }  // namespace
 

@@ -3,11 +3,14 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 
+#include "common/erros_tabela.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
+#include "data/registros.h"
 
 namespace fin {
 
@@ -52,10 +55,25 @@ QString mensagemDeErro(const std::exception& e) {
         return QStringLiteral("A tabela %1 está em uso por outra estação. Nada foi gravado, tente novamente.")
             .arg(arq);
     }
-    if (auto* er = dynamic_cast<const engine::Error*>(&e))
+    if (auto* er = dynamic_cast<const engine::Error*>(&e)) {
+        if (const QString grande = valorGrandeDemais(*er); !grande.isEmpty()) return grande;
         return QStringLiteral("Não foi possível gravar em %1 (%2). Nada foi gravado, tente novamente.")
             .arg(QFileInfoName(er->file()), er->detail());
+    }
     return QString::fromStdString(e.what());
+}
+
+int reescreveLinhas(Livro& l, const QString& alias, int ordem, const QString& chave,
+                    const std::function<void(engine::Table&)>& muda) {
+    engine::Table& t = l.tab(alias);
+    const QList<int> linhas = registrosDaChave(t, ordem, chave);
+    for (int r : linhas) {
+        t.goTo(r);
+        l.trava(t);
+        muda(t);
+        t.commit();
+    }
+    return int(linhas.size());
 }
 
 Resultado executa(const std::function<void(Livro&)>& f) {
@@ -239,6 +257,47 @@ bool renomeiaLinhaCaixa(Livro& l, const QString& dc, const QString& tipo, const 
     t.setValue(QStringLiteral("FLU_Doc"), novo.left(10));
     t.commit();
     return true;
+}
+
+void renomeiaCaixaDoDocumento(Livro& l, const QString& velho, const QString& novo, const QStringList& letras,
+                              Fluxo cancReceber, const QString& lcoMod) {
+    // Agreement rows are this document's only when they name one of its
+    // entries: a sale and a service order may share a number.
+    QSet<QString> entradasConvenio;
+    {
+        engine::Table& lco = l.tab(QStringLiteral("LCO"));
+        lco.clearScope();
+        lco.setOrder(5);
+        lco.setScope(velho, velho);
+        for (lco.goTop(); !lco.eof(); lco.skip())
+            if (lco.str(QStringLiteral("LCO_Mod")).trimmed() == lcoMod)
+                entradasConvenio << lco.str(QStringLiteral("LCO_CODIGO")).trimmed();
+        lco.clearScope();
+    }
+    const QString tarifa = tipoFluxo(Fluxo::TarifaConvenio).texto;
+    const QString canReceber = tipoFluxo(cancReceber).texto;
+    auto fluxo = [&](engine::Table& t) {
+        // A fee row names its agreement entry, whose code may equal the old one.
+        if (t.str(QStringLiteral("FLU_Refer")).startsWith(tarifa)) return;
+        const QString ref = t.str(QStringLiteral("FLU_Refer")).trimmed();
+        if (!ref.startsWith(canReceber) && ref.endsWith(velho))
+            t.setValue(QStringLiteral("FLU_Refer"), ref.left(ref.size() - 10) + novo);
+        t.setValue(QStringLiteral("FLU_Doc"), novo);
+    };
+    auto fluxoConvenio = [&](engine::Table& t) {
+        const QString ref = t.str(QStringLiteral("FLU_Refer")).trimmed();
+        if (ref.startsWith(tarifa) || !entradasConvenio.contains(ref.right(10))) return;
+        t.setValue(QStringLiteral("FLU_Doc"), novo);
+    };
+    for (const QString dc : {QStringLiteral("C"), QStringLiteral("D")}) {
+        for (const QString& letra : letras)
+            reescreveLinhas(l, QStringLiteral("FLU"), 3, dc + letra + velho, fluxo);
+        reescreveLinhas(l, QStringLiteral("FLU"), 3, dc + QStringLiteral("X") + velho, fluxoConvenio);
+    }
+    // Agreement entries of any status (order 5: document).
+    reescreveLinhas(l, QStringLiteral("LCO"), 5, velho, [&](engine::Table& t) {
+        if (t.str(QStringLiteral("LCO_Mod")).trimmed() == lcoMod) t.setValue(QStringLiteral("LCO_Doc"), novo);
+    });
 }
 
 QString documentoDaLinha(const QString& tipo, const QString& refer, const QString& doc) {

@@ -67,6 +67,12 @@ Resultado executa(const std::function<void(Livro&)>& f);
 // The text shown for a refused lock or a table error.
 QString mensagemDeErro(const std::exception& e);
 
+// Rewrites every row of `ordem` holding `chave` with `muda`, each under the
+// unit's lock; the rows are collected first, since a rewrite may move a row
+// out of the range. Returns how many rows changed.
+int reescreveLinhas(Livro& l, const QString& alias, int ordem, const QString& chave,
+                    const std::function<void(engine::Table&)>& muda);
+
 // Numbering under the table's next-code lock: appends the row (locked in the
 // unit) with its code set. `desejado` blank or already taken in `ordem`
 // draws the last code + 1 and sets `trocou`.
@@ -175,6 +181,16 @@ QString documentoDaLinha(const QString& tipo, const QString& refer, const QStrin
 // False when there is no such row.
 bool renomeiaLinhaCaixa(Livro& l, const QString& dc, const QString& tipo, const QString& velho,
                         const QString& novo, Fluxo texto);
+
+// A document's code change in the cash book and its agreement entries:
+// every cash row under "C" or "D" + each of `letras` + the old code takes the
+// new code as its document, and in its reference when that ends in the old
+// code (not a fee row, nor a row of `cancReceber`, which names a
+// receivable); cash rows of letter "X" take it only when they name one of
+// the document's agreement entries (`lcoMod`), which take it as their
+// document too.
+void renomeiaCaixaDoDocumento(Livro& l, const QString& velho, const QString& novo, const QStringList& letras,
+                              Fluxo cancReceber, const QString& lcoMod);
 
 // ===========================================================================
 // Banks (COB00, LCB00, BAN00)

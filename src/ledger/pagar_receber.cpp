@@ -334,17 +334,32 @@ void marcaParcelaCancelada(const Lado& s, engine::Table& t) {
 }
 
 int renomeiaParcelas(Livro& l, const QString& chave, const QString& refer, const QString& novo) {
-    engine::Table& t = l.tab(QStringLiteral("REC"));
-    const QList<int> linhas = registrosDaChave(t, 14, chave);
-    for (int r : linhas) {
-        t.goTo(r);
-        l.trava(t);
+    return reescreveLinhas(l, QStringLiteral("REC"), 14, chave, [&](engine::Table& t) {
         t.setValue(QStringLiteral("REC_REFER"), refer);
         t.setValue(QStringLiteral("REC_DOC"), novo);
         t.setValue(QStringLiteral("REC_CVBOS"), novo);
-        t.commit();
-    }
-    return int(linhas.size());
+    });
+}
+
+int mudaGrupoDoSubgrupo(Livro& l, const Lado& s, double idSub, double grupoNovo) {
+    const QString grupo = s.receber ? QStringLiteral("GRE") : QStringLiteral("GPA");
+    const QString sub = s.receber ? QStringLiteral("SGR") : QStringLiteral("SGP");
+    const int ordemGrupoSub = s.receber ? 18 : 15;  // group id, subgroup id
+    const QString campoPai = sub + QStringLiteral("_ID") + grupo;
+    engine::Table& t = l.tab(sub);
+    t.clearScope();
+    t.setOrder(1);
+    if (!t.seek(idSub))
+        throw Recusa(QStringLiteral("O subgrupo não foi encontrado, outra estação pode tê-lo excluído."));
+    const double velho = t.num(campoPai);
+    l.trava(t);
+    t.setValue(campoPai, grupoNovo);
+    t.commit();
+    if (velho == grupoNovo) return 0;
+    auto oito = [](double id) { return QString::number(qlonglong(id)).rightJustified(8, u'0'); };
+    return reescreveLinhas(l, s.prefixo, ordemGrupoSub, oito(velho) + oito(idSub), [&](engine::Table& p) {
+        p.setValue(s.campo(QStringLiteral("ID") + grupo), grupoNovo);
+    });
 }
 
 void novaLinhaParcela(Livro& l, const Lado& s, Parcela& p, bool* trocou) {

@@ -117,6 +117,11 @@ void marcaParcelaCancelada(const Lado& s, engine::Table& t);
 // and old code) take the new code as document and origin, and `refer` as
 // reference; returns how many rows changed.
 int renomeiaParcelas(Livro& l, const QString& chave, const QString& refer, const QString& novo);
+// A subgroup moved to another group takes its instalments along: the
+// subgroup row and every instalment under its old group get the new group.
+// A row another station holds refuses the whole move (LockRefused); a
+// subgroup that is gone is refused. Returns how many instalments moved.
+int mudaGrupoDoSubgrupo(Livro& l, const Lado& s, double idSub, double grupoNovo);
 
 // The entry id of the next several-instalment entry (highest + 1), read
 // through `t` (the ledger's handle in a unit of work) or a handle of its own.

@@ -324,6 +324,16 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
     }
     for (const QString& nome : ARQUIVOS_BACKUP())
         if (!extraidos.contains(nome)) return u"Falta no backup o arquivo "_s + nome + u"."_s;
+    // Every table is checked as the start checks it (header against size)
+    // before any good table is replaced by it.
+    for (const QString& nome : extraidos) {
+        if (!nome.endsWith(u".DBF"_s)) continue;
+        try {
+            engine::DbfFile::checkHeader(QDir(estagio).filePath(nome));
+        } catch (const engine::Error&) {
+            return u"A tabela "_s + nome + u" do backup está danificada; nenhum arquivo foi substituído."_s;
+        }
+    }
     // The archive holds UBA00 as it was before this backup wrote its date:
     // the restored data was last backed up when the archive was made.
     if (const QDate quando = dataDoBackup(zip.z); quando.isValid()) {
@@ -428,14 +438,15 @@ void BACKUP() {
     if (falha.isEmpty())
         BACKUPOK();
     else
-        kit::MsgInfo(u"Backup não pode ser realizado\r\n"_s + falha);
+        kit::MsgAlert(u"Backup não pode ser realizado\r\n"_s + falha, u"Informação"_s);
 }
 
 void RESTAURA() {
     CLOSE_ALL();
     if (!kit::MsgYesNo(
             u"Essa máquina que está fazendo a Restauração do Backup é o Servidor, e todas as outras "
-            u"máquinas estão fechadas ?"_s)) {
+            u"máquinas estão fechadas ?"_s,
+            u"Confirme"_s)) {
         kit::MsgInfo(
             u"A Restauração do backup sempre deve ser feito no servidor, com todas as outras máquinas "
             u"fechadas, caso esse procedimento não seja feito a restauração do backup poderá não ser "
@@ -481,9 +492,9 @@ void RESTAURA() {
                 [&box](int feitos, int total) { box.setProgress(feitos * 100 / std::max(total, 1), 100); });
         });
     if (falha.isEmpty())
-        kit::MsgInfo(u"Restauração Realizada com Sucesso"_s);
+        kit::MsgInfo(u"Restauração Realizada com Sucesso"_s, u"Informação"_s);
     else
-        kit::MsgInfo(u"Restauração não pode ser realizado\r\n"_s + falha);
+        kit::MsgAlert(u"Restauração não pode ser realizado\r\n"_s + falha, u"Informação"_s);
     REEINDEXAR();
 }
 

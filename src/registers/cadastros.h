@@ -99,26 +99,6 @@ QString BUSCA_GRC(const QString& caller, kit::Dialog* dlg = nullptr, const QStri
 QString BUSCA_GRF(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 QString BUSCA_GRP(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 
-// Groups and subgroups of payables (GPA, SGP) and receivables (GRE, SGR) -----
-const reg::Descricao& descGPA();
-const reg::Descricao& descSGP();
-const reg::Descricao& descGRE();
-const reg::Descricao& descSGR();
-void MANUT_GPA();
-void MANUT_SGP();
-void MANUT_GRE();
-void MANUT_SGR();
-QString DADOS_GPA(const QString& modo);
-QString DADOS_SGP(const QString& modo);
-QString DADOS_GRE(const QString& modo);
-QString DADOS_SGR(const QString& modo);
-// Values: the description ("GPA_Desc"...), the id for "Alterar"/"Excluir",
-// and for subgroups the chosen group's description ("_GRUPO").
-Resultado GRAVA_GPA(const QString& modo, reg::Valores& v);
-Resultado GRAVA_SGP(const QString& modo, reg::Valores& v);
-Resultado GRAVA_GRE(const QString& modo, reg::Valores& v);
-Resultado GRAVA_SGR(const QString& modo, reg::Valores& v);
-
 // Visit schedule ---------------------------------------------------------------
 struct FiltroAVI {
     QDate inicio, fim;

@@ -39,10 +39,6 @@ void REGISTRA_CADASTROS() {
     manut(QStringLiteral("MANUT_GRC"), MANUT_GRC);
     manut(QStringLiteral("MANUT_GRF"), MANUT_GRF);
     manut(QStringLiteral("MANUT_GRP"), MANUT_GRP);
-    manut(QStringLiteral("MANUT_GPA"), MANUT_GPA);
-    manut(QStringLiteral("MANUT_SGP"), MANUT_SGP);
-    manut(QStringLiteral("MANUT_GRE"), MANUT_GRE);
-    manut(QStringLiteral("MANUT_SGR"), MANUT_SGR);
     manut(QStringLiteral("MANUT_AVI"), MANUT_AVI);
     manut(QStringLiteral("MANUT_USU"), MANUT_USU);
 
@@ -54,10 +50,6 @@ void REGISTRA_CADASTROS() {
     dados(QStringLiteral("DADOS_GRC"), DADOS_GRC);
     dados(QStringLiteral("DADOS_GRF"), DADOS_GRF);
     dados(QStringLiteral("DADOS_GRP"), DADOS_GRP);
-    dados(QStringLiteral("DADOS_GPA"), DADOS_GPA);
-    dados(QStringLiteral("DADOS_SGP"), DADOS_SGP);
-    dados(QStringLiteral("DADOS_GRE"), DADOS_GRE);
-    dados(QStringLiteral("DADOS_SGR"), DADOS_SGR);
 
     // As the other lookups: {mode, kit::Dialog* as quintptr, field id}; the code is also returned.
     REGISTRA_ROTINA(QStringLiteral("BUSCA_USU"), [](const QVariantList& a) {

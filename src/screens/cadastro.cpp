@@ -385,12 +385,12 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
         mostra(d.naoGravou);
         return r;
     }
+    if (d.antesAlterar && !d.antesAlterar(t, v)) return r;
     TravaLinha trava(t);
     if (!trava) {
         mostra(d.naoGravou);
         return r;
     }
-    if (d.antesAlterar) d.antesAlterar(t, v);
     escreve(d, t, v, false);
     t.commit();
     trava.solta();

@@ -172,8 +172,10 @@ struct Descricao {
     std::function<void(const QString& modo, const QString& codigo)> aposGravar;
     // Extra writes on the row being stored (under its lock).
     std::function<void(engine::Table& t, const Valores& v, bool novo)> gravarExtra;
-    // Before an alteration is written (row found and locked): subgroup moves.
-    std::function<void(engine::Table& t, const Valores& v)> antesAlterar;
+    // Before an alteration is written (row found, not yet locked): what moves
+    // with the row, whole or not at all (a subgroup's instalments). False
+    // stops the save (the hook gave its message).
+    std::function<bool(engine::Table& t, const Valores& v)> antesAlterar;
     // After a save, with the values as saved (the checks may have changed
     // them): the dialog's own follow-up (e.g. tell a number drawn again).
     std::function<void(const QString& modo, const Valores& v)> depoisGravar;

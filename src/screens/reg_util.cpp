@@ -83,22 +83,6 @@ bool exists(engine::Table& t, int order, const QVariant& key) {
     return t.seek(key);
 }
 
-int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& field,
-               const QVariant& value) {
-    KeepOrder keep(t);
-    t.setOrder(order);
-    int n = 0;
-    int guard = t.recCount() + 1;
-    while (t.seek(key) && guard-- > 0) {
-        TravaLinha trava(t);
-        if (!trava) break;  // another station holds it: leave the rest as it is
-        t.setValue(field, value);
-        t.commit();
-        ++n;
-    }
-    return n;
-}
-
 }  // namespace reg
 
 #include "common/validacoes.h"

@@ -75,11 +75,6 @@ void fechaTodas(const QStringList& abertas);
 // True when `key` is found in `order` of `t` (order and row restored).
 bool exists(engine::Table& t, int order, const QVariant& key);
 
-// Rewrites every row found by `key` in `order` of `t`, setting `field` to
-// `value`; each row is locked, written, committed and released. Seeks again
-// after each row, since the rewritten row leaves the key range.
-int rewriteAll(engine::Table& t, int order, const QVariant& key, const QString& field, const QVariant& value);
-
 // A table that holds a register's code: the catalogue's entry
 // (data/referencias.h), brace-initialisable as {alias, order, field}.
 using Referencia = ::Referencia;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/erros_tabela.h"
 #include "common/routines.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
@@ -41,6 +42,7 @@ struct Estado {
     QElapsedTimer desdeInicio;
     bool loopRodando = false;
     bool noTratador = false;
+    QStringList danificadas;  // named to the user at start
 };
 
 Estado& estado() {
@@ -199,19 +201,24 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
                 e.subcodigo = u"1001"_s, geral = u"Open error"_s, e.erroSO = 5,
                 e.geral = ErroSistema::Geral::Abertura;
                 break;
-            case K::Damaged:
+            case K::Damaged: {
                 e.subcodigo = u"1012"_s, geral = u"Corruption detected"_s;
+                // A table the start already named: the same plain words, once.
+                const QString nome = QFileInfo(x.file()).fileName();
+                if (estado().danificadas.contains(nome, Qt::CaseInsensitive)) {
+                    e.aviso = TEXTO_DANIFICADAS({nome});
+                    e.tituloAviso = u"Atenção"_s;
+                    e.jaAvisado = !estado().loopRodando;
+                }
                 break;
+            }
             case K::NoField:
                 e.subcodigo = u"1003"_s, geral = u"Field does not exist"_s;
                 break;
             case K::Width: {
                 e.subcodigo = u"1021"_s, geral = u"Data width error"_s;
                 // A value too big for its field: said in plain words, nothing written.
-                static const QRegularExpression campo(u"^field (\\w+)"_s);
-                const QString nome = campo.match(x.detail()).captured(1);
-                e.aviso = u"O valor é grande demais para o campo "_s + (nome.isEmpty() ? x.file() : nome) +
-                          u" e não foi gravado."_s;
+                e.aviso = valorGrandeDemais(x);
                 e.tituloAviso = u"Informação"_s;
                 break;
             }
@@ -247,6 +254,19 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
     }
     return e;
 }
+
+QString TEXTO_DANIFICADAS(const QStringList& tabelas) {
+    const QString nomes = tabelas.join(u", "_s);
+    return tabelas.size() == 1
+               ? u"A tabela "_s + nomes +
+                     u" está danificada e não pode ser usada. Restaure o último backup em "
+                     u"Utilitários->Restaura Backup."_s
+               : u"As tabelas "_s + nomes +
+                     u" estão danificadas e não podem ser usadas. Restaure o último backup em "
+                     u"Utilitários->Restaura Backup."_s;
+}
+
+void DANIFICADAS_AVISADAS(const QStringList& tabelas) { estado().danificadas = tabelas; }
 
 void ERRORSYS() { estado().desdeInicio.start(); }
 
@@ -360,7 +380,7 @@ ResultadoErro ERRORDIALOG(const ErroSistema& e) {
     }
     if (!e.aviso.isEmpty()) {
         st.desfeitos.clear();
-        kit::MsgAlert(e.aviso, e.tituloAviso);
+        if (!e.jaAvisado) kit::MsgAlert(e.aviso, e.tituloAviso);
         return e.encerra ? ResultadoErro::Sair : ResultadoErro::Padrao;
     }
     // An error inside the handler itself: nothing sensible is left to do.

@@ -31,6 +31,9 @@ struct ErroSistema : std::exception {
     QString aviso;
     QString tituloAviso;
     bool encerra = false;
+    // The warning was already given (a table named as damaged at start, met
+    // again while the start runs): the action is dropped without a box.
+    bool jaAvisado = false;
     const char* what() const noexcept override;
 
 private:
@@ -50,6 +53,12 @@ enum class ResultadoErro {
     Padrao,     // "&Default": the action is abandoned, the program goes on
     Sair        // "&Quit" or the box closed: the program must end with code 1
 };
+
+// The warning for tables whose header disagrees with their file.
+QString TEXTO_DANIFICADAS(const QStringList& tabelas);
+// Tables the start named as damaged: an error on one of them is not shown
+// again while the start runs, and later only in the same plain words.
+void DANIFICADAS_AVISADAS(const QStringList& tabelas);
 
 // Installs the handler (before MAIN): notes the start time.
 void ERRORSYS();

@@ -192,16 +192,9 @@ void dadosEmpresa() {
 // A damaged table is named before any screen meets it as a table error.
 void avisaTabelasDanificadas() {
     const QStringList danificadas = TABELAS_DANIFICADAS();
+    DANIFICADAS_AVISADAS(danificadas);
     if (danificadas.isEmpty()) return;
-    const QString nomes = danificadas.join(u", "_s);
-    kit::MsgAlert(danificadas.size() == 1
-                      ? u"A tabela "_s + nomes +
-                            u" está danificada e não pode ser usada. Restaure o último backup em "
-                            u"Utilitários->Restaura Backup."_s
-                      : u"As tabelas "_s + nomes +
-                            u" estão danificadas e não podem ser usadas. Restaure o último backup em "
-                            u"Utilitários->Restaura Backup."_s,
-                  u"Atenção"_s);
+    kit::MsgAlert(TEXTO_DANIFICADAS(danificadas), u"Atenção"_s);
 }
 
 // A start-up step under the error handler: "&Quit" ends the program,

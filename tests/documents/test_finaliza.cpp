@@ -305,3 +305,19 @@ TEST_F(Documentos, LinhaIncluidaEExcluidaNumaUnidade) {
     EXPECT_FALSE(doc::excluiLinha(P(), v, ivb.recNo(), achou).ok);  // already gone
     EXPECT_EQ(doc::sequenciaAtual(P(), v), "000");
 }
+
+namespace {
+// A sale line of 999.999,999 × 999.999.999,99: the finalisation writes
+// nothing and says, in Portuguese, which field cannot hold the value.
+TEST_F(Documentos, ValorGrandeDemaisNaoGravaNadaEEDitoEmPortugues) {
+    const QString v = venda({{"2", 999999.999, 999999999.99}});
+    const Resultado r = finaliza(v, pedido("V", 999999998990200.0));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensagem.startsWith("O valor é grande demais para o campo ") &&
+                r.mensagem.endsWith(" e não foi gravado."))
+        << r.mensagem.toStdString();
+    EXPECT_EQ(vb(v, "VB_Situ"), "A");
+    EXPECT_EQ(linhas("MMC"), 0);
+    EXPECT_EQ(linhas("FLU"), 0);
+}
+}  // namespace

@@ -149,6 +149,21 @@ TEST_F(LivroCaixa, ExclusaoDeLinhaPresaDizPorque) {
     EXPECT_EQ(linhas("FLU"), 1);
 }
 
+// A value the cash book's field cannot hold (the screen's picture keeps the
+// typist below it; a routine may not): one Portuguese sentence naming the
+// field, never the engine's own text, and nothing stored.
+TEST_F(LivroCaixa, ValorGrandeDemaisParaOCampoEDitoEmPortugues) {
+    ValoresFLU v;
+    v.data = QDate::currentDate();
+    v.dc = "C";
+    v.refer = "x";
+    v.valor = 999999998990200.0;
+    EXPECT_FALSE(GRAVA_FLU("Incluir", v));
+    EXPECT_EQ(script->messageTexts(),
+              QStringList{"O valor é grande demais para o campo FLU_VALOR e não foi gravado."});
+    EXPECT_EQ(linhas("FLU"), 0);
+}
+
 // A manual entry stores only what was meant: an impossible or emptied date
 // keeps the user in the field, a dot marks the decimals, an amount too big
 // for the field is refused as typed.

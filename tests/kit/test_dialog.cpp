@@ -21,6 +21,17 @@
 
 namespace {
 
+// Closes the dialog should the run hang; goes with the test, so it never
+// fires on a dialog that is gone.
+struct NeverHang {
+    QTimer timer;
+    explicit NeverHang(kit::Dialog& d) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&d] { d.close(-1); });
+        timer.start(20000);
+    }
+};
+
 // Lets the event loop run until `done` holds (deferred focus moves), at most a few seconds.
 bool settle(const std::function<bool()>& done) {
     for (int i = 0; i < 500 && !done(); ++i) QTest::qWait(10);
@@ -76,7 +87,9 @@ TEST_F(Headless, ValidCheckKeepsTheFocusAndBlocksTheButton) {
     EXPECT_EQ(c.d.exec(), 1);
     EXPECT_TRUE(tried);
     EXPECT_EQ(c.saved, QStringList{"12    |MARIA|  1.234,50"});
-    EXPECT_EQ(s.messageTexts(), (QStringList{"Código em branco", "Código em branco"}));
+    // The picture's refusal says why, naming the field.
+    EXPECT_EQ(s.messageTexts(), (QStringList{"Código em branco", "Código em branco",
+                                             "O campo \"Código\" aceita somente dígitos."}));
     EXPECT_EQ(s.messages().first().title, "Informação");
     EXPECT_EQ(s.dialogNames(), QStringList{"fDados_TST"});
     EXPECT_EQ(s.dialogs().first().values.value("TST_Valor").toDouble(), 1234.5);
@@ -278,7 +291,7 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
         checked = true;
         save->click();
     });
-    QTimer::singleShot(20000, [&] { c.d.close(-1); });  // never hang the run
+    NeverHang neverHang(c.d);
     kit::Script s;
     s.allowDefaultAnswers();
     // The alert of the failing check is real here: answer it by closing it.
@@ -314,7 +327,7 @@ TEST(RealDialog, TextSetThroughAccessibilityIsTakenAsTyped) {
         EXPECT_EQ(c.d.text("TST_Nome").trimmed(), "MARIA");
         w->findChild<QPushButton*>("Gravar")->click();
     });
-    QTimer::singleShot(20000, [&] { c.d.close(-1); });  // never hang the run
+    NeverHang neverHang(c.d);
     kit::Script s;
     // Were the code not taken, its check would show a real alert: close it.
     QTimer alertCloser;
@@ -366,7 +379,7 @@ TEST(RealDialog, ListsWidthsAndTipsChangeWhileShowing) {
         comboShown = d.widget()->findChild<QComboBox*>("GRUPO")->currentText();
         d.close(1);
     });
-    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    NeverHang neverHang(d);
     kit::Script s;
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(radios, (QStringList{"Código", "Nome", "Cidade"}));
@@ -421,7 +434,7 @@ TEST(RealDialog, EnterMovesToTheSearchButtonAndPressesIt) {
         QTest::keyClick(buscar, Qt::Key_Return);
         d.close(1);
     });
-    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    NeverHang neverHang(d);
     kit::Script s;
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(pressed, QStringList{"Buscar"});
@@ -461,7 +474,7 @@ TEST(RealDialog, AccessibilityActionsDoWhatAClickDoes) {
         EXPECT_EQ(w->findChild<QPushButton*>("Receber")->accessibleName(), "Forma Pagamento");
         d.close(1);
     });
-    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    NeverHang neverHang(d);
     kit::Script s;
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(filtered, QStringList{"2"});
@@ -513,7 +526,7 @@ TEST(RealDialog, TabReachesSideButtonsAndSkipsReadOnlyFields) {
         QTest::keyClick(cliente, Qt::Key_Enter);
         d.close(1);
     });
-    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    NeverHang neverHang(d);
     kit::Script s;
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(log, (QStringList{"Gerar", "Checar"}));
@@ -547,7 +560,7 @@ TEST(RealDialog, NumberReachedWithEnterIsTypedOver) {
         QTest::keyClick(preco, Qt::Key_Return);
         d.close(1);
     });
-    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    NeverHang neverHang(d);
     kit::Script s;
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(d.value("MIN").toDouble(), 2);
@@ -581,7 +594,7 @@ TEST(RealDialog, SelectOnEntryHoldsWhenReachedWithEnter) {
         QTest::keyClicks(hora, "1430");
         d.close(1);
     });
-    QTimer::singleShot(20000, [&] { d.close(-1); });  // never hang the run
+    NeverHang neverHang(d);
     kit::Script s;
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(d.text("HORA"), "14:30");

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -10,12 +14,15 @@
 #include "kit/headless.h"
 #include "kit/input.h"
 #include "kit/kit.h"
+#include "kit/msg.h"
 #include "qt_print.h"
 
 namespace {
 
 // One field of each kind, what is typed into it, whether the field takes it
-// as typed, whether the user may then leave it, and the value it holds.
+// as typed, whether the user may then leave it, the value it holds, and
+// what the user is told when the field refuses it (as the text is typed, or
+// when leaving it is refused).
 struct Case {
     const char* name;
     kit::FieldKind kind;
@@ -24,48 +31,78 @@ struct Case {
     bool taken;
     bool leaves;
     QVariant value;
+    const char* said = nullptr;
 };
+
+constexpr const char* kData = "O campo \"Campo\" aceita somente uma data válida, no formato dd/mm/aaaa.";
+constexpr const char* kValor9 =
+    "O campo \"Campo\" aceita somente números de até 9 dígitos inteiros e 2 decimais.";
+constexpr const char* kValor6 =
+    "O campo \"Campo\" aceita somente números de até 6 dígitos inteiros e 2 decimais.";
+constexpr const char* kQuant6 =
+    "O campo \"Campo\" aceita somente números de até 6 dígitos inteiros e 3 decimais.";
 
 const Case kCases[] = {
     // Dates: an impossible date is taken as typed but keeps the user there;
     // letters never get in; an empty date is refused only where required.
     {"valid date", kit::FieldKind::Date, "", "28/02/2025", true, true, QDate(2025, 2, 28)},
-    {"31 February", kit::FieldKind::Date, "", "31/02/2025", true, false, QVariant()},
-    {"29 February of a common year", kit::FieldKind::Date, "", "29/02/2023", true, false, QVariant()},
-    {"all zeros", kit::FieldKind::Date, "", "00/00/0000", true, false, QVariant()},
-    {"day 32 month 13", kit::FieldKind::Date, "", "32/13/2100", true, false, QVariant()},
-    {"letters in a date", kit::FieldKind::Date, "", "ab/cd/efgh", false, true, QVariant()},
+    {"31 February", kit::FieldKind::Date, "", "31/02/2025", true, false, QVariant(), kData},
+    {"29 February of a common year", kit::FieldKind::Date, "", "29/02/2023", true, false, QVariant(), kData},
+    {"all zeros", kit::FieldKind::Date, "", "00/00/0000", true, false, QVariant(), kData},
+    {"day 32 month 13", kit::FieldKind::Date, "", "32/13/2100", true, false, QVariant(), kData},
+    {"letters in a date", kit::FieldKind::Date, "", "ab/cd/efgh", false, true, QVariant(), kData},
     {"emptied date", kit::FieldKind::Date, "", "  /  /    ", true, true, QDate()},
     // Numbers: both marks are decimals; what the picture does not take is
-    // refused; no more digits than the picture holds.
+    // refused; no more whole digits than the picture holds (its decimals
+    // are no room for them).
     {"dot as decimals", kit::FieldKind::Number, "@E 999,999,999.99", "10.50", true, true, 10.5},
     {"comma as decimals", kit::FieldKind::Number, "@E 999,999,999.99", "12,5", true, true, 12.5},
     {"as shown, with thousands", kit::FieldKind::Number, "@E 999,999,999.99", "1.234,56", true, true,
      1234.56},
     {"dot thousands and decimals", kit::FieldKind::Number, "999,999.99", "1,234.56", true, true, 1234.56},
     {"negative", kit::FieldKind::Number, "@E 999,999.99", "-5,00", true, true, -5.0},
-    {"exponent", kit::FieldKind::Number, "@E 999,999,999.99", "1e9", false, true, QVariant()},
-    {"letter O for zero", kit::FieldKind::Number, "@E 999,999,999.99", "R$ 1O,OO", false, true, QVariant()},
+    {"exponent", kit::FieldKind::Number, "@E 999,999,999.99", "1e9", false, true, QVariant(), kValor9},
+    {"letter O for zero", kit::FieldKind::Number, "@E 999,999,999.99", "R$ 1O,OO", false, true, QVariant(),
+     kValor9},
     {"too many digits", kit::FieldKind::Number, "@E 999,999,999.99", "999.999.999.999,99", false, true,
-     QVariant()},
+     QVariant(), kValor9},
+    {"11 whole digits where 9 fit", kit::FieldKind::Number, "@E 999,999,999.99", "12345678901", false, true,
+     QVariant(), kValor9},
+    {"a payable one digit over", kit::FieldKind::Number, "@E 999,999.99", "1234567", false, true, QVariant(),
+     kValor6},
+    {"quantity: its decimals hold no whole digit", kit::FieldKind::Number, "@E 999,999.999", "123456789",
+     false, true, QVariant(), kQuant6},
+    {"quantity with every digit", kit::FieldKind::Number, "@E 999,999.999", "999.999,999", true, true,
+     999999.999},
+    {"thousands typed on the way", kit::FieldKind::Number, "@E 999,999,999.99", "1.234.5", true, false,
+     QVariant(), kValor9},
     {"too many digits as a number", kit::FieldKind::Number, "@E 99,999,999", 9999999999999.0, false, true,
-     QVariant()},
-    {"too many decimals", kit::FieldKind::Number, "@E 999.99", "1,234", true, false, QVariant()},
+     QVariant(), "O campo \"Campo\" aceita somente números inteiros de até 8 dígitos."},
+    {"too many decimals", kit::FieldKind::Number, "@E 999.99", "1,234", false, true, QVariant(),
+     "O campo \"Campo\" aceita somente números de até 3 dígitos inteiros e 2 decimais."},
     {"all the digits it holds", kit::FieldKind::Number, "@E 999,999,999.99", "999999999,99", true, true,
      999999999.99},
     {"quantity with a blank", kit::FieldKind::Number, "@E  999,999,999", "1.234", true, true, 1234.0},
-    {"decimals in a whole number", kit::FieldKind::Number, "@E 99,999", "1,5", true, false, QVariant()},
+    {"decimals in a whole number", kit::FieldKind::Number, "@E 99,999", "1,5", true, false, QVariant(),
+     "O campo \"Campo\" aceita somente números inteiros de até 5 dígitos."},
     {"percent literal", kit::FieldKind::Number, "@E 999.99 %", " 10,00 %", true, true, 10.0},
     // Codes: trimmed, and only what the picture allows.
     {"code with blanks around", kit::FieldKind::Text, "999999", " 000001 ", true, true, "000001"},
-    {"letters in a code", kit::FieldKind::Text, "999999", "abc", false, true, QVariant()},
+    {"letters in a code", kit::FieldKind::Text, "999999", "abc", false, true, QVariant(),
+     "O campo \"Campo\" aceita somente dígitos."},
     {"postcode literals", kit::FieldKind::Text, "99.999-999", "12345678", true, true, "12.345-678"},
     // Text: only what Windows-1252 holds, no control characters.
     {"accented text", kit::FieldKind::Text, "", "Ação Ótica €", true, true, "Ação Ótica €"},
-    {"emoji", kit::FieldKind::Text, "", "Loja 😀", false, true, QVariant()},
-    {"Chinese", kit::FieldKind::Text, "", "中文", false, true, QVariant()},
-    {"tab inside", kit::FieldKind::Text, "", "Maria\tSilva", false, true, QVariant()},
-    {"control character", kit::FieldKind::Text, "@!", QString("Jo\x01o"), false, true, QVariant()},
+    {"emoji", kit::FieldKind::Text, "", "Loja 😀", false, true, QVariant(),
+     "O campo \"Campo\" não aceita o caractere \"😀\" (aceita letras, números e os sinais usuais do "
+     "teclado)."},
+    {"Chinese", kit::FieldKind::Text, "", "中文", false, true, QVariant(),
+     "O campo \"Campo\" não aceita o caractere \"中\" (aceita letras, números e os sinais usuais do "
+     "teclado)."},
+    {"tab inside", kit::FieldKind::Text, "", "Maria\tSilva", false, true, QVariant(),
+     "O campo \"Campo\" não aceita caracteres de controle (como o de código 9)."},
+    {"control character", kit::FieldKind::Text, "@!", QString("Jo\x01o"), false, true, QVariant(),
+     "O campo \"Campo\" não aceita caracteres de controle (como o de código 1)."},
 };
 
 TEST(Input, FieldKindsTakeOnlyWhatTheyHold) {
@@ -89,6 +126,13 @@ TEST(Input, FieldKindsTakeOnlyWhatTheyHold) {
                 EXPECT_EQ(dd.date("F"), want.toDate()) << c.name;
         });
         d.exec();
+        // Every refusal says why, naming the field; nothing is said otherwise.
+        if (c.said)
+            EXPECT_EQ(s.messageTexts().value(s.messageTexts().size() - 1), QString::fromUtf8(c.said))
+                << c.name;
+        else
+            EXPECT_TRUE(s.messages().isEmpty())
+                << c.name << ": " << s.messageTexts().join(" | ").toStdString();
     }
 }
 
@@ -158,6 +202,154 @@ TEST(Input, TheRealFieldRefusesKeysAsTheyAreTyped) {
     EXPECT_EQ(codigo, "123   ");
     EXPECT_DOUBLE_EQ(valor, 10.5);
     EXPECT_EQ(nome, "João");
+}
+
+// Answers every message box the real dialog shows, noting its title and text.
+class Boxes : public QObject {
+public:
+    Boxes() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen << box->windowTitle() + ": " + box->text();
+                box->accept();
+            }
+        });
+        timer_.start();
+    }
+    QStringList seen;
+
+private:
+    QTimer timer_;
+};
+
+// Text set through the accessibility interface (as dictation and assistive
+// tools set it) passes no keyboard check: what the field holds is checked
+// when a button would use it. The same table of field kinds, in the real
+// widgets: a text the field does not take stops "Gravar", which says which
+// field and why; a text it takes is its value.
+TEST(Input, TextSetByAnAssistiveToolIsCheckedBeforeItIsUsed) {
+    kit::setHeadless(false);
+    QAccessible::setActive(true);
+    for (const Case& c : kCases) {
+        if (c.kind == kit::FieldKind::Date || c.typed.typeId() != QMetaType::QString) continue;
+        kit::Dialog d("fTeste", "Teste");
+        d.field("G", "Outro").width(5);
+        d.field("F", "Campo", c.kind).picture(c.picture).width(c.kind == kit::FieldKind::Text ? 20 : 0);
+        const QVariant before = d.value("F");
+        int saved = 0;
+        QVariant value;
+        d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
+            ++saved;
+            value = dd.value("F");
+        });
+        Boxes boxes;
+        d.onInit([&](kit::Dialog& dd) {
+            QTimer::singleShot(0, [&] {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dd.fieldWidget("F"));
+                ASSERT_TRUE(a && a->editableTextInterface()) << c.name;
+                const int n = a->textInterface() ? a->textInterface()->characterCount() : 0;
+                a->editableTextInterface()->replaceText(0, n, c.typed.toString());
+                dd.press("Gravar");
+                if (saved == 0) value = dd.value("F");
+                dd.close();
+            });
+        });
+        d.exec();
+        const bool takes = c.taken && c.leaves;
+        EXPECT_EQ(saved, takes ? 1 : 0) << c.name;
+        const QVariant want = takes && c.value.isValid() ? c.value : before;
+        if (c.kind == kit::FieldKind::Text)
+            EXPECT_EQ(value.toString().trimmed(), want.toString().trimmed()) << c.name;
+        else
+            EXPECT_DOUBLE_EQ(value.toDouble(), want.toDouble()) << c.name;
+        if (takes) {
+            EXPECT_TRUE(boxes.seen.isEmpty()) << c.name << ": " << boxes.seen.join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(boxes.seen.size(), 1) << c.name;
+            EXPECT_EQ(boxes.seen[0], QStringLiteral("Atenção: ") + QString::fromUtf8(c.said) +
+                                         QStringLiteral(" Corrija o campo antes de usar \"Gravar\"."))
+                << c.name;
+        }
+    }
+    QAccessible::setActive(false);
+    kit::setHeadless(true);
+}
+
+// A check that keeps the user in a field without a word: the button pressed
+// says which field stopped it.
+TEST(Input, AButtonStoppedByASilentCheckSaysWhichField) {
+    kit::setHeadless(true);
+    kit::Script s;
+    kit::Dialog d("fTeste", "Teste");
+    d.field("Qtd", "Quantidade:", kit::FieldKind::Number)
+        .picture("@E 999,999.999")
+        .valid([](kit::Dialog& dd) { return dd.num("Qtd") > 0; });
+    int added = 0;
+    d.button("Incluir", "Incluir Item(F2)").action([&](kit::Dialog&) { ++added; });
+    s.onDialog("fTeste", [&](kit::Dialog& dd) {
+        EXPECT_TRUE(dd.enter("Qtd", "0"));
+        EXPECT_FALSE(dd.press("Incluir Item(F2)"));
+        EXPECT_TRUE(dd.enter("Qtd", "2"));
+        EXPECT_TRUE(dd.press("Incluir Item(F2)"));
+    });
+    d.exec();
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(s.messageTexts(),
+              QStringList{"O valor do campo \"Quantidade\" não foi aceito. Corrija o campo antes "
+                          "de usar \"Incluir Item(F2)\"."});
+}
+
+// Screen readers hear a combo box and the name shown beside a code by their
+// caption, never by the value they show.
+TEST(Input, CombosAndNameBoxesAreNamedByTheirCaption) {
+    kit::setHeadless(false);
+    QAccessible::setActive(true);
+    kit::Dialog d("fTeste", "Teste");
+    d.field("Situ", "Situação:", kit::FieldKind::Combo).items({"Ativo", "Inativo"});
+    d.field("Grupo", "Grupo", kit::FieldKind::Combo).items({QString(50, ' '), "VAREJO"});
+    d.field("Cod", "Cliente").picture("999999").width(6);
+    d.field("Nome", "", kit::FieldKind::ReadOnly).width(40).sameRow();
+    QMap<QString, QPair<QString, QString>> heard;  // name, value
+    d.onInit([&](kit::Dialog& dd) {
+        QTimer::singleShot(0, [&] {
+            for (const char* id : {"Situ", "Grupo", "Nome"}) {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dd.fieldWidget(id));
+                ASSERT_TRUE(a) << id;
+                heard[id] = {a->text(QAccessible::Name), a->text(QAccessible::Value)};
+            }
+            dd.close();
+        });
+    });
+    d.exec();
+    QAccessible::setActive(false);
+    kit::setHeadless(true);
+    EXPECT_EQ(heard["Situ"].first, "Situação:");
+    EXPECT_EQ(heard["Situ"].second, "Ativo");
+    EXPECT_EQ(heard["Grupo"].first, "Grupo");
+    EXPECT_EQ(heard["Nome"].first, "Cliente");
+}
+
+// A box whose text is taller than the screen (the error report with the
+// whole error.log) scrolls its text: its buttons stay on the screen.
+TEST(Input, ALongBoxFitsTheScreen) {
+    kit::setHeadless(false);
+    QStringList linhas;
+    for (int i = 0; i < 200; ++i) linhas << QStringLiteral("   linha %1 do arquivo de erro").arg(i);
+    QRect caixa, tela;
+    QTimer espera;
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        caixa = box->frameGeometry();
+        tela = box->screen()->availableGeometry();
+        box->close();
+    });
+    espera.start(20);
+    kit::MsgYesNo(linhas.join("\r\n"), "Ocorreu um Erro no Sistema");
+    kit::setHeadless(true);
+    ASSERT_TRUE(caixa.isValid());
+    EXPECT_LE(caixa.height(), tela.height());
 }
 
 }  // namespace

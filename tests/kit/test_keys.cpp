@@ -30,11 +30,11 @@ namespace {
 // One step of what the recorder hands over and what our connection sees.
 struct Step {
     enum Op { Change, Marker, Other, Anchor, Notify, Key } op;
-    uint32_t seq = 0;                   // Marker, Anchor: request number; Notify, Key: event's
-    uint8_t code = 0;                   // Change, Notify: first keycode; Key: keycode
-    Syms syms{};                        // Change: the new keysyms of `code` alone
-    Moments::Verdict want{};            // Key
-    Syms wantSyms{};                    // Key, when the verdict is Moment
+    uint32_t seq = 0;         // Marker, Anchor: request number; Notify, Key: event's
+    uint8_t code = 0;         // Change, Notify: first keycode; Key: keycode
+    Syms syms{};              // Change: the new keysyms of `code` alone
+    Moments::Verdict want{};  // Key
+    Syms wantSyms{};          // Key, when the verdict is Moment
 };
 
 Step change(uint8_t code, uint32_t sym) { return {Step::Change, 0, code, {sym}}; }
@@ -71,25 +71,29 @@ const MomentCase kMomentCases[] = {
       key(10, 8, kMoment, {none})},
      false},
     {"a key the changes did not touch is left to Qt",
-     {anchor(10), marker(10), change(8, atilde), notify(10, 8), key(10, 38, kQt)}, false},
+     {anchor(10), marker(10), change(8, atilde), notify(10, 8), key(10, 38, kQt)},
+     false},
     {"recorder late: the key waits for the marker and for each change counted",
      {anchor(10), notify(10, 8), key(10, 8, kWait), marker(10), key(10, 8, kWait), change(8, atilde),
       key(10, 8, kMoment, {atilde})},
      false},
     {"no change counted: no need to wait for the recorder",
-     {anchor(10), key(10, 8, kQt), marker(10), change(8, atilde), key(10, 8, kQt)}, false},
+     {anchor(10), key(10, 8, kQt), marker(10), change(8, atilde), key(10, 8, kQt)},
+     false},
     {"changes and events from before the marker are in the map Qt already has",
      {anchor(100), change(8, ccedilla), notify(99, 8), key(99, 8, kQt), marker(100), change(8, atilde),
       notify(100, 8), key(100, 8, kMoment, {atilde})},
      false},
     {"someone else's query of the map changes nothing",
-     {anchor(10), marker(10), marker(7), change(8, atilde), notify(10, 8), key(10, 8, kMoment, {atilde})}, false},
+     {anchor(10), marker(10), marker(7), change(8, atilde), notify(10, 8), key(10, 8, kMoment, {atilde})},
+     false},
     {"an XKB change between changes: the count no longer tells, start over",
      {anchor(10), marker(10), change(8, atilde), other(), change(8, ccedilla), notify(10, 8), notify(10, 8),
       key(10, 8, kQt)},
      true},
     {"a change event that is not the recorded change: start over",
-     {anchor(10), marker(10), change(8, atilde), notify(10, 9), key(10, 8, kQt)}, true},
+     {anchor(10), marker(10), change(8, atilde), notify(10, 9), key(10, 8, kQt)},
+     true},
     {"a new marker forgets the old keysyms and waits for its own",
      {anchor(10), marker(10), change(8, atilde), notify(10, 8), anchor(20), key(19, 8, kQt), key(20, 8, kQt),
       change(9, ccedilla), marker(20), change(8, ccedilla), notify(20, 8), key(20, 8, kMoment, {ccedilla})},
@@ -110,20 +114,30 @@ TEST(KeyMoments, KeysReadTheMapOfTheirMoment) {
         for (const Step& s : c.steps) {
             ++n;
             switch (s.op) {
-            case Step::Change: m.record({Recorded::Change, 0, s.code, {s.syms}}); break;
-            case Step::Marker: m.record({Recorded::Marker, s.seq, 0, {}}); break;
-            case Step::Other: m.record({}); break;
-            case Step::Anchor: m.anchored(s.seq); break;
-            case Step::Notify: m.mapChanged(uint16_t(s.seq), s.code, 1); break;
-            case Step::Key: {
-                Syms got;
-                const auto v = m.keyPressed(uint16_t(s.seq), s.code, &got);
-                EXPECT_EQ(int(v), int(s.want)) << "step " << n;
-                if (v == kMoment) {
-                    EXPECT_EQ(got, s.wantSyms) << "step " << n;
+                case Step::Change:
+                    m.record({Recorded::Change, 0, s.code, {s.syms}});
+                    break;
+                case Step::Marker:
+                    m.record({Recorded::Marker, s.seq, 0, {}});
+                    break;
+                case Step::Other:
+                    m.record({});
+                    break;
+                case Step::Anchor:
+                    m.anchored(s.seq);
+                    break;
+                case Step::Notify:
+                    m.mapChanged(uint16_t(s.seq), s.code, 1);
+                    break;
+                case Step::Key: {
+                    Syms got;
+                    const auto v = m.keyPressed(uint16_t(s.seq), s.code, &got);
+                    EXPECT_EQ(int(v), int(s.want)) << "step " << n;
+                    if (v == kMoment) {
+                        EXPECT_EQ(got, s.wantSyms) << "step " << n;
+                    }
+                    break;
                 }
-                break;
-            }
             }
         }
         EXPECT_EQ(m.wantsAnchor(), c.wantsAnchor);
@@ -378,9 +392,10 @@ TEST(TypedKeys, ComposedLettersKeepTheirPlaceOnABusyMachine) {
     constexpr int units = 28;
     QStringList keys{QStringLiteral("key")};
     for (int i = 0; i < units; ++i)
-        keys << QStringLiteral("x") << QStringLiteral("dead_tilde") << QStringLiteral("a") << QStringLiteral("y")
-             << QStringLiteral("space");
-    const auto text = typedUnderLoad({keys}, QStringLiteral("setxkbmap -print br | xkbcomp -w0 - \"$DISPLAY\""));
+        keys << QStringLiteral("x") << QStringLiteral("dead_tilde") << QStringLiteral("a")
+             << QStringLiteral("y") << QStringLiteral("space");
+    const auto text =
+        typedUnderLoad({keys}, QStringLiteral("setxkbmap -print br | xkbcomp -w0 - \"$DISPLAY\""));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->toStdString(), (QStringLiteral("xãy ").repeated(units) + kEnd).toStdString());
 }

@@ -350,3 +350,47 @@ TEST_F(Backup, UnidadeInterrompidaNaoEntraNoBackup) {
     t->goTop();
     EXPECT_EQ(t->str(u"CLI_Nome"_s).trimmed(), u"ANTES"_s);
 }
+
+namespace {
+// Every box of the restore, questions included, titled in Portuguese.
+bool tituloPortugues(const QString& t) {
+    return !t.isEmpty() && t != u"Information"_s && t != u"Alert"_s && t != u"Select an option"_s;
+}
+}  // namespace
+
+// An archive whose table was cut short: refused before anything is
+// replaced, naming the table; the good tables stay as they were.
+TEST_F(Backup, TabelaDanificadaNoBackupNaoSubstituiNada) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"MARIA"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}, {u"CLI_Nome"_s, u"JOAO"_s}});
+    linha(u"FOR"_s, {{u"FOR_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    const QString cortado = arquivo(u"cortado.zip"_s);
+    python(
+        u"import sys, zipfile\n"
+        "a = zipfile.ZipFile(sys.argv[1]); b = zipfile.ZipFile(sys.argv[2], 'w')\n"
+        "for i in a.infolist():\n"
+        "    d = a.read(i.filename)\n"
+        "    b.writestr(i, d[:900] if i.filename == 'CLI00.DBF' else d)\n"
+        "b.close()"_s,
+        {z, cortado});
+    const QByteArray antes = le(u"CLI00.DBF"_s);
+    script->clear();
+    script->answer(true);  // server
+    script->chooseFile(cortado);
+    script->answer(true);  // the backup's config.ini too
+    script->answer(true);  // reindex: server
+    manut::RESTAURA();
+    ASSERT_GE(caixas().size(), 1);
+    EXPECT_TRUE(caixas()[0].text.startsWith(u"Restauração não pode ser realizado"_s))
+        << caixas()[0].text.toStdString();
+    EXPECT_TRUE(caixas()[0].text.contains(u"CLI00.DBF"_s)) << caixas()[0].text.toStdString();
+    for (const kit::Shown& m : script->messages())
+        EXPECT_TRUE(tituloPortugues(m.title)) << m.title.toStdString() << ": " << m.text.toStdString();
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_EQ(le(u"CLI00.DBF"_s), antes);
+    EXPECT_EQ(linhas(u"CLI"_s), 2);
+    EXPECT_EQ(linhas(u"FOR"_s), 1) << "no other table replaced either";
+}

@@ -1,5 +1,9 @@
 // Group registers, account groups and subgroups, services and salespeople.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/routines.h"
+#include "finance/financeiro.h"
 #include "fixture.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
@@ -366,4 +370,77 @@ TEST_F(Grupos, GradeDeGruposDeContasVoltaAPrimeiraLinhaAoFecharODialogo) {
     });
     MANUT_SGP();
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('\n').toStdString();
+}
+
+// A subgroup moved while another workstation holds one of its instalments:
+// nothing moves, neither the subgroup nor any instalment, and the user is
+// told which row is held; once it is free the whole move goes through.
+TEST_F(Grupos, MoverSubgrupoComParcelaPresaEmOutraEstacaoNaoMudaNada) {
+    reg::Valores g1{{"GPA_Desc", "Despesas"}}, g2{{"GPA_Desc", "Impostos"}};
+    ASSERT_TRUE(GRAVA_GPA("Novo", g1).ok && GRAVA_GPA("Novo", g2).ok);
+    reg::Valores s1{{"_GRUPO", "Despesas"}, {"SGP_Desc", "Luz"}};
+    ASSERT_TRUE(GRAVA_SGP("Novo", s1).ok);
+    for (const char* c : {"0000000001", "0000000002", "0000000003"})
+        linha("PAG", {{"PAG_Codigo", c}, {"PAG_IDGPA", 1.0}, {"PAG_IDSGP", 1.0}});
+    CLOSE_ALL();
+
+    // The other workstation: holds the second instalment until told to end.
+    int pronto[2], fim[2];
+    ASSERT_EQ(::pipe(pronto), 0);
+    ASSERT_EQ(::pipe(fim), 0);
+    const QString pag = arquivo("PAG00.DBF");
+    const pid_t outra = ::fork();
+    ASSERT_GE(outra, 0);
+    if (outra == 0) {
+        auto t = engine::Table::open(pag, engine::OpenMode::Shared);
+        t->setOrder(0);
+        t->goTo(2);
+        const char ok = t->lock() ? '1' : '0';
+        (void)!::write(pronto[1], &ok, 1);
+        char c;
+        (void)!::read(fim[0], &c, 1);
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(pronto[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    engine::Table::setLockWait(50);
+    auto move = [&] {
+        abreTudo();
+        script->onDialogOnce("fManut_SGP", [](kit::Dialog& d) {
+            d.browse("GRID").select(1);
+            d.press("Alterar");
+            d.press("Fechar");
+        });
+        script->onDialogOnce("fDados_SGP", [](kit::Dialog& d) {
+            d.enter("_GRUPO", "Impostos");
+            d.press("Gravar");
+            d.press("Fechar");
+        });
+        MANUT_SGP();
+    };
+    move();
+    engine::Table::setLockWait(2000);
+    EXPECT_EQ(mensagens(), QStringList{"O registro 2 de PAG00.DBF está em uso por outra estação. Nada foi "
+                                       "gravado, tente novamente."});
+    auto grupos = [&] {
+        QList<double> g;
+        for (const char* c : {"0000000001", "0000000002", "0000000003"}) {
+            EXPECT_TRUE(acha("PAG", 1, c));
+            g << T("PAG").num("PAG_IDGPA");
+        }
+        EXPECT_TRUE(acha("SGP", 1, 1.0));
+        g << T("SGP").num("SGP_IDGPA");
+        return g;
+    };
+    EXPECT_EQ(grupos(), (QList<double>{1, 1, 1, 1}));
+
+    (void)!::write(fim[1], "x", 1);
+    int st = 0;
+    ASSERT_EQ(::waitpid(outra, &st, 0), outra);
+    script->clear();
+    CLOSE_ALL();
+    move();
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    EXPECT_EQ(grupos(), (QList<double>{2, 2, 2, 2}));
 }

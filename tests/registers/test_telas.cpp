@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "finance/financeiro.h"
 #include "fixture.h"
 #include "kit/kit.h"
 #include "registers/cadastros.h"

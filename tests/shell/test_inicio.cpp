@@ -131,24 +131,26 @@ TEST_F(Partida, HeaderLinesAndSwitchesComeFromTheSharedTables) {
     EXPECT_EQ(a.AMB_CODUSU, u"0001"_s);
 }
 
-// A C000 the engine cannot read: the error box answered to go on still
-// leaves every switch on, so nobody gets past the login box unsigned.
+// A C000 the engine cannot read: named once as damaged, with no error box
+// after it, and every switch left on, so the login box comes and nobody
+// gets past it unsigned (closing it ends the program).
 TEST_F(Partida, AnUnreadableSwitchRowStillAsksForTheLogin) {
     const QString frase = FRASE_CHAVE();
     tabelasComUsuario(CIFRA_CHAVE(u"No"_s, frase), CIFRA_CHAVE(u"Nao"_s, frase), CIFRA_CHAVE(u"No"_s, frase));
     grava(u"C000.DBF"_s, QByteArrayLiteral("\x8b\x1f\xfe\x00\x7f\xff\x10\x42"));
 
-    script->errorChoice(kit::ErrorChoice::Default);
     script->onDialogOnce(u"fLogin"_s, [](kit::Dialog& d) { d.press(u"Fechar"_s); });
     EXPECT_THROW(MAIN(false), kit::ProgramEnd);
-    EXPECT_TRUE(script->messageTexts().value(0).startsWith(u"A tabela C000.DBF está danificada"_s));
-    ASSERT_EQ(script->errorBoxes().size(), 1);
-    EXPECT_TRUE(script->errorBoxes()[0].description.endsWith(u"C000.DBF"_s));
+    EXPECT_EQ(
+        script->messageTexts(),
+        QStringList{u"A tabela C000.DBF está danificada e não pode ser usada. Restaure o último backup em "
+                    u"Utilitários->Restaura Backup."_s});
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_EQ(script->dialogNames(), QStringList{u"fLogin"_s});
     EXPECT_EQ(AMB().AMB_CODUSU, u"    "_s);
 
     resetAMB();
     script->clear();
-    script->errorChoice(kit::ErrorChoice::Default);
     entraComoZe();
     ASSERT_EQ(MAIN(false), 0);
     const Ambiente& a = AMB();

@@ -1,8 +1,11 @@
 // Groups and subgroups of payables and receivables: hidden numeric ids,
 // unique folded descriptions, and subgroups that carry their instalments
 // along when moved to another group.
+#include "finance/financeiro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "ledger/lados.h"
+#include "ledger/pagar_receber.h"
 #include "registers/cadastros.h"
 #include "screens/montagem.h"
 
@@ -72,7 +75,6 @@ const Livro& livroReceber() {
 }
 
 QString chaveDesc(const QString& desc) { return padRight(foldUpper(rtrim(desc)), 50); }
-QString zero8(double id) { return QString::number(qlonglong(id)).rightJustified(8, u'0'); }
 
 // Id of the group whose folded description is `desc`; 0 when none.
 double idGrupo(const Livro& l, const QString& desc) {
@@ -308,11 +310,16 @@ Descricao montaS(const Livro& l) {
         t.setValue(campoPai, idGrupo(l, v.value(QStringLiteral("_GRUPO")).toString()));
     };
     d.antesAlterar = [&l, campoPai](engine::Table& t, const Valores& v) {
-        const double velho = t.num(campoPai);
         const double novo = idGrupo(l, v.value(QStringLiteral("_GRUPO")).toString());
-        if (velho == novo || !engine::areas().isOpen(l.parcelas)) return;
-        const QString chave = zero8(velho) + zero8(t.num(l.s + QStringLiteral("_ID")));
-        rewriteAll(T(l.parcelas), l.ordemGrupoSub, chave, l.campoGrupoParc, novo);
+        if (t.num(campoPai) == novo) return true;
+        // The subgroup and its instalments move in one unit, or none of them does.
+        const double id = t.num(l.s + QStringLiteral("_ID"));
+        const Resultado r = fin::executa([&](fin::Livro& livro) {
+            fin::mudaGrupoDoSubgrupo(
+                livro, l.parcelas == QLatin1String("REC") ? fin::RECEBER() : fin::PAGAR(), id, novo);
+        });
+        if (!r) kit::MsgAlert(r.mensagem, r.titulo);
+        return r.ok;
     };
     d.aoCarregar = [&l, campoPai](Valores& v) {
         v.insert(QStringLiteral("_GRUPO"), descGrupo(l, T(l.s).num(campoPai)));
