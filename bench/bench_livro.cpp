@@ -20,7 +20,7 @@
 #include "data/chaves.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
-#include "finance/livro.h"
 #include "kit/kit.h"
 #include "kit/pagejob.h"
+#include "ledger/livro.h"
 #include "stock/estoque.h"
 #include "stock/etiquetas.h"
 

@@ -23,11 +23,11 @@
 #include "data/catalogo.h"
 #include "data/chaves.h"
 #include "engine/table.h"
-#include "finance/lados.h"
-#include "finance/pagar_receber.h"
 #include "finance/pagar_receber_telas.h"
-#include "finance/telafiltro.h"
 #include "kit/kit.h"
+#include "ledger/lados.h"
+#include "ledger/pagar_receber.h"
+#include "screens/telafiltro.h"
 
 namespace {
 

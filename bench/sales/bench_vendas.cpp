@@ -149,8 +149,8 @@ int produtoDe(const Conjunto& c, int k) { return int((qint64(k) * 7919) % c.prod
 QString novaVenda() {
     doc::Cabecalho cab{QString(), QDate::currentDate(), QStringLiteral("000001"), QStringLiteral("0001")};
     bool trocou = false;
-    QStringList logs;
-    doc::novoCabecalho(P(), cab, trocou, logs);
+    Relato rel;
+    doc::novoCabecalho(P(), cab, trocou, rel);
     return cab.codigo;
 }
 

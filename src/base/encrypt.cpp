@@ -4,7 +4,7 @@
 
 #include "engine/cp1252.h"
 
-namespace kit {
+namespace base {
 
 namespace {
 
@@ -51,4 +51,4 @@ QString DECRYPT(const QString& text, const QString& key) {
     return engine::fromCp1252(decryptBytes(engine::toCp1252(text), engine::toCp1252(key)));
 }
 
-}  // namespace kit
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace kit {
+namespace base {
 
 // The key phrase is 12 bytes: a shorter one is blank-padded, a longer one cut.
 QByteArray encryptBytes(const QByteArray& text, const QByteArray& key);
@@ -16,4 +16,4 @@ QByteArray decryptBytes(const QByteArray& text, const QByteArray& key);
 QString ENCRYPT(const QString& text, const QString& key);
 QString DECRYPT(const QString& text, const QString& key);
 
-}  // namespace kit
+}  // namespace base

@@ -6,7 +6,7 @@
 
 #include "engine/expr.h"
 
-namespace kit {
+namespace base {
 namespace {
 
 // Upper case as the table engine folds keys: inside Windows-1252, one letter
@@ -351,4 +351,4 @@ QString STRZERO(double value, int width, int decimals) {
     return s;
 }
 
-}  // namespace kit
+}  // namespace base

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace kit {
+namespace base {
 
 // Formats a value with an xBase picture:
 //  - functions after "@": E (comma decimals, dot thousands), ! (upper case),
@@ -55,4 +55,4 @@ QString STR(double value, int width = 10, int decimals = 0);
 // Zero-filled STR: STRZERO(5, 6) is "000005".
 QString STRZERO(double value, int width, int decimals = 0);
 
-}  // namespace kit
+}  // namespace base

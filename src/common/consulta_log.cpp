@@ -57,8 +57,8 @@ int FILTRA_CL(kit::Dialog& d) {
     kit::Browse& g = d.browse(u"GRID"_s);
     engine::Table& log = g.table();
     const QString cod = zeros4(d.text(u"CODUSU"_s));
-    const QString ini = kit::DTOS(d.date(u"DATAI"_s));
-    const QString fim = kit::DTOS(d.date(u"DATAF"_s));
+    const QString ini = base::DTOS(d.date(u"DATAI"_s));
+    const QString fim = base::DTOS(d.date(u"DATAF"_s));
     if (cod.isEmpty()) {
         log.setOrder(1);
         log.setScope(ini, fim);

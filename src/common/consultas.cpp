@@ -268,7 +268,7 @@ QString RETORNACODIGONOMEBANCOBYID(double id) {
     t.setOrder(1);
     t.goTop();
     if (!t.seek(id)) return blanks(54);
-    return kit::STR(t.num(QStringLiteral("BAN_Codigo")), 3) + u'/' + t.str(QStringLiteral("BAN_Nome"));
+    return base::STR(t.num(QStringLiteral("BAN_Codigo")), 3) + u'/' + t.str(QStringLiteral("BAN_Nome"));
 }
 
 double RETORNACODIGOBANCOBYID(double id) {

@@ -27,7 +27,7 @@ bool valida(engine::Table& rec) { return !IGUAL(rec.str(QStringLiteral("REC_Can"
 // REC00 order 8 (customer + due date) limited to due dates from `de` to `ate`.
 void limitaVencimentos(engine::Table& rec, const QString& cod, const QDate& de, const QDate& ate) {
     rec.setOrder(8);
-    rec.setScope(cod + kit::DTOS(de), cod + kit::DTOS(ate));
+    rec.setScope(cod + base::DTOS(de), cod + base::DTOS(ate));
 }
 
 // Sum of the open balances in the current scope; `arredonda` compares each
@@ -74,7 +74,7 @@ bool ATRASOSCLIENTE(const QString& codCli, const QString& mod) {
     const double soma = somaAbertos(rec, true);
     rec.clearScope();
     if (soma > 0)
-        kit::MsgAlert(QStringLiteral("Cliente possui:") + kit::TRANSFORM(soma, kMoney) +
+        kit::MsgAlert(QStringLiteral("Cliente possui:") + base::TRANSFORM(soma, kMoney) +
                           QStringLiteral(" em contas atrasadas"),
                       kInfo);
     return true;
@@ -126,9 +126,9 @@ bool LIMITECLIENTE(const QString& codCli, const QString& mod, double valor) {
     const QString oque = modulo(mod) == QStringLiteral("OS") ? QStringLiteral("desta ordem de serviço")
                                                              : QStringLiteral("desta compra");
     kit::MsgAlert(QStringLiteral("O Limite de crédito foi ultrapassado, o soma ") + oque +
-                      QStringLiteral(" mais as contas em aberto somam:") + kit::TRANSFORM(divida, kMoney) +
+                      QStringLiteral(" mais as contas em aberto somam:") + base::TRANSFORM(divida, kMoney) +
                       QStringLiteral(" e o cliente possui um limite de crédito de:") +
-                      kit::TRANSFORM(limite, kMoney),
+                      base::TRANSFORM(limite, kMoney),
                   kInfo);
     return false;
 }

@@ -12,15 +12,6 @@ engine::Table& area(const QString& alias) { return engine::areas().area(alias); 
 
 const QString kTitulo = QStringLiteral("Informação !");
 
-QString lastCode(engine::Table& t, int width, const QString& field) {
-    t.goBottom();
-    if (t.eof()) return ZEROCOD(QStringLiteral("1"), width);
-    return ZEROCOD(QString::number(VALTEXTO(t.str(field)) + 1, 'f', 0), width);
-}
-
-QString kindTop(const QString& kind) { return kind + QStringLiteral("0000000000"); }
-QString kindBottom(const QString& kind) { return kind + QStringLiteral("9999999999"); }
-
 double lastId(engine::Table& t, const QString& field) {
     t.goBottom();
     return t.eof() ? 1.0 : t.num(field) + 1.0;
@@ -28,24 +19,23 @@ double lastId(engine::Table& t, const QString& field) {
 
 }  // namespace
 
-QString PROXCOD(const QString& alias, int width, const QString& field, int order) {
-    engine::Table& t = area(alias);
+QString PROXCOD(engine::Table& t, int width, const QString& field, int order, const QString& kind) {
     const int old = t.order();
     t.setOrder(order);
-    const QString code = lastCode(t, width, field);
+    if (!kind.isEmpty()) t.setScope(kind + QString(width, u'0'), kind + QString(width, u'9'));
+    t.goBottom();
+    const QString code = codigoSeguinte(t.eof() ? QString() : t.str(field), width);
+    if (!kind.isEmpty()) t.clearScope();
     t.setOrder(old);
     return code;
 }
 
-QString PROXCODVBOS(const QString& alias, int width, const QString& field, const QString& kind) {
-    engine::Table& t = area(alias);
-    const int old = t.order();
-    t.setOrder(1);
-    t.setScope(kindTop(kind), kindBottom(kind));
-    const QString code = lastCode(t, width, field);
-    t.clearScope();
-    t.setOrder(old);
-    return code;
+QString codigoSeguinte(const QString& codigo, int width) {
+    return ZEROCOD(QString::number(VALTEXTO(codigo) + 1, 'f', 0), width);
+}
+
+QString PROXCOD(const QString& alias, int width, const QString& field, int order, const QString& kind) {
+    return PROXCOD(area(alias), width, field, order, kind);
 }
 
 bool BUSCA_PROXCOD(kit::Dialog& d, const QString& alias, int width, const QString& ctrl, const QString& field,
@@ -72,7 +62,7 @@ bool EXISTECOD(kit::Dialog& d, const QString& ctrl, const QString& alias, int or
 
 bool BUSCA_PROXCODVBOS(kit::Dialog& d, const QString& alias, int width, const QString& ctrl,
                        const QString& field, const QString& kind) {
-    d.setValue(ctrl, PROXCODVBOS(alias, width, field, kind));
+    d.setValue(ctrl, PROXCOD(alias, width, field, 1, kind));
     d.setFocusNow(ctrl);
     return true;
 }
@@ -173,8 +163,7 @@ bool APPENDCODIGO(const QString& alias, int width, const QString& field, QString
     const int old = t.order();
     t.setOrder(ordemBusca);
     if (branco || t.seek(codigo)) {
-        t.setOrder(ordemProx);
-        codigo = lastCode(t, width, field);
+        codigo = PROXCOD(t, width, field, ordemProx);
         trocou = true;
     }
     t.setOrder(old);
@@ -194,9 +183,7 @@ bool APPENDCODIGOVBOS(const QString& alias, int width, const QString& field, con
     const int old = t.order();
     t.setOrder(1);
     if (branco || t.seek(kind + codigo)) {
-        t.setScope(kindTop(kind), kindBottom(kind));
-        codigo = lastCode(t, width, field);
-        t.clearScope();
+        codigo = PROXCOD(t, width, field, 1, kind);
         trocou = true;
     }
     t.setOrder(old);

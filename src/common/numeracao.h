@@ -16,13 +16,23 @@ namespace kit {
 class Dialog;
 class Browse;
 }  // namespace kit
+namespace engine {
+class Table;
+}
 
-// Next text code of a series: the last row of `order`, its `field` as a
-// number plus one, zero-filled to `width` (1 for an empty table).
-QString PROXCOD(const QString& alias, int width, const QString& field, int order = 1);
-// Next code of one kind of VB00 ("V" sales, "S" service orders): order 1
-// limited to that kind.
-QString PROXCODVBOS(const QString& alias, int width, const QString& field, const QString& kind);
+// Next text code of a series, the one proposal of every register, document
+// and ledger: the last row of `order` of `t`, its `field` as a number plus
+// one, zero-filled to `width` (1 for an empty series). With `kind` only the
+// keys of that kind count (VB00's "V" sales, "S" service orders lead order 1
+// with their letter). The table's order is kept.
+QString PROXCOD(engine::Table& t, int width, const QString& field, int order = 1,
+                const QString& kind = QString());
+// The same on the work area `alias`.
+QString PROXCOD(const QString& alias, int width, const QString& field, int order = 1,
+                const QString& kind = QString());
+// The code after `codigo` in its series: as a number plus one, zero-filled
+// to `width`.
+QString codigoSeguinte(const QString& codigo, int width);
 
 // Puts the next code into the dialog's field `ctrl` and focuses it; true.
 bool BUSCA_PROXCOD(kit::Dialog& d, const QString& alias, int width, const QString& ctrl, const QString& field,

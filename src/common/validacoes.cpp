@@ -115,7 +115,7 @@ bool CHECA_QUANTVBOS(kit::Dialog& d, const QString& codPro, const QString& quant
     const QString pic = AMB().AMB_PICTUREQ15;
     if (q > estoque) {
         kit::MsgAlert(QStringLiteral("Quantidade insuficiente em estoque, este produto possui apenas:") +
-                          kit::TRANSFORM(estoque, pic) + QStringLiteral(" em estoque"),
+                          base::TRANSFORM(estoque, pic) + QStringLiteral(" em estoque"),
                       kInfo);
         d.setValue(quant, 0.0);
         return false;
@@ -136,9 +136,9 @@ bool CHECA_QUANTVBOS(kit::Dialog& d, const QString& codPro, const QString& quant
     soma = ARRED(soma, 3);
     if (ARRED(soma + q, 3) > estoque) {
         kit::MsgAlert(QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:") +
-                          kit::TRANSFORM(ARRED(estoque - soma, 3), pic) +
+                          base::TRANSFORM(ARRED(estoque - soma, 3), pic) +
                           QStringLiteral(" em estoque, sendo que já está cadastrada:") +
-                          kit::TRANSFORM(soma, pic),
+                          base::TRANSFORM(soma, pic),
                       kInfo);
         d.setValue(quant, 0.0);
         return false;

@@ -41,7 +41,7 @@ QString FRASE_CHAVE(const QString& pasta) {
 }
 
 QString CIFRA_CHAVE(const QString& palavra, const QString& frase) {
-    return kit::ENCRYPT(palavra, frase).leftJustified(kLarguraCampo, QLatin1Char(' '), true);
+    return base::ENCRYPT(palavra, frase).leftJustified(kLarguraCampo, QLatin1Char(' '), true);
 }
 
 QString DECIFRA_CHAVE(const QString& campo, const QString& frase) {
@@ -61,9 +61,9 @@ QString DECIFRA_CHAVE(const QString& campo, const QString& frase) {
         for (qsizetype antes = 0; antes <= n - nucleo.size(); ++antes) {
             const QString tentativa =
                 QString(antes, branco) + nucleo + QString(n - nucleo.size() - antes, branco);
-            const QString palavra = kit::DECRYPT(tentativa, frase);
+            const QString palavra = base::DECRYPT(tentativa, frase);
             if (palavras.contains(palavra)) return palavra;
         }
     }
-    return kit::DECRYPT(miolo, frase);
+    return base::DECRYPT(miolo, frase);
 }

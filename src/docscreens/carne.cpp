@@ -39,7 +39,7 @@ void canhotos80(Relatorio& R, const Canhoto& c, const EstiloCanhoto& e) {
     par(S("Lançamento...:"), c.lancamento, c.lancamento, 55, e.legendaLancamento80);
     par(S("Cód.Cliente..:"), c.codCli, c.codCli);
     par(QStringLiteral("Nome Cliente.:"), c.nomeCli.left(e.largura80 - 1), c.nomeCli.left(24));
-    par(QStringLiteral("Vencimento...:"), kit::DTOC(c.venc), kit::DTOC(c.venc));
+    par(QStringLiteral("Vencimento...:"), base::DTOC(c.venc), base::DTOC(c.venc));
     par(e.legendaCodigo, c.codigo, c.codigo);
     par(QStringLiteral("D.Pagamento..:"), QString(), QString());
     par(QStringLiteral("Valor........:"), c.valor, c.valor);
@@ -52,7 +52,7 @@ void canhotos(Relatorio& R, int w, const Canhoto& c, const EstiloCanhoto& e) {
         IDADOS(R, S("Lançamento...:") + c.lancamento);
         IDADOS(R, S("Cód.Cliente..:") + c.codCli);
         IDADOS(R, QStringLiteral("Nome Cliente.:") + c.nomeCli.left(w == 48 ? 34 : 26));
-        IDADOS(R, QStringLiteral("Vencimento...:") + kit::DTOC(c.venc));
+        IDADOS(R, QStringLiteral("Vencimento...:") + base::DTOC(c.venc));
         IDADOS(R, e.legendaCodigo + c.codigo);
         IDADOS(R, QStringLiteral("D.Pagamento..:"));
         IDADOS(R, QStringLiteral("Valor........:") + c.valor);

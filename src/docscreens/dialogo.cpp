@@ -9,9 +9,9 @@
 #include "documents/documento.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "screens/telafiltro.h"
 
 namespace tdoc {
 

@@ -13,9 +13,9 @@
 #include "data/arquivos.h"
 #include "docscreens/pagamento.h"
 #include "engine/table.h"
-#include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "screens/telafiltro.h"
 
 namespace tdoc {
 

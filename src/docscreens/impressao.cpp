@@ -15,7 +15,7 @@ using pecas::S;
 using pecas::T;
 
 QString corta(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
-QString dt(const QDate& d) { return kit::DTOC(d); }
+QString dt(const QDate& d) { return base::DTOC(d); }
 QString quantidade(double q, const QString& pic, int largura) {
     return T(q, pic).trimmed().rightJustified(largura, u' ');
 }
@@ -186,5 +186,5 @@ namespace tdoc::pecas {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 QString S(const char* s) { return QString::fromUtf8(s); }
-QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+QString T(const QVariant& v, const QString& pic) { return base::TRANSFORM(v, pic); }
 }  // namespace tdoc::pecas

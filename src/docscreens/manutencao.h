@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 
 namespace doc {
 struct Perfil;

@@ -5,7 +5,7 @@
 #include "docscreens/linhas.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/relatorios.h"

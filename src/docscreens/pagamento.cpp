@@ -8,12 +8,12 @@
 #include "data/arquivos.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/relatorios.h"
 #include "printing/texto4048.h"
 #include "registers/cadastros.h"
+#include "screens/telafiltro.h"
 
 namespace tdoc {
 

@@ -11,10 +11,10 @@
 #include "documents/documento.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
+#include "screens/telafiltro.h"
 
 namespace tdoc {
 
@@ -210,18 +210,18 @@ void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QStr
 }
 
 bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, const Estado& s, doc::Cabecalho c) {
-    QStringList logs;
+    Relato rel;
     if (s.modo == u"Alterar_Cabec") {
         c.codigo = codigoDe(d);
-        if (!CONFERE(doc::alteraCabecalho(p, c, logs))) return false;
-        gravaLogs(logs);
+        if (!CONFERE(doc::alteraCabecalho(p, c, rel))) return false;
+        gravaLogs(rel.logs);
         if (s.tela) s.tela->filtra();
         d.close(1);
         return false;
     }
     bool trocou = false;
-    if (!CONFERE(doc::novoCabecalho(p, c, trocou, logs))) return false;
-    gravaLogs(logs);
+    if (!CONFERE(doc::novoCabecalho(p, c, trocou, rel))) return false;
+    gravaLogs(rel.logs);
     d.setValue(QStringLiteral("VB_Codigo"), c.codigo);
     if (trocou) kit::MsgInfo(QStringLiteral("Novo Código:") + c.codigo, QStringLiteral("Aviso !"));
     apontaLinhas(d, p, c.codigo);

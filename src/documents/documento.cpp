@@ -8,9 +8,9 @@
 #include "common/parcelas.h"
 #include "data/registros.h"
 #include "engine/table.h"
-#include "finance/lados.h"
-#include "finance/pagar_receber.h"
-#include "finance/planos.h"
+#include "ledger/lados.h"
+#include "ledger/pagar_receber.h"
+#include "ledger/planos.h"
 #include "stock/estoque.h"
 
 namespace doc {
@@ -75,10 +75,6 @@ std::optional<double> percentualVendedor(fin::Livro& l, const QString& codVen) {
     return v.num(QStringLiteral("VEN_ComiP"));
 }
 
-QString proximo(const QString& c) {
-    return QString::number(c.trimmed().toLongLong() + 1).rightJustified(10, u'0');
-}
-
 bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
 
 // Custom fields and dates of a service order's header (blank for a sale).
@@ -95,16 +91,8 @@ void gravaCamposOS(engine::Table& t, const Cabecalho& c) {
 // Header and lines
 
 QString proximoCodigo(const Perfil& p) {
-    QString r;
     fin::Livro l;
-    engine::Table& t = l.tab(QStringLiteral("VB"));
-    t.clearScope();
-    t.setOrder(1);
-    t.setScope(p.tipo + QString(10, u'0'), p.tipo + QString(10, u'9'));
-    t.goBottom();
-    r = t.eof() ? QStringLiteral("0000000001") : proximo(t.str(QStringLiteral("VB_Codigo")));
-    t.clearScope();
-    return r;
+    return PROXCOD(l.tab(QStringLiteral("VB")), 10, QStringLiteral("VB_Codigo"), 1, p.tipo);
 }
 
 QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& trocou) {
@@ -117,10 +105,7 @@ QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& 
     QString codigo = vazio(c.codigo) ? QString() : cod10(c.codigo);
     if (codigo.isEmpty() || t.seek(p.tipo + codigo)) {
         trocou = !codigo.isEmpty();
-        t.setScope(p.tipo + QString(10, u'0'), p.tipo + QString(10, u'9'));
-        t.goBottom();
-        codigo = t.eof() ? QStringLiteral("0000000001") : proximo(t.str(QStringLiteral("VB_Codigo")));
-        t.clearScope();
+        codigo = PROXCOD(t, 10, QStringLiteral("VB_Codigo"), 1, p.tipo);
     }
     l.acrescenta(t);
     t.setValue(QStringLiteral("VB_Codigo"), codigo);
@@ -135,14 +120,14 @@ QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& 
     return codigo;
 }
 
-Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs) {
+Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, Relato& rel) {
     trocou = false;
     Resultado r = fin::executa([&](fin::Livro& l) { acrescentaCabecalho(l, p, c, trocou); });
-    if (r) logs << p.texto(QStringLiteral("log.novo")) + c.codigo;
+    if (r) rel.logs << p.texto(QStringLiteral("log.novo")) + c.codigo;
     return r;
 }
 
-Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs) {
+Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel) {
     Resultado r = fin::executa([&](fin::Livro& l) {
         if (!achaDocumento(l, p, c.codigo)) throw Recusa(p.texto(QStringLiteral("cabec.naoEncontrada")));
         engine::Table& t = l.tab(QStringLiteral("VB"));
@@ -153,7 +138,7 @@ Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs
         if (p.dividido) gravaCamposOS(t, c);
         t.commit();
     });
-    if (r) logs << p.texto(QStringLiteral("log.cabec")) + cod10(c.codigo);
+    if (r) rel.logs << p.texto(QStringLiteral("log.cabec")) + cod10(c.codigo);
     return r;
 }
 
@@ -424,22 +409,8 @@ QList<ParcelaPlanejada> geraParcelas(const Pedido& p, QString& erro) {
     pp.entrada = p.entrada;
     pp.convencao = fin::Entrada::AParte;
     pp.valorParcela = v.valorParcela;
-    QString codigo;
-    {
-        fin::Livro l;
-        engine::Table& r = l.tab(QStringLiteral("REC"));
-        r.clearScope();
-        r.setOrder(1);
-        r.goBottom();
-        codigo = r.eof() ? QStringLiteral("0000000000") : r.str(QStringLiteral("REC_Codigo"));
-    }
-    QList<ParcelaPlanejada> out;
-    for (const fin::ParcelaPlano& x : fin::geraPlano(pp)) {
-        if (x.entrada) continue;
-        codigo = proximo(codigo);
-        out << ParcelaPlanejada{codigo, x.valor, x.vencimento};
-    }
-    return out;
+    fin::Livro l;
+    return fin::propoeParcelas(pp, PROXCOD(l.tab(QStringLiteral("REC")), 10, QStringLiteral("REC_Codigo")));
 }
 
 // ---------------------------------------------------------------------------
@@ -720,9 +691,7 @@ void Finalizacao::parcelas() {
 void Finalizacao::cheques() {
     engine::Table& che = l.tab(QStringLiteral("CHE"));
     che.clearScope();
-    che.setOrder(1);
-    che.goBottom();
-    QString proxCod = proximo(che.eof() ? QStringLiteral("0") : che.str(QStringLiteral("CHE_Codigo")));
+    QString proxCod = PROXCOD(che, 10, QStringLiteral("CHE_Codigo"));
     for (const Cheque& x : p.cheques) {
         fin::ChequeRecebido c;
         c.codigo = proxCod;
@@ -742,7 +711,7 @@ void Finalizacao::cheques() {
         if (trocou) avisos << perfil.texto(QStringLiteral("H.novoCodigo"), S("Novo código:")) + c.codigo;
         gravaComissao(x.valor, x.valor, perfil.ccvCheque, QStringLiteral("P"), c.codigo,
                       perfil.comissaoChequeNaFinalizacao ? p.data : p.dataDocumento);
-        proxCod = proximo(c.codigo);
+        proxCod = codigoSeguinte(c.codigo, 10);
     }
 }
 

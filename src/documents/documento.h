@@ -22,7 +22,8 @@
 #include <functional>
 
 #include "common/resultado.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
+#include "ledger/planos.h"
 
 namespace doc {
 
@@ -89,12 +90,12 @@ struct Cabecalho {
 };
 // "Nova": the header in "A" with its code drawn under the next-code lock.
 // `trocou` when the desired code was taken and replaced.
-Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, QStringList& logs);
+Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, Relato& rel);
 // The same inside an operation's own unit (the transformer): the header
 // row is written with the code drawn under the next-code lock; returns it.
 QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& trocou);
 // "Alterar_Cabec": date, customer and salesperson of an existing header.
-Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, QStringList& logs);
+Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel);
 
 struct Linha {
     QString produto;  // as typed; right-aligned in 10 when stored (a service: zero-filled)
@@ -121,11 +122,7 @@ double totalDocumento(const Perfil& p, const QString& codigo, const QString& tip
 // ---------------------------------------------------------------------------
 // Finalisation
 
-struct ParcelaPlanejada {
-    QString codigo;
-    double valor = 0;
-    QDate venc;
-};
+using fin::ParcelaPlanejada;
 struct Cheque {
     QString codigo;  // provisional
     QDate data, bomPara;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/pictures.h"
+#include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/registros.h"
 #include "engine/table.h"
@@ -110,13 +111,7 @@ doc::Fonte fonteDe(const Tipo& t) {
 
 QString proximoCodigo(const Tipo& t) {
     fin::Livro l;
-    engine::Table& m = l.tab(t.pre);
-    m.clearScope();
-    m.setOrder(1);
-    m.goBottom();
-    return m.eof() ? QStringLiteral("0000000001")
-                   : QString::number(m.str(t.campo("Codigo")).trimmed().toLongLong() + 1)
-                         .rightJustified(10, u'0');
+    return PROXCOD(l.tab(t.pre), 10, t.campo("Codigo"));
 }
 
 QString sequenciaAtual(const Tipo& t, const QString& codigo) {
@@ -346,8 +341,8 @@ Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QStringList& muda
             it.commit();
             rel << (servico ? QStringLiteral("O serviço:") : QStringLiteral("O produto:")) +
                        (t.precosDoMaisNovo ? cod.trimmed() : cod) + QStringLiteral(" mudou o preço de R$ ") +
-                       kit::TRANSFORM(antigo, pic).trimmed() + QStringLiteral(" para R$ ") +
-                       kit::TRANSFORM(novo, pic).trimmed();
+                       base::TRANSFORM(antigo, pic).trimmed() + QStringLiteral(" para R$ ") +
+                       base::TRANSFORM(novo, pic).trimmed();
         }
         if (!rel.isEmpty() || t.precosDoMaisNovo)
             gravaTotal(l, t, codigo, QStringLiteral("precos.totalNaoEncontrado"));

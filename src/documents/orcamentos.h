@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "documents/transforma.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 namespace orc {
 

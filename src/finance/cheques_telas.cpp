@@ -7,7 +7,7 @@
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace chq {
 

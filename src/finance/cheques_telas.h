@@ -9,8 +9,8 @@
 #include <QString>
 #include <functional>
 
-#include "finance/livro.h"
-#include "finance/telafiltro.h"
+#include "ledger/livro.h"
+#include "screens/telafiltro.h"
 
 namespace kit {
 class Dialog;

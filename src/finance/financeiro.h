@@ -6,9 +6,9 @@
 #include <QDate>
 #include <QString>
 
-#include "finance/livro.h"
-#include "finance/telafiltro.h"
-#include "registers/cadastro.h"
+#include "ledger/livro.h"
+#include "screens/cadastro.h"
+#include "screens/telafiltro.h"
 
 namespace kit {
 class Dialog;

@@ -7,7 +7,7 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ double FILTRO_FLU(const FiltroFLU& f) {
         // The rows before the start date, per kind on order 6 (DC + date):
         // only the kinds ticked are read.
         t.setOrder(6);
-        const QString ate = kit::DTOS(f.inicio.addDays(-1));
+        const QString ate = base::DTOS(f.inicio.addDays(-1));
         for (const QString dc : {QStringLiteral("C"), QStringLiteral("D")}) {
             if ((dc == u"C" && !f.creditos) || (dc == u"D" && !f.debitos)) continue;
             t.setScope(dc, dc + ate);
@@ -42,7 +42,7 @@ double FILTRO_FLU(const FiltroFLU& f) {
     } else if (f.creditos || f.debitos) {
         const QString dc = f.creditos ? QStringLiteral("C") : QStringLiteral("D");
         t.setOrder(6);
-        t.setScope(dc + kit::DTOS(f.inicio), dc + kit::DTOS(f.fim));
+        t.setScope(dc + base::DTOS(f.inicio), dc + base::DTOS(f.fim));
     } else {
         t.setOrder(6);
         t.setScope(QStringLiteral("N"), QStringLiteral("N"));  // no row has this direction
@@ -165,7 +165,7 @@ void FLUXOCAIXA() {
         f.debitos = dd.checked("DEB");
         f.saldoAnterior = dd.checked("SANT");
         const double saldo = FILTRO_FLU(f);
-        dd.setValue("SALDO", kit::TRANSFORM(saldo, MONEY));
+        dd.setValue("SALDO", base::TRANSFORM(saldo, MONEY));
         if (grid) {
             grid->refresh();
             grid->setEnabled(grid->rowCount() > 0);

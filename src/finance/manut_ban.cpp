@@ -4,8 +4,8 @@
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "registers/cadastro.h"
-#include "registers/montagem.h"
+#include "screens/cadastro.h"
+#include "screens/montagem.h"
 
 using namespace reg;
 

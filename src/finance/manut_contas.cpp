@@ -2,12 +2,12 @@
 // unique folded descriptions, and subgroups that carry their instalments
 // along when moved to another group.
 #include "finance/financeiro.h"
-#include "finance/lados.h"
-#include "finance/pagar_receber.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "ledger/lados.h"
+#include "ledger/pagar_receber.h"
 #include "registers/cadastros.h"
-#include "registers/montagem.h"
+#include "screens/montagem.h"
 
 using namespace reg;
 

@@ -12,7 +12,7 @@
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/relatorios.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ const QString SEM_CONTA = QStringLiteral(
     "Nenhuma conta bancária cadastrada, faça o cadastramento das contas bancárias em Cadastros->Contas "
     "Bancárias->Nova");
 
-QString valorTexto(double v) { return kit::TRANSFORM(v, MONEY).trimmed(); }
+QString valorTexto(double v) { return base::TRANSFORM(v, MONEY).trimmed(); }
 
 // A handle of our own on an account table, so the screen's areas stay put.
 std::unique_ptr<engine::Table> avulsa(const QString& alias) {
@@ -120,7 +120,7 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
     // The stored balance less what was posted from the start date on.
     double depois = 0;
     lcb->setOrder(2);
-    lcb->setScope(conta + kit::DTOS(inicio), conta + QStringLiteral("99999999"));
+    lcb->setScope(conta + base::DTOS(inicio), conta + QStringLiteral("99999999"));
     for (lcb->goTop(); !lcb->eof(); lcb->skip()) depois += lcb->num(QStringLiteral("LCB_Valor"));
     cob->setOrder(1);
     const double saldoConta = cob->seek(double(idCob)) ? cob->num(QStringLiteral("COB_Saldo")) : 0;
@@ -140,7 +140,7 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
     linha(0, inicio.addDays(-1), QStringLiteral("Saldo Anterior"), e.saldoAnterior, QString(),
           e.saldoAnterior);
     double saldo = e.saldoAnterior;
-    lcb->setScope(conta + kit::DTOS(inicio), conta + kit::DTOS(fim));
+    lcb->setScope(conta + base::DTOS(inicio), conta + base::DTOS(fim));
     for (lcb->goTop(); !lcb->eof(); lcb->skip()) {
         const double v = lcb->num(QStringLiteral("LCB_Valor"));
         saldo = ARRED(saldo + v);

@@ -10,12 +10,12 @@
 #include "common/validacoes.h"
 #include "data/ambiente.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/texto4048.h"
 #include "registers/cadastros.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
+#include "screens/telafiltro.h"
 
 namespace fin::telas {
 
@@ -29,7 +29,7 @@ void refaz(filtro::Tela* tela) {
     if (tela) tela->filtra();
 }
 
-QString parcelaTexto(int par, int npar) { return kit::STRZERO(par, 3) + u'/' + kit::STRZERO(npar, 3); }
+QString parcelaTexto(int par, int npar) { return base::STRZERO(par, 3) + u'/' + base::STRZERO(npar, 3); }
 
 // ---------------------------------------------------------------------------
 // The party.
@@ -89,7 +89,7 @@ QString detalhesConta(const QString& apelido) {
                QStringLiteral("  Ag.:") + cob.str(QStringLiteral("COB_Agenci")).trimmed() +
                QStringLiteral("  C/C:") + cob.str(QStringLiteral("COB_Conta")).trimmed() +
                QStringLiteral("  Saldo:") +
-               kit::TRANSFORM(cob.num(QStringLiteral("COB_Saldo")), kMoney).trimmed();
+               base::TRANSFORM(cob.num(QStringLiteral("COB_Saldo")), kMoney).trimmed();
     }
     return QString();
 }

@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "common/resultado.h"
-#include "finance/pagar_receber.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
+#include "ledger/pagar_receber.h"
 namespace filtro {
 class Tela;
 }

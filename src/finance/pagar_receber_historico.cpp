@@ -4,7 +4,7 @@
 #include "finance/pagar_receber_telas.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace fin {
 

@@ -10,9 +10,9 @@
 #include "common/validacoes.h"
 #include "finance/pagar_receber_comum.h"
 #include "finance/pagar_receber_telas.h"
-#include "finance/planos.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "ledger/planos.h"
 
 namespace fin {
 

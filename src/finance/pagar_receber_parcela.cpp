@@ -20,7 +20,7 @@
 #include "kit/msg.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 QString CALCULADIASVENCPAG(const QDate& venc, const QDate& pagto, const QString& modo) {
     if (modo != u"Quitar" || !venc.isValid() || !pagto.isValid()) return QString();

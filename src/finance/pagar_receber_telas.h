@@ -10,8 +10,8 @@
 #include <QDate>
 #include <QString>
 
-#include "finance/lados.h"
-#include "finance/telafiltro.h"
+#include "ledger/lados.h"
+#include "screens/telafiltro.h"
 
 // The ledger screens; "Ini" is the start-up agenda (open instalments due up
 // to today, no action buttons).

@@ -5,14 +5,14 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
-#include "finance/lados.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "ledger/lados.h"
 #include "printing/pagina.h"
 #include "printing/relatorios.h"
 #include "printing/texto4048.h"
 #include "printing/txtpreview.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ bool leDados(const Lado& l, const QString& codigo, Largura larg, DadosRecibo& r)
     }
     r.refer = t.str(l.campo(QStringLiteral("REFER")));
     r.venc = t.date(l.campo(QStringLiteral("Venc")));
-    r.parcela = kit::STRZERO(t.num(l.campo(QStringLiteral("PAR"))), 3) + u'/' +
-                kit::STRZERO(t.num(l.campo(QStringLiteral("NPAR"))), 3);
+    r.parcela = base::STRZERO(t.num(l.campo(QStringLiteral("PAR"))), 3) + u'/' +
+                base::STRZERO(t.num(l.campo(QStringLiteral("NPAR"))), 3);
     r.parte = parte.seek(t.str(l.campoParte)) ? parte.str(l.campoNomeParte) : QString(50, u' ');
     return true;
 }
@@ -82,12 +82,12 @@ void copia80(Relatorio& R, const Lado& l, const DadosRecibo& r, double valor, co
     const QString assina = l.receber ? empresa : r.parte;
     branco(R, 80, 2);
     IDADOS(R, QStringLiteral("Recebemos de ") + corta(quem, 39) + QStringLiteral(" a quantia de R$") +
-                  kit::TRANSFORM(valor, QStringLiteral("@E 9,999,999.99")));
-    IDADOS(R, QStringLiteral("em: ") + kit::DTOC(data) + QStringLiteral(", referente à:") + r.refer);
+                  base::TRANSFORM(valor, QStringLiteral("@E 9,999,999.99")));
+    IDADOS(R, QStringLiteral("em: ") + base::DTOC(data) + QStringLiteral(", referente à:") + r.refer);
     branco(R, 80);
     if (l.receber && !r.varias && AMB().AMB_DADOSPARCRCR == u"S") {
         IDADOS(R, QStringLiteral("Dados da Conta - Lançamento:") + r.codigo + QStringLiteral(" Vencimento:") +
-                      kit::DTOC(r.venc) + QStringLiteral(" Parcela:") + r.parcela);
+                      base::DTOC(r.venc) + QStringLiteral(" Parcela:") + r.parcela);
         branco(R, 80);
     }
     branco(R, 80);
@@ -106,18 +106,19 @@ void copiaTexto(Relatorio& R, const DadosRecibo& r, double valor, const QDate& d
     IDADOS(R, QStringLiteral("Recebemos de ") + corta(r.parte, l48 ? 35 : 27));
     if (l48)
         IDADOS(R, QStringLiteral(" a quantia de R$") +
-                      kit::TRANSFORM(valor, QStringLiteral("@E 9,999,999.99")) + QStringLiteral("  em: ") +
-                      kit::DTOC(data) + u',');
+                      base::TRANSFORM(valor, QStringLiteral("@E 9,999,999.99")) + QStringLiteral("  em: ") +
+                      base::DTOC(data) + u',');
     else
-        IDADOS(R, QStringLiteral("a quantia de R$") + kit::TRANSFORM(valor, QStringLiteral("@E 999,999.99")) +
-                      QStringLiteral(" em:") + kit::DTOC(data) + u',');
+        IDADOS(R, QStringLiteral("a quantia de R$") +
+                      base::TRANSFORM(valor, QStringLiteral("@E 999,999.99")) + QStringLiteral(" em:") +
+                      base::DTOC(data) + u',');
     const int corte = l48 ? 36 : 28;
     IDADOS(R, QStringLiteral("referente à:") + corta(r.refer, corte));
     IDADOS(R, trecho(r.refer, corte + 1, 50));
     branco(R, w);
     if (!r.varias && AMB().AMB_DADOSPARCRCR == u"S") {
         IDADOS(R, QStringLiteral("Lançamento:") + r.codigo);
-        IDADOS(R, QStringLiteral("Vencimento:") + kit::DTOC(r.venc));
+        IDADOS(R, QStringLiteral("Vencimento:") + base::DTOC(r.venc));
         IDADOS(R, QStringLiteral("Parcela...:") + r.parcela);
         branco(R, w);
     }
@@ -271,7 +272,7 @@ bool checaValor(kit::Dialog& d, const Lado& l) {
         kit::MsgInfo(
             QStringLiteral("O Valor deve ser menor ou igual ao valor que já foi pago nessa parcela, o "
                            "valor que já foi pago nessa parcela é:") +
-                kit::TRANSFORM(x.pago, kMoney),
+                base::TRANSFORM(x.pago, kMoney),
             kInfo);
         d.setValue(QStringLiteral("Valor"), x.pago);
     }

@@ -9,7 +9,7 @@
 #include "finance/pagar_receber_telas.h"
 #include "finance/recibos.h"
 #include "finance/situacao.h"
-#include "registers/cadastro.h"
+#include "screens/cadastro.h"
 
 namespace {
 

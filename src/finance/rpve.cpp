@@ -18,7 +18,7 @@ void relatorio(const Variante& v, const QString& modo, const QDate& de, const QD
     rel::Tabelas tab({QStringLiteral("PVE"), QStringLiteral("VEN")});
     rel::Nomes nomeVendedor(tab[QStringLiteral("VEN")], 1, QStringLiteral("VEN_Nome"));
     const QString periodo = (v.porVendedor ? QStringLiteral("Período.:") : QStringLiteral("Período:")) +
-                            kit::DTOC(de) + QStringLiteral(" a ") + kit::DTOC(ate);
+                            base::DTOC(de) + QStringLiteral(" a ") + base::DTOC(ate);
     EsqueletoRelatorio r(modo, v.titulo, v.cabecalho, periodo);
     const QString ven4 = codVen.trimmed().isEmpty() ? QString() : ZEROCOD(codVen, 4);
     if (v.porVendedor) {
@@ -38,7 +38,7 @@ void relatorio(const Variante& v, const QString& modo, const QDate& de, const QD
     faixa.paraCada([&](engine::Table& pve) {
         if (pve.str("PVE_Can") != quer) return;
         const double valor = pve.num("PVE_Valor");
-        QString l = kit::DTOC(pve.date("PVE_Data")) + QStringLiteral(" ");
+        QString l = base::DTOC(pve.date("PVE_Data")) + QStringLiteral(" ");
         if (v.porVendedor) {
             l += pve.str("PVE_Refer").left(50) + QString(9, u' ');
         } else {
@@ -46,7 +46,7 @@ void relatorio(const Variante& v, const QString& modo, const QDate& de, const QD
             l += pve.str("PVE_Refer").left(45) + QStringLiteral(" ") + cod + QStringLiteral("/") +
                  nomeVendedor(cod).left(7) + QStringLiteral(" ");
         }
-        r.linha(l + kit::TRANSFORM(valor, QStringLiteral("@E 999,999.99")));
+        r.linha(l + base::TRANSFORM(valor, QStringLiteral("@E 999,999.99")));
         total += valor;
     });
     r.finaliza({LINHA_TOTAL(QStringLiteral("Valor Total"), ARRED(total))});

@@ -192,8 +192,8 @@ struct Browse::Impl {
                 const QVariant v = c.value ? c.value(*t) : QVariant();
                 const bool num = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
                                  v.typeId() == QMetaType::LongLong;
-                QString text =
-                    c.picture.isEmpty() && num ? TRANSFORM(v, QStringLiteral("@E")) : TRANSFORM(v, c.picture);
+                QString text = c.picture.isEmpty() && num ? base::TRANSFORM(v, QStringLiteral("@E"))
+                                                          : base::TRANSFORM(v, c.picture);
                 if (v.typeId() == QMetaType::QString && c.picture.isEmpty()) text = v.toString();
                 data.texts << text;
                 data.numeric << num;
@@ -305,7 +305,7 @@ Browse::~Browse() {
 }
 
 Browse& Browse::column(const QString& header, CellFn value, const QString& picture, int width) {
-    d->cols.append({header, std::move(value), picture, width, pictureWidest(picture)});
+    d->cols.append({header, std::move(value), picture, width, base::pictureWidest(picture)});
     return *this;
 }
 

@@ -34,7 +34,7 @@ public:
     Browse& operator=(const Browse&) = delete;
 
     // Columns, left to right. `value` reads the table's current row; the
-    // picture formats it (kit::TRANSFORM); width in characters (0 = auto).
+    // picture formats it (base::TRANSFORM); width in characters (0 = auto).
     Browse& column(const QString& header, CellFn value, const QString& picture = QString(), int width = 0);
     // Shortcut: a column showing a field of the table.
     Browse& column(const QString& header, const QString& fieldName, const QString& picture = QString(),

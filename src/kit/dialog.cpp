@@ -351,16 +351,16 @@ QVariant Dialog::Impl::normalize(const Field::Impl& f, const QVariant& v) const 
     switch (f.kind) {
         case FieldKind::Number:
             if (v.typeId() == QMetaType::QString)
-                return typedNumber(v.toString(), f.pic).value_or(VAL_PICTURE(v.toString(), f.pic));
+                return typedNumber(v.toString(), f.pic).value_or(base::VAL_PICTURE(v.toString(), f.pic));
             return v.toDouble();
         case FieldKind::Spin: {
             // As the spin box itself: whole numbers within its range.
             const double n =
-                v.typeId() == QMetaType::QString ? VAL_PICTURE(v.toString(), f.pic) : v.toDouble();
+                v.typeId() == QMetaType::QString ? base::VAL_PICTURE(v.toString(), f.pic) : v.toDouble();
             return std::clamp(std::round(n), f.min, std::max(f.min, f.max));
         }
         case FieldKind::Date:
-            if (v.typeId() == QMetaType::QString) return CTOD(v.toString());
+            if (v.typeId() == QMetaType::QString) return base::CTOD(v.toString());
             return v.toDate();
         case FieldKind::Check:
             if (v.typeId() == QMetaType::QString) {
@@ -381,7 +381,7 @@ QVariant Dialog::Impl::normalize(const Field::Impl& f, const QVariant& v) const 
         case FieldKind::Label:
             return v.toString();
         default: {
-            QString s = v.typeId() == QMetaType::Double ? TRANSFORM(v, f.pic) : v.toString();
+            QString s = v.typeId() == QMetaType::Double ? base::TRANSFORM(v, f.pic) : v.toString();
             if (f.width > 0) s = s.left(f.width).leftJustified(f.width);
             return s;
         }
@@ -392,9 +392,10 @@ QString Dialog::Impl::display(const Field::Impl& f) const {
     switch (f.kind) {
         case FieldKind::Number:
         case FieldKind::Spin:
-            return f.pic.isEmpty() ? TRANSFORM(f.value, QStringLiteral("@E")) : TRANSFORM(f.value, f.pic);
+            return f.pic.isEmpty() ? base::TRANSFORM(f.value, QStringLiteral("@E"))
+                                   : base::TRANSFORM(f.value, f.pic);
         case FieldKind::Date:
-            return DTOC(f.value.toDate());
+            return base::DTOC(f.value.toDate());
         case FieldKind::Check:
             return f.value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
         case FieldKind::Radio:
@@ -614,7 +615,7 @@ void Dialog::Impl::userChanged(Field::Impl& f, const QVariant& v, bool fromWidge
         const QString typed = v.toString();
         bool told = false;  // typing on may still mend a half-typed date or number
         if (f.kind == FieldKind::Date) {
-            f.bad = !blankDateText(typed) && !CTOD(typed).isValid();
+            f.bad = !blankDateText(typed) && !base::CTOD(typed).isValid();
         } else if (f.kind == FieldKind::Number) {
             f.bad = !typedNumber(typed, f.pic).has_value();
         } else if (f.kind == FieldKind::Text || f.kind == FieldKind::Password || f.kind == FieldKind::Memo) {
@@ -805,7 +806,7 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
     QWidget* w = nullptr;
     const QFont getsFont = f.font.value_or(fonts().gets);
     const int cw = QFontMetrics(getsFont).averageCharWidth();
-    const int chars = f.width > 0 ? f.width : (pictureWidth(f.pic) > 0 ? pictureWidth(f.pic) : 0);
+    const int chars = f.width > 0 ? f.width : (base::pictureWidth(f.pic) > 0 ? base::pictureWidth(f.pic) : 0);
     Field::Impl* fp = &f;
     switch (f.kind) {
         case FieldKind::Memo: {
@@ -894,7 +895,7 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
                     QString in = t;
                     if (!takesText(in, fp->pic) && takesText(typedText(in, fp->pic), fp->pic))
                         in = typedText(in, fp->pic);
-                    const QString fixed = takesText(in, fp->pic) ? applyInputPicture(in, fp->pic) : in;
+                    const QString fixed = takesText(in, fp->pic) ? base::applyInputPicture(in, fp->pic) : in;
                     if (fixed != t) {
                         const int pos = le->cursorPosition();
                         syncing = true;
@@ -1886,7 +1887,7 @@ bool Dialog::enter(const QString& id, const QVariant& v) {
     if (f->kind == FieldKind::Combo && v.typeId() == QMetaType::QString)
         typed = f->items[itemIndex(f->items, v.toString())];
     if ((f->kind == FieldKind::Text || f->kind == FieldKind::Password) && v.typeId() == QMetaType::QString)
-        typed = applyInputPicture(typedText(v.toString(), f->pic), f->pic);
+        typed = base::applyInputPicture(typedText(v.toString(), f->pic), f->pic);
     d->userChanged(*f, typed, false);
     return true;
 }

@@ -22,7 +22,7 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 // Whether a template slot takes `c` as typed: a blank fills no digit slot.
 bool typedSlotTakes(QChar slot, QChar c) {
     if (c == QLatin1Char(' ') && (slot == QLatin1Char('9') || slot == QLatin1Char('#'))) return false;
-    return slotTakes(slot, c);
+    return base::slotTakes(slot, c);
 }
 
 // Digit slots of a numeric template, before and after its decimal point;

@@ -171,7 +171,7 @@ int Faixa::conta() { return nada ? 0 : t.keyCount(); }
 
 QVariant chaveData(const QString& prefixo, const QDate& d, const QString& sufixo) {
     if (!d.isValid()) return {};
-    return prefixo + kit::DTOS(d) + sufixo;
+    return prefixo + base::DTOS(d) + sufixo;
 }
 
 // --- the scratch table ------------------------------------------------------
@@ -184,7 +184,7 @@ QString pad(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); 
 
 const int LARG_DESC[15] = {0, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 60};
 
-QString dtos(const QDate& d) { return kit::DTOS(d); }
+QString dtos(const QDate& d) { return base::DTOS(d); }
 
 }  // namespace
 
@@ -267,7 +267,7 @@ QString Rascunho::chave(const LinhaTRE& l, int n) {
             k = D(1) + c2 + dtos(l.TRE_Data[1]);
             break;
         case 15:
-            k = kit::STR(l.TRE_VAL[1], 14, 2);
+            k = base::STR(l.TRE_VAL[1], 14, 2);
             break;
         case 16:
             k = c2;
@@ -276,7 +276,7 @@ QString Rascunho::chave(const LinhaTRE& l, int n) {
             k = D(1) + c3 + D(2);
             break;
         case 19:
-            k = D(1) + kit::STRZERO(l.TRE_CodN, 8) + D(6) + kit::STRZERO(l.TRE_CodN2, 8) +
+            k = D(1) + base::STRZERO(l.TRE_CodN, 8) + D(6) + base::STRZERO(l.TRE_CodN2, 8) +
                 dtos(l.TRE_Data[1]);
             break;
         default:
@@ -356,18 +356,18 @@ void Totais::soma(const QString& nome, double v) {
 
 QStringList Totais::linhasGerais(const Rotulos& r) const {
     QStringList out;
-    for (const Rotulo& x : r) out << x.texto + kit::TRANSFORM(g.value(x.nome), x.picture);
+    for (const Rotulo& x : r) out << x.texto + base::TRANSFORM(g.value(x.nome), x.picture);
     return out;
 }
 
 QStringList Totais::linhasGrupo(const Rotulos& r) const {
     QStringList out;
-    for (const Rotulo& x : r) out << x.texto + kit::TRANSFORM(gr.value(x.nome), x.picture);
+    for (const Rotulo& x : r) out << x.texto + base::TRANSFORM(gr.value(x.nome), x.picture);
     return out;
 }
 
-QString valor(double v, const QString& picture) { return kit::TRANSFORM(v, picture); }
-QString data(const QDate& d) { return kit::DTOC(d); }
+QString valor(double v, const QString& picture) { return base::TRANSFORM(v, picture); }
+QString data(const QDate& d) { return base::DTOC(d); }
 QString corta(const QString& s, int n) { return pad(s, n); }
 QString periodo(const QDate& de, const QDate& ate) { return LINHA_PERIODO(de, ate); }
 

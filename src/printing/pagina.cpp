@@ -80,7 +80,7 @@ bool topoDoCabecalho(Relatorio& R, const QStringList& linhas) {
 void dataETitulo(Relatorio& R, const QString& titulo, const QDate& data, int pagina, int brancos,
                  int largura) {
     R.NLIN += R.NFATOR;
-    diz(R, kit::DTOC(data) + QString(brancos, u' ') + QStringLiteral("Página:") + kit::STRZERO(pagina, 4),
+    diz(R, base::DTOC(data) + QString(brancos, u' ') + QStringLiteral("Página:") + base::STRZERO(pagina, 4),
         R.OFONTP);
     R.NLIN += R.NFATOR;
     const double larg = R.OPRNREL->textWidth(QString(largura, u'-'), R.OFONTP);
@@ -190,11 +190,11 @@ bool quebraDocumento(Relatorio& R, int limite, const std::function<void()>& topo
 QString LINHA_TOTAL(const QString& rotulo, double valor) {
     QString l = rotulo.left(65);
     l = l.leftJustified(65, u'.');
-    return l + u':' + kit::TRANSFORM(valor, QStringLiteral("@E 999,999,999.99"));
+    return l + u':' + base::TRANSFORM(valor, QStringLiteral("@E 999,999,999.99"));
 }
 
 QString LINHA_PERIODO(const QDate& inicio, const QDate& fim) {
-    return QStringLiteral("Período:") + kit::DTOC(inicio) + QStringLiteral(" a ") + kit::DTOC(fim);
+    return QStringLiteral("Período:") + base::DTOC(inicio) + QStringLiteral(" a ") + base::DTOC(fim);
 }
 
 // ---------------------------------------------------------------------------

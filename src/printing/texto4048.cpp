@@ -53,8 +53,8 @@ void cabecalho(Relatorio& R, const QString& titulo, const QDate& data, int pagin
     const QString hifens(largura, u'-');
     IDADOS(R, hifens);
     if (!semData)
-        IDADOS(R, CONVERTEOEM(kit::DTOC(data) + QString(largura - 20, u' ') + QStringLiteral("Página:") +
-                              kit::STRZERO(pagina, 3)));
+        IDADOS(R, CONVERTEOEM(base::DTOC(data) + QString(largura - 20, u' ') + QStringLiteral("Página:") +
+                              base::STRZERO(pagina, 3)));
     IDADOS(R, centra(CONVERTEOEM(titulo), largura));
     IDADOS(R, hifens);
 }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 
 namespace kit {
 class Dialog;

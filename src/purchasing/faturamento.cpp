@@ -11,14 +11,14 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
-#include "finance/planos.h"
-#include "finance/telafiltro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "ledger/planos.h"
 #include "purchasing/compras.h"
 #include "purchasing/pedidos.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
+#include "screens/telafiltro.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "purchasing/compras.h"
 #include "purchasing/pedidos.h"
 #include "registers/cadastros.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 #include "stock/movestq.h"
 
 namespace {
@@ -177,7 +177,7 @@ bool PEGA_PROPDC(kit::Dialog& d, const QString& campo) {
     d.setValue("cCodBar", pro.str("PRO_CodBar"));
     d.setValue("cUnid", pro.str("PRO_Unid"));
     d.setValue("cDesc", pro.str("PRO_Desc"));
-    d.setValue("cEstq", kit::TRANSFORM(pro.num("PRO_Quant"), AMB().AMB_PICTUREQ11));
+    d.setValue("cEstq", base::TRANSFORM(pro.num("PRO_Quant"), AMB().AMB_PICTUREQ11));
     d.setValue("IPC_Valor", pro.num("PRO_PCusto"));
     d.setValue("_VTOT", ARRED(pro.num("PRO_PCusto") * d.num("IPC_Quant")));
     return true;

@@ -6,9 +6,9 @@
 #include "data/arquivos.h"
 #include "data/registros.h"
 #include "engine/table.h"
-#include "finance/lados.h"
-#include "finance/pagar_receber.h"
-#include "finance/planos.h"
+#include "ledger/lados.h"
+#include "ledger/pagar_receber.h"
+#include "ledger/planos.h"
 #include "stock/estoque.h"
 
 namespace pdc {
@@ -127,13 +127,6 @@ void recebeNaUnidade(fin::Livro& l, engine::Table& pdc, const QDate& dEnt, Relat
 
 QString proximo(const QString& c, int largura) {
     return QString::number(qint64(VALTEXTO(c)) + 1).rightJustified(largura, u'0');
-}
-
-QString ultimoCodigo(engine::Table& t, const QString& campo) {
-    t.clearScope();
-    t.setOrder(1);
-    t.goBottom();
-    return t.eof() ? QStringLiteral("0") : t.str(campo);
 }
 
 }  // namespace
@@ -322,7 +315,6 @@ QString ultimaSequencia(const QString& codigo) {
 // Billing
 
 QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f) {
-    QList<ParcelaPlanejada> out;
     const Valores v = CALCULA_DESCACREPDC(f.da);
     fin::PedidoPlano pp;
     pp.emissao = f.dFat;
@@ -334,14 +326,9 @@ QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f) {
     pp.entrada = f.entrada;
     pp.convencao = fin::Entrada::AParte;
     pp.valorParcela = f.parcelas > 0 ? ARRED((v.aPagar - f.entrada) / f.parcelas) : 0;
-    QString codigo = QStringLiteral("0");
-    if (auto pag = ABRE_AVULSA(QStringLiteral("PAG")))
-        codigo = ultimoCodigo(*pag, QStringLiteral("PAG_Codigo"));
-    for (const fin::ParcelaPlano& x : fin::geraPlano(pp)) {
-        codigo = proximo(codigo, 10);
-        out << ParcelaPlanejada{codigo, x.valor, x.vencimento};
-    }
-    return out;
+    auto pag = ABRE_AVULSA(QStringLiteral("PAG"));
+    return fin::propoeParcelas(
+        pp, pag ? PROXCOD(*pag, 10, QStringLiteral("PAG_Codigo")) : ZEROCOD(QStringLiteral("1"), 10));
 }
 
 namespace {

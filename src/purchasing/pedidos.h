@@ -11,7 +11,8 @@
 #include <QStringList>
 
 #include "common/resultado.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
+#include "ledger/planos.h"
 
 namespace pdc {
 
@@ -66,11 +67,7 @@ QString ultimaSequencia(const QString& codigo);
 
 // --- billing and receipt ------------------------------------------------------
 
-struct ParcelaPlanejada {
-    QString codigo;  // PAG_Codigo proposed
-    double valor = 0;
-    QDate venc;
-};
+using fin::ParcelaPlanejada;  // coded in the payables' series
 struct ChequePlanejado {
     QString codigo;   // CEM_Codigo proposed
     QString apelido;  // bank account nickname

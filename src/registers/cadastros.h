@@ -1,7 +1,7 @@
 // The master-data registers: customers, suppliers, products, services,
 // salespeople, the three group registers, the account groups and subgroups
 // of payables and receivables, and the visit schedule. Each register is a
-// description for the shared component (registers/cadastro.h) plus the
+// description for the shared component (screens/cadastro.h) plus the
 // routines its screens and other screens call.
 //
 // Lookups write the chosen code into the caller's field (a kit::Dialog and a
@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "registers/cadastro.h"
+#include "screens/cadastro.h"
 
 namespace kit {
 class Dialog;

@@ -7,7 +7,7 @@
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
-#include "registers/montagem.h"
+#include "screens/montagem.h"
 
 using namespace reg;
 
@@ -262,7 +262,7 @@ int FILTRA_AVI(const FiltroAVI& f) {
     esvaziaTVI();
     engine::Table& avi = T(kAvi);
     KeepOrder keep(avi);
-    const QString ini = kit::DTOS(f.inicio), fim = kit::DTOS(f.fim);
+    const QString ini = base::DTOS(f.inicio), fim = base::DTOS(f.fim);
     const bool porCliente = f.tipo == QLatin1String("Cliente");
     QString code = f.codigo.trimmed();
     if (!code.isEmpty()) code = zeroFill(code, porCliente ? 6 : 4);

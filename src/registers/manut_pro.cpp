@@ -12,7 +12,7 @@
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
-#include "registers/montagem.h"
+#include "screens/montagem.h"
 
 using namespace reg;
 
@@ -27,7 +27,7 @@ bool pegaGRP(kit::Dialog& dd, const QString& idCodigo = QStringLiteral("PRO_CodG
                      QStringLiteral("Grupo de Produto não Cadastrado, tente outro"));
 }
 
-QString emReais(double v) { return QStringLiteral("R$") + kit::TRANSFORM(v, kMoney); }
+QString emReais(double v) { return QStringLiteral("R$") + base::TRANSFORM(v, kMoney); }
 // Grid widths (characters) of the computed money and quantity cells, so the
 // numbers are not cut.
 constexpr int kLarguraReais = 16;
@@ -94,7 +94,7 @@ void manutencao(Descricao& d) {
         colFn(
             QStringLiteral("Quantidade"),
             [](engine::Table& t) {
-                return kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
+                return base::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
             },
             QString(), kLarguraQuant),
         colFn(
@@ -242,9 +242,9 @@ void regras(Descricao& d) {
             if (f.seek(forn)) forn += QStringLiteral(" ") + rtrim(f.str(QStringLiteral("FOR_Razao")));
         }
         v.insert(QStringLiteral("_FORN"), rtrim(forn));
-        v.insert(QStringLiteral("_UCOMP"), kit::DTOC(t.date(QStringLiteral("PRO_UComp"))));
+        v.insert(QStringLiteral("_UCOMP"), base::DTOC(t.date(QStringLiteral("PRO_UComp"))));
         v.insert(QStringLiteral("_QUANT"),
-                 kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15));
+                 base::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15));
     };
     d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
         mostraUltimo(dd, modo);
@@ -370,7 +370,7 @@ void REAJUSTARPRECOPRO() {
         const double perc = dd.num(QStringLiteral("PERC"));
         const QString grupo = dd.text(QStringLiteral("GRUPO")).trimmed();
         const QString desc = rtrim(dd.text(QStringLiteral("_DESCGRU")));
-        const QString pct = kit::TRANSFORM(perc, QStringLiteral("@E 999.99"));
+        const QString pct = base::TRANSFORM(perc, QStringLiteral("@E 999.99"));
         if (porGrupo) {
             if (grupo.isEmpty()) {
                 kit::MsgAlert(
@@ -559,7 +559,7 @@ QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg, const QString& campo)
         c.colunas << colFn(
             QStringLiteral("Quantidade"),
             [](engine::Table& t) {
-                return kit::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
+                return base::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15);
             },
             QString(), kLarguraQuant);
     if (a.AMB_F12PCUSTO.trimmed() != QLatin1String("N"))

@@ -2,7 +2,7 @@
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
-#include "registers/montagem.h"
+#include "screens/montagem.h"
 
 using namespace reg;
 

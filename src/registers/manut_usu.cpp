@@ -15,8 +15,8 @@
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
-#include "registers/cadastro.h"
-#include "registers/reg_util.h"
+#include "screens/cadastro.h"
+#include "screens/reg_util.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace reg;

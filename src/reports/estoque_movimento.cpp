@@ -520,7 +520,7 @@ void RMOVESTQRES_PRODATAS(const QString& modo, const QDate& de, const QDate& ate
     f.paraCada([&](engine::Table& t) {
         const QDate d = t.date(u"MMC_Data"_s);
         const int antes = tre.tamanho();
-        LinhaTRE& l = tre.acumula(kit::DTOS(d));
+        LinhaTRE& l = tre.acumula(base::DTOS(d));
         if (tre.tamanho() != antes) {
             l.TRE_Data[1] = d;
             dias.emplace_back();

@@ -161,7 +161,7 @@ void cheques(const DefCheque& d, const QString& modo, const QDate& de, const QDa
         QString l1;
         QStringList mais;
         if (formaFor && d.livro == Livro::Emitidos && d.dois) {
-            const QString ap = corta(apelido(kit::STR(t.num(QStringLiteral("CEM_IdCOB")), 6)), 9);
+            const QString ap = corta(apelido(base::STR(t.num(QStringLiteral("CEM_IdCOB")), 6)), 9);
             l1 = naColuna(ap, primeira.indexOf(QStringLiteral("Código")), cod);
             l1 = naColuna(l1, primeira.indexOf(QStringLiteral("Data")),
                           data(t.date(p + QStringLiteral("Data"))));
@@ -186,7 +186,7 @@ void cheques(const DefCheque& d, const QString& modo, const QDate& de, const QDa
                  valor(valorCh, QStringLiteral("@E 999,999.99"));
         }
         if (d.dois && d.livro == Livro::Emitidos && !d.umaParte) {
-            const QString ap = corta(apelido(kit::STR(t.num(QStringLiteral("CEM_IdCOB")), 6)), 15);
+            const QString ap = corta(apelido(base::STR(t.num(QStringLiteral("CEM_IdCOB")), 6)), 15);
             mais << ap + u' ' + num + u' ' + corta(obs, 48);
         }
         if (tresLinhas) {
@@ -364,7 +364,7 @@ void REL_LCB(const QDate& de, const QDate& ate, double idConta, bool, const QStr
         mensagens().aviso(QStringLiteral("Banco de origem não encontrado."), INFO);
         return;
     }
-    const QString id = kit::STRZERO(idConta, 4);
+    const QString id = base::STRZERO(idConta, 4);
     engine::Table& lcb = tab[QStringLiteral("LCB")];
     // Previous balance: the entries before the start date. When fewer entries
     // lie from the start date on, the stored balance less those is the same
@@ -469,7 +469,7 @@ void TELA_DATASCON(const QString& chave) {
     kit::Dialog d(QStringLiteral("fDatas_CON"), QStringLiteral("Lançamentos de Convênios / Datas"));
     auto pega = [](kit::Dialog& dd) {
         const QString cod = dd.text("CODIGO");
-        if (!cod.trimmed().isEmpty()) dd.setValue("CODIGO", kit::STRZERO(cod.trimmed().toDouble(), 4));
+        if (!cod.trimmed().isEmpty()) dd.setValue("CODIGO", base::STRZERO(cod.trimmed().toDouble(), 4));
         return PEGA_NOMECON(dd, QStringLiteral("CODIGO"), QStringLiteral("NOME"));
     };
     auto buscaCon = [pega](kit::Dialog& dd) {

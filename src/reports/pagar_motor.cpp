@@ -489,7 +489,7 @@ struct Nivel {
     const Rotulos* rotulos;
 };
 
-QString idTxt(double v) { return kit::STRZERO(v, 8); }
+QString idTxt(double v) { return base::STRZERO(v, 8); }
 
 // The break levels of a grouped shape, outer first.
 std::vector<Nivel> niveisDe(Contexto& c) {

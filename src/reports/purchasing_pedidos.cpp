@@ -229,7 +229,7 @@ double blocoItens(EsqueletoRelatorio& r, Tabelas& tab, const QString& codigo) {
         quant += q;
         r.linha(pro + u' ' + corta(desc(pro), 31) + u' ' +
                 RETORNA_UNIDPRO(pro).left(3).leftJustified(3, u' ') + u' ' +
-                kit::TRANSFORM(q, AMB().AMB_PICTUREQ11) + u' ' + valor(v, QStringLiteral("@E 999,999.99")) +
+                base::TRANSFORM(q, AMB().AMB_PICTUREQ11) + u' ' + valor(v, QStringLiteral("@E 999,999.99")) +
                 u' ' + valor(q * v, QStringLiteral("@E 999,999.99")));
     }
     ipc.clearScope();
@@ -299,7 +299,7 @@ void blocoTotais(EsqueletoRelatorio& r, engine::Table& pdc, double quant) {
     QStringList totais;
     if (AMB().AMB_TOTQUANTPDC == u"S")
         totais << T("Total em Quantidade").leftJustified(65, u'.') + u':' +
-                      kit::TRANSFORM(quant, AMB().AMB_PICTUREQ14);
+                      base::TRANSFORM(quant, AMB().AMB_PICTUREQ14);
     if ((pdc.num("PDC_Desc") > 0 || pdc.num("PDC_Acre") > 0) && pdc.str("PDC_Situ") != u"C") {
         totais << LINHA_TOTAL(T("Valor Total"), tot);
         if (vAcre > 0) totais << LINHA_TOTAL(T("Acréscimos"), vAcre);

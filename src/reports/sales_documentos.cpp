@@ -172,21 +172,21 @@ QString Q(double q, int largura) {
             pic = &a.AMB_PICTUREQ15;
             break;
     }
-    return kit::TRANSFORM(q, *pic);
+    return base::TRANSFORM(q, *pic);
 }
 
 QString V(double v, int largura) {
     switch (largura) {
         case 9:
-            return kit::TRANSFORM(v, QStringLiteral("@E 99,999.99"));
+            return base::TRANSFORM(v, QStringLiteral("@E 99,999.99"));
         case 10:
-            return kit::TRANSFORM(v, QStringLiteral("@E 999,999.99"));
+            return base::TRANSFORM(v, QStringLiteral("@E 999,999.99"));
         case 12:
-            return kit::TRANSFORM(v, QStringLiteral("@E 9,999,999.99"));
+            return base::TRANSFORM(v, QStringLiteral("@E 9,999,999.99"));
         case 13:
-            return kit::TRANSFORM(v, QStringLiteral("@E 99,999,999.99"));
+            return base::TRANSFORM(v, QStringLiteral("@E 99,999,999.99"));
         default:
-            return kit::TRANSFORM(v, QStringLiteral("@E 999,999,999.99"));
+            return base::TRANSFORM(v, QStringLiteral("@E 999,999,999.99"));
     }
 }
 
@@ -199,7 +199,7 @@ QString rotulo65(QString r) {
 
 QString T(const QString& rotulo, double v) { return rotulo65(rotulo) + V(v); }
 QString TP(const QString& rotulo, double v) {
-    return rotulo65(rotulo) + kit::TRANSFORM(v, QStringLiteral("@E 9,999,999.99 %"));
+    return rotulo65(rotulo) + base::TRANSFORM(v, QStringLiteral("@E 9,999,999.99 %"));
 }
 
 double margem(double valor, double custo) { return DIVIDE(valor * 100, custo) - 100; }

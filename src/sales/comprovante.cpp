@@ -20,7 +20,7 @@ namespace {
 
 const QString INFO = QStringLiteral("Informação");
 QString S(const char* s) { return QString::fromUtf8(s); }
-QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+QString T(const QVariant& v, const QString& pic) { return base::TRANSFORM(v, pic); }
 using tdoc::corta;
 using tdoc::dt;
 

@@ -97,7 +97,7 @@ void corpo(Relatorio& R, const Modelo& m, AbreSeFechada& tab, const Dados& d) {
     auto regra = [&] { tdoc::regra(R, w); };
     const bool local = vco ? a.AMB_VCOLOCAL == u"S" : a.AMB_ORCLOCAL == u"S";
     const bool duas = (vco ? a.AMB_CVCO12 : a.AMB_CORC12) == u"2";
-    const QString dt = kit::DTOC(d.data), pz = kit::DTOC(d.prazo);
+    const QString dt = base::DTOC(d.data), pz = base::DTOC(d.prazo);
 
     // Document, salesperson and customer.
     if (l80) {

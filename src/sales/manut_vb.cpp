@@ -18,12 +18,12 @@
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
 #include "sales/vendas.h"
+#include "screens/telafiltro.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ QString confereQuantidade(kit::Dialog& d, const QString& codigo, double quant, d
         return (primeiraMaiuscula
                     ? QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:")
                     : QStringLiteral("Quantidade insuficiente em estoque, este produto possui apenas:")) +
-               kit::TRANSFORM(estq, pic).trimmed() + QStringLiteral(" em estoque");
+               base::TRANSFORM(estq, pic).trimmed() + QStringLiteral(" em estoque");
     // Lines of this sale whose stock has not left yet.
     engine::Table& ivb = AREA(QStringLiteral("IVB"));
     double soma = 0;
@@ -97,9 +97,9 @@ QString confereQuantidade(kit::Dialog& d, const QString& codigo, double quant, d
     Q_UNUSED(codigo);
     if (soma + quant > estq)
         return QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:") +
-               kit::TRANSFORM(estq - soma, pic).trimmed() +
+               base::TRANSFORM(estq - soma, pic).trimmed() +
                QStringLiteral(" em estoque, sendo que já está cadastrada:") +
-               kit::TRANSFORM(soma, pic).trimmed();
+               base::TRANSFORM(soma, pic).trimmed();
     return {};
 }
 

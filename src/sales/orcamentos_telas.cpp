@@ -21,7 +21,7 @@
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
@@ -271,7 +271,7 @@ void ALTERAQ(kit::Dialog& d, Estado& s) {
     q.field(QStringLiteral("Unid"), QStringLiteral("Unid."), kit::FieldKind::ReadOnly)
         .value(pro.str(QStringLiteral("PRO_Unid")));
     q.field(QStringLiteral("Atual"), QStringLiteral("Quantidade Atual"), kit::FieldKind::ReadOnly)
-        .value(kit::TRANSFORM(atual, AMB().AMB_PICTUREQ15));
+        .value(base::TRANSFORM(atual, AMB().AMB_PICTUREQ15));
     q.field(QStringLiteral("Nova"), QStringLiteral("Nova Quantidade"), kit::FieldKind::Number)
         .picture(AMB().AMB_PICTUREQ11)
         .value(1.0);

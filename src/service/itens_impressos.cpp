@@ -1,16 +1,16 @@
 #include "service/itens_impressos.h"
 
+#include "base/pictures.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "docscreens/impressao.h"
-#include "base/pictures.h"
 #include "printing/pagina.h"
 
 namespace impos {
 
 namespace {
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
-QString T(const QVariant& v, const QString& pic) { return kit::TRANSFORM(v, pic); }
+QString T(const QVariant& v, const QString& pic) { return base::TRANSFORM(v, pic); }
 QString S(const char* s) { return QString::fromUtf8(s); }
 using tdoc::corta;
 }  // namespace

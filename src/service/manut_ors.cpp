@@ -20,7 +20,7 @@
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"

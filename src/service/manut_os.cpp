@@ -20,11 +20,11 @@
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
-#include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/relatorios.h"
 #include "registers/cadastros.h"
+#include "screens/telafiltro.h"
 #include "service/servicos.h"
 
 namespace {

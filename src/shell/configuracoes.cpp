@@ -498,7 +498,7 @@ void botoes(kit::Dialog& d, std::function<void(kit::Dialog&)> gravar) {
     });
 }
 
-QString textoComPonto(double v, int decimais) { return kit::STR(v, 12, decimais).trimmed(); }
+QString textoComPonto(double v, int decimais) { return base::STR(v, 12, decimais).trimmed(); }
 
 QString imagemEscolhida(const QString& titulo) {
     return kit::getOpenFile(titulo, u"Imagens (*.bmp *.jpg)"_s, u"./"_s);

@@ -8,7 +8,7 @@
 #include "data/chaves.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -30,7 +30,7 @@ QString centra(const QString& s, int largura) {
     return QString(esquerda, u' ') + t + QString(largura - t.size() - esquerda, u' ');
 }
 
-QString margemTexto(double v) { return kit::TRANSFORM(v, u"@E 999.999"_s).trimmed(); }
+QString margemTexto(double v) { return base::TRANSFORM(v, u"@E 999.999"_s).trimmed(); }
 
 void limpaProduto(kit::Dialog& d) {
     d.setValue(u"CODPRO"_s, QString());
@@ -172,7 +172,7 @@ void DESENHA_ETIQUETA(kit::PageJob& job, int modelo, double topoCm, double esque
     EAN13(job, (topoCm + g.simbTopo) * py, (esquerdaCm + g.simbEsquerda) * px, item.codBarras, g.modulo,
           g.altura, true);
     if (ETIQUETA_COM_PRECO(modelo)) {
-        const QString preco = u"R$ "_s + kit::TRANSFORM(item.preco, kMoeda).trimmed();
+        const QString preco = u"R$ "_s + base::TRANSFORM(item.preco, kMoeda).trimmed();
         job.say((topoCm + g.precoTopo) * py, (esquerdaCm + g.precoEsquerda) * px,
                 centra(preco, g.larguraPreco), kit::PrintFont{g.fontePreco, g.pontosPreco, true});
     }

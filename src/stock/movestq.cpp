@@ -8,10 +8,10 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
-#include "finance/livro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
+#include "ledger/livro.h"
 #include "registers/cadastros.h"
 #include "stock/estoque.h"
 
@@ -430,7 +430,7 @@ void UENTRADAS(kit::Dialog& chamador, const QString& campoCodigo, const QString&
     g.column(
         u"V.Unitário"_s,
         [](engine::Table& t) {
-            return kit::TRANSFORM(DIVIDE(t.num(u"TRE_VAL1"_s), t.num(u"TRE_QUANT1"_s)), kMoeda);
+            return base::TRANSFORM(DIVIDE(t.num(u"TRE_VAL1"_s), t.num(u"TRE_QUANT1"_s)), kMoeda);
         },
         QString(), 17);
     g.column(u"V.Total"_s, u"TRE_VAL1"_s, kMoeda, 17);
@@ -449,7 +449,7 @@ int FILTRO_MMOVESTQ(const QDate& de, const QDate& ate, const QString& produto) {
     } else {
         const QString p = PROCOD(produto);
         mmc.setOrder(3);
-        mmc.setScope(p + kit::DTOS(de), p + kit::DTOS(ate));
+        mmc.setScope(p + base::DTOS(de), p + base::DTOS(ate));
     }
     mmc.goTop();
     return mmc.keyCount();
@@ -473,7 +473,7 @@ bool EXCLUIR_MOVESTQ(const QString& modo, int registro) {
     mmc.goTo(registro);
     const QString codigo = mmc.str(u"MMC_CodPro"_s);
     if (!kit::MsgYesNo(u"Deseja excluir e reverter a movimentação de estoque do produto "_s +
-                           codigo.trimmed() + u" de "_s + kit::DTOC(mmc.date(u"MMC_Data"_s)) + u" ?"_s,
+                           codigo.trimmed() + u" de "_s + base::DTOC(mmc.date(u"MMC_Data"_s)) + u" ?"_s,
                        u"Confirme"_s))
         return false;
     estq::Reversao rv;

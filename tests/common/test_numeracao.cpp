@@ -18,7 +18,7 @@ TEST_F(Numeracao, EmptyTablesStartAtOne) {
     EXPECT_EQ(PROXCOD("GRP", 4, "GRP_Codigo"), "0001");
     EXPECT_EQ(PROXCOD("CLI", 6, "CLI_Codigo"), "000001");
     EXPECT_EQ(PROXCOD("SER", 10, "SER_Codigo"), "0000000001");
-    EXPECT_EQ(PROXCODVBOS("VB", 10, "VB_Codigo", "V"), "0000000001");
+    EXPECT_EQ(PROXCOD("VB", 10, "VB_Codigo", 1, "V"), "0000000001");
     EXPECT_EQ(GETNEXTID("BAN", "BAN_ID", 1), 1.0);
     EXPECT_EQ(GETNEXTID("BAN", "BAN_Codigo", 2), 1.0);
     EXPECT_EQ(GETNEXTID("COB", "COB_ID", 1), 1.0);
@@ -56,10 +56,10 @@ TEST_F(Numeracao, DeletedHighestCodeIsGivenAgain) {
 TEST_F(Numeracao, SalesAndServiceOrdersAreNumberedApart) {
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000004"}});
     linha("VB", {{"VB_VS", "S"}, {"VB_Codigo", "0000000010"}});
-    EXPECT_EQ(PROXCODVBOS("VB", 10, "VB_Codigo", "V"), "0000000005");
-    EXPECT_EQ(PROXCODVBOS("VB", 10, "VB_Codigo", "S"), "0000000011");
+    EXPECT_EQ(PROXCOD("VB", 10, "VB_Codigo", 1, "V"), "0000000005");
+    EXPECT_EQ(PROXCOD("VB", 10, "VB_Codigo", 1, "S"), "0000000011");
     linha("VB", {{"VB_VS", "S"}, {"VB_Codigo", "0000000011"}});
-    EXPECT_EQ(PROXCODVBOS("VB", 10, "VB_Codigo", "V"), "0000000005");
+    EXPECT_EQ(PROXCOD("VB", 10, "VB_Codigo", 1, "V"), "0000000005");
 }
 
 TEST_F(Numeracao, TakenCodeIsReplacedAtSave) {

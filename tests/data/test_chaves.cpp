@@ -66,13 +66,13 @@ TEST(Scrambling, ByteCases) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.name);
-        const QByteArray got = kit::encryptBytes(c.text, c.key);
+        const QByteArray got = base::encryptBytes(c.text, c.key);
         EXPECT_EQ(got.size(), c.text.size());
         if (c.text.size() == 256)
             EXPECT_EQ(got.left(1), c.scrambled);  // byte 0 unrotated, length 0, key 0
         else
             EXPECT_EQ(got.toHex(), c.scrambled.toHex());
-        EXPECT_EQ(kit::decryptBytes(got, c.key), c.text);
+        EXPECT_EQ(base::decryptBytes(got, c.key), c.text);
     }
 }
 
@@ -82,10 +82,10 @@ TEST(Scrambling, EveryByteRoundTripsThroughText) {
     const QString frase = QString::fromUtf8("Chave€çÃ 123");
     for (int len : {1, 2, 3, 10, 255, 256}) {
         const QString text = engine::fromCp1252(all.left(len));
-        EXPECT_EQ(kit::DECRYPT(kit::ENCRYPT(text, frase), frase), text) << len;
+        EXPECT_EQ(base::DECRYPT(base::ENCRYPT(text, frase), frase), text) << len;
     }
     // A short key phrase acts as if blank-padded to 12.
-    EXPECT_EQ(kit::encryptBytes("Sim", "AB"), kit::encryptBytes("Sim", "AB          "));
+    EXPECT_EQ(base::encryptBytes("Sim", "AB"), base::encryptBytes("Sim", "AB          "));
 }
 
 TEST(Switches, WordsReadBackUnderTheirPhrase) {
@@ -111,10 +111,10 @@ TEST(Switches, AWordWhoseScrambledFormHasBlanksAtItsEndsReadsBackWhole) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.name);
         const QString frase = engine::fromCp1252(c.frase);
-        const QString cifrado = kit::ENCRYPT(QStringLiteral("No"), frase);
+        const QString cifrado = base::ENCRYPT(QStringLiteral("No"), frase);
         ASSERT_TRUE(cifrado.startsWith(QLatin1Char(' ')) || cifrado.endsWith(QLatin1Char(' ')));
         const QString stored = CIFRA_CHAVE(QStringLiteral("No"), frase);
-        EXPECT_NE(kit::DECRYPT(stored.trimmed(), frase), QLatin1String("No"));  // plain trimming loses it
+        EXPECT_NE(base::DECRYPT(stored.trimmed(), frase), QLatin1String("No"));  // plain trimming loses it
         EXPECT_EQ(DECIFRA_CHAVE(stored, frase), QLatin1String("No"));
         EXPECT_EQ(DECIFRA_CHAVE(stored.trimmed(), frase), QLatin1String("No"));
     }

@@ -46,7 +46,7 @@ protected:
                   const QString& codCli = "000001", const QDate& data = QDate(2016, 1, 10)) {
         doc::Cabecalho c{QString(), data, codCli, codVen};
         bool trocou = false;
-        QStringList logs;
+        Relato logs;
         EXPECT_TRUE(doc::novoCabecalho(P(), c, trocou, logs).ok);
         QString seq = "000";
         for (const auto& [pro, q, v] : linhas) {

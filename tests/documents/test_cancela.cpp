@@ -1,6 +1,6 @@
 #include "documents/fixture.h"
-#include "finance/livro.h"
-#include "finance/pagar_receber.h"
+#include "ledger/livro.h"
+#include "ledger/pagar_receber.h"
 
 namespace {
 auto E(const char* a, const QString& b) { return Documentos::campo(a, b); }

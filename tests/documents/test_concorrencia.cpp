@@ -13,7 +13,7 @@ TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
         for (int i = 0; i < n; ++i) {
             doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
             bool trocou = false;
-            QStringList logs;
+            Relato logs;
             if (!doc::novoCabecalho(P(), c, trocou, logs).ok) return 2;
             QString seq = "000";
             bool achou = true;

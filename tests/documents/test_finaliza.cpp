@@ -15,11 +15,11 @@ TEST_F(Documentos, NumeracaoPorTipoETrocaDoCodigoTomado) {
     EXPECT_EQ(a, "0000000001");
     doc::Cabecalho c{"1", QDate(2016, 1, 10), "", ""};
     bool trocou = false;
-    QStringList logs;
-    ASSERT_TRUE(doc::novoCabecalho(P(), c, trocou, logs).ok);
+    Relato rel;
+    ASSERT_TRUE(doc::novoCabecalho(P(), c, trocou, rel).ok);
     EXPECT_TRUE(trocou);
     EXPECT_EQ(c.codigo, "0000000002");
-    EXPECT_EQ(logs, QStringList{"Nova Venda:0000000002"});
+    EXPECT_EQ(rel.logs, QStringList{"Nova Venda:0000000002"});
 }
 
 TEST_F(Documentos, VendaAVistaDescontoTrocoEComissao) {

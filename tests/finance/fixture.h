@@ -2,7 +2,7 @@
 // helpers (support/livro.h) plus the result checks of the ledger calls.
 #pragma once
 
-#include "finance/livro.h"
+#include "ledger/livro.h"
 #include "support/livro.h"
 
 class Financeiro : public PastaLivro {

@@ -3,7 +3,7 @@
 #include "fixture.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
-#include "registers/cadastro.h"
+#include "screens/cadastro.h"
 
 using Bancos = Financeiro;
 

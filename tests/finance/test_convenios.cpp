@@ -243,7 +243,7 @@ TEST_F(Telas, PagamentosAVendedorERelatorios) {
     script->clear();
     RPVE_CAN("T", hoje, hoje);
     texto = script->pageJobs().value(0).pageTexts(1);
-    const QString detalhe = kit::DTOC(hoje) + " vale";
+    const QString detalhe = base::DTOC(hoje) + " vale";
     EXPECT_TRUE(texto.join("|").contains(detalhe)) << texto.join("|").toStdString();
     EXPECT_TRUE(texto.join("|").contains("0001/ANA MAR "));
     // An empty period says so and prints nothing.

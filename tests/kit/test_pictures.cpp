@@ -51,7 +51,7 @@ TEST(Pictures, TransformTable) {
         {"number without template", 12.5, "@E", "12,5"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(kit::TRANSFORM(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(base::TRANSFORM(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.expected))
             << c.name;
     }
 }
@@ -74,7 +74,8 @@ TEST(Pictures, WidestValueOfANumericPicture) {
         {"@E", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kit::pictureWidest(QString::fromUtf8(c.picture)), QString::fromUtf8(c.widest)) << c.picture;
+        EXPECT_EQ(base::pictureWidest(QString::fromUtf8(c.picture)), QString::fromUtf8(c.widest))
+            << c.picture;
 }
 
 TEST(Pictures, ReadBackAndInput) {
@@ -91,7 +92,7 @@ TEST(Pictures, ReadBackAndInput) {
         {"garbage", "abc", "999", 0},
     };
     for (const auto& v : values) {
-        EXPECT_DOUBLE_EQ(kit::VAL_PICTURE(QString::fromUtf8(v.text), QString::fromUtf8(v.picture)),
+        EXPECT_DOUBLE_EQ(base::VAL_PICTURE(QString::fromUtf8(v.text), QString::fromUtf8(v.picture)),
                          v.expected)
             << v.name;
     }
@@ -111,12 +112,12 @@ TEST(Pictures, ReadBackAndInput) {
         {"number with separators untouched", "1.234,5", "@E 999,999.99", "1.234,5"},
     };
     for (const auto& i : inputs) {
-        EXPECT_EQ(kit::applyInputPicture(QString::fromUtf8(i.typed), QString::fromUtf8(i.picture)),
+        EXPECT_EQ(base::applyInputPicture(QString::fromUtf8(i.typed), QString::fromUtf8(i.picture)),
                   QString::fromUtf8(i.expected))
             << i.name;
     }
-    EXPECT_EQ(kit::pictureWidth("@E   9,999,999,999"), 15);
-    EXPECT_EQ(kit::pictureWidth("@S50"), 50);
+    EXPECT_EQ(base::pictureWidth("@E   9,999,999,999"), 15);
+    EXPECT_EQ(base::pictureWidth("@S50"), 50);
 }
 
 TEST(Pictures, DatesAndStr) {
@@ -133,14 +134,14 @@ TEST(Pictures, DatesAndStr) {
         {"blank", "  /  /    ", QDate()},
         {"empty", "", QDate()},
     };
-    for (const auto& d : dates) EXPECT_EQ(kit::CTOD(QString::fromUtf8(d.text)), d.expected) << d.name;
-    EXPECT_EQ(kit::DTOC(QDate(2005, 3, 7)), "07/03/2005");
-    EXPECT_EQ(kit::DTOS(QDate(2005, 3, 7)), "20050307");
-    EXPECT_EQ(kit::DTOS(QDate()), "        ");
-    EXPECT_EQ(kit::STR(3.14159, 8, 2), "    3.14");
-    EXPECT_EQ(kit::STR(123456, 3), "***");
-    EXPECT_EQ(kit::STRZERO(5, 6), "000005");
-    EXPECT_EQ(kit::STRZERO(-5, 4), "-005");
+    for (const auto& d : dates) EXPECT_EQ(base::CTOD(QString::fromUtf8(d.text)), d.expected) << d.name;
+    EXPECT_EQ(base::DTOC(QDate(2005, 3, 7)), "07/03/2005");
+    EXPECT_EQ(base::DTOS(QDate(2005, 3, 7)), "20050307");
+    EXPECT_EQ(base::DTOS(QDate()), "        ");
+    EXPECT_EQ(base::STR(3.14159, 8, 2), "    3.14");
+    EXPECT_EQ(base::STR(123456, 3), "***");
+    EXPECT_EQ(base::STRZERO(5, 6), "000005");
+    EXPECT_EQ(base::STRZERO(-5, 4), "-005");
 }
 
 }  // namespace

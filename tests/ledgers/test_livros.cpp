@@ -1,8 +1,8 @@
 // The instalment ledgers' saves, through the ledger layer, on real tables.
 #include "engine/unitofwork.h"
-#include "finance/pagar_receber.h"
-#include "finance/planos.h"
 #include "fixture.h"
+#include "ledger/pagar_receber.h"
+#include "ledger/planos.h"
 
 using fin::Meio;
 

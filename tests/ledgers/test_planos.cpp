@@ -2,7 +2,7 @@
 
 #include "common/numeros.h"
 #include "common/parcelas.h"
-#include "finance/planos.h"
+#include "ledger/planos.h"
 #include "support/pasta.h"
 
 using fin::Entrada;
@@ -196,4 +196,23 @@ TEST(Planos, SettledAndOpenBalanceToTheCent) {
         EXPECT_EQ(fin::quitada(c.valor, c.acre, c.desc, c.pago), c.quitada);
         EXPECT_DOUBLE_EQ(fin::saldoAberto(c.valor, c.acre, c.desc, c.pago), c.saldo);
     }
+}
+
+// A document's proposal leaves the down payment out and codes the rest on
+// from the first code it is given, in that code's width.
+TEST(Planos, ProposalCodesTheInstalmentsFromTheFirstCode) {
+    const QList<fin::ParcelaPlanejada> aParte = fin::propoeParcelas(
+        pedido("10/01/2024", 2, 300, Espacamento::Dias, 30, 0, 100, Entrada::AParte), "0000000099");
+    ASSERT_EQ(aParte.size(), 2);
+    EXPECT_EQ(aParte[0].codigo, "0000000099");
+    EXPECT_EQ(aParte[1].codigo, "0000000100");
+    EXPECT_EQ(aParte[1].venc, D("10/03/2024"));
+    EXPECT_DOUBLE_EQ(aParte[0].valor + aParte[1].valor, 200);
+
+    const QList<fin::ParcelaPlanejada> comoParcela =
+        fin::propoeParcelas(pedido("10/01/2024", 3, 300, Espacamento::Dias, 30, 0, 100), "000001");
+    ASSERT_EQ(comoParcela.size(), 2);  // the down-payment row is not proposed
+    EXPECT_EQ(comoParcela[0].codigo, "000001");
+    EXPECT_EQ(comoParcela[1].codigo, "000002");
+    EXPECT_DOUBLE_EQ(comoParcela[1].valor, 100);
 }

@@ -1,8 +1,8 @@
-#include "finance/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/headless.h"
 #include "quotes/fixture.h"
 #include "sales/orcamentos_telas.h"
+#include "screens/telafiltro.h"
 
 // The consigned-sale screen end to end: a new consignment with one line,
 // then its transformation from the grid.

@@ -22,7 +22,7 @@ protected:
         c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
         c.prazo = QDate(2016, 1, 20);
         bool trocou = false;
-        QStringList logs;
+        Relato logs;
         EXPECT_TRUE(doc::novoCabecalho(OS(), c, trocou, logs).ok);
         QString seq = "000";
         for (const auto& [tipo, cod, q, v] : itens) {

@@ -1,7 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "finance/pagar_receber.h"
+#include "ledger/pagar_receber.h"
 #include "service/fixture.h"
 
 namespace {

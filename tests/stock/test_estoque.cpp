@@ -1,8 +1,8 @@
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "engine/unitofwork.h"
-#include "finance/livro.h"
 #include "fixture.h"
+#include "ledger/livro.h"
 #include "stock/estoque.h"
 
 using namespace Qt::Literals::StringLiterals;

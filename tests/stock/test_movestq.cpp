@@ -28,7 +28,7 @@ protected:
         for (t.goTop(); !t.eof(); t.skip())
             out << t.str(u"FLU_DC"_s) + u" "_s + t.str(u"FLU_Tipo"_s) + u" "_s +
                        QString::number(t.num(u"FLU_Valor"_s)) + u" "_s + t.str(u"FLU_Refer"_s).trimmed() +
-                       u" "_s + t.str(u"FLU_Doc"_s).trimmed() + u" "_s + kit::DTOC(t.date(u"FLU_Data"_s));
+                       u" "_s + t.str(u"FLU_Doc"_s).trimmed() + u" "_s + base::DTOC(t.date(u"FLU_Data"_s));
         return out;
     }
 };
@@ -101,7 +101,7 @@ TEST_F(TelasEstoque, SaidaRecusaMaisQueOEstoqueECreditaOCaixa) {
     EXPECT_EQ(pro(u"2"_s, u"PRO_Quant"_s), 0);
     EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 9);
     EXPECT_EQ(pro(u"2"_s, u"PRO_PCusto"_s), 2.00);
-    const QString hoje = kit::DTOC(QDate::currentDate());
+    const QString hoje = base::DTOC(QDate::currentDate());
     EXPECT_EQ(caixa(), QStringList{u"C M 15 Saída Estq.: Cód.Pro.:         2 AJ1 "_s + hoje});
 }
 
@@ -192,7 +192,7 @@ TEST_F(TelasEstoque, ExcluirEReverter) {
     EXPECT_EQ(pro(u"2"_s, u"PRO_Quant"_s), 5);
     // 5 at 2.00 + 10 at 6.00 stored as 4.67; taking the 10 back works on the stored cost.
     EXPECT_EQ(pro(u"2"_s, u"PRO_PCusto"_s), 2.01);
-    const QString hoje = kit::DTOC(QDate::currentDate());
+    const QString hoje = base::DTOC(QDate::currentDate());
     EXPECT_EQ(caixa(), (QStringList{u"D M 60 Entrada Estq.: Cód.Pro.:         1 NF77 04/03/2026"_s,
                                     u"C   60 Manutenção de Mov.Estq, Cód.Pro         1 NF77 "_s + hoje}));
     EXPECT_EQ(linhas(u"MMC"_s), 1);
@@ -244,7 +244,7 @@ TEST_F(TelasEstoque, ReverterDevolveCadaLinhaDeCaixaUmaVez) {
         }
     }
     EXPECT_TRUE(script->unexpected().isEmpty());
-    const QString hoje = kit::DTOC(QDate::currentDate());
+    const QString hoje = base::DTOC(QDate::currentDate());
     EXPECT_EQ(caixa(), (QStringList{u"D M 60 Entrada Estq.: Cód.Pro.:         1  04/03/2026"_s,
                                     u"C   60 Manutenção de Mov.Estq, Cód.Pro         1  "_s + hoje,
                                     u"D M 60 Entrada Estq.: Cód.Pro.:         1 NF9 04/03/2026"_s,
@@ -258,7 +258,7 @@ TEST_F(TelasEstoque, ReverterDevolveCadaLinhaDeCaixaUmaVez) {
 // wrote none writes nothing, whichever goes first.
 TEST_F(TelasEstoque, ReverterCasaALinhaDeCaixaPelaData) {
     abreMenu({u"PRO"_s, u"MMC"_s, u"FLU"_s});
-    const QString hoje = kit::DTOC(QDate::currentDate());
+    const QString hoje = base::DTOC(QDate::currentDate());
     struct Caso {
         const char* documento;
         bool caixa5;          // the 05/03 entry wrote its cash debit too

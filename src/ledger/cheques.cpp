@@ -1,7 +1,8 @@
 // Cheque life cycles: received (CHE00), issued (CEM00) and the legacy
 // issued table (CEE00).
+#include "common/numeracao.h"
 #include "common/numeros.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 namespace fin {
 
@@ -159,9 +160,7 @@ void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou) {
         bool troca = false;
         if (codigo.isEmpty() || t.seek(codigo)) {
             troca = !codigo.isEmpty();
-            t.goBottom();
-            const double ultimo = t.eof() ? 0 : VALTEXTO(t.str(QStringLiteral("CEM_Codigo")));
-            codigo = zeros10(ultimo + 1);
+            codigo = PROXCOD(t, 10, QStringLiteral("CEM_Codigo"), 2);
         }
         l.acrescenta(t);
         t.setValue(QStringLiteral("CEM_Id"), id);

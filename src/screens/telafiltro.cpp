@@ -1,11 +1,11 @@
 // The filtered work-table screen (see telafiltro.h).
-#include "finance/telafiltro.h"
+#include "screens/telafiltro.h"
 
 #include "base/pictures.h"
 #include "common/numeros.h"
 #include "common/validacoes.h"
 #include "kit/msg.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace filtro {
 
@@ -93,10 +93,10 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
         const QString parte = e.parte.trimmed();
         if (!parte.isEmpty() && p.ordemParte > 0) {
             m.setOrder(p.ordemParte);
-            m.setScope(d.prefixo + e.parte + kit::DTOS(e.inicio), d.prefixo + e.parte + kit::DTOS(e.fim));
+            m.setScope(d.prefixo + e.parte + base::DTOS(e.inicio), d.prefixo + e.parte + base::DTOS(e.fim));
         } else if (p.texto || !d.prefixo.isEmpty()) {
             m.setOrder(p.ordem);
-            m.setScope(d.prefixo + kit::DTOS(e.inicio), d.prefixo + kit::DTOS(e.fim));
+            m.setScope(d.prefixo + base::DTOS(e.inicio), d.prefixo + base::DTOS(e.fim));
         } else {
             m.setOrder(p.ordem);
             m.setScope(e.inicio, e.fim);
@@ -140,7 +140,7 @@ void Tela::lerDialogo() {
 void Tela::mostra() {
     grid.refresh();
     grid.setEnabled(grid.rowCount() > 0);
-    for (const Total& t : desc.totais) dlg.setValue(t.id, kit::TRANSFORM(totais.value(t.id), t.picture));
+    for (const Total& t : desc.totais) dlg.setValue(t.id, base::TRANSFORM(totais.value(t.id), t.picture));
 }
 
 void Tela::filtraPeriodo() {

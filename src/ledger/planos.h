@@ -53,6 +53,19 @@ QDate diaDoMesSeguinte(const QDate& referencia, int dia);
 // An empty list when the count is below 1 or the date is empty.
 QList<ParcelaPlano> geraPlano(const PedidoPlano& p);
 
+// An instalment a document proposes before it is saved, under the code it
+// would get in the payables or receivables.
+struct ParcelaPlanejada {
+    QString codigo;
+    double valor = 0;
+    QDate venc;
+};
+// The proposal of a sale, service order or purchase order ("Gerar
+// Parcelas"): the instalments of the plan, the down payment left out, coded
+// from `primeiro` (the next code of the payables or receivables) on, each the
+// one before plus one in the same width.
+QList<ParcelaPlanejada> propoeParcelas(const PedidoPlano& p, const QString& primeiro);
+
 // Sum check of a plan (after editing): the values plus the down payment kept
 // apart, against the amount the plan must cover, both to the cent.
 enum class Soma { Confere, Menor, Maior };

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/numeros.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 namespace fin {
 

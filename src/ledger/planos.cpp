@@ -1,6 +1,7 @@
-#include "finance/planos.h"
+#include "ledger/planos.h"
 
 #include "base/pictures.h"
+#include "common/numeracao.h"
 #include "common/numeros.h"
 
 namespace fin {
@@ -45,6 +46,17 @@ QList<ParcelaPlano> geraPlano(const PedidoPlano& p) {
     return plano;
 }
 
+QList<ParcelaPlanejada> propoeParcelas(const PedidoPlano& p, const QString& primeiro) {
+    QList<ParcelaPlanejada> out;
+    QString codigo = primeiro;
+    for (const ParcelaPlano& x : geraPlano(p)) {
+        if (x.entrada) continue;
+        out << ParcelaPlanejada{codigo, x.valor, x.vencimento};
+        codigo = codigoSeguinte(codigo, int(primeiro.size()));
+    }
+    return out;
+}
+
 double somaPlano(const QList<double>& valores, double entrada) {
     double soma = entrada;
     for (double v : valores) soma += v;
@@ -67,9 +79,9 @@ QString mensagemSoma(Soma s, const QString& doDocumento, const QString& calculad
            (s == Soma::Menor ? QStringLiteral("menor") : QStringLiteral("maior")) +
            QStringLiteral(" que o valor total ") + doDocumento + QStringLiteral(". O valor total ") +
            doDocumento + u' ' + calculado + QStringLiteral(" é de:R$ ") +
-           kit::TRANSFORM(total, pic).trimmed() +
+           base::TRANSFORM(total, pic).trimmed() +
            QStringLiteral(" e a soma do valor total das parcelas com a entrada é: R$ ") +
-           kit::TRANSFORM(soma, pic).trimmed() +
+           base::TRANSFORM(soma, pic).trimmed() +
            QStringLiteral(" corrija o valor da(s) parcela(s) e tente novamente.");
 }
 

@@ -1,4 +1,4 @@
-#include "registers/cadastro.h"
+#include "screens/cadastro.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -12,7 +12,7 @@
 #include "data/referencias.h"
 #include "data/trava.h"
 #include "kit/msg.h"
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 namespace reg {
 

@@ -2,7 +2,7 @@
 // -> C, and the payments to salespeople (PVE00).
 #include "common/numeros.h"
 #include "data/registros.h"
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 namespace fin {
 

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "engine/table.h"
-#include "registers/cadastro.h"
-#include "registers/reg_util.h"
+#include "screens/cadastro.h"
+#include "screens/reg_util.h"
 
 namespace reg {
 

@@ -1,4 +1,4 @@
-#include "registers/reg_util.h"
+#include "screens/reg_util.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -86,7 +86,7 @@ bool exists(engine::Table& t, int order, const QVariant& key) {
 }  // namespace reg
 
 #include "common/validacoes.h"
-#include "registers/montagem.h"
+#include "screens/montagem.h"
 
 namespace reg {
 

@@ -1,4 +1,4 @@
-#include "finance/pagar_receber.h"
+#include "ledger/pagar_receber.h"
 
 #include <QHash>
 
@@ -8,7 +8,7 @@
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/registros.h"
-#include "finance/planos.h"
+#include "ledger/planos.h"
 
 namespace fin {
 
@@ -539,7 +539,7 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo) {
                 if (datasConta.contains(b.date(QStringLiteral("LCB_Data"))))
                     achado = QStringLiteral("%1 de %2")
                                  .arg(b.num(QStringLiteral("LCB_ID")), 0, 'f', 0)
-                                 .arg(kit::DTOC(b.date(QStringLiteral("LCB_Data"))));
+                                 .arg(base::DTOC(b.date(QStringLiteral("LCB_Data"))));
         }
         b.clearScope();
         if (!achado.isEmpty())

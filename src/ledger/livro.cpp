@@ -1,11 +1,12 @@
 // The ledger's context, its numbering, the cash book and the bank entries.
-#include "finance/livro.h"
+#include "ledger/livro.h"
 
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
 
 #include "common/erros_tabela.h"
+#include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
@@ -116,7 +117,7 @@ QString novoCodigo(Livro& l, const QString& alias, const QString& campo, int lar
     QString codigo = desejado.trimmed().isEmpty() ? QString() : ZEROCOD(desejado, largura);
     bool troca = codigo.isEmpty() || t.seek(codigo);
     if (troca) {
-        codigo = QString::number(qint64(ultimoNumero(t, campo)) + 1).rightJustified(largura, u'0');
+        codigo = PROXCOD(t, largura, campo, ordem);
         if (desejado.trimmed().isEmpty()) troca = false;  // nothing was proposed: not a change
     }
     l.acrescenta(t);

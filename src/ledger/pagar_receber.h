@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "finance/lados.h"
-#include "finance/livro.h"
+#include "ledger/lados.h"
+#include "ledger/livro.h"
 
 namespace fin {
 

@@ -80,7 +80,7 @@ struct BuscaRapida {
     QStringList escolhas;
     QList<int> ordensEscolha;
     bool semPrefixo = false;  // the order's key has no kind letter
-    QString vazia;  // said for a blank search (empty: searched as typed)
+    QString vazia;            // said for a blank search (empty: searched as typed)
 };
 
 struct Coluna {

@@ -1,4 +1,4 @@
-#include "finance/lados.h"
+#include "ledger/lados.h"
 
 namespace fin {
 
