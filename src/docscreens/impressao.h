@@ -22,6 +22,7 @@ struct Cliente {
 };
 
 struct LinhaProduto {
+    bool servico = false;  // a service line of a service-order document
     QString codigo, desc, unid, local;
     double quant = 0, valor = 0;
 };

@@ -5,15 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "docscreens/impressao.h"
+
 struct Relatorio;
 
 namespace impos {
 
-struct Item {
-    bool servico = false;
-    QString codigo, desc, unid, local;
-    double quant = 0, valor = 0;
-};
+using Item = tdoc::LinhaProduto;
 
 // One item at 48/40 columns: one line, or two with `duas` (the second holds
 // quantity, unit value and total). `naLargura` cuts the two lines at the width.
