@@ -165,6 +165,14 @@ Header readHeader(const os::File& f, const QString& path) {
         pos += kDescLen;
     }
     if (!terminated) damaged(QStringLiteral("no 0x0D terminator in the %1-byte header").arg(out.headerLen));
+    // The terminator ends the header (a Visual FoxPro table keeps its 263-byte
+    // database link after it): any other length puts every row off by its
+    // difference.
+    const uint32_t tail = out.headerLen - 1 - pos;
+    if (tail != 0 && !(h[0] == 0x30 && tail == 263))
+        damaged(QStringLiteral("header length %1 at offset 8 disagrees with the 0x0D terminator at offset %2")
+                    .arg(out.headerLen)
+                    .arg(pos));
     if (out.fields.empty()) damaged(QStringLiteral("no fields"));
     if (offset != out.rowLen)
         damaged(QStringLiteral("row length %1 at offset 10 disagrees with the fields' %2")

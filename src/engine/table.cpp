@@ -1615,6 +1615,21 @@ void tableDiscard(Table& t) {
     }
 }
 void tableReleaseLocks(Table& t) { TableAccess::of(t).releaseLocks(); }
+DbfFile::Stamp tableDrawStamp(Table& t) {
+    Table::Impl& d = TableAccess::of(t);
+    if (d.idx) d.idx->beginWrite();
+    try {
+        if (d.dbf->readStamp().id == 0) {
+            if (d.idx && d.idx->needsRebuild()) d.rebuild();
+            d.bumpStamp();
+        }
+    } catch (...) {
+        if (d.idx) d.idx->endWrite();
+        throw;
+    }
+    if (d.idx) d.idx->endWrite();
+    return d.dbf->readStamp();
+}
 bool tableHoldsLock(Table& t, uint32_t recno) {
     Table::Impl& d = TableAccess::of(t);
     return !d.shared() || d.locked.count(recno) > 0;

@@ -3,7 +3,9 @@
 // Journal file "UOW-<pid>-<random>.JNL": a header (magic, version, pid,
 // start time) and records, each [type u8][length u32][payload][FNV-1a u32 of
 // type, length and payload]:
-//   'T' table:        id u16, stamp id u32, stamp counter u64, absolute path (UTF-8)
+//   'T' table:        id u16, stamp id u32, stamp counter u64, path (UTF-8)
+//                     relative to the journal's folder; a counter of 0 marks
+//                     the identity the unit drew for a table that had none
 //   'B' before-image: id u16, record number u32, the row's bytes as they were
 //   'A' append:       id u16, record number u32 (the row the unit added)
 //   'C' commit:       no payload; the unit is about to write its tables
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
@@ -314,6 +317,18 @@ struct UnitOfWork::Impl {
         return uint16_t(tables.size() - 1);
     }
 
+    // The table's name as the journal gives it: relative to the journal's
+    // folder, which each workstation may reach by a path of its own.
+    QString nameInFolder(const QString& tablePath) const {
+        const QString dir = absolute(folder.isEmpty() ? QStringLiteral(".") : folder);
+        const QFileInfo fi(tablePath);
+        if (fi.absolutePath() == dir) return fi.fileName();
+        const QString canonDir = QFileInfo(dir).canonicalFilePath();
+        if (!canonDir.isEmpty() && QFileInfo(fi.absolutePath()).canonicalFilePath() == canonDir)
+            return fi.fileName();
+        return QDir(dir).relativeFilePath(tablePath);
+    }
+
     // Made at the unit's first lock, before it holds any row: a process that
     // waits for one of its rows finds it, and with it the unit's age.
     void createJournal() {
@@ -354,15 +369,21 @@ struct UnitOfWork::Impl {
         pending.clear();
     }
 
+    // Names a table in the journal with the stamp it had before the unit
+    // moved it. A table without one (as other dBASE programs leave it) is
+    // stamped now, and the journal names the identity drawn, counter 0: a
+    // recovery that finds that identity, or still none, finds the table the
+    // unit changed (the first wait flushes it, never known on the disk).
     void announce(uint16_t id) {
         TableRef& r = tables[id];
         if (r.journaled) return;
         r.stamp = detail::tableDbf(*r.live).readStamp();
+        if (r.stamp.id == 0) r.stamp = {detail::tableDrawStamp(*r.live).id, 0};
         QByteArray p;
         put16(p, id);
         put32(p, r.stamp.id);
         put64(p, r.stamp.counter);
-        p.append(r.path.toUtf8());
+        p.append(nameInFolder(r.path).toUtf8());
         appendRecord(pending, 'T', p);
         r.journaled = true;
     }
@@ -401,16 +422,23 @@ struct UnitOfWork::Impl {
         writeJournal();
     }
 
-    // Emptied and removed, but its locks kept until the unit's rows are
-    // free: a unit that lost a wait still shows as waiting, so the older one
-    // it let go does not give up meanwhile. A process that opened the file
-    // finds nothing to roll back once it gets the lock.
-    void retireJournal() {
-        if (!journal.isOpen()) return;
+    // The unit's end: the journal emptied (nothing left to roll back), then
+    // every row and code lock of the unit freed (through any handle), and
+    // only then the journal removed and its locks dropped. Until its rows
+    // are free a unit that lost a wait still shows, named and waiting, to
+    // any unit that looks: the older one it let go never takes it for gone
+    // and gives up too. A process that opened the file finds nothing to
+    // roll back.
+    void endJournal(std::vector<std::unique_ptr<Table>>& reopened) {
         journal.truncateQuietly(0);
+        for (TableRef& r : tables)
+            if (r.live) detail::tableReleaseLocks(*r.live);
+        reopened.clear();
+        adopted.clear();
+        if (!journal.isOpen()) return;
         os::removeQuietly(jpath);
+        journal.close();
     }
-    void closeJournal() { journal.close(); }
 
     // A handle for each table the unit wrote; closed ones are opened again.
     Table& handle(uint16_t id, std::vector<std::unique_ptr<Table>>& reopened) {
@@ -439,13 +467,13 @@ struct UnitOfWork::Impl {
             if (w != writes.end() && !w->second.rows.empty() && seen.insert(tables[id].path).second)
                 written.push_back(id);
         }
+        std::vector<std::unique_ptr<Table>> reopened;
         if (!written.empty()) {
             ENGINE_ASSERT(journal.isOpen() || !pending.isEmpty(),
                           "a unit that changed rows has journaled them");
             appendRecord(pending, 'C', {});
             writeJournal();
             const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
-            std::vector<std::unique_ptr<Table>> reopened;
             // A table goes with it when it grew (the rows it grew by must be on
             // the disk before a header counts them) or when the disk is not
             // known to hold the stamp the journal names: after a power cut the
@@ -476,10 +504,7 @@ struct UnitOfWork::Impl {
             syncTogether({{jpath, [&] { journal.syncData(); }}});
         }
         writes.clear();
-        retireJournal();
-        for (TableRef& r : tables)
-            if (r.live) detail::tableReleaseLocks(*r.live);
-        closeJournal();
+        endJournal(reopened);
         clear();
     }
 
@@ -507,14 +532,9 @@ struct UnitOfWork::Impl {
                 for (uint16_t id = 0; id < tables.size(); ++id)
                     if (tables[id].journaled) detail::tableDbf(handle(id, reopened)).sync();
         }
-        retireJournal();
+        endJournal(reopened);
         for (TableRef& r : tables)
-            if (r.live) {
-                detail::tableReleaseLocks(*r.live);
-                detail::tableDiscard(*r.live);
-            }
-        reopened.clear();
-        closeJournal();
+            if (r.live) detail::tableDiscard(*r.live);
         clear();
     }
 
@@ -548,7 +568,7 @@ void unitKeep(UnitOfWork::Impl* u, Table& t) {
 }
 void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->beforeChange(t, recno); }
 void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
-    u->refOf(t);
+    u->announce(u->refOf(t));  // with the stamp from before the append moves it
     countWrite(t.path());
 }
 void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->appendedRow(t, recno); }
@@ -626,24 +646,59 @@ void recoverOne(const QString& path, const QString& tablePath) {
         }
         return;
     }
+    // The tables as found in the journal's own folder, whatever path the
+    // unit reached them by; a table outside it (another station's program
+    // folder) is not this folder's to touch.
+    const QString folder = QFileInfo(path).absolutePath();
+    std::vector<QString> paths(p.tables.size());
+    for (size_t i = 0; i < p.tables.size(); ++i) {
+        const QString& name = p.tables[i].path;
+        if (name.isEmpty()) continue;  // met, never changed
+        const QString rel = QDir::isAbsolutePath(name) ? QDir(folder).relativeFilePath(name) : name;
+        if (rel == QLatin1String("..") || rel.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(rel))
+            qWarning().noquote() << "journal" << path
+                                 << "names a table outside its folder, left alone:" << name;
+        else
+            paths[i] = QDir::cleanPath(folder + QLatin1Char('/') + rel);
+    }
     std::vector<std::unique_ptr<Table>> tables(p.tables.size());
     bool concerned = false;
-    for (const JournalTable& jt : p.tables)
-        if (jt.path == tablePath) concerned = true;
+    for (const QString& t : paths)
+        if (t == tablePath) concerned = true;
+    // A journal not applied leaves the orders of the tables its unit may
+    // have been writing (cut off with the machine) to be built again.
+    const auto setAsideRebuilding = [&](const QString& why) {
+        setAside(path, why);
+        if (!p.committing) return;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (paths[i].isEmpty() || !QFileInfo::exists(paths[i])) continue;
+            try {
+                if (!tables[i]) tables[i] = Table::open(paths[i], OpenMode::Shared);
+                tables[i]->reindex();
+            } catch (const Error& e) {
+                qWarning().noquote() << "orders of" << paths[i] << "not rebuilt:" << e.what();
+            }
+        }
+    };
     try {
         for (size_t i = 0; i < p.tables.size(); ++i) {
             const JournalTable& jt = p.tables[i];
-            if (jt.path.isEmpty()) continue;  // met, never changed
-            if (!QFileInfo::exists(jt.path)) {
-                setAside(path, QStringLiteral("table %1 is missing").arg(jt.path));
+            if (paths[i].isEmpty()) continue;
+            if (!QFileInfo::exists(paths[i])) {
+                setAsideRebuilding(QStringLiteral("table %1 is missing").arg(paths[i]));
                 return;
             }
-            tables[i] = Table::open(jt.path, OpenMode::Shared);
+            tables[i] = Table::open(paths[i], OpenMode::Shared);
             const DbfFile::Stamp now = tableDbf(*tables[i]).readStamp();
             // Another table under the same name (a backup put back) must
-            // not receive rows of the one the journal was written for.
-            if (now.id != jt.stamp.id || now.counter < jt.stamp.counter) {
-                setAside(path, QStringLiteral("table %1 was replaced").arg(jt.path));
+            // not receive rows of the one the journal was written for. A
+            // table the unit met unstamped holds the identity the unit drew
+            // for it, or none yet.
+            const bool drawn = jt.stamp.id != 0 && jt.stamp.counter == 0;
+            const bool same = drawn ? now.id == jt.stamp.id || now.id == 0
+                                    : now.id == jt.stamp.id && now.counter >= jt.stamp.counter;
+            if (!same) {
+                setAsideRebuilding(QStringLiteral("table %1 was replaced").arg(paths[i]));
                 return;
             }
         }
@@ -652,6 +707,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
         // death and reads it only once this rollback is over (this process
         // itself included, through another handle).
         for (auto it = p.records.rbegin(); it != p.records.rend(); ++it) {
+            if (!tables[it->table]) continue;
             Table& t = *tables[it->table];
             if (it->type == 'B')
                 tableRestoreRow(t, it->recno, it->image, kRecoveryNoWait);
@@ -811,7 +867,7 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     if (f.tryLock(byte)) return true;
     if (f.readOnly()) return false;
     u->createJournal();
-    // Held until the lock is had, or else to the unit's end (see retireJournal).
+    // Held until the lock is had, or else to the unit's end (see endJournal).
     takeByte(u->journal, kWaitByte);
     const UnitOrder me = u->order();
     const QString folder = QFileInfo(f.path()).absolutePath();

@@ -234,6 +234,8 @@ TEST_F(Dbf, DamagedFilesGiveClearErrors) {
         {"row count 4294967295", [](QByteArray& b) { b[4] = b[5] = b[6] = b[7] = char(0xFF); }, "rows"},
         {"last row cut", [](QByteArray& b) { b.chop(10); }, "rows"},
         {"no terminator", [=](QByteArray& b) { b[headerLen - 1] = 'X'; }, "terminator"},
+        {"header length one too large", [](QByteArray& b) { b[8] = char(b[8] + 1); }, "terminator"},
+        {"header length one too small", [](QByteArray& b) { b[8] = char(b[8] - 1); }, "terminator"},
         {"memo field", [](QByteArray& b) { b[32 + 11] = 'M'; }, "CLI_CODIGO"},
         {"date of width 7", [](QByteArray& b) { b[32 + 64 + 16] = 7; }, "CLI_DATA"},
     };

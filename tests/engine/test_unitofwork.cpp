@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/diskevents.h"
 #include "engine/unitofwork.h"
 #include "test_table_fixture.h"
 
@@ -608,6 +610,61 @@ TEST_F(Units, UnitsStartedTogetherLockingCrosswiseOneGoesOn) {
     EXPECT_TRUE(journals(dir.path()).isEmpty());
 }
 
+// Two crossed units where the younger waits first, gives up alone and is
+// slow to remove its journal; the older starts waiting only then and looks
+// for waiters while the journal is gone: the younger's rows are free by
+// then, so the older goes on.
+TEST_F(Units, CrossedUnitsOneGoesOnWhileTheRefusedOneIsSlowToEnd) {
+    Table::setLockWait(200);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Pipe olderIn, youngerIn, youngerWaits;
+        auto unit = [&](bool older) {
+            return spawn([&, older] {
+                setDiskObserver([](const QString& f, DiskEvent what) {
+                    if (what == DiskEvent::Remove && QFileInfo(f).fileName().startsWith("UOW-"))
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                });
+                auto ta = Table::open(a, OpenMode::Shared);
+                auto tb = Table::open(b, OpenMode::Shared);
+                Table& mine = older ? *ta : *tb;
+                Table& theirs = older ? *tb : *ta;
+                if (!older) await(olderIn.fd[0]);
+                try {
+                    UnitOfWork uow(dir.path());
+                    mine.goTo(1);
+                    uow.lock(mine);
+                    mine.setValue("CLI_Valor", mine.num("CLI_Valor") + 1);
+                    mine.commit();
+                    notify((older ? olderIn : youngerIn).fd[1]);
+                    if (older) {
+                        await(youngerWaits.fd[0]);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    } else {
+                        notify(youngerWaits.fd[1]);
+                    }
+                    theirs.goTo(1);
+                    uow.lock(theirs);
+                    theirs.setValue("CLI_Valor", theirs.num("CLI_Valor") + 1);
+                    uow.commit();
+                    return 0;
+                } catch (const LockRefused&) {
+                    return 1;
+                }
+            });
+        };
+        const pid_t older = unit(true);
+        const pid_t younger = unit(false);
+        await(youngerIn.fd[0]);
+        const int so = exitStatus(older), sy = exitStatus(younger);
+        EXPECT_EQ(so, 0) << "the older unit gave up too";
+        EXPECT_EQ(sy, 1);
+    }
+    EXPECT_TRUE(liveRows(a)[1].contains("         12.00"));
+    EXPECT_TRUE(liveRows(b)[1].contains("         12.00"));
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
 // Processes move amounts between rows of four tables in units, locking in
 // any order, while some are killed and replaced: the total never moves.
 TEST_F(Units, AmountsMovedAmongKilledUnitsKeepTheirSum) {
@@ -682,6 +739,123 @@ TEST_F(Units, AKilledUnitThatChangedItsTablesOutOfOrderIsUndoneWhole) {
     EXPECT_FALSE(liveRows(a)[1].contains("morto"));
     EXPECT_FALSE(liveRows(b)[1].contains("morto"));
     EXPECT_TRUE(journals(dir.path()).isEmpty());
+}
+
+namespace {
+
+// A process whose unit, in `folder`, moves 7 from A's row 1 to B's row 1 and
+// appends a row to B, killed right after its `n`-th table write of the
+// commit's second step (once the journal was flushed, before it is
+// retired). False when the step had fewer writes.
+bool killedWhileCommitting(const QString& folder, int n) {
+    const pid_t p = spawn([&] {
+        int writes = 0;
+        bool flushed = false, retired = false;
+        setDiskObserver([&](const QString& f, DiskEvent what) {
+            const QString name = QFileInfo(f).fileName();
+            if (name.startsWith("UOW-")) {
+                if (what == DiskEvent::Sync)
+                    flushed = true;
+                else if (flushed)
+                    retired = true;
+            } else if (flushed && !retired && what == DiskEvent::Write && name.endsWith(".DBF") &&
+                       ++writes == n)
+                kill(getpid(), SIGKILL);
+        });
+        auto ta = Table::open(folder + "/A.DBF", OpenMode::Shared);
+        auto tb = Table::open(folder + "/B.DBF", OpenMode::Shared);
+        UnitOfWork uow(folder);
+        ta->goTo(1);
+        uow.lock(*ta);
+        ta->setValue("CLI_Valor", ta->num("CLI_Valor") - 7);
+        ta->setValue("CLI_Nome", "na unidade");
+        tb->goTo(1);
+        uow.lock(*tb);
+        tb->setValue("CLI_Valor", tb->num("CLI_Valor") + 7);
+        uow.append(*tb);
+        tb->setValue("CLI_Codigo", "NOVO01");
+        uow.commit();
+        return 0;
+    });
+    int status = 0;
+    waitpid(p, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+// A's and B's rows as one unit left them: untouched, or moved whole.
+void expectUndoneOrWhole(const QString& folder, bool whole) {
+    const auto ra = liveRows(folder + "/A.DBF"), rb = liveRows(folder + "/B.DBF");
+    const double va = ra[1].mid(45, 14).trimmed().toDouble(), vb = rb[1].mid(45, 14).trimmed().toDouble();
+    EXPECT_EQ(va + vb, 20) << "one table changed without the other";
+    EXPECT_EQ(va, whole ? 3 : 10);
+    EXPECT_EQ(ra[1].contains("na unidade"), whole);
+    EXPECT_EQ(rb.size(), whole ? 6 : 5);
+    EXPECT_TRUE(journals(folder).isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList({"*.set-aside"}).isEmpty());
+}
+
+}  // namespace
+
+// Tables whose header bytes 16-27 are zero, as other dBASE programs leave
+// them: a unit killed at any write of its commit's second step is undone
+// whole by the next opener, as with tables this engine stamped before.
+TEST_F(Units, AKilledCommitOfTablesWithoutStampIsUndoneWhole) {
+    const QByteArray zeros(12, '\0');
+    QByteArray fa = readAll(a), fb = readAll(b);
+    fa.replace(16, 12, zeros);
+    fb.replace(16, 12, zeros);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        writeAll(a, fa);
+        writeAll(b, fb);
+        const bool killed = killedWhileCommitting(dir.path(), n);
+        Table::open(a, OpenMode::Shared);
+        Table::open(b, OpenMode::Shared);
+        expectUndoneOrWhole(dir.path(), !killed);
+        for (const QString& p : {a, b}) expectOrdersAgree(p);
+        if (!killed) break;
+        ASSERT_LT(n, 40);
+    }
+}
+
+// Each station reaches the data folder by a path of its own, and a folder
+// may be moved or copied after a crash: a unit killed while committing is
+// undone in the folder its journal is found in, whatever path the unit used,
+// and nothing elsewhere is touched (the folder copied from keeps its journal
+// and its half-written rows).
+TEST_F(Units, AKilledUnitIsUndoneInTheFolderItIsFoundIn) {
+    enum How { Moved, OtherPath, Copied };
+    for (const How how : {Moved, OtherPath, Copied}) {
+        SCOPED_TRACE(int(how));
+        const QString real = file(QString("dados%1").arg(int(how)));
+        ASSERT_TRUE(QDir().mkpath(real));
+        for (const QString n : {"A.DBF", "A.CDX", "B.DBF", "B.CDX"})
+            ASSERT_TRUE(QFile::copy(file(n), real + "/" + n));
+        const QString station = file(QString("estacao%1").arg(int(how)));
+        ASSERT_TRUE(QFile::link(real, station));
+        ASSERT_TRUE(killedWhileCommitting(how == OtherPath ? station : real, 2));
+        ASSERT_EQ(journals(real).size(), 1);
+        QString opened = real;
+        QMap<QString, QByteArray> before;
+        if (how == Moved) {
+            opened = real + "-movida";
+            ASSERT_TRUE(QDir().rename(real, opened));
+        } else if (how == Copied) {
+            opened = real + "-copia";
+            ASSERT_TRUE(QDir().mkpath(opened));
+            for (const QString& n : QDir(real).entryList(QDir::Files)) {
+                ASSERT_TRUE(QFile::copy(real + "/" + n, opened + "/" + n));
+                before.insert(n, readAll(real + "/" + n));
+            }
+        }
+        QFile::remove(station);  // that path is gone
+        Table::open(opened + "/A.DBF", OpenMode::Shared);
+        expectUndoneOrWhole(opened, false);
+        for (const QString& n : {"A.DBF", "B.DBF"}) expectOrdersAgree(opened + "/" + n);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_EQ(readAll(real + "/" + it.key()), it.value())
+                << "changed elsewhere: " << it.key().toStdString();
+    }
 }
 
 // Inside a unit every handle of the process reads the unit's rows and finds
@@ -884,7 +1058,8 @@ TEST_F(Units, AHandleClosedInsideAUnitKeepsItsRowAndLockToTheEnd) {
             }
             other->goTo(2);
             EXPECT_FALSE(other->lock());
-            EXPECT_EQ(other->str("CLI_Nome").trimmed(), commit ? "fechada" : "desfeita");  // the unit's own view
+            EXPECT_EQ(other->str("CLI_Nome").trimmed(),
+                      commit ? "fechada" : "desfeita");  // the unit's own view
             EXPECT_FALSE(liveRows(a)[2].contains(commit ? "fechada" : "desfeita"));
             if (commit) uow.commit();
         }
