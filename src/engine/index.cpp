@@ -90,6 +90,7 @@ public:
     int orderCount() const override { return int(pg_.orders().size()); }
     const OrderMeta& order(int n) const override { return ord(n).meta; }
     uint64_t generation() const override { return pg_.counter(); }
+    bool changedElsewhere() const override { return pg_.changedElsewhere(); }
     uint32_t tableRows() const override { return pg_.tableRows(); }
     bool needsRebuild() const override { return pg_.needsRebuild(); }
 

@@ -62,6 +62,10 @@ public:
     // it differs after any change (this process's or another's), so a caller
     // re-finds its position by rankOf only when it moved. (Added for the table side.)
     virtual uint64_t generation() const = 0;
+    // Another process is in the middle of a change, or made one since the
+    // version this process reads (one look at the header): a row that
+    // disagrees with its entry is then a change on its way, not damage.
+    virtual bool changedElsewhere() const = 0;
 
     // The table's state when the index was last brought up to date: the
     // physical row count, compared at open to detect a stale index.

@@ -145,6 +145,13 @@ void Pager::beginRead() {
     if (rd32(b + 8) != 0 && deadWriterMark()) needsRebuild_ = true;
 }
 
+bool Pager::changedElsewhere() const {
+    if (writeDepth_ > 0 || holding_ || exclusive_) return false;
+    uint8_t b[16];
+    if (file_.readAt(b, 16, hCounter) != 16) return true;
+    return rd64(b) != counter_ || rd32(b + 8) != 0;
+}
+
 void Pager::beginWrite() {
     if (writeDepth_++ > 0) return;
     try {

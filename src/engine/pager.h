@@ -202,6 +202,9 @@ public:
     void beginRead();
     void beginWrite();
     void endWrite();
+    // Another process is changing the file, or changed it after the pages
+    // this process reads were taken.
+    bool changedElsewhere() const;
     // Every order emptied, the file cut back to its header.
     void clear();
 

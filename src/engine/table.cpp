@@ -235,6 +235,7 @@ struct Table::Impl {
     int cur = 0;
     uint32_t rank = 0;
     QByteArray curKey;
+    mutable QByteArray scratchKey;
     bool between = false;  // current row is not in the order; rank = next entry after it
     bool havePos = false;  // curKey/rank describe the current row
     bool refind = false;   // own write: find the rank again
@@ -560,14 +561,34 @@ struct Table::Impl {
         return base - int64_t(std::distance(removed.begin(), removed.lower_bound(e))) +
                int64_t(std::distance(added.begin(), added.lower_bound(e)));
     }
-    void loadRank(uint32_t r) { loadEntry(r, vAt(cur, r)); }
-    void loadEntry(uint32_t r, IndexEntry e) {
+    // The first entry from rank r on, stepping by `dir` within [from, to),
+    // whose row carries its key; false when there is none.
+    bool loadFrom(int64_t r, int dir, int64_t from, int64_t to) {
+        for (; r >= from && r < to; r += dir)
+            if (loadEntry(uint32_t(r), vAt(cur, uint32_t(r)))) return true;
+        return false;
+    }
+    bool loadFrom(int64_t r, int dir) { return loadFrom(r, dir, lo, hi); }
+    // Another process writes a row before its index entries, both inside
+    // the index's write bracket, and a reader holding the index of before
+    // may read the row in between (a moved counter is only seen at the next
+    // look): the entry would show a row where it no longer belongs (just
+    // appended, at the blank key with its values written; a changed key at
+    // its old place; a deleted row), met again at its new place later. Such
+    // an entry is passed over (false): the row is met where the index
+    // carries it. With no writer at work the disagreement is damage, and the
+    // step rebuilds.
+    bool loadEntry(uint32_t r, IndexEntry e) {
         // An entry naming no row of the table is damage of the index, not of the table.
         if (e.second == 0 || (e.second > dbf->rows() && (!shared() || e.second > dbf->recount())))
             throw Error(Error::Kind::Damaged, idx->path(),
                         QStringLiteral("index entry names row %1 of %2").arg(e.second).arg(dbf->rows()));
-        // Inside a step the index counter vouches for the blocks of the table.
         readRow(e.second, buf.data(), true);
+        if (!carries(e, buf.data())) {
+            if (idx->changedElsewhere()) return false;
+            throw Error(Error::Kind::Damaged, idx->path(),
+                        QStringLiteral("index entry of row %1 does not carry its key").arg(e.second));
+        }
         orig = buf;
         recno = e.second;
         eof = bof = false;
@@ -576,6 +597,24 @@ struct Table::Impl {
         between = false;
         havePos = true;
         refind = false;
+        return true;
+    }
+    // The row is live, meets the order's condition and gives the entry's key.
+    // Only other processes write a shared table behind this one's back.
+    bool carries(const IndexEntry& e, const char* row) const {
+        if (!shared()) return true;
+        const Order& o = orders[size_t(cur - 1)];
+        if (row[0] == '*') return false;
+        if (!o.cond && o.rawOffset >= 0)
+            return e.first.size() == o.rawWidth &&
+                   std::memcmp(row + o.rawOffset, e.first.constData(), size_t(o.rawWidth)) == 0;
+        if (!o.cond && !o.plan.empty()) {
+            scratchKey.resize(o.meta.keyLength);
+            planKey(o, row, scratchKey.data());
+        } else if (!keyOf(o, row, scratchKey)) {
+            return false;
+        }
+        return scratchKey == e.first;
     }
     void computeBounds() {
         const Order& o = *order();
@@ -766,7 +805,11 @@ struct Table::Impl {
                 bof = true;
                 return;
             }
-            loadRank(order()->meta.def.descending == first ? hi - 1 : lo);
+            const bool down = order()->meta.def.descending == first;
+            if (!loadFrom(down ? int64_t(hi) - 1 : lo, down ? -1 : 1)) {
+                setEof();
+                bof = true;
+            }
         });
     }
     void skipOne(bool forward) {
@@ -800,7 +843,10 @@ struct Table::Impl {
                         bof = true;
                         return;
                     }
-                    loadRank(desc ? lo : hi - 1);
+                    if (!loadFrom(desc ? lo : int64_t(hi) - 1, desc ? 1 : -1)) {
+                        setEof();
+                        bof = true;
+                    }
                     return;
                 }
                 if (!havePos) placeCurrent();
@@ -809,13 +855,11 @@ struct Table::Impl {
                     next = between ? int64_t(rank) : int64_t(rank) + 1;
                 else
                     next = int64_t(rank) - 1;
-                if (inScope(next)) {
-                    loadRank(uint32_t(next));
-                } else if (forward) {
+                if (loadFrom(next, forward == !desc ? 1 : -1)) return;
+                if (forward)
                     setEof();
-                } else {
+                else
                     toTop = true;
-                }
             },
             true);
         if (toTop) {
@@ -1159,34 +1203,28 @@ bool Table::seek(const QVariant& key, bool soft, bool last) {
         d.bof = false;
         if (!desc && !last) {
             // The usual case needs no upper bound: the first entry at or above k decides.
-            if (lb < d.hi) {
-                IndexEntry e = d.vAt(d.cur, lb);
-                const bool match = e.first.startsWith(k);
+            if (d.loadFrom(lb, 1)) {
+                const bool match = d.curKey.startsWith(k);
                 d.isFound = match;
-                if (match || soft) {
-                    d.loadEntry(lb, std::move(e));
-                    return match;
-                }
+                if (match || soft) return match;
             }
             d.isFound = false;
             d.setEof();
             return false;
         }
         const uint32_t ub = std::min(d.hi, d.vBound(d.cur, k, true));
-        if (lb < ub) {  // at least one key begins with k within the scope
+        // Keys beginning with k within the scope, the first in walk order
+        // (or the last) whose row carries its key.
+        const bool down = desc != last;
+        if (d.loadFrom(down ? int64_t(ub) - 1 : lb, down ? -1 : 1, lb, ub)) {
             d.isFound = true;
-            d.loadRank((desc != last) ? ub - 1 : lb);
             return true;
         }
         d.isFound = false;
-        if (soft) {
-            // The next key in walk order: above k ascending, below it descending.
-            const int64_t r = desc ? int64_t(ub) - 1 : int64_t(lb);
-            if (d.inScope(r)) {
-                d.loadRank(uint32_t(r));
-                return false;
-            }
-        }
+        // The next key in walk order: above k ascending, below it descending.
+        if (soft &&
+            d.loadFrom(desc ? int64_t(std::min(lb, ub)) - 1 : int64_t(std::max(lb, ub)), desc ? -1 : 1))
+            return false;
         d.setEof();
         return false;
     });
@@ -1238,8 +1276,7 @@ bool Table::wildSeek(const QString& pattern, bool fromCurrent) {
             qsizetype n = text.size();
             while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
             text.truncate(n);
-            if (wildMatch(pattern, text)) {
-                d.loadRank(uint32_t(r));
+            if (wildMatch(pattern, text) && d.loadEntry(uint32_t(r), e)) {
                 d.isFound = true;
                 return true;
             }

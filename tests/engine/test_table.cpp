@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 
 #include "engine/dbf.h"
 #include "test_table_fixture.h"
@@ -298,6 +299,32 @@ TEST_F(Orders, IndexFileIsKeptCheckedAndRebuilt) {
         EXPECT_TRUE(s->seek("000099"));
         EXPECT_EQ(s->recNo(), 7);
         EXPECT_EQ(s->keyCount(), 6);
+    }
+    // A row changed behind the engine's back, the table's stamp left as it
+    // was: a walk meets an entry whose row does not carry its key with no
+    // writer at work, takes it for damage and rebuilds; in every order the
+    // row is met once, at its new place.
+    bytes = readAll(path);
+    const int first = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+    bytes.replace(first + 1, 36, "000077" + QByteArray("Zelia").leftJustified(30));  // row 1, "000003" Maria
+    writeAll(path, bytes);
+    {
+        auto s = Table::open(path, OpenMode::Shared);
+        for (int n : {kCode, kName, kCodeDesc, kCobM}) {
+            SCOPED_TRACE(n);
+            s->setOrder(n);
+            QStringList keys;
+            int met = 0;
+            for (s->goTop(); !s->eof(); s->skip()) {
+                keys << s->keyValue().toString();
+                met += s->recNo() == 1;
+            }
+            QStringList inOrder = keys;
+            std::sort(inOrder.begin(), inOrder.end());
+            if (n == kCodeDesc) std::reverse(inOrder.begin(), inOrder.end());
+            EXPECT_EQ(keys.join(",").toStdString(), inOrder.join(",").toStdString());
+            EXPECT_EQ(met, 1);
+        }
     }
     // An index of another table is refused, naming the file.
     Table::create(file("OUTRA"), customerFields());
