@@ -434,6 +434,10 @@ struct UnitOfWork::Impl {
         for (TableRef& r : tables)
             if (r.live) detail::tableReleaseLocks(*r.live);
         reopened.clear();
+        // The handles kept for their locks go now: nothing may reach them after.
+        for (TableRef& r : tables)
+            for (const auto& kept : adopted)
+                if (r.live == kept.get()) r.live = nullptr;
         adopted.clear();
         if (!journal.isOpen()) return;
         os::removeQuietly(jpath);
