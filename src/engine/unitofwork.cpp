@@ -320,12 +320,12 @@ struct UnitOfWork::Impl {
     // The table's name as the journal gives it: relative to the journal's
     // folder, which each workstation may reach by a path of its own.
     QString nameInFolder(const QString& tablePath) const {
-        const QString dir = absolute(folder.isEmpty() ? QStringLiteral(".") : folder);
+        const QString dir = QDir::cleanPath(absolute(folder.isEmpty() ? QStringLiteral(".") : folder));
         const QFileInfo fi(tablePath);
-        if (fi.absolutePath() == dir) return fi.fileName();
+        const QString tableDir = QDir::cleanPath(fi.absolutePath());
+        if (tableDir == dir) return fi.fileName();
         const QString canonDir = QFileInfo(dir).canonicalFilePath();
-        if (!canonDir.isEmpty() && QFileInfo(fi.absolutePath()).canonicalFilePath() == canonDir)
-            return fi.fileName();
+        if (!canonDir.isEmpty() && QFileInfo(tableDir).canonicalFilePath() == canonDir) return fi.fileName();
         return QDir(dir).relativeFilePath(tablePath);
     }
 
@@ -377,7 +377,12 @@ struct UnitOfWork::Impl {
     void announce(uint16_t id) {
         TableRef& r = tables[id];
         if (r.journaled) return;
-        r.stamp = detail::tableDbf(*r.live).readStamp();
+        const auto met = std::find_if(tables.begin(), tables.end(),
+                                      [&](const TableRef& o) { return o.journaled && o.path == r.path; });
+        if (met != tables.end())
+            r.stamp = met->stamp;  // through another handle: the stamp the unit met the table with
+        else
+            r.stamp = detail::tableDbf(*r.live).readStamp();
         if (r.stamp.id == 0) r.stamp = {detail::tableDrawStamp(*r.live).id, 0};
         QByteArray p;
         put16(p, id);
@@ -684,11 +689,21 @@ void recoverOne(const QString& path, const QString& tablePath) {
             }
         }
     };
+    // A unit that never began writing its tables left nothing in them but
+    // rows it appended, flagged deleted from the start: when its tables do
+    // not match (a stamp another unit moved that the disk lost tells as
+    // much as a backup put back), there is nothing to apply or keep.
+    const auto discard = [&] {
+        qWarning().noquote() << "journal of a unit that wrote nothing discarded:" << path;
+        tables.clear();
+        ::unlink(QFile::encodeName(path).constData());
+    };
     try {
         for (size_t i = 0; i < p.tables.size(); ++i) {
             const JournalTable& jt = p.tables[i];
             if (paths[i].isEmpty()) continue;
             if (!QFileInfo::exists(paths[i])) {
+                if (!p.committing) return discard();
                 setAsideRebuilding(QStringLiteral("table %1 is missing").arg(paths[i]));
                 return;
             }
@@ -701,6 +716,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
             const bool drawn = jt.stamp.id != 0 && jt.stamp.counter == 0;
             const bool same = drawn ? now.id == jt.stamp.id || now.id == 0
                                     : now.id == jt.stamp.id && now.counter >= jt.stamp.counter;
+            if (!same && !p.committing) return discard();
             if (!same) {
                 setAsideRebuilding(QStringLiteral("table %1 was replaced").arg(paths[i]));
                 return;

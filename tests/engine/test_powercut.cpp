@@ -2,18 +2,26 @@
 // the engine tells every write, flush to disk and removal of a file as it
 // happens, and the folder is put back as a disk that lost power after any
 // one of them may hold it: each file as at its last flush, plus any part of
-// what was written since, sector by sector, one sector torn in half. A
-// journal's name lasts only once its folder was flushed. Recovery must then
-// show every unit whose commit returned whole, every other one wholly absent
-// (or whole, when the cut came after its journal was being retired), and
-// every order agreeing with its rows.
+// what was written since, sector by sector, one sector torn in half, or the
+// first page of a file newer than the rest (and the reverse). A journal's
+// name lasts only once its folder was flushed. Recovery must then show every
+// unit whose commit returned whole, every other one wholly absent (or whole,
+// when the cut came after its journal was being retired), and every order
+// agreeing with its rows; recovery itself may be cut off at any point too.
+// The scenarios: tables this engine stamped; tables whose header bytes 16-27
+// are zero (as other dBASE programs leave them) under two processes with
+// units open at once; and tables of thousands of rows, whose index pages
+// split and whose index files grow.
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -26,10 +34,18 @@ using namespace enginetest;
 
 namespace {
 
-constexpr int kUnits = 3;
-constexpr int kRows = 40;
 constexpr int kSector = 512;
+constexpr int kPage = 8192;  // an index page: its first page holds the index's header
 const QStringList kTables{"X.DBF", "Y.DBF", "Z.DBF"};
+
+struct Scenario {
+    const char* name;
+    int rows;          // per table
+    bool unstamped;    // header bytes 16-27 zero before the units
+    int processes;     // 1, or 2 with units open at once
+    int units;         // per process
+    int recoveryCuts;  // states whose recovery is cut off, at every point
+};
 
 using Files = QMap<QString, QByteArray>;  // file name -> content
 
@@ -47,7 +63,7 @@ void writeFolder(const QString& folder, const Files& files) {
 
 // What happened, in order: a file written (its content right after), flushed
 // or removed; the folder flushed (file "."); a unit's commit called or
-// returned (file "begin"/"end").
+// returned (file "begin"/"end", content "<pid> <unit>").
 struct Event {
     int kind = 0;  // DiskEvent as int, or kMark
     QString file;
@@ -58,8 +74,50 @@ constexpr int kMark = 9;
 QDataStream& operator<<(QDataStream& s, const Event& e) { return s << e.kind << e.file << e.content; }
 QDataStream& operator>>(QDataStream& s, Event& e) { return s >> e.kind >> e.file >> e.content; }
 
+// The events of every process writing the folder, in one file, in the order
+// they happened: each is appended under a lock, a written file's content
+// read under it.
+class EventLog {
+public:
+    explicit EventLog(const QString& path) : path_(path) {}
+    void add(int kind, const QString& file, const QByteArray& content = {}) {
+        std::lock_guard<std::mutex> l(m_);
+        if (fd_ < 0) fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+        ::flock(fd_, LOCK_EX);
+        Event e{kind, QFileInfo(file).fileName(), content};
+        if (kind != kMark && QFileInfo(file).isDir()) e.file = ".";
+        if (kind == int(DiskEvent::Write)) e.content = readAll(file);
+        QByteArray b;
+        QDataStream s(&b, QIODevice::WriteOnly);
+        s << e;
+        const bool ok = ::write(fd_, b.constData(), size_t(b.size())) == b.size();
+        ::flock(fd_, LOCK_UN);
+        if (!ok) _exit(7);
+    }
+    void listen() {
+        setDiskObserver([this](const QString& f, DiskEvent what) { add(int(what), f); });
+    }
+    static QList<Event> read(const QString& path) {
+        QList<Event> events;
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly)) return events;
+        QDataStream s(&in);
+        while (!s.atEnd()) {
+            Event e;
+            s >> e;
+            events << e;
+        }
+        return events;
+    }
+
+private:
+    QString path_;
+    std::mutex m_;
+    int fd_ = -1;
+};
+
 template <class F>
-int inChild(F body) {
+pid_t spawn(F body) {
     const pid_t p = fork();
     if (p == 0) {
         int rc = 9;
@@ -70,71 +128,118 @@ int inChild(F body) {
         }
         _exit(rc);
     }
+    return p;
+}
+int exitCode(pid_t p) {
     int status = 0;
     waitpid(p, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+template <class F>
+int inChild(F body) {
+    return exitCode(spawn(body));
+}
 
-// Three tables of kRows rows, two orders each; then kUnits units, each
-// moving 7 from a row of X (whose code it changes) to a row of Y (whose
-// name it changes), deleting a row of Z and appending to Z one coded U<k>
-// drawn under the next-code lock through a second handle.
-int runUnits(const QString& data, const QString& log) {
+QString code(const char* prefix, int k) {
+    return QString("%1%2").arg(prefix).arg(k, 5, 10, QLatin1Char('0'));
+}
+
+// The tables: rows coded 000001.., two orders each.
+void makeTables(const QString& data, const Scenario& sc) {
     for (const QString& n : kTables) {
         const QString p = data + "/" + n;
         Table::create(p, customerFields());
-        auto t = Table::open(p, OpenMode::Exclusive);
-        t->createIndex(
-            {{"ORD1", "CLI_Codigo", "", false}, {"ORD2", "UPPER(CLI_Nome)+CLI_Codigo", "", false}});
-        for (int i = 1; i <= kRows; ++i) {
-            t->append();
-            t->setValue("CLI_Codigo", QString("%1").arg(i, 6, 10, QLatin1Char('0')));
-            t->setValue("CLI_Nome", QString("nome %1").arg(i % 7));
-            t->setValue("CLI_Valor", 100);
+        {
+            auto t = Table::open(p, OpenMode::Exclusive);
+            for (int i = 1; i <= sc.rows; ++i) {
+                t->append();
+                t->setValue("CLI_Codigo", QString("%1").arg(i, 6, 10, QLatin1Char('0')));
+                t->setValue("CLI_Nome", QString("nome %1").arg(i % 7));
+                t->setValue("CLI_Valor", 100);
+            }
+            // Built from the rows: full pages, so that the units' keys split them.
+            t->createIndex(
+                {{"ORD1", "CLI_Codigo", "", false}, {"ORD2", "UPPER(CLI_Nome)+CLI_Codigo", "", false}});
+        }
+        if (sc.unstamped) {
+            QByteArray b = readAll(p);
+            b.replace(16, 12, QByteArray(12, '\0'));
+            writeAll(p, b);
+            Table::open(p, OpenMode::Shared);  // its orders bound to no stamp
         }
     }
     ::sync();
-    writeFolder(log, readFolder(data));
-    std::vector<std::unique_ptr<Table>> t;
-    for (const QString& n : kTables) t.push_back(Table::open(data + "/" + n, OpenMode::Shared));
-    auto z2 = Table::open(data + "/Z.DBF", OpenMode::Shared);
-    QList<Event> events;
-    setDiskObserver([&](const QString& f, DiskEvent what) {
-        Event e{int(what), QFileInfo(f).fileName(), {}};
-        if (QFileInfo(f).isDir()) e.file = ".";
-        if (what == DiskEvent::Write) e.content = readAll(f);
-        events << e;
-    });
-    for (int k = 1; k <= kUnits; ++k) {
-        UnitOfWork uow(data);
-        t[0]->setOrder(1);
-        t[0]->seek(QString("%1").arg(k, 6, 10, QLatin1Char('0')));
-        uow.lock(*t[0]);
-        t[0]->setValue("CLI_Valor", t[0]->num("CLI_Valor") - 7);
-        t[0]->setValue("CLI_Codigo", QString("X%1").arg(k, 5, 10, QLatin1Char('0')));
-        t[1]->goTo(10 + k);
-        uow.lock(*t[1]);
-        t[1]->setValue("CLI_Valor", t[1]->num("CLI_Valor") + 7);
-        t[1]->setValue("CLI_Nome", "mudado");
-        t[2]->goTo(20 + k);
-        uow.lock(*t[2]);
-        t[2]->deleteRow();
-        {
-            auto code = z2->lockNextCode();
-            uow.append(*z2);
-            z2->setValue("CLI_Codigo", QString("U%1").arg(k, 5, 10, QLatin1Char('0')));
-            z2->commit();
-        }
-        events << Event{kMark, "begin", {}};
-        uow.commit();
-        events << Event{kMark, "end", {}};
+}
+
+// Unit k moves 7 from X's row coded k (whose code it changes) to Y's row
+// 10+k (whose name it changes), deletes Z's row 20+k and appends to Z a row
+// coded U<k> through a second handle (drawn under the next-code lock when
+// `codeLock`). `between` runs once its changes are made, before the commit.
+template <class F>
+void unit(const QString& data, std::vector<std::unique_ptr<Table>>& t, Table& z2, int k, bool codeLock,
+          EventLog& log, F between) {
+    UnitOfWork uow(data);
+    t[0]->setOrder(1);
+    t[0]->seek(QString("%1").arg(k, 6, 10, QLatin1Char('0')));
+    uow.lock(*t[0]);
+    t[0]->setValue("CLI_Valor", t[0]->num("CLI_Valor") - 7);
+    t[0]->setValue("CLI_Codigo", code("X", k));
+    t[1]->goTo(10 + k);
+    uow.lock(*t[1]);
+    t[1]->setValue("CLI_Valor", t[1]->num("CLI_Valor") + 7);
+    t[1]->setValue("CLI_Nome", "mudado");
+    t[2]->goTo(20 + k);
+    uow.lock(*t[2]);
+    t[2]->deleteRow();
+    {
+        Table::CodeLock lock;
+        if (codeLock) lock = z2.lockNextCode();
+        uow.append(z2);
+        z2.setValue("CLI_Codigo", code("U", k));
+        z2.commit();
     }
-    setDiskObserver({});
-    QFile out(log + "/events");
-    if (!out.open(QIODevice::WriteOnly)) return 8;
-    QDataStream s(&out);
-    s << events;
-    return 0;
+    between();
+    const QByteArray who = QByteArray::number(::getpid()) + " " + QByteArray::number(k);
+    log.add(kMark, "begin", who);
+    uow.commit();
+    log.add(kMark, "end", who);
+}
+
+// Runs the scenario's units, each process in its own, with every disk event
+// logged; with two processes, their units are open at once and commit
+// together. `base` receives the tables as the disk holds them before.
+int runUnits(const QString& data, const QString& logPath, const QString& base, const Scenario& sc) {
+    makeTables(data, sc);
+    writeFolder(base, readFolder(data));
+    int toSecond[2], toFirst[2];
+    if (pipe(toSecond) != 0 || pipe(toFirst) != 0) return 8;
+    std::vector<pid_t> pids;
+    for (int proc = 0; proc < sc.processes; ++proc)
+        pids.push_back(spawn([&, proc] {
+            EventLog log(logPath);
+            std::vector<std::unique_ptr<Table>> t;
+            for (const QString& n : kTables) t.push_back(Table::open(data + "/" + n, OpenMode::Shared));
+            auto z2 = Table::open(data + "/Z.DBF", OpenMode::Shared);
+            log.listen();
+            char c = 0;
+            for (int i = 0; i < sc.units; ++i) {
+                const int k = proc * sc.units + i + 1;
+                // The first process's unit, its changes made, waits until the
+                // second one's is open and changed too; then both commit.
+                if (proc == 1 && ::read(toSecond[0], &c, 1) != 1) _exit(6);
+                unit(data, t, *z2, k, proc == 0, log, [&] {
+                    if (sc.processes == 1) return;
+                    if (proc == 0 && (::write(toSecond[1], "x", 1) != 1 || ::read(toFirst[0], &c, 1) != 1))
+                        _exit(6);
+                    if (proc == 1 && ::write(toFirst[1], "x", 1) != 1) _exit(6);
+                });
+            }
+            setDiskObserver({});
+            return 0;
+        }));
+    int rc = 0;
+    for (pid_t p : pids) rc = std::max(rc, exitCode(p));
+    return rc;
 }
 
 // The disk after a cut that came once the first `cut` events had happened.
@@ -175,8 +280,12 @@ public:
         }
     }
 
-    // variant 0: nothing unflushed reached the disk; 1: all of it; others:
-    // any part of it, sector by sector, one sector torn.
+    // variant 0: nothing unflushed reached the disk; 1: all of it; 2: any
+    // part of it, sector by sector, one sector torn; 3: the newest first
+    // page over what the disk held; 4: the newest file under the first page
+    // the disk held. 3 and 4 catch a file left unflushed every time: its
+    // header page and its other pages disagree.
+    static constexpr int kVariants = 5;
     Files make(int variant, std::mt19937& rng) const {
         Files out;
         for (const auto& [n, f] : files_)
@@ -198,7 +307,17 @@ private:
     static std::optional<QByteArray> pick(const File& f, int variant, std::mt19937& rng) {
         if (f.since.isEmpty() && !f.removed) return f.durable;
         if (variant == 0) return f.durable;
-        if (variant == 1) return f.removed ? std::nullopt : std::optional<QByteArray>(f.since.last());
+        if (variant != 2) {
+            if (f.removed) return std::nullopt;
+            QByteArray out = f.since.last();
+            if (!f.durable || variant == 1) return out;
+            const QByteArray& old = *f.durable;
+            const qsizetype from = variant == 3 ? kPage : 0;
+            const qsizetype to = std::min(old.size(), out.size());
+            const qsizetype end = variant == 3 ? to : std::min<qsizetype>(kPage, to);
+            if (end > from) out.replace(from, end - from, old.mid(from, end - from));
+            return out;
+        }
         // Unflushed changes to a name (made or removed) may or may not last.
         if (f.removed && rng() % 2) return std::nullopt;
         if (!f.durable && rng() % 2) return std::nullopt;
@@ -230,8 +349,9 @@ double total(const QString& path) {
     return s;
 }
 
-// Every order holds exactly the live rows, and each code is found.
-bool ordersAgree(const QString& path) {
+// Every order holds exactly the live rows, and each code of the rows the
+// units touch (the first 40 and those appended) is found.
+bool ordersAgree(const QString& path, int rows) {
     auto t = Table::open(path, OpenMode::Shared);
     const QMap<int, QByteArray> live = liveRows(path);
     for (int n = 1; n <= t->orderCount(); ++n) {
@@ -241,82 +361,225 @@ bool ordersAgree(const QString& path) {
         if (seen != QSet<int>(live.keyBegin(), live.keyEnd()) || t->keyCount() != live.size()) return false;
     }
     t->setOrder(1);
-    for (const QByteArray& row : live)
-        if (!t->seek(QString::fromLatin1(row.mid(1, 6)))) return false;
+    for (auto it = live.begin(); it != live.end(); ++it)
+        if ((it.key() <= 40 || it.key() > rows) && !t->seek(QString::fromLatin1(it.value().mid(1, 6))))
+            return false;
     return true;
 }
 
-// After recovery: no journal left, `present` units whole (the first ones),
-// the others absent, every order sound. Exit codes name what failed.
-int recoverAndCheck(const QString& data, const Files& disk, int committed, bool mayBeOneMore) {
-    UnitOfWork::setDurable(false);  // no power cut during the check itself
-    writeFolder(data, disk);
-    for (const QString& n : kTables) Table::open(data + "/" + n, OpenMode::Shared);
+// What a cut leaves to be checked: units whose commit returned (there
+// whole), and units whose journal was being retired (there whole or not at
+// all); every other unit must be absent.
+struct Expected {
+    QSet<int> whole, either;
+    // A unit's journal on the disk with its 'C' while another process's open
+    // unit had moved a stamp it names that the disk may not hold yet: recovery
+    // cannot tell that state from a table put back from a backup, applies
+    // nothing (the unit wrote nothing yet) and sets the journal aside.
+    bool setAsideMayShow = false;
+};
+
+Expected expectedAt(const QList<Event>& events, int cut) {
+    Expected x;
+    QMap<QByteArray, int> current;      // process id -> its unit committing
+    QMap<QByteArray, bool> retiring;    // process id -> its journal being retired
+    QMap<QString, int> journalFlushes;  // journal -> flushes so far
+    QMap<QByteArray, QString> journal;  // process id -> its journal
+    for (int i = 0; i < cut; ++i) {
+        const Event& e = events[i];
+        if (e.kind == kMark) {
+            const QList<QByteArray> who = e.content.split(' ');
+            if (e.file == "begin") {
+                current[who[0]] = who[1].toInt();
+                retiring[who[0]] = false;
+            } else {
+                x.whole.insert(who[1].toInt());
+                current.remove(who[0]);
+                journal.remove(who[0]);
+            }
+        } else if (e.file.startsWith("UOW-")) {
+            const QByteArray pid = e.file.section('-', 1, 1).toLatin1();
+            journal[pid] = e.file;
+            if (e.kind == int(DiskEvent::Sync))
+                ++journalFlushes[e.file];
+            else if (journalFlushes.value(e.file) >= 1)
+                retiring[pid] = true;
+        }
+    }
+    for (auto it = current.begin(); it != current.end(); ++it) {
+        if (retiring.value(it.key())) x.either.insert(it.value());
+        if (journal.size() > 1 && !retiring.value(it.key())) x.setAsideMayShow = true;
+    }
+    return x;
+}
+
+// After recovery: no journal left or set aside, each unit whole or absent
+// as `x` says, every order sound. Exit codes name what failed.
+int check(const QString& data, const Scenario& sc, const Expected& x) {
     if (!journals(data).isEmpty()) return 1;
-    int present = 0;
+    if (!x.setAsideMayShow && !QDir(data).entryList({"*.set-aside"}).isEmpty()) return 6;
+    QSet<int> present;
     for (const QByteArray& row : liveRows(data + "/Z.DBF"))
-        if (row.startsWith(" U")) ++present;
-    if (present != committed && !(mayBeOneMore && present == committed + 1)) return 2;
-    if (total(data + "/X.DBF") != kRows * 100 - 7 * present) return 3;
-    if (total(data + "/Y.DBF") != kRows * 100 + 7 * present) return 3;
-    const QMap<int, QByteArray> x = liveRows(data + "/X.DBF");
-    for (int k = 1; k <= kUnits; ++k)
-        if (x.value(k).startsWith(" X") != (k <= present)) return 3;
-    if (liveRows(data + "/Z.DBF").size() != kRows) return 4;
+        if (row.startsWith(" U")) present.insert(row.mid(2, 5).toInt());
+    for (int k = 1; k <= sc.processes * sc.units; ++k)
+        if (x.whole.contains(k) ? !present.contains(k) : present.contains(k) && !x.either.contains(k))
+            return 2;
+    const int n = int(present.size());
+    if (total(data + "/X.DBF") != sc.rows * 100 - 7 * n) return 3;
+    if (total(data + "/Y.DBF") != sc.rows * 100 + 7 * n) return 3;
+    const QMap<int, QByteArray> xr = liveRows(data + "/X.DBF"), yr = liveRows(data + "/Y.DBF");
+    for (int k = 1; k <= sc.processes * sc.units; ++k)
+        if (xr.value(k).startsWith(" X") != present.contains(k) ||
+            yr.value(10 + k).contains("mudado") != present.contains(k))
+            return 3;
+    if (liveRows(data + "/Z.DBF").size() != sc.rows) return 4;
     for (const QString& n : kTables)
-        if (!ordersAgree(data + "/" + n)) return 5;
+        if (!ordersAgree(data + "/" + n, sc.rows)) return 5;
     return 0;
+}
+
+// Puts `disk` in the folder and opens every table, as a program started
+// after the cut does (its first open walks each index); with `log`, every
+// disk event of that recovery is logged, flushes included.
+void recover(const QString& data, const Files& disk, EventLog* log) {
+    UnitOfWork::setDurable(log != nullptr);
+    writeFolder(data, disk);
+    if (log) log->listen();
+    for (const QString& n : kTables) Table::open(data + "/" + n, OpenMode::Shared);
+    setDiskObserver({});
+}
+
+// Whether this disk state, to show `x`, was met before (each state is
+// recovered once).
+bool seen(QSet<QByteArray>& checked, const Files& files, const Expected& x) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        h.addData(it.key().toUtf8());
+        h.addData(QByteArray::number(it.value().size()));
+        h.addData(it.value());
+    }
+    for (const QSet<int>* set : {&x.whole, &x.either}) {
+        QList<int> v(set->begin(), set->end());
+        std::sort(v.begin(), v.end());
+        for (int k : v) h.addData(QByteArray::number(k) + ",");
+        h.addData("|");
+    }
+    h.addData(x.setAsideMayShow ? "1" : "0");
+    const QByteArray key = h.result();
+    if (checked.contains(key)) return true;
+    checked.insert(key);
+    return false;
+}
+
+const char* const kWhat =
+    "1 journal left, 2 units present, 3 amounts or codes, 4 rows of Z, 5 orders, 6 set aside";
+
+void runScenario(const QString& root, const Scenario& sc) {
+    const QString data = root + "/dados", log = root + "/log", base = root + "/base";
+    for (const QString& d : {data, log, base}) ASSERT_TRUE(QDir().mkpath(d));
+    ASSERT_EQ(inChild([&] { return runUnits(data, log + "/events", base, sc); }), 0);
+    const Files baseFiles = readFolder(base);
+    const QList<Event> events = EventLog::read(log + "/events");
+    int cuts = 0, recoveryStates = 0;
+    std::mt19937 rng(17);
+    // States whose recovery is cut off in turn: cuts inside a commit's
+    // second step (its journal flushed, its tables being written).
+    QList<int> inSecondStep;
+    for (int cut = 1; cut <= events.size(); ++cut) {
+        const Event& e = events[cut - 1];
+        if (e.kind == int(DiskEvent::Write) && (e.file.endsWith(".DBF") || e.file.endsWith(".CDX")))
+            inSecondStep << cut;
+    }
+    QSet<QByteArray> checked;  // disk states already recovered, with what they must show
+    QSet<int> cutRecovery;
+    for (int i = 0; i < sc.recoveryCuts && !inSecondStep.isEmpty(); ++i)
+        cutRecovery.insert(inSecondStep[qsizetype(i) * inSecondStep.size() / sc.recoveryCuts]);
+    for (int cut = 0; cut <= events.size(); ++cut) {
+        if (cut > 0 && events[cut - 1].kind == kMark) continue;  // same disk as the cut before
+        const Expected x = expectedAt(events, cut);
+        ++cuts;
+        const Disk disk(baseFiles, events, cut);
+        for (int variant = 0; variant < Disk::kVariants; ++variant) {
+            SCOPED_TRACE(QString("%1: cut after event %2 of %3, variant %4")
+                             .arg(sc.name)
+                             .arg(cut)
+                             .arg(events.size())
+                             .arg(variant)
+                             .toStdString());
+            const Files files = disk.make(variant, rng);
+            if (seen(checked, files, x) && !cutRecovery.contains(cut)) continue;
+            const int rc = inChild([&] {
+                recover(data, files, nullptr);
+                return check(data, sc, x);
+            });
+            ASSERT_EQ(rc, 0) << kWhat;
+            if (variant != 2 || !cutRecovery.contains(cut)) continue;
+            // The recovery of this state logged, then cut off at every point.
+            QFile::remove(log + "/recovery");
+            ASSERT_EQ(inChild([&] {
+                          EventLog rlog(log + "/recovery");
+                          recover(data, files, &rlog);
+                          return 0;
+                      }),
+                      0);
+            const QList<Event> revents = EventLog::read(log + "/recovery");
+            for (int rcut = 0; rcut <= revents.size(); ++rcut) {
+                const Disk rdisk(files, revents, rcut);
+                for (int rvariant = 0; rvariant < Disk::kVariants; ++rvariant) {
+                    SCOPED_TRACE(QString("recovery cut after event %1 of %2, variant %3")
+                                     .arg(rcut)
+                                     .arg(revents.size())
+                                     .arg(rvariant)
+                                     .toStdString());
+                    const Files rfiles = rdisk.make(rvariant, rng);
+                    ++recoveryStates;
+                    ASSERT_EQ(inChild([&] {
+                                  recover(data, rfiles, nullptr);
+                                  return check(data, sc, x);
+                              }),
+                              0)
+                        << kWhat;
+                }
+            }
+        }
+    }
+    EXPECT_GT(cuts, 30 * sc.units * sc.processes);
+    // Index files that grew: pages were split and added.
+    int grew = 0;
+    for (const QString& n : kTables) {
+        const QString cdx = QString(n).replace(".DBF", ".CDX");
+        for (const Event& e : events)
+            if (e.file == cdx && e.kind == int(DiskEvent::Write) &&
+                e.content.size() > baseFiles.value(cdx).size()) {
+                ++grew;
+                break;
+            }
+    }
+    ::testing::Test::RecordProperty(std::string(sc.name) + "_index_files_grown", grew);
+    if (sc.rows > 1000) {
+        EXPECT_GT(grew, 0);
+    }
+    if (sc.recoveryCuts > 0) {
+        EXPECT_GT(recoveryStates, 0);
+    }
+    ::testing::Test::RecordProperty(std::string(sc.name) + "_cut_points", cuts);
+    ::testing::Test::RecordProperty(std::string(sc.name) + "_recovery_states", recoveryStates);
 }
 
 }  // namespace
 
 TEST_F(TempFolder, PowerCutsAnywhereInUnitsLoseNothingReportedAndKeepNothingHalf) {
-    const QString data = file("dados"), log = file("log");
-    ASSERT_TRUE(QDir().mkpath(data));
-    ASSERT_TRUE(QDir().mkpath(log));
-    // The units run in a process of their own, and so does each recovery,
-    // like a program started after the cut (its first open walks each index).
-    ASSERT_EQ(inChild([&] { return runUnits(data, log); }), 0);
-    Files base = readFolder(log);
-    base.remove("events");
-    QList<Event> events;
-    {
-        QFile in(log + "/events");
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        QDataStream s(&in);
-        s >> events;
-    }
-    int cuts = 0;
-    std::mt19937 rng(17);
-    for (int cut = 0; cut <= events.size(); ++cut) {
-        // Units whose commit returned, and whether the one under way had
-        // begun to retire its journal (then it may be there whole).
-        int committed = 0;
-        bool retiring = false;
-        QString journal;
-        int journalFlushes = 0;
-        for (int i = 0; i < cut; ++i) {
-            const Event& e = events[i];
-            if (e.kind == kMark && e.file == "end") {
-                ++committed;
-                retiring = false;
-                journalFlushes = 0;
-            } else if (e.file.startsWith("UOW-")) {
-                journal = e.file;
-                if (e.kind == int(DiskEvent::Sync)) ++journalFlushes;
-                if (e.kind == int(DiskEvent::Write) && journalFlushes >= 1) retiring = true;
-            }
-        }
-        if (cut > 0 && events[cut - 1].kind == kMark) continue;  // same disk as the cut before
-        ++cuts;
-        const Disk disk(base, events, cut);
-        for (int variant = 0; variant < 3; ++variant) {
-            SCOPED_TRACE(QString("cut after event %1 of %2, variant %3").arg(cut).arg(events.size()).arg(variant).toStdString());
-            const Files files = disk.make(variant, rng);
-            const int rc = inChild([&] { return recoverAndCheck(data, files, committed, retiring); });
-            ASSERT_EQ(rc, 0) << "1 journal left, 2 units present, 3 amounts or codes, 4 rows of Z, 5 orders";
-        }
-    }
-    EXPECT_GT(cuts, 30 * kUnits);
-    RecordProperty("cut_points", cuts);
+    runScenario(file("s"), {"stamped", 40, false, 1, 3, 3});
+}
+
+TEST_F(TempFolder, PowerCutsInUnitsOfTablesWithoutStamp) {
+    runScenario(file("s"), {"unstamped", 40, true, 1, 3, 0});
+}
+
+TEST_F(TempFolder, PowerCutsInUnitsOfTwoProcessesOpenAtOnce) {
+    runScenario(file("s"), {"two_processes", 40, true, 2, 2, 0});
+}
+
+TEST_F(TempFolder, PowerCutsInUnitsWhoseIndexPagesSplitAndGrow) {
+    runScenario(file("s"), {"thousands_of_rows", 2000, false, 1, 1, 0});
 }

@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/diskevents.h"
 #include "engine/index.h"
 #include "engine/unitofwork.h"
 #include "test_table_fixture.h"
@@ -386,7 +387,9 @@ TEST_F(Recovery, AnIndexIsBoundToItsTable) {
 }
 
 // A journal left by a killed unit whose table was then put back from a
-// backup is set aside, not applied to the backup.
+// backup is never applied to the backup: set aside when the unit was killed
+// writing its tables, discarded when it was killed before (it had written
+// nothing to apply).
 TEST_F(Recovery, AJournalOfAReplacedTableIsSetAside) {
     makeTable(20);
     const QByteArray backup = readAll(path);
@@ -398,29 +401,42 @@ TEST_F(Recovery, AJournalOfAReplacedTableIsSetAside) {
         t->setValue("CLI_Nome", "depois do backup");
         t->unlock();
     }
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const QByteArray after = readAll(path), afterIdx = readAll(cdx);
+    for (const bool committing : {true, false}) {
+        SCOPED_TRACE(committing);
+        writeAll(path, after);
+        writeAll(cdx, afterIdx);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Killed at its first table write once its journal is flushed.
+            bool flushed = false;
+            setDiskObserver([&](const QString& f, DiskEvent what) {
+                if (f.contains("UOW-") && what == DiskEvent::Sync) flushed = true;
+                if (flushed && f.endsWith("REC00.DBF") && what == DiskEvent::Write) kill(getpid(), SIGKILL);
+            });
+            auto t = Table::open(path, OpenMode::Shared);
+            UnitOfWork uow(dir.path());
+            t->goTo(3);
+            uow.lock(*t);
+            t->setValue("CLI_Nome", "na unidade");
+            t->commit();
+            if (committing) uow.commit();
+            kill(getpid(), SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_EQ(QDir(dir.path()).entryList({"UOW-*.JNL"}).size(), 1);
+        writeAll(path, backup);
+        writeAll(cdx, backupIdx);
+        const qsizetype reported = UnitOfWork::setAsideJournals().size();
         auto t = Table::open(path, OpenMode::Shared);
-        UnitOfWork uow(dir.path());
-        t->goTo(3);
-        uow.lock(*t);
-        t->setValue("CLI_Nome", "na unidade");
-        t->commit();
-        kill(getpid(), SIGKILL);
+        t.reset();
+        EXPECT_EQ(readAll(path), backup) << "the journal was applied to the backup";
+        EXPECT_TRUE(QDir(dir.path()).entryList({"UOW-*.JNL"}).isEmpty());
+        EXPECT_EQ(QDir(dir.path()).entryList({"UOW-*.set-aside"}).size(), 1);
+        EXPECT_EQ(UnitOfWork::setAsideJournals().size(), reported + (committing ? 1 : 0));
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_EQ(QDir(dir.path()).entryList({"UOW-*.JNL"}).size(), 1);
-    writeAll(path, backup);
-    writeAll(cdx, backupIdx);
-    const qsizetype reported = UnitOfWork::setAsideJournals().size();
-    auto t = Table::open(path, OpenMode::Shared);
-    t.reset();
-    EXPECT_EQ(readAll(path), backup) << "the journal was applied to the backup";
-    EXPECT_TRUE(QDir(dir.path()).entryList({"UOW-*.JNL"}).isEmpty());
-    EXPECT_EQ(QDir(dir.path()).entryList({"UOW-*.set-aside"}).size(), 1);
-    EXPECT_EQ(UnitOfWork::setAsideJournals().size(), reported + 1);
 }
 
 // Writers killed at many points while a reader walks and a second writer goes
