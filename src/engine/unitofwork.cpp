@@ -696,7 +696,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
     const auto discard = [&] {
         qWarning().noquote() << "journal of a unit that wrote nothing discarded:" << path;
         tables.clear();
-        ::unlink(QFile::encodeName(path).constData());
+        os::removeQuietly(path);
     };
     try {
         for (size_t i = 0; i < p.tables.size(); ++i) {

@@ -94,8 +94,8 @@ TEST_F(OsFile, FailuresNameTheFileAndAnswersAreNotFailures) {
     EXPECT_FALSE(one.tryLock(1000)) << "a shared lock held elsewhere refuses a write lock";
 }
 
-// A dead unit's journal whose table was put back from a backup must be
-// renamed aside; while the rename fails it is neither applied nor reported
+// A journal of a unit killed writing its tables, whose table was then put
+// back from a backup, must be renamed aside; while the rename fails it is neither applied nor reported
 // as set aside, and the table it names does not open.
 TEST_F(OsFile, AJournalThatCannotBeSetAsideKeepsItsTableClosed) {
     const QString path = file("REC00.DBF");
@@ -117,12 +117,19 @@ TEST_F(OsFile, AJournalThatCannotBeSetAsideKeepsItsTableClosed) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        // Killed at its first table write once its journal is flushed.
+        bool flushed = false;
+        setDiskObserver([&](const QString& f, DiskEvent what) {
+            if (f.contains("UOW-") && what == DiskEvent::Sync) flushed = true;
+            if (flushed && f.endsWith("REC00.DBF") && what == DiskEvent::Write) kill(getpid(), SIGKILL);
+        });
         auto t = Table::open(path, OpenMode::Shared);
         UnitOfWork uow(dir.path());
         t->goTo(3);
         uow.lock(*t);
         t->setValue("CLI_Nome", "na unidade");
         t->commit();
+        uow.commit();
         kill(getpid(), SIGKILL);
     }
     int status = 0;
