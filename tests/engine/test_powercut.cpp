@@ -485,9 +485,13 @@ void runScenario(const QString& root, const Scenario& sc) {
     // States whose recovery is cut off in turn: cuts inside a commit's
     // second step (its journal flushed, its tables being written).
     QList<int> inSecondStep;
+    bool writing = false;
     for (int cut = 1; cut <= events.size(); ++cut) {
         const Event& e = events[cut - 1];
-        if (e.kind == int(DiskEvent::Write) && (e.file.endsWith(".DBF") || e.file.endsWith(".CDX")))
+        if (e.file.startsWith("UOW-"))
+            writing = e.kind == int(DiskEvent::Sync) || (writing && e.kind != int(DiskEvent::Write));
+        else if (writing && e.kind == int(DiskEvent::Write) &&
+                 (e.file.endsWith(".DBF") || e.file.endsWith(".CDX")))
             inSecondStep << cut;
     }
     QSet<QByteArray> checked;  // disk states already recovered, with what they must show
@@ -573,7 +577,7 @@ TEST_F(TempFolder, PowerCutsAnywhereInUnitsLoseNothingReportedAndKeepNothingHalf
 }
 
 TEST_F(TempFolder, PowerCutsInUnitsOfTablesWithoutStamp) {
-    runScenario(file("s"), {"unstamped", 40, true, 1, 3, 0});
+    runScenario(file("s"), {"unstamped", 40, true, 1, 3, 2});
 }
 
 TEST_F(TempFolder, PowerCutsInUnitsOfTwoProcessesOpenAtOnce) {
