@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -245,7 +246,8 @@ void E_Change(benchmark::State& state) {
 // Units of work: eight rows in five shared tables (three changes, then an
 // append in each table), with and without a unit around them. The unit's
 // own work (before-images, journal writes) is measured with the flushes to
-// disk off; the flushes are measured apart.
+// disk off; the flushes are measured apart, against SQLite (see
+// UnitDurableAlternated).
 constexpr int kUnitTables = 5;
 constexpr int kUnits = 2000;
 std::vector<std::unique_ptr<engine::Table>> g_unitTables;
@@ -274,11 +276,12 @@ void prepareUnitTables() {
 }
 
 // The eight writes; `uow` null: plain locks released after each row.
-void unitWrites(int i, engine::UnitOfWork* uow) {
+// Without `appends` all eight are changes of rows found by code.
+void unitWrites(int i, engine::UnitOfWork* uow, bool appends = true) {
     std::mt19937 rng{uint32_t(i)};
     for (int w = 0; w < 8; ++w) {
         engine::Table& t = *g_unitTables[size_t(w % kUnitTables)];
-        if (w < 3) {
+        if (w < 3 || !appends) {
             if (!t.seek(QStringLiteral("%1").arg(rng() % 5000, 6, 10, QLatin1Char('0')))) std::abort();
             if (uow)
                 uow->lock(t);
@@ -299,15 +302,14 @@ void unitWrites(int i, engine::UnitOfWork* uow) {
     }
 }
 
-void unitBench(benchmark::State& state, const char* name, int mode) {
+void unitBench(benchmark::State& state, const char* name, bool unit) {
     prepareUnitTables();
-    engine::UnitOfWork::setDurable(mode == 2);
-    const int n = mode == 2 ? kUnits / 10 : kUnits;
+    engine::UnitOfWork::setDurable(false);
     timed(
         state, g_units, name,
         [&] {
-            for (int i = 0; i < n; ++i) {
-                if (mode == 0) {
+            for (int i = 0; i < kUnits; ++i) {
+                if (!unit) {
                     unitWrites(i, nullptr);
                 } else {
                     engine::UnitOfWork uow(folder());
@@ -317,12 +319,11 @@ void unitBench(benchmark::State& state, const char* name, int mode) {
             }
         },
         kReps);
-    g_units[name] /= n;
+    g_units[name] /= kUnits;
     engine::UnitOfWork::setDurable(true);
 }
-void U_Plain(benchmark::State& state) { unitBench(state, "plain", 0); }
-void U_Unit(benchmark::State& state) { unitBench(state, "unit", 1); }
-void U_UnitDurable(benchmark::State& state) { unitBench(state, "unit_durable", 2); }
+void U_Plain(benchmark::State& state) { unitBench(state, "plain", false); }
+void U_Unit(benchmark::State& state) { unitBench(state, "unit", true); }
 
 // Opening a shared table, as the ledger, stock and document layers do for
 // every operation: open, seek one row, close. The same table shape at three
@@ -503,69 +504,123 @@ void S_Change(benchmark::State& state) {
 }
 
 // The engine's side runs first so that the process's peak after it is the engine's.
-// The durable unit's peer: the same eight rows in five SQLite tables of the
-// same shape, one transaction each, with the rollback journal (DELETE) and
-// synchronous=EXTRA, SQLite's setting that also survives a power cut right
-// after the commit.
-void S_UnitDurable(benchmark::State& state) {
-    sqlite3* keep = g_db;
-    const std::string path = (folder() + "/uow.sqlite").toStdString();
-    std::remove(path.c_str());
-    sqlite3_open(path.c_str(), &g_db);
-    exec("PRAGMA journal_mode=DELETE");
-    exec("PRAGMA synchronous=EXTRA");
-    exec("BEGIN");
-    for (int k = 0; k < kUnitTables; ++k) {
-        const std::string t = "u" + std::to_string(k);
-        exec(("CREATE TABLE " + t + "(code TEXT, name TEXT, amount REAL)").c_str());
-        exec(("CREATE INDEX " + t + "_code ON " + t + "(code)").c_str());
-        exec(("CREATE INDEX " + t + "_name ON " + t + "(upper(name))").c_str());
-        sqlite3_stmt* ins = prepare(("INSERT INTO " + t + " VALUES(?,?,0)").c_str());
-        for (int i = 0; i < 5000; ++i) {
-            const QByteArray code = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')).toLatin1();
-            const QByteArray name = QStringLiteral("Linha %1").arg(i).toLatin1();
-            sqlite3_bind_text(ins, 1, code.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 2, name.constData(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(ins) != SQLITE_DONE) std::abort();
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-    }
-    exec("COMMIT");
+
+// A durable unit against its peer: the same rows in five SQLite tables of
+// the same shape, one transaction each, with the rollback journal (DELETE)
+// and synchronous=EXTRA, SQLite's setting that also survives a power cut
+// right after the commit. Flushes to disk cost what the disk and the rest of
+// the machine allow at that moment, so the two sides take turns unit by unit
+// (which goes first alternating too) and the ratio is that of the medians.
+struct SqliteUnits {
     std::vector<sqlite3_stmt*> upd, ins;
-    for (int k = 0; k < kUnitTables; ++k) {
-        const std::string t = "u" + std::to_string(k);
-        upd.push_back(prepare(("UPDATE " + t + " SET amount=amount+1, name=? WHERE code=?").c_str()));
-        ins.push_back(prepare(("INSERT INTO " + t + " VALUES(?,?,0)").c_str()));
-    }
-    const int n = kUnits / 10;
-    timed(
-        state, g_units, "sqlite_durable",
-        [&] {
-            for (int i = 0; i < n; ++i) {
-                std::mt19937 rng{uint32_t(i)};
-                exec("BEGIN");
-                for (int w = 0; w < 8; ++w) {
-                    const size_t k = size_t(w % kUnitTables);
-                    sqlite3_stmt* st = w < 3 ? upd[k] : ins[k];
-                    const QByteArray name = (w < 3 ? QStringLiteral("Mudada %1") : QStringLiteral("Nova %1")).arg(i).toLatin1();
-                    const QByteArray code =
-                        w < 3 ? QStringLiteral("%1").arg(rng() % 5000, 6, 10, QLatin1Char('0')).toLatin1()
-                              : QStringLiteral("N%1").arg(i % 100000, 5, 10, QLatin1Char('0')).toLatin1();
-                    sqlite3_bind_text(st, w < 3 ? 2 : 1, code.constData(), -1, SQLITE_TRANSIENT);
-                    sqlite3_bind_text(st, w < 3 ? 1 : 2, name.constData(), -1, SQLITE_TRANSIENT);
-                    if (sqlite3_step(st) != SQLITE_DONE) std::abort();
-                    sqlite3_reset(st);
-                }
-                exec("COMMIT");
+
+    SqliteUnits() {
+        const std::string path = (folder() + "/uow.sqlite").toStdString();
+        std::remove(path.c_str());
+        sqlite3_open(path.c_str(), &g_db);
+        exec("PRAGMA journal_mode=DELETE");
+        exec("PRAGMA synchronous=EXTRA");
+        exec("BEGIN");
+        for (int k = 0; k < kUnitTables; ++k) {
+            const std::string t = "u" + std::to_string(k);
+            exec(("CREATE TABLE " + t + "(code TEXT, name TEXT, amount REAL)").c_str());
+            exec(("CREATE INDEX " + t + "_code ON " + t + "(code)").c_str());
+            exec(("CREATE INDEX " + t + "_name ON " + t + "(upper(name))").c_str());
+            sqlite3_stmt* in = prepare(("INSERT INTO " + t + " VALUES(?,?,0)").c_str());
+            for (int i = 0; i < 5000; ++i) {
+                const QByteArray code = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')).toLatin1();
+                const QByteArray name = QStringLiteral("Linha %1").arg(i).toLatin1();
+                sqlite3_bind_text(in, 1, code.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(in, 2, name.constData(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(in) != SQLITE_DONE) std::abort();
+                sqlite3_reset(in);
             }
-        },
-        kReps);
-    g_units["sqlite_durable"] /= n;
-    for (sqlite3_stmt* st : upd) sqlite3_finalize(st);
-    for (sqlite3_stmt* st : ins) sqlite3_finalize(st);
-    sqlite3_close(g_db);
+            sqlite3_finalize(in);
+        }
+        exec("COMMIT");
+        for (int k = 0; k < kUnitTables; ++k) {
+            const std::string t = "u" + std::to_string(k);
+            upd.push_back(prepare(("UPDATE " + t + " SET amount=amount+1, name=? WHERE code=?").c_str()));
+            ins.push_back(prepare(("INSERT INTO " + t + " VALUES(?,?,0)").c_str()));
+        }
+    }
+    ~SqliteUnits() {
+        for (sqlite3_stmt* st : upd) sqlite3_finalize(st);
+        for (sqlite3_stmt* st : ins) sqlite3_finalize(st);
+        sqlite3_close(g_db);
+    }
+    // The rows of unitWrites(i, ..., appends), in one transaction.
+    void unit(int i, bool appends) {
+        std::mt19937 rng{uint32_t(i)};
+        exec("BEGIN");
+        for (int w = 0; w < 8; ++w) {
+            const size_t k = size_t(w % kUnitTables);
+            const bool change = w < 3 || !appends;
+            sqlite3_stmt* st = change ? upd[k] : ins[k];
+            const QByteArray name =
+                (change ? QStringLiteral("Mudada %1") : QStringLiteral("Nova %1")).arg(i).toLatin1();
+            const QByteArray code =
+                change ? QStringLiteral("%1").arg(rng() % 5000, 6, 10, QLatin1Char('0')).toLatin1()
+                       : QStringLiteral("N%1").arg(i % 100000, 5, 10, QLatin1Char('0')).toLatin1();
+            sqlite3_bind_text(st, change ? 2 : 1, code.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, change ? 1 : 2, name.constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+            sqlite3_reset(st);
+        }
+        exec("COMMIT");
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Medians in seconds per unit, by variant ("updates", "appends") and side.
+std::map<std::string, std::pair<double, double>> g_durable;
+
+void UnitDurableAlternated(benchmark::State& state) {
+    prepareUnitTables();
+    engine::UnitOfWork::setDurable(true);
+    sqlite3* keep = g_db;
+    const int n = kUnits / 10;
+    for (auto _ : state) {
+        SqliteUnits peer;
+        double total = 0;
+        for (const bool appends : {false, true}) {
+            std::vector<double> engineTimes, sqliteTimes;
+            for (int i = 0; i < n; ++i) {
+                auto engineUnit = [&] {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    engine::UnitOfWork uow(folder());
+                    unitWrites(i, &uow, appends);
+                    uow.commit();
+                    engineTimes.push_back(
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+                };
+                auto sqliteUnit = [&] {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    peer.unit(i, appends);
+                    sqliteTimes.push_back(
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+                };
+                if (i % 2 == 0) {
+                    engineUnit();
+                    sqliteUnit();
+                } else {
+                    sqliteUnit();
+                    engineUnit();
+                }
+                total += engineTimes.back() + sqliteTimes.back();
+            }
+            g_durable[appends ? "appends" : "updates"] = {median(engineTimes), median(sqliteTimes)};
+        }
+        state.SetIterationTime(total);
+    }
     g_db = keep;
+    // The same rows as U_Unit's, for the flush cost line.
+    g_units["unit_durable"] = g_durable["appends"].first;
 }
 
 #define ONCE(f) BENCHMARK(f)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
@@ -578,8 +633,7 @@ ONCE(E_ScopedWalkShared);
 ONCE(E_Change);
 ONCE(U_Plain);
 ONCE(U_Unit);
-ONCE(U_UnitDurable);
-ONCE(S_UnitDurable);
+ONCE(UnitDurableAlternated);
 BENCHMARK(E_OpenShared)
     ->Arg(kOpenSizes[0])
     ->Arg(kOpenSizes[1])
@@ -627,8 +681,17 @@ int main(int argc, char** argv) {
                         g_units["unit_durable"] * 1e6, (g_units["unit_durable"] - g_units["unit"]) * 1e6);
         std::printf("\n");
     }
-    if (g_units.count("unit_durable") && g_units["sqlite_durable"] > 0)
-        std::printf("ratio unit_of_work_durable %.3f 1.000\n", g_units["unit_durable"] / g_units["sqlite_durable"]);
+    if (g_durable.count("updates") && g_durable.count("appends")) {
+        const auto [eu, su] = g_durable["updates"];
+        const auto [ea, sa] = g_durable["appends"];
+        std::printf(
+            "durable unit, medians of %d taking turns with SQLite: 8 updates in 5 tables %.0f us (SQLite "
+            "%.0f "
+            "us); 3 updates and 5 appends %.0f us (SQLite %.0f us)\n",
+            kUnits / 10, eu * 1e6, su * 1e6, ea * 1e6, sa * 1e6);
+        std::printf("ratio unit_of_work_durable %.3f 1.000\n", eu / su);
+        std::printf("ratio unit_of_work_durable_appends %.3f 1.000\n", ea / sa);
+    }
     if (g_opens.count(kOpenSizes[0]) && g_opens[kOpenSizes[0]] > 0) {
         const double small = g_opens[kOpenSizes[0]];
         for (const auto& [rows, s] : g_opens)

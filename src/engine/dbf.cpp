@@ -322,6 +322,7 @@ const DbfFile::Block* DbfFile::loadBlock(uint64_t b) const {
         hand_ = (hand_ + 1) % loaded_.size();
     }
     if (!blk.data) blk.data.reset(new char[kBlock]);
+    ++fileReads_;
     blk.valid = 0;  // a failed read leaves nothing to answer from
     blk.valid = uint32_t(file_.readAt(blk.data.get(), kBlock, int64_t(b * kBlock)));
     return &blk;
@@ -389,6 +390,7 @@ void DbfFile::readRow(uint32_t recno, char* buf) const {
     ENGINE_ASSERT(recno >= 1, "rows count from 1: row 0 would be the header");
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
     if (mode_ == OpenMode::Exclusive && cached(off, rowLen_, buf)) return settleFlag(buf);
+    ++fileReads_;
     const size_t r = file_.readAt(buf, rowLen_, off);
     if (r != rowLen_)
         throw Error(Error::Kind::Damaged, path_,

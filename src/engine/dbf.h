@@ -55,6 +55,8 @@ public:
     // knows that nobody changed the table since the blocks were read (the
     // index's change counter did not move; see forgetCache).
     void readRowCached(uint32_t recno, char* buf) const;
+    // Counts the reads of rows and blocks from the file (not from the cache).
+    uint64_t fileReads() const { return fileReads_; }
     void forgetCache() { dropCache(); }
     // Reads rows [first, first+n) into buf (n * rowLength bytes); returns rows read.
     uint32_t readRows(uint32_t first, uint32_t n, char* buf) const;
@@ -115,6 +117,7 @@ private:
     mutable SparseSlots<Block, 8> blocks_;  // by block number
     mutable std::vector<uint64_t> loaded_;  // block numbers, in loading order (ring)
     mutable size_t hand_ = 0;
+    mutable uint64_t fileReads_ = 0;
 
     QString path_;
     OpenMode mode_;

@@ -236,6 +236,7 @@ struct Table::Impl {
     uint32_t rank = 0;
     QByteArray curKey;
     mutable QByteArray scratchKey;
+    mutable uint64_t settledReads = ~uint64_t(0), settledGen = ~uint64_t(0);
     bool between = false;  // current row is not in the order; rank = next entry after it
     bool havePos = false;  // curKey/rank describe the current row
     bool refind = false;   // own write: find the rank again
@@ -611,10 +612,22 @@ struct Table::Impl {
         if (!o.cond && !o.plan.empty()) {
             scratchKey.resize(o.meta.keyLength);
             planKey(o, row, scratchKey.data());
-        } else if (!keyOf(o, row, scratchKey)) {
-            return false;
+            return scratchKey == e.first;
         }
-        return scratchKey == e.first;
+        // An evaluated key or condition costs more than a look at the index
+        // header, needed only when a row came from the file since the last.
+        return settled() || (keyOf(o, row, scratchKey) && scratchKey == e.first);
+    }
+    // No other process has been changing the index since the version this
+    // process reads was taken, so every row read since (and the blocks kept
+    // from then) is the one its entries were made from.
+    bool settled() const {
+        const uint64_t reads = dbf->fileReads(), g = idx->generation();
+        if (reads == settledReads && g == settledGen) return true;
+        if (idx->changedElsewhere()) return false;
+        settledReads = reads;
+        settledGen = g;
+        return true;
     }
     void computeBounds() {
         const Order& o = *order();

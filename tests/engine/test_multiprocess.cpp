@@ -267,7 +267,7 @@ struct HeldWriter {
 // value sought.
 std::string readFaults(Table& t, const QString& sought) {
     QStringList faults;
-    for (int n = 1; n <= 2; ++n) {
+    for (int n = 1; n <= t.orderCount(); ++n) {
         t.setOrder(n);
         QSet<int> met;
         QString last;
@@ -295,7 +295,13 @@ std::string readFaults(Table& t, const QString& sought) {
 TEST_F(MultiProcess, WalksAndSeeksMeetRowsOnlyWhereTheirIndexEntriesCarryTheirKeys) {
     using Change = HeldWriter::Change;
     {
-        auto t = Table::open(path, OpenMode::Shared);
+        // A third order whose key is evaluated, under a condition.
+        auto t = Table::open(path, OpenMode::Exclusive);
+        t->createIndex({{"MOV001", "CLI_Codigo", "", false},
+                        {"MOV002", "UPPER(CLI_Nome)+CLI_Codigo", "", false},
+                        {"MOV003", "STR(CLI_Valor,8,2)+CLI_Codigo", "CLI_Valor >= 0", false}});
+        t.reset();
+        t = Table::open(path, OpenMode::Shared);
         for (const char* code : {"B00001", "B00002", "B00003"}) {
             ASSERT_TRUE(t->append());
             t->setValue("CLI_Codigo", code);
@@ -319,7 +325,7 @@ TEST_F(MultiProcess, WalksAndSeeksMeetRowsOnlyWhereTheirIndexEntriesCarryTheirKe
         HeldWriter w;
         w.start(path, c.change, c.code);
         // The reader holds the index as it stands (every page read, no row).
-        for (int n = 1; n <= 2; ++n) {
+        for (int n = 1; n <= t->orderCount(); ++n) {
             t->setOrder(n);
             t->wildSeek("no such key");
         }
