@@ -436,13 +436,13 @@ struct UnitOfWork::Impl {
     // roll back.
     void endJournal(std::vector<std::unique_ptr<Table>>& reopened) {
         journal.truncateQuietly(0);
-        for (TableRef& r : tables)
-            if (r.live) detail::tableReleaseLocks(*r.live);
+        for (TableRef& r : tables) {
+            if (!r.live) continue;
+            detail::tableReleaseLocks(*r.live);
+            for (const auto& a : adopted)
+                if (r.live == a.get()) r.live = nullptr;  // closed by its owner: goes now
+        }
         reopened.clear();
-        // The handles kept for their locks go now: nothing may reach them after.
-        for (TableRef& r : tables)
-            for (const auto& kept : adopted)
-                if (r.live == kept.get()) r.live = nullptr;
         adopted.clear();
         if (!journal.isOpen()) return;
         os::removeQuietly(jpath);
