@@ -586,7 +586,7 @@ struct Table::Impl {
                         QStringLiteral("index entry names row %1 of %2").arg(e.second).arg(dbf->rows()));
         readRow(e.second, buf.data(), true);
         if (!carries(e, buf.data())) {
-            if (idx->changedElsewhere()) return false;
+            if (changedElsewhere()) return false;
             throw Error(Error::Kind::Damaged, idx->path(),
                         QStringLiteral("index entry of row %1 does not carry its key").arg(e.second));
         }
@@ -622,13 +622,17 @@ struct Table::Impl {
     // process reads was taken, so every row read since (and the blocks kept
     // from then) is the one its entries were made from.
     bool settled() const {
-        const uint64_t reads = dbf->fileReads(), g = idx->generation();
-        if (reads == settledReads && g == settledGen) return true;
-        if (idx->changedElsewhere()) return false;
+        const uint64_t reads = dbf->fileReads();
+        if (reads == settledReads && gen == settledGen) return true;
+        if (changedElsewhere()) return false;
         settledReads = reads;
-        settledGen = g;
+        settledGen = gen;
         return true;
     }
+    // Another process changed the index, or is changing it, since the version
+    // the kept blocks of rows go with (a page read within a step may already
+    // have taken a newer one: the step then starts over).
+    bool changedElsewhere() const { return idx->generation() != gen || idx->changedElsewhere(); }
     void computeBounds() {
         const Order& o = *order();
         const uint32_t count = vCount(cur);
