@@ -1,11 +1,8 @@
 #include "engine/dbf.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDate>
-#include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <chrono>
@@ -14,8 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/checks.h"
 #include "engine/cp1252.h"
-#include "engine/diskevents.h"
 
 namespace engine {
 
@@ -43,36 +40,6 @@ void putDate(unsigned char* p) {
 }
 
 QString hexOffset(int64_t off) { return QStringLiteral("offset %1").arg(off); }
-
-bool fullPwrite(int fd, const void* buf, size_t n, off_t off) {
-    const char* p = static_cast<const char*>(buf);
-    while (n > 0) {
-        ssize_t w = ::pwrite(fd, p, n, off);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= size_t(w);
-        off += w;
-    }
-    return true;
-}
-
-ssize_t fullPread(int fd, void* buf, size_t n, off_t off) {
-    char* p = static_cast<char*>(buf);
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd, p + got, n - got, off + off_t(got));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (r == 0) break;
-        got += size_t(r);
-    }
-    return ssize_t(got);
-}
 
 void checkDef(const QString& path, const FieldDef& f) {
     const QString& n = f.name;
@@ -116,15 +83,14 @@ struct Header {
     uint32_t rows = 0;
 };
 
-Header readHeader(int fd, const QString& path) {
+Header readHeader(const os::File& f, const QString& path) {
     Header out;
     auto damaged = [&](const QString& what) { throw Error(Error::Kind::Damaged, path, what); };
     // The header before the size: writers add a row before they count it, so
     // a size taken after the count always covers the counted rows.
     unsigned char h[32];
-    const bool whole = fullPread(fd, h, 32, 0) == 32;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw Error(Error::Kind::Io, path, QStringLiteral("stat failed"));
+    const bool whole = f.readAt(h, 32, 0) == 32;
+    const struct stat st = f.status();
     if (!S_ISREG(st.st_mode)) damaged(QStringLiteral("not a regular file"));
     const int64_t size = st.st_size;
     if (!whole) damaged(QStringLiteral("header truncated (file of %1 bytes)").arg(size));
@@ -138,8 +104,7 @@ Header readHeader(int fd, const QString& path) {
                     .arg(out.headerLen)
                     .arg(size));
     QByteArray hdr(int(out.headerLen), '\0');
-    if (fullPread(fd, hdr.data(), out.headerLen, 0) != int64_t(out.headerLen))
-        damaged(QStringLiteral("header unreadable"));
+    if (f.readAt(hdr.data(), out.headerLen, 0) != out.headerLen) damaged(QStringLiteral("header unreadable"));
     const auto* hp = reinterpret_cast<const unsigned char*>(hdr.constData());
     uint32_t pos = 32;
     uint32_t offset = 1;
@@ -263,31 +228,30 @@ void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
     h[header.size() - 1] = 0x0D;
     header.append('\x1A');
 
-    const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    os::File f = os::File::openQuietly(path, os::Open::CreateNew);
+    if (!f.isOpen()) {
         if (errno == EEXIST) throw Error(Error::Kind::Usage, path, QStringLiteral("the file already exists"));
         if (errno == EACCES || errno == EROFS || errno == EPERM)
             throw Error(Error::Kind::AccessDenied, path, QString::fromLocal8Bit(strerror(errno)));
         throw Error(errno == ENOENT ? Error::Kind::NotFound : Error::Kind::Io, path,
                     QString::fromLocal8Bit(strerror(errno)));
     }
-    const bool ok = fullPwrite(fd, header.constData(), size_t(header.size()), 0);
-    ::close(fd);
-    if (!ok) {
-        ::unlink(native.constData());
-        throw Error(Error::Kind::Io, path, QStringLiteral("cannot write the header"));
+    try {
+        f.writeAt(header.constData(), size_t(header.size()), 0);
+    } catch (...) {
+        f.close();
+        os::removeQuietly(path);  // half a header is no table
+        throw;
     }
 }
 
 DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) {
-    const QByteArray native = QFile::encodeName(path);
-    fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-        readOnly_ = fd_ >= 0;
+    file_ = os::File::openQuietly(path, os::Open::ReadWrite);
+    if (!file_.isOpen() && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        file_ = os::File::openQuietly(path, os::Open::Read);
+        readOnly_ = file_.isOpen();
     }
-    if (fd_ < 0) {
+    if (!file_.isOpen()) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR) throw Error(Error::Kind::NotFound, path, {});
         if (e == EACCES || e == EPERM) {
@@ -296,77 +260,46 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
         }
         throw Error(Error::Kind::Io, path, QString::fromLocal8Bit(strerror(e)));
     }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        throw Error(Error::Kind::Io, path, QStringLiteral("stat failed"));
-    }
+    const struct stat st = file_.status();
     dev_ = st.st_dev;
     ino_ = st.st_ino;
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        throw Error(Error::Kind::Damaged, path, QStringLiteral("not a regular file"));
-    }
+    if (!S_ISREG(st.st_mode)) throw Error(Error::Kind::Damaged, path, QStringLiteral("not a regular file"));
 
     // The open mode is itself a lock: shared openers hold a read lock on one
     // byte, an exclusive opener the write lock, so each refuses the other.
     const bool exclusive = mode == OpenMode::Exclusive;
     if (exclusive && readOnly_) {
-        ::close(fd_);
-        fd_ = -1;
         setNetErr(true);
         throw Error(Error::Kind::AccessDenied, path,
                     QStringLiteral("read-only file cannot be opened exclusive"));
     }
     if (!tryLock(kOpenByte, exclusive)) {
-        ::close(fd_);
-        fd_ = -1;
         setNetErr(true);
         throw Error(Error::Kind::InUse, path,
                     exclusive ? QStringLiteral("open by another process")
                               : QStringLiteral("open exclusive by another process"));
     }
 
-    try {
-        Header hd = readHeader(fd_, path);
-        fields_ = std::move(hd.fields);
-        headerLen_ = hd.headerLen;
-        rowLen_ = hd.rowLen;
-        rows_ = hd.rows;
-    } catch (...) {
-        ::close(fd_);
-        fd_ = -1;
-        throw;
-    }
+    Header hd = readHeader(file_, path);
+    fields_ = std::move(hd.fields);
+    headerLen_ = hd.headerLen;
+    rowLen_ = hd.rowLen;
+    rows_ = hd.rows;
 }
 
 void DbfFile::checkHeader(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const os::File f = os::File::openQuietly(path, os::Open::Read);
+    if (!f.isOpen())
         throw Error(errno == ENOENT ? Error::Kind::NotFound : Error::Kind::Io, path,
                     QString::fromLocal8Bit(strerror(errno)));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    readHeader(fd, path);
+    readHeader(f, path);
 }
 
-DbfFile::~DbfFile() {
-    if (fd_ >= 0) ::close(fd_);  // drops every OFD lock of this descriptor
-}
-
-void DbfFile::ioError(const QString& what) const {
-    throw Error(Error::Kind::Io, path_,
-                what + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
-}
+DbfFile::~DbfFile() = default;  // closing the file drops every OFD lock it holds
 
 uint32_t DbfFile::recount() {
     if (mode_ == OpenMode::Exclusive) return rows_;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) ioError(QStringLiteral("stat"));
+    const struct stat st = file_.status();
     const int64_t n = st.st_size > int64_t(headerLen_) ? (st.st_size - headerLen_) / rowLen_ : 0;
     rows_ = uint32_t(n);
     return rows_;
@@ -390,8 +323,8 @@ const DbfFile::Block* DbfFile::loadBlock(uint64_t b) const {
     }
     if (!blk.data) blk.data.reset(new char[kBlock]);
     ++fileReads_;
-    const ssize_t r = fullPread(fd_, blk.data.get(), kBlock, off_t(b * kBlock));
-    blk.valid = r > 0 ? uint32_t(r) : 0;
+    blk.valid = 0;  // a failed read leaves nothing to answer from
+    blk.valid = uint32_t(file_.readAt(blk.data.get(), kBlock, int64_t(b * kBlock)));
     return &blk;
 }
 
@@ -423,9 +356,13 @@ void DbfFile::patch(off_t off, const char* src, size_t n) {
                 std::memcpy(blk.data.get() + at, src, take);
                 blk.valid = std::max<uint32_t>(blk.valid, uint32_t(at + take));
             } else {
-                // A hole would be unknown bytes: read the block again when asked.
-                const ssize_t r = fullPread(fd_, blk.data.get(), kBlock, off_t(b * kBlock));
-                blk.valid = r > 0 ? uint32_t(r) : 0;
+                // A hole would be unknown bytes: read the block again now; a
+                // read that fails leaves the block empty, to be read when asked.
+                blk.valid = 0;
+                try {
+                    blk.valid = uint32_t(file_.readAt(blk.data.get(), kBlock, int64_t(b * kBlock)));
+                } catch (const Error&) {
+                }
             }
         }
         src += take;
@@ -450,14 +387,14 @@ void settleFlag(char* row) {
 }  // namespace
 
 void DbfFile::readRow(uint32_t recno, char* buf) const {
+    ENGINE_ASSERT(recno >= 1, "rows count from 1: row 0 would be the header");
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
     if (mode_ == OpenMode::Exclusive && cached(off, rowLen_, buf)) return settleFlag(buf);
     ++fileReads_;
-    const ssize_t r = fullPread(fd_, buf, rowLen_, off);
-    if (r < 0) ioError(QStringLiteral("read of row %1").arg(recno));
-    if (r != ssize_t(rowLen_))
+    const size_t r = file_.readAt(buf, rowLen_, off);
+    if (r != rowLen_)
         throw Error(Error::Kind::Damaged, path_,
-                    QStringLiteral("row %1 cut short at %2").arg(recno).arg(hexOffset(off + r)));
+                    QStringLiteral("row %1 cut short at %2").arg(recno).arg(hexOffset(off + off_t(r))));
     // What is read afresh also freshens the blocks a shared table keeps.
     if (mode_ == OpenMode::Shared && !blocks_.empty()) const_cast<DbfFile*>(this)->patch(off, buf, rowLen_);
     settleFlag(buf);
@@ -471,23 +408,24 @@ void DbfFile::readRowCached(uint32_t recno, char* buf) const {
 
 uint32_t DbfFile::readRows(uint32_t first, uint32_t n, char* buf) const {
     const off_t off = off_t(headerLen_) + off_t(first - 1) * rowLen_;
-    const ssize_t r = fullPread(fd_, buf, size_t(n) * rowLen_, off);
-    if (r < 0) ioError(QStringLiteral("read of rows from %1").arg(first));
-    for (ssize_t i = 0; i < r / ssize_t(rowLen_); ++i) settleFlag(buf + size_t(i) * rowLen_);
+    const size_t r = file_.readAt(buf, size_t(n) * rowLen_, off);
+    for (size_t i = 0; i < r / rowLen_; ++i) settleFlag(buf + i * rowLen_);
     return uint32_t(r / rowLen_);
 }
 
 void DbfFile::writeRow(uint32_t recno, const char* buf) {
+    ENGINE_ASSERT(recno >= 1, "rows count from 1: row 0 would be the header");
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (!written(fullPwrite(fd_, buf, rowLen_, off))) ioError(QStringLiteral("write of row %1").arg(recno));
+    file_.writeAt(buf, rowLen_, off);
     patch(off, buf, rowLen_);
 }
 
 void DbfFile::writeFlag(uint32_t recno, char flag) {
+    ENGINE_ASSERT(recno >= 1, "rows count from 1: row 0 would be the header");
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (!written(fullPwrite(fd_, &flag, 1, off))) ioError(QStringLiteral("write of row %1").arg(recno));
+    file_.writeAt(&flag, 1, off);
     patch(off, &flag, 1);
 }
 
@@ -500,8 +438,7 @@ uint32_t DbfFile::appendRow(const char* buf, bool count) {
     std::memcpy(tmp.data(), buf, rowLen_);
     tmp[rowLen_] = 0x1A;
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (!written(fullPwrite(fd_, tmp.data(), tmp.size(), off)))
-        ioError(QStringLiteral("append of row %1").arg(recno));
+    file_.writeAt(tmp.data(), tmp.size(), off);
     patch(off, tmp.data(), tmp.size());
     rows_ = recno;
     if (count) writeCount();
@@ -512,7 +449,7 @@ void DbfFile::writeCount() {
     unsigned char h[7];
     putDate(h);
     put32(h + 3, rows_);
-    if (!written(fullPwrite(fd_, h, sizeof h, 1))) ioError(QStringLiteral("write of the header"));
+    file_.writeAt(h, sizeof h, 1);
     patch(1, reinterpret_cast<const char*>(h), sizeof h);
 }
 
@@ -520,13 +457,20 @@ void DbfFile::touchDate() {
     if (readOnly_) return;
     unsigned char h[3];
     putDate(h);
-    if (written(fullPwrite(fd_, h, sizeof h, 1))) patch(1, reinterpret_cast<const char*>(h), sizeof h);
+    // The date is a courtesy to other readers: a failure to write it is no
+    // failure of the change that came before.
+    try {
+        file_.writeAt(h, sizeof h, 1);
+    } catch (const Error&) {
+        return;
+    }
+    patch(1, reinterpret_cast<const char*>(h), sizeof h);
 }
 
 DbfFile::Stamp DbfFile::readStamp() const {
     unsigned char h[12];
     Stamp s;
-    if (fullPread(fd_, h, sizeof h, 16) != ssize_t(sizeof h)) return s;
+    if (file_.readAt(h, sizeof h, 16) != sizeof h) return s;
     s.id = get32(h);
     s.counter = uint64_t(get32(h + 4)) | (uint64_t(get32(h + 8)) << 32);
     return s;
@@ -543,9 +487,13 @@ DbfFile::Stamp DbfFile::bumpStamp(bool locked) {
     put32(h, s.id);
     put32(h + 4, uint32_t(s.counter));
     put32(h + 8, uint32_t(s.counter >> 32));
-    const bool ok = written(fullPwrite(fd_, h, sizeof h, 16));
+    try {
+        file_.writeAt(h, sizeof h, 16);
+    } catch (...) {
+        if (take) unlockByte(kStampByte);
+        throw;
+    }
     if (take) unlockByte(kStampByte);
-    if (!ok) ioError(QStringLiteral("write of the header"));
     patch(16, reinterpret_cast<const char*>(h), sizeof h);
     return s;
 }
@@ -560,8 +508,7 @@ std::map<std::pair<dev_t, ino_t>, DbfFile::Stamp> g_flushedStamps;
 void DbfFile::sync() {
     if (readOnly_) return;
     const Stamp before = readStamp();
-    if (::fdatasync(fd_) != 0) ioError(QStringLiteral("flush to disk"));
-    detail::noteDiskEvent(path_, DiskEvent::Sync);
+    file_.syncData();
     std::lock_guard<std::mutex> l(g_flushedMutex);
     g_flushedStamps[{dev_, ino_}] = before;
 }
@@ -575,37 +522,22 @@ bool DbfFile::stampOnDisk(const Stamp& s) const {
     return it != g_flushedStamps.end() && it->second == s;
 }
 
-bool DbfFile::written(bool ok) const {
-    if (ok) detail::noteDiskEvent(path_, DiskEvent::Write);
-    return ok;
-}
-
 void DbfFile::truncateRows(uint32_t rows) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;
     const char eof = 0x1A;
     dropCache();
-    if (!written(fullPwrite(fd_, &eof, 1, end)) || ::ftruncate(fd_, end + 1) != 0)
-        ioError(QStringLiteral("truncate"));
+    file_.writeAt(&eof, 1, end);
+    file_.truncate(end + 1);
     rows_ = rows;
     writeCount();
 }
 
 bool DbfFile::tryLock(int64_t byte, bool write) {
-    struct flock fl {};
     // A file opened read-only (no write permission) cannot be written: its
     // write locks are refused, as a lock held elsewhere would be.
     if (write && readOnly_) return false;
-    fl.l_type = write ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
-    for (;;) {
-        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EACCES) return false;
-        ioError(QStringLiteral("lock"));
-    }
+    return file_.tryLock(byte, write ? os::Lock::Exclusive : os::Lock::Shared);
 }
 
 bool DbfFile::waitLock(int64_t byte, int timeoutMs) {
@@ -623,22 +555,9 @@ bool DbfFile::waitLock(int64_t byte, int timeoutMs) {
 
 void DbfFile::lockBlocking(int64_t byte) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
-    while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0)
-        if (errno != EINTR) ioError(QStringLiteral("lock"));
+    file_.waitLock(byte);
 }
 
-void DbfFile::unlockByte(int64_t byte) {
-    struct flock fl {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
-    ::fcntl(fd_, F_OFD_SETLK, &fl);
-}
+void DbfFile::unlockByte(int64_t byte) { file_.unlock(byte); }
 
 }  // namespace engine

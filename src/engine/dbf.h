@@ -1,5 +1,5 @@
 // The DBF file itself: header, field descriptors, rows read and written in
-// place with pread/pwrite, and the byte-range locks several processes agree on.
+// place, and the byte-range locks several processes agree on (engine/osfile.h).
 #pragma once
 
 #include <QByteArray>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/osfile.h"
 #include "engine/slots.h"
 #include "engine/table.h"
 
@@ -97,8 +98,6 @@ public:
     void unlockByte(int64_t byte);
 
 private:
-    [[noreturn]] void ioError(const QString& what) const;
-    bool written(bool ok) const;  // tells the disk observer of a write that went through
     void writeCount();
     // Exclusive tables keep recently read blocks of the file: no other
     // process writes them, and every write here also patches the cache.
@@ -122,7 +121,7 @@ private:
 
     QString path_;
     OpenMode mode_;
-    int fd_ = -1;
+    os::File file_;
     dev_t dev_ = 0;  // the file's identity, for what this process flushed
     ino_t ino_ = 0;
     bool readOnly_ = false;

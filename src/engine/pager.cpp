@@ -4,15 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <unistd.h>
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
 
-#include "engine/diskevents.h"
+#include "engine/checks.h"
 
 namespace engine::detail {
 
@@ -76,16 +74,14 @@ Pager::~Pager() {
         if (holding_) flushAll(true);
     } catch (...) {
     }
-    if (fd_ >= 0) ::close(fd_);
 }
 
 void Pager::create(std::vector<OrderState> orders) {
     orders_ = std::move(orders);
     QByteArray hdr = headerBytes();  // checks that the directory fits
-    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) throwErrno(QStringLiteral("cannot create"));
+    file_ = os::File::open(path_, os::Open::Create);
     lockWrite();
-    if (::ftruncate(fd_, 0) != 0) throwErrno(QStringLiteral("cannot truncate"));
+    file_.truncate(0);
     pageCount_ = 1;
     // A fresh counter unlike the one of any file this one replaces.
     counter_ = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
@@ -94,15 +90,14 @@ void Pager::create(std::vector<OrderState> orders) {
 }
 
 bool Pager::open() {
-    QByteArray name = QFile::encodeName(path_);
-    fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0 && (errno == EACCES || errno == EROFS)) {
-        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    file_ = os::File::openQuietly(path_, os::Open::ReadWrite);
+    if (!file_.isOpen() && (errno == EACCES || errno == EROFS)) {
+        file_ = os::File::openQuietly(path_, os::Open::Read);
         readOnly_ = true;
     }
-    if (fd_ < 0) {
+    if (!file_.isOpen()) {
         if (errno == ENOENT) throw Error(Error::Kind::NotFound, path_, QStringLiteral("index file missing"));
-        throwErrno(QStringLiteral("cannot open"));
+        os::throwErrno(path_, QStringLiteral("open"));
     }
     // A writer at work: wait for it so we read a whole header.
     loadHeaderLocked();
@@ -138,14 +133,13 @@ void Pager::flush() {
 
 void Pager::sync() {
     if (readOnly_) return;
-    if (::fdatasync(fd_) != 0) throwErrno(QStringLiteral("cannot flush to disk"));
-    detail::noteDiskEvent(path_, DiskEvent::Sync);
+    file_.syncData();
 }
 
 void Pager::beginRead() {
     if (writeDepth_ > 0 || holding_ || exclusive_) return;
     uint8_t b[16];
-    if (::pread(fd_, b, 16, hCounter) != 16) return;  // damage shows when pages are read
+    if (file_.readAt(b, 16, hCounter) != 16) return;  // damage shows when pages are read
     uint64_t c = rd64(b);
     if (c != counter_) refreshHeader();
     if (rd32(b + 8) != 0 && deadWriterMark()) needsRebuild_ = true;
@@ -154,7 +148,7 @@ void Pager::beginRead() {
 bool Pager::changedElsewhere() const {
     if (writeDepth_ > 0 || holding_ || exclusive_) return false;
     uint8_t b[16];
-    if (::pread(fd_, b, 16, hCounter) != 16) return true;
+    if (file_.readAt(b, 16, hCounter) != 16) return true;
     return rd64(b) != counter_ || rd32(b + 8) != 0;
 }
 
@@ -167,7 +161,7 @@ void Pager::beginWrite() {
             lockWrite();
             holding_ = true;
             uint8_t b[16];
-            if (::pread(fd_, b, 16, hCounter) != 16) damaged(hCounter, QStringLiteral("short header"));
+            if (file_.readAt(b, 16, hCounter) != 16) damaged(hCounter, QStringLiteral("short header"));
             if (rd64(b) != counter_) {
                 loadHeader();
                 dropCache();
@@ -181,8 +175,7 @@ void Pager::beginWrite() {
         }
         if (!markedOnDisk_) {
             uint32_t one = 1;
-            if (::pwrite(fd_, &one, 4, hInChange) != 4) throwErrno(QStringLiteral("cannot write"));
-            detail::noteDiskEvent(path_, DiskEvent::Write);
+            file_.writeAt(&one, 4, hInChange);
             markedOnDisk_ = true;
         }
     } catch (...) {
@@ -245,12 +238,6 @@ void Pager::clear() {
     });
 }
 
-[[noreturn]] void Pager::throwErrno(const QString& what) const {
-    int e = errno;
-    Error::Kind k = (e == EACCES || e == EPERM || e == EROFS) ? Error::Kind::AccessDenied : Error::Kind::Io;
-    throw Error(k, path_, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(e)));
-}
-
 [[noreturn]] void Pager::damaged(off_t offset, const QString& why) const {
     corrupt_ = true;
     throw Error(Error::Kind::Damaged, path_,
@@ -258,36 +245,16 @@ void Pager::clear() {
 }
 
 // --- locks ---------------------------------------------------------------
-void Pager::setLock(short type, bool wait, off_t at) const {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = at;
-    fl.l_len = 1;
-    while (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
-        if (errno == EINTR) continue;
-        throwErrno(QStringLiteral("cannot lock"));
-    }
-}
+void Pager::unlockAt(off_t at) const { file_.unlock(at); }
 bool Pager::tryLock(short type, off_t at) const {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = at;
-    fl.l_len = 1;
-    for (;;) {
-        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EACCES) return false;
-        throwErrno(QStringLiteral("cannot lock"));
-    }
+    return file_.tryLock(at, type == F_WRLCK ? os::Lock::Exclusive : os::Lock::Shared);
 }
 void Pager::lockWrite() {
     waitFor(kLockOffset);
     try {
         waitFor(kLiveOffset);  // only ever held a moment by a process checking a mark
     } catch (...) {
-        setLock(F_UNLCK, false);
+        unlockAt();
         throw;
     }
 }
@@ -301,8 +268,8 @@ void Pager::waitFor(off_t at) {
     }
 }
 void Pager::unlockWrite() {
-    setLock(F_UNLCK, false, kLiveOffset);
-    setLock(F_UNLCK, false);
+    unlockAt(kLiveOffset);
+    unlockAt();
 }
 // Readers wait for a writer, but not for ever: a process holding the
 // index exclusive keeps the lock as long as it has the table.
@@ -315,7 +282,7 @@ void Pager::lockRead() const {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
-void Pager::unlockRead() const { setLock(F_UNLCK, false); }
+void Pager::unlockRead() const { unlockAt(); }
 
 // The "in change" mark with nobody writing: a writer died midway. Taking
 // the write lock ourselves tells a live writer from a dead one.
@@ -324,8 +291,14 @@ bool Pager::deadWriterMark() const {
     // Readers never take the live-writer byte: refused means a writer is at work.
     if (!tryLock(readOnly_ ? F_RDLCK : F_WRLCK, kLiveOffset)) return false;
     uint32_t mark = 0;
-    bool dead = ::pread(fd_, &mark, 4, hInChange) == 4 && mark != 0;
-    setLock(F_UNLCK, false, kLiveOffset);
+    bool dead;
+    try {
+        dead = file_.readAt(&mark, 4, hInChange) == 4 && mark != 0;
+    } catch (...) {
+        unlockAt(kLiveOffset);
+        throw;
+    }
+    unlockAt(kLiveOffset);
     return dead;
 }
 
@@ -375,18 +348,16 @@ void Pager::writeHeader(bool inChange) {
     QByteArray b = headerBytes();
     wr32(reinterpret_cast<uint8_t*>(b.data()) + hInChange, inChange ? 1 : 0);
     uint32_t len = rd32(reinterpret_cast<const uint8_t*>(b.constData()) + hLength);
-    if (::pwrite(fd_, b.constData(), len, 0) != ssize_t(len)) throwErrno(QStringLiteral("cannot write"));
-    detail::noteDiskEvent(path_, DiskEvent::Write);
+    file_.writeAt(b.constData(), len, 0);
     markedOnDisk_ = inChange;
 }
 
 // Reads and checks the header; throws Error(Damaged) naming the offset.
 void Pager::loadHeader() const {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) throwErrno(QStringLiteral("cannot read"));
+    const struct stat st = file_.status();
     uint8_t d[kPageSize];
-    ssize_t got = ::pread(fd_, d, kPageSize, 0);
-    if (got < hTagV1) damaged(0, QStringLiteral("file too short"));
+    const size_t got = file_.readAt(d, kPageSize, 0);
+    if (got < size_t(hTagV1)) damaged(0, QStringLiteral("file too short"));
     if (std::memcmp(d, kMagic, 8) != 0) damaged(0, QStringLiteral("not an index file"));
     const uint32_t version = rd32(d + 8);
     if (version != kVersion && version != 1) damaged(8, QStringLiteral("unknown format version"));
@@ -403,7 +374,7 @@ void Pager::loadHeader() const {
     };
     if (rd32(d + 12) != kPageSize) damaged(12, QStringLiteral("unknown page size"));
     uint32_t len = rd32(d + hLength);
-    if (len < uint32_t(tagAt) || len > uint32_t(got)) damaged(hLength, QStringLiteral("bad header length"));
+    if (len < uint32_t(tagAt) || len > got) damaged(hLength, QStringLiteral("bad header length"));
     if (checksum(d + 32, len - 32) != rd32(d + hChecksum))
         damaged(hChecksum, QStringLiteral("header checksum"));
     uint32_t pages = rd32(d + hPageCount);
@@ -520,17 +491,18 @@ const Page* Pager::page(uint32_t no) const {
     auto p = std::make_unique<Page>();
     p->no = no;
     bool locked = writeDepth_ == 0 && !holding_ && !exclusive_;
-    if (locked) {
-        lockRead();
+    size_t got = 0;
+    if (locked) lockRead();
+    try {
         uint8_t b[8];
-        if (::pread(fd_, b, 8, hCounter) != 8 || rd64(b) != counter_) {
-            unlockRead();
-            throw Stale{};
-        }
+        if (locked && (file_.readAt(b, 8, hCounter) != 8 || rd64(b) != counter_)) throw Stale{};
+        got = file_.readAt(p->data, kPageSize, off_t(no) * kPageSize);
+    } catch (...) {
+        if (locked) unlockRead();
+        throw;
     }
-    ssize_t got = ::pread(fd_, p->data, kPageSize, off_t(no) * kPageSize);
     if (locked) unlockRead();
-    if (got != ssize_t(kPageSize)) damaged(off_t(no) * kPageSize, QStringLiteral("page cut short"));
+    if (got != kPageSize) damaged(off_t(no) * kPageSize, QStringLiteral("page cut short"));
     if (rd32(p->data + pChecksum) != pageChecksum(p->data))
         damaged(off_t(no) * kPageSize, QStringLiteral("page checksum"));
     return cache_.put(std::move(p));
@@ -543,6 +515,7 @@ Page* Pager::writableRange(uint32_t no, size_t off, size_t len, bool head) {
 }
 
 void Pager::markDirty(Page* p, size_t off, size_t len, bool head) {
+    ENGINE_ASSERT(writeDepth_ > 0, "index pages change only inside a write bracket");
     if (!p->dirty) {
         p->dirty = true;
         p->headDirty = false;
@@ -558,6 +531,7 @@ void Pager::markDirty(Page* p, size_t off, size_t len, bool head) {
 }
 
 Page* Pager::newPage(int n, uint8_t type, uint16_t level) {
+    ENGINE_ASSERT(writeDepth_ > 0, "index pages change only inside a write bracket");
     uint32_t no;
     Page* p;
     if (freeHead_ != 0) {
@@ -607,17 +581,17 @@ bool Pager::freeListSound(std::unordered_set<uint32_t>& seen) const {
 // --- writing out ---------------------------------------------------------
 void Pager::flushPages() {
     if (dirty_.empty()) return;
+    ENGINE_ASSERT(holding_, "index pages are written only under the write lock");
     std::sort(dirty_.begin(), dirty_.end());
     dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
-    auto put = [&](const void* data, size_t len, off_t off) {
-        if (::pwrite(fd_, data, len, off) != ssize_t(len)) throwErrno(QStringLiteral("cannot write"));
-        detail::noteDiskEvent(path_, DiskEvent::Write);
-    };
-    for (uint32_t no : dirty_)
+    auto put = [&](const void* data, size_t len, off_t off) { file_.writeAt(data, len, off); };
+    for (uint32_t no : dirty_) {
+        ENGINE_ASSERT(cache_.find(no) != nullptr, "a page listed as changed is still cached");
         if (Page* p = cache_.find(no); p && p->dirty) {
             wr32(p->data + pChecksum, pageChecksum(p->data));
             p->headDirty = true;
         }
+    }
     std::vector<iovec> iov;
     size_t i = 0;
     while (i < dirty_.size()) {
@@ -651,10 +625,7 @@ void Pager::flushPages() {
             iov.push_back({q->data, kPageSize});
             ++j;
         }
-        size_t want = iov.size() * kPageSize;
-        if (::pwritev(fd_, iov.data(), int(iov.size()), base) != ssize_t(want))
-            throwErrno(QStringLiteral("cannot write"));
-        detail::noteDiskEvent(path_, DiskEvent::Write);
+        file_.writeAt(iov.data(), int(iov.size()), base);
         for (size_t k = i; k < j; ++k) cache_.find(dirty_[k])->dirty = false;
         i = j;
     }
@@ -665,9 +636,7 @@ void Pager::flushAll(bool release) {
     if (!holding_) return;
     flushPages();
     if (truncate_) {
-        if (::ftruncate(fd_, off_t(pageCount_) * kPageSize) != 0)
-            throwErrno(QStringLiteral("cannot truncate"));
-        detail::noteDiskEvent(path_, DiskEvent::Write);
+        file_.truncate(off_t(pageCount_) * kPageSize);
         truncate_ = false;
     }
     // A change that failed midway keeps the mark: the next open rebuilds.

@@ -22,7 +22,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/checks.h"
 #include "engine/index.h"
+#include "engine/osfile.h"
 #include "engine/slots.h"
 
 namespace engine::detail {
@@ -104,6 +106,7 @@ public:
     }
     Page* put(std::unique_ptr<Page> p) {
         auto& slot = slots_.at(p->no);
+        ENGINE_ASSERT(!slot || !slot->dirty, "a changed page is never replaced in the cache");
         if (!slot) ++size_;
         slot = std::move(p);
         return slot.get();
@@ -277,8 +280,7 @@ private:
     static constexpr size_t kCachePages = 16384;
     static constexpr size_t kDirtyBatch = 12288;
 
-    [[noreturn]] void throwErrno(const QString& what) const;
-    void setLock(short type, bool wait, off_t at = kLockOffset) const;
+    void unlockAt(off_t at = kLockOffset) const;
     bool tryLock(short type, off_t at = kLockOffset) const;
     void lockWrite();
     void waitFor(off_t at);
@@ -297,7 +299,7 @@ private:
     void flushAll(bool release);
 
     QString path_, tag_;
-    int fd_ = -1;
+    os::File file_;
     bool readOnly_ = false;
     mutable std::vector<OrderState> orders_;
     mutable uint32_t pageCount_ = 1, freeHead_ = 0, tableRows_ = 0;

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/checks.h"
 #include "engine/cp1252.h"
 #include "engine/dbf.h"
 #include "engine/expr.h"
@@ -40,7 +41,7 @@ std::atomic<uint64_t> g_writeEpoch{0};
 // walks each file once. Damage that comes later is met by checksums in use.
 IndexFile::Check indexCheckAtOpen(const QString& cdx) {
     struct stat st {};
-    if (::stat(QFile::encodeName(cdx).constData(), &st) != 0) return IndexFile::Check::Whole;
+    if (!os::statusIfThere(cdx, st)) return IndexFile::Check::Whole;
     static std::mutex m;
     static std::set<std::pair<dev_t, ino_t>> walked;
     const std::lock_guard<std::mutex> l(m);
@@ -390,6 +391,7 @@ struct Table::Impl {
     }
     void commit() {
         if (eof || (!dirty && !appendPending)) return;
+        ENGINE_ASSERT(!shared() || locked.count(recno) > 0, "a shared table's row is written under its lock");
         writeThrough(appendPending ? nullptr : orig.data());
     }
     void flush() { commit(); }

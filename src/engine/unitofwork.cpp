@@ -20,16 +20,12 @@
 // back; 2^40+1 by the owner while it waits for a busy lock.
 #include "engine/unitofwork.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
@@ -45,7 +41,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/diskevents.h"
+#include "engine/checks.h"
+#include "engine/osfile.h"
 #include "engine/unitimpl.h"
 
 namespace engine {
@@ -97,48 +94,11 @@ void appendRecord(QByteArray& out, char type, const QByteArray& payload) {
 }
 
 // Byte locks on a journal file (never waiting).
-bool takeByte(int fd, off_t byte, short type = F_WRLCK) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
-    for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-        if (errno != EINTR) return false;
-    }
-}
-void releaseByte(int fd, off_t byte) { takeByte(fd, byte, F_UNLCK); }
-bool lockOwnerByte(int fd) { return takeByte(fd, kOwnerByte); }
+bool takeByte(const os::File& f, off_t byte) { return f.tryLock(byte); }
+void releaseByte(const os::File& f, off_t byte) { f.unlock(byte); }
+bool lockOwnerByte(const os::File& f) { return takeByte(f, kOwnerByte); }
 // Held by another open file (another process, or another handle of this one).
-bool heldElsewhere(int fd, off_t byte) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
-    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;  // unknown: take it as held
-    return fl.l_type != F_UNLCK;
-}
-
-bool fullWrite(int fd, const char* p, size_t n, off_t off) {
-    while (n > 0) {
-        const ssize_t w = ::pwrite(fd, p, n, off);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= size_t(w);
-        off += w;
-    }
-    return true;
-}
-
-[[noreturn]] void ioFailure(const QString& file, const QString& what) {
-    throw Error(Error::Kind::Io, file,
-                what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
-}
+bool heldElsewhere(const os::File& f, off_t byte) { return f.heldElsewhere(byte); }
 
 QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
@@ -290,23 +250,6 @@ void syncTogether(std::vector<std::pair<QString, std::function<void()>>> jobs) {
         if (e) std::rethrow_exception(e);
 }
 
-void syncFd(int fd, const QString& file) {
-    if (::fdatasync(fd) != 0) ioFailure(file, QStringLiteral("cannot flush to disk"));
-    detail::noteDiskEvent(file, DiskEvent::Sync);
-}
-
-// A new journal's name survives a power cut only once its folder is flushed.
-void syncFolder(const QString& dir) {
-    const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) ioFailure(dir, QStringLiteral("cannot open the folder"));
-    const int rc = ::fsync(dfd);
-    const int e = errno;
-    ::close(dfd);
-    errno = e;
-    if (rc != 0) ioFailure(dir, QStringLiteral("cannot flush to disk"));
-    detail::noteDiskEvent(dir, DiskEvent::Sync);
-}
-
 // A header zeroed by the commit that retired the journal; a power cut while
 // it was written may leave part of the magic.
 bool retired(const QByteArray& bytes) {
@@ -349,7 +292,7 @@ struct UnitOfWork::Impl {
     std::vector<TableRef> tables;
     std::set<std::pair<uint16_t, uint32_t>> imaged, appended;
     std::vector<Record> records;
-    int fd = -1;
+    os::File journal;
     QString jpath;
     off_t jend = 0;
     QByteArray pending;
@@ -389,7 +332,7 @@ struct UnitOfWork::Impl {
     // Made at the unit's first lock, before it holds any row: a process that
     // waits for one of its rows finds it, and with it the unit's age.
     void createJournal() {
-        if (fd >= 0) return;
+        if (journal.isOpen()) return;
         const QString dirName = folder.isEmpty() ? QStringLiteral(".") : folder;
         const QString base =
             QStringLiteral("%1/UOW-%2-%3").arg(dirName).arg(::getpid()).arg(rnd, 8, 16, QLatin1Char('0'));
@@ -401,27 +344,27 @@ struct UnitOfWork::Impl {
         put64(head, startNs);
         // Locked and whole before it gets the name others look for, so nobody
         // ever takes a live journal for a dead one.
-        fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) ioFailure(tmp, QStringLiteral("cannot create the journal"));
-        if (!lockOwnerByte(fd) || !fullWrite(fd, head.constData(), size_t(head.size()), 0) ||
-            ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(jpath).constData()) != 0) {
-            const int e = errno;
-            ::close(fd);
-            fd = -1;
-            ::unlink(QFile::encodeName(tmp).constData());
-            errno = e;
-            ioFailure(jpath, QStringLiteral("cannot create the journal"));
+        os::File f = os::File::open(tmp, os::Open::CreateHidden);
+        try {
+            if (!lockOwnerByte(f))
+                throw Error(Error::Kind::Io, tmp, QStringLiteral("cannot lock the journal"));
+            f.writeAt(head.constData(), size_t(head.size()), 0);
+            f.rename(jpath);  // told to the disk observer from now on, as written under its name
+        } catch (...) {
+            f.close();
+            os::removeQuietly(tmp);
+            throw;
         }
+        journal = std::move(f);
         jend = head.size();
-        detail::noteDiskEvent(jpath, DiskEvent::Write);
     }
 
     void writeJournal() {
         if (pending.isEmpty()) return;
-        if (fd < 0) createJournal();
-        if (!fullWrite(fd, pending.constData(), size_t(pending.size()), jend))
-            ioFailure(jpath, QStringLiteral("cannot write the journal"));
-        detail::noteDiskEvent(jpath, DiskEvent::Write);
+        ENGINE_ASSERT(open && !applying && !rollingBack,
+                      "the journal grows only before the commit writes the tables");
+        if (!journal.isOpen()) createJournal();
+        journal.writeAt(pending.constData(), size_t(pending.size()), jend);
         jend += pending.size();
         pending.clear();
     }
@@ -492,7 +435,7 @@ struct UnitOfWork::Impl {
     // and gives up too. A process that opened the file finds nothing to
     // roll back.
     void endJournal(std::vector<std::unique_ptr<Table>>& reopened) {
-        if (fd >= 0 && ::ftruncate(fd, 0) == 0) detail::noteDiskEvent(jpath, DiskEvent::Write);
+        journal.truncateQuietly(0);
         for (TableRef& r : tables) {
             if (!r.live) continue;
             detail::tableReleaseLocks(*r.live);
@@ -501,11 +444,9 @@ struct UnitOfWork::Impl {
         }
         reopened.clear();
         adopted.clear();
-        if (fd < 0) return;
-        ::unlink(QFile::encodeName(jpath).constData());
-        detail::noteDiskEvent(jpath, DiskEvent::Remove);
-        ::close(fd);
-        fd = -1;
+        if (!journal.isOpen()) return;
+        os::removeQuietly(jpath);
+        journal.close();
     }
 
     // A handle for each table the unit wrote; closed ones are opened again.
@@ -524,6 +465,7 @@ struct UnitOfWork::Impl {
     // zeroed and flushed, which retires it. A power cut before (3) leaves a
     // journal that puts every row back; after it, the unit is whole.
     void finishCommit() {
+        ENGINE_ASSERT(open && !applying && !rollingBack, "a unit commits once, while open");
         for (TableRef& r : tables)
             if (r.live) detail::tableFlush(*r.live);
         // Each table once, whatever the number of its handles in the unit.
@@ -536,6 +478,8 @@ struct UnitOfWork::Impl {
         }
         std::vector<std::unique_ptr<Table>> reopened;
         if (!written.empty()) {
+            ENGINE_ASSERT(journal.isOpen() || !pending.isEmpty(),
+                          "a unit that changed rows has journaled them");
             appendRecord(pending, 'C', {});
             writeJournal();
             const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
@@ -547,7 +491,7 @@ struct UnitOfWork::Impl {
             std::set<QString> grew;
             for (const auto& [id, recno] : appended) grew.insert(tables[id].path);
             std::vector<std::pair<QString, std::function<void()>>> flushes{
-                {jpath, [&] { syncFd(fd, jpath); }}, {dir, [&] { syncFolder(dir); }}};
+                {jpath, [&] { journal.syncData(); }}, {dir, [&] { os::syncFolder(dir); }}};
             for (uint16_t id : written) {
                 Table& t = handle(id, reopened);
                 if (grew.count(tables[id].path) || !tables[id].journaled ||
@@ -565,10 +509,8 @@ struct UnitOfWork::Impl {
             }
             syncTogether(std::move(flushes));
             static const char zero[kHeaderLen] = {};
-            if (!fullWrite(fd, zero, sizeof zero, 0))
-                ioFailure(jpath, QStringLiteral("cannot write the journal"));
-            detail::noteDiskEvent(jpath, DiskEvent::Write);
-            syncTogether({{jpath, [&] { syncFd(fd, jpath); }}});
+            journal.writeAt(zero, sizeof zero, 0);
+            syncTogether({{jpath, [&] { journal.syncData(); }}});
         }
         writes.clear();
         endJournal(reopened);
@@ -664,9 +606,11 @@ PendingTable* unitPending(UnitOfWork::Impl* u, const QString& absPath, bool crea
 
 namespace {
 
+// Throws when the journal cannot be renamed: it stays, never applied, and is
+// met again at the next look.
 void setAside(const QString& path, const QString& why) {
     const QString to = path + QStringLiteral(".set-aside");
-    ::rename(QFile::encodeName(path).constData(), QFile::encodeName(to).constData());
+    os::rename(path, to);
     qWarning().noquote() << "journal set aside, not applied:" << to << "-" << why;
     QMutexLocker l(&g_setAsideMutex);
     g_setAside << to;
@@ -676,18 +620,14 @@ void setAside(const QString& path, const QString& why) {
 // names `tablePath`. Another process rolling it back meanwhile is waited for:
 // the rows it puts back may be the very rows this process just locked.
 void recoverOne(const QString& path, const QString& tablePath) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    os::File fd = os::File::openQuietly(path, os::Open::ReadWrite);
+    if (!fd.isOpen()) return;
     if (heldElsewhere(fd, kOwnerByte)) return;  // its owner is alive
     struct stat st {};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!takeByte(fd, kRescueByte)) {
-        if (::fstat(fd, &st) != 0 || st.st_nlink == 0) return;  // rolled back meanwhile
-        if (heldElsewhere(fd, kOwnerByte)) return;              // a live owner after all
+        if (fd.status().st_nlink == 0) return;      // rolled back meanwhile
+        if (heldElsewhere(fd, kOwnerByte)) return;  // a live owner after all
         if (std::chrono::steady_clock::now() >= until) {
             if (QFileInfo(path).absolutePath() != QFileInfo(tablePath).absolutePath()) return;
             throw Error(Error::Kind::InUse, tablePath,
@@ -696,17 +636,23 @@ void recoverOne(const QString& path, const QString& tablePath) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) return;  // rolled back by someone else meanwhile
+    st = fd.status();
+    if (st.st_nlink == 0) return;  // rolled back by someone else meanwhile
     QByteArray bytes(qsizetype(st.st_size), '\0');
-    if (st.st_size > 0 && ::pread(fd, bytes.data(), size_t(st.st_size), 0) != st.st_size) return;
+    if (fd.readAt(bytes.data(), size_t(st.st_size), 0) != size_t(st.st_size)) return;
     const Parsed p = parse(bytes);
     if (!p.valid) {
         // Cut before its header was whole (no change was made under it), or
         // retired by a commit (header zeroed, or torn while being zeroed).
-        if (st.st_size < kHeaderLen || retired(bytes))
-            ::unlink(QFile::encodeName(path).constData());
-        else
-            setAside(path, QStringLiteral("not a journal of this system"));
+        if (st.st_size < kHeaderLen || retired(bytes)) {
+            os::removeQuietly(path);
+        } else {
+            try {
+                setAside(path, QStringLiteral("not a journal of this system"));
+            } catch (const Error& e) {
+                qWarning().noquote() << "journal not set aside:" << e.what();  // it covers no table
+            }
+        }
         return;
     }
     // The tables as found in the journal's own folder, whatever path the
@@ -750,7 +696,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
     const auto discard = [&] {
         qWarning().noquote() << "journal of a unit that wrote nothing discarded:" << path;
         tables.clear();
-        ::unlink(QFile::encodeName(path).constData());
+        os::removeQuietly(path);
     };
     try {
         for (size_t i = 0; i < p.tables.size(); ++i) {
@@ -807,9 +753,8 @@ void recoverOne(const QString& path, const QString& tablePath) {
         return;
     }
     tables.clear();
-    if (::ftruncate(fd, 0) != 0) {
-    }
-    ::unlink(QFile::encodeName(path).constData());
+    fd.truncateQuietly(0);
+    os::removeQuietly(path);
 }
 
 // What this process knows of the journals in a folder. A journal file is
@@ -817,7 +762,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
 // (one stat); whether a known unit died is read from its journal's lock.
 struct KnownJournal {
     QString path;
-    int fd = -1;
+    os::File fd;
     UnitOrder order;
 };
 struct FolderWatch {
@@ -827,12 +772,12 @@ struct FolderWatch {
     std::vector<KnownJournal> known;
 };
 QMutex g_watchMutex;
-QHash<QString, FolderWatch> g_watch;
+std::map<QString, FolderWatch> g_watch;
 
-UnitOrder orderOf(const QString& name, int fd) {
+UnitOrder orderOf(const QString& name, const os::File& fd) {
     UnitOrder o;
     char head[kHeaderLen];
-    if (::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) && std::memcmp(head, kMagic, 8) == 0) {
+    if (fd.readAt(head, sizeof head, 0) == sizeof head && std::memcmp(head, kMagic, 8) == 0) {
         o.pid = get<uint32_t>(head + 12);
         o.start = get<uint64_t>(head + 16);
     }
@@ -850,15 +795,9 @@ void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
     // A change within the same tick of the folder's clock leaves its time as
     // it was: until that tick is safely past, every look lists again.
     w.racy = now.tv_sec - st.st_mtim.tv_sec < 2;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return;
-    QSet<QString> names;
-    while (dirent* e = ::readdir(dir)) {
-        const size_t n = std::strlen(e->d_name);
-        if (n > 8 && std::strncmp(e->d_name, "UOW-", 4) == 0 && std::strcmp(e->d_name + n - 4, ".JNL") == 0)
-            names.insert(folder + QLatin1Char('/') + QFile::decodeName(e->d_name));
-    }
-    ::closedir(dir);
+    QStringList listed;
+    if (!os::namesIn(folder, "UOW-", ".JNL", listed)) return;
+    QSet<QString> names(listed.begin(), listed.end());
     for (auto it = w.known.begin(); it != w.known.end();) {
         // A unit that gave up removes its journal before its rows are free
         // and shows as waiting until then: it stays known meanwhile.
@@ -866,12 +805,13 @@ void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
             ++it;
             continue;
         }
-        ::close(it->fd);
-        it = w.known.erase(it);
+        it = w.known.erase(it);  // closed with it
     }
     for (const QString& j : names) {
-        const int fd = ::open(QFile::encodeName(j).constData(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0) w.known.push_back({j, fd, orderOf(j, fd)});
+        os::File fd = os::File::openQuietly(j, os::Open::ReadWrite);
+        if (!fd.isOpen()) continue;
+        const UnitOrder o = orderOf(j, fd);
+        w.known.push_back({j, std::move(fd), o});
     }
 }
 
@@ -879,7 +819,7 @@ void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
 // with `waiting`, also the order of the live units now waiting for a lock.
 QStringList deadJournals(const QString& folder, bool list, std::vector<UnitOrder>* waiting = nullptr) {
     struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
+    if (!os::statusIfThere(folder, st)) return {};
     QMutexLocker l(&g_watchMutex);
     FolderWatch& w = g_watch[folder];
     if (list || w.racy || !w.listed || st.st_mtim.tv_sec != w.mtime.tv_sec ||
@@ -888,8 +828,7 @@ QStringList deadJournals(const QString& folder, bool list, std::vector<UnitOrder
     QStringList dead;
     for (const KnownJournal& k : w.known) {
         if (!heldElsewhere(k.fd, kOwnerByte)) {
-            struct stat js {};
-            if (::fstat(k.fd, &js) == 0 && js.st_nlink > 0) dead << k.path;
+            if (k.fd.status().st_nlink > 0) dead << k.path;
         } else if (waiting && heldElsewhere(k.fd, kWaitByte)) {
             // A journal first met emptied (start 0) is a unit that gave up
             // and is freeing its rows: it counts as the youngest.
@@ -926,25 +865,16 @@ void recoverHotJournals(const QString& tablePath) {
     if (g_recovering) return;
     Suspend s(g_recovering);
     const QString folder = QFileInfo(tablePath).absolutePath();
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return;
     QStringList unnamed;
-    while (dirent* e = ::readdir(dir)) {
-        const size_t n = std::strlen(e->d_name);
-        if (n > 8 && std::strncmp(e->d_name, "UOW-", 4) == 0 && std::strcmp(e->d_name + n - 4, ".TMP") == 0)
-            unnamed << folder + QLatin1Char('/') + QFile::decodeName(e->d_name);
-    }
-    ::closedir(dir);
+    if (!os::namesIn(folder, "UOW-", ".TMP", unnamed)) return;
     // A journal killed before it got its name covers no change; it goes once
     // it is old enough that its owner cannot be between creating and locking it.
     for (const QString& j : unnamed) {
-        const QByteArray name = QFile::encodeName(j);
         struct stat st {};
-        if (::stat(name.constData(), &st) != 0 || st.st_mtime > ::time(nullptr) - 10) continue;
-        const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) continue;
-        if (lockOwnerByte(fd)) ::unlink(name.constData());
-        ::close(fd);
+        if (!os::statusIfThere(j, st) || st.st_mtime > ::time(nullptr) - 10) continue;
+        const os::File fd = os::File::openQuietly(j, os::Open::ReadWrite);
+        if (!fd.isOpen()) continue;
+        if (lockOwnerByte(fd)) os::removeQuietly(j);
     }
     for (const QString& j : deadJournals(folder, true)) recoverOne(j, tablePath);
 }
@@ -958,7 +888,7 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     if (f.readOnly()) return false;
     u->createJournal();
     // Held until the lock is had, or else to the unit's end (see endJournal).
-    takeByte(u->fd, kWaitByte);
+    takeByte(u->journal, kWaitByte);
     const UnitOrder me = u->order();
     const QString folder = QFileInfo(f.path()).absolutePath();
     using clock = std::chrono::steady_clock;
@@ -972,7 +902,7 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         pause = std::min(pause * 2, 10);
         if (f.tryLock(byte)) {
-            releaseByte(u->fd, kWaitByte);
+            releaseByte(u->journal, kWaitByte);
             return true;
         }
         const int64_t waited =
@@ -994,7 +924,7 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
         // A unit seen no longer waiting freed its rows before: one last try
         // after the look, so that of two crossed units one always goes on.
         if (f.tryLock(byte)) {
-            releaseByte(u->fd, kWaitByte);
+            releaseByte(u->journal, kWaitByte);
             return true;
         }
         return false;
@@ -1079,6 +1009,7 @@ void UnitOfWork::commit() {
             throw Error(Error::Kind::Usage, d->folder, QStringLiteral("unit of work was rolled back"));
         return;
     }
+    ENGINE_ASSERT(g_current == this, "the outer unit stays the current one until it ends");
     try {
         d->finishCommit();
     } catch (...) {

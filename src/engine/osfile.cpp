@@ -1,0 +1,298 @@
+// The engine's file calls and their one error policy: see osfile.h.
+#include "engine/osfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/checks.h"
+#include "engine/diskevents.h"
+#include "engine/table.h"
+
+namespace engine {
+
+namespace os {
+
+namespace {
+
+int flagsOf(Open how) {
+    switch (how) {
+        case Open::Read:
+            return O_RDONLY | O_CLOEXEC;
+        case Open::ReadWrite:
+            return O_RDWR | O_CLOEXEC;
+        case Open::Create:
+            return O_RDWR | O_CREAT | O_CLOEXEC;
+        case Open::CreateNew:
+        case Open::CreateHidden:
+            return O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
+        case Open::Folder:
+            return O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    }
+    return O_RDONLY | O_CLOEXEC;
+}
+
+QString systemText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+Error errorFor(int e, const QString& file, const QString& what) {
+    Error::Kind k = Error::Kind::Io;
+    if (e == ENOENT || e == ENOTDIR)
+        k = Error::Kind::NotFound;
+    else if (e == EACCES || e == EPERM || e == EROFS)
+        k = Error::Kind::AccessDenied;
+    return Error(k, file, what + QStringLiteral(": ") + systemText(e));
+}
+
+struct flock byteRange(short type, int64_t byte) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(byte);
+    fl.l_len = 1;
+    return fl;
+}
+
+}  // namespace
+
+void throwErrno(const QString& file, const QString& what) { throw errorFor(errno, file, what); }
+
+File File::open(const QString& path, Open how) {
+    File f = openQuietly(path, how);
+    if (!f.isOpen())
+        throwErrno(path, how == Open::Read || how == Open::ReadWrite || how == Open::Folder
+                             ? QStringLiteral("open")
+                             : QStringLiteral("create"));
+    return f;
+}
+
+File File::openQuietly(const QString& path, Open how) noexcept {
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(name.constData(), flagsOf(how), 0666);
+    } while (fd < 0 && errno == EINTR);
+    return File(fd, path, how != Open::CreateHidden);
+}
+
+File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)), told_(o.told_) { o.fd_ = -1; }
+
+File& File::operator=(File&& o) noexcept {
+    if (this != &o) {
+        close();
+        fd_ = o.fd_;
+        path_ = std::move(o.path_);
+        told_ = o.told_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+void File::close() noexcept {
+    if (fd_ < 0) return;
+    const int e = errno;  // a close on a failure path keeps that failure's errno
+    ::close(fd_);         // not retried on EINTR: the descriptor is gone either way
+    fd_ = -1;
+    errno = e;
+}
+
+void File::fail(const char* what, int64_t off) const {
+    const int e = errno;
+    QString w = QString::fromLatin1(what);
+    if (off >= 0) w += QStringLiteral(" at offset %1").arg(off);
+    throw errorFor(e, path_, w);
+}
+
+void File::told(int event) const {
+    if (told_) detail::noteDiskEvent(path_, DiskEvent(event));
+}
+
+size_t File::readAt(void* buf, size_t n, int64_t off) const {
+    ENGINE_ASSERT(fd_ >= 0, "a read needs an open file");
+    char* p = static_cast<char*>(buf);
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd_, p + got, n - got, off_t(off) + off_t(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            fail("read", off);
+        }
+        if (r == 0) break;
+        got += size_t(r);
+    }
+    return got;
+}
+
+void File::writeAt(const void* buf, size_t n, int64_t off) {
+    ENGINE_ASSERT(fd_ >= 0, "a write needs an open file");
+    const char* p = static_cast<const char*>(buf);
+    const int64_t start = off;
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd_, p, n, off_t(off));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            fail("write", start);
+        }
+        p += w;
+        n -= size_t(w);
+        off += w;
+    }
+    told(int(DiskEvent::Write));
+}
+
+void File::writeAt(const iovec* parts, int count, int64_t off) {
+    ENGINE_ASSERT(fd_ >= 0, "a write needs an open file");
+    std::vector<iovec> left(parts, parts + count);
+    size_t first = 0;
+    const int64_t start = off;
+    while (first < left.size()) {
+        const int batch = int(std::min<size_t>(left.size() - first, IOV_MAX));
+        ssize_t w = ::pwritev(fd_, left.data() + first, batch, off_t(off));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            fail("write", start);
+        }
+        off += w;
+        // What went: whole pieces skipped, a piece cut short carried on.
+        while (w > 0 && first < left.size()) {
+            iovec& v = left[first];
+            if (size_t(w) >= v.iov_len) {
+                w -= ssize_t(v.iov_len);
+                ++first;
+            } else {
+                v.iov_base = static_cast<char*>(v.iov_base) + w;
+                v.iov_len -= size_t(w);
+                w = 0;
+            }
+        }
+        while (first < left.size() && left[first].iov_len == 0) ++first;
+    }
+    told(int(DiskEvent::Write));
+}
+
+void File::truncate(int64_t size) {
+    ENGINE_ASSERT(fd_ >= 0, "a cut needs an open file");
+    while (::ftruncate(fd_, off_t(size)) != 0)
+        if (errno != EINTR) fail("truncate");
+    told(int(DiskEvent::Write));
+}
+
+bool File::truncateQuietly(int64_t size) noexcept {
+    if (fd_ < 0) return false;
+    int rc;
+    do {
+        rc = ::ftruncate(fd_, off_t(size));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) return false;
+    told(int(DiskEvent::Write));
+    return true;
+}
+
+void File::syncData() {
+    ENGINE_ASSERT(fd_ >= 0, "a flush needs an open file");
+    while (::fdatasync(fd_) != 0)
+        if (errno != EINTR) fail("flush to disk");
+    told(int(DiskEvent::Sync));
+}
+
+void File::syncAll() {
+    ENGINE_ASSERT(fd_ >= 0, "a flush needs an open file");
+    while (::fsync(fd_) != 0)
+        if (errno != EINTR) fail("flush to disk");
+    told(int(DiskEvent::Sync));
+}
+
+struct stat File::status() const {
+    ENGINE_ASSERT(fd_ >= 0, "a status needs an open file");
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) fail("stat");
+    return st;
+}
+
+bool File::tryLock(int64_t byte, Lock kind) const {
+    ENGINE_ASSERT(fd_ >= 0, "a lock needs an open file");
+    struct flock fl = byteRange(kind == Lock::Exclusive ? F_WRLCK : F_RDLCK, byte);
+    for (;;) {
+        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) return false;
+        fail("lock");
+    }
+}
+
+void File::waitLock(int64_t byte, Lock kind) const {
+    ENGINE_ASSERT(fd_ >= 0, "a lock needs an open file");
+    struct flock fl = byteRange(kind == Lock::Exclusive ? F_WRLCK : F_RDLCK, byte);
+    while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0)
+        if (errno != EINTR) fail("lock");
+}
+
+void File::unlock(int64_t byte) const noexcept {
+    if (fd_ < 0) return;
+    struct flock fl = byteRange(F_UNLCK, byte);
+    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+    }
+}
+
+bool File::heldElsewhere(int64_t byte) const noexcept {
+    struct flock fl = byteRange(F_WRLCK, byte);
+    if (fd_ < 0 || ::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return true;
+    return fl.l_type != F_UNLCK;
+}
+
+void File::rename(const QString& to) {
+    os::rename(path_, to);
+    path_ = to;
+    told_ = true;
+    told(int(DiskEvent::Write));
+}
+
+void rename(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throwErrno(from, QStringLiteral("rename to ") + to);
+}
+
+bool removeQuietly(const QString& path) noexcept {
+    if (::unlink(QFile::encodeName(path).constData()) != 0) return false;
+    detail::noteDiskEvent(path, DiskEvent::Remove);
+    return true;
+}
+
+void syncFolder(const QString& folder) { File::open(folder, Open::Folder).syncAll(); }
+
+bool statusIfThere(const QString& path, struct stat& st) noexcept {
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool namesIn(const QString& folder, const char* prefix, const char* suffix, QStringList& out) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return false;
+    const size_t pn = std::strlen(prefix), sn = std::strlen(suffix);
+    while (dirent* e = ::readdir(dir)) {
+        const size_t n = std::strlen(e->d_name);
+        if (n > pn + sn && std::strncmp(e->d_name, prefix, pn) == 0 &&
+            std::strcmp(e->d_name + n - sn, suffix) == 0)
+            out << folder + QLatin1Char('/') + QFile::decodeName(e->d_name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+}  // namespace os
+
+namespace detail {
+void assertionFailed(const char* cond, const char* why, const char* file, int line) noexcept {
+    std::fprintf(stderr, "%s:%d: engine check failed: %s (%s)\n", file, line, why, cond);
+    std::abort();
+}
+}  // namespace detail
+
+}  // namespace engine

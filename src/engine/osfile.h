@@ -1,0 +1,106 @@
+// The engine's one door to the operating system's file calls: opening,
+// reading and writing at an offset, cutting, flushing to disk, byte-range
+// locks, renaming and removing. Tables, index files and journals all go
+// through here, with one error policy:
+//   - a call interrupted by a signal is made again;
+//   - a write goes whole (a short write is carried on), a read reads all it
+//     was asked for or up to the end of the file, and says how much;
+//   - a failure throws engine::Error naming the file, with "<what>: <the
+//     system's text>" as detail (reads and writes add the offset), of kind
+//     NotFound (ENOENT, ENOTDIR), AccessDenied (EACCES, EPERM, EROFS) or Io
+//     (anything else);
+//   - what is an answer and not a failure is returned: the end of a file, a
+//     lock held by another open file, a file missing for an `...IfThere` call;
+//   - calls named `...Quietly`, and close and unlock, never throw: they tidy
+//     up after the work is done or after a failure that is already being
+//     thrown, and whatever they leave, the next look mends;
+//   - every write, cut, flush and removal is told to the disk observer
+//     (engine/diskevents.h) once it has happened.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+
+namespace engine::os {
+
+enum class Open {
+    Read,          // read only
+    ReadWrite,     // an existing file
+    Create,        // read-write, made when missing
+    CreateNew,     // read-write, refused when it exists
+    CreateHidden,  // as CreateNew, under a passing name: not told until renamed
+    Folder,        // a folder, to flush its names
+};
+
+enum class Lock { Shared, Exclusive };
+
+// One open file; closing it drops every OFD lock it holds.
+class File {
+public:
+    File() = default;
+    static File open(const QString& path, Open how);  // throws
+    // A closed file when it cannot be opened, for any reason (the reason in
+    // errno): looking at files other processes make and remove.
+    static File openQuietly(const QString& path, Open how) noexcept;
+    ~File() { close(); }
+    File(File&& o) noexcept;
+    File& operator=(File&& o) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    const QString& path() const { return path_; }
+    void close() noexcept;
+
+    // Bytes read: fewer than `n` only at the end of the file.
+    size_t readAt(void* buf, size_t n, int64_t off) const;
+    void writeAt(const void* buf, size_t n, int64_t off);
+    // Pieces side by side in the file, in as few calls as the system takes.
+    void writeAt(const iovec* parts, int count, int64_t off);
+    void truncate(int64_t size);
+    bool truncateQuietly(int64_t size) noexcept;
+    void syncData();  // the data (and the size) to disk
+    void syncAll();   // all of it, a folder's names included
+    struct stat status() const;
+
+    // Byte-range locks of this open file (OFD): false when another open
+    // file holds a conflicting one.
+    bool tryLock(int64_t byte, Lock kind = Lock::Exclusive) const;
+    void waitLock(int64_t byte, Lock kind = Lock::Exclusive) const;
+    void unlock(int64_t byte) const noexcept;
+    // Whether another open file (another process, or another handle of this
+    // one) holds the byte; when the system cannot tell, it counts as held.
+    bool heldElsewhere(int64_t byte) const noexcept;
+
+    // The file's name changes (a file made under a passing name gets its
+    // own, and is told to the disk observer from now on). Throws.
+    void rename(const QString& to);
+
+private:
+    File(int fd, QString path, bool told) : fd_(fd), path_(std::move(path)), told_(told) {}
+    [[noreturn]] void fail(const char* what, int64_t off = -1) const;
+    void told(int event) const;
+    int fd_ = -1;
+    QString path_;
+    bool told_ = true;
+};
+
+void rename(const QString& from, const QString& to);  // throws
+bool removeQuietly(const QString& path) noexcept;     // told when it went
+void syncFolder(const QString& folder);               // names made or removed in it, to disk
+// The path's status; false when it is not there (or cannot be looked at).
+bool statusIfThere(const QString& path, struct stat& st) noexcept;
+// Paths of the names in the folder that begin with `prefix` and end with
+// `suffix`, added to `out`; false when the folder cannot be listed.
+bool namesIn(const QString& folder, const char* prefix, const char* suffix, QStringList& out);
+
+// Throws engine::Error for the errno at hand, by the policy above.
+[[noreturn]] void throwErrno(const QString& file, const QString& what);
+
+}  // namespace engine::os

@@ -1,0 +1,164 @@
+// The engine's file calls: what they tell the disk observer, how they fail,
+// and a journal that cannot be renamed aside.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <csignal>
+#include <functional>
+
+#include "engine/diskevents.h"
+#include "engine/osfile.h"
+#include "engine/unitofwork.h"
+#include "test_table_fixture.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+class OsFile : public TempFolder {};
+
+// The power-cut test rebuilds the disk from these events: a file made under
+// a passing name shows only once it has its own, and a removal that did not
+// happen is not told.
+TEST_F(OsFile, TellsTheDiskObserverWhatHappenedUnderAFilesOwnName) {
+    QStringList events;
+    setDiskObserver([&](const QString& f, DiskEvent what) {
+        static const char* names[] = {"write", "sync", "remove"};
+        events << QString("%1 %2").arg(names[int(what)], QFileInfo(f).fileName());
+    });
+    {
+        os::File f = os::File::open(file("J.TMP"), os::Open::CreateHidden);
+        f.writeAt("head", 4, 0);
+        f.rename(file("J.JNL"));
+        f.writeAt("more", 4, 4);
+        f.syncData();
+        f.truncate(0);
+    }
+    EXPECT_TRUE(os::removeQuietly(file("J.JNL")));
+    EXPECT_FALSE(os::removeQuietly(file("J.JNL")));
+    setDiskObserver({});
+    EXPECT_EQ(events,
+              QStringList({"write J.JNL", "write J.JNL", "sync J.JNL", "write J.JNL", "remove J.JNL"}));
+    EXPECT_FALSE(QFile::exists(file("J.TMP")));
+}
+
+// Failures throw the engine's error naming the file, of the kind the system
+// reason calls for; the end of a file and a busy lock are answers.
+TEST_F(OsFile, FailuresNameTheFileAndAnswersAreNotFailures) {
+    writeAll(file("A.DAT"), "0123456789");
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        Error::Kind kind;
+        QString file, mentions;
+    };
+    const QString a = file("A.DAT"), missing = file("NADA.DAT");
+    const Case cases[] = {
+        {"open of a missing file", [&] { os::File::open(missing, os::Open::Read); }, Error::Kind::NotFound,
+         missing, "open"},
+        {"creation over an existing file", [&] { os::File::open(a, os::Open::CreateNew); }, Error::Kind::Io,
+         a, "create"},
+        {"write to a file opened for reading", [&] { os::File::open(a, os::Open::Read).writeAt("x", 1, 5); },
+         Error::Kind::Io, a, "offset 5"},
+        {"rename of a missing file", [&] { os::rename(missing, file("B.DAT")); }, Error::Kind::NotFound,
+         missing, "rename"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.name << ": " << e.what();
+            EXPECT_EQ(e.file(), c.file) << c.name;
+            EXPECT_TRUE(e.detail().contains(c.mentions)) << c.name << ": " << e.what();
+        }
+    }
+
+    os::File one = os::File::open(a, os::Open::ReadWrite), other = os::File::open(a, os::Open::ReadWrite);
+    char buf[16] = {};
+    EXPECT_EQ(one.readAt(buf, sizeof buf, 4), 6u);
+    EXPECT_EQ(QByteArray(buf, 6), "456789");
+    EXPECT_EQ(one.readAt(buf, sizeof buf, 100), 0u);
+    EXPECT_FALSE(os::File::openQuietly(missing, os::Open::Read).isOpen());
+
+    ASSERT_TRUE(one.tryLock(1000));
+    EXPECT_FALSE(other.tryLock(1000));
+    EXPECT_FALSE(other.tryLock(1000, os::Lock::Shared));
+    EXPECT_TRUE(other.heldElsewhere(1000));
+    EXPECT_FALSE(one.heldElsewhere(1000));
+    one.unlock(1000);
+    EXPECT_TRUE(other.tryLock(1000, os::Lock::Shared));
+    EXPECT_TRUE(one.tryLock(1000, os::Lock::Shared));
+    EXPECT_FALSE(one.tryLock(1000)) << "a shared lock held elsewhere refuses a write lock";
+}
+
+// A journal of a unit killed writing its tables, whose table was then put
+// back from a backup, must be renamed aside; while the rename fails it is neither applied nor reported
+// as set aside, and the table it names does not open.
+TEST_F(OsFile, AJournalThatCannotBeSetAsideKeepsItsTableClosed) {
+    const QString path = file("REC00.DBF");
+    Table::create(path,
+                  {{"CLI_Codigo", FieldType::Character, 6, 0}, {"CLI_Nome", FieldType::Character, 30, 0}});
+    {
+        auto t = Table::open(path, OpenMode::Exclusive);
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(t->append());
+        t->commit();
+    }
+    const QByteArray backup = readAll(path);
+    {
+        auto t = Table::open(path, OpenMode::Shared);
+        t->goTo(3);
+        ASSERT_TRUE(t->lock());
+        t->setValue("CLI_Nome", "depois do backup");
+        t->unlock();
+    }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Killed at its first table write once its journal is flushed.
+        bool flushed = false;
+        setDiskObserver([&](const QString& f, DiskEvent what) {
+            if (f.contains("UOW-") && what == DiskEvent::Sync) flushed = true;
+            if (flushed && f.endsWith("REC00.DBF") && what == DiskEvent::Write) kill(getpid(), SIGKILL);
+        });
+        auto t = Table::open(path, OpenMode::Shared);
+        UnitOfWork uow(dir.path());
+        t->goTo(3);
+        uow.lock(*t);
+        t->setValue("CLI_Nome", "na unidade");
+        t->commit();
+        uow.commit();
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const QStringList journals = QDir(dir.path()).entryList({"UOW-*.JNL"});
+    ASSERT_EQ(journals.size(), 1);
+    writeAll(path, backup);
+    // A folder in the way of the new name, not empty: the rename fails.
+    const QString aside = file(journals[0] + ".set-aside");
+    ASSERT_TRUE(QDir().mkpath(aside + "/cheia"));
+
+    const qsizetype reported = UnitOfWork::setAsideJournals().size();
+    try {
+        Table::open(path, OpenMode::Shared);
+        ADD_FAILURE() << "the table opened with a journal of another version of it beside";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::InUse) << e.what();
+    }
+    EXPECT_EQ(readAll(path), backup) << "the journal was applied to the backup";
+    EXPECT_EQ(QDir(dir.path()).entryList({"UOW-*.JNL"}), journals);
+    EXPECT_EQ(UnitOfWork::setAsideJournals().size(), reported);
+
+    ASSERT_TRUE(QDir(aside).removeRecursively());
+    auto t = Table::open(path, OpenMode::Shared);
+    t.reset();
+    EXPECT_EQ(readAll(path), backup);
+    EXPECT_TRUE(QDir(dir.path()).entryList({"UOW-*.JNL"}).isEmpty());
+    EXPECT_TRUE(QFileInfo(aside).isFile());
+    EXPECT_EQ(UnitOfWork::setAsideJournals().size(), reported + 1);
+}
+
+}  // namespace
