@@ -98,7 +98,9 @@ double total(const Tipo& t, const QString& codigo) {
 Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringList& logs) {
     trocou = false;
     if (t.clienteObrigatorio && vazio(c.codCli))
-        return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
+        return {.ok = false,
+                .mensagem = t.texto(QStringLiteral("semCliente")),
+                .titulo = QStringLiteral("Informação")};
     Resultado r = fin::executa([&](fin::Livro& l) {
         const QString codigo = fin::novoCodigo(l, t.pre, t.campo("Codigo"), 10, 1, c.codigo, &trocou);
         engine::Table& m = l.tab(t.pre);
@@ -116,7 +118,9 @@ Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringList& 
 
 Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& logs) {
     if (t.clienteObrigatorio && vazio(c.codCli))
-        return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
+        return {.ok = false,
+                .mensagem = t.texto(QStringLiteral("semCliente")),
+                .titulo = QStringLiteral("Informação")};
     Resultado r = fin::executa([&](fin::Livro& l) {
         engine::Table& m = l.tab(t.pre);
         m.clearScope();
@@ -139,8 +143,13 @@ Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& logs) 
 
 Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QString& sequencia) {
     if (vazio(ln.produto))
-        return {false, t.texto(QStringLiteral("linha.semProduto")), QStringLiteral("Informação")};
-    if (ln.quant <= 0) return {false, t.texto(QStringLiteral("linha.quant")), QStringLiteral("Informação")};
+        return {.ok = false,
+                .mensagem = t.texto(QStringLiteral("linha.semProduto")),
+                .titulo = QStringLiteral("Informação")};
+    if (ln.quant <= 0)
+        return {.ok = false,
+                .mensagem = t.texto(QStringLiteral("linha.quant")),
+                .titulo = QStringLiteral("Informação")};
     QString seq;
     Resultado r = fin::executa([&](fin::Livro& l) {
         const QString codPro = PROCOD(ln.produto);
@@ -312,9 +321,6 @@ Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, do
 }
 
 }  // namespace orc
-
-double TOTAL_ORC(const QString& codigo) { return orc::total(orc::ORCAMENTO(), codigo); }
-double TOTAL_VCO(const QString& codigo) { return orc::total(orc::CONSIGNADA(), codigo); }
 
 QString RETORNASITUORC(const QString& s) {
     if (s == u"A") return QStringLiteral("Em Aberto   ");

@@ -69,12 +69,10 @@ Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, do
 
 QString proximoCodigo(const Tipo& t);
 QString sequenciaAtual(const Tipo& t, const QString& codigo);
-// Sum of price x quantity of the lines (TOTAL_ORC, TOTAL_VCO).
+// Sum of price x quantity of the lines.
 double total(const Tipo& t, const QString& codigo);
 
 }  // namespace orc
 
-double TOTAL_ORC(const QString& codigo);
-double TOTAL_VCO(const QString& codigo);
 QString RETORNASITUORC(const QString& situ);
 QString RETORNASITUVCO(const QString& situ);

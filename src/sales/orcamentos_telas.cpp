@@ -1,5 +1,5 @@
 // The quote and consigned-sale screens (MANUT_ORC, MANUT_VCO on the filtered
-// work-table component) and their dialogs (DADOS_ORC, DADOS_VCO): one screen
+// work-table component) and their dialogs: one screen
 // description and one dialog for both kinds, told apart by their texts and
 // settings. Every write is an operation of sales/orcamentos.h.
 #include "sales/orcamentos_telas.h"
@@ -693,7 +693,11 @@ filtro::Descricao descricao(const Textos& tx) {
         BUSCA_CLI(QStringLiteral("ORC"), &dd, QStringLiteral("CODPARTE"));
         PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
     };
-    filtro::BuscaRapida cod{QStringLiteral("BCOD"), QStringLiteral("Código:"), 10, 10, 1};
+    filtro::BuscaRapida cod{.id = QStringLiteral("BCOD"),
+                            .rotulo = QStringLiteral("Código:"),
+                            .largura = 10,
+                            .zeros = 10,
+                            .ordem = 1};
     if (vco) {
         cod.naoAchou = QStringLiteral("Venda Consignada não Encontrada");
     } else {
@@ -763,5 +767,3 @@ const filtro::Descricao& descVCO() {
 
 void MANUT_ORC() { filtro::MANUT(descORC()); }
 void MANUT_VCO() { filtro::MANUT(descVCO()); }
-void DADOS_ORC(const QString& modo, filtro::Tela* tela) { DADOS(TX_ORC(), modo, tela); }
-void DADOS_VCO(const QString& modo, filtro::Tela* tela) { DADOS(TX_VCO(), modo, tela); }

@@ -5,16 +5,12 @@
 
 namespace filtro {
 struct Descricao;
-class Tela;
 }  // namespace filtro
 
 const filtro::Descricao& descORC();
 const filtro::Descricao& descVCO();
 void MANUT_ORC();
 void MANUT_VCO();
-// The dialogs; `tela` gives the selected row and is refiltered at the end.
-void DADOS_ORC(const QString& modo, filtro::Tela* tela = nullptr);
-void DADOS_VCO(const QString& modo, filtro::Tela* tela = nullptr);
 
 // Printouts (report routines of the router): mode "T" preview or "I"
 // printer, document code, origin, copies.

@@ -82,7 +82,6 @@ tdoc::Documento venda() {
 
 }  // namespace
 
-bool TELA_CLIVB(DadosVenda& v) { return tdoc::telaCliente(venda(), v); }
 void FORMA_PAGAMENTO(DadosVenda& v, const QString& modo) { tdoc::formaPagamento(venda(), v, modo); }
 
 namespace {

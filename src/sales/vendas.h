@@ -16,12 +16,9 @@ void MANUT_VB();
 void DADOS_VB(const QString& modo, filtro::Tela* tela = nullptr);
 void ALTERAR_CODVB(filtro::Tela* tela);
 
-// What the payment dialogs read from the sale dialog (LIMPAVB, TELA_CLIVB use
-// its `dialogo`).
+// What the payment dialogs read from the sale dialog (its `dialogo`).
 using DadosVenda = tdoc::Dados;
 void FORMA_PAGAMENTO(DadosVenda& v, const QString& modo);
-// Choosing the customer of an open sale; true when one was stored.
-bool TELA_CLIVB(DadosVenda& v);
 
 // Receipt and booklet (report routines of the router).
 void COMPROVANTE_VENDA80(const QString& modo, const QString& codigo, const QString& origem, int copias);
