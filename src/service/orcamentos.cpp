@@ -280,7 +280,7 @@ Resultado atualizaPrecos(const QString& quote, QStringList& mudancas) {
         }
         gravaTotal(l, quote, S("Não consegui encontrar o orçamento para atualizar o valor total."));
     });
-    if (r && !parou.isEmpty()) return Resultado{false, parou, S("Informação")};
+    if (r && !parou.isEmpty()) return Resultado{.ok = false, .mensagem = parou, .titulo = S("Informação")};
     return r;
 }
 

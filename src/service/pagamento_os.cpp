@@ -92,7 +92,6 @@ tdoc::Documento ordem() {
 
 }  // namespace
 
-bool TELA_CLIOS(DadosOS& v) { return tdoc::telaCliente(ordem(), v); }
 void FORMA_PAGAMENTOOS(DadosOS& v, const QString& modo) { tdoc::formaPagamento(ordem(), v, modo); }
 
 namespace {
