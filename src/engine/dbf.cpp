@@ -474,13 +474,6 @@ void DbfFile::writeRow(uint32_t recno, const char* buf) {
     patch(off, buf, rowLen_);
 }
 
-void DbfFile::writeFlag(uint32_t recno, char flag) {
-    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
-    const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    if (!written(fullPwrite(fd_, &flag, 1, off))) ioError(QStringLiteral("write of row %1").arg(recno));
-    patch(off, &flag, 1);
-}
-
 uint32_t DbfFile::appendRow(const char* buf, bool count) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const uint32_t recno = recount() + 1;

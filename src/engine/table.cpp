@@ -97,7 +97,6 @@ public:
         return -1;
     }
     QVariant value(int pos) const override { return decodeField(fields_[size_t(pos)], row_); }
-    void setRow(const char* row) { row_ = row; }
 
 private:
     const std::vector<DbfField>& fields_;
@@ -1613,10 +1612,6 @@ void tableDiscard(Table& t) {
     }
 }
 void tableReleaseLocks(Table& t) { TableAccess::of(t).releaseLocks(); }
-bool tableHoldsLock(Table& t, uint32_t recno) {
-    Table::Impl& d = TableAccess::of(t);
-    return !d.shared() || d.locked.count(recno) > 0;
-}
 
 void tableRestoreRow(Table& t, uint32_t recno, const QByteArray& image, int lockWaitMs) {
     Table::Impl& d = TableAccess::of(t);

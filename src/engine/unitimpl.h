@@ -67,7 +67,6 @@ DbfFile& tableDbf(Table& t);
 void tableFlush(Table& t);         // writes the pending row change through
 void tableDiscard(Table& t);       // forgets a pending change, rereads the current row
 void tableReleaseLocks(Table& t);  // every row lock of the area
-bool tableHoldsLock(Table& t, uint32_t recno);
 // Writes `image` as row `recno` (deletion flag included), index entries
 // following; locks the row first when the area does not hold it. An index
 // that cannot follow is left marked for rebuilding, the row still written.
