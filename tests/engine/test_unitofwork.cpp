@@ -378,8 +378,9 @@ TEST_F(Units, KilledUnitLeavesTablesBeforeOrAfter) {
         EXPECT_EQ(logged, moved);
         EXPECT_TRUE(moved == lastSeen + done || moved == lastSeen + done + 1)
             << moved << " after " << lastSeen << " + " << done;
-        if (moved > lastSeen)
+        if (moved > lastSeen) {
             EXPECT_EQ(ta->str("CLI_Nome").trimmed(), QString("unit %1").arg(moved - lastSeen));
+        }
         lastSeen = moved;
         ta.reset();
         tb.reset();
