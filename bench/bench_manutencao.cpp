@@ -70,7 +70,7 @@ void vendas(engine::Table& t, int i) {
 const QString& conjunto() {
     static QTemporaryDir dir;
     static bool pronto = false;
-    const QString& p = dir.path();
+    static const QString p = dir.path();  // returned by reference: kept with the folder
     if (pronto) return p;
     pronto = true;
     const QString anterior = QDir::currentPath();

@@ -246,14 +246,6 @@ QString RETORNA_DESCPS(const QString& cod, const QString& tipo) {
     return retornaTexto(QStringLiteral("SER"), 1, cod, QStringLiteral("SER_Desc"), 50);
 }
 
-QString RETORNA_DESCGRP(const QString& cod) {
-    return retornaTexto(QStringLiteral("GRP"), 1, cod, QStringLiteral("GRP_Desc"), 50);
-}
-
-QString RETORNA_DESCGRF(const QString& cod) {
-    return retornaTexto(QStringLiteral("GRF"), 1, cod, QStringLiteral("GRF_Desc"), 50);
-}
-
 QString RETORNA_DESCGRC(const QString& cod) {
     return retornaTexto(QStringLiteral("GRC"), 1, cod, QStringLiteral("GRC_Desc"), 50);
 }

@@ -39,8 +39,6 @@ QString RETORNA_UNIDPRO(const QString& cod);
 QString RETORNA_LOCALPRO(const QString& cod);
 QString RETORNA_LOCALPROOS(const QString& cod, const QString& tipo);  // 10 blanks for services ("S")
 QString RETORNA_DESCPS(const QString& cod, const QString& tipo);      // "P" product, else service
-QString RETORNA_DESCGRP(const QString& cod);
-QString RETORNA_DESCGRF(const QString& cod);
 QString RETORNA_DESCGRC(const QString& cod);
 QString RETORNA_NOMECON(const QString& cod);
 QString RETORNACODIGONOMEBANCOBYID(double id);  // "nnn/name", 54 characters

@@ -63,7 +63,6 @@ QString semBrancosFinais(QString s) {
 
 QString SENHA_NORMAL(const QString& senha) { return semBrancosFinais(senha.left(kLarguraSenha)); }
 
-int ITERACOES_SENHA() { return iteracoes(); }
 void DEFINE_ITERACOES_SENHA(int n) { iteracoes() = qBound(kMinIteracoes, n, kMaxIteracoes); }
 
 QString CAMPO_HASH() { return u"USU_Hash"_s; }

@@ -33,7 +33,6 @@ QString HASH_SENHA(const QString& senha);
 bool CONFERE_SENHA(const QString& senha, const QString& armazenado);
 // Iterations of new hashes (stored in each hash, so old ones stay readable).
 // Tests lower it to run quickly; the default suits an interactive sign-in.
-int ITERACOES_SENHA();
 void DEFINE_ITERACOES_SENHA(int n);
 
 // Field of USU00 that holds the hash (appended after the fields of older

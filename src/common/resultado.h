@@ -8,9 +8,9 @@
 
 struct Resultado {
     bool ok = true;
-    QString mensagem;
-    QString titulo;
-    QString foco;
+    QString mensagem{};
+    QString titulo{};
+    QString foco{};
     explicit operator bool() const { return ok; }
 };
 

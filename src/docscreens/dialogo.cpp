@@ -68,9 +68,10 @@ void excluiItem(kit::Dialog& d, const TelaDados& x, Estado& s) {
 }
 
 doc::Cabecalho cabecalhoDe(kit::Dialog& d, const TelaDados& x) {
-    doc::Cabecalho c{d.text(QStringLiteral("VB_Codigo")), d.date(QStringLiteral("VB_Data")),
-                     d.text(QStringLiteral("VB_CodCli")).trimmed(),
-                     d.text(QStringLiteral("VB_CodVen")).trimmed()};
+    doc::Cabecalho c{.codigo = d.text(QStringLiteral("VB_Codigo")),
+                     .data = d.date(QStringLiteral("VB_Data")),
+                     .codCli = d.text(QStringLiteral("VB_CodCli")).trimmed(),
+                     .codVen = d.text(QStringLiteral("VB_CodVen")).trimmed()};
     for (int i = 1; i <= x.legendasLivres.size(); ++i)
         c.campos << d.text(QStringLiteral("VB_Campo%1").arg(i));
     if (x.prazo) c.prazo = d.date(QStringLiteral("VB_Prazo"));

@@ -50,11 +50,16 @@ QList<filtro::Coluna> colunas(const TelaManut& m) {
 // The code search, and the custom fields' search: orders 16-20 keyed on the
 // field alone, prefix match, every status and date.
 QList<filtro::BuscaRapida> buscas(const TelaManut& m) {
-    filtro::BuscaRapida cod{QStringLiteral("BCOD"), S("Código:"), 10, 10, 1};
+    filtro::BuscaRapida cod{
+        .id = QStringLiteral("BCOD"), .rotulo = S("Código:"), .largura = 10, .zeros = 10, .ordem = 1};
     cod.naoAchou = m.naoAchou;
     if (m.legendasLivres.isEmpty()) return {cod};
-    filtro::BuscaRapida livre{QStringLiteral("BCAMPO"),         QString(), 30, 0, 16,
-                              filtro::BuscaRapida::Modo::Comeca};
+    filtro::BuscaRapida livre{.id = QStringLiteral("BCAMPO"),
+                              .rotulo = QString(),
+                              .largura = 30,
+                              .zeros = 0,
+                              .ordem = 16,
+                              .modo = filtro::BuscaRapida::Modo::Comeca};
     livre.idEscolha = QStringLiteral("BCAMPOS");
     for (const QString& c : m.legendasLivres) livre.escolhas << c.trimmed();
     livre.ordensEscolha = {16, 17, 18, 19, 20};

@@ -595,8 +595,14 @@ void Finalizacao::comissaoCaixa(double caixa) {
         }
         pctGravado = *x;
     }
-    fin::Comissao k{vendedor(),          p.data, caixa,   pctGravado, perfil.ccvVista,
-                    QStringLiteral("A"), codigo, p.codCli};
+    fin::Comissao k{.codVen = vendedor(),
+                    .data = p.data,
+                    .base = caixa,
+                    .percentual = pctGravado,
+                    .op = perfil.ccvVista,
+                    .situ = QStringLiteral("A"),
+                    .doc = codigo,
+                    .codCli = p.codCli};
     if (p.dividido) k.valor = valor;
     fin::criaComissao(l, k);
 }
@@ -640,7 +646,14 @@ void Finalizacao::gravaComissao(double a, double base, const QString& op, const 
                                 const QString& doc, const QDate& data) {
     double pg = 0;
     const double c = comissaoDe(a, pg);
-    fin::Comissao k{vendedor(), data, base, pg, op, situ, doc, p.codCli};
+    fin::Comissao k{.codVen = vendedor(),
+                    .data = data,
+                    .base = base,
+                    .percentual = pg,
+                    .op = op,
+                    .situ = situ,
+                    .doc = doc,
+                    .codCli = p.codCli};
     if (p.dividido) k.valor = c;
     fin::criaComissao(l, k);
 }
@@ -977,7 +990,7 @@ Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const
     QString novo = novoDigitado;
     const QString antigo = cod10(antigoDigitado);
     const QString erro = confereNovoCodigo(perfil, novo);
-    if (!erro.isEmpty()) return Resultado{false, erro, S("Informação")};
+    if (!erro.isEmpty()) return Resultado{.ok = false, .mensagem = erro, .titulo = S("Informação")};
     return fin::executa([&](fin::Livro& l) {
         engine::Table& vb = l.tab(QStringLiteral("VB"));
         {

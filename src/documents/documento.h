@@ -80,13 +80,13 @@ const Perfil& PERFIL_OS();
 QString proximoCodigo(const Perfil& p);
 
 struct Cabecalho {
-    QString codigo;  // desired; the code given comes back here
-    QDate data;
-    QString codCli, codVen;
+    QString codigo{};  // desired; the code given comes back here
+    QDate data{};
+    QString codCli{}, codVen{};
     // Service orders: the five custom fields, the due date and, for an
     // order made from a quote, the quote's validity date.
-    QStringList campos;
-    QDate prazo, validade;
+    QStringList campos{};
+    QDate prazo{}, validade{};
 };
 // "Nova": the header in "A" with its code drawn under the next-code lock.
 // `trocou` when the desired code was taken and replaced.

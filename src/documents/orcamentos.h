@@ -60,11 +60,11 @@ struct Tipo {
 doc::Fonte fonteDe(const Tipo& t);
 
 struct Cabecalho {
-    QString codigo;  // desired; the code given comes back here
-    QDate data, prazo;
-    QString codCli, codVen;
-    QDate validade;      // service-order quotes
-    QStringList campos;  // service-order quotes: the five custom fields
+    QString codigo{};  // desired; the code given comes back here
+    QDate data{}, prazo{};
+    QString codCli{}, codVen{};
+    QDate validade{};      // service-order quotes
+    QStringList campos{};  // service-order quotes: the five custom fields
 };
 
 // Header save: the code drawn under the next-code lock (`trocou` when the

@@ -421,14 +421,6 @@ void DbfFile::writeRow(uint32_t recno, const char* buf) {
     patch(off, buf, rowLen_);
 }
 
-void DbfFile::writeFlag(uint32_t recno, char flag) {
-    ENGINE_ASSERT(recno >= 1, "rows count from 1: row 0 would be the header");
-    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
-    const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    file_.writeAt(&flag, 1, off);
-    patch(off, &flag, 1);
-}
-
 uint32_t DbfFile::appendRow(const char* buf, bool count) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
     const uint32_t recno = recount() + 1;

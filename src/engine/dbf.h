@@ -61,7 +61,6 @@ public:
     // Reads rows [first, first+n) into buf (n * rowLength bytes); returns rows read.
     uint32_t readRows(uint32_t first, uint32_t n, char* buf) const;
     void writeRow(uint32_t recno, const char* buf);
-    void writeFlag(uint32_t recno, char flag);
     // Writes a row after the last one, with the end marker, and the new count
     // (unless `count` is false: a unit's row, counted when the unit commits;
     // shared openers count rows from the file size).

@@ -496,7 +496,6 @@ public:
         }
         fromVariant(fn_(list), type, out);
     }
-    QVariant call(const QVariantList& args) const { return fn_(args); }
 
 private:
     ExprFunction fn_;

@@ -98,7 +98,6 @@ public:
         return -1;
     }
     QVariant value(int pos) const override { return decodeField(fields_[size_t(pos)], row_); }
-    void setRow(const char* row) { row_ = row; }
 
 private:
     const std::vector<DbfField>& fields_;

@@ -89,14 +89,14 @@ QList<engine::FieldDef> CAMPOS_EXTRATO();
 // messages and writes the log line; true when written.
 struct ValoresLCB {
     int idCob = 0;
-    QString apelido;
-    QDate data;
-    QString dc, doc;
+    QString apelido{};
+    QDate data{};
+    QString dc{}, doc{};
     double valor = 0;
-    QString historico;
+    QString historico{};
     int idLcb = 0;
     int idDestino = 0;
-    QString apelidoDestino;
+    QString apelidoDestino{};
 };
 bool GRAVA_LCB(const QString& modo, const ValoresLCB& v);
 void TRANSFERENCIACONTAS(int idOrigem);

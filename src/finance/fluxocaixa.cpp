@@ -27,7 +27,7 @@ double FILTRO_FLU(const FiltroFLU& f) {
         // only the kinds ticked are read.
         t.setOrder(6);
         const QString ate = base::DTOS(f.inicio.addDays(-1));
-        for (const QString dc : {QStringLiteral("C"), QStringLiteral("D")}) {
+        for (const QString& dc : {QStringLiteral("C"), QStringLiteral("D")}) {
             if ((dc == u"C" && !f.creditos) || (dc == u"D" && !f.debitos)) continue;
             t.setScope(dc, dc + ate);
             double soma = 0;

@@ -389,8 +389,13 @@ QString BUSCA_CON(kit::Dialog* dlg, const QString& campo, bool todos) {
     c.titulo = "Busca de Convênios";
     c.campoCodigo = "CON_CODIGO";
     c.grupoBusca = "Ordenado por:";
-    c.buscas = {{"Código", todos ? 1 : 3, "Código:", 4, Forma::Zeros},
-                {"Nome", todos ? 2 : 4, "Nome:", 40, Forma::Livre}};
+    c.buscas = {
+        {.caption = "Código",
+         .ordem = todos ? 1 : 3,
+         .rotulo = "Código:",
+         .largura = 4,
+         .forma = Forma::Zeros},
+        {.caption = "Nome", .ordem = todos ? 2 : 4, .rotulo = "Nome:", .largura = 40, .forma = Forma::Livre}};
     c.buscaInicial = 1;
     c.colunas = {col("Código", "CON_CODIGO"), col("Nome do Convênio", "CON_Nome"),
                  col("Nro.Máximo de Parcelas", "CON_NMaxP", "999", 3)};

@@ -291,10 +291,12 @@ const filtro::Descricao& descCEM() {
         x.ordemInicial = 2;
         x.diasFinal = 30;
         x.parte = chq::parteFornecedor("MANUT_CEM", "Fornecedor", QString());
-        filtro::BuscaRapida cod{"BCOD", "Código do Cheque:", 10, 10, 2};
+        filtro::BuscaRapida cod{
+            .id = "BCOD", .rotulo = "Código do Cheque:", .largura = 10, .zeros = 10, .ordem = 2};
         cod.naoAchou =
             "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
-        filtro::BuscaRapida num{"BNUM", "Número do Cheque:", 10, 0, 11};
+        filtro::BuscaRapida num{
+            .id = "BNUM", .rotulo = "Número do Cheque:", .largura = 10, .zeros = 0, .ordem = 11};
         num.naoAchou =
             "Nenhum cheque cadastrado com esse número, verifique se o número digitado está correto.";
         x.buscas = {cod, num};
@@ -449,10 +451,12 @@ const filtro::Descricao& descCEE() {
                     {"Data do Lançamento", 2, 2},
                     {"Código", 1, 0}};
         x.parte = chq::parteFornecedor("MANUT_CEE", "Cód.Fornecedor", "Nome/Razão Social");
-        filtro::BuscaRapida cod{"BCOD", "Cód.Cheque:", 10, 10, 1};
+        filtro::BuscaRapida cod{
+            .id = "BCOD", .rotulo = "Cód.Cheque:", .largura = 10, .zeros = 10, .ordem = 1};
         cod.naoAchou =
             "Nenhum cheque cadastrado com esse código, verifique se o código digitado está correto.";
-        filtro::BuscaRapida num{"BNUM", "Nro.Cheque:", 10, 0, 10};
+        filtro::BuscaRapida num{
+            .id = "BNUM", .rotulo = "Nro.Cheque:", .largura = 10, .zeros = 0, .ordem = 10};
         num.naoAchou =
             "Nenhum cheque cadastrado com esse número, verifique se o número digitado está correto.";
         x.buscas = {cod, num};

@@ -245,13 +245,21 @@ const filtro::Descricao& descCHE() {
                     {"Data do Lançamento", 2, 2},
                     {"Código", 1, 0}};
         x.parte = chq::parteCliente("MANUT_CHE", "Cód.Cliente", "Nome/Razão Social");
-        filtro::BuscaRapida cod{"BCOD", "Cód.Cheque:", 10, 10, 1};
+        filtro::BuscaRapida cod{
+            .id = "BCOD", .rotulo = "Cód.Cheque:", .largura = 10, .zeros = 10, .ordem = 1};
         cod.naoAchou =
             "Nenhum Cheque com esse código foi encontrado, verifique se o código digitado está correto";
-        filtro::BuscaRapida num{"BNUM", "Nro.Cheque:", 10, 0, 11};
+        filtro::BuscaRapida num{
+            .id = "BNUM", .rotulo = "Nro.Cheque:", .largura = 10, .zeros = 0, .ordem = 11};
         num.naoAchou =
             "Nenhum Cheque com esse número foi encontrado, verifique se o número digitado está correto";
-        filtro::BuscaRapida tit{"BTIT", "Titular:", 50, 0, 12, filtro::BuscaRapida::Modo::Comeca, true};
+        filtro::BuscaRapida tit{.id = "BTIT",
+                                .rotulo = "Titular:",
+                                .largura = 50,
+                                .zeros = 0,
+                                .ordem = 12,
+                                .modo = filtro::BuscaRapida::Modo::Comeca,
+                                .usaSituacoes = true};
         tit.naoAchou =
             "Nenhum cheque desse titular foi encontrado, verifique se o nome digitado está correto";
         x.buscas = {cod, num, tit};

@@ -222,8 +222,13 @@ void TRANSFERENCIACONTAS(int idOrigem) {
             return;
         }
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
-        ValoresLCB v{idOrigem,  origem, dd.date("DATA"),  QString(), QString(), dd.num("VALOR"),
-                     QString(), 0,      IDCONTA(destino), destino};
+        ValoresLCB v{.idCob = idOrigem,
+                     .apelido = origem,
+                     .data = dd.date("DATA"),
+                     .valor = dd.num("VALOR"),
+                     .idLcb = 0,
+                     .idDestino = IDCONTA(destino),
+                     .apelidoDestino = destino};
         transfere(dd, QStringLiteral("Transferencia"), v, descricoes);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
@@ -248,7 +253,7 @@ void TRANSFERENCIACONTACAIXA(int idCob) {
     };
     d.button("Transferir", "Transferir").action([=](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
-        ValoresLCB v{idCob, apelido, dd.date("DATA"), QString(), QString(), dd.num("VALOR")};
+        ValoresLCB v{.idCob = idCob, .apelido = apelido, .data = dd.date("DATA"), .valor = dd.num("VALOR")};
         transfere(dd, QStringLiteral("TransferenciaCaixa"), v, desc);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
@@ -273,7 +278,8 @@ void TRANSFERENCIACAIXACONTA() {
     d.button("Transferir", "Transferir").action([](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
         const QString apelido = dd.text("DESTINO").trimmed();
-        ValoresLCB v{IDCONTA(apelido), apelido, dd.date("DATA"), QString(), QString(), dd.num("VALOR")};
+        ValoresLCB v{
+            .idCob = IDCONTA(apelido), .apelido = apelido, .data = dd.date("DATA"), .valor = dd.num("VALOR")};
         transfere(dd, QStringLiteral("TransferenciaCaixaConta"), v,
                   [apelido](kit::Dialog& d2) { d2.setValue("_DESC", DETALHESCONTA(apelido)); });
     });
@@ -299,13 +305,13 @@ void novoLancamento(int idCob, const QString& apelido) {
     d.field("HIST", "Histórico").width(80);
     d.button("Gravar", "Gravar").action([=](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
-        ValoresLCB v{idCob,
-                     apelido,
-                     dd.date("DATA"),
-                     dd.text("DC"),
-                     dd.text("DOC").trimmed(),
-                     dd.num("VALOR"),
-                     dd.text("HIST").trimmed()};
+        ValoresLCB v{.idCob = idCob,
+                     .apelido = apelido,
+                     .data = dd.date("DATA"),
+                     .dc = dd.text("DC"),
+                     .doc = dd.text("DOC").trimmed(),
+                     .valor = dd.num("VALOR"),
+                     .historico = dd.text("HIST").trimmed()};
         if (!GRAVA_LCB(QStringLiteral("Novo"), v)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("DC", QStringLiteral("Crédito"));
@@ -353,7 +359,7 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
                 QStringLiteral("Confirme")))
             return;
         dd.close(1);
-        ValoresLCB v{0, apelido, QDate(), QString(), QString(), std::abs(valor), QString(), id};
+        ValoresLCB v{.idCob = 0, .apelido = apelido, .valor = std::abs(valor), .idLcb = id};
         if (GRAVA_LCB(QStringLiteral("Excluir"), v))
             kit::MsgInfo(QStringLiteral("Lançamento excluído com sucesso."), INFO);
     });

@@ -119,10 +119,10 @@ const filtro::Descricao& descLCO() {
             BUSCA_CON(&dd, QStringLiteral("CODPARTE"), true);
             PEGA_NOMECON(dd, "CODPARTE", "NOMEPARTE");
         };
-        filtro::BuscaRapida cod{"BCOD", "Código:", 10, 10, 1};
+        filtro::BuscaRapida cod{.id = "BCOD", .rotulo = "Código:", .largura = 10, .zeros = 10, .ordem = 1};
         cod.usaSituacoes = true;
         cod.naoAchou = "Lançamento não Cadastrado.";
-        filtro::BuscaRapida doc{"BDOC", "Documento:", 10, 0, 5};
+        filtro::BuscaRapida doc{.id = "BDOC", .rotulo = "Documento:", .largura = 10, .zeros = 0, .ordem = 5};
         doc.usaSituacoes = true;
         doc.naoAchou = "Nenhum lançamento com esse documento.";
         x.buscas = {cod, doc};

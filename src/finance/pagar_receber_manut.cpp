@@ -157,10 +157,22 @@ filtro::Descricao descricaoLivro(const fin::Lado& s, bool agenda) {
     };
     d.parte = p;
     d.buscas = {
-        {QStringLiteral("BUSCALANC"), QStringLiteral("Lançamento:"), 10, 10, 1,
-         filtro::BuscaRapida::Modo::Exata, false, QStringLiteral("Lançamento não Cadastrado")},
-        {QStringLiteral("BUSCADOC"), QStringLiteral("Documento:"), 10, 0, 6, filtro::BuscaRapida::Modo::Exata,
-         false, QStringLiteral("Nenhum lançamento possui esse Documento")},
+        {.id = QStringLiteral("BUSCALANC"),
+         .rotulo = QStringLiteral("Lançamento:"),
+         .largura = 10,
+         .zeros = 10,
+         .ordem = 1,
+         .modo = filtro::BuscaRapida::Modo::Exata,
+         .usaSituacoes = false,
+         .naoAchou = QStringLiteral("Lançamento não Cadastrado")},
+        {.id = QStringLiteral("BUSCADOC"),
+         .rotulo = QStringLiteral("Documento:"),
+         .largura = 10,
+         .zeros = 0,
+         .ordem = 6,
+         .modo = filtro::BuscaRapida::Modo::Exata,
+         .usaSituacoes = false,
+         .naoAchou = QStringLiteral("Nenhum lançamento possui esse Documento")},
     };
     d.buscasPersistem = true;
     d.caixasVoltamAoPeriodo = true;

@@ -991,7 +991,7 @@ void Dialog::Impl::layEntries(const QList<QVBoxLayout*>& pageLayouts) {
     // A group holding only check boxes and radio groups is an option group too.
     auto optionGroup = [this](qsizetype start) {
         bool any = false;
-        for (qsizetype j = start + 1; j < entries.size(); ++j) {
+        for (qsizetype j = start + 1; j < qsizetype(entries.size()); ++j) {
             const Entry& x = entries[j];
             if (x.kind != Entry::FieldE) break;
             if (x.field->kind != FieldKind::Check && x.field->kind != FieldKind::Radio) return false;
@@ -999,7 +999,7 @@ void Dialog::Impl::layEntries(const QList<QVBoxLayout*>& pageLayouts) {
         }
         return any;
     };
-    for (qsizetype ei = 0; ei < entries.size(); ++ei) {
+    for (qsizetype ei = 0; ei < qsizetype(entries.size()); ++ei) {
         Entry& e = entries[ei];
         QVBoxLayout* pl = pageLayouts.value(e.page, pageLayouts.first());
         QVBoxLayout* target = groupLayout ? groupLayout : pl;

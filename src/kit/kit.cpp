@@ -9,7 +9,7 @@
 #include <QSet>
 #include <QWidget>
 
-#include "kit/keymap.h"
+#include "kit/keyorder.h"
 
 namespace kit {
 namespace {
@@ -79,7 +79,7 @@ void applyLook() {
         " stop:1 rgb(255, 189, 105)); }"
         "QToolBar QToolButton:disabled { color: rgb(150, 150, 150); }"));
     installHotKeyFilter();
-    installKeymapWatch();
+    installKeyOrder();
 }
 
 Fonts& fonts() {

@@ -423,11 +423,6 @@ PageJob::~PageJob() = default;
 double PageJob::dpiX() const { return d->dpiX; }
 double PageJob::dpiY() const { return d->dpiY; }
 
-double PageJob::pageWidth() const {
-    const QRectF r = a4Layout(d->landscape).paintRect(QPageLayout::Inch);
-    return r.width() * d->dpiX;
-}
-
 double PageJob::pageHeight() const {
     const QRectF r = a4Layout(d->landscape).paintRect(QPageLayout::Inch);
     return r.height() * d->dpiY;
@@ -457,10 +452,6 @@ void PageJob::say(double top, double left, const QString& text, const PrintFont&
 
 double PageJob::textWidth(const QString& text, const PrintFont& font) const {
     return QFontMetricsF(makeFont(font, d->dpiY)).horizontalAdvance(text);
-}
-
-double PageJob::lineHeight(const PrintFont& font) const {
-    return QFontMetricsF(makeFont(font, d->dpiY)).height();
 }
 
 static PageItem shape(PageItem::Kind kind, int page, double top, double left, double bottom, double right) {

@@ -49,7 +49,6 @@ public:
     // device margins, origin at its top-left corner.
     double dpiX() const;
     double dpiY() const;
-    double pageWidth() const;
     double pageHeight() const;
 
     void startPage();  // the first call starts page 1
@@ -58,7 +57,6 @@ public:
     void say(double top, double left, const QString& text, const PrintFont& font,
              const QColor& color = Qt::black);
     double textWidth(const QString& text, const PrintFont& font) const;
-    double lineHeight(const PrintFont& font) const;
     void line(double top, double left, double bottom, double right, double pen = 1);
     void box(double top, double left, double bottom, double right, double pen = 1);
     void fill(double top, double left, double bottom, double right, const QColor& color);

@@ -74,7 +74,6 @@ void TextJob::close() {
 }
 
 int TextJob::row() const { return d->row; }
-QByteArray TextJob::pageText() const { return d->page; }
 QString TextJob::path() const { return d->path; }
 
 QString defaultPrinter() {

@@ -29,7 +29,6 @@ public:
     void endPage(bool formFeed = false);
     void close();
     int row() const;
-    QByteArray pageText() const;  // the current page's text so far
     QString path() const;
 
     struct Impl;

@@ -289,7 +289,7 @@ void renomeiaCaixaDoDocumento(Livro& l, const QString& velho, const QString& nov
         if (ref.startsWith(tarifa) || !entradasConvenio.contains(ref.right(10))) return;
         t.setValue(QStringLiteral("FLU_Doc"), novo);
     };
-    for (const QString dc : {QStringLiteral("C"), QStringLiteral("D")}) {
+    for (const QString& dc : {QStringLiteral("C"), QStringLiteral("D")}) {
         for (const QString& letra : letras)
             reescreveLinhas(l, QStringLiteral("FLU"), 3, dc + letra + velho, fluxo);
         reescreveLinhas(l, QStringLiteral("FLU"), 3, dc + QStringLiteral("X") + velho, fluxoConvenio);

@@ -317,17 +317,17 @@ bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& hoj
 // Commissions (CCV00) and payments to salespeople (PVE00)
 
 struct Comissao {
-    QString codVen;
-    QDate data;
+    QString codVen{};
+    QDate data{};
     double base = 0;  // CCV_ValorT
     double percentual = 0;
-    QString op;    // origin letter
-    QString situ;  // "A" or "P"
-    QString doc;
-    QString codCli;
+    QString op{};    // origin letter
+    QString situ{};  // "A" or "P"
+    QString doc{};
+    QString codCli{};
     // The commission itself when it is not base x percentage (a service
     // order's split commission; the percentage is then the one recorded).
-    std::optional<double> valor;
+    std::optional<double> valor{};
 };
 // Writes the commission row when a salesperson is named and the value is
 // not 0; returns its CCV_CodInt, or 0 when nothing was written.

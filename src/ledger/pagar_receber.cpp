@@ -397,8 +397,14 @@ void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>
         av.logs << s.logNovo + p.codigo;
         if (p.pago > 0) lancaCaixa(l, FLUXO(fluxoPaga(s), p.codigo, p.pago, p.dpagto, p.doc, p.parte));
         if (s.receber)
-            criaComissao(l, {p.codVen, p.emissao, p.baseCriacao(), p.comiP, QStringLiteral("C"),
-                             p.pago > 0 ? QStringLiteral("A") : QStringLiteral("P"), p.codigo, p.parte});
+            criaComissao(l, {.codVen = p.codVen,
+                             .data = p.emissao,
+                             .base = p.baseCriacao(),
+                             .percentual = p.comiP,
+                             .op = QStringLiteral("C"),
+                             .situ = p.pago > 0 ? QStringLiteral("A") : QStringLiteral("P"),
+                             .doc = p.codigo,
+                             .codCli = p.parte});
     }
 }
 
@@ -440,9 +446,14 @@ void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avis
         moveDinheiro(l, s, p, pg, p.pago, idCob, av);
     }
     if (s.receber)
-        criaComissao(
-            l, {p.codVen, p.emissao, p.baseCriacao(), p.comiP, QStringLiteral("C"),
-                (pagou && p.saldo() == 0) ? QStringLiteral("A") : QStringLiteral("P"), p.codigo, p.parte});
+        criaComissao(l, {.codVen = p.codVen,
+                         .data = p.emissao,
+                         .base = p.baseCriacao(),
+                         .percentual = p.comiP,
+                         .op = QStringLiteral("C"),
+                         .situ = (pagou && p.saldo() == 0) ? QStringLiteral("A") : QStringLiteral("P"),
+                         .doc = p.codigo,
+                         .codCli = p.parte});
 }
 
 void alteraParcela(Livro& l, const Lado& s, const Parcela& n, Avisos& av) {

@@ -1186,15 +1186,6 @@ const QStringList& TABELAS_INDICE() {
     return l;
 }
 
-const QList<InfoPasso>& PASSOS() {
-    static const QList<InfoPasso> l = [] {
-        QList<InfoPasso> r;
-        for (const Passo& p : passos()) r.append({p.nome, p.ate});
-        return r;
-    }();
-    return l;
-}
-
 QList<FieldDef> LAYOUT_NA_VERSAO(const QString& tabela, int versao) {
     if (versao < 0) return layoutAntesDoPasso(tabela, passos().size());
     if (tabelaNovaV400(tabela)) return {};

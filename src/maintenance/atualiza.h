@@ -21,14 +21,6 @@ namespace manut {
 // The 115 releases before this program, in release order.
 const QStringList& VERSOES_ANTIGAS();
 
-// One upgrade step: its name, and the number of releases (from the first)
-// whose data it converts.
-struct InfoPasso {
-    QString nome;
-    int ate;
-};
-const QList<InfoPasso>& PASSOS();
-
 // The tables whose index files the upgrade steps and the index rebuild erase.
 const QStringList& TABELAS_INDICE();
 

@@ -644,13 +644,3 @@ void TELA_CARNEOS(const QString& chave, const QString& origem) {
              CHECA_COSCARNE, false, "O Código da Ordem de Serviço precisa ser Preenchido."},
             1, QString());
 }
-
-QStringList ATUALIZAARRAYSCONTASDATACOB() {
-    QStringList contas;
-    AbreSeFechada t({"COB"});
-    engine::Table& tb = t["COB"];
-    tb.setOrder(2);
-    for (tb.goTop(); !tb.eof(); tb.skip()) contas << tb.str(QStringLiteral("COB_Apelid"));
-    tb.goTop();
-    return contas;
-}

@@ -54,7 +54,3 @@ bool CHECA_CORS(kit::Dialog& d);
 bool CHECA_CVCO(kit::Dialog& d);
 bool CHECA_CVBCARNE(kit::Dialog& d);
 bool CHECA_COSCARNE(kit::Dialog& d);
-
-// Refills ACONTAS with the nicknames of every bank account (order 2 of COB00).
-#include <QStringList>
-QStringList ATUALIZAARRAYSCONTASDATACOB();

@@ -91,7 +91,7 @@ QString Nomes::operator()(const QString& codigo) {
     return v;
 }
 
-Nomes::Nomes(engine::Table& t, int ordem, const QStringList& campos) : t(t), ordem(ordem), campos(campos) {
+Nomes::Nomes(engine::Table& t, int ordem, const QStringList& campos) : campos(campos), t(t), ordem(ordem) {
     for (const QString& c : campos) {
         const int pos = t.fieldPos(c);
         if (pos >= 0 && t.fieldDef(pos).type == engine::FieldType::Numeric)

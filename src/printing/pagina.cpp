@@ -91,7 +91,6 @@ void dataETitulo(Relatorio& R, const QString& titulo, const QDate& data, int pag
 }  // namespace
 
 void DIRECIONA_PDF(const QString& caminho) { g_pdf = caminho; }
-QString DIRECIONAMENTO_PDF() { return g_pdf; }
 
 bool CABECALHO(Relatorio& R, const QString& titulo, const QDate& data, int pagina, const QString& modo,
                bool primeira) {

@@ -35,7 +35,6 @@ struct Relatorio {
 // preview or the printer; an empty path restores the normal targets. Used by
 // batch output and the benchmark.
 void DIRECIONA_PDF(const QString& caminho);
-QString DIRECIONAMENTO_PDF();
 
 // Opens the job when `primeira` (mode "I": printer, other: preview) and
 // draws the page header: top margin, header lines or the logo, rule, date

@@ -105,21 +105,6 @@ QList<int> PAGINAS_A_IMPRIMIR(int escolha, int atual, int total, int primeira, i
     return out;
 }
 
-QByteArray COMMAND_BYTES(const QStringList& itens) {
-    QByteArray out;
-    for (const QString& bruto : itens) {
-        const QString item = bruto.trimmed();
-        if (item.isEmpty()) break;
-        bool ok = false;
-        const int n = item.toInt(&ok);
-        if (ok && n >= 0 && n <= 255)
-            out.append(char(n));
-        else
-            out.append(ANSI_PARA_OEM(item));
-    }
-    return out;
-}
-
 const FonteTxtPreview& MEDIDAS_FONTE_TXTPREVIEW(int n) {
     // 1 normal, 2 compressed, 3 zoomed normal, 4 zoomed compressed.
     static const FonteTxtPreview medidas[] = {{17, 9}, {15, 5}, {15, 10}, {15, 6}};
@@ -549,7 +534,6 @@ bool TTxtPreview::lZoom() const { return d->lZoom; }
 bool TTxtPreview::podeVoltar() const { return paginas() > 1 && d->nPage > 1; }
 bool TTxtPreview::podeAvancar() const { return paginas() > 1 && d->nPage < paginas(); }
 QString TTxtPreview::rotuloPagina() const { return d->rotulo(); }
-QByteArray TTxtPreview::textoPagina(int pagina) const { return d->paginas.value(pagina - 1); }
 QString TTxtPreview::textoFormatado() const { return d->cTextFmt; }
 QString TTxtPreview::titulo() const { return d->cTitle; }
 int TTxtPreview::beeps() const { return d->beeps; }

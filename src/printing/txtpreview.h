@@ -34,9 +34,6 @@ QList<int> PAGINAS_A_IMPRIMIR(int escolha, int atual, int total, int primeira, i
                               const QString& lista);
 // Splits at `separador`; an item holding `interno` becomes its parts.
 QList<QStringList> STR2ARR2(const QString& texto, const QString& separador, const QString& interno);
-// Bytes from a list such as "27,64" or "27,'A'": numbers become the byte of
-// that code, other items are copied; the list ends at the first empty item.
-QByteArray COMMAND_BYTES(const QStringList& itens);
 
 // The four fonts of the viewer, all "Courier New": 1 normal (17 pixels
 // high, 9 wide), 2 compressed (15/5), 3 zoomed normal (15/10), 4 zoomed
@@ -80,7 +77,6 @@ public:
     bool podeVoltar() const;   // first / previous enabled
     bool podeAvancar() const;  // next / last enabled
     QString rotuloPagina() const;
-    QByteArray textoPagina(int pagina) const;  // 1-based, as loaded
     // What the viewer shows: each run of text as <fN>text</fN>, N its font.
     QString textoFormatado() const;
     QStringList menuContexto() const;  // the right-click menu's items

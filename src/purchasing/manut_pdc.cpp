@@ -480,9 +480,10 @@ const filtro::Descricao& descPDC() {
             BUSCA_FOR(QStringLiteral("MANUT_PDC"), &dd, QStringLiteral("CODPARTE"));
             PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE");
         };
-        filtro::BuscaRapida cod{"BCOD", S("Código:"), 6, 6, 1};
+        filtro::BuscaRapida cod{.id = "BCOD", .rotulo = S("Código:"), .largura = 6, .zeros = 6, .ordem = 1};
         cod.naoAchou = S("Pedido de Compra não Encontrado");
-        filtro::BuscaRapida doc{"BDOC", S("Documento:"), 20, 0, 11};
+        filtro::BuscaRapida doc{
+            .id = "BDOC", .rotulo = S("Documento:"), .largura = 20, .zeros = 0, .ordem = 11};
         doc.naoAchou = S("Nenhum pedido de compra com esse documento foi encontrado.");
         x.buscas = {cod, doc};
         x.buscasPersistem = true;

@@ -235,9 +235,14 @@ Resultado alteraCabecalho(const Cabecalho& c, Relato& rel) {
 Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor,
                      QString& seq) {
     if (vazio(produto))
-        return {false, S("Para incluir um Item é necessário escolher um produto"), S("Informação")};
-    if (!(quant > 0)) return {false, S("A Quantidade deve ser maior que 0"), S("Informação")};
-    if (valor < 0) return {false, S("O valor unitário não pode ser negativo."), S("Informação")};
+        return {.ok = false,
+                .mensagem = S("Para incluir um Item é necessário escolher um produto"),
+                .titulo = S("Informação")};
+    if (!(quant > 0))
+        return {.ok = false, .mensagem = S("A Quantidade deve ser maior que 0"), .titulo = S("Informação")};
+    if (valor < 0)
+        return {
+            .ok = false, .mensagem = S("O valor unitário não pode ser negativo."), .titulo = S("Informação")};
     QString nova;
     Resultado r = fin::executa([&](fin::Livro& l) {
         pedidoEditavel(l, codigo,
@@ -564,7 +569,8 @@ Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receb
 
 Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& rel) {
     const QString codigo = cod6(codigoDigitado);
-    if (!dEnt.isValid()) return {false, S("A data da entrega deve ser preenchida"), QString()};
+    if (!dEnt.isValid())
+        return {.ok = false, .mensagem = S("A data da entrega deve ser preenchida"), .titulo = QString()};
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
         if (!achaPedido(l, codigo)) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));

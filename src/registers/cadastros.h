@@ -92,9 +92,6 @@ void MANUT_GRP();
 QString DADOS_GRC(const QString& modo);
 QString DADOS_GRF(const QString& modo);
 QString DADOS_GRP(const QString& modo);
-Resultado GRAVA_GRC(const QString& modo, reg::Valores& v);
-Resultado GRAVA_GRF(const QString& modo, reg::Valores& v);
-Resultado GRAVA_GRP(const QString& modo, reg::Valores& v);
 QString BUSCA_GRC(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 QString BUSCA_GRF(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 QString BUSCA_GRP(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
@@ -114,5 +111,4 @@ bool FILTRA_CODAVI(const QString& codigo);
 // "Novo", "Alterar", "Consultar", "Excluir" on the visit under TVI00's
 // cursor; "Cancelar" and "Visitado" change the status without a dialog.
 void DADOS_AVI(const QString& modo, const FiltroAVI* refazer = nullptr);
-Resultado GRAVA_AVI(const QString& modo, reg::Valores& v);
 const reg::Descricao& descAVI();

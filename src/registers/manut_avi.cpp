@@ -255,8 +255,6 @@ const Descricao& descAVI() {
     return d;
 }
 
-Resultado GRAVA_AVI(const QString& modo, Valores& v) { return GRAVA(descAVI(), modo, v); }
-
 int FILTRA_AVI(const FiltroAVI& f) {
     filtroAtual() = f;
     esvaziaTVI();

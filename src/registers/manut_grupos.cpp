@@ -179,9 +179,6 @@ void MANUT_GRP() { MANUT(descGRP()); }
 QString DADOS_GRC(const QString& modo) { return DADOS(descGRC(), modo, nullptr); }
 QString DADOS_GRF(const QString& modo) { return DADOS(descGRF(), modo, nullptr); }
 QString DADOS_GRP(const QString& modo) { return DADOS(descGRP(), modo, nullptr); }
-Resultado GRAVA_GRC(const QString& modo, Valores& v) { return GRAVA(descGRC(), modo, v); }
-Resultado GRAVA_GRF(const QString& modo, Valores& v) { return GRAVA(descGRF(), modo, v); }
-Resultado GRAVA_GRP(const QString& modo, Valores& v) { return GRAVA(descGRP(), modo, v); }
 QString BUSCA_GRC(const QString&, kit::Dialog* dlg, const QString& campo) {
     return buscaGrupo(grupoGRC(), dlg, campo);
 }

@@ -150,21 +150,21 @@ Descricao monta() {
         return u"Para "_s + m + u" um usuário é necessário escolher o usuário que deseja "_s + m +
                u" no GRID."_s;
     };
-    Campo codigo{u"USU_Codigo"_s, u"Código"_s};
+    Campo codigo{.id = u"USU_Codigo"_s, .rotulo = u"Código"_s};
     codigo.codigo = true;
     codigo.largura = 4;
-    Campo nome{u"USU_Nome"_s, u"Nome"_s};
+    Campo nome{.id = u"USU_Nome"_s, .rotulo = u"Nome"_s};
     nome.valid = [](kit::Dialog& dd) { return CHECANOMEUSU(dd, modoDialogo()); };
-    Campo login{u"USU_Login"_s, u"Login"_s};
+    Campo login{.id = u"USU_Login"_s, .rotulo = u"Login"_s};
     login.valid = [](kit::Dialog& dd) { return CHECALOGINUSU(dd, modoDialogo()); };
-    Campo senha{u"SENHA"_s, u"Senha"_s, kit::FieldKind::Password};
+    Campo senha{.id = u"SENHA"_s, .rotulo = u"Senha"_s, .tipo = kit::FieldKind::Password};
     senha.largura = 10;
     senha.naoGrava = true;
-    Campo confirma{u"CONFIRMA"_s, u"Repita a Senha"_s, kit::FieldKind::Password};
+    Campo confirma{.id = u"CONFIRMA"_s, .rotulo = u"Repita a Senha"_s, .tipo = kit::FieldKind::Password};
     confirma.largura = 10;
     confirma.naoGrava = true;
     confirma.valid = CHECAUSUSENHAS;
-    Campo ativo{u"USU_AI"_s, u"Ativo/Inativo"_s, kit::FieldKind::Combo};
+    Campo ativo{.id = u"USU_AI"_s, .rotulo = u"Ativo/Inativo"_s, .tipo = kit::FieldKind::Combo};
     ativo.itens = {kAtivo, kInativo};
     ativo.letras = {u"A"_s, u"I"_s};
     ativo.itemOutro = 1;
@@ -245,9 +245,10 @@ ConfigBusca configBusca() {
     c.titulo = u"Busca de Usuários"_s;
     c.campoCodigo = u"USU_Codigo"_s;
     c.grupoBusca = u"Ordenado por"_s;
-    c.buscas = {{u"Código"_s, 1, u"Código:"_s, 4, Forma::Zeros},
-                {u"Nome"_s, 2, u"Nome:"_s, 50, Forma::Livre},
-                {u"Login"_s, 3, u"Login:"_s, 10, Forma::Livre}};
+    c.buscas = {
+        {.caption = u"Código"_s, .ordem = 1, .rotulo = u"Código:"_s, .largura = 4, .forma = Forma::Zeros},
+        {.caption = u"Nome"_s, .ordem = 2, .rotulo = u"Nome:"_s, .largura = 50, .forma = Forma::Livre},
+        {.caption = u"Login"_s, .ordem = 3, .rotulo = u"Login:"_s, .largura = 10, .forma = Forma::Livre}};
     c.buscaInicial = 1;
     c.colunas = descUSU().colunas;
     c.vermelho = descUSU().vermelho;

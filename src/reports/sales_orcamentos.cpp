@@ -189,7 +189,6 @@ void produtosConsignados(const QString& modo, const QDate& de, const QDate& ate,
                          const QString& layout, const QString* cli) {
     Fontes f;
     const bool prazo = base == u"Prazo";
-    const bool tres = layout == u"III";
     QString titulo = cli ? QStringLiteral("Relatório de Produtos em Consignação por Cliente e ")
                          : QStringLiteral("Relatório de Produtos em Consignação por ");
     titulo += (prazo ? QStringLiteral("Prazo ") : QStringLiteral("Data ")) + layout;

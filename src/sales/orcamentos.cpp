@@ -4,9 +4,6 @@
 
 #include "data/ambiente.h"
 
-double TOTAL_ORC(const QString& codigo) { return orc::total(orc::ORCAMENTO(), codigo); }
-double TOTAL_VCO(const QString& codigo) { return orc::total(orc::CONSIGNADA(), codigo); }
-
 QString RETORNASITUORC(const QString& s) {
     if (s == u"A") return QStringLiteral("Em Aberto   ");
     if (s == u"C") return QStringLiteral("Cancelado   ");

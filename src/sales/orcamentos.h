@@ -12,7 +12,5 @@ const Tipo& CONSIGNADA();
 
 }  // namespace orc
 
-double TOTAL_ORC(const QString& codigo);
-double TOTAL_VCO(const QString& codigo);
 QString RETORNASITUORC(const QString& situ);
 QString RETORNASITUVCO(const QString& situ);

@@ -1,5 +1,5 @@
 // The quote and consigned-sale screens (MANUT_ORC, MANUT_VCO on the filtered
-// work-table component) and their dialogs (DADOS_ORC, DADOS_VCO): one screen
+// work-table component) and their dialogs: one screen
 // description and one dialog for both kinds, told apart by their texts and
 // settings. Every write is an operation of the quote component
 // (documents/orcamentos.h); picking, cancelling, transforming, repricing and
@@ -317,9 +317,11 @@ void TRANSFORMA(kit::Dialog& d, Estado& s) {
 
 void gravaCabecalho(kit::Dialog& d, Estado& s) {
     QStringList logs;
-    orc::Cabecalho c{d.text(QStringLiteral("Codigo")), d.date(QStringLiteral("Data")),
-                     d.date(QStringLiteral("Prazo")), d.text(QStringLiteral("CodCli")).trimmed(),
-                     d.text(QStringLiteral("CodVen")).trimmed()};
+    orc::Cabecalho c{.codigo = d.text(QStringLiteral("Codigo")),
+                     .data = d.date(QStringLiteral("Data")),
+                     .prazo = d.date(QStringLiteral("Prazo")),
+                     .codCli = d.text(QStringLiteral("CodCli")).trimmed(),
+                     .codVen = d.text(QStringLiteral("CodVen")).trimmed()};
     if (s.modo == u"Alterar_Cabec") {
         c.codigo = codigoDe(d);
         const Resultado r = orc::alteraCabecalho(s.T(), c, logs);
@@ -617,7 +619,11 @@ filtro::Descricao descricao(const Textos& tx) {
         BUSCA_CLI(QStringLiteral("ORC"), &dd, QStringLiteral("CODPARTE"));
         PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));
     };
-    filtro::BuscaRapida cod{QStringLiteral("BCOD"), QStringLiteral("Código:"), 10, 10, 1};
+    filtro::BuscaRapida cod{.id = QStringLiteral("BCOD"),
+                            .rotulo = QStringLiteral("Código:"),
+                            .largura = 10,
+                            .zeros = 10,
+                            .ordem = 1};
     if (vco) {
         cod.naoAchou = QStringLiteral("Venda Consignada não Encontrada");
     } else {
@@ -672,5 +678,3 @@ const filtro::Descricao& descVCO() {
 
 void MANUT_ORC() { filtro::MANUT(descORC()); }
 void MANUT_VCO() { filtro::MANUT(descVCO()); }
-void DADOS_ORC(const QString& modo, filtro::Tela* tela) { DADOS(TX_ORC(), modo, tela); }
-void DADOS_VCO(const QString& modo, filtro::Tela* tela) { DADOS(TX_VCO(), modo, tela); }

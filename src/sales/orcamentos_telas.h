@@ -5,16 +5,12 @@
 
 namespace filtro {
 struct Descricao;
-class Tela;
 }  // namespace filtro
 
 const filtro::Descricao& descORC();
 const filtro::Descricao& descVCO();
 void MANUT_ORC();
 void MANUT_VCO();
-// The dialogs; `tela` gives the selected row and is refiltered at the end.
-void DADOS_ORC(const QString& modo, filtro::Tela* tela = nullptr);
-void DADOS_VCO(const QString& modo, filtro::Tela* tela = nullptr);
 
 // Printouts at `largura` 80, 48 or 40 columns (report routines of the
 // router, which knows them by their names with the width appended): mode

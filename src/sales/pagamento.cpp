@@ -75,4 +75,3 @@ tdoc::Documento pagamentoVenda() {
     return x;
 }
 
-bool TELA_CLIVB(DadosVenda& v) { return tdoc::telaCliente(pagamentoVenda(), v); }

@@ -19,13 +19,10 @@ void MANUT_VB();
 void DADOS_VB(const QString& modo, filtro::Tela* tela = nullptr);
 void ALTERAR_CODVB(filtro::Tela* tela);
 
-// What the payment dialogs read from the sale dialog (LIMPAVB, TELA_CLIVB use
-// its `dialogo`).
+// What the payment dialogs read from the sale dialog (its `dialogo`).
 using DadosVenda = tdoc::Dados;
 // The sale's payment dialogs (built when used: the settings are read then).
 tdoc::Documento pagamentoVenda();
-// Choosing the customer of an open sale; true when one was stored.
-bool TELA_CLIVB(DadosVenda& v);
 
 // Receipt and booklet at `largura` 80, 48 or 40 columns (report routines of
 // the router, which knows them by their names with the width appended).

@@ -269,7 +269,7 @@ QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado) {
 }
 
 Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
-    Resultado r{false};
+    Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
     KeepOrder keep(t);
 

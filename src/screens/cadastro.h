@@ -64,26 +64,26 @@ struct BotaoManut {
 };
 
 struct Campo {
-    QString id;  // table field, or a display id starting with "_"
-    QString rotulo;
+    QString id{};  // table field, or a display id starting with "_"
+    QString rotulo{};
     kit::FieldKind tipo = kit::FieldKind::Text;
-    QString pagina;  // folder tab; empty = the dialog's single page
-    QString picture;
-    int largura = 0;                   // 0 = the table field's width
-    QStringList itens;                 // combo captions
-    QStringList letras;                // stored letter of each caption
-    int itemOutro = -1;                // caption shown for a stored letter outside `letras`
-    std::function<QVariant()> padrao;  // default; none = blank / 0 / empty date
+    QString pagina{};  // folder tab; empty = the dialog's single page
+    QString picture{};
+    int largura = 0;                     // 0 = the table field's width
+    QStringList itens{};                 // combo captions
+    QStringList letras{};                // stored letter of each caption
+    int itemOutro = -1;                  // caption shown for a stored letter outside `letras`
+    std::function<QVariant()> padrao{};  // default; none = blank / 0 / empty date
     bool codigo = false;               // the code field (editable only in new-record modes)
     bool soExibe = false;              // display only: never stored, always disabled
     bool naoGrava = false;             // loaded and shown, never written here
     bool soAlteracao = false;          // hidden in the new-record modes
     int zeros = 0;                     // zero-filled to this width when not blank
-    kit::ValidFn valid;                // check on leaving the field
-    kit::DialogFn change;              // combo pick / check toggle
-    kit::DialogFn f5;                  // lookup from the field (F5)
-    QString ladoId, ladoCaption;       // button beside the field
-    kit::DialogFn lado;
+    kit::ValidFn valid{};              // check on leaving the field
+    kit::DialogFn change{};            // combo pick / check toggle
+    kit::DialogFn f5{};                // lookup from the field (F5)
+    QString ladoId{}, ladoCaption{};   // button beside the field
+    kit::DialogFn lado{};
     int linhas = 0;  // memo height
     bool mesmaLinha = false;
 };
@@ -262,14 +262,14 @@ bool checaDuplicado(kit::Dialog& dlg, const QString& alias, int ordem, const QSt
 enum class TipoBusca { Soft, Exata, Telefones, Chave };
 
 struct OpcaoBusca {
-    QString caption;
+    QString caption{};
     int ordem = 1;
-    QString rotulo;
+    QString rotulo{};
     int largura = 50;
     Forma forma = Forma::Livre;
     TipoBusca tipo = TipoBusca::Soft;
-    QList<int> ordensExtras;  // telephones: the orders tried after `ordem`
-    QString naoAchou;         // exact searches: message when not found
+    QList<int> ordensExtras{};  // telephones: the orders tried after `ordem`
+    QString naoAchou{};         // exact searches: message when not found
 };
 
 struct ConfigBusca {

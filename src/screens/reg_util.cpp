@@ -39,8 +39,6 @@ QString padRight(const QString& s, int width) {
     return s + QString(width - s.size(), QLatin1Char(' '));
 }
 
-QString fold(const QString& s) { return CONVERTEOEM(s); }
-
 QString foldUpper(const QString& s) { return DOBRA(s); }
 
 QString digitsKey(const QString& s) { return RETORNA_NUMCNPJ(s); }

@@ -24,9 +24,8 @@ QString padLeft(const QString& code, int width = 10);
 QString padRight(const QString& s, int width);
 QString rtrim(const QString& s);
 
-// Accent folding of index keys and keyword searches (the 22 letters).
-QString fold(const QString& s);
-// Folded and upper-cased, as the folded orders hold it.
+// Folded and upper-cased, as the folded orders hold it (accent folding of
+// index keys and keyword searches: the 22 letters).
 QString foldUpper(const QString& s);
 // CPF/CNPJ key: "-", "." and "/" removed, blanks appended up to 18.
 QString digitsKey(const QString& s);

@@ -64,23 +64,23 @@ struct Parte {
 };
 
 struct BuscaRapida {
-    QString id;
-    QString rotulo;
+    QString id{};
+    QString rotulo{};
     int largura = 10;
     int zeros = 0;  // zero-filled to this width on leaving (0 = as typed)
     int ordem = 1;  // master order sought
     enum class Modo { Exata, Comeca } modo = Modo::Exata;
     bool usaSituacoes = false;  // the situation boxes apply
-    QString naoAchou;
+    QString naoAchou{};
     QString tituloNaoAchou = QStringLiteral("Informação");
     // A choice list before the text (`idEscolha`, `escolhas`) picks the
     // master order from `ordensEscolha` (the first equal caption wins); the
     // refusal is then the chosen caption followed by `naoAchou`.
-    QString idEscolha;
-    QStringList escolhas;
-    QList<int> ordensEscolha;
+    QString idEscolha{};
+    QStringList escolhas{};
+    QList<int> ordensEscolha{};
     bool semPrefixo = false;  // the order's key has no kind letter
-    QString vazia;            // said for a blank search (empty: searched as typed)
+    QString vazia{};          // said for a blank search (empty: searched as typed)
 };
 
 struct Coluna {
@@ -143,12 +143,12 @@ struct Descricao {
 
 // What a filter runs on (read from the dialog, or given by a test).
 struct Estado {
-    QDate inicio, fim;
-    QString parte;
-    QSet<QString> letras;  // situations shown
-    int opcao = 0;         // index into `ordens`
-    int busca = -1;        // active quick search (index into `buscas`), -1 none
-    QString textoBusca;
+    QDate inicio{}, fim{};
+    QString parte{};
+    QSet<QString> letras{};  // situations shown
+    int opcao = 0;           // index into `ordens`
+    int busca = -1;          // active quick search (index into `buscas`), -1 none
+    QString textoBusca{};
     int escolha = 0;  // the quick search's choice (BuscaRapida::escolhas)
 };
 

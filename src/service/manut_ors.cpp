@@ -354,11 +354,13 @@ void MANUT_ORS() {
                 {QStringLiteral("Cliente"), 5, 0},
                 {S("Código"), 6, 0}};
     x.parte = tdoc::parteCliente(QStringLiteral("Manut_ORS"));
-    filtro::BuscaRapida cod{QStringLiteral("BCOD"), S("Código:"), 10, 10, 1};
+    filtro::BuscaRapida cod{
+        .id = QStringLiteral("BCOD"), .rotulo = S("Código:"), .largura = 10, .zeros = 10, .ordem = 1};
     cod.naoAchou = S("Orçamento de ordem de serviço não encontrado, tente outro código.");
     // The custom fields: orders 10-14, the whole 30-character field equal to
     // the text; the status boxes apply.
-    filtro::BuscaRapida livre{QStringLiteral("BCAMPO"), QString(), 30, 0, 10};
+    filtro::BuscaRapida livre{
+        .id = QStringLiteral("BCAMPO"), .rotulo = QString(), .largura = 30, .zeros = 0, .ordem = 10};
     livre.idEscolha = QStringLiteral("BCAMPOS");
     livre.escolhas = servico::legendasLivres();
     livre.ordensEscolha = {10, 11, 12, 13, 14};

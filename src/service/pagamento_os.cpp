@@ -85,4 +85,3 @@ tdoc::Documento pagamentoOS() {
     return x;
 }
 
-bool TELA_CLIOS(DadosOS& v) { return tdoc::telaCliente(pagamentoOS(), v); }

@@ -25,11 +25,10 @@ void DADOS_OS(const QString& modo, filtro::Tela* tela = nullptr);
 void ALTERAR_CODOS(filtro::Tela* tela);
 
 // What the payment dialogs read from the order dialog: the same as a sale's
-// (LIMPAOS, TELA_CLIOS use its `dialogo`).
+// (its `dialogo`).
 using DadosOS = tdoc::Dados;
 // The service order's payment dialogs (built when used: the settings are read then).
 tdoc::Documento pagamentoOS();
-bool TELA_CLIOS(DadosOS& v);
 // The due-date check of the order dialog (modes "Nova", "Alterar_Cabec").
 bool CHECAPRAZOOS(kit::Dialog& d, const QString& modo, const QString& campoData, const QString& campoPrazo);
 

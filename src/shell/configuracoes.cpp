@@ -555,9 +555,6 @@ bool CONFIG_DIALOGO(const QString& rotina) {
     return true;
 }
 
-void CONFIG_OS() { CONFIG_DIALOGO(u"CONFIG_OS"_s); }
-void CONFIG_VB() { CONFIG_DIALOGO(u"CONFIG_VB"_s); }
-
 void CONFIG_F12() {
     CORVANE_ROTINA(u"CONFIG_F12"_s);
     const Ambiente& a = AMB();

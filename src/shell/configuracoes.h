@@ -23,8 +23,6 @@ bool CONFIG_DIALOGO(const QString& rotina);
 QStringList ROTINAS_CONFIG();
 QStringList CHAVES_DO_DIALOGO(const QString& rotina);
 
-void CONFIG_OS();
-void CONFIG_VB();
 void CONFIG_F12();
 void CONFIG_PRINCIPAL();
 void TIPOI();

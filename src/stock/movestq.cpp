@@ -160,9 +160,6 @@ void totaliza(kit::Dialog& d) { d.setValue(u"nVTotal"_s, ARRED(d.num(u"nQuant"_s
 
 }  // namespace
 
-bool PEGA_PROENTRADA(kit::Dialog& d, const QString& campo) { return pegaProduto(d, campo, true); }
-bool PEGA_PROSAIDA(kit::Dialog& d, const QString& campo) { return pegaProduto(d, campo, false); }
-
 // The average cost and margin shown, from the product's cost and the stock shown.
 bool CUSTO_MEDIO(kit::Dialog& d) {
     totaliza(d);

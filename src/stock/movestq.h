@@ -28,11 +28,6 @@ struct DadosMovimento {
 bool GRAVA_ENT(const DadosMovimento& v);
 bool GRAVA_SAIDA(const DadosMovimento& v);
 
-// Product lookups on leaving "cCodPro" or "cCodBar" (`campo`): not on
-// file or inactive clear the product fields and keep the focus; found, the
-// dialog shows it (the entry also takes its cost, margin and price).
-bool PEGA_PROENTRADA(kit::Dialog& d, const QString& campo);
-bool PEGA_PROSAIDA(kit::Dialog& d, const QString& campo);
 // Journal maintenance: the product code of the filter.
 bool PEGA_PROMMOVESTQ(kit::Dialog& d);
 

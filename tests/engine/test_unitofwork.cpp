@@ -380,8 +380,9 @@ TEST_F(Units, KilledUnitLeavesTablesBeforeOrAfter) {
         EXPECT_EQ(logged, moved);
         EXPECT_TRUE(moved == lastSeen + done || moved == lastSeen + done + 1)
             << moved << " after " << lastSeen << " + " << done;
-        if (moved > lastSeen)
+        if (moved > lastSeen) {
             EXPECT_EQ(ta->str("CLI_Nome").trimmed(), QString("unit %1").arg(moved - lastSeen));
+        }
         lastSeen = moved;
         ta.reset();
         tb.reset();
@@ -851,7 +852,7 @@ TEST_F(Units, AKilledUnitIsUndoneInTheFolderItIsFoundIn) {
         QFile::remove(station);  // that path is gone
         Table::open(opened + "/A.DBF", OpenMode::Shared);
         expectUndoneOrWhole(opened, false);
-        for (const QString& n : {"A.DBF", "B.DBF"}) expectOrdersAgree(opened + "/" + n);
+        for (const char* n : {"A.DBF", "B.DBF"}) expectOrdersAgree(opened + "/" + n);
         for (auto it = before.begin(); it != before.end(); ++it)
             EXPECT_EQ(readAll(real + "/" + it.key()), it.value())
                 << "changed elsewhere: " << it.key().toStdString();

@@ -1,11 +1,10 @@
-// Keys reach a field with the keysyms of their moment, also on a busy machine.
+// Keys typed on a busy machine reach a field in the order they were typed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <QApplication>
 #include <QFile>
@@ -18,185 +17,99 @@
 #include <optional>
 
 #include "kit/dialog.h"
-#include "kit/keymap.h"
+#include "kit/keyorder.h"
 #include "kit/kit.h"
-
-using kit::keymap::Moments;
-using kit::keymap::Recorded;
-using kit::keymap::Syms;
 
 namespace {
 
-// One step of what the recorder hands over and what our connection sees.
-struct Step {
-    enum Op { Change, Marker, Other, Anchor, Notify, Key } op;
-    uint32_t seq = 0;         // Marker, Anchor: request number; Notify, Key: event's
-    uint8_t code = 0;         // Change, Notify: first keycode; Key: keycode
-    Syms syms{};              // Change: the new keysyms of `code` alone
-    Moments::Verdict want{};  // Key
-    Syms wantSyms{};          // Key, when the verdict is Moment
+using Kind = kit::ComposedOrder::Kind;
+constexpr Kind kOverride = kit::ComposedOrder::Override, kPress = kit::ComposedOrder::Press,
+               kRelease = kit::ComposedOrder::Release;
+
+// One step: a key read from the server, a letter committed, a key event
+// delivered (`event` tells one event object from another), or the end of the
+// round; `want` is what must be sent then.
+struct OrderStep {
+    enum Op { Read, Commit, Deliver, End } op;
+    uint32_t time = 0, code = 0;
+    Kind kind = kPress;
+    int event = 0;
+    const char* want = "";  // Commit: the letter when held, "" when it goes at once
 };
 
-Step change(uint8_t code, uint32_t sym) { return {Step::Change, 0, code, {sym}}; }
-Step marker(uint32_t seq) { return {Step::Marker, seq}; }
-Step other() { return {Step::Other}; }
-Step anchor(uint32_t seq) { return {Step::Anchor, seq}; }
-Step notify(uint32_t seq, uint8_t code) { return {Step::Notify, seq, code}; }
-Step key(uint32_t seq, uint8_t code, Moments::Verdict v, Syms syms = {}) {
-    return {Step::Key, seq, code, {}, v, std::move(syms)};
+OrderStep readKey(uint32_t time, uint32_t code, Kind kind = kPress) {
+    return {OrderStep::Read, time, code, kind};
 }
+OrderStep commit(const char* letter) { return {OrderStep::Commit, 0, 0, kPress, 0, letter}; }
+OrderStep deliver(int event, uint32_t time, uint32_t code, Kind kind = kPress, const char* want = "") {
+    return {OrderStep::Deliver, time, code, kind, event, want};
+}
+OrderStep end(const char* want) { return {OrderStep::End, 0, 0, kPress, 0, want}; }
 
-constexpr auto kQt = Moments::Verdict::Qt;
-constexpr auto kWait = Moments::Verdict::Wait;
-constexpr auto kMoment = Moments::Verdict::Moment;
-constexpr uint32_t atilde = XKB_KEY_atilde, ccedilla = XKB_KEY_ccedilla, none = XKB_KEY_NoSymbol;
-
-struct MomentCase {
-    const char* name;
-    std::vector<Step> steps;
-    bool wantsAnchor;  // at the end
-};
-
-const MomentCase kMomentCases[] = {
-    {"change then key: the key reads the new keysym",
-     {anchor(10), marker(10), change(8, atilde), notify(10, 8), key(10, 8, kMoment, {atilde})},
-     false},
-    {"key then change: the recorder is ahead, the key keeps the map of its moment",
-     {anchor(10), marker(10), change(8, atilde), change(8, none), key(10, 8, kQt), notify(11, 8),
-      key(11, 8, kMoment, {atilde}), notify(11, 8), key(11, 8, kMoment, {none})},
-     false},
-    {"several changes between keys: the last one before the key counts",
-     {anchor(10), marker(10), change(8, atilde), change(8, none), change(8, ccedilla), change(8, none),
-      notify(10, 8), notify(10, 8), notify(10, 8), key(10, 8, kMoment, {ccedilla}), notify(10, 8),
-      key(10, 8, kMoment, {none})},
-     false},
-    {"a key the changes did not touch is left to Qt",
-     {anchor(10), marker(10), change(8, atilde), notify(10, 8), key(10, 38, kQt)},
-     false},
-    {"recorder late: the key waits for the marker and for each change counted",
-     {anchor(10), notify(10, 8), key(10, 8, kWait), marker(10), key(10, 8, kWait), change(8, atilde),
-      key(10, 8, kMoment, {atilde})},
-     false},
-    {"no change counted: no need to wait for the recorder",
-     {anchor(10), key(10, 8, kQt), marker(10), change(8, atilde), key(10, 8, kQt)},
-     false},
-    {"changes and events from before the marker are in the map Qt already has",
-     {anchor(100), change(8, ccedilla), notify(99, 8), key(99, 8, kQt), marker(100), change(8, atilde),
-      notify(100, 8), key(100, 8, kMoment, {atilde})},
-     false},
-    {"someone else's query of the map changes nothing",
-     {anchor(10), marker(10), marker(7), change(8, atilde), notify(10, 8), key(10, 8, kMoment, {atilde})},
-     false},
-    {"an XKB change between changes: the count no longer tells, start over",
-     {anchor(10), marker(10), change(8, atilde), other(), change(8, ccedilla), notify(10, 8), notify(10, 8),
-      key(10, 8, kQt)},
-     true},
-    {"a change event that is not the recorded change: start over",
-     {anchor(10), marker(10), change(8, atilde), notify(10, 9), key(10, 8, kQt)},
-     true},
-    {"a new marker forgets the old keysyms and waits for its own",
-     {anchor(10), marker(10), change(8, atilde), notify(10, 8), anchor(20), key(19, 8, kQt), key(20, 8, kQt),
-      change(9, ccedilla), marker(20), change(8, ccedilla), notify(20, 8), key(20, 8, kMoment, {ccedilla})},
-     false},
-    {"16-bit event numbers wrap around",
-     {anchor(0x1fffe), notify(0xfffd, 8), key(0xfffd, 8, kQt), marker(0x1fffe), change(8, atilde),
-      notify(0x0001, 8), key(0x0001, 8, kMoment, {atilde})},
-     false},
-};
+QString sentText(const kit::ComposedOrder::Letters& letters) {
+    QString s;
+    for (const auto& l : letters) s += l->commitString();
+    return s;
+}
 
 }  // namespace
 
-TEST(KeyMoments, KeysReadTheMapOfTheirMoment) {
-    for (const auto& c : kMomentCases) {
+TEST(ComposedOrder, LettersGoAfterTheKeysReadBeforeThem) {
+    constexpr uint32_t x = 53, dead = 48, a = 38, y = 29, o = 32;
+    const struct {
+        const char* name;
+        std::vector<OrderStep> steps;
+    } cases[] = {
+        {"x, dead tilde, a, y read in one go: the letter goes between x and y",
+         {readKey(1, x), readKey(2, x, kRelease), readKey(3, dead), readKey(4, dead, kRelease), readKey(5, a),
+          commit("ã"), readKey(6, a, kRelease), readKey(7, y), deliver(1, 1, x, kOverride), deliver(2, 1, x),
+          deliver(3, 2, x, kRelease), deliver(4, 4, dead, kRelease), deliver(5, 6, a, kRelease, "ã"),
+          deliver(6, 7, y, kOverride), deliver(7, 7, y), end("")}},
+        {"no key after the letter: it goes at the end of the round",
+         {readKey(1, x), readKey(3, a), commit("ã"), deliver(1, 1, x), end("ã")}},
+        {"two letters keep their order, each before the keys read after it",
+         {readKey(1, a), commit("ã"), readKey(2, o), commit("õ"), readKey(3, y),
+          deliver(1, 3, y, kPress, "ãõ"), end("")}},
+        {"one event on its way through several objects: the letter goes before the next key's",
+         {readKey(1, x), readKey(2, a), commit("ã"), readKey(3, y), deliver(1, 1, x, kOverride),
+          deliver(1, 1, x, kOverride), deliver(2, 1, x), deliver(2, 1, x), deliver(3, 3, y, kOverride, "ã"),
+          deliver(3, 3, y, kOverride), deliver(4, 3, y), end("")}},
+        {"the same key twice in one millisecond: the second is a key of its own",
+         {readKey(5, x), readKey(5, x, kRelease), readKey(5, a), commit("ã"), readKey(5, x), deliver(1, 5, x),
+          deliver(2, 5, x, kRelease), deliver(1, 5, x, kPress, "ã"), end("")}},
+        {"keys made by the program and releases of other keys move nothing",
+         {readKey(1, a), commit("ã"), readKey(2, y), deliver(1, 0, y), deliver(2, 2, y, kRelease), end("ã")}},
+        {"nothing read, or all read delivered: the letter goes at once",
+         {commit(""), readKey(1, x), deliver(1, 1, x), commit(""), end("")}},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Moments m;
+        kit::ComposedOrder order;
         int n = 0;
-        for (const Step& s : c.steps) {
+        for (const OrderStep& s : c.steps) {
             ++n;
             switch (s.op) {
-                case Step::Change:
-                    m.record({Recorded::Change, 0, s.code, {s.syms}});
+                case OrderStep::Read:
+                    order.read(s.time, s.code, s.kind != kRelease);
                     break;
-                case Step::Marker:
-                    m.record({Recorded::Marker, s.seq, 0, {}});
-                    break;
-                case Step::Other:
-                    m.record({});
-                    break;
-                case Step::Anchor:
-                    m.anchored(s.seq);
-                    break;
-                case Step::Notify:
-                    m.mapChanged(uint16_t(s.seq), s.code, 1);
-                    break;
-                case Step::Key: {
-                    Syms got;
-                    const auto v = m.keyPressed(uint16_t(s.seq), s.code, &got);
-                    EXPECT_EQ(int(v), int(s.want)) << "step " << n;
-                    if (v == kMoment) {
-                        EXPECT_EQ(got, s.wantSyms) << "step " << n;
-                    }
+                case OrderStep::Commit: {
+                    QInputMethodEvent letter;
+                    letter.setCommitString(*s.want ? QString::fromUtf8(s.want) : QStringLiteral("?"));
+                    EXPECT_EQ(order.hold(letter), *s.want != 0) << "step " << n;
                     break;
                 }
+                case OrderStep::Deliver: {
+                    static const int objects[8] = {};  // one address per event object
+                    const auto sent = order.delivered(s.time, s.code, s.kind, &objects[s.event]);
+                    EXPECT_EQ(sentText(sent).toStdString(), s.want) << "step " << n;
+                    break;
+                }
+                case OrderStep::End:
+                    EXPECT_EQ(sentText(order.takeAll()).toStdString(), s.want) << "step " << n;
+                    break;
             }
         }
-        EXPECT_EQ(m.wantsAnchor(), c.wantsAnchor);
     }
-}
-
-TEST(KeyMoments, StartsOverWhenNobodyReadsTheRecorder) {
-    Moments m;
-    m.anchored(10);
-    m.record({Recorded::Marker, 10, 0, {}});
-    for (size_t i = 0; i <= Moments::kMaxBacklog; ++i) m.record({Recorded::Change, 0, 8, {{atilde}}});
-    m.mapChanged(10, 8, 1);
-    Syms got;
-    EXPECT_EQ(int(m.keyPressed(10, 8, &got)), int(kQt));
-    EXPECT_TRUE(m.wantsAnchor());
-    // Nothing is read before an anchor.
-    m.mapChanged(10, 8, 1);
-    EXPECT_EQ(int(m.keyPressed(10, 8, &got)), int(kQt));
-}
-
-// The text of a key set through the core protocol, as the server's XKB reads it.
-TEST(KeyMoments, TextOfCoreKeysyms) {
-    constexpr uint16_t shift = 1, lock = 2, control = 4, mod5 = 0x80, group2 = 0x2000;
-    const struct {
-        Syms syms;
-        uint16_t state;
-        const char* want;
-    } cases[] = {
-        {{XKB_KEY_atilde}, 0, "ã"},
-        {{XKB_KEY_atilde}, shift, "Ã"},
-        {{XKB_KEY_atilde}, lock, "Ã"},
-        {{XKB_KEY_atilde}, shift | lock, "ã"},
-        // A lone capital is a letter with both cases too.
-        {{XKB_KEY_Oacute}, 0, "ó"},
-        {{XKB_KEY_Oacute}, shift, "Ó"},
-        {{XKB_KEY_ccedilla, XKB_KEY_Ccedilla}, shift, "Ç"},
-        {{XKB_KEY_ccedilla, XKB_KEY_Ccedilla}, shift | lock, "ç"},
-        {{XKB_KEY_1, XKB_KEY_exclam}, shift, "!"},
-        {{XKB_KEY_1, XKB_KEY_exclam}, lock, "1"},
-        {{XKB_KEY_a, XKB_KEY_at}, lock, "A"},
-        {{XKB_KEY_question}, shift, "?"},
-        {{XKB_KEY_atilde, XKB_KEY_NoSymbol, XKB_KEY_ntilde}, 0, "ã"},
-        // Left to Qt: nothing, not text, keypad, other modifiers and groups.
-        {{XKB_KEY_NoSymbol}, 0, ""},
-        {{}, 0, ""},
-        {{XKB_KEY_Return}, 0, ""},
-        {{XKB_KEY_dead_tilde}, 0, ""},
-        {{XKB_KEY_KP_1, XKB_KEY_KP_End}, 0, ""},
-        {{XKB_KEY_atilde}, control, ""},
-        {{XKB_KEY_atilde}, mod5, ""},
-        {{XKB_KEY_atilde}, group2, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(kit::keymap::textOf(c.syms, c.state).toStdString(), c.want)
-            << "keysym " << std::hex << (c.syms.empty() ? 0 : c.syms[0]) << " state " << c.state;
-    // A dead key has no text but its keysym, for the compose input context.
-    EXPECT_EQ(kit::keymap::keysymOf({XKB_KEY_dead_tilde, XKB_KEY_dead_circumflex}, shift),
-              uint32_t(XKB_KEY_dead_circumflex));
-    EXPECT_EQ(kit::keymap::keysymOf({XKB_KEY_dead_tilde}, control), uint32_t(XKB_KEY_NoSymbol));
 }
 
 namespace {
@@ -205,7 +118,8 @@ const QString kPhrase = QStringLiteral("Ação Estação Ótica João ");
 constexpr int kTimes = 6;
 const QString kEnd = QStringLiteral("FIM");
 
-// An X server of our own on a free display, chosen by the server itself.
+// An X server of our own on a free display, chosen by the server itself; it
+// keeps the layout it is given when the client that set it leaves.
 struct Xvfb {
     pid_t pid = -1;
     QString display;
@@ -219,8 +133,8 @@ struct Xvfb {
             dup2(devnull, 1);
             dup2(devnull, 2);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "800x600x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -372,16 +286,20 @@ bool haveTools(std::initializer_list<const char*> tools) {
 
 }  // namespace
 
-// Accented letters missing from the layout are typed by remapping a spare
-// keycode for a few milliseconds; a program slowed by a busy machine must
-// still read every one.
+// Accented letters on keys of their own reach the field in their place
+// while the program is slowed by a busy machine.
 TEST(TypedKeys, AccentedLettersArriveOnABusyMachine) {
-    if (!haveTools({"Xvfb", "xdotool"})) GTEST_SKIP() << "Xvfb or xdotool missing";
-    const auto text = typedUnderLoad({{QStringLiteral("type"), kPhrase.repeated(kTimes)}});
+    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp"}))
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap or xkbcomp missing";
+    // A US layout with the phrase's accented letters on keys it does not use.
+    const auto text = typedUnderLoad(
+        {{QStringLiteral("type"), kPhrase.repeated(kTimes)}},
+        QStringLiteral("setxkbmap -print us | sed 's/\\(xkb_symbols *{ *include \"[^\"]*\"\\)/\\1"
+                       " override key <AD01> { [ atilde, Atilde ] };"
+                       " override key <AD02> { [ ccedilla, Ccedilla ] };"
+                       " override key <AD04> { [ oacute, Oacute ] };/' | xkbcomp -w0 - \"$DISPLAY\""));
     ASSERT_TRUE(text);
-    // xdotool maps a lone keysym to the spare keycode and presses it without
-    // Shift, which reads in lower case: letters are compared regardless of case.
-    EXPECT_EQ(text->toLower().toStdString(), (kPhrase.repeated(kTimes) + kEnd).toLower().toStdString());
+    EXPECT_EQ(text->toStdString(), (kPhrase.repeated(kTimes) + kEnd).toStdString());
 }
 
 // With dead keys on the layout, a composed letter keeps its place among the
@@ -390,7 +308,7 @@ TEST(TypedKeys, ComposedLettersKeepTheirPlaceOnABusyMachine) {
     if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp"}))
         GTEST_SKIP() << "Xvfb, xdotool, setxkbmap or xkbcomp missing";
     constexpr int units = 28;
-    QStringList keys{QStringLiteral("key")};
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
     for (int i = 0; i < units; ++i)
         keys << QStringLiteral("x") << QStringLiteral("dead_tilde") << QStringLiteral("a")
              << QStringLiteral("y") << QStringLiteral("space");

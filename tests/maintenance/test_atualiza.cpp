@@ -154,8 +154,9 @@ TEST_F(Atualizacao, UmConjuntoDe100RodaOsVintePassos) {
     // Every rebuilt table ends in this program's layout.
     for (const DefTabela& t : CATALOGO())
         if (t.folder == Pasta::Dados && QFileInfo::exists(antigos::arquivo(p, t.file)) &&
-            t.file != u"USU00"_s)
+            t.file != u"USU00"_s) {
             EXPECT_EQ(nomesCampos(p, t.file), camposAtuais(t.file)) << t.file.toStdString();
+        }
     // The deleted sale is gone; the instalment sale moved to origin "B" with its commission.
     const QStringList vb = linhas(p, u"VB00"_s);
     EXPECT_EQ(vb.size(), 2);

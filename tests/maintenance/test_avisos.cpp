@@ -42,7 +42,9 @@ TEST_F(Avisos, AgendaDePagarPorChaveEPermissao) {
         AMB().AMB_CODUSU = u"    "_s;
         manut::MOSTRARCPAGAR();
         EXPECT_EQ(chamadas.size(), c.abre ? 1 : 0) << c.chave;
-        if (c.abre) EXPECT_EQ(chamadas[0], QVariantList{u"Ini"_s});
+        if (c.abre) {
+            EXPECT_EQ(chamadas[0], QVariantList{u"Ini"_s});
+        }
     }
     REGISTRA_ROTINA(u"MANUT_PAG"_s, [](const QVariantList&) { return QVariant(); });
     // A screen not in the program yet: nothing happens, no table is opened.

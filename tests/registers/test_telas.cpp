@@ -77,8 +77,9 @@ protected:
                 << " stand one under the other";
         }
         // The grid takes what is left: more than half of the window.
-        if (QWidget* grade = w->findChild<QWidget*>(QStringLiteral("GRID")))
+        if (QWidget* grade = w->findChild<QWidget*>(QStringLiteral("GRID"))) {
             EXPECT_GT(grade->height(), w->height() / 2) << grade->height() << " of " << w->height();
+        }
         const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
         if (!pasta.isEmpty()) {
             QDir().mkpath(pasta);

@@ -143,8 +143,9 @@ TEST_F(Relatorios, ExtratoPaisagemComSaldoCorrente) {
     EXPECT_TRUE(ultima.endsWith("90,00")) << ultima.toStdString();
     EXPECT_TRUE(t.last().trimmed() == "Saldo de 01/03/2026 a 31/03/2026: R$ 60,00") << t.last().toStdString();
     for (const kit::PageItem& it : job()->items)
-        if (it.kind == kit::PageItem::Text && it.text.startsWith("02/03/2026"))
+        if (it.kind == kit::PageItem::Text && it.text.startsWith("02/03/2026")) {
             EXPECT_LT(it.top, 45 * job()->items.first().top + 44.1 * 100);
+        }
 }
 
 // With few entries from the start date on, the previous balance comes from

@@ -427,7 +427,7 @@ TEST_F(Parcelas, LayoutQuatroGuardaALinhaDeIguaisComALinha) {
         parcela(
             {u"0000000%1"_s.arg(i), u"000002"_s, u"LUZ %1"_s.arg(i), u"L%1"_s.arg(i), d(1), d(20), {}, 10},
             true, false);
-    for (const QString chave : {u"C.Pagar A Pagar IV"_s, u"C.Pagar A Pagar Emis IV"_s}) {
+    for (const QString& chave : {u"C.Pagar A Pagar IV"_s, u"C.Pagar A Pagar Emis IV"_s}) {
         SCOPED_TRACE(chave.toStdString());
         script->clear();
         roda(chave, periodo(d(1), d(31)));

@@ -51,7 +51,9 @@ TEST_F(Todas, CadaChaveImprimeOuDizPorQue) {
         EXPECT_EQ(script->pageJobs().size() + script->messages().size() > 0, true) << chave.toStdString();
         EXPECT_LE(script->pageJobs().size(), 1) << chave.toStdString();
         for (const QString& l : textos())
-            if (l != titulo()) EXPECT_LE(l.size(), 80) << chave.toStdString() << ": " << l.toStdString();
+            if (l != titulo()) {
+                EXPECT_LE(l.size(), 80) << chave.toStdString() << ": " << l.toStdString();
+            }
         EXPECT_TRUE(engine::areas().aliases().isEmpty()) << chave.toStdString();
         if (despeja) {
             dump.write(("=== " + chave + " -> " + chamada->rotina + " [" + titulo() + "]\n").toUtf8());

@@ -343,8 +343,9 @@ TEST_F(Vendas, ConsignacaoDeUmClienteSoNaPrimeiraPaginaEDuasLinhasJuntas) {
     for (int p = 1; p <= j.pages; ++p) {
         const QStringList t = j.pageTexts(p);
         for (int i = 0; i < t.size(); ++i)
-            if (t[i].startsWith(c10(3) + u' '))
+            if (t[i].startsWith(c10(3) + u' ')) {
                 EXPECT_TRUE(t.value(i + 1).startsWith(u"02/03/2024 12/03/2024"_s));
+            }
     }
     // The summary for one customer keeps the line on every page.
     roda(u"Resumo Produtos Consignação Data CLI I"_s, d(1), d(31), u"000001"_s);

@@ -36,7 +36,9 @@ TEST_F(OrdensDeServico, ComprovanteDe48ColunasLinhasExatas) {
             if (ls[i].startsWith(PROCOD("2") + " P") || ls[i].startsWith("0000000001 S")) {
                 ++itens;
                 EXPECT_EQ(ls[i].size(), 48) << ls[i].toStdString();
-                if (layout == "2") EXPECT_EQ(ls.value(i + 1).size(), 48) << ls.value(i + 1).toStdString();
+                if (layout == "2") {
+                    EXPECT_EQ(ls.value(i + 1).size(), 48) << ls.value(i + 1).toStdString();
+                }
             }
         }
         EXPECT_EQ(itens, 2);

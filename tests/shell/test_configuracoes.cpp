@@ -146,8 +146,9 @@ TEST_F(Configuracoes, CadaDialogoGravaAsChavesQueMostraENadaMais) {
         Ambiente lido;
         LERINI(lido);
         for (const ChaveIni& k : CHAVES_INI())
-            if (chaves.contains(k.secao + u"/"_s + k.chave))
+            if (chaves.contains(k.secao + u"/"_s + k.chave)) {
                 EXPECT_EQ(AMB_VALOR(k.variavel), AMB_VALOR(k.variavel, lido)) << k.chave.toStdString();
+            }
     }
     EXPECT_TRUE(script->unexpected().isEmpty());
 }

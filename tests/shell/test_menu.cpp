@@ -255,9 +255,10 @@ TEST_F(Menu, TheRealWindowHasItsMenuBarToolbarAndPicture) {
         }
         for (const QString& t : sem)
             for (QChar c : t)
-                if (c.unicode() < 128 && c.isLetterOrNumber())
+                if (c.unicode() < 128 && c.isLetterOrNumber()) {
                     EXPECT_TRUE(letras.contains(c.toUpper()))
                         << t.toStdString() << " could have " << char(c.unicode());
+                }
     }
     EXPECT_EQ(barra, (QStringList{u"Cadastros"_s, u"Movimentação Estoque"_s, u"Faturamento"_s,
                                   u"Utilitários"_s, u"Ajuda"_s, u"Fechar"_s}));

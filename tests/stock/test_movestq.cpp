@@ -240,7 +240,9 @@ TEST_F(TelasEstoque, ReverterDevolveCadaLinhaDeCaixaUmaVez) {
                 EXPECT_EQ(linhas(u"FLU"_s), fluxo) << n;
                 EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), estoque) << n;
             }
-            if (falhando) EXPECT_GT(n, 1);
+            if (falhando) {
+                EXPECT_GT(n, 1);
+            }
         }
     }
     EXPECT_TRUE(script->unexpected().isEmpty());

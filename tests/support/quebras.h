@@ -34,7 +34,9 @@ inline void confereQuebras(const kit::RecordedPageJob& j, const QRegularExpressi
         }
         SCOPED_TRACE(QStringLiteral("page %1").arg(p).toStdString());
         ASSERT_GT(rows, 0);
-        if (!fecho.isEmpty()) EXPECT_EQ(fechos, rows);
+        if (!fecho.isEmpty()) {
+            EXPECT_EQ(fechos, rows);
+        }
         if (p < j.pages) {
             EXPECT_LE(ultima, limite);
             EXPECT_GE(ultima + linhas - 1, limite) << "the page stopped one row early";
