@@ -5,10 +5,10 @@
 #include "docscreens/linhas.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
-#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/relatorios.h"
+#include "screens/telafiltro.h"
 
 namespace tdoc {
 
@@ -22,10 +22,10 @@ bool pergunta(const TelaOrcamento& tx, const QString& texto, const QString& titu
 
 void cancela(const TelaOrcamento& tx, const QString& codigo, filtro::Tela* tela) {
     if (!pergunta(tx, tx.perguntaCanc, QStringLiteral("Confirme"))) return;
-    QStringList avisos, logs;
-    if (!CONFERE(orc::cancela(*tx.tipo, codigo, avisos, logs))) return;
-    gravaLogs(logs);
-    for (const QString& a : avisos) kit::MsgAlert(a, INFO);
+    Relato rel;
+    if (!CONFERE(orc::cancela(*tx.tipo, codigo, rel))) return;
+    gravaLogs(rel.logs);
+    for (const QString& a : rel.avisos) kit::MsgAlert(a, INFO);
     if (tela) tela->filtra();
     kit::MsgInfo(tx.sucessoCanc, INFO);
 }

@@ -132,7 +132,7 @@ double total(const Tipo& t, const QString& codigo) {
     return somaLinhas(l, t, codigo);
 }
 
-Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringList& logs) {
+Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, Relato& rel) {
     trocou = false;
     if (t.clienteObrigatorio && vazio(c.codCli))
         return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
@@ -145,11 +145,11 @@ Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringList& 
         m.commit();
         c.codigo = codigo;
     });
-    if (r) logs << t.texto(QStringLiteral("log.novo")) + c.codigo;
+    if (r) rel.logs << t.texto(QStringLiteral("log.novo")) + c.codigo;
     return r;
 }
 
-Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& logs) {
+Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel) {
     if (t.clienteObrigatorio && vazio(c.codCli))
         return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
     Resultado r = fin::executa([&](fin::Livro& l) {
@@ -169,7 +169,7 @@ Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& logs) 
         m.commit();
         if (t.totalNoCabecalho) gravaTotal(l, t, c.codigo, QStringLiteral("total.naoEncontrado"));
     });
-    if (r) logs << t.texto(QStringLiteral("log.cabec")) + cod10(c.codigo);
+    if (r) rel.logs << t.texto(QStringLiteral("log.cabec")) + cod10(c.codigo);
     return r;
 }
 
@@ -272,7 +272,7 @@ Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs) {
     });
 }
 
-Resultado cancela(const Tipo& t, const QString& codigo, QStringList& avisos, QStringList& logs) {
+Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel) {
     QStringList faltas;
     Resultado r = fin::executa([&](fin::Livro& l) {
         engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("canc.naoEncontrado"));
@@ -302,8 +302,8 @@ Resultado cancela(const Tipo& t, const QString& codigo, QStringList& avisos, QSt
         m.commit();
     });
     if (r) {
-        avisos << faltas;
-        logs << t.texto(QStringLiteral("log.cancela")) + cod10(codigo);
+        rel.avisos << faltas;
+        rel.logs << t.texto(QStringLiteral("log.cancela")) + cod10(codigo);
     }
     return r;
 }

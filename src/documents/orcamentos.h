@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "common/resultado.h"
 #include "documents/transforma.h"
 #include "ledger/livro.h"
 
@@ -69,9 +70,9 @@ struct Cabecalho {
 
 // Header save: the code drawn under the next-code lock (`trocou` when the
 // desired one was taken meanwhile).
-Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, QStringList& logs);
+Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, Relato& rel);
 // Header change of an open document: its fields, and the salesperson when given.
-Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, QStringList& logs);
+Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel);
 
 struct Linha {
     QString produto;  // product, or service (zero-filled) of a "S" line
@@ -86,9 +87,9 @@ Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro);
 // Partial return of a consigned line: its quantity becomes `nova`.
 Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova);
 Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs);
-// Cancellation; an open consigned sale's goods come back. `avisos`: lines
-// whose product is gone (their stock left alone).
-Resultado cancela(const Tipo& t, const QString& codigo, QStringList& avisos, QStringList& logs);
+// Cancellation; an open consigned sale's goods come back. `rel.avisos`:
+// lines whose product is gone (their stock left alone).
+Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel);
 // Repricing from the registers. `mudancas`: one report line per changed
 // price; `parou`: the text of a missing product or service that stopped it
 // (lines before it stay repriced).

@@ -21,11 +21,11 @@
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
-#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
 #include "sales/orcamentos.h"
+#include "screens/telafiltro.h"
 
 namespace {
 
@@ -316,7 +316,7 @@ void TRANSFORMA(kit::Dialog& d, Estado& s) {
 }
 
 void gravaCabecalho(kit::Dialog& d, Estado& s) {
-    QStringList logs;
+    Relato rel;
     orc::Cabecalho c{.codigo = d.text(QStringLiteral("Codigo")),
                      .data = d.date(QStringLiteral("Data")),
                      .prazo = d.date(QStringLiteral("Prazo")),
@@ -324,26 +324,26 @@ void gravaCabecalho(kit::Dialog& d, Estado& s) {
                      .codVen = d.text(QStringLiteral("CodVen")).trimmed()};
     if (s.modo == u"Alterar_Cabec") {
         c.codigo = codigoDe(d);
-        const Resultado r = orc::alteraCabecalho(s.T(), c, logs);
+        const Resultado r = orc::alteraCabecalho(s.T(), c, rel);
         if (!r) {
             kit::MsgAlert(r.mensagem, r.titulo);
             if (r.mensagem == s.T().texto(QStringLiteral("semCliente")))
                 d.setFocusNow(QStringLiteral("CodCli"));
             return;
         }
-        gravaLogs(logs);
+        gravaLogs(rel.logs);
         if (s.tela) s.tela->filtra();
         d.close(1);
         return;
     }
     bool trocou = false;
-    const Resultado r = orc::novoCabecalho(s.T(), c, trocou, logs);
+    const Resultado r = orc::novoCabecalho(s.T(), c, trocou, rel);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         if (r.mensagem == s.T().texto(QStringLiteral("semCliente"))) d.setFocusNow(QStringLiteral("CodCli"));
         return;
     }
-    gravaLogs(logs);
+    gravaLogs(rel.logs);
     d.setValue(QStringLiteral("Codigo"), c.codigo);
     if (trocou)
         kit::MsgInfo(

@@ -20,10 +20,10 @@
 #include "docscreens/tela.h"
 #include "documents/documento.h"
 #include "finance/financeiro.h"
-#include "screens/telafiltro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
+#include "screens/telafiltro.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
 
@@ -203,19 +203,19 @@ void camposCabecalho(kit::Dialog& d, TelaORS& s) {
         .sameRow();
     d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(40).sameRow();
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
-        QStringList logs;
+        Relato rel;
         ors::Cabecalho c = cabecalhoDe(dd);
         if (s.modo == u"Alterar_Cabec") {
             c.codigo = codigoDe(dd);
-            if (!CONFERE(ors::alteraCabecalho(c, logs))) return;
-            gravaLogs(logs);
+            if (!CONFERE(ors::alteraCabecalho(c, rel))) return;
+            gravaLogs(rel.logs);
             kit::MsgInfo(S("Cabeçalho Alterado com Sucesso"), S("Comando Concluído com Exito"));
             dd.close(1);
             return;
         }
         bool trocou = false;
-        if (!CONFERE(ors::novo(c, trocou, logs))) return;
-        gravaLogs(logs);
+        if (!CONFERE(ors::novo(c, trocou, rel))) return;
+        gravaLogs(rel.logs);
         dd.setValue(QStringLiteral("ORS_Codigo"), c.codigo);
         if (trocou) kit::MsgInfo(S("Novo Código:") + c.codigo, S("Aviso !"));
         apontaLinhas(dd, c.codigo);

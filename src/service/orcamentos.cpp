@@ -83,10 +83,7 @@ const orc::Tipo& ORCAMENTO_OS() {
 
 const doc::Fonte& FONTE_ORS() { return ORCAMENTO_OS().fonte; }
 
-Resultado cancela(const QString& quote, QStringList& logs) {
-    QStringList avisos;  // no stock comes back
-    return orc::cancela(ORCAMENTO_OS(), quote, avisos, logs);
-}
+Resultado cancela(const QString& quote, Relato& rel) { return orc::cancela(ORCAMENTO_OS(), quote, rel); }
 
 Resultado atualizaPrecos(const QString& quote, QStringList& mudancas) {
     QString parou;

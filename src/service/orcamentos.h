@@ -21,13 +21,13 @@ const doc::Fonte& FONTE_ORS();
 using Cabecalho = orc::Cabecalho;
 inline QString proximoCodigo() { return orc::proximoCodigo(ORCAMENTO_OS()); }
 // "Novo": the header in "A" under the next-code lock; `trocou` when the
-// desired code was taken meanwhile. Log line in `logs`.
-inline Resultado novo(Cabecalho& c, bool& trocou, QStringList& logs) {
-    return orc::novoCabecalho(ORCAMENTO_OS(), c, trocou, logs);
+// desired code was taken meanwhile. Log line in `rel.logs`.
+inline Resultado novo(Cabecalho& c, bool& trocou, Relato& rel) {
+    return orc::novoCabecalho(ORCAMENTO_OS(), c, trocou, rel);
 }
 // "Alterar_Cabec": only an open quote; a cleared salesperson keeps the stored one.
-inline Resultado alteraCabecalho(const Cabecalho& c, QStringList& logs) {
-    return orc::alteraCabecalho(ORCAMENTO_OS(), c, logs);
+inline Resultado alteraCabecalho(const Cabecalho& c, Relato& rel) {
+    return orc::alteraCabecalho(ORCAMENTO_OS(), c, rel);
 }
 
 struct Linha {
@@ -50,7 +50,7 @@ inline Resultado gravaObs(const QString& quote, const QString& obs) {
 inline double total(const QString& quote) { return orc::total(ORCAMENTO_OS(), quote); }
 inline QString sequenciaAtual(const QString& quote) { return orc::sequenciaAtual(ORCAMENTO_OS(), quote); }
 // "Cancelar": "A" or "T" -> "C" (checked again under the lock).
-Resultado cancela(const QString& quote, QStringList& logs);
+Resultado cancela(const QString& quote, Relato& rel);
 // "Atualizar Preços": every line takes PRO_PVenda or SER_Valor. `mudancas`
 // gets the report lines. A missing product or service stops it (what was
 // repriced before stays, with the total recomputed) and is the refusal.

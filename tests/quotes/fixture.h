@@ -45,8 +45,8 @@ protected:
                       const QString& codCli = "000001", const QDate& data = QDate(2016, 1, 10)) {
         orc::Cabecalho c{QString(), data, data.addDays(10), codCli, "0001"};
         bool trocou = false;
-        QStringList logs;
-        const Resultado h = orc::novoCabecalho(t, c, trocou, logs);
+        Relato rel;
+        const Resultado h = orc::novoCabecalho(t, c, trocou, rel);
         EXPECT_TRUE(h.ok) << h.mensagem.toStdString();
         QString seq = orc::sequenciaAtual(t, c.codigo);
         for (const auto& [pro, q, v] : linhas) {

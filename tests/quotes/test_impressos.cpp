@@ -13,9 +13,9 @@ TEST_F(Orcamentos, ImpressosRecusados) {
     const QString cVazia = documento(VCO(), {});
     const QString cCanc = documento(VCO(), {{"1", 1, 10}});
     const QString cTransf = documento(VCO(), {{"1", 1, 10}});
-    QStringList avisos, logs;
-    ASSERT_TRUE(orc::cancela(ORC(), oCanc, avisos, logs).ok);
-    ASSERT_TRUE(orc::cancela(VCO(), cCanc, avisos, logs).ok);
+    Relato rel;
+    ASSERT_TRUE(orc::cancela(ORC(), oCanc, rel).ok);
+    ASSERT_TRUE(orc::cancela(VCO(), cCanc, rel).ok);
     doc::Transformado t;
     ASSERT_TRUE(orc::transforma(ORC(), oTransf, QDate(), t).ok);
     ASSERT_TRUE(orc::transforma(VCO(), cTransf, QDate(2016, 2, 2), t).ok);

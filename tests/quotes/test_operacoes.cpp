@@ -68,8 +68,8 @@ TEST_F(Orcamentos, OrcamentoTransformadoComESemBaixa) {
 TEST_F(Orcamentos, TransformacaoRecusadaNaoEscreveNada) {
     const QString vazio = documento(ORC(), {});
     const QString cancelado = documento(ORC(), {{"1", 1, 10}});
-    QStringList avisos, logs;
-    ASSERT_TRUE(orc::cancela(ORC(), cancelado, avisos, logs).ok);
+    Relato rel;
+    ASSERT_TRUE(orc::cancela(ORC(), cancelado, rel).ok);
     const QString consignacaoVazia = documento(VCO(), {});
     struct Caso {
         const orc::Tipo* tipo;
@@ -118,8 +118,8 @@ TEST_F(Orcamentos, ConsignacaoMexeNoEstoqueSemDiario) {
 TEST_F(Orcamentos, ConsignacaoPrecisaDeClienteEProduto) {
     orc::Cabecalho h{QString(), QDate(2016, 1, 1), QDate(2016, 1, 1), "", ""};
     bool trocou = false;
-    QStringList logs;
-    const Resultado r = orc::novoCabecalho(VCO(), h, trocou, logs);
+    Relato rel;
+    const Resultado r = orc::novoCabecalho(VCO(), h, trocou, rel);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "O Campo do Código do Cliente precisa ser preenchido");
     EXPECT_EQ(linhas("VCO"), 0);
@@ -157,22 +157,22 @@ TEST_F(Orcamentos, ConsignacaoTransformada) {
         EXPECT_DOUBLE_EQ(estoque("2"), b == "S" ? e2 : e2 + 1);
         EXPECT_FALSE(existe("OVB", "V" + t.codigo));
         // Cancelling it now changes no stock; its goods belong to the sale.
-        QStringList avisos, logs;
-        ASSERT_TRUE(orc::cancela(VCO(), c, avisos, logs).ok);
+        Relato rel;
+        ASSERT_TRUE(orc::cancela(VCO(), c, rel).ok);
         EXPECT_DOUBLE_EQ(estoque("1"), b == "S" ? e1 : e1 + 3);
-        EXPECT_EQ(logs, QStringList{"Venda Consignada Cancelada:" + c});
+        EXPECT_EQ(rel.logs, QStringList{"Venda Consignada Cancelada:" + c});
     }
 }
 
 TEST_F(Orcamentos, CancelamentoDevolveConsignacaoAberta) {
     const QString c = documento(VCO(), {{"1", 3, 10}, {"2", 2, 50}});
     EXPECT_DOUBLE_EQ(estoque("1"), 97);
-    QStringList avisos, logs;
-    ASSERT_TRUE(orc::cancela(VCO(), c, avisos, logs).ok);
+    Relato rel;
+    ASSERT_TRUE(orc::cancela(VCO(), c, rel).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     EXPECT_DOUBLE_EQ(estoque("2"), 100);
     EXPECT_EQ(campo("VCO", c, "VCO_Situ"), "C");
-    EXPECT_EQ(orc::cancela(VCO(), c, avisos, logs).mensagem,
+    EXPECT_EQ(orc::cancela(VCO(), c, rel).mensagem,
               "Venda Consignada já Cancelada, não pode ser cancelada novamente !");
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     // Lines of a cancelled consignment cannot move stock any more.

@@ -14,8 +14,8 @@ QString orcamento(const QList<ors::Linha>& linhas) {
     c.codVen = "2";
     c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
     bool trocou = false;
-    QStringList logs;
-    EXPECT_TRUE(ors::novo(c, trocou, logs).ok);
+    Relato rel;
+    EXPECT_TRUE(ors::novo(c, trocou, rel).ok);
     QString seq = "000";
     for (const ors::Linha& l : linhas) EXPECT_TRUE(ors::incluiLinha(c.codigo, l, seq).ok);
     return c.codigo;
@@ -81,10 +81,10 @@ TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
             "Orçamento de Ordem de Serviço já Transformado em Ordem de Serviço, não pode ser transformado "
             "novamente !");
         // A transformed quote may be cancelled; its order stays.
-        QStringList logs;
-        EXPECT_TRUE(ors::cancela(q, logs).ok);
+        Relato rel;
+        EXPECT_TRUE(ors::cancela(q, rel).ok);
         EXPECT_EQ(os(t.codigo).str("VB_Situ"), "A");
-        EXPECT_FALSE(ors::cancela(q, logs).ok);
+        EXPECT_FALSE(ors::cancela(q, rel).ok);
         EXPECT_EQ(
             ors::transforma(q, t).mensagem,
             "Orçamento de Ordem de Serviço Cancelado, não pode ser Transformado em Ordem de Serviço  !");
@@ -128,8 +128,8 @@ TEST_F(OrdensDeServico, OrcamentoRepreco) {
 TEST_F(OrdensDeServico, ListaDeOrcamentosPorDataEStatus) {
     const QString a = orcamento({{"1", "P", 2, 10}});
     const QString b = orcamento({{"1", "S", 1, 200}});
-    QStringList logs;
-    ASSERT_TRUE(ors::cancela(b, logs).ok);
+    Relato rel;
+    ASSERT_TRUE(ors::cancela(b, rel).ok);
     CLOSE_ALL();
     script->allowDefaultAnswers();
     RORS_DATAS("T", QDate(2016, 1, 1), QDate(2016, 1, 31), "A");
@@ -174,8 +174,8 @@ TEST_F(OrdensDeServico, OrcamentoDeOutraEstacao) {
     QString seq = "000";
     ASSERT_TRUE(ors::incluiLinha(q, {"1", "S", 1, 200}, seq).ok);
     EXPECT_EQ(seq, "002");
-    QStringList logs;
-    ASSERT_TRUE(ors::cancela(q, logs).ok);
+    Relato rel;
+    ASSERT_TRUE(ors::cancela(q, rel).ok);
     const Resultado r = ors::incluiLinha(q, {"1", "P", 1, 10}, seq);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Orçamento de Ordem de Serviço Cancelado, não pode ser continuado !");
