@@ -356,6 +356,9 @@ TEST_F(Units, KilledUnitLeavesTablesBeforeOrAfter) {
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        // Counted at once: an appender still at work may put the dead unit
+        // back before the check below.
+        if (!journals(dir.path()).isEmpty()) ++hot;
         while (read(fds[0], &i, sizeof i) == sizeof i) done = i;
         close(fds[0]);
         for (pid_t o : others) {
@@ -364,7 +367,6 @@ TEST_F(Units, KilledUnitLeavesTablesBeforeOrAfter) {
         }
 
         // The next opener puts back whatever the killed unit left half done.
-        if (!journals(dir.path()).isEmpty()) ++hot;
         auto ta = Table::open(a, OpenMode::Shared);
         auto tb = Table::open(b, OpenMode::Shared);
         auto tc = Table::open(c, OpenMode::Shared);
