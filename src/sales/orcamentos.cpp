@@ -20,6 +20,22 @@ QString RETORNASITUVCO(const QString& s) {
 
 namespace orc {
 
+namespace {
+
+// Both kinds turn into a counter sale under the sale's own settings; a
+// consignment's notes stay behind.
+auto pedidoDeVenda(bool consignada) {
+    return [consignada](const QDate& data) {
+        doc::PedidoTransformacao p;
+        p.data = data;
+        p.baixar = AMB().AMB_BAIXARPROVB == u"S";
+        p.copiaObs = !consignada && AMB().AMB_ORCOBSVB == u"S";
+        return p;
+    };
+}
+
+}  // namespace
+
 const Tipo& ORCAMENTO() {
     static const Tipo t = [] {
         Tipo x;
@@ -65,13 +81,7 @@ const Tipo& ORCAMENTO() {
             {"transf.semProduto", QStringLiteral("Produto não Encontrado, faça a Reeindexação")},
         };
         x.destino = doc::PERFIL_VENDA;
-        x.pedido = [consignada = x.consignada](const QDate& data) {
-            doc::PedidoTransformacao p;
-            p.data = data;
-            p.baixar = AMB().AMB_BAIXARPROVB == u"S";
-            p.copiaObs = !consignada && AMB().AMB_ORCOBSVB == u"S";
-            return p;
-        };
+        x.pedido = pedidoDeVenda(x.consignada);
         x.fonte = fonteDe(x);
         return x;
     }();
@@ -141,13 +151,7 @@ const Tipo& CONSIGNADA() {
              QStringLiteral("Não encontrei o Produto para devolver o Produto ao Estoque")},
         };
         x.destino = doc::PERFIL_VENDA;
-        x.pedido = [consignada = x.consignada](const QDate& data) {
-            doc::PedidoTransformacao p;
-            p.data = data;
-            p.baixar = AMB().AMB_BAIXARPROVB == u"S";
-            p.copiaObs = !consignada && AMB().AMB_ORCOBSVB == u"S";
-            return p;
-        };
+        x.pedido = pedidoDeVenda(x.consignada);
         x.fonte = fonteDe(x);
         return x;
     }();
