@@ -88,44 +88,52 @@ void fecho(Relatorio& R, const ImpressoOrcamento& p, int w, AbreSeFechada& tab, 
         else
             IDADOS(R, s);
     };
+    // At 80 columns each block is kept whole on a sheet.
     if (p.liga(p.obs)) {
+        QStringList fatias;
         if (p.obsEmFatias) {
             for (int i = 0; i < 4; ++i) {
                 const QString f = d.obs.mid(i * w, w);
-                if (!f.trimmed().isEmpty()) linha(f);
+                if (!f.trimmed().isEmpty()) fatias << f;
             }
         } else {
-            for (const QString& f : pedacos(d.obs, w)) linha(f);
+            fatias = pedacos(d.obs, w);
         }
+        blocoDocumento(R, [&] {
+            for (const QString& f : fatias) linha(f);
+        });
     }
     if (p.liga(p.obsFixa)) {
         engine::Table& f = tab[p.tabelaObsFixa];
         f.clearScope();
         f.setOrder(0);
         f.goTop();
-        rodape(QString(w, u'*'));
+        QStringList linhas;
         for (int i = 1; i <= 6 && !f.eof(); ++i) {
             const QString campo = QStringLiteral("OBSF") + QString::number(w) + QString::number(i);
             const QString v = f.fieldExists(campo) ? f.str(campo).trimmed() : QString();
-            if (!v.isEmpty()) rodape(v);
+            if (!v.isEmpty()) linhas << v;
         }
-        rodape(QString(w, u'*'));
-    }
-    if (l80 || p.finalComoPagina) {
-        R.NLIN += 2 * R.NFATOR;
-    } else {
-        linha(QString());
-        linha(QString());
+        blocoDocumento(R, [&] {
+            rodape(QString(w, u'*'));
+            for (const QString& v : linhas) rodape(v);
+            rodape(QString(w, u'*'));
+        });
     }
     // The signature line, always; without a customer the name is blank.
     const QString assinatura(w == 40 ? 33 : 41, u'_');
-    if (l80 || p.finalComoPagina) {
-        IDESTAQUE(R, assinatura);
-        IDESTAQUE(R, l80 ? d.cli.nome : d.cli.nome.left(w));
-    } else {
-        linha(assinatura);
-        linha(d.cli.nome.left(w));
-    }
+    blocoDocumento(R, [&] {
+        if (l80 || p.finalComoPagina) {
+            R.NLIN += 2 * R.NFATOR;
+            IDESTAQUE(R, assinatura);
+            IDESTAQUE(R, l80 ? d.cli.nome : d.cli.nome.left(w));
+        } else {
+            linha(QString());
+            linha(QString());
+            linha(assinatura);
+            linha(d.cli.nome.left(w));
+        }
+    });
     if (!l80) {
         const QString branca = p.finalComoPagina ? QString(w, u' ') : QString();
         for (int i = 0; i < a.*p.linhasFinais; ++i) linha(branca);
@@ -151,7 +159,7 @@ void imprimeOrcamento(const ImpressoOrcamento& p, int w, const QString& modo, co
         cabecalho(R, w, p.titulo, modo);
         p.cabecalho(R, p, w, d);
         p.itens(R, p, w, d);
-        p.totais(R, p, w, d);
+        blocoDocumento(R, [&] { p.totais(R, p, w, d); });
         fecho(R, p, w, tab, d);
         if (w == 80)
             FINALIZA_RELATORIO(R, modo, p.titulo);

@@ -35,6 +35,7 @@ void abreJob(Relatorio& R, const QString& titulo, kit::PageTarget alvo, bool pai
 }
 
 void diz(Relatorio& R, const QString& texto, const kit::PrintFont& fonte) {
+    if (R.medindo) return;
     if (R.OTEXTO) {
         R.OTEXTO->say(int(R.NLIN + 0.5), int(R.NCOL), ANSI_PARA_OEM(texto));
         return;
@@ -43,7 +44,7 @@ void diz(Relatorio& R, const QString& texto, const kit::PrintFont& fonte) {
 }
 
 void regua(Relatorio& R, double abaixo, double fimCm) {
-    if (!R.OPRNREL) return;
+    if (!R.OPRNREL || R.medindo) return;
     const double y = R.NLIN + abaixo;
     R.OPRNREL->line(y, R.NCOL, y, fimCm * R.NFATORX);
 }
@@ -180,10 +181,39 @@ void novaPagina(Relatorio& R, bool paisagem) {
 }
 
 bool quebraDocumento(Relatorio& R, int limite, const std::function<void()>& topo) {
-    if (!R.OPRNREL || R.NLIN < limite * R.NFATOR - EPS) return false;
+    if (!R.OPRNREL || R.medindo || R.NLIN < limite * R.NFATOR - EPS) return false;
     novaPagina(R);
     if (topo) topo();
     return true;
+}
+
+bool cabeNaFolha(const Relatorio& R, double linhas) {
+    if (!R.OPRNREL) return true;
+    return R.NLIN + linhas * R.NFATOR <= R.OPRNREL->pageHeight() - R.NFATOR + EPS;
+}
+
+void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite) {
+    if (!R.OPRNREL || R.medindo) {
+        corpo();
+        return;
+    }
+    // Measured by running it with the drawing off: the block's own lines
+    // (captions with values over them, blank space) count as printed.
+    const double inicio = R.NLIN;
+    R.medindo = true;
+    try {
+        corpo();
+    } catch (...) {
+        R.medindo = false;
+        R.NLIN = inicio;
+        throw;
+    }
+    R.medindo = false;
+    const double linhas = (R.NLIN - inicio) / R.NFATOR;
+    R.NLIN = inicio;
+    // An empty block breaks nothing.
+    if (linhas > EPS && !(limite > 0 && quebraDocumento(R, limite)) && !cabeNaFolha(R, linhas)) novaPagina(R);
+    corpo();
 }
 
 QString LINHA_TOTAL(const QString& rotulo, double valor) {
@@ -270,10 +300,7 @@ void EsqueletoRelatorio::abre() {
 
 bool EsqueletoRelatorio::cabeNaPagina() const { return R.NLIN < limite * R.NFATOR - EPS; }
 
-bool EsqueletoRelatorio::cabeNaFolha(double linhas) const {
-    if (!R.OPRNREL) return true;
-    return R.NLIN + linhas * passo() * R.NFATOR <= R.OPRNREL->pageHeight() - R.NFATOR + EPS;
-}
+bool EsqueletoRelatorio::cabeNaFolha(double linhas) const { return ::cabeNaFolha(R, linhas * passo()); }
 
 void EsqueletoRelatorio::quebraPagina() {
     abre();
@@ -324,12 +351,14 @@ void EsqueletoRelatorio::bloco(const QStringList& linhas, bool negrito, bool reg
     for (const QString& l : linhas) escreve(l, negrito);
 }
 
-void EsqueletoRelatorio::finaliza(const QStringList& totais) {
+void EsqueletoRelatorio::finaliza(const QStringList& totais, bool regraSemTotais) {
     abre();
     if (!totais.isEmpty()) {
         if (!cabeNaFolha(totais.size() + 1)) quebraPagina();
         regra();
         for (const QString& t : totais) escreve(t, true);
+    } else if (regraSemTotais) {
+        regra();
     }
     FINALIZA_RELATORIO(R, R.MODO, R.CTITULO);
 }

@@ -29,6 +29,7 @@ struct Relatorio {
     kit::PrintFont OFONTP, OFONTPBOLD, OFONTPPEQUENA, OFONTPPEQUENABOLD, OFONTCABEC;
     bool semFontes = false;  // text job: OFONTP and OFONTPBOLD are empty
     QString arquivoTexto;    // text job: the file it writes ("REL.TXT" or "reltemp.txt")
+    bool medindo = false;    // a block measured by blocoDocumento: lines advance, nothing is drawn
 };
 
 // Sends every page job opened from now on to this PDF file instead of the
@@ -65,6 +66,17 @@ void novaPagina(Relatorio& R, bool paisagem = false);
 // a new page with its header, then `topo` (the column heading and its rule,
 // for blocks that repeat them). True when the page broke.
 bool quebraDocumento(Relatorio& R, int limite, const std::function<void()>& topo = {});
+// True while `linhas` more lines fit on the sheet under the current line
+// (the printable area ends one line above the page's height). Always true
+// without a page job.
+bool cabeNaFolha(const Relatorio& R, double linhas);
+// A closing block of an 80-column document printout (payment terms, totals,
+// notes, footers, signature, notice), printed whole on one sheet: a new page
+// with its header (not the column heading) comes first once the page has
+// reached line `limite` (0: no such line) or when the block would run past
+// the sheet's printable area. `corpo` prints the block; it runs once before,
+// with nothing drawn, to measure it. A text job has no pages: `corpo` only.
+void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite = 0);
 
 // "Label......:" up to column 66, then the amount as "@E 999,999,999.99":
 // 80 characters.
@@ -129,7 +141,9 @@ public:
     // A rule and the totals in bold; then ends the job. Opens the job first
     // when no line was printed. The totals may run past the limit line but
     // never past the sheet: a block that does not fit moves to a new page.
-    void finaliza(const QStringList& totais = {});
+    // Without totals there is no rule, unless `regraSemTotais` (lists whose
+    // last row is closed by a rule whatever their totals).
+    void finaliza(const QStringList& totais = {}, bool regraSemTotais = false);
     // Ends the job without the rule (reports whose totals come without it).
     void finalizaSemRegra(const QStringList& totais = {});
 

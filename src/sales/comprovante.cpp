@@ -218,47 +218,56 @@ void rodapeVenda(Relatorio& R, const Dados& d, int w, double totQuant) {
         negrito(rotulo(S(nome), w) + T(v, pic));
     };
     const QString qpic = a.AMB_PICTUREQ14;
-    if (quant) total("Total em Quantidade", totQuant, qpic);
-    if (d.descP > 0) {
-        if (d.juros > 0) {
+    // At 80 columns each closing block is kept whole on a sheet.
+    blocoDocumento(R, [&] {
+        if (quant) total("Total em Quantidade", totQuant, qpic);
+        if (d.descP > 0) {
+            if (d.juros > 0) {
+                total("Valor Total dos Produtos", d.valorT, money);
+                total("Descontos", d.descPV, money);
+                total("Valor Total da Venda", d.valorP, money);
+            } else {
+                total("Valor Total", d.valorT, money);
+                total("Descontos", d.descPV, money);
+                total("Valor Total c/Descontos", d.valorP, money);
+            }
+        } else if (d.juros > 0) {
             total("Valor Total dos Produtos", d.valorT, money);
-            total("Descontos", d.descPV, money);
             total("Valor Total da Venda", d.valorP, money);
         } else {
-            total("Valor Total", d.valorT, money);
-            total("Descontos", d.descPV, money);
-            total("Valor Total c/Descontos", d.valorP, money);
+            total("Valor Total", d.valorP, money);
         }
-    } else if (d.juros > 0) {
-        total("Valor Total dos Produtos", d.valorT, money);
-        total("Valor Total da Venda", d.valorP, money);
-    } else {
-        total("Valor Total", d.valorP, money);
-    }
-    if (d.formaP == u"V" && d.troco > 0) {
-        total("Valor Pago", d.valorP + d.troco, money);
-        total("Troco", d.troco, money);
-    }
+        if (d.formaP == u"V" && d.troco > 0) {
+            total("Valor Pago", d.valorP + d.troco, money);
+            total("Troco", d.troco, money);
+        }
+    });
 
     // Notes and footers.
     regra();
-    if (a.AMB_OBSVB == u"S") {
-        const QStringList ps = pedacos(d.obs, w);
-        for (int i = 0; i < ps.size(); ++i) (l80 && i >= 2) ? negrito(ps[i]) : linha(ps[i]);
-    }
-    if (l80) R.NLIN += 2 * R.NFATOR;
+    blocoDocumento(R, [&] {
+        if (a.AMB_OBSVB == u"S") {
+            const QStringList ps = pedacos(d.obs, w);
+            for (int i = 0; i < ps.size(); ++i) (l80 && i >= 2) ? negrito(ps[i]) : linha(ps[i]);
+        }
+        if (l80) R.NLIN += 2 * R.NFATOR;
+    });
     engine::Table& vbf = AREA(QStringLiteral("VBF"));
     vbf.clearScope();
     vbf.setOrder(0);
     vbf.goTop();
     const QString W = QString::number(w);
     if (a.AMB_OBSFVB == u"S") {
-        linha(QString(w, u'*'));
+        QStringList fs;
         for (int i = 1; i <= 6; ++i) {
             const QString f = footer(vbf, QStringLiteral("OBSF") + W + QString::number(i));
-            if (!f.isEmpty()) linha(f);
+            if (!f.isEmpty()) fs << f;
         }
-        linha(QString(w, u'*'));
+        blocoDocumento(R, [&] {
+            linha(QString(w, u'*'));
+            for (const QString& f : fs) linha(f);
+            linha(QString(w, u'*'));
+        });
     }
     if (a.AMB_OBSFVBFORMAP == u"S") {
         QStringList fs;
@@ -267,9 +276,11 @@ void rodapeVenda(Relatorio& R, const Dados& d, int w, double totQuant) {
             if (!f.isEmpty()) fs << f;
         }
         if (!fs.isEmpty()) {
-            linha(QString(w, u'*'));
-            for (const QString& f : fs) linha(f);
-            linha(QString(w, u'*'));
+            blocoDocumento(R, [&] {
+                linha(QString(w, u'*'));
+                for (const QString& f : fs) linha(f);
+                linha(QString(w, u'*'));
+            });
         }
     }
     if (!l80) {
@@ -277,15 +288,17 @@ void rodapeVenda(Relatorio& R, const Dados& d, int w, double totQuant) {
         linha(QString());
     }
     if (a.AMB_VBASSINATURA == u"S") {
-        linha(QString(w == 40 ? 33 : 41, u'_'));
-        linha(l80 ? d.cli.nome : d.cli.nome.left(w));
-        linha(QString());
+        blocoDocumento(R, [&] {
+            linha(QString(w == 40 ? 33 : 41, u'_'));
+            linha(l80 ? d.cli.nome : d.cli.nome.left(w));
+            linha(QString());
+        });
     }
     const QString aviso = l80       ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
                           : w == 48 ? QStringLiteral("*ATENCAO NAO E VALIDO COMO DOCUMENTO FISCAL*")
                                     : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
     const int margem = (w - int(aviso.size())) / 2;
-    negrito(QString(std::max(0, margem), u' ') + aviso);
+    blocoDocumento(R, [&] { negrito(QString(std::max(0, margem), u' ') + aviso); });
     if (!l80) {
         for (int i = 0; i < a.AMB_LINVB; ++i) linha(QString());
         if (w == 40) linha(QStringLiteral("."));
@@ -333,67 +346,69 @@ void corpo(Relatorio& R, const Dados& d, int w) {
         else
             linha(QStringLiteral("Juros:") + j + QStringLiteral(" %"));
     };
-    if (d.formaP == u"P") {
-        regra();
-        if (l80)
-            pares({{QStringLiteral("Entrada:R$ "), T(d.entrada, money).trimmed()},
-                   {S(" Número de Parcelas:"), n3}});
-        else
-            linha(QStringLiteral("Entrada:") +
-                  T(d.entrada, w == 48 ? money : QStringLiteral("@E 9,999,999.99")) +
-                  (w == 48 ? S(" Número de Parcelas:") : QStringLiteral(" Nro.de Parcelas:")) + n3);
-        juros();
-        regra();
-        negrito(tdoc::cabecalhoParcelas(w));
-        regra();
-        const int np = int(d.parcelas.size());
-        for (const auto& p : d.parcelas) {
-            const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' +
-                                QString::number(np).rightJustified(3, u'0');
+    blocoDocumento(R, [&] {
+        if (d.formaP == u"P") {
+            regra();
             if (l80)
-                linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) + QString(8, u' ') +
-                      T(p.valor, money));
+                pares({{QStringLiteral("Entrada:R$ "), T(d.entrada, money).trimmed()},
+                       {S(" Número de Parcelas:"), n3}});
             else
-                linha(p.codigo + u' ' + pos + QString(w == 48 ? 3 : 1, u' ') + dt(p.venc) +
-                      QString(w == 48 ? 3 : 1, u' ') +
-                      T(p.valor, w == 48 ? money : QStringLiteral("@E 999,999.99")));
-        }
-        regra();
-    } else if (d.formaP == u"H") {
-        regra();
-        if (l80)
-            sobre(
-                QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
-                QString(8, u' ') + T(d.entrada, money).trimmed().rightJustified(14) + QString(19, u' ') + n3);
-        else
-            linha(QStringLiteral("Entrada:") +
-                  T(d.entrada, w == 48 ? money : QStringLiteral("@E 99,999,999.99")) +
-                  (w == 48 ? S(" Número de Cheques:") : QStringLiteral(" Nro.de Cheques:")) + n3);
-        regra();
-        negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
-                        : S("Cód.Cheque       Bom Para                  Valor"));
-        regra();
-        for (const auto& c : d.cheques)
-            linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.bomPara) + QString(w == 40 ? 3 : 8, u' ') +
-                  T(c.valor, money));
-        regra();
-    } else if (d.formaP == u"X") {
-        regra();
-        const double vp =
-            ARRED(CALCULA_VBVPARC(d.valorT - d.descPV, d.juros, d.entrada, std::max(1, d.nPar), d.tipoJ));
-        if (l80) {
-            pares({{QStringLiteral("Forma de Pagamento:"), d.codCon + u'/' + d.nomeCon}});
-            if (d.entrada > 0) pares({{QStringLiteral("Entrada:R$ "), T(d.entrada, money).trimmed()}});
+                linha(QStringLiteral("Entrada:") +
+                      T(d.entrada, w == 48 ? money : QStringLiteral("@E 9,999,999.99")) +
+                      (w == 48 ? S(" Número de Parcelas:") : QStringLiteral(" Nro.de Parcelas:")) + n3);
             juros();
-            pares({{QString(), n3}, {QStringLiteral(" parcela(s) de R$ "), T(vp, money).trimmed()}});
-        } else {
-            linha(QStringLiteral("F.Pag.:") + d.codCon + u'/' + d.nomeCon.left(w == 48 ? 36 : 28));
-            if (d.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed());
-            juros();
-            linha(n3 + QStringLiteral(" parcela(s) de R$ ") + T(vp, money).trimmed());
+            regra();
+            negrito(tdoc::cabecalhoParcelas(w));
+            regra();
+            const int np = int(d.parcelas.size());
+            for (const auto& p : d.parcelas) {
+                const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' +
+                                    QString::number(np).rightJustified(3, u'0');
+                if (l80)
+                    linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) +
+                          QString(8, u' ') + T(p.valor, money));
+                else
+                    linha(p.codigo + u' ' + pos + QString(w == 48 ? 3 : 1, u' ') + dt(p.venc) +
+                          QString(w == 48 ? 3 : 1, u' ') +
+                          T(p.valor, w == 48 ? money : QStringLiteral("@E 999,999.99")));
+            }
+            regra();
+        } else if (d.formaP == u"H") {
+            regra();
+            if (l80)
+                sobre(QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
+                      QString(8, u' ') + T(d.entrada, money).trimmed().rightJustified(14) +
+                          QString(19, u' ') + n3);
+            else
+                linha(QStringLiteral("Entrada:") +
+                      T(d.entrada, w == 48 ? money : QStringLiteral("@E 99,999,999.99")) +
+                      (w == 48 ? S(" Número de Cheques:") : QStringLiteral(" Nro.de Cheques:")) + n3);
+            regra();
+            negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
+                            : S("Cód.Cheque       Bom Para                  Valor"));
+            regra();
+            for (const auto& c : d.cheques)
+                linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.bomPara) +
+                      QString(w == 40 ? 3 : 8, u' ') + T(c.valor, money));
+            regra();
+        } else if (d.formaP == u"X") {
+            regra();
+            const double vp =
+                ARRED(CALCULA_VBVPARC(d.valorT - d.descPV, d.juros, d.entrada, std::max(1, d.nPar), d.tipoJ));
+            if (l80) {
+                pares({{QStringLiteral("Forma de Pagamento:"), d.codCon + u'/' + d.nomeCon}});
+                if (d.entrada > 0) pares({{QStringLiteral("Entrada:R$ "), T(d.entrada, money).trimmed()}});
+                juros();
+                pares({{QString(), n3}, {QStringLiteral(" parcela(s) de R$ "), T(vp, money).trimmed()}});
+            } else {
+                linha(QStringLiteral("F.Pag.:") + d.codCon + u'/' + d.nomeCon.left(w == 48 ? 36 : 28));
+                if (d.entrada > 0) linha(QStringLiteral("Entrada:R$ ") + T(d.entrada, money).trimmed());
+                juros();
+                linha(n3 + QStringLiteral(" parcela(s) de R$ ") + T(vp, money).trimmed());
+            }
+            regra();
         }
-        regra();
-    }
+    });
 
     rodapeVenda(R, d, w, totQuant);
 }

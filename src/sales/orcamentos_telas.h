@@ -19,27 +19,6 @@ void COMPROVANTE_ORCAMENTO(int largura, const QString& modo, const QString& codi
                            int copias);
 void COMPROVANTEVCO(int largura, const QString& modo, const QString& codigo, const QString& origem,
                     int copias);
-inline void COMPROVANTE_ORCAMENTO80(const QString& modo, const QString& codigo, const QString& origem,
-                                    int copias) {
-    COMPROVANTE_ORCAMENTO(80, modo, codigo, origem, copias);
-}
-inline void COMPROVANTE_ORCAMENTO48(const QString& modo, const QString& codigo, const QString& origem,
-                                    int copias) {
-    COMPROVANTE_ORCAMENTO(48, modo, codigo, origem, copias);
-}
-inline void COMPROVANTE_ORCAMENTO40(const QString& modo, const QString& codigo, const QString& origem,
-                                    int copias) {
-    COMPROVANTE_ORCAMENTO(40, modo, codigo, origem, copias);
-}
-inline void COMPROVANTEVCO80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    COMPROVANTEVCO(80, modo, codigo, origem, copias);
-}
-inline void COMPROVANTEVCO48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    COMPROVANTEVCO(48, modo, codigo, origem, copias);
-}
-inline void COMPROVANTEVCO40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    COMPROVANTEVCO(40, modo, codigo, origem, copias);
-}
 
 // Puts the screens and printouts into the routine registry.
 void REGISTRA_ORCAMENTOS();

@@ -29,24 +29,3 @@ tdoc::Documento pagamentoVenda();
 void COMPROVANTE_VENDA(int largura, const QString& modo, const QString& codigo, const QString& origem,
                        int copias);
 void CARNEVB(int largura, const QString& modo, const QString& codigo, const QString& origem);
-inline void COMPROVANTE_VENDA80(const QString& modo, const QString& codigo, const QString& origem,
-                                int copias) {
-    COMPROVANTE_VENDA(80, modo, codigo, origem, copias);
-}
-inline void COMPROVANTE_VENDA48(const QString& modo, const QString& codigo, const QString& origem,
-                                int copias) {
-    COMPROVANTE_VENDA(48, modo, codigo, origem, copias);
-}
-inline void COMPROVANTE_VENDA40(const QString& modo, const QString& codigo, const QString& origem,
-                                int copias) {
-    COMPROVANTE_VENDA(40, modo, codigo, origem, copias);
-}
-inline void CARNEVB80(const QString& modo, const QString& codigo, const QString& origem) {
-    CARNEVB(80, modo, codigo, origem);
-}
-inline void CARNEVB48(const QString& modo, const QString& codigo, const QString& origem) {
-    CARNEVB(48, modo, codigo, origem);
-}
-inline void CARNEVB40(const QString& modo, const QString& codigo, const QString& origem) {
-    CARNEVB(40, modo, codigo, origem);
-}

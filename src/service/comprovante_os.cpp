@@ -230,46 +230,52 @@ void rodapeOS(Relatorio& R, const OS& o, int w) {
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     const bool finalizada = o.situ == u"F";
-    // Notes, footers, signature and the notice; at 80 columns the notes
-    // start a new page once it is past line 57, each footer past line 58.
+    // Notes, footers, signature and the notice, each block whole on a sheet
+    // at 80 columns; the notes also start a new page once it is past line
+    // 57, each footer past line 58.
+    auto linhas = [&](const QStringList& ls) {
+        for (const QString& l : ls) linha(l);
+    };
     if (a.AMB_OBSOS == u"S") {
         const QStringList ps = pedacos(o.obs, w);
-        if (l80 && !ps.isEmpty()) quebraDocumento(R, 57 + 1);
-        for (const QString& p : ps) linha(p);
+        blocoDocumento(
+            R, [&] { linhas(ps); }, 57 + 1);
     }
     const QString W = QString::number(w);
-    if (a.AMB_OBSFOS == u"S") {
-        if (l80) quebraDocumento(R, 58 + 1);
-        linha(QString(w, u'*'));
-        for (int i = 1; i <= 6; ++i) {
-            const QString f = rodapeOSF(QStringLiteral("OBSF") + W + QString::number(i));
-            if (!f.isEmpty()) linha(f);
-        }
-        linha(QString(w, u'*'));
-    }
-    if (finalizada && a.AMB_OBSFOSFORMAP == u"S") {
+    auto rodape = [&](const QString& forma) {
         QStringList fs;
         for (int i = 1; i <= 6; ++i) {
-            const QString f = rodapeOSF(QStringLiteral("OBSF") + o.formaP + W + QString::number(i));
+            const QString f = rodapeOSF(QStringLiteral("OBSF") + forma + W + QString::number(i));
             if (!f.isEmpty()) fs << f;
         }
-        if (!fs.isEmpty()) {
-            if (l80) quebraDocumento(R, 58 + 1);
-            linha(QString(w, u'*'));
-            for (const QString& f : fs) linha(f);
-            linha(QString(w, u'*'));
-        }
+        return fs;
+    };
+    if (a.AMB_OBSFOS == u"S") {
+        const QStringList fs = rodape(QString());
+        blocoDocumento(
+            R, [&] { linhas(QStringList(QString(w, u'*')) + fs + QStringList(QString(w, u'*'))); }, 58 + 1);
+    }
+    if (finalizada && a.AMB_OBSFOSFORMAP == u"S") {
+        const QStringList fs = rodape(o.formaP);
+        if (!fs.isEmpty())
+            blocoDocumento(
+                R, [&] { linhas(QStringList(QString(w, u'*')) + fs + QStringList(QString(w, u'*'))); },
+                58 + 1);
     }
     if (a.AMB_OSASSINATURA == u"S") {
-        R.NLIN += 2 * R.NFATOR;
-        negrito(QString(w == 40 ? 33 : 41, u'_'));
-        negrito(l80 ? o.cliNome : o.cliNome.left(w));
+        blocoDocumento(R, [&] {
+            R.NLIN += 2 * R.NFATOR;
+            negrito(QString(w == 40 ? 33 : 41, u'_'));
+            negrito(l80 ? o.cliNome : o.cliNome.left(w));
+        });
     }
-    R.NLIN += R.NFATOR;
     const QString aviso = l80       ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
                           : w == 48 ? QStringLiteral("*ATENCAO-NAO E VALIDO COMO DOCUMENTO FISCAL*")
                                     : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
-    negrito(QString(std::max(0, int(w - aviso.size()) / 2), u' ') + aviso);
+    blocoDocumento(R, [&] {
+        R.NLIN += R.NFATOR;
+        negrito(QString(std::max(0, int(w - aviso.size()) / 2), u' ') + aviso);
+    });
 }
 
 // The item lines; the quantities and values of products and services
@@ -449,76 +455,89 @@ void corpo(Relatorio& R, const OS& o, int w) {
 
     if (!finalizada) {
         regra();
-        quantLinhas();
-        valorLinhas();
-        if (l80)
-            total80(vt80, ARRED(vP + vS));
-        else
-            total(S("Valor Total......................:"), S("Valor Total..............:"), ARRED(vP + vS),
-                  kMoney);
+        blocoDocumento(R, [&] {
+            quantLinhas();
+            valorLinhas();
+            if (l80)
+                total80(vt80, ARRED(vP + vS));
+            else
+                total(S("Valor Total......................:"), S("Valor Total..............:"),
+                      ARRED(vP + vS), kMoney);
+        });
         regra();
     } else {
         regra();
-        pagamentoOS(R, o, w);
+        // The cheque list goes on on the next page line by line instead.
+        if (o.formaP == u"H")
+            pagamentoOS(R, o, w);
+        else
+            blocoDocumento(R, [&] { pagamentoOS(R, o, w); });
         const bool desconto = o.descPV > 0 || o.descSV > 0;
         const QString ultima48 =
             o.juros > 0 ? S("Valor Total da Ordem de Serviço..:") : S("Valor Total c/Descontos..........:");
         const QString ultima40 =
             o.juros > 0 ? S("Valor Total..............:") : S("Valor Total c/Descontos..:");
-        if (l80) {
-            if (desconto) {
-                quebraDocumento(R, 55 + 1);  // once past line 55
-                quantLinhas();
-                valorLinhas();
-                total80(vt80, o.valorT);
-                negrito(S("Descontos nos Produtos...:") + T(o.descPV, kMoney) +
-                        S(" Descontos nos Serviços..:") + T(o.descSV, kMoney));
-                if (valores)
-                    negrito(S("V.Produtos com Desconto..:") + T(ARRED(vP - o.descPV), kMoney) +
-                            S(" V.Serviços com Desconto.:") + T(ARRED(vS - o.descSV), kMoney));
-                total80(o.juros > 0 ? S("Valor Total da Ordem de Serviço..................................:")
+        // With a discount the totals also start a new page once it is past line 55.
+        blocoDocumento(
+            R,
+            [&] {
+                if (l80) {
+                    if (desconto) {
+                        quantLinhas();
+                        valorLinhas();
+                        total80(vt80, o.valorT);
+                        negrito(S("Descontos nos Produtos...:") + T(o.descPV, kMoney) +
+                                S(" Descontos nos Serviços..:") + T(o.descSV, kMoney));
+                        if (valores)
+                            negrito(S("V.Produtos com Desconto..:") + T(ARRED(vP - o.descPV), kMoney) +
+                                    S(" V.Serviços com Desconto.:") + T(ARRED(vS - o.descSV), kMoney));
+                        total80(o.juros > 0
+                                    ? S("Valor Total da Ordem de Serviço..................................:")
                                     : S("Valor Total c/Descontos..........................................:"),
-                        o.valorP);
-            } else {
-                valorLinhas();
-                quantLinhas();
-                total80(vt80, o.valorP);
-            }
-            if (o.formaP == u"V" && o.troco > 0) {
-                total80(S("Valor Pago.......................................................:"),
-                        o.valorP + o.troco);
-                total80(S("Troco............................................................:"), o.troco);
-            }
-        } else {
-            if (desconto) {
-                quantLinhas();
-                valorLinhas();
-                total(S("Valor Total......................:"), S("Valor Total..............:"), o.valorT,
-                      kMoney);
-                total(S("Descontos Produtos...............:"), S("Descontos Produtos.......:"), o.descPV,
-                      kMoney);
-                total(S("Descontos Serviços...............:"), S("Descontos Serviços.......:"), o.descSV,
-                      kMoney);
-                if (valores) {
-                    total(S("Valor Produtos c/Desconto........:"), S("Valor Produtos c/Desconto:"),
-                          ARRED(vP - o.descPV), kMoney);
-                    total(S("Valor Serviços c/Desconto........:"), S("Valor Serviços c/Desconto:"),
-                          ARRED(vS - o.descSV), kMoney);
+                                o.valorP);
+                    } else {
+                        valorLinhas();
+                        quantLinhas();
+                        total80(vt80, o.valorP);
+                    }
+                    if (o.formaP == u"V" && o.troco > 0) {
+                        total80(S("Valor Pago.......................................................:"),
+                                o.valorP + o.troco);
+                        total80(S("Troco............................................................:"),
+                                o.troco);
+                    }
+                } else {
+                    if (desconto) {
+                        quantLinhas();
+                        valorLinhas();
+                        total(S("Valor Total......................:"), S("Valor Total..............:"),
+                              o.valorT, kMoney);
+                        total(S("Descontos Produtos...............:"), S("Descontos Produtos.......:"),
+                              o.descPV, kMoney);
+                        total(S("Descontos Serviços...............:"), S("Descontos Serviços.......:"),
+                              o.descSV, kMoney);
+                        if (valores) {
+                            total(S("Valor Produtos c/Desconto........:"), S("Valor Produtos c/Desconto:"),
+                                  ARRED(vP - o.descPV), kMoney);
+                            total(S("Valor Serviços c/Desconto........:"), S("Valor Serviços c/Desconto:"),
+                                  ARRED(vS - o.descSV), kMoney);
+                        }
+                        total(ultima48, ultima40, o.valorP, kMoney);
+                    } else {
+                        quantLinhas();
+                        valorLinhas();
+                        total(S("Valor Total......................:"), S("Valor Total..............:"),
+                              o.valorP, kMoney);
+                    }
+                    if (o.formaP == u"V" && o.troco > 0) {
+                        total(S("Valor Pago.......................:"), S("Valor Pago...............:"),
+                              o.valorP + o.troco, kMoney);
+                        total(S("Troco............................:"), S("Troco....................:"),
+                              o.troco, kMoney);
+                    }
                 }
-                total(ultima48, ultima40, o.valorP, kMoney);
-            } else {
-                quantLinhas();
-                valorLinhas();
-                total(S("Valor Total......................:"), S("Valor Total..............:"), o.valorP,
-                      kMoney);
-            }
-            if (o.formaP == u"V" && o.troco > 0) {
-                total(S("Valor Pago.......................:"), S("Valor Pago...............:"),
-                      o.valorP + o.troco, kMoney);
-                total(S("Troco............................:"), S("Troco....................:"), o.troco,
-                      kMoney);
-            }
-        }
+            },
+            desconto ? 55 + 1 : 0);
         regra();
     }
 

@@ -12,30 +12,3 @@ void CARNEOS(int largura, const QString& modo, const QString& codigo, const QStr
 // The printout of one service-order quote.
 void COMPROVANTE_ORS(int largura, const QString& modo, const QString& codigo, const QString& origem,
                      int copias);
-inline void COMPROVANTE_OS80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    COMPROVANTE_OS(80, modo, codigo, origem, copias);
-}
-inline void COMPROVANTE_OS48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    COMPROVANTE_OS(48, modo, codigo, origem, copias);
-}
-inline void COMPROVANTE_OS40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    COMPROVANTE_OS(40, modo, codigo, origem, copias);
-}
-inline void CARNEOS80(const QString& modo, const QString& codigo, const QString& origem) {
-    CARNEOS(80, modo, codigo, origem);
-}
-inline void CARNEOS48(const QString& modo, const QString& codigo, const QString& origem) {
-    CARNEOS(48, modo, codigo, origem);
-}
-inline void CARNEOS40(const QString& modo, const QString& codigo, const QString& origem) {
-    CARNEOS(40, modo, codigo, origem);
-}
-inline void COMPROVANTE_ORS80(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    COMPROVANTE_ORS(80, modo, codigo, origem, copias);
-}
-inline void COMPROVANTE_ORS48(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    COMPROVANTE_ORS(48, modo, codigo, origem, copias);
-}
-inline void COMPROVANTE_ORS40(const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    COMPROVANTE_ORS(40, modo, codigo, origem, copias);
-}

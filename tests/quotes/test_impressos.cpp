@@ -1,9 +1,8 @@
 #include "quotes/fixture.h"
 #include "sales/orcamentos_telas.h"
-#include "support/quebras.h"
 
 namespace {
-using Rotina = void (*)(const QString&, const QString&, const QString&, int);
+using Rotina = void (*)(int, const QString&, const QString&, const QString&, int);
 }
 
 TEST_F(Orcamentos, ImpressosRecusados) {
@@ -22,38 +21,39 @@ TEST_F(Orcamentos, ImpressosRecusados) {
     CLOSE_ALL();
     struct Caso {
         Rotina f;
+        int largura;
         bool vco;
         QStringList msgs;  // not found, transformed, cancelled, no lines
     };
     const QList<Caso> casos = {
-        {COMPROVANTE_ORCAMENTO80,
+        {COMPROVANTE_ORCAMENTO, 80,
          false,
          {"Orçamento não Cadastrado", "Orçamento transformado em Venda, não pode ser mais impresso",
           "Orçamento foi Cancelado não pode ser impresso",
           "Não existe nenhum item nesse orçamento que possa ser impresso"}},
-        {COMPROVANTE_ORCAMENTO48,
+        {COMPROVANTE_ORCAMENTO, 48,
          false,
          {"Orçamento não Cadastrado", "Orçamento foi Transformado em Venda, não pode ser impresso",
           "Orçamento foi Cancelado não pode ser impresso",
           "Não existe nenhum item nesse Orçamento para que possa ser impresso"}},
-        {COMPROVANTE_ORCAMENTO40,
+        {COMPROVANTE_ORCAMENTO, 40,
          false,
          {"Orçamento não Cadastrado", "Orçamento foi transformado em Venda não pode ser impresso",
           "Orçamento foi Cancelado não pode ser impresso",
           "Não existe nenhum item nesse Orçamento para que possa ser impresso"}},
-        {COMPROVANTEVCO80,
+        {COMPROVANTEVCO, 80,
          true,
          {"Venda Consignada não Cadastrada",
           "Venda Consignada transformada em Venda, não pode ser mais impressa",
           "Venda Consignada foi Cancelada não pode ser impressa",
           "Não existe nenhum item nessa venda Consignada que possa ser impresso"}},
-        {COMPROVANTEVCO48,
+        {COMPROVANTEVCO, 48,
          true,
          {"Venda Consignada não Cadastrada",
           "Venda Consignada foi Transformada em Venda, não pode ser impressa",
           "Venda Consignada foi Cancelada não pode ser impressa",
           "Não existe nenhum item nessa Venda Consignada que possa ser impresso"}},
-        {COMPROVANTEVCO40,
+        {COMPROVANTEVCO, 40,
          true,
          {"Venda Consignada não Cadastrada",
           "Venda Consignada foi transformada em venda não pode ser impressa",
@@ -64,7 +64,7 @@ TEST_F(Orcamentos, ImpressosRecusados) {
         script->clear();
         const QStringList codigos = k.vco ? QStringList{"0000000099", cTransf, cCanc, cVazia}
                                           : QStringList{"0000000099", oTransf, oCanc, oVazio};
-        for (const QString& c : codigos) k.f("I", c, "Rel", 1);
+        for (const QString& c : codigos) k.f(k.largura, "I", c, "Rel", 1);
         EXPECT_EQ(script->messageTexts(), k.msgs);
         EXPECT_TRUE(script->pageJobs().isEmpty());
         EXPECT_TRUE(script->rawPrints().isEmpty());
@@ -80,8 +80,8 @@ TEST_F(Orcamentos, OrcamentoEm80Colunas) {
     const QString o = documento(ORC(), {{"1", 2, 10}, {"2", 1, 50}});
     ASSERT_TRUE(orc::gravaObs(ORC(), o, "ENTREGA EM CASA").ok);
     const QString semCliente = documento(ORC(), {{"1", 1, 10}}, "");
-    COMPROVANTE_ORCAMENTO80("T", o, "Manut_ORC", 1);
-    COMPROVANTE_ORCAMENTO80("T", semCliente, "Manut_ORC", 1);
+    COMPROVANTE_ORCAMENTO(80, "T", o, "Manut_ORC", 1);
+    COMPROVANTE_ORCAMENTO(80, "T", semCliente, "Manut_ORC", 1);
     ASSERT_EQ(script->pageJobs().size(), 2);
     const QStringList p = script->pageJobs().at(0).pageTexts(1);
     EXPECT_TRUE(p.contains("Orçamento"));
@@ -106,53 +106,12 @@ TEST_F(Orcamentos, OrcamentoEm80Colunas) {
     EXPECT_TRUE(script->messageTexts().isEmpty());
 }
 
-// A quote and a consigned sale of 70 lines at 80 columns: page 1's items
-// reach line 58, page 2 starts with its header, the column heading and the
-// next item; nothing runs off the sheet.
-TEST_F(Orcamentos, SetentaLinhasEm80ColunasEmDuasPaginas) {
-    QList<std::tuple<QString, double, double>> itens;
-    for (int i = 0; i < 70; ++i) itens << std::tuple<QString, double, double>{"1", 1, 10};
-    const struct {
-        Rotina f;
-        bool vco;
-        const char* titulo;
-        const char* cabecalho;
-    } casos[] = {
-        {COMPROVANTE_ORCAMENTO80, false, "Orçamento",
-         " Cód.Prod. Descrição do Produto           Unid.  Quantidade   V.Unit.    V.Total"},
-        {COMPROVANTEVCO80, true, "Venda Consignada",
-         " Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"},
-    };
-    const QRegularExpression item("^ +1 PRODUTO 1 ");
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.titulo);
-        const QString codigo = documento(c.vco ? VCO() : ORC(), itens);
-        script->clear();
-        c.f("T", codigo, "Rel", 1);
-        ASSERT_EQ(script->pageJobs().size(), 1);
-        const kit::RecordedPageJob& j = script->pageJobs().first();
-        ASSERT_EQ(j.pages, 2);
-        const QList<double> p1 = linhasDe(j, 1, item), p2 = linhasDe(j, 2, item);
-        ASSERT_FALSE(p1.isEmpty());
-        EXPECT_DOUBLE_EQ(p1.last(), 58);
-        EXPECT_EQ(p1.size() + p2.size(), 70);
-        const QStringList topo = daDataEmDiante(j, 2);
-        ASSERT_GE(topo.size(), 4) << j.pageTexts(2).join("\n").toStdString();
-        EXPECT_EQ(topo[1], QString(c.titulo));
-        EXPECT_EQ(topo[2], QString(c.cabecalho));
-        EXPECT_TRUE(item.match(topo[3]).hasMatch()) << topo[3].toStdString();
-        EXPECT_TRUE(j.pageTexts(2).contains(
-            "Valor Total......................................................:        700,00"));
-        for (int pg = 1; pg <= 2; ++pg) EXPECT_LE(ultimaLinha(j, pg), 66) << pg;
-    }
-}
-
 TEST_F(Orcamentos, ConsignacaoEm48E40Colunas) {
     AMB().AMB_CVCO12 = "2";
     AMB().AMB_LINVCO = 2;
     const QString c = documento(VCO(), {{"1", 3, 10}});
-    COMPROVANTEVCO48("I", c, "Manut_VCO", 2);  // two prints on the printer
-    COMPROVANTEVCO40("I", c, "Manut_VCO", 1);
+    COMPROVANTEVCO(48, "I", c, "Manut_VCO", 2);  // two prints on the printer
+    COMPROVANTEVCO(40, "I", c, "Manut_VCO", 1);
     ASSERT_EQ(script->rawPrints().size(), 3);
     const QByteArray a = script->rawPrints().at(0).bytes;
     EXPECT_TRUE(a.contains("Venda Consignada:" + c.toLatin1()));

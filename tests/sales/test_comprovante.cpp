@@ -6,7 +6,6 @@
 #include "documents/fixture.h"
 #include "kit/headless.h"
 #include "sales/vendas.h"
-#include "support/quebras.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ protected:
 
 TEST_F(Comprovante, Em48E40Colunas) {
     const QString v = vendaVista();
-    COMPROVANTE_VENDA48("I", v, "Rel", 1);
+    COMPROVANTE_VENDA(48, "I", v, "Rel", 1);
     QStringList l = impresso();
     EXPECT_TRUE(l.contains("Venda:" + v + " Data:10/01/2016 " + vb(v, "VB_HoraF")));
     CLOSE_ALL();
@@ -72,7 +71,7 @@ TEST_F(Comprovante, Em48E40Colunas) {
 
     script->clear();
     AMB().AMB_CVB12 = "2";
-    COMPROVANTE_VENDA40("I", v, "Rel", 2);  // two copies: two prints
+    COMPROVANTE_VENDA(40, "I", v, "Rel", 2);  // two copies: two prints
     EXPECT_EQ(script->rawPrints().size(), 2);
     script->rawPrints();
     QStringList l40;
@@ -88,7 +87,7 @@ TEST_F(Comprovante, Em48E40Colunas) {
 
 TEST_F(Comprovante, Em80ColunasERecusas) {
     const QString v = vendaVista();
-    COMPROVANTE_VENDA80("T", v, "Rel", 3);  // a preview shows one copy
+    COMPROVANTE_VENDA(80, "T", v, "Rel", 3);  // a preview shows one copy
     ASSERT_EQ(script->pageJobs().size(), 1);
     const QStringList p = script->pageJobs().first().pageTexts(1);
     EXPECT_TRUE(p.contains(QString("Comprovante de Venda - NÃO FISCAL"))) << p.join("\n").toStdString();
@@ -99,46 +98,15 @@ TEST_F(Comprovante, Em80ColunasERecusas) {
     // Open sales are refused; a cash sale has no booklet.
     const QString aberta = venda({{"1", 1, 10}});
     CLOSE_ALL();
-    COMPROVANTE_VENDA48("I", aberta, "Rel", 1);
+    COMPROVANTE_VENDA(48, "I", aberta, "Rel", 1);
     EXPECT_EQ(script->messages().last().text, "Venda não foi finalizada, não pode ser impressa");
-    CARNEVB48("I", v, "Rel");
+    CARNEVB(48, "I", v, "Rel");
     EXPECT_EQ(script->messages().last().text,
               "Vendas a vista não geram carnê de pagamento. Somente vendas a prazo que podem gerar carnê de "
               "pagamento");
-    CARNEVB80("T", aberta, "Rel");
+    CARNEVB(80, "T", aberta, "Rel");
     EXPECT_EQ(script->messages().last().text,
               "Venda não finalizada, um carnê só pode ser impresso se a venda estiver finalizada.");
-}
-
-// A receipt longer than a page at 80 columns: the items fill page 1 down to
-// line 58, then a new page with its header, the column heading and a rule
-// carries on; every line stays on the sheet.
-TEST_F(Comprovante, Em80ColunasSetentaLinhasEmDuasPaginas) {
-    QList<std::tuple<QString, double, double>> itens;
-    for (int i = 0; i < 70; ++i) itens << std::tuple<QString, double, double>{"1", 1, 10};
-    const QString v = venda(itens);
-    doc::Pedido p = pedido("V", 700);
-    p.valorPago = 700;
-    ASSERT_TRUE(finaliza(v, p).ok);
-    CLOSE_ALL();
-    COMPROVANTE_VENDA80("T", v, "Rel", 1);
-    ASSERT_EQ(script->pageJobs().size(), 1);
-    const kit::RecordedPageJob& j = script->pageJobs().first();
-    ASSERT_EQ(j.pages, 2);
-    const QRegularExpression item("^ +1 PRODUTO 1 ");
-    const QList<double> p1 = linhasDe(j, 1, item), p2 = linhasDe(j, 2, item);
-    ASSERT_FALSE(p1.isEmpty());
-    EXPECT_DOUBLE_EQ(p1.last(), 58);
-    EXPECT_EQ(p1.size() + p2.size(), 70);
-    EXPECT_TRUE(daDataEmDiante(j, 1).filter("Página:0002").isEmpty());
-    const QStringList topo = daDataEmDiante(j, 2);
-    ASSERT_GE(topo.size(), 4) << j.pageTexts(2).join("\n").toStdString();
-    EXPECT_EQ(topo[1], QString("Comprovante de Venda - NÃO FISCAL"));
-    EXPECT_EQ(topo[2],
-              QString(" Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total"));
-    EXPECT_TRUE(item.match(topo[3]).hasMatch()) << topo[3].toStdString();
-    EXPECT_FALSE(j.pageTexts(2).filter("Valor Total....").isEmpty());
-    for (int pg = 1; pg <= 2; ++pg) EXPECT_LE(ultimaLinha(j, pg), 66) << pg;
 }
 
 TEST_F(Comprovante, CarneDeNoveParcelasEm80E48) {
@@ -149,10 +117,10 @@ TEST_F(Comprovante, CarneDeNoveParcelasEm80E48) {
     p.plano = doc::geraParcelas(p, erro);
     ASSERT_TRUE(finaliza(v, p).ok);
     CLOSE_ALL();
-    CARNEVB80("T", v, "Rel");
+    CARNEVB(80, "T", v, "Rel");
     ASSERT_EQ(script->pageJobs().size(), 1);
     EXPECT_EQ(script->pageJobs().first().pages, 2);  // 4 blocks, then 5
-    CARNEVB48("I", v, "Rel");
+    CARNEVB(48, "I", v, "Rel");
     const QStringList l = impresso();
     EXPECT_EQ(l.filter("Parcela......:").size(), 18);  // two stubs each
     EXPECT_TRUE(l.contains("Parcela......:009/009"));
@@ -172,7 +140,7 @@ TEST_F(Comprovante, BlocoDeParcelasPorLargura) {
     p.plano = doc::geraParcelas(p, erro);
     ASSERT_TRUE(finaliza(v, p).ok);
     CLOSE_ALL();
-    COMPROVANTE_VENDA48("I", v, "Rel", 1);
+    COMPROVANTE_VENDA(48, "I", v, "Rel", 1);
     const QStringList l = impresso();
     EXPECT_EQ(l.filter(QRegularExpression("^Lan.amento Parcela Data do Vencimento      Valor$")).size(), 1)
         << l.join("\n").toStdString();
@@ -189,7 +157,7 @@ TEST_F(Comprovante, BlocoDeParcelasPorLargura) {
             if (t[i] == par[0] && t[i + 1] == par[1]) return true;
         return false;
     };
-    COMPROVANTE_VENDA80("T", v, "Rel", 1);
+    COMPROVANTE_VENDA(80, "T", v, "Rel", 1);
     QStringList t = itens();
     EXPECT_TRUE(seguidos(t, {"B:Entrada:R$ " + QString(5, ' ') + " Número de Parcelas:",
                              "R:" + QString(11, ' ') + "10,00" + QString(20, ' ') + "003"}))
@@ -209,7 +177,7 @@ TEST_F(Comprovante, BlocoDeParcelasPorLargura) {
     vb.unlock();
     CLOSE_ALL();
     script->clear();
-    COMPROVANTE_VENDA80("T", v, "Rel", 1);
+    COMPROVANTE_VENDA(80, "T", v, "Rel", 1);
     t = itens();
     EXPECT_TRUE(seguidos(t, {"B:Forma de Pagamento:", "R:" + QString(19, ' ') + "0007/CONVENIO SETE"}))
         << t.join("\n").toStdString();

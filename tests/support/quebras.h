@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 
 #include "kit/headless.h"
 
@@ -73,4 +74,27 @@ inline double ultimaLinha(const kit::RecordedPageJob& j, int p) {
     for (const kit::PageItem& it : j.items)
         if (it.kind == kit::PageItem::Text && it.page == p) u = std::max(u, it.top / (600.0 / 6));
     return u;
+}
+
+// Page `p` as a character grid: one text a line (six to the inch at
+// 600 dpi), the texts drawn at the left margin laid over each other as the
+// paper shows them (bold captions with their values printed over the
+// blanks). Texts placed elsewhere (the centred title) are left out.
+inline QStringList grade(const kit::RecordedPageJob& j, int p) {
+    double margem = -1;
+    for (const kit::PageItem& it : j.items)
+        if (it.kind == kit::PageItem::Text && it.page == p && (margem < 0 || it.left < margem)) margem = it.left;
+    QStringList out;
+    for (const kit::PageItem& it : j.items) {
+        if (it.kind != kit::PageItem::Text || it.page != p || std::abs(it.left - margem) > 0.5) continue;
+        const int n = int(std::lround(it.top / (600.0 / 6)));
+        while (out.size() <= n) out << QString();
+        QString& l = out[n];
+        if (l.size() < it.text.size()) l = l.leftJustified(it.text.size(), u' ');
+        for (qsizetype c = 0; c < it.text.size(); ++c)
+            if (it.text[c] != u' ') l[c] = it.text[c];
+    }
+    for (QString& l : out)
+        while (l.endsWith(u' ')) l.chop(1);
+    return out;
 }
