@@ -128,6 +128,7 @@ struct Lista {
     std::function<double(const Doc&)> desconto;
     // The totals lines from the summed discount and value; null: none.
     std::function<QStringList(double desc, double valor)> totais;
+    bool regraNoFim = false;  // a rule after the last row also without totals
 };
 void lista(Fontes& f, const QString& modo, const QDate& de, const QDate& ate, const Lista& l);
 

@@ -23,7 +23,7 @@ void lista(Fontes& f, const QString& modo, const QDate& de, const QDate& ate, co
         if (l.valor) val += l.valor(docs, d);
         if (l.desconto) desc += l.desconto(d);
     });
-    r.finaliza(l.totais ? l.totais(desc, val) : QStringList());
+    r.finaliza(l.totais ? l.totais(desc, val) : QStringList(), l.regraNoFim);
 }
 
 // "Finalizadas", "Canceladas", "Em Aberto" by status letter.

@@ -51,6 +51,7 @@ void ROS_DATAS(const QString& modo, const QDate& de, const QDate& ate, const QSt
     l.valor = valorP;
     l.desconto = descOS;
     if (situ == u"F") l.totais = totaisOS;
+    l.regraNoFim = true;  // open and cancelled orders too: a rule closes the list
     lista(f, modo, de, ate, l);
 }
 
@@ -106,6 +107,7 @@ void ROS_CLI(const QString& modo, const QDate& de, const QDate& ate, const QStri
     l.valor = valorP;
     l.desconto = descOS;
     if (situ == u"F") l.totais = totaisOS;
+    l.regraNoFim = true;  // open and cancelled orders too: a rule closes the list
     lista(f, modo, de, ate, l);
 }
 

@@ -295,6 +295,33 @@ TEST_F(Vendas, OrdensDeServicoListasEValorDasAbertas) {
     EXPECT_EQ(corpo().size(), 2);
 }
 
+// The service-order lists close their last row with a rule, with totals or
+// without; a sale list without totals has none (its rule comes with them).
+TEST_F(Vendas, RegraDepoisDaUltimaOrdemDeServicoMesmoSemTotais) {
+    const struct {
+        const char* chave;
+        const char* cliente;
+        bool regra;
+    } casos[] = {
+        {"OS em Aberto I", "", true},           {"OS Canceladas I", "", true},
+        {"OS em Aberto CLI I", "000002", true}, {"OS Canceladas CLI I", "000001", true},
+        {"Vendas em Aberto I", "", false},      {"Vendas Canceladas I", "", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave);
+        roda(QString::fromUtf8(c.chave), d(1), d(31), *c.cliente ? QVariant(QString(c.cliente)) : QVariant());
+        ASSERT_EQ(script->pageJobs().size(), 1);
+        const kit::RecordedPageJob& j = script->pageJobs().last();
+        double texto = -1, regra = -1;
+        for (const kit::PageItem& it : j.items) {
+            if (it.page != j.pages) continue;
+            if (it.kind == kit::PageItem::Text) texto = std::max(texto, it.top);
+            if (it.kind == kit::PageItem::Line) regra = std::max(regra, it.top);
+        }
+        EXPECT_EQ(regra > texto, c.regra) << corpo().join("\n").toStdString();
+    }
+}
+
 TEST_F(Vendas, ServicosPrestadosEProdutoEServicoDeMesmoCodigo) {
     roda(u"OS Servicos Data I"_s);
     EXPECT_EQ(
