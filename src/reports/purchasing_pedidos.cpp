@@ -190,10 +190,10 @@ void blocoFornecedor(EsqueletoRelatorio& r, engine::Table& forT, const QString& 
     const bool achou = !codFor.trimmed().isEmpty() && forT.seek(codFor);
     auto F = [&](const char* campo) { return achou ? forT.str(campo).trimmed() : QString(); };
     auto Fc = [&](const char* campo, int n) { return achou ? forT.str(campo).left(n).trimmed() : QString(); };
-    par(r, T("Fornecedor:") + QString(6, u' ') + u'/',
-        QString(11, u' ') + codFor + QString(2, u' ') + F("FOR_Razao"));
+    par(r, T("Fornecedor:") + QString(6, u' ') + u'/', QString(11, u' ') + codFor + u' ' + F("FOR_Razao"));
+    // As on every document: the registration in its 20 columns, the CPF/CNPJ from column 45.
     par(r, T("RG/I.Estadual:") + QString(20, u' ') + T(" CPF/CNPJ:"),
-        QString(14, u' ') + F("FOR_INSC").leftJustified(30, u' ') + QString(11, u' ') + F("FOR_CNPJ"));
+        QString(14, u' ') + corta(F("FOR_INSC"), 20) + QString(10, u' ') + F("FOR_CNPJ"));
     par(r, T("Ender.:") + QString(29, u' ') + T(" Nro.:") + QString(10, u' ') + T(" Bairro:"),
         QString(7, u' ') + Fc("FOR_Ender", 29).leftJustified(29, u' ') + QString(6, u' ') +
             F("FOR_NUMERO").leftJustified(10, u' ') + QString(8, u' ') + Fc("FOR_Bairro", 20));

@@ -236,13 +236,18 @@ void REL_FICHACLI(const QString& modo, const QString& codigo) {
     r.linha(QStringLiteral("Mãe:") + s("CLI_Mae") + QStringLiteral(" Fone:") + s("CLI_MFone"));
     r.linha(QStringLiteral("Cônjuge:") + s("CLI_Conju"));
     r.linha(QStringLiteral("Empresa:") + s("CLI_CEmp") + QStringLiteral(" Cargo:") + s("CLI_CCargo"));
-    r.linha(QStringLiteral("Telefone:") + s("CLI_CETel") + QStringLiteral(" Responsável:") + s("CLI_CEResp"));
+    r.linha(QStringLiteral("Telefone:") + s("CLI_CETel") + QStringLiteral(" Responsável:") +
+            s("CLI_CEResp").left(80 - 37));
     r.linha(QStringLiteral("Renda:") + valor(t.num(QStringLiteral("CLI_CRenda"))) +
             QStringLiteral(" Admissão:") + dt("CLI_CDAEmp"));
     secao(QStringLiteral("REFERÊNCIAS"));
-    r.linha(QStringLiteral("Referência 1:") + s("CLI_Ref1") + QStringLiteral(" Fone:") + s("CLI_RTel1"));
-    r.linha(QStringLiteral("Referência 2:") + s("CLI_Ref2") + QStringLiteral(" Fone:") + s("CLI_RTel2"));
-    r.linha(QStringLiteral("Referência 3:") + s("CLI_Ref3") + QStringLiteral(" Fone:") + s("CLI_RTel3"));
+    // The references are cut to what the caption and the telephone leave.
+    for (const char* n : {"1", "2", "3"}) {
+        const QString k = QString::fromLatin1(n);
+        r.linha(QStringLiteral("Referência ") + k + u':' +
+                t.str(QStringLiteral("CLI_Ref") + k).left(80 - 34) + QStringLiteral(" Fone:") +
+                t.str(QStringLiteral("CLI_RTel") + k));
+    }
     r.linha(QStringLiteral("SPC:") + s("CLI_SPC") + QStringLiteral(" Data:") + dt("CLI_SPCD") +
             QStringLiteral(" Serasa:") + s("CLI_Sera") + QStringLiteral(" Data:") + dt("CLI_SeraD"));
     secao(QStringLiteral("DADOS ADICIONAIS"));

@@ -2,6 +2,7 @@
 #include "printing/relatorios.h"
 #include "purchasing/fixture.h"
 #include "reports/registra.h"
+#include "support/quebras.h"
 
 namespace {
 
@@ -95,4 +96,41 @@ TEST_F(RelCompras, ComprovanteParcelasEAposCancelar) {
     EXPECT_FALSE(tem(t, "Parcela      Lançamento"));
     EXPECT_TRUE(tem(t, "Valor Total"));
     EXPECT_FALSE(tem(t, "Valor Total com"));
+}
+
+// The supplier block of the printout as the paper shows it (values over the
+// bold captions): the code and name joined by the caption's "/", the
+// CPF/CNPJ from column 45 as on every document's identical line.
+TEST_F(RelCompras, ComprovanteBlocoDoFornecedorColunaAColuna) {
+    engine::Table& f = T("FOR");
+    f.setOrder(1);
+    ASSERT_TRUE(f.seek("000001"));
+    ASSERT_TRUE(f.lock());
+    const QVariantMap campos = {{"FOR_INSC", "123456789"},       {"FOR_CNPJ", "12.345.678/0001-90"},
+                                {"FOR_Ender", "RUA DAS FLORES"}, {"FOR_NUMERO", "100"},
+                                {"FOR_Bairro", "CENTRO"},        {"FOR_Comple", "SALA 2"},
+                                {"FOR_CID", "SAO PAULO"},        {"FOR_UF", "SP"},
+                                {"FOR_CEP", "01000-000"},        {"FOR_FONE1", "1111-2222"},
+                                {"FOR_Celula", "99999-0000"}};
+    for (auto it = campos.begin(); it != campos.end(); ++it) f.setValue(it.key(), it.value());
+    f.commit();
+    f.unlock();
+    CLOSE_ALL();
+    const QString c = recebido();
+    RELATORIOS("T", "Pedido de Compra de Fornecedor", PedidoRelatorio(c, "Rel", 1));
+    ASSERT_EQ(script->pageJobs().size(), 1);
+    const QStringList g = grade(script->pageJobs().last(), 1);
+    const qsizetype i = g.indexOf(QRegularExpression("^Fornecedor:.*"));
+    ASSERT_GE(i, 0) << g.join("\n").toStdString();
+    const QStringList esperado = {
+        "Fornecedor:000001/FORNECEDOR UM",
+        "RG/I.Estadual:123456789" + QString(11, ' ') + " CPF/CNPJ:12.345.678/0001-90",
+        "Ender.:" + QString("RUA DAS FLORES").leftJustified(29) +
+            " Nro.:" + QString("100").leftJustified(10) + " Bairro:CENTRO",
+        "Complemento:" + QString("SALA 2").leftJustified(30) +
+            " Cidade:" + QString("SAO PAULO").leftJustified(24) + " UF:SP",
+        "CEP:01000-000  Telefone:" + QString("1111-2222").leftJustified(15) + " Celular:99999-0000",
+    };
+    EXPECT_EQ(g.mid(i, esperado.size()), esperado);
+    EXPECT_EQ(g[i + 1].indexOf("12.345.678"), 44);
 }

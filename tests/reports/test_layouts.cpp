@@ -243,6 +243,35 @@ TEST_F(Relatorios, FichaDoClienteResponsavelNas80Colunas) {
     EXPECT_EQ(l[0].size(), 80);
 }
 
+// Every text field of the record at its full width: every line of the form
+// keeps within the 80 columns, the family's "Telefone: ... Responsável:" and
+// the reference lines by cutting the name to what the captions leave.
+TEST_F(Relatorios, FichaDoClienteCamposCheiosNas80Colunas) {
+    QVariantMap campos;
+    {
+        engine::Table& t = abre("CLI");
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            const engine::FieldDef& f = t.fieldDef(i);
+            if (f.type == engine::FieldType::Character) campos.insert(f.name, QString(f.width, 'W'));
+        }
+    }
+    campos.insert("CLI_Codigo", "000001");
+    campos.insert("CLI_AI", "A");
+    campos.insert("CLI_TLimi", "S");
+    linha("CLI", campos);
+    CLOSE_ALL();
+    roda("Ficha Cliente", PedidoRelatorio("000001"));
+    ASSERT_TRUE(job());
+    const QStringList t = textos();
+    for (const QString& l : t) EXPECT_LE(l.size(), 80) << l.toStdString();
+    const QString w15(15, 'W');
+    EXPECT_EQ(t.filter(QRegularExpression("^Telefone:W+ Responsável:")),
+              QStringList{"Telefone:" + w15 + " Responsável:" + QString(43, 'W')});
+    for (const char* n : {"1", "2", "3"})
+        EXPECT_EQ(t.filter(QRegularExpression(QString("^Referência %1:").arg(n))),
+                  QStringList{QString("Referência %1:").arg(n) + QString(46, 'W') + " Fone:" + w15});
+}
+
 // Listings whose rows take several lines: the page-break test comes once
 // before each row, so a page fills until a row starts on its limit line
 // (58; 50 for the salesperson's visits in layout "III") and that row prints
