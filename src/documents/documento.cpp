@@ -871,10 +871,12 @@ void Cancelamento::parcelas() {
 // One instalment's commission and what was paid of it.
 void Cancelamento::parcela(engine::Table& rec) {
     const QString cr = rec.str(QStringLiteral("REC_Codigo"));
-    // Every unpaid commission of the instalment goes, even when its value
-    // was changed after the finalisation.
+    // Under the ledger's one rule: an unpaid commission goes while its base
+    // is the instalment's value; one whose value changed since stays.
     if (rec.num(QStringLiteral("REC_ComiR")) > 0 || temVendedor)
-        if (fin::cancelaComissaoDaOrigem(l, cr, perfil.ccvParcela) == u"Q")
+        if (fin::cancelaComissaoDaOrigem(
+                l, cr, perfil.ccvParcela,
+                fin::baseDeConferencia(perfil.ccvParcela, rec.num(QStringLiteral("REC_Valor")))) == u"Q")
             avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPaga")));
     const double pagoD = rec.num(QStringLiteral("REC_VPagoD"));
     const double pagoH = rec.num(QStringLiteral("REC_VPagoH"));

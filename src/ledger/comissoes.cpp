@@ -54,6 +54,11 @@ double baseDaParcela(const QString& origem, double valor, double acrescimo, doub
     return ARRED(origem.trimmed() == u"C" ? valor + acrescimo - desconto : valor);
 }
 
+std::optional<double> baseDeConferencia(const QString& origem, double valor) {
+    if (origem.trimmed() == u"Z") return std::nullopt;
+    return ARRED(valor);
+}
+
 double criaComissao(Livro& l, const Comissao& c) {
     if (c.codVen.trimmed().isEmpty()) return 0;
     const double valor = c.valor ? ARRED(*c.valor) : ARRED(c.base * c.percentual / 100.0);
@@ -105,7 +110,7 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
     for (t.goTop(); !t.eof(); t.skip()) {
         const QString s = t.str(QStringLiteral("CCV_Situ"));
         if (codCli && codCli->trimmed().isEmpty()) *codCli = t.str(QStringLiteral("CCV_CodCli"));
-        if (s == u"Q") resultado = QStringLiteral("Q");
+        if (s == u"Q" && mesmaBase(t, base)) resultado = QStringLiteral("Q");
         if ((s == u"P" || s == u"A") && mesmaBase(t, base)) registros << t.recNo();
     }
     t.clearScope();

@@ -332,18 +332,27 @@ struct Comissao {
 // Writes the commission row when a salesperson is named and the value is
 // not 0; returns its CCV_CodInt, or 0 when nothing was written.
 double criaComissao(Livro& l, const Comissao& c);
-// The base an instalment's commission was created on: for a receivable
-// entered directly (origin "C") value + surcharge - discount, else the value.
-// Release and cancellation compare the commission's base with this, so a
-// value changed later keeps the commission's status.
+// The base an instalment's commission is created on: for a receivable
+// entered directly (origin "C") value + surcharge - discount; for the
+// others (a sale's "B", a service order's "Z", a blank origin) the value.
 double baseDaParcela(const QString& origem, double valor, double acrescimo, double desconto);
+// The one rule for releasing and cancelling an instalment's commission
+// (the ledger's receipts and cancellations, a document's cancellation): only
+// while the commission's base equals the instalment's current value
+// (`REC_Valor`), so one whose value, surcharge or discount changed since
+// keeps its status. A service order's instalment ("Z") has none: its
+// commission carries the plan's computed instalment value, which the
+// instalment with the rounding remainder or edited by hand does not match,
+// and follows its instalment whatever the base.
+std::optional<double> baseDeConferencia(const QString& origem, double valor);
 // P -> A for the commission of (doc, op). With `base`, only while the
 // commission's base equals it (the instalment's base as created). True when
 // one was released.
 bool liberaComissao(Livro& l, const QString& doc, const QString& op,
                     std::optional<double> base = std::nullopt);
 // P/A -> C for (doc, op), with the same base rule. Returns the status found
-// ("" none, "C" cancelled now, "Q" paid and kept).
+// ("" none, "C" cancelled now, "Q" paid and kept; with `base`, a paid one
+// counts only when its base equals it).
 QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
                                 std::optional<double> base = std::nullopt, QString* codCli = nullptr);
 // Pays one commission (by CCV_CodInt): cash debit, PVE00 row, "Q". `todas`

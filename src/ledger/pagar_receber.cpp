@@ -153,31 +153,19 @@ bool comissaoExiste(Livro& l, const QString& codigo, const QString& mod) {
     return t.seek(codigo.leftJustified(10, u' ').left(10) + mod.leftJustified(1, u' ').left(1));
 }
 
-// Releases the pending commission of an instalment while its stored base
-// equals the instalment's current value (`REC_Valor`); a row whose base
-// differs (the value, surcharge or discount changed since, or a plan row's
-// discount edited before saving) keeps its status. False when there is no
-// commission row of the instalment at all.
+// Releases the pending commission of an instalment under the base rule of
+// `baseDeConferencia`. False when there is no commission row of the
+// instalment at all.
 bool liberaSeMesmaBase(Livro& l, const Parcela& p) {
     if (!comissaoExiste(l, p.codigo, p.mod)) return false;
-    // A service order's instalment commissions carry the plan's computed
-    // instalment value as base, not the instalment's own (the one with the
-    // rounding remainder or edited by hand differs), and that value can no
-    // longer change: they follow their instalment whatever the base.
-    if (p.mod.trimmed() == u"Z")
-        liberaComissao(l, p.codigo, p.mod);
-    else
-        liberaComissao(l, p.codigo, p.mod, ARRED(p.valor));
+    liberaComissao(l, p.codigo, p.mod, baseDeConferencia(p.mod, p.valor));
     return true;
 }
 
 // Cancels the commission under the same rule; false when there is none.
 bool cancelaSeMesmaBase(Livro& l, const Parcela& p) {
     if (!comissaoExiste(l, p.codigo, p.mod)) return false;
-    if (p.mod.trimmed() == u"Z")
-        cancelaComissaoDaOrigem(l, p.codigo, p.mod);  // see liberaSeMesmaBase
-    else
-        cancelaComissaoDaOrigem(l, p.codigo, p.mod, ARRED(p.valor));
+    cancelaComissaoDaOrigem(l, p.codigo, p.mod, baseDeConferencia(p.mod, p.valor));
     return true;
 }
 
@@ -254,10 +242,6 @@ QString textoMeio(const Lado& l, const QString& codigo) {
 
 double Parcela::saldo() const { return saldoAberto(valor, acre, desc, pago); }
 bool Parcela::quitada() const { return fin::quitada(valor, acre, desc, pago); }
-double Parcela::baseCriacao() const {
-    const QString m = mod.trimmed();
-    return (m.isEmpty() || m == u"C") ? ARRED(valor + acre - desc) : ARRED(valor);
-}
 
 Parcela leParcela(const Lado& s, engine::Table& t) {
     Parcela p;
@@ -399,7 +383,7 @@ void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>
         if (s.receber)
             criaComissao(l, {.codVen = p.codVen,
                              .data = p.emissao,
-                             .base = p.baseCriacao(),
+                             .base = baseDaParcela(p.mod, p.valor, p.acre, p.desc),
                              .percentual = p.comiP,
                              .op = QStringLiteral("C"),
                              .situ = p.pago > 0 ? QStringLiteral("A") : QStringLiteral("P"),
@@ -448,7 +432,7 @@ void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avis
     if (s.receber)
         criaComissao(l, {.codVen = p.codVen,
                          .data = p.emissao,
-                         .base = p.baseCriacao(),
+                         .base = baseDaParcela(p.mod, p.valor, p.acre, p.desc),
                          .percentual = p.comiP,
                          .op = QStringLiteral("C"),
                          .situ = (pagou && p.saldo() == 0) ? QStringLiteral("A") : QStringLiteral("P"),

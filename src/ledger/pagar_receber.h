@@ -45,13 +45,6 @@ struct Parcela {
 
     double saldo() const;  // open balance, to the cent
     bool quitada() const;  // paid + discount covers value + surcharge
-    // The base its commission is written on, computed from the row as it
-    // stands: value + surcharge - discount for an instalment entered here
-    // (origin "C"), the value for a sale's or service order's. Release and
-    // cancellation move the commission only while its stored base equals
-    // the instalment's value (so one written with a surcharge or discount
-    // stays as it is).
-    double baseCriacao() const;
 };
 Parcela leParcela(const Lado& l, engine::Table& t);
 

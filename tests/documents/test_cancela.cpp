@@ -104,7 +104,15 @@ TEST_F(Documentos, CancelamentoDeParcelaRecebidaEmDinheiroEComValorAlterado) {
                      }),
               1);
     EXPECT_EQ(linhas("REC", E("REC_Can", "S")), 3);
-    EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_Situ") != "C"; }), 0);
+    // The ledger's rule: an unpaid commission goes while its base is the
+    // instalment's value; the one of the changed instalment keeps its status.
+    EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_Situ") != "C"; }), 1);
+    EXPECT_EQ(linhas("CCV",
+                     [&](engine::Table& t) {
+                         return t.str("CCV_Doc").trimmed() == p.plano[1].codigo && t.str("CCV_OP") == "B" &&
+                                t.str("CCV_Situ") == "P";
+                     }),
+              1);
 }
 
 TEST_F(Documentos, CancelamentoComChequeBaixadoAvisa) {
