@@ -83,7 +83,8 @@ inline double ultimaLinha(const kit::RecordedPageJob& j, int p) {
 inline QStringList grade(const kit::RecordedPageJob& j, int p) {
     double margem = -1;
     for (const kit::PageItem& it : j.items)
-        if (it.kind == kit::PageItem::Text && it.page == p && (margem < 0 || it.left < margem)) margem = it.left;
+        if (it.kind == kit::PageItem::Text && it.page == p && (margem < 0 || it.left < margem))
+            margem = it.left;
     QStringList out;
     for (const kit::PageItem& it : j.items) {
         if (it.kind != kit::PageItem::Text || it.page != p || std::abs(it.left - margem) > 0.5) continue;
