@@ -2,6 +2,7 @@
 // change, and the product lookup that F12 opens as a query.
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <tuple>
 
 #include "base/pictures.h"
 #include "common/digitos.h"
@@ -312,32 +313,46 @@ int REAJUSTA_PRECOS(const QString& grupo, double percentual) {
     // cannot hold stops the re-pricing before any product changes.
     struct Novo {
         int registro;
-        double preco, margem;
+        double precoLido, custoLido, preco, margem;
+    };
+    const auto calcula = [percentual](double preco, double custo) {
+        const double novo = ARRED(preco * (100.0 + percentual) / 100.0, 2);
+        return std::pair{novo, ARRED(CALCMARGEM(custo, novo), 2)};
+    };
+    const auto cabe = [&t](const Novo& x) {
+        for (const auto& [campo, valor] : {std::pair{QStringLiteral("PRO_PVenda"), x.preco},
+                                           std::pair{QStringLiteral("PRO_Margem"), x.margem}})
+            if (const QString m = naoCabeNoCampo(t, campo, valor); !m.isEmpty()) {
+                kit::MsgAlert(
+                    m + QStringLiteral(" Produto: ") + t.str(QStringLiteral("PRO_Codigo")).trimmed(), INFO());
+                return false;
+            }
+        return true;
     };
     QList<Novo> novos;
     for (; !t.eof(); t.skip(1)) {
         if (!g.isEmpty() && t.str(QStringLiteral("PRO_CodGRU")) != g) continue;
-        const double preco = ARRED(t.num(QStringLiteral("PRO_PVenda")) * (100.0 + percentual) / 100.0, 2);
-        const double margem = ARRED(CALCMARGEM(t.num(QStringLiteral("PRO_PCusto")), preco), 2);
-        for (const auto& [campo, valor] : {std::pair{QStringLiteral("PRO_PVenda"), preco},
-                                           std::pair{QStringLiteral("PRO_Margem"), margem}}) {
-            if (const QString m = naoCabeNoCampo(t, campo, valor); !m.isEmpty()) {
-                kit::MsgAlert(
-                    m + QStringLiteral(" Produto: ") + t.str(QStringLiteral("PRO_Codigo")).trimmed(), INFO());
-                return -1;
-            }
-        }
-        novos.append({t.recNo(), preco, margem});
+        Novo x{t.recNo(), t.num(QStringLiteral("PRO_PVenda")), t.num(QStringLiteral("PRO_PCusto")), 0, 0};
+        std::tie(x.preco, x.margem) = calcula(x.precoLido, x.custoLido);
+        if (!cabe(x)) return -1;
+        novos.append(x);
     }
     int n = 0;
-    for (const Novo& x : novos) {
+    for (Novo x : novos) {
         t.goTo(x.registro);
-        if (TravaLinha trava(t); trava) {
-            t.setValue(QStringLiteral("PRO_PVenda"), x.preco);
-            t.setValue(QStringLiteral("PRO_Margem"), x.margem);
-            t.commit();
-            ++n;
+        TravaLinha trava(t);
+        if (!trava) continue;
+        // Changed by another station meanwhile: worked out again from what is stored now.
+        if (t.num(QStringLiteral("PRO_PVenda")) != x.precoLido ||
+            t.num(QStringLiteral("PRO_PCusto")) != x.custoLido) {
+            std::tie(x.preco, x.margem) =
+                calcula(t.num(QStringLiteral("PRO_PVenda")), t.num(QStringLiteral("PRO_PCusto")));
+            if (!cabe(x)) continue;
         }
+        t.setValue(QStringLiteral("PRO_PVenda"), x.preco);
+        t.setValue(QStringLiteral("PRO_Margem"), x.margem);
+        t.commit();
+        ++n;
     }
     return n;
 }
