@@ -704,7 +704,12 @@ TEST(RealDialog, AWindowUnderAModalDialogIsNeitherClosedNorPressed) {
                 w->windowHandle()->close();
                 for (auto* rb : w->findChildren<QRadioButton*>())
                     if (rb->accessibleName() == "Prazo") rb->click();
-                QTest::qWait(300);  // an accessibility press clicks a moment later
+                // An accessibility press holds the button down and clicks a moment later.
+                EXPECT_TRUE(settle([w] {
+                    return !w->findChild<QPushButton*>("Fechar")->isDown() &&
+                           !w->findChild<QPushButton*>("Gravar")->isDown();
+                }));
+                QTest::qWait(20);
                 stillOpen = under.isOpen() && w->isVisible();
                 over.close(0);
             });
