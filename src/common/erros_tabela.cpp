@@ -4,12 +4,29 @@
 #include <QRegularExpression>
 
 #include "engine/table.h"
+#include "engine/values.h"
+
+namespace {
+QString grandeDemais(const QString& nome) {
+    return QStringLiteral("O valor é grande demais para o campo %1 e não foi gravado.").arg(nome);
+}
+}  // namespace
 
 QString valorGrandeDemais(const engine::Error& e) {
     if (e.kind() != engine::Error::Kind::Width) return QString();
     // The engine names the field first in its detail ("field MMC_VALOR ...").
     static const QRegularExpression campo(QStringLiteral("^field (\\w+)"));
     const QString nome = campo.match(e.detail()).captured(1);
-    return QStringLiteral("O valor é grande demais para o campo %1 e não foi gravado.")
-        .arg(nome.isEmpty() ? QFileInfo(e.file()).fileName() : nome);
+    return grandeDemais(nome.isEmpty() ? QFileInfo(e.file()).fileName() : nome);
+}
+
+QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valor) {
+    const int p = t.fieldPos(campo);
+    if (p < 0) return QString();
+    const engine::FieldDef& f = t.fieldDef(p);
+    if (f.type != engine::FieldType::Numeric) return QString();
+    // The engine's own formatting decides, as it does when the row is written.
+    QByteArray bytes(f.width, ' ');
+    if (engine::formatNumber(valor, f.width, f.decimals, bytes.data())) return QString();
+    return grandeDemais(f.name);
 }

@@ -6,8 +6,13 @@
 
 namespace engine {
 class Error;
-}
+class Table;
+}  // namespace engine
 
 // A value too big for its field: "O valor é grande demais para o campo X e
 // não foi gravado."; empty for any other error.
 QString valorGrandeDemais(const engine::Error& e);
+// The same sentence, said before anything is written, for a number (typed
+// or worked out from others) that field `campo` of `t` cannot hold; empty
+// when it fits or the field is not a number.
+QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valor);

@@ -21,6 +21,13 @@ namespace tdoc {
 
 namespace {
 
+// Empties a work table once a save is done, found again by its alias: the
+// save showed boxes and printouts, and the table belongs to the screen, which
+// the save does not keep alive.
+void esvaziaTrabalho(const QString& alias) {
+    if (engine::areas().isOpen(alias)) filtro::esvazia(engine::areas().area(alias));
+}
+
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 const QString kPct = QStringLiteral("@E 999.99 %");
@@ -525,7 +532,7 @@ void finalizaPrazo(const Documento& x, Dados& v, const QString& modo) {
                 return;
             }
             if (grava(x, v, p)) {
-                filtro::esvazia(pre);
+                esvaziaTrabalho(QStringLiteral("PRE"));
                 dd.close(1);
             }
         });
@@ -595,7 +602,7 @@ void finalizaCheque(const Documento& x, Dados& v, const QString& modo) {
         }
         if (maior && !kit::MsgYesNo(x.t(QStringLiteral("H.maior")), QStringLiteral("Confirme"))) return;
         if (grava(x, v, p)) {
-            filtro::esvazia(ch1);
+            esvaziaTrabalho(QStringLiteral("CH1"));
             dd.close(1);
         }
     });

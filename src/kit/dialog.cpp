@@ -3,8 +3,6 @@
 #include "kit/dialog.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,7 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -49,35 +49,6 @@ namespace kit {
 
 namespace {
 QString plain(const QString& caption) { return plainCaption(caption); }
-
-// Screen readers hear a combo box by its caption, its value as the value
-// (on Linux Qt's own names it by the item shown).
-class ComboAccessible : public QAccessibleWidget {
-public:
-    explicit ComboAccessible(QComboBox* cb) : QAccessibleWidget(cb, QAccessible::ComboBox) {
-        addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
-    }
-    QString text(QAccessible::Text t) const override {
-        auto* cb = static_cast<QComboBox*>(widget());
-        if (t == QAccessible::Name && !cb->accessibleName().isEmpty()) return cb->accessibleName();
-        if (t == QAccessible::Name || t == QAccessible::Value) return cb->currentText();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override {
-        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override {
-        if (action == showMenuAction() || action == pressAction())
-            static_cast<QComboBox*>(widget())->showPopup();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-};
-
-QAccessibleInterface* comboFactory(const QString&, QObject* o) {
-    if (auto* cb = qobject_cast<QComboBox*>(o); cb && o->isWidgetType()) return new ComboAccessible(cb);
-    return nullptr;
-}
 
 // Lists may hold their texts padded to a field's width: an item is the
 // value when both read the same without trailing blanks. -1 when none is.
@@ -610,6 +581,11 @@ bool Dialog::Impl::moveFocus(const QString& target) {
 }
 
 void Dialog::Impl::userChanged(Field::Impl& f, const QVariant& v, bool fromWidget) {
+    if (fromWidget && beneathModal(qd)) {
+        // Set past the modal above (an assistive tool): the field shows its value again.
+        syncWidget(f);
+        return;
+    }
     f.bad = false;
     if (v.typeId() == QMetaType::QString) {
         const QString typed = v.toString();
@@ -655,7 +631,7 @@ QString Dialog::Impl::nextFocusable(const QString& from, int step) const {
 }
 
 void Dialog::Impl::closeByUser() {
-    if (!open) return;
+    if (!open || beneathModal(qd)) return;
     if (canClose && !canClose(*self)) return;
     self->close(0);
 }
@@ -701,6 +677,61 @@ void Dialog::Impl::fillRadios(Field::Impl& f, QWidget* box, QLayout* lay, QObjec
             lay->addWidget(rb);
         }
     }
+}
+
+// Moves the tip shown for `field` where it covers no other control of its
+// dialog: beside the field, above it, below it, or beside the dialog. A tip
+// over the next field would take the click meant for that field.
+void placeTipClear(QWidget* field, const QWidget* label) {
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+    if (!tip) return;
+    const QWidget* dlg = field->window();
+    auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    QList<QRect> others;
+    for (const QWidget* w : dlg->findChildren<QWidget*>()) {
+        if (w == field || w == label || !w->isVisible() || field->isAncestorOf(w)) continue;
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+            qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+            qobject_cast<const QLabel*>(w) || qobject_cast<const QTabBar*>(w))
+            others << global(w);
+    }
+    const QRect fr = global(field);
+    const QRect win = dlg->frameGeometry();
+    const QSize ts = tip->size();
+    const QScreen* screen = field->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), QSize(1 << 20, 1 << 20));
+    const QList<QPoint> spots = {
+        {fr.right() + 4, fr.top()},               // beside the field
+        {fr.left(), fr.top() - ts.height() - 2},  // above it
+        {fr.right() - ts.width(), fr.top() - ts.height() - 2},
+        {fr.left(), fr.bottom() + 3},  // below it
+        {fr.right() - ts.width(), fr.bottom() + 3},
+        {fr.left() - ts.width() - 4, fr.top()},  // on its left
+        {win.right() + 4, fr.top()},             // beside the dialog
+        {win.left() - ts.width() - 4, fr.top()},
+        {fr.left(), win.top() - ts.height() - 2},  // above the dialog
+        {fr.left(), win.bottom() + 3},             // below it
+    };
+    QPoint best;
+    qint64 bestCover = -1;
+    for (const QPoint& p : spots) {
+        const QRect r(p, ts);
+        if (!room.contains(r) || r.intersects(fr)) continue;
+        qint64 cover = 0;
+        for (const QRect& o : others) {
+            const QRect i = r.intersected(o);
+            cover += qint64(i.width()) * i.height();
+        }
+        if (bestCover < 0 || cover < bestCover) {
+            best = p;
+            bestCover = cover;
+        }
+        if (cover == 0) break;
+    }
+    if (bestCover >= 0) tip->move(best);
 }
 
 // Refuses, as typed or pasted, what the field does not take: characters its
@@ -771,7 +802,9 @@ void Dialog::Impl::tell(const Field::Impl& f, const QString& text, bool box) {
         return;
     }
     QApplication::beep();
-    if (f.w) QToolTip::showText(f.w->mapToGlobal(QPoint(0, f.w->height())), text, f.w);
+    if (!f.w) return;
+    QToolTip::showText(f.w->mapToGlobal(QPoint(f.w->width(), 0)), text, f.w);
+    placeTipClear(f.w, f.label);
 }
 
 bool Dialog::Impl::holdsBadField(const Button::Impl& b) {
@@ -822,8 +855,6 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
             break;
         }
         case FieldKind::Combo: {
-            static const bool factory = (QAccessible::installFactory(comboFactory), true);
-            Q_UNUSED(factory);
             auto* cb = new QComboBox(parent);
             cb->addItems(f.items);
             cb->setFont(getsFont);
@@ -914,7 +945,11 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
         }
     }
     w->setObjectName(f.id);
-    w->setAccessibleName(f.caption.isEmpty() && f.kind != FieldKind::Label ? fieldName(f) : plain(f.caption));
+    // A combo box keeps Qt's own name, the item shown (on Linux Qt names it
+    // so whatever it is told); its caption comes from its buddy label.
+    if (f.kind != FieldKind::Combo)
+        w->setAccessibleName(f.caption.isEmpty() && f.kind != FieldKind::Label ? fieldName(f)
+                                                                               : plain(f.caption));
     if (f.font && f.kind != FieldKind::Check && f.kind != FieldKind::Radio) w->setFont(*f.font);
     w->setProperty("kitField", f.id);
     w->installEventFilter(watcher);
@@ -1096,7 +1131,9 @@ void Dialog::Impl::addToRow(Field::Impl& f, QHBoxLayout* row, QWidget* host) {
         b->setAccessibleName(plain(s.caption));
         b->setAutoDefault(false);
         const QString sid = s.id;
-        QObject::connect(b, &QPushButton::clicked, b, [this, sid] { self->press(sid); });
+        QObject::connect(b, &QPushButton::clicked, b, [this, sid, b] {
+            if (!beneathModal(b)) self->press(sid);
+        });
         s.w = b;
         row->addWidget(b);
     }
@@ -1160,7 +1197,9 @@ void Dialog::Impl::buildButtons(QVBoxLayout* top) {
             pb->setIconSize(QSize(24, 24));
         }
         const QString bid = b.id;
-        QObject::connect(pb, &QPushButton::clicked, pb, [this, bid] { self->press(bid); });
+        QObject::connect(pb, &QPushButton::clicked, pb, [this, bid, pb] {
+            if (!beneathModal(pb)) self->press(bid);
+        });
         b.w = pb;
         buttonRow->addWidget(pb);
     }
@@ -1680,7 +1719,7 @@ void Dialog::setCaption(const QString& id, const QString& caption) {
         if (f->label) f->label->setText(caption);
         if (auto* ch = qobject_cast<QCheckBox*>(f->w)) ch->setText(caption);
         if (auto* gb = qobject_cast<QGroupBox*>(f->w)) gb->setTitle(caption);
-        if (f->w) f->w->setAccessibleName(plain(caption));
+        if (f->w && f->kind != FieldKind::Combo) f->w->setAccessibleName(plain(caption));
         d->applyMnemonics();
         return;
     }

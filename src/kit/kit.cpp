@@ -82,6 +82,21 @@ void applyLook() {
     installKeyOrder();
 }
 
+bool beneathModal(const QObject* o) {
+    if (g_headless || !o || !o->isWidgetType()) return false;
+    const QWidget* top = QApplication::activeModalWidget();
+    if (!top) return false;
+    const QWidget* own = static_cast<const QWidget*>(o)->window();
+    // The modal itself, or a window opened from it, is above it.
+    for (const QWidget* w = own; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w == top) return false;
+    if (top->windowModality() != Qt::WindowModal) return true;
+    // A window-modal dialog blocks only the windows it was opened from.
+    for (const QWidget* w = top->parentWidget(); w; w = w->parentWidget())
+        if (w->window() == own) return true;
+    return false;
+}
+
 Fonts& fonts() {
     static Fonts f = [] {
         Fonts x;

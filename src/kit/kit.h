@@ -36,6 +36,14 @@ void clearAppHotKeys();
 // Runs the action bound to `qtKey`; false when none is bound.
 bool runAppHotKey(int qtKey);
 
+// True while a modal window that `w`'s window did not open is open above it
+// (Qt's own blocking stops the mouse and the keyboard there, not an
+// accessibility action nor a close event sent to the window): the kit's
+// dialogs and main window then neither close nor run their buttons, menu
+// entries or field changes, so a routine waiting under the modal (a save
+// showing its printout) finds its screen whole when the modal closes.
+bool beneathModal(const QObject* w);
+
 // A picture of resources/ by name ("bmpcliente", "ICO"), magenta pixels
 // transparent; a null pixmap when there is none.
 QPixmap resourcePicture(const QString& name);

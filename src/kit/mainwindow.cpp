@@ -76,8 +76,8 @@ Menu& Menu::item(const QString& caption, Action action, bool enabled) {
         a->setEnabled(enabled);
         a->setObjectName(plain(caption));
         MenuItem* raw = it.get();
-        QObject::connect(a, &QAction::triggered, a, [raw] {
-            if (raw->action) raw->action();
+        QObject::connect(a, &QAction::triggered, a, [raw, menu = d->qmenu] {
+            if (raw->action && !beneathModal(menu)) raw->action();
         });
         mnemonics(d->qmenu);
     }
@@ -131,6 +131,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override {
+        if (beneathModal(this)) {
+            e->ignore();
+            return;
+        }
         *closed = true;
         QMainWindow::closeEvent(e);
     }
@@ -305,8 +309,8 @@ void MainWindow::menuBarItem(const QString& caption, Action action) {
         QAction* a = d->w->menuBar()->addAction(caption);
         a->setObjectName(plain(caption));
         mnemonics(d->w->menuBar());
-        QObject::connect(a, &QAction::triggered, a, [action] {
-            if (action) action();
+        QObject::connect(a, &QAction::triggered, a, [action, w = d->w] {
+            if (action && !beneathModal(w)) action();
         });
     }
 }
@@ -326,8 +330,8 @@ void MainWindow::toolButton(const QString& caption, const QString& picture, cons
     b->setMinimumSize(50, 50);
     const QPixmap pm = resourcePicture(picture);
     if (!pm.isNull()) b->setIcon(QIcon(pm));
-    QObject::connect(b, &QToolButton::clicked, b, [action] {
-        if (action) action();
+    QObject::connect(b, &QToolButton::clicked, b, [action, b] {
+        if (action && !beneathModal(b)) action();
     });
     d->toolbar->addWidget(b);
 }

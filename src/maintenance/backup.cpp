@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <memory>
 #include <vector>
 
 #include "common/fabricante.h"
+#include "common/login.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
@@ -291,6 +293,44 @@ QString PRERESTAURACAO(const QString& zipPath, const QString& pastaPrograma) {
     return u"erro"_s;
 }
 
+namespace {
+
+// Whether a table of the archive has the fields this release gives it, as
+// the upgrade knows them (LAYOUT_NA_VERSAO: names, types, widths, decimals,
+// in any order, nothing more). An archive is restored only when it was made
+// by this release, so that is the one layout its tables may have; USU00 may
+// still lack the password hash field, which every start adds.
+bool formaConhecida(const QString& arquivo, const QString& nome) {
+    const QString tabela = nome.left(nome.size() - 4);
+    const QList<engine::FieldDef> esperados = LAYOUT_NA_VERSAO(tabela, -1);
+    if (esperados.isEmpty()) return false;
+    QMap<QString, engine::FieldDef> tem;
+    try {
+        engine::DbfFile f(arquivo, engine::OpenMode::Shared);
+        for (const engine::DbfField& c : f.fields()) tem.insert(c.def.name.toUpper(), c.def);
+    } catch (const engine::Error&) {
+        return false;
+    }
+    const auto igual = [&tem](const engine::FieldDef& e) {
+        const auto it = tem.constFind(e.name.toUpper());
+        return it != tem.constEnd() && it->type == e.type && it->width == e.width &&
+               (e.type != engine::FieldType::Numeric || it->decimals == e.decimals);
+    };
+    int faltando = 0;
+    for (const engine::FieldDef& e : esperados) {
+        if (igual(e)) continue;
+        if (tabela.compare(u"USU00"_s, Qt::CaseInsensitive) == 0 &&
+            e.name.compare(CAMPO_HASH(), Qt::CaseInsensitive) == 0 && !tem.contains(e.name.toUpper())) {
+            ++faltando;
+            continue;
+        }
+        return false;
+    }
+    return tem.size() + faltando == esperados.size();
+}
+
+}  // namespace
+
 QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, const QString& pastaPrograma,
                           bool comIni, const Progresso& progresso) {
     const QString dados = pastaOuAtual(pastaDados);
@@ -333,6 +373,11 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
         } catch (const engine::Error&) {
             return u"A tabela "_s + nome + u" do backup está danificada; nenhum arquivo foi substituído."_s;
         }
+        // A sound file of another shape (another table's) would be read by the wrong names.
+        if (!formaConhecida(QDir(estagio).filePath(nome), nome))
+            return u"A tabela "_s + nome +
+                   u" do backup não tem os campos que este programa usa nela; nenhum arquivo foi "
+                   u"substituído."_s;
     }
     // The archive holds UBA00 as it was before this backup wrote its date:
     // the restored data was last backed up when the archive was made.

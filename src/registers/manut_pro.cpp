@@ -2,9 +2,11 @@
 // change, and the product lookup that F12 opens as a query.
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <tuple>
 
 #include "base/pictures.h"
 #include "common/digitos.h"
+#include "common/erros_tabela.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
@@ -32,11 +34,6 @@ QString emReais(double v) { return QStringLiteral("R$") + base::TRANSFORM(v, kMo
 // numbers are not cut.
 constexpr int kLarguraReais = 16;
 constexpr int kLarguraQuant = 18;
-
-double margemLimitada(double m) {
-    // The stored field holds 11 integer digits.
-    return std::clamp(m, -99999999999.99, 99999999999.99);
-}
 
 void precoDeCustoMargem(kit::Dialog& dd) {
     dd.setValue(
@@ -218,9 +215,7 @@ void regras(Descricao& d) {
         {QStringLiteral("PRO_Desc"), QStringLiteral("A Descrição Precisa ser Preenchida")},
         {QStringLiteral("PRO_CodGRU"), QStringLiteral("O Código do Grupo Precisa ser Preenchido")}};
     d.msgCodigoTomado = QStringLiteral("Codigo já Cadastrado, tente outro:");
-    d.gravarExtra = [](engine::Table& t, const Valores& v, bool novo) {
-        t.setValue(QStringLiteral("PRO_Margem"),
-                   margemLimitada(v.value(QStringLiteral("PRO_Margem")).toDouble()));
+    d.gravarExtra = [](engine::Table& t, const Valores&, bool novo) {
         // Stored as 0, not left blank: other programs reading the table see a stock.
         if (novo) t.setValue(QStringLiteral("PRO_Quant"), 0.0);
     };
@@ -313,21 +308,51 @@ int REAJUSTA_PRECOS(const QString& grupo, double percentual) {
     KeepOrder keep(t);
     t.setOrder(1);
     t.goTop();
-    int n = 0;
     const QString g = grupo.trimmed().isEmpty() ? QString() : zeroFill(grupo, 4);
-    while (!t.eof()) {
-        if (g.isEmpty() || t.str(QStringLiteral("PRO_CodGRU")) == g) {
-            if (TravaLinha trava(t); trava) {
-                const double preco =
-                    ARRED(t.num(QStringLiteral("PRO_PVenda")) * (100.0 + percentual) / 100.0, 2);
-                const double margem = ARRED(CALCMARGEM(t.num(QStringLiteral("PRO_PCusto")), preco), 2);
-                t.setValue(QStringLiteral("PRO_PVenda"), preco);
-                t.setValue(QStringLiteral("PRO_Margem"), margemLimitada(margem));
-                t.commit();
-                ++n;
+    // Every new price and margin is worked out first: one that its field
+    // cannot hold stops the re-pricing before any product changes.
+    struct Novo {
+        int registro;
+        double precoLido, custoLido, preco, margem;
+    };
+    const auto calcula = [percentual](double preco, double custo) {
+        const double novo = ARRED(preco * (100.0 + percentual) / 100.0, 2);
+        return std::pair{novo, ARRED(CALCMARGEM(custo, novo), 2)};
+    };
+    const auto cabe = [&t](const Novo& x) {
+        for (const auto& [campo, valor] : {std::pair{QStringLiteral("PRO_PVenda"), x.preco},
+                                           std::pair{QStringLiteral("PRO_Margem"), x.margem}})
+            if (const QString m = naoCabeNoCampo(t, campo, valor); !m.isEmpty()) {
+                kit::MsgAlert(
+                    m + QStringLiteral(" Produto: ") + t.str(QStringLiteral("PRO_Codigo")).trimmed(), INFO());
+                return false;
             }
+        return true;
+    };
+    QList<Novo> novos;
+    for (; !t.eof(); t.skip(1)) {
+        if (!g.isEmpty() && t.str(QStringLiteral("PRO_CodGRU")) != g) continue;
+        Novo x{t.recNo(), t.num(QStringLiteral("PRO_PVenda")), t.num(QStringLiteral("PRO_PCusto")), 0, 0};
+        std::tie(x.preco, x.margem) = calcula(x.precoLido, x.custoLido);
+        if (!cabe(x)) return -1;
+        novos.append(x);
+    }
+    int n = 0;
+    for (Novo x : novos) {
+        t.goTo(x.registro);
+        TravaLinha trava(t);
+        if (!trava) continue;
+        // Changed by another station meanwhile: worked out again from what is stored now.
+        if (t.num(QStringLiteral("PRO_PVenda")) != x.precoLido ||
+            t.num(QStringLiteral("PRO_PCusto")) != x.custoLido) {
+            std::tie(x.preco, x.margem) =
+                calcula(t.num(QStringLiteral("PRO_PVenda")), t.num(QStringLiteral("PRO_PCusto")));
+            if (!cabe(x)) continue;
         }
-        t.skip(1);
+        t.setValue(QStringLiteral("PRO_PVenda"), x.preco);
+        t.setValue(QStringLiteral("PRO_Margem"), x.margem);
+        t.commit();
+        ++n;
     }
     return n;
 }
@@ -387,7 +412,7 @@ void REAJUSTARPRECOPRO() {
                                    QStringLiteral(" em: ") + pct + QStringLiteral(" %"),
                                QStringLiteral("Confirme")))
                 return;
-            REAJUSTA_PRECOS(grupo, perc);
+            if (REAJUSTA_PRECOS(grupo, perc) < 0) return;
             kit::MsgInfo(QStringLiteral("Preços de Venda do Grupo:") + desc +
                              QStringLiteral(" foram reajustados com sucesso"),
                          INFO());
@@ -400,7 +425,7 @@ void REAJUSTARPRECOPRO() {
                                    QStringLiteral(" %"),
                                QStringLiteral("Confirme")))
                 return;
-            REAJUSTA_PRECOS(QString(), perc);
+            if (REAJUSTA_PRECOS(QString(), perc) < 0) return;
             kit::MsgInfo(QStringLiteral("Preços de Venda de todos os produtos foram reajustados com sucesso"),
                          INFO());
         }

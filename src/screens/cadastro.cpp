@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <cmath>
 #include <optional>
 
+#include "common/erros_tabela.h"
 #include "common/numeracao.h"
 #include "common/texto.h"
 #include "data/arquivos.h"
@@ -195,25 +195,32 @@ QVariant valorGravado(const Descricao& d, const Campo& c, const QVariant& v) {
 
 namespace {
 
+// Whether the dialog's field `c` is written into the row.
+bool gravado(const Campo& c, engine::Table& t, const Valores& v) {
+    return armazenado(c) && !c.naoGrava && !c.codigo && v.contains(c.id) && t.fieldExists(c.id);
+}
+
+// A number its field cannot hold (typed, or worked out from other fields, as
+// a sale price from a margin) is refused naming the field, before anything
+// is written. False when one was.
+bool cabeTudo(const Descricao& d, engine::Table& t, const Valores& v, QString& foco) {
+    for (const Campo& c : d.campos) {
+        if (!gravado(c, t, v) || (c.tipo != kit::FieldKind::Number && c.tipo != kit::FieldKind::Spin))
+            continue;
+        const QString m = naoCabeNoCampo(t, c.id, valorGravado(d, c, v.value(c.id)).toDouble());
+        if (!m.isEmpty()) {
+            kit::MsgAlert(m, kInfo);
+            foco = c.id;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Writes the dialog's values into the current (locked) row.
 void escreve(const Descricao& d, engine::Table& t, const Valores& v, bool novo) {
-    for (const Campo& c : d.campos) {
-        if (!armazenado(c) || c.naoGrava || c.codigo || !v.contains(c.id) || !t.fieldExists(c.id)) continue;
-        QVariant val = valorGravado(d, c, v.value(c.id));
-        if (c.tipo == kit::FieldKind::Number || c.tipo == kit::FieldKind::Spin) {
-            const int p = t.fieldPos(c.id);
-            const engine::FieldDef& f = t.fieldDef(p);
-            // Keep the number inside the field: the widest value it can hold.
-            const int intDigits = f.width - (f.decimals > 0 ? f.decimals + 1 : 0);
-            const double maxv = std::pow(10.0, intDigits) - std::pow(10.0, -f.decimals);
-            double n = val.toDouble();
-            if (n > maxv) n = maxv;
-            const double minv = -(std::pow(10.0, intDigits - 1) - std::pow(10.0, -f.decimals));
-            if (n < minv) n = minv;
-            val = n;
-        }
-        t.setValue(c.id, val);
-    }
+    for (const Campo& c : d.campos)
+        if (gravado(c, t, v)) t.setValue(c.id, valorGravado(d, c, v.value(c.id)));
     if (d.gravarExtra) d.gravarExtra(t, v, novo);
 }
 
@@ -318,6 +325,7 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
         }
     }
     if (d.validar && !d.validar(modo, v, r.foco)) return r;
+    if (!cabeTudo(d, t, v, r.foco)) return r;
 
     if (isNovo(modo)) {
         QVariant code;

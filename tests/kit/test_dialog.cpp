@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "kit/dialog.h"
 #include "kit/headless.h"
@@ -665,4 +667,64 @@ TEST(Mnemonicos, RealDialogAndMenuGetOneLetterEach) {
     EXPECT_TRUE(shown.contains("&Limpar"));
     EXPECT_EQ(c.d.caption("Gravar"), "&Gravar");
     EXPECT_EQ(c.d.caption("TST_Nome"), "Nome") << "the program's caption is unchanged";
+}
+
+// A window under a modal dialog (a screen under the booklet preview a save
+// left open) is neither closed nor acted on while the dialog is open,
+// whatever the route: an assistive tool's press on its buttons, a close
+// request sent to its window, a change of its fields. Once the modal
+// dialog is gone the same press acts.
+TEST(RealDialog, AWindowUnderAModalDialogIsNeitherClosedNorPressed) {
+    kit::setHeadless(false);
+    QAccessible::setActive(true);
+    kit::Dialog under("fManut_TST", "Manutenção de Teste");
+    QStringList ran;
+    under.field("Tipo", "Filtrar por", kit::FieldKind::Radio).items({"Todos", "Prazo"});
+    under.button("Gravar", "Gravar").action([&](kit::Dialog&) { ran << "Gravar"; });
+    under.button("Fechar", "Fechar").cancel().action([&](kit::Dialog& dd) {
+        ran << "Fechar";
+        dd.close(7);
+    });
+    auto press = [](QWidget* w, const char* id) {
+        QAccessible::queryAccessibleInterface(w->findChild<QPushButton*>(id))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+    };
+    bool stillOpen = false;
+    under.onInit([&](kit::Dialog&) {
+        QTimer::singleShot(0, [&] {
+            kit::Dialog over("fPrevia", "Prévia");
+            over.button("Sair", "Sair").cancel().action([](kit::Dialog& dd) { dd.close(0); });
+            QTimer::singleShot(0, [&] {
+                QWidget* w = under.widget();
+                press(w, "Fechar");
+                press(w, "Gravar");
+                QCloseEvent e;
+                QApplication::sendEvent(w, &e);
+                w->windowHandle()->close();
+                for (auto* rb : w->findChildren<QRadioButton*>())
+                    if (rb->accessibleName() == "Prazo") rb->click();
+                // An accessibility press holds the button down and clicks a moment later.
+                EXPECT_TRUE(settle([w] {
+                    return !w->findChild<QPushButton*>("Fechar")->isDown() &&
+                           !w->findChild<QPushButton*>("Gravar")->isDown();
+                }));
+                QTest::qWait(20);
+                stillOpen = under.isOpen() && w->isVisible();
+                over.close(0);
+            });
+            NeverHang neverHang(over);
+            over.exec();
+            // The modal dialog gone, the same press closes the window.
+            press(under.widget(), "Fechar");
+        });
+    });
+    NeverHang neverHang(under);
+    kit::Script s;
+    EXPECT_EQ(under.exec(), 7);
+    QAccessible::setActive(false);
+    kit::setHeadless(true);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ran, QStringList{"Fechar"});
+    EXPECT_EQ(under.option("Tipo"), 1);
 }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -204,6 +205,55 @@ TEST(Input, TheRealFieldRefusesKeysAsTheyAreTyped) {
     EXPECT_EQ(nome, "João");
 }
 
+// The tip that says why a key was refused stands where it covers no other
+// field of the dialog (the cash entry: "Valor" over "Documento"), so a
+// click on the next field reaches that field.
+TEST(Input, TheRefusalTipCoversNoOtherField) {
+    kit::setHeadless(false);
+    kit::Dialog d("fDados_FluxoCaixa", "Incluir Lançamento de Caixa");
+    d.heading("Incluir Lançamento de Caixa");
+    d.field("FLU_Data", "Data", kit::FieldKind::Date).value(QDate(2025, 3, 1));
+    d.field("FLU_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").value(0.0);
+    d.field("FLU_Doc", "Documento").width(10);
+    d.field("FLU_DC", "Débito/Crédito", kit::FieldKind::Combo).items({"Crédito", "Débito"});
+    d.field("FLU_Refer", "Referente").width(50);
+    d.button("Gravar", "Gravar");
+    d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
+    QString said;
+    QStringList covered;
+    QWidget *under = nullptr, *docField = nullptr;
+    d.onInit([&](kit::Dialog& dd) {
+        QTimer::singleShot(0, [&] {
+            auto* valor = qobject_cast<QLineEdit*>(dd.fieldWidget("FLU_Valor"));
+            valor->setFocus();
+            valor->selectAll();
+            type(valor, "1234567890");
+            QWidget* tip = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+            if (tip) {
+                said = tip->property("text").toString();
+                const QRect r = tip->frameGeometry();
+                for (const char* id : {"FLU_Data", "FLU_Doc", "FLU_DC", "FLU_Refer"}) {
+                    QWidget* f = dd.fieldWidget(id);
+                    if (r.intersects(QRect(f->mapToGlobal(QPoint(0, 0)), f->size()))) covered << id;
+                }
+                for (auto* b : dd.widget()->findChildren<QPushButton*>())
+                    if (r.intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))) covered << b->text();
+            }
+            QWidget* doc = dd.fieldWidget("FLU_Doc");
+            under = QApplication::widgetAt(doc->mapToGlobal(doc->rect().center()));
+            docField = doc;
+            dd.close();
+        });
+    });
+    d.exec();
+    kit::setHeadless(true);
+    EXPECT_EQ(said, "O campo \"Valor\" aceita somente números de até 9 dígitos inteiros e 2 decimais.");
+    EXPECT_EQ(covered, QStringList{});
+    EXPECT_TRUE(under && under == docField);
+}
+
 // Answers every message box the real dialog shows, noting its title and text.
 class Boxes : public QObject {
 public:
@@ -300,34 +350,49 @@ TEST(Input, AButtonStoppedByASilentCheckSaysWhichField) {
                           "de usar \"Incluir Item(F2)\"."});
 }
 
-// Screen readers hear a combo box and the name shown beside a code by their
-// caption, never by the value they show.
-TEST(Input, CombosAndNameBoxesAreNamedByTheirCaption) {
+// Screen readers hear a combo box as Qt names it on Linux, by the item it
+// shows, and its caption through its label ("labelled by"); a change of
+// item changes the name. The name shown beside a code, which has no
+// caption, is named after that code's caption.
+TEST(Input, CombosSayTheirItemAndNameBoxesTheirCaption) {
     kit::setHeadless(false);
     QAccessible::setActive(true);
     kit::Dialog d("fTeste", "Teste");
     d.field("Situ", "Situação:", kit::FieldKind::Combo).items({"Ativo", "Inativo"});
-    d.field("Grupo", "Grupo", kit::FieldKind::Combo).items({QString(50, ' '), "VAREJO"});
+    d.field("Grupo", "Grupo", kit::FieldKind::Combo).items({QString(50, ' '), "VAREJO"}).value("VAREJO");
     d.field("Cod", "Cliente").picture("999999").width(6);
     d.field("Nome", "", kit::FieldKind::ReadOnly).width(40).sameRow();
-    QMap<QString, QPair<QString, QString>> heard;  // name, value
+    struct Heard {
+        QString name, value, label;
+    };
+    QMap<QString, Heard> heard;
+    QString afterChange;
     d.onInit([&](kit::Dialog& dd) {
         QTimer::singleShot(0, [&] {
             for (const char* id : {"Situ", "Grupo", "Nome"}) {
                 QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dd.fieldWidget(id));
                 ASSERT_TRUE(a) << id;
-                heard[id] = {a->text(QAccessible::Name), a->text(QAccessible::Value)};
+                Heard h{a->text(QAccessible::Name), a->text(QAccessible::Value), {}};
+                for (const auto& [other, rel] : a->relations(QAccessible::Label))
+                    h.label = other->text(QAccessible::Name);
+                heard[id] = h;
             }
+            qobject_cast<QComboBox*>(dd.fieldWidget("Situ"))->setCurrentIndex(1);
+            afterChange =
+                QAccessible::queryAccessibleInterface(dd.fieldWidget("Situ"))->text(QAccessible::Name);
             dd.close();
         });
     });
     d.exec();
     QAccessible::setActive(false);
     kit::setHeadless(true);
-    EXPECT_EQ(heard["Situ"].first, "Situação:");
-    EXPECT_EQ(heard["Situ"].second, "Ativo");
-    EXPECT_EQ(heard["Grupo"].first, "Grupo");
-    EXPECT_EQ(heard["Nome"].first, "Cliente");
+    EXPECT_EQ(heard["Situ"].name, "Ativo");
+    EXPECT_EQ(heard["Situ"].label, "Situação:");
+    EXPECT_EQ(heard["Grupo"].name, "VAREJO");
+    EXPECT_EQ(heard["Grupo"].label, "Grupo");
+    EXPECT_EQ(afterChange, "Inativo");
+    EXPECT_EQ(d.value("Situ").toString(), "Inativo");
+    EXPECT_EQ(heard["Nome"].name, "Cliente");
 }
 
 // A box whose text is taller than the screen (the error report with the

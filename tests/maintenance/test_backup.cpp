@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QProcess>
 
+#include "data/catalogo.h"
 #include "data/configini.h"
+#include "engine/dbf.h"
 #include "engine/unitofwork.h"
 #include "kit/msg.h"
 #include "maintenance/backup.h"
@@ -393,4 +395,73 @@ TEST_F(Backup, TabelaDanificadaNoBackupNaoSubstituiNada) {
     EXPECT_EQ(le(u"CLI00.DBF"_s), antes);
     EXPECT_EQ(linhas(u"CLI"_s), 2);
     EXPECT_EQ(linhas(u"FOR"_s), 1) << "no other table replaced either";
+}
+
+// Each table of an archive is checked against the fields this release gives
+// it (names, types, widths, decimals) before anything is replaced: a sound
+// file of another shape under a table's name is refused naming it, and no
+// table changes; USU00 without its password hash field, which the start
+// adds, is restored.
+TEST_F(Backup, TabelaDeOutraFormaNoBackupNaoSubstituiNada) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"MARIA"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    const QList<engine::FieldDef> cli = tabelaPorArquivo(u"CLI00"_s)->fields;
+    QList<engine::FieldDef> estreito = cli, maisUm = cli, usuSemHash;
+    estreito[1].width -= 10;
+    maisUm << engine::FieldDef{u"CLI_EXTRA"_s, engine::FieldType::Character, 5, 0};
+    for (const engine::FieldDef& f : tabelaPorArquivo(u"USU00"_s)->fields)
+        if (f.name.compare(u"USU_Hash"_s, Qt::CaseInsensitive) != 0) usuSemHash << f;
+    struct Caso {
+        const char* nome;
+        QString membro;
+        QList<engine::FieldDef> campos;  // empty: FOR00.DBF's own file
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"o arquivo de outra tabela", u"CLI00.DBF"_s, {}, false},
+        {"um campo mais estreito", u"CLI00.DBF"_s, estreito, false},
+        {"um campo a mais", u"CLI00.DBF"_s, maisUm, false},
+        {"USU00 sem o campo do hash", u"USU00.DBF"_s, usuSemHash, true},
+    };
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}, {u"CLI_Nome"_s, u"JOAO"_s}});
+    CLOSE_ALL();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString outro = arquivo(u"outro.dbf"_s);
+        QFile::remove(outro);
+        if (c.campos.isEmpty())
+            QFile::copy(arquivo(u"FOR00.DBF"_s), outro);
+        else
+            engine::DbfFile::create(outro, c.campos);
+        const QString trocado = arquivo(u"trocado.zip"_s);
+        QFile::remove(trocado);
+        python(
+            u"import sys, zipfile\n"
+            "a = zipfile.ZipFile(sys.argv[1]); b = zipfile.ZipFile(sys.argv[2], 'w')\n"
+            "for i in a.infolist():\n"
+            "    b.writestr(i, open(sys.argv[4], 'rb').read() if i.filename == sys.argv[3] else "
+            "a.read(i.filename))\n"
+            "b.close()"_s,
+            {z, trocado, c.membro, outro});
+        const QByteArray antes = le(u"CLI00.DBF"_s);
+        script->clear();
+        script->answer(true);  // server
+        script->chooseFile(trocado);
+        script->answer(false);  // keep this station's config.ini
+        script->answer(true);   // reindex: server
+        manut::RESTAURA();
+        ASSERT_GE(caixas().size(), 1);
+        if (c.aceito) {
+            EXPECT_EQ(caixas()[0].text, u"Restauração Realizada com Sucesso"_s);
+            EXPECT_EQ(linhas(u"CLI"_s), 1);
+        } else {
+            EXPECT_EQ(caixas()[0].text, u"Restauração não pode ser realizado\r\nA tabela "_s + c.membro +
+                                            u" do backup não tem os campos que este programa usa nela; "
+                                            u"nenhum arquivo foi substituído."_s);
+            EXPECT_EQ(le(u"CLI00.DBF"_s), antes);
+            EXPECT_EQ(linhas(u"CLI"_s), 2);
+        }
+        EXPECT_TRUE(script->errorBoxes().isEmpty());
+    }
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "common/digitos.h"
+#include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "fixture.h"
@@ -126,6 +127,56 @@ TEST_F(Produtos, MargemDeCustoEPreco) {
         EXPECT_EQ(script->messages().size(), c.aviso ? 1 : 0);
     }
     EXPECT_DOUBLE_EQ(CALCPVENDA(100.0, 35.0), 135.0);
+}
+
+// A sale price or margin worked out from the other fields that its table
+// field cannot hold is refused in the same words as a typed one, naming the
+// field, and nothing is stored: neither a new product nor a change, nor a
+// re-pricing of the group (the other products stay as they were).
+TEST_F(Produtos, ValorCalculadoQueNaoCabeNoCampoEhRecusadoSemGravar) {
+    const QString precoGrande = "O valor é grande demais para o campo PRO_PVENDA e não foi gravado.";
+    const QString margemGrande = "O valor é grande demais para o campo PRO_MARGEM e não foi gravado.";
+    linha("PRO", produto("1", "SUCO", 0.10, 1.00));
+    linha("PRO", produto("2", "CHA", 5.00, 900000000.00));
+    // In the dialog: cost 10,00 and margin 99.999.999.999,00 %.
+    script->onDialog("fManut_PRO", [](kit::Dialog& d) {
+        d.press("Novo");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_PRO", [](kit::Dialog& d) {
+        d.enter("PRO_Codigo", "13");
+        d.enter("PRO_Desc", "AGUA");
+        d.enter("PRO_CodGRU", "1");
+        d.enter("PRO_PCusto", 10.0);
+        d.enter("PRO_Margem", 99999999999.0);
+        d.setFocus("PRO_Local");
+        EXPECT_DOUBLE_EQ(d.num("PRO_PVenda"), 10000000009.9);
+        d.press("Gravar");
+        EXPECT_EQ(d.focused(), "PRO_PVenda");
+        d.press("Fechar");
+    });
+    MANUT_PRO();
+    EXPECT_EQ(mensagens(), QStringList{precoGrande});
+    EXPECT_FALSE(acha("PRO", 1, "        13"));
+    EXPECT_EQ(linhas("PRO"), 2);
+    // Through the save: a change whose margin, worked out from the price, is too wide.
+    script->clear();
+    reg::Valores v = produto("1", "SUCO", 0.10, 999999999.99);
+    v.insert("PRO_Margem", ARRED(CALCMARGEM(0.10, 999999999.99), 2));
+    const Resultado r = GRAVA_PRO("Alterar", v);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.foco, "PRO_Margem");
+    EXPECT_EQ(mensagens(), QStringList{margemGrande});
+    ASSERT_TRUE(acha("PRO", 1, "         1"));
+    EXPECT_DOUBLE_EQ(T("PRO").num("PRO_PVenda"), 1.00);
+    // A re-pricing of 20 %: 900.000.000,00 would become 1.080.000.000,00.
+    script->clear();
+    EXPECT_EQ(REAJUSTA_PRECOS("1", 20.0), -1);
+    EXPECT_EQ(mensagens(), QStringList{precoGrande + " Produto: 2"});
+    ASSERT_TRUE(acha("PRO", 1, "         1"));
+    EXPECT_DOUBLE_EQ(T("PRO").num("PRO_PVenda"), 1.00);
+    ASSERT_TRUE(acha("PRO", 1, "         2"));
+    EXPECT_DOUBLE_EQ(T("PRO").num("PRO_PVenda"), 900000000.00);
 }
 
 TEST_F(Produtos, CamposObrigatoriosECodigoTomadoNaGravacao) {

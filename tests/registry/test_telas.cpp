@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -107,8 +108,9 @@ QStringList problemas(QWidget* w) {
     };
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
         if (b->isVisibleTo(w)) nomeAcessivel(b, b->text());
+    // A combo box is named by the item it shows; its label gives the caption.
     for (QLabel* l : w->findChildren<QLabel*>())
-        if (l->buddy()) nomeAcessivel(l->buddy(), l->text());
+        if (l->buddy() && !qobject_cast<QComboBox*>(l->buddy())) nomeAcessivel(l->buddy(), l->text());
     for (QGroupBox* g : w->findChildren<QGroupBox*>()) nomeAcessivel(g, g->title());
     for (const QString& x : teclasRepetidas(w))
         p << QStringLiteral("%1: %2 reaches more than one").arg(nome, x);
