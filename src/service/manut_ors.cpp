@@ -4,11 +4,7 @@
 // validity, and product and service lines entered through the line dialogs.
 // Every write is an operation of the quote component on the service-order
 // quote's profile (service/orcamentos.h).
-#include <QFont>
-
-#include "base/pictures.h"
 #include "common/consultas.h"
-#include "common/numeros.h"
 #include "common/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
@@ -35,8 +31,6 @@ auto campo(const char* c) {
     return [c](engine::Table& t) { return t.value(c); };
 }
 
-QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("ORS_Codigo")), 10); }
-
 // A product or service line through its line dialog, saved on the quote.
 void linhas(kit::Dialog& d, tdoc::EstadoOrcamento& s, bool servico) {
     const Ambiente& a = AMB();
@@ -54,8 +48,9 @@ void linhas(kit::Dialog& d, tdoc::EstadoOrcamento& s, bool servico) {
     const QString tipo = servico ? QStringLiteral("S") : QStringLiteral("P");
     auto salva = [&d, &s, tipo](const QString& cod, double q, double v) {
         const orc::Linha l{.produto = cod, .quant = q, .valor = v, .tipo = tipo};
-        if (!CONFERE(orc::incluiLinha(s.T(), codigoDe(d), l, s.seq))) return false;
-        tdoc::apontaLinhasOrcamento(d, s, codigoDe(d));
+        const QString codigo = tdoc::codigoOrcamento(d, s);
+        if (!CONFERE(orc::incluiLinha(s.T(), codigo, l, s.seq))) return false;
+        tdoc::apontaLinhasOrcamento(d, s, codigo);
         return true;
     };
     if (servico)
@@ -72,10 +67,11 @@ void camposCabecalho(kit::Dialog& d, tdoc::EstadoOrcamento& s) {
         .picture(QStringLiteral("9999999999"))
         .valid([&s](kit::Dialog& dd) {
             if (s.modo != u"Novo" || dd.text(QStringLiteral("ORS_Codigo")).trimmed().isEmpty()) return true;
-            dd.setValue(QStringLiteral("ORS_Codigo"), codigoDe(dd));
+            const QString codigo = tdoc::codigoOrcamento(dd, s);
+            dd.setValue(QStringLiteral("ORS_Codigo"), codigo);
             engine::Table& t = AREA(QStringLiteral("ORS"));
             t.setOrder(1);
-            if (!t.seek(codigoDe(dd))) return true;
+            if (!t.seek(codigo)) return true;
             kit::MsgAlert(S("Código já Cadastrado, tente outro"), S("Informação !"));
             return false;
         });
