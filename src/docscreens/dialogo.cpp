@@ -20,11 +20,6 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
-void habilita(kit::Dialog& d, const QStringList& ids, bool on) {
-    for (const QString& id : ids)
-        if (d.has(id)) d.setEnabled(id, on);
-}
-
 void habilitaLinhas(kit::Dialog& d, const TelaDados& x, bool on) {
     habilita(d, x.linhas, on);
     if (x.habilitaLinhas) x.habilitaLinhas(d, on);

@@ -3,8 +3,11 @@
 #include "common/abertura.h"
 #include "common/consultas.h"
 #include "common/numeros.h"
+#include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "docscreens/tela.h"
 #include "finance/financeiro.h"
+#include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
@@ -85,6 +88,66 @@ bool recalculaTotal(kit::Dialog& d) {
     d.setValue(QStringLiteral("nTotal"),
                ARRED(d.num(QStringLiteral("nQuant")) * d.num(QStringLiteral("nValor"))));
     return true;
+}
+
+kit::Browse& blocoProduto(kit::Dialog& d, const BlocoProduto& b) {
+    const QString kMoney = QStringLiteral("@E 999,999,999.99");
+    d.group(QStringLiteral("Itens"));
+    camposCodigo(d, b.caller, b.dica, b.pega);
+    d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
+    d.field(QStringLiteral("cUnid"), b.rotuloUnid, kit::FieldKind::ReadOnly).width(3).sameRow();
+    d.field(QStringLiteral("nEstq"), b.rotuloEstq, kit::FieldKind::Number)
+        .readOnly()
+        .picture(AMB().AMB_PICTUREQ15)
+        .sameRow();
+    const auto foco = b.foco;
+    d.field(QStringLiteral("nQuant"), QStringLiteral("Quantidade"), kit::FieldKind::Number)
+        .picture(AMB().AMB_PICTUREQ11)
+        .value(1.0)
+        .hotKey(Qt::Key_F4, [foco](kit::Dialog& dd) { dd.setFocusNow(foco()); })
+        .valid(b.confereQuant);
+    d.field(QStringLiteral("nValor"), QStringLiteral("Valor Unitário"), kit::FieldKind::Number)
+        .picture(kMoney)
+        .value(0.0)
+        .sameRow()
+        .valid(recalculaTotal);
+    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
+        .readOnly()
+        .picture(kMoney)
+        .sameRow();
+    kit::Button& inc = d.button(QStringLiteral("Incluir"), b.teclaIncluir ? QStringLiteral("Incluir Item(F2)")
+                                                                          : QStringLiteral("Incluir Item"));
+    if (b.teclaIncluir) inc.hotKey(Qt::Key_F2);
+    inc.action(b.inclui);
+    if (b.botoes) b.botoes(d);
+
+    kit::Browse& g = d.grid(QStringLiteral("GRID"), AREA(b.linha));
+    const QString cPro = b.linha + QStringLiteral("_CodPro"), cQ = b.linha + QStringLiteral("_Quant"),
+                  cV = b.linha + QStringLiteral("_Valor");
+    auto largura = [&b](int n) { return b.larguras ? n : 0; };
+    g.column(
+        QStringLiteral("Cód.Produto"), [cPro](engine::Table& t) { return t.value(cPro); }, QString(),
+        largura(11));
+    g.column(
+        QStringLiteral("Descrição do Produto"),
+        [cPro](engine::Table& t) {
+            return QVariant(
+                nomeDe(QStringLiteral("PRO"), 1, t.str(cPro), QStringLiteral("PRO_Desc")).left(32));
+        },
+        QString(), largura(32));
+    g.column(
+        QStringLiteral("Quantidade"), [cQ](engine::Table& t) { return t.value(cQ); }, AMB().AMB_PICTUREQ15,
+        largura(14));
+    g.column(
+        QStringLiteral("V.Unitário"), [cV](engine::Table& t) { return t.value(cV); }, kMoney, largura(14));
+    g.column(
+        QStringLiteral("V.Total"),
+        [cQ, cV](engine::Table& t) { return QVariant(ARRED(t.num(cQ) * t.num(cV))); }, kMoney, largura(14));
+    if (b.local)
+        g.column(QStringLiteral("Localização"), [cPro](engine::Table& t) {
+            return QVariant(nomeDe(QStringLiteral("PRO"), 1, t.str(cPro), QStringLiteral("PRO_Local")));
+        });
+    return g;
 }
 
 void campoCliente(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica,

@@ -6,8 +6,9 @@
 #include <functional>
 
 namespace kit {
+class Browse;
 class Dialog;
-}
+}  // namespace kit
 namespace engine {
 class Table;
 }
@@ -35,6 +36,25 @@ void camposCodigo(kit::Dialog& d, const QString& caller, const QString& dica,
 
 // The line's total from its quantity and unit price.
 bool recalculaTotal(kit::Dialog& d);
+
+// The product line typed on the dialog (code, barcode, description, unit,
+// stock, quantity, price, total, "Incluir") and the grid of the document's
+// lines below it, as the sale and the quotes lay them out.
+struct BlocoProduto {
+    QString caller;  // the product search's caller
+    QString dica;    // the code fields' tooltip, if any
+    QString rotuloUnid, rotuloEstq;
+    std::function<bool(kit::Dialog&, const QString&)> pega;  // see camposCodigo
+    std::function<QString()> foco;                           // F4 on the quantity goes back there
+    std::function<bool(kit::Dialog&)> confereQuant;          // the quantity's check
+    bool teclaIncluir = true;                                // "Incluir Item(F2)" on F2
+    std::function<void(kit::Dialog&)> inclui;
+    std::function<void(kit::Dialog&)> botoes;  // more line buttons, before the grid
+    QString linha;                             // the lines' alias and field prefix: "IVB", "IOR"
+    bool larguras = false;                     // the grid's columns at fixed widths
+    bool local = false;                        // the grid shows the products' location
+};
+kit::Browse& blocoProduto(kit::Dialog& d, const BlocoProduto& b);
 
 // The customer field `id` (F5 searches for `caller`, F7 registers a new
 // customer), its name beside it in "NomeCli"; `dica` is its tooltip, if any;

@@ -1,10 +1,15 @@
 #include "docscreens/orcamentos_telas.h"
 
+#include <QFont>
+
 #include "common/gera_log.h"
+#include "common/numeros.h"
 #include "data/arquivos.h"
 #include "docscreens/linhas.h"
+#include "docscreens/tela.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
+#include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "printing/relatorios.h"
@@ -15,6 +20,7 @@ namespace tdoc {
 namespace {
 
 const QString INFO = QStringLiteral("Informação");
+const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
 bool pergunta(const TelaOrcamento& tx, const QString& texto, const QString& titulo) {
     return tx.simPrimeiro ? kit::MsgYesNo(texto, titulo) : kit::MsgNoYes(texto, titulo);
@@ -135,6 +141,277 @@ QList<filtro::Botao> botoesOrcamento(const TelaOrcamento& tx,
             {QStringLiteral("Consultar"), tx.perm + QStringLiteral(".6"), modo(QStringLiteral("Consultar"))},
             {QStringLiteral("Imprimir"), tx.perm + QStringLiteral(".7"),
              [chave, origem, cod](filtro::Tela& t) { TI(chave, PedidoRelatorio(t.atual(cod), origem, 1)); }}};
+}
+
+// ---------------------------------------------------------------------------
+// The data dialog
+
+QString codigoOrcamento(kit::Dialog& d, const EstadoOrcamento& s) {
+    return ZEROCOD(d.text(s.campo(QStringLiteral("Codigo"))), 10);
+}
+
+void mostraTotalOrcamento(kit::Dialog& d, const EstadoOrcamento& s) {
+    d.setValue(s.x->campoTotal, s.x->totalRelido ? s.total : ARRED(s.total));
+}
+
+void apontaLinhasOrcamento(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo) {
+    engine::Table& it = AREA(s.T().linha);
+    it.setOrder(2);
+    it.setScope(codigo + QStringLiteral("999"), codigo + QStringLiteral("000"));
+    it.goTop();
+    if (s.x->totalRelido) {
+        s.total = orc::total(s.T(), codigo);
+        mostraTotalOrcamento(d, s);
+    }
+    d.refresh();
+}
+
+void releLinhasOrcamento(kit::Dialog& d, EstadoOrcamento& s) {
+    const QString codigo = codigoOrcamento(d, s);
+    if (!s.x->totalRelido) {
+        s.total = orc::total(s.T(), codigo);
+        mostraTotalOrcamento(d, s);
+    }
+    apontaLinhasOrcamento(d, s, codigo);
+}
+
+bool confereDataOrcamento(kit::Dialog& d, const EstadoOrcamento& s, const QString& campo,
+                          const QString& texto) {
+    if (s.modo != s.x->modoNovo && s.modo != u"Alterar_Cabec") return true;
+    const QDate v = d.date(campo);
+    const QDate data = d.date(s.campo(QStringLiteral("Data")));
+    if (!v.isValid() || !data.isValid() || v >= data) return true;
+    kit::MsgAlert(texto, INFO);
+    d.setValue(campo, data);
+    d.setFocusNow(campo);
+    return false;
+}
+
+namespace {
+
+void habilitaLinhas(kit::Dialog& d, const TelaOrcamento& x, bool on) {
+    habilita(d, x.linhas, on);
+    if (x.habilitaLinhas) x.habilitaLinhas(d, on);
+}
+
+orc::Cabecalho cabecalhoDe(kit::Dialog& d, const EstadoOrcamento& s) {
+    orc::Cabecalho c{.codigo = d.text(s.campo(QStringLiteral("Codigo"))),
+                     .data = d.date(s.campo(QStringLiteral("Data"))),
+                     .prazo = d.date(s.campo(QStringLiteral("Prazo"))),
+                     .codCli = d.text(s.campo(QStringLiteral("CodCli"))).trimmed(),
+                     .codVen = d.text(s.campo(QStringLiteral("CodVen"))).trimmed()};
+    if (s.T().servicos) {
+        c.validade = d.date(s.campo(QStringLiteral("Valid")));
+        for (int i = 1; i <= 5; ++i) c.campos << d.text(s.campo(QStringLiteral("Campo%1").arg(i)));
+    }
+    return c;
+}
+
+// A refused header: the reason, and the customer's field when it is missing.
+void recusaCabecalho(kit::Dialog& d, const EstadoOrcamento& s, const Resultado& r) {
+    kit::MsgAlert(r.mensagem, r.titulo);
+    if (r.mensagem == s.T().texto(QStringLiteral("semCliente")))
+        d.setFocusNow(s.campo(QStringLiteral("CodCli")));
+}
+
+// "Gravar": a header change closes the dialog; a new header opens the lines.
+void gravaCabecalho(kit::Dialog& d, EstadoOrcamento& s) {
+    const TelaOrcamento& x = *s.x;
+    Relato rel;
+    orc::Cabecalho c = cabecalhoDe(d, s);
+    if (s.modo == u"Alterar_Cabec") {
+        c.codigo = codigoOrcamento(d, s);
+        const Resultado r = orc::alteraCabecalho(s.T(), c, rel);
+        if (!r) {
+            recusaCabecalho(d, s, r);
+            return;
+        }
+        gravaLogs(rel.logs);
+        if (!x.sucessoCabecalho.isEmpty()) kit::MsgInfo(x.sucessoCabecalho, x.tituloSucessoCabecalho);
+        d.close(1);
+        return;
+    }
+    bool trocou = false;
+    const Resultado r = orc::novoCabecalho(s.T(), c, trocou, rel);
+    if (!r) {
+        recusaCabecalho(d, s, r);
+        return;
+    }
+    gravaLogs(rel.logs);
+    d.setValue(s.campo(QStringLiteral("Codigo")), c.codigo);
+    if (trocou) kit::MsgInfo(x.avisoNovoCodigo + c.codigo, QStringLiteral("Aviso !"));
+    s.gravado = true;
+    s.seq = QStringLiteral("000");
+    s.total = 0;
+    apontaLinhasOrcamento(d, s, c.codigo);
+    habilita(d, x.cabecalho, false);
+    d.setEnabled(s.campo(QStringLiteral("Codigo")), false);
+    habilitaLinhas(d, x, true);
+    if (!x.precosNoNovo && d.has(QStringLiteral("Precos"))) d.setEnabled(QStringLiteral("Precos"), false);
+    d.setFocusNow(x.focoLinhas());
+}
+
+void excluiLinha(kit::Dialog& d, EstadoOrcamento& s) {
+    engine::Table& it = AREA(s.T().linha);
+    if (!(s.grid && s.grid->rowCount() > 0 && !it.eof())) {
+        kit::MsgAlert(QStringLiteral("Não existe nada para Excluir"), INFO);
+        return;
+    }
+    const double v = it.num(s.T().campoLinha("Valor")) * it.num(s.T().campoLinha("Quant"));
+    if (!CONFERE(orc::excluiLinha(s.T(), codigoOrcamento(d, s), it.recNo()))) return;
+    if (!s.x->totalRelido) {
+        s.total -= v;
+        mostraTotalOrcamento(d, s);
+    }
+    apontaLinhasOrcamento(d, s, codigoOrcamento(d, s));
+    if (s.x->focoAposExcluir) d.setFocusNow(s.x->focoLinhas());
+}
+
+// The dialog opened in `modo`: a new document's code, or the document
+// `codigo` shown with the fields the mode leaves open.
+void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, const QString& modo, bool novo) {
+    const TelaOrcamento& x = *s.x;
+    const orc::Tipo& T = s.T();
+    if (x.limpaLinha) x.limpaLinha(d);
+    const QString campoCodigo = s.campo(QStringLiteral("Codigo"));
+    if (novo) {
+        d.setValue(campoCodigo, orc::proximoCodigo(T));
+        habilita(d, x.cabecalho, true);
+        habilitaLinhas(d, x, false);
+        mostraTotalOrcamento(d, s);
+        apontaLinhasOrcamento(d, s, QString(10, u' '));
+        d.setFocusNow(campoCodigo);
+        return;
+    }
+    engine::Table& m = AREA(T.pre);
+    m.clearScope();
+    m.setOrder(1);
+    m.seek(codigo);
+    d.setValue(campoCodigo, codigo);
+    d.setValue(s.campo(QStringLiteral("Data")), m.date(T.campo("Data")));
+    d.setValue(s.campo(QStringLiteral("Prazo")), m.date(T.campo("Prazo")));
+    if (T.servicos) d.setValue(s.campo(QStringLiteral("Valid")), m.date(T.campo("Valid")));
+    d.setValue(s.campo(QStringLiteral("CodCli")), m.str(T.campo("CodCli")).trimmed());
+    d.setValue(QStringLiteral("NomeCli"),
+               nomeDe(QStringLiteral("CLI"), 1, m.str(T.campo("CodCli")), QStringLiteral("CLI_Nome")));
+    d.setValue(s.campo(QStringLiteral("CodVen")), m.str(T.campo("CodVen")).trimmed());
+    d.setValue(QStringLiteral("NomeVen"),
+               nomeDe(QStringLiteral("VEN"), 1, m.str(T.campo("CodVen")), QStringLiteral("VEN_Nome")));
+    if (T.servicos)
+        for (int i = 1; i <= 5; ++i) {
+            const QString c = QStringLiteral("Campo%1").arg(i);
+            d.setValue(s.campo(c), m.str(T.pre + u'_' + c).trimmed());
+        }
+    const QString situ = m.str(T.campo("Situ"));
+    if (x.situacaoSoAoTransformar ? modo == u"Transformar" : modo != u"Continuar") {
+        d.setValue(QStringLiteral("Situacao"), situ == u"C" ? x.situacoes.value(0)
+                                               : situ == u"T"
+                                                   ? x.situacoes.value(2) + m.str(T.campo("CodVB")).trimmed()
+                                                   : x.situacoes.value(1));
+        d.setVisible(QStringLiteral("Situacao"), true);
+    }
+    if (T.consignada) {
+        if (modo == u"Transformar") {
+            d.setVisible(QStringLiteral("DTVB"), true);
+        } else if (situ == u"T") {
+            d.setValue(QStringLiteral("DTVB"), m.date(T.campo("DTVB")));
+            d.setVisible(QStringLiteral("DTVB"), true);
+            d.setEnabled(QStringLiteral("DTVB"), false);
+        }
+    }
+    s.gravado = true;
+    s.seq = orc::sequenciaAtual(T, codigo);
+    s.total = orc::total(T, codigo);
+    mostraTotalOrcamento(d, s);
+    apontaLinhasOrcamento(d, s, codigo);
+    habilita(d, x.cabecalho, false);
+    d.setEnabled(campoCodigo, false);
+    habilitaLinhas(d, x, false);
+    d.setEnabled(QStringLiteral("GRID"), true);
+    if (modo == u"Continuar") {
+        habilitaLinhas(d, x, true);
+        d.setFocusNow(x.continuarNasLinhas ? x.focoLinhas() : QStringLiteral("Fechar"));
+    } else if (modo == u"Consultar") {
+        d.setEnabled(QStringLiteral("Obs"), true);
+        d.setFocusNow(QStringLiteral("Fechar"));
+    } else if (modo == u"Alterar_Cabec") {
+        habilita(d, x.cabecalho, true);
+        d.setEnabled(campoCodigo, false);
+        d.setFocusNow(s.campo(QStringLiteral("Data")));
+    } else {  // Transformar
+        habilita(d, {x.botaoExcluir, QStringLiteral("Obs"), QStringLiteral("Precos")}, true);
+        d.setFocusNow(x.focoTransformar);
+    }
+}
+
+}  // namespace
+
+void dadosOrcamento(const TelaOrcamento& x, const QString& modo, filtro::Tela* tela) {
+    const orc::Tipo& T = *x.tipo;
+    const bool novo = modo == x.modoNovo;
+    QString codigo;
+    if (!novo && !escolheOrcamento(x, modo, tela, codigo)) return;
+
+    EstadoOrcamento s;
+    s.x = &x;
+    s.modo = modo;
+    s.tela = tela;
+    const bool transformar = modo == u"Transformar";
+    const QString titulo = modo == u"Consultar"       ? x.tituloConsulta
+                           : modo == u"Alterar_Cabec" ? x.tituloCabecalho
+                           : transformar              ? x.tituloTransformar
+                                                      : x.tituloInclusao;
+    kit::Dialog d(x.dialogo, titulo);
+    auto situacao = [&] {
+        d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label)
+            .visible(x.situacaoSoAoTransformar);
+    };
+    if (x.situacaoNoTopo) situacao();
+    x.camposCabecalho(d, s);
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&s](kit::Dialog& dd) {
+        gravaCabecalho(dd, s);
+    });
+    x.camposLinhas(d, s);
+    if (!x.situacaoNoTopo) situacao();
+    kit::Field& total =
+        d.field(x.campoTotal, x.rotuloTotal, kit::FieldKind::Number).readOnly().picture(kMoney);
+    if (x.totalGrande) {
+        QFont grande;
+        grande.setPointSize(16);
+        grande.setBold(true);
+        total.font(grande);
+    }
+    if (!x.situacaoNoTopo) total.sameRow();
+    if (x.botoesLinhas) x.botoesLinhas(d, s);
+    kit::Button& exc = d.button(x.botaoExcluir, transformar ? x.legendaTransformar : x.legendaExcluir);
+    exc.action([&s, transformar](kit::Dialog& dd) {
+        if (!transformar) {
+            excluiLinha(dd, s);
+            return;
+        }
+        // A consigned sale is transformed on the date given on the dialog.
+        const QDate data = s.T().consignada ? dd.date(QStringLiteral("DTVB")) : QDate();
+        transformaOrcamento(dd, *s.x, codigoOrcamento(dd, s), data, s.tela);
+    });
+    if (x.teclas) exc.hotKey(transformar ? x.teclaTransformar : Qt::Key_F3);
+    kit::Button& obs = d.button(QStringLiteral("Obs"),
+                                x.teclas ? QStringLiteral("Observações(F6)") : QStringLiteral("Observações"));
+    obs.action([&s](kit::Dialog& dd) { obsOrcamento(*s.x, codigoOrcamento(dd, s), s.modo); });
+    if (x.teclas) obs.hotKey(Qt::Key_F6);
+    if (!T.consignada)
+        d.button(QStringLiteral("Precos"), QStringLiteral("Atualizar Preços"))
+            .tooltip(x.dicaPrecos)
+            .action([&s](kit::Dialog& dd) {
+                atualizaPrecosOrcamento(*s.x, codigoOrcamento(dd, s), [&] { releLinhasOrcamento(dd, s); });
+            });
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+
+    d.onInit([&s, codigo, modo, novo](kit::Dialog& dd) { abre(dd, s, codigo, modo, novo); });
+    d.exec();
+    AREA(T.linha).clearScope();
+    if (tela) tela->filtra();
 }
 
 }  // namespace tdoc

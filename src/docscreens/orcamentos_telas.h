@@ -1,8 +1,9 @@
-// The quote screens' shared flows (sales quotes, consigned sales,
-// service-order quotes): picking the document on the filtered screen with
-// the refusals by status and the cancellation, the transformation, the
-// repricing, the notes and the screen's buttons. Each area lays out its
-// dialog and gives a `TelaOrcamento`: its texts and the few ways it
+// The quote screens (sales quotes, consigned sales, service-order quotes):
+// picking the document on the filtered screen with the refusals by status
+// and the cancellation, the data dialog in each mode, the transformation,
+// the repricing, the notes and the screen's buttons. Each area gives a
+// `TelaOrcamento`: its texts, its header block, its lines block (typed on
+// the dialog or entered through the line dialogs) and the few ways it
 // behaves apart.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "docscreens/tela.h"
 #include "documents/orcamentos.h"
 
 namespace filtro {
@@ -19,10 +21,13 @@ struct Botao;
 class Tela;
 }  // namespace filtro
 namespace kit {
+class Browse;
 class Dialog;
-}
+}  // namespace kit
 
 namespace tdoc {
+
+struct EstadoOrcamento;
 
 struct TelaOrcamento {
     const orc::Tipo* tipo = nullptr;
@@ -37,7 +42,74 @@ struct TelaOrcamento {
     bool fechaSemTransformar = true;    // the dialog closes also when the transformation is declined
     bool precosComFimDeLinha = true;    // every repriced line told ends with CR LF, the last too
     bool obsCortaExcesso = false;       // notes over 300 characters are cut, not refused
+
+    // The data dialog.
+    QString dialogo;  // "fDados_ORC"
+    QString tituloInclusao, tituloConsulta, tituloCabecalho, tituloTransformar;
+    // The header fields' ids are this prefix and the field's name ("Codigo",
+    // "Data", "Prazo", "CodCli", "CodVen"; "Valid" and "Campo1".. when the
+    // kind has service lines; "DTVB" for a consigned sale).
+    QString prefixoCampos;
+    QStringList cabecalho, linhas;  // the ids enabled together
+    QString avisoNovoCodigo;        // said before the code drawn when the typed one was taken
+    // Said after a header change (none when empty).
+    QString sucessoCabecalho, tituloSucessoCabecalho;
+    // The status line: by status "C", "A" and "T" (the last followed by the
+    // document it became), shown in every mode but "Continuar"; or, with
+    // `situacaoSoAoTransformar`, standing empty and filled while transforming.
+    QStringList situacoes;
+    bool situacaoSoAoTransformar = false;
+    bool situacaoNoTopo = false;  // above the header (else beside the total)
+    QString campoTotal, rotuloTotal;
+    bool totalGrande = false;  // in the large bold font
+    // The total shown is read again from the stored lines whenever they are
+    // shown (else kept as lines come and go).
+    bool totalRelido = false;
+    // The line removal button, which transforms in "Transformar"; the hot
+    // keys of removal (F3), the notes (F6) and the transformation when `teclas`.
+    QString botaoExcluir = QStringLiteral("Excluir"), legendaExcluir, legendaTransformar;
+    bool teclas = false;
+    int teclaTransformar = 0;
+    QString dicaPrecos;              // the repricing button's tooltip
+    bool precosNoNovo = true;        // repricing is open on a quote just made
+    bool focoAposExcluir = false;    // the focus goes back to the lines after a removal
+    bool continuarNasLinhas = true;  // "Continuar" starts on the lines (else on "Fechar")
+    QString focoTransformar;         // where "Transformar" starts
+    // The header block without its "Gravar", the lines block before the total
+    // (its grid into EstadoOrcamento::grid), the line buttons after it.
+    std::function<void(kit::Dialog&, EstadoOrcamento&)> camposCabecalho, camposLinhas, botoesLinhas;
+    std::function<void(kit::Dialog&, bool)> habilitaLinhas;  // besides `linhas`
+    std::function<void(kit::Dialog&)> limpaLinha;            // the line being typed emptied
+    std::function<QString()> focoLinhas;                     // where lines are entered
 };
+
+// What a quote dialog keeps between its buttons: a document dialog's, and
+// its description and whether the header is saved.
+struct EstadoOrcamento : Estado {
+    const TelaOrcamento* x = nullptr;
+    bool gravado = false;
+    const orc::Tipo& T() const { return *x->tipo; }
+    QString campo(const QString& nome) const { return x->prefixoCampos + nome; }  // a header field's id
+};
+
+// The kind's data dialog in `modo`; `tela` refilters the browse screen when
+// it ends.
+void dadosOrcamento(const TelaOrcamento& x, const QString& modo, filtro::Tela* tela);
+
+// The document code typed in the dialog, zero-filled.
+QString codigoOrcamento(kit::Dialog& d, const EstadoOrcamento& s);
+// The total `s.total` shown.
+void mostraTotalOrcamento(kit::Dialog& d, const EstadoOrcamento& s);
+// The dialog's grid over the lines of `codigo` (and, when the total is
+// read again, the total).
+void apontaLinhasOrcamento(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo);
+// The lines changed in the tables: the total read again and the grid.
+void releLinhasOrcamento(kit::Dialog& d, EstadoOrcamento& s);
+// A date field `campo` of the header, in "Novo" or "Alterar_Cabec", not
+// before the document's date: else `texto` is said and the field takes the
+// document's date.
+bool confereDataOrcamento(kit::Dialog& d, const EstadoOrcamento& s, const QString& campo,
+                          const QString& texto);
 
 // The document selected on `tela` for `modo` (not the new-document mode)
 // into `codigo`; false, with the message shown, when none is, it is not

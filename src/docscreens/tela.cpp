@@ -189,6 +189,11 @@ QString situacao(engine::Table& vb, const QStringList& textos) {
 
 QString codigoDe(kit::Dialog& d) { return ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10); }
 
+void habilita(kit::Dialog& d, const QStringList& ids, bool on) {
+    for (const QString& id : ids)
+        if (d.has(id)) d.setEnabled(id, on);
+}
+
 void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo) {
     engine::Table& ivb = AREA(QStringLiteral("IVB"));
     ivb.setOrder(2);

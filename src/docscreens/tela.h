@@ -88,6 +88,9 @@ struct Estado {
 // The document code typed in the dialog, zero-filled.
 QString codigoDe(kit::Dialog& d);
 
+// The fields and buttons `ids` of the dialog enabled or not (ids it lacks skipped).
+void habilita(kit::Dialog& d, const QStringList& ids, bool on);
+
 // The dialog's grid over the lines of document `codigo`.
 void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
 

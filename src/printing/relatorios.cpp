@@ -144,8 +144,6 @@ void TI(const QString& chave, const PedidoRelatorio& pedido) {
     RELATORIOS(QStringLiteral("T"), chave, pedido);
 }
 
-int NUMERO_ENTRADAS_RELATORIO() { return NUM_ENTRADAS + NUM_ENTRADAS_LARGURA + NUM_ENTRADAS_CONDICIONAIS; }
-
 QStringList CHAVES_RELATORIO() {
     QStringList out;
     for (int i = 0; i < NUM_ENTRADAS; ++i) {

@@ -42,9 +42,8 @@ struct ChamadaRelatorio {
 std::optional<ChamadaRelatorio> RESOLVE_RELATORIO(const QString& modo, const QString& chave,
                                                   const PedidoRelatorio& pedido = {});
 
-// The key table as it stands: entries, every key (in table order) and the
-// names of every routine the table can reach.
-int NUMERO_ENTRADAS_RELATORIO();
+// The key table as it stands: every key (in table order) and the names of
+// every routine the table can reach.
 QStringList CHAVES_RELATORIO();
 QStringList ROTINAS_RELATORIO();
 

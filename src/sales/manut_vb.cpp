@@ -153,70 +153,31 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
 // The sale's lines block: a product typed (or read by a scanner: its
 // barcode and Enter add the line) with its quantity and price, and the grid.
 void camposLinhas(kit::Dialog& d, TelaVenda& s) {
-    d.group(QStringLiteral("Itens"));
-    tdoc::camposCodigo(d, QStringLiteral("VB"),
-                       QStringLiteral("F5 - Busca de produtos\r\nF4 - Pula para o campo da quantidade"),
-                       [&s](kit::Dialog& dd, const QString& id) { return PEGA_PROVB(dd, s, id); });
-    d.field(QStringLiteral("cDesc"), QStringLiteral("Descrição"), kit::FieldKind::ReadOnly).width(50);
-    d.field(QStringLiteral("cUnid"), QStringLiteral("Unid."), kit::FieldKind::ReadOnly).width(3).sameRow();
-    d.field(QStringLiteral("nEstq"), QStringLiteral("Quant. Em Estq."), kit::FieldKind::Number)
-        .readOnly()
-        .picture(AMB().AMB_PICTUREQ15)
-        .sameRow();
-    d.field(QStringLiteral("nQuant"), QStringLiteral("Quantidade"), kit::FieldKind::Number)
-        .picture(AMB().AMB_PICTUREQ11)
-        .value(1.0)
-        .hotKey(Qt::Key_F4, [](kit::Dialog& dd) { dd.setFocusNow(campoFoco()); })
-        .valid([](kit::Dialog& dd) {
-            const double q = dd.num(QStringLiteral("nQuant"));
-            dd.setValue(QStringLiteral("nTotal"), ARRED(q * dd.num(QStringLiteral("nValor"))));
-            if (q != 0 && !dd.text(QStringLiteral("cCodPro")).trimmed().isEmpty()) {
-                const QString m =
-                    confereQuantidade(dd, codigoDe(dd), q, dd.num(QStringLiteral("nEstq")), false);
-                if (!m.isEmpty()) {
-                    kit::MsgAlert(m, INFO);
-                    dd.setValue(QStringLiteral("nQuant"), 0.0);
-                }
+    tdoc::BlocoProduto b;
+    b.caller = QStringLiteral("VB");
+    b.dica = QStringLiteral("F5 - Busca de produtos\r\nF4 - Pula para o campo da quantidade");
+    b.rotuloUnid = QStringLiteral("Unid.");
+    b.rotuloEstq = QStringLiteral("Quant. Em Estq.");
+    b.pega = [&s](kit::Dialog& dd, const QString& id) { return PEGA_PROVB(dd, s, id); };
+    b.foco = campoFoco;
+    // Beyond the line's total: the stock, when sales may not exceed it.
+    b.confereQuant = [](kit::Dialog& dd) {
+        const double q = dd.num(QStringLiteral("nQuant"));
+        dd.setValue(QStringLiteral("nTotal"), ARRED(q * dd.num(QStringLiteral("nValor"))));
+        if (q != 0 && !dd.text(QStringLiteral("cCodPro")).trimmed().isEmpty()) {
+            const QString m = confereQuantidade(dd, codigoDe(dd), q, dd.num(QStringLiteral("nEstq")), false);
+            if (!m.isEmpty()) {
+                kit::MsgAlert(m, INFO);
+                dd.setValue(QStringLiteral("nQuant"), 0.0);
             }
-            return true;
-        });
-    d.field(QStringLiteral("nValor"), QStringLiteral("Valor Unitário"), kit::FieldKind::Number)
-        .picture(kMoney)
-        .value(0.0)
-        .sameRow()
-        .valid(tdoc::recalculaTotal);
-    d.field(QStringLiteral("nTotal"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
-        .readOnly()
-        .picture(kMoney)
-        .sameRow();
-    d.button(QStringLiteral("Incluir"), QStringLiteral("Incluir Item(F2)"))
-        .hotKey(Qt::Key_F2)
-        .action([&s](kit::Dialog& dd) { INC_IVB(dd, s); });
-
-    kit::Browse& g = d.grid(QStringLiteral("GRID"), AREA(QStringLiteral("IVB")));
-    s.grid = &g;
-    g.column(QStringLiteral("Cód.Produto"), campo("IVB_CodPro"), QString(), 11);
-    g.column(
-        QStringLiteral("Descrição do Produto"),
-        [](engine::Table& t) {
-            return QVariant(tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
-                                         QStringLiteral("PRO_Desc"))
-                                .left(32));
-        },
-        QString(), 32);
-    g.column(QStringLiteral("Quantidade"), campo("IVB_Quant"), AMB().AMB_PICTUREQ15, 14);
-    g.column(QStringLiteral("V.Unitário"), campo("IVB_Valor"), kMoney, 14);
-    g.column(
-        QStringLiteral("V.Total"),
-        [](engine::Table& t) {
-            return QVariant(ARRED(t.num(QStringLiteral("IVB_Valor")) * t.num(QStringLiteral("IVB_Quant"))));
-        },
-        kMoney, 14);
-    if (AMB().AMB_VBLOCAL == u"S")
-        g.column(QStringLiteral("Localização"), [](engine::Table& t) {
-            return QVariant(tdoc::nomeDe(QStringLiteral("PRO"), 1, t.str(QStringLiteral("IVB_CodPro")),
-                                         QStringLiteral("PRO_Local")));
-        });
+        }
+        return true;
+    };
+    b.inclui = [&s](kit::Dialog& dd) { INC_IVB(dd, s); };
+    b.linha = QStringLiteral("IVB");
+    b.larguras = true;
+    b.local = AMB().AMB_VBLOCAL == u"S";
+    s.grid = &tdoc::blocoProduto(d, b);
 }
 
 // The sale dialog's texts and its lines block.

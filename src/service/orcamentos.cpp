@@ -83,15 +83,6 @@ const orc::Tipo& ORCAMENTO_OS() {
 
 const doc::Fonte& FONTE_ORS() { return ORCAMENTO_OS().fonte; }
 
-Resultado cancela(const QString& quote, Relato& rel) { return orc::cancela(ORCAMENTO_OS(), quote, rel); }
-
-Resultado atualizaPrecos(const QString& quote, QStringList& mudancas) {
-    QString parou;
-    const Resultado r = orc::atualizaPrecos(ORCAMENTO_OS(), quote, mudancas, parou);
-    if (r && !parou.isEmpty()) return Resultado{false, parou, S("Informação")};
-    return r;
-}
-
 QString RETORNASITUORS(const QString& situ) {
     if (situ == u"A") return S("Em Aberto   ");
     if (situ == u"C") return S("Cancelado   ");

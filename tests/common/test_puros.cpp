@@ -108,15 +108,17 @@ TEST(Numbers, RoundingDivisionAndCodes) {
     EXPECT_DOUBLE_EQ(VALTEXTO(" -12.5abc"), -12.5);
 }
 
+// 1000 less 100 down, 3 instalments at 2 % a month: compound ("C") or the
+// mean of the three months' amounts ("A").
 TEST(Instalments, ThreeRules) {
     EXPECT_DOUBLE_EQ(CALCULA_VBVPARC(1000, 0, 100, 3, "C"), 300.0);
     EXPECT_DOUBLE_EQ(CALCULA_VBVPARC(1000, 0, 100, 3, "A"), 300.0);
-    EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, "C"), 900 * 1.02 * 1.02 * 1.02 / 3, 1e-9);
+    EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, "C"), 318.3624, 1e-9);
     EXPECT_DOUBLE_EQ(ARRED(CALCULA_VBVPARC(1000, 2, 100, 3, "C")), 318.36);
-    EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, "A"), (306 + 312.12 + 318.3624) / 3, 1e-9);
+    EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, "A"), 312.1608, 1e-9);
     EXPECT_DOUBLE_EQ(ARRED(CALCULA_VBVPARC(1000, 2, 100, 3, "A")), 312.16);
     // A blank type is the older rule; no instalments count as one.
-    EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, " "), (306 + 312.12 + 318.3624) / 3, 1e-9);
+    EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, " "), 312.1608, 1e-9);
     EXPECT_DOUBLE_EQ(CALCULA_VBVPARC(500, 0, 0, 0, "C"), 500.0);
     EXPECT_DOUBLE_EQ(CALCULA_VAPAGAR(100, 30.1, 0.2, 0.3), 70.0);
 }

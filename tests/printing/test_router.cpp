@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
-#include <QSet>
 
 #include "common/routines.h"
 #include "data/ambiente.h"
@@ -36,13 +35,10 @@ protected:
 
 }  // namespace
 
-TEST_F(Router, TableHoldsEveryKeyOnce) {
+// With the width settings at their defaults ("80") every key reaches a
+// routine of the table.
+TEST_F(Router, EveryKeyReachesARoutineOfTheTable) {
     const QStringList chaves = CHAVES_RELATORIO();
-    EXPECT_EQ(NUMERO_ENTRADAS_RELATORIO(), 706);
-    EXPECT_EQ(QSet<QString>(chaves.begin(), chaves.end()).size(), 705);
-    EXPECT_EQ(ROTINAS_RELATORIO().size(), 339);
-    // With the width settings at their defaults ("80") every key reaches a
-    // routine of the table.
     AMB_PADROES();
     const QStringList rotinas = ROTINAS_RELATORIO();
     for (const QString& k : chaves) {

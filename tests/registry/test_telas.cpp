@@ -1,9 +1,9 @@
 // Every screen the menu opens, shown for real: the checks a shop's 1366x768
 // display needs (each dialog fits, amounts in grids are never cut, every
-// control is named by its caption), and a look by eye that runs only when
-// CORVANE_TELAS names a folder: the first window of each routine is saved
-// as <folder>/<routine>.png (on an X display, e.g. under Xvfb with
-// -platform xcb, the whole display as well).
+// control is named by its caption). With CORVANE_TELAS naming a folder,
+// each dialog checked is also saved there for a look by eye, as
+// <n>-<dialog>.png (on an X display, e.g. under Xvfb with -platform xcb,
+// the whole display as well, as <n>-<dialog>-tela.png).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -171,9 +171,15 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
                     vistos.insert(chave);
                     ++dialogos;
                     for (const QString& x : problemas(w)) achados << item.rotina + QStringLiteral(": ") + x;
-                    if (!pasta.isEmpty())
-                        w->grab().save(QDir(pasta).filePath(
-                            QStringLiteral("%1-%2.png").arg(dialogos).arg(w->objectName())));
+                    if (!pasta.isEmpty()) {
+                        const QString figura =
+                            QDir(pasta).filePath(QStringLiteral("%1-%2").arg(dialogos).arg(w->objectName()));
+                        w->grab().save(figura + QStringLiteral(".png"));
+                        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                            QProcess::execute(QStringLiteral("import"),
+                                              {QStringLiteral("-window"), QStringLiteral("root"),
+                                               figura + QStringLiteral("-tela.png")});
+                    }
                 }
             }
             if (!tela) {
@@ -211,34 +217,4 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     EXPECT_TRUE(std::any_of(vistos.begin(), vistos.end(),
                             [](const QString& v) { return v.startsWith(QStringLiteral("fDados_PDC|")); }));
     EXPECT_EQ(achados, QStringList());
-}
-
-TEST_F(TodasAsTelas, CadaTelaDoMenuEmUmaFigura) {
-    const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
-    if (pasta.isEmpty()) GTEST_SKIP() << "set CORVANE_TELAS to a folder to take the pictures";
-    QDir().mkpath(pasta);
-    const QList<ItemMenu> todos = rotinasDoMenu();
-    for (const ItemMenu& item : todos) {
-        kit::setHeadless(false);
-        bool tirada = false;
-        QTimer olho;
-        QObject::connect(&olho, &QTimer::timeout, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w) return;
-            if (!tirada) {
-                tirada = true;
-                w->grab().save(QDir(pasta).filePath(item.rotina + QStringLiteral(".png")));
-                if (QGuiApplication::platformName() == QLatin1String("xcb"))
-                    QProcess::execute(QStringLiteral("import"),
-                                      {QStringLiteral("-window"), QStringLiteral("root"),
-                                       QDir(pasta).filePath(item.rotina + QStringLiteral("-tela.png"))});
-            }
-            w->close();
-        });
-        olho.start(100);
-        EXECUTA_ITEM(item);
-        olho.stop();
-        kit::setHeadless(true);
-        CLOSE_ALL();
-    }
 }

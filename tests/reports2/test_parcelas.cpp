@@ -1,6 +1,7 @@
 // Payables and receivables reports through the router and the recording
 // page job, on one small ledger written on both sides.
 #include <QRegularExpression>
+#include <QSet>
 
 #include "common/routines.h"
 #include "printing/txtpreview.h"
@@ -60,9 +61,10 @@ protected:
     }
 };
 
-// Every routine of the four families is registered, and every key that
-// reaches one of them prints a page (or text) or says why not.
-TEST_F(Parcelas, AsCentoEVinteEOitoRotinasRodamPorSuasChaves) {
+// Every routine of the four families is registered and reached by a key,
+// and every key that reaches one of them prints a page (or text) or says
+// why not.
+TEST_F(Parcelas, CadaRotinaDasQuatroFamiliasRodaPorSuasChaves) {
     QStringList nossas = parc::rotinasPagar() + parc::rotinasReceber();
     nossas << u"RIESTQ"_s << u"RIESTQ2"_s << u"RIESTQ3"_s << u"RIESTQ4"_s << u"RIESTQ5"_s << u"RIESTQ6"_s
            << u"RIESTQ7"_s << u"RESTMIN"_s << u"RESTMIN2"_s << u"RESTMINGRP"_s << u"RESTMINUMGRP"_s
@@ -70,11 +72,10 @@ TEST_F(Parcelas, AsCentoEVinteEOitoRotinasRodamPorSuasChaves) {
     for (const QString& r : ROTINAS_RELATORIO())
         if (r.startsWith(u"RMOVESTQ"_s)) nossas << r;
     nossas.removeDuplicates();
-    EXPECT_EQ(nossas.size(), 128);
     for (const QString& r : nossas) EXPECT_TRUE(EXISTE_ROTINA(r)) << r.toStdString();
 
     TTxtPreview::aoAbrir([](TTxtPreview&) {});
-    int rodadas = 0;
+    QSet<QString> rodadas;
     for (const QString& chave : CHAVES_RELATORIO()) {
         PedidoRelatorio p = periodo(d(1), d(31), u"000001"_s);
         p.CCODGRP = p.CCODGRF = u"0001"_s;
@@ -84,13 +85,14 @@ TEST_F(Parcelas, AsCentoEVinteEOitoRotinasRodamPorSuasChaves) {
         SCOPED_TRACE(chave.toStdString());
         script->clear();
         roda(chave, p);
-        ++rodadas;
+        rodadas << c->rotina;
         EXPECT_TRUE(!script->pageJobs().isEmpty() || !mensagens().isEmpty() ||
                     c->rotina == u"REL_AREC_UMCLI40");
         EXPECT_TRUE(script->unexpected().isEmpty());
     }
     TTxtPreview::aoAbrir({});
-    EXPECT_EQ(rodadas, 290);  // every key of the four families
+    for (const QString& r : nossas)
+        EXPECT_TRUE(rodadas.contains(r)) << r.toStdString() << " reached by no key";
 }
 
 TEST_F(Parcelas, ListaAPagarTituloLinhaETotal) {

@@ -5,8 +5,10 @@
 
 namespace {
 
-QString orcamento(const QList<ors::Linha>& linhas) {
-    ors::Cabecalho c;
+const orc::Tipo& ORS() { return ors::ORCAMENTO_OS(); }
+
+QString orcamento(const QList<orc::Linha>& linhas) {
+    orc::Cabecalho c;
     c.data = QDate(2016, 1, 5);
     c.prazo = QDate(2016, 1, 25);
     c.validade = QDate(2016, 1, 30);
@@ -15,9 +17,9 @@ QString orcamento(const QList<ors::Linha>& linhas) {
     c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
     bool trocou = false;
     Relato rel;
-    EXPECT_TRUE(ors::novo(c, trocou, rel).ok);
+    EXPECT_TRUE(orc::novoCabecalho(ORS(), c, trocou, rel).ok);
     QString seq = "000";
-    for (const ors::Linha& l : linhas) EXPECT_TRUE(ors::incluiLinha(c.codigo, l, seq).ok);
+    for (const orc::Linha& l : linhas) EXPECT_TRUE(orc::incluiLinha(ORS(), c.codigo, l, seq).ok);
     return c.codigo;
 }
 }  // namespace
@@ -31,13 +33,13 @@ TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
         AMB().AMB_BAIXARPROOS = baixar;
         AMB().AMB_ORSOBSOS = "S";
         const int movimentos = linhas("MMC") + linhas("FLU");
-        const QString q = orcamento({{"1", "P", 2, 10}, {"2", "P", 1, 50}, {"1", "S", 1, 200}});
-        ASSERT_TRUE(ors::gravaObs(q, "TROCAR TELA").ok);
-        EXPECT_DOUBLE_EQ(ors::total(q), 270);
+        const QString q = orcamento({{"1", 2, 10, "P"}, {"2", 1, 50, "P"}, {"1", 1, 200, "S"}});
+        ASSERT_TRUE(orc::gravaObs(ORS(), q, "TROCAR TELA").ok);
+        EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 270);
         EXPECT_EQ(linhas("MMC") + linhas("FLU"), movimentos);  // a quote moves nothing
         const double antes = estoque("1");
         doc::Transformado t;
-        const Resultado r = ors::transforma(q, t);
+        const Resultado r = orc::transforma(ORS(), q, QDate(), t);
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_EQ(t.mensagem,
                   "Orçamento Transformado com Sucesso, o Código da Ordem de Serviços é:" + t.codigo);
@@ -77,33 +79,36 @@ TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
         EXPECT_EQ(o.str("ORS_Situ"), "T");
         EXPECT_EQ(o.str("ORS_CodOS"), t.codigo);
         EXPECT_EQ(
-            ors::transforma(q, t).mensagem,
+            orc::transforma(ORS(), q, QDate(), t).mensagem,
             "Orçamento de Ordem de Serviço já Transformado em Ordem de Serviço, não pode ser transformado "
             "novamente !");
         // A transformed quote may be cancelled; its order stays.
         Relato rel;
-        EXPECT_TRUE(ors::cancela(q, rel).ok);
+        EXPECT_TRUE(orc::cancela(ORS(), q, rel).ok);
         EXPECT_EQ(os(t.codigo).str("VB_Situ"), "A");
-        EXPECT_FALSE(ors::cancela(q, rel).ok);
+        EXPECT_FALSE(orc::cancela(ORS(), q, rel).ok);
         EXPECT_EQ(
-            ors::transforma(q, t).mensagem,
+            orc::transforma(ORS(), q, QDate(), t).mensagem,
             "Orçamento de Ordem de Serviço Cancelado, não pode ser Transformado em Ordem de Serviço  !");
     }
     // Empty quote: refused, nothing written.
     const int antes = linhas("VB");
     doc::Transformado t;
-    EXPECT_FALSE(ors::transforma(orcamento({}), t).ok);
+    EXPECT_FALSE(orc::transforma(ORS(), orcamento({}), QDate(), t).ok);
     EXPECT_EQ(linhas("VB"), antes);
 }
 
 TEST_F(OrdensDeServico, OrcamentoRepreco) {
-    const QString q = orcamento({{"1", "P", 2, 10}, {"1", "S", 1, 200}});
+    const QString q = orcamento({{"1", 2, 10, "P"}, {"1", 1, 200, "S"}});
     QStringList m;
-    ASSERT_TRUE(ors::atualizaPrecos(q, m).ok);
+    QString parou;
+    ASSERT_TRUE(orc::atualizaPrecos(ORS(), q, m, parou).ok);
+    EXPECT_TRUE(parou.isEmpty());
     EXPECT_TRUE(m.isEmpty());
     muda("PRO", 1, PROCOD("1"), "PRO_PVenda", 12.0);
     muda("SER", 1, "0000000001", "SER_Valor", 200.004);  // beyond the second decimal: left alone
-    ASSERT_TRUE(ors::atualizaPrecos(q, m).ok);
+    ASSERT_TRUE(orc::atualizaPrecos(ORS(), q, m, parou).ok);
+    EXPECT_TRUE(parou.isEmpty());
     EXPECT_EQ(m, QStringList{"O produto:1 mudou o preço de R$ 10,00 para R$ 12,00"});
     engine::Table& o = T("ORS");
     o.setOrder(1);
@@ -118,18 +123,17 @@ TEST_F(OrdensDeServico, OrcamentoRepreco) {
     ASSERT_TRUE(s.lock());
     s.deleteRow();
     s.unlock();
-    const Resultado r = ors::atualizaPrecos(q, m);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.mensagem.startsWith("Serviço não econtrado no cadastro,"));
+    ASSERT_TRUE(orc::atualizaPrecos(ORS(), q, m, parou).ok);
+    EXPECT_TRUE(parou.startsWith("Serviço não econtrado no cadastro,"));
     EXPECT_EQ(linhas("IOO", [](engine::Table& t) { return t.num("IOO_Valor") == 12; }), 1);
 }
 
 // The quote lists: one status over the period, the others left out.
 TEST_F(OrdensDeServico, ListaDeOrcamentosPorDataEStatus) {
-    const QString a = orcamento({{"1", "P", 2, 10}});
-    const QString b = orcamento({{"1", "S", 1, 200}});
+    const QString a = orcamento({{"1", 2, 10, "P"}});
+    const QString b = orcamento({{"1", 1, 200, "S"}});
     Relato rel;
-    ASSERT_TRUE(ors::cancela(b, rel).ok);
+    ASSERT_TRUE(orc::cancela(ORS(), b, rel).ok);
     CLOSE_ALL();
     script->allowDefaultAnswers();
     RORS_DATAS("T", QDate(2016, 1, 1), QDate(2016, 1, 31), "A");
@@ -151,7 +155,7 @@ TEST_F(OrdensDeServico, ListaDeOrcamentosPorDataEStatus) {
 // transformed one is refused.
 TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
     AMB().AMB_COMANDOREL4048.clear();
-    const QString q = orcamento({{"1", "P", 2, 10}, {"1", "S", 1, 200}});
+    const QString q = orcamento({{"1", 2, 10, "P"}, {"1", 1, 200, "S"}});
     CLOSE_ALL();
     COMPROVANTE_ORS(48, "I", q, "Rel", 1);
     ASSERT_EQ(script->rawPrints().size(), 1);
@@ -159,7 +163,7 @@ TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
     EXPECT_TRUE(texto.contains("Valor Total......................:        220,00"));
     for (const QString& l : texto.split("\r\n")) EXPECT_LE(l.size(), 48) << l.toStdString();
     doc::Transformado t;
-    ASSERT_TRUE(ors::transforma(q, t).ok);
+    ASSERT_TRUE(orc::transforma(ORS(), q, QDate(), t).ok);
     COMPROVANTE_ORS(40, "I", q, "Rel", 1);
     EXPECT_EQ(script->rawPrints().size(), 1);
     EXPECT_EQ(script->messages().last().text,
@@ -170,16 +174,16 @@ TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
 // one read it: the new line passes the highest stored sequence, and a quote
 // no longer open takes no line change.
 TEST_F(OrdensDeServico, OrcamentoDeOutraEstacao) {
-    const QString q = orcamento({{"1", "P", 1, 10}});
+    const QString q = orcamento({{"1", 1, 10, "P"}});
     QString seq = "000";
-    ASSERT_TRUE(ors::incluiLinha(q, {"1", "S", 1, 200}, seq).ok);
+    ASSERT_TRUE(orc::incluiLinha(ORS(), q, {"1", 1, 200, "S"}, seq).ok);
     EXPECT_EQ(seq, "002");
     Relato rel;
-    ASSERT_TRUE(ors::cancela(q, rel).ok);
-    const Resultado r = ors::incluiLinha(q, {"1", "P", 1, 10}, seq);
+    ASSERT_TRUE(orc::cancela(ORS(), q, rel).ok);
+    const Resultado r = orc::incluiLinha(ORS(), q, {"1", 1, 10, "P"}, seq);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Orçamento de Ordem de Serviço Cancelado, não pode ser continuado !");
-    EXPECT_FALSE(ors::excluiLinha(q, 1).ok);
+    EXPECT_FALSE(orc::excluiLinha(ORS(), q, 1).ok);
     EXPECT_EQ(linhas("IOO"), 2);
-    EXPECT_DOUBLE_EQ(ors::total(q), 210);
+    EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 210);
 }

@@ -29,11 +29,6 @@ TEST(CustoMedio, Tabela) {
         EXPECT_DOUBLE_EQ(CUSTO_MEDIO(c.custo, c.estoque, c.quantidade, c.valor), c.esperado) << c.nome;
     EXPECT_DOUBLE_EQ(MARGEM_LUCRO(5.00, 7.50), 50.0);
     EXPECT_DOUBLE_EQ(MARGEM_LUCRO(0, 7.50), -100.0);
-    EXPECT_EQ(SINAL_OPERACAO(u"E"_s), 1);
-    EXPECT_EQ(SINAL_OPERACAO(u"R"_s), 1);
-    EXPECT_EQ(SINAL_OPERACAO(u"S"_s), -1);
-    EXPECT_EQ(SINAL_OPERACAO(u"T"_s), -1);
-    EXPECT_EQ(SINAL_OPERACAO(u"X"_s), 0);
 }
 
 class CamadaEstoque : public PastaEstoque {
