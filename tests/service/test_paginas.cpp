@@ -96,7 +96,7 @@ protected:
     }
     // A service-order quote of `n` lines: product 2, the last one a service.
     QString orcamentoOS(int n) {
-        ors::Cabecalho c;
+        orc::Cabecalho c;
         c.data = QDate(2016, 1, 5);
         c.prazo = QDate(2016, 1, 25);
         c.validade = QDate(2016, 1, 30);
@@ -105,14 +105,14 @@ protected:
         c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
         bool trocou = false;
         Relato rel;
-        EXPECT_TRUE(ors::novo(c, trocou, rel).ok);
+        EXPECT_TRUE(orc::novoCabecalho(ors::ORCAMENTO_OS(), c, trocou, rel).ok);
         QString seq = "000";
         for (int i = 0; i < n; ++i)
             EXPECT_TRUE(
-                ors::incluiLinha(c.codigo,
-                                 i + 1 < n ? ors::Linha{"2", "P", 1, 10} : ors::Linha{"1", "S", 1, 200}, seq)
+                orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo,
+                                 i + 1 < n ? orc::Linha{"2", 1, 10, "P"} : orc::Linha{"1", 1, 200, "S"}, seq)
                     .ok);
-        EXPECT_TRUE(ors::gravaObs(c.codigo, nota()).ok);
+        EXPECT_TRUE(orc::gravaObs(ors::ORCAMENTO_OS(), c.codigo, nota()).ok);
         CLOSE_ALL();
         return c.codigo;
     }
