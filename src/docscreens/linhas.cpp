@@ -1,8 +1,8 @@
 #include "docscreens/linhas.h"
 
 #include "common/abertura.h"
-#include "common/consultas.h"
 #include "common/numeros.h"
+#include "commonscreens/consultas.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"

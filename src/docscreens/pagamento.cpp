@@ -1,10 +1,10 @@
 #include "docscreens/pagamento.h"
 
-#include "common/consultas.h"
-#include "common/credito.h"
 #include "common/gera_log.h"
 #include "common/numeros.h"
-#include "common/per_usu.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
+#include "commonscreens/per_usu.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"

@@ -1,7 +1,7 @@
 // The cash-book screen: the period with its boxes, the balance rule, manual
 // entries and deletions; rows are written by the ledger.
 #include "base/pictures.h"
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
 #include "kit/browse.h"

@@ -2,12 +2,12 @@
 // generated into the side's plan work table, its rows may be changed one by
 // one through the instalment dialog, and "Gravar" writes them as one entry.
 #include "common/abertura.h"
-#include "common/consultas.h"
-#include "common/credito.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
-#include "common/validacoes.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
+#include "commonscreens/validacoes.h"
 #include "finance/pagar_receber_comum.h"
 #include "finance/pagar_receber_telas.h"
 #include "kit/dialog.h"

@@ -2,12 +2,12 @@
 // (plan in PPG00) and cheques (list in CEM01), and their read-only views.
 // The writes are pdc::fatura, one unit of work.
 #include "base/pictures.h"
-#include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
-#include "common/validacoes.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"

@@ -2,11 +2,12 @@
 #include <QFont>
 
 #include "base/pictures.h"
-#include "common/consultas.h"
 #include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
-#include "common/validacoes.h"
+#include "commonscreens/campos_codigo.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
@@ -18,7 +19,7 @@
 #include "purchasing/pedidos.h"
 #include "registers/cadastros.h"
 #include "screens/reg_util.h"
-#include "stock/movestq.h"
+#include "stockscreens/movestq.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "reports/purchasing_pedidos.h"
 
 #include "base/pictures.h"
-#include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeros.h"
 #include "common/routines.h"
+#include "commonscreens/consultas.h"
 #include "data/ambiente.h"
 #include "purchasing/pedidos.h"
 #include "reports/comum.h"

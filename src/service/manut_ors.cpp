@@ -8,10 +8,10 @@
 #include <QFont>
 
 #include "base/pictures.h"
-#include "common/consultas.h"
 #include "common/gera_log.h"
 #include "common/numeros.h"
-#include "common/per_usu.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "docscreens/dialogos_linha.h"

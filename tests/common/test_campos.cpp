@@ -1,10 +1,10 @@
 // Field checks driven through a headless dialog: code lookups, code
 // numbering checks and the input validators.
-#include "common/consultas.h"
-#include "common/credito.h"
-#include "common/numeracao.h"
 #include "common/pictures.h"
-#include "common/validacoes.h"
+#include "commonscreens/campos_codigo.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
+#include "commonscreens/validacoes.h"
 #include "kit/dialog.h"
 #include "support/pasta.h"
 

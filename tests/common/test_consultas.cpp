@@ -1,5 +1,5 @@
 // Silent lookups: values found, and the blank, -1 or 0 fall-backs.
-#include "common/consultas.h"
+#include "commonscreens/consultas.h"
 #include "data/chaves.h"
 #include "support/pasta.h"
 

@@ -1,6 +1,6 @@
 // Overdue instalments, the credit limit, the customer's financial situation,
 // document totals and the report scratch table.
-#include "common/credito.h"
+#include "commonscreens/credito.h"
 #include "support/pasta.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/numeracao.h"
+#include "commonscreens/campos_codigo.h"
 #include "kit/browse.h"
 #include "support/pasta.h"
 

@@ -1,4 +1,4 @@
-#include "common/credito.h"
+#include "commonscreens/credito.h"
 
 #include <QDate>
 

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace kit {
 class Dialog;
 }

@@ -1,4 +1,4 @@
-#include "stock/etiquetas.h"
+#include "stockscreens/etiquetas.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "kit/msg.h"
 #include "kit/pagejob.h"
 #include "registers/cadastros.h"
-#include "stock/ean13.h"
+#include "stockscreens/ean13.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "common/consultas.h"
+#include "commonscreens/consultas.h"
 
 #include <QVariant>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 
 #include <QProcess>
 
