@@ -145,14 +145,15 @@ void gera(Lancamento& e, kit::Dialog& d) {
     }
     const PedidoPlano pp = pedidoDoDialogo(d);
     const double comiP = e.s.receber ? d.num(QStringLiteral("ComiP")) : 0;
-    qint64 codigo = qint64(VALTEXTO(PROXCOD(e.s.prefixo, 10, campo(e.s, "Codigo"))));
+    QString codigo = PROXCOD(e.s.prefixo, 10, campo(e.s, "Codigo"));
     engine::Table& pl = e.pl;
     const QString& pre = e.pre;
     pl.clearScope();
     pl.zap();
     for (const ParcelaPlano& x : geraPlano(pp)) {
         pl.append();
-        pl.setValue(pre + QStringLiteral("Codigo"), QString::number(codigo++).rightJustified(10, u'0'));
+        pl.setValue(pre + QStringLiteral("Codigo"), codigo);
+        codigo = codigoSeguinte(codigo, 10);
         pl.setValue(pre + QStringLiteral("Valor"), x.valor);
         pl.setValue(pre + QStringLiteral("Venc"), x.vencimento);
         pl.setValue(pre + QStringLiteral("PAR"), double(x.numero));

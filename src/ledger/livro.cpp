@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QSet>
 
+#include "base/pictures.h"
 #include "common/erros_tabela.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
@@ -243,6 +244,23 @@ void excluiCaixa(Livro& l, int recno) {
         throw Recusa(QStringLiteral("Lançamento de caixa não encontrado, verifique se já não foi excluído."));
     l.trava(t);
     t.deleteRow();
+}
+
+double saldoAnteriorCaixa(engine::Table& flu, const QDate& de, bool creditos, bool debitos) {
+    // Per kind on order 6 (DC + date): only the kinds asked for are read.
+    double saldo = 0;
+    flu.clearScope();
+    flu.setOrder(6);
+    const QString ate = base::DTOS(de.addDays(-1));
+    for (const QString& dc : {QStringLiteral("C"), QStringLiteral("D")}) {
+        if ((dc == u"C" && !creditos) || (dc == u"D" && !debitos)) continue;
+        flu.setScope(dc, dc + ate);
+        double soma = 0;
+        for (flu.goTop(); !flu.eof(); flu.skip()) soma += flu.num(QStringLiteral("FLU_Valor"));
+        saldo += dc == u"C" ? soma : -soma;
+    }
+    flu.clearScope();
+    return saldo;
 }
 
 bool renomeiaLinhaCaixa(Livro& l, const QString& dc, const QString& tipo, const QString& velho,

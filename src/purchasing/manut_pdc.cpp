@@ -2,6 +2,7 @@
 #include <QFont>
 
 #include "base/pictures.h"
+#include "common/decodifica.h"
 #include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
@@ -500,11 +501,8 @@ const filtro::Descricao& descPDC() {
             {S("V.Total c/Desc.e c/Acréscimos"),
              [](engine::Table& t) { return t.num("PDC_Total") - t.num("PDC_VDesc") + t.num("PDC_VAcre"); },
              "@E 9,999,999,999,999.99", 22},
-            {S("Situação"), [](engine::Table& t) { return pdc::RETORNASITUPDC(t.str("PDC_Situ")); }, {}, 9},
-            {"Forma Pag.",
-             [](engine::Table& t) { return pdc::RETORNAFORMAPPDC(t.str("PDC_FormaP")); },
-             {},
-             8},
+            {S("Situação"), [](engine::Table& t) { return RETORNASITUPDC(t.str("PDC_Situ")); }, {}, 9},
+            {"Forma Pag.", [](engine::Table& t) { return RETORNAFORMAPPDC(t.str("PDC_FormaP")); }, {}, 8},
             {"Data do Faturamento", f("PDC_DFat"), {}, 10},
             {"Documento", f("PDC_Doc"), {}, 20},
             {S("Cód.For."), f("PDC_CodFor"), {}, 6},
