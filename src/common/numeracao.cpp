@@ -63,27 +63,6 @@ bool APPENDCODIGO(const QString& alias, int width, const QString& field, QString
     return true;
 }
 
-bool APPENDCODIGOVBOS(const QString& alias, int width, const QString& field, const QString& kind,
-                      QString& codigo, bool& trocou, const QString& kindField) {
-    engine::Table& t = area(alias);
-    const bool branco = codigo.trimmed().isEmpty();
-    trocou = false;
-    codigo = ZEROCOD(codigo, width);
-    engine::Table::CodeLock lock = t.lockNextCode();
-    const int old = t.order();
-    t.setOrder(1);
-    if (branco || t.seek(kind + codigo)) {
-        codigo = PROXCOD(t, width, field, 1, kind);
-        trocou = true;
-    }
-    t.setOrder(old);
-    if (!t.append()) return false;
-    t.setValue(field, codigo);
-    t.setValue(kindField, kind);
-    t.commit();
-    return true;
-}
-
 double APPENDID(const QString& alias, const QString& idField, int order) {
     engine::Table& t = area(alias);
     engine::Table::CodeLock lock = t.lockNextCode();

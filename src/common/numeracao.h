@@ -41,10 +41,6 @@ double GETNEXTID(const QString& alias, const QString& field, int order);
 // (commonscreens/campos_codigo.h). False (nothing appended) when the append was refused.
 bool APPENDCODIGO(const QString& alias, int width, const QString& field, QString& codigo, bool& trocou,
                   int ordemBusca = 1, int ordemProx = 1);
-// The same for VB00: the kind letter leads the sought key, the next code is
-// drawn within the kind, and `kindField` of the new row gets the kind.
-bool APPENDCODIGOVBOS(const QString& alias, int width, const QString& field, const QString& kind,
-                      QString& codigo, bool& trocou, const QString& kindField = QStringLiteral("VB_VS"));
 // Appends a row of a number-id series with the next id set and committed;
 // returns the id, or 0 when the append was refused. The row stays locked.
 double APPENDID(const QString& alias, const QString& idField, int order = 1);

@@ -79,44 +79,11 @@ bool EXISTECODNUMERICO(kit::Dialog& d, const QString& ctrl, const QString& alias
     return false;
 }
 
-bool EXISTECODID(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
-                 const QString& field, double id, const QString& idField) {
-    const QString code = ZEROCOD(d.value(ctrl).toString(), width);
-    d.setValue(ctrl, code);
-    engine::Table& t = area(alias);
-    const int old = t.order();
-    t.setOrder(order);
-    bool other = false;
-    // Every row holding the code is looked at: the edited row keeps its own.
-    for (bool hit = t.seek(code); hit && !t.eof() && t.str(field).startsWith(code); t.skip()) {
-        if (t.num(idField) != id) {
-            other = true;
-            break;
-        }
-    }
-    t.setOrder(old);
-    if (!other) return true;
-    kit::MsgAlert(QStringLiteral("Código já cadastrado, tente outro."), kTitulo);
-    return false;
-}
-
 void BUSCA(const QString& alias, int order, const QVariant& value, kit::Browse* grid) {
     engine::Table& t = area(alias);
     t.setOrder(order);
     t.seek(value, true);
     if (t.eof()) t.goBottom();
-    if (grid) grid->refresh();
-}
-
-void BUSCAOLDORDEM(const QString& alias, int order, const QVariant& value, kit::Browse* grid) {
-    engine::Table& t = area(alias);
-    t.goTop();
-    const int old = t.order();
-    t.setOrder(order);
-    t.goTop();
-    t.seek(value, true);
-    if (t.eof()) t.goBottom();
-    t.setOrder(old);
     if (grid) grid->refresh();
 }
 

@@ -31,17 +31,9 @@ bool BUSCAPROXCODNUMERICO(kit::Dialog& d, const QString& alias, const QString& c
 bool EXISTECODNUMERICO(kit::Dialog& d, const QString& ctrl, const QString& alias, int order,
                        const QString& field);
 
-// Uniqueness of a code that may belong to the row being edited (its id in
-// `idField` equal to `id`): fails without proposing a code when another row
-// holds it.
-bool EXISTECODID(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
-                 const QString& field, double id, const QString& idField);
-
 // Grid positioning of the quick searches: soft seek of `value` in `order`
 // (the last row when it runs past the end), then the grid is repainted.
-// BUSCAOLDORDEM seeks in `order` but leaves the table in its own order.
 void BUSCA(const QString& alias, int order, const QVariant& value, kit::Browse* grid);
-void BUSCAOLDORDEM(const QString& alias, int order, const QVariant& value, kit::Browse* grid);
 
 // "Novo Código:" and the code, in an information box ("Aviso !" in most registers).
 void AVISO_NOVOCODIGO(const QString& codigo, const QString& titulo = QStringLiteral("Aviso !"));

@@ -263,20 +263,6 @@ double saldoAnteriorCaixa(engine::Table& flu, const QDate& de, bool creditos, bo
     return saldo;
 }
 
-bool renomeiaLinhaCaixa(Livro& l, const QString& dc, const QString& tipo, const QString& velho,
-                        const QString& novo, Fluxo texto) {
-    engine::Table& t = l.tab(QStringLiteral("FLU"));
-    t.clearScope();
-    t.setOrder(3);
-    if (!t.seek(dc.left(1) + tipo.left(1).leftJustified(1, u' ') + velho.leftJustified(10, u' ').left(10)))
-        return false;
-    l.trava(t);
-    t.setValue(QStringLiteral("FLU_Refer"), (tipoFluxo(texto).texto + novo).left(50));
-    t.setValue(QStringLiteral("FLU_Doc"), novo.left(10));
-    t.commit();
-    return true;
-}
-
 void renomeiaCaixaDoDocumento(Livro& l, const QString& velho, const QString& novo, const QStringList& letras,
                               Fluxo cancReceber, const QString& lcoMod) {
     // Agreement rows are this document's only when they name one of its

@@ -180,12 +180,6 @@ double saldoAnteriorCaixa(engine::Table& flu, const QDate& de, bool creditos = t
 // or empty for a manual row: the screen asks before deleting those.
 QString documentoDaLinha(const QString& tipo, const QString& refer, const QString& doc);
 
-// A document's code change: the first row of order 3 with `dc` + `tipo` +
-// the old code gets the kind's text + the new code and the new document.
-// False when there is no such row.
-bool renomeiaLinhaCaixa(Livro& l, const QString& dc, const QString& tipo, const QString& velho,
-                        const QString& novo, Fluxo texto);
-
 // A document's code change in the cash book and its agreement entries:
 // every cash row under "C" or "D" + each of `letras` + the old code takes the
 // new code as its document, and in its reference when that ends in the old
