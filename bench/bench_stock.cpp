@@ -21,7 +21,7 @@
 #include "kit/pagejob.h"
 #include "ledger/livro.h"
 #include "stock/estoque.h"
-#include "stock/etiquetas.h"
+#include "stockscreens/etiquetas.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "common/login.h"
-#include "common/registro.h"
+#include "commonscreens/login.h"
+#include "commonscreens/registro.h"
 #include "data/arquivos.h"
 #include "documents/registra.h"
 #include "finance/registra.h"
@@ -14,7 +14,7 @@
 #include "shell/configuracoes.h"
 #include "shell/errsys.h"
 #include "shell/vokr.h"
-#include "stock/registra.h"
+#include "stockscreens/registra.h"
 
 int main(int argc, char** argv) {
     // The error handler covers the whole run, start-up included.

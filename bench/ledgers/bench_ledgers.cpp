@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "../apoio.h"
-#include "common/credito.h"
+#include "commonscreens/credito.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"

@@ -74,10 +74,6 @@ QString RETORNA_SITULCO(const QString& s) {
     return decode(s, {{u"A", u"Aberto "}, {u"Q", u"Quitado"}, {u"C", u"Cancel."}}, QString(7, u' '));
 }
 
-QString RETORNA_MODULOLCO(const QString& s) {
-    return decode(s, {{u"X  ", u"Venda           "}, {u"Y  ", u"Ordem de Serviço"}}, QString(16, u' '), true);
-}
-
 QString RETORNAAI(const QString& s) {
     return IGUAL(s, QStringLiteral("A")) ? QStringLiteral("Ativo") : QStringLiteral("Inativo");
 }

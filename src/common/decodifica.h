@@ -14,5 +14,4 @@ QString RETORNA_SITUCOMIVEN(const QString& situ);  // 6
 QString RETORNA_MODULOCOMIVEN(const QString& op);  // 17
 QString RETORNA_SITUAVI(const QString& situ);      // 9, exact comparison
 QString RETORNA_SITULCO(const QString& situ);      // 7
-QString RETORNA_MODULOLCO(const QString& mod);     // 16, exact comparison
 QString RETORNAAI(const QString& ai);              // "Ativo" / "Inativo"

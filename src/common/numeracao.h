@@ -5,17 +5,11 @@
 // lock and append the row in the same step, so two workstations never store
 // the same code.
 //
-// Field checks take the dialog and the ids of its fields: the code field's
-// value is read from and written back to the dialog.
+// The code fields' checks in the screens are in commonscreens/campos_codigo.h.
 #pragma once
 
 #include <QString>
-#include <QVariant>
 
-namespace kit {
-class Dialog;
-class Browse;
-}  // namespace kit
 namespace engine {
 class Table;
 }
@@ -34,37 +28,8 @@ QString PROXCOD(const QString& alias, int width, const QString& field, int order
 // to `width`.
 QString codigoSeguinte(const QString& codigo, int width);
 
-// Puts the next code into the dialog's field `ctrl` and focuses it; true.
-bool BUSCA_PROXCOD(kit::Dialog& d, const QString& alias, int width, const QString& ctrl, const QString& field,
-                   int order = 1);
-// Check on leaving a code field of a new record: zero-fills the typed code;
-// when it is taken, warns, proposes the next code and fails.
-bool EXISTECOD(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
-               const QString& field);
-
-bool BUSCA_PROXCODVBOS(kit::Dialog& d, const QString& alias, int width, const QString& ctrl,
-                       const QString& field, const QString& kind);
-bool EXISTECODVBOS(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
-                   const QString& field, const QString& kind);
-
-// Number series (ids and the bank number).
+// Number series (ids and the bank number): the highest id plus one.
 double GETNEXTID(const QString& alias, const QString& field, int order);
-bool BUSCAPROXCODNUMERICO(kit::Dialog& d, const QString& alias, const QString& ctrl, const QString& field,
-                          int order);
-bool EXISTECODNUMERICO(kit::Dialog& d, const QString& ctrl, const QString& alias, int order,
-                       const QString& field);
-
-// Uniqueness of a code that may belong to the row being edited (its id in
-// `idField` equal to `id`): fails without proposing a code when another row
-// holds it.
-bool EXISTECODID(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
-                 const QString& field, double id, const QString& idField);
-
-// Grid positioning of the quick searches: soft seek of `value` in `order`
-// (the last row when it runs past the end), then the grid is repainted.
-// BUSCAOLDORDEM seeks in `order` but leaves the table in its own order.
-void BUSCA(const QString& alias, int order, const QVariant& value, kit::Browse* grid);
-void BUSCAOLDORDEM(const QString& alias, int order, const QVariant& value, kit::Browse* grid);
 
 // Save time ------------------------------------------------------------
 // Appends the new row of a numbered series, with its code already set and
@@ -72,18 +37,13 @@ void BUSCAOLDORDEM(const QString& alias, int order, const QVariant& value, kit::
 // blank or found taken in `ordemBusca` the next code (from `ordemProx`)
 // replaces it and `trocou` is set. The row stays locked for the caller to fill, commit and
 // unlock; once its log line is written the caller announces a changed code
-// with AVISO_NOVOCODIGO. False (nothing appended) when the append was refused.
+// with AVISO_NOVOCODIGO
+// (commonscreens/campos_codigo.h). False (nothing appended) when the append was refused.
 bool APPENDCODIGO(const QString& alias, int width, const QString& field, QString& codigo, bool& trocou,
                   int ordemBusca = 1, int ordemProx = 1);
-// The same for VB00: the kind letter leads the sought key, the next code is
-// drawn within the kind, and `kindField` of the new row gets the kind.
-bool APPENDCODIGOVBOS(const QString& alias, int width, const QString& field, const QString& kind,
-                      QString& codigo, bool& trocou, const QString& kindField = QStringLiteral("VB_VS"));
 // Appends a row of a number-id series with the next id set and committed;
 // returns the id, or 0 when the append was refused. The row stays locked.
 double APPENDID(const QString& alias, const QString& idField, int order = 1);
-// "Novo Código:" and the code, in an information box ("Aviso !" in most registers).
-void AVISO_NOVOCODIGO(const QString& codigo, const QString& titulo = QStringLiteral("Aviso !"));
 // The warning after the commit when a planned instalment's code (`planejado`)
 // was taken meanwhile and `dado` was drawn instead.
 QString TEXTO_LANCAMENTO_TROCADO(const QString& planejado, const QString& dado);

@@ -363,8 +363,6 @@ double INI_DECIMAL(const QString& texto) {
     return ok ? v : 0.0;
 }
 
-bool AMB_EXISTE(const QString& nome) { return acha(nome) != nullptr; }
-
 bool AMB_ATRIBUI(const QString& nome, const QString& texto, Ambiente& a) {
     const Membro* m = acha(nome);
     if (!m) return false;

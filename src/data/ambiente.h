@@ -297,7 +297,6 @@ double INI_DECIMAL(const QString& texto);
 // Settings variables by name, without regard to letter case (never evaluated
 // as an expression). AMB_ATRIBUI converts the text by the variable's type and
 // returns false, changing nothing, when no variable has that name.
-bool AMB_EXISTE(const QString& nome);
 bool AMB_ATRIBUI(const QString& nome, const QString& texto, Ambiente& a = AMB());
 QVariant AMB_VALOR(const QString& nome, const Ambiente& a = AMB());
 

@@ -466,7 +466,7 @@ QList<DefTabela> monta() {
           o("SER_Desc"),    // 2
       });
     // USU00 (USU_Hash, the salted password hash, is appended after the fields
-    // of older releases; common/login.h adds it to their tables)
+    // of older releases; commonscreens/login.h adds it to their tables)
     t("USU00", "USU", Pasta::Dados, M::Shared, Inicio::Mantida,
       {C("USU_Codigo", 4), C("USU_Nome", 50), C("USU_Login", 10), C("USU_Senha", 10), C("USU_AI", 1),
        C("USU_Hash", 120)},

@@ -26,7 +26,6 @@ bool ehSecao(const QString& linha, QString* nome) {
 ArquivoIni::ArquivoIni(const QString& caminho) : caminho_(caminho) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) return;
-    existia_ = true;
     const QByteArray bytes = f.readAll();
     if (!bytes.contains("\r\n") && bytes.contains('\n')) crlf_ = false;
 

@@ -16,7 +16,6 @@ public:
     // Reads the file; a missing or unreadable file reads as empty.
     explicit ArquivoIni(const QString& caminho);
 
-    bool existia() const { return existia_; }
     const QString& caminho() const { return caminho_; }
 
     // The key's value with surrounding blanks removed; `achou` tells whether
@@ -42,7 +41,6 @@ private:
 
     QString caminho_;
     QList<Linha> linhas_;
-    bool existia_ = false;
     bool crlf_ = true;   // line ending of the file (new files: CR LF)
     bool utf8_ = false;  // text encoding of the file (new files: Windows-1252)
     bool bom_ = false;   // a UTF-8 file that starts with a byte-order mark keeps it

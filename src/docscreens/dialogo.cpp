@@ -2,8 +2,8 @@
 
 #include <QFont>
 
-#include "common/credito.h"
 #include "common/numeros.h"
+#include "commonscreens/credito.h"
 #include "data/arquivos.h"
 #include "docscreens/linhas.h"
 #include "documents/documento.h"

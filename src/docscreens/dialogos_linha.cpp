@@ -1,8 +1,8 @@
 #include "docscreens/dialogos_linha.h"
 
-#include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeros.h"
+#include "commonscreens/consultas.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "kit/dialog.h"

@@ -4,12 +4,12 @@
 // dialogs collect the values into a doc::Pedido; the document component
 // checks and writes everything in one unit. A refused save leaves the dialog
 // open with what was typed (the plan and the cheques are kept).
-#include "common/consultas.h"
-#include "common/credito.h"
 #include "common/decodifica.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
-#include "common/validacoes.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
+#include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
 #include "docscreens/pagamento.h"
 #include "engine/table.h"

@@ -1,7 +1,6 @@
 #include "docscreens/linhas.h"
 
 #include "common/abertura.h"
-#include "common/consultas.h"
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/abertura.h"
-#include "common/consultas.h"
 #include "common/numeros.h"
+#include "commonscreens/consultas.h"
 #include "engine/table.h"
 #include "kit/msg.h"
 #include "printing/pagina.h"

@@ -1,10 +1,11 @@
 #include "docscreens/pagamento.h"
 
-#include "common/consultas.h"
-#include "common/credito.h"
 #include "common/gera_log.h"
+#include "common/numeracao.h"
 #include "common/numeros.h"
-#include "common/per_usu.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
+#include "commonscreens/per_usu.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
@@ -254,7 +255,7 @@ void incluiCheque(kit::Dialog& d, engine::Table& ch1, QString& provisorio, const
         if (n.focoValor) d.setFocusNow(QStringLiteral("CHE_Valor"));
         return;
     }
-    provisorio = QString::number(provisorio.toLongLong() + 1).rightJustified(10, u'0');
+    provisorio = codigoSeguinte(provisorio, 10);
     ch1.append();
     ch1.setValue(QStringLiteral("CHE_Codigo"), provisorio);
     for (const char* id :
@@ -275,11 +276,15 @@ void incluiCheque(kit::Dialog& d, engine::Table& ch1, QString& provisorio, const
 QList<doc::Cheque> chequesDe(engine::Table& ch1) {
     QList<doc::Cheque> r;
     for (ch1.goTop(); !ch1.eof(); ch1.skip())
-        r << doc::Cheque{ch1.str(QStringLiteral("CHE_Codigo")), ch1.date(QStringLiteral("CHE_Data")),
-                         ch1.date(QStringLiteral("CHE_BOMP")),  ch1.str(QStringLiteral("CHE_Banco")),
-                         ch1.str(QStringLiteral("CHE_Agen")),   ch1.str(QStringLiteral("CHE_CC")),
-                         ch1.str(QStringLiteral("CHE_NUM")),    ch1.str(QStringLiteral("CHE_TIT")),
-                         ch1.num(QStringLiteral("CHE_Valor"))};
+        r << doc::Cheque{.codigo = ch1.str(QStringLiteral("CHE_Codigo")),
+                         .data = ch1.date(QStringLiteral("CHE_Data")),
+                         .bomPara = ch1.date(QStringLiteral("CHE_BOMP")),
+                         .banco = ch1.str(QStringLiteral("CHE_Banco")),
+                         .agencia = ch1.str(QStringLiteral("CHE_Agen")),
+                         .cc = ch1.str(QStringLiteral("CHE_CC")),
+                         .numero = ch1.str(QStringLiteral("CHE_NUM")),
+                         .titular = ch1.str(QStringLiteral("CHE_TIT")),
+                         .valor = ch1.num(QStringLiteral("CHE_Valor"))};
     return r;
 }
 
@@ -306,9 +311,9 @@ QList<doc::ParcelaPlanejada> planoDe(engine::Table& pre) {
     QList<doc::ParcelaPlanejada> r;
     pre.setOrder(2);
     for (pre.goTop(); !pre.eof(); pre.skip())
-        r << doc::ParcelaPlanejada{pre.str(QStringLiteral("PRE_Codigo")),
-                                   pre.num(QStringLiteral("PRE_Valor")),
-                                   pre.date(QStringLiteral("PRE_Venc"))};
+        r << doc::ParcelaPlanejada{.codigo = pre.str(QStringLiteral("PRE_Codigo")),
+                                   .valor = pre.num(QStringLiteral("PRE_Valor")),
+                                   .venc = pre.date(QStringLiteral("PRE_Venc"))};
     pre.goTop();
     return r;
 }

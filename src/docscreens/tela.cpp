@@ -1,10 +1,10 @@
 #include "docscreens/tela.h"
 
-#include "common/consultas.h"
-#include "common/credito.h"
 #include "common/gera_log.h"
-#include "common/numeracao.h"
 #include "common/numeros.h"
+#include "commonscreens/campos_codigo.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
 #include "data/arquivos.h"
 #include "docscreens/linhas.h"
 #include "docscreens/pagamento.h"

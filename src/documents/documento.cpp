@@ -47,12 +47,12 @@ QList<LinhaLida> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo)
     t.setScope(chave, chave);
     QList<LinhaLida> r;
     for (t.goTop(); !t.eof(); t.skip())
-        r << LinhaLida{t.recNo(),
-                       t.str(QStringLiteral("IVB_CodPro")),
-                       t.num(QStringLiteral("IVB_Quant")),
-                       t.num(QStringLiteral("IVB_Valor")),
-                       t.str(QStringLiteral("IVB_Baixou")) == u"S",
-                       t.str(QStringLiteral("IVB_Tipo")) == u"S"};
+        r << LinhaLida{.registro = t.recNo(),
+                       .produto = t.str(QStringLiteral("IVB_CodPro")),
+                       .quant = t.num(QStringLiteral("IVB_Quant")),
+                       .valor = t.num(QStringLiteral("IVB_Valor")),
+                       .baixou = t.str(QStringLiteral("IVB_Baixou")) == u"S",
+                       .servico = t.str(QStringLiteral("IVB_Tipo")) == u"S"};
     t.clearScope();
     return r;
 }
@@ -210,8 +210,11 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
         if (baixa) {
             estq::Estoque est(l);
             bool faltou = false;
-            movimenta(est, p, codigo, LinhaLida{0, codPro, ln.quant, ln.valor, true}, QStringLiteral("S"),
-                      QDate::currentDate(), faltou);
+            movimenta(
+                est, p, codigo,
+                LinhaLida{
+                    .registro = 0, .produto = codPro, .quant = ln.quant, .valor = ln.valor, .baixou = true},
+                QStringLiteral("S"), QDate::currentDate(), faltou);
             produtoAchado = !faltou;
         }
     });
@@ -557,7 +560,7 @@ std::optional<Percentuais> Finalizacao::percentuais() {
     ven.clearScope();
     ven.setOrder(1);
     if (!ven.seek(vendedor())) return std::nullopt;
-    return Percentuais{ven.num(QStringLiteral("VEN_ComiP")), ven.num(QStringLiteral("VEN_ComiS"))};
+    return Percentuais{.p = ven.num(QStringLiteral("VEN_ComiP")), .s = ven.num(QStringLiteral("VEN_ComiS"))};
 }
 
 // 2. The cash part (all of a cash sale, the entry of the others) and its commission.

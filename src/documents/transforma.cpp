@@ -47,9 +47,11 @@ Resultado transforma(const Fonte& f, const Perfil& destino, const QString& codig
             it.setScope(codigo, codigo);
             for (it.goTop(); !it.eof(); it.skip())
                 linhas << LinhaFonte{
-                    it.str(f.linhaProduto),
-                    f.linhaTipo.isEmpty() ? QStringLiteral("P") : it.str(f.linhaTipo).trimmed(),
-                    it.str(f.linhaSequen), it.num(f.linhaQuant), it.num(f.linhaValor)};
+                    .produto = it.str(f.linhaProduto),
+                    .tipo = f.linhaTipo.isEmpty() ? QStringLiteral("P") : it.str(f.linhaTipo).trimmed(),
+                    .sequencia = it.str(f.linhaSequen),
+                    .quant = it.num(f.linhaQuant),
+                    .valor = it.num(f.linhaValor)};
             it.clearScope();
             std::stable_sort(linhas.begin(), linhas.end(), [](const LinhaFonte& a, const LinhaFonte& b) {
                 return a.sequencia > b.sequencia;

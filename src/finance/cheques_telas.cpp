@@ -1,8 +1,8 @@
 #include "finance/cheques_telas.h"
 
-#include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeros.h"
+#include "commonscreens/consultas.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"

@@ -1,7 +1,7 @@
 // The cash-book screen: the period with its boxes, the balance rule, manual
 // entries and deletions; rows are written by the ledger.
 #include "base/pictures.h"
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
 #include "kit/browse.h"
@@ -22,20 +22,8 @@ double FILTRO_FLU(const FiltroFLU& f) {
     engine::Table& t = flu();
     double saldo = 0;
     t.clearScope();
-    if (f.saldoAnterior && (f.creditos || f.debitos)) {
-        // The rows before the start date, per kind on order 6 (DC + date):
-        // only the kinds ticked are read.
-        t.setOrder(6);
-        const QString ate = base::DTOS(f.inicio.addDays(-1));
-        for (const QString& dc : {QStringLiteral("C"), QStringLiteral("D")}) {
-            if ((dc == u"C" && !f.creditos) || (dc == u"D" && !f.debitos)) continue;
-            t.setScope(dc, dc + ate);
-            double soma = 0;
-            for (t.goTop(); !t.eof(); t.skip()) soma += t.num(QStringLiteral("FLU_Valor"));
-            saldo += dc == u"C" ? soma : -soma;
-        }
-        t.clearScope();
-    }
+    if (f.saldoAnterior && (f.creditos || f.debitos))
+        saldo = fin::saldoAnteriorCaixa(t, f.inicio, f.creditos, f.debitos);
     if (f.creditos && f.debitos) {
         t.setOrder(1);
         t.setScope(f.inicio, f.fim);

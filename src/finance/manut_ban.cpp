@@ -1,6 +1,7 @@
 // Banks, bank accounts and payment agreements: registers on the register
 // component. The account's balance is shown only; the ledger moves it.
 #include "common/numeracao.h"
+#include "commonscreens/campos_codigo.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"

@@ -1,9 +1,10 @@
 // Issued cheques (CEM00) and the legacy issued cheques (CEE00): screens on
 // the filtered work-table component; every change goes through the ledger.
-#include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
+#include "commonscreens/campos_codigo.h"
+#include "commonscreens/consultas.h"
 #include "finance/cheques_telas.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"

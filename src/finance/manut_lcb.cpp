@@ -4,7 +4,7 @@
 
 #include "base/pictures.h"
 #include "common/numeros.h"
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
 #include "finance/financeiro.h"

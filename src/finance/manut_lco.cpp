@@ -1,10 +1,11 @@
 // Agreement entries, commissions and payments to salespeople: screens on the
 // filtered work-table component; settlements, payments and cancellations go
 // through the ledger.
-#include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
+#include "commonscreens/campos_codigo.h"
+#include "commonscreens/consultas.h"
 #include "data/ambiente.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"

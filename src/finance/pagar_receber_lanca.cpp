@@ -2,12 +2,12 @@
 // generated into the side's plan work table, its rows may be changed one by
 // one through the instalment dialog, and "Gravar" writes them as one entry.
 #include "common/abertura.h"
-#include "common/consultas.h"
-#include "common/credito.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
-#include "common/validacoes.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
+#include "commonscreens/validacoes.h"
 #include "finance/pagar_receber_comum.h"
 #include "finance/pagar_receber_telas.h"
 #include "kit/dialog.h"
@@ -145,14 +145,15 @@ void gera(Lancamento& e, kit::Dialog& d) {
     }
     const PedidoPlano pp = pedidoDoDialogo(d);
     const double comiP = e.s.receber ? d.num(QStringLiteral("ComiP")) : 0;
-    qint64 codigo = qint64(VALTEXTO(PROXCOD(e.s.prefixo, 10, campo(e.s, "Codigo"))));
+    QString codigo = PROXCOD(e.s.prefixo, 10, campo(e.s, "Codigo"));
     engine::Table& pl = e.pl;
     const QString& pre = e.pre;
     pl.clearScope();
     pl.zap();
     for (const ParcelaPlano& x : geraPlano(pp)) {
         pl.append();
-        pl.setValue(pre + QStringLiteral("Codigo"), QString::number(codigo++).rightJustified(10, u'0'));
+        pl.setValue(pre + QStringLiteral("Codigo"), codigo);
+        codigo = codigoSeguinte(codigo, 10);
         pl.setValue(pre + QStringLiteral("Valor"), x.valor);
         pl.setValue(pre + QStringLiteral("Venc"), x.vencimento);
         pl.setValue(pre + QStringLiteral("PAR"), double(x.numero));

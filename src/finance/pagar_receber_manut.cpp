@@ -4,7 +4,7 @@
 #include <QHash>
 #include <memory>
 
-#include "common/consultas.h"
+#include "commonscreens/consultas.h"
 #include "data/arquivos.h"
 #include "finance/pagar_receber_comum.h"
 #include "finance/pagar_receber_telas.h"

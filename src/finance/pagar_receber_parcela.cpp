@@ -5,13 +5,14 @@
 #include <QHash>
 
 #include "common/abertura.h"
-#include "common/consultas.h"
-#include "common/credito.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
 #include "common/routines.h"
-#include "common/validacoes.h"
+#include "commonscreens/campos_codigo.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
+#include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
 #include "finance/pagar_receber_comum.h"

@@ -1,8 +1,8 @@
 // "Quitar Todas p/Fornec." / "Quitar Todas p/Cli.": one payment over the open
 // instalments of one party, filtered into the side's pay-several list.
 #include "common/abertura.h"
-#include "common/numeracao.h"
 #include "common/numeros.h"
+#include "commonscreens/campos_codigo.h"
 #include "finance/pagar_receber_comum.h"
 #include "finance/pagar_receber_telas.h"
 #include "finance/recibos.h"

@@ -1,7 +1,7 @@
 // The screen texts of payables and receivables: one table per side. The
 // receivables table starts from the payables one and says what differs.
-#include "common/consultas.h"
-#include "common/credito.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
 #include "finance/pagar_receber_comum.h"
 #include "registers/cadastros.h"
 

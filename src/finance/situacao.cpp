@@ -1,8 +1,8 @@
 #include "finance/situacao.h"
 
 #include "common/abertura.h"
-#include "common/consultas.h"
-#include "common/credito.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
 

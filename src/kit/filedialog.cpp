@@ -33,10 +33,4 @@ QString getSaveFile(const QString& title, const QString& filter, const QString& 
     return QFileDialog::getSaveFileName(parent(), title, startDir, filter);
 }
 
-QString getFolder(const QString& title, const QString& startDir) {
-    if (headless()) return scripted("folder", title, QString(), startDir);
-    applyLook();
-    return QFileDialog::getExistingDirectory(parent(), title, startDir);
-}
-
 }  // namespace kit

@@ -10,6 +10,5 @@ namespace kit {
 // the chosen path or "" when cancelled.
 QString getOpenFile(const QString& title, const QString& filter, const QString& startDir = QString());
 QString getSaveFile(const QString& title, const QString& filter, const QString& startDir = QString());
-QString getFolder(const QString& title, const QString& startDir = QString());
 
 }  // namespace kit

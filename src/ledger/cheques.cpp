@@ -79,6 +79,77 @@ void gravaEmitido(engine::Table& t, const ChequeEmitido& c) {
     t.setValue(QStringLiteral("CEM_OBS"), c.obs);
 }
 
+// Received (CHE00) and legacy issued (CEE00) cheques change state alike;
+// what differs is in their description. Received cheques carry a customer
+// and release or cancel the commission of their origin.
+struct Carteira {
+    QString pre;  // "CHE" / "CEE"
+    Fluxo baixa, cancelamento;
+    QString baixaNaoAchou;  // the refusal when the cheque to clear is gone
+    bool recebido;
+};
+
+const Carteira RECEBIDOS{.pre = QStringLiteral("CHE"),
+                         .baixa = Fluxo::BaixaChequeRecebido,
+                         .cancelamento = Fluxo::CancChequeRecebido,
+                         .baixaNaoAchou = QStringLiteral("Não Consegui Dar Baixa do Cheque, tente novamente"),
+                         .recebido = true};
+const Carteira ANTIGOS{
+    .pre = QStringLiteral("CEE"),
+    .baixa = Fluxo::BaixaChequeAntigo,
+    .cancelamento = Fluxo::CancChequeAntigo,
+    .baixaNaoAchou = QStringLiteral("Não Consegui Dar Baixa do Cheque Emitido, tente novamente"),
+    .recebido = false};
+
+QString campo(const Carteira& k, const char* nome) { return k.pre + u'_' + QLatin1String(nome); }
+
+// The cash-book row of a clearing or its reversal.
+LinhaFluxo fluxoDoCheque(engine::Table& t, const Carteira& k, Fluxo f, const QString& cod,
+                         const QDate& data) {
+    return FLUXO(f, cod, t.num(campo(k, "Valor")), data, t.str(campo(k, "DOC")),
+                 k.recebido ? t.str(QStringLiteral("CHE_CodCli")) : QString());
+}
+
+// A -> B on `data`, and the cash credit or debit of the cheque.
+void baixaCheque(Livro& l, const Carteira& k, const QString& codigo, const QDate& data) {
+    if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
+    engine::Table& t = l.tab(k.pre);
+    travaAchado(l, t, achaCodigo(t, codigo), k.baixaNaoAchou);
+    exigeAberto(t, k.pre,
+                QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
+    const QString cod = t.str(campo(k, "Codigo"));
+    if (k.recebido) liberaComissao(l, cod, t.str(QStringLiteral("CHE_MOD")));
+    t.setValue(campo(k, "Situ"), S_B);
+    t.setValue(campo(k, "DBaixa"), data);
+    t.commit();
+    lancaCaixa(l, fluxoDoCheque(t, k, k.baixa, cod, data));
+}
+
+void voltouCheque(Livro& l, const Carteira& k, const QString& codigo) {
+    engine::Table& t = l.tab(k.pre);
+    travaAchado(
+        l, t, achaCodigo(t, codigo),
+        QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(") + k.pre + QStringLiteral("/VOLTOU)"));
+    marcaVoltou(t, k.pre,
+                QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
+}
+
+// -> C; a cleared cheque's cash row is reversed on `hoje`. Returns the
+// status of the commission found (received cheques only).
+QString cancelaCheque(Livro& l, const Carteira& k, const QString& codigo, const QDate& hoje) {
+    engine::Table& t = l.tab(k.pre);
+    travaAchado(l, t, achaCodigo(t, codigo),
+                QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(") + k.pre +
+                    QStringLiteral("/CANCELADO)"));
+    const QString cod = t.str(campo(k, "Codigo"));
+    if (situ(t, k.pre) == S_B) lancaCaixa(l, fluxoDoCheque(t, k, k.cancelamento, cod, hoje));
+    const QString comissao =
+        k.recebido ? cancelaComissaoDaOrigem(l, cod, t.str(QStringLiteral("CHE_MOD"))) : QString();
+    t.setValue(campo(k, "Situ"), S_C);
+    t.commit();
+    return comissao;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -105,41 +176,13 @@ void alteraChequeRecebido(Livro& l, const ChequeRecebido& c) {
 }
 
 void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data) {
-    if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
-    engine::Table& t = l.tab(QStringLiteral("CHE"));
-    travaAchado(l, t, achaCodigo(t, codigo),
-                QStringLiteral("Não Consegui Dar Baixa do Cheque, tente novamente"));
-    exigeAberto(t, QStringLiteral("CHE"),
-                QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
-    const QString cod = t.str(QStringLiteral("CHE_Codigo"));
-    liberaComissao(l, cod, t.str(QStringLiteral("CHE_MOD")));
-    t.setValue(QStringLiteral("CHE_Situ"), S_B);
-    t.setValue(QStringLiteral("CHE_DBaixa"), data);
-    t.commit();
-    lancaCaixa(l, FLUXO(Fluxo::BaixaChequeRecebido, cod, t.num(QStringLiteral("CHE_Valor")), data,
-                        t.str(QStringLiteral("CHE_DOC")), t.str(QStringLiteral("CHE_CodCli"))));
+    baixaCheque(l, RECEBIDOS, codigo, data);
 }
 
-void voltouChequeRecebido(Livro& l, const QString& codigo) {
-    engine::Table& t = l.tab(QStringLiteral("CHE"));
-    travaAchado(l, t, achaCodigo(t, codigo),
-                QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CHE/VOLTOU)"));
-    marcaVoltou(t, QStringLiteral("CHE"),
-                QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
-}
+void voltouChequeRecebido(Livro& l, const QString& codigo) { voltouCheque(l, RECEBIDOS, codigo); }
 
 QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje) {
-    engine::Table& t = l.tab(QStringLiteral("CHE"));
-    travaAchado(l, t, achaCodigo(t, codigo),
-                QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CHE/CANCELADO)"));
-    const QString cod = t.str(QStringLiteral("CHE_Codigo"));
-    if (t.str(QStringLiteral("CHE_Situ")) == S_B)
-        lancaCaixa(l, FLUXO(Fluxo::CancChequeRecebido, cod, t.num(QStringLiteral("CHE_Valor")), hoje,
-                            t.str(QStringLiteral("CHE_DOC")), t.str(QStringLiteral("CHE_CodCli"))));
-    const QString comissao = cancelaComissaoDaOrigem(l, cod, t.str(QStringLiteral("CHE_MOD")));
-    t.setValue(QStringLiteral("CHE_Situ"), S_C);
-    t.commit();
-    return comissao;
+    return cancelaCheque(l, RECEBIDOS, codigo, hoje);
 }
 
 // ---------------------------------------------------------------------------
@@ -267,36 +310,13 @@ void alteraChequeAntigo(Livro& l, const ChequeAntigo& c) {
 }
 
 void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data) {
-    if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
-    engine::Table& t = l.tab(QStringLiteral("CEE"));
-    travaAchado(l, t, achaCodigo(t, codigo),
-                QStringLiteral("Não Consegui Dar Baixa do Cheque Emitido, tente novamente"));
-    exigeAberto(t, QStringLiteral("CEE"),
-                QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
-    t.setValue(QStringLiteral("CEE_Situ"), S_B);
-    t.setValue(QStringLiteral("CEE_DBaixa"), data);
-    t.commit();
-    lancaCaixa(l, FLUXO(Fluxo::BaixaChequeAntigo, t.str(QStringLiteral("CEE_Codigo")),
-                        t.num(QStringLiteral("CEE_Valor")), data, t.str(QStringLiteral("CEE_DOC"))));
+    baixaCheque(l, ANTIGOS, codigo, data);
 }
 
-void voltouChequeAntigo(Livro& l, const QString& codigo) {
-    engine::Table& t = l.tab(QStringLiteral("CEE"));
-    travaAchado(l, t, achaCodigo(t, codigo),
-                QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CEE/VOLTOU)"));
-    marcaVoltou(t, QStringLiteral("CEE"),
-                QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
-}
+void voltouChequeAntigo(Livro& l, const QString& codigo) { voltouCheque(l, ANTIGOS, codigo); }
 
 void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje) {
-    engine::Table& t = l.tab(QStringLiteral("CEE"));
-    travaAchado(l, t, achaCodigo(t, codigo),
-                QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(CEE/CANCELADO)"));
-    if (t.str(QStringLiteral("CEE_Situ")) == S_B)
-        lancaCaixa(l, FLUXO(Fluxo::CancChequeAntigo, t.str(QStringLiteral("CEE_Codigo")),
-                            t.num(QStringLiteral("CEE_Valor")), hoje, t.str(QStringLiteral("CEE_DOC"))));
-    t.setValue(QStringLiteral("CEE_Situ"), S_C);
-    t.commit();
+    cancelaCheque(l, ANTIGOS, codigo, hoje);
 }
 
 }  // namespace fin

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QSet>
 
+#include "base/pictures.h"
 #include "common/erros_tabela.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
@@ -245,18 +246,21 @@ void excluiCaixa(Livro& l, int recno) {
     t.deleteRow();
 }
 
-bool renomeiaLinhaCaixa(Livro& l, const QString& dc, const QString& tipo, const QString& velho,
-                        const QString& novo, Fluxo texto) {
-    engine::Table& t = l.tab(QStringLiteral("FLU"));
-    t.clearScope();
-    t.setOrder(3);
-    if (!t.seek(dc.left(1) + tipo.left(1).leftJustified(1, u' ') + velho.leftJustified(10, u' ').left(10)))
-        return false;
-    l.trava(t);
-    t.setValue(QStringLiteral("FLU_Refer"), (tipoFluxo(texto).texto + novo).left(50));
-    t.setValue(QStringLiteral("FLU_Doc"), novo.left(10));
-    t.commit();
-    return true;
+double saldoAnteriorCaixa(engine::Table& flu, const QDate& de, bool creditos, bool debitos) {
+    // Per kind on order 6 (DC + date): only the kinds asked for are read.
+    double saldo = 0;
+    flu.clearScope();
+    flu.setOrder(6);
+    const QString ate = base::DTOS(de.addDays(-1));
+    for (const QString& dc : {QStringLiteral("C"), QStringLiteral("D")}) {
+        if ((dc == u"C" && !creditos) || (dc == u"D" && !debitos)) continue;
+        flu.setScope(dc, dc + ate);
+        double soma = 0;
+        for (flu.goTop(); !flu.eof(); flu.skip()) soma += flu.num(QStringLiteral("FLU_Valor"));
+        saldo += dc == u"C" ? soma : -soma;
+    }
+    flu.clearScope();
+    return saldo;
 }
 
 void renomeiaCaixaDoDocumento(Livro& l, const QString& velho, const QString& novo, const QStringList& letras,

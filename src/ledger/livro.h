@@ -172,15 +172,13 @@ LinhaFluxo FLUXO(Fluxo f, const QString& complemento, double valor, const QDate&
 int lancaCaixa(Livro& l, const LinhaFluxo& linha, bool zeroAceito = false);
 // Removes one cash-book row by record number (cash-book screen).
 void excluiCaixa(Livro& l, int recno);
+// The cash book's balance before `de` on the table `flu` (FLU00): credits
+// less debits of the rows dated before it, blank dates included; only the
+// kinds asked for count. Leaves `flu` in order 6 without a scope.
+double saldoAnteriorCaixa(engine::Table& flu, const QDate& de, bool creditos = true, bool debitos = true);
 // The text of a row written by a document ("Venda", "Conta a Receber"...),
 // or empty for a manual row: the screen asks before deleting those.
 QString documentoDaLinha(const QString& tipo, const QString& refer, const QString& doc);
-
-// A document's code change: the first row of order 3 with `dc` + `tipo` +
-// the old code gets the kind's text + the new code and the new document.
-// False when there is no such row.
-bool renomeiaLinhaCaixa(Livro& l, const QString& dc, const QString& tipo, const QString& velho,
-                        const QString& novo, Fluxo texto);
 
 // A document's code change in the cash book and its agreement entries:
 // every cash row under "C" or "D" + each of `letras` + the old code takes the

@@ -51,7 +51,7 @@ QList<ParcelaPlanejada> propoeParcelas(const PedidoPlano& p, const QString& prim
     QString codigo = primeiro;
     for (const ParcelaPlano& x : geraPlano(p)) {
         if (x.entrada) continue;
-        out << ParcelaPlanejada{codigo, x.valor, x.vencimento};
+        out << ParcelaPlanejada{.codigo = codigo, .valor = x.valor, .venc = x.vencimento};
         codigo = codigoSeguinte(codigo, int(primeiro.size()));
     }
     return out;

@@ -3,11 +3,11 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "common/credito.h"
 #include "common/fabricante.h"
-#include "common/per_usu.h"
 #include "common/routines.h"
-#include "common/validacoes.h"
+#include "commonscreens/credito.h"
+#include "commonscreens/per_usu.h"
+#include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "engine/table.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/fabricante.h"
-#include "common/login.h"
+#include "commonscreens/login.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"

@@ -11,7 +11,7 @@
 #include <QUrl>
 
 #include "common/fabricante.h"
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/configini.h"
 #include "kit/dialog.h"

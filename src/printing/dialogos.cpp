@@ -5,9 +5,9 @@
 
 #include "base/pictures.h"
 #include "common/abertura.h"
-#include "common/consultas.h"
 #include "common/routines.h"
-#include "common/validacoes.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"

@@ -53,11 +53,10 @@ Mensagens& mensagens();
 void defineMensagens(Mensagens* m);
 
 // A warning shown once per text while one report runs: a walk that meets the
-// same missing item on many rows says so once. `esquece` starts afresh.
+// same missing item on many rows says so once.
 class AvisoUnico {
 public:
     void avisa(const QString& texto, const QString& titulo = QStringLiteral("Informação"));
-    void esquece() { vistos.clear(); }
 
 private:
     QSet<QString> vistos;
@@ -216,7 +215,6 @@ public:
     void soma(const QString& nome, double valor);  // the group's and the report's
     double geral(const QString& nome) const { return g.value(nome); }
     double grupo(const QString& nome) const { return gr.value(nome); }
-    void defineGeral(const QString& nome, double v) { g[nome] = v; }
     void zeraGrupo() { gr.clear(); }
     QStringList linhasGerais(const Rotulos& r) const;
     QStringList linhasGrupo(const Rotulos& r) const;

@@ -158,11 +158,6 @@ void IDESTAQUEPEQUENA(Relatorio& R, const QString& texto) {
     diz(R, texto, R.OFONTPPEQUENABOLD);
 }
 
-void ILINHAPEQUENAPAISAGEM(Relatorio& R) {
-    regua(R, 0.75 * R.NFATOR, 27.1);
-    R.NLIN += 0.1 * R.NFATOR;
-}
-
 void viraPagina(Relatorio& R) {
     if (!R.OPRNREL) return;
     R.OPRNREL->endPage();

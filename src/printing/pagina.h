@@ -53,7 +53,6 @@ bool CABECALHOPAISAGEM(Relatorio& R, const QString& titulo, const QDate& data, i
 void ILINHAPAISAGEM(Relatorio& R);
 void IDADOSPEQUENA(Relatorio& R, const QString& texto);
 void IDESTAQUEPEQUENA(Relatorio& R, const QString& texto);
-void ILINHAPEQUENAPAISAGEM(Relatorio& R);
 
 // Ends the page and starts the next at its top: NLIN 0, NPAG one up.
 // Nothing when no page job is open (a text job has no pages).
@@ -148,8 +147,6 @@ public:
     void finalizaSemRegra(const QStringList& totais = {});
 
     Relatorio& contexto() { return R; }
-    bool emPaisagem() const { return landscape; }
-    bool estaAberto() const { return aberto; }
 
 private:
     void topo();

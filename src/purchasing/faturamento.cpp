@@ -2,12 +2,12 @@
 // (plan in PPG00) and cheques (list in CEM01), and their read-only views.
 // The writes are pdc::fatura, one unit of work.
 #include "base/pictures.h"
-#include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
-#include "common/validacoes.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
@@ -330,8 +330,8 @@ bool prazo(const QString& codigo, const QString& modo, bool receber) {
         f.entrada = dd.num("ENTRADA");
         ppg.setOrder(2);
         for (ppg.goTop(); !ppg.eof(); ppg.skip())
-            f.plano << pdc::ParcelaPlanejada{ppg.str("PPG_Codigo"), ppg.num("PPG_Valor"),
-                                             ppg.date("PPG_Venc")};
+            f.plano << pdc::ParcelaPlanejada{
+                .codigo = ppg.str("PPG_Codigo"), .valor = ppg.num("PPG_Valor"), .venc = ppg.date("PPG_Venc")};
         f.parcelas = int(f.plano.size());
         dd.setValue("NPAR", double(f.parcelas));
         // The plan check keeps the dialog open; the save's own refusals close it.
@@ -538,7 +538,7 @@ bool cheque(const QString& codigo, const QString& modo, bool receber) {
         cet.setValue("CEM_NUM", dd.text("NUMCH"));
         cet.setValue("CEM_IDMOD", ZEROCOD(codigo, 10));
         cet.commit();
-        proximo = QString::number(qint64(VALTEXTO(proximo)) + 1).rightJustified(10, u'0');
+        proximo = codigoSeguinte(proximo, 10);
         dd.setValue("NUMCH", QString());
         chequeRestante(dd, true);
         dd.setFocusNow("BOMP");
@@ -559,8 +559,11 @@ bool cheque(const QString& codigo, const QString& modo, bool receber) {
         f.entrada = dd.num("ENTRADA");
         cet.setOrder(0);
         for (cet.goTop(); !cet.eof(); cet.skip())
-            f.cheques << pdc::ChequePlanejado{cet.str("CEM_Codigo"), cet.str("CEM_COBAP"),
-                                              cet.date("CEM_BOMP"), cet.num("CEM_Valor"), cet.str("CEM_NUM")};
+            f.cheques << pdc::ChequePlanejado{.codigo = cet.str("CEM_Codigo"),
+                                              .apelido = cet.str("CEM_COBAP"),
+                                              .bomPara = cet.date("CEM_BOMP"),
+                                              .valor = cet.num("CEM_Valor"),
+                                              .numero = cet.str("CEM_NUM")};
         ok = grava(codigo, f, receber);
         dd.close(ok ? 1 : 0);
     });

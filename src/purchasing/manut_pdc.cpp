@@ -2,11 +2,13 @@
 #include <QFont>
 
 #include "base/pictures.h"
-#include "common/consultas.h"
+#include "common/decodifica.h"
 #include "common/gera_log.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
-#include "common/validacoes.h"
+#include "commonscreens/campos_codigo.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "finance/financeiro.h"
@@ -18,7 +20,7 @@
 #include "purchasing/pedidos.h"
 #include "registers/cadastros.h"
 #include "screens/reg_util.h"
-#include "stock/movestq.h"
+#include "stockscreens/movestq.h"
 
 namespace {
 
@@ -499,11 +501,8 @@ const filtro::Descricao& descPDC() {
             {S("V.Total c/Desc.e c/Acréscimos"),
              [](engine::Table& t) { return t.num("PDC_Total") - t.num("PDC_VDesc") + t.num("PDC_VAcre"); },
              "@E 9,999,999,999,999.99", 22},
-            {S("Situação"), [](engine::Table& t) { return pdc::RETORNASITUPDC(t.str("PDC_Situ")); }, {}, 9},
-            {"Forma Pag.",
-             [](engine::Table& t) { return pdc::RETORNAFORMAPPDC(t.str("PDC_FormaP")); },
-             {},
-             8},
+            {S("Situação"), [](engine::Table& t) { return RETORNASITUPDC(t.str("PDC_Situ")); }, {}, 9},
+            {"Forma Pag.", [](engine::Table& t) { return RETORNAFORMAPPDC(t.str("PDC_FormaP")); }, {}, 8},
             {"Data do Faturamento", f("PDC_DFat"), {}, 10},
             {"Documento", f("PDC_Doc"), {}, 20},
             {S("Cód.For."), f("PDC_CodFor"), {}, 6},

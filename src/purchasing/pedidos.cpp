@@ -42,8 +42,10 @@ QList<Item> itensDe(engine::Table& ipc, const QString& codigo) {
     ipc.setScope(c, c);
     QList<Item> r;
     for (ipc.goTop(); !ipc.eof(); ipc.skip())
-        r << Item{ipc.recNo(), ipc.str(QStringLiteral("IPC_CodPro")), ipc.num(QStringLiteral("IPC_Quant")),
-                  ipc.num(QStringLiteral("IPC_Valor"))};
+        r << Item{.registro = ipc.recNo(),
+                  .produto = ipc.str(QStringLiteral("IPC_CodPro")),
+                  .quant = ipc.num(QStringLiteral("IPC_Quant")),
+                  .valor = ipc.num(QStringLiteral("IPC_Valor"))};
     ipc.clearScope();
     return r;
 }
@@ -125,27 +127,9 @@ void recebeNaUnidade(fin::Livro& l, engine::Table& pdc, const QDate& dEnt, Relat
     rel.logs << S("Recebimento de Ped. de Compra de Fornecedores:") + codigo;
 }
 
-QString proximo(const QString& c, int largura) {
-    return QString::number(qint64(VALTEXTO(c)) + 1).rightJustified(largura, u'0');
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-QString RETORNASITUPDC(const QString& situ) {
-    if (situ == u"A") return S("Em Aberto");
-    if (situ == u"E") return S("Recebido ");
-    if (situ == u"C") return S("Cancelado");
-    return QString(9, u' ');
-}
-
-QString RETORNAFORMAPPDC(const QString& forma) {
-    if (forma == u"V") return S("A Vista ");
-    if (forma == u"P") return S("A Prazo ");
-    if (forma == u"H") return S("Cheque  ");
-    return S("Não Fat.");
-}
 
 QString textoSituacao(const QString& situ, const QString& forma) {
     if (situ == u"C") return S("Pedido de compra cancelado.");
@@ -258,7 +242,7 @@ Resultado incluiItem(const QString& codigo, const QString& produto, double quant
         if (!ipc.eof() && ipc.str(QStringLiteral("IPC_Sequen")) > maior)
             maior = ipc.str(QStringLiteral("IPC_Sequen"));
         ipc.clearScope();
-        nova = proximo(maior, 3);
+        nova = codigoSeguinte(maior, 3);
         l.acrescenta(ipc);
         ipc.setValue(QStringLiteral("IPC_CodPDC"), c);
         ipc.setValue(QStringLiteral("IPC_CodPro"), PROCOD(produto));
@@ -728,8 +712,9 @@ void Cancelamento::chequesEmitidos() {
     };
     QList<Ch> cs;
     for (cem.goTop(); !cem.eof(); cem.skip())
-        cs << Ch{cem.num(QStringLiteral("CEM_Id")), cem.str(QStringLiteral("CEM_Codigo")),
-                 cem.str(QStringLiteral("CEM_Situ"))};
+        cs << Ch{.id = cem.num(QStringLiteral("CEM_Id")),
+                 .codigo = cem.str(QStringLiteral("CEM_Codigo")),
+                 .situ = cem.str(QStringLiteral("CEM_Situ"))};
     cem.clearScope();
     for (const Ch& c : cs) {
         // A cleared cheque's money has left the account: it stays, for the user to handle.

@@ -16,10 +16,8 @@
 
 namespace pdc {
 
-// Status and billing-form texts of the grid, the dialogs and the reports.
-QString RETORNASITUPDC(const QString& situ);
-QString RETORNAFORMAPPDC(const QString& forma);
-// The dialog's one line of status text.
+// The dialog's one line of status text (the grid's and reports' status and
+// billing-form words are RETORNASITUPDC and RETORNAFORMAPPDC of common/decodifica.h).
 QString textoSituacao(const QString& situ, const QString& forma);
 
 // Discount and surcharge, each an amount ("R") or a percentage ("P") of

@@ -2,7 +2,7 @@
 // the register pattern and two buttons that change the status directly.
 #include "base/pictures.h"
 #include "common/decodifica.h"
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "data/trava.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"

@@ -7,8 +7,8 @@
 
 #include "common/abertura.h"
 #include "common/decodifica.h"
-#include "common/login.h"
-#include "common/permissoes.h"
+#include "commonscreens/login.h"
+#include "commonscreens/permissoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/trava.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "base/pictures.h"
-#include "common/consultas.h"
 #include "common/routines.h"
-#include "common/validacoes.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"

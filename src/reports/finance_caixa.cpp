@@ -1,6 +1,7 @@
 // Cash-book reports: the cash book of a period, with or without the
 // previous balance, credits or debits only, one customer or supplier,
 // summaries per party and lists grouped by customer or supplier group.
+#include "ledger/livro.h"
 #include "reports/comum.h"
 #include "reports/rotinas.h"
 
@@ -43,16 +44,6 @@ QString linhaRef(const QString& refer, const QString& dc, double v) {
     return naColuna(refer, CAP_REF.indexOf(QStringLiteral("D/C")), dc + u' ' + valor(v));
 }
 
-// Walks order 1 from the first row while the date is before `de`.
-double saldoAnterior(engine::Table& flu, const QDate& de) {
-    double s = 0;
-    Faixa tudo(flu, 1);
-    for (flu.goTop(); !flu.eof() && flu.date(QStringLiteral("FLU_Data")) < de; flu.skip())
-        s += flu.str(QStringLiteral("FLU_DC")) == u"C" ? flu.num(QStringLiteral("FLU_Valor"))
-                                                       : -flu.num(QStringLiteral("FLU_Valor"));
-    return s;
-}
-
 // Opening values of the totals and the opening line for a previous balance.
 QString abreSaldo(Totais& tot, double anterior, const QDate& de, int colunaDC) {
     if (anterior > 0) {
@@ -86,7 +77,7 @@ void fluxo(const QString& modo, const QDate& de, const QDate& ate_, const QStrin
         cap = QStringLiteral(
                   "Data     C/F Cliente/Fornecedor                                       Documento\n") +
               CAP_REF;
-    const double anterior = comSaldo && de.isValid() ? saldoAnterior(flu, de) : 0;
+    const double anterior = comSaldo && de.isValid() ? fin::saldoAnteriorCaixa(flu, de) : 0;
 
     Faixa faixa(flu, 1, de, ate_);
     EsqueletoRelatorio r(modo, titulo, cap, periodo(de, ate_));

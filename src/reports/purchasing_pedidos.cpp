@@ -3,10 +3,10 @@
 #include "reports/purchasing_pedidos.h"
 
 #include "base/pictures.h"
-#include "common/consultas.h"
 #include "common/decodifica.h"
 #include "common/numeros.h"
 #include "common/routines.h"
+#include "commonscreens/consultas.h"
 #include "data/ambiente.h"
 #include "purchasing/pedidos.h"
 #include "reports/comum.h"
@@ -167,7 +167,7 @@ void par(EsqueletoRelatorio& r, const QString& rotulos, const QString& valores) 
 // Order, status, document and the dates it has.
 void blocoPedido(EsqueletoRelatorio& r, engine::Table& pdc, const QString& codigo) {
     par(r, T("Pedido:") + QString(6, u' ') + T(" Situação:") + QString(9, u' ') + T(" Documento:"),
-        QString(7, u' ') + codigo + QString(10, u' ') + pdc::RETORNASITUPDC(pdc.str("PDC_Situ")) +
+        QString(7, u' ') + codigo + QString(10, u' ') + RETORNASITUPDC(pdc.str("PDC_Situ")) +
             QString(11, u' ') + pdc.str("PDC_Doc").trimmed());
     const QDate dFat = pdc.date("PDC_DFat");
     const QDate dEnt = pdc.date("PDC_DEnt");

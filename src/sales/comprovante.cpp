@@ -3,9 +3,9 @@
 // the router: "Comprovante de Venda" and "Carne VB".
 #include "base/pictures.h"
 #include "common/abertura.h"
-#include "common/consultas.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
+#include "commonscreens/consultas.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "docscreens/carne.h"

@@ -7,10 +7,11 @@
 #include "sales/orcamentos_telas.h"
 
 #include "base/pictures.h"
-#include "common/consultas.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
-#include "common/per_usu.h"
+#include "commonscreens/campos_codigo.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "docscreens/linhas.h"

@@ -7,6 +7,7 @@
 #include "common/erros_tabela.h"
 #include "common/numeracao.h"
 #include "common/texto.h"
+#include "commonscreens/campos_codigo.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/referencias.h"

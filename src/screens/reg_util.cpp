@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "common/gera_log.h"
-#include "common/per_usu.h"
+#include "commonscreens/per_usu.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/chaves.h"
@@ -83,7 +83,7 @@ bool exists(engine::Table& t, int order, const QVariant& key) {
 
 }  // namespace reg
 
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "screens/montagem.h"
 
 namespace reg {

@@ -3,7 +3,7 @@
 
 #include "base/pictures.h"
 #include "common/numeros.h"
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "kit/msg.h"
 #include "screens/reg_util.h"
 

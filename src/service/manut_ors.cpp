@@ -4,8 +4,8 @@
 // validity, and product and service lines entered through the line dialogs.
 // Every write is an operation of the quote component on the service-order
 // quote's profile (service/orcamentos.h).
-#include "common/consultas.h"
-#include "common/per_usu.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "docscreens/dialogos_linha.h"

@@ -5,12 +5,12 @@
 #include <QFont>
 
 #include "base/pictures.h"
-#include "common/consultas.h"
-#include "common/credito.h"
 #include "common/decodifica.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
-#include "common/per_usu.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
+#include "commonscreens/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "docscreens/dialogo.h"

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "common/fabricante.h"
-#include "common/per_usu.h"
 #include "common/routines.h"
+#include "commonscreens/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "engine/table.h"

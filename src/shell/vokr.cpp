@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "common/login.h"
 #include "common/pictures.h"
 #include "common/routines.h"
+#include "commonscreens/login.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/configini.h"

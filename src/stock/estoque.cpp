@@ -192,7 +192,7 @@ bool Estoque::ajustaSemDiario(const QString& produto, double delta) {
 namespace {
 // A sale or service order that is no longer in force once cancelled.
 Origem documentoDeVenda(const QString& tipo, const QString& kind, const QString& doc) {
-    Origem o{tipo, doc};
+    Origem o{.tipo = tipo, .documento = doc};
     auto vb = ABRE_AVULSA(u"VB"_s);
     if (!vb) return o;
     vb->setOrder(1);
@@ -211,9 +211,9 @@ Origem origemNaTabela(engine::Table& mmc, int registro) {
     const QString oper = mmc.str(u"MMC_Oper"_s).trimmed().toUpper();
     if (mod == u"V"_s) return documentoDeVenda(u"Venda"_s, u"V"_s, doc);
     if (mod == u"O"_s) return documentoDeVenda(u"Ordem de Serviço"_s, u"S"_s, doc);
-    if (!mod.isEmpty()) return Origem{u"Documento"_s, doc};
+    if (!mod.isEmpty()) return Origem{.tipo = u"Documento"_s, .documento = doc};
     // Only a received purchase order being cancelled writes "T".
-    if (oper == u"T"_s) return Origem{u"Pedido de Compra"_s, doc, false};
+    if (oper == u"T"_s) return Origem{.tipo = u"Pedido de Compra"_s, .documento = doc, .emVigor = false};
     if (oper != u"E"_s) return o;
     // A blank-origin entry is a purchase order's when a received order of
     // that supplier and delivery date, with this product, carries the document.
@@ -234,7 +234,9 @@ Origem origemNaTabela(engine::Table& mmc, int registro) {
         for (bool achou = ipc->seek(cod); achou && !ipc->eof() && ipc->str(u"IPC_CodPDC"_s) == cod;
              ipc->skip())
             if (ipc->str(u"IPC_CodPro"_s) == pro)
-                return Origem{u"Pedido de Compra"_s, cod, pdc->str(u"PDC_Situ"_s).trimmed() != u"C"_s};
+                return Origem{.tipo = u"Pedido de Compra"_s,
+                              .documento = cod,
+                              .emVigor = pdc->str(u"PDC_Situ"_s).trimmed() != u"C"_s};
     }
     return o;
 }

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "common/login.h"
+#include "commonscreens/login.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
 

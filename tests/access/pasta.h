@@ -2,7 +2,7 @@
 // permission rows in place.
 #pragma once
 
-#include "common/login.h"
+#include "commonscreens/login.h"
 #include "support/pasta.h"
 
 class PastaAcesso : public PastaComTabelas {

@@ -1,8 +1,8 @@
 // The action-log writer and the log consultation screen.
 #include <QRegularExpression>
 
-#include "common/consulta_log.h"
 #include "common/gera_log.h"
+#include "commonscreens/consulta_log.h"
 #include "kit/browse.h"
 #include "pasta.h"
 

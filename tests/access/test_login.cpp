@@ -2,7 +2,7 @@
 // users table.
 #include <QFile>
 
-#include "common/login.h"
+#include "commonscreens/login.h"
 #include "data/catalogo.h"
 #include "kit/msg.h"
 #include "pasta.h"

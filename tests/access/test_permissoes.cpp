@@ -1,8 +1,8 @@
 // The permission test, the catalogue of codes and the permission screen.
 #include <QSet>
 
-#include "common/per_usu.h"
-#include "common/permissoes.h"
+#include "commonscreens/per_usu.h"
+#include "commonscreens/permissoes.h"
 #include "kit/browse.h"
 #include "pasta.h"
 #include "registers/cadastros.h"

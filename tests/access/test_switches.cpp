@@ -1,6 +1,6 @@
 // The three security switches: their saves, their dialogs and how they read
 // back at the next start.
-#include "common/config_seg.h"
+#include "commonscreens/config_seg.h"
 #include "data/seguranca.h"
 #include "pasta.h"
 

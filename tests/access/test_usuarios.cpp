@@ -1,7 +1,7 @@
 // The users register: save in its three modes, the checks of the data
 // dialog, and the screens driven headless.
-#include "common/login.h"
-#include "common/permissoes.h"
+#include "commonscreens/login.h"
+#include "commonscreens/permissoes.h"
 #include "kit/browse.h"
 #include "pasta.h"
 #include "registers/manut_usu.h"

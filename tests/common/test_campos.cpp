@@ -1,10 +1,10 @@
 // Field checks driven through a headless dialog: code lookups, code
 // numbering checks and the input validators.
-#include "common/consultas.h"
-#include "common/credito.h"
-#include "common/numeracao.h"
 #include "common/pictures.h"
-#include "common/validacoes.h"
+#include "commonscreens/campos_codigo.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/credito.h"
+#include "commonscreens/validacoes.h"
 #include "kit/dialog.h"
 #include "support/pasta.h"
 
@@ -198,13 +198,6 @@ TEST_F(Campos, TypedCodes) {
     EXPECT_EQ(mensagens(), QStringList{takenId});
     EXPECT_TRUE(EXISTECODNUMERICO(*d, "NUM", "BAN", 2, "BAN_Codigo"));
 
-    // An issued cheque keeps its own code; another's is refused without a proposal.
-    d->setValue("COD", "9");
-    EXPECT_TRUE(EXISTECODID(*d, "COD", "CEM", 2, 10, "CEM_Codigo", 1, "CEM_Id"));
-    d->setValue("COD", "4");
-    EXPECT_FALSE(EXISTECODID(*d, "COD", "CEM", 2, 10, "CEM_Codigo", 1, "CEM_Id"));
-    EXPECT_EQ(texto("COD"), "0000000004");
-    EXPECT_EQ(mensagens(), QStringList{takenId});
     // The proposal of a cheque code follows code order; a taken code is replaced
     // from the row with the highest id.
     EXPECT_TRUE(BUSCA_PROXCOD(*d, "CEM", 10, "COD", "CEM_Codigo", 2));
@@ -352,55 +345,6 @@ TEST_F(Campos, SettleSeveralAmounts) {
     d->setValue("VALOR", 99.905);
     EXPECT_TRUE(CHECAVAPAGARPAG(*d, 100.004, "VALOR", "DESC"));
     EXPECT_EQ(mensagens(), QStringList{pagoMaior});
-}
-
-TEST_F(Campos, StockOfASaleItem) {
-    AMB().AMB_CASASQ = 0;
-    DEFINEPICTURES();
-    const char* code = "         7";
-    linha("IVB", {{"IVB_VS", "V"},
-                  {"IVB_CodVB", "0000000001"},
-                  {"IVB_Sequen", "001"},
-                  {"IVB_CodPro", code},
-                  {"IVB_Tipo", "P"},
-                  {"IVB_Quant", 4},
-                  {"IVB_Baixou", "N"}});
-    linha("IVB", {{"IVB_VS", "V"},
-                  {"IVB_CodVB", "0000000001"},
-                  {"IVB_Sequen", "002"},
-                  {"IVB_CodPro", code},
-                  {"IVB_Tipo", "P"},
-                  {"IVB_Quant", 9},
-                  {"IVB_Baixou", "S"}});  // already out of stock
-    linha("IVB", {{"IVB_VS", "V"},
-                  {"IVB_CodVB", "0000000002"},
-                  {"IVB_Sequen", "001"},
-                  {"IVB_CodPro", code},
-                  {"IVB_Tipo", "P"},
-                  {"IVB_Quant", 50},
-                  {"IVB_Baixou", "N"}});  // another sale
-    engine::Table& ivb = abre("IVB");
-    ivb.setOrder(1);
-    ivb.setScope("V0000000001", "V0000000001");
-
-    d->setValue("NUM", 3);
-    EXPECT_FALSE(CHECA_QUANTVBOS(*d, code, "NUM", 5));
-    EXPECT_DOUBLE_EQ(d->num("NUM"), 0);
-    EXPECT_EQ(mensagens(), QStringList{QStringLiteral(
-                               "Informação | Quantidade insuficiente em Estoque, este produto possui "
-                               "apenas:              1 em estoque, sendo que já está cadastrada:"
-                               "              4")});
-    d->setValue("NUM", 1);
-    EXPECT_TRUE(CHECA_QUANTVBOS(*d, code, "NUM", 5));
-    d->setValue("NUM", 6);
-    EXPECT_FALSE(CHECA_QUANTVBOS(*d, code, "NUM", 5));
-    EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Informação | Quantidade insuficiente em estoque, este "
-                                                      "produto possui apenas:              5 em estoque")});
-
-    AMB().AMB_ESTQMENORVB = "S";
-    d->setValue("NUM", 6);
-    EXPECT_TRUE(CHECA_QUANTVBOS(*d, code, "NUM", 5));
-    EXPECT_DOUBLE_EQ(d->num("NUM"), 6);
 }
 
 TEST_F(Campos, FinancialSituationWindow) {

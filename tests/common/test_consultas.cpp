@@ -1,5 +1,5 @@
 // Silent lookups: values found, and the blank, -1 or 0 fall-backs.
-#include "common/consultas.h"
+#include "commonscreens/consultas.h"
 #include "data/chaves.h"
 #include "support/pasta.h"
 
@@ -48,12 +48,8 @@ TEST_F(Consultas, TextLookups) {
         {"location of a product item", RETORNA_LOCALPROOS("        15", "P"), pad("A1", 10)},
         {"item product", RETORNA_DESCPS("        15", "P"), pad("PARAFUSO", 50)},
         {"item service", RETORNA_DESCPS("0000000015", "S"), pad("TROCA DE ÓLEO", 50)},
-        {"agreement missing", RETORNA_NOMECON("0001"), QString(40, ' ')},
-        {"group missing", RETORNA_DESCGRC("0001"), QString(50, ' ')},
         {"bank code and name", RETORNACODIGONOMEBANCOBYID(1), "  1/" + pad("BANCO DO BRASIL", 50)},
         {"bank missing", RETORNACODIGONOMEBANCOBYID(9), QString(54, ' ')},
-        {"account nickname", RETORNAAPELIDOCOB(3), pad("Conta Ação", 20)},
-        {"account missing", RETORNAAPELIDOCOB(4), QString(20, ' ')},
         {"payables group", RETORNA_DESCGPA(2), pad("ALUGUEL", 50)},
         {"payables subgroup", RETORNA_DESCSGP(3), pad("SALA", 50)},
         {"receivables group missing", RETORNA_DESCGRE(1), QString(50, ' ')},
@@ -69,8 +65,6 @@ TEST_F(Consultas, IdLookups) {
         double got;
         double want;
     } cases[] = {
-        {"bank number", RETORNACODIGOBANCOBYID(1), 1},
-        {"bank missing", RETORNACODIGOBANCOBYID(2), -1},
         {"account by folded nickname", RETORNAIDCOB("CONTA ACAO"), 3},
         {"account by nickname as typed", RETORNAIDCOB("conta ação"), 3},
         {"account missing", RETORNAIDCOB("CAIXA"), -1},

@@ -1,6 +1,6 @@
 // Overdue instalments, the credit limit, the customer's financial situation,
 // document totals and the report scratch table.
-#include "common/credito.h"
+#include "commonscreens/credito.h"
 #include "support/pasta.h"
 
 namespace {
@@ -166,35 +166,6 @@ TEST_F(Credito, FinancialSituation) {
     CALCULA_SIFI("000001");
     EXPECT_TRUE(ISOPEN("REC"));
     EXPECT_EQ(rec.keyCount(), 8);
-}
-
-TEST_F(Credito, DocumentTotals) {
-    const struct {
-        const char* doc;
-        const char* tipo;
-        const char* seq;
-        double quant, valor;
-    } itens[] = {
-        {"0000000001", "P", "001", 3, 1.115},
-        {"0000000001", "S", "002", 1, 50},
-        {"0000000001", "P", "003", 0.5, 10.01},
-        {"0000000002", "P", "001", 100, 100},
-    };
-    for (const auto& i : itens)
-        linha("IVB", {{"IVB_VS", "V"},
-                      {"IVB_CodVB", i.doc},
-                      {"IVB_Tipo", i.tipo},
-                      {"IVB_Sequen", i.seq},
-                      {"IVB_Quant", i.quant},
-                      {"IVB_Valor", i.valor}});
-    engine::Table& ivb = abre("IVB");
-    ivb.setOrder(2);
-    ivb.setScope("V0000000001", "V0000000001");
-    // Unit prices are stored to the cent: 1.12 x 3 + 50 + 10.01 x 0.5.
-    EXPECT_DOUBLE_EQ(TOTAL_VB(), 58.37);
-    EXPECT_EQ(ivb.keyNo(), 1);
-    EXPECT_NEAR(TOTALOSPS("P"), 3.36 + 5.005, 1e-9);
-    EXPECT_DOUBLE_EQ(TOTALOSPS("S"), 50);
 }
 
 TEST_F(Credito, ScratchTableEmptied) {

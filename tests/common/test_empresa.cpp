@@ -1,8 +1,8 @@
 // The company record's save, and the length warning of its notes.
-#include "common/empresa.h"
-#include "common/registro.h"
 #include "common/routines.h"
-#include "common/validacoes.h"
+#include "commonscreens/empresa.h"
+#include "commonscreens/registro.h"
+#include "commonscreens/validacoes.h"
 #include "support/pasta.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/numeracao.h"
+#include "commonscreens/campos_codigo.h"
 #include "kit/browse.h"
 #include "support/pasta.h"
 
@@ -93,31 +94,6 @@ TEST_F(Numeracao, TakenCodeIsReplacedAtSave) {
     EXPECT_EQ(script->messages()[0].kind, "info");
     EXPECT_EQ(script->messages()[0].title, "Aviso !");
     EXPECT_EQ(script->messages()[0].text, QStringLiteral("Novo Código:000017"));
-}
-
-TEST_F(Numeracao, TakenSaleCodeIsReplacedWithinItsKind) {
-    linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000001"}});
-    linha("VB", {{"VB_VS", "S"}, {"VB_Codigo", "0000000007"}});
-    QString code = "1";
-    bool trocou = false;
-    ASSERT_TRUE(APPENDCODIGOVBOS("VB", 10, "VB_Codigo", "V", code, trocou));
-    EXPECT_TRUE(trocou);
-    EXPECT_EQ(code, "0000000002");
-    engine::Table& vb = abre("VB");
-    EXPECT_EQ(vb.str("VB_VS"), "V");
-    vb.unlock();
-    // The same number is free among service orders.
-    code = "1";
-    ASSERT_TRUE(APPENDCODIGOVBOS("VB", 10, "VB_Codigo", "S", code, trocou));
-    EXPECT_FALSE(trocou);
-    EXPECT_EQ(code, "0000000001");
-    vb.unlock();
-    // A blank code takes the next of its kind.
-    code = "";
-    ASSERT_TRUE(APPENDCODIGOVBOS("VB", 10, "VB_Codigo", "V", code, trocou));
-    EXPECT_TRUE(trocou);
-    EXPECT_EQ(code, "0000000003");
-    vb.unlock();
 }
 
 TEST_F(Numeracao, IdsAreDrawnAtSave) {
@@ -218,10 +194,6 @@ TEST_F(Numeracao, GridSearchStopsAtOrAfterTheValue) {
     grid.column("Nome", "CLI_Nome");
     cli.setOrder(1);
     grid.refresh();
-    BUSCAOLDORDEM("CLI", 2, "BE", &grid);
-    EXPECT_EQ(cli.str("CLI_Nome").trimmed(), "CARLOS");
-    EXPECT_EQ(cli.order(), 1);
-    EXPECT_EQ(grid.currentRow(), 1);
     BUSCA("CLI", 2, "ZZ", &grid);
     EXPECT_EQ(grid.currentRow(), 2);
     EXPECT_EQ(grid.cell(grid.currentRow(), 0).trimmed(), "MARIA");

@@ -81,8 +81,6 @@ TEST(Decoders, FixedWidthsAndComparisons) {
         {"visit_exact", RETORNA_SITUAVI("V"), "Visitado "},
         {"visit_not_prefix", RETORNA_SITUAVI("VX"), QString(9, ' ')},
         {"lco_situ", RETORNA_SITULCO("Q"), "Quitado"},
-        {"lco_module_padded", RETORNA_MODULOLCO("Y  "), QStringLiteral("Ordem de Serviço")},
-        {"lco_module_unpadded_is_other", RETORNA_MODULOLCO("X"), QString(16, ' ')},
         {"active", RETORNAAI("A"), "Ativo"},
         {"inactive", RETORNAAI("I"), "Inativo"},
         {"blank_inactive", RETORNAAI(" "), "Inativo"},

@@ -486,9 +486,7 @@ TEST_F(Livro_, TrocaDeCodigoDoDocumento) {
         criaChequeRecebido(l, c);
     }));
     ok(executa([&](Livro& l) {
-        EXPECT_TRUE(renomeiaLinhaCaixa(l, "C", "V", "0000000007", "0000000099", Fluxo::VendaVista));
-        EXPECT_TRUE(renomeiaLinhaCaixa(l, "D", "V", "0000000007", "0000000099", Fluxo::CancVendaVista));
-        EXPECT_FALSE(renomeiaLinhaCaixa(l, "C", "V", "0000000007", "0000000099", Fluxo::VendaVista));
+        renomeiaCaixaDoDocumento(l, "0000000007", "0000000099", {"V"}, Fluxo::CancVendaReceber, "X");
         EXPECT_EQ(renomeiaComissoes(l, "0000000007", "V", "0000000099"), 1);
         EXPECT_EQ(renomeiaCheques(l, "0000000007", "T", "0000000099"), 1);
     }));

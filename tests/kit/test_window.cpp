@@ -129,10 +129,10 @@ TEST(ErrorBox, ButtonsFollowWhatTheErrorAllows) {
         EXPECT_EQ(kit::getOpenFile("Abrir", "*.bmp"), "/tmp/x.bmp");
         EXPECT_EQ(s.unexpected().size(), 2);
         s.chooseFile("/tmp/copia");
-        EXPECT_EQ(kit::getFolder("Destino", "/tmp"), "/tmp/copia");
+        EXPECT_EQ(kit::getSaveFile("Destino", "*.zip", "/tmp"), "/tmp/copia");
         ASSERT_EQ(s.fileChoosers().size(), 3) << "each chooser is logged with what it showed";
         EXPECT_EQ(s.fileChoosers()[1].filter, "*.bmp");
-        EXPECT_EQ(s.fileChoosers()[2].kind, "folder");
+        EXPECT_EQ(s.fileChoosers()[2].kind, "save");
         EXPECT_EQ(s.fileChoosers()[2].startDir, "/tmp");
     }
 

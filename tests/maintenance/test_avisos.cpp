@@ -1,6 +1,6 @@
 // Start-up notices, backup reminder and help links.
 #include "common/routines.h"
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "kit/browse.h"
 #include "kit/msg.h"
 #include "maintenance/avisos.h"

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QUrlQuery>
 
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "kit/msg.h"
 #include "maintenance/servidor.h"
 #include "maintenance/versoes.h"

@@ -157,10 +157,8 @@ TEST_F(Pagina, LandscapeHeaderUsesCompanyNameAndWiderLines) {
     EXPECT_EQ(d[2], "T 2.00* Linha 2");
     EXPECT_EQ(d[4], "T 3.00 09/03/2026" + QString(102, ' ') + "Página:0003");
     const double antes = R.NLIN;
-    ILINHAPEQUENAPAISAGEM(R);
-    EXPECT_NEAR(R.NLIN - antes, 0.1 * R.NFATOR, 1e-9);
     IDADOSPEQUENA(R, "x");
-    EXPECT_NEAR(R.NLIN - antes, 0.8 * R.NFATOR, 1e-9);
+    EXPECT_NEAR(R.NLIN - antes, 0.7 * R.NFATOR, 1e-9);
     FINALIZA_RELATORIO(R);
 }
 

@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/decodifica.h"
 #include "engine/unitofwork.h"
 #include "purchasing/fixture.h"
 

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QSet>
 
-#include "common/login.h"
-#include "common/registro.h"
 #include "common/routines.h"
+#include "commonscreens/login.h"
+#include "commonscreens/registro.h"
 #include "documents/registra.h"
 #include "finance/registra.h"
 #include "maintenance/registra.h"
@@ -22,7 +22,7 @@
 #include "service/registra.h"
 #include "shell/configuracoes.h"
 #include "shell/menu.h"
-#include "stock/registra.h"
+#include "stockscreens/registra.h"
 
 namespace {
 

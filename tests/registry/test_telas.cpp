@@ -23,9 +23,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "common/login.h"
-#include "common/registro.h"
 #include "common/routines.h"
+#include "commonscreens/login.h"
+#include "commonscreens/registro.h"
 #include "documents/registra.h"
 #include "finance/registra.h"
 #include "kit/browse.h"
@@ -38,7 +38,7 @@
 #include "sales/registra.h"
 #include "service/registra.h"
 #include "shell/menu.h"
-#include "stock/registra.h"
+#include "stockscreens/registra.h"
 #include "support/atalhos.h"
 #include "support/pasta.h"
 

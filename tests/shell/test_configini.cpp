@@ -116,7 +116,7 @@ TEST_F(ConfigIni, GravariniWritesOneKeyAndItsVariableKeepingTheRestOfTheFile) {
     EXPECT_EQ(AMB().AMB_CASASQ, 2);
 
     // A name that is no settings variable is looked up, never evaluated.
-    EXPECT_FALSE(AMB_EXISTE(u"AMB_COLVB+AMB_LINVB"_s));
+    EXPECT_FALSE(AMB_ATRIBUI(u"AMB_COLVB+AMB_LINVB"_s, u"1"_s));
     EXPECT_FALSE(AMB_ATRIBUI(u"AMB_NAOEXISTE"_s, u"1"_s));
 
     LERINI(AMB());

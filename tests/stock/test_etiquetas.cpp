@@ -5,8 +5,8 @@
 #include "kit/browse.h"
 #include "kit/kit.h"
 #include "kit/pagejob.h"
-#include "stock/ean13.h"
-#include "stock/etiquetas.h"
+#include "stockscreens/ean13.h"
+#include "stockscreens/etiquetas.h"
 
 using namespace Qt::Literals::StringLiterals;
 

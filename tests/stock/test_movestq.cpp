@@ -4,7 +4,7 @@
 #include "fixture.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
-#include "stock/movestq.h"
+#include "stockscreens/movestq.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "common/config_seg.h"
+#include "commonscreens/config_seg.h"
 
 #include <QList>
 #include <QPair>

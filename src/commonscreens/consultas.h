@@ -39,12 +39,8 @@ QString RETORNA_UNIDPRO(const QString& cod);
 QString RETORNA_LOCALPRO(const QString& cod);
 QString RETORNA_LOCALPROOS(const QString& cod, const QString& tipo);  // 10 blanks for services ("S")
 QString RETORNA_DESCPS(const QString& cod, const QString& tipo);      // "P" product, else service
-QString RETORNA_DESCGRC(const QString& cod);
-QString RETORNA_NOMECON(const QString& cod);
-QString RETORNACODIGONOMEBANCOBYID(double id);  // "nnn/name", 54 characters
-double RETORNACODIGOBANCOBYID(double id);       // -1 when not found
-double RETORNAIDCOB(const QString& apelido);    // -1 when not found
-QString RETORNAAPELIDOCOB(double id);
+QString RETORNACODIGONOMEBANCOBYID(double id);                        // "nnn/name", 54 characters
+double RETORNAIDCOB(const QString& apelido);                          // -1 when not found
 QString RETORNA_DESCGPA(double id);
 QString RETORNA_DESCGRE(double id);
 QString RETORNA_DESCSGP(double id);

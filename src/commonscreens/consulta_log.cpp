@@ -1,9 +1,9 @@
-#include "common/consulta_log.h"
+#include "commonscreens/consulta_log.h"
 
 #include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/routines.h"
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
 #include "kit/browse.h"

@@ -1,4 +1,4 @@
-#include "common/consultas.h"
+#include "commonscreens/consultas.h"
 
 #include <QVariant>
 #include <functional>
@@ -246,14 +246,6 @@ QString RETORNA_DESCPS(const QString& cod, const QString& tipo) {
     return retornaTexto(QStringLiteral("SER"), 1, cod, QStringLiteral("SER_Desc"), 50);
 }
 
-QString RETORNA_DESCGRC(const QString& cod) {
-    return retornaTexto(QStringLiteral("GRC"), 1, cod, QStringLiteral("GRC_Desc"), 50);
-}
-
-QString RETORNA_NOMECON(const QString& cod) {
-    return retornaTexto(QStringLiteral("CON"), 1, cod, QStringLiteral("CON_Nome"), 40);
-}
-
 QString RETORNACODIGONOMEBANCOBYID(double id) {
     AbreSeFechada tabelas({QStringLiteral("BAN")});
     engine::Table& t = tabelas[QStringLiteral("BAN")];
@@ -263,16 +255,8 @@ QString RETORNACODIGONOMEBANCOBYID(double id) {
     return base::STR(t.num(QStringLiteral("BAN_Codigo")), 3) + u'/' + t.str(QStringLiteral("BAN_Nome"));
 }
 
-double RETORNACODIGOBANCOBYID(double id) {
-    return retorna(QStringLiteral("BAN"), 1, id, QStringLiteral("BAN_Codigo"), -1.0).toDouble();
-}
-
 double RETORNAIDCOB(const QString& apelido) {
     return retorna(QStringLiteral("COB"), 2, dobra(apelido), QStringLiteral("COB_ID"), -1.0).toDouble();
-}
-
-QString RETORNAAPELIDOCOB(double id) {
-    return retornaTexto(QStringLiteral("COB"), 1, id, QStringLiteral("COB_Apelid"), 20);
 }
 
 QString RETORNA_DESCGPA(double id) {

@@ -1,9 +1,9 @@
-#include "common/empresa.h"
+#include "commonscreens/empresa.h"
 
 #include <utility>
 
 #include "common/abertura.h"
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
 #include "data/trava.h"
 #include "kit/dialog.h"

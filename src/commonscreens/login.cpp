@@ -1,4 +1,4 @@
-#include "common/login.h"
+#include "commonscreens/login.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -9,12 +9,12 @@
 #include <QStringList>
 
 #include "common/abertura.h"
-#include "common/config_seg.h"
-#include "common/consulta_log.h"
 #include "common/gera_log.h"
-#include "common/per_usu.h"
-#include "common/permissoes.h"
 #include "common/routines.h"
+#include "commonscreens/config_seg.h"
+#include "commonscreens/consulta_log.h"
+#include "commonscreens/per_usu.h"
+#include "commonscreens/permissoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"

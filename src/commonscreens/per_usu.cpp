@@ -1,4 +1,4 @@
-#include "common/per_usu.h"
+#include "commonscreens/per_usu.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "common/validacoes.h"
+#include "commonscreens/validacoes.h"
 
 #include <QProcess>
 
@@ -105,44 +105,6 @@ bool FORMATA_HORA(kit::Dialog& d, const QString& hora) {
         return false;
     }
     d.setValue(hora, ZEROCOD(QString::number(h, 'f', 0), 2) + u':' + ZEROCOD(QString::number(m, 'f', 0), 2));
-    return true;
-}
-
-bool CHECA_QUANTVBOS(kit::Dialog& d, const QString& codPro, const QString& quant, double estoque) {
-    const double q = d.num(quant);
-    if (IGUAL(AMB().AMB_ESTQMENORVB, QStringLiteral("S")) || codPro.trimmed().isEmpty() || q == 0.0)
-        return true;
-    const QString pic = AMB().AMB_PICTUREQ15;
-    if (q > estoque) {
-        kit::MsgAlert(QStringLiteral("Quantidade insuficiente em estoque, este produto possui apenas:") +
-                          base::TRANSFORM(estoque, pic) + QStringLiteral(" em estoque"),
-                      kInfo);
-        d.setValue(quant, 0.0);
-        return false;
-    }
-    // Quantities of the same product already in the document and still to
-    // leave stock at finalisation.
-    engine::Table& ivb = engine::areas().area(QStringLiteral("IVB"));
-    const int recno = ivb.recNo();
-    const QString code = codPro.trimmed();
-    double soma = 0.0;
-    for (ivb.goTop(); !ivb.eof(); ivb.skip()) {
-        if (ivb.str(QStringLiteral("IVB_CodPro")).trimmed() == code &&
-            IGUAL(ivb.str(QStringLiteral("IVB_Tipo")), QStringLiteral("P")) &&
-            IGUAL(ivb.str(QStringLiteral("IVB_Baixou")), QStringLiteral("N")))
-            soma += ivb.num(QStringLiteral("IVB_Quant"));
-    }
-    if (recno <= ivb.recCount()) ivb.goTo(recno);
-    soma = ARRED(soma, 3);
-    if (ARRED(soma + q, 3) > estoque) {
-        kit::MsgAlert(QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:") +
-                          base::TRANSFORM(ARRED(estoque - soma, 3), pic) +
-                          QStringLiteral(" em estoque, sendo que já está cadastrada:") +
-                          base::TRANSFORM(soma, pic),
-                      kInfo);
-        d.setValue(quant, 0.0);
-        return false;
-    }
     return true;
 }
 

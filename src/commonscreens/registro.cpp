@@ -1,10 +1,9 @@
-#include "common/registro.h"
+#include "commonscreens/registro.h"
 
-#include "common/empresa.h"
 #include "common/routines.h"
+#include "commonscreens/empresa.h"
 
-void REGISTRA_ROTINAS_COMUNS()
-{
+void REGISTRA_ROTINAS_COMUNS() {
     REGISTRA_ROTINA(QStringLiteral("DADOS_EMP"), [](const QVariantList&) {
         DADOS_EMP();
         return QVariant();

@@ -1,8 +1,8 @@
-#include "stock/registra.h"
+#include "stockscreens/registra.h"
 
 #include "common/routines.h"
-#include "stock/etiquetas.h"
-#include "stock/movestq.h"
+#include "stockscreens/etiquetas.h"
+#include "stockscreens/movestq.h"
 
 namespace {
 void tela(const QString& nome, void (*fn)()) {

@@ -1,4 +1,4 @@
-#include "stock/ean13.h"
+#include "stockscreens/ean13.h"
 
 #include <QtMath>
 

@@ -1,10 +1,10 @@
-#include "stock/movestq.h"
+#include "stockscreens/movestq.h"
 
 #include "base/pictures.h"
-#include "common/consultas.h"
 #include "common/gera_log.h"
 #include "common/numeros.h"
-#include "common/validacoes.h"
+#include "commonscreens/consultas.h"
+#include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "engine/table.h"

@@ -1,4 +1,4 @@
-#include "common/credito.h"
+#include "commonscreens/credito.h"
 
 #include <QDate>
 
@@ -211,18 +211,6 @@ void LIMPAR_SIFI(kit::Dialog& d, const CamposSifi& c) {
 
 namespace {
 
-double somaItens(const QString* tipo) {
-    engine::Table& ivb = engine::areas().area(QStringLiteral("IVB"));
-    if (ivb.order() != 2) ivb.setOrder(2);
-    double soma = 0;
-    for (ivb.goTop(); !ivb.eof(); ivb.skip()) {
-        if (tipo && !IGUAL(ivb.str(QStringLiteral("IVB_Tipo")), *tipo)) continue;
-        soma += ivb.num(QStringLiteral("IVB_Valor")) * ivb.num(QStringLiteral("IVB_Quant"));
-    }
-    ivb.goTop();
-    return soma;
-}
-
 bool checaAPagar(kit::Dialog& d, double total, const QString& aPagar, const QString& desconto,
                  const QString& totalDesc, bool arredonda) {
     auto r = [arredonda](double v) { return arredonda ? ARRED(v, 2) : v; };
@@ -245,10 +233,6 @@ bool checaAPagar(kit::Dialog& d, double total, const QString& aPagar, const QStr
 }
 
 }  // namespace
-
-double TOTAL_VB() { return ARRED(somaItens(nullptr), 2); }
-
-double TOTALOSPS(const QString& tipo) { return somaItens(&tipo); }
 
 bool CALCCOMI(kit::Dialog& d, double percentual, double base, const QString& comissao, const QString& modo) {
     if (IGUAL(modo, QStringLiteral("AltLancRec")) || IGUAL(modo, QStringLiteral("NovoUma")))

@@ -50,11 +50,6 @@ bool CHECAR_SIFI(kit::Dialog& d, const CamposSifi& c = {});
 // "Limpar": blanks the customer, zeroes the figures, focus on the code.
 void LIMPAR_SIFI(kit::Dialog& d, const CamposSifi& c = {});
 
-// Totals of the items of the current document: IVB00 walked in order 2, the
-// caller having limited it to the document; the table is left on its first row.
-double TOTAL_VB();                      // price x quantity, to the cent
-double TOTALOSPS(const QString& tipo);  // the same for one item type, not rounded
-
 // Commission of a receivable: only in the modes "AltLancRec" and "NovoUma"
 // the field `comissao` gets percentage / 100 x base.
 bool CALCCOMI(kit::Dialog& d, double percentual, double base, const QString& comissao, const QString& modo);

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace kit {
 class Dialog;
 }
@@ -33,10 +32,6 @@ QString TESTATAM(int maximo, const QString& texto);
 // "hh:mm" check: fills blank parts with zeros, refuses hours over 23 or
 // minutes over 59 (the field then shows "00:00").
 bool FORMATA_HORA(kit::Dialog& d, const QString& hora);
-// Stock of a sale item: the quantity in `quant` against the stock and the
-// quantities of the same product already in the document (the caller limits
-// IVB00 to the document) not yet taken from stock.
-bool CHECA_QUANTVBOS(kit::Dialog& d, const QString& codPro, const QString& quant, double estoque);
 
 // Moves the focus to the field shortly afterwards (a focus change made inside
 // a field check would be overridden), caret at its start. Returns "".

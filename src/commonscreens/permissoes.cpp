@@ -1,4 +1,4 @@
-#include "common/permissoes.h"
+#include "commonscreens/permissoes.h"
 
 #include <QHash>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "stock/etiquetas.h"
+#include "stockscreens/etiquetas.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "kit/msg.h"
 #include "kit/pagejob.h"
 #include "registers/cadastros.h"
-#include "stock/ean13.h"
+#include "stockscreens/ean13.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -212,8 +212,10 @@ bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInici
     QList<ItemEtiqueta> fila;
     QList<int> registros;
     for (; !eti.eof(); eti.skip()) {
-        fila << ItemEtiqueta{eti.str(u"ETI_DESC"_s).trimmed(), eti.str(u"ETI_CODBAR"_s).trimmed(),
-                             eti.num(u"ETI_PRECO"_s), int(eti.num(u"ETI_QUANT"_s))};
+        fila << ItemEtiqueta{.descricao = eti.str(u"ETI_DESC"_s).trimmed(),
+                             .codBarras = eti.str(u"ETI_CODBAR"_s).trimmed(),
+                             .preco = eti.num(u"ETI_PRECO"_s),
+                             .quantidade = int(eti.num(u"ETI_QUANT"_s))};
         registros << eti.recNo();
     }
 
