@@ -2,6 +2,7 @@
 
 #include "common/abertura.h"
 #include "common/numeros.h"
+#include "commonscreens/consultas.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "docscreens/tela.h"
