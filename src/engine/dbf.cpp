@@ -166,10 +166,21 @@ Header readHeader(const os::File& f, const QString& path) {
     }
     if (!terminated) damaged(QStringLiteral("no 0x0D terminator in the %1-byte header").arg(out.headerLen));
     // The terminator ends the header (a Visual FoxPro table keeps its 263-byte
-    // database link after it): any other length puts every row off by its
+    // database link after it). Some writers pad the header after it with
+    // 0x00 (or 0x0D, 0x1A): such a header holds only padding up to its
+    // length, and the file ends with whole rows, at least the counted ones
+    // (a writer killed before it counted its row leaves one more), an end
+    // mark after them or not. Any other length puts every row off by its
     // difference.
     const uint32_t tail = out.headerLen - 1 - pos;
-    if (tail != 0 && !(h[0] == 0x30 && tail == 263))
+    const auto padded = [&] {
+        for (uint32_t i = pos + 1; i < out.headerLen; ++i)
+            if (hp[i] != 0x00 && hp[i] != 0x0D && hp[i] != 0x1A) return false;
+        const int64_t body = size - int64_t(out.headerLen);
+        return out.rowLen > 0 && body >= int64_t(count) * out.rowLen &&
+               (body % out.rowLen == 0 || body % out.rowLen == 1);
+    };
+    if (tail != 0 && !(h[0] == 0x30 && tail == 263) && !padded())
         damaged(QStringLiteral("header length %1 at offset 8 disagrees with the 0x0D terminator at offset %2")
                     .arg(out.headerLen)
                     .arg(pos));

@@ -44,6 +44,20 @@ private:
     int recno_;
 };
 
+// A table named by the journal of a unit that died midway (on another
+// workstation, or under another user) which this process cannot undo: the
+// journal or its folder cannot be written from here. The table is neither
+// read nor written until a workstation that can write the folder opens it
+// and undoes the unit. Names the table; journal() is the journal's path.
+class UnrecoveredUnit : public Error {
+public:
+    UnrecoveredUnit(const QString& table, const QString& journal, const QString& reason);
+    const QString& journal() const { return journal_; }
+
+private:
+    QString journal_;
+};
+
 class UnitOfWork {
 public:
     // The journal file is written in `folder` (the data folder).
