@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "engine/table.h"
+#include "engine/unitofwork.h"
 
 QString valorGrandeDemais(const engine::Error& e) {
     if (e.kind() != engine::Error::Kind::Width) return QString();
@@ -12,4 +13,14 @@ QString valorGrandeDemais(const engine::Error& e) {
     const QString nome = campo.match(e.detail()).captured(1);
     return QStringLiteral("O valor é grande demais para o campo %1 e não foi gravado.")
         .arg(nome.isEmpty() ? QFileInfo(e.file()).fileName() : nome);
+}
+
+QString alteracaoInterrompida(const engine::Error& e) {
+    if (!dynamic_cast<const engine::UnrecoveredUnit*>(&e)) return QString();
+    const QFileInfo tabela(e.file());
+    return QStringLiteral(
+               "A tabela %1 não pode ser usada: uma alteração interrompida em outra estação de trabalho "
+               "precisa ser desfeita antes, por uma estação que possa gravar na pasta %2. Nada foi lido "
+               "nem gravado nesta tabela; abra o sistema numa estação com esse direito e tente novamente.")
+        .arg(tabela.fileName(), tabela.absolutePath());
 }

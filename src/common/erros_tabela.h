@@ -11,3 +11,9 @@ class Error;
 // A value too big for its field: "O valor é grande demais para o campo X e
 // não foi gravado."; empty for any other error.
 QString valorGrandeDemais(const engine::Error& e);
+
+// A table refused because a change cut short on another workstation must be
+// undone first by one that can write the data folder
+// (engine::UnrecoveredUnit): "A tabela X não pode ser usada: ..."; empty for
+// any other error.
+QString alteracaoInterrompida(const engine::Error& e);

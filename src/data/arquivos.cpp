@@ -12,6 +12,7 @@
 #include "engine/dbf.h"
 #include "engine/index.h"
 #include "engine/table.h"
+#include "engine/unitofwork.h"
 
 namespace {
 
@@ -201,7 +202,11 @@ QStringList& ocupadas() {
 // Busy or denied: the quiet failure the table code relies on (the
 // network-error flag); anything else goes on to the error handler.
 void falhaSilenciosa(const engine::Error& e, const QString& alias) {
-    if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) throw e;
+    // A change cut short elsewhere that cannot be undone here is no busy
+    // table: it goes on to the handler, which says so.
+    if ((e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) ||
+        dynamic_cast<const engine::UnrecoveredUnit*>(&e))
+        throw;
     engine::setNetErr(true);
     if (!ocupadas().contains(alias)) ocupadas() << alias;
 }

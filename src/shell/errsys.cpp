@@ -237,6 +237,13 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
         e.podePadrao = true;
         e.podeRepetir = x.kind() == K::NotFound || x.kind() == K::Damaged || x.kind() == K::Io;
         e.descricao = x.detail().isEmpty() ? geral : geral + u" ("_s + x.detail() + u')';
+        // A change cut short elsewhere that cannot be undone from here: not
+        // a busy table to pass over in silence, said in words.
+        if (const QString texto = alteracaoInterrompida(x); !texto.isEmpty()) {
+            e.geral = ErroSistema::Geral::Outro;
+            e.aviso = texto;
+            e.tituloAviso = u"Atenção"_s;
+        }
         // No work area because the table is held elsewhere: say that, not
         // the table error it leads to.
         if (x.kind() == K::Usage && TABELA_OCUPADA(x.file())) {
