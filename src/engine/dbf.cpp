@@ -242,10 +242,7 @@ void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
     os::File f = os::File::openQuietly(path, os::Open::CreateNew);
     if (!f.isOpen()) {
         if (errno == EEXIST) throw Error(Error::Kind::Usage, path, QStringLiteral("the file already exists"));
-        if (errno == EACCES || errno == EROFS || errno == EPERM)
-            throw Error(Error::Kind::AccessDenied, path, QString::fromLocal8Bit(strerror(errno)));
-        throw Error(errno == ENOENT ? Error::Kind::NotFound : Error::Kind::Io, path,
-                    QString::fromLocal8Bit(strerror(errno)));
+        os::throwErrno(path, QStringLiteral("create"));
     }
     try {
         f.writeAt(header.constData(), size_t(header.size()), 0);
@@ -257,19 +254,11 @@ void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
 }
 
 DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) {
-    file_ = os::File::openQuietly(path, os::Open::ReadWrite);
-    if (!file_.isOpen() && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        file_ = os::File::openQuietly(path, os::Open::Read);
-        readOnly_ = file_.isOpen();
-    }
-    if (!file_.isOpen()) {
-        const int e = errno;
-        if (e == ENOENT || e == ENOTDIR) throw Error(Error::Kind::NotFound, path, {});
-        if (e == EACCES || e == EPERM) {
-            setNetErr(true);
-            throw Error(Error::Kind::AccessDenied, path, QString::fromLocal8Bit(strerror(e)));
-        }
-        throw Error(Error::Kind::Io, path, QString::fromLocal8Bit(strerror(e)));
+    try {
+        file_ = os::File::openForUpdate(path, readOnly_);
+    } catch (const Error& e) {
+        if (e.kind() == Error::Kind::AccessDenied) setNetErr(true);
+        throw;
     }
     const struct stat st = file_.status();
     dev_ = st.st_dev;
@@ -298,13 +287,7 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
     rows_ = hd.rows;
 }
 
-void DbfFile::checkHeader(const QString& path) {
-    const os::File f = os::File::openQuietly(path, os::Open::Read);
-    if (!f.isOpen())
-        throw Error(errno == ENOENT ? Error::Kind::NotFound : Error::Kind::Io, path,
-                    QString::fromLocal8Bit(strerror(errno)));
-    readHeader(f, path);
-}
+void DbfFile::checkHeader(const QString& path) { readHeader(os::File::open(path, os::Open::Read), path); }
 
 DbfFile::~DbfFile() = default;  // closing the file drops every OFD lock it holds
 

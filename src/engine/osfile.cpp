@@ -84,6 +84,17 @@ File File::open(const QString& path, Open how) {
     return f;
 }
 
+File File::openForUpdate(const QString& path, bool& readOnly) {
+    readOnly = false;
+    File f = openQuietly(path, Open::ReadWrite);
+    if (!f.isOpen() && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        f = openQuietly(path, Open::Read);
+        readOnly = f.isOpen();
+    }
+    if (!f.isOpen()) throwErrno(path, QStringLiteral("open"));
+    return f;
+}
+
 File File::openQuietly(const QString& path, Open how) noexcept {
     if (g_refusing.load(std::memory_order_relaxed)) {
         if (const int e = g_refusal(path, how)) {

@@ -53,6 +53,10 @@ public:
     // A closed file when it cannot be opened, for any reason (the reason in
     // errno): looking at files other processes make and remove.
     static File openQuietly(const QString& path, Open how) noexcept;
+    // An existing file for reading and writing, or for reading only where
+    // this process may not write it (denied, a read-only file system):
+    // `readOnly` says which. Throws by the policy ("open").
+    static File openForUpdate(const QString& path, bool& readOnly);
     ~File() { close(); }
     File(File&& o) noexcept;
     File& operator=(File&& o) noexcept;

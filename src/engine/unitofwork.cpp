@@ -1134,6 +1134,18 @@ QStringList UnitOfWork::setAsideJournals() {
     return g_setAside;
 }
 
+QStringList UnitOfWork::journalsIn(const QString& folder, Journals which) {
+    QStringList all;
+    os::namesIn(folder, "UOW-", ".JNL", all);
+    if (which == Journals::All) return all;
+    QStringList live;
+    for (const QString& j : all) {
+        const os::File fd = os::File::openQuietly(j, os::Open::Read);
+        if (fd.isOpen() && heldElsewhere(fd, kOwnerByte)) live << j;
+    }
+    return live;
+}
+
 void injectWriteFailure(int nthWrite) { g_failAt = std::max(0, nthWrite); }
 
 }  // namespace engine

@@ -90,6 +90,13 @@ public:
     // Journals this process found but did not apply because their tables
     // were replaced meanwhile (renamed "<journal>.set-aside").
     static QStringList setAsideJournals();
+    // The journals (paths) in `folder`: of units still running on some
+    // workstation (InProgress), or all of them, those of units that died
+    // before their end and are not undone yet included (All). A journal this
+    // process cannot open is not counted in progress: opening its tables
+    // says what stands in the way.
+    enum class Journals { InProgress, All };
+    static QStringList journalsIn(const QString& folder, Journals which);
 
     struct Impl;
 
