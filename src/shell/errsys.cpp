@@ -204,11 +204,15 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
             case K::Damaged: {
                 e.subcodigo = u"1012"_s, geral = u"Corruption detected"_s;
                 // A table the start already named: the same plain words, once.
+                // One whose index could not be built again gets them too.
                 const QString nome = QFileInfo(x.file()).fileName();
                 if (estado().danificadas.contains(nome, Qt::CaseInsensitive)) {
                     e.aviso = TEXTO_DANIFICADAS({nome});
                     e.tituloAviso = u"Atenção"_s;
                     e.jaAvisado = !estado().loopRodando;
+                } else if (dynamic_cast<const IndiceNaoRefeito*>(&x)) {
+                    e.aviso = TEXTO_DANIFICADAS({nome});
+                    e.tituloAviso = u"Atenção"_s;
                 }
                 break;
             }

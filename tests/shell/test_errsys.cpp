@@ -308,3 +308,14 @@ TEST_F(Erros, AChangeCutShortElsewhereThatCannotBeUndoneHereIsSaidInWords) {
     OPEN_FILES({u"EMP"_s});
     EXPECT_EQ(AREA(u"EMP"_s).str(u"EMP_Nome"_s).trimmed(), u"AQUI O NOME DE SUA EMPRESA"_s);
 }
+
+// A table whose index could not be built again is named in the damaged-table
+// words, not shown as a table error.
+TEST_F(Erros, ATableWhoseIndexCouldNotBeRebuiltIsSaidInWords) {
+    PROTEGIDO([] { throw IndiceNaoRefeito(u"/dados/PRO00.DBF"_s); });
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].title, u"Atenção"_s);
+    EXPECT_EQ(script->messages()[0].text, TEXTO_DANIFICADAS({u"PRO00.DBF"_s}));
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+}
