@@ -17,7 +17,7 @@
 
 #include "engine/checks.h"
 #include "engine/diskevents.h"
-#include "engine/table.h"
+#include "engine/error.h"
 
 namespace engine {
 

@@ -28,9 +28,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace engine {
-class Error;
-}
+#include "engine/error.h"
 
 namespace engine::os {
 
