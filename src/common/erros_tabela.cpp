@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "engine/table.h"
+#include "engine/unitofwork.h"
 #include "engine/values.h"
 
 namespace {
@@ -29,4 +30,14 @@ QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valo
     QByteArray bytes(f.width, ' ');
     if (engine::formatNumber(valor, f.width, f.decimals, bytes.data())) return QString();
     return grandeDemais(f.name);
+}
+
+QString alteracaoInterrompida(const engine::Error& e) {
+    if (!dynamic_cast<const engine::UnrecoveredUnit*>(&e)) return QString();
+    const QFileInfo tabela(e.file());
+    return QStringLiteral(
+               "A tabela %1 não pode ser usada: uma alteração interrompida em outra estação de trabalho "
+               "precisa ser desfeita antes, por uma estação que possa gravar na pasta %2. Nada foi lido "
+               "nem gravado nesta tabela; abra o sistema numa estação com esse direito e tente novamente.")
+        .arg(tabela.fileName(), tabela.absolutePath());
 }

@@ -16,3 +16,9 @@ QString valorGrandeDemais(const engine::Error& e);
 // or worked out from others) that field `campo` of `t` cannot hold; empty
 // when it fits or the field is not a number.
 QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valor);
+
+// A table refused because a change cut short on another workstation must be
+// undone first by one that can write the data folder
+// (engine::UnrecoveredUnit): "A tabela X não pode ser usada: ..."; empty for
+// any other error.
+QString alteracaoInterrompida(const engine::Error& e);

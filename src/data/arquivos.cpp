@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include "data/ambiente.h"
 #include "data/chaves.h"
@@ -12,6 +13,7 @@
 #include "engine/dbf.h"
 #include "engine/index.h"
 #include "engine/table.h"
+#include "engine/unitofwork.h"
 
 namespace {
 
@@ -97,14 +99,14 @@ void semeia(const DefTabela& tdef, engine::Table& t, const QString& pasta) {
 // another program over the same tables, or cut short while being written)
 // has lost its order definitions: it is erased so that it is made again
 // from the rows. A file busy elsewhere is left as it is.
-void apagaIndiceIlegivel(const DefTabela& tdef) {
-    const QString path = achado(QString(), tdef.cdxName());
+void apagaIndiceIlegivel(const DefTabela& tdef, const QString& pasta = QString()) {
+    const QString path = achado(pasta, tdef.cdxName());
     try {
         // Only whether it is ours: the table's first open walks it and rebuilds damage.
-        engine::IndexFile::open(path, QFileInfo(achado(QString(), tdef.dbfName())).fileName().toUpper(),
+        engine::IndexFile::open(path, QFileInfo(achado(pasta, tdef.dbfName())).fileName().toUpper(),
                                 engine::IndexFile::Check::Header);
     } catch (const engine::Error& e) {
-        if (e.kind() == engine::Error::Kind::Damaged) apaga(QString(), tdef.cdxName());
+        if (e.kind() == engine::Error::Kind::Damaged) apaga(pasta, tdef.cdxName());
     }
 }
 
@@ -201,11 +203,66 @@ QStringList& ocupadas() {
 // Busy or denied: the quiet failure the table code relies on (the
 // network-error flag); anything else goes on to the error handler.
 void falhaSilenciosa(const engine::Error& e, const QString& alias) {
-    if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) throw e;
+    // A change cut short elsewhere that cannot be undone here is no busy
+    // table: it goes on to the handler, which says so.
+    if ((e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) ||
+        dynamic_cast<const engine::UnrecoveredUnit*>(&e))
+        throw;
     engine::setNetErr(true);
     if (!ocupadas().contains(alias)) ocupadas() << alias;
 }
+// An open that failed on the table's index file, which cannot be read.
+bool indiceIlegivel(const engine::Error& e) {
+    return e.kind() == engine::Error::Kind::Damaged &&
+           e.file().endsWith(QStringLiteral(".CDX"), Qt::CaseInsensitive);
+}
+
+// Builds the index file of a table in `pasta` again from its rows, under the
+// table's exclusive open, so that no station is reading or writing it
+// meanwhile. False when another station holds the table: it may be building
+// the index itself, so this one waits a moment for it.
+bool refazIndice(const DefTabela& tdef, const QString& pasta) {
+    try {
+        {
+            engine::DbfFile trava(achado(pasta, tdef.dbfName()), engine::OpenMode::Exclusive);
+            if (existe(pasta, tdef.cdxName())) apagaIndiceIlegivel(tdef, pasta);
+        }
+        if (!existe(pasta, tdef.cdxName())) CRIA_INDICE(tdef, pasta);
+        return true;
+    } catch (const engine::Error& e) {
+        if (e.kind() != engine::Error::Kind::InUse) throw;
+        engine::setNetErr(false);
+        QThread::msleep(500);
+        return false;
+    }
+}
+
+// Opens a catalogue table through `abre` with its index file: one missing or
+// unreadable is built again (see refazIndice), or the table is refused as
+// damaged, never served without its orders. `fecha` closes what `abre` opened.
+engine::Table& abreComIndice(const DefTabela& tdef, const std::function<engine::Table&()>& abre,
+                             const std::function<void()>& fecha) {
+    const QString caminho = CAMINHO_TABELA(tdef);
+    for (int vez = 0;; ++vez) {
+        try {
+            engine::Table& t = abre();
+            if (!tdef.hasIndex() || t.hasIndex()) return t;
+            fecha();
+        } catch (const engine::Error& e) {
+            if (!indiceIlegivel(e)) throw;
+        }
+        if (vez == 2) throw IndiceNaoRefeito(caminho);
+        if (!QFileInfo::exists(caminho)) throw engine::Error(engine::Error::Kind::NotFound, caminho, {});
+        refazIndice(tdef, QFileInfo(caminho).path());
+    }
+}
+
 }  // namespace
+
+IndiceNaoRefeito::IndiceNaoRefeito(const QString& tabela)
+    : engine::Error(Kind::Damaged, tabela,
+                    QStringLiteral("index file missing or unreadable, not rebuilt: the table is open on "
+                                   "another workstation")) {}
 
 bool TABELA_OCUPADA(const QString& alias) {
     QString a = alias.trimmed();
@@ -247,7 +304,10 @@ void OPEN_FILES(const QStringList& aliases) {
         if (!pedidos.contains(alias) || areas.isOpen(alias)) continue;
         const DefTabela* tdef = tabelaPorAlias(alias);
         try {
-            areas.open(alias, CAMINHO_TABELA(*tdef), tdef->mode);
+            abreComIndice(
+                *tdef,
+                [&]() -> engine::Table& { return areas.open(alias, CAMINHO_TABELA(*tdef), tdef->mode); },
+                [&] { areas.close(alias); });
             ocupadas().removeAll(alias);
         } catch (const engine::Error& e) {
             falhaSilenciosa(e, alias);
@@ -260,7 +320,14 @@ std::unique_ptr<engine::Table> ABRE_AVULSA(const QString& alias) {
     if (!tdef) return nullptr;
     REGISTRA_FUNCOES_INDICE();
     try {
-        auto t = engine::Table::open(CAMINHO_TABELA(*tdef), tdef->mode);
+        std::unique_ptr<engine::Table> t;
+        abreComIndice(
+            *tdef,
+            [&]() -> engine::Table& {
+                t = engine::Table::open(CAMINHO_TABELA(*tdef), tdef->mode);
+                return *t;
+            },
+            [&] { t.reset(); });
         ocupadas().removeAll(tdef->alias);
         return t;
     } catch (const engine::Error& e) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "data/catalogo.h"
+#include "engine/table.h"
 
 // Told the text of each step ("Criando Arquivo GRP00.DBF") for the caller's
 // progress box: the data layer shows nothing itself.
@@ -52,13 +53,25 @@ struct PastaDadosInutilizavel : std::runtime_error {
     QString mensagem, titulo;
 };
 
+// A catalogue table whose index file is missing or unreadable and could not
+// be built again because another workstation holds the table open: refused
+// as a damaged table (kind Damaged, naming the table), never served without
+// its orders.
+class IndiceNaoRefeito : public engine::Error {
+public:
+    explicit IndiceNaoRefeito(const QString& tabela);
+};
+
 // Opens each known alias of the list in a work area of its own, from its
 // folder, shared or exclusive as the catalogue says. Unknown aliases are
 // ignored; an alias already open stays as it is. With a data folder set,
 // first checks it holds GRP00.DBF and is writable, else throws
 // PastaDadosInutilizavel. A table held exclusive elsewhere or denied sets the
 // network-error flag, stays closed and is listed by TABELA_OCUPADA until it
-// opens; other failures throw.
+// opens; other failures throw. A table found without its index file, or
+// with one that cannot be read, in whatever folder, has it built again from
+// its rows while no other station holds it (its exclusive open is the
+// rebuild's lock); else IndiceNaoRefeito.
 void OPEN_FILES(const QStringList& aliases);
 
 // True when the last attempt to open `alias` failed because another

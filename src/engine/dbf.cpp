@@ -166,10 +166,21 @@ Header readHeader(const os::File& f, const QString& path) {
     }
     if (!terminated) damaged(QStringLiteral("no 0x0D terminator in the %1-byte header").arg(out.headerLen));
     // The terminator ends the header (a Visual FoxPro table keeps its 263-byte
-    // database link after it): any other length puts every row off by its
+    // database link after it). Some writers pad the header after it with
+    // 0x00 (or 0x0D, 0x1A): such a header holds only padding up to its
+    // length, and the file ends with whole rows, at least the counted ones
+    // (a writer killed before it counted its row leaves one more), an end
+    // mark after them or not. Any other length puts every row off by its
     // difference.
     const uint32_t tail = out.headerLen - 1 - pos;
-    if (tail != 0 && !(h[0] == 0x30 && tail == 263))
+    const auto padded = [&] {
+        for (uint32_t i = pos + 1; i < out.headerLen; ++i)
+            if (hp[i] != 0x00 && hp[i] != 0x0D && hp[i] != 0x1A) return false;
+        const int64_t body = size - int64_t(out.headerLen);
+        return out.rowLen > 0 && body >= int64_t(count) * out.rowLen &&
+               (body % out.rowLen == 0 || body % out.rowLen == 1);
+    };
+    if (tail != 0 && !(h[0] == 0x30 && tail == 263) && !padded())
         damaged(QStringLiteral("header length %1 at offset 8 disagrees with the 0x0D terminator at offset %2")
                     .arg(out.headerLen)
                     .arg(pos));
@@ -231,10 +242,7 @@ void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
     os::File f = os::File::openQuietly(path, os::Open::CreateNew);
     if (!f.isOpen()) {
         if (errno == EEXIST) throw Error(Error::Kind::Usage, path, QStringLiteral("the file already exists"));
-        if (errno == EACCES || errno == EROFS || errno == EPERM)
-            throw Error(Error::Kind::AccessDenied, path, QString::fromLocal8Bit(strerror(errno)));
-        throw Error(errno == ENOENT ? Error::Kind::NotFound : Error::Kind::Io, path,
-                    QString::fromLocal8Bit(strerror(errno)));
+        os::throwErrno(path, QStringLiteral("create"));
     }
     try {
         f.writeAt(header.constData(), size_t(header.size()), 0);
@@ -246,19 +254,11 @@ void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
 }
 
 DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) {
-    file_ = os::File::openQuietly(path, os::Open::ReadWrite);
-    if (!file_.isOpen() && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        file_ = os::File::openQuietly(path, os::Open::Read);
-        readOnly_ = file_.isOpen();
-    }
-    if (!file_.isOpen()) {
-        const int e = errno;
-        if (e == ENOENT || e == ENOTDIR) throw Error(Error::Kind::NotFound, path, {});
-        if (e == EACCES || e == EPERM) {
-            setNetErr(true);
-            throw Error(Error::Kind::AccessDenied, path, QString::fromLocal8Bit(strerror(e)));
-        }
-        throw Error(Error::Kind::Io, path, QString::fromLocal8Bit(strerror(e)));
+    try {
+        file_ = os::File::openForUpdate(path, readOnly_);
+    } catch (const Error& e) {
+        if (e.kind() == Error::Kind::AccessDenied) setNetErr(true);
+        throw;
     }
     const struct stat st = file_.status();
     dev_ = st.st_dev;
@@ -287,13 +287,7 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
     rows_ = hd.rows;
 }
 
-void DbfFile::checkHeader(const QString& path) {
-    const os::File f = os::File::openQuietly(path, os::Open::Read);
-    if (!f.isOpen())
-        throw Error(errno == ENOENT ? Error::Kind::NotFound : Error::Kind::Io, path,
-                    QString::fromLocal8Bit(strerror(errno)));
-    readHeader(f, path);
-}
+void DbfFile::checkHeader(const QString& path) { readHeader(os::File::open(path, os::Open::Read), path); }
 
 DbfFile::~DbfFile() = default;  // closing the file drops every OFD lock it holds
 

@@ -1,6 +1,6 @@
-#include <atomic>
+#include "engine/error.h"
 
-#include "engine/table.h"
+#include <atomic>
 
 namespace engine {
 

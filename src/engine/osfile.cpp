@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,7 +17,7 @@
 
 #include "engine/checks.h"
 #include "engine/diskevents.h"
-#include "engine/table.h"
+#include "engine/error.h"
 
 namespace engine {
 
@@ -43,15 +44,6 @@ int flagsOf(Open how) {
 
 QString systemText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
-Error errorFor(int e, const QString& file, const QString& what) {
-    Error::Kind k = Error::Kind::Io;
-    if (e == ENOENT || e == ENOTDIR)
-        k = Error::Kind::NotFound;
-    else if (e == EACCES || e == EPERM || e == EROFS)
-        k = Error::Kind::AccessDenied;
-    return Error(k, file, what + QStringLiteral(": ") + systemText(e));
-}
-
 struct flock byteRange(short type, int64_t byte) {
     struct flock fl {};
     fl.l_type = type;
@@ -61,7 +53,25 @@ struct flock byteRange(short type, int64_t byte) {
     return fl;
 }
 
+std::atomic<bool> g_refusing{false};
+std::function<int(const QString&, Open)> g_refusal;
+
 }  // namespace
+
+Error errorFor(int e, const QString& file, const QString& what) {
+    Error::Kind k = Error::Kind::Io;
+    if (e == ENOENT || e == ENOTDIR)
+        k = Error::Kind::NotFound;
+    else if (e == EACCES || e == EPERM || e == EROFS)
+        k = Error::Kind::AccessDenied;
+    return Error(k, file, what.isEmpty() ? systemText(e) : what + QStringLiteral(": ") + systemText(e));
+}
+
+void setOpenRefusal(std::function<int(const QString& path, Open how)> refuse) {
+    g_refusing.store(false);
+    g_refusal = std::move(refuse);
+    g_refusing.store(bool(g_refusal));
+}
 
 void throwErrno(const QString& file, const QString& what) { throw errorFor(errno, file, what); }
 
@@ -74,7 +84,24 @@ File File::open(const QString& path, Open how) {
     return f;
 }
 
+File File::openForUpdate(const QString& path, bool& readOnly) {
+    readOnly = false;
+    File f = openQuietly(path, Open::ReadWrite);
+    if (!f.isOpen() && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        f = openQuietly(path, Open::Read);
+        readOnly = f.isOpen();
+    }
+    if (!f.isOpen()) throwErrno(path, QStringLiteral("open"));
+    return f;
+}
+
 File File::openQuietly(const QString& path, Open how) noexcept {
+    if (g_refusing.load(std::memory_order_relaxed)) {
+        if (const int e = g_refusal(path, how)) {
+            errno = e;
+            return File();
+        }
+    }
     const QByteArray name = QFile::encodeName(path);
     int fd;
     do {
@@ -194,6 +221,14 @@ bool File::truncateQuietly(int64_t size) noexcept {
     if (rc != 0) return false;
     told(int(DiskEvent::Write));
     return true;
+}
+
+bool File::setModeQuietly(mode_t mode) noexcept {
+    int rc;
+    do {
+        rc = ::fchmod(fd_, mode);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
 }
 
 void File::syncData() {

@@ -26,6 +26,9 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+
+#include "engine/error.h"
 
 namespace engine::os {
 
@@ -48,6 +51,10 @@ public:
     // A closed file when it cannot be opened, for any reason (the reason in
     // errno): looking at files other processes make and remove.
     static File openQuietly(const QString& path, Open how) noexcept;
+    // An existing file for reading and writing, or for reading only where
+    // this process may not write it (denied, a read-only file system):
+    // `readOnly` says which. Throws by the policy ("open").
+    static File openForUpdate(const QString& path, bool& readOnly);
     ~File() { close(); }
     File(File&& o) noexcept;
     File& operator=(File&& o) noexcept;
@@ -65,6 +72,9 @@ public:
     void writeAt(const iovec* parts, int count, int64_t off);
     void truncate(int64_t size);
     bool truncateQuietly(int64_t size) noexcept;
+    // The file's permission bits; false when the file system refuses (a
+    // share that decides rights by its own means).
+    bool setModeQuietly(mode_t mode) noexcept;
     void syncData();  // the data (and the size) to disk
     void syncAll();   // all of it, a folder's names included
     struct stat status() const;
@@ -102,5 +112,12 @@ bool namesIn(const QString& folder, const char* prefix, const char* suffix, QStr
 
 // Throws engine::Error for the errno at hand, by the policy above.
 [[noreturn]] void throwErrno(const QString& file, const QString& what);
+// The engine::Error for a system error number `e`, by the policy above.
+Error errorFor(int e, const QString& file, const QString& what);
+
+// Test hook: an open for which `refuse` answers an errno other than 0 fails
+// with it, as the system would (a file of another user, a folder mounted
+// read-only). An empty function turns it off.
+void setOpenRefusal(std::function<int(const QString& path, Open how)> refuse);
 
 }  // namespace engine::os

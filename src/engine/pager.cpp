@@ -6,7 +6,6 @@
 #include <sys/uio.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -90,15 +89,7 @@ void Pager::create(std::vector<OrderState> orders) {
 }
 
 bool Pager::open() {
-    file_ = os::File::openQuietly(path_, os::Open::ReadWrite);
-    if (!file_.isOpen() && (errno == EACCES || errno == EROFS)) {
-        file_ = os::File::openQuietly(path_, os::Open::Read);
-        readOnly_ = true;
-    }
-    if (!file_.isOpen()) {
-        if (errno == ENOENT) throw Error(Error::Kind::NotFound, path_, QStringLiteral("index file missing"));
-        os::throwErrno(path_, QStringLiteral("open"));
-    }
+    file_ = os::File::openForUpdate(path_, readOnly_);
     // A writer at work: wait for it so we read a whole header.
     loadHeaderLocked();
     if (inChangeOnDisk_ && deadWriterMark()) needsRebuild_ = true;

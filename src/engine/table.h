@@ -7,10 +7,10 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
-#include <stdexcept>
+
+#include "engine/error.h"
 
 namespace engine {
 
@@ -21,51 +21,22 @@ struct TableAccess;
 enum class FieldType : char { Character = 'C', Numeric = 'N', Date = 'D', Logical = 'L' };
 
 struct FieldDef {
-    QString name;          // at most 10 characters
+    QString name;  // at most 10 characters
     FieldType type = FieldType::Character;
-    int width = 1;         // C: 1..65535 (over 255 the high byte goes into the decimals byte)
-    int decimals = 0;      // N only
+    int width = 1;     // C: 1..65535 (over 255 the high byte goes into the decimals byte)
+    int decimals = 0;  // N only
 };
 
 // One sort order: key expression and optional row condition are stored as
 // text in the index file and evaluated per row.
 struct OrderDef {
-    QString name;          // tag name, up to 10 characters
-    QString key;           // e.g. "CLI_Codigo", "UPPER(CONVERTEOEM(CLI_Nome))", "DTOS(VB_Data)+VB_Codigo"
-    QString condition;     // e.g. "PRO_AI=\"A\""; empty = every row
+    QString name;       // tag name, up to 10 characters
+    QString key;        // e.g. "CLI_Codigo", "UPPER(CONVERTEOEM(CLI_Nome))", "DTOS(VB_Data)+VB_Codigo"
+    QString condition;  // e.g. "PRO_AI=\"A\""; empty = every row
     bool descending = false;
 };
 
 enum class OpenMode { Shared, Exclusive };
-
-class Error : public std::runtime_error {
-public:
-    enum class Kind {
-        NotFound,      // file missing
-        InUse,         // another process holds the table (exclusive) or the lock
-        AccessDenied,  // permissions
-        Damaged,       // bad header, lengths that disagree, index of another table...
-        NoField,       // a field name not in the table
-        Width,         // a value that does not fit its field
-        Expression,    // a key expression naming a missing field or function, or bad syntax
-        Usage,         // operation not allowed here (pack on a shared table, no such alias...)
-        Io             // read/write failure
-    };
-    Error(Kind kind, const QString& file, const QString& detail);
-    Kind kind() const { return kind_; }
-    const QString& file() const { return file_; }
-    const QString& detail() const { return detail_; }
-
-private:
-    Kind kind_;
-    QString file_;
-    QString detail_;
-};
-
-// The network-error flag: set by the run-time handler when an open of a file
-// in use or denied, or an append lock, failed.
-bool netErr();
-void setNetErr(bool on);
 
 // Functions callable from key expressions (the data layer registers
 // CONVERTEOEM and RETORNA_NUMCNPJ). Names are matched without regard to case.
@@ -95,30 +66,30 @@ public:
 
     // Structure -----------------------------------------------------------
     int fieldCount() const;
-    const FieldDef& fieldDef(int pos) const;             // 0-based
-    int fieldPos(const QString& name) const;             // -1 when missing; case-insensitive; first of duplicates
+    const FieldDef& fieldDef(int pos) const;  // 0-based
+    int fieldPos(const QString& name) const;  // -1 when missing; case-insensitive; first of duplicates
     bool fieldExists(const QString& name) const;
 
     // Orders --------------------------------------------------------------
     // Writes <base>.CDX holding these orders, built from the stored rows
     // (replaces an existing index file). Exclusive tables only.
     void createIndex(const QList<OrderDef>& orders);
-    void reindex();                                      // rebuild every order from the rows
+    void reindex();  // rebuild every order from the rows
     bool hasIndex() const;
     int orderCount() const;
-    OrderDef orderDef(int n) const;                      // 1-based
-    void setOrder(int n);                                // 0 = physical order; keeps the current row
+    OrderDef orderDef(int n) const;  // 1-based
+    void setOrder(int n);            // 0 = physical order; keeps the current row
     int order() const;
 
     // Navigation (deleted rows are invisible) ---------------------------
     void goTop();
     void goBottom();
     void skip(int n = 1);
-    void goTo(int recno);                                // physical row, 1-based
+    void goTo(int recno);  // physical row, 1-based
     bool eof() const;
     bool bof() const;
-    int recNo() const;                                   // at end: recCount() + 1
-    int recCount() const;                                // physical rows, deleted ones included
+    int recNo() const;     // at end: recCount() + 1
+    int recCount() const;  // physical rows, deleted ones included
 
     // Seek in the current order: text keys match by prefix, dates and
     // numbers by equality. Not found leaves the end position, unless soft,
@@ -135,14 +106,14 @@ public:
     // from the first row, or after the current one when `fromCurrent`.
     bool wildSeek(const QString& pattern, bool fromCurrent = false);
 
-    int keyNo() const;                                   // 1-based position within the scope, 0 at end
-    int keyCount() const;                                // rows within the scope
-    QVariant keyValue() const;                           // current row's key in the current order
+    int keyNo() const;          // 1-based position within the scope, 0 at end
+    int keyCount() const;       // rows within the scope
+    QVariant keyValue() const;  // current row's key in the current order
 
     // Fields of the current row -----------------------------------------
-    QVariant value(int pos) const;                       // QString (blank-padded), double, QDate (null = empty), bool
+    QVariant value(int pos) const;  // QString (blank-padded), double, QDate (null = empty), bool
     QVariant value(const QString& name) const;
-    QString str(const QString& name) const;              // as stored, padded to the width
+    QString str(const QString& name) const;  // as stored, padded to the width
     double num(const QString& name) const;
     QDate date(const QString& name) const;
     bool logical(const QString& name) const;
@@ -155,15 +126,15 @@ public:
     // Adds a blank row, goes to it and locks it. False (network-error flag
     // set) when the append lock is refused.
     bool append();
-    bool lock();                                         // current row; false when refused, no message
-    bool isLocked() const;                               // current row locked by this area
-    void unlock();                                       // writes pending changes, releases every row lock
-    void commit();                                       // writes pending changes of the current row through
-    void deleteRow();                                    // flags the current row (written through)
+    bool lock();            // current row; false when refused, no message
+    bool isLocked() const;  // current row locked by this area
+    void unlock();          // writes pending changes, releases every row lock
+    void commit();          // writes pending changes of the current row through
+    void deleteRow();       // flags the current row (written through)
     void recall();
     bool deleted() const;
-    void pack();                                         // exclusive only
-    void zap();                                          // exclusive only
+    void pack();  // exclusive only
+    void zap();   // exclusive only
 
     // Held over "read the last key, append the row" so that two
     // workstations never draw the same code.
@@ -175,12 +146,13 @@ public:
         ~CodeLock();
         bool held() const { return table_ != nullptr; }
         void release();
+
     private:
         friend class Table;
         explicit CodeLock(Table* t) : table_(t) {}
         Table* table_ = nullptr;
     };
-    [[nodiscard]] CodeLock lockNextCode();              // waits for the lock
+    [[nodiscard]] CodeLock lockNextCode();  // waits for the lock
 
     // Sees other processes' appends and changes (done at every seek and walk anyway).
     void refresh();
@@ -190,6 +162,7 @@ public:
     static void setLockWait(int ms);
 
     struct Impl;
+
 protected:
     friend struct detail::TableAccess;
     Table();
@@ -201,13 +174,13 @@ class Areas {
 public:
     Areas();
     ~Areas();
-    Table& open(const QString& alias, const QString& path, OpenMode mode);   // throws Error
-    bool isOpen(const QString& alias) const;                                  // exact, case-insensitive, trailing blanks ignored
-    Table& area(const QString& alias);                                        // throws Error::Usage when not open
+    Table& open(const QString& alias, const QString& path, OpenMode mode);  // throws Error
+    bool isOpen(const QString& alias) const;  // exact, case-insensitive, trailing blanks ignored
+    Table& area(const QString& alias);        // throws Error::Usage when not open
     Table& operator[](const QString& alias) { return area(alias); }
     void close(const QString& alias);
     void closeAll();
-    QStringList aliases() const;                                              // in opening order
+    QStringList aliases() const;  // in opening order
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

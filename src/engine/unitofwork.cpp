@@ -30,6 +30,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -52,6 +53,13 @@ LockRefused::LockRefused(const QString& file, int recno)
             recno > 0 ? QStringLiteral("registro %1 em uso por outra estação").arg(recno)
                       : QStringLiteral("tabela em uso por outra estação")),
       recno_(recno) {}
+
+UnrecoveredUnit::UnrecoveredUnit(const QString& table, const QString& journal, const QString& reason)
+    : Error(Kind::InUse, table,
+            QStringLiteral("an interrupted change (%1) must be undone first by a workstation that can "
+                           "write its folder: %2")
+                .arg(QFileInfo(journal).fileName(), reason)),
+      journal_(journal) {}
 
 namespace {
 
@@ -293,6 +301,7 @@ struct UnitOfWork::Impl {
     std::set<std::pair<uint16_t, uint32_t>> imaged, appended;
     std::vector<Record> records;
     os::File journal;
+    mode_t jmode = 0;  // the journal's permission bits as set
     QString jpath;
     off_t jend = 0;
     QByteArray pending;
@@ -329,9 +338,21 @@ struct UnitOfWork::Impl {
         return QDir(dir).relativeFilePath(tablePath);
     }
 
+    // A journal has the permission bits of the tables it names (the widest
+    // of them, never narrower than one), whatever this process's umask:
+    // every workstation that may write the tables may also undo a unit that
+    // died writing them.
+    void giveRightsOf(os::File& f, const QString& tablePath) {
+        struct stat st {};
+        if (!f.isOpen() || tablePath.isEmpty() || !os::statusIfThere(tablePath, st)) return;
+        const mode_t want = jmode | S_IRUSR | S_IWUSR | (st.st_mode & 0666);
+        if (want != jmode && f.setModeQuietly(want)) jmode = want;
+    }
+
     // Made at the unit's first lock, before it holds any row: a process that
     // waits for one of its rows finds it, and with it the unit's age.
-    void createJournal() {
+    // `tablePath`: the table being locked, whose rights the journal takes.
+    void createJournal(const QString& tablePath) {
         if (journal.isOpen()) return;
         const QString dirName = folder.isEmpty() ? QStringLiteral(".") : folder;
         const QString base =
@@ -348,6 +369,10 @@ struct UnitOfWork::Impl {
         try {
             if (!lockOwnerByte(f))
                 throw Error(Error::Kind::Io, tmp, QStringLiteral("cannot lock the journal"));
+            // Its rights before its name: nobody meets it narrower.
+            jmode = 0;
+            giveRightsOf(f, tablePath);
+            for (const TableRef& r : tables) giveRightsOf(f, r.path);
             f.writeAt(head.constData(), size_t(head.size()), 0);
             f.rename(jpath);  // told to the disk observer from now on, as written under its name
         } catch (...) {
@@ -363,7 +388,7 @@ struct UnitOfWork::Impl {
         if (pending.isEmpty()) return;
         ENGINE_ASSERT(open && !applying && !rollingBack,
                       "the journal grows only before the commit writes the tables");
-        if (!journal.isOpen()) createJournal();
+        if (!journal.isOpen()) createJournal(tables.empty() ? QString() : tables.front().path);
         journal.writeAt(pending.constData(), size_t(pending.size()), jend);
         jend += pending.size();
         pending.clear();
@@ -391,6 +416,7 @@ struct UnitOfWork::Impl {
         p.append(nameInFolder(r.path).toUtf8());
         appendRecord(pending, 'T', p);
         r.journaled = true;
+        giveRightsOf(journal, r.path);
     }
 
     void beforeChange(Table& t, uint32_t recno) {
@@ -480,6 +506,10 @@ struct UnitOfWork::Impl {
         if (!written.empty()) {
             ENGINE_ASSERT(journal.isOpen() || !pending.isEmpty(),
                           "a unit that changed rows has journaled them");
+            // A unit that died meanwhile is undone before this one writes over
+            // it; one that cannot be undone here refuses the commit.
+            for (uint16_t id : written)
+                detail::recoverAfterLock(tables[id].path, QFileInfo(tables[id].path).absolutePath(), false);
             appendRecord(pending, 'C', {});
             writeJournal();
             const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
@@ -571,10 +601,7 @@ UnitOfWork::Impl* recordingUnit() {
     return u->open && !u->rollingBack ? u : nullptr;
 }
 
-void unitKeep(UnitOfWork::Impl* u, Table& t) {
-    u->refOf(t);
-    u->createJournal();
-}
+void unitKeep(UnitOfWork::Impl* u, Table& t) { u->createJournal(u->tables[u->refOf(t)].path); }
 void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->beforeChange(t, recno); }
 void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
     u->announce(u->refOf(t));  // with the stamp from before the append moves it
@@ -616,12 +643,77 @@ void setAside(const QString& path, const QString& why) {
     g_setAside << to;
 }
 
+// The table a journal names, as a path inside the journal's folder; empty
+// when the name leads elsewhere, by "..", as an absolute path or through a
+// symbolic link: another station's program folder, or a crafted journal, is
+// not this folder's to touch. The name is cleaned before it is judged, and
+// the path with its links resolved is judged too.
+QString insideFolder(const QString& folder, const QString& name) {
+    QString rel = QDir::cleanPath(name);
+    if (QDir::isAbsolutePath(rel)) rel = QDir::cleanPath(QDir(folder).relativeFilePath(rel));
+    if (rel.isEmpty() || rel == QLatin1String(".") || rel == QLatin1String("..") ||
+        rel.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(rel))
+        return {};
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + rel);
+    const QString canonFolder = QFileInfo(folder).canonicalFilePath();
+    const QFileInfo fi(path);
+    // A table not there yet is judged by the folder it would be in.
+    QString canon = fi.canonicalFilePath();
+    if (canon.isEmpty()) {
+        const QString parent = QFileInfo(fi.absolutePath()).canonicalFilePath();
+        if (!parent.isEmpty()) canon = parent + QLatin1Char('/') + fi.fileName();
+    }
+    if (canonFolder.isEmpty() || canon.isEmpty()) return path;  // nothing there to write to
+    if (!canon.startsWith(canonFolder + QLatin1Char('/'))) return {};
+    return path;
+}
+
+std::vector<QString> tablesInFolder(const QString& journal, const Parsed& p) {
+    const QString folder = QFileInfo(journal).absolutePath();
+    std::vector<QString> paths(p.tables.size());
+    for (size_t i = 0; i < p.tables.size(); ++i) {
+        const QString& name = p.tables[i].path;
+        if (name.isEmpty()) continue;  // met, never changed
+        paths[i] = insideFolder(folder, name);
+        if (paths[i].isEmpty())
+            qWarning().noquote() << "journal" << journal
+                                 << "names a table outside its folder, left alone:" << name;
+    }
+    return paths;
+}
+
 // Rolls back one journal if its owner is gone. Throws when it cannot and it
 // names `tablePath`. Another process rolling it back meanwhile is waited for:
 // the rows it puts back may be the very rows this process just locked.
+// A dead unit's journal this process cannot open for writing (another
+// user's file, a folder mounted read-only, no rights on the share): it may
+// be looked at, never undone from here. The table it names is refused, so
+// that nothing of the unit's half is read, nor written over and then lost
+// when a workstation that can write the folder undoes the unit. A journal
+// that cannot even be read is taken to name every table of its folder.
+void refuseIfNamed(const QString& path, const QString& tablePath, int why) {
+    if (why == ENOENT) return;  // undone and removed meanwhile
+    const QString reason = os::errorFor(why, path, {}).detail();
+    os::File fd = os::File::openQuietly(path, os::Open::Read);
+    if (fd.isOpen()) {
+        if (heldElsewhere(fd, kOwnerByte)) return;  // its owner is alive
+        const struct stat st = fd.status();
+        if (st.st_nlink == 0) return;
+        QByteArray bytes(qsizetype(st.st_size), '\0');
+        if (fd.readAt(bytes.data(), size_t(st.st_size), 0) != size_t(st.st_size)) return;
+        const Parsed p = parse(bytes);
+        if (!p.valid) return;  // retired, cut before its header was whole, or not ours: no change under it
+        const std::vector<QString> paths = tablesInFolder(path, p);
+        if (std::find(paths.begin(), paths.end(), tablePath) == paths.end()) return;
+    } else if (errno == ENOENT || QFileInfo(path).absolutePath() != QFileInfo(tablePath).absolutePath()) {
+        return;
+    }
+    throw UnrecoveredUnit(tablePath, path, reason);
+}
+
 void recoverOne(const QString& path, const QString& tablePath) {
     os::File fd = os::File::openQuietly(path, os::Open::ReadWrite);
-    if (!fd.isOpen()) return;
+    if (!fd.isOpen()) return refuseIfNamed(path, tablePath, errno);
     if (heldElsewhere(fd, kOwnerByte)) return;  // its owner is alive
     struct stat st {};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -659,17 +751,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
     // unit reached them by; a table outside it (another station's program
     // folder) is not this folder's to touch.
     const QString folder = QFileInfo(path).absolutePath();
-    std::vector<QString> paths(p.tables.size());
-    for (size_t i = 0; i < p.tables.size(); ++i) {
-        const QString& name = p.tables[i].path;
-        if (name.isEmpty()) continue;  // met, never changed
-        const QString rel = QDir::isAbsolutePath(name) ? QDir(folder).relativeFilePath(name) : name;
-        if (rel == QLatin1String("..") || rel.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(rel))
-            qWarning().noquote() << "journal" << path
-                                 << "names a table outside its folder, left alone:" << name;
-        else
-            paths[i] = QDir::cleanPath(folder + QLatin1Char('/') + rel);
-    }
+    const std::vector<QString> paths = tablesInFolder(path, p);
     std::vector<std::unique_ptr<Table>> tables(p.tables.size());
     bool concerned = false;
     for (const QString& t : paths)
@@ -746,10 +828,7 @@ void recoverOne(const QString& path, const QString& tablePath) {
                 }
             }
     } catch (const Error& e) {
-        if (concerned)
-            throw Error(Error::Kind::InUse, tablePath,
-                        QStringLiteral("an interrupted change (%1) cannot be undone yet: %2")
-                            .arg(QFileInfo(path).fileName(), QString::fromStdString(e.what())));
+        if (concerned) throw UnrecoveredUnit(tablePath, path, QString::fromStdString(e.what()));
         return;
     }
     tables.clear();
@@ -801,7 +880,7 @@ void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
     for (auto it = w.known.begin(); it != w.known.end();) {
         // A unit that gave up removes its journal before its rows are free
         // and shows as waiting until then: it stays known meanwhile.
-        if (names.remove(it->path) || heldElsewhere(it->fd, kWaitByte)) {
+        if (names.remove(it->path) || (it->fd.isOpen() && heldElsewhere(it->fd, kWaitByte))) {
             ++it;
             continue;
         }
@@ -809,8 +888,11 @@ void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
     }
     for (const QString& j : names) {
         os::File fd = os::File::openQuietly(j, os::Open::ReadWrite);
-        if (!fd.isOpen()) continue;
-        const UnitOrder o = orderOf(j, fd);
+        // One this process cannot write is watched all the same: once its
+        // owner is gone, the tables it names are refused (see refuseIfNamed).
+        if (!fd.isOpen() && errno != ENOENT) fd = os::File::openQuietly(j, os::Open::Read);
+        if (!fd.isOpen() && errno == ENOENT) continue;
+        const UnitOrder o = fd.isOpen() ? orderOf(j, fd) : UnitOrder{};
         w.known.push_back({j, std::move(fd), o});
     }
 }
@@ -827,7 +909,9 @@ QStringList deadJournals(const QString& folder, bool list, std::vector<UnitOrder
         listFolder(folder, w, st);
     QStringList dead;
     for (const KnownJournal& k : w.known) {
-        if (!heldElsewhere(k.fd, kOwnerByte)) {
+        if (!k.fd.isOpen()) {
+            dead << k.path;  // cannot be read here: whether its owner lives is not known
+        } else if (!heldElsewhere(k.fd, kOwnerByte)) {
             if (k.fd.status().st_nlink > 0) dead << k.path;
         } else if (waiting && heldElsewhere(k.fd, kWaitByte)) {
             // A journal first met emptied (start 0) is a unit that gave up
@@ -886,7 +970,7 @@ void recoverHotJournals(const QString& tablePath) {
 bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     if (f.tryLock(byte)) return true;
     if (f.readOnly()) return false;
-    u->createJournal();
+    u->createJournal(absolute(f.path()));
     // Held until the lock is had, or else to the unit's end (see endJournal).
     takeByte(u->journal, kWaitByte);
     const UnitOrder me = u->order();
@@ -1048,6 +1132,18 @@ void UnitOfWork::setSyncObserver(std::function<void(const QString&, int)> observ
 QStringList UnitOfWork::setAsideJournals() {
     QMutexLocker l(&g_setAsideMutex);
     return g_setAside;
+}
+
+QStringList UnitOfWork::journalsIn(const QString& folder, Journals which) {
+    QStringList all;
+    os::namesIn(folder, "UOW-", ".JNL", all);
+    if (which == Journals::All) return all;
+    QStringList live;
+    for (const QString& j : all) {
+        const os::File fd = os::File::openQuietly(j, os::Open::Read);
+        if (fd.isOpen() && heldElsewhere(fd, kOwnerByte)) live << j;
+    }
+    return live;
 }
 
 void injectWriteFailure(int nthWrite) { g_failAt = std::max(0, nthWrite); }

@@ -44,6 +44,20 @@ private:
     int recno_;
 };
 
+// A table named by the journal of a unit that died midway (on another
+// workstation, or under another user) which this process cannot undo: the
+// journal or its folder cannot be written from here. The table is neither
+// read nor written until a workstation that can write the folder opens it
+// and undoes the unit. Names the table; journal() is the journal's path.
+class UnrecoveredUnit : public Error {
+public:
+    UnrecoveredUnit(const QString& table, const QString& journal, const QString& reason);
+    const QString& journal() const { return journal_; }
+
+private:
+    QString journal_;
+};
+
 class UnitOfWork {
 public:
     // The journal file is written in `folder` (the data folder).
@@ -76,6 +90,13 @@ public:
     // Journals this process found but did not apply because their tables
     // were replaced meanwhile (renamed "<journal>.set-aside").
     static QStringList setAsideJournals();
+    // The journals (paths) in `folder`: of units still running on some
+    // workstation (InProgress), or all of them, those of units that died
+    // before their end and are not undone yet included (All). A journal this
+    // process cannot open is not counted in progress: opening its tables
+    // says what stands in the way.
+    enum class Journals { InProgress, All };
+    static QStringList journalsIn(const QString& folder, Journals which);
 
     struct Impl;
 

@@ -58,6 +58,8 @@ QString mensagemDeErro(const std::exception& e) {
     }
     if (auto* er = dynamic_cast<const engine::Error*>(&e)) {
         if (const QString grande = valorGrandeDemais(*er); !grande.isEmpty()) return grande;
+        if (const QString interrompida = alteracaoInterrompida(*er); !interrompida.isEmpty())
+            return interrompida;
         return QStringLiteral("Não foi possível gravar em %1 (%2). Nada foi gravado, tente novamente.")
             .arg(QFileInfoName(er->file()), er->detail());
     }

@@ -1,6 +1,5 @@
 #include "maintenance/backup.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/erros_tabela.h"
 #include "common/fabricante.h"
 #include "commonscreens/login.h"
 #include "data/ambiente.h"
@@ -22,6 +22,7 @@
 #include "data/configini.h"
 #include "engine/dbf.h"
 #include "engine/table.h"
+#include "engine/unitofwork.h"
 #include "kit/filedialog.h"
 #include "kit/msg.h"
 #include "maintenance/arquivos_seguros.h"
@@ -75,29 +76,20 @@ struct Zip {
     }
 };
 
-// Rollback journals of units of work in a folder.
-QStringList diarios(const QString& pasta) { return QDir(pasta).entryList({u"UOW-*.JNL"_s}, QDir::Files); }
-
-// A journal whose owner still runs (it holds the lock on byte 2^40).
-bool diarioVivo(const QString& arquivo) {
-    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDWR);
-    if (fd < 0) return false;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(1) << 40;
-    fl.l_len = 1;
-    const bool vivo = ::fcntl(fd, F_OFD_SETLK, &fl) != 0;
-    ::close(fd);
-    return vivo;
+// Rollback journals of units of work in a folder, as names.
+QStringList diarios(const QString& pasta) {
+    QStringList nomes;
+    for (const QString& d : engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::All))
+        nomes << QFileInfo(d).fileName();
+    return nomes;
 }
 
 // A unit of work still running in some workstation, as a text for the user; empty when none.
 QString unidadeEmAndamento(const QString& pasta) {
-    for (const QString& d : diarios(pasta))
-        if (diarioVivo(QDir(pasta).filePath(d)))
-            return u"Uma gravação está em andamento em outra estação (arquivo "_s + QDir(pasta).filePath(d) +
-                   u"); feche o programa nas outras estações e tente novamente."_s;
+    for (const QString& d : engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::InProgress))
+        return u"Uma gravação está em andamento em outra estação (arquivo "_s +
+               QDir(pasta).filePath(QFileInfo(d).fileName()) +
+               u"); feche o programa nas outras estações e tente novamente."_s;
     return QString();
 }
 
@@ -120,7 +112,9 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
         for (const QString& nome : nomes)
             if (nome.endsWith(u".DBF"_s)) try {
                     engine::Table::open(origem(nome, dados, programa), engine::OpenMode::Exclusive);
-                } catch (const engine::Error&) {
+                } catch (const engine::Error& e) {
+                    // One that cannot be undone from here: no archive of half a change.
+                    if (const QString texto = alteracaoInterrompida(e); !texto.isEmpty()) return texto;
                 }
     // Every table held exclusive until the archive is written: a unit of
     // work of another station cannot be half-way through them.

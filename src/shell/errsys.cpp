@@ -204,11 +204,15 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
             case K::Damaged: {
                 e.subcodigo = u"1012"_s, geral = u"Corruption detected"_s;
                 // A table the start already named: the same plain words, once.
+                // One whose index could not be built again gets them too.
                 const QString nome = QFileInfo(x.file()).fileName();
                 if (estado().danificadas.contains(nome, Qt::CaseInsensitive)) {
                     e.aviso = TEXTO_DANIFICADAS({nome});
                     e.tituloAviso = u"Atenção"_s;
                     e.jaAvisado = !estado().loopRodando;
+                } else if (dynamic_cast<const IndiceNaoRefeito*>(&x)) {
+                    e.aviso = TEXTO_DANIFICADAS({nome});
+                    e.tituloAviso = u"Atenção"_s;
                 }
                 break;
             }
@@ -237,6 +241,13 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
         e.podePadrao = true;
         e.podeRepetir = x.kind() == K::NotFound || x.kind() == K::Damaged || x.kind() == K::Io;
         e.descricao = x.detail().isEmpty() ? geral : geral + u" ("_s + x.detail() + u')';
+        // A change cut short elsewhere that cannot be undone from here: not
+        // a busy table to pass over in silence, said in words.
+        if (const QString texto = alteracaoInterrompida(x); !texto.isEmpty()) {
+            e.geral = ErroSistema::Geral::Outro;
+            e.aviso = texto;
+            e.tituloAviso = u"Atenção"_s;
+        }
         // No work area because the table is held elsewhere: say that, not
         // the table error it leads to.
         if (x.kind() == K::Usage && TABELA_OCUPADA(x.file())) {

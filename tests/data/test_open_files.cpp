@@ -162,3 +162,116 @@ TEST(CaminhoPasta, FolderTextsOfTheSettingsFile) {
     for (const auto& c : casos)
         EXPECT_EQ(CAMINHO_PASTA(QString::fromLatin1(c.in)), QLatin1String(c.out)) << c.name;
 }
+
+namespace {
+
+// A data folder of its own, other than the program folder, with one product.
+struct PastaDados {
+    QTemporaryDir dados;
+    explicit PastaDados(const QString& programa) {
+        EXPECT_TRUE(QDir::setCurrent(dados.path()));
+        CRIA_ARQUIVOS(nullptr);
+        EXPECT_TRUE(QDir::setCurrent(programa));
+        auto t = engine::Table::open(arquivo("PRO00.DBF"), engine::OpenMode::Shared);
+        EXPECT_TRUE(t->append());
+        t->setValue("PRO_Codigo", "0000000042");
+        t->setValue("PRO_Desc", "PARAFUSO");
+        t->unlock();
+    }
+    QString arquivo(const QString& nome) const { return dados.filePath(nome); }
+};
+
+// Another workstation on the data folder: opens PRO by alias and seeks the
+// product in order 1. 0 when found, 2 when refused as damaged naming PRO00.
+int outraEstacaoProcuraProduto(const QString& caminhoDados) {
+    const pid_t p = fork();
+    if (p == 0) {
+        int rc = 4;
+        try {
+            CLOSE_ALL();
+            AMB().AMB_CPATH = caminhoDados;
+            OPEN_FILES({"PRO"});
+            engine::Table& t = AREA("PRO");
+            t.setOrder(1);
+            rc = t.seek("0000000042") ? 0 : 3;
+        } catch (const IndiceNaoRefeito& e) {
+            rc = QFileInfo(e.file()).fileName() == "PRO00.DBF" ? 2 : 5;
+        } catch (const std::exception& e) {
+            fprintf(stderr, "estação: %s\n", e.what());
+        }
+        _exit(rc);
+    }
+    int status = 0;
+    waitpid(p, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// The product index deleted from a shared data folder reached through
+// [DADOS] PATH (written Windows-style, or through a link), or left unreadable:
+// the next station that opens the table builds it again from the rows, and
+// the product is found in order 1, by alias and on a handle of its own.
+TEST_F(OpenFiles, AMissingOrUnreadableIndexOfADataFolderTableIsRebuilt) {
+    PastaDados d(dir.path());
+    ASSERT_TRUE(QFile::link(d.dados.path(), arquivo("servidor")));
+    const QString windows =
+        QDir::toNativeSeparators(d.dados.path()).replace(QLatin1Char('/'), QLatin1Char('\\')) +
+        QLatin1Char('\\');
+    const struct {
+        const char* name;
+        QByteArray cdx;  // empty: deleted
+        QString caminho;
+    } casos[] = {
+        {"deleted, Windows-style path", {}, windows},
+        {"deleted, through a link", {}, arquivo("servidor")},
+        {"junk", QByteArray(9000, '\x5a'), windows},
+        {"cut to 10 bytes", QByteArray("0123456789"), arquivo("servidor") + "/"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(d.arquivo("PRO00.CDX"));
+        if (!c.cdx.isEmpty()) {
+            QFile f(d.arquivo("PRO00.CDX"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.cdx);
+        }
+        EXPECT_EQ(outraEstacaoProcuraProduto(c.caminho), 0);
+        EXPECT_GT(QFileInfo(d.arquivo("PRO00.CDX")).size(), 1000);
+        AMB().AMB_CPATH = c.caminho;
+        QFile::remove(d.arquivo("PRO00.CDX"));
+        auto avulsa = ABRE_AVULSA("PRO");
+        ASSERT_TRUE(avulsa);
+        EXPECT_EQ(avulsa->orderCount(), tabelaPorAlias("PRO")->orders.size());
+        avulsa->setOrder(1);
+        EXPECT_TRUE(avulsa->seek("0000000042"));
+    }
+    AMB().AMB_CPATH.clear();
+}
+
+// While another station holds the table open, the index cannot be built
+// again under its lock: the table is refused as damaged, naming it, and the
+// index is built by the first station that opens it alone.
+TEST_F(OpenFiles, AMissingIndexIsRefusedAsDamagedWhileAnotherStationHoldsTheTable) {
+    PastaDados d(dir.path());
+    QFile::remove(d.arquivo("PRO00.CDX"));
+    int pronto[2], fim[2];
+    ASSERT_EQ(pipe(pronto), 0);
+    ASSERT_EQ(pipe(fim), 0);
+    const pid_t outra = fork();
+    ASSERT_GE(outra, 0);
+    if (outra == 0) {
+        char c = 0;
+        auto t = engine::Table::open(d.arquivo("PRO00.DBF"), engine::OpenMode::Shared);
+        (void)!write(pronto[1], "x", 1);
+        (void)!read(fim[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(pronto[0], &c, 1), 1);
+    EXPECT_EQ(outraEstacaoProcuraProduto(d.dados.path()), 2);
+    EXPECT_FALSE(QFile::exists(d.arquivo("PRO00.CDX")));
+    (void)!write(fim[1], "x", 1);
+    waitpid(outra, nullptr, 0);
+    EXPECT_EQ(outraEstacaoProcuraProduto(d.dados.path()), 0);
+}

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "engine/dbf.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -115,4 +116,81 @@ TEST_F(Interop, EngineReadsWhatPythonDbfWrites) {
     t.reset();
     const QJsonObject o = QJsonDocument::fromJson(runPython({"read", path})).object();
     EXPECT_EQ(o["records"].toArray()[0].toObject()["NOME"].toString(), QStringLiteral("Mudança"));
+}
+
+// Some xBase writers pad the header after its 0x0D terminator up to the
+// length they record. Such a table is read as stored, by the engine and by
+// python3-dbfread, also after the engine appended to it; padding that is
+// not padding, or a file whose size disagrees with whole rows, stays refused.
+TEST_F(Interop, AHeaderPaddedAfterItsTerminatorIsReadAsStored) {
+    const QString plain = file("PLAIN.DBF");
+    Table::create(plain, {{"CODIGO", FieldType::Character, 6, 0}, {"VALOR", FieldType::Numeric, 10, 2}});
+    {
+        auto t = Table::open(plain, OpenMode::Exclusive);
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(t->append());
+            t->setValue("CODIGO", QString("00000%1").arg(i));
+            t->setValue("VALOR", i * 1.5);
+        }
+    }
+    const QByteArray base = readAll(plain);
+    const int headerLen = 32 + 2 * 32 + 1;
+    ASSERT_EQ(uint8_t(base[8]), headerLen);
+    // The header of `plain` padded with `pad` bytes of `fill`; `tail` after the rows.
+    auto padded = [&](int pad, char fill, const QByteArray& tail) {
+        QByteArray b = base.left(headerLen) + QByteArray(pad, fill) + base.mid(headerLen);
+        b[8] = char((headerLen + pad) & 0xFF);
+        b[9] = char((headerLen + pad) >> 8);
+        if (b.endsWith('\x1a')) b.chop(1);
+        return b + tail;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool readable;
+    } cases[] = {
+        {"one 0x00 after the terminator", padded(1, '\0', "\x1a"), true},
+        {"0x00 up to 256 bytes, no end mark", padded(256 - headerLen, '\0', ""), true},
+        {"0x0D padding", padded(3, '\r', "\x1a"), true},
+        {"0x1A padding", padded(2, '\x1a', "\x1a"), true},
+        {"a byte that is no padding", padded(2, 'X', "\x1a"), false},
+        {"a size that is no whole rows", padded(2, '\0', "\x1a\x1a\x1a"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QString("PAD%1.DBF").arg(&c - cases));
+        writeAll(path, c.bytes);
+        if (!c.readable) {
+            EXPECT_THROW(DbfFile::checkHeader(path), Error);
+            try {
+                Table::open(path, OpenMode::Shared);
+                ADD_FAILURE() << "opened";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), Error::Kind::Damaged) << e.what();
+            }
+            EXPECT_EQ(readAll(path), c.bytes);
+            continue;
+        }
+        // The independent reader takes the file as it stands.
+        QJsonArray recs = QJsonDocument::fromJson(runPython({"read", path})).object()["records"].toArray();
+        ASSERT_EQ(recs.size(), 3);
+        EXPECT_EQ(recs[2].toObject()["CODIGO"].toString(), "000003");
+        EXPECT_NO_THROW(DbfFile::checkHeader(path));
+        {
+            auto t = Table::open(path, OpenMode::Shared);
+            EXPECT_EQ(t->recCount(), 3);
+            t->goTo(2);
+            EXPECT_EQ(t->str("CODIGO"), "000002");
+            EXPECT_DOUBLE_EQ(t->num("VALOR"), 3.0);
+            ASSERT_TRUE(t->append());
+            t->setValue("CODIGO", "000004");
+            t->setValue("VALOR", 6);
+            t->unlock();
+        }
+        recs = QJsonDocument::fromJson(runPython({"read", path})).object()["records"].toArray();
+        ASSERT_EQ(recs.size(), 4);
+        EXPECT_EQ(recs[0].toObject()["CODIGO"].toString(), "000001");
+        EXPECT_EQ(recs[3].toObject()["CODIGO"].toString(), "000004");
+        EXPECT_DOUBLE_EQ(recs[3].toObject()["VALOR"].toDouble(), 6.0);
+    }
 }

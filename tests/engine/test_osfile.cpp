@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 
+#include "engine/dbf.h"
 #include "engine/diskevents.h"
 #include "engine/osfile.h"
 #include "engine/unitofwork.h"
@@ -159,6 +161,71 @@ TEST_F(OsFile, AJournalThatCannotBeSetAsideKeepsItsTableClosed) {
     EXPECT_TRUE(QDir(dir.path()).entryList({"UOW-*.JNL"}).isEmpty());
     EXPECT_TRUE(QFileInfo(aside).isFile());
     EXPECT_EQ(UnitOfWork::setAsideJournals().size(), reported + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Table files fail by the file layer's one mapping of system errors, however
+// they are reached: made, opened or only their header checked.
+TEST_F(OsFile, TableFilesFailByTheOneMapping) {
+    writeAll(file("ARQUIVO.TXT"), "not a folder");
+    const QString under = file("ARQUIVO.TXT/T.DBF"), t = file("T.DBF");
+    Table::create(t, {{"CODIGO", FieldType::Character, 6, 0}});
+    struct Case {
+        const char* name;
+        int refused;  // errno the file layer answers for opens of T.DBF, or 0
+        std::function<void()> call;
+        Error::Kind kind;
+    } cases[] = {
+        {"made under a file", 0,
+         [&] {
+             Table::create(under, {{"CODIGO", FieldType::Character, 6, 0}});
+         },
+         Error::Kind::NotFound},
+        {"opened under a file", 0, [&] { Table::open(under, OpenMode::Shared); }, Error::Kind::NotFound},
+        {"header checked under a file", 0, [&] { DbfFile::checkHeader(under); }, Error::Kind::NotFound},
+        {"made where denied", EACCES,
+         [&] {
+             Table::create(file("U.DBF"), {{"C", FieldType::Character, 1, 0}});
+         },
+         Error::Kind::AccessDenied},
+        {"opened where denied", EPERM, [&] { Table::open(t, OpenMode::Shared); }, Error::Kind::AccessDenied},
+        {"header checked where denied", EPERM, [&] { DbfFile::checkHeader(t); }, Error::Kind::AccessDenied},
+        {"opened on a failing disk", EIO, [&] { Table::open(t, OpenMode::Shared); }, Error::Kind::Io},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.refused)
+            os::setOpenRefusal(
+                [&](const QString& p, os::Open) { return p.endsWith(".DBF") ? c.refused : 0; });
+        try {
+            c.call();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+        }
+        os::setOpenRefusal({});
+    }
+    // An index file that may not be written (EPERM as EACCES) is read, not refused.
+    {
+        auto x = Table::open(t, OpenMode::Exclusive);
+        x->createIndex({{"ORD1", "CODIGO", "", false}});
+        ASSERT_TRUE(x->append());
+        x->setValue("CODIGO", "000001");
+    }
+    os::setOpenRefusal([](const QString& p, os::Open how) {
+        return p.endsWith(".CDX") && how == os::Open::ReadWrite ? EPERM : 0;
+    });
+    try {
+        auto r = Table::open(t, OpenMode::Shared);
+        r->setOrder(1);
+        EXPECT_TRUE(r->seek("000001"));
+    } catch (const Error& e) {
+        ADD_FAILURE() << e.what();
+    }
+    os::setOpenRefusal({});
 }
 
 }  // namespace

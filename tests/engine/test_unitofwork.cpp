@@ -2,6 +2,11 @@
 // fails on a write, meets a refused lock, or its process is killed while
 // others append to the same tables.
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +20,7 @@
 #include <thread>
 
 #include "engine/diskevents.h"
+#include "engine/osfile.h"
 #include "engine/unitofwork.h"
 #include "test_table_fixture.h"
 
@@ -1071,4 +1077,275 @@ TEST_F(Units, AHandleClosedInsideAUnitKeepsItsRowAndLockToTheEnd) {
         other->unlock();
     }
     expectOrdersAgree(a);
+}
+
+namespace {
+
+// The journal format as units write it: [type][length u32][payload][FNV-1a
+// of type, length and payload] after a 24-byte header.
+QByteArray journalRecord(char type, const QByteArray& payload) {
+    QByteArray r(1, type);
+    const uint32_t n = uint32_t(payload.size());
+    r.append(reinterpret_cast<const char*>(&n), 4).append(payload);
+    uint32_t h = 2166136261u;
+    for (char c : r) h = (h ^ uint8_t(c)) * 16777619u;
+    return r.append(reinterpret_cast<const char*>(&h), 4);
+}
+
+// A dead unit's journal naming one table as `name`, with a before-image of
+// its row 1, killed while writing its tables.
+QByteArray craftedJournal(const QString& name, const QByteArray& image) {
+    QByteArray j("CVNUOW\x1a\n", 8);
+    const uint32_t version = 1, pid = 1;
+    const uint64_t start = 1;
+    j.append(reinterpret_cast<const char*>(&version), 4)
+        .append(reinterpret_cast<const char*>(&pid), 4)
+        .append(reinterpret_cast<const char*>(&start), 8);
+    // Table 0 with a drawn identity (counter 0): it matches a table without a stamp.
+    const uint16_t id = 0;
+    const uint32_t stampId = 0x1234, recno = 1;
+    const uint64_t counter = 0;
+    QByteArray t;
+    t.append(reinterpret_cast<const char*>(&id), 2)
+        .append(reinterpret_cast<const char*>(&stampId), 4)
+        .append(reinterpret_cast<const char*>(&counter), 8)
+        .append(name.toUtf8());
+    QByteArray b;
+    b.append(reinterpret_cast<const char*>(&id), 2)
+        .append(reinterpret_cast<const char*>(&recno), 4)
+        .append(image);
+    return j + journalRecord('T', t) + journalRecord('B', b) + journalRecord('C', {});
+}
+
+// A table without a stamp, as other dBASE programs leave it.
+void unstamp(const QString& path) {
+    QByteArray f = readAll(path);
+    f.replace(16, 12, QByteArray(12, '\0'));
+    writeAll(path, f);
+}
+
+}  // namespace
+
+// A damaged or crafted journal whose table name leads out of its folder,
+// however written, never makes recovery write there: the name is judged
+// cleaned and with its links resolved. A name inside the folder is applied.
+TEST_F(Units, AJournalNamingATableOutsideItsFolderLeavesItAlone) {
+    struct Case {
+        const char* name;
+        bool applied;
+    } cases[] = {
+        {"ACC.DBF", true},
+        {"./ACC.DBF", true},
+        {"../victim/ACC.DBF", false},
+        {"x/../../victim/ACC.DBF", false},
+        {"./../victim/ACC.DBF", false},
+        {"ligada/ACC.DBF", false},   // a folder link planted in the folder
+        {"LIG.DBF", false},          // a table link planted in the folder
+        {"@victim/ACC.DBF", false},  // the other folder by its absolute path
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = file(QString("caso%1").arg(&c - cases));
+        const QString home = root + "/dados", victim = root + "/victim";
+        ASSERT_TRUE(QDir().mkpath(home));
+        ASSERT_TRUE(QDir().mkpath(victim));
+        for (const QString& f : {home + "/ACC.DBF", victim + "/ACC.DBF"}) {
+            ASSERT_TRUE(QFile::copy(a, f));
+            unstamp(f);
+        }
+        ASSERT_TRUE(QFile::link(victim, home + "/ligada"));
+        ASSERT_TRUE(QFile::link(victim + "/ACC.DBF", home + "/LIG.DBF"));
+        QByteArray image = liveRows(a)[1];
+        image.replace(7, 16, "IMAGEM DO DIARIO");
+        const QString name = QString(c.name).replace("@", root + "/");
+        const QString jnl = home + "/UOW-1-00001234.JNL";
+        // Written by a process that dies holding it, as a killed unit leaves it.
+        const pid_t p = spawn([&] {
+            os::File f = os::File::open(jnl, os::Open::CreateNew);
+            if (!f.tryLock(int64_t(1) << 40)) return 3;
+            const QByteArray j = craftedJournal(name, image);
+            f.writeAt(j.constData(), size_t(j.size()), 0);
+            kill(getpid(), SIGKILL);
+            return 0;
+        });
+        waitpid(p, nullptr, 0);
+        const QByteArray victimBefore = readAll(victim + "/ACC.DBF");
+        Table::open(home + "/ACC.DBF", OpenMode::Shared);
+        EXPECT_EQ(readAll(victim + "/ACC.DBF"), victimBefore) << "recovery wrote outside its folder";
+        EXPECT_EQ(liveRows(home + "/ACC.DBF")[1].contains("IMAGEM DO DIARIO"), c.applied);
+        EXPECT_TRUE(journals(home).isEmpty());
+    }
+}
+
+namespace {
+
+// This process becomes the user nobody (65534); false when the machine does
+// not allow it (not root).
+bool becomeAnotherUser() {
+    return ::geteuid() == 0 && ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
+// This process sees `folder` mounted read-only, in a mount namespace of its
+// own; false when the machine does not allow it.
+bool seeReadOnly(const QString& folder) {
+    const QByteArray f = QFile::encodeName(folder);
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(f.constData(), f.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, f.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0 &&
+           ::access(f.constData(), W_OK) != 0;
+}
+
+// A table and its index readable and writable by every user, in a folder
+// every user may write, as a share for several users must be.
+void openToAll(const QString& folder) {
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    for (const QString& n : QDir(folder).entryList(QDir::Files))
+        ::chmod(QFile::encodeName(folder + "/" + n).constData(), 0666);
+}
+
+}  // namespace
+
+// A unit killed in its commit's second step (A written, B not) leaves a
+// journal that this process cannot open for writing: refused by the file
+// layer, owned by another user with the rights older releases gave it, or
+// in a folder this process sees read-only. Its tables are refused with the
+// engine's clear error, not served half done; a table it does not name
+// opens; a unit of this process holding another row of A cannot commit on
+// top of it; nothing is lost: a workstation that can write the folder then
+// undoes the unit, and the refused commit left nothing.
+TEST_F(Units, AUnitThatCannotBeUndoneHereRefusesItsTables) {
+    enum How { Refused, AnotherUser, ReadOnly };
+    const QString folder = dir.path();
+    openToAll(folder);
+    int ran = 0;
+    for (const How how : {Refused, AnotherUser, ReadOnly}) {
+        SCOPED_TRACE(int(how));
+        if (how == Refused)
+            os::setOpenRefusal([](const QString& path, os::Open o) {
+                return path.endsWith(".JNL") && o == os::Open::ReadWrite ? EACCES : 0;
+            });
+        // The checking process: before the unit dies it opens A and, in a
+        // unit of its own, changes row 3; after, it looks at A, B and C.
+        Pipe opened, died;
+        const pid_t checker = spawn([&]() -> int {
+            if ((how == AnotherUser && !becomeAnotherUser()) || (how == ReadOnly && !seeReadOnly(folder))) {
+                if (write(opened.fd[1], "n", 1) != 1) return 5;
+                return 77;
+            }
+            auto ta = Table::open(a, OpenMode::Shared);
+            std::unique_ptr<UnitOfWork> mine;
+            if (how != ReadOnly) {
+                mine = std::make_unique<UnitOfWork>(folder);
+                ta->goTo(3);
+                mine->lock(*ta);
+                ta->setValue("CLI_Nome", "por cima");
+                ta->commit();
+            }
+            notify(opened.fd[1]);
+            await(died.fd[0]);
+            if (mine) {
+                try {
+                    mine->commit();
+                    return 10;  // committed on top of the dead unit
+                } catch (const UnrecoveredUnit&) {
+                }
+                mine.reset();
+                ta->goTo(1);
+                try {
+                    if (ta->lock()) return 11;  // the dead unit's row, half done
+                } catch (const UnrecoveredUnit&) {
+                }
+            }
+            for (const QString& p : {a, b}) {
+                try {
+                    auto t = Table::open(p, OpenMode::Shared);
+                    return 12;  // served half done
+                } catch (const UnrecoveredUnit& e) {
+                    if (e.file() != QFileInfo(p).absoluteFilePath() ||
+                        !e.detail().contains("must be undone first by a workstation that can write"))
+                        return 13;
+                }
+            }
+            return Table::open(c, OpenMode::Shared)->recCount() == 3 ? 0 : 14;  // not named: opens
+        });
+        os::setOpenRefusal({});
+        struct Reap {
+            pid_t p;
+            ~Reap() {
+                if (p > 0) killNow(p);  // an assertion left it waiting
+            }
+        } reap{checker};
+        char said = 0;
+        ASSERT_EQ(read(opened.fd[0], &said, 1), 1);
+        if (said == 'x') {
+            const QStringList checkers = journals(folder);
+            ASSERT_TRUE(killedWhileCommitting(folder, 1));
+            QStringList left = journals(folder);
+            for (const QString& j : checkers) left.removeAll(j);
+            ASSERT_EQ(left.size(), 1);
+            // As a release that made journals under the umask left it.
+            if (how == AnotherUser) ::chmod(QFile::encodeName(folder + "/" + left[0]).constData(), 0644);
+            notify(died.fd[1]);
+        }
+        const int rc = exitStatus(checker);
+        reap.p = 0;
+        if (rc == 77) {
+            fprintf(stderr, "way %d not allowed on this machine, not run\n", int(how));
+            continue;
+        }
+        ++ran;
+        EXPECT_EQ(rc, 0);
+        // Nothing of the checker reached the tables; the half unit waits.
+        EXPECT_FALSE(liveRows(a)[3].contains("por cima"));
+        EXPECT_EQ(journals(folder).size(), 1);
+        // Here the folder can be written: the unit is undone whole.
+        Table::open(a, OpenMode::Shared);
+        expectUndoneOrWhole(folder, false);
+        EXPECT_FALSE(liveRows(a)[3].contains("por cima"));
+        for (const QString& p : {a, b, c}) expectOrdersAgree(p);
+        openToAll(folder);
+    }
+    if (ran == 0) GTEST_SKIP() << "no way of refusing a journal is allowed on this machine";
+}
+
+// A unit's journal takes the rights of the tables it names, the widest of
+// them, whatever the umask: another user who may write the tables undoes a
+// unit killed in its commit, and what that user then commits stays.
+TEST_F(Units, AJournalTakesTheRightsOfItsTablesSoAnotherUserUndoesIt) {
+    openToAll(dir.path());
+    ::chmod(QFile::encodeName(a).constData(), 0664);
+    const mode_t old = ::umask(077);
+    const bool killed = killedWhileCommitting(dir.path(), 1);
+    ::umask(old);
+    ASSERT_TRUE(killed);
+    const QStringList left = journals(dir.path());
+    ASSERT_EQ(left.size(), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(left[0])).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    ::chmod(QFile::encodeName(a).constData(), 0666);
+    const int rc = exitStatus(spawn([&] {
+        if (!becomeAnotherUser()) return 77;
+        try {
+            auto ta = Table::open(a, OpenMode::Shared);
+            UnitOfWork uow(dir.path());
+            ta->goTo(1);
+            uow.lock(*ta);
+            ta->setValue("CLI_Valor", ta->num("CLI_Valor") + 1);
+            ta->commit();
+            uow.commit();
+            return 0;
+        } catch (const std::exception& e) {
+            fprintf(stderr, "other user: %s\n", e.what());
+            return 15;
+        }
+    }));
+    if (rc == 77) GTEST_SKIP() << "no second user on this machine";
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(journals(dir.path()).isEmpty());
+    Table::open(a, OpenMode::Shared);
+    const auto ra = liveRows(a), rb = liveRows(b);
+    EXPECT_EQ(ra[1].mid(45, 14).trimmed().toDouble(), 11) << "the other user's commit was lost";
+    EXPECT_EQ(rb[1].mid(45, 14).trimmed().toDouble(), 10);
+    EXPECT_FALSE(ra[1].contains("na unidade"));
 }

@@ -1,4 +1,7 @@
 // The run-time error handler: silent cases, error.log and the error box.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
@@ -8,6 +11,9 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/seguranca.h"
+#include "engine/diskevents.h"
+#include "engine/osfile.h"
+#include "engine/unitofwork.h"
 #include "kit/msg.h"
 #include "shell/errsys.h"
 #include "shell/menu.h"
@@ -242,6 +248,74 @@ TEST_F(Erros, AValueTooBigForItsFieldIsSaidInWords) {
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_EQ(script->messages()[0].text,
               u"O valor é grande demais para o campo FLU_VALOR e não foi gravado."_s);
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+}
+
+// A unit killed on another workstation in its commit, whose journal this
+// workstation cannot open for writing: the table is refused in words,
+// neither passed over as busy nor shown as a table error, and the routine
+// never reads the half-written row.
+TEST_F(Erros, AChangeCutShortElsewhereThatCannotBeUndoneHereIsSaidInWords) {
+    CRIA_ARQUIVOS(nullptr);
+    const QString emp = arquivo(u"EMP00.DBF"_s);
+    const pid_t p = fork();
+    ASSERT_GE(p, 0);
+    if (p == 0) {
+        bool flushed = false;
+        engine::setDiskObserver([&](const QString& f, engine::DiskEvent what) {
+            if (f.contains(u"UOW-"_s) && what == engine::DiskEvent::Sync) flushed = true;
+            if (flushed && f.endsWith(u"EMP00.DBF"_s) && what == engine::DiskEvent::Write)
+                kill(getpid(), SIGKILL);
+        });
+        try {
+            auto t = engine::Table::open(emp, engine::OpenMode::Shared);
+            engine::UnitOfWork uow(dir.path());
+            t->goTop();
+            uow.lock(*t);
+            t->setValue(u"EMP_Nome"_s, u"PELA METADE"_s);
+            t->commit();
+            uow.commit();
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(p, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    engine::os::setOpenRefusal([](const QString& path, engine::os::Open o) {
+        return path.endsWith(u".JNL"_s) && o == engine::os::Open::ReadWrite ? EACCES : 0;
+    });
+    bool chamou = false;
+    REGISTRA_ROTINA(u"TESTE_EMP"_s, [&](const QVariantList&) {
+        chamou = true;
+        return QVariant();
+    });
+    EXECUTA_ITEM({u"Empresa"_s, QString(), {u"EMP"_s}, u"TESTE_EMP"_s, {}, {}, false});
+    engine::os::setOpenRefusal({});
+    EXPECT_FALSE(chamou);
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].title, u"Atenção"_s);
+    EXPECT_EQ(script->messages()[0].text,
+              u"A tabela EMP00.DBF não pode ser usada: uma alteração interrompida em outra estação de "
+              u"trabalho precisa ser desfeita antes, por uma estação que possa gravar na pasta "_s +
+                  QFileInfo(emp).absolutePath() +
+                  u". Nada foi lido nem gravado nesta tabela; abra o sistema numa estação com esse direito "
+                  u"e tente novamente."_s);
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_FALSE(ISOPEN(u"EMP"_s));
+    // Where the folder can be written the unit is undone.
+    OPEN_FILES({u"EMP"_s});
+    EXPECT_EQ(AREA(u"EMP"_s).str(u"EMP_Nome"_s).trimmed(), u"AQUI O NOME DE SUA EMPRESA"_s);
+}
+
+// A table whose index could not be built again is named in the damaged-table
+// words, not shown as a table error.
+TEST_F(Erros, ATableWhoseIndexCouldNotBeRebuiltIsSaidInWords) {
+    PROTEGIDO([] { throw IndiceNaoRefeito(u"/dados/PRO00.DBF"_s); });
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].title, u"Atenção"_s);
+    EXPECT_EQ(script->messages()[0].text, TEXTO_DANIFICADAS({u"PRO00.DBF"_s}));
     EXPECT_TRUE(script->errorBoxes().isEmpty());
     EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
 }

@@ -1,0 +1,39 @@
+// The engine's one exception type, with its kinds; below every other part of
+// the engine (the file layer throws it), so it stands in a header of its own.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace engine {
+
+class Error : public std::runtime_error {
+public:
+    enum class Kind {
+        NotFound,      // file missing
+        InUse,         // another process holds the table (exclusive) or the lock
+        AccessDenied,  // permissions
+        Damaged,       // bad header, lengths that disagree, index of another table...
+        NoField,       // a field name not in the table
+        Width,         // a value that does not fit its field
+        Expression,    // a key expression naming a missing field or function, or bad syntax
+        Usage,         // operation not allowed here (pack on a shared table, no such alias...)
+        Io             // read/write failure
+    };
+    Error(Kind kind, const QString& file, const QString& detail);
+    Kind kind() const { return kind_; }
+    const QString& file() const { return file_; }
+    const QString& detail() const { return detail_; }
+
+private:
+    Kind kind_;
+    QString file_;
+    QString detail_;
+};
+
+// The network-error flag: set by the run-time handler when an open of a file
+// in use or denied, or an append lock, failed.
+bool netErr();
+void setNetErr(bool on);
+
+}  // namespace engine
