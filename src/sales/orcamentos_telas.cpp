@@ -204,8 +204,9 @@ void INC_LINHA(kit::Dialog& d, tdoc::EstadoOrcamento& s, const Entrada& e) {
     if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
         !d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
         if (!PEGA_PRO(d, s, e, QStringLiteral("cCodBar"))) return;
-    const orc::Linha l{d.text(QStringLiteral("cCodPro")), d.num(QStringLiteral("nQuant")),
-                       d.num(QStringLiteral("nValor"))};
+    const orc::Linha l{.produto = d.text(QStringLiteral("cCodPro")),
+                       .quant = d.num(QStringLiteral("nQuant")),
+                       .valor = d.num(QStringLiteral("nValor"))};
     const QString codigo = tdoc::codigoOrcamento(d, s);
     const Resultado r = orc::incluiLinha(s.T(), codigo, l, s.seq);
     if (!r) {
