@@ -55,7 +55,12 @@ QString totalLinha(int pontos, const QString& valor, const QString& cem) {
 void executa(const Ranking& k, const QString& modo, const QDate& de, const QDate& ate, bool grupoPorValor) {
     Fontes f;
     const bool servico = k.chave == Chave::Servico;
-    Documentos docs(f, Selecao{servico ? QStringLiteral("S") : QString(), Por::Finalizacao, {}, {}}, de, ate);
+    Documentos docs(f,
+                    Selecao{.tipo = servico ? QStringLiteral("S") : QString(),
+                            .por = Por::Finalizacao,
+                            .cliente = {},
+                            .vendedor = {}},
+                    de, ate);
     QString titulo = QString::fromUtf8(k.titulo), cab = QString::fromUtf8(k.cabecalho);
     const bool grupo = k.chave == Chave::Grupo;
     const bool valor = grupo ? grupoPorValor : k.porValor;
@@ -158,7 +163,13 @@ void vbrel::registraEstatisticas() {
         registra(QString::fromLatin1(k.nome), [&k](const QVariantList& a) {
             executa(k, a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), false);
         });
-    static const Ranking grupo = {"RSTAT_PROVBOSGRP", Chave::Grupo, false, "", "", VS_VAZIO, PRO_NADA};
+    static const Ranking grupo = {.nome = "RSTAT_PROVBOSGRP",
+                                  .chave = Chave::Grupo,
+                                  .porValor = false,
+                                  .titulo = "",
+                                  .cabecalho = "",
+                                  .vazio = VS_VAZIO,
+                                  .nada = PRO_NADA};
     registra(QStringLiteral("RSTAT_PROVBOSGRP"), [](const QVariantList& a) {
         executa(grupo, a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(),
                 a.value(3).toString() == u"Valor");

@@ -248,7 +248,8 @@ QString linha(const Membro& m, const LinhaTRE& l) {
 void executa(const Membro& m, const QString& modo, const QDate& de, const QDate& ate, const QString& grupo) {
     Fontes f;
     const QString tipo = QString::fromLatin1(m.tipo);
-    Documentos docs(f, Selecao{tipo, Por::Finalizacao, {}, {}}, de, ate);
+    Documentos docs(f, Selecao{.tipo = tipo, .por = Por::Finalizacao, .cliente = {}, .vendedor = {}}, de,
+                    ate);
     EsqueletoRelatorio r(modo, QString::fromUtf8(m.titulo), QString::fromUtf8(m.cabecalho), periodo(de, ate),
                          57);
     const QString umGrupo = codGrupo(grupo);

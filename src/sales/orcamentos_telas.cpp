@@ -364,9 +364,11 @@ filtro::Descricao descricao(const Textos& tx) {
     x.periodos = {{2, 4}, {3, 5}};
     if (vco) x.periodos << filtro::Periodo{8, 9};
     x.ordens = {{QStringLiteral("Data"), 2, 0}, {QStringLiteral("Prazo"), 3, 1}};
-    if (vco) x.ordens << filtro::OpcaoOrdem{QStringLiteral("Data da Transformação em Venda"), 6, 2};
-    x.ordens << filtro::OpcaoOrdem{QStringLiteral("Cliente"), 4, 1}
-             << filtro::OpcaoOrdem{QStringLiteral("Código"), 1, 1};
+    if (vco)
+        x.ordens << filtro::OpcaoOrdem{
+            .caption = QStringLiteral("Data da Transformação em Venda"), .ordemTrabalho = 6, .periodo = 2};
+    x.ordens << filtro::OpcaoOrdem{.caption = QStringLiteral("Cliente"), .ordemTrabalho = 4, .periodo = 1}
+             << filtro::OpcaoOrdem{.caption = QStringLiteral("Código"), .ordemTrabalho = 1, .periodo = 1};
     x.parte = filtro::Parte{};
     x.parte->rotulo = QStringLiteral("Cliente");
     x.parte->largura = 6;
@@ -411,10 +413,18 @@ filtro::Descricao descricao(const Textos& tx) {
                  {QStringLiteral("Cód.Cli."), campo(T.campo("CodCli")), {}, 6},
                  {QStringLiteral("Nome do Cliente"), campo(T.campo("NomeC")), {}, 30}};
     if (vco)
-        x.colunas << filtro::Coluna{
-            QStringLiteral("D.Transformação da Venda"), campo(T.campo("DTVB")), {}, 10};
-    x.colunas << filtro::Coluna{QStringLiteral("Cód.Ven."), campo(T.campo("CodVen")), {}, 4}
-              << filtro::Coluna{QStringLiteral("Nome do Vendedor"), campo(T.campo("NomeV")), {}, 30};
+        x.colunas << filtro::Coluna{.header = QStringLiteral("D.Transformação da Venda"),
+                                    .valor = campo(T.campo("DTVB")),
+                                    .picture = {},
+                                    .largura = 10};
+    x.colunas << filtro::Coluna{.header = QStringLiteral("Cód.Ven."),
+                                .valor = campo(T.campo("CodVen")),
+                                .picture = {},
+                                .largura = 4}
+              << filtro::Coluna{.header = QStringLiteral("Nome do Vendedor"),
+                                .valor = campo(T.campo("NomeV")),
+                                .picture = {},
+                                .largura = 30};
     x.vermelho = [situ](engine::Table& t) { return t.str(situ).trimmed() == u"C"; };
     const QString cCli = T.campo("CodCli"), cVen = T.campo("CodVen"), nC = T.campo("NomeC"),
                   nV = T.campo("NomeV");
