@@ -18,10 +18,20 @@ kit::CellFn campo(const QString& c) {
 }
 
 QList<filtro::Coluna> colunas(const TelaManut& m) {
-    QList<filtro::Coluna> c = {{S("Código"), campo(QStringLiteral("VB_Codigo")), {}, 10},
-                               {QStringLiteral("Data"), campo(QStringLiteral("VB_Data")), {}, 10},
-                               {S("D.Finalização"), campo(QStringLiteral("VB_DFIN")), {}, 10},
-                               {QStringLiteral("V.Total"), campo(QStringLiteral("VB_ValorT")), kMoney, 14}};
+    QList<filtro::Coluna> c = {
+        {.header = S("Código"), .valor = campo(QStringLiteral("VB_Codigo")), .picture = {}, .largura = 10},
+        {.header = QStringLiteral("Data"),
+         .valor = campo(QStringLiteral("VB_Data")),
+         .picture = {},
+         .largura = 10},
+        {.header = S("D.Finalização"),
+         .valor = campo(QStringLiteral("VB_DFIN")),
+         .picture = {},
+         .largura = 10},
+        {.header = QStringLiteral("V.Total"),
+         .valor = campo(QStringLiteral("VB_ValorT")),
+         .picture = kMoney,
+         .largura = 14}};
     c << m.descontos;
     c << filtro::Coluna{.header = S("Valor c/ Desc.(R$)"),
                         .valor = campo(QStringLiteral("VB_ValorP")),

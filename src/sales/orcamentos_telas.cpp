@@ -363,7 +363,8 @@ filtro::Descricao descricao(const Textos& tx) {
     // transformation date (8, 9).
     x.periodos = {{2, 4}, {3, 5}};
     if (vco) x.periodos << filtro::Periodo{8, 9};
-    x.ordens = {{QStringLiteral("Data"), 2, 0}, {QStringLiteral("Prazo"), 3, 1}};
+    x.ordens = {{.caption = QStringLiteral("Data"), .ordemTrabalho = 2, .periodo = 0},
+                {.caption = QStringLiteral("Prazo"), .ordemTrabalho = 3, .periodo = 1}};
     if (vco)
         x.ordens << filtro::OpcaoOrdem{
             .caption = QStringLiteral("Data da Transformação em Venda"), .ordemTrabalho = 6, .periodo = 2};
@@ -399,19 +400,30 @@ filtro::Descricao descricao(const Textos& tx) {
     x.buscasPersistem = true;
     x.caixasVoltamAoPeriodo = true;
     const QString situ = T.campo("Situ");
-    x.colunas = {{QStringLiteral("Código"), campo(T.campo("Codigo")), {}, 10},
-                 {QStringLiteral("Data"), campo(T.campo("Data")), {}, 10},
-                 {QStringLiteral("Prazo"), campo(T.campo("Prazo")), {}, 10},
-                 {QStringLiteral("V.Total"), campo(T.campo("Total")), kMoney, 14},
-                 {QStringLiteral("Situação"),
-                  [situ, vco](engine::Table& t) {
-                      const QString s = t.str(situ).trimmed();
-                      return QVariant(vco ? RETORNASITUVCO(s) : RETORNASITUORC(s));
-                  },
-                  {},
-                  12},
-                 {QStringLiteral("Cód.Cli."), campo(T.campo("CodCli")), {}, 6},
-                 {QStringLiteral("Nome do Cliente"), campo(T.campo("NomeC")), {}, 30}};
+    x.colunas = {
+        {.header = QStringLiteral("Código"), .valor = campo(T.campo("Codigo")), .picture = {}, .largura = 10},
+        {.header = QStringLiteral("Data"), .valor = campo(T.campo("Data")), .picture = {}, .largura = 10},
+        {.header = QStringLiteral("Prazo"), .valor = campo(T.campo("Prazo")), .picture = {}, .largura = 10},
+        {.header = QStringLiteral("V.Total"),
+         .valor = campo(T.campo("Total")),
+         .picture = kMoney,
+         .largura = 14},
+        {.header = QStringLiteral("Situação"),
+         .valor =
+             [situ, vco](engine::Table& t) {
+                 const QString s = t.str(situ).trimmed();
+                 return QVariant(vco ? RETORNASITUVCO(s) : RETORNASITUORC(s));
+             },
+         .picture = {},
+         .largura = 12},
+        {.header = QStringLiteral("Cód.Cli."),
+         .valor = campo(T.campo("CodCli")),
+         .picture = {},
+         .largura = 6},
+        {.header = QStringLiteral("Nome do Cliente"),
+         .valor = campo(T.campo("NomeC")),
+         .picture = {},
+         .largura = 30}};
     if (vco)
         x.colunas << filtro::Coluna{.header = QStringLiteral("D.Transformação da Venda"),
                                     .valor = campo(T.campo("DTVB")),
