@@ -18,32 +18,65 @@ kit::CellFn campo(const QString& c) {
 }
 
 QList<filtro::Coluna> colunas(const TelaManut& m) {
-    QList<filtro::Coluna> c = {{S("Código"), campo(QStringLiteral("VB_Codigo")), {}, 10},
-                               {QStringLiteral("Data"), campo(QStringLiteral("VB_Data")), {}, 10},
-                               {S("D.Finalização"), campo(QStringLiteral("VB_DFIN")), {}, 10},
-                               {QStringLiteral("V.Total"), campo(QStringLiteral("VB_ValorT")), kMoney, 14}};
+    QList<filtro::Coluna> c = {
+        {.header = S("Código"), .valor = campo(QStringLiteral("VB_Codigo")), .picture = {}, .largura = 10},
+        {.header = QStringLiteral("Data"),
+         .valor = campo(QStringLiteral("VB_Data")),
+         .picture = {},
+         .largura = 10},
+        {.header = S("D.Finalização"),
+         .valor = campo(QStringLiteral("VB_DFIN")),
+         .picture = {},
+         .largura = 10},
+        {.header = QStringLiteral("V.Total"),
+         .valor = campo(QStringLiteral("VB_ValorT")),
+         .picture = kMoney,
+         .largura = 14}};
     c << m.descontos;
-    c << filtro::Coluna{S("Valor c/ Desc.(R$)"), campo(QStringLiteral("VB_ValorP")), kMoney, 14}
-      << filtro::Coluna{S("Situação"),
-                        [](engine::Table& t) {
-                            return QVariant(RETORNASITUVB(t.str(QStringLiteral("VB_Situ")).trimmed()));
-                        },
-                        {},
-                        10};
-    if (m.prazo) c << filtro::Coluna{S("Prazo Ent."), campo(QStringLiteral("VB_Prazo")), {}, 10};
+    c << filtro::Coluna{.header = S("Valor c/ Desc.(R$)"),
+                        .valor = campo(QStringLiteral("VB_ValorP")),
+                        .picture = kMoney,
+                        .largura = 14}
+      << filtro::Coluna{.header = S("Situação"),
+                        .valor =
+                            [](engine::Table& t) {
+                                return QVariant(RETORNASITUVB(t.str(QStringLiteral("VB_Situ")).trimmed()));
+                            },
+                        .picture = {},
+                        .largura = 10};
+    if (m.prazo)
+        c << filtro::Coluna{.header = S("Prazo Ent."),
+                            .valor = campo(QStringLiteral("VB_Prazo")),
+                            .picture = {},
+                            .largura = 10};
     for (int i = 0; i < m.legendasLivres.size(); ++i)
-        c << filtro::Coluna{
-            m.legendasLivres.at(i).trimmed(), campo(QStringLiteral("VB_Campo%1").arg(i + 1)), {}, 15};
-    c << filtro::Coluna{S("Forma Pag."),
-                        [](engine::Table& t) {
-                            return QVariant(RETORNAFORMAPVB(t.str(QStringLiteral("VB_FormaP"))));
-                        },
-                        {},
-                        8}
-      << filtro::Coluna{S("Cód.Cli."), campo(QStringLiteral("VB_CodCli")), {}, 6}
-      << filtro::Coluna{QStringLiteral("Nome do Cliente"), campo(QStringLiteral("VB_NomeC")), {}, 30}
-      << filtro::Coluna{S("Cód.Ven."), campo(QStringLiteral("VB_CodVen")), {}, 4}
-      << filtro::Coluna{QStringLiteral("Nome do Vendedor"), campo(QStringLiteral("VB_NomeV")), {}, 30};
+        c << filtro::Coluna{.header = m.legendasLivres.at(i).trimmed(),
+                            .valor = campo(QStringLiteral("VB_Campo%1").arg(i + 1)),
+                            .picture = {},
+                            .largura = 15};
+    c << filtro::Coluna{.header = S("Forma Pag."),
+                        .valor =
+                            [](engine::Table& t) {
+                                return QVariant(RETORNAFORMAPVB(t.str(QStringLiteral("VB_FormaP"))));
+                            },
+                        .picture = {},
+                        .largura = 8}
+      << filtro::Coluna{.header = S("Cód.Cli."),
+                        .valor = campo(QStringLiteral("VB_CodCli")),
+                        .picture = {},
+                        .largura = 6}
+      << filtro::Coluna{.header = QStringLiteral("Nome do Cliente"),
+                        .valor = campo(QStringLiteral("VB_NomeC")),
+                        .picture = {},
+                        .largura = 30}
+      << filtro::Coluna{.header = S("Cód.Ven."),
+                        .valor = campo(QStringLiteral("VB_CodVen")),
+                        .picture = {},
+                        .largura = 4}
+      << filtro::Coluna{.header = QStringLiteral("Nome do Vendedor"),
+                        .valor = campo(QStringLiteral("VB_NomeV")),
+                        .picture = {},
+                        .largura = 30};
     return c;
 }
 

@@ -156,8 +156,11 @@ filtro::Parte parteCliente(const QString& caller) {
 }
 
 bool finaliza(kit::Dialog& d, const QString& modo, const Documento& x) {
-    Dados v{ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10), d.date(QStringLiteral("VB_Data")),
-            d.text(QStringLiteral("VB_CodCli")).trimmed(), d.text(QStringLiteral("VB_CodVen")).trimmed(), &d};
+    Dados v{.codigo = ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10),
+            .data = d.date(QStringLiteral("VB_Data")),
+            .codCli = d.text(QStringLiteral("VB_CodCli")).trimmed(),
+            .codVen = d.text(QStringLiteral("VB_CodVen")).trimmed(),
+            .dialogo = &d};
     if (modo == u"Consultar") {
         v.dialogo = nullptr;
         formaPagamento(x, v, modo);

@@ -60,8 +60,14 @@ QList<LinhaLida> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo)
 // Moves the stock of one line; a missing product is reported once.
 void movimenta(estq::Estoque& est, const Perfil& p, const QString& codigo, const LinhaLida& ln,
                const QString& oper, const QDate& data, bool& faltou) {
-    estq::Movimento m{ln.produto,    oper,     ln.quant, data,
-                      cod10(codigo), p.mmcMod, {},       ARRED(ln.quant * ln.valor)};
+    estq::Movimento m{.produto = ln.produto,
+                      .oper = oper,
+                      .quantidade = ln.quant,
+                      .data = data,
+                      .documento = cod10(codigo),
+                      .origem = p.mmcMod,
+                      .fornecedor = {},
+                      .valor = ARRED(ln.quant * ln.valor)};
     const estq::Efeito r = est.movimenta(m, estq::SeFaltar::Registra);
     if (!r.produtoAchado) faltou = true;
 }

@@ -109,8 +109,14 @@ Resultado transforma(const Fonte& f, const Perfil& destino, const QString& codig
             ivb.commit();
             if (!produto) continue;
             if (p.baixar) {
-                const estq::Movimento m{codPro, QStringLiteral("S"), ln.quant, p.hoje,
-                                        novo,   destino.mmcMod,      {},       ARRED(ln.quant * ln.valor)};
+                const estq::Movimento m{.produto = codPro,
+                                        .oper = QStringLiteral("S"),
+                                        .quantidade = ln.quant,
+                                        .data = p.hoje,
+                                        .documento = novo,
+                                        .origem = destino.mmcMod,
+                                        .fornecedor = {},
+                                        .valor = ARRED(ln.quant * ln.valor)};
                 const estq::Efeito mr = est.movimenta(m, estq::SeFaltar::Registra);
                 if (!mr.produtoAchado)
                     avisa(res.relato, f.texto(QStringLiteral("semProduto")));

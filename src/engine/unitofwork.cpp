@@ -170,7 +170,10 @@ Parsed parse(const QByteArray& bytes) {
         } else if (type == 'C' && len == 0) {
             p.committing = true;
         } else if ((type == 'B' || type == 'A') && len >= 6) {
-            Record r{type, get<uint16_t>(payload), get<uint32_t>(payload + 2), {}};
+            Record r{.type = type,
+                     .table = get<uint16_t>(payload),
+                     .recno = get<uint32_t>(payload + 2),
+                     .image = {}};
             if (r.table >= p.tables.size() || p.tables[r.table].path.isEmpty()) break;
             if (type == 'B') r.image = QByteArray(payload + 6, qsizetype(len) - 6);
             p.records.push_back(std::move(r));
@@ -916,7 +919,8 @@ QStringList deadJournals(const QString& folder, bool list, std::vector<UnitOrder
         } else if (waiting && heldElsewhere(k.fd, kWaitByte)) {
             // A journal first met emptied (start 0) is a unit that gave up
             // and is freeing its rows: it counts as the youngest.
-            waiting->push_back(k.order.start != 0 ? k.order : UnitOrder{~uint64_t(0), 0, 0});
+            waiting->push_back(k.order.start != 0 ? k.order
+                                                  : UnitOrder{.start = ~uint64_t(0), .pid = 0, .id = 0});
         }
     }
     return dead;

@@ -108,9 +108,11 @@ void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
     };
     if (!excluir) {
         d.button("Gravar", "Gravar").action([padroes](kit::Dialog& dd) {
-            ValoresFLU v{dd.date("FLU_Data"), dd.num("FLU_Valor"), dd.text("FLU_Doc"),
-                         dd.text("FLU_DC") == u"Débito" ? QStringLiteral("D") : QStringLiteral("C"),
-                         dd.text("FLU_Refer")};
+            ValoresFLU v{.data = dd.date("FLU_Data"),
+                         .valor = dd.num("FLU_Valor"),
+                         .doc = dd.text("FLU_Doc"),
+                         .dc = dd.text("FLU_DC") == u"Débito" ? QStringLiteral("D") : QStringLiteral("C"),
+                         .refer = dd.text("FLU_Refer")};
             if (!GRAVA_FLU(QStringLiteral("Incluir"), v)) {
                 if (v.valor <= 0) dd.setFocusNow("FLU_Valor");
                 return;

@@ -408,17 +408,17 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
                 return;
             }
             if (!chq::checaValor(dd, QStringLiteral("CEE_Valor"))) return;
-            fin::ChequeAntigo c{codigo,
-                                dd.date("CEE_Data"),
-                                dd.date("CEE_BOMP"),
-                                dd.text("CEE_CodFor"),
-                                dd.text("CEE_Banco"),
-                                dd.text("CEE_Agen"),
-                                dd.text("CEE_CC"),
-                                dd.text("CEE_NUM"),
-                                dd.text("CEE_OBS"),
-                                dd.text("CEE_DOC"),
-                                dd.num("CEE_Valor")};
+            fin::ChequeAntigo c{.codigo = codigo,
+                                .data = dd.date("CEE_Data"),
+                                .bomPara = dd.date("CEE_BOMP"),
+                                .codFor = dd.text("CEE_CodFor"),
+                                .banco = dd.text("CEE_Banco"),
+                                .agencia = dd.text("CEE_Agen"),
+                                .cc = dd.text("CEE_CC"),
+                                .numero = dd.text("CEE_NUM"),
+                                .obs = dd.text("CEE_OBS"),
+                                .doc = dd.text("CEE_DOC"),
+                                .valor = dd.num("CEE_Valor")};
             const bool ok = CONFERE(fin::executa([&](fin::Livro& l) { fin::alteraChequeAntigo(l, c); }));
             if (!ok) return;
             reg::LOG(QStringLiteral("Alteração de Cheque Emitido:") + codigo);

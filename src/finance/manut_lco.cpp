@@ -363,8 +363,11 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
     d.field("PVE_MCan", "Motivo ").width(20).visible(!novo);
     if (modo != u"Consultar")
         d.button("Gravar", novo ? "Gravar" : "Cancelar").action([&](kit::Dialog& dd) {
-            fin::PagamentoVendedor p{novo ? dd.text("PVE_Codigo") : codigo, dd.date("PVE_Data"),
-                                     dd.text("PVE_CodVen"), dd.num("PVE_Valor"), dd.text("PVE_Refer")};
+            fin::PagamentoVendedor p{.codigo = novo ? dd.text("PVE_Codigo") : codigo,
+                                     .data = dd.date("PVE_Data"),
+                                     .codVen = dd.text("PVE_CodVen"),
+                                     .valor = dd.num("PVE_Valor"),
+                                     .refer = dd.text("PVE_Refer")};
             if (novo && p.codVen.trimmed().isEmpty()) {
                 kit::MsgAlert(
                     QStringLiteral("O Campo do Código do Vendedor/Funcionário precisa ser preenchido"), INFO);

@@ -238,7 +238,13 @@ void grava(const Lancamento& e, kit::Dialog& d) {
 
 void lancaParcelas(const Lado& s, filtro::Tela* tela) {
     AbreSeFechada tabelas({s.plano});
-    Lancamento e{s, textos(s), tabelas[s.plano], s.plano + u'_', proximoCodInt(s), tela, nullptr};
+    Lancamento e{.s = s,
+                 .tx = textos(s),
+                 .pl = tabelas[s.plano],
+                 .pre = s.plano + u'_',
+                 .codInt = proximoCodInt(s),
+                 .tela = tela,
+                 .grid = nullptr};
     e.pl.clearScope();
     e.pl.zap();
     e.pl.setOrder(1);

@@ -143,7 +143,9 @@ filtro::Descricao descricaoLivro(const fin::Lado& s, bool agenda) {
     d.periodos = {{3, 8, false}, {4, 9, false}, {2, 7, false}};
     const int trabalhos[] = {3, 4, 2, 6, 7, 1};
     const int periodos[] = {0, 1, 2, 0, 0, 0};
-    for (int i = 0; i < 6; ++i) d.ordens << filtro::OpcaoOrdem{tx.ordens[i], trabalhos[i], periodos[i]};
+    for (int i = 0; i < 6; ++i)
+        d.ordens << filtro::OpcaoOrdem{
+            .caption = tx.ordens[i], .ordemTrabalho = trabalhos[i], .periodo = periodos[i]};
     d.grupoOrdens = QStringLiteral("Ordenado Por");
     filtro::Parte p;
     p.rotulo = tx.parteRotulo;

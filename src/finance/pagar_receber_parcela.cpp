@@ -460,7 +460,7 @@ void botoes(Contexto& c, kit::Dialog& d) {
 }  // namespace
 
 void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela) {
-    Contexto c{s, textos(s), modo, tela, Parcela()};
+    Contexto c{.s = s, .tx = textos(s), .modo = modo, .tela = tela, .original = Parcela()};
     const bool nova = modoE(c, "NovoUma");
     const bool altLanc = modo.startsWith(QStringLiteral("AltLanc"));
     if (!nova && !altLanc && !leOriginal(c)) return;

@@ -160,7 +160,13 @@ void paga(QuitaTodas& q, kit::Dialog& d) {
 
 void quitaTodas(const Lado& s, filtro::Tela* tela) {
     AbreSeFechada tabelas({s.lista});
-    QuitaTodas q{s, textos(s), tabelas[s.lista], tela, QString(), 0, nullptr};
+    QuitaTodas q{.s = s,
+                 .tx = textos(s),
+                 .lista = tabelas[s.lista],
+                 .tela = tela,
+                 .parteFiltrada = QString(),
+                 .total = 0,
+                 .grid = nullptr};
     q.lista.clearScope();
     q.lista.zap();
     kit::Dialog d(q.tx.todasDlg, q.tx.todasTitulo);

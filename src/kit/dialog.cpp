@@ -1590,7 +1590,7 @@ int Dialog::exec() {
             Impl* d = self->d.get();
             d->open = false;
             if (Script* s = Script::current()) {
-                DialogRun run{d->name, d->title, d->result, {}};
+                DialogRun run{.name = d->name, .title = d->title, .result = d->result, .values = {}};
                 for (const auto& f : d->fields) run.values.insert(f.id, f.value);
                 s->logDialog(run);
             }

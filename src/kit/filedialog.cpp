@@ -12,7 +12,8 @@ namespace kit {
 namespace {
 QString scripted(const char* kind, const QString& title, const QString& filter, const QString& startDir) {
     if (Script* s = Script::current())
-        return s->takeFile(FileChooser{QString::fromLatin1(kind), title, filter, startDir});
+        return s->takeFile(FileChooser{
+            .kind = QString::fromLatin1(kind), .title = title, .filter = filter, .startDir = startDir});
     return QString();
 }
 QWidget* parent() {

@@ -24,7 +24,7 @@ bool ComposedOrder::hold(const QInputMethodEvent& letter) {
 
 ComposedOrder::Letters ComposedOrder::delivered(uint32_t time, uint32_t code, Kind kind, const void* event) {
     Letters out;
-    const Last now{event, kind, time, code};
+    const Last now{.event = event, .kind = kind, .time = time, .code = code};
     if (now == last_) return out;  // the same event on its way to another object
     last_ = now;
     // The same key twice in one millisecond: the first not yet delivered so.

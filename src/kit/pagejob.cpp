@@ -589,7 +589,10 @@ PrinterChoice choosePrinter(const QString& title) {
     PrinterChoice c;
     if (headless()) {
         if (Script* s = Script::current()) {
-            c.printerName = s->takeFile(FileChooser{QStringLiteral("printer"), title, QString(), QString()});
+            c.printerName = s->takeFile(FileChooser{.kind = QStringLiteral("printer"),
+                                                    .title = title,
+                                                    .filter = QString(),
+                                                    .startDir = QString()});
             c.accepted = !c.printerName.isEmpty();
         }
         return c;

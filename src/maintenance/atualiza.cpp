@@ -1153,8 +1153,10 @@ std::optional<Versao> leVersao(const QString& texto) {
     const QRegularExpressionMatch m = re.match(texto.trimmed());
     if (!m.hasMatch()) return std::nullopt;
     const QString d = m.captured(4);
-    Versao v{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-             QDate(d.mid(4, 4).toInt(), d.mid(2, 2).toInt(), d.left(2).toInt())};
+    Versao v{.maior = m.captured(1).toInt(),
+             .menor = m.captured(2).toInt(),
+             .correcao = m.captured(3).toInt(),
+             .data = QDate(d.mid(4, 4).toInt(), d.mid(2, 2).toInt(), d.left(2).toInt())};
     if (!v.data.isValid()) return std::nullopt;
     return v;
 }

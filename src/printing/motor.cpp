@@ -295,7 +295,7 @@ std::vector<const LinhaTRE*> Rascunho::ordem(int n) {
     std::vector<Item> itens;
     itens.reserve(linhas.size());
     for (auto& p : linhas) {
-        Item it{QString(), 0, p.get()};
+        Item it{.k = QString(), .v = 0, .l = p.get()};
         if (n == 15)
             it.v = p->TRE_VAL[1];
         else

@@ -333,8 +333,12 @@ void camposItens(kit::Dialog& d, engine::Table& ipc) {
 
 // "Gravar": the header changed, or a new order's header saved and its items opened.
 void gravaCabecalho(kit::Dialog& dd, Aberto& a, filtro::Tela* tela) {
-    pdc::Cabecalho c{dd.text("PDC_Codigo"), dd.date("PDC_Data"), dd.date("PDC_PzoCom"),
-                     dd.date("PDC_PzoEnt"), dd.text("PDC_Doc"),  dd.text("PDC_CodFor")};
+    pdc::Cabecalho c{.codigo = dd.text("PDC_Codigo"),
+                     .data = dd.date("PDC_Data"),
+                     .pzoCom = dd.date("PDC_PzoCom"),
+                     .pzoEnt = dd.date("PDC_PzoEnt"),
+                     .doc = dd.text("PDC_Doc"),
+                     .codFor = dd.text("PDC_CodFor")};
     Relato rel;
     if (a.modo == u"Alterar_Cabec") {
         c.codigo = a.codigo;

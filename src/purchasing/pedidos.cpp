@@ -104,14 +104,14 @@ void recebeNaUnidade(fin::Livro& l, engine::Table& pdc, const QDate& dEnt, Relat
     for (const Item& it : itensDe(l.tab(QStringLiteral("IPC")), codigo)) {
         if (!(it.quant > 0)) continue;
         const double v = valorItem(it.quant * it.valor, d, a);
-        estq::Movimento m{it.produto,
-                          QStringLiteral("E"),
-                          it.quant,
-                          dEnt,
-                          doc,
-                          QString(),
-                          vazio(codFor) ? QStringLiteral("000000") : cod6(codFor),
-                          v};
+        estq::Movimento m{.produto = it.produto,
+                          .oper = QStringLiteral("E"),
+                          .quantidade = it.quant,
+                          .data = dEnt,
+                          .documento = doc,
+                          .origem = QString(),
+                          .fornecedor = vazio(codFor) ? QStringLiteral("000000") : cod6(codFor),
+                          .valor = v};
         const estq::Efeito r = est.movimenta(m, estq::SeFaltar::Registra, &ent);
         if (!r.produtoAchado) {
             rel.avisos << S("Produto não Encontrado, faça a Reeindexação");
@@ -636,8 +636,14 @@ void Cancelamento::estoque() {
     for (const Item& it : itens) {
         if (!(it.quant > 0)) continue;
         const double v = valorItem(it.quant * it.valor, d, a);
-        estq::Movimento m{it.produto,   QStringLiteral("T"), it.quant,  hoje,
-                          doc.left(10), QString(),           QString(), v};
+        estq::Movimento m{.produto = it.produto,
+                          .oper = QStringLiteral("T"),
+                          .quantidade = it.quant,
+                          .data = hoje,
+                          .documento = doc.left(10),
+                          .origem = QString(),
+                          .fornecedor = QString(),
+                          .valor = v};
         const estq::Efeito res = est.movimenta(m, estq::SeFaltar::Registra, &ent);
         if (!res.produtoAchado)
             rel.avisos << S("Produto não Encontrado, faça a Reeindexação");

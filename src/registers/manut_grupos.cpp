@@ -33,11 +33,17 @@ Descricao montaGrupo(const Grupo& g) {
     const QString cod = d.campoCodigo, desc = d.campoNome;
     d.colunas = {
         // Computed cells, sized by their fields so a longer text is not cut.
-        Coluna{QStringLiteral("Código"),
-               [cod](engine::Table& t) { return QStringLiteral(" ") + t.str(cod) + QStringLiteral(" "); },
-               QString(), 0, cod},
-        Coluna{QStringLiteral("Descrição"),
-               [desc](engine::Table& t) { return t.str(desc) + QStringLiteral("   "); }, QString(), 0, desc}};
+        Coluna{.header = QStringLiteral("Código"),
+               .valor =
+                   [cod](engine::Table& t) { return QStringLiteral(" ") + t.str(cod) + QStringLiteral(" "); },
+               .picture = QString(),
+               .largura = 0,
+               .campo = cod},
+        Coluna{.header = QStringLiteral("Descrição"),
+               .valor = [desc](engine::Table& t) { return t.str(desc) + QStringLiteral("   "); },
+               .picture = QString(),
+               .largura = 0,
+               .campo = desc}};
     d.botoes = {{QStringLiteral("Novo"), g.perm + QStringLiteral(".1"), QStringLiteral("Incluir"), {}},
                 {QStringLiteral("Alterar"), g.perm + QStringLiteral(".2"), QStringLiteral("Alterar"), {}},
                 {QStringLiteral("Excluir"), g.perm + QStringLiteral(".3"), QStringLiteral("Excluir"), {}}};
@@ -79,60 +85,67 @@ Descricao montaGrupo(const Grupo& g) {
     return d;
 }
 
-const Aviso kGravouInfo{QStringLiteral("Não consegui gravar, tente novamente."),
-                        QStringLiteral("Informação !"), true};
-const Aviso kExcluiuAlerta{QStringLiteral("Não Consegui Excluir, tente novamente"),
-                           QStringLiteral("Informação !"), false};
+const Aviso kGravouInfo{.texto = QStringLiteral("Não consegui gravar, tente novamente."),
+                        .titulo = QStringLiteral("Informação !"),
+                        .info = true};
+const Aviso kExcluiuAlerta{.texto = QStringLiteral("Não Consegui Excluir, tente novamente"),
+                           .titulo = QStringLiteral("Informação !"),
+                           .info = false};
 
 const Grupo& grupoGRC() {
     static const Grupo g{
-        QStringLiteral("GRC"),
-        QStringLiteral("GRC"),
-        QStringLiteral("Clientes"),
-        QStringLiteral("Manutenção de Grupos de Clientes"),
-        QStringLiteral("1.9"),
-        QStringLiteral(" um grupo de clientes é necessário escolher o grupo de clientes que deseja "),
-        QStringLiteral("Clientes"),
-        QString(),
-        false,
-        kGravouInfo,
-        kExcluiuAlerta,
-        QStringLiteral("Busca de Grupo de Clientes")};
+        .alias = QStringLiteral("GRC"),
+        .prefixo = QStringLiteral("GRC"),
+        .entidade = QStringLiteral("Clientes"),
+        .tituloManut = QStringLiteral("Manutenção de Grupos de Clientes"),
+        .perm = QStringLiteral("1.9"),
+        .meio = QStringLiteral(" um grupo de clientes é necessário escolher o grupo de clientes que deseja "),
+        .logEntidade = QStringLiteral("Clientes"),
+        .duplicado = QString(),
+        .novoFora = false,
+        .naoGravou = kGravouInfo,
+        .naoExcluiu = kExcluiuAlerta,
+        .tituloBusca = QStringLiteral("Busca de Grupo de Clientes")};
     return g;
 }
 
 const Grupo& grupoGRF() {
     static const Grupo g{
-        QStringLiteral("GRF"),
-        QStringLiteral("GRF"),
-        QStringLiteral("Fornecedores"),
-        QStringLiteral("Manutenção de Grupo de Fornecedores"),
-        QStringLiteral("1.2"),
-        QStringLiteral(" um grupo de fornecedores é necessário escolher o grupo de fornecedores que deseja "),
-        QStringLiteral("Fornecedor"),
-        QStringLiteral(
+        .alias = QStringLiteral("GRF"),
+        .prefixo = QStringLiteral("GRF"),
+        .entidade = QStringLiteral("Fornecedores"),
+        .tituloManut = QStringLiteral("Manutenção de Grupo de Fornecedores"),
+        .perm = QStringLiteral("1.2"),
+        .meio = QStringLiteral(
+            " um grupo de fornecedores é necessário escolher o grupo de fornecedores que deseja "),
+        .logEntidade = QStringLiteral("Fornecedor"),
+        .duplicado = QStringLiteral(
             "Já Existe um Grupo com esta Descrição, deseja cadastrar outro com a mesma Descrição ?"),
-        false,
-        Aviso{QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"), false},
-        kExcluiuAlerta,
-        QStringLiteral("Busca de Grupo de Fornecedores")};
+        .novoFora = false,
+        .naoGravou = Aviso{.texto = QStringLiteral("Não Consegui Gravar, tente novamente"),
+                           .titulo = QStringLiteral("Informação !"),
+                           .info = false},
+        .naoExcluiu = kExcluiuAlerta,
+        .tituloBusca = QStringLiteral("Busca de Grupo de Fornecedores")};
     return g;
 }
 
 const Grupo& grupoGRP() {
     static const Grupo g{
-        QStringLiteral("GRP"),
-        QStringLiteral("GRP"),
-        QStringLiteral("Produtos"),
-        QStringLiteral("Manutenção de Grupo de Produtos"),
-        QStringLiteral("1.1"),
-        QStringLiteral(" um grupo de produtos é necessário escolher o grupo de produtos que deseja "),
-        QStringLiteral("Produtos"),
-        QString(),
-        true,
-        kGravouInfo,
-        Aviso{QStringLiteral("Não consegui excluir, tente novamente."), QStringLiteral("Informação !"), true},
-        QStringLiteral("Busca de Grupo de Produtos")};
+        .alias = QStringLiteral("GRP"),
+        .prefixo = QStringLiteral("GRP"),
+        .entidade = QStringLiteral("Produtos"),
+        .tituloManut = QStringLiteral("Manutenção de Grupo de Produtos"),
+        .perm = QStringLiteral("1.1"),
+        .meio = QStringLiteral(" um grupo de produtos é necessário escolher o grupo de produtos que deseja "),
+        .logEntidade = QStringLiteral("Produtos"),
+        .duplicado = QString(),
+        .novoFora = true,
+        .naoGravou = kGravouInfo,
+        .naoExcluiu = Aviso{.texto = QStringLiteral("Não consegui excluir, tente novamente."),
+                            .titulo = QStringLiteral("Informação !"),
+                            .info = true},
+        .tituloBusca = QStringLiteral("Busca de Grupo de Produtos")};
     return g;
 }
 

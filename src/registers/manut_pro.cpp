@@ -332,7 +332,11 @@ int REAJUSTA_PRECOS(const QString& grupo, double percentual) {
     QList<Novo> novos;
     for (; !t.eof(); t.skip(1)) {
         if (!g.isEmpty() && t.str(QStringLiteral("PRO_CodGRU")) != g) continue;
-        Novo x{t.recNo(), t.num(QStringLiteral("PRO_PVenda")), t.num(QStringLiteral("PRO_PCusto")), 0, 0};
+        Novo x{.registro = t.recNo(),
+               .precoLido = t.num(QStringLiteral("PRO_PVenda")),
+               .custoLido = t.num(QStringLiteral("PRO_PCusto")),
+               .preco = 0,
+               .margem = 0};
         std::tie(x.preco, x.margem) = calcula(x.precoLido, x.custoLido);
         if (!cabe(x)) return -1;
         novos.append(x);

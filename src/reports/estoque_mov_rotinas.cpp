@@ -565,7 +565,10 @@ const std::pair<const char*, Rotina> ROTINAS[] = {
 void registraMovimentoEstoque() {
     for (const auto& [nome, fn] : ROTINAS)
         REGISTRA_ROTINA(QString::fromLatin1(nome), [fn](const QVariantList& a) {
-            fn(Args{a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), a.mid(3)});
+            fn(Args{.modo = a.value(0).toString(),
+                    .de = a.value(1).toDate(),
+                    .ate = a.value(2).toDate(),
+                    .resto = a.mid(3)});
             return QVariant();
         });
 }

@@ -55,13 +55,15 @@ const QHash<QString, Membro>& membros() {
         const QString semPagas = u"Nenhuma conta paga nesse período."_s;
         const QString semAPagar = u"Nenhuma Conta a Pagar nesse período"_s;
         const QString semAPagar2 = u"Nenhuma conta a pagar nesse período."_s;
-        const Def pagas{C::Pagas, P::Vencimento, F::Lista, V::Pagamento};
-        const Def abertas{C::Abertas, P::Vencimento, F::Lista, V::VencAberto};
+        const Def pagas{.c = C::Pagas, .d = P::Vencimento, .f = F::Lista, .v = V::Pagamento};
+        const Def abertas{.c = C::Abertas, .d = P::Vencimento, .f = F::Lista, .v = V::VencAberto};
         const auto com = [](Def d, F f) {
             d.f = f;
             return d;
         };
-        const auto emitidas = [](P p, F f) { return Def{C::Emitidas, p, f, V::VencAberto}; };
+        const auto emitidas = [](P p, F f) {
+            return Def{.c = C::Emitidas, .d = p, .f = f, .v = V::VencAberto};
+        };
 
         x[u"REL_PAG"_s] =
             novo(pagas, u"Relatório de Contas Pagas %V (Por Data de Pagamento)"_s,
@@ -111,7 +113,7 @@ const QHash<QString, Membro>& membros() {
             x[u"REL_PAGAPAG_GRFVENC"_s] = m;
         }
         {
-            Membro m = novo(Def{C::Emitidas, P::Emissao, F::Lista, V::UltPagPago},
+            Membro m = novo(Def{.c = C::Emitidas, .d = P::Emissao, .f = F::Lista, .v = V::UltPagPago},
                             u"Relatório de Contas Pagas %V (Por Data de Emissão)"_s,
                             {{u"I"_s, {H(30), 6}}, {u"II"_s, {H(31), 7}}, {u"III"_s, {H(32), 8}}}, valorTotal,
                             u"Nenhuma conta paga lançada nesse período"_s);
@@ -119,7 +121,7 @@ const QHash<QString, Membro>& membros() {
             x[u"REL_PAGDEMIS"_s] = m;
         }
         x[u"REL_APAGDEMIS"_s] = novo(
-            Def{C::Abertas, P::Emissao, F::Lista, V::VencAberto},
+            Def{.c = C::Abertas, .d = P::Emissao, .f = F::Lista, .v = V::VencAberto},
             u"Relatório de Contas a Pagar %V (Por Data de Emissão)"_s,
             {{u"I"_s, {H(33), 6}}, {u"II"_s, {H(34), 7}}, {u"III"_s, {H(35), 8}}, {u"IV"_s, {HH(7, 8), 4}}},
             valorTotal, semAPagar);

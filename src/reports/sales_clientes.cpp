@@ -42,9 +42,12 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate, const QSt
     QString cab = layout == u"F" ? CAB_F : layout == u"X" ? CAB_X : CAB_CA;
     if (layout == u"A") cab = QStringLiteral("Código     Data       Cliente");
 
-    Documentos docs(
-        f, Selecao{QStringLiteral("V"), (forma || letra == u"F") ? Por::Finalizacao : Por::Data, {}, {}}, de,
-        ate);
+    Documentos docs(f,
+                    Selecao{.tipo = QStringLiteral("V"),
+                            .por = (forma || letra == u"F") ? Por::Finalizacao : Por::Data,
+                            .cliente = {},
+                            .vendedor = {}},
+                    de, ate);
     EsqueletoRelatorio r(modo, titulo, cab, periodo(de, ate), 57);
     if (umGrupo) r.linhasPeriodo({entidade(QStringLiteral("Grupo:"), codGrp, f.descGrc(codGrp))});
     const QString vazio = QStringLiteral("Nenhuma venda nesse período.");

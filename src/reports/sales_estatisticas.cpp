@@ -30,20 +30,48 @@ const char* const VS_VAZIO = "Nenhuma venda ou ordem de serviço nesse período.
 const char* const PRO_NADA = "Nenhum produto vendido em vendas ou ordens de serviço nesse período.";
 
 const Ranking RANKINGS[] = {
-    {"RSTAT_PROVBOSQUANT", Chave::Produto, false,
-     "Produtos Vendidos em Venda e Ordem de Serviço(por Quantidade)", CAB_QUANT, VS_VAZIO, PRO_NADA},
-    {"RSTAT_PROVBOSVALOR", Chave::Produto, true, "Produtos Vendidos em Venda e Ordem de Serviço(por valor)",
-     CAB_VALOR, VS_VAZIO, PRO_NADA},
-    {"RSTAT_SERQUANT", Chave::Servico, false, "Serviços Prestados(por Quantidade)", CAB_QUANT,
-     "Nenhuma ordem de serviço nesse período.", "Nenhum serviço prestado nesse período."},
-    {"RSTAT_SERVALOR", Chave::Servico, true, "Serviços Prestados(por valor)", CAB_VALOR,
-     "Nenhuma ordem de serviço nesse período.", "Nenhum serviço prestado nesse nesse período."},
-    {"RSTAT_CLIVBOS", Chave::Cliente, true, "Vendas e Ordens de Serviço Finalizadas por Cliente",
-     "Código Nome                                          Valor com Desc. Porcentagem", VS_VAZIO,
-     "Nenhum venda ou ordem de serviço finalizados nesse período."},
-    {"RSTAT_VENVBOS", Chave::Vendedor, true, "Vendas e Ordens de Serviço Finalizadas por Vendedor",
-     "Cód. Nome do Vendedor                                Valor com Desc. Porcentagem", VS_VAZIO,
-     "Nenhum venda ou ordem de serviço finalizados nesse período com esse vendedor."},
+    {.nome = "RSTAT_PROVBOSQUANT",
+     .chave = Chave::Produto,
+     .porValor = false,
+     .titulo = "Produtos Vendidos em Venda e Ordem de Serviço(por Quantidade)",
+     .cabecalho = CAB_QUANT,
+     .vazio = VS_VAZIO,
+     .nada = PRO_NADA},
+    {.nome = "RSTAT_PROVBOSVALOR",
+     .chave = Chave::Produto,
+     .porValor = true,
+     .titulo = "Produtos Vendidos em Venda e Ordem de Serviço(por valor)",
+     .cabecalho = CAB_VALOR,
+     .vazio = VS_VAZIO,
+     .nada = PRO_NADA},
+    {.nome = "RSTAT_SERQUANT",
+     .chave = Chave::Servico,
+     .porValor = false,
+     .titulo = "Serviços Prestados(por Quantidade)",
+     .cabecalho = CAB_QUANT,
+     .vazio = "Nenhuma ordem de serviço nesse período.",
+     .nada = "Nenhum serviço prestado nesse período."},
+    {.nome = "RSTAT_SERVALOR",
+     .chave = Chave::Servico,
+     .porValor = true,
+     .titulo = "Serviços Prestados(por valor)",
+     .cabecalho = CAB_VALOR,
+     .vazio = "Nenhuma ordem de serviço nesse período.",
+     .nada = "Nenhum serviço prestado nesse nesse período."},
+    {.nome = "RSTAT_CLIVBOS",
+     .chave = Chave::Cliente,
+     .porValor = true,
+     .titulo = "Vendas e Ordens de Serviço Finalizadas por Cliente",
+     .cabecalho = "Código Nome                                          Valor com Desc. Porcentagem",
+     .vazio = VS_VAZIO,
+     .nada = "Nenhum venda ou ordem de serviço finalizados nesse período."},
+    {.nome = "RSTAT_VENVBOS",
+     .chave = Chave::Vendedor,
+     .porValor = true,
+     .titulo = "Vendas e Ordens de Serviço Finalizadas por Vendedor",
+     .cabecalho = "Cód. Nome do Vendedor                                Valor com Desc. Porcentagem",
+     .vazio = VS_VAZIO,
+     .nada = "Nenhum venda ou ordem de serviço finalizados nesse período com esse vendedor."},
 };
 
 QString porcento(double p, int largura) { return V(p, largura) + QStringLiteral(" %"); }
@@ -55,7 +83,12 @@ QString totalLinha(int pontos, const QString& valor, const QString& cem) {
 void executa(const Ranking& k, const QString& modo, const QDate& de, const QDate& ate, bool grupoPorValor) {
     Fontes f;
     const bool servico = k.chave == Chave::Servico;
-    Documentos docs(f, Selecao{servico ? QStringLiteral("S") : QString(), Por::Finalizacao, {}, {}}, de, ate);
+    Documentos docs(f,
+                    Selecao{.tipo = servico ? QStringLiteral("S") : QString(),
+                            .por = Por::Finalizacao,
+                            .cliente = {},
+                            .vendedor = {}},
+                    de, ate);
     QString titulo = QString::fromUtf8(k.titulo), cab = QString::fromUtf8(k.cabecalho);
     const bool grupo = k.chave == Chave::Grupo;
     const bool valor = grupo ? grupoPorValor : k.porValor;
@@ -158,7 +191,13 @@ void vbrel::registraEstatisticas() {
         registra(QString::fromLatin1(k.nome), [&k](const QVariantList& a) {
             executa(k, a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), false);
         });
-    static const Ranking grupo = {"RSTAT_PROVBOSGRP", Chave::Grupo, false, "", "", VS_VAZIO, PRO_NADA};
+    static const Ranking grupo = {.nome = "RSTAT_PROVBOSGRP",
+                                  .chave = Chave::Grupo,
+                                  .porValor = false,
+                                  .titulo = "",
+                                  .cabecalho = "",
+                                  .vazio = VS_VAZIO,
+                                  .nada = PRO_NADA};
     registra(QStringLiteral("RSTAT_PROVBOSGRP"), [](const QVariantList& a) {
         executa(grupo, a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(),
                 a.value(3).toString() == u"Valor");

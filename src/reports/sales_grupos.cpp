@@ -37,43 +37,44 @@ const Rots D_GRUPO = {{"Valor total deste grupo pelo preço de venda", K::V},
                       {"Margem de lucro deste grupo", K::M}};
 
 const Conjunto SET_A = {
-    A_GRUPO,
-    A_GRUPO,
-    {{"Valor Total", K::V}, {"Valor Total dos Descontos", K::D}, {"Valor Total com Descontos", K::VD}}};
-const Conjunto SET_B = {{{"Valor total deste grupo pelo preço de venda", K::V},
-                         {"Valor total deste grupo pelo preço de custo", K::C},
-                         {"Margem de Lucro", K::M}},
-                        B_ULTIMO,
-                        {{"Valor total pelo preço de venda", K::V},
-                         {"Valor total dos Descontos", K::D},
-                         {"Valor total pelo preço de venda com os descontos", K::VD},
-                         {"Valor total pelo Preço de custo", K::C},
-                         {"Margem de lucro já com descontos", K::MD}}};
-const Conjunto SET_C = {B_ULTIMO,
-                        B_ULTIMO,
-                        {{"Valor Total pelo Preço de Venda", K::V},
-                         {"Valor Total dos Descontos", K::D},
-                         {"Valor Total pelo Preço de Venda com os Descontos", K::VD},
-                         {"Valor Total pelo Preço de Custo", K::C},
-                         {"Margem de lucro já com descontos", K::MD}}};
-const Conjunto SET_D = {D_GRUPO,
-                        D_GRUPO,
-                        {{"Valor total pelo preço de venda", K::V},
-                         {"Valor total dos descontos", K::D},
-                         {"Valor total pelo preço de venda com os descontos", K::VD},
-                         {"Valor total pelo preço de custo", K::C},
-                         {"Margem de lucro já com descontos", K::MD}}};
-const Conjunto SET_E = {{}, {}, {{"Valor Total", K::V}}};
-const Conjunto SET_F = {{},
-                        {},
-                        {{"Valor Total pelo Preço de Venda", K::V},
-                         {"Valor Total pelo Preço de Custo", K::C},
-                         {"Margem de Lucro", K::M}}};
-const Conjunto SET_G = {{},
-                        {},
-                        {{"Valor total pelo preço de venda", K::V},
-                         {"Valor total pelo preço de custo", K::C},
-                         {"Margem de lucro", K::M}}};
+    .quebra = A_GRUPO,
+    .ultimo = A_GRUPO,
+    .gerais = {
+        {"Valor Total", K::V}, {"Valor Total dos Descontos", K::D}, {"Valor Total com Descontos", K::VD}}};
+const Conjunto SET_B = {.quebra = {{"Valor total deste grupo pelo preço de venda", K::V},
+                                   {"Valor total deste grupo pelo preço de custo", K::C},
+                                   {"Margem de Lucro", K::M}},
+                        .ultimo = B_ULTIMO,
+                        .gerais = {{"Valor total pelo preço de venda", K::V},
+                                   {"Valor total dos Descontos", K::D},
+                                   {"Valor total pelo preço de venda com os descontos", K::VD},
+                                   {"Valor total pelo Preço de custo", K::C},
+                                   {"Margem de lucro já com descontos", K::MD}}};
+const Conjunto SET_C = {.quebra = B_ULTIMO,
+                        .ultimo = B_ULTIMO,
+                        .gerais = {{"Valor Total pelo Preço de Venda", K::V},
+                                   {"Valor Total dos Descontos", K::D},
+                                   {"Valor Total pelo Preço de Venda com os Descontos", K::VD},
+                                   {"Valor Total pelo Preço de Custo", K::C},
+                                   {"Margem de lucro já com descontos", K::MD}}};
+const Conjunto SET_D = {.quebra = D_GRUPO,
+                        .ultimo = D_GRUPO,
+                        .gerais = {{"Valor total pelo preço de venda", K::V},
+                                   {"Valor total dos descontos", K::D},
+                                   {"Valor total pelo preço de venda com os descontos", K::VD},
+                                   {"Valor total pelo preço de custo", K::C},
+                                   {"Margem de lucro já com descontos", K::MD}}};
+const Conjunto SET_E = {.quebra = {}, .ultimo = {}, .gerais = {{"Valor Total", K::V}}};
+const Conjunto SET_F = {.quebra = {},
+                        .ultimo = {},
+                        .gerais = {{"Valor Total pelo Preço de Venda", K::V},
+                                   {"Valor Total pelo Preço de Custo", K::C},
+                                   {"Margem de Lucro", K::M}}};
+const Conjunto SET_G = {.quebra = {},
+                        .ultimo = {},
+                        .gerais = {{"Valor total pelo preço de venda", K::V},
+                                   {"Valor total pelo preço de custo", K::C},
+                                   {"Margem de lucro", K::M}}};
 
 struct Soma {
     double v = 0, c = 0, d = 0;
@@ -248,7 +249,8 @@ QString linha(const Membro& m, const LinhaTRE& l) {
 void executa(const Membro& m, const QString& modo, const QDate& de, const QDate& ate, const QString& grupo) {
     Fontes f;
     const QString tipo = QString::fromLatin1(m.tipo);
-    Documentos docs(f, Selecao{tipo, Por::Finalizacao, {}, {}}, de, ate);
+    Documentos docs(f, Selecao{.tipo = tipo, .por = Por::Finalizacao, .cliente = {}, .vendedor = {}}, de,
+                    ate);
     EsqueletoRelatorio r(modo, QString::fromUtf8(m.titulo), QString::fromUtf8(m.cabecalho), periodo(de, ate),
                          57);
     const QString umGrupo = codGrupo(grupo);

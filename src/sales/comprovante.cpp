@@ -131,17 +131,19 @@ QString le(const QString& codigo, Dados& d, bool carne) {
     rec.setOrder(15);
     rec.setScope(P().recMod + d.codigo, P().recMod + d.codigo);
     for (rec.goTop(); !rec.eof(); rec.skip())
-        d.parcelas << Dados::Parc{rec.str(QStringLiteral("REC_Codigo")),
-                                  int(rec.num(QStringLiteral("REC_PAR"))),
-                                  rec.date(QStringLiteral("REC_Venc")), rec.num(QStringLiteral("REC_Valor"))};
+        d.parcelas << Dados::Parc{.codigo = rec.str(QStringLiteral("REC_Codigo")),
+                                  .par = int(rec.num(QStringLiteral("REC_PAR"))),
+                                  .venc = rec.date(QStringLiteral("REC_Venc")),
+                                  .valor = rec.num(QStringLiteral("REC_Valor"))};
     rec.clearScope();
     engine::Table& che = AREA(QStringLiteral("CHE"));
     che.clearScope();
     che.setOrder(8);
     che.setScope(d.codigo + P().cheMod, d.codigo + P().cheMod);
     for (che.goTop(); !che.eof(); che.skip())
-        d.cheques << Dados::Che{che.str(QStringLiteral("CHE_Codigo")), che.date(QStringLiteral("CHE_BOMP")),
-                                che.num(QStringLiteral("CHE_Valor"))};
+        d.cheques << Dados::Che{.codigo = che.str(QStringLiteral("CHE_Codigo")),
+                                .bomPara = che.date(QStringLiteral("CHE_BOMP")),
+                                .valor = che.num(QStringLiteral("CHE_Valor"))};
     che.clearScope();
     if (carne) {
         if (d.formaP == u"V")
@@ -466,15 +468,28 @@ void CARNEVB(int w, const QString& modo, const QString& codigo, const QString& o
     if (w == 80) R.NLIN += (rodape ? 4 : 2) * R.NFATOR;
     IDADOS(R, QString(w, u'_'));
     int blocos = 0;
-    const tdoc::EstiloCanhoto estilo{S("Cód.Venda....:"), S("Observações.:"), true, 25, QString()};
+    const tdoc::EstiloCanhoto estilo{.legendaCodigo = S("Cód.Venda....:"),
+                                     .legendaObs40 = S("Observações.:"),
+                                     .regrasNegrito = true,
+                                     .largura80 = 25,
+                                     .legendaLancamento80 = QString()};
     for (const auto& p : d.parcelas) {
         const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' +
                             QString::number(np).rightJustified(3, u'0');
         const QString empresa = w == 80   ? a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE
                                 : w == 48 ? a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE
                                           : a.AMB_NOMEE.left(40);
-        tdoc::Canhoto canhoto{pos,     p.codigo, d.codCli, d.cli.nome, d.codigo, p.venc, T(p.valor, money),
-                              empresa, rodape,   obs1,     obs2};
+        tdoc::Canhoto canhoto{.posicao = pos,
+                              .lancamento = p.codigo,
+                              .codCli = d.codCli,
+                              .nomeCli = d.cli.nome,
+                              .codigo = d.codigo,
+                              .venc = p.venc,
+                              .valor = T(p.valor, money),
+                              .empresa = empresa,
+                              .rodape = rodape,
+                              .obs1 = obs1,
+                              .obs2 = obs2};
         if (w != 80) canhoto.valor = canhoto.valor.trimmed();
         if (w == 80) {
             // Two stubs side by side: the customer's and the shop's.

@@ -139,8 +139,10 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
         return;
     }
     bool achou = true;
-    if (!CONFERE(doc::incluiLinha(P(), codigoDe(d),
-                                  doc::Linha{d.text(QStringLiteral("cCodPro")), quant, valor}, s.seq, achou)))
+    if (!CONFERE(doc::incluiLinha(
+            P(), codigoDe(d),
+            doc::Linha{.produto = d.text(QStringLiteral("cCodPro")), .quant = quant, .valor = valor}, s.seq,
+            achou)))
         return;
     if (!achou) kit::MsgAlert(QStringLiteral("Produto não Encontrado, faça a Reeindexação"), INFO);
     s.total += quant * valor;

@@ -204,8 +204,9 @@ void INC_LINHA(kit::Dialog& d, tdoc::EstadoOrcamento& s, const Entrada& e) {
     if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
         !d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
         if (!PEGA_PRO(d, s, e, QStringLiteral("cCodBar"))) return;
-    const orc::Linha l{d.text(QStringLiteral("cCodPro")), d.num(QStringLiteral("nQuant")),
-                       d.num(QStringLiteral("nValor"))};
+    const orc::Linha l{.produto = d.text(QStringLiteral("cCodPro")),
+                       .quant = d.num(QStringLiteral("nQuant")),
+                       .valor = d.num(QStringLiteral("nValor"))};
     const QString codigo = tdoc::codigoOrcamento(d, s);
     const Resultado r = orc::incluiLinha(s.T(), codigo, l, s.seq);
     if (!r) {
@@ -362,10 +363,13 @@ filtro::Descricao descricao(const Textos& tx) {
     // transformation date (8, 9).
     x.periodos = {{2, 4}, {3, 5}};
     if (vco) x.periodos << filtro::Periodo{8, 9};
-    x.ordens = {{QStringLiteral("Data"), 2, 0}, {QStringLiteral("Prazo"), 3, 1}};
-    if (vco) x.ordens << filtro::OpcaoOrdem{QStringLiteral("Data da Transformação em Venda"), 6, 2};
-    x.ordens << filtro::OpcaoOrdem{QStringLiteral("Cliente"), 4, 1}
-             << filtro::OpcaoOrdem{QStringLiteral("Código"), 1, 1};
+    x.ordens = {{.caption = QStringLiteral("Data"), .ordemTrabalho = 2, .periodo = 0},
+                {.caption = QStringLiteral("Prazo"), .ordemTrabalho = 3, .periodo = 1}};
+    if (vco)
+        x.ordens << filtro::OpcaoOrdem{
+            .caption = QStringLiteral("Data da Transformação em Venda"), .ordemTrabalho = 6, .periodo = 2};
+    x.ordens << filtro::OpcaoOrdem{.caption = QStringLiteral("Cliente"), .ordemTrabalho = 4, .periodo = 1}
+             << filtro::OpcaoOrdem{.caption = QStringLiteral("Código"), .ordemTrabalho = 1, .periodo = 1};
     x.parte = filtro::Parte{};
     x.parte->rotulo = QStringLiteral("Cliente");
     x.parte->largura = 6;
@@ -396,24 +400,43 @@ filtro::Descricao descricao(const Textos& tx) {
     x.buscasPersistem = true;
     x.caixasVoltamAoPeriodo = true;
     const QString situ = T.campo("Situ");
-    x.colunas = {{QStringLiteral("Código"), campo(T.campo("Codigo")), {}, 10},
-                 {QStringLiteral("Data"), campo(T.campo("Data")), {}, 10},
-                 {QStringLiteral("Prazo"), campo(T.campo("Prazo")), {}, 10},
-                 {QStringLiteral("V.Total"), campo(T.campo("Total")), kMoney, 14},
-                 {QStringLiteral("Situação"),
-                  [situ, vco](engine::Table& t) {
-                      const QString s = t.str(situ).trimmed();
-                      return QVariant(vco ? RETORNASITUVCO(s) : RETORNASITUORC(s));
-                  },
-                  {},
-                  12},
-                 {QStringLiteral("Cód.Cli."), campo(T.campo("CodCli")), {}, 6},
-                 {QStringLiteral("Nome do Cliente"), campo(T.campo("NomeC")), {}, 30}};
+    x.colunas = {
+        {.header = QStringLiteral("Código"), .valor = campo(T.campo("Codigo")), .picture = {}, .largura = 10},
+        {.header = QStringLiteral("Data"), .valor = campo(T.campo("Data")), .picture = {}, .largura = 10},
+        {.header = QStringLiteral("Prazo"), .valor = campo(T.campo("Prazo")), .picture = {}, .largura = 10},
+        {.header = QStringLiteral("V.Total"),
+         .valor = campo(T.campo("Total")),
+         .picture = kMoney,
+         .largura = 14},
+        {.header = QStringLiteral("Situação"),
+         .valor =
+             [situ, vco](engine::Table& t) {
+                 const QString s = t.str(situ).trimmed();
+                 return QVariant(vco ? RETORNASITUVCO(s) : RETORNASITUORC(s));
+             },
+         .picture = {},
+         .largura = 12},
+        {.header = QStringLiteral("Cód.Cli."),
+         .valor = campo(T.campo("CodCli")),
+         .picture = {},
+         .largura = 6},
+        {.header = QStringLiteral("Nome do Cliente"),
+         .valor = campo(T.campo("NomeC")),
+         .picture = {},
+         .largura = 30}};
     if (vco)
-        x.colunas << filtro::Coluna{
-            QStringLiteral("D.Transformação da Venda"), campo(T.campo("DTVB")), {}, 10};
-    x.colunas << filtro::Coluna{QStringLiteral("Cód.Ven."), campo(T.campo("CodVen")), {}, 4}
-              << filtro::Coluna{QStringLiteral("Nome do Vendedor"), campo(T.campo("NomeV")), {}, 30};
+        x.colunas << filtro::Coluna{.header = QStringLiteral("D.Transformação da Venda"),
+                                    .valor = campo(T.campo("DTVB")),
+                                    .picture = {},
+                                    .largura = 10};
+    x.colunas << filtro::Coluna{.header = QStringLiteral("Cód.Ven."),
+                                .valor = campo(T.campo("CodVen")),
+                                .picture = {},
+                                .largura = 4}
+              << filtro::Coluna{.header = QStringLiteral("Nome do Vendedor"),
+                                .valor = campo(T.campo("NomeV")),
+                                .picture = {},
+                                .largura = 30};
     x.vermelho = [situ](engine::Table& t) { return t.str(situ).trimmed() == u"C"; };
     const QString cCli = T.campo("CodCli"), cVen = T.campo("CodVen"), nC = T.campo("NomeC"),
                   nV = T.campo("NomeV");

@@ -248,8 +248,10 @@ QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado) {
     QList<Vinculo> vinculos;
     for (const Referencia& ref : referenciasA(d.alias))
         if (!ref.exclusao.isEmpty())
-            vinculos << Vinculo{ref.alias, ref.ordem, ref.exclusao,
-                                [ref](const QString& c) { return chaveReferencia(ref, c); }};
+            vinculos << Vinculo{.alias = ref.alias,
+                                .ordem = ref.ordem,
+                                .mensagem = ref.exclusao,
+                                .chave = [ref](const QString& c) { return chaveReferencia(ref, c); }};
     vinculos << d.vinculos;
     for (const Vinculo& vin : vinculos) {
         bool abriu = false;

@@ -74,15 +74,15 @@ struct Campo {
     QStringList letras{};                // stored letter of each caption
     int itemOutro = -1;                  // caption shown for a stored letter outside `letras`
     std::function<QVariant()> padrao{};  // default; none = blank / 0 / empty date
-    bool codigo = false;               // the code field (editable only in new-record modes)
-    bool soExibe = false;              // display only: never stored, always disabled
-    bool naoGrava = false;             // loaded and shown, never written here
-    bool soAlteracao = false;          // hidden in the new-record modes
-    int zeros = 0;                     // zero-filled to this width when not blank
-    kit::ValidFn valid{};              // check on leaving the field
-    kit::DialogFn change{};            // combo pick / check toggle
-    kit::DialogFn f5{};                // lookup from the field (F5)
-    QString ladoId{}, ladoCaption{};   // button beside the field
+    bool codigo = false;                 // the code field (editable only in new-record modes)
+    bool soExibe = false;                // display only: never stored, always disabled
+    bool naoGrava = false;               // loaded and shown, never written here
+    bool soAlteracao = false;            // hidden in the new-record modes
+    int zeros = 0;                       // zero-filled to this width when not blank
+    kit::ValidFn valid{};                // check on leaving the field
+    kit::DialogFn change{};              // combo pick / check toggle
+    kit::DialogFn f5{};                  // lookup from the field (F5)
+    QString ladoId{}, ladoCaption{};     // button beside the field
     kit::DialogFn lado{};
     int linhas = 0;  // memo height
     bool mesmaLinha = false;
@@ -153,10 +153,12 @@ struct Descricao {
     QString msgCodigoTomado;  // product kind: a taken code is refused with this
     QString logIncl, logAlt, logExcl;
     QList<Vinculo> vinculos;
-    Aviso naoGravou{QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação !"),
-                    false};
-    Aviso naoExcluiu{QStringLiteral("Não Consegui Excluir, tente novamente"), QStringLiteral("Informação !"),
-                     false};
+    Aviso naoGravou{.texto = QStringLiteral("Não Consegui Gravar, tente novamente"),
+                    .titulo = QStringLiteral("Informação !"),
+                    .info = false};
+    Aviso naoExcluiu{.texto = QStringLiteral("Não Consegui Excluir, tente novamente"),
+                     .titulo = QStringLiteral("Informação !"),
+                     .info = false};
     Aviso alterado;  // shown after an alteration (visits)
     Aviso excluido;  // shown after a deletion (visits)
     // Extra checks at save time, after the required fields; false stops

@@ -11,12 +11,17 @@ namespace reg {
 
 inline Coluna col(const QString& header, const QString& field, const QString& picture = QString(),
                   int width = 0) {
-    return Coluna{header, [field](engine::Table& t) { return t.value(field); }, picture, width, field};
+    return Coluna{.header = header,
+                  .valor = [field](engine::Table& t) { return t.value(field); },
+                  .picture = picture,
+                  .largura = width,
+                  .campo = field};
 }
 
 inline Coluna colFn(const QString& header, kit::CellFn fn, const QString& picture = QString(),
                     int width = 0) {
-    return Coluna{header, std::move(fn), picture, width, QString()};
+    return Coluna{
+        .header = header, .valor = std::move(fn), .picture = picture, .largura = width, .campo = QString()};
 }
 
 inline Campo txt(const QString& id, const QString& rotulo, const QString& pagina = QString()) {

@@ -155,7 +155,7 @@ Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QStri
             t.setValue(r.campo, novo);
             t.commit();
             trava.solta();
-            feitas << Feita{&t, rec, r.campo};
+            feitas << Feita{.t = &t, .rec = rec, .campo = r.campo};
         }
         if (!ok) break;
     }

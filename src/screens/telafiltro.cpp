@@ -111,7 +111,8 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
         }
         m.clearScope();
     }
-    t.setOrder(d.ordens.value(e.opcao, OpcaoOrdem{QString(), 1, 0}).ordemTrabalho);
+    t.setOrder(d.ordens.value(e.opcao, OpcaoOrdem{.caption = QString(), .ordemTrabalho = 1, .periodo = 0})
+                   .ordemTrabalho);
     t.goTop();
     return n;
 }

@@ -136,16 +136,18 @@ bool le(const QString& codigo, OS& o) {
     rec.setOrder(15);
     rec.setScope(P().recMod + o.codigo, P().recMod + o.codigo);
     for (rec.goTop(); !rec.eof(); rec.skip())
-        o.parcelas << OS::Parc{rec.str(QStringLiteral("REC_Codigo")), rec.date(QStringLiteral("REC_Venc")),
-                               rec.num(QStringLiteral("REC_Valor"))};
+        o.parcelas << OS::Parc{.codigo = rec.str(QStringLiteral("REC_Codigo")),
+                               .venc = rec.date(QStringLiteral("REC_Venc")),
+                               .valor = rec.num(QStringLiteral("REC_Valor"))};
     rec.clearScope();
     engine::Table& che = AREA(QStringLiteral("CHE"));
     che.clearScope();
     che.setOrder(8);
     che.setScope(o.codigo + P().cheMod, o.codigo + P().cheMod);
     for (che.goTop(); !che.eof(); che.skip())
-        o.cheques << OS::Parc{che.str(QStringLiteral("CHE_Codigo")), che.date(QStringLiteral("CHE_BOMP")),
-                              che.num(QStringLiteral("CHE_Valor"))};
+        o.cheques << OS::Parc{.codigo = che.str(QStringLiteral("CHE_Codigo")),
+                              .venc = che.date(QStringLiteral("CHE_BOMP")),
+                              .valor = che.num(QStringLiteral("CHE_Valor"))};
     che.clearScope();
     return true;
 }
@@ -643,14 +645,27 @@ void CARNEOS(int w, const QString& modo, const QString& codigo, const QString& o
     const QString np = n3(o.nPar);
     int blocos = 0;
     int k = 0;
-    const tdoc::EstiloCanhoto estilo{S("Cód.O.S......:"), S("Observações..:"), false, 26, S("Lançamento..:")};
+    const tdoc::EstiloCanhoto estilo{.legendaCodigo = S("Cód.O.S......:"),
+                                     .legendaObs40 = S("Observações..:"),
+                                     .regrasNegrito = false,
+                                     .largura80 = 26,
+                                     .legendaLancamento80 = S("Lançamento..:")};
     for (const auto& p : o.parcelas) {
         const QString pos = n3(++k) + u'/' + np;
         const QString empresa = l80       ? a.AMB_NOMEE.left(64) + u' ' + a.AMB_FONEE
                                 : w == 48 ? (a.AMB_NOMEE.left(32) + u' ' + a.AMB_FONEE).left(w)
                                           : a.AMB_NOMEE.left(40);
-        tdoc::Canhoto canhoto{pos,     p.codigo, o.codCli, o.cliNome, o.codigo, p.venc, T(p.valor, kMoney),
-                              empresa, nota,     obs1,     obs2};
+        tdoc::Canhoto canhoto{.posicao = pos,
+                              .lancamento = p.codigo,
+                              .codCli = o.codCli,
+                              .nomeCli = o.cliNome,
+                              .codigo = o.codigo,
+                              .venc = p.venc,
+                              .valor = T(p.valor, kMoney),
+                              .empresa = empresa,
+                              .rodape = nota,
+                              .obs1 = obs1,
+                              .obs2 = obs2};
         if (l80) {
             tdoc::quebraCarne80(R, blocos, nota);
             tdoc::canhotos80(R, canhoto, estilo);

@@ -63,7 +63,9 @@ void INC_IOS(kit::Dialog& os, TelaOS& s, const QString& titulo, bool servico) {
     auto salva = [&os, &s, tipo](const QString& cod, double q, double v) {
         bool achou = true;
         const QString codigo = tdoc::codigoDe(os);
-        if (!CONFERE(doc::incluiLinha(P(), codigo, doc::Linha{cod, q, v, tipo}, s.seq, achou))) return false;
+        if (!CONFERE(doc::incluiLinha(
+                P(), codigo, doc::Linha{.produto = cod, .quant = q, .valor = v, .tipo = tipo}, s.seq, achou)))
+            return false;
         if (!achou) kit::MsgAlert(P().texto(QStringLiteral("semProduto")), INFO);
         s.total += ARRED(q * v);
         os.setValue(QStringLiteral("nTotalOS"), ARRED(s.total));

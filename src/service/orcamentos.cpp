@@ -81,8 +81,6 @@ const orc::Tipo& ORCAMENTO_OS() {
     return t;
 }
 
-const doc::Fonte& FONTE_ORS() { return ORCAMENTO_OS().fonte; }
-
 QString RETORNASITUORS(const QString& situ) {
     if (situ == u"A") return S("Em Aberto   ");
     if (situ == u"C") return S("Cancelado   ");

@@ -13,8 +13,6 @@ namespace ors {
 
 // The service-order quote's profile.
 const orc::Tipo& ORCAMENTO_OS();
-// Where a service-order quote keeps its fields, for the transformer.
-const doc::Fonte& FONTE_ORS();
 
 QString RETORNASITUORS(const QString& situ);
 

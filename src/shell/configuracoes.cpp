@@ -63,7 +63,7 @@ struct DialogoConfig {
 };
 
 Campo F(const QString& k, const QString& r, Tipo t = Tipo::Flag, const QString& obs = QString()) {
-    return Campo{k, r, t, obs, QString()};
+    return Campo{.chave = k, .rotulo = r, .tipo = t, .obsFixa = obs, .nota = QString()};
 }
 
 // The barcode-reader settings of every document that takes products, each
@@ -346,11 +346,14 @@ const QList<DialogoConfig>& dialogos() {
          {{QString(),
            {F(u"MMCGPVM"_s,
               u"Na Entrada no Estoque deixar alterar a Margem de Lucro e o Preço de Venda do produto(S/N):"_s),
-            Campo{u"RELMOVQ"_s,
-                  u"Nos relatórios de Movimentação de Estoque mostrar a quantidade atual em estoque(S/N):"_s,
-                  Tipo::Flag, QString(),
-                  u"* Essa configuração não é válida para os relatórios de Movimentação de Estoque por "
-                  u"Produto"_s}}}}},
+            Campo{
+                .chave = u"RELMOVQ"_s,
+                .rotulo =
+                    u"Nos relatórios de Movimentação de Estoque mostrar a quantidade atual em estoque(S/N):"_s,
+                .tipo = Tipo::Flag,
+                .obsFixa = QString(),
+                .nota = u"* Essa configuração não é válida para os relatórios de Movimentação de Estoque por "
+                        u"Produto"_s}}}}},
         {u"CONFIG_CLI"_s,
          u"fConfig_CLI"_s,
          u"Configurações de Cadastro de Clientes"_s,

@@ -41,7 +41,8 @@ const ItemMenu* achaItem(const QList<ItemMenu>& itens, const QString& rotina) {
 ItemMenu itemDaRotina(const QString& rotina) {
     for (const MenuTopo& m : MENUS_PRINCIPAIS())
         if (const ItemMenu* it = achaItem(m.itens, rotina)) return *it;
-    return ItemMenu{QString(), QString(), {}, rotina, {}};
+    return ItemMenu{
+        .titulo = QString(), .codigo = QString(), .aliases = {}, .rotina = rotina, .argumentos = {}};
 }
 
 // The help routines and the backup reminder: plain calls under the handler.

@@ -4,7 +4,8 @@
 //
 //   Resultado ok = fin::executa([&](fin::Livro& l) {
 //       estq::Estoque estoque(l);  // the same unit as the money rows
-//       estq::Movimento m{codPro, "S", quant, hoje, codVenda, "V", {}, quant * preco};
+//       estq::Movimento m{.produto = codPro, .oper = "S", .quantidade = quant, .data = hoje,
+//                         .documento = codVenda, .origem = "V", .fornecedor = {}, .valor = quant * preco};
 //       const estq::Efeito r = estoque.movimenta(m, estq::SeFaltar::Registra);
 //       if (!r.produtoAchado) ... report the missing product after the unit
 //   });

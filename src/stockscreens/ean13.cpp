@@ -68,7 +68,7 @@ void BARLEN13(kit::PageJob& job, const QString& codigo13, double top, double lef
     // A digit sits in a 7-module cell; Arial digits are about 0.556 em wide,
     // so a character 5.6 modules wide is an em of about 10 modules.
     const double emPixels = 5.6 * larguraModulo / 0.556;
-    const kit::PrintFont fonte{u"Arial"_s, emPixels * 72.0 / job.dpiY(), false};
+    const kit::PrintFont fonte{.family = u"Arial"_s, .points = emPixels * 72.0 / job.dpiY(), .bold = false};
     const double linha = top + 0.9 * altura;
     const double folga = 0.7 * larguraModulo;  // centres 5.6 modules in 7
     job.say(linha, left - 8 * larguraModulo + folga, codigo13.mid(0, 1), fonte);

@@ -133,7 +133,7 @@ QList<PosicaoEtiqueta> POSICOES_ETIQUETAS(int linhas, int colunas, int linhaInic
     int item = 0, restamDoItem = quantidades.isEmpty() ? 0 : quantidades.first();
     for (int n = 0; n < total; ++n) {
         while (restamDoItem <= 0) restamDoItem = quantidades.value(++item);
-        out << PosicaoEtiqueta{pagina, linha, coluna, item};
+        out << PosicaoEtiqueta{.pagina = pagina, .linha = linha, .coluna = coluna, .item = item};
         --restamDoItem;
         if (++coluna > colunas && n + 1 < total) {
             coluna = 1;
@@ -167,14 +167,16 @@ void DESENHA_ETIQUETA(kit::PageJob& job, int modelo, double topoCm, double esque
     const double px = job.dpiX() / 2.54, py = job.dpiY() / 2.54;
     if (g.larguraDescricao > 0) {
         job.say((topoCm + g.descTopo) * py, (esquerdaCm + g.descEsquerda) * px,
-                centra(item.descricao, g.larguraDescricao), kit::PrintFont{u"Courier New"_s, 6, true});
+                centra(item.descricao, g.larguraDescricao),
+                kit::PrintFont{.family = u"Courier New"_s, .points = 6, .bold = true});
     }
     EAN13(job, (topoCm + g.simbTopo) * py, (esquerdaCm + g.simbEsquerda) * px, item.codBarras, g.modulo,
           g.altura, true);
     if (ETIQUETA_COM_PRECO(modelo)) {
         const QString preco = u"R$ "_s + base::TRANSFORM(item.preco, kMoeda).trimmed();
         job.say((topoCm + g.precoTopo) * py, (esquerdaCm + g.precoEsquerda) * px,
-                centra(preco, g.larguraPreco), kit::PrintFont{g.fontePreco, g.pontosPreco, true});
+                centra(preco, g.larguraPreco),
+                kit::PrintFont{.family = g.fontePreco, .points = g.pontosPreco, .bold = true});
     }
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "documents/fixture.h"
+#include "documents/orcamentos.h"
+#include "service/orcamentos.h"
 
 class OrdensDeServico : public Documentos {
 protected:
@@ -30,6 +32,24 @@ protected:
             const Resultado r = doc::incluiLinha(OS(), c.codigo, doc::Linha{cod, q, v, tipo}, seq, achou);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
+        return c.codigo;
+    }
+    // An open service-order quote of 5 Jan 2016 (deadline the 25th, valid
+    // to the 30th, customer 000001, salesperson 2, the custom fields) with `linhas`.
+    QString orcamentoOS(const QList<orc::Linha>& linhas) {
+        orc::Cabecalho c;
+        c.data = QDate(2016, 1, 5);
+        c.prazo = QDate(2016, 1, 25);
+        c.validade = QDate(2016, 1, 30);
+        c.codCli = "000001";
+        c.codVen = "2";
+        c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
+        bool trocou = false;
+        Relato rel;
+        EXPECT_TRUE(orc::novoCabecalho(ors::ORCAMENTO_OS(), c, trocou, rel).ok);
+        QString seq = "000";
+        for (const orc::Linha& l : linhas)
+            EXPECT_TRUE(orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo, l, seq).ok);
         return c.codigo;
     }
     // Products 100 (product "2": 2 x 50) + services 200.

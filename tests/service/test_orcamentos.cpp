@@ -7,21 +7,6 @@ namespace {
 
 const orc::Tipo& ORS() { return ors::ORCAMENTO_OS(); }
 
-QString orcamento(const QList<orc::Linha>& linhas) {
-    orc::Cabecalho c;
-    c.data = QDate(2016, 1, 5);
-    c.prazo = QDate(2016, 1, 25);
-    c.validade = QDate(2016, 1, 30);
-    c.codCli = "000001";
-    c.codVen = "2";
-    c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
-    bool trocou = false;
-    Relato rel;
-    EXPECT_TRUE(orc::novoCabecalho(ORS(), c, trocou, rel).ok);
-    QString seq = "000";
-    for (const orc::Linha& l : linhas) EXPECT_TRUE(orc::incluiLinha(ORS(), c.codigo, l, seq).ok);
-    return c.codigo;
-}
 }  // namespace
 
 // Two product lines and a service line become an open service order with
@@ -33,7 +18,7 @@ TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
         AMB().AMB_BAIXARPROOS = baixar;
         AMB().AMB_ORSOBSOS = "S";
         const int movimentos = linhas("MMC") + linhas("FLU");
-        const QString q = orcamento({{"1", 2, 10, "P"}, {"2", 1, 50, "P"}, {"1", 1, 200, "S"}});
+        const QString q = orcamentoOS({{"1", 2, 10, "P"}, {"2", 1, 50, "P"}, {"1", 1, 200, "S"}});
         ASSERT_TRUE(orc::gravaObs(ORS(), q, "TROCAR TELA").ok);
         EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 270);
         EXPECT_EQ(linhas("MMC") + linhas("FLU"), movimentos);  // a quote moves nothing
@@ -94,12 +79,12 @@ TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
     // Empty quote: refused, nothing written.
     const int antes = linhas("VB");
     doc::Transformado t;
-    EXPECT_FALSE(orc::transforma(ORS(), orcamento({}), QDate(), t).ok);
+    EXPECT_FALSE(orc::transforma(ORS(), orcamentoOS({}), QDate(), t).ok);
     EXPECT_EQ(linhas("VB"), antes);
 }
 
 TEST_F(OrdensDeServico, OrcamentoRepreco) {
-    const QString q = orcamento({{"1", 2, 10, "P"}, {"1", 1, 200, "S"}});
+    const QString q = orcamentoOS({{"1", 2, 10, "P"}, {"1", 1, 200, "S"}});
     QStringList m;
     QString parou;
     ASSERT_TRUE(orc::atualizaPrecos(ORS(), q, m, parou).ok);
@@ -130,8 +115,8 @@ TEST_F(OrdensDeServico, OrcamentoRepreco) {
 
 // The quote lists: one status over the period, the others left out.
 TEST_F(OrdensDeServico, ListaDeOrcamentosPorDataEStatus) {
-    const QString a = orcamento({{"1", 2, 10, "P"}});
-    const QString b = orcamento({{"1", 1, 200, "S"}});
+    const QString a = orcamentoOS({{"1", 2, 10, "P"}});
+    const QString b = orcamentoOS({{"1", 1, 200, "S"}});
     Relato rel;
     ASSERT_TRUE(orc::cancela(ORS(), b, rel).ok);
     CLOSE_ALL();
@@ -155,7 +140,7 @@ TEST_F(OrdensDeServico, ListaDeOrcamentosPorDataEStatus) {
 // transformed one is refused.
 TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
     AMB().AMB_COMANDOREL4048.clear();
-    const QString q = orcamento({{"1", 2, 10, "P"}, {"1", 1, 200, "S"}});
+    const QString q = orcamentoOS({{"1", 2, 10, "P"}, {"1", 1, 200, "S"}});
     CLOSE_ALL();
     COMPROVANTE_ORS(48, "I", q, "Rel", 1);
     ASSERT_EQ(script->rawPrints().size(), 1);
@@ -174,7 +159,7 @@ TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
 // one read it: the new line passes the highest stored sequence, and a quote
 // no longer open takes no line change.
 TEST_F(OrdensDeServico, OrcamentoDeOutraEstacao) {
-    const QString q = orcamento({{"1", 1, 10, "P"}});
+    const QString q = orcamentoOS({{"1", 1, 10, "P"}});
     QString seq = "000";
     ASSERT_TRUE(orc::incluiLinha(ORS(), q, {"1", 1, 200, "S"}, seq).ok);
     EXPECT_EQ(seq, "002");

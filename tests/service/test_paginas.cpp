@@ -96,25 +96,13 @@ protected:
     }
     // A service-order quote of `n` lines: product 2, the last one a service.
     QString orcamentoOS(int n) {
-        orc::Cabecalho c;
-        c.data = QDate(2016, 1, 5);
-        c.prazo = QDate(2016, 1, 25);
-        c.validade = QDate(2016, 1, 30);
-        c.codCli = "000001";
-        c.codVen = "2";
-        c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
-        bool trocou = false;
-        Relato rel;
-        EXPECT_TRUE(orc::novoCabecalho(ors::ORCAMENTO_OS(), c, trocou, rel).ok);
-        QString seq = "000";
+        QList<orc::Linha> linhas;
         for (int i = 0; i < n; ++i)
-            EXPECT_TRUE(
-                orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo,
-                                 i + 1 < n ? orc::Linha{"2", 1, 10, "P"} : orc::Linha{"1", 1, 200, "S"}, seq)
-                    .ok);
-        EXPECT_TRUE(orc::gravaObs(ors::ORCAMENTO_OS(), c.codigo, nota()).ok);
+            linhas << (i + 1 < n ? orc::Linha{"2", 1, 10, "P"} : orc::Linha{"1", 1, 200, "S"});
+        const QString q = OrdensDeServico::orcamentoOS(linhas);
+        EXPECT_TRUE(orc::gravaObs(ors::ORCAMENTO_OS(), q, nota()).ok);
         CLOSE_ALL();
-        return c.codigo;
+        return q;
     }
     // A service order of `n` lines (product 2, the last one a service)
     // finalised on 3 instalments with 10.00 off the products.
