@@ -235,6 +235,17 @@ TEST_F(Units, ARefusedLockRollsBackAndNamesTheRow) {
 // gives up and rolls back, the older one goes on and commits.
 TEST_F(Units, UnitsWaitingOnEachOtherBothEnd) {
     Table::setLockWait(400);
+    // Each step waits for the other process's, not for a pause: on a loaded
+    // machine a pause lets one unit finish before the other starts.
+    int held[2], theirsHeld[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(theirsHeld), 0);
+    auto signal = [](int fd) { return write(fd, "x", 1) == 1; };
+    auto await = [](int fd) {
+        pollfd p{.fd = fd, .events = POLLIN, .revents = 0};
+        char c;
+        return poll(&p, 1, 30000) == 1 && read(fd, &c, 1) == 1;
+    };
     auto run = [&](bool first) -> int {
         try {
             auto ta = Table::open(a, OpenMode::Shared);
@@ -246,7 +257,12 @@ TEST_F(Units, UnitsWaitingOnEachOtherBothEnd) {
             uow.lock(mine);
             mine.setValue("CLI_Nome", first ? "primeiro" : "segundo");
             mine.commit();
-            std::this_thread::sleep_for(std::chrono::milliseconds(first ? 400 : 200));
+            if (first) {
+                if (!signal(held[1]) || !await(theirsHeld[0])) return 3;
+            } else {
+                if (!signal(theirsHeld[1])) return 3;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
             theirs.goTo(1);
             uow.lock(theirs);
             theirs.setValue("CLI_Nome", first ? "primeiro" : "segundo");
@@ -263,7 +279,9 @@ TEST_F(Units, UnitsWaitingOnEachOtherBothEnd) {
         pids[i] = fork();
         ASSERT_GE(pids[i], 0);
         if (pids[i] == 0) _exit(run(i == 0));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the first is older
+        if (i == 0) {
+            ASSERT_TRUE(await(held[0])) << "the first unit holds its row, so it is the older";
+        }
     }
     int codes[2];
     for (int i = 0; i < 2; ++i) {
@@ -272,6 +290,7 @@ TEST_F(Units, UnitsWaitingOnEachOtherBothEnd) {
         ASSERT_TRUE(WIFEXITED(status));
         codes[i] = WEXITSTATUS(status);
     }
+    for (int fd : {held[0], held[1], theirsHeld[0], theirsHeld[1]}) close(fd);
     EXPECT_EQ(codes[0], 0) << "the older unit commits";
     EXPECT_EQ(codes[1], 1) << "the younger unit is refused";
     EXPECT_TRUE(liveRows(a)[1].contains("primeiro"));
