@@ -35,10 +35,10 @@ double GETNEXTID(const QString& alias, const QString& field, int order);
 // Appends the new row of a numbered series, with its code already set and
 // committed, under the next-code lock. `codigo` is zero-filled; when it is
 // blank or found taken in `ordemBusca` the next code (from `ordemProx`)
-// replaces it and `trocou` is set. The row stays locked for the caller to fill, commit and
-// unlock; once its log line is written the caller announces a changed code
-// with AVISO_NOVOCODIGO
-// (commonscreens/campos_codigo.h). False (nothing appended) when the append was refused.
+// replaces it and `trocou` is set. The row stays locked for the caller to
+// fill, commit and unlock; once its log line is written the caller announces
+// a changed code with AVISO_NOVOCODIGO (commonscreens/campos_codigo.h).
+// False (nothing appended) when the append was refused.
 bool APPENDCODIGO(const QString& alias, int width, const QString& field, QString& codigo, bool& trocou,
                   int ordemBusca = 1, int ordemProx = 1);
 // Appends a row of a number-id series with the next id set and committed;

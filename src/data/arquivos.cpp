@@ -217,23 +217,22 @@ bool indiceIlegivel(const engine::Error& e) {
            e.file().endsWith(QStringLiteral(".CDX"), Qt::CaseInsensitive);
 }
 
-// Builds the index file of a table in `pasta` again from its rows, under the
-// table's exclusive open, so that no station is reading or writing it
-// meanwhile. False when another station holds the table: it may be building
-// the index itself, so this one waits a moment for it.
-bool refazIndice(const DefTabela& tdef, const QString& pasta) {
+// Builds the index file of a table in `pasta` again from its rows: an
+// unreadable one is removed under the table's exclusive open, and the build
+// opens it exclusively too, so no station reads or writes it meanwhile.
+// When another station holds the table (it may be building the index
+// itself) this one waits a moment; the caller tries the open again.
+void refazIndice(const DefTabela& tdef, const QString& pasta) {
     try {
         {
             engine::DbfFile trava(achado(pasta, tdef.dbfName()), engine::OpenMode::Exclusive);
             if (existe(pasta, tdef.cdxName())) apagaIndiceIlegivel(tdef, pasta);
         }
         if (!existe(pasta, tdef.cdxName())) CRIA_INDICE(tdef, pasta);
-        return true;
     } catch (const engine::Error& e) {
         if (e.kind() != engine::Error::Kind::InUse) throw;
         engine::setNetErr(false);
         QThread::msleep(500);
-        return false;
     }
 }
 

@@ -321,8 +321,11 @@ void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, const QStri
     }
     s.gravado = true;
     s.seq = orc::sequenciaAtual(T, codigo);
-    s.total = orc::total(T, codigo);
-    mostraTotalOrcamento(d, s);
+    // A description that reads its total again with the lines shows it there.
+    if (!x.totalRelido) {
+        s.total = orc::total(T, codigo);
+        mostraTotalOrcamento(d, s);
+    }
     apontaLinhasOrcamento(d, s, codigo);
     habilita(d, x.cabecalho, false);
     d.setEnabled(campoCodigo, false);

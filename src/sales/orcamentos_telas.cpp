@@ -257,7 +257,6 @@ void ALTERAQ(kit::Dialog& d, tdoc::EstadoOrcamento& s) {
     q.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&](kit::Dialog& qq) {
         const double nova = qq.num(QStringLiteral("Nova"));
         if (!CONFERE(orc::alteraQuantidade(s.T(), tdoc::codigoOrcamento(d, s), reg, nova))) return;
-        s.total += (nova - atual) * it.num(s.T().campoLinha("Valor"));
         mudou = true;
         kit::MsgInfo(QStringLiteral("Quantidade alterada com sucesso."), INFO);
         qq.close(1);

@@ -250,7 +250,7 @@ bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg);
 bool pegaGrupo(kit::Dialog& dlg, const QString& idCodigo, const QString& idDesc, const QString& alias,
                const QString& campoDesc, const QString& mensagem);
 
-// Soft seek of a grid (BUSCA / BUSCAOLDORDEM): in `ordem`, keeping the
+// Soft seek of a grid (as BUSCA): in `ordem`, keeping the
 // grid's display order when `manterOrdem`.
 void buscaSoft(kit::Browse& grid, int ordem, const QVariant& valor, bool manterOrdem);
 QString normalizaBusca(Forma f, const QString& texto, int largura);
@@ -285,7 +285,7 @@ struct ConfigBusca {
     QString grupoBusca = QStringLiteral("Busca");
     QList<Coluna> colunas;
     kit::RowRule vermelho;
-    bool manterOrdem = false;  // soft seek keeps the display order (BUSCAOLDORDEM)
+    bool manterOrdem = false;  // soft seek keeps the display order
     // Keyword search: work table, and the routine that fills it from the text.
     QString aliasChave;
     std::function<bool(const QString& texto)> filtrarChave;  // false: refused (message given)

@@ -206,13 +206,11 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
                 // A table the start already named: the same plain words, once.
                 // One whose index could not be built again gets them too.
                 const QString nome = QFileInfo(x.file()).fileName();
-                if (estado().danificadas.contains(nome, Qt::CaseInsensitive)) {
+                const bool nomeada = estado().danificadas.contains(nome, Qt::CaseInsensitive);
+                if (nomeada || dynamic_cast<const IndiceNaoRefeito*>(&x)) {
                     e.aviso = TEXTO_DANIFICADAS({nome});
                     e.tituloAviso = u"Atenção"_s;
-                    e.jaAvisado = !estado().loopRodando;
-                } else if (dynamic_cast<const IndiceNaoRefeito*>(&x)) {
-                    e.aviso = TEXTO_DANIFICADAS({nome});
-                    e.tituloAviso = u"Atenção"_s;
+                    if (nomeada) e.jaAvisado = !estado().loopRodando;
                 }
                 break;
             }

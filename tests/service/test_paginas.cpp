@@ -16,7 +16,7 @@
 
 namespace {
 
-// The notes: four pieces of the 80 columns (the last one 60), each with its mark.
+// The notes: four slices of the 80 columns (the last one 60), each with its mark.
 QString nota() {
     QString s;
     for (int i = 1; i <= 4; ++i) s += QStringLiteral("NOTA%1 ").arg(i).leftJustified(i == 4 ? 60 : 80, u'.');
