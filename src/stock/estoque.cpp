@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/pictures.h"
+#include "common/erros_tabela.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
@@ -48,6 +49,9 @@ engine::Table& guardada(const QString& alias) {
         return areas.open(privado, caminho, engine::OpenMode::Shared);
     } catch (const engine::Error& e) {
         if (e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) throw;
+        // Not busy but cut short elsewhere: said as everywhere else.
+        if (const QString interrompida = alteracaoInterrompida(e); !interrompida.isEmpty())
+            throw fin::Recusa(interrompida);
         throw fin::Recusa(
             QStringLiteral("A tabela %1 está em uso exclusivo por outra estação, tente novamente.")
                 .arg(tdef->dbfName()));

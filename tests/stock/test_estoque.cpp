@@ -1,5 +1,11 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/numeros.h"
 #include "data/arquivos.h"
+#include "engine/diskevents.h"
+#include "engine/osfile.h"
 #include "engine/unitofwork.h"
 #include "fixture.h"
 #include "ledger/livro.h"
@@ -141,6 +147,50 @@ TEST_F(CamadaEstoque, TravaRecusadaNaoEscreveNada) {
     engine::Table::setLockWait(2000);
     EXPECT_TRUE(diario().isEmpty());
     EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 10);
+}
+
+// A product row left half changed by a unit killed on another workstation
+// whose journal this one cannot undo: the movement is refused in the words
+// every other screen uses, not as a busy table, and nothing is written.
+TEST_F(CamadaEstoque, AlteracaoInterrompidaEmOutraEstacaoRecusaEmPalavras) {
+    CLOSE_ALL();
+    const QString caminho = arquivo(u"PRO00.DBF"_s);
+    const pid_t p = fork();
+    ASSERT_GE(p, 0);
+    if (p == 0) {
+        bool gravouDiario = false;
+        engine::setDiskObserver([&](const QString& f, engine::DiskEvent what) {
+            if (f.contains(u"UOW-"_s) && what == engine::DiskEvent::Sync) gravouDiario = true;
+            if (gravouDiario && f.endsWith(u"PRO00.DBF"_s) && what == engine::DiskEvent::Write)
+                kill(getpid(), SIGKILL);
+        });
+        try {
+            auto t = engine::Table::open(caminho, engine::OpenMode::Shared);
+            engine::UnitOfWork uow(dir.path());
+            t->goTop();
+            uow.lock(*t);
+            t->setValue(u"PRO_Quant"_s, 99);
+            t->commit();
+            uow.commit();
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(p, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    engine::os::setOpenRefusal([](const QString& path, engine::os::Open o) {
+        return path.endsWith(u".JNL"_s) && o == engine::os::Open::ReadWrite ? EACCES : 0;
+    });
+    QString falha;
+    move({u"1"_s, u"S"_s, 1, QDate::currentDate(), u"0000000001"_s, u"V"_s, {}, 5}, SeFaltar::Registra,
+         nullptr, &falha);
+    engine::os::setOpenRefusal({});
+    EXPECT_TRUE(falha.startsWith(u"A tabela PRO00.DBF não pode ser usada: uma alteração interrompida"_s))
+        << falha.toStdString();
+    CLOSE_ALL();
+    EXPECT_TRUE(diario().isEmpty());
+    EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 10);  // undone once a station that can write opens it
 }
 
 // A full disk at any write of the change: the unit puts everything back.
