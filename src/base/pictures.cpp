@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/expr.h"
+#include "engine/values.h"
 
 namespace base {
 namespace {
@@ -53,22 +54,14 @@ bool isTextSlot(QChar c) {
     }
 }
 
-// |value| rounded half away from zero to `decimals`, as integer and fraction digits.
+// |value| rounded half away from zero to `decimals`, as integer and fraction
+// digits: the rounding the fields store with, so a screen shows what is kept.
 void splitNumber(double value, int decimals, QString& intPart, QString& fracPart) {
-    const double p = std::pow(10.0, decimals);
-    const long double scaled = std::floor(static_cast<long double>(std::fabs(value)) * p + 0.5L + 1e-7L);
-    if (scaled >= 9.0e18L) {  // beyond exact integers: fall back to printf formatting
-        const QString s = QString::number(std::fabs(value), 'f', decimals);
-        const int dot = s.indexOf(QLatin1Char('.'));
-        intPart = dot < 0 ? s : s.left(dot);
-        fracPart = dot < 0 ? QString() : s.mid(dot + 1);
-        return;
-    }
-    const auto whole = static_cast<unsigned long long>(scaled);
-    const auto pp = static_cast<unsigned long long>(p);
-    intPart = QString::number(whole / pp);
-    fracPart =
-        decimals > 0 ? QString::number(whole % pp).rightJustified(decimals, QLatin1Char('0')) : QString();
+    QString s = engine::decimalText(std::fabs(value), decimals);
+    if (s.isEmpty()) s = QStringLiteral("0");
+    const int dot = s.indexOf(QLatin1Char('.'));
+    intPart = dot < 0 ? s : s.left(dot);
+    fracPart = dot < 0 ? QString() : s.mid(dot + 1);
 }
 
 QString numberWithTemplate(double v, const Picture& p) {

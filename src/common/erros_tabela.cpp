@@ -7,18 +7,16 @@
 #include "engine/unitofwork.h"
 #include "engine/values.h"
 
-namespace {
-QString grandeDemais(const QString& nome) {
-    return QStringLiteral("O valor é grande demais para o campo %1 e não foi gravado.").arg(nome);
+QString valorGrandeDemais(const QString& campo) {
+    return QStringLiteral("O valor é grande demais para o campo %1 e não foi gravado.").arg(campo);
 }
-}  // namespace
 
 QString valorGrandeDemais(const engine::Error& e) {
     if (e.kind() != engine::Error::Kind::Width) return QString();
     // The engine names the field first in its detail ("field MMC_VALOR ...").
     static const QRegularExpression campo(QStringLiteral("^field (\\w+)"));
     const QString nome = campo.match(e.detail()).captured(1);
-    return grandeDemais(nome.isEmpty() ? QFileInfo(e.file()).fileName() : nome);
+    return valorGrandeDemais(nome.isEmpty() ? QFileInfo(e.file()).fileName() : nome);
 }
 
 QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valor) {
@@ -29,7 +27,7 @@ QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valo
     // The engine's own formatting decides, as it does when the row is written.
     QByteArray bytes(f.width, ' ');
     if (engine::formatNumber(valor, f.width, f.decimals, bytes.data())) return QString();
-    return grandeDemais(f.name);
+    return valorGrandeDemais(f.name);
 }
 
 QString alteracaoInterrompida(const engine::Error& e) {

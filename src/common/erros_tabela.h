@@ -12,6 +12,8 @@ class Table;
 // A value too big for its field: "O valor é grande demais para o campo X e
 // não foi gravado."; empty for any other error.
 QString valorGrandeDemais(const engine::Error& e);
+// The same sentence naming field `campo` (a check made before writing).
+QString valorGrandeDemais(const QString& campo);
 // The same sentence, said before anything is written, for a number (typed
 // or worked out from others) that field `campo` of `t` cannot hold; empty
 // when it fits or the field is not a number.

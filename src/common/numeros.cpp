@@ -2,13 +2,9 @@
 
 #include <cmath>
 
-double ARRED(double value, int decimals) {
-    if (!std::isfinite(value)) return 0.0;
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    const double nudge = std::abs(scaled) * 1e-13;
-    return std::round(scaled + std::copysign(nudge, scaled)) / scale;
-}
+#include "engine/values.h"
+
+double ARRED(double value, int decimals) { return engine::roundDecimal(value, decimals); }
 
 double DIVIDE(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
 

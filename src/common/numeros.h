@@ -5,8 +5,10 @@
 
 #include <QString>
 
-// Rounds half away from zero to `decimals` places (2 for money). A tiny
-// relative nudge absorbs binary noise, so 1.005 rounds to 1.01 as typed.
+// Rounds half away from zero to `decimals` places (2 for money), exactly on
+// the value's decimal reading (engine::roundDecimal, the rounding the
+// tables store with): 1.005 rounds to 1.01 as typed, and rounding a rounded
+// value gives it back.
 double ARRED(double value, int decimals = 2);
 
 // a / b, or 0 when b is 0.

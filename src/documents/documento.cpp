@@ -7,6 +7,7 @@
 #include "common/numeros.h"
 #include "common/parcelas.h"
 #include "data/registros.h"
+#include "documents/linhas.h"
 #include "engine/table.h"
 #include "ledger/lados.h"
 #include "ledger/pagar_receber.h"
@@ -55,6 +56,15 @@ QList<LinhaLida> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo)
                        .servico = t.str(QStringLiteral("IVB_Tipo")) == u"S"};
     t.clearScope();
     return r;
+}
+
+// Price x quantity to the cent summed over the lines, or over the product
+// ("P") or service ("S") lines only.
+double somaLinhas(fin::Livro& l, const Perfil& p, const QString& codigo, const QString& tipo = QString()) {
+    double s = 0;
+    for (const LinhaLida& ln : linhasDe(l, p, codigo))
+        if (tipo.isEmpty() || ln.servico == (tipo == u"S")) s += ARRED(ln.quant * ln.valor);
+    return ARRED(s);
 }
 
 // Moves the stock of one line; a missing product is reported once.
@@ -150,30 +160,18 @@ Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel) {
 
 QString sequenciaAtual(const Perfil& p, const QString& codigo) {
     fin::Livro l;
-    engine::Table& t = l.tab(QStringLiteral("IVB"));
-    t.clearScope();
-    t.setOrder(1);
-    const QString chave = p.tipo + cod10(codigo);
-    t.setScope(chave, chave);
-    int maior = 0;
-    for (t.goTop(); !t.eof(); t.skip()) maior = std::max(maior, t.str(QStringLiteral("IVB_Sequen")).toInt());
-    t.clearScope();
-    return QString::number(maior).rightJustified(3, u'0');
+    return maiorSequencia(l.tab(QStringLiteral("IVB")), 2, p.tipo + cod10(codigo),
+                          QStringLiteral("IVB_Sequen"));
 }
 
 double totalDocumento(const Perfil& p, const QString& codigo) {
     fin::Livro l;
-    double s = 0;
-    for (const LinhaLida& ln : linhasDe(l, p, codigo)) s += ARRED(ln.quant * ln.valor);
-    return ARRED(s);
+    return somaLinhas(l, p, codigo);
 }
 
 double totalDocumento(const Perfil& p, const QString& codigo, const QString& tipo) {
     fin::Livro l;
-    double s = 0;
-    for (const LinhaLida& ln : linhasDe(l, p, codigo))
-        if (ln.servico == (tipo == u"S")) s += ARRED(ln.quant * ln.valor);
-    return ARRED(s);
+    return somaLinhas(l, p, codigo, tipo);
 }
 
 Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, QString& sequencia,
@@ -198,9 +196,12 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
                                      S("Não consegui encontrar o produto, tente novamente.")));
             custo = pro.num(QStringLiteral("PRO_PCusto"));
         }
-        seq = QString::number(sequencia.toInt() + 1).rightJustified(3, u'0');
-        const bool baixa = !servico && p.baixaAoIncluir && p.baixaAoIncluir();
+        // The header held to the end of the unit: a second station adding to
+        // the same document waits here and then numbers past this line.
+        if (achaDocumento(l, p, codigo)) l.trava(l.tab(QStringLiteral("VB")));
         engine::Table& t = l.tab(QStringLiteral("IVB"));
+        seq = proximaSequencia(t, 2, p.tipo + cod10(codigo), QStringLiteral("IVB_Sequen"), sequencia);
+        const bool baixa = !servico && p.baixaAoIncluir && p.baixaAoIncluir();
         l.acrescenta(t);
         t.setValue(QStringLiteral("IVB_CodVB"), cod10(codigo));
         t.setValue(QStringLiteral("IVB_CodPro"), codPro);
@@ -213,6 +214,9 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
         if (!servico)
             t.setValue(QStringLiteral("IVB_Baixou"), baixa ? QStringLiteral("S") : QStringLiteral("N"));
         t.commit();
+        if (const QString m = totalNaoCabe(somaLinhas(l, p, codigo), QStringLiteral("VB_ValorT"));
+            !m.isEmpty())
+            throw Recusa(m);
         if (baixa) {
             estq::Estoque est(l);
             bool faltou = false;

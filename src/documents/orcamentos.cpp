@@ -6,6 +6,7 @@
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/registros.h"
+#include "documents/linhas.h"
 #include "engine/table.h"
 #include "stock/estoque.h"
 
@@ -116,15 +117,7 @@ QString proximoCodigo(const Tipo& t) {
 
 QString sequenciaAtual(const Tipo& t, const QString& codigo) {
     fin::Livro l;
-    engine::Table& it = l.tab(t.linha);
-    it.clearScope();
-    it.setOrder(2);
-    const QString c = cod10(codigo);
-    it.setScope(c + QStringLiteral("999"), c + QStringLiteral("000"));
-    it.goTop();
-    const QString s = it.eof() ? QStringLiteral("000") : it.str(t.campoLinha("Sequen"));
-    it.clearScope();
-    return s;
+    return doc::maiorSequencia(l.tab(t.linha), 2, cod10(codigo), t.campoLinha("Sequen"));
 }
 
 double total(const Tipo& t, const QString& codigo) {
@@ -195,16 +188,7 @@ Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QSt
             est.ajustaSemDiario(cod, -ln.quant);
         }
         engine::Table& it = l.tab(t.linha);
-        // Past the highest stored sequence too: another station may have
-        // added lines to the same document since this dialog read it.
-        it.clearScope();
-        it.setOrder(2);
-        const QString c = cod10(codigo);
-        it.setScope(c + QStringLiteral("999"), c + QStringLiteral("000"));
-        it.goTop();
-        const int guardada = it.eof() ? 0 : it.str(t.campoLinha("Sequen")).toInt();
-        it.clearScope();
-        seq = QString::number(std::max(sequencia.toInt(), guardada) + 1).rightJustified(3, u'0');
+        seq = doc::proximaSequencia(it, 2, cod10(codigo), t.campoLinha("Sequen"), sequencia);
         l.acrescenta(it);
         it.setValue(t.campoDocLinha(), cod10(codigo));
         it.setValue(t.campoLinha("CodPRO"), cod);
@@ -214,6 +198,8 @@ Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QSt
             it.setValue(t.campoLinha("Tipo"), servico ? QStringLiteral("S") : QStringLiteral("P"));
         it.setValue(t.campoLinha("Sequen"), seq);
         it.commit();
+        if (const QString m = doc::totalNaoCabe(somaLinhas(l, t, codigo), t.campoTotal()); !m.isEmpty())
+            throw Recusa(m);
         gravaTotal(l, t, codigo, QStringLiteral("total.naoEncontrado"));
     });
     if (r) sequencia = seq;

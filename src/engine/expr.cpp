@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/values.h"
+
 namespace engine {
 
 // ---------------------------------------------------------------------------
@@ -114,22 +116,12 @@ QString upperText(const QString& s) {
     return r;
 }
 
-// Rounds half away from zero, as the xBase STR does.
-double roundTo(double v, int dec) {
-    double f = std::pow(10.0, dec);
-    double x = v * f;
-    // Nudge values like 2.675 stored as 2.67499999 the way users expect.
-    x = x < 0 ? -std::round(-x + 1e-9) : std::round(x + 1e-9);
-    return x / f;
-}
-
+// Half away from zero, as the xBase STR does, with the rounding the fields store.
 QString strNumber(double v, int len, int dec) {
     if (len < 1) len = 1;
     if (dec < 0) dec = 0;
-    double r = roundTo(v, dec);
-    if (r == 0) r = 0;  // no "-0"
-    QString s = QString::number(r, 'f', dec);
-    if (s.size() > len) return QString(len, QLatin1Char('*'));
+    const QString s = decimalText(v, dec);
+    if (s.isEmpty() || s.size() > len) return QString(len, QLatin1Char('*'));
     return s.rightJustified(len, QLatin1Char(' '));
 }
 

@@ -1,5 +1,7 @@
 #include "engine/values.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,28 +46,83 @@ QDate parseDate(const char* p) {
 
 }  // namespace
 
-bool formatNumber(double v, int width, int decimals, char* out) {
-    if (!std::isfinite(v)) return false;
-    static const double kPow[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    char text[96];
-    int len = 0;
-    double x = decimals <= 18 ? v * kPow[decimals] : v * std::pow(10.0, decimals);
-    // Half away from zero on the decimal value the user meant: 2.675 is
-    // stored in binary just below itself and must still give 2.68.
-    x = std::round(x + std::copysign(std::fabs(x) * 1e-15, x));
-    if (std::fabs(x) < 9e15) {
-        long long a = std::llabs(static_cast<long long>(x));
-        const bool neg = x < 0 && a != 0;
-        if (decimals > 0) {
-            const long long p = static_cast<long long>(kPow[decimals]);
-            len = std::snprintf(text, sizeof text, "%s%lld.%0*lld", neg ? "-" : "", a / p, decimals, a % p);
-        } else {
-            len = std::snprintf(text, sizeof text, "%s%lld", neg ? "-" : "", a);
-        }
+namespace {
+
+// decimalText into `out` (room for 400 characters); its length,
+// or 0 for a value that is not finite.
+int roundedChars(double v, int decimals, char* out) {
+    if (!std::isfinite(v)) return 0;
+    decimals = std::clamp(decimals, 0, 18);
+    // The reading: 15 significant digits d.dddddddddddddd and a power of ten.
+    char sci[32];
+    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, 14);
+    *res.ptr = '\0';
+    char* e = std::strchr(sci, 'e');
+    long long d = 0;
+    for (const char* q = sci; q < e; ++q)
+        if (*q != '.') d = d * 10 + (*q - '0');
+    const int exp = std::atoi(e + 1);
+    // |v| * 10^decimals = d * 10^s; the units of that are the digits to keep.
+    const int s = exp - 14 + decimals;
+    char digits[400];
+    int n = 0;
+    if (s >= 0) {
+        // Nothing to round: the reading's digits and s zeros.
+        n = std::snprintf(digits, sizeof digits, "%lld", d);
+        for (int i = 0; i < s && n < int(sizeof digits) - 1; ++i) digits[n++] = '0';
+        digits[n] = '\0';
     } else {
-        len = std::snprintf(text, sizeof text, "%.*f", decimals, x / std::pow(10.0, decimals));
+        long long m = 0;
+        if (s >= -15) {
+            long long q = 1;
+            for (int i = 0; i < -s; ++i) q *= 10;
+            m = (d + q / 2) / q;  // half away from zero, on |v|
+        }
+        n = std::snprintf(digits, sizeof digits, "%lld", m);
     }
+    // At least one digit before the point.
+    int len = 0;
+    const bool zero = std::strspn(digits, "0") == size_t(n);
+    if (v < 0 && !zero) out[len++] = '-';
+    const int whole = n - decimals;
+    if (whole <= 0) {
+        out[len++] = '0';
+    } else {
+        std::memcpy(out + len, digits, size_t(whole));
+        len += whole;
+    }
+    if (decimals > 0) {
+        out[len++] = '.';
+        for (int i = whole; i < n; ++i) out[len++] = i < 0 ? '0' : digits[i];
+    }
+    out[len] = '\0';
+    return len;
+}
+
+}  // namespace
+
+QString decimalText(double v, int decimals) {
+    char text[420];
+    const int len = roundedChars(v, decimals, text);
+    return QString::fromLatin1(text, len);
+}
+
+double roundDecimal(double v, int decimals) {
+    if (decimals < 0) {
+        const double f = std::pow(10.0, -decimals);
+        return roundDecimal(v / f, 0) * f;
+    }
+    char text[420];
+    const int len = roundedChars(v, decimals, text);
+    if (len == 0) return 0.0;
+    double r = 0;
+    std::from_chars(text, text + len, r);
+    return r;
+}
+
+bool formatNumber(double v, int width, int decimals, char* out) {
+    char text[420];
+    const int len = roundedChars(v, decimals, text);
     if (len <= 0 || len > width) return false;
     std::memset(out, ' ', size_t(width - len));
     std::memcpy(out + (width - len), text, size_t(len));

@@ -5,6 +5,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/registros.h"
+#include "documents/linhas.h"
 #include "engine/table.h"
 #include "ledger/lados.h"
 #include "ledger/pagar_receber.h"
@@ -56,8 +57,8 @@ double somaItens(const QList<Item>& itens) {
     return ARRED(s);
 }
 
-// Rewrites PDC_Total from the items as they stand (the header locked).
-void reescreveTotal(fin::Livro& l, const QString& codigo) {
+// Rewrites PDC_Total from the items as they stand (the header locked); returns it.
+double reescreveTotal(fin::Livro& l, const QString& codigo) {
     const double total = somaItens(itensDe(l.tab(QStringLiteral("IPC")), codigo));
     if (!achaPedido(l, codigo))
         throw Recusa(S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"));
@@ -65,6 +66,7 @@ void reescreveTotal(fin::Livro& l, const QString& codigo) {
     l.trava(t);
     t.setValue(QStringLiteral("PDC_Total"), total);
     t.commit();
+    return total;
 }
 
 // The header locked and still open and not billed: items and header may change.
@@ -232,17 +234,8 @@ Resultado incluiItem(const QString& codigo, const QString& produto, double quant
         pedidoEditavel(l, codigo,
                        S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"));
         engine::Table& ipc = l.tab(QStringLiteral("IPC"));
-        // The highest sequence on file, in case another station added items too.
-        QString maior = seq;
-        ipc.clearScope();
-        ipc.setOrder(2);
         const QString c = cod6(codigo);
-        ipc.setScope(c, c);
-        ipc.goTop();
-        if (!ipc.eof() && ipc.str(QStringLiteral("IPC_Sequen")) > maior)
-            maior = ipc.str(QStringLiteral("IPC_Sequen"));
-        ipc.clearScope();
-        nova = codigoSeguinte(maior, 3);
+        nova = doc::proximaSequencia(ipc, 2, c, QStringLiteral("IPC_Sequen"), seq);
         l.acrescenta(ipc);
         ipc.setValue(QStringLiteral("IPC_CodPDC"), c);
         ipc.setValue(QStringLiteral("IPC_CodPro"), PROCOD(produto));
@@ -250,7 +243,9 @@ Resultado incluiItem(const QString& codigo, const QString& produto, double quant
         ipc.setValue(QStringLiteral("IPC_Valor"), ARRED(valor));
         ipc.setValue(QStringLiteral("IPC_Sequen"), nova);
         ipc.commit();
-        reescreveTotal(l, codigo);
+        const double total = reescreveTotal(l, codigo);
+        if (const QString m = doc::totalNaoCabe(total, QStringLiteral("PDC_Total")); !m.isEmpty())
+            throw Recusa(m);
     });
     if (r) seq = nova;
     return r;
@@ -293,11 +288,7 @@ double TOTAL_PDC(const QString& codigo) {
 QString ultimaSequencia(const QString& codigo) {
     auto ipc = ABRE_AVULSA(QStringLiteral("IPC"));
     if (!ipc) return QStringLiteral("000");
-    ipc->setOrder(2);
-    const QString c = cod6(codigo);
-    ipc->setScope(c, c);
-    ipc->goTop();
-    return ipc->eof() ? QStringLiteral("000") : ipc->str(QStringLiteral("IPC_Sequen"));
+    return doc::maiorSequencia(*ipc, 2, cod6(codigo), QStringLiteral("IPC_Sequen"));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 // Check digits, decoders, number helpers and instalment arithmetic.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "common/decodifica.h"
 #include "common/digitos.h"
 #include "common/numeros.h"
@@ -104,6 +107,62 @@ TEST(Numbers, RoundingDivisionAndCodes) {
     EXPECT_EQ(ZEROCOD("12345", 4), "****");
     EXPECT_EQ(PROCOD(" 15 "), "        15");
     EXPECT_DOUBLE_EQ(VALTEXTO(" -12.5abc"), -12.5);
+}
+
+// Rounding to the last decimal is exact for every value a field holds: the
+// usual halves, binary noise, the largest amounts of N 14,2 and 14-digit
+// whole numbers; a rounded value comes back unchanged however often it passes.
+TEST(Numbers, RoundingIsExactForEveryValueAFieldHolds) {
+    struct Case {
+        const char* name;
+        double value;
+        int decimals;
+        double want;
+    } cases[] = {
+        {"half a cent up", 1.005, 2, 1.01},
+        {"half a cent up, negative", -1.005, 2, -1.01},
+        {"held below its half", 2.675, 2, 2.68},
+        {"noise of a product", 1.15 * 3, 1, 3.5},
+        {"noise of a sum", 0.1 + 0.2, 2, 0.3},
+        {"below the half", 0.00499999, 2, 0.0},
+        {"plain cent", 318.3624, 2, 318.36},
+        {"carry to a new digit", 999999999.995, 2, 1000000000.0},
+        {"quantity half", 1.0005, 3, 1.001},
+        {"600.000 x 99.999,99", 600000.0 * 99999.99, 2, 59999994000.0},
+        {"999.999 x 99.999,99", 999999.0 * 99999.99, 2, 99999890000.01},
+        {"widest of N 14,2", 99999999999.99, 2, 99999999999.99},
+        {"widest of N 14,2, negative", -99999999999.99, 2, -99999999999.99},
+        {"half past the widest", 99999999999.995, 2, 100000000000.0},
+        {"margin of cost 0,01 at 100.000.000,00", (100000000.0 - 0.01) / 0.01 * 100.0, 2, 999999999900.0},
+        {"14 digits, no decimals", 99999999999999.0, 0, 99999999999999.0},
+        {"14 digits and a half", 12345678901234.5, 0, 12345678901235.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ARRED(c.value, c.decimals), c.want);
+        double x = c.value;
+        for (int i = 0; i < 8; ++i) x = ARRED(x, c.decimals);
+        EXPECT_EQ(x, c.want);
+    }
+    EXPECT_FALSE(std::signbit(ARRED(-0.004)));  // no "-0,00"
+
+    // Every magnitude up to 99.999.999.999,99 (all N 14,2 holds): a cent
+    // value is itself, its half rounds away from zero, a hair either side of
+    // the half goes to the nearer cent.
+    std::mt19937_64 gerador(20261215);
+    for (long long topo = 10; topo <= 10000000000000LL; topo *= 10) {
+        std::uniform_int_distribution<long long> faixa(topo / 10, topo - 1);
+        for (int i = 0; i < 20000; ++i) {
+            const long long m = faixa(gerador);
+            const double cent = double(m) / 100, seguinte = double(m + 1) / 100;
+            ASSERT_EQ(ARRED(cent), cent) << m;
+            ASSERT_EQ(ARRED(-cent), -cent) << m;
+            ASSERT_EQ(ARRED(double(2 * m + 1) / 200), seguinte) << m;
+            ASSERT_EQ(ARRED(-double(2 * m + 1) / 200), -seguinte) << m;
+            ASSERT_EQ(ARRED((double(m) + 0.49) / 100), cent) << m;
+            ASSERT_EQ(ARRED((double(m) + 0.51) / 100), seguinte) << m;
+        }
+    }
 }
 
 // 1000 less 100 down, 3 instalments at 2 % a month: compound ("C") or the

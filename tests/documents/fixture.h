@@ -57,6 +57,27 @@ protected:
         return c.codigo;
     }
 
+    // An open sale whose lines were stored as they are, without the checks
+    // of line entry (one entered before the screens' limit was checked).
+    QString vendaGravada(const QList<std::tuple<QString, double, double>>& linhas) {
+        doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+        bool trocou = false;
+        Relato logs;
+        EXPECT_TRUE(doc::novoCabecalho(P(), c, trocou, logs).ok);
+        int n = 0;
+        for (const auto& [pro, q, v] : linhas)
+            linha("IVB", {{"IVB_CodVB", c.codigo},
+                          {"IVB_CodPro", PROCOD(pro)},
+                          {"IVB_Quant", q},
+                          {"IVB_Valor", v},
+                          {"IVB_Tipo", "P"},
+                          {"IVB_PCusto", v / 2},
+                          {"IVB_Sequen", QString::number(++n).rightJustified(3, u'0')},
+                          {"IVB_Baixou", "N"},
+                          {"IVB_VS", "V"}});
+        return c.codigo;
+    }
+
     doc::Pedido pedido(const QString& forma, double total) {
         doc::Pedido p;
         p.forma = forma;

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "documents/fixture.h"
+#include "support/estacoes.h"
 
 TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
     CLOSE_ALL();
@@ -45,4 +46,42 @@ TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
     for (t.goTop(); !t.eof(); t.skip()) codigos.insert(t.str("VB_Codigo"));
     EXPECT_EQ(codigos.size(), 2 * N);
     EXPECT_EQ(linhas("VB", campo("VB_Situ", "F")), 2 * N);
+}
+
+// Two workstations adding lines to one open sale, and to one open service
+// order: each station's counter was read when its dialog opened, so only
+// the highest stored sequence, read under the header's lock, keeps every
+// line's number its own.
+TEST_F(Documentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
+    for (const doc::Perfil* perfil : {&doc::PERFIL_VENDA(), &doc::PERFIL_OS()}) {
+        SCOPED_TRACE(perfil->nome.toStdString());
+        doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+        bool trocou = false;
+        Relato logs;
+        ASSERT_TRUE(doc::novoCabecalho(*perfil, c, trocou, logs).ok);
+        const QString aberto = doc::sequenciaAtual(*perfil, c.codigo);
+        CLOSE_ALL();
+        constexpr int N = 12;
+        const std::vector<int> fim = emEstacoes(2, [&](int) {
+            QString seq = aberto;  // the dialog's counter
+            for (int i = 0; i < N; ++i) {
+                bool achou = true;
+                if (!doc::incluiLinha(*perfil, c.codigo, doc::Linha{"1", 1, 10}, seq, achou).ok) return 1;
+            }
+            return 0;
+        });
+        EXPECT_EQ(fim, (std::vector<int>{0, 0}));
+        QStringList sequencias;
+        engine::Table& ivb = T("IVB");
+        ivb.clearScope();
+        ivb.setOrder(0);
+        for (ivb.goTop(); !ivb.eof(); ivb.skip())
+            if (ivb.str("IVB_VS") == perfil->tipo && ivb.str("IVB_CodVB") == c.codigo)
+                sequencias << ivb.str("IVB_Sequen");
+        sequencias.sort();
+        QStringList esperadas;
+        for (int i = 1; i <= 2 * N; ++i) esperadas << QString::number(i).rightJustified(3, u'0');
+        EXPECT_EQ(sequencias, esperadas);
+        EXPECT_EQ(doc::sequenciaAtual(*perfil, c.codigo), esperadas.last());
+    }
 }

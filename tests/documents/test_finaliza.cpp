@@ -5,6 +5,24 @@
 
 namespace {
 auto E(const char* a, const char* b) { return Documentos::campo(a, b); }
+
+// A cash sale of 600.000 x 99.999,99 stored before the screens' limit was
+// checked: the sale, its stock movement and its cash-book row all hold
+// 59.999.994.000,00, however many times the amount was rounded on the way.
+TEST_F(Documentos, GrandeValorGravadoExatoEmTodasAsTabelas) {
+    produto("9", 1000000, 99999.99);
+    const QString v = vendaGravada({{"9", 600000, 99999.99}});
+    const double total = doc::totalDocumento(P(), v);
+    EXPECT_EQ(total, 59999994000.0);
+    doc::Pedido p = pedido("V", total);
+    p.valorPago = total;
+    const Resultado r = finaliza(v, p);
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_EQ(vbn(v, "VB_ValorT"), 59999994000.0);
+    EXPECT_EQ(vbn(v, "VB_ValorP"), 59999994000.0);
+    EXPECT_EQ(soma("MMC", "MMC_Valor"), 59999994000.0);
+    EXPECT_EQ(soma("FLU", "FLU_Valor"), 59999994000.0);
+}
 }  // namespace
 
 TEST_F(Documentos, NumeracaoPorTipoETrocaDoCodigoTomado) {
@@ -306,11 +324,46 @@ TEST_F(Documentos, LinhaIncluidaEExcluidaNumaUnidade) {
     EXPECT_EQ(doc::sequenciaAtual(P(), v), "000");
 }
 
+// A line that would take a sale's or a service order's total past what the
+// screens show (999.999.999,99) is refused as it is entered, in the words of
+// values too large, and leaves nothing behind; up to the limit it is taken.
+TEST_F(Documentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
+    AMB().AMB_BAIXARPROVB = "S";
+    AMB().AMB_BAIXARPROOS = "S";
+    const QString grande = "O valor é grande demais para o campo VB_VALORT e não foi gravado.";
+    for (const doc::Perfil* perfil : {&doc::PERFIL_VENDA(), &doc::PERFIL_OS()}) {
+        SCOPED_TRACE(perfil->nome.toStdString());
+        doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+        bool trocou = false, achou = true;
+        Relato logs;
+        ASSERT_TRUE(doc::novoCabecalho(*perfil, c, trocou, logs).ok);
+        const double estoqueAntes = estoque("1");
+        const int movimentos = linhas("MMC");
+        QString seq = "000";
+        ASSERT_TRUE(doc::incluiLinha(*perfil, c.codigo, {"1", 1, 999999999.98}, seq, achou).ok);
+        for (const doc::Linha& demais : {doc::Linha{"1", 1, 0.02}, doc::Linha{"1", 600000, 99999.99}}) {
+            const Resultado r = doc::incluiLinha(*perfil, c.codigo, demais, seq, achou);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.mensagem, grande);
+            EXPECT_EQ(seq, "001");
+            EXPECT_EQ(linhas("IVB",
+                             [&](engine::Table& t) {
+                                 return t.str("IVB_VS") == perfil->tipo && t.str("IVB_CodVB") == c.codigo;
+                             }),
+                      1);
+            EXPECT_EQ(linhas("MMC"), movimentos + 1);
+            EXPECT_DOUBLE_EQ(estoque("1"), estoqueAntes - 1);
+        }
+        ASSERT_TRUE(doc::incluiLinha(*perfil, c.codigo, {"1", 1, 0.01}, seq, achou).ok);
+        EXPECT_EQ(doc::totalDocumento(*perfil, c.codigo), 999999999.99);
+    }
+}
+
 namespace {
 // A sale line of 999.999,999 × 999.999.999,99: the finalisation writes
 // nothing and says, in Portuguese, which field cannot hold the value.
 TEST_F(Documentos, ValorGrandeDemaisNaoGravaNadaEEDitoEmPortugues) {
-    const QString v = venda({{"2", 999999.999, 999999999.99}});
+    const QString v = vendaGravada({{"2", 999999.999, 999999999.99}});
     const Resultado r = finaliza(v, pedido("V", 999999998990200.0));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.mensagem.startsWith("O valor é grande demais para o campo ") &&

@@ -1,9 +1,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QSet>
+
 #include "common/decodifica.h"
 #include "engine/unitofwork.h"
 #include "purchasing/fixture.h"
+#include "support/estacoes.h"
 
 using namespace pdc;
 
@@ -42,6 +45,47 @@ TEST_F(Compras, ItensReescrevemOTotal) {
     QString seq = "001";
     EXPECT_EQ(incluiItem(c, "1", 0, 1, seq).mensagem, "A Quantidade deve ser maior que 0");
     EXPECT_EQ(incluiItem(c, "", 1, 1, seq).mensagem, "Para incluir um Item é necessário escolher um produto");
+}
+
+// An item that would take the order's total past what the screens show is
+// refused as it is entered; up to the limit it is taken.
+TEST_F(Compras, ItemQueLevaOTotalAlemDaTelaERecusado) {
+    produto("1", 0, 0, 0, 0);
+    const QString c = pedido({{"1", 1, 999999999.98}});
+    QString seq = ultimaSequencia(c);
+    for (const auto& [q, v] : {std::pair{1.0, 0.02}, std::pair{600000.0, 99999.99}}) {
+        const Resultado r = incluiItem(c, "1", q, v, seq);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensagem, "O valor é grande demais para o campo PDC_TOTAL e não foi gravado.");
+    }
+    EXPECT_EQ(seq, "001");
+    EXPECT_EQ(ultimaSequencia(c), "001");
+    EXPECT_DOUBLE_EQ(pdcn(c, "PDC_Total"), 999999999.98);
+    ASSERT_TRUE(incluiItem(c, "1", 1, 0.01, seq).ok);
+    EXPECT_DOUBLE_EQ(pdcn(c, "PDC_Total"), 999999999.99);
+}
+
+// Two workstations adding items to one open order number them past each other's.
+TEST_F(Compras, DuasEstacoesIncluemItensNoMesmoPedido) {
+    produto("1", 0, 0, 0, 0);
+    const QString c = pedido({});
+    const QString aberto = ultimaSequencia(c);
+    CLOSE_ALL();
+    constexpr int N = 12;
+    const std::vector<int> fim = emEstacoes(2, [&](int) {
+        QString seq = aberto;
+        for (int i = 0; i < N; ++i)
+            if (!incluiItem(c, "1", 1, 1, seq).ok) return 1;
+        return 0;
+    });
+    EXPECT_EQ(fim, (std::vector<int>{0, 0}));
+    QSet<QString> sequencias;
+    engine::Table& ipc = T("IPC");
+    ipc.setOrder(0);
+    for (ipc.goTop(); !ipc.eof(); ipc.skip()) sequencias.insert(ipc.str("IPC_Sequen"));
+    EXPECT_EQ(sequencias.size(), 2 * N);
+    EXPECT_EQ(ultimaSequencia(c), QString::number(2 * N).rightJustified(3, u'0'));
+    EXPECT_DOUBLE_EQ(pdcn(c, "PDC_Total"), 2 * N);
 }
 
 // 30 at 6.00 (price 9.00, margin 50) + 10 at 5.00 with a 10 % discount.

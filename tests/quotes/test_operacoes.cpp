@@ -6,6 +6,7 @@
 #include "data/arquivos.h"
 #include "engine/unitofwork.h"
 #include "quotes/fixture.h"
+#include "support/estacoes.h"
 
 namespace {
 auto mmc(const QString& doc, const QString& oper) {
@@ -304,4 +305,54 @@ TEST_F(Orcamentos, LinhaConsignadaTudoOuNada) {
     EXPECT_DOUBLE_EQ(estoque("1"), 95);
     EXPECT_DOUBLE_EQ(numero("IVC", c, "IVC_Quant"), 5);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 50);
+}
+
+// A quote's or a consigned sale's line that would take its total past what
+// the screens show is refused as it is entered, in the words of values too
+// large naming the total; the consigned goods stay in stock.
+TEST_F(Orcamentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
+    for (const orc::Tipo* t : {&ORC(), &VCO()}) {
+        SCOPED_TRACE(t->pre.toStdString());
+        const QString d = documento(*t, {{"1", 1, 999999999.98}});
+        const double antes = estoque("1");
+        QString seq = orc::sequenciaAtual(*t, d);
+        const Resultado r = orc::incluiLinha(*t, d, {"1", 1, 0.02}, seq);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensagem, "O valor é grande demais para o campo " + t->campoTotal().toUpper() +
+                                  " e não foi gravado.");
+        EXPECT_EQ(seq, "001");
+        EXPECT_EQ(linhas(t->linha, [&](engine::Table& x) { return x.str(t->campoDocLinha()) == d; }), 1);
+        EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.98);
+        EXPECT_DOUBLE_EQ(estoque("1"), antes);
+        ASSERT_TRUE(orc::incluiLinha(*t, d, {"1", 1, 0.01}, seq).ok);
+        EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.99);
+    }
+}
+
+// Two workstations adding lines to one open quote and one open consigned
+// sale number them past each other's.
+TEST_F(Orcamentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
+    for (const orc::Tipo* t : {&ORC(), &VCO()}) {
+        SCOPED_TRACE(t->pre.toStdString());
+        const QString d = documento(*t, {});
+        const QString aberto = orc::sequenciaAtual(*t, d);
+        CLOSE_ALL();
+        constexpr int N = 12;
+        const std::vector<int> fim = emEstacoes(2, [&](int) {
+            QString seq = aberto;
+            for (int i = 0; i < N; ++i)
+                if (!orc::incluiLinha(*t, d, {"1", 1, 10}, seq).ok) return 1;
+            return 0;
+        });
+        EXPECT_EQ(fim, (std::vector<int>{0, 0}));
+        std::set<QString> sequencias;
+        engine::Table& it = T(t->linha);
+        it.clearScope();
+        it.setOrder(0);
+        for (it.goTop(); !it.eof(); it.skip())
+            if (it.str(t->campoDocLinha()) == d)
+                EXPECT_TRUE(sequencias.insert(it.str(t->campoLinha("Sequen"))).second);
+        EXPECT_EQ(sequencias.size(), size_t(2 * N));
+        EXPECT_EQ(orc::sequenciaAtual(*t, d), QString::number(2 * N).rightJustified(3, u'0'));
+    }
 }

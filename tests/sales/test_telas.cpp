@@ -196,6 +196,30 @@ TEST_F(Telas, EstoqueInsuficienteContaAsLinhasAindaNaoBaixadas) {
     MANUT_VB();
 }
 
+// A line that would take the sale past what "Total" and the closing dialog
+// show is refused where it is typed, naming the total; the sale keeps its
+// lines and its total in sight.
+TEST_F(Telas, LinhaAlemDoTotalDaTelaERecusadaAoIncluir) {
+    produto("8", 1000000, 99999.99);
+    CLOSE_ALL();
+    OPEN_FILES(kTabelas);
+    script->onDialogOnce("fDados_VB", [&](kit::Dialog& d) {
+        d.press("Gravar");
+        for (double q : {10000.0, 1.0}) {
+            d.enter("cCodPro", "8");
+            d.enter("nQuant", q);
+            d.press("Incluir Item(F2)");
+        }
+        ASSERT_FALSE(script->messages().isEmpty());
+        EXPECT_EQ(script->messages().last().text,
+                  "O valor é grande demais para o campo VB_VALORT e não foi gravado.");
+        EXPECT_EQ(d.browse("GRID").rowCount(), 1);
+        EXPECT_EQ(d.text("nTotalVB").trimmed(), "999.999.900,00");
+        d.press("Fechar");
+    });
+    novaPelaTela();
+}
+
 // The sale stores only what was meant: no impossible date, no customer made
 // of letters, a code trimmed before it is zero-filled, and "1,5" sold as
 // one and a half even when the decimals setting was out of range at start.

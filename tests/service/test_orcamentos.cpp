@@ -172,3 +172,20 @@ TEST_F(OrdensDeServico, OrcamentoDeOutraEstacao) {
     EXPECT_EQ(linhas("IOO"), 2);
     EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 210);
 }
+
+// A service-order quote's line (product or service) that would take its
+// total past what the screens show is refused as it is entered.
+TEST_F(OrdensDeServico, OrcamentoRecusaLinhaAlemDoTotalDaTela) {
+    const QString q = orcamentoOS({{"1", 1, 999999999.98}});
+    QString seq = orc::sequenciaAtual(ORS(), q);
+    for (const QString tipo : {"P", "S"}) {
+        const orc::Linha demais{"1", 1, 0.02, tipo};
+        const Resultado r = orc::incluiLinha(ORS(), q, demais, seq);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensagem, "O valor é grande demais para o campo ORS_VALORT e não foi gravado.");
+    }
+    EXPECT_EQ(seq, "001");
+    EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 999999999.98);
+    ASSERT_TRUE(orc::incluiLinha(ORS(), q, {"1", 1, 0.01, "S"}, seq).ok);
+    EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 999999999.99);
+}

@@ -1,0 +1,33 @@
+#include "documents/linhas.h"
+
+#include <algorithm>
+
+#include "base/pictures.h"
+#include "common/erros_tabela.h"
+#include "engine/table.h"
+
+namespace doc {
+
+QString maiorSequencia(engine::Table& linhas, int ordem, const QString& chave, const QString& campo) {
+    linhas.clearScope();
+    linhas.setOrder(ordem);
+    linhas.setScope(chave + QStringLiteral("999"), chave + QStringLiteral("000"));
+    linhas.goTop();
+    const QString s = linhas.eof() ? QStringLiteral("000") : linhas.str(campo);
+    linhas.clearScope();
+    return s;
+}
+
+QString proximaSequencia(engine::Table& linhas, int ordem, const QString& chave, const QString& campo,
+                         const QString& atual) {
+    const int guardada = maiorSequencia(linhas, ordem, chave, campo).toInt();
+    return QString::number(std::max(atual.toInt(), guardada) + 1).rightJustified(3, u'0');
+}
+
+QString totalNaoCabe(double total, const QString& campo) {
+    if (!base::TRANSFORM(total, PICTURE_TOTAL).contains(u'*')) return QString();
+    // Named as the engine names fields in the same sentence.
+    return valorGrandeDemais(campo.toUpper());
+}
+
+}  // namespace doc
