@@ -52,6 +52,12 @@ double somaLinhas(fin::Livro& l, const Tipo& t, const QString& codigo) {
     return ARRED(s);
 }
 
+// A line entered or grown: refused when the total no longer shows on the screens.
+void confereTotal(fin::Livro& l, const Tipo& t, const QString& codigo) {
+    if (const QString m = doc::totalNaoCabe(somaLinhas(l, t, codigo), t.campoTotal()); !m.isEmpty())
+        throw Recusa(m);
+}
+
 // The stored total follows the lines as they now are.
 void gravaTotal(fin::Livro& l, const Tipo& t, const QString& codigo, const QString& naoAchou) {
     const double s = somaLinhas(l, t, codigo);
@@ -198,8 +204,7 @@ Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QSt
             it.setValue(t.campoLinha("Tipo"), servico ? QStringLiteral("S") : QStringLiteral("P"));
         it.setValue(t.campoLinha("Sequen"), seq);
         it.commit();
-        if (const QString m = doc::totalNaoCabe(somaLinhas(l, t, codigo), t.campoTotal()); !m.isEmpty())
-            throw Recusa(m);
+        confereTotal(l, t, codigo);
         gravaTotal(l, t, codigo, QStringLiteral("total.naoEncontrado"));
     });
     if (r) sequencia = seq;
@@ -246,6 +251,7 @@ Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, d
         it.goTo(registro);
         it.setValue(t.campoLinha("Quant"), nova);
         it.commit();
+        if (nova > atual) confereTotal(l, t, codigo);
         gravaTotal(l, t, codigo, QStringLiteral("quant.totalNaoEncontrado"));
     });
 }

@@ -326,6 +326,10 @@ TEST_F(Orcamentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
         EXPECT_DOUBLE_EQ(estoque("1"), antes);
         ASSERT_TRUE(orc::incluiLinha(*t, d, {"1", 1, 0.01}, seq).ok);
         EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.99);
+        // A line's quantity raised past it is refused the same way.
+        const int registro = registroLinha(*t, d, "1");
+        EXPECT_EQ(orc::alteraQuantidade(*t, d, registro, 2).mensagem, r.mensagem);
+        EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.99);
     }
 }
 
@@ -349,9 +353,10 @@ TEST_F(Orcamentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
         engine::Table& it = T(t->linha);
         it.clearScope();
         it.setOrder(0);
-        for (it.goTop(); !it.eof(); it.skip())
-            if (it.str(t->campoDocLinha()) == d)
-                EXPECT_TRUE(sequencias.insert(it.str(t->campoLinha("Sequen"))).second);
+        for (it.goTop(); !it.eof(); it.skip()) {
+            if (it.str(t->campoDocLinha()) != d) continue;
+            EXPECT_TRUE(sequencias.insert(it.str(t->campoLinha("Sequen"))).second);
+        }
         EXPECT_EQ(sequencias.size(), size_t(2 * N));
         EXPECT_EQ(orc::sequenciaAtual(*t, d), QString::number(2 * N).rightJustified(3, u'0'));
     }
