@@ -5,24 +5,6 @@
 
 namespace {
 auto E(const char* a, const char* b) { return Documentos::campo(a, b); }
-
-// A cash sale of 600.000 x 99.999,99 stored before the screens' limit was
-// checked: the sale, its stock movement and its cash-book row all hold
-// 59.999.994.000,00, however many times the amount was rounded on the way.
-TEST_F(Documentos, GrandeValorGravadoExatoEmTodasAsTabelas) {
-    produto("9", 1000000, 99999.99);
-    const QString v = vendaGravada({{"9", 600000, 99999.99}});
-    const double total = doc::totalDocumento(P(), v);
-    EXPECT_EQ(total, 59999994000.0);
-    doc::Pedido p = pedido("V", total);
-    p.valorPago = total;
-    const Resultado r = finaliza(v, p);
-    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
-    EXPECT_EQ(vbn(v, "VB_ValorT"), 59999994000.0);
-    EXPECT_EQ(vbn(v, "VB_ValorP"), 59999994000.0);
-    EXPECT_EQ(soma("MMC", "MMC_Valor"), 59999994000.0);
-    EXPECT_EQ(soma("FLU", "FLU_Valor"), 59999994000.0);
-}
 }  // namespace
 
 TEST_F(Documentos, NumeracaoPorTipoETrocaDoCodigoTomado) {
@@ -372,5 +354,23 @@ TEST_F(Documentos, ValorGrandeDemaisNaoGravaNadaEEDitoEmPortugues) {
     EXPECT_EQ(vb(v, "VB_Situ"), "A");
     EXPECT_EQ(linhas("MMC"), 0);
     EXPECT_EQ(linhas("FLU"), 0);
+}
+
+// A cash sale of 600.000 x 99.999,99 stored before the screens' limit was
+// checked: the sale, its stock movement and its cash-book row all hold
+// 59.999.994.000,00, however many times the amount was rounded on the way.
+TEST_F(Documentos, GrandeValorGravadoExatoEmTodasAsTabelas) {
+    produto("9", 1000000, 99999.99);
+    const QString v = vendaGravada({{"9", 600000, 99999.99}});
+    const double total = doc::totalDocumento(P(), v);
+    EXPECT_EQ(total, 59999994000.0);
+    doc::Pedido p = pedido("V", total);
+    p.valorPago = total;
+    const Resultado r = finaliza(v, p);
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_EQ(vbn(v, "VB_ValorT"), 59999994000.0);
+    EXPECT_EQ(vbn(v, "VB_ValorP"), 59999994000.0);
+    EXPECT_EQ(soma("MMC", "MMC_Valor"), 59999994000.0);
+    EXPECT_EQ(soma("FLU", "FLU_Valor"), 59999994000.0);
 }
 }  // namespace
