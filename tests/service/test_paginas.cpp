@@ -186,7 +186,8 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
     const QStringList rodapesOS = {"Descontos nos Produtos", "RODAPE OS 1", "RODAPE OS 6"};
     struct Caso {
         const char* nome;
-        QList<int> tamanhos;  // items, or the list's lines
+        // Items, or the list's lines: a list of 62 is the most a fresh page holds.
+        QList<int> tamanhos;
         std::function<QString(int)> cria;
         std::function<void(const QString&)> imprime;
         QString titulo, cabecalho;              // the heading repeated with the counted lines
@@ -251,7 +252,7 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
                              "RODAPE OS 1", "RODAPE OS 6", "RODAPE OS PRAZO 1", "RODAPE OS PRAZO 6"},
          {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}}},
         {"venda a prazo, parcelas",
-         {56, 57, 120, 999},
+         {62, 63, 120, 999},
          [&](int n) { return venda(5, "P", n, 1000); },
          [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, "Rel", 1); },
          "Comprovante de Venda - NÃO FISCAL",
@@ -262,7 +263,7 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
          {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}},
          66},
         {"venda com cheques",
-         {60, 120, 999},
+         {62, 63, 999},
          [&](int n) { return venda(5, "H", n, 1000); },
          [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, "Rel", 1); },
          "Comprovante de Venda - NÃO FISCAL",
@@ -272,7 +273,7 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
          {{asteriscos, 2}, {assinatura, 1}, {aviso, 1}},
          66},
         {"ordem de servico a prazo, parcelas",
-         {60, 120, 999},
+         {62, 63, 120, 999},
          [&](int n) { return ordemServico(5, "P", n); },
          [](const QString& c) { COMPROVANTE_OS(80, "T", c, "Rel", 1); },
          "Comprovante de Entrega de O.S. - NÃO FISCAL",
