@@ -101,10 +101,49 @@ void cabecalhoProdutos4048(Relatorio& R, int w, bool local, bool duas, bool vUni
     }
 }
 
-QString cabecalhoParcelas(int w) {
-    return w == 80   ? S("Lançamento       Parcela      Data do Vencimento            Valor")
-           : w == 48 ? S("Lançamento Parcela Data do Vencimento      Valor")
-                     : S("Lançamento Parcela D.Vencimento    Valor");
+void listaParcelas(Relatorio& R, int w, const QList<doc::ParcelaGravada>& parcelas,
+                   const std::function<QString(qsizetype)>& posicao) {
+    const QString cabecalho = w == 80 ? S("Lançamento       Parcela      Data do Vencimento            Valor")
+                              : w == 48 ? S("Lançamento Parcela Data do Vencimento      Valor")
+                                        : S("Lançamento Parcela D.Vencimento    Valor");
+    const auto topo = [&] {
+        IDESTAQUE(R, cabecalho);
+        regra(R, w);
+    };
+    regra(R, w);
+    topo();
+    for (qsizetype i = 0; i < parcelas.size(); ++i) {
+        const doc::ParcelaGravada& p = parcelas[i];
+        continuaLista(R, topo);
+        if (w == 80)
+            IDADOS(R, p.codigo + QString(7, u' ') + posicao(i) + QString(9, u' ') + dt(p.venc) +
+                          QString(8, u' ') + T(p.valor, pecas::kMoney));
+        else
+            IDADOS(R, p.codigo + u' ' + posicao(i) + QString(w == 48 ? 3 : 1, u' ') + dt(p.venc) +
+                          QString(w == 48 ? 3 : 1, u' ') +
+                          T(p.valor, w == 48 ? pecas::kMoney : QStringLiteral("@E 999,999.99")));
+    }
+    regra(R, w);
+}
+
+void listaCheques(Relatorio& R, int w, const QList<doc::ChequeGravado>& cheques, int limite) {
+    const QString cabecalho = w == 40 ? S("Cód.Cheque    Bom Para             Valor")
+                                      : S("Cód.Cheque       Bom Para                  Valor");
+    const auto topo = [&] {
+        IDESTAQUE(R, cabecalho);
+        regra(R, w);
+    };
+    regra(R, w);
+    topo();
+    for (const doc::ChequeGravado& c : cheques) {
+        if (limite > 0)
+            quebraDocumento(R, limite);
+        else
+            continuaLista(R, topo);
+        IDADOS(R, c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.bomPara) + QString(w == 40 ? 3 : 8, u' ') +
+                      T(c.valor, pecas::kMoney));
+    }
+    regra(R, w);
 }
 
 void cliente80(Relatorio& R, const Cliente& c) {

@@ -1,7 +1,8 @@
 #pragma once
-// What the sale receipt and the quote/consignment printouts print alike: the
-// customer's document and address lines, the product block, the total labels
-// and the notes cut at the width (80 page columns, 48 or 40 text columns).
+// What the sale receipt, the service-order voucher and the quote/consignment
+// printouts print alike: the customer's document and address lines, the
+// product block, the payment lists, the total labels and the notes cut at
+// the width (80 page columns, 48 or 40 text columns).
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -9,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+
+#include "documents/documento.h"
 
 struct Relatorio;
 namespace engine {
@@ -54,8 +57,16 @@ void sobrePares(Relatorio& R, const QList<QPair<QString, QString>>& pares);
 // two (`duas`); `vUnitPonto` spells the 40-column unit price "V.Unit."
 // rather than "V. Unit".
 void cabecalhoProdutos4048(Relatorio& R, int w, bool local, bool duas, bool vUnitPonto = false);
-// The column heading of the instalment list in the payment block.
-QString cabecalhoParcelas(int w);
+// The payment block's lists: a rule, the heading in bold, a rule, one line
+// per instalment or cheque and a rule. At 80 columns a list longer than the
+// sheet goes on on further pages, each under its page header and the
+// heading again. `posicao` gives the i-th instalment's "001/003".
+void listaParcelas(Relatorio& R, int w, const QList<doc::ParcelaGravada>& parcelas,
+                   const std::function<QString(qsizetype)>& posicao);
+// `limite` above 0: the service-order voucher's cheque list, which instead
+// goes on on a new page under the page header alone once the page is past
+// that line.
+void listaCheques(Relatorio& R, int w, const QList<doc::ChequeGravado>& cheques, int limite = 0);
 // At 80 columns, the customer's lines after the "Cliente:" line.
 void cliente80(Relatorio& R, const Cliente& c);
 // At 48/40 columns, the customer's document and phone lines.

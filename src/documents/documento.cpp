@@ -174,6 +174,35 @@ double totalDocumento(const Perfil& p, const QString& codigo, const QString& tip
     return somaLinhas(l, p, codigo, tipo);
 }
 
+QList<ParcelaGravada> parcelasGravadas(engine::Table& rec, const Perfil& p, const QString& codigo) {
+    rec.clearScope();
+    rec.setOrder(15);
+    const QString chave = p.recMod + cod10(codigo);
+    rec.setScope(chave, chave);
+    QList<ParcelaGravada> r;
+    for (rec.goTop(); !rec.eof(); rec.skip())
+        r << ParcelaGravada{.codigo = rec.str(QStringLiteral("REC_Codigo")),
+                            .par = int(rec.num(QStringLiteral("REC_PAR"))),
+                            .venc = rec.date(QStringLiteral("REC_Venc")),
+                            .valor = rec.num(QStringLiteral("REC_Valor"))};
+    rec.clearScope();
+    return r;
+}
+
+QList<ChequeGravado> chequesGravados(engine::Table& che, const Perfil& p, const QString& codigo) {
+    che.clearScope();
+    che.setOrder(8);
+    const QString chave = cod10(codigo) + p.cheMod;
+    che.setScope(chave, chave);
+    QList<ChequeGravado> r;
+    for (che.goTop(); !che.eof(); che.skip())
+        r << ChequeGravado{.codigo = che.str(QStringLiteral("CHE_Codigo")),
+                           .bomPara = che.date(QStringLiteral("CHE_BOMP")),
+                           .valor = che.num(QStringLiteral("CHE_Valor"))};
+    che.clearScope();
+    return r;
+}
+
 Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, QString& sequencia,
                       bool& produtoAchado) {
     produtoAchado = true;

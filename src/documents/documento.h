@@ -120,6 +120,28 @@ double totalDocumento(const Perfil& p, const QString& codigo);
 double totalDocumento(const Perfil& p, const QString& codigo, const QString& tipo);
 
 // ---------------------------------------------------------------------------
+// What a finalised document stored of its payment, as its printouts list it
+
+// An instalment in REC00.
+struct ParcelaGravada {
+    QString codigo;  // REC_Codigo
+    int par = 0;     // REC_PAR, its position in the plan
+    QDate venc;
+    double valor = 0;
+};
+// A cheque in CHE00.
+struct ChequeGravado {
+    QString codigo;  // CHE_Codigo
+    QDate bomPara;
+    double valor = 0;
+};
+// The document's instalments in the order of REC00's order 15, read on `rec`
+// (its scope is cleared again).
+QList<ParcelaGravada> parcelasGravadas(engine::Table& rec, const Perfil& p, const QString& codigo);
+// The document's cheques in the order of CHE00's order 8, read on `che`.
+QList<ChequeGravado> chequesGravados(engine::Table& che, const Perfil& p, const QString& codigo);
+
+// ---------------------------------------------------------------------------
 // Finalisation
 
 using fin::ParcelaPlanejada;

@@ -211,6 +211,35 @@ void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite
     corpo();
 }
 
+bool continuaLista(Relatorio& R, const std::function<void()>& topo) {
+    if (!R.OPRNREL || R.medindo || cabeNaFolha(R, 1)) return false;
+    novaPagina(R);
+    if (topo) topo();
+    return true;
+}
+
+void FechoDocumento::bloco(std::function<void()> corpo, int limite) {
+    if (pendente) blocoDocumento(R, pendente, limitePendente);
+    pendente = std::move(corpo);
+    limitePendente = limite;
+}
+
+void FechoDocumento::fim(const std::function<void()>& ultimo) {
+    if (!pendente) {
+        blocoDocumento(R, ultimo);
+        return;
+    }
+    const std::function<void()> antes = std::move(pendente);
+    pendente = {};
+    blocoDocumento(
+        R,
+        [&] {
+            antes();
+            ultimo();
+        },
+        limitePendente);
+}
+
 QString LINHA_TOTAL(const QString& rotulo, double valor) {
     QString l = rotulo.left(65);
     l = l.leftJustified(65, u'.');

@@ -77,6 +77,30 @@ bool cabeNaFolha(const Relatorio& R, double linhas);
 // with nothing drawn, to measure it. A text job has no pages: `corpo` only.
 void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite = 0);
 
+// Before one line of a list in a closing block (instalments, cheques) that
+// may be longer than a whole sheet: when the line would run past the
+// sheet's printable area, a new page with its header, then `topo` (the
+// list's heading again). Nothing while a block is measured, nor without a
+// page job. True when the page broke.
+bool continuaLista(Relatorio& R, const std::function<void()>& topo);
+
+// The closing blocks of an 80-column document printout, in order, each
+// printed whole on a sheet by blocoDocumento. The document's last block,
+// given to `fim` (the notice), goes with the block before it, so that no
+// sheet holds it alone: each block is held until the next one comes.
+// Blocks run later than given: they must not refer to locals gone by then.
+class FechoDocumento {
+public:
+    explicit FechoDocumento(Relatorio& R) : R(R) {}
+    void bloco(std::function<void()> corpo, int limite = 0);
+    void fim(const std::function<void()>& ultimo);
+
+private:
+    Relatorio& R;
+    std::function<void()> pendente;
+    int limitePendente = 0;
+};
+
 // "Label......:" up to column 66, then the amount as "@E 999,999,999.99":
 // 80 characters.
 QString LINHA_TOTAL(const QString& rotulo, double valor);

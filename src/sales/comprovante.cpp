@@ -44,19 +44,8 @@ struct Dados {
     bool temCliente = false;
     tdoc::Cliente cli;
     QList<Linha> linhas;
-    struct Parc {
-        QString codigo;
-        int par = 0;
-        QDate venc;
-        double valor = 0;
-    };
-    QList<Parc> parcelas;
-    struct Che {
-        QString codigo;
-        QDate bomPara;
-        double valor = 0;
-    };
-    QList<Che> cheques;
+    QList<doc::ParcelaGravada> parcelas;
+    QList<doc::ChequeGravado> cheques;
 };
 
 // Reads the sale; empty text = ok, else the refusal.
@@ -126,25 +115,8 @@ QString le(const QString& codigo, Dados& d, bool carne) {
         d.linhas << l;
     }
     ivb.clearScope();
-    engine::Table& rec = AREA(QStringLiteral("REC"));
-    rec.clearScope();
-    rec.setOrder(15);
-    rec.setScope(P().recMod + d.codigo, P().recMod + d.codigo);
-    for (rec.goTop(); !rec.eof(); rec.skip())
-        d.parcelas << Dados::Parc{.codigo = rec.str(QStringLiteral("REC_Codigo")),
-                                  .par = int(rec.num(QStringLiteral("REC_PAR"))),
-                                  .venc = rec.date(QStringLiteral("REC_Venc")),
-                                  .valor = rec.num(QStringLiteral("REC_Valor"))};
-    rec.clearScope();
-    engine::Table& che = AREA(QStringLiteral("CHE"));
-    che.clearScope();
-    che.setOrder(8);
-    che.setScope(d.codigo + P().cheMod, d.codigo + P().cheMod);
-    for (che.goTop(); !che.eof(); che.skip())
-        d.cheques << Dados::Che{.codigo = che.str(QStringLiteral("CHE_Codigo")),
-                                .bomPara = che.date(QStringLiteral("CHE_BOMP")),
-                                .valor = che.num(QStringLiteral("CHE_Valor"))};
-    che.clearScope();
+    d.parcelas = doc::parcelasGravadas(AREA(QStringLiteral("REC")), P(), d.codigo);
+    d.cheques = doc::chequesGravados(AREA(QStringLiteral("CHE")), P(), d.codigo);
     if (carne) {
         if (d.formaP == u"V")
             return S(
@@ -245,9 +217,10 @@ void rodapeVenda(Relatorio& R, const Dados& d, int w, double totQuant) {
         }
     });
 
-    // Notes and footers.
+    // Notes and footers. The notice stays on the sheet of the block before it.
     regra();
-    blocoDocumento(R, [&] {
+    FechoDocumento fecho(R);
+    fecho.bloco([&] {
         if (a.AMB_OBSVB == u"S") {
             const QStringList ps = pedacos(d.obs, w);
             for (int i = 0; i < ps.size(); ++i) (l80 && i >= 2) ? negrito(ps[i]) : linha(ps[i]);
@@ -259,38 +232,33 @@ void rodapeVenda(Relatorio& R, const Dados& d, int w, double totQuant) {
     vbf.setOrder(0);
     vbf.goTop();
     const QString W = QString::number(w);
-    if (a.AMB_OBSFVB == u"S") {
-        QStringList fs;
-        for (int i = 1; i <= 6; ++i) {
-            const QString f = footer(vbf, QStringLiteral("OBSF") + W + QString::number(i));
-            if (!f.isEmpty()) fs << f;
-        }
-        blocoDocumento(R, [&] {
+    auto rodape = [&](const QStringList& fs) {
+        fecho.bloco([&linha, fs, w] {
             linha(QString(w, u'*'));
             for (const QString& f : fs) linha(f);
             linha(QString(w, u'*'));
         });
-    }
-    if (a.AMB_OBSFVBFORMAP == u"S") {
+    };
+    auto rodapeDe = [&](const QString& forma) {
         QStringList fs;
         for (int i = 1; i <= 6; ++i) {
-            const QString f = footer(vbf, QStringLiteral("OBSF") + d.formaP + W + QString::number(i));
+            const QString f = footer(vbf, QStringLiteral("OBSF") + forma + W + QString::number(i));
             if (!f.isEmpty()) fs << f;
         }
-        if (!fs.isEmpty()) {
-            blocoDocumento(R, [&] {
-                linha(QString(w, u'*'));
-                for (const QString& f : fs) linha(f);
-                linha(QString(w, u'*'));
-            });
-        }
+        return fs;
+    };
+    if (a.AMB_OBSFVB == u"S") rodape(rodapeDe(QString()));
+    if (a.AMB_OBSFVBFORMAP == u"S") {
+        const QStringList fs = rodapeDe(d.formaP);
+        if (!fs.isEmpty()) rodape(fs);
     }
-    if (!l80) {
-        linha(QString());
-        linha(QString());
-    }
+    if (!l80)
+        fecho.bloco([&] {
+            linha(QString());
+            linha(QString());
+        });
     if (a.AMB_VBASSINATURA == u"S") {
-        blocoDocumento(R, [&] {
+        fecho.bloco([&] {
             linha(QString(w == 40 ? 33 : 41, u'_'));
             linha(l80 ? d.cli.nome : d.cli.nome.left(w));
             linha(QString());
@@ -300,7 +268,7 @@ void rodapeVenda(Relatorio& R, const Dados& d, int w, double totQuant) {
                           : w == 48 ? QStringLiteral("*ATENCAO NAO E VALIDO COMO DOCUMENTO FISCAL*")
                                     : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
     const int margem = (w - int(aviso.size())) / 2;
-    blocoDocumento(R, [&] { negrito(QString(std::max(0, margem), u' ') + aviso); });
+    fecho.fim([&] { negrito(QString(std::max(0, margem), u' ') + aviso); });
     if (!l80) {
         for (int i = 0; i < a.AMB_LINVB; ++i) linha(QString());
         if (w == 40) linha(QStringLiteral("."));
@@ -359,22 +327,10 @@ void corpo(Relatorio& R, const Dados& d, int w) {
                       T(d.entrada, w == 48 ? money : QStringLiteral("@E 9,999,999.99")) +
                       (w == 48 ? S(" Número de Parcelas:") : QStringLiteral(" Nro.de Parcelas:")) + n3);
             juros();
-            regra();
-            negrito(tdoc::cabecalhoParcelas(w));
-            regra();
-            const int np = int(d.parcelas.size());
-            for (const auto& p : d.parcelas) {
-                const QString pos = QString::number(p.par).rightJustified(3, u'0') + u'/' +
-                                    QString::number(np).rightJustified(3, u'0');
-                if (l80)
-                    linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) +
-                          QString(8, u' ') + T(p.valor, money));
-                else
-                    linha(p.codigo + u' ' + pos + QString(w == 48 ? 3 : 1, u' ') + dt(p.venc) +
-                          QString(w == 48 ? 3 : 1, u' ') +
-                          T(p.valor, w == 48 ? money : QStringLiteral("@E 999,999.99")));
-            }
-            regra();
+            const QString np = QString::number(d.parcelas.size()).rightJustified(3, u'0');
+            tdoc::listaParcelas(R, w, d.parcelas, [&](qsizetype i) {
+                return QString::number(d.parcelas[i].par).rightJustified(3, u'0') + u'/' + np;
+            });
         } else if (d.formaP == u"H") {
             regra();
             if (l80)
@@ -385,14 +341,7 @@ void corpo(Relatorio& R, const Dados& d, int w) {
                 linha(QStringLiteral("Entrada:") +
                       T(d.entrada, w == 48 ? money : QStringLiteral("@E 99,999,999.99")) +
                       (w == 48 ? S(" Número de Cheques:") : QStringLiteral(" Nro.de Cheques:")) + n3);
-            regra();
-            negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
-                            : S("Cód.Cheque       Bom Para                  Valor"));
-            regra();
-            for (const auto& c : d.cheques)
-                linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.bomPara) +
-                      QString(w == 40 ? 3 : 8, u' ') + T(c.valor, money));
-            regra();
+            tdoc::listaCheques(R, w, d.cheques);
         } else if (d.formaP == u"X") {
             regra();
             const double vp =

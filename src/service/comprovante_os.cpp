@@ -42,13 +42,8 @@ struct OS {
     QString cliNome, cliInsc, cliCNPJ, cliEnder, cliNum, cliBairro, cliComple, cliCid, cliUF, cliCEP, cliFone,
         cliCel, cliObs;
     QList<Item> itens;
-    struct Parc {
-        QString codigo;
-        QDate venc;
-        double valor = 0;
-    };
-    QList<Parc> parcelas;
-    QList<Parc> cheques;  // code, good-for date, value
+    QList<doc::ParcelaGravada> parcelas;
+    QList<doc::ChequeGravado> cheques;
 };
 
 QString campoStr(engine::Table& t, const QString& f) {
@@ -131,24 +126,8 @@ bool le(const QString& codigo, OS& o) {
         o.itens << it;
     }
     ivb.clearScope();
-    engine::Table& rec = AREA(QStringLiteral("REC"));
-    rec.clearScope();
-    rec.setOrder(15);
-    rec.setScope(P().recMod + o.codigo, P().recMod + o.codigo);
-    for (rec.goTop(); !rec.eof(); rec.skip())
-        o.parcelas << OS::Parc{.codigo = rec.str(QStringLiteral("REC_Codigo")),
-                               .venc = rec.date(QStringLiteral("REC_Venc")),
-                               .valor = rec.num(QStringLiteral("REC_Valor"))};
-    rec.clearScope();
-    engine::Table& che = AREA(QStringLiteral("CHE"));
-    che.clearScope();
-    che.setOrder(8);
-    che.setScope(o.codigo + P().cheMod, o.codigo + P().cheMod);
-    for (che.goTop(); !che.eof(); che.skip())
-        o.cheques << OS::Parc{.codigo = che.str(QStringLiteral("CHE_Codigo")),
-                              .venc = che.date(QStringLiteral("CHE_BOMP")),
-                              .valor = che.num(QStringLiteral("CHE_Valor"))};
-    che.clearScope();
+    o.parcelas = doc::parcelasGravadas(AREA(QStringLiteral("REC")), P(), o.codigo);
+    o.cheques = doc::chequesGravados(AREA(QStringLiteral("CHE")), P(), o.codigo);
     return true;
 }
 
@@ -233,15 +212,20 @@ void rodapeOS(Relatorio& R, const OS& o, int w) {
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     const bool finalizada = o.situ == u"F";
     // Notes, footers, signature and the notice, each block whole on a sheet
-    // at 80 columns; the notes also start a new page once it is past line
-    // 57, each footer past line 58.
-    auto linhas = [&](const QStringList& ls) {
-        for (const QString& l : ls) linha(l);
+    // at 80 columns, the notice with the block before it; the notes also
+    // start a new page once it is past line 57, each footer past line 58.
+    FechoDocumento fecho(R);
+    auto linhas = [&](const QStringList& ls, int limite) {
+        fecho.bloco(
+            [&linha, ls] {
+                for (const QString& l : ls) linha(l);
+            },
+            limite);
     };
+    const QStringList asteriscos(QString(w, u'*'));
     if (a.AMB_OBSOS == u"S") {
         const QStringList ps = pedacos(o.obs, w);
-        blocoDocumento(
-            R, [&] { linhas(ps); }, 57 + 1);
+        if (!ps.isEmpty()) linhas(ps, 57 + 1);  // no notes, no block
     }
     const QString W = QString::number(w);
     auto rodape = [&](const QString& forma) {
@@ -252,20 +236,13 @@ void rodapeOS(Relatorio& R, const OS& o, int w) {
         }
         return fs;
     };
-    if (a.AMB_OBSFOS == u"S") {
-        const QStringList fs = rodape(QString());
-        blocoDocumento(
-            R, [&] { linhas(QStringList(QString(w, u'*')) + fs + QStringList(QString(w, u'*'))); }, 58 + 1);
-    }
+    if (a.AMB_OBSFOS == u"S") linhas(asteriscos + rodape(QString()) + asteriscos, 58 + 1);
     if (finalizada && a.AMB_OBSFOSFORMAP == u"S") {
         const QStringList fs = rodape(o.formaP);
-        if (!fs.isEmpty())
-            blocoDocumento(
-                R, [&] { linhas(QStringList(QString(w, u'*')) + fs + QStringList(QString(w, u'*'))); },
-                58 + 1);
+        if (!fs.isEmpty()) linhas(asteriscos + fs + asteriscos, 58 + 1);
     }
     if (a.AMB_OSASSINATURA == u"S") {
-        blocoDocumento(R, [&] {
+        fecho.bloco([&] {
             R.NLIN += 2 * R.NFATOR;
             negrito(QString(w == 40 ? 33 : 41, u'_'));
             negrito(l80 ? o.cliNome : o.cliNome.left(w));
@@ -274,7 +251,7 @@ void rodapeOS(Relatorio& R, const OS& o, int w) {
     const QString aviso = l80       ? S("**** ATENÇÃO - NÃO É VÁLIDO COMO DOCUMENTO FISCAL ****")
                           : w == 48 ? QStringLiteral("*ATENCAO-NAO E VALIDO COMO DOCUMENTO FISCAL*")
                                     : QStringLiteral("* NAO E VALIDO COMO DOCUMENTO FISCAL *");
-    blocoDocumento(R, [&] {
+    fecho.fim([&] {
         R.NLIN += R.NFATOR;
         negrito(QString(std::max(0, int(w - aviso.size()) / 2), u' ') + aviso);
     });
@@ -327,7 +304,6 @@ void itensOS(Relatorio& R, const OS& o, int w, double& qP, double& qS, double& v
 void pagamentoOS(Relatorio& R, const OS& o, int w) {
     const bool l80 = w == 80;
     auto linha = [&](const QString& s) { IDADOS(R, s); };
-    auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
     auto regra = [&] { tdoc::regra(R, w); };
     const int np = o.nPar;
@@ -351,23 +327,8 @@ void pagamentoOS(Relatorio& R, const OS& o, int w) {
                           .trimmed() +
                       QStringLiteral(" %"));
         }
-        regra();
-        negrito(tdoc::cabecalhoParcelas(w));
-        regra();
-        int k = 0;
-        for (const auto& p : o.parcelas) {
-            const QString pos = n3(++k) + u'/' + n3(np);
-            if (l80)
-                linha(p.codigo + QString(7, u' ') + pos + QString(9, u' ') + dt(p.venc) + QString(8, u' ') +
-                      T(p.valor, kMoney));
-            else if (w == 48)
-                linha(p.codigo + u' ' + pos + QString(3, u' ') + dt(p.venc) + QString(3, u' ') +
-                      T(p.valor, kMoney));
-            else
-                linha(p.codigo + u' ' + pos + u' ' + dt(p.venc) + u' ' +
-                      T(p.valor, QStringLiteral("@E 999,999.99")));
-        }
-        regra();
+        // The running count, over the number of instalments the order was given.
+        tdoc::listaParcelas(R, w, o.parcelas, [&](qsizetype i) { return n3(int(i) + 1) + u'/' + n3(np); });
     } else if (o.formaP == u"H") {
         if (l80)
             sobre(QStringLiteral("Entrada:") + QString(14, u' ') + S(" Número de Cheques:"),
@@ -377,16 +338,7 @@ void pagamentoOS(Relatorio& R, const OS& o, int w) {
             linha(QStringLiteral("Entrada:") +
                   T(o.entrada, w == 48 ? kMoney : QStringLiteral("@E 99,999,999.99")) +
                   (w == 48 ? S(" Número de Cheques:") : S(" Nro.de Cheques:")) + n3(np));
-        regra();
-        negrito(w == 40 ? S("Cód.Cheque    Bom Para             Valor")
-                        : S("Cód.Cheque       Bom Para                  Valor"));
-        regra();
-        for (const auto& c : o.cheques) {
-            if (l80) quebraDocumento(R, 58 + 1);  // once past line 58
-            linha(c.codigo + QString(w == 40 ? 3 : 6, u' ') + dt(c.venc) + QString(w == 40 ? 3 : 8, u' ') +
-                  T(c.valor, kMoney));
-        }
-        regra();
+        tdoc::listaCheques(R, w, o.cheques, 58 + 1);  // once past line 58
     } else if (o.formaP == u"X") {
         const double vp = ARRED(
             CALCULA_VBVPARC(o.valorT - o.descPV - o.descSV, o.juros, o.entrada, std::max(1, np), o.tipoJ));

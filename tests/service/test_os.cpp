@@ -1,6 +1,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QMap>
+
+#include "common/numeros.h"
 #include "ledger/pagar_receber.h"
 #include "service/fixture.h"
 
@@ -527,4 +530,40 @@ TEST_F(OrdensDeServico, DoisProcessosCancelamAMesmaOrdem) {
     EXPECT_EQ(linhas("FLU", E("FLU_DC", "D")), 1);
     EXPECT_EQ(linhas("MMC", E("MMC_Oper", "R")), 1);
     EXPECT_DOUBLE_EQ(estoque("2"), 100);
+}
+
+// A sale and a service order of the same code: each reads back only its own
+// instalments, in their plan's order, and only its own cheques.
+TEST_F(OrdensDeServico, ParcelasEChequesGravadosSaoDoDocumento) {
+    const QString v = venda({{"1", 1, 90}});
+    doc::Pedido pv = pedido("P", 90);
+    pv.parcelas = 3;
+    QString erro;
+    pv.plano = doc::geraParcelas(pv, erro);
+    ASSERT_TRUE(finaliza(v, pv).ok);
+    const QString o = ordem({{"P", "2", 1, 100}});
+    ASSERT_EQ(o, v);
+    doc::Pedido po = pedidoOS("H", 100, 0);
+    po.parcelas = 2;
+    po.cheques = {{"", QDate(2016, 1, 10), QDate(2016, 3, 10), "B", "A", "C", "1", "T", 60},
+                  {"", QDate(2016, 1, 10), QDate(2016, 2, 10), "B", "A", "C", "2", "T", 40}};
+    ASSERT_TRUE(finalizaOS(o, po).ok);
+
+    const QList<doc::ParcelaGravada> parcelas = doc::parcelasGravadas(T("REC"), P(), v);
+    ASSERT_EQ(parcelas.size(), 3);
+    double soma = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(parcelas[i].par, i + 1);
+        if (i > 0) EXPECT_GT(parcelas[i].venc, parcelas[i - 1].venc);
+        soma += parcelas[i].valor;
+    }
+    EXPECT_DOUBLE_EQ(ARRED(soma), 90);
+    EXPECT_TRUE(doc::parcelasGravadas(T("REC"), OS(), o).isEmpty());
+
+    const QList<doc::ChequeGravado> cheques = doc::chequesGravados(T("CHE"), OS(), o);
+    ASSERT_EQ(cheques.size(), 2);
+    QMap<QDate, double> porData;
+    for (const doc::ChequeGravado& c : cheques) porData.insert(c.bomPara, c.valor);
+    EXPECT_EQ(porData, (QMap<QDate, double>{{QDate(2016, 2, 10), 40}, {QDate(2016, 3, 10), 60}}));
+    EXPECT_TRUE(doc::chequesGravados(T("CHE"), P(), v).isEmpty());
 }

@@ -3,8 +3,13 @@
 // around a page, with every closing block on: nothing runs off the sheet,
 // every block prints once, and a page that only carries closing blocks
 // starts with the page header and the title, without the column heading.
+// Payment lists (instalments, cheques) up to the 999 the forms allow go on
+// on further pages under the header and their heading; the notice never
+// sits alone on the last sheet.
 #include <QRegularExpression>
+#include <cmath>
 
+#include "common/numeros.h"
 #include "kit/headless.h"
 #include "sales/orcamentos.h"
 #include "sales/orcamentos_telas.h"
@@ -65,18 +70,44 @@ protected:
         linha("OSF", rodape("OBSFP80", "RODAPE OS PRAZO", rodape("OBSF80", "RODAPE OS")));
     }
 
-    // A sale of `n` lines of product 1 finalised on 3 instalments with 10 % off.
-    QString venda(int n) {
+    // `n` cheques good for one a day from 10 Feb 2016, together `valor`.
+    static QList<doc::Cheque> cheques(int n, double valor) {
+        const double cada = std::floor(valor * 100 / n) / 100;
+        QList<doc::Cheque> r;
+        for (int i = 0; i < n; ++i)
+            r << doc::Cheque{"",
+                             QDate(2016, 1, 10),
+                             QDate(2016, 2, 10).addDays(i),
+                             "B",
+                             "A",
+                             "C",
+                             QString::number(i + 1),
+                             "T",
+                             i == 0 ? ARRED(valor - cada * (n - 1)) : cada};
+        return r;
+    }
+    // The payment of form "P" on `n` instalments of the generated plan, or
+    // of form "H" with `n` cheques.
+    static void paga(doc::Pedido& p, int n) {
+        p.parcelas = n;
+        QString erro;
+        if (p.forma == u"P")
+            p.plano = doc::geraParcelas(p, erro);
+        else
+            p.cheques = cheques(n, doc::calcula(p).aPagar);
+    }
+
+    // A sale of `n` lines of product 1 (at 10.00, or `preco`) finalised
+    // with 10 % off on 3 instalments (or `pagamentos` of the form `forma`).
+    QString venda(int n, const QString& forma = "P", int pagamentos = 3, double preco = 10) {
         QList<std::tuple<QString, double, double>> itens;
-        for (int i = 0; i < n; ++i) itens << std::tuple<QString, double, double>{"1", 1, 10};
+        for (int i = 0; i < n; ++i) itens << std::tuple<QString, double, double>{"1", 1, preco};
         const QString v = Documentos::venda(itens);
         EXPECT_TRUE(doc::gravaObs(P(), v, nota()).ok);
-        doc::Pedido p = pedido("P", 10.0 * n);
+        doc::Pedido p = pedido(forma, preco * n);
         p.desconto = 10;
         p.percentual = true;
-        p.parcelas = 3;
-        QString erro;
-        p.plano = doc::geraParcelas(p, erro);
+        paga(p, pagamentos);
         EXPECT_TRUE(finaliza(v, p).ok);
         CLOSE_ALL();
         return v;
@@ -105,20 +136,19 @@ protected:
         return q;
     }
     // A service order of `n` lines (product 2, the last one a service)
-    // finalised on 3 instalments with 10.00 off the products.
-    QString ordemServico(int n) {
+    // finalised with 10.00 off the products on 3 instalments (or `pagamentos`
+    // of the form `forma`).
+    QString ordemServico(int n, const QString& forma = "P", int pagamentos = 3) {
         QList<std::tuple<QString, QString, double, double>> itens;
         for (int i = 0; i + 1 < n; ++i)
             itens << std::tuple<QString, QString, double, double>{"P", "2", 1, 10};
         itens << std::tuple<QString, QString, double, double>{"S", "1", 1, 200};
         const QString o = ordem(itens);
         EXPECT_TRUE(doc::gravaObs(OS(), o, nota()).ok);
-        doc::Pedido p = pedidoOS("P", 10.0 * (n - 1), 200);
+        doc::Pedido p = pedidoOS(forma, 10.0 * (n - 1), 200);
         p.dividido = true;
         p.desconto = 10;
-        p.parcelas = 3;
-        QString erro;
-        p.plano = doc::geraParcelas(p, erro);
+        paga(p, pagamentos);
         EXPECT_TRUE(finalizaOS(o, p).ok);
         CLOSE_ALL();
         return o;
@@ -147,17 +177,31 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
     const QString asteriscos(80, '*');
     const QStringList notas = {"NOTA1", "NOTA2", "NOTA3", "NOTA4"};
     const QString valorTotal = "Valor Total......................................................:";
+    const QList<int> emTornoDaPagina = {30, 40, 45, 46, 47, 70};
+    const QString cabParcelas = "Lançamento       Parcela      Data do Vencimento            Valor";
+    const QString cabCheques = "Cód.Cheque       Bom Para                  Valor";
+    const QRegularExpression parcela("^\\d{10} {7}\\d{3}/\\d{3} {9}\\d\\d/\\d\\d/\\d{4} {8} +[\\d.,]+$");
+    const QRegularExpression cheque("^\\d{10} {6}\\d\\d/\\d\\d/\\d{4} {8} +[\\d.,]+$");
+    const QStringList rodapesVenda = {"RODAPE GERAL 1", "RODAPE GERAL 6"};
+    const QStringList rodapesOS = {"Descontos nos Produtos", "RODAPE OS 1", "RODAPE OS 6"};
     struct Caso {
         const char* nome;
+        // Items, or the list's lines: a list of 62 is the most a fresh page holds.
+        QList<int> tamanhos;
         std::function<QString(int)> cria;
         std::function<void(const QString&)> imprime;
-        QString titulo, cabecalho;
-        QRegularExpression item;
+        QString titulo, cabecalho;              // the heading repeated with the counted lines
+        QRegularExpression item;                // the counted lines: items, instalments or cheques
         QStringList marcas;                     // each printed once
         QList<std::pair<QString, int>> exatas;  // lines and how often they print
+        // The line the counted lines of a full page run down to: 58 for the
+        // items, the sheet's last for a payment list, 59 for the voucher's
+        // cheque list, which goes on under the page header alone.
+        double ultima = 58;
     };
     const QList<Caso> casos = {
         {"venda",
+         emTornoDaPagina + QList<int>{82},
          [&](int n) { return venda(n); },
          [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, "Rel", 1); },
          "Comprovante de Venda - NÃO FISCAL",
@@ -168,6 +212,7 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
                              "RODAPE GERAL 6", "RODAPE PRAZO 1", "RODAPE PRAZO 6"},
          {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}}},
         {"orcamento",
+         emTornoDaPagina,
          [&](int n) { return orcamento(orc::ORCAMENTO(), n); },
          [](const QString& c) { COMPROVANTE_ORCAMENTO(80, "T", c, "Rel", 1); },
          "Orçamento",
@@ -176,6 +221,7 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
          notas + QStringList{"Total em Quantidade", valorTotal, "RODAPE ORCAMENTO 1", "RODAPE ORCAMENTO 6"},
          {{asteriscos, 2}, {assinatura, 1}, {"CLIENTE UM", 1}}},
         {"consignada",
+         emTornoDaPagina,
          [&](int n) { return orcamento(orc::CONSIGNADA(), n); },
          [](const QString& c) { COMPROVANTEVCO(80, "T", c, "Rel", 1); },
          "Venda Consignada",
@@ -184,6 +230,7 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
          notas + QStringList{"Total em Quantidade", valorTotal},
          {{assinatura, 1}, {"CLIENTE UM", 1}}},
         {"orcamento de OS",
+         emTornoDaPagina,
          [&](int n) { return orcamentoOS(n); },
          [](const QString& c) { COMPROVANTE_ORS(80, "T", c, "Rel", 1); },
          "Orçamento de Ordem de Serviço",
@@ -194,6 +241,7 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
                              "RODAPE ORS 6"},
          {{asteriscos, 2}, {assinatura, 1}, {"CLIENTE UM", 1}}},
         {"ordem de servico",
+         emTornoDaPagina + QList<int>{76, 77},
          [&](int n) { return ordemServico(n); },
          [](const QString& c) { COMPROVANTE_OS(80, "T", c, "Rel", 1); },
          "Comprovante de Entrega de O.S. - NÃO FISCAL",
@@ -203,9 +251,50 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
                              "Total em R$(Produtos)", "Descontos nos Produtos", "Valor Total c/Descontos",
                              "RODAPE OS 1", "RODAPE OS 6", "RODAPE OS PRAZO 1", "RODAPE OS PRAZO 6"},
          {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}}},
+        {"venda a prazo, parcelas",
+         {62, 63, 120, 999},
+         [&](int n) { return venda(5, "P", n, 1000); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, "Rel", 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabParcelas,
+         parcela,
+         notas + rodapesVenda +
+             QStringList{"Número de Parcelas:", "Valor Total c/Descontos", "RODAPE PRAZO 1"},
+         {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}},
+         66},
+        {"venda com cheques",
+         {62, 63, 999},
+         [&](int n) { return venda(5, "H", n, 1000); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, "Rel", 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabCheques,
+         cheque,
+         notas + rodapesVenda + QStringList{"Número de Cheques:", "Valor Total c/Descontos"},
+         {{asteriscos, 2}, {assinatura, 1}, {aviso, 1}},
+         66},
+        {"ordem de servico a prazo, parcelas",
+         {62, 63, 120, 999},
+         [&](int n) { return ordemServico(5, "P", n); },
+         [](const QString& c) { COMPROVANTE_OS(80, "T", c, "Rel", 1); },
+         "Comprovante de Entrega de O.S. - NÃO FISCAL",
+         cabParcelas,
+         parcela,
+         notas + rodapesOS + QStringList{"Número de Parcelas:", "RODAPE OS PRAZO 1"},
+         {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}},
+         66},
+        {"ordem de servico com cheques",
+         {60, 999},
+         [&](int n) { return ordemServico(5, "H", n); },
+         [](const QString& c) { COMPROVANTE_OS(80, "T", c, "Rel", 1); },
+         "Comprovante de Entrega de O.S. - NÃO FISCAL",
+         QString(),
+         cheque,
+         notas + rodapesOS + QStringList{"Número de Cheques:"},
+         {{asteriscos, 2}, {assinatura, 1}, {aviso, 1}},
+         59},
     };
     for (const Caso& k : casos) {
-        for (int n : {30, 40, 45, 46, 47, 70}) {
+        for (int n : k.tamanhos) {
             SCOPED_TRACE(QStringLiteral("%1, %2 linhas").arg(k.nome).arg(n).toStdString());
             const QString codigo = k.cria(n);
             script->clear();
@@ -220,23 +309,36 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
                 const QList<double> linhas = linhasDe(j, p, k.item);
                 itens += linhas.size();
                 if (!linhas.isEmpty()) {
-                    EXPECT_LE(linhas.last(), 58);
+                    EXPECT_LE(linhas.last(), k.ultima);
+                    // A page whose counted lines go on on the next one is full.
+                    if (p < j.pages && !linhasDe(j, p + 1, k.item).isEmpty()) {
+                        EXPECT_DOUBLE_EQ(linhas.last(), k.ultima);
+                    }
                 }
                 if (p == 1) continue;
-                // Every further page: its header, then the column heading
-                // only while items go on.
+                // Every further page: its header, then the heading only
+                // while the counted lines go on from the page before.
                 const QStringList topo = daDataEmDiante(j, p);
                 ASSERT_GE(topo.size(), 3) << j.pageTexts(p).join("\n").toStdString();
                 EXPECT_EQ(topo[1], k.titulo);
-                EXPECT_EQ(topo[2] == k.cabecalho, !linhas.isEmpty()) << topo[2].toStdString();
-                if (!linhas.isEmpty()) {
-                    EXPECT_TRUE(k.item.match(topo[3]).hasMatch()) << topo[3].toStdString();
+                const bool continua = !linhas.isEmpty() && !linhasDe(j, p - 1, k.item).isEmpty();
+                if (!k.cabecalho.isEmpty()) {
+                    EXPECT_EQ(topo[2] == k.cabecalho, continua) << topo[2].toStdString();
+                }
+                if (continua) {
+                    const QString primeira = topo.value(k.cabecalho.isEmpty() ? 2 : 3);
+                    EXPECT_TRUE(k.item.match(primeira).hasMatch()) << primeira.toStdString();
                 }
             }
             EXPECT_EQ(itens, n);
             for (const QString& m : k.marcas) EXPECT_EQ(conta(j, m), 1) << m.toStdString();
             for (const auto& [texto, vezes] : k.exatas)
                 EXPECT_EQ(contaExata(j, texto), vezes) << texto.toStdString();
+            // The last sheet holds more than the document's last line.
+            if (j.pages > 1) {
+                EXPECT_GE(daDataEmDiante(j, j.pages).size(), 4)
+                    << j.pageTexts(j.pages).join("\n").toStdString();
+            }
             if (n == 70) {
                 // A page of items runs down to line 58.
                 ASSERT_GE(j.pages, 2);
