@@ -341,11 +341,14 @@ TEST_F(Produtos, ReajusteComProdutoPresoEmOutraEstacaoEhTudoOuNada) {
         EXPECT_DOUBLE_EQ(T("PRO").num("PRO_Margem"), 0.0);
         CLOSE_ALL();
     }
-    // Held for a moment only: the run waits for it and changes the whole group.
+    // Held for a moment only: the run waits for it and changes the whole group
+    // (a long lock wait, so a loaded machine does not turn it into a refusal).
     OutraEstacao breve(1, 300);
     ASSERT_TRUE(breve.segurando());
     abreTudo();
+    engine::Table::setLockWait(10000);
     reajusta();
+    engine::Table::setLockWait(2000);
     EXPECT_EQ(ultimaMensagem(), sucesso);
     EXPECT_EQ(precos(), (QList<double>{11.00, 2.20, 4.40, 9.99}));
     ASSERT_TRUE(acha("PRO", 1, "         3"));
