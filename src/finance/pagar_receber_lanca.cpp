@@ -208,6 +208,19 @@ QList<Parcela> linhasDoPlano(const Lancamento& e) {
     return plano;
 }
 
+// What the entry gives each of its instalments, as the plan-row dialog shows it.
+Parcela doLancamento(const Lancamento& e, kit::Dialog& d) {
+    Parcela p;
+    leCabecalho(d, p);
+    p.npar = int(e.pl.keyCount());
+    if (e.s.receber) p.codVen = d.text(QStringLiteral("CodVen")).trimmed();
+    const QString grupo = d.text(QStringLiteral("Grupo")).trimmed(),
+                  subgrupo = d.text(QStringLiteral("Subgrupo")).trimmed();
+    if (!grupo.isEmpty()) p.idGrupo = e.tx.idGrupo(grupo);
+    if (p.idGrupo > 0 && !subgrupo.isEmpty()) p.idSubgrupo = e.tx.idSubgrupo(p.idGrupo, subgrupo);
+    return p;
+}
+
 // "Gravar": the plan as one entry.
 void grava(const Lancamento& e, kit::Dialog& d) {
     QList<Parcela> plano = linhasDoPlano(e);
@@ -261,9 +274,9 @@ void lancaParcelas(const Lado& s, filtro::Tela* tela) {
     });
     d.button(QStringLiteral("AlterarParc"), QStringLiteral("Alterar"))
         .enabled(false)
-        .action([&e](kit::Dialog&) {
+        .action([&e](kit::Dialog& dd) {
             if (e.grid->rowCount() == 0 || e.pl.eof()) return;
-            dadosParcela(e.s, e.tx.modoAltLanc, nullptr);
+            dadosParcela(e.s, e.tx.modoAltLanc, nullptr, doLancamento(e, dd));
             e.grid->refresh();
         });
     d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([&e](kit::Dialog& dd) {

@@ -50,10 +50,13 @@ struct Contexto {
 
 bool modoE(const Contexto& c, const char* m) { return c.modo == QLatin1String(m); }
 
+// Leaving the value, paid, surcharge or discount field, in every mode: the
+// amount to pay follows them ("Quitar" proposes the open balance again as
+// the amount paid now; an amount typed afterwards stands).
 void recalcula(const Contexto& c, kit::Dialog& d) {
     const double v = d.num(QStringLiteral("Valor")), pago = d.num(QStringLiteral("VPago")),
                  acre = d.num(QStringLiteral("ACRE")), desc = d.num(QStringLiteral("DESC"));
-    if (!modoE(c, "Quitar")) d.setValue(QStringLiteral("VAPagar"), CALCULA_VAPAGAR(v, pago, desc, acre));
+    d.setValue(QStringLiteral("VAPagar"), CALCULA_VAPAGAR(v, pago, desc, acre));
     if (c.s.receber && (modoE(c, "NovoUma") || modoE(c, "AltLancRec")))
         CALCCOMI(d, d.num(QStringLiteral("ComiP")), v + acre - desc, QStringLiteral("ComiR"), c.modo);
 }
@@ -206,22 +209,26 @@ void gravaLinhaPlano(const Contexto& c, kit::Dialog& d) {
     d.close(1);
 }
 
-// The plan row's values in the dialog, for "AltLanc...".
-void carregaLinhaPlano(const Contexto& c, kit::Dialog& d) {
-    engine::Table& pl = engine::areas().area(c.s.plano);
-    const QString pre = c.s.plano + u'_';
-    d.setValue(QStringLiteral("Codigo"), pl.str(pre + QStringLiteral("Codigo")));
-    d.setValue(QStringLiteral("Valor"), pl.num(pre + QStringLiteral("Valor")));
-    d.setValue(QStringLiteral("Venc"), pl.date(pre + QStringLiteral("Venc")));
-    d.setValue(QStringLiteral("DESC"), pl.num(pre + QStringLiteral("DESC")));
-    d.setValue(QStringLiteral("ACRE"), pl.num(pre + QStringLiteral("ACRE")));
-    d.setValue(QStringLiteral("VPago"), pl.num(pre + QStringLiteral("VPago")));
-    d.setValue(QStringLiteral("DPAGTO"), pl.date(pre + QStringLiteral("DPagto")));
-    if (c.s.receber) {
-        d.setValue(QStringLiteral("ComiP"), pl.num(pre + QStringLiteral("ComiP")));
-        d.setValue(QStringLiteral("ComiR"), pl.num(pre + QStringLiteral("ComiR")));
+// "AltLanc...": the entry dialog's values (issue date, party, document,
+// bearer, reference, salesperson, group, instalment count) with the current
+// plan row's over them.
+Parcela daLinhaPlano(const Lado& s, const Parcela& lancamento) {
+    engine::Table& pl = engine::areas().area(s.plano);
+    const QString pre = s.plano + u'_';
+    Parcela p = lancamento;
+    p.codigo = pl.str(pre + QStringLiteral("Codigo"));
+    p.valor = pl.num(pre + QStringLiteral("Valor"));
+    p.venc = pl.date(pre + QStringLiteral("Venc"));
+    p.desc = pl.num(pre + QStringLiteral("DESC"));
+    p.acre = pl.num(pre + QStringLiteral("ACRE"));
+    p.pago = pl.num(pre + QStringLiteral("VPago"));
+    p.dpagto = pl.date(pre + QStringLiteral("DPagto"));
+    p.par = int(pl.num(pre + QStringLiteral("PAR")));
+    if (s.receber) {
+        p.comiP = pl.num(pre + QStringLiteral("ComiP"));
+        p.comiR = pl.num(pre + QStringLiteral("ComiR"));
     }
-    recalcula(c, d);
+    return p;
 }
 
 void gravaAlteracao(const Contexto& c, kit::Dialog& d) {
@@ -403,7 +410,7 @@ void camposValores(Contexto& c, kit::Dialog& d) {
     valor("DESC", c.tx.capDesc, o.desc);
     d.field(QStringLiteral("VAPagar"), c.tx.capAPagar, kit::FieldKind::Number)
         .picture(kMoney6)
-        .value(quitar ? qMax(0.0, o.saldo()) : CALCULA_VAPAGAR(o.valor, o.pago, o.desc, o.acre));
+        .value(CALCULA_VAPAGAR(o.valor, o.pago, o.desc, o.acre));
     if (c.s.receber) {
         d.field(QStringLiteral("CodVen"), QStringLiteral("Vendedor/Funcionário"))
             .width(4)
@@ -459,7 +466,7 @@ void botoes(Contexto& c, kit::Dialog& d) {
 
 }  // namespace
 
-void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela) {
+void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela, const Parcela& lancamento) {
     Contexto c{.s = s, .tx = textos(s), .modo = modo, .tela = tela, .original = Parcela()};
     const bool nova = modoE(c, "NovoUma");
     const bool altLanc = modo.startsWith(QStringLiteral("AltLanc"));
@@ -468,11 +475,12 @@ void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela) {
         c.original.emissao = QDate::currentDate();
         c.original.venc = c.original.emissao;
     }
+    if (altLanc) c.original = daLinhaPlano(s, lancamento);
     kit::Dialog d(c.tx.dadosDlg, tituloDoModo(c));
     camposIdentificacao(c, d);
     camposValores(c, d);
     botoes(c, d);
-    if (altLanc) carregaLinhaPlano(c, d);
+    if (altLanc) recalcula(c, d);
     d.onInit([&c](kit::Dialog& dd) { aplicaModo(c, dd); });
     d.exec();
 }

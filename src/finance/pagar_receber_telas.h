@@ -10,7 +10,7 @@
 #include <QDate>
 #include <QString>
 
-#include "ledger/lados.h"
+#include "ledger/pagar_receber.h"
 #include "screens/telafiltro.h"
 
 // The ledger screens; "Ini" is the start-up agenda (open instalments due up
@@ -34,8 +34,10 @@ void CONSULTARRE(const QString& codigo);
 QString CALCULADIASVENCPAG(const QDate& venc, const QDate& pagto, const QString& modo);
 
 namespace fin {
-// The instalment dialog of one side over the screen's current row.
-void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela);
+// The instalment dialog of one side over the screen's current row; in
+// "AltLancPag"/"AltLancRec" over the plan's current row, shown with
+// `lancamento`, the several-instalment entry's values.
+void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela, const Parcela& lancamento = {});
 // The several-instalment entry dialog.
 void lancaParcelas(const Lado& s, filtro::Tela* tela);
 // The pay-several screen.

@@ -64,7 +64,8 @@ bool GRAVANOVOCODPRO(const QString& antigo, const QString& novo);
 void REAJUSTARPRECOPRO();
 // Re-pricing: every product of `grupo` (blank = all) by `percentual` %.
 // Returns how many changed; -1 when a new price or margin does not fit its
-// field: that is said, naming the field and the product, and nothing changes.
+// field, or a product stays held by another workstation for the whole lock
+// wait: that is said, naming the product, and nothing changes.
 int REAJUSTA_PRECOS(const QString& grupo, double percentual);
 QString BUSCA_PRO(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 // Keyword search of active products into PRT00 (a blank text lists all).

@@ -10,7 +10,7 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
-#include "data/trava.h"
+#include "engine/unitofwork.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
@@ -313,50 +313,71 @@ int REAJUSTA_PRECOS(const QString& grupo, double percentual) {
     // cannot hold stops the re-pricing before any product changes.
     struct Novo {
         int registro;
+        QString codigo, descricao;
         double precoLido, custoLido, preco, margem;
     };
     const auto calcula = [percentual](double preco, double custo) {
         const double novo = ARRED(preco * (100.0 + percentual) / 100.0, 2);
         return std::pair{novo, ARRED(CALCMARGEM(custo, novo), 2)};
     };
-    const auto cabe = [&t](const Novo& x) {
+    const auto naoCabe = [&t](const Novo& x) {
         for (const auto& [campo, valor] : {std::pair{QStringLiteral("PRO_PVenda"), x.preco},
                                            std::pair{QStringLiteral("PRO_Margem"), x.margem}})
-            if (const QString m = naoCabeNoCampo(t, campo, valor); !m.isEmpty()) {
-                kit::MsgAlert(
-                    m + QStringLiteral(" Produto: ") + t.str(QStringLiteral("PRO_Codigo")).trimmed(), INFO());
-                return false;
-            }
-        return true;
+            if (const QString m = naoCabeNoCampo(t, campo, valor); !m.isEmpty())
+                return m + QStringLiteral(" Produto: ") + x.codigo;
+        return QString();
     };
     QList<Novo> novos;
     for (; !t.eof(); t.skip(1)) {
         if (!g.isEmpty() && t.str(QStringLiteral("PRO_CodGRU")) != g) continue;
         Novo x{.registro = t.recNo(),
+               .codigo = t.str(QStringLiteral("PRO_Codigo")).trimmed(),
+               .descricao = rtrim(t.str(QStringLiteral("PRO_Desc"))),
                .precoLido = t.num(QStringLiteral("PRO_PVenda")),
                .custoLido = t.num(QStringLiteral("PRO_PCusto")),
                .preco = 0,
                .margem = 0};
         std::tie(x.preco, x.margem) = calcula(x.precoLido, x.custoLido);
-        if (!cabe(x)) return -1;
+        if (const QString m = naoCabe(x); !m.isEmpty()) {
+            kit::MsgAlert(m, INFO());
+            return -1;
+        }
         novos.append(x);
     }
+    // One unit of work: every product of the run changes or none does. A
+    // row held elsewhere is waited for as any save waits; one that stays
+    // held undoes the products already changed.
+    QString recusa;  // said once the unit has let every row go
     int n = 0;
-    for (Novo x : novos) {
-        t.goTo(x.registro);
-        TravaLinha trava(t);
-        if (!trava) continue;
-        // Changed by another station meanwhile: worked out again from what is stored now.
-        if (t.num(QStringLiteral("PRO_PVenda")) != x.precoLido ||
-            t.num(QStringLiteral("PRO_PCusto")) != x.custoLido) {
-            std::tie(x.preco, x.margem) =
-                calcula(t.num(QStringLiteral("PRO_PVenda")), t.num(QStringLiteral("PRO_PCusto")));
-            if (!cabe(x)) continue;
+    {
+        engine::UnitOfWork unidade(CAMINHO_DADOS());
+        for (Novo x : novos) {
+            t.goTo(x.registro);
+            try {
+                unidade.lock(t);
+            } catch (const engine::LockRefused&) {
+                recusa = QStringLiteral("Nenhum preço foi reajustado: o produto ") + x.codigo +
+                         QStringLiteral(" - ") + x.descricao +
+                         QStringLiteral(" está em uso em outra estação de trabalho, tente novamente.");
+                break;
+            }
+            // Changed by another station meanwhile: worked out again from what is stored now.
+            if (t.num(QStringLiteral("PRO_PVenda")) != x.precoLido ||
+                t.num(QStringLiteral("PRO_PCusto")) != x.custoLido) {
+                std::tie(x.preco, x.margem) =
+                    calcula(t.num(QStringLiteral("PRO_PVenda")), t.num(QStringLiteral("PRO_PCusto")));
+                if (recusa = naoCabe(x); !recusa.isEmpty()) break;
+            }
+            t.setValue(QStringLiteral("PRO_PVenda"), x.preco);
+            t.setValue(QStringLiteral("PRO_Margem"), x.margem);
+            t.commit();
+            ++n;
         }
-        t.setValue(QStringLiteral("PRO_PVenda"), x.preco);
-        t.setValue(QStringLiteral("PRO_Margem"), x.margem);
-        t.commit();
-        ++n;
+        if (recusa.isEmpty()) unidade.commit();
+    }
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, INFO());
+        return -1;
     }
     return n;
 }

@@ -451,3 +451,153 @@ TEST_F(Telas, ModesOfTheInstalmentDialogOnReceivables) {
     EXPECT_DOUBLE_EQ(p.valor, 50);
     EXPECT_DOUBLE_EQ(p.pago, 20);
 }
+
+// "Quitar" in both ledgers: leaving the value, surcharge or discount proposes
+// the open balance again as the amount paid now; an amount typed afterwards
+// stands. What is settled is that amount: the instalment's paid amount, its
+// history, the cash-book row and what stays open.
+TEST_F(Telas, SettlingProposesTheBalanceAgainAfterValueSurchargeOrDiscount) {
+    struct Caso {
+        const char* nome;
+        double valor, pago, acre, desc;           // the instalment as stored
+        QList<QPair<QString, double>> digitados;  // typed in this order
+        double proposto;                          // "Valor a Pagar"/"Valor a Receber" then
+        double resta;                             // open after settling
+    };
+    const QList<Caso> casos = {
+        {"acréscimo", 200, 0, 0, 0, {{"ACRE", 10}}, 210, 0},
+        {"desconto", 150, 0, 0, 0, {{"DESC", 10}}, 140, 0},
+        {"valor com desconto", 150, 0, 0, 10, {{"Valor", 120}}, 110, 0},
+        {"já pago em parte", 200, 50, 0, 0, {{"ACRE", 5}, {"DESC", 20}}, 135, 0},
+        {"digitado depois vale", 200, 0, 0, 0, {{"ACRE", 10}, {"VAPagar", 50}}, 50, 160},
+    };
+    AMB().AMB_IMPAUTORCR = "N";
+    for (const fin::Lado* s : {&fin::PAGAR(), &fin::RECEBER()}) {
+        const bool ehReceber = s->receber;
+        const QString manut = ehReceber ? "fManut_REC" : "fManut_PAG";
+        const QString dados = ehReceber ? "fDados_REC" : "fDados_PAG";
+        for (int i = 0; i < casos.size(); ++i) {
+            const Caso& c = casos[i];
+            SCOPED_TRACE(std::string(ehReceber ? "receber: " : "pagar: ") + c.nome);
+            const QString codigo = cod(i + 1);
+            Parcela p;
+            p.codigo = codigo;
+            p.venc = QDate::currentDate();
+            p.valor = c.valor;
+            p.pago = c.pago;
+            p.acre = c.acre;
+            p.desc = c.desc;
+            if (ehReceber)
+                receber(p);
+            else
+                pagar(p);
+            CLOSE_ALL();
+            const int linhasCaixa = caixa().size();
+            script->clear();
+            if (ehReceber) script->answer(false);  // no receipt
+            double proposto = -1;
+            script->onDialogOnce(manut, [&codigo](kit::Dialog& d) {
+                kit::Browse& g = d.browse("GRID");
+                for (int r = 0; r < g.rowCount(); ++r)
+                    if (g.cell(r, 0) == codigo) g.select(r);
+                d.press("Quitar");
+                d.press("Fechar");
+            });
+            script->onDialogOnce(dados, [&c, &proposto](kit::Dialog& d) {
+                for (const auto& [campo, valor] : c.digitados) d.enter(campo, valor);
+                d.next();
+                proposto = d.num("VAPagar");
+                d.press("Acao");
+            });
+            if (ehReceber)
+                MANUT_REC();
+            else
+                MANUT_PAG();
+            EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+            EXPECT_EQ(mensagens(), ehReceber ? QStringList{"Deseja Imprimir o Recibo ?"} : QStringList());
+            EXPECT_DOUBLE_EQ(proposto, c.proposto);
+            const fin::Parcela q = parcelaDe(*s, codigo);
+            EXPECT_DOUBLE_EQ(q.pago, c.pago + c.proposto);
+            EXPECT_DOUBLE_EQ(q.saldo(), c.resta);
+            // The typed value, surcharge and discount are stored with the payment.
+            double valor = c.valor, acre = c.acre, desc = c.desc;
+            for (const auto& [campo, v] : c.digitados) {
+                if (campo == "Valor") valor = v;
+                if (campo == "ACRE") acre = v;
+                if (campo == "DESC") desc = v;
+            }
+            EXPECT_DOUBLE_EQ(q.valor, valor);
+            EXPECT_DOUBLE_EQ(q.acre, acre);
+            EXPECT_DOUBLE_EQ(q.desc, desc);
+            EXPECT_EQ(historico(ehReceber ? "RRE" : "PPA", codigo),
+                      (QList<QPair<QString, double>>{{"DIN", c.proposto}}));
+            const QList<Caixa> cx = caixa();
+            ASSERT_EQ(cx.size(), linhasCaixa + 1);
+            EXPECT_EQ(cx.last().dc, ehReceber ? "C" : "D");
+            EXPECT_DOUBLE_EQ(cx.last().valor, c.proposto);
+            EXPECT_TRUE(cx.last().refer.endsWith(codigo));
+        }
+    }
+}
+
+// "Alterar" on a row of the several-instalment plan shows the entry's values
+// (issue date, party, document, bearer, reference, salesperson) and the
+// row's number out of the plan's count; the rows saved carry them too.
+TEST_F(Telas, PlanRowDialogShowsTheEntrysValues) {
+    linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLOS"}, {"VEN_ComiCR", 5.0}});
+    CLOSE_ALL();
+    for (const fin::Lado* s : {&fin::PAGAR(), &fin::RECEBER()}) {
+        const bool ehReceber = s->receber;
+        SCOPED_TRACE(ehReceber ? "receber" : "pagar");
+        script->clear();
+        QMap<QString, QString> visto;
+        script->onDialogOnce(ehReceber ? "fLanc_REC" : "fLanc_PAG", [ehReceber](kit::Dialog& d) {
+            d.enter("Emis", QDate(2024, 1, 10));
+            d.enter("Parte", "1");
+            d.enter("PORT", "JOSE");
+            d.enter("REFER", "MATERIAL");
+            d.enter("DOC", "NF123");
+            if (ehReceber) d.enter("CodVen", "1");
+            d.enter("Total", 100.0);
+            d.enter("NParcelas", 3.0);
+            d.next();
+            d.press("Gerar Parcelas");
+            d.browse("GRID").select(1);
+            d.press("AlterarParc");
+            d.press("Gravar");
+        });
+        script->onDialogOnce(ehReceber ? "fDados_REC" : "fDados_PAG", [&visto, ehReceber](kit::Dialog& d) {
+            QStringList ids = {"Codigo", "Emis",  "Parte",   "NomeParte", "DOC",
+                               "PORT",   "REFER", "Parcela", "Valor"};
+            if (ehReceber) ids += QStringList{"CodVen", "NomeVen", "ComiP"};
+            for (const QString& id : ids) visto[id] = d.text(id).trimmed();
+            visto["titulo"] = d.title();
+            d.press("Fechar");
+        });
+        OPEN_FILES(ehReceber ? QStringList{"REC", "RE1", "PRE", "FLU", "CLI", "CCV", "VEN", "GRE", "SGR"}
+                             : QStringList{"PAG", "PA1", "PPG", "FLU", "FOR", "GPA", "SGP"});
+        fin::lancaParcelas(*s, nullptr);
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        QMap<QString, QString> esperado = {{"titulo", "Alteração dos Dados da Parcela"},
+                                           {"Codigo", cod(2)},
+                                           {"Emis", "10/01/2024"},
+                                           {"Parte", "000001"},
+                                           {"NomeParte", ehReceber ? "MARIA DAS DORES" : "PAPELARIA CENTRAL"},
+                                           {"DOC", "NF123"},
+                                           {"PORT", "JOSE"},
+                                           {"REFER", "MATERIAL"},
+                                           {"Parcela", "002/003"},
+                                           {"Valor", "33,33"}};
+        if (ehReceber) esperado.insert({{"CodVen", "0001"}, {"NomeVen", "CARLOS"}, {"ComiP", "5,00 %"}});
+        EXPECT_EQ(visto, esperado);
+        const fin::Parcela p = parcelaDe(*s, cod(2));
+        EXPECT_EQ(p.emissao, QDate(2024, 1, 10));
+        EXPECT_EQ(p.doc.trimmed(), "NF123");
+        EXPECT_EQ(p.par, 2);
+        EXPECT_EQ(p.npar, 3);
+        if (ehReceber) {
+            EXPECT_EQ(p.codVen, "0001");
+        }
+        CLOSE_ALL();
+    }
+}

@@ -1,5 +1,8 @@
 // Product register: typed codes, price and margin, barcodes, re-pricing,
 // deletion checks, the F12 query and the keyboard reach of the dialog.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -50,6 +53,57 @@ QStringList textoGravado(const QString& alias, const QString& campo) {
         r << QString::fromLatin1(b.mid(o + pos, tam));
     return r;
 }
+
+// Another workstation: a child process that holds one product row (by record
+// number) from the moment it is built, for `ms` milliseconds or, with ms < 0,
+// until solta().
+class OutraEstacao {
+public:
+    OutraEstacao(int registro, int ms) {
+        const QString caminho = engine::Table::resolvePath(CAMINHO_TABELA(*tabelaPorAlias("PRO")));
+        int pronto[2], fim[2];
+        if (::pipe(pronto) != 0 || ::pipe(fim) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(pronto[0]);
+            ::close(fim[1]);
+            char c = 'X';
+            try {
+                auto t = engine::Table::open(caminho, engine::OpenMode::Shared);
+                t->goTo(registro);
+                if (t->lock()) c = 'L';
+                (void)!::write(pronto[1], &c, 1);
+                if (ms >= 0)
+                    ::usleep(useconds_t(ms) * 1000);
+                else
+                    (void)!::read(fim[0], &c, 1);  // until the test lets go (or ends)
+                t->unlock();
+            } catch (...) {
+                (void)!::write(pronto[1], &c, 1);
+            }
+            ::_exit(0);
+        }
+        ::close(pronto[1]);
+        ::close(fim[0]);
+        fim_ = fim[1];
+        char c = 0;
+        segura_ = ::read(pronto[0], &c, 1) == 1 && c == 'L';
+        ::close(pronto[0]);
+    }
+    ~OutraEstacao() { solta(); }
+    bool segurando() const { return segura_; }
+    void solta() {
+        if (fim_ >= 0) ::close(fim_);
+        fim_ = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fim_ = -1;
+    bool segura_ = false;
+};
 
 }  // namespace
 
@@ -237,6 +291,68 @@ TEST_F(Produtos, ReajustePorGrupoRecalculaAMargem) {
     EXPECT_DOUBLE_EQ(T("PRO").num("PRO_Margem"), 119.8);
     ASSERT_TRUE(acha("PRO", 1, "         2"));
     EXPECT_DOUBLE_EQ(T("PRO").num("PRO_PVenda"), 9.99);
+}
+
+// A product of the group held by another workstation: the run waits for it
+// as any save does; one that stays held leaves every product as it was and
+// says which one is in use, never "com sucesso".
+TEST_F(Produtos, ReajusteComProdutoPresoEmOutraEstacaoEhTudoOuNada) {
+    linha("PRO", produto("1", "SUCO", 5.0, 10.00));
+    linha("PRO", produto("2", "AGUA", 1.0, 2.00));
+    linha("PRO", produto("3", "CHA", 2.0, 4.00));
+    linha("PRO", produto("4", "SABAO", 5.0, 9.99, "0002"));
+    const auto reajusta = [this] {
+        script->clear();
+        script->answer(true);
+        script->onDialog("fReajuste", [](kit::Dialog& d) {
+            d.enter("GRUPO", "1");
+            d.enter("PERC", 10.0);
+            d.press("Confirmar");
+            d.press("Fechar");
+        });
+        REAJUSTARPRECOPRO();
+    };
+    // The prices as stored, read on a handle of their own.
+    const auto precos = [] {
+        QList<double> r;
+        auto t = ABRE_AVULSA("PRO");
+        t->setOrder(1);
+        for (t->goTop(); !t->eof(); t->skip()) r << t->num("PRO_PVenda");
+        return r;
+    };
+    const QString sucesso = "Preços de Venda do Grupo:BEBIDAS foram reajustados com sucesso";
+    CLOSE_ALL();
+    {
+        // The last product of the group stays held past the lock wait: the
+        // two before it were already changed inside the run and go back.
+        OutraEstacao outra(3, -1);
+        ASSERT_TRUE(outra.segurando());
+        abreTudo();
+        engine::Table::setLockWait(200);
+        reajusta();
+        engine::Table::setLockWait(2000);
+        EXPECT_EQ(ultimaMensagem(),
+                  "Nenhum preço foi reajustado: o produto 3 - CHA está em uso em outra estação de trabalho, "
+                  "tente novamente.");
+        EXPECT_FALSE(mensagens().contains(sucesso));
+        EXPECT_EQ(precos(), (QList<double>{10.00, 2.00, 4.00, 9.99}));
+        ASSERT_TRUE(acha("PRO", 1, "         1"));
+        EXPECT_DOUBLE_EQ(T("PRO").num("PRO_PVenda"), 10.00);
+        EXPECT_DOUBLE_EQ(T("PRO").num("PRO_Margem"), 0.0);
+        CLOSE_ALL();
+    }
+    // Held for a moment only: the run waits for it and changes the whole group
+    // (a long lock wait, so a loaded machine does not turn it into a refusal).
+    OutraEstacao breve(1, 300);
+    ASSERT_TRUE(breve.segurando());
+    abreTudo();
+    engine::Table::setLockWait(10000);
+    reajusta();
+    engine::Table::setLockWait(2000);
+    EXPECT_EQ(ultimaMensagem(), sucesso);
+    EXPECT_EQ(precos(), (QList<double>{11.00, 2.20, 4.40, 9.99}));
+    ASSERT_TRUE(acha("PRO", 1, "         3"));
+    EXPECT_DOUBLE_EQ(T("PRO").num("PRO_Margem"), 120.0);
 }
 
 TEST_F(Produtos, CodigoDeBarrasInterno) {
