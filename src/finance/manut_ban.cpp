@@ -63,7 +63,7 @@ Descricao montaBAN() {
         if (modoDialogo() != u"Novo" && modoDialogo() != u"Novo_Fora") return true;
         const QString n = dd.text("BAN_Nome");
         if (n.trimmed().isEmpty() || !exists(T("BAN"), 3, padRight(foldUpper(rtrim(n)), 50))) return true;
-        if (!kit::MsgNoYes(
+        if (!kit::MsgYesNo(
                 "Já existe um banco com esse nome, deseja cadastrar outro banco com o mesmo nome ?",
                 "Confirmação")) {
             dd.setValue("BAN_Nome", QString());

@@ -352,7 +352,7 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
     d.button("Excluir", "Excluir").action([=](kit::Dialog& dd) {
         // An entry a document posted: removing it leaves that document as it is.
         if (!origem.isEmpty() &&
-            !kit::MsgNoYes(
+            !kit::MsgYesNo(
                 QStringLiteral("Este lançamento foi gerado por: %1. Excluí-lo não altera esse documento. "
                                "Deseja excluir o lançamento bancário ?")
                     .arg(origem),

@@ -58,6 +58,17 @@ int itemIndex(const QStringList& items, const QString& value) {
         if (items[i].trimmed() == want) return i;
     return -1;
 }
+
+// A memo's text as it is kept: without the blanks that pad a stored field
+// to its width, which would otherwise fill the box and push what is typed
+// past the width.
+QString memoText(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+    return text.left(n);
+}
+
+bool memoTooLong(int width, const QString& text) { return width > 0 && memoText(text).size() > width; }
 }  // namespace
 
 struct SideButton {
@@ -349,6 +360,7 @@ QVariant Dialog::Impl::normalize(const Field::Impl& f, const QVariant& v) const 
             }
             return v.toString();
         case FieldKind::Memo:
+            return memoText(v.toString());
         case FieldKind::Label:
             return v.toString();
         default: {
@@ -599,7 +611,8 @@ void Dialog::Impl::userChanged(Field::Impl& f, const QVariant& v, bool fromWidge
             // setting it): what the field holds is checked, however it came.
             QString t = f.kind == FieldKind::Memo ? typed : typedText(typed, f.pic);
             if (f.kind == FieldKind::Memo) t.remove(QRegularExpression(QStringLiteral("[\r\n\t]")));
-            f.bad = !takesText(t, f.kind == FieldKind::Memo ? QString() : f.pic);
+            f.bad = !takesText(t, f.kind == FieldKind::Memo ? QString() : f.pic) ||
+                    (f.kind == FieldKind::Memo && memoTooLong(f.width, typed));
             told = f.bad;
         }
         if (f.bad) {
@@ -783,6 +796,11 @@ QString Dialog::Impl::refusal(const Field::Impl& f, const QVariant& typed) const
                 .arg(name);
         default: {
             QString t = typed.toString();
+            if (f.kind == FieldKind::Memo && memoTooLong(f.width, t))
+                return QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; tem %3.")
+                    .arg(name)
+                    .arg(f.width)
+                    .arg(memoText(t).size());
             if (f.kind == FieldKind::Memo) t.remove(QRegularExpression(QStringLiteral("[\r\n\t]")));
             const QString why = textRefusal(f.kind == FieldKind::Memo ? t : typedText(t, f.pic),
                                             f.kind == FieldKind::Memo ? QString() : f.pic);

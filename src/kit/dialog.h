@@ -42,7 +42,8 @@ enum class FieldKind {
     Number,    // value double, shown with the picture
     Date,      // value QDate (null = empty), typed dd/mm/yyyy
     Password,  // one line, echo hidden; value QString
-    Memo,      // several lines; value QString
+    Memo,      // several lines; value QString without trailing blanks; with a
+               // width, longer text is refused in words (kept as typed, not saved)
     Combo,     // list of items; value QString (the chosen item's text)
     Check,     // check box; value bool
     Radio,     // radio group; value int, 1-based option number
