@@ -201,6 +201,8 @@ Descricao montaCOB() {
     apelido.valid = [](kit::Dialog& dd) {
         const QString m = modoDialogo();
         if (m != u"Nova" && m != u"Alterar") return true;
+        // "Gravar" checks the nickname again and says it in its own words.
+        if (dd.pressing() == u"Gravar") return true;
         if (dd.text("COB_Apelid").trimmed().isEmpty()) return true;
         if (apelidoRepetido(dd.text("COB_Apelid"), idEditado("COB", "COB_ID"))) {
             kit::MsgAlert(

@@ -163,6 +163,7 @@ struct Dialog::Impl {
     bool open = false;
     int result = 0;
     QString focus;
+    QString pressing;  // the button whose press is checking the focused field
     int page = 0;
 
     QPointer<KitDialog> qd;
@@ -1892,6 +1893,8 @@ void Dialog::setFocusNow(const QString& id) {
     if (d->open) d->focusWidget(id, true);
 }
 
+QString Dialog::pressing() const { return d->pressing; }
+
 QString Dialog::focused() const { return d->focus; }
 int Dialog::currentPage() const { return d->page; }
 
@@ -1966,7 +1969,10 @@ bool Dialog::press(const QString& idOrCaption) {
         if (Field::Impl* f = d->field(d->focus); f && !f->validated) {
             const QString before = d->focus;
             const int shown = boxesShown();
-            if (!d->runValid(*f) || d->focus != before) {
+            d->pressing = b->id;
+            const bool passed = d->runValid(*f);
+            d->pressing.clear();
+            if (!passed || d->focus != before) {
                 // A check that refused without a word: the button says why it did nothing.
                 if (d->focus == before && boxesShown() == shown)
                     MsgAlert(QStringLiteral("O valor do campo \"%1\" não foi aceito. Corrija o campo antes "

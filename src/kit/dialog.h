@@ -190,6 +190,10 @@ public:
     // (real screen only; headless the kit's own steps are already done).
     void afterEvent(std::function<void()> fn);
     QString focused() const;
+    // The button (id) whose press is running the focused field's check;
+    // empty when the check runs because the focus moves. A check whose
+    // button repeats it in its own words lets the button speak.
+    QString pressing() const;
     int currentPage() const;  // 0-based tab index
     void setPage(int index);
 

@@ -111,6 +111,90 @@ TEST_F(Bancos, TelaDeLancamentos) {
     EXPECT_DOUBLE_EQ(saldo(2), 10);
 }
 
+// An emptied date in the entry and transfer dialogs is told in the screen's
+// own words, and nothing is posted.
+TEST_F(Bancos, DataVaziaNosLancamentosETransferencias) {
+    banco(1, "BANCO UM");
+    conta(1, "A", 100);
+    conta(2, "B", 0);
+    CLOSE_ALL();
+    struct Caso {
+        const char* dialogo;
+        const char* botao;
+        std::function<void()> abre;
+    };
+    const Caso casos[] = {
+        {"fDados_LCB", "Gravar",
+         [this] {
+             script->onDialogOnce("fManut_LCB", [](kit::Dialog& d) {
+                 d.press("Novo");
+                 d.press("Fechar");
+             });
+             MANUT_LCB();
+         }},
+        {"fTransferir_COB", "Transferir", [] { TRANSFERENCIACONTAS(1); }},
+        {"fTransferir_COB_CAI", "Transferir", [] { TRANSFERENCIACONTACAIXA(1); }},
+        {"fTransferir_CAI_COB", "Transferir", [] { TRANSFERENCIACAIXACONTA(); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.dialogo);
+        script->clear();
+        abreLCB();
+        script->onDialogOnce(c.dialogo, [&](kit::Dialog& d) {
+            if (d.has("DESTINO")) d.enter("DESTINO", "B");
+            d.enter("VALOR", 10.0);
+            d.enter("DATA", QString());
+            d.press(c.botao);
+            d.press("Fechar");
+        });
+        c.abre();
+        abreLCB();
+        ASSERT_FALSE(script->messages().isEmpty());
+        EXPECT_EQ(script->messages().last().text, "O campo data precisa ser preenchido.");
+        EXPECT_EQ(script->messages().last().title, "Informação");
+        EXPECT_EQ(linhas("LCB"), 0);
+        EXPECT_EQ(linhas("FLU"), 0);
+        CLOSE_ALL();
+    }
+}
+
+// The accounts screen: its quick search is captioned "Apelido:"; a nickname
+// already used is told on leaving the field in one text and on "Gravar" in
+// the save's own text, and nothing is written.
+TEST_F(Bancos, ApelidoRepetidoNaBuscaENaGravacao) {
+    banco(1, "BANCO UM");
+    conta(1, "PRINCIPAL", 0);
+    CLOSE_ALL();
+    OPEN_FILES({"BAN", "COB", "LCB"});
+    const QString saiu =
+        "Já existe uma conta com esse apelido, não é possível ter duas ou mais contas bancárias com o mesmo "
+        "apelido.";
+    const QString gravou = "Esse apelido já está sendo usado por outra conta, tente outro apelido.";
+    script->onDialog("fManut_COB", [](kit::Dialog& d) {
+        EXPECT_EQ(d.caption("BUSCA"), "Apelido:");
+        d.press("Nova");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_COB", [&](kit::Dialog& d) {
+        d.enter("COB_Apelid", "principal");
+        d.next();
+        EXPECT_EQ(script->messageTexts(), QStringList{saiu});
+        EXPECT_EQ(d.focused(), "COB_Apelid");
+        d.press("Gravar");
+        EXPECT_EQ(script->messageTexts(), (QStringList{saiu, gravou}));
+        EXPECT_EQ(d.focused(), "COB_Apelid");
+        // Typed straight into the field and saved: the save's text alone.
+        script->clear();
+        d.enter("COB_Apelid", "Principal");
+        d.press("Gravar");
+        EXPECT_EQ(script->messageTexts(), QStringList{gravou});
+        d.press("Fechar");
+    });
+    MANUT_COB();
+    OPEN_FILES({"BAN", "COB", "LCB"});
+    EXPECT_EQ(linhas("COB"), 1);
+}
+
 TEST_F(Bancos, SemContaATelaNaoAbre) {
     abreLCB();
     MANUT_LCB();

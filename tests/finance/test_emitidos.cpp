@@ -159,8 +159,7 @@ TEST_F(Emitidos, ObservacoesAlteradasSaoGravadas) {
             d.press("Gravar");
             EXPECT_TRUE(d.isOpen()) << "a note over 1000 characters is refused";
             EXPECT_EQ(script->messages().last().text,
-                      "O campo \"Observações\" aceita no máximo 1000 caracteres; tem 1001. Corrija o campo antes "
-                      "de usar \"Gravar\".");
+                      "O campo \"Observações\" aceita no máximo 1000 caracteres; tem 1001.");
         }
         d.enter("CEM_OBS", d.text("CEM_OBS") + "abc");
         d.press("Gravar");

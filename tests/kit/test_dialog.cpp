@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -352,6 +353,50 @@ TEST(RealDialog, QuestionAnswersNoToReturnAndEscape) {
         EXPECT_TRUE(acted) << c.name;
         EXPECT_EQ(defaultCaption, "&Não") << c.name;
     }
+    kit::setHeadless(true);
+}
+
+// A memo over a padded stored field: it opens with the text alone, so what
+// is typed at its end is kept; past its width it is refused in words and
+// nothing is saved until the text fits.
+TEST(RealDialog, MemoOpensWithoutPaddingAndRefusesTextPastItsWidth) {
+    kit::setHeadless(false);
+    kit::Dialog d("fNotas", "Notas");
+    d.field("OBS", "Observações", kit::FieldKind::Memo).width(10).value(QString("ab") + QString(8, ' '));
+    QStringList saved;
+    d.button("Gravar", "Gravar").action([&](kit::Dialog& dlg) {
+        saved << dlg.text("OBS");
+        if (saved.size() == 2) dlg.close(1);
+    });
+    QTimer::singleShot(0, [&] {
+        auto* pe = d.widget()->findChild<QPlainTextEdit*>("OBS");
+        auto* save = d.widget()->findChild<QPushButton*>("Gravar");
+        ASSERT_TRUE(pe && save);
+        EXPECT_EQ(pe->toPlainText(), "ab");
+        pe->setFocus();
+        pe->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pe, "cd");
+        save->click();
+        QTest::keyClicks(pe, "efghijk");  // 11 characters
+        save->click();
+        EXPECT_TRUE(d.isOpen());
+        QTest::keyClick(pe, Qt::Key_Backspace);
+        save->click();
+    });
+    NeverHang neverHang(d);
+    kit::Script s;
+    QStringList alerts;
+    QTimer alertCloser;
+    QObject::connect(&alertCloser, &QTimer::timeout, [&alerts] {
+        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            alerts << m->text();
+            m->close();
+        }
+    });
+    alertCloser.start(20);
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(saved, (QStringList{"abcd", "abcdefghij"}));
+    EXPECT_EQ(alerts, QStringList{"O campo \"Observações\" aceita no máximo 10 caracteres; tem 11."});
     kit::setHeadless(true);
 }
 
