@@ -1,4 +1,10 @@
 // Banks, accounts and the bank-statement screen.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include "finance/financeiro.h"
 #include "fixture.h"
 #include "kit/browse.h"
@@ -193,6 +199,34 @@ TEST_F(Bancos, ApelidoRepetidoNaBuscaENaGravacao) {
     MANUT_COB();
     OPEN_FILES({"BAN", "COB", "LCB"});
     EXPECT_EQ(linhas("COB"), 1);
+}
+
+// The same screen for real: the quick search's caption stands before its
+// field and names it.
+TEST_F(Bancos, BuscaRapidaDasContasMostraApelido) {
+    banco(1, "BANCO UM");
+    conta(1, "PRINCIPAL", 0);
+    CLOSE_ALL();
+    OPEN_FILES({"BAN", "COB", "LCB"});
+    kit::setHeadless(false);
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), "fManut_COB");
+        auto* busca = w->findChild<QLineEdit*>("BUSCA");
+        ASSERT_NE(busca, nullptr);
+        QStringList rotulos;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->buddy() == busca && l->isVisibleTo(w)) rotulos << l->text();
+        EXPECT_EQ(rotulos, QStringList{"Apelido:"});
+        EXPECT_EQ(busca->accessibleName(), "Apelido");
+        visto = true;
+        w->findChild<QPushButton*>("Fechar")->click();
+    });
+    MANUT_COB();
+    kit::setHeadless(true);
+    EXPECT_TRUE(visto);
 }
 
 TEST_F(Bancos, SemContaATelaNaoAbre) {

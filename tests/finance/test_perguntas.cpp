@@ -28,6 +28,12 @@ TEST_F(Perguntas, ReturnNaoGravaNada) {
                   {"CEM_Valor", 50.0},
                   {"CEM_CodFor", "000002"},
                   {"CEM_IdCOB", 1}});
+    linha("CEE", {{"CEE_Codigo", "0000000005"},
+                  {"CEE_BOMP", hoje},
+                  {"CEE_Data", hoje},
+                  {"CEE_Situ", "A"},
+                  {"CEE_Valor", 80.0},
+                  {"CEE_CodFor", "000002"}});
     linha("CON", {{"CON_CODIGO", "0001"}, {"CON_Nome", "CARTAO"}, {"CON_Quitar", "N"}, {"CON_AI", "A"}});
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000010"}, {"VB_CodCli", "000001"}});
     linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "ANA"}});
@@ -46,24 +52,79 @@ TEST_F(Perguntas, ReturnNaoGravaNada) {
     };
     const QStringList che{"CHE", "CH1", "FLU", "CLI", "CCV", "GRC"};
     const QStringList cem{"CEM", "CET", "COB", "LCB", "FOR", "BAN"};
+    const QStringList cee{"CEE", "CE1", "FLU", "FOR"};
     const QStringList lco{"LCO", "CON", "CCV", "PVE", "FLU", "LC1", "VB"};
     const QStringList ccv{"CCV", "TCV", "VEN", "FLU", "CLI", "PVE"};
     const Caso casos[] = {
-        {"recebido voltou", MANUT_CHE, che, "fManut_CHE", "Cheque Voltou",
-         "Deseja Alterar a Situação do Cheque para: Voltou ?", {"CHE"}},
-        {"recebido cancelar", MANUT_CHE, che, "fManut_CHE", "Cancelar", "Deseja Cancelar Esse Cheque ?",
+        {"recebido voltou",
+         MANUT_CHE,
+         che,
+         "fManut_CHE",
+         "Cheque Voltou",
+         "Deseja Alterar a Situação do Cheque para: Voltou ?",
+         {"CHE"}},
+        {"recebido cancelar",
+         MANUT_CHE,
+         che,
+         "fManut_CHE",
+         "Cancelar",
+         "Deseja Cancelar Esse Cheque ?",
          {"CHE", "FLU", "CCV"}},
-        {"emitido voltou", MANUT_CEM, cem, "fManut_CEM", "Cheque Voltou",
-         "Deseja alterar a situação do cheque para: voltou ?", {"CEM"}},
-        {"emitido cancelar", MANUT_CEM, cem, "fManut_CEM", "Cancelar", "Deseja cancelar esse cheque ?",
+        {"emitido voltou",
+         MANUT_CEM,
+         cem,
+         "fManut_CEM",
+         "Cheque Voltou",
+         "Deseja alterar a situação do cheque para: voltou ?",
+         {"CEM"}},
+        {"emitido cancelar",
+         MANUT_CEM,
+         cem,
+         "fManut_CEM",
+         "Cancelar",
+         "Deseja cancelar esse cheque ?",
          {"CEM", "LCB", "COB"}},
-        {"emitido excluir", MANUT_CEM, cem, "fManut_CEM", "Excluir", "Deseja excluir esse cheque ?",
+        {"emitido excluir",
+         MANUT_CEM,
+         cem,
+         "fManut_CEM",
+         "Excluir",
+         "Deseja excluir esse cheque ?",
          {"CEM", "LCB", "COB"}},
-        {"convênio quitar todos", MANUT_LCO, lco, "fManut_LCO", "Quitar Todos",
-         "Deseja quitar todos os lançamentos que estão sendo mostrados no grid ?", {"LCO", "FLU"}},
-        {"comissões pagar todas", MANUT_CCV, ccv, "fManut_CCV", "Pagar Todas", "Deseja Pagar Todas as Comissões ?",
+        {"emitido antigo voltou",
+         MANUT_CEE,
+         cee,
+         "fManut_CEE",
+         "Cheque Voltou",
+         "Deseja Alterar a Situação do Cheque para: Voltou ?",
+         {"CEE"}},
+        {"emitido antigo cancelar",
+         MANUT_CEE,
+         cee,
+         "fManut_CEE",
+         "Cancelar",
+         "Deseja Cancelar Esse Cheque ?",
+         {"CEE", "FLU"}},
+        {"convênio quitar todos",
+         MANUT_LCO,
+         lco,
+         "fManut_LCO",
+         "Quitar Todos",
+         "Deseja quitar todos os lançamentos que estão sendo mostrados no grid ?",
+         {"LCO", "FLU"}},
+        {"comissões pagar todas",
+         MANUT_CCV,
+         ccv,
+         "fManut_CCV",
+         "Pagar Todas",
+         "Deseja Pagar Todas as Comissões ?",
          {"CCV", "PVE", "FLU"}},
-        {"comissão cancelar", MANUT_CCV, ccv, "fManut_CCV", "Cancelar", "Deseja Cancelar essa Comissão ?",
+        {"comissão cancelar",
+         MANUT_CCV,
+         ccv,
+         "fManut_CCV",
+         "Cancelar",
+         "Deseja Cancelar essa Comissão ?",
          {"CCV", "PVE", "FLU"}},
     };
     for (const Caso& c : casos) {
@@ -86,7 +147,8 @@ TEST_F(Perguntas, ReturnNaoGravaNada) {
         EXPECT_EQ(q.kind, "yesno");
         EXPECT_EQ(q.text, c.pergunta);
         EXPECT_FALSE(q.answer);
-        for (int i = 0; i < c.tabelas.size(); ++i) EXPECT_EQ(conteudo(c.tabelas[i]), antes[i]) << c.tabelas[i];
+        for (int i = 0; i < c.tabelas.size(); ++i)
+            EXPECT_EQ(conteudo(c.tabelas[i]), antes[i]) << c.tabelas[i];
     }
 
     // A bank name already used: Return keeps the name from being saved twice.

@@ -7,10 +7,10 @@
 
 TEST_F(Orcamentos, ReturnNasPerguntasNaoGravaNada) {
     const QString orcamento = documento(ORC(), {{"1", 2, 9}})  // below its price: Yes would reprice it;
-    const QString consignada = documento(VCO(), {{"2", 3, 50}});
+        const QString consignada = documento(VCO(), {{"2", 3, 50}});
     CLOSE_ALL();
-    const QStringList abreORC{"ORC", "IOR", "TOR", "REC", "FLU", "CLI", "CCV", "VEN", "VB", "TVB", "IVB", "PRO",
-                              "MMC", "OVB", "CH1", "CHE", "GRC"};
+    const QStringList abreORC{"ORC", "IOR", "TOR", "REC", "FLU", "CLI", "CCV", "VEN", "VB",
+                              "TVB", "IVB", "PRO", "MMC", "OVB", "CH1", "CHE", "GRC"};
     const QStringList abreVCO{"CLI", "VEN", "VCO", "IVC", "PRO", "TVC", "VB", "IVB", "GRC", "MMC"};
     const QStringList gravadas{"ORC", "IOR", "VCO", "IVC", "VB", "IVB", "PRO", "MMC"};
     struct Caso {
