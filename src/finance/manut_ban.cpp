@@ -170,6 +170,7 @@ Descricao montaCOB() {
     d.tituloManut = "Manutenção de Contas Bancárias";
     d.grupoOrdens = "Busca Rápida";
     d.ordens = {{"Apelido", 2, "Apelido:", 20, Forma::Dobrada}};
+    d.ordemInicial = 0;  // the only option: the grid by nickname, the search captioned
     d.colunas = {
         col("Apelido da Conta", "COB_Apelid"),
         colFn(

@@ -427,7 +427,9 @@ void Dialog::Impl::syncWidget(Field::Impl& f) {
     syncing = true;
     switch (f.kind) {
         case FieldKind::Memo:
-            if (auto* pe = qobject_cast<QPlainTextEdit*>(f.w); pe && pe->toPlainText() != f.value.toString())
+            // A refused text stays as typed, for the user to mend.
+            if (auto* pe = qobject_cast<QPlainTextEdit*>(f.w);
+                pe && !f.bad && pe->toPlainText() != f.value.toString())
                 pe->setPlainText(f.value.toString());
             break;
         case FieldKind::Combo:

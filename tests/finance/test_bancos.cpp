@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
+#include "kit/kit.h"
 #include "screens/cadastro.h"
 
 using Bancos = Financeiro;
@@ -164,12 +165,13 @@ TEST_F(Bancos, DataVaziaNosLancamentosETransferencias) {
     }
 }
 
-// The accounts screen: its quick search is captioned "Apelido:"; a nickname
-// already used is told on leaving the field in one text and on "Gravar" in
-// the save's own text, and nothing is written.
+// The accounts screen: the grid by nickname, its quick search captioned
+// "Apelido:"; a nickname already used is told on leaving the field in one
+// text and on "Gravar" in the save's own text, and nothing is written.
 TEST_F(Bancos, ApelidoRepetidoNaBuscaENaGravacao) {
     banco(1, "BANCO UM");
     conta(1, "PRINCIPAL", 0);
+    conta(2, "CAIXINHA", 0);
     CLOSE_ALL();
     OPEN_FILES({"BAN", "COB", "LCB"});
     const QString saiu =
@@ -178,6 +180,7 @@ TEST_F(Bancos, ApelidoRepetidoNaBuscaENaGravacao) {
     const QString gravou = "Esse apelido já está sendo usado por outra conta, tente outro apelido.";
     script->onDialog("fManut_COB", [](kit::Dialog& d) {
         EXPECT_EQ(d.caption("BUSCA"), "Apelido:");
+        EXPECT_EQ(d.browse("GRID").cell(0, 0).trimmed(), "CAIXINHA");
         d.press("Nova");
         d.press("Fechar");
     });
@@ -198,7 +201,7 @@ TEST_F(Bancos, ApelidoRepetidoNaBuscaENaGravacao) {
     });
     MANUT_COB();
     OPEN_FILES({"BAN", "COB", "LCB"});
-    EXPECT_EQ(linhas("COB"), 1);
+    EXPECT_EQ(linhas("COB"), 2);
 }
 
 // The same screen for real: the quick search's caption stands before its
@@ -218,9 +221,9 @@ TEST_F(Bancos, BuscaRapidaDasContasMostraApelido) {
         ASSERT_NE(busca, nullptr);
         QStringList rotulos;
         for (QLabel* l : w->findChildren<QLabel*>())
-            if (l->buddy() == busca && l->isVisibleTo(w)) rotulos << l->text();
+            if (l->buddy() == busca && l->isVisibleTo(w)) rotulos << l->text().remove('&');  // mnemonic
         EXPECT_EQ(rotulos, QStringList{"Apelido:"});
-        EXPECT_EQ(busca->accessibleName(), "Apelido");
+        EXPECT_EQ(busca->accessibleName(), "Apelido:");
         visto = true;
         w->findChild<QPushButton*>("Fechar")->click();
     });

@@ -148,7 +148,7 @@ TEST_F(Perguntas, ReturnNaoGravaNada) {
         EXPECT_EQ(q.text, c.pergunta);
         EXPECT_FALSE(q.answer);
         for (int i = 0; i < c.tabelas.size(); ++i)
-            EXPECT_EQ(conteudo(c.tabelas[i]), antes[i]) << c.tabelas[i];
+            EXPECT_EQ(conteudo(c.tabelas[i]), antes[i]) << c.tabelas[i].toStdString();
     }
 
     // A bank name already used: Return keeps the name from being saved twice.

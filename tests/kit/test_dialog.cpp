@@ -380,6 +380,8 @@ TEST(RealDialog, MemoOpensWithoutPaddingAndRefusesTextPastItsWidth) {
         QTest::keyClicks(pe, "efghijk");  // 11 characters
         save->click();
         EXPECT_TRUE(d.isOpen());
+        EXPECT_EQ(pe->toPlainText(), "abcdefghijk") << "the text stays as typed, to be mended";
+        pe->moveCursor(QTextCursor::End);
         QTest::keyClick(pe, Qt::Key_Backspace);
         save->click();
     });

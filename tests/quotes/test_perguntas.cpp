@@ -1,13 +1,14 @@
 // The quote and consigned-sale questions pressed through with Return: the
 // default button is "Não", so nothing is written.
+#include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/headless.h"
 #include "quotes/fixture.h"
 #include "sales/orcamentos_telas.h"
 
 TEST_F(Orcamentos, ReturnNasPerguntasNaoGravaNada) {
-    const QString orcamento = documento(ORC(), {{"1", 2, 9}})  // below its price: Yes would reprice it;
-        const QString consignada = documento(VCO(), {{"2", 3, 50}});
+    const QString orcamento = documento(ORC(), {{"1", 2, 9}});  // below its price: Yes would reprice it
+    const QString consignada = documento(VCO(), {{"2", 3, 50}});
     CLOSE_ALL();
     const QStringList abreORC{"ORC", "IOR", "TOR", "REC", "FLU", "CLI", "CCV", "VEN", "VB",
                               "TVB", "IVB", "PRO", "MMC", "OVB", "CH1", "CHE", "GRC"};
@@ -59,7 +60,7 @@ TEST_F(Orcamentos, ReturnNasPerguntasNaoGravaNada) {
         EXPECT_EQ(q.kind, "yesno");
         EXPECT_EQ(q.text, c.pergunta);
         EXPECT_FALSE(q.answer);
-        for (int i = 0; i < gravadas.size(); ++i) EXPECT_EQ(conteudo(gravadas[i]), antes[i]) << gravadas[i];
+        for (int i = 0; i < gravadas.size(); ++i) EXPECT_EQ(conteudo(gravadas[i]), antes[i]) << gravadas[i].toStdString();
     }
     EXPECT_EQ(campo("ORC", orcamento, "ORC_Situ"), "A");
     EXPECT_EQ(campo("VCO", consignada, "VCO_Situ"), "A");
