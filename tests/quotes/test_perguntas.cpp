@@ -7,8 +7,10 @@
 #include "sales/orcamentos_telas.h"
 
 TEST_F(Orcamentos, ReturnNasPerguntasNaoGravaNada) {
-    const QString orcamento = documento(ORC(), {{"1", 2, 9}});  // below its price: Yes would reprice it
-    const QString consignada = documento(VCO(), {{"2", 3, 50}});
+    const QDate hoje = QDate::currentDate();  // what the screens show at first
+    // Below its price: a Yes would reprice it.
+    const QString orcamento = documento(ORC(), {{"1", 2, 9}}, "000001", hoje);
+    const QString consignada = documento(VCO(), {{"2", 3, 50}}, "000001", hoje);
     CLOSE_ALL();
     const QStringList abreORC{"ORC", "IOR", "TOR", "REC", "FLU", "CLI", "CCV", "VEN", "VB",
                               "TVB", "IVB", "PRO", "MMC", "OVB", "CH1", "CHE", "GRC"};
