@@ -88,7 +88,8 @@ void show(const char* kind, QMessageBox::Icon icon, const QString& text, const Q
 // Every question's default button is "Não": what Return (and Escape) answer.
 constexpr bool kDefaultAnswer = false;
 
-bool ask(const char* kind, const QString& text, const QString& title) {
+bool ask(const QString& text, const QString& title) {
+    const char* kind = "yesno";
     countBoxShown();
     if (headless()) {
         if (Script* s = Script::current())
@@ -129,7 +130,7 @@ void MsgStop(const QString& text, const QString& title) {
 }
 
 bool MsgYesNo(const QString& text, const QString& title) {
-    return ask("yesno", text, orDefault(title, "Select an option"));
+    return ask(text, orDefault(title, "Select an option"));
 }
 
 struct WaitBox::Impl {

@@ -259,6 +259,7 @@ TEST_F(Compras, CancelarComReturnNaoGravaNada) {
     ASSERT_FALSE(script->messages().isEmpty());
     EXPECT_EQ(script->messages().last().text, "Deseja Cancelar esse Pedido de Compra ?");
     EXPECT_FALSE(script->messages().last().answer);
-    for (int i = 0; i < tabelas.size(); ++i) EXPECT_EQ(conteudo(tabelas[i]), antes[i]) << tabelas[i].toStdString();
+    for (int i = 0; i < tabelas.size(); ++i)
+        EXPECT_EQ(conteudo(tabelas[i]), antes[i]) << tabelas[i].toStdString();
     EXPECT_EQ(pdcs(codigo, "PDC_Situ"), "E");
 }

@@ -62,7 +62,8 @@ TEST_F(Orcamentos, ReturnNasPerguntasNaoGravaNada) {
         EXPECT_EQ(q.kind, "yesno");
         EXPECT_EQ(q.text, c.pergunta);
         EXPECT_FALSE(q.answer);
-        for (int i = 0; i < gravadas.size(); ++i) EXPECT_EQ(conteudo(gravadas[i]), antes[i]) << gravadas[i].toStdString();
+        for (int i = 0; i < gravadas.size(); ++i)
+            EXPECT_EQ(conteudo(gravadas[i]), antes[i]) << gravadas[i].toStdString();
     }
     EXPECT_EQ(campo("ORC", orcamento, "ORC_Situ"), "A");
     EXPECT_EQ(campo("VCO", consignada, "VCO_Situ"), "A");
