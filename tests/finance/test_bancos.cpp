@@ -232,6 +232,38 @@ TEST_F(Bancos, BuscaRapidaDasContasMostraApelido) {
     EXPECT_TRUE(visto);
 }
 
+// Removing an entry a document posted asks first; Return answers "Não" and
+// the entry and the balance stay.
+TEST_F(Bancos, ExcluirLancamentoDeDocumentoComReturnNaoExclui) {
+    banco(1, "BANCO UM");
+    conta(1, "A", 0);
+    ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
+                    fin::NOVOLANCAMENTOSLCB(l, 1, QDate::currentDate(), "D", "Cheque número:1", 20, "", "CEM",
+                                            "0000000001");
+                }).ok);
+    CLOSE_ALL();
+    abreLCB();
+    const QStringList antes = conteudo("LCB");
+    script->onDialog("fManut_LCB", [&](kit::Dialog& d) {
+        d.browse("GRID").select(1);
+        d.press("Excluir");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_LCB", [&](kit::Dialog& d) {
+        script->pressReturn();
+        d.press("Excluir");
+        EXPECT_TRUE(d.isOpen());
+        d.press("Fechar");
+    });
+    MANUT_LCB();
+    abreLCB();
+    ASSERT_FALSE(script->messages().isEmpty());
+    EXPECT_TRUE(script->messages().last().text.endsWith("Deseja excluir o lançamento bancário ?"));
+    EXPECT_FALSE(script->messages().last().answer);
+    EXPECT_EQ(conteudo("LCB"), antes);
+    EXPECT_DOUBLE_EQ(saldo(1), -20);
+}
+
 TEST_F(Bancos, SemContaATelaNaoAbre) {
     abreLCB();
     MANUT_LCB();
