@@ -76,11 +76,7 @@ void DADOS_EMP() {
     for (const Campo& c : kCampos) {
         const QString id = QString::fromLatin1(c.campo);
         const bool memo = id == QStringLiteral("EMP_OBS");
-        QString valor = atual.*c.membro;
-        // The stored notes are padded to 300: without trimming, the caret
-        // at the end of the box would already stand past the limit.
-        if (memo)
-            while (valor.endsWith(u' ')) valor.chop(1);
+        const QString valor = atual.*c.membro;
         kit::Field& f =
             d.field(id, QString::fromUtf8(c.rotulo), memo ? kit::FieldKind::Memo : kit::FieldKind::Text)
                 .value(valor);

@@ -22,12 +22,8 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
-bool pergunta(const TelaOrcamento& tx, const QString& texto, const QString& titulo) {
-    return tx.simPrimeiro ? kit::MsgYesNo(texto, titulo) : kit::MsgNoYes(texto, titulo);
-}
-
 void cancela(const TelaOrcamento& tx, const QString& codigo, filtro::Tela* tela) {
-    if (!pergunta(tx, tx.perguntaCanc, QStringLiteral("Confirme"))) return;
+    if (!kit::MsgYesNo(tx.perguntaCanc, QStringLiteral("Confirme"))) return;
     Relato rel;
     if (!CONFERE(orc::cancela(*tx.tipo, codigo, rel))) return;
     gravaLogs(rel.logs);
@@ -75,7 +71,7 @@ bool escolheOrcamento(const TelaOrcamento& tx, const QString& modo, filtro::Tela
 
 void transformaOrcamento(kit::Dialog& d, const TelaOrcamento& tx, const QString& codigo, const QDate& data,
                          filtro::Tela* tela) {
-    if (pergunta(tx, tx.perguntaTransf, QStringLiteral("Confirme"))) {
+    if (kit::MsgYesNo(tx.perguntaTransf, QStringLiteral("Confirme"))) {
         doc::Transformado t;
         const Resultado r = orc::transforma(*tx.tipo, codigo, data, t);
         if (!r) {
@@ -95,7 +91,7 @@ void transformaOrcamento(kit::Dialog& d, const TelaOrcamento& tx, const QString&
 
 void atualizaPrecosOrcamento(const TelaOrcamento& tx, const QString& codigo,
                              const std::function<void()>& mostra) {
-    if (!pergunta(tx, tx.perguntaPrecos, QStringLiteral("Confirme"))) return;
+    if (!kit::MsgYesNo(tx.perguntaPrecos, QStringLiteral("Confirme"))) return;
     QStringList mudancas;
     QString parou;
     const Resultado r = orc::atualizaPrecos(*tx.tipo, codigo, mudancas, parou);

@@ -38,7 +38,6 @@ struct TelaOrcamento {
     QString perguntaCanc, sucessoCanc, perguntaTransf, perguntaPrecos, tituloObs;
     QString perm, chaveRel, origemRel;  // access rights prefix, printout key and origin
     QString botaoTransf;                // the screen's transformation button
-    bool simPrimeiro = false;           // questions default to "Sim"
     bool fechaSemTransformar = true;    // the dialog closes also when the transformation is declined
     bool precosComFimDeLinha = true;    // every repriced line told ends with CR LF, the last too
     bool obsCortaExcesso = false;       // notes over 300 characters are cut, not refused

@@ -93,7 +93,7 @@ bool situacaoPermite(const QString& modo, const QString& situ, const TextosChequ
 
 bool confirmaPasso(const QString& pergunta, const std::function<void(fin::Livro&)>& passo, const QString& log,
                    const QString& codigo, filtro::Tela* tela) {
-    if (!kit::MsgNoYes(pergunta, QStringLiteral("Confirme"))) return false;
+    if (!kit::MsgYesNo(pergunta, QStringLiteral("Confirme"))) return false;
     const bool ok = CONFERE(fin::executa(passo));
     if (ok) reg::LOG(log + codigo);
     if (tela) tela->filtra();

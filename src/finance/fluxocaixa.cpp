@@ -58,7 +58,7 @@ bool GRAVA_FLU(const QString& modo, const ValoresFLU& v) {
         }
         // A row a document wrote: deleting it leaves that document as it is.
         if (!origem.isEmpty() &&
-            !kit::MsgNoYes(QStringLiteral("Este lançamento foi gerado por: %1. Excluí-lo não altera esse "
+            !kit::MsgYesNo(QStringLiteral("Este lançamento foi gerado por: %1. Excluí-lo não altera esse "
                                           "documento. Deseja excluir o lançamento de caixa ?")
                                .arg(origem),
                            QStringLiteral("Confirme")))

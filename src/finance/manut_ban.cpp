@@ -63,7 +63,7 @@ Descricao montaBAN() {
         if (modoDialogo() != u"Novo" && modoDialogo() != u"Novo_Fora") return true;
         const QString n = dd.text("BAN_Nome");
         if (n.trimmed().isEmpty() || !exists(T("BAN"), 3, padRight(foldUpper(rtrim(n)), 50))) return true;
-        if (!kit::MsgNoYes(
+        if (!kit::MsgYesNo(
                 "Já existe um banco com esse nome, deseja cadastrar outro banco com o mesmo nome ?",
                 "Confirmação")) {
             dd.setValue("BAN_Nome", QString());
@@ -170,6 +170,7 @@ Descricao montaCOB() {
     d.tituloManut = "Manutenção de Contas Bancárias";
     d.grupoOrdens = "Busca Rápida";
     d.ordens = {{"Apelido", 2, "Apelido:", 20, Forma::Dobrada}};
+    d.ordemInicial = 0;  // the only option: the grid by nickname, the search captioned
     d.colunas = {
         col("Apelido da Conta", "COB_Apelid"),
         colFn(
@@ -201,6 +202,8 @@ Descricao montaCOB() {
     apelido.valid = [](kit::Dialog& dd) {
         const QString m = modoDialogo();
         if (m != u"Nova" && m != u"Alterar") return true;
+        // "Gravar" checks the nickname again and says it in its own words.
+        if (dd.pressing() == u"Gravar") return true;
         if (dd.text("COB_Apelid").trimmed().isEmpty()) return true;
         if (apelidoRepetido(dd.text("COB_Apelid"), idEditado("COB", "COB_ID"))) {
             kit::MsgAlert(

@@ -169,7 +169,7 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
                 return;
             }
             const QString numero = cem.str("CEM_NUM").trimmed();
-            if (!kit::MsgNoYes(pagou(cem) + (cancela ? QStringLiteral("Deseja cancelar esse cheque ?")
+            if (!kit::MsgYesNo(pagou(cem) + (cancela ? QStringLiteral("Deseja cancelar esse cheque ?")
                                                      : QStringLiteral("Deseja excluir esse cheque ?")),
                                QStringLiteral("Confirme")))
                 return;
@@ -221,7 +221,7 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
     d.field("CEM_BOMP", "Bom Para", kit::FieldKind::Date).sameRow();
     d.field("CEM_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").sameRow();
     d.field("CEM_DOC", "Documento").width(10);
-    d.field("CEM_OBS", "Observações", kit::FieldKind::Memo).lines(4);
+    d.field("CEM_OBS", "Observações", kit::FieldKind::Memo).lines(4).width(1000);
     d.field("CEM_DBaixa", "Data da Baixa", kit::FieldKind::Date);
     d.field("_SITU", QString(), kit::FieldKind::Label).sameRow();
     d.field("MANTER", "Manter os dados nos campos para faciliar o preenchimento dos próximos cheques",

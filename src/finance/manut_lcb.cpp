@@ -208,7 +208,7 @@ void TRANSFERENCIACONTAS(int idOrigem) {
         dd.setValue("_DESCD", DETALHESCONTA(dd.text("DESTINO")));
     });
     d.field("_DESCD", QString(), kit::FieldKind::ReadOnly).width(90);
-    d.field("DATA", "Data", kit::FieldKind::Date).required().value(QDate::currentDate());
+    d.field("DATA", "Data", kit::FieldKind::Date).value(QDate::currentDate());
     d.field("VALOR", "Valor", kit::FieldKind::Number).picture(MONEY).value(0.0);
     auto descricoes = [origem](kit::Dialog& dd) {
         dd.setValue("ORIGEM",
@@ -245,7 +245,7 @@ void TRANSFERENCIACONTACAIXA(int idCob) {
     d.group("Dados da Conta Bancária");
     d.field("CONTA", QString(), kit::FieldKind::ReadOnly).width(90);
     d.group(QString());
-    d.field("DATA", "Data", kit::FieldKind::Date).required().value(QDate::currentDate());
+    d.field("DATA", "Data", kit::FieldKind::Date).value(QDate::currentDate());
     d.field("VALOR", "Valor", kit::FieldKind::Number).picture(MONEY).value(0.0);
     auto desc = [apelido](kit::Dialog& dd) {
         dd.setValue("CONTA",
@@ -273,7 +273,7 @@ void TRANSFERENCIACAIXACONTA() {
         dd.setValue("_DESC", DETALHESCONTA(dd.text("DESTINO")));
     });
     d.field("_DESC", QString(), kit::FieldKind::ReadOnly).width(90);
-    d.field("DATA", "Data", kit::FieldKind::Date).required().value(QDate::currentDate());
+    d.field("DATA", "Data", kit::FieldKind::Date).value(QDate::currentDate());
     d.field("VALOR", "Valor", kit::FieldKind::Number).picture(MONEY).value(0.0);
     d.button("Transferir", "Transferir").action([](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
@@ -296,7 +296,7 @@ namespace {
 void novoLancamento(int idCob, const QString& apelido) {
     kit::Dialog d(QStringLiteral("fDados_LCB"),
                   QStringLiteral("Lançamento em Conta Bancária - Conta:") + apelido);
-    d.field("DATA", "Data", kit::FieldKind::Date).required().value(QDate::currentDate());
+    d.field("DATA", "Data", kit::FieldKind::Date).value(QDate::currentDate());
     d.field("DC", "Crédito/Débito", kit::FieldKind::Combo)
         .items({QStringLiteral("Crédito"), QStringLiteral("Débito")})
         .value(QStringLiteral("Crédito"));
@@ -352,7 +352,7 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
     d.button("Excluir", "Excluir").action([=](kit::Dialog& dd) {
         // An entry a document posted: removing it leaves that document as it is.
         if (!origem.isEmpty() &&
-            !kit::MsgNoYes(
+            !kit::MsgYesNo(
                 QStringLiteral("Este lançamento foi gerado por: %1. Excluí-lo não altera esse documento. "
                                "Deseja excluir o lançamento bancário ?")
                     .arg(origem),

@@ -49,7 +49,7 @@ void quitarTodos(filtro::Tela& tela) {
             INFO);
         return;
     }
-    if (!kit::MsgNoYes(
+    if (!kit::MsgYesNo(
             QStringLiteral("Deseja quitar todos os lançamentos que estão sendo mostrados no grid ?"),
             QStringLiteral("Confirme")))
         return;
@@ -176,7 +176,7 @@ void GRAVAR_CCV(const QString& modo, filtro::Tela& tela) {
     const bool pendentes = AMB().AMB_COMIP.trimmed() == u"S";
     const QDate hoje = QDate::currentDate();
     if (modo == u"Todas") {
-        if (!kit::MsgNoYes(QStringLiteral("Deseja Pagar Todas as Comissões ?"), QStringLiteral("Confirme")))
+        if (!kit::MsgYesNo(QStringLiteral("Deseja Pagar Todas as Comissões ?"), QStringLiteral("Confirme")))
             return;
         if (!tela.temLinha()) {
             kit::MsgAlert(
@@ -233,7 +233,7 @@ void GRAVAR_CCV(const QString& modo, filtro::Tela& tela) {
         kit::MsgAlert(QStringLiteral("Comissão Já Cancelada"));
         return;
     }
-    if (!kit::MsgNoYes(QStringLiteral("Deseja Cancelar essa Comissão ?"), QStringLiteral("Confirme ?")))
+    if (!kit::MsgYesNo(QStringLiteral("Deseja Cancelar essa Comissão ?"), QStringLiteral("Confirme ?")))
         return;
     if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaComissao(l, codInt, hoje); })))
         reg::LOG(QStringLiteral("Cancelamento de Comissão de Vendedor:") + doc);

@@ -58,6 +58,17 @@ int itemIndex(const QStringList& items, const QString& value) {
         if (items[i].trimmed() == want) return i;
     return -1;
 }
+
+// A memo's text as it is kept: without the blanks that pad a stored field
+// to its width, which would otherwise fill the box and push what is typed
+// past the width.
+QString memoText(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+    return text.left(n);
+}
+
+bool memoTooLong(int width, const QString& text) { return width > 0 && memoText(text).size() > width; }
 }  // namespace
 
 struct SideButton {
@@ -152,6 +163,7 @@ struct Dialog::Impl {
     bool open = false;
     int result = 0;
     QString focus;
+    QString pressing;  // the button whose press is checking the focused field
     int page = 0;
 
     QPointer<KitDialog> qd;
@@ -349,6 +361,7 @@ QVariant Dialog::Impl::normalize(const Field::Impl& f, const QVariant& v) const 
             }
             return v.toString();
         case FieldKind::Memo:
+            return memoText(v.toString());
         case FieldKind::Label:
             return v.toString();
         default: {
@@ -414,7 +427,9 @@ void Dialog::Impl::syncWidget(Field::Impl& f) {
     syncing = true;
     switch (f.kind) {
         case FieldKind::Memo:
-            if (auto* pe = qobject_cast<QPlainTextEdit*>(f.w); pe && pe->toPlainText() != f.value.toString())
+            // A refused text stays as typed, for the user to mend.
+            if (auto* pe = qobject_cast<QPlainTextEdit*>(f.w);
+                pe && !f.bad && pe->toPlainText() != f.value.toString())
                 pe->setPlainText(f.value.toString());
             break;
         case FieldKind::Combo:
@@ -599,7 +614,8 @@ void Dialog::Impl::userChanged(Field::Impl& f, const QVariant& v, bool fromWidge
             // setting it): what the field holds is checked, however it came.
             QString t = f.kind == FieldKind::Memo ? typed : typedText(typed, f.pic);
             if (f.kind == FieldKind::Memo) t.remove(QRegularExpression(QStringLiteral("[\r\n\t]")));
-            f.bad = !takesText(t, f.kind == FieldKind::Memo ? QString() : f.pic);
+            f.bad = !takesText(t, f.kind == FieldKind::Memo ? QString() : f.pic) ||
+                    (f.kind == FieldKind::Memo && memoTooLong(f.width, typed));
             told = f.bad;
         }
         if (f.bad) {
@@ -783,6 +799,11 @@ QString Dialog::Impl::refusal(const Field::Impl& f, const QVariant& typed) const
                 .arg(name);
         default: {
             QString t = typed.toString();
+            if (f.kind == FieldKind::Memo && memoTooLong(f.width, t))
+                return QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; tem %3.")
+                    .arg(name)
+                    .arg(f.width)
+                    .arg(memoText(t).size());
             if (f.kind == FieldKind::Memo) t.remove(QRegularExpression(QStringLiteral("[\r\n\t]")));
             const QString why = textRefusal(f.kind == FieldKind::Memo ? t : typedText(t, f.pic),
                                             f.kind == FieldKind::Memo ? QString() : f.pic);
@@ -1874,6 +1895,8 @@ void Dialog::setFocusNow(const QString& id) {
     if (d->open) d->focusWidget(id, true);
 }
 
+QString Dialog::pressing() const { return d->pressing; }
+
 QString Dialog::focused() const { return d->focus; }
 int Dialog::currentPage() const { return d->page; }
 
@@ -1948,7 +1971,10 @@ bool Dialog::press(const QString& idOrCaption) {
         if (Field::Impl* f = d->field(d->focus); f && !f->validated) {
             const QString before = d->focus;
             const int shown = boxesShown();
-            if (!d->runValid(*f) || d->focus != before) {
+            d->pressing = b->id;
+            const bool passed = d->runValid(*f);
+            d->pressing.clear();
+            if (!passed || d->focus != before) {
                 // A check that refused without a word: the button says why it did nothing.
                 if (d->focus == before && boxesShown() == shown)
                     MsgAlert(QStringLiteral("O valor do campo \"%1\" não foi aceito. Corrija o campo antes "

@@ -42,7 +42,8 @@ enum class FieldKind {
     Number,    // value double, shown with the picture
     Date,      // value QDate (null = empty), typed dd/mm/yyyy
     Password,  // one line, echo hidden; value QString
-    Memo,      // several lines; value QString
+    Memo,      // several lines; value QString without trailing blanks; with a
+               // width, longer text is refused in words (kept as typed, not saved)
     Combo,     // list of items; value QString (the chosen item's text)
     Check,     // check box; value bool
     Radio,     // radio group; value int, 1-based option number
@@ -189,6 +190,10 @@ public:
     // (real screen only; headless the kit's own steps are already done).
     void afterEvent(std::function<void()> fn);
     QString focused() const;
+    // The button (id) whose press is running the focused field's check;
+    // empty when the check runs because the focus moves. A check whose
+    // button repeats it in its own words lets the button speak.
+    QString pressing() const;
     int currentPage() const;  // 0-based tab index
     void setPage(int index);
 

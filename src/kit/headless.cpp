@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QQueue>
+#include <optional>
 
 namespace kit {
 
@@ -12,7 +13,7 @@ struct Script::Impl {
     QHash<QString, DialogFn> handlers;
     QHash<QString, bool> handlerRan;  // required handlers: ran at least once
     QHash<QString, QQueue<DialogFn>> once;
-    QQueue<bool> answers;
+    QQueue<std::optional<bool>> answers;  // empty: Return, the default button
     QQueue<bool> answerRequired;
     bool allowDefaults = false;
     QQueue<QString> files;
@@ -93,6 +94,10 @@ void Script::answer(bool yes, Use use) {
     d->answers.enqueue(yes);
     d->answerRequired.enqueue(use == Use::Required);
 }
+void Script::pressReturn(Use use) {
+    d->answers.enqueue(std::nullopt);
+    d->answerRequired.enqueue(use == Use::Required);
+}
 void Script::allowDefaultAnswers(bool on) { d->allowDefaults = on; }
 void Script::chooseFile(const QString& path) { d->files.enqueue(path); }
 void Script::errorChoice(ErrorChoice choice) { d->errorChoices.enqueue(choice); }
@@ -151,7 +156,7 @@ void Script::runDialog(Dialog& dialog) {
 bool Script::takeAnswer(const Shown& question, bool defaultAnswer) {
     Shown q = question;
     if (!d->answers.isEmpty()) {
-        q.answer = d->answers.dequeue();
+        q.answer = d->answers.dequeue().value_or(defaultAnswer);
         d->answerRequired.dequeue();
     } else {
         if (!d->allowDefaults) addUnexpected(QStringLiteral("question \"%1\": %2").arg(q.title, q.text));

@@ -30,7 +30,7 @@
 namespace kit {
 
 struct Shown {
-    QString kind;   // "info", "alert", "stop", "yesno", "noyes"
+    QString kind;   // "info", "alert", "stop", "yesno"
     QString title;  // as shown (the kit's default when the caller gave none)
     QString text;
     bool answer = false;  // questions: the answer given
@@ -88,9 +88,12 @@ public:
     // A dialog with no handler is recorded as unexpected and closed (result
     // 0). A dialog its handler left open is closed as by its close box.
 
-    // Questions (MsgYesNo / MsgNoYes), in order. An unqueued question is
-    // recorded as unexpected and takes its default (No / Yes)...
+    // Questions (MsgYesNo), in order. An unqueued question is recorded as
+    // unexpected and takes its default button's answer...
     void answer(bool yes, Use use = Use::Required);
+    // ...and a queued Return press answers with the default button, as a
+    // user pressing Return without reading would.
+    void pressReturn(Use use = Use::Required);
     // ...unless defaults are allowed: then it takes its default silently.
     void allowDefaultAnswers(bool on = true);
 

@@ -85,12 +85,16 @@ void show(const char* kind, QMessageBox::Icon icon, const QString& text, const Q
     giveBack(parent);
 }
 
-bool ask(const char* kind, const QString& text, const QString& title, bool defaultYes) {
+// Every question's default button is "Não": what Return (and Escape) answer.
+constexpr bool kDefaultAnswer = false;
+
+bool ask(const QString& text, const QString& title) {
+    const char* kind = "yesno";
     countBoxShown();
     if (headless()) {
         if (Script* s = Script::current())
-            return s->takeAnswer({QString::fromLatin1(kind), title, text}, defaultYes);
-        return defaultYes;
+            return s->takeAnswer({QString::fromLatin1(kind), title, text}, kDefaultAnswer);
+        return kDefaultAnswer;
     }
     applyLook();
     QPointer<QWidget> parent = parentWindow();
@@ -98,7 +102,7 @@ bool ask(const char* kind, const QString& text, const QString& title, bool defau
     box.setObjectName(QStringLiteral("msg_%1").arg(QLatin1String(kind)));
     QPushButton* yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-    box.setDefaultButton(defaultYes ? yes : no);
+    box.setDefaultButton(no);
     box.setEscapeButton(no);
     fitScreen(box);
     box.exec();
@@ -126,11 +130,7 @@ void MsgStop(const QString& text, const QString& title) {
 }
 
 bool MsgYesNo(const QString& text, const QString& title) {
-    return ask("yesno", text, orDefault(title, "Select an option"), false);
-}
-
-bool MsgNoYes(const QString& text, const QString& title) {
-    return ask("noyes", text, orDefault(title, "Select an option"), true);
+    return ask(text, orDefault(title, "Select an option"));
 }
 
 struct WaitBox::Impl {

@@ -8,14 +8,13 @@
 namespace kit {
 
 // An empty title shows the kit's default: "Information" (MsgInfo),
-// "Alert" (MsgAlert, MsgStop), "Select an option" (MsgYesNo, MsgNoYes).
+// "Alert" (MsgAlert, MsgStop), "Select an option" (MsgYesNo).
 void MsgInfo(const QString& text, const QString& title = QString());
 void MsgAlert(const QString& text, const QString& title = QString());  // warning box
 void MsgStop(const QString& text, const QString& title = QString());   // error box
-// Yes/no question, default No.
+// Yes/no question. "Não" is the default button: a bare Return, or Escape,
+// answers No, so nothing is written by a key pressed without reading.
 bool MsgYesNo(const QString& text, const QString& title = QString());
-// Yes/no question, default Yes.
-bool MsgNoYes(const QString& text, const QString& title = QString());
 
 // A wait/progress box shown while work runs; its text can change.
 class WaitBox {

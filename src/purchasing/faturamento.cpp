@@ -435,7 +435,7 @@ bool checaCheques(kit::Dialog& d) {
         return false;
     }
     if (s > alvo)
-        return kit::MsgNoYes(
+        return kit::MsgYesNo(
             S("O valor total dos cheques é maior que o valor do pedido de compra de fornecedores, "
               "deseja faturar o pedido mesmo assim ?"),
             S("Confirme"));

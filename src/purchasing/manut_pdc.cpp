@@ -135,7 +135,7 @@ void OBS_PDC(const QString& codigo, const QString& modo) {
 }
 
 void cancelaPDC(const QString& codigo, filtro::Tela* tela) {
-    if (!kit::MsgNoYes(S("Deseja Cancelar esse Pedido de Compra ?"), S("Confirme"))) return;
+    if (!kit::MsgYesNo(S("Deseja Cancelar esse Pedido de Compra ?"), S("Confirme"))) return;
     Relato rel;
     if (!CONFERE(pdc::cancela(codigo, rel))) return;
     mostraRelato(rel);

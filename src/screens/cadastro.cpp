@@ -604,6 +604,9 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
         if (w > 0 && (c.tipo == kit::FieldKind::Text || c.tipo == kit::FieldKind::ReadOnly ||
                       c.tipo == kit::FieldKind::Password))
             f.width(w);
+        // Notes with no length warning of their own refuse what the stored
+        // field could not hold, rather than lose its end when saved.
+        if (w > 0 && c.tipo == kit::FieldKind::Memo && !c.change) f.width(w);
         if (!c.picture.isEmpty()) f.picture(c.picture);
         if (!c.itens.isEmpty()) f.items(c.itens);
         if (c.linhas > 0) f.lines(c.linhas);

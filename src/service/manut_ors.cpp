@@ -146,7 +146,6 @@ const tdoc::TelaOrcamento& TELA() {
         x.chaveRel = S("Comprovante de Orçamento de O.S.");
         x.origemRel = QStringLiteral("Manut_ORS");
         x.botaoTransf = S("Transf.em O.S.");
-        x.simPrimeiro = true;
         x.fechaSemTransformar = false;
         x.precosComFimDeLinha = false;
         x.obsCortaExcesso = true;

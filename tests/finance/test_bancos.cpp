@@ -1,8 +1,15 @@
 // Banks, accounts and the bank-statement screen.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include "finance/financeiro.h"
 #include "fixture.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
+#include "kit/kit.h"
 #include "screens/cadastro.h"
 
 using Bancos = Financeiro;
@@ -109,6 +116,152 @@ TEST_F(Bancos, TelaDeLancamentos) {
     abreLCB();
     EXPECT_DOUBLE_EQ(saldo(1), 40);
     EXPECT_DOUBLE_EQ(saldo(2), 10);
+}
+
+// An emptied date in the entry and transfer dialogs is told in the screen's
+// own words, and nothing is posted.
+TEST_F(Bancos, DataVaziaNosLancamentosETransferencias) {
+    banco(1, "BANCO UM");
+    conta(1, "A", 100);
+    conta(2, "B", 0);
+    CLOSE_ALL();
+    struct Caso {
+        const char* dialogo;
+        const char* botao;
+        std::function<void()> abre;
+    };
+    const Caso casos[] = {
+        {"fDados_LCB", "Gravar",
+         [this] {
+             script->onDialogOnce("fManut_LCB", [](kit::Dialog& d) {
+                 d.press("Novo");
+                 d.press("Fechar");
+             });
+             MANUT_LCB();
+         }},
+        {"fTransferir_COB", "Transferir", [] { TRANSFERENCIACONTAS(1); }},
+        {"fTransferir_COB_CAI", "Transferir", [] { TRANSFERENCIACONTACAIXA(1); }},
+        {"fTransferir_CAI_COB", "Transferir", [] { TRANSFERENCIACAIXACONTA(); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.dialogo);
+        script->clear();
+        abreLCB();
+        script->onDialogOnce(c.dialogo, [&](kit::Dialog& d) {
+            if (d.has("DESTINO")) d.enter("DESTINO", "B");
+            d.enter("VALOR", 10.0);
+            d.enter("DATA", QString());
+            d.press(c.botao);
+            d.press("Fechar");
+        });
+        c.abre();
+        abreLCB();
+        ASSERT_FALSE(script->messages().isEmpty());
+        EXPECT_EQ(script->messages().last().text, "O campo data precisa ser preenchido.");
+        EXPECT_EQ(script->messages().last().title, "Informação");
+        EXPECT_EQ(linhas("LCB"), 0);
+        EXPECT_EQ(linhas("FLU"), 0);
+        CLOSE_ALL();
+    }
+}
+
+// The accounts screen: the grid by nickname, its quick search captioned
+// "Apelido:"; a nickname already used is told on leaving the field in one
+// text and on "Gravar" in the save's own text, and nothing is written.
+TEST_F(Bancos, ApelidoRepetidoNaBuscaENaGravacao) {
+    banco(1, "BANCO UM");
+    conta(1, "PRINCIPAL", 0);
+    conta(2, "CAIXINHA", 0);
+    CLOSE_ALL();
+    OPEN_FILES({"BAN", "COB", "LCB"});
+    const QString saiu =
+        "Já existe uma conta com esse apelido, não é possível ter duas ou mais contas bancárias com o mesmo "
+        "apelido.";
+    const QString gravou = "Esse apelido já está sendo usado por outra conta, tente outro apelido.";
+    script->onDialog("fManut_COB", [](kit::Dialog& d) {
+        EXPECT_EQ(d.caption("BUSCA"), "Apelido:");
+        EXPECT_EQ(d.browse("GRID").cell(0, 0).trimmed(), "CAIXINHA");
+        d.press("Nova");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_COB", [&](kit::Dialog& d) {
+        d.enter("COB_Apelid", "principal");
+        d.next();
+        EXPECT_EQ(script->messageTexts(), QStringList{saiu});
+        EXPECT_EQ(d.focused(), "COB_Apelid");
+        d.press("Gravar");
+        EXPECT_EQ(script->messageTexts(), (QStringList{saiu, gravou}));
+        EXPECT_EQ(d.focused(), "COB_Apelid");
+        // Typed straight into the field and saved: the save's text alone.
+        script->clear();
+        d.enter("COB_Apelid", "Principal");
+        d.press("Gravar");
+        EXPECT_EQ(script->messageTexts(), QStringList{gravou});
+        d.press("Fechar");
+    });
+    MANUT_COB();
+    OPEN_FILES({"BAN", "COB", "LCB"});
+    EXPECT_EQ(linhas("COB"), 2);
+}
+
+// The same screen for real: the quick search's caption stands before its
+// field and names it.
+TEST_F(Bancos, BuscaRapidaDasContasMostraApelido) {
+    banco(1, "BANCO UM");
+    conta(1, "PRINCIPAL", 0);
+    CLOSE_ALL();
+    OPEN_FILES({"BAN", "COB", "LCB"});
+    kit::setHeadless(false);
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), "fManut_COB");
+        auto* busca = w->findChild<QLineEdit*>("BUSCA");
+        ASSERT_NE(busca, nullptr);
+        QStringList rotulos;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->buddy() == busca && l->isVisibleTo(w)) rotulos << l->text().remove('&');  // mnemonic
+        EXPECT_EQ(rotulos, QStringList{"Apelido:"});
+        EXPECT_EQ(busca->accessibleName(), "Apelido:");
+        visto = true;
+        w->findChild<QPushButton*>("Fechar")->click();
+    });
+    MANUT_COB();
+    kit::setHeadless(true);
+    EXPECT_TRUE(visto);
+}
+
+// Removing an entry a document posted asks first; Return answers "Não" and
+// the entry and the balance stay.
+TEST_F(Bancos, ExcluirLancamentoDeDocumentoComReturnNaoExclui) {
+    banco(1, "BANCO UM");
+    conta(1, "A", 0);
+    ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
+                    fin::NOVOLANCAMENTOSLCB(l, 1, QDate::currentDate(), "D", "Cheque número:1", 20, "", "CEM",
+                                            "0000000001");
+                }).ok);
+    CLOSE_ALL();
+    abreLCB();
+    const QStringList antes = conteudo("LCB");
+    script->onDialog("fManut_LCB", [&](kit::Dialog& d) {
+        d.browse("GRID").select(1);
+        d.press("Excluir");
+        d.press("Fechar");
+    });
+    script->onDialog("fDados_LCB", [&](kit::Dialog& d) {
+        script->pressReturn();
+        d.press("Excluir");
+        EXPECT_TRUE(d.isOpen());
+        d.press("Fechar");
+    });
+    MANUT_LCB();
+    abreLCB();
+    ASSERT_FALSE(script->messages().isEmpty());
+    EXPECT_TRUE(script->messages().last().text.endsWith("Deseja excluir o lançamento bancário ?"));
+    EXPECT_FALSE(script->messages().last().answer);
+    EXPECT_EQ(conteudo("LCB"), antes);
+    EXPECT_DOUBLE_EQ(saldo(1), -20);
 }
 
 TEST_F(Bancos, SemContaATelaNaoAbre) {

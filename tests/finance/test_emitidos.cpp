@@ -121,3 +121,52 @@ TEST_F(Emitidos, ChequeAntigoBaixaECancelamentoNoCaixa) {
     EXPECT_EQ(c[1].refer, "Canc. de Cheque:0000000005");
     EXPECT_EQ(c[1].dc, "C");
 }
+
+// Notes of an issued cheque: "Alterar" shows them without the blanks that pad
+// the stored field, keeps what is typed after them, and refuses in words a
+// note longer than the field instead of saving it cut or blank.
+TEST_F(Emitidos, ObservacoesAlteradasSaoGravadas) {
+    const QDate hoje = QDate::currentDate();
+    banco(1, "BANCO UM");
+    conta(1, "PRINCIPAL", 200);
+    linha("FOR", {{"FOR_Codigo", "000002"}, {"FOR_Razao", "FORNECEDOR"}});
+    for (int id : {1, 2})
+        linha("CEM", {{"CEM_Id", id},
+                      {"CEM_Codigo", QString::number(id).rightJustified(10, '0')},
+                      {"CEM_BOMP", hoje},
+                      {"CEM_Data", hoje},
+                      {"CEM_Situ", "A"},
+                      {"CEM_Valor", 5.0},
+                      {"CEM_CodFor", "000002"},
+                      {"CEM_OBS", id == 1 ? "" : "PAGO NA ENTREGA"},
+                      {"CEM_IdCOB", 1}});
+    CLOSE_ALL();
+    abreCEM();
+    const QString longa = QString(1001, 'x');
+    script->onDialog("fManut_CEM", [&](kit::Dialog& d) {
+        for (int linha : {0, 1}) {
+            d.browse("GRID").select(linha);
+            d.press("Alterar");
+        }
+        d.press("Fechar");
+    });
+    QStringList abertas;
+    script->onDialog("fDados_CEM", [&](kit::Dialog& d) {
+        abertas << d.text("CEM_OBS");
+        // Typed after what the box showed, as a click at its end would.
+        if (abertas.size() == 2) {
+            d.enter("CEM_OBS", longa);
+            d.press("Gravar");
+            EXPECT_TRUE(d.isOpen()) << "a note over 1000 characters is refused";
+            EXPECT_EQ(script->messages().last().text,
+                      "O campo \"Observações\" aceita no máximo 1000 caracteres; tem 1001.");
+        }
+        d.enter("CEM_OBS", d.text("CEM_OBS") + "abc");
+        d.press("Gravar");
+    });
+    MANUT_CEM();
+    EXPECT_EQ(abertas, (QStringList{"", "PAGO NA ENTREGA"}));
+    abreCEM();
+    EXPECT_EQ(situ("CEM", 1, 1.0, "CEM_OBS"), "abc");
+    EXPECT_EQ(situ("CEM", 1, 2.0, "CEM_OBS"), "PAGO NA ENTREGAabc");
+}

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -155,8 +157,10 @@ TEST_F(Headless, QuestionsTakeScriptedAnswersOrTheirDefault) {
     EXPECT_FALSE(kit::MsgYesNo("Deseja excluir?", "Confirme"))
         << "an unscripted yes/no question defaults to No";
     EXPECT_EQ(reported, QStringList{"question \"Confirme\": Deseja excluir?"});
-    EXPECT_TRUE(kit::MsgNoYes("Continuar?"));
+    s.pressReturn();
+    EXPECT_FALSE(kit::MsgYesNo("Continuar?")) << "Return takes the default button, \"Não\"";
     EXPECT_EQ(s.unexpected(), reported);
+    EXPECT_TRUE(s.unused().isEmpty()) << "a queued Return is an answer used";
     ASSERT_EQ(s.messages().size(), 3);
     EXPECT_EQ(s.messages()[0].title, "Select an option");
     EXPECT_EQ(s.messages()[1].title, "Confirme");
@@ -310,6 +314,91 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
     EXPECT_TRUE(checked);
     EXPECT_EQ(c.saved, QStringList{"7     |ANA|      0,00"});
     EXPECT_EQ(alerts, 3) << "the button, the click into another field and Tab each ran the check";
+    kit::setHeadless(true);
+}
+
+// The real question box: "Não" is its default button, so Return and Escape
+// both answer No; only "Sim" itself answers Yes.
+TEST(RealDialog, QuestionAnswersNoToReturnAndEscape) {
+    kit::setHeadless(false);
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox*)> act;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Return", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); }, false},
+        {"Enter", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Enter); }, false},
+        {"Escape", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, false},
+        {"Sim clicked",
+         [](QMessageBox* b) {
+             for (QAbstractButton* button : b->buttons())
+                 if (button->text() == "&Sim") button->click();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        QString defaultCaption;
+        bool acted = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || acted) return;
+            acted = true;
+            if (QPushButton* def = box->defaultButton()) defaultCaption = def->text();
+            c.act(box);
+        });
+        driver.start(20);
+        EXPECT_EQ(kit::MsgYesNo("Deseja excluir esse cheque ?", "Confirme"), c.expected) << c.name;
+        EXPECT_TRUE(acted) << c.name;
+        EXPECT_EQ(defaultCaption, "&Não") << c.name;
+    }
+    kit::setHeadless(true);
+}
+
+// A memo over a padded stored field: it opens with the text alone, so what
+// is typed at its end is kept; past its width it is refused in words and
+// nothing is saved until the text fits.
+TEST(RealDialog, MemoOpensWithoutPaddingAndRefusesTextPastItsWidth) {
+    kit::setHeadless(false);
+    kit::Dialog d("fNotas", "Notas");
+    d.field("OBS", "Observações", kit::FieldKind::Memo).width(10).value(QString("ab") + QString(8, ' '));
+    QStringList saved;
+    d.button("Gravar", "Gravar").action([&](kit::Dialog& dlg) {
+        saved << dlg.text("OBS");
+        if (saved.size() == 2) dlg.close(1);
+    });
+    QTimer::singleShot(0, [&] {
+        auto* pe = d.widget()->findChild<QPlainTextEdit*>("OBS");
+        auto* save = d.widget()->findChild<QPushButton*>("Gravar");
+        ASSERT_TRUE(pe && save);
+        EXPECT_EQ(pe->toPlainText(), "ab");
+        pe->setFocus();
+        pe->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pe, "cd");
+        save->click();
+        QTest::keyClicks(pe, "efghijk");  // 11 characters
+        save->click();
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_EQ(pe->toPlainText(), "abcdefghijk") << "the text stays as typed, to be mended";
+        pe->moveCursor(QTextCursor::End);
+        QTest::keyClick(pe, Qt::Key_Backspace);
+        save->click();
+    });
+    NeverHang neverHang(d);
+    kit::Script s;
+    QStringList alerts;
+    QTimer alertCloser;
+    QObject::connect(&alertCloser, &QTimer::timeout, [&alerts] {
+        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            alerts << m->text();
+            m->close();
+        }
+    });
+    alertCloser.start(20);
+    EXPECT_EQ(d.exec(), 1);
+    EXPECT_EQ(saved, (QStringList{"abcd", "abcdefghij"}));
+    EXPECT_EQ(alerts, QStringList{"O campo \"Observações\" aceita no máximo 10 caracteres; tem 11."});
     kit::setHeadless(true);
 }
 

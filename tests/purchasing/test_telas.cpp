@@ -233,3 +233,33 @@ TEST_F(Compras, TelaFaturarAPrazoECheque) {
     EXPECT_EQ(pdcs(b, "PDC_FormaP"), "H");
     EXPECT_EQ(pdcs(b, "PDC_Situ"), "A");
 }
+
+// Return on the cancellation question answers "Não": the billed order, its
+// payable and its cash row stay as they were.
+TEST_F(Compras, CancelarComReturnNaoGravaNada) {
+    produto("1", 0, 1.0, 0, 2.0);
+    const QDate hoje = QDate::currentDate();
+    const QString codigo = pedido({{"1", 1, 10.0}}, "000001", "DOC-A", hoje);
+    Relato rel;
+    pdc::Faturamento f = fat("V");
+    f.doc = "DOC-A";
+    ASSERT_TRUE(pdc::fatura(codigo, f, true, rel).ok);
+    const QStringList tabelas{"PDC", "IPC", "PRO", "MMC", "FLU", "PAG"};
+    QList<QStringList> antes;
+    for (const QString& t : tabelas) antes << conteudo(t);
+    CLOSE_ALL();
+    abrePDC();
+    script->onDialog("fManut_PDC", [&](kit::Dialog& d) {
+        d.browse("GRID").select(0);
+        script->pressReturn();
+        d.press("Cancelar");
+        d.press("Fechar");
+    });
+    MANUT_PDC();
+    ASSERT_FALSE(script->messages().isEmpty());
+    EXPECT_EQ(script->messages().last().text, "Deseja Cancelar esse Pedido de Compra ?");
+    EXPECT_FALSE(script->messages().last().answer);
+    for (int i = 0; i < tabelas.size(); ++i)
+        EXPECT_EQ(conteudo(tabelas[i]), antes[i]) << tabelas[i].toStdString();
+    EXPECT_EQ(pdcs(codigo, "PDC_Situ"), "E");
+}

@@ -54,6 +54,21 @@ protected:
         t.unlock();
     }
 
+    // Every row a walk sees, field by field: taken before and after a step
+    // to show the step wrote nothing.
+    QStringList conteudo(const QString& alias) {
+        engine::Table& t = abre(alias);
+        t.clearScope();
+        t.setOrder(0);
+        QStringList rows;
+        for (t.goTop(); !t.eof(); t.skip()) {
+            QStringList values;
+            for (int i = 0; i < t.fieldCount(); ++i) values << t.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
     QString arquivo(const QString& nome) const { return QDir(dir.path()).filePath(nome); }
 
     QByteArray le(const QString& nome) const {
