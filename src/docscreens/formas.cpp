@@ -526,7 +526,7 @@ void finalizaPrazo(const Documento& x, Dados& v, const QString& modo) {
             doc::Pedido p = pedidoDe(dd, x, v, P);
             p.plano = planoDe(pre);
             if (x.parcelasDoPlano) p.parcelas = int(p.plano.size());
-            const QString m = doc::conferePlano(p);
+            const QString m = doc::conferePlano(*x.perfil, p);
             if (!m.isEmpty()) {
                 kit::MsgAlert(m, INFO);
                 return;

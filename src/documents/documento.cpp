@@ -331,7 +331,7 @@ QString confereDesconto(const Pedido& p) {
     return {};
 }
 
-QString conferePlano(const Pedido& p) {
+QString conferePlano(const Perfil& perfil, const Pedido& p) {
     QList<double> valores;
     for (const ParcelaPlanejada& x : p.plano) valores << x.valor;
     const double aPagar = calcula(p).aPagar;
@@ -504,7 +504,7 @@ QList<LinhaLida> Finalizacao::confere() {
     }
     if (f == u"P") {
         if (p.plano.isEmpty()) throw Recusa(S("O número de parcelas deve ser maior que 0."));
-        const QString m = conferePlano(p);
+        const QString m = conferePlano(perfil, p);
         if (!m.isEmpty()) throw Recusa(m);
     }
     if (f == u"H") {

@@ -174,7 +174,7 @@ Valores calcula(const Pedido& p);
 // The discount check of the four forms: empty, or the refusal text.
 QString confereDesconto(const Pedido& p);
 // Plan check at "Confirmar": empty, or the refusal text.
-QString conferePlano(const Pedido& p);
+QString conferePlano(const Perfil& perfil, const Pedido& p);
 // Cheque checks at "Confirmar": empty, or the refusal text. `maior` set when
 // the cheques exceed the amount (the screen asks).
 QString confereCheques(const Pedido& p, bool& maior);

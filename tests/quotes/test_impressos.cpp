@@ -2,7 +2,7 @@
 #include "sales/orcamentos_telas.h"
 
 namespace {
-using Rotina = void (*)(int, const QString&, const QString&, const QString&, int);
+using Rotina = void (*)(int, const QString&, const QString&, int);
 }
 
 TEST_F(Orcamentos, ImpressosRecusados) {
@@ -70,7 +70,7 @@ TEST_F(Orcamentos, ImpressosRecusados) {
         script->clear();
         const QStringList codigos = k.vco ? QStringList{"0000000099", cTransf, cCanc, cVazia}
                                           : QStringList{"0000000099", oTransf, oCanc, oVazio};
-        for (const QString& c : codigos) k.f(k.largura, "I", c, "Rel", 1);
+        for (const QString& c : codigos) k.f(k.largura, "I", c, 1);
         EXPECT_EQ(script->messageTexts(), k.msgs);
         EXPECT_TRUE(script->pageJobs().isEmpty());
         EXPECT_TRUE(script->rawPrints().isEmpty());
