@@ -186,7 +186,7 @@ void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
         dd.setValue(QStringLiteral("nTotal"), 0.0);
     };
     // PEGA_SEROS
-    auto pega = [limpa](kit::Dialog& dd) {
+    auto pega = [](kit::Dialog& dd) {
         const QString texto = dd.text(QStringLiteral("cCodSer")).trimmed();
         if (texto.isEmpty()) {
             for (const char* id : {"cCodSer", "cDesc", "cDescL"}) dd.setValue(id, QString());
@@ -209,7 +209,6 @@ void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
         dd.setValue(QStringLiteral("nValor"), ser.num(QStringLiteral("SER_Valor")));
         dd.setValue(QStringLiteral("nTotal"),
                     ARRED(ser.num(QStringLiteral("SER_Valor")) * dd.num(QStringLiteral("nQuant"))));
-        Q_UNUSED(limpa);
         return true;
     };
     auto busca = [o, pega](kit::Dialog& dd) {
@@ -252,7 +251,7 @@ void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
         .readOnly()
         .picture(kMoney)
         .sameRow();
-    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([salva](kit::Dialog& dd) {
+    d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([salva, limpa](kit::Dialog& dd) {
         const QString cod = dd.text(QStringLiteral("cCodSer")).trimmed();
         if (cod.isEmpty()) {
             kit::MsgAlert(S("É necessário preencher o Código do Serviço"), INFO);
@@ -266,9 +265,7 @@ void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
             return;
         }
         if (!salva(cod, q, v)) return;
-        for (const char* id : {"cCodSer", "cDesc", "cDescL"}) dd.setValue(id, QString());
-        dd.setValue(QStringLiteral("nValor"), 0.0);
-        dd.setValue(QStringLiteral("nTotal"), 0.0);
+        limpa(dd);
         dd.setValue(QStringLiteral("nQuant"), 1.0);
         dd.setFocusNow(QStringLiteral("cCodSer"));
     });

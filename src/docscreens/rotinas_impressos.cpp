@@ -13,7 +13,7 @@ const int kLarguras[] = {80, 48, 40};
 void registraComprovante(const QString& nome, Comprovante f) {
     for (int w : kLarguras)
         REGISTRA_ROTINA(nome + QString::number(w), [f, w](const QVariantList& a) {
-            f(w, a.value(0).toString(), a.value(1).toString(), a.value(2).toString(),
+            f(w, a.value(0).toString(), a.value(1).toString(),
               a.value(3).isValid() ? std::max(1, a.value(3).toInt()) : 1);
             return QVariant();
         });
@@ -22,7 +22,7 @@ void registraComprovante(const QString& nome, Comprovante f) {
 void registraCarne(const QString& nome, Carne f) {
     for (int w : kLarguras)
         REGISTRA_ROTINA(nome + QString::number(w), [f, w](const QVariantList& a) {
-            f(w, a.value(0).toString(), a.value(1).toString(), a.value(2).toString());
+            f(w, a.value(0).toString(), a.value(1).toString());
             return QVariant();
         });
 }

@@ -9,9 +9,10 @@
 
 namespace tdoc {
 
-using Comprovante = void (*)(int largura, const QString& modo, const QString& codigo, const QString& origem,
-                             int copias);
-using Carne = void (*)(int largura, const QString& modo, const QString& codigo, const QString& origem);
+// The caller's origin the router hands on (third value) changes no printout:
+// each opens the tables it reads itself.
+using Comprovante = void (*)(int largura, const QString& modo, const QString& codigo, int copias);
+using Carne = void (*)(int largura, const QString& modo, const QString& codigo);
 
 // `nome` + "80", "48" and "40"; copies below 1 (or none given) print one.
 void registraComprovante(const QString& nome, Comprovante f);

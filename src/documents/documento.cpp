@@ -365,7 +365,6 @@ QString confereDesconto(const Pedido& p) {
 }
 
 QString conferePlano(const Perfil& perfil, const Pedido& p) {
-    Q_UNUSED(perfil);
     QList<double> valores;
     for (const ParcelaPlanejada& x : p.plano) valores << x.valor;
     const double aPagar = calcula(p).aPagar;

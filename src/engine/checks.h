@@ -1,7 +1,8 @@
 // Checks on the engine's own states (a unit's phases, locks held before
 // writes, the page caches), compiled in where CORVANE_ENGINE_ASSERTS is
-// defined (the sanitizer build of scripts/test): a failed check names
-// itself on stderr and aborts. Each is cheap: a flag or a lookup.
+// defined (both builds of scripts/test; not the program scripts/run builds):
+// a failed check names itself on stderr and aborts. Each is cheap: a flag or
+// a lookup.
 #pragma once
 
 #ifdef CORVANE_ENGINE_ASSERTS

@@ -43,7 +43,6 @@ public:
     OpenMode mode() const { return mode_; }
     bool readOnly() const { return readOnly_; }
     const std::vector<DbfField>& fields() const { return fields_; }
-    uint32_t headerLength() const { return headerLen_; }
     uint32_t rowLength() const { return rowLen_; }
 
     // Rows as last counted; shared mode recounts from the file size.

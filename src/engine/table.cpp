@@ -1683,10 +1683,6 @@ DbfFile::Stamp tableDrawStamp(Table& t) {
     if (d.idx) d.idx->endWrite();
     return d.dbf->readStamp();
 }
-bool tableHoldsLock(Table& t, uint32_t recno) {
-    Table::Impl& d = TableAccess::of(t);
-    return !d.shared() || d.locked.count(recno) > 0;
-}
 
 void tableRestoreRow(Table& t, uint32_t recno, const QByteArray& image, int lockWaitMs) {
     Table::Impl& d = TableAccess::of(t);

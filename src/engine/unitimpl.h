@@ -69,7 +69,6 @@ void tableDiscard(Table& t);       // forgets a pending change, rereads the curr
 void tableReleaseLocks(Table& t);  // every row lock of the area
 // Stamps t (its index following) when it has no stamp yet; returns the stamp.
 DbfFile::Stamp tableDrawStamp(Table& t);
-bool tableHoldsLock(Table& t, uint32_t recno);
 // Writes `image` as row `recno` (deletion flag included), index entries
 // following; locks the row first when the area does not hold it. An index
 // that cannot follow is left marked for rebuilding, the row still written.

@@ -138,11 +138,10 @@ const QString kMsgSubRep = QStringLiteral(
     "ter dois subgrupos com a mesma descrição no mesmo grupo.");
 
 // The id of the row a dialog edits ("Alterar"), 0 for a new one.
-double idEditado(const Livro& l, const QString& alias) {
+double idEditado(const QString& alias) {
     if (isNovo(modoDialogo())) return 0;
     engine::Table& t = T(alias);
     return t.eof() ? 0 : t.num(alias + QStringLiteral("_ID"));
-    Q_UNUSED(l);
 }
 
 Descricao montaG(const Livro& l) {
@@ -179,7 +178,7 @@ Descricao montaG(const Livro& l) {
     desc.valid = [&l, id = d.campoNome](kit::Dialog& dd) {
         const QString s = dd.text(id);
         if (s.trimmed().isEmpty() || modoDialogo() == QLatin1String("Excluir")) return true;
-        if (grupoRepetido(l, s, idEditado(l, l.g))) {
+        if (grupoRepetido(l, s, idEditado(l.g))) {
             kit::MsgAlert(kMsgGrupoRep, QStringLiteral("Aviso"));
             dd.setValue(id, QString());
             dd.setFocusNow(id);
@@ -275,7 +274,7 @@ Descricao montaS(const Livro& l) {
     desc.valid = [&l, id = d.campoNome](kit::Dialog& dd) {
         const QString s = dd.text(id);
         if (s.trimmed().isEmpty() || modoDialogo() == QLatin1String("Excluir")) return true;
-        if (subRepetido(l, s, idGrupo(l, dd.text(QStringLiteral("_GRUPO"))), idEditado(l, l.s))) {
+        if (subRepetido(l, s, idGrupo(l, dd.text(QStringLiteral("_GRUPO"))), idEditado(l.s))) {
             kit::MsgAlert(kMsgSubRep, QStringLiteral("Aviso"));
             dd.setValue(id, QString());
             dd.setFocusNow(id);

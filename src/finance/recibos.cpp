@@ -131,8 +131,7 @@ void copiaTexto(Relatorio& R, const DadosRecibo& r, double valor, const QDate& d
 }
 
 void imprime(const Lado& l, Largura larg, const QString& modo, const QString& codigo, double valor,
-             const QDate& data, const QString& situacao, int copias) {
-    Q_UNUSED(situacao);  // the tables are opened here when the caller has not
+             const QDate& data, int copias) {
     if (codigo.trimmed().isEmpty()) {
         kit::MsgInfo(
             QStringLiteral("Não foi possível imprimir o Recibo, pois não foi escolhido nenhum lançamento"),
@@ -186,23 +185,22 @@ bool clienteDoReciboVarias(const QString& codigo, QString* cliente) {
 }
 
 void IMPRIME_RECIBOPAG(const QString& modo, const QString& codigo, double valor, const QDate& data,
-                       const QString& situacao, int copias) {
-    imprime(fin::PAGAR(), Largura::L80, modo, codigo, valor, data, situacao, copias);
+                       int copias) {
+    imprime(fin::PAGAR(), Largura::L80, modo, codigo, valor, data, copias);
 }
 
-void IMPRIME_RECIBO(const QString& modo, const QString& codigo, double valor, const QDate& data,
-                    const QString& situacao, int copias) {
-    imprime(fin::RECEBER(), Largura::L80, modo, codigo, valor, data, situacao, copias);
+void IMPRIME_RECIBO(const QString& modo, const QString& codigo, double valor, const QDate& data, int copias) {
+    imprime(fin::RECEBER(), Largura::L80, modo, codigo, valor, data, copias);
 }
 
 void IMPRIME_RECIBO48(const QString& modo, const QString& codigo, double valor, const QDate& data,
-                      const QString& situacao, int copias) {
-    imprime(fin::RECEBER(), Largura::L48, modo, codigo, valor, data, situacao, copias);
+                      int copias) {
+    imprime(fin::RECEBER(), Largura::L48, modo, codigo, valor, data, copias);
 }
 
 void IMPRIME_RECIBO40(const QString& modo, const QString& codigo, double valor, const QDate& data,
-                      const QString& situacao, int copias) {
-    imprime(fin::RECEBER(), Largura::L40, modo, codigo, valor, data, situacao, copias);
+                      int copias) {
+    imprime(fin::RECEBER(), Largura::L40, modo, codigo, valor, data, copias);
 }
 
 // ---------------------------------------------------------------------------

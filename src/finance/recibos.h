@@ -11,16 +11,16 @@ struct Lado;
 
 // The receipt routines the report router reaches by name: output mode ("T"
 // preview, "I" printer), instalment code (or `codigoReciboVarias(customer)`:
-// several receivables of that customer), amount, payment date, situation
-// word ("Rel", "Manut", "Quitando"), copies (at least 1).
+// several receivables of that customer), amount, payment date, copies (at
+// least 1). The situation word the router also hands ("Rel", "Manut",
+// "Quitando") changes no receipt; the registration leaves it out.
 void IMPRIME_RECIBOPAG(const QString& modo, const QString& codigo, double valor, const QDate& data,
-                       const QString& situacao, int copias);
-void IMPRIME_RECIBO(const QString& modo, const QString& codigo, double valor, const QDate& data,
-                    const QString& situacao, int copias);
+                       int copias);
+void IMPRIME_RECIBO(const QString& modo, const QString& codigo, double valor, const QDate& data, int copias);
 void IMPRIME_RECIBO48(const QString& modo, const QString& codigo, double valor, const QDate& data,
-                      const QString& situacao, int copias);
+                      int copias);
 void IMPRIME_RECIBO40(const QString& modo, const QString& codigo, double valor, const QDate& data,
-                      const QString& situacao, int copias);
+                      int copias);
 
 // The receipt code of a receipt covering several receivables of one
 // customer: the marker "XXXXXXXXXX" followed by the customer's code, so the

@@ -27,14 +27,15 @@ void comModo(const QString& nome, void (*fn)(const QString&)) {
     });
 }
 
-using Recibo = void (*)(const QString&, const QString&, double, const QDate&, const QString&, int);
+using Recibo = void (*)(const QString&, const QString&, double, const QDate&, int);
 
 // The receipt routines the report router calls: (mode, code, amount, date,
-// situation word, copies).
+// situation word, copies). The situation word changes no receipt: each opens
+// the tables it reads itself.
 void recibo(const QString& nome, Recibo fn) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList& a) {
         fn(a.value(0).toString(), a.value(1).toString(), a.value(2).toDouble(), a.value(3).toDate(),
-           a.value(4).toString(), a.value(5).toInt());
+           a.value(5).toInt());
         return QVariant(true);
     });
 }

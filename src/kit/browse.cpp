@@ -29,6 +29,8 @@ QColor rowBackground(int keyNo, bool selected) {
 
 namespace {
 
+constexpr int kRowHeight = 20;  // pixels, every row
+
 struct Column {
     QString header;
     CellFn value;
@@ -105,9 +107,7 @@ struct Browse::Impl {
     engine::Table* t = nullptr;
     QList<Column> cols;
     RowRule red;
-    RowFn onChange;
     RowFn onActivate;
-    int rowHeight = 20;
     bool enabled = true;
 
     mutable QMap<int, int> known;  // grid row -> physical row, for the rows seen so far
@@ -319,19 +319,8 @@ Browse& Browse::redWhen(RowRule rule) {
     return *this;
 }
 
-Browse& Browse::onChange(RowFn fn) {
-    d->onChange = std::move(fn);
-    return *this;
-}
-
 Browse& Browse::onActivate(RowFn fn) {
     d->onActivate = std::move(fn);
-    return *this;
-}
-
-Browse& Browse::rowHeight(int pixels) {
-    d->rowHeight = pixels;
-    if (d->view) d->view->verticalHeader()->setDefaultSectionSize(pixels);
     return *this;
 }
 
@@ -383,7 +372,6 @@ bool Browse::select(int row) {
     d->model->rowChanged(old);
     d->model->rowChanged(row);
     d->syncView();
-    if (d->onChange) d->onChange(*d->t);
     return true;
 }
 
@@ -432,10 +420,10 @@ QWidget* Browse::widget() const {
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
         v->verticalHeader()->setVisible(false);
         v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        v->verticalHeader()->setDefaultSectionSize(d->rowHeight);
+        v->verticalHeader()->setDefaultSectionSize(kRowHeight);
         v->setFont(fonts().gets);
         v->setEnabled(d->enabled);
-        v->setMinimumHeight(d->rowHeight * 8);
+        v->setMinimumHeight(kRowHeight * 8);
         d->view = v;
         d->fitColumns(true);
         auto* self = const_cast<Browse*>(this);

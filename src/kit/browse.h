@@ -40,9 +40,7 @@ public:
     Browse& column(const QString& header, const QString& fieldName, const QString& picture = QString(),
                    int width = 0);
     Browse& redWhen(RowRule rule);  // rows drawn in red text when true
-    Browse& onChange(RowFn fn);     // the current row changed
     Browse& onActivate(RowFn fn);   // double click / Enter on a row
-    Browse& rowHeight(int pixels);  // fixed row height (default 20)
 
     engine::Table& table() const;
 

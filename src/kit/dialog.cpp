@@ -155,7 +155,6 @@ struct Dialog::Impl {
     QMap<QString, int> gridPage;
     QList<QPair<int, DialogFn>> hotKeys;
     DialogFn onInit;
-    std::function<bool(Dialog&)> canClose;
     std::vector<Entry> entries;
     QStringList pages;
     bool inGroup = false;
@@ -260,7 +259,7 @@ struct Dialog::Impl {
     void fitScreen();
 };
 
-// The QDialog: Escape and the close box ask canClose; F-keys go to key().
+// The QDialog: Escape and the close box close it; F-keys go to key().
 class KitDialog : public QDialog {
 public:
     KitDialog(Dialog::Impl* d, QWidget* parent) : QDialog(parent), d(d) {}
@@ -648,7 +647,6 @@ QString Dialog::Impl::nextFocusable(const QString& from, int step) const {
 
 void Dialog::Impl::closeByUser() {
     if (!open || beneathModal(qd)) return;
-    if (canClose && !canClose(*self)) return;
     self->close(0);
 }
 
@@ -1447,7 +1445,6 @@ Field& Field::tooltip(const QString& text, const QString& title) {
     d->dlg->tips.insert(d->id, {text, title});
     return *this;
 }
-const QString& Field::id() const { return d->id; }
 
 Button& Button::picture(const QString& name) {
     d->pic = name;
@@ -1483,7 +1480,6 @@ Button& Button::isDefault(bool on) {
     d->isDefault = on;
     return *this;
 }
-const QString& Button::id() const { return d->id; }
 
 // ---------------------------------------------------------------------------
 // Dialog.
@@ -1581,10 +1577,6 @@ Dialog& Dialog::hotKey(int qtKey, DialogFn fn) {
 }
 Dialog& Dialog::onInit(DialogFn fn) {
     d->onInit = std::move(fn);
-    return *this;
-}
-Dialog& Dialog::canClose(std::function<bool(Dialog&)> fn) {
-    d->canClose = std::move(fn);
     return *this;
 }
 Dialog& Dialog::size(int width, int height) {
@@ -1853,14 +1845,6 @@ void Dialog::setReadOnly(const QString& id, bool on) {
     if (!f) return d->missing(QStringLiteral("field"), id);
     f->readOnly = on;
     d->applyState(*f);
-}
-
-void Dialog::setTitle(const QString& title) {
-    d->title = title;
-    if (d->qd) {
-        d->qd->setWindowTitle(title);
-        d->qd->setAccessibleName(title);
-    }
 }
 
 QString Dialog::title() const { return d->title; }

@@ -78,7 +78,6 @@ public:
     // Tooltip of the field; with a title it shows as a balloon headed by it.
     Field& tooltip(const QString& text, const QString& title = QString());
 
-    const QString& id() const;
     struct Impl;
     explicit Field(Impl* d) : d(d) {}
 
@@ -97,7 +96,6 @@ public:
     Button& tooltip(const QString& text);
     Button& isDefault(bool on = true);  // pressed by Enter when no field takes it
 
-    const QString& id() const;
     struct Impl;
     explicit Button(Impl* d) : d(d) {}
 
@@ -134,8 +132,6 @@ public:
     // Runs once when the dialog is shown, before the script handler (focus,
     // hiding buttons by mode...).
     Dialog& onInit(DialogFn fn);
-    // Asked when the dialog is closed by Escape or the close box; false keeps it open.
-    Dialog& canClose(std::function<bool(Dialog&)> fn);
     // Initial size in pixels (optional; otherwise from the layout).
     Dialog& size(int width, int height);
 
@@ -172,7 +168,6 @@ public:
     void setVisible(const QString& id, bool on);
     bool isVisible(const QString& id) const;
     void setReadOnly(const QString& id, bool on);
-    void setTitle(const QString& title);
     QString title() const;
     const QString& name() const;
     bool has(const QString& id) const;

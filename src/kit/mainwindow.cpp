@@ -109,15 +109,6 @@ Menu& Menu::separator() {
     return *this;
 }
 
-const QString& Menu::caption() const { return d->caption; }
-
-QStringList Menu::captions() const {
-    QStringList out;
-    for (const auto& it : d->items)
-        if (!it->separator) out << it->caption;
-    return out;
-}
-
 namespace {
 
 struct Tool {

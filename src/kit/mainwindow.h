@@ -22,8 +22,6 @@ public:
     Menu& item(const QString& caption, Action action, bool enabled = true);
     Menu& submenu(const QString& caption);  // returns the new submenu
     Menu& separator();
-    const QString& caption() const;
-    QStringList captions() const;  // direct items and submenus, in order ('&' kept)
     struct Impl;
     explicit Menu(Impl* d) : d(d) {}
 

@@ -141,11 +141,6 @@ public:
                     p.setPen(QPen(Qt::black, it.pen));
                     p.drawLine(QPointF(it.left, it.top), QPointF(it.right, it.bottom));
                     break;
-                case PageItem::Box:
-                    p.setPen(QPen(Qt::black, it.pen));
-                    p.setBrush(Qt::NoBrush);
-                    p.drawRect(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)));
-                    break;
                 case PageItem::Fill:
                     p.fillRect(QRectF(QPointF(it.left, it.top), QPointF(it.right, it.bottom)), it.color);
                     break;
@@ -472,13 +467,6 @@ void PageJob::line(double top, double left, double bottom, double right, double 
     d->items << it;
 }
 
-void PageJob::box(double top, double left, double bottom, double right, double pen) {
-    d->ensurePage(this);
-    PageItem it = shape(PageItem::Box, d->pages, top, left, bottom, right);
-    it.pen = pen;
-    d->items << it;
-}
-
 void PageJob::fill(double top, double left, double bottom, double right, const QColor& color) {
     d->ensurePage(this);
     PageItem it = shape(PageItem::Fill, d->pages, top, left, bottom, right);
@@ -612,11 +600,8 @@ PrinterChoice choosePrinter(const QString& title) {
     return c;
 }
 
-bool PageJob::finished() const { return d->finished; }
-QString PageJob::title() const { return d->title; }
 PageTarget PageJob::target() const { return d->target; }
 bool PageJob::landscape() const { return d->landscape; }
-int PageJob::pageCount() const { return d->pages; }
 const QList<PageItem>& PageJob::items() const { return d->items; }
 
 QStringList PageJob::pageTexts(int page) const {

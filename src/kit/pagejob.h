@@ -25,14 +25,14 @@ struct PrintFont {
 
 // One recorded call. Positions and sizes in device units.
 struct PageItem {
-    enum Kind { Text, Line, Box, Fill, Picture };
+    enum Kind { Text, Line, Fill, Picture };
     Kind kind = Text;
     int page = 1;                                     // 1-based
     double top = 0, left = 0, bottom = 0, right = 0;  // Text: top/left only
     QString text;                                     // Text: the text; Picture: the file path
     PrintFont font;                                   // Text
     QColor color;                                     // Fill / Text colour
-    double pen = 1;                                   // Line / Box width in device units
+    double pen = 1;                                   // Line width in device units
 };
 
 class PageJob {
@@ -58,7 +58,6 @@ public:
              const QColor& color = Qt::black);
     double textWidth(const QString& text, const PrintFont& font) const;
     void line(double top, double left, double bottom, double right, double pen = 1);
-    void box(double top, double left, double bottom, double right, double pen = 1);
     void fill(double top, double left, double bottom, double right, const QColor& color);
     // BMP read directly; other formats (JPG, PNG, GIF...) through FreeImage.
     // A missing or unreadable file draws nothing and returns false.
@@ -71,12 +70,9 @@ public:
     // Ends the open page and delivers the job. Preview: modal until closed.
     // False when delivery failed (a message was shown).
     bool finish();
-    bool finished() const;
 
-    QString title() const;
     PageTarget target() const;
     bool landscape() const;
-    int pageCount() const;
     const QList<PageItem>& items() const;
     QStringList pageTexts(int page) const;  // the texts of one page, top to bottom, left to right
 

@@ -73,9 +73,6 @@ void TextJob::close() {
     d->file.close();
 }
 
-int TextJob::row() const { return d->row; }
-QString TextJob::path() const { return d->path; }
-
 QString defaultPrinter() {
 #ifdef KIT_HAVE_CUPS
     if (const char* dest = cupsGetDefault()) return QString::fromLocal8Bit(dest);

@@ -28,8 +28,6 @@ public:
     // feed (byte 12). Throws std::runtime_error when the file cannot be written.
     void endPage(bool formFeed = false);
     void close();
-    int row() const;
-    QString path() const;
 
     struct Impl;
 

@@ -326,19 +326,11 @@ void MANUT_USU() {
     MANUT(descUSU());
 }
 
-QString BUSCA_USU(const QString& modo) {
-    Q_UNUSED(modo);
+QString BUSCA_USU() {
     Aberta aberta(u"USU"_s);
     if (!aberta.ok()) return QString();
     engine::Table& usu = USU();
     KeepOrder keep(usu);
     static const ConfigBusca c = configBusca();
     return BUSCA(c);
-}
-
-bool BUSCA_USU(kit::Dialog& d, const QString& alvo) {
-    const QString cod = BUSCA_USU();
-    if (cod.isEmpty()) return false;
-    d.setValue(alvo, cod);
-    return true;
 }

@@ -50,6 +50,4 @@ bool CHECAGRAVAUSUSENHAS(const QString& senha, const QString& confirma);
 QString USUARIO_DO_LOGIN(const QString& login);
 
 // The user lookup "fBusca_USU": the chosen code, blank when closed.
-QString BUSCA_USU(const QString& modo = QString());
-// The same, writing the chosen code into the field `alvo` of `d`.
-bool BUSCA_USU(kit::Dialog& d, const QString& alvo);
+QString BUSCA_USU();

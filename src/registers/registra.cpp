@@ -51,9 +51,9 @@ void REGISTRA_CADASTROS() {
     dados(QStringLiteral("DADOS_GRF"), DADOS_GRF);
     dados(QStringLiteral("DADOS_GRP"), DADOS_GRP);
 
-    // As the other lookups: {mode, kit::Dialog* as quintptr, field id}; the code is also returned.
+    // As the other lookups: {caller, kit::Dialog* as quintptr, field id}; the code is also returned.
     REGISTRA_ROTINA(QStringLiteral("BUSCA_USU"), [](const QVariantList& a) {
-        const QString cod = BUSCA_USU(a.value(0).toString());
+        const QString cod = BUSCA_USU();
         kit::Dialog* d = reg::dialogoDe(a.value(1));
         if (d && !cod.isEmpty() && a.size() > 2) d->setValue(a[2].toString(), cod);
         return QVariant(cod);

@@ -343,9 +343,7 @@ void umaCopia(const QString& modo, const QString& codigo, Tabelas& tab) {
 
 }  // namespace
 
-void COMPROVANTE_PDC80(const QString& modo, const QString& codigoDigitado, const QString& origem,
-                       int copias) {
-    Q_UNUSED(origem);  // the report reads on handles of its own whatever the caller has open
+void COMPROVANTE_PDC80(const QString& modo, const QString& codigoDigitado, int copias) {
     const QString codigo = ZEROCOD(codigoDigitado, 6);
     Tabelas tab({QStringLiteral("PDC"), QStringLiteral("IPC"), QStringLiteral("PRO"), QStringLiteral("FOR"),
                  QStringLiteral("CEE"), QStringLiteral("PAG"), QStringLiteral("CEM")});
@@ -386,6 +384,8 @@ void registraRelatoriosCompras() {
         [](const QVariantList& a) { RPDC_DATASFOR(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
     reg(QStringLiteral("RPDC_PZOSFOR"),
         [](const QVariantList& a) { RPDC_PZOSFOR(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
+    // The caller's origin (third value) changes nothing: the report reads on
+    // handles of its own whatever the caller has open.
     reg(QStringLiteral("COMPROVANTE_PDC80"),
-        [](const QVariantList& a) { COMPROVANTE_PDC80(S(a, 0), S(a, 1), S(a, 2), a.value(3).toInt()); });
+        [](const QVariantList& a) { COMPROVANTE_PDC80(S(a, 0), S(a, 1), a.value(3).toInt()); });
 }

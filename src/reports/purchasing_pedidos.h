@@ -11,7 +11,7 @@ void RPDC_DATASFOR(const QString& modo, const QDate& de, const QDate& ate, const
 void RPDC_PZOSFOR(const QString& modo, const QDate& de, const QDate& ate, const QString& prazo,
                   const QString& codFor);
 // Mode "T" previews one copy; "I" prints `copias` separate jobs.
-void COMPROVANTE_PDC80(const QString& modo, const QString& codigo, const QString& origem, int copias);
+void COMPROVANTE_PDC80(const QString& modo, const QString& codigo, int copias);
 
 // Puts them into the routine registry under their names.
 void registraRelatoriosCompras();

@@ -366,8 +366,7 @@ void corpo(Relatorio& R, const Dados& d, int w) {
 
 }  // namespace
 
-void COMPROVANTE_VENDA(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    Q_UNUSED(origem);
+void COMPROVANTE_VENDA(int w, const QString& modo, const QString& codigo, int copias) {
     AbreSeFechada tabelas(kTabelas);
     Dados d;
     const QString recusa = le(codigo, d, false);
@@ -389,8 +388,7 @@ void COMPROVANTE_VENDA(int w, const QString& modo, const QString& codigo, const 
     }
 }
 
-void CARNEVB(int w, const QString& modo, const QString& codigo, const QString& origem) {
-    Q_UNUSED(origem);
+void CARNEVB(int w, const QString& modo, const QString& codigo) {
     AbreSeFechada tabelas(kTabelas);
     Dados d;
     const QString recusa = le(codigo, d, true);

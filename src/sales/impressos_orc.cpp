@@ -153,9 +153,9 @@ const ImpressoOrcamento& VCO() {
 
 }  // namespace
 
-void COMPROVANTE_ORCAMENTO(int w, const QString& modo, const QString& codigo, const QString&, int copias) {
+void COMPROVANTE_ORCAMENTO(int w, const QString& modo, const QString& codigo, int copias) {
     tdoc::imprimeOrcamento(ORC(), w, modo, codigo, copias);
 }
-void COMPROVANTEVCO(int w, const QString& modo, const QString& codigo, const QString&, int copias) {
+void COMPROVANTEVCO(int w, const QString& modo, const QString& codigo, int copias) {
     tdoc::imprimeOrcamento(VCO(), w, modo, codigo, copias);
 }

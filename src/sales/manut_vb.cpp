@@ -77,8 +77,7 @@ bool PEGA_PROVB(kit::Dialog& d, TelaVenda& s, const QString& campoId) {
 }
 
 // Quantity against the stock when sales may not exceed it: the message, or empty.
-QString confereQuantidade(kit::Dialog& d, const QString& codigo, double quant, double estq,
-                          bool primeiraMaiuscula) {
+QString confereQuantidade(kit::Dialog& d, double quant, double estq, bool primeiraMaiuscula) {
     if (AMB().AMB_ESTQMENORVB != u"N") return {};
     const QString pic = AMB().AMB_PICTUREQ15;
     if (quant > estq)
@@ -94,7 +93,6 @@ QString confereQuantidade(kit::Dialog& d, const QString& codigo, double quant, d
         if (ivb.str(QStringLiteral("IVB_CodPro")) == pro && ivb.str(QStringLiteral("IVB_Baixou")) == u"N")
             soma += ivb.num(QStringLiteral("IVB_Quant"));
     ivb.goTop();
-    Q_UNUSED(codigo);
     if (soma + quant > estq)
         return QStringLiteral("Quantidade insuficiente em Estoque, este produto possui apenas:") +
                base::TRANSFORM(estq - soma, pic).trimmed() +
@@ -130,8 +128,7 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
         d.setFocusNow(QStringLiteral("nQuant"));
         return;
     }
-    const QString falta =
-        confereQuantidade(d, codigoDe(d), quant, pro.num(QStringLiteral("PRO_Quant")), true);
+    const QString falta = confereQuantidade(d, quant, pro.num(QStringLiteral("PRO_Quant")), true);
     if (!falta.isEmpty()) {
         kit::MsgAlert(falta, INFO);
         d.setValue(QStringLiteral("nQuant"), 0.0);
@@ -167,7 +164,7 @@ void camposLinhas(kit::Dialog& d, TelaVenda& s) {
         const double q = dd.num(QStringLiteral("nQuant"));
         dd.setValue(QStringLiteral("nTotal"), ARRED(q * dd.num(QStringLiteral("nValor"))));
         if (q != 0 && !dd.text(QStringLiteral("cCodPro")).trimmed().isEmpty()) {
-            const QString m = confereQuantidade(dd, codigoDe(dd), q, dd.num(QStringLiteral("nEstq")), false);
+            const QString m = confereQuantidade(dd, q, dd.num(QStringLiteral("nEstq")), false);
             if (!m.isEmpty()) {
                 kit::MsgAlert(m, INFO);
                 dd.setValue(QStringLiteral("nQuant"), 0.0);

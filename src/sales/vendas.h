@@ -26,6 +26,5 @@ tdoc::Documento pagamentoVenda();
 
 // Receipt and booklet at `largura` 80, 48 or 40 columns (report routines of
 // the router, which knows them by their names with the width appended).
-void COMPROVANTE_VENDA(int largura, const QString& modo, const QString& codigo, const QString& origem,
-                       int copias);
-void CARNEVB(int largura, const QString& modo, const QString& codigo, const QString& origem);
+void COMPROVANTE_VENDA(int largura, const QString& modo, const QString& codigo, int copias);
+void CARNEVB(int largura, const QString& modo, const QString& codigo);

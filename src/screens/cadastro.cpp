@@ -75,12 +75,6 @@ bool isNovo(const QString& modo) {
            modo == QLatin1String("Nova") || modo == QLatin1String("Novo_Fora");
 }
 
-const Campo* campo(const Descricao& d, const QString& id) {
-    for (const Campo& c : d.campos)
-        if (c.id.compare(id, Qt::CaseInsensitive) == 0) return &c;
-    return nullptr;
-}
-
 QString normalizaCodigo(const Descricao& d, const QString& typed) {
     if (typed.trimmed().isEmpty()) return QString();
     switch (d.tipo) {

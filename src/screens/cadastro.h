@@ -201,7 +201,6 @@ Valores valoresDoDialogo(const Descricao& d, const kit::Dialog& dlg);
 void valoresParaDialogo(const Descricao& d, const Valores& v, kit::Dialog& dlg);
 // A value in its stored form (combo caption -> letter, zero-filled codes).
 QVariant valorGravado(const Descricao& d, const Campo& c, const QVariant& v);
-const Campo* campo(const Descricao& d, const QString& id);
 
 // The stored form of a typed code.
 QString normalizaCodigo(const Descricao& d, const QString& typed);

@@ -190,6 +190,6 @@ const ImpressoOrcamento& ORS() {
 }  // namespace
 
 // The quote is composed once whatever the copies (its callers preview it).
-void COMPROVANTE_ORS(int w, const QString& modo, const QString& codigo, const QString&, int copias) {
+void COMPROVANTE_ORS(int w, const QString& modo, const QString& codigo, int copias) {
     tdoc::imprimeOrcamento(ORS(), w, modo, codigo, copias);
 }

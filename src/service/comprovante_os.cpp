@@ -500,8 +500,7 @@ void corpo(Relatorio& R, const OS& o, int w) {
 
 }  // namespace
 
-void COMPROVANTE_OS(int w, const QString& modo, const QString& codigo, const QString& origem, int copias) {
-    Q_UNUSED(origem);
+void COMPROVANTE_OS(int w, const QString& modo, const QString& codigo, int copias) {
     AbreSeFechada tabelas(kTabelas);
     OS o;
     if (!le(codigo, o)) {
@@ -530,8 +529,7 @@ void COMPROVANTE_OS(int w, const QString& modo, const QString& codigo, const QSt
     }
 }
 
-void CARNEOS(int w, const QString& modo, const QString& codigo, const QString& origem) {
-    Q_UNUSED(origem);
+void CARNEOS(int w, const QString& modo, const QString& codigo) {
     AbreSeFechada tabelas(kTabelas);
     OS o;
     const bool l80 = w == 80;

@@ -126,7 +126,6 @@ Estoque::Estoque(fin::Livro& livro) : d(std::make_unique<Impl>(livro)) {}
 Estoque::~Estoque() = default;
 
 engine::Table& Estoque::produtos() { return *d->pro; }
-engine::Table& Estoque::diario() { return *d->mmc; }
 
 Efeito Estoque::movimenta(const Movimento& m, SeFaltar seFaltar, const Entrada* entrada) {
     Efeito r;

@@ -160,7 +160,6 @@ public:
     Origem origemDe(int registro);
 
     engine::Table& produtos();
-    engine::Table& diario();
 
 private:
     struct Impl;

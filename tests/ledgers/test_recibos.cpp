@@ -57,7 +57,7 @@ protected:
 }  // namespace
 
 TEST_F(Recibos, PayablesReceiptAt80ColumnsFourCopiesOnTwoPages) {
-    IMPRIME_RECIBOPAG("T", cod(1), 1234.5, QDate(2024, 2, 12), "Rel", 4);
+    IMPRIME_RECIBOPAG("T", cod(1), 1234.5, QDate(2024, 2, 12), 4);
     ASSERT_EQ(script->pageJobs().size(), 1);
     const kit::RecordedPageJob& job = script->pageJobs().first();
     EXPECT_EQ(job.pages, 2);
@@ -84,7 +84,7 @@ TEST_F(Recibos, PayablesReceiptAt80ColumnsFourCopiesOnTwoPages) {
 }
 
 TEST_F(Recibos, ReceivablesReceiptAt80With48And40) {
-    IMPRIME_RECIBO("T", cod(5), 1234.5, QDate(2024, 3, 6), "Manut", 1);
+    IMPRIME_RECIBO("T", cod(5), 1234.5, QDate(2024, 3, 6), 1);
     ASSERT_EQ(script->pageJobs().size(), 1);
     const QStringList p = script->pageJobs().first().pageTexts(1);
     EXPECT_TRUE(p.contains("Recebemos de " + QStringLiteral("ANA MARIA DE SOUZA").leftJustified(39) +
@@ -93,7 +93,7 @@ TEST_F(Recibos, ReceivablesReceiptAt80With48And40) {
     EXPECT_TRUE(p.contains(QString(24, u' ') + "CORVANE COMERCIO DE UTILIDADES"));
 
     // 48 columns, straight to the printer (accents folded there).
-    IMPRIME_RECIBO48("I", cod(5), 1234.5, QDate(2024, 3, 6), "Manut", 2);
+    IMPRIME_RECIBO48("I", cod(5), 1234.5, QDate(2024, 3, 6), 2);
     QStringList l = linhasImpressas();
     EXPECT_EQ(l.count("Recebemos de " + QStringLiteral("ANA MARIA DE SOUZA").leftJustified(35)), 2);
     EXPECT_TRUE(l.contains(" a quantia de R$    1.234,50  em: 06/03/2024,"));
@@ -109,7 +109,7 @@ TEST_F(Recibos, ReceivablesReceiptAt80With48And40) {
 
     script->clear();
     AMB().AMB_DADOSPARCRCR = QStringLiteral("N");
-    IMPRIME_RECIBO40("I", cod(5), 1234.5, QDate(2024, 3, 6), "Manut", 1);
+    IMPRIME_RECIBO40("I", cod(5), 1234.5, QDate(2024, 3, 6), 1);
     l = linhasImpressas();
     EXPECT_TRUE(l.contains("Recebemos de ANA MARIA DE SOUZA         "));
     EXPECT_TRUE(l.contains("a quantia de R$  1.234,50 em:06/03/2024,"));
@@ -122,7 +122,7 @@ TEST_F(Recibos, ReceivablesReceiptAt80With48And40) {
 }
 
 TEST_F(Recibos, SeveralInstalmentsReceiptNamesTheSettlingCustomer) {
-    IMPRIME_RECIBO("T", codigoReciboVarias("000007"), 50, QDate(2024, 3, 1), "Quitando", 1);
+    IMPRIME_RECIBO("T", codigoReciboVarias("000007"), 50, QDate(2024, 3, 1), 1);
     ASSERT_EQ(script->pageJobs().size(), 1);
     const QStringList p = script->pageJobs().first().pageTexts(1);
     EXPECT_TRUE(p.contains("Recebemos de " + QStringLiteral("ANA MARIA DE SOUZA").leftJustified(39) +
@@ -133,9 +133,9 @@ TEST_F(Recibos, SeveralInstalmentsReceiptNamesTheSettlingCustomer) {
 }
 
 TEST_F(Recibos, RefusalBoxesAndTheWidthSetting) {
-    IMPRIME_RECIBOPAG("T", "          ", 10, QDate(2024, 1, 1), "Rel", 1);
-    IMPRIME_RECIBO("T", cod(99), 10, QDate(2024, 1, 1), "Rel", 1);
-    IMPRIME_RECIBO48("T", cod(99), 10, QDate(2024, 1, 1), "Rel", 1);
+    IMPRIME_RECIBOPAG("T", "          ", 10, QDate(2024, 1, 1), 1);
+    IMPRIME_RECIBO("T", cod(99), 10, QDate(2024, 1, 1), 1);
+    IMPRIME_RECIBO48("T", cod(99), 10, QDate(2024, 1, 1), 1);
     EXPECT_EQ(mensagens(),
               QStringList({"Não foi possível imprimir o Recibo, pois não foi escolhido nenhum lançamento",
                            "Lançamento não Encontrado", "Lançamento não encontrado."}));

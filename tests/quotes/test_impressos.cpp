@@ -2,7 +2,7 @@
 #include "sales/orcamentos_telas.h"
 
 namespace {
-using Rotina = void (*)(int, const QString&, const QString&, const QString&, int);
+using Rotina = void (*)(int, const QString&, const QString&, int);
 }
 
 TEST_F(Orcamentos, ImpressosRecusados) {
@@ -70,7 +70,7 @@ TEST_F(Orcamentos, ImpressosRecusados) {
         script->clear();
         const QStringList codigos = k.vco ? QStringList{"0000000099", cTransf, cCanc, cVazia}
                                           : QStringList{"0000000099", oTransf, oCanc, oVazio};
-        for (const QString& c : codigos) k.f(k.largura, "I", c, "Rel", 1);
+        for (const QString& c : codigos) k.f(k.largura, "I", c, 1);
         EXPECT_EQ(script->messageTexts(), k.msgs);
         EXPECT_TRUE(script->pageJobs().isEmpty());
         EXPECT_TRUE(script->rawPrints().isEmpty());
@@ -86,8 +86,8 @@ TEST_F(Orcamentos, OrcamentoEm80Colunas) {
     const QString o = documento(ORC(), {{"1", 2, 10}, {"2", 1, 50}});
     ASSERT_TRUE(orc::gravaObs(ORC(), o, "ENTREGA EM CASA").ok);
     const QString semCliente = documento(ORC(), {{"1", 1, 10}}, "");
-    COMPROVANTE_ORCAMENTO(80, "T", o, "Manut_ORC", 1);
-    COMPROVANTE_ORCAMENTO(80, "T", semCliente, "Manut_ORC", 1);
+    COMPROVANTE_ORCAMENTO(80, "T", o, 1);
+    COMPROVANTE_ORCAMENTO(80, "T", semCliente, 1);
     ASSERT_EQ(script->pageJobs().size(), 2);
     const QStringList p = script->pageJobs().at(0).pageTexts(1);
     EXPECT_TRUE(p.contains("Orçamento"));
@@ -116,8 +116,8 @@ TEST_F(Orcamentos, ConsignacaoEm48E40Colunas) {
     AMB().AMB_CVCO12 = "2";
     AMB().AMB_LINVCO = 2;
     const QString c = documento(VCO(), {{"1", 3, 10}});
-    COMPROVANTEVCO(48, "I", c, "Manut_VCO", 2);  // two prints on the printer
-    COMPROVANTEVCO(40, "I", c, "Manut_VCO", 1);
+    COMPROVANTEVCO(48, "I", c, 2);  // two prints on the printer
+    COMPROVANTEVCO(40, "I", c, 1);
     ASSERT_EQ(script->rawPrints().size(), 3);
     const QByteArray a = script->rawPrints().at(0).bytes;
     EXPECT_TRUE(a.contains("Venda Consignada:" + c.toLatin1()));

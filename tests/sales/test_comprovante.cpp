@@ -50,7 +50,7 @@ protected:
 
 TEST_F(Comprovante, Em48E40Colunas) {
     const QString v = vendaVista();
-    COMPROVANTE_VENDA(48, "I", v, "Rel", 1);
+    COMPROVANTE_VENDA(48, "I", v, 1);
     QStringList l = impresso();
     EXPECT_TRUE(l.contains("Venda:" + v + " Data:10/01/2016 " + vb(v, "VB_HoraF")));
     CLOSE_ALL();
@@ -71,7 +71,7 @@ TEST_F(Comprovante, Em48E40Colunas) {
 
     script->clear();
     AMB().AMB_CVB12 = "2";
-    COMPROVANTE_VENDA(40, "I", v, "Rel", 2);  // two copies: two prints
+    COMPROVANTE_VENDA(40, "I", v, 2);  // two copies: two prints
     EXPECT_EQ(script->rawPrints().size(), 2);
     script->rawPrints();
     QStringList l40;
@@ -87,7 +87,7 @@ TEST_F(Comprovante, Em48E40Colunas) {
 
 TEST_F(Comprovante, Em80ColunasERecusas) {
     const QString v = vendaVista();
-    COMPROVANTE_VENDA(80, "T", v, "Rel", 3);  // a preview shows one copy
+    COMPROVANTE_VENDA(80, "T", v, 3);  // a preview shows one copy
     ASSERT_EQ(script->pageJobs().size(), 1);
     const QStringList p = script->pageJobs().first().pageTexts(1);
     EXPECT_TRUE(p.contains(QString("Comprovante de Venda - NÃO FISCAL"))) << p.join("\n").toStdString();
@@ -98,13 +98,13 @@ TEST_F(Comprovante, Em80ColunasERecusas) {
     // Open sales are refused; a cash sale has no booklet.
     const QString aberta = venda({{"1", 1, 10}});
     CLOSE_ALL();
-    COMPROVANTE_VENDA(48, "I", aberta, "Rel", 1);
+    COMPROVANTE_VENDA(48, "I", aberta, 1);
     EXPECT_EQ(script->messages().last().text, "Venda não foi finalizada, não pode ser impressa");
-    CARNEVB(48, "I", v, "Rel");
+    CARNEVB(48, "I", v);
     EXPECT_EQ(script->messages().last().text,
               "Vendas a vista não geram carnê de pagamento. Somente vendas a prazo que podem gerar carnê de "
               "pagamento");
-    CARNEVB(80, "T", aberta, "Rel");
+    CARNEVB(80, "T", aberta);
     EXPECT_EQ(script->messages().last().text,
               "Venda não finalizada, um carnê só pode ser impresso se a venda estiver finalizada.");
 }
@@ -117,10 +117,10 @@ TEST_F(Comprovante, CarneDeNoveParcelasEm80E48) {
     p.plano = doc::geraParcelas(p, erro);
     ASSERT_TRUE(finaliza(v, p).ok);
     CLOSE_ALL();
-    CARNEVB(80, "T", v, "Rel");
+    CARNEVB(80, "T", v);
     ASSERT_EQ(script->pageJobs().size(), 1);
     EXPECT_EQ(script->pageJobs().first().pages, 2);  // 4 blocks, then 5
-    CARNEVB(48, "I", v, "Rel");
+    CARNEVB(48, "I", v);
     const QStringList l = impresso();
     EXPECT_EQ(l.filter("Parcela......:").size(), 18);  // two stubs each
     EXPECT_TRUE(l.contains("Parcela......:009/009"));
@@ -140,7 +140,7 @@ TEST_F(Comprovante, BlocoDeParcelasPorLargura) {
     p.plano = doc::geraParcelas(p, erro);
     ASSERT_TRUE(finaliza(v, p).ok);
     CLOSE_ALL();
-    COMPROVANTE_VENDA(48, "I", v, "Rel", 1);
+    COMPROVANTE_VENDA(48, "I", v, 1);
     const QStringList l = impresso();
     EXPECT_EQ(l.filter(QRegularExpression("^Lan.amento Parcela Data do Vencimento      Valor$")).size(), 1)
         << l.join("\n").toStdString();
@@ -157,7 +157,7 @@ TEST_F(Comprovante, BlocoDeParcelasPorLargura) {
             if (t[i] == par[0] && t[i + 1] == par[1]) return true;
         return false;
     };
-    COMPROVANTE_VENDA(80, "T", v, "Rel", 1);
+    COMPROVANTE_VENDA(80, "T", v, 1);
     QStringList t = itens();
     EXPECT_TRUE(seguidos(t, {"B:Entrada:R$ " + QString(5, ' ') + " Número de Parcelas:",
                              "R:" + QString(11, ' ') + "10,00" + QString(20, ' ') + "003"}))
@@ -177,7 +177,7 @@ TEST_F(Comprovante, BlocoDeParcelasPorLargura) {
     vb.unlock();
     CLOSE_ALL();
     script->clear();
-    COMPROVANTE_VENDA(80, "T", v, "Rel", 1);
+    COMPROVANTE_VENDA(80, "T", v, 1);
     t = itens();
     EXPECT_TRUE(seguidos(t, {"B:Forma de Pagamento:", "R:" + QString(19, ' ') + "0007/CONVENIO SETE"}))
         << t.join("\n").toStdString();

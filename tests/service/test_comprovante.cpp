@@ -28,7 +28,7 @@ TEST_F(OrdensDeServico, ComprovanteDe48ColunasLinhasExatas) {
     for (const QString layout : {"1", "2"}) {
         SCOPED_TRACE(layout.toStdString());
         AMB().AMB_COS12 = layout;
-        COMPROVANTE_OS(48, "I", o, "Rel", 1);
+        COMPROVANTE_OS(48, "I", o, 1);
         const QStringList ls = linhasImpressas(script);
         int itens = 0;
         for (int i = 0; i < ls.size(); ++i) {
@@ -47,7 +47,7 @@ TEST_F(OrdensDeServico, ComprovanteDe48ColunasLinhasExatas) {
     }
     // 40 columns: nothing wider either.
     AMB().AMB_COS12 = "1";
-    COMPROVANTE_OS(40, "I", o, "Rel", 1);
+    COMPROVANTE_OS(40, "I", o, 1);
     for (const QString& l : linhasImpressas(script)) EXPECT_LE(l.size(), 40) << l.toStdString();
 }
 
@@ -60,12 +60,12 @@ TEST_F(OrdensDeServico, ComprovanteComAjusteInvalidoOuSemClienteImprime) {
     AMB().AMB_COS12 = "9";
     muda("CLI", 1, "000001", "CLI_Codigo", "999999");
     const int antes = script->rawPrints().size();
-    COMPROVANTE_OS(48, "I", o, "Rel", 1);
+    COMPROVANTE_OS(48, "I", o, 1);
     ASSERT_EQ(script->rawPrints().size(), antes + 1);
     EXPECT_TRUE(linhasImpressas(script).contains("Cliente:000001/"));
     Relato rel;
     ASSERT_TRUE(doc::cancela(OS(), o, rel).ok);
-    COMPROVANTE_OS(48, "I", o, "Rel", 1);
+    COMPROVANTE_OS(48, "I", o, 1);
     EXPECT_EQ(script->rawPrints().size(), antes + 1);
     EXPECT_EQ(script->messages().last().text, "Ordem de Serviço Cancelada, não pode ser impressa");
 }
@@ -73,12 +73,12 @@ TEST_F(OrdensDeServico, ComprovanteComAjusteInvalidoOuSemClienteImprime) {
 TEST_F(OrdensDeServico, CarneRecusasECupons) {
     AMB().AMB_COMANDOREL4048.clear();
     const QString o = padrao();
-    CARNEOS(48, "I", o, "Rel");
+    CARNEOS(48, "I", o);
     EXPECT_EQ(script->messages().last().text,
               "Ordem de serviço não finalizada, um carnê só pode ser impresso se a ordem de serviço estiver "
               "finalizada e não cancelada.");
     ASSERT_TRUE(finalizaAPrazo(o, 3).ok);
-    CARNEOS(48, "I", o, "Rel");
+    CARNEOS(48, "I", o);
     const QStringList ls = linhasImpressas(script);
     // Each instalment: the stub and the customer's part.
     EXPECT_EQ(ls.filter("Parcela......:").size(), 6);
@@ -92,7 +92,7 @@ TEST_F(OrdensDeServico, ComprovanteDe80Colunas) {
     const QString o = padrao();
     ASSERT_TRUE(finalizaOS(o, pedidoOS("V")).ok);
     script->clear();
-    COMPROVANTE_OS(80, "T", o, "Rel", 1);
+    COMPROVANTE_OS(80, "T", o, 1);
     ASSERT_EQ(script->pageJobs().size(), 1);
     QStringList textos;
     for (const auto& i : script->pageJobs().first().items) textos << i.text;
@@ -112,15 +112,15 @@ TEST_F(OrdensDeServico, CarneLinhaDaEmpresaELegendaDoLancamento) {
     AMB().AMB_FONEE = "(11) 5555-0000";
     const QString o = padrao();
     ASSERT_TRUE(finalizaAPrazo(o, 2).ok);
-    CARNEOS(40, "I", o, "Rel");
+    CARNEOS(40, "I", o);
     const QStringList l40 = linhasImpressas(script);
     EXPECT_EQ(l40.count("OFICINA MECANICA E ELETRICA DO BAIRRO NO"), 2);
     EXPECT_TRUE(l40.filter("(11) 5555-0000").isEmpty());
-    CARNEOS(48, "I", o, "Rel");
+    CARNEOS(48, "I", o);
     EXPECT_EQ(linhasImpressas(script).count("OFICINA MECANICA E ELETRICA DO B (11) 5555-0000"), 2);
 
     script->clear();
-    CARNEOS(80, "T", o, "Rel");
+    CARNEOS(80, "T", o);
     ASSERT_EQ(script->pageJobs().size(), 1);
     const QList<kit::PageItem>& it = script->pageJobs().first().items;
     int i = 0;
@@ -151,7 +151,7 @@ TEST_F(OrdensDeServico, CarneDe80ColunasCuponsPorPagina) {
         SCOPED_TRACE(c.nota);
         AMB().AMB_OBSFOSCARNE = c.nota;
         script->clear();
-        CARNEOS(80, "T", o, "Rel");
+        CARNEOS(80, "T", o);
         ASSERT_EQ(script->pageJobs().size(), 1);
         const kit::RecordedPageJob& j = script->pageJobs().first();
         ASSERT_EQ(j.pages, c.cupons.size());
@@ -182,7 +182,7 @@ TEST_F(OrdensDeServico, ComprovanteDe80ColunasChequesContinuamNaPagina2) {
             10};
     ASSERT_TRUE(finalizaOS(o, p).ok);
     script->clear();
-    COMPROVANTE_OS(80, "T", o, "Rel", 1);
+    COMPROVANTE_OS(80, "T", o, 1);
     ASSERT_EQ(script->pageJobs().size(), 1);
     const kit::RecordedPageJob& j = script->pageJobs().first();
     ASSERT_EQ(j.pages, 2);

@@ -142,14 +142,14 @@ TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
     AMB().AMB_COMANDOREL4048.clear();
     const QString q = orcamentoOS({{"1", 2, 10, "P"}, {"1", 1, 200, "S"}});
     CLOSE_ALL();
-    COMPROVANTE_ORS(48, "I", q, "Rel", 1);
+    COMPROVANTE_ORS(48, "I", q, 1);
     ASSERT_EQ(script->rawPrints().size(), 1);
     const QString texto = QString::fromLatin1(script->rawPrints().last().bytes);
     EXPECT_TRUE(texto.contains("Valor Total......................:        220,00"));
     for (const QString& l : texto.split("\r\n")) EXPECT_LE(l.size(), 48) << l.toStdString();
     doc::Transformado t;
     ASSERT_TRUE(orc::transforma(ORS(), q, QDate(), t).ok);
-    COMPROVANTE_ORS(40, "I", q, "Rel", 1);
+    COMPROVANTE_ORS(40, "I", q, 1);
     EXPECT_EQ(script->rawPrints().size(), 1);
     EXPECT_EQ(script->messages().last().text,
               "Orçamento de Ordem de Serviço Transformado em O.S., não pode ser impresso");
