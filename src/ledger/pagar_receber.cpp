@@ -465,7 +465,7 @@ void alteraParcela(Livro& l, const Lado& s, const Parcela& n, Avisos& av) {
 
 QString excedeSaldo(const Lado& s, double valor, double acre, double desc, double pagoGravado,
                     double quantia) {
-    return ARRED(valor + acre - desc - pagoGravado) < ARRED(quantia) ? s.excedeSaldo : QString();
+    return CALCULA_VAPAGAR(valor, pagoGravado, desc, acre) < ARRED(quantia) ? s.excedeSaldo : QString();
 }
 
 void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av) {
