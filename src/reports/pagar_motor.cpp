@@ -232,7 +232,7 @@ Coleta coleta(Contexto& c, const QDate& de, const QDate& ate, const QVariant& en
     f->paraCada([&](engine::Table& t) {
         Parcela p = lePar(c, t);
         if (p.cancelada) return;
-        if (m.conjunto == Conjunto::Abertas && !(p.saldo(m.arredonda) > 0)) return;
+        if (m.conjunto == Conjunto::Abertas && p.saldo(m.arredonda) <= 0) return;
         if (m.pagoPositivo && !(p.vpago > 0)) return;
         if (!daEntidade(m, p, ent)) return;
         switch (m.dataValor) {
