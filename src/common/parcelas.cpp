@@ -5,8 +5,9 @@
 #include "common/numeros.h"
 #include "common/texto.h"
 
-double CALCULA_VAPAGAR(double valor, double pago, double desconto, double acrescimo) {
-    return ARRED(valor + acrescimo - pago - desconto, 2);
+double CALCULA_VAPAGAR(double valor, double pago, double desconto, double acrescimo, bool aoCentavo) {
+    const double saldo = valor + acrescimo - desconto - pago;
+    return aoCentavo ? ARRED(saldo, 2) : saldo;
 }
 
 double CALCULA_VBVPARC(double total, double juros, double entrada, int nParcelas, const QString& tipoJuros) {

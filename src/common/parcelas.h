@@ -3,9 +3,12 @@
 
 #include <QString>
 
-// Amount still to pay of an instalment: value + surcharge - paid - discount,
-// to the cent.
-double CALCULA_VAPAGAR(double valor, double pago, double desconto, double acrescimo);
+// Open balance of an instalment, the amount still to pay: value + surcharge -
+// discount - paid, to the cent (negative when over-paid). With `aoCentavo`
+// false it is left unrounded, for the open tests that count a sub-cent
+// balance (binary noise of the 2-decimal fields) as open; the noise depends
+// on the order of the terms, which is therefore kept.
+double CALCULA_VAPAGAR(double valor, double pago, double desconto, double acrescimo, bool aoCentavo = true);
 
 // Amount of each instalment of `total` less the down payment over `nParcelas`
 // (at least 1) at `juros` percent per instalment. Type "C" compounds; any

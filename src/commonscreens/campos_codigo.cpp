@@ -1,5 +1,7 @@
 #include "commonscreens/campos_codigo.h"
 
+#include <functional>
+
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "engine/table.h"
@@ -12,6 +14,27 @@ namespace {
 engine::Table& area(const QString& alias) { return engine::areas().area(alias); }
 
 const QString kTitulo = QStringLiteral("Informação !");
+
+// The test of a typed code, shared by every code field: `chave` sought in
+// `order` of `alias` (its order and row kept). A taken code is said with
+// `texto`, the field receives `substituto()` and keeps the focus; false then.
+bool codigoLivre(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, const QVariant& chave,
+                 const QString& texto, const std::function<QVariant()>& substituto) {
+    engine::Table& t = area(alias);
+    const int old = t.order();
+    const int linha = t.recNo();
+    t.setOrder(order);
+    const bool taken = t.seek(chave);
+    t.setOrder(old);
+    if (linha >= 1 && linha <= t.recCount()) t.goTo(linha);
+    if (!taken) return true;
+    kit::MsgAlert(texto, kTitulo);
+    d.setValue(ctrl, substituto());
+    d.setFocusNow(ctrl);
+    return false;
+}
+
+const QString kTomado = QStringLiteral("Código já Cadastrado, tente outro");
 
 }  // namespace
 
@@ -26,15 +49,13 @@ bool EXISTECOD(kit::Dialog& d, const QString& ctrl, const QString& alias, int or
                const QString& field) {
     const QString code = ZEROCOD(d.value(ctrl).toString(), width);
     d.setValue(ctrl, code);
-    engine::Table& t = area(alias);
-    const int old = t.order();
-    t.setOrder(order);
-    const bool taken = t.seek(code);
-    t.setOrder(old);
-    if (!taken) return true;
-    kit::MsgAlert(QStringLiteral("Código já Cadastrado, tente outro"), kTitulo);
-    BUSCA_PROXCOD(d, alias, width, ctrl, field, 1);
-    return false;
+    return codigoLivre(d, ctrl, alias, order, code, kTomado, [&] { return PROXCOD(alias, width, field, 1); });
+}
+
+bool EXISTECODPRO(kit::Dialog& d, const QString& ctrl, const QString& alias, int order) {
+    const QString code = PROCOD(d.value(ctrl).toString());
+    d.setValue(ctrl, code);
+    return codigoLivre(d, ctrl, alias, order, code, kTomado, [] { return QString(); });
 }
 
 bool BUSCA_PROXCODVBOS(kit::Dialog& d, const QString& alias, int width, const QString& ctrl,
@@ -48,15 +69,8 @@ bool EXISTECODVBOS(kit::Dialog& d, const QString& ctrl, const QString& alias, in
                    const QString& field, const QString& kind) {
     const QString code = ZEROCOD(d.value(ctrl).toString(), width);
     d.setValue(ctrl, code);
-    engine::Table& t = area(alias);
-    const int old = t.order();
-    t.setOrder(order);
-    const bool taken = t.seek(kind + code);
-    t.setOrder(old);
-    if (!taken) return true;
-    kit::MsgAlert(QStringLiteral("Código já Cadastrado, tente outro"), kTitulo);
-    BUSCA_PROXCODVBOS(d, alias, width, ctrl, field, kind);
-    return false;
+    return codigoLivre(d, ctrl, alias, order, kind + code, kTomado,
+                       [&] { return PROXCOD(alias, width, field, 1, kind); });
 }
 
 bool BUSCAPROXCODNUMERICO(kit::Dialog& d, const QString& alias, const QString& ctrl, const QString& field,
@@ -68,15 +82,9 @@ bool BUSCAPROXCODNUMERICO(kit::Dialog& d, const QString& alias, const QString& c
 
 bool EXISTECODNUMERICO(kit::Dialog& d, const QString& ctrl, const QString& alias, int order,
                        const QString& field) {
-    engine::Table& t = area(alias);
-    const int old = t.order();
-    t.setOrder(order);
-    const bool taken = t.seek(d.num(ctrl));
-    t.setOrder(old);
-    if (!taken) return true;
-    kit::MsgAlert(QStringLiteral("Código já cadastrado, tente outro."), kTitulo);
-    BUSCAPROXCODNUMERICO(d, alias, ctrl, field, order);
-    return false;
+    return codigoLivre(d, ctrl, alias, order, d.num(ctrl),
+                       QStringLiteral("Código já cadastrado, tente outro."),
+                       [&] { return GETNEXTID(alias, field, order); });
 }
 
 void BUSCA(const QString& alias, int order, const QVariant& value, kit::Browse* grid) {

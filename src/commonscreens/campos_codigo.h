@@ -20,6 +20,9 @@ bool BUSCA_PROXCOD(kit::Dialog& d, const QString& alias, int width, const QStrin
 // when it is taken, warns, proposes the next code and fails.
 bool EXISTECOD(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, int width,
                const QString& field);
+// The same for a product code: right-aligned in 10, never renumbered; a taken
+// one empties the field.
+bool EXISTECODPRO(kit::Dialog& d, const QString& ctrl, const QString& alias, int order);
 
 bool BUSCA_PROXCODVBOS(kit::Dialog& d, const QString& alias, int width, const QString& ctrl,
                        const QString& field, const QString& kind);

@@ -5,6 +5,7 @@
 #include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/numeros.h"
+#include "common/parcelas.h"
 #include "common/texto.h"
 #include "data/ambiente.h"
 #include "kit/dialog.h"
@@ -15,9 +16,10 @@ namespace {
 const QString kInfo = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
-double saldo(engine::Table& rec) {
-    return rec.num(QStringLiteral("REC_Valor")) - rec.num(QStringLiteral("REC_VPago")) +
-           rec.num(QStringLiteral("REC_ACRE")) - rec.num(QStringLiteral("REC_DESC"));
+double saldo(engine::Table& rec, bool aoCentavo) {
+    return CALCULA_VAPAGAR(rec.num(QStringLiteral("REC_Valor")), rec.num(QStringLiteral("REC_VPago")),
+                           rec.num(QStringLiteral("REC_DESC")), rec.num(QStringLiteral("REC_ACRE")),
+                           aoCentavo);
 }
 
 // Only "S" marks a cancelled instalment; a blank flag (rows written by other
@@ -30,13 +32,13 @@ void limitaVencimentos(engine::Table& rec, const QString& cod, const QDate& de, 
     rec.setScope(cod + base::DTOS(de), cod + base::DTOS(ate));
 }
 
-// Sum of the open balances in the current scope; `arredonda` compares each
+// Sum of the open balances in the current scope; `arredonda` takes each
 // balance to the cent.
 double somaAbertos(engine::Table& rec, bool arredonda, bool paraNoPrimeiro = false) {
     double soma = 0;
     for (rec.goTop(); !rec.eof(); rec.skip()) {
-        const double s = saldo(rec);
-        if ((arredonda ? ARRED(s, 2) : s) > 0 && valida(rec)) {
+        const double s = saldo(rec, arredonda);
+        if (s > 0 && valida(rec)) {
             soma += s;
             if (paraNoPrimeiro) break;
         }
@@ -150,7 +152,7 @@ SituacaoFinanceira CALCULA_SIFI(const QString& codCli) {
     rec.setOrder(8);
     rec.setScope(cod, cod);
     for (rec.goTop(); !rec.eof(); rec.skip()) {
-        const double sd = saldo(rec);
+        const double sd = saldo(rec, false);
         if (sd <= 0 || !valida(rec)) continue;
         const QDate venc = rec.date(QStringLiteral("REC_Venc"));
         if (!venc.isValid() || venc < kDesde || venc > kAte) ++s.foraDoPeriodo;

@@ -6,6 +6,7 @@
 #include "common/abertura.h"
 #include "common/gera_log.h"
 #include "common/numeros.h"
+#include "common/parcelas.h"
 #include "data/arquivos.h"
 #include "data/registros.h"
 #include "ledger/planos.h"
@@ -240,7 +241,7 @@ QString textoMeio(const Lado& l, const QString& codigo) {
     return l.meioConta;
 }
 
-double Parcela::saldo() const { return saldoAberto(valor, acre, desc, pago); }
+double Parcela::saldo() const { return CALCULA_VAPAGAR(valor, pago, desc, acre); }
 bool Parcela::quitada() const { return fin::quitada(valor, acre, desc, pago); }
 
 Parcela leParcela(const Lado& s, engine::Table& t) {
@@ -464,7 +465,7 @@ void alteraParcela(Livro& l, const Lado& s, const Parcela& n, Avisos& av) {
 
 QString excedeSaldo(const Lado& s, double valor, double acre, double desc, double pagoGravado,
                     double quantia) {
-    return ARRED(valor + acre - desc - pagoGravado) < ARRED(quantia) ? s.excedeSaldo : QString();
+    return CALCULA_VAPAGAR(valor, pagoGravado, desc, acre) < ARRED(quantia) ? s.excedeSaldo : QString();
 }
 
 void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av) {

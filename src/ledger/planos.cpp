@@ -85,10 +85,6 @@ QString mensagemSoma(Soma s, const QString& doDocumento, const QString& calculad
            QStringLiteral(" corrija o valor da(s) parcela(s) e tente novamente.");
 }
 
-double saldoAberto(double valor, double acrescimo, double desconto, double pago) {
-    return ARRED(valor + acrescimo - desconto - pago, 2);
-}
-
 bool quitada(double valor, double acrescimo, double desconto, double pago) {
     return ARRED(pago + desconto, 2) >= ARRED(valor + acrescimo, 2);
 }

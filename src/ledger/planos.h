@@ -78,9 +78,6 @@ double somaPlano(const QList<double>& valores, double entrada);
 QString mensagemSoma(Soma s, const QString& doDocumento, const QString& calculado, double total, double soma);
 
 // One instalment ------------------------------------------------------------
-// Open balance: value + surcharge - discount - paid, to the cent (negative
-// when over-paid).
-double saldoAberto(double valor, double acrescimo, double desconto, double pago);
 // Settled when paid + discount covers value + surcharge, each to the cent.
 bool quitada(double valor, double acrescimo, double desconto, double pago);
 

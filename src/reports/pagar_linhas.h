@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "common/numeros.h"
+#include "common/parcelas.h"
 #include "engine/table.h"
 
 namespace parc {
@@ -24,12 +24,10 @@ struct Parcela {
     QChar tipo = u'P';   // "P"/"R" instalment, "C" cheque
     QDate data;          // the report's date
     double quantia = 0;  // the report's amount
-    double saldo() const { return valor + acre - desc - vpago; }
+    // Open balance, to the cent unless `aoCentavo` is false.
+    double saldo(bool aoCentavo = true) const { return CALCULA_VAPAGAR(valor, vpago, desc, acre, aoCentavo); }
     // The open balance of the paid-and-open listings: 0 when negative.
-    double abertoMostrado() const {
-        const double s = ARRED(saldo());
-        return s > 0 ? s : 0;
-    }
+    double abertoMostrado() const { return qMax(0.0, saldo()); }
 };
 
 // The lines of one row and what follows them.

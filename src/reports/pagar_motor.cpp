@@ -97,10 +97,6 @@ const Lado& RECEBER() {
     return l;
 }
 
-double saldo(double valor, double acre, double desc, double pago) { return valor + acre - desc - pago; }
-
-bool emAberto(double s, bool arredonda) { return (arredonda ? ARRED(s) : s) > 0; }
-
 QString H(int n) {
     struct Item {
         int n;
@@ -236,13 +232,13 @@ Coleta coleta(Contexto& c, const QDate& de, const QDate& ate, const QVariant& en
     f->paraCada([&](engine::Table& t) {
         Parcela p = lePar(c, t);
         if (p.cancelada) return;
-        if (m.conjunto == Conjunto::Abertas && !emAberto(p.saldo(), m.arredonda)) return;
+        if (m.conjunto == Conjunto::Abertas && p.saldo(m.arredonda) <= 0) return;
         if (m.pagoPositivo && !(p.vpago > 0)) return;
         if (!daEntidade(m, p, ent)) return;
         switch (m.dataValor) {
             case DataValor::VencAberto:
                 p.data = p.venc;
-                p.quantia = ARRED(p.saldo());
+                p.quantia = p.saldo();
                 break;
             case DataValor::UltPagPago:
                 p.data = p.dpagto;
@@ -365,7 +361,7 @@ void resumo(Contexto& c, const Coleta& col, EsqueletoRelatorio& r, int layout) {
         l.TRE_Cod3 = p.parte;
         l.TRE_Desc[1] = p.nome;
         if (m.conjunto == Conjunto::Emitidas) {
-            const double a = ARRED(p.saldo());
+            const double a = p.saldo();
             if (a > 0) l.TRE_VAL[1] += a;
             l.TRE_VAL[2] += p.vpago;
         } else {

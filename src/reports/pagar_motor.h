@@ -119,11 +119,6 @@ void executa(const Membro& m, const QString& modo, const QDate& de, const QDate&
 std::vector<Parcela> abertas(const Lado& lado, const QDate& de, const QDate& ate, bool arredonda,
                              const QString& parte = QString());
 
-// The open balance: value + surcharge - discount - paid.
-double saldo(double valor, double acre, double desc, double pago);
-// The open test: the balance (rounded to the cent when `arredonda`) above 0.
-bool emAberto(double saldo, bool arredonda);
-
 // The headings H1 to H79, by number.
 QString H(int n);
 

@@ -299,7 +299,7 @@ void REL_AREC_UMCLI40(const QString& modo, const QDate& de, const QDate& ate, co
     double total = 0;
     for (const Parcela& p : linhas) {
         for (const QString& s : monta(25, p, L13::Grupo).texto) IDADOS(R, s);
-        total += ARRED(p.saldo());
+        total += p.saldo();
     }
     ILINHA40(R);
     IDADOS(R, u"Valor Total..............:"_s + rel::valor(total));

@@ -420,34 +420,13 @@ QString proximoCodigo(const Descricao& d) {
 }
 
 bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg) {
-    const QString typed = dlg.text(d.campoCodigo);
-    engine::Table& t = T(d.alias);
-    if (d.tipo == TipoCodigo::Produto) {
-        if (typed.trimmed().isEmpty()) return true;
-        const QString c = padLeft(typed, d.largura);
-        dlg.setValue(d.campoCodigo, c);
-        if (exists(t, 1, c)) {
-            kit::MsgAlert(QStringLiteral("Código já Cadastrado, tente outro"),
-                          QStringLiteral("Informação !"));
-            dlg.setValue(d.campoCodigo, QString());
-            dlg.setFocusNow(d.campoCodigo);
-            return false;
-        }
-        return true;
-    }
-    if (typed.trimmed().isEmpty()) {
+    const bool branco = dlg.text(d.campoCodigo).trimmed().isEmpty();
+    if (d.tipo == TipoCodigo::Produto) return branco || EXISTECODPRO(dlg, d.campoCodigo, d.alias, 1);
+    if (branco) {
         dlg.setValue(d.campoCodigo, PROXCOD(d.alias, d.largura, d.campoCodigo));
         return true;
     }
-    const QString c = zeroFill(typed, d.largura);
-    dlg.setValue(d.campoCodigo, c);
-    if (exists(t, 1, c)) {
-        kit::MsgAlert(QStringLiteral("Código já Cadastrado, tente outro"), QStringLiteral("Informação !"));
-        dlg.setValue(d.campoCodigo, PROXCOD(d.alias, d.largura, d.campoCodigo));
-        dlg.setFocusNow(d.campoCodigo);
-        return false;
-    }
-    return true;
+    return EXISTECOD(dlg, d.campoCodigo, d.alias, 1, d.largura, d.campoCodigo);
 }
 
 bool pegaGrupo(kit::Dialog& dlg, const QString& idCodigo, const QString& idDesc, const QString& alias,

@@ -4,6 +4,7 @@
 // validity, and product and service lines entered through the line dialogs.
 // Every write is an operation of the quote component on the service-order
 // quote's profile (service/orcamentos.h).
+#include "commonscreens/campos_codigo.h"
 #include "commonscreens/consultas.h"
 #include "commonscreens/per_usu.h"
 #include "data/ambiente.h"
@@ -67,13 +68,8 @@ void camposCabecalho(kit::Dialog& d, tdoc::EstadoOrcamento& s) {
         .picture(QStringLiteral("9999999999"))
         .valid([&s](kit::Dialog& dd) {
             if (s.modo != u"Novo" || dd.text(QStringLiteral("ORS_Codigo")).trimmed().isEmpty()) return true;
-            const QString codigo = tdoc::codigoOrcamento(dd, s);
-            dd.setValue(QStringLiteral("ORS_Codigo"), codigo);
-            engine::Table& t = AREA(QStringLiteral("ORS"));
-            t.setOrder(1);
-            if (!t.seek(codigo)) return true;
-            kit::MsgAlert(S("Código já Cadastrado, tente outro"), S("Informação !"));
-            return false;
+            return EXISTECOD(dd, QStringLiteral("ORS_Codigo"), QStringLiteral("ORS"), 1, 10,
+                             QStringLiteral("ORS_Codigo"));
         });
     const QString prazo =
         S("O prazo deve ser maior ou igual a data do lançamento do orçamento de ordem de serviço.");

@@ -205,6 +205,17 @@ TEST_F(Campos, TypedCodes) {
     d->setValue("COD", "9");
     EXPECT_FALSE(EXISTECOD(*d, "COD", "CEM", 2, 10, "CEM_Codigo"));
     EXPECT_EQ(texto("COD"), "0000000005");
+    EXPECT_EQ(mensagens(), QStringList{taken});
+
+    // Product codes are right-aligned and never renumbered: a taken one empties the field.
+    linha("PRO", {{"PRO_Codigo", "        15"}});
+    d->setValue("COD", "15");
+    EXPECT_FALSE(EXISTECODPRO(*d, "COD", "PRO", 1));
+    EXPECT_EQ(texto("COD"), "");
+    EXPECT_EQ(mensagens(), QStringList{taken});
+    d->setValue("COD", "16 ");
+    EXPECT_TRUE(EXISTECODPRO(*d, "COD", "PRO", 1));
+    EXPECT_TRUE(d->value("COD").toString().startsWith("        16"));
 }
 
 TEST_F(Campos, TimeField) {

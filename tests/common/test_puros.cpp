@@ -178,6 +178,10 @@ TEST(Instalments, ThreeRules) {
     EXPECT_NEAR(CALCULA_VBVPARC(1000, 2, 100, 3, " "), 312.1608, 1e-9);
     EXPECT_DOUBLE_EQ(CALCULA_VBVPARC(500, 0, 0, 0, "C"), 500.0);
     EXPECT_DOUBLE_EQ(CALCULA_VAPAGAR(100, 30.1, 0.2, 0.3), 70.0);
+    // Value 0.04 - discount 0.03 - paid 0.01 leaves binary noise just above 0
+    // (in that order of terms): open only to the tests that do not round.
+    EXPECT_GT(CALCULA_VAPAGAR(0.04, 0.01, 0.03, 0, false), 0.0);
+    EXPECT_EQ(CALCULA_VAPAGAR(0.04, 0.01, 0.03, 0), 0.0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/diskevents.h"
 #include "engine/osfile.h"
 #include "engine/unitofwork.h"
+#include "support/morte.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -116,26 +117,7 @@ TEST_F(OsFile, AJournalThatCannotBeSetAsideKeepsItsTableClosed) {
         t->setValue("CLI_Nome", "depois do backup");
         t->unlock();
     }
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // Killed at its first table write once its journal is flushed.
-        bool flushed = false;
-        setDiskObserver([&](const QString& f, DiskEvent what) {
-            if (f.contains("UOW-") && what == DiskEvent::Sync) flushed = true;
-            if (flushed && f.endsWith("REC00.DBF") && what == DiskEvent::Write) kill(getpid(), SIGKILL);
-        });
-        auto t = Table::open(path, OpenMode::Shared);
-        UnitOfWork uow(dir.path());
-        t->goTo(3);
-        uow.lock(*t);
-        t->setValue("CLI_Nome", "na unidade");
-        t->commit();
-        uow.commit();
-        kill(getpid(), SIGKILL);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    ASSERT_TRUE(linhaMortaNoCommit(path, dir.path(), 3, "CLI_Nome", "na unidade"));
     const QStringList journals = QDir(dir.path()).entryList({"UOW-*.JNL"});
     ASSERT_EQ(journals.size(), 1);
     writeAll(path, backup);

@@ -15,6 +15,7 @@
 #include "engine/diskevents.h"
 #include "engine/index.h"
 #include "engine/unitofwork.h"
+#include "support/morte.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -406,26 +407,7 @@ TEST_F(Recovery, AJournalOfAReplacedTableIsSetAside) {
         SCOPED_TRACE(committing);
         writeAll(path, after);
         writeAll(cdx, afterIdx);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // Killed at its first table write once its journal is flushed.
-            bool flushed = false;
-            setDiskObserver([&](const QString& f, DiskEvent what) {
-                if (f.contains("UOW-") && what == DiskEvent::Sync) flushed = true;
-                if (flushed && f.endsWith("REC00.DBF") && what == DiskEvent::Write) kill(getpid(), SIGKILL);
-            });
-            auto t = Table::open(path, OpenMode::Shared);
-            UnitOfWork uow(dir.path());
-            t->goTo(3);
-            uow.lock(*t);
-            t->setValue("CLI_Nome", "na unidade");
-            t->commit();
-            if (committing) uow.commit();
-            kill(getpid(), SIGKILL);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
+        ASSERT_TRUE(linhaMortaNoCommit(path, dir.path(), 3, "CLI_Nome", "na unidade", committing));
         ASSERT_EQ(QDir(dir.path()).entryList({"UOW-*.JNL"}).size(), 1);
         writeAll(path, backup);
         writeAll(cdx, backupIdx);

@@ -22,6 +22,7 @@
 #include "engine/diskevents.h"
 #include "engine/osfile.h"
 #include "engine/unitofwork.h"
+#include "support/morte.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -776,38 +777,23 @@ namespace {
 // commit's second step (once the journal was flushed, before it is
 // retired). False when the step had fewer writes.
 bool killedWhileCommitting(const QString& folder, int n) {
-    const pid_t p = spawn([&] {
-        int writes = 0;
-        bool flushed = false, retired = false;
-        setDiskObserver([&](const QString& f, DiskEvent what) {
-            const QString name = QFileInfo(f).fileName();
-            if (name.startsWith("UOW-")) {
-                if (what == DiskEvent::Sync)
-                    flushed = true;
-                else if (flushed)
-                    retired = true;
-            } else if (flushed && !retired && what == DiskEvent::Write && name.endsWith(".DBF") &&
-                       ++writes == n)
-                kill(getpid(), SIGKILL);
-        });
-        auto ta = Table::open(folder + "/A.DBF", OpenMode::Shared);
-        auto tb = Table::open(folder + "/B.DBF", OpenMode::Shared);
-        UnitOfWork uow(folder);
-        ta->goTo(1);
-        uow.lock(*ta);
-        ta->setValue("CLI_Valor", ta->num("CLI_Valor") - 7);
-        ta->setValue("CLI_Nome", "na unidade");
-        tb->goTo(1);
-        uow.lock(*tb);
-        tb->setValue("CLI_Valor", tb->num("CLI_Valor") + 7);
-        uow.append(*tb);
-        tb->setValue("CLI_Codigo", "NOVO01");
-        uow.commit();
-        return 0;
-    });
-    int status = 0;
-    waitpid(p, &status, 0);
-    return WIFSIGNALED(status);
+    return mortoNoCommit(
+        [&] {
+            auto ta = Table::open(folder + "/A.DBF", OpenMode::Shared);
+            auto tb = Table::open(folder + "/B.DBF", OpenMode::Shared);
+            UnitOfWork uow(folder);
+            ta->goTo(1);
+            uow.lock(*ta);
+            ta->setValue("CLI_Valor", ta->num("CLI_Valor") - 7);
+            ta->setValue("CLI_Nome", "na unidade");
+            tb->goTo(1);
+            uow.lock(*tb);
+            tb->setValue("CLI_Valor", tb->num("CLI_Valor") + 7);
+            uow.append(*tb);
+            tb->setValue("CLI_Codigo", "NOVO01");
+            uow.commit();
+        },
+        n);
 }
 
 // A's and B's rows as one unit left them: untouched, or moved whole.

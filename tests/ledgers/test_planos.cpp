@@ -194,7 +194,7 @@ TEST(Planos, SettledAndOpenBalanceToTheCent) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(fin::quitada(c.valor, c.acre, c.desc, c.pago), c.quitada);
-        EXPECT_DOUBLE_EQ(fin::saldoAberto(c.valor, c.acre, c.desc, c.pago), c.saldo);
+        EXPECT_DOUBLE_EQ(CALCULA_VAPAGAR(c.valor, c.pago, c.desc, c.acre), c.saldo);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "reports/menu_relatorios.h"
 #include "reports/rotinas.h"
+#include "support/chaves.h"
 
 namespace {
 const QDate D1(2026, 3, 1), D2(2026, 3, 31), DIA(2026, 3, 10);
@@ -122,29 +123,53 @@ protected:
     }
 };
 
+namespace {
+
+// The routines of this area: cash book; banks, cheques and agreements;
+// register listings; price lists; visits, commissions and the action log.
+const QSet<QString>& rotinasEsperadas() {
+    static const QSet<QString> r = {
+        // Cash book.
+        "REL_FLU", "REL_FLU2", "REL_FLU_DC", "REL_FLU_DC2", "REL_FLUCLI", "REL_FLUFOR", "REL_RESFLUFOR",
+        "REL_RESFLUCLI", "RFLUXOGRC", "RFLUXOUMGRC", "RFLUXOGRF", "RFLUXOUMGRF", "REL_FLU4",
+        // Banks, cheques and agreements.
+        "REL_CHE", "REL_CHE2", "REL_CHE_CLI", "REL_CHE_CLI2", "REL_CEE", "REL_CEE2", "REL_CEE_FOR",
+        "REL_CEE_FOR2", "RLCO_DATAS", "RLCO_DATASUMCON", "RLCO_DATAPAG", "RLCO_DATAPAGUMCON", "REL_LCB",
+        "REL_CEM", "REL_CEM2", "REL_CEM_FOR", "REL_CEM_FOR2",
+        // Register listings.
+        "R_CLICONTATO", "RCLI_ANIVERSARIANTES", "REL_CLI", "REL_FICHACLI", "R_CLICIDADE", "R_CLICIDADE2",
+        "REL_CLII", "R_CLICONTATOGRC", "R_CLICONTATOUMGRC", "R_CLICONTATOENDERUMGRC", "RCLI_ANIVERSARIANTES2",
+        "REL_FOR", "REL_FORGRF", "REL_FORUMGRF", "REL_SER", "REL_SER2", "REL_PRO", "REL_GRC", "REL_GRF",
+        "REL_GRP",
+        // Price lists.
+        "RLISTAPRECOS", "RLISTAPRECOS2", "RLISTAPRECOS3", "RLISTAPRECOSGRP1", "RLISTAPRECOSGRP2",
+        "RLISTAPRECOSGRP1CODIGO", "RLISTAPRECOSGRP2CODIGO", "RLISTAPRECOS4",
+        // Visits, commissions and the action log.
+        "REL_COMIVEN", "REL_COMIVEN2", "REL_COMIVEN_VEN", "REL_COMIVEN_VEN2", "REL_COMIVENAP",
+        "REL_COMIVEN_VENAP", "REL_COMIVEN_VENTODAS", "RAVI_DATAS", "RAVI_DATASPCV", "RAVI_DATASCLI",
+        "RAVI_DATASCLIPCV", "RAVI_DATASVEN", "RAVI_DATASVENPCV", "RLOGDATAS", "RLOGDATASUMUSU"};
+    return r;
+}
+
+}  // namespace
+
 TEST_F(Todas, CadaChaveDestaAreaImprimeUmaVez) {
     povoa();
     script->allowDefaultAnswers();
     const QStringList lista = ROTINAS_DESTA_AREA();
     QSet<QString> nossas(lista.begin(), lista.end());
+    // The group listings are the printing layer's, run by this area's menu.
     nossas << "REL_GRC"
            << "REL_GRF"
            << "REL_GRP";
-    QSet<QString> alcancadas;
-    int chaves = 0;
-    for (const QString& chave : CHAVES_RELATORIO()) {
-        const auto chamada = RESOLVE_RELATORIO("T", chave, pedidoDe(chave));
-        if (!chamada || !nossas.contains(chamada->rotina)) continue;
-        ++chaves;
-        alcancadas << chamada->rotina;
-        script->clear();
-        EXPECT_NO_THROW(RELATORIOS("T", chave, pedidoDe(chave))) << chave.toStdString();
-        ASSERT_EQ(script->pageJobs().size(), 1)
-            << chave.toStdString() << ": " << script->messageTexts().join(" | ").toStdString();
-        EXPECT_GE(script->pageJobs().first().items.size(), 6) << chave.toStdString();
-        EXPECT_TRUE(engine::areas().aliases().isEmpty()) << chave.toStdString();
-    }
-    EXPECT_EQ(alcancadas.size(), 73);
-    EXPECT_EQ(nossas - alcancadas, QSet<QString>());
-    EXPECT_GE(chaves, 150);
+    EXPECT_EQ(diferencaDeNomes(rotinasEsperadas(), nossas), "");
+    const ChavesRodadas rodadas = rodaCadaChave(
+        *script, rotinasEsperadas(), [this](const QString& chave) { return pedidoDe(chave); },
+        [&](const QString&, const QString&) {
+            ASSERT_EQ(script->pageJobs().size(), 1) << script->messageTexts().join(" | ").toStdString();
+            EXPECT_GE(script->pageJobs().first().items.size(), 6);
+            EXPECT_TRUE(engine::areas().aliases().isEmpty());
+        });
+    EXPECT_EQ(diferencaDeNomes(rotinasEsperadas(), rodadas.rotinas), "");
+    EXPECT_GE(rodadas.chaves, 150);
 }

@@ -7,6 +7,7 @@
 #include "printing/txtpreview.h"
 #include "reports/pagar_relatorios.h"
 #include "reports2/fixture.h"
+#include "support/chaves.h"
 #include "support/quebras.h"
 
 using namespace Qt::StringLiterals;
@@ -75,24 +76,19 @@ TEST_F(Parcelas, CadaRotinaDasQuatroFamiliasRodaPorSuasChaves) {
     for (const QString& r : nossas) EXPECT_TRUE(EXISTE_ROTINA(r)) << r.toStdString();
 
     TTxtPreview::aoAbrir([](TTxtPreview&) {});
-    QSet<QString> rodadas;
-    for (const QString& chave : CHAVES_RELATORIO()) {
-        PedidoRelatorio p = periodo(d(1), d(31), u"000001"_s);
-        p.CCODGRP = p.CCODGRF = u"0001"_s;
-        p.CCODFOR = u"000001"_s;
-        const auto c = RESOLVE_RELATORIO(u"T"_s, chave, p);
-        if (!c || !nossas.contains(c->rotina)) continue;
-        SCOPED_TRACE(chave.toStdString());
-        script->clear();
-        roda(chave, p);
-        rodadas << c->rotina;
-        EXPECT_TRUE(!script->pageJobs().isEmpty() || !mensagens().isEmpty() ||
-                    c->rotina == u"REL_AREC_UMCLI40");
-        EXPECT_TRUE(script->unexpected().isEmpty());
-    }
+    PedidoRelatorio p = periodo(d(1), d(31), u"000001"_s);
+    p.CCODGRP = p.CCODGRF = u"0001"_s;
+    p.CCODFOR = u"000001"_s;
+    const ChavesRodadas rodadas = rodaCadaChave(
+        *script, QSet<QString>(nossas.begin(), nossas.end()), [&p](const QString&) { return p; },
+        [this](const QString&, const QString& rotina) {
+            EXPECT_TRUE(!script->pageJobs().isEmpty() || !mensagens().isEmpty() ||
+                        rotina == u"REL_AREC_UMCLI40");
+            EXPECT_TRUE(script->unexpected().isEmpty());
+        });
     TTxtPreview::aoAbrir({});
     for (const QString& r : nossas)
-        EXPECT_TRUE(rodadas.contains(r)) << r.toStdString() << " reached by no key";
+        EXPECT_TRUE(rodadas.rotinas.contains(r)) << r.toStdString() << " reached by no key";
 }
 
 TEST_F(Parcelas, ListaAPagarTituloLinhaETotal) {

@@ -11,6 +11,7 @@
 #include "printing/pagina.h"
 #include "reports/menu_relatorios.h"
 #include "reports/sales_documentos.h"
+#include "support/chaves.h"
 
 namespace {
 
@@ -31,38 +32,71 @@ protected:
     }
 };
 
+// The routines of the sales and service-order reports: sales and products
+// sold, statistics, quotes and consigned sales, service orders.
+const QSet<QString>& rotinasEsperadas() {
+    static const QSet<QString> r = {
+        // Sales and products sold.
+        "RVENDAS_DATAS", "RVENDAS_DATAS2", "RVENDAS_CLI", "RVENDAS_CLI2", "RVENDAS_IVENDIDOS",
+        "RVENDAS_IVENDIDOS2", "RVENDAS_IVENDIDOS_CLI", "RVENDAS_IVENDIDOS_CLI2", "RVENDAS_VEN",
+        "RVENDAS_VEN2", "RVENDAS_IVENDIDOSVBOS", "RVENDAS_IVENDIDOS2VBOS", "RVENDAS_IVENDIDOS_CLIVBOS",
+        "RVENDAS_IVENDIDOS_CLI2VBOS", "RVENDAS_VEN3", "RVENDASRES_IVENDIDOS", "RVENDASRES_IVENDIDOS2",
+        "RVENDASRES_IVENDIDOS_CLI", "RVENDASRES_IVENDIDOS_CLI2", "RVENDASRES_IVENDIDOSVBOS",
+        "RVENDASRES_IVENDIDOS2VBOS", "RVENDASRES_IVENDIDOS_CLIVBOS", "RVENDASRES_IVENDIDOS_CLI2VBOS",
+        "RVENDAS_IVENDIDOS_VEN", "RVENDAS_IVENDIDOS_VEN2", "RVENDASRES_IVENDIDOS_VEN",
+        "RVENDASRES_IVENDIDOS_VEN2", "RVENDAS_IVENDIDOS_GRP", "RVENDAS_IVENDIDOS_GRPPCUSTO",
+        "RVENDAS_RESIVENDIDOS_GRP", "RVENDAS_RESIVENDIDOS_GRPPCUSTO", "RVENDAS_IVENDIDOS_UMGRP",
+        "RVENDAS_IVENDIDOS_UMGRPPCUSTO", "RVENDAS_RESIVENDIDOS_UMGRP", "RVENDAS_RESIVENDIDOS_UMGRPPCUSTO",
+        "RVENDAS_IVENDIDOSUMPRO", "RVENDASGRC", "RVENDASFINALIZADASGRC", "RVENDASUMGRC",
+        "RVENDASFINALIZADASUMGRC",
+        // Statistics.
+        "RSTAT_PROVBOSQUANT", "RSTAT_PROVBOSVALOR", "RSTAT_SERQUANT", "RSTAT_SERVALOR", "RSTAT_CLIVBOS",
+        "RSTAT_VENVBOS", "RSTAT_PROVBOSGRP",
+        // Quotes and consigned sales.
+        "RORC_DATAS", "RORC_PRAZO", "RORC_DATASCLI", "RORC_PRAZOCLI", "RVCO_DATAS", "RVCO_PRAZO",
+        "RVCO_DATASCLI", "RVCO_PRAZOCLI", "RVCO_DATAST", "RVCO_DATASTCLI", "RVCOPRODCONSIG",
+        "RVCOPRODCONSIGCLI", "RVCORESPRODCONSIG", "RVCORESPRODCONSIGCLI",
+        // Service orders.
+        "ROS_DATAS", "ROS_DATAS2", "ROS_CLI", "ROS_CLI2", "ROS_SERVICOS", "ROS_SERVICOS_CLI", "ROS_ABERTAS2",
+        "ROS_SERVICOS2", "ROS_IVENDIDOSSPRESTADOSOS", "ROS_IVENDIDOSSPRESTADOSVBOS",
+        "ROS_IVENDIDOSSPRESTADOSCLIOS", "ROS_IVENDIDOSSPRESTADOSCLIVBOS", "ROSRES_SERVICOS",
+        "ROSRES_SERVICOS_CLI", "ROSRES_SERVICOS2", "ROSRES_IVENDIDOSSPRESTADOSOS",
+        "ROSRES_IVENDIDOSSPRESTADOSVBOS", "ROSRES_IVENDIDOSSPRESTADOSCLIOS",
+        "ROSRES_IVENDIDOSSPRESTADOSCLIVBOS", "ROS_IVENDIDOS_GRP", "ROS_IVENDIDOS_GRPPCUSTO",
+        "ROS_RESIVENDIDOS_GRP", "ROS_RESIVENDIDOS_GRPPCUSTO", "ROS_IVENDIDOS_UMGRP",
+        "ROS_IVENDIDOS_UMGRPPCUSTO", "ROS_RESIVENDIDOS_UMGRP", "ROS_RESIVENDIDOS_UMGRPPCUSTO",
+        "ROSVENDAS_IVENDIDOS_GRP", "ROSVENDAS_IVENDIDOS_GRPPCUSTO", "ROSVENDAS_RESIVENDIDOS_GRP",
+        "ROSVENDAS_RESIVENDIDOS_GRPPCUSTO", "ROSVENDAS_IVENDIDOS_UMGRP", "ROSVENDAS_IVENDIDOS_UMGRPPCUSTO",
+        "ROSVENDAS_RESIVENDIDOS_UMGRP", "ROSVENDAS_RESIVENDIDOS_UMGRPPCUSTO", "ROS_IVENDIDOSUMPROSER",
+        "ROSVB_IVENDIDOSUMPRO", "ROSABERTASPRAZO"};
+    return r;
+}
+
 TEST_F(Todas, CadaChaveImprimeOuDizPorQue) {
     povoa();
     script->allowDefaultAnswers();
     const QStringList lista = vbrel::registradas();
-    const QSet<QString> nossas(lista.begin(), lista.end());
-    EXPECT_EQ(nossas.size(), 99);
-    QSet<QString> alcancadas;
-    int chaves = 0;
+    EXPECT_EQ(diferencaDeNomes(rotinasEsperadas(), QSet<QString>(lista.begin(), lista.end())), "");
     QFile dump(qEnvironmentVariable("CORVANE_DUMP"));
     const bool despeja = !dump.fileName().isEmpty() && dump.open(QIODevice::WriteOnly);
-    for (const QString& chave : CHAVES_RELATORIO()) {
-        const auto chamada = RESOLVE_RELATORIO("T", chave, pedidoDe(chave));
-        if (!chamada || !nossas.contains(chamada->rotina)) continue;
-        ++chaves;
-        alcancadas << chamada->rotina;
-        script->clear();
-        EXPECT_NO_THROW(RELATORIOS("T", chave, pedidoDe(chave))) << chave.toStdString();
-        EXPECT_EQ(script->pageJobs().size() + script->messages().size() > 0, true) << chave.toStdString();
-        EXPECT_LE(script->pageJobs().size(), 1) << chave.toStdString();
-        for (const QString& l : textos())
-            if (l != titulo()) {
-                EXPECT_LE(l.size(), 80) << chave.toStdString() << ": " << l.toStdString();
+    const ChavesRodadas rodadas = rodaCadaChave(
+        *script, rotinasEsperadas(), [this](const QString& chave) { return pedidoDe(chave); },
+        [&](const QString& chave, const QString& rotina) {
+            EXPECT_EQ(script->pageJobs().size() + script->messages().size() > 0, true);
+            EXPECT_LE(script->pageJobs().size(), 1);
+            for (const QString& l : textos())
+                if (l != titulo()) {
+                    EXPECT_LE(l.size(), 80) << l.toStdString();
+                }
+            EXPECT_TRUE(engine::areas().aliases().isEmpty());
+            if (despeja) {
+                dump.write(("=== " + chave + " -> " + rotina + " [" + titulo() + "]\n").toUtf8());
+                for (const QString& m : mensagens()) dump.write(("  MSG " + m + "\n").toUtf8());
+                for (const QString& l : textos()) dump.write(("|" + l + "|\n").toUtf8());
             }
-        EXPECT_TRUE(engine::areas().aliases().isEmpty()) << chave.toStdString();
-        if (despeja) {
-            dump.write(("=== " + chave + " -> " + chamada->rotina + " [" + titulo() + "]\n").toUtf8());
-            for (const QString& m : mensagens()) dump.write(("  MSG " + m + "\n").toUtf8());
-            for (const QString& l : textos()) dump.write(("|" + l + "|\n").toUtf8());
-        }
-    }
-    EXPECT_EQ(alcancadas, nossas);
-    EXPECT_GE(chaves, 150);
+        });
+    EXPECT_EQ(diferencaDeNomes(rotinasEsperadas(), rodadas.rotinas), "");
+    EXPECT_GE(rodadas.chaves, 150);
 }
 
 }  // namespace

@@ -124,6 +124,31 @@ TEST_F(TelasOS, BuscaPorCampoLivreCancelamentoETrocaDeCodigo) {
     EXPECT_DOUBLE_EQ(estoque("2"), 100);
 }
 
+// A taken code typed in a new quote is refused and the next free one put in.
+TEST_F(TelasOS, CodigoDeOrcamentoTomadoDaLugarAoProximo) {
+    linha("ORS", {{"ORS_Codigo", "0000000003"}});
+    CLOSE_ALL();
+    OPEN_FILES({"ORS", "IOO", "TOO", "CLI", "VEN", "PRO", "SER", "VB", "IVB", "OVB", "MMC"});
+    script->onDialog("fManut_ORS", [&](kit::Dialog& m) {
+        script->onDialogOnce("fDados_ORS", [&](kit::Dialog& d) {
+            d.enter("ORS_Codigo", "3");
+            EXPECT_FALSE(d.next());
+            EXPECT_EQ(d.focused(), "ORS_Codigo");
+            EXPECT_EQ(d.text("ORS_Codigo").trimmed(), "0000000004");
+            ASSERT_FALSE(script->messages().isEmpty());
+            EXPECT_EQ(script->messages().last().title, "Informação !");
+            EXPECT_EQ(script->messages().last().text, "Código já Cadastrado, tente outro");
+            d.enter("ORS_Codigo", "7");
+            EXPECT_TRUE(d.next());
+            EXPECT_EQ(d.text("ORS_Codigo").trimmed(), "0000000007");
+            d.press("Fechar");
+        });
+        m.press("Novo");
+        m.press("Fechar");
+    });
+    MANUT_ORS();
+}
+
 // A quote typed on the quotes screen becomes an order from the same screen.
 TEST_F(TelasOS, OrcamentoPelaTelaViraOrdem) {
     CLOSE_ALL();

@@ -1,6 +1,4 @@
 // The run-time error handler: silent cases, error.log and the error box.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,12 +9,11 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/seguranca.h"
-#include "engine/diskevents.h"
 #include "engine/osfile.h"
-#include "engine/unitofwork.h"
 #include "kit/msg.h"
 #include "shell/errsys.h"
 #include "shell/menu.h"
+#include "support/morte.h"
 #include "support/pasta.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -259,30 +256,7 @@ TEST_F(Erros, AValueTooBigForItsFieldIsSaidInWords) {
 TEST_F(Erros, AChangeCutShortElsewhereThatCannotBeUndoneHereIsSaidInWords) {
     CRIA_ARQUIVOS(nullptr);
     const QString emp = arquivo(u"EMP00.DBF"_s);
-    const pid_t p = fork();
-    ASSERT_GE(p, 0);
-    if (p == 0) {
-        bool flushed = false;
-        engine::setDiskObserver([&](const QString& f, engine::DiskEvent what) {
-            if (f.contains(u"UOW-"_s) && what == engine::DiskEvent::Sync) flushed = true;
-            if (flushed && f.endsWith(u"EMP00.DBF"_s) && what == engine::DiskEvent::Write)
-                kill(getpid(), SIGKILL);
-        });
-        try {
-            auto t = engine::Table::open(emp, engine::OpenMode::Shared);
-            engine::UnitOfWork uow(dir.path());
-            t->goTop();
-            uow.lock(*t);
-            t->setValue(u"EMP_Nome"_s, u"PELA METADE"_s);
-            t->commit();
-            uow.commit();
-        } catch (...) {
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(p, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(linhaMortaNoCommit(emp, dir.path(), 0, u"EMP_Nome"_s, u"PELA METADE"_s));
     engine::os::setOpenRefusal([](const QString& path, engine::os::Open o) {
         return path.endsWith(u".JNL"_s) && o == engine::os::Open::ReadWrite ? EACCES : 0;
     });

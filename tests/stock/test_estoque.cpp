@@ -1,15 +1,11 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "common/numeros.h"
 #include "data/arquivos.h"
-#include "engine/diskevents.h"
 #include "engine/osfile.h"
 #include "engine/unitofwork.h"
 #include "fixture.h"
 #include "ledger/livro.h"
 #include "stock/estoque.h"
+#include "support/morte.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace estq;
@@ -155,30 +151,7 @@ TEST_F(CamadaEstoque, TravaRecusadaNaoEscreveNada) {
 TEST_F(CamadaEstoque, AlteracaoInterrompidaEmOutraEstacaoRecusaEmPalavras) {
     CLOSE_ALL();
     const QString caminho = arquivo(u"PRO00.DBF"_s);
-    const pid_t p = fork();
-    ASSERT_GE(p, 0);
-    if (p == 0) {
-        bool gravouDiario = false;
-        engine::setDiskObserver([&](const QString& f, engine::DiskEvent what) {
-            if (f.contains(u"UOW-"_s) && what == engine::DiskEvent::Sync) gravouDiario = true;
-            if (gravouDiario && f.endsWith(u"PRO00.DBF"_s) && what == engine::DiskEvent::Write)
-                kill(getpid(), SIGKILL);
-        });
-        try {
-            auto t = engine::Table::open(caminho, engine::OpenMode::Shared);
-            engine::UnitOfWork uow(dir.path());
-            t->goTop();
-            uow.lock(*t);
-            t->setValue(u"PRO_Quant"_s, 99);
-            t->commit();
-            uow.commit();
-        } catch (...) {
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(p, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(linhaMortaNoCommit(caminho, dir.path(), 0, u"PRO_Quant"_s, 99));
     engine::os::setOpenRefusal([](const QString& path, engine::os::Open o) {
         return path.endsWith(u".JNL"_s) && o == engine::os::Open::ReadWrite ? EACCES : 0;
     });
@@ -252,7 +225,7 @@ TEST_F(CamadaEstoque, ReverteEntradaManualERecusaDocumentos) {
     EXPECT_EQ(r.movimento.valor, 60.00);
     EXPECT_EQ(r.movimento.data, QDate(2026, 3, 4));
     EXPECT_EQ(r.resultado.estoque, 7);
-    EXPECT_EQ(r.resultado.custo, ARRED(25.0 / 7, 2));
+    EXPECT_EQ(r.resultado.custo, 3.57);
     EXPECT_EQ(pro(u"1"_s, u"PRO_Quant"_s), 7);
     EXPECT_EQ(diario().size(), 2);
 }
