@@ -304,9 +304,9 @@ struct UnitOfWork::Impl {
     std::set<std::pair<uint16_t, uint32_t>> imaged, appended;
     std::vector<Record> records;
     os::File journal;
-    mode_t jmode = 0;            // the journal's permission bits as they stand
-    mode_t jrights = 0;          // the bits it should have (see giveRightsOf)
-    gid_t jgroup = 0;            // its group as it stands
+    mode_t jmode = 0;           // the journal's permission bits as they stand
+    mode_t jrights = 0;         // the bits it should have (see giveRightsOf)
+    gid_t jgroup = 0;           // its group as it stands
     bool jgroupChosen = false;  // a table gave it its group
     QString jpath;
     off_t jend = 0;

@@ -318,7 +318,8 @@ TEST_F(Dbf, APaddedTableIsJudgedOnItsRowsAsAnUnpaddedOne) {
             } catch (const Error& e) {
                 EXPECT_EQ(e.kind(), Error::Kind::Damaged);
                 const QString what = QString::fromUtf8(e.what());
-                EXPECT_TRUE(what.contains("header holds 5 rows but the file ends") && what.contains("after 4 rows"))
+                EXPECT_TRUE(what.contains("header holds 5 rows but the file ends") &&
+                            what.contains("after 4 rows"))
                     << e.what();
             }
         }

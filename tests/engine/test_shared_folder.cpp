@@ -229,7 +229,8 @@ TEST_F(SharedFolder, ACommitFindsAUnitThatDiedWithinTheTickOfItsLastLook) {
     // Forked before this process opens anything: it shares no lock of it.
     int go[2];
     ASSERT_EQ(pipe(go), 0);
-    const pid_t other = killedInCommit({a}, b, 1, [] { return true; }, go[0]);
+    const pid_t other = killedInCommit(
+        {a}, b, 1, [] { return true; }, go[0]);
     auto ta = Table::open(a, OpenMode::Shared);
     auto tb = Table::open(b, OpenMode::Shared);
     UnitOfWork uow(dir.path());
