@@ -588,10 +588,14 @@ void DbfFile::truncateRows(uint32_t rows) {
     const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;
     const char eof = 0x1A;
     dropCache();
-    file_.writeAt(&eof, 1, end);
-    file_.truncate(end + 1);
+    // The count first: at no moment does it name rows the file no longer
+    // holds (another station's start reads headers without a lock, and
+    // would take the table for a damaged one); the rows cut are free space
+    // until they go.
     rows_ = rows;
     writeCount();
+    file_.writeAt(&eof, 1, end);
+    file_.truncate(end + 1);
 }
 
 bool DbfFile::tryLock(int64_t byte, bool write) {
