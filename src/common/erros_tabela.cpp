@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "data/arquivos.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 #include "engine/values.h"
@@ -38,4 +39,13 @@ QString alteracaoInterrompida(const engine::Error& e) {
                "precisa ser desfeita antes, por uma estação que possa gravar na pasta %2. Nada foi lido "
                "nem gravado nesta tabela; abra o sistema numa estação com esse direito e tente novamente.")
         .arg(tabela.fileName(), tabela.absolutePath());
+}
+
+QString indiceARefazer(const engine::Error& e) {
+    if (!dynamic_cast<const IndiceNaoRefeito*>(&e)) return QString();
+    return QStringLiteral(
+               "O índice da tabela %1 precisa ser refeito, e isso só é possível com a tabela fechada nas "
+               "outras estações de trabalho. Feche o programa nas outras estações de trabalho e tente "
+               "novamente; o índice será refeito ao abrir a tabela.")
+        .arg(QFileInfo(e.file()).fileName());
 }

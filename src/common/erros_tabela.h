@@ -24,3 +24,10 @@ QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valo
 // (engine::UnrecoveredUnit): "A tabela X não pode ser usada: ..."; empty for
 // any other error.
 QString alteracaoInterrompida(const engine::Error& e);
+
+// A table whose index file is missing or unreadable and could not be built
+// again because another workstation holds it open (IndiceNaoRefeito): nothing
+// is damaged and a backup would not help; the index is built at the next
+// open once the table is closed everywhere else. "O índice da tabela X
+// precisa ser refeito ..."; empty for any other error.
+QString indiceARefazer(const engine::Error& e);

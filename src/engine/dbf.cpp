@@ -4,11 +4,13 @@
 
 #include <QDate>
 #include <QRandomGenerator>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/checks.h"
@@ -167,18 +169,15 @@ Header readHeader(const os::File& f, const QString& path) {
     if (!terminated) damaged(QStringLiteral("no 0x0D terminator in the %1-byte header").arg(out.headerLen));
     // The terminator ends the header (a Visual FoxPro table keeps its 263-byte
     // database link after it). Some writers pad the header after it with
-    // 0x00 (or 0x0D, 0x1A): such a header holds only padding up to its
-    // length, and the file ends with whole rows, at least the counted ones
-    // (a writer killed before it counted its row leaves one more), an end
-    // mark after them or not. Any other length puts every row off by its
-    // difference.
+    // 0x00 (or 0x0D, 0x1A) up to its length: a row never begins with one of
+    // those, so a length merely off by some bytes still lands on a row's
+    // flag and is refused, as it would put every row off by its difference.
+    // Past the header a padded table is judged on its rows as any other.
     const uint32_t tail = out.headerLen - 1 - pos;
     const auto padded = [&] {
         for (uint32_t i = pos + 1; i < out.headerLen; ++i)
             if (hp[i] != 0x00 && hp[i] != 0x0D && hp[i] != 0x1A) return false;
-        const int64_t body = size - int64_t(out.headerLen);
-        return out.rowLen > 0 && body >= int64_t(count) * out.rowLen &&
-               (body % out.rowLen == 0 || body % out.rowLen == 1);
+        return true;
     };
     if (tail != 0 && !(h[0] == 0x30 && tail == 263) && !padded())
         damaged(QStringLiteral("header length %1 at offset 8 disagrees with the 0x0D terminator at offset %2")
@@ -195,9 +194,9 @@ Header readHeader(const os::File& f, const QString& path) {
                     .arg(count)
                     .arg(size)
                     .arg(fileRows));
-    // A writer killed between writing a row and the count leaves one more
-    // whole row than the header says: such rows are data all the same.
-    out.rows = uint32_t(fileRows);
+    // Rows past the count (a writer killed between writing its row and
+    // counting it, half a row) are free space, never read.
+    out.rows = count;
     return out;
 }
 
@@ -291,12 +290,61 @@ void DbfFile::checkHeader(const QString& path) { readHeader(os::File::open(path,
 
 DbfFile::~DbfFile() = default;  // closing the file drops every OFD lock it holds
 
+namespace {
+// Rows the open unit of work of this process appended and has not counted
+// yet, by file (device and inode): only this process reads them.
+std::mutex g_unitRowsMutex;
+std::map<std::pair<dev_t, ino_t>, std::set<uint32_t>> g_unitRows;
+std::atomic<bool> g_anyUnitRows{false};
+}  // namespace
+
+uint32_t DbfFile::countedRows() const {
+    unsigned char c[4];
+    if (file_.readAt(c, sizeof c, 4) != sizeof c) return 0;
+    return get32(c);
+}
+
 uint32_t DbfFile::recount() {
     if (mode_ == OpenMode::Exclusive) return rows_;
-    const struct stat st = file_.status();
-    const int64_t n = st.st_size > int64_t(headerLen_) ? (st.st_size - headerLen_) / rowLen_ : 0;
-    rows_ = uint32_t(n);
+    uint32_t n = countedRows();
+    if (g_anyUnitRows.load(std::memory_order_relaxed)) {
+        std::lock_guard<std::mutex> l(g_unitRowsMutex);
+        auto it = g_unitRows.find({dev_, ino_});
+        if (it != g_unitRows.end() && !it->second.empty()) n = std::max(n, *it->second.rbegin());
+    }
+    rows_ = n;
     return rows_;
+}
+
+bool DbfFile::countUnitRows() {
+    std::set<uint32_t> mine;
+    {
+        std::lock_guard<std::mutex> l(g_unitRowsMutex);
+        auto it = g_unitRows.find({dev_, ino_});
+        if (it == g_unitRows.end() || it->second.empty()) return false;
+        mine = it->second;
+    }
+    const uint32_t counted = mode_ == OpenMode::Exclusive ? std::min(rows_, countedRows()) : countedRows();
+    const uint32_t last = std::max(counted, *mine.rbegin());
+    for (uint32_t r = counted + 1; r <= last; ++r) {
+        if (mine.count(r)) continue;
+        // Another open unit's row is flagged deleted until it commits.
+        if (mode_ == OpenMode::Shared && !file_.tryLock(kRowBase + r)) continue;
+        const char gone = '*';
+        const off_t off = off_t(headerLen_) + off_t(r - 1) * rowLen_;
+        file_.writeAt(&gone, 1, off);
+        patch(off, &gone, 1);
+        if (mode_ == OpenMode::Shared) file_.unlock(kRowBase + r);
+    }
+    rows_ = last;
+    writeCount();
+    return true;
+}
+
+void DbfFile::forgetUnitRows() {
+    std::lock_guard<std::mutex> l(g_unitRowsMutex);
+    g_unitRows.clear();
+    g_anyUnitRows.store(false, std::memory_order_relaxed);
 }
 
 size_t DbfFile::maxBlocks_ = 32768;
@@ -417,17 +465,44 @@ void DbfFile::writeRow(uint32_t recno, const char* buf) {
 
 uint32_t DbfFile::appendRow(const char* buf, bool count) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
-    const uint32_t recno = recount() + 1;
-    // Row and end marker in one write; the count follows, so a kill in
-    // between leaves a whole row that the next open still counts.
+    uint32_t recno = recount() + 1;
+    int64_t inFile = recno;  // whole rows the file holds, where they matter
+    if (mode_ == OpenMode::Shared) {
+        const struct stat st = file_.status();
+        inFile = st.st_size > int64_t(headerLen_) ? (st.st_size - headerLen_) / rowLen_ : 0;
+        // Free rows are written over; a row another unit holds is passed by.
+        while (!file_.tryLock(kRowBase + recno)) {
+            if (recno > inFile)
+                throw Error(Error::Kind::InUse, path_,
+                            QStringLiteral("row %1 past the file's end is locked").arg(recno));
+            ++recno;
+        }
+    }
+    // Row and end marker (after the file's last row) in one write, flagged
+    // deleted; then the count; then the row's own flag. A kill before the
+    // count leaves a row past it, free space; one before the flag, a row
+    // flagged deleted: readers that walk to the end mark instead of
+    // counting never meet a live blank row either.
     std::vector<char> tmp(rowLen_ + 1);
     std::memcpy(tmp.data(), buf, rowLen_);
+    tmp[0] = '*';
     tmp[rowLen_] = 0x1A;
+    const size_t n = int64_t(recno) >= inFile ? tmp.size() : size_t(rowLen_);
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    file_.writeAt(tmp.data(), tmp.size(), off);
-    patch(off, tmp.data(), tmp.size());
-    rows_ = recno;
-    if (count) writeCount();
+    file_.writeAt(tmp.data(), n, off);
+    patch(off, tmp.data(), n);
+    rows_ = std::max(rows_, recno);
+    if (count) {
+        writeCount();
+        if (buf[0] != '*') {
+            file_.writeAt(buf, 1, off);
+            patch(off, buf, 1);
+        }
+    } else {
+        std::lock_guard<std::mutex> l(g_unitRowsMutex);
+        g_unitRows[{dev_, ino_}].insert(recno);
+        g_anyUnitRows.store(true, std::memory_order_relaxed);
+    }
     return recno;
 }
 
@@ -513,10 +588,14 @@ void DbfFile::truncateRows(uint32_t rows) {
     const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;
     const char eof = 0x1A;
     dropCache();
-    file_.writeAt(&eof, 1, end);
-    file_.truncate(end + 1);
+    // The count first: at no moment does it name rows the file no longer
+    // holds (another station's start reads headers without a lock, and
+    // would take the table for a damaged one); the rows cut are free space
+    // until they go.
     rows_ = rows;
     writeCount();
+    file_.writeAt(&eof, 1, end);
+    file_.truncate(end + 1);
 }
 
 bool DbfFile::tryLock(int64_t byte, bool write) {

@@ -45,9 +45,13 @@ public:
     const std::vector<DbfField>& fields() const { return fields_; }
     uint32_t rowLength() const { return rowLen_; }
 
-    // Rows as last counted; shared mode recounts from the file size.
+    // Rows as last counted; shared mode recounts from the header. Rows past
+    // the header's count are free space, but for those a unit of work of
+    // this process appended and has not counted yet (see appendRow).
     uint32_t rows() const { return rows_; }
     uint32_t recount();
+    // The header's count as the file holds it now.
+    uint32_t countedRows() const;
 
     void readRow(uint32_t recno, char* buf) const;  // throws Damaged past the end
     // A shared table may answer from its block cache too, while the caller
@@ -60,11 +64,23 @@ public:
     // Reads rows [first, first+n) into buf (n * rowLength bytes); returns rows read.
     uint32_t readRows(uint32_t first, uint32_t n, char* buf) const;
     void writeRow(uint32_t recno, const char* buf);
-    // Writes a row after the last one, with the end marker, and the new count
-    // (unless `count` is false: a unit's row, counted when the unit commits;
-    // shared openers count rows from the file size).
+    // Writes a row after the counted ones, with the end marker when it is the
+    // file's last, and the new count. Rows past the count are free space and
+    // written over (a writer killed before it counted its row left one),
+    // except those a unit still open holds (its row lock taken elsewhere, or
+    // this process's own): a shared table takes the new row's lock here.
+    // `count` false: a unit's row, flagged deleted and counted when the unit
+    // commits (countUnitRows); until then only this process reads it.
     uint32_t appendRow(const char* buf, bool count = true);
     void writeRowCount() { writeCount(); }
+    // At a unit's commit, under the append lock: counts the rows this
+    // process's unit appended; a free row among them (not the unit's, its
+    // lock free) is flagged deleted first, so nothing left by a killed writer
+    // comes to life. False when the unit appended none.
+    bool countUnitRows();
+    // The unit of work of this process ended: its uncounted rows are counted
+    // or free space.
+    static void forgetUnitRows();
     void truncateRows(uint32_t rows);  // pack/zap
     void touchDate();                  // last-update date in the header
 

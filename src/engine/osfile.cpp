@@ -231,6 +231,14 @@ bool File::setModeQuietly(mode_t mode) noexcept {
     return rc == 0;
 }
 
+bool File::setGroupQuietly(gid_t group) noexcept {
+    int rc;
+    do {
+        rc = ::fchown(fd_, uid_t(-1), group);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
 void File::syncData() {
     ENGINE_ASSERT(fd_ >= 0, "a flush needs an open file");
     while (::fdatasync(fd_) != 0)
@@ -307,7 +315,14 @@ bool statusIfThere(const QString& path, struct stat& st) noexcept {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+namespace {
+std::atomic<uint64_t> g_listings{0};
+}  // namespace
+
+uint64_t folderListings() { return g_listings.load(std::memory_order_relaxed); }
+
 bool namesIn(const QString& folder, const char* prefix, const char* suffix, QStringList& out) {
+    g_listings.fetch_add(1, std::memory_order_relaxed);
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return false;
     const size_t pn = std::strlen(prefix), sn = std::strlen(suffix);

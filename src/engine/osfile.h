@@ -75,6 +75,9 @@ public:
     // The file's permission bits; false when the file system refuses (a
     // share that decides rights by its own means).
     bool setModeQuietly(mode_t mode) noexcept;
+    // The file's group (the owner unchanged); false when refused (the owner
+    // is not in that group, or the share decides by its own means).
+    bool setGroupQuietly(gid_t group) noexcept;
     void syncData();  // the data (and the size) to disk
     void syncAll();   // all of it, a folder's names included
     struct stat status() const;
@@ -109,6 +112,8 @@ bool statusIfThere(const QString& path, struct stat& st) noexcept;
 // Paths of the names in the folder that begin with `prefix` and end with
 // `suffix`, added to `out`; false when the folder cannot be listed.
 bool namesIn(const QString& folder, const char* prefix, const char* suffix, QStringList& out);
+// Test hook: how many folders namesIn has listed in this process so far.
+uint64_t folderListings();
 
 // Throws engine::Error for the errno at hand, by the policy above.
 [[noreturn]] void throwErrno(const QString& file, const QString& what);

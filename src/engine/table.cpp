@@ -991,7 +991,7 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
             d.orders.push_back(std::move(o));
         }
         auto stale = [&] {
-            if (d.idx->needsRebuild() || d.idx->tableRows() != d.dbf->recount()) return true;
+            if (d.idx->needsRebuild() || d.idx->tableRows() != d.dbf->countedRows()) return true;
             const DbfFile::Stamp st = d.dbf->readStamp();
             return st.id != d.idx->stampId() || st.counter != d.idx->stampCounter();
         };
@@ -1623,10 +1623,9 @@ bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
         try {
             if (idx && idx->needsRebuild()) rebuild();
             bumpStamp();
+            // Counted when the unit commits: the index's count of rows stays.
             r = dbf->appendRow(gone.data(), false);
-            dbf->tryLock(DbfFile::kRowBase + r);
             locked.insert(r);
-            if (idx) idx->setTableRows(dbf->rows());
         } catch (...) {
             if (idx) idx->endWrite();
             throw;
@@ -1720,10 +1719,27 @@ void tableRestoreRow(Table& t, uint32_t recno, const QByteArray& image, int lock
 void tableApplyPending(Table& t, const PendingTable& p) {
     Table::Impl& d = TableAccess::of(t);
     g_writeEpoch.fetch_add(1, std::memory_order_relaxed);
+    // The rows the unit appended are counted before any is written or named
+    // by an index entry, under the append lock as every count is (taken
+    // before the index's, in the order every append takes them).
+    const bool grew = d.dbf->recount() > d.dbf->countedRows();
+    if (grew && d.shared()) d.dbf->lockBlocking(DbfFile::kAppendByte);
+    struct AppendLock {
+        DbfFile* f;
+        ~AppendLock() {
+            if (f) f->unlockByte(DbfFile::kAppendByte);
+        }
+    } guard{grew && d.shared() ? d.dbf.get() : nullptr};
     if (d.idx) d.idx->beginWrite();
     try {
         if (d.idx && d.idx->needsRebuild()) d.rebuild();
         d.bumpStamp();
+        if (!d.dbf->countUnitRows()) {
+            if (d.shared())
+                d.dbf->touchDate();  // the count is the appenders' alone
+            else
+                d.dbf->writeRowCount();
+        }
         std::vector<char> now(d.dbf->rowLength());
         for (const auto& [r, image] : p.rows) {
             unitCountWrite(d.file());
@@ -1731,9 +1747,7 @@ void tableApplyPending(Table& t, const PendingTable& p) {
             d.dbf->writeRow(r, image.constData());
             if (d.idx) d.updateIndex(r, now.data(), image.constData());
         }
-        if (d.shared()) d.dbf->recount();
-        d.dbf->writeRowCount();
-        if (d.idx) d.idx->setTableRows(d.dbf->rows());
+        if (d.idx) d.idx->setTableRows(d.dbf->recount());
     } catch (...) {
         if (d.idx) d.idx->endWrite();
         throw;

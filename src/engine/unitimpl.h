@@ -95,5 +95,9 @@ void recoverHotJournals(const QString& tablePath);
 // folder is listed only when it changed, or with `waited`; a known unit's
 // death is read from its journal's lock).
 void recoverAfterLock(const QString& tablePath, const QString& folder, bool waited);
+// Before a commit writes its tables: rolls back the journals of units that
+// died meanwhile, looking once in each folder of `tablePaths` (absolute);
+// throws when one naming any of those tables cannot be rolled back now.
+void recoverBeforeCommit(const std::vector<QString>& tablePaths);
 
 }  // namespace engine::detail

@@ -304,7 +304,10 @@ struct UnitOfWork::Impl {
     std::set<std::pair<uint16_t, uint32_t>> imaged, appended;
     std::vector<Record> records;
     os::File journal;
-    mode_t jmode = 0;  // the journal's permission bits as set
+    mode_t jmode = 0;           // the journal's permission bits as they stand
+    mode_t jrights = 0;         // the bits it should have (see giveRightsOf)
+    gid_t jgroup = 0;           // its group as it stands
+    bool jgroupChosen = false;  // a table gave it its group
     QString jpath;
     off_t jend = 0;
     QByteArray pending;
@@ -341,15 +344,24 @@ struct UnitOfWork::Impl {
         return QDir(dir).relativeFilePath(tablePath);
     }
 
-    // A journal has the permission bits of the tables it names (the widest
-    // of them, never narrower than one), whatever this process's umask:
-    // every workstation that may write the tables may also undo a unit that
-    // died writing them.
+    // A journal has the group and the permission bits of the tables it
+    // names, whatever this process's umask and primary group: every
+    // workstation that may write the tables may also undo a unit that died
+    // writing them. The bits are the widest of the tables' (owner read-write
+    // added, never narrower than one); the group is that of the first table
+    // that lets its group write (the share's group: in a folder without the
+    // setgid bit a new file takes its maker's primary group). A file system
+    // that refuses either change keeps its own rules. Nothing is changed
+    // that already stands as wanted.
     void giveRightsOf(os::File& f, const QString& tablePath) {
         struct stat st {};
         if (!f.isOpen() || tablePath.isEmpty() || !os::statusIfThere(tablePath, st)) return;
-        const mode_t want = jmode | S_IRUSR | S_IWUSR | (st.st_mode & 0666);
-        if (want != jmode && f.setModeQuietly(want)) jmode = want;
+        if (!jgroupChosen && (st.st_mode & S_IWGRP)) {
+            jgroupChosen = true;
+            if (st.st_gid != jgroup && f.setGroupQuietly(st.st_gid)) jgroup = st.st_gid;
+        }
+        jrights |= S_IRUSR | S_IWUSR | (st.st_mode & 0666);
+        if (jrights != jmode && f.setModeQuietly(jrights)) jmode = jrights;
     }
 
     // Made at the unit's first lock, before it holds any row: a process that
@@ -373,7 +385,11 @@ struct UnitOfWork::Impl {
             if (!lockOwnerByte(f))
                 throw Error(Error::Kind::Io, tmp, QStringLiteral("cannot lock the journal"));
             // Its rights before its name: nobody meets it narrower.
-            jmode = 0;
+            const struct stat made = f.status();
+            jmode = made.st_mode & 07777;
+            jrights = 0;
+            jgroup = made.st_gid;
+            jgroupChosen = false;
             giveRightsOf(f, tablePath);
             for (const TableRef& r : tables) giveRightsOf(f, r.path);
             f.writeAt(head.constData(), size_t(head.size()), 0);
@@ -511,8 +527,9 @@ struct UnitOfWork::Impl {
                           "a unit that changed rows has journaled them");
             // A unit that died meanwhile is undone before this one writes over
             // it; one that cannot be undone here refuses the commit.
-            for (uint16_t id : written)
-                detail::recoverAfterLock(tables[id].path, QFileInfo(tables[id].path).absolutePath(), false);
+            std::vector<QString> paths;
+            for (uint16_t id : written) paths.push_back(tables[id].path);
+            detail::recoverBeforeCommit(paths);
             appendRecord(pending, 'C', {});
             writeJournal();
             const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
@@ -582,6 +599,7 @@ struct UnitOfWork::Impl {
 
     void clear() {
         detail::tablesViewMoved();
+        DbfFile::forgetUnitRows();
         writes.clear();
         applying = false;
         adopted.clear();
@@ -868,15 +886,36 @@ UnitOrder orderOf(const QString& name, const os::File& fd) {
     return o;
 }
 
-// Lists the folder's journals into `w`: new ones opened, vanished ones closed.
-void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
+bool later(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Whether the folder's clock had passed `changed` (the folder's time as it
+// is about to be listed) before the listing: then any journal named after
+// the listing moves the folder's time, and a look that finds the time as
+// it was may skip the listing. A change within the same tick leaves the
+// time as it was, so until then every look lists again. The proof is a
+// time kept by that very file system (which may be another machine's
+// clock, on a share): the open unit's journal, when it lies in the folder,
+// written after the folder last changed. Without it, this machine's clock
+// two seconds on.
+bool clockPassed(const QString& folder, const struct timespec& changed) {
+    if (g_current) {
+        const UnitOfWork::Impl& u = *unitImplOf(g_current);
+        if (u.journal.isOpen() && QFileInfo(u.jpath).absolutePath() == folder &&
+            later(u.journal.status().st_mtim, changed))
+            return true;
+    }
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - changed.tv_sec >= 2;
+}
+
+// Lists the folder's journals into `w`: new ones opened, vanished ones closed.
+void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
     w.listed = true;
     w.mtime = st.st_mtim;
-    // A change within the same tick of the folder's clock leaves its time as
-    // it was: until that tick is safely past, every look lists again.
-    w.racy = now.tv_sec - st.st_mtim.tv_sec < 2;
+    w.racy = !clockPassed(folder, st.st_mtim);
     QStringList listed;
     if (!os::namesIn(folder, "UOW-", ".JNL", listed)) return;
     QSet<QString> names(listed.begin(), listed.end());
@@ -947,6 +986,21 @@ void recoverAfterLock(const QString& tablePath, const QString& folder, bool wait
     if (dead.isEmpty()) return;
     Suspend s(g_recovering);
     for (const QString& j : dead) recoverOne(j, tablePath);
+}
+
+void recoverBeforeCommit(const std::vector<QString>& tablePaths) {
+    if (g_recovering) return;
+    // One look per folder: the dead units found there are judged against
+    // every table of that folder the commit writes.
+    std::map<QString, std::vector<QString>> byFolder;
+    for (const QString& t : tablePaths) byFolder[QFileInfo(t).absolutePath()].push_back(t);
+    for (const auto& [folder, tables] : byFolder) {
+        const QStringList dead = deadJournals(folder, false);
+        if (dead.isEmpty()) continue;
+        Suspend s(g_recovering);
+        for (const QString& j : dead)
+            for (const QString& t : tables) recoverOne(j, t);
+    }
 }
 
 void recoverHotJournals(const QString& tablePath) {

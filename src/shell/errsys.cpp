@@ -204,10 +204,14 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
             case K::Damaged: {
                 e.subcodigo = u"1012"_s, geral = u"Corruption detected"_s;
                 // A table the start already named: the same plain words, once.
-                // One whose index could not be built again gets them too.
+                // One whose index could not be built again is not damaged:
+                // it waits for the other workstations to close it.
                 const QString nome = QFileInfo(x.file()).fileName();
                 const bool nomeada = estado().danificadas.contains(nome, Qt::CaseInsensitive);
-                if (nomeada || dynamic_cast<const IndiceNaoRefeito*>(&x)) {
+                if (const QString refazer = indiceARefazer(x); !refazer.isEmpty()) {
+                    e.aviso = refazer;
+                    e.tituloAviso = u"Atenção"_s;
+                } else if (nomeada) {
                     e.aviso = TEXTO_DANIFICADAS({nome});
                     e.tituloAviso = u"Atenção"_s;
                     if (nomeada) e.jaAvisado = !estado().loopRodando;

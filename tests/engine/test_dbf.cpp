@@ -270,6 +270,66 @@ TEST_F(Dbf, DamagedFilesGiveClearErrors) {
     EXPECT_THROW(Table::open(file("MISSING"), OpenMode::Shared), Error);
 }
 
+// A header padded after its terminator (0x00, 0x0D or 0x1A up to its
+// length, as some xBase writers leave it) says nothing of the rows: a padded
+// table with half a row after its counted ones opens with them, as the same
+// table unpadded does, and one whose last counted row is cut is refused in
+// the same words.
+TEST_F(Dbf, APaddedTableIsJudgedOnItsRowsAsAnUnpaddedOne) {
+    const QString made = file("MADE.DBF");
+    Table::create(made, customerFields());
+    {
+        auto t = Table::open(made, OpenMode::Exclusive);
+        for (int i = 1; i <= 5; ++i) {
+            ASSERT_TRUE(t->append());
+            t->setValue("CLI_Codigo", QString::number(i));
+        }
+    }
+    const QByteArray base = readAll(made);
+    const int headerLen = 32 + 5 * 32 + 1, rowLen = 1 + 6 + 30 + 8 + 14 + 1;
+    ASSERT_EQ(base.size(), headerLen + 5 * rowLen + 1);
+    const QByteArray rows = base.mid(headerLen, 5 * rowLen);
+    const auto padded = [&](const QByteArray& padding, const QByteArray& body) {
+        QByteArray b = base.left(headerLen) + padding + body;
+        b[8] = char((headerLen + padding.size()) & 0xFF);
+        b[9] = char((headerLen + padding.size()) >> 8);
+        return b;
+    };
+    const QByteArray paddings[] = {QByteArray(), QByteArray(1, '\0'), QByteArray("\x0d\x1a\0", 3)};
+    for (const QByteArray& padding : paddings) {
+        SCOPED_TRACE(padding.size());
+        // Half a row after the counted ones: free space, the rows as they are.
+        const QString half = file(QString("HALF%1.DBF").arg(padding.size()));
+        writeAll(half, padded(padding, rows + rows.mid(rowLen, rowLen / 2)));
+        EXPECT_NO_THROW(DbfFile::checkHeader(half));
+        {
+            auto t = Table::open(half, OpenMode::Shared);
+            EXPECT_EQ(t->recCount(), 5);
+            QStringList codes;
+            for (t->goTop(); !t->eof(); t->skip()) codes << t->str("CLI_Codigo").trimmed();
+            EXPECT_EQ(codes, QStringList({"1", "2", "3", "4", "5"}));
+        }
+        // The last counted row cut.
+        const QString cut = file(QString("CUT%1.DBF").arg(padding.size()));
+        writeAll(cut, padded(padding, rows.left(4 * rowLen + rowLen / 2)));
+        for (int way = 0; way < 2; ++way) {
+            try {
+                if (way == 0)
+                    DbfFile::checkHeader(cut);
+                else
+                    Table::open(cut, OpenMode::Shared);
+                ADD_FAILURE() << "accepted, way " << way;
+            } catch (const Error& e) {
+                EXPECT_EQ(e.kind(), Error::Kind::Damaged);
+                const QString what = QString::fromUtf8(e.what());
+                EXPECT_TRUE(what.contains("header holds 5 rows but the file ends") &&
+                            what.contains("after 4 rows"))
+                    << e.what();
+            }
+        }
+    }
+}
+
 TEST_F(Dbf, FuzzedHeadersNeverCrash) {
     const QString good = file("FUZZ.DBF");
     Table::create(good, customerFields());

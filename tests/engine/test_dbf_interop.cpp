@@ -1,12 +1,17 @@
 // The engine's tables against independent readers and writers (Debian's
 // python3-dbfread and python3-dbf, run with the system interpreter).
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <csignal>
 
 #include "engine/dbf.h"
+#include "engine/diskevents.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -120,8 +125,9 @@ TEST_F(Interop, EngineReadsWhatPythonDbfWrites) {
 
 // Some xBase writers pad the header after its 0x0D terminator up to the
 // length they record. Such a table is read as stored, by the engine and by
-// python3-dbfread, also after the engine appended to it; padding that is
-// not padding, or a file whose size disagrees with whole rows, stays refused.
+// python3-dbfread, also after the engine appended to it, whatever follows
+// its counted rows (as an unpadded table is); padding that is not padding
+// stays refused.
 TEST_F(Interop, AHeaderPaddedAfterItsTerminatorIsReadAsStored) {
     const QString plain = file("PLAIN.DBF");
     Table::create(plain, {{"CODIGO", FieldType::Character, 6, 0}, {"VALOR", FieldType::Numeric, 10, 2}});
@@ -154,7 +160,7 @@ TEST_F(Interop, AHeaderPaddedAfterItsTerminatorIsReadAsStored) {
         {"0x0D padding", padded(3, '\r', "\x1a"), true},
         {"0x1A padding", padded(2, '\x1a', "\x1a"), true},
         {"a byte that is no padding", padded(2, 'X', "\x1a"), false},
-        {"a size that is no whole rows", padded(2, '\0', "\x1a\x1a\x1a"), false},
+        {"bytes after the rows that are no whole row", padded(2, '\0', "\x1a\x1a\x1a"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,5 +198,65 @@ TEST_F(Interop, AHeaderPaddedAfterItsTerminatorIsReadAsStored) {
         EXPECT_EQ(recs[0].toObject()["CODIGO"].toString(), "000001");
         EXPECT_EQ(recs[3].toObject()["CODIGO"].toString(), "000004");
         EXPECT_DOUBLE_EQ(recs[3].toObject()["VALOR"].toDouble(), 6.0);
+    }
+}
+
+// A writer killed between writing its new row and counting it leaves a row
+// past the header's count: free space. Neither the engine nor an independent
+// reader counts it, and the next append writes over it instead of making it
+// a live blank row among the table's rows. With an index and without one.
+TEST_F(Interop, ARowAnAppendDidNotCountIsFreeSpace) {
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed);
+        const QString path = file(indexed ? "KILLI.DBF" : "KILL.DBF");
+        Table::create(path, {{"CODIGO", FieldType::Character, 6, 0}, {"VALOR", FieldType::Numeric, 14, 2}});
+        const auto add = [](Table& t, int i) {
+            ASSERT_TRUE(t.append());
+            t.setValue("CODIGO", QString("%1").arg(i, 6, 10, QLatin1Char('0')));
+            t.setValue("VALOR", i * 1.5);
+            t.unlock();
+        };
+        {
+            auto t = Table::open(path, OpenMode::Exclusive);
+            if (indexed) t->createIndex({{"ORD1", "CODIGO", "", false}});
+            for (int i = 1; i <= 3; ++i) add(*t, i);
+        }
+        const qint64 before = QFileInfo(path).size();
+        const pid_t p = fork();
+        if (p == 0) {
+            auto t = Table::open(path, OpenMode::Shared);
+            // Killed once the new row is in the file, before its count.
+            setDiskObserver([&](const QString& f, DiskEvent what) {
+                if (what == DiskEvent::Write && f.endsWith(".DBF") && QFileInfo(f).size() > before)
+                    kill(getpid(), SIGKILL);
+            });
+            t->append();
+            _exit(3);
+        }
+        int status = 0;
+        waitpid(p, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const QByteArray bytes = readAll(path);
+        ASSERT_EQ(bytes.size(), before + 21) << "the row was not written";
+        ASSERT_EQ(uint8_t(bytes[4]), 3) << "the row was counted";
+
+        const auto codes = [&] {
+            QStringList seen;
+            const QJsonObject o = QJsonDocument::fromJson(runPython({"read", path})).object();
+            for (const QJsonValue& r : o["records"].toArray()) seen << r.toObject()["CODIGO"].toString();
+            return seen;
+        };
+        EXPECT_EQ(codes(), QStringList({"000001", "000002", "000003"}));
+        auto t = Table::open(path, OpenMode::Shared);
+        EXPECT_EQ(t->recCount(), 3);
+        add(*t, 4);
+        add(*t, 5);
+        QStringList walked;
+        for (t->goTop(); !t->eof(); t->skip()) walked << t->str("CODIGO");
+        EXPECT_EQ(walked, QStringList({"000001", "000002", "000003", "000004", "000005"}));
+        EXPECT_EQ(t->recCount(), 5);
+        t.reset();
+        EXPECT_EQ(codes(), QStringList({"000001", "000002", "000003", "000004", "000005"}));
+        EXPECT_EQ(QFileInfo(path).size(), before + 2 * 21) << "the free row was not written over";
     }
 }

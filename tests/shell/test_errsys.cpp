@@ -283,13 +283,60 @@ TEST_F(Erros, AChangeCutShortElsewhereThatCannotBeUndoneHereIsSaidInWords) {
     EXPECT_EQ(AREA(u"EMP"_s).str(u"EMP_Nome"_s).trimmed(), u"AQUI O NOME DE SUA EMPRESA"_s);
 }
 
-// A table whose index could not be built again is named in the damaged-table
-// words, not shown as a table error.
+namespace {
+const QString kRefazerPRO =
+    u"O índice da tabela PRO00.DBF precisa ser refeito, e isso só é possível com a tabela fechada nas outras "
+    u"estações de trabalho. Feche o programa nas outras estações de trabalho e tente novamente; o índice "
+    u"será refeito ao abrir a tabela."_s;
+}  // namespace
+
+// A table whose index could not be built again is said in words, not shown
+// as a table error, and not as a damaged table: a restore would not help.
 TEST_F(Erros, ATableWhoseIndexCouldNotBeRebuiltIsSaidInWords) {
     PROTEGIDO([] { throw IndiceNaoRefeito(u"/dados/PRO00.DBF"_s); });
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_EQ(script->messages()[0].title, u"Atenção"_s);
-    EXPECT_EQ(script->messages()[0].text, TEXTO_DANIFICADAS({u"PRO00.DBF"_s}));
+    EXPECT_EQ(script->messages()[0].text, kRefazerPRO);
     EXPECT_TRUE(script->errorBoxes().isEmpty());
     EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+}
+
+// Another workstation holds PRO00 open while its index file is missing:
+// opening the products says that the index must be rebuilt once the program
+// is closed on the other workstations, never to restore a backup (which
+// would put yesterday's tables over today's). Once the other closes it, the
+// next open rebuilds the index.
+TEST_F(Erros, AMissingIndexWhileAnotherStationHoldsTheTableIsNotDamage) {
+    CRIA_ARQUIVOS(nullptr);
+    ASSERT_TRUE(QFile::remove(arquivo(u"PRO00.CDX"_s)));
+    int held[2], done[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t p = fork();
+    ASSERT_GE(p, 0);
+    if (p == 0) {
+        char c = 0;
+        try {
+            auto t = engine::Table::open(arquivo(u"PRO00.DBF"_s), engine::OpenMode::Shared);
+            if (write(held[1], "x", 1) != 1 || read(done[0], &c, 1) != 1) _exit(5);
+        } catch (...) {
+            _exit(4);
+        }
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    EXPECT_FALSE(PROTEGIDO([] { OPEN_FILES({u"PRO"_s}); }));
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    int status = 0;
+    waitpid(p, &status, 0);
+    for (int fd : {held[0], held[1], done[0], done[1]}) close(fd);
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].title, u"Atenção"_s);
+    EXPECT_EQ(script->messages()[0].text, kRefazerPRO);
+    EXPECT_FALSE(script->messages()[0].text.contains(u"backup"_s, Qt::CaseInsensitive));
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    OPEN_FILES({u"PRO"_s});
+    EXPECT_TRUE(engine::areas().area(u"PRO"_s).hasIndex());
+    EXPECT_TRUE(QFile::exists(arquivo(u"PRO00.CDX"_s)));
 }

@@ -1,0 +1,259 @@
+// Units of work on a data folder shared by several workstations and users:
+// who may undo a unit that died, and how often a commit looks for one.
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <csignal>
+
+#include "engine/diskevents.h"
+#include "engine/osfile.h"
+#include "engine/unitofwork.h"
+#include "test_table_fixture.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+// A forked process running `body`; its exit status is body's result, 4 on
+// an exception.
+template <class F>
+pid_t forkRunning(F body) {
+    const pid_t p = fork();
+    if (p == 0) {
+        int rc = 4;
+        try {
+            rc = body();
+        } catch (const std::exception& e) {
+            fprintf(stderr, "child: %s\n", e.what());
+        }
+        _exit(rc);
+    }
+    return p;
+}
+
+int statusOf(pid_t p) {
+    int status = 0;
+    if (waitpid(p, &status, 0) != p) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+class SharedFolder : public TempFolder {
+protected:
+    QString table(const QString& name, int rows) {
+        const QString p = file(name);
+        Table::create(p, customerFields());
+        auto t = Table::open(p, OpenMode::Exclusive);
+        t->createIndex({{"ORD1", "CLI_Codigo", "", false}});
+        for (int i = 1; i <= rows; ++i) {
+            EXPECT_TRUE(t->append());
+            t->setValue("CLI_Codigo", QString("%1").arg(i, 6, 10, QLatin1Char('0')));
+            t->setValue("CLI_Valor", i * 10);
+        }
+        t->commit();
+        return p;
+    }
+
+    // A process whose unit moves 7 from row `row` of each table in `from` to
+    // the same row of `to`, appends a row to `to` and is killed in its
+    // commit's second step, at the first table write; `become` runs first in
+    // the child, which then waits for a byte on `go` (when not -1). Wait for
+    // it with statusOf (killed: 128 + SIGKILL).
+    template <class F>
+    pid_t killedInCommit(const QStringList& from, const QString& to, int row, F become, int go = -1) {
+        return forkRunning([&]() -> int {
+            if (!become()) return 77;
+            char c;
+            if (go >= 0 && read(go, &c, 1) != 1) return 5;
+            bool flushed = false;
+            setDiskObserver([&](const QString& f, DiskEvent what) {
+                const QString name = QFileInfo(f).fileName();
+                if (name.startsWith("UOW-") && what == DiskEvent::Sync) flushed = true;
+                if (flushed && what == DiskEvent::Write && name.endsWith(".DBF")) kill(getpid(), SIGKILL);
+            });
+            std::vector<std::unique_ptr<Table>> open;
+            UnitOfWork uow(dir.path());
+            for (const QString& p : from) {
+                open.push_back(Table::open(p, OpenMode::Shared));
+                open.back()->goTo(row);
+                uow.lock(*open.back());
+                open.back()->setValue("CLI_Valor", open.back()->num("CLI_Valor") - 7);
+                open.back()->setValue("CLI_Nome", "na unidade");
+            }
+            auto t = Table::open(to, OpenMode::Shared);
+            t->goTo(row);
+            uow.lock(*t);
+            t->setValue("CLI_Valor", t->num("CLI_Valor") + 7 * from.size());
+            uow.append(*t);
+            t->setValue("CLI_Codigo", "NOVO01");
+            uow.commit();
+            return 0;
+        });
+    }
+};
+
+double valueOf(const QString& path, int row) { return liveRows(path)[row].mid(45, 14).trimmed().toDouble(); }
+
+// Ids no account of this machine uses, for the users of a test.
+uid_t freeId(uid_t from) {
+    while (getpwuid(from) || getgrgid(gid_t(from))) ++from;
+    return from;
+}
+
+// This process becomes user `uid` with primary group `gid`, also a member of
+// `shop`; false when the machine does not allow it.
+bool becomeUser(uid_t uid, gid_t gid, gid_t shop) {
+    return ::setgroups(1, &shop) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+}
+
+}  // namespace
+
+// The shop's share: folder and tables belong to the shop's group, tables
+// 0660, the folder without the setgid bit, so a new file takes its maker's
+// primary group. A unit of user A killed in its commit's second step leaves
+// a journal that carries the tables' group and bits, so user B, of the
+// shop's group but not of A's own, undoes it at once and its tables open.
+TEST_F(SharedFolder, AUnitKilledUnderOneUserIsUndoneByAnotherOfTheShopsGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    const uid_t userA = freeId(61000 + uid_t(getpid() % 2000) * 4);
+    const uid_t userB = freeId(userA + 1);
+    const gid_t groupA = gid_t(freeId(userB + 1)), groupB = gid_t(freeId(groupA + 1));
+    const gid_t shop = gid_t(freeId(groupB + 1));
+    const QStringList tables = {table("A.DBF", 5), table("B.DBF", 5), table("C.DBF", 5), table("D.DBF", 5)};
+    const auto own = [&](const QString& p, mode_t mode) {
+        ASSERT_EQ(::chown(QFile::encodeName(p).constData(), userA, shop), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), mode), 0);
+    };
+    own(dir.path(), 0770);
+    for (const QString& n : QDir(dir.path()).entryList(QDir::Files)) own(file(n), 0660);
+
+    const int rc = statusOf(killedInCommit(tables.mid(0, 3), tables[3], 1, [&] {
+        ::umask(077);  // whatever the workstation's umask
+        return becomeUser(userA, groupA, shop);
+    }));
+    if (rc == 77) GTEST_SKIP() << "this machine does not let root become another user";
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    const QStringList left = journals(dir.path());
+    ASSERT_EQ(left.size(), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file(left[0])).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, userA);
+    EXPECT_EQ(st.st_gid, shop) << "the journal kept its maker's primary group";
+    EXPECT_EQ(st.st_mode & 0777, 0660u);
+
+    // User B opens every table: the unit is undone, nothing refused.
+    const int other = statusOf(forkRunning([&]() -> int {
+        if (!becomeUser(userB, groupB, shop)) return 77;
+        for (const QString& p : tables) {
+            try {
+                Table::open(p, OpenMode::Shared);
+            } catch (const UnrecoveredUnit& e) {
+                fprintf(stderr, "user B refused: %s\n", e.what());
+                return 10;
+            }
+        }
+        return journals(dir.path()).isEmpty() ? 0 : 11;
+    }));
+    EXPECT_EQ(other, 0);
+    for (const QString& p : tables) {
+        SCOPED_TRACE(p.toStdString());
+        EXPECT_EQ(valueOf(p, 1), 10);
+        EXPECT_FALSE(liveRows(p)[1].contains("na unidade"));
+        EXPECT_EQ(liveRows(p).size(), 5);
+    }
+}
+
+// A commit looks for dead units once per folder of the tables it writes,
+// not once per table: eight rows in five tables of one folder, then two
+// tables in each of two folders.
+TEST_F(SharedFolder, ACommitLooksForDeadUnitsOncePerFolder) {
+    QStringList here;
+    for (const char* n : {"A.DBF", "B.DBF", "C.DBF", "D.DBF", "E.DBF"}) here << table(n, 5);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QStringList two = {here[0], here[1]};
+    for (const char* n : {"F.DBF", "G.DBF"}) {
+        const QString p = elsewhere.filePath(n);
+        Table::create(p, customerFields());
+        auto t = Table::open(p, OpenMode::Exclusive);
+        ASSERT_TRUE(t->append());
+        t->commit();
+        two << p;
+    }
+    struct Case {
+        QStringList tables;
+        int rows;
+        uint64_t folders;
+    } cases[] = {{here, 8, 1}, {two, 4, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folders);
+        std::vector<std::unique_ptr<Table>> open;
+        for (const QString& p : c.tables) open.push_back(Table::open(p, OpenMode::Shared));
+        for (int round = 0; round < 2; ++round) {
+            UnitOfWork uow(dir.path());
+            for (int w = 0; w < c.rows; ++w) {
+                Table& t = *open[size_t(w) % open.size()];
+                t.goTo(1);
+                uow.lock(t);
+                t.setValue("CLI_Valor", t.num("CLI_Valor") + 1);
+            }
+            const uint64_t before = os::folderListings();
+            uow.commit();
+            EXPECT_LE(os::folderListings() - before, c.folders) << "round " << round;
+        }
+    }
+    EXPECT_EQ(valueOf(here[0], 1), 10 + 2 * 2 + 2 * 1);
+}
+
+// A folder whose time did not move since a look made within the same tick
+// of its clock may still have a journal named after that look: the commit
+// lists it again, and undoes the unit that died there meanwhile. The folder's
+// time is set ahead here, so no clock has passed it, and put back after the
+// other unit named its journal and died, as a change within one tick leaves it.
+TEST_F(SharedFolder, ACommitFindsAUnitThatDiedWithinTheTickOfItsLastLook) {
+    const QString a = table("A.DBF", 5), b = table("B.DBF", 5);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const auto setFolderTime = [&](const struct timespec& t) {
+        const struct timespec both[2] = {t, t};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.constData(), both, 0), 0);
+    };
+    struct timespec ahead {};
+    ::clock_gettime(CLOCK_REALTIME, &ahead);
+    ahead.tv_sec += 3600;
+
+    // Forked before this process opens anything: it shares no lock of it.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t other = killedInCommit(
+        {a}, b, 1, [] { return true; }, go[0]);
+    auto ta = Table::open(a, OpenMode::Shared);
+    auto tb = Table::open(b, OpenMode::Shared);
+    UnitOfWork uow(dir.path());
+    ta->goTo(3);
+    uow.lock(*ta);
+    ta->setValue("CLI_Nome", "por cima");
+    setFolderTime(ahead);
+    tb->goTo(3);
+    uow.lock(*tb);  // looks: the folder's time is no clock's past
+    tb->setValue("CLI_Nome", "por cima");
+
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    const int rc = statusOf(other);
+    close(go[0]);
+    close(go[1]);
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    setFolderTime(ahead);
+    ASSERT_EQ(journals(dir.path()).size(), 2);
+    uow.commit();
+    EXPECT_EQ(journals(dir.path()).size(), 0) << "the dead unit was passed over";
+    EXPECT_EQ(valueOf(a, 1), 10);
+    EXPECT_EQ(valueOf(b, 1), 10);
+    EXPECT_EQ(liveRows(b).size(), 5);
+    EXPECT_TRUE(liveRows(a)[3].contains("por cima"));
+    EXPECT_TRUE(liveRows(b)[3].contains("por cima"));
+}
