@@ -187,23 +187,7 @@ void gera(Lancamento& e, kit::Dialog& d) {
 QList<Parcela> linhasDoPlano(const Lancamento& e) {
     QList<Parcela> plano;
     engine::Table& pl = e.pl;
-    const QString& pre = e.pre;
-    for (pl.goTop(); !pl.eof(); pl.skip()) {
-        Parcela p;
-        p.codigo = pl.str(pre + QStringLiteral("Codigo"));
-        p.valor = pl.num(pre + QStringLiteral("Valor"));
-        p.venc = pl.date(pre + QStringLiteral("Venc"));
-        p.desc = pl.num(pre + QStringLiteral("DESC"));
-        p.acre = pl.num(pre + QStringLiteral("ACRE"));
-        p.par = int(pl.num(pre + QStringLiteral("PAR")));
-        p.pago = pl.num(pre + QStringLiteral("VPago"));
-        p.dpagto = pl.date(pre + QStringLiteral("DPagto"));
-        if (e.s.receber) {
-            p.comiP = pl.num(pre + QStringLiteral("ComiP"));
-            p.comiR = pl.num(pre + QStringLiteral("ComiR"));
-        }
-        plano << p;
-    }
+    for (pl.goTop(); !pl.eof(); pl.skip()) plano << daLinhaPlano(e.s, pl);
     pl.goTop();
     return plano;
 }

@@ -209,28 +209,6 @@ void gravaLinhaPlano(const Contexto& c, kit::Dialog& d) {
     d.close(1);
 }
 
-// "AltLanc...": the entry dialog's values (issue date, party, document,
-// bearer, reference, salesperson, group, instalment count) with the current
-// plan row's over them.
-Parcela daLinhaPlano(const Lado& s, const Parcela& lancamento) {
-    engine::Table& pl = engine::areas().area(s.plano);
-    const QString pre = s.plano + u'_';
-    Parcela p = lancamento;
-    p.codigo = pl.str(pre + QStringLiteral("Codigo"));
-    p.valor = pl.num(pre + QStringLiteral("Valor"));
-    p.venc = pl.date(pre + QStringLiteral("Venc"));
-    p.desc = pl.num(pre + QStringLiteral("DESC"));
-    p.acre = pl.num(pre + QStringLiteral("ACRE"));
-    p.pago = pl.num(pre + QStringLiteral("VPago"));
-    p.dpagto = pl.date(pre + QStringLiteral("DPagto"));
-    p.par = int(pl.num(pre + QStringLiteral("PAR")));
-    if (s.receber) {
-        p.comiP = pl.num(pre + QStringLiteral("ComiP"));
-        p.comiR = pl.num(pre + QStringLiteral("ComiR"));
-    }
-    return p;
-}
-
 void gravaAlteracao(const Contexto& c, kit::Dialog& d) {
     double idG = 0, idS = 0;
     if (!resolveGrupo(c.s, d, idG, idS)) return;
@@ -466,6 +444,24 @@ void botoes(Contexto& c, kit::Dialog& d) {
 
 }  // namespace
 
+Parcela daLinhaPlano(const Lado& s, engine::Table& pl, const Parcela& lancamento) {
+    const QString pre = s.plano + u'_';
+    Parcela p = lancamento;
+    p.codigo = pl.str(pre + QStringLiteral("Codigo"));
+    p.valor = pl.num(pre + QStringLiteral("Valor"));
+    p.venc = pl.date(pre + QStringLiteral("Venc"));
+    p.desc = pl.num(pre + QStringLiteral("DESC"));
+    p.acre = pl.num(pre + QStringLiteral("ACRE"));
+    p.pago = pl.num(pre + QStringLiteral("VPago"));
+    p.dpagto = pl.date(pre + QStringLiteral("DPagto"));
+    p.par = int(pl.num(pre + QStringLiteral("PAR")));
+    if (s.receber) {
+        p.comiP = pl.num(pre + QStringLiteral("ComiP"));
+        p.comiR = pl.num(pre + QStringLiteral("ComiR"));
+    }
+    return p;
+}
+
 void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela, const Parcela& lancamento) {
     Contexto c{.s = s, .tx = textos(s), .modo = modo, .tela = tela, .original = Parcela()};
     const bool nova = modoE(c, "NovoUma");
@@ -475,7 +471,7 @@ void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela, const 
         c.original.emissao = QDate::currentDate();
         c.original.venc = c.original.emissao;
     }
-    if (altLanc) c.original = daLinhaPlano(s, lancamento);
+    if (altLanc) c.original = daLinhaPlano(s, engine::areas().area(s.plano), lancamento);
     kit::Dialog d(c.tx.dadosDlg, tituloDoModo(c));
     camposIdentificacao(c, d);
     camposValores(c, d);

@@ -38,6 +38,9 @@ namespace fin {
 // "AltLancPag"/"AltLancRec" over the plan's current row, shown with
 // `lancamento`, the several-instalment entry's values.
 void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela, const Parcela& lancamento = {});
+// The plan row `pl` stands on, over `lancamento` (the entry dialog's values:
+// issue date, party, document, bearer, reference, salesperson, group, count).
+Parcela daLinhaPlano(const Lado& s, engine::Table& pl, const Parcela& lancamento = {});
 // The several-instalment entry dialog.
 void lancaParcelas(const Lado& s, filtro::Tela* tela);
 // The pay-several screen.

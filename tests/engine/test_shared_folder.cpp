@@ -13,6 +13,7 @@
 #include "engine/diskevents.h"
 #include "engine/osfile.h"
 #include "engine/unitofwork.h"
+#include "processes.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -20,28 +21,6 @@ using namespace enginetest;
 
 namespace {
 
-// A forked process running `body`; its exit status is body's result, 4 on
-// an exception.
-template <class F>
-pid_t forkRunning(F body) {
-    const pid_t p = fork();
-    if (p == 0) {
-        int rc = 4;
-        try {
-            rc = body();
-        } catch (const std::exception& e) {
-            fprintf(stderr, "child: %s\n", e.what());
-        }
-        _exit(rc);
-    }
-    return p;
-}
-
-int statusOf(pid_t p) {
-    int status = 0;
-    if (waitpid(p, &status, 0) != p) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
 
 class SharedFolder : public TempFolder {
 protected:
@@ -63,10 +42,10 @@ protected:
     // the same row of `to`, appends a row to `to` and is killed in its
     // commit's second step, at the first table write; `become` runs first in
     // the child, which then waits for a byte on `go` (when not -1). Wait for
-    // it with statusOf (killed: 128 + SIGKILL).
+    // it with exitStatus (killed: 128 + SIGKILL).
     template <class F>
     pid_t killedInCommit(const QStringList& from, const QString& to, int row, F become, int go = -1) {
-        return forkRunning([&]() -> int {
+        return spawn([&]() -> int {
             if (!become()) return 77;
             char c;
             if (go >= 0 && read(go, &c, 1) != 1) return 5;
@@ -132,7 +111,7 @@ TEST_F(SharedFolder, AUnitKilledUnderOneUserIsUndoneByAnotherOfTheShopsGroup) {
     own(dir.path(), 0770);
     for (const QString& n : QDir(dir.path()).entryList(QDir::Files)) own(file(n), 0660);
 
-    const int rc = statusOf(killedInCommit(tables.mid(0, 3), tables[3], 1, [&] {
+    const int rc = exitStatus(killedInCommit(tables.mid(0, 3), tables[3], 1, [&] {
         ::umask(077);  // whatever the workstation's umask
         return becomeUser(userA, groupA, shop);
     }));
@@ -147,7 +126,7 @@ TEST_F(SharedFolder, AUnitKilledUnderOneUserIsUndoneByAnotherOfTheShopsGroup) {
     EXPECT_EQ(st.st_mode & 0777, 0660u);
 
     // User B opens every table: the unit is undone, nothing refused.
-    const int other = statusOf(forkRunning([&]() -> int {
+    const int other = exitStatus(spawn([&]() -> int {
         if (!becomeUser(userB, groupB, shop)) return 77;
         for (const QString& p : tables) {
             try {
@@ -243,7 +222,7 @@ TEST_F(SharedFolder, ACommitFindsAUnitThatDiedWithinTheTickOfItsLastLook) {
     tb->setValue("CLI_Nome", "por cima");
 
     ASSERT_EQ(write(go[1], "x", 1), 1);
-    const int rc = statusOf(other);
+    const int rc = exitStatus(other);
     close(go[0]);
     close(go[1]);
     ASSERT_EQ(rc, 128 + SIGKILL);

@@ -23,6 +23,7 @@
 #include "engine/osfile.h"
 #include "engine/unitofwork.h"
 #include "support/morte.h"
+#include "processes.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -452,29 +453,6 @@ TEST_F(Units, ADeadUnitIsUndoneBeforeAnOpenTableTakesItsRow) {
 }
 
 namespace {
-
-// A forked process running `body`; its exit status is body's result, 4 on
-// an exception.
-template <class F>
-pid_t spawn(F body) {
-    const pid_t p = fork();
-    if (p == 0) {
-        int rc = 4;
-        try {
-            rc = body();
-        } catch (const std::exception& e) {
-            fprintf(stderr, "child: %s\n", e.what());
-        }
-        _exit(rc);
-    }
-    return p;
-}
-
-int exitStatus(pid_t p) {
-    int status = 0;
-    if (waitpid(p, &status, 0) != p || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 void notify(int fd) {
     if (write(fd, "x", 1) != 1) _exit(5);

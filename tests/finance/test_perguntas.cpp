@@ -142,13 +142,7 @@ TEST_F(Perguntas, ReturnNaoGravaNada) {
         });
         c.tela();
         CLOSE_ALL();
-        ASSERT_FALSE(script->messages().isEmpty());
-        const kit::Shown& q = script->messages().last();
-        EXPECT_EQ(q.kind, "yesno");
-        EXPECT_EQ(q.text, c.pergunta);
-        EXPECT_FALSE(q.answer);
-        for (int i = 0; i < c.tabelas.size(); ++i)
-            EXPECT_EQ(conteudo(c.tabelas[i]), antes[i]) << c.tabelas[i].toStdString();
+        respondidoNaoSemGravar(c.pergunta, c.tabelas, antes);
     }
 
     // A bank name already used: Return keeps the name from being saved twice.

@@ -57,13 +57,7 @@ TEST_F(Orcamentos, ReturnNasPerguntasNaoGravaNada) {
         });
         c.tela();
         CLOSE_ALL();
-        ASSERT_FALSE(script->messages().isEmpty());
-        const kit::Shown& q = script->messages().last();
-        EXPECT_EQ(q.kind, "yesno");
-        EXPECT_EQ(q.text, c.pergunta);
-        EXPECT_FALSE(q.answer);
-        for (int i = 0; i < gravadas.size(); ++i)
-            EXPECT_EQ(conteudo(gravadas[i]), antes[i]) << gravadas[i].toStdString();
+        respondidoNaoSemGravar(c.pergunta, gravadas, antes);
     }
     EXPECT_EQ(campo("ORC", orcamento, "ORC_Situ"), "A");
     EXPECT_EQ(campo("VCO", consignada, "VCO_Situ"), "A");

@@ -554,7 +554,9 @@ TEST_F(OrdensDeServico, ParcelasEChequesGravadosSaoDoDocumento) {
     double soma = 0;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(parcelas[i].par, i + 1);
-        if (i > 0) EXPECT_GT(parcelas[i].venc, parcelas[i - 1].venc);
+        if (i > 0) {
+            EXPECT_GT(parcelas[i].venc, parcelas[i - 1].venc);
+        }
         soma += parcelas[i].valor;
     }
     EXPECT_DOUBLE_EQ(ARRED(soma), 90);

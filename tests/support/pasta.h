@@ -69,6 +69,19 @@ protected:
         return rows;
     }
 
+    // The last thing shown was `pergunta`, answered "Não", and the tables hold
+    // what they held before (`antes`, taken with conteudo in the same order).
+    void respondidoNaoSemGravar(const QString& pergunta, const QStringList& tabelas,
+                                const QList<QStringList>& antes) {
+        ASSERT_FALSE(script->messages().isEmpty());
+        const kit::Shown& q = script->messages().last();
+        EXPECT_EQ(q.kind, "yesno");
+        EXPECT_EQ(q.text, pergunta);
+        EXPECT_FALSE(q.answer);
+        for (int i = 0; i < tabelas.size(); ++i)
+            EXPECT_EQ(conteudo(tabelas[i]), antes[i]) << tabelas[i].toStdString();
+    }
+
     QString arquivo(const QString& nome) const { return QDir(dir.path()).filePath(nome); }
 
     QByteArray le(const QString& nome) const {
