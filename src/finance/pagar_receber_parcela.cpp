@@ -326,12 +326,14 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
     const Lado& s = c.s;
     const Parcela& o = c.original;
     const bool nova = modoE(c, "NovoUma");
+    // A plan row's code is not stored yet either: it is checked like a new one.
+    const bool livre = nova || c.modo.startsWith(QStringLiteral("AltLanc"));
     d.field(QStringLiteral("Codigo"), QStringLiteral("Lançamento"))
         .picture(QStringLiteral("9999999999"))
         .width(10)
         .value(nova ? PROXCOD(s.prefixo, 10, campo(s, "Codigo")) : o.codigo)
-        .valid([&s, nova](kit::Dialog& dd) {
-            if (!nova) return true;
+        .valid([&s, livre](kit::Dialog& dd) {
+            if (!livre) return true;
             return EXISTECOD(dd, QStringLiteral("Codigo"), s.prefixo, 1, 10,
                              s.campo(QStringLiteral("Codigo")));
         });

@@ -601,3 +601,41 @@ TEST_F(Telas, PlanRowDialogShowsTheEntrysValues) {
         CLOSE_ALL();
     }
 }
+
+// A plan row's code typed over one already stored is refused as a new
+// instalment's is, and the next free code is proposed.
+TEST_F(Telas, PlanRowCodeAlreadyStoredIsRefused) {
+    for (const fin::Lado* s : {&fin::PAGAR(), &fin::RECEBER()}) {
+        const bool ehReceber = s->receber;
+        SCOPED_TRACE(ehReceber ? "receber" : "pagar");
+        const QString pre = ehReceber ? "REC_" : "PAG_";
+        linha(ehReceber ? "REC" : "PAG", {{pre + "Codigo", cod(50)}, {pre + "Valor", 10.0}});
+        CLOSE_ALL();
+        script->clear();
+        QString proposto;
+        script->onDialogOnce(ehReceber ? "fLanc_REC" : "fLanc_PAG", [](kit::Dialog& d) {
+            d.enter("Parte", "1");
+            d.enter("Total", 100.0);
+            d.enter("NParcelas", 2.0);
+            d.next();
+            d.press("Gerar Parcelas");
+            EXPECT_EQ(d.browse("GRID").rowCount(), 2);
+            d.browse("GRID").select(0);
+            EXPECT_TRUE(d.press("AlterarParc"));
+        });
+        script->onDialogOnce(ehReceber ? "fDados_REC" : "fDados_PAG", [&](kit::Dialog& d) {
+            EXPECT_TRUE(d.enter("Codigo", cod(50)));
+            EXPECT_FALSE(d.enter("Venc", QDate(2024, 1, 10)));
+            proposto = d.text("Codigo").trimmed();
+            d.press("Fechar");
+        });
+        OPEN_FILES(ehReceber ? QStringList{"REC", "RE1", "PRE", "FLU", "CLI", "CCV", "VEN", "GRE", "SGR"}
+                             : QStringList{"PAG", "PA1", "PPG", "FLU", "FOR", "GPA", "SGP"});
+        fin::lancaParcelas(*s, nullptr);
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        ASSERT_FALSE(script->messages().isEmpty());
+        EXPECT_EQ(script->messages().last().text, "Código já Cadastrado, tente outro");
+        EXPECT_EQ(proposto, cod(51));
+        CLOSE_ALL();
+    }
+}
