@@ -47,22 +47,12 @@ bool GRAVA_FLU(const QString& modo, const ValoresFLU& v) {
     if (modo == u"Excluir") {
         std::unique_ptr<engine::Table> f = ABRE_AVULSA(QStringLiteral("FLU"));
         engine::setNetErr(false);
-        QString origem, doc;
+        // Rows of any origin go at once; the document that wrote one is left as it is.
+        QString doc;
         if (f) {
             f->goTo(v.recno);
-            if (!f->eof()) {
-                origem = fin::documentoDaLinha(f->str("FLU_Tipo"), f->str("FLU_Refer").trimmed(),
-                                               f->str("FLU_Doc"));
-                doc = f->str("FLU_Doc");
-            }
+            if (!f->eof()) doc = f->str("FLU_Doc");
         }
-        // A row a document wrote: deleting it leaves that document as it is.
-        if (!origem.isEmpty() &&
-            !kit::MsgYesNo(QStringLiteral("Este lançamento foi gerado por: %1. Excluí-lo não altera esse "
-                                          "documento. Deseja excluir o lançamento de caixa ?")
-                               .arg(origem),
-                           QStringLiteral("Confirme")))
-            return false;
         if (!CONFERE(fin::executa([&](fin::Livro& l) { fin::excluiCaixa(l, v.recno); }))) return false;
         reg::LOG(QStringLiteral("Exclusão de lançamento de caixa:") + doc);
         return true;

@@ -61,14 +61,6 @@ void transfere(kit::Dialog& dd, const QString& modo, const ValoresLCB& v,
     kit::MsgInfo(QStringLiteral("Transferência efetuada com sucesso."), INFO);
 }
 
-QString nomeOrigem(const QString& mod, const QString& idMod) {
-    const QString m = mod.trimmed();
-    if (m == u"PAG") return QStringLiteral("conta a pagar ") + idMod.trimmed();
-    if (m == u"REC") return QStringLiteral("conta a receber ") + idMod.trimmed();
-    if (m == u"CEM") return QStringLiteral("cheque emitido (id ") + idMod.trimmed() + QStringLiteral(")");
-    return QString();
-}
-
 }  // namespace
 
 QStringList APELIDOS_CONTAS() {
@@ -339,7 +331,6 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
         return;
     }
     const double valor = lcb->num("LCB_Valor");
-    const QString origem = nomeOrigem(lcb->str("LCB_Mod"), lcb->str("LCB_IdMod"));
     kit::Dialog d(QStringLiteral("fDados_LCB"), QStringLiteral("Exclusão de Lançamento de Conta Bancária"));
     d.field("DATA", "Data", kit::FieldKind::Date).value(lcb->date("LCB_Data")).enabled(false);
     d.field("DC", "Crédito/Débito", kit::FieldKind::Combo)
@@ -350,14 +341,7 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
     d.field("VALOR", "Valor", kit::FieldKind::Number).picture(MONEY).value(std::abs(valor)).enabled(false);
     d.field("HIST", "Histórico").width(80).value(lcb->str("LCB_Histor")).enabled(false);
     d.button("Excluir", "Excluir").action([=](kit::Dialog& dd) {
-        // An entry a document posted: removing it leaves that document as it is.
-        if (!origem.isEmpty() &&
-            !kit::MsgYesNo(
-                QStringLiteral("Este lançamento foi gerado por: %1. Excluí-lo não altera esse documento. "
-                               "Deseja excluir o lançamento bancário ?")
-                    .arg(origem),
-                QStringLiteral("Confirme")))
-            return;
+        // Entries of any origin go at once; the document that posted one is left as it is.
         dd.close(1);
         ValoresLCB v{.idCob = 0, .apelido = apelido, .valor = std::abs(valor), .idLcb = id};
         if (GRAVA_LCB(QStringLiteral("Excluir"), v))

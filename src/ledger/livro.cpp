@@ -306,32 +306,6 @@ void renomeiaCaixaDoDocumento(Livro& l, const QString& velho, const QString& nov
     });
 }
 
-QString documentoDaLinha(const QString& tipo, const QString& refer, const QString& doc) {
-    const QString letra = tipo.trimmed();
-    const QString d = doc.trimmed();
-    if (letra.isEmpty()) {
-        // Payments to salespeople and stock-movement deletions carry no letter.
-        if (refer.startsWith(u"Pagto.Ven.:") || refer.startsWith(u"Cancelamento de Pagto a Vendedor:"))
-            return QStringLiteral("pagamento a vendedor");
-        if (refer.startsWith(u"Manutenção de Mov.Estq"))
-            return QStringLiteral("movimentação de estoque ") + d;
-        return QString();
-    }
-    static const QMap<QString, QString> nomes = {
-        {"V", "venda "},
-        {"S", "ordem de serviço "},
-        {"O", "ordem de serviço "},
-        {"X", "lançamento de convênio "},
-        {"R", "conta a receber "},
-        {"P", "conta a pagar "},
-        {"H", "cheque "},
-        {"F", "pedido de compra "},
-        {"C", "comissão "},
-        {"M", "movimentação de estoque "},
-    };
-    return (nomes.value(letra, QStringLiteral("documento ")) + d).trimmed();
-}
-
 // ---------------------------------------------------------------------------
 // Banks
 

@@ -176,9 +176,6 @@ void excluiCaixa(Livro& l, int recno);
 // less debits of the rows dated before it, blank dates included; only the
 // kinds asked for count. Leaves `flu` in order 6 without a scope.
 double saldoAnteriorCaixa(engine::Table& flu, const QDate& de, bool creditos = true, bool debitos = true);
-// The text of a row written by a document ("Venda", "Conta a Receber"...),
-// or empty for a manual row: the screen asks before deleting those.
-QString documentoDaLinha(const QString& tipo, const QString& refer, const QString& doc);
 
 // A document's code change in the cash book and its agreement entries:
 // every cash row under "C" or "D" + each of `letras` + the old code takes the

@@ -57,7 +57,7 @@ TEST_F(Bancos, TelaDeLancamentos) {
     banco(1, "BANCO UM");
     conta(1, "A", 0);
     conta(2, "B", 0);
-    // An entry of an issued cheque: removing it asks, naming the cheque.
+    // An entry of an issued cheque: removed at once like any other.
     ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
                     fin::NOVOLANCAMENTOSLCB(l, 1, QDate::currentDate(), "D", "Cheque número:1", 20, "", "CEM",
                                             "0000000001");
@@ -78,9 +78,9 @@ TEST_F(Bancos, TelaDeLancamentos) {
         EXPECT_EQ(g.rowCount(), 3);
         EXPECT_TRUE(d.text("LBLCRED").endsWith("R$ 50,00"));
         g.select(1);
-        script->answer(true);
+        const int mostradas = script->messages().size();
         d.press("Excluir");
-        EXPECT_TRUE(script->messages()[script->messages().size() - 2].text.contains("cheque emitido"));
+        ASSERT_EQ(script->messages().size(), mostradas + 1);
         EXPECT_EQ(script->messages().last().text, "Lançamento excluído com sucesso.");
         EXPECT_EQ(g.rowCount(), 2);
         d.press("Transferir");
@@ -232,9 +232,9 @@ TEST_F(Bancos, BuscaRapidaDasContasMostraApelido) {
     EXPECT_TRUE(visto);
 }
 
-// Removing an entry a document posted asks first; Return answers "Não" and
-// the entry and the balance stay.
-TEST_F(Bancos, ExcluirLancamentoDeDocumentoComReturnNaoExclui) {
+// Removing an entry a document posted asks nothing: it goes, and the cheque
+// that posted it stays as it was.
+TEST_F(Bancos, ExcluirLancamentoDeDocumentoSemPergunta) {
     banco(1, "BANCO UM");
     conta(1, "A", 0);
     ASSERT_TRUE(fin::executa([&](fin::Livro& l) {
@@ -242,26 +242,20 @@ TEST_F(Bancos, ExcluirLancamentoDeDocumentoComReturnNaoExclui) {
                                             "0000000001");
                 }).ok);
     CLOSE_ALL();
-    abreLCB();
-    const QStringList antes = conteudo("LCB");
     script->onDialog("fManut_LCB", [&](kit::Dialog& d) {
         d.browse("GRID").select(1);
         d.press("Excluir");
         d.press("Fechar");
     });
-    script->onDialog("fDados_LCB", [&](kit::Dialog& d) {
-        script->pressReturn();
-        d.press("Excluir");
-        EXPECT_TRUE(d.isOpen());
-        d.press("Fechar");
-    });
+    script->onDialog("fDados_LCB", [&](kit::Dialog& d) { d.press("Excluir"); });
+    abreLCB();
     MANUT_LCB();
     abreLCB();
     ASSERT_FALSE(script->messages().isEmpty());
-    EXPECT_TRUE(script->messages().last().text.endsWith("Deseja excluir o lançamento bancário ?"));
-    EXPECT_FALSE(script->messages().last().answer);
-    EXPECT_EQ(conteudo("LCB"), antes);
-    EXPECT_DOUBLE_EQ(saldo(1), -20);
+    for (const kit::Shown& m : script->messages()) EXPECT_NE(m.kind, "yesno") << m.text.toStdString();
+    EXPECT_EQ(script->messages().last().text, "Lançamento excluído com sucesso.");
+    EXPECT_TRUE(conteudo("LCB").isEmpty());
+    EXPECT_DOUBLE_EQ(saldo(1), 0);
 }
 
 TEST_F(Bancos, SemContaATelaNaoAbre) {

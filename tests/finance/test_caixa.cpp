@@ -59,21 +59,14 @@ TEST_F(LivroCaixa, IncluirEExcluirNaTela) {
         d.press("Incluir");
         EXPECT_EQ(g.rowCount(), 2);
         EXPECT_EQ(d.text("SALDO").trimmed(), "185,00");
-        // The sale's row: the question names the sale; No keeps it.
+        // The sale's row and the manual row both go at once, without a question.
+        const int mostradas = script->messages().size();
         g.select(0);
-        script->answer(false);
-        d.press("Excluir");
-        EXPECT_EQ(g.rowCount(), 2);
-        EXPECT_TRUE(script->messages().last().text.contains("venda 0000000001"));
-        g.select(0);
-        script->answer(true);
         d.press("Excluir");
         EXPECT_EQ(g.rowCount(), 1);
-        // The manual row goes without a question.
         g.select(0);
-        const int perguntas = script->messages().size();
         d.press("Excluir");
-        EXPECT_EQ(script->messages().size(), perguntas);
+        EXPECT_EQ(script->messages().size(), mostradas);
         EXPECT_EQ(g.rowCount(), 0);
         EXPECT_EQ(d.text("SALDO").trimmed(), "0,00");
         d.press("Fechar");
@@ -99,7 +92,7 @@ TEST_F(LivroCaixa, IncluirEExcluirNaTela) {
         d.press("Excluir");
     });
     FLUXOCAIXA();
-    EXPECT_EQ(vez, 4);
+    EXPECT_EQ(vez, 3);  // one entry, two deletions
 }
 
 TEST_F(LivroCaixa, TransferenciaDoCaixaParaConta) {
