@@ -83,6 +83,18 @@ bool wildMatch(const QString& pattern, const QString& text) {
     return p == pattern.size();
 }
 
+// Lets the append byte go at the end of a scope that took it (nothing
+// when `f` is null: the scope did not need it).
+struct AppendLockHeld {
+    DbfFile* f;
+    explicit AppendLockHeld(DbfFile* f) : f(f) {}
+    AppendLockHeld(const AppendLockHeld&) = delete;
+    AppendLockHeld& operator=(const AppendLockHeld&) = delete;
+    ~AppendLockHeld() {
+        if (f) f->unlockByte(DbfFile::kAppendByte);
+    }
+};
+
 }  // namespace
 
 // A row image seen through the table's schema, for key expressions.
@@ -1414,17 +1426,13 @@ bool Table::append() {
         setNetErr(true);
         return false;
     }
-    struct AppendLock {
-        DbfFile* f;
-        ~AppendLock() { f->unlockByte(DbfFile::kAppendByte); }
-    } guard{d.dbf.get()};
+    AppendLockHeld guard{d.dbf.get()};
     if (d.idx) d.idx->beginWrite();
     uint32_t r = 0;
     try {
         if (d.idx && d.idx->needsRebuild()) d.rebuild();
         d.bumpStamp();
-        r = d.dbf->appendRow(d.blank.data());
-        d.dbf->tryLock(DbfFile::kRowBase + r);
+        r = d.dbf->appendRow(d.blank.data());  // its row lock taken
         if (d.idx) {
             d.updateIndex(r, nullptr, d.blank.data());
             d.idx->setTableRows(d.dbf->rows());
@@ -1615,17 +1623,13 @@ bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
             setNetErr(true);
             return false;
         }
-        struct AppendLock {
-            DbfFile* f;
-            ~AppendLock() { f->unlockByte(DbfFile::kAppendByte); }
-        } guard{dbf.get()};
+        AppendLockHeld guard{dbf.get()};
         if (idx) idx->beginWrite();
         try {
             if (idx && idx->needsRebuild()) rebuild();
             bumpStamp();
             // Counted when the unit commits: the index's count of rows stays.
             r = dbf->appendRow(gone.data(), false);
-            locked.insert(r);
         } catch (...) {
             if (idx) idx->endWrite();
             throw;
@@ -1724,12 +1728,7 @@ void tableApplyPending(Table& t, const PendingTable& p) {
     // before the index's, in the order every append takes them).
     const bool grew = d.dbf->recount() > d.dbf->countedRows();
     if (grew && d.shared()) d.dbf->lockBlocking(DbfFile::kAppendByte);
-    struct AppendLock {
-        DbfFile* f;
-        ~AppendLock() {
-            if (f) f->unlockByte(DbfFile::kAppendByte);
-        }
-    } guard{grew && d.shared() ? d.dbf.get() : nullptr};
+    AppendLockHeld guard{grew && d.shared() ? d.dbf.get() : nullptr};
     if (d.idx) d.idx->beginWrite();
     try {
         if (d.idx && d.idx->needsRebuild()) d.rebuild();

@@ -214,7 +214,7 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
                 } else if (nomeada) {
                     e.aviso = TEXTO_DANIFICADAS({nome});
                     e.tituloAviso = u"Atenção"_s;
-                    if (nomeada) e.jaAvisado = !estado().loopRodando;
+                    e.jaAvisado = !estado().loopRodando;
                 }
                 break;
             }
