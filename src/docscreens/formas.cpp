@@ -4,6 +4,8 @@
 // dialogs collect the values into a doc::Pedido; the document component
 // checks and writes everything in one unit. A refused save leaves the dialog
 // open with what was typed (the plan and the cheques are kept).
+#include "docscreens/formas.h"
+
 #include "common/decodifica.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
@@ -466,7 +468,7 @@ void formaPagamento(const Documento& x, Dados& v, const QString& modo) {
         return;
     }
     const bool atrasado = x.recusaAtrasado && !v.codCli.isEmpty() && ATRASOSCLIENTE2(v.codCli, x.letras);
-    escolheForma(x, v, modo, atrasado);
+    escolheForma(x, v, modo, atrasado, finalizaForma);
 }
 
 // --- Cash ------------------------------------------------------------------

@@ -57,12 +57,12 @@ bool grava(const Documento& x, Dados& v, const doc::Pedido& p) {
     return true;
 }
 
-void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasado) {
+void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasado, AbreForma abreForma) {
     kit::Dialog d(QStringLiteral("fFormaP"), QStringLiteral("Escolha a Forma de Pagamento"));
-    auto abre = [&x, &v, modo](const QString& forma) {
-        return [&x, &v, modo, forma](kit::Dialog& dd) {
+    auto abre = [&x, &v, modo, abreForma](const QString& forma) {
+        return [&x, &v, modo, forma, abreForma](kit::Dialog& dd) {
             dd.close(1);
-            finalizaForma(x, v, forma, modo);
+            abreForma(x, v, forma, modo);
         };
     };
     d.button(QStringLiteral("Vista"), QStringLiteral("A Vista")).action(abre(QStringLiteral("V")));

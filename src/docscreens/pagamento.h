@@ -66,9 +66,12 @@ struct Documento {
 // printed. False (with the message shown) when nothing was written.
 bool grava(const Documento& x, Dados& v, const doc::Pedido& p);
 
-// The payment-form chooser: opens the form picked, of the kind `x`;
-// instalments and cheques are refused to a customer `atrasado` in payments.
-void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasado);
+// The payment-form chooser: opens the form picked, of the kind `x`, with
+// `abre` (the dialogs of docscreens/formas.h, which call this chooser in
+// turn); instalments and cheques are refused to a customer `atrasado` in
+// payments.
+using AbreForma = void (*)(const Documento& x, Dados& v, const QString& forma, const QString& modo);
+void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasado, AbreForma abre);
 
 // The read-only cheque view: the document's stored cheques into the work
 // table `ch1`, the new-cheque fields emptied.
@@ -124,16 +127,5 @@ void sugereCheque(kit::Dialog& d, engine::Table& ch1, double aPagar, bool comDat
 // count, spacing and grace, the agreement) into the order; those the form
 // lacks are left as they are.
 void leCampos(kit::Dialog& d, doc::Pedido& p);
-
-// FORMA_PAGAMENTO of a kind: the chooser, or in "Consultar" the stored form
-// read-only.
-void formaPagamento(const Documento& x, Dados& v, const QString& modo);
-// The four finalisation dialogs (read-only in "Consultar"), and the one of
-// the form letter `forma` ("V", "P", "H", "X"; nothing for another).
-void finalizaForma(const Documento& x, Dados& v, const QString& forma, const QString& modo);
-void finalizaVista(const Documento& x, Dados& v, const QString& modo);
-void finalizaPrazo(const Documento& x, Dados& v, const QString& modo);
-void finalizaCheque(const Documento& x, Dados& v, const QString& modo);
-void finalizaConvenio(const Documento& x, Dados& v, const QString& modo);
 
 }  // namespace tdoc

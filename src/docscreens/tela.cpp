@@ -6,6 +6,7 @@
 #include "commonscreens/consultas.h"
 #include "commonscreens/credito.h"
 #include "data/arquivos.h"
+#include "docscreens/formas.h"
 #include "docscreens/linhas.h"
 #include "docscreens/pagamento.h"
 #include "documents/documento.h"

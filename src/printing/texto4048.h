@@ -32,15 +32,6 @@ void FINALIZA_RELATORIORAZAO(Relatorio& R, const QString& modo = QString(),
 // (when given).
 QByteArray CONVERTE_TEXTO4048(const QByteArray& oem, const QByteArray& controle = QByteArray());
 
-// Sends `arquivo` raw to the default printer (the printer name is not used).
-// False when it could not be printed; the user has been told why.
-bool WINPRINT(const QString& impressora, const QString& arquivo, const QString& titulo = QString());
-
-// Reads the next line of `arquivo` into `linha`: true when it ended with CR LF,
-// false at the end of the file (the last unterminated text is then in `linha`).
-class QIODevice;
-bool GFREADLINE(QByteArray& linha, QIODevice& arquivo);
-
 // The copies dialogs after a sale, a service order or a settlement.
 void TELA_COPIAS(const QString& chave, const QString& codigo, const QString& origem, const QDate& data);
 void TELA_COPIASRECIBO(const QString& chave, const QString& codigo, double valor, const QDate& dataPagamento,

@@ -25,8 +25,8 @@
 #include "kit/kit.h"
 #include "kit/msg.h"
 #include "kit/textjob.h"
+#include "printing/arquivo_texto.h"
 #include "printing/oem.h"
-#include "printing/texto4048.h"
 
 namespace {
 

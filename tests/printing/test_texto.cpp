@@ -1,6 +1,7 @@
 #include <QFile>
 
 #include "pasta.h"
+#include "printing/arquivo_texto.h"
 #include "printing/oem.h"
 #include "printing/texto4048.h"
 #include "printing/txtpreview.h"
