@@ -400,33 +400,29 @@ private:
         return p->data + kPageHeader + size_t(i) * size_t(o.E);
     }
 
-    // First child index j >= 1 whose separator satisfies `after` (count() when
-    // none); the search goes on in child j - 1.
+    // First index in [lo, hi) of a page's entries, `size` bytes each, whose
+    // entry satisfies `after` (hi when none); `after` holds from some index on.
     template <class Pred>
-    static int firstInternal(const OrderState& o, const Page* p, Pred after) {
-        int lo = 1, hi = p->count();
+    static int firstAfter(const Page* p, size_t size, int lo, int hi, Pred after) {
         while (lo < hi) {
             int mid = (lo + hi) / 2;
-            if (after(p->data + kPageHeader + size_t(mid) * size_t(o.I)))
+            if (after(p->data + kPageHeader + size_t(mid) * size))
                 hi = mid;
             else
                 lo = mid + 1;
         }
         return lo;
     }
-
+    // First child index j >= 1 whose separator satisfies `after` (count() when
+    // none); the search goes on in child j - 1.
+    template <class Pred>
+    static int firstInternal(const OrderState& o, const Page* p, Pred after) {
+        return firstAfter(p, size_t(o.I), 1, p->count(), after);
+    }
     // First position in a leaf whose entry satisfies `after` (count() when none).
     template <class Pred>
     static int firstInLeaf(const OrderState& o, const Page* leaf, Pred after) {
-        int lo = 0, hi = leaf->count();
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            if (after(leaf->data + kPageHeader + size_t(mid) * size_t(o.E)))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        return lo;
+        return firstAfter(leaf, size_t(o.E), 0, leaf->count(), after);
     }
 
     // A descent that counts: the leaf reached by taking, on each internal
