@@ -440,18 +440,17 @@ QList<ParcelaPlanejada> geraParcelas(const Pedido& p, QString& erro) {
         return {};
     }
     const Valores v = calcula(p);
-    fin::PedidoPlano pp;
-    pp.emissao = p.data;
-    pp.carencia = p.carencia;
-    pp.espacamento = p.todoDia ? fin::Espacamento::TodoDia : fin::Espacamento::Dias;
-    pp.dias = p.nroDias;
-    pp.parcelas = p.parcelas;
-    pp.total = v.aPagar;
-    pp.entrada = p.entrada;
-    pp.convencao = fin::Entrada::AParte;
-    pp.valorParcela = v.valorParcela;
     fin::Livro l;
-    return fin::propoeParcelas(pp, PROXCOD(l.tab(QStringLiteral("REC")), 10, QStringLiteral("REC_Codigo")));
+    return fin::propoeParcelasDocumento(
+        {.data = p.data,
+         .carencia = p.carencia,
+         .todoDia = p.todoDia,
+         .dias = p.nroDias,
+         .parcelas = p.parcelas,
+         .aPagar = v.aPagar,
+         .entrada = p.entrada,
+         .valorParcela = v.valorParcela},
+        PROXCOD(l.tab(QStringLiteral("REC")), 10, QStringLiteral("REC_Codigo")));
 }
 
 // ---------------------------------------------------------------------------

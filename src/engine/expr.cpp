@@ -885,25 +885,15 @@ private:
             fail(QStringLiteral("function %1 failed: %2").arg(fname, QString::fromUtf8(e.what())));
         }
         auto node = std::make_unique<Registered>(std::move(fn), std::move(args));
-        switch (sample.typeId()) {
-            case QMetaType::Double:
-            case QMetaType::Float:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                node->type = KeyType::Number;
-                break;
-            case QMetaType::QDate:
-                node->type = KeyType::Date;
-                break;
-            case QMetaType::Bool:
-                node->type = KeyType::Logical;
-                break;
-            default:
-                node->type = KeyType::Text;
-                node->len = int(sample.toString().size());
-                break;
+        if (isNumberType(sample.typeId())) {
+            node->type = KeyType::Number;
+        } else if (sample.typeId() == QMetaType::QDate) {
+            node->type = KeyType::Date;
+        } else if (sample.typeId() == QMetaType::Bool) {
+            node->type = KeyType::Logical;
+        } else {
+            node->type = KeyType::Text;
+            node->len = int(sample.toString().size());
         }
         return node;
     }

@@ -283,26 +283,14 @@ public:
             uint8_t target[kMaxKeyLength + 4];
             makeTarget(o, key, recno, target);
             const size_t E = size_t(o.E);
-            uint32_t page = o.root;
-            uint64_t rank = 0;
-            for (int lvl = o.height - 1; lvl > 0; --lvl) {
-                const Page* p = node(n, page, lvl);
-                int j =
-                    firstInternal(o, p, [&](const uint8_t* sep) { return std::memcmp(sep, target, E) > 0; });
-                for (int c = 0; c < j - 1; ++c) rank += childCount(o, p, c);
-                page = childPage(o, p, j - 1);
-            }
-            const Page* leaf = node(n, page, 0);
-            int lo = 0, hi = leaf->count();
-            while (lo < hi) {
-                int mid = (lo + hi) / 2;
-                if (std::memcmp(leaf->data + kPageHeader + size_t(mid) * E, target, E) < 0)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            if (lo < leaf->count() && std::memcmp(leaf->data + kPageHeader + size_t(lo) * E, target, E) == 0)
-                return int64_t(rank + uint64_t(lo));
+            // Whole entries are unique: the entry lies in the child of the
+            // last separator not above it, at the first leaf place not below it.
+            const Rank r = rankDescent(
+                n, o, [&](const uint8_t* sep) { return std::memcmp(sep, target, E) > 0; },
+                [&](const uint8_t* e) { return std::memcmp(e, target, E) >= 0; });
+            if (r.pos < r.leaf->count() &&
+                std::memcmp(r.leaf->data + kPageHeader + size_t(r.pos) * E, target, E) == 0)
+                return int64_t(r.first + uint64_t(r.pos));
             return -1;
         });
     }
@@ -412,19 +400,54 @@ private:
         return p->data + kPageHeader + size_t(i) * size_t(o.E);
     }
 
-    // First child index j >= 1 whose separator satisfies `after` (count() when
-    // none); the search goes on in child j - 1.
+    // First index in [lo, hi) of a page's entries, `size` bytes each, whose
+    // entry satisfies `after` (hi when none); `after` holds from some index on.
     template <class Pred>
-    static int firstInternal(const OrderState& o, const Page* p, Pred after) {
-        int lo = 1, hi = p->count();
+    static int firstAfter(const Page* p, size_t size, int lo, int hi, Pred after) {
         while (lo < hi) {
             int mid = (lo + hi) / 2;
-            if (after(p->data + kPageHeader + size_t(mid) * size_t(o.I)))
+            if (after(p->data + kPageHeader + size_t(mid) * size))
                 hi = mid;
             else
                 lo = mid + 1;
         }
         return lo;
+    }
+    // First child index j >= 1 whose separator satisfies `after` (count() when
+    // none); the search goes on in child j - 1.
+    template <class Pred>
+    static int firstInternal(const OrderState& o, const Page* p, Pred after) {
+        return firstAfter(p, size_t(o.I), 1, p->count(), after);
+    }
+    // First position in a leaf whose entry satisfies `after` (count() when none).
+    template <class Pred>
+    static int firstInLeaf(const OrderState& o, const Page* leaf, Pred after) {
+        return firstAfter(leaf, size_t(o.E), 0, leaf->count(), after);
+    }
+
+    // A descent that counts: the leaf reached by taking, on each internal
+    // page, the child before the first separator that satisfies `sepAfter`;
+    // the rank of that leaf's first entry in the order (the counts of the
+    // children passed on the left, added up); the first place in the leaf
+    // whose entry satisfies `leafAfter`. Seeks and key positions both stand on it.
+    struct Rank {
+        uint32_t page;
+        const Page* leaf;
+        uint64_t first;
+        int pos;
+    };
+    template <class SepAfter, class LeafAfter>
+    Rank rankDescent(int n, const OrderState& o, SepAfter sepAfter, LeafAfter leafAfter) const {
+        uint32_t page = o.root;
+        uint64_t rank = 0;
+        for (int lvl = o.height - 1; lvl > 0; --lvl) {
+            const Page* p = node(n, page, lvl);
+            int j = firstInternal(o, p, sepAfter);
+            for (int c = 0; c < j - 1; ++c) rank += childCount(o, p, c);
+            page = childPage(o, p, j - 1);
+        }
+        const Page* leaf = node(n, page, 0);
+        return {page, leaf, rank, firstInLeaf(o, leaf, leafAfter)};
     }
 
     uint32_t bound(int n, const QByteArray& key, bool upper) const {
@@ -436,29 +459,12 @@ private:
             int c = std::memcmp(e, k, m);
             return upper ? c > 0 : c >= 0;
         };
-        uint32_t page = o.root;
-        uint64_t rank = 0;
-        for (int lvl = o.height - 1; lvl > 0; --lvl) {
-            const Page* p = node(n, page, lvl);
-            int j = firstInternal(o, p, after);
-            for (int c = 0; c < j - 1; ++c) rank += childCount(o, p, c);
-            page = childPage(o, p, j - 1);
-        }
-        const Page* leaf = node(n, page, 0);
-        int lo = 0, hi = leaf->count();
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            if (after(leaf->data + kPageHeader + size_t(mid) * size_t(o.E)))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
+        const Rank r = rankDescent(n, o, after, after);
         // A seek is mostly followed by reading the entry found: remember the leaf.
         o.hintVersion = pg_.version();
-        o.hintPage = page;
-        o.hintFirst = uint32_t(rank);
-        rank += uint64_t(lo);
-        return uint32_t(std::min<uint64_t>(rank, o.count));
+        o.hintPage = r.page;
+        o.hintFirst = uint32_t(r.first);
+        return uint32_t(std::min<uint64_t>(r.first + uint64_t(r.pos), o.count));
     }
 
     // Gives an order's pages back to the free list. A damaged tree is left
@@ -512,15 +518,7 @@ private:
     // First position in a leaf whose entry is not below `target`.
     int leafLowerBound(const OrderState& o, const Page* leaf, const uint8_t* target) const {
         const size_t E = size_t(o.E);
-        int lo = 0, hi = leaf->count();
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            if (std::memcmp(leaf->data + kPageHeader + size_t(mid) * E, target, E) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
+        return firstInLeaf(o, leaf, [&](const uint8_t* e) { return std::memcmp(e, target, E) >= 0; });
     }
 
     void insertEntry(int n, OrderState& o, const uint8_t* target) {

@@ -129,6 +129,24 @@ bool formatNumber(double v, int width, int decimals, char* out) {
     return true;
 }
 
+bool isNumberType(int typeId) {
+    switch (typeId) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QVariant decodeField(const DbfField& f, const char* row) {
     const char* p = row + f.offset;
     switch (f.def.type) {
@@ -163,25 +181,13 @@ void encodeField(const DbfField& f, const QVariant& v, char* row, const QString&
             double x = 0;
             if (v.isValid() && !v.isNull()) {
                 bool ok = false;
-                switch (v.typeId()) {
-                    case QMetaType::Double:
-                    case QMetaType::Float:
-                    case QMetaType::Int:
-                    case QMetaType::UInt:
-                    case QMetaType::LongLong:
-                    case QMetaType::ULongLong:
-                    case QMetaType::Long:
-                    case QMetaType::Short:
-                        x = v.toDouble(&ok);
-                        break;
-                    case QMetaType::QString: {  // a number typed as text, as an edit field may hand it over
-                        const QString t = v.toString().trimmed();
-                        x = t.isEmpty() ? 0.0 : t.toDouble(&ok);
-                        ok = ok || t.isEmpty();
-                        break;
-                    }
-                    default:
-                        break;
+                if (isNumberType(v.typeId())) {
+                    x = v.toDouble(&ok);
+                } else if (v.typeId() == QMetaType::QString) {
+                    // A number typed as text, as an edit field may hand it over.
+                    const QString t = v.toString().trimmed();
+                    x = t.isEmpty() ? 0.0 : t.toDouble(&ok);
+                    ok = ok || t.isEmpty();
                 }
                 if (!ok) mismatch(f, v, file);
             }

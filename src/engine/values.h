@@ -9,6 +9,11 @@
 namespace engine {
 
 QVariant decodeField(const DbfField& f, const char* row);
+// Whether a value of this QMetaType id is a number: every integer width,
+// signed or not, and both floating types. A numeric field takes such a value
+// and a registered key function returning one makes a numeric key; text and
+// characters are not numbers here.
+bool isNumberType(int typeId);
 // The date held in 8 stored bytes (YYYYMMDD); anything else is the empty date.
 QDate storedDate(const char* p);
 // Writes v into the field's bytes of `row`. Text longer than the field is cut;

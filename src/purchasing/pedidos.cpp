@@ -296,19 +296,18 @@ QString ultimaSequencia(const QString& codigo) {
 
 QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f) {
     const Valores v = CALCULA_DESCACREPDC(f.da);
-    fin::PedidoPlano pp;
-    pp.emissao = f.dFat;
-    pp.carencia = f.carencia;
-    pp.espacamento = f.todoDia ? fin::Espacamento::TodoDia : fin::Espacamento::Dias;
-    pp.dias = f.nroND;
-    pp.parcelas = f.parcelas;
-    pp.total = v.aPagar;
-    pp.entrada = f.entrada;
-    pp.convencao = fin::Entrada::AParte;
-    pp.valorParcela = f.parcelas > 0 ? ARRED((v.aPagar - f.entrada) / f.parcelas) : 0;
     auto pag = ABRE_AVULSA(QStringLiteral("PAG"));
-    return fin::propoeParcelas(
-        pp, pag ? PROXCOD(*pag, 10, QStringLiteral("PAG_Codigo")) : ZEROCOD(QStringLiteral("1"), 10));
+    // No interest on an order: each instalment is the equal share of the
+    // amount to pay less the down payment.
+    return fin::propoeParcelasDocumento(
+        {.data = f.dFat,
+         .carencia = f.carencia,
+         .todoDia = f.todoDia,
+         .dias = f.nroND,
+         .parcelas = f.parcelas,
+         .aPagar = v.aPagar,
+         .entrada = f.entrada},
+        pag ? PROXCOD(*pag, 10, QStringLiteral("PAG_Codigo")) : ZEROCOD(QStringLiteral("1"), 10));
 }
 
 namespace {

@@ -136,6 +136,24 @@ TEST_F(Documentos, APrazoTresParcelasCada28Dias) {
     EXPECT_EQ(linhas("MMC", E("MMC_Oper", "S")), 1);
 }
 
+// With interest the instalment value is kept to the cent and the last
+// instalment takes the rest of the amount to pay: 1000.00 in 2 at 2.5% is
+// 525.3125 each, 1050.63 to pay, 525.31 then 525.32.
+TEST_F(Documentos, APrazoComJurosArredondaAParcelaEOUltimoLevaOResto) {
+    const QString v = venda({{"2", 2, 500}});
+    doc::Pedido p = pedido("P", 1000);
+    p.parcelas = 2;
+    p.juros = 2.5;
+    EXPECT_DOUBLE_EQ(doc::calcula(p).aPagar, 1050.63);
+    QString erro;
+    p.plano = doc::geraParcelas(p, erro);
+    ASSERT_EQ(p.plano.size(), 2);
+    EXPECT_DOUBLE_EQ(p.plano[0].valor, 525.31);
+    EXPECT_DOUBLE_EQ(p.plano[1].valor, 525.32);
+    ASSERT_TRUE(finaliza(v, p).ok);
+    EXPECT_DOUBLE_EQ(soma("REC", "REC_Valor"), 1050.63);
+}
+
 TEST_F(Documentos, APrazoComEntrada) {
     const QString v = venda({{"2", 2, 50}});
     doc::Pedido p = pedido("P", 100);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/expr.h"
+#include "engine/values.h"
 
 using namespace engine;
 
@@ -162,6 +163,54 @@ TEST_F(ExprValues, KeyTypesAndWidths) {
         EXPECT_EQ(e->type(), c.type);
         EXPECT_EQ(e->keyLength(), c.length);
         EXPECT_EQ(e->text(), QString(c.expr));
+    }
+}
+
+// One answer to "is this a number" for both users: a registered function's
+// result makes a numeric key, and a numeric field stores it, for every
+// integer width and both floating types; characters, logicals, dates and
+// bytes are neither.
+TEST(NumberTypes, KeyFunctionsAndNumericFieldsAgree) {
+    const struct {
+        const char* name;
+        QVariant value;
+        bool number;
+    } cases[] = {
+        {"double", QVariant(-2.5), true},
+        {"float", QVariant(1.5f), true},
+        {"int", QVariant(-3), true},
+        {"uint", QVariant(3u), true},
+        {"long", QVariant::fromValue(-4L), true},
+        {"ulong", QVariant::fromValue(4UL), true},
+        {"long long", QVariant(qlonglong(-6)), true},
+        {"ulong long", QVariant(qulonglong(6)), true},
+        {"short", QVariant::fromValue(short(-7)), true},
+        {"ushort", QVariant::fromValue(ushort(7)), true},
+        {"char", QVariant::fromValue(char('8')), false},
+        {"bool", QVariant(true), false},
+        {"date", QVariant(QDate(2024, 3, 7)), false},
+        {"bytes", QVariant(QByteArray("9")), false},
+    };
+    MemRow row;
+    DbfField campo{{"CLI_Valor", FieldType::Numeric, 8, 2}, "CLI_VALOR", 0};
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isNumberType(c.value.typeId()), c.number);
+
+        const QString fn = QStringLiteral("T_TIPO%1").arg(++k);
+        const QVariant v = c.value;
+        registerFunction(fn, [v](const QVariantList&) { return v; });
+        const auto e = Expr::compile(fn + QStringLiteral("(CLI_Codigo)"), row);
+        EXPECT_EQ(e->type() == KeyType::Number, c.number);
+
+        char bytes[8];
+        if (c.number) {
+            encodeField(campo, c.value, bytes, QStringLiteral("T.DBF"));
+            EXPECT_DOUBLE_EQ(decodeField(campo, bytes).toDouble(), c.value.toDouble());
+        } else {
+            EXPECT_THROW(encodeField(campo, c.value, bytes, QStringLiteral("T.DBF")), Error);
+        }
     }
 }
 

@@ -198,6 +198,42 @@ TEST(Planos, SettledAndOpenBalanceToTheCent) {
     }
 }
 
+// A document's plan takes the instalment value it is given to the cent and
+// leaves the rest to the last. A sale's value carries its interest unrounded
+// and its amount to pay is that value times the count, to the cent: 1000.00
+// in 2 at 2.5% is 525.3125 each and 1050.63 to pay, so the sale's plan is
+// 525.31 and 525.32, where the equal share of 1050.63 (525.315) would put the
+// extra cent first. A purchase order has no interest and takes that equal
+// share: 525.32 and 525.31.
+TEST(Planos, DocumentPlanRoundsItsOwnInstalmentValue) {
+    const double valor = CALCULA_VBVPARC(1000, 2.5, 0, 2, QStringLiteral("C"));
+    const double aPagar = ARRED(valor * 2);
+    ASSERT_DOUBLE_EQ(aPagar, 1050.63);
+    const struct {
+        const char* nome;
+        double valorParcela;
+        double primeira, segunda;
+    } casos[] = {
+        {"sale_instalment_value_then_the_rest", valor, 525.31, 525.32},
+        {"purchase_equal_share_then_the_rest", -1, 525.32, 525.31},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QList<fin::ParcelaPlanejada> plano =
+            fin::propoeParcelasDocumento({.data = D("01/03/2024"),
+                                          .dias = 30,
+                                          .parcelas = 2,
+                                          .aPagar = aPagar,
+                                          .valorParcela = c.valorParcela},
+                                         "0000000007");
+        ASSERT_EQ(plano.size(), 2);
+        EXPECT_DOUBLE_EQ(plano[0].valor, c.primeira);
+        EXPECT_DOUBLE_EQ(plano[1].valor, c.segunda);
+        EXPECT_EQ(plano[0].venc, D("31/03/2024"));
+        EXPECT_EQ(plano[1].codigo, "0000000008");
+    }
+}
+
 // A document's proposal leaves the down payment out and codes the rest on
 // from the first code it is given, in that code's width.
 TEST(Planos, ProposalCodesTheInstalmentsFromTheFirstCode) {

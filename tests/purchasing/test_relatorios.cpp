@@ -3,23 +3,16 @@
 #include "purchasing/fixture.h"
 #include "reports/registra.h"
 #include "support/quebras.h"
+#include "support/relatorio.h"
 
 namespace {
 
-class RelCompras : public Compras {
+class RelCompras : public LeituraRelatorio<Compras> {
 protected:
     void SetUp() override {
         Compras::SetUp();
         REGISTRA_ROTINAS_IMPRESSAO();
         REGISTRA_RELATORIOS();
-    }
-    QStringList textos(int job = -1) const {
-        QStringList out;
-        const auto& jobs = script->pageJobs();
-        if (jobs.isEmpty()) return out;
-        const kit::RecordedPageJob& j = job < 0 ? jobs.last() : jobs[job];
-        for (int p = 1; p <= j.pages; ++p) out << j.pageTexts(p);
-        return out;
     }
     bool tem(const QStringList& t, const QString& s) const {
         for (const QString& x : t)

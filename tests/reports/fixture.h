@@ -7,8 +7,9 @@
 #include "printing/relatorios.h"
 #include "reports/registra.h"
 #include "support/pasta.h"
+#include "support/relatorio.h"
 
-class Relatorios : public PastaComTabelas {
+class Relatorios : public LeituraRelatorio<PastaComTabelas> {
 protected:
     void SetUp() override {
         prepara(true);
@@ -22,19 +23,6 @@ protected:
     void roda(const QString& chave, const PedidoRelatorio& p = {}) {
         RELATORIOS(QStringLiteral("T"), chave, p);
     }
-
-    // Every text of the last page job, page after page.
-    QStringList textos() const {
-        QStringList out;
-        if (script->pageJobs().isEmpty()) return out;
-        const kit::RecordedPageJob& j = script->pageJobs().last();
-        for (int p = 1; p <= j.pages; ++p) out << j.pageTexts(p);
-        return out;
-    }
-    const kit::RecordedPageJob* job() const {
-        return script->pageJobs().isEmpty() ? nullptr : &script->pageJobs().last();
-    }
-    QStringList mensagens() const { return script->messageTexts(); }
 
     void caixa(const QDate& d, const QString& dc, double v, const QString& refer,
                const QString& cli = QString(), const QString& forn = QString(),

@@ -8,8 +8,9 @@
 #include "printing/relatorios.h"
 #include "reports/registra.h"
 #include "support/pasta.h"
+#include "support/relatorio.h"
 
-class Relatorios2 : public PastaComTabelas {
+class Relatorios2 : public LeituraRelatorio<PastaComTabelas> {
 protected:
     void SetUp() override {
         prepara(true);
@@ -27,26 +28,6 @@ protected:
         return PedidoRelatorio(de, ate, a3);
     }
 
-    // Every text of the last page job, page after page.
-    QStringList textos() const {
-        QStringList out;
-        if (script->pageJobs().isEmpty()) return out;
-        const kit::RecordedPageJob& j = script->pageJobs().last();
-        for (int p = 1; p <= j.pages; ++p) out << j.pageTexts(p);
-        return out;
-    }
-    // The texts after the first period line: what the report itself printed.
-    QStringList corpo() const {
-        const QStringList t = textos();
-        int i = 0;
-        while (i < t.size() && !t[i].startsWith(QStringLiteral("Período:"))) ++i;
-        return t.mid(i + 1);
-    }
-    int paginas() const { return script->pageJobs().isEmpty() ? 0 : script->pageJobs().last().pages; }
-    QString titulo() const {
-        return script->pageJobs().isEmpty() ? QString() : script->pageJobs().last().title;
-    }
-    QStringList mensagens() const { return script->messageTexts(); }
     bool contem(const QString& s) const { return textos().contains(s); }
 
     static QDate d(int dia, int mes = 3) { return QDate(2024, mes, dia); }

@@ -11,8 +11,9 @@
 #include "printing/relatorios.h"
 #include "reports/registra.h"
 #include "support/pasta.h"
+#include "support/relatorio.h"
 
-class VendasOS : public PastaComTabelas {
+class VendasOS : public LeituraRelatorio<PastaComTabelas> {
 protected:
     void SetUp() override {
         prepara(true);
@@ -31,26 +32,6 @@ protected:
         RELATORIOS(QStringLiteral("T"), chave, PedidoRelatorio(de, ate, a3));
         CLOSE_ALL();
     }
-
-    QStringList textos() const {
-        QStringList out;
-        if (script->pageJobs().isEmpty()) return out;
-        const kit::RecordedPageJob& j = script->pageJobs().last();
-        for (int p = 1; p <= j.pages; ++p) out << j.pageTexts(p);
-        return out;
-    }
-    // What follows the first period line: the report's own lines.
-    QStringList corpo() const {
-        const QStringList t = textos();
-        int i = 0;
-        while (i < t.size() && !t[i].startsWith(QStringLiteral("Período:"))) ++i;
-        return t.mid(i + 1);
-    }
-    int paginas() const { return script->pageJobs().isEmpty() ? 0 : script->pageJobs().last().pages; }
-    QString titulo() const {
-        return script->pageJobs().isEmpty() ? QString() : script->pageJobs().last().title;
-    }
-    QStringList mensagens() const { return script->messageTexts(); }
 
     // --- rows ------------------------------------------------------------------------
     struct Doc {
