@@ -136,7 +136,8 @@ TEST_F(TempFolder, AnAppendTheFullDiskRefusedLeavesNoLockAndNoRow) {
     QStringList codes;
     for (const QByteArray& row : live) codes << QString::fromLatin1(row.mid(1, 6));
     EXPECT_EQ(codes.size(), saved + 2);
-    for (int i = 1; i <= saved; ++i) EXPECT_EQ(codes.count(QString("A%1").arg(i, 5, 10, QLatin1Char('0'))), 1);
+    for (int i = 1; i <= saved; ++i)
+        EXPECT_EQ(codes.count(QString("A%1").arg(i, 5, 10, QLatin1Char('0'))), 1);
     EXPECT_EQ(codes.count("B00001"), 1);
     EXPECT_EQ(codes.count("BU0001"), 1);
     EXPECT_EQ(uint8_t(readAll(path)[4]) | uint8_t(readAll(path)[5]) << 8, live.lastKey());

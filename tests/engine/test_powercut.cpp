@@ -612,7 +612,11 @@ TEST_F(TempFolder, PowerCutsLeaveNoRowOfAnUndoneUnitLivePastTheCount) {
         for (int variant = 0; variant < Disk::kVariants; ++variant) {
             const Files files = disk.make(variant, rng);
             if (liveRowsPastCount(files.value("Z.DBF")).isEmpty() || seen(checked, files, x)) continue;
-            SCOPED_TRACE(QString("cut after event %1 of %2, variant %3").arg(cut).arg(events.size()).arg(variant).toStdString());
+            SCOPED_TRACE(QString("cut after event %1 of %2, variant %3")
+                             .arg(cut)
+                             .arg(events.size())
+                             .arg(variant)
+                             .toStdString());
             ++states;
             ASSERT_EQ(inChild([&] {
                           recover(data, files, nullptr);
@@ -628,7 +632,8 @@ TEST_F(TempFolder, PowerCutsLeaveNoRowOfAnUndoneUnitLivePastTheCount) {
                 if (c.startsWith('U')) listed.insert(c.mid(1).toInt());
             }
             for (int k = 1; k <= sc.units; ++k)
-                EXPECT_EQ(listed.contains(k), x.whole.contains(k) || (x.either.contains(k) && listed.contains(k)))
+                EXPECT_EQ(listed.contains(k),
+                          x.whole.contains(k) || (x.either.contains(k) && listed.contains(k)))
                     << "unit " << k;
             EXPECT_EQ(o["records"].toArray().size(), liveRows(data + "/Z.DBF").size());
         }
