@@ -1,13 +1,17 @@
-// A full disk under two workstations: a small tmpfs (mounting one needs
-// root; the test is skipped without it) holds a table that one workstation
-// fills with appends until the disk refuses a write, and that workstation
-// stays open, as the program does while it shows the error.
+// Appends that cannot go in. A full disk under two workstations: a small
+// tmpfs (mounting one needs root; the test is skipped without it) holds a
+// table that one workstation fills with appends until the disk refuses a
+// write, and that workstation stays open, as the program does while it
+// shows the error. And a row past the file's end that another workstation
+// holds (as a program that kept such a lock after a failed write did).
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 
+#include "engine/dbf.h"
 #include "engine/unitofwork.h"
 #include "processes.h"
 #include "test_table_fixture.h"
@@ -141,4 +145,43 @@ TEST_F(TempFolder, AnAppendTheFullDiskRefusedLeavesNoLockAndNoRow) {
     EXPECT_EQ(codes.count("B00001"), 1);
     EXPECT_EQ(codes.count("BU0001"), 1);
     EXPECT_EQ(uint8_t(readAll(path)[4]) | uint8_t(readAll(path)[5]) << 8, live.lastKey());
+}
+
+// The row the append would take, past the file's end, is locked elsewhere:
+// the append is refused as a busy append lock is (false and the
+// network-error flag bare, LockRefused in a unit), takes nothing, and goes
+// in once the lock is gone.
+TEST_F(TempFolder, AnAppendMetByARowHeldPastTheEndIsRefusedAsABusyLock) {
+    const QString path = file("CLI.DBF");
+    Table::create(path, customerFields());
+    auto t = Table::open(path, OpenMode::Shared);
+    ASSERT_TRUE(t->append());
+    t->setValue("CLI_Codigo", "000001");
+    t->unlock();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = DbfFile::kRowBase + 2;
+    fl.l_len = 1;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+    setNetErr(false);
+    EXPECT_FALSE(t->append());
+    EXPECT_TRUE(netErr());
+    try {
+        UnitOfWork uow(dir.path());
+        uow.append(*t);
+        ADD_FAILURE() << "the unit's append went in";
+    } catch (const LockRefused& e) {
+        EXPECT_EQ(e.recno(), 0);
+    }
+    EXPECT_EQ(t->recCount(), 1);
+    EXPECT_EQ(readAll(path).size(), 32 + 5 * 32 + 1 + 60 + 1) << "a row was written";
+    ::close(fd);
+    ASSERT_TRUE(t->append());
+    t->setValue("CLI_Codigo", "000002");
+    t->unlock();
+    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(liveRows(path).size(), 2);
 }
