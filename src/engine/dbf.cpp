@@ -341,6 +341,24 @@ bool DbfFile::countUnitRows() {
     return true;
 }
 
+void DbfFile::flagUncounted(uint32_t recno, bool held) {
+    if (readOnly_ || recno == 0) return;
+    const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
+    char flag = 0;
+    if (file_.readAt(&flag, 1, off) != 1 || flag == '*' || flag == '\x1a') return;
+    const bool take = mode_ == OpenMode::Shared && !held;
+    if (take && !file_.tryLock(kRowBase + recno)) return;  // another unit's row now
+    const char gone = '*';
+    try {
+        file_.writeAt(&gone, 1, off);
+    } catch (...) {
+        if (take) file_.unlock(kRowBase + recno);
+        throw;
+    }
+    patch(off, &gone, 1);
+    if (take) file_.unlock(kRowBase + recno);
+}
+
 void DbfFile::forgetUnitRows() {
     std::lock_guard<std::mutex> l(g_unitRowsMutex);
     g_unitRows.clear();
@@ -465,16 +483,18 @@ void DbfFile::writeRow(uint32_t recno, const char* buf) {
 
 uint32_t DbfFile::appendRow(const char* buf, bool count) {
     if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
-    uint32_t recno = recount() + 1;
+    const uint32_t before = recount();
+    uint32_t recno = before + 1;
     int64_t inFile = recno;  // whole rows the file holds, where they matter
     if (mode_ == OpenMode::Shared) {
         const struct stat st = file_.status();
         inFile = st.st_size > int64_t(headerLen_) ? (st.st_size - headerLen_) / rowLen_ : 0;
         // Free rows are written over; a row another unit holds is passed by.
+        // Past the file's end nobody holds a row (they are taken under the
+        // append lock, this process's now): one held there is refused as
+        // the append lock would be.
         while (!file_.tryLock(kRowBase + recno)) {
-            if (recno > inFile)
-                throw Error(Error::Kind::InUse, path_,
-                            QStringLiteral("row %1 past the file's end is locked").arg(recno));
+            if (recno > inFile) return 0;
             ++recno;
         }
     }
@@ -489,21 +509,48 @@ uint32_t DbfFile::appendRow(const char* buf, bool count) {
     tmp[rowLen_] = 0x1A;
     const size_t n = int64_t(recno) >= inFile ? tmp.size() : size_t(rowLen_);
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
-    file_.writeAt(tmp.data(), n, off);
-    patch(off, tmp.data(), n);
-    rows_ = std::max(rows_, recno);
-    if (count) {
-        writeCount();
-        if (buf[0] != '*') {
-            file_.writeAt(buf, 1, off);
-            patch(off, buf, 1);
+    appended_ = {recno, before};
+    try {
+        file_.writeAt(tmp.data(), n, off);
+        patch(off, tmp.data(), n);
+        rows_ = std::max(rows_, recno);
+        if (count) {
+            writeCount();
+            if (buf[0] != '*') {
+                file_.writeAt(buf, 1, off);
+                patch(off, buf, 1);
+            }
         }
-    } else {
+    } catch (...) {
+        dropAppended();
+        throw;
+    }
+    if (!count) {
         std::lock_guard<std::mutex> l(g_unitRowsMutex);
         g_unitRows[{dev_, ino_}].insert(recno);
         g_anyUnitRows.store(true, std::memory_order_relaxed);
     }
     return recno;
+}
+
+void DbfFile::dropAppended() noexcept {
+    const auto [recno, before] = appended_;
+    if (recno == 0) return;
+    appended_ = {};
+    // Still under the append lock: nobody counted a row since.
+    rows_ = before;
+    try {
+        if (countedRows() >= recno) writeCount();
+    } catch (const Error&) {
+        // The row stays counted, flagged deleted: a deleted row like any other.
+    }
+    {
+        std::lock_guard<std::mutex> l(g_unitRowsMutex);
+        auto it = g_unitRows.find({dev_, ino_});
+        if (it != g_unitRows.end()) it->second.erase(recno);
+    }
+    dropCache();
+    if (mode_ == OpenMode::Shared) file_.unlock(kRowBase + recno);
 }
 
 void DbfFile::writeCount() {

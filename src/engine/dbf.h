@@ -71,13 +71,26 @@ public:
     // this process's own): a shared table takes the new row's lock here.
     // `count` false: a unit's row, flagged deleted and counted when the unit
     // commits (countUnitRows); until then only this process reads it.
+    // 0 when a row past the file's end is held elsewhere (refused, as the
+    // append lock is). A write that fails (a full disk) leaves no row
+    // counted and no row lock taken.
     uint32_t appendRow(const char* buf, bool count = true);
+    // The caller's work on the row appendRow just added failed, still under
+    // the append lock: the row is uncounted again (free space) and its lock
+    // let go.
+    void dropAppended() noexcept;
     void writeRowCount() { writeCount(); }
     // At a unit's commit, under the append lock: counts the rows this
     // process's unit appended; a free row among them (not the unit's, its
     // lock free) is flagged deleted first, so nothing left by a killed writer
     // comes to life. False when the unit appended none.
     bool countUnitRows();
+    // Flags deleted a row past the count that a unit rolled back had
+    // appended (a power cut kept the row and lost the count naming it):
+    // free space, but readers that walk to the end mark instead of counting
+    // would list it. Left alone while another unit holds it (`held`: the
+    // caller holds its lock).
+    void flagUncounted(uint32_t recno, bool held);
     // The unit of work of this process ended: its uncounted rows are counted
     // or free space.
     static void forgetUnitRows();
@@ -143,6 +156,9 @@ private:
     uint32_t headerLen_ = 0;
     uint32_t rowLen_ = 0;
     uint32_t rows_ = 0;
+    struct Appended {
+        uint32_t recno = 0, before = 0;  // the last row appendRow added; the count before it
+    } appended_;
 };
 
 }  // namespace engine

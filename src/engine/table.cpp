@@ -1396,6 +1396,10 @@ void Table::setValue(int pos, const QVariant& v) {
     d.dirty = true;
 }
 
+// The new row is written flagged deleted, and comes to life only when its
+// fields are written (at the commit, its first write through): a process
+// killed or a write failed in between leaves a deleted row, never a live
+// blank one, and the blank row takes no index entries.
 bool Table::append() {
     Impl& d = *this->d;
     d.flush();
@@ -1403,8 +1407,9 @@ bool Table::append() {
     d.releaseLocksOutsideUnit();
     d.isFound = false;
     if (UnitOfWork::Impl* u = detail::recordingUnit()) return d.appendInUnit(u);
+    std::vector<char> gone = d.blank;
+    gone[0] = '*';
     if (!d.shared()) {
-        d.buf = d.blank;
         if (d.idx) d.idx->beginWrite();
         try {
             d.bumpStamp();
@@ -1413,8 +1418,9 @@ bool Table::append() {
             throw;
         }
         if (d.idx) d.idx->endWrite();
-        d.recno = d.dbf->appendRow(d.blank.data());
-        d.orig = d.blank;
+        d.recno = d.dbf->appendRow(gone.data());
+        d.buf = d.blank;
+        d.orig = gone;
         d.eof = d.bof = false;
         d.appendPending = true;  // indexed at commit; a kill before that leaves the index stale
         d.wrote = true;
@@ -1432,23 +1438,33 @@ bool Table::append() {
     try {
         if (d.idx && d.idx->needsRebuild()) d.rebuild();
         d.bumpStamp();
-        r = d.dbf->appendRow(d.blank.data());  // its row lock taken
-        if (d.idx) {
-            d.updateIndex(r, nullptr, d.blank.data());
-            d.idx->setTableRows(d.dbf->rows());
-        }
+        r = d.dbf->appendRow(gone.data());  // its row lock taken
+        if (r && d.idx) d.idx->setTableRows(d.dbf->rows());
     } catch (...) {
+        if (r) d.dbf->dropAppended();
         if (d.idx) d.idx->endWrite();
         throw;
     }
-    if (d.idx) d.idx->endWrite();
+    if (d.idx) {
+        try {
+            d.idx->endWrite();
+        } catch (...) {
+            if (r) d.dbf->dropAppended();
+            throw;
+        }
+    }
+    if (!r) {
+        setNetErr(true);
+        return false;
+    }
     d.buf = d.blank;
-    d.orig = d.blank;
+    d.orig = gone;
     d.recno = r;
     d.eof = d.bof = false;
     d.wrote = true;
+    d.appendPending = true;
     d.locked.insert(r);
-    d.afterOwnWrite();
+    d.havePos = false;
     return true;
 }
 
@@ -1634,7 +1650,18 @@ bool Table::Impl::appendInUnit(UnitOfWork::Impl* u) {
             if (idx) idx->endWrite();
             throw;
         }
-        if (idx) idx->endWrite();
+        if (idx) {
+            try {
+                idx->endWrite();
+            } catch (...) {
+                if (r) dbf->dropAppended();
+                throw;
+            }
+        }
+        if (!r) {
+            setNetErr(true);
+            return false;
+        }
     }
     locked.insert(r);
     wrote = true;
@@ -1769,7 +1796,8 @@ void tableSyncIndex(Table& t) {
 void tableUndoAppend(Table& t, uint32_t recno, int lockWaitMs) {
     Table::Impl& d = TableAccess::of(t);
     const uint32_t rows = d.shared() ? d.dbf->recount() : d.dbf->rows();
-    if (recno < 1 || recno > rows) return;
+    if (recno < 1) return;
+    if (recno > rows) return d.dbf->flagUncounted(recno, d.locked.count(recno) > 0);
     QByteArray image(qsizetype(d.dbf->rowLength()), ' ');
     d.dbf->readRow(recno, image.data());
     if (image[0] == '*') return;

@@ -7,30 +7,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <csignal>
 
 #include "engine/dbf.h"
 #include "engine/diskevents.h"
+#include "interop.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
 using namespace enginetest;
 
 namespace {
-
-const QString kPython = QStringLiteral("/usr/bin/python3");
-const QString kScript = QStringLiteral(CORVANE_SOURCE_DIR "/tests/engine/dbf_interop.py");
-
-QByteArray runPython(const QStringList& args) {
-    QProcess p;
-    p.start(kPython, QStringList{kScript} + args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "python failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return p.readAllStandardOutput();
-}
 
 class Interop : public TempFolder {
 protected:
@@ -258,5 +245,81 @@ TEST_F(Interop, ARowAnAppendDidNotCountIsFreeSpace) {
         t.reset();
         EXPECT_EQ(codes(), QStringList({"000001", "000002", "000003", "000004", "000005"}));
         EXPECT_EQ(QFileInfo(path).size(), before + 2 * 21) << "the free row was not written over";
+    }
+}
+
+// A register's save (the next-code lock, an append, its code set, the
+// commit) killed after any one of its writes: the new row is there whole or
+// not live at all, never a live blank row, for the engine and for the
+// independent reader alike, and every order holds exactly the live rows.
+// With an index and without one.
+TEST_F(Interop, ASaveKilledAtAnyWriteLeavesNoLiveBlankRow) {
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed);
+        const QString path = file("CLI.DBF"), cdx = file("CLI.CDX");
+        QFile::remove(path);
+        QFile::remove(cdx);
+        Table::create(path, {{"CODIGO", FieldType::Character, 6, 0}, {"NOME", FieldType::Character, 20, 0}});
+        {
+            auto t = Table::open(path, OpenMode::Exclusive);
+            for (int i = 1; i <= 3; ++i) {
+                ASSERT_TRUE(t->append());
+                t->setValue("CODIGO", QString("%1").arg(i, 6, 10, QLatin1Char('0')));
+                t->setValue("NOME", "nome");
+            }
+            if (indexed) t->createIndex({{"ORD1", "CODIGO", "", false}, {"ORD2", "NOME+CODIGO", "", false}});
+        }
+        const QByteArray dbfBefore = readAll(path), cdxBefore = readAll(cdx);
+        int points = 0;
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(at);
+            writeAll(path, dbfBefore);
+            if (indexed) writeAll(cdx, cdxBefore);
+            const pid_t p = fork();
+            if (p == 0) {
+                auto t = Table::open(path, OpenMode::Shared);
+                int writes = 0;
+                setDiskObserver([&](const QString&, DiskEvent what) {
+                    if (what == DiskEvent::Write && ++writes == at) ::kill(getpid(), SIGKILL);
+                });
+                {
+                    Table::CodeLock lock = t->lockNextCode();
+                    if (!t->append()) _exit(4);
+                    t->setValue("CODIGO", "000004");
+                    t->commit();
+                }
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(p, &status, 0);
+            if (WIFEXITED(status)) {
+                ASSERT_EQ(WEXITSTATUS(status), 0);
+                break;  // past the save's last write
+            }
+            ++points;
+            QStringList codes;
+            const QJsonObject o = QJsonDocument::fromJson(runPython({"read", path})).object();
+            for (const QJsonValue& r : o["records"].toArray()) codes << r.toObject()["CODIGO"].toString();
+            ASSERT_FALSE(codes.contains("")) << "a live blank row";
+            if (codes.size() == 4) {
+                EXPECT_EQ(codes.last(), "000004");
+            }
+            ASSERT_GE(codes.size(), 3);
+            EXPECT_EQ(codes.mid(0, 3), QStringList({"000001", "000002", "000003"}));
+
+            auto t = Table::open(path, OpenMode::Shared);
+            QStringList walked;
+            for (t->goTop(); !t->eof(); t->skip()) walked << t->str("CODIGO");
+            EXPECT_EQ(walked, codes);
+            for (int n = 1; n <= t->orderCount(); ++n) {
+                t->setOrder(n);
+                EXPECT_EQ(t->keyCount(), codes.size()) << "order " << n;
+                QStringList inOrder;
+                for (t->goTop(); !t->eof(); t->skip()) inOrder << t->str("CODIGO");
+                inOrder.sort();
+                EXPECT_EQ(inOrder, codes) << "order " << n;
+            }
+        }
+        EXPECT_GE(points, indexed ? 6 : 4);
     }
 }

@@ -20,6 +20,9 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <mutex>
 #include <optional>
@@ -27,6 +30,7 @@
 
 #include "engine/diskevents.h"
 #include "engine/unitofwork.h"
+#include "interop.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -570,7 +574,73 @@ void runScenario(const QString& root, const Scenario& sc) {
     ::testing::Test::RecordProperty(std::string(sc.name) + "_recovery_states", recoveryStates);
 }
 
+// Record numbers of the live rows past the header's count, as a reader that
+// walks the rows up to the end mark (python3-dbfread) meets them.
+QList<int> liveRowsPastCount(const QByteArray& f) {
+    QList<int> out;
+    if (f.size() < 32) return out;
+    const auto u = [&](qsizetype i) { return uint32_t(uint8_t(f[i])); };
+    const uint32_t count = u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24;
+    const qsizetype hl = qsizetype(u(8) | u(9) << 8), rl = qsizetype(u(10) | u(11) << 8);
+    for (qsizetype r = 1, at = hl; rl > 0 && at < f.size() && f[at] != '\x1a'; ++r, at += rl)
+        if (f[at] == ' ' && uint32_t(r) > count) out << int(r);
+    return out;
+}
+
 }  // namespace
+
+// A cut in a commit's second step that kept a row the unit appended (its
+// sector) and lost the count naming it (the header's) leaves that row past
+// the count with its live flag. Recovery, in a fresh process, flags it
+// deleted: an independent reader that walks to the end mark lists no
+// movement that was never committed.
+TEST_F(TempFolder, PowerCutsLeaveNoRowOfAnUndoneUnitLivePastTheCount) {
+    if (!QFileInfo(kPython).isExecutable()) GTEST_SKIP() << "no /usr/bin/python3";
+    const Scenario sc{"past_the_count", 200, false, 1, 2, 0};  // rows past the first page
+    const QString root = file("s"), data = root + "/dados", log = root + "/log", base = root + "/base";
+    for (const QString& d : {data, log, base}) ASSERT_TRUE(QDir().mkpath(d));
+    ASSERT_EQ(inChild([&] { return runUnits(data, log + "/events", base, sc); }), 0);
+    const Files baseFiles = readFolder(base);
+    const QList<Event> events = EventLog::read(log + "/events");
+    std::mt19937 rng(17);
+    QSet<QByteArray> checked;
+    int states = 0;
+    for (int cut = 0; cut <= events.size(); ++cut) {
+        if (cut > 0 && events[cut - 1].kind == kMark) continue;
+        const Expected x = expectedAt(events, cut);
+        const Disk disk(baseFiles, events, cut);
+        for (int variant = 0; variant < Disk::kVariants; ++variant) {
+            const Files files = disk.make(variant, rng);
+            if (liveRowsPastCount(files.value("Z.DBF")).isEmpty() || seen(checked, files, x)) continue;
+            SCOPED_TRACE(QString("cut after event %1 of %2, variant %3")
+                             .arg(cut)
+                             .arg(events.size())
+                             .arg(variant)
+                             .toStdString());
+            ++states;
+            ASSERT_EQ(inChild([&] {
+                          recover(data, files, nullptr);
+                          if (!journals(data).isEmpty()) return 1;
+                          return liveRowsPastCount(readAll(data + "/Z.DBF")).isEmpty() ? 0 : 2;
+                      }),
+                      0)
+                << "1 journal left, 2 a live row past the count";
+            QSet<int> listed;
+            const QJsonObject o = QJsonDocument::fromJson(runPython({"read", data + "/Z.DBF"})).object();
+            for (const QJsonValue& r : o["records"].toArray()) {
+                const QString c = r.toObject()["CLI_CODIGO"].toString();
+                if (c.startsWith('U')) listed.insert(c.mid(1).toInt());
+            }
+            for (int k = 1; k <= sc.units; ++k)
+                EXPECT_EQ(listed.contains(k),
+                          x.whole.contains(k) || (x.either.contains(k) && listed.contains(k)))
+                    << "unit " << k;
+            EXPECT_EQ(o["records"].toArray().size(), liveRows(data + "/Z.DBF").size());
+        }
+    }
+    EXPECT_GT(states, 0) << "no cut left a row past the count";
+    ::testing::Test::RecordProperty("past_the_count_states", states);
+}
 
 TEST_F(TempFolder, PowerCutsAnywhereInUnitsLoseNothingReportedAndKeepNothingHalf) {
     runScenario(file("s"), {"stamped", 40, false, 1, 3, 3});
