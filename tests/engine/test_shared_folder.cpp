@@ -296,7 +296,7 @@ QByteArray lineFrom(FILE* f) {
     return fgets(line, sizeof line, f) ? QByteArray(line).trimmed() : QByteArray();
 }
 
-// Sleeps into the first tenth of the next second of the wall clock.
+// Sleeps until 20 ms into the next second of the wall clock.
 void waitForASecondsStart() {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -356,8 +356,8 @@ TEST_F(SharedFolder, AWorkstationWhoseClockRunsAheadFindsAUnitThatDiedInTheSecon
         const QByteArray ready = lineFrom(in);
         ASSERT_TRUE(ready.startsWith("ready ")) << ready.toStdString();
         EXPECT_GE(ready.mid(6).toLongLong(), ::time(nullptr) + 2) << "the station's clock was not moved";
-        struct stat looked {
-        }, died{};
+        struct stat looked {};
+        struct stat died {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &looked), 0);
         ASSERT_EQ(write(go[1], "x", 1), 1);
         ASSERT_EQ(stations.exitOf(other), 128 + SIGKILL);
@@ -375,7 +375,7 @@ TEST_F(SharedFolder, AWorkstationWhoseClockRunsAheadFindsAUnitThatDiedInTheSecon
         close(toAhead[1]);
         ASSERT_EQ(stations.exitOf(ahead), 0);
         if (!sameSecond) continue;
-        EXPECT_EQ(read, "read 10") << "the workstation read the dead unit's half";
+        EXPECT_EQ(read.toStdString(), "read 10") << "the workstation read the dead unit's half";
         for (const QString& p : tables) Table::open(p, OpenMode::Shared);  // undoes what is left
         EXPECT_EQ(journals(folder).size(), 0);
         EXPECT_EQ(valueOf(tables[0], 1), 11) << "the workstation's commit was lost";
