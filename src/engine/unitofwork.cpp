@@ -38,6 +38,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -867,7 +868,7 @@ struct KnownJournal {
 };
 struct FolderWatch {
     bool listed = false;
-    bool racy = true;  // listed within the file system's time resolution of a change
+    bool racy = true;  // listed without proof that the file system's clock had passed its time
     struct timespec mtime {};
     std::vector<KnownJournal> known;
 };
@@ -890,32 +891,39 @@ bool later(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-// Whether the folder's clock had passed `changed` (the folder's time as it
-// is about to be listed) before the listing: then any journal named after
-// the listing moves the folder's time, and a look that finds the time as
-// it was may skip the listing. A change within the same tick leaves the
-// time as it was, so until then every look lists again. The proof is a
-// time kept by that very file system (which may be another machine's
-// clock, on a share): the open unit's journal, when it lies in the folder,
-// written after the folder last changed. Without it, this machine's clock
-// two seconds on.
-bool clockPassed(const QString& folder, const struct timespec& changed) {
+// Whether the file system's clock had passed `changed` (the folder's time as
+// it is about to be listed) before the listing: then any journal named after
+// the listing moves the folder's time, and a look that finds the time as it
+// was may skip the listing. A change within the same tick leaves the time as
+// it was, so until then every look lists again. Only a time that file system
+// gave proves it (on a share, the server's clock; a workstation's clock may
+// run ahead of it): the change time of a file of the folder, read before the
+// listing, later than the folder's. A change time is stamped at a change
+// that happened and no program can set it, as one can a modification time.
+// The files asked: the open unit's journal, when it lies in the folder, then
+// `tables` (the tables being locked or committed there).
+bool clockPassed(const QString& folder, const struct stat& dir, std::span<const QString> tables) {
+    const auto proves = [&](const struct stat& f) {
+        return f.st_dev == dir.st_dev && later(f.st_ctim, dir.st_mtim);
+    };
     if (g_current) {
         const UnitOfWork::Impl& u = *unitImplOf(g_current);
-        if (u.journal.isOpen() && QFileInfo(u.jpath).absolutePath() == folder &&
-            later(u.journal.status().st_mtim, changed))
+        if (u.journal.isOpen() && QFileInfo(u.jpath).absolutePath() == folder && proves(u.journal.status()))
             return true;
     }
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - changed.tv_sec >= 2;
+    for (const QString& t : tables) {
+        struct stat st {};
+        if (os::statusIfThere(t, st) && proves(st)) return true;
+    }
+    return false;
 }
 
 // Lists the folder's journals into `w`: new ones opened, vanished ones closed.
-void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
+void listFolder(const QString& folder, FolderWatch& w, const struct stat& st,
+                std::span<const QString> tables) {
     w.listed = true;
     w.mtime = st.st_mtim;
-    w.racy = !clockPassed(folder, st.st_mtim);
+    w.racy = !clockPassed(folder, st, tables);
     QStringList listed;
     if (!os::namesIn(folder, "UOW-", ".JNL", listed)) return;
     QSet<QString> names(listed.begin(), listed.end());
@@ -941,14 +949,16 @@ void listFolder(const QString& folder, FolderWatch& w, const struct stat& st) {
 
 // The journals of the folder whose owner is gone (`list`: list it anyway);
 // with `waiting`, also the order of the live units now waiting for a lock.
-QStringList deadJournals(const QString& folder, bool list, std::vector<UnitOrder>* waiting = nullptr) {
+// `tables`: the tables of the folder being locked or committed (see clockPassed).
+QStringList deadJournals(const QString& folder, bool list, std::span<const QString> tables,
+                         std::vector<UnitOrder>* waiting = nullptr) {
     struct stat st {};
     if (!os::statusIfThere(folder, st)) return {};
     QMutexLocker l(&g_watchMutex);
     FolderWatch& w = g_watch[folder];
     if (list || w.racy || !w.listed || st.st_mtim.tv_sec != w.mtime.tv_sec ||
         st.st_mtim.tv_nsec != w.mtime.tv_nsec)
-        listFolder(folder, w, st);
+        listFolder(folder, w, st, tables);
     QStringList dead;
     for (const KnownJournal& k : w.known) {
         if (!k.fd.isOpen()) {
@@ -982,7 +992,7 @@ thread_local bool g_recovering = false;  // the tables of a journal being rolled
 
 void recoverAfterLock(const QString& tablePath, const QString& folder, bool waited) {
     if (g_recovering) return;
-    const QStringList dead = deadJournals(folder, waited);
+    const QStringList dead = deadJournals(folder, waited, {&tablePath, 1});
     if (dead.isEmpty()) return;
     Suspend s(g_recovering);
     for (const QString& j : dead) recoverOne(j, tablePath);
@@ -995,7 +1005,7 @@ void recoverBeforeCommit(const std::vector<QString>& tablePaths) {
     std::map<QString, std::vector<QString>> byFolder;
     for (const QString& t : tablePaths) byFolder[QFileInfo(t).absolutePath()].push_back(t);
     for (const auto& [folder, tables] : byFolder) {
-        const QStringList dead = deadJournals(folder, false);
+        const QStringList dead = deadJournals(folder, false, tables);
         if (dead.isEmpty()) continue;
         Suspend s(g_recovering);
         for (const QString& j : dead)
@@ -1018,7 +1028,7 @@ void recoverHotJournals(const QString& tablePath) {
         if (!fd.isOpen()) continue;
         if (lockOwnerByte(fd)) os::removeQuietly(j);
     }
-    for (const QString& j : deadJournals(folder, true)) recoverOne(j, tablePath);
+    for (const QString& j : deadJournals(folder, true, {&tablePath, 1})) recoverOne(j, tablePath);
 }
 
 // Waits for a busy lock inside a unit. Of units waiting on each other the
@@ -1032,7 +1042,8 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     // Held until the lock is had, or else to the unit's end (see endJournal).
     takeByte(u->journal, kWaitByte);
     const UnitOrder me = u->order();
-    const QString folder = QFileInfo(f.path()).absolutePath();
+    const QString path = absolute(f.path());
+    const QString folder = QFileInfo(path).absolutePath();
     using clock = std::chrono::steady_clock;
     const auto t0 = clock::now();
     const int64_t age = std::chrono::duration_cast<std::chrono::milliseconds>(t0 - u->start).count();
@@ -1053,7 +1064,7 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
         bool giveUp = waited >= cap;
         if (!giveUp) {
             std::vector<UnitOrder> others;
-            deadJournals(folder, !listed, &others);
+            deadJournals(folder, !listed, {&path, 1}, &others);
             listed = true;
             bool older = false, younger = false;
             for (const UnitOrder& o : others) {

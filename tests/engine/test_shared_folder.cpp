@@ -21,11 +21,10 @@ using namespace enginetest;
 
 namespace {
 
-
 class SharedFolder : public TempFolder {
 protected:
-    QString table(const QString& name, int rows) {
-        const QString p = file(name);
+    QString table(const QString& name, int rows, const QString& folder = {}) {
+        const QString p = folder.isEmpty() ? file(name) : QDir(folder).filePath(name);
         Table::create(p, customerFields());
         auto t = Table::open(p, OpenMode::Exclusive);
         t->createIndex({{"ORD1", "CLI_Codigo", "", false}});
@@ -38,25 +37,31 @@ protected:
         return p;
     }
 
-    // A process whose unit moves 7 from row `row` of each table in `from` to
-    // the same row of `to`, appends a row to `to` and is killed in its
-    // commit's second step, at the first table write; `become` runs first in
-    // the child, which then waits for a byte on `go` (when not -1). Wait for
-    // it with exitStatus (killed: 128 + SIGKILL).
+    // A process whose unit (in the folder of `to`) moves 7 from row `row` of
+    // each table in `from` to the same row of `to`, appends a row to `to` and
+    // is killed in its commit's second step, at the first table write (with
+    // `rowWritten`, at the first after which the first table's row is
+    // written, the other tables' not yet); `become` runs first in the child,
+    // which then waits for a byte on `go` (when not -1). Wait for it with
+    // exitStatus (killed: 128 + SIGKILL).
     template <class F>
-    pid_t killedInCommit(const QStringList& from, const QString& to, int row, F become, int go = -1) {
+    pid_t killedInCommit(const QStringList& from, const QString& to, int row, F become, int go = -1,
+                         bool rowWritten = false) {
         return spawn([&]() -> int {
             if (!become()) return 77;
             char c;
             if (go >= 0 && read(go, &c, 1) != 1) return 5;
+            const QByteArray before = liveRows(from[0])[row];
             bool flushed = false;
             setDiskObserver([&](const QString& f, DiskEvent what) {
                 const QString name = QFileInfo(f).fileName();
                 if (name.startsWith("UOW-") && what == DiskEvent::Sync) flushed = true;
-                if (flushed && what == DiskEvent::Write && name.endsWith(".DBF")) kill(getpid(), SIGKILL);
+                if (flushed && what == DiskEvent::Write && name.endsWith(".DBF") &&
+                    (!rowWritten || liveRows(from[0])[row] != before))
+                    kill(getpid(), SIGKILL);
             });
             std::vector<std::unique_ptr<Table>> open;
-            UnitOfWork uow(dir.path());
+            UnitOfWork uow(QFileInfo(to).absolutePath());
             for (const QString& p : from) {
                 open.push_back(Table::open(p, OpenMode::Shared));
                 open.back()->goTo(row);
@@ -235,4 +240,178 @@ TEST_F(SharedFolder, ACommitFindsAUnitThatDiedWithinTheTickOfItsLastLook) {
     EXPECT_EQ(liveRows(b).size(), 5);
     EXPECT_TRUE(liveRows(a)[3].contains("por cima"));
     EXPECT_TRUE(liveRows(b)[3].contains("por cima"));
+}
+
+namespace {
+
+// A data folder on a disk that keeps file times to the second, as FAT
+// disks, ext2/ext3 with small inodes and some file servers do: an ext2
+// image with 128-byte inodes, loop-mounted under `under`, unmounted when
+// this goes, whatever way the test ends.
+struct SecondsDisk {
+    QString folder, error;
+    explicit SecondsDisk(const QString& under) {
+        const QString image = under + "/disco.img", mnt = under + "/disco";
+        if (!QDir().mkpath(mnt) || !run("truncate -s 16M '" + image + "'") ||
+            !run("mkfs.ext2 -q -F -I 128 '" + image + "'") ||
+            !run("mount -o loop '" + image + "' '" + mnt + "'"))
+            return;
+        folder = mnt;
+    }
+    ~SecondsDisk() {
+        if (!folder.isEmpty() && !run("umount '" + folder + "'")) run("umount -l '" + folder + "'");
+    }
+    bool run(const QString& command) {
+        FILE* p = ::popen(QFile::encodeName(command + " 2>&1").constData(), "r");
+        if (!p) return false;
+        QByteArray out;
+        char buf[256];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, qsizetype(n));
+        if (::pclose(p) == 0) return true;
+        error += command + ": " + QString::fromLocal8Bit(out);
+        return false;
+    }
+};
+
+// The forked workstations of a test, killed and waited for if the test
+// ends before it waited for them itself.
+struct Stations {
+    std::vector<pid_t> pids;
+    pid_t add(pid_t p) { return pids.emplace_back(p); }
+    int exitOf(pid_t p) {
+        std::erase(pids, p);
+        return exitStatus(p);
+    }
+    ~Stations() {
+        for (pid_t p : pids) {
+            ::kill(p, SIGKILL);
+            exitStatus(p);
+        }
+    }
+};
+
+// A line from a station's output; empty at its end.
+QByteArray lineFrom(FILE* f) {
+    char line[128];
+    return fgets(line, sizeof line, f) ? QByteArray(line).trimmed() : QByteArray();
+}
+
+// Sleeps until 20 ms into the next second of the wall clock.
+void waitForASecondsStart() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const struct timespec pause { 0, 1000000000L - now.tv_nsec + 20000000L };
+    ::nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+// A workstation whose clock runs 3 s ahead of the file server's looks for
+// dead units in the same second as the folder's last change; another
+// workstation's unit then names its journal and dies in its commit, after
+// writing the first table's row, all within that second, so the folder's
+// time does not move. Locking that unit's rows, the first workstation still
+// undoes it before it reads them: it adds 1 to the original value, and its
+// commit stands. On a disk that keeps times to the second, with the
+// workstation's clock moved by a preloaded library; the second workstation's
+// clock is true. A round where the second ended before the other unit died
+// shows nothing and is run again.
+TEST_F(SharedFolder, AWorkstationWhoseClockRunsAheadFindsAUnitThatDiedInTheSecondOfItsLook) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image";
+    SecondsDisk disk(dir.path());
+    ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
+    Stations stations;
+    bool sameSecond = false;
+    for (int round = 1; round <= 5 && !sameSecond; ++round) {
+        SCOPED_TRACE(round);
+        const QString folder = disk.folder + QString("/r%1").arg(round);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QStringList tables = {table("A.DBF", 5, folder), table("B.DBF", 5, folder),
+                                    table("C.DBF", 5, folder), table("D.DBF", 5, folder)};
+        int go[2], toAhead[2], fromAhead[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(toAhead), 0);
+        ASSERT_EQ(pipe(fromAhead), 0);
+        const pid_t other = stations.add(killedInCommit(
+            tables.mid(0, 3), tables[3], 1, [] { return true; }, go[0], true));
+        const pid_t ahead = stations.add(spawn([&]() -> int {
+            dup2(toAhead[0], STDIN_FILENO);
+            dup2(fromAhead[1], STDOUT_FILENO);
+            setenv("LD_PRELOAD", CORVANE_CLOCK_AHEAD_LIB, 1);
+            setenv("CORVANE_CLOCK_AHEAD", "3", 1);
+            const char* asan = getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (QByteArray(asan ? asan : "") + ":verify_asan_link_order=0").constData(),
+                   1);
+            execl(CORVANE_STATION, CORVANE_STATION, QFile::encodeName(folder).constData(), nullptr);
+            return 127;
+        }));
+        close(go[0]);
+        close(toAhead[0]);
+        close(fromAhead[1]);
+        FILE* in = fdopen(fromAhead[0], "r");
+        const auto tell = [&](const char* what) { ASSERT_GT(write(toAhead[1], what, strlen(what)), 0); };
+
+        waitForASecondsStart();
+        tell("go\n");
+        const QByteArray ready = lineFrom(in);
+        ASSERT_TRUE(ready.startsWith("ready ")) << ready.toStdString();
+        EXPECT_GE(ready.mid(6).toLongLong(), ::time(nullptr) + 2) << "the station's clock was not moved";
+        struct stat looked {};
+        struct stat died {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &looked), 0);
+        ASSERT_EQ(write(go[1], "x", 1), 1);
+        ASSERT_EQ(stations.exitOf(other), 128 + SIGKILL);
+        close(go[1]);
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &died), 0);
+        ASSERT_EQ(journals(folder).size(), 2);
+        ASSERT_EQ(valueOf(tables[0], 1), 3) << "the other unit died before writing its first row";
+        ASSERT_EQ(valueOf(tables[1], 1), 10) << "the other unit died after writing its second row";
+        sameSecond =
+            died.st_mtim.tv_sec == looked.st_mtim.tv_sec && died.st_mtim.tv_nsec == looked.st_mtim.tv_nsec;
+
+        tell(sameSecond ? "commit\n" : "drop\n");
+        const QByteArray read = sameSecond ? lineFrom(in) : QByteArray();
+        fclose(in);
+        close(toAhead[1]);
+        ASSERT_EQ(stations.exitOf(ahead), 0);
+        if (!sameSecond) continue;
+        EXPECT_EQ(read.toStdString(), "read 10") << "the workstation read the dead unit's half";
+        for (const QString& p : tables) Table::open(p, OpenMode::Shared);  // undoes what is left
+        EXPECT_EQ(journals(folder).size(), 0);
+        EXPECT_EQ(valueOf(tables[0], 1), 11) << "the workstation's commit was lost";
+        EXPECT_TRUE(liveRows(tables[0])[3].contains("por cima"));
+        for (const QString& p : tables.mid(1, 3)) EXPECT_EQ(valueOf(p, 1), 10) << p.toStdString();
+        EXPECT_EQ(liveRows(tables[3]).size(), 5);
+    }
+    EXPECT_TRUE(sameSecond) << "no round kept the other unit within the second of the look";
+}
+
+// On the same disk a look skips the listing only on the file system's own
+// times: a unit whose journal was written in a later second than the folder's
+// last change (its own journal named) commits without listing the folder;
+// one that did everything within that second lists it once more to commit.
+TEST_F(SharedFolder, ACommitSkipsTheListingOnlyWhenTheFileSystemsTimesShowItSafe) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image";
+    SecondsDisk disk(dir.path());
+    ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
+    auto a = Table::open(table("A.DBF", 5, disk.folder), OpenMode::Shared);
+    auto b = Table::open(table("B.DBF", 5, disk.folder), OpenMode::Shared);
+    for (const bool nextSecond : {false, true}) {
+        SCOPED_TRACE(nextSecond);
+        waitForASecondsStart();
+        UnitOfWork uow(disk.folder);
+        a->goTo(1);
+        uow.lock(*a);  // names the journal: the folder's time moves
+        if (nextSecond) waitForASecondsStart();
+        a->setValue("CLI_Nome", "depois");
+        a->commit();
+        b->goTo(1);
+        uow.lock(*b);
+        b->setValue("CLI_Nome", "depois");
+        b->commit();
+        const uint64_t before = os::folderListings();
+        uow.commit();
+        EXPECT_EQ(os::folderListings() - before, nextSecond ? 0u : 1u);
+    }
+    EXPECT_TRUE(liveRows(a->path())[1].contains("depois"));
 }
