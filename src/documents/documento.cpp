@@ -22,6 +22,10 @@ using fin::Recusa;
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString cod10(const QString& c) { return ZEROCOD(c, 10); }
+// The document's total as the screens call it: "o total da venda".
+QString oTotal(const Perfil& p) {
+    return S("o total ") + p.texto(QStringLiteral("plano.doc"), S("da venda"));
+}
 
 // The document's header row in the ledger's handle, or nullptr.
 bool achaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo) {
@@ -243,7 +247,7 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
         if (!servico)
             t.setValue(QStringLiteral("IVB_Baixou"), baixa ? QStringLiteral("S") : QStringLiteral("N"));
         t.commit();
-        if (const QString m = totalNaoCabe(somaLinhas(l, p, codigo), QStringLiteral("VB_ValorT"));
+        if (const QString m = totalNaoCabe(somaLinhas(l, p, codigo), QStringLiteral("VB_ValorT"), oTotal(p));
             !m.isEmpty())
             throw Recusa(m);
         if (baixa) {

@@ -312,9 +312,12 @@ TEST_F(Documentos, LinhaIncluidaEExcluidaNumaUnidade) {
 TEST_F(Documentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
     AMB().AMB_BAIXARPROVB = "S";
     AMB().AMB_BAIXARPROOS = "S";
-    const QString grande = "O valor é grande demais para o campo VB_VALORT e não foi gravado.";
     for (const doc::Perfil* perfil : {&doc::PERFIL_VENDA(), &doc::PERFIL_OS()}) {
         SCOPED_TRACE(perfil->nome.toStdString());
+        const QString grande =
+            QString("O valor é grande demais para ") +
+            (perfil == &doc::PERFIL_VENDA() ? "o total da venda" : "o total da ordem de serviço") +
+            " e não foi gravado.";
         doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
         bool trocou = false, achou = true;
         Relato logs;
@@ -348,8 +351,8 @@ TEST_F(Documentos, ValorGrandeDemaisNaoGravaNadaEEDitoEmPortugues) {
     const QString v = vendaGravada({{"2", 999999.999, 999999999.99}});
     const Resultado r = finaliza(v, pedido("V", 999999998990200.0));
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.mensagem.startsWith("O valor é grande demais para o campo ") &&
-                r.mensagem.endsWith(" e não foi gravado."))
+    EXPECT_TRUE(r.mensagem.startsWith("O valor é grande demais para ") &&
+                r.mensagem.endsWith(" e não foi gravado.") && !r.mensagem.contains('_'))
         << r.mensagem.toStdString();
     EXPECT_EQ(vb(v, "VB_Situ"), "A");
     EXPECT_EQ(linhas("MMC"), 0);

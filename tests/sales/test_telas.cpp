@@ -212,7 +212,7 @@ TEST_F(Telas, LinhaAlemDoTotalDaTelaERecusadaAoIncluir) {
         }
         ASSERT_FALSE(script->messages().isEmpty());
         EXPECT_EQ(script->messages().last().text,
-                  "O valor é grande demais para o campo VB_VALORT e não foi gravado.");
+                  "O valor é grande demais para o total da venda e não foi gravado.");
         EXPECT_EQ(d.browse("GRID").rowCount(), 1);
         EXPECT_EQ(d.text("nTotalVB").trimmed(), "999.999.900,00");
         d.press("Fechar");
