@@ -368,6 +368,14 @@ QString confereDesconto(const Pedido& p) {
     return {};
 }
 
+QString confereAPagar(const Perfil& perfil, const Pedido& p) {
+    // Only interest adds to the lines' total, which their entry already holds to the limit.
+    if ((p.forma != u"P" && p.forma != u"X") || totalCabe(calcula(p).aPagar)) return {};
+    return S("O valor total ") + perfil.texto(QStringLiteral("plano.doc"), S("da venda")) +
+           S(" com juros passa de R$ 999.999.999,99, o maior valor que o sistema aceita. Diminua os juros "
+             "ou o número de parcelas.");
+}
+
 QString conferePlano(const Perfil& perfil, const Pedido& p) {
     QList<double> valores;
     for (const ParcelaPlanejada& x : p.plano) valores << x.valor;
@@ -533,6 +541,7 @@ QList<LinhaLida> Finalizacao::confere() {
     if (f == u"X" && vazio(p.convenio)) throw Recusa(T(QStringLiteral("semConvenio")));
     const QString desc = confereDesconto(p);
     if (!desc.isEmpty()) throw Recusa(desc);
+    if (const QString m = confereAPagar(perfil, p); !m.isEmpty()) throw Recusa(m);
     if (f != u"V" && p.entrada > v.aPagar)
         throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));
     if (f == u"X") {
