@@ -1,6 +1,7 @@
 #include "common/erros_tabela.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include "data/arquivos.h"
@@ -8,19 +9,84 @@
 #include "engine/unitofwork.h"
 #include "engine/values.h"
 
-QString valorGrandeDemais(const QString& campo) {
-    return QStringLiteral("O valor é grande demais para o campo %1 e não foi gravado.").arg(campo);
+namespace {
+
+// What the screens and printouts call the numbers a routine works out or a
+// user types, by field: the one place the sentence of values too big finds
+// its words. A register field is named by its caption in the register.
+const QHash<QString, QString>& palavras() {
+    static const QHash<QString, QString> p = {
+        // Documents and their totals.
+        {"VB_VALORT", "o total da venda"},
+        {"VB_VALORP", "o valor total a pagar"},
+        {"VB_DESCPV", "o desconto"},
+        {"VB_DESCSV", "o desconto nos serviços"},
+        {"VB_ENTRADA", "a entrada"},
+        {"VB_TROCO", "o troco"},
+        {"ORC_TOTAL", "o total do orçamento"},
+        {"VCO_TOTAL", "o total da venda consignada"},
+        {"ORS_VALORT", "o total do orçamento de ordem de serviço"},
+        {"PDC_TOTAL", "o total do pedido de compra"},
+        {"PDC_VDESC", "o desconto do pedido de compra"},
+        {"PDC_VACRE", "o acréscimo do pedido de compra"},
+        {"IVB_QUANT", "a quantidade do item"},
+        {"IVB_VALOR", "o valor unitário do item"},
+        {"IOR_QUANT", "a quantidade do item"},
+        {"IOR_VALOR", "o valor unitário do item"},
+        {"IVC_QUANT", "a quantidade do item"},
+        {"IVC_VALOR", "o valor unitário do item"},
+        {"IOO_QUANT", "a quantidade do item"},
+        {"IOO_VALOR", "o valor unitário do item"},
+        {"IPC_QUANT", "a quantidade do item"},
+        {"IPC_VALOR", "o valor unitário do item"},
+        // Products and stock.
+        {"PRO_PVENDA", "o campo \"Preço de Venda\""},
+        {"PRO_PCUSTO", "o campo \"Preço de Custo\""},
+        {"PRO_MARGEM", "o campo \"Margem de Lucro\""},
+        {"PRO_QUANT", "o estoque do produto"},
+        {"MMC_QUANT", "a quantidade movimentada no estoque"},
+        {"MMC_VALOR", "o valor da movimentação de estoque"},
+        // Money ledgers.
+        {"FLU_VALOR", "o valor do lançamento no caixa"},
+        {"LCB_VALOR", "o valor do lançamento bancário"},
+        {"COB_SALDO", "o saldo da conta bancária"},
+        {"REC_VALOR", "o valor da conta a receber"},
+        {"REC_VPAGO", "o valor recebido da conta"},
+        {"REC_TOTAL", "o valor total da conta a receber"},
+        {"PAG_VALOR", "o valor da conta a pagar"},
+        {"PAG_VPAGO", "o valor pago da conta"},
+        {"PAG_TOTAL", "o valor total da conta a pagar"},
+        {"RRE_VALOR", "o valor do recebimento"},
+        {"PPA_VALOR", "o valor do pagamento"},
+        {"CHE_VALOR", "o valor do cheque"},
+        {"CEM_VALOR", "o valor do cheque emitido"},
+        {"LCO_VALOR", "o valor do lançamento do convênio"},
+        {"LCO_VPAGO", "o valor pago do lançamento do convênio"},
+        {"CCV_VALOR", "o valor da comissão"},
+        {"CCV_VALORT", "o valor sobre o qual a comissão é calculada"},
+    };
+    return p;
 }
+
+}  // namespace
+
+QString palavrasDoCampo(const QString& campo) { return palavras().value(campo.toUpper()); }
+
+QString valorGrandeDemaisPara(const QString& palavras) {
+    if (palavras.trimmed().isEmpty()) return QStringLiteral("O valor é grande demais e não foi gravado.");
+    return QStringLiteral("O valor é grande demais para %1 e não foi gravado.").arg(palavras);
+}
+
+QString valorGrandeDemais(const QString& campo) { return valorGrandeDemaisPara(palavrasDoCampo(campo)); }
 
 QString valorGrandeDemais(const engine::Error& e) {
     if (e.kind() != engine::Error::Kind::Width) return QString();
     // The engine names the field first in its detail ("field MMC_VALOR ...").
     static const QRegularExpression campo(QStringLiteral("^field (\\w+)"));
-    const QString nome = campo.match(e.detail()).captured(1);
-    return valorGrandeDemais(nome.isEmpty() ? QFileInfo(e.file()).fileName() : nome);
+    return valorGrandeDemais(campo.match(e.detail()).captured(1));
 }
 
-QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valor) {
+QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valor, const QString& palavras) {
     const int p = t.fieldPos(campo);
     if (p < 0) return QString();
     const engine::FieldDef& f = t.fieldDef(p);
@@ -28,7 +94,7 @@ QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valo
     // The engine's own formatting decides, as it does when the row is written.
     QByteArray bytes(f.width, ' ');
     if (engine::formatNumber(valor, f.width, f.decimals, bytes.data())) return QString();
-    return valorGrandeDemais(f.name);
+    return palavras.isEmpty() ? valorGrandeDemais(f.name) : valorGrandeDemaisPara(palavras);
 }
 
 QString alteracaoInterrompida(const engine::Error& e) {

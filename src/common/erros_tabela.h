@@ -9,15 +9,24 @@ class Error;
 class Table;
 }  // namespace engine
 
-// A value too big for its field: "O valor é grande demais para o campo X e
-// não foi gravado."; empty for any other error.
+// A value too big for its field: "O valor é grande demais para <what the
+// screens call it> e não foi gravado." ("... para o total da venda ...",
+// "... para o campo "Preço de Venda" ..."), never the field's own name;
+// empty for any other error.
 QString valorGrandeDemais(const engine::Error& e);
-// The same sentence naming field `campo` (a check made before writing).
+// The same sentence for field `campo` (as the tables name it, any case).
 QString valorGrandeDemais(const QString& campo);
+// The same sentence for `palavras`, what the user sees ("o total da venda").
+QString valorGrandeDemaisPara(const QString& palavras);
+// The user's words for field `campo` as the sentence uses them; empty for a
+// field the table of words does not hold (the sentence then names nothing).
+QString palavrasDoCampo(const QString& campo);
 // The same sentence, said before anything is written, for a number (typed
 // or worked out from others) that field `campo` of `t` cannot hold; empty
-// when it fits or the field is not a number.
-QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valor);
+// when it fits or the field is not a number. `palavras`, when given, name
+// it (a screen's own caption); else the table of words does.
+QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valor,
+                       const QString& palavras = QString());
 
 // A table refused because a change cut short on another workstation must be
 // undone first by one that can write the data folder

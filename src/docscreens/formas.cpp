@@ -226,6 +226,18 @@ void valor(kit::Dialog& d, const Documento& x, const QString& forma, const QStri
     campo(d, x, forma, id, kit::FieldKind::Number, lado).readOnly().picture(kMoney).value(total);
 }
 
+// The amount to pay after interest may not pass what the screens and the
+// receipt show: a number of instalments or an interest rate that takes it
+// there is refused, goes back to `padrao` and keeps the focus.
+bool aPagarCabe(kit::Dialog& dd, const Documento& x, const Dados& v, const QString& forma, const QString& id,
+                double padrao) {
+    const QString m = doc::confereAPagar(*x.perfil, pedidoDe(dd, x, v, forma));
+    if (m.isEmpty()) return true;
+    kit::MsgAlert(m, INFO);
+    dd.setValue(id, padrao);
+    return false;
+}
+
 // The down payment may not pass the amount to pay.
 kit::ValidFn entradaValida(const Recalcula& recalcula) {
     return [recalcula](kit::Dialog& dd) {
@@ -331,11 +343,17 @@ void camposPlano(kit::Dialog& d, const Documento& x, const Dados& v, engine::Tab
                  const Recalcula& recalcula) {
     const QString P = QStringLiteral("P");
     valor(d, x, P, QStringLiteral("TotalDesc"), total);
-    auto recalc = [recalcula](kit::Dialog& dd) {
-        recalcula(dd);
-        return true;
+    auto recalc = [&x, &v, P, recalcula](const QString& id, double padrao) {
+        return [&x, &v, P, recalcula, id, padrao](kit::Dialog& dd) {
+            const bool ok = aPagarCabe(dd, x, v, P, id, padrao);
+            recalcula(dd);
+            return ok;
+        };
     };
-    campo(d, x, P, QStringLiteral("NPar")).picture(QStringLiteral("999")).value(1.0).valid(recalc);
+    campo(d, x, P, QStringLiteral("NPar"))
+        .picture(QStringLiteral("999"))
+        .value(1.0)
+        .valid(recalc(QStringLiteral("NPar"), 1.0));
     campo(d, x, P, QStringLiteral("Espaco"), kit::FieldKind::Combo, true)
         .items({QStringLiteral("Nro. de Dias"), QStringLiteral("Todo Dia")})
         .value(QStringLiteral("Nro. de Dias"))
@@ -352,7 +370,7 @@ void camposPlano(kit::Dialog& d, const Documento& x, const Dados& v, engine::Tab
     campo(d, x, P, QStringLiteral("Juros"), kit::FieldKind::Number, true)
         .picture(QStringLiteral("@E 99.99 %"))
         .value(0.0)
-        .valid(recalc);
+        .valid(recalc(QStringLiteral("Juros"), 0.0));
     campo(d, x, P, QStringLiteral("Entrada"), kit::FieldKind::Number, true)
         .picture(kMoney)
         .value(0.0)
@@ -644,17 +662,18 @@ void finalizaConvenio(const Documento& x, Dados& v, const QString& modo) {
                 ok = !x.convenioNoCampo ||
                      (!m.contains(S("aceita no máximo")) && !m.contains(S("não foi encontrado")));
             }
+            if (!aPagarCabe(dd, x, v, X, QStringLiteral("NPar"), 1.0)) ok = false;
             recalcula(dd);
             return ok;
         });
-    auto recalc = [recalcula](kit::Dialog& dd) {
-        recalcula(dd);
-        return true;
-    };
     campo(d, x, X, QStringLiteral("Juros"), kit::FieldKind::Number, true)
         .picture(x.pictureJurosConvenio)
         .value(0.0)
-        .valid(recalc);
+        .valid([&x, &v, X, recalcula](kit::Dialog& dd) {
+            const bool ok = aPagarCabe(dd, x, v, X, QStringLiteral("Juros"), 0.0);
+            recalcula(dd);
+            return ok;
+        });
     campo(d, x, X, QStringLiteral("Entrada"), kit::FieldKind::Number, true)
         .picture(kMoney)
         .value(0.0)

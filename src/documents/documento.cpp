@@ -22,6 +22,10 @@ using fin::Recusa;
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString cod10(const QString& c) { return ZEROCOD(c, 10); }
+// The document's total as the screens call it: "o total da venda".
+QString oTotal(const Perfil& p) {
+    return S("o total ") + p.texto(QStringLiteral("plano.doc"), S("da venda"));
+}
 
 // The document's header row in the ledger's handle, or nullptr.
 bool achaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo) {
@@ -243,7 +247,7 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
         if (!servico)
             t.setValue(QStringLiteral("IVB_Baixou"), baixa ? QStringLiteral("S") : QStringLiteral("N"));
         t.commit();
-        if (const QString m = totalNaoCabe(somaLinhas(l, p, codigo), QStringLiteral("VB_ValorT"));
+        if (const QString m = totalNaoCabe(somaLinhas(l, p, codigo), QStringLiteral("VB_ValorT"), oTotal(p));
             !m.isEmpty())
             throw Recusa(m);
         if (baixa) {
@@ -362,6 +366,14 @@ QString confereDesconto(const Pedido& p) {
             "ser "
             "menor que o valor total dos produtos");
     return {};
+}
+
+QString confereAPagar(const Perfil& perfil, const Pedido& p) {
+    // Only interest adds to the lines' total, which their entry already holds to the limit.
+    if ((p.forma != u"P" && p.forma != u"X") || totalCabe(calcula(p).aPagar)) return {};
+    return S("O valor total ") + perfil.texto(QStringLiteral("plano.doc"), S("da venda")) +
+           S(" com juros passa de R$ 999.999.999,99, o maior valor que o sistema aceita. Diminua os juros "
+             "ou o número de parcelas.");
 }
 
 QString conferePlano(const Perfil& perfil, const Pedido& p) {
@@ -528,6 +540,7 @@ QList<LinhaLida> Finalizacao::confere() {
     if (f == u"X" && vazio(p.convenio)) throw Recusa(T(QStringLiteral("semConvenio")));
     const QString desc = confereDesconto(p);
     if (!desc.isEmpty()) throw Recusa(desc);
+    if (const QString m = confereAPagar(perfil, p); !m.isEmpty()) throw Recusa(m);
     if (f != u"V" && p.entrada > v.aPagar)
         throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));
     if (f == u"X") {

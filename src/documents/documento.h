@@ -195,6 +195,11 @@ Valores calcula(const Pedido& p);
 
 // The discount check of the four forms: empty, or the refusal text.
 QString confereDesconto(const Pedido& p);
+// The amount to pay after interest (forms P and X) held to what the screens
+// and the receipt show (PICTURE_TOTAL): empty, or the refusal text naming
+// the document's total with interest. Run by the forms as the number of
+// instalments or the interest is left, and by `finaliza` before any write.
+QString confereAPagar(const Perfil& perfil, const Pedido& p);
 // Plan check at "Confirmar": empty, or the refusal text.
 QString conferePlano(const Perfil& perfil, const Pedido& p);
 // Cheque checks at "Confirmar": empty, or the refusal text. `maior` set when

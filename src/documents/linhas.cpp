@@ -24,10 +24,12 @@ QString proximaSequencia(engine::Table& linhas, int ordem, const QString& chave,
     return QString::number(std::max(atual.toInt(), guardada) + 1).rightJustified(3, u'0');
 }
 
-QString totalNaoCabe(double total, const QString& campo) {
-    if (!base::TRANSFORM(total, PICTURE_TOTAL).contains(u'*')) return QString();
-    // Named as the engine names fields in the same sentence.
-    return valorGrandeDemais(campo.toUpper());
+bool totalCabe(double total) { return !base::TRANSFORM(total, PICTURE_TOTAL).contains(u'*'); }
+
+QString totalNaoCabe(double total, const QString& campo, const QString& palavras) {
+    if (totalCabe(total)) return QString();
+    // Named in the user's words, as the same sentence names fields elsewhere.
+    return palavras.isEmpty() ? valorGrandeDemais(campo) : valorGrandeDemaisPara(palavras);
 }
 
 }  // namespace doc

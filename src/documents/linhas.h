@@ -28,10 +28,13 @@ QString proximaSequencia(engine::Table& linhas, int ordem, const QString& chave,
 // The document screens' picture of a total ("Total", "Valor Total",
 // "V.Total A Pagar:"), so its widest amount 999.999.999,99.
 inline const QString PICTURE_TOTAL = QStringLiteral("@E 999,999,999.99");
+// Whether `total` shows in PICTURE_TOTAL.
+bool totalCabe(double total);
 // Empty when `total` shows in PICTURE_TOTAL; else the sentence of values too
-// large naming the header's total field `campo`. A line is refused with it
-// when entered, before the document becomes one the screens cannot finalise
-// in sight.
-QString totalNaoCabe(double total, const QString& campo);
+// large naming the header's total field `campo` in the user's words (or
+// `palavras`, when given: "o total da ordem de serviço"). A line is refused
+// with it when entered, before the document becomes one the screens cannot
+// finalise in sight.
+QString totalNaoCabe(double total, const QString& campo, const QString& palavras = QString());
 
 }  // namespace doc

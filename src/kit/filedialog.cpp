@@ -10,10 +10,14 @@
 namespace kit {
 
 namespace {
-QString scripted(const char* kind, const QString& title, const QString& filter, const QString& startDir) {
+QString scripted(const char* kind, const QString& title, const QString& filter, const QString& startDir,
+                 bool confirmOverwrite = true) {
     if (Script* s = Script::current())
-        return s->takeFile(FileChooser{
-            .kind = QString::fromLatin1(kind), .title = title, .filter = filter, .startDir = startDir});
+        return s->takeFile(FileChooser{.kind = QString::fromLatin1(kind),
+                                       .title = title,
+                                       .filter = filter,
+                                       .startDir = startDir,
+                                       .confirmOverwrite = confirmOverwrite});
     return QString();
 }
 QWidget* parent() {
@@ -28,10 +32,13 @@ QString getOpenFile(const QString& title, const QString& filter, const QString& 
     return QFileDialog::getOpenFileName(parent(), title, startDir, filter);
 }
 
-QString getSaveFile(const QString& title, const QString& filter, const QString& startDir) {
-    if (headless()) return scripted("save", title, filter, startDir);
+QString getSaveFile(const QString& title, const QString& filter, const QString& startDir,
+                    bool confirmOverwrite) {
+    if (headless()) return scripted("save", title, filter, startDir, confirmOverwrite);
     applyLook();
-    return QFileDialog::getSaveFileName(parent(), title, startDir, filter);
+    return QFileDialog::getSaveFileName(
+        parent(), title, startDir, filter, nullptr,
+        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace kit

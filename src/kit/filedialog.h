@@ -9,6 +9,9 @@ namespace kit {
 // `filter` as Qt writes it: "Imagens (*.bmp *.jpg);;Todos (*.*)". Returns
 // the chosen path or "" when cancelled.
 QString getOpenFile(const QString& title, const QString& filter, const QString& startDir = QString());
-QString getSaveFile(const QString& title, const QString& filter, const QString& startDir = QString());
+// With `confirmOverwrite` false an existing file is taken as chosen, without
+// the chooser's own question (for callers that replace it themselves).
+QString getSaveFile(const QString& title, const QString& filter, const QString& startDir = QString(),
+                    bool confirmOverwrite = true);
 
 }  // namespace kit

@@ -57,6 +57,7 @@ struct FileChooser {
     QString title;
     QString filter;
     QString startDir;
+    bool confirmOverwrite = true;  // "save": the chooser asks before an existing file is named
 };
 
 struct RawPrint {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTemporaryFile>
 #include <memory>
 #include <vector>
 
@@ -134,10 +135,19 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
         }
     }
 
+    // The archive is written beside `destino` under a name of its own, and
+    // takes its place (one rename) only once whole and on disk: a backup
+    // that fails leaves an older archive of that name as it was, and no
+    // half-written file behind.
+    const QFileInfo alvo(destino);
+    QTemporaryFile reserva(alvo.absoluteDir().filePath(alvo.fileName() + u".XXXXXX.tmp"_s));
+    if (!reserva.open()) return u"Não foi possível criar "_s + destino + u": "_s + reserva.errorString();
+    const QString provisorio = reserva.fileName();
+    reserva.close();
     int erro = 0;
     Zip zip;
-    // libzip writes to a temporary file and renames it over `destino` only at a complete close.
-    zip.z = zip_open(QFile::encodeName(destino).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    // libzip too writes under a name of its own and renames it over `provisorio` only at a complete close.
+    zip.z = zip_open(QFile::encodeName(provisorio).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
     if (!zip.z) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, erro);
@@ -179,8 +189,14 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
         return u"Não foi possível gravar "_s + destino + u": "_s + t;
     }
     zip.z = nullptr;
+    try {
+        sincroniza(provisorio);
+        substitui(provisorio, destino);
+    } catch (const engine::Error& e) {
+        return u"Não foi possível gravar "_s + destino + u": "_s + e.detail();
+    }
+    reserva.setAutoRemove(false);  // its name is the archive's now
     if (progresso) progresso(estado.total, estado.total);
-    sincroniza(destino);
     return QString();
 }
 
@@ -463,9 +479,10 @@ void BACKUP() {
             u"Aviso"_s);
         return;
     }
+    // An archive of the chosen name is replaced without a question (once the new one is whole).
     const QString escolhido =
         kit::getSaveFile(u"Escolha um local para salvar o backup"_s, u"*.zip"_s,
-                         QDir::current().filePath(NOME_PADRAO_BACKUP(QDateTime::currentDateTime())));
+                         QDir::current().filePath(NOME_PADRAO_BACKUP(QDateTime::currentDateTime())), false);
     if (escolhido.trimmed().isEmpty()) return;
     const QString destino = NOME_ARQUIVO_BACKUP(escolhido);
     QString falha;

@@ -28,8 +28,10 @@ using Progresso = std::function<void(int feitos, int total)>;
 // and the program folder's config.ini, at deflate level 9 under bare names.
 // The tables are held exclusive while they are read (no unit of work of
 // another station can change them meanwhile). The archive is written under
-// a temporary name and replaces an older one only once complete. Returns an
-// empty text on success, else what went wrong.
+// a temporary name in the same folder and replaces an older one (one
+// rename) only once complete and flushed to disk; a failure leaves the
+// older one as it was and no temporary file. Returns an empty text on
+// success, else what went wrong.
 QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QString& pastaPrograma,
                      const Progresso& progresso = {});
 

@@ -35,6 +35,7 @@ void abreJob(Relatorio& R, const QString& titulo, kit::PageTarget alvo, bool pai
 }
 
 void diz(Relatorio& R, const QString& texto, const kit::PrintFont& fonte) {
+    if (!texto.trimmed().isEmpty()) ++R.textosDitos;
     if (R.medindo) return;
     if (R.OTEXTO) {
         R.OTEXTO->say(int(R.NLIN + 0.5), int(R.NCOL), ANSI_PARA_OEM(texto));
@@ -218,26 +219,44 @@ bool continuaLista(Relatorio& R, const std::function<void()>& topo) {
     return true;
 }
 
+bool FechoDocumento::temTexto(const std::function<void()>& corpo) {
+    const double inicio = R.NLIN;
+    const int antes = R.textosDitos;
+    const bool medindo = R.medindo;
+    R.medindo = true;
+    try {
+        corpo();
+    } catch (...) {
+        R.medindo = medindo;
+        R.NLIN = inicio;
+        throw;
+    }
+    R.medindo = medindo;
+    R.NLIN = inicio;
+    return R.textosDitos > antes;
+}
+
+void FechoDocumento::solta() {
+    if (pendentes.empty()) return;
+    const std::vector<std::function<void()>> blocos = std::move(pendentes);
+    pendentes.clear();
+    blocoDocumento(
+        R,
+        [&blocos] {
+            for (const auto& b : blocos) b();
+        },
+        limitePendente);
+}
+
 void FechoDocumento::bloco(std::function<void()> corpo, int limite) {
-    if (pendente) blocoDocumento(R, pendente, limitePendente);
-    pendente = std::move(corpo);
-    limitePendente = limite;
+    if (!pendentes.empty() && temTexto(corpo)) solta();
+    if (pendentes.empty()) limitePendente = limite;
+    pendentes.push_back(std::move(corpo));
 }
 
 void FechoDocumento::fim(const std::function<void()>& ultimo) {
-    if (!pendente) {
-        blocoDocumento(R, ultimo);
-        return;
-    }
-    const std::function<void()> antes = std::move(pendente);
-    pendente = {};
-    blocoDocumento(
-        R,
-        [&] {
-            antes();
-            ultimo();
-        },
-        limitePendente);
+    pendentes.push_back(ultimo);
+    solta();
 }
 
 QString LINHA_TOTAL(const QString& rotulo, double valor) {

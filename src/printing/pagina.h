@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "kit/pagejob.h"
 #include "kit/textjob.h"
@@ -30,6 +31,7 @@ struct Relatorio {
     bool semFontes = false;  // text job: OFONTP and OFONTPBOLD are empty
     QString arquivoTexto;    // text job: the file it writes ("REL.TXT" or "reltemp.txt")
     bool medindo = false;    // a block measured by blocoDocumento: lines advance, nothing is drawn
+    int textosDitos = 0;     // texts with something on them said so far, measured ones included
 };
 
 // Sends every page job opened from now on to this PDF file instead of the
@@ -84,10 +86,13 @@ void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite
 // page job. True when the page broke.
 bool continuaLista(Relatorio& R, const std::function<void()>& topo);
 
-// The closing blocks of an 80-column document printout, in order, each
-// printed whole on a sheet by blocoDocumento. The document's last block,
-// given to `fim` (the notice), goes with the block before it, so that no
-// sheet holds it alone: each block is held until the next one comes.
+// The closing blocks of an 80-column document printout, in order (totals,
+// notes, footers, signature), each printed whole on a sheet by
+// blocoDocumento. The document's last block, given to `fim` (the notice),
+// goes with the last block before it that prints any text, so that no
+// sheet holds it alone whichever blocks the settings leave out: each block
+// is held until one with text comes, and a block of blank space only (or
+// nothing) rides with the one held before it.
 // Blocks run later than given: they must not refer to locals gone by then.
 class FechoDocumento {
 public:
@@ -96,8 +101,10 @@ public:
     void fim(const std::function<void()>& ultimo);
 
 private:
+    bool temTexto(const std::function<void()>& corpo);
+    void solta();
     Relatorio& R;
-    std::function<void()> pendente;
+    std::vector<std::function<void()>> pendentes;
     int limitePendente = 0;
 };
 

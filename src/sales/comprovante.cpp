@@ -192,8 +192,11 @@ void rodapeVenda(Relatorio& R, const Dados& d, int w, double totQuant) {
         negrito(rotulo(S(nome), w) + T(v, pic));
     };
     const QString qpic = a.AMB_PICTUREQ14;
-    // At 80 columns each closing block is kept whole on a sheet.
-    blocoDocumento(R, [&] {
+    // At 80 columns each closing block is kept whole on a sheet, and the
+    // notice with the last one before it that prints (the totals when the
+    // notes, footers and signature are all off).
+    FechoDocumento fecho(R);
+    fecho.bloco([&] {
         if (quant) total("Total em Quantidade", totQuant, qpic);
         if (d.descP > 0) {
             if (d.juros > 0) {
@@ -215,11 +218,10 @@ void rodapeVenda(Relatorio& R, const Dados& d, int w, double totQuant) {
             total("Valor Pago", d.valorP + d.troco, money);
             total("Troco", d.troco, money);
         }
+        regra();
     });
 
-    // Notes and footers. The notice stays on the sheet of the block before it.
-    regra();
-    FechoDocumento fecho(R);
+    // Notes and footers.
     fecho.bloco([&] {
         if (a.AMB_OBSVB == u"S") {
             const QStringList ps = pedacos(d.obs, w);

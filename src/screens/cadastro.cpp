@@ -196,13 +196,17 @@ bool gravado(const Campo& c, engine::Table& t, const Valores& v) {
 }
 
 // A number its field cannot hold (typed, or worked out from other fields, as
-// a sale price from a margin) is refused naming the field, before anything
-// is written. False when one was.
+// a sale price from a margin) is refused naming the field by its caption,
+// before anything is written. False when one was.
 bool cabeTudo(const Descricao& d, engine::Table& t, const Valores& v, QString& foco) {
     for (const Campo& c : d.campos) {
         if (!gravado(c, t, v) || (c.tipo != kit::FieldKind::Number && c.tipo != kit::FieldKind::Spin))
             continue;
-        const QString m = naoCabeNoCampo(t, c.id, valorGravado(d, c, v.value(c.id)).toDouble());
+        QString rotulo = c.rotulo.trimmed();
+        while (rotulo.endsWith(u':')) rotulo.chop(1);
+        const QString m = naoCabeNoCampo(
+            t, c.id, valorGravado(d, c, v.value(c.id)).toDouble(),
+            rotulo.isEmpty() ? QString() : QStringLiteral("o campo \"%1\"").arg(rotulo.trimmed()));
         if (!m.isEmpty()) {
             kit::MsgAlert(m, kInfo);
             foco = c.id;

@@ -204,17 +204,18 @@ void cabecalhoOS(Relatorio& R, const OS& o, int w) {
     }
 }
 
-// The notes, footers, signature and the notice.
-void rodapeOS(Relatorio& R, const OS& o, int w) {
+// The notes, footers, signature and the notice, after the blocks `fecho`
+// holds already (the totals).
+void rodapeOS(Relatorio& R, FechoDocumento& fecho, const OS& o, int w) {
     const Ambiente& a = AMB();
     const bool l80 = w == 80;
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto negrito = [&](const QString& s) { IDESTAQUE(R, s); };
     const bool finalizada = o.situ == u"F";
     // Notes, footers, signature and the notice, each block whole on a sheet
-    // at 80 columns, the notice with the block before it; the notes also
-    // start a new page once it is past line 57, each footer past line 58.
-    FechoDocumento fecho(R);
+    // at 80 columns, the notice with the last block before it that prints;
+    // the notes also start a new page once it is past line 57, each footer
+    // past line 58.
     auto linhas = [&](const QStringList& ls, int limite) {
         fecho.bloco(
             [&linha, ls] {
@@ -407,9 +408,17 @@ void corpo(Relatorio& R, const OS& o, int w) {
         }
     };
 
+    const bool desconto = o.descPV > 0 || o.descSV > 0;
+    const QString ultima48 =
+        o.juros > 0 ? S("Valor Total da Ordem de Serviço..:") : S("Valor Total c/Descontos..........:");
+    const QString ultima40 = o.juros > 0 ? S("Valor Total..............:") : S("Valor Total c/Descontos..:");
+    // The totals are the first closing block (held, run later: what they
+    // use lives here): the notice goes with them when nothing else is
+    // printed after them.
+    FechoDocumento fecho(R);
     if (!finalizada) {
         regra();
-        blocoDocumento(R, [&] {
+        fecho.bloco([&] {
             quantLinhas();
             valorLinhas();
             if (l80)
@@ -417,8 +426,8 @@ void corpo(Relatorio& R, const OS& o, int w) {
             else
                 total(S("Valor Total......................:"), S("Valor Total..............:"),
                       ARRED(vP + vS), kMoney);
+            regra();
         });
-        regra();
     } else {
         regra();
         // The cheque list goes on on the next page line by line instead.
@@ -426,14 +435,8 @@ void corpo(Relatorio& R, const OS& o, int w) {
             pagamentoOS(R, o, w);
         else
             blocoDocumento(R, [&] { pagamentoOS(R, o, w); });
-        const bool desconto = o.descPV > 0 || o.descSV > 0;
-        const QString ultima48 =
-            o.juros > 0 ? S("Valor Total da Ordem de Serviço..:") : S("Valor Total c/Descontos..........:");
-        const QString ultima40 =
-            o.juros > 0 ? S("Valor Total..............:") : S("Valor Total c/Descontos..:");
         // With a discount the totals also start a new page once it is past line 55.
-        blocoDocumento(
-            R,
+        fecho.bloco(
             [&] {
                 if (l80) {
                     if (desconto) {
@@ -490,12 +493,12 @@ void corpo(Relatorio& R, const OS& o, int w) {
                               o.troco, kMoney);
                     }
                 }
+                regra();
             },
             desconto ? 55 + 1 : 0);
-        regra();
     }
 
-    rodapeOS(R, o, w);
+    rodapeOS(R, fecho, o, w);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
+#include <cmath>
 #include <thread>
 
+#include "common/parcelas.h"
 #include "documents/fixture.h"
 #include "engine/unitofwork.h"
 
@@ -330,9 +332,12 @@ TEST_F(Documentos, LinhaIncluidaEExcluidaNumaUnidade) {
 TEST_F(Documentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
     AMB().AMB_BAIXARPROVB = "S";
     AMB().AMB_BAIXARPROOS = "S";
-    const QString grande = "O valor é grande demais para o campo VB_VALORT e não foi gravado.";
     for (const doc::Perfil* perfil : {&doc::PERFIL_VENDA(), &doc::PERFIL_OS()}) {
         SCOPED_TRACE(perfil->nome.toStdString());
+        const QString grande =
+            QString("O valor é grande demais para ") +
+            (perfil == &doc::PERFIL_VENDA() ? "o total da venda" : "o total da ordem de serviço") +
+            " e não foi gravado.";
         doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
         bool trocou = false, achou = true;
         Relato logs;
@@ -366,8 +371,8 @@ TEST_F(Documentos, ValorGrandeDemaisNaoGravaNadaEEDitoEmPortugues) {
     const QString v = vendaGravada({{"2", 999999.999, 999999999.99}});
     const Resultado r = finaliza(v, pedido("V", 999999998990200.0));
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.mensagem.startsWith("O valor é grande demais para o campo ") &&
-                r.mensagem.endsWith(" e não foi gravado."))
+    EXPECT_TRUE(r.mensagem.startsWith("O valor é grande demais para ") &&
+                r.mensagem.endsWith(" e não foi gravado.") && !r.mensagem.contains('_'))
         << r.mensagem.toStdString();
     EXPECT_EQ(vb(v, "VB_Situ"), "A");
     EXPECT_EQ(linhas("MMC"), 0);
@@ -392,3 +397,78 @@ TEST_F(Documentos, GrandeValorGravadoExatoEmTodasAsTabelas) {
     EXPECT_EQ(soma("FLU", "FLU_Valor"), 59999994000.0);
 }
 }  // namespace
+
+// Interest that takes the amount to pay past what the screens and the
+// receipt show (999.999.999,99) is refused before anything is written, for
+// sales and service orders, on instalments and through an agreement: 71,00
+// with 20,00 down at 2 % over 999 instalments would be 999 of 19.933.165,75.
+// A plan just under the limit is taken.
+TEST_F(Documentos, JurosQueLevamOTotalAlemDaTelaSaoRecusados) {
+    linha("CON", {{"CON_CODIGO", "0002"},
+                  {"CON_Nome", "CREDIARIO"},
+                  {"CON_NMaxP", 999.0},
+                  {"CON_Quitar", "N"},
+                  {"CON_AI", "A"},
+                  {"CON_DivTar", "N"}});
+    for (const doc::Perfil* perfil : {&doc::PERFIL_VENDA(), &doc::PERFIL_OS()}) {
+        const bool os = perfil == &doc::PERFIL_OS();
+        const QString texto = QString("O valor total ") + (os ? "da ordem de serviço" : "da venda") +
+                              " com juros passa de R$ 999.999.999,99, o maior valor que o sistema aceita. "
+                              "Diminua os juros ou o número de parcelas.";
+        // An open document of one line of `valor` and its order on `forma`.
+        auto documento = [&](const QString& forma, double valor, double entrada, double juros, int n) {
+            doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+            bool trocou = false, achou = true;
+            Relato logs;
+            EXPECT_TRUE(doc::novoCabecalho(*perfil, c, trocou, logs).ok);
+            QString seq = "000";
+            EXPECT_TRUE(doc::incluiLinha(*perfil, c.codigo, {"2", 1, valor}, seq, achou).ok);
+            doc::Pedido p = pedido(forma, valor);
+            if (os) {
+                p.dividido = true;
+                p.produtos = valor;
+            }
+            p.entrada = entrada;
+            p.juros = juros;
+            p.parcelas = n;
+            p.convenio = forma == "X" ? "0002" : "";
+            QString erro;
+            if (forma == "P") p.plano = doc::geraParcelas(p, erro);
+            return std::pair{c.codigo, p};
+        };
+        for (const QString forma : {"P", "X"}) {
+            SCOPED_TRACE((perfil->nome + " " + forma).toStdString());
+            const auto [codigo, p] = documento(forma, 71, 20, 2, 999);
+            EXPECT_GT(doc::calcula(p).aPagar, 999999999.99);
+            EXPECT_EQ(doc::confereAPagar(*perfil, p), texto);
+            const int antes = linhas("FLU") + linhas("REC") + linhas("CCV") + linhas("LCO") + linhas("MMC");
+            Relato rel;
+            const Resultado r = doc::finaliza(*perfil, codigo, p, rel);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.mensagem, texto);
+            engine::Table& vb = T("VB");
+            vb.clearScope();
+            vb.setOrder(1);
+            ASSERT_TRUE(vb.seek(perfil->tipo + codigo));
+            EXPECT_EQ(vb.str("VB_Situ"), "A");
+            EXPECT_EQ(vb.num("VB_ValorP"), 0);
+            EXPECT_EQ(linhas("FLU") + linhas("REC") + linhas("CCV") + linhas("LCO") + linhas("MMC"), antes);
+        }
+        // 10 instalments at 2 %: the largest total whose amount to pay still shows.
+        const double fator = CALCULA_VBVPARC(1, 2, 0, 10, "C") * 10;
+        const double total = std::floor(999999999.99 / fator * 100) / 100 - 0.01;
+        const auto [codigoAbaixo, p] = documento("P", total, 0, 2, 10);
+        const QString codigo = codigoAbaixo;
+        const double aPagar = doc::calcula(p).aPagar;
+        EXPECT_LE(aPagar, 999999999.99);
+        EXPECT_GT(aPagar, 999999900.0);
+        Relato rel;
+        const Resultado r = doc::finaliza(*perfil, codigo, p, rel);
+        ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+        const auto doDocumento = [&](engine::Table& t) {
+            return t.str("REC_Mod") == perfil->recMod && t.str("REC_DOC") == codigo;
+        };
+        EXPECT_EQ(linhas("REC", doDocumento), 10);
+        EXPECT_NEAR(soma("REC", "REC_Valor", doDocumento), aPagar, 0.005);
+    }
+}

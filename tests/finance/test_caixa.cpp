@@ -153,7 +153,7 @@ TEST_F(LivroCaixa, ValorGrandeDemaisParaOCampoEDitoEmPortugues) {
     v.valor = 999999998990200.0;
     EXPECT_FALSE(GRAVA_FLU("Incluir", v));
     EXPECT_EQ(script->messageTexts(),
-              QStringList{"O valor é grande demais para o campo FLU_VALOR e não foi gravado."});
+              QStringList{"O valor é grande demais para o valor do lançamento no caixa e não foi gravado."});
     EXPECT_EQ(linhas("FLU"), 0);
 }
 

@@ -1,6 +1,8 @@
 // Backup, restore and index rebuilding on a program folder that is also the
 // data folder; archives are read back by python's zipfile, an independent tool.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +149,53 @@ TEST_F(Backup, MembroAusenteOuTabelaEmUsoFalhaSemData) {
     const QString falha = manut::GRAVA_BACKUP(arquivo(u"b.zip"_s), dir.path(), dir.path());
     EXPECT_TRUE(falha.contains(u"VB00.DBF"_s)) << falha.toStdString();
     EXPECT_FALSE(QFileInfo::exists(arquivo(u"b.zip"_s)));
+}
+
+// An archive of the chosen name is replaced without a question of its own:
+// the save chooser is told not to ask, and the new archive takes its place.
+TEST_F(Backup, ArquivoExistenteESubstituidoSemPergunta) {
+    grava(u"junk.zip"_s, "antigo");
+    script->answer(true);  // server
+    script->chooseFile(arquivo(u"junk.zip"_s));
+    manut::BACKUP();
+    ASSERT_EQ(script->fileChoosers().size(), 1);
+    EXPECT_FALSE(script->fileChoosers()[0].confirmOverwrite);
+    int perguntas = 0;
+    for (const kit::Shown& m : script->messages()) perguntas += m.kind == u"yesno"_s || m.kind == u"noyes"_s;
+    EXPECT_EQ(perguntas, 1);  // the server question alone
+    EXPECT_EQ(textos(), QStringList{u"Backup realizado com sucesso."_s});
+    EXPECT_EQ(python(u"import sys, zipfile\nprint(len(zipfile.ZipFile(sys.argv[1]).namelist()))"_s,
+                     {arquivo(u"junk.zip"_s)}),
+              QString::number(manut::ARQUIVOS_BACKUP().size() + 1));
+    EXPECT_EQ(QDir(dir.path()).entryList({u"junk.zip*"_s}, QDir::Files), QStringList{u"junk.zip"_s});
+}
+
+// A write that fails half-way (the file-size limit of the process reached
+// while the archive is written) leaves the older archive whole and no
+// temporary file beside it.
+TEST_F(Backup, FalhaAMeioDaGravacaoGuardaOArquivoAnterior) {
+    for (int i = 0; i < 200; ++i)
+        linha(u"CLI"_s, {{u"CLI_Codigo"_s, QString::number(i).rightJustified(6, u'0')},
+                         {u"CLI_Nome"_s, u"CLIENTE "_s + QString::number(i * 7919)}});
+    CLOSE_ALL();
+    const QString velho = fazBackup(u"velho"_s);
+    const QByteArray antes = le(u"velho.zip"_s);
+    ASSERT_GT(antes.size(), 4096);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        const QString falha = manut::GRAVA_BACKUP(velho, dir.path(), dir.path());
+        ::_exit(falha.isEmpty() ? 0 : 3);
+    }
+    int st = 0;
+    ::waitpid(filho, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 3) << "the backup should have failed";
+    EXPECT_EQ(le(u"velho.zip"_s), antes);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"velho*"_s}, QDir::Files), QStringList{u"velho.zip"_s});
 }
 
 TEST_F(Backup, RestauraDevolveOsDadosEReindexa) {

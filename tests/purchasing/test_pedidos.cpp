@@ -56,7 +56,7 @@ TEST_F(Compras, ItemQueLevaOTotalAlemDaTelaERecusado) {
     for (const auto& [q, v] : {std::pair{1.0, 0.02}, std::pair{600000.0, 99999.99}}) {
         const Resultado r = incluiItem(c, "1", q, v, seq);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.mensagem, "O valor é grande demais para o campo PDC_TOTAL e não foi gravado.");
+        EXPECT_EQ(r.mensagem, "O valor é grande demais para o total do pedido de compra e não foi gravado.");
     }
     EXPECT_EQ(seq, "001");
     EXPECT_EQ(ultimaSequencia(c), "001");

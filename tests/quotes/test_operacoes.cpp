@@ -318,7 +318,8 @@ TEST_F(Orcamentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
         QString seq = orc::sequenciaAtual(*t, d);
         const Resultado r = orc::incluiLinha(*t, d, {"1", 1, 0.02}, seq);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.mensagem, "O valor é grande demais para o campo " + t->campoTotal().toUpper() +
+        EXPECT_EQ(r.mensagem, QString("O valor é grande demais para ") +
+                                  (t == &ORC() ? "o total do orçamento" : "o total da venda consignada") +
                                   " e não foi gravado.");
         EXPECT_EQ(seq, "001");
         EXPECT_EQ(linhas(t->linha, [&](engine::Table& x) { return x.str(t->campoDocLinha()) == d; }), 1);

@@ -188,8 +188,9 @@ TEST_F(Produtos, MargemDeCustoEPreco) {
 // field, and nothing is stored: neither a new product nor a change, nor a
 // re-pricing of the group (the other products stay as they were).
 TEST_F(Produtos, ValorCalculadoQueNaoCabeNoCampoEhRecusadoSemGravar) {
-    const QString precoGrande = "O valor é grande demais para o campo PRO_PVENDA e não foi gravado.";
-    const QString margemGrande = "O valor é grande demais para o campo PRO_MARGEM e não foi gravado.";
+    const QString precoGrande = "O valor é grande demais para o campo \"Preço de Venda\" e não foi gravado.";
+    const QString margemGrande =
+        "O valor é grande demais para o campo \"Margem de Lucro\" e não foi gravado.";
     linha("PRO", produto("1", "SUCO", 0.10, 1.00));
     linha("PRO", produto("2", "CHA", 5.00, 900000000.00));
     // In the dialog: cost 10,00 and margin 99.999.999.999,00 %.

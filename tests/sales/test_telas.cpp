@@ -140,6 +140,39 @@ TEST_F(Telas, VendaComChequesEConvenio) {
     EXPECT_EQ(linhas("LCO", campo("LCO_Situ", "Q")), 2);
 }
 
+// Interest that would take the amount to pay past what the screens show is
+// refused as the rate is left, in words, and goes back to 0: the amounts
+// shown stay readable and nothing is stored.
+TEST_F(Telas, JurosQueLevamOTotalAlemDaTelaSaoRecusadosNoCampo) {
+    const QString v = venda({{"1", 2, 10}}, "0001", "000001", QDate::currentDate());
+    CLOSE_ALL();
+    OPEN_FILES(kTabelas);
+    script->onDialogOnce("fFormaP", [](kit::Dialog& f) { f.press("Prazo"); });
+    script->onDialogOnce("fFormaPVBP", [this](kit::Dialog& f) {
+        f.enter("NPar", 999.0);
+        f.enter("Juros", 2.0);
+        f.next();
+        ASSERT_FALSE(script->messages().isEmpty());
+        EXPECT_EQ(script->messages().last().text,
+                  "O valor total da venda com juros passa de R$ 999.999.999,99, o maior valor que o sistema "
+                  "aceita. Diminua os juros ou o número de parcelas.");
+        EXPECT_DOUBLE_EQ(f.num("Juros"), 0);
+        EXPECT_EQ(f.text("APagar").trimmed(), "20,00");
+        f.press("Fechar");
+    });
+    script->onDialogOnce("fDados_VB", [](kit::Dialog& d) {
+        d.key(Qt::Key_F9);
+        d.press("Fechar");
+    });
+    script->onDialogOnce("fManut_VB", [](kit::Dialog& m) {
+        m.press("Continuar");
+        m.press("Fechar");
+    });
+    MANUT_VB();
+    EXPECT_EQ(vb(v, "VB_Situ"), "A");
+    EXPECT_EQ(linhas("REC"), 0);
+}
+
 TEST_F(Telas, CancelamentoETrocaDeCodigoPelaTela) {
     const QString v = venda({{"2", 1, 50}}, "0001", "000001", QDate::currentDate());
     ASSERT_TRUE(finaliza(v, pedido("V", 50)).ok);
@@ -212,7 +245,7 @@ TEST_F(Telas, LinhaAlemDoTotalDaTelaERecusadaAoIncluir) {
         }
         ASSERT_FALSE(script->messages().isEmpty());
         EXPECT_EQ(script->messages().last().text,
-                  "O valor é grande demais para o campo VB_VALORT e não foi gravado.");
+                  "O valor é grande demais para o total da venda e não foi gravado.");
         EXPECT_EQ(d.browse("GRID").rowCount(), 1);
         EXPECT_EQ(d.text("nTotalVB").trimmed(), "999.999.900,00");
         d.press("Fechar");
@@ -225,9 +258,9 @@ TEST_F(Telas, LinhaAlemDoTotalDaTelaERecusadaAoIncluir) {
 // one and a half even when the decimals setting was out of range at start.
 TEST_F(Telas, VendaGravaSoOQueFoiDigitado) {
     Ambiente& a = AMB();
-    for (QString* p : {&a.AMB_PICTUREQ06, &a.AMB_PICTUREQ07, &a.AMB_PICTUREQ08, &a.AMB_PICTUREQ09,
-                       &a.AMB_PICTUREQ10, &a.AMB_PICTUREQ11, &a.AMB_PICTUREQ12, &a.AMB_PICTUREQ13,
-                       &a.AMB_PICTUREQ14, &a.AMB_PICTUREQ15})
+    for (QString* p :
+         {&a.AMB_PICTUREQ06, &a.AMB_PICTUREQ07, &a.AMB_PICTUREQ08, &a.AMB_PICTUREQ09, &a.AMB_PICTUREQ10,
+          &a.AMB_PICTUREQ11, &a.AMB_PICTUREQ12, &a.AMB_PICTUREQ13, &a.AMB_PICTUREQ14, &a.AMB_PICTUREQ15})
         p->clear();
     a.AMB_CASASQ = 7;
     DEFINEPICTURES();

@@ -182,7 +182,8 @@ TEST_F(OrdensDeServico, OrcamentoRecusaLinhaAlemDoTotalDaTela) {
         const orc::Linha demais{"1", 1, 0.02, tipo};
         const Resultado r = orc::incluiLinha(ORS(), q, demais, seq);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.mensagem, "O valor é grande demais para o campo ORS_VALORT e não foi gravado.");
+        EXPECT_EQ(r.mensagem,
+                  "O valor é grande demais para o total do orçamento de ordem de serviço e não foi gravado.");
     }
     EXPECT_EQ(seq, "001");
     EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 999999999.98);

@@ -5,7 +5,8 @@
 // starts with the page header and the title, without the column heading.
 // Payment lists (instalments, cheques) up to the 999 the forms allow go on
 // on further pages under the header and their heading; the notice never
-// sits alone on the last sheet.
+// sits alone on the last sheet, also with every optional block after the
+// totals switched off.
 #include <QRegularExpression>
 #include <cmath>
 
@@ -136,9 +137,9 @@ protected:
         return q;
     }
     // A service order of `n` lines (product 2, the last one a service)
-    // finalised with 10.00 off the products on 3 instalments (or `pagamentos`
-    // of the form `forma`).
-    QString ordemServico(int n, const QString& forma = "P", int pagamentos = 3) {
+    // finalised with 10.00 off the products (or `desconto`) on 3 instalments
+    // (or `pagamentos` of the form `forma`).
+    QString ordemServico(int n, const QString& forma = "P", int pagamentos = 3, double desconto = 10) {
         QList<std::tuple<QString, QString, double, double>> itens;
         for (int i = 0; i + 1 < n; ++i)
             itens << std::tuple<QString, QString, double, double>{"P", "2", 1, 10};
@@ -147,13 +148,20 @@ protected:
         EXPECT_TRUE(doc::gravaObs(OS(), o, nota()).ok);
         doc::Pedido p = pedidoOS(forma, 10.0 * (n - 1), 200);
         p.dividido = true;
-        p.desconto = 10;
+        p.desconto = desconto;
         paga(p, pagamentos);
         EXPECT_TRUE(finalizaOS(o, p).ok);
         CLOSE_ALL();
         return o;
     }
 };
+
+// Every optional closing block of the sale receipt and the voucher off:
+// notes, both fixed footers and the signature.
+void semFechos(Ambiente& a) {
+    a.AMB_OBSVB = a.AMB_OBSFVB = a.AMB_OBSFVBFORMAP = a.AMB_VBASSINATURA = "N";
+    a.AMB_OBSOS = a.AMB_OBSFOS = a.AMB_OBSFOSFORMAP = a.AMB_OSASSINATURA = "N";
+}
 
 int conta(const kit::RecordedPageJob& j, const QString& marca) {
     int n = 0;
@@ -198,6 +206,7 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
         // items, the sheet's last for a payment list, 59 for the voucher's
         // cheque list, which goes on under the page header alone.
         double ultima = 58;
+        std::function<void(Ambiente&)> ajuste = {};  // settings of the case (from all on)
     };
     const QList<Caso> casos = {
         {"venda",
@@ -292,8 +301,34 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
          notas + rodapesOS + QStringList{"Número de Cheques:"},
          {{asteriscos, 2}, {assinatura, 1}, {aviso, 1}},
          59},
+        // Nothing optional after the totals: the notice goes with them.
+        // The totals of these lengths end on lines 64 to 66.
+        {"venda sem fechos opcionais",
+         {50, 51, 52},
+         [&](int n) { return venda(n); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         " Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total",
+         QRegularExpression("^ +1 PRODUTO 1 "),
+         {"Número de Parcelas:", "003/003", "Total em Quantidade", "Valor Total c/Descontos"},
+         {{asteriscos, 0}, {assinatura, 0}, {aviso, 1}},
+         58,
+         semFechos},
+        {"ordem de servico sem desconto nem fechos opcionais",
+         {47, 48, 49},
+         [&](int n) { return ordemServico(n, "P", 3, 0); },
+         [](const QString& c) { COMPROVANTE_OS(80, "T", c, 1); },
+         "Comprovante de Entrega de O.S. - NÃO FISCAL",
+         " Código    Descrição                    Und. P/S    Quant.    V.Unit.    V.Total",
+         QRegularExpression("^ +2 PRODUTO 2 |^0000000001 MAO DE OBRA "),
+         {"Número de Parcelas:", "003/003", "Total Quant.(Produtos)", "Total em R$(Produtos)", valorTotal},
+         {{asteriscos, 0}, {assinatura, 0}, {aviso, 1}},
+         58,
+         semFechos},
     };
     for (const Caso& k : casos) {
+        const Ambiente todos = AMB();
+        if (k.ajuste) k.ajuste(AMB());
         for (int n : k.tamanhos) {
             SCOPED_TRACE(QStringLiteral("%1, %2 linhas").arg(k.nome).arg(n).toStdString());
             const QString codigo = k.cria(n);
@@ -345,5 +380,6 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
                 EXPECT_DOUBLE_EQ(linhasDe(j, 1, k.item).last(), 58);
             }
         }
+        AMB() = todos;
     }
 }

@@ -244,7 +244,7 @@ TEST_F(Erros, AValueTooBigForItsFieldIsSaidInWords) {
     });
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_EQ(script->messages()[0].text,
-              u"O valor é grande demais para o campo FLU_VALOR e não foi gravado."_s);
+              u"O valor é grande demais para o valor do lançamento no caixa e não foi gravado."_s);
     EXPECT_TRUE(script->errorBoxes().isEmpty());
     EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
 }
