@@ -58,7 +58,7 @@ bool naoEncontrado(const Documento& x, const Dados& v, const QString& forma) {
 // fields side by side and the field is the second of its row.
 kit::Field& campo(kit::Dialog& d, const Documento& x, const QString& forma, const QString& id,
                   kit::FieldKind k = kit::FieldKind::Number, bool lado = false) {
-    kit::Field& f = d.field(id, x.t(forma + u'.' + id), k);
+    kit::Field& f = d.field(id, x.legenda(forma, id), k);
     if (lado && x.juntos) f.sameRow();
     return f;
 }
@@ -131,11 +131,8 @@ bool checaDesconto(kit::Dialog& d, const Documento& x, const Dados& v, const QSt
 // Date, total, discount mode and discount.
 void camposDesconto(kit::Dialog& d, const Documento& x, const Dados& v, const QString& forma, double total,
                     const Recalcula& depois) {
-    d.field(QStringLiteral("Total"), QStringLiteral("Valor Total"), kit::FieldKind::Number)
-        .readOnly()
-        .picture(kMoney)
-        .value(total);
-    d.field(QStringLiteral("TipoDesc"), QStringLiteral("Desconto em R$ ou %"), kit::FieldKind::Combo)
+    campo(d, x, forma, QStringLiteral("Total")).readOnly().picture(kMoney).value(total);
+    campo(d, x, forma, QStringLiteral("TipoDesc"), kit::FieldKind::Combo)
         .items({QStringLiteral("Reais"), QStringLiteral("Porcentagem")})
         .value(QStringLiteral("Reais"))
         .onChange([&x, &v, forma, depois](kit::Dialog& dd) {
@@ -145,7 +142,7 @@ void camposDesconto(kit::Dialog& d, const Documento& x, const Dados& v, const QS
             mostraValores(dd, x, v, forma);
             if (depois) depois(dd);
         });
-    d.field(QStringLiteral("Desconto"), QStringLiteral("Desconto"), kit::FieldKind::Number)
+    campo(d, x, forma, QStringLiteral("Desconto"))
         .picture(kMoney)
         .value(0.0)
         .valid([&x, &v, forma, depois](kit::Dialog& dd) {
@@ -156,7 +153,7 @@ void camposDesconto(kit::Dialog& d, const Documento& x, const Dados& v, const QS
 // Total and the products/services block with their discounts.
 void camposDivididos(kit::Dialog& d, const Documento& x, const Dados& v, const QString& forma,
                      double produtos, double servicos, const Recalcula& depois) {
-    d.field(QStringLiteral("Total"), S("Valor Total"), kit::FieldKind::Number)
+    campo(d, x, forma, QStringLiteral("Total"))
         .readOnly()
         .picture(kMoney)
         .value(ARRED(produtos + servicos))
@@ -164,13 +161,11 @@ void camposDivididos(kit::Dialog& d, const Documento& x, const Dados& v, const Q
     for (const bool serv : {false, true}) {
         const QString tipo = serv ? QStringLiteral("TipoDescS") : QStringLiteral("TipoDescP");
         const QString desc = serv ? QStringLiteral("DescS") : QStringLiteral("DescP");
-        d.field(serv ? QStringLiteral("Servicos") : QStringLiteral("Produtos"),
-                serv ? S("Valor Total dos Serviços") : S("Valor Total dos Produtos"), kit::FieldKind::Number)
+        campo(d, x, forma, serv ? QStringLiteral("Servicos") : QStringLiteral("Produtos"))
             .readOnly()
             .picture(kMoney)
             .value(serv ? servicos : produtos);
-        d.field(tipo, serv ? S("Desconto de Serviço em R$ ou %") : S("Desconto de Prod. em R$  ou %"),
-                kit::FieldKind::Combo)
+        campo(d, x, forma, tipo, kit::FieldKind::Combo)
             .items({QStringLiteral("Reais"), QStringLiteral("Porcentagem")})
             .value(QStringLiteral("Reais"))
             .sameRow()
@@ -178,36 +173,33 @@ void camposDivididos(kit::Dialog& d, const Documento& x, const Dados& v, const Q
                 dd.setPicture(desc, dd.text(tipo).startsWith(u'P') ? kPct : kMoney);
                 checaDesconto(dd, x, v, forma, desc, depois);
             });
-        d.field(desc, serv ? S("Desconto dos Serviços") : S("Desconto dos Produtos"), kit::FieldKind::Number)
+        campo(d, x, forma, desc)
             .picture(kMoney)
             .value(0.0)
             .sameRow()
             .valid([&x, &v, forma, desc, depois](kit::Dialog& dd) {
                 return checaDesconto(dd, x, v, forma, desc, depois);
             });
-        d.field(serv ? QStringLiteral("ServDesc") : QStringLiteral("ProdDesc"),
-                serv ? S("Valor dos Serviços com Desconto") : S("Valor dos Produtos com Desconto"),
-                kit::FieldKind::Number)
+        campo(d, x, forma, serv ? QStringLiteral("ServDesc") : QStringLiteral("ProdDesc"))
             .readOnly()
             .picture(kMoney)
             .value(serv ? servicos : produtos)
             .sameRow();
     }
-    d.field(QStringLiteral("TotDesc"), S("Valor Total dos Descontos"), kit::FieldKind::Number)
-        .readOnly()
-        .picture(kMoney)
-        .value(0.0);
+    campo(d, x, forma, QStringLiteral("TotDesc")).readOnly().picture(kMoney).value(0.0);
 }
 
 // The top of every form: the form's label (where the kind has one), the
+// group of the document's amounts (where the kind frames them), the
 // finalisation date and the amounts with their discounts. Returns the total.
 double topo(kit::Dialog& d, const Documento& x, const Dados& v, const QString& forma, bool consulta,
             const QDate& data, const Recalcula& depois = {}, kit::ValidFn dataValida = {}) {
     const QString cab = x.t(forma + QStringLiteral(".Cab"));
     if (!cab.isEmpty()) d.field(QStringLiteral("Cab"), cab, kit::FieldKind::Label);
-    kit::Field& df = d.field(QStringLiteral("DataFin"), S("Data da Finalização"), kit::FieldKind::Date)
-                         .required()
-                         .value(data);
+    const QString grupo = x.t(forma + QStringLiteral(".grupoVenda"));
+    if (!grupo.isEmpty()) d.group(grupo);
+    kit::Field& df =
+        campo(d, x, forma, QStringLiteral("DataFin"), kit::FieldKind::Date).required().value(data);
     if (dataValida) df.valid(dataValida);
     if (!x.perfil->dividido) {
         const double total = consulta ? 0 : doc::totalDocumento(*x.perfil, v.codigo);
@@ -398,7 +390,7 @@ void camposPlano(kit::Dialog& d, const Documento& x, const Dados& v, engine::Tab
 // The cheque form's new-cheque fields and its list over the work table `ch1`.
 void camposCheque(kit::Dialog& d, const Documento& x, const Dados& v, engine::Table& ch1, QString& provisorio,
                   double total, const Recalcula& sugestao) {
-    d.group(x.t(QStringLiteral("H.grupo")));
+    d.group(x.t(QStringLiteral("H.grupoCheques")));
     d.field(QStringLiteral("CHE_Data"), S("Data da Emissão"), kit::FieldKind::Date).value(v.data);
     d.field(QStringLiteral("CHE_BOMP"), QStringLiteral("Bom Para"), kit::FieldKind::Date)
         .value(v.data)
@@ -421,6 +413,7 @@ void camposCheque(kit::Dialog& d, const Documento& x, const Dados& v, engine::Ta
             incluiCheque(dd, ch1, provisorio, {v.codCli, v.codigo, x.perfil->tipo, ativo, x.chequeDatado},
                          sugestao);
         });
+    d.group(QString());
     kit::Browse& g = d.grid(QStringLiteral("GRID"), ch1);
     if (x.chequeSituacao)
         g.column(S("Situação"), [](engine::Table& t) {

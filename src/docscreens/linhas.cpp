@@ -178,7 +178,10 @@ void campoCliente(kit::Dialog& d, const QString& id, const QString& caller, cons
         .hotKey(Qt::Key_F7, novo)
         .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca)
         .sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), novo);
-    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    d.field(QStringLiteral("NomeCli"), QString(), kit::FieldKind::ReadOnly)
+        .name(QStringLiteral("Nome do Cliente"))
+        .width(50)
+        .sameRow();
 }
 
 void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, const QString& dica) {
@@ -195,7 +198,10 @@ void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, con
          }
          return PEGA_NOMEVEN(dd, id, QStringLiteral("NomeVen"));
      }).hotKey(Qt::Key_F5, busca);
-    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly)
+        .name(QStringLiteral("Nome do Vendedor"))
+        .width(50)
+        .sameRow();
 }
 
 void editaObs(const QString& titulo, const QString& atual, const QString& modo,

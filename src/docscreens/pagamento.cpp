@@ -332,7 +332,10 @@ void campoConvenio(kit::Dialog& d) {
         })
         .hotKey(Qt::Key_F5, busca)
         .sideButton(QStringLiteral("BuscaCon"), QStringLiteral("..."), busca);
-    d.field(QStringLiteral("NomeCon"), QString(), kit::FieldKind::ReadOnly).width(40).sameRow();
+    d.field(QStringLiteral("NomeCon"), QString(), kit::FieldKind::ReadOnly)
+        .name(S("Nome do Convênio"))
+        .width(40)
+        .sameRow();
 }
 
 QString preparaCheques(engine::Table& ch1) {

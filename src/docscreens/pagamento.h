@@ -58,8 +58,13 @@ struct Documento {
     bool convenioNoCampo = false;
     QString pictureJurosConvenio;
     // Captions and messages by "<form letter>.<id>": "V.APagar", "P.semCliente"...
+    // A caption the forms share is kept once under the field's id alone
+    // ("Total"); a form's own ("V.Total") stands before it.
     QHash<QString, QString> textos;
     QString t(const QString& id) const { return textos.value(id); }
+    QString legenda(const QString& forma, const QString& id) const {
+        return textos.value(forma + u'.' + id, textos.value(id));
+    }
 };
 
 // The save of one form: the credit check, the unit, then what is said and

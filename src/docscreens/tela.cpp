@@ -145,6 +145,7 @@ engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QStri
 filtro::Parte parteCliente(const QString& caller) {
     filtro::Parte x;
     x.rotulo = QStringLiteral("Cliente");
+    x.nome = QStringLiteral("Nome do Cliente");
     x.largura = 6;
     x.valida = [](kit::Dialog& dd) {
         return PEGA_NOMECLI(dd, QStringLiteral("CODPARTE"), QStringLiteral("NOMEPARTE"));

@@ -38,12 +38,13 @@ filtro::Coluna colunaSituacao(const QString& pre) {
 namespace {
 // The party's check on leaving (shows the name) and its lookup, which also
 // shows the name of the code chosen.
-filtro::Parte parte(const QString& rotulo, const QString& rotuloNome,
+filtro::Parte parte(const QString& rotulo, const QString& rotuloNome, const QString& nome,
                     const std::function<bool(kit::Dialog&)>& pegaNome,
                     const std::function<void(kit::Dialog&)>& busca) {
     filtro::Parte p;
     p.rotulo = rotulo;
     p.rotuloNome = rotuloNome;
+    p.nome = nome;
     p.valida = pegaNome;
     p.busca = [pegaNome, busca](kit::Dialog& dd) {
         busca(dd);
@@ -55,13 +56,15 @@ filtro::Parte parte(const QString& rotulo, const QString& rotuloNome,
 
 filtro::Parte parteFornecedor(const QString& chamador, const QString& rotulo, const QString& rotuloNome) {
     return parte(
-        rotulo, rotuloNome, [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); },
+        rotulo, rotuloNome, "Nome do Fornecedor",
+        [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); },
         [chamador](kit::Dialog& dd) { BUSCA_FOR(chamador, &dd, QStringLiteral("CODPARTE")); });
 }
 
 filtro::Parte parteCliente(const QString& chamador, const QString& rotulo, const QString& rotuloNome) {
     return parte(
-        rotulo, rotuloNome, [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE"); },
+        rotulo, rotuloNome, "Nome do Cliente",
+        [](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CODPARTE", "NOMEPARTE"); },
         [chamador](kit::Dialog& dd) { BUSCA_CLI(chamador, &dd, QStringLiteral("CODPARTE")); });
 }
 

@@ -216,7 +216,10 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
     d.field("CONTA", "Conta", kit::FieldKind::Combo).items(contas).onChange([](kit::Dialog& dd) {
         dd.setValue("_DESC", DETALHESCONTA(dd.text("CONTA")));
     });
-    d.field("_DESC", QString(), kit::FieldKind::ReadOnly).width(80).sameRow();
+    d.field("_DESC", QString(), kit::FieldKind::ReadOnly)
+        .name(QString::fromUtf8("Descrição da Conta"))
+        .width(80)
+        .sameRow();
     d.field("CEM_NUM", "Número do Cheque").width(15);
     d.field("CEM_BOMP", "Bom Para", kit::FieldKind::Date).sameRow();
     d.field("CEM_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").sameRow();
@@ -377,6 +380,7 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
         return PEGA_NOMEFOR(dd, "CEE_CodFor", "_NOMEFOR");
     });
     d.field("_NOMEFOR", QString(), kit::FieldKind::ReadOnly)
+        .name("Nome do Fornecedor")
         .width(50)
         .sameRow()
         .value(RETORNA_RAZAOFOR(cee.str("CEE_CodFor")).trimmed());

@@ -161,7 +161,7 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
         .valid([](kit::Dialog& dd) { return PEGA_NOMECLI(dd, "CHE_CodCli", "_NOMECLI"); })
         .hotKey(Qt::Key_F5, buscaCli)
         .sideButton("BuscaCLI", "...", buscaCli);
-    d.field("_NOMECLI", QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    d.field("_NOMECLI", QString(), kit::FieldKind::ReadOnly).name("Nome do Cliente").width(50).sameRow();
     d.field("CHE_BOMP", "Bom Para", kit::FieldKind::Date);
     d.field("CHE_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").sameRow();
     d.field("CHE_Banco", "Banco").width(20);

@@ -199,7 +199,9 @@ void TRANSFERENCIACONTAS(int idOrigem) {
     d.field("DESTINO", "Conta de Destino", kit::FieldKind::Combo).items(contas).onChange([](kit::Dialog& dd) {
         dd.setValue("_DESCD", DETALHESCONTA(dd.text("DESTINO")));
     });
-    d.field("_DESCD", QString(), kit::FieldKind::ReadOnly).width(90);
+    d.field("_DESCD", QString(), kit::FieldKind::ReadOnly)
+        .name(QString::fromUtf8("Descrição da Conta de Destino"))
+        .width(90);
     d.field("DATA", "Data", kit::FieldKind::Date).value(QDate::currentDate());
     d.field("VALOR", "Valor", kit::FieldKind::Number).picture(MONEY).value(0.0);
     auto descricoes = [origem](kit::Dialog& dd) {
@@ -235,7 +237,7 @@ void TRANSFERENCIACONTACAIXA(int idCob) {
     kit::Dialog d(QStringLiteral("fTransferir_COB_CAI"),
                   QStringLiteral("Transferência de Conta Bancária para o Caixa"));
     d.group("Dados da Conta Bancária");
-    d.field("CONTA", QString(), kit::FieldKind::ReadOnly).width(90);
+    d.field("CONTA", QString(), kit::FieldKind::ReadOnly).name(QString::fromUtf8("Conta Bancária")).width(90);
     d.group(QString());
     d.field("DATA", "Data", kit::FieldKind::Date).value(QDate::currentDate());
     d.field("VALOR", "Valor", kit::FieldKind::Number).picture(MONEY).value(0.0);
@@ -264,7 +266,9 @@ void TRANSFERENCIACAIXACONTA() {
     d.field("DESTINO", "Conta de Destino", kit::FieldKind::Combo).items(contas).onChange([](kit::Dialog& dd) {
         dd.setValue("_DESC", DETALHESCONTA(dd.text("DESTINO")));
     });
-    d.field("_DESC", QString(), kit::FieldKind::ReadOnly).width(90);
+    d.field("_DESC", QString(), kit::FieldKind::ReadOnly)
+        .name(QString::fromUtf8("Descrição da Conta de Destino"))
+        .width(90);
     d.field("DATA", "Data", kit::FieldKind::Date).value(QDate::currentDate());
     d.field("VALOR", "Valor", kit::FieldKind::Number).picture(MONEY).value(0.0);
     d.button("Transferir", "Transferir").action([](kit::Dialog& dd) {
@@ -389,7 +393,10 @@ void MANUT_LCB() {
     };
     d.group("Informações Sobre a Conta e Filtro");
     d.field("CONTA", "Conta", kit::FieldKind::Combo).items(contas).onChange(refaz);
-    d.field("_DESC", QString(), kit::FieldKind::ReadOnly).width(80).sameRow();
+    d.field("_DESC", QString(), kit::FieldKind::ReadOnly)
+        .name(QString::fromUtf8("Descrição da Conta"))
+        .width(80)
+        .sameRow();
     d.field("DATAI", "Data Inicial", kit::FieldKind::Date).value(hoje);
     d.field("DATAF", "Data Final", kit::FieldKind::Date)
         .value(hoje)

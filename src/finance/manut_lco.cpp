@@ -114,6 +114,7 @@ const filtro::Descricao& descLCO() {
         x.ordens = {{QString(), 1, 0}};
         x.parte = filtro::Parte{};
         x.parte->rotulo = "Convênio";
+        x.parte->nome = "Nome do Convênio";
         x.parte->largura = 4;
         x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMECON(dd, "CODPARTE", "NOMEPARTE"); };
         x.parte->busca = [](kit::Dialog& dd) {
@@ -257,6 +258,7 @@ const filtro::Descricao& descCCV() {
         x.ordemInicial = 1;
         x.parte = filtro::Parte{};
         x.parte->rotulo = "Vendedor / Funcionário";
+        x.parte->nome = "Nome do Vendedor";
         x.parte->largura = 4;
         x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMEVEN(dd, "CODPARTE", "NOMEPARTE"); };
         x.parte->busca = [](kit::Dialog& dd) {
@@ -355,7 +357,7 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
         .valid([](kit::Dialog& dd) { return PEGA_NOMEVEN(dd, "PVE_CodVen", "_NOMEVEN"); })
         .hotKey(Qt::Key_F5, buscaVen)
         .sideButton("BuscaVEN", "...", buscaVen);
-    d.field("_NOMEVEN", QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    d.field("_NOMEVEN", QString(), kit::FieldKind::ReadOnly).name("Nome do Vendedor").width(50).sameRow();
     d.field("PVE_Data", "Data", kit::FieldKind::Date).required().value(QDate::currentDate());
     d.field("PVE_Refer", "Referente").width(50);
     d.field("PVE_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").value(0.0);
@@ -416,6 +418,7 @@ const filtro::Descricao& descPVE() {
         x.ordens = {{QString(), 1, 0}};
         x.parte = filtro::Parte{};
         x.parte->rotulo = "Vendedor/Funcionário";
+        x.parte->nome = "Nome do Vendedor";
         x.parte->largura = 4;
         x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMEVEN(dd, "CODPARTE", "NOMEPARTE"); };
         x.parte->busca = [](kit::Dialog& dd) {

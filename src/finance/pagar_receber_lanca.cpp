@@ -47,7 +47,10 @@ void campos(const Lancamento& e, kit::Dialog& d) {
                 return PEGA_NOMEVENCOMI(dd, QStringLiteral("CodVen"), QStringLiteral("NomeVen"),
                                         QStringLiteral("ComiP"));
             });
-        d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+        d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly)
+            .name(QStringLiteral("Nome do Vendedor"))
+            .width(50)
+            .sameRow();
         d.field(QStringLiteral("ComiP"), QStringLiteral("Comissão(%)"), kit::FieldKind::Number)
             .picture(QStringLiteral("@E 99.99 %"))
             .value(0.0)

@@ -358,6 +358,7 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
     d.field(QStringLiteral("PORT"), QStringLiteral("Portador")).width(30).value(o.portador);
     campoParte(s, d, c.tx.capParte, false).value(o.parte);
     d.field(QStringLiteral("NomeParte"), QString(), kit::FieldKind::ReadOnly)
+        .name(s.receber ? QStringLiteral("Nome do Cliente") : QStringLiteral("Nome do Fornecedor"))
         .width(50)
         .value(nomeParte(s, o.parte))
         .sameRow()
@@ -399,6 +400,7 @@ void camposValores(Contexto& c, kit::Dialog& d) {
                 return PEGA_NOMEVEN(dd, QStringLiteral("CodVen"), QStringLiteral("NomeVen"));
             });
         d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly)
+            .name(QStringLiteral("Nome do Vendedor"))
             .width(50)
             .value(RETORNA_NOMEVEN(o.codVen))
             .sameRow();

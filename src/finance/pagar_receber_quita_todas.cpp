@@ -52,6 +52,7 @@ void campos(QuitaTodas& q, kit::Dialog& d) {
     d.group(q.tx.todasPainel);
     campoParte(q.s, d, q.tx.todasRotulo, false);
     d.field(QStringLiteral("NomeParte"), QString(), kit::FieldKind::ReadOnly)
+        .name(q.s.receber ? QStringLiteral("Nome do Cliente") : QStringLiteral("Nome do Fornecedor"))
         .width(50)
         .sameRow()
         .sideButton(QStringLiteral("Filtrar"), QStringLiteral("Filtrar"),

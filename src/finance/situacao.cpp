@@ -32,7 +32,10 @@ void SITUACAOFINANCEIRACLI() {
         // Enter after the code shows the figures at once (its check first).
         .hotKey(Qt::Key_Return, [](kit::Dialog& dd) { dd.press(QStringLiteral("Checar")); })
         .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca);
-    d.field(c.nome, QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+    d.field(c.nome, QString(), kit::FieldKind::ReadOnly)
+        .name(QStringLiteral("Nome do Cliente"))
+        .width(50)
+        .sameRow();
     d.field(c.atraso, QStringLiteral("Valor dos Débitos em Atraso:"), kit::FieldKind::Number)
         .picture(kMoney)
         .value(0.0)

@@ -101,6 +101,7 @@ struct Field::Impl {
     int page = 0;
     bool validated = true;
     bool required = false;  // a date that may not be left empty
+    QString name;           // the accessible name of a field without a caption
     bool bad = false;       // the text typed is no value of the field: leaving it is refused
     QString why;            // what the user is told about a bad text
 
@@ -138,7 +139,8 @@ struct Entry {
     Field::Impl* field = nullptr;
     QString id;  // grid id
     Browse* grid = nullptr;
-    QString caption;  // group caption
+    QString caption;      // group caption
+    bool beside = false;  // a group to the right of the one before it
 };
 
 class KitDialog;
@@ -774,6 +776,7 @@ QString Dialog::Impl::fieldName(const Field::Impl& f) const {
         return n;
     };
     if (!named(f.caption).isEmpty()) return named(f.caption);
+    if (!f.name.isEmpty()) return f.name;
     // The name shown beside a code (or under it) is named after that field.
     QString before;
     for (const auto& e : entries) {
@@ -1066,7 +1069,12 @@ void Dialog::Impl::layEntries(const QList<QVBoxLayout*>& pageLayouts) {
                 const bool options = optionGroup(ei);
                 const bool afterGroup =
                     ei > 0 && entries[ei - 1].kind == Entry::GroupEnd && entries[ei - 1].page == e.page;
-                if ((joinsOptions || (options && afterGroup)) && optionRow) {
+                if (e.beside && afterGroup && optionRow) {
+                    takeTrailingStretch(optionRow);
+                    optionRow->addWidget(box, 1);
+                    rowStretches = true;
+                    joinsOptions = false;
+                } else if ((joinsOptions || (options && afterGroup)) && optionRow) {
                     takeTrailingStretch(optionRow);
                     optionRow->addWidget(box, options ? 0 : 1);
                     rowStretches |= !options;
@@ -1445,6 +1453,10 @@ Field& Field::tooltip(const QString& text, const QString& title) {
     d->dlg->tips.insert(d->id, {text, title});
     return *this;
 }
+Field& Field::name(const QString& text) {
+    d->name = text;
+    return *this;
+}
 
 Button& Button::picture(const QString& name) {
     d->pic = name;
@@ -1513,6 +1525,12 @@ Dialog& Dialog::group(const QString& caption) {
         e.caption = caption;
         d->entries.push_back(e);
     }
+    return *this;
+}
+
+Dialog& Dialog::groupBeside(const QString& caption) {
+    group(caption);
+    if (d->inGroup) d->entries.back().beside = true;
     return *this;
 }
 
@@ -1852,6 +1870,23 @@ const QString& Dialog::name() const { return d->name; }
 
 bool Dialog::has(const QString& id) const {
     return d->field(id) || d->button(id) || d->side(id) || d->grid(id);
+}
+
+QStringList Dialog::fieldIds() const {
+    QStringList ids;
+    for (const auto& f : d->fields) ids << f.id;
+    return ids;
+}
+
+QString Dialog::groupOf(const QString& id) const {
+    QString group;
+    for (const Entry& e : d->entries) {
+        if (e.kind == Entry::GroupStart) group = e.caption;
+        if (e.kind == Entry::GroupEnd) group.clear();
+        if (e.kind == Entry::FieldE && e.field->id.compare(id, Qt::CaseInsensitive) == 0) return group;
+    }
+    if (!d->field(id)) d->missing(QStringLiteral("field"), id);
+    return {};
 }
 
 bool Dialog::setFocus(const QString& id) {

@@ -77,6 +77,9 @@ public:
     Field& required(bool on = true);
     // Tooltip of the field; with a title it shows as a balloon headed by it.
     Field& tooltip(const QString& text, const QString& title = QString());
+    // What a screen reader calls a field shown without a caption (the name
+    // beside a code: "Nome do Cliente"); else it takes its row's caption.
+    Field& name(const QString& text);
 
     struct Impl;
     explicit Field(Impl* d) : d(d) {}
@@ -121,6 +124,9 @@ public:
     // Starts a framed group (e.g. "Busca Rápida") on the current page; an
     // empty caption ends the group.
     Dialog& group(const QString& caption);
+    // Starts a framed group to the right of the group just before it (two
+    // columns, each under its own heading).
+    Dialog& groupBeside(const QString& caption);
     Field& field(const QString& id, const QString& caption, FieldKind kind = FieldKind::Text);
     // Bottom-row buttons, in order of creation. Pressed by id or caption.
     Button& button(const QString& id, const QString& caption);
@@ -171,6 +177,10 @@ public:
     QString title() const;
     const QString& name() const;
     bool has(const QString& id) const;
+    // The fields in the order they were described, and the caption of the
+    // group a field stands in (empty outside any group): what the form shows.
+    QStringList fieldIds() const;
+    QString groupOf(const QString& id) const;
 
     // Focus: moving it runs the valid-check of the field being left; when
     // that fails the focus stays and setFocus returns false. setFocusNow

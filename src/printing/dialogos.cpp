@@ -65,6 +65,7 @@ struct Periodo {
     const char* recurso;
     const char* titulo;
     const char* rotulo;
+    const char* nome;  // what a screen reader calls the name shown beside the code
     int largura;
     const char* alias;
     const char* busca;
@@ -77,7 +78,11 @@ void telaPeriodo(const QString& chave, const Periodo& p) {
     OPEN_FILES({QString::fromLatin1(p.alias)});
     kit::Dialog d(QString::fromLatin1(p.recurso), QString::fromUtf8(p.titulo));
     campoCodigo(d, QString::fromUtf8(p.rotulo), p.largura, QString::fromLatin1(p.busca), p.pega);
-    d.field("NOME", QString(), kit::FieldKind::ReadOnly).width(50).value(QString(50, u' ')).sameRow();
+    d.field("NOME", QString(), kit::FieldKind::ReadOnly)
+        .name(QString::fromUtf8(p.nome))
+        .width(50)
+        .value(QString(50, u' '))
+        .sameRow();
     camposPeriodo(d);
     botoes(d, [&](kit::Dialog& dd) {
         const QString cod = dd.text("CODIGO");
@@ -106,55 +111,59 @@ void TELA_DATAS(const QString& chave) {
 }
 
 void TELA_DATASCLI(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_CLI", "Clientes / Datas", "Cliente", 6, "CLI", "BUSCA_CLI",
+    telaPeriodo(chave, {"fDatas_CLI", "Clientes / Datas", "Cliente", "Nome do Cliente", 6, "CLI", "BUSCA_CLI",
                         [](kit::Dialog& d) { return PEGA_NOMECLI(d, "CODIGO", "NOME"); },
                         "O Código do Cliente precisa ser Preenchido", &PedidoRelatorio::CCODCLI});
 }
 
 void TELA_DATASFOR(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_FOR", "Fornecedor / Datas", "Fornecedor", 6, "FOR", "BUSCA_FOR",
-                        [](kit::Dialog& d) { return PEGA_NOMEFOR(d, "CODIGO", "NOME"); },
+    telaPeriodo(chave, {"fDatas_FOR", "Fornecedor / Datas", "Fornecedor", "Nome do Fornecedor", 6, "FOR",
+                        "BUSCA_FOR", [](kit::Dialog& d) { return PEGA_NOMEFOR(d, "CODIGO", "NOME"); },
                         "O Código do Fornecedor precisa ser Preenchido", &PedidoRelatorio::CCODFOR});
 }
 
 void TELA_DATASVEN(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_VEN", "Vendedores/Funcionários - Datas", "Vendedor", 4, "VEN", "BUSCA_VEN",
-                        [](kit::Dialog& d) { return PEGA_NOMEVEN(d, "CODIGO", "NOME"); },
+    telaPeriodo(chave, {"fDatas_VEN", "Vendedores/Funcionários - Datas", "Vendedor", "Nome do Vendedor", 4,
+                        "VEN", "BUSCA_VEN", [](kit::Dialog& d) { return PEGA_NOMEVEN(d, "CODIGO", "NOME"); },
                         "O Código do Vendedor precisa ser Preenchido", &PedidoRelatorio::CCODVEN});
 }
 
 void TELA_DATASPRO(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_Pro", "Produto / Datas", "Produto", 10, "PRO", "BUSCA_PRO", pegaPro,
-                        "O Código do Produto precisa ser Preenchido", &PedidoRelatorio::CCODPRO});
+    telaPeriodo(chave,
+                {"fDatas_Pro", "Produto / Datas", "Produto", "Descrição do Produto", 10, "PRO", "BUSCA_PRO",
+                 pegaPro, "O Código do Produto precisa ser Preenchido", &PedidoRelatorio::CCODPRO});
 }
 
 void TELA_DATASSER(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_SER", "Serviços / Datas", "Serviço", 10, "SER", "BUSCA_SER",
-                        [](kit::Dialog& d) { return PEGA_DESCSER(d, "CODIGO", "NOME"); },
+    telaPeriodo(chave, {"fDatas_SER", "Serviços / Datas", "Serviço", "Descrição do Serviço", 10, "SER",
+                        "BUSCA_SER", [](kit::Dialog& d) { return PEGA_DESCSER(d, "CODIGO", "NOME"); },
                         "O Código do serviço precisa ser preenchido.", &PedidoRelatorio::CCODSER});
 }
 
 void TELA_DATASUSU(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_USU", "Usuários / Datas", "Usuário", 4, "USU", "BUSCA_USU",
+    telaPeriodo(chave, {"fDatas_USU", "Usuários / Datas", "Usuário", "Nome do Usuário", 4, "USU", "BUSCA_USU",
                         [](kit::Dialog& d) { return PEGA_NOMEUSU(d, "CODIGO", "NOME"); },
                         "O Código do Usuário precisa ser Preenchido", &PedidoRelatorio::CCODUSU});
 }
 
 void TELA_DATASGRP(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_GRP", "Grupo de Produtos / Datas", "Grupo de Produtos", 4, "GRP", "BUSCA_GRP",
+    telaPeriodo(chave, {"fDatas_GRP", "Grupo de Produtos / Datas", "Grupo de Produtos",
+                        "Descrição do Grupo de Produtos", 4, "GRP", "BUSCA_GRP",
                         [](kit::Dialog& d) { return PEGA_DESCGRP(d, "CODIGO", "NOME"); },
                         "O Código do Grupo de Produtos precisa ser Preenchido", &PedidoRelatorio::CCODGRP});
 }
 
 void TELA_DATASGRF(const QString& chave) {
-    telaPeriodo(
-        chave, {"fDatas_GRF", "Grupo de Fornecedores / Datas", "Grupo de Fornecedores", 4, "GRF", "BUSCA_GRF",
-                [](kit::Dialog& d) { return PEGA_DESCGRF(d, "CODIGO", "NOME"); },
-                "O Código do Grupo de Fornecedores precisa ser Preenchido", &PedidoRelatorio::CCODGRF});
+    telaPeriodo(chave,
+                {"fDatas_GRF", "Grupo de Fornecedores / Datas", "Grupo de Fornecedores",
+                 "Descrição do Grupo de Fornecedores", 4, "GRF", "BUSCA_GRF",
+                 [](kit::Dialog& d) { return PEGA_DESCGRF(d, "CODIGO", "NOME"); },
+                 "O Código do Grupo de Fornecedores precisa ser Preenchido", &PedidoRelatorio::CCODGRF});
 }
 
 void TELA_DATASGRC(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_GRC", "Grupo de Clientes / Datas", "Grupo de Clientes", 6, "GRC", "BUSCA_GRC",
+    telaPeriodo(chave, {"fDatas_GRC", "Grupo de Clientes / Datas", "Grupo de Clientes",
+                        "Descrição do Grupo de Clientes", 6, "GRC", "BUSCA_GRC",
                         [](kit::Dialog& d) { return PEGA_DESCGRC(d, "CODIGO", "NOME"); },
                         "O Código do Grupo de Clientes precisa ser Preenchido", &PedidoRelatorio::CCODGRC});
 }

@@ -504,7 +504,9 @@ bool cheque(const QString& codigo, const QString& modo, bool receber) {
     d.field("CONTA", "Conta", kit::FieldKind::Combo).items(contas).onChange([](kit::Dialog& dd) {
         dd.setValue("_DESCCONTA", DETALHESCONTA(dd.text("CONTA")));
     });
-    d.field("_DESCCONTA", QString(), kit::FieldKind::ReadOnly).width(80);
+    d.field("_DESCCONTA", QString(), kit::FieldKind::ReadOnly)
+        .name(QString::fromUtf8("Descrição da Conta"))
+        .width(80);
     d.field("BOMP", "Bom Para", kit::FieldKind::Date);
     d.field("VALORCH", "Valor", kit::FieldKind::Number).picture(PIC_R).sameRow();
     d.field("NUMCH", "Número", kit::FieldKind::Text).width(15).sameRow();

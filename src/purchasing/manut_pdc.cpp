@@ -481,6 +481,7 @@ const filtro::Descricao& descPDC() {
         x.parte = filtro::Parte{};
         x.parte->rotulo = "Fornecedor";
         x.parte->rotuloNome = QString();
+        x.parte->nome = "Nome do Fornecedor";
         x.parte->valida = [](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CODPARTE", "NOMEPARTE"); };
         x.parte->busca = [](kit::Dialog& dd) {
             BUSCA_FOR(QStringLiteral("MANUT_PDC"), &dd, QStringLiteral("CODPARTE"));

@@ -190,12 +190,14 @@ Descricao monta() {
     ven.naoGrava = true;  // written only when given
     Campo nomeVen = exibe(QStringLiteral("_NOMEVEN"), QString());
     nomeVen.mesmaLinha = true;
+    nomeVen.nome = QStringLiteral("Nome do Vendedor");
     Campo cli = codigoComBusca(
         QStringLiteral("AVI_CodCli"), QStringLiteral("Cliente"), 6, QStringLiteral("BuscaCLI"),
         [](kit::Dialog& dd) { return pegaCliente(dd); },
         [](kit::Dialog& dd) { BUSCA_CLI(QStringLiteral("DADOS_AVI"), &dd, QStringLiteral("AVI_CodCli")); });
     Campo nomeCli = exibe(QStringLiteral("_NOMECLI"), QString());
     nomeCli.mesmaLinha = true;
+    nomeCli.nome = QStringLiteral("Nome do Cliente");
     nomeCli.ladoId = QStringLiteral("NovoCLI");
     nomeCli.ladoCaption = QStringLiteral("Novo");
     nomeCli.lado = [](kit::Dialog&) { DADOS_CLI(QStringLiteral("Novo_Fora")); };
@@ -434,6 +436,7 @@ void linhaFiltro(kit::Dialog& dlg, const FiltroAVI& f, const LinhaFiltro& l,
         .hotKey(Qt::Key_F5, busca)
         .sideButton(l.idBusca, QStringLiteral("..."), busca);
     dlg.field(l.idNome, QString(), kit::FieldKind::ReadOnly)
+        .name(QStringLiteral("Nome do ") + l.tipo)
         .width(40)
         .sameRow()
         .sideButton(l.idFiltrar, QStringLiteral("Filtrar"),

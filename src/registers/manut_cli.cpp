@@ -239,6 +239,7 @@ void camposAdicionais(Descricao& d) {
     grupo.picture = QStringLiteral("9999");
     Campo descGrupo = exibe(QStringLiteral("_DESCGRU"), QString(), p6);
     descGrupo.mesmaLinha = true;
+    descGrupo.nome = QString::fromUtf8("Descrição do Grupo");
     // Leaving the limit by Tab or Enter goes on to the save button. The move
     // waits for the kit's own step to the next field, so a click on a button
     // from the limit still presses that button.

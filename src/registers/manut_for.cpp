@@ -94,6 +94,7 @@ Descricao monta() {
     grupo.picture = QStringLiteral("9999");
     Campo descGrupo = exibe(QStringLiteral("_DESCGRU"), QString());
     descGrupo.mesmaLinha = true;
+    descGrupo.nome = QString::fromUtf8("Descrição do Grupo");
     Campo obs = memo(QStringLiteral("FOR_OBS"), QStringLiteral("Observações"));
     obs.change = [](kit::Dialog& dd) { testaTam(180, dd.text(QStringLiteral("FOR_OBS"))); };
 

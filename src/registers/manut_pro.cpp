@@ -162,6 +162,7 @@ void campos(Descricao& d) {
     grupo.picture = QStringLiteral("9999");
     Campo descGrupo = exibe(QStringLiteral("_DESCGRU"), QString());
     descGrupo.mesmaLinha = true;
+    descGrupo.nome = QString::fromUtf8("Descrição do Grupo");
     descGrupo.ladoId = QStringLiteral("NovoGRP");
     descGrupo.ladoCaption = QStringLiteral("Novo");
     descGrupo.lado = [](kit::Dialog& dd) {
@@ -411,7 +412,10 @@ void REAJUSTARPRECOPRO() {
             BUSCA_GRP(QStringLiteral("REAJUSTE"), &dd, QStringLiteral("GRUPO"));
             pegaGRP(dd, QStringLiteral("GRUPO"));
         });
-    dlg.field(QStringLiteral("_DESCGRU"), QString(), kit::FieldKind::ReadOnly).sameRow().width(50);
+    dlg.field(QStringLiteral("_DESCGRU"), QString(), kit::FieldKind::ReadOnly)
+        .name(QString::fromUtf8("Descrição do Grupo"))
+        .sameRow()
+        .width(50);
     dlg.field(QStringLiteral("PERC"), QStringLiteral("Porcentagem do Reajuste no Preço de Venda:"),
               kit::FieldKind::Number)
         .picture(QStringLiteral("@E 999.99 %"));

@@ -454,7 +454,10 @@ void TELA_DATASCOB(const QString& origem) {
         .items(contas)
         .value(contas.first())
         .onChange([&](kit::Dialog& dd) { dd.setValue("DESCRICAO", descricao(dd.text("CONTA"))); });
-    d.field("DESCRICAO", QString(), kit::FieldKind::ReadOnly).width(80).value(descricao(contas.first()));
+    d.field("DESCRICAO", QString(), kit::FieldKind::ReadOnly)
+        .name(QString::fromUtf8("Descrição da Conta"))
+        .width(80)
+        .value(descricao(contas.first()));
     periodoEBotoes(d, [&](kit::Dialog& dd) {
         if (!acha(dd.text("CONTA"))) return;
         REL_LCB(dd.date("DATAINI"), dd.date("DATAFIM"), cob.num(QStringLiteral("COB_ID")), true,
@@ -486,7 +489,11 @@ void TELA_DATASCON(const QString& chave) {
         .valid(pega)
         .hotKey(Qt::Key_F5, buscaCon)
         .sideButton("BUSCAR", QString(), buscaCon);
-    d.field("NOME", QString(), kit::FieldKind::ReadOnly).width(40).value(QString(40, u' ')).sameRow();
+    d.field("NOME", QString(), kit::FieldKind::ReadOnly)
+        .name(QStringLiteral("Nome do Convênio"))
+        .width(40)
+        .value(QString(40, u' '))
+        .sameRow();
     periodoEBotoes(d, [&](kit::Dialog& dd) {
         const QString cod = dd.text("CODIGO");
         if (cod.trimmed().isEmpty()) {

@@ -371,6 +371,7 @@ filtro::Descricao descricao(const Textos& tx) {
              << filtro::OpcaoOrdem{.caption = QStringLiteral("Código"), .ordemTrabalho = 1, .periodo = 1};
     x.parte = filtro::Parte{};
     x.parte->rotulo = QStringLiteral("Cliente");
+    x.parte->nome = QStringLiteral("Nome do Cliente");
     x.parte->largura = 6;
     x.parte->valida = [](kit::Dialog& dd) {
         if (dd.text(QStringLiteral("CODPARTE")).trimmed().isEmpty()) {

@@ -39,6 +39,14 @@ tdoc::Documento pagamentoVenda() {
     x.chequeDatado = true;
     x.pictureJurosConvenio = QStringLiteral("@E 999.99 %");
     x.textos = {
+        {"DataFin", S("Data da Finalização")},
+        {"Total", S("Valor Total")},
+        {"TipoDesc", S("Desconto em R$ ou %")},
+        {"Desconto", S("Desconto")},
+        {"V.DataFin", S("Data da Finalização:")},
+        {"V.Total", S("Total:")},
+        {"V.TipoDesc", S("Desc. R$ ou %:")},
+        {"V.Desconto", S("Desconto:")},
         {"V.APagar", S("V.Total A Pagar:")},
         {"V.ValorPago", S("Valor Pago:")},
         {"V.Troco", S("Troco:")},
@@ -61,11 +69,12 @@ tdoc::Documento pagamentoVenda() {
         {"H.APagar", S("Valor total c/ Desconto")},
         {"H.Entrada", S("Entrada")},
         {"H.NPar", S("Nro. Cheques")},
-        {"H.grupo", S("Inclusão de Cheques")},
+        {"H.grupoCheques", S("Inclusão de Cheques")},
         {"H.CHE_NUM", S("Número do Cheque")},
         {"H.maior",
          S("O valor total dos cheques é maior que o valor da venda, deseja finalizar a venda mesmo "
            "assim ?")},
+        {"X.TipoDesc", S("Desconto em R$ ou em %")},
         {"X.TotalDesc", S("V.Total com Descontos")},
         {"X.NPar", S("Nro. de Parcelas")},
         {"X.Juros", S("Juros(%)")},

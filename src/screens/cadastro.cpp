@@ -577,6 +577,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
         }
         primeira = false;
         kit::Field& f = dlg.field(c.id, c.rotulo, c.tipo);
+        if (!c.nome.isEmpty()) f.name(c.nome);
         const int w = larguraDe(d, c);
         if (w > 0 && (c.tipo == kit::FieldKind::Text || c.tipo == kit::FieldKind::ReadOnly ||
                       c.tipo == kit::FieldKind::Password))

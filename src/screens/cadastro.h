@@ -86,6 +86,7 @@ struct Campo {
     kit::DialogFn lado{};
     int linhas = 0;  // memo height
     bool mesmaLinha = false;
+    QString nome{};  // what a screen reader calls a field shown without a caption
 };
 
 struct Vinculo {

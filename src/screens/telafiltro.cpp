@@ -240,6 +240,7 @@ void MANUT(const Descricao& d) {
             cod.sideButton(QStringLiteral("Busca") + p.id, QStringLiteral("..."), p.busca);
         }
         dlg.field(p.idNome, p.rotuloNome, kit::FieldKind::ReadOnly)
+            .name(p.nome)
             .width(40)
             .sameRow()
             .sideButton(QStringLiteral("Filtrar"), QStringLiteral("Filtrar"), filtrar);

@@ -58,6 +58,7 @@ struct Parte {
     QString rotulo;
     QString idNome = QStringLiteral("NOMEPARTE");
     QString rotuloNome;
+    QString nome;  // what a screen reader calls the name when it has no caption ("Nome do Cliente")
     int largura = 6;
     std::function<bool(kit::Dialog&)> valida;  // check on leaving (shows the name)
     std::function<void(kit::Dialog&)> busca;   // lookup (button and F5)

@@ -111,7 +111,10 @@ void camposCabecalho(kit::Dialog& d, tdoc::EstadoOrcamento& s) {
         })
         .hotKey(Qt::Key_F5, buscaVen)
         .sameRow();
-    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly).width(40).sameRow();
+    d.field(QStringLiteral("NomeVen"), QString(), kit::FieldKind::ReadOnly)
+        .name(QStringLiteral("Nome do Vendedor"))
+        .width(40)
+        .sameRow();
 }
 
 // The quote's texts and its description of the quote dialog: the lines

@@ -79,17 +79,16 @@ int larguraCampo(const QString& alias, const QString& campo) {
     return 0;
 }
 
-// 80 columns on top, then the 48-column lines on the left beside the 40-column ones.
+// 80 columns on top, then the 48-column lines on the left beside the
+// 40-column ones, each width under its own heading.
 void grupoLinhas(kit::Dialog& d, const QString& alias, const QString& prefixo, const QString& titulo80,
                  const QString& titulo48, const QString& titulo40) {
     d.group(titulo80);
     for (const QString& c : linhas(prefixo, 80)) d.field(c, c.right(1)).width(larguraCampo(alias, c));
-    d.group(titulo48 + u"  /  "_s + titulo40);
-    const QStringList l48 = linhas(prefixo, 48), l40 = linhas(prefixo, 40);
-    for (int i = 0; i < 6; ++i) {
-        d.field(l48[i], l48[i].right(1)).width(larguraCampo(alias, l48[i]));
-        d.field(l40[i], l40[i].right(1)).width(larguraCampo(alias, l40[i])).sameRow();
-    }
+    d.group(titulo48);
+    for (const QString& c : linhas(prefixo, 48)) d.field(c, c.right(1)).width(larguraCampo(alias, c));
+    d.groupBeside(titulo40);
+    for (const QString& c : linhas(prefixo, 40)) d.field(c, c.right(1)).width(larguraCampo(alias, c));
     d.group(QString());
 }
 

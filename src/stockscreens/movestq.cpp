@@ -326,7 +326,10 @@ void tela(bool entrada) {
                 if (!novo.isEmpty()) d.setValue(u"cCodFor"_s, novo);
                 PEGA_NOMEFOR(d, u"cCodFor"_s, u"cRazao"_s);
             });
-        d.field(u"cRazao"_s, QString(), kit::FieldKind::ReadOnly).width(50).sameRow();
+        d.field(u"cRazao"_s, QString(), kit::FieldKind::ReadOnly)
+            .name(u"Nome do Fornecedor"_s)
+            .width(50)
+            .sameRow();
         d.field(u"nCusto"_s, QString(), kit::FieldKind::Number).visible(false);
         d.field(u"nCustoMedio"_s, u"Preço de Custo Médio"_s, kit::FieldKind::Number)
             .picture(kMoeda)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -816,4 +817,57 @@ TEST(RealDialog, AWindowUnderAModalDialogIsNeitherClosedNorPressed) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(ran, QStringList{"Fechar"});
     EXPECT_EQ(under.option("Tipo"), 1);
+}
+
+// Two groups side by side, each under its own heading; a code's name shown
+// beside it without a caption is named as the name, not as the code, and
+// the form tells which group each field stands in.
+TEST(RealDialog, GroupsBesideEachOtherAndTheNameBesideACode) {
+    kit::setHeadless(false);
+    kit::Dialog d("fGrupos_TST", "Grupos");
+    d.field("CODCLI", "Cliente").width(6);
+    d.field("NOMECLI", QString(), kit::FieldKind::ReadOnly).name("Nome do Cliente").width(30).sameRow();
+    d.field("CODVEN", "Vendedor").width(4);
+    d.field("NOMEVEN", QString(), kit::FieldKind::ReadOnly).width(30).sameRow();
+    d.group("Esquerda");
+    d.field("E1", "1").width(10);
+    d.groupBeside("Direita");
+    d.field("D1", "1").width(10);
+    d.group(QString());
+    d.field("FORA", "Fora").width(4);
+    d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(); });
+    EXPECT_EQ(d.fieldIds(), (QStringList{"CODCLI", "NOMECLI", "CODVEN", "NOMEVEN", "E1", "D1", "FORA"}));
+    EXPECT_EQ(d.groupOf("E1"), "Esquerda");
+    EXPECT_EQ(d.groupOf("D1"), "Direita");
+    EXPECT_EQ(d.groupOf("FORA"), QString());
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = d.widget();
+        ASSERT_NE(w, nullptr);
+        auto nome = [w](const char* id) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w->findChild<QWidget*>(id));
+            return a ? a->text(QAccessible::Name) : QString();
+        };
+        EXPECT_EQ(nome("CODCLI"), "Cliente");
+        EXPECT_EQ(nome("NOMECLI"), "Nome do Cliente");
+        EXPECT_EQ(nome("NOMEVEN"), "Vendedor") << "without a name of its own it takes its row's caption";
+        QGroupBox* esquerda = nullptr;
+        QGroupBox* direita = nullptr;
+        for (QGroupBox* g : w->findChildren<QGroupBox*>()) {
+            if (g->title() == "Esquerda") esquerda = g;
+            if (g->title() == "Direita") direita = g;
+        }
+        ASSERT_TRUE(esquerda && direita);
+        EXPECT_TRUE(esquerda->isAncestorOf(w->findChild<QWidget*>("E1")));
+        EXPECT_TRUE(direita->isAncestorOf(w->findChild<QWidget*>("D1")));
+        EXPECT_EQ(esquerda->y(), direita->y());
+        EXPECT_LT(esquerda->geometry().right(), direita->x());
+        EXPECT_GT(w->findChild<QWidget*>("FORA")->mapTo(w, QPoint()).y(), direita->geometry().bottom());
+        checked = true;
+        d.close();
+    });
+    NeverHang neverHang(d);
+    d.exec();
+    EXPECT_TRUE(checked);
+    kit::setHeadless(true);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "common/itens_menu.h"
 #include "common/routines.h"
 #include "commonscreens/login.h"
 #include "commonscreens/registro.h"
@@ -71,6 +74,15 @@ QList<ItemMenu> TodasAsTelas::rotinasDoMenu() {
     REGISTRA_MANUTENCAO();
     QList<ItemMenu> todos, telas;
     for (const MenuTopo& t : MENUS_PRINCIPAIS()) itens(t.itens, todos);
+    // The reports' parameter dialogs: one item per dialog routine.
+    QList<ItemMenu> relatorios;
+    QSet<QString> rotinas;
+    if (MENU_RELATORIOS()) itens(MENU_RELATORIOS()(), relatorios);
+    for (const ItemMenu& r : relatorios)
+        if (!rotinas.contains(r.rotina)) {
+            rotinas.insert(r.rotina);
+            todos << r;
+        }
     script->allowDefaultAnswers();
     script->onUnexpected({});
     for (const ItemMenu& item : todos)
@@ -112,6 +124,29 @@ QStringList problemas(QWidget* w) {
     for (QLabel* l : w->findChildren<QLabel*>())
         if (l->buddy() && !qobject_cast<QComboBox*>(l->buddy())) nomeAcessivel(l->buddy(), l->text());
     for (QGroupBox* g : w->findChildren<QGroupBox*>()) nomeAcessivel(g, g->title());
+    // A code and the name shown beside it (a read-only line without a
+    // caption of its own) are two fields a screen reader must tell apart:
+    // no such line shares its name with another field of the dialog.
+    QSet<QWidget*> legendados;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->buddy()) legendados.insert(l->buddy());
+    QMap<QString, QList<QWidget*>> porNome;
+    for (QWidget* x : w->findChildren<QWidget*>())
+        if (x->property("kitField").isValid() && x->isVisibleTo(w) && !x->objectName().isEmpty())
+            if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(x))
+                porNome[a->text(QAccessible::Name)] << x;
+    for (auto it = porNome.cbegin(); it != porNome.cend(); ++it) {
+        const QList<QWidget*>& l = it.value();
+        const bool nomeMostrado = std::any_of(l.begin(), l.end(), [&legendados](QWidget* x) {
+            auto* e = qobject_cast<QLineEdit*>(x);
+            return e && e->isReadOnly() && !legendados.contains(x);
+        });
+        if (l.size() > 1 && nomeMostrado) {
+            QStringList ids;
+            for (QWidget* x : l) ids << x->objectName();
+            p << QStringLiteral("%1: \"%2\" names %3").arg(nome, it.key(), ids.join(u','));
+        }
+    }
     for (const QString& x : teclasRepetidas(w))
         p << QStringLiteral("%1: %2 reaches more than one").arg(nome, x);
     return p;
@@ -216,5 +251,5 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     EXPECT_TRUE(vistos.contains(QStringLiteral("fDados_REC|Lançamento de Contas a Receber")));
     EXPECT_TRUE(std::any_of(vistos.begin(), vistos.end(),
                             [](const QString& v) { return v.startsWith(QStringLiteral("fDados_PDC|")); }));
-    EXPECT_EQ(achados, QStringList());
+    EXPECT_TRUE(achados.isEmpty()) << achados.join(u'\n').toStdString();
 }

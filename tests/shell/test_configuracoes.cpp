@@ -274,11 +274,19 @@ TEST_F(ConfigComTabelas, RodapeCriaALinhaEGrava) {
     EXPECT_EQ(CAMPOS_OBSF(u"ALT_OBSFVB"_s).size(), 18);
     script->onDialog(u"fOBSF"_s, [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), u"Observações Fixas da Venda"_s);
+        // Each width under its own heading: 80 on top, 48 on the left, 40 on the right.
+        EXPECT_EQ(d.groupOf(u"OBSF806"_s), u"Observação Fixa para 80 Colunas"_s);
+        EXPECT_EQ(d.groupOf(u"OBSF481"_s), u"Observação Fixa para 48 Colunas"_s);
+        EXPECT_EQ(d.groupOf(u"OBSF486"_s), u"Observação Fixa para 48 Colunas"_s);
+        EXPECT_EQ(d.groupOf(u"OBSF401"_s), u"Observação Fixa para 40 colunas"_s);
+        EXPECT_EQ(d.groupOf(u"OBSF406"_s), u"Observação Fixa para 40 colunas"_s);
         d.enter(u"OBSF801"_s, u"OBRIGADO PELA PREFERENCIA"_s);
         d.enter(u"OBSF406"_s, u"VOLTE SEMPRE"_s);
         d.press(u"Gravar"_s);
     });
     script->onDialog(u"fOBSFFP"_s, [](kit::Dialog& d) {
+        EXPECT_EQ(d.groupOf(u"OBSFV481"_s), u"Observação FIXA de 48 colunas (A Vista)"_s);
+        EXPECT_EQ(d.groupOf(u"OBSFX406"_s), u"Observação FIXA de 40 colunas (Convênio)"_s);
         d.enter(u"OBSFX486"_s, u"CONVENIO"_s);
         d.press(u"Gravar"_s);
     });
