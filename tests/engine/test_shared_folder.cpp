@@ -398,20 +398,29 @@ TEST_F(SharedFolder, ACommitSkipsTheListingOnlyWhenTheFileSystemsTimesShowItSafe
     auto b = Table::open(table("B.DBF", 5, disk.folder), OpenMode::Shared);
     for (const bool nextSecond : {false, true}) {
         SCOPED_TRACE(nextSecond);
-        waitForASecondsStart();
-        UnitOfWork uow(disk.folder);
-        a->goTo(1);
-        uow.lock(*a);  // names the journal: the folder's time moves
-        if (nextSecond) waitForASecondsStart();
-        a->setValue("CLI_Nome", "depois");
-        a->commit();
-        b->goTo(1);
-        uow.lock(*b);
-        b->setValue("CLI_Nome", "depois");
-        b->commit();
-        const uint64_t before = os::folderListings();
-        uow.commit();
-        EXPECT_EQ(os::folderListings() - before, nextSecond ? 0u : 1u);
+        // On a busy machine the same-second round may spill into the next
+        // second, where the proof holds after all: such a round is run again.
+        for (int round = 1; round <= 5; ++round) {
+            SCOPED_TRACE(round);
+            waitForASecondsStart();
+            const time_t started = ::time(nullptr);
+            UnitOfWork uow(disk.folder);
+            a->goTo(1);
+            uow.lock(*a);  // names the journal: the folder's time moves
+            if (nextSecond) waitForASecondsStart();
+            a->setValue("CLI_Nome", "depois");
+            a->commit();
+            b->goTo(1);
+            uow.lock(*b);
+            b->setValue("CLI_Nome", "depois");
+            b->commit();
+            const uint64_t before = os::folderListings();
+            uow.commit();
+            const uint64_t listed = os::folderListings() - before;
+            if (!nextSecond && ::time(nullptr) != started && round < 5) continue;
+            EXPECT_EQ(listed, nextSecond ? 0u : 1u);
+            break;
+        }
     }
     EXPECT_TRUE(liveRows(a->path())[1].contains("depois"));
 }

@@ -2,6 +2,7 @@
 // captions and groups of their own kind, in order: one shared set of
 // dialogs, whose captions each kind's profile carries.
 #include "data/arquivos.h"
+#include "docscreens/formas.h"
 #include "docscreens/pagamento.h"
 #include "kit/dialog.h"
 #include "sales/vendas.h"
