@@ -188,38 +188,16 @@ bool cabeNaFolha(const Relatorio& R, double linhas) {
     return R.NLIN + linhas * R.NFATOR <= R.OPRNREL->pageHeight() - R.NFATOR + EPS;
 }
 
-void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite) {
-    if (!R.OPRNREL || R.medindo) {
-        corpo();
-        return;
-    }
-    // Measured by running it with the drawing off: the block's own lines
-    // (captions with values over them, blank space) count as printed.
-    const double inicio = R.NLIN;
-    R.medindo = true;
-    try {
-        corpo();
-    } catch (...) {
-        R.medindo = false;
-        R.NLIN = inicio;
-        throw;
-    }
-    R.medindo = false;
-    const double linhas = (R.NLIN - inicio) / R.NFATOR;
-    R.NLIN = inicio;
-    // An empty block breaks nothing.
-    if (linhas > EPS && !(limite > 0 && quebraDocumento(R, limite)) && !cabeNaFolha(R, linhas)) novaPagina(R);
-    corpo();
-}
+namespace {
 
-bool continuaLista(Relatorio& R, const std::function<void()>& topo) {
-    if (!R.OPRNREL || R.medindo || cabeNaFolha(R, 1)) return false;
-    novaPagina(R);
-    if (topo) topo();
-    return true;
-}
+struct Medida {
+    double linhas = 0;   // lines the block advances
+    bool texto = false;  // whether it says anything, or only leaves space
+};
 
-bool FechoDocumento::temTexto(const std::function<void()>& corpo) {
+// Runs a block with the drawing off and puts the line back: its own lines
+// (captions with values over them, blank space) count as printed.
+Medida mede(Relatorio& R, const std::function<void()>& corpo) {
     const double inicio = R.NLIN;
     const int antes = R.textosDitos;
     const bool medindo = R.medindo;
@@ -232,9 +210,32 @@ bool FechoDocumento::temTexto(const std::function<void()>& corpo) {
         throw;
     }
     R.medindo = medindo;
+    const Medida m{(R.NLIN - inicio) / R.NFATOR, R.textosDitos > antes};
     R.NLIN = inicio;
-    return R.textosDitos > antes;
+    return m;
 }
+
+}  // namespace
+
+void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite) {
+    if (!R.OPRNREL || R.medindo) {
+        corpo();
+        return;
+    }
+    const double linhas = mede(R, corpo).linhas;
+    // An empty block breaks nothing.
+    if (linhas > EPS && !(limite > 0 && quebraDocumento(R, limite)) && !cabeNaFolha(R, linhas)) novaPagina(R);
+    corpo();
+}
+
+bool continuaLista(Relatorio& R, const std::function<void()>& topo) {
+    if (!R.OPRNREL || R.medindo || cabeNaFolha(R, 1)) return false;
+    novaPagina(R);
+    if (topo) topo();
+    return true;
+}
+
+bool FechoDocumento::temTexto(const std::function<void()>& corpo) { return mede(R, corpo).texto; }
 
 void FechoDocumento::solta() {
     if (pendentes.empty()) return;
