@@ -18,3 +18,9 @@ QVariant CHAMA_ROTINA(const QString& name, const QVariantList& args) {
     if (it == table().constEnd() || !*it) return {};
     return (*it)(args);
 }
+
+QStringList ROTINAS_REGISTRADAS() {
+    QStringList l = table().keys();
+    l.sort();
+    return l;
+}

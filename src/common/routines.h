@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
@@ -14,3 +15,5 @@ bool EXISTE_ROTINA(const QString& name);
 // Calls the routine registered under `name`; returns an invalid QVariant
 // when there is none.
 QVariant CHAMA_ROTINA(const QString& name, const QVariantList& args = {});
+// Every registered name, sorted.
+QStringList ROTINAS_REGISTRADAS();

@@ -201,16 +201,6 @@ void REGISTRA_ACESSO() {
         TELA_LOGIN();
         return QVariant(true);
     });
-    REGISTRA_ROTINA(u"FQUIT"_s, [](const QVariantList&) -> QVariant { FQUIT(); });
-    REGISTRA_ROTINA(u"PER_USU"_s, [](const QVariantList& a) {
-        return QVariant(PER_USU(a.value(0).toString(), a.size() > 1 ? a[1].toBool() : true));
-    });
-    REGISTRA_ROTINA(u"GERA_LOG"_s, [](const QVariantList& a) {
-        GERA_LOG(a.value(0).toString());
-        return QVariant();
-    });
-    REGISTRA_ROTINA(u"ATUALIZA_USU00"_s,
-                    [](const QVariantList&) { return QVariant(ATUALIZA_USU00(CAMINHO_DADOS())); });
     REGISTRA_ROTINA(u"MANUT_PER"_s, [](const QVariantList&) {
         MANUT_PER();
         return QVariant();

@@ -94,8 +94,7 @@ Descricao montaBAN() {
         if (modo == u"Excluir") dd.setEnabled("BAN_Nome", false);
     };
     d.aoLimpar = [](kit::Dialog& dd, const QString&) {
-        dd.setValue("BAN_Codigo", GETNEXTID("BAN", "BAN_Codigo", 2));
-        dd.setFocusNow("BAN_Codigo");
+        BUSCAPROXCODNUMERICO(dd, "BAN", "BAN_Codigo", "BAN_Codigo", 2);
     };
     d.depoisGravar = [](const QString& modo, const Valores& v) {
         if (isNovo(modo) && v.contains(NUMERO_TROCADO))

@@ -351,7 +351,8 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
             return true;
         })
         .sideButton(QStringLiteral("Historico"), QStringLiteral("..."), [&s](kit::Dialog& dd) {
-            consultaHistorico(s, dd.text(QStringLiteral("Codigo")).trimmed());
+            const QString codigo = dd.text(QStringLiteral("Codigo")).trimmed();
+            s.receber ? CONSULTARRE(codigo) : CONSULTAPPA(codigo);
         });
     d.setToolTip(QStringLiteral("Historico"), c.tx.dicaHistorico);
     d.field(QStringLiteral("DOC"), QStringLiteral("Documento")).width(10).value(o.doc);

@@ -184,5 +184,5 @@ void quitaTodas(const Lado& s, filtro::Tela* tela) {
 
 }  // namespace fin
 
-void QUITATPAG() { fin::quitaTodas(fin::PAGAR(), nullptr); }
-void QUITATREC() { fin::quitaTodas(fin::RECEBER(), nullptr); }
+void QUITATPAG(filtro::Tela* tela) { fin::quitaTodas(fin::PAGAR(), tela); }
+void QUITATREC(filtro::Tela* tela) { fin::quitaTodas(fin::RECEBER(), tela); }

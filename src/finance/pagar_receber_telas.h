@@ -22,9 +22,10 @@ void MANUT_REC(const QString& modo = QString());
 // copy with (filtro::FILTRA).
 filtro::Descricao descricaoLivro(const fin::Lado& s, bool agenda = false);
 
-// The pay-several screens.
-void QUITATPAG();
-void QUITATREC();
+// The pay-several screens; from the ledger screen, `tela` is filtered again
+// after a payment.
+void QUITATPAG(filtro::Tela* tela = nullptr);
+void QUITATREC(filtro::Tela* tela = nullptr);
 
 // The payment history of one instalment.
 void CONSULTAPPA(const QString& codigo);

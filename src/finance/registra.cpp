@@ -66,9 +66,6 @@ void REGISTRA_FINANCEIRO() {
     tela(QStringLiteral("MANUT_LCO"), MANUT_LCO);
     tela(QStringLiteral("MANUT_CCV"), MANUT_CCV);
     tela(QStringLiteral("MANUT_PVE"), MANUT_PVE);
-    tela(QStringLiteral("TRANSFERENCIACAIXACONTA"), TRANSFERENCIACAIXACONTA);
-    REGISTRA_ROTINA(QStringLiteral("DADOS_BAN"),
-                    [](const QVariantList& a) { return QVariant(DADOS_BAN(a.value(0).toString())); });
     // {caller, kit::Dialog* as quintptr, field id, all agreements}
     REGISTRA_ROTINA(QStringLiteral("BUSCA_CON"), [](const QVariantList& a) {
         return QVariant(BUSCA_CON(reg::dialogoDe(a.value(1)), a.value(2).toString(), a.value(3).toBool()));
@@ -90,10 +87,6 @@ void REGISTRA_FINANCEIRO() {
     // financial situation (F11) and the receipts.
     comModo(QStringLiteral("MANUT_PAG"), [](const QString& m) { MANUT_PAG(m); });
     comModo(QStringLiteral("MANUT_REC"), [](const QString& m) { MANUT_REC(m); });
-    tela(QStringLiteral("QUITATPAG"), QUITATPAG);
-    tela(QStringLiteral("QUITATREC"), QUITATREC);
-    comModo(QStringLiteral("CONSULTAPPA"), CONSULTAPPA);
-    comModo(QStringLiteral("CONSULTARRE"), CONSULTARRE);
     tela(QStringLiteral("SITUACAOFINANCEIRACLI"), SITUACAOFINANCEIRACLI);
     comModo(QStringLiteral("PREPARAIMPRECIBOPAG"), PREPARAIMPRECIBOPAG);
     comModo(QStringLiteral("PREPARAIMPRECIBO"), PREPARAIMPRECIBO);

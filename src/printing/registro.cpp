@@ -1,6 +1,4 @@
 // The routines of this area that the menu and other areas reach by name.
-#include <QDate>
-
 #include "common/routines.h"
 #include "printing/dialogos.h"
 #include "printing/rel_grp.h"
@@ -22,13 +20,9 @@ using Tela2 = void (*)(const QString&, const QString&);
 }  // namespace
 
 void REGISTRA_ROTINAS_IMPRESSAO() {
-    // TI(key, a1..a5) and RELATORIOS(mode, key, a1..a5).
+    // TI(key, a1..a5).
     REGISTRA_ROTINA("TI", [](const QVariantList& a) {
         TI(s(a, 0), pedido(a, 1));
-        return QVariant();
-    });
-    REGISTRA_ROTINA("RELATORIOS", [](const QVariantList& a) {
-        RELATORIOS(s(a, 0), s(a, 1), pedido(a, 2));
         return QVariant();
     });
     // The group listings (the other register listings are in the reports area).
@@ -42,14 +36,6 @@ void REGISTRA_ROTINAS_IMPRESSAO() {
     });
     REGISTRA_ROTINA("REL_GRP", [](const QVariantList& a) {
         REL_GRP(s(a, 0), s(a, 1));
-        return QVariant();
-    });
-    REGISTRA_ROTINA("TELA_COPIAS", [](const QVariantList& a) {
-        TELA_COPIAS(s(a, 0), s(a, 1), s(a, 2), a.value(3).toDate());
-        return QVariant();
-    });
-    REGISTRA_ROTINA("TELA_COPIASRECIBO", [](const QVariantList& a) {
-        TELA_COPIASRECIBO(s(a, 0), s(a, 1), a.value(2).toDouble(), a.value(3).toDate(), s(a, 4));
         return QVariant();
     });
 

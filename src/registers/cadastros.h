@@ -92,8 +92,6 @@ const reg::Descricao& descGRP();
 void MANUT_GRC();
 void MANUT_GRF();
 void MANUT_GRP();
-QString DADOS_GRC(const QString& modo);
-QString DADOS_GRF(const QString& modo);
 QString DADOS_GRP(const QString& modo);
 QString BUSCA_GRC(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 QString BUSCA_GRF(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());

@@ -189,8 +189,6 @@ const Descricao& descGRP() {
 void MANUT_GRC() { MANUT(descGRC()); }
 void MANUT_GRF() { MANUT(descGRF()); }
 void MANUT_GRP() { MANUT(descGRP()); }
-QString DADOS_GRC(const QString& modo) { return DADOS(descGRC(), modo, nullptr); }
-QString DADOS_GRF(const QString& modo) { return DADOS(descGRF(), modo, nullptr); }
 QString DADOS_GRP(const QString& modo) { return DADOS(descGRP(), modo, nullptr); }
 QString BUSCA_GRC(const QString&, kit::Dialog* dlg, const QString& campo) {
     return buscaGrupo(grupoGRC(), dlg, campo);

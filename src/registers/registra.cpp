@@ -45,11 +45,6 @@ void REGISTRA_CADASTROS() {
     dados(QStringLiteral("DADOS_CLI"), DADOS_CLI);
     dados(QStringLiteral("DADOS_FOR"), DADOS_FOR);
     dados(QStringLiteral("DADOS_PRO"), DADOS_PRO);
-    dados(QStringLiteral("DADOS_SER"), DADOS_SER);
-    dados(QStringLiteral("DADOS_VEN"), DADOS_VEN);
-    dados(QStringLiteral("DADOS_GRC"), DADOS_GRC);
-    dados(QStringLiteral("DADOS_GRF"), DADOS_GRF);
-    dados(QStringLiteral("DADOS_GRP"), DADOS_GRP);
 
     // As the other lookups: {caller, kit::Dialog* as quintptr, field id}; the code is also returned.
     REGISTRA_ROTINA(QStringLiteral("BUSCA_USU"), [](const QVariantList& a) {

@@ -265,7 +265,7 @@ TEST_F(Grupos, RotinasPeloRegistroAbremOQueFaltaEDevolvemOCodigo) {
         d.press("Gravar");
         d.press("Fechar");
     });
-    EXPECT_EQ(CHAMA_ROTINA("DADOS_GRP", {QString("Novo_Fora")}).toString(), "0001");
+    EXPECT_EQ(DADOS_GRP("Novo_Fora"), "0001");
     EXPECT_TRUE(acha("GRP", 1, "0001"));
 }
 
