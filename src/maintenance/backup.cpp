@@ -189,6 +189,19 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
         return u"Não foi possível gravar "_s + destino + u": "_s + t;
     }
     zip.z = nullptr;
+    // The rights an archive written straight under its name would have had:
+    // the older archive's, or those of a new file (the temporary name is
+    // made for this user alone).
+    struct stat antigo {};
+    mode_t modo = 0;
+    if (::stat(QFile::encodeName(destino).constData(), &antigo) == 0) {
+        modo = antigo.st_mode & 07777;
+    } else {
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        modo = 0666 & ~mascara;
+    }
+    ::chmod(QFile::encodeName(provisorio).constData(), modo);
     try {
         sincroniza(provisorio);
         substitui(provisorio, destino);

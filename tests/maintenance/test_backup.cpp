@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,6 +169,21 @@ TEST_F(Backup, ArquivoExistenteESubstituidoSemPergunta) {
                      {arquivo(u"junk.zip"_s)}),
               QString::number(manut::ARQUIVOS_BACKUP().size() + 1));
     EXPECT_EQ(QDir(dir.path()).entryList({u"junk.zip*"_s}, QDir::Files), QStringList{u"junk.zip"_s});
+}
+
+// The archive keeps the rights of the one it replaces, and a new one gets
+// those of any new file, not the temporary name's owner-only ones.
+TEST_F(Backup, ArquivoGuardaOsDireitosDeUmArquivoComum) {
+    struct stat st {};
+    const mode_t mascara = ::umask(022);
+    const QString novo = fazBackup(u"novo"_s);
+    ASSERT_EQ(::stat(QFile::encodeName(novo).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(::chmod(QFile::encodeName(novo).constData(), 0640), 0);
+    EXPECT_TRUE(manut::GRAVA_BACKUP(novo, dir.path(), dir.path()).isEmpty());
+    ASSERT_EQ(::stat(QFile::encodeName(novo).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::umask(mascara);
 }
 
 // A write that fails half-way (the file-size limit of the process reached
