@@ -250,12 +250,16 @@ namespace {
 // this goes, whatever way the test ends.
 struct SecondsDisk {
     QString folder, error;
+    bool refused = false;  // the image was made, but this machine mounts no loop device
     explicit SecondsDisk(const QString& under) {
         const QString image = under + "/disco.img", mnt = under + "/disco";
         if (!QDir().mkpath(mnt) || !run("truncate -s 16M '" + image + "'") ||
-            !run("mkfs.ext2 -q -F -I 128 '" + image + "'") ||
-            !run("mount -o loop '" + image + "' '" + mnt + "'"))
+            !run("mkfs.ext2 -q -F -I 128 '" + image + "'"))
             return;
+        if (!run("mount -o loop '" + image + "' '" + mnt + "'")) {
+            refused = true;
+            return;
+        }
         folder = mnt;
     }
     ~SecondsDisk() {
@@ -319,6 +323,7 @@ void waitForASecondsStart() {
 TEST_F(SharedFolder, AWorkstationWhoseClockRunsAheadFindsAUnitThatDiedInTheSecondOfItsLook) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image";
     SecondsDisk disk(dir.path());
+    if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
     ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
     Stations stations;
     bool sameSecond = false;
@@ -393,6 +398,7 @@ TEST_F(SharedFolder, AWorkstationWhoseClockRunsAheadFindsAUnitThatDiedInTheSecon
 TEST_F(SharedFolder, ACommitSkipsTheListingOnlyWhenTheFileSystemsTimesShowItSafe) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image";
     SecondsDisk disk(dir.path());
+    if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
     ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
     auto a = Table::open(table("A.DBF", 5, disk.folder), OpenMode::Shared);
     auto b = Table::open(table("B.DBF", 5, disk.folder), OpenMode::Shared);
