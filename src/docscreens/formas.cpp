@@ -448,6 +448,31 @@ void camposCheque(kit::Dialog& d, const Documento& x, const Dados& v, engine::Ta
 
 QString titulo(const Documento& x, const char* forma) { return x.titulo + S(forma); }
 
+// The payment-form chooser: opens the form picked; instalments and cheques
+// are refused to a customer `atrasado` in payments.
+void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasado) {
+    kit::Dialog d(QStringLiteral("fFormaP"), QStringLiteral("Escolha a Forma de Pagamento"));
+    auto abre = [&x, &v, modo](const QString& forma) {
+        return [&x, &v, modo, forma](kit::Dialog& dd) {
+            dd.close(1);
+            finalizaForma(x, v, forma, modo);
+        };
+    };
+    d.button(QStringLiteral("Vista"), QStringLiteral("A Vista")).action(abre(QStringLiteral("V")));
+    d.button(QStringLiteral("Prazo"), QStringLiteral("A Prazo"))
+        .enabled(!atrasado)
+        .action(abre(QStringLiteral("P")));
+    d.button(QStringLiteral("Cheque"), QStringLiteral("Cheque"))
+        .enabled(!atrasado)
+        .action(abre(QStringLiteral("H")));
+    d.button(QStringLiteral("Convenio"), S("Convênio")).action(abre(QStringLiteral("X")));
+    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
+        dd.close(0);
+    });
+    d.setFocus(QStringLiteral("Vista"));
+    d.exec();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -479,7 +504,7 @@ void formaPagamento(const Documento& x, Dados& v, const QString& modo) {
         return;
     }
     const bool atrasado = x.recusaAtrasado && !v.codCli.isEmpty() && ATRASOSCLIENTE2(v.codCli, x.letras);
-    escolheForma(x, v, modo, atrasado, finalizaForma);
+    escolheForma(x, v, modo, atrasado);
 }
 
 // --- Cash ------------------------------------------------------------------

@@ -57,29 +57,6 @@ bool grava(const Documento& x, Dados& v, const doc::Pedido& p) {
     return true;
 }
 
-void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasado, AbreForma abreForma) {
-    kit::Dialog d(QStringLiteral("fFormaP"), QStringLiteral("Escolha a Forma de Pagamento"));
-    auto abre = [&x, &v, modo, abreForma](const QString& forma) {
-        return [&x, &v, modo, forma, abreForma](kit::Dialog& dd) {
-            dd.close(1);
-            abreForma(x, v, forma, modo);
-        };
-    };
-    d.button(QStringLiteral("Vista"), QStringLiteral("A Vista")).action(abre(QStringLiteral("V")));
-    d.button(QStringLiteral("Prazo"), QStringLiteral("A Prazo"))
-        .enabled(!atrasado)
-        .action(abre(QStringLiteral("P")));
-    d.button(QStringLiteral("Cheque"), QStringLiteral("Cheque"))
-        .enabled(!atrasado)
-        .action(abre(QStringLiteral("H")));
-    d.button(QStringLiteral("Convenio"), S("Convênio")).action(abre(QStringLiteral("X")));
-    d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
-        dd.close(0);
-    });
-    d.setFocus(QStringLiteral("Vista"));
-    d.exec();
-}
-
 void mostraCheques(kit::Dialog& d, engine::Table& ch1, const doc::Perfil& p, const QString& codigo) {
     engine::Table& che = AREA(QStringLiteral("CHE"));
     che.clearScope();

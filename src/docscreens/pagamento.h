@@ -71,13 +71,6 @@ struct Documento {
 // printed. False (with the message shown) when nothing was written.
 bool grava(const Documento& x, Dados& v, const doc::Pedido& p);
 
-// The payment-form chooser: opens the form picked, of the kind `x`, with
-// `abre` (the dialogs of docscreens/formas.h, which call this chooser in
-// turn); instalments and cheques are refused to a customer `atrasado` in
-// payments.
-using AbreForma = void (*)(const Documento& x, Dados& v, const QString& forma, const QString& modo);
-void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasado, AbreForma abre);
-
 // The read-only cheque view: the document's stored cheques into the work
 // table `ch1`, the new-cheque fields emptied.
 void mostraCheques(kit::Dialog& d, engine::Table& ch1, const doc::Perfil& p, const QString& codigo);

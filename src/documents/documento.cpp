@@ -453,16 +453,16 @@ QList<ParcelaPlanejada> geraParcelas(const Pedido& p, QString& erro) {
     }
     const Valores v = calcula(p);
     fin::Livro l;
-    return fin::propoeParcelasDocumento(
-        {.data = p.data,
-         .carencia = p.carencia,
-         .todoDia = p.todoDia,
-         .dias = p.nroDias,
-         .parcelas = p.parcelas,
-         .aPagar = v.aPagar,
-         .entrada = p.entrada,
-         .valorParcela = v.valorParcela},
-        PROXCOD(l.tab(QStringLiteral("REC")), 10, QStringLiteral("REC_Codigo")));
+    return fin::propoeParcelas({.emissao = p.data,
+                                .carencia = p.carencia,
+                                .espacamento = p.todoDia ? fin::Espacamento::TodoDia : fin::Espacamento::Dias,
+                                .dias = p.nroDias,
+                                .parcelas = p.parcelas,
+                                .total = v.aPagar,
+                                .entrada = p.entrada,
+                                .convencao = fin::Entrada::AParte,
+                                .valorParcela = v.valorParcela},
+                               PROXCOD(l.tab(QStringLiteral("REC")), 10, QStringLiteral("REC_Codigo")));
 }
 
 // ---------------------------------------------------------------------------

@@ -57,20 +57,6 @@ QList<ParcelaPlanejada> propoeParcelas(const PedidoPlano& p, const QString& prim
     return out;
 }
 
-QList<ParcelaPlanejada> propoeParcelasDocumento(const PrazoDocumento& d, const QString& primeiro) {
-    PedidoPlano p;
-    p.emissao = d.data;
-    p.carencia = d.carencia;
-    p.espacamento = d.todoDia ? Espacamento::TodoDia : Espacamento::Dias;
-    p.dias = d.dias;
-    p.parcelas = d.parcelas;
-    p.total = d.aPagar;
-    p.entrada = d.entrada;
-    p.convencao = Entrada::AParte;
-    p.valorParcela = d.valorParcela;
-    return propoeParcelas(p, primeiro);
-}
-
 double somaPlano(const QList<double>& valores, double entrada) {
     double soma = entrada;
     for (double v : valores) soma += v;

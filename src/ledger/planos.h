@@ -66,24 +66,6 @@ struct ParcelaPlanejada {
 // one before plus one in the same width.
 QList<ParcelaPlanejada> propoeParcelas(const PedidoPlano& p, const QString& primeiro);
 
-// The terms of a document's plan as its payment dialog takes them.
-struct PrazoDocumento {
-    QDate data;            // finalisation or billing date
-    int carencia = 0;      // grace days before the first step
-    bool todoDia = false;  // `dias` is a day of the month, not an interval
-    int dias = 28;
-    int parcelas = 1;
-    double aPagar = 0;   // the amount to pay, down payment included
-    double entrada = 0;  // kept apart: the plan covers aPagar - entrada
-    // Each instalment as the document computes it, unrounded: a sale's or a
-    // service order's instalment value (CALCULA_VBVPARC, interest included);
-    // < 0, a purchase order's equal share of what the plan covers. Every
-    // instalment but the last is this value to the cent; the last takes the rest.
-    double valorParcela = -1;
-};
-// "Gerar Parcelas" of a sale, service order or purchase order.
-QList<ParcelaPlanejada> propoeParcelasDocumento(const PrazoDocumento& d, const QString& primeiro);
-
 // Sum check of a plan (after editing): the values plus the down payment kept
 // apart, against the amount the plan must cover, both to the cent.
 enum class Soma { Confere, Menor, Maior };

@@ -299,14 +299,15 @@ QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f) {
     auto pag = ABRE_AVULSA(QStringLiteral("PAG"));
     // No interest on an order: each instalment is the equal share of the
     // amount to pay less the down payment.
-    return fin::propoeParcelasDocumento(
-        {.data = f.dFat,
+    return fin::propoeParcelas(
+        {.emissao = f.dFat,
          .carencia = f.carencia,
-         .todoDia = f.todoDia,
+         .espacamento = f.todoDia ? fin::Espacamento::TodoDia : fin::Espacamento::Dias,
          .dias = f.nroND,
          .parcelas = f.parcelas,
-         .aPagar = v.aPagar,
-         .entrada = f.entrada},
+         .total = v.aPagar,
+         .entrada = f.entrada,
+         .convencao = fin::Entrada::AParte},
         pag ? PROXCOD(*pag, 10, QStringLiteral("PAG_Codigo")) : ZEROCOD(QStringLiteral("1"), 10));
 }
 

@@ -219,13 +219,13 @@ TEST(Planos, DocumentPlanRoundsItsOwnInstalmentValue) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const QList<fin::ParcelaPlanejada> plano =
-            fin::propoeParcelasDocumento({.data = D("01/03/2024"),
-                                          .dias = 30,
-                                          .parcelas = 2,
-                                          .aPagar = aPagar,
-                                          .valorParcela = c.valorParcela},
-                                         "0000000007");
+        const QList<fin::ParcelaPlanejada> plano = fin::propoeParcelas({.emissao = D("01/03/2024"),
+                                                                        .dias = 30,
+                                                                        .parcelas = 2,
+                                                                        .total = aPagar,
+                                                                        .convencao = Entrada::AParte,
+                                                                        .valorParcela = c.valorParcela},
+                                                                       "0000000007");
         ASSERT_EQ(plano.size(), 2);
         EXPECT_DOUBLE_EQ(plano[0].valor, c.primeira);
         EXPECT_DOUBLE_EQ(plano[1].valor, c.segunda);
