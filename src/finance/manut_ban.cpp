@@ -96,7 +96,7 @@ Descricao montaBAN() {
     d.aoLimpar = [](kit::Dialog& dd, const QString&) {
         BUSCAPROXCODNUMERICO(dd, "BAN", "BAN_Codigo", "BAN_Codigo", 2);
     };
-    d.depoisGravar = [](const QString& modo, const Valores& v) {
+    d.aposGravar = [](const QString& modo, const QString&, const Valores& v) {
         if (isNovo(modo) && v.contains(NUMERO_TROCADO))
             AVISO_NOVOCODIGO(QString::number(qint64(v.value(NUMERO_TROCADO).toDouble())));
     };

@@ -229,7 +229,7 @@ Descricao monta() {
         }
         return !ultimoAtivo(cod);
     };
-    d.aposGravar = [](const QString& modo, const QString& codigo) {
+    d.aposGravar = [](const QString& modo, const QString& codigo, const Valores&) {
         if (isNovo(modo))
             GRAVA_PERMISSOES_USU(codigo);
         else if (modo == u"Excluir"_s)

@@ -276,119 +276,106 @@ QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado) {
     return QString();
 }
 
-Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
-    Resultado r{.ok = false};
-    engine::Table& t = T(d.alias);
-    KeepOrder keep(t);
+namespace {
 
-    if (modo == QLatin1String("Excluir")) {
-        const QVariant code = d.tipo == TipoCodigo::Id
-                                  ? v.value(d.campoCodigo)
-                                  : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
-        bool verificado = true;
-        const QString msg = vinculoDe(d, code.toString(), &verificado);
-        if (!verificado) {
-            mostra(d.naoExcluiu);
-            return r;
-        }
-        if (!msg.isEmpty()) {
-            kit::MsgAlert(msg, kInfo);
-            return r;
-        }
-        if (d.antesExcluir && !d.antesExcluir(code.toString())) return r;
-        t.setOrder(1);
-        if (codigoVazio(d, code) || !t.seek(code)) {
-            mostra(d.naoExcluiu);
-            return r;
-        }
-        TravaLinha trava(t);
-        if (!trava) {
-            mostra(d.naoExcluiu);
-            return r;
-        }
-        t.deleteRow();
-        t.commit();
-        trava.solta();
-        LOG(d.logExcl + textoLog(d, v, code.toString()));
-        mostra(d.excluido);
-        if (d.depoisGravar) d.depoisGravar(modo, v);
-        if (d.aposGravar) d.aposGravar(modo, code.toString());
-        r.ok = true;
-        return r;
-    }
+// The code a row is stored under, from the dialog's values.
+QVariant codigoDe(const Descricao& d, const Valores& v) {
+    if (d.tipo == TipoCodigo::Id) return v.value(d.campoCodigo);
+    return normalizaCodigo(d, v.value(d.campoCodigo).toString());
+}
 
-    if (d.validarAntes && !d.validarAntes(modo, v, r.foco)) return r;
+// The checks before a new row or an alteration is written: the register's
+// first checks, the required fields, its other checks, then numbers that
+// must fit their fields. False names the field to focus in `foco`.
+bool confere(const Descricao& d, const QString& modo, engine::Table& t, Valores& v, QString& foco) {
+    if (d.validarAntes && !d.validarAntes(modo, v, foco)) return false;
     for (const Obrigatorio& o : d.obrigatorios) {
         if (vazio(v.value(o.campo))) {
             kit::MsgAlert(o.mensagem, o.titulo);
-            r.foco = o.campo;
-            return r;
+            foco = o.campo;
+            return false;
         }
     }
-    if (d.validar && !d.validar(modo, v, r.foco)) return r;
-    if (!cabeTudo(d, t, v, r.foco)) return r;
+    if (d.validar && !d.validar(modo, v, foco)) return false;
+    return cabeTudo(d, t, v, foco);
+}
 
-    if (isNovo(modo)) {
-        QVariant code;
-        bool codigoTrocado = false;
-        std::optional<TravaLinha> novaLinha;
-        if (d.tipo == TipoCodigo::Id) {
-            const double id = APPENDID(d.alias, d.campoCodigo, 1);
-            if (id == 0) {
-                mostra(d.naoGravou);
-                return r;
-            }
-            novaLinha.emplace(TravaLinha::adota(t));
-            code = id;
-        } else if (d.tipo == TipoCodigo::Produto) {
-            // Typed codes are never renumbered: a taken one is refused.
-            engine::Table::CodeLock lock = t.lockNextCode();
-            const QString c = normalizaCodigo(d, v.value(d.campoCodigo).toString());
-            t.setOrder(1);
-            if (t.seek(c)) {
-                kit::MsgAlert(d.msgCodigoTomado, QStringLiteral("Informação !"));
-                r.foco = d.campoCodigo;
-                return r;
-            }
-            if (!t.append()) {
-                mostra(d.naoGravou);
-                return r;
-            }
-            novaLinha.emplace(TravaLinha::adota(t));
-            t.setValue(d.campoCodigo, c);
-            t.commit();
-            code = c;
-        } else {
-            QString c = normalizaCodigo(d, v.value(d.campoCodigo).toString());
-            bool trocou = false;
-            if (c.isEmpty()) {
-                c = PROXCOD(d.alias, d.largura, d.campoCodigo);
-                codigoTrocado = true;
-            }
-            if (!APPENDCODIGO(d.alias, d.largura, d.campoCodigo, c, trocou)) {
-                mostra(d.naoGravou);
-                return r;
-            }
-            novaLinha.emplace(TravaLinha::adota(t));
-            codigoTrocado = codigoTrocado || trocou;
-            code = c;
+// A new row under the next-code lock, left locked for the writes. Ids are
+// drawn; typed product codes are never renumbered, a taken one is refused;
+// other codes are the one typed, or the next one when blank or taken
+// (`trocado` then tells). Null when refused (the message was given).
+std::optional<TravaLinha> novaLinha(const Descricao& d, engine::Table& t, const Valores& v, QVariant& code,
+                                    bool& trocado, QString& foco) {
+    if (d.tipo == TipoCodigo::Id) {
+        const double id = APPENDID(d.alias, d.campoCodigo, 1);
+        if (id == 0) {
+            mostra(d.naoGravou);
+            return std::nullopt;
         }
-        escreve(d, t, v, true);
+        code = id;
+        return TravaLinha::adota(t);
+    }
+    if (d.tipo == TipoCodigo::Produto) {
+        engine::Table::CodeLock lock = t.lockNextCode();
+        const QString c = normalizaCodigo(d, v.value(d.campoCodigo).toString());
+        t.setOrder(1);
+        if (t.seek(c)) {
+            kit::MsgAlert(d.msgCodigoTomado, QStringLiteral("Informação !"));
+            foco = d.campoCodigo;
+            return std::nullopt;
+        }
+        if (!t.append()) {
+            mostra(d.naoGravou);
+            return std::nullopt;
+        }
+        std::optional<TravaLinha> linha(TravaLinha::adota(t));
+        t.setValue(d.campoCodigo, c);
         t.commit();
-        novaLinha->solta();
-        v.insert(d.campoCodigo, code);
-        LOG(d.logIncl + textoLog(d, v, code.toString()));
-        if (codigoTrocado) AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
-        if (d.depoisGravar) d.depoisGravar(modo, v);
-        if (d.aposGravar) d.aposGravar(modo, code.toString());
-        r.ok = true;
-        return r;
+        code = c;
+        return linha;
     }
+    QString c = normalizaCodigo(d, v.value(d.campoCodigo).toString());
+    if (c.isEmpty()) {
+        c = PROXCOD(d.alias, d.largura, d.campoCodigo);
+        trocado = true;
+    }
+    bool tomado = false;
+    if (!APPENDCODIGO(d.alias, d.largura, d.campoCodigo, c, tomado)) {
+        mostra(d.naoGravou);
+        return std::nullopt;
+    }
+    trocado = trocado || tomado;
+    code = c;
+    return TravaLinha::adota(t);
+}
 
-    // "Alterar"
-    const QVariant code = d.tipo == TipoCodigo::Id
-                              ? v.value(d.campoCodigo)
-                              : QVariant(normalizaCodigo(d, v.value(d.campoCodigo).toString()));
+Resultado inclui(const Descricao& d, const QString& modo, Valores& v) {
+    Resultado r{.ok = false};
+    engine::Table& t = T(d.alias);
+    KeepOrder keep(t);
+    if (!confere(d, modo, t, v, r.foco)) return r;
+    QVariant code;
+    bool trocado = false;
+    std::optional<TravaLinha> linha = novaLinha(d, t, v, code, trocado, r.foco);
+    if (!linha) return r;
+    escreve(d, t, v, true);
+    t.commit();
+    linha->solta();
+    v.insert(d.campoCodigo, code);
+    LOG(d.logIncl + textoLog(d, v, code.toString()));
+    if (trocado) AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
+    if (d.aposGravar) d.aposGravar(modo, code.toString(), v);
+    r.ok = true;
+    return r;
+}
+
+Resultado altera(const Descricao& d, Valores& v) {
+    const QString modo = QStringLiteral("Alterar");
+    Resultado r{.ok = false};
+    engine::Table& t = T(d.alias);
+    KeepOrder keep(t);
+    if (!confere(d, modo, t, v, r.foco)) return r;
+    const QVariant code = codigoDe(d, v);
     t.setOrder(1);
     if (codigoVazio(d, code) || !t.seek(code)) {
         mostra(d.naoGravou);
@@ -405,10 +392,53 @@ Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
     trava.solta();
     LOG(d.logAlt + textoLog(d, v, code.toString()));
     mostra(d.alterado);
-    if (d.depoisGravar) d.depoisGravar(modo, v);
-    if (d.aposGravar) d.aposGravar(modo, code.toString());
+    if (d.aposGravar) d.aposGravar(modo, code.toString(), v);
     r.ok = true;
     return r;
+}
+
+Resultado exclui(const Descricao& d, Valores& v) {
+    Resultado r{.ok = false};
+    engine::Table& t = T(d.alias);
+    KeepOrder keep(t);
+    const QVariant code = codigoDe(d, v);
+    bool verificado = true;
+    const QString msg = vinculoDe(d, code.toString(), &verificado);
+    if (!verificado) {
+        mostra(d.naoExcluiu);
+        return r;
+    }
+    if (!msg.isEmpty()) {
+        kit::MsgAlert(msg, kInfo);
+        return r;
+    }
+    if (d.antesExcluir && !d.antesExcluir(code.toString())) return r;
+    t.setOrder(1);
+    if (codigoVazio(d, code) || !t.seek(code)) {
+        mostra(d.naoExcluiu);
+        return r;
+    }
+    TravaLinha trava(t);
+    if (!trava) {
+        mostra(d.naoExcluiu);
+        return r;
+    }
+    t.deleteRow();
+    t.commit();
+    trava.solta();
+    LOG(d.logExcl + textoLog(d, v, code.toString()));
+    mostra(d.excluido);
+    if (d.aposGravar) d.aposGravar(QStringLiteral("Excluir"), code.toString(), v);
+    r.ok = true;
+    return r;
+}
+
+}  // namespace
+
+Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
+    if (modo == QLatin1String("Excluir")) return exclui(d, v);
+    if (isNovo(modo)) return inclui(d, modo, v);
+    return altera(d, v);
 }
 
 QString proximoCodigo(const Descricao& d) {

@@ -170,18 +170,17 @@ struct Descricao {
     // Before a deletion, after the reference checks; false keeps the row
     // (the hook gave its message).
     std::function<bool(const QString& codigo)> antesExcluir;
-    // After any save, with the code written or deleted (rows that belong to
-    // the register row: a user's permissions, for instance).
-    std::function<void(const QString& modo, const QString& codigo)> aposGravar;
+    // After any save: the mode, the code written or deleted and the values
+    // as saved (the checks may have changed them). Rows that belong to the
+    // register row go here (a user's permissions), and so does the dialog's
+    // own follow-up (tell a number drawn again).
+    std::function<void(const QString& modo, const QString& codigo, const Valores& v)> aposGravar;
     // Extra writes on the row being stored (under its lock).
     std::function<void(engine::Table& t, const Valores& v, bool novo)> gravarExtra;
     // Before an alteration is written (row found, not yet locked): what moves
     // with the row, whole or not at all (a subgroup's instalments). False
     // stops the save (the hook gave its message).
     std::function<bool(engine::Table& t, const Valores& v)> antesAlterar;
-    // After a save, with the values as saved (the checks may have changed
-    // them): the dialog's own follow-up (e.g. tell a number drawn again).
-    std::function<void(const QString& modo, const Valores& v)> depoisGravar;
 
     // Hooks of the data dialog
     std::function<void(kit::Dialog&, const QString& foco)> aoRecusar;  // after a refused save
@@ -214,8 +213,9 @@ bool codigoVazio(const Descricao& d, const QVariant& code);
 
 bool isNovo(const QString& modo);  // "Incluir", "Novo", "Nova", "Novo_Fora"
 
-// The save routine of every register: "Incluir"/"Novo"/"Novo_Fora",
-// "Alterar" or "Excluir". For a new row `v` receives the code written.
+// The save routine of every register, by mode: a new row (the modes of
+// `isNovo`), an alteration ("Alterar") or a deletion ("Excluir").
+// For a new row `v` receives the code written.
 Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v);
 
 // Deletion checks only: the message of the first table that refers to the
