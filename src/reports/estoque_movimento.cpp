@@ -10,7 +10,7 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "engine/table.h"
-#include "reports/pagar_linhas.h"
+#include "reports/linguagem_linhas.h"
 
 using namespace Qt::StringLiterals;
 using namespace rel;
@@ -80,8 +80,8 @@ QString item(const QString& t, const LinhaMov& l) {
     if (t.startsWith(u"for")) return corta(l.codFor, 6) + u'/' + corta(l.nomeFor, t.mid(3).toInt());
     if (t.startsWith(u'd')) return corta(l.desc, t.mid(1).toInt());
     if (t.startsWith(u'q')) return valor(l.quant, quantPicture(t.mid(1).toInt()));
-    if (t.startsWith(u'v')) return valor(l.valor, parc::picture(t.mid(1)));
-    if (t.startsWith(u'u')) return valor(DIVIDE(l.valor, l.quant), parc::picture(t.mid(1)));
+    if (t.startsWith(u'v')) return valor(l.valor, relrep::picture(t.mid(1)));
+    if (t.startsWith(u'u')) return valor(DIVIDE(l.valor, l.quant), relrep::picture(t.mid(1)));
     if (t.startsWith(u'b')) return QString(t.mid(1).toInt(), u' ');
     return {};
 }
@@ -89,7 +89,7 @@ QString item(const QString& t, const LinhaMov& l) {
 }  // namespace
 
 QStringList monta(const QString& layout, const LinhaMov& l) {
-    return parc::montaItens(layout, [&](const QString& t) { return item(t, l); });
+    return relrep::montaItens(layout, [&](const QString& t) { return item(t, l); });
 }
 
 namespace {

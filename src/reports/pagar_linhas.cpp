@@ -1,33 +1,17 @@
 #include "reports/pagar_linhas.h"
 
 #include "printing/motor.h"
+#include "reports/linguagem_linhas.h"
 #include "reports/pagar_motor.h"
 
 using namespace Qt::StringLiterals;
 using rel::corta;
 using rel::data;
 using rel::valor;
+using relrep::montaItens;
+using relrep::picture;
 
 namespace parc {
-
-QStringList montaItens(const QString& layout, const std::function<QString(const QString&)>& item) {
-    QStringList out;
-    for (const QString& linha : layout.split(u'|')) {
-        QStringList partes;
-        for (const QString& grupo : linha.split(u' ', Qt::SkipEmptyParts)) {
-            QString s;
-            for (const QString& t : grupo.split(u'+')) s += item(t);
-            partes << s;
-        }
-        out << partes.join(u' ');
-    }
-    return out;
-}
-
-QString picture(const QString& escrita) {
-    QString x = escrita;
-    return x.replace(u'_', u' ');
-}
 
 namespace {
 

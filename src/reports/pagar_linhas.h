@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 
 #include "common/parcelas.h"
 #include "engine/table.h"
@@ -39,11 +38,5 @@ struct Linhas {
 
 // Layout n (1..25; 131 is L13b) of a row.
 Linhas monta(int layout, const Parcela& p, L13 espacamento);
-
-// The line language of the report layouts: items joined by one blank
-// (" ") or by nothing ("+"), lines separated by "|". `item` turns one item
-// into its text. Pictures inside items write "_" for a blank.
-QStringList montaItens(const QString& layout, const std::function<QString(const QString&)>& item);
-QString picture(const QString& escrita);
 
 }  // namespace parc
