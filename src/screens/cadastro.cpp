@@ -349,6 +349,8 @@ std::optional<TravaLinha> novaLinha(const Descricao& d, engine::Table& t, const 
     return TravaLinha::adota(t);
 }
 
+// A new row: checked, appended under its code and written; a code drawn
+// again is told.
 Resultado inclui(const Descricao& d, const QString& modo, Valores& v) {
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
@@ -369,6 +371,8 @@ Resultado inclui(const Descricao& d, const QString& modo, Valores& v) {
     return r;
 }
 
+// An alteration: checked, then the row of the code is written under its
+// lock, after what moves with it.
 Resultado altera(const Descricao& d, Valores& v) {
     const QString modo = QStringLiteral("Alterar");
     Resultado r{.ok = false};
@@ -397,6 +401,8 @@ Resultado altera(const Descricao& d, Valores& v) {
     return r;
 }
 
+// A deletion: refused while a table refers to the code or the register's
+// own check says no; otherwise the row is deleted under its lock.
 Resultado exclui(const Descricao& d, Valores& v) {
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
