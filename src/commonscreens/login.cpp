@@ -197,10 +197,6 @@ bool ATUALIZA_USU00(const QString& pasta) {
 }
 
 void REGISTRA_ACESSO() {
-    REGISTRA_ROTINA(u"TELA_LOGIN"_s, [](const QVariantList&) {
-        TELA_LOGIN();
-        return QVariant(true);
-    });
     REGISTRA_ROTINA(u"MANUT_PER"_s, [](const QVariantList&) {
         MANUT_PER();
         return QVariant();

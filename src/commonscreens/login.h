@@ -50,8 +50,6 @@ QString SENHA_BLOQUEADA();
 // table is then left as it was.
 bool ATUALIZA_USU00(const QString& pasta);
 
-// Registers the access routines by name for the shell and the menu:
-// TELA_LOGIN, PER_USU, GERA_LOG, FQUIT, ATUALIZA_USU00 (data folder),
-// MANUT_PER, CONFIG_LOGIN, CONFIG_LOG, CONFIG_PER,
-// CONSULTA_LOG.
+// Registers the access screens by name for the menu: MANUT_PER,
+// CONFIG_LOGIN, CONFIG_LOG, CONFIG_PER, CONSULTA_LOG.
 void REGISTRA_ACESSO();

@@ -44,7 +44,6 @@ void REGISTRA_CADASTROS() {
 
     dados(QStringLiteral("DADOS_CLI"), DADOS_CLI);
     dados(QStringLiteral("DADOS_FOR"), DADOS_FOR);
-    dados(QStringLiteral("DADOS_PRO"), DADOS_PRO);
 
     // As the other lookups: {caller, kit::Dialog* as quintptr, field id}; the code is also returned.
     REGISTRA_ROTINA(QStringLiteral("BUSCA_USU"), [](const QVariantList& a) {

@@ -821,6 +821,4 @@ void REGISTRA_CONFIGURACOES() {
     simples(u"CONFIG_PRINCIPAL"_s, CONFIG_PRINCIPAL);
     simples(u"TIPOI"_s, TIPOI);
     simples(u"CAMINHO_DADOS"_s, CAMINHO_DADOS_DIALOGO);
-    for (const QString& r : ROTINAS_OBSF())
-        REGISTRA_ROTINA(r, [r](const QVariantList&) { return QVariant(ALT_OBSF(r)); });
 }

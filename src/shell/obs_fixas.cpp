@@ -94,12 +94,6 @@ void grupoLinhas(kit::Dialog& d, const QString& alias, const QString& prefixo, c
 
 }  // namespace
 
-QStringList ROTINAS_OBSF() {
-    QStringList out;
-    for (const DialogoObs& d : dialogos()) out << d.rotina;
-    return out;
-}
-
 QStringList CAMPOS_OBSF(const QString& rotina) {
     const DialogoObs* o = acha(rotina);
     if (!o) return {};

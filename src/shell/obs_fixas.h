@@ -10,6 +10,5 @@
 // "ALT_OBSFOSCARNE", "ALT_OBSFVBFORMAP", "ALT_OBSFOSFORMAP"; false for an
 // unknown name.
 bool ALT_OBSF(const QString& rotina);
-QStringList ROTINAS_OBSF();
 // The table fields a footer dialog edits, in dialog order.
 QStringList CAMPOS_OBSF(const QString& rotina);

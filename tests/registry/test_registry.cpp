@@ -1,35 +1,21 @@
-// Every routine the menu or a report key names is registered by some area,
-// or is listed in pendentes.txt (routines not built yet). The list only
+// Every routine the program's tables name (the menu, the "Relatórios"
+// entries, the toolbar, the report keys) is registered by some area, or is
+// listed in pendentes.txt (routines not built yet). The list only
 // shrinks: a name on it that is now registered, or that nothing names any
 // more, fails too, so it is taken off when its routine lands.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QSet>
 
 #include "common/routines.h"
-#include "registro_tudo.h"
-
-namespace {
-
-QStringList pendentes() {
-    QFile f(QStringLiteral(CORVANE_SOURCE_DIR "/tests/registry/pendentes.txt"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
-    QStringList l;
-    for (const QByteArray& linha : f.readAll().split('\n')) {
-        const QString s = QString::fromUtf8(linha).trimmed();
-        if (!s.isEmpty() && !s.startsWith(QLatin1Char('#'))) l << s;
-    }
-    return l;
-}
-
-}  // namespace
+#include "main.h"
+#include "rotinas_nomeadas.h"
 
 TEST(Registro, EveryNamedRoutineIsRegisteredOrPending) {
-    registraTudo();
+    REGISTRA_AREAS();
     const QMap<QString, QString> nomes = rotinasNomeadas();
     ASSERT_FALSE(nomes.isEmpty());
-    const QStringList lista = pendentes();
+    const QStringList lista = rotinasPendentes();
     const QSet<QString> pend(lista.begin(), lista.end());
     EXPECT_EQ(pend.size(), lista.size()) << "a name is listed twice in pendentes.txt";
 

@@ -1,8 +1,8 @@
-// Every screen the menu opens, shown for real: the checks a shop's 1366x768
-// display needs (each dialog fits, amounts in grids are never cut, every
-// control is named by its caption). With CORVANE_TELAS naming a folder,
-// each dialog checked is also saved there for a look by eye, as
-// <n>-<dialog>.png (on an X display, e.g. under Xvfb with -platform xcb,
+// Every screen the menu opens, shown for real, after the program's own
+// registrations (every menu row must reach a registered routine that opens a
+// window): the checks a shop's 1366x768 display needs (each dialog fits, amounts in grids are never cut,
+// every control is named by its caption). With CORVANE_TELAS naming a folder, each dialog checked is also
+// saved there for a look by eye, as <n>-<dialog>.png (on an X display, e.g. under Xvfb with -platform xcb,
 // the whole display as well, as <n>-<dialog>-tela.png).
 #include <gtest/gtest.h>
 
@@ -27,21 +27,11 @@
 
 #include "common/itens_menu.h"
 #include "common/routines.h"
-#include "commonscreens/login.h"
-#include "commonscreens/registro.h"
-#include "documents/registra.h"
-#include "finance/registra.h"
 #include "kit/browse.h"
 #include "kit/kit.h"
-#include "maintenance/registra.h"
-#include "printing/relatorios.h"
-#include "purchasing/registra.h"
-#include "registers/cadastros.h"
-#include "reports/registra.h"
-#include "sales/registra.h"
-#include "service/registra.h"
+#include "main.h"
+#include "rotinas_nomeadas.h"
 #include "shell/menu.h"
-#include "stockscreens/registra.h"
 #include "support/atalhos.h"
 #include "support/pasta.h"
 
@@ -57,27 +47,23 @@ void itens(const QList<ItemMenu>& l, QList<ItemMenu>& out) {
 class TodasAsTelas : public PastaComTabelas {
 protected:
     QList<ItemMenu> rotinasDoMenu();
+    QStringList semRegistro;  // menu rows whose routine no area registers
 };
 
+// Every menu row's routine, after the program's own registrations: a row
+// whose routine is neither registered nor still to be built is noted, so a
+// registration left out of the list fails the walk instead of hiding its
+// screens from it.
 QList<ItemMenu> TodasAsTelas::rotinasDoMenu() {
-    REGISTRA_ROTINAS_COMUNS();
-    REGISTRA_ACESSO();
-    REGISTRA_CADASTROS();
-    REGISTRA_ROTINAS_IMPRESSAO();
-    REGISTRA_FINANCEIRO();
-    REGISTRA_ESTOQUE();
-    REGISTRA_DOCUMENTOS();
-    REGISTRA_VENDAS();
-    REGISTRA_SERVICOS();
-    REGISTRA_COMPRAS();
-    REGISTRA_RELATORIOS();
-    REGISTRA_MANUTENCAO();
+    REGISTRA_AREAS();
     QList<ItemMenu> todos, telas;
     for (const MenuTopo& t : MENUS_PRINCIPAIS()) itens(t.itens, todos);
     // The reports' parameter dialogs: one item per dialog routine.
     QList<ItemMenu> relatorios;
     QSet<QString> rotinas;
     if (MENU_RELATORIOS()) itens(MENU_RELATORIOS()(), relatorios);
+    // The reports area hands its entries over when it registers.
+    if (relatorios.isEmpty()) semRegistro << QStringLiteral("Relatórios: no entries");
     for (const ItemMenu& r : relatorios)
         if (!rotinas.contains(r.rotina)) {
             rotinas.insert(r.rotina);
@@ -85,10 +71,19 @@ QList<ItemMenu> TodasAsTelas::rotinasDoMenu() {
         }
     script->allowDefaultAnswers();
     script->onUnexpected({});
-    for (const ItemMenu& item : todos)
-        if (EXISTE_ROTINA(item.rotina) && !item.rotina.startsWith(QLatin1String("BACKUP")) &&
-            item.rotina != QLatin1String("NOVAS_VERSOES"))
+    const QStringList pendentes = rotinasPendentes();
+    // Rows left out of the walk: the backups and the release check go to
+    // disk or network; the help rows hand an address to the desktop's
+    // handler and show no window (tests/maintenance checks the addresses).
+    const QStringList naoPercorridas = {QStringLiteral("NOVAS_VERSOES"), QStringLiteral("VIDEOS"),
+                                        QStringLiteral("SUPORTE"), QStringLiteral("SUGESTAO")};
+    for (const ItemMenu& item : todos) {
+        if (!EXISTE_ROTINA(item.rotina)) {
+            if (!pendentes.contains(item.rotina))
+                semRegistro << item.titulo + QStringLiteral(": ") + item.rotina;
+        } else if (!naoPercorridas.contains(item.rotina) && !item.rotina.startsWith(QLatin1String("BACKUP")))
             telas << item;
+    }
     return telas;
 }
 
@@ -189,17 +184,19 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     // With CORVANE_TELAS each dialog checked is saved there too, for a look by eye.
     const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
     if (!pasta.isEmpty()) QDir().mkpath(pasta);
-    QStringList achados;
+    QStringList achados, semJanela;
     QSet<QString> vistos;  // each dialog checked once
     int dialogos = 0;
     for (const ItemMenu& item : telas) {
         kit::setHeadless(false);
         QPointer<QWidget> tela;               // the routine's first window
         QList<QPointer<QPushButton>> botoes;  // its buttons still to press
+        bool abriu = false;
         QTimer olho;
         QObject::connect(&olho, &QTimer::timeout, [&] {
             QWidget* w = QApplication::activeModalWidget();
             if (!w) return;
+            abriu = true;
             if (dialogoDoKit(w)) {
                 const QString chave = w->objectName() + u'|' + w->windowTitle();
                 if (!vistos.contains(chave)) {
@@ -245,11 +242,21 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
         olho.stop();
         kit::setHeadless(true);
         CLOSE_ALL();
+        if (!abriu) semJanela << item.titulo + QStringLiteral(": ") + item.rotina;
     }
+    EXPECT_TRUE(semRegistro.isEmpty()) << "menu rows whose routine no area registers:\n"
+                                       << semRegistro.join(u'\n').toStdString();
+    EXPECT_TRUE(semJanela.isEmpty()) << "menu rows that opened no window:\n"
+                                     << semJanela.join(u'\n').toStdString();
     EXPECT_GT(dialogos, 80);
+    auto visto = [&vistos](const char* dialogo) {
+        return std::any_of(vistos.begin(), vistos.end(), [dialogo](const QString& v) {
+            return v.startsWith(QLatin1String(dialogo) + u'|');
+        });
+    };
     EXPECT_TRUE(vistos.contains(QStringLiteral("fDados_REC|Quita Contas a Receber")));
     EXPECT_TRUE(vistos.contains(QStringLiteral("fDados_REC|Lançamento de Contas a Receber")));
-    EXPECT_TRUE(std::any_of(vistos.begin(), vistos.end(),
-                            [](const QString& v) { return v.startsWith(QStringLiteral("fDados_PDC|")); }));
+    // A purchase order's dialog, a settings dialog and the fixed notes one of its buttons opens.
+    for (const char* dialogo : {"fDados_PDC", "fConfig_VB", "fOBSF"}) EXPECT_TRUE(visto(dialogo)) << dialogo;
     EXPECT_TRUE(achados.isEmpty()) << achados.join(u'\n').toStdString();
 }

@@ -106,7 +106,7 @@ TEST_F(Configuracoes, TodoItemDoMenuAbreSeuDialogo) {
                 if (it.rotina.startsWith(u"CONFIG_"_s) && !it.rotina.startsWith(u"CONFIG_L"_s) &&
                     it.rotina != u"CONFIG_PER"_s)
                     rotinas << it.rotina;
-    rotinas << u"TIPOI"_s << u"CAMINHO_DADOS"_s << ROTINAS_OBSF();
+    rotinas << u"TIPOI"_s << u"CAMINHO_DADOS"_s;
     for (const QString& r : rotinas) EXPECT_TRUE(EXISTE_ROTINA(r)) << r.toStdString();
 }
 

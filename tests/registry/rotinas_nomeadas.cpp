@@ -1,22 +1,10 @@
-#include "registro_tudo.h"
+#include "rotinas_nomeadas.h"
 
-#include <QString>
+#include <QFile>
 
-#include "commonscreens/login.h"
-#include "commonscreens/registro.h"
-#include "documents/registra.h"
-#include "finance/registra.h"
-#include "maintenance/registra.h"
-#include "printing/relatorios.h"
+#include "common/itens_menu.h"
 #include "printing/tabela_relatorios.h"
-#include "purchasing/registra.h"
-#include "registers/cadastros.h"
-#include "reports/registra.h"
-#include "sales/registra.h"
-#include "service/registra.h"
-#include "shell/configuracoes.h"
 #include "shell/menu.h"
-#include "stockscreens/registra.h"
 
 namespace {
 
@@ -30,26 +18,13 @@ void doMenu(const QList<ItemMenu>& itens, const QString& caminho, QMap<QString, 
 
 }  // namespace
 
-// The same registrations as src/main.cpp, in the same order.
-void registraTudo() {
-    REGISTRA_ROTINAS_COMUNS();
-    REGISTRA_ACESSO();
-    REGISTRA_CADASTROS();
-    REGISTRA_ROTINAS_IMPRESSAO();
-    REGISTRA_CONFIGURACOES();
-    REGISTRA_FINANCEIRO();
-    REGISTRA_ESTOQUE();
-    REGISTRA_DOCUMENTOS();
-    REGISTRA_VENDAS();
-    REGISTRA_SERVICOS();
-    REGISTRA_COMPRAS();
-    REGISTRA_RELATORIOS();
-    REGISTRA_MANUTENCAO();
-}
-
 QMap<QString, QString> rotinasNomeadas() {
     QMap<QString, QString> nomes;
     for (const MenuTopo& t : MENUS_PRINCIPAIS()) doMenu(t.itens, QStringLiteral("menu ") + t.titulo, nomes);
+    if (MENU_RELATORIOS()) doMenu(MENU_RELATORIOS()(), QStringLiteral("menu Relatórios"), nomes);
+    for (const BotaoBarra& b : BOTOES_BARRA())
+        if (!b.rotina.isEmpty() && !nomes.contains(b.rotina))
+            nomes.insert(b.rotina, QStringLiteral("toolbar ") + b.titulo);
     using namespace relatorios_tabela;
     auto anota = [&nomes](const char* rotina, const char* chave) {
         if (!rotina) return;
@@ -67,4 +42,15 @@ QMap<QString, QString> rotinasNomeadas() {
     for (int i = 0; i < NUM_ENTRADAS_CONDICIONAIS; ++i)
         anota(ENTRADAS_CONDICIONAIS[i].rotina, ENTRADAS_CONDICIONAIS[i].chave);
     return nomes;
+}
+
+QStringList rotinasPendentes() {
+    QFile f(QStringLiteral(CORVANE_SOURCE_DIR "/tests/registry/pendentes.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) qFatal("cannot read %s", qPrintable(f.fileName()));
+    QStringList l;
+    for (const QByteArray& linha : f.readAll().split('\n')) {
+        const QString s = QString::fromUtf8(linha).trimmed();
+        if (!s.isEmpty() && !s.startsWith(QLatin1Char('#'))) l << s;
+    }
+    return l;
 }

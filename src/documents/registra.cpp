@@ -1,5 +1,0 @@
-#include "documents/registra.h"
-
-#include "common/routines.h"
-
-void REGISTRA_DOCUMENTOS() {}

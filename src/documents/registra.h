@@ -1,4 +1,0 @@
-#pragma once
-
-// Puts this area's screens and routines into the routine registry.
-void REGISTRA_DOCUMENTOS();
