@@ -174,17 +174,16 @@ void quitaVarias(benchmark::State& state, Conjunto& (*conj)(), const char* nome)
             const QString parte = zeros(c.proximoCliente++, 6);
             const double total = fin::filtraParte(s, parte);
             engine::Table& lista = engine::areas().area(s.lista);
-            QStringList codigos;
-            for (lista.goTop(); !lista.eof(); lista.skip()) codigos << lista.str(s.campo("Codigo"));
+            const QList<fin::Parcela> listadas = fin::parcelasListadas(s, lista);
             fin::Pagamento pag;
             pag.valor = total;
             pag.data = QDate(2024, 1, 1);
             fin::Avisos av;
             const Resultado r = fin::executaLivro(
-                [&](fin::Livro& l) { fin::quitaVarias(l, s, parte, codigos, 0, pag, av); }, av);
+                [&](fin::Livro& l) { fin::quitaVarias(l, s, parte, listadas, 0, pag, av); }, av);
             if (!r)
                 std::fprintf(stderr, "%s %s %d %.2f\n", qPrintable(parte), r.mensagem.toUtf8().constData(),
-                             int(codigos.size()), total);
+                             int(listadas.size()), total);
         });
         state.SetIterationTime(g_tempos[nome]);
     }

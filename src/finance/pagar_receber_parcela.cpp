@@ -3,6 +3,7 @@
 // row of the several-instalment plan ("AltLancPag"/"AltLancRec": only the
 // plan row is written, the entry's "Gravar" saves the plan).
 #include <QHash>
+#include <optional>
 
 #include "common/abertura.h"
 #include "common/numeracao.h"
@@ -156,6 +157,35 @@ void gravaNova(Contexto& c, kit::Dialog& d) {
         });
 }
 
+// After a refused payment, the row as the ledger holds it now: another
+// station may have paid it meanwhile. Settled, cancelled or gone, there is
+// nothing left to pay here and the dialog closes over the refilled screen;
+// paid in part, the paid amount and the amount proposed are the current ones.
+void releQuita(Contexto& c, kit::Dialog& d) {
+    std::optional<Parcela> agora;
+    {
+        AbreSeFechada tabelas({c.s.prefixo});
+        engine::Table& t = tabelas[c.s.prefixo];
+        reg::KeepOrder guarda(t, true);
+        t.clearScope();
+        t.setOrder(1);
+        if (t.seek(c.original.codigo)) agora = leParcela(c.s, t);
+    }
+    if (!agora || agora->cancelada || agora->quitada()) {
+        refaz(c.tela);
+        d.close(0);
+        return;
+    }
+    if (ARRED(agora->pago) == ARRED(c.original.pago)) return;
+    c.original.pago = agora->pago;
+    c.original.pagoD = agora->pagoD;
+    c.original.pagoH = agora->pagoH;
+    d.setValue(QStringLiteral("VPago"), agora->pago);
+    d.setValue(QStringLiteral("VAPagar"),
+               CALCULA_VAPAGAR(d.num(QStringLiteral("Valor")), agora->pago, d.num(QStringLiteral("DESC")),
+                               d.num(QStringLiteral("ACRE"))));
+}
+
 // "Quitar": the amount against the balance, then the means; the group is
 // resolved last.
 void gravaQuita(Contexto& c, kit::Dialog& d) {
@@ -177,10 +207,15 @@ void gravaQuita(Contexto& c, kit::Dialog& d) {
         q.acre = p0.acre;
         q.desc = p0.desc;
         q.pag = pg;
+        q.pagoLido = c.original.pago;
         if (!resolveGrupo(c.s, d, q.idGrupo, q.idSubgrupo)) return;
         Avisos av;
         const Resultado r = executaLivro([&](Livro& l) { quitaParcela(l, c.s, p0.codigo, q, av); }, av);
-        if (!r) return mostra(r);
+        if (!r) {
+            mostra(r);
+            releQuita(c, d);
+            return;
+        }
         if (!av.chequeTrocado.isEmpty())
             kit::MsgInfo(QStringLiteral("Novo Código:") + av.chequeTrocado, QStringLiteral("Aviso !"));
         if (c.s.receber) reciboDoRecebimento(p0.codigo, q.pag.valor, q.pag.data);

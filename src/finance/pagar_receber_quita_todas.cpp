@@ -26,6 +26,19 @@ struct QuitaTodas {
     kit::Browse* grid = nullptr;
 };
 
+// The filtered party's open instalments and their total as the ledger
+// holds them now; false when there is none.
+bool lista(QuitaTodas& q, kit::Dialog& d) {
+    q.total = filtraParte(q.s, q.parteFiltrada);
+    if (q.grid) q.grid->refresh();
+    d.setValue(QStringLiteral("Total"), q.total);
+    const bool alguma = q.lista.keyCount() > 0;
+    d.setEnabled(QStringLiteral("Pagar"), alguma);
+    d.setValue(QStringLiteral("TotalDesc"),
+               alguma ? ARRED(q.total - d.num(QStringLiteral("Desconto"))) : 0.0);
+    return alguma;
+}
+
 // "Filtrar": the party's open instalments and their total.
 void filtra(QuitaTodas& q, kit::Dialog& d) {
     const QString cod = d.text(QStringLiteral("Parte")).trimmed();
@@ -34,17 +47,19 @@ void filtra(QuitaTodas& q, kit::Dialog& d) {
         return;
     }
     q.parteFiltrada = ZEROCOD(cod, 6);
-    q.total = filtraParte(q.s, q.parteFiltrada);
-    if (q.grid) q.grid->refresh();
-    d.setValue(QStringLiteral("Total"), q.total);
-    if (q.lista.keyCount() == 0) {
-        kit::MsgInfo(q.tx.todasNenhuma, q.tx.todasNenhumaTitulo);
-        d.setEnabled(QStringLiteral("Pagar"), false);
-        d.setValue(QStringLiteral("TotalDesc"), 0.0);
-        return;
-    }
-    d.setEnabled(QStringLiteral("Pagar"), true);
-    d.setValue(QStringLiteral("TotalDesc"), ARRED(q.total - d.num(QStringLiteral("Desconto"))));
+    if (!lista(q, d)) kit::MsgInfo(q.tx.todasNenhuma, q.tx.todasNenhumaTitulo);
+}
+
+// After a refused payment: another station may have paid the instalments
+// meanwhile, so the list and the figures are taken again from the ledger,
+// and a discount or amount the new total no longer holds is cut to it, as
+// leaving those fields would.
+void atualiza(QuitaTodas& q, kit::Dialog& d) {
+    lista(q, d);
+    if (ARRED(d.num(QStringLiteral("Desconto"))) > q.total) d.setValue(QStringLiteral("Desconto"), 0.0);
+    const double limite = qMax(0.0, ARRED(q.total - d.num(QStringLiteral("Desconto"))));
+    d.setValue(QStringLiteral("TotalDesc"), limite);
+    if (ARRED(d.num(QStringLiteral("Valor"))) > limite) d.setValue(QStringLiteral("Valor"), limite);
 }
 
 void campos(QuitaTodas& q, kit::Dialog& d) {
@@ -114,16 +129,16 @@ void colunas(QuitaTodas& q, kit::Dialog& d) {
 
 // The settlement of every listed instalment, then the receipt of receivables.
 void executa(QuitaTodas& q, kit::Dialog& d, const Pagamento& pag) {
-    const QString codigoCampo = q.s.campo(QStringLiteral("Codigo"));
-    QStringList codigos;
-    q.lista.setOrder(1);
-    for (q.lista.goTop(); !q.lista.eof(); q.lista.skip()) codigos << q.lista.str(codigoCampo);
-    q.lista.goTop();
+    const QList<Parcela> listadas = parcelasListadas(q.s, q.lista);
     const double desconto = d.num(QStringLiteral("Desconto"));
     Avisos av;
-    const Resultado r =
-        executaLivro([&](Livro& l) { quitaVarias(l, q.s, q.parteFiltrada, codigos, desconto, pag, av); }, av);
-    if (!r) return mostra(r);
+    const Resultado r = executaLivro(
+        [&](Livro& l) { quitaVarias(l, q.s, q.parteFiltrada, listadas, desconto, pag, av); }, av);
+    if (!r) {
+        mostra(r);
+        atualiza(q, d);
+        return;
+    }
     if (av.comissaoNaoEncontrada) kit::MsgInfo(QStringLiteral("Comissão não Encontrada"), kInfo);
     if (!av.chequeTrocado.isEmpty()) AVISO_NOVOCODIGO(av.chequeTrocado, QStringLiteral("Aviso !"));
     // The receipt carries the payment date that was typed.

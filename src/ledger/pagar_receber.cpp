@@ -1,6 +1,7 @@
 #include "ledger/pagar_receber.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "base/pictures.h"
 #include "common/abertura.h"
@@ -205,6 +206,55 @@ private:
 void esvazia(engine::Table& t) {
     t.clearScope();
     t.zap();
+}
+
+// The refusals of a payment that no longer fits because another station
+// paid, cancelled or changed the instalments while this one's screen was
+// open: they say so, and that nothing was written here.
+const QString kEnquanto = QStringLiteral(" em outra estação de trabalho enquanto esta tela estava aberta");
+const QString kNadaGravado = QStringLiteral(" Nada foi gravado nesta estação.");
+const QString kConfira =
+    QStringLiteral(" Nada foi gravado nesta estação: confira o valor e tente novamente.");
+
+QString reais(double v) {
+    return QStringLiteral("R$ ") + base::TRANSFORM(ARRED(v), QStringLiteral("@E 999,999,999.99")).trimmed();
+}
+QString aQuitar(const Lado& s) { return s.receber ? QStringLiteral("a receber") : QStringLiteral("a pagar"); }
+
+QString quitadaEmOutraEstacao(const Lado& s) {
+    return QStringLiteral("Esta conta foi ") +
+           (s.receber ? QStringLiteral("recebida") : QStringLiteral("paga")) + kEnquanto + u'.' +
+           kNadaGravado;
+}
+
+QString pagaEmParteEmOutraEstacao(const Lado& s, double valor, double resta) {
+    return (s.receber ? QStringLiteral("Foram recebidos ") : QStringLiteral("Foram pagos ")) + reais(valor) +
+           QStringLiteral(" desta conta") + kEnquanto + QStringLiteral(" e agora resta ") + reais(resta) +
+           u' ' + aQuitar(s) + u'.' + kConfira;
+}
+
+// What became of a listed instalment, from the least to the most telling.
+enum class Mudanca { Nenhuma, Alterada, Cancelada, Quitada };
+
+Mudanca mudanca(const Parcela& listada, const Parcela& agora) {
+    if (agora.cancelada) return Mudanca::Cancelada;
+    if (ARRED(agora.pago) > ARRED(listada.pago) || ARRED(agora.desc) > ARRED(listada.desc))
+        return Mudanca::Quitada;
+    if (agora.saldo() != listada.saldo()) return Mudanca::Alterada;
+    return Mudanca::Nenhuma;
+}
+
+QString variasEmOutraEstacao(const Lado& s, Mudanca m, double resta) {
+    const QString raiz = m == Mudanca::Quitada
+                             ? (s.receber ? QStringLiteral("recebid") : QStringLiteral("pag"))
+                         : m == Mudanca::Cancelada ? QStringLiteral("cancelad")
+                                                   : QStringLiteral("alterad");
+    const QString deste = s.receber ? QStringLiteral("deste cliente") : QStringLiteral("deste fornecedor");
+    if (ARRED(resta) <= 0)
+        return QStringLiteral("As contas ") + deste + QStringLiteral(" foram ") + raiz +
+               QStringLiteral("as") + kEnquanto + u'.' + kNadaGravado;
+    return QStringLiteral("Parte das contas ") + deste + QStringLiteral(" foi ") + raiz + u'a' + kEnquanto +
+           QStringLiteral(" e agora resta ") + reais(resta) + u' ' + aQuitar(s) + u'.' + kConfira;
 }
 
 }  // namespace
@@ -477,12 +527,17 @@ void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao
     l.trava(t);
     Parcela p = leParcela(s, t);
     if (p.cancelada) throw Recusa(QStringLiteral("Conta não pode ser quitada, foi Cancelada"));
-    if (p.quitada()) throw Recusa(QStringLiteral("Conta já está quitada"));
+    const double pagoEmOutra = ARRED(p.pago - q.pagoLido);
+    if (p.quitada())
+        throw Recusa(pagoEmOutra > 0 ? quitadaEmOutraEstacao(s) : QStringLiteral("Conta já está quitada"));
     const bool valorFixo =
         s.receber ? (!p.cvbos.trimmed().isEmpty() || p.comiP > 0) : !p.codPDC.trimmed().isEmpty();
     const double valor = valorFixo ? p.valor : q.valor;
     const QString excede = excedeSaldo(s, valor, q.acre, q.desc, p.pago, pag.valor);
-    if (!excede.isEmpty()) throw Recusa(excede);
+    if (!excede.isEmpty())
+        throw Recusa(pagoEmOutra > 0 ? pagaEmParteEmOutraEstacao(
+                                           s, pagoEmOutra, CALCULA_VAPAGAR(valor, p.pago, q.desc, q.acre))
+                                     : excede);
     // A single receipt releases the commission at any receipt, partial or whole.
     if (s.receber && temComissao(p)) liberaSeMesmaBase(l, p);
     engine::Table& r = l.tab(s.prefixo);  // the ledger's handle, still on the row
@@ -636,20 +691,30 @@ void reparte(
 
 }  // namespace
 
-void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringList& codigos, double desconto,
-                 const Pagamento& pag, Avisos& av) {
+void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QList<Parcela>& listadas,
+                 double desconto, const Pagamento& pag, Avisos& av) {
     if (ARRED(pag.valor) <= 0) throw Recusa(s.valorZero);
     if (!pag.data.isValid()) throw Recusa(s.dataVazia);
     if (ARRED(desconto) < 0)
         throw Recusa(QStringLiteral("O valor do desconto deve ser maior ou igual a zero."));
     const int idCob = contaDoPagamento(l, s, pag);
-    // The balances as they stand now, not as they were listed.
+    // The balances as they stand now, not as they were listed: each row is
+    // locked before it is read, so no other station changes it between this
+    // check and the spreading below.
+    QStringList codigos;
     double total = 0;
-    for (const QString& c : codigos) {
-        const Parcela p = leParcela(s, achaParcela(l, s, c));
+    Mudanca mudou = Mudanca::Nenhuma;
+    for (const Parcela& x : listadas) {
+        codigos << x.codigo;
+        engine::Table& t = achaParcela(l, s, x.codigo);
+        l.trava(t);
+        const Parcela p = leParcela(s, t);
         if (!p.cancelada && !p.quitada()) total += p.saldo();
+        mudou = std::max(mudou, mudanca(x, p));
     }
     total = ARRED(total);
+    const bool cabe = ARRED(desconto) <= total && ARRED(pag.valor) <= ARRED(total - desconto);
+    if (!cabe && mudou != Mudanca::Nenhuma) throw Recusa(variasEmOutraEstacao(s, mudou, total));
     if (ARRED(desconto) > total)
         throw Recusa(QStringLiteral("O valor do desconto deve ser menor ou igual ao valor total."));
     if (ARRED(pag.valor) > ARRED(total - desconto))
@@ -732,6 +797,23 @@ double filtraParte(const Lado& s, const QString& parte) {
     lista.setOrder(1);
     lista.goTop();
     return ARRED(total);
+}
+
+QList<Parcela> parcelasListadas(const Lado& s, engine::Table& lista) {
+    QList<Parcela> r;
+    lista.setOrder(1);
+    for (lista.goTop(); !lista.eof(); lista.skip()) {
+        Parcela p;
+        p.codigo = lista.str(F(s, "Codigo"));
+        p.venc = lista.date(F(s, "Venc"));
+        p.valor = lista.num(F(s, "Valor"));
+        p.pago = lista.num(F(s, "VPago"));
+        p.acre = lista.num(F(s, "ACRE"));
+        p.desc = lista.num(F(s, "DESC"));
+        r << p;
+    }
+    lista.goTop();
+    return r;
 }
 
 }  // namespace fin

@@ -134,6 +134,9 @@ struct Quitacao {
     double valor = 0, acre = 0, desc = 0;
     double idGrupo = 0, idSubgrupo = 0;
     Pagamento pag;
+    // The paid amount the dialog read with the row: more paid now means
+    // another station paid it meanwhile, and a refusal says so.
+    double pagoLido = 0;
 };
 // The message when the amount exceeds what is left (dialog values), or empty.
 QString excedeSaldo(const Lado& s, double valor, double acre, double desc, double pagoGravado,
@@ -151,14 +154,19 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo);
 
 // "QuitaT", "QuitarCHETodos", "QuitarCOBTodos": one payment over several
 // instalments of one party, oldest due first: the discount first, then the
-// amount. `codigos` in spreading order.
-void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QStringList& codigos, double desconto,
-                 const Pagamento& pag, Avisos& av);
+// amount. `listadas` are the instalments as the list showed them (code and
+// amounts), in spreading order. Each is locked and read again before the
+// sums are checked; when what another station did meanwhile leaves too
+// little open, the refusal says so and nothing is written.
+void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QList<Parcela>& listadas,
+                 double desconto, const Pagamento& pag, Avisos& av);
 
 // --- The pay-several list -----------------------------------------------------
 
 // The open instalments of one party in the pay-several list (emptied
 // first), oldest due first; returns the sum of their open balances.
 double filtraParte(const Lado& s, const QString& parte);
+// The list's rows in its order, as quitaVarias takes them.
+QList<Parcela> parcelasListadas(const Lado& s, engine::Table& lista);
 
 }  // namespace fin

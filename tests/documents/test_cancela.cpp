@@ -235,11 +235,15 @@ TEST_F(Documentos, CancelamentoComParcelasRecebidasEmConta) {
             [&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), p.plano[0].codigo, q, av); }, av)
             .ok);
     pag.valor = 66.67;
+    QList<fin::Parcela> listadas;
+    for (int i : {1, 2}) {
+        fin::Parcela x;
+        x.codigo = p.plano[i].codigo;
+        x.valor = p.plano[i].valor;
+        listadas << x;
+    }
     const Resultado r = fin::executaLivro(
-        [&](fin::Livro& l) {
-            fin::quitaVarias(l, fin::RECEBER(), "000001", {p.plano[1].codigo, p.plano[2].codigo}, 0, pag, av);
-        },
-        av);
+        [&](fin::Livro& l) { fin::quitaVarias(l, fin::RECEBER(), "000001", listadas, 0, pag, av); }, av);
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     auto saldo = [&] {
         engine::Table& t = T("COB");

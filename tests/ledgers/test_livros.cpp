@@ -41,7 +41,21 @@ protected:
         q.acre = p.acre;
         q.desc = p.desc;
         q.pag = pagamento(m, valor);
+        q.pagoLido = p.pago;
         return q;
+    }
+
+    // The instalments `codigos` as the pay-several list shows them now (a
+    // code no longer stored keeps only its code).
+    QList<fin::Parcela> listadas(const fin::Lado& s, const QStringList& codigos) {
+        QList<fin::Parcela> r;
+        for (const QString& c : codigos) {
+            engine::Table* t = acha(s.prefixo, 1, c);
+            fin::Parcela p = t ? fin::leParcela(s, *t) : fin::Parcela{};
+            p.codigo = c;
+            r << p;
+        }
+        return r;
     }
 
     fin::Parcela parcelaDe(const fin::Lado& s, const QString& codigo) {
@@ -174,7 +188,8 @@ TEST_F(Gravacao, SettlingSeveralSpreadsTheDiscountFirstOldestFirst) {
         const QStringList cods = tresParcelas(s, primeiro, parte);
         primeiro += 3;
         ok(roda([&](fin::Livro& l) {
-            fin::quitaVarias(l, s, parte, cods, c.desconto, pagamento(Meio::Dinheiro, c.quantia), av);
+            fin::quitaVarias(l, s, parte, listadas(s, cods), c.desconto, pagamento(Meio::Dinheiro, c.quantia),
+                             av);
         }));
         for (int i = 0; i < 3; ++i) {
             const fin::Parcela p = parcelaDe(s, cods[i]);
@@ -192,8 +207,9 @@ TEST_F(Gravacao, SettlingSeveralWithAMissingInstalmentWritesNothing) {
     const fin::Lado& s = fin::RECEBER();
     QStringList cods = tresParcelas(s);
     cods.insert(1, cod(99));  // removed by another station after the listing
-    const Resultado r = roda(
-        [&](fin::Livro& l) { fin::quitaVarias(l, s, "000001", cods, 30, pagamento(Meio::Conta, 150), av); });
+    const Resultado r = roda([&](fin::Livro& l) {
+        fin::quitaVarias(l, s, "000001", listadas(s, cods), 30, pagamento(Meio::Conta, 150), av);
+    });
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Não consegui encontrar o lançamento, tente novamente !");
     for (int i : {0, 2, 3}) EXPECT_DOUBLE_EQ(parcelaDe(s, cods[i]).pago + parcelaDe(s, cods[i]).desc, 0);
@@ -217,7 +233,8 @@ TEST_F(Gravacao, AmountsOfZeroOrAboveTheBalanceAreRefused) {
     };
     for (const Caso& c : casos) {
         const Resultado r = roda([&](fin::Livro& l) {
-            fin::quitaVarias(l, s, "000001", cods, c.desconto, pagamento(Meio::Dinheiro, c.quantia), av);
+            fin::quitaVarias(l, s, "000001", listadas(s, cods), c.desconto,
+                             pagamento(Meio::Dinheiro, c.quantia), av);
         });
         EXPECT_EQ(r.mensagem, c.mensagem);
     }
@@ -232,8 +249,9 @@ TEST_F(Gravacao, AmountsOfZeroOrAboveTheBalanceAreRefused) {
 TEST_F(Gravacao, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     const fin::Lado& s = fin::PAGAR();
     QStringList cods = tresParcelas(s);
-    ok(roda(
-        [&](fin::Livro& l) { fin::quitaVarias(l, s, "000001", cods, 0, pagamento(Meio::Cheque, 150), av); }));
+    ok(roda([&](fin::Livro& l) {
+        fin::quitaVarias(l, s, "000001", listadas(s, cods), 0, pagamento(Meio::Cheque, 150), av);
+    }));
     EXPECT_EQ(linhas("CEM"), 1);
     EXPECT_DOUBLE_EQ(campo("CEM", 1, 1.0, "CEM_Valor").toDouble(), 150);
     EXPECT_TRUE(campo("CEM", 1, 1.0, "CEM_IDMOD").toString().trimmed().isEmpty());
@@ -251,7 +269,7 @@ TEST_F(Gravacao, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     const fin::Lado& rcv = fin::RECEBER();
     cods = tresParcelas(rcv);
     ok(roda([&](fin::Livro& l) {
-        fin::quitaVarias(l, rcv, "000001", cods, 0, pagamento(Meio::Conta, 250), av);
+        fin::quitaVarias(l, rcv, "000001", listadas(rcv, cods), 0, pagamento(Meio::Conta, 250), av);
     }));
     EXPECT_EQ(linhas("LCB"), 1);
     EXPECT_DOUBLE_EQ(saldoConta(1), 1250);
@@ -312,7 +330,8 @@ TEST_F(Gravacao, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) {
     EXPECT_EQ(situComissao(cod(1)), "A");
     // Settling several: 150 covers the second whole and the third in part.
     ok(roda([&](fin::Livro& l) {
-        fin::quitaVarias(l, s, "000001", {cod(2), cod(3)}, 0, pagamento(Meio::Dinheiro, 150), av);
+        fin::quitaVarias(l, s, "000001", listadas(s, {cod(2), cod(3)}), 0, pagamento(Meio::Dinheiro, 150),
+                         av);
     }));
     EXPECT_EQ(situComissao(cod(2)), "A");
     EXPECT_EQ(situComissao(cod(3)), "P");
@@ -414,7 +433,7 @@ TEST_F(Gravacao, CommissionMovesOnlyWhileItsBaseIsTheInstalmentValue) {
             if (c.acao == Quitar)
                 fin::quitaParcela(l, s, codigo, quitacao(parcelaDe(s, codigo), Meio::Dinheiro, 10), av);
             else if (c.acao == Varias)
-                fin::quitaVarias(l, s, "000001", {codigo}, c.descontoVarias,
+                fin::quitaVarias(l, s, "000001", listadas(s, {codigo}), c.descontoVarias,
                                  pagamento(Meio::Dinheiro, saldo - c.descontoVarias), av);
             else
                 fin::cancelaParcela(l, s, codigo, av, HOJE);
@@ -473,7 +492,7 @@ TEST_F(Gravacao, RowHeldByAnotherStationStopsTheSettlement) {
     outra->goTo(2);
     ASSERT_TRUE(outra->lock());
     const Resultado r = roda([&](fin::Livro& l) {
-        fin::quitaVarias(l, s, "000001", cods, 0, pagamento(Meio::Dinheiro, 150), av);
+        fin::quitaVarias(l, s, "000001", listadas(s, cods), 0, pagamento(Meio::Dinheiro, 150), av);
     });
     engine::Table::setLockWait(2000);
     EXPECT_FALSE(r.ok);
@@ -495,7 +514,7 @@ TEST_F(Gravacao, FailedWriteAnywhereLeavesNothingOfTheSettlement) {
         SCOPED_TRACE(n);
         engine::injectWriteFailure(n);
         const Resultado r = roda([&](fin::Livro& l) {
-            fin::quitaVarias(l, s, "000001", cods, 10, pagamento(Meio::Conta, 250), av);
+            fin::quitaVarias(l, s, "000001", listadas(s, cods), 10, pagamento(Meio::Conta, 250), av);
         });
         engine::injectWriteFailure(0);
         if (r.ok) break;

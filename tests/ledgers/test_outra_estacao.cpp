@@ -1,0 +1,308 @@
+// Two workstations on one data folder settling the same instalments: the
+// one that comes second writes nothing, says what happened and shows the
+// ledger as it now is. The other workstation is a process of its own.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "finance/pagar_receber_telas.h"
+#include "finance/registra.h"
+#include "fixture.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+#include "ledger/pagar_receber.h"
+#include "support/estacoes.h"
+
+namespace {
+
+using fin::Meio;
+
+class OutraEstacao : public LivrosGravacao {
+protected:
+    void SetUp() override {
+        LivrosGravacao::SetUp();
+        REGISTRA_FINANCEIRO();
+        fornecedor("000002", "DISTRIBUIDORA NORTE");
+        cliente("000002", "JOSE DA SILVA");
+        conta(1, "CONTA MOVIMENTO", 1000);
+        AMB().AMB_IMPAUTORCR = "N";
+    }
+
+    // Two open instalments of party 000002, 290.00 in all.
+    QStringList duasParcelas(const fin::Lado& s, const QDate& venc = QDate(2024, 1, 10)) {
+        QStringList codigos;
+        const double valores[] = {100, 190};
+        for (int i = 0; i < 2; ++i) {
+            Parcela p;
+            p.codigo = cod(i + 1);
+            p.parte = "000002";
+            p.venc = venc.addMonths(i);
+            p.valor = valores[i];
+            s.receber ? receber(p) : pagar(p);
+            codigos << p.codigo;
+        }
+        CLOSE_ALL();
+        return codigos;
+    }
+
+    static fin::Pagamento dinheiro(double valor) {
+        fin::Pagamento p;
+        p.valor = valor;
+        p.data = QDate(2024, 3, 1);
+        return p;
+    }
+
+    // The other workstation pays `valor` in cash over `codigos` (several) or
+    // on the one instalment, as its screens would; true when it went through.
+    static bool outraEstacaoPaga(const fin::Lado& s, const QStringList& codigos, double valor) {
+        const std::vector<int> fim = emEstacoes(1, [&](int) {
+            fin::Avisos av;
+            const Resultado r = fin::executaLivro(
+                [&](fin::Livro& l) {
+                    QList<fin::Parcela> lidas;
+                    for (const QString& c : codigos) lidas << fin::leParcela(s, fin::achaParcela(l, s, c));
+                    if (codigos.size() > 1) {
+                        fin::quitaVarias(l, s, "000002", lidas, 0, dinheiro(valor), av);
+                        return;
+                    }
+                    fin::Quitacao q;
+                    q.valor = lidas[0].valor;
+                    q.pag = dinheiro(valor);
+                    q.pagoLido = lidas[0].pago;
+                    fin::quitaParcela(l, s, codigos[0], q, av);
+                },
+                av);
+            return r.ok ? 0 : 1;
+        });
+        return fim == std::vector<int>{0};
+    }
+
+    fin::Parcela parcelaDe(const fin::Lado& s, const QString& codigo) {
+        engine::Table* t = acha(s.prefixo, 1, codigo);
+        EXPECT_TRUE(t) << codigo.toStdString();
+        return t ? fin::leParcela(s, *t) : fin::Parcela{};
+    }
+
+    // What a refused payment must leave as it found: the ledger, its history
+    // and the cash book, row by row.
+    QList<QStringList> livro(const fin::Lado& s) {
+        return {conteudo(s.prefixo), conteudo(s.historico), conteudo("FLU")};
+    }
+};
+
+}  // namespace
+
+// "Quitar Todas p/Cli." and "Quitar Todas p/Fornec.": both stations list
+// party 000002 (100.00 and 190.00) and type 290.00; the other one pays first.
+TEST_F(OutraEstacao, SeveralPaidMeanwhileElsewhereAreRefusedInWordsAndListedAgain) {
+    struct Caso {
+        const char* nome;
+        const fin::Lado* s;
+        int pagasLa;  // instalments the other station pays, oldest first
+        const char* mensagem;
+        const char* total;  // the screen's total after the refusal
+        int linhas;         // rows still listed
+        double valor;       // the amount to pay, cut to what is left
+    };
+    const Caso casos[] = {
+        {"receber, as duas", &fin::RECEBER(), 2,
+         "As contas deste cliente foram recebidas em outra estação de trabalho enquanto esta tela estava "
+         "aberta. Nada foi gravado nesta estação.",
+         "0,00", 0, 0},
+        {"pagar, a primeira", &fin::PAGAR(), 1,
+         "Parte das contas deste fornecedor foi paga em outra estação de trabalho enquanto esta tela estava "
+         "aberta e agora resta R$ 190,00 a pagar. Nada foi gravado nesta estação: confira o valor e tente "
+         "novamente.",
+         "190,00", 1, 190},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const fin::Lado& s = *c.s;
+        const QStringList cods = duasParcelas(s);
+        const QString pergunta =
+            s.receber ? "Confirma o Recebimento das Contas" : "Confirma o pagamento das contas.";
+        const int caixaAntes = caixa().size();
+        CLOSE_ALL();
+        script->clear();
+        QList<QStringList> antes, depois;
+        QString total, totalDesc;
+        int linhas = -1;
+        double valor = -1;
+        bool habilitado = true;
+        script->onDialogOnce(s.receber ? "fQuitaTRec" : "fQuitaTPAG", [&](kit::Dialog& d) {
+            d.enter("Parte", "2");
+            d.next();
+            d.press("Filtrar");
+            EXPECT_EQ(d.text("Total").trimmed(), "290,00");
+            d.enter("Valor", 290.0);
+            d.enter("Data", QDate(2024, 3, 1));
+            d.next();
+            ASSERT_TRUE(outraEstacaoPaga(s, cods.mid(0, c.pagasLa), c.pagasLa == 2 ? 290 : 100));
+            antes = livro(s);
+            d.press("Pagar");  // "Sim": refused
+            depois = livro(s);
+            total = d.text("Total").trimmed();
+            totalDesc = d.text("TotalDesc").trimmed();
+            linhas = d.browse("GRID").rowCount();
+            valor = d.num("Valor");
+            habilitado = d.isEnabled("Pagar");
+            if (habilitado)
+                d.press("Pagar");  // "Sim": what is left, paid here
+            else
+                d.press("Fechar");
+        });
+        script->answer(true);
+        if (c.linhas > 0) script->answer(true);
+        s.receber ? QUITATREC() : QUITATPAG();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        QStringList esperadas = {pergunta, c.mensagem};
+        if (c.linhas > 0) esperadas << pergunta;
+        EXPECT_EQ(mensagens(), esperadas);
+        EXPECT_EQ(depois, antes);
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(totalDesc, c.total);
+        EXPECT_EQ(linhas, c.linhas);
+        EXPECT_DOUBLE_EQ(valor, c.valor);
+        EXPECT_EQ(habilitado, c.linhas > 0);
+        // Each instalment paid once, by whichever station got to it.
+        const QString hist = s.receber ? "RRE" : "PPA";
+        for (const QString& codigo : cods) {
+            EXPECT_DOUBLE_EQ(parcelaDe(s, codigo).saldo(), 0) << codigo.toStdString();
+            EXPECT_EQ(historico(hist, codigo).size(), 1) << codigo.toStdString();
+        }
+        EXPECT_EQ(caixa().size(), caixaAntes + 2);
+        CLOSE_ALL();
+    }
+}
+
+// "Quitar" of one instalment of 100.00: the dialog is open with 100.00 to
+// pay when the other station pays it whole, or 40.00 of it.
+TEST_F(OutraEstacao, OnePaidMeanwhileElsewhereIsRefusedInWordsAndShownAsItIs) {
+    struct Caso {
+        const char* nome;
+        const fin::Lado* s;
+        double pagoLa;
+        const char* mensagem;
+        bool aberto;  // the dialog stays, with the figures of now
+    };
+    const Caso casos[] = {
+        {"receber, inteira", &fin::RECEBER(), 100,
+         "Esta conta foi recebida em outra estação de trabalho enquanto esta tela estava aberta. Nada foi "
+         "gravado nesta estação.",
+         false},
+        {"pagar, em parte", &fin::PAGAR(), 40,
+         "Foram pagos R$ 40,00 desta conta em outra estação de trabalho enquanto esta tela estava aberta e "
+         "agora resta R$ 60,00 a pagar. Nada foi gravado nesta estação: confira o valor e tente novamente.",
+         true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const fin::Lado& s = *c.s;
+        Parcela p;
+        p.codigo = cod(9);
+        p.parte = "000002";
+        p.venc = QDate::currentDate();
+        p.valor = 100;
+        s.receber ? receber(p) : pagar(p);
+        const int caixaAntes = caixa().size();
+        CLOSE_ALL();
+        script->clear();
+        QList<QStringList> antes, depois;
+        bool aberto = false;
+        double vpago = -1, proposto = -1;
+        QString saldoNaGrade;
+        script->onDialogOnce(s.receber ? "fManut_REC" : "fManut_PAG", [&](kit::Dialog& d) {
+            kit::Browse& g = d.browse("GRID");
+            ASSERT_EQ(g.rowCount(), 1);
+            g.select(0);
+            d.press("Quitar");
+            saldoNaGrade = g.cell(0, 4).trimmed();  // "Valor A Rec." / "Valor A Pagar"
+            d.press("Fechar");
+        });
+        script->onDialogOnce(s.receber ? "fDados_REC" : "fDados_PAG", [&](kit::Dialog& d) {
+            EXPECT_DOUBLE_EQ(d.num("VAPagar"), 100);
+            ASSERT_TRUE(outraEstacaoPaga(s, {p.codigo}, c.pagoLa));
+            antes = livro(s);
+            d.press("Acao");
+            depois = livro(s);
+            aberto = d.isOpen();
+            if (!aberto) return;
+            vpago = d.num("VPago");
+            proposto = d.num("VAPagar");
+            d.press("Acao");  // what is left, paid here
+        });
+        s.receber ? MANUT_REC() : MANUT_PAG();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        EXPECT_EQ(mensagens(), QStringList{c.mensagem});
+        EXPECT_EQ(depois, antes);
+        EXPECT_EQ(aberto, c.aberto);
+        if (c.aberto) {
+            EXPECT_DOUBLE_EQ(vpago, c.pagoLa);
+            EXPECT_DOUBLE_EQ(proposto, 100 - c.pagoLa);
+        }
+        EXPECT_EQ(saldoNaGrade, "0,00");
+        const QString hist = s.receber ? "RRE" : "PPA";
+        QList<QPair<QString, double>> pagamentos = {{"DIN", c.pagoLa}};
+        if (c.aberto) pagamentos << qMakePair(QString("DIN"), 100 - c.pagoLa);
+        EXPECT_EQ(historico(hist, p.codigo), pagamentos);
+        EXPECT_DOUBLE_EQ(parcelaDe(s, p.codigo).pago, 100);
+        EXPECT_EQ(caixa().size(), caixaAntes + pagamentos.size());
+        CLOSE_ALL();
+    }
+}
+
+// The other station has locked the instalments in its own unit of work and
+// pays them a moment later. This one's bank credit waits for those locks
+// and then finds nothing left to receive: no bank entry is written for
+// money applied to no instalment.
+TEST_F(OutraEstacao, SeveralLockedElsewhereAreReadOnlyOnceTheOtherUnitEnds) {
+    const fin::Lado& s = fin::RECEBER();
+    const QStringList cods = duasParcelas(s);
+    QList<fin::Parcela> listadas;
+    for (const QString& c : cods) listadas << parcelaDe(s, c);
+    CLOSE_ALL();
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(canal[0]);
+        engine::Table::setLockWait(5000);
+        fin::Avisos av;
+        const Resultado r = fin::executaLivro(
+            [&](fin::Livro& l) {
+                for (const QString& c : cods) l.trava(fin::achaParcela(l, s, c));
+                const char pronto = 1;
+                if (::write(canal[1], &pronto, 1) != 1) ::_exit(3);
+                ::usleep(300 * 1000);
+                fin::quitaVarias(l, s, "000002", listadas, 0, dinheiro(290), av);
+            },
+            av);
+        ::_exit(r.ok ? 0 : 1);
+    }
+    ::close(canal[1]);
+    char pronto = 0;
+    ASSERT_EQ(::read(canal[0], &pronto, 1), 1);
+    ::close(canal[0]);
+    fin::Avisos av;
+    fin::Pagamento credito = dinheiro(290);
+    credito.meio = Meio::Conta;
+    credito.apelido = "CONTA MOVIMENTO";
+    const Resultado r = fin::executaLivro(
+        [&](fin::Livro& l) { fin::quitaVarias(l, s, "000002", listadas, 0, credito, av); }, av);
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(
+        r.mensagem,
+        "As contas deste cliente foram recebidas em outra estação de trabalho enquanto esta tela estava "
+        "aberta. Nada foi gravado nesta estação.");
+    EXPECT_TRUE(av.logs.isEmpty());
+    EXPECT_EQ(linhas("LCB"), 0);
+    EXPECT_DOUBLE_EQ(saldoConta(1), 1000);
+    for (const QString& c : cods) {
+        EXPECT_EQ(historico("RRE", c), (QList<QPair<QString, double>>{{"DIN", parcelaDe(s, c).valor}}));
+        EXPECT_DOUBLE_EQ(parcelaDe(s, c).saldo(), 0);
+    }
+}
