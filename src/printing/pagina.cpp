@@ -35,7 +35,10 @@ void abreJob(Relatorio& R, const QString& titulo, kit::PageTarget alvo, bool pai
 }
 
 void diz(Relatorio& R, const QString& texto, const kit::PrintFont& fonte) {
-    if (!texto.trimmed().isEmpty()) ++R.textosDitos;
+    if (!texto.trimmed().isEmpty()) {
+        ++R.textosDitos;
+        R.linhaTexto = R.NLIN;
+    }
     if (R.medindo) return;
     if (R.OTEXTO) {
         R.OTEXTO->say(int(R.NLIN + 0.5), int(R.NCOL), ANSI_PARA_OEM(texto));
@@ -191,8 +194,8 @@ bool cabeNaFolha(const Relatorio& R, double linhas) {
 namespace {
 
 struct Medida {
-    double linhas = 0;   // lines the block advances
-    bool texto = false;  // whether it says anything, or only leaves space
+    bool texto = false;   // whether it says anything, or only leaves space
+    double ateTexto = 0;  // lines from the block's start down to its last text
 };
 
 // Runs a block with the drawing off and puts the line back: its own lines
@@ -210,7 +213,8 @@ Medida mede(Relatorio& R, const std::function<void()>& corpo) {
         throw;
     }
     R.medindo = medindo;
-    const Medida m{(R.NLIN - inicio) / R.NFATOR, R.textosDitos > antes};
+    const bool texto = R.textosDitos > antes;
+    const Medida m{texto, texto ? (R.linhaTexto - inicio) / R.NFATOR : 0};
     R.NLIN = inicio;
     return m;
 }
@@ -222,8 +226,10 @@ void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite
         corpo();
         return;
     }
-    const double linhas = mede(R, corpo).linhas;
-    // An empty block breaks nothing.
+    // Only the lines down to the last text must fit: blank space below it
+    // (the room after a sale's notes, there or not) may run off the foot,
+    // and a block of blank space only, or nothing, breaks nothing.
+    const double linhas = mede(R, corpo).ateTexto;
     if (linhas > EPS && !(limite > 0 && quebraDocumento(R, limite)) && !cabeNaFolha(R, linhas)) novaPagina(R);
     corpo();
 }

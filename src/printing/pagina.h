@@ -32,6 +32,7 @@ struct Relatorio {
     QString arquivoTexto;    // text job: the file it writes ("REL.TXT" or "reltemp.txt")
     bool medindo = false;    // a block measured by blocoDocumento: lines advance, nothing is drawn
     int textosDitos = 0;     // texts with something on them said so far, measured ones included
+    double linhaTexto = 0;   // NLIN of the last of them
 };
 
 // Sends every page job opened from now on to this PDF file instead of the
@@ -74,8 +75,10 @@ bool cabeNaFolha(const Relatorio& R, double linhas);
 // A closing block of an 80-column document printout (payment terms, totals,
 // notes, footers, signature, notice), printed whole on one sheet: a new page
 // with its header (not the column heading) comes first once the page has
-// reached line `limite` (0: no such line) or when the block would run past
-// the sheet's printable area. `corpo` prints the block; it runs once before,
+// reached line `limite` (0: no such line) or when the block's text would run
+// past the sheet's printable area. Blank space after its last text counts
+// for nothing (it may run off the sheet's foot), so a block of blank space
+// only never breaks the page. `corpo` prints the block; it runs once before,
 // with nothing drawn, to measure it. A text job has no pages: `corpo` only.
 void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite = 0);
 
@@ -92,7 +95,8 @@ bool continuaLista(Relatorio& R, const std::function<void()>& topo);
 // goes with the last block before it that prints any text, so that no
 // sheet holds it alone whichever blocks the settings leave out: each block
 // is held until one with text comes, and a block of blank space only (or
-// nothing) rides with the one held before it.
+// nothing) rides with the one held before it, without making it any longer
+// (the totals of a sale without notes stay on their sheet whenever they fit).
 // Blocks run later than given: they must not refer to locals gone by then.
 class FechoDocumento {
 public:

@@ -6,11 +6,13 @@
 // Payment lists (instalments, cheques) up to the 999 the forms allow go on
 // on further pages under the header and their heading; the notice never
 // sits alone on the last sheet, also with every optional block after the
-// totals switched off.
+// totals switched off. The totals and the notes stay on the sheet of the
+// line before them whenever they fit there, whatever closing blocks are on.
 #include <QRegularExpression>
 #include <cmath>
 
 #include "common/numeros.h"
+#include "common/pictures.h"
 #include "kit/headless.h"
 #include "sales/orcamentos.h"
 #include "sales/orcamentos_telas.h"
@@ -98,20 +100,33 @@ protected:
             p.cheques = cheques(n, doc::calcula(p).aPagar);
     }
 
-    // A sale of `n` lines of product 1 (at 10.00, or `preco`) finalised
-    // with 10 % off on 3 instalments (or `pagamentos` of the form `forma`).
-    QString venda(int n, const QString& forma = "P", int pagamentos = 3, double preco = 10) {
+    // A sale of `n` lines of product 1 (at 10.00, or `preco`) with the
+    // notes `obs` (none when empty) finalised with 10 % off (or `desconto`)
+    // on 3 instalments (or `pagamentos` of the form `forma`). Made once and
+    // printed again by the cases that only change settings.
+    QString venda(int n, const QString& forma = "P", int pagamentos = 3, double preco = 10,
+                  double desconto = 10, const QString& obs = nota()) {
+        const QString chave = QStringLiteral("V%1 %2 %3 %4 %5 %6")
+                                  .arg(n)
+                                  .arg(forma)
+                                  .arg(pagamentos)
+                                  .arg(preco)
+                                  .arg(desconto)
+                                  .arg(obs.isEmpty());
+        if (feitos.contains(chave)) return feitos[chave];
         QList<std::tuple<QString, double, double>> itens;
         for (int i = 0; i < n; ++i) itens << std::tuple<QString, double, double>{"1", 1, preco};
         const QString v = Documentos::venda(itens);
-        EXPECT_TRUE(doc::gravaObs(P(), v, nota()).ok);
+        if (!obs.isEmpty()) {
+            EXPECT_TRUE(doc::gravaObs(P(), v, obs).ok);
+        }
         doc::Pedido p = pedido(forma, preco * n);
-        p.desconto = 10;
+        p.desconto = desconto;
         p.percentual = true;
         paga(p, pagamentos);
         EXPECT_TRUE(finaliza(v, p).ok);
         CLOSE_ALL();
-        return v;
+        return feitos[chave] = v;
     }
     // An open quote or consigned sale of `n` lines of product 1.
     QString orcamento(const orc::Tipo& t, int n) {
@@ -140,6 +155,8 @@ protected:
     // finalised with 10.00 off the products (or `desconto`) on 3 instalments
     // (or `pagamentos` of the form `forma`).
     QString ordemServico(int n, const QString& forma = "P", int pagamentos = 3, double desconto = 10) {
+        const QString chave = QStringLiteral("O%1 %2 %3 %4").arg(n).arg(forma).arg(pagamentos).arg(desconto);
+        if (feitos.contains(chave)) return feitos[chave];
         QList<std::tuple<QString, QString, double, double>> itens;
         for (int i = 0; i + 1 < n; ++i)
             itens << std::tuple<QString, QString, double, double>{"P", "2", 1, 10};
@@ -152,8 +169,9 @@ protected:
         paga(p, pagamentos);
         EXPECT_TRUE(finalizaOS(o, p).ok);
         CLOSE_ALL();
-        return o;
+        return feitos[chave] = o;
     }
+    QMap<QString, QString> feitos;  // sales and orders made, by their arguments
 };
 
 // Every optional closing block of the sale receipt and the voucher off:
@@ -161,6 +179,63 @@ protected:
 void semFechos(Ambiente& a) {
     a.AMB_OBSVB = a.AMB_OBSFVB = a.AMB_OBSFVBFORMAP = a.AMB_VBASSINATURA = "N";
     a.AMB_OBSOS = a.AMB_OBSFOS = a.AMB_OBSFOSFORMAP = a.AMB_OSASSINATURA = "N";
+}
+
+// Only some closing blocks of the sale receipt and the voucher on, the
+// others off: the notes `o`, the plain footer `f`, the payment form's
+// footer `p`, the signature `a`.
+std::function<void(Ambiente&)> soCom(bool o, bool f, bool p, bool a) {
+    return [=](Ambiente& amb) {
+        const auto sn = [](bool b) { return QString(b ? "S" : "N"); };
+        amb.AMB_OBSVB = amb.AMB_OBSOS = sn(o);
+        amb.AMB_OBSFVB = amb.AMB_OBSFOS = sn(f);
+        amb.AMB_OBSFVBFORMAP = amb.AMB_OBSFOSFORMAP = sn(p);
+        amb.AMB_VBASSINATURA = amb.AMB_OSASSINATURA = sn(a);
+    };
+}
+
+// The settings of a first start, with the quantity total on.
+void primeiroInicio(Ambiente& a) {
+    AMB_PADROES(a);
+    a.AMB_LOGINSN = "N";
+    a.AMB_TOTQUANTVB = "S";
+    DEFINEPICTURES();
+}
+
+// A closing block (its lines match `bloco`) starts on the sheet of the last
+// line before it (matching `antes`) whenever it fits under that line: down
+// to its own last line, or down to the notice when the notice follows it
+// with no text between. Past line `passado` of that sheet (0: no such
+// line) it may move anyway. Lines are those of the sheet's grid; the
+// sheet's last is 66.
+void confereNaFolha(const kit::RecordedPageJob& j, const QRegularExpression& antes,
+                    const QRegularExpression& bloco, int passado = 0) {
+    int pa = 0, pb = 0;
+    double ultima = 0;
+    for (int p = 1; p <= j.pages; ++p) {
+        const QList<double> a = linhasDe(j, p, antes);
+        if (!a.isEmpty()) {
+            pa = p;
+            ultima = a.last();
+        }
+        if (!pb && !linhasDe(j, p, bloco).isEmpty()) pb = p;
+    }
+    if (!pa || !pb) return;
+    EXPECT_GE(pb, pa);
+    if (pb <= pa) return;
+    const QList<double> b = linhasDe(j, pb, bloco);
+    const QStringList g = grade(j, pb);
+    int ate = int(b.last());
+    for (int i = ate + 1; i < g.size(); ++i) {
+        if (g[i].isEmpty()) continue;
+        if (g[i].contains(QStringLiteral("NÃO É VÁLIDO COMO DOCUMENTO FISCAL"))) ate = i;
+        break;
+    }
+    const double precisa = ate - b.first() + 1;
+    EXPECT_TRUE(ultima + precisa > 66 || (passado > 0 && ultima > passado))
+        << bloco.pattern().toStdString() << " moved to sheet " << pb << " though its " << precisa
+        << " lines fit under line " << ultima << " of sheet " << pa << "\n"
+        << j.pageTexts(pa).join("\n").toStdString();
 }
 
 int conta(const kit::RecordedPageJob& j, const QString& marca) {
@@ -192,6 +267,12 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
     const QRegularExpression cheque("^\\d{10} {6}\\d\\d/\\d\\d/\\d{4} {8} +[\\d.,]+$");
     const QStringList rodapesVenda = {"RODAPE GERAL 1", "RODAPE GERAL 6"};
     const QStringList rodapesOS = {"Descontos nos Produtos", "RODAPE OS 1", "RODAPE OS 6"};
+    const QStringList rodapesPrazo = {"RODAPE GERAL 1", "RODAPE GERAL 6", "RODAPE PRAZO 1", "RODAPE PRAZO 6"};
+    const QString cabVenda =
+        " Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total";
+    const QRegularExpression produto1("^ +1 PRODUTO 1 ");
+    const QStringList aPrazo = {"Número de Parcelas:", "003/003", "Total em Quantidade"};
+    const QString comDescontos = "Valor Total c/Descontos";
     struct Caso {
         const char* nome;
         // Items, or the list's lines: a list of 62 is the most a fresh page holds.
@@ -325,7 +406,104 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
          {{asteriscos, 0}, {assinatura, 0}, {aviso, 1}},
          58,
          semFechos},
+        // One closing block or all of them on, at the lengths where the
+        // totals end on the sheet's last lines: they stay there. A sale
+        // without notes leaves only the room after them, which moves nothing.
+        {"venda so com a assinatura",
+         {51, 52, 53},
+         [&](int n) { return venda(n); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabVenda,
+         produto1,
+         aPrazo + QStringList{comDescontos},
+         {{asteriscos, 0}, {assinatura, 1}, {aviso, 1}},
+         58,
+         soCom(false, false, false, true)},
+        {"venda so com os rodapes",
+         {51, 52},
+         [&](int n) { return venda(n); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabVenda,
+         produto1,
+         aPrazo + rodapesPrazo + QStringList{comDescontos},
+         {{asteriscos, 4}, {assinatura, 0}, {aviso, 1}},
+         58,
+         soCom(false, true, true, false)},
+        {"venda sem desconto so com os rodapes",
+         {53},
+         [&](int n) { return venda(n, "P", 3, 10, 0); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabVenda,
+         produto1,
+         aPrazo + rodapesPrazo + QStringList{valorTotal},
+         {{asteriscos, 4}, {assinatura, 0}, {aviso, 1}},
+         58,
+         soCom(false, true, true, false)},
+        {"venda sem notas, tudo ligado",
+         {51, 52},
+         [&](int n) { return venda(n, "P", 3, 10, 10, QString()); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabVenda,
+         produto1,
+         aPrazo + rodapesPrazo + QStringList{comDescontos},
+         {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}},
+         58,
+         soCom(true, true, true, true)},
+        // The notes end on the sheet's last line, the signature follows.
+        {"venda com notas e assinatura",
+         {48, 49},
+         [&](int n) { return venda(n); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabVenda,
+         produto1,
+         notas + aPrazo + QStringList{comDescontos},
+         {{asteriscos, 0}, {assinatura, 1}, {aviso, 1}},
+         58,
+         soCom(true, false, false, true)},
+        // As a first start leaves the settings: 48 lines at 10.00 on 3
+        // instalments with no entry end on line 63, the totals on 64-65.
+        {"venda a prazo nas configuracoes do primeiro inicio",
+         {48},
+         [&](int n) { return venda(n, "P", 3, 10, 0, QString()); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabVenda,
+         produto1,
+         aPrazo,
+         {{asteriscos, 0}, {assinatura, 1}, {aviso, 1}},
+         58,
+         primeiroInicio},
+        {"ordem de servico sem desconto so com a assinatura",
+         {48, 49},
+         [&](int n) { return ordemServico(n, "P", 3, 0); },
+         [](const QString& c) { COMPROVANTE_OS(80, "T", c, 1); },
+         "Comprovante de Entrega de O.S. - NÃO FISCAL",
+         " Código    Descrição                    Und. P/S    Quant.    V.Unit.    V.Total",
+         QRegularExpression("^ +2 PRODUTO 2 |^0000000001 MAO DE OBRA "),
+         {"Número de Parcelas:", "003/003", "Total Quant.(Produtos)", valorTotal},
+         {{asteriscos, 0}, {assinatura, 1}, {aviso, 1}},
+         58,
+         soCom(false, false, false, true)},
+        {"ordem de servico sem desconto so com os rodapes",
+         {48, 49},
+         [&](int n) { return ordemServico(n, "P", 3, 0); },
+         [](const QString& c) { COMPROVANTE_OS(80, "T", c, 1); },
+         "Comprovante de Entrega de O.S. - NÃO FISCAL",
+         " Código    Descrição                    Und. P/S    Quant.    V.Unit.    V.Total",
+         QRegularExpression("^ +2 PRODUTO 2 |^0000000001 MAO DE OBRA "),
+         {"Número de Parcelas:", "003/003", "Total Quant.(Produtos)", valorTotal, "RODAPE OS 1",
+          "RODAPE OS PRAZO 6"},
+         {{asteriscos, 4}, {assinatura, 0}, {aviso, 1}},
+         58,
+         soCom(false, true, true, false)},
     };
+    const QRegularExpression pagamento(parcela.pattern() + '|' + cheque.pattern());
+    const QRegularExpression totais("\\.\\.:");
     for (const Caso& k : casos) {
         const Ambiente todos = AMB();
         if (k.ajuste) k.ajuste(AMB());
@@ -379,6 +557,12 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
                 ASSERT_GE(j.pages, 2);
                 EXPECT_DOUBLE_EQ(linhasDe(j, 1, k.item).last(), 58);
             }
+            // The totals with the last payment line, the notes with the
+            // totals; the voucher's discounted totals also move once the
+            // sheet is past line 55, its notes past line 57.
+            const bool os = k.titulo.startsWith("Comprovante de Entrega");
+            confereNaFolha(j, pagamento, totais, os && conta(j, "Descontos nos Produtos") > 0 ? 55 : 0);
+            confereNaFolha(j, totais, QRegularExpression("^NOTA\\d"), os ? 57 : 0);
         }
         AMB() = todos;
     }
