@@ -149,7 +149,7 @@ public:
     // Its exit status, once it ended (killed: 128 + the signal).
     int exit() {
         closeAll();
-        return all_.exitOf(pid_);
+        return pid_ > 0 ? all_.exitOf(pid_) : -1;
     }
 
 private:
