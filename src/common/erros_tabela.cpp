@@ -107,6 +107,13 @@ QString alteracaoInterrompida(const engine::Error& e) {
         .arg(tabela.fileName(), tabela.absolutePath());
 }
 
+QString gravacaoNaoIniciada(const engine::Error& e) {
+    if (!dynamic_cast<const engine::JournalTaken*>(&e)) return QString();
+    return QStringLiteral(
+        "A gravação não foi feita: outra estação de trabalho removeu da pasta de dados o arquivo de "
+        "controle desta gravação quando ele acabava de ser criado. Nada foi gravado, tente novamente.");
+}
+
 QString indiceARefazer(const engine::Error& e) {
     if (!dynamic_cast<const IndiceNaoRefeito*>(&e)) return QString();
     return QStringLiteral(

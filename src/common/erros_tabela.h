@@ -34,6 +34,12 @@ QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valo
 // any other error.
 QString alteracaoInterrompida(const engine::Error& e);
 
+// A save that could not begin because another workstation removed the new
+// control file of its change from the data folder (engine::JournalTaken):
+// nothing was written and the same save may be made again. "A gravação não
+// foi feita ..."; empty for any other error.
+QString gravacaoNaoIniciada(const engine::Error& e);
+
 // A table whose index file is missing or unreadable and could not be built
 // again because another workstation holds it open (IndiceNaoRefeito): nothing
 // is damaged and a backup would not help; the index is built at the next

@@ -418,15 +418,13 @@ struct Table::Impl {
     // (inside a unit, the order of units decides); then, before the row is
     // read, rolls back what a unit that died holding it left.
     bool takeLock(int64_t byte) {
-        bool waited = false;
         if (!dbf->tryLock(byte)) {
-            waited = true;
             UnitOfWork::Impl* u = detail::recordingUnit();
             if (u ? !detail::unitWaitLock(u, *dbf, byte, lockWaitMs()) : !dbf->waitLock(byte, lockWaitMs()))
                 return false;
         }
         try {
-            detail::recoverAfterLock(absPath, folder, waited);
+            detail::recoverAfterLock(absPath, folder);
         } catch (...) {
             dbf->unlockByte(byte);
             throw;

@@ -92,9 +92,9 @@ void tablesViewMoved();
 void recoverHotJournals(const QString& tablePath);
 // Once a row or append lock of a table already open is held, and before the
 // row is read: rolls back the journals of units that died meanwhile (the
-// folder is listed only when it changed, or with `waited`; a known unit's
-// death is read from its journal's lock).
-void recoverAfterLock(const QString& tablePath, const QString& folder, bool waited);
+// folder is listed at every look; a known unit's death is read from its
+// journal's lock).
+void recoverAfterLock(const QString& tablePath, const QString& folder);
 // Before a commit writes its tables: rolls back the journals of units that
 // died meanwhile, looking once in each folder of `tablePaths` (absolute);
 // throws when one naming any of those tables cannot be rolled back now.

@@ -38,7 +38,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <span>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -61,6 +60,11 @@ UnrecoveredUnit::UnrecoveredUnit(const QString& table, const QString& journal, c
                            "write its folder: %2")
                 .arg(QFileInfo(journal).fileName(), reason)),
       journal_(journal) {}
+
+JournalTaken::JournalTaken(const QString& journal)
+    : Error(Kind::Io, journal,
+            QStringLiteral("the new journal was removed by another workstation before it got its name; "
+                           "nothing was written")) {}
 
 namespace {
 
@@ -383,8 +387,8 @@ struct UnitOfWork::Impl {
         // ever takes a live journal for a dead one.
         os::File f = os::File::open(tmp, os::Open::CreateHidden);
         try {
-            if (!lockOwnerByte(f))
-                throw Error(Error::Kind::Io, tmp, QStringLiteral("cannot lock the journal"));
+            // Held elsewhere: another workstation is taking it away.
+            if (!lockOwnerByte(f)) throw JournalTaken(tmp);
             // Its rights before its name: nobody meets it narrower.
             const struct stat made = f.status();
             jmode = made.st_mode & 07777;
@@ -394,7 +398,12 @@ struct UnitOfWork::Impl {
             giveRightsOf(f, tablePath);
             for (const TableRef& r : tables) giveRightsOf(f, r.path);
             f.writeAt(head.constData(), size_t(head.size()), 0);
-            f.rename(jpath);  // told to the disk observer from now on, as written under its name
+            try {
+                f.rename(jpath);  // told to the disk observer from now on, as written under its name
+            } catch (const Error&) {
+                if (f.status().st_nlink == 0) throw JournalTaken(tmp);
+                throw;
+            }
         } catch (...) {
             f.close();
             os::removeQuietly(tmp);
@@ -858,18 +867,18 @@ void recoverOne(const QString& path, const QString& tablePath) {
     os::removeQuietly(path);
 }
 
-// What this process knows of the journals in a folder. A journal file is
-// made once per unit, so the folder is listed again only when it changed
-// (one stat); whether a known unit died is read from its journal's lock.
+// What this process knows of the journals in a folder: those met at its last
+// listing, each kept open, so that whether a unit died is read from its
+// journal's lock. Every look lists the folder again: no time a file or the
+// folder carries can prove that no journal was named since the last listing
+// (a file server's clock stepped back stamps a later change with a time
+// already seen, and a program can set a folder's modification time).
 struct KnownJournal {
     QString path;
     os::File fd;
     UnitOrder order;
 };
 struct FolderWatch {
-    bool listed = false;
-    bool racy = true;  // listed without proof that the file system's clock had passed its time
-    struct timespec mtime {};
     std::vector<KnownJournal> known;
 };
 QMutex g_watchMutex;
@@ -887,43 +896,8 @@ UnitOrder orderOf(const QString& name, const os::File& fd) {
     return o;
 }
 
-bool later(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-}
-
-// Whether the file system's clock had passed `changed` (the folder's time as
-// it is about to be listed) before the listing: then any journal named after
-// the listing moves the folder's time, and a look that finds the time as it
-// was may skip the listing. A change within the same tick leaves the time as
-// it was, so until then every look lists again. Only a time that file system
-// gave proves it (on a share, the server's clock; a workstation's clock may
-// run ahead of it): the change time of a file of the folder, read before the
-// listing, later than the folder's. A change time is stamped at a change
-// that happened and no program can set it, as one can a modification time.
-// The files asked: the open unit's journal, when it lies in the folder, then
-// `tables` (the tables being locked or committed there).
-bool clockPassed(const QString& folder, const struct stat& dir, std::span<const QString> tables) {
-    const auto proves = [&](const struct stat& f) {
-        return f.st_dev == dir.st_dev && later(f.st_ctim, dir.st_mtim);
-    };
-    if (g_current) {
-        const UnitOfWork::Impl& u = *unitImplOf(g_current);
-        if (u.journal.isOpen() && QFileInfo(u.jpath).absolutePath() == folder && proves(u.journal.status()))
-            return true;
-    }
-    for (const QString& t : tables) {
-        struct stat st {};
-        if (os::statusIfThere(t, st) && proves(st)) return true;
-    }
-    return false;
-}
-
 // Lists the folder's journals into `w`: new ones opened, vanished ones closed.
-void listFolder(const QString& folder, FolderWatch& w, const struct stat& st,
-                std::span<const QString> tables) {
-    w.listed = true;
-    w.mtime = st.st_mtim;
-    w.racy = !clockPassed(folder, st, tables);
+void listFolder(const QString& folder, FolderWatch& w) {
     QStringList listed;
     if (!os::namesIn(folder, "UOW-", ".JNL", listed)) return;
     QSet<QString> names(listed.begin(), listed.end());
@@ -947,18 +921,12 @@ void listFolder(const QString& folder, FolderWatch& w, const struct stat& st,
     }
 }
 
-// The journals of the folder whose owner is gone (`list`: list it anyway);
-// with `waiting`, also the order of the live units now waiting for a lock.
-// `tables`: the tables of the folder being locked or committed (see clockPassed).
-QStringList deadJournals(const QString& folder, bool list, std::span<const QString> tables,
-                         std::vector<UnitOrder>* waiting = nullptr) {
-    struct stat st {};
-    if (!os::statusIfThere(folder, st)) return {};
+// The journals of the folder whose owner is gone; with `waiting`, also the
+// order of the live units now waiting for a lock.
+QStringList deadJournals(const QString& folder, std::vector<UnitOrder>* waiting = nullptr) {
     QMutexLocker l(&g_watchMutex);
     FolderWatch& w = g_watch[folder];
-    if (list || w.racy || !w.listed || st.st_mtim.tv_sec != w.mtime.tv_sec ||
-        st.st_mtim.tv_nsec != w.mtime.tv_nsec)
-        listFolder(folder, w, st, tables);
+    listFolder(folder, w);
     QStringList dead;
     for (const KnownJournal& k : w.known) {
         if (!k.fd.isOpen()) {
@@ -973,6 +941,29 @@ QStringList deadJournals(const QString& folder, bool list, std::span<const QStri
         }
     }
     return dead;
+}
+
+// Seconds after which a journal without its name is taken for one whose
+// owner was killed between creating and naming it.
+constexpr time_t kUnnamedAge = 10;
+
+// The file system's time now, as it stamps a change (on a share, the
+// server's clock): the change time of a file made in `folder` and removed at
+// once. False when no file can be made there (a folder this workstation may
+// only read); a name of the journals' own, in case this process dies first.
+bool fileSystemNow(const QString& folder, struct timespec& now) {
+    const QString probe = QStringLiteral("%1/UOW-%2-%3.TMP")
+                              .arg(folder)
+                              .arg(::getpid())
+                              .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    os::File f = os::File::openQuietly(probe, os::Open::CreateHidden);
+    if (!f.isOpen()) return false;
+    struct stat st {};
+    const bool stamped = os::statusIfThere(probe, st);
+    f.close();
+    os::removeQuietly(probe);
+    now = st.st_ctim;
+    return stamped;
 }
 
 struct Suspend {
@@ -990,9 +981,9 @@ thread_local bool g_recovering = false;  // the tables of a journal being rolled
 
 }  // namespace
 
-void recoverAfterLock(const QString& tablePath, const QString& folder, bool waited) {
+void recoverAfterLock(const QString& tablePath, const QString& folder) {
     if (g_recovering) return;
-    const QStringList dead = deadJournals(folder, waited, {&tablePath, 1});
+    const QStringList dead = deadJournals(folder);
     if (dead.isEmpty()) return;
     Suspend s(g_recovering);
     for (const QString& j : dead) recoverOne(j, tablePath);
@@ -1005,7 +996,7 @@ void recoverBeforeCommit(const std::vector<QString>& tablePaths) {
     std::map<QString, std::vector<QString>> byFolder;
     for (const QString& t : tablePaths) byFolder[QFileInfo(t).absolutePath()].push_back(t);
     for (const auto& [folder, tables] : byFolder) {
-        const QStringList dead = deadJournals(folder, false, tables);
+        const QStringList dead = deadJournals(folder);
         if (dead.isEmpty()) continue;
         Suspend s(g_recovering);
         for (const QString& j : dead)
@@ -1020,15 +1011,21 @@ void recoverHotJournals(const QString& tablePath) {
     QStringList unnamed;
     if (!os::namesIn(folder, "UOW-", ".TMP", unnamed)) return;
     // A journal killed before it got its name covers no change; it goes once
-    // it is old enough that its owner cannot be between creating and locking it.
+    // it is old enough that its owner cannot be between creating and locking
+    // it. Its age is told by the file system's clock (on a share, the
+    // server's), never by this workstation's, which may run ahead.
+    struct timespec now {};
+    if (!unnamed.isEmpty() && !fileSystemNow(folder, now)) return;
     for (const QString& j : unnamed) {
         struct stat st {};
-        if (!os::statusIfThere(j, st) || st.st_mtime > ::time(nullptr) - 10) continue;
+        // Whole seconds on both sides: a disk keeping times to the second
+        // shows an age up to a second longer than it is.
+        if (!os::statusIfThere(j, st) || now.tv_sec - st.st_ctim.tv_sec <= kUnnamedAge) continue;
         const os::File fd = os::File::openQuietly(j, os::Open::ReadWrite);
         if (!fd.isOpen()) continue;
         if (lockOwnerByte(fd)) os::removeQuietly(j);
     }
-    for (const QString& j : deadJournals(folder, true, {&tablePath, 1})) recoverOne(j, tablePath);
+    for (const QString& j : deadJournals(folder)) recoverOne(j, tablePath);
 }
 
 // Waits for a busy lock inside a unit. Of units waiting on each other the
@@ -1050,7 +1047,6 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     const int64_t limit = baseMs + std::min<int64_t>(age, int64_t(baseMs) * 3);
     const int64_t cap = int64_t(baseMs) * 10;
     int pause = 1;
-    bool listed = false;
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         pause = std::min(pause * 2, 10);
@@ -1064,8 +1060,7 @@ bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
         bool giveUp = waited >= cap;
         if (!giveUp) {
             std::vector<UnitOrder> others;
-            deadJournals(folder, !listed, {&path, 1}, &others);
-            listed = true;
+            deadJournals(folder, &others);
             bool older = false, younger = false;
             for (const UnitOrder& o : others) {
                 if (o == me) continue;

@@ -58,6 +58,15 @@ private:
     QString journal_;
 };
 
+// The unit's new journal was removed, before it got its name, by another
+// workstation that took it for one left by a unit killed at that point.
+// Thrown at the unit's first lock, before it holds or writes any row:
+// nothing of the unit was written, and the same save may be made again.
+class JournalTaken : public Error {
+public:
+    explicit JournalTaken(const QString& journal);
+};
+
 class UnitOfWork {
 public:
     // The journal file is written in `folder` (the data folder).

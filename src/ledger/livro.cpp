@@ -60,6 +60,7 @@ QString mensagemDeErro(const std::exception& e) {
         if (const QString grande = valorGrandeDemais(*er); !grande.isEmpty()) return grande;
         if (const QString interrompida = alteracaoInterrompida(*er); !interrompida.isEmpty())
             return interrompida;
+        if (const QString naoIniciada = gravacaoNaoIniciada(*er); !naoIniciada.isEmpty()) return naoIniciada;
         return QStringLiteral("Não foi possível gravar em %1 (%2). Nada foi gravado, tente novamente.")
             .arg(QFileInfoName(er->file()), er->detail());
     }

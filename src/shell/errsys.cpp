@@ -250,6 +250,11 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
             e.aviso = texto;
             e.tituloAviso = u"Atenção"_s;
         }
+        // A save whose change could not begin: nothing written, said in words.
+        if (const QString texto = gravacaoNaoIniciada(x); !texto.isEmpty()) {
+            e.aviso = texto;
+            e.tituloAviso = u"Informação"_s;
+        }
         // No work area because the table is held elsewhere: say that, not
         // the table error it leads to.
         if (x.kind() == K::Usage && TABELA_OCUPADA(x.file())) {

@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <thread>
+#include <utility>
 
 #include "engine/diskevents.h"
 #include "engine/osfile.h"
@@ -20,6 +24,156 @@ using namespace engine;
 using namespace enginetest;
 
 namespace {
+
+// The byte a journal's owner holds while its unit lives.
+constexpr int64_t kOwnerByte = int64_t(1) << 40;
+
+// A data folder on a disk that keeps file times to the second, as FAT
+// disks, ext2/ext3 with small inodes and some file servers do: an ext2
+// image with 128-byte inodes, loop-mounted under `under`, unmounted when
+// this goes, whatever way the test ends.
+struct SecondsDisk {
+    QString folder, image, error;
+    bool refused = false;  // the image was made, but this machine mounts no loop device
+    explicit SecondsDisk(const QString& under) : image(under + "/disco.img") {
+        const QString mnt = under + "/disco";
+        if (!QDir().mkpath(mnt) || !run("truncate -s 16M '" + image + "'") ||
+            !run("mkfs.ext2 -q -F -I 128 '" + image + "'"))
+            return;
+        if (!run("mount -o loop '" + image + "' '" + mnt + "'")) {
+            refused = true;
+            return;
+        }
+        folder = mnt;
+    }
+    ~SecondsDisk() {
+        if (!folder.isEmpty() && !run("umount '" + folder + "'")) run("umount -l '" + folder + "'");
+    }
+    // Sets the change time of `path`, a file of the disk, as no program can:
+    // with debugfs, the disk unmounted meanwhile.
+    bool setChangeTime(const QString& path, time_t when) {
+        const QString inside = path.mid(folder.size());
+        return run("umount '" + folder + "'") &&
+               run(QString("debugfs -w -R 'set_inode_field %1 ctime @%2' '%3'")
+                       .arg(inside)
+                       .arg(when)
+                       .arg(image)) &&
+               run("mount -o loop '" + image + "' '" + folder + "'");
+    }
+    bool run(const QString& command) {
+        FILE* p = ::popen(QFile::encodeName(command + " 2>&1").constData(), "r");
+        if (!p) return false;
+        QByteArray out;
+        char buf[256];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, qsizetype(n));
+        if (::pclose(p) == 0) return true;
+        error += command + ": " + QString::fromLocal8Bit(out);
+        return false;
+    }
+};
+
+// The forked workstations of a test, killed and waited for if the test
+// ends before it waited for them itself.
+struct Stations {
+    std::vector<pid_t> pids;
+    pid_t add(pid_t p) { return pids.emplace_back(p); }
+    int exitOf(pid_t p) {
+        std::erase(pids, p);
+        return exitStatus(p);
+    }
+    ~Stations() {
+        for (pid_t p : pids) {
+            ::kill(p, SIGKILL);
+            exitStatus(p);
+        }
+    }
+};
+
+// A line from a station's output; empty at its end.
+QByteArray lineFrom(FILE* f) {
+    char line[128];
+    return fgets(line, sizeof line, f) ? QByteArray(line).trimmed() : QByteArray();
+}
+
+// Another workstation as a program of its own (station/station.cpp), driven
+// by lines, its wall clock `ahead` seconds on (clock_ahead.cpp); `held`: also
+// stopped at each journal it makes, between making the file and locking it,
+// until released (pause_unnamed.cpp). Killed with `all` if the test ends first.
+class Station {
+public:
+    Station(Stations& all, const QString& folder, int ahead, bool held = false) : all_(all) {
+        int in[2], out[2], made[2], go[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(made, O_CLOEXEC) != 0 ||
+            ::pipe2(go, O_CLOEXEC) != 0)
+            return;
+        pid_ = all.add(spawn([&]() -> int {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            QByteArray preload = CORVANE_CLOCK_AHEAD_LIB;
+            if (held) {
+                preload += ":" CORVANE_PAUSE_UNNAMED_LIB;
+                ::fcntl(made[1], F_SETFD, 0);
+                ::fcntl(go[0], F_SETFD, 0);
+                setenv("CORVANE_PAUSE_OUT", QByteArray::number(made[1]).constData(), 1);
+                setenv("CORVANE_PAUSE_IN", QByteArray::number(go[0]).constData(), 1);
+            }
+            setenv("LD_PRELOAD", preload.constData(), 1);
+            setenv("CORVANE_CLOCK_AHEAD", QByteArray::number(ahead).constData(), 1);
+            const char* asan = getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (QByteArray(asan ? asan : "") + ":verify_asan_link_order=0").constData(),
+                   1);
+            execl(CORVANE_STATION, CORVANE_STATION, QFile::encodeName(folder).constData(), nullptr);
+            return 127;
+        }));
+        for (int fd : {in[0], out[1], made[1], go[0]}) close(fd);
+        in_ = in[1];
+        out_ = fdopen(out[0], "r");
+        made_ = fdopen(made[0], "r");
+        go_ = go[1];
+    }
+    ~Station() { closeAll(); }
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    bool tell(const char* line) {
+        const QByteArray l = QByteArray(line) + "\n";
+        return write(in_, l.constData(), size_t(l.size())) == l.size();
+    }
+    QByteArray answer() { return lineFrom(out_); }
+    // Held: the journal it made and stopped at; empty if it ended first.
+    QString made() {
+        const QByteArray l = lineFrom(made_);
+        return l.startsWith("made ") ? QFile::decodeName(l.mid(5)) : QString();
+    }
+    bool release() { return write(go_, "x", 1) == 1; }
+    // Its exit status, once it ended (killed: 128 + the signal).
+    int exit() {
+        closeAll();
+        return pid_ > 0 ? all_.exitOf(pid_) : -1;
+    }
+
+private:
+    void closeAll() {
+        for (int* fd : {&in_, &go_})
+            if (*fd >= 0) close(std::exchange(*fd, -1));
+        for (FILE** f : {&out_, &made_})
+            if (*f) fclose(std::exchange(*f, nullptr));
+    }
+    Stations& all_;
+    pid_t pid_ = -1;
+    int in_ = -1, go_ = -1;
+    FILE *out_ = nullptr, *made_ = nullptr;
+};
+
+// Sleeps until 20 ms into the next second of the wall clock.
+void waitForASecondsStart() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const struct timespec pause { 0, 1000000000L - now.tv_nsec + 20000000L };
+    ::nanosleep(&pause, nullptr);
+}
+
+double valueOf(const QString& path, int row) { return liveRows(path)[row].mid(45, 14).trimmed().toDouble(); }
 
 class SharedFolder : public TempFolder {
 protected:
@@ -79,9 +233,69 @@ protected:
             return 0;
         });
     }
-};
 
-double valueOf(const QString& path, int row) { return liveRows(path)[row].mid(45, 14).trimmed().toDouble(); }
+    // On a disk that keeps times to the second: a station, its clock `ahead`
+    // seconds on, looks for dead units in its unit; another workstation's
+    // unit then names its journal and dies in its commit, after writing the
+    // first table's row, all within that second, so the folder's time does
+    // not move. Locking that unit's rows, the station still undoes it before
+    // it reads them: it adds 1 to the original value, and its commit stands.
+    // `prepare` runs on each round's tables before anyone opens them. A round
+    // where the second ended before the other unit died shows nothing and is
+    // run again.
+    void deadUnitInTheSecondOfALook(const SecondsDisk& disk, int ahead,
+                                    const std::function<void(const QStringList&)>& prepare = {}) {
+        Stations stations;
+        bool sameSecond = false;
+        for (int round = 1; round <= 5 && !sameSecond; ++round) {
+            SCOPED_TRACE(round);
+            const QString folder = disk.folder + QString("/r%1").arg(round);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QStringList tables = {table("A.DBF", 5, folder), table("B.DBF", 5, folder),
+                                        table("C.DBF", 5, folder), table("D.DBF", 5, folder)};
+            if (prepare) prepare(tables);
+            if (::testing::Test::HasFatalFailure()) return;
+            int go[2];
+            ASSERT_EQ(pipe(go), 0);
+            const pid_t other = stations.add(killedInCommit(
+                tables.mid(0, 3), tables[3], 1, [] { return true; }, go[0], true));
+            close(go[0]);
+            Station station(stations, folder, ahead);
+
+            waitForASecondsStart();
+            ASSERT_TRUE(station.tell("go"));
+            const QByteArray ready = station.answer();
+            ASSERT_TRUE(ready.startsWith("ready ")) << ready.toStdString();
+            EXPECT_GE(ready.mid(6).toLongLong(), ::time(nullptr) + ahead - 1)
+                << "the station's clock was not moved";
+            struct stat looked {};
+            struct stat died {};
+            ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &looked), 0);
+            ASSERT_EQ(write(go[1], "x", 1), 1);
+            ASSERT_EQ(stations.exitOf(other), 128 + SIGKILL);
+            close(go[1]);
+            ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &died), 0);
+            ASSERT_EQ(journals(folder).size(), 2);
+            ASSERT_EQ(valueOf(tables[0], 1), 3) << "the other unit died before writing its first row";
+            ASSERT_EQ(valueOf(tables[1], 1), 10) << "the other unit died after writing its second row";
+            sameSecond = died.st_mtim.tv_sec == looked.st_mtim.tv_sec &&
+                         died.st_mtim.tv_nsec == looked.st_mtim.tv_nsec;
+
+            ASSERT_TRUE(station.tell(sameSecond ? "commit" : "drop"));
+            const QByteArray read = sameSecond ? station.answer() : QByteArray();
+            ASSERT_EQ(station.exit(), 0);
+            if (!sameSecond) continue;
+            EXPECT_EQ(read.toStdString(), "read 10") << "the workstation read the dead unit's half";
+            for (const QString& p : tables) Table::open(p, OpenMode::Shared);  // undoes what is left
+            EXPECT_EQ(journals(folder).size(), 0);
+            EXPECT_EQ(valueOf(tables[0], 1), 11) << "the workstation's commit was lost";
+            EXPECT_TRUE(liveRows(tables[0])[3].contains("por cima"));
+            for (const QString& p : tables.mid(1, 3)) EXPECT_EQ(valueOf(p, 1), 10) << p.toStdString();
+            EXPECT_EQ(liveRows(tables[3]).size(), 5);
+        }
+        EXPECT_TRUE(sameSecond) << "no round kept the other unit within the second of the look";
+    }
+};
 
 // Ids no account of this machine uses, for the users of a test.
 uid_t freeId(uid_t from) {
@@ -153,8 +367,8 @@ TEST_F(SharedFolder, AUnitKilledUnderOneUserIsUndoneByAnotherOfTheShopsGroup) {
 }
 
 // A commit looks for dead units once per folder of the tables it writes,
-// not once per table: eight rows in five tables of one folder, then two
-// tables in each of two folders.
+// not once per table, and lists each of them: eight rows in five tables of
+// one folder, then two tables in each of two folders.
 TEST_F(SharedFolder, ACommitLooksForDeadUnitsOncePerFolder) {
     QStringList here;
     for (const char* n : {"A.DBF", "B.DBF", "C.DBF", "D.DBF", "E.DBF"}) here << table(n, 5);
@@ -188,7 +402,7 @@ TEST_F(SharedFolder, ACommitLooksForDeadUnitsOncePerFolder) {
             }
             const uint64_t before = os::folderListings();
             uow.commit();
-            EXPECT_LE(os::folderListings() - before, c.folders) << "round " << round;
+            EXPECT_EQ(os::folderListings() - before, c.folders) << "round " << round;
         }
     }
     EXPECT_EQ(valueOf(here[0], 1), 10 + 2 * 2 + 2 * 1);
@@ -242,191 +456,207 @@ TEST_F(SharedFolder, ACommitFindsAUnitThatDiedWithinTheTickOfItsLastLook) {
     EXPECT_TRUE(liveRows(b)[3].contains("por cima"));
 }
 
-namespace {
-
-// A data folder on a disk that keeps file times to the second, as FAT
-// disks, ext2/ext3 with small inodes and some file servers do: an ext2
-// image with 128-byte inodes, loop-mounted under `under`, unmounted when
-// this goes, whatever way the test ends.
-struct SecondsDisk {
-    QString folder, error;
-    bool refused = false;  // the image was made, but this machine mounts no loop device
-    explicit SecondsDisk(const QString& under) {
-        const QString image = under + "/disco.img", mnt = under + "/disco";
-        if (!QDir().mkpath(mnt) || !run("truncate -s 16M '" + image + "'") ||
-            !run("mkfs.ext2 -q -F -I 128 '" + image + "'"))
-            return;
-        if (!run("mount -o loop '" + image + "' '" + mnt + "'")) {
-            refused = true;
-            return;
-        }
-        folder = mnt;
-    }
-    ~SecondsDisk() {
-        if (!folder.isEmpty() && !run("umount '" + folder + "'")) run("umount -l '" + folder + "'");
-    }
-    bool run(const QString& command) {
-        FILE* p = ::popen(QFile::encodeName(command + " 2>&1").constData(), "r");
-        if (!p) return false;
-        QByteArray out;
-        char buf[256];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, qsizetype(n));
-        if (::pclose(p) == 0) return true;
-        error += command + ": " + QString::fromLocal8Bit(out);
-        return false;
-    }
-};
-
-// The forked workstations of a test, killed and waited for if the test
-// ends before it waited for them itself.
-struct Stations {
-    std::vector<pid_t> pids;
-    pid_t add(pid_t p) { return pids.emplace_back(p); }
-    int exitOf(pid_t p) {
-        std::erase(pids, p);
-        return exitStatus(p);
-    }
-    ~Stations() {
-        for (pid_t p : pids) {
-            ::kill(p, SIGKILL);
-            exitStatus(p);
-        }
-    }
-};
-
-// A line from a station's output; empty at its end.
-QByteArray lineFrom(FILE* f) {
-    char line[128];
-    return fgets(line, sizeof line, f) ? QByteArray(line).trimmed() : QByteArray();
-}
-
-// Sleeps until 20 ms into the next second of the wall clock.
-void waitForASecondsStart() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const struct timespec pause { 0, 1000000000L - now.tv_nsec + 20000000L };
-    ::nanosleep(&pause, nullptr);
-}
-
-}  // namespace
-
-// A workstation whose clock runs 3 s ahead of the file server's looks for
-// dead units in the same second as the folder's last change; another
-// workstation's unit then names its journal and dies in its commit, after
-// writing the first table's row, all within that second, so the folder's
-// time does not move. Locking that unit's rows, the first workstation still
-// undoes it before it reads them: it adds 1 to the original value, and its
-// commit stands. On a disk that keeps times to the second, with the
-// workstation's clock moved by a preloaded library; the second workstation's
-// clock is true. A round where the second ended before the other unit died
-// shows nothing and is run again.
+// A workstation whose clock runs 3 s ahead of the file server's (see
+// deadUnitInTheSecondOfALook), its clock moved by a preloaded library.
 TEST_F(SharedFolder, AWorkstationWhoseClockRunsAheadFindsAUnitThatDiedInTheSecondOfItsLook) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image";
     SecondsDisk disk(dir.path());
     if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
     ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
-    Stations stations;
-    bool sameSecond = false;
-    for (int round = 1; round <= 5 && !sameSecond; ++round) {
-        SCOPED_TRACE(round);
-        const QString folder = disk.folder + QString("/r%1").arg(round);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QStringList tables = {table("A.DBF", 5, folder), table("B.DBF", 5, folder),
-                                    table("C.DBF", 5, folder), table("D.DBF", 5, folder)};
-        int go[2], toAhead[2], fromAhead[2];
-        ASSERT_EQ(pipe(go), 0);
-        ASSERT_EQ(pipe(toAhead), 0);
-        ASSERT_EQ(pipe(fromAhead), 0);
-        const pid_t other = stations.add(killedInCommit(
-            tables.mid(0, 3), tables[3], 1, [] { return true; }, go[0], true));
-        const pid_t ahead = stations.add(spawn([&]() -> int {
-            dup2(toAhead[0], STDIN_FILENO);
-            dup2(fromAhead[1], STDOUT_FILENO);
-            setenv("LD_PRELOAD", CORVANE_CLOCK_AHEAD_LIB, 1);
-            setenv("CORVANE_CLOCK_AHEAD", "3", 1);
-            const char* asan = getenv("ASAN_OPTIONS");
-            setenv("ASAN_OPTIONS", (QByteArray(asan ? asan : "") + ":verify_asan_link_order=0").constData(),
-                   1);
-            execl(CORVANE_STATION, CORVANE_STATION, QFile::encodeName(folder).constData(), nullptr);
-            return 127;
-        }));
-        close(go[0]);
-        close(toAhead[0]);
-        close(fromAhead[1]);
-        FILE* in = fdopen(fromAhead[0], "r");
-        const auto tell = [&](const char* what) { ASSERT_GT(write(toAhead[1], what, strlen(what)), 0); };
-
-        waitForASecondsStart();
-        tell("go\n");
-        const QByteArray ready = lineFrom(in);
-        ASSERT_TRUE(ready.startsWith("ready ")) << ready.toStdString();
-        EXPECT_GE(ready.mid(6).toLongLong(), ::time(nullptr) + 2) << "the station's clock was not moved";
-        struct stat looked {};
-        struct stat died {};
-        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &looked), 0);
-        ASSERT_EQ(write(go[1], "x", 1), 1);
-        ASSERT_EQ(stations.exitOf(other), 128 + SIGKILL);
-        close(go[1]);
-        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &died), 0);
-        ASSERT_EQ(journals(folder).size(), 2);
-        ASSERT_EQ(valueOf(tables[0], 1), 3) << "the other unit died before writing its first row";
-        ASSERT_EQ(valueOf(tables[1], 1), 10) << "the other unit died after writing its second row";
-        sameSecond =
-            died.st_mtim.tv_sec == looked.st_mtim.tv_sec && died.st_mtim.tv_nsec == looked.st_mtim.tv_nsec;
-
-        tell(sameSecond ? "commit\n" : "drop\n");
-        const QByteArray read = sameSecond ? lineFrom(in) : QByteArray();
-        fclose(in);
-        close(toAhead[1]);
-        ASSERT_EQ(stations.exitOf(ahead), 0);
-        if (!sameSecond) continue;
-        EXPECT_EQ(read.toStdString(), "read 10") << "the workstation read the dead unit's half";
-        for (const QString& p : tables) Table::open(p, OpenMode::Shared);  // undoes what is left
-        EXPECT_EQ(journals(folder).size(), 0);
-        EXPECT_EQ(valueOf(tables[0], 1), 11) << "the workstation's commit was lost";
-        EXPECT_TRUE(liveRows(tables[0])[3].contains("por cima"));
-        for (const QString& p : tables.mid(1, 3)) EXPECT_EQ(valueOf(p, 1), 10) << p.toStdString();
-        EXPECT_EQ(liveRows(tables[3]).size(), 5);
-    }
-    EXPECT_TRUE(sameSecond) << "no round kept the other unit within the second of the look";
+    deadUnitInTheSecondOfALook(disk, 3);
 }
 
-// On the same disk a look skips the listing only on the file system's own
-// times: a unit whose journal was written in a later second than the folder's
-// last change (its own journal named) commits without listing the folder;
-// one that did everything within that second lists it once more to commit.
-TEST_F(SharedFolder, ACommitSkipsTheListingOnlyWhenTheFileSystemsTimesShowItSafe) {
+// The same with a true clock, where the table the workstation locks carries a
+// change time an hour ahead, as every table changed before a file server's
+// clock was stepped back does: a time a table already carried proves nothing
+// about when the folder was listed.
+TEST_F(SharedFolder, ATableChangedInTheFutureDoesNotHideAUnitThatDiedInTheSecondOfALook) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image and set a change time";
+    SecondsDisk disk(dir.path());
+    if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
+    ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
+    deadUnitInTheSecondOfALook(disk, 0, [&](const QStringList& tables) {
+        const time_t ahead = ::time(nullptr) + 3600;
+        ASSERT_TRUE(disk.setChangeTime(tables[0], ahead)) << disk.error.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(tables[0]).constData(), &st), 0);
+        ASSERT_EQ(st.st_ctime, ahead);
+    });
+}
+
+// A unit looks for dead units after writing its journal (the file system's
+// clock has passed the folder's time); another workstation's unit then dies
+// in its commit after writing its first table's row, and the folder's
+// modification time is set back to what it was at that look, as rsync -t,
+// touch -r or a restore of folder times leave it. Locking the dead unit's
+// rows, the first unit still undoes it before it reads them, and its commit
+// stands.
+TEST_F(SharedFolder, AFolderTimeSetBackDoesNotHideAUnitThatDiedAfterALook) {
+    const QStringList tables = {table("A.DBF", 5), table("B.DBF", 5), table("C.DBF", 5), table("D.DBF", 5)};
+    // Forked before this process opens anything: it shares no lock of it.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t other = killedInCommit(
+        tables.mid(0, 3), tables[3], 1, [] { return true; }, go[0], true);
+    std::vector<std::unique_ptr<Table>> open;
+    for (const QString& p : tables) open.push_back(Table::open(p, OpenMode::Shared));
+    UnitOfWork uow(dir.path());
+    // Rows of its own, each written to the journal a while after the last.
+    for (size_t k = 0; k < 3; ++k) {
+        open[k]->goTo(3);
+        uow.lock(*open[k]);
+        open[k]->setValue("CLI_Nome", "por cima");
+        open[k]->commit();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const QByteArray folder = QFile::encodeName(dir.path());
+    struct stat looked {};
+    ASSERT_EQ(::stat(folder.constData(), &looked), 0);
+
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    const int rc = exitStatus(other);
+    close(go[0]);
+    close(go[1]);
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    ASSERT_EQ(journals(dir.path()).size(), 2);
+    ASSERT_EQ(valueOf(tables[0], 1), 3) << "the other unit died before writing its first row";
+    const struct timespec back[2] = {{0, UTIME_OMIT}, looked.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.constData(), back, 0), 0);
+
+    open[0]->goTo(1);
+    uow.lock(*open[0]);
+    open[3]->goTo(1);
+    uow.lock(*open[3]);
+    const double read = open[0]->num("CLI_Valor");
+    open[0]->setValue("CLI_Valor", read + 1);
+    open[0]->commit();
+    uow.commit();
+    EXPECT_EQ(read, 10) << "the unit read the dead unit's half";
+    open.clear();
+    for (const QString& p : tables) Table::open(p, OpenMode::Shared);  // undoes what is left
+    EXPECT_EQ(journals(dir.path()).size(), 0);
+    EXPECT_EQ(valueOf(tables[0], 1), 11) << "the unit's commit was lost";
+    for (const QString& p : tables.mid(1, 3)) EXPECT_EQ(valueOf(p, 1), 10) << p.toStdString();
+    EXPECT_EQ(liveRows(tables[3]).size(), 5);
+}
+
+// On the same disk, a unit whose journal was written in a later second than
+// the folder's last change, where the file system's own times would seem to
+// show that nothing was named since its last look, still lists the folder
+// to commit: no time proves it (a file server's clock stepped back stamps a
+// later change with a time already seen).
+TEST_F(SharedFolder, ACommitListsTheFolderWhateverItsTimesSeemToShow) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image";
     SecondsDisk disk(dir.path());
     if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
     ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
     auto a = Table::open(table("A.DBF", 5, disk.folder), OpenMode::Shared);
     auto b = Table::open(table("B.DBF", 5, disk.folder), OpenMode::Shared);
-    for (const bool nextSecond : {false, true}) {
-        SCOPED_TRACE(nextSecond);
-        // On a busy machine the same-second round may spill into the next
-        // second, where the proof holds after all: such a round is run again.
-        for (int round = 1; round <= 5; ++round) {
-            SCOPED_TRACE(round);
-            waitForASecondsStart();
-            const time_t started = ::time(nullptr);
-            UnitOfWork uow(disk.folder);
-            a->goTo(1);
-            uow.lock(*a);  // names the journal: the folder's time moves
-            if (nextSecond) waitForASecondsStart();
-            a->setValue("CLI_Nome", "depois");
-            a->commit();
-            b->goTo(1);
-            uow.lock(*b);
-            b->setValue("CLI_Nome", "depois");
-            b->commit();
-            const uint64_t before = os::folderListings();
-            uow.commit();
-            const uint64_t listed = os::folderListings() - before;
-            if (!nextSecond && ::time(nullptr) != started && round < 5) continue;
-            EXPECT_EQ(listed, nextSecond ? 0u : 1u);
-            break;
-        }
-    }
+    waitForASecondsStart();
+    UnitOfWork uow(disk.folder);
+    a->goTo(1);
+    uow.lock(*a);  // names the journal: the folder's time moves
+    waitForASecondsStart();
+    a->setValue("CLI_Nome", "depois");
+    a->commit();
+    b->goTo(1);
+    uow.lock(*b);
+    b->setValue("CLI_Nome", "depois");
+    b->commit();
+    const uint64_t before = os::folderListings();
+    uow.commit();
+    EXPECT_EQ(os::folderListings() - before, 1u);
     EXPECT_TRUE(liveRows(a->path())[1].contains("depois"));
+}
+
+// A workstation whose clock runs 15 s ahead opens the tables while another
+// workstation's unit has made its journal and not locked it yet: the
+// journal is left alone (it is new by the file system's clock), and the
+// other unit commits.
+TEST_F(SharedFolder, AWorkstationWhoseClockRunsAheadLeavesAnotherUnitsNewJournalAlone) {
+    const QString a = table("A.DBF", 5);
+    table("D.DBF", 5);
+    Stations stations;
+    Station held(stations, dir.path(), 0, true);
+    ASSERT_TRUE(held.tell("go"));
+    const QString made = held.made();
+    ASSERT_FALSE(made.isEmpty()) << "the station made no journal";
+    Station ahead(stations, dir.path(), 15);
+    ASSERT_TRUE(ahead.tell("drop"));  // once it opened the tables
+    ASSERT_EQ(ahead.exit(), 0);
+    EXPECT_TRUE(QFile::exists(made)) << "another unit's new journal was taken for a dead unit's";
+
+    ASSERT_TRUE(held.release());
+    const QByteArray ready = held.answer();
+    ASSERT_TRUE(ready.startsWith("ready ")) << ready.toStdString();
+    ASSERT_TRUE(held.tell("commit"));
+    EXPECT_EQ(held.answer().toStdString(), "read 10");
+    EXPECT_EQ(held.exit(), 0);
+    EXPECT_EQ(valueOf(a, 1), 11);
+    EXPECT_TRUE(liveRows(a)[3].contains("por cima"));
+    EXPECT_EQ(journals(dir.path()).size(), 0);
+}
+
+// A journal without its name goes once it is old by the file system's clock,
+// whatever the clock of the workstation that finds it: a station whose clock
+// runs 15 s ahead, and one 15 s behind, each open the tables of a folder
+// holding one made a minute ago (its change time set back) and one just made.
+TEST_F(SharedFolder, AJournalLeftWithoutItsNameGoesOnceTheFileSystemsClockSaysItIsOld) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image and set a change time";
+    SecondsDisk disk(dir.path());
+    if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
+    ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
+    table("A.DBF", 5, disk.folder);
+    table("D.DBF", 5, disk.folder);
+    Stations stations;
+    for (const int ahead : {15, -15}) {
+        SCOPED_TRACE(ahead);
+        const QString old = disk.folder + "/UOW-1-0000000a.TMP", fresh = disk.folder + "/UOW-1-0000000b.TMP";
+        writeAll(old, {});
+        ASSERT_TRUE(disk.setChangeTime(old, ::time(nullptr) - 60)) << disk.error.toStdString();
+        writeAll(fresh, {});
+        Station station(stations, disk.folder, ahead);
+        ASSERT_TRUE(station.tell("drop"));
+        ASSERT_EQ(station.exit(), 0);
+        EXPECT_FALSE(QFile::exists(old));
+        EXPECT_TRUE(QFile::exists(fresh));
+        QFile::remove(fresh);
+    }
+}
+
+// A unit whose new journal another workstation takes away (its lock taken,
+// the file removed) before the unit locks it: the unit fails as
+// JournalTaken, whether the other still holds the file or has let it go,
+// leaving nothing written and no journal; the same save then goes through.
+TEST_F(SharedFolder, AUnitWhoseNewJournalIsTakenAwayWritesNothingAndMayBeMadeAgain) {
+    const QString a = table("A.DBF", 5);
+    table("D.DBF", 5);
+    Stations stations;
+    int expected = 10;
+    for (const bool stillHeld : {true, false}) {
+        SCOPED_TRACE(stillHeld);
+        const QMap<int, QByteArray> rows = liveRows(a);
+        Station held(stations, dir.path(), 0, true);
+        ASSERT_TRUE(held.tell("go"));
+        const QString made = held.made();
+        ASSERT_FALSE(made.isEmpty()) << "the station made no journal";
+        os::File taken = os::File::open(made, os::Open::ReadWrite);
+        ASSERT_TRUE(taken.tryLock(kOwnerByte));
+        ASSERT_TRUE(os::removeQuietly(made));
+        if (!stillHeld) taken.close();
+        ASSERT_TRUE(held.release());
+        EXPECT_EQ(held.answer().toStdString(), "taken");
+        EXPECT_EQ(held.exit(), 3);
+        taken.close();
+        EXPECT_EQ(QDir(dir.path()).entryList({"UOW-*"}, QDir::Files).size(), 0);
+        EXPECT_EQ(liveRows(a), rows);
+
+        Station again(stations, dir.path(), 0);
+        ASSERT_TRUE(again.tell("go"));
+        ASSERT_TRUE(again.answer().startsWith("ready "));
+        ASSERT_TRUE(again.tell("commit"));
+        EXPECT_EQ(again.answer().toStdString(), QString("read %1").arg(expected).toStdString());
+        EXPECT_EQ(again.exit(), 0);
+        EXPECT_EQ(valueOf(a, 1), ++expected);
+    }
 }

@@ -61,6 +61,14 @@ TEST_F(Livro_, TiposDeLinhaDoCaixa) {
     EXPECT_EQ(int(vistos.size()), int(Fluxo::SaidaEstoque) + 1);
 }
 
+// A save whose new journal another workstation took away says, in the
+// program's words, that nothing was written and it may be tried again.
+TEST_F(Livro_, GravacaoCujoDiarioFoiLevadoDizQueNadaFoiGravado) {
+    falha(executa([](Livro&) { throw engine::JournalTaken("/dados/UOW-1-2.TMP"); }),
+          "A gravação não foi feita: outra estação de trabalho removeu da pasta de dados o arquivo de "
+          "controle desta gravação quando ele acabava de ser criado. Nada foi gravado, tente novamente.");
+}
+
 TEST_F(Livro_, CaixaRecusaValorZeroOuNegativo) {
     for (double v : {0.0, -5.0}) {
         falha(executa([&](Livro& l) { lancaCaixa(l, FLUXO(Fluxo::Manual, "x", v, D1, "", "", "C")); }),

@@ -10,6 +10,7 @@
 #include "data/arquivos.h"
 #include "data/seguranca.h"
 #include "engine/osfile.h"
+#include "engine/unitofwork.h"
 #include "kit/msg.h"
 #include "shell/errsys.h"
 #include "shell/menu.h"
@@ -245,6 +246,21 @@ TEST_F(Erros, AValueTooBigForItsFieldIsSaidInWords) {
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_EQ(script->messages()[0].text,
               u"O valor é grande demais para o valor do lançamento no caixa e não foi gravado."_s);
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+}
+
+// A save whose new journal another workstation took away before the unit
+// locked it: said in words (nothing written, try again), never as the
+// internal file's error, without the error box or error.log.
+TEST_F(Erros, ASaveWhoseNewJournalWasTakenAwayIsSaidInWords) {
+    PROTEGIDO([] { throw engine::JournalTaken(u"/dados/UOW-1-2.TMP"_s); });
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].title, u"Informação"_s);
+    EXPECT_EQ(
+        script->messages()[0].text,
+        u"A gravação não foi feita: outra estação de trabalho removeu da pasta de dados o arquivo de "
+        u"controle desta gravação quando ele acabava de ser criado. Nada foi gravado, tente novamente."_s);
     EXPECT_TRUE(script->errorBoxes().isEmpty());
     EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
 }

@@ -8,6 +8,7 @@
 //   commit  locks row 1 of A and of D, adds 1 to A's value, commits and
 //           answers "read <A's value as read under the lock>";
 //   drop    ends without committing.
+// A unit whose new journal was taken away answers "taken" and ends (3).
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
         std::printf("read %g\n", read);
         std::fflush(stdout);
         return 0;
+    } catch (const engine::JournalTaken&) {
+        std::printf("taken\n");
+        return 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "station: %s\n", e.what());
         return 1;
