@@ -203,6 +203,10 @@ protected:
                          bool rowWritten = false) {
         return spawn([&]() -> int {
             if (!become()) return 77;
+            // Opened before the wait, so that the unit runs at once.
+            std::vector<std::unique_ptr<Table>> open;
+            for (const QString& p : from) open.push_back(Table::open(p, OpenMode::Shared));
+            auto t = Table::open(to, OpenMode::Shared);
             char c;
             if (go >= 0 && read(go, &c, 1) != 1) return 5;
             const QByteArray before = liveRows(from[0])[row];
@@ -214,16 +218,13 @@ protected:
                     (!rowWritten || liveRows(from[0])[row] != before))
                     kill(getpid(), SIGKILL);
             });
-            std::vector<std::unique_ptr<Table>> open;
             UnitOfWork uow(QFileInfo(to).absolutePath());
-            for (const QString& p : from) {
-                open.push_back(Table::open(p, OpenMode::Shared));
-                open.back()->goTo(row);
-                uow.lock(*open.back());
-                open.back()->setValue("CLI_Valor", open.back()->num("CLI_Valor") - 7);
-                open.back()->setValue("CLI_Nome", "na unidade");
+            for (auto& f : open) {
+                f->goTo(row);
+                uow.lock(*f);
+                f->setValue("CLI_Valor", f->num("CLI_Valor") - 7);
+                f->setValue("CLI_Nome", "na unidade");
             }
-            auto t = Table::open(to, OpenMode::Shared);
             t->goTo(row);
             uow.lock(*t);
             t->setValue("CLI_Valor", t->num("CLI_Valor") + 7 * from.size());
@@ -247,7 +248,7 @@ protected:
                                     const std::function<void(const QStringList&)>& prepare = {}) {
         Stations stations;
         bool sameSecond = false;
-        for (int round = 1; round <= 5 && !sameSecond; ++round) {
+        for (int round = 1; round <= 8 && !sameSecond; ++round) {
             SCOPED_TRACE(round);
             const QString folder = disk.folder + QString("/r%1").arg(round);
             ASSERT_TRUE(QDir().mkpath(folder));
