@@ -408,6 +408,7 @@ void camposCheque(kit::Dialog& d, const Documento& x, const Dados& v, engine::Ta
         .value(RETORNA_NOMECLI(v.codCli).trimmed())
         .sameRow();
     d.button(QStringLiteral("IncluirCheque"), QStringLiteral("Incluir Cheque"))
+        .amongFields()
         .action([&x, &v, &ch1, &provisorio, sugestao](kit::Dialog& dd) {
             const QString ativo = x.chequeDatado ? QStringLiteral("CHE_Data") : QStringLiteral("CHE_Valor");
             incluiCheque(dd, ch1, provisorio, {v.codCli, v.codigo, x.perfil->tipo, ativo, x.chequeDatado},
