@@ -107,6 +107,26 @@ void mostraValores(kit::Dialog& d, const Documento& x, const Dados& v, const QSt
         d.setValue(QStringLiteral("Troco"), r.troco);
 }
 
+// Interest may not take the amount to pay past what the screens and the
+// receipt show, wherever the amount is worked out again (leaving a discount
+// or changing its mode, the entry, the rate or the number of instalments):
+// the user is told, the number of instalments being left (`campo`) goes back
+// to 1 and, while the amount is still past, the interest goes back to 0,
+// which always brings it back. The amounts are shown again. False when
+// refused. One check for every form and kind.
+bool aPagarCabe(kit::Dialog& dd, const Documento& x, const Dados& v, const QString& forma,
+                const QString& campo) {
+    auto excesso = [&] { return doc::confereJuros(*x.perfil, pedidoDe(dd, x, v, forma)); };
+    const QString m = excesso();
+    if (!m.isEmpty()) {
+        kit::MsgAlert(m, INFO);
+        if (campo == u"NPar") dd.setValue(campo, 1.0);
+        if (!excesso().isEmpty()) dd.setValue(QStringLiteral("Juros"), 0.0);
+    }
+    mostraValores(dd, x, v, forma);
+    return m.isEmpty();
+}
+
 // The discount check on leaving a discount: a refused one goes back to 0.
 // A split document's message names the part at fault.
 bool checaDesconto(kit::Dialog& d, const Documento& x, const Dados& v, const QString& forma,
@@ -123,7 +143,7 @@ bool checaDesconto(kit::Dialog& d, const Documento& x, const Dados& v, const QSt
         d.setValue(zerado, 0.0);
         ok = campoDesc != zerado;
     }
-    mostraValores(d, x, v, forma);
+    aPagarCabe(d, x, v, forma, campoDesc);
     if (depois) depois(d);
     return ok;
 }
@@ -139,7 +159,7 @@ void camposDesconto(kit::Dialog& d, const Documento& x, const Dados& v, const QS
             const bool pct = dd.text(QStringLiteral("TipoDesc")).startsWith(u'P');
             dd.setPicture(QStringLiteral("Desconto"),
                           pct ? kPct : (forma == u"X" ? QStringLiteral("@E 99,999,999.99") : kMoney));
-            mostraValores(dd, x, v, forma);
+            aPagarCabe(dd, x, v, forma, QStringLiteral("TipoDesc"));
             if (depois) depois(dd);
         });
     campo(d, x, forma, QStringLiteral("Desconto"))
@@ -218,24 +238,13 @@ void valor(kit::Dialog& d, const Documento& x, const QString& forma, const QStri
     campo(d, x, forma, id, kit::FieldKind::Number, lado).readOnly().picture(kMoney).value(total);
 }
 
-// The amount to pay after interest may not pass what the screens and the
-// receipt show: a number of instalments or an interest rate that takes it
-// there is refused, goes back to `padrao` and keeps the focus.
-bool aPagarCabe(kit::Dialog& dd, const Documento& x, const Dados& v, const QString& forma, const QString& id,
-                double padrao) {
-    const QString m = doc::confereAPagar(*x.perfil, pedidoDe(dd, x, v, forma));
-    if (m.isEmpty()) return true;
-    kit::MsgAlert(m, INFO);
-    dd.setValue(id, padrao);
-    return false;
-}
-
-// The down payment may not pass the amount to pay.
-kit::ValidFn entradaValida(const Recalcula& recalcula) {
-    return [recalcula](kit::Dialog& dd) {
-        recalcula(dd);
+// The down payment may not pass the amount to pay; the interest on what is
+// left may not take it past the limit.
+kit::ValidFn entradaValida(const Documento& x, const Dados& v, const QString& forma) {
+    return [&x, &v, forma](kit::Dialog& dd) {
+        mostraValores(dd, x, v, forma);
         CHECAVALORENTRADA(dd, QStringLiteral("Entrada"), dd.num(QStringLiteral("APagar")));
-        recalcula(dd);
+        aPagarCabe(dd, x, v, forma, QStringLiteral("Entrada"));
         return true;
     };
 }
@@ -331,21 +340,16 @@ bool confereCliente(const Documento& x, Dados& v, const QString& forma) {
 }
 
 // The instalment form's plan fields and grid over the work table `pre`.
-void camposPlano(kit::Dialog& d, const Documento& x, const Dados& v, engine::Table& pre, double total,
-                 const Recalcula& recalcula) {
+void camposPlano(kit::Dialog& d, const Documento& x, const Dados& v, engine::Table& pre, double total) {
     const QString P = QStringLiteral("P");
     valor(d, x, P, QStringLiteral("TotalDesc"), total);
-    auto recalc = [&x, &v, P, recalcula](const QString& id, double padrao) {
-        return [&x, &v, P, recalcula, id, padrao](kit::Dialog& dd) {
-            const bool ok = aPagarCabe(dd, x, v, P, id, padrao);
-            recalcula(dd);
-            return ok;
-        };
+    auto recalc = [&x, &v, P](const QString& id) {
+        return [&x, &v, P, id](kit::Dialog& dd) { return aPagarCabe(dd, x, v, P, id); };
     };
     campo(d, x, P, QStringLiteral("NPar"))
         .picture(QStringLiteral("999"))
         .value(1.0)
-        .valid(recalc(QStringLiteral("NPar"), 1.0));
+        .valid(recalc(QStringLiteral("NPar")));
     campo(d, x, P, QStringLiteral("Espaco"), kit::FieldKind::Combo, true)
         .items({QStringLiteral("Nro. de Dias"), QStringLiteral("Todo Dia")})
         .value(QStringLiteral("Nro. de Dias"))
@@ -362,11 +366,11 @@ void camposPlano(kit::Dialog& d, const Documento& x, const Dados& v, engine::Tab
     campo(d, x, P, QStringLiteral("Juros"), kit::FieldKind::Number, true)
         .picture(QStringLiteral("@E 99.99 %"))
         .value(0.0)
-        .valid(recalc(QStringLiteral("Juros"), 0.0));
+        .valid(recalc(QStringLiteral("Juros")));
     campo(d, x, P, QStringLiteral("Entrada"), kit::FieldKind::Number, true)
         .picture(kMoney)
         .value(0.0)
-        .valid(entradaValida(recalcula));
+        .valid(entradaValida(x, v, P));
     valor(d, x, P, QStringLiteral("VParcela"), total);
     valor(d, x, P, QStringLiteral("APagar"), total, true);
 
@@ -408,6 +412,7 @@ void camposCheque(kit::Dialog& d, const Documento& x, const Dados& v, engine::Ta
         .value(RETORNA_NOMECLI(v.codCli).trimmed())
         .sameRow();
     d.button(QStringLiteral("IncluirCheque"), QStringLiteral("Incluir Cheque"))
+        .amongFields()
         .action([&x, &v, &ch1, &provisorio, sugestao](kit::Dialog& dd) {
             const QString ativo = x.chequeDatado ? QStringLiteral("CHE_Data") : QStringLiteral("CHE_Valor");
             incluiCheque(dd, ch1, provisorio, {v.codCli, v.codigo, x.perfil->tipo, ativo, x.chequeDatado},
@@ -553,11 +558,11 @@ void finalizaPrazo(const Documento& x, Dados& v, const QString& modo) {
     pre.setOrder(2);
     if (!consulta && !confereCliente(x, v, P)) return;
     kit::Dialog d(x.dialogo + P, titulo(x, " a Prazo"));
-    const Recalcula recalcula = [&x, &v, P](kit::Dialog& dd) { mostraValores(dd, x, v, P); };
     const double total = topo(d, x, v, P, consulta, QDate::currentDate());
-    camposPlano(d, x, v, pre, total, recalcula);
+    camposPlano(d, x, v, pre, total);
     botoesPlano(
-        d, pre, [&x, &v, P](kit::Dialog& dd) { return pedidoDe(dd, x, v, P); }, x.permissaoParcela);
+        d, pre, *x.perfil, [&x, &v, P](kit::Dialog& dd) { return pedidoDe(dd, x, v, P); },
+        x.permissaoParcela);
     d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar"))
         .enabled(false)
         .action([&x, &v, &pre, P](kit::Dialog& dd) {
@@ -663,7 +668,6 @@ void finalizaConvenio(const Documento& x, Dados& v, const QString& modo) {
     const QString X = QStringLiteral("X");
     if (consulta && naoEncontrado(x, v, X)) return;
     kit::Dialog d(x.dialogo + X, titulo(x, " com Convênio"));
-    const Recalcula recalcula = [&x, &v, X](kit::Dialog& dd) { mostraValores(dd, x, v, X); };
     const double total = topo(d, x, v, X, consulta, QDate::currentDate());
     valor(d, x, X, QStringLiteral("TotalDesc"), total);
     campoConvenio(d);
@@ -671,7 +675,7 @@ void finalizaConvenio(const Documento& x, Dados& v, const QString& modo) {
     campo(d, x, X, QStringLiteral("NPar"))
         .picture(QStringLiteral("999"))
         .value(1.0)
-        .valid([&x, &v, X, recalcula](kit::Dialog& dd) {
+        .valid([&x, &v, X](kit::Dialog& dd) {
             const QString m = doc::confereConvenio(pedidoDe(dd, x, v, X));
             bool ok = true;
             if (!m.isEmpty()) {
@@ -680,22 +684,16 @@ void finalizaConvenio(const Documento& x, Dados& v, const QString& modo) {
                 ok = !x.convenioNoCampo ||
                      (!m.contains(S("aceita no máximo")) && !m.contains(S("não foi encontrado")));
             }
-            if (!aPagarCabe(dd, x, v, X, QStringLiteral("NPar"), 1.0)) ok = false;
-            recalcula(dd);
-            return ok;
+            return aPagarCabe(dd, x, v, X, QStringLiteral("NPar")) && ok;
         });
     campo(d, x, X, QStringLiteral("Juros"), kit::FieldKind::Number, true)
         .picture(x.pictureJurosConvenio)
         .value(0.0)
-        .valid([&x, &v, X, recalcula](kit::Dialog& dd) {
-            const bool ok = aPagarCabe(dd, x, v, X, QStringLiteral("Juros"), 0.0);
-            recalcula(dd);
-            return ok;
-        });
+        .valid([&x, &v, X](kit::Dialog& dd) { return aPagarCabe(dd, x, v, X, QStringLiteral("Juros")); });
     campo(d, x, X, QStringLiteral("Entrada"), kit::FieldKind::Number, true)
         .picture(kMoney)
         .value(0.0)
-        .valid(entradaValida(recalcula));
+        .valid(entradaValida(x, v, X));
     valor(d, x, X, QStringLiteral("VParcela"), total);
     valor(d, x, X, QStringLiteral("APagar"), total, true);
     botoesFim(d, [&x, &v, X](kit::Dialog& dd) {

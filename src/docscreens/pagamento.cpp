@@ -143,17 +143,20 @@ bool telaCliente(const Documento& x, Dados& v) {
     return gravou;
 }
 
-void botoesPlano(kit::Dialog& d, engine::Table& pre, std::function<doc::Pedido(kit::Dialog&)> pedido,
-                 const QString& permissao) {
+void botoesPlano(kit::Dialog& d, engine::Table& pre, const doc::Perfil& perfil,
+                 std::function<doc::Pedido(kit::Dialog&)> pedido, const QString& permissao) {
     auto habilita = [&pre](kit::Dialog& dd) {
         const bool tem = pre.keyCount() > 0;
         dd.setEnabled(QStringLiteral("Alterar"), tem);
         dd.setEnabled(QStringLiteral("Confirmar"), tem);
     };
     d.button(QStringLiteral("Gerar"), QStringLiteral("Gerar Parcelas"))
-        .action([&pre, pedido, habilita](kit::Dialog& dd) {
+        .action([&pre, &perfil, pedido, habilita](kit::Dialog& dd) {
+            const doc::Pedido p = pedido(dd);
             QString erro;
-            const QList<doc::ParcelaPlanejada> plano = doc::geraParcelas(pedido(dd), erro);
+            const QList<doc::ParcelaPlanejada> plano = doc::geraParcelas(p, erro);
+            // No plan whose amount the finalisation would refuse.
+            if (erro.isEmpty()) erro = doc::confereAPagar(perfil, p);
             if (!erro.isEmpty()) {
                 kit::MsgAlert(erro, INFO);
                 return;

@@ -79,11 +79,12 @@ void mostraCheques(kit::Dialog& d, engine::Table& ch1, const doc::Perfil& p, con
 bool telaCliente(const Documento& x, Dados& v);
 
 // The instalment dialog's "Gerar Parcelas" and "Alterar Parcela" buttons over
-// the work table `pre` (the plan shown in the grid). `pedido` reads the order
-// from the dialog; `permissao` is the access right that guards a change of one
-// instalment. Generating a plan enables "Alterar" and "Confirmar".
-void botoesPlano(kit::Dialog& d, engine::Table& pre, std::function<doc::Pedido(kit::Dialog&)> pedido,
-                 const QString& permissao);
+// the work table `pre` (the plan shown in the grid), for documents of
+// profile `perfil`. `pedido` reads the order from the dialog; `permissao` is
+// the access right that guards a change of one instalment. Generating a plan
+// enables "Alterar" and "Confirmar".
+void botoesPlano(kit::Dialog& d, engine::Table& pre, const doc::Perfil& perfil,
+                 std::function<doc::Pedido(kit::Dialog&)> pedido, const QString& permissao);
 
 // The cheque dialog's "Incluir Cheque": the typed cheque into the work table
 // `ch1` under the next provisional code. `mod` marks the kind of document;

@@ -1,6 +1,7 @@
 #include "documents/documento.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 #include "common/numeracao.h"
@@ -368,12 +369,22 @@ QString confereDesconto(const Pedido& p) {
     return {};
 }
 
-QString confereAPagar(const Perfil& perfil, const Pedido& p) {
-    // Only interest adds to the lines' total, which their entry already holds to the limit.
-    if ((p.forma != u"P" && p.forma != u"X") || totalCabe(calcula(p).aPagar)) return {};
+QString confereJuros(const Perfil& perfil, const Pedido& p) {
+    // A total that does not show is its own cause, whatever the interest
+    // (confereAPagar); only interest adds to one that does.
+    if (p.juros <= 0 || (p.forma != u"P" && p.forma != u"X") || !totalCabe(p.total) ||
+        totalCabe(calcula(p).aPagar))
+        return {};
     return S("O valor total ") + perfil.texto(QStringLiteral("plano.doc"), S("da venda")) +
            S(" com juros passa de R$ 999.999.999,99, o maior valor que o sistema aceita. Diminua os juros "
              "ou o número de parcelas.");
+}
+
+QString confereAPagar(const Perfil& perfil, const Pedido& p) {
+    if (const QString m = confereJuros(perfil, p); !m.isEmpty()) return m;
+    // Without interest to blame, the total itself: lines stored before line
+    // entry held them to the limit. Told as line entry tells it.
+    return totalNaoCabe(std::max(p.total, calcula(p).aPagar), QStringLiteral("VB_ValorT"), oTotal(perfil));
 }
 
 QString conferePlano(const Perfil& perfil, const Pedido& p) {

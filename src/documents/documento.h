@@ -195,10 +195,14 @@ Valores calcula(const Pedido& p);
 
 // The discount check of the four forms: empty, or the refusal text.
 QString confereDesconto(const Pedido& p);
-// The amount to pay after interest (forms P and X) held to what the screens
-// and the receipt show (PICTURE_TOTAL): empty, or the refusal text naming
-// the document's total with interest. Run by the forms as the number of
-// instalments or the interest is left, and by `finaliza` before any write.
+// The amount to pay held to what the screens and the receipt show
+// (PICTURE_TOTAL): empty, or the refusal text naming the cause. Interest
+// (forms P and X) that takes a total that shows past it: the document's
+// total with interest, `confereJuros`, which the forms run wherever the
+// amount is worked out again. Otherwise, in every form, the total itself
+// (lines stored before line entry held them to the limit), in the words
+// line entry uses. Run by `finaliza` before any write and by "Gerar Parcelas".
+QString confereJuros(const Perfil& perfil, const Pedido& p);
 QString confereAPagar(const Perfil& perfil, const Pedido& p);
 // Plan check at "Confirmar": empty, or the refusal text.
 QString conferePlano(const Perfil& perfil, const Pedido& p);

@@ -121,6 +121,7 @@ struct Button::Impl {
     int key = 0;
     DialogFn action;
     bool enabled = true, visible = true, cancel = false, isDefault = false;
+    bool placed = false;  // among the fields, not in the bottom row
     QPointer<QPushButton> w;
     QString shown;  // the caption with its keyboard mnemonic, as on the widget
 };
@@ -133,11 +134,12 @@ constexpr int kTallestPage = 600;
 constexpr int kWidestDialog = 1366 - 16;
 
 struct Entry {
-    enum Kind { FieldE, GridE, GroupStart, GroupEnd } kind;
+    enum Kind { FieldE, GridE, GroupStart, GroupEnd, ButtonE } kind;
     Entry(Kind k, int p) : kind(k), page(p) {}
     int page = 0;
     Field::Impl* field = nullptr;
-    QString id;  // grid id
+    Button::Impl* button = nullptr;  // a button placed among the fields
+    QString id;                      // grid id
     Browse* grid = nullptr;
     QString caption;      // group caption
     bool beside = false;  // a group to the right of the one before it
@@ -253,6 +255,7 @@ struct Dialog::Impl {
     void addToRow(Field::Impl& f, QHBoxLayout* row, QWidget* host);  // label, field, its own buttons
     void flowPages(const QList<QVBoxLayout*>& pageLayouts);
     void buildButtons(QVBoxLayout* top);
+    QPushButton* buildButton(Button::Impl& b, QWidget* parent);
     QWidget* buildField(Field::Impl& f, QWidget* parent);
     void applyMnemonics();
     // Leaves the focused field (its check first) for the next one; with
@@ -1098,6 +1101,15 @@ void Dialog::Impl::layEntries(const QList<QVBoxLayout*>& pageLayouts) {
                 groupLayout = nullptr;
                 row = nullptr;
                 break;
+            case Entry::ButtonE: {
+                if (!groupLayout) joinsOptions = false;
+                row = new QHBoxLayout();
+                target->addLayout(row);
+                row->addWidget(buildButton(*e.button, host));
+                row->addStretch(1);
+                row = nullptr;
+                break;
+            }
             case Entry::GridE: {
                 joinsOptions = false;
                 QWidget* gw = e.grid->widget();
@@ -1211,26 +1223,29 @@ void Dialog::Impl::flowPages(const QList<QVBoxLayout*>& pageLayouts) {
 void Dialog::Impl::buildButtons(QVBoxLayout* top) {
     auto* buttonRow = new QHBoxLayout();
     buttonRow->addStretch(1);
-    for (auto& b : buttons) {
-        auto* pb = new QPushButton(b.caption, qd);
-        pb->setObjectName(b.id);
-        pb->setAccessibleName(plain(b.caption));
-        pb->setAutoDefault(false);
-        pb->setDefault(b.isDefault);
-        if (!b.tip.isEmpty()) pb->setToolTip(b.tip);
-        const QPixmap pm = resourcePicture(b.pic);
-        if (!pm.isNull()) {
-            pb->setIcon(QIcon(pm));
-            pb->setIconSize(QSize(24, 24));
-        }
-        const QString bid = b.id;
-        QObject::connect(pb, &QPushButton::clicked, pb, [this, bid, pb] {
-            if (!beneathModal(pb)) self->press(bid);
-        });
-        b.w = pb;
-        buttonRow->addWidget(pb);
-    }
+    for (auto& b : buttons)
+        if (!b.placed) buttonRow->addWidget(buildButton(b, qd));
     top->addLayout(buttonRow);
+}
+
+QPushButton* Dialog::Impl::buildButton(Button::Impl& b, QWidget* parent) {
+    auto* pb = new QPushButton(b.caption, parent);
+    pb->setObjectName(b.id);
+    pb->setAccessibleName(plain(b.caption));
+    pb->setAutoDefault(false);
+    pb->setDefault(b.isDefault);
+    if (!b.tip.isEmpty()) pb->setToolTip(b.tip);
+    const QPixmap pm = resourcePicture(b.pic);
+    if (!pm.isNull()) {
+        pb->setIcon(QIcon(pm));
+        pb->setIconSize(QSize(24, 24));
+    }
+    const QString bid = b.id;
+    QObject::connect(pb, &QPushButton::clicked, pb, [this, bid, pb] {
+        if (!beneathModal(pb)) self->press(bid);
+    });
+    b.w = pb;
+    return pb;
 }
 
 // A form wider than the display: its widest edit fields and lists give up
@@ -1490,6 +1505,16 @@ Button& Button::tooltip(const QString& text) {
 }
 Button& Button::isDefault(bool on) {
     d->isDefault = on;
+    return *this;
+}
+Button& Button::amongFields() {
+    if (d->placed) return *this;
+    d->placed = true;
+    // Only a placed button takes a place among the entries, so the layout of
+    // the bottom-row buttons' neighbours stays as it was.
+    Entry e{Entry::ButtonE, d->dlg->curPage()};
+    e.button = d;
+    d->dlg->entries.push_back(e);
     return *this;
 }
 
@@ -1872,9 +1897,12 @@ bool Dialog::has(const QString& id) const {
     return d->field(id) || d->button(id) || d->side(id) || d->grid(id);
 }
 
-QStringList Dialog::fieldIds() const {
+QStringList Dialog::shownIds() const {
     QStringList ids;
-    for (const auto& f : d->fields) ids << f.id;
+    for (const Entry& e : d->entries) {
+        if (e.kind == Entry::FieldE) ids << e.field->id;
+        if (e.kind == Entry::ButtonE) ids << e.button->id;
+    }
     return ids;
 }
 
@@ -1884,8 +1912,9 @@ QString Dialog::groupOf(const QString& id) const {
         if (e.kind == Entry::GroupStart) group = e.caption;
         if (e.kind == Entry::GroupEnd) group.clear();
         if (e.kind == Entry::FieldE && e.field->id.compare(id, Qt::CaseInsensitive) == 0) return group;
+        if (e.kind == Entry::ButtonE && e.button->id.compare(id, Qt::CaseInsensitive) == 0) return group;
     }
-    if (!d->field(id)) d->missing(QStringLiteral("field"), id);
+    if (!d->field(id) && !d->button(id)) d->missing(QStringLiteral("field"), id);
     return {};
 }
 

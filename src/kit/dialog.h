@@ -98,6 +98,10 @@ public:
     Button& cancel(bool on = true);  // leaves without running the focused field's check
     Button& tooltip(const QString& text);
     Button& isDefault(bool on = true);  // pressed by Enter when no field takes it
+    // Shown among the fields instead of in the bottom row: on a row of its
+    // own where it is described (called straight after Dialog::button), in
+    // the group open then; pressed, checked and enabled as any other button.
+    Button& amongFields();
 
     struct Impl;
     explicit Button(Impl* d) : d(d) {}
@@ -128,7 +132,8 @@ public:
     // columns, each under its own heading).
     Dialog& groupBeside(const QString& caption);
     Field& field(const QString& id, const QString& caption, FieldKind kind = FieldKind::Text);
-    // Bottom-row buttons, in order of creation. Pressed by id or caption.
+    // Bottom-row buttons, in order of creation (unless placed among the
+    // fields, Button::amongFields). Pressed by id or caption.
     Button& button(const QString& id, const QString& caption);
     // A grid over a work area, on the current page (see kit/browse.h).
     Browse& grid(const QString& id, engine::Table& table);
@@ -177,9 +182,10 @@ public:
     QString title() const;
     const QString& name() const;
     bool has(const QString& id) const;
-    // The fields in the order they were described, and the caption of the
-    // group a field stands in (empty outside any group): what the form shows.
-    QStringList fieldIds() const;
+    // The fields and the buttons placed among them, in the order they were
+    // described, and the caption of the group one stands in (empty outside
+    // any group, and for a bottom-row button): what the form shows.
+    QStringList shownIds() const;
     QString groupOf(const QString& id) const;
 
     // Focus: moving it runs the valid-check of the field being left; when

@@ -57,13 +57,15 @@ protected:
         return c.codigo;
     }
 
-    // An open sale whose lines were stored as they are, without the checks
-    // of line entry (one entered before the screens' limit was checked).
-    QString vendaGravada(const QList<std::tuple<QString, double, double>>& linhas) {
+    // An open sale (or document of `perfil`) whose lines were stored as they
+    // are, without the checks of line entry (one entered before the screens'
+    // limit was checked).
+    QString vendaGravada(const QList<std::tuple<QString, double, double>>& linhas,
+                         const doc::Perfil& perfil = doc::PERFIL_VENDA()) {
         doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
         bool trocou = false;
         Relato logs;
-        EXPECT_TRUE(doc::novoCabecalho(P(), c, trocou, logs).ok);
+        EXPECT_TRUE(doc::novoCabecalho(perfil, c, trocou, logs).ok);
         int n = 0;
         for (const auto& [pro, q, v] : linhas)
             linha("IVB", {{"IVB_CodVB", c.codigo},
@@ -74,7 +76,7 @@ protected:
                           {"IVB_PCusto", v / 2},
                           {"IVB_Sequen", QString::number(++n).rightJustified(3, u'0')},
                           {"IVB_Baixou", "N"},
-                          {"IVB_VS", "V"}});
+                          {"IVB_VS", perfil.tipo}});
         return c.codigo;
     }
 

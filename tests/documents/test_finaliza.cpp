@@ -379,24 +379,67 @@ TEST_F(Documentos, ValorGrandeDemaisNaoGravaNadaEEDitoEmPortugues) {
     EXPECT_EQ(linhas("FLU"), 0);
 }
 
-// A cash sale of 600.000 x 99.999,99 stored before the screens' limit was
-// checked: the sale, its stock movement and its cash-book row all hold
-// 59.999.994.000,00, however many times the amount was rounded on the way.
+// A cash sale of 9.999 x 99.999,99, near the largest total the screens
+// show: the sale, its stock movement and its cash-book row all hold
+// 999.899.900,01, however many times the amount was rounded on the way.
 TEST_F(Documentos, GrandeValorGravadoExatoEmTodasAsTabelas) {
     produto("9", 1000000, 99999.99);
-    const QString v = vendaGravada({{"9", 600000, 99999.99}});
+    const QString v = vendaGravada({{"9", 9999, 99999.99}});
     const double total = doc::totalDocumento(P(), v);
-    EXPECT_EQ(total, 59999994000.0);
+    EXPECT_EQ(total, 999899900.01);
     doc::Pedido p = pedido("V", total);
     p.valorPago = total;
     const Resultado r = finaliza(v, p);
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
-    EXPECT_EQ(vbn(v, "VB_ValorT"), 59999994000.0);
-    EXPECT_EQ(vbn(v, "VB_ValorP"), 59999994000.0);
-    EXPECT_EQ(soma("MMC", "MMC_Valor"), 59999994000.0);
-    EXPECT_EQ(soma("FLU", "FLU_Valor"), 59999994000.0);
+    EXPECT_EQ(vbn(v, "VB_ValorT"), 999899900.01);
+    EXPECT_EQ(vbn(v, "VB_ValorP"), 999899900.01);
+    EXPECT_EQ(soma("MMC", "MMC_Valor"), 999899900.01);
+    EXPECT_EQ(soma("FLU", "FLU_Valor"), 999899900.01);
 }
 }  // namespace
+
+// A sale or a service order whose lines were stored by older data at a
+// total past what the screens and the receipt show (600.000 x 99.999,99 =
+// 59.999.994.000,00) is refused in every payment form before anything is
+// written, in the words line entry uses for that total, with interest or
+// without: the interest is not what passes the limit.
+TEST_F(Documentos, TotalAlemDaTelaERecusadoEmTodaFormaSemCulparOsJuros) {
+    for (const doc::Perfil* perfil : {&doc::PERFIL_VENDA(), &doc::PERFIL_OS()}) {
+        const bool os = perfil == &doc::PERFIL_OS();
+        const QString texto = QString("O valor é grande demais para o total ") +
+                              (os ? "da ordem de serviço" : "da venda") + " e não foi gravado.";
+        for (const auto& [forma, juros] :
+             QList<std::pair<QString, double>>{{"V", 0}, {"P", 0}, {"P", 2}, {"H", 0}, {"X", 0}, {"X", 2}}) {
+            SCOPED_TRACE((perfil->nome + " " + forma + " " + QString::number(juros)).toStdString());
+            const QString codigo = vendaGravada({{"2", 600000, 99999.99}}, *perfil);
+            doc::Pedido p = pedido(forma, 59999994000.0);
+            p.valorPago = p.total;
+            if (os) {
+                p.dividido = true;
+                p.produtos = p.total;
+            }
+            p.juros = juros;
+            p.parcelas = 2;
+            p.convenio = forma == "X" ? "0001" : "";
+            EXPECT_EQ(doc::confereAPagar(*perfil, p), texto);
+            const int antes =
+                linhas("FLU") + linhas("REC") + linhas("CHE") + linhas("LCO") + linhas("CCV") + linhas("MMC");
+            Relato rel;
+            const Resultado r = doc::finaliza(*perfil, codigo, p, rel);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.mensagem, texto);
+            engine::Table& vb = T("VB");
+            vb.clearScope();
+            vb.setOrder(1);
+            ASSERT_TRUE(vb.seek(perfil->tipo + codigo));
+            EXPECT_EQ(vb.str("VB_Situ"), "A");
+            EXPECT_EQ(vb.num("VB_ValorT"), 0);
+            EXPECT_EQ(
+                linhas("FLU") + linhas("REC") + linhas("CHE") + linhas("LCO") + linhas("CCV") + linhas("MMC"),
+                antes);
+        }
+    }
+}
 
 // Interest that takes the amount to pay past what the screens and the
 // receipt show (999.999.999,99) is refused before anything is written, for

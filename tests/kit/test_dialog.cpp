@@ -821,7 +821,8 @@ TEST(RealDialog, AWindowUnderAModalDialogIsNeitherClosedNorPressed) {
 
 // Two groups side by side, each under its own heading; a code's name shown
 // beside it without a caption is named as the name, not as the code, and
-// the form tells which group each field stands in.
+// the form tells which group each field, and each button placed among the
+// fields, stands in; a bottom-row button stands in none, wherever described.
 TEST(RealDialog, GroupsBesideEachOtherAndTheNameBesideACode) {
     kit::setHeadless(false);
     kit::Dialog d("fGrupos_TST", "Grupos");
@@ -833,12 +834,17 @@ TEST(RealDialog, GroupsBesideEachOtherAndTheNameBesideACode) {
     d.field("E1", "1").width(10);
     d.groupBeside("Direita");
     d.field("D1", "1").width(10);
+    d.button("Embaixo", "Embaixo");
+    d.button("Inclui", "Inclui").amongFields();
     d.group(QString());
     d.field("FORA", "Fora").width(4);
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(); });
-    EXPECT_EQ(d.fieldIds(), (QStringList{"CODCLI", "NOMECLI", "CODVEN", "NOMEVEN", "E1", "D1", "FORA"}));
+    EXPECT_EQ(d.shownIds(),
+              (QStringList{"CODCLI", "NOMECLI", "CODVEN", "NOMEVEN", "E1", "D1", "Inclui", "FORA"}));
     EXPECT_EQ(d.groupOf("E1"), "Esquerda");
     EXPECT_EQ(d.groupOf("D1"), "Direita");
+    EXPECT_EQ(d.groupOf("Inclui"), "Direita");
+    EXPECT_EQ(d.groupOf("Embaixo"), QString());
     EXPECT_EQ(d.groupOf("FORA"), QString());
     bool checked = false;
     QTimer::singleShot(0, [&] {
@@ -860,6 +866,12 @@ TEST(RealDialog, GroupsBesideEachOtherAndTheNameBesideACode) {
         ASSERT_TRUE(esquerda && direita);
         EXPECT_TRUE(esquerda->isAncestorOf(w->findChild<QWidget*>("E1")));
         EXPECT_TRUE(direita->isAncestorOf(w->findChild<QWidget*>("D1")));
+        EXPECT_TRUE(direita->isAncestorOf(w->findChild<QWidget*>("Inclui")));
+        EXPECT_GT(w->findChild<QWidget*>("Inclui")->mapTo(w, QPoint()).y(),
+                  w->findChild<QWidget*>("D1")->mapTo(w, QPoint()).y());
+        EXPECT_FALSE(direita->isAncestorOf(w->findChild<QWidget*>("Embaixo")));
+        EXPECT_GT(w->findChild<QWidget*>("Embaixo")->mapTo(w, QPoint()).y(),
+                  w->findChild<QWidget*>("FORA")->mapTo(w, QPoint()).y());
         EXPECT_EQ(esquerda->y(), direita->y());
         EXPECT_LT(esquerda->geometry().right(), direita->x());
         EXPECT_GT(w->findChild<QWidget*>("FORA")->mapTo(w, QPoint()).y(), direita->geometry().bottom());

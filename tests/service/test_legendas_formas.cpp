@@ -15,12 +15,13 @@ const QStringList kTabelas = {"REC", "FLU", "CLI", "CCV", "VEN", "VB",  "TVB", "
                               "CH1", "CHE", "SER", "GRC", "CON", "LCO", "PRE", "COB", "BAN", "LCB"};
 
 // What the form shows, top to bottom: "[group]" where a group begins (and
-// "[]" where one ends), then each caption; fields shown without a caption
-// (the agreement's name) are left out.
+// "[]" where one ends), then each caption, of the fields and of the buttons
+// standing among them; fields shown without a caption (the agreement's name)
+// are left out.
 QStringList legendas(kit::Dialog& d) {
     QStringList out;
     QString grupo;
-    for (const QString& id : d.fieldIds()) {
+    for (const QString& id : d.shownIds()) {
         if (d.groupOf(id) != grupo) {
             grupo = d.groupOf(id);
             out << u'[' + grupo + u']';
@@ -38,12 +39,13 @@ struct Caso {
     QStringList esperado;
 };
 
+// The button that takes the cheque typed stands in the group, after the holder.
 const QStringList kChequeVenda = {
-    "[Inclusão de Cheques]", "Data da Emissão", "Bom Para", "Valor", "Banco", "Agência", "C/C",
-    "Número do Cheque",      "Titular"};
+    "[Inclusão de Cheques]", "Data da Emissão", "Bom Para",      "Valor", "Banco", "Agência", "C/C",
+    "Número do Cheque",      "Titular",         "Incluir Cheque"};
 const QStringList kChequeOS = {
-    "[Dados dos Cheques]", "Data da Emissão", "Bom Para", "Valor", "Banco", "Agência", "C/C",
-    "Nro. do Cheque",      "Titular"};
+    "[Dados dos Cheques]", "Data da Emissão", "Bom Para",      "Valor", "Banco", "Agência", "C/C",
+    "Nro. do Cheque",      "Titular",         "Incluir Cheque"};
 
 const Caso kCasos[] = {
     {"VendaAVista",
