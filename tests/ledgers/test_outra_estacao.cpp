@@ -306,3 +306,82 @@ TEST_F(OutraEstacao, SeveralLockedElsewhereAreReadOnlyOnceTheOtherUnitEnds) {
         EXPECT_DOUBLE_EQ(parcelaDe(s, c).saldo(), 0);
     }
 }
+
+// The refusal names the most telling thing the other station did to the
+// listed instalments: paid before cancelled before changed.
+TEST_F(OutraEstacao, TheRefusalNamesWhatTheOtherStationDid) {
+    enum Acao { Recebe, Cancela, Baixa };  // receives it, cancels it, lowers its value to 50.00
+    struct Caso {
+        const char* nome;
+        const fin::Lado* s;
+        QList<Acao> acoes;  // on the first and second instalment, in turn
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"canceladas",
+         &fin::RECEBER(),
+         {Cancela, Cancela},
+         "As contas deste cliente foram canceladas em outra estação de trabalho enquanto esta tela estava "
+         "aberta. Nada foi gravado nesta estação."},
+        {"uma alterada",
+         &fin::PAGAR(),
+         {Baixa},
+         "Parte das contas deste fornecedor foi alterada em outra estação de trabalho enquanto esta tela "
+         "estava aberta e agora resta R$ 240,00 a pagar. Nada foi gravado nesta estação: confira o valor e "
+         "tente novamente."},
+        {"recebida e cancelada",
+         &fin::RECEBER(),
+         {Cancela, Recebe},
+         "As contas deste cliente foram recebidas em outra estação de trabalho enquanto esta tela estava "
+         "aberta. Nada foi gravado nesta estação."},
+    };
+    int primeiro = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const fin::Lado& s = *c.s;
+        QStringList cods;
+        for (double valor : {100.0, 190.0}) {
+            Parcela p;
+            p.codigo = cod(primeiro++);
+            p.parte = "000002";
+            p.venc = QDate(2024, 1, 10).addMonths(cods.size());
+            p.valor = valor;
+            s.receber ? receber(p) : pagar(p);
+            cods << p.codigo;
+        }
+        QList<fin::Parcela> listadas;
+        for (const QString& codigo : cods) listadas << parcelaDe(s, codigo);
+        CLOSE_ALL();
+        const std::vector<int> fim = emEstacoes(1, [&](int) {
+            fin::Avisos av;
+            const Resultado r = fin::executaLivro(
+                [&](fin::Livro& l) {
+                    for (int i = 0; i < c.acoes.size(); ++i) {
+                        fin::Parcela p = fin::leParcela(s, fin::achaParcela(l, s, cods[i]));
+                        if (c.acoes[i] == Cancela) {
+                            fin::cancelaParcela(l, s, p.codigo, av);
+                        } else if (c.acoes[i] == Baixa) {
+                            p.valor = 50;
+                            fin::alteraParcela(l, s, p, av);
+                        } else {
+                            fin::Quitacao q;
+                            q.valor = p.valor;
+                            q.pag = dinheiro(p.saldo());
+                            fin::quitaParcela(l, s, p.codigo, q, av);
+                        }
+                    }
+                },
+                av);
+            return r.ok ? 0 : 1;
+        });
+        ASSERT_EQ(fim, std::vector<int>{0});
+        const QList<QStringList> antes = livro(s);
+        fin::Avisos av;
+        const Resultado r = fin::executaLivro(
+            [&](fin::Livro& l) { fin::quitaVarias(l, s, "000002", listadas, 0, dinheiro(290), av); }, av);
+        EXPECT_EQ(r.mensagem, c.mensagem);
+        EXPECT_EQ(livro(s), antes);
+        EXPECT_TRUE(av.logs.isEmpty());
+        CLOSE_ALL();
+    }
+}
