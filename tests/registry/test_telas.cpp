@@ -1,9 +1,11 @@
 // Every screen the menu opens, shown for real, after the program's own
-// registrations (every menu row must reach a registered routine that opens a
-// window): the checks a shop's 1366x768 display needs (each dialog fits, amounts in grids are never cut,
-// every control is named by its caption). With CORVANE_TELAS naming a folder, each dialog checked is also
-// saved there for a look by eye, as <n>-<dialog>.png (on an X display, e.g. under Xvfb with -platform xcb,
-// the whole display as well, as <n>-<dialog>-tela.png).
+// registrations (every menu row must reach a registered routine that opens
+// a window): the checks a shop's 1366x768 display needs (each dialog fits,
+// amounts in grids are never cut, every control is named by its caption).
+// With CORVANE_TELAS naming a folder, each dialog checked is also saved
+// there for a look by eye, as <n>-<dialog>.png (on an X display, e.g. under
+// Xvfb with -platform xcb, the whole display as well, as
+// <n>-<dialog>-tela.png).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
