@@ -18,7 +18,8 @@ class Table;
 // and ledger: the last row of `order` of `t`, its `field` as a number plus
 // one, zero-filled to `width` (1 for an empty series). With `kind` only the
 // keys of that kind count (VB00's "V" sales, "S" service orders lead order 1
-// with their letter). The table's order is kept.
+// with their letter). The table's order and row are kept: a screen may be
+// browsing it.
 QString PROXCOD(engine::Table& t, int width, const QString& field, int order = 1,
                 const QString& kind = QString());
 // The same on the work area `alias`.
@@ -28,7 +29,8 @@ QString PROXCOD(const QString& alias, int width, const QString& field, int order
 // to `width`.
 QString codigoSeguinte(const QString& codigo, int width);
 
-// Number series (ids and the bank number): the highest id plus one.
+// Number series (ids and the bank number): the highest id plus one; the
+// table's order and row are kept.
 double GETNEXTID(const QString& alias, const QString& field, int order);
 
 // Save time ------------------------------------------------------------
