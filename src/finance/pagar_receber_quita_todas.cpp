@@ -135,8 +135,14 @@ void executa(QuitaTodas& q, kit::Dialog& d, const Pagamento& pag) {
     const Resultado r = executaLivro(
         [&](Livro& l) { quitaVarias(l, q.s, q.parteFiltrada, listadas, desconto, pag, av); }, av);
     if (!r) {
-        mostra(r);
+        // The list is taken again first, so the box tells what the dialog
+        // then shows: what another station paid or added meanwhile counts.
         atualiza(q, d);
+        if (av.outraEstacao != Mudanca::Nenhuma)
+            kit::MsgInfo(variasEmOutraEstacao(q.s, av.outraEstacao, q.total),
+                         r.titulo.isEmpty() ? kInfo : r.titulo);
+        else
+            mostra(r);
         return;
     }
     if (av.comissaoNaoEncontrada) kit::MsgInfo(QStringLiteral("Comissão não Encontrada"), kInfo);

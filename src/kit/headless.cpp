@@ -29,6 +29,7 @@ struct Script::Impl {
     QList<ErrorBox> errorBoxes;
     QStringList unexpected;
     std::function<void(const QString&)> onUnexpected;
+    std::function<void(const Shown&)> onMessage;
 };
 
 namespace {
@@ -166,7 +167,12 @@ bool Script::takeAnswer(const Shown& question, bool defaultAnswer) {
     return q.answer;
 }
 
-void Script::logMessage(const Shown& shown) { d->messages << shown; }
+void Script::logMessage(const Shown& shown) {
+    d->messages << shown;
+    if (d->onMessage && shown.kind != QLatin1String("tip")) d->onMessage(shown);
+}
+
+void Script::onMessage(std::function<void(const Shown&)> handler) { d->onMessage = std::move(handler); }
 void Script::logWait(const QString& text) { d->waits << text; }
 void Script::logDialog(const DialogRun& run) { d->dialogs << run; }
 void Script::logPageJob(const RecordedPageJob& job) { d->pageJobs << job; }

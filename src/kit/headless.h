@@ -98,6 +98,10 @@ public:
     // ...unless defaults are allowed: then it takes its default silently.
     void allowDefaultAnswers(bool on = true);
 
+    // Called with each box as it shows (an information, warning or stop box),
+    // while it is up: what happens elsewhere while the user reads it.
+    void onMessage(std::function<void(const Shown&)> handler);
+
     // File and folder choosers, in order; "" = cancel.
     void chooseFile(const QString& path);
     // Error box choices, in order (default Quit, recorded as unexpected).

@@ -233,9 +233,7 @@ QString pagaEmParteEmOutraEstacao(const Lado& s, double valor, double resta) {
            u' ' + aQuitar(s) + u'.' + kConfira;
 }
 
-// What became of a listed instalment, from the least to the most telling.
-enum class Mudanca { Nenhuma, Alterada, Cancelada, Quitada };
-
+// What became of a listed instalment.
 Mudanca mudanca(const Parcela& listada, const Parcela& agora) {
     if (agora.cancelada) return Mudanca::Cancelada;
     if (ARRED(agora.pago) > ARRED(listada.pago) || ARRED(agora.desc) > ARRED(listada.desc))
@@ -243,6 +241,8 @@ Mudanca mudanca(const Parcela& listada, const Parcela& agora) {
     if (agora.saldo() != listada.saldo()) return Mudanca::Alterada;
     return Mudanca::Nenhuma;
 }
+
+}  // namespace
 
 QString variasEmOutraEstacao(const Lado& s, Mudanca m, double resta) {
     const QString raiz = m == Mudanca::Quitada
@@ -256,8 +256,6 @@ QString variasEmOutraEstacao(const Lado& s, Mudanca m, double resta) {
     return QStringLiteral("Parte das contas ") + deste + QStringLiteral(" foi ") + raiz + u'a' + kEnquanto +
            QStringLiteral(" e agora resta ") + reais(resta) + u' ' + aQuitar(s) + u'.' + kConfira;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -333,7 +331,9 @@ Resultado executaLivro(const std::function<void(Livro&)>& f, Avisos& av) {
     const Avisos antes = av;
     Resultado r = executa(f);
     if (!r) {
-        av = antes;  // nothing of it happened
+        const Mudanca outraEstacao = av.outraEstacao;
+        av = antes;                      // nothing of it happened,
+        av.outraEstacao = outraEstacao;  // but why it was refused stands
         return r;
     }
     for (const QString& linha : av.logs) GERA_LOG(linha);
@@ -714,7 +714,10 @@ void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QList<Parc
     }
     total = ARRED(total);
     const bool cabe = ARRED(desconto) <= total && ARRED(pag.valor) <= ARRED(total - desconto);
-    if (!cabe && mudou != Mudanca::Nenhuma) throw Recusa(variasEmOutraEstacao(s, mudou, total));
+    if (!cabe && mudou != Mudanca::Nenhuma) {
+        av.outraEstacao = mudou;
+        throw Recusa(variasEmOutraEstacao(s, mudou, total));
+    }
     if (ARRED(desconto) > total)
         throw Recusa(QStringLiteral("O valor do desconto deve ser menor ou igual ao valor total."));
     if (ARRED(pag.valor) > ARRED(total - desconto))

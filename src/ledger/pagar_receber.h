@@ -64,6 +64,10 @@ struct Pagamento {
     ChequePagamento cheque;
 };
 
+// What another station did to instalments this one had listed, from the
+// least to the most telling.
+enum class Mudanca { Nenhuma, Alterada, Cancelada, Quitada };
+
 // What a save hands back for the screen to announce, and its log lines.
 struct Avisos {
     QStringList codigosTrocados;  // instalment codes replaced at save
@@ -71,10 +75,15 @@ struct Avisos {
     bool comissaoNaoEncontrada = false;
     bool chequeManual = false;  // receivables: the cheque must be cancelled by hand
     QString pagoEmConjunto;     // a cancelled instalment's shared cheque or bank entry, kept
+    // A payment over several instalments refused because of what another
+    // station did to them: what that was (the screen words it with the
+    // figure its rebuilt list shows). Kept when the save is refused.
+    Mudanca outraEstacao = Mudanca::Nenhuma;
     QStringList logs;
 };
 
 // Runs a ledger save in one unit of work; on success writes its log lines.
+// A refused save leaves `av` as it was, but for `outraEstacao`.
 Resultado executaLivro(const std::function<void(Livro&)>& f, Avisos& av);
 
 // "Não consegui encontrar o lançamento, tente novamente !" when missing;
@@ -160,6 +169,8 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo);
 // little open, the refusal says so and nothing is written.
 void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QList<Parcela>& listadas,
                  double desconto, const Pagamento& pag, Avisos& av);
+// The words of that refusal, `resta` being what is left open to settle.
+QString variasEmOutraEstacao(const Lado& s, Mudanca m, double resta);
 
 // --- The pay-several list -----------------------------------------------------
 

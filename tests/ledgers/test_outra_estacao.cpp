@@ -174,6 +174,106 @@ TEST_F(OutraEstacao, SeveralPaidMeanwhileElsewhereAreRefusedInWordsAndListedAgai
     }
 }
 
+// "Quitar Todas": the other station pays the first listed instalment
+// (100.00) and adds a new one of 110.00 before this one presses the button,
+// or pays the rest (190.00) while this one's box is up. The box tells what
+// is left as the dialog's rebuilt list shows it, and that list stays as the
+// box told it. One fresh folder per case.
+struct CasoRefeita {
+    const char* nome;
+    bool receber;
+    bool acrescenta;  // a new instalment; otherwise the rest paid while the box is up
+    const char* mensagem;
+    const char* total;
+    int linhas;
+};
+
+void PrintTo(const CasoRefeita& c, std::ostream* os) { *os << c.nome; }
+
+class RefeitaAntesDeDizer : public OutraEstacao, public ::testing::WithParamInterface<CasoRefeita> {};
+
+TEST_P(RefeitaAntesDeDizer, SeveralRefusedTellWhatTheRebuiltListShows) {
+    const CasoRefeita& c = GetParam();
+    const fin::Lado& s = c.receber ? fin::RECEBER() : fin::PAGAR();
+    const QStringList cods = duasParcelas(s);
+    const QString pergunta =
+        s.receber ? "Confirma o Recebimento das Contas" : "Confirma o pagamento das contas.";
+    QString total, totalDesc;
+    int linhas = -1;
+    QList<QStringList> antes, depois;
+    bool pagouOResto = false;
+    script->onMessage([&](const kit::Shown&) {
+        if (!c.acrescenta && !pagouOResto) pagouOResto = outraEstacaoPaga(s, cods.mid(1), 190);
+    });
+    script->onDialogOnce(s.receber ? "fQuitaTRec" : "fQuitaTPAG", [&](kit::Dialog& d) {
+        d.enter("Parte", "2");
+        d.next();
+        d.press("Filtrar");
+        EXPECT_EQ(d.text("Total").trimmed(), "290,00");
+        d.enter("Valor", 290.0);
+        d.enter("Data", QDate(2024, 3, 1));
+        d.next();
+        ASSERT_TRUE(outraEstacaoPaga(s, cods.mid(0, 1), 100));
+        if (c.acrescenta) {
+            const std::vector<int> fim = emEstacoes(1, [&](int) {
+                fin::Parcela p;
+                p.codigo = cod(3);
+                p.parte = "000002";
+                p.emissao = QDate(2024, 2, 1);
+                p.venc = QDate(2024, 4, 10);
+                p.valor = 110;
+                fin::Avisos av;
+                const Resultado r = fin::executaLivro(
+                    [&](fin::Livro& l) { fin::novaParcela(l, s, p, fin::Pagamento{}, av); }, av);
+                return r.ok ? 0 : 1;
+            });
+            ASSERT_EQ(fim, std::vector<int>{0});
+        }
+        antes = livro(s);
+        d.press("Pagar");  // "Sim": refused
+        depois = livro(s);
+        total = d.text("Total").trimmed();
+        totalDesc = d.text("TotalDesc").trimmed();
+        linhas = d.browse("GRID").rowCount();
+        d.press("Fechar");
+    });
+    script->answer(true);
+    s.receber ? QUITATREC() : QUITATPAG();
+    script->onMessage({});
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    EXPECT_EQ(mensagens(), (QStringList{pergunta, c.mensagem}));
+    EXPECT_EQ(total, QString(c.total));
+    EXPECT_EQ(totalDesc, QString(c.total));
+    EXPECT_EQ(linhas, c.linhas);
+    EXPECT_EQ(pagouOResto, !c.acrescenta);
+    if (c.acrescenta) EXPECT_EQ(depois, antes) << "nothing written here";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QuitarTodas, RefeitaAntesDeDizer,
+    ::testing::Values(
+        CasoRefeita{"ReceberUmaNova", true, true,
+                    "Parte das contas deste cliente foi recebida em outra estação de trabalho enquanto esta "
+                    "tela estava aberta e agora resta R$ 300,00 a receber. Nada foi gravado nesta estação: "
+                    "confira o valor e tente novamente.",
+                    "300,00", 2},
+        CasoRefeita{"PagarUmaNova", false, true,
+                    "Parte das contas deste fornecedor foi paga em outra estação de trabalho enquanto esta "
+                    "tela estava aberta e agora resta R$ 300,00 a pagar. Nada foi gravado nesta estação: "
+                    "confira o valor e tente novamente.",
+                    "300,00", 2},
+        CasoRefeita{"ReceberORestoLogoDepois", true, false,
+                    "Parte das contas deste cliente foi recebida em outra estação de trabalho enquanto esta "
+                    "tela estava aberta e agora resta R$ 190,00 a receber. Nada foi gravado nesta estação: "
+                    "confira o valor e tente novamente.",
+                    "190,00", 1},
+        CasoRefeita{"PagarORestoLogoDepois", false, false,
+                    "Parte das contas deste fornecedor foi paga em outra estação de trabalho enquanto esta "
+                    "tela estava aberta e agora resta R$ 190,00 a pagar. Nada foi gravado nesta estação: "
+                    "confira o valor e tente novamente.",
+                    "190,00", 1}),
+    [](const ::testing::TestParamInfo<CasoRefeita>& i) { return std::string(i.param.nome); });
+
 // "Quitar" of one instalment of 100.00: the dialog is open with 100.00 to
 // pay when the other station pays it whole, or 40.00 of it.
 TEST_F(OutraEstacao, OnePaidMeanwhileElsewhereIsRefusedInWordsAndShownAsItIs) {
