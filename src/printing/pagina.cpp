@@ -197,9 +197,9 @@ bool cabeNaFolha(const Relatorio& R, double linhas) {
 
 namespace {
 
-// Whether `linhas` lines fit on a fresh page under its header.
-bool cabeEmPaginaNova(const Relatorio& R, double linhas) {
-    return R.alturaCabecalho + linhas * R.NFATOR <= R.OPRNREL->pageHeight() - R.NFATOR + EPS;
+// Whether `linhas` lines fit on a fresh page under its header, down to line `ate`.
+bool cabeEmPaginaNova(const Relatorio& R, double linhas, int ate) {
+    return R.alturaCabecalho + linhas * R.NFATOR <= ate * R.NFATOR + EPS;
 }
 
 struct Medida {
@@ -237,7 +237,7 @@ Medida mede(Relatorio& R, const std::function<void()>& corpo) {
 
 }  // namespace
 
-void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite) {
+void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite, int quebra) {
     if (!R.OPRNREL || R.medindo) {
         corpo();
         return;
@@ -245,9 +245,10 @@ void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite
     // Only the lines down to the last text must fit: blank space below it
     // (the room after a sale's notes, there or not) may run off the foot,
     // and a block of blank space only, or nothing, breaks nothing. A list
-    // longer than any sheet starts here once its first line fits.
+    // no fresh sheet holds starts here once its first line fits.
     const Medida m = mede(R, corpo);
-    const double linhas = m.ateLista > 0 && !cabeEmPaginaNova(R, m.ateTexto) ? m.ateLista : m.ateTexto;
+    const double linhas =
+        m.ateLista > 0 && !cabeEmPaginaNova(R, m.ateTexto, quebra) ? m.ateLista : m.ateTexto;
     if (linhas > EPS && !(limite > 0 && quebraDocumento(R, limite)) && !cabeNaFolha(R, linhas)) novaPagina(R);
     corpo();
 }

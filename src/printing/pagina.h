@@ -82,11 +82,12 @@ bool cabeNaFolha(const Relatorio& R, double linhas);
 // for nothing (it may run off the sheet's foot), so a block of blank space
 // only never breaks the page. `corpo` prints the block; it runs once before,
 // with nothing drawn, to measure it. A text job has no pages: `corpo` only.
-// A block holding a list that goes on by itself (continuaLista) and that no
-// fresh sheet could hold under its page header does not move: moving it
-// would only leave the sheet it starts on part empty. It starts where it
-// is, unless not even its lines down to the list's first line fit there.
-void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite = 0);
+// A block holding a list that goes on by itself (continuaLista) moves whole
+// only when a fresh sheet holds it under the page header down to line
+// `quebra`, where the document's pages break; a longer one would only leave
+// the sheet it starts on part empty, so it starts where it is, unless not
+// even its lines down to the list's first line fit there.
+void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite = 0, int quebra = 58);
 
 // Before one line of a list in a closing block (instalments, cheques) that
 // may be longer than a whole sheet: when the line would run past the
