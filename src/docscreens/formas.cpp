@@ -127,21 +127,20 @@ bool aPagarCabe(kit::Dialog& dd, const Documento& x, const Dados& v, const QStri
     return m.isEmpty();
 }
 
-// The discount check on leaving a discount: a refused one goes back to 0.
-// A split document's message names the part at fault.
+// The discount check on leaving a discount (or changing its mode): the
+// discount the check finds at fault goes back to 0 and, when it is the one
+// being left, keeps the focus; the other discount stays as typed.
 bool checaDesconto(kit::Dialog& d, const Documento& x, const Dados& v, const QString& forma,
                    const QString& campoDesc, const Recalcula& depois) {
-    const QString m = doc::confereDesconto(pedidoDe(d, x, v, forma));
+    const doc::DescontoRecusado r = doc::recusaDesconto(pedidoDe(d, x, v, forma));
     bool ok = true;
-    if (!m.isEmpty()) {
-        kit::MsgAlert(m, INFO);
-        QString zerado = QStringLiteral("Desconto");
-        if (x.perfil->dividido) {
-            const bool servicos = m.contains(S("Serviços")) || m.contains(S("serviços"));
-            zerado = servicos ? QStringLiteral("DescS") : QStringLiteral("DescP");
-        }
-        d.setValue(zerado, 0.0);
-        ok = campoDesc != zerado;
+    if (r) {
+        kit::MsgAlert(r.mensagem, INFO);
+        const QString recusado = !x.perfil->dividido                       ? QStringLiteral("Desconto")
+                                 : r.parte == doc::ParteDesconto::Servicos ? QStringLiteral("DescS")
+                                                                           : QStringLiteral("DescP");
+        d.setValue(recusado, 0.0);
+        ok = campoDesc != recusado;
     }
     aPagarCabe(d, x, v, forma, campoDesc);
     if (depois) depois(d);

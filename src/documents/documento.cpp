@@ -333,41 +333,47 @@ Valores calcula(const Pedido& p) {
     return v;
 }
 
-QString confereDesconto(const Pedido& p) {
-    if (p.desconto < 0 || (p.dividido && p.descontoS < 0)) return S("O desconto não pode ser negativo.");
+DescontoRecusado recusaDesconto(const Pedido& p) {
+    constexpr ParteDesconto produtos = ParteDesconto::Produtos, servicos = ParteDesconto::Servicos;
+    const QString negativo = S("O desconto não pode ser negativo.");
+    if (p.desconto < 0) return {negativo, produtos};
+    if (p.dividido && p.descontoS < 0) return {negativo, servicos};
     if (p.dividido) {
         const Valores v = calcula(p);
         auto pctDe = [](bool percentual, double desconto, double base) {
             return percentual ? desconto : (base != 0 ? ARRED(100.0 * desconto / base) : 0);
         };
         if (p.descontoMaximo && pctDe(p.percentual, p.desconto, p.produtos) > p.descontoMaxPct)
-            return S("Desconto superior ao máximo permitido para o Desconto em Produtos");
+            return {S("Desconto superior ao máximo permitido para o Desconto em Produtos"), produtos};
         if (p.descontoMaximoS && pctDe(p.percentualS, p.descontoS, p.servicos) > p.descontoMaxPctS)
-            return S("Desconto superior ao máximo permitido para o Desconto em Serviços");
+            return {S("Desconto superior ao máximo permitido para o Desconto em Serviços"), servicos};
         if (v.descontoValor > p.produtos)
-            return S(
-                "O Desconto dado é maior que o valor total dos produtos, o desconto de produtos deve ser "
-                "menor "
-                "que o valor dos Produtos");
+            return {
+                S("O Desconto dado é maior que o valor total dos produtos, o desconto de produtos deve ser "
+                  "menor "
+                  "que o valor dos Produtos"),
+                produtos};
         if (v.descontoValorS > p.servicos)
-            return S(
-                "O Desconto concedido é maior que o valor total dos serviços, o desconto de Serviços deve "
-                "ser "
-                "menor ao valor dos Serviços");
+            return {S("O Desconto concedido é maior que o valor total dos serviços, o desconto de Serviços "
+                      "deve ser "
+                      "menor ao valor dos Serviços"),
+                    servicos};
         return {};
     }
     if (p.descontoMaximo) {
         const double pct =
             p.percentual ? p.desconto : (p.total != 0 ? ARRED(100.0 * p.desconto / p.total) : 0);
-        if (pct > p.descontoMaxPct) return S("Desconto superior ao máximo permitido");
+        if (pct > p.descontoMaxPct) return {S("Desconto superior ao máximo permitido"), produtos};
     }
     if (calcula(p).aPagar < 0)
-        return S(
-            "O Desconto concedido é maior que o valor total dos produto, o desconto deve obrigatoriamente "
-            "ser "
-            "menor que o valor total dos produtos");
+        return {S("O Desconto concedido é maior que o valor total dos produto, o desconto deve "
+                  "obrigatoriamente ser "
+                  "menor que o valor total dos produtos"),
+                produtos};
     return {};
 }
+
+QString confereDesconto(const Pedido& p) { return recusaDesconto(p).mensagem; }
 
 QString confereJuros(const Perfil& perfil, const Pedido& p) {
     // A total that does not show is its own cause, whatever the interest

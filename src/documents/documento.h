@@ -193,7 +193,17 @@ struct Valores {
 };
 Valores calcula(const Pedido& p);
 
-// The discount check of the four forms: empty, or the refusal text.
+// The discount check of the four forms. A refusal says which discount is at
+// fault: a whole document's one discount (`Produtos`), or on a split document
+// the products' or the services', each tested against its own part and limit.
+enum class ParteDesconto { Produtos, Servicos };
+struct DescontoRecusado {
+    QString mensagem;  // empty: accepted
+    ParteDesconto parte = ParteDesconto::Produtos;
+    explicit operator bool() const { return !mensagem.isEmpty(); }
+};
+DescontoRecusado recusaDesconto(const Pedido& p);
+// The same check: empty, or the refusal text.
 QString confereDesconto(const Pedido& p);
 // The amount to pay held to what the screens and the receipt show
 // (PICTURE_TOTAL): empty, or the refusal text naming the cause. Interest

@@ -106,11 +106,13 @@ bool CABECALHO(Relatorio& R, const QString& titulo, const QDate& data, int pagin
     }
     if (!R.OPRNREL) return true;  // no job open: nothing to draw on
     const Ambiente& a = AMB();
+    const double topo = R.NLIN;
     const bool comData =
         topoDoCabecalho(R, {a.AMB_CABEC800, a.AMB_CABEC801, a.AMB_CABEC802, a.AMB_CABEC803, a.AMB_CABEC804});
     ILINHA(R);
     if (comData) dataETitulo(R, titulo, data, pagina, 59, 80);
     ILINHA(R);
+    R.alturaCabecalho = R.NLIN - topo;
     return true;
 }
 
@@ -142,11 +144,13 @@ bool CABECALHOPAISAGEM(Relatorio& R, const QString& titulo, const QDate& data, i
     }
     if (!R.OPRNREL) return true;
     const Ambiente& a = AMB();
+    const double topo = R.NLIN;
     const bool comData = topoDoCabecalho(
         R, {a.AMB_NOMEE.left(80), a.AMB_CABEC801, a.AMB_CABEC802, a.AMB_CABEC803, a.AMB_CABEC804});
     ILINHAPAISAGEM(R);
     if (comData) dataETitulo(R, titulo, data, pagina, 102, 120);
     ILINHAPAISAGEM(R);
+    R.alturaCabecalho = R.NLIN - topo;
     return true;
 }
 
@@ -193,9 +197,15 @@ bool cabeNaFolha(const Relatorio& R, double linhas) {
 
 namespace {
 
+// Whether `linhas` lines fit on a fresh page under its header, down to line `ate`.
+bool cabeEmPaginaNova(const Relatorio& R, double linhas, int ate) {
+    return R.alturaCabecalho + linhas * R.NFATOR <= ate * R.NFATOR + EPS;
+}
+
 struct Medida {
     bool texto = false;   // whether it says anything, or only leaves space
     double ateTexto = 0;  // lines from the block's start down to its last text
+    double ateLista = 0;  // down to the first line of a list that goes on by itself; 0 without one
 };
 
 // Runs a block with the drawing off and puts the line back: its own lines
@@ -204,37 +214,47 @@ Medida mede(Relatorio& R, const std::function<void()>& corpo) {
     const double inicio = R.NLIN;
     const int antes = R.textosDitos;
     const bool medindo = R.medindo;
+    const double lista = R.linhaLista;
     R.medindo = true;
+    R.linhaLista = -1;
+    const auto volta = [&] {
+        R.medindo = medindo;
+        R.linhaLista = lista;
+        R.NLIN = inicio;
+    };
     try {
         corpo();
     } catch (...) {
-        R.medindo = medindo;
-        R.NLIN = inicio;
+        volta();
         throw;
     }
-    R.medindo = medindo;
     const bool texto = R.textosDitos > antes;
-    const Medida m{texto, texto ? (R.linhaTexto - inicio) / R.NFATOR : 0};
-    R.NLIN = inicio;
+    const Medida m{texto, texto ? (R.linhaTexto - inicio) / R.NFATOR : 0,
+                   R.linhaLista >= 0 ? (R.linhaLista - inicio) / R.NFATOR : 0};
+    volta();
     return m;
 }
 
 }  // namespace
 
-void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite) {
+void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite, int quebra) {
     if (!R.OPRNREL || R.medindo) {
         corpo();
         return;
     }
     // Only the lines down to the last text must fit: blank space below it
     // (the room after a sale's notes, there or not) may run off the foot,
-    // and a block of blank space only, or nothing, breaks nothing.
-    const double linhas = mede(R, corpo).ateTexto;
+    // and a block of blank space only, or nothing, breaks nothing. A list
+    // no fresh sheet holds starts here once its first line fits.
+    const Medida m = mede(R, corpo);
+    const double linhas =
+        m.ateLista > 0 && !cabeEmPaginaNova(R, m.ateTexto, quebra) ? m.ateLista : m.ateTexto;
     if (linhas > EPS && !(limite > 0 && quebraDocumento(R, limite)) && !cabeNaFolha(R, linhas)) novaPagina(R);
     corpo();
 }
 
 bool continuaLista(Relatorio& R, const std::function<void()>& topo) {
+    if (R.medindo && R.linhaLista < 0) R.linhaLista = R.NLIN + R.NFATOR;
     if (!R.OPRNREL || R.medindo || cabeNaFolha(R, 1)) return false;
     novaPagina(R);
     if (topo) topo();

@@ -28,11 +28,13 @@ struct Relatorio {
     QString CSTR;
     QString MODO;  // "I" printer, anything else preview
     kit::PrintFont OFONTP, OFONTPBOLD, OFONTPPEQUENA, OFONTPPEQUENABOLD, OFONTCABEC;
-    bool semFontes = false;  // text job: OFONTP and OFONTPBOLD are empty
-    QString arquivoTexto;    // text job: the file it writes ("REL.TXT" or "reltemp.txt")
-    bool medindo = false;    // a block measured by blocoDocumento: lines advance, nothing is drawn
-    int textosDitos = 0;     // texts with something on them said so far, measured ones included
-    double linhaTexto = 0;   // NLIN of the last of them
+    bool semFontes = false;      // text job: OFONTP and OFONTPBOLD are empty
+    QString arquivoTexto;        // text job: the file it writes ("REL.TXT" or "reltemp.txt")
+    bool medindo = false;        // a block measured by blocoDocumento: lines advance, nothing is drawn
+    int textosDitos = 0;         // texts with something on them said so far, measured ones included
+    double linhaTexto = 0;       // NLIN of the last of them
+    double alturaCabecalho = 0;  // NLIN under the page header: where a fresh page's text starts
+    double linhaLista = -1;      // while measured: NLIN of a list's first line (continuaLista), -1 none
 };
 
 // Sends every page job opened from now on to this PDF file instead of the
@@ -80,13 +82,18 @@ bool cabeNaFolha(const Relatorio& R, double linhas);
 // for nothing (it may run off the sheet's foot), so a block of blank space
 // only never breaks the page. `corpo` prints the block; it runs once before,
 // with nothing drawn, to measure it. A text job has no pages: `corpo` only.
-void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite = 0);
+// A block holding a list that goes on by itself (continuaLista) moves whole
+// only when a fresh sheet holds it under the page header down to line
+// `quebra`, where the document's pages break; a longer one would only leave
+// the sheet it starts on part empty, so it starts where it is, unless not
+// even its lines down to the list's first line fit there.
+void blocoDocumento(Relatorio& R, const std::function<void()>& corpo, int limite = 0, int quebra = 58);
 
 // Before one line of a list in a closing block (instalments, cheques) that
 // may be longer than a whole sheet: when the line would run past the
 // sheet's printable area, a new page with its header, then `topo` (the
-// list's heading again). Nothing while a block is measured, nor without a
-// page job. True when the page broke.
+// list's heading again). Nothing while a block is measured (but noting
+// where the list starts), nor without a page job. True when the page broke.
 bool continuaLista(Relatorio& R, const std::function<void()>& topo);
 
 // The closing blocks of an 80-column document printout, in order (totals,

@@ -2,9 +2,15 @@
 // on products and 20 % on services, a service of 200.00.
 #pragma once
 
+#include "data/arquivos.h"
+#include "docscreens/formas.h"
+#include "docscreens/pagamento.h"
 #include "documents/fixture.h"
 #include "documents/orcamentos.h"
+#include "kit/dialog.h"
+#include "sales/vendas.h"
 #include "service/orcamentos.h"
+#include "service/servicos.h"
 
 class OrdensDeServico : public Documentos {
 protected:
@@ -76,6 +82,27 @@ protected:
         QString erro;
         p.plano = doc::geraParcelas(p, erro);
         return finalizaOS(codigo, p);
+    }
+    // Opens payment form `forma` ("V", "P", "H", "X") of the open sale or
+    // order `codigo` (customer 000001) as "Finalizar" does, on the tables
+    // its screen opens, hands it to `usa` and closes it with "Fechar".
+    void abreForma(bool os, const QString& forma, const QString& codigo,
+                   const std::function<void(kit::Dialog&)>& usa) {
+        static const QStringList tabelas = {"REC", "FLU", "CLI", "CCV", "VEN", "VB",  "TVB",
+                                            "IVB", "PRO", "MMC", "OVB", "CH1", "CHE", "SER",
+                                            "GRC", "CON", "LCO", "PRE", "COB", "BAN", "LCB"};
+        CLOSE_ALL();
+        OPEN_FILES(tabelas);
+        tdoc::Dados v{codigo, QDate(2016, 1, 10), QStringLiteral("000001"), os ? "0002" : "0001"};
+        const tdoc::Documento x = os ? pagamentoOS() : pagamentoVenda();
+        bool abriu = false;
+        script->onDialogOnce((os ? "fFormaPOS" : "fFormaPVB") + forma, [&](kit::Dialog& d) {
+            abriu = true;
+            usa(d);
+            d.press("Fechar");
+        });
+        tdoc::finalizaForma(x, v, forma, QStringLiteral("Incluir"));
+        EXPECT_TRUE(abriu);
     }
     engine::Table& os(const QString& codigo) {
         engine::Table& t = T("VB");

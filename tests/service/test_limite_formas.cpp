@@ -2,19 +2,10 @@
 // the amount to pay to what the screens and the receipt show
 // (999.999.999,99) wherever it is worked out again, and "Gerar Parcelas"
 // builds no plan past it: one check for both kinds.
-#include "data/arquivos.h"
-#include "docscreens/formas.h"
-#include "docscreens/pagamento.h"
 #include "kit/browse.h"
-#include "kit/dialog.h"
-#include "sales/vendas.h"
 #include "service/fixture.h"
-#include "service/servicos.h"
 
 namespace {
-
-const QStringList kTabelas = {"REC", "FLU", "CLI", "CCV", "VEN", "VB",  "TVB", "IVB", "PRO", "MMC", "OVB",
-                              "CH1", "CHE", "SER", "GRC", "CON", "LCO", "PRE", "COB", "BAN", "LCB"};
 
 class LimiteDasFormas : public OrdensDeServico {
 protected:
@@ -28,23 +19,6 @@ protected:
     // 500.000.000,00 down, it stays under the limit.
     QString documento(bool os) {
         return os ? ordem({{"P", "2", 1, 800000000}}) : venda({{"1", 1, 800000000}});
-    }
-
-    // Opens form `forma` ("P", "X") of document `codigo` and hands it to `usa`.
-    void abre(bool os, const QString& forma, const QString& codigo,
-              const std::function<void(kit::Dialog&)>& usa) {
-        CLOSE_ALL();
-        OPEN_FILES(kTabelas);
-        tdoc::Dados v{codigo, QDate(2016, 1, 10), QStringLiteral("000001"), os ? "0002" : "0001"};
-        const tdoc::Documento x = os ? pagamentoOS() : pagamentoVenda();
-        bool abriu = false;
-        script->onDialogOnce((os ? "fFormaPOS" : "fFormaPVB") + forma, [&](kit::Dialog& d) {
-            abriu = true;
-            usa(d);
-            d.press("Fechar");
-        });
-        tdoc::finalizaForma(x, v, forma, QStringLiteral("Incluir"));
-        EXPECT_TRUE(abriu);
     }
 
     static QString juros(bool os) {
@@ -67,7 +41,7 @@ TEST_F(LimiteDasFormas, DescontoEEntradaDeixadosConferemOsJuros) {
                                  .arg(os ? "OS" : "venda", forma, entrada ? "entrada" : "desconto")
                                  .toStdString());
                 const QString campo = entrada ? "Entrada" : os ? "DescP" : "Desconto";
-                abre(os, forma, documento(os), [&](kit::Dialog& f) {
+                abreForma(os, forma, documento(os), [&](kit::Dialog& f) {
                     f.enter(campo, entrada ? 500000000.0 : 200000000.0);
                     if (forma == "X") f.enter("Convenio", "1");
                     f.enter("NPar", 2.0);
@@ -91,7 +65,7 @@ TEST_F(LimiteDasFormas, DescontoEEntradaDeixadosConferemOsJuros) {
 TEST_F(LimiteDasFormas, GerarParcelasNaoPassaDoLimite) {
     for (const bool os : {false, true}) {
         SCOPED_TRACE(os ? "OS" : "venda");
-        abre(os, "P", documento(os), [&](kit::Dialog& f) {
+        abreForma(os, "P", documento(os), [&](kit::Dialog& f) {
             f.enter("NPar", 2.0);
             f.enter("Entrada", 500000000.0);
             f.enter("Juros", 24.0);
@@ -103,7 +77,7 @@ TEST_F(LimiteDasFormas, GerarParcelasNaoPassaDoLimite) {
             ASSERT_EQ(f.browse("GRID").rowCount(), 2);
             for (int r = 0; r < 2; ++r) EXPECT_EQ(f.browse("GRID").cell(r, 1).trimmed(), "400.000.000,00");
         });
-        abre(os, "P", vendaGravada({{"2", 600000, 99999.99}}, os ? OS() : P()), [&](kit::Dialog& f) {
+        abreForma(os, "P", vendaGravada({{"2", 600000, 99999.99}}, os ? OS() : P()), [&](kit::Dialog& f) {
             f.enter("NPar", 2.0);
             f.press("Gerar Parcelas");
             ASSERT_FALSE(script->messages().isEmpty());

@@ -4,7 +4,8 @@
 // every block prints once, and a page that only carries closing blocks
 // starts with the page header and the title, without the column heading.
 // Payment lists (instalments, cheques) up to the 999 the forms allow go on
-// on further pages under the header and their heading; the notice never
+// on further pages under the header and their heading, and one that no
+// sheet could hold starts right after the items; the notice never
 // sits alone on the last sheet, also with every optional block after the
 // totals switched off. The totals and the notes stay on the sheet of the
 // line before them whenever they fit there, whatever closing blocks are on.
@@ -272,6 +273,14 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
         " Cód.Prod. Descrição do Produto           Unid. Quantidade    V.Unit.    V.Total";
     const QRegularExpression produto1("^ +1 PRODUTO 1 ");
     const QStringList aPrazo = {"Número de Parcelas:", "003/003", "Total em Quantidade"};
+    const QRegularExpression itemOS("^ +2 PRODUTO 2 |^0000000001 MAO DE OBRA ");
+    // A shop's five header lines over every page: a fresh sheet holds fewer
+    // lines of a list.
+    const auto comCabecalho = [](Ambiente& a) {
+        for (QString* l :
+             {&a.AMB_CABEC800, &a.AMB_CABEC801, &a.AMB_CABEC802, &a.AMB_CABEC803, &a.AMB_CABEC804})
+            *l = "LOJA EXEMPLO";
+    };
     const QString comDescontos = "Valor Total c/Descontos";
     struct Caso {
         const char* nome;
@@ -288,6 +297,11 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
         // cheque list, which goes on under the page header alone.
         double ultima = 58;
         std::function<void(Ambiente&)> ajuste = {};  // settings of the case (from all on)
+        // Payment lists: the document's last line before the list (an
+        // item). A list that runs over more than one sheet, since no sheet
+        // could hold it, starts on the sheet of that line, right after it.
+        QRegularExpression antes = {};
+        QMap<int, int> folhas = {};  // sheets printed, by size, where the case says
     };
     const QList<Caso> casos = {
         {"venda",
@@ -342,7 +356,7 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
                              "RODAPE OS 1", "RODAPE OS 6", "RODAPE OS PRAZO 1", "RODAPE OS PRAZO 6"},
          {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}}},
         {"venda a prazo, parcelas",
-         {62, 63, 120, 999},
+         {60, 62, 63, 120, 999},
          [&](int n) { return venda(5, "P", n, 1000); },
          [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
          "Comprovante de Venda - NÃO FISCAL",
@@ -351,9 +365,12 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
          notas + rodapesVenda +
              QStringList{"Número de Parcelas:", "Valor Total c/Descontos", "RODAPE PRAZO 1"},
          {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}},
-         66},
+         66,
+         {},
+         produto1,
+         {{60, 2}}},
         {"venda com cheques",
-         {62, 63, 999},
+         {60, 62, 63, 999},
          [&](int n) { return venda(5, "H", n, 1000); },
          [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
          "Comprovante de Venda - NÃO FISCAL",
@@ -361,9 +378,12 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
          cheque,
          notas + rodapesVenda + QStringList{"Número de Cheques:", "Valor Total c/Descontos"},
          {{asteriscos, 2}, {assinatura, 1}, {aviso, 1}},
-         66},
+         66,
+         {},
+         produto1,
+         {{60, 2}}},
         {"ordem de servico a prazo, parcelas",
-         {62, 63, 120, 999},
+         {60, 62, 63, 120, 999},
          [&](int n) { return ordemServico(5, "P", n); },
          [](const QString& c) { COMPROVANTE_OS(80, "T", c, 1); },
          "Comprovante de Entrega de O.S. - NÃO FISCAL",
@@ -371,7 +391,10 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
          parcela,
          notas + rodapesOS + QStringList{"Número de Parcelas:", "RODAPE OS PRAZO 1"},
          {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}},
-         66},
+         66,
+         {},
+         itemOS,
+         {{60, 2}}},
         {"ordem de servico com cheques",
          {60, 999},
          [&](int n) { return ordemServico(5, "H", n); },
@@ -381,7 +404,77 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
          cheque,
          notas + rodapesOS + QStringList{"Número de Cheques:"},
          {{asteriscos, 2}, {assinatura, 1}, {aviso, 1}},
-         59},
+         59,
+         {},
+         itemOS},
+        // A sale of one item in 60 instalments, as a first start leaves the
+        // settings: the list starts under the item, two sheets in all.
+        {"venda de um item em 60 parcelas nas configuracoes do primeiro inicio",
+         {60},
+         [&](int n) { return venda(1, "P", n, 1000, 0, QString()); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabParcelas,
+         parcela,
+         {"Número de Parcelas:", "060/060", "Total em Quantidade", valorTotal},
+         {{asteriscos, 0}, {aviso, 1}},
+         66,
+         primeiroInicio,
+         produto1,
+         {{60, 2}}},
+        // Under the shop's header lines a fresh sheet holds fewer lines of
+        // a list.
+        {"venda a prazo, parcelas, com o cabecalho da loja",
+         {50, 60, 999},
+         [&](int n) { return venda(1, "P", n, 1000); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabParcelas,
+         parcela,
+         notas + rodapesVenda +
+             QStringList{"Número de Parcelas:", "Valor Total c/Descontos", "RODAPE PRAZO 1"},
+         {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}},
+         66,
+         comCabecalho,
+         produto1,
+         {{60, 2}}},
+        {"venda com cheques, com o cabecalho da loja",
+         {50, 60, 999},
+         [&](int n) { return venda(1, "H", n, 1000); },
+         [](const QString& c) { COMPROVANTE_VENDA(80, "T", c, 1); },
+         "Comprovante de Venda - NÃO FISCAL",
+         cabCheques,
+         cheque,
+         notas + rodapesVenda + QStringList{"Número de Cheques:", "Valor Total c/Descontos"},
+         {{asteriscos, 2}, {assinatura, 1}, {aviso, 1}},
+         66,
+         comCabecalho,
+         produto1,
+         {{60, 2}}},
+        {"ordem de servico a prazo, parcelas, com o cabecalho da loja",
+         {50, 60, 999},
+         [&](int n) { return ordemServico(2, "P", n); },
+         [](const QString& c) { COMPROVANTE_OS(80, "T", c, 1); },
+         "Comprovante de Entrega de O.S. - NÃO FISCAL",
+         cabParcelas,
+         parcela,
+         notas + rodapesOS + QStringList{"Número de Parcelas:", "RODAPE OS PRAZO 1"},
+         {{asteriscos, 4}, {assinatura, 1}, {aviso, 1}},
+         66,
+         comCabecalho,
+         itemOS},
+        {"ordem de servico com cheques, com o cabecalho da loja",
+         {60, 999},
+         [&](int n) { return ordemServico(2, "H", n); },
+         [](const QString& c) { COMPROVANTE_OS(80, "T", c, 1); },
+         "Comprovante de Entrega de O.S. - NÃO FISCAL",
+         QString(),
+         cheque,
+         notas + rodapesOS + QStringList{"Número de Cheques:"},
+         {{asteriscos, 2}, {assinatura, 1}, {aviso, 1}},
+         59,
+         comCabecalho,
+         itemOS},
         // Nothing optional after the totals: the notice goes with them.
         // The totals of these lengths end on lines 64 to 66.
         {"venda sem fechos opcionais",
@@ -544,6 +637,21 @@ TEST_F(Paginas, DocumentosLongosNaoPassamDaFolha) {
                 }
             }
             EXPECT_EQ(itens, n);
+            if (!k.antes.pattern().isEmpty()) {
+                int antes = 0, primeira = 0, ultima = 0;
+                for (int p = 1; p <= j.pages; ++p) {
+                    if (!linhasDe(j, p, k.antes).isEmpty()) antes = p;
+                    if (linhasDe(j, p, k.item).isEmpty()) continue;
+                    if (!primeira) primeira = p;
+                    ultima = p;
+                }
+                if (ultima > primeira) {
+                    EXPECT_EQ(primeira, antes) << "the list moved off the sheet of the line before it";
+                }
+            }
+            if (k.folhas.contains(n)) {
+                EXPECT_EQ(j.pages, k.folhas[n]);
+            }
             for (const QString& m : k.marcas) EXPECT_EQ(conta(j, m), 1) << m.toStdString();
             for (const auto& [texto, vezes] : k.exatas)
                 EXPECT_EQ(contaExata(j, texto), vezes) << texto.toStdString();
