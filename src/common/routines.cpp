@@ -13,9 +13,13 @@ void REGISTRA_ROTINA(const QString& name, Routine fn) { table().insert(name.toUp
 
 bool EXISTE_ROTINA(const QString& name) { return table().contains(name.toUpper()); }
 
+RotinaDesconhecida::RotinaDesconhecida(const QString& nome)
+    : std::runtime_error("Undefined function: " + nome.toStdString()), nome(nome) {}
+
 QVariant CHAMA_ROTINA(const QString& name, const QVariantList& args) {
     auto it = table().constFind(name.toUpper());
-    if (it == table().constEnd() || !*it) return {};
+    if (it == table().constEnd()) throw RotinaDesconhecida(name);
+    if (!*it) return {};
     return (*it)(args);
 }
 

@@ -263,6 +263,13 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
                       u" está sendo usada por outra estação de trabalho, tente novamente."_s;
             e.tituloAviso = u"Informação"_s;
         }
+    } catch (const RotinaDesconhecida& x) {
+        // A call by name that reaches nothing: the action stops, the program goes on.
+        e.subsistema = u"BASE"_s;
+        e.subcodigo = u"1001"_s;
+        e.descricao = u"Undefined function"_s;
+        e.operacao = x.nome;
+        e.podePadrao = true;
     } catch (const std::exception& x) {
         e.subsistema = u"BASE"_s;
         e.descricao = QString::fromUtf8(x.what());
@@ -414,7 +421,10 @@ ResultadoErro ERRORDIALOG(const ErroSistema& e) {
     box.canRetry = e.podeRepetir;
     box.canDefault = e.podePadrao;
     box.logPath = QDir(SETERRORPATH()).filePath(SETERRORFILENAME());
-    box.onShown = [texto] { CHAMA_ROTINA(u"ENVIARLOGDEERRO"_s, {texto}); };
+    // Nothing inside the handler may throw (tests/registry holds the name registered).
+    box.onShown = [texto] {
+        if (EXISTE_ROTINA(u"ENVIARLOGDEERRO"_s)) CHAMA_ROTINA(u"ENVIARLOGDEERRO"_s, {texto});
+    };
     st.desfeitos.clear();
 
     kit::ErrorChoice escolha = kit::ErrorChoice::Quit;

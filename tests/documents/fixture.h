@@ -138,6 +138,40 @@ protected:
         return t.num("PRO_Quant");
     }
 
+    // The header row of a document, every field, as stored.
+    QStringList cabecalhoGravado(const doc::Perfil& perfil, const QString& codigo) {
+        engine::Table& t = T("VB");
+        t.clearScope();
+        t.setOrder(1);
+        QStringList l;
+        if (!t.seek(perfil.tipo + codigo)) return l;
+        for (int i = 0; i < t.fieldCount(); ++i) l << t.value(i).toString();
+        return l;
+    }
+
+    // A finalisation refused in the words `texto` that wrote nothing: the
+    // document still open, its header row as it was and no amount to pay
+    // stored, and no row added to the cash book, instalments, cheques,
+    // agreement entries, commissions or stock journal. Leaves VB on the
+    // document's header.
+    void recusadaSemGravar(const doc::Perfil& perfil, const QString& codigo, const doc::Pedido& p,
+                           const QString& texto) {
+        const QStringList tabelas = {"FLU", "REC", "CHE", "LCO", "CCV", "MMC"};
+        QList<int> antes;
+        for (const QString& t : tabelas) antes << linhas(t);
+        const QStringList cabecalho = cabecalhoGravado(perfil, codigo);
+        ASSERT_FALSE(cabecalho.isEmpty()) << codigo.toStdString();
+        Relato rel;
+        const Resultado r = doc::finaliza(perfil, codigo, p, rel);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensagem, texto);
+        EXPECT_EQ(cabecalhoGravado(perfil, codigo), cabecalho);
+        engine::Table& vb = T("VB");
+        EXPECT_EQ(vb.str("VB_Situ"), "A");
+        EXPECT_EQ(vb.num("VB_ValorP"), 0);
+        for (int i = 0; i < tabelas.size(); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i].toStdString();
+    }
+
 public:
     static std::function<bool(engine::Table&)> campo(const QString& nome, const QString& valor) {
         return [nome, valor](engine::Table& t) { return t.str(nome).trimmed() == valor; };

@@ -422,21 +422,8 @@ TEST_F(Documentos, TotalAlemDaTelaERecusadoEmTodaFormaSemCulparOsJuros) {
             p.parcelas = 2;
             p.convenio = forma == "X" ? "0001" : "";
             EXPECT_EQ(doc::confereAPagar(*perfil, p), texto);
-            const int antes =
-                linhas("FLU") + linhas("REC") + linhas("CHE") + linhas("LCO") + linhas("CCV") + linhas("MMC");
-            Relato rel;
-            const Resultado r = doc::finaliza(*perfil, codigo, p, rel);
-            EXPECT_FALSE(r.ok);
-            EXPECT_EQ(r.mensagem, texto);
-            engine::Table& vb = T("VB");
-            vb.clearScope();
-            vb.setOrder(1);
-            ASSERT_TRUE(vb.seek(perfil->tipo + codigo));
-            EXPECT_EQ(vb.str("VB_Situ"), "A");
-            EXPECT_EQ(vb.num("VB_ValorT"), 0);
-            EXPECT_EQ(
-                linhas("FLU") + linhas("REC") + linhas("CHE") + linhas("LCO") + linhas("CCV") + linhas("MMC"),
-                antes);
+            recusadaSemGravar(*perfil, codigo, p, texto);
+            EXPECT_EQ(T("VB").num("VB_ValorT"), 0);
         }
     }
 }
@@ -484,18 +471,7 @@ TEST_F(Documentos, JurosQueLevamOTotalAlemDaTelaSaoRecusados) {
             const auto [codigo, p] = documento(forma, 71, 20, 2, 999);
             EXPECT_GT(doc::calcula(p).aPagar, 999999999.99);
             EXPECT_EQ(doc::confereAPagar(*perfil, p), texto);
-            const int antes = linhas("FLU") + linhas("REC") + linhas("CCV") + linhas("LCO") + linhas("MMC");
-            Relato rel;
-            const Resultado r = doc::finaliza(*perfil, codigo, p, rel);
-            EXPECT_FALSE(r.ok);
-            EXPECT_EQ(r.mensagem, texto);
-            engine::Table& vb = T("VB");
-            vb.clearScope();
-            vb.setOrder(1);
-            ASSERT_TRUE(vb.seek(perfil->tipo + codigo));
-            EXPECT_EQ(vb.str("VB_Situ"), "A");
-            EXPECT_EQ(vb.num("VB_ValorP"), 0);
-            EXPECT_EQ(linhas("FLU") + linhas("REC") + linhas("CCV") + linhas("LCO") + linhas("MMC"), antes);
+            recusadaSemGravar(*perfil, codigo, p, texto);
         }
         // 10 instalments at 2 %: the largest total whose amount to pay still shows.
         const double fator = CALCULA_VBVPARC(1, 2, 0, 10, "C") * 10;

@@ -1,6 +1,6 @@
 // Every screen the menu opens, shown for real, after the program's own
 // registrations (every menu row must reach a registered routine that opens
-// a window): the checks a shop's 1366x768 display needs (each dialog fits,
+// its own screen: a dialog of the kit, not a message box in its place): the checks a shop's 1366x768 display needs (each dialog fits,
 // amounts in grids are never cut, every control is named by its caption).
 // With CORVANE_TELAS naming a folder, each dialog checked is also saved
 // there for a look by eye, as <n>-<dialog>.png (on an X display, e.g. under
@@ -182,23 +182,42 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
                                   {"PAG_Can", "N"}});
     linha(QStringLiteral("PDC"),
           {{"PDC_Codigo", "000001"}, {"PDC_Data", hoje}, {"PDC_CodFor", "000001"}, {"PDC_Situ", "A"}});
+    // A bank account and login switched on, so the bank screens and the log
+    // and permission settings open instead of saying why they cannot.
+    linha(QStringLiteral("COB"), {{"COB_ID", 1}, {"COB_Apelid", "CONTA UM"}});
+    AMB().AMB_LOGINSN = QStringLiteral("S");
     CLOSE_ALL();
+    // Rows whose routine has no screen: it asks first (answered "Não" here),
+    // and that question is its window.
+    const QMap<QString, QString> perguntam = {
+        {QStringLiteral("RESTAURA"), QStringLiteral("Essa máquina que está fazendo a Restauração do Backup é o "
+                                                    "Servidor, e todas as outras máquinas estão fechadas ?")},
+        {QStringLiteral("REEINDEXAR"), QStringLiteral("Essa máquina que está fazendo a Reeindexação é o Servidor, e "
+                                                      "todas as outras máquinas estão fechadas ?")}};
     // With CORVANE_TELAS each dialog checked is saved there too, for a look by eye.
     const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
     if (!pasta.isEmpty()) QDir().mkpath(pasta);
-    QStringList achados, semJanela;
+    QStringList achados, semTela;
     QSet<QString> vistos;  // each dialog checked once
     int dialogos = 0;
     for (const ItemMenu& item : telas) {
         kit::setHeadless(false);
         QPointer<QWidget> tela;               // the routine's first window
         QList<QPointer<QPushButton>> botoes;  // its buttons still to press
+        // The first window as it was shown: the row's own screen is a dialog
+        // of the kit the routine ran, under the name and title it gave it.
+        QString primeiroNome, primeiroTitulo, primeiroTexto;
         bool abriu = false;
         QTimer olho;
         QObject::connect(&olho, &QTimer::timeout, [&] {
             QWidget* w = QApplication::activeModalWidget();
             if (!w) return;
-            abriu = true;
+            if (!abriu) {
+                abriu = true;
+                primeiroNome = w->objectName();
+                primeiroTitulo = w->windowTitle();
+                if (auto* m = qobject_cast<QMessageBox*>(w)) primeiroTexto = m->text();
+            }
             if (dialogoDoKit(w)) {
                 const QString chave = w->objectName() + u'|' + w->windowTitle();
                 if (!vistos.contains(chave)) {
@@ -239,17 +258,41 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
             }
             w->close();
         });
+        script->clear();
         olho.start(30);
         EXECUTA_ITEM(item);
         olho.stop();
         kit::setHeadless(true);
         CLOSE_ALL();
-        if (!abriu) semJanela << item.titulo + QStringLiteral(": ") + item.rotina;
+        const QString linha = item.titulo + QStringLiteral(": ") + item.rotina;
+        // A message box, an error box or a file chooser in its place is no
+        // screen: the kit logs its own dialogs and page jobs by the title
+        // the routine gave them (a report's row may open its preview).
+        const QList<kit::DialogRun>& rodados = script->dialogs();
+        const QList<kit::RecordedPageJob>& paginas = script->pageJobs();
+        const bool propria =
+            perguntam.contains(item.rotina)
+                ? primeiroNome == QLatin1String("msg_yesno") && primeiroTexto == perguntam.value(item.rotina)
+                : !primeiroTitulo.isEmpty() &&
+                      (std::any_of(rodados.begin(), rodados.end(),
+                                   [&](const kit::DialogRun& r) {
+                                       return r.name == primeiroNome && r.title == primeiroTitulo;
+                                   }) ||
+                       (primeiroNome == QLatin1String("pagePreview") &&
+                        std::any_of(paginas.begin(), paginas.end(), [&](const kit::RecordedPageJob& j) {
+                            return j.title == primeiroTitulo;
+                        })));
+        if (!abriu)
+            semTela << linha + QStringLiteral(": opened no window");
+        else if (!propria)
+            semTela << linha + QStringLiteral(": opened %1 \"%2\"%3, not its own screen")
+                                   .arg(primeiroNome, primeiroTitulo,
+                                        primeiroTexto.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(primeiroTexto));
     }
     EXPECT_TRUE(semRegistro.isEmpty()) << "menu rows whose routine no area registers:\n"
                                        << semRegistro.join(u'\n').toStdString();
-    EXPECT_TRUE(semJanela.isEmpty()) << "menu rows that opened no window:\n"
-                                     << semJanela.join(u'\n').toStdString();
+    EXPECT_TRUE(semTela.isEmpty()) << "menu rows that did not open their own screen:\n"
+                                   << semTela.join(u'\n').toStdString();
     EXPECT_GT(dialogos, 80);
     auto visto = [&vistos](const char* dialogo) {
         return std::any_of(vistos.begin(), vistos.end(), [dialogo](const QString& v) {

@@ -195,6 +195,30 @@ TEST_F(Erros, AnExceptionLeavingAnEventHandlerIsReportedAndTheProgramGoesOn) {
     EXPECT_TRUE(QFile::exists(arquivo(u"error.log"_s)));
 }
 
+// A call by name that no routine answers (a misspelt registration, one left
+// out) is an error shown and logged, whether a menu row's routine or a
+// button's event makes it; the program goes on.
+TEST_F(Erros, AnUnregisteredNameCalledByNameIsReported) {
+    REGISTRA_ROTINA(u"TESTE_CHAMA"_s, [](const QVariantList&) { return CHAMA_ROTINA(u"DADOS_NAO_REGISTRADA"_s); });
+    script->errorChoice(kit::ErrorChoice::Default);
+    EXECUTA_ITEM({u"Chama"_s, QString(), {}, u"TESTE_CHAMA"_s, {}, {}, false});
+    script->errorChoice(kit::ErrorChoice::Default);
+    bool depois = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { CHAMA_ROTINA(u"dados_nao_registrada"_s, {1}); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] { depois = true; });
+    for (int i = 0; i < 5 && !depois; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(depois);
+
+    ASSERT_EQ(script->errorBoxes().size(), 2);
+    EXPECT_EQ(script->errorBoxes()[0].description, u"Error BASE/1001  Undefined function: DADOS_NAO_REGISTRADA"_s);
+    EXPECT_TRUE(script->errorBoxes()[0].canDefault);
+    EXPECT_EQ(script->errorBoxes()[1].description, u"Error BASE/1001  Undefined function: dados_nao_registrada"_s);
+    EXPECT_TRUE(QString::fromUtf8(le(u"error.log"_s))
+                    .contains(u"   Error description: Error BASE/1001  Undefined function: dados_nao_registrada\r\n"_s));
+    // Asking whether a name is registered stays a question.
+    EXPECT_FALSE(EXISTE_ROTINA(u"DADOS_NAO_REGISTRADA"_s));
+}
+
 // Screens and the handler speak, not the data layer: a table held by another
 // workstation is said in words (not "no work area under the alias"), and a
 // data folder out of reach is shown before the program ends.

@@ -36,6 +36,14 @@ int arquivos(const QString& pasta, const char* padrao) {
 
 class Partida : public PastaPrograma {
 protected:
+    // The notices the start calls by name belong to areas above the shell
+    // (release check, due instalments, stock, visits): here they show nothing.
+    void SetUp() override {
+        PastaPrograma::SetUp();
+        for (const QString& r : {u"NOVAS_VERSOES"_s, u"MOSTRARCPAGAR"_s, u"MOSTRARCRECEBER"_s, u"MOSTRARESTQMIN"_s,
+                                 u"MOSTRARAGENDA"_s})
+            REGISTRA_ROTINA(r, {});
+    }
     void TearDown() override {
         LIBERA_UNICA_COPIA();
         PastaPrograma::TearDown();

@@ -1,6 +1,10 @@
 // A made-up area for scripts/calls-by-name: each routine name below is
 // either handed to the registry's call or only spelled.
+#include <QMap>
+
 #include "common/routines.h"
+
+#define ABRE(nome) CHAMA_ROTINA(nome)
 
 struct Periodo {
     const char* titulo;
@@ -11,7 +15,23 @@ struct Periodo {
 
 struct Textos {
     QString rotinaNova;
+    int largura = 0;
 };
+
+// Named like what a call by name reads or hands on, and no call.
+struct Outra {
+    QString rotinaNova;
+};
+struct Janela {
+    void tecla(int codigo, const QString& rotina);
+    QVariant CHAMA_ROTINA(const QString& nome);
+};
+
+const Textos VIVA[] = {{.rotinaNova = u"TABELA_VIVA"_s, .largura = 1}};
+// Nothing names this table again.
+const Textos MORTA[] = {{.rotinaNova = u"TABELA_MORTA"_s, .largura = 1}};
+const char* const TELAS[] = {"ARRAY1", "ARRAY2"};
+const QMap<QString, QString> POR_TECLA = {{u"CHAVE_MAPA"_s, u"MAPA"_s}};
 
 namespace {
 
@@ -53,4 +73,26 @@ void usa(kit::Dialog& d) {
     REGISTRA_ROTINA(u"REGISTRO"_s, [](const QVariantList&) { return QVariant(); });
     for (const QString& r : {u"SO_REGISTRO"_s}) REGISTRA_ROTINA(r, [](const QVariantList&) { return QVariant(); });
     chama(QString());
+    for (const Textos& x : VIVA) novo(x);
+
+#if 0
+    CHAMA_ROTINA(u"SOB_IF0"_s);
+#endif
+    Janela j;
+    j.tecla(2, u"METODO"_s);
+    j.CHAMA_ROTINA(u"MEMBRO_HOMONIMO"_s);
+    Outra o;
+    o.rotinaNova = u"OUTRO_MEMBRO"_s;
+}
+
+void formas(bool b, const QString& sufixo, const QString& teclada) {
+    const QString local = u"LOCAL"_s;
+    CHAMA_ROTINA(local);
+    CHAMA_ROTINA(b ? u"TERNARIO1"_s : QStringLiteral("TERNARIO2"));
+    CHAMA_ROTINA(u"PREFIXO_"_s + sufixo);
+    CHAMA_ROTINA(QStringLiteral("JUN") + u"TO"_s);
+    ABRE(u"MACRO"_s);
+    for (const char* t : TELAS) CHAMA_ROTINA(QString::fromLatin1(t));
+    CHAMA_ROTINA(POR_TECLA.value(teclada));
+    EXISTE_ROTINA(u"minusculo"_s);
 }
