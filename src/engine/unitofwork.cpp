@@ -1038,16 +1038,16 @@ void recoverHotJournals(const QString& tablePath) {
     // clock cannot be read (no file can be made in the folder) they stay,
     // and only they: the look for dead units below runs whatever it gives.
     struct timespec now {};
-    const bool clockRead = !unnamed.isEmpty() && fileSystemNow(folder, now);
-    for (const QString& j : clockRead ? unnamed : QStringList()) {
-        struct stat st {};
-        // Whole seconds on both sides: a disk keeping times to the second
-        // shows an age up to a second longer than it is.
-        if (!os::statusIfThere(j, st) || now.tv_sec - st.st_ctim.tv_sec <= kUnnamedAge) continue;
-        const os::File fd = os::File::openQuietly(j, os::Open::ReadWrite);
-        if (!fd.isOpen()) continue;
-        if (lockOwnerByte(fd)) os::removeQuietly(j);
-    }
+    if (!unnamed.isEmpty() && fileSystemNow(folder, now))
+        for (const QString& j : unnamed) {
+            struct stat st {};
+            // Whole seconds on both sides: a disk keeping times to the second
+            // shows an age up to a second longer than it is.
+            if (!os::statusIfThere(j, st) || now.tv_sec - st.st_ctim.tv_sec <= kUnnamedAge) continue;
+            const os::File fd = os::File::openQuietly(j, os::Open::ReadWrite);
+            if (!fd.isOpen()) continue;
+            if (lockOwnerByte(fd)) os::removeQuietly(j);
+        }
     for (const QString& j : deadJournals(folder)) recoverOne(j, tablePath);
 }
 
