@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <csignal>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -842,19 +843,30 @@ TEST_F(SharedFolder, AWorkstationThatCannotListTheFolderRefusesInsteadOfReadingA
             uow.lock(*a);
             a->setValue("CLI_Nome", "por cima");
             a->commit();
-            if (how == OutOfDescriptors) {
-                const int lowest = ::open("/dev/null", O_RDONLY);
-                ::close(lowest);
-                struct rlimit r {};
-                if (lowest < 0 || ::getrlimit(RLIMIT_NOFILE, &r) != 0) return 5;
-                r.rlim_cur = rlim_t(lowest);
-                if (::setrlimit(RLIMIT_NOFILE, &r) != 0) return 5;
-            }
             char c = 'x';
             if (write(ready[1], &c, 1) != 1 || read(died[0], &c, 1) != 1) return 5;
+            // Out of descriptors while a step runs (its open-file limit set
+            // to its lowest free descriptor), not while its answer is looked
+            // at: the sanitizers' own checks of an object may need one.
+            struct rlimit full {};
+            if (::getrlimit(RLIMIT_NOFILE, &full) != 0) return 5;
             const auto unlisted = [&](const std::function<void()>& step) {
+                std::exception_ptr failed;
+                if (how == OutOfDescriptors) {
+                    const int lowest = ::open("/dev/null", O_RDONLY);
+                    ::close(lowest);
+                    struct rlimit r = full;
+                    r.rlim_cur = rlim_t(lowest);
+                    if (lowest < 0 || ::setrlimit(RLIMIT_NOFILE, &r) != 0) return false;
+                }
                 try {
                     step();
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+                if (how == OutOfDescriptors && ::setrlimit(RLIMIT_NOFILE, &full) != 0) return false;
+                try {
+                    if (failed) std::rethrow_exception(failed);
                 } catch (const FolderUnreadable& e) {
                     return QDir::cleanPath(e.file()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
                 }
