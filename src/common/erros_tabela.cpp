@@ -114,6 +114,14 @@ QString gravacaoNaoIniciada(const engine::Error& e) {
         "controle desta gravação quando ele acabava de ser criado. Nada foi gravado, tente novamente.");
 }
 
+QString pastaIlegivel(const engine::Error& e) {
+    if (!dynamic_cast<const engine::FolderUnreadable*>(&e)) return QString();
+    return QStringLiteral(
+               "A pasta de dados %1 não pôde ser lida nesta estação de trabalho. Nada foi gravado, "
+               "tente novamente.")
+        .arg(e.file());
+}
+
 QString indiceARefazer(const engine::Error& e) {
     if (!dynamic_cast<const IndiceNaoRefeito*>(&e)) return QString();
     return QStringLiteral(

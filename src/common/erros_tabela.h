@@ -40,6 +40,14 @@ QString alteracaoInterrompida(const engine::Error& e);
 // foi feita ..."; empty for any other error.
 QString gravacaoNaoIniciada(const engine::Error& e);
 
+// An open, lock or save refused because the data folder could not be listed
+// here (engine::FolderUnreadable: out of open files, or a folder whose files
+// may be opened but not listed), so a change cut short on another
+// workstation could not be looked for: nothing was read or written and the
+// same may be tried again. "A pasta de dados P não pôde ser lida ...";
+// empty for any other error.
+QString pastaIlegivel(const engine::Error& e);
+
 // A table whose index file is missing or unreadable and could not be built
 // again because another workstation holds it open (IndiceNaoRefeito): nothing
 // is damaged and a backup would not help; the index is built at the next

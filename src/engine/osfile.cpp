@@ -326,14 +326,20 @@ bool namesIn(const QString& folder, const char* prefix, const char* suffix, QStr
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return false;
     const size_t pn = std::strlen(prefix), sn = std::strlen(suffix);
-    while (dirent* e = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) break;
         const size_t n = std::strlen(e->d_name);
         if (n > pn + sn && std::strncmp(e->d_name, prefix, pn) == 0 &&
             std::strcmp(e->d_name + n - sn, suffix) == 0)
             out << folder + QLatin1Char('/') + QFile::decodeName(e->d_name);
     }
+    // A listing cut short by an error is no whole listing.
+    const int failed = errno;
     ::closedir(dir);
-    return true;
+    errno = failed;
+    return failed == 0;
 }
 
 }  // namespace os

@@ -110,7 +110,8 @@ void syncFolder(const QString& folder);               // names made or removed i
 // The path's status; false when it is not there (or cannot be looked at).
 bool statusIfThere(const QString& path, struct stat& st) noexcept;
 // Paths of the names in the folder that begin with `prefix` and end with
-// `suffix`, added to `out`; false when the folder cannot be listed.
+// `suffix`, added to `out`; false when the folder cannot be listed whole
+// (the reason in errno).
 bool namesIn(const QString& folder, const char* prefix, const char* suffix, QStringList& out);
 // Test hook: how many folders namesIn has listed in this process so far.
 uint64_t folderListings();

@@ -66,6 +66,12 @@ JournalTaken::JournalTaken(const QString& journal)
             QStringLiteral("the new journal was removed by another workstation before it got its name; "
                            "nothing was written")) {}
 
+FolderUnreadable::FolderUnreadable(const QString& folder, const QString& reason)
+    : Error(Kind::Io, folder,
+            QStringLiteral("the folder cannot be listed, so a unit of work that died in it cannot be "
+                           "looked for; nothing was read or written: %1")
+                .arg(reason)) {}
+
 namespace {
 
 constexpr char kMagic[8] = {'C', 'V', 'N', 'U', 'O', 'W', '\x1a', '\n'};
@@ -884,6 +890,21 @@ struct FolderWatch {
 QMutex g_watchMutex;
 std::map<QString, FolderWatch> g_watch;
 
+// The paths of the folder's names that begin with "UOW-" and end with
+// `suffix`. A listing that fails is no listing that found nothing: a dead
+// unit's journal may be there, so the look is refused in words (the
+// journals stay for a look that can list the folder). A folder that is not
+// there holds nothing.
+QStringList unitFiles(const QString& folder, const char* suffix) {
+    QStringList names;
+    if (!os::namesIn(folder, "UOW-", suffix, names)) {
+        const int e = errno;
+        if (e != ENOENT && e != ENOTDIR) throw FolderUnreadable(folder, os::errorFor(e, folder, {}).detail());
+        names.clear();
+    }
+    return names;
+}
+
 UnitOrder orderOf(const QString& name, const os::File& fd) {
     UnitOrder o;
     char head[kHeaderLen];
@@ -896,10 +917,10 @@ UnitOrder orderOf(const QString& name, const os::File& fd) {
     return o;
 }
 
-// Lists the folder's journals into `w`: new ones opened, vanished ones closed.
+// Lists the folder's journals into `w`: new ones opened, vanished ones
+// closed. Throws FolderUnreadable, `w` untouched, when it cannot be listed.
 void listFolder(const QString& folder, FolderWatch& w) {
-    QStringList listed;
-    if (!os::namesIn(folder, "UOW-", ".JNL", listed)) return;
+    const QStringList listed = unitFiles(folder, ".JNL");
     QSet<QString> names(listed.begin(), listed.end());
     for (auto it = w.known.begin(); it != w.known.end();) {
         // A unit that gave up removes its journal before its rows are free
@@ -950,7 +971,8 @@ constexpr time_t kUnnamedAge = 10;
 // The file system's time now, as it stamps a change (on a share, the
 // server's clock): the change time of a file made in `folder` and removed at
 // once. False when no file can be made there (a folder this workstation may
-// only read); a name of the journals' own, in case this process dies first.
+// only read, a disk without a free inode); a name of the journals' own, in
+// case this process dies first.
 bool fileSystemNow(const QString& folder, struct timespec& now) {
     const QString probe = QStringLiteral("%1/UOW-%2-%3.TMP")
                               .arg(folder)
@@ -1008,23 +1030,24 @@ void recoverHotJournals(const QString& tablePath) {
     if (g_recovering) return;
     Suspend s(g_recovering);
     const QString folder = QFileInfo(tablePath).absolutePath();
-    QStringList unnamed;
-    if (!os::namesIn(folder, "UOW-", ".TMP", unnamed)) return;
+    const QStringList unnamed = unitFiles(folder, ".TMP");
     // A journal killed before it got its name covers no change; it goes once
     // it is old enough that its owner cannot be between creating and locking
     // it. Its age is told by the file system's clock (on a share, the
-    // server's), never by this workstation's, which may run ahead.
+    // server's), never by this workstation's, which may run ahead. Where that
+    // clock cannot be read (no file can be made in the folder) they stay,
+    // and only they: the look for dead units below runs whatever it gives.
     struct timespec now {};
-    if (!unnamed.isEmpty() && !fileSystemNow(folder, now)) return;
-    for (const QString& j : unnamed) {
-        struct stat st {};
-        // Whole seconds on both sides: a disk keeping times to the second
-        // shows an age up to a second longer than it is.
-        if (!os::statusIfThere(j, st) || now.tv_sec - st.st_ctim.tv_sec <= kUnnamedAge) continue;
-        const os::File fd = os::File::openQuietly(j, os::Open::ReadWrite);
-        if (!fd.isOpen()) continue;
-        if (lockOwnerByte(fd)) os::removeQuietly(j);
-    }
+    if (!unnamed.isEmpty() && fileSystemNow(folder, now))
+        for (const QString& j : unnamed) {
+            struct stat st {};
+            // Whole seconds on both sides: a disk keeping times to the second
+            // shows an age up to a second longer than it is.
+            if (!os::statusIfThere(j, st) || now.tv_sec - st.st_ctim.tv_sec <= kUnnamedAge) continue;
+            const os::File fd = os::File::openQuietly(j, os::Open::ReadWrite);
+            if (!fd.isOpen()) continue;
+            if (lockOwnerByte(fd)) os::removeQuietly(j);
+        }
     for (const QString& j : deadJournals(folder)) recoverOne(j, tablePath);
 }
 
@@ -1199,8 +1222,7 @@ QStringList UnitOfWork::setAsideJournals() {
 }
 
 QStringList UnitOfWork::journalsIn(const QString& folder, Journals which) {
-    QStringList all;
-    os::namesIn(folder, "UOW-", ".JNL", all);
+    const QStringList all = detail::unitFiles(folder, ".JNL");
     if (which == Journals::All) return all;
     QStringList live;
     for (const QString& j : all) {

@@ -67,6 +67,17 @@ public:
     explicit JournalTaken(const QString& journal);
 };
 
+// The folder could not be listed here (this process is out of file
+// descriptors, or may open the folder's files but not list it), so whether
+// a unit of work died in it is not known. The open, row lock, append or
+// commit that had to look is refused before it reads or writes a row, and
+// the journals are left for a look that can list the folder; the same may
+// be tried again. Names the folder.
+class FolderUnreadable : public Error {
+public:
+    FolderUnreadable(const QString& folder, const QString& reason);
+};
+
 class UnitOfWork {
 public:
     // The journal file is written in `folder` (the data folder).
@@ -103,7 +114,8 @@ public:
     // workstation (InProgress), or all of them, those of units that died
     // before their end and are not undone yet included (All). A journal this
     // process cannot open is not counted in progress: opening its tables
-    // says what stands in the way.
+    // says what stands in the way. Throws FolderUnreadable when the folder
+    // cannot be listed.
     enum class Journals { InProgress, All };
     static QStringList journalsIn(const QString& folder, Journals which);
 

@@ -86,8 +86,15 @@ QStringList diarios(const QString& pasta) {
 }
 
 // A unit of work still running in some workstation, as a text for the user; empty when none.
+// A folder that cannot be listed may hide one, or a change cut short: said so.
 QString unidadeEmAndamento(const QString& pasta) {
-    for (const QString& d : engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::InProgress))
+    QStringList andamento;
+    try {
+        andamento = engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::InProgress);
+    } catch (const engine::FolderUnreadable& e) {
+        return pastaIlegivel(e);
+    }
+    for (const QString& d : andamento)
         return u"Uma gravação está em andamento em outra estação (arquivo "_s +
                QDir(pasta).filePath(QFileInfo(d).fileName()) +
                u"); feche o programa nas outras estações e tente novamente."_s;

@@ -255,6 +255,12 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
             e.aviso = texto;
             e.tituloAviso = u"Informação"_s;
         }
+        // A data folder that could not be listed here, so a change cut
+        // short elsewhere could not be looked for: nothing read or written.
+        if (const QString texto = pastaIlegivel(x); !texto.isEmpty()) {
+            e.aviso = texto;
+            e.tituloAviso = u"Atenção"_s;
+        }
         // No work area because the table is held elsewhere: say that, not
         // the table error it leads to.
         if (x.kind() == K::Usage && TABELA_OCUPADA(x.file())) {

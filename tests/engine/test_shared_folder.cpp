@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +11,9 @@
 #include <QFileInfo>
 #include <chrono>
 #include <csignal>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -28,17 +31,20 @@ namespace {
 // The byte a journal's owner holds while its unit lives.
 constexpr int64_t kOwnerByte = int64_t(1) << 40;
 
-// A data folder on a disk that keeps file times to the second, as FAT
-// disks, ext2/ext3 with small inodes and some file servers do: an ext2
-// image with 128-byte inodes, loop-mounted under `under`, unmounted when
-// this goes, whatever way the test ends.
-struct SecondsDisk {
+// A data folder on a small ext2 image of its own, loop-mounted under
+// `under`, unmounted when this goes, whatever way the test ends; `options`
+// are mkfs.ext2's. With 128-byte inodes (kSeconds) it keeps file times to
+// the second, as FAT disks, ext2/ext3 with small inodes and some file
+// servers do; with few inodes (kFewInodes) every inode is soon used.
+constexpr const char* kSeconds = "-I 128";
+constexpr const char* kFewInodes = "-N 64";
+struct LoopDisk {
     QString folder, image, error;
     bool refused = false;  // the image was made, but this machine mounts no loop device
-    explicit SecondsDisk(const QString& under) : image(under + "/disco.img") {
+    LoopDisk(const QString& under, const char* options) : image(under + "/disco.img") {
         const QString mnt = under + "/disco";
         if (!QDir().mkpath(mnt) || !run("truncate -s 16M '" + image + "'") ||
-            !run("mkfs.ext2 -q -F -I 128 '" + image + "'"))
+            !run(QString("mkfs.ext2 -q -F %1 '%2'").arg(options, image)))
             return;
         if (!run("mount -o loop '" + image + "' '" + mnt + "'")) {
             refused = true;
@@ -46,7 +52,7 @@ struct SecondsDisk {
         }
         folder = mnt;
     }
-    ~SecondsDisk() {
+    ~LoopDisk() {
         if (!folder.isEmpty() && !run("umount '" + folder + "'")) run("umount -l '" + folder + "'");
     }
     // Sets the change time of `path`, a file of the disk, as no program can:
@@ -191,16 +197,20 @@ protected:
         return p;
     }
 
+    // Where killedInCommit's unit dies in its commit's second step: at the
+    // first table write; at the first after which the first table's row is
+    // written, the other tables' not yet; or at the first write of another
+    // table, the first one's row and index entries written.
+    enum class Death { AtFirstWrite, AfterFirstRow, AfterFirstTable };
+
     // A process whose unit (in the folder of `to`) moves 7 from row `row` of
     // each table in `from` to the same row of `to`, appends a row to `to` and
-    // is killed in its commit's second step, at the first table write (with
-    // `rowWritten`, at the first after which the first table's row is
-    // written, the other tables' not yet); `become` runs first in the child,
-    // which then waits for a byte on `go` (when not -1). Wait for it with
-    // exitStatus (killed: 128 + SIGKILL).
+    // is killed in its commit's second step, at `death`; `become` runs first
+    // in the child, which then waits for a byte on `go` (when not -1). Wait
+    // for it with exitStatus (killed: 128 + SIGKILL).
     template <class F>
     pid_t killedInCommit(const QStringList& from, const QString& to, int row, F become, int go = -1,
-                         bool rowWritten = false) {
+                         Death death = Death::AtFirstWrite) {
         return spawn([&]() -> int {
             if (!become()) return 77;
             // Opened before the wait, so that the unit runs at once.
@@ -214,8 +224,10 @@ protected:
             setDiskObserver([&](const QString& f, DiskEvent what) {
                 const QString name = QFileInfo(f).fileName();
                 if (name.startsWith("UOW-") && what == DiskEvent::Sync) flushed = true;
-                if (flushed && what == DiskEvent::Write && name.endsWith(".DBF") &&
-                    (!rowWritten || liveRows(from[0])[row] != before))
+                if (!flushed || what != DiskEvent::Write || !name.endsWith(".DBF")) return;
+                const bool rowWritten = liveRows(from[0])[row] != before;
+                if (death == Death::AtFirstWrite || (death == Death::AfterFirstRow && rowWritten) ||
+                    (rowWritten && name != QFileInfo(from[0]).fileName()))
                     kill(getpid(), SIGKILL);
             });
             UnitOfWork uow(QFileInfo(to).absolutePath());
@@ -244,7 +256,7 @@ protected:
     // `prepare` runs on each round's tables before anyone opens them. A round
     // where the second ended before the other unit died shows nothing and is
     // run again.
-    void deadUnitInTheSecondOfALook(const SecondsDisk& disk, int ahead,
+    void deadUnitInTheSecondOfALook(const LoopDisk& disk, int ahead,
                                     const std::function<void(const QStringList&)>& prepare = {}) {
         Stations stations;
         bool sameSecond = false;
@@ -259,7 +271,7 @@ protected:
             int go[2];
             ASSERT_EQ(pipe(go), 0);
             const pid_t other = stations.add(killedInCommit(
-                tables.mid(0, 3), tables[3], 1, [] { return true; }, go[0], true));
+                tables.mid(0, 3), tables[3], 1, [] { return true; }, go[0], Death::AfterFirstRow));
             close(go[0]);
             Station station(stations, folder, ahead);
 
@@ -296,7 +308,103 @@ protected:
         }
         EXPECT_TRUE(sameSecond) << "no round kept the other unit within the second of the look";
     }
+
+    // Where a workstation can make no file in the data folder (Where), the
+    // folder holds a journal left without its name and the journal of a
+    // unit killed in its commit's second step (A's row and index entries
+    // written, B's, C's and D's not). The file system's clock cannot be read there, so the
+    // journal without its name stays; the look for dead units runs all the
+    // same. A workstation opening A and D is refused in words where it
+    // cannot undo the unit (the journal stays for one that can), and undoes
+    // it at the open where it can write the tables in place (a disk without
+    // a free inode: rows go back where they were, no file is made); never
+    // is it served the unit's half. Then a workstation that can write the
+    // folder finds the unit undone whole, or undoes it. `ran` stays false
+    // when the machine does not allow acting as that workstation.
+    enum class Where { ReadOnlyMount, ReadOnlyForUser, NoFreeInode };
+    void deadUnitWhereNoFileCanBeMade(Where where, const QString& folder, bool& ran) {
+        const QStringList tables = {table("A.DBF", 5, folder), table("B.DBF", 5, folder),
+                                    table("C.DBF", 5, folder), table("D.DBF", 5, folder)};
+        const QString unnamed = folder + "/UOW-1-0000000a.TMP";
+        writeAll(unnamed, {});
+        const int killed = exitStatus(killedInCommit(
+            tables.mid(0, 3), tables[3], 1, [] { return true; }, -1, Death::AfterFirstTable));
+        ASSERT_EQ(killed, 128 + SIGKILL);
+        ASSERT_EQ(journals(folder).size(), 1);
+        ASSERT_EQ(valueOf(tables[0], 1), 3) << "the unit died before writing its first row";
+        const auto setMode = [](const QString& p, mode_t m) {
+            ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), m), 0) << p.toStdString();
+        };
+        if (where == Where::ReadOnlyForUser) {
+            for (QString up = folder; up.startsWith(dir.path()); up = QFileInfo(up).absolutePath())
+                setMode(up, 0755);
+            for (const QString& n : QDir(folder).entryList(QDir::Files)) setMode(folder + "/" + n, 0644);
+        }
+        if (where == Where::NoFreeInode) {
+            // Every inode of the disk used.
+            const QString fill = QFileInfo(folder).absolutePath() + "/cheio";
+            ASSERT_TRUE(QDir().mkpath(fill));
+            for (int i = 0;; ++i) {
+                const int fd = ::open(QFile::encodeName(fill + QString("/%1").arg(i)).constData(),
+                                      O_CREAT | O_EXCL | O_WRONLY, 0644);
+                if (fd < 0) {
+                    ASSERT_EQ(errno, ENOSPC);
+                    break;
+                }
+                ::close(fd);
+            }
+        }
+
+        const int rc = exitStatus(spawn([&]() -> int {
+            if ((where == Where::ReadOnlyMount && !seeReadOnly(folder)) ||
+                (where == Where::ReadOnlyForUser && !becomeAnotherUser()))
+                return 77;
+            const QByteArray probe = QFile::encodeName(folder + "/UOW-9-0000000f.TMP");
+            if (::open(probe.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644) >= 0) return 6;  // a file made
+            for (const QString& p : {tables[0], tables[3]}) {
+                try {
+                    auto t = Table::open(p, OpenMode::Shared);
+                    t->goTo(1);
+                    const double read = t->num("CLI_Valor");
+                    if (where != Where::NoFreeInode || read != 10) {
+                        fprintf(stderr, "%s served, row 1 read %g\n", qPrintable(p), read);
+                        return 10;
+                    }
+                } catch (const UnrecoveredUnit& e) {
+                    if (where == Where::NoFreeInode) throw;
+                    if (e.file() != QFileInfo(p).absoluteFilePath() ||
+                        !e.detail().contains(
+                            "must be undone first by a workstation that can write its folder"))
+                        return 11;
+                }
+            }
+            return 0;
+        }));
+        if (rc == 77) return;
+        ran = true;
+        EXPECT_EQ(rc, 0);
+        EXPECT_TRUE(QFile::exists(unnamed))
+            << "no clock of the file system, yet a journal without its name went";
+        EXPECT_EQ(journals(folder).size(), where == Where::NoFreeInode ? 0 : 1);
+
+        // A workstation that can write the folder (the test itself).
+        for (const QString& p : tables) Table::open(p, OpenMode::Shared);
+        EXPECT_EQ(journals(folder).size(), 0);
+        for (const QString& p : tables) {
+            SCOPED_TRACE(p.toStdString());
+            EXPECT_EQ(valueOf(p, 1), 10);
+            EXPECT_FALSE(liveRows(p)[1].contains("na unidade"));
+            EXPECT_EQ(liveRows(p).size(), 5);
+        }
+    }
 };
+
+// Built with the sanitizers (their checks of an object open a pipe).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // Ids no account of this machine uses, for the users of a test.
 uid_t freeId(uid_t from) {
@@ -461,7 +569,7 @@ TEST_F(SharedFolder, ACommitFindsAUnitThatDiedWithinTheTickOfItsLastLook) {
 // deadUnitInTheSecondOfALook), its clock moved by a preloaded library.
 TEST_F(SharedFolder, AWorkstationWhoseClockRunsAheadFindsAUnitThatDiedInTheSecondOfItsLook) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image";
-    SecondsDisk disk(dir.path());
+    LoopDisk disk(dir.path(), kSeconds);
     if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
     ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
     deadUnitInTheSecondOfALook(disk, 3);
@@ -473,7 +581,7 @@ TEST_F(SharedFolder, AWorkstationWhoseClockRunsAheadFindsAUnitThatDiedInTheSecon
 // about when the folder was listed.
 TEST_F(SharedFolder, ATableChangedInTheFutureDoesNotHideAUnitThatDiedInTheSecondOfALook) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image and set a change time";
-    SecondsDisk disk(dir.path());
+    LoopDisk disk(dir.path(), kSeconds);
     if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
     ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
     deadUnitInTheSecondOfALook(disk, 0, [&](const QStringList& tables) {
@@ -498,7 +606,7 @@ TEST_F(SharedFolder, AFolderTimeSetBackDoesNotHideAUnitThatDiedAfterALook) {
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     const pid_t other = killedInCommit(
-        tables.mid(0, 3), tables[3], 1, [] { return true; }, go[0], true);
+        tables.mid(0, 3), tables[3], 1, [] { return true; }, go[0], Death::AfterFirstRow);
     std::vector<std::unique_ptr<Table>> open;
     for (const QString& p : tables) open.push_back(Table::open(p, OpenMode::Shared));
     UnitOfWork uow(dir.path());
@@ -548,7 +656,7 @@ TEST_F(SharedFolder, AFolderTimeSetBackDoesNotHideAUnitThatDiedAfterALook) {
 // later change with a time already seen).
 TEST_F(SharedFolder, ACommitListsTheFolderWhateverItsTimesSeemToShow) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image";
-    SecondsDisk disk(dir.path());
+    LoopDisk disk(dir.path(), kSeconds);
     if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
     ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
     auto a = Table::open(table("A.DBF", 5, disk.folder), OpenMode::Shared);
@@ -604,7 +712,7 @@ TEST_F(SharedFolder, AWorkstationWhoseClockRunsAheadLeavesAnotherUnitsNewJournal
 // holding one made a minute ago (its change time set back) and one just made.
 TEST_F(SharedFolder, AJournalLeftWithoutItsNameGoesOnceTheFileSystemsClockSaysItIsOld) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image and set a change time";
-    SecondsDisk disk(dir.path());
+    LoopDisk disk(dir.path(), kSeconds);
     if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
     ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
     table("A.DBF", 5, disk.folder);
@@ -660,4 +768,167 @@ TEST_F(SharedFolder, AUnitWhoseNewJournalIsTakenAwayWritesNothingAndMayBeMadeAga
         EXPECT_EQ(again.exit(), 0);
         EXPECT_EQ(valueOf(a, 1), ++expected);
     }
+}
+
+// A folder this workstation sees mounted read-only, and one another user may
+// only read (folder 0755, tables 0644, the reader of another uid): see
+// deadUnitWhereNoFileCanBeMade.
+TEST_F(SharedFolder, AFolderThisWorkstationMayOnlyReadRefusesADeadUnitsTablesWhateverItsJournalsWithoutName) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount read-only or to act as another user";
+    int ran = 0;
+    for (const Where where : {Where::ReadOnlyMount, Where::ReadOnlyForUser}) {
+        SCOPED_TRACE(int(where));
+        const QString folder = file(QString("dados%1").arg(int(where)));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        bool done = false;
+        deadUnitWhereNoFileCanBeMade(where, folder, done);
+        if (done)
+            ++ran;
+        else if (!HasFatalFailure())
+            fprintf(stderr, "way %d not allowed on this machine, not run\n", int(where));
+    }
+    if (ran == 0) GTEST_SKIP() << "this machine neither mounts read-only nor lets root become another user";
+}
+
+// A disk with every inode used, where the look undoes the dead unit at the
+// open: see deadUnitWhereNoFileCanBeMade.
+TEST_F(SharedFolder, ADiskWithoutAFreeInodeUndoesADeadUnitAtOpenWhateverItsJournalsWithoutName) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a disk image";
+    LoopDisk disk(dir.path(), kFewInodes);
+    if (disk.refused) GTEST_SKIP() << "a loop device cannot be mounted here: " << disk.error.toStdString();
+    ASSERT_FALSE(disk.folder.isEmpty()) << disk.error.toStdString();
+    const QString folder = disk.folder + "/dados";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    bool ran = false;
+    deadUnitWhereNoFileCanBeMade(Where::NoFreeInode, folder, ran);
+    EXPECT_TRUE(ran || HasFatalFailure());
+}
+
+// A workstation that cannot list the data folder: out of file descriptors
+// (its limit set to its lowest free one), or a user who may open the
+// folder's files but not list it (0711). It opened the tables and began a
+// unit before; another workstation's unit then died in its commit, after
+// writing A's row 1. Locking that row, opening another of the unit's tables
+// and committing are each refused as a look that could not list the folder,
+// never taken for a look that found nothing: nothing of that workstation is
+// saved and the journal stays, so one that can list the folder undoes the
+// dead unit whole.
+TEST_F(SharedFolder, AWorkstationThatCannotListTheFolderRefusesInsteadOfReadingADeadUnitsHalf) {
+    enum How { OutOfDescriptors, EnterButNotList };
+    const auto setMode = [](const QString& p, mode_t m) {
+        ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), m), 0) << p.toStdString();
+    };
+    setMode(dir.path(), 0711);
+    int ran = 0;
+    for (const How how : {OutOfDescriptors, EnterButNotList}) {
+        SCOPED_TRACE(int(how));
+        if (how == OutOfDescriptors && kSanitized) {
+            fprintf(stderr,
+                    "the sanitizers' checks need file descriptors of their own: a process out of "
+                    "descriptors not tried under them\n");
+            continue;
+        }
+        if (how == EnterButNotList && ::geteuid() != 0) {
+            fprintf(stderr, "needs root to act as another user: a folder that may not be listed not tried\n");
+            continue;
+        }
+        const QString folder = file(QString("dados%1").arg(int(how)));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QStringList tables = {table("A.DBF", 5, folder), table("B.DBF", 5, folder),
+                                    table("C.DBF", 5, folder), table("D.DBF", 5, folder)};
+        setMode(folder, 0777);
+        for (const QString& n : QDir(folder).entryList(QDir::Files)) setMode(folder + "/" + n, 0666);
+
+        Stations stations;
+        int go[2], ready[2], died[2];
+        ASSERT_EQ(pipe(go), 0);
+        // Forked before anything is open here: they share no lock of this process.
+        const pid_t other = stations.add(killedInCommit(
+            tables.mid(0, 3), tables[3], 1, [] { return true; }, go[0], Death::AfterFirstRow));
+        ASSERT_EQ(pipe(ready), 0);  // after: the other unit holds no end of them
+        ASSERT_EQ(pipe(died), 0);
+        const pid_t station = stations.add(spawn([&]() -> int {
+            if (how == EnterButNotList && !becomeAnotherUser()) return 77;
+            auto a = Table::open(tables[0], OpenMode::Shared);
+            auto d = Table::open(tables[3], OpenMode::Shared);
+            UnitOfWork uow(folder);
+            a->goTo(3);
+            uow.lock(*a);
+            a->setValue("CLI_Nome", "por cima");
+            a->commit();
+            char c = 'x';
+            if (write(ready[1], &c, 1) != 1 || read(died[0], &c, 1) != 1) return 5;
+            // Out of descriptors while a step runs (its open-file limit set
+            // to its lowest free descriptor), not while its answer is looked at.
+            struct rlimit full {};
+            if (::getrlimit(RLIMIT_NOFILE, &full) != 0) return 5;
+            const auto unlisted = [&](const std::function<void()>& step) {
+                std::exception_ptr failed;
+                if (how == OutOfDescriptors) {
+                    const int lowest = ::open("/dev/null", O_RDONLY);
+                    ::close(lowest);
+                    struct rlimit r = full;
+                    r.rlim_cur = rlim_t(lowest);
+                    if (lowest < 0 || ::setrlimit(RLIMIT_NOFILE, &r) != 0) return false;
+                }
+                try {
+                    step();
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+                if (how == OutOfDescriptors && ::setrlimit(RLIMIT_NOFILE, &full) != 0) return false;
+                try {
+                    if (failed) std::rethrow_exception(failed);
+                } catch (const FolderUnreadable& e) {
+                    return QDir::cleanPath(e.file()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+                }
+                return false;
+            };
+            a->goTo(1);
+            if (!unlisted([&] { uow.lock(*a); })) {
+                fprintf(stderr, "locked, read %g\n", a->num("CLI_Valor"));
+                return 10;
+            }
+            if (!unlisted([&] { Table::open(tables[1], OpenMode::Shared); })) return 11;
+            if (!unlisted([&] { uow.commit(); })) return 12;
+            return 0;
+        }));
+        for (int fd : {go[0], ready[1], died[0]}) close(fd);
+        char c = 0;
+        if (read(ready[0], &c, 1) != 1) {
+            const int rc = stations.exitOf(station);
+            ASSERT_EQ(rc, 77) << "the workstation ended before it was ready";
+            fprintf(stderr, "way %d not allowed on this machine, not run\n", int(how));
+            for (int fd : {go[1], ready[0], died[1]}) close(fd);
+            continue;
+        }
+        ++ran;
+        const QStringList before = journals(folder);
+        ASSERT_EQ(before.size(), 1) << "the workstation's unit made no journal";
+        if (how == EnterButNotList) setMode(folder, 0711);
+        ASSERT_EQ(write(go[1], "x", 1), 1);
+        ASSERT_EQ(stations.exitOf(other), 128 + SIGKILL);
+        QStringList dead = journals(folder);
+        dead.removeAll(before[0]);
+        ASSERT_EQ(dead.size(), 1);
+        ASSERT_EQ(valueOf(tables[0], 1), 3) << "the other unit died before writing its first row";
+        ASSERT_EQ(write(died[1], "x", 1), 1);
+        const int rc = stations.exitOf(station);
+        for (int fd : {go[1], ready[0], died[1]}) close(fd);
+        setMode(folder, 0777);
+        EXPECT_EQ(rc, 0);
+        EXPECT_TRUE(journals(folder).contains(dead[0])) << "the dead unit's journal went with no look";
+
+        // A workstation that can list the folder (the test itself).
+        for (const QString& p : tables) Table::open(p, OpenMode::Shared);
+        EXPECT_EQ(journals(folder).size(), 0);
+        for (const QString& p : tables) {
+            SCOPED_TRACE(p.toStdString());
+            EXPECT_EQ(valueOf(p, 1), 10);
+            EXPECT_FALSE(liveRows(p)[1].contains("na unidade"));
+            EXPECT_EQ(liveRows(p).size(), 5);
+        }
+        EXPECT_FALSE(liveRows(tables[0])[3].contains("por cima")) << "a refused commit saved its row";
+    }
+    if (ran == 0) GTEST_SKIP() << "no way of making a folder that cannot be listed is allowed here";
 }

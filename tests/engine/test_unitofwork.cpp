@@ -2,10 +2,7 @@
 // fails on a write, meets a refused lock, or its process is killed while
 // others append to the same tables.
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +19,8 @@
 #include "engine/diskevents.h"
 #include "engine/osfile.h"
 #include "engine/unitofwork.h"
-#include "support/morte.h"
 #include "processes.h"
+#include "support/morte.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -1161,22 +1158,6 @@ TEST_F(Units, AJournalNamingATableOutsideItsFolderLeavesItAlone) {
 }
 
 namespace {
-
-// This process becomes the user nobody (65534); false when the machine does
-// not allow it (not root).
-bool becomeAnotherUser() {
-    return ::geteuid() == 0 && ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
-}
-
-// This process sees `folder` mounted read-only, in a mount namespace of its
-// own; false when the machine does not allow it.
-bool seeReadOnly(const QString& folder) {
-    const QByteArray f = QFile::encodeName(folder);
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount(f.constData(), f.constData(), nullptr, MS_BIND, nullptr) == 0 &&
-           ::mount(nullptr, f.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0 &&
-           ::access(f.constData(), W_OK) != 0;
-}
 
 // A table and its index readable and writable by every user, in a folder
 // every user may write, as a share for several users must be.

@@ -69,6 +69,14 @@ TEST_F(Livro_, GravacaoCujoDiarioFoiLevadoDizQueNadaFoiGravado) {
           "controle desta gravação quando ele acabava de ser criado. Nada foi gravado, tente novamente.");
 }
 
+// A save refused because the data folder could not be listed says so in the
+// program's words: nothing was written and it may be tried again.
+TEST_F(Livro_, GravacaoComPastaQueNaoPodeSerLidaDizQueNadaFoiGravado) {
+    falha(executa([](Livro&) { throw engine::FolderUnreadable("/dados", "opendir: Permission denied"); }),
+          "A pasta de dados /dados não pôde ser lida nesta estação de trabalho. Nada foi gravado, tente "
+          "novamente.");
+}
+
 TEST_F(Livro_, CaixaRecusaValorZeroOuNegativo) {
     for (double v : {0.0, -5.0}) {
         falha(executa([&](Livro& l) { lancaCaixa(l, FLUXO(Fluxo::Manual, "x", v, D1, "", "", "C")); }),

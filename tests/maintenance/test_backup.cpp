@@ -1,6 +1,7 @@
 // Backup, restore and index rebuilding on a program folder that is also the
 // data folder; archives are read back by python's zipfile, an independent tool.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -416,6 +417,60 @@ TEST_F(Backup, UnidadeInterrompidaNaoEntraNoBackup) {
     auto t = engine::Table::open(QDir(outra).filePath(u"CLI00.DBF"_s), engine::OpenMode::Shared);
     t->goTop();
     EXPECT_EQ(t->str(u"CLI_Nome"_s).trimmed(), u"ANTES"_s);
+}
+
+// A backup made by a user who may open the data folder's files but not list
+// it (0711), where a unit of work was cut short: the backup cannot know of
+// the unit and would archive half of it. It is refused in words and writes
+// no archive.
+TEST_F(Backup, PastaQueNaoPodeSerListadaNaoFazBackup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"ANTES"_s}});
+    CLOSE_ALL();
+    const pid_t unidade = ::fork();
+    ASSERT_GE(unidade, 0);
+    if (unidade == 0) {
+        auto t = engine::Table::open(arquivo(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+        engine::UnitOfWork uow(dir.path());
+        t->goTop();
+        uow.lock(*t);
+        t->setValue(u"CLI_Nome"_s, u"METADE"_s);
+        t->commit();
+        ::_exit(0);  // never committed
+    }
+    int st = 0;
+    ::waitpid(unidade, &st, 0);
+    ASSERT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).size(), 1);
+    QTemporaryDir destino;
+    ASSERT_TRUE(destino.isValid());
+    ::chmod(QFile::encodeName(destino.path()).constData(), 0777);
+    for (const QString& n : QDir(dir.path()).entryList(QDir::Files))
+        ::chmod(QFile::encodeName(arquivo(n)).constData(), 0666);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0711);
+    const QString z = QDir(destino.path()).filePath(u"b.zip"_s);
+    const QString esperado =
+        u"A pasta de dados "_s + dir.path() +
+        u" não pôde ser lida nesta estação de trabalho. Nada foi gravado, tente novamente."_s;
+    const pid_t outro = ::fork();
+    ASSERT_GE(outro, 0);
+    if (outro == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
+        try {
+            const QString falha = manut::GRAVA_BACKUP(z, dir.path(), dir.path());
+            if (falha == esperado) ::_exit(0);
+            fprintf(stderr, "backup: \"%s\"\n", qPrintable(falha));
+        } catch (const std::exception& e) {
+            fprintf(stderr, "backup: %s\n", e.what());
+        }
+        ::_exit(10);
+    }
+    ::waitpid(outro, &st, 0);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    if (WIFEXITED(st) && WEXITSTATUS(st) == 77)
+        GTEST_SKIP() << "this machine does not let root become another user";
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    EXPECT_FALSE(QFileInfo::exists(z));
+    EXPECT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).size(), 1);
 }
 
 namespace {

@@ -274,6 +274,21 @@ TEST_F(Erros, AValueTooBigForItsFieldIsSaidInWords) {
     EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
 }
 
+// A table opened, locked or saved where the data folder could not be listed
+// (out of open files, a folder that may be entered but not listed): said in
+// words that name the folder (nothing saved, try again), never passed over
+// as a busy table, without the error box or error.log.
+TEST_F(Erros, ADataFolderThatCouldNotBeListedIsSaidInWords) {
+    PROTEGIDO([] { throw engine::FolderUnreadable(u"/dados"_s, u"opendir: Too many open files"_s); });
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].title, u"Atenção"_s);
+    EXPECT_EQ(script->messages()[0].text,
+              u"A pasta de dados /dados não pôde ser lida nesta estação de trabalho. Nada foi gravado, tente "
+              u"novamente."_s);
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+}
+
 // A save whose new journal another workstation took away before the unit
 // locked it: said in words (nothing written, try again), never as the
 // internal file's error, without the error box or error.log.
