@@ -87,6 +87,18 @@ protected:
     QList<QStringList> livro(const fin::Lado& s) {
         return {conteudo(s.prefixo), conteudo(s.historico), conteudo("FLU")};
     }
+
+    // Both stations' dialog: party 000002 listed (100.00 and 190.00) and
+    // 290.00 typed, paid on 01/03/2024.
+    static void listaETecla290(kit::Dialog& d) {
+        d.enter("Parte", "2");
+        d.next();
+        d.press("Filtrar");
+        EXPECT_EQ(d.text("Total").trimmed(), "290,00");
+        d.enter("Valor", 290.0);
+        d.enter("Data", QDate(2024, 3, 1));
+        d.next();
+    }
 };
 
 }  // namespace
@@ -129,13 +141,7 @@ TEST_F(OutraEstacao, SeveralPaidMeanwhileElsewhereAreRefusedInWordsAndListedAgai
         double valor = -1;
         bool habilitado = true;
         script->onDialogOnce(s.receber ? "fQuitaTRec" : "fQuitaTPAG", [&](kit::Dialog& d) {
-            d.enter("Parte", "2");
-            d.next();
-            d.press("Filtrar");
-            EXPECT_EQ(d.text("Total").trimmed(), "290,00");
-            d.enter("Valor", 290.0);
-            d.enter("Data", QDate(2024, 3, 1));
-            d.next();
+            listaETecla290(d);
             ASSERT_TRUE(outraEstacaoPaga(s, cods.mid(0, c.pagasLa), c.pagasLa == 2 ? 290 : 100));
             antes = livro(s);
             d.press("Pagar");  // "Sim": refused
@@ -206,13 +212,7 @@ TEST_P(RefeitaAntesDeDizer, SeveralRefusedTellWhatTheRebuiltListShows) {
         if (!c.acrescenta && !pagouOResto) pagouOResto = outraEstacaoPaga(s, cods.mid(1), 190);
     });
     script->onDialogOnce(s.receber ? "fQuitaTRec" : "fQuitaTPAG", [&](kit::Dialog& d) {
-        d.enter("Parte", "2");
-        d.next();
-        d.press("Filtrar");
-        EXPECT_EQ(d.text("Total").trimmed(), "290,00");
-        d.enter("Valor", 290.0);
-        d.enter("Data", QDate(2024, 3, 1));
-        d.next();
+        listaETecla290(d);
         ASSERT_TRUE(outraEstacaoPaga(s, cods.mid(0, 1), 100));
         if (c.acrescenta) {
             const std::vector<int> fim = emEstacoes(1, [&](int) {
