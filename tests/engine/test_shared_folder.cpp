@@ -321,6 +321,19 @@ protected:
     // is it served the unit's half. Then a workstation that can write the
     // folder finds the unit undone whole, or undoes it. `ran` stays false
     // when the machine does not allow acting as that workstation.
+    // Opening the tables undoes the dead unit whole: every table back to its
+    // five rows, the first one's value 10, and no journal left.
+    void undoneByOneThatCan(const QString& folder, const QStringList& tables) {
+        for (const QString& p : tables) Table::open(p, OpenMode::Shared);
+        EXPECT_EQ(journals(folder).size(), 0);
+        for (const QString& p : tables) {
+            SCOPED_TRACE(p.toStdString());
+            EXPECT_EQ(valueOf(p, 1), 10);
+            EXPECT_FALSE(liveRows(p)[1].contains("na unidade"));
+            EXPECT_EQ(liveRows(p).size(), 5);
+        }
+    }
+
     enum class Where { ReadOnlyMount, ReadOnlyForUser, NoFreeInode };
     void deadUnitWhereNoFileCanBeMade(Where where, const QString& folder, bool& ran) {
         const QStringList tables = {table("A.DBF", 5, folder), table("B.DBF", 5, folder),
@@ -388,14 +401,7 @@ protected:
         EXPECT_EQ(journals(folder).size(), where == Where::NoFreeInode ? 0 : 1);
 
         // A workstation that can write the folder (the test itself).
-        for (const QString& p : tables) Table::open(p, OpenMode::Shared);
-        EXPECT_EQ(journals(folder).size(), 0);
-        for (const QString& p : tables) {
-            SCOPED_TRACE(p.toStdString());
-            EXPECT_EQ(valueOf(p, 1), 10);
-            EXPECT_FALSE(liveRows(p)[1].contains("na unidade"));
-            EXPECT_EQ(liveRows(p).size(), 5);
-        }
+        undoneByOneThatCan(folder, tables);
     }
 };
 
@@ -920,14 +926,7 @@ TEST_F(SharedFolder, AWorkstationThatCannotListTheFolderRefusesInsteadOfReadingA
         EXPECT_TRUE(journals(folder).contains(dead[0])) << "the dead unit's journal went with no look";
 
         // A workstation that can list the folder (the test itself).
-        for (const QString& p : tables) Table::open(p, OpenMode::Shared);
-        EXPECT_EQ(journals(folder).size(), 0);
-        for (const QString& p : tables) {
-            SCOPED_TRACE(p.toStdString());
-            EXPECT_EQ(valueOf(p, 1), 10);
-            EXPECT_FALSE(liveRows(p)[1].contains("na unidade"));
-            EXPECT_EQ(liveRows(p).size(), 5);
-        }
+        undoneByOneThatCan(folder, tables);
         EXPECT_FALSE(liveRows(tables[0])[3].contains("por cima")) << "a refused commit saved its row";
     }
     if (ran == 0) GTEST_SKIP() << "no way of making a folder that cannot be listed is allowed here";

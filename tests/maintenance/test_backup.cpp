@@ -64,6 +64,25 @@ protected:
         for (const kit::Shown& m : caixas()) r << m.text;
         return r;
     }
+    // Customer 000001 "ANTES", then a process that renames it "METADE" in a
+    // unit of work and dies before committing: its journal stays behind.
+    void unidadeMorta() {
+        linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"ANTES"_s}});
+        CLOSE_ALL();
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            auto t = engine::Table::open(arquivo(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+            engine::UnitOfWork uow(dir.path());
+            t->goTop();
+            uow.lock(*t);
+            t->setValue(u"CLI_Nome"_s, u"METADE"_s);
+            t->commit();
+            ::_exit(0);  // never committed
+        }
+        int st = 0;
+        ::waitpid(filho, &st, 0);
+    }
     QString fazBackup(const QString& nome = u"copia"_s) {
         const QString z = arquivo(nome + u".zip"_s);
         EXPECT_EQ(manut::GRAVA_BACKUP(z, dir.path(), dir.path()), QString());
@@ -394,21 +413,7 @@ TEST_F(Backup, DiariosDeUnidadesDeTrabalho) {
 // A unit of work killed half-way: its journal is rolled back before the
 // tables are read, so the archive holds the rows as they were before it.
 TEST_F(Backup, UnidadeInterrompidaNaoEntraNoBackup) {
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"ANTES"_s}});
-    CLOSE_ALL();
-    const pid_t filho = ::fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-        auto t = engine::Table::open(arquivo(u"CLI00.DBF"_s), engine::OpenMode::Shared);
-        engine::UnitOfWork uow(dir.path());
-        t->goTop();
-        uow.lock(*t);
-        t->setValue(u"CLI_Nome"_s, u"METADE"_s);
-        t->commit();
-        ::_exit(0);  // never committed
-    }
-    int st = 0;
-    ::waitpid(filho, &st, 0);
+    ASSERT_NO_FATAL_FAILURE(unidadeMorta());
     ASSERT_FALSE(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).isEmpty());
     const QString z = fazBackup();
     const QString outra = QDir(dir.path()).filePath(u"outra"_s);
@@ -425,21 +430,7 @@ TEST_F(Backup, UnidadeInterrompidaNaoEntraNoBackup) {
 // no archive.
 TEST_F(Backup, PastaQueNaoPodeSerListadaNaoFazBackup) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"ANTES"_s}});
-    CLOSE_ALL();
-    const pid_t unidade = ::fork();
-    ASSERT_GE(unidade, 0);
-    if (unidade == 0) {
-        auto t = engine::Table::open(arquivo(u"CLI00.DBF"_s), engine::OpenMode::Shared);
-        engine::UnitOfWork uow(dir.path());
-        t->goTop();
-        uow.lock(*t);
-        t->setValue(u"CLI_Nome"_s, u"METADE"_s);
-        t->commit();
-        ::_exit(0);  // never committed
-    }
-    int st = 0;
-    ::waitpid(unidade, &st, 0);
+    ASSERT_NO_FATAL_FAILURE(unidadeMorta());
     ASSERT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).size(), 1);
     QTemporaryDir destino;
     ASSERT_TRUE(destino.isValid());
@@ -464,6 +455,7 @@ TEST_F(Backup, PastaQueNaoPodeSerListadaNaoFazBackup) {
         }
         ::_exit(10);
     }
+    int st = 0;
     ::waitpid(outro, &st, 0);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     if (WIFEXITED(st) && WEXITSTATUS(st) == 77)
