@@ -1,6 +1,7 @@
 #include "common/numeracao.h"
 
 #include "common/numeros.h"
+#include "common/posicao.h"
 #include "engine/table.h"
 
 namespace {
@@ -12,36 +13,12 @@ double lastId(engine::Table& t, const QString& field) {
     return t.eof() ? 1.0 : t.num(field) + 1.0;
 }
 
-// A proposal reads the table a screen may be browsing: its order and row
-// stay as they were, so the row the user chose is still the one a button
-// then acts on.
-class Lugar {
-public:
-    explicit Lugar(engine::Table& t) : t_(t), ordem_(t.order()), linha_(t.recNo()), fim_(t.eof()) {}
-    ~Lugar() {
-        t_.setOrder(ordem_);
-        if (!fim_ && linha_ >= 1 && linha_ <= t_.recCount()) {
-            t_.goTo(linha_);
-        } else {
-            t_.goBottom();
-            if (!t_.eof()) t_.skip(1);
-        }
-    }
-    Lugar(const Lugar&) = delete;
-    Lugar& operator=(const Lugar&) = delete;
-
-private:
-    engine::Table& t_;
-    int ordem_, linha_;
-    bool fim_;
-};
-
 }  // namespace
 
 QString PROXCOD(engine::Table& t, int width, const QString& field, int order, const QString& kind) {
     QString code;
     {
-        Lugar lugar(t);
+        KeepOrder lugar(t, true);  // a screen may be browsing it: the row chosen stays
         t.setOrder(order);
         if (!kind.isEmpty()) t.setScope(kind + QString(width, u'0'), kind + QString(width, u'9'));
         t.goBottom();
@@ -61,7 +38,7 @@ QString PROXCOD(const QString& alias, int width, const QString& field, int order
 
 double GETNEXTID(const QString& alias, const QString& field, int order) {
     engine::Table& t = area(alias);
-    Lugar lugar(t);
+    KeepOrder lugar(t, true);  // a screen may be browsing it: the row chosen stays
     t.setOrder(order);
     return lastId(t, field);
 }

@@ -132,7 +132,7 @@ bool aPagarCabe(kit::Dialog& dd, const Documento& x, const Dados& v, const QStri
 // being left, keeps the focus; the other discount stays as typed.
 bool checaDesconto(kit::Dialog& d, const Documento& x, const Dados& v, const QString& forma,
                    const QString& campoDesc, const Recalcula& depois) {
-    const doc::DescontoRecusado r = doc::recusaDesconto(pedidoDe(d, x, v, forma));
+    const doc::DescontoRecusado r = doc::confereDesconto(pedidoDe(d, x, v, forma));
     bool ok = true;
     if (r) {
         kit::MsgAlert(r.mensagem, INFO);

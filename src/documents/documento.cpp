@@ -333,7 +333,7 @@ Valores calcula(const Pedido& p) {
     return v;
 }
 
-DescontoRecusado recusaDesconto(const Pedido& p) {
+DescontoRecusado confereDesconto(const Pedido& p) {
     constexpr ParteDesconto produtos = ParteDesconto::Produtos, servicos = ParteDesconto::Servicos;
     const QString negativo = S("O desconto não pode ser negativo.");
     if (p.desconto < 0) return {negativo, produtos};
@@ -372,8 +372,6 @@ DescontoRecusado recusaDesconto(const Pedido& p) {
                 produtos};
     return {};
 }
-
-QString confereDesconto(const Pedido& p) { return recusaDesconto(p).mensagem; }
 
 QString confereJuros(const Perfil& perfil, const Pedido& p) {
     // A total that does not show is its own cause, whatever the interest
@@ -555,8 +553,7 @@ QList<LinhaLida> Finalizacao::confere() {
     if ((f == u"P" || f == u"H") && vazio(p.codCli)) throw Recusa(T(QStringLiteral("semCliente")));
     if (!p.data.isValid()) throw Recusa(T(QStringLiteral("semData")));
     if (f == u"X" && vazio(p.convenio)) throw Recusa(T(QStringLiteral("semConvenio")));
-    const QString desc = confereDesconto(p);
-    if (!desc.isEmpty()) throw Recusa(desc);
+    if (const DescontoRecusado desc = confereDesconto(p)) throw Recusa(desc.mensagem);
     if (const QString m = confereAPagar(perfil, p); !m.isEmpty()) throw Recusa(m);
     if (f != u"V" && p.entrada > v.aPagar)
         throw Recusa(S("O valor da entrada deve ser menor que o valor total a ser pago."));

@@ -202,9 +202,7 @@ struct DescontoRecusado {
     ParteDesconto parte = ParteDesconto::Produtos;
     explicit operator bool() const { return !mensagem.isEmpty(); }
 };
-DescontoRecusado recusaDesconto(const Pedido& p);
-// The same check: empty, or the refusal text.
-QString confereDesconto(const Pedido& p);
+DescontoRecusado confereDesconto(const Pedido& p);
 // The amount to pay held to what the screens and the receipt show
 // (PICTURE_TOTAL): empty, or the refusal text naming the cause. Interest
 // (forms P and X) that takes a total that shows past it: the document's

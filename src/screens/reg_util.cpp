@@ -62,19 +62,6 @@ Aberta::~Aberta() {
 
 bool Aberta::ok() const { return engine::areas().isOpen(alias_); }
 
-KeepOrder::KeepOrder(engine::Table& t, bool keepRow)
-    : t_(t), order_(t.order()), rec_(t.recNo()), keepRow_(keepRow) {}
-
-KeepOrder::~KeepOrder() {
-    t_.setOrder(order_);
-    if (keepRow_) {
-        if (rec_ >= 1 && rec_ <= t_.recCount())
-            t_.goTo(rec_);
-        else
-            t_.goBottom(), t_.skip(1);
-    }
-}
-
 bool exists(engine::Table& t, int order, const QVariant& key) {
     KeepOrder keep(t, true);
     t.setOrder(order);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "common/posicao.h"
 #include "data/referencias.h"
 #include "engine/table.h"
 
@@ -51,19 +52,7 @@ private:
 };
 
 // Remembers a table's order (and, when asked, its row) and restores it.
-class KeepOrder {
-public:
-    explicit KeepOrder(engine::Table& t, bool keepRow = false);
-    ~KeepOrder();
-    KeepOrder(const KeepOrder&) = delete;
-    KeepOrder& operator=(const KeepOrder&) = delete;
-
-private:
-    engine::Table& t_;
-    int order_;
-    int rec_;
-    bool keepRow_;
-};
+using KeepOrder = ::KeepOrder;
 
 // Opens each alias that no work area holds yet, listing them in `abertas`
 // (the caller closes them). False, with every table it opened closed again,

@@ -238,7 +238,8 @@ TEST_F(OrdensDeServico, DescontosRecusados) {
                   doc::Pedido q = p;
                   q.dividido = true;
                   return q;
-              }()),
+              }())
+                  .mensagem,
               "");
     EXPECT_EQ(os(o).str("VB_Situ"), "A");
     EXPECT_EQ(linhas("FLU") + linhas("CCV") + linhas("MMC"), 0);
