@@ -130,7 +130,9 @@ std::optional<ChamadaRelatorio> RESOLVE_RELATORIO(const QString& modo, const QSt
 }
 
 void PROCESSA_RELATORIOS(const QString& modo, const QString& chave, const PedidoRelatorio& pedido) {
-    // A routine that a later area has not registered yet is a no-op.
+    // A key with no row (or none for this printer's width) does nothing; a
+    // routine no area registers throws RotinaDesconhecida, which the handler
+    // logs and shows ("Undefined function").
     if (auto c = RESOLVE_RELATORIO(modo, chave, pedido)) CHAMA_ROTINA(c->rotina, c->argumentos);
 }
 
