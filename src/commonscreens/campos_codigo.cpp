@@ -4,6 +4,7 @@
 
 #include "common/numeracao.h"
 #include "common/numeros.h"
+#include "common/posicao.h"
 #include "engine/table.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -21,12 +22,12 @@ const QString kTitulo = QStringLiteral("Informação !");
 bool codigoLivre(kit::Dialog& d, const QString& ctrl, const QString& alias, int order, const QVariant& chave,
                  const QString& texto, const std::function<QVariant()>& substituto) {
     engine::Table& t = area(alias);
-    const int old = t.order();
-    const int linha = t.recNo();
-    t.setOrder(order);
-    const bool taken = t.seek(chave);
-    t.setOrder(old);
-    if (linha >= 1 && linha <= t.recCount()) t.goTo(linha);
+    bool taken;
+    {
+        KeepOrder lugar(t, true);
+        t.setOrder(order);
+        taken = t.seek(chave);
+    }
     if (!taken) return true;
     kit::MsgAlert(texto, kTitulo);
     d.setValue(ctrl, substituto());

@@ -6,6 +6,7 @@
 #include "common/abertura.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
+#include "common/posicao.h"
 #include "common/texto.h"
 #include "data/ambiente.h"
 #include "kit/dialog.h"
@@ -143,43 +144,41 @@ SituacaoFinanceira CALCULA_SIFI(const QString& codCli) {
     AbreSeFechada tabelas({QStringLiteral("REC"), QStringLiteral("CHE")});
     engine::Table& rec = tabelas[QStringLiteral("REC")];
     const QDate hoje = QDate::currentDate();
-    // A screen that holds REC keeps its order and row.
-    const int ordemAntes = rec.order();
-    const int linhaAntes = rec.recNo();
-    // The whole customer in order 8: an instalment with a blank due date or
-    // one outside 1961-2090 is still owed, so it counts as overdue (blank or
-    // earlier) or as not yet due (later) instead of falling out of both sums.
-    rec.setOrder(8);
-    rec.setScope(cod, cod);
-    for (rec.goTop(); !rec.eof(); rec.skip()) {
-        const double sd = saldo(rec, false);
-        if (sd <= 0 || !valida(rec)) continue;
-        const QDate venc = rec.date(QStringLiteral("REC_Venc"));
-        if (!venc.isValid() || venc < kDesde || venc > kAte) ++s.foraDoPeriodo;
-        if (venc.isValid() && venc >= hoje)
-            s.emDia += sd;
-        else
-            s.atraso += sd;
+    {
+        // A screen that holds REC keeps its order and row.
+        KeepOrder lugar(rec, true);
+        // The whole customer in order 8: an instalment with a blank due date or
+        // one outside 1961-2090 is still owed, so it counts as overdue (blank or
+        // earlier) or as not yet due (later) instead of falling out of both sums.
+        rec.setOrder(8);
+        rec.setScope(cod, cod);
+        for (rec.goTop(); !rec.eof(); rec.skip()) {
+            const double sd = saldo(rec, false);
+            if (sd <= 0 || !valida(rec)) continue;
+            const QDate venc = rec.date(QStringLiteral("REC_Venc"));
+            if (!venc.isValid() || venc < kDesde || venc > kAte) ++s.foraDoPeriodo;
+            if (venc.isValid() && venc >= hoje)
+                s.emDia += sd;
+            else
+                s.atraso += sd;
+        }
+        rec.clearScope();
     }
-    rec.clearScope();
-    rec.setOrder(ordemAntes);
-    if (linhaAntes >= 1 && linhaAntes <= rec.recCount()) rec.goTo(linhaAntes);
     s.atraso = ARRED(s.atraso, 2);
     s.emDia = ARRED(s.emDia, 2);
 
     engine::Table& che = tabelas[QStringLiteral("CHE")];
-    const int ordemChe = che.order();
-    const int linhaChe = che.recNo();
-    che.setOrder(10);
-    che.setScope(cod, cod);
-    for (che.goTop(); !che.eof(); che.skip()) {
-        const QString situ = che.str(QStringLiteral("CHE_Situ"));
-        if (IGUAL(situ, QStringLiteral("A"))) s.cheques += che.num(QStringLiteral("CHE_Valor"));
-        if (IGUAL(situ, QStringLiteral("V"))) s.voltou = true;
+    {
+        KeepOrder lugar(che, true);
+        che.setOrder(10);
+        che.setScope(cod, cod);
+        for (che.goTop(); !che.eof(); che.skip()) {
+            const QString situ = che.str(QStringLiteral("CHE_Situ"));
+            if (IGUAL(situ, QStringLiteral("A"))) s.cheques += che.num(QStringLiteral("CHE_Valor"));
+            if (IGUAL(situ, QStringLiteral("V"))) s.voltou = true;
+        }
+        che.clearScope();
     }
-    che.clearScope();
-    che.setOrder(ordemChe);
-    if (linhaChe >= 1 && linhaChe <= che.recCount()) che.goTo(linhaChe);
     s.cheques = ARRED(s.cheques, 2);
     return s;
 }

@@ -2,6 +2,7 @@
 
 #include "common/gera_log.h"
 #include "common/numeros.h"
+#include "common/posicao.h"
 #include "commonscreens/campos_codigo.h"
 #include "commonscreens/consultas.h"
 #include "commonscreens/credito.h"
@@ -116,13 +117,9 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
 QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome) {
     if (codigo.trimmed().isEmpty()) return {};
     engine::Table& t = AREA(alias);
-    const int o = t.order();
-    const int r = t.recNo();
+    KeepOrder lugar(t, true);
     t.setOrder(ordem);
-    const QString n = t.seek(codigo) ? t.str(campoNome) : QString();
-    t.setOrder(o);
-    if (r <= t.recCount()) t.goTo(r);
-    return n;
+    return t.seek(codigo) ? t.str(campoNome) : QString();
 }
 
 engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QString& codigo) {

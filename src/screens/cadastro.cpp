@@ -1020,31 +1020,22 @@ private:
     // The code as typed in the option's order and its extra orders; not
     // found, the grid stays on the row it was on.
     void buscaExata(const OpcaoBusca& b, const QString& texto) {
-        const int old = m_.order();
-        const int rec = m_.recNo();
         QList<int> ordens{b.ordem};
         ordens += b.ordensExtras;
         const QString chave = padRight(rtrim(texto), b.largura);
         bool achou = false;
-        for (int o : ordens) {
-            m_.setOrder(o);
-            if (m_.seek(chave)) {
-                achou = true;
-                break;
+        {
+            KeepOrder lugar(m_, true);
+            for (int o : ordens) {
+                m_.setOrder(o);
+                if ((achou = m_.seek(chave))) {
+                    lugar.keepCurrentRow();
+                    break;
+                }
             }
         }
-        if (!achou) {
-            m_.setOrder(old);
-            if (rec <= m_.recCount())
-                m_.goTo(rec);
-            else
-                m_.goTop();
-            gm_->refresh();
-            kit::MsgAlert(b.naoAchou, kInfo);
-            return;
-        }
-        m_.setOrder(old);
         gm_->refresh();
+        if (!achou) kit::MsgAlert(b.naoAchou, kInfo);
     }
 
     void grades() {

@@ -1,5 +1,7 @@
 // Field checks driven through a headless dialog: code lookups, code
 // numbering checks and the input validators.
+#include <functional>
+
 #include "common/pictures.h"
 #include "commonscreens/campos_codigo.h"
 #include "commonscreens/consultas.h"
@@ -216,6 +218,48 @@ TEST_F(Campos, TypedCodes) {
     d->setValue("COD", "16 ");
     EXPECT_TRUE(EXISTECODPRO(*d, "COD", "PRO", 1));
     EXPECT_TRUE(d->value("COD").toString().startsWith("        16"));
+}
+
+// A code check and the credit figures read tables a screen may be browsing:
+// each leaves them in the order they had, on the row they were on or at
+// their end, whether it found something there or not.
+TEST_F(Campos, ReadersKeepTheTablesOrderAndRowOrEnd) {
+    linha("CLI", {{"CLI_Codigo", "000005"}, {"CLI_Nome", "BIA"}});
+    linha("CLI", {{"CLI_Codigo", "000002"}, {"CLI_Nome", "ANA"}});
+    for (const char* cli : {"000001", "000002"}) {
+        linha("REC", {{"REC_Codigo", QString("0000") + cli}, {"REC_CodCli", cli}, {"REC_Valor", 10.0}});
+        linha("CHE", {{"CHE_Codigo", QString("0000") + cli}, {"CHE_CodCli", cli}, {"CHE_Valor", 5.0}});
+    }
+    const auto codigo = [this](const char* typed) {
+        return [this, typed] {
+            d->setValue("COD", typed);
+            EXISTECOD(*d, "COD", "CLI", 1, 6, "CLI_Codigo");
+            mensagens();
+        };
+    };
+    struct {
+        const char* name;
+        const char* alias;
+        std::function<void()> le;
+    } readers[] = {
+        {"code check, code taken", "CLI", codigo("5")},
+        {"code check, code free", "CLI", codigo("9")},
+        {"credit figures, REC", "REC", [] { CALCULA_SIFI("000001"); }},
+        {"credit figures, CHE", "CHE", [] { CALCULA_SIFI("000001"); }},
+    };
+    for (const auto& r : readers)
+        for (const bool noFim : {false, true}) {
+            const std::string caso = std::string(r.name) + (noFim ? ", at the end" : ", on row 2");
+            engine::Table& t = abre(r.alias);
+            t.setOrder(0);
+            t.goTo(2);
+            if (noFim) t.skip();
+            ASSERT_EQ(t.eof(), noFim) << caso;
+            r.le();
+            EXPECT_EQ(t.order(), 0) << caso;
+            EXPECT_EQ(t.eof(), noFim) << caso;
+            if (!noFim) EXPECT_EQ(t.recNo(), 2) << caso;
+        }
 }
 
 TEST_F(Campos, TimeField) {

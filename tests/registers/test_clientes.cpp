@@ -462,6 +462,23 @@ TEST_F(Clientes, BuscaPorTelefoneTentaOsCincoCampos) {
     EXPECT_EQ(mensagens(), QStringList{"Não existe nenhum Cliente que possua esse Telefone/Celular/FAX"});
 }
 
+// A search that finds nothing leaves the grid on the row the last one found.
+TEST_F(Clientes, BuscaSemAchadoDeixaAGradeOndeEstava) {
+    linha("CLI", cliente("000001", "ANA", "CLI_CNPJ", "111.444.777-35"));
+    linha("CLI", cliente("000002", "BIA", "CLI_CNPJ", "222.333.444-05"));
+    linha("CLI", cliente("000003", "CAIO"));
+    script->onDialog("fBusca_CLI", [](kit::Dialog& d) {
+        d.enter("TIPO", 5);
+        d.enter("BUSCA", "222.333.444-05");
+        d.press("Buscar");
+        d.enter("BUSCA", "999.999.999-99");
+        d.press("Buscar");
+        d.press("Selecionar");
+    });
+    EXPECT_EQ(BUSCA_CLI("teste"), "000002");
+    EXPECT_EQ(mensagens(), QStringList{"Nehum Cliente com Este CPF/CNPJ está cadastrado"});
+}
+
 TEST_F(Clientes, BotaoSemPermissaoNaoAbreEAlteracaoVaiParaOLog) {
     AMB().AMB_LOGINSN = "S";
     AMB().AMB_PERSN = "S";

@@ -2,6 +2,7 @@
 // each payment form, consultation, cancellation and code change.
 #include "common/pictures.h"
 #include "data/arquivos.h"
+#include "docscreens/tela.h"
 #include "documents/fixture.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -301,4 +302,21 @@ TEST_F(Telas, VendaGravaSoOQueFoiDigitado) {
     ivb.goTop();
     ASSERT_FALSE(ivb.eof());
     EXPECT_DOUBLE_EQ(ivb.num("IVB_Quant"), 1.5);
+}
+
+// The header's names are read from CLI and VEN, which a screen may be
+// browsing: the table keeps its order and its row, or its end.
+TEST_F(Telas, NomeDoCabecalhoDeixaATabelaOndeEstava) {
+    linha("CLI", {{"CLI_Codigo", "000002"}, {"CLI_Nome", "CLIENTE DOIS"}});
+    engine::Table& cli = engine::areas().area("CLI");
+    for (const bool noFim : {false, true}) {
+        cli.setOrder(0);
+        cli.goTo(2);
+        if (noFim) cli.skip();
+        ASSERT_EQ(cli.eof(), noFim);
+        EXPECT_EQ(tdoc::nomeDe("CLI", 1, "000001", "CLI_Nome").trimmed(), "CLIENTE UM") << noFim;
+        EXPECT_EQ(cli.order(), 0) << noFim;
+        EXPECT_EQ(cli.eof(), noFim);
+        if (!noFim) EXPECT_EQ(cli.recNo(), 2);
+    }
 }
