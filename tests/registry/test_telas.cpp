@@ -197,6 +197,16 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     // With CORVANE_TELAS each dialog checked is saved there too, for a look by eye.
     const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
     if (!pasta.isEmpty()) QDir().mkpath(pasta);
+    // Rows whose routines open one dialog by design, each under its own menu:
+    // the instalment booklet of sales and of service orders, the receipt of
+    // receivables and of payables.
+    const QList<QStringList> umaTela = {
+        {QStringLiteral("TELA_CARNE"), QStringLiteral("TELA_CARNEOS")},
+        {QStringLiteral("PREPARAIMPRECIBO"), QStringLiteral("PREPARAIMPRECIBOPAG")}};
+    // Each screen by the rows that opened it first, to find a row that opened
+    // another row's screen (pointed at its routine, or a routine that shows
+    // that screen) instead of a screen of its own.
+    QMap<QString, QList<const ItemMenu*>> donos;
     QStringList achados, semTela;
     QSet<QString> vistos;  // each dialog checked once
     int dialogos = 0;
@@ -282,12 +292,26 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
                         std::any_of(paginas.begin(), paginas.end(), [&](const kit::RecordedPageJob& j) {
                             return j.title == primeiroTitulo;
                         })));
+        if (propria && !perguntam.contains(item.rotina))
+            donos[primeiroNome + QStringLiteral(" \"") + primeiroTitulo + u'"'] << &item;
         if (!abriu)
             semTela << linha + QStringLiteral(": opened no window");
         else if (!propria)
             semTela << linha + QStringLiteral(": opened %1 \"%2\"%3, not its own screen")
                                    .arg(primeiroNome, primeiroTitulo,
                                         primeiroTexto.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(primeiroTexto));
+    }
+    for (auto it = donos.cbegin(); it != donos.cend(); ++it) {
+        const QList<const ItemMenu*>& rows = it.value();
+        const bool porDesenho = std::any_of(umaTela.begin(), umaTela.end(), [&rows](const QStringList& g) {
+            return std::all_of(rows.begin(), rows.end(),
+                               [&g](const ItemMenu* r) { return g.contains(r->rotina); });
+        });
+        if (rows.size() < 2 || porDesenho) continue;
+        for (const ItemMenu* r : rows.mid(1))
+            semTela << r->titulo + QStringLiteral(": ") + r->rotina +
+                           QStringLiteral(": opened %1, the screen of %2: %3, not one of its own")
+                               .arg(it.key(), rows.first()->titulo, rows.first()->rotina);
     }
     EXPECT_TRUE(semRegistro.isEmpty()) << "menu rows whose routine no area registers:\n"
                                        << semRegistro.join(u'\n').toStdString();
