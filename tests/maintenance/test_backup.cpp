@@ -487,10 +487,10 @@ TEST_F(Backup, PastaIlegivelAMeioDoBackupNaoArquivaMeiaAlteracao) {
         const char* quando;
         int desde;
     } casos[] = {
-        {"a procura de gravações em andamento", 1},
-        {"a procura de diários", 2},
         {"a abertura das tabelas", 3},
         {"a última procura, com as tabelas presas", todas},
+        {"a procura de gravações em andamento", 1},
+        {"a procura de diários", 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.quando);
