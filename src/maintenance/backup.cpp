@@ -77,44 +77,41 @@ struct Zip {
     }
 };
 
-// Rollback journals of units of work in a folder, as names.
-QStringList diarios(const QString& pasta) {
+// Rollback journals of units of work in a folder (`quais` of them), as
+// names. A folder that cannot be listed may hide one: `falha` gets its
+// words (and nothing is listed).
+QStringList diarios(const QString& pasta, QString& falha,
+                    engine::UnitOfWork::Journals quais = engine::UnitOfWork::Journals::All) {
     QStringList nomes;
-    for (const QString& d : engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::All))
-        nomes << QFileInfo(d).fileName();
+    try {
+        for (const QString& d : engine::UnitOfWork::journalsIn(pasta, quais))
+            nomes << QFileInfo(d).fileName();
+    } catch (const engine::FolderUnreadable& e) {
+        falha = pastaIlegivel(e);
+        return {};
+    }
     return nomes;
 }
 
 // A unit of work still running in some workstation, as a text for the user; empty when none.
 // A folder that cannot be listed may hide one, or a change cut short: said so.
 QString unidadeEmAndamento(const QString& pasta) {
-    QStringList andamento;
-    try {
-        andamento = engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::InProgress);
-    } catch (const engine::FolderUnreadable& e) {
-        return pastaIlegivel(e);
-    }
-    for (const QString& d : andamento)
-        return u"Uma gravação está em andamento em outra estação (arquivo "_s +
-               QDir(pasta).filePath(QFileInfo(d).fileName()) +
+    QString falha;
+    for (const QString& d : diarios(pasta, falha, engine::UnitOfWork::Journals::InProgress))
+        return u"Uma gravação está em andamento em outra estação (arquivo "_s + QDir(pasta).filePath(d) +
                u"); feche o programa nas outras estações e tente novamente."_s;
-    return QString();
+    return falha;
 }
 
 // Any journal in the folder, of a unit running or of one cut short and not
 // undone, as a text for the user; empty when none.
 QString diarioNaPasta(const QString& pasta) {
     if (const QString andamento = unidadeEmAndamento(pasta); !andamento.isEmpty()) return andamento;
-    QStringList restam;
-    try {
-        restam = diarios(pasta);
-    } catch (const engine::FolderUnreadable& e) {
-        return pastaIlegivel(e);
-    }
-    for (const QString& d : restam)
+    QString falha;
+    for (const QString& d : diarios(pasta, falha))
         return u"Uma alteração interrompida em outra estação (arquivo "_s + QDir(pasta).filePath(d) +
                u") ainda não foi desfeita; tente novamente."_s;
-    return QString();
+    return falha;
 }
 
 QString abertaEmOutraEstacao(const QString& caminho) {
@@ -147,12 +144,9 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
     // of its tables is opened. Whatever stops that (a folder that cannot be
     // listed, a unit that cannot be undone from here) stops the backup: the
     // archive never holds half of a change.
-    QStringList achados;
-    try {
-        achados = diarios(dados);
-    } catch (const engine::FolderUnreadable& e) {
-        return pastaIlegivel(e);
-    }
+    QString falha;
+    const QStringList achados = diarios(dados, falha);
+    if (!falha.isEmpty()) return falha;
     if (!achados.isEmpty())
         for (const QString& nome : nomes) {
             const QString caminho = origem(nome, dados, programa);
@@ -477,12 +471,9 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
         }
     }
     // Journals of units of work that were open before: set aside, never applied to the restored rows.
-    QStringList velhos;
-    try {
-        velhos = diarios(dados);
-    } catch (const engine::FolderUnreadable& e) {
-        return pastaIlegivel(e);
-    }
+    QString falha;
+    const QStringList velhos = diarios(dados, falha);
+    if (!falha.isEmpty()) return falha;
     if (!velhos.isEmpty()) {
         const QString guarda = QDir(dados).filePath(
             u"diarios_antes_da_restauracao_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s));
