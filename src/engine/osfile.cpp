@@ -317,12 +317,26 @@ bool statusIfThere(const QString& path, struct stat& st) noexcept {
 
 namespace {
 std::atomic<uint64_t> g_listings{0};
+std::atomic<bool> g_refusingListings{false};
+std::function<int(const QString&)> g_listingRefusal;
 }  // namespace
 
 uint64_t folderListings() { return g_listings.load(std::memory_order_relaxed); }
 
+void setListingRefusal(std::function<int(const QString& folder)> refuse) {
+    g_refusingListings.store(false);
+    g_listingRefusal = std::move(refuse);
+    g_refusingListings.store(bool(g_listingRefusal));
+}
+
 bool namesIn(const QString& folder, const char* prefix, const char* suffix, QStringList& out) {
     g_listings.fetch_add(1, std::memory_order_relaxed);
+    if (g_refusingListings.load(std::memory_order_relaxed)) {
+        if (const int e = g_listingRefusal(folder)) {
+            errno = e;
+            return false;
+        }
+    }
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return false;
     const size_t pn = std::strlen(prefix), sn = std::strlen(suffix);

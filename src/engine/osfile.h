@@ -115,6 +115,10 @@ bool statusIfThere(const QString& path, struct stat& st) noexcept;
 bool namesIn(const QString& folder, const char* prefix, const char* suffix, QStringList& out);
 // Test hook: how many folders namesIn has listed in this process so far.
 uint64_t folderListings();
+// Test hook: a listing by namesIn of a folder for which `refuse` answers an
+// errno other than 0 fails with it, as a folder that cannot be read makes it
+// fail (out of file descriptors, EIO). An empty function turns it off.
+void setListingRefusal(std::function<int(const QString& folder)> refuse);
 
 // Throws engine::Error for the errno at hand, by the policy above.
 [[noreturn]] void throwErrno(const QString& file, const QString& what);

@@ -1136,27 +1136,16 @@ UnitOfWork::Impl& outerOf(UnitOfWork::Impl* self) {
     }
     return *self;
 }
-}  // namespace
 
-void UnitOfWork::lock(Table& t) {
-    if (!d->open) throw Error(Error::Kind::Usage, t.path(), QStringLiteral("unit of work already ended"));
-    UnitOfWork::Impl& u = outerOf(d.get());
-    detail::unitKeep(&u, t);
-    if (t.isLocked()) return;
-    if (t.eof()) throw Error(Error::Kind::Usage, t.path(), QStringLiteral("lock at the end of the table"));
-    if (!t.lock()) {
-        const int recno = t.recNo();
-        const QString file = t.path();
-        if (g_current) g_current->rollback();
-        throw LockRefused(file, recno);
-    }
-}
-
-void UnitOfWork::append(Table& t) {
-    if (!d->open) throw Error(Error::Kind::Usage, t.path(), QStringLiteral("unit of work already ended"));
+// A row or append lock of the unit, taken by `take`. However it fails
+// (refused: LockRefused naming row `recno`, 0 for the append lock; or an
+// error, a folder that cannot be listed, a failed write) the whole unit is
+// rolled back before the error goes on: it holds no row, and it can no
+// longer commit without the row it did not get.
+void lockOrRollBack(Table& t, int recno, const std::function<bool()>& take) {
     bool ok = false;
     try {
-        ok = t.append();
+        ok = take();
     } catch (...) {
         if (g_current) g_current->rollback();
         throw;
@@ -1164,8 +1153,25 @@ void UnitOfWork::append(Table& t) {
     if (!ok) {
         const QString file = t.path();
         if (g_current) g_current->rollback();
-        throw LockRefused(file, 0);
+        throw LockRefused(file, recno);
     }
+}
+}  // namespace
+
+void UnitOfWork::lock(Table& t) {
+    if (!d->open) throw Error(Error::Kind::Usage, t.path(), QStringLiteral("unit of work already ended"));
+    lockOrRollBack(t, t.recNo(), [&] {
+        detail::unitKeep(&outerOf(d.get()), t);
+        if (t.isLocked()) return true;
+        if (t.eof())
+            throw Error(Error::Kind::Usage, t.path(), QStringLiteral("lock at the end of the table"));
+        return t.lock();
+    });
+}
+
+void UnitOfWork::append(Table& t) {
+    if (!d->open) throw Error(Error::Kind::Usage, t.path(), QStringLiteral("unit of work already ended"));
+    lockOrRollBack(t, 0, [&] { return t.append(); });
 }
 
 void UnitOfWork::commit() {

@@ -19,10 +19,12 @@
 // commits; a rollback anywhere rolls the whole unit back (a later commit of
 // the outer unit then throws instead of reporting success).
 //
-// A refused lock (lock(), append()) rolls the whole unit back before
-// LockRefused is thrown, so the rows it held are free at once. A unit that
-// already holds rows waits longer the older it is: of two units waiting on
-// each other the younger gives up first and the older goes on.
+// A lock that fails (lock(), append()), refused or for any other reason (a
+// folder that cannot be listed, a failed write), rolls the whole unit back
+// before the error is thrown, so the rows it held are free at once and a
+// later commit throws instead of writing the unit without that row. A unit
+// that already holds rows waits longer the older it is: of two units waiting
+// on each other the younger gives up first and the older goes on.
 #pragma once
 
 #include <QString>
@@ -87,9 +89,10 @@ public:
     UnitOfWork& operator=(const UnitOfWork&) = delete;
 
     // Locks the current row of `t` (retrying for the lock wait) and keeps it
-    // locked to the end of the unit. Throws LockRefused.
+    // locked to the end of the unit. Throws LockRefused, or the error that
+    // stopped it; either way the unit is rolled back first.
     void lock(Table& t);
-    // Appends a blank row to `t`, positioned and locked. Throws LockRefused.
+    // Appends a blank row to `t`, positioned and locked. Throws as lock().
     void append(Table& t);
 
     void commit();    // makes every change of the unit durable and drops the journal

@@ -77,28 +77,54 @@ struct Zip {
     }
 };
 
-// Rollback journals of units of work in a folder, as names.
-QStringList diarios(const QString& pasta) {
+// Rollback journals of units of work in a folder (`quais` of them), as
+// names. A folder that cannot be listed may hide one: `falha` gets its
+// words (and nothing is listed).
+QStringList diarios(const QString& pasta, QString& falha,
+                    engine::UnitOfWork::Journals quais = engine::UnitOfWork::Journals::All) {
     QStringList nomes;
-    for (const QString& d : engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::All))
-        nomes << QFileInfo(d).fileName();
+    try {
+        for (const QString& d : engine::UnitOfWork::journalsIn(pasta, quais))
+            nomes << QFileInfo(d).fileName();
+    } catch (const engine::FolderUnreadable& e) {
+        falha = pastaIlegivel(e);
+        return {};
+    }
     return nomes;
 }
 
 // A unit of work still running in some workstation, as a text for the user; empty when none.
 // A folder that cannot be listed may hide one, or a change cut short: said so.
 QString unidadeEmAndamento(const QString& pasta) {
-    QStringList andamento;
-    try {
-        andamento = engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::InProgress);
-    } catch (const engine::FolderUnreadable& e) {
-        return pastaIlegivel(e);
-    }
-    for (const QString& d : andamento)
-        return u"Uma gravação está em andamento em outra estação (arquivo "_s +
-               QDir(pasta).filePath(QFileInfo(d).fileName()) +
+    QString falha;
+    for (const QString& d : diarios(pasta, falha, engine::UnitOfWork::Journals::InProgress))
+        return u"Uma gravação está em andamento em outra estação (arquivo "_s + QDir(pasta).filePath(d) +
                u"); feche o programa nas outras estações e tente novamente."_s;
-    return QString();
+    return falha;
+}
+
+// Any journal in the folder, of a unit running or of one cut short and not
+// undone, as a text for the user; empty when none.
+QString diarioNaPasta(const QString& pasta) {
+    if (const QString andamento = unidadeEmAndamento(pasta); !andamento.isEmpty()) return andamento;
+    QString falha;
+    for (const QString& d : diarios(pasta, falha))
+        return u"Uma alteração interrompida em outra estação (arquivo "_s + QDir(pasta).filePath(d) +
+               u") ainda não foi desfeita; tente novamente."_s;
+    return falha;
+}
+
+QString abertaEmOutraEstacao(const QString& caminho) {
+    return u"A tabela "_s + caminho +
+           u" está aberta em outra estação; feche o programa nas outras estações e tente novamente."_s;
+}
+
+// Why table `caminho` could not be opened or held for the backup.
+QString tabelaRecusada(const QString& caminho, const engine::Error& e) {
+    if (const QString texto = alteracaoInterrompida(e); !texto.isEmpty()) return texto;
+    if (const QString texto = pastaIlegivel(e); !texto.isEmpty()) return texto;
+    if (e.kind() == engine::Error::Kind::InUse) return abertaEmOutraEstacao(caminho);
+    return u"Não foi possível ler "_s + caminho + u": "_s + e.detail();
 }
 
 }  // namespace
@@ -114,16 +140,23 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
 
     const QString andamento = unidadeEmAndamento(dados);
     if (!andamento.isEmpty()) return andamento;
-    // The journal of a unit cut short is rolled back by the engine when its
-    // tables are opened: the archive never holds half of a change.
-    if (!diarios(dados).isEmpty())
-        for (const QString& nome : nomes)
-            if (nome.endsWith(u".DBF"_s)) try {
-                    engine::Table::open(origem(nome, dados, programa), engine::OpenMode::Exclusive);
-                } catch (const engine::Error& e) {
-                    // One that cannot be undone from here: no archive of half a change.
-                    if (const QString texto = alteracaoInterrompida(e); !texto.isEmpty()) return texto;
-                }
+    // The journal of a unit cut short is rolled back by the engine when one
+    // of its tables is opened. Whatever stops that (a folder that cannot be
+    // listed, a unit that cannot be undone from here) stops the backup: the
+    // archive never holds half of a change.
+    QString falha;
+    const QStringList achados = diarios(dados, falha);
+    if (!falha.isEmpty()) return falha;
+    if (!achados.isEmpty())
+        for (const QString& nome : nomes) {
+            const QString caminho = origem(nome, dados, programa);
+            if (!nome.endsWith(u".DBF"_s) || !QFileInfo::exists(caminho)) continue;  // missing: said below
+            try {
+                engine::Table::open(caminho, engine::OpenMode::Exclusive);
+            } catch (const engine::Error& e) {
+                return tabelaRecusada(caminho, e);
+            }
+        }
     // Every table held exclusive until the archive is written: a unit of
     // work of another station cannot be half-way through them.
     std::vector<std::unique_ptr<engine::DbfFile>> presas;
@@ -134,13 +167,12 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
         try {
             presas.push_back(std::make_unique<engine::DbfFile>(caminho, engine::OpenMode::Exclusive));
         } catch (const engine::Error& e) {
-            if (e.kind() == engine::Error::Kind::InUse)
-                return u"A tabela "_s + caminho +
-                       u" está aberta em outra estação; feche o programa nas outras "
-                       u"estações e tente novamente."_s;
-            return u"Não foi possível ler "_s + caminho + u": "_s + e.detail();
+            return tabelaRecusada(caminho, e);
         }
     }
+    // The look that allows the archive, made with every table held: a unit
+    // that died after the look above left its journal, and its half, behind.
+    if (const QString diario = diarioNaPasta(dados); !diario.isEmpty()) return diario;
 
     // The archive is written beside `destino` under a name of its own, and
     // takes its place (one rename) only once whole and on disk: a backup
@@ -316,6 +348,8 @@ QString PRERESTAURACAO(const QString& zipPath, const QString& pastaPrograma) {
             t->goTop();
             if (t->eof() || !t->fieldExists(u"VERSAO"_s)) return u"erro"_s;
             return t->str(u"VERSAO"_s);
+        } catch (const engine::FolderUnreadable&) {
+            throw;  // says nothing of the archive: the caller tells it as it is
         } catch (const engine::Error&) {
             return u"erro"_s;
         }
@@ -417,6 +451,8 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
             if (!gravaDataBackup(*engine::Table::open(uba, engine::OpenMode::Exclusive), quando))
                 return u"Não foi possível gravar "_s + uba + u"."_s;
         } catch (const engine::Error& e) {
+            // The staging folder not listed says nothing of the archive.
+            if (const QString texto = pastaIlegivel(e); !texto.isEmpty()) return texto;
             return u"O arquivo UBA00.DBF do backup está danificado: "_s + e.detail();
         }
     }
@@ -431,14 +467,13 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
         try {
             engine::DbfFile f(alvo, engine::OpenMode::Exclusive);
         } catch (const engine::Error& e) {
-            if (e.kind() == engine::Error::Kind::InUse)
-                return u"A tabela "_s + alvo +
-                       u" está aberta em outra estação; feche o programa nas outras "
-                       u"estações e tente novamente."_s;
+            if (e.kind() == engine::Error::Kind::InUse) return abertaEmOutraEstacao(alvo);
         }
     }
     // Journals of units of work that were open before: set aside, never applied to the restored rows.
-    const QStringList velhos = diarios(dados);
+    QString falha;
+    const QStringList velhos = diarios(dados, falha);
+    if (!falha.isEmpty()) return falha;
     if (!velhos.isEmpty()) {
         const QString guarda = QDir(dados).filePath(
             u"diarios_antes_da_restauracao_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s));
@@ -533,7 +568,13 @@ void RESTAURA() {
     const QString zip =
         kit::getOpenFile(u"Escolha o arquivo onde o backup foi gravado"_s, u"*.zip"_s, QDir::currentPath());
     if (zip.trimmed().isEmpty()) return;
-    const QString versao = PRERESTAURACAO(zip, QDir::currentPath());
+    QString versao;
+    try {
+        versao = PRERESTAURACAO(zip, QDir::currentPath());
+    } catch (const engine::FolderUnreadable& e) {
+        kit::MsgAlert(u"Restauração não pode ser realizado\r\n"_s + pastaIlegivel(e), u"Informação"_s);
+        return;
+    }
     if (versao == u"erro"_s) {
         kit::MsgAlert(
             u"Não foi possível restaurar o backup, verifique se o arquivo escolhido é mesmo um backup do "

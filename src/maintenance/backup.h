@@ -27,7 +27,10 @@ using Progresso = std::function<void(int feitos, int total)>;
 // Writes the archive `destino` from the data folder's tables and VERSAO.DBF
 // and the program folder's config.ini, at deflate level 9 under bare names.
 // The tables are held exclusive while they are read (no unit of work of
-// another station can change them meanwhile). The archive is written under
+// another station can change them meanwhile). A unit cut short is undone
+// first, and the backup is refused in words when one cannot be undone, the
+// data folder cannot be listed, or any journal is left once every table is
+// held: no archive holds half of a change. The archive is written under
 // a temporary name in the same folder and replaces an older one (one
 // rename) only once complete and flushed to disk; a failure leaves the
 // older one as it was and no temporary file. Returns an empty text on
@@ -37,7 +40,8 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
 
 // The version stored in the archive's versao.dbf (name matched without
 // regard to case), extracted into <pastaPrograma>/versaob; "erro" when the
-// archive has none or cannot be read.
+// archive has none or cannot be read. Throws engine::FolderUnreadable when
+// the folder versaob cannot be listed, which says nothing of the archive.
 QString PRERESTAURACAO(const QString& zip, const QString& pastaPrograma);
 
 // Extracts the backup's files into a staging folder and, only when every one

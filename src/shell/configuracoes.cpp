@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "base/pictures.h"
+#include "common/erros_tabela.h"
 #include "common/pictures.h"
 #include "common/routines.h"
 #include "data/ambiente.h"
@@ -762,7 +763,13 @@ bool TESTA_PATH(QString& caminho, const QString& modo) {
             auto t = engine::Table::open(versao, engine::OpenMode::Shared);
             t->goTop();
             if (!t->eof()) lida = t->str(u"VERSAO"_s).trimmed();
-        } catch (const engine::Error&) {
+        } catch (const engine::Error& e) {
+            // A folder that cannot be listed here hides the version; it is
+            // not another one.
+            if (const QString texto = pastaIlegivel(e); !texto.isEmpty()) {
+                kit::MsgAlert(texto, kInfo);
+                return false;
+            }
             lida = QString();
         }
         if (AMB().CVERSAO != lida) {

@@ -814,11 +814,11 @@ TEST_F(SharedFolder, ADiskWithoutAFreeInodeUndoesADeadUnitAtOpenWhateverItsJourn
 // (its limit set to its lowest free one), or a user who may open the
 // folder's files but not list it (0711). It opened the tables and began a
 // unit before; another workstation's unit then died in its commit, after
-// writing A's row 1. Locking that row, opening another of the unit's tables
-// and committing are each refused as a look that could not list the folder,
-// never taken for a look that found nothing: nothing of that workstation is
-// saved and the journal stays, so one that can list the folder undoes the
-// dead unit whole.
+// writing A's row 1. Opening another of the unit's tables, committing and
+// then locking that row are each refused as a look that could not list the
+// folder, never taken for a look that found nothing: nothing of that
+// workstation is saved and the journal stays, so one that can list the
+// folder undoes the dead unit whole.
 TEST_F(SharedFolder, AWorkstationThatCannotListTheFolderRefusesInsteadOfReadingADeadUnitsHalf) {
     enum How { OutOfDescriptors, EnterButNotList };
     const auto setMode = [](const QString& p, mode_t m) {
@@ -890,13 +890,14 @@ TEST_F(SharedFolder, AWorkstationThatCannotListTheFolderRefusesInsteadOfReadingA
                 }
                 return false;
             };
+            if (!unlisted([&] { Table::open(tables[1], OpenMode::Shared); })) return 11;
+            if (!unlisted([&] { uow.commit(); })) return 12;
+            // The refused commit ended the unit (as a refused lock in it would).
             a->goTo(1);
-            if (!unlisted([&] { uow.lock(*a); })) {
+            if (!unlisted([&] { a->lock(); })) {
                 fprintf(stderr, "locked, read %g\n", a->num("CLI_Valor"));
                 return 10;
             }
-            if (!unlisted([&] { Table::open(tables[1], OpenMode::Shared); })) return 11;
-            if (!unlisted([&] { uow.commit(); })) return 12;
             return 0;
         }));
         for (int fd : {go[0], ready[1], died[0]}) close(fd);

@@ -20,6 +20,7 @@
 #include "engine/osfile.h"
 #include "engine/unitofwork.h"
 #include "processes.h"
+#include "support/listagens.h"
 #include "support/morte.h"
 #include "test_table_fixture.h"
 
@@ -228,6 +229,45 @@ TEST_F(Units, ARefusedLockRollsBackAndNamesTheRow) {
     ta.reset();
     expectNoLocks(a);
     expectOrdersAgree(a);
+}
+
+// A lock that fails for a reason other than a refusal (here the look for dead
+// units after it, the folder not listed once) ends the unit as a refusal does:
+// its rows are put back and free, and a later commit throws instead of
+// writing the unit without the row it did not get.
+TEST_F(Units, AFailedLockEndsTheUnit) {
+    const struct {
+        const char* name;
+        void (*take)(UnitOfWork&, Table&);
+    } cases[] = {
+        {"row lock", [](UnitOfWork& u, Table& t) { u.lock(t); }},
+        {"append", [](UnitOfWork& u, Table& t) { u.append(t); }},
+    };
+    const auto before = std::make_pair(liveRows(a), liveRows(b));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ta = Table::open(a, OpenMode::Shared);
+        auto tb = Table::open(b, OpenMode::Shared);
+        UnitOfWork uow(dir.path());
+        ta->goTo(2);
+        uow.lock(*ta);
+        ta->setValue("CLI_Valor", 1);
+        ta->commit();
+        tb->goTo(3);
+        {
+            ListagensFalham falha(1, 1);
+            EXPECT_THROW(c.take(uow, *tb), FolderUnreadable);
+        }
+        EXPECT_FALSE(uow.isOpen());
+        EXPECT_THROW(uow.commit(), Error);
+        EXPECT_EQ(ta->num("CLI_Valor"), 20);
+        ta.reset();
+        tb.reset();
+        EXPECT_EQ(std::make_pair(liveRows(a), liveRows(b)), before);
+        EXPECT_TRUE(journals(dir.path()).isEmpty());
+        expectNoLocks(a);
+        expectNoLocks(b);
+    }
 }
 
 // Two processes lock rows of two tables in opposite order: the younger unit

@@ -14,9 +14,12 @@
 #include "data/catalogo.h"
 #include "data/configini.h"
 #include "engine/dbf.h"
+#include "engine/osfile.h"
 #include "engine/unitofwork.h"
 #include "kit/msg.h"
 #include "maintenance/backup.h"
+#include "support/listagens.h"
+#include "support/morte.h"
 #include "support/pasta.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,6 +85,48 @@ protected:
         }
         int st = 0;
         ::waitpid(filho, &st, 0);
+    }
+    // Group 0001 "ANTES" in GRP00 and in GRF00 (made at the first call), then
+    // a workstation whose unit renames both "DEPOIS" and is killed in its
+    // commit once GRP00's row is written and GRF00's not yet: half a change
+    // on the disk, its journal behind.
+    void metadeNoDisco() {
+        if (!le(u"GRP00.DBF"_s).contains("ANTES")) {
+            linha(u"GRP"_s, {{u"GRP_Codigo"_s, u"0001"_s}, {u"GRP_Desc"_s, u"ANTES"_s}});
+            linha(u"GRF"_s, {{u"GRF_Codigo"_s, u"0001"_s}, {u"GRF_Desc"_s, u"ANTES"_s}});
+            CLOSE_ALL();
+        }
+        ASSERT_TRUE(mortoNoCommit(
+            [&] {
+                auto grp = engine::Table::open(arquivo(u"GRP00.DBF"_s), engine::OpenMode::Shared);
+                auto grf = engine::Table::open(arquivo(u"GRF00.DBF"_s), engine::OpenMode::Shared);
+                engine::UnitOfWork uow(dir.path());
+                const std::pair<engine::Table*, QString> mudancas[] = {{grp.get(), u"GRP_Desc"_s},
+                                                                       {grf.get(), u"GRF_Desc"_s}};
+                for (const auto& [t, campo] : mudancas) {
+                    t->goTop();
+                    uow.lock(*t);
+                    t->setValue(campo, u"DEPOIS"_s);
+                    t->commit();
+                }
+                uow.commit();
+            },
+            4));  // GRP00 written, GRF00 not yet
+        ASSERT_TRUE(le(u"GRP00.DBF"_s).contains("DEPOIS"));
+        ASSERT_FALSE(le(u"GRF00.DBF"_s).contains("DEPOIS"));
+        ASSERT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).size(), 1);
+    }
+    // Which of GRP00 and GRF00 an archive holds renamed: "False False" when neither.
+    QString renomeadasNoArquivo(const QString& z) {
+        return python(
+            u"import sys, zipfile\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "print(' '.join(str(b'DEPOIS' in z.read(n)) for n in ('GRP00.DBF', 'GRF00.DBF')))"_s,
+            {z});
+    }
+    QString ilegivel(const QString& pasta) const {
+        return u"A pasta de dados "_s + pasta +
+               u" não pôde ser lida nesta estação de trabalho. Nada foi gravado, tente novamente."_s;
     }
     QString fazBackup(const QString& nome = u"copia"_s) {
         const QString z = arquivo(nome + u".zip"_s);
@@ -422,6 +467,114 @@ TEST_F(Backup, UnidadeInterrompidaNaoEntraNoBackup) {
     auto t = engine::Table::open(QDir(outra).filePath(u"CLI00.DBF"_s), engine::OpenMode::Shared);
     t->goTop();
     EXPECT_EQ(t->str(u"CLI_Nome"_s).trimmed(), u"ANTES"_s);
+}
+
+// A unit killed half-way through its commit (GRP00's row written, GRF00's
+// not), and the data folder's listings failing from one of the backup's
+// looks on: before the unit is undone, while the tables are opened to undo
+// it, or at the last look, made with every table held. The backup is
+// refused in the folder's words and writes nothing, an older archive of the
+// name untouched; once the folder can be listed, the unit is undone and the
+// archive holds neither half.
+TEST_F(Backup, PastaIlegivelAMeioDoBackupNaoArquivaMeiaAlteracao) {
+    ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+    // How many listings a whole backup makes here: the last is its last look.
+    const uint64_t antes = engine::os::folderListings();
+    const QString medida = fazBackup(u"medida"_s);
+    const int todas = int(engine::os::folderListings() - antes);
+    EXPECT_EQ(renomeadasNoArquivo(medida), u"False False"_s);
+    const struct {
+        const char* quando;
+        int desde;
+    } casos[] = {
+        {"a abertura das tabelas", 3},
+        {"a última procura, com as tabelas presas", todas},
+        {"a procura de gravações em andamento", 1},
+        {"a procura de diários", 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.quando);
+        ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+        grava(u"velho.zip"_s, "antigo");
+        QString falha;
+        {
+            ListagensFalham falhas(c.desde);
+            falha = manut::GRAVA_BACKUP(arquivo(u"velho.zip"_s), dir.path(), dir.path());
+        }
+        EXPECT_EQ(falha, ilegivel(dir.path()));
+        EXPECT_EQ(le(u"velho.zip"_s), QByteArray("antigo"));
+        EXPECT_EQ(QDir(dir.path()).entryList({u"velho*"_s}, QDir::Files), QStringList{u"velho.zip"_s});
+    }
+    const QString z = fazBackup();
+    EXPECT_EQ(renomeadasNoArquivo(z), u"False False"_s);
+    EXPECT_TRUE(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).isEmpty());
+}
+
+// A dead unit's journal that no opening of the backup's tables undoes (it
+// names another table, and only another user could write it) is still in the
+// folder at the last look: the backup is refused naming it, nothing written.
+TEST_F(Backup, DiarioQueFicaNaPastaRecusaOBackup) {
+    const QString outra = arquivo(u"TRAB00.DBF"_s);
+    engine::Table::create(outra, {{u"TRB_Desc"_s, engine::FieldType::Character, 10, 0}});
+    {
+        auto t = engine::Table::open(outra, engine::OpenMode::Exclusive);
+        ASSERT_TRUE(t->append());
+        t->commit();
+    }
+    ASSERT_TRUE(linhaMortaNoCommit(outra, dir.path(), 1, u"TRB_Desc"_s, u"METADE"_s));
+    const QStringList diario = QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files);
+    ASSERT_EQ(diario.size(), 1);
+    engine::os::setOpenRefusal([](const QString& path, engine::os::Open o) {
+        return o == engine::os::Open::ReadWrite && QFileInfo(path).fileName().startsWith(u"UOW-"_s) ? EACCES
+                                                                                                    : 0;
+    });
+    grava(u"velho.zip"_s, "antigo");
+    const QString falha = manut::GRAVA_BACKUP(arquivo(u"velho.zip"_s), dir.path(), dir.path());
+    engine::os::setOpenRefusal({});
+    EXPECT_EQ(falha, u"Uma alteração interrompida em outra estação (arquivo "_s + arquivo(diario[0]) +
+                         u") ainda não foi desfeita; tente novamente."_s);
+    EXPECT_EQ(le(u"velho.zip"_s), QByteArray("antigo"));
+    EXPECT_EQ(QDir(dir.path()).entryList({u"velho*"_s}, QDir::Files), QStringList{u"velho.zip"_s});
+}
+
+// A folder the restore reads and cannot list (its staging folder, the folder
+// the backup's version is read in, the data folder) is said to be one, never
+// taken for a damaged archive or one that is no backup; nothing is replaced.
+TEST_F(Backup, RestauracaoComPastaIlegivelDizQualENaoSubstituiNada) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"MARIA"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}, {u"CLI_Nome"_s, u"JOAO"_s}});
+    CLOSE_ALL();
+    const struct {
+        const char* pasta;  // "": the data folder
+        int desde;          // the first of its listings that fails
+        bool restaura;      // the restore itself runs (the version was read)
+    } casos[] = {
+        {"versaob", 1, false},
+        {"RESTAURA.TMP", 1, true},
+        {"", 1, true},
+        {"", 2, true},  // the look that sets journals aside
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.pasta) + " " + std::to_string(c.desde));
+        const QString pasta = *c.pasta ? arquivo(QString::fromLatin1(c.pasta)) : dir.path();
+        script->clear();
+        script->answer(true);  // server
+        script->chooseFile(z);
+        if (c.restaura) {
+            script->answer(false);  // keep this station's config.ini
+            script->answer(false);  // reindex: not the server
+        }
+        {
+            ListagensFalham falhas(c.desde, 0, pasta);
+            manut::RESTAURA();
+        }
+        ASSERT_GE(caixas().size(), 1);
+        EXPECT_EQ(caixas()[0].text, u"Restauração não pode ser realizado\r\n"_s + ilegivel(pasta));
+        EXPECT_TRUE(script->errorBoxes().isEmpty());
+        EXPECT_EQ(linhas(u"CLI"_s), 2);
+    }
 }
 
 // A backup made by a user who may open the data folder's files but not list

@@ -10,6 +10,7 @@
 #include "shell/configuracoes.h"
 #include "shell/menu.h"
 #include "shell/obs_fixas.h"
+#include "support/listagens.h"
 #include "support/pasta.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -337,6 +338,21 @@ TEST_F(ConfigComTabelas, TestaPath) {
     EXPECT_FALSE(TESTA_PATH(p, u"Gravar"_s));
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_TRUE(script->messages().first().text.contains(u"a versão do servidor é:3.9.0-01012010"_s));
+}
+
+// A server folder that cannot be listed here hides its version: the test
+// says so, never that the versions differ.
+TEST_F(ConfigComTabelas, TestaPathComPastaIlegivel) {
+    const QString pasta = QDir(dir.path()).absolutePath();
+    QString p = pasta;
+    {
+        ListagensFalham falhas(1, 0, pasta);
+        EXPECT_FALSE(TESTA_PATH(p, u"Gravar"_s));
+    }
+    EXPECT_EQ(
+        script->messageTexts(),
+        QStringList{u"A pasta de dados "_s + pasta +
+                    u" não pôde ser lida nesta estação de trabalho. Nada foi gravado, tente novamente."_s});
 }
 
 TEST_F(ConfigComTabelas, RelatoriosECaminhoGravamSoSuasChaves) {
