@@ -543,9 +543,7 @@ TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
         w->close();
     };
     AoRepousar olho(olha, 30);
-    QTimer::singleShot(20000, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
+    Prazo prazo;
     DADOS_PRO("Incluir");
     olho.para();
     kit::setHeadless(true);

@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include "finance/financeiro.h"
 #include "fixture.h"
@@ -48,9 +47,7 @@ protected:
                 w->close();
             },
             50);
-        QTimer::singleShot(20000, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
+        Prazo prazo;
         tela.abre();
         kit::setHeadless(true);
         EXPECT_TRUE(visto);

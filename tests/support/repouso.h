@@ -76,3 +76,20 @@ private:
     Repouso repouso_;
     QTimer olho_;
 };
+
+// Closes the active modal window should the screen driven hang for `ms`. It
+// goes with the test's scope: a timer left behind would close whatever a
+// later test has up when it fires, and on a busy machine that is a screen.
+class Prazo {
+public:
+    explicit Prazo(int ms = 20000) {
+        limite_.setSingleShot(true);
+        QObject::connect(&limite_, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        limite_.start(ms);
+    }
+
+private:
+    QTimer limite_;
+};
