@@ -2,12 +2,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "registers/manut_usu.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
 #include "pasta.h"
+#include "support/repouso.h"
 
 namespace {
 
@@ -23,13 +23,9 @@ protected:
     }
 };
 
-QWidget* janelaModal() { return QApplication::activeModalWidget(); }
-
 TEST_F(Widgets, LoginDialogHasMaskedPasswordAndNamedFields) {
     bool visto = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* w = janelaModal();
-        ASSERT_NE(w, nullptr);
+    AoRepousar olho(AoRepousar::UmaVez, [&](QWidget* w) {
         EXPECT_EQ(w->objectName(), "fLogin");
         EXPECT_EQ(w->windowTitle(), "Identifique-se");
         auto* login = w->findChild<QLineEdit*>("Login");
@@ -50,9 +46,7 @@ TEST_F(Widgets, UsersScreenOpensWithItsGrid) {
     CLOSE_ALL();
     OPEN_FILES({"USU", "PER"});
     bool visto = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* w = janelaModal();
-        ASSERT_NE(w, nullptr);
+    AoRepousar olho(AoRepousar::UmaVez, [&](QWidget* w) {
         EXPECT_EQ(w->objectName(), "fManut_USU");
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Manutenção de Usuários"));
         for (const char* b : {"Novo", "Alterar", "Excluir", "Fechar"})

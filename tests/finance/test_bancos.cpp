@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "finance/financeiro.h"
 #include "fixture.h"
@@ -11,6 +10,7 @@
 #include "kit/dialog.h"
 #include "kit/kit.h"
 #include "screens/cadastro.h"
+#include "support/repouso.h"
 
 using Bancos = Financeiro;
 
@@ -213,9 +213,7 @@ TEST_F(Bancos, BuscaRapidaDasContasMostraApelido) {
     OPEN_FILES({"BAN", "COB", "LCB"});
     kit::setHeadless(false);
     bool visto = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
+    AoRepousar olho(AoRepousar::UmaVez, [&](QWidget* w) {
         EXPECT_EQ(w->objectName(), "fManut_COB");
         auto* busca = w->findChild<QLineEdit*>("BUSCA");
         ASSERT_NE(busca, nullptr);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -23,6 +24,7 @@
 #include "kit/kit.h"
 #include "kit/msg.h"
 #include "qt_print.h"
+#include "support/repouso.h"
 
 namespace {
 
@@ -302,15 +304,13 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
     kit::Script s;
     s.allowDefaultAnswers();
     // The alert of the failing check is real here: answer it by closing it.
-    QTimer alertCloser;
     int alerts = 0;
-    QObject::connect(&alertCloser, &QTimer::timeout, [&alerts] {
-        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName().startsWith("msg_")) {
+    AoRepousar alertCloser([&alerts](QWidget* m) {
+        if (m->objectName().startsWith("msg_")) {
             alerts++;
             m->close();
         }
     });
-    alertCloser.start(20);
     EXPECT_EQ(c.d.exec(), 1);
     EXPECT_TRUE(checked);
     EXPECT_EQ(c.saved, QStringList{"7     |ANA|      0,00"});
@@ -341,20 +341,50 @@ TEST(RealDialog, QuestionAnswersNoToReturnAndEscape) {
     for (const Case& c : cases) {
         QString defaultCaption;
         bool acted = false;
-        QTimer driver;
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        AoRepousar driver([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || acted) return;
             acted = true;
             if (QPushButton* def = box->defaultButton()) defaultCaption = def->text();
             c.act(box);
         });
-        driver.start(20);
         EXPECT_EQ(kit::MsgYesNo("Deseja excluir esse cheque ?", "Confirme"), c.expected) << c.name;
         EXPECT_TRUE(acted) << c.name;
         EXPECT_EQ(defaultCaption, "&Não") << c.name;
     }
     kit::setHeadless(true);
+}
+
+// A test's step runs only on a screen at rest: not while the dialog the
+// screen opened, already closed, is still returning from its exec (events
+// handled then, as a busy machine handles them, before the screen's code
+// after the exec has run), nor over a wait box while its work runs.
+TEST(RealDialog, TestStepsRunOnlyOnAScreenAtRest) {
+    kit::setHeadless(false);
+    kit::Dialog tela("fTela", "Tela");
+    bool depois = false;  // the screen's code after the inner dialog's exec has run
+    tela.button("Abrir", "Abrir").action([&](kit::Dialog&) {
+        kit::Dialog dados("fDados", "Dados");
+        dados.button("Fechar", "Fechar").action([](kit::Dialog& d) {
+            d.close();
+            QTest::qWait(100);
+        });
+        dados.exec();
+        kit::MsgRun("Aguarde", "Atualizando", [](kit::WaitBox&) { QTest::qWait(100); });
+        depois = true;
+    });
+    tela.button("Sair", "Sair").cancel().action([](kit::Dialog& d) { d.close(); });
+    QStringList passos;
+    AoRepousar olho([&](QWidget* w) {
+        passos << w->objectName() + (w == tela.widget() ? (depois ? "|depois" : "|antes") : "");
+        const char* botao = w != tela.widget() ? "Fechar" : passos.size() == 1 ? "Abrir" : "Sair";
+        if (QPointer<QPushButton> b = w->findChild<QPushButton*>(botao))
+            QTimer::singleShot(0, b, [b] { b->click(); });
+    });
+    NeverHang neverHang(tela);
+    tela.exec();
+    kit::setHeadless(true);
+    EXPECT_EQ(passos, (QStringList{"fTela|antes", "fDados", "fTela|depois"}));
 }
 
 // A memo over a padded stored field: it opens with the text alone, so what
@@ -389,14 +419,12 @@ TEST(RealDialog, MemoOpensWithoutPaddingAndRefusesTextPastItsWidth) {
     NeverHang neverHang(d);
     kit::Script s;
     QStringList alerts;
-    QTimer alertCloser;
-    QObject::connect(&alertCloser, &QTimer::timeout, [&alerts] {
-        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    AoRepousar alertCloser([&alerts](QWidget* w) {
+        if (auto* m = qobject_cast<QMessageBox*>(w)) {
             alerts << m->text();
             m->close();
         }
     });
-    alertCloser.start(20);
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(saved, (QStringList{"abcd", "abcdefghij"}));
     EXPECT_EQ(alerts, QStringList{"O campo \"Observações\" aceita no máximo 10 caracteres; tem 11."});
@@ -422,15 +450,13 @@ TEST(RealDialog, TextSetThroughAccessibilityIsTakenAsTyped) {
     NeverHang neverHang(c.d);
     kit::Script s;
     // Were the code not taken, its check would show a real alert: close it.
-    QTimer alertCloser;
     int alerts = 0;
-    QObject::connect(&alertCloser, &QTimer::timeout, [&alerts] {
-        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName().startsWith("msg_")) {
+    AoRepousar alertCloser([&alerts](QWidget* m) {
+        if (m->objectName().startsWith("msg_")) {
             alerts++;
             m->close();
         }
     });
-    alertCloser.start(20);
     EXPECT_EQ(c.d.exec(), 1);
     EXPECT_EQ(alerts, 0);
     EXPECT_EQ(c.saved, QStringList{"12    |MARIA|      0,00"});

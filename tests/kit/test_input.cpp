@@ -17,6 +17,7 @@
 #include "kit/kit.h"
 #include "kit/msg.h"
 #include "qt_print.h"
+#include "support/repouso.h"
 
 namespace {
 
@@ -255,22 +256,14 @@ TEST(Input, TheRefusalTipCoversNoOtherField) {
 }
 
 // Answers every message box the real dialog shows, noting its title and text.
-class Boxes : public QObject {
-public:
-    Boxes() {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen << box->windowTitle() + ": " + box->text();
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
+struct Boxes {
     QStringList seen;
-
-private:
-    QTimer timer_;
+    AoRepousar answers{[this](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            seen << box->windowTitle() + ": " + box->text();
+            box->accept();
+        }
+    }};
 };
 
 // Text set through the accessibility interface (as dictation and assistive
@@ -402,15 +395,11 @@ TEST(Input, ALongBoxFitsTheScreen) {
     QStringList linhas;
     for (int i = 0; i < 200; ++i) linhas << QStringLiteral("   linha %1 do arquivo de erro").arg(i);
     QRect caixa, tela;
-    QTimer espera;
-    QObject::connect(&espera, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box) return;
+    AoRepousar espera([&](QWidget* box) {
         caixa = box->frameGeometry();
         tela = box->screen()->availableGeometry();
         box->close();
     });
-    espera.start(20);
     kit::MsgYesNo(linhas.join("\r\n"), "Ocorreu um Erro no Sistema");
     kit::setHeadless(true);
     ASSERT_TRUE(caixa.isValid());

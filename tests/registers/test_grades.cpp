@@ -19,6 +19,7 @@
 #include "registers/cadastros.h"
 #include "registers/manut_usu.h"
 #include "screens/cadastro.h"
+#include "support/repouso.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ QVariantMap linhaDe(const reg::Descricao& d, int i) {
 }
 
 // What a user does, one step per dialog shown: the step runs when the
-// dialog it names is the active modal one. Message boxes are noted and
-// closed. Buttons that open a dialog are pressed after the step returns.
+// dialog it names is the active modal one, at rest. Message boxes are noted
+// and closed. Buttons that open a dialog are pressed after the step returns.
 class Roteiro {
 public:
     using Passo = std::function<void(QWidget*)>;
@@ -71,10 +72,7 @@ public:
     QStringList fora;  // dialogs no step was waiting for
 
     void roda(const std::function<void()>& tela) {
-        QTimer olho;
-        QObject::connect(&olho, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w) return;
+        AoRepousar olho([this](QWidget* w) {
             if (qobject_cast<QMessageBox*>(w) || w->objectName().startsWith(QStringLiteral("msg_"))) {
                 if (auto* m = qobject_cast<QMessageBox*>(w)) caixas << m->text();
                 w->close();
@@ -89,9 +87,8 @@ public:
             passos_.pop_front();
             p(w);
         });
-        olho.start(20);
         tela();
-        olho.stop();
+        olho.para();
     }
 
 private:

@@ -19,6 +19,7 @@
 #include "kit/kit.h"
 #include "registers/cadastros.h"
 #include "support/atalhos.h"
+#include "support/repouso.h"
 
 namespace {
 
@@ -471,10 +472,7 @@ TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
     QStringList abertos;  // dialogs the keys opened
     bool visto = false;
     std::function<void(QWidget*)> usa;  // what the user does in the product dialog
-    QTimer olho;
-    QObject::connect(&olho, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) return;
+    auto olha = [&](QWidget* w) {
         if (w->objectName() != QLatin1String("fDados_PRO")) {
             abertos << w->objectName();
             w->close();
@@ -482,9 +480,9 @@ TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
         }
         if (visto) return;
         visto = true;
-        // Out of this timer, so that it can close what the keys open.
+        // Out of the poll, so that it can close what the keys open.
         QTimer::singleShot(0, w, [&, w] { usa(w); });
-    });
+    };
     usa = [&](QWidget* w) {
         w->activateWindow();
         auto* busca = w->findChild<QPushButton*>("BuscaGRP");
@@ -544,12 +542,10 @@ TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
         EXPECT_TRUE(espera([&] { return abertos.size() == 2; }));
         w->close();
     };
-    olho.start(30);
-    QTimer::singleShot(20000, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
+    AoRepousar olho(olha, 30);
+    Prazo prazo;
     DADOS_PRO("Incluir");
-    olho.stop();
+    olho.para();
     kit::setHeadless(true);
     EXPECT_TRUE(visto);
     EXPECT_EQ(abertos, (QStringList{"fBusca_GRP", "fDados_GRP"}));

@@ -10,13 +10,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include "finance/financeiro.h"
 #include "fixture.h"
 #include "kit/kit.h"
 #include "registers/cadastros.h"
 #include "registers/manut_usu.h"
+#include "support/repouso.h"
 
 namespace {
 
@@ -38,19 +38,16 @@ protected:
         abreTudo();
         kit::setHeadless(false);
         bool visto = false;
-        QTimer espera;
-        QObject::connect(&espera, &QTimer::timeout, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w->objectName() != QLatin1String(tela.nome) || visto) return;
-            visto = true;
-            QApplication::processEvents();
-            confere(w, tela.nome);
-            w->close();
-        });
-        espera.start(50);
-        QTimer::singleShot(20000, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
+        AoRepousar espera(
+            [&](QWidget* w) {
+                if (w->objectName() != QLatin1String(tela.nome) || visto) return;
+                visto = true;
+                QApplication::processEvents();
+                confere(w, tela.nome);
+                w->close();
+            },
+            50);
+        Prazo prazo;
         tela.abre();
         kit::setHeadless(true);
         EXPECT_TRUE(visto);

@@ -36,6 +36,7 @@
 #include "shell/menu.h"
 #include "support/atalhos.h"
 #include "support/pasta.h"
+#include "support/repouso.h"
 
 namespace {
 
@@ -218,10 +219,7 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
         // of the kit the routine ran, under the name and title it gave it.
         QString primeiroNome, primeiroTitulo, primeiroTexto;
         bool abriu = false;
-        QTimer olho;
-        QObject::connect(&olho, &QTimer::timeout, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w) return;
+        auto olha = [&](QWidget* w) {
             if (!abriu) {
                 abriu = true;
                 primeiroNome = w->objectName();
@@ -267,11 +265,11 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
                 }
             }
             w->close();
-        });
+        };
         script->clear();
-        olho.start(30);
+        AoRepousar olho(olha, 30);
         EXECUTA_ITEM(item);
-        olho.stop();
+        olho.para();
         kit::setHeadless(true);
         CLOSE_ALL();
         const QString linha = item.titulo + QStringLiteral(": ") + item.rotina;
