@@ -130,17 +130,17 @@ TEST_F(Menu, OneRowInCee00EvenDeletedBringsTheOldChequesEntry) {
 TEST_F(Menu, AnEntryOpensItsTablesThenCallsItsScreenAndFecharCloses) {
     QStringList abertas;
     QStringList chamadas;
-    REGISTRA_ROTINA(u"MANUT_VB"_s, [&](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::MANUT_VB, [&](const QVariantList&) {
         abertas = engine::areas().aliases();
         chamadas << u"MANUT_VB"_s;
         CLOSE_ALL();
         return QVariant();
     });
-    REGISTRA_ROTINA(u"NOVAS_VERSOES"_s, [&](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::NOVAS_VERSOES, [&](const QVariantList& a) {
         chamadas << u"NOVAS_VERSOES:"_s + a.value(0).toString();
         return QVariant();
     });
-    REGISTRA_ROTINA(u"VERIFICAUBA"_s, [&](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::VERIFICAUBA, [&](const QVariantList&) {
         chamadas << u"VERIFICAUBA:"_s + QString::number(engine::areas().aliases().size());
         return QVariant();
     });
