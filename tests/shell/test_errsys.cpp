@@ -71,7 +71,7 @@ TEST_F(Erros, AnExceptionInARoutineWritesTheLogAndShowsTheBox) {
     });
     script->errorChoice(kit::ErrorChoice::Default);
     EXPECT_FALSE(PROTEGIDO([] {
-        CORVANE_ROTINA(u"MANUT_FOR"_s);
+        CORVANE_ROTINA(u"TESTE_FALHA"_s);
         CHAMA_ROTINA(Rotina::MANUT_FOR);
     }));
 
