@@ -1,6 +1,7 @@
 #include "common/routines.h"
 
 #include <QHash>
+#include <iterator>
 
 namespace {
 const char* const NOMES[] = {"",
@@ -19,16 +20,6 @@ QHash<NomeRotina, Routine>& table() {
 QString NomeRotina::texto() const { return QString::fromLatin1(NOMES[id_]); }
 
 std::size_t qHash(NomeRotina n, std::size_t seed) noexcept { return ::qHash(n.id_, seed); }
-
-// Makes the list's values for ROTINAS_DECLARADAS.
-class RegistroRotinas {
-public:
-    static QList<NomeRotina> todas() {
-        QList<NomeRotina> l;
-        for (std::uint16_t i = 1; i < Rotina::TOTAL_; ++i) l << NomeRotina(i);
-        return l;
-    }
-};
 
 void REGISTRA_ROTINA(NomeRotina name, Routine fn) {
     if (!name.vazio()) table().insert(name, std::move(fn));
@@ -53,4 +44,10 @@ QStringList ROTINAS_REGISTRADAS() {
     return l;
 }
 
-QList<NomeRotina> ROTINAS_DECLARADAS() { return RegistroRotinas::todas(); }
+QList<NomeRotina> ROTINAS_DECLARADAS() {
+    return {
+#define CORVANE_X(nome) Rotina::nome,
+        CORVANE_NOMES_ROTINAS(CORVANE_X)
+#undef CORVANE_X
+    };
+}

@@ -35,7 +35,6 @@ private:
     std::uint16_t id_ = 0;
     friend struct Rotina;
     friend std::size_t qHash(NomeRotina n, std::size_t seed) noexcept;
-    friend class RegistroRotinas;
 };
 
 std::size_t qHash(NomeRotina n, std::size_t seed = 0) noexcept;
