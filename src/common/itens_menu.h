@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <functional>
 
+#include "common/routines.h"
+
 // One menu entry: caption, permission code (empty = none), the aliases its
 // screen needs (opened through OPEN_FILES before the call) and the routine it
 // calls by name with its arguments.
@@ -16,7 +18,7 @@ struct ItemMenu {
     QString titulo;
     QString codigo;
     QStringList aliases;
-    QString rotina;
+    NomeRotina rotina;  // empty for a submenu
     QVariantList argumentos;
     QList<ItemMenu> itens;    // a submenu's entries
     bool soComCEE00 = false;  // present only while CEE00 holds a row

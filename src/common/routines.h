@@ -1,22 +1,65 @@
 // Routines reached by name from below: the menu, the hot keys and screens
-// call routines that areas built later supply. Calling a name no area
-// registered is an error the run-time handler reports, never silence.
+// call routines that areas built later supply. The names are declared once,
+// in common/nomes_rotinas.h, and both the registration and the call take
+// that declared name, so a misspelt name does not compile. Calling a
+// declared name no area registered is an error the run-time handler
+// reports, never silence.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <compare>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 
+#include "common/nomes_rotinas.h"
+
+struct Rotina;
+
+// A routine's name as declared in the list; only Rotina's constants are
+// made, so a name the list lacks is a build error. The empty value stands
+// for "no routine" (a menu entry that only opens a submenu).
+class NomeRotina {
+public:
+    constexpr NomeRotina() = default;
+    constexpr bool vazio() const { return id_ == 0; }
+    // The name as written in the list, for messages, error.log and labels.
+    QString texto() const;
+    constexpr auto operator<=>(const NomeRotina&) const = default;
+
+private:
+    constexpr explicit NomeRotina(std::uint16_t id) : id_(id) {}
+    std::uint16_t id_ = 0;
+    friend struct Rotina;
+    friend std::size_t qHash(NomeRotina n, std::size_t seed) noexcept;
+};
+
+std::size_t qHash(NomeRotina n, std::size_t seed = 0) noexcept;
+
+// Rotina::MANUT_CLI... one constant per name of the list.
+struct Rotina {
+    enum Id : std::uint16_t {
+        ID_NENHUMA_ = 0,
+#define CORVANE_X(nome) ID_##nome,
+        CORVANE_NOMES_ROTINAS(CORVANE_X)
+#undef CORVANE_X
+            TOTAL_
+    };
+#define CORVANE_X(nome) static constexpr NomeRotina nome{ID_##nome};
+    CORVANE_NOMES_ROTINAS(CORVANE_X)
+#undef CORVANE_X
+};
+
 using Routine = std::function<QVariant(const QVariantList& args)>;
 
-void REGISTRA_ROTINA(const QString& name, Routine fn);
-bool EXISTE_ROTINA(const QString& name);
+void REGISTRA_ROTINA(NomeRotina name, Routine fn);
+bool EXISTE_ROTINA(NomeRotina name);
 // What CHAMA_ROTINA throws for a name no routine is registered under (a
-// name misspelt, a registration left out): the handler writes it to
-// error.log and shows it, so a button that reaches nothing says so.
+// registration left out): the handler writes it to error.log and shows it,
+// so a button that reaches nothing says so.
 class RotinaDesconhecida : public std::runtime_error {
 public:
     explicit RotinaDesconhecida(const QString& nome);
@@ -24,7 +67,9 @@ public:
 };
 
 // Calls the routine registered under `name`; throws RotinaDesconhecida when
-// there is none (ask EXISTE_ROTINA first where a routine may be missing).
-QVariant CHAMA_ROTINA(const QString& name, const QVariantList& args = {});
+// there is none.
+QVariant CHAMA_ROTINA(NomeRotina name, const QVariantList& args = {});
 // Every registered name, sorted.
 QStringList ROTINAS_REGISTRADAS();
+// Every name of the list, in its order.
+QList<NomeRotina> ROTINAS_DECLARADAS();

@@ -197,23 +197,23 @@ bool ATUALIZA_USU00(const QString& pasta) {
 }
 
 void REGISTRA_ACESSO() {
-    REGISTRA_ROTINA(u"MANUT_PER"_s, [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::MANUT_PER, [](const QVariantList&) {
         MANUT_PER();
         return QVariant();
     });
-    REGISTRA_ROTINA(u"CONFIG_LOGIN"_s, [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::CONFIG_LOGIN, [](const QVariantList&) {
         CONFIG_LOGIN();
         return QVariant();
     });
-    REGISTRA_ROTINA(u"CONFIG_LOG"_s, [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::CONFIG_LOG, [](const QVariantList&) {
         CONFIG_LOG();
         return QVariant();
     });
-    REGISTRA_ROTINA(u"CONFIG_PER"_s, [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::CONFIG_PER, [](const QVariantList&) {
         CONFIG_PER();
         return QVariant();
     });
-    REGISTRA_ROTINA(u"CONSULTA_LOG"_s, [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::CONSULTA_LOG, [](const QVariantList&) {
         CONSULTA_LOG();
         return QVariant();
     });

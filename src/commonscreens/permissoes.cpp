@@ -399,7 +399,7 @@ void MANUT_PER() {
         .valid(FILTRA_PER)
         .sideButton(u"BUSCAUSU"_s, u"..."_s, [](kit::Dialog& d) {
             // The users register lives above: its lookup is reached by name.
-            const QString cod = CHAMA_ROTINA(u"BUSCA_USU"_s).toString();
+            const QString cod = CHAMA_ROTINA(Rotina::BUSCA_USU).toString();
             if (cod.isEmpty()) return;
             d.setValue(u"CODUSU"_s, cod);
             FILTRA_PER(d);

@@ -4,7 +4,7 @@
 #include "commonscreens/empresa.h"
 
 void REGISTRA_ROTINAS_COMUNS() {
-    REGISTRA_ROTINA(QStringLiteral("DADOS_EMP"), [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::DADOS_EMP, [](const QVariantList&) {
         DADOS_EMP();
         return QVariant();
     });

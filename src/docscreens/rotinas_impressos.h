@@ -2,10 +2,13 @@
 // report routines of the router, which calls them with the key's argument
 // list: mode, code, origin and, for receipts, the number of copies. A
 // document has one routine taking the width (80, 48 or 40 columns); the
-// router knows it by its name with the width appended ("COMPROVANTE_OS48").
+// router knows it under one name per width (COMPROVANTE_OS48).
 #pragma once
 
 #include <QString>
+#include <array>
+
+#include "common/routines.h"
 
 namespace tdoc {
 
@@ -14,8 +17,15 @@ namespace tdoc {
 using Comprovante = void (*)(int largura, const QString& modo, const QString& codigo, int copias);
 using Carne = void (*)(int largura, const QString& modo, const QString& codigo);
 
-// `nome` + "80", "48" and "40"; copies below 1 (or none given) print one.
-void registraComprovante(const QString& nome, Comprovante f);
-void registraCarne(const QString& nome, Carne f);
+// The routine's name for each width.
+struct NomeLargura {
+    int largura;
+    NomeRotina nome;
+};
+using NomesLarguras = std::array<NomeLargura, 3>;
+
+// Copies below 1 (or none given) print one.
+void registraComprovante(const NomesLarguras& nomes, Comprovante f);
+void registraCarne(const NomesLarguras& nomes, Carne f);
 
 }  // namespace tdoc

@@ -283,7 +283,7 @@ namespace {
 
 // A "new" button of the group combos: runs the register's inclusion, reloads
 // the groups and keeps the group chosen (returned).
-QString novoGrupo(const Textos& tx, kit::Dialog& dd, const QString& rotina) {
+QString novoGrupo(const Textos& tx, kit::Dialog& dd, NomeRotina rotina) {
     const QString escolhido = dd.text(QStringLiteral("Grupo"));
     CHAMA_ROTINA(rotina, {QStringLiteral("Incluir")});
     dd.setItems(QStringLiteral("Grupo"), tx.grupos(true));

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "common/resultado.h"
+#include "common/routines.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "ledger/pagar_receber.h"
@@ -41,8 +42,8 @@ struct Textos {
     QString parteVazia, dataPagtoVazia, sucesso, contaZero, chequeNovoNova;
     QString perguntaCancela;
     QString grupoNaoAchou, subgrupoNaoAchou, capGrupo, capSubgrupo, dicaGrupo, dicaSubgrupo;
-    QString rotinaNovaParte, rotinaNovoGrupo, rotinaNovoSubgrupo;  // the registers' inclusions
-    QString modoAltLanc;                                           // the dialog's mode over a row of the plan
+    NomeRotina rotinaNovaParte, rotinaNovoGrupo, rotinaNovoSubgrupo;  // the registers' inclusions
+    QString modoAltLanc;  // the dialog's mode over a row of the plan
     // Several-instalment entry.
     QString lancDlg, lancParte, lancParteNome, lancNParcelas, lancParteVazia, colAPagarPlano;
     // Cheque dialog, account chooser, history.

@@ -94,9 +94,9 @@ Textos textosPagar() {
     t.idSubgrupo = RETORNA_IDSGP;
     t.descGrupo = RETORNA_DESCGPA;
     t.descSubgrupo = RETORNA_DESCSGP;
-    t.rotinaNovaParte = "DADOS_FOR";
-    t.rotinaNovoGrupo = "DADOS_GPA";
-    t.rotinaNovoSubgrupo = "DADOS_SGP";
+    t.rotinaNovaParte = Rotina::DADOS_FOR;
+    t.rotinaNovoGrupo = Rotina::DADOS_GPA;
+    t.rotinaNovoSubgrupo = Rotina::DADOS_SGP;
     t.modoAltLanc = "AltLancPag";
     t.chequeAlias = "CEM";
     t.chequeOrdem = 2;
@@ -192,9 +192,9 @@ Textos textosReceber(const Textos& pag) {
     t.descSubgrupo = RETORNA_DESCSGR;
     t.tabelasTela = {"REC", "RE1", "PRE", "FLU", "CLI", "CCV", "VEN", "RE2",
                      "CHE", "GRC", "RRE", "GRE", "SGR", "COB", "BAN", "LCB"};
-    t.rotinaNovaParte = "DADOS_CLI";
-    t.rotinaNovoGrupo = "DADOS_GRE";
-    t.rotinaNovoSubgrupo = "DADOS_SGR";
+    t.rotinaNovaParte = Rotina::DADOS_CLI;
+    t.rotinaNovoGrupo = Rotina::DADOS_GRE;
+    t.rotinaNovoSubgrupo = Rotina::DADOS_SGR;
     t.modoAltLanc = "AltLancRec";
     t.chequeAlias = "CHE";
     t.chequeOrdem = 1;

@@ -25,7 +25,7 @@ namespace {
 // A notice screen that belongs to another area, reached by name: switched
 // off only by "N", skipped without a word when the user lacks the code, and
 // nothing is opened while that screen is not in the program.
-void agenda(const QString& chave, const QString& codigo, const QStringList& tabelas, const QString& rotina,
+void agenda(const QString& chave, const QString& codigo, const QStringList& tabelas, NomeRotina rotina,
             const QVariantList& args) {
     if (chave == u"N"_s) return;
     if (!PER_USU(codigo, false)) return;
@@ -48,17 +48,17 @@ QString pagina(const QString& caminho, bool comVersao) {
 }  // namespace
 
 void MOSTRARCPAGAR() {
-    agenda(AMB().AMB_MOSTRARPAG, u"3.5"_s, {u"PAG"_s, u"PA1"_s, u"FOR"_s}, u"MANUT_PAG"_s, {u"Ini"_s});
+    agenda(AMB().AMB_MOSTRARPAG, u"3.5"_s, {u"PAG"_s, u"PA1"_s, u"FOR"_s}, Rotina::MANUT_PAG, {u"Ini"_s});
 }
 
 void MOSTRARCRECEBER() {
-    agenda(AMB().AMB_MOSTRARREC, u"3.4"_s, {u"REC"_s, u"RE1"_s, u"CLI"_s, u"VEN"_s}, u"MANUT_REC"_s,
+    agenda(AMB().AMB_MOSTRARREC, u"3.4"_s, {u"REC"_s, u"RE1"_s, u"CLI"_s, u"VEN"_s}, Rotina::MANUT_REC,
            {u"Ini"_s});
 }
 
 void MOSTRARAGENDA() {
     agenda(AMB().AMB_MOSTRARAGENDA, u"1.8"_s, {u"AVI"_s, u"VEN"_s, u"CLI"_s, u"TVI"_s, u"GRC"_s},
-           u"MANUT_AVI"_s, {});
+           Rotina::MANUT_AVI, {});
 }
 
 void MOSTRARESTQMIN() {

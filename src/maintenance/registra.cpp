@@ -7,8 +7,8 @@
 #include "maintenance/versoes.h"
 
 namespace {
-void registra(const char* nome, void (*f)()) {
-    REGISTRA_ROTINA(QString::fromLatin1(nome), [f](const QVariantList&) {
+void registra(NomeRotina nome, void (*f)()) {
+    REGISTRA_ROTINA(nome, [f](const QVariantList&) {
         f();
         return QVariant();
     });
@@ -16,26 +16,26 @@ void registra(const char* nome, void (*f)()) {
 }  // namespace
 
 void REGISTRA_MANUTENCAO() {
-    registra("CHECA_VERSAO", manut::CHECA_VERSAO);
-    registra("BACKUP", manut::BACKUP);
-    registra("RESTAURA", manut::RESTAURA);
-    registra("REEINDEXAR", manut::REEINDEXAR);
-    registra("MOSTRARCPAGAR", manut::MOSTRARCPAGAR);
-    registra("MOSTRARCRECEBER", manut::MOSTRARCRECEBER);
-    registra("MOSTRARESTQMIN", manut::MOSTRARESTQMIN);
-    registra("MOSTRARAGENDA", manut::MOSTRARAGENDA);
-    registra("SUGESTAO", manut::SUGESTAO);
-    registra("SUPORTE", manut::SUPORTE);
-    registra("VIDEOS", manut::VIDEOS);
-    REGISTRA_ROTINA(QStringLiteral("VERIFICAUBA"), [](const QVariantList&) {
+    registra(Rotina::CHECA_VERSAO, manut::CHECA_VERSAO);
+    registra(Rotina::BACKUP, manut::BACKUP);
+    registra(Rotina::RESTAURA, manut::RESTAURA);
+    registra(Rotina::REEINDEXAR, manut::REEINDEXAR);
+    registra(Rotina::MOSTRARCPAGAR, manut::MOSTRARCPAGAR);
+    registra(Rotina::MOSTRARCRECEBER, manut::MOSTRARCRECEBER);
+    registra(Rotina::MOSTRARESTQMIN, manut::MOSTRARESTQMIN);
+    registra(Rotina::MOSTRARAGENDA, manut::MOSTRARAGENDA);
+    registra(Rotina::SUGESTAO, manut::SUGESTAO);
+    registra(Rotina::SUPORTE, manut::SUPORTE);
+    registra(Rotina::VIDEOS, manut::VIDEOS);
+    REGISTRA_ROTINA(Rotina::VERIFICAUBA, [](const QVariantList&) {
         manut::VERIFICAUBA();
         return QVariant();
     });
-    REGISTRA_ROTINA(QStringLiteral("NOVAS_VERSOES"), [](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::NOVAS_VERSOES, [](const QVariantList& a) {
         manut::NOVAS_VERSOES(a.value(0).toString());
         return QVariant();
     });
-    REGISTRA_ROTINA(QStringLiteral("ENVIARLOGDEERRO"), [](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::ENVIARLOGDEERRO, [](const QVariantList& a) {
         manut::ENVIARLOGDEERRO(a.value(0).toString());
         return QVariant();
     });

@@ -42,7 +42,7 @@ void botoes(kit::Dialog& d, std::function<void(kit::Dialog&)> confirma) {
 
 // The lookup dialog of a register, reached by name: it returns the chosen
 // code, empty when none was chosen.
-void busca(kit::Dialog& d, const QString& rotina, const Pega& pega) {
+void busca(kit::Dialog& d, NomeRotina rotina, const Pega& pega) {
     const QString cod = CHAMA_ROTINA(rotina, {QStringLiteral("Rel")}).toString();
     if (!cod.trimmed().isEmpty()) {
         d.setValue("CODIGO", cod);
@@ -51,10 +51,10 @@ void busca(kit::Dialog& d, const QString& rotina, const Pega& pega) {
     d.setFocusNow("CODIGO");
 }
 
-void campoCodigo(kit::Dialog& d, const QString& rotulo, int largura, const QString& rotinaBusca,
+void campoCodigo(kit::Dialog& d, const QString& rotulo, int largura, NomeRotina rotinaBusca,
                  const Pega& pega) {
     auto& f = d.field("CODIGO", rotulo).width(largura).value(QString(largura, u' ')).valid(pega);
-    if (!rotinaBusca.isEmpty()) {
+    if (!rotinaBusca.vazio()) {
         f.hotKey(Qt::Key_F5, [rotinaBusca, pega](kit::Dialog& dd) { busca(dd, rotinaBusca, pega); });
         f.sideButton("BUSCAR", QString(),
                      [rotinaBusca, pega](kit::Dialog& dd) { busca(dd, rotinaBusca, pega); });
@@ -68,7 +68,7 @@ struct Periodo {
     const char* nome;  // what a screen reader calls the name shown beside the code
     int largura;
     const char* alias;
-    const char* busca;
+    NomeRotina busca;
     Pega pega;
     const char* mensagem;
     QString PedidoRelatorio::*variavel;
@@ -77,7 +77,7 @@ struct Periodo {
 void telaPeriodo(const QString& chave, const Periodo& p) {
     OPEN_FILES({QString::fromLatin1(p.alias)});
     kit::Dialog d(QString::fromLatin1(p.recurso), QString::fromUtf8(p.titulo));
-    campoCodigo(d, QString::fromUtf8(p.rotulo), p.largura, QString::fromLatin1(p.busca), p.pega);
+    campoCodigo(d, QString::fromUtf8(p.rotulo), p.largura, p.busca, p.pega);
     d.field("NOME", QString(), kit::FieldKind::ReadOnly)
         .name(QString::fromUtf8(p.nome))
         .width(50)
@@ -111,44 +111,45 @@ void TELA_DATAS(const QString& chave) {
 }
 
 void TELA_DATASCLI(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_CLI", "Clientes / Datas", "Cliente", "Nome do Cliente", 6, "CLI", "BUSCA_CLI",
-                        [](kit::Dialog& d) { return PEGA_NOMECLI(d, "CODIGO", "NOME"); },
+    telaPeriodo(chave, {"fDatas_CLI", "Clientes / Datas", "Cliente", "Nome do Cliente", 6, "CLI",
+                        Rotina::BUSCA_CLI, [](kit::Dialog& d) { return PEGA_NOMECLI(d, "CODIGO", "NOME"); },
                         "O Código do Cliente precisa ser Preenchido", &PedidoRelatorio::CCODCLI});
 }
 
 void TELA_DATASFOR(const QString& chave) {
     telaPeriodo(chave, {"fDatas_FOR", "Fornecedor / Datas", "Fornecedor", "Nome do Fornecedor", 6, "FOR",
-                        "BUSCA_FOR", [](kit::Dialog& d) { return PEGA_NOMEFOR(d, "CODIGO", "NOME"); },
+                        Rotina::BUSCA_FOR, [](kit::Dialog& d) { return PEGA_NOMEFOR(d, "CODIGO", "NOME"); },
                         "O Código do Fornecedor precisa ser Preenchido", &PedidoRelatorio::CCODFOR});
 }
 
 void TELA_DATASVEN(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_VEN", "Vendedores/Funcionários - Datas", "Vendedor", "Nome do Vendedor", 4,
-                        "VEN", "BUSCA_VEN", [](kit::Dialog& d) { return PEGA_NOMEVEN(d, "CODIGO", "NOME"); },
-                        "O Código do Vendedor precisa ser Preenchido", &PedidoRelatorio::CCODVEN});
+    telaPeriodo(chave,
+                {"fDatas_VEN", "Vendedores/Funcionários - Datas", "Vendedor", "Nome do Vendedor", 4, "VEN",
+                 Rotina::BUSCA_VEN, [](kit::Dialog& d) { return PEGA_NOMEVEN(d, "CODIGO", "NOME"); },
+                 "O Código do Vendedor precisa ser Preenchido", &PedidoRelatorio::CCODVEN});
 }
 
 void TELA_DATASPRO(const QString& chave) {
-    telaPeriodo(chave,
-                {"fDatas_Pro", "Produto / Datas", "Produto", "Descrição do Produto", 10, "PRO", "BUSCA_PRO",
-                 pegaPro, "O Código do Produto precisa ser Preenchido", &PedidoRelatorio::CCODPRO});
+    telaPeriodo(chave, {"fDatas_Pro", "Produto / Datas", "Produto", "Descrição do Produto", 10, "PRO",
+                        Rotina::BUSCA_PRO, pegaPro, "O Código do Produto precisa ser Preenchido",
+                        &PedidoRelatorio::CCODPRO});
 }
 
 void TELA_DATASSER(const QString& chave) {
     telaPeriodo(chave, {"fDatas_SER", "Serviços / Datas", "Serviço", "Descrição do Serviço", 10, "SER",
-                        "BUSCA_SER", [](kit::Dialog& d) { return PEGA_DESCSER(d, "CODIGO", "NOME"); },
+                        Rotina::BUSCA_SER, [](kit::Dialog& d) { return PEGA_DESCSER(d, "CODIGO", "NOME"); },
                         "O Código do serviço precisa ser preenchido.", &PedidoRelatorio::CCODSER});
 }
 
 void TELA_DATASUSU(const QString& chave) {
-    telaPeriodo(chave, {"fDatas_USU", "Usuários / Datas", "Usuário", "Nome do Usuário", 4, "USU", "BUSCA_USU",
-                        [](kit::Dialog& d) { return PEGA_NOMEUSU(d, "CODIGO", "NOME"); },
+    telaPeriodo(chave, {"fDatas_USU", "Usuários / Datas", "Usuário", "Nome do Usuário", 4, "USU",
+                        Rotina::BUSCA_USU, [](kit::Dialog& d) { return PEGA_NOMEUSU(d, "CODIGO", "NOME"); },
                         "O Código do Usuário precisa ser Preenchido", &PedidoRelatorio::CCODUSU});
 }
 
 void TELA_DATASGRP(const QString& chave) {
     telaPeriodo(chave, {"fDatas_GRP", "Grupo de Produtos / Datas", "Grupo de Produtos",
-                        "Descrição do Grupo de Produtos", 4, "GRP", "BUSCA_GRP",
+                        "Descrição do Grupo de Produtos", 4, "GRP", Rotina::BUSCA_GRP,
                         [](kit::Dialog& d) { return PEGA_DESCGRP(d, "CODIGO", "NOME"); },
                         "O Código do Grupo de Produtos precisa ser Preenchido", &PedidoRelatorio::CCODGRP});
 }
@@ -156,14 +157,14 @@ void TELA_DATASGRP(const QString& chave) {
 void TELA_DATASGRF(const QString& chave) {
     telaPeriodo(chave,
                 {"fDatas_GRF", "Grupo de Fornecedores / Datas", "Grupo de Fornecedores",
-                 "Descrição do Grupo de Fornecedores", 4, "GRF", "BUSCA_GRF",
+                 "Descrição do Grupo de Fornecedores", 4, "GRF", Rotina::BUSCA_GRF,
                  [](kit::Dialog& d) { return PEGA_DESCGRF(d, "CODIGO", "NOME"); },
                  "O Código do Grupo de Fornecedores precisa ser Preenchido", &PedidoRelatorio::CCODGRF});
 }
 
 void TELA_DATASGRC(const QString& chave) {
     telaPeriodo(chave, {"fDatas_GRC", "Grupo de Clientes / Datas", "Grupo de Clientes",
-                        "Descrição do Grupo de Clientes", 6, "GRC", "BUSCA_GRC",
+                        "Descrição do Grupo de Clientes", 6, "GRC", Rotina::BUSCA_GRC,
                         [](kit::Dialog& d) { return PEGA_DESCGRC(d, "CODIGO", "NOME"); },
                         "O Código do Grupo de Clientes precisa ser Preenchido", &PedidoRelatorio::CCODGRC});
 }
@@ -322,7 +323,7 @@ struct Pega1 {
     const char* rotulo;
     int largura;
     const char* alias;
-    const char* busca;
+    NomeRotina busca;
     Pega pega;
     const char* mensagem;
     QString PedidoRelatorio::*variavel;
@@ -331,7 +332,7 @@ struct Pega1 {
 void telaPega(const QString& chave, const Pega1& p, const std::function<void(kit::Dialog&)>& extra = {}) {
     OPEN_FILES({QString::fromLatin1(p.alias)});
     kit::Dialog d(QString::fromLatin1(p.recurso), QString::fromUtf8(p.titulo));
-    campoCodigo(d, QString::fromUtf8(p.rotulo), p.largura, QString::fromLatin1(p.busca), p.pega);
+    campoCodigo(d, QString::fromUtf8(p.rotulo), p.largura, p.busca, p.pega);
     if (extra)
         extra(d);
     else
@@ -357,7 +358,7 @@ void telaPega(const QString& chave, const Pega1& p, const std::function<void(kit
 void TELA_PEGACLI(const QString& chave) {
     telaPega(
         chave,
-        {"fTela_PegaCLI", "Escolha um Cliente", "Código", 6, "CLI", "BUSCA_CLI",
+        {"fTela_PegaCLI", "Escolha um Cliente", "Código", 6, "CLI", Rotina::BUSCA_CLI,
          [](kit::Dialog& d) { return PEGA_NOMEFANTACLI(d, "CODIGO", "NOME", "FANTA", true); },
          "O Código do Cliente precisa ser Preenchido", &PedidoRelatorio::CCODCLI},
         [](kit::Dialog& d) {
@@ -367,20 +368,20 @@ void TELA_PEGACLI(const QString& chave) {
 }
 
 void TELA_PEGAGRP(const QString& chave) {
-    telaPega(chave, {"fTela_PegaGRP", "Escolha um Grupo de Produtos", "Código", 4, "GRP", "BUSCA_GRP",
+    telaPega(chave, {"fTela_PegaGRP", "Escolha um Grupo de Produtos", "Código", 4, "GRP", Rotina::BUSCA_GRP,
                      [](kit::Dialog& d) { return PEGA_DESCGRP(d, "CODIGO", "NOME"); },
                      "O Código do Grupo de Produtos precisa ser Preenchido", &PedidoRelatorio::CCODGRP});
 }
 
 void TELA_PEGAGRF(const QString& chave) {
     telaPega(chave, {"fTela_PegaGRF", "Escolha um Grupo de Fornecedores", "Grupo de Fornecedores", 4, "GRF",
-                     "BUSCA_GRF", [](kit::Dialog& d) { return PEGA_DESCGRF(d, "CODIGO", "NOME"); },
+                     Rotina::BUSCA_GRF, [](kit::Dialog& d) { return PEGA_DESCGRF(d, "CODIGO", "NOME"); },
                      "O Código do Grupo de Fornecedores precisa ser Preenchido", &PedidoRelatorio::CCODGRF});
 }
 
 void TELA_PEGAGRC(const QString& chave) {
     telaPega(chave, {"fTela_PegaGRC", "Escolha um Grupo de Clientes", "Grupo de Clientes", 4, "GRC",
-                     "BUSCA_GRC", [](kit::Dialog& d) { return PEGA_DESCGRC(d, "CODIGO", "NOME"); },
+                     Rotina::BUSCA_GRC, [](kit::Dialog& d) { return PEGA_DESCGRC(d, "CODIGO", "NOME"); },
                      "O código do grupo de clientes precisa ser preenchido.", &PedidoRelatorio::CCODGRC});
 }
 

@@ -90,7 +90,7 @@ const QMultiHash<QString, Indice>& indice() {
     return h;
 }
 
-const char* escolheLargura(const EntradaLargura& e) {
+NomeRotina escolheLargura(const EntradaLargura& e) {
     const QString v = ajusteLargura(e.ajuste);
     const auto casa = [&](const char* w) {
         return e.comparacao == Comparacao::Prefixo ? v.startsWith(QLatin1String(w)) : v == QLatin1String(w);
@@ -111,18 +111,18 @@ std::optional<ChamadaRelatorio> RESOLVE_RELATORIO(const QString& modo, const QSt
         switch (ix.tipo) {
             case Indice::Simples: {
                 const Entrada& e = ENTRADAS[ix.pos];
-                return ChamadaRelatorio{QString::fromLatin1(e.rotina), montaArgumentos(e.args, modo, pedido)};
+                return ChamadaRelatorio{e.rotina, montaArgumentos(e.args, modo, pedido)};
             }
             case Indice::Largura: {
                 const EntradaLargura& e = ENTRADAS_LARGURA[ix.pos];
-                const char* r = escolheLargura(e);
-                if (!r) return std::nullopt;
-                return ChamadaRelatorio{QString::fromLatin1(r), montaArgumentos(e.args, modo, pedido)};
+                const NomeRotina r = escolheLargura(e);
+                if (r.vazio()) return std::nullopt;
+                return ChamadaRelatorio{r, montaArgumentos(e.args, modo, pedido)};
             }
             case Indice::Condicional: {
                 const EntradaCondicional& e = ENTRADAS_CONDICIONAIS[ix.pos];
                 if (ajusteLargura(e.ajuste) != QLatin1String(e.valor)) continue;
-                return ChamadaRelatorio{QString::fromLatin1(e.rotina), montaArgumentos(e.args, modo, pedido)};
+                return ChamadaRelatorio{e.rotina, montaArgumentos(e.args, modo, pedido)};
             }
         }
     }
@@ -160,8 +160,8 @@ QStringList CHAVES_RELATORIO() {
 
 QStringList ROTINAS_RELATORIO() {
     QStringList out;
-    auto add = [&](const char* r) {
-        if (r && !out.contains(QLatin1String(r))) out << QString::fromLatin1(r);
+    auto add = [&](NomeRotina r) {
+        if (!r.vazio() && !out.contains(r.texto())) out << r.texto();
     };
     for (int i = 0; i < NUM_ENTRADAS; ++i) add(ENTRADAS[i].rotina);
     for (int i = 0; i < NUM_ENTRADAS_LARGURA; ++i) {

@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <optional>
 
+#include "common/routines.h"
+
 // What a caller hands to the router besides the key: the positional values
 // a1 to a5 (dates, codes, document code, origin word, copies...) and the
 // codes held by the parameter dialog that asked for the report. The router
@@ -36,7 +38,7 @@ void PROCESSA_RELATORIOS(const QString& modo, const QString& chave, const Pedido
 // and its argument list. Empty when the key matches no entry or a width
 // setting chooses none.
 struct ChamadaRelatorio {
-    QString rotina;
+    NomeRotina rotina;
     QVariantList argumentos;
 };
 std::optional<ChamadaRelatorio> RESOLVE_RELATORIO(const QString& modo, const QString& chave,

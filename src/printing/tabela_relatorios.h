@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/routines.h"
+
 namespace relatorios_tabela {
 
 // Where an argument of a report routine comes from.
@@ -30,7 +32,7 @@ constexpr int MAX_ARGS = 6;
 struct Entrada {
     const char* chave;
     const char* chave2;  // the one entry that carries two keys; else nullptr
-    const char* rotina;
+    NomeRotina rotina;
     Arg args[MAX_ARGS];
 };
 
@@ -44,10 +46,10 @@ struct EntradaLargura {
     const char* chave;
     const char* ajuste;  // name of the width setting (AMB_COLVB...)
     Comparacao comparacao;
-    const char* rotina80;
-    const char* rotina48;
-    const char* rotina40;
-    const char* outroValor;  // routine for any other value; nullptr: nothing printed
+    NomeRotina rotina80;
+    NomeRotina rotina48;
+    NomeRotina rotina40;
+    NomeRotina outroValor;  // routine for any other value; empty: nothing printed
     Arg args[MAX_ARGS];
 };
 
@@ -57,7 +59,7 @@ struct EntradaCondicional {
     const char* chave;
     const char* ajuste;
     const char* valor;  // the setting must equal this
-    const char* rotina;
+    NomeRotina rotina;
     Arg args[MAX_ARGS];
 };
 

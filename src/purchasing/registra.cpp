@@ -4,7 +4,7 @@
 #include "purchasing/compras.h"
 
 void REGISTRA_COMPRAS() {
-    REGISTRA_ROTINA(QStringLiteral("MANUT_PDC"), [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::MANUT_PDC, [](const QVariantList&) {
         MANUT_PDC();
         return QVariant();
     });

@@ -11,18 +11,18 @@ using Manut = void (*)();
 using Dados = QString (*)(const QString&);
 using Busca = QString (*)(const QString&, kit::Dialog*, const QString&);
 
-void manut(const QString& nome, Manut fn) {
+void manut(NomeRotina nome, Manut fn) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList&) {
         fn();
         return QVariant(true);
     });
 }
 
-void dados(const QString& nome, Dados fn) {
+void dados(NomeRotina nome, Dados fn) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList& a) { return QVariant(fn(a.value(0).toString())); });
 }
 
-void busca(const QString& nome, Busca fn) {
+void busca(NomeRotina nome, Busca fn) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList& a) {
         return QVariant(fn(a.value(0).toString(), reg::dialogoDe(a.value(1)), a.value(2).toString()));
     });
@@ -31,33 +31,33 @@ void busca(const QString& nome, Busca fn) {
 }  // namespace
 
 void REGISTRA_CADASTROS() {
-    manut(QStringLiteral("MANUT_CLI"), MANUT_CLI);
-    manut(QStringLiteral("MANUT_FOR"), MANUT_FOR);
-    manut(QStringLiteral("MANUT_PRO"), MANUT_PRO);
-    manut(QStringLiteral("MANUT_SER"), MANUT_SER);
-    manut(QStringLiteral("MANUT_VEN"), MANUT_VEN);
-    manut(QStringLiteral("MANUT_GRC"), MANUT_GRC);
-    manut(QStringLiteral("MANUT_GRF"), MANUT_GRF);
-    manut(QStringLiteral("MANUT_GRP"), MANUT_GRP);
-    manut(QStringLiteral("MANUT_AVI"), MANUT_AVI);
-    manut(QStringLiteral("MANUT_USU"), MANUT_USU);
+    manut(Rotina::MANUT_CLI, MANUT_CLI);
+    manut(Rotina::MANUT_FOR, MANUT_FOR);
+    manut(Rotina::MANUT_PRO, MANUT_PRO);
+    manut(Rotina::MANUT_SER, MANUT_SER);
+    manut(Rotina::MANUT_VEN, MANUT_VEN);
+    manut(Rotina::MANUT_GRC, MANUT_GRC);
+    manut(Rotina::MANUT_GRF, MANUT_GRF);
+    manut(Rotina::MANUT_GRP, MANUT_GRP);
+    manut(Rotina::MANUT_AVI, MANUT_AVI);
+    manut(Rotina::MANUT_USU, MANUT_USU);
 
-    dados(QStringLiteral("DADOS_CLI"), DADOS_CLI);
-    dados(QStringLiteral("DADOS_FOR"), DADOS_FOR);
+    dados(Rotina::DADOS_CLI, DADOS_CLI);
+    dados(Rotina::DADOS_FOR, DADOS_FOR);
 
     // As the other lookups: {caller, kit::Dialog* as quintptr, field id}; the code is also returned.
-    REGISTRA_ROTINA(QStringLiteral("BUSCA_USU"), [](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::BUSCA_USU, [](const QVariantList& a) {
         const QString cod = BUSCA_USU();
         kit::Dialog* d = reg::dialogoDe(a.value(1));
         if (d && !cod.isEmpty() && a.size() > 2) d->setValue(a[2].toString(), cod);
         return QVariant(cod);
     });
-    busca(QStringLiteral("BUSCA_CLI"), BUSCA_CLI);
-    busca(QStringLiteral("BUSCA_FOR"), BUSCA_FOR);
-    busca(QStringLiteral("BUSCA_PRO"), BUSCA_PRO);
-    busca(QStringLiteral("BUSCA_SER"), BUSCA_SER);
-    busca(QStringLiteral("BUSCA_VEN"), BUSCA_VEN);
-    busca(QStringLiteral("BUSCA_GRC"), BUSCA_GRC);
-    busca(QStringLiteral("BUSCA_GRF"), BUSCA_GRF);
-    busca(QStringLiteral("BUSCA_GRP"), BUSCA_GRP);
+    busca(Rotina::BUSCA_CLI, BUSCA_CLI);
+    busca(Rotina::BUSCA_FOR, BUSCA_FOR);
+    busca(Rotina::BUSCA_PRO, BUSCA_PRO);
+    busca(Rotina::BUSCA_SER, BUSCA_SER);
+    busca(Rotina::BUSCA_VEN, BUSCA_VEN);
+    busca(Rotina::BUSCA_GRC, BUSCA_GRC);
+    busca(Rotina::BUSCA_GRF, BUSCA_GRF);
+    busca(Rotina::BUSCA_GRP, BUSCA_GRP);
 }

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <functional>
 
+#include "common/routines.h"
 #include "printing/motor.h"
 
 namespace relrep {
@@ -15,7 +16,7 @@ inline QString S(const QVariantList& a, int i) { return a.value(i).toString(); }
 inline QDate D(const QVariantList& a, int i) { return a.value(i).toDate(); }
 
 // Registers `fn` under `nome` in the routine registry.
-void registra(const QString& nome, std::function<void(const QVariantList&)> fn);
+void registra(NomeRotina nome, std::function<void(const QVariantList&)> fn);
 
 // The names registered so far by this area (for the test that runs them all).
 QStringList registradas();

@@ -438,25 +438,26 @@ void RESTMINUMGRP(const QString& modo, const QString& variante, const QString& g
 
 void registraRelatoriosEstoque() {
     using F1 = void (*)(const QString&, const QString&);
-    const std::pair<const char*, F1> umaVariante[] = {
-        {"RIESTQ", RIESTQ},         {"RIESTQ2", RIESTQ2}, {"RIESTQ3", RIESTQ3},   {"RIESTQ4", RIESTQ4},
-        {"RIESTQ5", RIESTQ5},       {"RIESTQ6", RIESTQ6}, {"RIESTQ7", RIESTQ7},   {"RIESTQGRP1", RIESTQGRP1},
-        {"RIESTQGRP2", RIESTQGRP2}, {"RESTMIN", RESTMIN}, {"RESTMIN2", RESTMIN2}, {"RESTMINGRP", RESTMINGRP},
+    const std::pair<NomeRotina, F1> umaVariante[] = {
+        {Rotina::RIESTQ, RIESTQ},   {Rotina::RIESTQ2, RIESTQ2},       {Rotina::RIESTQ3, RIESTQ3},
+        {Rotina::RIESTQ4, RIESTQ4}, {Rotina::RIESTQ5, RIESTQ5},       {Rotina::RIESTQ6, RIESTQ6},
+        {Rotina::RIESTQ7, RIESTQ7}, {Rotina::RIESTQGRP1, RIESTQGRP1}, {Rotina::RIESTQGRP2, RIESTQGRP2},
+        {Rotina::RESTMIN, RESTMIN}, {Rotina::RESTMIN2, RESTMIN2},     {Rotina::RESTMINGRP, RESTMINGRP},
     };
     for (const auto& [nome, fn] : umaVariante)
-        REGISTRA_ROTINA(QString::fromLatin1(nome), [fn](const QVariantList& a) {
+        REGISTRA_ROTINA(nome, [fn](const QVariantList& a) {
             fn(a.value(0).toString(), a.value(1).toString());
             return QVariant();
         });
-    REGISTRA_ROTINA(u"RIESTQGRP3"_s, [](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::RIESTQGRP3, [](const QVariantList& a) {
         RIESTQGRP3(a.value(0).toString(), a.value(1).toString(), a.value(2).toString());
         return QVariant();
     });
-    REGISTRA_ROTINA(u"RIESTQGRP4"_s, [](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::RIESTQGRP4, [](const QVariantList& a) {
         RIESTQGRP4(a.value(0).toString(), a.value(1).toString(), a.value(2).toString());
         return QVariant();
     });
-    REGISTRA_ROTINA(u"RESTMINUMGRP"_s, [](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::RESTMINUMGRP, [](const QVariantList& a) {
         RESTMINUMGRP(a.value(0).toString(), a.value(1).toString(), a.value(2).toString());
         return QVariant();
     });

@@ -476,7 +476,7 @@ void TELA_DATASCON(const QString& chave) {
         return PEGA_NOMECON(dd, QStringLiteral("CODIGO"), QStringLiteral("NOME"));
     };
     auto buscaCon = [pega](kit::Dialog& dd) {
-        const QString cod = CHAMA_ROTINA(QStringLiteral("BUSCA_CON"), {QStringLiteral("Rel")}).toString();
+        const QString cod = CHAMA_ROTINA(Rotina::BUSCA_CON, {QStringLiteral("Rel")}).toString();
         if (!cod.trimmed().isEmpty()) {
             dd.setValue("CODIGO", cod);
             pega(dd);
@@ -508,41 +508,47 @@ void TELA_DATASCON(const QString& chave) {
 
 void relrep::registraBancos() {
     struct C {
-        const char* nome;
+        NomeRotina nome;
         DefCheque d;
     };
     const C ch[] = {
-        {"REL_CHE", {Livro::Recebidos, false, false}},    {"REL_CHE2", {Livro::Recebidos, false, true}},
-        {"REL_CHE_CLI", {Livro::Recebidos, true, false}}, {"REL_CHE_CLI2", {Livro::Recebidos, true, true}},
-        {"REL_CEM", {Livro::Emitidos, false, false}},     {"REL_CEM2", {Livro::Emitidos, false, true}},
-        {"REL_CEM_FOR", {Livro::Emitidos, true, false}},  {"REL_CEM_FOR2", {Livro::Emitidos, true, true}},
-        {"REL_CEE", {Livro::Antigos, false, false}},      {"REL_CEE2", {Livro::Antigos, false, true}},
-        {"REL_CEE_FOR", {Livro::Antigos, true, false}},   {"REL_CEE_FOR2", {Livro::Antigos, true, true}},
+        {Rotina::REL_CHE, {Livro::Recebidos, false, false}},
+        {Rotina::REL_CHE2, {Livro::Recebidos, false, true}},
+        {Rotina::REL_CHE_CLI, {Livro::Recebidos, true, false}},
+        {Rotina::REL_CHE_CLI2, {Livro::Recebidos, true, true}},
+        {Rotina::REL_CEM, {Livro::Emitidos, false, false}},
+        {Rotina::REL_CEM2, {Livro::Emitidos, false, true}},
+        {Rotina::REL_CEM_FOR, {Livro::Emitidos, true, false}},
+        {Rotina::REL_CEM_FOR2, {Livro::Emitidos, true, true}},
+        {Rotina::REL_CEE, {Livro::Antigos, false, false}},
+        {Rotina::REL_CEE2, {Livro::Antigos, false, true}},
+        {Rotina::REL_CEE_FOR, {Livro::Antigos, true, false}},
+        {Rotina::REL_CEE_FOR2, {Livro::Antigos, true, true}},
     };
     for (const C& c : ch)
-        registra(QString::fromLatin1(c.nome), [d = c.d](const QVariantList& a) {
+        registra(c.nome, [d = c.d](const QVariantList& a) {
             cheques(d, S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4));
         });
-    registra(QStringLiteral("RLCO_DATAS"), [](const QVariantList& a) {
+    registra(Rotina::RLCO_DATAS, [](const QVariantList& a) {
         lancamentos({false, false}, S(a, 0), D(a, 1), D(a, 2), S(a, 3), {});
     });
-    registra(QStringLiteral("RLCO_DATASUMCON"), [](const QVariantList& a) {
+    registra(Rotina::RLCO_DATASUMCON, [](const QVariantList& a) {
         lancamentos({true, false}, S(a, 0), D(a, 1), D(a, 2), S(a, 4), S(a, 3));
     });
-    registra(QStringLiteral("RLCO_DATAPAG"), [](const QVariantList& a) {
+    registra(Rotina::RLCO_DATAPAG, [](const QVariantList& a) {
         lancamentos({false, true}, S(a, 0), D(a, 1), D(a, 2), QStringLiteral("Q"), {});
     });
-    registra(QStringLiteral("RLCO_DATAPAGUMCON"), [](const QVariantList& a) {
+    registra(Rotina::RLCO_DATAPAGUMCON, [](const QVariantList& a) {
         lancamentos({true, true}, S(a, 0), D(a, 1), D(a, 2), QStringLiteral("Q"), S(a, 3));
     });
-    registra(QStringLiteral("REL_LCB"), [](const QVariantList& a) {
+    registra(Rotina::REL_LCB, [](const QVariantList& a) {
         REL_LCB(D(a, 0), D(a, 1), a.value(2).toDouble(), a.value(3).toBool(), S(a, 4));
     });
-    REGISTRA_ROTINA(QStringLiteral("TELA_DATASCOB"), [](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::TELA_DATASCOB, [](const QVariantList& a) {
         TELA_DATASCOB(S(a, 0));
         return QVariant();
     });
-    REGISTRA_ROTINA(QStringLiteral("TELA_DATASCON"), [](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::TELA_DATASCON, [](const QVariantList& a) {
         TELA_DATASCON(S(a, 0));
         return QVariant();
     });

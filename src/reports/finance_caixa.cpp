@@ -395,22 +395,20 @@ void relrep::registraCaixa() {
     using F4 = void (*)(const QString&, const QDate&, const QDate&, const QString&);
     using F5 = void (*)(const QString&, const QDate&, const QDate&, const QString&, const QString&);
     using F3 = void (*)(const QString&, const QDate&, const QDate&);
-    const std::pair<const char*, F4> v4[] = {{"REL_FLU", REL_FLU},         {"REL_FLU2", REL_FLU2},
-                                             {"REL_FLU4", REL_FLU4},       {"REL_FLU_DC", REL_FLU_DC},
-                                             {"REL_FLU_DC2", REL_FLU_DC2}, {"RFLUXOGRC", RFLUXOGRC},
-                                             {"RFLUXOGRF", RFLUXOGRF}};
+    const std::pair<NomeRotina, F4> v4[] = {
+        {Rotina::REL_FLU, REL_FLU},       {Rotina::REL_FLU2, REL_FLU2},       {Rotina::REL_FLU4, REL_FLU4},
+        {Rotina::REL_FLU_DC, REL_FLU_DC}, {Rotina::REL_FLU_DC2, REL_FLU_DC2}, {Rotina::RFLUXOGRC, RFLUXOGRC},
+        {Rotina::RFLUXOGRF, RFLUXOGRF}};
     for (const auto& [n, f] : v4)
-        registra(QString::fromLatin1(n),
-                 [f = f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
-    const std::pair<const char*, F5> v5[] = {{"REL_FLUCLI", REL_FLUCLI},
-                                             {"REL_FLUFOR", REL_FLUFOR},
-                                             {"RFLUXOUMGRC", RFLUXOUMGRC},
-                                             {"RFLUXOUMGRF", RFLUXOUMGRF}};
+        registra(n, [f = f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
+    const std::pair<NomeRotina, F5> v5[] = {{Rotina::REL_FLUCLI, REL_FLUCLI},
+                                            {Rotina::REL_FLUFOR, REL_FLUFOR},
+                                            {Rotina::RFLUXOUMGRC, RFLUXOUMGRC},
+                                            {Rotina::RFLUXOUMGRF, RFLUXOUMGRF}};
     for (const auto& [n, f] : v5)
-        registra(QString::fromLatin1(n),
-                 [f = f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
-    const std::pair<const char*, F3> v3[] = {{"REL_RESFLUCLI", REL_RESFLUCLI},
-                                             {"REL_RESFLUFOR", REL_RESFLUFOR}};
+        registra(n, [f = f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
+    const std::pair<NomeRotina, F3> v3[] = {{Rotina::REL_RESFLUCLI, REL_RESFLUCLI},
+                                            {Rotina::REL_RESFLUFOR, REL_RESFLUFOR}};
     for (const auto& [n, f] : v3)
-        registra(QString::fromLatin1(n), [f = f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2)); });
+        registra(n, [f = f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2)); });
 }

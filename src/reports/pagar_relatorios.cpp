@@ -46,9 +46,9 @@ using P = PorData;
 using F = Forma;
 using V = DataValor;
 
-const QHash<QString, Membro>& membros() {
-    static const QHash<QString, Membro> h = [] {
-        QHash<QString, Membro> x;
+const QHash<NomeRotina, Membro>& membros() {
+    static const QHash<NomeRotina, Membro> h = [] {
+        QHash<NomeRotina, Membro> x;
         const rel::Rotulos valorTotal = {T(u"Valor Total"_s, u"q"_s)};
         const rel::Rotulos abertoPago = {T(u"Valor Total a Pagar"_s, u"a"_s),
                                          T(u"Valor Total Pago"_s, u"p"_s)};
@@ -65,10 +65,10 @@ const QHash<QString, Membro>& membros() {
             return Def{.c = C::Emitidas, .d = p, .f = f, .v = V::VencAberto};
         };
 
-        x[u"REL_PAG"_s] =
+        x[Rotina::REL_PAG] =
             novo(pagas, u"Relatório de Contas Pagas %V (Por Data de Pagamento)"_s,
                  {{u"I"_s, {H(1), 1}}, {u"II"_s, {H(2), 2}}, {u"III"_s, {H(3), 3}}}, valorTotal, semPagas);
-        x[u"REL_APAG"_s] =
+        x[Rotina::REL_APAG] =
             novo(abertas, u"Relatório de Contas a Pagar %V (Por Data de Vencimento)"_s,
                  {{u"I"_s, {H(4), 1}}, {u"II"_s, {H(5), 2}}, {u"III"_s, {H(6), 3}}, {u"IV"_s, {HH(7, 8), 4}}},
                  valorTotal, semAPagar);
@@ -77,25 +77,25 @@ const QHash<QString, Membro>& membros() {
                             {{u"I"_s, {H(1), 1}}, {u"II"_s, {H(9), 5}}}, valorTotal, semPagas,
                             u"Nenhuma conta paga nesse período para esse fornecedor."_s);
             m.antesDasPaginas = true;
-            x[u"REL_PAG_FOR"_s] = m;
+            x[Rotina::REL_PAG_FOR] = m;
         }
-        x[u"REL_APAG_FOR"_s] =
+        x[Rotina::REL_APAG_FOR] =
             novo(com(abertas, F::Parte), u"Relatório de Contas A Pagar por Fornecedor %V"_s,
                  {{u"I"_s, {H(4), 1}}, {u"II"_s, {H(10), 5}}}, valorTotal, semAPagar);
-        x[u"REL_PAGAPAG"_s] = novo(emitidas(P::Emissao, F::Lista),
-                                   u"Relatório de Contas Pagas/A Pagar(Por Data de Emissão) %V"_s,
-                                   {{u"I"_s, {H(11), 9}}, {u"II"_s, {HH(12, 13), 10}}}, abertoPago,
-                                   u"Nenhuma Conta Lançada nesse Período"_s);
-        x[u"REL_PAGAPAGVENC"_s] = novo(emitidas(P::Vencimento, F::Lista),
-                                       u"Relatório de Contas Pagas/A Pagar(Por Data de Vencimento) %V"_s,
-                                       {{u"I"_s, {H(11), 9}}, {u"II"_s, {HH(12, 16), 10}}}, abertoPago,
-                                       u"Nenhuma Conta com vencimento nesse período."_s);
+        x[Rotina::REL_PAGAPAG] = novo(emitidas(P::Emissao, F::Lista),
+                                      u"Relatório de Contas Pagas/A Pagar(Por Data de Emissão) %V"_s,
+                                      {{u"I"_s, {H(11), 9}}, {u"II"_s, {HH(12, 13), 10}}}, abertoPago,
+                                      u"Nenhuma Conta Lançada nesse Período"_s);
+        x[Rotina::REL_PAGAPAGVENC] = novo(emitidas(P::Vencimento, F::Lista),
+                                          u"Relatório de Contas Pagas/A Pagar(Por Data de Vencimento) %V"_s,
+                                          {{u"I"_s, {H(11), 9}}, {u"II"_s, {HH(12, 16), 10}}}, abertoPago,
+                                          u"Nenhuma Conta com vencimento nesse período."_s);
         const QString semFor = u"Nenhuma Conta Paga ou A Pagar nesse período para este Fornecedor"_s;
-        x[u"REL_PAGAPAG_FOR"_s] =
+        x[Rotina::REL_PAGAPAG_FOR] =
             novo(emitidas(P::Emissao, F::Parte),
                  u"Relatório de Contas Pagas/A Pagar por Fornecedor(Por D.Emissão) %V"_s,
                  {{u"I"_s, {H(14), 11}}, {u"II"_s, {HH(15, 16), 12}}}, abertoPago, semFor);
-        x[u"REL_PAGAPAG_FORVENC"_s] =
+        x[Rotina::REL_PAGAPAG_FORVENC] =
             novo(emitidas(P::Vencimento, F::Parte),
                  u"Relatório de Contas Pagas/A Pagar por Fornecedor(Por D.Vencimento) %V"_s,
                  {{u"I"_s, {H(14), 11}}, {u"II"_s, {HH(15, 16), 12}}}, abertoPago, semFor);
@@ -107,10 +107,10 @@ const QHash<QString, Membro>& membros() {
                      u"Relatório de Contas Pagas/A Pagar por Grupo de Fornecedores(Ord.p/D.Emissão) %V"_s,
                      {{u"I"_s, {H(37), 9}}, {u"II"_s, {HH(12, 38), 10}}}, abertoPago, semGrf);
             m.antesDasPaginas = true;
-            x[u"REL_PAGAPAG_GRF"_s] = m;
+            x[Rotina::REL_PAGAPAG_GRF] = m;
             m.porData = P::Vencimento;
             m.titulo = u"Relatório de Contas Pagas/A Pagar por Grupo de Fornecedores(Ord.p/D.Venc.) %V"_s;
-            x[u"REL_PAGAPAG_GRFVENC"_s] = m;
+            x[Rotina::REL_PAGAPAG_GRFVENC] = m;
         }
         {
             Membro m = novo(Def{.c = C::Emitidas, .d = P::Emissao, .f = F::Lista, .v = V::UltPagPago},
@@ -118,9 +118,9 @@ const QHash<QString, Membro>& membros() {
                             {{u"I"_s, {H(30), 6}}, {u"II"_s, {H(31), 7}}, {u"III"_s, {H(32), 8}}}, valorTotal,
                             u"Nenhuma conta paga lançada nesse período"_s);
             m.pagoPositivo = true;
-            x[u"REL_PAGDEMIS"_s] = m;
+            x[Rotina::REL_PAGDEMIS] = m;
         }
-        x[u"REL_APAGDEMIS"_s] = novo(
+        x[Rotina::REL_APAGDEMIS] = novo(
             Def{.c = C::Abertas, .d = P::Emissao, .f = F::Lista, .v = V::VencAberto},
             u"Relatório de Contas a Pagar %V (Por Data de Emissão)"_s,
             {{u"I"_s, {H(33), 6}}, {u"II"_s, {H(34), 7}}, {u"III"_s, {H(35), 8}}, {u"IV"_s, {HH(7, 8), 4}}},
@@ -129,21 +129,21 @@ const QHash<QString, Membro>& membros() {
             Membro m = novo(com(abertas, F::TotDia), u"Relatório de Contas a Pagar"_s, {{u"I"_s, {H(41), 2}}},
                             {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2);
             m.grupo = {{u"Valor Total a Pagar do dia:%D............................:"_s, u"q"_s}};
-            x[u"REL_APAGTOTDIA"_s] = m;
+            x[Rotina::REL_APAGTOTDIA] = m;
         }
-        x[u"REL_RESPAG"_s] =
+        x[Rotina::REL_RESPAG] =
             novo(com(pagas, F::Resumo), u"Relatório Resumido de Contas Pagas"_s, {{u"I"_s, {H(24), 14}}},
                  {T(u"Valor Total de Contas Pagas nesse Período"_s, u"q"_s)}, semPagas);
-        x[u"REL_RESAPAG"_s] =
+        x[Rotina::REL_RESAPAG] =
             novo(com(abertas, F::Resumo), u"Relatório Resumido de Contas a Pagar"_s, {{u"I"_s, {H(25), 14}}},
                  {T(u"Valor Total de Contas a Pagar nesse Período"_s, u"q"_s)}, semAPagar);
         const rel::Rotulos resumoPA = {T(u"Valor Total de Contas Pagas nesse Período"_s, u"p"_s),
                                        T(u"Valor Total de Contas a Pagar nesse Período"_s, u"a"_s)};
-        x[u"REL_RESPAGAPAG"_s] =
+        x[Rotina::REL_RESPAGAPAG] =
             novo(emitidas(P::Emissao, F::Resumo),
                  u"Relatório Resumido de Contas Pagas/A Pagar(Por Data de Emissão)"_s,
                  {{u"I"_s, {H(26), 15}}}, resumoPA, u"Nenhuma Conta Paga ou a Pagar nesse período"_s);
-        x[u"REL_RESPAGAPAGVENC"_s] =
+        x[Rotina::REL_RESPAGAPAGVENC] =
             novo(emitidas(P::Vencimento, F::Resumo),
                  u"Relatório Resumido de Contas Pagas/A Pagar(Por Data de Vencimento)"_s,
                  {{u"I"_s, {H(26), 15}}}, resumoPA, u"Nenhuma conta paga ou a pagar nesse período."_s);
@@ -153,14 +153,14 @@ const QHash<QString, Membro>& membros() {
             Membro m = novo(com(pagas, F::PorParte), u"Relatório de Contas Pagas por Fornecedores %V"_s,
                             {{u"I"_s, {H(27), 16}}}, {T(u"Valor Total de Contas Pagas"_s, u"q"_s)}, semPagas);
             m.grupo = {T(u"Valor Total de Contas Pagas a este Fornecedor"_s, u"q"_s)};
-            x[u"RPAGAS_FOR"_s] = m;
+            x[Rotina::RPAGAS_FOR] = m;
         }
         {
             Membro m =
                 novo(com(abertas, F::PorParte), u"Relatório de Contas a Pagar por Fornecedores %V"_s,
                      {{u"I"_s, {H(28), 16}}}, {T(u"Valor Total de Contas a Pagar"_s, u"q"_s)}, semAPagar2);
             m.grupo = {T(u"Valor Total de Contas a Pagar para este Fornecedor"_s, u"q"_s)};
-            x[u"RAPAGAR_FOR"_s] = m;
+            x[Rotina::RAPAGAR_FOR] = m;
         }
         const rel::Rotulos totaisPA = {T(u"Valor Total de Contas Pagas"_s, u"p"_s),
                                        T(u"Valor Total de Contas a Pagar"_s, u"a"_s)};
@@ -171,11 +171,11 @@ const QHash<QString, Membro>& membros() {
                      {{u"I"_s, {HH(15, 29), 17}}}, totaisPA, u"Nenhuma conta paga/a pagar nesse período."_s);
             m.grupo = {T(u"Valor Total de Contas Pagas a este Fornecedor"_s, u"p"_s),
                        T(u"Valor Total de Contas a Pagar para este Fornecedor"_s, u"a"_s)};
-            x[u"RPAGASAPAG_FOR"_s] = m;
+            x[Rotina::RPAGASAPAG_FOR] = m;
             m.porData = P::Vencimento;
             m.titulo = u"Relatório de Contas Pagas/A Pagar por Fornecedores(Por D.Vencimento) %V"_s;
             m.variantes = {{u"I"_s, {HH(15, 40), 17}}};
-            x[u"RPAGASAPAG_FORVENC"_s] = m;
+            x[Rotina::RPAGASAPAG_FORVENC] = m;
         }
 
         // Grouped by supplier group; one supplier group.
@@ -189,7 +189,7 @@ const QHash<QString, Membro>& membros() {
             m.arredonda = false;
             m.ordemTRE = 9;
             m.espacamento = L13::GrupoParte;
-            x[u"RAPAGAR_GRF"_s] = m;
+            x[Rotina::RAPAGAR_GRF] = m;
         }
         {
             Membro m = novo(com(pagas, F::PorGrupoParte),
@@ -200,7 +200,7 @@ const QHash<QString, Membro>& membros() {
             m.pagoPositivo = true;
             m.ordemTRE = 9;
             m.espacamento = L13::GrupoParte;
-            x[u"RPAGAS_GRF"_s] = m;
+            x[Rotina::RPAGAS_GRF] = m;
         }
         {
             Membro m = novo(com(abertas, F::UmGrupoParte),
@@ -209,7 +209,7 @@ const QHash<QString, Membro>& membros() {
                             u"Nenhuma Conta a Pagar para esse Grupo de Fornecedores nesse período"_s);
             m.arredonda = false;
             m.espacamento = L13::GrupoParte;
-            x[u"RAPAGAR_UMGRF"_s] = m;
+            x[Rotina::RAPAGAR_UMGRF] = m;
         }
         {
             Membro m = novo(com(pagas, F::UmGrupoParte),
@@ -218,7 +218,7 @@ const QHash<QString, Membro>& membros() {
                             {T(u"Valor Total de Contas Pagas para este Grupo de Fornecedores"_s, u"q"_s)},
                             semPagas, u"Nenhuma conta paga para esse grupo de fornecedores nesse período."_s);
             m.espacamento = L13::GrupoParte;
-            x[u"RPAGAS_UMGRF"_s] = m;
+            x[Rotina::RPAGAS_UMGRF] = m;
         }
         {
             Membro m =
@@ -230,10 +230,10 @@ const QHash<QString, Membro>& membros() {
             m.ordemTRE = 14;
             m.cabecalhoPrimeiro = u"Grupo de Fornecedores:"_s;
             m.prefixoGrupo = u"Grupo de Fornecedor:"_s;
-            x[u"RPAGASAPAG_GRF"_s] = m;
+            x[Rotina::RPAGASAPAG_GRF] = m;
             m.porData = P::Vencimento;
             m.titulo = u"Relatório de Contas Pagas/A Pagar por Grupos de Fornecedores(por D.Venc.) %V"_s;
-            x[u"RPAGASAPAG_GRFVENC"_s] = m;
+            x[Rotina::RPAGASAPAG_GRFVENC] = m;
         }
 
         // Payables groups and subgroups.
@@ -246,20 +246,20 @@ const QHash<QString, Membro>& membros() {
                 novo(com(pagas, F::PorGrupo), u"Relatório de Contas Pagas por Grupos de Contas a Pagar %V"_s,
                      varPagas, {T(u"Valor Total de Contas Pagas"_s, u"q"_s)}, semPagas);
             m.grupo = {T(u"Valor Total de Contas Pagas deste Grupo de Contas a Pagar"_s, u"q"_s)};
-            x[u"RPAGAS_GPA"_s] = m;
+            x[Rotina::RPAGAS_GPA] = m;
         }
         {
             Membro m = novo(com(abertas, F::PorGrupo),
                             u"Relatório de Contas a Pagar por Grupos de Contas a Pagar %V"_s, varAPagar,
                             {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2);
             m.grupo = {T(u"Valor Total de Contas a Pagar deste Grupo de Contas a Pagar"_s, u"q"_s)};
-            x[u"RAPAGAR_GPA"_s] = m;
+            x[Rotina::RAPAGAR_GPA] = m;
         }
-        x[u"RPAGAS_UMGPA"_s] =
+        x[Rotina::RPAGAS_UMGPA] =
             novo(com(pagas, F::UmGrupo), u"Relatório de Contas Pagas de um Grupo de Contas a Pagar %V"_s,
                  varPagas, {T(u"Valor Total de Contas Pagas para este Grupo de Contas a Pagar"_s, u"q"_s)},
                  semPagas, u"Nenhuma conta paga para esse grupo de contas a pagar nesse período."_s);
-        x[u"RAPAGAR_UMGPA"_s] =
+        x[Rotina::RAPAGAR_UMGPA] =
             novo(com(abertas, F::UmGrupo), u"Relatório de Contas a Pagar de um Grupo de Contas a Pagar %V"_s,
                  varAPagar, {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2,
                  u"Nenhuma conta a pagar para esse grupo de contas a pagar nesse período."_s);
@@ -269,7 +269,7 @@ const QHash<QString, Membro>& membros() {
                             varPagas, {T(u"Valor Total de Contas Pagas"_s, u"q"_s)}, semPagas);
             m.subgrupo = {T(u"Valor Total de Contas Pagas deste Subgrupo de Contas a Pagar"_s, u"q"_s)};
             m.grupo = {T(u"Valor Total de Contas Pagas deste Grupo de Contas a Pagar"_s, u"q"_s)};
-            x[u"RPAGAS_GPASGP"_s] = m;
+            x[Rotina::RPAGAS_GPASGP] = m;
         }
         {
             Membro m = novo(com(abertas, F::PorGrupoSub),
@@ -277,7 +277,7 @@ const QHash<QString, Membro>& membros() {
                             varAPagar, {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2);
             m.subgrupo = {T(u"Valor Total de Contas a Pagar deste Subgrupo de Contas a Pagar"_s, u"q"_s)};
             m.grupo = {T(u"Valor Total de Contas a Pagar deste Grupo de Contas a Pagar"_s, u"q"_s)};
-            x[u"RAPAGAR_GPASGP"_s] = m;
+            x[Rotina::RAPAGAR_GPASGP] = m;
         }
         {
             Membro m =
@@ -285,7 +285,7 @@ const QHash<QString, Membro>& membros() {
                      u"Relatório de Contas Pagas de um Grupo e Subgrupos de Contas a Pagar %V"_s, varPagas,
                      {T(u"Valor Total de Contas Pagas deste Grupo de Contas a Pagar"_s, u"q"_s)}, semPagas);
             m.subgrupo = {T(u"Valor Total de Contas Pagas deste Subgrupo de Contas a Pagar"_s, u"q"_s)};
-            x[u"RPAGAS_UMGPASGP"_s] = m;
+            x[Rotina::RPAGAS_UMGPASGP] = m;
         }
         {
             Membro m = novo(com(abertas, F::UmGrupoSub),
@@ -294,13 +294,13 @@ const QHash<QString, Membro>& membros() {
                             u"Nenhuma conta a pagar para esse grupo de conta a pagar nesse período."_s);
             m.subgrupo = {T(u"Valor Total de Contas a Pagar deste Subgrupo de Contas a Pagar"_s, u"q"_s)};
             m.regraSubSempre = true;
-            x[u"RAPAGAR_UMGPASGP"_s] = m;
+            x[Rotina::RAPAGAR_UMGPASGP] = m;
         }
-        x[u"RPAGAS_UMSGP"_s] =
+        x[Rotina::RPAGAS_UMSGP] =
             novo(com(pagas, F::UmSub), u"Relatório de Contas Pagas de um Subgrupo de Contas a Pagar %V"_s,
                  varPagas, {T(u"Valor Total de Contas Pagas para este Subgrupo de Contas a Pagar"_s, u"q"_s)},
                  semPagas, u"Nenhuma conta paga para esse subgrupo de contas a pagar nesse período."_s);
-        x[u"RAPAGAR_UMSGP"_s] =
+        x[Rotina::RAPAGAR_UMSGP] =
             novo(com(abertas, F::UmSub), u"Relatório de Contas a Pagar de um Subgrupo de Contas a Pagar %V"_s,
                  varAPagar, {T(u"Valor Total a Pagar"_s, u"q"_s)}, semAPagar2,
                  u"Nenhuma conta a pagar para esse subgrupo de contas a pagar nesse período."_s);
@@ -312,7 +312,7 @@ const QHash<QString, Membro>& membros() {
                       T(u"Valor Total de Cheques Emitidos em Aberto"_s, u"C"_s), T(u"Valor Total"_s, u"q"_s)},
                      u"Nenhuma Conta a Pagar ou cheque emitido em aberto nesse período"_s);
             m.arredonda = false;
-            x[u"RAPAGAR_CEM"_s] = m;
+            x[Rotina::RAPAGAR_CEM] = m;
         }
         return x;
     }();
@@ -321,25 +321,26 @@ const QHash<QString, Membro>& membros() {
 
 }  // namespace
 
-const Membro& membroDe(const QHash<QString, Membro>& membros, const QString& rotina) {
+const Membro& membroDe(const QHash<NomeRotina, Membro>& membros, NomeRotina rotina) {
     static const Membro nenhum;
     auto it = membros.find(rotina);
     return it == membros.end() ? nenhum : it.value();
 }
 
-QStringList nomesDe(const QHash<QString, Membro>& membros) {
-    QStringList l = membros.keys();
+QStringList nomesDe(const QHash<NomeRotina, Membro>& membros) {
+    QStringList l;
+    for (auto it = membros.begin(); it != membros.end(); ++it) l << it.key().texto();
     l.sort();
     return l;
 }
 
-const Membro& membroPagar(const QString& rotina) { return membroDe(membros(), rotina); }
+const Membro& membroPagar(NomeRotina rotina) { return membroDe(membros(), rotina); }
 
 QStringList rotinasPagar() { return nomesDe(membros()); }
 
 // Registers a member under its name with the router's argument list:
 // mode, from, to[, variant[, entity]].
-void registraMembro(const QString& nome, const Membro& m) {
+void registraMembro(NomeRotina nome, const Membro& m) {
     const bool temVariante = m.titulo.contains(u"%V"_s);
     const Membro* pm = &m;
     REGISTRA_ROTINA(nome, [pm, temVariante](const QVariantList& a) {
@@ -352,5 +353,6 @@ void registraMembro(const QString& nome, const Membro& m) {
 }  // namespace parc
 
 void registraRelatoriosPagar() {
-    for (const QString& n : parc::rotinasPagar()) parc::registraMembro(n, parc::membroPagar(n));
+    for (auto it = parc::membros().begin(); it != parc::membros().end(); ++it)
+        parc::registraMembro(it.key(), it.value());
 }

@@ -370,22 +370,20 @@ void COMPROVANTE_PDC80(const QString& modo, const QString& codigoDigitado, int c
 // is what its every-key test runs on its fixture, which has no orders; these
 // are tested with the purchasing tests.
 void registraRelatoriosCompras() {
-    auto reg = [](const QString& nome, std::function<void(const QVariantList&)> fn) {
+    auto reg = [](NomeRotina nome, std::function<void(const QVariantList&)> fn) {
         REGISTRA_ROTINA(nome, [fn = std::move(fn)](const QVariantList& a) {
             fn(a);
             return QVariant();
         });
     };
-    reg(QStringLiteral("RPDC_DATAS"),
-        [](const QVariantList& a) { RPDC_DATAS(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
-    reg(QStringLiteral("RPDC_PZOS"),
-        [](const QVariantList& a) { RPDC_PZOS(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
-    reg(QStringLiteral("RPDC_DATASFOR"),
+    reg(Rotina::RPDC_DATAS, [](const QVariantList& a) { RPDC_DATAS(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
+    reg(Rotina::RPDC_PZOS, [](const QVariantList& a) { RPDC_PZOS(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
+    reg(Rotina::RPDC_DATASFOR,
         [](const QVariantList& a) { RPDC_DATASFOR(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
-    reg(QStringLiteral("RPDC_PZOSFOR"),
+    reg(Rotina::RPDC_PZOSFOR,
         [](const QVariantList& a) { RPDC_PZOSFOR(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
     // The caller's origin (third value) changes nothing: the report reads on
     // handles of its own whatever the caller has open.
-    reg(QStringLiteral("COMPROVANTE_PDC80"),
+    reg(Rotina::COMPROVANTE_PDC80,
         [](const QVariantList& a) { COMPROVANTE_PDC80(S(a, 0), S(a, 1), a.value(3).toInt()); });
 }

@@ -21,7 +21,7 @@ struct Gemeo {
     const char* gemeo;  // the payables twin whose shape it takes
 };
 
-Membro de(const QString& gemeo, const QString& titulo, QMap<QString, Variante> variantes, rel::Rotulos totais,
+Membro de(NomeRotina gemeo, const QString& titulo, QMap<QString, Variante> variantes, rel::Rotulos totais,
           const QString& msg, const QString& msgFiltro = QString()) {
     Membro m = membroPagar(gemeo);
     m.lado = &RECEBER();
@@ -35,9 +35,9 @@ Membro de(const QString& gemeo, const QString& titulo, QMap<QString, Variante> v
     return m;
 }
 
-const QHash<QString, Membro>& membros() {
-    static const QHash<QString, Membro> h = [] {
-        QHash<QString, Membro> x;
+const QHash<NomeRotina, Membro>& membros() {
+    static const QHash<NomeRotina, Membro> h = [] {
+        QHash<NomeRotina, Membro> x;
         const rel::Rotulos valorTotal = {T(u"Valor Total"_s, u"q"_s)};
         const QString semRec = u"Nenhuma conta recebida nesse período."_s;
         const QString semARec = u"Nenhuma Conta a Receber nesse período"_s;
@@ -45,103 +45,104 @@ const QHash<QString, Membro>& membros() {
         const rel::Rotulos recebidoAberto = {T(u"Valor Total Pago"_s, u"p"_s),
                                              T(u"Valor Total A Pagar"_s, u"a"_s)};
 
-        x[u"REL_REC"_s] =
-            de(u"REL_PAG"_s, u"Relatório de Contas Recebidas %V"_s,
+        x[Rotina::REL_REC] =
+            de(Rotina::REL_PAG, u"Relatório de Contas Recebidas %V"_s,
                {{u"I"_s, {H(1), 1}}, {u"II"_s, {H(46), 2}}, {u"III"_s, {H(47), 3}}}, valorTotal, semRec);
-        x[u"REL_AREC"_s] =
-            de(u"REL_APAG"_s, u"Relatório de Contas a Receber %V"_s,
+        x[Rotina::REL_AREC] =
+            de(Rotina::REL_APAG, u"Relatório de Contas a Receber %V"_s,
                {{u"I"_s, {H(48), 1}}, {u"II"_s, {H(49), 2}}, {u"III"_s, {H(50), 3}}}, valorTotal, semARec);
-        x[u"REL_REC_CLI"_s] = de(u"REL_PAG_FOR"_s, u"Relatório de Contas Recebidas por Cliente %V"_s,
-                                 {{u"I"_s, {H(1), 1}}, {u"II"_s, {H(9), 5}}}, valorTotal, semRec,
-                                 u"Nenhuma conta recebida nesse período desse cliente."_s);
-        x[u"REL_AREC_CLI"_s] = de(u"REL_APAG_FOR"_s, u"Relatório de Contas A Receber por Cliente %V"_s,
-                                  {{u"I"_s, {H(4), 1}}, {u"II"_s, {H(10), 5}}}, valorTotal,
-                                  u"Nenhuma conta a receber nesse período deste cliente."_s);
-        x[u"REL_ARECDEMIS"_s] =
-            de(u"REL_APAGDEMIS"_s, u"Relatório de Contas a Receber (Ordenado por D.Emissão) %V"_s,
+        x[Rotina::REL_REC_CLI] = de(Rotina::REL_PAG_FOR, u"Relatório de Contas Recebidas por Cliente %V"_s,
+                                    {{u"I"_s, {H(1), 1}}, {u"II"_s, {H(9), 5}}}, valorTotal, semRec,
+                                    u"Nenhuma conta recebida nesse período desse cliente."_s);
+        x[Rotina::REL_AREC_CLI] = de(Rotina::REL_APAG_FOR, u"Relatório de Contas A Receber por Cliente %V"_s,
+                                     {{u"I"_s, {H(4), 1}}, {u"II"_s, {H(10), 5}}}, valorTotal,
+                                     u"Nenhuma conta a receber nesse período deste cliente."_s);
+        x[Rotina::REL_ARECDEMIS] =
+            de(Rotina::REL_APAGDEMIS, u"Relatório de Contas a Receber (Ordenado por D.Emissão) %V"_s,
                {{u"I"_s, {H(51), 20}}, {u"II"_s, {H(52), 21}}, {u"III"_s, {H(53), 22}}}, valorTotal, semARec);
         {
             // No twin: the one-customer listing read by issue date.
-            Membro m = de(u"REL_APAG_FOR"_s,
+            Membro m = de(Rotina::REL_APAG_FOR,
                           u"Relatório de Contas A Receber por Cliente (Ordenado por D.Emissão) %V"_s,
                           {{u"I"_s, {H(51), 20}}, {u"II"_s, {H(54), 23}}}, valorTotal,
                           u"Nenhuma Conta a Receber nesse período deste Cliente"_s);
             m.porData = PorData::Emissao;
-            x[u"REL_AREC_CLIDEMIS"_s] = m;
+            x[Rotina::REL_AREC_CLIDEMIS] = m;
         }
-        x[u"REL_RECAREC"_s] = de(u"REL_PAGAPAG"_s, u"Relatório de Contas Recebidas/A Receber %V"_s,
-                                 {{u"I"_s, {H(55), 9}}, {u"II"_s, {HH(56, 57), 10}}}, recebidoAberto,
-                                 u"Nenhuma Conta Recebida/A Receber nesse período"_s);
-        x[u"REL_RECAREC_CLI"_s] =
-            de(u"REL_PAGAPAG_FOR"_s, u"Relatório de Contas Recebidas/A Receber por Cliente %V"_s,
+        x[Rotina::REL_RECAREC] = de(Rotina::REL_PAGAPAG, u"Relatório de Contas Recebidas/A Receber %V"_s,
+                                    {{u"I"_s, {H(55), 9}}, {u"II"_s, {HH(56, 57), 10}}}, recebidoAberto,
+                                    u"Nenhuma Conta Recebida/A Receber nesse período"_s);
+        x[Rotina::REL_RECAREC_CLI] =
+            de(Rotina::REL_PAGAPAG_FOR, u"Relatório de Contas Recebidas/A Receber por Cliente %V"_s,
                {{u"I"_s, {H(14), 11}}, {u"II"_s, {HH(15, 38), 12}}}, recebidoAberto,
                u"Nenhuma Conta Recebida/A Receber nesse período deste Cliente"_s);
-        x[u"REL_RESREC"_s] =
-            de(u"REL_RESPAG"_s, u"Relatório Resumido de Contas Recebidas"_s, {{u"I"_s, {H(58), 14}}},
+        x[Rotina::REL_RESREC] =
+            de(Rotina::REL_RESPAG, u"Relatório Resumido de Contas Recebidas"_s, {{u"I"_s, {H(58), 14}}},
                {T(u"Valor Total de Contas Recebidas nesse Período"_s, u"q"_s)}, semRec);
-        x[u"REL_RESAREC"_s] =
-            de(u"REL_RESAPAG"_s, u"Relatório Resumido de Contas a Receber"_s, {{u"I"_s, {H(59), 14}}},
+        x[Rotina::REL_RESAREC] =
+            de(Rotina::REL_RESAPAG, u"Relatório Resumido de Contas a Receber"_s, {{u"I"_s, {H(59), 14}}},
                {T(u"Valor Total de Contas a Receber nesse Período"_s, u"q"_s)}, semARec2, semARec);
-        x[u"REL_RESRECAREC"_s] =
-            de(u"REL_RESPAGAPAG"_s, u"Relatório Resumido de Contas Recebidas/A Receber"_s,
+        x[Rotina::REL_RESRECAREC] =
+            de(Rotina::REL_RESPAGAPAG, u"Relatório Resumido de Contas Recebidas/A Receber"_s,
                {{u"I"_s, {H(60), 15}}},
                {T(u"Valor Total de Contas Recebidas nesse Período"_s, u"p"_s),
                 T(u"Valor Total de Contas a Receber nesse Período"_s, u"a"_s)},
                u"Nenhuma Conta Recebida ou a Receber nesse período"_s, semARec);
         {
-            Membro m = de(u"RPAGAS_FOR"_s, u"Relatório de Contas Recebidas por Clientes %V"_s,
+            Membro m = de(Rotina::RPAGAS_FOR, u"Relatório de Contas Recebidas por Clientes %V"_s,
                           {{u"I"_s, {H(27), 16}}}, {T(u"Valor Total de Contas Recebidas"_s, u"q"_s)}, semRec);
             m.grupo = {T(u"Valor Total de Contas Recebidas deste Cliente"_s, u"q"_s)};
-            x[u"RRECEBIDAS_CLI"_s] = m;
+            x[Rotina::RRECEBIDAS_CLI] = m;
         }
         {
             Membro m =
-                de(u"RAPAGAR_FOR"_s, u"Relatório de Contas a Receber por Clientes %V"_s,
+                de(Rotina::RAPAGAR_FOR, u"Relatório de Contas a Receber por Clientes %V"_s,
                    {{u"I"_s, {H(61), 16}}}, {T(u"Valor Total de Contas a Receber"_s, u"q"_s)}, semARec2);
             m.grupo = {T(u"Valor Total de Contas a Receber deste Cliente"_s, u"q"_s)};
-            x[u"RARECEBER_CLI"_s] = m;
+            x[Rotina::RARECEBER_CLI] = m;
         }
         {
-            Membro m = de(u"RPAGASAPAG_FOR"_s, u"Relatório de Contas Recebidas/A Receber por Clientes %V"_s,
-                          {{u"I"_s, {HH(15, 62), 17}}},
-                          {T(u"Valor Total de Contas Recebidas"_s, u"p"_s),
-                           T(u"Valor Total de Contas a Receber"_s, u"a"_s)},
-                          u"Nenhuma conta recebida/a receber nesse período."_s, semRec);
+            Membro m =
+                de(Rotina::RPAGASAPAG_FOR, u"Relatório de Contas Recebidas/A Receber por Clientes %V"_s,
+                   {{u"I"_s, {HH(15, 62), 17}}},
+                   {T(u"Valor Total de Contas Recebidas"_s, u"p"_s),
+                    T(u"Valor Total de Contas a Receber"_s, u"a"_s)},
+                   u"Nenhuma conta recebida/a receber nesse período."_s, semRec);
             m.grupo = {T(u"Valor Total de Contas Recebidas deste Cliente"_s, u"p"_s),
                        T(u"Valor Total de Contas a Receber deste Cliente"_s, u"a"_s)};
-            x[u"RRECEBIDASAREC_CLI"_s] = m;
+            x[Rotina::RRECEBIDASAREC_CLI] = m;
         }
         const QMap<QString, Variante> varARecGrc = {
             {u"I"_s, {H(63), 2}}, {u"II"_s, {H(64), 3}}, {u"III"_s, {HH(65, 66), 13}}};
         const QMap<QString, Variante> varRecGrc = {
             {u"I"_s, {H(67), 2}}, {u"II"_s, {H(68), 3}}, {u"III"_s, {HH(65, 69), 13}}};
         {
-            Membro m = de(u"RAPAGAR_GRF"_s, u"Relatório de Contas a Receber por Grupo de Clientes %V"_s,
+            Membro m = de(Rotina::RAPAGAR_GRF, u"Relatório de Contas a Receber por Grupo de Clientes %V"_s,
                           varARecGrc, {T(u"Valor Total a Receber"_s, u"q"_s)}, semARec2);
             m.grupo = {T(u"Valor Total de Contas a Receber deste Grupo de Clientes"_s, u"q"_s)};
             m.ordemTRE = 14;  // a group's rows by due date
-            x[u"RARECEBER_GRC"_s] = m;
+            x[Rotina::RARECEBER_GRC] = m;
         }
         {
-            Membro m = de(u"RPAGAS_GRF"_s, u"Relatório de Contas Recebidas por Grupo de Clientes %V"_s,
+            Membro m = de(Rotina::RPAGAS_GRF, u"Relatório de Contas Recebidas por Grupo de Clientes %V"_s,
                           varRecGrc, {T(u"Valor Total de Contas Recebidas"_s, u"q"_s)}, semRec);
             m.grupo = {T(u"Valor Total de Contas Recebidas deste Grupo de Clientes"_s, u"q"_s)};
             m.ordemTRE = 14;
             m.pagoPositivo = false;  // no test of the instalment's received amount
-            x[u"RRECEBIDAS_GRC"_s] = m;
+            x[Rotina::RRECEBIDAS_GRC] = m;
         }
-        x[u"RARECEBER_UMGRC"_s] =
-            de(u"RAPAGAR_UMGRF"_s, u"Relatório de Contas a Receber de um Grupo de Clientes %V"_s, varARecGrc,
-               {T(u"Valor Total a Receber"_s, u"q"_s)}, semARec2,
+        x[Rotina::RARECEBER_UMGRC] =
+            de(Rotina::RAPAGAR_UMGRF, u"Relatório de Contas a Receber de um Grupo de Clientes %V"_s,
+               varARecGrc, {T(u"Valor Total a Receber"_s, u"q"_s)}, semARec2,
                u"Nenhuma conta a receber para esse grupo de clientes nesse período."_s);
-        x[u"RRECEBIDAS_UMGRC"_s] =
-            de(u"RPAGAS_UMGRF"_s, u"Relatório de Contas Recebidas de um Grupo de Clientes %V"_s, varRecGrc,
+        x[Rotina::RRECEBIDAS_UMGRC] =
+            de(Rotina::RPAGAS_UMGRF, u"Relatório de Contas Recebidas de um Grupo de Clientes %V"_s, varRecGrc,
                {T(u"Valor Total de Contas Recebidas"_s, u"q"_s)}, semRec);
         {
-            Membro m = de(u"REL_APAGTOTDIA"_s, u"Relatório de Contas a Receber"_s, {{u"I"_s, {H(70), 2}}},
+            Membro m = de(Rotina::REL_APAGTOTDIA, u"Relatório de Contas a Receber"_s, {{u"I"_s, {H(70), 2}}},
                           {T(u"Valor Total a Receber"_s, u"q"_s)}, semARec2);
             m.grupo = {{u"Valor Total a Receber do dia:%D..........................:"_s, u"q"_s}};
-            x[u"REL_ARECTOTDIA"_s] = m;
+            x[Rotina::REL_ARECTOTDIA] = m;
         }
         const QMap<QString, Variante> varARecGre = {
             {u"I"_s, {H(70), 2}}, {u"II"_s, {H(72), 3}}, {u"III"_s, {HH(73, 74), 13}}};
@@ -149,73 +150,73 @@ const QHash<QString, Membro>& membros() {
             {u"I"_s, {H(75), 2}}, {u"II"_s, {H(76), 3}}, {u"III"_s, {HH(77, 78), 13}}};
         {
             Membro m =
-                de(u"RAPAGAR_GPA"_s, u"Relatório de Contas a Receber por Grupos de Contas a Receber %V"_s,
+                de(Rotina::RAPAGAR_GPA, u"Relatório de Contas a Receber por Grupos de Contas a Receber %V"_s,
                    varARecGre, {T(u"Valor Total a Receber"_s, u"q"_s)}, semARec2);
             m.grupo = {T(u"Valor Total de Contas a Receber deste Grupo de Contas a Receber"_s, u"q"_s)};
-            x[u"RARECEBER_GRE"_s] = m;
+            x[Rotina::RARECEBER_GRE] = m;
         }
         {
             Membro m =
-                de(u"RPAGAS_GPA"_s, u"Relatório de Contas Recebidas por Grupos de Contas a Receber %V"_s,
+                de(Rotina::RPAGAS_GPA, u"Relatório de Contas Recebidas por Grupos de Contas a Receber %V"_s,
                    varRecGre, {T(u"Valor Total de Contas Recebidas"_s, u"q"_s)}, semRec);
             m.grupo = {T(u"Valor Total de Contas Recebidas deste Grupo de Contas a Receber"_s, u"q"_s)};
-            x[u"RRECEBIDAS_GRE"_s] = m;
+            x[Rotina::RRECEBIDAS_GRE] = m;
         }
-        x[u"RARECEBER_UMGRE"_s] =
-            de(u"RAPAGAR_UMGPA"_s, u"Relatório de Contas a Receber de um Grupo de Contas a Receber %V"_s,
+        x[Rotina::RARECEBER_UMGRE] =
+            de(Rotina::RAPAGAR_UMGPA, u"Relatório de Contas a Receber de um Grupo de Contas a Receber %V"_s,
                {{u"I"_s, {H(70), 2}}, {u"II"_s, {H(72), 3}}, {u"III"_s, {HH(77, 79), 13}}},
                {T(u"Valor Total a Receber"_s, u"q"_s)}, semARec2,
                u"Nenhuma conta a receber desse grupo de contas a receber nesse período."_s);
-        x[u"RRECEBIDAS_UMGRE"_s] =
-            de(u"RPAGAS_UMGPA"_s, u"Relatório de Contas Recebidas de um Grupo de Contas a Receber %V"_s,
+        x[Rotina::RRECEBIDAS_UMGRE] =
+            de(Rotina::RPAGAS_UMGPA, u"Relatório de Contas Recebidas de um Grupo de Contas a Receber %V"_s,
                {{u"I"_s, {H(75), 2}}, {u"II"_s, {H(76), 3}}, {u"III"_s, {HH(73, 78), 131}}},
                {T(u"Valor Total de Contas Recebidas"_s, u"q"_s)}, semRec,
                u"Nenhuma conta recebida desse grupo de contas a receber nesse período."_s);
         {
-            Membro m = de(u"RAPAGAR_GPASGP"_s,
+            Membro m = de(Rotina::RAPAGAR_GPASGP,
                           u"Relatório de Contas a Receber por Grupos e Subgrupos de Contas a Receber %V"_s,
                           {{u"I"_s, {H(70), 2}}, {u"II"_s, {H(72), 3}}, {u"III"_s, {HH(73, 74), 13}}},
                           {T(u"Valor Total de Contas a Receber"_s, u"q"_s)}, semARec2);
             m.subgrupo = {T(u"V.Total de Contas a Receber deste Subgrupo de Contas a Receber"_s, u"q"_s)};
             m.grupo = {T(u"V.Total de Contas a Receber deste Grupo de Contas a Receber"_s, u"q"_s)};
             m.periodoComGrupo = true;
-            x[u"RARECEBER_GRESGR"_s] = m;
+            x[Rotina::RARECEBER_GRESGR] = m;
         }
         {
-            Membro m = de(u"RPAGAS_GPASGP"_s,
+            Membro m = de(Rotina::RPAGAS_GPASGP,
                           u"Relatório de Contas Recebidas por Grupos e Subgrupos de Contas a Receber %V"_s,
                           varRecGre, {T(u"Valor Total de Contas Recebidas"_s, u"q"_s)}, semRec);
             m.subgrupo = {T(u"V.Total de Contas Recebidas deste Subgrupo de Contas a Receber"_s, u"q"_s)};
             m.grupo = {T(u"V.Total de Contas Recebidas deste Grupo de Contas a Receber"_s, u"q"_s)};
             m.periodoComGrupo = true;
-            x[u"RRECEBIDAS_GRESGR"_s] = m;
+            x[Rotina::RRECEBIDAS_GRESGR] = m;
         }
         {
-            Membro m = de(u"RAPAGAR_UMGPASGP"_s,
+            Membro m = de(Rotina::RAPAGAR_UMGPASGP,
                           u"Relatório de Contas a Receber de um Grupo e Subgrupos de Contas a Receber %V"_s,
                           {{u"I"_s, {H(70), 2}}, {u"II"_s, {H(72), 3}}, {u"III"_s, {HH(73, 74), 13}}},
                           {T(u"Valor Total de Contas a Receber"_s, u"q"_s)}, semARec2,
                           u"Nenhuma conta a receber nesse período deste grupo de contas a receber."_s);
             m.subgrupo = {T(u"V.Total de Contas a Receber deste Subgrupo de Contas a Receber"_s, u"q"_s)};
             m.periodoComGrupo = true;
-            x[u"RARECEBER_UMGRESGR"_s] = m;
+            x[Rotina::RARECEBER_UMGRESGR] = m;
         }
         {
-            Membro m = de(u"RPAGAS_UMGPASGP"_s,
+            Membro m = de(Rotina::RPAGAS_UMGPASGP,
                           u"Relatório de Contas Recebidas de um Grupo e Subgrupos de Contas a Receber %V"_s,
                           varRecGre, {T(u"Valor Total de Contas Recebidas"_s, u"q"_s)}, semRec,
                           u"Nenhuma conta recebida nesse período deste grupo de contas a receber."_s);
             m.subgrupo = {T(u"V.Total de Contas Recebidas deste Subgrupo de Contas a Receber"_s, u"q"_s)};
             m.periodoComGrupo = true;
-            x[u"RRECEBIDAS_UMGRESGR"_s] = m;
+            x[Rotina::RRECEBIDAS_UMGRESGR] = m;
         }
-        x[u"RARECEBER_UMSGR"_s] =
-            de(u"RAPAGAR_UMSGP"_s, u"Relatório de Contas a Receber de um Subgrupo de Contas a Receber %V"_s,
-               {{u"I"_s, {H(70), 2}}, {u"II"_s, {H(72), 3}}, {u"III"_s, {HH(77, 79), 13}}},
-               {T(u"Valor Total a Receber"_s, u"q"_s)}, semARec2,
-               u"Nenhuma conta a receber desse subgrupo de contas a receber nesse período."_s);
-        x[u"RRECEBIDAS_UMSGR"_s] =
-            de(u"RPAGAS_UMSGP"_s, u"Relatório de Contas Recebidas de um Subgrupo de Contas a Receber %V"_s,
+        x[Rotina::RARECEBER_UMSGR] = de(
+            Rotina::RAPAGAR_UMSGP, u"Relatório de Contas a Receber de um Subgrupo de Contas a Receber %V"_s,
+            {{u"I"_s, {H(70), 2}}, {u"II"_s, {H(72), 3}}, {u"III"_s, {HH(77, 79), 13}}},
+            {T(u"Valor Total a Receber"_s, u"q"_s)}, semARec2,
+            u"Nenhuma conta a receber desse subgrupo de contas a receber nesse período."_s);
+        x[Rotina::RRECEBIDAS_UMSGR] =
+            de(Rotina::RPAGAS_UMSGP, u"Relatório de Contas Recebidas de um Subgrupo de Contas a Receber %V"_s,
                {{u"I"_s, {H(75), 2}}, {u"II"_s, {H(76), 3}}, {u"III"_s, {HH(73, 78), 131}}},
                {T(u"Valor Total de Contas Recebidas"_s, u"q"_s)}, semRec,
                u"Nenhuma conta recebida desse subgrupo de contas a receber nesse período."_s);
@@ -226,11 +227,11 @@ const QHash<QString, Membro>& membros() {
 
 }  // namespace
 
-const Membro& membroReceber(const QString& rotina) { return membroDe(membros(), rotina); }
+const Membro& membroReceber(NomeRotina rotina) { return membroDe(membros(), rotina); }
 
 QStringList rotinasReceber() {
     QStringList l = nomesDe(membros());
-    l << u"RARECAPAG"_s << u"REL_AREC_UMCLI40"_s;
+    l << Rotina::RARECAPAG.texto() << Rotina::REL_AREC_UMCLI40.texto();
     l.sort();
     return l;
 }
@@ -310,16 +311,14 @@ void REL_AREC_UMCLI40(const QString& modo, const QDate& de, const QDate& ate, co
 }  // namespace parc
 
 void registraRelatoriosReceber() {
-    for (const QString& n : parc::rotinasReceber()) {
-        if (n == u"RARECAPAG" || n == u"REL_AREC_UMCLI40") continue;
-        parc::registraMembro(n, parc::membroReceber(n));
-    }
-    REGISTRA_ROTINA(u"RARECAPAG"_s, [](const QVariantList& a) {
+    for (auto it = parc::membros().begin(); it != parc::membros().end(); ++it)
+        parc::registraMembro(it.key(), it.value());
+    REGISTRA_ROTINA(Rotina::RARECAPAG, [](const QVariantList& a) {
         parc::RARECAPAG(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(),
                         a.value(3).toString());
         return QVariant();
     });
-    REGISTRA_ROTINA(u"REL_AREC_UMCLI40"_s, [](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::REL_AREC_UMCLI40, [](const QVariantList& a) {
         parc::REL_AREC_UMCLI40(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(),
                                a.value(3).toString());
         return QVariant();

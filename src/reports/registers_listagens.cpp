@@ -20,7 +20,7 @@ struct Contato {
 };
 
 Contato deCliente(engine::Table& t) {
-    const auto f = [&](const char* n) { return t.str(QString::fromLatin1(n)); };
+    const auto f = [&](const char* n) { return t.str(n); };
     return {f("CLI_Codigo"), f("CLI_Nome"),   f("CLI_Email"),  f("CLI_Fone1"), f("CLI_Contat"),
             f("CLI_Ender"),  f("CLI_Numero"), f("CLI_Bairro"), f("CLI_Cid"),   f("CLI_CEP"),
             f("CLI_CNPJ"),   f("CLI_Insc"),   f("CLI_Celula"), f("CLI_Comple")};
@@ -157,7 +157,7 @@ void aniversariantes(const QString& modo, const QString& mes, bool dois) {
     f.paraCada([&](engine::Table& t) {
         const QDate nasc = t.date(QStringLiteral("CLI_DNasc"));
         if (!ativo(t) || !nasc.isValid() || nasc.month() != m) return;
-        const auto s = [&](const char* n) { return t.str(QString::fromLatin1(n)); };
+        const auto s = [&](const char* n) { return t.str(n); };
         if (!dois) {
             r.linha(s("CLI_Codigo") + u' ' + corta(s("CLI_Nome"), 46) + u' ' + s("CLI_Fone1") + u' ' +
                     data(nasc));
@@ -190,8 +190,8 @@ void REL_FICHACLI(const QString& modo, const QString& codigo) {
         mensagens().aviso(QStringLiteral("Cliente Inativo, motivo:") + t.str(QStringLiteral("CLI_MI")), INFO);
         return;
     }
-    const auto s = [&](const char* n) { return t.str(QString::fromLatin1(n)); };
-    const auto dt = [&](const char* n) { return data(t.date(QString::fromLatin1(n))); };
+    const auto s = [&](const char* n) { return t.str(n); };
+    const auto dt = [&](const char* n) { return data(t.date(n)); };
     EsqueletoRelatorio r(modo, QStringLiteral("Ficha Cadastral do Cliente"));
     r.abre();
     auto secao = [&](const QString& titulo) {
@@ -243,7 +243,7 @@ void REL_FICHACLI(const QString& modo, const QString& codigo) {
     secao(QStringLiteral("REFERÊNCIAS"));
     // The references are cut to what the caption and the telephone leave.
     for (const char* n : {"1", "2", "3"}) {
-        const QString k = QString::fromLatin1(n);
+        const QString k = n;
         r.linha(QStringLiteral("Referência ") + k + u':' +
                 t.str(QStringLiteral("CLI_Ref") + k).left(80 - 34) + QStringLiteral(" Fone:") +
                 t.str(QStringLiteral("CLI_RTel") + k));
@@ -537,29 +537,28 @@ void REL_SER(const QString& modo, const QString& v, bool completa) {
 }  // namespace
 
 void relrep::registraListagens() {
-    registra(QStringLiteral("R_CLICONTATO"), [](const QVariantList& a) { R_CLICONTATO(S(a, 0), S(a, 1)); });
-    registra(QStringLiteral("RCLI_ANIVERSARIANTES"),
+    registra(Rotina::R_CLICONTATO, [](const QVariantList& a) { R_CLICONTATO(S(a, 0), S(a, 1)); });
+    registra(Rotina::RCLI_ANIVERSARIANTES,
              [](const QVariantList& a) { aniversariantes(S(a, 0), S(a, 1), false); });
-    registra(QStringLiteral("RCLI_ANIVERSARIANTES2"),
+    registra(Rotina::RCLI_ANIVERSARIANTES2,
              [](const QVariantList& a) { aniversariantes(S(a, 0), S(a, 1), true); });
-    registra(QStringLiteral("REL_CLI"), [](const QVariantList& a) { REL_CLI(S(a, 0), S(a, 1)); });
-    registra(QStringLiteral("REL_FICHACLI"), [](const QVariantList& a) { REL_FICHACLI(S(a, 0), S(a, 1)); });
-    registra(QStringLiteral("R_CLICIDADE"),
-             [](const QVariantList& a) { R_CLICIDADE(S(a, 0), S(a, 1), S(a, 2)); });
-    registra(QStringLiteral("R_CLICIDADE2"), [](const QVariantList& a) { R_CLICIDADE2(S(a, 0), S(a, 1)); });
-    registra(QStringLiteral("REL_CLII"), [](const QVariantList& a) { REL_CLII(S(a, 0)); });
-    registra(QStringLiteral("R_CLICONTATOGRC"),
+    registra(Rotina::REL_CLI, [](const QVariantList& a) { REL_CLI(S(a, 0), S(a, 1)); });
+    registra(Rotina::REL_FICHACLI, [](const QVariantList& a) { REL_FICHACLI(S(a, 0), S(a, 1)); });
+    registra(Rotina::R_CLICIDADE, [](const QVariantList& a) { R_CLICIDADE(S(a, 0), S(a, 1), S(a, 2)); });
+    registra(Rotina::R_CLICIDADE2, [](const QVariantList& a) { R_CLICIDADE2(S(a, 0), S(a, 1)); });
+    registra(Rotina::REL_CLII, [](const QVariantList& a) { REL_CLII(S(a, 0)); });
+    registra(Rotina::R_CLICONTATOGRC,
              [](const QVariantList& a) { porGrupo(S(a, 0), S(a, 1), false, QString()); });
-    registra(QStringLiteral("R_CLICONTATOUMGRC"),
+    registra(Rotina::R_CLICONTATOUMGRC,
              [](const QVariantList& a) { porGrupo(S(a, 0), S(a, 1), true, S(a, 2)); });
-    registra(QStringLiteral("R_CLICONTATOENDERUMGRC"),
+    registra(Rotina::R_CLICONTATOENDERUMGRC,
              [](const QVariantList& a) { R_CLICONTATOENDERUMGRC(S(a, 0), S(a, 1), S(a, 2)); });
-    registra(QStringLiteral("REL_FOR"), [](const QVariantList& a) { REL_FOR(S(a, 0), S(a, 1)); });
-    registra(QStringLiteral("REL_FORGRF"),
+    registra(Rotina::REL_FOR, [](const QVariantList& a) { REL_FOR(S(a, 0), S(a, 1)); });
+    registra(Rotina::REL_FORGRF,
              [](const QVariantList& a) { fornecedoresPorGrupo(S(a, 0), S(a, 1), false, QString()); });
-    registra(QStringLiteral("REL_FORUMGRF"),
+    registra(Rotina::REL_FORUMGRF,
              [](const QVariantList& a) { fornecedoresPorGrupo(S(a, 0), S(a, 1), true, S(a, 2)); });
-    registra(QStringLiteral("REL_SER"), [](const QVariantList& a) { REL_SER(S(a, 0), S(a, 1), false); });
-    registra(QStringLiteral("REL_SER2"), [](const QVariantList& a) { REL_SER(S(a, 0), S(a, 1), true); });
-    registra(QStringLiteral("REL_PRO"), [](const QVariantList& a) { REL_PRO(S(a, 0), S(a, 1), S(a, 2)); });
+    registra(Rotina::REL_SER, [](const QVariantList& a) { REL_SER(S(a, 0), S(a, 1), false); });
+    registra(Rotina::REL_SER2, [](const QVariantList& a) { REL_SER(S(a, 0), S(a, 1), true); });
+    registra(Rotina::REL_PRO, [](const QVariantList& a) { REL_PRO(S(a, 0), S(a, 1), S(a, 2)); });
 }

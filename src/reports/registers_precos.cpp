@@ -162,20 +162,20 @@ void grupos(const QString& modo, const QString& v, bool porCodigo, bool soUm, co
 }  // namespace
 
 void relrep::registraPrecos() {
-    registra(QStringLiteral("RLISTAPRECOS"),
+    registra(Rotina::RLISTAPRECOS,
              [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("I"), S(a, 1)); });
-    registra(QStringLiteral("RLISTAPRECOS2"),
+    registra(Rotina::RLISTAPRECOS2,
              [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("II"), S(a, 1)); });
-    registra(QStringLiteral("RLISTAPRECOS3"),
+    registra(Rotina::RLISTAPRECOS3,
              [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("III"), S(a, 1)); });
-    registra(QStringLiteral("RLISTAPRECOS4"),
+    registra(Rotina::RLISTAPRECOS4,
              [](const QVariantList& a) { todos(S(a, 0), QStringLiteral("IV"), S(a, 1)); });
-    registra(QStringLiteral("RLISTAPRECOSGRP1"),
+    registra(Rotina::RLISTAPRECOSGRP1,
              [](const QVariantList& a) { grupos(S(a, 0), S(a, 1), false, false, QString()); });
-    registra(QStringLiteral("RLISTAPRECOSGRP1CODIGO"),
+    registra(Rotina::RLISTAPRECOSGRP1CODIGO,
              [](const QVariantList& a) { grupos(S(a, 0), S(a, 1), true, false, QString()); });
-    registra(QStringLiteral("RLISTAPRECOSGRP2"),
+    registra(Rotina::RLISTAPRECOSGRP2,
              [](const QVariantList& a) { grupos(S(a, 0), S(a, 2), false, true, S(a, 1)); });
-    registra(QStringLiteral("RLISTAPRECOSGRP2CODIGO"),
+    registra(Rotina::RLISTAPRECOSGRP2CODIGO,
              [](const QVariantList& a) { grupos(S(a, 0), S(a, 2), true, true, S(a, 1)); });
 }

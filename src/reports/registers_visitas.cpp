@@ -48,7 +48,7 @@ void blocoCliente(EsqueletoRelatorio& r, engine::Table& cli, const QString& codi
             r.destaque(QString::fromUtf8(l));
         return;
     }
-    const auto s = [&](const char* n) { return cli.str(QString::fromLatin1(n)); };
+    const auto s = [&](const char* n) { return cli.str(n); };
     const auto b = [](int n) { return QString(n, u' '); };
     sobreposta(r, QStringLiteral("Cliente:") + b(6) + u'/', b(8) + s("CLI_Codigo") + u' ' + s("CLI_Nome"));
     sobreposta(r, QStringLiteral("Endereço:") + b(40) + QStringLiteral(" Número:"),
@@ -450,41 +450,40 @@ void log(const QString& modo, const QDate& de, const QDate& ate, const QString& 
 
 void relrep::registraVisitas() {
     // Visits: (mode, from, to, [status,] [code,] variant) as the router hands them.
-    registra(QStringLiteral("RAVI_DATAS"), [](const QVariantList& a) {
+    registra(Rotina::RAVI_DATAS, [](const QVariantList& a) {
         visitas({Por::Datas, false}, S(a, 0), D(a, 1), D(a, 2), {}, {}, S(a, 3));
     });
-    registra(QStringLiteral("RAVI_DATASPCV"), [](const QVariantList& a) {
+    registra(Rotina::RAVI_DATASPCV, [](const QVariantList& a) {
         visitas({Por::Datas, true}, S(a, 0), D(a, 1), D(a, 2), {}, S(a, 3), S(a, 4));
     });
-    registra(QStringLiteral("RAVI_DATASCLI"), [](const QVariantList& a) {
+    registra(Rotina::RAVI_DATASCLI, [](const QVariantList& a) {
         visitas({Por::Cliente, false}, S(a, 0), D(a, 1), D(a, 2), S(a, 3), {}, S(a, 4));
     });
-    registra(QStringLiteral("RAVI_DATASCLIPCV"), [](const QVariantList& a) {
+    registra(Rotina::RAVI_DATASCLIPCV, [](const QVariantList& a) {
         visitas({Por::Cliente, true}, S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4), S(a, 5));
     });
-    registra(QStringLiteral("RAVI_DATASVEN"), [](const QVariantList& a) {
+    registra(Rotina::RAVI_DATASVEN, [](const QVariantList& a) {
         visitas({Por::Vendedor, false}, S(a, 0), D(a, 1), D(a, 2), S(a, 3), {}, S(a, 4));
     });
-    registra(QStringLiteral("RAVI_DATASVENPCV"), [](const QVariantList& a) {
+    registra(Rotina::RAVI_DATASVENPCV, [](const QVariantList& a) {
         visitas({Por::Vendedor, true}, S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4), S(a, 5));
     });
-    registra(QStringLiteral("REL_COMIVEN"),
+    registra(Rotina::REL_COMIVEN,
              [](const QVariantList& a) { comissoes(Com::PorSitu, S(a, 0), D(a, 1), D(a, 2), S(a, 3), {}); });
-    registra(QStringLiteral("REL_COMIVEN2"),
+    registra(Rotina::REL_COMIVEN2,
              [](const QVariantList& a) { comissoes(Com::Todas, S(a, 0), D(a, 1), D(a, 2), {}, {}); });
-    registra(QStringLiteral("REL_COMIVEN_VEN"),
+    registra(Rotina::REL_COMIVEN_VEN,
              [](const QVariantList& a) { comissoes(Com::Ven, S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
-    registra(QStringLiteral("REL_COMIVEN_VEN2"), [](const QVariantList& a) {
+    registra(Rotina::REL_COMIVEN_VEN2, [](const QVariantList& a) {
         comissoes(Com::Ven2, S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4));
     });
-    registra(QStringLiteral("REL_COMIVENAP"),
+    registra(Rotina::REL_COMIVENAP,
              [](const QVariantList& a) { comissoes(Com::AP, S(a, 0), D(a, 1), D(a, 2), {}, {}); });
-    registra(QStringLiteral("REL_COMIVEN_VENAP"),
+    registra(Rotina::REL_COMIVEN_VENAP,
              [](const QVariantList& a) { comissoes(Com::VenAP, S(a, 0), D(a, 1), D(a, 2), {}, S(a, 3)); });
-    registra(QStringLiteral("REL_COMIVEN_VENTODAS"),
+    registra(Rotina::REL_COMIVEN_VENTODAS,
              [](const QVariantList& a) { comissoes(Com::VenTodas, S(a, 0), D(a, 1), D(a, 2), {}, S(a, 3)); });
-    registra(QStringLiteral("RLOGDATAS"),
-             [](const QVariantList& a) { log(S(a, 0), D(a, 1), D(a, 2), {}, false); });
-    registra(QStringLiteral("RLOGDATASUMUSU"),
+    registra(Rotina::RLOGDATAS, [](const QVariantList& a) { log(S(a, 0), D(a, 1), D(a, 2), {}, false); });
+    registra(Rotina::RLOGDATASUMUSU,
              [](const QVariantList& a) { log(S(a, 0), D(a, 1), D(a, 2), S(a, 3), true); });
 }

@@ -12,8 +12,8 @@ QStringList& nomes() {
 }
 }  // namespace
 
-void registra(const QString& nome, std::function<void(const QVariantList&)> fn) {
-    if (!nomes().contains(nome)) nomes() << nome;
+void registra(NomeRotina nome, std::function<void(const QVariantList&)> fn) {
+    if (!nomes().contains(nome.texto())) nomes() << nome.texto();
     REGISTRA_ROTINA(nome, [fn = std::move(fn)](const QVariantList& a) {
         fn(a);
         return QVariant();

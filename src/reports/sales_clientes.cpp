@@ -134,17 +134,17 @@ void porGrupos(const QString& modo, const QDate& de, const QDate& ate, const QSt
 
 void vbrel::registraGruposClientes() {
     const auto S = [](const QVariantList& a, int i) { return a.value(i).toString(); };
-    registra(QStringLiteral("RVENDASGRC"), [S](const QVariantList& a) {
+    registra(Rotina::RVENDASGRC, [S](const QVariantList& a) {
         porGrupos(S(a, 0), a.value(1).toDate(), a.value(2).toDate(), S(a, 3), false, nullptr);
     });
-    registra(QStringLiteral("RVENDASFINALIZADASGRC"), [S](const QVariantList& a) {
+    registra(Rotina::RVENDASFINALIZADASGRC, [S](const QVariantList& a) {
         porGrupos(S(a, 0), a.value(1).toDate(), a.value(2).toDate(), S(a, 3), true, nullptr);
     });
-    registra(QStringLiteral("RVENDASUMGRC"), [S](const QVariantList& a) {
+    registra(Rotina::RVENDASUMGRC, [S](const QVariantList& a) {
         const QString g = S(a, 4);
         porGrupos(S(a, 0), a.value(1).toDate(), a.value(2).toDate(), S(a, 3), false, &g);
     });
-    registra(QStringLiteral("RVENDASFINALIZADASUMGRC"), [S](const QVariantList& a) {
+    registra(Rotina::RVENDASFINALIZADASUMGRC, [S](const QVariantList& a) {
         const QString g = S(a, 4);
         porGrupos(S(a, 0), a.value(1).toDate(), a.value(2).toDate(), S(a, 3), true, &g);
     });

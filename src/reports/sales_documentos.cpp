@@ -226,8 +226,8 @@ QStringList& lista() {
 
 // Registered through the report area's one helper; the list only says which
 // routines are this file family's.
-void registra(const QString& nome, std::function<void(const QVariantList&)> fn) {
-    if (!lista().contains(nome)) lista() << nome;
+void registra(NomeRotina nome, std::function<void(const QVariantList&)> fn) {
+    if (!lista().contains(nome.texto())) lista() << nome.texto();
     relrep::registra(nome, std::move(fn));
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "common/routines.h"
 #include "engine/table.h"
 #include "printing/motor.h"
 
@@ -175,7 +176,7 @@ void resumo(Fontes& f, const QString& modo, const QDate& de, const QDate& ate, c
 
 // Register a routine of these families (mode, dates and the further
 // arguments handed by the router as texts).
-void registra(const QString& nome, std::function<void(const QVariantList&)> fn);
+void registra(NomeRotina nome, std::function<void(const QVariantList&)> fn);
 QStringList registradas();
 
 // Registration of each family.

@@ -13,7 +13,7 @@ namespace {
 enum class Chave { Produto, Servico, Cliente, Vendedor, Grupo };
 
 struct Ranking {
-    const char* nome;
+    NomeRotina nome;
     Chave chave;
     bool porValor;
     const char* titulo;
@@ -30,42 +30,42 @@ const char* const VS_VAZIO = "Nenhuma venda ou ordem de serviço nesse período.
 const char* const PRO_NADA = "Nenhum produto vendido em vendas ou ordens de serviço nesse período.";
 
 const Ranking RANKINGS[] = {
-    {.nome = "RSTAT_PROVBOSQUANT",
+    {.nome = Rotina::RSTAT_PROVBOSQUANT,
      .chave = Chave::Produto,
      .porValor = false,
      .titulo = "Produtos Vendidos em Venda e Ordem de Serviço(por Quantidade)",
      .cabecalho = CAB_QUANT,
      .vazio = VS_VAZIO,
      .nada = PRO_NADA},
-    {.nome = "RSTAT_PROVBOSVALOR",
+    {.nome = Rotina::RSTAT_PROVBOSVALOR,
      .chave = Chave::Produto,
      .porValor = true,
      .titulo = "Produtos Vendidos em Venda e Ordem de Serviço(por valor)",
      .cabecalho = CAB_VALOR,
      .vazio = VS_VAZIO,
      .nada = PRO_NADA},
-    {.nome = "RSTAT_SERQUANT",
+    {.nome = Rotina::RSTAT_SERQUANT,
      .chave = Chave::Servico,
      .porValor = false,
      .titulo = "Serviços Prestados(por Quantidade)",
      .cabecalho = CAB_QUANT,
      .vazio = "Nenhuma ordem de serviço nesse período.",
      .nada = "Nenhum serviço prestado nesse período."},
-    {.nome = "RSTAT_SERVALOR",
+    {.nome = Rotina::RSTAT_SERVALOR,
      .chave = Chave::Servico,
      .porValor = true,
      .titulo = "Serviços Prestados(por valor)",
      .cabecalho = CAB_VALOR,
      .vazio = "Nenhuma ordem de serviço nesse período.",
      .nada = "Nenhum serviço prestado nesse nesse período."},
-    {.nome = "RSTAT_CLIVBOS",
+    {.nome = Rotina::RSTAT_CLIVBOS,
      .chave = Chave::Cliente,
      .porValor = true,
      .titulo = "Vendas e Ordens de Serviço Finalizadas por Cliente",
      .cabecalho = "Código Nome                                          Valor com Desc. Porcentagem",
      .vazio = VS_VAZIO,
      .nada = "Nenhum venda ou ordem de serviço finalizados nesse período."},
-    {.nome = "RSTAT_VENVBOS",
+    {.nome = Rotina::RSTAT_VENVBOS,
      .chave = Chave::Vendedor,
      .porValor = true,
      .titulo = "Vendas e Ordens de Serviço Finalizadas por Vendedor",
@@ -188,17 +188,17 @@ void executa(const Ranking& k, const QString& modo, const QDate& de, const QDate
 
 void vbrel::registraEstatisticas() {
     for (const Ranking& k : RANKINGS)
-        registra(QString::fromLatin1(k.nome), [&k](const QVariantList& a) {
+        registra(k.nome, [&k](const QVariantList& a) {
             executa(k, a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), false);
         });
-    static const Ranking grupo = {.nome = "RSTAT_PROVBOSGRP",
+    static const Ranking grupo = {.nome = Rotina::RSTAT_PROVBOSGRP,
                                   .chave = Chave::Grupo,
                                   .porValor = false,
                                   .titulo = "",
                                   .cabecalho = "",
                                   .vazio = VS_VAZIO,
                                   .nada = PRO_NADA};
-    registra(QStringLiteral("RSTAT_PROVBOSGRP"), [](const QVariantList& a) {
+    registra(Rotina::RSTAT_PROVBOSGRP, [](const QVariantList& a) {
         executa(grupo, a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(),
                 a.value(3).toString() == u"Valor");
     });

@@ -160,7 +160,7 @@ QString linhaB2VBOS(Fontes& f, const Doc& d, const Item& i) {
 }
 
 struct MembroB {
-    const char* nome;
+    NomeRotina nome;
     const char* tipo;
     Quem quem;
     bool custo;
@@ -170,28 +170,28 @@ struct MembroB {
 };
 
 const MembroB MEMBROS_B[] = {
-    {"RVENDAS_IVENDIDOS", "V", Quem::Todos, false, "Relatório de Produtos Vendidos I",
+    {Rotina::RVENDAS_IVENDIDOS, "V", Quem::Todos, false, "Relatório de Produtos Vendidos I",
      "Nenhuma Venda nesse período", 0},
-    {"RVENDAS_IVENDIDOS_CLI", "V", Quem::Cliente, false, "Relatório de Produtos Vendidos por Cliente I",
+    {Rotina::RVENDAS_IVENDIDOS_CLI, "V", Quem::Cliente, false, "Relatório de Produtos Vendidos por Cliente I",
      "Nenhuma Venda nesse período", 1},
-    {"RVENDAS_IVENDIDOS_VEN", "V", Quem::Vendedor, false, "Relatório de Produtos Vendidos por Vendedor",
+    {Rotina::RVENDAS_IVENDIDOS_VEN, "V", Quem::Vendedor, false, "Relatório de Produtos Vendidos por Vendedor",
      "Nenhuma venda nesse período feita por esse vendedor.", 1},
-    {"RVENDAS_IVENDIDOSVBOS", "", Quem::Todos, false, "Relatório de Produtos Vendidos em Vendas e O.S. I",
-     "Nenhuma Venda ou O.S. nesse período", 1},
-    {"RVENDAS_IVENDIDOS_CLIVBOS", "", Quem::Cliente, false,
+    {Rotina::RVENDAS_IVENDIDOSVBOS, "", Quem::Todos, false,
+     "Relatório de Produtos Vendidos em Vendas e O.S. I", "Nenhuma Venda ou O.S. nesse período", 1},
+    {Rotina::RVENDAS_IVENDIDOS_CLIVBOS, "", Quem::Cliente, false,
      "Relatório de Produtos Vendidos em Vendas e O.S. por Cliente I", "Nenhuma Venda ou O.S. nesse período",
      1},
-    {"RVENDAS_IVENDIDOS2", "V", Quem::Todos, true, "Relatório de Produtos Vendidos com Preço de Custo I",
-     "Nenhuma Venda nesse período", 2},
-    {"RVENDAS_IVENDIDOS_CLI2", "V", Quem::Cliente, true,
+    {Rotina::RVENDAS_IVENDIDOS2, "V", Quem::Todos, true,
+     "Relatório de Produtos Vendidos com Preço de Custo I", "Nenhuma Venda nesse período", 2},
+    {Rotina::RVENDAS_IVENDIDOS_CLI2, "V", Quem::Cliente, true,
      "Relatório de Produtos Vendidos com Preço de Custo por Cliente I", "Nenhuma Venda nesse período", 3},
-    {"RVENDAS_IVENDIDOS_VEN2", "V", Quem::Vendedor, true,
+    {Rotina::RVENDAS_IVENDIDOS_VEN2, "V", Quem::Vendedor, true,
      "Relatório de Produtos Vendidos com Preço de Custo por Vendedor I",
      "Nenhuma venda nesse período feita por esse vendedor.", 3},
-    {"RVENDAS_IVENDIDOS2VBOS", "", Quem::Todos, true,
+    {Rotina::RVENDAS_IVENDIDOS2VBOS, "", Quem::Todos, true,
      "Relatório de Produtos Vendidos em Vendas e em O.S. com Preço de Custo I",
      "Nenhuma Venda ou O.S. nesse período", 2},
-    {"RVENDAS_IVENDIDOS_CLI2VBOS", "", Quem::Cliente, true,
+    {Rotina::RVENDAS_IVENDIDOS_CLI2VBOS, "", Quem::Cliente, true,
      "Relatório de Produtos Vendidos em Vendas e O.S. com P. de Custo por Cliente I",
      "Nenhuma Venda ou O.S. nesse período", 4},
 };
@@ -267,7 +267,7 @@ void RVENDAS_IVENDIDOSUMPRO(const QString& modo, const QDate& de, const QDate& a
 // --- products sold, summed per product -----------------------------------------------
 
 struct MembroC {
-    const char* nome;
+    NomeRotina nome;
     const char* tipo;
     Quem quem;
     int forma;  // 0 plain, 1 cost "V.Custo", 2 cost VBOS narrow, 3 the same with "V.P.Custo"
@@ -279,35 +279,35 @@ struct MembroC {
 };
 
 const MembroC MEMBROS_C[] = {
-    {"RVENDASRES_IVENDIDOS", "V", Quem::Todos, 0, "Relatório Resumido de Produtos Vendidos I",
+    {Rotina::RVENDASRES_IVENDIDOS, "V", Quem::Todos, 0, "Relatório Resumido de Produtos Vendidos I",
      "    Código/Descrição do Produto                        Quantidade          Valor",
      "Nenhuma Venda nesse período", "Nenhum Produto Vendido nesse período", 1},
-    {"RVENDASRES_IVENDIDOS_CLI", "V", Quem::Cliente, 0, "Resumo de Produtos Vendidos por Cliente I",
+    {Rotina::RVENDASRES_IVENDIDOS_CLI, "V", Quem::Cliente, 0, "Resumo de Produtos Vendidos por Cliente I",
      "    Código/Descrição Produto                           Quantidade          Valor",
      "Nenhuma Venda nesse período", "Nenhum Produto Vendido nesse período", 1},
-    {"RVENDASRES_IVENDIDOS_VEN", "V", Quem::Vendedor, 0, "Resumo de Produtos Vendidos por Vendedor I",
+    {Rotina::RVENDASRES_IVENDIDOS_VEN, "V", Quem::Vendedor, 0, "Resumo de Produtos Vendidos por Vendedor I",
      "    Código/Descrição Produto                           Quantidade          Valor",
      "Nenhuma venda nesse período feita por esse vendedor.",
      "Nenhum produto vendido nesse período por esse vendedor.", 1},
-    {"RVENDASRES_IVENDIDOSVBOS", "", Quem::Todos, 0, "Resumo de Produtos Vendidos em Vendas e O.S. I",
+    {Rotina::RVENDASRES_IVENDIDOSVBOS, "", Quem::Todos, 0, "Resumo de Produtos Vendidos em Vendas e O.S. I",
      "    Código/Descrição Produto                           Quantidade          Valor",
      "Nenhuma Venda ou O.S. nesse período", "Nenhum Produto vendido nesse período", 0},
-    {"RVENDASRES_IVENDIDOS_CLIVBOS", "", Quem::Cliente, 0,
+    {Rotina::RVENDASRES_IVENDIDOS_CLIVBOS, "", Quem::Cliente, 0,
      "Resumo de Produtos Vendidos em Vendas e O.S. por Cliente I",
      "    Código/Descrição Produto                           Quantidade          Valor",
      "Nenhuma Venda ou O.S. nesse período", "Nenhum Produto vendido nesse período", 1},
-    {"RVENDASRES_IVENDIDOS2", "V", Quem::Todos, 1, "Resumo Produtos Vendidos com Preço de Custo I", "",
+    {Rotina::RVENDASRES_IVENDIDOS2, "V", Quem::Todos, 1, "Resumo Produtos Vendidos com Preço de Custo I", "",
      "Nenhuma Venda nesse período", "Nenhum Produto Vendido nesse período", 2},
-    {"RVENDASRES_IVENDIDOS_CLI2", "V", Quem::Cliente, 1,
+    {Rotina::RVENDASRES_IVENDIDOS_CLI2, "V", Quem::Cliente, 1,
      "Resumo de Produtos Vendidos com Preço de Custo por Cliente I", "", "Nenhuma Venda nesse período",
      "Nenhum Produto Vendido nesse período", 3},
-    {"RVENDASRES_IVENDIDOS_VEN2", "V", Quem::Vendedor, 1,
+    {Rotina::RVENDASRES_IVENDIDOS_VEN2, "V", Quem::Vendedor, 1,
      "Resumo de Produtos Vendidos com Preço de Custo por Vendedor I", "", "Nenhuma Venda nesse período",
      "Nenhum produto vendido nesse período por esse vendedor.", 3},
-    {"RVENDASRES_IVENDIDOS2VBOS", "", Quem::Todos, 2,
+    {Rotina::RVENDASRES_IVENDIDOS2VBOS, "", Quem::Todos, 2,
      "Resumos de Produtos Vendidos em Vendas e em O.S. com Preço de Custo I", "",
      "Nenhuma Venda ou O.S. nesse período", "Nenhum Produto vendido nesse período", 2},
-    {"RVENDASRES_IVENDIDOS_CLI2VBOS", "", Quem::Cliente, 3,
+    {Rotina::RVENDASRES_IVENDIDOS_CLI2VBOS, "", Quem::Cliente, 3,
      "Resumo de Produtos Vendidos em Vendas e O.S. com P. de Custo por Cliente I", "",
      "Nenhuma Venda ou O.S. nesse período", "Nenhum Produto vendido nesse período", 4},
 };
@@ -361,14 +361,14 @@ QString codigoDe(const QVariantList& a, Quem q) {
 
 void vbrel::registraItensVendas() {
     for (const MembroB& m : MEMBROS_B)
-        registra(QString::fromLatin1(m.nome), [&m](const QVariantList& a) {
+        registra(m.nome, [&m](const QVariantList& a) {
             membroB(m, a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), codigoDe(a, m.quem));
         });
     for (const MembroC& m : MEMBROS_C)
-        registra(QString::fromLatin1(m.nome), [&m](const QVariantList& a) {
+        registra(m.nome, [&m](const QVariantList& a) {
             membroC(m, a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), codigoDe(a, m.quem));
         });
-    registra(QStringLiteral("RVENDAS_IVENDIDOSUMPRO"), [](const QVariantList& a) {
+    registra(Rotina::RVENDAS_IVENDIDOSUMPRO, [](const QVariantList& a) {
         RVENDAS_IVENDIDOSUMPRO(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(),
                                a.value(3).toString());
     });

@@ -255,17 +255,17 @@ void RVENDAS_VEN3(const QString& modo, const QDate& de, const QDate& ate, const 
 void vbrel::registraListasVendas() {
     using F4 = void (*)(const QString&, const QDate&, const QDate&, const QString&);
     using F5 = void (*)(const QString&, const QDate&, const QDate&, const QString&, const QString&);
-    for (const auto& [n, fn] : {std::pair<const char*, F4>{"RVENDAS_DATAS", RVENDAS_DATAS},
-                                std::pair<const char*, F4>{"RVENDAS_DATAS2", RVENDAS_DATAS2}})
-        registra(QString::fromLatin1(n), [fn = fn](const QVariantList& a) {
+    for (const auto& [n, fn] : {std::pair<NomeRotina, F4>{Rotina::RVENDAS_DATAS, RVENDAS_DATAS},
+                                std::pair<NomeRotina, F4>{Rotina::RVENDAS_DATAS2, RVENDAS_DATAS2}})
+        registra(n, [fn = fn](const QVariantList& a) {
             fn(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), a.value(3).toString());
         });
-    for (const auto& [n, fn] : {std::pair<const char*, F5>{"RVENDAS_CLI", RVENDAS_CLI},
-                                std::pair<const char*, F5>{"RVENDAS_CLI2", RVENDAS_CLI2},
-                                std::pair<const char*, F5>{"RVENDAS_VEN", RVENDAS_VEN},
-                                std::pair<const char*, F5>{"RVENDAS_VEN2", RVENDAS_VEN2},
-                                std::pair<const char*, F5>{"RVENDAS_VEN3", RVENDAS_VEN3}})
-        registra(QString::fromLatin1(n), [fn = fn](const QVariantList& a) {
+    for (const auto& [n, fn] : {std::pair<NomeRotina, F5>{Rotina::RVENDAS_CLI, RVENDAS_CLI},
+                                std::pair<NomeRotina, F5>{Rotina::RVENDAS_CLI2, RVENDAS_CLI2},
+                                std::pair<NomeRotina, F5>{Rotina::RVENDAS_VEN, RVENDAS_VEN},
+                                std::pair<NomeRotina, F5>{Rotina::RVENDAS_VEN2, RVENDAS_VEN2},
+                                std::pair<NomeRotina, F5>{Rotina::RVENDAS_VEN3, RVENDAS_VEN3}})
+        registra(n, [fn = fn](const QVariantList& a) {
             fn(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), a.value(3).toString(),
                a.value(4).toString());
         });

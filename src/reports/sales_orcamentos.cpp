@@ -347,39 +347,39 @@ void vbrel::registraOrcamentos() {
     const auto S = [](const QVariantList& a, int i) { return a.value(i).toString(); };
     const auto D = [](const QVariantList& a, int i) { return a.value(i).toDate(); };
     struct L {
-        const char* nome;
+        NomeRotina nome;
         const Tipo* tipo;
         Base base;
         bool cliente;
     };
     static const L listas[] = {
-        {"RORC_DATAS", &ORC, Base::Data, false},   {"RORC_PRAZO", &ORC, Base::Prazo, false},
-        {"RORC_DATASCLI", &ORC, Base::Data, true}, {"RORC_PRAZOCLI", &ORC, Base::Prazo, true},
-        {"RVCO_DATAS", &VCO, Base::Data, false},   {"RVCO_PRAZO", &VCO, Base::Prazo, false},
-        {"RVCO_DATASCLI", &VCO, Base::Data, true}, {"RVCO_PRAZOCLI", &VCO, Base::Prazo, true},
+        {Rotina::RORC_DATAS, &ORC, Base::Data, false},   {Rotina::RORC_PRAZO, &ORC, Base::Prazo, false},
+        {Rotina::RORC_DATASCLI, &ORC, Base::Data, true}, {Rotina::RORC_PRAZOCLI, &ORC, Base::Prazo, true},
+        {Rotina::RVCO_DATAS, &VCO, Base::Data, false},   {Rotina::RVCO_PRAZO, &VCO, Base::Prazo, false},
+        {Rotina::RVCO_DATASCLI, &VCO, Base::Data, true}, {Rotina::RVCO_PRAZOCLI, &VCO, Base::Prazo, true},
     };
     for (const L& l : listas)
-        registra(QString::fromLatin1(l.nome), [&l, S, D](const QVariantList& a) {
+        registra(l.nome, [&l, S, D](const QVariantList& a) {
             const QString cli = S(a, 4);
             listaSituacao(*l.tipo, S(a, 0), D(a, 1), D(a, 2), S(a, 3), l.base, l.cliente ? &cli : nullptr);
         });
-    registra(QStringLiteral("RVCO_DATAST"),
+    registra(Rotina::RVCO_DATAST,
              [S, D](const QVariantList& a) { transformadas(S(a, 0), D(a, 1), D(a, 2), nullptr); });
-    registra(QStringLiteral("RVCO_DATASTCLI"), [S, D](const QVariantList& a) {
+    registra(Rotina::RVCO_DATASTCLI, [S, D](const QVariantList& a) {
         const QString cli = S(a, 4);
         transformadas(S(a, 0), D(a, 1), D(a, 2), &cli);
     });
-    registra(QStringLiteral("RVCOPRODCONSIG"), [S, D](const QVariantList& a) {
+    registra(Rotina::RVCOPRODCONSIG, [S, D](const QVariantList& a) {
         produtosConsignados(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4), nullptr);
     });
-    registra(QStringLiteral("RVCOPRODCONSIGCLI"), [S, D](const QVariantList& a) {
+    registra(Rotina::RVCOPRODCONSIGCLI, [S, D](const QVariantList& a) {
         const QString cli = S(a, 3);
         produtosConsignados(S(a, 0), D(a, 1), D(a, 2), S(a, 4), S(a, 5), &cli);
     });
-    registra(QStringLiteral("RVCORESPRODCONSIG"), [S, D](const QVariantList& a) {
+    registra(Rotina::RVCORESPRODCONSIG, [S, D](const QVariantList& a) {
         resumoConsignados(S(a, 0), D(a, 1), D(a, 2), S(a, 3), nullptr);
     });
-    registra(QStringLiteral("RVCORESPRODCONSIGCLI"), [S, D](const QVariantList& a) {
+    registra(Rotina::RVCORESPRODCONSIGCLI, [S, D](const QVariantList& a) {
         const QString cli = S(a, 3);
         resumoConsignados(S(a, 0), D(a, 1), D(a, 2), S(a, 4), &cli);
     });

@@ -281,38 +281,37 @@ void vbrel::registraItensOS() {
     using F4 = void (*)(const QString&, const QDate&, const QDate&, const QString&);
     const auto S = [](const QVariantList& a, int i) { return a.value(i).toString(); };
     const auto D = [](const QVariantList& a, int i) { return a.value(i).toDate(); };
-    for (const auto& [n, fn] : {std::pair<const char*, F3>{"ROS_SERVICOS", ROS_SERVICOS},
-                                std::pair<const char*, F3>{"ROSRES_SERVICOS", ROSRES_SERVICOS}})
-        registra(QString::fromLatin1(n),
-                 [fn = fn, S, D](const QVariantList& a) { fn(S(a, 0), D(a, 1), D(a, 2)); });
-    for (const auto& [n, fn] : {std::pair<const char*, F4>{"ROS_SERVICOS_CLI", ROS_SERVICOS_CLI},
-                                std::pair<const char*, F4>{"ROS_SERVICOS2", ROS_SERVICOS2},
-                                std::pair<const char*, F4>{"ROSRES_SERVICOS_CLI", ROSRES_SERVICOS_CLI},
-                                std::pair<const char*, F4>{"ROSRES_SERVICOS2", ROSRES_SERVICOS2},
-                                std::pair<const char*, F4>{"ROSVB_IVENDIDOSUMPRO", ROSVB_IVENDIDOSUMPRO}})
-        registra(QString::fromLatin1(n),
-                 [fn = fn, S, D](const QVariantList& a) { fn(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
-    registra(QStringLiteral("ROS_IVENDIDOSUMPROSER"), [S, D](const QVariantList& a) {
+    for (const auto& [n, fn] : {std::pair<NomeRotina, F3>{Rotina::ROS_SERVICOS, ROS_SERVICOS},
+                                std::pair<NomeRotina, F3>{Rotina::ROSRES_SERVICOS, ROSRES_SERVICOS}})
+        registra(n, [fn = fn, S, D](const QVariantList& a) { fn(S(a, 0), D(a, 1), D(a, 2)); });
+    for (const auto& [n, fn] :
+         {std::pair<NomeRotina, F4>{Rotina::ROS_SERVICOS_CLI, ROS_SERVICOS_CLI},
+          std::pair<NomeRotina, F4>{Rotina::ROS_SERVICOS2, ROS_SERVICOS2},
+          std::pair<NomeRotina, F4>{Rotina::ROSRES_SERVICOS_CLI, ROSRES_SERVICOS_CLI},
+          std::pair<NomeRotina, F4>{Rotina::ROSRES_SERVICOS2, ROSRES_SERVICOS2},
+          std::pair<NomeRotina, F4>{Rotina::ROSVB_IVENDIDOSUMPRO, ROSVB_IVENDIDOSUMPRO}})
+        registra(n, [fn = fn, S, D](const QVariantList& a) { fn(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
+    registra(Rotina::ROS_IVENDIDOSUMPROSER, [S, D](const QVariantList& a) {
         ROS_IVENDIDOSUMPROSER(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4));
     });
     // Products and services: of service orders or of both kinds, every
     // customer or one.
     struct PS {
-        const char* nome;
+        NomeRotina nome;
         bool resumo, vbos, cliente;
     };
     static const PS ps[] = {
-        {"ROS_IVENDIDOSSPRESTADOSOS", false, false, false},
-        {"ROS_IVENDIDOSSPRESTADOSVBOS", false, true, false},
-        {"ROS_IVENDIDOSSPRESTADOSCLIOS", false, false, true},
-        {"ROS_IVENDIDOSSPRESTADOSCLIVBOS", false, true, true},
-        {"ROSRES_IVENDIDOSSPRESTADOSOS", true, false, false},
-        {"ROSRES_IVENDIDOSSPRESTADOSVBOS", true, true, false},
-        {"ROSRES_IVENDIDOSSPRESTADOSCLIOS", true, false, true},
-        {"ROSRES_IVENDIDOSSPRESTADOSCLIVBOS", true, true, true},
+        {Rotina::ROS_IVENDIDOSSPRESTADOSOS, false, false, false},
+        {Rotina::ROS_IVENDIDOSSPRESTADOSVBOS, false, true, false},
+        {Rotina::ROS_IVENDIDOSSPRESTADOSCLIOS, false, false, true},
+        {Rotina::ROS_IVENDIDOSSPRESTADOSCLIVBOS, false, true, true},
+        {Rotina::ROSRES_IVENDIDOSSPRESTADOSOS, true, false, false},
+        {Rotina::ROSRES_IVENDIDOSSPRESTADOSVBOS, true, true, false},
+        {Rotina::ROSRES_IVENDIDOSSPRESTADOSCLIOS, true, false, true},
+        {Rotina::ROSRES_IVENDIDOSSPRESTADOSCLIVBOS, true, true, true},
     };
     for (const PS& p : ps)
-        registra(QString::fromLatin1(p.nome), [&p, S, D](const QVariantList& a) {
+        registra(p.nome, [&p, S, D](const QVariantList& a) {
             const QString cli = S(a, 3);
             (p.resumo ? resumoPS : produtosServicos)(S(a, 0), D(a, 1), D(a, 2), p.vbos,
                                                      p.cliente ? &cli : nullptr);

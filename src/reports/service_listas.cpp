@@ -179,19 +179,19 @@ void vbrel::registraListasOS() {
     using F3 = void (*)(const QString&, const QDate&, const QDate&);
     using F4 = void (*)(const QString&, const QDate&, const QDate&, const QString&);
     using F5 = void (*)(const QString&, const QDate&, const QDate&, const QString&, const QString&);
-    for (const auto& [n, fn] : {std::pair<const char*, F3>{"ROS_ABERTAS2", ROS_ABERTAS2},
-                                std::pair<const char*, F3>{"ROSABERTASPRAZO", ROSABERTASPRAZO}})
-        registra(QString::fromLatin1(n), [fn = fn](const QVariantList& a) {
+    for (const auto& [n, fn] : {std::pair<NomeRotina, F3>{Rotina::ROS_ABERTAS2, ROS_ABERTAS2},
+                                std::pair<NomeRotina, F3>{Rotina::ROSABERTASPRAZO, ROSABERTASPRAZO}})
+        registra(n, [fn = fn](const QVariantList& a) {
             fn(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate());
         });
-    for (const auto& [n, fn] : {std::pair<const char*, F4>{"ROS_DATAS", ROS_DATAS},
-                                std::pair<const char*, F4>{"ROS_DATAS2", ROS_DATAS2}})
-        registra(QString::fromLatin1(n), [fn = fn](const QVariantList& a) {
+    for (const auto& [n, fn] : {std::pair<NomeRotina, F4>{Rotina::ROS_DATAS, ROS_DATAS},
+                                std::pair<NomeRotina, F4>{Rotina::ROS_DATAS2, ROS_DATAS2}})
+        registra(n, [fn = fn](const QVariantList& a) {
             fn(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), a.value(3).toString());
         });
-    for (const auto& [n, fn] :
-         {std::pair<const char*, F5>{"ROS_CLI", ROS_CLI}, std::pair<const char*, F5>{"ROS_CLI2", ROS_CLI2}})
-        registra(QString::fromLatin1(n), [fn = fn](const QVariantList& a) {
+    for (const auto& [n, fn] : {std::pair<NomeRotina, F5>{Rotina::ROS_CLI, ROS_CLI},
+                                std::pair<NomeRotina, F5>{Rotina::ROS_CLI2, ROS_CLI2}})
+        registra(n, [fn = fn](const QVariantList& a) {
             fn(a.value(0).toString(), a.value(1).toDate(), a.value(2).toDate(), a.value(3).toString(),
                a.value(4).toString());
         });

@@ -126,14 +126,13 @@ void RORS_VALIDCLI(const QString& modo, const QDate& de, const QDate& ate, const
 
 void registraRelatoriosOrcamentosOS() {
     using L = void (*)(const QString&, const QDate&, const QDate&, const QString&);
-    for (const auto& [n, f] : QList<std::pair<const char*, L>>{
-             {"RORS_DATAS", RORS_DATAS}, {"RORS_PRAZO", RORS_PRAZO}, {"RORS_VALID", RORS_VALID}})
-        registra(QString::fromLatin1(n),
-                 [f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
+    for (const auto& [n, f] : QList<std::pair<NomeRotina, L>>{{Rotina::RORS_DATAS, RORS_DATAS},
+                                                              {Rotina::RORS_PRAZO, RORS_PRAZO},
+                                                              {Rotina::RORS_VALID, RORS_VALID}})
+        registra(n, [f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3)); });
     using LC = void (*)(const QString&, const QDate&, const QDate&, const QString&, const QString&);
-    for (const auto& [n, f] : QList<std::pair<const char*, LC>>{{"RORS_DATASCLI", RORS_DATASCLI},
-                                                                {"RORS_PRAZOCLI", RORS_PRAZOCLI},
-                                                                {"RORS_VALIDCLI", RORS_VALIDCLI}})
-        registra(QString::fromLatin1(n),
-                 [f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
+    for (const auto& [n, f] : QList<std::pair<NomeRotina, LC>>{{Rotina::RORS_DATASCLI, RORS_DATASCLI},
+                                                               {Rotina::RORS_PRAZOCLI, RORS_PRAZOCLI},
+                                                               {Rotina::RORS_VALIDCLI, RORS_VALIDCLI}})
+        registra(n, [f](const QVariantList& a) { f(S(a, 0), D(a, 1), D(a, 2), S(a, 3), S(a, 4)); });
 }

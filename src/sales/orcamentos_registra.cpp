@@ -4,14 +4,19 @@
 #include "sales/orcamentos_telas.h"
 
 void REGISTRA_ORCAMENTOS() {
-    REGISTRA_ROTINA(QStringLiteral("MANUT_ORC"), [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::MANUT_ORC, [](const QVariantList&) {
         MANUT_ORC();
         return QVariant();
     });
-    REGISTRA_ROTINA(QStringLiteral("MANUT_VCO"), [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::MANUT_VCO, [](const QVariantList&) {
         MANUT_VCO();
         return QVariant();
     });
-    tdoc::registraComprovante(QStringLiteral("COMPROVANTE_ORCAMENTO"), COMPROVANTE_ORCAMENTO);
-    tdoc::registraComprovante(QStringLiteral("COMPROVANTEVCO"), COMPROVANTEVCO);
+    tdoc::registraComprovante({{{80, Rotina::COMPROVANTE_ORCAMENTO80},
+                                {48, Rotina::COMPROVANTE_ORCAMENTO48},
+                                {40, Rotina::COMPROVANTE_ORCAMENTO40}}},
+                              COMPROVANTE_ORCAMENTO);
+    tdoc::registraComprovante(
+        {{{80, Rotina::COMPROVANTEVCO80}, {48, Rotina::COMPROVANTEVCO48}, {40, Rotina::COMPROVANTEVCO40}}},
+        COMPROVANTEVCO);
 }

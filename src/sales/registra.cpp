@@ -7,11 +7,15 @@
 
 void REGISTRA_VENDAS() {
     REGISTRA_ORCAMENTOS();
-    REGISTRA_ROTINA(QStringLiteral("MANUT_VB"), [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::MANUT_VB, [](const QVariantList&) {
         MANUT_VB();
         return QVariant();
     });
     // Report routines of the router, called with the key's argument list.
-    tdoc::registraComprovante(QStringLiteral("COMPROVANTE_VENDA"), COMPROVANTE_VENDA);
-    tdoc::registraCarne(QStringLiteral("CARNEVB"), CARNEVB);
+    tdoc::registraComprovante({{{80, Rotina::COMPROVANTE_VENDA80},
+                                {48, Rotina::COMPROVANTE_VENDA48},
+                                {40, Rotina::COMPROVANTE_VENDA40}}},
+                              COMPROVANTE_VENDA);
+    tdoc::registraCarne({{{80, Rotina::CARNEVB80}, {48, Rotina::CARNEVB48}, {40, Rotina::CARNEVB40}}},
+                        CARNEVB);
 }

@@ -6,15 +6,20 @@
 #include "service/servicos.h"
 
 void REGISTRA_SERVICOS() {
-    REGISTRA_ROTINA(QStringLiteral("MANUT_OS"), [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::MANUT_OS, [](const QVariantList&) {
         MANUT_OS();
         return QVariant();
     });
-    REGISTRA_ROTINA(QStringLiteral("MANUT_ORS"), [](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::MANUT_ORS, [](const QVariantList&) {
         MANUT_ORS();
         return QVariant();
     });
-    tdoc::registraComprovante(QStringLiteral("COMPROVANTE_OS"), COMPROVANTE_OS);
-    tdoc::registraComprovante(QStringLiteral("COMPROVANTE_ORS"), COMPROVANTE_ORS);
-    tdoc::registraCarne(QStringLiteral("CARNEOS"), CARNEOS);
+    tdoc::registraComprovante(
+        {{{80, Rotina::COMPROVANTE_OS80}, {48, Rotina::COMPROVANTE_OS48}, {40, Rotina::COMPROVANTE_OS40}}},
+        COMPROVANTE_OS);
+    tdoc::registraComprovante(
+        {{{80, Rotina::COMPROVANTE_ORS80}, {48, Rotina::COMPROVANTE_ORS48}, {40, Rotina::COMPROVANTE_ORS40}}},
+        COMPROVANTE_ORS);
+    tdoc::registraCarne({{{80, Rotina::CARNEOS80}, {48, Rotina::CARNEOS48}, {40, Rotina::CARNEOS40}}},
+                        CARNEOS);
 }

@@ -53,7 +53,7 @@ struct Pagina {
 };
 
 struct DialogoConfig {
-    QString rotina;
+    NomeRotina rotina;
     QString recurso;
     QString titulo;
     QString secao;
@@ -85,7 +85,7 @@ Campo gravaNoCodigo(const QString& k) {
 // are written in the list itself.
 DialogoConfig configOS() {
     return {
-        u"CONFIG_OS"_s,
+        Rotina::CONFIG_OS,
         u"fConfig_OS"_s,
         u"Configuração de Ordem de Serviço"_s,
         u"CONFIGOS"_s,
@@ -155,7 +155,7 @@ DialogoConfig configOS() {
 
 DialogoConfig configVB() {
     return {
-        u"CONFIG_VB"_s,
+        Rotina::CONFIG_VB,
         u"fConfig_VB"_s,
         u"Configurações de Venda"_s,
         u"CONFIGVB"_s,
@@ -216,7 +216,7 @@ DialogoConfig configVB() {
 
 DialogoConfig configORC() {
     return {
-        u"CONFIG_ORC"_s,
+        Rotina::CONFIG_ORC,
         u"fConfig_ORC"_s,
         u"Configuração de Orçamentos"_s,
         u"CONFIGORC"_s,
@@ -243,7 +243,7 @@ DialogoConfig configORC() {
 
 DialogoConfig configORS() {
     return {
-        u"CONFIG_ORS"_s,
+        Rotina::CONFIG_ORS,
         u"fConfig_ORS"_s,
         u"Configuração de Orçamentos de Ordem de Serviço"_s,
         u"CONFIGORS"_s,
@@ -274,7 +274,7 @@ DialogoConfig configORS() {
 
 DialogoConfig configVCO() {
     return {
-        u"CONFIG_VCO"_s,
+        Rotina::CONFIG_VCO,
         u"fConfig_VCO"_s,
         u"Configurações de Vendas Consignadas"_s,
         u"CONFIGVCO"_s,
@@ -304,7 +304,7 @@ const QList<DialogoConfig>& dialogos() {
         configOS(),
         configVB(),
         configORC(),
-        {u"CONFIG_PDC"_s,
+        {Rotina::CONFIG_PDC,
          u"fConfig_PDC"_s,
          u"Configuração de Pedidos de Compra de Fornecedor"_s,
          u"CONFIGPDC"_s,
@@ -315,7 +315,7 @@ const QList<DialogoConfig>& dialogos() {
             F(u"TOTQUANTPDC"_s, u"Na Impressão do Pedido de Compra deseja Totalizar por Quantidade (S/N):"_s),
             F(u"PDCMUDARPVENDA"_s,
               u"Na Entrada dos Produtos do Pedido de Compra deixar alterar o Preço de Venda(S/N):"_s)}}}},
-        {u"CONFIG_CCV"_s,
+        {Rotina::CONFIG_CCV,
          u"fConfig_CCV"_s,
          u"Configurações de Comissão de Vendedores"_s,
          u"CONFIGCCV"_s,
@@ -325,7 +325,7 @@ const QList<DialogoConfig>& dialogos() {
            {F(u"COMIP"_s,
               u"Nas vendas a prazo gerar a comissão somente quando a parcela for paga(S/N):"_s)}}}},
         configORS(),
-        {u"CONFIG_RCR"_s,
+        {Rotina::CONFIG_RCR,
          u"fConfig_Recibo"_s,
          u"Configurações de Recibo de Contas a Receber"_s,
          u"CONFRECCR"_s,
@@ -338,7 +338,7 @@ const QList<DialogoConfig>& dialogos() {
             F(u"ImpAuto"_s, u"Imprimir o Recibo automaticamente ao receber uma conta(S/N):"_s),
             F(u"DadosParc"_s, u"Imprimir os dados da parcela no Recibo(S/N):"_s)}}}},
         configVCO(),
-        {u"CONFIG_MMC"_s,
+        {Rotina::CONFIG_MMC,
          u"fConfig_MMC"_s,
          u"Configurações de Movimentação de Estoque"_s,
          u"CONFIGMMC"_s,
@@ -355,21 +355,21 @@ const QList<DialogoConfig>& dialogos() {
                 .obsFixa = QString(),
                 .nota = u"* Essa configuração não é válida para os relatórios de Movimentação de Estoque por "
                         u"Produto"_s}}}}},
-        {u"CONFIG_CLI"_s,
+        {Rotina::CONFIG_CLI,
          u"fConfig_CLI"_s,
          u"Configurações de Cadastro de Clientes"_s,
          u"CONFIGCLI"_s,
          u"GRAVA_CCLI"_s,
          QString(),
          {{QString(), {F(u"CLICNPJV"_s, u"Verificar se o CPF/CNPJ do cliente é válido(S/N):"_s)}}}},
-        {u"CONFIG_FOR"_s,
+        {Rotina::CONFIG_FOR,
          u"fConfig_FOR"_s,
          u"Configurações de Cadastro de Fornecedores"_s,
          u"CONFIGFOR"_s,
          u"GRAVA_CFOR"_s,
          QString(),
          {{QString(), {F(u"FORCNPJV"_s, u"Verificar se o CPF/CNPJ do fornecedor é válido(S/N):"_s)}}}},
-        {u"CONFIG_INI"_s,
+        {Rotina::CONFIG_INI,
          u"fConfig_INI"_s,
          u"Configurações de Inicliazação do Sistema"_s,
          u"INICIALIZACAO"_s,
@@ -382,7 +382,7 @@ const QList<DialogoConfig>& dialogos() {
             F(u"MOSTRARESTQMIN"_s,
               u"Ao iniciar o sistema mostrar os produtos com estoque igual ou abaixo do mínimo(S/N):"_s),
             F(u"MOSTRARAGENDA"_s, u"Ao iniciar o sistema mostrar o Agendamento de Visitas(S/N):"_s)}}}},
-        {u"CONFIG_CASASDECIMAIS"_s,
+        {Rotina::CONFIG_CASASDECIMAIS,
          u"fConfig_CASAS"_s,
          u"Configurações de Casas Decimais"_s,
          u"CASAS"_s,
@@ -394,7 +394,7 @@ const QList<DialogoConfig>& dialogos() {
     return d;
 }
 
-const DialogoConfig* acha(const QString& rotina) {
+const DialogoConfig* acha(NomeRotina rotina) {
     for (const DialogoConfig& d : dialogos())
         if (d.rotina == rotina) return &d;
     return nullptr;
@@ -520,34 +520,34 @@ void campoImagem(kit::Dialog& d, const QString& rotulo, const QString& valor, co
 
 }  // namespace
 
-QStringList ROTINAS_CONFIG() {
-    QStringList out;
+QList<NomeRotina> ROTINAS_CONFIG() {
+    QList<NomeRotina> out;
     for (const DialogoConfig& d : dialogos()) out << d.rotina;
     return out;
 }
 
-QStringList CHAVES_DO_DIALOGO(const QString& rotina) {
+QStringList CHAVES_DO_DIALOGO(NomeRotina rotina) {
     QStringList out;
-    if (rotina == u"CONFIG_F12"_s)
+    if (rotina == Rotina::CONFIG_F12)
         return {u"CONFIGF12/F12PCusto"_s, u"CONFIGF12/F12Refer"_s, u"CONFIGF12/F12Quant"_s,
                 u"CONFIGF12/F12Margem"_s, u"CONFIGF12/F12CampoPadrao"_s};
-    if (rotina == u"CONFIG_PRINCIPAL"_s)
+    if (rotina == Rotina::CONFIG_PRINCIPAL)
         return {u"PRINCIPAL/LD"_s,      u"PRINCIPAL/PATHIMAGEM"_s, u"PRINCIPAL/LIMAGEM"_s,
                 u"PRINCIPAL/AIMAGEM"_s, u"PRINCIPAL/MSPRI"_s,      u"PRINCIPAL/MEPRI"_s};
-    if (rotina == u"TIPOI"_s)
+    if (rotina == Rotina::TIPOI)
         return {u"TI/IMPRIMIRI"_s, u"TI/PATHIMAGEM"_s, u"TI/LIMAGEM"_s,
                 u"TI/AIMAGEM"_s,   u"TI/MARGEME"_s,    u"TI/MARGEMS"_s};
-    if (rotina == u"CAMINHO_DADOS"_s) return {u"DADOS/PATH"_s};
+    if (rotina == Rotina::CAMINHO_DADOS) return {u"DADOS/PATH"_s};
     if (const DialogoConfig* cfg = acha(rotina))
         for (const Pagina& p : cfg->paginas)
             for (const Campo& c : p.campos) out << cfg->secao + u"/"_s + c.chave;
     return out;
 }
 
-bool CONFIG_DIALOGO(const QString& rotina) {
+bool CONFIG_DIALOGO(NomeRotina rotina) {
     const DialogoConfig* cfg = acha(rotina);
     if (!cfg) return false;
-    CORVANE_ROTINA(rotina);
+    CORVANE_ROTINA(rotina.texto());
     kit::Dialog d(cfg->recurso, cfg->titulo);
     if (!cfg->cabecalho.isEmpty()) d.heading(cfg->cabecalho);
     for (const Pagina& p : cfg->paginas) {
@@ -816,16 +816,16 @@ void CAMINHO_DADOS_DIALOGO() {
 }
 
 void REGISTRA_CONFIGURACOES() {
-    for (const QString& r : ROTINAS_CONFIG())
+    for (NomeRotina r : ROTINAS_CONFIG())
         REGISTRA_ROTINA(r, [r](const QVariantList&) { return QVariant(CONFIG_DIALOGO(r)); });
-    auto simples = [](const QString& nome, void (*fn)()) {
+    auto simples = [](NomeRotina nome, void (*fn)()) {
         REGISTRA_ROTINA(nome, [fn](const QVariantList&) {
             fn();
             return QVariant(true);
         });
     };
-    simples(u"CONFIG_F12"_s, CONFIG_F12);
-    simples(u"CONFIG_PRINCIPAL"_s, CONFIG_PRINCIPAL);
-    simples(u"TIPOI"_s, TIPOI);
-    simples(u"CAMINHO_DADOS"_s, CAMINHO_DADOS_DIALOGO);
+    simples(Rotina::CONFIG_F12, CONFIG_F12);
+    simples(Rotina::CONFIG_PRINCIPAL, CONFIG_PRINCIPAL);
+    simples(Rotina::TIPOI, TIPOI);
+    simples(Rotina::CAMINHO_DADOS, CAMINHO_DADOS_DIALOGO);
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/routines.h"
+
 namespace kit {
 class Dialog;
 }
@@ -17,11 +19,11 @@ void REGISTRA_CONFIGURACOES();
 
 // The dialogs of the common pattern, by routine name ("CONFIG_OS",
 // "CONFIG_VB", ... "CONFIG_CASASDECIMAIS"); false for an unknown name.
-bool CONFIG_DIALOGO(const QString& rotina);
+bool CONFIG_DIALOGO(NomeRotina rotina);
 // The routine names of the common pattern, and the config.ini keys (as
 // "SECTION/Key") each one shows, in dialog order.
-QStringList ROTINAS_CONFIG();
-QStringList CHAVES_DO_DIALOGO(const QString& rotina);
+QList<NomeRotina> ROTINAS_CONFIG();
+QStringList CHAVES_DO_DIALOGO(NomeRotina rotina);
 
 void CONFIG_F12();
 void CONFIG_PRINCIPAL();

@@ -429,7 +429,7 @@ ResultadoErro ERRORDIALOG(const ErroSistema& e) {
     box.logPath = QDir(SETERRORPATH()).filePath(SETERRORFILENAME());
     // Nothing inside the handler may throw (tests/registry holds the name registered).
     box.onShown = [texto] {
-        if (EXISTE_ROTINA(u"ENVIARLOGDEERRO"_s)) CHAMA_ROTINA(u"ENVIARLOGDEERRO"_s, {texto});
+        if (EXISTE_ROTINA(Rotina::ENVIARLOGDEERRO)) CHAMA_ROTINA(Rotina::ENVIARLOGDEERRO, {texto});
     };
     st.desfeitos.clear();
 

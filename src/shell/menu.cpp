@@ -29,7 +29,7 @@ void adicionaItens(kit::Menu& menu, const QList<ItemMenu>& itens, bool cee00) {
     }
 }
 
-const ItemMenu* achaItem(const QList<ItemMenu>& itens, const QString& rotina) {
+const ItemMenu* achaItem(const QList<ItemMenu>& itens, NomeRotina rotina) {
     for (const ItemMenu& it : itens) {
         if (it.rotina == rotina) return &it;
         if (const ItemMenu* s = achaItem(it.itens, rotina)) return s;
@@ -38,7 +38,7 @@ const ItemMenu* achaItem(const QList<ItemMenu>& itens, const QString& rotina) {
 }
 
 // The menu entry a toolbar button stands for.
-ItemMenu itemDaRotina(const QString& rotina) {
+ItemMenu itemDaRotina(NomeRotina rotina) {
     for (const MenuTopo& m : MENUS_PRINCIPAIS())
         if (const ItemMenu* it = achaItem(m.itens, rotina)) return *it;
     return ItemMenu{
@@ -46,9 +46,9 @@ ItemMenu itemDaRotina(const QString& rotina) {
 }
 
 // The help routines and the backup reminder: plain calls under the handler.
-void chama(const QString& rotina) {
+void chama(NomeRotina rotina) {
     PROTEGIDO([&] {
-        NivelRotina nivel(rotina, __FILE__, __LINE__);
+        NivelRotina nivel(rotina.texto(), __FILE__, __LINE__);
         CHAMA_ROTINA(rotina);
     });
 }
@@ -63,50 +63,58 @@ const QList<MenuTopo>& MENUS_PRINCIPAIS() {
         {u"Cadastros"_s,
          u"1"_s,
          {
-             {u"Grupo de Produtos"_s, u"1.1"_s, {u"GRP"_s, u"PRO"_s}, u"MANUT_GRP"_s, {}},
-             {u"Grupo de Fornecedores"_s, u"1.2"_s, {u"GRF"_s, u"FOR"_s}, u"MANUT_GRF"_s, {}},
-             {u"Grupo de Clientes"_s, u"1.9"_s, {u"GRC"_s, u"CLI"_s}, u"MANUT_GRC"_s, {}},
+             {u"Grupo de Produtos"_s, u"1.1"_s, {u"GRP"_s, u"PRO"_s}, Rotina::MANUT_GRP, {}},
+             {u"Grupo de Fornecedores"_s, u"1.2"_s, {u"GRF"_s, u"FOR"_s}, Rotina::MANUT_GRF, {}},
+             {u"Grupo de Clientes"_s, u"1.9"_s, {u"GRC"_s, u"CLI"_s}, Rotina::MANUT_GRC, {}},
              {u"Fornecedores"_s,
               u"1.3"_s,
               {u"FOR"_s, u"GRF"_s, u"PDC"_s, u"PRO"_s, u"MMC"_s, u"PAG"_s, u"CEE"_s},
-              u"MANUT_FOR"_s,
+              Rotina::MANUT_FOR,
               {}},
              {u"Clientes"_s,
               u"1.4"_s,
               {u"CLI"_s, u"VB"_s, u"FLU"_s, u"ORC"_s, u"REC"_s, u"CHE"_s, u"CCV"_s, u"ORS"_s, u"VCO"_s,
                u"AVI"_s, u"GRC"_s},
-              u"MANUT_CLI"_s,
+              Rotina::MANUT_CLI,
               {}},
              {u"Produtos"_s,
               u"1.5"_s,
               {u"PRO"_s, u"GRP"_s, u"FOR"_s, u"MMC"_s, u"IVB"_s, u"IOR"_s, u"IPC"_s, u"IVC"_s, u"IOO"_s},
-              u"MANUT_PRO"_s,
+              Rotina::MANUT_PRO,
               {}},
              {u"Vendedores/Funcionário"_s,
               u"1.6"_s,
               {u"VEN"_s, u"CCV"_s, u"VB"_s, u"ORC"_s, u"REC"_s, u"PVE"_s},
-              u"MANUT_VEN"_s,
+              Rotina::MANUT_VEN,
               {}},
-             {u"Serviços"_s, u"1.7"_s, {u"SER"_s, u"IVB"_s}, u"MANUT_SER"_s, {}},
+             {u"Serviços"_s, u"1.7"_s, {u"SER"_s, u"IVB"_s}, Rotina::MANUT_SER, {}},
              {u"Agendamento de Visitas"_s,
               u"1.8"_s,
               {u"AVI"_s, u"VEN"_s, u"CLI"_s, u"TVI"_s, u"GRC"_s},
-              u"MANUT_AVI"_s,
+              Rotina::MANUT_AVI,
               {}},
-             {u"Convênios"_s, u"1.10"_s, {u"CON"_s, u"LCO"_s}, u"MANUT_CON"_s, {}},
-             {u"Bancos"_s, u"1.11"_s, {u"BAN"_s, u"COB"_s}, u"MANUT_BAN"_s, {}},
-             {u"Contas Bancárias"_s, u"1.12"_s, {u"BAN"_s, u"COB"_s, u"LCB"_s}, u"MANUT_COB"_s, {}},
-             {u"Grupos de Contas a Pagar"_s, u"1.13"_s, {u"GPA"_s, u"PAG"_s, u"SGP"_s}, u"MANUT_GPA"_s, {}},
+             {u"Convênios"_s, u"1.10"_s, {u"CON"_s, u"LCO"_s}, Rotina::MANUT_CON, {}},
+             {u"Bancos"_s, u"1.11"_s, {u"BAN"_s, u"COB"_s}, Rotina::MANUT_BAN, {}},
+             {u"Contas Bancárias"_s, u"1.12"_s, {u"BAN"_s, u"COB"_s, u"LCB"_s}, Rotina::MANUT_COB, {}},
+             {u"Grupos de Contas a Pagar"_s,
+              u"1.13"_s,
+              {u"GPA"_s, u"PAG"_s, u"SGP"_s},
+              Rotina::MANUT_GPA,
+              {}},
              {u"Subgrupos de Contas a Pagar"_s,
               u"1.14"_s,
               {u"GPA"_s, u"PAG"_s, u"SGP"_s},
-              u"MANUT_SGP"_s,
+              Rotina::MANUT_SGP,
               {}},
-             {u"Grupos de Contas a Receber"_s, u"1.15"_s, {u"GRE"_s, u"REC"_s, u"SGR"_s}, u"MANUT_GRE"_s, {}},
+             {u"Grupos de Contas a Receber"_s,
+              u"1.15"_s,
+              {u"GRE"_s, u"REC"_s, u"SGR"_s},
+              Rotina::MANUT_GRE,
+              {}},
              {u"Subgrupos de Contas a Receber"_s,
               u"1.16"_s,
               {u"GRE"_s, u"REC"_s, u"SGR"_s},
-              u"MANUT_SGR"_s,
+              Rotina::MANUT_SGR,
               {}},
          }},
         {u"Movimentação Estoque"_s,
@@ -115,9 +123,9 @@ const QList<MenuTopo>& MENUS_PRINCIPAIS() {
              {u"Entrada no Estoque"_s,
               u"2.1"_s,
               {u"PRO"_s, u"MMC"_s, u"FOR"_s, u"FLU"_s, u"GRF"_s, u"GRP"_s},
-              u"ENTRADA_ESTQ"_s,
+              Rotina::ENTRADA_ESTQ,
               {}},
-             {u"Saída no Estoque"_s, u"2.2"_s, {u"PRO"_s, u"MMC"_s, u"FLU"_s}, u"SAIDA_ESTQ"_s, {}},
+             {u"Saída no Estoque"_s, u"2.2"_s, {u"PRO"_s, u"MMC"_s, u"FLU"_s}, Rotina::SAIDA_ESTQ, {}},
          }},
         {u"Faturamento"_s,
          u"3"_s,
@@ -127,102 +135,102 @@ const QList<MenuTopo>& MENUS_PRINCIPAIS() {
               {u"REC"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"VEN"_s, u"VB"_s,  u"TVB"_s,
                u"IVB"_s, u"PRO"_s, u"MMC"_s, u"OVB"_s, u"CH1"_s, u"CHE"_s, u"GRC"_s,
                u"CON"_s, u"LCO"_s, u"PRE"_s, u"COB"_s, u"BAN"_s, u"LCB"_s},
-              u"MANUT_VB"_s,
+              Rotina::MANUT_VB,
               {}},
              {u"Ordem de Serviço"_s,
               u"3.2"_s,
               {u"REC"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"VEN"_s, u"VB"_s,  u"TVB"_s,
                u"IVB"_s, u"PRO"_s, u"MMC"_s, u"OVB"_s, u"CH1"_s, u"CHE"_s, u"SER"_s,
                u"GRC"_s, u"CON"_s, u"LCO"_s, u"PRE"_s, u"COB"_s, u"BAN"_s, u"LCB"_s},
-              u"MANUT_OS"_s,
+              Rotina::MANUT_OS,
               {}},
              {u"Orçamento de Venda"_s,
               u"3.3"_s,
               {u"ORC"_s, u"IOR"_s, u"TOR"_s, u"REC"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"VEN"_s, u"VB"_s,
                u"TVB"_s, u"IVB"_s, u"PRO"_s, u"MMC"_s, u"OVB"_s, u"CH1"_s, u"CHE"_s, u"GRC"_s},
-              u"MANUT_ORC"_s,
+              Rotina::MANUT_ORC,
               {}},
              {u"Contas a Receber"_s,
               u"3.4"_s,
               {u"REC"_s, u"RE1"_s, u"PRE"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"VEN"_s, u"RE2"_s, u"CHE"_s,
                u"GRC"_s, u"RRE"_s, u"GRE"_s, u"SGR"_s, u"COB"_s, u"BAN"_s, u"LCB"_s},
-              u"MANUT_REC"_s,
+              Rotina::MANUT_REC,
               {}},
              {u"Contas a Pagar"_s,
               u"3.5"_s,
               {u"PAG"_s, u"PA1"_s, u"PPG"_s, u"FLU"_s, u"FOR"_s, u"GRF"_s, u"PA2"_s, u"CEM"_s, u"COB"_s,
                u"LCB"_s, u"BAN"_s, u"PPA"_s, u"GPA"_s, u"SGP"_s},
-              u"MANUT_PAG"_s,
+              Rotina::MANUT_PAG,
               {}},
-             {u"Caixa"_s, u"3.6"_s, {u"FLU"_s, u"COB"_s, u"LCB"_s, u"BAN"_s}, u"FLUXOCAIXA"_s, {}},
+             {u"Caixa"_s, u"3.6"_s, {u"FLU"_s, u"COB"_s, u"LCB"_s, u"BAN"_s}, Rotina::FLUXOCAIXA, {}},
              {u"Cheques Recebidos"_s,
               u"3.7"_s,
               {u"CHE"_s, u"CH1"_s, u"FLU"_s, u"CLI"_s, u"CCV"_s, u"GRC"_s},
-              u"MANUT_CHE"_s,
+              Rotina::MANUT_CHE,
               {}},
              {u"Cheques Emitidos(Antigo)"_s,
               u"3.8"_s,
               {u"CEE"_s, u"CE1"_s, u"FLU"_s, u"FOR"_s},
-              u"MANUT_CEE"_s,
+              Rotina::MANUT_CEE,
               {},
               {},
               true},
              {u"Cheques Emitidos"_s,
               u"3.8"_s,
               {u"CEM"_s, u"CET"_s, u"COB"_s, u"LCB"_s, u"FOR"_s, u"BAN"_s},
-              u"MANUT_CEM"_s,
+              Rotina::MANUT_CEM,
               {}},
              {u"Comissão de Vend./Func."_s,
               u"3.9"_s,
               {u"CCV"_s, u"TCV"_s, u"VEN"_s, u"FLU"_s, u"CLI"_s, u"PVE"_s},
-              u"MANUT_CCV"_s,
+              Rotina::MANUT_CCV,
               {}},
              {u"Pedidos de Compra de Fornecedor"_s,
               u"3.10"_s,
               {u"PDC"_s, u"IPC"_s, u"FLU"_s, u"FOR"_s, u"PRO"_s, u"MMC"_s, u"TPD"_s, u"PAG"_s, u"CEE"_s,
                u"CE1"_s, u"GRF"_s, u"GRP"_s, u"PPG"_s, u"COB"_s, u"CET"_s, u"CEM"_s, u"BAN"_s, u"LCB"_s},
-              u"MANUT_PDC"_s,
+              Rotina::MANUT_PDC,
               {}},
              {u"Orçamento de Ordem de Serviço"_s,
               u"3.11"_s,
               {u"CLI"_s, u"VEN"_s, u"ORS"_s, u"IOO"_s, u"PRO"_s, u"SER"_s, u"TOO"_s, u"VB"_s, u"IVB"_s,
                u"GRC"_s, u"OVB"_s, u"MMC"_s},
-              u"MANUT_ORS"_s,
+              Rotina::MANUT_ORS,
               {}},
              {u"Venda Consignada"_s,
               u"3.12"_s,
               {u"CLI"_s, u"VEN"_s, u"VCO"_s, u"IVC"_s, u"PRO"_s, u"TVC"_s, u"VB"_s, u"IVB"_s, u"GRC"_s,
                u"MMC"_s},
-              u"MANUT_VCO"_s,
+              Rotina::MANUT_VCO,
               {}},
              {u"Pagamentos a Vendedores/Funcionários"_s,
               u"3.13"_s,
               {u"PVE"_s, u"VEN"_s, u"FLU"_s, u"TPV"_s},
-              u"MANUT_PVE"_s,
+              Rotina::MANUT_PVE,
               {}},
              {u"Lançamentos de Convênios"_s,
               u"3.14"_s,
               {u"LCO"_s, u"CON"_s, u"CCV"_s, u"PVE"_s, u"FLU"_s, u"LC1"_s, u"VB"_s},
-              u"MANUT_LCO"_s,
+              Rotina::MANUT_LCO,
               {}},
              {u"Lançamentos de Contas Bancárias"_s,
               u"3.15"_s,
               {u"BAN"_s, u"COB"_s, u"LCB"_s, u"FLU"_s},
-              u"MANUT_LCB"_s,
+              Rotina::MANUT_LCB,
               {}},
          }},
         {u"Relatórios"_s, u"4"_s, {}},
         {u"Utilitários"_s,
          u"5"_s,
          {
-             {u"Backup"_s, u"5.1"_s, {}, u"BACKUP"_s, {}},
-             {u"Restaura Backup"_s, u"5.2"_s, {}, u"RESTAURA"_s, {}},
-             {u"Reeindexar"_s, u"5.3"_s, {}, u"REEINDEXAR"_s, {}},
-             {u"Caminho da Base de Dados"_s, u"5.4"_s, {}, u"CAMINHO_DADOS"_s, {}},
+             {u"Backup"_s, u"5.1"_s, {}, Rotina::BACKUP, {}},
+             {u"Restaura Backup"_s, u"5.2"_s, {}, Rotina::RESTAURA, {}},
+             {u"Reeindexar"_s, u"5.3"_s, {}, Rotina::REEINDEXAR, {}},
+             {u"Caminho da Base de Dados"_s, u"5.4"_s, {}, Rotina::CAMINHO_DADOS, {}},
              {u"Manutenção de Movimentação de Estoque"_s,
               u"5.6"_s,
               {u"PRO"_s, u"MMC"_s, u"FLU"_s},
-              u"MANUT_MOVESTQ"_s,
+              Rotina::MANUT_MOVESTQ,
               {}},
              {u"Usuários"_s,
               u"5.7"_s,
@@ -230,42 +238,54 @@ const QList<MenuTopo>& MENUS_PRINCIPAIS() {
               {},
               {},
               {
-                  {u"Manutenção de Usuários"_s, u"5.7.1"_s, {u"USU"_s, u"PER"_s}, u"MANUT_USU"_s, {}},
-                  {u"Configuração de Login"_s, u"5.7.2"_s, {u"USU"_s, u"C00"_s}, u"CONFIG_LOGIN"_s, {}},
-                  {u"Configuração de Log"_s, u"5.7.3"_s, {u"C00"_s}, u"CONFIG_LOG"_s, {}},
-                  {u"Configuração de Permissão de Usuários"_s, u"5.7.4"_s, {u"C00"_s}, u"CONFIG_PER"_s, {}},
+                  {u"Manutenção de Usuários"_s, u"5.7.1"_s, {u"USU"_s, u"PER"_s}, Rotina::MANUT_USU, {}},
+                  {u"Configuração de Login"_s, u"5.7.2"_s, {u"USU"_s, u"C00"_s}, Rotina::CONFIG_LOGIN, {}},
+                  {u"Configuração de Log"_s, u"5.7.3"_s, {u"C00"_s}, Rotina::CONFIG_LOG, {}},
+                  {u"Configuração de Permissão de Usuários"_s,
+                   u"5.7.4"_s,
+                   {u"C00"_s},
+                   Rotina::CONFIG_PER,
+                   {}},
                   {u"Dá/Retira Permissão de Usuários"_s,
                    u"5.7.5"_s,
                    {u"USU"_s, u"PER"_s},
-                   u"MANUT_PER"_s,
+                   Rotina::MANUT_PER,
                    {}},
-                  {u"Consulta de Log de Usuários"_s, u"5.7.6"_s, {u"USU"_s, u"LOG"_s}, u"CONSULTA_LOG"_s, {}},
+                  {u"Consulta de Log de Usuários"_s,
+                   u"5.7.6"_s,
+                   {u"USU"_s, u"LOG"_s},
+                   Rotina::CONSULTA_LOG,
+                   {}},
               }},
-             {u"Dados da Empresa"_s, u"5.8"_s, {u"EMP"_s}, u"DADOS_EMP"_s, {}},
-             {u"Configuração dos Relatórios"_s, u"5.9"_s, {}, u"TIPOI"_s, {}},
-             {u"Configurações de O.S."_s, u"5.10"_s, {}, u"CONFIG_OS"_s, {}},
-             {u"Configurações de Venda"_s, u"5.11"_s, {}, u"CONFIG_VB"_s, {}},
-             {u"Configurações de Orçamento de Venda"_s, u"5.12"_s, {}, u"CONFIG_ORC"_s, {}},
-             {u"Configurações de Ped.Compra de Fornec."_s, u"5.13"_s, {}, u"CONFIG_PDC"_s, {}},
-             {u"Configurações de Comissão de Vendedores/Funcionários"_s, u"5.14"_s, {}, u"CONFIG_CCV"_s, {}},
-             {u"Configurações de Orçamento de Ordem Serviço"_s, u"5.15"_s, {}, u"CONFIG_ORS"_s, {}},
-             {u"Configurações de Recibo de Contas a Receber"_s, u"5.16"_s, {}, u"CONFIG_RCR"_s, {}},
-             {u"Configurações de Vendas Consignadas"_s, u"5.17"_s, {}, u"CONFIG_VCO"_s, {}},
-             {u"Configurações de Consulta F12 / Busca de Produtos"_s, u"5.18"_s, {}, u"CONFIG_F12"_s, {}},
-             {u"Configurações de Movimentação de Estoque"_s, u"5.19"_s, {}, u"CONFIG_MMC"_s, {}},
-             {u"Configurações do Cadastro de Clientes"_s, u"5.20"_s, {}, u"CONFIG_CLI"_s, {}},
-             {u"Configurações da Tela Principal"_s, u"5.21"_s, {}, u"CONFIG_PRINCIPAL"_s, {}},
-             {u"Configurações do Cadastro de Fornecedores"_s, u"5.22"_s, {}, u"CONFIG_FOR"_s, {}},
-             {u"Configurações de Inicialização"_s, u"5.24"_s, {}, u"CONFIG_INI"_s, {}},
-             {u"Atualização do Sistema"_s, u"5.25"_s, {}, u"NOVAS_VERSOES"_s, {u"Utilitarios"_s}},
-             {u"Configurações de Casas Decimais"_s, u"5.26"_s, {}, u"CONFIG_CASASDECIMAIS"_s, {}},
+             {u"Dados da Empresa"_s, u"5.8"_s, {u"EMP"_s}, Rotina::DADOS_EMP, {}},
+             {u"Configuração dos Relatórios"_s, u"5.9"_s, {}, Rotina::TIPOI, {}},
+             {u"Configurações de O.S."_s, u"5.10"_s, {}, Rotina::CONFIG_OS, {}},
+             {u"Configurações de Venda"_s, u"5.11"_s, {}, Rotina::CONFIG_VB, {}},
+             {u"Configurações de Orçamento de Venda"_s, u"5.12"_s, {}, Rotina::CONFIG_ORC, {}},
+             {u"Configurações de Ped.Compra de Fornec."_s, u"5.13"_s, {}, Rotina::CONFIG_PDC, {}},
+             {u"Configurações de Comissão de Vendedores/Funcionários"_s,
+              u"5.14"_s,
+              {},
+              Rotina::CONFIG_CCV,
+              {}},
+             {u"Configurações de Orçamento de Ordem Serviço"_s, u"5.15"_s, {}, Rotina::CONFIG_ORS, {}},
+             {u"Configurações de Recibo de Contas a Receber"_s, u"5.16"_s, {}, Rotina::CONFIG_RCR, {}},
+             {u"Configurações de Vendas Consignadas"_s, u"5.17"_s, {}, Rotina::CONFIG_VCO, {}},
+             {u"Configurações de Consulta F12 / Busca de Produtos"_s, u"5.18"_s, {}, Rotina::CONFIG_F12, {}},
+             {u"Configurações de Movimentação de Estoque"_s, u"5.19"_s, {}, Rotina::CONFIG_MMC, {}},
+             {u"Configurações do Cadastro de Clientes"_s, u"5.20"_s, {}, Rotina::CONFIG_CLI, {}},
+             {u"Configurações da Tela Principal"_s, u"5.21"_s, {}, Rotina::CONFIG_PRINCIPAL, {}},
+             {u"Configurações do Cadastro de Fornecedores"_s, u"5.22"_s, {}, Rotina::CONFIG_FOR, {}},
+             {u"Configurações de Inicialização"_s, u"5.24"_s, {}, Rotina::CONFIG_INI, {}},
+             {u"Atualização do Sistema"_s, u"5.25"_s, {}, Rotina::NOVAS_VERSOES, {u"Utilitarios"_s}},
+             {u"Configurações de Casas Decimais"_s, u"5.26"_s, {}, Rotina::CONFIG_CASASDECIMAIS, {}},
          }},
         {u"Ajuda"_s,
          u""_s,
          {
-             {u"Tutoriais em Vídeo"_s, u""_s, {}, u"VIDEOS"_s, {}},
-             {u"Suporte"_s, u""_s, {}, u"SUPORTE"_s, {}},
-             {u"Sugestões"_s, u""_s, {}, u"SUGESTAO"_s, {}},
+             {u"Tutoriais em Vídeo"_s, u""_s, {}, Rotina::VIDEOS, {}},
+             {u"Suporte"_s, u""_s, {}, Rotina::SUPORTE, {}},
+             {u"Sugestões"_s, u""_s, {}, Rotina::SUGESTAO, {}},
          }},
     };
     return menus;
@@ -274,14 +294,15 @@ const QList<MenuTopo>& MENUS_PRINCIPAIS() {
 const QList<BotaoBarra>& BOTOES_BARRA() {
     static const QList<BotaoBarra> botoes = {
         {u"Clientes"_s, u"bmpcliente"_s, u"Inclui, Altera, Exclui, Consulta Clientes"_s, u"1.4"_s,
-         u"MANUT_CLI"_s},
-        {u"Vendas"_s, u"bmpvenda"_s, u"Manutenção de Vendas"_s, u"3.1"_s, u"MANUT_VB"_s},
-        {u"Ordem de Serviço"_s, u"bmpos"_s, u"Manutenção de Ordem de Serviço"_s, u"3.2"_s, u"MANUT_OS"_s},
+         Rotina::MANUT_CLI},
+        {u"Vendas"_s, u"bmpvenda"_s, u"Manutenção de Vendas"_s, u"3.1"_s, Rotina::MANUT_VB},
+        {u"Ordem de Serviço"_s, u"bmpos"_s, u"Manutenção de Ordem de Serviço"_s, u"3.2"_s, Rotina::MANUT_OS},
         {u"Contas a Receber"_s, u"bmpcreceber"_s, u"Manutenção de Contas a Receber"_s, u"3.4"_s,
-         u"MANUT_REC"_s},
-        {u"Suporte"_s, u"bmpsuporte"_s, u"Enviar um email para o suporte"_s, QString(), u"SUPORTE"_s},
-        {u"Sugestões"_s, u"bmpsugestao"_s, u"Ajude a fazer um sistema melhor."_s, QString(), u"SUGESTAO"_s},
-        {u"Fechar"_s, u"bmpquit"_s, u"Fechar o Programa"_s, QString(), QString()},
+         Rotina::MANUT_REC},
+        {u"Suporte"_s, u"bmpsuporte"_s, u"Enviar um email para o suporte"_s, QString(), Rotina::SUPORTE},
+        {u"Sugestões"_s, u"bmpsugestao"_s, u"Ajude a fazer um sistema melhor."_s, QString(),
+         Rotina::SUGESTAO},
+        {u"Fechar"_s, u"bmpquit"_s, u"Fechar o Programa"_s, QString(), {}},
     };
     return botoes;
 }
@@ -303,10 +324,8 @@ bool CEE00_TEM_LINHAS() {
 }
 
 void EXECUTA_ITEM(const ItemMenu& item) {
-    // An entry whose screen is not in this program yet does nothing.
-    if (!EXISTE_ROTINA(item.rotina)) return;
     PROTEGIDO([&] {
-        NivelRotina nivel(item.rotina, __FILE__, __LINE__);
+        NivelRotina nivel(item.rotina.texto(), __FILE__, __LINE__);
         if (!item.aliases.isEmpty()) OPEN_FILES(item.aliases);
         CHAMA_ROTINA(item.rotina, item.argumentos);
     });
@@ -334,7 +353,7 @@ void BARRA_FERRAMENTAS(kit::MainWindow& janela) {
         // A picture is loaded only for a button that is created.
         if (!b.codigo.isEmpty() && !PERMITE(b.codigo)) continue;
         kit::Action acao;
-        if (b.rotina.isEmpty())
+        if (b.rotina.vazio())
             acao = [w] { FECHAR_BARRA(*w); };
         else if (b.codigo.isEmpty())
             acao = [r = b.rotina] { chama(r); };
@@ -369,13 +388,13 @@ void CORPO_JANELA(kit::MainWindow& janela) {
 }
 
 void FECHAR_MENU(kit::MainWindow& janela) {
-    chama(u"VERIFICAUBA"_s);
+    chama(Rotina::VERIFICAUBA);
     fechaTabelas();
     janela.close();
 }
 
 void FECHAR_BARRA(kit::MainWindow& janela) {
     fechaTabelas();
-    chama(u"VERIFICAUBA"_s);
+    chama(Rotina::VERIFICAUBA);
     janela.close();
 }

@@ -30,7 +30,7 @@ struct BotaoBarra {
     QString figura;
     QString dica;
     QString codigo;
-    QString rotina;
+    NomeRotina rotina;  // empty: "Fechar"
 };
 const QList<BotaoBarra>& BOTOES_BARRA();
 

@@ -61,19 +61,19 @@ bool& teclasLiberadas() {
     return liberadas;
 }
 
-void teclaGlobal(int tecla, const QString& rotina, const QVariantList& argumentos) {
+void teclaGlobal(int tecla, NomeRotina rotina, const QVariantList& argumentos) {
     kit::setAppHotKey(tecla, [=] {
         if (!teclasLiberadas()) return;
         PROTEGIDO([&] {
-            NivelRotina nivel(rotina, __FILE__, __LINE__);
+            NivelRotina nivel(rotina.texto(), __FILE__, __LINE__);
             CHAMA_ROTINA(rotina, argumentos);
         });
     });
 }
 
 void teclasGlobais() {
-    teclaGlobal(Qt::Key_F12, u"BUSCA_PRO"_s, {u"Consulta F12"_s});
-    teclaGlobal(Qt::Key_F11, u"SITUACAOFINANCEIRACLI"_s, {});
+    teclaGlobal(Qt::Key_F12, Rotina::BUSCA_PRO, {u"Consulta F12"_s});
+    teclaGlobal(Qt::Key_F11, Rotina::SITUACAOFINANCEIRACLI, {});
 }
 
 void fontes() {
@@ -105,8 +105,8 @@ void versaoSeFaltar() {
 
 void checaVersao() {
     NivelRotina nivel(u"CHECA_VERSAO"_s, __FILE__, __LINE__);
-    if (EXISTE_ROTINA(u"CHECA_VERSAO"_s))
-        CHAMA_ROTINA(u"CHECA_VERSAO"_s);
+    if (EXISTE_ROTINA(Rotina::CHECA_VERSAO))
+        CHAMA_ROTINA(Rotina::CHECA_VERSAO);
     else
         versaoSeFaltar();
 }
@@ -302,10 +302,10 @@ std::unique_ptr<kit::MainWindow> CRIA_JANELA_PRINCIPAL() {
 }
 
 void AO_MOSTRAR_JANELA() {
-    for (const QString& r : {u"NOVAS_VERSOES"_s, u"MOSTRARCPAGAR"_s, u"MOSTRARCRECEBER"_s,
-                             u"MOSTRARESTQMIN"_s, u"MOSTRARAGENDA"_s})
+    for (NomeRotina r : {Rotina::NOVAS_VERSOES, Rotina::MOSTRARCPAGAR, Rotina::MOSTRARCRECEBER,
+                         Rotina::MOSTRARESTQMIN, Rotina::MOSTRARAGENDA})
         PROTEGIDO([&] {
-            NivelRotina n(r, __FILE__, __LINE__);
+            NivelRotina n(r.texto(), __FILE__, __LINE__);
             CHAMA_ROTINA(r);
         });
 }

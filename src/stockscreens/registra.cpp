@@ -5,7 +5,7 @@
 #include "stockscreens/movestq.h"
 
 namespace {
-void tela(const QString& nome, void (*fn)()) {
+void tela(NomeRotina nome, void (*fn)()) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList&) {
         fn();
         return QVariant(true);
@@ -14,8 +14,8 @@ void tela(const QString& nome, void (*fn)()) {
 }  // namespace
 
 void REGISTRA_ESTOQUE() {
-    tela(QStringLiteral("TELA_IMPCODBAR"), TELA_IMPCODBAR);
-    tela(QStringLiteral("ENTRADA_ESTQ"), ENTRADA_ESTQ);
-    tela(QStringLiteral("SAIDA_ESTQ"), SAIDA_ESTQ);
-    tela(QStringLiteral("MANUT_MOVESTQ"), MANUT_MOVESTQ);
+    tela(Rotina::TELA_IMPCODBAR, TELA_IMPCODBAR);
+    tela(Rotina::ENTRADA_ESTQ, ENTRADA_ESTQ);
+    tela(Rotina::SAIDA_ESTQ, SAIDA_ESTQ);
+    tela(Rotina::MANUT_MOVESTQ, MANUT_MOVESTQ);
 }

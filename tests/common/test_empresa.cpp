@@ -86,7 +86,7 @@ TEST_F(Empresa, DialogLoadsEditsAndSaves) {
     });
     // The menu reaches the dialog by name.
     REGISTRA_ROTINAS_COMUNS();
-    CHAMA_ROTINA("DADOS_EMP");
+    CHAMA_ROTINA(Rotina::DADOS_EMP);
     EXPECT_TRUE(script->messages().isEmpty());
     EXPECT_EQ(LE_EMP().EMP_Nome.trimmed(), QStringLiteral("PADARIA BOM PÃO"));
     EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();

@@ -47,7 +47,7 @@ protected:
     // Opens the window through F11 as the shell binds it.
     void f11() {
         REGISTRA_FINANCEIRO();
-        CHAMA_ROTINA(QStringLiteral("SITUACAOFINANCEIRACLI"));
+        CHAMA_ROTINA(Rotina::SITUACAOFINANCEIRACLI);
     }
 };
 

@@ -438,7 +438,7 @@ TEST_F(Telas, ModesOfTheInstalmentDialogOnReceivables) {
     });
     script->onDialog("fTela_Copias", [](kit::Dialog& d) { d.press("Fechar"); });
     OPEN_FILES({"REC", "RE1", "CLI", "VEN"});
-    CHAMA_ROTINA("MANUT_REC", {QString()});
+    CHAMA_ROTINA(Rotina::MANUT_REC, {QString()});
     EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
     EXPECT_EQ(mensagens(), QStringList({"Conta a Receber não pode ser Alterada, pois já foi Quitada",
                                         "Conta a Receber não pode ser Alterada, pois está Cancelada",

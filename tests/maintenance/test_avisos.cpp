@@ -23,7 +23,7 @@ protected:
 
 TEST_F(Avisos, AgendaDePagarPorChaveEPermissao) {
     QList<QVariantList> chamadas;
-    REGISTRA_ROTINA(u"MANUT_PAG"_s, [&](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::MANUT_PAG, [&](const QVariantList& a) {
         chamadas << a;
         EXPECT_TRUE(ISOPEN(u"PAG"_s) && ISOPEN(u"PA1"_s) && ISOPEN(u"FOR"_s));
         return QVariant();
@@ -46,7 +46,7 @@ TEST_F(Avisos, AgendaDePagarPorChaveEPermissao) {
             EXPECT_EQ(chamadas[0], QVariantList{u"Ini"_s});
         }
     }
-    REGISTRA_ROTINA(u"MANUT_PAG"_s, [](const QVariantList&) { return QVariant(); });
+    REGISTRA_ROTINA(Rotina::MANUT_PAG, [](const QVariantList&) { return QVariant(); });
     // A screen not in the program yet: nothing happens, no table is opened.
     CLOSE_ALL();
     AMB().AMB_LOGINSN = AMB().AMB_PERSN = u"N"_s;

@@ -10,19 +10,19 @@ namespace {
 // Records every call of the report routines a test is interested in.
 class Dialogos : public PastaImpressaoComTabelas {
 protected:
-    void espia(const QString& rotina) {
+    void espia(NomeRotina rotina) {
         REGISTRA_ROTINA(rotina, [this, rotina](const QVariantList& a) {
-            chamadas << qMakePair(rotina, a);
+            chamadas << qMakePair(rotina.texto(), a);
             return QVariant();
         });
         espiadas << rotina;
     }
     void TearDown() override {
-        for (const QString& r : espiadas) REGISTRA_ROTINA(r, {});
+        for (NomeRotina r : espiadas) REGISTRA_ROTINA(r, {});
         PastaImpressaoComTabelas::TearDown();
     }
     QList<QPair<QString, QVariantList>> chamadas;
-    QStringList espiadas;
+    QList<NomeRotina> espiadas;
 };
 
 const QDate D1(2026, 2, 1), D2(2026, 2, 28);
@@ -32,7 +32,7 @@ const QDate D1(2026, 2, 1), D2(2026, 2, 28);
 TEST_F(Dialogos, PeriodWithCustomerStaysOpenAndPassesItsValues) {
     linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
     CLOSE_ALL();
-    espia("RVENDAS_CLI");
+    espia(Rotina::RVENDAS_CLI);
     script->onDialog("fDatas_CLI", [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Clientes / Datas");
         d.press("Confirmar");  // blank code: refused
@@ -58,7 +58,7 @@ TEST_F(Dialogos, PeriodWithCustomerStaysOpenAndPassesItsValues) {
 TEST_F(Dialogos, GroupCodeOfTheDialogReachesTheRoutineThatReadsIt) {
     linha("GRP", {{"GRP_Codigo", "0007"}, {"GRP_Desc", "FERRAGENS"}});
     CLOSE_ALL();
-    espia("RMOVESTQ_UMGRP");
+    espia(Rotina::RMOVESTQ_UMGRP);
     script->onDialog("fDatas_GRP", [](kit::Dialog& d) {
         d.enter("CODIGO", "7");
         d.enter("DATAINI", D1);
@@ -80,7 +80,7 @@ TEST_F(Dialogos, SubgroupComboPassesTheIdOfTheChosenSubgroup) {
     linha("SGP", {{"SGP_ID", 12}, {"SGP_IDGPA", 3}, {"SGP_Desc", "ISS"}});
     linha("SGP", {{"SGP_ID", 13}, {"SGP_IDGPA", 4}, {"SGP_Desc", "LOJA"}});
     CLOSE_ALL();
-    espia("RAPAGAR_UMSGP");
+    espia(Rotina::RAPAGAR_UMSGP);
     script->onDialog("fDatas_SGP", [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Subgrupo de Contas a Pagar / Datas");
         d.press("Confirmar");  // no group chosen
@@ -102,8 +102,8 @@ TEST_F(Dialogos, SubgroupComboPassesTheIdOfTheChosenSubgroup) {
 }
 
 TEST_F(Dialogos, MonthAndCityPassTheirTextAsTyped) {
-    espia("RCLI_ANIVERSARIANTES");
-    espia("R_CLICIDADE");
+    espia(Rotina::RCLI_ANIVERSARIANTES);
+    espia(Rotina::R_CLICIDADE);
     script->onDialog("fTela_Mes", [](kit::Dialog& d) {
         d.enter("MES", 7);
         d.press("Confirmar");
@@ -127,7 +127,7 @@ TEST_F(Dialogos, SaleReceiptDialogRefusesWhatCannotBePrinted) {
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000001"}, {"VB_Situ", "A"}});
     linha("VB", {{"VB_VS", "V"}, {"VB_Codigo", "0000000002"}, {"VB_Situ", "F"}});
     CLOSE_ALL();
-    espia("COMPROVANTE_VENDA80");
+    espia(Rotina::COMPROVANTE_VENDA80);
     AMB().AMB_COPIASAVB = "S";
     AMB().AMB_NROCOPIASVB = 3;
     QStringList codigos;
@@ -173,7 +173,7 @@ TEST_F(Dialogos, DocumentDialogsLookUpTenZerosAndBookletRefusesSilently) {
 TEST_F(Dialogos, PurchaseOrderDialogLooksUpOnlySixDigitCodes) {
     linha("PDC", {{"PDC_Codigo", "000005"}});
     CLOSE_ALL();
-    espia("COMPROVANTE_PDC80");
+    espia(Rotina::COMPROVANTE_PDC80);
     QStringList codigos;
     script->onDialog("fTela_CPDC", [&](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Impressão do Pedido de Compra");
@@ -226,9 +226,9 @@ TEST_F(Dialogos, ProductGroupListing) {
 }
 
 TEST_F(Dialogos, CopiesDialogsChoosePrinterOrPreview) {
-    espia("COMPROVANTE_VENDA80");
-    espia("IMPRIME_RECIBO40");
-    espia("IMPRIME_RECIBOPAG");
+    espia(Rotina::COMPROVANTE_VENDA80);
+    espia(Rotina::IMPRIME_RECIBO40);
+    espia(Rotina::IMPRIME_RECIBOPAG);
     AMB().AMB_COLVB = "80";
     AMB().AMB_COLRCR = "40";
     AMB().AMB_IMPRIMIRDVB = "S";

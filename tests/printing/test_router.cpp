@@ -44,7 +44,7 @@ TEST_F(Router, EveryKeyReachesARoutineOfTheTable) {
     for (const QString& k : chaves) {
         const auto r = RESOLVE_RELATORIO("T", k);
         ASSERT_TRUE(r.has_value()) << k.toStdString();
-        EXPECT_TRUE(rotinas.contains(r->rotina)) << k.toStdString();
+        EXPECT_TRUE(rotinas.contains(r->rotina.texto())) << k.toStdString();
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(Router, KeysReachTheirRoutineWithTheirArguments) {
         SCOPED_TRACE(c.nome);
         auto r = RESOLVE_RELATORIO(T, QString::fromUtf8(c.chave), p);
         ASSERT_TRUE(r.has_value());
-        EXPECT_EQ(r->rotina, QString::fromLatin1(c.rotina));
+        EXPECT_EQ(r->rotina.texto(), QString::fromLatin1(c.rotina));
         EXPECT_EQ(r->argumentos, c.args);
     }
 }
@@ -115,8 +115,8 @@ TEST_F(Router, TwoKeysOfOneEntryRunTheSameCall) {
     auto cee = RESOLVE_RELATORIO("I", "C.Pagar PAG CEE I", p);
     auto cem = RESOLVE_RELATORIO("I", "C.Pagar PAG CEM I", p);
     ASSERT_TRUE(cee && cem);
-    EXPECT_EQ(cee->rotina, "RAPAGAR_CEM");
-    EXPECT_EQ(cee->rotina, cem->rotina);
+    EXPECT_EQ(cee->rotina.texto(), "RAPAGAR_CEM");
+    EXPECT_TRUE(cee->rotina == cem->rotina);
     EXPECT_EQ(cee->argumentos, cem->argumentos);
     EXPECT_EQ(cee->argumentos, (QVariantList{"I", D1, D2}));
 }
@@ -135,7 +135,7 @@ TEST_F(Router, KeysAreComparedExactly) {
 TEST_F(Router, UnknownKeyCallsNothingAndAKnownOneCallsItsRoutine) {
     int chamadas = 0;
     QVariantList recebidos;
-    REGISTRA_ROTINA("RVENDAS_CLI", [&](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::RVENDAS_CLI, [&](const QVariantList& a) {
         ++chamadas;
         recebidos = a;
         return QVariant();
@@ -149,7 +149,7 @@ TEST_F(Router, UnknownKeyCallsNothingAndAKnownOneCallsItsRoutine) {
     EXPECT_EQ(chamadas, 2);
     EXPECT_EQ(recebidos.value(0), "I");
     EXPECT_EQ(recebidos.value(3), "A");
-    REGISTRA_ROTINA("RVENDAS_CLI", {});
+    REGISTRA_ROTINA(Rotina::RVENDAS_CLI, {});
 }
 
 TEST_F(Router, WidthSettingsChooseTheRoutine) {
@@ -190,7 +190,7 @@ TEST_F(Router, WidthSettingsChooseTheRoutine) {
             continue;
         }
         ASSERT_TRUE(r.has_value());
-        EXPECT_EQ(r->rotina, QString::fromLatin1(c.rotina));
+        EXPECT_EQ(r->rotina.texto(), QString::fromLatin1(c.rotina));
     }
     // Argument shapes: printouts (mode, code, origin, copies), booklets
     // (mode, code, origin), receipts (mode, a1..a5).

@@ -253,7 +253,7 @@ TEST_F(Grupos, RotinasPeloRegistroAbremOQueFaltaEDevolvemOCodigo) {
         d.press("Selecionar");
     });
     const QVariant r = CHAMA_ROTINA(
-        "BUSCA_GRC", {QString("fTeste"), QVariant::fromValue(quintptr(&caller)), QString("COD")});
+        Rotina::BUSCA_GRC, {QString("fTeste"), QVariant::fromValue(quintptr(&caller)), QString("COD")});
     EXPECT_EQ(r.toString(), "0005");
     EXPECT_EQ(caller.text("COD"), "0005");
     EXPECT_FALSE(ISOPEN("GRC"));  // the lookup closes what it opened

@@ -42,7 +42,7 @@ namespace {
 
 void itens(const QList<ItemMenu>& l, QList<ItemMenu>& out) {
     for (const ItemMenu& i : l) {
-        if (!i.rotina.isEmpty()) out << i;
+        if (!i.rotina.vazio()) out << i;
         itens(i.itens, out);
     }
 }
@@ -54,16 +54,15 @@ protected:
 };
 
 // Every menu row's routine, after the program's own registrations: a row
-// whose routine is neither registered nor still to be built is noted, so a
-// registration left out of the list fails the walk instead of hiding its
-// screens from it.
+// whose routine is not registered is noted, so a registration left out of
+// the list fails the walk instead of hiding its screens from it.
 QList<ItemMenu> TodasAsTelas::rotinasDoMenu() {
     REGISTRA_AREAS();
     QList<ItemMenu> todos, telas;
     for (const MenuTopo& t : MENUS_PRINCIPAIS()) itens(t.itens, todos);
     // The reports' parameter dialogs: one item per dialog routine.
     QList<ItemMenu> relatorios;
-    QSet<QString> rotinas;
+    QSet<NomeRotina> rotinas;
     if (MENU_RELATORIOS()) itens(MENU_RELATORIOS()(), relatorios);
     // The reports area hands its entries over when it registers.
     if (relatorios.isEmpty()) semRegistro << QStringLiteral("Relatórios: no entries");
@@ -74,17 +73,16 @@ QList<ItemMenu> TodasAsTelas::rotinasDoMenu() {
         }
     script->allowDefaultAnswers();
     script->onUnexpected({});
-    const QStringList pendentes = rotinasPendentes();
     // Rows left out of the walk: the backups and the release check go to
     // disk or network; the help rows hand an address to the desktop's
     // handler and show no window (tests/maintenance checks the addresses).
     const QStringList naoPercorridas = {QStringLiteral("NOVAS_VERSOES"), QStringLiteral("VIDEOS"),
                                         QStringLiteral("SUPORTE"), QStringLiteral("SUGESTAO")};
     for (const ItemMenu& item : todos) {
-        if (!EXISTE_ROTINA(item.rotina)) {
-            if (!pendentes.contains(item.rotina))
-                semRegistro << item.titulo + QStringLiteral(": ") + item.rotina;
-        } else if (!naoPercorridas.contains(item.rotina) && !item.rotina.startsWith(QLatin1String("BACKUP")))
+        if (!EXISTE_ROTINA(item.rotina))
+            semRegistro << item.titulo + QStringLiteral(": ") + item.rotina.texto();
+        else if (!naoPercorridas.contains(item.rotina.texto()) &&
+                 !item.rotina.texto().startsWith(QLatin1String("BACKUP")))
             telas << item;
     }
     return telas;
@@ -201,9 +199,8 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     // Rows whose routines open one dialog by design, each under its own menu:
     // the instalment booklet of sales and of service orders, the receipt of
     // receivables and of payables.
-    const QList<QStringList> umaTela = {
-        {QStringLiteral("TELA_CARNE"), QStringLiteral("TELA_CARNEOS")},
-        {QStringLiteral("PREPARAIMPRECIBO"), QStringLiteral("PREPARAIMPRECIBOPAG")}};
+    const QList<QList<NomeRotina>> umaTela = {{Rotina::TELA_CARNE, Rotina::TELA_CARNEOS},
+                                              {Rotina::PREPARAIMPRECIBO, Rotina::PREPARAIMPRECIBOPAG}};
     // Each screen by the rows that opened it first, to find a row that opened
     // another row's screen (pointed at its routine, or a routine that shows
     // that screen) instead of a screen of its own.
@@ -231,7 +228,8 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
                 if (!vistos.contains(chave)) {
                     vistos.insert(chave);
                     ++dialogos;
-                    for (const QString& x : problemas(w)) achados << item.rotina + QStringLiteral(": ") + x;
+                    for (const QString& x : problemas(w))
+                        achados << item.rotina.texto() + QStringLiteral(": ") + x;
                     if (!pasta.isEmpty()) {
                         const QString figura =
                             QDir(pasta).filePath(QStringLiteral("%1-%2").arg(dialogos).arg(w->objectName()));
@@ -272,15 +270,16 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
         olho.para();
         kit::setHeadless(true);
         CLOSE_ALL();
-        const QString linha = item.titulo + QStringLiteral(": ") + item.rotina;
+        const QString linha = item.titulo + QStringLiteral(": ") + item.rotina.texto();
         // A message box, an error box or a file chooser in its place is no
         // screen: the kit logs its own dialogs and page jobs by the title
         // the routine gave them (a report's row may open its preview).
         const QList<kit::DialogRun>& rodados = script->dialogs();
         const QList<kit::RecordedPageJob>& paginas = script->pageJobs();
         const bool propria =
-            perguntam.contains(item.rotina)
-                ? primeiroNome == QLatin1String("msg_yesno") && primeiroTexto == perguntam.value(item.rotina)
+            perguntam.contains(item.rotina.texto())
+                ? primeiroNome == QLatin1String("msg_yesno") &&
+                      primeiroTexto == perguntam.value(item.rotina.texto())
                 : !primeiroTitulo.isEmpty() &&
                       (std::any_of(rodados.begin(), rodados.end(),
                                    [&](const kit::DialogRun& r) {
@@ -290,7 +289,7 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
                         std::any_of(paginas.begin(), paginas.end(), [&](const kit::RecordedPageJob& j) {
                             return j.title == primeiroTitulo;
                         })));
-        if (propria && !perguntam.contains(item.rotina))
+        if (propria && !perguntam.contains(item.rotina.texto()))
             donos[primeiroNome + QStringLiteral(" \"") + primeiroTitulo + u'"'] << &item;
         if (!abriu)
             semTela << linha + QStringLiteral(": opened no window");
@@ -301,15 +300,15 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     }
     for (auto it = donos.cbegin(); it != donos.cend(); ++it) {
         const QList<const ItemMenu*>& rows = it.value();
-        const bool porDesenho = std::any_of(umaTela.begin(), umaTela.end(), [&rows](const QStringList& g) {
+        const bool porDesenho = std::any_of(umaTela.begin(), umaTela.end(), [&rows](const QList<NomeRotina>& g) {
             return std::all_of(rows.begin(), rows.end(),
                                [&g](const ItemMenu* r) { return g.contains(r->rotina); });
         });
         if (rows.size() < 2 || porDesenho) continue;
         for (const ItemMenu* r : rows.mid(1))
-            semTela << r->titulo + QStringLiteral(": ") + r->rotina +
+            semTela << r->titulo + QStringLiteral(": ") + r->rotina.texto() +
                            QStringLiteral(": opened %1, the screen of %2: %3, not one of its own")
-                               .arg(it.key(), rows.first()->titulo, rows.first()->rotina);
+                               .arg(it.key(), rows.first()->titulo, rows.first()->rotina.texto());
     }
     EXPECT_TRUE(semRegistro.isEmpty()) << "menu rows whose routine no area registers:\n"
                                        << semRegistro.join(u'\n').toStdString();

@@ -126,7 +126,7 @@ TEST_F(Relatorios, RelatorioRodaDuasVezesDoMesmoDialogo) {
         ++vezes;
         d.press("Fechar");
     });
-    CHAMA_ROTINA("TELA_DATAS", {"Fluxo DC I"});
+    CHAMA_ROTINA(Rotina::TELA_DATAS, {"Fluxo DC I"});
     EXPECT_EQ(vezes, 1);
     EXPECT_EQ(mensagens(), QStringList{"Nenhuma Movimentação nesse período"});
     EXPECT_EQ(script->pageJobs().size(), 2);
@@ -134,7 +134,7 @@ TEST_F(Relatorios, RelatorioRodaDuasVezesDoMesmoDialogo) {
 
 TEST_F(Relatorios, DialogosDeContaEConvenio) {
     // No account: the message, no dialog.
-    CHAMA_ROTINA("TELA_DATASCOB", {"Lancamentos"});
+    CHAMA_ROTINA(Rotina::TELA_DATASCOB, {"Lancamentos"});
     EXPECT_EQ(mensagens().size(), 1);
     EXPECT_TRUE(mensagens().first().startsWith("Nenhuma conta bancária cadastrada"));
     EXPECT_TRUE(script->dialogNames().isEmpty());
@@ -158,7 +158,7 @@ TEST_F(Relatorios, DialogosDeContaEConvenio) {
         d.press("Confirmar");
         d.press("Fechar");
     });
-    CHAMA_ROTINA("TELA_DATASCOB", {"Lancamentos"});
+    CHAMA_ROTINA(Rotina::TELA_DATASCOB, {"Lancamentos"});
     ASSERT_EQ(script->pageJobs().size(), 1);
     EXPECT_TRUE(script->pageJobs().first().landscape);
 
@@ -173,7 +173,7 @@ TEST_F(Relatorios, DialogosDeContaEConvenio) {
         d.press("Fechar");
     });
     script->clear();
-    CHAMA_ROTINA("TELA_DATASCON", {"LCO A Data Um Con I"});
+    CHAMA_ROTINA(Rotina::TELA_DATASCON, {"LCO A Data Um Con I"});
     EXPECT_EQ(mensagens(), QStringList{"O Código do convênio precisa ser preenchido."});
     ASSERT_EQ(script->pageJobs().size(), 1);
     const QStringList t = script->pageJobs().first().pageTexts(1);

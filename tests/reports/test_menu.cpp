@@ -13,7 +13,7 @@ namespace {
 int itens() {
     int n = 0;
     for (const EntradaMenuRel& e : ENTRADAS_MENU_RELATORIOS())
-        if (!e.rotina.isEmpty()) ++n;
+        if (!e.rotina.vazio()) ++n;
     return n;
 }
 }  // namespace
@@ -31,8 +31,9 @@ TEST(MenuRelatorios, ContagensEChavesDoRoteador) {
     const QSet<QString> roteador(chaves.begin(), chaves.end());
     QSet<QString> faltando, distintas;
     for (const EntradaMenuRel& e : t) {
-        if (e.rotina.isEmpty() || e.rotina == "PREPARAIMPRECIBO" || e.rotina == "PREPARAIMPRECIBOPAG" ||
-            e.rotina == "TELA_DATASCOB" || e.rotina == "TELA_IMPCODBAR")
+        if (e.rotina.vazio() || e.rotina == Rotina::PREPARAIMPRECIBO ||
+            e.rotina == Rotina::PREPARAIMPRECIBOPAG || e.rotina == Rotina::TELA_DATASCOB ||
+            e.rotina == Rotina::TELA_IMPCODBAR)
             continue;
         distintas << e.chave;
         if (!roteador.contains(e.chave)) faltando << e.chave;
@@ -92,7 +93,7 @@ TEST(MenuRelatorios, AmostraDeItens) {
             if (e.nivel == 0) grupo = e.titulo;
             if (grupo != QString::fromUtf8(c.grupo) || e.titulo != QString::fromUtf8(c.titulo)) continue;
             achou = true;
-            EXPECT_EQ(e.rotina, QString::fromUtf8(c.rotina)) << c.titulo;
+            EXPECT_EQ(e.rotina.texto(), QString::fromUtf8(c.rotina)) << c.titulo;
             EXPECT_EQ(ARGUMENTOS_ITEM_RELATORIO(e), c.args) << c.titulo;
             break;
         }
@@ -128,7 +129,7 @@ TEST_F(MenuNaJanela, PermissaoPorGrupoEGrupoAntigoSoComCEE00) {
 
     // An item reaches its dialog with its key.
     QVariantList chamado;
-    REGISTRA_ROTINA("TELA_DATAS", [&](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::TELA_DATAS, [&](const QVariantList& a) {
         chamado = a;
         return QVariant();
     });

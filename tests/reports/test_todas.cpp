@@ -102,7 +102,7 @@ protected:
     PedidoRelatorio pedidoDe(const QString& chave) {
         QString tela;
         for (const EntradaMenuRel& e : ENTRADAS_MENU_RELATORIOS())
-            if (e.chave == chave) tela = e.rotina;
+            if (e.chave == chave) tela = e.rotina.texto();
         PedidoRelatorio p(D1, D2);
         if (tela == u"TELA_DATASCLI") p.a3 = "000001";
         if (tela == u"TELA_DATASFOR") p.a3 = p.CCODFOR = "000001";

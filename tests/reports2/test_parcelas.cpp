@@ -73,7 +73,8 @@ TEST_F(Parcelas, CadaRotinaDasQuatroFamiliasRodaPorSuasChaves) {
     for (const QString& r : ROTINAS_RELATORIO())
         if (r.startsWith(u"RMOVESTQ"_s)) nossas << r;
     nossas.removeDuplicates();
-    for (const QString& r : nossas) EXPECT_TRUE(EXISTE_ROTINA(r)) << r.toStdString();
+    const QStringList registradas = ROTINAS_REGISTRADAS();
+    for (const QString& r : nossas) EXPECT_TRUE(registradas.contains(r)) << r.toStdString();
 
     TTxtPreview::aoAbrir([](TTxtPreview&) {});
     PedidoRelatorio p = periodo(d(1), d(31), u"000001"_s);

@@ -21,7 +21,7 @@ protected:
     PedidoRelatorio pedidoDe(const QString& chave) {
         QString tela;
         for (const EntradaMenuRel& e : ENTRADAS_MENU_RELATORIOS())
-            if (e.chave == chave) tela = e.rotina;
+            if (e.chave == chave) tela = e.rotina.texto();
         PedidoRelatorio p(d(1), d(31));
         if (tela == u"TELA_DATASCLI") p.a3 = "000001";
         if (tela == u"TELA_DATASVEN") p.a3 = "0001";

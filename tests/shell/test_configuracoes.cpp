@@ -62,27 +62,27 @@ void trocaValor(kit::Dialog& d, const QString& id) {
 }
 
 struct Caso {
-    QString rotina;
+    NomeRotina rotina;
     QString recurso;
 };
 
 const QList<Caso>& casos() {
     static const QList<Caso> c = {
-        {u"CONFIG_OS"_s, u"fConfig_OS"_s},
-        {u"CONFIG_VB"_s, u"fConfig_VB"_s},
-        {u"CONFIG_ORC"_s, u"fConfig_ORC"_s},
-        {u"CONFIG_PDC"_s, u"fConfig_PDC"_s},
-        {u"CONFIG_CCV"_s, u"fConfig_CCV"_s},
-        {u"CONFIG_ORS"_s, u"fConfig_ORS"_s},
-        {u"CONFIG_RCR"_s, u"fConfig_Recibo"_s},
-        {u"CONFIG_VCO"_s, u"fConfig_VCO"_s},
-        {u"CONFIG_MMC"_s, u"fConfig_MMC"_s},
-        {u"CONFIG_CLI"_s, u"fConfig_CLI"_s},
-        {u"CONFIG_FOR"_s, u"fConfig_FOR"_s},
-        {u"CONFIG_INI"_s, u"fConfig_INI"_s},
-        {u"CONFIG_CASASDECIMAIS"_s, u"fConfig_CASAS"_s},
-        {u"CONFIG_F12"_s, u"fConfig_F12"_s},
-        {u"CONFIG_PRINCIPAL"_s, u"fConfig_Principal"_s},
+        {Rotina::CONFIG_OS, u"fConfig_OS"_s},
+        {Rotina::CONFIG_VB, u"fConfig_VB"_s},
+        {Rotina::CONFIG_ORC, u"fConfig_ORC"_s},
+        {Rotina::CONFIG_PDC, u"fConfig_PDC"_s},
+        {Rotina::CONFIG_CCV, u"fConfig_CCV"_s},
+        {Rotina::CONFIG_ORS, u"fConfig_ORS"_s},
+        {Rotina::CONFIG_RCR, u"fConfig_Recibo"_s},
+        {Rotina::CONFIG_VCO, u"fConfig_VCO"_s},
+        {Rotina::CONFIG_MMC, u"fConfig_MMC"_s},
+        {Rotina::CONFIG_CLI, u"fConfig_CLI"_s},
+        {Rotina::CONFIG_FOR, u"fConfig_FOR"_s},
+        {Rotina::CONFIG_INI, u"fConfig_INI"_s},
+        {Rotina::CONFIG_CASASDECIMAIS, u"fConfig_CASAS"_s},
+        {Rotina::CONFIG_F12, u"fConfig_F12"_s},
+        {Rotina::CONFIG_PRINCIPAL, u"fConfig_Principal"_s},
     };
     return c;
 }
@@ -100,20 +100,20 @@ protected:
 };
 
 TEST_F(Configuracoes, TodoItemDoMenuAbreSeuDialogo) {
-    QStringList rotinas;
+    QList<NomeRotina> rotinas;
     for (const MenuTopo& m : MENUS_PRINCIPAIS())
         if (m.titulo == u"Utilitários"_s)
             for (const ItemMenu& it : m.itens)
-                if (it.rotina.startsWith(u"CONFIG_"_s) && !it.rotina.startsWith(u"CONFIG_L"_s) &&
-                    it.rotina != u"CONFIG_PER"_s)
+                if (it.rotina.texto().startsWith(u"CONFIG_"_s) &&
+                    !it.rotina.texto().startsWith(u"CONFIG_L"_s) && it.rotina != Rotina::CONFIG_PER)
                     rotinas << it.rotina;
-    rotinas << u"TIPOI"_s << u"CAMINHO_DADOS"_s;
-    for (const QString& r : rotinas) EXPECT_TRUE(EXISTE_ROTINA(r)) << r.toStdString();
+    rotinas << Rotina::TIPOI << Rotina::CAMINHO_DADOS;
+    for (NomeRotina r : rotinas) EXPECT_TRUE(EXISTE_ROTINA(r)) << r.texto().toStdString();
 }
 
 TEST_F(Configuracoes, CadaDialogoGravaAsChavesQueMostraENadaMais) {
     for (const Caso& c : casos()) {
-        SCOPED_TRACE(c.rotina.toStdString());
+        SCOPED_TRACE(c.rotina.texto().toStdString());
         const QMap<QString, QString> antes = leArquivo();
         const QStringList chaves = CHAVES_DO_DIALOGO(c.rotina);
         ASSERT_FALSE(chaves.isEmpty());
@@ -180,7 +180,7 @@ TEST_F(Configuracoes, ChecagensDosCampos) {
         EXPECT_EQ(d.focused(), u"NroCopiasOS"_s);
         d.press(u"Gravar"_s);
     });
-    CHAMA_ROTINA(u"CONFIG_OS"_s);
+    CHAMA_ROTINA(Rotina::CONFIG_OS);
     EXPECT_EQ(ArquivoIni(CAMINHO_INI()).ler(u"CONFIGOS"_s, u"DESCMAXPOS"_s), u"5,50"_s);
     EXPECT_EQ(AMB().AMB_DESCMAXPOS, 5);
     EXPECT_EQ(AMB().AMB_OBSOS, u"S"_s);
@@ -200,7 +200,7 @@ TEST_F(Configuracoes, CasasDecimaisRefazAsPicturesEF12GuardaChave) {
         d.enter(u"CASASQ"_s, 1.0);
         d.press(u"Gravar"_s);
     });
-    CHAMA_ROTINA(u"CONFIG_CASASDECIMAIS"_s);
+    CHAMA_ROTINA(Rotina::CONFIG_CASASDECIMAIS);
     EXPECT_EQ(AMB().AMB_CASASQ, 1);
     EXPECT_NE(AMB().AMB_PICTUREQ11, antes);
     EXPECT_TRUE(AMB().AMB_PICTUREQ11.endsWith(u".9"_s));
@@ -208,7 +208,7 @@ TEST_F(Configuracoes, CasasDecimaisRefazAsPicturesEF12GuardaChave) {
         d.setValue(u"F12CampoPadrao"_s, u"Palavra Chave"_s);
         d.press(u"Gravar"_s);
     });
-    CHAMA_ROTINA(u"CONFIG_F12"_s);
+    CHAMA_ROTINA(Rotina::CONFIG_F12);
     EXPECT_EQ(AMB().AMB_F12CAMPOPADRAO, u"Chave"_s);
     EXPECT_EQ(ArquivoIni(CAMINHO_INI()).ler(u"CONFIGF12"_s, u"F12CampoPadrao"_s), u"Chave"_s);
 }
@@ -224,7 +224,7 @@ TEST_F(Configuracoes, PrincipalHabilitaOsCamposDaImagem) {
         d.press(u"Gravar"_s);
     });
     script->chooseFile(u"/tmp/logo.jpg"_s);
-    CHAMA_ROTINA(u"CONFIG_PRINCIPAL"_s);
+    CHAMA_ROTINA(Rotina::CONFIG_PRINCIPAL);
     ASSERT_EQ(script->fileChoosers().size(), 1);
     EXPECT_EQ(script->fileChoosers().first().title, u"Escolha a Imagem para a Tela Principal"_s);
     const ArquivoIni ini(CAMINHO_INI());
@@ -255,7 +255,7 @@ TEST_F(ConfigComTabelas, RelatoriosGravamOCabecalhoCompartilhado) {
         d.enter(u"MARGEME"_s, 1.5);
         d.press(u"Gravar"_s);
     });
-    CHAMA_ROTINA(u"TIPOI"_s);
+    CHAMA_ROTINA(Rotina::TIPOI);
     EXPECT_EQ(AMB().AMB_CABEC800.trimmed(), u"LOJA EXEMPLO"_s);
     EXPECT_EQ(AMB().AMB_MARGEME, 1.5);
     EXPECT_EQ(ArquivoIni(CAMINHO_INI()).ler(u"TI"_s, u"MARGEME"_s), u"1.50"_s);
@@ -297,7 +297,7 @@ TEST_F(ConfigComTabelas, RodapeCriaALinhaEGrava) {
         d.press(u"ALT_OBSFVBFORMAP"_s);
         d.press(u"Fechar"_s);
     });
-    CHAMA_ROTINA(u"CONFIG_VB"_s);
+    CHAMA_ROTINA(Rotina::CONFIG_VB);
     EXPECT_EQ(script->messageTexts(), (QStringList{u"Observações gravadas com sucesso."_s,
                                                    u"Observações fixas gravadas com sucesso."_s}));
     engine::Table& t = abre(u"VBF"_s);
@@ -375,8 +375,8 @@ TEST_F(ConfigComTabelas, RelatoriosECaminhoGravamSoSuasChaves) {
         d.press(u"Gravar"_s);
     });
     script->chooseFile(u"/tmp/logo.bmp"_s);
-    CHAMA_ROTINA(u"TIPOI"_s);
-    QStringList esperadas = CHAVES_DO_DIALOGO(u"TIPOI"_s);
+    CHAMA_ROTINA(Rotina::TIPOI);
+    QStringList esperadas = CHAVES_DO_DIALOGO(Rotina::TIPOI);
     std::sort(esperadas.begin(), esperadas.end());
     EXPECT_EQ(mudadas(antes), esperadas);
     EXPECT_EQ(script->fileChoosers().first().title,
@@ -388,7 +388,7 @@ TEST_F(ConfigComTabelas, RelatoriosECaminhoGravamSoSuasChaves) {
         d.enter(u"PATH"_s, pasta);
         d.press(u"Gravar"_s);
     });
-    CHAMA_ROTINA(u"CAMINHO_DADOS"_s);
+    CHAMA_ROTINA(Rotina::CAMINHO_DADOS);
     EXPECT_EQ(mudadas(antes), QStringList{u"DADOS/PATH"_s});
     // Saved with the trailing backslash it was typed without.
     EXPECT_EQ(AMB().AMB_CPATH, pasta + u"\\"_s);

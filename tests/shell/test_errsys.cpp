@@ -36,11 +36,11 @@ class Erros : public PastaPrograma {};
 
 TEST_F(Erros, DivisionByZeroInARoutineGivesZeroWithoutADialog) {
     double resultado = -1;
-    REGISTRA_ROTINA(u"TESTE_DIVISAO"_s, [&](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::MANUT_CCV, [&](const QVariantList&) {
         resultado = DIVIDE(10, 0);
         return QVariant();
     });
-    EXECUTA_ITEM({u"Divide"_s, QString(), {}, u"TESTE_DIVISAO"_s, {}, {}, false});
+    EXECUTA_ITEM({u"Divide"_s, QString(), {}, Rotina::MANUT_CCV, {}, {}, false});
     EXPECT_EQ(resultado, 0.0);
 
     // A division error raised as such is absorbed too.
@@ -65,14 +65,14 @@ TEST_F(Erros, AnExceptionInARoutineWritesTheLogAndShowsTheBox) {
     CRIA_ARQUIVOS(nullptr);
     OPEN_FILES({u"CLI"_s});
     engine::areas().area(u"CLI"_s).setOrder(2);
-    REGISTRA_ROTINA(u"TESTE_FALHA"_s, [](const QVariantList&) -> QVariant {
+    REGISTRA_ROTINA(Rotina::MANUT_FOR, [](const QVariantList&) -> QVariant {
         NivelRotina interno(u"GRAVA_TESTE"_s, "teste.cpp", 42);
         throw erro(u"Argument error"_s);
     });
     script->errorChoice(kit::ErrorChoice::Default);
     EXPECT_FALSE(PROTEGIDO([] {
         CORVANE_ROTINA(u"TESTE_FALHA"_s);
-        CHAMA_ROTINA(u"TESTE_FALHA"_s);
+        CHAMA_ROTINA(Rotina::MANUT_FOR);
     }));
 
     ASSERT_EQ(script->errorBoxes().size(), 1);
@@ -195,28 +195,28 @@ TEST_F(Erros, AnExceptionLeavingAnEventHandlerIsReportedAndTheProgramGoesOn) {
     EXPECT_TRUE(QFile::exists(arquivo(u"error.log"_s)));
 }
 
-// A call by name that no routine answers (a misspelt registration, one left
-// out) is an error shown and logged, whether a menu row's routine or a
-// button's event makes it; the program goes on.
+// A call by name that no routine answers (a registration left out) is an
+// error shown and logged, whether a menu row's routine or a button's
+// event makes it; the program goes on.
 TEST_F(Erros, AnUnregisteredNameCalledByNameIsReported) {
-    REGISTRA_ROTINA(u"TESTE_CHAMA"_s, [](const QVariantList&) { return CHAMA_ROTINA(u"DADOS_NAO_REGISTRADA"_s); });
+    REGISTRA_ROTINA(Rotina::MANUT_SER, [](const QVariantList&) { return CHAMA_ROTINA(Rotina::DADOS_CLI); });
     script->errorChoice(kit::ErrorChoice::Default);
-    EXECUTA_ITEM({u"Chama"_s, QString(), {}, u"TESTE_CHAMA"_s, {}, {}, false});
+    EXECUTA_ITEM({u"Chama"_s, QString(), {}, Rotina::MANUT_SER, {}, {}, false});
     script->errorChoice(kit::ErrorChoice::Default);
     bool depois = false;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { CHAMA_ROTINA(u"dados_nao_registrada"_s, {1}); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { CHAMA_ROTINA(Rotina::DADOS_FOR, {1}); });
     QTimer::singleShot(0, QCoreApplication::instance(), [&] { depois = true; });
     for (int i = 0; i < 5 && !depois; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(depois);
 
     ASSERT_EQ(script->errorBoxes().size(), 2);
-    EXPECT_EQ(script->errorBoxes()[0].description, u"Error BASE/1001  Undefined function: DADOS_NAO_REGISTRADA"_s);
+    EXPECT_EQ(script->errorBoxes()[0].description, u"Error BASE/1001  Undefined function: DADOS_CLI"_s);
     EXPECT_TRUE(script->errorBoxes()[0].canDefault);
-    EXPECT_EQ(script->errorBoxes()[1].description, u"Error BASE/1001  Undefined function: dados_nao_registrada"_s);
+    EXPECT_EQ(script->errorBoxes()[1].description, u"Error BASE/1001  Undefined function: DADOS_FOR"_s);
     EXPECT_TRUE(QString::fromUtf8(le(u"error.log"_s))
-                    .contains(u"   Error description: Error BASE/1001  Undefined function: dados_nao_registrada\r\n"_s));
+                    .contains(u"   Error description: Error BASE/1001  Undefined function: DADOS_FOR\r\n"_s));
     // Asking whether a name is registered stays a question.
-    EXPECT_FALSE(EXISTE_ROTINA(u"DADOS_NAO_REGISTRADA"_s));
+    EXPECT_FALSE(EXISTE_ROTINA(Rotina::DADOS_CLI));
 }
 
 // Screens and the handler speak, not the data layer: a table held by another
@@ -228,12 +228,12 @@ TEST_F(Erros, TablesHeldElsewhereAndAMissingDataFolderAreSaidInWords) {
     {
         auto outra = engine::Table::open(arquivo(u"CLI00.DBF"_s), engine::OpenMode::Exclusive);
         bool chamou = false;
-        REGISTRA_ROTINA(u"TESTE_CLI"_s, [&](const QVariantList&) {
+        REGISTRA_ROTINA(Rotina::MANUT_CLI, [&](const QVariantList&) {
             chamou = true;
             engine::areas().area(u"CLI"_s).goTop();
             return QVariant();
         });
-        EXECUTA_ITEM({u"Clientes"_s, QString(), {u"CLI"_s}, u"TESTE_CLI"_s, {}, {}, false});
+        EXECUTA_ITEM({u"Clientes"_s, QString(), {u"CLI"_s}, Rotina::MANUT_CLI, {}, {}, false});
         EXPECT_TRUE(chamou);
         ASSERT_EQ(script->messages().size(), 1);
         EXPECT_EQ(script->messages()[0].kind, u"alert"_s);
@@ -316,11 +316,11 @@ TEST_F(Erros, AChangeCutShortElsewhereThatCannotBeUndoneHereIsSaidInWords) {
         return path.endsWith(u".JNL"_s) && o == engine::os::Open::ReadWrite ? EACCES : 0;
     });
     bool chamou = false;
-    REGISTRA_ROTINA(u"TESTE_EMP"_s, [&](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::DADOS_EMP, [&](const QVariantList&) {
         chamou = true;
         return QVariant();
     });
-    EXECUTA_ITEM({u"Empresa"_s, QString(), {u"EMP"_s}, u"TESTE_EMP"_s, {}, {}, false});
+    EXECUTA_ITEM({u"Empresa"_s, QString(), {u"EMP"_s}, Rotina::DADOS_EMP, {}, {}, false});
     engine::os::setOpenRefusal({});
     EXPECT_FALSE(chamou);
     ASSERT_EQ(script->messages().size(), 1);

@@ -40,8 +40,8 @@ protected:
     // (release check, due instalments, stock, visits): here they show nothing.
     void SetUp() override {
         PastaPrograma::SetUp();
-        for (const QString& r : {u"NOVAS_VERSOES"_s, u"MOSTRARCPAGAR"_s, u"MOSTRARCRECEBER"_s, u"MOSTRARESTQMIN"_s,
-                                 u"MOSTRARAGENDA"_s})
+        for (NomeRotina r : {Rotina::NOVAS_VERSOES, Rotina::MOSTRARCPAGAR, Rotina::MOSTRARCRECEBER,
+                             Rotina::MOSTRARESTQMIN, Rotina::MOSTRARAGENDA})
             REGISTRA_ROTINA(r, {});
     }
     void TearDown() override {
@@ -209,18 +209,18 @@ class TeclasGlobais : public Partida {
 protected:
     void SetUp() override {
         Partida::SetUp();
-        REGISTRA_ROTINA(u"BUSCA_PRO"_s, [this](const QVariantList& a) {
+        REGISTRA_ROTINA(Rotina::BUSCA_PRO, [this](const QVariantList& a) {
             chamadas << u"BUSCA_PRO:"_s + a.value(0).toString();
             return QVariant();
         });
-        REGISTRA_ROTINA(u"SITUACAOFINANCEIRACLI"_s, [this](const QVariantList&) {
+        REGISTRA_ROTINA(Rotina::SITUACAOFINANCEIRACLI, [this](const QVariantList&) {
             chamadas << u"SITUACAOFINANCEIRACLI"_s;
             return QVariant();
         });
     }
     void TearDown() override {
-        REGISTRA_ROTINA(u"BUSCA_PRO"_s, {});
-        REGISTRA_ROTINA(u"SITUACAOFINANCEIRACLI"_s, {});
+        REGISTRA_ROTINA(Rotina::BUSCA_PRO, {});
+        REGISTRA_ROTINA(Rotina::SITUACAOFINANCEIRACLI, {});
         Partida::TearDown();
     }
     QStringList chamadas;

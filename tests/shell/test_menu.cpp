@@ -130,17 +130,17 @@ TEST_F(Menu, OneRowInCee00EvenDeletedBringsTheOldChequesEntry) {
 TEST_F(Menu, AnEntryOpensItsTablesThenCallsItsScreenAndFecharCloses) {
     QStringList abertas;
     QStringList chamadas;
-    REGISTRA_ROTINA(u"MANUT_VB"_s, [&](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::MANUT_VB, [&](const QVariantList&) {
         abertas = engine::areas().aliases();
         chamadas << u"MANUT_VB"_s;
         CLOSE_ALL();
         return QVariant();
     });
-    REGISTRA_ROTINA(u"NOVAS_VERSOES"_s, [&](const QVariantList& a) {
+    REGISTRA_ROTINA(Rotina::NOVAS_VERSOES, [&](const QVariantList& a) {
         chamadas << u"NOVAS_VERSOES:"_s + a.value(0).toString();
         return QVariant();
     });
-    REGISTRA_ROTINA(u"VERIFICAUBA"_s, [&](const QVariantList&) {
+    REGISTRA_ROTINA(Rotina::VERIFICAUBA, [&](const QVariantList&) {
         chamadas << u"VERIFICAUBA:"_s + QString::number(engine::areas().aliases().size());
         return QVariant();
     });
@@ -157,9 +157,12 @@ TEST_F(Menu, AnEntryOpensItsTablesThenCallsItsScreenAndFecharCloses) {
     ASSERT_TRUE(w.pressTool(u"Vendas"_s));
     EXPECT_EQ(abertas.size(), 20);
     ASSERT_TRUE(w.triggerMenu({u"Utilitários"_s, u"Atualização do Sistema"_s}));
-    // A screen not in the program yet opens nothing.
+    // A row whose routine no area registered is an error the handler shows.
+    script->errorChoice(kit::ErrorChoice::Default);
     ASSERT_TRUE(w.triggerMenu({u"Cadastros"_s, u"Bancos"_s}));
-    EXPECT_TRUE(engine::areas().aliases().isEmpty());
+    ASSERT_EQ(script->errorBoxes().size(), 1);
+    EXPECT_EQ(script->errorBoxes()[0].description, u"Error BASE/1001  Undefined function: MANUT_BAN"_s);
+    CLOSE_ALL();
 
     // The menu's "Fechar" reminds first, the toolbar's closes the tables first.
     OPEN_FILES({u"CLI"_s});

@@ -30,13 +30,13 @@ inline ChavesRodadas rodaCadaChave(kit::Script& script, const QSet<QString>& rot
     for (const QString& chave : CHAVES_RELATORIO()) {
         const PedidoRelatorio p = pedido(chave);
         const auto chamada = RESOLVE_RELATORIO(modo, chave, p);
-        if (!chamada || !rotinas.contains(chamada->rotina)) continue;
+        if (!chamada || !rotinas.contains(chamada->rotina.texto())) continue;
         SCOPED_TRACE(chave.toStdString());
         ++r.chaves;
-        r.rotinas << chamada->rotina;
+        r.rotinas << chamada->rotina.texto();
         script.clear();
         EXPECT_NO_THROW(RELATORIOS(modo, chave, p));
-        confere(chave, chamada->rotina);
+        confere(chave, chamada->rotina.texto());
     }
     return r;
 }
