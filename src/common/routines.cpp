@@ -37,6 +37,17 @@ QVariant CHAMA_ROTINA(NomeRotina name, const QVariantList& args) {
     return (*it)(args);
 }
 
+void registraTela(NomeRotina name, void (*fn)()) {
+    REGISTRA_ROTINA(name, [fn](const QVariantList&) {
+        fn();
+        return QVariant(true);
+    });
+}
+
+void registraDados(NomeRotina name, QString (*fn)(const QString& modo)) {
+    REGISTRA_ROTINA(name, [fn](const QVariantList& a) { return QVariant(fn(a.value(0).toString())); });
+}
+
 QStringList ROTINAS_REGISTRADAS() {
     QStringList l;
     for (auto it = table().constBegin(); it != table().constEnd(); ++it) l << it.key().texto();

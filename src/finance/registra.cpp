@@ -13,13 +13,6 @@
 
 namespace {
 
-void tela(NomeRotina nome, void (*fn)()) {
-    REGISTRA_ROTINA(nome, [fn](const QVariantList&) {
-        fn();
-        return QVariant(true);
-    });
-}
-
 void comModo(NomeRotina nome, void (*fn)(const QString&)) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList& a) {
         fn(a.value(0).toString());
@@ -44,27 +37,25 @@ void recibo(NomeRotina nome, Recibo fn) {
 
 void REGISTRA_FINANCEIRO() {
     // Groups and subgroups of payables and receivables.
-    tela(Rotina::MANUT_GPA, MANUT_GPA);
-    tela(Rotina::MANUT_SGP, MANUT_SGP);
-    tela(Rotina::MANUT_GRE, MANUT_GRE);
-    tela(Rotina::MANUT_SGR, MANUT_SGR);
-    using Dados = QString (*)(const QString&);
-    for (const auto& [nome, fn] : {std::pair<NomeRotina, Dados>{Rotina::DADOS_GPA, DADOS_GPA},
-                                   {Rotina::DADOS_SGP, DADOS_SGP},
-                                   {Rotina::DADOS_GRE, DADOS_GRE},
-                                   {Rotina::DADOS_SGR, DADOS_SGR}})
-        REGISTRA_ROTINA(nome, [fn](const QVariantList& a) { return QVariant(fn(a.value(0).toString())); });
-    tela(Rotina::FLUXOCAIXA, FLUXOCAIXA);
-    tela(Rotina::MANUT_BAN, MANUT_BAN);
-    tela(Rotina::MANUT_COB, MANUT_COB);
-    tela(Rotina::MANUT_LCB, MANUT_LCB);
-    tela(Rotina::MANUT_CHE, MANUT_CHE);
-    tela(Rotina::MANUT_CEM, MANUT_CEM);
-    tela(Rotina::MANUT_CEE, MANUT_CEE);
-    tela(Rotina::MANUT_CON, MANUT_CON);
-    tela(Rotina::MANUT_LCO, MANUT_LCO);
-    tela(Rotina::MANUT_CCV, MANUT_CCV);
-    tela(Rotina::MANUT_PVE, MANUT_PVE);
+    registraTela(Rotina::MANUT_GPA, MANUT_GPA);
+    registraTela(Rotina::MANUT_SGP, MANUT_SGP);
+    registraTela(Rotina::MANUT_GRE, MANUT_GRE);
+    registraTela(Rotina::MANUT_SGR, MANUT_SGR);
+    registraDados(Rotina::DADOS_GPA, DADOS_GPA);
+    registraDados(Rotina::DADOS_SGP, DADOS_SGP);
+    registraDados(Rotina::DADOS_GRE, DADOS_GRE);
+    registraDados(Rotina::DADOS_SGR, DADOS_SGR);
+    registraTela(Rotina::FLUXOCAIXA, FLUXOCAIXA);
+    registraTela(Rotina::MANUT_BAN, MANUT_BAN);
+    registraTela(Rotina::MANUT_COB, MANUT_COB);
+    registraTela(Rotina::MANUT_LCB, MANUT_LCB);
+    registraTela(Rotina::MANUT_CHE, MANUT_CHE);
+    registraTela(Rotina::MANUT_CEM, MANUT_CEM);
+    registraTela(Rotina::MANUT_CEE, MANUT_CEE);
+    registraTela(Rotina::MANUT_CON, MANUT_CON);
+    registraTela(Rotina::MANUT_LCO, MANUT_LCO);
+    registraTela(Rotina::MANUT_CCV, MANUT_CCV);
+    registraTela(Rotina::MANUT_PVE, MANUT_PVE);
     // {caller, kit::Dialog* as quintptr, field id, all agreements}
     REGISTRA_ROTINA(Rotina::BUSCA_CON, [](const QVariantList& a) {
         return QVariant(BUSCA_CON(reg::dialogoDe(a.value(1)), a.value(2).toString(), a.value(3).toBool()));
@@ -86,7 +77,7 @@ void REGISTRA_FINANCEIRO() {
     // financial situation (F11) and the receipts.
     comModo(Rotina::MANUT_PAG, [](const QString& m) { MANUT_PAG(m); });
     comModo(Rotina::MANUT_REC, [](const QString& m) { MANUT_REC(m); });
-    tela(Rotina::SITUACAOFINANCEIRACLI, SITUACAOFINANCEIRACLI);
+    registraTela(Rotina::SITUACAOFINANCEIRACLI, SITUACAOFINANCEIRACLI);
     comModo(Rotina::PREPARAIMPRECIBOPAG, PREPARAIMPRECIBOPAG);
     comModo(Rotina::PREPARAIMPRECIBO, PREPARAIMPRECIBO);
     recibo(Rotina::IMPRIME_RECIBOPAG, IMPRIME_RECIBOPAG);

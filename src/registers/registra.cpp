@@ -7,20 +7,7 @@
 
 namespace {
 
-using Manut = void (*)();
-using Dados = QString (*)(const QString&);
 using Busca = QString (*)(const QString&, kit::Dialog*, const QString&);
-
-void manut(NomeRotina nome, Manut fn) {
-    REGISTRA_ROTINA(nome, [fn](const QVariantList&) {
-        fn();
-        return QVariant(true);
-    });
-}
-
-void dados(NomeRotina nome, Dados fn) {
-    REGISTRA_ROTINA(nome, [fn](const QVariantList& a) { return QVariant(fn(a.value(0).toString())); });
-}
 
 void busca(NomeRotina nome, Busca fn) {
     REGISTRA_ROTINA(nome, [fn](const QVariantList& a) {
@@ -31,19 +18,19 @@ void busca(NomeRotina nome, Busca fn) {
 }  // namespace
 
 void REGISTRA_CADASTROS() {
-    manut(Rotina::MANUT_CLI, MANUT_CLI);
-    manut(Rotina::MANUT_FOR, MANUT_FOR);
-    manut(Rotina::MANUT_PRO, MANUT_PRO);
-    manut(Rotina::MANUT_SER, MANUT_SER);
-    manut(Rotina::MANUT_VEN, MANUT_VEN);
-    manut(Rotina::MANUT_GRC, MANUT_GRC);
-    manut(Rotina::MANUT_GRF, MANUT_GRF);
-    manut(Rotina::MANUT_GRP, MANUT_GRP);
-    manut(Rotina::MANUT_AVI, MANUT_AVI);
-    manut(Rotina::MANUT_USU, MANUT_USU);
+    registraTela(Rotina::MANUT_CLI, MANUT_CLI);
+    registraTela(Rotina::MANUT_FOR, MANUT_FOR);
+    registraTela(Rotina::MANUT_PRO, MANUT_PRO);
+    registraTela(Rotina::MANUT_SER, MANUT_SER);
+    registraTela(Rotina::MANUT_VEN, MANUT_VEN);
+    registraTela(Rotina::MANUT_GRC, MANUT_GRC);
+    registraTela(Rotina::MANUT_GRF, MANUT_GRF);
+    registraTela(Rotina::MANUT_GRP, MANUT_GRP);
+    registraTela(Rotina::MANUT_AVI, MANUT_AVI);
+    registraTela(Rotina::MANUT_USU, MANUT_USU);
 
-    dados(Rotina::DADOS_CLI, DADOS_CLI);
-    dados(Rotina::DADOS_FOR, DADOS_FOR);
+    registraDados(Rotina::DADOS_CLI, DADOS_CLI);
+    registraDados(Rotina::DADOS_FOR, DADOS_FOR);
 
     // As the other lookups: {caller, kit::Dialog* as quintptr, field id}; the code is also returned.
     REGISTRA_ROTINA(Rotina::BUSCA_USU, [](const QVariantList& a) {

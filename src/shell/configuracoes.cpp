@@ -818,14 +818,8 @@ void CAMINHO_DADOS_DIALOGO() {
 void REGISTRA_CONFIGURACOES() {
     for (NomeRotina r : ROTINAS_CONFIG())
         REGISTRA_ROTINA(r, [r](const QVariantList&) { return QVariant(CONFIG_DIALOGO(r)); });
-    auto simples = [](NomeRotina nome, void (*fn)()) {
-        REGISTRA_ROTINA(nome, [fn](const QVariantList&) {
-            fn();
-            return QVariant(true);
-        });
-    };
-    simples(Rotina::CONFIG_F12, CONFIG_F12);
-    simples(Rotina::CONFIG_PRINCIPAL, CONFIG_PRINCIPAL);
-    simples(Rotina::TIPOI, TIPOI);
-    simples(Rotina::CAMINHO_DADOS, CAMINHO_DADOS_DIALOGO);
+    registraTela(Rotina::CONFIG_F12, CONFIG_F12);
+    registraTela(Rotina::CONFIG_PRINCIPAL, CONFIG_PRINCIPAL);
+    registraTela(Rotina::TIPOI, TIPOI);
+    registraTela(Rotina::CAMINHO_DADOS, CAMINHO_DADOS_DIALOGO);
 }
