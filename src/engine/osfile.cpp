@@ -55,6 +55,17 @@ struct flock byteRange(short type, int64_t byte) {
 
 std::atomic<bool> g_refusing{false};
 std::function<int(const QString&, Open)> g_refusal;
+std::atomic<bool> g_refusingWrites{false};
+std::function<int(const QString&)> g_writeRefusal;
+std::atomic<bool> g_refusingRemovals{false};
+std::function<int(const QString&)> g_removalRefusal;
+
+// The errno a test hook answers for `path` (0: none), as set by the
+// set...Refusal calls.
+int refused(const std::atomic<bool>& on, const std::function<int(const QString&)>& refuse,
+            const QString& path) {
+    return on.load(std::memory_order_relaxed) ? refuse(path) : 0;
+}
 
 }  // namespace
 
@@ -71,6 +82,18 @@ void setOpenRefusal(std::function<int(const QString& path, Open how)> refuse) {
     g_refusing.store(false);
     g_refusal = std::move(refuse);
     g_refusing.store(bool(g_refusal));
+}
+
+void setWriteRefusal(std::function<int(const QString& path)> refuse) {
+    g_refusingWrites.store(false);
+    g_writeRefusal = std::move(refuse);
+    g_refusingWrites.store(bool(g_writeRefusal));
+}
+
+void setRemovalRefusal(std::function<int(const QString& path)> refuse) {
+    g_refusingRemovals.store(false);
+    g_removalRefusal = std::move(refuse);
+    g_refusingRemovals.store(bool(g_removalRefusal));
 }
 
 void throwErrno(const QString& file, const QString& what) { throw errorFor(errno, file, what); }
@@ -160,6 +183,10 @@ size_t File::readAt(void* buf, size_t n, int64_t off) const {
 
 void File::writeAt(const void* buf, size_t n, int64_t off) {
     ENGINE_ASSERT(fd_ >= 0, "a write needs an open file");
+    if (const int e = refused(g_refusingWrites, g_writeRefusal, path_)) {
+        errno = e;
+        fail("write", off);
+    }
     const char* p = static_cast<const char*>(buf);
     const int64_t start = off;
     while (n > 0) {
@@ -177,6 +204,10 @@ void File::writeAt(const void* buf, size_t n, int64_t off) {
 
 void File::writeAt(const iovec* parts, int count, int64_t off) {
     ENGINE_ASSERT(fd_ >= 0, "a write needs an open file");
+    if (const int e = refused(g_refusingWrites, g_writeRefusal, path_)) {
+        errno = e;
+        fail("write", off);
+    }
     std::vector<iovec> left(parts, parts + count);
     size_t first = 0;
     const int64_t start = off;
@@ -304,6 +335,10 @@ void rename(const QString& from, const QString& to) {
 }
 
 bool removeQuietly(const QString& path) noexcept {
+    if (const int e = refused(g_refusingRemovals, g_removalRefusal, path)) {
+        errno = e;
+        return false;
+    }
     if (::unlink(QFile::encodeName(path).constData()) != 0) return false;
     detail::noteDiskEvent(path, DiskEvent::Remove);
     return true;

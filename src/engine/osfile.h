@@ -129,5 +129,14 @@ Error errorFor(int e, const QString& file, const QString& what);
 // with it, as the system would (a file of another user, a folder mounted
 // read-only). An empty function turns it off.
 void setOpenRefusal(std::function<int(const QString& path, Open how)> refuse);
+// Test hook: a write (writeAt) to a file for which `refuse` answers an errno
+// other than 0 fails with it, nothing written, as a full disk makes it fail.
+// An empty function turns it off.
+void setWriteRefusal(std::function<int(const QString& path)> refuse);
+// Test hook: a removal (removeQuietly) for which `refuse` answers an errno
+// other than 0 fails with it, as a folder with the sticky bit refuses to
+// remove another user's file that this user may write. An empty function
+// turns it off.
+void setRemovalRefusal(std::function<int(const QString& path)> refuse);
 
 }  // namespace engine::os

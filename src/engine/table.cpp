@@ -1585,10 +1585,10 @@ Table::CodeLock Table::lockNextCode() {
     // handle; it is waited for as a row is, so that crossed units let go.
     detail::unitKeep(u, *this);
     if (d.codeKept || detail::unitHoldsCode(u, d.absPath)) return CodeLock(this);
-    if (!detail::unitWaitLock(u, *d.dbf, DbfFile::kCodeByte, lockWaitMs())) {
-        if (UnitOfWork* w = UnitOfWork::current()) w->rollback();
-        throw LockRefused(d.file(), 0);
-    }
+    detail::unitStep([&] {
+        if (!detail::unitWaitLock(u, *d.dbf, DbfFile::kCodeByte, lockWaitMs()))
+            throw LockRefused(d.file(), 0);
+    });
     d.codeKept = true;
     detail::unitHoldsCode(u, d.absPath, true);
     return CodeLock(this);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -18,6 +19,11 @@ namespace engine::detail {
 // The unit that records this process's table writes, or nullptr (also while
 // a unit is rolling back: its own restores are not recorded).
 UnitOfWork::Impl* recordingUnit();
+
+// Runs `step`, a step of the open unit; however it fails, refused or not,
+// the whole unit is rolled back before the error goes on (a later commit
+// throws). Every call below that journals or locks for the unit fails so.
+void unitStep(const std::function<void()>& step);
 
 // Called by the table before each change, with the unit from recordingUnit().
 void unitKeep(UnitOfWork::Impl* u, Table& t);  // t's row locks last to the end of the unit

@@ -153,11 +153,21 @@ struct Parsed {
     std::vector<Record> records;
 };
 
+// Whether a journal, read from its start (`size` bytes, at least its
+// header's when there are that many), may hold a change still to undo: the
+// header of this system's journals, whole. Anything else covers no change
+// and is taken as done: a journal emptied by its unit's end or by the
+// rollback of a dead unit (each empties it before removing it, and a folder
+// may refuse the removal), retired by its commit (header zeroed), cut before
+// its header was whole, or no journal of this system. The one rule for the
+// rollback of dead units and for the journals listed as not undone.
+bool mayHoldChange(const char* bytes, qsizetype size) {
+    return size >= kHeaderLen && std::memcmp(bytes, kMagic, 8) == 0 && get<uint32_t>(bytes + 8) == kVersion;
+}
+
 Parsed parse(const QByteArray& bytes) {
     Parsed p;
-    if (bytes.size() < kHeaderLen || std::memcmp(bytes.constData(), kMagic, 8) != 0 ||
-        get<uint32_t>(bytes.constData() + 8) != kVersion)
-        return p;
+    if (!mayHoldChange(bytes.constData(), bytes.size())) return p;
     p.valid = true;
     qsizetype pos = kHeaderLen;
     while (pos + 9 <= bytes.size()) {
@@ -283,6 +293,21 @@ bool retired(const QByteArray& bytes) {
             return false;
     }
     return zero;
+}
+
+// A step of the open unit (a row, append or next-code lock; a record of its
+// journal, the journal's creation included) that fails in any way, refused
+// or not, ends the whole unit before the error goes on: it holds no row, and
+// a later commit throws instead of writing the unit without that step. The
+// one path for every such failure.
+template <class Step>
+auto orEndUnit(Step&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (...) {
+        if (g_current) g_current->rollback();
+        throw;
+    }
 }
 
 // Throws Error(Io) when an injected failure is due.
@@ -638,13 +663,24 @@ UnitOfWork::Impl* recordingUnit() {
     return u->open && !u->rollingBack ? u : nullptr;
 }
 
-void unitKeep(UnitOfWork::Impl* u, Table& t) { u->createJournal(u->tables[u->refOf(t)].path); }
-void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->beforeChange(t, recno); }
-void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
-    u->announce(u->refOf(t));  // with the stamp from before the append moves it
-    countWrite(t.path());
+// What the unit records of a change (its journal made, a before-image, an
+// appended row's number, a table named) fails as a step of the unit.
+void unitStep(const std::function<void()>& step) { orEndUnit(step); }
+void unitKeep(UnitOfWork::Impl* u, Table& t) {
+    orEndUnit([&] { u->createJournal(u->tables[u->refOf(t)].path); });
 }
-void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno) { u->appendedRow(t, recno); }
+void unitBeforeChange(UnitOfWork::Impl* u, Table& t, uint32_t recno) {
+    orEndUnit([&] { u->beforeChange(t, recno); });
+}
+void unitBeforeAppend(UnitOfWork::Impl* u, Table& t) {
+    orEndUnit([&] {
+        u->announce(u->refOf(t));  // with the stamp from before the append moves it
+        countWrite(t.path());
+    });
+}
+void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno) {
+    orEndUnit([&] { u->appendedRow(t, recno); });
+}
 void unitCountWrite(const QString& file) { countWrite(file); }
 bool unitTableClosing(UnitOfWork::Impl* u, Table& t) {
     for (auto& r : u->tables)
@@ -1058,7 +1094,7 @@ void recoverHotJournals(const QString& tablePath) {
 bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     if (f.tryLock(byte)) return true;
     if (f.readOnly()) return false;
-    u->createJournal(absolute(f.path()));
+    orEndUnit([&] { u->createJournal(absolute(f.path())); });
     // Held until the lock is had, or else to the unit's end (see endJournal).
     takeByte(u->journal, kWaitByte);
     const UnitOrder me = u->order();
@@ -1137,24 +1173,14 @@ UnitOfWork::Impl& outerOf(UnitOfWork::Impl* self) {
     return *self;
 }
 
-// A row or append lock of the unit, taken by `take`. However it fails
-// (refused: LockRefused naming row `recno`, 0 for the append lock; or an
-// error, a folder that cannot be listed, a failed write) the whole unit is
-// rolled back before the error goes on: it holds no row, and it can no
-// longer commit without the row it did not get.
+// A row or append lock of the unit, taken by `take`, is a step of the unit
+// (see orEndUnit): refused, it fails with LockRefused naming row `recno` (0
+// for the append lock); an error (a folder that cannot be listed, a failed
+// write) goes on as it is.
 void lockOrRollBack(Table& t, int recno, const std::function<bool()>& take) {
-    bool ok = false;
-    try {
-        ok = take();
-    } catch (...) {
-        if (g_current) g_current->rollback();
-        throw;
-    }
-    if (!ok) {
-        const QString file = t.path();
-        if (g_current) g_current->rollback();
-        throw LockRefused(file, recno);
-    }
+    orEndUnit([&] {
+        if (!take()) throw LockRefused(t.path(), recno);
+    });
 }
 }  // namespace
 
@@ -1190,9 +1216,12 @@ void UnitOfWork::commit() {
     try {
         d->finishCommit();
     } catch (...) {
-        try {
-            d->doRollback();
-        } catch (...) {
+        // Unless a step of the commit (a row written through) ended the unit already.
+        if (d->open) {
+            try {
+                d->doRollback();
+            } catch (...) {
+            }
         }
         d->open = false;
         d->failed = true;
@@ -1230,12 +1259,28 @@ QStringList UnitOfWork::setAsideJournals() {
 QStringList UnitOfWork::journalsIn(const QString& folder, Journals which) {
     const QStringList all = detail::unitFiles(folder, ".JNL");
     if (which == Journals::All) return all;
-    QStringList live;
+    const bool unfinished = which == Journals::Unfinished;
+    QStringList found;
     for (const QString& j : all) {
         const os::File fd = os::File::openQuietly(j, os::Open::Read);
-        if (fd.isOpen() && heldElsewhere(fd, kOwnerByte)) live << j;
+        if (!fd.isOpen()) {
+            if (unfinished && errno != ENOENT) found << j;  // what it holds is not known here
+            continue;
+        }
+        if (heldElsewhere(fd, kOwnerByte)) {
+            found << j;
+            continue;
+        }
+        if (!unfinished) continue;
+        try {
+            char head[kHeaderLen];
+            const size_t got = fd.readAt(head, sizeof head, 0);
+            if (fd.status().st_nlink > 0 && mayHoldChange(head, qsizetype(got))) found << j;
+        } catch (const Error&) {
+            found << j;  // cannot be read: not known to be done
+        }
     }
-    return live;
+    return found;
 }
 
 void injectWriteFailure(int nthWrite) { g_failAt = std::max(0, nthWrite); }

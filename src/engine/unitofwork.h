@@ -19,10 +19,13 @@
 // commits; a rollback anywhere rolls the whole unit back (a later commit of
 // the outer unit then throws instead of reporting success).
 //
-// A lock that fails (lock(), append()), refused or for any other reason (a
-// folder that cannot be listed, a failed write), rolls the whole unit back
-// before the error is thrown, so the rows it held are free at once and a
-// later commit throws instead of writing the unit without that row. A unit
+// A lock that fails (lock(), append(), a next-code lock), refused or for any
+// other reason (a folder that cannot be listed, a failed write), and a
+// change the unit fails to record in its journal (a row's before-image, an
+// appended row's number: a disk full, a write error), roll the whole unit
+// back before the error is thrown, so the rows it held are free at once and
+// a later commit throws instead of writing the unit without that row or
+// with a change its journal cannot undo. A unit
 // that already holds rows waits longer the older it is: of two units waiting
 // on each other the younger gives up first and the older goes on.
 #pragma once
@@ -114,12 +117,15 @@ public:
     // were replaced meanwhile (renamed "<journal>.set-aside").
     static QStringList setAsideJournals();
     // The journals (paths) in `folder`: of units still running on some
-    // workstation (InProgress), or all of them, those of units that died
-    // before their end and are not undone yet included (All). A journal this
-    // process cannot open is not counted in progress: opening its tables
-    // says what stands in the way. Throws FolderUnreadable when the folder
-    // cannot be listed.
-    enum class Journals { InProgress, All };
+    // workstation (InProgress); those and the journals of units that died
+    // before their end with a change not undone yet (Unfinished: a journal
+    // emptied by the rollback that undid its unit, which the folder did not
+    // let it remove, is done, by the rule the rollback itself follows); or
+    // every journal file, whatever it holds (All). A journal this process
+    // cannot open is not counted in progress, and counted unfinished:
+    // opening its tables says what stands in the way. Throws
+    // FolderUnreadable when the folder cannot be listed.
+    enum class Journals { InProgress, Unfinished, All };
     static QStringList journalsIn(const QString& folder, Journals which);
 
     struct Impl;

@@ -80,8 +80,7 @@ struct Zip {
 // Rollback journals of units of work in a folder (`quais` of them), as
 // names. A folder that cannot be listed may hide one: `falha` gets its
 // words (and nothing is listed).
-QStringList diarios(const QString& pasta, QString& falha,
-                    engine::UnitOfWork::Journals quais = engine::UnitOfWork::Journals::All) {
+QStringList diarios(const QString& pasta, QString& falha, engine::UnitOfWork::Journals quais) {
     QStringList nomes;
     try {
         for (const QString& d : engine::UnitOfWork::journalsIn(pasta, quais))
@@ -103,12 +102,13 @@ QString unidadeEmAndamento(const QString& pasta) {
     return falha;
 }
 
-// Any journal in the folder, of a unit running or of one cut short and not
-// undone, as a text for the user; empty when none.
+// A journal in the folder of a unit running or of one cut short and not
+// undone, as a text for the user; empty when none. One the engine emptied
+// when it undid its unit (the folder did not let it be removed) is done.
 QString diarioNaPasta(const QString& pasta) {
     if (const QString andamento = unidadeEmAndamento(pasta); !andamento.isEmpty()) return andamento;
     QString falha;
-    for (const QString& d : diarios(pasta, falha))
+    for (const QString& d : diarios(pasta, falha, engine::UnitOfWork::Journals::Unfinished))
         return u"Uma alteração interrompida em outra estação (arquivo "_s + QDir(pasta).filePath(d) +
                u") ainda não foi desfeita; tente novamente."_s;
     return falha;
@@ -145,7 +145,7 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
     // listed, a unit that cannot be undone from here) stops the backup: the
     // archive never holds half of a change.
     QString falha;
-    const QStringList achados = diarios(dados, falha);
+    const QStringList achados = diarios(dados, falha, engine::UnitOfWork::Journals::Unfinished);
     if (!falha.isEmpty()) return falha;
     if (!achados.isEmpty())
         for (const QString& nome : nomes) {
@@ -472,7 +472,7 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
     }
     // Journals of units of work that were open before: set aside, never applied to the restored rows.
     QString falha;
-    const QStringList velhos = diarios(dados, falha);
+    const QStringList velhos = diarios(dados, falha, engine::UnitOfWork::Journals::All);
     if (!falha.isEmpty()) return falha;
     if (!velhos.isEmpty()) {
         const QString guarda = QDir(dados).filePath(

@@ -270,6 +270,112 @@ TEST_F(Units, AFailedLockEndsTheUnit) {
     }
 }
 
+// A journal write that fails (a full disk) at any point where the unit
+// records something ends the unit as a failed lock does, whatever the caller
+// does with the error: a caller that catches it and goes on cannot commit
+// the unit, the change that was not journaled included, and the tables are
+// as before the unit, their rows free. The cases are the unit's journal
+// writes in order (a clean run makes exactly these), each with the step of
+// the caller where it fails.
+TEST_F(Units, AFailedJournalWriteEndsTheUnit) {
+    const struct {
+        const char* point;
+        int write;  // the n-th journal write of the unit fails
+        int step;   // the caller's step that meets it
+    } cases[] = {
+        {"the journal made at the first lock", 1, 0},
+        {"a changed row's before-image", 2, 1},
+        {"an appended row's number", 3, 2},
+        {"a deleted row's before-image", 4, 3},
+        {"the commit's record", 5, 4},
+        {"the header zeroed by the commit", 6, 4},
+    };
+    const auto steps = [](UnitOfWork& uow, Table& ta, Table& tb) -> std::vector<std::function<void()>> {
+        return {
+            [&] {
+                ta.goTo(2);
+                uow.lock(ta);
+            },
+            [&] {
+                ta.setValue("CLI_Valor", 1);
+                ta.commit();
+            },
+            [&] {
+                uow.append(tb);
+                tb.setValue("CLI_Codigo", "999999");
+                tb.commit();
+            },
+            [&] {
+                ta.goTo(3);
+                uow.lock(ta);
+                ta.deleteRow();
+            },
+            [&] { uow.commit(); },
+        };
+    };
+    int failAt = 0, writes = 0;
+    os::setWriteRefusal([&](const QString& path) {
+        if (!QFileInfo(path).fileName().startsWith("UOW-")) return 0;
+        return ++writes == failAt ? ENOSPC : 0;
+    });
+    struct Off {
+        ~Off() { os::setWriteRefusal({}); }
+    } off;
+    // Each run on its own copy of A and B, with their index files.
+    int copies = 0;
+    const auto fresh = [&] {
+        const QString folder = dir.filePath(QString("copia%1").arg(++copies));
+        QDir().mkpath(folder);
+        for (const QString& n : {"A.DBF", "A.CDX", "B.DBF", "B.CDX"})
+            EXPECT_TRUE(QFile::copy(file(n), folder + "/" + n)) << n.toStdString();
+        return folder;
+    };
+    {
+        // The clean run: the journal writes the cases name.
+        const QString folder = fresh();
+        auto ta = Table::open(folder + "/A.DBF", OpenMode::Shared);
+        auto tb = Table::open(folder + "/B.DBF", OpenMode::Shared);
+        UnitOfWork uow(folder);
+        for (const auto& step : steps(uow, *ta, *tb)) step();
+        EXPECT_EQ(writes, int(std::size(cases)));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        const QString folder = fresh();
+        const QString pa = folder + "/A.DBF", pb = folder + "/B.DBF";
+        const auto before = std::make_pair(liveRows(pa), liveRows(pb));
+        auto ta = Table::open(pa, OpenMode::Shared);
+        auto tb = Table::open(pb, OpenMode::Shared);
+        UnitOfWork uow(folder);
+        writes = 0;
+        failAt = c.write;
+        int failed = -1, i = 0;
+        for (const auto& step : steps(uow, *ta, *tb)) {
+            try {
+                step();
+            } catch (const Error& e) {
+                if (failed < 0) {
+                    failed = i;
+                    EXPECT_EQ(e.kind(), Error::Kind::Io) << e.what();
+                }
+            }
+            ++i;
+        }
+        failAt = 0;
+        EXPECT_EQ(failed, c.step);
+        EXPECT_FALSE(uow.isOpen());
+        EXPECT_THROW(uow.commit(), Error);
+        ta.reset();
+        tb.reset();
+        EXPECT_TRUE(std::make_pair(liveRows(pa), liveRows(pb)) == before) << "the tables changed";
+        EXPECT_TRUE(journals(folder).isEmpty());
+        for (const QString& p : {pa, pb}) {
+            expectOrdersAgree(p);
+            expectNoLocks(p);
+        }
+    }
+}
+
 // Two processes lock rows of two tables in opposite order: the younger unit
 // gives up and rolls back, the older one goes on and commits.
 TEST_F(Units, UnitsWaitingOnEachOtherBothEnd) {

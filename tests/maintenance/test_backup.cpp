@@ -537,6 +537,65 @@ TEST_F(Backup, DiarioQueFicaNaPastaRecusaOBackup) {
     EXPECT_EQ(QDir(dir.path()).entryList({u"velho*"_s}, QDir::Files), QStringList{u"velho.zip"_s});
 }
 
+// A folder where this station may write a dead unit's journal but not remove
+// it (the sticky bit, the journal another user's: here the file layer
+// refuses the removal, as root may remove anything): the engine undoes the
+// unit by emptying its journal, which stays. An emptied journal is done, for
+// the backup as for the engine: the backup goes on, whether the unit was
+// undone before it or by its own opening of the tables, and archives the
+// tables undone. A journal that still holds a change (one this station may
+// not write, naming a table the backup does not open) still refuses it.
+TEST_F(Backup, DiarioEsvaziadoAoDesfazerNaoRecusaOBackup) {
+    const QString trab = arquivo(u"TRAB00.DBF"_s);
+    engine::Table::create(trab, {{u"TRB_Desc"_s, engine::FieldType::Character, 10, 0}});
+    {
+        auto t = engine::Table::open(trab, engine::OpenMode::Exclusive);
+        ASSERT_TRUE(t->append());
+        t->commit();
+    }
+    struct Desliga {
+        ~Desliga() {
+            engine::os::setRemovalRefusal({});
+            engine::os::setOpenRefusal({});
+        }
+    } desliga;
+    enum Unidade { DesfeitaAntes, DesfeitaPeloBackup, PorDesfazer };
+    for (const Unidade u : {DesfeitaAntes, DesfeitaPeloBackup, PorDesfazer}) {
+        SCOPED_TRACE(int(u));
+        if (u == PorDesfazer)
+            ASSERT_TRUE(linhaMortaNoCommit(trab, dir.path(), 1, u"TRB_Desc"_s, u"METADE"_s));
+        else
+            ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+        const QStringList diario = QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files);
+        ASSERT_EQ(diario.size(), 1);
+        engine::os::setRemovalRefusal(
+            [](const QString& path) { return QFileInfo(path).fileName().startsWith(u"UOW-"_s) ? EPERM : 0; });
+        if (u == PorDesfazer)
+            engine::os::setOpenRefusal([](const QString& path, engine::os::Open o) {
+                return o == engine::os::Open::ReadWrite && QFileInfo(path).fileName().startsWith(u"UOW-"_s)
+                           ? EACCES
+                           : 0;
+            });
+        if (u == DesfeitaAntes) engine::Table::open(arquivo(u"GRP00.DBF"_s), engine::OpenMode::Shared);
+        grava(u"velho.zip"_s, "antigo");
+        const QString falha = manut::GRAVA_BACKUP(arquivo(u"velho.zip"_s), dir.path(), dir.path());
+        engine::os::setRemovalRefusal({});
+        engine::os::setOpenRefusal({});
+        if (u == PorDesfazer) {
+            EXPECT_EQ(falha, u"Uma alteração interrompida em outra estação (arquivo "_s + arquivo(diario[0]) +
+                                 u") ainda não foi desfeita; tente novamente."_s);
+            EXPECT_EQ(le(u"velho.zip"_s), QByteArray("antigo"));
+            EXPECT_GT(QFileInfo(arquivo(diario[0])).size(), 0);
+        } else {
+            EXPECT_EQ(falha, QString());
+            if (falha.isEmpty()) EXPECT_EQ(renomeadasNoArquivo(arquivo(u"velho.zip"_s)), u"False False"_s);
+            // Undone here, and left in the folder, emptied.
+            EXPECT_EQ(QFileInfo(arquivo(diario[0])).size(), 0);
+        }
+        QFile::remove(arquivo(diario[0]));
+    }
+}
+
 // A folder the restore reads and cannot list (its staging folder, the folder
 // the backup's version is read in, the data folder) is said to be one, never
 // taken for a damaged archive or one that is no backup; nothing is replaced.
