@@ -55,7 +55,7 @@ int pendingEverywhere = 0;
 int stretchMs = 0;  // test hook: every deferred move waits this much longer
 
 // One deferred move, counted in its dialog and in all of them from when it
-// is scheduled until it starts, or until its timer goes with its window.
+// is scheduled until it starts, or until its time comes with its window gone.
 // It stops counting as it starts: a step that opens a box waits in the box's
 // loop, and the box is at rest then.
 class Pending {
