@@ -50,6 +50,39 @@ namespace kit {
 namespace {
 QString plain(const QString& caption) { return plainCaption(caption); }
 
+// Deferred moves scheduled and not yet started, of every dialog together.
+int pendingEverywhere = 0;
+int stretchMs = 0;  // test hook: every deferred move waits this much longer
+
+// One deferred move, counted in its dialog and in all of them from when it
+// is scheduled until it starts, or until its time comes with its window gone.
+// It stops counting as it starts: a step that opens a box waits in the box's
+// loop, and the box is at rest then.
+class Pending {
+public:
+    explicit Pending(std::shared_ptr<int> mine) : mine_(std::move(mine)) {
+        ++*mine_;
+        ++pendingEverywhere;
+    }
+    ~Pending() {
+        --*mine_;
+        --pendingEverywhere;
+    }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+
+private:
+    std::shared_ptr<int> mine_;
+};
+
+void defer(int ms, const QObject* context, const std::shared_ptr<int>& count, std::function<void()> fn) {
+    QTimer::singleShot(ms + stretchMs, context,
+                       [pending = std::make_shared<Pending>(count), fn = std::move(fn)]() mutable {
+                           pending.reset();
+                           fn();
+                       });
+}
+
 // Lists may hold their texts padded to a field's width: an item is the
 // value when both read the same without trailing blanks. -1 when none is.
 int itemIndex(const QStringList& items, const QString& value) {
@@ -174,7 +207,8 @@ struct Dialog::Impl {
     QPointer<QLabel> headingLabel;
     bool inValid = false;
     bool syncing = false;
-    bool refocusPending = false;
+    bool refocusPending = false;  // focus moves are ignored until the focus is put back
+    std::shared_ptr<int> pending = std::make_shared<int>(0);  // deferred moves not yet started
 
     int curPage() const { return pages.isEmpty() ? 0 : pages.size() - 1; }
 
@@ -557,7 +591,7 @@ void Dialog::Impl::focusWidget(const QString& id, bool later) {
     };
     if (later) {
         refocusPending = true;
-        QTimer::singleShot(10, qd.data(), apply);
+        defer(10, qd.data(), pending, apply);
     } else {
         apply();
     }
@@ -667,7 +701,7 @@ void Dialog::Impl::onFocusIn(const QString& id) {
         if (auto* le = qobject_cast<QLineEdit*>(f->w)) {
             if (f->kind == FieldKind::Number || f->kind == FieldKind::Date ||
                 f->pic.contains(QLatin1Char('K')))
-                QTimer::singleShot(0, le, [le] { le->selectAll(); });
+                defer(0, le, pending, [le] { le->selectAll(); });
         }
     }
 }
@@ -1274,7 +1308,7 @@ void Dialog::Impl::fitScreen() {
     // The window took the old widths as its minimum when its layout first ran.
     // The layout settles the new widths once the window shows.
     QPointer<QDialog> w = qd.data();
-    QTimer::singleShot(0, qd.data(), [w] {
+    defer(0, qd.data(), pending, [w] {
         if (w && w->width() > kWidestDialog)
             w->resize(
                 w->sizeHint().boundedTo(QSize(kWidestDialog, w->height())).expandedTo(w->minimumSizeHint()));
@@ -2136,7 +2170,7 @@ namespace {
 // unless the user has already typed or clicked inside the field.
 class SelecionaTudo : public QObject {
 public:
-    using QObject::QObject;
+    SelecionaTudo(QLineEdit* le, std::shared_ptr<int> pending) : QObject(le), pending_(std::move(pending)) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -2149,8 +2183,8 @@ protected:
                 auto seleciona = [this, p] {
                     if (p && p->hasFocus() && !mexeu_) p->selectAll();
                 };
-                QTimer::singleShot(0, this, seleciona);
-                QTimer::singleShot(60, this, seleciona);
+                defer(0, this, pending_, seleciona);
+                defer(60, this, pending_, seleciona);
                 break;
             }
             case QEvent::KeyPress:
@@ -2166,6 +2200,7 @@ protected:
     }
 
 private:
+    std::shared_ptr<int> pending_;
     bool mexeu_ = false;
 };
 }  // namespace
@@ -2176,12 +2211,18 @@ void Dialog::selectOnEntry(const QString& id) {
     // its own, so findChild would take any child of the line edit for it.
     if (!le || le->property("kitSelectOnEntry").toBool()) return;
     le->setProperty("kitSelectOnEntry", true);
-    le->installEventFilter(new SelecionaTudo(le));
+    le->installEventFilter(new SelecionaTudo(le, d->pending));
 }
 
 void Dialog::afterEvent(std::function<void()> fn) {
-    if (QWidget* w = widget()) QTimer::singleShot(0, w, std::move(fn));
+    if (QWidget* w = widget()) defer(0, w, d->pending, std::move(fn));
 }
+
+bool Dialog::settled() const { return *d->pending == 0; }
+
+bool settled() { return pendingEverywhere == 0; }
+
+void stretchDeferredMoves(int ms) { stretchMs = std::max(0, ms); }
 
 QWidget* Dialog::widget() const { return d->qd; }
 

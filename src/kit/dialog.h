@@ -200,6 +200,12 @@ public:
     // Runs `fn` once the current event is over, while the dialog is open
     // (real screen only; headless the kit's own steps are already done).
     void afterEvent(std::function<void()> fn);
+    // No move of the dialog's own is waiting to run: the focus put back a
+    // moment after a box over it closed (focus moves are ignored until
+    // then), a selection made again once the focus settled, an afterEvent
+    // step, the window's width. What a driver of the real screen waits for
+    // before its next step; always true headless.
+    bool settled() const;
     QString focused() const;
     // The button (id) whose press is running the focused field's check;
     // empty when the check runs because the focus moves. A check whose
@@ -236,5 +242,11 @@ public:
 private:
     std::unique_ptr<Impl> d;
 };
+
+// No dialog has a move of its own waiting to run (Dialog::settled of all).
+bool settled();
+// Test hook: every deferred move of the dialogs waits `ms` longer, as on a
+// loaded machine (0: as built).
+void stretchDeferredMoves(int ms);
 
 }  // namespace kit

@@ -768,12 +768,13 @@ TEST_F(Units, CrossedUnitsOneGoesOnWhileTheRefusedOneIsSlowToEnd) {
     Table::setLockWait(200);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        Pipe olderIn, youngerIn, youngerWaits;
+        Pipe olderIn, youngerIn, youngerRemoves;
         auto unit = [&](bool older) {
             return spawn([&, older] {
-                setDiskObserver([](const QString& f, DiskEvent what) {
-                    if (what == DiskEvent::Remove && QFileInfo(f).fileName().startsWith("UOW-"))
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                setDiskObserver([older, &youngerRemoves](const QString& f, DiskEvent what) {
+                    if (what != DiskEvent::Remove || !QFileInfo(f).fileName().startsWith("UOW-")) return;
+                    if (!older) notify(youngerRemoves.fd[1]);  // gave up: its journal is gone
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
                 });
                 auto ta = Table::open(a, OpenMode::Shared);
                 auto tb = Table::open(b, OpenMode::Shared);
@@ -787,12 +788,7 @@ TEST_F(Units, CrossedUnitsOneGoesOnWhileTheRefusedOneIsSlowToEnd) {
                     mine.setValue("CLI_Valor", mine.num("CLI_Valor") + 1);
                     mine.commit();
                     notify((older ? olderIn : youngerIn).fd[1]);
-                    if (older) {
-                        await(youngerWaits.fd[0]);
-                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    } else {
-                        notify(youngerWaits.fd[1]);
-                    }
+                    if (older) await(youngerRemoves.fd[0]);
                     theirs.goTo(1);
                     uow.lock(theirs);
                     theirs.setValue("CLI_Valor", theirs.num("CLI_Valor") + 1);

@@ -39,11 +39,12 @@ struct NeverHang {
     }
 };
 
-// Lets the event loop run until `done` holds (deferred focus moves), at most a few seconds.
-bool settle(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i) QTest::qWait(10);
-    return done();
-}
+// Stretches every deferred move of the dialogs for the test's scope, as a
+// loaded machine does: a step that waited a fixed time comes too early.
+struct Stretched {
+    explicit Stretched(int ms) { kit::stretchDeferredMoves(ms); }
+    ~Stretched() { kit::stretchDeferredMoves(0); }
+};
 
 struct Headless : ::testing::Test {
     void SetUp() override { kit::setHeadless(true); }
@@ -257,12 +258,15 @@ TEST_F(Headless, FoldersHotKeysAndNestedDialogs) {
 
 // The same dialog for real on the offscreen platform: widgets found by their
 // object names, captions as accessible names, the check still guarding Gravar.
-TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
+// Also with the dialog's deferred moves slow, as on a loaded machine.
+void opensWithNamedFieldsAndRunsTheSameChecks(int slower) {
+    Stretched stretched(slower);
     kit::setHeadless(false);
     CodeDialog c;
     c.d.field("TST_Obs", "Observação", kit::FieldKind::Memo);
     bool checked = false;
     QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(ateQue([&] { return c.d.settled(); }));
         QWidget* w = c.d.widget();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->objectName(), "fDados_TST");
@@ -276,18 +280,17 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
         save->click();
         EXPECT_TRUE(c.d.isOpen()) << "blank code: the check keeps the dialog open";
         w->activateWindow();
-        EXPECT_TRUE(settle([&] { return code->hasFocus(); }));
         // The kit sends the focus back a moment after the box closes and
-        // ignores focus moves until then: let that happen before clicking.
-        QTest::qWait(50);
+        // ignores focus moves until then: click only once that is done.
+        EXPECT_TRUE(ateQue([&] { return c.d.settled() && code->hasFocus(); }));
         // Clicking into another field with a blank code sends the focus back.
         QTest::mouseClick(name, Qt::LeftButton);
-        EXPECT_TRUE(settle([&] { return code->hasFocus(); }));
+        EXPECT_TRUE(ateQue([&] { return c.d.settled() && code->hasFocus(); }));
         EXPECT_EQ(c.d.focused(), "TST_Codigo");
         QTest::keyClick(code, Qt::Key_Tab);
         EXPECT_EQ(c.d.focused(), "TST_Codigo") << "Tab runs the same check";
         // The field with the focus is painted light yellow, the others are not.
-        ASSERT_TRUE(settle([&] { return code->hasFocus(); }));
+        ASSERT_TRUE(ateQue([&] { return c.d.settled() && code->hasFocus(); }));
         const QImage focusedLook = code->grab().toImage();
         const QImage otherLook = name->grab().toImage();
         const QPoint inside(focusedLook.width() - 6, focusedLook.height() / 2);
@@ -316,6 +319,12 @@ TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
     EXPECT_EQ(c.saved, QStringList{"7     |ANA|      0,00"});
     EXPECT_EQ(alerts, 3) << "the button, the click into another field and Tab each ran the check";
     kit::setHeadless(true);
+}
+TEST(RealDialog, OpensWithNamedFieldsAndRunsTheSameChecks) {
+    for (int slower : {0, 300}) {
+        SCOPED_TRACE(slower);
+        opensWithNamedFieldsAndRunsTheSameChecks(slower);
+    }
 }
 
 // The real question box: "Não" is its default button, so Return and Escape
@@ -363,17 +372,6 @@ TEST(RealDialog, TestStepsRunOnlyOnAScreenAtRest) {
     kit::setHeadless(false);
     kit::Dialog tela("fTela", "Tela");
     bool depois = false;  // the screen's code after the inner dialog's exec has run
-    tela.button("Abrir", "Abrir").action([&](kit::Dialog&) {
-        kit::Dialog dados("fDados", "Dados");
-        dados.button("Fechar", "Fechar").action([](kit::Dialog& d) {
-            d.close();
-            QTest::qWait(100);
-        });
-        dados.exec();
-        kit::MsgRun("Aguarde", "Atualizando", [](kit::WaitBox&) { QTest::qWait(100); });
-        depois = true;
-    });
-    tela.button("Sair", "Sair").cancel().action([](kit::Dialog& d) { d.close(); });
     QStringList passos;
     AoRepousar olho([&](QWidget* w) {
         passos << w->objectName() + (w == tela.widget() ? (depois ? "|depois" : "|antes") : "");
@@ -381,6 +379,22 @@ TEST(RealDialog, TestStepsRunOnlyOnAScreenAtRest) {
         if (QPointer<QPushButton> b = w->findChild<QPushButton*>(botao))
             QTimer::singleShot(0, b, [b] { b->click(); });
     });
+    // The poll looks again meanwhile, as it does on a busy machine.
+    const auto polled = [&olho] {
+        const int before = olho.olhadas();
+        EXPECT_TRUE(ateQue([&] { return olho.olhadas() > before; }));
+    };
+    tela.button("Abrir", "Abrir").action([&](kit::Dialog&) {
+        kit::Dialog dados("fDados", "Dados");
+        dados.button("Fechar", "Fechar").action([&](kit::Dialog& d) {
+            d.close();
+            polled();
+        });
+        dados.exec();
+        kit::MsgRun("Aguarde", "Atualizando", [&](kit::WaitBox&) { polled(); });
+        depois = true;
+    });
+    tela.button("Sair", "Sair").cancel().action([](kit::Dialog& d) { d.close(); });
     NeverHang neverHang(tela);
     tela.exec();
     kit::setHeadless(true);
@@ -400,6 +414,7 @@ TEST(RealDialog, MemoOpensWithoutPaddingAndRefusesTextPastItsWidth) {
         if (saved.size() == 2) dlg.close(1);
     });
     QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(ateQue([&] { return d.settled(); }));
         auto* pe = d.widget()->findChild<QPlainTextEdit*>("OBS");
         auto* save = d.widget()->findChild<QPushButton*>("Gravar");
         ASSERT_TRUE(pe && save);
@@ -539,16 +554,17 @@ TEST(RealDialog, EnterMovesToTheSearchButtonAndPressesIt) {
     d.button("Novo", "Novo").action([&](kit::Dialog&) { pressed << "Novo"; });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
     QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(ateQue([&] { return d.settled(); }));  // the kit's own first focus move is done
         QWidget* w = d.widget();
         w->activateWindow();
         auto* busca = w->findChild<QLineEdit*>("BUSCA");
         auto* buscar = w->findChild<QPushButton*>("BUSCAR");
         ASSERT_TRUE(busca && buscar);
         busca->setFocus();
-        ASSERT_TRUE(settle([&] { return busca->hasFocus(); }));
+        ASSERT_TRUE(ateQue([&] { return busca->hasFocus(); }));
         QTest::keyClicks(busca, "PAR");
         QTest::keyClick(busca, Qt::Key_Return);
-        EXPECT_TRUE(settle([&] { return buscar->hasFocus(); }));
+        EXPECT_TRUE(ateQue([&] { return buscar->hasFocus(); }));
         QTest::keyClick(buscar, Qt::Key_Return);
         d.close(1);
     });
@@ -587,7 +603,7 @@ TEST(RealDialog, AccessibilityActionsDoWhatAClickDoes) {
         auto* filtrar = w->findChild<QPushButton*>("Filtrar");
         QAccessible::queryAccessibleInterface(filtrar)->actionInterface()->doAction(
             QAccessibleActionInterface::pressAction());
-        EXPECT_TRUE(settle([&] { return !filtered.isEmpty(); }));
+        EXPECT_TRUE(ateQue([&] { return !filtered.isEmpty(); }));
         d.setCaption("Receber", "Forma Pagamento");
         EXPECT_EQ(w->findChild<QPushButton*>("Receber")->accessibleName(), "Forma Pagamento");
         d.close(1);
@@ -617,6 +633,7 @@ TEST(RealDialog, TabReachesSideButtonsAndSkipsReadOnlyFields) {
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
     d.setFocus("Grupo");
     QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(ateQue([&] { return d.settled(); }));  // the kit's own first focus move is done
         QWidget* w = d.widget();
         w->activateWindow();
         auto* grupo = w->findChild<QLineEdit*>("Grupo");
@@ -628,19 +645,19 @@ TEST(RealDialog, TabReachesSideButtonsAndSkipsReadOnlyFields) {
         EXPECT_FALSE(kit::mnemonicOf(gerar->text()).isNull()) << gerar->text().toStdString();
         EXPECT_FALSE(kit::mnemonicOf(novo->text()).isNull()) << novo->text().toStdString();
         grupo->setFocus();
-        ASSERT_TRUE(settle([&] { return grupo->hasFocus(); }));
+        ASSERT_TRUE(ateQue([&] { return grupo->hasFocus(); }));
         QTest::keyClick(grupo, Qt::Key_Tab);
-        EXPECT_TRUE(settle([&] { return novo->hasFocus(); }));
+        EXPECT_TRUE(ateQue([&] { return novo->hasFocus(); }));
         QTest::keyClick(novo, Qt::Key_Tab);
-        EXPECT_TRUE(settle([&] { return barras->hasFocus(); })) << "past the read-only Troco";
+        EXPECT_TRUE(ateQue([&] { return barras->hasFocus(); })) << "past the read-only Troco";
         EXPECT_EQ(d.focused(), "Barras");
         QTest::keyClick(barras, Qt::Key_Tab);
-        EXPECT_TRUE(settle([&] { return gerar->hasFocus(); }));
+        EXPECT_TRUE(ateQue([&] { return gerar->hasFocus(); }));
         QTest::keyClick(gerar, Qt::Key_Space);
         barras->setFocus();
-        ASSERT_TRUE(settle([&] { return barras->hasFocus(); }));
+        ASSERT_TRUE(ateQue([&] { return barras->hasFocus(); }));
         QTest::keyClick(barras, Qt::Key_Return);
-        EXPECT_TRUE(settle([&] { return cliente->hasFocus(); })) << "Enter passes the buttons";
+        EXPECT_TRUE(ateQue([&] { return cliente->hasFocus(); })) << "Enter passes the buttons";
         QTest::keyClick(cliente, Qt::Key_Enter);
         d.close(1);
     });
@@ -661,6 +678,7 @@ TEST(RealDialog, NumberReachedWithEnterIsTypedOver) {
     d.field("PRECO", "Preço", kit::FieldKind::Number).picture("@E 999,999.99").value(0.0);
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
     QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(ateQue([&] { return d.settled(); }));  // the kit's own first focus move is done
         QWidget* w = d.widget();
         w->activateWindow();
         auto* nome = w->findChild<QLineEdit*>("NOME");
@@ -668,12 +686,12 @@ TEST(RealDialog, NumberReachedWithEnterIsTypedOver) {
         auto* preco = w->findChild<QLineEdit*>("PRECO");
         ASSERT_TRUE(nome && min && preco);
         nome->setFocus();
-        ASSERT_TRUE(settle([&] { return nome->hasFocus(); }));
+        ASSERT_TRUE(ateQue([&] { return nome->hasFocus(); }));
         QTest::keyClick(nome, Qt::Key_Return);
-        ASSERT_TRUE(settle([&] { return min->hasFocus() && min->hasSelectedText(); }));
+        ASSERT_TRUE(ateQue([&] { return min->hasFocus() && min->hasSelectedText(); }));
         QTest::keyClicks(min, "2");
         QTest::keyClick(min, Qt::Key_Return);
-        ASSERT_TRUE(settle([&] { return preco->hasFocus() && preco->hasSelectedText(); }));
+        ASSERT_TRUE(ateQue([&] { return preco->hasFocus() && preco->hasSelectedText(); }));
         QTest::keyClicks(preco, "10,00");
         QTest::keyClick(preco, Qt::Key_Return);
         d.close(1);
@@ -688,8 +706,9 @@ TEST(RealDialog, NumberReachedWithEnterIsTypedOver) {
 
 // A field asked to select its text on entry is typed over when reached with
 // Enter ("1430" into "00:00" gives "14:30"), even though the kit places the
-// cursor when it moves the focus.
-TEST(RealDialog, SelectOnEntryHoldsWhenReachedWithEnter) {
+// cursor when it moves the focus; also with the deferred moves slow.
+static void selectOnEntryHoldsWhenReachedWithEnter(int slower) {
+    Stretched stretched(slower);
     kit::setHeadless(false);
     kit::Dialog d("fDados_TST", "Hora");
     d.field("DATA", "Data").width(10);
@@ -697,17 +716,16 @@ TEST(RealDialog, SelectOnEntryHoldsWhenReachedWithEnter) {
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
     d.onInit([](kit::Dialog& dlg) { dlg.selectOnEntry("HORA"); });
     QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(ateQue([&] { return d.settled(); }));  // the kit's own first focus move is done
         QWidget* w = d.widget();
         w->activateWindow();
         auto* data = w->findChild<QLineEdit*>("DATA");
         auto* hora = w->findChild<QLineEdit*>("HORA");
         ASSERT_TRUE(data && hora);
-        QTest::qWait(50);  // the kit's own first focus move is done
         data->setFocus();
-        ASSERT_TRUE(settle([&] { return data->hasFocus(); }));
+        ASSERT_TRUE(ateQue([&] { return data->hasFocus(); }));
         QTest::keyClick(data, Qt::Key_Return);
-        ASSERT_TRUE(settle([&] { return hora->hasFocus(); }));
-        QTest::qWait(100);  // past every deferred cursor move
+        ASSERT_TRUE(ateQue([&] { return d.settled() && hora->hasFocus(); }));  // past every cursor move
         EXPECT_EQ(hora->selectedText(), "00:00");
         QTest::keyClicks(hora, "1430");
         d.close(1);
@@ -717,6 +735,12 @@ TEST(RealDialog, SelectOnEntryHoldsWhenReachedWithEnter) {
     EXPECT_EQ(d.exec(), 1);
     EXPECT_EQ(d.text("HORA"), "14:30");
     kit::setHeadless(true);
+}
+TEST(RealDialog, SelectOnEntryHoldsWhenReachedWithEnter) {
+    for (int slower : {0, 300}) {
+        SCOPED_TRACE(slower);
+        selectOnEntryHoldsWhenReachedWithEnter(slower);
+    }
 }
 
 // Keyboard reach: every caption without a hot key gets a unique Alt+letter
@@ -821,11 +845,11 @@ TEST(RealDialog, AWindowUnderAModalDialogIsNeitherClosedNorPressed) {
                 for (auto* rb : w->findChildren<QRadioButton*>())
                     if (rb->accessibleName() == "Prazo") rb->click();
                 // An accessibility press holds the button down and clicks a moment later.
-                EXPECT_TRUE(settle([w] {
+                EXPECT_TRUE(ateQue([w] {
                     return !w->findChild<QPushButton*>("Fechar")->isDown() &&
-                           !w->findChild<QPushButton*>("Gravar")->isDown();
+                           !w->findChild<QPushButton*>("Gravar")->isDown() && kit::settled();
                 }));
-                QTest::qWait(20);
+                QCoreApplication::processEvents();  // what the presses posted is delivered
                 stillOpen = under.isOpen() && w->isVisible();
                 over.close(0);
             });

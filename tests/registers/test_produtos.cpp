@@ -465,10 +465,7 @@ TEST_F(Produtos, GrupoCriadoPeloDialogoEhAchadoNaHora) {
 // stops on each of them.
 TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
     kit::setHeadless(false);
-    auto espera = [](const std::function<bool()>& feito) {
-        for (int i = 0; i < 500 && !feito(); ++i) QTest::qWait(10);
-        return feito();
-    };
+    Repouso repouso;      // before the first window shows
     QStringList abertos;  // dialogs the keys opened
     bool visto = false;
     std::function<void(QWidget*)> usa;  // what the user does in the product dialog
@@ -505,7 +502,7 @@ TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
         auto foco = [] {
             return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         };
-        ASSERT_TRUE(espera([&] { return foco() == "PRO_Codigo"; })) << foco().toStdString();
+        ASSERT_TRUE(ateQue([&] { return foco() == "PRO_Codigo"; })) << foco().toStdString();
         const QMap<QString, QString> digita = {
             {"PRO_Codigo", "77"}, {"PRO_Desc", "SABAO"}, {"PRO_CodGRU", "1"}};
         QStringList caminho;
@@ -514,7 +511,7 @@ TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
             caminho << aqui;
             if (digita.contains(aqui)) QTest::keyClicks(QApplication::focusWidget(), digita[aqui]);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            espera([&] { return foco() != aqui; });
+            if (!ateQue([&] { return foco() != aqui && kit::settled(); })) break;
         }
         const QString visto = caminho.join(' ') + ' ';
         EXPECT_TRUE(visto.contains("PRO_CodGRU BuscaGRP NovoGRP ")) << visto.toStdString();
@@ -522,24 +519,26 @@ TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
         EXPECT_EQ(desc->text().trimmed(), "SABAO");
         EXPECT_EQ(grupo->text(), "0001");
         gerar->setFocus();
-        ASSERT_TRUE(espera([&] { return gerar->hasFocus(); }));
+        ASSERT_TRUE(ateQue([&] { return gerar->hasFocus(); }));
         QTest::keyClick(gerar, Qt::Key_Space);
         EXPECT_EQ(barras->text().trimmed().size(), 13) << barras->text().toStdString();
 
         // Alt keys, typed in another field (a button's Alt key clicks it a moment later).
         auto alt = [&](QPushButton* b) {
+            // Once the dialog the last key opened is gone and the focus put back.
+            EXPECT_TRUE(ateQue([&] { return repouso.janela() == w; }));
             desc->setFocus();
-            espera([&] { return desc->hasFocus(); });
+            EXPECT_TRUE(ateQue([&] { return desc->hasFocus() && kit::settled(); }));
             QTest::keyClick(desc, Qt::Key(b->shortcut()[0].key()), Qt::AltModifier);
         };
         barras->clear();
         alt(gerar);
-        EXPECT_TRUE(espera([&] { return barras->text().trimmed().size() == 13; }))
+        EXPECT_TRUE(ateQue([&] { return barras->text().trimmed().size() == 13; }))
             << barras->text().toStdString();
         alt(busca);
-        EXPECT_TRUE(espera([&] { return abertos.size() == 1; }));
+        EXPECT_TRUE(ateQue([&] { return abertos.size() == 1; }));
         alt(novo);
-        EXPECT_TRUE(espera([&] { return abertos.size() == 2; }));
+        EXPECT_TRUE(ateQue([&] { return abertos.size() == 2; }));
         w->close();
     };
     AoRepousar olho(olha, 30);

@@ -5,16 +5,22 @@
 // say the grid put back on its first row, not run yet): a step taken then is
 // undone a moment later, and how often depends on the machine's load. A
 // window up without a loop of its own (a wait box while its work runs) is
-// not at rest either.
+// not at rest either, nor is a screen while a dialog of the kit has a move of
+// its own waiting to run (the focus put back a moment after a box closed,
+// focus moves ignored until then; a selection made again): a click then is
+// ignored or undone.
 #pragma once
 
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+
+#include "kit/dialog.h"
 
 // Notes, for every window shown while it lives, the event-loop level its
 // exec runs at: one above the loop that showed it.
@@ -25,10 +31,11 @@ public:
     Repouso(const Repouso&) = delete;
     Repouso& operator=(const Repouso&) = delete;
 
-    // The active modal window when it is at rest; null otherwise.
+    // The active modal window when it is at rest and no dialog has a move
+    // pending; null otherwise.
     QWidget* janela() const {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w) return nullptr;
+        if (!w || !kit::settled()) return nullptr;
         const auto nivel = niveis_.constFind(w);
         return nivel != niveis_.cend() && *nivel == QThread::currentThread()->loopLevel() ? w : nullptr;
     }
@@ -58,6 +65,7 @@ public:
 
     explicit AoRepousar(std::function<void(QWidget*)> passo, int ms = 20) : passo_(std::move(passo)) {
         QObject::connect(&olho_, &QTimer::timeout, [this] {
+            ++olhadas_;
             if (QWidget* w = repouso_.janela()) passo_(w);
         });
         olho_.start(ms);
@@ -70,12 +78,19 @@ public:
               },
               ms) {}
     void para() { olho_.stop(); }
+    // How many times the poll has looked, at rest or not.
+    int olhadas() const { return olhadas_; }
 
 private:
     std::function<void(QWidget*)> passo_;
+    int olhadas_ = 0;
     Repouso repouso_;
     QTimer olho_;
 };
+
+// Runs the event loop until `feito` holds; `ms` only turns a hang into a
+// failure. Whether it holds.
+inline bool ateQue(const std::function<bool()>& feito, int ms = 20000) { return QTest::qWaitFor(feito, ms); }
 
 // Closes the active modal window should the screen driven hang for `ms`. It
 // goes with the test's scope: a timer left behind would close whatever a
