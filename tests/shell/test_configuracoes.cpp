@@ -104,7 +104,7 @@ TEST_F(Configuracoes, TodoItemDoMenuAbreSeuDialogo) {
     for (const MenuTopo& m : MENUS_PRINCIPAIS())
         if (m.titulo == u"Utilitários"_s)
             for (const ItemMenu& it : m.itens)
-                if (it.rotina.texto().startsWith(u"CONFIG_"_s) &&
+                if (!it.rotina.submenu() && it.rotina.texto().startsWith(u"CONFIG_"_s) &&
                     !it.rotina.texto().startsWith(u"CONFIG_L"_s) && it.rotina != Rotina::CONFIG_PER)
                     rotinas << it.rotina;
     rotinas << Rotina::TIPOI << Rotina::CAMINHO_DADOS;
