@@ -7,6 +7,14 @@
 
 // clang-format off
 #define CORVANE_NOMES_ROTINAS(X) \
+    X(ALT_OBSFORC) \
+    X(ALT_OBSFORS) \
+    X(ALT_OBSFOS) \
+    X(ALT_OBSFOSCARNE) \
+    X(ALT_OBSFOSFORMAP) \
+    X(ALT_OBSFVB) \
+    X(ALT_OBSFVBCARNE) \
+    X(ALT_OBSFVBFORMAP) \
     X(BACKUP) \
     X(BUSCA_CLI) \
     X(BUSCA_CON) \

@@ -4,9 +4,9 @@
 #include <iterator>
 
 namespace {
-const char* const NOMES[] = {"",
+const char* const NOMES[] = {
 #define CORVANE_X(nome) #nome,
-                             CORVANE_NOMES_ROTINAS(CORVANE_X)
+    CORVANE_NOMES_ROTINAS(CORVANE_X)
 #undef CORVANE_X
 };
 static_assert(std::size(NOMES) == Rotina::TOTAL_);
@@ -21,9 +21,7 @@ QString NomeRotina::texto() const { return QString::fromLatin1(NOMES[id_]); }
 
 std::size_t qHash(NomeRotina n, std::size_t seed) noexcept { return ::qHash(n.id_, seed); }
 
-void REGISTRA_ROTINA(NomeRotina name, Routine fn) {
-    if (!name.vazio()) table().insert(name, std::move(fn));
-}
+void REGISTRA_ROTINA(NomeRotina name, Routine fn) { table().insert(name, std::move(fn)); }
 
 bool EXISTE_ROTINA(NomeRotina name) { return table().contains(name); }
 

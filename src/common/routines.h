@@ -20,19 +20,20 @@
 struct Rotina;
 
 // A routine's name as declared in the list; only Rotina's constants are
-// made, so a name the list lacks is a build error. The empty value stands
-// for "no routine" (a menu entry that only opens a submenu).
+// made, so a name the list lacks is a build error. There is no empty name:
+// what may call no routine holds std::optional<NomeRotina>, and a menu row
+// that opens a submenu says SUBMENU (common/itens_menu.h), so `{}` given
+// where a routine goes does not compile.
 class NomeRotina {
 public:
-    constexpr NomeRotina() = default;
-    constexpr bool vazio() const { return id_ == 0; }
+    NomeRotina() = delete;
     // The name as written in the list, for messages, error.log and labels.
     QString texto() const;
     constexpr auto operator<=>(const NomeRotina&) const = default;
 
 private:
     constexpr explicit NomeRotina(std::uint16_t id) : id_(id) {}
-    std::uint16_t id_ = 0;
+    std::uint16_t id_;
     friend struct Rotina;
     friend std::size_t qHash(NomeRotina n, std::size_t seed) noexcept;
 };
@@ -42,7 +43,6 @@ std::size_t qHash(NomeRotina n, std::size_t seed = 0) noexcept;
 // Rotina::MANUT_CLI... one constant per name of the list.
 struct Rotina {
     enum Id : std::uint16_t {
-        ID_NENHUMA_ = 0,
 #define CORVANE_X(nome) ID_##nome,
         CORVANE_NOMES_ROTINAS(CORVANE_X)
 #undef CORVANE_X

@@ -197,24 +197,9 @@ bool ATUALIZA_USU00(const QString& pasta) {
 }
 
 void REGISTRA_ACESSO() {
-    REGISTRA_ROTINA(Rotina::MANUT_PER, [](const QVariantList&) {
-        MANUT_PER();
-        return QVariant();
-    });
-    REGISTRA_ROTINA(Rotina::CONFIG_LOGIN, [](const QVariantList&) {
-        CONFIG_LOGIN();
-        return QVariant();
-    });
-    REGISTRA_ROTINA(Rotina::CONFIG_LOG, [](const QVariantList&) {
-        CONFIG_LOG();
-        return QVariant();
-    });
-    REGISTRA_ROTINA(Rotina::CONFIG_PER, [](const QVariantList&) {
-        CONFIG_PER();
-        return QVariant();
-    });
-    REGISTRA_ROTINA(Rotina::CONSULTA_LOG, [](const QVariantList&) {
-        CONSULTA_LOG();
-        return QVariant();
-    });
+    registraTela(Rotina::MANUT_PER, MANUT_PER);
+    registraTela(Rotina::CONFIG_LOGIN, CONFIG_LOGIN);
+    registraTela(Rotina::CONFIG_LOG, CONFIG_LOG);
+    registraTela(Rotina::CONFIG_PER, CONFIG_PER);
+    registraTela(Rotina::CONSULTA_LOG, CONSULTA_LOG);
 }

@@ -3,9 +3,4 @@
 #include "common/routines.h"
 #include "commonscreens/empresa.h"
 
-void REGISTRA_ROTINAS_COMUNS() {
-    REGISTRA_ROTINA(Rotina::DADOS_EMP, [](const QVariantList&) {
-        DADOS_EMP();
-        return QVariant();
-    });
-}
+void REGISTRA_ROTINAS_COMUNS() { registraTela(Rotina::DADOS_EMP, DADOS_EMP); }

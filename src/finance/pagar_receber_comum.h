@@ -42,7 +42,10 @@ struct Textos {
     QString parteVazia, dataPagtoVazia, sucesso, contaZero, chequeNovoNova;
     QString perguntaCancela;
     QString grupoNaoAchou, subgrupoNaoAchou, capGrupo, capSubgrupo, dicaGrupo, dicaSubgrupo;
-    NomeRotina rotinaNovaParte, rotinaNovoGrupo, rotinaNovoSubgrupo;  // the registers' inclusions
+    // The registers' inclusions (a routine name has no empty value: the
+    // payables' until a side sets its own).
+    NomeRotina rotinaNovaParte = Rotina::DADOS_FOR, rotinaNovoGrupo = Rotina::DADOS_GPA,
+               rotinaNovoSubgrupo = Rotina::DADOS_SGP;
     QString modoAltLanc;  // the dialog's mode over a row of the plan
     // Several-instalment entry.
     QString lancDlg, lancParte, lancParteNome, lancNParcelas, lancParteVazia, colAPagarPlano;

@@ -6,31 +6,19 @@
 #include "maintenance/backup.h"
 #include "maintenance/versoes.h"
 
-namespace {
-void registra(NomeRotina nome, void (*f)()) {
-    REGISTRA_ROTINA(nome, [f](const QVariantList&) {
-        f();
-        return QVariant();
-    });
-}
-}  // namespace
-
 void REGISTRA_MANUTENCAO() {
-    registra(Rotina::CHECA_VERSAO, manut::CHECA_VERSAO);
-    registra(Rotina::BACKUP, manut::BACKUP);
-    registra(Rotina::RESTAURA, manut::RESTAURA);
-    registra(Rotina::REEINDEXAR, manut::REEINDEXAR);
-    registra(Rotina::MOSTRARCPAGAR, manut::MOSTRARCPAGAR);
-    registra(Rotina::MOSTRARCRECEBER, manut::MOSTRARCRECEBER);
-    registra(Rotina::MOSTRARESTQMIN, manut::MOSTRARESTQMIN);
-    registra(Rotina::MOSTRARAGENDA, manut::MOSTRARAGENDA);
-    registra(Rotina::SUGESTAO, manut::SUGESTAO);
-    registra(Rotina::SUPORTE, manut::SUPORTE);
-    registra(Rotina::VIDEOS, manut::VIDEOS);
-    REGISTRA_ROTINA(Rotina::VERIFICAUBA, [](const QVariantList&) {
-        manut::VERIFICAUBA();
-        return QVariant();
-    });
+    registraTela(Rotina::CHECA_VERSAO, manut::CHECA_VERSAO);
+    registraTela(Rotina::BACKUP, manut::BACKUP);
+    registraTela(Rotina::RESTAURA, manut::RESTAURA);
+    registraTela(Rotina::REEINDEXAR, manut::REEINDEXAR);
+    registraTela(Rotina::MOSTRARCPAGAR, manut::MOSTRARCPAGAR);
+    registraTela(Rotina::MOSTRARCRECEBER, manut::MOSTRARCRECEBER);
+    registraTela(Rotina::MOSTRARESTQMIN, manut::MOSTRARESTQMIN);
+    registraTela(Rotina::MOSTRARAGENDA, manut::MOSTRARAGENDA);
+    registraTela(Rotina::SUGESTAO, manut::SUGESTAO);
+    registraTela(Rotina::SUPORTE, manut::SUPORTE);
+    registraTela(Rotina::VIDEOS, manut::VIDEOS);
+    registraTela(Rotina::VERIFICAUBA, [] { manut::VERIFICAUBA(); });
     REGISTRA_ROTINA(Rotina::NOVAS_VERSOES, [](const QVariantList& a) {
         manut::NOVAS_VERSOES(a.value(0).toString());
         return QVariant();

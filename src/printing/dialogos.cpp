@@ -54,11 +54,8 @@ void busca(kit::Dialog& d, NomeRotina rotina, const Pega& pega) {
 void campoCodigo(kit::Dialog& d, const QString& rotulo, int largura, NomeRotina rotinaBusca,
                  const Pega& pega) {
     auto& f = d.field("CODIGO", rotulo).width(largura).value(QString(largura, u' ')).valid(pega);
-    if (!rotinaBusca.vazio()) {
-        f.hotKey(Qt::Key_F5, [rotinaBusca, pega](kit::Dialog& dd) { busca(dd, rotinaBusca, pega); });
-        f.sideButton("BUSCAR", QString(),
-                     [rotinaBusca, pega](kit::Dialog& dd) { busca(dd, rotinaBusca, pega); });
-    }
+    f.hotKey(Qt::Key_F5, [rotinaBusca, pega](kit::Dialog& dd) { busca(dd, rotinaBusca, pega); });
+    f.sideButton("BUSCAR", QString(), [rotinaBusca, pega](kit::Dialog& dd) { busca(dd, rotinaBusca, pega); });
 }
 
 struct Periodo {

@@ -90,7 +90,7 @@ const QMultiHash<QString, Indice>& indice() {
     return h;
 }
 
-NomeRotina escolheLargura(const EntradaLargura& e) {
+std::optional<NomeRotina> escolheLargura(const EntradaLargura& e) {
     const QString v = ajusteLargura(e.ajuste);
     const auto casa = [&](const char* w) {
         return e.comparacao == Comparacao::Prefixo ? v.startsWith(QLatin1String(w)) : v == QLatin1String(w);
@@ -115,9 +115,9 @@ std::optional<ChamadaRelatorio> RESOLVE_RELATORIO(const QString& modo, const QSt
             }
             case Indice::Largura: {
                 const EntradaLargura& e = ENTRADAS_LARGURA[ix.pos];
-                const NomeRotina r = escolheLargura(e);
-                if (r.vazio()) return std::nullopt;
-                return ChamadaRelatorio{r, montaArgumentos(e.args, modo, pedido)};
+                const std::optional<NomeRotina> r = escolheLargura(e);
+                if (!r) return std::nullopt;
+                return ChamadaRelatorio{*r, montaArgumentos(e.args, modo, pedido)};
             }
             case Indice::Condicional: {
                 const EntradaCondicional& e = ENTRADAS_CONDICIONAIS[ix.pos];
@@ -160,8 +160,8 @@ QStringList CHAVES_RELATORIO() {
 
 QStringList ROTINAS_RELATORIO() {
     QStringList out;
-    auto add = [&](NomeRotina r) {
-        if (!r.vazio() && !out.contains(r.texto())) out << r.texto();
+    auto add = [&](std::optional<NomeRotina> r) {
+        if (r && !out.contains(r->texto())) out << r->texto();
     };
     for (int i = 0; i < NUM_ENTRADAS; ++i) add(ENTRADAS[i].rotina);
     for (int i = 0; i < NUM_ENTRADAS_LARGURA; ++i) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "common/routines.h"
 
@@ -49,7 +50,7 @@ struct EntradaLargura {
     NomeRotina rotina80;
     NomeRotina rotina48;
     NomeRotina rotina40;
-    NomeRotina outroValor;  // routine for any other value; empty: nothing printed
+    std::optional<NomeRotina> outroValor;  // routine for any other value; none: nothing printed
     Arg args[MAX_ARGS];
 };
 

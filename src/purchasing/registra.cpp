@@ -3,9 +3,4 @@
 #include "common/routines.h"
 #include "purchasing/compras.h"
 
-void REGISTRA_COMPRAS() {
-    REGISTRA_ROTINA(Rotina::MANUT_PDC, [](const QVariantList&) {
-        MANUT_PDC();
-        return QVariant();
-    });
-}
+void REGISTRA_COMPRAS() { registraTela(Rotina::MANUT_PDC, MANUT_PDC); }

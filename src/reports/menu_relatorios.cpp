@@ -13,11 +13,12 @@ QVariantList ARGUMENTOS_ITEM_RELATORIO(const EntradaMenuRel& e) {
 namespace {
 
 ItemMenu itemDe(const EntradaMenuRel& e) {
-    ItemMenu it;
-    it.titulo = e.titulo;
-    it.rotina = e.rotina;
-    it.argumentos = ARGUMENTOS_ITEM_RELATORIO(e);
-    return it;
+    return ItemMenu{.titulo = e.titulo,
+                    .codigo = QString(),
+                    .aliases = {},
+                    .rotina = e.rotina,
+                    .argumentos = ARGUMENTOS_ITEM_RELATORIO(e),
+                    .itens = {}};
 }
 
 }  // namespace

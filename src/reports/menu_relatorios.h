@@ -14,7 +14,7 @@ struct EntradaMenuRel {
     int nivel = 0;  // 0 group, 1 item or submenu of a group, 2 item of a submenu
     QString titulo;
     QString codigo;           // groups: the permission code
-    NomeRotina rotina;        // items: the routine called; empty for a group or submenu
+    AcaoMenu rotina;          // items: the routine called; SUBMENU for a group or submenu
     QString chave;            // the report key (or the special word) handed first
     QString argumento2;       // "Rel" for document dialogs, "true" for the customer record
     bool soComCEE00 = false;  // the group exists only while CEE00 holds a row

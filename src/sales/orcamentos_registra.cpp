@@ -4,14 +4,8 @@
 #include "sales/orcamentos_telas.h"
 
 void REGISTRA_ORCAMENTOS() {
-    REGISTRA_ROTINA(Rotina::MANUT_ORC, [](const QVariantList&) {
-        MANUT_ORC();
-        return QVariant();
-    });
-    REGISTRA_ROTINA(Rotina::MANUT_VCO, [](const QVariantList&) {
-        MANUT_VCO();
-        return QVariant();
-    });
+    registraTela(Rotina::MANUT_ORC, MANUT_ORC);
+    registraTela(Rotina::MANUT_VCO, MANUT_VCO);
     tdoc::registraComprovante({{{80, Rotina::COMPROVANTE_ORCAMENTO80},
                                 {48, Rotina::COMPROVANTE_ORCAMENTO48},
                                 {40, Rotina::COMPROVANTE_ORCAMENTO40}}},

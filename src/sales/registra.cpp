@@ -7,10 +7,7 @@
 
 void REGISTRA_VENDAS() {
     REGISTRA_ORCAMENTOS();
-    REGISTRA_ROTINA(Rotina::MANUT_VB, [](const QVariantList&) {
-        MANUT_VB();
-        return QVariant();
-    });
+    registraTela(Rotina::MANUT_VB, MANUT_VB);
     // Report routines of the router, called with the key's argument list.
     tdoc::registraComprovante({{{80, Rotina::COMPROVANTE_VENDA80},
                                 {48, Rotina::COMPROVANTE_VENDA48},

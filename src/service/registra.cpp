@@ -6,14 +6,8 @@
 #include "service/servicos.h"
 
 void REGISTRA_SERVICOS() {
-    REGISTRA_ROTINA(Rotina::MANUT_OS, [](const QVariantList&) {
-        MANUT_OS();
-        return QVariant();
-    });
-    REGISTRA_ROTINA(Rotina::MANUT_ORS, [](const QVariantList&) {
-        MANUT_ORS();
-        return QVariant();
-    });
+    registraTela(Rotina::MANUT_OS, MANUT_OS);
+    registraTela(Rotina::MANUT_ORS, MANUT_ORS);
     tdoc::registraComprovante(
         {{{80, Rotina::COMPROVANTE_OS80}, {48, Rotina::COMPROVANTE_OS48}, {40, Rotina::COMPROVANTE_OS40}}},
         COMPROVANTE_OS);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "base/pictures.h"
 #include "common/erros_tabela.h"
@@ -43,7 +44,7 @@ struct Campo {
     QString chave;
     QString rotulo;
     Tipo tipo = Tipo::Flag;
-    QString obsFixa;  // the footer dialog of its "Alt.Obs.Fixa" button
+    std::optional<NomeRotina> obsFixa{};  // the footer dialog of its "Alt.Obs.Fixa" button
     QString nota;     // a line shown under the field
 };
 
@@ -63,7 +64,8 @@ struct DialogoConfig {
     bool casas = false;  // rebuilds the quantity pictures after saving
 };
 
-Campo F(const QString& k, const QString& r, Tipo t = Tipo::Flag, const QString& obs = QString()) {
+Campo F(const QString& k, const QString& r, Tipo t = Tipo::Flag,
+        std::optional<NomeRotina> obs = std::nullopt) {
     return Campo{.chave = k, .rotulo = r, .tipo = t, .obsFixa = obs, .nota = QString()};
 }
 
@@ -106,7 +108,7 @@ DialogoConfig configOS() {
              Tipo::Linhas12),
            F(u"OBSOS"_s, u"Deseja imprimir a Observação no Comprovante de Entrega e no Comprovante(S/N):"_s),
            F(u"OBSFOS"_s, u"Deseja Imprimir uma Observação FIXA na Ordem de Serviço(S/N):"_s, Tipo::Flag,
-             u"ALT_OBSFOS"_s),
+             Rotina::ALT_OBSFOS),
            F(u"DESCMAXSNPOS"_s, u"Deseja Limitar o Valor Máximo do Desconto de Produtos (S/N):"_s),
            F(u"DESCMAXPOS"_s, u"V.do Desconto(%):"_s, Tipo::Desconto),
            F(u"DESCMAXSNSOS"_s, u"Deseja Limitar o Valor Máximo do Desconto de Serviços (S/N):"_s),
@@ -147,10 +149,10 @@ DialogoConfig configOS() {
            F(u"BaixarProOS"_s,
              u"Dar baixa no produto assim que lançado(e não apenas quando finalizar a ordem de serviço)(S/N):"_s),
            F(u"OBSFOSCARNE"_s, u"Deseja imprimir uma observação FIXA no carnê(S/N):"_s, Tipo::Flag,
-             u"ALT_OBSFOSCARNE"_s),
+             Rotina::ALT_OBSFOSCARNE),
            F(u"OBSFOSFormaP"_s,
              u"Deseja imprimir uma observação FIXA de acordo com a forma de pagamento(S/N):"_s, Tipo::Flag,
-             u"ALT_OBSFOSFORMAP"_s)}}}};
+             Rotina::ALT_OBSFOSFORMAP)}}}};
 }
 
 DialogoConfig configVB() {
@@ -170,7 +172,7 @@ DialogoConfig configVB() {
            F(u"OBSVB"_s, u"Deseja imprimir a Observação no Comprovante de Venda(S/N):"_s),
            F(u"ESTQMENORVB"_s, u"Deixar vender produto com quantidade em estoque menor ou igual a 0(S/N):"_s),
            F(u"OBSFVB"_s, u"Deseja Imprimir uma Observação FIXA na Venda(S/N):"_s, Tipo::Flag,
-             u"ALT_OBSFVB"_s),
+             Rotina::ALT_OBSFVB),
            F(u"DESCMAXSNVB"_s, u"Deseja Limitar o Valor Máximo do Desconto (S/N):"_s),
            F(u"DESCMAXVB"_s, u"V.do Desconto(%):"_s, Tipo::Desconto), focoLeitor(u"FocoCodBarVB"_s),
            gravaNoLeitor(u"CodBarGDiretoVB"_s), gravaNoCodigo(u"CodigoGDiretoVB"_s),
@@ -208,10 +210,10 @@ DialogoConfig configVB() {
            F(u"BaixarProVB"_s,
              u"Dar baixa no produto assim que lançado(e não apenas quando finalizar a venda)(S/N):"_s),
            F(u"OBSFVBCARNE"_s, u"Deseja imprimir uma observação FIXA no carnê(S/N):"_s, Tipo::Flag,
-             u"ALT_OBSFVBCARNE"_s),
+             Rotina::ALT_OBSFVBCARNE),
            F(u"OBSFVBFormaP"_s,
              u"Deseja imprimir uma observação FIXA de acordo com a forma de pagamento(S/N):"_s, Tipo::Flag,
-             u"ALT_OBSFVBFORMAP"_s)}}}};
+             Rotina::ALT_OBSFVBFORMAP)}}}};
 }
 
 DialogoConfig configORC() {
@@ -238,7 +240,7 @@ DialogoConfig configORC() {
              u"Deixar alterar o valor do produto quando estiver incluindo um produto no Orçamento (S/N):"_s),
            F(u"OrcObsVB"_s, u"Ao transformar o Orçamento em Venda levar a Observação para a Venda(S/N):"_s),
            F(u"OrcObsF"_s, u"Deseja Imprimir uma Observação FIXA no Orçamento(S/N):"_s, Tipo::Flag,
-             u"ALT_OBSFORC"_s)}}}};
+             Rotina::ALT_OBSFORC)}}}};
 }
 
 DialogoConfig configORS() {
@@ -269,7 +271,7 @@ DialogoConfig configORS() {
              u"Deixar alterar o valor do serviço quando estiver incluindo um serviço no Orçamento (S/N):"_s),
            F(u"OrsObsOS"_s, u"Ao transformar o Orçamento em O.S. levar a Observação para a O.S.(S/N):"_s),
            F(u"OrsObsF"_s, u"Deseja Imprimir uma Observação FIXA no Orçamento de O.S.(S/N):"_s, Tipo::Flag,
-             u"ALT_OBSFORS"_s)}}}};
+             Rotina::ALT_OBSFORS)}}}};
 }
 
 DialogoConfig configVCO() {
@@ -352,7 +354,7 @@ const QList<DialogoConfig>& dialogos() {
                 .rotulo =
                     u"Nos relatórios de Movimentação de Estoque mostrar a quantidade atual em estoque(S/N):"_s,
                 .tipo = Tipo::Flag,
-                .obsFixa = QString(),
+                .obsFixa = std::nullopt,
                 .nota = u"* Essa configuração não é válida para os relatórios de Movimentação de Estoque por "
                         u"Produto"_s}}}}},
         {Rotina::CONFIG_CLI,
@@ -470,10 +472,11 @@ void montaCampo(kit::Dialog& d, const QString& secao, const Campo& c) {
             break;
         }
     }
-    if (campo && !c.obsFixa.isEmpty()) {
+    if (campo && c.obsFixa) {
         // The side button opens the footer texts whatever the flag holds.
-        const QString rotina = c.obsFixa;
-        campo->sideButton(rotina, u"Alt.Obs.Fixa"_s, [rotina](kit::Dialog&) { ALT_OBSF(rotina); });
+        const NomeRotina rotina = *c.obsFixa;
+        campo->sideButton(rotina.texto(), u"Alt.Obs.Fixa"_s,
+                          [rotina](kit::Dialog&) { CHAMA_ROTINA(rotina); });
     }
     if (!c.nota.isEmpty()) d.field(u"_NOTA"_s + id, c.nota, kit::FieldKind::Label).value(c.nota);
 }
@@ -818,6 +821,8 @@ void CAMINHO_DADOS_DIALOGO() {
 void REGISTRA_CONFIGURACOES() {
     for (NomeRotina r : ROTINAS_CONFIG())
         REGISTRA_ROTINA(r, [r](const QVariantList&) { return QVariant(CONFIG_DIALOGO(r)); });
+    for (NomeRotina r : ROTINAS_OBSF())
+        REGISTRA_ROTINA(r, [r](const QVariantList&) { return QVariant(ALT_OBSF(r)); });
     registraTela(Rotina::CONFIG_F12, CONFIG_F12);
     registraTela(Rotina::CONFIG_PRINCIPAL, CONFIG_PRINCIPAL);
     registraTela(Rotina::TIPOI, TIPOI);

@@ -21,7 +21,7 @@ void adicionaItens(kit::Menu& menu, const QList<ItemMenu>& itens, bool cee00) {
     for (const ItemMenu& it : itens) {
         if (it.soComCEE00 && !cee00) continue;
         if (!it.codigo.isEmpty() && !PERMITE(it.codigo)) continue;
-        if (!it.itens.isEmpty()) {
+        if (it.rotina.submenu()) {
             adicionaItens(menu.submenu(it.titulo), it.itens, cee00);
             continue;
         }
@@ -31,7 +31,7 @@ void adicionaItens(kit::Menu& menu, const QList<ItemMenu>& itens, bool cee00) {
 
 const ItemMenu* achaItem(const QList<ItemMenu>& itens, NomeRotina rotina) {
     for (const ItemMenu& it : itens) {
-        if (it.rotina == rotina) return &it;
+        if (!it.rotina.submenu() && NomeRotina(it.rotina) == rotina) return &it;
         if (const ItemMenu* s = achaItem(it.itens, rotina)) return s;
     }
     return nullptr;
@@ -235,7 +235,7 @@ const QList<MenuTopo>& MENUS_PRINCIPAIS() {
              {u"Usuários"_s,
               u"5.7"_s,
               {},
-              {},
+              SUBMENU,
               {},
               {
                   {u"Manutenção de Usuários"_s, u"5.7.1"_s, {u"USU"_s, u"PER"_s}, Rotina::MANUT_USU, {}},
@@ -302,7 +302,7 @@ const QList<BotaoBarra>& BOTOES_BARRA() {
         {u"Suporte"_s, u"bmpsuporte"_s, u"Enviar um email para o suporte"_s, QString(), Rotina::SUPORTE},
         {u"Sugestões"_s, u"bmpsugestao"_s, u"Ajude a fazer um sistema melhor."_s, QString(),
          Rotina::SUGESTAO},
-        {u"Fechar"_s, u"bmpquit"_s, u"Fechar o Programa"_s, QString(), {}},
+        {u"Fechar"_s, u"bmpquit"_s, u"Fechar o Programa"_s, QString(), std::nullopt},
     };
     return botoes;
 }
@@ -353,12 +353,12 @@ void BARRA_FERRAMENTAS(kit::MainWindow& janela) {
         // A picture is loaded only for a button that is created.
         if (!b.codigo.isEmpty() && !PERMITE(b.codigo)) continue;
         kit::Action acao;
-        if (b.rotina.vazio())
+        if (!b.rotina)
             acao = [w] { FECHAR_BARRA(*w); };
         else if (b.codigo.isEmpty())
-            acao = [r = b.rotina] { chama(r); };
+            acao = [r = *b.rotina] { chama(r); };
         else
-            acao = [item = itemDaRotina(b.rotina)] { EXECUTA_ITEM(item); };
+            acao = [item = itemDaRotina(*b.rotina)] { EXECUTA_ITEM(item); };
         janela.toolButton(b.titulo, b.figura, b.dica, acao);
     }
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 #include "common/itens_menu.h"
 
@@ -30,7 +31,7 @@ struct BotaoBarra {
     QString figura;
     QString dica;
     QString codigo;
-    NomeRotina rotina;  // empty: "Fechar"
+    std::optional<NomeRotina> rotina;  // none: "Fechar"
 };
 const QList<BotaoBarra>& BOTOES_BARRA();
 

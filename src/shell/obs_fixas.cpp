@@ -17,7 +17,7 @@ namespace {
 enum class Forma { Geral, Carne, FormaPagamento };
 
 struct DialogoObs {
-    QString rotina;
+    NomeRotina rotina;
     QString alias;
     Forma forma;
     QString titulo;
@@ -30,27 +30,28 @@ const QList<DialogoObs>& dialogos() {
     static const QString carne = u"Observações fixas do carnê gravadas com sucesso."_s;
     static const QString fixas = u"Observações fixas gravadas com sucesso."_s;
     static const QList<DialogoObs> d = {
-        {u"ALT_OBSFVB"_s, u"VBF"_s, Forma::Geral, u"Observações Fixas da Venda"_s, u"GRAVA_OBFVB"_s,
+        {Rotina::ALT_OBSFVB, u"VBF"_s, Forma::Geral, u"Observações Fixas da Venda"_s, u"GRAVA_OBFVB"_s,
          gravadas},
-        {u"ALT_OBSFOS"_s, u"OSF"_s, Forma::Geral, u"Observações Fixas da O.S."_s, u"GRAVA_OBFOS"_s, gravadas},
-        {u"ALT_OBSFORC"_s, u"ORF"_s, Forma::Geral, u"Observações Fixas do Orçamento de Venda"_s,
+        {Rotina::ALT_OBSFOS, u"OSF"_s, Forma::Geral, u"Observações Fixas da O.S."_s, u"GRAVA_OBFOS"_s,
+         gravadas},
+        {Rotina::ALT_OBSFORC, u"ORF"_s, Forma::Geral, u"Observações Fixas do Orçamento de Venda"_s,
          u"GRAVA_OBSFORC"_s, gravadas},
-        {u"ALT_OBSFORS"_s, u"OOF"_s, Forma::Geral, u"Observações Fixas do Orçamento de Ordem de Serviço"_s,
+        {Rotina::ALT_OBSFORS, u"OOF"_s, Forma::Geral, u"Observações Fixas do Orçamento de Ordem de Serviço"_s,
          u"GRAVA_OBSFORS"_s, gravadas},
-        {u"ALT_OBSFVBCARNE"_s, u"VBF"_s, Forma::Carne, u"Observações Fixas do Carnê de Venda"_s,
+        {Rotina::ALT_OBSFVBCARNE, u"VBF"_s, Forma::Carne, u"Observações Fixas do Carnê de Venda"_s,
          u"GRAVA_OBFVBCARNE"_s, carne},
-        {u"ALT_OBSFOSCARNE"_s, u"OSF"_s, Forma::Carne, u"Observações Fixas do Carnê de Ordem de Serviço"_s,
+        {Rotina::ALT_OBSFOSCARNE, u"OSF"_s, Forma::Carne, u"Observações Fixas do Carnê de Ordem de Serviço"_s,
          u"GRAVA_OBFOSCARNE"_s, carne},
-        {u"ALT_OBSFVBFORMAP"_s, u"VBF"_s, Forma::FormaPagamento,
+        {Rotina::ALT_OBSFVBFORMAP, u"VBF"_s, Forma::FormaPagamento,
          u"Observações Fixas da Venda de Acordo com a Forma de Pagamento"_s, u"GRAVA_OBFVBFORMAP"_s, fixas},
-        {u"ALT_OBSFOSFORMAP"_s, u"OSF"_s, Forma::FormaPagamento,
+        {Rotina::ALT_OBSFOSFORMAP, u"OSF"_s, Forma::FormaPagamento,
          u"Observações Fixas da Ordem de Serviço de Acordo com a Forma de Pagamento"_s,
          u"GRAVA_OBFOSFORMAP"_s, fixas},
     };
     return d;
 }
 
-const DialogoObs* acha(const QString& rotina) {
+const DialogoObs* acha(NomeRotina rotina) {
     for (const DialogoObs& d : dialogos())
         if (d.rotina == rotina) return &d;
     return nullptr;
@@ -94,7 +95,13 @@ void grupoLinhas(kit::Dialog& d, const QString& alias, const QString& prefixo, c
 
 }  // namespace
 
-QStringList CAMPOS_OBSF(const QString& rotina) {
+QList<NomeRotina> ROTINAS_OBSF() {
+    QList<NomeRotina> out;
+    for (const DialogoObs& d : dialogos()) out << d.rotina;
+    return out;
+}
+
+QStringList CAMPOS_OBSF(NomeRotina rotina) {
     const DialogoObs* o = acha(rotina);
     if (!o) return {};
     switch (o->forma) {
@@ -113,10 +120,10 @@ QStringList CAMPOS_OBSF(const QString& rotina) {
     return {};
 }
 
-bool ALT_OBSF(const QString& rotina) {
+bool ALT_OBSF(NomeRotina rotina) {
     const DialogoObs* o = acha(rotina);
     if (!o) return false;
-    CORVANE_ROTINA(rotina);
+    CORVANE_ROTINA(rotina.texto());
     const bool jaAberta = ISOPEN(o->alias);
     if (!jaAberta) OPEN_FILES({o->alias});
     if (!ISOPEN(o->alias)) return true;  // held elsewhere: nothing to edit now

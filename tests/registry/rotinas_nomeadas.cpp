@@ -9,7 +9,7 @@ namespace {
 void doMenu(const QList<ItemMenu>& itens, const QString& caminho, QMap<QString, QString>& nomes) {
     for (const ItemMenu& i : itens) {
         const QString aqui = caminho + QStringLiteral(" > ") + i.titulo;
-        if (!i.rotina.vazio() && !nomes.contains(i.rotina.texto())) nomes.insert(i.rotina.texto(), aqui);
+        if (!i.rotina.submenu() && !nomes.contains(i.rotina.texto())) nomes.insert(i.rotina.texto(), aqui);
         doMenu(i.itens, aqui, nomes);
     }
 }
@@ -21,12 +21,12 @@ QMap<QString, QString> rotinasNomeadas() {
     for (const MenuTopo& t : MENUS_PRINCIPAIS()) doMenu(t.itens, QStringLiteral("menu ") + t.titulo, nomes);
     if (MENU_RELATORIOS()) doMenu(MENU_RELATORIOS()(), QStringLiteral("menu Relatórios"), nomes);
     for (const BotaoBarra& b : BOTOES_BARRA())
-        if (!b.rotina.vazio() && !nomes.contains(b.rotina.texto()))
-            nomes.insert(b.rotina.texto(), QStringLiteral("toolbar ") + b.titulo);
+        if (b.rotina && !nomes.contains(b.rotina->texto()))
+            nomes.insert(b.rotina->texto(), QStringLiteral("toolbar ") + b.titulo);
     using namespace relatorios_tabela;
-    auto anota = [&nomes](NomeRotina rotina, const char* chave) {
-        if (rotina.vazio()) return;
-        const QString r = rotina.texto();
+    auto anota = [&nomes](std::optional<NomeRotina> rotina, const char* chave) {
+        if (!rotina) return;
+        const QString r = rotina->texto();
         if (!nomes.contains(r)) nomes.insert(r, QStringLiteral("report key ") + QString::fromUtf8(chave));
     };
     for (int i = 0; i < NUM_ENTRADAS; ++i) anota(ENTRADAS[i].rotina, ENTRADAS[i].chave);

@@ -42,7 +42,7 @@ namespace {
 
 void itens(const QList<ItemMenu>& l, QList<ItemMenu>& out) {
     for (const ItemMenu& i : l) {
-        if (!i.rotina.vazio()) out << i;
+        if (!i.rotina.submenu()) out << i;
         itens(i.itens, out);
     }
 }

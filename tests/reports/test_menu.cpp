@@ -13,7 +13,7 @@ namespace {
 int itens() {
     int n = 0;
     for (const EntradaMenuRel& e : ENTRADAS_MENU_RELATORIOS())
-        if (!e.rotina.vazio()) ++n;
+        if (!e.rotina.submenu()) ++n;
     return n;
 }
 }  // namespace
@@ -31,9 +31,9 @@ TEST(MenuRelatorios, ContagensEChavesDoRoteador) {
     const QSet<QString> roteador(chaves.begin(), chaves.end());
     QSet<QString> faltando, distintas;
     for (const EntradaMenuRel& e : t) {
-        if (e.rotina.vazio() || e.rotina == Rotina::PREPARAIMPRECIBO ||
-            e.rotina == Rotina::PREPARAIMPRECIBOPAG || e.rotina == Rotina::TELA_DATASCOB ||
-            e.rotina == Rotina::TELA_IMPCODBAR)
+        if (e.rotina.submenu() || NomeRotina(e.rotina) == Rotina::PREPARAIMPRECIBO ||
+            NomeRotina(e.rotina) == Rotina::PREPARAIMPRECIBOPAG ||
+            NomeRotina(e.rotina) == Rotina::TELA_DATASCOB || NomeRotina(e.rotina) == Rotina::TELA_IMPCODBAR)
             continue;
         distintas << e.chave;
         if (!roteador.contains(e.chave)) faltando << e.chave;

@@ -104,7 +104,7 @@ TEST_F(Configuracoes, TodoItemDoMenuAbreSeuDialogo) {
     for (const MenuTopo& m : MENUS_PRINCIPAIS())
         if (m.titulo == u"Utilitários"_s)
             for (const ItemMenu& it : m.itens)
-                if (it.rotina.texto().startsWith(u"CONFIG_"_s) &&
+                if (!it.rotina.submenu() && it.rotina.texto().startsWith(u"CONFIG_"_s) &&
                     !it.rotina.texto().startsWith(u"CONFIG_L"_s) && it.rotina != Rotina::CONFIG_PER)
                     rotinas << it.rotina;
     rotinas << Rotina::TIPOI << Rotina::CAMINHO_DADOS;
@@ -271,8 +271,8 @@ TEST_F(ConfigComTabelas, RodapeCriaALinhaEGrava) {
     vbf.goTop();
     ASSERT_TRUE(vbf.eof());
     CLOSE_ALL();
-    EXPECT_EQ(CAMPOS_OBSF(u"ALT_OBSFVBFORMAP"_s).size(), 72);
-    EXPECT_EQ(CAMPOS_OBSF(u"ALT_OBSFVB"_s).size(), 18);
+    EXPECT_EQ(CAMPOS_OBSF(Rotina::ALT_OBSFVBFORMAP).size(), 72);
+    EXPECT_EQ(CAMPOS_OBSF(Rotina::ALT_OBSFVB).size(), 18);
     script->onDialog(u"fOBSF"_s, [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), u"Observações Fixas da Venda"_s);
         // Each width under its own heading: 80 on top, 48 on the left, 40 on the right.
@@ -307,6 +307,49 @@ TEST_F(ConfigComTabelas, RodapeCriaALinhaEGrava) {
     EXPECT_EQ(t.str(u"OBSFX486"_s).trimmed(), u"CONVENIO"_s);
     t.skip();
     EXPECT_TRUE(t.eof());  // one row only
+}
+
+// Each "Alt.Obs.Fixa" button, named as the footer routine it calls by name,
+// opens that footer's own dialog.
+TEST_F(ConfigComTabelas, CadaAltObsFixaAbreSeuRodape) {
+    struct Caso {
+        NomeRotina config;
+        QString dialogo;
+        NomeRotina rodape;
+        QString recurso;
+        QString titulo;
+    };
+    const QList<Caso> casos = {
+        {Rotina::CONFIG_VB, u"fConfig_VB"_s, Rotina::ALT_OBSFVB, u"fOBSF"_s, u"Observações Fixas da Venda"_s},
+        {Rotina::CONFIG_OS, u"fConfig_OS"_s, Rotina::ALT_OBSFOS, u"fOBSF"_s, u"Observações Fixas da O.S."_s},
+        {Rotina::CONFIG_ORC, u"fConfig_ORC"_s, Rotina::ALT_OBSFORC, u"fOBSF"_s,
+         u"Observações Fixas do Orçamento de Venda"_s},
+        {Rotina::CONFIG_ORS, u"fConfig_ORS"_s, Rotina::ALT_OBSFORS, u"fOBSF"_s,
+         u"Observações Fixas do Orçamento de Ordem de Serviço"_s},
+        {Rotina::CONFIG_VB, u"fConfig_VB"_s, Rotina::ALT_OBSFVBCARNE, u"fOBSFCarne"_s,
+         u"Observações Fixas do Carnê de Venda"_s},
+        {Rotina::CONFIG_OS, u"fConfig_OS"_s, Rotina::ALT_OBSFOSCARNE, u"fOBSFCarne"_s,
+         u"Observações Fixas do Carnê de Ordem de Serviço"_s},
+        {Rotina::CONFIG_VB, u"fConfig_VB"_s, Rotina::ALT_OBSFVBFORMAP, u"fOBSFFP"_s,
+         u"Observações Fixas da Venda de Acordo com a Forma de Pagamento"_s},
+        {Rotina::CONFIG_OS, u"fConfig_OS"_s, Rotina::ALT_OBSFOSFORMAP, u"fOBSFFP"_s,
+         u"Observações Fixas da Ordem de Serviço de Acordo com a Forma de Pagamento"_s},
+    };
+    ASSERT_EQ(casos.size(), ROTINAS_OBSF().size());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.rodape.texto().toStdString());
+        QString aberto;
+        script->onDialogOnce(c.recurso, [&](kit::Dialog& d) {
+            aberto = d.title();
+            d.press(u"Fechar"_s);
+        });
+        script->onDialogOnce(c.dialogo, [&](kit::Dialog& d) {
+            d.press(c.rodape.texto());
+            d.press(u"Fechar"_s);
+        });
+        CHAMA_ROTINA(c.config);
+        EXPECT_EQ(aberto, c.titulo);
+    }
 }
 
 TEST_F(ConfigComTabelas, TestaPath) {
