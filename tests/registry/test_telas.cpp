@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -354,8 +355,14 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
         const QList<const Aberta*> rows = porRotina.values(r);
         if (rows.size() < 2) continue;
         QList<const Aberta*> donas;
-        for (const Aberta* a : rows)
-            if (a->titulo.contains(a->item->titulo, Qt::CaseInsensitive)) donas << a;
+        for (const Aberta* a : rows) {
+            // As words: "Grupos de Contas a Pagar" is not in "Subgrupos de Contas a Pagar".
+            const QRegularExpression legenda(
+                QStringLiteral("(^|\\W)") + QRegularExpression::escape(a->item->titulo) +
+                    QStringLiteral("($|\\W)"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+            if (legenda.match(a->titulo).hasMatch()) donas << a;
+        }
         for (const Aberta* a : rows) {
             if (donas.size() == 1 && donas.first() == a) continue;
             semTela << linhaDe(a->item) +
