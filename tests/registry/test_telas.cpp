@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -196,15 +197,41 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     // With CORVANE_TELAS each dialog checked is saved there too, for a look by eye.
     const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
     if (!pasta.isEmpty()) QDir().mkpath(pasta);
-    // Rows whose routines open one dialog by design, each under its own menu:
-    // the instalment booklet of sales and of service orders, the receipt of
-    // receivables and of payables.
-    const QList<QList<NomeRotina>> umaTela = {{Rotina::TELA_CARNE, Rotina::TELA_CARNEOS},
-                                              {Rotina::PREPARAIMPRECIBO, Rotina::PREPARAIMPRECIBOPAG}};
-    // Each screen by the rows that opened it first, to find a row that opened
-    // another row's screen (pointed at its routine, or a routine that shows
-    // that screen) instead of a screen of its own.
-    QMap<QString, QList<const ItemMenu*>> donos;
+    // Whose a screen is comes from its name, not from the order the walk
+    // meets the rows in: a routine's screen is named after it, letters
+    // alike save the screen's leading "f", the underscores and a leading
+    // "TELA_" of the routine ("fManut_CLI" is MANUT_CLI's, "fConfig_VB"
+    // CONFIG_VB's, "fDatas_Pro" TELA_DATASPRO's). Named otherwise: the
+    // dialogs two rows open by design, each under its own menu (the
+    // instalment booklet of sales and of service orders, the printing of a
+    // sales and of a service budget, the receipt of receivables and of
+    // payables), and these.
+    const QMap<NomeRotina, QString> telaNomeada = {
+        {Rotina::TELA_CARNEOS, QStringLiteral("fTela_Carne")},
+        {Rotina::TELA_CORS, QStringLiteral("fTela_CORC")},
+        {Rotina::PREPARAIMPRECIBO, QStringLiteral("fIMP_Recibo")},
+        {Rotina::PREPARAIMPRECIBOPAG, QStringLiteral("fIMP_Recibo")},
+        {Rotina::TIPOI, QStringLiteral("fConfigIMP")},
+        {Rotina::CONFIG_RCR, QStringLiteral("fConfig_Recibo")},
+        {Rotina::CONFIG_CASASDECIMAIS, QStringLiteral("fConfig_CASAS")},
+        {Rotina::TELA_CID, QStringLiteral("fTela_PegaCID")},
+    };
+    auto nomeadaPor = [&telaNomeada](const QString& tela, NomeRotina r) {
+        if (telaNomeada.contains(r)) return tela == telaNomeada.value(r);
+        auto letras = [](QString x) { return x.remove(u'_').toUpper(); };
+        const QString t = letras(tela.mid(1)), n = letras(r.texto());
+        return tela.startsWith(u'f') && (t == n || (n.startsWith(QLatin1String("TELA")) && t == n.mid(4)));
+    };
+    auto telaDe = [&telaNomeada](NomeRotina r) {
+        return telaNomeada.value(r, QStringLiteral("one named after ") + r.texto());
+    };
+    // Each row whose first window was a screen the walk takes as one (a kit
+    // dialog or a preview, under the title its routine gave it), with it.
+    struct Aberta {
+        const ItemMenu* item;
+        QString nome, titulo;
+    };
+    QList<Aberta> abertas;
     QStringList achados, semTela;
     QSet<QString> vistos;  // each dialog checked once
     int dialogos = 0;
@@ -290,7 +317,7 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
                             return j.title == primeiroTitulo;
                         })));
         if (propria && !perguntam.contains(item.rotina.texto()))
-            donos[primeiroNome + QStringLiteral(" \"") + primeiroTitulo + u'"'] << &item;
+            abertas << Aberta{.item = &item, .nome = primeiroNome, .titulo = primeiroTitulo};
         if (!abriu)
             semTela << linha + QStringLiteral(": opened no window");
         else if (!propria)
@@ -298,17 +325,56 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
                                    .arg(primeiroNome, primeiroTitulo,
                                         primeiroTexto.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(primeiroTexto));
     }
-    for (auto it = donos.cbegin(); it != donos.cend(); ++it) {
-        const QList<const ItemMenu*>& rows = it.value();
-        const bool porDesenho = std::any_of(umaTela.begin(), umaTela.end(), [&rows](const QList<NomeRotina>& g) {
-            return std::all_of(rows.begin(), rows.end(),
-                               [&g](const ItemMenu* r) { return g.contains(r->rotina); });
-        });
-        if (rows.size() < 2 || porDesenho) continue;
-        for (const ItemMenu* r : rows.mid(1))
-            semTela << r->titulo + QStringLiteral(": ") + r->rotina.texto() +
-                           QStringLiteral(": opened %1, the screen of %2: %3, not one of its own")
-                               .arg(it.key(), rows.first()->titulo, rows.first()->rotina.texto());
+    auto linhaDe = [](const ItemMenu* r) { return r->titulo + QStringLiteral(": ") + r->rotina.texto(); };
+    auto telaDeLinha = [](const Aberta& a) { return a.nome + QStringLiteral(" \"") + a.titulo + u'"'; };
+    // A row whose first screen is not named after its routine opened
+    // another routine's screen (another row's, or a dialog of no row): it is
+    // the one named, whichever comes first. A report's preview bears no
+    // routine's name; its title was checked above.
+    QMultiMap<NomeRotina, const Aberta*> porRotina;
+    for (const Aberta& a : abertas) {
+        const NomeRotina r = a.item->rotina;
+        if (a.nome == QLatin1String("pagePreview") || nomeadaPor(a.nome, r)) {
+            porRotina.insert(r, &a);
+            continue;
+        }
+        const auto dono = std::find_if(telas.begin(), telas.end(),
+                                       [&](const ItemMenu& t) { return nomeadaPor(a.nome, t.rotina); });
+        semTela << linhaDe(a.item) + QStringLiteral(": opened %1, %2, not its own (%3)")
+                                         .arg(telaDeLinha(a),
+                                              dono == telas.end()
+                                                  ? QStringLiteral("a screen of no row")
+                                                  : QStringLiteral("the screen of ") + linhaDe(&*dono),
+                                              telaDe(r));
+    }
+    // Rows that call one routine open one screen: the row whose caption the
+    // screen's title holds is its own ("Clientes" in "Manutenção de
+    // Clientes"), the others are pointed at its routine. When the title
+    // does not tell one row, each is named.
+    for (const NomeRotina r : porRotina.uniqueKeys()) {
+        const QList<const Aberta*> rows = porRotina.values(r);
+        if (rows.size() < 2) continue;
+        QList<const Aberta*> donas;
+        for (const Aberta* a : rows) {
+            // As words: "Grupos de Contas a Pagar" is not in "Subgrupos de Contas a Pagar".
+            const QRegularExpression legenda(
+                QStringLiteral("(^|\\W)") + QRegularExpression::escape(a->item->titulo) +
+                    QStringLiteral("($|\\W)"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+            if (legenda.match(a->titulo).hasMatch()) donas << a;
+        }
+        for (const Aberta* a : rows) {
+            if (donas.size() == 1 && donas.first() == a) continue;
+            semTela << linhaDe(a->item) +
+                           (donas.size() == 1
+                                ? QStringLiteral(": opened %1, the screen of %2, not one of its own")
+                                      .arg(telaDeLinha(*a), linhaDe(donas.first()->item))
+                                : QStringLiteral(
+                                      ": opened %1, as %2 other rows calling %3 do: one row per routine")
+                                      .arg(telaDeLinha(*a))
+                                      .arg(rows.size() - 1)
+                                      .arg(r.texto()));
+        }
     }
     EXPECT_TRUE(semRegistro.isEmpty()) << "menu rows whose routine no area registers:\n"
                                        << semRegistro.join(u'\n').toStdString();
