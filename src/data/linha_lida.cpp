@@ -22,10 +22,20 @@ LinhaLida::LinhaLida(const engine::Table& t) {
     valores_ = valoresDe(t);
 }
 
-QVariant LinhaLida::lido(const QString& campo) const {
+int LinhaLida::posicao(const QString& campo) const {
     for (int i = 0; i < nomes_.size(); ++i)
-        if (nomes_.at(i).compare(campo, Qt::CaseInsensitive) == 0) return valores_.at(i);
-    return {};
+        if (nomes_.at(i).compare(campo, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant LinhaLida::lido(const QString& campo) const {
+    const int i = posicao(campo);
+    return i < 0 ? QVariant() : valores_.at(i);
+}
+
+QVariant LinhaLida::digitado(const QString& campo) const {
+    const int i = posicao(campo);
+    return i < 0 || i >= digitados_.size() ? QVariant() : digitados_.at(i);
 }
 
 QStringList LinhaLida::grava(engine::Table& t, const Escrita& digitado, const Escrita& intacto) {
@@ -68,12 +78,23 @@ QStringList LinhaLida::grava(engine::Table& t, const Escrita& digitado, const Es
     }
     if (conflitos.isEmpty()) return {};
     t.discard();
+    digitados_ = novo;
     QStringList nomes;
     for (int i : conflitos) {
         valores_[i] = atual.at(i);
         nomes << nomes_.at(i);
     }
     return nomes;
+}
+
+QList<Divergencia> LinhaLida::divergencias(const engine::Table& t, const QStringList& campos,
+                                           const std::function<QString(const QString&)>& nome) const {
+    QList<Divergencia> lista;
+    for (const QString& c : campos)
+        lista << Divergencia{.campo = nome ? nome(c) : c,
+                             .gravado = valorDeCampo(t, c, t.value(c)),
+                             .digitado = valorDeCampo(t, c, digitado(c))};
+    return lista;
 }
 
 QString textoDivergencia(const QList<Divergencia>& d) {

@@ -16,6 +16,14 @@ namespace engine {
 class Table;
 }
 
+// One field another station changed, in the words shown to the user.
+struct Divergencia {
+    QString campo{};      // caption
+    QString gravado{};    // stored now
+    QString digitado{};   // typed here
+    bool oculto = false;  // named without its values (a password)
+};
+
 class LinhaLida {
 public:
     // What a save writes into the locked current row (t.setValue calls).
@@ -43,21 +51,24 @@ public:
     // (`vazia()`) the row gets whatever `digitado` writes, as before.
     QStringList grava(engine::Table& t, const Escrita& digitado, const Escrita& intacto = {});
 
-    // The value read of a field (invalid when not read).
+    // The value read of a field (invalid when not read), and the value the
+    // last save refused by a conflict would have written into it.
     QVariant lido(const QString& campo) const;
+    QVariant digitado(const QString& campo) const;
+
+    // The fields of a refused save in words: each named by `nome` (none: by
+    // the field's name), with the
+    // value stored now (the row of `t` as it stands) and the one typed.
+    QList<Divergencia> divergencias(const engine::Table& t, const QStringList& campos,
+                                    const std::function<QString(const QString& campo)>& nome) const;
 
 private:
+    int posicao(const QString& campo) const;
+
     QStringList nomes_;
     QList<QVariant> valores_;
+    QList<QVariant> digitados_;
     QList<QStringList> juntos_;
-};
-
-// One field another station changed, in the words shown to the user.
-struct Divergencia {
-    QString campo{};      // caption
-    QString gravado{};    // stored now
-    QString digitado{};   // typed here
-    bool oculto = false;  // named without its values (a password)
 };
 
 // The warning of a save refused by such a conflict (title `kTituloDivergencia`).
