@@ -5,6 +5,7 @@
 #include "common/abertura.h"
 #include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "data/trava.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -46,7 +47,7 @@ DadosEmpresa LE_EMP() {
     return e;
 }
 
-bool GRAVA_EMP(const DadosEmpresa& dados) {
+bool GRAVA_EMP(const DadosEmpresa& dados, LinhaLida* lida) {
     AbreSeFechada tabelas({kEMP});
     engine::Table& t = tabelas[kEMP];
     t.goTop();
@@ -60,7 +61,22 @@ bool GRAVA_EMP(const DadosEmpresa& dados) {
                      QStringLiteral("Informação"));
         return false;
     }
-    for (const Campo& c : kCampos) t.setValue(QString::fromLatin1(c.campo), dados.*c.membro);
+    const auto escreve = [&dados](engine::Table& tt) {
+        for (const Campo& c : kCampos) tt.setValue(QString::fromLatin1(c.campo), dados.*c.membro);
+    };
+    const QStringList conflito = lida && !nova ? lida->grava(t, escreve) : (escreve(t), QStringList());
+    if (!conflito.isEmpty()) {
+        const auto rotulo = [](const QString& campo) {
+            for (const Campo& c : kCampos)
+                if (campo.compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0)
+                    return QString::fromUtf8(c.rotulo);
+            return campo;
+        };
+        const QString aviso = textoDivergencia(lida->divergencias(t, conflito, rotulo));
+        trava.solta();
+        kit::MsgAlert(aviso, kTituloDivergencia);
+        return false;
+    }
     t.commit();
     trava.solta();
     kit::MsgInfo(QStringLiteral("Dados Atualizados com Sucesso"), QStringLiteral("Informação"));
@@ -70,6 +86,12 @@ bool GRAVA_EMP(const DadosEmpresa& dados) {
 void DADOS_EMP() {
     if (!ISOPEN(kEMP)) OPEN_FILES({kEMP});
     const DadosEmpresa atual = LE_EMP();
+    LinhaLida lida;
+    if (ISOPEN(kEMP)) {
+        engine::Table& t = engine::areas().area(kEMP);
+        t.goTop();
+        lida = LinhaLida(t);
+    }
 
     kit::Dialog d(QStringLiteral("fDados_EMP"), QStringLiteral("Alteração dos Dados da Empresa"));
     d.heading(QStringLiteral("Dados da Empresa"));
@@ -89,10 +111,10 @@ void DADOS_EMP() {
     }
     d.button(QStringLiteral("Gravar"), QStringLiteral("&Gravar"))
         .picture(QStringLiteral("bmpgravar"))
-        .action([](kit::Dialog& dl) {
+        .action([&lida](kit::Dialog& dl) {
             DadosEmpresa novo;
             for (const Campo& c : kCampos) novo.*c.membro = dl.value(QString::fromLatin1(c.campo)).toString();
-            if (GRAVA_EMP(novo)) dl.close(1);
+            if (GRAVA_EMP(novo, &lida)) dl.close(1);
         });
     d.button(QStringLiteral("Fechar"), QStringLiteral("&Fechar"))
         .picture(QStringLiteral("bmpfechar"))

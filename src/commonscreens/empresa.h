@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class LinhaLida;
+
 struct DadosEmpresa {
     QString EMP_Nome;
     QString EMP_CNPJ;
@@ -26,5 +28,7 @@ void DADOS_EMP();
 
 // Writes the ten fields into the first row (the code stays "001") and says
 // "Dados Atualizados com Sucesso". False, with a message, when the row is
-// held by another workstation.
-bool GRAVA_EMP(const DadosEmpresa& dados);
+// held by another workstation. With `lida`, the row as the dialog read it,
+// only the fields changed since are written, another station's changes to
+// the others stay, and a field both changed stops the save with a message.
+bool GRAVA_EMP(const DadosEmpresa& dados, LinhaLida* lida = nullptr);

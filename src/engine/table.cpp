@@ -1488,6 +1488,12 @@ void Table::unlock() {
     d->releaseLocksOutsideUnit();
 }
 void Table::commit() { d->commit(); }
+void Table::discard() {
+    Impl& d = *this->d;
+    if (d.eof || d.appendPending) return;
+    d.buf = d.orig;
+    d.dirty = false;
+}
 
 void Table::deleteRow() {
     Impl& d = *this->d;

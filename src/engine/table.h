@@ -130,6 +130,7 @@ public:
     bool isLocked() const;  // current row locked by this area
     void unlock();          // writes pending changes, releases every row lock
     void commit();          // writes pending changes of the current row through
+    void discard();         // drops pending changes of the current row (not of an append)
     void deleteRow();       // flags the current row (written through)
     void recall();
     bool deleted() const;

@@ -109,14 +109,21 @@ const filtro::Descricao& descCHE();
 void DADOS_CHE(const QString& modo, filtro::Tela* tela = nullptr);
 // The save of the cheque dialog: "Incluir" (the code given comes back in
 // `c`), "Alterar" or "Baixar" (on `dataBaixa`). Shows its messages, writes
-// the log line; true when written.
-bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBaixa = QDate());
+// the log line; true when written. `lida`: the row as the dialog read it
+// (see `fin::gravaLida`), its fields named as the dialog `dlg` names them.
+bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBaixa = QDate(),
+               LinhaLida* lida = nullptr, const kit::Dialog* dlg = nullptr);
 void MANUT_CEM();
 const filtro::Descricao& descCEM();
 void DADOS_CEM(const QString& modo, filtro::Tela* tela = nullptr);
 // The save of the issued-cheque dialog: "Incluir", "Alterar" or "Baixar"
 // (the fields shown are saved and the bank debit posted in one unit).
-bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaixa = QDate());
+// `lida` and `dlg` as for GRAVA_CHE.
+bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaixa = QDate(),
+               LinhaLida* lida = nullptr, const kit::Dialog* dlg = nullptr);
+// A stored field as a dialog whose field ids are the table's field names
+// calls it: its caption, or the field name when the dialog has none.
+QString rotuloDoCampo(const kit::Dialog& d, const QString& campo);
 void MANUT_CEE();
 const filtro::Descricao& descCEE();
 

@@ -272,6 +272,7 @@ Descricao montaCOB() {
         }
         return true;
     };
+    d.origemExtra = {{"COB_IDBanc", "_BANCO"}};
     d.gravarExtra = [](engine::Table& t, const Valores& v, bool novo) {
         double id = 0;
         acheBanco(2, v.value("_NUMBANCO").toDouble(), &id, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "common/numeros.h"
 #include "commonscreens/campos_codigo.h"
 #include "commonscreens/consultas.h"
+#include "data/linha_lida.h"
 #include "finance/cheques_telas.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
@@ -113,7 +114,18 @@ void refiltra(filtro::Tela* tela) {
 
 }  // namespace
 
-bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaixa) {
+QString rotuloDoCampo(const kit::Dialog& d, const QString& campo) {
+    for (const QString& id : d.shownIds())
+        if (id.compare(campo, Qt::CaseInsensitive) == 0) {
+            QString r = d.caption(id).trimmed();
+            while (r.endsWith(u':')) r.chop(1);
+            if (!r.trimmed().isEmpty()) return r.trimmed();
+        }
+    return campo;
+}
+
+bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaixa, LinhaLida* lida,
+               const kit::Dialog* dlg) {
     bool trocou = false;
     QString log;
     const Resultado r = fin::executa([&](fin::Livro& l) {
@@ -123,7 +135,8 @@ bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaix
             return;
         }
         // Clearing also saves what was changed on the dialog, in the same unit.
-        fin::alteraChequeEmitido(l, c);
+        fin::alteraChequeEmitido(
+            l, c, lida, [dlg](const QString& campo) { return dlg ? rotuloDoCampo(*dlg, campo) : campo; });
         if (modo == u"Baixar") fin::baixaChequeEmitido(l, c.id, dataBaixa);
         log = modo == u"Baixar" ? QStringLiteral("Baixa de cheque emitido:")
                                 : QStringLiteral("Alteração de cheque emitido:");
@@ -143,6 +156,7 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
     engine::Table& cem = reg::T("CEM");
     double id = 0;
     QString codigo;
+    LinhaLida lida;  // the row as the dialog reads it
     if (modo != u"Incluir") {
         if (tela && tela->temLinha()) id = tela->trabalho().num("CEM_Id");
         if (id == 0) {
@@ -155,6 +169,7 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
             return;
         }
         codigo = cem.str("CEM_Codigo");
+        lida = LinhaLida(cem);
         const QString s = cem.str("CEM_Situ");
         if (!chq::situacaoPermite(modo, s, textosCEM())) return;
         if (modo == u"Voltou") {
@@ -234,7 +249,7 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
         d.button("Gravar", "Gravar").action([&, id](kit::Dialog& dd) {
             if (!checaCEM(dd)) return;
             fin::ChequeEmitido c = doDialogo(dd, id);
-            if (!GRAVA_CEM(modo, c, dd.date("CEM_DBaixa"))) return;
+            if (!GRAVA_CEM(modo, c, dd.date("CEM_DBaixa"), novo ? nullptr : &lida, &dd)) return;
             if (novo) {
                 if (dd.checked("MANTER"))
                     kit::MsgInfo(QStringLiteral("Cheque gravado com sucesso."), INFO);
@@ -356,6 +371,7 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
         return;
     }
     const QString s = cee.str("CEE_Situ");
+    LinhaLida lida(cee);  // the row as the dialog reads it
     if (modo == u"Voltou") {
         chq::voltou(
             s, textosCEE(), [&](fin::Livro& l) { fin::voltouChequeAntigo(l, codigo); }, codigo, &tela);
@@ -423,7 +439,10 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
                                 .obs = dd.text("CEE_OBS"),
                                 .doc = dd.text("CEE_DOC"),
                                 .valor = dd.num("CEE_Valor")};
-            const bool ok = CONFERE(fin::executa([&](fin::Livro& l) { fin::alteraChequeAntigo(l, c); }));
+            const bool ok = CONFERE(fin::executa([&](fin::Livro& l) {
+                fin::alteraChequeAntigo(l, c, &lida,
+                                        [&dd](const QString& campo) { return rotuloDoCampo(dd, campo); });
+            }));
             if (!ok) return;
             reg::LOG(QStringLiteral("Alteração de Cheque Emitido:") + codigo);
             dd.close(1);

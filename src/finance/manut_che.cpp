@@ -5,6 +5,7 @@
 #include "common/numeros.h"
 #include "commonscreens/campos_codigo.h"
 #include "commonscreens/consultas.h"
+#include "data/linha_lida.h"
 #include "finance/cheques_telas.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
@@ -82,7 +83,8 @@ bool CONFERE(const Resultado& r) {
     return r.ok;
 }
 
-bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBaixa) {
+bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBaixa, LinhaLida* lida,
+               const kit::Dialog* dlg) {
     bool trocou = false;
     QString log;
     const Resultado r = fin::executa([&](fin::Livro& l) {
@@ -93,7 +95,8 @@ bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBai
             fin::baixaChequeRecebido(l, c.codigo, dataBaixa);
             log = QStringLiteral("Baixa de Cheque Recebido:");
         } else {
-            fin::alteraChequeRecebido(l, c);
+            fin::alteraChequeRecebido(
+                l, c, lida, [dlg](const QString& campo) { return dlg ? rotuloDoCampo(*dlg, campo) : campo; });
             log = QStringLiteral("Alteração de Cheque Recebido:");
         }
     });
@@ -106,6 +109,7 @@ bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBai
 void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
     engine::Table& che = reg::T("CHE");
     QString codigo;
+    LinhaLida lida;  // the row as the dialog reads it
     if (modo != u"Incluir") {
         codigo = tela ? tela->atual("CHE_Codigo") : QString();
         if (codigo.trimmed().isEmpty()) {
@@ -117,6 +121,7 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
             kit::MsgAlert(QStringLiteral("Cheque não encontrado, tente novamente"), INFO);
             return;
         }
+        lida = LinhaLida(che);
         const QString s = che.str("CHE_Situ");
         if (!chq::situacaoPermite(modo, s, textos())) return;
         if (modo == u"Voltou") {
@@ -183,7 +188,7 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
                 return;
             fin::ChequeRecebido c = doDialogo(dd);
             if (!novo) c.codigo = codigo;
-            if (!GRAVA_CHE(modo, c, dd.date("CHE_DBaixa"))) return;
+            if (!GRAVA_CHE(modo, c, dd.date("CHE_DBaixa"), novo ? nullptr : &lida, &dd)) return;
             if (!novo) {
                 dd.close(1);
                 return;

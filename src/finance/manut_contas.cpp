@@ -305,6 +305,7 @@ Descricao montaS(const Livro& l) {
         grupoEscolhido() = g;
         return true;
     };
+    d.origemExtra = {{campoPai, QStringLiteral("_GRUPO")}};
     d.gravarExtra = [&l, campoPai](engine::Table& t, const Valores& v, bool) {
         t.setValue(campoPai, idGrupo(l, v.value(QStringLiteral("_GRUPO")).toString()));
     };

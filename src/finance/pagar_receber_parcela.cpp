@@ -15,6 +15,7 @@
 #include "commonscreens/credito.h"
 #include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "finance/financeiro.h"
 #include "finance/pagar_receber_comum.h"
 #include "finance/pagar_receber_telas.h"
@@ -47,6 +48,9 @@ struct Contexto {
     QString modo;
     filtro::Tela* tela;
     Parcela original;  // the row as read when the dialog opened
+    // The same row field by field; a save refused because another station
+    // changed it takes the stored values as the ones read.
+    mutable LinhaLida lida{};
 };
 
 bool modoE(const Contexto& c, const char* m) { return c.modo == QLatin1String(m); }
@@ -251,7 +255,29 @@ void gravaAlteracao(const Contexto& c, kit::Dialog& d) {
     p.idGrupo = idG;
     p.idSubgrupo = idS;
     Avisos av;
-    const Resultado r = executaLivro([&](Livro& l) { alteraParcela(l, c.s, p, av); }, av);
+    // Fields another station changed, named as this dialog names them.
+    const auto nome = [&c](const QString& campo) {
+        const std::pair<QString, QString> rotulos[] = {
+            {c.s.campo(QStringLiteral("Emis")), QStringLiteral("Data da Emissão")},
+            {c.s.campo(QStringLiteral("Venc")), QStringLiteral("Vencimento")},
+            {c.s.campo(QStringLiteral("Valor")), QStringLiteral("Valor da Parcela")},
+            {c.s.campo(QStringLiteral("ACRE")), c.tx.capAcre},
+            {c.s.campo(QStringLiteral("DESC")), c.tx.capDesc},
+            {c.s.campo(QStringLiteral("DOC")), QStringLiteral("Documento")},
+            {c.s.campo(QStringLiteral("PORT")), QStringLiteral("Portador")},
+            {c.s.campo(QStringLiteral("REFER")), QStringLiteral("Referente")},
+            {c.s.campoParte, c.tx.capParte},
+            {c.s.campo(c.s.receber ? QStringLiteral("IDGRE") : QStringLiteral("IDGPA")), c.tx.capGrupo},
+            {c.s.campo(c.s.receber ? QStringLiteral("IDSGR") : QStringLiteral("IDSGP")), c.tx.capSubgrupo}};
+        for (const auto& [f, rotulo] : rotulos)
+            if (f.compare(campo, Qt::CaseInsensitive) == 0) {
+                QString r = rotulo.trimmed();
+                while (r.endsWith(u':')) r.chop(1);
+                return r.trimmed();
+            }
+        return campo;
+    };
+    const Resultado r = executaLivro([&](Livro& l) { alteraParcela(l, c.s, p, av, &c.lida, nome); }, av);
     if (!r) return mostra(r);
     refaz(c.tela);
     d.close(1);
@@ -328,6 +354,7 @@ bool leOriginal(Contexto& c) {
         return false;
     }
     c.original = leParcela(c.s, t);
+    c.lida = LinhaLida(t);
     const Parcela& o = c.original;
     auto recusa = [](const QString& msg) {
         kit::MsgInfo(msg, kInfo);

@@ -165,13 +165,15 @@ void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou) {
     t.commit();
 }
 
-void alteraChequeRecebido(Livro& l, const ChequeRecebido& c) {
+void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida,
+                          const std::function<QString(const QString&)>& nome) {
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CHE"));
     travaAchado(l, t, achaCodigo(t, c.codigo), QStringLiteral("Não Consegui Gravar, tente novamente"));
     exigeAberto(t, QStringLiteral("CHE"),
                 QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
-    gravaRecebido(t, c);
+    gravaLida(
+        t, lida, [&c](engine::Table& tt) { gravaRecebido(tt, c); }, nome);
     t.commit();
 }
 
@@ -220,7 +222,8 @@ void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou) {
     t.commit();
 }
 
-void alteraChequeEmitido(Livro& l, const ChequeEmitido& c) {
+void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, LinhaLida* lida,
+                         const std::function<QString(const QString&)>& nome) {
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     const QString codigo = ZEROCOD(c.codigo, 10);
@@ -238,7 +241,8 @@ void alteraChequeEmitido(Livro& l, const ChequeEmitido& c) {
         t.setValue(QStringLiteral("CEM_Codigo"), codigo);
         t.commit();
     }
-    gravaEmitido(t, c);
+    gravaLida(
+        t, lida, [&c](engine::Table& tt) { gravaEmitido(tt, c); }, nome);
     t.commit();
 }
 
@@ -289,23 +293,29 @@ void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id) {
 // ---------------------------------------------------------------------------
 // Legacy issued cheques
 
-void alteraChequeAntigo(Livro& l, const ChequeAntigo& c) {
+void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida,
+                        const std::function<QString(const QString&)>& nome) {
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CEE"));
     travaAchado(l, t, achaCodigo(t, c.codigo),
                 QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"));
     exigeAberto(t, QStringLiteral("CEE"),
                 QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
-    t.setValue(QStringLiteral("CEE_Data"), c.data);
-    t.setValue(QStringLiteral("CEE_BOMP"), c.bomPara);
-    t.setValue(QStringLiteral("CEE_CodFor"), c.codFor);
-    t.setValue(QStringLiteral("CEE_Valor"), ARRED(c.valor));
-    t.setValue(QStringLiteral("CEE_Banco"), c.banco);
-    t.setValue(QStringLiteral("CEE_Agen"), c.agencia);
-    t.setValue(QStringLiteral("CEE_CC"), c.cc);
-    t.setValue(QStringLiteral("CEE_NUM"), c.numero);
-    t.setValue(QStringLiteral("CEE_OBS"), c.obs);
-    t.setValue(QStringLiteral("CEE_DOC"), c.doc);
+    gravaLida(
+        t, lida,
+        [&c](engine::Table& tt) {
+            tt.setValue(QStringLiteral("CEE_Data"), c.data);
+            tt.setValue(QStringLiteral("CEE_BOMP"), c.bomPara);
+            tt.setValue(QStringLiteral("CEE_CodFor"), c.codFor);
+            tt.setValue(QStringLiteral("CEE_Valor"), ARRED(c.valor));
+            tt.setValue(QStringLiteral("CEE_Banco"), c.banco);
+            tt.setValue(QStringLiteral("CEE_Agen"), c.agencia);
+            tt.setValue(QStringLiteral("CEE_CC"), c.cc);
+            tt.setValue(QStringLiteral("CEE_NUM"), c.numero);
+            tt.setValue(QStringLiteral("CEE_OBS"), c.obs);
+            tt.setValue(QStringLiteral("CEE_DOC"), c.doc);
+        },
+        nome);
     t.commit();
 }
 

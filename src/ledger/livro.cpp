@@ -11,6 +11,7 @@
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
+#include "data/linha_lida.h"
 #include "data/registros.h"
 
 namespace fin {
@@ -79,6 +80,17 @@ int reescreveLinhas(Livro& l, const QString& alias, int ordem, const QString& ch
         t.commit();
     }
     return int(linhas.size());
+}
+
+void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engine::Table&)>& escreve,
+               const std::function<QString(const QString&)>& nome) {
+    if (!lida) {
+        escreve(t);
+        return;
+    }
+    const QStringList conflito = lida->grava(t, escreve);
+    if (!conflito.isEmpty())
+        throw Recusa(textoDivergencia(lida->divergencias(t, conflito, nome)), kTituloDivergencia);
 }
 
 Resultado executa(const std::function<void(Livro&)>& f) {

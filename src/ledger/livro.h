@@ -30,6 +30,8 @@
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 
+class LinhaLida;
+
 namespace fin {
 
 // A refusal the user must read; nothing of the operation is kept.
@@ -66,6 +68,14 @@ private:
 Resultado executa(const std::function<void(Livro&)>& f);
 // The text shown for a refused lock or a table error.
 QString mensagemDeErro(const std::exception& e);
+
+// A dialog's alteration of the current row of `t`, locked in the unit,
+// written through `escreve`. With `lida` (the row as the dialog read it)
+// only the fields changed there are written and another station's changes
+// to the others stay; a field changed both there and elsewhere refuses the
+// operation (titled "Aviso"), naming each by `nome` with both values.
+void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engine::Table&)>& escreve,
+               const std::function<QString(const QString& campo)>& nome = {});
 
 // Rewrites every row of `ordem` holding `chave` with `muda`, each under the
 // unit's lock; the rows are collected first, since a rewrite may move a row
@@ -231,8 +241,10 @@ struct ChequeRecebido {
 };
 // Appends a cheque in "A"; `trocou` when the code had to change.
 void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou = nullptr);
-// Rewrites every field but the code of an open cheque.
-void alteraChequeRecebido(Livro& l, const ChequeRecebido& c);
+// Rewrites every field but the code of an open cheque (with `lida`, as
+// `gravaLida` does).
+void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida = nullptr,
+                          const std::function<QString(const QString& campo)>& nome = {});
 // A -> B: cash credit dated `data`, a pending commission becomes payable.
 void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data);
 // A/V -> V.
@@ -255,8 +267,10 @@ struct ChequeEmitido {
 };
 void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou = nullptr);
 // Rewrites an open cheque (by id); the code may change to one no other
-// cheque uses ("Código já cadastrado, tente outro." otherwise).
-void alteraChequeEmitido(Livro& l, const ChequeEmitido& c);
+// cheque uses ("Código já cadastrado, tente outro." otherwise). With `lida`,
+// as `gravaLida` does.
+void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, LinhaLida* lida = nullptr,
+                         const std::function<QString(const QString& campo)>& nome = {});
 // A -> B: the bank debit is posted first; the cheque becomes "B" only when
 // it was. Refused (Recusa) when the account is missing.
 void baixaChequeEmitido(Livro& l, double id, const QDate& data);
@@ -272,8 +286,10 @@ struct ChequeAntigo {
     QString codFor, banco, agencia, cc, numero, obs, doc;
     double valor = 0;
 };
-// Rewrites an open legacy cheque (no money moves).
-void alteraChequeAntigo(Livro& l, const ChequeAntigo& c);
+// Rewrites an open legacy cheque (no money moves; with `lida`, as
+// `gravaLida` does).
+void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida = nullptr,
+                        const std::function<QString(const QString& campo)>& nome = {});
 void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data);
 void voltouChequeAntigo(Livro& l, const QString& codigo);
 void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate());

@@ -491,7 +491,8 @@ void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avis
                          .codCli = p.parte});
 }
 
-void alteraParcela(Livro& l, const Lado& s, const Parcela& n, Avisos& av) {
+void alteraParcela(Livro& l, const Lado& s, const Parcela& n, Avisos& av, LinhaLida* lida,
+                   const std::function<QString(const QString&)>& nome) {
     engine::Table& t = achaParcela(l, s, n.codigo);
     l.trava(t);
     Parcela p = leParcela(s, t);
@@ -508,7 +509,8 @@ void alteraParcela(Livro& l, const Lado& s, const Parcela& n, Avisos& av) {
     p.acre = n.acre;
     p.idGrupo = n.idGrupo;
     p.idSubgrupo = n.idSubgrupo;
-    gravaCampos(s, t, p);
+    gravaLida(
+        t, lida, [&](engine::Table& tt) { gravaCampos(s, tt, p); }, nome);
     t.commit();
     av.logs << s.logAltera + p.codigo;
 }

@@ -134,8 +134,12 @@ double proximoCodInt(const Lado& s);
 // when `p.pago` > 0 (then `pag` says how).
 void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avisos& av);
 
-// "Alterar": the editable fields of a valid, open instalment.
-void alteraParcela(Livro& l, const Lado& s, const Parcela& p, Avisos& av);
+// "Alterar": the editable fields of a valid, open instalment. With `lida`,
+// the row as the dialog read it, a field changed at another station since
+// keeps its stored value unless changed here too; then nothing is written
+// and the refusal names those fields (by `nome`) with both values.
+void alteraParcela(Livro& l, const Lado& s, const Parcela& p, Avisos& av, LinhaLida* lida = nullptr,
+                   const std::function<QString(const QString& campo)>& nome = {});
 
 // "Quitar"/"QuitarCHE"/"QuitarCOB": a payment of one instalment. The
 // dialog's value, surcharge, discount and group are written with it.

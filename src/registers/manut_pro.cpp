@@ -216,6 +216,9 @@ void regras(Descricao& d) {
         {QStringLiteral("PRO_Desc"), QStringLiteral("A Descrição Precisa ser Preenchida")},
         {QStringLiteral("PRO_CodGRU"), QStringLiteral("O Código do Grupo Precisa ser Preenchido")}};
     d.msgCodigoTomado = QStringLiteral("Codigo já Cadastrado, tente outro:");
+    // The margin is worked out from the cost and the price, and the price
+    // from the cost and the margin: the three are kept or written together.
+    d.juntos = {{QStringLiteral("PRO_PCusto"), QStringLiteral("PRO_Margem"), QStringLiteral("PRO_PVenda")}};
     d.gravarExtra = [](engine::Table& t, const Valores&, bool novo) {
         // Stored as 0, not left blank: other programs reading the table see a stock.
         if (novo) t.setValue(QStringLiteral("PRO_Quant"), 0.0);

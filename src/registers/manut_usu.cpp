@@ -212,6 +212,7 @@ Descricao monta() {
         }
         return (!incluir && !senhaNova(v)) || podeGravarSenha(USU());
     };
+    d.origemExtra = {{CAMPO_HASH(), u"SENHA"_s}, {u"USU_Senha"_s, u"SENHA"_s}};
     d.gravarExtra = [](engine::Table& t, const Valores& v, bool novo) {
         if ((novo || senhaNova(v)) && t.fieldExists(CAMPO_HASH())) {
             t.setValue(CAMPO_HASH(), HASH_SENHA(v.value(u"SENHA"_s).toString()));

@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <optional>
 
+#include "base/pictures.h"
 #include "common/erros_tabela.h"
 #include "common/numeracao.h"
 #include "common/texto.h"
 #include "commonscreens/campos_codigo.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "data/linha_lida.h"
 #include "data/referencias.h"
 #include "data/trava.h"
 #include "kit/msg.h"
@@ -371,9 +373,80 @@ Resultado inclui(const Descricao& d, const QString& modo, Valores& v) {
     return r;
 }
 
+// A value of the dialog as a message shows it.
+QString textoDoCampo(const Campo& c, const QVariant& v) {
+    switch (c.tipo) {
+        case kit::FieldKind::Number:
+        case kit::FieldKind::Spin:
+            return c.picture.isEmpty() ? QString::number(v.toDouble())
+                                       : base::TRANSFORM(v.toDouble(), c.picture).trimmed();
+        case kit::FieldKind::Date:
+            return v.toDate().isNull() ? QString() : base::DTOC(v.toDate());
+        case kit::FieldKind::Check:
+            return v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+        default:
+            return rtrim(v.toString());
+    }
+}
+
+// Another station changed stored fields `campos` that the user changed too:
+// says which, with the value stored now (the row as it stands) and the one
+// typed, and names the first field to focus.
+void avisaOutraEstacao(const Descricao& d, engine::Table& t, const Valores& v, const QStringList& campos,
+                       QString& foco) {
+    const Valores agora = carregar(d, t);
+    QList<Divergencia> lista;
+    QStringList ditos;
+    for (const QString& campo : campos) {
+        QString id = campo;
+        for (auto it = d.origemExtra.cbegin(); it != d.origemExtra.cend(); ++it)
+            if (it.key().compare(campo, Qt::CaseInsensitive) == 0) id = it.value();
+        const Campo* c = nullptr;
+        for (const Campo& x : d.campos)
+            if (x.id.compare(id, Qt::CaseInsensitive) == 0) c = &x;
+        if (!c) {
+            // Written by the register alone: named, with no typed value to show.
+            if (!ditos.contains(campo)) lista << Divergencia{.campo = campo, .oculto = true};
+            ditos << campo;
+            continue;
+        }
+        if (ditos.contains(c->id)) continue;
+        ditos << c->id;
+        QString rotulo = c->rotulo.trimmed();
+        while (rotulo.endsWith(u':')) rotulo.chop(1);
+        if (rotulo.trimmed().isEmpty()) rotulo = c->nome.isEmpty() ? c->id : c->nome;
+        lista << Divergencia{.campo = rotulo.trimmed(),
+                             .gravado = textoDoCampo(*c, agora.value(c->id)),
+                             .digitado = textoDoCampo(*c, v.value(c->id)),
+                             .oculto = c->tipo == kit::FieldKind::Password};
+        if (foco.isEmpty() && !c->soExibe) foco = c->id;
+    }
+    kit::MsgAlert(textoDivergencia(lista), kTituloDivergencia);
+}
+
+// Writes an alteration into the locked row. From the data dialog (`lida`
+// is the row as it read it, `lidos` its values as loaded) only what the
+// user changed is written, and what another station stored meanwhile stays;
+// a field both changed stops the save: nothing written, the user told.
+bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, LinhaLida* lida,
+                      const Valores* lidos, QString& foco) {
+    if (!lida) {
+        escreve(d, t, v, false);
+        return true;
+    }
+    lida->juntos(d.juntos);
+    LinhaLida::Escrita intacto;
+    if (lidos) intacto = [&](engine::Table& tt) { escreve(d, tt, *lidos, false); };
+    const QStringList conflito = lida->grava(
+        t, [&](engine::Table& tt) { escreve(d, tt, v, false); }, intacto);
+    if (conflito.isEmpty()) return true;
+    avisaOutraEstacao(d, t, v, conflito, foco);
+    return false;
+}
+
 // An alteration: checked, then the row of the code is written under its
 // lock, after what moves with it.
-Resultado altera(const Descricao& d, Valores& v) {
+Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, const Valores* lidos = nullptr) {
     const QString modo = QStringLiteral("Alterar");
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
@@ -385,13 +458,25 @@ Resultado altera(const Descricao& d, Valores& v) {
         mostra(d.naoGravou);
         return r;
     }
+    if (lida && d.antesAlterar) {
+        // What moves with the row is written first: a conflict stops the
+        // save before it.
+        TravaLinha antes(t);
+        if (!antes) {
+            mostra(d.naoGravou);
+            return r;
+        }
+        const bool ok = escreveAlteracao(d, t, v, lida, lidos, r.foco);
+        t.discard();
+        if (!ok) return r;
+    }
     if (d.antesAlterar && !d.antesAlterar(t, v)) return r;
     TravaLinha trava(t);
     if (!trava) {
         mostra(d.naoGravou);
         return r;
     }
-    escreve(d, t, v, false);
+    if (!escreveAlteracao(d, t, v, lida, lidos, r.foco)) return r;
     t.commit();
     trava.solta();
     LOG(d.logAlt + textoLog(d, v, code.toString()));
@@ -592,6 +677,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
     engine::Table& t = T(d.alias);
     const bool novo = isNovo(modo);
     Valores base = padroes(d);
+    LinhaLida lida;  // the row as loaded, for an alteration
     if (!novo) {
         const QVariant code = codigoAtual(d, t);
         if (codigoVazio(d, code)) {
@@ -599,6 +685,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
             return QString();
         }
         base = carregar(d, t);
+        lida = LinhaLida(t);
     }
 
     QString ultimo;
@@ -659,7 +746,8 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
             const Valores atual = valoresDoDialogo(d, dd);
             for (auto it = atual.cbegin(); it != atual.cend(); ++it) v.insert(it.key(), it.value());
             const QString gm = modo == QLatin1String("Novo_Fora") ? QStringLiteral("Incluir") : modo;
-            Resultado r = GRAVA(d, novo ? gm : modo, v);
+            Resultado r =
+                modo == QLatin1String("Alterar") ? altera(d, v, &lida, &base) : GRAVA(d, novo ? gm : modo, v);
             if (!r.ok) {
                 if (!r.foco.isEmpty() && dd.has(r.foco)) {
                     if (v.contains(r.foco)) dd.setValue(r.foco, v.value(r.foco));

@@ -177,6 +177,13 @@ struct Descricao {
     std::function<void(const QString& modo, const QString& codigo, const Valores& v)> aposGravar;
     // Extra writes on the row being stored (under its lock).
     std::function<void(engine::Table& t, const Valores& v, bool novo)> gravarExtra;
+    // Stored fields that `gravarExtra` writes, by the dialog field they come
+    // from: a message about another station's change names that field.
+    QMap<QString, QString> origemExtra;
+    // Fields an alteration writes together (a price and the margin worked
+    // out from it): a user who changed one changed them all, so another
+    // station's change to any of them is told, never half kept.
+    QList<QStringList> juntos;
     // Before an alteration is written (row found, not yet locked): what moves
     // with the row, whole or not at all (a subgroup's instalments). False
     // stops the save (the hook gave its message).

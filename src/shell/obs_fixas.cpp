@@ -4,6 +4,7 @@
 
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "data/linha_lida.h"
 #include "data/trava.h"
 #include "engine/table.h"
 #include "kit/dialog.h"
@@ -93,6 +94,21 @@ void grupoLinhas(kit::Dialog& d, const QString& alias, const QString& prefixo, c
     d.group(QString());
 }
 
+// A footer line as a message names it: "Observação Fixa de 80 colunas
+// (A Vista), linha 1", "Observação do carnê, linha 2".
+QString nomeDaLinha(const QString& campo) {
+    const QString linha = u", linha "_s + campo.right(1);
+    if (campo.startsWith(u"OBSFCARNE"_s, Qt::CaseInsensitive)) return u"Observação do carnê"_s + linha;
+    QString resto = campo.mid(4);
+    QString pagina;
+    for (const FormaPag& f : formas())
+        if (resto.startsWith(f.letra, Qt::CaseInsensitive)) {
+            pagina = u" ("_s + f.pagina + u")"_s;
+            resto = resto.mid(1);
+        }
+    return u"Observação Fixa de "_s + resto.left(2) + u" colunas"_s + pagina + linha;
+}
+
 }  // namespace
 
 QList<NomeRotina> ROTINAS_OBSF() {
@@ -167,6 +183,7 @@ bool ALT_OBSF(NomeRotina rotina) {
     }
     t.goTop();
     for (const QString& c : campos) d.setValue(c, t.str(c));
+    LinhaLida lida(t);
     d.button(u"Gravar"_s, u"&Gravar"_s).picture(u"bmpGravar"_s).action([&](kit::Dialog& d) {
         CORVANE_ROTINA(o->gravar);
         t.goTop();
@@ -177,7 +194,15 @@ bool ALT_OBSF(NomeRotina rotina) {
                           u"Informação"_s);
             return;
         }
-        for (const QString& c : campos) t.setValue(c, d.text(c));
+        const QStringList conflito = lida.grava(t, [&](engine::Table& tt) {
+            for (const QString& c : campos) tt.setValue(c, d.text(c));
+        });
+        if (!conflito.isEmpty()) {
+            const QString aviso = textoDivergencia(lida.divergencias(t, conflito, nomeDaLinha));
+            trava->solta();
+            kit::MsgAlert(aviso, kTituloDivergencia);
+            return;
+        }
         t.commit();
         trava->solta();
         kit::MsgInfo(o->mensagem, u"Informação"_s);

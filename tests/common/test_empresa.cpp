@@ -3,6 +3,7 @@
 #include "commonscreens/empresa.h"
 #include "commonscreens/registro.h"
 #include "commonscreens/validacoes.h"
+#include "support/estacoes.h"
 #include "support/pasta.h"
 
 namespace {
@@ -107,6 +108,64 @@ TEST_F(Empresa, StoredNotesOpenWithoutTheirPadding) {
     DADOS_EMP();
     EXPECT_EQ(script->messageTexts(), QStringList{"Dados Atualizados com Sucesso"});
     EXPECT_EQ(LE_EMP().EMP_OBS.trimmed(), QStringLiteral("Aberto aos sábados e domingos"));
+}
+
+// Two stations with the company record open: the other one (a process of
+// its own) saves first. A field only it changed keeps its value; a field
+// both changed is named with both values and nothing is written, until
+// "Gravar" is pressed again here.
+TEST_F(Empresa, SavedMeanwhileAtAnotherStation) {
+    const QString aviso =
+        "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
+        "Cidade: gravado agora \"SANTOS\", digitado aqui \"CAMPINAS\"\n"
+        "Confira os valores; para gravar os digitados aqui, grave novamente.";
+    struct Caso {
+        const char* nome;
+        const char* campoOutra;  // the other station's field (always "SANTOS")
+        QStringList mensagens;
+        const char *cidade, *fone;  // stored at the end
+    };
+    const Caso casos[] = {
+        {"outro campo", "EMP_Fone", {"Dados Atualizados com Sucesso"}, "CAMPINAS", "SANTOS"},
+        {"mesmo campo", "EMP_Cid", {aviso, "Dados Atualizados com Sucesso"}, "CAMPINAS", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        DadosEmpresa inicio;
+        inicio.EMP_Nome = "MERCADINHO";
+        ASSERT_TRUE(GRAVA_EMP(inicio));
+        CLOSE_ALL();
+        script->clear();
+        kit::Script& s = *script;
+        bool outra = false;
+        DadosEmpresa entre;
+        script->onDialogOnce("fDados_EMP", [&](kit::Dialog& d) {
+            d.enter("EMP_Cid", "CAMPINAS");
+            outra = emEstacoes(1, [&](int) {
+                        CLOSE_ALL();  // the parent's handles stay with it
+                        s.onDialogOnce("fDados_EMP", [&](kit::Dialog& o) {
+                            o.enter(c.campoOutra, "SANTOS");
+                            o.press("Gravar");
+                        });
+                        DADOS_EMP();
+                        return s.messageTexts().endsWith("Dados Atualizados com Sucesso") ? 0 : 1;
+                    }) == std::vector<int>{0};
+            d.press("Gravar");
+            entre = LE_EMP();
+            if (d.isOpen()) d.press("Gravar");
+        });
+        DADOS_EMP();
+        ASSERT_TRUE(outra);
+        EXPECT_EQ(script->messageTexts(), c.mensagens);
+        if (c.mensagens.size() > 1) {
+            EXPECT_EQ(script->messages()[0].title, "Aviso");
+            EXPECT_EQ(entre.EMP_Cid.trimmed(), "SANTOS");  // nothing written by the first "Gravar"
+        }
+        const DadosEmpresa e = LE_EMP();
+        EXPECT_EQ(e.EMP_Nome.trimmed(), "MERCADINHO");
+        EXPECT_EQ(e.EMP_Cid.trimmed(), c.cidade);
+        EXPECT_EQ(e.EMP_Fone.trimmed(), c.fone);
+    }
 }
 
 TEST(NoteLength, WarnsPastTheMaximum) {

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
+#include "support/estacoes.h"
 
 using Cheques = Financeiro;
 
@@ -97,6 +98,81 @@ TEST_F(Cheques, TelaFiltraBaixaECancela) {
     EXPECT_EQ(fl[0].refer, "Baixa de Cheque:0000000001");
     EXPECT_EQ(fl[1].refer, "Canc. de Cheque:0000000001");
     EXPECT_EQ(fl[1].dc, "D");
+}
+
+// "Alterar" while another station (a process of its own) stores a change to
+// the same cheque: a field only it changed keeps its value; a field both
+// changed is named with both values, nothing is written, and a second
+// "Gravar" writes this station's value.
+TEST_F(Cheques, AlteracaoMantemOQueOutraEstacaoGravou) {
+    const QDate hoje = QDate::currentDate();
+    linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
+    struct Caso {
+        const char* nome;
+        const char* campoOutra;
+        QVariant valorOutra;
+        QStringList mensagens;
+        double valor;  // stored at the end
+    };
+    const Caso casos[] = {
+        {"outro campo", "CHE_Valor", 120.0, {}, 120.0},
+        {"mesmo campo",
+         "CHE_OBS",
+         "DEPOSITAR SEGUNDA",
+         {"Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
+          "Observações: gravado agora \"DEPOSITAR SEGUNDA\", digitado aqui \"DEPOSITAR SEXTA\"\n"
+          "Confira os valores; para gravar os digitados aqui, grave novamente."},
+         100.0},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString codigo = QString::number(++n).rightJustified(10, '0');
+        linha("CHE", {{"CHE_Codigo", codigo},
+                      {"CHE_BOMP", hoje},
+                      {"CHE_Data", hoje},
+                      {"CHE_CodCli", "000001"},
+                      {"CHE_Valor", 100.0},
+                      {"CHE_Situ", "A"},
+                      {"CHE_NUM", "555"}});
+        CLOSE_ALL();
+        abreCHE();
+        script->clear();
+        bool outra = false;
+        QString obsEntre;
+        script->onDialogOnce("fManut_CHE", [&](kit::Dialog& d) {
+            d.enter("BCOD", codigo);
+            d.press("BuscarBCOD");
+            d.press("Alterar");
+            d.press("Fechar");
+        });
+        script->onDialogOnce("fDados_CHE", [&](kit::Dialog& d) {
+            d.enter("CHE_OBS", "DEPOSITAR SEXTA");
+            outra = emEstacoes(1, [&](int) {
+                        auto t = ABRE_AVULSA("CHE");
+                        t->setOrder(1);
+                        if (!t->seek(codigo) || !t->lock()) return 1;
+                        t->setValue(c.campoOutra, c.valorOutra);
+                        t->commit();
+                        t->unlock();
+                        return 0;
+                    }) == std::vector<int>{0};
+            d.press("Gravar");
+            obsEntre = situ("CHE", 1, codigo, "CHE_OBS");
+            if (d.isOpen()) d.press("Gravar");
+        });
+        MANUT_CHE();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        ASSERT_TRUE(outra);
+        EXPECT_EQ(script->messageTexts(), c.mensagens);
+        if (!c.mensagens.isEmpty()) {
+            EXPECT_EQ(script->messages()[0].title, "Aviso");
+            EXPECT_EQ(obsEntre, "DEPOSITAR SEGUNDA");  // nothing written by the first "Gravar"
+        }
+        EXPECT_EQ(situ("CHE", 1, codigo, "CHE_OBS"), "DEPOSITAR SEXTA");
+        EXPECT_DOUBLE_EQ(T("CHE").num("CHE_Valor"), c.valor);
+        EXPECT_EQ(situ("CHE", 1, codigo, "CHE_NUM"), "555");
+    }
 }
 
 TEST_F(Cheques, IncluirChequeRecebido) {

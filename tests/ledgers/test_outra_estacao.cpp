@@ -485,3 +485,84 @@ TEST_F(OutraEstacao, TheRefusalNamesWhatTheOtherStationDid) {
         CLOSE_ALL();
     }
 }
+
+// "Alterar" of one instalment while another station alters it too (its own
+// process, its own dialog values): a field only the other station changed
+// keeps its value; a field both changed is named with both values, nothing
+// is written, and a second press writes this station's value.
+TEST_F(OutraEstacao, AlterationKeepsWhatTheOtherStationChangedMeanwhile) {
+    // Due today (the screen lists it), moved here by 5 days, there by 10.
+    const QDate hoje = QDate::currentDate(), aqui = hoje.addDays(5), la = hoje.addDays(10);
+    const QString aviso =
+        "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
+        "Vencimento: gravado agora \"" +
+        la.toString("dd/MM/yyyy") + "\", digitado aqui \"" + aqui.toString("dd/MM/yyyy") +
+        "\"\n"
+        "Confira os valores; para gravar os digitados aqui, grave novamente.";
+    struct Caso {
+        const char* nome;
+        const fin::Lado* s;
+        const char* campoOutra;  // the field the other station changes
+        QStringList mensagens;
+        QDate venc;            // stored at the end
+        const char* portador;  // stored at the end
+    };
+    const Caso casos[] = {
+        {"receber, outro campo", &fin::RECEBER(), "PORT", {}, aqui, "BANCO DO OUTRO"},
+        {"pagar, mesmo campo", &fin::PAGAR(), "Venc", {aviso}, aqui, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const fin::Lado& s = *c.s;
+        Parcela p;
+        p.codigo = cod(9);
+        p.parte = "000002";
+        p.venc = hoje;
+        p.valor = 100;
+        s.receber ? receber(p) : pagar(p);
+        CLOSE_ALL();
+        script->clear();
+        bool outra = false;
+        QDate vencEntre;
+        script->onDialogOnce(s.receber ? "fManut_REC" : "fManut_PAG", [&](kit::Dialog& d) {
+            kit::Browse& g = d.browse("GRID");
+            ASSERT_EQ(g.rowCount(), 1);
+            g.select(0);
+            d.press("Alterar");
+            d.press("Fechar");
+        });
+        script->onDialogOnce(s.receber ? "fDados_REC" : "fDados_PAG", [&](kit::Dialog& d) {
+            d.enter("Venc", aqui);
+            outra = emEstacoes(1, [&](int) {
+                        fin::Avisos av;
+                        const Resultado r = fin::executaLivro(
+                            [&](fin::Livro& l) {
+                                fin::Parcela o = fin::leParcela(s, fin::achaParcela(l, s, p.codigo));
+                                if (QString(c.campoOutra) == "Venc")
+                                    o.venc = la;
+                                else
+                                    o.portador = "BANCO DO OUTRO";
+                                fin::alteraParcela(l, s, o, av);
+                            },
+                            av);
+                        return r.ok ? 0 : 1;
+                    }) == std::vector<int>{0};
+            d.press("Acao");
+            vencEntre = parcelaDe(s, p.codigo).venc;
+            if (d.isOpen()) d.press("Acao");
+        });
+        s.receber ? MANUT_REC() : MANUT_PAG();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        ASSERT_TRUE(outra);
+        EXPECT_EQ(mensagens(), c.mensagens);
+        if (!c.mensagens.isEmpty()) {
+            EXPECT_EQ(script->messages()[0].title, "Aviso");
+            EXPECT_EQ(vencEntre, la);  // nothing written by the first press
+        }
+        const fin::Parcela depois = parcelaDe(s, p.codigo);
+        EXPECT_EQ(depois.venc, c.venc);
+        EXPECT_EQ(depois.portador.trimmed(), QString(c.portador));
+        EXPECT_DOUBLE_EQ(depois.valor, 100);
+        CLOSE_ALL();
+    }
+}

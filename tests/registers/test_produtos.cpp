@@ -19,6 +19,7 @@
 #include "kit/kit.h"
 #include "registers/cadastros.h"
 #include "support/atalhos.h"
+#include "support/estacoes.h"
 #include "support/repouso.h"
 
 namespace {
@@ -548,4 +549,212 @@ TEST_F(Produtos, BuscaNovoEGerarSemOMouse) {
     kit::setHeadless(true);
     EXPECT_TRUE(visto);
     EXPECT_EQ(abertos, (QStringList{"fBusca_GRP", "fDados_GRP"}));
+}
+
+// Two stations on one data folder: this one has product 101 open in
+// "Alterar" while the other (a process of its own) re-prices. The save here
+// writes what was typed here and keeps the other station's prices; when both
+// changed the same fields nothing is written until the user has seen the
+// stored values and saves again.
+class ProdutoEmDuasEstacoes : public Produtos {
+protected:
+    void SetUp() override {
+        Produtos::SetUp();
+        for (const auto& [codigo, desc, custo, preco, grupo] : kProdutos) {
+            QVariantMap p = produto(codigo, desc, custo, preco, grupo);
+            p.insert("PRO_Margem", 100.0);
+            linha("PRO", p);
+        }
+    }
+
+    // Every product back as it started (each case of a table starts there).
+    void comoAntes() {
+        engine::Table& t = T("PRO");
+        for (const auto& [codigo, desc, custo, preco, grupo] : kProdutos) {
+            ASSERT_TRUE(acha("PRO", 1, QString(codigo).rightJustified(10, ' ')));
+            ASSERT_TRUE(t.lock());
+            t.setValue("PRO_Desc", desc);
+            t.setValue("PRO_PCusto", custo);
+            t.setValue("PRO_Margem", 100.0);
+            t.setValue("PRO_PVenda", preco);
+            t.commit();
+            t.unlock();
+        }
+        script->clear();
+    }
+
+    struct Inicial {
+        const char *codigo, *desc;
+        double custo, preco;
+        const char* grupo;
+    };
+    static constexpr Inicial kProdutos[] = {{"101", "AGUA", 50.0, 100.0, "0001"},
+                                            {"102", "SABAO", 10.0, 20.0, "0002"},
+                                            {"103", "SUCO", 5.0, 10.0, "0001"}};
+
+    // The other station's "Reajuste de Preços": of group 0001, or "Geral"
+    // when `grupo` is empty. True when it said "com sucesso".
+    bool outraEstacaoReajusta(const QString& grupo, double perc) {
+        kit::Script& s = *script;
+        const std::vector<int> fim = emEstacoes(1, [&](int) {
+            CLOSE_ALL();  // the parent's handles stay with it: tables of its own
+            OPEN_FILES({"PRO", "GRP"});
+            s.answer(true);
+            s.onDialog("fReajuste", [&](kit::Dialog& d) {
+                if (grupo.isEmpty())
+                    d.enter("OPCAO", 2);
+                else
+                    d.enter("GRUPO", grupo);
+                d.enter("PERC", perc);
+                d.press("Confirmar");
+                d.press("Fechar");
+            });
+            REAJUSTARPRECOPRO();
+            const QString ok = grupo.isEmpty()
+                                   ? "Preços de Venda de todos os produtos foram reajustados com sucesso"
+                                   : "Preços de Venda do Grupo:BEBIDAS foram reajustados com sucesso";
+            return s.messageTexts().contains(ok) ? 0 : 1;
+        });
+        return fim == std::vector<int>{0};
+    }
+
+    // Product `codigo` as stored: description, cost, margin, price.
+    static std::tuple<QString, double, double, double> gravado(const QString& codigo) {
+        auto t = ABRE_AVULSA("PRO");
+        t->setOrder(1);
+        if (!t->seek(codigo.rightJustified(10, ' '))) return {};
+        return {t->str("PRO_Desc").trimmed(), t->num("PRO_PCusto"), t->num("PRO_Margem"),
+                t->num("PRO_PVenda")};
+    }
+
+    // Opens 101 in "Alterar" and runs `noDialogo` on it.
+    void altera101(const std::function<void(kit::Dialog&)>& noDialogo) {
+        script->onDialogOnce("fDados_PRO", noDialogo);
+        ASSERT_TRUE(acha("PRO", 1, "       101"));
+        DADOS_PRO("Alterar");
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    }
+};
+
+TEST_F(ProdutoEmDuasEstacoes, AlteracaoDaDescricaoMantemOPrecoReajustadoNaOutra) {
+    struct Caso {
+        const char* nome;
+        const char* grupo;
+        double perc;
+        double preco101, preco102, preco103;
+    };
+    const Caso casos[] = {
+        {"geral 10 %", "", 10.0, 110.0, 22.0, 11.0},
+        {"grupo 5 %", "1", 5.0, 105.0, 20.0, 10.5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        comoAntes();
+        bool reajustou = false, fechou = false;
+        altera101([&](kit::Dialog& d) {
+            EXPECT_DOUBLE_EQ(d.num("PRO_PVenda"), 100.0);
+            d.enter("PRO_Desc", "AGUA MINERAL");
+            reajustou = outraEstacaoReajusta(c.grupo, c.perc);
+            d.press("Gravar");
+            fechou = !d.isOpen();
+            if (!fechou) d.press("Fechar");
+        });
+        ASSERT_TRUE(reajustou);
+        EXPECT_TRUE(fechou);
+        EXPECT_EQ(mensagens(), QStringList{});
+        const auto [desc, custo, margem, preco] = gravado("101");
+        EXPECT_EQ(desc, "AGUA MINERAL");
+        EXPECT_DOUBLE_EQ(custo, 50.0);
+        EXPECT_DOUBLE_EQ(preco, c.preco101);
+        EXPECT_DOUBLE_EQ(margem, ARRED(CALCMARGEM(50.0, c.preco101), 2));
+        EXPECT_DOUBLE_EQ(std::get<3>(gravado("102")), c.preco102);
+        EXPECT_DOUBLE_EQ(std::get<3>(gravado("103")), c.preco103);
+    }
+}
+
+// The price (or the cost, from which the dialog works the price out again)
+// changed here while the other station re-priced: nothing is written, the
+// message names the fields with the value stored now and the one typed; a
+// second "Gravar" writes what was typed here, price and margin together.
+TEST_F(ProdutoEmDuasEstacoes, MesmoCampoAlteradoNasDuasNadaGravaEAvisaAteGravarDeNovo) {
+    const QString inicio =
+        "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:";
+    const QString fim = "Confira os valores; para gravar os digitados aqui, grave novamente.";
+    struct Caso {
+        const char* nome;
+        const char* campo;
+        double valor;
+        double custo, margem, preco;  // what the second "Gravar" stores
+        QStringList linhas;           // of the message, between its first and last line
+    };
+    const Caso casos[] = {
+        {"preço",
+         "PRO_PVenda",
+         120.0,
+         50.0,
+         140.0,
+         120.0,
+         {"Margem de Lucro: gravado agora \"120,00 %\", digitado aqui \"140,00 %\"",
+          "Preço de Venda: gravado agora \"110,00\", digitado aqui \"120,00\""}},
+        {"custo",
+         "PRO_PCusto",
+         60.0,
+         60.0,
+         100.0,
+         120.0,
+         {"Margem de Lucro: gravado agora \"120,00 %\", digitado aqui \"100,00 %\"",
+          "Preço de Venda: gravado agora \"110,00\", digitado aqui \"120,00\""}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        comoAntes();
+        bool reajustou = false, aberto = false, fechou = false;
+        std::tuple<QString, double, double, double> entre;
+        altera101([&](kit::Dialog& d) {
+            d.enter("PRO_Desc", "AGUA MINERAL");
+            d.enter(c.campo, c.valor);
+            d.setFocus("PRO_Local");
+            reajustou = outraEstacaoReajusta("", 10.0);
+            d.press("Gravar");
+            aberto = d.isOpen();
+            entre = gravado("101");
+            EXPECT_EQ(d.text("PRO_Desc").trimmed(), "AGUA MINERAL");
+            EXPECT_DOUBLE_EQ(d.num(c.campo), c.valor);
+            d.press("Gravar");
+            fechou = !d.isOpen();
+            if (!fechou) d.press("Fechar");
+        });
+        ASSERT_TRUE(reajustou);
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(fechou);
+        // After the first "Gravar": the other station's row, untouched.
+        EXPECT_EQ(entre, std::make_tuple(QString("AGUA"), 50.0, 120.0, 110.0));
+        ASSERT_EQ(script->messages().size(), 1);
+        EXPECT_EQ(script->messages()[0].title, "Aviso");
+        EXPECT_EQ(script->messages()[0].text, (QStringList{inicio} + c.linhas + QStringList{fim}).join("\n"));
+        EXPECT_EQ(gravado("101"), std::make_tuple(QString("AGUA MINERAL"), c.custo, c.margem, c.preco));
+        EXPECT_DOUBLE_EQ(std::get<3>(gravado("102")), 22.0);
+    }
+}
+
+// The row held by another station while "Gravar" is pressed: nothing is
+// written and the dialog says so, as ever.
+TEST_F(ProdutoEmDuasEstacoes, LinhaPresaNaGravacaoNadaGrava) {
+    CLOSE_ALL();
+    abreTudo();
+    bool aberto = false;
+    altera101([&](kit::Dialog& d) {
+        d.enter("PRO_Desc", "AGUA MINERAL");
+        OutraEstacao outra(1, -1);
+        ASSERT_TRUE(outra.segurando());
+        engine::Table::setLockWait(200);
+        d.press("Gravar");
+        engine::Table::setLockWait(2000);
+        aberto = d.isOpen();
+        outra.solta();
+        d.press("Fechar");
+    });
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(mensagens(), QStringList{"Não Consegui Gravar, tente novamente"});
+    EXPECT_EQ(gravado("101"), std::make_tuple(QString("AGUA"), 50.0, 100.0, 100.0));
 }

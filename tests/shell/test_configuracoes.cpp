@@ -10,6 +10,7 @@
 #include "shell/configuracoes.h"
 #include "shell/menu.h"
 #include "shell/obs_fixas.h"
+#include "support/estacoes.h"
 #include "support/listagens.h"
 #include "support/pasta.h"
 
@@ -350,6 +351,57 @@ TEST_F(ConfigComTabelas, CadaAltObsFixaAbreSeuRodape) {
         CHAMA_ROTINA(c.config);
         EXPECT_EQ(aberto, c.titulo);
     }
+}
+
+// Two stations edit the sales footer texts at once. A line only the other
+// station changed keeps its text; a line both changed is named with both
+// texts and nothing is written, until "Gravar" is pressed again here.
+TEST_F(ConfigComTabelas, RodapeAlteradoEmDuasEstacoesNaoPerdeAOutra) {
+    CLOSE_ALL();
+    // The other station: a process of its own, with its own dialog.
+    const auto outraEstacaoGrava = [this](const QMap<QString, QString>& linhas) {
+        kit::Script& s = *script;
+        return emEstacoes(1, [&](int) {
+                   CLOSE_ALL();  // the parent's handles stay with it
+                   s.onDialogOnce(u"fOBSF"_s, [&](kit::Dialog& d) {
+                       for (auto it = linhas.cbegin(); it != linhas.cend(); ++it)
+                           d.enter(it.key(), it.value());
+                       d.press(u"Gravar"_s);
+                   });
+                   ALT_OBSF(Rotina::ALT_OBSFVB);
+                   return s.messageTexts().contains(u"Observações gravadas com sucesso."_s) ? 0 : 1;
+               }) == std::vector<int>{0};
+    };
+    const auto gravado = [](const QString& campo) {
+        auto t = ABRE_AVULSA(u"VBF"_s);
+        t->goTop();
+        return t->str(campo).trimmed();
+    };
+    bool outra = false, aberto = false;
+    QStringList entre;
+    script->onDialogOnce(u"fOBSF"_s, [&](kit::Dialog& d) {
+        d.enter(u"OBSF801"_s, u"OBRIGADO PELA PREFERENCIA"_s);
+        d.enter(u"OBSF481"_s, u"VOLTE SEMPRE"_s);
+        outra = outraEstacaoGrava({{u"OBSF406"_s, u"TROCAS EM 7 DIAS"_s}, {u"OBSF481"_s, u"ATE LOGO"_s}});
+        d.press(u"Gravar"_s);
+        aberto = d.isOpen();
+        entre = {gravado(u"OBSF801"_s), gravado(u"OBSF481"_s), gravado(u"OBSF406"_s)};
+        d.press(u"Gravar"_s);
+    });
+    ALT_OBSF(Rotina::ALT_OBSFVB);
+    ASSERT_TRUE(outra);
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(entre, (QStringList{QString(), u"ATE LOGO"_s, u"TROCAS EM 7 DIAS"_s}));
+    EXPECT_EQ(script->messageTexts(),
+              (QStringList{u"Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi "
+                           "gravado:\nObservação Fixa de 48 colunas, linha 1: gravado agora \"ATE LOGO\", "
+                           "digitado aqui \"VOLTE SEMPRE\"\nConfira os valores; para gravar os digitados "
+                           "aqui, grave novamente."_s,
+                           u"Observações gravadas com sucesso."_s}));
+    EXPECT_EQ(script->messages().first().title, u"Aviso"_s);
+    EXPECT_EQ(gravado(u"OBSF801"_s), u"OBRIGADO PELA PREFERENCIA"_s);
+    EXPECT_EQ(gravado(u"OBSF481"_s), u"VOLTE SEMPRE"_s);
+    EXPECT_EQ(gravado(u"OBSF406"_s), u"TROCAS EM 7 DIAS"_s);
 }
 
 TEST_F(ConfigComTabelas, TestaPath) {
