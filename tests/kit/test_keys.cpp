@@ -145,7 +145,8 @@ struct Xvfb {
         QByteArray number;
         pollfd p{fds[0], POLLIN, 0};
         char ch = 0;
-        while (poll(&p, 1, 20000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+        // A deadline only: on a machine busy beyond the test's own load the server takes long to start.
+        while (poll(&p, 1, 120000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
         close(fds[0]);
         if (number.isEmpty()) return false;
         display = QStringLiteral(":") + QString::fromLatin1(number);
