@@ -281,11 +281,12 @@ bool resolveGrupo(const Lado& s, kit::Dialog& d, double& idGrupo, double& idSub)
 
 namespace {
 
-// A "new" button of the group combos: runs the register's inclusion, reloads
-// the groups and keeps the group chosen (returned).
+// A "new" button of the group combos: runs the register's inclusion as
+// opened from another screen, reloads the groups and keeps the group chosen
+// (returned).
 QString novoGrupo(const Textos& tx, kit::Dialog& dd, NomeRotina rotina) {
     const QString escolhido = dd.text(QStringLiteral("Grupo"));
-    CHAMA_ROTINA(rotina, {QStringLiteral("Incluir")});
+    CHAMA_ROTINA(rotina, {QStringLiteral("Novo_Fora")});
     dd.setItems(QStringLiteral("Grupo"), tx.grupos(true));
     dd.setValue(QStringLiteral("Grupo"), escolhido);
     return escolhido;

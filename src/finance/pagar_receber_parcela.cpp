@@ -399,7 +399,7 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
         .value(nomeParte(s, o.parte))
         .sameRow()
         .sideButton(QStringLiteral("NovaParte"), QStringLiteral("Novo"), [&c](kit::Dialog& dd) {
-            const QString novo = CHAMA_ROTINA(c.tx.rotinaNovaParte, {QStringLiteral("Incluir")}).toString();
+            const QString novo = CHAMA_ROTINA(c.tx.rotinaNovaParte, {QStringLiteral("Novo_Fora")}).toString();
             if (!novo.trimmed().isEmpty()) {
                 dd.setValue(QStringLiteral("Parte"), novo);
                 pegaParte(c.s, dd, QStringLiteral("Parte"), QStringLiteral("NomeParte"), false);
