@@ -69,13 +69,7 @@
     X(CONFIG_VB) \
     X(CONFIG_VCO) \
     X(CONSULTA_LOG) \
-    X(DADOS_CLI) \
     X(DADOS_EMP) \
-    X(DADOS_FOR) \
-    X(DADOS_GPA) \
-    X(DADOS_GRE) \
-    X(DADOS_SGP) \
-    X(DADOS_SGR) \
     X(ENTRADA_ESTQ) \
     X(ENVIARLOGDEERRO) \
     X(FLUXOCAIXA) \

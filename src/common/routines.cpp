@@ -42,10 +42,6 @@ void registraTela(NomeRotina name, void (*fn)()) {
     });
 }
 
-void registraDados(NomeRotina name, QString (*fn)(const QString& modo)) {
-    REGISTRA_ROTINA(name, [fn](const QVariantList& a) { return QVariant(fn(a.value(0).toString())); });
-}
-
 QStringList ROTINAS_REGISTRADAS() {
     QStringList l;
     for (auto it = table().constBegin(); it != table().constEnd(); ++it) l << it.key().texto();

@@ -69,11 +69,11 @@ public:
 // Calls the routine registered under `name`; throws RotinaDesconhecida when
 // there is none.
 QVariant CHAMA_ROTINA(NomeRotina name, const QVariantList& args = {});
-// The two common shapes, registered alike by every area: a screen that takes
-// no arguments (answers true once closed), and a register's data dialog
-// (takes the mode, answers the code it saved).
+// The common shape, registered alike by every area: a screen that takes no
+// arguments (answers true once closed). A register's data dialog is not
+// reached by name: it takes one of its own modes, a type the registry's
+// arguments cannot carry, so its callers call it.
 void registraTela(NomeRotina name, void (*fn)());
-void registraDados(NomeRotina name, QString (*fn)(const QString& modo));
 // Every registered name, sorted.
 QStringList ROTINAS_REGISTRADAS();
 // Every name of the list, in its order.

@@ -216,7 +216,7 @@ void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
         pega(dd);
     };
     auto novo = [pega](kit::Dialog& dd) {
-        const QString c = DADOS_SER(QStringLiteral("Novo_Fora"));
+        const QString c = DADOS_SER(reg::Modo::NovoFora);
         if (!c.trimmed().isEmpty()) {
             dd.setValue(QStringLiteral("cCodSer"), c);
             pega(dd);

@@ -157,7 +157,7 @@ void campoCliente(kit::Dialog& d, const QString& id, const QString& caller, cons
         PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true);
     };
     auto novo = [id](kit::Dialog& dd) {
-        const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
+        const QString c = DADOS_CLI(reg::Modo::NovoFora);
         if (!c.trimmed().isEmpty()) {
             dd.setValue(id, c);
             PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true);

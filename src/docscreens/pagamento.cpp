@@ -102,7 +102,7 @@ bool telaCliente(const Documento& x, Dados& v) {
                         .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca);
     if (x.novoCliente)
         f.sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), [pega](kit::Dialog& dd) {
-            const QString c = DADOS_CLI(QStringLiteral("Novo_Fora"));
+            const QString c = DADOS_CLI(reg::Modo::NovoFora);
             if (!c.trimmed().isEmpty()) {
                 dd.setValue(QStringLiteral("Codigo"), c);
                 pega(dd);

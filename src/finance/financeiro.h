@@ -24,16 +24,19 @@ void MANUT_GPA();
 void MANUT_SGP();
 void MANUT_GRE();
 void MANUT_SGR();
-QString DADOS_GPA(const QString& modo);
-QString DADOS_SGP(const QString& modo);
-QString DADOS_GRE(const QString& modo);
-QString DADOS_SGR(const QString& modo);
+// The four registers' modes ("Novo_Fora": from the instalment dialogs and
+// the subgroup dialog).
+using ModoContas = reg::ModosDe<reg::Modo::Novo, reg::Modo::NovoFora, reg::Modo::Alterar, reg::Modo::Excluir>;
+QString DADOS_GPA(ModoContas modo);
+QString DADOS_SGP(ModoContas modo);
+QString DADOS_GRE(ModoContas modo);
+QString DADOS_SGR(ModoContas modo);
 // Values: the description ("GPA_Desc"...), the id for "Alterar"/"Excluir",
 // and for subgroups the chosen group's description ("_GRUPO").
-Resultado GRAVA_GPA(const QString& modo, reg::Valores& v);
-Resultado GRAVA_SGP(const QString& modo, reg::Valores& v);
-Resultado GRAVA_GRE(const QString& modo, reg::Valores& v);
-Resultado GRAVA_SGR(const QString& modo, reg::Valores& v);
+Resultado GRAVA_GPA(ModoContas modo, reg::Valores& v);
+Resultado GRAVA_SGP(ModoContas modo, reg::Valores& v);
+Resultado GRAVA_GRE(ModoContas modo, reg::Valores& v);
+Resultado GRAVA_SGR(ModoContas modo, reg::Valores& v);
 
 // Shows a failed ledger operation; true when it succeeded.
 bool CONFERE(const Resultado& r);
@@ -61,7 +64,9 @@ bool GRAVA_FLU(const QString& modo, const ValoresFLU& v);
 // Banks and accounts
 void MANUT_BAN();
 void MANUT_COB();
-QString DADOS_BAN(const QString& modo);
+// "Novo_Fora": from the account dialog's new-bank button.
+using ModoBAN = reg::ModosDe<reg::Modo::Novo, reg::Modo::NovoFora, reg::Modo::Alterar, reg::Modo::Excluir>;
+QString DADOS_BAN(ModoBAN modo);
 const reg::Descricao& descBAN();
 const reg::Descricao& descCOB();
 const reg::Descricao& descCON();

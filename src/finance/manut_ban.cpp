@@ -17,9 +17,9 @@ QVariant chaveId(const QString& c) { return QVariant(c.toDouble()); }
 // The bank number the save check had to draw again, among the saved values.
 const QString NUMERO_TROCADO = QStringLiteral("_NUMTROCADO");
 
-// The row a dialog edits (0 for a new one).
-double idEditado(const QString& alias, const QString& campo) {
-    if (isNovo(modoDialogo())) return 0;
+// The row a dialog in `modo` edits (0 for a new one).
+double idEditado(Modo modo, const QString& alias, const QString& campo) {
+    if (isNovo(modo)) return 0;
     engine::Table& t = T(alias);
     return t.eof() ? 0 : t.num(campo);
 }
@@ -40,27 +40,27 @@ Descricao montaBAN() {
     d.ordens = {{"Código", 2, "Código:", 4, Forma::Livre}, {"Nome", 3, "Nome:", 50, Forma::Dobrada}};
     d.ordemInicial = 1;
     d.colunas = {col("Código", "BAN_Codigo", "9999", 6), col("Nome do Banco", "BAN_Nome")};
-    d.botoes = {{"Novo", "1.11.1", "Novo", {}},
-                {"Alterar", "1.11.2", "Alterar", {}},
-                {"Excluir", "1.11.3", "Excluir", {}}};
+    d.botoes = {{"Novo", "1.11.1", Modo::Novo, {}},
+                {"Alterar", "1.11.2", Modo::Alterar, {}},
+                {"Excluir", "1.11.3", Modo::Excluir, {}}};
     d.dlgDados = "fDados_BAN";
-    d.titulos = {{"Novo", "Inclusão de Bancos"},
-                 {"Novo_Fora", "Inclusão de Bancos"},
-                 {"Alterar", "Alteração de Bancos"},
-                 {"Excluir", "Exclusão de Bancos"}};
+    d.modos = {{Modo::Novo, "Inclusão de Bancos"},
+               {Modo::NovoFora, "Inclusão de Bancos"},
+               {Modo::Alterar, "Alteração de Bancos"},
+               {Modo::Excluir, "Exclusão de Bancos"}};
     d.msgSemLinha = [](const QString& m) {
         return "Para " + m + " um banco é necessário escolher o banco que deseja " + m + " no GRID.";
     };
     d.temLimpar = false;
     Campo numero = num("BAN_Codigo", "Código:", "9999");
     numero.padrao = [] { return QVariant(GETNEXTID("BAN", "BAN_Codigo", 2)); };
-    numero.valid = [](kit::Dialog& dd) {
-        if (!isNovo(modoDialogo())) return true;
+    numero.valid = [](kit::Dialog& dd, Modo modo) {
+        if (!isNovo(modo)) return true;
         return EXISTECODNUMERICO(dd, "BAN_Codigo", "BAN", 2, "BAN_Codigo");
     };
     Campo nome = txt("BAN_Nome", "Nome:");
-    nome.valid = [](kit::Dialog& dd) {
-        if (modoDialogo() != u"Novo" && modoDialogo() != u"Novo_Fora") return true;
+    nome.valid = [](kit::Dialog& dd, Modo modo) {
+        if (modo != Modo::Novo && modo != Modo::NovoFora) return true;
         const QString n = dd.text("BAN_Nome");
         if (n.trimmed().isEmpty() || !exists(T("BAN"), 3, padRight(foldUpper(rtrim(n)), 50))) return true;
         if (!kit::MsgYesNo(
@@ -76,7 +76,7 @@ Descricao montaBAN() {
     d.obrigatorios = {{"BAN_Nome", "O campo nome precisa ser preenchido."}};
     // A typed number taken meanwhile by another workstation: the check draws
     // the next free one, the save tells it.
-    d.validar = [](const QString& modo, Valores& v, QString& foco) {
+    d.validar = [](Modo modo, Valores& v, QString& foco) {
         if (v.value("BAN_Codigo").toDouble() == 0) {
             kit::MsgAlert("O código do banco precisa ser preenchido.", INFO);
             foco = "BAN_Codigo";
@@ -89,14 +89,14 @@ Descricao montaBAN() {
         }
         return true;
     };
-    d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
+    d.aoAbrir = [](kit::Dialog& dd, Modo modo) {
         dd.setEnabled("BAN_Codigo", isNovo(modo));  // the number is not changed afterwards
-        if (modo == u"Excluir") dd.setEnabled("BAN_Nome", false);
+        if (modo == Modo::Excluir) dd.setEnabled("BAN_Nome", false);
     };
-    d.aoLimpar = [](kit::Dialog& dd, const QString&) {
+    d.aoLimpar = [](kit::Dialog& dd, Modo) {
         BUSCAPROXCODNUMERICO(dd, "BAN", "BAN_Codigo", "BAN_Codigo", 2);
     };
-    d.aposGravar = [](const QString& modo, const QString&, const Valores& v) {
+    d.aposGravar = [](Modo modo, const QString&, const Valores& v) {
         if (isNovo(modo) && v.contains(NUMERO_TROCADO))
             AVISO_NOVOCODIGO(QString::number(qint64(v.value(NUMERO_TROCADO).toDouble())));
     };
@@ -183,28 +183,27 @@ Descricao montaCOB() {
             QString(), 30),
         col("Agência", "COB_Agenci"), col("Nro.Conta", "COB_Conta"),
         col("Saldo", "COB_Saldo", "@E 999,999,999.99", 14)};
-    d.botoes = {{"Nova", "1.12.1", "Nova", {}},
-                {"Alterar", "1.12.2", "Alterar", {}},
-                {"Consultar", "1.12.3", "Consultar", {}},
-                {"Excluir", "1.12.4", "Excluir", {}}};
+    d.botoes = {{"Nova", "1.12.1", Modo::Nova, {}},
+                {"Alterar", "1.12.2", Modo::Alterar, {}},
+                {"Consultar", "1.12.3", Modo::Consultar, {}},
+                {"Excluir", "1.12.4", Modo::Excluir, {}}};
     d.dlgDados = "fDados_COB";
-    d.titulos = {{"Nova", "Inclusão de Nova Conta Bancária"},
-                 {"Alterar", "Alteração de Conta Bancária"},
-                 {"Consultar", "Consulta de Conta Bancária"},
-                 {"Excluir", "Exclusão de Conta Bancária"}};
+    d.modos = {{Modo::Nova, "Inclusão de Nova Conta Bancária"},
+               {Modo::Alterar, "Alteração de Conta Bancária"},
+               {Modo::Consultar, "Consulta de Conta Bancária"},
+               {Modo::Excluir, "Exclusão de Conta Bancária"}};
     d.msgSemLinha = [](const QString& m) {
         return "Para " + m + " uma conta bancária é necessário escolher a conta bancária que deseja " + m +
                " no GRID.";
     };
     d.temLimpar = false;
     Campo apelido = txt("COB_Apelid", "Apelido");
-    apelido.valid = [](kit::Dialog& dd) {
-        const QString m = modoDialogo();
-        if (m != u"Nova" && m != u"Alterar") return true;
+    apelido.valid = [](kit::Dialog& dd, Modo m) {
+        if (m != Modo::Nova && m != Modo::Alterar) return true;
         // "Gravar" checks the nickname again and says it in its own words.
         if (dd.pressing() == u"Gravar") return true;
         if (dd.text("COB_Apelid").trimmed().isEmpty()) return true;
-        if (apelidoRepetido(dd.text("COB_Apelid"), idEditado("COB", "COB_ID"))) {
+        if (apelidoRepetido(dd.text("COB_Apelid"), idEditado(m, "COB", "COB_ID"))) {
             kit::MsgAlert(
                 "Já existe uma conta com esse apelido, não é possível ter duas ou mais contas bancárias "
                 "com o mesmo apelido.",
@@ -237,7 +236,7 @@ Descricao montaCOB() {
     banco.ladoId = "NovoBAN";
     banco.ladoCaption = "+";
     banco.lado = [](kit::Dialog& dd) {
-        DADOS_BAN("Novo_Fora");
+        DADOS_BAN(Modo::NovoFora);
         carregaBancos(dd, QString());
     };
     Campo saldo = num("COB_Saldo", "Saldo", "@E 999,999,999.99");
@@ -252,7 +251,7 @@ Descricao montaCOB() {
              << txt("COB_Cont3", "Contato 3") << txt("COB_Fone3", "Telefone 3") << txt("COB_Email", "Email")
              << obs << saldo;
     d.obrigatorios = {{"COB_Apelid", "O campo apelido precisa ser preenchido."}};
-    d.validar = [](const QString& modo, Valores& v, QString& foco) {
+    d.validar = [](Modo modo, Valores& v, QString& foco) {
         if (v.value("_BANCO").toString().trimmed().isEmpty() || v.value("_NUMBANCO").toDouble() == 0) {
             kit::MsgAlert("O banco precisa ser preenchido.", INFO);
             foco = "_BANCO";
@@ -286,7 +285,7 @@ Descricao montaCOB() {
         v.insert("_NUMBANCO", numero);
         v.insert("_BANCO", nome);
     };
-    d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
+    d.aoAbrir = [](kit::Dialog& dd, Modo modo) {
         const QString atual = isNovo(modo) ? QString() : dd.text("_BANCO");
         carregaBancos(dd, atual);
         if (!isNovo(modo)) {
@@ -295,9 +294,9 @@ Descricao montaCOB() {
             dd.setValue("_NUMBANCO", numero);
         }
         dd.setEnabled("COB_Saldo", false);
-        dd.setEnabled("NovoBAN", modo == u"Nova" || modo == u"Alterar");
+        dd.setEnabled("NovoBAN", modo == Modo::Nova || modo == Modo::Alterar);
     };
-    d.aoLimpar = [](kit::Dialog& dd, const QString&) { carregaBancos(dd, QString()); };
+    d.aoLimpar = [](kit::Dialog& dd, Modo) { carregaBancos(dd, QString()); };
     d.logIncl = "Inclusão de conta bancária:";
     d.logAlt = "Alteração de conta bancária:";
     d.logExcl = "Exclusão de conta bancária:";
@@ -325,15 +324,15 @@ Descricao montaCON() {
     d.ordens = {{"Código", 1, "Código:", 4, Forma::Zeros}, {"Nome", 2, "Nome:", 40, Forma::Livre}};
     d.ordemInicial = 1;
     d.colunas = {col("Código", "CON_CODIGO"), col("Nome do Convênio", "CON_Nome")};
-    d.botoes = {{"Novo", "1.10.1", "Novo", {}},
-                {"Alterar", "1.10.2", "Alterar", {}},
-                {"Consultar", "1.10.3", "Consultar", {}},
-                {"Excluir", "1.10.4", "Excluir", {}}};
+    d.botoes = {{"Novo", "1.10.1", Modo::Novo, {}},
+                {"Alterar", "1.10.2", Modo::Alterar, {}},
+                {"Consultar", "1.10.3", Modo::Consultar, {}},
+                {"Excluir", "1.10.4", Modo::Excluir, {}}};
     d.dlgDados = "fDados_CON";
-    d.titulos = {{"Novo", "Inclusão de Convênio"},
-                 {"Alterar", "Alteração de Convênio"},
-                 {"Consultar", "Consulta de Convênio"},
-                 {"Excluir", "Exclusão de Convênio"}};
+    d.modos = {{Modo::Novo, "Inclusão de Convênio"},
+               {Modo::Alterar, "Alteração de Convênio"},
+               {Modo::Consultar, "Consulta de Convênio"},
+               {Modo::Excluir, "Exclusão de Convênio"}};
     d.msgSemLinha = [](const QString& m) {
         return "É necessário selecionar no GRID o convêncio que deseja " + m;
     };
@@ -384,7 +383,7 @@ const Descricao& descCON() {
 void MANUT_BAN() { MANUT(descBAN()); }
 void MANUT_COB() { MANUT(descCOB()); }
 void MANUT_CON() { MANUT(descCON()); }
-QString DADOS_BAN(const QString& modo) { return DADOS(descBAN(), modo, nullptr); }
+QString DADOS_BAN(ModoBAN modo) { return DADOS(descBAN(), modo, nullptr); }
 
 QString BUSCA_CON(kit::Dialog* dlg, const QString& campo, bool todos) {
     ConfigBusca c;

@@ -225,7 +225,7 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
         .width(6)
         .valid([](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CEM_CodFor", "_NOMEFOR"); })
         .hotKey(Qt::Key_F5, buscaFor)
-        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_FOR(QStringLiteral("Novo_Fora")); })
+        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_FOR(reg::Modo::NovoFora); })
         .sideButton("BuscaFOR", "...", buscaFor);
     d.field("_NOMEFOR", "Nome/Razão Social do Fornecedor", kit::FieldKind::ReadOnly).width(50).sameRow();
     d.field("CONTA", "Conta", kit::FieldKind::Combo).items(contas).onChange([](kit::Dialog& dd) {

@@ -137,9 +137,9 @@ const QString kMsgSubRep = QStringLiteral(
     "Já existe um subgrupo que pertence a esse grupo com essa descrição, não é possível "
     "ter dois subgrupos com a mesma descrição no mesmo grupo.");
 
-// The id of the row a dialog edits ("Alterar"), 0 for a new one.
-double idEditado(const QString& alias) {
-    if (isNovo(modoDialogo())) return 0;
+// The id of the row a dialog in `modo` edits ("Alterar"), 0 for a new one.
+double idEditado(Modo modo, const QString& alias) {
+    if (isNovo(modo)) return 0;
     engine::Table& t = T(alias);
     return t.eof() ? 0 : t.num(alias + QStringLiteral("_ID"));
 }
@@ -157,16 +157,15 @@ Descricao montaG(const Livro& l) {
     d.ordens = {{QStringLiteral("Descrição"), 2, QStringLiteral("Descrição:"), 50, Forma::Dobrada}};
     d.ordemInicial = 0;
     d.colunas = {col(QStringLiteral("Descrição do Grupo de Contas a ") + l.ladoMaiusc, d.campoNome)};
-    d.botoes = {{QStringLiteral("Novo"), l.permG + QStringLiteral(".1"), QStringLiteral("Novo"), {}},
-                {QStringLiteral("Alterar"), l.permG + QStringLiteral(".2"), QStringLiteral("Alterar"), {}},
-                {QStringLiteral("Excluir"), l.permG + QStringLiteral(".3"), QStringLiteral("Excluir"), {}}};
+    d.botoes = {{QStringLiteral("Novo"), l.permG + QStringLiteral(".1"), Modo::Novo, {}},
+                {QStringLiteral("Alterar"), l.permG + QStringLiteral(".2"), Modo::Alterar, {}},
+                {QStringLiteral("Excluir"), l.permG + QStringLiteral(".3"), Modo::Excluir, {}}};
     d.dlgDados = QStringLiteral("fDados_") + l.g;
     const QString ent = QStringLiteral("Grupo de Contas a ") + l.ladoMaiusc;
-    d.titulos = {
-        {QStringLiteral("Novo"), QStringLiteral("Inclusão de Grupos de Contas a ") + l.ladoMaiusc},
-        {QStringLiteral("Novo_Fora"), QStringLiteral("Inclusão de Grupos de Contas a ") + l.ladoMaiusc},
-        {QStringLiteral("Alterar"), QStringLiteral("Alteração de ") + ent},
-        {QStringLiteral("Excluir"), QStringLiteral("Exclusão de ") + ent}};
+    d.modos = {{Modo::Novo, QStringLiteral("Inclusão de Grupos de Contas a ") + l.ladoMaiusc},
+               {Modo::NovoFora, QStringLiteral("Inclusão de Grupos de Contas a ") + l.ladoMaiusc},
+               {Modo::Alterar, QStringLiteral("Alteração de ") + ent},
+               {Modo::Excluir, QStringLiteral("Exclusão de ") + ent}};
     const QString lado = l.lado;
     d.msgSemLinha = [lado](const QString& m) {
         return QStringLiteral("Para ") + m + QStringLiteral(" um grupo de contas a ") + lado +
@@ -175,10 +174,10 @@ Descricao montaG(const Livro& l) {
     };
     d.temLimpar = false;
     Campo desc = txt(d.campoNome, QStringLiteral("Descrição"));
-    desc.valid = [&l, id = d.campoNome](kit::Dialog& dd) {
+    desc.valid = [&l, id = d.campoNome](kit::Dialog& dd, Modo modo) {
         const QString s = dd.text(id);
-        if (s.trimmed().isEmpty() || modoDialogo() == QLatin1String("Excluir")) return true;
-        if (grupoRepetido(l, s, idEditado(l.g))) {
+        if (s.trimmed().isEmpty() || modo == Modo::Excluir) return true;
+        if (grupoRepetido(l, s, idEditado(modo, l.g))) {
             kit::MsgAlert(kMsgGrupoRep, QStringLiteral("Aviso"));
             dd.setValue(id, QString());
             dd.setFocusNow(id);
@@ -188,7 +187,7 @@ Descricao montaG(const Livro& l) {
     };
     d.campos << desc;
     d.obrigatorios = {{d.campoNome, QStringLiteral("O campo descrição precisa ser preenchido.")}};
-    d.validar = [&l, id = d.campoNome, cod = d.campoCodigo](const QString& modo, Valores& v, QString& foco) {
+    d.validar = [&l, id = d.campoNome, cod = d.campoCodigo](Modo modo, Valores& v, QString& foco) {
         const double proprio = isNovo(modo) ? 0 : v.value(cod).toDouble();
         if (grupoRepetido(l, v.value(id).toString(), proprio)) {
             kit::MsgAlert(kMsgGrupoRep, QStringLiteral("Aviso"));
@@ -206,8 +205,8 @@ Descricao montaG(const Livro& l) {
     d.naoExcluiu = {QStringLiteral("Não consegui excluir o grupo de contas a ") + l.lado +
                         QStringLiteral(", tente novamente."),
                     QStringLiteral("Informação !"), false};
-    d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
-        if (modo == QLatin1String("Excluir")) dd.setFocusNow(QStringLiteral("Gravar"));
+    d.aoAbrir = [](kit::Dialog& dd, Modo modo) {
+        if (modo == Modo::Excluir) dd.setFocusNow(QStringLiteral("Gravar"));
     };
     return d;
 }
@@ -241,15 +240,15 @@ Descricao montaS(const Livro& l) {
             QStringLiteral("Descrição do Grupo de Contas a ") + l.ladoMaiusc,
             [&l, campoPai](engine::Table& t) { return descGrupo(l, t.num(campoPai)); }, QString(), 40),
         col(QStringLiteral("Descrição do Subgrupo de Contas a ") + l.ladoMaiusc, d.campoNome)};
-    d.botoes = {{QStringLiteral("Novo"), l.permS + QStringLiteral(".1"), QStringLiteral("Novo"), {}},
-                {QStringLiteral("Alterar"), l.permS + QStringLiteral(".2"), QStringLiteral("Alterar"), {}},
-                {QStringLiteral("Excluir"), l.permS + QStringLiteral(".3"), QStringLiteral("Excluir"), {}}};
+    d.botoes = {{QStringLiteral("Novo"), l.permS + QStringLiteral(".1"), Modo::Novo, {}},
+                {QStringLiteral("Alterar"), l.permS + QStringLiteral(".2"), Modo::Alterar, {}},
+                {QStringLiteral("Excluir"), l.permS + QStringLiteral(".3"), Modo::Excluir, {}}};
     d.dlgDados = QStringLiteral("fDados_") + l.s;
     const QString ent = QStringLiteral("Subgrupo de Contas a ") + l.ladoMaiusc;
-    d.titulos = {{QStringLiteral("Novo"), QStringLiteral("Inclusão de ") + ent},
-                 {QStringLiteral("Novo_Fora"), QStringLiteral("Inclusão de ") + ent},
-                 {QStringLiteral("Alterar"), QStringLiteral("Alteração de ") + ent},
-                 {QStringLiteral("Excluir"), QStringLiteral("Exclusão de ") + ent}};
+    d.modos = {{Modo::Novo, QStringLiteral("Inclusão de ") + ent},
+               {Modo::NovoFora, QStringLiteral("Inclusão de ") + ent},
+               {Modo::Alterar, QStringLiteral("Alteração de ") + ent},
+               {Modo::Excluir, QStringLiteral("Exclusão de ") + ent}};
     const bool receber = l.manterGrupo;
     const QString meio = l.msgSemLinhaSub;
     d.msgSemLinha = [meio, receber](const QString& m) {
@@ -265,16 +264,16 @@ Descricao montaS(const Livro& l) {
     grupo.lado = [&l](kit::Dialog& dd) {
         const QString atual = dd.text(QStringLiteral("_GRUPO"));
         if (l.g == QLatin1String("GPA"))
-            DADOS_GPA(QStringLiteral("Novo_Fora"));
+            DADOS_GPA(Modo::NovoFora);
         else
-            DADOS_GRE(QStringLiteral("Novo_Fora"));
+            DADOS_GRE(Modo::NovoFora);
         carregaCombo(l, dd, atual);
     };
     Campo desc = txt(d.campoNome, QStringLiteral("Descrição do Subgrupo de Contas a ") + l.ladoMaiusc);
-    desc.valid = [&l, id = d.campoNome](kit::Dialog& dd) {
+    desc.valid = [&l, id = d.campoNome](kit::Dialog& dd, Modo modo) {
         const QString s = dd.text(id);
-        if (s.trimmed().isEmpty() || modoDialogo() == QLatin1String("Excluir")) return true;
-        if (subRepetido(l, s, idGrupo(l, dd.text(QStringLiteral("_GRUPO"))), idEditado(l.s))) {
+        if (s.trimmed().isEmpty() || modo == Modo::Excluir) return true;
+        if (subRepetido(l, s, idGrupo(l, dd.text(QStringLiteral("_GRUPO"))), idEditado(modo, l.s))) {
             kit::MsgAlert(kMsgSubRep, QStringLiteral("Aviso"));
             dd.setValue(id, QString());
             dd.setFocusNow(id);
@@ -285,7 +284,7 @@ Descricao montaS(const Livro& l) {
     d.campos << grupo << desc;
     d.obrigatorios = {{d.campoNome, QStringLiteral("O campo descrição precisa ser preenchido.")},
                       {QStringLiteral("_GRUPO"), l.msgComboVazio}};
-    d.validar = [&l, id = d.campoNome, cod = d.campoCodigo](const QString& modo, Valores& v, QString& foco) {
+    d.validar = [&l, id = d.campoNome, cod = d.campoCodigo](Modo modo, Valores& v, QString& foco) {
         const QString g = v.value(QStringLiteral("_GRUPO")).toString();
         const double pai = idGrupo(l, g);
         const double proprio = isNovo(modo) ? 0 : v.value(cod).toDouble();
@@ -324,18 +323,18 @@ Descricao montaS(const Livro& l) {
     d.aoCarregar = [&l, campoPai](Valores& v) {
         v.insert(QStringLiteral("_GRUPO"), descGrupo(l, T(l.s).num(campoPai)));
     };
-    d.aoAbrir = [&l](kit::Dialog& dd, const QString& modo) {
+    d.aoAbrir = [&l](kit::Dialog& dd, Modo modo) {
         carregaCombo(l, dd, isNovo(modo) ? QString() : dd.text(QStringLiteral("_GRUPO")));
         dd.setToolTip(QStringLiteral("Novo") + l.g,
                       QStringLiteral("Cadastra um novo grupo de contas a ") + l.lado + QStringLiteral("."),
                       QStringLiteral("Informação"));
-        dd.setEnabled(QStringLiteral("Novo") + l.g, modo != QLatin1String("Excluir"));
-        if (modo == QLatin1String("Excluir"))
+        dd.setEnabled(QStringLiteral("Novo") + l.g, modo != Modo::Excluir);
+        if (modo == Modo::Excluir)
             dd.setFocusNow(QStringLiteral("Gravar"));
         else
             dd.setFocusNow(isNovo(modo) ? QStringLiteral("_GRUPO") : l.s + QStringLiteral("_Desc"));
     };
-    d.aoLimpar = [&l](kit::Dialog& dd, const QString&) {
+    d.aoLimpar = [&l](kit::Dialog& dd, Modo) {
         carregaCombo(l, dd, l.manterGrupo ? grupoEscolhido() : QString());
         dd.setFocusNow(l.s + QStringLiteral("_Desc"));
     };
@@ -376,11 +375,11 @@ void MANUT_GPA() { MANUT(descGPA()); }
 void MANUT_SGP() { MANUT(descSGP()); }
 void MANUT_GRE() { MANUT(descGRE()); }
 void MANUT_SGR() { MANUT(descSGR()); }
-QString DADOS_GPA(const QString& modo) { return DADOS(descGPA(), modo, nullptr); }
-QString DADOS_SGP(const QString& modo) { return DADOS(descSGP(), modo, nullptr); }
-QString DADOS_GRE(const QString& modo) { return DADOS(descGRE(), modo, nullptr); }
-QString DADOS_SGR(const QString& modo) { return DADOS(descSGR(), modo, nullptr); }
-Resultado GRAVA_GPA(const QString& modo, Valores& v) { return GRAVA(descGPA(), modo, v); }
-Resultado GRAVA_SGP(const QString& modo, Valores& v) { return GRAVA(descSGP(), modo, v); }
-Resultado GRAVA_GRE(const QString& modo, Valores& v) { return GRAVA(descGRE(), modo, v); }
-Resultado GRAVA_SGR(const QString& modo, Valores& v) { return GRAVA(descSGR(), modo, v); }
+QString DADOS_GPA(ModoContas modo) { return DADOS(descGPA(), modo, nullptr); }
+QString DADOS_SGP(ModoContas modo) { return DADOS(descSGP(), modo, nullptr); }
+QString DADOS_GRE(ModoContas modo) { return DADOS(descGRE(), modo, nullptr); }
+QString DADOS_SGR(ModoContas modo) { return DADOS(descSGR(), modo, nullptr); }
+Resultado GRAVA_GPA(ModoContas modo, Valores& v) { return GRAVA(descGPA(), modo, v); }
+Resultado GRAVA_SGP(ModoContas modo, Valores& v) { return GRAVA(descSGP(), modo, v); }
+Resultado GRAVA_GRE(ModoContas modo, Valores& v) { return GRAVA(descGRE(), modo, v); }
+Resultado GRAVA_SGR(ModoContas modo, Valores& v) { return GRAVA(descSGR(), modo, v); }

@@ -5,7 +5,6 @@
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
-#include "common/routines.h"
 #include "commonscreens/campos_codigo.h"
 #include "commonscreens/consultas.h"
 #include "commonscreens/validacoes.h"
@@ -281,11 +280,12 @@ bool resolveGrupo(const Lado& s, kit::Dialog& d, double& idGrupo, double& idSub)
 
 namespace {
 
-// A "new" button of the group combos: runs the register's inclusion, reloads
-// the groups and keeps the group chosen (returned).
-QString novoGrupo(const Textos& tx, kit::Dialog& dd, NomeRotina rotina) {
+// A "new" button of the group combos: runs the register's inclusion as
+// opened from another screen, reloads the groups and keeps the group chosen
+// (returned).
+QString novoGrupo(const Textos& tx, kit::Dialog& dd, QString (*inclusao)()) {
     const QString escolhido = dd.text(QStringLiteral("Grupo"));
-    CHAMA_ROTINA(rotina, {QStringLiteral("Incluir")});
+    inclusao();
     dd.setItems(QStringLiteral("Grupo"), tx.grupos(true));
     dd.setValue(QStringLiteral("Grupo"), escolhido);
     return escolhido;
@@ -304,13 +304,13 @@ void combosGrupo(const Lado& s, kit::Dialog& d, double idGrupo, double idSub) {
             dd.setItems(QStringLiteral("Subgrupo"), tx.subgrupos(id, true));
         })
         .sideButton(QStringLiteral("NovoGrupo"), QStringLiteral("+"),
-                    [&tx](kit::Dialog& dd) { novoGrupo(tx, dd, tx.rotinaNovoGrupo); });
+                    [&tx](kit::Dialog& dd) { novoGrupo(tx, dd, tx.novoGrupo); });
     d.setToolTip(QStringLiteral("NovoGrupo"), tx.dicaGrupo);
     d.field(QStringLiteral("Subgrupo"), tx.capSubgrupo, kit::FieldKind::Combo)
         .items(tx.subgrupos(idGrupo, true))
         .value(idSub > 0 ? tx.descSubgrupo(idSub) : QString())
         .sideButton(QStringLiteral("NovoSubgrupo"), QStringLiteral("+"), [&tx](kit::Dialog& dd) {
-            const QString escolhido = novoGrupo(tx, dd, tx.rotinaNovoSubgrupo);
+            const QString escolhido = novoGrupo(tx, dd, tx.novoSubgrupo);
             dd.setItems(QStringLiteral("Subgrupo"), tx.subgrupos(tx.idGrupo(escolhido.trimmed()), true));
         });
     d.setToolTip(QStringLiteral("NovoSubgrupo"), tx.dicaSubgrupo);

@@ -10,7 +10,6 @@
 #include <functional>
 
 #include "common/resultado.h"
-#include "common/routines.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "ledger/pagar_receber.h"
@@ -42,10 +41,11 @@ struct Textos {
     QString parteVazia, dataPagtoVazia, sucesso, contaZero, chequeNovoNova;
     QString perguntaCancela;
     QString grupoNaoAchou, subgrupoNaoAchou, capGrupo, capSubgrupo, dicaGrupo, dicaSubgrupo;
-    // The registers' inclusions (a routine name has no empty value: the
-    // payables' until a side sets its own).
-    NomeRotina rotinaNovaParte = Rotina::DADOS_FOR, rotinaNovoGrupo = Rotina::DADOS_GPA,
-               rotinaNovoSubgrupo = Rotina::DADOS_SGP;
+    // The registers' inclusions as opened from another screen; each answers
+    // the code it saved last.
+    QString (*novaParte)();
+    QString (*novoGrupo)();
+    QString (*novoSubgrupo)();
     QString modoAltLanc;  // the dialog's mode over a row of the plan
     // Several-instalment entry.
     QString lancDlg, lancParte, lancParteNome, lancNParcelas, lancParteVazia, colAPagarPlano;

@@ -9,7 +9,6 @@
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
-#include "common/routines.h"
 #include "commonscreens/campos_codigo.h"
 #include "commonscreens/consultas.h"
 #include "commonscreens/credito.h"
@@ -426,7 +425,7 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
         .value(nomeParte(s, o.parte))
         .sameRow()
         .sideButton(QStringLiteral("NovaParte"), QStringLiteral("Novo"), [&c](kit::Dialog& dd) {
-            const QString novo = CHAMA_ROTINA(c.tx.rotinaNovaParte, {QStringLiteral("Incluir")}).toString();
+            const QString novo = c.tx.novaParte();
             if (!novo.trimmed().isEmpty()) {
                 dd.setValue(QStringLiteral("Parte"), novo);
                 pegaParte(c.s, dd, QStringLiteral("Parte"), QStringLiteral("NomeParte"), false);

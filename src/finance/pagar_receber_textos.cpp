@@ -2,6 +2,7 @@
 // receivables table starts from the payables one and says what differs.
 #include "commonscreens/consultas.h"
 #include "commonscreens/credito.h"
+#include "finance/financeiro.h"
 #include "finance/pagar_receber_comum.h"
 #include "registers/cadastros.h"
 
@@ -94,9 +95,9 @@ Textos textosPagar() {
     t.idSubgrupo = RETORNA_IDSGP;
     t.descGrupo = RETORNA_DESCGPA;
     t.descSubgrupo = RETORNA_DESCSGP;
-    t.rotinaNovaParte = Rotina::DADOS_FOR;
-    t.rotinaNovoGrupo = Rotina::DADOS_GPA;
-    t.rotinaNovoSubgrupo = Rotina::DADOS_SGP;
+    t.novaParte = [] { return DADOS_FOR(reg::Modo::NovoFora); };
+    t.novoGrupo = [] { return DADOS_GPA(reg::Modo::NovoFora); };
+    t.novoSubgrupo = [] { return DADOS_SGP(reg::Modo::NovoFora); };
     t.modoAltLanc = "AltLancPag";
     t.chequeAlias = "CEM";
     t.chequeOrdem = 2;
@@ -192,9 +193,9 @@ Textos textosReceber(const Textos& pag) {
     t.descSubgrupo = RETORNA_DESCSGR;
     t.tabelasTela = {"REC", "RE1", "PRE", "FLU", "CLI", "CCV", "VEN", "RE2",
                      "CHE", "GRC", "RRE", "GRE", "SGR", "COB", "BAN", "LCB"};
-    t.rotinaNovaParte = Rotina::DADOS_CLI;
-    t.rotinaNovoGrupo = Rotina::DADOS_GRE;
-    t.rotinaNovoSubgrupo = Rotina::DADOS_SGR;
+    t.novaParte = [] { return DADOS_CLI(reg::Modo::NovoFora); };
+    t.novoGrupo = [] { return DADOS_GRE(reg::Modo::NovoFora); };
+    t.novoSubgrupo = [] { return DADOS_SGR(reg::Modo::NovoFora); };
     t.modoAltLanc = "AltLancRec";
     t.chequeAlias = "CHE";
     t.chequeOrdem = 1;

@@ -41,10 +41,6 @@ void REGISTRA_FINANCEIRO() {
     registraTela(Rotina::MANUT_SGP, MANUT_SGP);
     registraTela(Rotina::MANUT_GRE, MANUT_GRE);
     registraTela(Rotina::MANUT_SGR, MANUT_SGR);
-    registraDados(Rotina::DADOS_GPA, DADOS_GPA);
-    registraDados(Rotina::DADOS_SGP, DADOS_SGP);
-    registraDados(Rotina::DADOS_GRE, DADOS_GRE);
-    registraDados(Rotina::DADOS_SGR, DADOS_SGR);
     registraTela(Rotina::FLUXOCAIXA, FLUXOCAIXA);
     registraTela(Rotina::MANUT_BAN, MANUT_BAN);
     registraTela(Rotina::MANUT_COB, MANUT_COB);

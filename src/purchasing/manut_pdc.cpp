@@ -271,7 +271,7 @@ void camposCabecalho(kit::Dialog& d, bool novo) {
         .width(6)
         .valid([](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "PDC_CodFor", "_NOMEFOR"); })
         .hotKey(Qt::Key_F5, buscaFor)
-        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_FOR(QStringLiteral("Novo_Fora")); })
+        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_FOR(reg::Modo::NovoFora); })
         .sideButton("BuscaFOR", "...", buscaFor);
     d.field("_NOMEFOR", S("Razão Social do Fornecedor"), kit::FieldKind::ReadOnly).width(50).sameRow();
     d.field("PDC_Doc", S("Documento")).width(20);
@@ -290,14 +290,14 @@ void camposItens(kit::Dialog& d, engine::Table& ipc) {
         .width(10)
         .valid([](kit::Dialog& dd) { return PEGA_PROPDC(dd, "cCodPro"); })
         .hotKey(Qt::Key_F5, buscaPro)
-        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_PRO(QStringLiteral("Novo_Fora")); })
+        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_PRO(reg::Modo::NovoFora); })
         .sideButton("BuscaPRO", "...", buscaPro);
     d.field("cCodBar", S("Cód.Barras"))
         .width(14)
         .sameRow()
         .valid([](kit::Dialog& dd) { return PEGA_PROPDC(dd, "cCodBar"); })
         .hotKey(Qt::Key_F5, buscaPro)
-        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_PRO(QStringLiteral("Novo_Fora")); });
+        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_PRO(reg::Modo::NovoFora); });
     d.field("cDesc", S("Descrição"), kit::FieldKind::ReadOnly).width(50);
     d.field("cUnid", S("Unid."), kit::FieldKind::ReadOnly).width(4).sameRow();
     d.field("cEstq", S("Estoque Atual"), kit::FieldKind::ReadOnly).width(14).sameRow();

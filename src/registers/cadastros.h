@@ -17,19 +17,24 @@ namespace kit {
 class Dialog;
 }
 
-// Registers every screen, data dialog and lookup under its name in the
-// routine registry (MANUT_CLI, DADOS_CLI, BUSCA_CLI, BUSCA_PRO...).
+// Registers every screen and lookup under its name in the routine registry
+// (MANUT_CLI, BUSCA_CLI, BUSCA_PRO...).
 void REGISTRA_CADASTROS();
+
+// The modes of the customer, supplier, product and service dialogs:
+// "Novo_Fora" is a new one made from another screen.
+using ModoCadastro = reg::ModosDe<reg::Modo::Incluir, reg::Modo::NovoFora, reg::Modo::Alterar,
+                                  reg::Modo::Consultar, reg::Modo::Excluir>;
 
 // Customers ------------------------------------------------------------------
 const reg::Descricao& descCLI();
 void MANUT_CLI();
-QString DADOS_CLI(const QString& modo);
-Resultado GRAVA_CLI(const QString& modo, reg::Valores& v);
+QString DADOS_CLI(ModoCadastro modo);
+Resultado GRAVA_CLI(ModoCadastro modo, reg::Valores& v);
 // CPF/CNPJ checks; `quando` is "Grava" at save time, empty on leaving the
 // field. A refusal gives its message and empties `texto`.
 bool CHECA_CPFCNPJ(QString& texto, const QString& quando);
-bool CHECA_CNPJCPFU(QString& texto, const QString& codigo, const QString& modo, const QString& quando);
+bool CHECA_CNPJCPFU(QString& texto, const QString& codigo, reg::Modo modo, const QString& quando);
 void ALTERARCODCLI(const QString& codigo);
 // Rewrites the code in CLI00 and every table that refers to it; false (and
 // a message) when the old code is gone or the new one is taken.
@@ -41,18 +46,18 @@ bool BUSCA_CLI_CHAVE(const QString& texto);
 // Suppliers ------------------------------------------------------------------
 const reg::Descricao& descFOR();
 void MANUT_FOR();
-QString DADOS_FOR(const QString& modo);
-Resultado GRAVA_FOR(const QString& modo, reg::Valores& v);
+QString DADOS_FOR(ModoCadastro modo);
+Resultado GRAVA_FOR(ModoCadastro modo, reg::Valores& v);
 bool CHECA_CPFCNPJFOR(QString& texto, const QString& quando);
-bool CHECA_CNPJCPFUFOR(QString& texto, const QString& codigo, const QString& modo, const QString& quando);
+bool CHECA_CNPJCPFUFOR(QString& texto, const QString& codigo, reg::Modo modo, const QString& quando);
 QString BUSCA_FOR(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 bool BUSCA_FOR_CHAVE(const QString& texto);
 
 // Products -------------------------------------------------------------------
 const reg::Descricao& descPRO();
 void MANUT_PRO();
-QString DADOS_PRO(const QString& modo);
-Resultado GRAVA_PRO(const QString& modo, reg::Valores& v);
+QString DADOS_PRO(ModoCadastro modo);
+Resultado GRAVA_PRO(ModoCadastro modo, reg::Valores& v);
 double CALCPVENDA(double custo, double margem);
 // Margin from cost and price; an overflow gives its message and 0.
 double CALCMARGEM(double custo, double venda);
@@ -74,15 +79,17 @@ int FILTRA_PRO(const QString& texto);
 // Services -------------------------------------------------------------------
 const reg::Descricao& descSER();
 void MANUT_SER();
-QString DADOS_SER(const QString& modo);
-Resultado GRAVA_SER(const QString& modo, reg::Valores& v);
+QString DADOS_SER(ModoCadastro modo);
+Resultado GRAVA_SER(ModoCadastro modo, reg::Valores& v);
 QString BUSCA_SER(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 
 // Salespeople and employees --------------------------------------------------
 const reg::Descricao& descVEN();
 void MANUT_VEN();
-QString DADOS_VEN(const QString& modo);
-Resultado GRAVA_VEN(const QString& modo, reg::Valores& v);
+using ModoVEN =
+    reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Consultar, reg::Modo::Excluir>;
+QString DADOS_VEN(ModoVEN modo);
+Resultado GRAVA_VEN(ModoVEN modo, reg::Valores& v);
 QString BUSCA_VEN(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 
 // Customer, supplier and product groups ---------------------------------------
@@ -92,7 +99,9 @@ const reg::Descricao& descGRP();
 void MANUT_GRC();
 void MANUT_GRF();
 void MANUT_GRP();
-QString DADOS_GRP(const QString& modo);
+// "Novo_Fora": the new-group button of the product dialog.
+using ModoGRP = reg::ModosDe<reg::Modo::Incluir, reg::Modo::NovoFora, reg::Modo::Alterar, reg::Modo::Excluir>;
+QString DADOS_GRP(ModoGRP modo);
 QString BUSCA_GRC(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 QString BUSCA_GRF(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 QString BUSCA_GRP(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
@@ -111,5 +120,7 @@ int FILTRA_AVI(const FiltroAVI& f);
 bool FILTRA_CODAVI(const QString& codigo);
 // "Novo", "Alterar", "Consultar", "Excluir" on the visit under TVI00's
 // cursor; "Cancelar" and "Visitado" change the status without a dialog.
-void DADOS_AVI(const QString& modo, const FiltroAVI* refazer = nullptr);
+using ModoAVI = reg::ModosDe<reg::Modo::Novo, reg::Modo::Alterar, reg::Modo::Consultar, reg::Modo::Excluir,
+                             reg::Modo::Cancelar, reg::Modo::Visitado>;
+void DADOS_AVI(ModoAVI modo, const FiltroAVI* refazer = nullptr);
 const reg::Descricao& descAVI();

@@ -164,10 +164,11 @@ Descricao monta() {
     d.largura = 10;
     d.campoNome = QStringLiteral("AVI_Data");
     d.dlgDados = QStringLiteral("fDados_AVI");
-    d.titulos = {{QStringLiteral("Novo"), QStringLiteral("Novo Agendamento de Visita")},
-                 {QStringLiteral("Alterar"), QStringLiteral("Alteração de Agendamentos de Visita")},
-                 {QStringLiteral("Consultar"), QStringLiteral("Consulta de Agendamentos de Visita")},
-                 {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Agendamentos de Visita")}};
+    // "Cancelar" and "Visitado" open no dialog (DADOS_AVI).
+    d.modos = {{Modo::Novo, QStringLiteral("Novo Agendamento de Visita")},
+               {Modo::Alterar, QStringLiteral("Alteração de Agendamentos de Visita")},
+               {Modo::Consultar, QStringLiteral("Consulta de Agendamentos de Visita")},
+               {Modo::Excluir, QStringLiteral("Exclusão de Agendamentos de Visita")}};
     d.temLimpar = false;
     d.focoAlterar = QStringLiteral("AVI_Data");
     Campo codigo = txt(QStringLiteral("AVI_Codigo"), QStringLiteral("Código"));
@@ -200,7 +201,7 @@ Descricao monta() {
     nomeCli.nome = QStringLiteral("Nome do Cliente");
     nomeCli.ladoId = QStringLiteral("NovoCLI");
     nomeCli.ladoCaption = QStringLiteral("Novo");
-    nomeCli.lado = [](kit::Dialog&) { DADOS_CLI(QStringLiteral("Novo_Fora")); };
+    nomeCli.lado = [](kit::Dialog&) { DADOS_CLI(Modo::NovoFora); };
     Campo obs = memo(QStringLiteral("AVI_OBS"), QStringLiteral("Observações"));
     obs.change = [](kit::Dialog& dd) { testaTam(200, dd.text(QStringLiteral("AVI_OBS"))); };
 
@@ -228,8 +229,8 @@ Descricao monta() {
         for (const auto& [id, rot, campo] : camposCliente())
             v.insert(id, nomeDe(QStringLiteral("CLI"), cli, campo));
     };
-    d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
-        const bool leitura = modo == QLatin1String("Consultar") || modo == QLatin1String("Excluir");
+    d.aoAbrir = [](kit::Dialog& dd, Modo modo) {
+        const bool leitura = modo == Modo::Consultar || modo == Modo::Excluir;
         for (const QString& b :
              {QStringLiteral("BuscaVEN"), QStringLiteral("BuscaCLI"), QStringLiteral("NovoCLI")})
             dd.setEnabled(b, !leitura);
@@ -237,7 +238,7 @@ Descricao monta() {
         dd.selectOnEntry(QStringLiteral("AVI_Hora"));
         if (isNovo(modo)) dd.setFocusNow(QStringLiteral("AVI_Codigo"));
     };
-    d.aoLimpar = [](kit::Dialog& dd, const QString&) { dd.setFocusNow(QStringLiteral("AVI_Data")); };
+    d.aoLimpar = [](kit::Dialog& dd, Modo) { dd.setFocusNow(QStringLiteral("AVI_Data")); };
     d.logIncl = QStringLiteral("Novo Agendamento de Visitas:");
     d.logAlt = QStringLiteral("Alteração de Agendamento de Visitas:");
     d.logExcl = QStringLiteral("Exclusão de Agendamento de Visitas:");
@@ -320,9 +321,9 @@ void mudaSituacao(engine::Table& avi, const QString& situ) {
 
 }  // namespace
 
-void DADOS_AVI(const QString& modo, const FiltroAVI* refazer) {
+void DADOS_AVI(ModoAVI modo, const FiltroAVI* refazer) {
     engine::Table& avi = T(kAvi);
-    if (modo != QLatin1String("Novo")) {
+    if (modo != Modo::Novo) {
         engine::Table& tvi = T(kTvi);
         const QString code = tvi.eof() ? QString() : tvi.str(QStringLiteral("AVI_Codigo"));
         avi.setOrder(1);
@@ -338,11 +339,11 @@ void DADOS_AVI(const QString& modo, const FiltroAVI* refazer) {
             return;
         }
         const QString situ = avi.str(QStringLiteral("AVI_Situ")).left(1);
-        if (modo == QLatin1String("Alterar") && situ != QLatin1String("P") && situ != QLatin1String("V")) {
+        if (modo == Modo::Alterar && situ != QLatin1String("P") && situ != QLatin1String("V")) {
             kit::MsgAlert(QStringLiteral("Agendamento cancelado, não pode ser alterado !"), INFO());
             return;
         }
-        if (modo == QLatin1String("Cancelar")) {
+        if (modo == Modo::Cancelar) {
             if (situ != QLatin1String("P") && situ != QLatin1String("V")) {
                 kit::MsgAlert(
                     QStringLiteral("Agendamento já está cancelado, não pode ser cancelado novamente !"),
@@ -354,7 +355,7 @@ void DADOS_AVI(const QString& modo, const FiltroAVI* refazer) {
             refaz(refazer);
             return;
         }
-        if (modo == QLatin1String("Visitado")) {
+        if (modo == Modo::Visitado) {
             if (situ == QLatin1String("V")) {
                 kit::MsgAlert(QStringLiteral("Agendamento já está como visitado"), INFO());
                 return;
@@ -470,16 +471,20 @@ void colunasAVI(kit::Browse& g) {
 
 // The action buttons, each under its permission, and "Fechar".
 void botoesAVI(kit::Dialog& dlg, kit::Browse& g) {
-    const QList<std::pair<QString, QString>> botoes{{QStringLiteral("Novo"), QStringLiteral("1.8.1")},
-                                                    {QStringLiteral("Alterar"), QStringLiteral("1.8.2")},
-                                                    {QStringLiteral("Cancelar"), QStringLiteral("1.8.3")},
-                                                    {QStringLiteral("Visitado"), QStringLiteral("1.8.4")},
-                                                    {QStringLiteral("Consultar"), QStringLiteral("1.8.5")},
-                                                    {QStringLiteral("Excluir"), QStringLiteral("1.8.6")}};
-    for (const auto& [cap, perm] : botoes) {
-        dlg.button(cap, cap).action([&g, cap, perm](kit::Dialog&) {
+    struct Botao {
+        QString caption, permissao;
+        ModoAVI modo;
+    };
+    const Botao botoes[] = {{QStringLiteral("Novo"), QStringLiteral("1.8.1"), Modo::Novo},
+                            {QStringLiteral("Alterar"), QStringLiteral("1.8.2"), Modo::Alterar},
+                            {QStringLiteral("Cancelar"), QStringLiteral("1.8.3"), Modo::Cancelar},
+                            {QStringLiteral("Visitado"), QStringLiteral("1.8.4"), Modo::Visitado},
+                            {QStringLiteral("Consultar"), QStringLiteral("1.8.5"), Modo::Consultar},
+                            {QStringLiteral("Excluir"), QStringLiteral("1.8.6"), Modo::Excluir}};
+    for (const Botao& b : botoes) {
+        dlg.button(b.caption, b.caption).action([&g, perm = b.permissao, modo = b.modo](kit::Dialog&) {
             if (!PER(perm)) return;
-            DADOS_AVI(cap);
+            DADOS_AVI(modo);
             g.refresh();
             g.setEnabled(g.rowCount() > 0);
         });

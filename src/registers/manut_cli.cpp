@@ -81,28 +81,27 @@ void manutencao(Descricao& d) {
         return t.str(QStringLiteral("CLI_AI")).left(1) != QLatin1String("A");
     };
     d.botoes = {
-        {QStringLiteral("Novo"), QStringLiteral("1.4.1"), QStringLiteral("Incluir"), {}},
-        {QStringLiteral("Alterar"), QStringLiteral("1.4.2"), QStringLiteral("Alterar"), {}},
-        {QStringLiteral("Excluir"), QStringLiteral("1.4.3"), QStringLiteral("Excluir"), {}},
-        {QStringLiteral("Consultar"), QStringLiteral("1.4.4"), QStringLiteral("Consultar"), {}},
-        {QStringLiteral("Alterar Código"), QStringLiteral("1.4.5"), QString(),
+        {QStringLiteral("Novo"), QStringLiteral("1.4.1"), Modo::Incluir, {}},
+        {QStringLiteral("Alterar"), QStringLiteral("1.4.2"), Modo::Alterar, {}},
+        {QStringLiteral("Excluir"), QStringLiteral("1.4.3"), Modo::Excluir, {}},
+        {QStringLiteral("Consultar"), QStringLiteral("1.4.4"), Modo::Consultar, {}},
+        {QStringLiteral("Alterar Código"), QStringLiteral("1.4.5"), std::nullopt,
          [](kit::Dialog&, kit::Browse& g) {
              ALTERARCODCLI(g.table().eof() ? QString() : g.table().str(QStringLiteral("CLI_Codigo")));
          }},
     };
 
     d.dlgDados = QStringLiteral("fDados_CLI");
-    d.titulos = {{QStringLiteral("Incluir"), QStringLiteral("Inclusão de Clientes")},
-                 {QStringLiteral("Novo_Fora"), QStringLiteral("Inclusão de Clientes")},
-                 {QStringLiteral("Alterar"), QStringLiteral("Alteração de Clientes")},
-                 {QStringLiteral("Consultar"), QStringLiteral("Consulta de Clientes")},
-                 {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Clientes")}};
+    d.modos = {{Modo::Incluir, QStringLiteral("Inclusão de Clientes")},
+               {Modo::NovoFora, QStringLiteral("Inclusão de Clientes"), QStringLiteral("1.4.1")},
+               {Modo::Alterar, QStringLiteral("Alteração de Clientes")},
+               {Modo::Consultar, QStringLiteral("Consulta de Clientes")},
+               {Modo::Excluir, QStringLiteral("Exclusão de Clientes")}};
     d.msgSemLinha = [](const QString& m) {
         return QStringLiteral("Para ") + m +
                QStringLiteral(" um cliente é necessário escolher o cliente que deseja ") + m +
                QStringLiteral(" no GRID.");
     };
-    d.permNovoFora = QStringLiteral("1.4.1");
     d.gravarComAtalho = true;
 }
 
@@ -264,9 +263,9 @@ void camposAdicionais(Descricao& d) {
 void regras(Descricao& d) {
     d.obrigatorios = {
         {QStringLiteral("CLI_Nome"), QStringLiteral("O campo Nome/Razão Social precisa ser preenchido")}};
-    d.validar = [](const QString& modo, Valores& v, QString& foco) {
+    d.validar = [](Modo modo, Valores& v, QString& foco) {
         QString doc = v.value(QStringLiteral("CLI_CNPJ")).toString();
-        const QString gm = isNovo(modo) ? QStringLiteral("Incluir") : modo;
+        const Modo gm = isNovo(modo) ? Modo::Incluir : modo;
         if (!CHECA_CPFCNPJ(doc, QStringLiteral("Grava")) ||
             !CHECA_CNPJCPFU(doc, v.value(QStringLiteral("CLI_Codigo")).toString(), gm,
                             QStringLiteral("Grava"))) {
@@ -292,13 +291,12 @@ void regras(Descricao& d) {
                      grc.seek(zeroFill(g, 4)) ? rtrim(grc.str(QStringLiteral("GRC_Desc"))) : QString());
         }
     };
-    d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
+    d.aoAbrir = [](kit::Dialog& dd, Modo modo) {
         mostraMotivo(dd);
-        if (dd.checked(QStringLiteral("CLI_CobM")) && modo != QLatin1String("Consultar") &&
-            modo != QLatin1String("Excluir"))
+        if (dd.checked(QStringLiteral("CLI_CobM")) && modo != Modo::Consultar && modo != Modo::Excluir)
             COLOCA_ENDC(dd, true);
     };
-    d.aoLimpar = [](kit::Dialog& dd, const QString&) {
+    d.aoLimpar = [](kit::Dialog& dd, Modo) {
         mostraMotivo(dd);
         COLOCA_ENDC(dd, false);
     };
@@ -323,8 +321,8 @@ void arranjo(Descricao& d) {
     // Name check on leaving, new customers only.
     for (Campo& c : d.campos) {
         if (c.id == QLatin1String("CLI_Nome"))
-            c.valid = [](kit::Dialog& dd) {
-                if (!isNovo(modoDialogo())) return true;  // only while including
+            c.valid = [](kit::Dialog& dd, Modo modo) {
+                if (!isNovo(modo)) return true;  // only while including
                 return checaDuplicado(
                     dd, kCli, 2, QStringLiteral("CLI_Nome"),
                     QStringLiteral("Já Existe um Cliente com este Nome/Razão Social, deseja cadastrar outro "
@@ -332,11 +330,11 @@ void arranjo(Descricao& d) {
                     QStringLiteral("CLI_DCad"));
             };
         if (c.id == QLatin1String("CLI_CNPJ"))
-            c.valid = [](kit::Dialog& dd) {
+            c.valid = [](kit::Dialog& dd, Modo modo) {
                 QString doc = dd.text(QStringLiteral("CLI_CNPJ"));
-                const QString modo = isNovo(modoDialogo()) ? QStringLiteral("Incluir") : modoDialogo();
+                const Modo m = isNovo(modo) ? Modo::Incluir : modo;
                 if (!CHECA_CPFCNPJ(doc, QString()) ||
-                    !CHECA_CNPJCPFU(doc, dd.text(QStringLiteral("CLI_Codigo")), modo, QString())) {
+                    !CHECA_CNPJCPFU(doc, dd.text(QStringLiteral("CLI_Codigo")), m, QString())) {
                     dd.setValue(QStringLiteral("CLI_CNPJ"), doc);
                     dd.setFocusNow(QStringLiteral("CLI_CNPJ"));
                     return false;
@@ -392,8 +390,8 @@ bool reg::checaDocumento(QString& texto, const QString& quando, const QString& a
     return false;
 }
 
-bool reg::checaDocumentoUnico(QString& texto, const QString& codigo, const QString& modo,
-                              const QString& quando, const QString& ajuste, const QString& alias, int ordem,
+bool reg::checaDocumentoUnico(QString& texto, const QString& codigo, Modo modo, const QString& quando,
+                              const QString& ajuste, const QString& alias, int ordem,
                               const QString& campoCodigo, const QString& campoNome, const QString& mensagem) {
     if (ajuste.trimmed() == QLatin1String("N")) return true;
     if (texto.trimmed().isEmpty()) return quando != QLatin1String("Grava");
@@ -406,7 +404,7 @@ bool reg::checaDocumentoUnico(QString& texto, const QString& codigo, const QStri
     bool achou = t.seek(chave);
     while (achou && !t.eof() && t.keyValue().toString() == chave) {
         const QString outro = t.str(campoCodigo);
-        if (!(modo == QLatin1String("Alterar") && outro == proprio)) {
+        if (!(modo == Modo::Alterar && outro == proprio)) {
             kit::MsgAlert(mensagem + outro + QStringLiteral("/") + rtrim(t.str(campoNome)), INFO());
             texto.clear();
             return false;
@@ -420,7 +418,7 @@ bool CHECA_CPFCNPJ(QString& texto, const QString& quando) {
     return checaDocumento(texto, quando, AMB().AMB_CLICNPJV);
 }
 
-bool CHECA_CNPJCPFU(QString& texto, const QString& codigo, const QString& modo, const QString& quando) {
+bool CHECA_CNPJCPFU(QString& texto, const QString& codigo, Modo modo, const QString& quando) {
     return checaDocumentoUnico(
         texto, codigo, modo, quando, AMB().AMB_CLICNPJV, QStringLiteral("CLI"), 13,
         QStringLiteral("CLI_Codigo"), QStringLiteral("CLI_Nome"),
@@ -436,9 +434,9 @@ const Descricao& descCLI() {
 
 void MANUT_CLI() { MANUT(descCLI()); }
 
-QString DADOS_CLI(const QString& modo) { return DADOS(descCLI(), modo, nullptr); }
+QString DADOS_CLI(ModoCadastro modo) { return DADOS(descCLI(), modo, nullptr); }
 
-Resultado GRAVA_CLI(const QString& modo, Valores& v) { return GRAVA(descCLI(), modo, v); }
+Resultado GRAVA_CLI(ModoCadastro modo, Valores& v) { return GRAVA(descCLI(), modo, v); }
 
 // ---------------------------------------------------------------------------
 // Code change

@@ -44,41 +44,40 @@ Descricao monta() {
         col(QStringLiteral("CNPJ/CPF"), QStringLiteral("FOR_CNPJ")),
     };
     d.botoes = {
-        {QStringLiteral("Novo"), QStringLiteral("1.3.1"), QStringLiteral("Incluir"), {}},
-        {QStringLiteral("Alterar"), QStringLiteral("1.3.2"), QStringLiteral("Alterar"), {}},
-        {QStringLiteral("Excluir"), QStringLiteral("1.3.3"), QStringLiteral("Excluir"), {}},
-        {QStringLiteral("Consultar"), QStringLiteral("1.3.4"), QStringLiteral("Consultar"), {}},
+        {QStringLiteral("Novo"), QStringLiteral("1.3.1"), Modo::Incluir, {}},
+        {QStringLiteral("Alterar"), QStringLiteral("1.3.2"), Modo::Alterar, {}},
+        {QStringLiteral("Excluir"), QStringLiteral("1.3.3"), Modo::Excluir, {}},
+        {QStringLiteral("Consultar"), QStringLiteral("1.3.4"), Modo::Consultar, {}},
     };
     d.dlgDados = QStringLiteral("fDados_FOR");
-    d.titulos = {{QStringLiteral("Incluir"), QStringLiteral("Inclusão de Fornecedores")},
-                 {QStringLiteral("Novo_Fora"), QStringLiteral("Inclusão de Fornecedores")},
-                 {QStringLiteral("Alterar"), QStringLiteral("Alteração de Fornecedores")},
-                 {QStringLiteral("Consultar"), QStringLiteral("Consulta de Fornecedores")},
-                 {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Fornecedores")}};
+    d.modos = {{Modo::Incluir, QStringLiteral("Inclusão de Fornecedores")},
+               {Modo::NovoFora, QStringLiteral("Inclusão de Fornecedores"), QStringLiteral("1.3.1")},
+               {Modo::Alterar, QStringLiteral("Alteração de Fornecedores")},
+               {Modo::Consultar, QStringLiteral("Consulta de Fornecedores")},
+               {Modo::Excluir, QStringLiteral("Exclusão de Fornecedores")}};
     d.msgSemLinha = [](const QString& m) {
         return QStringLiteral("Para ") + m +
                QStringLiteral(" um fornecedor é necessário escolher o fornecedor que deseja ") + m +
                QStringLiteral(" no GRID.");
     };
-    d.permNovoFora = QStringLiteral("1.3.1");
 
     Campo codigo = txt(QStringLiteral("FOR_Codigo"), QStringLiteral("Código"));
     codigo.codigo = true;
     codigo.picture = QStringLiteral("999999");
     Campo razao = txt(QStringLiteral("FOR_Razao"), QStringLiteral("Razão Social / Nome"));
-    razao.valid = [](kit::Dialog& dd) {
-        if (!isNovo(modoDialogo())) return true;
+    razao.valid = [](kit::Dialog& dd, Modo modo) {
+        if (!isNovo(modo)) return true;
         return checaDuplicado(
             dd, kFor, 2, QStringLiteral("FOR_Razao"),
             QStringLiteral("Já Existe um Fornecedor com esta Razão Social/Nome, deseja cadastrar outro com "
                            "a mesma Razão Social/Nome ?"));
     };
     Campo cnpj = txt(QStringLiteral("FOR_CNPJ"), QStringLiteral("CNPJ/CPF"));
-    cnpj.valid = [](kit::Dialog& dd) {
+    cnpj.valid = [](kit::Dialog& dd, Modo modo) {
         QString doc = dd.text(QStringLiteral("FOR_CNPJ"));
-        const QString modo = isNovo(modoDialogo()) ? QStringLiteral("Incluir") : modoDialogo();
+        const Modo m = isNovo(modo) ? Modo::Incluir : modo;
         if (!CHECA_CPFCNPJFOR(doc, QString()) ||
-            !CHECA_CNPJCPFUFOR(doc, dd.text(QStringLiteral("FOR_Codigo")), modo, QString())) {
+            !CHECA_CNPJCPFUFOR(doc, dd.text(QStringLiteral("FOR_Codigo")), m, QString())) {
             dd.setValue(QStringLiteral("FOR_CNPJ"), doc);
             dd.setFocusNow(QStringLiteral("FOR_CNPJ"));
             return false;
@@ -122,9 +121,9 @@ Descricao monta() {
     d.temLimpar = true;
     d.obrigatorios = {
         {QStringLiteral("FOR_Razao"), QStringLiteral("O campo Razão Social/Nome precisa ser preenchido")}};
-    d.validar = [](const QString& modo, Valores& v, QString& foco) {
+    d.validar = [](Modo modo, Valores& v, QString& foco) {
         QString doc = v.value(QStringLiteral("FOR_CNPJ")).toString();
-        const QString gm = isNovo(modo) ? QStringLiteral("Incluir") : modo;
+        const Modo gm = isNovo(modo) ? Modo::Incluir : modo;
         if (!CHECA_CPFCNPJFOR(doc, QStringLiteral("Grava")) ||
             !CHECA_CNPJCPFUFOR(doc, v.value(QStringLiteral("FOR_Codigo")).toString(), gm,
                                QStringLiteral("Grava"))) {
@@ -144,8 +143,8 @@ Descricao monta() {
                      grf.seek(g) ? rtrim(grf.str(QStringLiteral("GRF_Desc"))) : QString());
         }
     };
-    d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
-        if (modo == QLatin1String("Consultar") || modo == QLatin1String("Excluir"))
+    d.aoAbrir = [](kit::Dialog& dd, Modo modo) {
+        if (modo == Modo::Consultar || modo == Modo::Excluir)
             dd.setVisible(QStringLiteral("BuscaGRF"), false);
     };
     d.logIncl = QStringLiteral("Inclusão de Fornecedor:");
@@ -162,7 +161,7 @@ bool CHECA_CPFCNPJFOR(QString& texto, const QString& quando) {
     return checaDocumento(texto, quando, AMB().AMB_FORCNPJV);
 }
 
-bool CHECA_CNPJCPFUFOR(QString& texto, const QString& codigo, const QString& modo, const QString& quando) {
+bool CHECA_CNPJCPFUFOR(QString& texto, const QString& codigo, Modo modo, const QString& quando) {
     return checaDocumentoUnico(
         texto, codigo, modo, quando, AMB().AMB_FORCNPJV, kFor, 6, QStringLiteral("FOR_Codigo"),
         QStringLiteral("FOR_Razao"),
@@ -175,8 +174,8 @@ const Descricao& descFOR() {
 }
 
 void MANUT_FOR() { MANUT(descFOR()); }
-QString DADOS_FOR(const QString& modo) { return DADOS(descFOR(), modo, nullptr); }
-Resultado GRAVA_FOR(const QString& modo, Valores& v) { return GRAVA(descFOR(), modo, v); }
+QString DADOS_FOR(ModoCadastro modo) { return DADOS(descFOR(), modo, nullptr); }
+Resultado GRAVA_FOR(ModoCadastro modo, Valores& v) { return GRAVA(descFOR(), modo, v); }
 
 bool BUSCA_FOR_CHAVE(const QString& texto) {
     if (texto.trimmed().isEmpty()) {

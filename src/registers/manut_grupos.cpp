@@ -44,17 +44,15 @@ Descricao montaGrupo(const Grupo& g) {
                .picture = QString(),
                .largura = 0,
                .campo = desc}};
-    d.botoes = {{QStringLiteral("Novo"), g.perm + QStringLiteral(".1"), QStringLiteral("Incluir"), {}},
-                {QStringLiteral("Alterar"), g.perm + QStringLiteral(".2"), QStringLiteral("Alterar"), {}},
-                {QStringLiteral("Excluir"), g.perm + QStringLiteral(".3"), QStringLiteral("Excluir"), {}}};
+    d.botoes = {{QStringLiteral("Novo"), g.perm + QStringLiteral(".1"), Modo::Incluir, {}},
+                {QStringLiteral("Alterar"), g.perm + QStringLiteral(".2"), Modo::Alterar, {}},
+                {QStringLiteral("Excluir"), g.perm + QStringLiteral(".3"), Modo::Excluir, {}}};
     d.dlgDados = QStringLiteral("fDados_") + g.alias;
-    d.titulos = {{QStringLiteral("Incluir"), QStringLiteral("Inclusão de Grupo de ") + g.entidade},
-                 {QStringLiteral("Alterar"), QStringLiteral("Alteração de Grupo de ") + g.entidade},
-                 {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Grupo de ") + g.entidade}};
-    if (g.novoFora) {
-        d.titulos.insert(QStringLiteral("Novo_Fora"), d.titulos.value(QStringLiteral("Incluir")));
-        d.permNovoFora = g.perm + QStringLiteral(".1");
-    }
+    const QString inclusao = QStringLiteral("Inclusão de Grupo de ") + g.entidade;
+    d.modos = {{Modo::Incluir, inclusao}};
+    if (g.novoFora) d.modos << ModoDados{Modo::NovoFora, inclusao, g.perm + QStringLiteral(".1")};
+    d.modos << ModoDados{Modo::Alterar, QStringLiteral("Alteração de Grupo de ") + g.entidade}
+            << ModoDados{Modo::Excluir, QStringLiteral("Exclusão de Grupo de ") + g.entidade};
     const QString meio = g.meio;
     d.msgSemLinha = [meio](const QString& m) {
         return QStringLiteral("Para ") + m + meio + m + QStringLiteral(" no GRID.");
@@ -67,8 +65,8 @@ Descricao montaGrupo(const Grupo& g) {
     Campo descricao = txt(desc, QStringLiteral("Descrição:"));
     if (!g.duplicado.isEmpty()) {
         const QString alias = g.alias, pergunta = g.duplicado;
-        descricao.valid = [alias, desc, pergunta](kit::Dialog& dd) {
-            if (!isNovo(modoDialogo())) return true;
+        descricao.valid = [alias, desc, pergunta](kit::Dialog& dd, Modo modo) {
+            if (!isNovo(modo)) return true;
             return checaDuplicado(dd, alias, 2, desc, pergunta);
         };
     }
@@ -79,8 +77,8 @@ Descricao montaGrupo(const Grupo& g) {
     d.logExcl = QStringLiteral("Exclusão de Grupo de ") + g.logEntidade + QStringLiteral(":");
     d.naoGravou = g.naoGravou;
     d.naoExcluiu = g.naoExcluiu;
-    d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
-        if (modo == QLatin1String("Excluir")) dd.setFocusNow(QStringLiteral("Gravar"));
+    d.aoAbrir = [](kit::Dialog& dd, Modo modo) {
+        if (modo == Modo::Excluir) dd.setFocusNow(QStringLiteral("Gravar"));
     };
     return d;
 }
@@ -189,7 +187,7 @@ const Descricao& descGRP() {
 void MANUT_GRC() { MANUT(descGRC()); }
 void MANUT_GRF() { MANUT(descGRF()); }
 void MANUT_GRP() { MANUT(descGRP()); }
-QString DADOS_GRP(const QString& modo) { return DADOS(descGRP(), modo, nullptr); }
+QString DADOS_GRP(ModoGRP modo) { return DADOS(descGRP(), modo, nullptr); }
 QString BUSCA_GRC(const QString&, kit::Dialog* dlg, const QString& campo) {
     return buscaGrupo(grupoGRC(), dlg, campo);
 }

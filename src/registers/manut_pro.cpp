@@ -49,7 +49,7 @@ QString ultimoCodigo() {
     return t.eof() ? QString() : t.str(QStringLiteral("PRO_Codigo"));
 }
 
-void mostraUltimo(kit::Dialog& dd, const QString& modo) {
+void mostraUltimo(kit::Dialog& dd, Modo modo) {
     if (dd.has(QStringLiteral("_ULTIMO"))) {
         dd.setVisible(QStringLiteral("_ULTIMO"), isNovo(modo));
         if (isNovo(modo)) dd.setValue(QStringLiteral("_ULTIMO"), ultimoCodigo());
@@ -110,34 +110,33 @@ void manutencao(Descricao& d) {
         return t.str(QStringLiteral("PRO_AI")).left(1) != QLatin1String("A");
     };
     d.botoes = {
-        {QStringLiteral("Novo"), QStringLiteral("1.5.1"), QStringLiteral("Incluir"), {}},
-        {QStringLiteral("Alterar"), QStringLiteral("1.5.2"), QStringLiteral("Alterar"), {}},
-        {QStringLiteral("Excluir"), QStringLiteral("1.5.3"), QStringLiteral("Excluir"), {}},
-        {QStringLiteral("Consultar"), QStringLiteral("1.5.4"), QStringLiteral("Consultar"), {}},
-        {QStringLiteral("Alterar Código"), QStringLiteral("1.5.5"), QString(),
+        {QStringLiteral("Novo"), QStringLiteral("1.5.1"), Modo::Incluir, {}},
+        {QStringLiteral("Alterar"), QStringLiteral("1.5.2"), Modo::Alterar, {}},
+        {QStringLiteral("Excluir"), QStringLiteral("1.5.3"), Modo::Excluir, {}},
+        {QStringLiteral("Consultar"), QStringLiteral("1.5.4"), Modo::Consultar, {}},
+        {QStringLiteral("Alterar Código"), QStringLiteral("1.5.5"), std::nullopt,
          [](kit::Dialog&, kit::Browse& g) {
              engine::Table& t = g.table();
              ALTERARCODPRO(t.eof() ? QString() : t.str(QStringLiteral("PRO_Codigo")),
                            t.eof() ? QString() : t.str(QStringLiteral("PRO_Desc")));
          }},
-        {QStringLiteral("Reajustar"), QStringLiteral("1.5.6"), QString(),
+        {QStringLiteral("Reajustar"), QStringLiteral("1.5.6"), std::nullopt,
          [](kit::Dialog&, kit::Browse& g) {
              REAJUSTARPRECOPRO();
              g.table().goTop();
          }},
     };
     d.dlgDados = QStringLiteral("fDados_PRO");
-    d.titulos = {{QStringLiteral("Incluir"), QStringLiteral("Inclusão de Produtos")},
-                 {QStringLiteral("Novo_Fora"), QStringLiteral("Inclusão de Produtos")},
-                 {QStringLiteral("Alterar"), QStringLiteral("Alteração de Produtos")},
-                 {QStringLiteral("Consultar"), QStringLiteral("Consulta de Produtos")},
-                 {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Produtos")}};
+    d.modos = {{Modo::Incluir, QStringLiteral("Inclusão de Produtos")},
+               {Modo::NovoFora, QStringLiteral("Inclusão de Produtos"), QStringLiteral("1.5.1")},
+               {Modo::Alterar, QStringLiteral("Alteração de Produtos")},
+               {Modo::Consultar, QStringLiteral("Consulta de Produtos")},
+               {Modo::Excluir, QStringLiteral("Exclusão de Produtos")}};
     d.msgSemLinha = [](const QString& m) {
         return QStringLiteral("Para ") + m +
                QStringLiteral(" produto é necessário escolher o produto que deseja ") + m +
                QStringLiteral(" no GRID.");
     };
-    d.permNovoFora = QStringLiteral("1.5.1");
     d.focoLimpar = QStringLiteral("PRO_Desc");
 }
 
@@ -148,8 +147,8 @@ void campos(Descricao& d) {
     Campo codigo = txt(QStringLiteral("PRO_Codigo"), QStringLiteral("Código"));
     codigo.codigo = true;
     Campo desc = txt(QStringLiteral("PRO_Desc"), QStringLiteral("Descrição"));
-    desc.valid = [](kit::Dialog& dd) {
-        if (!isNovo(modoDialogo())) return true;
+    desc.valid = [](kit::Dialog& dd, Modo modo) {
+        if (!isNovo(modo)) return true;
         return checaDuplicado(
             dd, kPro, 2, QStringLiteral("PRO_Desc"),
             QStringLiteral("Já Existe um Produto com essa Descrição, deseja cadastrar outro com a mesma "
@@ -166,7 +165,7 @@ void campos(Descricao& d) {
     descGrupo.ladoId = QStringLiteral("NovoGRP");
     descGrupo.ladoCaption = QStringLiteral("Novo");
     descGrupo.lado = [](kit::Dialog& dd) {
-        const QString novo = DADOS_GRP(QStringLiteral("Novo_Fora"));
+        const QString novo = DADOS_GRP(Modo::NovoFora);
         if (!novo.isEmpty()) dd.setValue(QStringLiteral("PRO_CodGRU"), novo);
         dd.setFocusNow(QStringLiteral("PRO_CodGRU"));
         pegaGRP(dd);
@@ -245,14 +244,14 @@ void regras(Descricao& d) {
         v.insert(QStringLiteral("_QUANT"),
                  base::TRANSFORM(t.num(QStringLiteral("PRO_Quant")), AMB().AMB_PICTUREQ15));
     };
-    d.aoAbrir = [](kit::Dialog& dd, const QString& modo) {
+    d.aoAbrir = [](kit::Dialog& dd, Modo modo) {
         mostraUltimo(dd, modo);
-        const bool leitura = modo == QLatin1String("Consultar") || modo == QLatin1String("Excluir");
+        const bool leitura = modo == Modo::Consultar || modo == Modo::Excluir;
         dd.setEnabled(QStringLiteral("NovoGRP"), !leitura);
         dd.setEnabled(QStringLiteral("GerarCodBar"), !leitura);
         if (isNovo(modo)) dd.selectOnEntry(QStringLiteral("PRO_Codigo"));
     };
-    d.aoLimpar = [](kit::Dialog& dd, const QString& modo) { mostraUltimo(dd, modo); };
+    d.aoLimpar = [](kit::Dialog& dd, Modo modo) { mostraUltimo(dd, modo); };
     d.logIncl = QStringLiteral("Inclusão de Produto:");
     d.logAlt = QStringLiteral("Alteração de Produto:");
     d.logExcl = QStringLiteral("Exclusão de Produto:");
@@ -275,8 +274,8 @@ const Descricao& descPRO() {
 }
 
 void MANUT_PRO() { MANUT(descPRO()); }
-QString DADOS_PRO(const QString& modo) { return DADOS(descPRO(), modo, nullptr); }
-Resultado GRAVA_PRO(const QString& modo, Valores& v) { return GRAVA(descPRO(), modo, v); }
+QString DADOS_PRO(ModoCadastro modo) { return DADOS(descPRO(), modo, nullptr); }
+Resultado GRAVA_PRO(ModoCadastro modo, Valores& v) { return GRAVA(descPRO(), modo, v); }
 
 double CALCPVENDA(double custo, double margem) { return (margem / 100.0 + 1.0) * custo; }
 

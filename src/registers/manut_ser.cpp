@@ -12,10 +12,10 @@ const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
 QList<BotaoManut> botoesPadrao(const QString& perm) {
     return {
-        {QStringLiteral("Novo"), perm + QStringLiteral(".1"), QStringLiteral("Incluir"), {}},
-        {QStringLiteral("Alterar"), perm + QStringLiteral(".2"), QStringLiteral("Alterar"), {}},
-        {QStringLiteral("Excluir"), perm + QStringLiteral(".3"), QStringLiteral("Excluir"), {}},
-        {QStringLiteral("Consultar"), perm + QStringLiteral(".4"), QStringLiteral("Consultar"), {}},
+        {QStringLiteral("Novo"), perm + QStringLiteral(".1"), Modo::Incluir, {}},
+        {QStringLiteral("Alterar"), perm + QStringLiteral(".2"), Modo::Alterar, {}},
+        {QStringLiteral("Excluir"), perm + QStringLiteral(".3"), Modo::Excluir, {}},
+        {QStringLiteral("Consultar"), perm + QStringLiteral(".4"), Modo::Consultar, {}},
     };
 }
 
@@ -35,23 +35,22 @@ Descricao montaSER() {
                  col(QStringLiteral("Valor"), QStringLiteral("SER_Valor"), kMoney)};
     d.botoes = botoesPadrao(QStringLiteral("1.7"));
     d.dlgDados = QStringLiteral("fDados_SER");
-    d.titulos = {{QStringLiteral("Incluir"), QStringLiteral("Inclusão de Serviços")},
-                 {QStringLiteral("Novo_Fora"), QStringLiteral("Inclusão de Serviços")},
-                 {QStringLiteral("Alterar"), QStringLiteral("Alteração de Serviços")},
-                 {QStringLiteral("Consultar"), QStringLiteral("Consulta de Serviços")},
-                 {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Serviços")}};
+    d.modos = {{Modo::Incluir, QStringLiteral("Inclusão de Serviços")},
+               {Modo::NovoFora, QStringLiteral("Inclusão de Serviços"), QStringLiteral("1.7.1")},
+               {Modo::Alterar, QStringLiteral("Alteração de Serviços")},
+               {Modo::Consultar, QStringLiteral("Consulta de Serviços")},
+               {Modo::Excluir, QStringLiteral("Exclusão de Serviços")}};
     d.msgSemLinha = [](const QString& m) {
         return QStringLiteral("Para ") + m +
                QStringLiteral(" um serviço é necessário escolher o serviço que deseja ") + m +
                QStringLiteral(" no GRID.");
     };
-    d.permNovoFora = QStringLiteral("1.7.1");
     Campo codigo = txt(QStringLiteral("SER_Codigo"), QStringLiteral("Código"));
     codigo.codigo = true;
     codigo.picture = QStringLiteral("9999999999");
     Campo desc = txt(QStringLiteral("SER_Desc"), QStringLiteral("Descrição Curta"));
-    desc.valid = [](kit::Dialog& dd) {
-        if (!isNovo(modoDialogo())) return true;
+    desc.valid = [](kit::Dialog& dd, Modo modo) {
+        if (!isNovo(modo)) return true;
         return checaDuplicado(
             dd, QStringLiteral("SER"), 2, QStringLiteral("SER_Desc"),
             QStringLiteral("Já Existe um Serviços com esta Descrição, deseja cadastrar outro com a mesma "
@@ -85,10 +84,10 @@ Descricao montaVEN() {
                  col(QStringLiteral("Telefone"), QStringLiteral("VEN_Fone"))};
     d.botoes = botoesPadrao(QStringLiteral("1.6"));
     d.dlgDados = QStringLiteral("fDados_VEN");
-    d.titulos = {{QStringLiteral("Incluir"), QStringLiteral("Inclusão de Vendedores/Funcionários")},
-                 {QStringLiteral("Alterar"), QStringLiteral("Alteração de Vendedores/Funcionários")},
-                 {QStringLiteral("Consultar"), QStringLiteral("Consulta de Vendedores/Funcionários")},
-                 {QStringLiteral("Excluir"), QStringLiteral("Exclusão de Vendedores/Funcionários")}};
+    d.modos = {{Modo::Incluir, QStringLiteral("Inclusão de Vendedores/Funcionários")},
+               {Modo::Alterar, QStringLiteral("Alteração de Vendedores/Funcionários")},
+               {Modo::Consultar, QStringLiteral("Consulta de Vendedores/Funcionários")},
+               {Modo::Excluir, QStringLiteral("Exclusão de Vendedores/Funcionários")}};
     d.msgSemLinha = [](const QString& m) {
         return QStringLiteral("Para ") + m +
                QStringLiteral(" um vendedor é necessário escolher o vendedor que deseja ") + m +
@@ -98,8 +97,8 @@ Descricao montaVEN() {
     codigo.codigo = true;
     codigo.picture = QStringLiteral("9999");
     Campo nome = txt(QStringLiteral("VEN_Nome"), QStringLiteral("Nome"));
-    nome.valid = [](kit::Dialog& dd) {
-        if (!isNovo(modoDialogo())) return true;
+    nome.valid = [](kit::Dialog& dd, Modo modo) {
+        if (!isNovo(modo)) return true;
         return checaDuplicado(
             dd, QStringLiteral("VEN"), 2, QStringLiteral("VEN_Nome"),
             QStringLiteral("Já Existe um Vendedor com esse Nome, deseja cadastrar outro com o mesmo Nome ?"));
@@ -166,8 +165,8 @@ const Descricao& descSER() {
 }
 
 void MANUT_SER() { MANUT(descSER()); }
-QString DADOS_SER(const QString& modo) { return DADOS(descSER(), modo, nullptr); }
-Resultado GRAVA_SER(const QString& modo, Valores& v) { return GRAVA(descSER(), modo, v); }
+QString DADOS_SER(ModoCadastro modo) { return DADOS(descSER(), modo, nullptr); }
+Resultado GRAVA_SER(ModoCadastro modo, Valores& v) { return GRAVA(descSER(), modo, v); }
 
 QString BUSCA_SER(const QString& caller, kit::Dialog* dlg, const QString& campo) {
     Q_UNUSED(caller);
@@ -195,8 +194,8 @@ const Descricao& descVEN() {
 }
 
 void MANUT_VEN() { MANUT(descVEN()); }
-QString DADOS_VEN(const QString& modo) { return DADOS(descVEN(), modo, nullptr); }
-Resultado GRAVA_VEN(const QString& modo, Valores& v) { return GRAVA(descVEN(), modo, v); }
+QString DADOS_VEN(ModoVEN modo) { return DADOS(descVEN(), modo, nullptr); }
+Resultado GRAVA_VEN(ModoVEN modo, Valores& v) { return GRAVA(descVEN(), modo, v); }
 
 QString BUSCA_VEN(const QString& caller, kit::Dialog* dlg, const QString& campo) {
     Q_UNUSED(caller);

@@ -138,14 +138,14 @@ Descricao monta() {
                         QString(), 12, QString()}};
     d.vermelho = [](engine::Table& t) { return t.str(u"USU_AI"_s) == u"I"_s; };
     // The screen's buttons test no permission: the menu entry does.
-    d.botoes = {{u"Novo"_s, QString(), u"Incluir"_s, {}},
-                {u"Alterar"_s, QString(), u"Alterar"_s, {}},
-                {u"Excluir"_s, QString(), u"Excluir"_s, {}}};
+    d.botoes = {{u"Novo"_s, QString(), Modo::Incluir, {}},
+                {u"Alterar"_s, QString(), Modo::Alterar, {}},
+                {u"Excluir"_s, QString(), Modo::Excluir, {}}};
 
     d.dlgDados = u"fDados_USU"_s;
-    d.titulos = {{u"Incluir"_s, u"Inclusão de Usuários"_s},
-                 {u"Alterar"_s, u"Alteração de Usuários"_s},
-                 {u"Excluir"_s, u"Exclusão de Usuários"_s}};
+    d.modos = {{Modo::Incluir, u"Inclusão de Usuários"_s},
+               {Modo::Alterar, u"Alteração de Usuários"_s},
+               {Modo::Excluir, u"Exclusão de Usuários"_s}};
     d.msgSemLinha = [](const QString& m) {
         return u"Para "_s + m + u" um usuário é necessário escolher o usuário que deseja "_s + m +
                u" no GRID."_s;
@@ -154,9 +154,9 @@ Descricao monta() {
     codigo.codigo = true;
     codigo.largura = 4;
     Campo nome{.id = u"USU_Nome"_s, .rotulo = u"Nome"_s};
-    nome.valid = [](kit::Dialog& dd) { return CHECANOMEUSU(dd, modoDialogo()); };
+    nome.valid = CHECANOMEUSU;
     Campo login{.id = u"USU_Login"_s, .rotulo = u"Login"_s};
-    login.valid = [](kit::Dialog& dd) { return CHECALOGINUSU(dd, modoDialogo()); };
+    login.valid = CHECALOGINUSU;
     Campo senha{.id = u"SENHA"_s, .rotulo = u"Senha"_s, .tipo = kit::FieldKind::Password};
     senha.largura = 10;
     senha.naoGrava = true;
@@ -178,14 +178,14 @@ Descricao monta() {
     d.logIncl = u"Novo Usuário:"_s;
     d.logAlt = u"Alteração de Usuário:"_s;
     d.logExcl = u"Exclusão de Usuário:"_s;
-    d.validarAntes = [](const QString&, Valores& v, QString& foco) {
+    d.validarAntes = [](Modo, Valores& v, QString& foco) {
         if (CHECAGRAVAUSUSENHAS(v.value(u"SENHA"_s).toString(), v.value(u"CONFIRMA"_s).toString()))
             return true;
         v.insert(u"CONFIRMA"_s, QString());
         foco = u"CONFIRMA"_s;
         return false;
     };
-    d.validar = [](const QString& modo, Valores& v, QString& foco) {
+    d.validar = [](Modo modo, Valores& v, QString& foco) {
         const bool incluir = isNovo(modo);
         const QString cod = zeros4(v.value(u"USU_Codigo"_s).toString());
         // A second user with the same login could never sign in: refused in
@@ -230,10 +230,10 @@ Descricao monta() {
         }
         return !ultimoAtivo(cod);
     };
-    d.aposGravar = [](const QString& modo, const QString& codigo, const Valores&) {
+    d.aposGravar = [](Modo modo, const QString& codigo, const Valores&) {
         if (isNovo(modo))
             GRAVA_PERMISSOES_USU(codigo);
-        else if (modo == u"Excluir"_s)
+        else if (modo == Modo::Excluir)
             apagaDependentes(codigo);
     };
     return d;
@@ -280,7 +280,7 @@ bool CHECAGRAVAUSUSENHAS(const QString& senha, const QString& confirma) {
     return false;
 }
 
-bool GRAVA_USU(const QString& modo, DadosUsuario& u, QString* foco) {
+bool GRAVA_USU(ModoUSU modo, DadosUsuario& u, QString* foco) {
     Aberta aberta(u"USU"_s);
     if (!aberta.ok()) return false;
     Valores v{{u"USU_Codigo"_s, u.USU_Codigo}, {u"USU_Nome"_s, u.USU_Nome}, {u"USU_Login"_s, u.USU_Login},
@@ -294,16 +294,16 @@ bool GRAVA_USU(const QString& modo, DadosUsuario& u, QString* foco) {
     return true;
 }
 
-bool CHECANOMEUSU(kit::Dialog& d, const QString& modo) {
-    if (modo != u"Incluir"_s) return true;
+bool CHECANOMEUSU(kit::Dialog& d, Modo modo) {
+    if (modo != Modo::Incluir) return true;
     return checaDuplicado(d, u"USU"_s, 2, u"USU_Nome"_s,
                           u"Já Existe um Usuário com esse Nome, deseja cadastrar outro com a mesmo Nome ?"_s);
 }
 
-bool CHECALOGINUSU(kit::Dialog& d, const QString& modo) {
-    if (modo == u"Excluir"_s) return true;
+bool CHECALOGINUSU(kit::Dialog& d, Modo modo) {
+    if (modo == Modo::Excluir) return true;
     const QString dono = USUARIO_DO_LOGIN(d.text(u"USU_Login"_s));
-    if (dono.isEmpty() || (modo == u"Alterar"_s && dono == zeros4(d.text(u"USU_Codigo"_s)))) return true;
+    if (dono.isEmpty() || (modo == Modo::Alterar && dono == zeros4(d.text(u"USU_Codigo"_s)))) return true;
     kit::MsgAlert(kLoginRepetido, kInfo);
     d.setValue(u"USU_Login"_s, QString());
     return false;
@@ -316,7 +316,7 @@ bool CHECAUSUSENHAS(kit::Dialog& d) {
     return false;
 }
 
-void DADOS_USU(const QString& modo, kit::Browse* grade) { DADOS(descUSU(), modo, grade); }
+void DADOS_USU(ModoUSU modo, kit::Browse* grade) { DADOS(descUSU(), modo, grade); }
 
 void MANUT_USU() {
     Aberta aberta(u"USU"_s);

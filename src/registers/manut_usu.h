@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "screens/modos.h"
+
 namespace kit {
 class Browse;
 class Dialog;
@@ -30,17 +32,18 @@ void MANUT_USU();
 // The data dialog "fDados_USU" in mode "Incluir", "Alterar" or "Excluir";
 // the user of "Alterar"/"Excluir" is the current row of the USU area. The
 // screen's grid, when given, is repainted after each save.
-void DADOS_USU(const QString& modo, kit::Browse* grade = nullptr);
+using ModoUSU = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Excluir>;
+void DADOS_USU(ModoUSU modo, kit::Browse* grade = nullptr);
 
 // Save of the dialog. "Incluir" may replace a taken code (u.USU_Codigo
 // then holds the code stored). False, with its message shown and `foco`
 // naming the field to return to (when given), when nothing was saved.
-bool GRAVA_USU(const QString& modo, DadosUsuario& u, QString* foco = nullptr);
+bool GRAVA_USU(ModoUSU modo, DadosUsuario& u, QString* foco = nullptr);
 
 // Field checks of the data dialog (field ids as the table's fields, plus
 // "SENHA" and "CONFIRMA").
-bool CHECANOMEUSU(kit::Dialog& d, const QString& modo);
-bool CHECALOGINUSU(kit::Dialog& d, const QString& modo);
+bool CHECANOMEUSU(kit::Dialog& d, reg::Modo modo);
+bool CHECALOGINUSU(kit::Dialog& d, reg::Modo modo);
 bool CHECAUSUSENHAS(kit::Dialog& d);
 // False (after showing why) when a non-blank confirmation differs from
 // the password.

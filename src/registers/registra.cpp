@@ -1,5 +1,5 @@
-// Puts the register screens, data dialogs and lookups into the routine
-// registry, so that the menu, the hot keys and lower areas reach them by name.
+// Puts the register screens and lookups into the routine registry, so that
+// the menu, the hot keys and lower areas reach them by name.
 #include "common/routines.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
@@ -28,9 +28,6 @@ void REGISTRA_CADASTROS() {
     registraTela(Rotina::MANUT_GRP, MANUT_GRP);
     registraTela(Rotina::MANUT_AVI, MANUT_AVI);
     registraTela(Rotina::MANUT_USU, MANUT_USU);
-
-    registraDados(Rotina::DADOS_CLI, DADOS_CLI);
-    registraDados(Rotina::DADOS_FOR, DADOS_FOR);
 
     // As the other lookups: {caller, kit::Dialog* as quintptr, field id}; the code is also returned.
     REGISTRA_ROTINA(Rotina::BUSCA_USU, [](const QVariantList& a) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <optional>
+#include <stdexcept>
 
 #include "base/pictures.h"
 #include "common/erros_tabela.h"
@@ -71,11 +72,6 @@ int larguraDe(const Descricao& d, const Campo& c) {
 }
 
 }  // namespace
-
-bool isNovo(const QString& modo) {
-    return modo == QLatin1String("Incluir") || modo == QLatin1String("Novo") ||
-           modo == QLatin1String("Nova") || modo == QLatin1String("Novo_Fora");
-}
 
 QString normalizaCodigo(const Descricao& d, const QString& typed) {
     if (typed.trimmed().isEmpty()) return QString();
@@ -289,7 +285,7 @@ QVariant codigoDe(const Descricao& d, const Valores& v) {
 // The checks before a new row or an alteration is written: the register's
 // first checks, the required fields, its other checks, then numbers that
 // must fit their fields. False names the field to focus in `foco`.
-bool confere(const Descricao& d, const QString& modo, engine::Table& t, Valores& v, QString& foco) {
+bool confere(const Descricao& d, Modo modo, engine::Table& t, Valores& v, QString& foco) {
     if (d.validarAntes && !d.validarAntes(modo, v, foco)) return false;
     for (const Obrigatorio& o : d.obrigatorios) {
         if (vazio(v.value(o.campo))) {
@@ -353,7 +349,7 @@ std::optional<TravaLinha> novaLinha(const Descricao& d, engine::Table& t, const 
 
 // A new row: checked, appended under its code and written; a code drawn
 // again is told.
-Resultado inclui(const Descricao& d, const QString& modo, Valores& v) {
+Resultado inclui(const Descricao& d, Modo modo, Valores& v) {
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
     KeepOrder keep(t);
@@ -447,7 +443,7 @@ bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, Li
 // An alteration: checked, then the row of the code is written under its
 // lock, after what moves with it.
 Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, const Valores* lidos = nullptr) {
-    const QString modo = QStringLiteral("Alterar");
+    const Modo modo = Modo::Alterar;
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
     KeepOrder keep(t);
@@ -519,15 +515,15 @@ Resultado exclui(const Descricao& d, Valores& v) {
     trava.solta();
     LOG(d.logExcl + textoLog(d, v, code.toString()));
     mostra(d.excluido);
-    if (d.aposGravar) d.aposGravar(QStringLiteral("Excluir"), code.toString(), v);
+    if (d.aposGravar) d.aposGravar(Modo::Excluir, code.toString(), v);
     r.ok = true;
     return r;
 }
 
 }  // namespace
 
-Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v) {
-    if (modo == QLatin1String("Excluir")) return exclui(d, v);
+Resultado GRAVA(const Descricao& d, Modo modo, Valores& v) {
+    if (modo == Modo::Excluir) return exclui(d, v);
     if (isNovo(modo)) return inclui(d, modo, v);
     return altera(d, v);
 }
@@ -622,9 +618,9 @@ bool checaDuplicado(kit::Dialog& dlg, const QString& alias, int ordem, const QSt
 
 namespace {
 
-void aplicaModo(const Descricao& d, kit::Dialog& dlg, const QString& modo) {
+void aplicaModo(const Descricao& d, kit::Dialog& dlg, Modo modo) {
     const bool novo = isNovo(modo);
-    const bool leitura = modo == QLatin1String("Consultar") || modo == QLatin1String("Excluir");
+    const bool leitura = modo == Modo::Consultar || modo == Modo::Excluir;
     for (const Campo& c : d.campos) {
         if (!dlg.has(c.id)) continue;
         bool on = !c.soExibe && c.tipo != kit::FieldKind::ReadOnly;
@@ -640,38 +636,42 @@ void aplicaModo(const Descricao& d, kit::Dialog& dlg, const QString& modo) {
         if (c.soAlteracao) dlg.setVisible(c.id, !novo);
         if (!c.ladoId.isEmpty() && dlg.has(c.ladoId)) dlg.setEnabled(c.ladoId, !leitura);
     }
-    if (modo == QLatin1String("Excluir") && dlg.has(QStringLiteral("Limpar")))
+    if (modo == Modo::Excluir && dlg.has(QStringLiteral("Limpar")))
         dlg.setVisible(QStringLiteral("Limpar"), false);
-    if (modo == QLatin1String("Consultar")) {
+    if (modo == Modo::Consultar) {
         dlg.setVisible(QStringLiteral("Gravar"), false);
         if (dlg.has(QStringLiteral("Limpar"))) dlg.setVisible(QStringLiteral("Limpar"), false);
     }
 }
 
-QString focoInicial(const Descricao& d, const QString& modo) {
+QString focoInicial(const Descricao& d, Modo modo) {
     if (isNovo(modo)) return d.tipo == TipoCodigo::Id ? d.campoNome : d.campoCodigo;
-    if (modo == QLatin1String("Alterar")) return d.focoAlterar.isEmpty() ? d.campoNome : d.focoAlterar;
+    if (modo == Modo::Alterar) return d.focoAlterar.isEmpty() ? d.campoNome : d.focoAlterar;
     return QString();
 }
 
 }  // namespace
 
-namespace {
-QStringList& pilhaModos() {
-    static QStringList s;
-    return s;
+const ModoDados* modoDados(const Descricao& d, Modo m) {
+    for (const ModoDados& md : d.modos)
+        if (md.modo == m) return &md;
+    return nullptr;
 }
-struct ModoAtivo {
-    explicit ModoAtivo(const QString& m) { pilhaModos().append(m); }
-    ~ModoAtivo() { pilhaModos().removeLast(); }
-};
+
+namespace {
+
+const ModoDados& modoDoCadastro(const Descricao& d, Modo m) {
+    const ModoDados* md = modoDados(d, m);
+    if (!md)
+        throw std::logic_error(QStringLiteral("%1 has no mode %2").arg(d.dlgDados, texto(m)).toStdString());
+    return *md;
+}
+
 }  // namespace
 
-QString modoDialogo() { return pilhaModos().isEmpty() ? QString() : pilhaModos().last(); }
-
-QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
-    if (modo == QLatin1String("Novo_Fora") && !d.permNovoFora.isEmpty() && !PER(d.permNovoFora))
-        return QString();
+QString DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
+    const ModoDados& md = modoDoCadastro(d, modo);
+    if (!md.permissao.isEmpty() && !PER(md.permissao)) return QString();
     Aberta aberta(d.alias);
     if (!aberta.ok()) return QString();
     engine::Table& t = T(d.alias);
@@ -681,7 +681,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
     if (!novo) {
         const QVariant code = codigoAtual(d, t);
         if (codigoVazio(d, code)) {
-            kit::MsgAlert(d.msgSemLinha ? d.msgSemLinha(modo.toLower()) : QString(), d.tituloSemLinha);
+            kit::MsgAlert(d.msgSemLinha ? d.msgSemLinha(texto(modo).toLower()) : QString(), d.tituloSemLinha);
             return QString();
         }
         base = carregar(d, t);
@@ -689,8 +689,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
     }
 
     QString ultimo;
-    ModoAtivo modoAtivo(modo);
-    kit::Dialog dlg(d.dlgDados, d.titulos.value(modo));
+    kit::Dialog dlg(d.dlgDados, md.titulo);
     QString pagina;
     bool primeira = true;
     for (const Campo& c : d.campos) {
@@ -713,29 +712,29 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
         if (c.linhas > 0) f.lines(c.linhas);
         if (c.mesmaLinha) f.sameRow();
         if (c.codigo) {
-            const kit::ValidFn extra = c.valid;
+            const ValidCampo extra = c.valid;
             f.valid([&d, modo, extra](kit::Dialog& dd) {
                 if (isNovo(modo) && !checaCodigoNovo(d, dd)) return false;
-                return extra ? extra(dd) : true;
+                return extra ? extra(dd, modo) : true;
             });
         } else if (c.zeros > 0) {
-            const kit::ValidFn extra = c.valid;
+            const ValidCampo extra = c.valid;
             const int z = c.zeros;
             const QString id = c.id;
-            f.valid([extra, z, id](kit::Dialog& dd) {
+            f.valid([extra, z, id, modo](kit::Dialog& dd) {
                 const QString s = dd.text(id);
                 if (!s.trimmed().isEmpty()) dd.setValue(id, zeroFill(s, z));
-                return extra ? extra(dd) : true;
+                return extra ? extra(dd, modo) : true;
             });
         } else if (c.valid) {
-            f.valid(c.valid);
+            f.valid([v = c.valid, modo](kit::Dialog& dd) { return v(dd, modo); });
         }
         if (c.change) f.onChange(c.change);
         if (c.f5) f.hotKey(Qt::Key_F5, c.f5);
         if (!c.ladoId.isEmpty()) f.sideButton(c.ladoId, c.ladoCaption, c.lado);
     }
 
-    const bool excluir = modo == QLatin1String("Excluir");
+    const bool excluir = modo == Modo::Excluir;
     QString capGravar =
         excluir ? QStringLiteral("Excluir")
                 : (novo && d.gravarComAtalho ? QStringLiteral("&Gravar") : QStringLiteral("Gravar"));
@@ -745,9 +744,9 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
             Valores v = base;
             const Valores atual = valoresDoDialogo(d, dd);
             for (auto it = atual.cbegin(); it != atual.cend(); ++it) v.insert(it.key(), it.value());
-            const QString gm = modo == QLatin1String("Novo_Fora") ? QStringLiteral("Incluir") : modo;
-            Resultado r =
-                modo == QLatin1String("Alterar") ? altera(d, v, &lida, &base) : GRAVA(d, novo ? gm : modo, v);
+            // A new record from another screen is saved as one from the browse screen.
+            Resultado r = modo == Modo::Alterar ? altera(d, v, &lida, &base)
+                                                : GRAVA(d, modo == Modo::NovoFora ? Modo::Incluir : modo, v);
             if (!r.ok) {
                 if (!r.foco.isEmpty() && dd.has(r.foco)) {
                     if (v.contains(r.foco)) dd.setValue(r.foco, v.value(r.foco));
@@ -801,7 +800,7 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
         const QString foco = focoInicial(d, modo);
         if (!foco.isEmpty() && dd.has(foco))
             dd.setFocusNow(foco);
-        else if (modo == QLatin1String("Consultar"))
+        else if (modo == Modo::Consultar)
             dd.setFocusNow(QStringLiteral("Fechar"));
         else if (excluir)
             dd.setFocusNow(QStringLiteral("Gravar"));
@@ -819,6 +818,13 @@ QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid) {
 // The browse screen
 
 void MANUT(const Descricao& d) {
+    // A button that opens the dialog in a mode its register lacks is a
+    // fault of the description, told before anything is shown.
+    for (const BotaoManut& b : d.botoes)
+        if (!b.acao && (!b.modo || !modoDados(d, *b.modo)))
+            throw std::logic_error(QStringLiteral("%1: button %2 has no mode of %3")
+                                       .arg(d.dlgManut, b.caption, d.dlgDados)
+                                       .toStdString());
     engine::Table& t = T(d.alias);
     const Opcao& inicial = d.ordens.value(d.ordemInicial);
     t.setOrder(inicial.ordem);
@@ -892,7 +898,7 @@ void MANUT(const Descricao& d) {
             if (b.acao)
                 b.acao(dd, g);
             else
-                DADOS(d, b.modo, &g);
+                DADOS(d, *b.modo, &g);
             if (engine::areas().isOpen(d.alias)) g.refresh();
         });
     }

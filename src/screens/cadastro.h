@@ -10,11 +10,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 #include "common/resultado.h"
 #include "engine/table.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
+#include "screens/modos.h"
 
 namespace reg {
 
@@ -55,12 +58,45 @@ struct Coluna {
 };
 
 // A button of the browse screen: caption, permission code and either a mode
-// for the data dialog or an action of its own.
+// for the data dialog (one of the description's modes) or an action of its own.
 struct BotaoManut {
     QString caption;
     QString permissao;
-    QString modo;
+    std::optional<Modo> modo;
     std::function<void(kit::Dialog&, kit::Browse&)> acao;
+};
+
+// A mode of the data dialog as the register has it: its title and the
+// permission checked before the dialog opens (empty: none).
+struct ModoDados {
+    Modo modo;
+    QString titulo;
+    QString permissao{};
+};
+
+template <class F>
+concept ValidComModo = std::is_invocable_r_v<bool, F&, kit::Dialog&, Modo>;
+template <class F>
+concept ValidSemModo = std::is_invocable_r_v<bool, F&, kit::Dialog&> && !ValidComModo<F>;
+
+// A check on leaving a field of the data dialog. One that depends on the
+// mode takes it as its second argument: the mode of the dialog it runs in.
+class ValidCampo {
+public:
+    ValidCampo() = default;
+    template <ValidComModo F>
+    ValidCampo(F f) : fn_(std::move(f)) {}
+    template <ValidSemModo F>
+    ValidCampo(F f) {
+        if constexpr (std::is_pointer_v<F> || std::is_same_v<F, kit::ValidFn>)
+            if (!f) return;  // none given: no check
+        fn_ = [g = std::move(f)](kit::Dialog& d, Modo) mutable { return g(d); };
+    }
+    explicit operator bool() const { return bool(fn_); }
+    bool operator()(kit::Dialog& d, Modo m) const { return fn_(d, m); }
+
+private:
+    std::function<bool(kit::Dialog&, Modo)> fn_;
 };
 
 struct Campo {
@@ -79,7 +115,7 @@ struct Campo {
     bool naoGrava = false;               // loaded and shown, never written here
     bool soAlteracao = false;            // hidden in the new-record modes
     int zeros = 0;                       // zero-filled to this width when not blank
-    kit::ValidFn valid{};                // check on leaving the field
+    ValidCampo valid{};                  // check on leaving the field
     kit::DialogFn change{};              // combo pick / check toggle
     kit::DialogFn f5{};                  // lookup from the field (F5)
     QString ladoId{}, ladoCaption{};     // button beside the field
@@ -134,10 +170,11 @@ struct Descricao {
 
     // Data dialog -------------------------------------------------------
     QString dlgDados;
-    QMap<QString, QString> titulos;  // mode -> title
+    // The modes the dialog opens in, each with its title and permission;
+    // the register's public entry takes only these (its ModosDe type).
+    QList<ModoDados> modos;
     std::function<QString(const QString& modoMinusculo)> msgSemLinha;
     QString tituloSemLinha = QStringLiteral("Informação");
-    QString permNovoFora;
     QList<Campo> campos;
     bool temLimpar = true;
     bool gravarComAtalho = false;  // "&Gravar" in the new-record modes
@@ -164,9 +201,9 @@ struct Descricao {
     Aviso excluido;  // shown after a deletion (visits)
     // Extra checks at save time, after the required fields; false stops
     // (the hook gave its message and names the field to focus).
-    std::function<bool(const QString& modo, Valores& v, QString& foco)> validar;
+    std::function<bool(Modo modo, Valores& v, QString& foco)> validar;
     // The same before the required fields (checks the register puts first).
-    std::function<bool(const QString& modo, Valores& v, QString& foco)> validarAntes;
+    std::function<bool(Modo modo, Valores& v, QString& foco)> validarAntes;
     // Before a deletion, after the reference checks; false keeps the row
     // (the hook gave its message).
     std::function<bool(const QString& codigo)> antesExcluir;
@@ -174,7 +211,7 @@ struct Descricao {
     // as saved (the checks may have changed them). Rows that belong to the
     // register row go here (a user's permissions), and so does the dialog's
     // own follow-up (tell a number drawn again).
-    std::function<void(const QString& modo, const QString& codigo, const Valores& v)> aposGravar;
+    std::function<void(Modo modo, const QString& codigo, const Valores& v)> aposGravar;
     // Extra writes on the row being stored (under its lock).
     std::function<void(engine::Table& t, const Valores& v, bool novo)> gravarExtra;
     // Stored fields that `gravarExtra` writes, by the dialog field they come
@@ -191,8 +228,8 @@ struct Descricao {
 
     // Hooks of the data dialog
     std::function<void(kit::Dialog&, const QString& foco)> aoRecusar;  // after a refused save
-    std::function<void(kit::Dialog&, const QString& modo)> aoAbrir;    // after the standard opening
-    std::function<void(kit::Dialog&, const QString& modo)> aoLimpar;   // after the fields were reset
+    std::function<void(kit::Dialog&, Modo modo)> aoAbrir;              // after the standard opening
+    std::function<void(kit::Dialog&, Modo modo)> aoLimpar;             // after the fields were reset
     std::function<void(Valores& v)> aoCarregar;                        // after a row was loaded
 };
 
@@ -218,12 +255,10 @@ bool codigoVazio(const Descricao& d, const QVariant& code);
 // ---------------------------------------------------------------------------
 // Save
 
-bool isNovo(const QString& modo);  // "Incluir", "Novo", "Nova", "Novo_Fora"
-
 // The save routine of every register, by mode: a new row (the modes of
 // `isNovo`), an alteration ("Alterar") or a deletion ("Excluir").
 // For a new row `v` receives the code written.
-Resultado GRAVA(const Descricao& d, const QString& modo, Valores& v);
+Resultado GRAVA(const Descricao& d, Modo modo, Valores& v);
 
 // Deletion checks only: the message of the first table that refers to the
 // code, or an empty text. `verificado` turns false when a referring table
@@ -237,17 +272,19 @@ QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado = 
 // products, shown as a hint).
 QString proximoCodigo(const Descricao& d);
 
+// The description's entry for a mode; null when the register has no such
+// mode.
+const ModoDados* modoDados(const Descricao& d, Modo m);
+
 // The data dialog in a mode; `grid` is the browse screen's grid (null when
 // opened from another screen). Returns the code written by the last
-// inclusion, or an empty text.
-QString DADOS(const Descricao& d, const QString& modo, kit::Browse* grid = nullptr);
+// inclusion, or an empty text. A mode the description does not list is a
+// fault of the caller (ModosDe stops it at compile time; a browse button's
+// mode is checked here): std::logic_error.
+QString DADOS(const Descricao& d, Modo modo, kit::Browse* grid = nullptr);
 
-// The browse screen.
+// The browse screen. Every button's mode must be one of the description's.
 void MANUT(const Descricao& d);
-
-// Mode of the innermost data dialog being shown (empty when none): field
-// checks that depend on the mode ask it.
-QString modoDialogo();
 
 // Check on leaving the code field of a new-record dialog (EXISTECOD).
 bool checaCodigoNovo(const Descricao& d, kit::Dialog& dlg);

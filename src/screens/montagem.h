@@ -103,7 +103,7 @@ void testaTam(int maximo, const QString& texto);
 // turns it on ("N" = anything accepted).
 bool checaDocumento(QString& texto, const QString& quando, const QString& ajuste);
 // Uniqueness of the CPF/CNPJ digits in `ordem` of `alias`.
-bool checaDocumentoUnico(QString& texto, const QString& codigo, const QString& modo, const QString& quando,
+bool checaDocumentoUnico(QString& texto, const QString& codigo, Modo modo, const QString& quando,
                          const QString& ajuste, const QString& alias, int ordem, const QString& campoCodigo,
                          const QString& campoNome, const QString& mensagem);
 // Code-change dialog shared by customers and products.

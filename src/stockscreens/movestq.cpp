@@ -278,7 +278,7 @@ void tela(bool entrada) {
     kit::Field& codigo = campoCodigoProduto(d, entrada);
     if (entrada) {
         codigo.hotKey(Qt::Key_F7, [](kit::Dialog& d) {
-            const QString novo = DADOS_PRO(u"Novo_Fora"_s);
+            const QString novo = DADOS_PRO(reg::Modo::NovoFora);
             if (!novo.isEmpty()) {
                 d.setValue(u"cCodPro"_s, novo);
                 pegaProduto(d, u"cCodPro"_s, true);
@@ -322,7 +322,7 @@ void tela(bool entrada) {
                         PEGA_NOMEFOR(d, u"cCodFor"_s, u"cRazao"_s);
                     })
             .hotKey(Qt::Key_F7, [](kit::Dialog& d) {
-                const QString novo = DADOS_FOR(u"Novo_Fora"_s);
+                const QString novo = DADOS_FOR(reg::Modo::NovoFora);
                 if (!novo.isEmpty()) d.setValue(u"cCodFor"_s, novo);
                 PEGA_NOMEFOR(d, u"cCodFor"_s, u"cRazao"_s);
             });

@@ -86,7 +86,7 @@ TEST_F(Usuarios, SaveRefusesBadInputAndKeepsTheTable) {
     usuario("0001", "ANA", "x");
     const struct {
         const char* nome;
-        const char* modo;
+        ModoUSU modo;
         DadosUsuario u;
         QString mensagem;
         QString foco;

@@ -327,7 +327,7 @@ TEST_F(Bancos, CadastrosDeBancoEConta) {
     // A bank with an account cannot be deleted.
     script->clear();
     reg::Valores v{{"BAN_ID", 1.0}};
-    EXPECT_FALSE(reg::GRAVA(descBAN(), "Excluir", v).ok);
+    EXPECT_FALSE(reg::GRAVA(descBAN(), reg::Modo::Excluir, v).ok);
     EXPECT_EQ(script->messages().last().text,
               "Esse banco não pode ser excluído pois esta vinculado a um ou mais contas bancárias.");
 }

@@ -72,7 +72,7 @@ TEST_F(Telas, ConvenioUsadoNaoSeExcluiEBuscaSoAtivos) {
     CLOSE_ALL();
     OPEN_FILES({"CON", "LCO"});
     reg::Valores v{{"CON_CODIGO", "0002"}};
-    EXPECT_FALSE(reg::GRAVA(descCON(), "Excluir", v).ok);
+    EXPECT_FALSE(reg::GRAVA(descCON(), reg::Modo::Excluir, v).ok);
     EXPECT_EQ(
         script->messages().last().text,
         "Este convênio não pode ser excluído porque está vinculado a um ou mais vendas e/ou a uma ou mais "

@@ -6,6 +6,7 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "ledger/pagar_receber.h"
+#include "registers/cadastros.h"
 
 namespace {
 
@@ -636,6 +637,127 @@ TEST_F(Telas, PlanRowCodeAlreadyStoredIsRefused) {
         ASSERT_FALSE(script->messages().isEmpty());
         EXPECT_EQ(script->messages().last().text, "Código já Cadastrado, tente outro");
         EXPECT_EQ(proposto, cod(51));
+        CLOSE_ALL();
+    }
+}
+
+// The "+" beside the group and subgroup combos of the several-instalment
+// entry opens each register as it is opened from another screen: its
+// inclusion title, the new group saved and offered by the combo at once.
+TEST_F(Telas, NewGroupAndSubgroupButtonsOpenTheRegistersInclusionFromOutside) {
+    struct Caso {
+        const fin::Lado* s;
+        QString manut, lanc, dlgGrupo, dlgSub, tituloGrupo, tituloSub;
+    };
+    const Caso casos[] = {
+        {&fin::PAGAR(), "fManut_PAG", "fLanc_PAG", "fDados_GPA", "fDados_SGP",
+         "Inclusão de Grupos de Contas a Pagar", "Inclusão de Subgrupo de Contas a Pagar"},
+        {&fin::RECEBER(), "fManut_REC", "fLanc_REC", "fDados_GRE", "fDados_SGR",
+         "Inclusão de Grupos de Contas a Receber", "Inclusão de Subgrupo de Contas a Receber"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lanc.toStdString());
+        script->clear();
+        QString tituloGrupo, tituloSub;
+        script->onDialogOnce(c.manut, [](kit::Dialog& d) {
+            d.press("Novo(Várias Parcelas)");
+            d.press("Fechar");
+        });
+        script->onDialogOnce(c.lanc, [&](kit::Dialog& d) {
+            d.press("NovoGrupo");
+            d.press("NovoSubgrupo");
+            d.press("Fechar");
+        });
+        script->onDialogOnce(c.dlgGrupo, [&](kit::Dialog& d) {
+            tituloGrupo = d.title();
+            d.enter(c.dlgGrupo.right(3) + "_Desc", "MATERIAL");
+            d.press("Gravar");
+            d.press("Fechar");
+        });
+        script->onDialogOnce(c.dlgSub, [&](kit::Dialog& d) {
+            tituloSub = d.title();
+            d.press("Fechar");
+        });
+        c.s->receber ? MANUT_REC() : MANUT_PAG();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        EXPECT_EQ(tituloGrupo, c.tituloGrupo);
+        EXPECT_EQ(tituloSub, c.tituloSub);
+        EXPECT_EQ(linhas(c.dlgGrupo.right(3)), 1);  // the group typed in the "+" dialog
+        CLOSE_ALL();
+    }
+}
+
+// The new-supplier / new-customer button of a new instalment creates the
+// party as the register does when opened from another screen: a user who may
+// enter instalments but not create suppliers (customers) is refused with the
+// access message, and nothing is written; one who may sees the register's
+// inclusion and gets the new code in the instalment.
+TEST_F(Telas, NewPartyButtonAsksTheRegistersOwnPermission) {
+    struct Caso {
+        const fin::Lado* s;
+        QString manut, dados, permNova, dlgParte, permParte, alias, campoNome, titulo;
+        bool podeCriar;
+    };
+    const Caso casos[] = {
+        {&fin::PAGAR(), "fManut_PAG", "fDados_PAG", "3.5.8", "fDados_FOR", "1.3.1", "FOR", "FOR_Razao",
+         "Inclusão de Fornecedores", false},
+        {&fin::PAGAR(), "fManut_PAG", "fDados_PAG", "3.5.8", "fDados_FOR", "1.3.1", "FOR", "FOR_Razao",
+         "Inclusão de Fornecedores", true},
+        {&fin::RECEBER(), "fManut_REC", "fDados_REC", "3.4.8", "fDados_CLI", "1.4.1", "CLI", "CLI_Nome",
+         "Inclusão de Clientes", false},
+        {&fin::RECEBER(), "fManut_REC", "fDados_REC", "3.4.8", "fDados_CLI", "1.4.1", "CLI", "CLI_Nome",
+         "Inclusão de Clientes", true},
+    };
+    REGISTRA_CADASTROS();
+    AMB().AMB_LOGINSN = "S";
+    AMB().AMB_PERSN = "S";
+    int usuario = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.dlgParte + (c.podeCriar ? " granted" : " refused")).toStdString());
+        script->clear();
+        // A user of their own for each case, holding only what the case gives.
+        const QString usu = cod(++usuario, 4);
+        AMB().AMB_CODUSU = usu;
+        linha("PER", {{"PER_CodUSU", usu}, {"PER_CodMOD", c.permNova}, {"PER_Ativo", "S"}});
+        if (c.podeCriar) linha("PER", {{"PER_CodUSU", usu}, {"PER_CodMOD", c.permParte}, {"PER_Ativo", "S"}});
+        CLOSE_ALL();
+        QString titulo, parte;
+        script->onDialogOnce(c.manut, [](kit::Dialog& d) {
+            d.press("Novo(Uma Parcela)");
+            d.press("Fechar");
+        });
+        script->onDialogOnce(c.dados, [&](kit::Dialog& d) {
+            EXPECT_TRUE(d.isEnabled("NovaParte"));
+            d.press("NovaParte");
+            parte = d.text("Parte").trimmed();
+            d.press("Fechar");
+        });
+        script->onDialog(
+            c.dlgParte,
+            [&](kit::Dialog& d) {
+                titulo = d.title();
+                d.enter(c.campoNome, "NOVA PARTE");
+                d.press("Gravar");
+                d.press("Fechar");
+            },
+            c.podeCriar ? kit::Script::Use::Required : kit::Script::Use::Optional);
+        c.s->receber ? MANUT_REC() : MANUT_PAG();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        engine::Table& t = abre(c.alias);
+        t.setOrder(0);
+        QStringList nomes;
+        for (t.goTop(); !t.eof(); t.skip()) nomes << t.str(c.campoNome).trimmed();
+        if (c.podeCriar) {
+            EXPECT_EQ(titulo, c.titulo);
+            EXPECT_EQ(nomes.size(), 2);
+            EXPECT_EQ(parte, "000002");
+            EXPECT_TRUE(script->messageTexts().isEmpty()) << script->messageTexts().join("|").toStdString();
+        } else {
+            EXPECT_FALSE(script->dialogNames().contains(c.dlgParte));
+            EXPECT_EQ(nomes.size(), 1) << nomes.join("|").toStdString();
+            EXPECT_EQ(parte, "");
+            EXPECT_EQ(script->messageTexts(), QStringList{"Sem permissão para entrar neste módulo"});
+        }
         CLOSE_ALL();
     }
 }

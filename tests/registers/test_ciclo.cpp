@@ -124,9 +124,9 @@ TEST_F(Ciclo, UmaFalhaAoGravarNaoDeixaALinhaPresa) {
         throw std::runtime_error("disco cheio");
     };
     reg::Valores v{{"GRP_Codigo", "0001"}, {"GRP_Desc", "B"}};
-    EXPECT_THROW(reg::GRAVA(d, "Alterar", v), std::runtime_error);
+    EXPECT_THROW(reg::GRAVA(d, reg::Modo::Alterar, v), std::runtime_error);
     v = {{"GRP_Codigo", ""}, {"GRP_Desc", "C"}};
-    EXPECT_THROW(reg::GRAVA(d, "Incluir", v), std::runtime_error);
+    EXPECT_THROW(reg::GRAVA(d, reg::Modo::Incluir, v), std::runtime_error);
     engine::Table::setLockWait(0);
     auto outra = engine::Table::open(CAMINHO_TABELA(*tabelaPorAlias("GRP")), engine::OpenMode::Shared);
     for (int rec = 1; rec <= outra->recCount(); ++rec) {

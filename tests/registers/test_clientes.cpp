@@ -67,10 +67,10 @@ TEST_F(Clientes, NomeEmBrancoRecusadoSemGravarNada) {
 }
 
 TEST_F(Clientes, GradeVaziaPedeEscolhaNoGrid) {
-    for (const QString modo : {"Alterar", "Excluir", "Consultar"}) {
+    for (const ModoCadastro modo : std::initializer_list<ModoCadastro>{"Alterar", "Excluir", "Consultar"}) {
         script->clear();
         DADOS_CLI(modo);
-        const QString m = modo.toLower();
+        const QString m = reg::texto(modo).toLower();
         EXPECT_EQ(mensagens(),
                   QStringList{"Para " + m + " um cliente é necessário escolher o cliente que deseja " + m +
                               " no GRID."});

@@ -149,7 +149,7 @@ TEST_P(Grades, TheButtonsActOnTheRowChosenByClickOrKeys) {
     }
     QStringList modos;
     for (const reg::BotaoManut& b : d.botoes)
-        if (b.modo == u"Alterar" || b.modo == u"Consultar") modos << b.caption;
+        if (b.modo == reg::Modo::Alterar || b.modo == reg::Modo::Consultar) modos << b.caption;
     ASSERT_TRUE(modos.contains(QStringLiteral("Alterar")));
 
     kit::setHeadless(false);

@@ -63,10 +63,10 @@ TEST_F(Grupos, GrupoUsadoNaoPodeSerExcluido) {
         linha(c.membro, membro);
         const reg::Descricao& d = a == "GRC" ? descGRC() : a == "GRF" ? descGRF() : descGRP();
         reg::Valores usado{{a + "_Codigo", "0001"}};
-        EXPECT_FALSE(reg::GRAVA(d, "Excluir", usado).ok);
+        EXPECT_FALSE(reg::GRAVA(d, reg::Modo::Excluir, usado).ok);
         EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(c.mensagem)});
         reg::Valores livre{{a + "_Codigo", "0002"}};
-        EXPECT_TRUE(reg::GRAVA(d, "Excluir", livre).ok);
+        EXPECT_TRUE(reg::GRAVA(d, reg::Modo::Excluir, livre).ok);
         EXPECT_EQ(linhas(a), 1);
     }
 }

@@ -199,24 +199,24 @@ TEST_F(Erros, AnExceptionLeavingAnEventHandlerIsReportedAndTheProgramGoesOn) {
 // error shown and logged, whether a menu row's routine or a button's
 // event makes it; the program goes on.
 TEST_F(Erros, AnUnregisteredNameCalledByNameIsReported) {
-    REGISTRA_ROTINA(Rotina::MANUT_SER, [](const QVariantList&) { return CHAMA_ROTINA(Rotina::DADOS_CLI); });
+    REGISTRA_ROTINA(Rotina::MANUT_SER, [](const QVariantList&) { return CHAMA_ROTINA(Rotina::BUSCA_CLI); });
     script->errorChoice(kit::ErrorChoice::Default);
     EXECUTA_ITEM({u"Chama"_s, QString(), {}, Rotina::MANUT_SER, {}, {}, false});
     script->errorChoice(kit::ErrorChoice::Default);
     bool depois = false;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { CHAMA_ROTINA(Rotina::DADOS_FOR, {1}); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { CHAMA_ROTINA(Rotina::BUSCA_FOR, {1}); });
     QTimer::singleShot(0, QCoreApplication::instance(), [&] { depois = true; });
     for (int i = 0; i < 5 && !depois; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(depois);
 
     ASSERT_EQ(script->errorBoxes().size(), 2);
-    EXPECT_EQ(script->errorBoxes()[0].description, u"Error BASE/1001  Undefined function: DADOS_CLI"_s);
+    EXPECT_EQ(script->errorBoxes()[0].description, u"Error BASE/1001  Undefined function: BUSCA_CLI"_s);
     EXPECT_TRUE(script->errorBoxes()[0].canDefault);
-    EXPECT_EQ(script->errorBoxes()[1].description, u"Error BASE/1001  Undefined function: DADOS_FOR"_s);
+    EXPECT_EQ(script->errorBoxes()[1].description, u"Error BASE/1001  Undefined function: BUSCA_FOR"_s);
     EXPECT_TRUE(QString::fromUtf8(le(u"error.log"_s))
-                    .contains(u"   Error description: Error BASE/1001  Undefined function: DADOS_FOR\r\n"_s));
+                    .contains(u"   Error description: Error BASE/1001  Undefined function: BUSCA_FOR\r\n"_s));
     // Asking whether a name is registered stays a question.
-    EXPECT_FALSE(EXISTE_ROTINA(Rotina::DADOS_CLI));
+    EXPECT_FALSE(EXISTE_ROTINA(Rotina::BUSCA_CLI));
 }
 
 // Screens and the handler speak, not the data layer: a table held by another
