@@ -1,5 +1,7 @@
 // Visit schedule: a work table of the visits of a period, a data dialog on
 // the register pattern and two buttons that change the status directly.
+#include <functional>
+
 #include "base/pictures.h"
 #include "common/decodifica.h"
 #include "commonscreens/validacoes.h"
@@ -311,12 +313,27 @@ namespace {
 
 void refaz(const FiltroAVI* f) { FILTRA_AVI(f ? *f : filtroAtual()); }
 
-// Sets the status of the visit under the cursor under its row lock.
-void mudaSituacao(engine::Table& avi, const QString& situ) {
+// Sets the status of the visit under the cursor under its row lock. The
+// status is judged on the row as locked (another station may have changed
+// it since the list was filled): `recusa` gives the refusal for the status
+// found, empty to go on. A lock refused writes nothing and says so.
+bool mudaSituacao(engine::Table& avi, const QString& situ,
+                  const std::function<QString(const QString& atual)>& recusa) {
     TravaLinha trava(avi);
-    if (!trava) return;
+    if (!trava) {
+        kit::MsgAlert(
+            QStringLiteral("O agendamento está em uso em outra estação de trabalho, tente novamente."),
+            INFO());
+        return false;
+    }
+    const QString msg = recusa(avi.str(QStringLiteral("AVI_Situ")).left(1));
+    if (!msg.isEmpty()) {
+        kit::MsgAlert(msg, INFO());
+        return false;
+    }
     avi.setValue(QStringLiteral("AVI_Situ"), situ);
     avi.commit();
+    return true;
 }
 
 }  // namespace
@@ -344,29 +361,26 @@ void DADOS_AVI(ModoAVI modo, const FiltroAVI* refazer) {
             return;
         }
         if (modo == Modo::Cancelar) {
-            if (situ != QLatin1String("P") && situ != QLatin1String("V")) {
-                kit::MsgAlert(
-                    QStringLiteral("Agendamento já está cancelado, não pode ser cancelado novamente !"),
-                    INFO());
-                return;
-            }
-            mudaSituacao(avi, QStringLiteral("C"));
+            const bool feito = mudaSituacao(avi, QStringLiteral("C"), [](const QString& atual) {
+                return atual != QLatin1String("P") && atual != QLatin1String("V")
+                           ? QStringLiteral(
+                                 "Agendamento já está cancelado, não pode ser cancelado novamente !")
+                           : QString();
+            });
+            if (!feito) return;
             kit::MsgInfo(QStringLiteral("Agendamento de Visita cancelado com sucesso !"), INFO());
             refaz(refazer);
             return;
         }
         if (modo == Modo::Visitado) {
-            if (situ == QLatin1String("V")) {
-                kit::MsgAlert(QStringLiteral("Agendamento já está como visitado"), INFO());
-                return;
-            }
-            if (situ != QLatin1String("P")) {
-                kit::MsgAlert(
-                    QStringLiteral("Agendamento está cancelado, não pode ser colocado no estado: Visitado"),
-                    INFO());
-                return;
-            }
-            mudaSituacao(avi, QStringLiteral("V"));
+            const bool feito = mudaSituacao(avi, QStringLiteral("V"), [](const QString& atual) {
+                if (atual == QLatin1String("V")) return QStringLiteral("Agendamento já está como visitado");
+                if (atual != QLatin1String("P"))
+                    return QStringLiteral(
+                        "Agendamento está cancelado, não pode ser colocado no estado: Visitado");
+                return QString();
+            });
+            if (!feito) return;
             kit::MsgInfo(QStringLiteral("Agendamento de Visita colocado no estado:Visitado !"), INFO());
             refaz(refazer);
             return;

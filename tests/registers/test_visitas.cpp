@@ -92,6 +92,38 @@ TEST_F(Visitas, VisitadoECanceladoSemDialogo) {
     EXPECT_TRUE(script->dialogNames().isEmpty());
 }
 
+// The status buttons judge the row as it is stored when they lock it, and a
+// lock held elsewhere writes nothing and says so: no success is claimed.
+TEST_F(Visitas, SituacaoMudadaEmOutraEstacaoOuTravadaNaoEDesfeita) {
+    // Another station cancels visit 1 after this list was filled.
+    escolhe("1");
+    {
+        auto outra = ABRE_AVULSA("AVI");
+        outra->setOrder(1);
+        ASSERT_TRUE(outra->seek("0000000001"));
+        ASSERT_TRUE(outra->lock());
+        outra->setValue("AVI_Situ", "C");
+        outra->commit();
+        outra->unlock();
+    }
+    DADOS_AVI("Visitado");
+    EXPECT_EQ(situacao("0000000001"), "C");
+    // Another station holds visit 4 while "Cancelar" is pressed here.
+    escolhe("4");
+    engine::Table::setLockWait(50);
+    auto outra = ABRE_AVULSA("AVI");
+    outra->setOrder(1);
+    ASSERT_TRUE(outra->seek("0000000004"));
+    ASSERT_TRUE(outra->lock());
+    DADOS_AVI("Cancelar");
+    outra->unlock();
+    engine::Table::setLockWait(2000);
+    EXPECT_EQ(situacao("0000000004"), "P");
+    EXPECT_EQ(mensagens(),
+              (QStringList{"Agendamento está cancelado, não pode ser colocado no estado: Visitado",
+                           "O agendamento está em uso em outra estação de trabalho, tente novamente."}));
+}
+
 TEST_F(Visitas, NovaVisitaConfereHoraEClienteInativo) {
     script->onDialog("fDados_AVI", [](kit::Dialog& d) {
         EXPECT_EQ(d.title(), "Novo Agendamento de Visita");
