@@ -49,7 +49,15 @@ QString nomeParte(const Lado& s, const QString& cod) {
     return s.receber ? RETORNA_NOMECLI(cod) : RETORNA_RAZAOFOR(cod);
 }
 
-kit::Field& campoParte(const Lado& s, kit::Dialog& d, const QString& rotulo, bool testaInativo) {
+void criaParte(const Lado& s, kit::Dialog& d, QString (*novaParte)(), bool testaInativo) {
+    const QString novo = novaParte();
+    if (novo.trimmed().isEmpty()) return;
+    d.setValue(QStringLiteral("Parte"), novo);
+    pegaParte(s, d, QStringLiteral("Parte"), QStringLiteral("NomeParte"), testaInativo);
+}
+
+kit::Field& campoParte(const Lado& s, kit::Dialog& d, const QString& rotulo, bool testaInativo,
+                       QString (*novaParte)()) {
     auto pega = [&s, testaInativo](kit::Dialog& dd) {
         return pegaParte(s, dd, QStringLiteral("Parte"), QStringLiteral("NomeParte"), testaInativo);
     };
@@ -57,11 +65,16 @@ kit::Field& campoParte(const Lado& s, kit::Dialog& d, const QString& rotulo, boo
         buscaParte(s, dd, QStringLiteral("Parte"));
         pega(dd);
     };
-    return d.field(QStringLiteral("Parte"), rotulo)
-        .width(6)
-        .valid(pega)
-        .hotKey(Qt::Key_F5, busca)
-        .sideButton(QStringLiteral("BuscaParte"), QStringLiteral("..."), busca);
+    kit::Field& f = d.field(QStringLiteral("Parte"), rotulo)
+                        .width(6)
+                        .valid(pega)
+                        .hotKey(Qt::Key_F5, busca)
+                        .sideButton(QStringLiteral("BuscaParte"), QStringLiteral("..."), busca);
+    if (novaParte)
+        f.hotKey(Qt::Key_F7, [&s, novaParte, testaInativo](kit::Dialog& dd) {
+            criaParte(s, dd, novaParte, testaInativo);
+        });
+    return f;
 }
 
 double aPagar(engine::Table& t, const QString& pre) {

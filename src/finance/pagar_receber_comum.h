@@ -92,8 +92,12 @@ bool pegaParte(const Lado& s, kit::Dialog& d, const QString& cod, const QString&
 void buscaParte(const Lado& s, kit::Dialog& d, const QString& cod);
 QString nomeParte(const Lado& s, const QString& cod);
 // The party's code field "Parte" (its name in "NomeParte"), with F5 and
-// "..." for the lookup.
-kit::Field& campoParte(const Lado& s, kit::Dialog& d, const QString& rotulo, bool testaInativo);
+// "..." for the lookup and, given `novaParte`, F7 for a new party.
+kit::Field& campoParte(const Lado& s, kit::Dialog& d, const QString& rotulo, bool testaInativo,
+                       QString (*novaParte)() = nullptr);
+// F7 in the party field and the "Novo" button beside its name: the register's
+// inclusion as opened from another screen; the code it saved fills the field.
+void criaParte(const Lado& s, kit::Dialog& d, QString (*novaParte)(), bool testaInativo);
 
 // The amount still to pay of a row of prefix `pre` ("PAG_"...), and its grid cell.
 double aPagar(engine::Table& t, const QString& pre);

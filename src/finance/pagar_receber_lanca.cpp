@@ -35,8 +35,12 @@ void campos(const Lancamento& e, kit::Dialog& d) {
     d.field(QStringLiteral("Emis"), QStringLiteral("Data da Emissão"), kit::FieldKind::Date)
         .required()
         .value(QDate::currentDate());
-    campoParte(e.s, d, e.tx.lancParte, true);
-    d.field(QStringLiteral("NomeParte"), e.tx.lancParteNome, kit::FieldKind::ReadOnly).width(50).sameRow();
+    campoParte(e.s, d, e.tx.lancParte, true, e.tx.novaParte);
+    d.field(QStringLiteral("NomeParte"), e.tx.lancParteNome, kit::FieldKind::ReadOnly)
+        .width(50)
+        .sameRow()
+        .sideButton(QStringLiteral("NovaParte"), QStringLiteral("Novo"),
+                    [&e](kit::Dialog& dd) { criaParte(e.s, dd, e.tx.novaParte, true); });
     d.field(QStringLiteral("PORT"), QStringLiteral("Portador")).width(30);
     d.field(QStringLiteral("REFER"), QStringLiteral("Referente")).width(50);
     d.field(QStringLiteral("DOC"), QStringLiteral("Documento")).width(10);

@@ -418,19 +418,14 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
     d.setToolTip(QStringLiteral("Historico"), c.tx.dicaHistorico);
     d.field(QStringLiteral("DOC"), QStringLiteral("Documento")).width(10).value(o.doc);
     d.field(QStringLiteral("PORT"), QStringLiteral("Portador")).width(30).value(o.portador);
-    campoParte(s, d, c.tx.capParte, false).value(o.parte);
+    campoParte(s, d, c.tx.capParte, false, c.tx.novaParte).value(o.parte);
     d.field(QStringLiteral("NomeParte"), QString(), kit::FieldKind::ReadOnly)
         .name(s.receber ? QStringLiteral("Nome do Cliente") : QStringLiteral("Nome do Fornecedor"))
         .width(50)
         .value(nomeParte(s, o.parte))
         .sameRow()
-        .sideButton(QStringLiteral("NovaParte"), QStringLiteral("Novo"), [&c](kit::Dialog& dd) {
-            const QString novo = c.tx.novaParte();
-            if (!novo.trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("Parte"), novo);
-                pegaParte(c.s, dd, QStringLiteral("Parte"), QStringLiteral("NomeParte"), false);
-            }
-        });
+        .sideButton(QStringLiteral("NovaParte"), QStringLiteral("Novo"),
+                    [&c](kit::Dialog& dd) { criaParte(c.s, dd, c.tx.novaParte, false); });
     d.field(QStringLiteral("Parcela"), QStringLiteral("Parcela"), kit::FieldKind::ReadOnly)
         .value(parcelaTexto(nova ? 1 : o.par, nova ? 1 : o.npar));
     d.field(QStringLiteral("REFER"), QStringLiteral("Referente")).width(50).value(o.refer);

@@ -761,3 +761,72 @@ TEST_F(Telas, NewPartyButtonAsksTheRegistersOwnPermission) {
         CLOSE_ALL();
     }
 }
+
+// The several-instalment entry creates its party as the one-instalment
+// dialog does: F7 in the party field or "Novo" beside its name opens the
+// register's inclusion from outside, asking its permission first; the code
+// saved fills the field.
+TEST_F(Telas, SeveralInstalmentEntryCreatesItsPartyWithF7OrTheButton) {
+    struct Caso {
+        const fin::Lado* s;
+        QString manut, lanc, permNova, dlgParte, permParte, alias, campoNome;
+        bool f7, podeCriar;
+        QString parte;
+    };
+    const Caso casos[] = {
+        {&fin::PAGAR(), "fManut_PAG", "fLanc_PAG", "3.5.1", "fDados_FOR", "1.3.1", "FOR", "FOR_Razao", true, true,
+         "000002"},
+        {&fin::PAGAR(), "fManut_PAG", "fLanc_PAG", "3.5.1", "fDados_FOR", "1.3.1", "FOR", "FOR_Razao", false, true,
+         "000003"},
+        {&fin::RECEBER(), "fManut_REC", "fLanc_REC", "3.4.1", "fDados_CLI", "1.4.1", "CLI", "CLI_Nome", true, true,
+         "000002"},
+        {&fin::RECEBER(), "fManut_REC", "fLanc_REC", "3.4.1", "fDados_CLI", "1.4.1", "CLI", "CLI_Nome", true, false,
+         ""},
+    };
+    AMB().AMB_LOGINSN = "S";
+    AMB().AMB_PERSN = "S";
+    int usuario = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.lanc + (c.f7 ? " F7" : " button") + (c.podeCriar ? " granted" : " refused")).toStdString());
+        script->clear();
+        const QString usu = cod(++usuario, 4);
+        AMB().AMB_CODUSU = usu;
+        linha("PER", {{"PER_CodUSU", usu}, {"PER_CodMOD", c.permNova}, {"PER_Ativo", "S"}});
+        if (c.podeCriar) linha("PER", {{"PER_CodUSU", usu}, {"PER_CodMOD", c.permParte}, {"PER_Ativo", "S"}});
+        CLOSE_ALL();
+        QString parte, nome;
+        script->onDialogOnce(c.manut, [](kit::Dialog& d) {
+            d.press("Novo(Várias Parcelas)");
+            d.press("Fechar");
+        });
+        script->onDialogOnce(c.lanc, [&](kit::Dialog& d) {
+            if (c.f7) {
+                d.setFocusNow("Parte");
+                EXPECT_TRUE(d.key(Qt::Key_F7));
+            } else {
+                d.press("NovaParte");
+            }
+            parte = d.text("Parte").trimmed();
+            nome = d.text("NomeParte").trimmed();
+            d.press("Fechar");
+        });
+        script->onDialog(
+            c.dlgParte,
+            [&](kit::Dialog& d) {
+                d.enter(c.campoNome, "NOVA PARTE " + usu);
+                d.press("Gravar");
+                d.press("Fechar");
+            },
+            c.podeCriar ? kit::Script::Use::Required : kit::Script::Use::Optional);
+        c.s->receber ? MANUT_REC() : MANUT_PAG();
+        EXPECT_EQ(parte, c.parte);
+        if (c.podeCriar) {
+            EXPECT_EQ(nome, "NOVA PARTE " + usu);
+            EXPECT_TRUE(script->messageTexts().isEmpty()) << script->messageTexts().join("|").toStdString();
+        } else {
+            EXPECT_FALSE(script->dialogNames().contains(c.dlgParte));
+            EXPECT_EQ(script->messageTexts(), QStringList{"Sem permissão para entrar neste módulo"});
+        }
+        CLOSE_ALL();
+    }
+}
