@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -137,6 +138,7 @@ struct Field::Impl {
     QString name;           // the accessible name of a field without a caption
     bool bad = false;       // the text typed is no value of the field: leaving it is refused
     QString why;            // what the user is told about a bad text
+    quint64 tocado = 0;     // Dialog::Impl::toques when the user last typed in or clicked within it
 
     QPointer<QWidget> w;
     QPointer<QLabel> label;
@@ -208,6 +210,14 @@ struct Dialog::Impl {
     bool inValid = false;
     bool syncing = false;
     bool refocusPending = false;  // focus moves are ignored until the focus is put back
+    // The user's keys, composed letters and clicks within a field, counted:
+    // a deferred move scheduled before the count changed stands down.
+    quint64 toques = 0;
+    void tocou(const QString& id) {
+        ++toques;
+        if (Field::Impl* f = field(id)) f->tocado = toques;
+    }
+    bool tocadoDesde(const Field::Impl* f, quint64 desde) const { return f && f->tocado > desde; }
     std::shared_ptr<int> pending = std::make_shared<int>(0);  // deferred moves not yet started
 
     int curPage() const { return pages.isEmpty() ? 0 : pages.size() - 1; }
@@ -339,6 +349,23 @@ public:
     bool eventFilter(QObject* obj, QEvent* ev) override {
         const QString id = obj->property("kitField").toString();
         if (id.isEmpty()) return false;
+        switch (ev->type()) {
+            case QEvent::FocusIn:
+                // The click that brings the focus in is the entry, not a move within.
+                clicando_ = static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason ? obj : nullptr;
+                break;
+            case QEvent::MouseButtonPress:
+                if (clicando_ != obj) d->tocou(id);
+                clicando_ = nullptr;
+                break;
+            case QEvent::KeyPress:
+            case QEvent::InputMethod:
+            case QEvent::MouseButtonDblClick:
+                d->tocou(id);
+                break;
+            default:
+                break;
+        }
         if (ev->type() == QEvent::FocusIn) {
             d->onFocusIn(id);
         } else if (ev->type() == QEvent::KeyPress) {
@@ -364,6 +391,7 @@ public:
 
 private:
     Dialog::Impl* d;
+    const QObject* clicando_ = nullptr;  // took the focus by a click whose press is on its way
 };
 
 // ---------------------------------------------------------------------------
@@ -573,14 +601,18 @@ void Dialog::Impl::focusWidget(const QString& id, bool later) {
             f->kind == FieldKind::Number || f->kind == FieldKind::Date || f->pic.contains(QLatin1Char('K'));
     QPointer<QWidget> pw = w;
     QPointer<QTabWidget> pt = tabs;
-    auto apply = [this, pw, pt, pageIdx, typedOver] {
+    // What the user typed or moved in the field since stays where it is: the
+    // field gets the focus back, the cursor is not moved.
+    const Field::Impl* fi = field(id);
+    const quint64 desde = toques;
+    auto apply = [this, pw, pt, pageIdx, typedOver, fi, desde] {
         if (pt && pageIdx >= 0 && pageIdx < pt->count()) pt->setCurrentIndex(pageIdx);
         if (pw) {
             // Some platforms leave no window active after a box over the dialog closes.
             QWidget* win = pw->window();
             if (!win->isActiveWindow() && QApplication::activeModalWidget() == win) win->activateWindow();
             pw->setFocus(Qt::OtherFocusReason);
-            if (auto* le = qobject_cast<QLineEdit*>(pw.data())) {
+            if (auto* le = qobject_cast<QLineEdit*>(pw.data()); le && !tocadoDesde(fi, desde)) {
                 if (typedOver)
                     le->selectAll();
                 else
@@ -700,8 +732,12 @@ void Dialog::Impl::onFocusIn(const QString& id) {
     if (Field::Impl* f = field(id)) {
         if (auto* le = qobject_cast<QLineEdit*>(f->w)) {
             if (f->kind == FieldKind::Number || f->kind == FieldKind::Date ||
-                f->pic.contains(QLatin1Char('K')))
-                defer(0, le, pending, [le] { le->selectAll(); });
+                f->pic.contains(QLatin1Char('K'))) {
+                const quint64 desde = toques;
+                defer(0, le, pending, [this, le, f, desde] {
+                    if (!tocadoDesde(f, desde)) le->selectAll();
+                });
+            }
         }
     }
 }
@@ -2188,6 +2224,7 @@ protected:
                 break;
             }
             case QEvent::KeyPress:
+            case QEvent::InputMethod:  // a letter composed from a dead key
                 mexeu_ = true;
                 break;
             case QEvent::MouseButtonPress:
@@ -2215,7 +2252,13 @@ void Dialog::selectOnEntry(const QString& id) {
 }
 
 void Dialog::afterEvent(std::function<void()> fn) {
-    if (QWidget* w = widget()) defer(0, w, d->pending, std::move(fn));
+    QWidget* w = widget();
+    if (!w) return;
+    const quint64 desde = d->toques;
+    Impl* impl = d.get();
+    defer(0, w, d->pending, [impl, desde, fn = std::move(fn)] {
+        if (impl->toques == desde) fn();
+    });
 }
 
 bool Dialog::settled() const { return *d->pending == 0; }

@@ -198,7 +198,9 @@ public:
     // typing replaces it (real screen only; nothing happens headless).
     void selectOnEntry(const QString& id);
     // Runs `fn` once the current event is over, while the dialog is open
-    // (real screen only; headless the kit's own steps are already done).
+    // (real screen only; headless the kit's own steps are already done). It
+    // does not run if the user has typed or clicked in a field by then: a
+    // move of the focus would take their next letters elsewhere.
     void afterEvent(std::function<void()> fn);
     // No move of the dialog's own is waiting to run: the focus put back a
     // moment after a box over it closed (focus moves are ignored until

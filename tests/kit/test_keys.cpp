@@ -182,24 +182,39 @@ struct BusyMachine {
 }  // namespace
 
 // The child's side: a kit dialog with one name field on the X display. Says
-// "ready" once the field has the keyboard, writes the field's text to `out`
-// whenever it changes, and closes once the end mark arrives.
-int typingChild(const QString& out) {
+// "ready" once the field has the keyboard and the dialog has settled, writes
+// the field's text to `out` whenever it changes, and closes once the end mark
+// arrives. Its deferred moves come `stretchMs` later, as on a loaded machine.
+// With `ahead`, "ready" comes as soon as the field has the keyboard, and it
+// says "early" when the first letter came before the dialog settled, then
+// "settled".
+int typingChild(const QString& out, int stretchMs, bool ahead) {
     kit::setHeadless(false);
+    kit::stretchDeferredMoves(stretchMs);
     kit::Dialog d{"fTeclas", "Teclas"};
     d.field("NOME", "Nome/Razão Social").width(int(kPhrase.size()) * kTimes + 10);
     d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
-    bool ready = false;
+    bool ready = false, settled = false;
     QString last;
     QTimer poll;
+    auto say = [](const char* what) {
+        fputs(what, stdout);
+        fputc('\n', stdout);
+        fflush(stdout);
+    };
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* field = d.fieldWidget("NOME");
-        if (!ready && field && field->hasFocus() && field->window()->isActiveWindow()) {
+        if (!ready && field && field->hasFocus() && field->window()->isActiveWindow() &&
+            (ahead || d.settled())) {
             ready = true;
-            fputs("ready\n", stdout);
-            fflush(stdout);
+            say("ready");
         }
         const QString text = d.text("NOME").trimmed();
+        if (ahead && last.isEmpty() && !text.isEmpty()) say(settled ? "late" : "early");
+        if (ready && !settled && d.settled()) {
+            settled = true;
+            say("settled");
+        }
         if (text != last) {
             last = text;
             QFile f(out);
@@ -217,8 +232,16 @@ namespace {
 // The dialog of `typingChild` on its own X server; `prepare` runs there
 // first (a shell command, $DISPLAY set). While every core is kept busy, runs
 // xdotool with each argument list in turn, then types the end mark; returns
-// what the field holds, or fails the test and returns nothing.
-std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, const QString& prepare = {}) {
+// what the field holds, or fails the test and returns nothing. The dialog's
+// deferred moves are stretched (see typingChild); with `ahead` the runs start
+// while the dialog is still opening, and the end mark waits until it has
+// settled.
+struct Opening {
+    int stretchMs = 60;
+    bool ahead = false;
+};
+std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, const QString& prepare,
+                                      Opening opening = {}) {
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     Xvfb x;
     if (!x.start()) {
@@ -231,6 +254,8 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
     env.insert(QStringLiteral("DISPLAY"), x.display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("KIT_TYPING_CHILD"), out);
+    env.insert(QStringLiteral("KIT_TYPING_STRETCH"), QString::number(opening.stretchMs));
+    if (opening.ahead) env.insert(QStringLiteral("KIT_TYPING_AHEAD"), QStringLiteral("1"));
     if (!prepare.isEmpty()) {
         QProcess sh;
         sh.setProcessEnvironment(env);
@@ -257,6 +282,13 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
         std::vector<QStringList> all = runs;
         all.push_back({QStringLiteral("type"), kEnd});
         for (const QStringList& args : all) {
+            if (opening.ahead && &args == &all.back()) {
+                while (!said.contains("settled") && child.waitForReadyRead(60000))
+                    said += child.readAllStandardOutput();
+                if (!said.contains("settled")) ADD_FAILURE() << "the dialog never settled";
+                if (!said.contains("early"))
+                    ADD_FAILURE() << "the first letter came after the dialog settled";
+            }
             QProcess type;
             type.setProcessEnvironment(env);
             type.start(xdotool, args);
@@ -279,6 +311,13 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
     return QString::fromUtf8(f.readAll());
 }
 
+// A US layout with the phrase's accented letters on keys it does not use.
+const QString kAccentsLayout = QStringLiteral(
+    "setxkbmap -print us | sed 's/\\(xkb_symbols *{ *include \"[^\"]*\"\\)/\\1"
+    " override key <AD01> { [ atilde, Atilde ] };"
+    " override key <AD02> { [ ccedilla, Ccedilla ] };"
+    " override key <AD04> { [ oacute, Oacute ] };/' | xkbcomp -w0 - \"$DISPLAY\"");
+
 bool haveTools(std::initializer_list<const char*> tools) {
     for (const char* t : tools)
         if (QStandardPaths::findExecutable(QString::fromLatin1(t)).isEmpty()) return false;
@@ -287,18 +326,23 @@ bool haveTools(std::initializer_list<const char*> tools) {
 
 }  // namespace
 
+// Letters typed while a dialog is still opening (its own moves to the
+// field still to come, slowed as on a loaded machine) stay in the order typed.
+TEST(TypedKeys, LettersTypedWhileTheDialogOpensStayInOrder) {
+    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp"}))
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap or xkbcomp missing";
+    const auto text = typedUnderLoad({{QStringLiteral("type"), kPhrase.repeated(2)}}, kAccentsLayout,
+                                     {.stretchMs = 4000, .ahead = true});
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->toStdString(), (kPhrase.repeated(2) + kEnd).toStdString());
+}
+
 // Accented letters on keys of their own reach the field in their place
 // while the program is slowed by a busy machine.
 TEST(TypedKeys, AccentedLettersArriveOnABusyMachine) {
     if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp"}))
         GTEST_SKIP() << "Xvfb, xdotool, setxkbmap or xkbcomp missing";
-    // A US layout with the phrase's accented letters on keys it does not use.
-    const auto text = typedUnderLoad(
-        {{QStringLiteral("type"), kPhrase.repeated(kTimes)}},
-        QStringLiteral("setxkbmap -print us | sed 's/\\(xkb_symbols *{ *include \"[^\"]*\"\\)/\\1"
-                       " override key <AD01> { [ atilde, Atilde ] };"
-                       " override key <AD02> { [ ccedilla, Ccedilla ] };"
-                       " override key <AD04> { [ oacute, Oacute ] };/' | xkbcomp -w0 - \"$DISPLAY\""));
+    const auto text = typedUnderLoad({{QStringLiteral("type"), kPhrase.repeated(kTimes)}}, kAccentsLayout);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->toStdString(), (kPhrase.repeated(kTimes) + kEnd).toStdString());
 }
