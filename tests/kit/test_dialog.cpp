@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -741,6 +742,114 @@ TEST(RealDialog, SelectOnEntryHoldsWhenReachedWithEnter) {
         SCOPED_TRACE(slower);
         selectOnEntryHoldsWhenReachedWithEnter(slower);
     }
+}
+
+// A move the kit makes a moment later (the focus put on a dialog's field as
+// it opens, the selection of a field entered by a click, a selection on
+// entry, an afterEvent step) leaves the cursor, the selection and the focus
+// where the user's letters put them, when the user typed first: every letter
+// lands where it was typed. With nothing typed first, the moves still act.
+// The moves are slowed, as on a loaded machine.
+TEST(RealDialog, DeferredMovesLeaveWhatWasTypedInPlace) {
+    auto digita = [](const QString& letras) { QTest::keyClicks(QApplication::focusWidget(), letras); };
+    auto compoe = [](const QString& letra) {  // a letter composed from a dead key
+        QInputMethodEvent e;
+        e.setCommitString(letra);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+    };
+    auto emRepouso = [](kit::Dialog& d, QLineEdit* campo) {
+        return ateQue([&] { return d.settled() && campo->hasFocus(); });
+    };
+    const struct {
+        const char* nome;
+        std::function<void(kit::Dialog&)> monta;
+        // Makes the kit schedule its move, then types before it runs.
+        std::function<void(kit::Dialog&, QLineEdit* a, QLineEdit* b)> antes;
+        const char* campo;  // the field typed in, and holding the focus at the end
+        QString texto;
+    } casos[] = {
+        {"clicked into a field typed over, nothing typed: its text is selected", [](kit::Dialog&) {},
+         [&](kit::Dialog& d, QLineEdit* a, QLineEdit* b) {
+             ASSERT_TRUE(emRepouso(d, a));
+             QTest::mouseClick(b, Qt::LeftButton);
+         },
+         "B", "c"},
+        {"an afterEvent step with nothing typed moves the focus", [](kit::Dialog&) {},
+         [&](kit::Dialog& d, QLineEdit* a, QLineEdit*) {
+             ASSERT_TRUE(emRepouso(d, a));
+             d.afterEvent([&d] { d.setFocusNow("B"); });
+         },
+         "B", "c"},
+        {"typed while the dialog opens", [](kit::Dialog&) {},
+         [&](kit::Dialog& d, QLineEdit* a, QLineEdit*) {
+             ASSERT_TRUE(ateQue([&] { return a->hasFocus(); }));
+             ASSERT_FALSE(d.settled()) << "the dialog settled before anything was typed";
+             digita("ab");
+         },
+         "A", "XYabc"},
+        {"typed while the dialog opens, into a field typed over",
+         [](kit::Dialog& d) { d.setPicture("A", "@K"); },
+         [&](kit::Dialog& d, QLineEdit* a, QLineEdit*) {
+             ASSERT_TRUE(ateQue([&] { return a->hasFocus(); }));
+             ASSERT_FALSE(d.settled()) << "the dialog settled before anything was typed";
+             digita("ab");
+         },
+         "A", "XYabc"},
+        {"typed into a field just clicked into", [](kit::Dialog&) {},
+         [&](kit::Dialog& d, QLineEdit* a, QLineEdit* b) {
+             ASSERT_TRUE(emRepouso(d, a));
+             QTest::mouseClick(b, Qt::LeftButton);
+             ASSERT_TRUE(b->hasFocus());
+             digita("ab");
+         },
+         "B", "OLDabc"},
+        {"composed into a field selected on entry",
+         [](kit::Dialog& d) {
+             d.setFocus("B");
+             d.onInit([](kit::Dialog& dlg) { dlg.selectOnEntry("A"); });
+         },
+         [&](kit::Dialog& d, QLineEdit* a, QLineEdit* b) {
+             ASSERT_TRUE(emRepouso(d, b));
+             QTest::keyClick(b, Qt::Key_Backtab);
+             ASSERT_TRUE(a->hasFocus());
+             compoe(QStringLiteral("ã"));
+         },
+         "A", "ãc"},
+        {"typed before an afterEvent step that moves the focus", [](kit::Dialog&) {},
+         [&](kit::Dialog& d, QLineEdit* a, QLineEdit*) {
+             ASSERT_TRUE(emRepouso(d, a));
+             d.afterEvent([&d] { d.setFocusNow("B"); });
+             digita("ab");
+         },
+         "A", "abcXY"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Stretched stretched(300);
+        kit::setHeadless(false);
+        kit::Dialog d("fDados_TST", "Digitação");
+        d.field("A", "Nome").width(10).value("XY");
+        d.field("B", "Código").picture("@K").width(10).value("OLD");
+        d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+        c.monta(d);
+        QTimer::singleShot(0, [&] {
+            QWidget* w = d.widget();
+            w->activateWindow();
+            auto* a = w->findChild<QLineEdit*>("A");
+            auto* b = w->findChild<QLineEdit*>("B");
+            ASSERT_TRUE(a && b);
+            c.antes(d, a, b);
+            ASSERT_TRUE(ateQue([&] { return d.settled(); }));
+            digita("c");
+            d.close(1);
+        });
+        NeverHang neverHang(d);
+        kit::Script s;
+        EXPECT_EQ(d.exec(), 1);
+        EXPECT_EQ(d.text(c.campo).trimmed(), c.texto);
+        EXPECT_EQ(d.focused(), QString::fromLatin1(c.campo));
+    }
+    kit::setHeadless(true);
 }
 
 // Keyboard reach: every caption without a hot key gets a unique Alt+letter
