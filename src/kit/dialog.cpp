@@ -602,10 +602,15 @@ void Dialog::Impl::focusWidget(const QString& id, bool later) {
     QPointer<QWidget> pw = w;
     QPointer<QTabWidget> pt = tabs;
     // What the user typed or moved in the field since stays where it is: the
-    // field gets the focus back, the cursor is not moved.
+    // field gets the focus back, the cursor is not moved; and once the user
+    // has gone on from it (Tab, Enter), the focus stays where they went.
     const Field::Impl* fi = field(id);
     const quint64 desde = toques;
-    auto apply = [this, pw, pt, pageIdx, typedOver, fi, desde] {
+    auto apply = [this, pw, pt, pageIdx, typedOver, fi, desde, id] {
+        if (tocadoDesde(fi, desde) && focus.compare(id, Qt::CaseInsensitive) != 0) {
+            refocusPending = false;
+            return;
+        }
         if (pt && pageIdx >= 0 && pageIdx < pt->count()) pt->setCurrentIndex(pageIdx);
         if (pw) {
             // Some platforms leave no window active after a box over the dialog closes.

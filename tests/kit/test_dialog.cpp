@@ -787,6 +787,15 @@ TEST(RealDialog, DeferredMovesLeaveWhatWasTypedInPlace) {
              digita("ab");
          },
          "A", "XYabc"},
+        {"typed while the dialog opens, then Tab to the next field", [](kit::Dialog&) {},
+         [&](kit::Dialog& d, QLineEdit* a, QLineEdit* b) {
+             ASSERT_TRUE(ateQue([&] { return a->hasFocus(); }));
+             ASSERT_FALSE(d.settled()) << "the dialog settled before anything was typed";
+             digita("ab");
+             QTest::keyClick(a, Qt::Key_Tab);
+             ASSERT_TRUE(b->hasFocus());
+         },
+         "B", "c"},
         {"typed while the dialog opens, into a field typed over",
          [](kit::Dialog& d) { d.setPicture("A", "@K"); },
          [&](kit::Dialog& d, QLineEdit* a, QLineEdit*) {
