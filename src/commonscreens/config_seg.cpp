@@ -2,11 +2,13 @@
 
 #include <QList>
 #include <QPair>
+#include <memory>
 
 #include "common/abertura.h"
 #include "common/gera_log.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "data/seguranca.h"
 #include "data/trava.h"
 #include "engine/table.h"
@@ -23,23 +25,70 @@ const QString kNao = u"Não"_s;
 
 QString simNao(const QString& sn) { return sn == u"S"_s ? kSim : kNao; }
 
-// Writes the given switch fields (field, plain word) into the one C000 row.
-bool gravaChaves(const QList<QPair<QString, QString>>& campos) {
+using Chaves = QList<QPair<QString, QString>>;  // (field, plain word)
+
+// A switch word read as the start reads it: "No" ("Nao" in C_2) is off.
+bool ligada(const QString& campo, const QString& palavra) {
+    return !palavra.startsWith(campo == u"C_2"_s ? u"Nao"_s : u"No"_s);
+}
+
+// The running setting a switch field governs.
+QString& ambDe(const QString& campo) {
+    Ambiente& a = AMB();
+    return campo == u"C_1"_s ? a.AMB_LOGINSN : campo == u"C_2"_s ? a.AMB_PERSN : a.AMB_LOGSN;
+}
+
+QString nomeDaChave(const QString& campo) {
+    return campo == u"C_1"_s   ? u"Login de Usuários"_s
+           : campo == u"C_2"_s ? u"Permissão de Usuários"_s
+                               : u"Log de Usuários"_s;
+}
+
+// Writes the switch fields `digitado` into the one C000 row and sets their
+// running settings from what is stored. With the dialog's reading of the
+// row, `intacto` is what the save writes for the option as loaded: a field
+// the user did not change keeps what another station stored meanwhile, and
+// one the user changed that another station changed too writes nothing and
+// is named in a warning (a second "Gravar" writes it). False when nothing
+// was written.
+bool gravaChaves(const Chaves& digitado, LinhaLida* lida = nullptr, const Chaves& intacto = {}) {
     AbreSeFechada abertas({u"C00"_s});
-    bool ok = false;
-    if (ISOPEN(u"C00"_s)) {
-        engine::Table& t = engine::areas().area(u"C00"_s);
-        const QString frase = FRASE_CHAVE(CAMINHO_DADOS());
-        t.goTop();
-        TravaLinha trava = TravaLinha::atualOuNova(t);
-        ok = bool(trava);
-        if (ok) {
-            for (const auto& [campo, palavra] : campos) t.setValue(campo, CIFRA_CHAVE(palavra, frase));
-            t.commit();
-        }
+    if (!ISOPEN(u"C00"_s)) {
+        kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
+        return false;
     }
-    if (!ok) kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
-    return ok;
+    engine::Table& t = engine::areas().area(u"C00"_s);
+    const QString frase = FRASE_CHAVE(CAMINHO_DADOS());
+    const auto escreve = [&frase](const Chaves& campos) {
+        return [&frase, campos](engine::Table& t) {
+            for (const auto& [campo, palavra] : campos) t.setValue(campo, CIFRA_CHAVE(palavra, frase));
+        };
+    };
+    t.goTop();
+    TravaLinha trava = TravaLinha::atualOuNova(t);
+    if (!trava) {
+        kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
+        return false;
+    }
+    LinhaLida semLeitura;
+    LinhaLida& l = lida ? *lida : semLeitura;
+    const QStringList conflitos =
+        l.grava(t, escreve(digitado), intacto.isEmpty() ? LinhaLida::Escrita() : escreve(intacto));
+    if (!conflitos.isEmpty()) {
+        QList<Divergencia> d;
+        const auto palavra = [&](const QString& campo, const QVariant& v) {
+            return ligada(campo, DECIFRA_CHAVE(v.toString(), frase)) ? kSim : kNao;
+        };
+        for (const QString& c : conflitos)
+            d << Divergencia{nomeDaChave(c), palavra(c, t.value(c)), palavra(c, l.digitado(c))};
+        trava.solta();
+        kit::MsgAlert(textoDivergencia(d), kTituloDivergencia);
+        return false;
+    }
+    t.commit();
+    for (const auto& [campo, palavra] : digitado)
+        ambDe(campo) = ligada(campo, DECIFRA_CHAVE(t.str(campo), frase)) ? u"S"_s : u"N"_s;
+    return true;
 }
 
 void gravado(const QString& linhaLog) {
@@ -56,17 +105,49 @@ bool temUsuarioAtivo() {
     return false;
 }
 
-// One switch dialog: a caption, the Sim/Não combo and Gravar/Fechar.
-void dialogoChave(const QString& nome, const QString& titulo, const QString& pergunta, const QString& atual,
-                  bool (*grava)(const QString&)) {
+// One switch dialog: a caption, the Sim/Não combo and Gravar/Fechar. It
+// shows switch `campo` as stored now and keeps that reading of the row for
+// its saves.
+void dialogoChave(const QString& nome, const QString& titulo, const QString& pergunta, const QString& campo,
+                  bool (*grava)(const QString&, LinhaLida*)) {
+    auto lida = std::make_shared<LinhaLida>();
+    QString atual = simNao(ambDe(campo));
+    {
+        AbreSeFechada abertas({u"C00"_s});
+        if (ISOPEN(u"C00"_s)) {
+            engine::Table& t = engine::areas().area(u"C00"_s);
+            t.goTop();
+            if (!t.eof()) {
+                *lida = LinhaLida(t);
+                atual =
+                    ligada(campo, DECIFRA_CHAVE(t.str(campo), FRASE_CHAVE(CAMINHO_DADOS()))) ? kSim : kNao;
+            }
+        }
+    }
     kit::Dialog d(nome, titulo);
-    d.field(u"OPCAO"_s, pergunta, kit::FieldKind::Combo).items({kSim, kNao}).value(simNao(atual));
-    d.button(u"Gravar"_s, u"&Gravar"_s).action([grava](kit::Dialog& d) {
-        if (grava(d.text(u"OPCAO"_s))) d.close(1);
+    d.field(u"OPCAO"_s, pergunta, kit::FieldKind::Combo).items({kSim, kNao}).value(atual);
+    d.button(u"Gravar"_s, u"&Gravar"_s).action([grava, lida](kit::Dialog& d) {
+        if (grava(d.text(u"OPCAO"_s), lida.get())) d.close(1);
     });
     d.button(u"Fechar"_s, u"&Fechar"_s).cancel().action([](kit::Dialog& d) { d.close(0); });
     d.exec();
 }
+
+// What a save writes for an option: the field it governs, and the reading's
+// option for that field (the save's `intacto`).
+Chaves intactoDe(const LinhaLida* lida, const QString& campo, Chaves (*chaves)(const QString&)) {
+    if (!lida || lida->vazia()) return {};
+    const bool lig = ligada(campo, DECIFRA_CHAVE(lida->lido(campo).toString(), FRASE_CHAVE(CAMINHO_DADOS())));
+    return chaves(lig ? kSim : kNao);
+}
+
+// Switching login off switches the other two off as well.
+Chaves chavesLogin(const QString& opcao) {
+    if (opcao == kNao) return {{u"C_1"_s, u"No"_s}, {u"C_2"_s, u"Nao"_s}, {u"C_3"_s, u"No"_s}};
+    return {{u"C_1"_s, u"Yes"_s}};
+}
+Chaves chavesLog(const QString& opcao) { return {{u"C_3"_s, opcao == kNao ? u"No"_s : u"Si"_s}}; }
+Chaves chavesPer(const QString& opcao) { return {{u"C_2"_s, opcao == kNao ? u"Nao"_s : u"Sim"_s}}; }
 
 }  // namespace
 
@@ -79,33 +160,22 @@ QString LE_CHAVE(const QString& campo) {
     return DECIFRA_CHAVE(t.str(campo), FRASE_CHAVE(CAMINHO_DADOS()));
 }
 
-bool GRAVA_CLOGIN(const QString& opcao) {
-    Ambiente& a = AMB();
-    if (opcao == kNao) {
-        if (!gravaChaves({{u"C_1"_s, u"No"_s}, {u"C_2"_s, u"Nao"_s}, {u"C_3"_s, u"No"_s}})) return false;
-        a.AMB_LOGINSN = u"N"_s;
-        a.AMB_PERSN = u"N"_s;
-        a.AMB_LOGSN = u"N"_s;
-    } else {
-        if (!gravaChaves({{u"C_1"_s, u"Yes"_s}})) return false;
-        a.AMB_LOGINSN = u"S"_s;
-    }
+bool GRAVA_CLOGIN(const QString& opcao, LinhaLida* lida) {
+    // Login off writes all three: another station's change to any of them is the user's to see.
+    if (lida) lida->juntos({{u"C_1"_s, u"C_2"_s, u"C_3"_s}});
+    if (!gravaChaves(chavesLogin(opcao), lida, intactoDe(lida, u"C_1"_s, chavesLogin))) return false;
     gravado(u"Alterada Configuração de Login de Usuários"_s);
     return true;
 }
 
-bool GRAVA_CLOG(const QString& opcao) {
-    const bool nao = opcao == kNao;
-    if (!gravaChaves({{u"C_3"_s, nao ? u"No"_s : u"Si"_s}})) return false;
-    AMB().AMB_LOGSN = nao ? u"N"_s : u"S"_s;
+bool GRAVA_CLOG(const QString& opcao, LinhaLida* lida) {
+    if (!gravaChaves(chavesLog(opcao), lida, intactoDe(lida, u"C_3"_s, chavesLog))) return false;
     gravado(u"Alterada Configuração de Log de Usuários"_s);
     return true;
 }
 
-bool GRAVA_CPER(const QString& opcao) {
-    const bool nao = opcao == kNao;
-    if (!gravaChaves({{u"C_2"_s, nao ? u"Nao"_s : u"Sim"_s}})) return false;
-    AMB().AMB_PERSN = nao ? u"N"_s : u"S"_s;
+bool GRAVA_CPER(const QString& opcao, LinhaLida* lida) {
+    if (!gravaChaves(chavesPer(opcao), lida, intactoDe(lida, u"C_2"_s, chavesPer))) return false;
     gravado(u"Alterada Configuração de Permissão de Usuários"_s);
     return true;
 }
@@ -122,7 +192,7 @@ void CONFIG_LOGIN() {
         return;
     }
     dialogoChave(u"fConfig_Login"_s, u"Configuração de Login de Usuários"_s,
-                 u"Deseja ter Login de Usuários no Programa:"_s, AMB().AMB_LOGINSN, GRAVA_CLOGIN);
+                 u"Deseja ter Login de Usuários no Programa:"_s, u"C_1"_s, GRAVA_CLOGIN);
     CLOSE_ALL();
 }
 
@@ -134,7 +204,7 @@ void CONFIG_LOG() {
         return;
     }
     dialogoChave(u"fConfig_Log"_s, u"Configuração de Log de Usuários"_s,
-                 u"Deseja Gravar as Ações dos Usuários em um arquivo de LOG:"_s, AMB().AMB_LOGSN, GRAVA_CLOG);
+                 u"Deseja Gravar as Ações dos Usuários em um arquivo de LOG:"_s, u"C_3"_s, GRAVA_CLOG);
     CLOSE_ALL();
 }
 
@@ -147,6 +217,6 @@ void CONFIG_PER() {
         return;
     }
     dialogoChave(u"fConfig_PER"_s, u"Configuração de Permissão de Usuários"_s,
-                 u"Deseja ter o Controle de Permissão de Usuários:"_s, AMB().AMB_PERSN, GRAVA_CPER);
+                 u"Deseja ter o Controle de Permissão de Usuários:"_s, u"C_2"_s, GRAVA_CPER);
     CLOSE_ALL();
 }

@@ -11,12 +11,17 @@ void CONFIG_LOGIN();
 void CONFIG_LOG();
 void CONFIG_PER();
 
+class LinhaLida;
+
 // Saves; `opcao` is the combo's text, "Sim" or "Não". False (with a
 // message, nothing changed) when the C000 row could not be written.
 // Switching login off also switches permission control and the log off.
-bool GRAVA_CLOGIN(const QString& opcao);
-bool GRAVA_CLOG(const QString& opcao);
-bool GRAVA_CPER(const QString& opcao);
+// With the dialog's reading of the row (`lida`), a switch the user left as
+// loaded keeps what another station stored meanwhile, and a switch both
+// changed is named in a warning instead of written.
+bool GRAVA_CLOGIN(const QString& opcao, LinhaLida* lida = nullptr);
+bool GRAVA_CLOG(const QString& opcao, LinhaLida* lida = nullptr);
+bool GRAVA_CPER(const QString& opcao, LinhaLida* lida = nullptr);
 
 // The words a switch field holds, deciphered under the installation's
 // phrase (for tests and diagnostics): C_1, C_2, C_3 of the first row.

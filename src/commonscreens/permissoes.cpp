@@ -369,13 +369,19 @@ void ALTERA_PER(kit::Dialog& d) {
         d.setFocusNow(u"CODUSU"_s);
         return;
     }
+    // The user asks for the opposite of the value the grid showed: when
+    // another station stored just that meanwhile, flipping the stored value
+    // would undo its change, so nothing is written and the grid shows it.
+    const QString novo = t.str(u"PER_Ativo"_s) == u"S"_s ? u"N"_s : u"S"_s;
     TravaLinha trava(t);
     if (!trava) {
         kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
         return;
     }
-    t.setValue(u"PER_Ativo"_s, t.str(u"PER_Ativo"_s) == u"S"_s ? u"N"_s : u"S"_s);
-    t.commit();
+    if (t.str(u"PER_Ativo"_s) != novo) {
+        t.setValue(u"PER_Ativo"_s, novo);
+        t.commit();
+    }
     trava.solta();
     g.refresh();
 }

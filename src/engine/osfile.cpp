@@ -330,6 +330,11 @@ void File::rename(const QString& to) {
 }
 
 void rename(const QString& from, const QString& to) {
+    // The sticky bit refuses renaming another user's file out as it refuses removing it.
+    if (const int e = refused(g_refusingRemovals, g_removalRefusal, from)) {
+        errno = e;
+        throwErrno(from, QStringLiteral("rename to ") + to);
+    }
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throwErrno(from, QStringLiteral("rename to ") + to);
 }

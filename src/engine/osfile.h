@@ -133,10 +133,10 @@ void setOpenRefusal(std::function<int(const QString& path, Open how)> refuse);
 // other than 0 fails with it, nothing written, as a full disk makes it fail.
 // An empty function turns it off.
 void setWriteRefusal(std::function<int(const QString& path)> refuse);
-// Test hook: a removal (removeQuietly) for which `refuse` answers an errno
-// other than 0 fails with it, as a folder with the sticky bit refuses to
-// remove another user's file that this user may write. An empty function
-// turns it off.
+// Test hook: a removal (removeQuietly) or a rename (of `from`) for which
+// `refuse` answers an errno other than 0 fails with it, as a folder with the
+// sticky bit refuses to remove or rename another user's file that this user
+// may write. An empty function turns it off.
 void setRemovalRefusal(std::function<int(const QString& path)> refuse);
 
 }  // namespace engine::os

@@ -22,6 +22,7 @@
 #include "data/chaves.h"
 #include "data/configini.h"
 #include "engine/dbf.h"
+#include "engine/osfile.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 #include "kit/filedialog.h"
@@ -393,6 +394,59 @@ bool formaConhecida(const QString& arquivo, const QString& nome) {
     return tem.size() + faltando == esperados.size();
 }
 
+// Moves every journal of the folder into a new folder
+// "diarios_antes_da_restauracao_<time>" before the restored tables replace
+// the old ones. A journal that still holds a change and cannot be moved (the
+// sticky bit, another user's file) refuses the restore: those already moved
+// are put back, so the next opening of their tables still undoes their units,
+// and no folder is left. An emptied journal holds nothing to undo: one that
+// cannot be moved stays, and the restore goes on. Empty text on success.
+QString separaDiarios(const QString& dados) {
+    QString falha;
+    const QStringList todos = diarios(dados, falha, engine::UnitOfWork::Journals::All);
+    if (!falha.isEmpty()) return falha;
+    if (todos.isEmpty()) return QString();
+    const QStringList pendentes = diarios(dados, falha, engine::UnitOfWork::Journals::Unfinished);
+    if (!falha.isEmpty()) return falha;
+    const QString guarda = QDir(dados).filePath(u"diarios_antes_da_restauracao_"_s +
+                                                QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s));
+    if (!QDir().mkpath(guarda)) return u"Não foi possível criar a pasta "_s + guarda + u"."_s;
+    QStringList movidos;
+    for (const QString& d : todos) {
+        const QString de = QDir(dados).filePath(d);
+        try {
+            engine::os::rename(de, QDir(guarda).filePath(d));
+            movidos << d;
+        } catch (const engine::Error& e) {
+            if (!pendentes.contains(d)) continue;  // done: nothing in it to undo
+            falha = u"O arquivo "_s + de +
+                    u" guarda uma alteração interrompida que ainda não foi desfeita e não pôde ser "
+                    u"movido ("_s +
+                    (e.kind() == engine::Error::Kind::AccessDenied
+                         ? u"este usuário não tem permissão para movê-lo"_s
+                         : e.detail()) +
+                    u"); nenhum arquivo foi substituído. Abra o programa com um usuário que possa "
+                    u"alterar esse arquivo para desfazer a alteração e tente novamente."_s;
+            break;
+        }
+    }
+    if (falha.isEmpty()) {
+        if (movidos.isEmpty()) QDir().rmdir(guarda);
+        return QString();
+    }
+    for (const QString& d : movidos) {
+        try {
+            engine::os::rename(QDir(guarda).filePath(d), QDir(dados).filePath(d));
+        } catch (const engine::Error& e) {
+            return falha + u" O arquivo "_s + QDir(guarda).filePath(d) +
+                   u" não pôde voltar para a pasta de dados ("_s + e.detail() +
+                   u"); mova-o de volta antes de abrir o programa."_s;
+        }
+    }
+    QDir().rmdir(guarda);
+    return falha;
+}
+
 }  // namespace
 
 QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, const QString& pastaPrograma,
@@ -471,17 +525,7 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
         }
     }
     // Journals of units of work that were open before: set aside, never applied to the restored rows.
-    QString falha;
-    const QStringList velhos = diarios(dados, falha, engine::UnitOfWork::Journals::All);
-    if (!falha.isEmpty()) return falha;
-    if (!velhos.isEmpty()) {
-        const QString guarda = QDir(dados).filePath(
-            u"diarios_antes_da_restauracao_"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s));
-        QDir().mkpath(guarda);
-        for (const QString& d : velhos)
-            if (!QFile::rename(QDir(dados).filePath(d), QDir(guarda).filePath(d)))
-                return u"Não foi possível mover "_s + QDir(dados).filePath(d) + u"."_s;
-    }
+    if (const QString falha = separaDiarios(dados); !falha.isEmpty()) return falha;
 
     for (const QString& nome : extraidos) {
         QString alvo;

@@ -49,7 +49,9 @@ QString PRERESTAURACAO(const QString& zip, const QString& pastaPrograma);
 // folder (their index files are erased), config.ini into the program folder
 // only when `comIni`. Members other than the exact bare names of a backup
 // (paths, "..", links) are never written. Rollback journals found in the data
-// folder are first set aside, so none is applied to the restored tables.
+// folder are first set aside, so none is applied to the restored tables; one
+// that holds a change and cannot be moved refuses the restore with every
+// journal left in place (an emptied one that cannot be moved just stays).
 // Returns an empty text on success, else what went wrong (nothing changed).
 QString RESTAURA_ARQUIVOS(const QString& zip, const QString& pastaDados, const QString& pastaPrograma,
                           bool comIni, const Progresso& progresso = {});

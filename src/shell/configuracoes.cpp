@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 #include <optional>
 
 #include "base/pictures.h"
@@ -12,6 +13,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/configini.h"
+#include "data/linha_lida.h"
 #include "data/trava.h"
 #include "engine/table.h"
 #include "kit/dialog.h"
@@ -652,6 +654,8 @@ void TIPOI() {
         &Ambiente::AMB_CABEC403, &Ambiente::AMB_CABEC404, &Ambiente::AMB_CABEC480, &Ambiente::AMB_CABEC481,
         &Ambiente::AMB_CABEC482, &Ambiente::AMB_CABEC483, &Ambiente::AMB_CABEC484};
     QStringList atuais;
+    // The shared lines as stored now, and that reading of the row for the save.
+    auto lida = std::make_shared<LinhaLida>();
     {
         const bool jaAberta = ISOPEN(u"CAB"_s);
         if (!jaAberta) OPEN_FILES({u"CAB"_s});
@@ -660,6 +664,7 @@ void TIPOI() {
         cab.setOrder(0);
         cab.goTop();
         for (const QString& l : linhas) atuais << (cab.eof() ? QString() : cab.str(l));
+        if (!cab.eof()) *lida = LinhaLida(cab);
         if (!jaAberta) engine::areas().close(u"CAB"_s);
     }
     const Ambiente& a = AMB();
@@ -698,7 +703,7 @@ void TIPOI() {
         }
     }
     d.group(QString());
-    botoes(d, [](kit::Dialog& d) {
+    botoes(d, [lida, grupos](kit::Dialog& d) {
         CORVANE_ROTINA(u"GRAVA_CABEC"_s);
         // The shared header lines first: a row another station holds stops the save whole.
         const bool jaAberta = ISOPEN(u"CAB"_s);
@@ -718,11 +723,24 @@ void TIPOI() {
                           kInfo);
             return;
         }
-        for (int n = 0; n < linhas.size(); ++n) {
-            cab.setValue(linhas[n], d.text(linhas[n]));
-            AMB().*variaveis[n] = d.text(linhas[n]);
+        // A line left as loaded keeps what another station stored meanwhile.
+        const QStringList conflito = lida->grava(cab, [&d](engine::Table& t) {
+            for (const QString& l : linhas) t.setValue(l, d.text(l));
+        });
+        if (!conflito.isEmpty()) {
+            const auto rotulo = [&grupos](const QString& campo) {
+                const int n = int(linhas.indexOf(campo.toUpper()));
+                return n < 0 ? campo : grupos[n / 5] + u", linha "_s + QString::number(n % 5 + 1);
+            };
+            const QString aviso = textoDivergencia(lida->divergencias(cab, conflito, rotulo));
+            trava.solta();
+            if (!jaAberta) engine::areas().close(u"CAB"_s);
+            kit::MsgAlert(aviso, kTituloDivergencia);
+            return;
         }
         cab.commit();
+        // The running lines are the stored ones.
+        for (int n = 0; n < linhas.size(); ++n) AMB().*variaveis[n] = cab.str(linhas[n]);
         trava.solta();
         if (!jaAberta) engine::areas().close(u"CAB"_s);
         GRAVARINI(u"TI"_s, u"IMPRIMIRI"_s, d.text(u"IMPRIMIRI"_s).trimmed().toUpper(), u"AMB_IMPRIMIRI"_s);

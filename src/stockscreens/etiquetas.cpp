@@ -1,11 +1,14 @@
 #include "stockscreens/etiquetas.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/pictures.h"
 #include "common/digitos.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
+#include "data/trava.h"
 #include "engine/table.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -94,6 +97,16 @@ bool MUDAMODELOETICODBAR(kit::Dialog& d) {
     mostraModelo(d, m);
     return true;
 }
+
+namespace {
+
+// The layout chosen in the combo, and its row as read.
+void carregaModelo(kit::Dialog& d, LinhaLida& lida) {
+    lida = LinhaLida();
+    if (MUDAMODELOETICODBAR(d)) lida = LinhaLida(T(u"CBA"_s));  // left on the layout's row
+}
+
+}  // namespace
 
 GeometriaEtiqueta GEOMETRIA_ETIQUETA(int modelo) {
     GeometriaEtiqueta g;
@@ -199,7 +212,8 @@ void DESENHA_ETIQUETAS(kit::PageJob& job, const ModeloEtiqueta& m, int linhaInic
     if (pagina > 0) job.endPage();
 }
 
-bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInicio, int colunaInicio) {
+bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInicio, int colunaInicio,
+                    LinhaLida* lida) {
     engine::Table& eti = T(u"ETI"_s);
     eti.setOrder(1);
     eti.clearScope();
@@ -221,14 +235,32 @@ bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInici
         registros << eti.recNo();
     }
 
-    // The margins come back next time with the layout.
+    // The margins come back next time with the layout. A margin left as
+    // loaded keeps what another station stored meanwhile; one both changed
+    // stops the print with a warning (printing again stores it).
     engine::Table& cba = T(u"CBA"_s);
     cba.setOrder(1);
-    if (cba.seek(double(m.codigo)) && cba.lock()) {
-        cba.setValue(u"CBA_ME"_s, m.me);
-        cba.setValue(u"CBA_MS"_s, m.ms);
-        cba.commit();
-        cba.unlock();
+    if (cba.seek(double(m.codigo))) {
+        if (TravaLinha trava(cba); trava) {
+            LinhaLida semLeitura;
+            LinhaLida& l = lida ? *lida : semLeitura;
+            const QStringList conflito = l.grava(cba, [&m](engine::Table& t) {
+                t.setValue(u"CBA_ME"_s, m.me);
+                t.setValue(u"CBA_MS"_s, m.ms);
+            });
+            if (!conflito.isEmpty()) {
+                const auto nome = [](const QString& campo) {
+                    return campo.compare(u"CBA_ME"_s, Qt::CaseInsensitive) == 0 ? u"Margem Esquerda(cm)"_s
+                                                                                : u"Margem Superior(cm)"_s;
+                };
+                const QString aviso = textoDivergencia(l.divergencias(cba, conflito, nome));
+                trava.solta();
+                kit::MsgAlert(aviso, kTituloDivergencia);
+                return false;
+            }
+            cba.commit();
+            if (lida) *lida = LinhaLida(cba);
+        }
     }
 
     const bool impressora = modo == u"I"_s;
@@ -364,13 +396,15 @@ void TELA_IMPCODBAR() {
     eti.setOrder(2);
     eti.goTop();
 
+    // The chosen layout's row as read, for the margins the prints store.
+    auto lida = std::make_shared<LinhaLida>();
     kit::Dialog d(u"fImpCodBar"_s, u"Impressão de Códigos de Barras"_s);
     d.size(780, 580);  // the queue's five columns without scrolling
     d.group(u"Configurações das Etiquetas"_s);
     d.field(u"MODELO"_s, u"Modelo da Etiqueta"_s, kit::FieldKind::Combo)
         .items(modelos)
         .value(modelos.value(0))
-        .onChange([](kit::Dialog& d) { MUDAMODELOETICODBAR(d); });
+        .onChange([lida](kit::Dialog& d) { carregaModelo(d, *lida); });
     d.field(u"ME"_s, u"Margem Esquerda(cm)"_s, kit::FieldKind::Number).picture(u"@E 999.999"_s);
     d.field(u"MS"_s, u"Margem Superior(cm)"_s, kit::FieldKind::Number).picture(u"@E 999.999"_s).sameRow();
     d.field(u"LININI"_s, u"Linha de Início"_s, kit::FieldKind::Number)
@@ -433,8 +467,9 @@ void TELA_IMPCODBAR() {
             engine::Table& t = d.browse(u"GRID"_s).table();
             EXCCODBAR(d, t.eof() ? 0 : int(t.num(u"ETI_CODINT"_s)));
         });
-    auto imprime = [](kit::Dialog& d, const QString& modo) {
-        IMPRIMIRCODBAR(modo, modeloDoDialogo(d), int(d.num(u"LININI"_s)), int(d.num(u"COLINI"_s)));
+    auto imprime = [lida](kit::Dialog& d, const QString& modo) {
+        IMPRIMIRCODBAR(modo, modeloDoDialogo(d), int(d.num(u"LININI"_s)), int(d.num(u"COLINI"_s)),
+                       lida.get());
         engine::Table& eti = T(u"ETI"_s);
         eti.commit();
         eti.pack();
@@ -444,8 +479,8 @@ void TELA_IMPCODBAR() {
     d.button(u"Preview"_s, u"&Preview"_s).action([imprime](kit::Dialog& d) { imprime(d, u"T"_s); });
     d.button(u"Imprimir"_s, u"I&mprimir"_s).action([imprime](kit::Dialog& d) { imprime(d, u"I"_s); });
     d.button(u"Fechar"_s, u"&Fechar"_s).cancel().action([](kit::Dialog& d) { d.close(0); });
-    d.onInit([](kit::Dialog& d) {
-        MUDAMODELOETICODBAR(d);
+    d.onInit([lida](kit::Dialog& d) {
+        carregaModelo(d, *lida);
         atualizaFila(d);
         d.setFocusNow(u"CODPRO"_s);
     });

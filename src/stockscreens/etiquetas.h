@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class LinhaLida;
+
 namespace kit {
 class Dialog;
 class PageJob;
@@ -67,10 +69,13 @@ void DESENHA_ETIQUETAS(kit::PageJob& job, const ModeloEtiqueta& m, int linhaInic
                        const QList<ItemEtiqueta>& fila);
 
 // Prints the queue ETI00 (open): "T" preview, "I" printer after the printer
-// dialog. Stores the layout's margins first. A preview keeps the queue; a
-// print empties it only once the job was accepted. True when a job was
-// delivered.
-bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInicio, int colunaInicio);
+// dialog. Stores the layout's margins first; with the screen's reading of
+// the layout's row (`lida`), a margin left as loaded keeps what another
+// station stored, and one both changed stops the print with a warning. A
+// preview keeps the queue; a print empties it only once the job was
+// accepted. True when a job was delivered.
+bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInicio, int colunaInicio,
+                    LinhaLida* lida = nullptr);
 
 // The label screen and its actions (fields "CODPRO", "CODBAR", "DESC",
 // "PRECO", "QUANT"; the grid "GRID" over ETI00).

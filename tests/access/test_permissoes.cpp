@@ -6,6 +6,7 @@
 #include "kit/browse.h"
 #include "pasta.h"
 #include "registers/cadastros.h"
+#include "support/estacoes.h"
 
 namespace {
 
@@ -193,6 +194,44 @@ TEST_F(Permissoes, ScreenShowsTheUserAndTogglesARow) {
     EXPECT_EQ(per.str("PER_Ativo"), "N");
     ASSERT_TRUE(per.seek("0005" + QString("1").leftJustified(20)));
     EXPECT_EQ(per.str("PER_Ativo"), "S");
+}
+
+// Another station (a process of its own) turns a row off while this screen
+// shows it on: "Alterar" here, asking for off, keeps it off instead of
+// flipping the stored value back on.
+TEST_F(Permissoes, ToggleKeepsTheValueAnotherStationStored) {
+    usuario("0004", "CAIXA", "x");
+    ASSERT_TRUE(GRAVA_PERMISSOES_USU("4"));
+    CLOSE_ALL();
+    OPEN_FILES({"USU", "PER"});
+    bool outra = false;
+    script->onDialog("fManut_PER", [&](kit::Dialog& d) {
+        kit::Browse& g = d.browse("GRID");
+        d.enter("CODUSU", "4");
+        d.next();
+        ASSERT_TRUE(g.select(2));
+        ASSERT_EQ(g.cell(2, 1), "S");
+        outra = emEstacoes(1, [&](int) {
+                    CLOSE_ALL();  // the parent's handles stay with it
+                    auto per = engine::Table::open(dir.filePath("PER00.DBF"), engine::OpenMode::Shared);
+                    per->setOrder(3);
+                    if (!per->seek("0004" + QString("1.1.1").leftJustified(20)) || !per->lock()) return 1;
+                    per->setValue("PER_Ativo", "N");
+                    per->commit();
+                    per->unlock();
+                    return 0;
+                }) == std::vector<int>{0};
+        d.press("Alterar");
+        EXPECT_EQ(g.cell(2, 1), "N");
+        d.press("Fechar");
+    });
+    MANUT_PER();
+    ASSERT_TRUE(outra);
+    EXPECT_TRUE(script->messageTexts().isEmpty());
+    engine::Table& per = abre("PER");
+    per.setOrder(3);
+    ASSERT_TRUE(per.seek("0004" + QString("1.1.1").leftJustified(20)));
+    EXPECT_EQ(per.str("PER_Ativo"), "N");
 }
 
 }  // namespace

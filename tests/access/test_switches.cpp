@@ -2,6 +2,7 @@
 // back at the next start.
 #include "commonscreens/config_seg.h"
 #include "data/seguranca.h"
+#include "support/estacoes.h"
 #include "pasta.h"
 
 namespace {
@@ -164,6 +165,66 @@ TEST_F(Chaves, LogAndPermissionDialogsNeedLogin) {
     CONFIG_LOG();
     EXPECT_EQ(amb(), "SSN");
     EXPECT_EQ(palavras(), "No/Sim/No");
+}
+
+// Two stations with a switch dialog open: the other one (a process of its
+// own) turns permission control on first. A dialog that shows the switch as
+// loaded and saves it unchanged keeps the other station's change; switching
+// login off here, which also switches permission control off, names it with
+// both values and writes nothing until "Gravar" is pressed again.
+TEST_F(Chaves, SavedMeanwhileAtAnotherStation) {
+    const QString aviso =
+        "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
+        "Permissão de Usuários: gravado agora \"Sim\", digitado aqui \"Não\"\n"
+        "Confira os valores; para gravar os digitados aqui, grave novamente.";
+    const QString ok = "Configurações Gravadas com Sucesso !";
+    struct Caso {
+        const char* nome;
+        const char* dialogo;
+        const char* opcao;  // chosen here
+        void (*abre)();
+        QStringList mensagens;
+        const char *palavras, *amb;  // at the end
+    };
+    const Caso casos[] = {
+        {"permissão sem mudar", "fConfig_PER", "Não", CONFIG_PER, {ok}, "Yes/Sim/No", "SSN"},
+        {"login desligado", "fConfig_Login", "Não", CONFIG_LOGIN, {aviso, ok}, "No/Nao/No", "NNN"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        switches("N", "N", "N");
+        usuario("0001", "ATIVO", "x");
+        ASSERT_TRUE(GRAVA_CLOGIN("Sim"));
+        ASSERT_TRUE(GRAVA_CPER("Não"));
+        ASSERT_EQ(palavras(), "Yes/Nao/No");
+        CLOSE_ALL();
+        script->clear();
+        kit::Script& s = *script;
+        bool outra = false;
+        QString entre;
+        script->onDialogOnce(c.dialogo, [&](kit::Dialog& d) {
+            EXPECT_EQ(d.text("OPCAO"), c.abre == CONFIG_PER ? "Não" : "Sim");
+            d.enter("OPCAO", c.opcao);
+            outra = emEstacoes(1, [&](int) {
+                        CLOSE_ALL();  // the parent's handles stay with it
+                        return GRAVA_CPER("Sim") && s.messageTexts().endsWith(ok) ? 0 : 1;
+                    }) == std::vector<int>{0};
+            d.press("Gravar");
+            entre = palavras();
+            if (d.isOpen()) d.press("Gravar");
+            EXPECT_FALSE(d.isOpen());
+        });
+        c.abre();
+        ASSERT_TRUE(outra);
+        EXPECT_EQ(script->messageTexts(), c.mensagens);
+        if (c.mensagens.size() > 1) {
+            EXPECT_EQ(script->messages()[0].title, "Aviso");
+            EXPECT_EQ(entre, "Yes/Sim/No");  // nothing written by the first "Gravar"
+        }
+        EXPECT_EQ(palavras(), c.palavras);
+        EXPECT_EQ(amb(), c.amb);
+        EXPECT_EQ(aoIniciar(), c.amb);
+    }
 }
 
 TEST_F(Chaves, RowHeldElsewhereIsNotReportedAsSaved) {

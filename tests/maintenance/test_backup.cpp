@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDate>
+#include <QMap>
 #include <QProcess>
 
 #include "data/catalogo.h"
@@ -594,6 +595,128 @@ TEST_F(Backup, DiarioEsvaziadoAoDesfazerNaoRecusaOBackup) {
         }
         QFile::remove(arquivo(diario[0]));
     }
+}
+
+// Two units killed in their commits, half of each on the disk, and the
+// second journal the restore tries to move refused (the sticky bit, another
+// user's file): the restore is refused saying why, every journal back in
+// its place as it was, no table replaced, no folder of set-aside journals
+// left; the next opening of the tables undoes both units.
+TEST_F(Backup, DiarioQueNaoSaiRecusaARestauracaoComTodosNoLugar) {
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"ANTES"_s}});
+    CLOSE_ALL();
+    ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+    // The second station dies before it could undo the first one's unit.
+    const QString primeiro = arquivo(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).value(0));
+    engine::os::setOpenRefusal([primeiro](const QString& path, engine::os::Open o) {
+        return o == engine::os::Open::ReadWrite && path == primeiro ? EACCES : 0;
+    });
+    const bool morta = linhaMortaNoCommit(arquivo(u"CLI00.DBF"_s), dir.path(), 1, u"CLI_Nome"_s, u"METADE"_s);
+    engine::os::setOpenRefusal({});
+    ASSERT_TRUE(morta);
+    const QStringList diarios = QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files);
+    ASSERT_EQ(diarios.size(), 2);
+    QMap<QString, QByteArray> antes;
+    for (const QString& d : diarios) antes[d] = le(d);
+    int tentativas = 0;
+    QString recusado;
+    engine::os::setRemovalRefusal([&](const QString& path) {
+        const QFileInfo f(path);
+        if (f.absolutePath() != dir.path() || !f.fileName().startsWith(u"UOW-"_s) || ++tentativas < 2)
+            return 0;
+        recusado = path;
+        return EPERM;
+    });
+    const QString falha = manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false);
+    engine::os::setRemovalRefusal({});
+    EXPECT_EQ(tentativas, 2);
+    EXPECT_EQ(falha,
+              u"O arquivo "_s + recusado +
+                  u" guarda uma alteração interrompida que ainda não foi desfeita e não pôde ser movido "
+                  u"(este usuário não tem permissão para movê-lo); nenhum arquivo foi substituído. Abra "
+                  u"o programa com um usuário que possa alterar esse arquivo para desfazer a alteração e "
+                  u"tente novamente."_s);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files), diarios);
+    for (const QString& d : diarios) EXPECT_EQ(le(d), antes[d]) << d.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList({u"diarios_antes_da_restauracao_*"_s}, QDir::Dirs).isEmpty());
+    EXPECT_TRUE(le(u"GRP00.DBF"_s).contains("DEPOIS")) << "no table replaced";
+
+    const auto primeira = [this](const QString& alias, const QString& campo) {
+        engine::Table& t = abre(alias);
+        t.goTop();
+        const QString v = t.str(campo).trimmed();
+        CLOSE_ALL();
+        return v;
+    };
+    EXPECT_EQ(primeira(u"GRF"_s, u"GRF_Desc"_s), u"ANTES"_s);
+    EXPECT_EQ(primeira(u"GRP"_s, u"GRP_Desc"_s), u"ANTES"_s);
+    EXPECT_EQ(primeira(u"CLI"_s, u"CLI_Nome"_s), u"ANTES"_s);
+    EXPECT_TRUE(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).isEmpty());
+}
+
+// A real shared folder: the sticky bit set, the tables the restoring user's
+// (uid 65534), the journals root's. A dead unit's journal holding its change
+// refuses the restore with every journal in place (and is undone by its
+// owner's next opening); an emptied one, beside it or alone, holds nothing to
+// undo: alone it stays and the restore goes on, leaving no empty folder.
+TEST_F(Backup, PastaComStickyBitDiariosDeOutroUsuario) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to own the journals as another user";
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    // Runs the restore as uid 65534: 0 when it answers as `sucesso` says.
+    const auto restauraComoOutro = [&](bool sucesso) {
+        for (const QString& n : QDir(dir.path()).entryList(QDir::Files)) {
+            const QByteArray p = QFile::encodeName(arquivo(n));
+            ::chmod(p.constData(), 0666);
+            if (!n.startsWith(u"UOW-"_s) && ::chown(p.constData(), 65534, 65534) != 0) return 20;
+        }
+        ::chmod(QFile::encodeName(dir.path()).constData(), 01777);
+        const pid_t outro = ::fork();
+        if (outro < 0) return 21;
+        if (outro == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
+            try {
+                const QString falha = manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false);
+                if (falha.isEmpty() == sucesso &&
+                    (sucesso || falha.contains(u"este usuário não tem permissão para movê-lo"_s)))
+                    ::_exit(0);
+                fprintf(stderr, "restore: \"%s\"\n", qPrintable(falha));
+            } catch (const std::exception& e) {
+                fprintf(stderr, "restore: %s\n", e.what());
+            }
+            ::_exit(10);
+        }
+        int st = 0;
+        ::waitpid(outro, &st, 0);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 30;
+    };
+
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
+    CLOSE_ALL();
+    ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+    grava(u"UOW-77-feito.JNL"_s, QByteArray());  // emptied: its unit undone, the folder refused its removal
+    const QStringList diarios = QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files);
+    ASSERT_EQ(diarios.size(), 2);
+    const int recusa = restauraComoOutro(false);
+    if (recusa == 77) GTEST_SKIP() << "this machine does not let root become another user";
+    EXPECT_EQ(recusa, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files), diarios);
+    EXPECT_TRUE(QDir(dir.path()).entryList({u"diarios_antes_da_restauracao_*"_s}, QDir::Dirs).isEmpty());
+    EXPECT_TRUE(le(u"GRP00.DBF"_s).contains("DEPOIS"));
+    EXPECT_EQ(linhas(u"GRP"_s), 1);  // opened here: undone
+    EXPECT_FALSE(le(u"GRP00.DBF"_s).contains("DEPOIS"));
+    EXPECT_FALSE(le(u"GRF00.DBF"_s).contains("DEPOIS"));
+    EXPECT_EQ(linhas(u"CLI"_s), 2);
+
+    if (!QFileInfo::exists(arquivo(u"UOW-77-feito.JNL"_s))) grava(u"UOW-77-feito.JNL"_s, QByteArray());
+    ASSERT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files), QStringList{u"UOW-77-feito.JNL"_s});
+    EXPECT_EQ(restauraComoOutro(true), 0);
+    EXPECT_TRUE(QFileInfo::exists(arquivo(u"UOW-77-feito.JNL"_s)));
+    EXPECT_TRUE(QDir(dir.path()).entryList({u"diarios_antes_da_restauracao_*"_s}, QDir::Dirs).isEmpty());
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
 }
 
 // A folder the restore reads and cannot list (its staging folder, the folder

@@ -30,6 +30,8 @@
 
 #include "common/itens_menu.h"
 #include "common/routines.h"
+#include "data/ambiente.h"
+#include "data/seguranca.h"
 #include "kit/browse.h"
 #include "kit/kit.h"
 #include "main.h"
@@ -186,14 +188,25 @@ TEST_F(TodasAsTelas, CabemNaTelaComNumerosInteirosENomesAcessiveis) {
     // and permission settings open instead of saying why they cannot.
     linha(QStringLiteral("COB"), {{"COB_ID", 1}, {"COB_Apelid", "CONTA UM"}});
     AMB().AMB_LOGINSN = QStringLiteral("S");
+    {
+        // Stored too: the login dialog shows the switch as stored.
+        engine::Table& c00 = abre(QStringLiteral("C00"));
+        c00.goTop();
+        ASSERT_TRUE(c00.eof() ? c00.append() : c00.lock());
+        c00.setValue(QStringLiteral("C_1"), CIFRA_CHAVE(QStringLiteral("Yes"), FRASE_CHAVE(CAMINHO_DADOS())));
+        c00.commit();
+        c00.unlock();
+    }
     CLOSE_ALL();
     // Rows whose routine has no screen: it asks first (answered "Não" here),
     // and that question is its window.
     const QMap<QString, QString> perguntam = {
-        {QStringLiteral("RESTAURA"), QStringLiteral("Essa máquina que está fazendo a Restauração do Backup é o "
-                                                    "Servidor, e todas as outras máquinas estão fechadas ?")},
-        {QStringLiteral("REEINDEXAR"), QStringLiteral("Essa máquina que está fazendo a Reeindexação é o Servidor, e "
-                                                      "todas as outras máquinas estão fechadas ?")}};
+        {QStringLiteral("RESTAURA"),
+         QStringLiteral("Essa máquina que está fazendo a Restauração do Backup é o "
+                        "Servidor, e todas as outras máquinas estão fechadas ?")},
+        {QStringLiteral("REEINDEXAR"),
+         QStringLiteral("Essa máquina que está fazendo a Reeindexação é o Servidor, e "
+                        "todas as outras máquinas estão fechadas ?")}};
     // With CORVANE_TELAS each dialog checked is saved there too, for a look by eye.
     const QString pasta = qEnvironmentVariable("CORVANE_TELAS");
     if (!pasta.isEmpty()) QDir().mkpath(pasta);

@@ -267,6 +267,83 @@ TEST_F(ConfigComTabelas, RelatoriosGravamOCabecalhoCompartilhado) {
     EXPECT_EQ(script->messages().last().title, u"Information"_s);
 }
 
+// Two stations with the report settings open: the other one (a process of
+// its own) saves its header line first. A line only it changed keeps its
+// value, the running lines are the stored ones; a line both changed is named
+// with both values and nothing is written, until "Gravar" is pressed again.
+TEST_F(ConfigComTabelas, CabecalhoGravadoEntaoEmOutraEstacao) {
+    const QString aviso =
+        u"Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
+        u"Cabeçalho dos Relatórios para Impressão sem Imagem, linha 1: gravado agora \"DA OUTRA\", "
+        u"digitado aqui \"DAQUI\"\n"
+        u"Confira os valores; para gravar os digitados aqui, grave novamente."_s;
+    const QString ok = u"Dados Alterados com Sucesso"_s;
+    struct Caso {
+        const char* nome;
+        QString linhaOutra;  // the other station's line (always "DA OUTRA")
+        QStringList mensagens;
+        QString l800, l801;  // stored at the end
+    };
+    const Caso casos[] = {
+        {"outra linha", u"CAB_801"_s, {ok}, u"DAQUI"_s, u"DA OUTRA"_s},
+        {"mesma linha", u"CAB_800"_s, {aviso, ok}, u"DAQUI"_s, u"INICIO 1"_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            engine::Table& cab = abre(u"CAB"_s);
+            cab.goTop();
+            if (cab.eof())
+                ASSERT_TRUE(cab.append());
+            else
+                ASSERT_TRUE(cab.lock());
+            cab.setValue(u"CAB_800"_s, u"INICIO 0"_s);
+            cab.setValue(u"CAB_801"_s, u"INICIO 1"_s);
+            cab.commit();
+            cab.unlock();
+            CLOSE_ALL();
+        }
+        script->clear();
+        kit::Script& s = *script;
+        bool outra = false;
+        QString entre;
+        script->onDialogOnce(u"fConfigIMP"_s, [&](kit::Dialog& d) {
+            EXPECT_EQ(d.text(u"CAB_800"_s).trimmed(), u"INICIO 0"_s);
+            d.enter(u"CAB_800"_s, u"DAQUI"_s);
+            outra = emEstacoes(1, [&](int) {
+                        CLOSE_ALL();  // the parent's handles stay with it
+                        s.onDialogOnce(u"fConfigIMP"_s, [&](kit::Dialog& o) {
+                            o.enter(c.linhaOutra, u"DA OUTRA"_s);
+                            o.press(u"Gravar"_s);
+                        });
+                        CHAMA_ROTINA(Rotina::TIPOI);
+                        return s.messageTexts().endsWith(ok) ? 0 : 1;
+                    }) == std::vector<int>{0};
+            d.press(u"Gravar"_s);
+            engine::Table& cab = abre(u"CAB"_s);
+            cab.goTop();
+            entre = cab.str(u"CAB_800"_s).trimmed();
+            CLOSE_ALL();
+            if (d.isOpen()) d.press(u"Gravar"_s);
+            EXPECT_FALSE(d.isOpen());
+        });
+        CHAMA_ROTINA(Rotina::TIPOI);
+        ASSERT_TRUE(outra);
+        EXPECT_EQ(script->messageTexts(), c.mensagens);
+        if (c.mensagens.size() > 1) {
+            EXPECT_EQ(script->messages()[0].title, u"Aviso"_s);
+            EXPECT_EQ(entre, u"DA OUTRA"_s);  // nothing written by the first "Gravar"
+        }
+        engine::Table& cab = abre(u"CAB"_s);
+        cab.goTop();
+        EXPECT_EQ(cab.str(u"CAB_800"_s).trimmed(), c.l800);
+        EXPECT_EQ(cab.str(u"CAB_801"_s).trimmed(), c.l801);
+        CLOSE_ALL();
+        EXPECT_EQ(AMB().AMB_CABEC800.trimmed(), c.l800);
+        EXPECT_EQ(AMB().AMB_CABEC801.trimmed(), c.l801);
+    }
+}
+
 TEST_F(ConfigComTabelas, RodapeCriaALinhaEGrava) {
     engine::Table& vbf = abre(u"VBF"_s);
     vbf.goTop();

@@ -7,6 +7,7 @@
 #include "kit/pagejob.h"
 #include "stockscreens/ean13.h"
 #include "stockscreens/etiquetas.h"
+#include "support/estacoes.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -176,6 +177,86 @@ TEST_F(TelaEtiquetas, TrocaModeloGuardaMargens) {
     EXPECT_DOUBLE_EQ(cba.num(u"CBA_ME"_s), 2.5);
     EXPECT_DOUBLE_EQ(cba.num(u"CBA_DME"_s), 1.45);
     EXPECT_EQ(fila(), 1);
+}
+
+// Two stations printing labels of one layout: the other one (a process of
+// its own) stores its margin first. A margin only it
+// changed keeps its value; a margin both changed is named with both values,
+// nothing stored and nothing printed, until the preview is asked again.
+TEST_F(TelaEtiquetas, MargensGravadasEntaoEmOutraEstacao) {
+    const QString aviso =
+        u"Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
+        u"Margem Esquerda(cm): gravado agora \"3,000\", digitado aqui \"2,500\"\n"
+        u"Confira os valores; para gravar os digitados aqui, grave novamente."_s;
+    struct Caso {
+        const char* nome;
+        QString margemOutra;  // the other station's margin (always 3)
+        QStringList mensagens;
+        double me, ms;  // stored at the end
+        int previas;
+    };
+    const Caso casos[] = {
+        {"outra margem", u"MS"_s, {}, 2.5, 3, 1},
+        {"mesma margem", u"ME"_s, {aviso}, 2.5, 0.5, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            engine::Table& cba = T(u"CBA"_s);
+            cba.setOrder(1);
+            ASSERT_TRUE(cba.seek(7.0) && cba.lock());
+            cba.setValue(u"CBA_ME"_s, 1.0);
+            cba.setValue(u"CBA_MS"_s, 0.5);
+            cba.commit();
+            cba.unlock();
+            CLOSE_ALL();
+        }
+        script->clear();
+        kit::Script& s = *script;
+        const QString modelo = u"Pimaco 6089 4 Colunas-60 etiquetas p/página"_s;
+        bool outra = false;
+        double entre = 0;
+        script->onDialogOnce(u"fImpCodBar"_s, [&](kit::Dialog& d) {
+            d.setValue(u"MODELO"_s, modelo);
+            d.enter(u"ME"_s, 2.5);
+            d.enter(u"CODPRO"_s, u"1"_s);
+            d.next();
+            d.press(u"Incluir"_s);
+            // The label queue is this station's own: the other one stores its margin as its print does.
+            outra = emEstacoes(1, [&](int) {
+                        CLOSE_ALL();  // the parent's handles stay with it
+                        auto cba = engine::Table::open(arquivo(u"CBA00.DBF"_s), engine::OpenMode::Shared);
+                        cba->setOrder(1);
+                        if (!cba->seek(7.0) || !cba->lock()) return 1;
+                        cba->setValue(c.margemOutra == u"ME"_s ? u"CBA_ME"_s : u"CBA_MS"_s, 3.0);
+                        cba->commit();
+                        cba->unlock();
+                        return 0;
+                    }) == std::vector<int>{0};
+            d.press(u"Preview"_s);
+            {
+                engine::Table& cba = T(u"CBA"_s);
+                cba.setOrder(1);
+                if (cba.seek(7.0)) entre = cba.num(u"CBA_ME"_s);
+            }
+            if (!c.mensagens.isEmpty()) d.press(u"Preview"_s);
+            d.press(u"Fechar"_s);
+        });
+        TELA_IMPCODBAR();
+        ASSERT_TRUE(outra);
+        EXPECT_EQ(script->messageTexts(), c.mensagens);
+        EXPECT_EQ(script->pageJobs().size(), c.previas);
+        if (!c.mensagens.isEmpty()) {
+            EXPECT_EQ(script->messages()[0].title, u"Aviso"_s);
+            EXPECT_DOUBLE_EQ(entre, 3.0);  // nothing stored by the first preview
+        }
+        engine::Table& cba = T(u"CBA"_s);
+        cba.setOrder(1);
+        ASSERT_TRUE(cba.seek(7.0));
+        EXPECT_DOUBLE_EQ(cba.num(u"CBA_ME"_s), c.me);
+        EXPECT_DOUBLE_EQ(cba.num(u"CBA_MS"_s), c.ms);
+        CLOSE_ALL();
+    }
 }
 
 // The sheet as a printer would get it, read back by an independent decoder.
