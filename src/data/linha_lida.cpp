@@ -18,6 +18,7 @@ QList<QVariant> valoresDe(const engine::Table& t) {
 
 LinhaLida::LinhaLida(const engine::Table& t) {
     if (t.eof() || t.bof()) return;
+    registro_ = t.recNo();
     for (int i = 0; i < t.fieldCount(); ++i) nomes_ << t.fieldDef(i).name;
     valores_ = valoresDe(t);
 }

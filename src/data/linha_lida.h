@@ -33,6 +33,10 @@ public:
     // Every stored field of the current row of `t` (none at its end).
     explicit LinhaLida(const engine::Table& t);
     bool vazia() const { return valores_.isEmpty(); }
+    // The record read (0: none). A save that finds its row by key checks it
+    // is still this one: a row renumbered or deleted and another given the
+    // same key meanwhile is not the row the user edited.
+    int registro() const { return registro_; }
 
     // Fields written together: a user who changed one of them changed them
     // all (a price and the margin worked out from it), so another station's
@@ -65,6 +69,7 @@ public:
 private:
     int posicao(const QString& campo) const;
 
+    int registro_ = 0;
     QStringList nomes_;
     QList<QVariant> valores_;
     QList<QVariant> digitados_;

@@ -111,6 +111,7 @@ void camposCabecalho(kit::Dialog& d, const TelaDados& x, Estado& s) {
 // leaves open.
 void abre(kit::Dialog& d, const TelaDados& x, Estado& s, const QString& codigo, const QString& modo) {
     engine::Table& vb = mostraCabecalho(d, *x.perfil, codigo);
+    s.lida = LinhaLida(vb);
     for (int i = 1; i <= x.legendasLivres.size(); ++i)
         d.setValue(QStringLiteral("VB_Campo%1").arg(i),
                    vb.str(QStringLiteral("VB_Campo%1").arg(i)).trimmed());

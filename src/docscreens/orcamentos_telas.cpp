@@ -117,10 +117,12 @@ void obsOrcamento(const TelaOrcamento& tx, const QString& codigo, const QString&
     engine::Table& m = AREA(tx.tipo->pre);
     m.clearScope();
     m.setOrder(1);
-    const QString atual = m.seek(codigo) ? m.str(tx.tipo->campo("OBS")).trimmed() : QString();
+    const bool achou = m.seek(codigo);
+    const QString atual = achou ? m.str(tx.tipo->campo("OBS")).trimmed() : QString();
+    LinhaLida lida = achou ? LinhaLida(m) : LinhaLida();
     editaObs(
-        tx.tituloObs, atual, modo, [&](const QString& t) { return orc::gravaObs(*tx.tipo, codigo, t); },
-        !tx.obsCortaExcesso);
+        tx.tituloObs, atual, modo,
+        [&](const QString& t) { return orc::gravaObs(*tx.tipo, codigo, t, &lida); }, !tx.obsCortaExcesso);
 }
 
 QList<filtro::Botao> botoesOrcamento(const TelaOrcamento& tx,
@@ -217,7 +219,7 @@ void gravaCabecalho(kit::Dialog& d, EstadoOrcamento& s) {
     orc::Cabecalho c = cabecalhoDe(d, s);
     if (s.modo == u"Alterar_Cabec") {
         c.codigo = codigoOrcamento(d, s);
-        const Resultado r = orc::alteraCabecalho(s.T(), c, rel);
+        const Resultado r = orc::alteraCabecalho(s.T(), c, rel, &s.lida);
         if (!r) {
             recusaCabecalho(d, s, r);
             return;
@@ -283,6 +285,7 @@ void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, const QStri
     m.clearScope();
     m.setOrder(1);
     m.seek(codigo);
+    s.lida = LinhaLida(m);
     d.setValue(campoCodigo, codigo);
     d.setValue(s.campo(QStringLiteral("Data")), m.date(T.campo("Data")));
     d.setValue(s.campo(QStringLiteral("Prazo")), m.date(T.campo("Prazo")));

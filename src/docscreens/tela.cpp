@@ -172,9 +172,10 @@ bool finaliza(kit::Dialog& d, const QString& modo, const Documento& x) {
 void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo) {
     engine::Table& ovb = AREA(QStringLiteral("OVB"));
     ovb.setOrder(1);
-    const QString atual =
-        ovb.seek(p.tipo + codigo) ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
-    tdoc::editaObs(titulo, atual, modo, [&](const QString& t) { return doc::gravaObs(p, codigo, t); });
+    const bool achou = ovb.seek(p.tipo + codigo);
+    const QString atual = achou ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
+    LinhaLida lida = achou ? LinhaLida(ovb) : LinhaLida();  // none yet: empty
+    tdoc::editaObs(titulo, atual, modo, [&](const QString& t) { return doc::gravaObs(p, codigo, t, &lida); });
 }
 
 QString situacao(engine::Table& vb, const QStringList& textos) {
@@ -216,11 +217,11 @@ void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QStr
     apontaLinhas(d, p, codigo);
 }
 
-bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, const Estado& s, doc::Cabecalho c) {
+bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, Estado& s, doc::Cabecalho c) {
     Relato rel;
     if (s.modo == u"Alterar_Cabec") {
         c.codigo = codigoDe(d);
-        if (!CONFERE(doc::alteraCabecalho(p, c, rel))) return false;
+        if (!CONFERE(doc::alteraCabecalho(p, c, rel, &s.lida))) return false;
         gravaLogs(rel.logs);
         if (s.tela) s.tela->filtra();
         d.close(1);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/linha_lida.h"
 #include "docscreens/dados.h"
 
 namespace doc {
@@ -55,7 +56,8 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
 QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome);
 
 // An existing document's header into the dialog: code, date, customer and
-// salesperson with their names. Returns the header row (VB), current.
+// salesperson with their names. Returns the header row (VB), current (its
+// reading kept by the caller for the header's save).
 engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
 
 // The browse screen's customer filter ("Cliente", 6 characters, its name
@@ -83,6 +85,7 @@ struct Estado {
     double total = 0;
     filtro::Tela* tela = nullptr;
     kit::Browse* grid = nullptr;
+    LinhaLida lida{};  // the header as an opened document's dialog read it
 };
 
 // The document code typed in the dialog, zero-filled.
@@ -103,7 +106,7 @@ void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QStr
 // document in the dialog is changed and the dialog closed; else a new
 // document is written (its code shown, with a notice when it had to change)
 // and true returned for the caller to open its lines.
-bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, const Estado& s, doc::Cabecalho c);
+bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, Estado& s, doc::Cabecalho c);
 
 // The dialog's code field; a new document's code must not be in use.
 void campoCodigo(kit::Dialog& d, const doc::Perfil& p, const Estado& s);

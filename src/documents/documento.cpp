@@ -7,6 +7,7 @@
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
+#include "data/linha_lida.h"
 #include "data/registros.h"
 #include "documents/linhas.h"
 #include "engine/table.h"
@@ -36,7 +37,7 @@ bool achaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo) {
     return t.seek(p.tipo + cod10(codigo));
 }
 
-struct LinhaLida {
+struct ItemLido {
     int registro = 0;
     QString produto;
     double quant = 0, valor = 0;
@@ -45,20 +46,20 @@ struct LinhaLida {
 };
 
 // The document's lines in entry order (order 1), read before anything moves.
-QList<LinhaLida> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo) {
+QList<ItemLido> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo) {
     engine::Table& t = l.tab(QStringLiteral("IVB"));
     t.clearScope();
     t.setOrder(1);
     const QString chave = p.tipo + cod10(codigo);
     t.setScope(chave, chave);
-    QList<LinhaLida> r;
+    QList<ItemLido> r;
     for (t.goTop(); !t.eof(); t.skip())
-        r << LinhaLida{.registro = t.recNo(),
-                       .produto = t.str(QStringLiteral("IVB_CodPro")),
-                       .quant = t.num(QStringLiteral("IVB_Quant")),
-                       .valor = t.num(QStringLiteral("IVB_Valor")),
-                       .baixou = t.str(QStringLiteral("IVB_Baixou")) == u"S",
-                       .servico = t.str(QStringLiteral("IVB_Tipo")) == u"S"};
+        r << ItemLido{.registro = t.recNo(),
+                      .produto = t.str(QStringLiteral("IVB_CodPro")),
+                      .quant = t.num(QStringLiteral("IVB_Quant")),
+                      .valor = t.num(QStringLiteral("IVB_Valor")),
+                      .baixou = t.str(QStringLiteral("IVB_Baixou")) == u"S",
+                      .servico = t.str(QStringLiteral("IVB_Tipo")) == u"S"};
     t.clearScope();
     return r;
 }
@@ -67,13 +68,13 @@ QList<LinhaLida> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo)
 // ("P") or service ("S") lines only.
 double somaLinhas(fin::Livro& l, const Perfil& p, const QString& codigo, const QString& tipo = QString()) {
     double s = 0;
-    for (const LinhaLida& ln : linhasDe(l, p, codigo))
+    for (const ItemLido& ln : linhasDe(l, p, codigo))
         if (tipo.isEmpty() || ln.servico == (tipo == u"S")) s += ARRED(ln.quant * ln.valor);
     return ARRED(s);
 }
 
 // Moves the stock of one line; a missing product is reported once.
-void movimenta(estq::Estoque& est, const Perfil& p, const QString& codigo, const LinhaLida& ln,
+void movimenta(estq::Estoque& est, const Perfil& p, const QString& codigo, const ItemLido& ln,
                const QString& oper, const QDate& data, bool& faltou) {
     estq::Movimento m{.produto = ln.produto,
                       .oper = oper,
@@ -148,15 +149,28 @@ Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, Relato& rel
     return r;
 }
 
-Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel) {
+Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, LinhaLida* lida) {
     Resultado r = fin::executa([&](fin::Livro& l) {
-        if (!achaDocumento(l, p, c.codigo)) throw Recusa(p.texto(QStringLiteral("cabec.naoEncontrada")));
+        const QString naoAchou = p.texto(QStringLiteral("cabec.naoEncontrada"));
+        if (!achaDocumento(l, p, c.codigo)) throw Recusa(naoAchou);
         engine::Table& t = l.tab(QStringLiteral("VB"));
         l.trava(t);
-        t.setValue(QStringLiteral("VB_Data"), c.data);
-        t.setValue(QStringLiteral("VB_CodCli"), c.codCli);
-        t.setValue(QStringLiteral("VB_CodVen"), vazio(c.codVen) ? QString(4, u' ') : ZEROCOD(c.codVen, 4));
-        if (p.dividido) gravaCamposOS(t, c);
+        // As stored now: another station may have renumbered, finalised or
+        // cancelled it since the dialog opened.
+        if (lida && !lida->vazia() && lida->registro() != t.recNo()) throw Recusa(naoAchou);
+        const QString situ = t.str(QStringLiteral("VB_Situ"));
+        if (situ == u"C") throw Recusa(p.texto(QStringLiteral("cabec.C")));
+        if (situ == u"F") throw Recusa(p.texto(QStringLiteral("cabec.F")));
+        fin::gravaLida(
+            t, lida,
+            [&](engine::Table& tt) {
+                tt.setValue(QStringLiteral("VB_Data"), c.data);
+                tt.setValue(QStringLiteral("VB_CodCli"), c.codCli);
+                tt.setValue(QStringLiteral("VB_CodVen"),
+                            vazio(c.codVen) ? QString(4, u' ') : ZEROCOD(c.codVen, 4));
+                if (p.dividido) gravaCamposOS(tt, c);
+            },
+            legenda);
         t.commit();
     });
     if (r) rel.logs << p.texto(QStringLiteral("log.cabec")) + cod10(c.codigo);
@@ -256,7 +270,7 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
             bool faltou = false;
             movimenta(
                 est, p, codigo,
-                LinhaLida{
+                ItemLido{
                     .registro = 0, .produto = codPro, .quant = ln.quant, .valor = ln.valor, .baixou = true},
                 QStringLiteral("S"), QDate::currentDate(), faltou);
             produtoAchado = !faltou;
@@ -277,7 +291,7 @@ Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool
             t.str(QStringLiteral("IVB_CodVB")) != cod10(codigo))
             throw Recusa(S("Não existe nada para Excluir"));
         l.trava(t);
-        const LinhaLida ln{
+        const ItemLido ln{
             registro, t.str(QStringLiteral("IVB_CodPro")), t.num(QStringLiteral("IVB_Quant")),
             t.num(QStringLiteral("IVB_Valor")),
             t.str(QStringLiteral("IVB_Baixou")) == u"S" && t.str(QStringLiteral("IVB_Tipo")) != u"S"};
@@ -291,20 +305,70 @@ Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool
     });
 }
 
-Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs) {
+Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, LinhaLida* lida) {
     return fin::executa([&](fin::Livro& l) {
+        // The notes go with their document: renumbered or gone meanwhile,
+        // nothing is written under a code no document has.
+        if (!achaDocumento(l, p, codigo)) throw Recusa(S("Não Consegui Gravar, tente novamente"));
+        if (lida) {
+            // A dialog's save: the document is still open, as when it opened.
+            engine::Table& vb = l.tab(QStringLiteral("VB"));
+            l.trava(vb);
+            const QString situ = vb.str(QStringLiteral("VB_Situ"));
+            if (situ == u"C") throw Recusa(p.texto(QStringLiteral("continuar.C")));
+            if (situ == u"F") throw Recusa(p.texto(QStringLiteral("continuar.F")));
+        }
         engine::Table& t = l.tab(QStringLiteral("OVB"));
         t.clearScope();
         t.setOrder(1);
-        if (t.seek(p.tipo + cod10(codigo)))
-            l.trava(t);
-        else
+        const QString texto = obs.left(300);
+        if (!t.seek(p.tipo + cod10(codigo))) {
             l.acrescenta(t);
-        t.setValue(QStringLiteral("OVB_CodVB"), cod10(codigo));
-        t.setValue(QStringLiteral("OVB_Obs"), obs.left(300));
-        t.setValue(QStringLiteral("OVB_VS"), p.tipo);
+            t.setValue(QStringLiteral("OVB_CodVB"), cod10(codigo));
+            t.setValue(QStringLiteral("OVB_Obs"), texto);
+            t.setValue(QStringLiteral("OVB_VS"), p.tipo);
+            t.commit();
+            return;
+        }
+        l.trava(t);
+        if (lida && lida->vazia()) {
+            // None when the dialog read them: another station's notes are
+            // not replaced unseen. They become the ones read.
+            const QString gravado =
+                valorDeCampo(t, QStringLiteral("OVB_Obs"), t.value(QStringLiteral("OVB_Obs")));
+            *lida = LinhaLida(t);
+            if (gravado != texto.trimmed())
+                throw Recusa(textoDivergencia({Divergencia{.campo = legenda(QStringLiteral("OVB_Obs")),
+                                                           .gravado = gravado,
+                                                           .digitado = texto.trimmed()}}),
+                             kTituloDivergencia);
+        }
+        fin::gravaLida(
+            t, lida,
+            [&](engine::Table& tt) {
+                tt.setValue(QStringLiteral("OVB_CodVB"), cod10(codigo));
+                tt.setValue(QStringLiteral("OVB_Obs"), texto);
+                tt.setValue(QStringLiteral("OVB_VS"), p.tipo);
+            },
+            legenda);
         t.commit();
     });
+}
+
+QString legenda(const QString& campo) {
+    static const QHash<QString, QString> nomes = {
+        {QStringLiteral("DATA"), QStringLiteral("Data")},
+        {QStringLiteral("PRAZO"), QStringLiteral("Prazo")},
+        {QStringLiteral("CODCLI"), QStringLiteral("Cliente")},
+        {QStringLiteral("CODVEN"), QStringLiteral("Vendedor")},
+        {QStringLiteral("CODFOR"), QStringLiteral("Fornecedor")},
+        {QStringLiteral("DOC"), QStringLiteral("Documento")},
+        {QStringLiteral("PZOCOM"), QStringLiteral("Prazo para Compra")},
+        {QStringLiteral("PZOENT"), QStringLiteral("Prazo para Entrega")},
+        {QStringLiteral("VALID"), QStringLiteral("Validade")},
+        {QStringLiteral("OBS"), QStringLiteral("Observações")}};
+    const QString nome = campo.mid(campo.indexOf(u'_') + 1).toUpper();
+    return nomes.value(nome, campo);
 }
 
 // ---------------------------------------------------------------------------
@@ -513,10 +577,10 @@ public:
     Finalizacao(fin::Livro& l, const Perfil& perfil, const QString& codigo, const Pedido& p, const Valores& v)
         : l(l), perfil(perfil), codigo(codigo), p(p), v(v), f(p.forma) {}
 
-    QList<LinhaLida> confere();
+    QList<ItemLido> confere();
     void cabecalho();
     void caixa();
-    void estoque(const QList<LinhaLida>& linhas);
+    void estoque(const QList<ItemLido>& linhas);
     void formaDePagamento();
 
     QStringList avisos;
@@ -549,7 +613,7 @@ private:
 
 // Checks, in the order the screens state them; nothing is written yet. The
 // header is left locked and the document's lines come back.
-QList<LinhaLida> Finalizacao::confere() {
+QList<ItemLido> Finalizacao::confere() {
     if ((f == u"P" || f == u"H") && vazio(p.codCli)) throw Recusa(T(QStringLiteral("semCliente")));
     if (!p.data.isValid()) throw Recusa(T(QStringLiteral("semData")));
     if (f == u"X" && vazio(p.convenio)) throw Recusa(T(QStringLiteral("semConvenio")));
@@ -575,7 +639,7 @@ QList<LinhaLida> Finalizacao::confere() {
     engine::Table& vb = l.tab(QStringLiteral("VB"));
     l.trava(vb);  // another workstation finalising the same sale waits here, then sees "F"
     if (vb.str(QStringLiteral("VB_Situ")) != u"A") throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
-    QList<LinhaLida> linhas = linhasDe(l, perfil, codigo);
+    QList<ItemLido> linhas = linhasDe(l, perfil, codigo);
     if (linhas.isEmpty()) throw Recusa(perfil.texto(QStringLiteral("semLinhas")));
     return linhas;
 }
@@ -675,10 +739,10 @@ void Finalizacao::comissaoCaixa(double caixa) {
 }
 
 // 3. Stock of the lines that have not left yet.
-void Finalizacao::estoque(const QList<LinhaLida>& linhas) {
+void Finalizacao::estoque(const QList<ItemLido>& linhas) {
     estq::Estoque est(l);
     bool faltou = false;
-    for (const LinhaLida& ln : linhas)
+    for (const ItemLido& ln : linhas)
         if (!ln.baixou && !ln.servico)
             movimenta(est, perfil, codigo, ln, QStringLiteral("S"), p.data, faltou);
     if (faltou)
@@ -815,7 +879,7 @@ Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pe
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
         Finalizacao fz(l, perfil, codigo, p, v);
-        const QList<LinhaLida> linhas = fz.confere();
+        const QList<ItemLido> linhas = fz.confere();
         fz.cabecalho();
         fz.caixa();
         fz.estoque(linhas);
@@ -891,7 +955,7 @@ void Cancelamento::le() {
 void Cancelamento::estoque() {
     estq::Estoque est(l);
     bool faltou = false;
-    for (const LinhaLida& ln : linhasDe(l, perfil, codigo))
+    for (const ItemLido& ln : linhasDe(l, perfil, codigo))
         if (!ln.servico && (situ == u"F" || ln.baixou))
             movimenta(est, perfil, codigo, ln, QStringLiteral("R"), hoje, faltou);
     if (faltou) avisos << perfil.texto(QStringLiteral("semProduto"));

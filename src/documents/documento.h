@@ -25,6 +25,8 @@
 #include "ledger/livro.h"
 #include "ledger/planos.h"
 
+class LinhaLida;
+
 namespace doc {
 
 // What differs between the kinds of document.
@@ -95,7 +97,12 @@ Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, Relato& rel
 // row is written with the code drawn under the next-code lock; returns it.
 QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& trocou);
 // "Alterar_Cabec": date, customer and salesperson of an existing header.
-Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel);
+// Under the header's lock it is refused, writing nothing, when the document
+// is cancelled or finalised, or (with `lida`, the header as the dialog read
+// it) is no longer the row read. With `lida` only the fields changed in the
+// dialog are written: another station's change to the others stays, and a
+// field both changed refuses the save (see data/linha_lida.h).
+Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, LinhaLida* lida = nullptr);
 
 struct Linha {
     QString produto;  // as typed; right-aligned in 10 when stored (a service: zero-filled)
@@ -110,8 +117,14 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& l, QS
                       bool& produtoAchado);
 // Deletes the line at IVB00 record `registro` (its stock back when it had left).
 Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado);
-// Saves the notes (one OVB00 row per document).
-Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs);
+// Saves the notes (one OVB00 row per document); refused when the document
+// is gone. A dialog's save gives `lida`, the notes row as it read it (empty
+// when there was none): the document must still be open, and notes another
+// station stored meanwhile are not replaced unseen.
+Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, LinhaLida* lida = nullptr);
+// The caption a header or notes field is named by when another station
+// changed it too ("VB_CodCli": "Cliente").
+QString legenda(const QString& campo);
 // Highest line sequence of the document ("000" when none).
 QString sequenciaAtual(const Perfil& p, const QString& codigo);
 // Sum over the lines of price x quantity, to the cent.

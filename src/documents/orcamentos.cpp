@@ -5,7 +5,9 @@
 #include "base/pictures.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
+#include "data/linha_lida.h"
 #include "data/registros.h"
+#include "documents/documento.h"
 #include "documents/linhas.h"
 #include "engine/table.h"
 #include "stock/estoque.h"
@@ -148,7 +150,7 @@ Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, Relato& rel) 
     return r;
 }
 
-Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel) {
+Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, LinhaLida* lida) {
     if (t.clienteObrigatorio && vazio(c.codCli))
         return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
     Resultado r = fin::executa([&](fin::Livro& l) {
@@ -160,11 +162,16 @@ Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel) {
                 t.texto(QStringLiteral("cabec.naoEncontrado")),
                 t.textos.value(QStringLiteral("cabec.naoEncontrado.titulo"), QStringLiteral("Informação")));
         l.trava(m);
-        // Another station may have cancelled or transformed it meanwhile.
+        // Another station may have renumbered, cancelled or transformed it meanwhile.
+        if (lida && !lida->vazia() && lida->registro() != m.recNo())
+            throw Recusa(
+                t.texto(QStringLiteral("cabec.naoEncontrado")),
+                t.textos.value(QStringLiteral("cabec.naoEncontrado.titulo"), QStringLiteral("Informação")));
         const QString s = m.str(t.campo("Situ"));
         if (s == u"C") throw Recusa(t.texto(QStringLiteral("cabec.C")));
         if (s == u"T") throw Recusa(t.texto(QStringLiteral("cabec.T")));
-        escreveCabecalho(m, t, c);
+        fin::gravaLida(
+            m, lida, [&](engine::Table& mm) { escreveCabecalho(mm, t, c); }, doc::legenda);
         m.commit();
         if (t.totalNoCabecalho) gravaTotal(l, t, c.codigo, QStringLiteral("total.naoEncontrado"));
     });
@@ -256,10 +263,17 @@ Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, d
     });
 }
 
-Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs) {
+Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, LinhaLida* lida) {
     return fin::executa([&](fin::Livro& l) {
         engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("obs.naoEncontrado"));
-        m.setValue(t.campo("OBS"), obs.left(300));
+        if (lida) {
+            // A dialog's save: still the row it read, and still open.
+            if (!lida->vazia() && lida->registro() != m.recNo())
+                throw Recusa(t.texto(QStringLiteral("obs.naoEncontrado")));
+            confereAberto(t, m);
+        }
+        fin::gravaLida(
+            m, lida, [&](engine::Table& mm) { mm.setValue(t.campo("OBS"), obs.left(300)); }, doc::legenda);
         m.commit();
     });
 }

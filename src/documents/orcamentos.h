@@ -21,6 +21,8 @@
 #include "documents/transforma.h"
 #include "ledger/livro.h"
 
+class LinhaLida;
+
 namespace orc {
 
 struct Tipo {
@@ -71,8 +73,12 @@ struct Cabecalho {
 // Header save: the code drawn under the next-code lock (`trocou` when the
 // desired one was taken meanwhile).
 Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, Relato& rel);
-// Header change of an open document: its fields, and the salesperson when given.
-Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel);
+// Header change of an open document: its fields, and the salesperson when
+// given. Refused under the header's lock when it is cancelled or transformed
+// or (with `lida`, the header as the dialog read it) no longer the row read;
+// with `lida` only the fields changed in the dialog are written (see
+// data/linha_lida.h).
+Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, LinhaLida* lida = nullptr);
 
 struct Linha {
     QString produto;  // product, or service (zero-filled) of a "S" line
@@ -86,7 +92,9 @@ Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& l, QStr
 Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro);
 // Partial return of a consigned line: its quantity becomes `nova`.
 Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova);
-Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs);
+// The notes. A dialog's save gives `lida`, the header as it read it: the
+// document must still be that row and open, and only the notes are written.
+Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, LinhaLida* lida = nullptr);
 // Cancellation; an open consigned sale's goods come back. `rel.avisos`:
 // lines whose product is gone (their stock left alone).
 Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel);

@@ -56,6 +56,10 @@ const Perfil& PERFIL_OS() {
             {"cabec.naoEncontrada",
              QStringLiteral("Ordem de Serviço não encontrada, tente novamente, ou entre em "
                             "contato com o suporte.")},
+            {"cabec.C", QStringLiteral("Ordem de Serviço Cancelada, o cabeçalho não pode ser alterado !")},
+            {"cabec.F", QStringLiteral("Ordem de Serviço Finalizada, o cabeçalho não pode ser alterado !")},
+            {"continuar.C", QStringLiteral("Ordem de Serviço Cancelada, não pode ser continuada !")},
+            {"continuar.F", QStringLiteral("Ordem de Serviço Finalizada, não pode ser continuada !")},
             {"linha.semCusto", QStringLiteral("Não consegui pegar o Preço de Custo do Produto")},
             {"P.semCliente", semCliente},
             {"H.semCliente", semCliente},

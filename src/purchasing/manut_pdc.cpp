@@ -11,6 +11,7 @@
 #include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "finance/financeiro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -37,6 +38,7 @@ struct Aberto {
     QString seq = QStringLiteral("000");
     QString situ, forma;  // as stored when the dialog opened
     bool faturado = false;
+    LinhaLida lida{};  // the header as the dialog read it
 };
 
 const QStringList CABEC = {"PDC_Codigo", "PDC_Data", "PDC_PzoCom", "PDC_PzoEnt",
@@ -119,6 +121,7 @@ void OBS_PDC(const QString& codigo, const QString& modo) {
         return;
     }
     const bool consulta = modo == u"Consultar";
+    LinhaLida lida(pdc);
     kit::Dialog d("fObs_PDC", S("Observações de Pedido de Compra de Fornecedor"));
     d.field("PDC_Obs", S("Observações"), kit::FieldKind::Memo).lines(6).value(pdc.str("PDC_Obs").trimmed());
     d.button("Gravar", "Gravar").visible(!consulta).action([&](kit::Dialog& dd) {
@@ -126,7 +129,7 @@ void OBS_PDC(const QString& codigo, const QString& modo) {
             TESTATAM(300, dd.text("PDC_Obs").trimmed());  // says the text is too long; nothing is cut
             return;
         }
-        if (!CONFERE(pdc::gravaObs(codigo, dd.text("PDC_Obs")))) return;
+        if (!CONFERE(pdc::gravaObs(codigo, dd.text("PDC_Obs"), &lida))) return;
         dd.close(1);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
@@ -232,6 +235,7 @@ bool selecionaPedido(Aberto& a, filtro::Tela* tela, engine::Table& pdcT) {
         kit::MsgAlert(S("Pedido de Compra de Fornecedor não Econtrado"), INFO);
         return false;
     }
+    a.lida = LinhaLida(pdcT);
     a.situ = pdcT.str("PDC_Situ");
     a.forma = pdcT.str("PDC_FormaP").trimmed();
     a.faturado = !a.forma.isEmpty();
@@ -342,7 +346,7 @@ void gravaCabecalho(kit::Dialog& dd, Aberto& a, filtro::Tela* tela) {
     Relato rel;
     if (a.modo == u"Alterar_Cabec") {
         c.codigo = a.codigo;
-        if (!CONFERE(pdc::alteraCabecalho(c, rel))) return;
+        if (!CONFERE(pdc::alteraCabecalho(c, rel, &a.lida))) return;
         gravaLogs(rel.logs);
         if (tela) tela->filtra();
         dd.close(1);

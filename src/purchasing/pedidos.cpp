@@ -4,7 +4,9 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "data/registros.h"
+#include "documents/documento.h"
 #include "documents/linhas.h"
 #include "engine/table.h"
 #include "ledger/lados.h"
@@ -69,14 +71,22 @@ double reescreveTotal(fin::Livro& l, const QString& codigo) {
     return total;
 }
 
-// The header locked and still open and not billed: items and header may change.
-engine::Table& pedidoEditavel(fin::Livro& l, const QString& codigo, const QString& naoAchou) {
+// The header locked and still open and not billed: items and header may
+// change. With `lida` (the header as a dialog read it) it must still be
+// that row; `cabecalho`: the header change's words for a status refusal.
+engine::Table& pedidoEditavel(fin::Livro& l, const QString& codigo, const QString& naoAchou,
+                              const LinhaLida* lida = nullptr, bool cabecalho = false) {
     if (!achaPedido(l, codigo)) throw Recusa(naoAchou, S("Informação !"));
     engine::Table& t = l.tab(QStringLiteral("PDC"));
     l.trava(t);  // another station billing or receiving the order waits here, then sees it
+    if (lida && !lida->vazia() && lida->registro() != t.recNo()) throw Recusa(naoAchou, S("Informação !"));
     const QString situ = t.str(QStringLiteral("PDC_Situ"));
-    if (situ == u"C") throw Recusa(S("Pedido de compra cancelado, não pode ser alterado."));
-    if (situ == u"E") throw Recusa(S("Pedido de compra recebido, não pode ser alterado."));
+    if (situ == u"C")
+        throw Recusa(cabecalho ? S("Pedido de compra cancelado, não pode alterar o cabeçalho.")
+                               : S("Pedido de compra cancelado, não pode ser alterado."));
+    if (situ == u"E")
+        throw Recusa(cabecalho ? S("Pedido de compra recebido, não pode alterar o cabeçalho.")
+                               : S("Pedido de compra recebido, não pode ser alterado."));
     if (!vazio(t.str(QStringLiteral("PDC_FormaP"))))
         throw Recusa(S("Pedido já foi faturado, um pedido já faturado não pode ser alterado."));
     return t;
@@ -204,14 +214,20 @@ Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel) {
     return r;
 }
 
-Resultado alteraCabecalho(const Cabecalho& c, Relato& rel) {
+Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, LinhaLida* lida) {
     Resultado r = fin::executa([&](fin::Livro& l) {
-        engine::Table& t = pedidoEditavel(l, c.codigo, S("Pedido não encontrado, tente novamente"));
-        t.setValue(QStringLiteral("PDC_Data"), c.data);
-        t.setValue(QStringLiteral("PDC_PzoCom"), c.pzoCom);
-        t.setValue(QStringLiteral("PDC_PzoEnt"), c.pzoEnt);
-        t.setValue(QStringLiteral("PDC_Doc"), c.doc);
-        t.setValue(QStringLiteral("PDC_CodFor"), vazio(c.codFor) ? QString() : cod6(c.codFor));
+        engine::Table& t =
+            pedidoEditavel(l, c.codigo, S("Pedido não encontrado, tente novamente"), lida, true);
+        fin::gravaLida(
+            t, lida,
+            [&](engine::Table& tt) {
+                tt.setValue(QStringLiteral("PDC_Data"), c.data);
+                tt.setValue(QStringLiteral("PDC_PzoCom"), c.pzoCom);
+                tt.setValue(QStringLiteral("PDC_PzoEnt"), c.pzoEnt);
+                tt.setValue(QStringLiteral("PDC_Doc"), c.doc);
+                tt.setValue(QStringLiteral("PDC_CodFor"), vazio(c.codFor) ? QString() : cod6(c.codFor));
+            },
+            doc::legenda);
         t.commit();
     });
     if (r) rel.logs << S("Alteração de Cabec.Ped. de Compra de Fornec.:") + cod6(c.codigo);
@@ -268,13 +284,22 @@ Resultado excluiItem(const QString& codigo, int registro) {
     });
 }
 
-Resultado gravaObs(const QString& codigo, const QString& obs) {
+Resultado gravaObs(const QString& codigo, const QString& obs, LinhaLida* lida) {
     return fin::executa([&](fin::Livro& l) {
-        if (!achaPedido(l, codigo))
-            throw Recusa(S("Pedido não encontrado, tente novamente"), S("Informação !"));
+        const QString naoAchou = S("Pedido não encontrado, tente novamente");
+        if (!achaPedido(l, codigo)) throw Recusa(naoAchou, S("Informação !"));
         engine::Table& t = l.tab(QStringLiteral("PDC"));
         l.trava(t);
-        t.setValue(QStringLiteral("PDC_Obs"), obs.left(300));
+        if (lida) {
+            // A dialog's save: still the order it read, and still one it may edit.
+            if (!lida->vazia() && lida->registro() != t.recNo()) throw Recusa(naoAchou, S("Informação !"));
+            const QString situ = t.str(QStringLiteral("PDC_Situ"));
+            if (situ == u"C") throw Recusa(S("Pedido de Compra Cancelado, não pode ser continuado !"));
+            if (situ == u"E") throw Recusa(S("Pedido de Compra Recebido, não pode ser continuado !"));
+        }
+        fin::gravaLida(
+            t, lida, [&](engine::Table& tt) { tt.setValue(QStringLiteral("PDC_Obs"), obs.left(300)); },
+            doc::legenda);
         t.commit();
     });
 }

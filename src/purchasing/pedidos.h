@@ -14,6 +14,8 @@
 #include "ledger/livro.h"
 #include "ledger/planos.h"
 
+class LinhaLida;
+
 namespace pdc {
 
 // The dialog's one line of status text (the grid's and reports' status and
@@ -52,12 +54,18 @@ struct Cabecalho {
     QString doc, codFor;
 };
 Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel);
-Resultado alteraCabecalho(const Cabecalho& c, Relato& rel);
+// Refused under the header's lock when the order is cancelled, received or
+// billed, or (with `lida`, the header as the dialog read it) no longer the
+// row read; with `lida` only the fields changed there are written.
+Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, LinhaLida* lida = nullptr);
 // Appends an item with the next sequence (`seq` counted up) and rewrites the total.
 Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor, QString& seq);
 // Removes the item at record `registro` of IPC00 when it belongs to the order.
 Resultado excluiItem(const QString& codigo, int registro);
-Resultado gravaObs(const QString& codigo, const QString& obs);
+// The observation text. A dialog's save gives `lida`, the header as it read
+// it: the order must still be that row, neither cancelled nor received, and
+// only the text is written.
+Resultado gravaObs(const QString& codigo, const QString& obs, LinhaLida* lida = nullptr);
 // Sum of quantity x unit cost over the order's items.
 double TOTAL_PDC(const QString& codigo);
 // The highest sequence of the order's items ("000" without items).

@@ -196,11 +196,11 @@ const tdoc::TelaDados& telaVenda() {
                            "alterar o cabeçalho"),
             QStringLiteral("continuar uma venda é necessário selecionar a venda que deseja continuar"),
             QStringLiteral("Venda não Econtrada"),
-            QStringLiteral("Venda Cancelada, não pode ser continuada !"),
-            QStringLiteral("Venda Finalizada, não pode ser continuada !"),
+            P().texto(QStringLiteral("continuar.C")),
+            P().texto(QStringLiteral("continuar.F")),
             QStringLiteral("Venda já Cancelada, não pode ser cancelada novamente !"),
-            QStringLiteral("Venda Cancelada, não pode Alterar o Cabeçalho !"),
-            QStringLiteral("Venda Finalizada, não pode Alterar o Cabeçalho !")};
+            P().texto(QStringLiteral("cabec.C")),
+            P().texto(QStringLiteral("cabec.F"))};
         t.perguntaCancela = QStringLiteral("Deseja Cancelar essa Venda ?");
         t.sucessoCancela = QStringLiteral("Venda cancelada com sucesso.");
         t.tituloObs = QStringLiteral("Observações de Venda");

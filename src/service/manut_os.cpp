@@ -116,11 +116,11 @@ tdoc::TelaDados telaOS() {
           "alterar o cabeçalho"),
         S("continuar uma ordem de serviço é necessário selecionar a ordem de serviço que deseja continuar"),
         S("Ordem de Serviço não Econtrada"),
-        S("Ordem de Serviço Cancelada, não pode ser continuada !"),
-        S("Ordem de Serviço Finalizada, não pode ser continuada !"),
+        P().texto(QStringLiteral("continuar.C")),
+        P().texto(QStringLiteral("continuar.F")),
         S("Ordem de Serviço já Cancelada, não pode ser cancelada novamente !"),
-        S("Ordem de Serviço Cancelada, o cabeçalho não pode ser alterado !"),
-        S("Ordem de Serviço Finalizada, o cabeçalho não pode ser alterado !")};
+        P().texto(QStringLiteral("cabec.C")),
+        P().texto(QStringLiteral("cabec.F"))};
     t.perguntaCancela = S("Deseja Cancelar essa Ordem de Serviço ?");
     t.sucessoCancela = S("Ordem de serviço cancelada com sucesso.");
     t.tituloObs = S("Observações de Ordem de Serviço");

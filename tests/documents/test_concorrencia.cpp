@@ -85,3 +85,41 @@ TEST_F(Documentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
         EXPECT_EQ(doc::sequenciaAtual(*perfil, c.codigo), esperadas.last());
     }
 }
+
+// A header change saved after another workstation cancelled the document:
+// refused in the words its dialog refuses on opening, nothing written.
+TEST_F(Documentos, CabecalhoDeDocumentoCanceladoEmOutraEstacao) {
+    struct Caso {
+        const doc::Perfil* perfil;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {&doc::PERFIL_VENDA(), "Venda Cancelada, não pode Alterar o Cabeçalho !"},
+        {&doc::PERFIL_OS(), "Ordem de Serviço Cancelada, o cabeçalho não pode ser alterado !"},
+    };
+    linha("VEN", {{"VEN_Codigo", "0002"}, {"VEN_Nome", "VENDEDOR DOIS"}, {"VEN_ComiP", 5.0}});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.perfil->nome.toStdString());
+        doc::Cabecalho cab{QString(), QDate(2016, 1, 10), "000001", "0001"};
+        bool trocou = false;
+        Relato rel;
+        ASSERT_TRUE(doc::novoCabecalho(*c.perfil, cab, trocou, rel).ok);
+        CLOSE_ALL();
+        const std::vector<int> fim = emEstacoes(1, [&](int) {
+            Relato r;
+            return doc::cancela(*c.perfil, cab.codigo, r).ok ? 0 : 1;
+        });
+        ASSERT_EQ(fim, std::vector<int>{0});
+        doc::Cabecalho meu = cab;
+        meu.codVen = "0002";
+        const Resultado r = doc::alteraCabecalho(*c.perfil, meu, rel);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensagem, c.mensagem);
+        engine::Table& vb = T("VB");
+        vb.clearScope();
+        vb.setOrder(1);
+        ASSERT_TRUE(vb.seek(c.perfil->tipo + cab.codigo));
+        EXPECT_EQ(vb.str("VB_CodVen"), "0001");
+        EXPECT_EQ(vb.str("VB_Situ"), "C");
+    }
+}

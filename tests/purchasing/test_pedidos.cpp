@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "common/decodifica.h"
+#include "data/linha_lida.h"
 #include "engine/unitofwork.h"
 #include "purchasing/fixture.h"
 #include "support/estacoes.h"
@@ -422,4 +423,51 @@ TEST_F(Compras, AcrescimoEspalhadoNosItens) {
     EXPECT_DOUBLE_EQ(pro("2", "PRO_PCusto"), 5.5);
     EXPECT_DOUBLE_EQ(soma("MMC", "MMC_Valor"), 220);
     EXPECT_DOUBLE_EQ(soma("FLU", "FLU_Valor"), 220);
+}
+
+// A purchase order's header and notes saved from a dialog that read the
+// order before another workstation (a process of its own) changed it: its
+// supplier stays when the user changed another field, and a cancelled or
+// received order is refused in the header change's words, nothing written.
+TEST_F(Compras, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
+    linha("FOR", {{"FOR_Codigo", "000002"}, {"FOR_Razao", "FORNECEDOR DOIS"}});
+    enum La { MudaFornecedor, Cancela };
+    struct Caso {
+        const char* nome;
+        La la;
+        bool notas;        // the notes dialog (else the header's)
+        QString mensagem;  // the refusal (none: saved)
+    };
+    const Caso casos[] = {
+        {"cabeçalho: fornecedor de lá", MudaFornecedor, false, QString()},
+        {"cabeçalho: cancelado lá", Cancela, false,
+         "Pedido de compra cancelado, não pode alterar o cabeçalho."},
+        {"notas: fornecedor de lá", MudaFornecedor, true, QString()},
+        {"notas: cancelado lá", Cancela, true, "Pedido de Compra Cancelado, não pode ser continuado !"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QDate dia(2024, 3, 1);
+        const QString o = pedido({{"1", 1, 5.0}}, "000001", "DOC-A", dia);
+        engine::Table& t = T("PDC");
+        t.clearScope();
+        t.setOrder(1);
+        ASSERT_TRUE(t.seek(o));
+        LinhaLida lida(t);  // as the dialog reads it
+        CLOSE_ALL();
+        const std::vector<int> fim = emEstacoes(1, [&](int) {
+            Relato rel;
+            if (c.la == Cancela) return pdc::cancela(o, rel).ok ? 0 : 1;
+            return pdc::alteraCabecalho({o, dia, dia, dia, "DOC-A", "000002"}, rel).ok ? 0 : 1;
+        });
+        ASSERT_EQ(fim, std::vector<int>{0});
+        Relato rel;
+        const Resultado r = c.notas ? pdc::gravaObs(o, "AQUI", &lida)
+                                    : pdc::alteraCabecalho({o, dia, dia, dia, "DOC-B", "000001"}, rel, &lida);
+        EXPECT_EQ(r.mensagem, c.mensagem);
+        EXPECT_EQ(r.ok, c.mensagem.isEmpty());
+        EXPECT_EQ(pdcs(o, "PDC_CodFor"), c.la == Cancela ? "000001" : "000002");
+        EXPECT_EQ(pdcs(o, "PDC_Doc"), c.mensagem.isEmpty() && !c.notas ? "DOC-B" : "DOC-A");
+        EXPECT_EQ(pdcs(o, "PDC_Obs"), c.mensagem.isEmpty() && c.notas ? "AQUI" : "");
+    }
 }

@@ -1,8 +1,10 @@
+#include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/headless.h"
 #include "quotes/fixture.h"
 #include "sales/orcamentos_telas.h"
 #include "screens/telafiltro.h"
+#include "support/estacoes.h"
 
 // The consigned-sale screen end to end: a new consignment with one line,
 // then its transformation from the grid.
@@ -126,4 +128,101 @@ TEST_F(Orcamentos, TelaDeOrcamento) {
     EXPECT_EQ(campo("ORC", "0000000001", "ORC_Situ"), "C");
     EXPECT_DOUBLE_EQ(numero("ORC", "0000000001", "ORC_Total"), 15);
     EXPECT_DOUBLE_EQ(estoque("3"), 0);
+}
+
+// A quote's "Alterar Cabec." and its notes ("Continuar", "Observações(F6)")
+// while another workstation (a process of its own) changes the same quote
+// between the dialog opening and "Gravar": what it stored stays unless the
+// user changed the same field, which is then named and written only by a
+// second "Gravar"; notes of a quote cancelled meanwhile are refused in the
+// words of the dialog's opening.
+TEST_F(Orcamentos, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
+    linha("CLI", {{"CLI_Codigo", "000002"}, {"CLI_Nome", "CLIENTE DOIS"}, {"CLI_AI", "A"}});
+    linha("CLI", {{"CLI_Codigo", "000003"}, {"CLI_Nome", "CLIENTE TRES"}, {"CLI_AI", "A"}});
+    linha("VEN", {{"VEN_Codigo", "0002"}, {"VEN_Nome", "VENDEDOR DOIS"}, {"VEN_ComiP", 5.0}});
+    auto aviso = [](const QString& campo, const QString& la, const QString& aqui) {
+        return "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n" +
+               campo + ": gravado agora \"" + la + "\", digitado aqui \"" + aqui +
+               "\"\nConfira os valores; para gravar os digitados aqui, grave novamente.";
+    };
+    enum La { MudaCliente, MudaClienteEObs, Cancela };
+    struct Caso {
+        const char* nome;
+        const char* modo;  // the screen's button
+        La la;
+        const char *cliente, *vendedor, *obs;  // typed here (blank: left alone)
+        QString aviso;                         // what the first "Gravar" says (none: it saves)
+        const char *cliFim, *venFim, *obsFim, *situ;
+    };
+    const Caso casos[] = {
+        {"cabeçalho: cliente de lá, vendedor daqui", "Alterar Cabec.", MudaCliente, "", "2", "", QString(),
+         "000002", "0002", "", "A"},
+        {"cabeçalho: cliente nos dois", "Alterar Cabec.", MudaCliente, "3", "", "",
+         aviso("Cliente", "000002", "000003"), "000003", "0001", "", "A"},
+        {"notas: cliente de lá", "Continuar", MudaCliente, "", "", "AQUI", QString(), "000002", "0001",
+         "AQUI", "A"},
+        {"notas nos dois", "Continuar", MudaClienteEObs, "", "", "AQUI", aviso("Observações", "LA", "AQUI"),
+         "000002", "0001", "AQUI", "A"},
+        {"notas: cancelado lá", "Continuar", Cancela, "", "", "AQUI",
+         "Orçamento Cancelado, não pode ser continuado !", "000001", "0001", "", "C"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script->clear();
+        const QString o = documento(ORC(), {{"1", 1, 10}}, "000001", QDate::currentDate());
+        CLOSE_ALL();
+        OPEN_FILES({"ORC", "IOR", "TOR", "REC", "FLU", "CLI", "CCV", "VEN", "VB", "TVB", "IVB", "PRO", "MMC",
+                    "OVB", "CH1", "CHE", "GRC"});
+        auto outraEstacao = [&] {
+            const std::vector<int> fim = emEstacoes(1, [&](int) {
+                Relato rel;
+                if (c.la == Cancela) return orc::cancela(ORC(), o, rel).ok ? 0 : 1;
+                orc::Cabecalho outro{o, QDate::currentDate(), QDate::currentDate().addDays(10), "000002", ""};
+                if (!orc::alteraCabecalho(ORC(), outro, rel).ok) return 1;
+                return c.la == MudaCliente || orc::gravaObs(ORC(), o, "LA").ok ? 0 : 1;
+            });
+            ASSERT_EQ(fim, std::vector<int>{0});
+        };
+        // "Gravar" once, and again when the first one was told a conflict.
+        auto grava = [&](kit::Dialog& d) {
+            d.press("Gravar");
+            if (c.aviso.isEmpty()) return;
+            ASSERT_FALSE(script->messages().isEmpty());
+            EXPECT_EQ(script->messages().last().text, c.aviso);
+            EXPECT_EQ(campo("ORC", o, "ORC_CodCli"), c.la == Cancela ? "000001" : "000002");
+            EXPECT_EQ(campo("ORC", o, "ORC_OBS"), c.la == MudaClienteEObs ? "LA" : "");
+            ASSERT_TRUE(d.isOpen());
+            d.press("Gravar");
+        };
+        script->onDialogOnce("fManut_ORC", [&](kit::Dialog& m) {
+            kit::Browse& g = m.browse("GRID");
+            for (int i = 0; i < g.rowCount(); ++i)
+                if (g.cell(i, 0).trimmed() == o) g.select(i);
+            script->onDialogOnce("fDados_ORC", [&](kit::Dialog& d) {
+                if (QString(c.modo) == "Continuar") {
+                    script->onDialogOnce("fOVB", [&](kit::Dialog& n) {
+                        outraEstacao();
+                        n.enter("OBS", QString(c.obs));
+                        grava(n);
+                        if (n.isOpen()) n.press("Fechar");
+                    });
+                    d.press("Obs");
+                } else {
+                    outraEstacao();
+                    if (*c.cliente) d.enter("CodCli", c.cliente);
+                    if (*c.vendedor) d.enter("CodVen", c.vendedor);
+                    grava(d);
+                }
+                if (d.isOpen()) d.press("Fechar");
+            });
+            m.press(c.modo);
+            m.press("Fechar");
+        });
+        MANUT_ORC();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("|").toStdString();
+        EXPECT_EQ(campo("ORC", o, "ORC_CodCli"), c.cliFim);
+        EXPECT_EQ(campo("ORC", o, "ORC_CodVen"), c.venFim);
+        EXPECT_EQ(campo("ORC", o, "ORC_OBS"), c.obsFim);
+        EXPECT_EQ(campo("ORC", o, "ORC_Situ"), c.situ);
+    }
 }

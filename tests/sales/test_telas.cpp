@@ -7,6 +7,7 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "sales/vendas.h"
+#include "support/estacoes.h"
 
 namespace {
 
@@ -58,6 +59,11 @@ protected:
             d.press("Fechar");
         });
         novaPelaTela();
+    }
+    // A payment finalised today, for a sale of today.
+    static doc::Pedido hoje(doc::Pedido p) {
+        p.data = p.dataDocumento = QDate::currentDate();
+        return p;
     }
     // The sales screen's "Nova", then "Fechar": the sale dialog's handler runs in between.
     void novaPelaTela() {
@@ -318,5 +324,150 @@ TEST_F(Telas, NomeDoCabecalhoDeixaATabelaOndeEstava) {
         EXPECT_EQ(cli.order(), 0) << noFim;
         EXPECT_EQ(cli.eof(), noFim);
         if (!noFim) EXPECT_EQ(cli.recNo(), 2);
+    }
+}
+
+// "Alterar Cabec." while another workstation (a process of its own) works on
+// the same sale between the dialog opening and "Gravar": a sale finalised or
+// cancelled meanwhile is refused in the words of its opening and keeps its
+// header; another station's customer stays when the user changed only the
+// salesperson; a customer changed on both is named, nothing is written, and
+// a second "Gravar" writes the user's one knowingly.
+TEST_F(Telas, AlterarCabecalhoComOutraEstacaoNoMeio) {
+    linha("CLI", {{"CLI_Codigo", "000002"}, {"CLI_Nome", "CLIENTE DOIS"}, {"CLI_AI", "A"}});
+    linha("CLI", {{"CLI_Codigo", "000003"}, {"CLI_Nome", "CLIENTE TRES"}, {"CLI_AI", "A"}});
+    linha("VEN", {{"VEN_Codigo", "0002"}, {"VEN_Nome", "VENDEDOR DOIS"}, {"VEN_ComiP", 5.0}});
+    const QString cliente2 =
+        "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada "
+        "foi gravado:\nCliente: gravado agora \"000002\", digitado aqui \"000003\"\n"
+        "Confira os valores; para gravar os digitados aqui, grave novamente.";
+    enum La { Finaliza, Cancela, MudaCliente };
+    struct Caso {
+        const char* nome;
+        La la;                           // what the other station does
+        const char *cliente, *vendedor;  // typed here (blank: left as loaded)
+        QString aviso;                   // what the first "Gravar" says (none: it saves)
+        const char *cliFim, *venFim, *situ;
+    };
+    const Caso casos[] = {
+        {"finalizada", Finaliza, "", "2", "Venda Finalizada, não pode Alterar o Cabeçalho !", "000001",
+         "0001", "F"},
+        {"cancelada", Cancela, "3", "", "Venda Cancelada, não pode Alterar o Cabeçalho !", "000001", "0001",
+         "C"},
+        {"cliente de lá, vendedor daqui", MudaCliente, "", "2", QString(), "000002", "0002", "A"},
+        {"cliente nos dois", MudaCliente, "3", "", cliente2, "000003", "0001", "A"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script->clear();
+        const QString v = venda({{"1", 1, 10}}, "0001", "000001", QDate::currentDate());
+        CLOSE_ALL();
+        OPEN_FILES(kTabelas);
+        script->onDialogOnce("fManut_VB", [&](kit::Dialog& m) {
+            kit::Browse& g = m.browse("GRID");
+            for (int i = 0; i < g.rowCount(); ++i)
+                if (g.cell(i, 0).trimmed() == v) g.select(i);
+            script->onDialogOnce("fDados_VB", [&](kit::Dialog& d) {
+                const std::vector<int> fim = emEstacoes(1, [&](int) {
+                    Relato rel;
+                    if (c.la == Finaliza) return finaliza(v, hoje(pedido("V", 10))).ok ? 0 : 1;
+                    if (c.la == Cancela) return doc::cancela(P(), v, rel).ok ? 0 : 1;
+                    doc::Cabecalho outro{v, QDate::currentDate(), "000002", "0001"};
+                    return doc::alteraCabecalho(P(), outro, rel).ok ? 0 : 1;
+                });
+                ASSERT_EQ(fim, std::vector<int>{0});
+                if (*c.cliente) d.enter("VB_CodCli", c.cliente);
+                if (*c.vendedor) d.enter("VB_CodVen", c.vendedor);
+                d.press("Gravar");
+                if (!c.aviso.isEmpty()) {
+                    ASSERT_FALSE(script->messages().isEmpty());
+                    EXPECT_EQ(script->messages().last().text, c.aviso);
+                    EXPECT_EQ(vb(v, "VB_CodCli"), c.la == MudaCliente ? "000002" : "000001");
+                    EXPECT_EQ(vb(v, "VB_CodVen"), "0001");
+                    ASSERT_TRUE(d.isOpen());
+                    d.press("Gravar");  // a conflict seen: written now; a refusal: refused again
+                }
+                if (d.isOpen()) d.press("Fechar");
+            });
+            m.press("Alterar Cabec.");
+            m.press("Fechar");
+        });
+        MANUT_VB();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("|").toStdString();
+        EXPECT_EQ(vb(v, "VB_CodCli"), c.cliFim);
+        EXPECT_EQ(vb(v, "VB_CodVen"), c.venFim);
+        EXPECT_EQ(vb(v, "VB_Situ"), c.situ);
+        if (c.la == Finaliza)  // the commission stays with the salesperson who sold
+            EXPECT_EQ(linhas("CCV", campo("CCV_CodVen", "0002")), 0);
+    }
+}
+
+// The notes of a sale being continued ("Observações(F6)") while another
+// workstation finalises it, renumbers it or stores its own notes: refused in
+// the words of the dialog's opening, refused without writing under a code no
+// sale has, or named as a conflict and written only by a second "Gravar".
+TEST_F(Telas, ObservacoesComOutraEstacaoNoMeio) {
+    enum La { Finaliza, TrocaCodigo, GravaNotas };
+    struct Caso {
+        const char* nome;
+        La la;
+        QString aviso;  // what the first "Gravar" says
+        bool segunda;   // a second "Gravar" writes the notes typed here
+    };
+    const Caso casos[] = {
+        {"finalizada", Finaliza, "Venda Finalizada, não pode ser continuada !", false},
+        {"código trocado", TrocaCodigo, "Não Consegui Gravar, tente novamente", false},
+        {"notas nos dois", GravaNotas,
+         "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
+         "Observações: gravado agora \"LA\", digitado aqui \"AQUI\"\n"
+         "Confira os valores; para gravar os digitados aqui, grave novamente.",
+         true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script->clear();
+        const QString v = venda({{"1", 1, 10}}, "0001", "000001", QDate::currentDate());
+        const QString novo = ZEROCOD(QString::number(v.toInt() + 500), 10);
+        CLOSE_ALL();
+        OPEN_FILES(kTabelas);
+        script->onDialogOnce("fManut_VB", [&](kit::Dialog& m) {
+            kit::Browse& g = m.browse("GRID");
+            for (int i = 0; i < g.rowCount(); ++i)
+                if (g.cell(i, 0).trimmed() == v) g.select(i);
+            script->onDialogOnce("fDados_VB", [&](kit::Dialog& d) {
+                script->onDialogOnce("fOVB", [&](kit::Dialog& n) {
+                    const std::vector<int> fim = emEstacoes(1, [&](int) {
+                        if (c.la == Finaliza) return finaliza(v, hoje(pedido("V", 10))).ok ? 0 : 1;
+                        if (c.la == TrocaCodigo) return doc::trocaCodigo(P(), v, novo).ok ? 0 : 1;
+                        return doc::gravaObs(P(), v, "LA").ok ? 0 : 1;
+                    });
+                    ASSERT_EQ(fim, std::vector<int>{0});
+                    n.enter("OBS", QString("AQUI"));
+                    n.press("Gravar");
+                    ASSERT_FALSE(script->messages().isEmpty());
+                    EXPECT_EQ(script->messages().last().text, c.aviso);
+                    ASSERT_TRUE(n.isOpen());
+                    if (c.segunda) n.press("Gravar");
+                    if (n.isOpen()) n.press("Fechar");
+                });
+                d.press("Obs");
+                d.press("Fechar");
+            });
+            m.press("Continuar");
+            m.press("Fechar");
+        });
+        MANUT_VB();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("|").toStdString();
+        const QStringList notas = [&] {
+            QStringList r;
+            engine::Table& t = T("OVB");
+            t.clearScope();
+            t.setOrder(0);
+            for (t.goTop(); !t.eof(); t.skip()) r << t.str("OVB_CodVB") + ":" + t.str("OVB_Obs").trimmed();
+            return r;
+        }();
+        const QStringList esperadas = c.la == GravaNotas ? QStringList{v + ":AQUI"} : QStringList{};
+        EXPECT_EQ(notas.filter(v + ":") + notas.filter(novo + ":"), esperadas);
+        if (c.la == Finaliza) EXPECT_EQ(vb(v, "VB_Situ"), "F");
     }
 }
