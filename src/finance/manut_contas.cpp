@@ -309,13 +309,15 @@ Descricao montaS(const Livro& l) {
         t.setValue(campoPai, idGrupo(l, v.value(QStringLiteral("_GRUPO")).toString()));
     };
     d.antesAlterar = [&l, campoPai](engine::Table& t, const Valores& v) {
+        const double velho = t.num(campoPai);
         const double novo = idGrupo(l, v.value(QStringLiteral("_GRUPO")).toString());
-        if (t.num(campoPai) == novo) return true;
-        // The subgroup and its instalments move in one unit, or none of them does.
+        if (velho == novo) return true;
+        // In the save's unit, the subgroup row locked and checked: its
+        // instalments move with it, or a refusal undoes the whole save.
         const double id = t.num(l.s + QStringLiteral("_ID"));
         const Resultado r = fin::executa([&](fin::Livro& livro) {
             fin::mudaGrupoDoSubgrupo(
-                livro, l.parcelas == QLatin1String("REC") ? fin::RECEBER() : fin::PAGAR(), id, novo);
+                livro, l.parcelas == QLatin1String("REC") ? fin::RECEBER() : fin::PAGAR(), id, velho, novo);
         });
         if (!r) kit::MsgAlert(r.mensagem, r.titulo);
         return r.ok;

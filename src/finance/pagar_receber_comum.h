@@ -37,7 +37,7 @@ struct Textos {
     QString tituloNova, tituloAltera, tituloConsulta, tituloQuita, tituloCancela;
     QString capDPagto, capParte, capAcre, capDesc, capAPagar, capMeio, dicaHistorico;
     QString contasDe;  // "contas a pagar" / "contas a receber"
-    QString naoEncontrou, parteNaoEncontrada, alterarCancelada, alterarQuitada;
+    QString naoEncontrou, parteNaoEncontrada;
     QString parteVazia, dataPagtoVazia, sucesso, contaZero, chequeNovoNova;
     QString perguntaCancela;
     QString grupoNaoAchou, subgrupoNaoAchou, capGrupo, capSubgrupo, dicaGrupo, dicaSubgrupo;

@@ -160,25 +160,33 @@ void gravaNova(Contexto& c, kit::Dialog& d) {
         });
 }
 
+// The row as the ledger holds it now; empty when it is gone.
+std::optional<Parcela> releParcela(const Contexto& c) {
+    AbreSeFechada tabelas({c.s.prefixo});
+    engine::Table& t = tabelas[c.s.prefixo];
+    reg::KeepOrder guarda(t, true);
+    t.clearScope();
+    t.setOrder(1);
+    if (!t.seek(c.original.codigo)) return std::nullopt;
+    return leParcela(c.s, t);
+}
+
+// After a refused save: settled, cancelled or gone at another station
+// meanwhile, there is nothing left to do here and the dialog closes over
+// the refilled screen. True when it closed.
+bool fechaSeEncerrada(const Contexto& c, kit::Dialog& d, const std::optional<Parcela>& agora) {
+    if (agora && !agora->cancelada && !agora->quitada()) return false;
+    refaz(c.tela);
+    d.close(0);
+    return true;
+}
+
 // After a refused payment, the row as the ledger holds it now: another
-// station may have paid it meanwhile. Settled, cancelled or gone, there is
-// nothing left to pay here and the dialog closes over the refilled screen;
-// paid in part, the paid amount and the amount proposed are the current ones.
+// station may have paid it meanwhile. Paid in part, the paid amount and the
+// amount proposed are the current ones.
 void releQuita(Contexto& c, kit::Dialog& d) {
-    std::optional<Parcela> agora;
-    {
-        AbreSeFechada tabelas({c.s.prefixo});
-        engine::Table& t = tabelas[c.s.prefixo];
-        reg::KeepOrder guarda(t, true);
-        t.clearScope();
-        t.setOrder(1);
-        if (t.seek(c.original.codigo)) agora = leParcela(c.s, t);
-    }
-    if (!agora || agora->cancelada || agora->quitada()) {
-        refaz(c.tela);
-        d.close(0);
-        return;
-    }
+    const std::optional<Parcela> agora = releParcela(c);
+    if (fechaSeEncerrada(c, d, agora)) return;
     if (ARRED(agora->pago) == ARRED(c.original.pago)) return;
     c.original.pago = agora->pago;
     c.original.pagoD = agora->pagoD;
@@ -277,7 +285,11 @@ void gravaAlteracao(const Contexto& c, kit::Dialog& d) {
         return campo;
     };
     const Resultado r = executaLivro([&](Livro& l) { alteraParcela(l, c.s, p, av, &c.lida, nome); }, av);
-    if (!r) return mostra(r);
+    if (!r) {
+        mostra(r);
+        fechaSeEncerrada(c, d, releParcela(c));
+        return;
+    }
     refaz(c.tela);
     d.close(1);
 }
@@ -359,8 +371,8 @@ bool leOriginal(Contexto& c) {
         kit::MsgInfo(msg, kInfo);
         return false;
     };
-    if (modoE(c, "Alterar") && o.cancelada) return recusa(c.tx.alterarCancelada);
-    if (modoE(c, "Alterar") && o.quitada()) return recusa(c.tx.alterarQuitada);
+    if (modoE(c, "Alterar") && o.cancelada) return recusa(c.s.alterarCancelada);
+    if (modoE(c, "Alterar") && o.quitada()) return recusa(c.s.alterarQuitada);
     if (modoE(c, "Quitar") && o.cancelada)
         return recusa(QStringLiteral("Conta não pode ser quitada, foi Cancelada"));
     if (modoE(c, "Quitar") && o.quitada()) return recusa(QStringLiteral("Conta já está quitada"));
@@ -418,7 +430,8 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
     d.setToolTip(QStringLiteral("Historico"), c.tx.dicaHistorico);
     d.field(QStringLiteral("DOC"), QStringLiteral("Documento")).width(10).value(o.doc);
     d.field(QStringLiteral("PORT"), QStringLiteral("Portador")).width(30).value(o.portador);
-    campoParte(s, d, c.tx.capParte, false, c.tx.novaParte).value(o.parte);
+    // F7 creates a party only where the button beside the name does.
+    campoParte(s, d, c.tx.capParte, false, nova ? c.tx.novaParte : nullptr).value(o.parte);
     d.field(QStringLiteral("NomeParte"), QString(), kit::FieldKind::ReadOnly)
         .name(s.receber ? QStringLiteral("Nome do Cliente") : QStringLiteral("Nome do Fornecedor"))
         .width(50)

@@ -43,8 +43,6 @@ Textos textosPagar() {
     t.contasDe = "contas a pagar";
     t.naoEncontrou = "Não Consegui Encontrar a Conta a Pagar, tente novamente";
     t.parteNaoEncontrada = "Não Consegui Encontrar o Fornecedor, verifique se o Fornecedor está cadastrado";
-    t.alterarCancelada = "Conta a Pagar não pode ser Alterada, pois está Cancelada";
-    t.alterarQuitada = "Conta a Pagar não pode ser Alterada, pois já foi Quitada";
     t.parteVazia = "O campo do código do fornecedor deve ser preenchido.";
     t.dataPagtoVazia = "A data do pagamento precisa ser preenchida.";
     t.sucesso = "Lançamento de contas a pagar gravado com sucesso.";
@@ -139,8 +137,6 @@ Textos textosReceber(const Textos& pag) {
     t.contasDe = "contas a receber";
     t.naoEncontrou = "Não Consegui Encontrar a Conta a Receber, tente novamente";
     t.parteNaoEncontrada = "Não Consegui Encontrar o Cliente, verifique se o Cliente está cadastrado";
-    t.alterarCancelada = "Conta a Receber não pode ser Alterada, pois está Cancelada";
-    t.alterarQuitada = "Conta a Receber não pode ser Alterada, pois já foi Quitada";
     t.parteVazia = "O campo do código do cliente deve ser preenchido.";
     t.dataPagtoVazia = "A data do recebimento precisa ser preenchida.";
     t.sucesso = "Lançamento de contas a receber gravado com sucesso.";

@@ -28,6 +28,8 @@ const Lado& PAGAR() {
             "O valor que está sendo pago para o fornecedor deve ser menor ou igual ao valor que ainda resta "
             "para "
             "pagar.");
+        x.alterarCancelada = QStringLiteral("Conta a Pagar não pode ser Alterada, pois está Cancelada");
+        x.alterarQuitada = QStringLiteral("Conta a Pagar não pode ser Alterada, pois já foi Quitada");
         x.meioConta = QStringLiteral("Débito em Conta");
         x.historicoVarias = QStringLiteral("Quitação de vários lançamentos de contas a pagar");
         x.logNovo = QStringLiteral("Lançamento de Conta a Pagar:");
@@ -71,6 +73,8 @@ const Lado& RECEBER() {
         x.excedeSaldo = QStringLiteral(
             "O valor que está sendo pago pelo cliente deve ser menor ou igual ao valor que ele está "
             "devendo.");
+        x.alterarCancelada = QStringLiteral("Conta a Receber não pode ser Alterada, pois está Cancelada");
+        x.alterarQuitada = QStringLiteral("Conta a Receber não pode ser Alterada, pois já foi Quitada");
         x.meioConta = QStringLiteral("Crédito em Conta");
         x.historicoVarias = QStringLiteral("Quitação de vários lançamentos de contas a receber");
         x.logNovo = QStringLiteral("Lançamento de Contas a Receber:");

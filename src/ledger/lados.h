@@ -29,6 +29,7 @@ struct Lado {
     QString valorZero;        // a payment of 0 or less
     QString dataVazia;        // a payment without its date
     QString excedeSaldo;      // a payment above the open balance
+    QString alterarCancelada, alterarQuitada;  // "Alterar" of one no longer open
     QString meioConta;        // "Débito em Conta" / "Crédito em Conta"
     QString historicoVarias;  // bank history of a pay-several entry
     QString logNovo, logAltera, logQuita, logQuitaVarias, logCancela;

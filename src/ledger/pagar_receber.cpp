@@ -376,20 +376,9 @@ int renomeiaParcelas(Livro& l, const QString& chave, const QString& refer, const
     });
 }
 
-int mudaGrupoDoSubgrupo(Livro& l, const Lado& s, double idSub, double grupoNovo) {
+int mudaGrupoDoSubgrupo(Livro& l, const Lado& s, double idSub, double velho, double grupoNovo) {
     const QString grupo = s.receber ? QStringLiteral("GRE") : QStringLiteral("GPA");
-    const QString sub = s.receber ? QStringLiteral("SGR") : QStringLiteral("SGP");
     const int ordemGrupoSub = s.receber ? 18 : 15;  // group id, subgroup id
-    const QString campoPai = sub + QStringLiteral("_ID") + grupo;
-    engine::Table& t = l.tab(sub);
-    t.clearScope();
-    t.setOrder(1);
-    if (!t.seek(idSub))
-        throw Recusa(QStringLiteral("O subgrupo não foi encontrado, outra estação pode tê-lo excluído."));
-    const double velho = t.num(campoPai);
-    l.trava(t);
-    t.setValue(campoPai, grupoNovo);
-    t.commit();
     if (velho == grupoNovo) return 0;
     auto oito = [](double id) { return QString::number(qlonglong(id)).rightJustified(8, u'0'); };
     return reescreveLinhas(l, s.prefixo, ordemGrupoSub, oito(velho) + oito(idSub), [&](engine::Table& p) {
@@ -496,6 +485,9 @@ void alteraParcela(Livro& l, const Lado& s, const Parcela& n, Avisos& av, LinhaL
     engine::Table& t = achaParcela(l, s, n.codigo);
     l.trava(t);
     Parcela p = leParcela(s, t);
+    // Settled or cancelled at another station since the dialog opened.
+    if (p.cancelada) throw Recusa(s.alterarCancelada);
+    if (p.quitada()) throw Recusa(s.alterarQuitada);
     const bool valorFixo =
         s.receber ? (!p.cvbos.trimmed().isEmpty() || p.comiP > 0) : !p.codPDC.trimmed().isEmpty();
     p.emissao = n.emissao;

@@ -119,11 +119,12 @@ void marcaParcelaCancelada(const Lado& s, engine::Table& t);
 // and old code) take the new code as document and origin, and `refer` as
 // reference; returns how many rows changed.
 int renomeiaParcelas(Livro& l, const QString& chave, const QString& refer, const QString& novo);
-// A subgroup moved to another group takes its instalments along: the
-// subgroup row and every instalment under its old group get the new group.
-// A row another station holds refuses the whole move (LockRefused); a
-// subgroup that is gone is refused. Returns how many instalments moved.
-int mudaGrupoDoSubgrupo(Livro& l, const Lado& s, double idSub, double grupoNovo);
+// A subgroup moved from `grupoVelho` to `grupoNovo` takes its instalments
+// along: every instalment of the subgroup under its old group gets the new
+// one. The subgroup row is the caller's, locked and written in the same
+// unit. A row another station holds refuses the whole move (LockRefused).
+// Returns how many instalments moved.
+int mudaGrupoDoSubgrupo(Livro& l, const Lado& s, double idSub, double grupoVelho, double grupoNovo);
 
 // The entry id of the next several-instalment entry (highest + 1), read
 // through `t` (the ledger's handle in a unit of work) or a handle of its own.
@@ -134,7 +135,8 @@ double proximoCodInt(const Lado& s);
 // when `p.pago` > 0 (then `pag` says how).
 void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avisos& av);
 
-// "Alterar": the editable fields of a valid, open instalment. With `lida`,
+// "Alterar": the editable fields of a valid, open instalment (one cancelled
+// or settled is refused in the words of the dialog's opening). With `lida`,
 // the row as the dialog read it, a field changed at another station since
 // keeps its stored value unless changed here too; then nothing is written
 // and the refusal names those fields (by `nome`) with both values.

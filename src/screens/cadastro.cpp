@@ -15,6 +15,7 @@
 #include "data/linha_lida.h"
 #include "data/referencias.h"
 #include "data/trava.h"
+#include "engine/unitofwork.h"
 #include "kit/msg.h"
 #include "screens/reg_util.h"
 
@@ -441,7 +442,10 @@ bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, Li
 }
 
 // An alteration: checked, then the row of the code is written under its
-// lock, after what moves with it.
+// lock. A row that carries others along (`antesAlterar`: a subgroup's
+// instalments) is one unit of work with them: the row is locked and checked
+// against what another station stored before anything moves, and a refusal
+// anywhere leaves every row where it was.
 Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, const Valores* lidos = nullptr) {
     const Modo modo = Modo::Alterar;
     Resultado r{.ok = false};
@@ -454,26 +458,32 @@ Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, cons
         mostra(d.naoGravou);
         return r;
     }
-    if (lida && d.antesAlterar) {
-        // What moves with the row is written first: a conflict stops the
-        // save before it.
-        TravaLinha antes(t);
-        if (!antes) {
-            mostra(d.naoGravou);
-            return r;
-        }
-        const bool ok = escreveAlteracao(d, t, v, lida, lidos, r.foco);
-        t.discard();
-        if (!ok) return r;
-    }
-    if (d.antesAlterar && !d.antesAlterar(t, v)) return r;
-    TravaLinha trava(t);
+    std::optional<engine::UnitOfWork> unidade;
+    if (d.antesAlterar) unidade.emplace(CAMINHO_DADOS());
+    TravaLinha trava(t);  // in the unit: held to its end
     if (!trava) {
         mostra(d.naoGravou);
         return r;
     }
+    if (d.antesAlterar) {
+        const bool ok = escreveAlteracao(d, t, v, lida, lidos, r.foco);
+        t.discard();
+        if (!ok || !d.antesAlterar(t, v)) return r;
+    }
     if (!escreveAlteracao(d, t, v, lida, lidos, r.foco)) return r;
-    t.commit();
+    if (!unidade) {
+        t.commit();
+    } else {
+        // A write error undoes the unit: nothing of the save is kept.
+        try {
+            t.commit();
+            unidade->commit();
+        } catch (const engine::Error&) {
+            unidade.reset();  // every row let go before the user reads it
+            mostra(d.naoGravou);
+            return r;
+        }
+    }
     trava.solta();
     LOG(d.logAlt + textoLog(d, v, code.toString()));
     mostra(d.alterado);

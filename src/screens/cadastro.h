@@ -221,9 +221,11 @@ struct Descricao {
     // out from it): a user who changed one changed them all, so another
     // station's change to any of them is told, never half kept.
     QList<QStringList> juntos;
-    // Before an alteration is written (row found, not yet locked): what moves
-    // with the row, whole or not at all (a subgroup's instalments). False
-    // stops the save (the hook gave its message).
+    // What moves with an altered row (a subgroup's instalments). The save is
+    // then one unit of work: the row is locked and checked against another
+    // station's changes first, the hook runs with the row as stored (still
+    // locked), then the row is written. False stops the save and nothing of
+    // it is kept (the hook gave its message).
     std::function<bool(engine::Table& t, const Valores& v)> antesAlterar;
 
     // Hooks of the data dialog

@@ -566,3 +566,89 @@ TEST_F(OutraEstacao, AlterationKeepsWhatTheOtherStationChangedMeanwhile) {
         CLOSE_ALL();
     }
 }
+
+// "Alterar" of one instalment (a surcharge typed) while another station
+// settles it, alone or with "Quitar Todas", or cancels it: the save writes
+// nothing, says why as the opening would, and the dialog closes over the
+// ledger as it now is.
+TEST_F(OutraEstacao, AlterationOfOneSettledOrCancelledMeanwhileWritesNothing) {
+    enum Acao { Quita, QuitaTodas, Cancela };
+    struct Caso {
+        const char* nome;
+        const fin::Lado* s;
+        Acao acao;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"receber, quitada", &fin::RECEBER(), Quita,
+         "Conta a Receber não pode ser Alterada, pois já foi Quitada"},
+        {"receber, quitada com as outras", &fin::RECEBER(), QuitaTodas,
+         "Conta a Receber não pode ser Alterada, pois já foi Quitada"},
+        {"receber, cancelada", &fin::RECEBER(), Cancela,
+         "Conta a Receber não pode ser Alterada, pois está Cancelada"},
+        {"pagar, quitada", &fin::PAGAR(), Quita, "Conta a Pagar não pode ser Alterada, pois já foi Quitada"},
+        {"pagar, quitada com as outras", &fin::PAGAR(), QuitaTodas,
+         "Conta a Pagar não pode ser Alterada, pois já foi Quitada"},
+        {"pagar, cancelada", &fin::PAGAR(), Cancela,
+         "Conta a Pagar não pode ser Alterada, pois está Cancelada"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const fin::Lado& s = *c.s;
+        Parcela p;
+        p.codigo = cod(++n);
+        p.parte = "000002";
+        p.venc = QDate::currentDate();
+        p.valor = 62.53;
+        s.receber ? receber(p) : pagar(p);
+        CLOSE_ALL();
+        script->clear();
+        QList<QStringList> antes, depois;
+        bool outra = false, aberto = true;
+        script->onDialogOnce(s.receber ? "fManut_REC" : "fManut_PAG", [&](kit::Dialog& d) {
+            kit::Browse& g = d.browse("GRID");
+            for (int i = 0; i < g.rowCount(); ++i)
+                if (g.cell(i, 0).trimmed() == p.codigo) g.select(i);
+            d.press("Alterar");
+            d.press("Fechar");
+        });
+        script->onDialogOnce(s.receber ? "fDados_REC" : "fDados_PAG", [&](kit::Dialog& d) {
+            EXPECT_EQ(d.text("Codigo").trimmed(), p.codigo);
+            d.enter("ACRE", 5.0);
+            d.next();
+            outra = emEstacoes(1, [&](int) {
+                        fin::Avisos av;
+                        const Resultado r = fin::executaLivro(
+                            [&](fin::Livro& l) {
+                                const fin::Parcela o = fin::leParcela(s, fin::achaParcela(l, s, p.codigo));
+                                if (c.acao == Cancela) return fin::cancelaParcela(l, s, o.codigo, av);
+                                if (c.acao == QuitaTodas)
+                                    return fin::quitaVarias(l, s, "000002", {o}, 0, dinheiro(o.saldo()), av);
+                                fin::Quitacao q;
+                                q.valor = o.valor;
+                                q.pag = dinheiro(o.saldo());
+                                fin::quitaParcela(l, s, o.codigo, q, av);
+                            },
+                            av);
+                        return r.ok ? 0 : 1;
+                    }) == std::vector<int>{0};
+            antes = livro(s);
+            d.press("Acao");
+            depois = livro(s);
+            aberto = d.isOpen();
+            if (aberto) d.press("Fechar");
+        });
+        s.receber ? MANUT_REC() : MANUT_PAG();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        ASSERT_TRUE(outra);
+        EXPECT_EQ(mensagens(), QStringList{c.mensagem});
+        EXPECT_EQ(depois, antes);
+        EXPECT_FALSE(aberto);
+        const fin::Parcela agora = parcelaDe(s, p.codigo);
+        EXPECT_DOUBLE_EQ(agora.acre, 0);
+        EXPECT_EQ(agora.cancelada, c.acao == Cancela);
+        EXPECT_DOUBLE_EQ(agora.pago, c.acao == Cancela ? 0 : 62.53);
+        CLOSE_ALL();
+    }
+}

@@ -830,3 +830,66 @@ TEST_F(Telas, SeveralInstalmentEntryCreatesItsPartyWithF7OrTheButton) {
         CLOSE_ALL();
     }
 }
+
+// F7 in the party field of the one-instalment dialog creates a party only
+// where the "Novo" button beside it is enabled (a new instalment); in the
+// other modes the field is read-only and the key does nothing.
+TEST_F(Telas, F7CreatesAPartyOnlyInANewInstalment) {
+    struct Lado {
+        const fin::Lado* s;
+        QString manut, dados, dlgParte, alias, campoNome;
+    };
+    const Lado lados[] = {
+        {&fin::PAGAR(), "fManut_PAG", "fDados_PAG", "fDados_FOR", "FOR", "FOR_Razao"},
+        {&fin::RECEBER(), "fManut_REC", "fDados_REC", "fDados_CLI", "CLI", "CLI_Nome"},
+    };
+    REGISTRA_CADASTROS();
+    for (const Lado& l : lados) {
+        Parcela p;
+        p.codigo = cod(1);
+        p.parte = "000001";
+        p.venc = QDate::currentDate();
+        p.valor = 100;
+        l.s->receber ? receber(p) : pagar(p);
+        for (const QString modo : {"Alterar", "Consultar", "Quitar", "Cancelar", "Novo(Uma Parcela)"}) {
+            SCOPED_TRACE((l.dados + " " + modo).toStdString());
+            const bool nova = modo.startsWith("Novo");
+            CLOSE_ALL();
+            script->clear();
+            bool tomou = false, botao = false;
+            QString parte;
+            script->onDialogOnce(l.manut, [&](kit::Dialog& d) {
+                d.browse("GRID").select(0);
+                d.press(modo);
+                d.press("Fechar");
+            });
+            script->onDialogOnce(l.dados, [&](kit::Dialog& d) {
+                botao = d.isEnabled("NovaParte");
+                d.setFocusNow("Parte");
+                tomou = d.key(Qt::Key_F7);
+                parte = d.text("Parte").trimmed();
+                d.press("Fechar");
+            });
+            script->onDialog(
+                l.dlgParte,
+                [&](kit::Dialog& d) {
+                    d.enter(l.campoNome, "NOVA PARTE");
+                    d.press("Gravar");
+                    d.press("Fechar");
+                },
+                kit::Script::Use::Optional);
+            l.s->receber ? MANUT_REC() : MANUT_PAG();
+            EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+            EXPECT_EQ(botao, nova);
+            EXPECT_EQ(tomou, nova);
+            EXPECT_EQ(script->dialogNames().contains(l.dlgParte), nova);
+            EXPECT_EQ(parte, nova ? "000002" : "000001");
+            engine::Table& t = abre(l.alias);
+            t.setOrder(0);
+            int partes = 0;
+            for (t.goTop(); !t.eof(); t.skip()) ++partes;
+            EXPECT_EQ(partes, nova ? 2 : 1);
+        }
+        CLOSE_ALL();
+    }
+}

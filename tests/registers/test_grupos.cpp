@@ -2,9 +2,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "common/routines.h"
+#include "engine/unitofwork.h"
 #include "finance/financeiro.h"
 #include "fixture.h"
+#include "kit/browse.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
 
@@ -443,4 +447,126 @@ TEST_F(Grupos, MoverSubgrupoComParcelaPresaEmOutraEstacaoNaoMudaNada) {
     move();
     EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
     EXPECT_EQ(grupos(), (QList<double>{2, 2, 2, 2}));
+}
+
+// "Alterar" of a subgroup with a group change while another station keeps
+// retrying to store its description: the move of the subgroup and its
+// instalments and the save are one, so whatever the order the two stations
+// meet in, the subgroup and its instalments end in one group, the one this
+// station chose exactly when it was not told "nada foi gravado". The first
+// round stores the other description before "Gravar": refused, nothing moved.
+TEST_F(Grupos, MoverSubgrupoEnquantoOutraEstacaoGravaADescricaoEhUmaCoisaSo) {
+    struct Lado {
+        const char *g, *s, *parcelas, *manut, *dados;
+        bool receber;
+        void (*tela)();
+    };
+    const Lado lados[] = {
+        {"GPA", "SGP", "PAG", "fManut_SGP", "fDados_SGP", false, MANUT_SGP},
+        {"GRE", "SGR", "REC", "fManut_SGR", "fDados_SGR", true, MANUT_SGR},
+    };
+    for (const Lado& l : lados) {
+        SCOPED_TRACE(l.s);
+        const QString g = l.g, s = l.s, pre = QString(l.parcelas) + "_";
+        reg::Valores g1{{g + "_Desc", "Despesas"}}, g2{{g + "_Desc", "Impostos"}};
+        for (reg::Valores* v : {&g1, &g2})
+            ASSERT_TRUE((l.receber ? GRAVA_GRE("Novo", *v) : GRAVA_GPA("Novo", *v)).ok);
+        reg::Valores s1{{"_GRUPO", "Despesas"}, {s + "_Desc", "Luz"}};
+        ASSERT_TRUE((l.receber ? GRAVA_SGR("Novo", s1) : GRAVA_SGP("Novo", s1)).ok);
+        for (const char* c : {"0000000001", "0000000002", "0000000003"})
+            linha(l.parcelas, {{pre + "Codigo", c}, {pre + "ID" + g, 1.0}, {pre + "ID" + s, 1.0}});
+        auto grupos = [&] {
+            QList<double> r;
+            for (const char* c : {"0000000001", "0000000002", "0000000003"}) {
+                EXPECT_TRUE(acha(l.parcelas, 1, c));
+                r << T(l.parcelas).num(pre + "ID" + g);
+            }
+            EXPECT_TRUE(acha(s, 1, 1.0));
+            r << T(s).num(s + "_ID" + g);
+            return r;
+        };
+        double grupo = 1;
+        for (int rodada = 0; rodada < 20; ++rodada) {
+            SCOPED_TRACE(rodada);
+            const bool antes = rodada == 0;
+            const double destino = grupo == 1 ? 2 : 1;
+            CLOSE_ALL();
+            script->clear();
+            // The other station: on "go" (or once this one is done) it
+            // retries the subgroup's lock until it gets it, then stores its
+            // description.
+            int vai[2];
+            ASSERT_EQ(::pipe(vai), 0);
+            const QString arq = arquivo(s + "00.DBF");
+            const QString desc = QString("Luz B%1").arg(rodada);
+            const pid_t outra = ::fork();
+            ASSERT_GE(outra, 0);
+            if (outra == 0) {
+                ::close(vai[1]);
+                char x;
+                (void)!::read(vai[0], &x, 1);
+                engine::Table::setLockWait(0);
+                auto t = engine::Table::open(arq, engine::OpenMode::Shared);
+                t->setOrder(0);
+                t->goTo(1);
+                const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!t->lock())
+                    if (std::chrono::steady_clock::now() > ate) ::_exit(2);
+                t->setValue(s + "_Desc", desc);
+                t->commit();
+                t->unlock();
+                ::_exit(0);
+            }
+            ::close(vai[0]);
+            auto solta = [&vai] {
+                if (vai[1] < 0) return;
+                (void)!::write(vai[1], "x", 1);
+                ::close(vai[1]);
+                vai[1] = -1;
+            };
+            int st = -1;
+            auto espera = [&] {
+                return ::waitpid(outra, &st, 0) == outra && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            };
+            abreTudo();
+            script->onDialogOnce(l.manut, [&](kit::Dialog& d) {
+                kit::Browse& grade = d.browse("GRID");
+                for (int i = 0; i < grade.rowCount(); ++i)
+                    if (grade.cell(i, 1).trimmed().startsWith("Luz")) grade.select(i);
+                d.press("Alterar");
+                d.press("Fechar");
+            });
+            int outraAntes = -1;
+            script->onDialogOnce(l.dados, [&](kit::Dialog& d) {
+                d.enter("_GRUPO", destino == 2 ? "Impostos" : "Despesas");
+                d.enter(s + "_Desc", QString("Luz A%1").arg(rodada));
+                if (antes) {
+                    solta();
+                    outraAntes = espera();
+                } else {
+                    engine::UnitOfWork::setSyncObserver([&](const QString&, int) { solta(); });
+                }
+                d.press("Gravar");
+                engine::UnitOfWork::setSyncObserver({});
+                if (d.isOpen()) d.press("Fechar");
+            });
+            l.tela();
+            engine::UnitOfWork::setSyncObserver({});
+            solta();
+            const int fimOutra = antes ? outraAntes : espera();
+            EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+            EXPECT_EQ(fimOutra, 0);
+            const bool recusou = !mensagens().isEmpty();
+            if (recusou) {
+                EXPECT_TRUE(mensagens().join("\n").contains("nada foi gravado"))
+                    << mensagens().join("\n").toStdString();
+            }
+            EXPECT_EQ(recusou, antes) << mensagens().join("\n").toStdString();
+            const double fica = recusou ? grupo : destino;
+            EXPECT_EQ(grupos(), (QList<double>{fica, fica, fica, fica}));
+            grupo = grupos().value(3);
+        }
+        CLOSE_ALL();
+        abreTudo();
+    }
 }
