@@ -278,16 +278,16 @@ TEST_F(Cheques, CadaBotaoAbreODialogoComOTituloDoSeuModo) {
                   {"CEE_Valor", 80.0},
                   {"CEE_CodFor", "000002"}});
     CLOSE_ALL();
-    OPEN_FILES(
-        {"CHE", "CH1", "FLU", "CLI", "CCV", "GRC", "CEM", "CET", "COB", "LCB", "FOR", "BAN", "CEE", "CE1"});
     struct Caso {
         const char* tela;
+        QStringList tabelas;  // what the menu opens first
         void (*manut)();
         const char* dados;
         QList<std::pair<const char*, const char*>> botoes;  // button, the dialog's title
     };
     const Caso casos[] = {
         {"fManut_CHE",
+         {"CHE", "CH1", "FLU", "CLI", "CCV", "GRC"},
          MANUT_CHE,
          "fDados_CHE",
          {{"Novo", "Inclusão de Cheques"},
@@ -295,6 +295,7 @@ TEST_F(Cheques, CadaBotaoAbreODialogoComOTituloDoSeuModo) {
           {"Consultar", "Consulta de Cheques"},
           {"Baixar", "Baixa de Cheques"}}},
         {"fManut_CEM",
+         {"CEM", "CET", "COB", "LCB", "FOR", "BAN"},
          MANUT_CEM,
          "fDados_CEM",
          {{"Novo", "Inclusão de Cheques Emitidos"},
@@ -302,6 +303,7 @@ TEST_F(Cheques, CadaBotaoAbreODialogoComOTituloDoSeuModo) {
           {"Consultar", "Consulta de Cheques Emitidos"},
           {"Baixar", "Baixa de Cheques Emitidos"}}},
         {"fManut_CEE",
+         {"CEE", "CE1", "FLU", "FOR"},
          MANUT_CEE,
          "fDados_CEE",
          {{"Alterar", "Alteração de Cheques"},
@@ -324,6 +326,7 @@ TEST_F(Cheques, CadaBotaoAbreODialogoComOTituloDoSeuModo) {
             }
             d.press("Fechar");
         });
+        OPEN_FILES(c.tabelas);
         c.manut();
         EXPECT_EQ(vistos, esperados);
     }
