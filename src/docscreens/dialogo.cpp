@@ -145,22 +145,22 @@ void mostraTotal(kit::Dialog& d, const TelaDados& x, const Estado& s) {
     d.setValue(x.campoTotal, ARRED(s.total));
 }
 
-void dados(const TelaDados& x, const QString& modo, filtro::Tela* tela) {
+void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela) {
     QString codigo;
-    if (modo != u"Nova") {
-        if (!documentoEscolhido(*x.perfil, modo, tela, x.abertura, codigo)) return;
-        if (modo == u"Cancelar") {
+    if (modo != reg::Modo::Nova) {
+        if (!documentoEscolhido(*x.perfil, modo.texto(), tela, x.abertura, codigo)) return;
+        if (modo == reg::Modo::Cancelar) {
             cancela(*x.perfil, codigo, tela, x.perguntaCancela, x.sucessoCancela);
             return;
         }
     }
 
     Estado s;
-    s.modo = modo;
+    s.modo = modo.texto();
     s.tela = tela;
-    const QString titulo = modo == u"Consultar"       ? x.tituloConsulta
-                           : modo == u"Alterar_Cabec" ? x.tituloCabecalho
-                                                      : x.tituloInclusao;
+    const QString titulo = modo == reg::Modo::Consultar      ? x.tituloConsulta
+                           : modo == reg::Modo::AlterarCabec ? x.tituloCabecalho
+                                                             : x.tituloInclusao;
     kit::Dialog d(x.dialogo, titulo);
     if (x.situacaoNoTopo)
         d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label).visible(false);
@@ -180,7 +180,7 @@ void dados(const TelaDados& x, const QString& modo, filtro::Tela* tela) {
     d.button(QStringLiteral("Excluir"), QStringLiteral("Excluir Item(F3)"))
         .hotKey(Qt::Key_F3)
         .action([&x, &s](kit::Dialog& dd) { excluiItem(dd, x, s); });
-    d.button(QStringLiteral("Finalizar"), modo == u"Consultar" ? x.finalizarConsulta : x.finalizar)
+    d.button(QStringLiteral("Finalizar"), modo == reg::Modo::Consultar ? x.finalizarConsulta : x.finalizar)
         .hotKey(Qt::Key_F9)
         .action([&x, &s](kit::Dialog& dd) {
             if (finaliza(dd, s.modo, x.pagamento())) {
@@ -196,10 +196,10 @@ void dados(const TelaDados& x, const QString& modo, filtro::Tela* tela) {
     });
 
     d.onInit([&x, &s, codigo, modo](kit::Dialog& dd) {
-        if (modo == u"Nova")
+        if (modo == reg::Modo::Nova)
             limpa(dd, x, s);
         else
-            abre(dd, x, s, codigo, modo);
+            abre(dd, x, s, codigo, modo.texto());
     });
     d.exec();
     AREA(QStringLiteral("IVB")).clearScope();

@@ -50,7 +50,7 @@ struct TelaDados {
 
 // The kind's data dialog in `modo`; `tela` refilters the browse screen when
 // it ends.
-void dados(const TelaDados& x, const QString& modo, filtro::Tela* tela);
+void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela);
 
 // The total `s.total` shown in the kind's total field.
 void mostraTotal(kit::Dialog& d, const TelaDados& x, const Estado& s);

@@ -104,15 +104,15 @@ QList<filtro::BuscaRapida> buscas(const TelaManut& m) {
 QList<filtro::Botao> botoes(const TelaManut& m) {
     const auto dados = m.dados;
     const auto altera = m.alteraCodigo;
-    auto abre = [dados](const QString& modo) { return [dados, modo](filtro::Tela& t) { dados(modo, &t); }; };
+    auto abre = [dados](ModoDocumento modo) { return [dados, modo](filtro::Tela& t) { dados(modo, &t); }; };
     const QString rel = m.perfil->relComprovante, origem = m.origemImpressao;
     const QStringList& p = m.permissoes;
-    return {{QStringLiteral("Nova"), p.value(0), abre(QStringLiteral("Nova"))},
-            {QStringLiteral("Alterar Cabec."), p.value(1), abre(QStringLiteral("Alterar_Cabec"))},
+    return {{QStringLiteral("Nova"), p.value(0), abre("Nova")},
+            {QStringLiteral("Alterar Cabec."), p.value(1), abre("Alterar_Cabec")},
             {S("Alterar Código"), p.value(2), [altera](filtro::Tela& t) { altera(&t); }},
-            {QStringLiteral("Continuar"), p.value(3), abre(QStringLiteral("Continuar"))},
-            {QStringLiteral("Consultar"), p.value(4), abre(QStringLiteral("Consultar"))},
-            {QStringLiteral("Cancelar"), p.value(5), abre(QStringLiteral("Cancelar"))},
+            {QStringLiteral("Continuar"), p.value(3), abre("Continuar")},
+            {QStringLiteral("Consultar"), p.value(4), abre("Consultar")},
+            {QStringLiteral("Cancelar"), p.value(5), abre("Cancelar")},
             {QStringLiteral("Imprimir"), p.value(6), [rel, origem](filtro::Tela& t) {
                  TI(rel, PedidoRelatorio(t.atual(QStringLiteral("VB_Codigo")), origem, 1));
              }}};

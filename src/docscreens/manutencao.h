@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "docscreens/tela.h"
 #include "screens/telafiltro.h"
 
 namespace doc {
@@ -32,7 +33,7 @@ struct TelaManut {
     // The access rights of "Nova", "Alterar Cabec.", "Alterar Código",
     // "Continuar", "Consultar", "Cancelar" and "Imprimir".
     QStringList permissoes;
-    void (*dados)(const QString& modo, filtro::Tela* tela) = nullptr;
+    void (*dados)(ModoDocumento modo, filtro::Tela* tela) = nullptr;
     void (*alteraCodigo)(filtro::Tela* tela) = nullptr;
     QString origemImpressao;  // the printout's origin: "Manut_VB"
 };

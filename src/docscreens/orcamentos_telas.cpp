@@ -126,17 +126,16 @@ void obsOrcamento(const TelaOrcamento& tx, const QString& codigo, const QString&
 }
 
 QList<filtro::Botao> botoesOrcamento(const TelaOrcamento& tx,
-                                     const std::function<void(const QString& modo, filtro::Tela&)>& dados) {
-    auto modo = [dados](const QString& m) { return [dados, m](filtro::Tela& t) { dados(m, t); }; };
+                                     const std::function<void(ModoOrcamento modo, filtro::Tela&)>& dados) {
+    auto modo = [dados](ModoOrcamento m) { return [dados, m](filtro::Tela& t) { dados(m, t); }; };
     const QString cod = tx.tipo->campo("Codigo");
     const QString chave = tx.chaveRel, origem = tx.origemRel;
     return {{QStringLiteral("Novo"), tx.perm + QStringLiteral(".1"), modo(tx.modoNovo)},
-            {QStringLiteral("Alterar Cabec."), tx.perm + QStringLiteral(".2"),
-             modo(QStringLiteral("Alterar_Cabec"))},
-            {QStringLiteral("Continuar"), tx.perm + QStringLiteral(".3"), modo(QStringLiteral("Continuar"))},
-            {QStringLiteral("Cancelar"), tx.perm + QStringLiteral(".4"), modo(QStringLiteral("Cancelar"))},
-            {tx.botaoTransf, tx.perm + QStringLiteral(".5"), modo(QStringLiteral("Transformar"))},
-            {QStringLiteral("Consultar"), tx.perm + QStringLiteral(".6"), modo(QStringLiteral("Consultar"))},
+            {QStringLiteral("Alterar Cabec."), tx.perm + QStringLiteral(".2"), modo("Alterar_Cabec")},
+            {QStringLiteral("Continuar"), tx.perm + QStringLiteral(".3"), modo("Continuar")},
+            {QStringLiteral("Cancelar"), tx.perm + QStringLiteral(".4"), modo("Cancelar")},
+            {tx.botaoTransf, tx.perm + QStringLiteral(".5"), modo("Transformar")},
+            {QStringLiteral("Consultar"), tx.perm + QStringLiteral(".6"), modo("Consultar")},
             {QStringLiteral("Imprimir"), tx.perm + QStringLiteral(".7"),
              [chave, origem, cod](filtro::Tela& t) { TI(chave, PedidoRelatorio(t.atual(cod), origem, 1)); }}};
 }
@@ -175,7 +174,7 @@ void releLinhasOrcamento(kit::Dialog& d, EstadoOrcamento& s) {
 
 bool confereDataOrcamento(kit::Dialog& d, const EstadoOrcamento& s, const QString& campo,
                           const QString& texto) {
-    if (s.modo != s.x->modoNovo && s.modo != u"Alterar_Cabec") return true;
+    if (s.modo != s.x->modoNovo.texto() && s.modo != u"Alterar_Cabec") return true;
     const QDate v = d.date(campo);
     const QDate data = d.date(s.campo(QStringLiteral("Data")));
     if (!v.isValid() || !data.isValid() || v >= data) return true;
@@ -348,21 +347,21 @@ void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, const QStri
 
 }  // namespace
 
-void dadosOrcamento(const TelaOrcamento& x, const QString& modo, filtro::Tela* tela) {
+void dadosOrcamento(const TelaOrcamento& x, ModoOrcamento modo, filtro::Tela* tela) {
     const orc::Tipo& T = *x.tipo;
-    const bool novo = modo == x.modoNovo;
+    const bool novo = modo.modo() == x.modoNovo.modo();
     QString codigo;
-    if (!novo && !escolheOrcamento(x, modo, tela, codigo)) return;
+    if (!novo && !escolheOrcamento(x, modo.texto(), tela, codigo)) return;
 
     EstadoOrcamento s;
     s.x = &x;
-    s.modo = modo;
+    s.modo = modo.texto();
     s.tela = tela;
-    const bool transformar = modo == u"Transformar";
-    const QString titulo = modo == u"Consultar"       ? x.tituloConsulta
-                           : modo == u"Alterar_Cabec" ? x.tituloCabecalho
-                           : transformar              ? x.tituloTransformar
-                                                      : x.tituloInclusao;
+    const bool transformar = modo == reg::Modo::Transformar;
+    const QString titulo = modo == reg::Modo::Consultar      ? x.tituloConsulta
+                           : modo == reg::Modo::AlterarCabec ? x.tituloCabecalho
+                           : transformar                     ? x.tituloTransformar
+                                                             : x.tituloInclusao;
     kit::Dialog d(x.dialogo, titulo);
     auto situacao = [&] {
         d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label)
@@ -410,7 +409,7 @@ void dadosOrcamento(const TelaOrcamento& x, const QString& modo, filtro::Tela* t
         dd.close(0);
     });
 
-    d.onInit([&s, codigo, modo, novo](kit::Dialog& dd) { abre(dd, s, codigo, modo, novo); });
+    d.onInit([&s, codigo, modo, novo](kit::Dialog& dd) { abre(dd, s, codigo, modo.texto(), novo); });
     d.exec();
     AREA(T.linha).clearScope();
     if (tela) tela->filtra();

@@ -31,7 +31,7 @@ struct EstadoOrcamento;
 
 struct TelaOrcamento {
     const orc::Tipo* tipo = nullptr;
-    QString modoNovo;  // "Novo", "Nova"
+    ModoOrcamento modoNovo{"Novo"};  // "Novo", "Nova"
     // Selecting nothing, per mode: Cancelar, Consultar, Alterar_Cabec, Continuar, Transformar.
     QStringList selecao;
     QString naoEncontrado;
@@ -93,7 +93,7 @@ struct EstadoOrcamento : Estado {
 
 // The kind's data dialog in `modo`; `tela` refilters the browse screen when
 // it ends.
-void dadosOrcamento(const TelaOrcamento& x, const QString& modo, filtro::Tela* tela);
+void dadosOrcamento(const TelaOrcamento& x, ModoOrcamento modo, filtro::Tela* tela);
 
 // The document code typed in the dialog, zero-filled.
 QString codigoOrcamento(kit::Dialog& d, const EstadoOrcamento& s);
@@ -130,6 +130,6 @@ void obsOrcamento(const TelaOrcamento& tx, const QString& codigo, const QString&
 
 // The screen's buttons: the dialog in each mode through `dados`, and the printout.
 QList<filtro::Botao> botoesOrcamento(const TelaOrcamento& tx,
-                                     const std::function<void(const QString& modo, filtro::Tela&)>& dados);
+                                     const std::function<void(ModoOrcamento modo, filtro::Tela&)>& dados);
 
 }  // namespace tdoc

@@ -7,6 +7,7 @@
 
 #include "data/linha_lida.h"
 #include "docscreens/dados.h"
+#include "screens/modos.h"
 
 namespace doc {
 struct Cabecalho;
@@ -25,6 +26,15 @@ struct Parte;
 }  // namespace filtro
 
 namespace tdoc {
+
+// The modes of the sale's and the service order's data dialog.
+using ModoDocumento = reg::ModosDe<reg::Modo::Nova, reg::Modo::AlterarCabec, reg::Modo::Continuar,
+                                   reg::Modo::Consultar, reg::Modo::Cancelar>;
+// The quotes' and consigned sales' (the new one "Novo" or "Nova", as the kind
+// says it).
+using ModoOrcamento =
+    reg::ModosDe<reg::Modo::Novo, reg::Modo::Nova, reg::Modo::AlterarCabec, reg::Modo::Continuar,
+                 reg::Modo::Consultar, reg::Modo::Cancelar, reg::Modo::Transformar>;
 
 struct Documento;
 

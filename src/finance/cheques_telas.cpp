@@ -68,29 +68,21 @@ filtro::Parte parteCliente(const QString& chamador, const QString& rotulo, const
         [chamador](kit::Dialog& dd) { BUSCA_CLI(chamador, &dd, QStringLiteral("CODPARTE")); });
 }
 
-void botoes(filtro::Descricao& x, const QList<BotaoCheque>& lista,
-            const std::function<void(const QString&, filtro::Tela&)>& dados) {
-    for (const BotaoCheque& b : lista) {
-        const QString m = b.modo;
-        x.botoes << filtro::Botao{b.caption, b.permissao, [m, dados](filtro::Tela& t) { dados(m, t); }};
-    }
-}
-
-QString semLinha(const QString& modo, bool chque) {
-    if (modo == u"Voltou")
+QString semLinha(reg::Modo modo, bool chque) {
+    if (modo == reg::Modo::Voltou)
         return (chque ? QStringLiteral("Para colocar um chque") : QStringLiteral("Para colocar um cheque")) +
                QStringLiteral(
                    " no estado 'Voltou' é necessário selecionar o cheque que deseja colocar no estado "
                    "'Voltou' "
                    "no GRID.");
-    const QString verbo = modo.toLower();
+    const QString verbo = reg::texto(modo).toLower();
     return QStringLiteral("Para %1 um cheque é necessário selecionar o cheque que deseja %1 no GRID.")
         .arg(verbo);
 }
 
-bool situacaoPermite(const QString& modo, const QString& situ, const TextosCheque& tx) {
-    if (situ == u"A" || (modo != u"Alterar" && modo != u"Baixar")) return true;
-    kit::MsgAlert(modo == u"Alterar" ? tx.naoAltera : tx.naoBaixa, INFO);
+bool situacaoPermite(reg::Modo modo, const QString& situ, const TextosCheque& tx) {
+    if (situ == u"A" || (modo != reg::Modo::Alterar && modo != reg::Modo::Baixar)) return true;
+    kit::MsgAlert(modo == reg::Modo::Alterar ? tx.naoAltera : tx.naoBaixa, INFO);
     return false;
 }
 

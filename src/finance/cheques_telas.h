@@ -8,8 +8,10 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 #include "ledger/livro.h"
+#include "screens/modos.h"
 #include "screens/telafiltro.h"
 
 namespace kit {
@@ -31,16 +33,26 @@ filtro::Coluna colunaSituacao(const QString& pre);
 filtro::Parte parteFornecedor(const QString& chamador, const QString& rotulo, const QString& rotuloNome);
 filtro::Parte parteCliente(const QString& chamador, const QString& rotulo, const QString& rotuloNome);
 
-// The buttons (caption, permission, mode), each calling `dados(mode, tela)`.
+// The buttons (caption, permission, mode), each calling `dados(mode, tela)`;
+// M is the screen's modes type, so a button's mode is checked where it is
+// written.
+template <class M>
 struct BotaoCheque {
-    QString caption, permissao, modo;
+    QString caption, permissao;
+    M modo;
 };
-void botoes(filtro::Descricao& x, const QList<BotaoCheque>& lista,
-            const std::function<void(const QString&, filtro::Tela&)>& dados);
+template <class M>
+void botoes(filtro::Descricao& x, std::initializer_list<BotaoCheque<M>> lista,
+            void (*dados)(M, filtro::Tela&)) {
+    for (const BotaoCheque<M>& b : lista) {
+        const M m = b.modo;
+        x.botoes << filtro::Botao{b.caption, b.permissao, [m, dados](filtro::Tela& t) { dados(m, t); }};
+    }
+}
 
 // "Para alterar um cheque é necessário selecionar..." of a mode; the older
 // screens write "chque" in the one of "Voltou".
-QString semLinha(const QString& modo, bool chque);
+QString semLinha(reg::Modo modo, bool chque);
 
 struct TextosCheque {
     QString naoAltera;      // "Alterar" of a cheque not open
@@ -51,7 +63,7 @@ struct TextosCheque {
 };
 
 // "Alterar" and "Baixar" need an open cheque ("A"): otherwise says so, false.
-bool situacaoPermite(const QString& modo, const QString& situ, const TextosCheque& tx);
+bool situacaoPermite(reg::Modo modo, const QString& situ, const TextosCheque& tx);
 // Asks `pergunta`; on yes runs `passo` as one ledger operation, logs `log` +
 // `codigo` when it went through and refilters `tela` (when given) either way.
 // True when it went through.

@@ -27,16 +27,18 @@ void MANUT_SGR();
 // The four registers' modes ("Novo_Fora": from the instalment dialogs and
 // the subgroup dialog).
 using ModoContas = reg::ModosDe<reg::Modo::Novo, reg::Modo::NovoFora, reg::Modo::Alterar, reg::Modo::Excluir>;
+// The modes their saves write in.
+using ModoGravaContas = reg::ModosDe<reg::Modo::Novo, reg::Modo::Alterar, reg::Modo::Excluir>;
 QString DADOS_GPA(ModoContas modo);
 QString DADOS_SGP(ModoContas modo);
 QString DADOS_GRE(ModoContas modo);
 QString DADOS_SGR(ModoContas modo);
 // Values: the description ("GPA_Desc"...), the id for "Alterar"/"Excluir",
 // and for subgroups the chosen group's description ("_GRUPO").
-Resultado GRAVA_GPA(ModoContas modo, reg::Valores& v);
-Resultado GRAVA_SGP(ModoContas modo, reg::Valores& v);
-Resultado GRAVA_GRE(ModoContas modo, reg::Valores& v);
-Resultado GRAVA_SGR(ModoContas modo, reg::Valores& v);
+Resultado GRAVA_GPA(ModoGravaContas modo, reg::Valores& v);
+Resultado GRAVA_SGP(ModoGravaContas modo, reg::Valores& v);
+Resultado GRAVA_GRE(ModoGravaContas modo, reg::Valores& v);
+Resultado GRAVA_SGR(ModoGravaContas modo, reg::Valores& v);
 
 // Shows a failed ledger operation; true when it succeeded.
 bool CONFERE(const Resultado& r);
@@ -49,7 +51,8 @@ struct FiltroFLU {
 void FLUXOCAIXA();
 // Selects the rows of the cash-book area "FLU" and returns the balance.
 double FILTRO_FLU(const FiltroFLU& f);
-void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid = nullptr);
+using ModoFLU = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Excluir>;
+void DADOS_FLUXOCAIXA(ModoFLU modo, kit::Browse* grid = nullptr);
 // The save of the entry dialog: "Incluir" appends the row typed, "Excluir"
 // removes row `recno` (asking first when a document wrote it). Shows its
 // messages; true when written.
@@ -59,7 +62,7 @@ struct ValoresFLU {
     QString doc, dc, refer;
     int recno = 0;
 };
-bool GRAVA_FLU(const QString& modo, const ValoresFLU& v);
+bool GRAVA_FLU(ModoFLU modo, const ValoresFLU& v);
 
 // Banks and accounts
 void MANUT_BAN();
@@ -111,20 +114,26 @@ void TRANSFERENCIACAIXACONTA();
 // Cheques
 void MANUT_CHE();
 const filtro::Descricao& descCHE();
-void DADOS_CHE(const QString& modo, filtro::Tela* tela = nullptr);
+using ModoCHE = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Consultar, reg::Modo::Baixar,
+                             reg::Modo::Cancelar, reg::Modo::Voltou>;
+using ModoGravaCHE = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Baixar>;
+void DADOS_CHE(ModoCHE modo, filtro::Tela* tela = nullptr);
 // The save of the cheque dialog: "Incluir" (the code given comes back in
 // `c`), "Alterar" or "Baixar" (on `dataBaixa`). Shows its messages, writes
 // the log line; true when written. `lida`: the row as the dialog read it
 // (see `fin::gravaLida`), its fields named as the dialog `dlg` names them.
-bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBaixa = QDate(),
+bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, const QDate& dataBaixa = QDate(),
                LinhaLida* lida = nullptr, const kit::Dialog* dlg = nullptr);
 void MANUT_CEM();
 const filtro::Descricao& descCEM();
-void DADOS_CEM(const QString& modo, filtro::Tela* tela = nullptr);
+using ModoCEM = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Consultar, reg::Modo::Baixar,
+                             reg::Modo::Cancelar, reg::Modo::Voltou, reg::Modo::Excluir>;
+using ModoGravaCEM = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Baixar>;
+void DADOS_CEM(ModoCEM modo, filtro::Tela* tela = nullptr);
 // The save of the issued-cheque dialog: "Incluir", "Alterar" or "Baixar"
 // (the fields shown are saved and the bank debit posted in one unit).
 // `lida` and `dlg` as for GRAVA_CHE.
-bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaixa = QDate(),
+bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, const QDate& dataBaixa = QDate(),
                LinhaLida* lida = nullptr, const kit::Dialog* dlg = nullptr);
 // A stored field as a dialog whose field ids are the table's field names
 // calls it: its caption, or the field name when the dialog has none.
@@ -144,10 +153,12 @@ const filtro::Descricao& descCCV();
 void GRAVAR_CCV(const QString& modo, filtro::Tela& tela);
 void MANUT_PVE();
 const filtro::Descricao& descPVE();
-void DADOS_PVE(const QString& modo, filtro::Tela* tela = nullptr);
+using ModoPVE = reg::ModosDe<reg::Modo::Novo, reg::Modo::Cancelar, reg::Modo::Consultar>;
+using ModoGravaPVE = reg::ModosDe<reg::Modo::Novo, reg::Modo::Cancelar>;
+void DADOS_PVE(ModoPVE modo, filtro::Tela* tela = nullptr);
 // The save of the payment dialog: "Novo" (the code given comes back in `p`)
 // or "Cancelar" (payment `p.codigo`, with the reason).
-bool GRAVA_PVE(const QString& modo, fin::PagamentoVendedor& p, const QString& motivo = QString());
+bool GRAVA_PVE(ModoGravaPVE modo, fin::PagamentoVendedor& p, const QString& motivo = QString());
 
 // Reports of payments to salespeople
 void RPVE_DATAS(const QString& modo, const QDate& de, const QDate& ate);

@@ -43,8 +43,8 @@ double FILTRO_FLU(const FiltroFLU& f) {
     return saldo;
 }
 
-bool GRAVA_FLU(const QString& modo, const ValoresFLU& v) {
-    if (modo == u"Excluir") {
+bool GRAVA_FLU(ModoFLU modo, const ValoresFLU& v) {
+    if (modo == reg::Modo::Excluir) {
         std::unique_ptr<engine::Table> f = ABRE_AVULSA(QStringLiteral("FLU"));
         engine::setNetErr(false);
         // Rows of any origin go at once; the document that wrote one is left as it is.
@@ -70,8 +70,8 @@ bool GRAVA_FLU(const QString& modo, const ValoresFLU& v) {
     return true;
 }
 
-void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
-    const bool excluir = modo == u"Excluir";
+void DADOS_FLUXOCAIXA(ModoFLU modo, kit::Browse* grid) {
+    const bool excluir = modo == reg::Modo::Excluir;
     engine::Table& t = flu();
     int recno = 0;
     if (excluir) {
@@ -103,7 +103,7 @@ void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
                          .doc = dd.text("FLU_Doc"),
                          .dc = dd.text("FLU_DC") == u"Débito" ? QStringLiteral("D") : QStringLiteral("C"),
                          .refer = dd.text("FLU_Refer")};
-            if (!GRAVA_FLU(QStringLiteral("Incluir"), v)) {
+            if (!GRAVA_FLU("Incluir", v)) {
                 if (v.valor <= 0) dd.setFocusNow("FLU_Valor");
                 return;
             }
@@ -114,7 +114,7 @@ void DADOS_FLUXOCAIXA(const QString& modo, kit::Browse* grid) {
         d.button("Excluir", "Excluir").action([recno](kit::Dialog& dd) {
             ValoresFLU v;
             v.recno = recno;
-            if (GRAVA_FLU(QStringLiteral("Excluir"), v)) dd.close(1);
+            if (GRAVA_FLU("Excluir", v)) dd.close(1);
         });
     }
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
@@ -173,12 +173,12 @@ void FLUXOCAIXA() {
     d.field("SALDO", "Saldo:", kit::FieldKind::ReadOnly).width(16);
     d.button("Incluir", "Incluir").action([&](kit::Dialog& dd) {
         if (!reg::PER(QStringLiteral("3.6.1"))) return;
-        DADOS_FLUXOCAIXA(QStringLiteral("Incluir"), &g);
+        DADOS_FLUXOCAIXA(reg::Modo::Incluir, &g);
         filtra(dd);
     });
     d.button("Excluir", "Excluir").action([&](kit::Dialog& dd) {
         if (!reg::PER(QStringLiteral("3.6.2"))) return;
-        DADOS_FLUXOCAIXA(QStringLiteral("Excluir"), &g);
+        DADOS_FLUXOCAIXA(reg::Modo::Excluir, &g);
         filtra(dd);
     });
     d.button("Transferir", "Transferir para Conta Bancária").action([&](kit::Dialog& dd) {

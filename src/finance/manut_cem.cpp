@@ -124,12 +124,12 @@ QString rotuloDoCampo(const kit::Dialog& d, const QString& campo) {
     return campo;
 }
 
-bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaixa, LinhaLida* lida,
+bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, const QDate& dataBaixa, LinhaLida* lida,
                const kit::Dialog* dlg) {
     bool trocou = false;
     QString log;
     const Resultado r = fin::executa([&](fin::Livro& l) {
-        if (modo == u"Incluir") {
+        if (modo == reg::Modo::Incluir) {
             fin::criaChequeEmitido(l, c, &trocou);
             log = QStringLiteral("Novo cheque emitido:");
             return;
@@ -137,9 +137,9 @@ bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaix
         // Clearing also saves what was changed on the dialog, in the same unit.
         fin::alteraChequeEmitido(
             l, c, lida, [dlg](const QString& campo) { return dlg ? rotuloDoCampo(*dlg, campo) : campo; });
-        if (modo == u"Baixar") fin::baixaChequeEmitido(l, c.id, dataBaixa);
-        log = modo == u"Baixar" ? QStringLiteral("Baixa de cheque emitido:")
-                                : QStringLiteral("Alteração de cheque emitido:");
+        if (modo == reg::Modo::Baixar) fin::baixaChequeEmitido(l, c.id, dataBaixa);
+        log = modo == reg::Modo::Baixar ? QStringLiteral("Baixa de cheque emitido:")
+                                        : QStringLiteral("Alteração de cheque emitido:");
     });
     if (!CONFERE(r)) return false;
     reg::LOG(log + ZEROCOD(c.codigo, 10));
@@ -147,7 +147,7 @@ bool GRAVA_CEM(const QString& modo, fin::ChequeEmitido& c, const QDate& dataBaix
     return true;
 }
 
-void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
+void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
     const QStringList contas = APELIDOS_CONTAS();
     if (contas.isEmpty()) {
         kit::MsgAlert(SEM_CONTA, INFO);
@@ -157,7 +157,7 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
     double id = 0;
     QString codigo;
     LinhaLida lida;  // the row as the dialog reads it
-    if (modo != u"Incluir") {
+    if (modo != reg::Modo::Incluir) {
         if (tela && tela->temLinha()) id = tela->trabalho().num("CEM_Id");
         if (id == 0) {
             kit::MsgAlert(chq::semLinha(modo, false), INFO);
@@ -172,13 +172,13 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
         lida = LinhaLida(cem);
         const QString s = cem.str("CEM_Situ");
         if (!chq::situacaoPermite(modo, s, textosCEM())) return;
-        if (modo == u"Voltou") {
+        if (modo == reg::Modo::Voltou) {
             chq::voltou(
                 s, textosCEM(), [&](fin::Livro& l) { fin::voltouChequeEmitido(l, id); }, codigo, tela);
             return;
         }
-        if (modo == u"Cancelar" || modo == u"Excluir") {
-            const bool cancela = modo == u"Cancelar";
+        if (modo == reg::Modo::Cancelar || modo == reg::Modo::Excluir) {
+            const bool cancela = modo == reg::Modo::Cancelar;
             if (cancela && s == u"C") {
                 kit::MsgAlert(QStringLiteral("O cheque já está cancelado."), INFO);
                 return;
@@ -188,7 +188,8 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
                                                      : QStringLiteral("Deseja excluir esse cheque ?")),
                                QStringLiteral("Confirme")))
                 return;
-            const Resultado r = fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, modo, id); });
+            const Resultado r =
+                fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, modo.texto(), id); });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
                 return;
@@ -207,12 +208,12 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
         }
     }
 
-    static const QMap<QString, QString> titulos = {{"Incluir", "Inclusão de Cheques Emitidos"},
-                                                   {"Alterar", "Alteração de Cheques Emitidos"},
-                                                   {"Consultar", "Consulta de Cheques Emitidos"},
-                                                   {"Baixar", "Baixa de Cheques Emitidos"}};
-    kit::Dialog d(QStringLiteral("fDados_CEM"), titulos.value(modo));
-    const bool novo = modo == u"Incluir";
+    static constexpr reg::TituloModo<ModoCEM> titulos[] = {{"Incluir", u"Inclusão de Cheques Emitidos"},
+                                                           {"Alterar", u"Alteração de Cheques Emitidos"},
+                                                           {"Consultar", u"Consulta de Cheques Emitidos"},
+                                                           {"Baixar", u"Baixa de Cheques Emitidos"}};
+    kit::Dialog d(QStringLiteral("fDados_CEM"), reg::tituloDe(titulos, modo));
+    const bool novo = modo == reg::Modo::Incluir;
     d.field("CEM_Codigo", "Código").picture("9999999999").width(10).valid([novo](kit::Dialog& dd) {
         return !novo || EXISTECOD(dd, "CEM_Codigo", "CEM", 2, 10, "CEM_Codigo");
     });
@@ -245,11 +246,12 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
     d.field("MANTER", "Manter os dados nos campos para faciliar o preenchimento dos próximos cheques",
             kit::FieldKind::Check)
         .visible(novo);
-    if (modo != u"Consultar") {
+    if (modo != reg::Modo::Consultar) {
         d.button("Gravar", "Gravar").action([&, id](kit::Dialog& dd) {
             if (!checaCEM(dd)) return;
             fin::ChequeEmitido c = doDialogo(dd, id);
-            if (!GRAVA_CEM(modo, c, dd.date("CEM_DBaixa"), novo ? nullptr : &lida, &dd)) return;
+            if (!GRAVA_CEM(ModoGravaCEM::de(modo), c, dd.date("CEM_DBaixa"), novo ? nullptr : &lida, &dd))
+                return;
             if (novo) {
                 if (dd.checked("MANTER"))
                     kit::MsgInfo(QStringLiteral("Cheque gravado com sucesso."), INFO);
@@ -259,8 +261,8 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
                 return;
             }
             refiltra(tela);
-            kit::MsgInfo(modo == u"Baixar" ? QStringLiteral("Cheque baixado com sucesso.")
-                                           : QStringLiteral("Cheque alterado com sucesso."),
+            kit::MsgInfo(modo == reg::Modo::Baixar ? QStringLiteral("Cheque baixado com sucesso.")
+                                                   : QStringLiteral("Cheque alterado com sucesso."),
                          INFO);
             dd.close(1);
         });
@@ -285,12 +287,12 @@ void DADOS_CEM(const QString& modo, filtro::Tela* tela) {
         dd.setValue("_DESC", DETALHESCONTA(dd.text("CONTA")));
         dd.setValue("_NOMEFOR", RETORNA_RAZAOFOR(cem.str("CEM_CodFor")).trimmed());
         dd.setValue("_SITU", situacaoCEM(cem.str("CEM_Situ")));
-        if (modo == u"Consultar")
+        if (modo == reg::Modo::Consultar)
             for (const char* f : {"CEM_Codigo", "CEM_Data", "CEM_CodFor", "BuscaFOR", "CONTA", "CEM_NUM",
                                   "CEM_BOMP", "CEM_Valor", "CEM_DOC", "CEM_OBS", "CEM_DBaixa"})
                 dd.setEnabled(f, false);
-        dd.setEnabled("CEM_DBaixa", modo == u"Baixar");
-        if (modo == u"Baixar") dd.setValue("CEM_DBaixa", QDate::currentDate());
+        dd.setEnabled("CEM_DBaixa", modo == reg::Modo::Baixar);
+        if (modo == reg::Modo::Baixar) dd.setValue("CEM_DBaixa", QDate::currentDate());
     });
     d.exec();
     refiltra(tela);
@@ -331,15 +333,15 @@ const filtro::Descricao& descCEM() {
             t.setValue("CEM_COBAP", apelidoDe(m.num("CEM_IdCOB")));
             t.setValue("CEM_RAZAOF", RETORNA_RAZAOFOR(m.str("CEM_CodFor")));
         };
-        chq::botoes(x,
-                    {{"Novo", "3.8.1", "Incluir"},
-                     {"Alterar", "3.8.2", "Alterar"},
-                     {"Consultar", "3.8.3", "Consultar"},
-                     {"Baixar", "3.8.4", "Baixar"},
-                     {"Cancelar", "3.8.5", "Cancelar"},
-                     {"Cheque Voltou", "3.8.6", "Voltou"},
-                     {"Excluir", "3.8.7", "Excluir"}},
-                    [](const QString& m, filtro::Tela& t) { DADOS_CEM(m, &t); });
+        chq::botoes<ModoCEM>(x,
+                             {{"Novo", "3.8.1", "Incluir"},
+                              {"Alterar", "3.8.2", "Alterar"},
+                              {"Consultar", "3.8.3", "Consultar"},
+                              {"Baixar", "3.8.4", "Baixar"},
+                              {"Cancelar", "3.8.5", "Cancelar"},
+                              {"Cheque Voltou", "3.8.6", "Voltou"},
+                              {"Excluir", "3.8.7", "Excluir"}},
+                             [](ModoCEM m, filtro::Tela& t) { DADOS_CEM(m, &t); });
         return x;
     }();
     return d;
@@ -352,8 +354,12 @@ void MANUT_CEM() { filtro::MANUT(descCEM()); }
 
 namespace {
 
-void dadosCEE(const QString& modo, filtro::Tela& tela) {
-    if (modo == u"Incluir") {
+// "Incluir" only says where new issued cheques go now.
+using ModoCEE = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Consultar, reg::Modo::Baixar,
+                             reg::Modo::Cancelar, reg::Modo::Voltou>;
+
+void dadosCEE(ModoCEE modo, filtro::Tela& tela) {
+    if (modo == reg::Modo::Incluir) {
         kit::MsgAlert(QStringLiteral("Novos cheques emitidos devem ser cadastrados no novo módulo de cheques "
                                      "emitidos em Faturamento->Cheques Emitidos"),
                       INFO);
@@ -372,12 +378,12 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
     }
     const QString s = cee.str("CEE_Situ");
     LinhaLida lida(cee);  // the row as the dialog reads it
-    if (modo == u"Voltou") {
+    if (modo == reg::Modo::Voltou) {
         chq::voltou(
             s, textosCEE(), [&](fin::Livro& l) { fin::voltouChequeAntigo(l, codigo); }, codigo, &tela);
         return;
     }
-    if (modo == u"Cancelar") {
+    if (modo == reg::Modo::Cancelar) {
         chq::confirmaPasso(
             QStringLiteral("Deseja Cancelar Esse Cheque ?"),
             [&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo); },
@@ -385,10 +391,10 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
         return;
     }
     if (!chq::situacaoPermite(modo, s, textosCEE())) return;
-    static const QMap<QString, QString> titulos = {{"Alterar", "Alteração de Cheques"},
-                                                   {"Consultar", "Consulta de Cheques"},
-                                                   {"Baixar", "Baixa de Cheques"}};
-    kit::Dialog d(QStringLiteral("fDados_CEE"), titulos.value(modo));
+    static constexpr reg::TituloModo<ModoCEE> titulos[] = {{"Alterar", u"Alteração de Cheques"},
+                                                           {"Consultar", u"Consulta de Cheques"},
+                                                           {"Baixar", u"Baixa de Cheques"}};
+    kit::Dialog d(QStringLiteral("fDados_CEE"), reg::tituloDe(titulos, modo));
     const QStringList campos = {"CEE_Banco", "CEE_Agen", "CEE_CC", "CEE_NUM", "CEE_OBS", "CEE_DOC"};
     d.field("CEE_Codigo", "Código").width(10).value(codigo).enabled(false);
     d.field("CEE_Data", "Data Lançamento", kit::FieldKind::Date).value(cee.date("CEE_Data"));
@@ -411,10 +417,10 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
     d.field("CEE_OBS", "Observações").width(60).value(cee.str("CEE_OBS"));
     d.field("CEE_DOC", "Documento").width(10).value(cee.str("CEE_DOC"));
     d.field("CEE_DBaixa", "Data da Baixa", kit::FieldKind::Date)
-        .value(modo == u"Baixar" ? QDate::currentDate() : cee.date("CEE_DBaixa"));
-    if (modo != u"Consultar")
+        .value(modo == reg::Modo::Baixar ? QDate::currentDate() : cee.date("CEE_DBaixa"));
+    if (modo != reg::Modo::Consultar)
         d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
-            if (modo == u"Baixar") {
+            if (modo == reg::Modo::Baixar) {
                 if (CONFERE(fin::executa(
                         [&](fin::Livro& l) { fin::baixaChequeAntigo(l, codigo, dd.date("CEE_DBaixa")); }))) {
                     reg::LOG(QStringLiteral("Baixa de Cheque Emitido:") + codigo);
@@ -449,10 +455,10 @@ void dadosCEE(const QString& modo, filtro::Tela& tela) {
         });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([&](kit::Dialog& dd) {
-        const bool edita = modo == u"Alterar";
+        const bool edita = modo == reg::Modo::Alterar;
         for (const QString& c : campos + QStringList{"CEE_Data", "CEE_CodFor", "CEE_BOMP", "CEE_Valor"})
             dd.setEnabled(c, edita);
-        dd.setEnabled("CEE_DBaixa", modo == u"Baixar");
+        dd.setEnabled("CEE_DBaixa", modo == reg::Modo::Baixar);
     });
     d.exec();
     tela.filtra();
@@ -501,14 +507,14 @@ const filtro::Descricao& descCEE() {
         x.copiaExtra = [](engine::Table& m, engine::Table& t) {
             t.setValue("CEE_RazaoF", RETORNA_RAZAOFOR(m.str("CEE_CodFor")));
         };
-        chq::botoes(x,
-                    {{"Novo", "", "Incluir"},
-                     {"Alterar", "3.8.2", "Alterar"},
-                     {"Consultar", "3.8.3", "Consultar"},
-                     {"Baixar", "3.8.4", "Baixar"},
-                     {"Cancelar", "3.8.5", "Cancelar"},
-                     {"Cheque Voltou", "3.8.6", "Voltou"}},
-                    [](const QString& m, filtro::Tela& t) { dadosCEE(m, t); });
+        chq::botoes<ModoCEE>(x,
+                             {{"Novo", "", "Incluir"},
+                              {"Alterar", "3.8.2", "Alterar"},
+                              {"Consultar", "3.8.3", "Consultar"},
+                              {"Baixar", "3.8.4", "Baixar"},
+                              {"Cancelar", "3.8.5", "Cancelar"},
+                              {"Cheque Voltou", "3.8.6", "Voltou"}},
+                             [](ModoCEE m, filtro::Tela& t) { dadosCEE(m, t); });
         return x;
     }();
     return d;

@@ -83,15 +83,15 @@ bool CONFERE(const Resultado& r) {
     return r.ok;
 }
 
-bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBaixa, LinhaLida* lida,
+bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, const QDate& dataBaixa, LinhaLida* lida,
                const kit::Dialog* dlg) {
     bool trocou = false;
     QString log;
     const Resultado r = fin::executa([&](fin::Livro& l) {
-        if (modo == u"Incluir") {
+        if (modo == reg::Modo::Incluir) {
             fin::criaChequeRecebido(l, c, &trocou);
             log = QStringLiteral("Inclusão de Cheque Recebido:");
-        } else if (modo == u"Baixar") {
+        } else if (modo == reg::Modo::Baixar) {
             fin::baixaChequeRecebido(l, c.codigo, dataBaixa);
             log = QStringLiteral("Baixa de Cheque Recebido:");
         } else {
@@ -106,11 +106,11 @@ bool GRAVA_CHE(const QString& modo, fin::ChequeRecebido& c, const QDate& dataBai
     return true;
 }
 
-void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
+void DADOS_CHE(ModoCHE modo, filtro::Tela* tela) {
     engine::Table& che = reg::T("CHE");
     QString codigo;
     LinhaLida lida;  // the row as the dialog reads it
-    if (modo != u"Incluir") {
+    if (modo != reg::Modo::Incluir) {
         codigo = tela ? tela->atual("CHE_Codigo") : QString();
         if (codigo.trimmed().isEmpty()) {
             kit::MsgAlert(chq::semLinha(modo, true), INFO);
@@ -124,12 +124,12 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
         lida = LinhaLida(che);
         const QString s = che.str("CHE_Situ");
         if (!chq::situacaoPermite(modo, s, textos())) return;
-        if (modo == u"Voltou") {
+        if (modo == reg::Modo::Voltou) {
             chq::voltou(
                 s, textos(), [&](fin::Livro& l) { fin::voltouChequeRecebido(l, codigo); }, codigo, tela);
             return;
         }
-        if (modo == u"Cancelar") {
+        if (modo == reg::Modo::Cancelar) {
             // A cheque taken at a sale or service order: that document stays paid.
             const QString mod = che.str("CHE_MOD").trimmed();
             QString pergunta = QStringLiteral("Deseja Cancelar Esse Cheque ?");
@@ -146,13 +146,13 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
         }
     }
 
-    static const QMap<QString, QString> titulos = {{"Incluir", "Inclusão de Cheques"},
-                                                   {"Alterar", "Alteração de Cheques"},
-                                                   {"Consultar", "Consulta de Cheques"},
-                                                   {"Baixar", "Baixa de Cheques"}};
-    kit::Dialog d(QStringLiteral("fDados_CHE"), titulos.value(modo));
-    const bool novo = modo == u"Incluir";
-    const bool edita = novo || modo == u"Alterar";
+    static constexpr reg::TituloModo<ModoCHE> titulos[] = {{"Incluir", u"Inclusão de Cheques"},
+                                                           {"Alterar", u"Alteração de Cheques"},
+                                                           {"Consultar", u"Consulta de Cheques"},
+                                                           {"Baixar", u"Baixa de Cheques"}};
+    kit::Dialog d(QStringLiteral("fDados_CHE"), reg::tituloDe(titulos, modo));
+    const bool novo = modo == reg::Modo::Incluir;
+    const bool edita = novo || modo == reg::Modo::Alterar;
     d.field("CHE_Codigo", "Código").picture("9999999999").width(10).valid([novo](kit::Dialog& dd) {
         return !novo || EXISTECOD(dd, "CHE_Codigo", "CHE", 1, 10, "CHE_Codigo");
     });
@@ -182,13 +182,15 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
             kit::FieldKind::Check)
         .visible(novo);
 
-    if (modo != u"Consultar") {
+    if (modo != reg::Modo::Consultar) {
         d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
-            if (modo != u"Baixar" && (!checaCliente(dd) || !chq::checaValor(dd, QStringLiteral("CHE_Valor"))))
+            if (modo != reg::Modo::Baixar &&
+                (!checaCliente(dd) || !chq::checaValor(dd, QStringLiteral("CHE_Valor"))))
                 return;
             fin::ChequeRecebido c = doDialogo(dd);
             if (!novo) c.codigo = codigo;
-            if (!GRAVA_CHE(modo, c, dd.date("CHE_DBaixa"), novo ? nullptr : &lida, &dd)) return;
+            if (!GRAVA_CHE(ModoGravaCHE::de(modo), c, dd.date("CHE_DBaixa"), novo ? nullptr : &lida, &dd))
+                return;
             if (!novo) {
                 dd.close(1);
                 return;
@@ -226,8 +228,8 @@ void DADOS_CHE(const QString& modo, filtro::Tela* tela) {
                                    "CHE_Agen", "CHE_CC", "CHE_NUM", "CHE_TIT", "CHE_OBS", "CHE_DOC"})
                 dd.setEnabled(id, false);
         }
-        dd.setEnabled("CHE_DBaixa", modo == u"Baixar");
-        if (modo == u"Baixar") {
+        dd.setEnabled("CHE_DBaixa", modo == reg::Modo::Baixar);
+        if (modo == reg::Modo::Baixar) {
             dd.setValue("CHE_DBaixa", QDate::currentDate());
             dd.setFocusNow("CHE_DBaixa");
         }
@@ -287,14 +289,14 @@ const filtro::Descricao& descCHE() {
         x.copiaExtra = [](engine::Table& m, engine::Table& t) {
             t.setValue("CHE_NomeC", RETORNA_NOMECLI(m.str("CHE_CodCli")));
         };
-        chq::botoes(x,
-                    {{"Novo", "3.7.1", "Incluir"},
-                     {"Alterar", "3.7.2", "Alterar"},
-                     {"Consultar", "3.7.3", "Consultar"},
-                     {"Baixar", "3.7.4", "Baixar"},
-                     {"Cancelar", "3.7.5", "Cancelar"},
-                     {"Cheque Voltou", "3.7.6", "Voltou"}},
-                    [](const QString& m, filtro::Tela& t) { DADOS_CHE(m, &t); });
+        chq::botoes<ModoCHE>(x,
+                             {{"Novo", "3.7.1", "Incluir"},
+                              {"Alterar", "3.7.2", "Alterar"},
+                              {"Consultar", "3.7.3", "Consultar"},
+                              {"Baixar", "3.7.4", "Baixar"},
+                              {"Cancelar", "3.7.5", "Cancelar"},
+                              {"Cheque Voltou", "3.7.6", "Voltou"}},
+                             [](ModoCHE m, filtro::Tela& t) { DADOS_CHE(m, &t); });
         return x;
     }();
     return d;

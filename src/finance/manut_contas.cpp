@@ -381,7 +381,7 @@ QString DADOS_GPA(ModoContas modo) { return DADOS(descGPA(), modo, nullptr); }
 QString DADOS_SGP(ModoContas modo) { return DADOS(descSGP(), modo, nullptr); }
 QString DADOS_GRE(ModoContas modo) { return DADOS(descGRE(), modo, nullptr); }
 QString DADOS_SGR(ModoContas modo) { return DADOS(descSGR(), modo, nullptr); }
-Resultado GRAVA_GPA(ModoContas modo, Valores& v) { return GRAVA(descGPA(), modo, v); }
-Resultado GRAVA_SGP(ModoContas modo, Valores& v) { return GRAVA(descSGP(), modo, v); }
-Resultado GRAVA_GRE(ModoContas modo, Valores& v) { return GRAVA(descGRE(), modo, v); }
-Resultado GRAVA_SGR(ModoContas modo, Valores& v) { return GRAVA(descSGR(), modo, v); }
+Resultado GRAVA_GPA(ModoGravaContas modo, Valores& v) { return GRAVA(descGPA(), modo, v); }
+Resultado GRAVA_SGP(ModoGravaContas modo, Valores& v) { return GRAVA(descSGP(), modo, v); }
+Resultado GRAVA_GRE(ModoGravaContas modo, Valores& v) { return GRAVA(descGRE(), modo, v); }
+Resultado GRAVA_SGR(ModoGravaContas modo, Valores& v) { return GRAVA(descSGR(), modo, v); }

@@ -303,9 +303,9 @@ void MANUT_CCV() { filtro::MANUT(descCCV()); }
 // ---------------------------------------------------------------------------
 // Payments to salespeople
 
-bool GRAVA_PVE(const QString& modo, fin::PagamentoVendedor& p, const QString& motivo) {
+bool GRAVA_PVE(ModoGravaPVE modo, fin::PagamentoVendedor& p, const QString& motivo) {
     bool trocou = false;
-    const bool novo = modo == u"Novo";
+    const bool novo = modo == reg::Modo::Novo;
     const Resultado r = fin::executa([&](fin::Livro& l) {
         if (novo)
             fin::novoPagamentoVendedor(l, p, &trocou);
@@ -320,12 +320,12 @@ bool GRAVA_PVE(const QString& modo, fin::PagamentoVendedor& p, const QString& mo
     return true;
 }
 
-void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
-    static const QMap<QString, QString> titulos = {
-        {"Novo", "Inclusão de Pagamento a Vendedor/Funcionários"},
-        {"Cancelar", "Cancelamento de Pagamento a Vendedor/Funcionários"},
-        {"Consultar", "Consulta de Pagamento a Vendedor/Funcionários"}};
-    const bool novo = modo == u"Novo";
+void DADOS_PVE(ModoPVE modo, filtro::Tela* tela) {
+    static constexpr reg::TituloModo<ModoPVE> titulos[] = {
+        {"Novo", u"Inclusão de Pagamento a Vendedor/Funcionários"},
+        {"Cancelar", u"Cancelamento de Pagamento a Vendedor/Funcionários"},
+        {"Consultar", u"Consulta de Pagamento a Vendedor/Funcionários"}};
+    const bool novo = modo == reg::Modo::Novo;
     engine::Table& pve = reg::T("PVE");
     QString codigo;
     if (!novo) {
@@ -338,15 +338,15 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
                 INFO);
             return;
         }
-        if (modo == u"Cancelar" && pve.str("PVE_Can") == u"S") {
+        if (modo == reg::Modo::Cancelar && pve.str("PVE_Can") == u"S") {
             kit::MsgAlert(
                 QStringLiteral("Pagamento a Vendedor já Cancelado, não pode ser cancelado novamente !"),
                 INFO);
             return;
         }
     }
-    kit::Dialog d(QStringLiteral("fDados_PVE"), titulos.value(modo));
-    d.heading(titulos.value(modo));
+    kit::Dialog d(QStringLiteral("fDados_PVE"), reg::tituloDe(titulos, modo));
+    d.heading(reg::tituloDe(titulos, modo));
     d.field("PVE_Codigo", "Código", kit::FieldKind::ReadOnly).width(10);
     auto buscaVen = [](kit::Dialog& dd) {
         BUSCA_VEN(QStringLiteral("DADOS_PVE"), &dd, QStringLiteral("PVE_CodVen"));
@@ -363,7 +363,7 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
     d.field("PVE_Valor", "Valor", kit::FieldKind::Number).picture("@E 999,999,999.99").value(0.0);
     d.field("PVE_Can", "Cancelado", kit::FieldKind::ReadOnly).width(1).visible(!novo);
     d.field("PVE_MCan", "Motivo ").width(20).visible(!novo);
-    if (modo != u"Consultar")
+    if (modo != reg::Modo::Consultar)
         d.button("Gravar", novo ? "Gravar" : "Cancelar").action([&](kit::Dialog& dd) {
             fin::PagamentoVendedor p{.codigo = novo ? dd.text("PVE_Codigo") : codigo,
                                      .data = dd.date("PVE_Data"),
@@ -381,7 +381,7 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
                 dd.setFocusNow("PVE_Valor");
                 return;
             }
-            if (GRAVA_PVE(modo, p, dd.text("PVE_MCan"))) dd.close(1);
+            if (GRAVA_PVE(ModoGravaPVE::de(modo), p, dd.text("PVE_MCan"))) dd.close(1);
         });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([&](kit::Dialog& dd) {
@@ -395,11 +395,11 @@ void DADOS_PVE(const QString& modo, filtro::Tela* tela) {
         dd.setValue("PVE_Data", pve.date("PVE_Data"));
         dd.setValue("PVE_Refer", pve.str("PVE_Refer"));
         dd.setValue("PVE_Valor", pve.num("PVE_Valor"));
-        dd.setValue("PVE_Can", modo == u"Cancelar" ? QStringLiteral("S") : pve.str("PVE_Can"));
+        dd.setValue("PVE_Can", modo == reg::Modo::Cancelar ? QStringLiteral("S") : pve.str("PVE_Can"));
         dd.setValue("PVE_MCan", pve.str("PVE_MCan"));
         for (const char* f : {"PVE_CodVen", "BuscaVEN", "PVE_Data", "PVE_Refer", "PVE_Valor"})
             dd.setEnabled(f, false);
-        dd.setEnabled("PVE_MCan", modo == u"Cancelar");
+        dd.setEnabled("PVE_MCan", modo == reg::Modo::Cancelar);
     });
     d.exec();
     if (tela) tela->filtra();

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "common/resultado.h"
+#include "finance/pagar_receber_telas.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "ledger/pagar_receber.h"
@@ -46,7 +47,7 @@ struct Textos {
     QString (*novaParte)();
     QString (*novoGrupo)();
     QString (*novoSubgrupo)();
-    QString modoAltLanc;  // the dialog's mode over a row of the plan
+    fin::ModoParcela modoAltLanc{"AltLancPag"};  // the dialog's mode over a row of the plan
     // Several-instalment entry.
     QString lancDlg, lancParte, lancParteNome, lancNParcelas, lancParteVazia, colAPagarPlano;
     // Cheque dialog, account chooser, history.

@@ -86,19 +86,19 @@ QList<filtro::Botao> botoes(const Lado& s) {
     const Textos& tx = textos(s);
     const QString per = tx.permissao;
     const Lado* lado = &s;
-    auto dados = [lado](const QString& modo) {
+    auto dados = [lado](fin::ModoParcela modo) {
         return [lado, modo](filtro::Tela& t) { fin::dadosParcela(*lado, modo, &t); };
     };
     return {
-        {QStringLiteral("Novo(Uma Parcela)"), per + QStringLiteral(".8"), dados(QStringLiteral("NovoUma"))},
+        {QStringLiteral("Novo(Uma Parcela)"), per + QStringLiteral(".8"), dados("NovoUma")},
         {QStringLiteral("Novo(Várias Parcelas)"), per + QStringLiteral(".1"),
          [lado](filtro::Tela& t) { fin::lancaParcelas(*lado, &t); }},
-        {QStringLiteral("Alterar"), per + QStringLiteral(".2"), dados(QStringLiteral("Alterar"))},
-        {QStringLiteral("Consultar"), per + QStringLiteral(".3"), dados(QStringLiteral("Consultar"))},
-        {QStringLiteral("Quitar"), per + QStringLiteral(".4"), dados(QStringLiteral("Quitar"))},
+        {QStringLiteral("Alterar"), per + QStringLiteral(".2"), dados("Alterar")},
+        {QStringLiteral("Consultar"), per + QStringLiteral(".3"), dados("Consultar")},
+        {QStringLiteral("Quitar"), per + QStringLiteral(".4"), dados("Quitar")},
         {tx.botaoTodas, per + QStringLiteral(".5"),
          [lado](filtro::Tela& t) { lado->receber ? QUITATREC(&t) : QUITATPAG(&t); }},
-        {QStringLiteral("Cancelar"), per + QStringLiteral(".6"), dados(QStringLiteral("Cancelar"))},
+        {QStringLiteral("Cancelar"), per + QStringLiteral(".6"), dados("Cancelar")},
         {tx.botaoRecibo, per + QStringLiteral(".7"),
          [lado](filtro::Tela&) { ::preparaRecibo(*lado, QStringLiteral("Manut")); }},
     };

@@ -44,7 +44,7 @@ using namespace telas;
 struct Contexto {
     const Lado& s;
     const Textos& tx;
-    QString modo;
+    ModoParcela modo;
     filtro::Tela* tela;
     Parcela original;  // the row as read when the dialog opened
     // The same row field by field; a save refused because another station
@@ -52,7 +52,8 @@ struct Contexto {
     mutable LinhaLida lida{};
 };
 
-bool modoE(const Contexto& c, const char* m) { return c.modo == QLatin1String(m); }
+bool modoE(const Contexto& c, ModoParcela m) { return c.modo.modo() == m.modo(); }
+bool deLinhaPlano(ModoParcela m) { return m == reg::Modo::AltLancPag || m == reg::Modo::AltLancRec; }
 
 // Leaving the value, paid, surcharge or discount field, in every mode: the
 // amount to pay follows them ("Quitar" proposes the open balance again as
@@ -62,7 +63,7 @@ void recalcula(const Contexto& c, kit::Dialog& d) {
                  acre = d.num(QStringLiteral("ACRE")), desc = d.num(QStringLiteral("DESC"));
     d.setValue(QStringLiteral("VAPagar"), CALCULA_VAPAGAR(v, pago, desc, acre));
     if (c.s.receber && (modoE(c, "NovoUma") || modoE(c, "AltLancRec")))
-        CALCCOMI(d, d.num(QStringLiteral("ComiP")), v + acre - desc, QStringLiteral("ComiR"), c.modo);
+        CALCCOMI(d, d.num(QStringLiteral("ComiP")), v + acre - desc, QStringLiteral("ComiR"), c.modo.texto());
 }
 
 Parcela doDialogo(const Contexto& c, kit::Dialog& d) {
@@ -310,8 +311,8 @@ void gravaCancelamento(const Contexto& c, kit::Dialog& d) {
 }
 
 void aplicaModo(const Contexto& c, kit::Dialog& d) {
-    const bool nova = modoE(c, "NovoUma"), altLanc = c.modo.startsWith(QStringLiteral("AltLanc")),
-               alterar = modoE(c, "Alterar"), quitar = modoE(c, "Quitar");
+    const bool nova = modoE(c, "NovoUma"), altLanc = deLinhaPlano(c.modo), alterar = modoE(c, "Alterar"),
+               quitar = modoE(c, "Quitar");
     const bool valorFixo = c.s.receber ? (!c.original.cvbos.trimmed().isEmpty() || c.original.comiP > 0)
                                        : !c.original.codPDC.trimmed().isEmpty();
     auto ro = [&d](const char* id, bool editavel) { d.setReadOnly(QString::fromLatin1(id), !editavel); };
@@ -346,7 +347,7 @@ bool leOriginal(Contexto& c) {
     static const QHash<QString, QString> verbos = {
         {"Alterar", "alterar"}, {"Consultar", "consultar"}, {"Quitar", "quitar"}, {"Cancelar", "cancelar"}};
     if (!c.tela || !c.tela->temLinha()) {
-        const QString v = verbos.value(c.modo);
+        const QString v = verbos.value(c.modo.texto());
         kit::MsgInfo(
             QStringLiteral("Para %1 um lançamento de %2 é necessário selecionar o lançamento que deseja "
                            "%1 no GRID.")
@@ -387,7 +388,7 @@ bool leOriginal(Contexto& c) {
 
 QString tituloDoModo(const Contexto& c) {
     if (modoE(c, "NovoUma")) return c.tx.tituloNova;
-    if (c.modo.startsWith(QStringLiteral("AltLanc"))) return QStringLiteral("Alteração dos Dados da Parcela");
+    if (deLinhaPlano(c.modo)) return QStringLiteral("Alteração dos Dados da Parcela");
     if (modoE(c, "Alterar")) return c.tx.tituloAltera;
     if (modoE(c, "Consultar")) return c.tx.tituloConsulta;
     if (modoE(c, "Quitar")) return c.tx.tituloQuita;
@@ -400,7 +401,7 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
     const Parcela& o = c.original;
     const bool nova = modoE(c, "NovoUma");
     // A plan row's code is not stored yet either: it is checked like a new one.
-    const bool livre = nova || c.modo.startsWith(QStringLiteral("AltLanc"));
+    const bool livre = nova || deLinhaPlano(c.modo);
     d.field(QStringLiteral("Codigo"), QStringLiteral("Lançamento"))
         .picture(QStringLiteral("9999999999"))
         .width(10)
@@ -420,7 +421,7 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
             if (c.s.receber)
                 dd.setValue(QStringLiteral("Dias"),
                             CALCULADIASVENCPAG(dd.date(QStringLiteral("Venc")),
-                                               dd.date(QStringLiteral("DPAGTO")), c.modo));
+                                               dd.date(QStringLiteral("DPAGTO")), c.modo.texto()));
             return true;
         })
         .sideButton(QStringLiteral("Historico"), QStringLiteral("..."), [&s](kit::Dialog& dd) {
@@ -490,7 +491,7 @@ void camposValores(Contexto& c, kit::Dialog& d) {
         .value(o.cancelada ? QStringLiteral("Cancelado") : QString());
     if (c.s.receber)
         d.field(QStringLiteral("Dias"), QString(), kit::FieldKind::Label)
-            .value(CALCULADIASVENCPAG(o.venc, quitar ? QDate::currentDate() : o.dpagto, c.modo));
+            .value(CALCULADIASVENCPAG(o.venc, quitar ? QDate::currentDate() : o.dpagto, c.modo.texto()));
 }
 
 void botoes(Contexto& c, kit::Dialog& d) {
@@ -503,7 +504,7 @@ void botoes(Contexto& c, kit::Dialog& d) {
         .action([&c](kit::Dialog& dd) {
             if (modoE(c, "NovoUma")) return gravaNova(c, dd);
             if (modoE(c, "Quitar")) return gravaQuita(c, dd);
-            if (c.modo.startsWith(QStringLiteral("AltLanc"))) return gravaLinhaPlano(c, dd);
+            if (deLinhaPlano(c.modo)) return gravaLinhaPlano(c, dd);
             if (modoE(c, "Alterar")) return gravaAlteracao(c, dd);
             if (modoE(c, "Cancelar")) return gravaCancelamento(c, dd);
         });
@@ -511,7 +512,7 @@ void botoes(Contexto& c, kit::Dialog& d) {
         .picture(QStringLiteral("bmpfechar"))
         .cancel()
         .action([&c](kit::Dialog& dd) {
-            if (!c.modo.startsWith(QStringLiteral("AltLanc"))) refaz(c.tela);
+            if (!deLinhaPlano(c.modo)) refaz(c.tela);
             dd.close(0);
         });
 }
@@ -536,10 +537,10 @@ Parcela daLinhaPlano(const Lado& s, engine::Table& pl, const Parcela& lancamento
     return p;
 }
 
-void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela, const Parcela& lancamento) {
+void dadosParcela(const Lado& s, ModoParcela modo, filtro::Tela* tela, const Parcela& lancamento) {
     Contexto c{.s = s, .tx = textos(s), .modo = modo, .tela = tela, .original = Parcela()};
     const bool nova = modoE(c, "NovoUma");
-    const bool altLanc = modo.startsWith(QStringLiteral("AltLanc"));
+    const bool altLanc = deLinhaPlano(modo);
     if (!nova && !altLanc && !leOriginal(c)) return;
     if (nova) {
         c.original.emissao = QDate::currentDate();

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "ledger/pagar_receber.h"
+#include "screens/modos.h"
 #include "screens/telafiltro.h"
 
 // The ledger screens; "Ini" is the start-up agenda (open instalments due up
@@ -35,10 +36,15 @@ void CONSULTARRE(const QString& codigo);
 QString CALCULADIASVENCPAG(const QDate& venc, const QDate& pagto, const QString& modo);
 
 namespace fin {
+// The instalment dialog's modes; "AltLancPag"/"AltLancRec" only from the
+// several-instalment entry.
+using ModoParcela =
+    reg::ModosDe<reg::Modo::NovoUma, reg::Modo::Alterar, reg::Modo::Consultar, reg::Modo::Quitar,
+                 reg::Modo::Cancelar, reg::Modo::AltLancPag, reg::Modo::AltLancRec>;
 // The instalment dialog of one side over the screen's current row; in
 // "AltLancPag"/"AltLancRec" over the plan's current row, shown with
 // `lancamento`, the several-instalment entry's values.
-void dadosParcela(const Lado& s, const QString& modo, filtro::Tela* tela, const Parcela& lancamento = {});
+void dadosParcela(const Lado& s, ModoParcela modo, filtro::Tela* tela, const Parcela& lancamento = {});
 // The plan row `pl` stands on, over `lancamento` (the entry dialog's values:
 // issue date, party, document, bearer, reference, salesperson, group, count).
 Parcela daLinhaPlano(const Lado& s, engine::Table& pl, const Parcela& lancamento = {});

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "screens/modos.h"
 #include "screens/telafiltro.h"
 
 namespace kit {
@@ -16,7 +17,9 @@ void MANUT_PDC();
 const filtro::Descricao& descPDC();
 // "Novo", "Alterar_Cabec", "Continuar", "Cancelar", "Consultar" on the
 // order selected in the screen's grid.
-void DADOS_PDC(const QString& modo, filtro::Tela* tela);
+using ModoPDC = reg::ModosDe<reg::Modo::Novo, reg::Modo::AlterarCabec, reg::Modo::Continuar,
+                             reg::Modo::Cancelar, reg::Modo::Consultar>;
+void DADOS_PDC(ModoPDC modo, filtro::Tela* tela);
 // The billing chooser (or, in "Consultar", the stored billing read-only);
 // true when the order was billed (and received, with `receber`).
 bool FORMA_PAGAMENTOPDC(const QString& codigo, const QString& modo, bool receber);

@@ -252,10 +252,10 @@ bool selecionaPedido(Aberto& a, filtro::Tela* tela, engine::Table& pdcT) {
     return true;
 }
 
-QString tituloPDC(const QString& modo) {
-    return modo == u"Alterar_Cabec" ? S("Alteração de Cabeçalho de Pedido de Compra de Fornecedores")
-           : modo == u"Consultar"   ? S("Consulta de Pedido de Compra de Fornecedor")
-                                    : S("Inclusão de Pedido de Compra de Fornecedores");
+QString tituloPDC(ModoPDC modo) {
+    return modo == reg::Modo::AlterarCabec ? S("Alteração de Cabeçalho de Pedido de Compra de Fornecedores")
+           : modo == reg::Modo::Consultar  ? S("Consulta de Pedido de Compra de Fornecedor")
+                                           : S("Inclusão de Pedido de Compra de Fornecedores");
 }
 
 void camposCabecalho(kit::Dialog& d, bool novo) {
@@ -443,12 +443,12 @@ void mostraPedido(kit::Dialog& dd, const Aberto& a, engine::Table& pdcT) {
 
 }  // namespace
 
-void DADOS_PDC(const QString& modo, filtro::Tela* tela) {
+void DADOS_PDC(ModoPDC modo, filtro::Tela* tela) {
     Aberto a;
-    a.modo = modo;
+    a.modo = modo.texto();
     engine::Table& pdcT = reg::T("PDC");
-    if (modo != u"Novo" && !selecionaPedido(a, tela, pdcT)) return;
-    const bool novo = modo == u"Novo";
+    if (modo != reg::Modo::Novo && !selecionaPedido(a, tela, pdcT)) return;
+    const bool novo = modo == reg::Modo::Novo;
     kit::Dialog d("fDados_PDC", tituloPDC(modo));
     engine::Table& ipc = reg::T("IPC");
     camposCabecalho(d, novo);
@@ -520,13 +520,15 @@ const filtro::Descricao& descPDC() {
         x.copiaExtra = [](engine::Table& m, engine::Table& t) {
             t.setValue("PDC_Razao", RETORNA_RAZAOFOR(m.str("PDC_CodFor")));
         };
+        struct BotaoPDC {
+            QString cap, perm;
+            ModoPDC modo;
+        };
         for (const auto& [cap, perm, modo] :
-             QList<std::tuple<QString, QString, QString>>{{"Novo", "3.10.1", "Novo"},
-                                                          {"Alterar Cabec.", "3.10.2", "Alterar_Cabec"},
-                                                          {"Continuar", "3.10.3", "Continuar"},
-                                                          {"Cancelar", "3.10.4", "Cancelar"},
-                                                          {"Consultar", "3.10.5", "Consultar"}}) {
-            const QString m = modo;
+             {BotaoPDC{"Novo", "3.10.1", "Novo"}, BotaoPDC{"Alterar Cabec.", "3.10.2", "Alterar_Cabec"},
+              BotaoPDC{"Continuar", "3.10.3", "Continuar"}, BotaoPDC{"Cancelar", "3.10.4", "Cancelar"},
+              BotaoPDC{"Consultar", "3.10.5", "Consultar"}}) {
+            const ModoPDC m = modo;
             x.botoes << filtro::Botao{cap, perm, [m](filtro::Tela& t) { DADOS_PDC(m, &t); }};
         }
         x.botoes << filtro::Botao{

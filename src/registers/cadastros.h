@@ -25,12 +25,14 @@ void REGISTRA_CADASTROS();
 // "Novo_Fora" is a new one made from another screen.
 using ModoCadastro = reg::ModosDe<reg::Modo::Incluir, reg::Modo::NovoFora, reg::Modo::Alterar,
                                   reg::Modo::Consultar, reg::Modo::Excluir>;
+// The modes the saves of these registers (and of salespeople) write in.
+using ModoGravaCadastro = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Excluir>;
 
 // Customers ------------------------------------------------------------------
 const reg::Descricao& descCLI();
 void MANUT_CLI();
 QString DADOS_CLI(ModoCadastro modo);
-Resultado GRAVA_CLI(ModoCadastro modo, reg::Valores& v);
+Resultado GRAVA_CLI(ModoGravaCadastro modo, reg::Valores& v);
 // CPF/CNPJ checks; `quando` is "Grava" at save time, empty on leaving the
 // field. A refusal gives its message and empties `texto`.
 bool CHECA_CPFCNPJ(QString& texto, const QString& quando);
@@ -47,7 +49,7 @@ bool BUSCA_CLI_CHAVE(const QString& texto);
 const reg::Descricao& descFOR();
 void MANUT_FOR();
 QString DADOS_FOR(ModoCadastro modo);
-Resultado GRAVA_FOR(ModoCadastro modo, reg::Valores& v);
+Resultado GRAVA_FOR(ModoGravaCadastro modo, reg::Valores& v);
 bool CHECA_CPFCNPJFOR(QString& texto, const QString& quando);
 bool CHECA_CNPJCPFUFOR(QString& texto, const QString& codigo, reg::Modo modo, const QString& quando);
 QString BUSCA_FOR(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
@@ -57,7 +59,7 @@ bool BUSCA_FOR_CHAVE(const QString& texto);
 const reg::Descricao& descPRO();
 void MANUT_PRO();
 QString DADOS_PRO(ModoCadastro modo);
-Resultado GRAVA_PRO(ModoCadastro modo, reg::Valores& v);
+Resultado GRAVA_PRO(ModoGravaCadastro modo, reg::Valores& v);
 double CALCPVENDA(double custo, double margem);
 // Margin from cost and price; an overflow gives its message and 0.
 double CALCMARGEM(double custo, double venda);
@@ -80,7 +82,7 @@ int FILTRA_PRO(const QString& texto);
 const reg::Descricao& descSER();
 void MANUT_SER();
 QString DADOS_SER(ModoCadastro modo);
-Resultado GRAVA_SER(ModoCadastro modo, reg::Valores& v);
+Resultado GRAVA_SER(ModoGravaCadastro modo, reg::Valores& v);
 QString BUSCA_SER(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 
 // Salespeople and employees --------------------------------------------------
@@ -89,7 +91,7 @@ void MANUT_VEN();
 using ModoVEN =
     reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Consultar, reg::Modo::Excluir>;
 QString DADOS_VEN(ModoVEN modo);
-Resultado GRAVA_VEN(ModoVEN modo, reg::Valores& v);
+Resultado GRAVA_VEN(ModoGravaCadastro modo, reg::Valores& v);
 QString BUSCA_VEN(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 
 // Customer, supplier and product groups ---------------------------------------

@@ -436,7 +436,7 @@ void MANUT_CLI() { MANUT(descCLI()); }
 
 QString DADOS_CLI(ModoCadastro modo) { return DADOS(descCLI(), modo, nullptr); }
 
-Resultado GRAVA_CLI(ModoCadastro modo, Valores& v) { return GRAVA(descCLI(), modo, v); }
+Resultado GRAVA_CLI(ModoGravaCadastro modo, Valores& v) { return GRAVA(descCLI(), modo, v); }
 
 // ---------------------------------------------------------------------------
 // Code change

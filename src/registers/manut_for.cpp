@@ -175,7 +175,7 @@ const Descricao& descFOR() {
 
 void MANUT_FOR() { MANUT(descFOR()); }
 QString DADOS_FOR(ModoCadastro modo) { return DADOS(descFOR(), modo, nullptr); }
-Resultado GRAVA_FOR(ModoCadastro modo, Valores& v) { return GRAVA(descFOR(), modo, v); }
+Resultado GRAVA_FOR(ModoGravaCadastro modo, Valores& v) { return GRAVA(descFOR(), modo, v); }
 
 bool BUSCA_FOR_CHAVE(const QString& texto) {
     if (texto.trimmed().isEmpty()) {

@@ -275,7 +275,7 @@ const Descricao& descPRO() {
 
 void MANUT_PRO() { MANUT(descPRO()); }
 QString DADOS_PRO(ModoCadastro modo) { return DADOS(descPRO(), modo, nullptr); }
-Resultado GRAVA_PRO(ModoCadastro modo, Valores& v) { return GRAVA(descPRO(), modo, v); }
+Resultado GRAVA_PRO(ModoGravaCadastro modo, Valores& v) { return GRAVA(descPRO(), modo, v); }
 
 double CALCPVENDA(double custo, double margem) { return (margem / 100.0 + 1.0) * custo; }
 

@@ -230,7 +230,7 @@ const tdoc::TelaDados& telaVenda() {
 
 }  // namespace
 
-void DADOS_VB(const QString& modo, filtro::Tela* tela) { tdoc::dados(telaVenda(), modo, tela); }
+void DADOS_VB(tdoc::ModoDocumento modo, filtro::Tela* tela) { tdoc::dados(telaVenda(), modo, tela); }
 
 // ---------------------------------------------------------------------------
 // Code change

@@ -67,7 +67,7 @@ const Textos& TX_ORC() {
         x.dlgManut = QStringLiteral("fManut_ORC");
         x.tituloManut = QStringLiteral("Manutenção de Orçamentos");
         x.dialogo = QStringLiteral("fDados_ORC");
-        x.modoNovo = QStringLiteral("Novo");
+        x.modoNovo = "Novo";
         x.caixas = {QStringLiteral("Abertos"), QStringLiteral("Cancelados"),
                     QStringLiteral("Transf. em Venda")};
         x.tituloInclusao = QStringLiteral("Inclusão de Orçamento");
@@ -128,7 +128,7 @@ const Textos& TX_VCO() {
         x.dlgManut = QStringLiteral("fManut_VCO");
         x.tituloManut = QStringLiteral("Manutenção de Vendas Consignadas");
         x.dialogo = QStringLiteral("fDados_VCO");
-        x.modoNovo = QStringLiteral("Nova");
+        x.modoNovo = "Nova";
         x.caixas = {QStringLiteral("Abertas"), QStringLiteral("Canceladas"),
                     QStringLiteral("Transf.em Venda")};
         x.tituloInclusao = QStringLiteral("Inclusão de Venda Consignada");
@@ -276,7 +276,7 @@ void camposCabecalho(kit::Dialog& d, tdoc::EstadoOrcamento& s, const QString& pr
         .width(10)
         .picture(QStringLiteral("9999999999"))
         .valid([&s, &T](kit::Dialog& dd) {
-            if (s.modo != s.x->modoNovo || s.gravado) return true;
+            if (s.modo != s.x->modoNovo.texto() || s.gravado) return true;
             return EXISTECOD(dd, QStringLiteral("Codigo"), T.pre, 1, 10, T.campo("Codigo"));
         });
     auto confere = [&s, prazo](kit::Dialog& dd) {
@@ -446,7 +446,7 @@ filtro::Descricao descricao(const Textos& tx) {
     };
     const Textos* p = &tx;
     x.botoes = tdoc::botoesOrcamento(
-        tx, [p](const QString& modo, filtro::Tela& t) { tdoc::dadosOrcamento(*p, modo, &t); });
+        tx, [p](tdoc::ModoOrcamento modo, filtro::Tela& t) { tdoc::dadosOrcamento(*p, modo, &t); });
     return x;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "docscreens/dados.h"
+#include "docscreens/tela.h"
 
 namespace tdoc {
 struct Documento;
@@ -16,7 +17,7 @@ class Tela;
 
 void MANUT_VB();
 // The sale dialog; `tela` refilters the browse screen when it ends.
-void DADOS_VB(const QString& modo, filtro::Tela* tela = nullptr);
+void DADOS_VB(tdoc::ModoDocumento modo, filtro::Tela* tela = nullptr);
 void ALTERAR_CODVB(filtro::Tela* tela);
 
 // What the payment dialogs read from the sale dialog (its `dialogo`).

@@ -532,7 +532,7 @@ Resultado exclui(const Descricao& d, Valores& v) {
 
 }  // namespace
 
-Resultado GRAVA(const Descricao& d, Modo modo, Valores& v) {
+Resultado GRAVA(const Descricao& d, ModoGrava modo, Valores& v) {
     if (modo == Modo::Excluir) return exclui(d, v);
     if (isNovo(modo)) return inclui(d, modo, v);
     return altera(d, v);
@@ -755,8 +755,9 @@ QString DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
             const Valores atual = valoresDoDialogo(d, dd);
             for (auto it = atual.cbegin(); it != atual.cend(); ++it) v.insert(it.key(), it.value());
             // A new record from another screen is saved as one from the browse screen.
-            Resultado r = modo == Modo::Alterar ? altera(d, v, &lida, &base)
-                                                : GRAVA(d, modo == Modo::NovoFora ? Modo::Incluir : modo, v);
+            Resultado r = modo == Modo::Alterar
+                              ? altera(d, v, &lida, &base)
+                              : GRAVA(d, ModoGrava::de(modo == Modo::NovoFora ? Modo::Incluir : modo), v);
             if (!r.ok) {
                 if (!r.foco.isEmpty() && dd.has(r.foco)) {
                     if (v.contains(r.foco)) dd.setValue(r.foco, v.value(r.foco));

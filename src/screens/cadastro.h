@@ -257,10 +257,11 @@ bool codigoVazio(const Descricao& d, const QVariant& code);
 // ---------------------------------------------------------------------------
 // Save
 
-// The save routine of every register, by mode: a new row (the modes of
-// `isNovo`), an alteration ("Alterar") or a deletion ("Excluir").
-// For a new row `v` receives the code written.
-Resultado GRAVA(const Descricao& d, Modo modo, Valores& v);
+// The save routine of every register, by mode: a new row ("Incluir",
+// "Novo", "Nova"), an alteration ("Alterar") or a deletion ("Excluir");
+// only these modes write. For a new row `v` receives the code written.
+using ModoGrava = ModosDe<Modo::Incluir, Modo::Novo, Modo::Nova, Modo::Alterar, Modo::Excluir>;
+Resultado GRAVA(const Descricao& d, ModoGrava modo, Valores& v);
 
 // Deletion checks only: the message of the first table that refers to the
 // code, or an empty text. `verificado` turns false when a referring table

@@ -123,7 +123,7 @@ const tdoc::TelaOrcamento& TELA() {
     static const tdoc::TelaOrcamento t = [] {
         tdoc::TelaOrcamento x;
         x.tipo = &ors::ORCAMENTO_OS();
-        x.modoNovo = QStringLiteral("Novo");
+        x.modoNovo = "Novo";
         for (const char* v :
              {"cancelar", "consultar", "alterar o cabeçalho de", "continuar", "transformar"}) {
             const QString o = S(v);
@@ -199,7 +199,7 @@ const tdoc::TelaOrcamento& TELA() {
 
 }  // namespace
 
-void DADOS_ORS(const QString& modo, filtro::Tela* tela) { tdoc::dadosOrcamento(TELA(), modo, tela); }
+void DADOS_ORS(tdoc::ModoOrcamento modo, filtro::Tela* tela) { tdoc::dadosOrcamento(TELA(), modo, tela); }
 
 void MANUT_ORS() {
     filtro::Descricao x;
@@ -263,6 +263,7 @@ void MANUT_ORS() {
                    tdoc::nomeDe(QStringLiteral("VEN"), 1, m.str(QStringLiteral("ORS_CodVen")),
                                 QStringLiteral("VEN_Nome")));
     };
-    x.botoes = tdoc::botoesOrcamento(TELA(), [](const QString& m, filtro::Tela& t) { DADOS_ORS(m, &t); });
+    x.botoes =
+        tdoc::botoesOrcamento(TELA(), [](tdoc::ModoOrcamento m, filtro::Tela& t) { DADOS_ORS(m, &t); });
     filtro::MANUT(x);
 }

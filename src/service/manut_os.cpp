@@ -173,7 +173,7 @@ tdoc::TelaDados telaOS() {
 
 }  // namespace
 
-void DADOS_OS(const QString& modo, filtro::Tela* tela) { tdoc::dados(telaOS(), modo, tela); }
+void DADOS_OS(tdoc::ModoDocumento modo, filtro::Tela* tela) { tdoc::dados(telaOS(), modo, tela); }
 
 // ---------------------------------------------------------------------------
 // Code change

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "docscreens/dados.h"
+#include "docscreens/tela.h"
 
 namespace tdoc {
 struct Documento;
@@ -21,7 +22,7 @@ class Dialog;
 
 void MANUT_OS();
 // The order dialog; `tela` refilters the browse screen when it ends.
-void DADOS_OS(const QString& modo, filtro::Tela* tela = nullptr);
+void DADOS_OS(tdoc::ModoDocumento modo, filtro::Tela* tela = nullptr);
 void ALTERAR_CODOS(filtro::Tela* tela);
 
 // What the payment dialogs read from the order dialog: the same as a sale's
@@ -39,4 +40,4 @@ QStringList legendasLivres();
 }  // namespace servico
 
 void MANUT_ORS();
-void DADOS_ORS(const QString& modo, filtro::Tela* tela = nullptr);
+void DADOS_ORS(tdoc::ModoOrcamento modo, filtro::Tela* tela = nullptr);

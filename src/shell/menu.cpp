@@ -302,7 +302,7 @@ const QList<BotaoBarra>& BOTOES_BARRA() {
         {u"Suporte"_s, u"bmpsuporte"_s, u"Enviar um email para o suporte"_s, QString(), Rotina::SUPORTE},
         {u"Sugestões"_s, u"bmpsugestao"_s, u"Ajude a fazer um sistema melhor."_s, QString(),
          Rotina::SUGESTAO},
-        {u"Fechar"_s, u"bmpquit"_s, u"Fechar o Programa"_s, QString(), std::nullopt},
+        {u"Fechar"_s, u"bmpquit"_s, u"Fechar o Programa"_s, QString(), FecharPrograma{}},
     };
     return botoes;
 }

@@ -24,6 +24,25 @@ struct MenuTopo {
 // The menu bar as data, in order ("Relatórios" is filled by the reports area).
 const QList<MenuTopo>& MENUS_PRINCIPAIS();
 
+// What a toolbar button runs: a routine, or closing the program, said as
+// `FecharPrograma{}`. A button given neither (`{}`) does not compile, so it
+// cannot close the program by omission.
+struct FecharPrograma {
+    explicit FecharPrograma() = default;
+};
+class RotinaBarra {
+public:
+    RotinaBarra(NomeRotina r) : r_(r) {}
+    RotinaBarra(FecharPrograma) {}
+    // False for "Fechar".
+    explicit operator bool() const { return r_.has_value(); }
+    const NomeRotina& operator*() const { return *r_; }
+    const NomeRotina* operator->() const { return &*r_; }
+
+private:
+    std::optional<NomeRotina> r_;
+};
+
 // The toolbar buttons: caption, picture, tooltip, code and the menu entry
 // they stand for (empty for the three plain routines).
 struct BotaoBarra {
@@ -31,7 +50,7 @@ struct BotaoBarra {
     QString figura;
     QString dica;
     QString codigo;
-    std::optional<NomeRotina> rotina;  // none: "Fechar"
+    RotinaBarra rotina;
 };
 const QList<BotaoBarra>& BOTOES_BARRA();
 

@@ -249,3 +249,85 @@ TEST_F(Cheques, FiltroPorPeriodoParteESituacao) {
     EXPECT_EQ(filtro::FILTRA(x, e, &tot), 2);
     EXPECT_EQ(abre("CH1").keyCount(), 2);
 }
+
+// Each button of the three cheque screens that opens the data dialog opens
+// it titled by the button's mode, on the row selected.
+TEST_F(Cheques, CadaBotaoAbreODialogoComOTituloDoSeuModo) {
+    const QDate hoje = QDate::currentDate();
+    banco(1, "BANCO UM");
+    conta(1, "PRINCIPAL", 200);
+    linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "MARIA"}, {"CLI_AI", "A"}});
+    linha("FOR", {{"FOR_Codigo", "000002"}, {"FOR_Razao", "FORNECEDOR"}});
+    linha("CHE", {{"CHE_Codigo", "0000000001"},
+                  {"CHE_BOMP", hoje},
+                  {"CHE_Data", hoje},
+                  {"CHE_CodCli", "000001"},
+                  {"CHE_Valor", 100.0},
+                  {"CHE_Situ", "A"}});
+    linha("CEM", {{"CEM_Id", 1},
+                  {"CEM_Codigo", "0000000001"},
+                  {"CEM_BOMP", hoje},
+                  {"CEM_Data", hoje},
+                  {"CEM_Situ", "A"},
+                  {"CEM_Valor", 5.0},
+                  {"CEM_IdCOB", 1}});
+    linha("CEE", {{"CEE_Codigo", "0000000005"},
+                  {"CEE_BOMP", hoje},
+                  {"CEE_Data", hoje},
+                  {"CEE_Situ", "A"},
+                  {"CEE_Valor", 80.0},
+                  {"CEE_CodFor", "000002"}});
+    CLOSE_ALL();
+    struct Caso {
+        const char* tela;
+        QStringList tabelas;  // what the menu opens first
+        void (*manut)();
+        const char* dados;
+        QList<std::pair<const char*, const char*>> botoes;  // button, the dialog's title
+    };
+    const Caso casos[] = {
+        {"fManut_CHE",
+         {"CHE", "CH1", "FLU", "CLI", "CCV", "GRC"},
+         MANUT_CHE,
+         "fDados_CHE",
+         {{"Novo", "Inclusão de Cheques"},
+          {"Alterar", "Alteração de Cheques"},
+          {"Consultar", "Consulta de Cheques"},
+          {"Baixar", "Baixa de Cheques"}}},
+        {"fManut_CEM",
+         {"CEM", "CET", "COB", "LCB", "FOR", "BAN"},
+         MANUT_CEM,
+         "fDados_CEM",
+         {{"Novo", "Inclusão de Cheques Emitidos"},
+          {"Alterar", "Alteração de Cheques Emitidos"},
+          {"Consultar", "Consulta de Cheques Emitidos"},
+          {"Baixar", "Baixa de Cheques Emitidos"}}},
+        {"fManut_CEE",
+         {"CEE", "CE1", "FLU", "FOR"},
+         MANUT_CEE,
+         "fDados_CEE",
+         {{"Alterar", "Alteração de Cheques"},
+          {"Consultar", "Consulta de Cheques"},
+          {"Baixar", "Baixa de Cheques"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tela);
+        QStringList vistos, esperados;
+        for (const auto& b : c.botoes) esperados << QString::fromUtf8(b.second);
+        script->onDialog(c.dados, [&](kit::Dialog& d) {
+            vistos << d.title();
+            d.press("Fechar");
+        });
+        script->onDialog(c.tela, [&](kit::Dialog& d) {
+            for (const auto& b : c.botoes) {
+                ASSERT_GT(d.browse("GRID").rowCount(), 0);
+                d.browse("GRID").select(0);
+                d.press(b.first);
+            }
+            d.press("Fechar");
+        });
+        OPEN_FILES(c.tabelas);
+        c.manut();
+        EXPECT_EQ(vistos, esperados);
+    }
+}

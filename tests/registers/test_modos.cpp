@@ -4,6 +4,7 @@
 // new record. A mode outside a register's list does not compile at a call
 // (ModosDe); what the compiler cannot see, a description's buttons and
 // titles, is walked here, and the component refuses it when it runs.
+#include <QSet>
 #include <stdexcept>
 
 #include "finance/financeiro.h"
@@ -94,4 +95,29 @@ TEST_F(Modos, TheComponentRefusesAModeItsDescriptionLacks) {
     EXPECT_THROW(reg::DADOS(d, Modo::Consultar), std::logic_error);
     EXPECT_THROW(reg::DADOS(d, Modo::NovoFora), std::logic_error);
     EXPECT_TRUE(script->dialogNames().isEmpty());
+}
+
+// Where a mode is known only when the program runs: a save handed its
+// dialog's mode takes only one that writes, a title table refuses a mode it
+// has no title for, and every mode has a text of its own.
+TEST(ModosDe, SoOsModosDoTipoPassamQuandoOProgramaCorre) {
+    EXPECT_EQ(ModoGravaCHE::de(Modo::Baixar).modo(), Modo::Baixar);
+    for (Modo m : {Modo::Consultar, Modo::Cancelar, Modo::Voltou, Modo::Excluir}) {
+        SCOPED_TRACE(reg::texto(m).toStdString());
+        EXPECT_THROW(ModoGravaCHE::de(m), std::logic_error);
+        EXPECT_THROW(ModoGravaCEM::de(m), std::logic_error);
+    }
+    for (Modo m : {Modo::Consultar, Modo::NovoFora, Modo::Cancelar, Modo::Visitado})
+        EXPECT_THROW(reg::ModoGrava::de(m), std::logic_error) << reg::texto(m).toStdString();
+    EXPECT_THROW(ModoGravaPVE::de(Modo::Consultar), std::logic_error);
+
+    static constexpr reg::TituloModo<ModoCHE> titulos[] = {{"Incluir", u"Inclusão de Cheques"}};
+    EXPECT_EQ(reg::tituloDe(titulos, ModoCHE("Incluir")), QStringLiteral("Inclusão de Cheques"));
+    EXPECT_THROW(reg::tituloDe(titulos, ModoCHE("Consultar")), std::logic_error);
+
+    EXPECT_EQ(std::size(reg::kTodosModos), std::size_t(Modo::Transformar) + 1);
+    QSet<QString> textos;
+    for (Modo m : reg::kTodosModos) textos << reg::texto(m);
+    EXPECT_EQ(std::size_t(textos.size()), std::size(reg::kTodosModos));
+    EXPECT_FALSE(textos.contains(QString()));
 }
