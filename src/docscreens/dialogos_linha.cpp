@@ -215,13 +215,8 @@ void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
         BUSCA_SER(o.origem, &dd, QStringLiteral("cCodSer"));
         pega(dd);
     };
-    auto novo = [pega](kit::Dialog& dd) {
-        const QString c = DADOS_SER(reg::Modo::NovoFora);
-        if (!c.trimmed().isEmpty()) {
-            dd.setValue(QStringLiteral("cCodSer"), c);
-            pega(dd);
-        }
-    };
+    // A new service is only made: the field keeps what it held.
+    auto novo = [](kit::Dialog&) { DADOS_SER(reg::Modo::NovoFora); };
     d.field(QStringLiteral("cCodSer"), S("Cód.Serviço"))
         .width(10)
         .tooltip(S("F5 - Busca de serviços já cadastrados.\r\nF7 - Cadastra um novo serviço."))

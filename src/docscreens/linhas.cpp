@@ -156,13 +156,8 @@ void campoCliente(kit::Dialog& d, const QString& id, const QString& caller, cons
         BUSCA_CLI(caller, &dd, id);
         PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true);
     };
-    auto novo = [id](kit::Dialog& dd) {
-        const QString c = DADOS_CLI(reg::Modo::NovoFora);
-        if (!c.trimmed().isEmpty()) {
-            dd.setValue(id, c);
-            PEGA_NOMECLI(dd, id, QStringLiteral("NomeCli"), true);
-        }
-    };
+    // A new customer is only made: the field keeps what it held.
+    auto novo = [](kit::Dialog&) { DADOS_CLI(reg::Modo::NovoFora); };
     // Zero-filled codes: digits only, so a stray letter is refused as typed.
     kit::Field& f = d.field(id, QStringLiteral("Cliente")).width(6).picture(QStringLiteral("999999"));
     if (!dica.isEmpty()) f.tooltip(dica);

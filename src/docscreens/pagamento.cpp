@@ -101,13 +101,9 @@ bool telaCliente(const Documento& x, Dados& v) {
                         .hotKey(Qt::Key_F5, busca)
                         .sideButton(QStringLiteral("BuscaCli"), QStringLiteral("..."), busca);
     if (x.novoCliente)
-        f.sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"), [pega](kit::Dialog& dd) {
-            const QString c = DADOS_CLI(reg::Modo::NovoFora);
-            if (!c.trimmed().isEmpty()) {
-                dd.setValue(QStringLiteral("Codigo"), c);
-                pega(dd);
-            }
-        });
+        // A new customer is only made: the field keeps what it held.
+        f.sideButton(QStringLiteral("NovoCli"), QStringLiteral("Novo"),
+                     [](kit::Dialog&) { DADOS_CLI(reg::Modo::NovoFora); });
     d.field(QStringLiteral("Nome"), QStringLiteral("Nome"), kit::FieldKind::ReadOnly).width(50);
     d.field(QStringLiteral("Fanta"), QStringLiteral("Nome Fantasia"), kit::FieldKind::ReadOnly).width(50);
     d.button(QStringLiteral("Confirmar"), QStringLiteral("Confirmar")).action([&](kit::Dialog& dd) {

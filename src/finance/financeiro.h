@@ -29,10 +29,10 @@ void MANUT_SGR();
 using ModoContas = reg::ModosDe<reg::Modo::Novo, reg::Modo::NovoFora, reg::Modo::Alterar, reg::Modo::Excluir>;
 // The modes their saves write in.
 using ModoGravaContas = reg::ModosDe<reg::Modo::Novo, reg::Modo::Alterar, reg::Modo::Excluir>;
-QString DADOS_GPA(ModoContas modo);
-QString DADOS_SGP(ModoContas modo);
-QString DADOS_GRE(ModoContas modo);
-QString DADOS_SGR(ModoContas modo);
+void DADOS_GPA(ModoContas modo);
+void DADOS_SGP(ModoContas modo);
+void DADOS_GRE(ModoContas modo);
+void DADOS_SGR(ModoContas modo);
 // Values: the description ("GPA_Desc"...), the id for "Alterar"/"Excluir",
 // and for subgroups the chosen group's description ("_GRUPO").
 Resultado GRAVA_GPA(ModoGravaContas modo, reg::Valores& v);
@@ -69,7 +69,7 @@ void MANUT_BAN();
 void MANUT_COB();
 // "Novo_Fora": from the account dialog's new-bank button.
 using ModoBAN = reg::ModosDe<reg::Modo::Novo, reg::Modo::NovoFora, reg::Modo::Alterar, reg::Modo::Excluir>;
-QString DADOS_BAN(ModoBAN modo);
+void DADOS_BAN(ModoBAN modo);
 const reg::Descricao& descBAN();
 const reg::Descricao& descCOB();
 const reg::Descricao& descCON();

@@ -383,7 +383,7 @@ const Descricao& descCON() {
 void MANUT_BAN() { MANUT(descBAN()); }
 void MANUT_COB() { MANUT(descCOB()); }
 void MANUT_CON() { MANUT(descCON()); }
-QString DADOS_BAN(ModoBAN modo) { return DADOS(descBAN(), modo, nullptr); }
+void DADOS_BAN(ModoBAN modo) { DADOS(descBAN(), modo, nullptr); }
 
 QString BUSCA_CON(kit::Dialog* dlg, const QString& campo, bool todos) {
     ConfigBusca c;

@@ -377,10 +377,10 @@ void MANUT_GPA() { MANUT(descGPA()); }
 void MANUT_SGP() { MANUT(descSGP()); }
 void MANUT_GRE() { MANUT(descGRE()); }
 void MANUT_SGR() { MANUT(descSGR()); }
-QString DADOS_GPA(ModoContas modo) { return DADOS(descGPA(), modo, nullptr); }
-QString DADOS_SGP(ModoContas modo) { return DADOS(descSGP(), modo, nullptr); }
-QString DADOS_GRE(ModoContas modo) { return DADOS(descGRE(), modo, nullptr); }
-QString DADOS_SGR(ModoContas modo) { return DADOS(descSGR(), modo, nullptr); }
+void DADOS_GPA(ModoContas modo) { DADOS(descGPA(), modo, nullptr); }
+void DADOS_SGP(ModoContas modo) { DADOS(descSGP(), modo, nullptr); }
+void DADOS_GRE(ModoContas modo) { DADOS(descGRE(), modo, nullptr); }
+void DADOS_SGR(ModoContas modo) { DADOS(descSGR(), modo, nullptr); }
 Resultado GRAVA_GPA(ModoGravaContas modo, Valores& v) { return GRAVA(descGPA(), modo, v); }
 Resultado GRAVA_SGP(ModoGravaContas modo, Valores& v) { return GRAVA(descSGP(), modo, v); }
 Resultado GRAVA_GRE(ModoGravaContas modo, Valores& v) { return GRAVA(descGRE(), modo, v); }

@@ -49,15 +49,8 @@ QString nomeParte(const Lado& s, const QString& cod) {
     return s.receber ? RETORNA_NOMECLI(cod) : RETORNA_RAZAOFOR(cod);
 }
 
-void criaParte(const Lado& s, kit::Dialog& d, QString (*novaParte)(), bool testaInativo) {
-    const QString novo = novaParte();
-    if (novo.trimmed().isEmpty()) return;
-    d.setValue(QStringLiteral("Parte"), novo);
-    pegaParte(s, d, QStringLiteral("Parte"), QStringLiteral("NomeParte"), testaInativo);
-}
-
 kit::Field& campoParte(const Lado& s, kit::Dialog& d, const QString& rotulo, bool testaInativo,
-                       QString (*novaParte)()) {
+                       void (*novaParte)()) {
     auto pega = [&s, testaInativo](kit::Dialog& dd) {
         return pegaParte(s, dd, QStringLiteral("Parte"), QStringLiteral("NomeParte"), testaInativo);
     };
@@ -70,10 +63,8 @@ kit::Field& campoParte(const Lado& s, kit::Dialog& d, const QString& rotulo, boo
                         .valid(pega)
                         .hotKey(Qt::Key_F5, busca)
                         .sideButton(QStringLiteral("BuscaParte"), QStringLiteral("..."), busca);
-    if (novaParte)
-        f.hotKey(Qt::Key_F7, [&s, novaParte, testaInativo](kit::Dialog& dd) {
-            criaParte(s, dd, novaParte, testaInativo);
-        });
+    // The new party is only made: the field keeps what it held.
+    if (novaParte) f.hotKey(Qt::Key_F7, [novaParte](kit::Dialog&) { novaParte(); });
     return f;
 }
 
@@ -296,7 +287,7 @@ namespace {
 // A "new" button of the group combos: runs the register's inclusion as
 // opened from another screen, reloads the groups and keeps the group chosen
 // (returned).
-QString novoGrupo(const Textos& tx, kit::Dialog& dd, QString (*inclusao)()) {
+QString novoGrupo(const Textos& tx, kit::Dialog& dd, void (*inclusao)()) {
     const QString escolhido = dd.text(QStringLiteral("Grupo"));
     inclusao();
     dd.setItems(QStringLiteral("Grupo"), tx.grupos(true));

@@ -42,11 +42,10 @@ struct Textos {
     QString parteVazia, dataPagtoVazia, sucesso, contaZero, chequeNovoNova;
     QString perguntaCancela;
     QString grupoNaoAchou, subgrupoNaoAchou, capGrupo, capSubgrupo, dicaGrupo, dicaSubgrupo;
-    // The registers' inclusions as opened from another screen; each answers
-    // the code it saved last.
-    QString (*novaParte)();
-    QString (*novoGrupo)();
-    QString (*novoSubgrupo)();
+    // The registers' inclusions as opened from another screen.
+    void (*novaParte)();
+    void (*novoGrupo)();
+    void (*novoSubgrupo)();
     fin::ModoParcela modoAltLanc{"AltLancPag"};  // the dialog's mode over a row of the plan
     // Several-instalment entry.
     QString lancDlg, lancParte, lancParteNome, lancNParcelas, lancParteVazia, colAPagarPlano;
@@ -95,10 +94,7 @@ QString nomeParte(const Lado& s, const QString& cod);
 // The party's code field "Parte" (its name in "NomeParte"), with F5 and
 // "..." for the lookup and, given `novaParte`, F7 for a new party.
 kit::Field& campoParte(const Lado& s, kit::Dialog& d, const QString& rotulo, bool testaInativo,
-                       QString (*novaParte)() = nullptr);
-// F7 in the party field and the "Novo" button beside its name: the register's
-// inclusion as opened from another screen; the code it saved fills the field.
-void criaParte(const Lado& s, kit::Dialog& d, QString (*novaParte)(), bool testaInativo);
+                       void (*novaParte)() = nullptr);
 
 // The amount still to pay of a row of prefix `pre` ("PAG_"...), and its grid cell.
 double aPagar(engine::Table& t, const QString& pre);

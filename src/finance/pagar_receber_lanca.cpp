@@ -40,7 +40,7 @@ void campos(const Lancamento& e, kit::Dialog& d) {
         .width(50)
         .sameRow()
         .sideButton(QStringLiteral("NovaParte"), QStringLiteral("Novo"),
-                    [&e](kit::Dialog& dd) { criaParte(e.s, dd, e.tx.novaParte, true); });
+                    [&e](kit::Dialog&) { e.tx.novaParte(); });
     d.field(QStringLiteral("PORT"), QStringLiteral("Portador")).width(30);
     d.field(QStringLiteral("REFER"), QStringLiteral("Referente")).width(50);
     d.field(QStringLiteral("DOC"), QStringLiteral("Documento")).width(10);

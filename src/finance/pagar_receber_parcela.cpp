@@ -439,7 +439,7 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
         .value(nomeParte(s, o.parte))
         .sameRow()
         .sideButton(QStringLiteral("NovaParte"), QStringLiteral("Novo"),
-                    [&c](kit::Dialog& dd) { criaParte(c.s, dd, c.tx.novaParte, false); });
+                    [&c](kit::Dialog&) { c.tx.novaParte(); });
     d.field(QStringLiteral("Parcela"), QStringLiteral("Parcela"), kit::FieldKind::ReadOnly)
         .value(parcelaTexto(nova ? 1 : o.par, nova ? 1 : o.npar));
     d.field(QStringLiteral("REFER"), QStringLiteral("Referente")).width(50).value(o.refer);

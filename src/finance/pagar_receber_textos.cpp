@@ -93,9 +93,9 @@ Textos textosPagar() {
     t.idSubgrupo = RETORNA_IDSGP;
     t.descGrupo = RETORNA_DESCGPA;
     t.descSubgrupo = RETORNA_DESCSGP;
-    t.novaParte = [] { return DADOS_FOR(reg::Modo::NovoFora); };
-    t.novoGrupo = [] { return DADOS_GPA(reg::Modo::NovoFora); };
-    t.novoSubgrupo = [] { return DADOS_SGP(reg::Modo::NovoFora); };
+    t.novaParte = [] { DADOS_FOR(reg::Modo::NovoFora); };
+    t.novoGrupo = [] { DADOS_GPA(reg::Modo::NovoFora); };
+    t.novoSubgrupo = [] { DADOS_SGP(reg::Modo::NovoFora); };
     t.modoAltLanc = "AltLancPag";
     t.chequeAlias = "CEM";
     t.chequeOrdem = 2;
@@ -189,9 +189,9 @@ Textos textosReceber(const Textos& pag) {
     t.descSubgrupo = RETORNA_DESCSGR;
     t.tabelasTela = {"REC", "RE1", "PRE", "FLU", "CLI", "CCV", "VEN", "RE2",
                      "CHE", "GRC", "RRE", "GRE", "SGR", "COB", "BAN", "LCB"};
-    t.novaParte = [] { return DADOS_CLI(reg::Modo::NovoFora); };
-    t.novoGrupo = [] { return DADOS_GRE(reg::Modo::NovoFora); };
-    t.novoSubgrupo = [] { return DADOS_SGR(reg::Modo::NovoFora); };
+    t.novaParte = [] { DADOS_CLI(reg::Modo::NovoFora); };
+    t.novoGrupo = [] { DADOS_GRE(reg::Modo::NovoFora); };
+    t.novoSubgrupo = [] { DADOS_SGR(reg::Modo::NovoFora); };
     t.modoAltLanc = "AltLancRec";
     t.chequeAlias = "CHE";
     t.chequeOrdem = 1;

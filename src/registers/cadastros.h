@@ -31,7 +31,7 @@ using ModoGravaCadastro = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, r
 // Customers ------------------------------------------------------------------
 const reg::Descricao& descCLI();
 void MANUT_CLI();
-QString DADOS_CLI(ModoCadastro modo);
+void DADOS_CLI(ModoCadastro modo);
 Resultado GRAVA_CLI(ModoGravaCadastro modo, reg::Valores& v);
 // CPF/CNPJ checks; `quando` is "Grava" at save time, empty on leaving the
 // field. A refusal gives its message and empties `texto`.
@@ -48,7 +48,7 @@ bool BUSCA_CLI_CHAVE(const QString& texto);
 // Suppliers ------------------------------------------------------------------
 const reg::Descricao& descFOR();
 void MANUT_FOR();
-QString DADOS_FOR(ModoCadastro modo);
+void DADOS_FOR(ModoCadastro modo);
 Resultado GRAVA_FOR(ModoGravaCadastro modo, reg::Valores& v);
 bool CHECA_CPFCNPJFOR(QString& texto, const QString& quando);
 bool CHECA_CNPJCPFUFOR(QString& texto, const QString& codigo, reg::Modo modo, const QString& quando);
@@ -58,7 +58,7 @@ bool BUSCA_FOR_CHAVE(const QString& texto);
 // Products -------------------------------------------------------------------
 const reg::Descricao& descPRO();
 void MANUT_PRO();
-QString DADOS_PRO(ModoCadastro modo);
+void DADOS_PRO(ModoCadastro modo);
 Resultado GRAVA_PRO(ModoGravaCadastro modo, reg::Valores& v);
 double CALCPVENDA(double custo, double margem);
 // Margin from cost and price; an overflow gives its message and 0.
@@ -81,7 +81,7 @@ int FILTRA_PRO(const QString& texto);
 // Services -------------------------------------------------------------------
 const reg::Descricao& descSER();
 void MANUT_SER();
-QString DADOS_SER(ModoCadastro modo);
+void DADOS_SER(ModoCadastro modo);
 Resultado GRAVA_SER(ModoGravaCadastro modo, reg::Valores& v);
 QString BUSCA_SER(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 
@@ -90,7 +90,7 @@ const reg::Descricao& descVEN();
 void MANUT_VEN();
 using ModoVEN =
     reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Consultar, reg::Modo::Excluir>;
-QString DADOS_VEN(ModoVEN modo);
+void DADOS_VEN(ModoVEN modo);
 Resultado GRAVA_VEN(ModoGravaCadastro modo, reg::Valores& v);
 QString BUSCA_VEN(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 
@@ -103,7 +103,7 @@ void MANUT_GRF();
 void MANUT_GRP();
 // "Novo_Fora": the new-group button of the product dialog.
 using ModoGRP = reg::ModosDe<reg::Modo::Incluir, reg::Modo::NovoFora, reg::Modo::Alterar, reg::Modo::Excluir>;
-QString DADOS_GRP(ModoGRP modo);
+void DADOS_GRP(ModoGRP modo);
 QString BUSCA_GRC(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 QString BUSCA_GRF(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 QString BUSCA_GRP(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());

@@ -434,7 +434,7 @@ const Descricao& descCLI() {
 
 void MANUT_CLI() { MANUT(descCLI()); }
 
-QString DADOS_CLI(ModoCadastro modo) { return DADOS(descCLI(), modo, nullptr); }
+void DADOS_CLI(ModoCadastro modo) { DADOS(descCLI(), modo, nullptr); }
 
 Resultado GRAVA_CLI(ModoGravaCadastro modo, Valores& v) { return GRAVA(descCLI(), modo, v); }
 

@@ -174,7 +174,7 @@ const Descricao& descFOR() {
 }
 
 void MANUT_FOR() { MANUT(descFOR()); }
-QString DADOS_FOR(ModoCadastro modo) { return DADOS(descFOR(), modo, nullptr); }
+void DADOS_FOR(ModoCadastro modo) { DADOS(descFOR(), modo, nullptr); }
 Resultado GRAVA_FOR(ModoGravaCadastro modo, Valores& v) { return GRAVA(descFOR(), modo, v); }
 
 bool BUSCA_FOR_CHAVE(const QString& texto) {

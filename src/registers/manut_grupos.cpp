@@ -187,7 +187,7 @@ const Descricao& descGRP() {
 void MANUT_GRC() { MANUT(descGRC()); }
 void MANUT_GRF() { MANUT(descGRF()); }
 void MANUT_GRP() { MANUT(descGRP()); }
-QString DADOS_GRP(ModoGRP modo) { return DADOS(descGRP(), modo, nullptr); }
+void DADOS_GRP(ModoGRP modo) { DADOS(descGRP(), modo, nullptr); }
 QString BUSCA_GRC(const QString&, kit::Dialog* dlg, const QString& campo) {
     return buscaGrupo(grupoGRC(), dlg, campo);
 }

@@ -165,10 +165,9 @@ void campos(Descricao& d) {
     descGrupo.ladoId = QStringLiteral("NovoGRP");
     descGrupo.ladoCaption = QStringLiteral("Novo");
     descGrupo.lado = [](kit::Dialog& dd) {
-        const QString novo = DADOS_GRP(Modo::NovoFora);
-        if (!novo.isEmpty()) dd.setValue(QStringLiteral("PRO_CodGRU"), novo);
+        DADOS_GRP(Modo::NovoFora);
+        // The group code keeps what it held; the user types the new one there.
         dd.setFocusNow(QStringLiteral("PRO_CodGRU"));
-        pegaGRP(dd);
     };
     Campo custo = num(QStringLiteral("PRO_PCusto"), QStringLiteral("Preço de Custo"), kMoney);
     custo.valid = [](kit::Dialog& dd) {
@@ -274,7 +273,7 @@ const Descricao& descPRO() {
 }
 
 void MANUT_PRO() { MANUT(descPRO()); }
-QString DADOS_PRO(ModoCadastro modo) { return DADOS(descPRO(), modo, nullptr); }
+void DADOS_PRO(ModoCadastro modo) { DADOS(descPRO(), modo, nullptr); }
 Resultado GRAVA_PRO(ModoGravaCadastro modo, Valores& v) { return GRAVA(descPRO(), modo, v); }
 
 double CALCPVENDA(double custo, double margem) { return (margem / 100.0 + 1.0) * custo; }

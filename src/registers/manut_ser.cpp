@@ -165,7 +165,7 @@ const Descricao& descSER() {
 }
 
 void MANUT_SER() { MANUT(descSER()); }
-QString DADOS_SER(ModoCadastro modo) { return DADOS(descSER(), modo, nullptr); }
+void DADOS_SER(ModoCadastro modo) { DADOS(descSER(), modo, nullptr); }
 Resultado GRAVA_SER(ModoGravaCadastro modo, Valores& v) { return GRAVA(descSER(), modo, v); }
 
 QString BUSCA_SER(const QString& caller, kit::Dialog* dlg, const QString& campo) {
@@ -194,7 +194,7 @@ const Descricao& descVEN() {
 }
 
 void MANUT_VEN() { MANUT(descVEN()); }
-QString DADOS_VEN(ModoVEN modo) { return DADOS(descVEN(), modo, nullptr); }
+void DADOS_VEN(ModoVEN modo) { DADOS(descVEN(), modo, nullptr); }
 Resultado GRAVA_VEN(ModoGravaCadastro modo, Valores& v) { return GRAVA(descVEN(), modo, v); }
 
 QString BUSCA_VEN(const QString& caller, kit::Dialog* dlg, const QString& campo) {

@@ -679,11 +679,11 @@ const ModoDados& modoDoCadastro(const Descricao& d, Modo m) {
 
 }  // namespace
 
-QString DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
+void DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
     const ModoDados& md = modoDoCadastro(d, modo);
-    if (!md.permissao.isEmpty() && !PER(md.permissao)) return QString();
+    if (!md.permissao.isEmpty() && !PER(md.permissao)) return;
     Aberta aberta(d.alias);
-    if (!aberta.ok()) return QString();
+    if (!aberta.ok()) return;
     engine::Table& t = T(d.alias);
     const bool novo = isNovo(modo);
     Valores base = padroes(d);
@@ -692,13 +692,12 @@ QString DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
         const QVariant code = codigoAtual(d, t);
         if (codigoVazio(d, code)) {
             kit::MsgAlert(d.msgSemLinha ? d.msgSemLinha(texto(modo).toLower()) : QString(), d.tituloSemLinha);
-            return QString();
+            return;
         }
         base = carregar(d, t);
         lida = LinhaLida(t);
     }
 
-    QString ultimo;
     kit::Dialog dlg(d.dlgDados, md.titulo);
     QString pagina;
     bool primeira = true;
@@ -768,7 +767,6 @@ QString DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
             }
             if (grid) grid->refresh();
             if (novo) {
-                ultimo = v.value(d.campoCodigo).toString();
                 valoresParaDialogo(d, padroes(d), dd);
                 if (d.tipo == TipoCodigo::Zeros && dd.has(d.campoCodigo))
                     dd.setValue(d.campoCodigo, proximoCodigo(d));
@@ -822,7 +820,6 @@ QString DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
         if (novo || excluir || d.primeiraLinhaAoFechar) grid->table().goTop();
         grid->refresh();
     }
-    return ultimo;
 }
 
 // ---------------------------------------------------------------------------

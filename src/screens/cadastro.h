@@ -280,11 +280,11 @@ QString proximoCodigo(const Descricao& d);
 const ModoDados* modoDados(const Descricao& d, Modo m);
 
 // The data dialog in a mode; `grid` is the browse screen's grid (null when
-// opened from another screen). Returns the code written by the last
-// inclusion, or an empty text. A mode the description does not list is a
-// fault of the caller (ModosDe stops it at compile time; a browse button's
-// mode is checked here): std::logic_error.
-QString DADOS(const Descricao& d, Modo modo, kit::Browse* grid = nullptr);
+// opened from another screen, which keeps its own fields as they were). A
+// mode the description does not list is a fault of the caller (ModosDe
+// stops it at compile time; a browse button's mode is checked here):
+// std::logic_error.
+void DADOS(const Descricao& d, Modo modo, kit::Browse* grid = nullptr);
 
 // The browse screen. Every button's mode must be one of the description's.
 void MANUT(const Descricao& d);

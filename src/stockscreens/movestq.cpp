@@ -277,13 +277,8 @@ void tela(bool entrada) {
                   entrada ? u"Entrada no Estoque"_s : u"Saída no Estoque"_s);
     kit::Field& codigo = campoCodigoProduto(d, entrada);
     if (entrada) {
-        codigo.hotKey(Qt::Key_F7, [](kit::Dialog& d) {
-            const QString novo = DADOS_PRO(reg::Modo::NovoFora);
-            if (!novo.isEmpty()) {
-                d.setValue(u"cCodPro"_s, novo);
-                pegaProduto(d, u"cCodPro"_s, true);
-            }
-        });
+        // New products and suppliers are only made: the fields keep what they held.
+        codigo.hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_PRO(reg::Modo::NovoFora); });
     }
     camposProduto(d, entrada);
     d.field(u"nQuant"_s, u"Quantidade"_s, kit::FieldKind::Number)
@@ -321,11 +316,7 @@ void tela(bool entrada) {
                         BUSCA_FOR(u"ENTRADA_ESTQ"_s, &d, u"cCodFor"_s);
                         PEGA_NOMEFOR(d, u"cCodFor"_s, u"cRazao"_s);
                     })
-            .hotKey(Qt::Key_F7, [](kit::Dialog& d) {
-                const QString novo = DADOS_FOR(reg::Modo::NovoFora);
-                if (!novo.isEmpty()) d.setValue(u"cCodFor"_s, novo);
-                PEGA_NOMEFOR(d, u"cCodFor"_s, u"cRazao"_s);
-            });
+            .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_FOR(reg::Modo::NovoFora); });
         d.field(u"cRazao"_s, QString(), kit::FieldKind::ReadOnly)
             .name(u"Nome do Fornecedor"_s)
             .width(50)

@@ -691,7 +691,7 @@ TEST_F(Telas, NewGroupAndSubgroupButtonsOpenTheRegistersInclusionFromOutside) {
 // party as the register does when opened from another screen: a user who may
 // enter instalments but not create suppliers (customers) is refused with the
 // access message, and nothing is written; one who may sees the register's
-// inclusion and gets the new code in the instalment.
+// inclusion, and the instalment's party stays as it was.
 TEST_F(Telas, NewPartyButtonAsksTheRegistersOwnPermission) {
     struct Caso {
         const fin::Lado* s;
@@ -750,7 +750,7 @@ TEST_F(Telas, NewPartyButtonAsksTheRegistersOwnPermission) {
         if (c.podeCriar) {
             EXPECT_EQ(titulo, c.titulo);
             EXPECT_EQ(nomes.size(), 2);
-            EXPECT_EQ(parte, "000002");
+            EXPECT_EQ(parte, "");
             EXPECT_TRUE(script->messageTexts().isEmpty()) << script->messageTexts().join("|").toStdString();
         } else {
             EXPECT_FALSE(script->dialogNames().contains(c.dlgParte));
@@ -764,8 +764,8 @@ TEST_F(Telas, NewPartyButtonAsksTheRegistersOwnPermission) {
 
 // The several-instalment entry creates its party as the one-instalment
 // dialog does: F7 in the party field or "Novo" beside its name opens the
-// register's inclusion from outside, asking its permission first; the code
-// saved fills the field.
+// register's inclusion from outside, asking its permission first; the party
+// is made and the field keeps what it held.
 TEST_F(Telas, SeveralInstalmentEntryCreatesItsPartyWithF7OrTheButton) {
     struct Caso {
         const fin::Lado* s;
@@ -774,14 +774,14 @@ TEST_F(Telas, SeveralInstalmentEntryCreatesItsPartyWithF7OrTheButton) {
         QString parte;
     };
     const Caso casos[] = {
-        {&fin::PAGAR(), "fManut_PAG", "fLanc_PAG", "3.5.1", "fDados_FOR", "1.3.1", "FOR", "FOR_Razao", true, true,
-         "000002"},
-        {&fin::PAGAR(), "fManut_PAG", "fLanc_PAG", "3.5.1", "fDados_FOR", "1.3.1", "FOR", "FOR_Razao", false, true,
-         "000003"},
-        {&fin::RECEBER(), "fManut_REC", "fLanc_REC", "3.4.1", "fDados_CLI", "1.4.1", "CLI", "CLI_Nome", true, true,
-         "000002"},
-        {&fin::RECEBER(), "fManut_REC", "fLanc_REC", "3.4.1", "fDados_CLI", "1.4.1", "CLI", "CLI_Nome", true, false,
-         ""},
+        {&fin::PAGAR(), "fManut_PAG", "fLanc_PAG", "3.5.1", "fDados_FOR", "1.3.1", "FOR", "FOR_Razao", true,
+         true, ""},
+        {&fin::PAGAR(), "fManut_PAG", "fLanc_PAG", "3.5.1", "fDados_FOR", "1.3.1", "FOR", "FOR_Razao", false,
+         true, ""},
+        {&fin::RECEBER(), "fManut_REC", "fLanc_REC", "3.4.1", "fDados_CLI", "1.4.1", "CLI", "CLI_Nome", true,
+         true, ""},
+        {&fin::RECEBER(), "fManut_REC", "fLanc_REC", "3.4.1", "fDados_CLI", "1.4.1", "CLI", "CLI_Nome", true,
+         false, ""},
     };
     AMB().AMB_LOGINSN = "S";
     AMB().AMB_PERSN = "S";
@@ -820,8 +820,13 @@ TEST_F(Telas, SeveralInstalmentEntryCreatesItsPartyWithF7OrTheButton) {
             c.podeCriar ? kit::Script::Use::Required : kit::Script::Use::Optional);
         c.s->receber ? MANUT_REC() : MANUT_PAG();
         EXPECT_EQ(parte, c.parte);
+        EXPECT_EQ(nome, "");
         if (c.podeCriar) {
-            EXPECT_EQ(nome, "NOVA PARTE " + usu);
+            engine::Table& t = abre(c.alias);
+            t.setOrder(0);
+            QStringList nomes;
+            for (t.goTop(); !t.eof(); t.skip()) nomes << t.str(c.campoNome).trimmed();
+            EXPECT_TRUE(nomes.contains("NOVA PARTE " + usu)) << nomes.join("|").toStdString();
             EXPECT_TRUE(script->messageTexts().isEmpty()) << script->messageTexts().join("|").toStdString();
         } else {
             EXPECT_FALSE(script->dialogNames().contains(c.dlgParte));

@@ -269,7 +269,7 @@ TEST_F(Grupos, RotinasPeloRegistroAbremOQueFaltaEDevolvemOCodigo) {
         d.press("Gravar");
         d.press("Fechar");
     });
-    EXPECT_EQ(DADOS_GRP("Novo_Fora"), "0001");
+    DADOS_GRP("Novo_Fora");
     EXPECT_TRUE(acha("GRP", 1, "0001"));
 }
 
