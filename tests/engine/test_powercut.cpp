@@ -27,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "engine/diskevents.h"
 #include "engine/unitofwork.h"
@@ -66,21 +67,28 @@ void writeFolder(const QString& folder, const Files& files) {
 }
 
 // What happened, in order: a file written (its content right after), flushed
-// or removed; the folder flushed (file "."); a unit's commit called or
-// returned (file "begin"/"end", content "<pid> <unit>").
+// (its content then, `held`, unless it was gone) or removed; the folder
+// flushed (file "."); a unit's commit called or returned (file
+// "begin"/"end", content "<pid> <unit>").
 struct Event {
     int kind = 0;  // DiskEvent as int, or kMark
     QString file;
     QByteArray content;
+    bool held = false;
 };
 constexpr int kMark = 9;
 
-QDataStream& operator<<(QDataStream& s, const Event& e) { return s << e.kind << e.file << e.content; }
-QDataStream& operator>>(QDataStream& s, Event& e) { return s >> e.kind >> e.file >> e.content; }
+QDataStream& operator<<(QDataStream& s, const Event& e) {
+    return s << e.kind << e.file << e.content << e.held;
+}
+QDataStream& operator>>(QDataStream& s, Event& e) { return s >> e.kind >> e.file >> e.content >> e.held; }
 
 // The events of every process writing the folder, in one file, in the order
-// they happened: each is appended under a lock, a written file's content
-// read under it.
+// they were told: each is appended under a lock, a file's content read under
+// it. A write is told only once made, so another process may make and tell
+// a flush of the same file in between: that flush covers the write all the
+// same. A flush therefore carries the whole file as it is when told, which
+// holds at least all the flush covered.
 class EventLog {
 public:
     explicit EventLog(const QString& path) : path_(path) {}
@@ -91,6 +99,13 @@ public:
         Event e{kind, QFileInfo(file).fileName(), content};
         if (kind != kMark && QFileInfo(file).isDir()) e.file = ".";
         if (kind == int(DiskEvent::Write)) e.content = readAll(file);
+        if (kind == int(DiskEvent::Sync) && e.file != ".") {
+            QFile f(file);
+            if (f.open(QIODevice::ReadOnly)) {
+                e.content = f.readAll();
+                e.held = true;
+            }
+        }
         QByteArray b;
         QDataStream s(&b, QIODevice::WriteOnly);
         s << e;
@@ -98,8 +113,14 @@ public:
         ::flock(fd_, LOCK_UN);
         if (!ok) _exit(7);
     }
-    void listen() {
-        setDiskObserver([this](const QString& f, DiskEvent what) { add(int(what), f); });
+    // `lateMs`: each table write is told that long after it was made, as by
+    // a process descheduled in between.
+    void listen(int lateMs = 0) {
+        setDiskObserver([this, lateMs](const QString& f, DiskEvent what) {
+            if (lateMs > 0 && what == DiskEvent::Write && f.endsWith(".DBF"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
+            add(int(what), f);
+        });
     }
     static QList<Event> read(const QString& path) {
         QList<Event> events;
@@ -224,7 +245,11 @@ int runUnits(const QString& data, const QString& logPath, const QString& base, c
             std::vector<std::unique_ptr<Table>> t;
             for (const QString& n : kTables) t.push_back(Table::open(data + "/" + n, OpenMode::Shared));
             auto z2 = Table::open(data + "/Z.DBF", OpenMode::Shared);
-            log.listen();
+            // Set, the second process tells its table writes late, so that
+            // the first one most often reads and flushes what it wrote before
+            // the log has it (200 ms does): a replay must still build only
+            // what a disk can hold.
+            log.listen(proc == 1 ? qEnvironmentVariableIntValue("CORVANE_POWERCUT_LATE_WRITES_MS") : 0);
             char c = 0;
             for (int i = 0; i < sc.units; ++i) {
                 const int k = proc * sc.units + i + 1;
@@ -275,7 +300,10 @@ public:
                 f.since << e.content;
             } else if (e.kind == int(DiskEvent::Sync)) {
                 f.flushed = true;
-                f.flushedContent = f.since.isEmpty() ? f.durable.value_or(QByteArray()) : f.since.last();
+                if (e.held)
+                    f.flushedContent = e.content;
+                else
+                    f.flushedContent = f.since.isEmpty() ? f.durable.value_or(QByteArray()) : f.since.last();
                 if (f.named) f.durable = f.flushedContent;
                 f.since.clear();
             } else {

@@ -763,16 +763,23 @@ TEST_F(Units, UnitsStartedTogetherLockingCrosswiseOneGoesOn) {
 // Two crossed units where the younger waits first, gives up alone and is
 // slow to remove its journal; the older starts waiting only then and looks
 // for waiters while the journal is gone: the younger's rows are free by
-// then, so the older goes on.
+// then, so the older goes on. In the second round a journal without its
+// name (a station killed before naming it) lies in the folder, so each open
+// also makes and removes a file of its own there: only the younger's journal
+// going lets the older on.
 TEST_F(Units, CrossedUnitsOneGoesOnWhileTheRefusedOneIsSlowToEnd) {
     Table::setLockWait(200);
+    const QString unnamed = dir.path() + "/UOW-1-0000beef.TMP";
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
+        if (round == 1) writeAll(unnamed, "UOW");
         Pipe olderIn, youngerIn, youngerRemoves;
         auto unit = [&](bool older) {
             return spawn([&, older] {
-                setDiskObserver([older, &youngerRemoves](const QString& f, DiskEvent what) {
-                    if (what != DiskEvent::Remove || !QFileInfo(f).fileName().startsWith("UOW-")) return;
+                const QString own = QStringLiteral("UOW-%1-").arg(::getpid());
+                setDiskObserver([older, own, &youngerRemoves](const QString& f, DiskEvent what) {
+                    const QString name = QFileInfo(f).fileName();
+                    if (what != DiskEvent::Remove || !name.startsWith(own) || !name.endsWith(".JNL")) return;
                     if (!older) notify(youngerRemoves.fd[1]);  // gave up: its journal is gone
                     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
                 });
