@@ -72,8 +72,13 @@ bool gravaChaves(const Chaves& digitado, LinhaLida* lida = nullptr, const Chaves
     }
     LinhaLida semLeitura;
     LinhaLida& l = lida ? *lida : semLeitura;
-    const QStringList conflitos =
-        l.grava(t, escreve(digitado), intacto.isEmpty() ? LinhaLida::Escrita() : escreve(intacto));
+    const Gravacao g = l.grava(t, escreve(digitado), intacto.isEmpty() ? LinhaLida::Escrita() : escreve(intacto));
+    if (g.outraLinha) {
+        trava.solta();
+        kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
+        return false;
+    }
+    const QStringList& conflitos = g.conflitos;
     if (!conflitos.isEmpty()) {
         QList<Divergencia> d;
         const auto palavra = [&](const QString& campo, const QVariant& v) {

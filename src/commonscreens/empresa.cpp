@@ -64,15 +64,20 @@ bool GRAVA_EMP(const DadosEmpresa& dados, LinhaLida* lida) {
     const auto escreve = [&dados](engine::Table& tt) {
         for (const Campo& c : kCampos) tt.setValue(QString::fromLatin1(c.campo), dados.*c.membro);
     };
-    const QStringList conflito = lida && !nova ? lida->grava(t, escreve) : (escreve(t), QStringList());
-    if (!conflito.isEmpty()) {
+    const Gravacao g = lida && !nova ? lida->grava(t, escreve) : (escreve(t), Gravacao{});
+    if (g.outraLinha) {
+        trava.solta();
+        kit::MsgStop(QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação"));
+        return false;
+    }
+    if (!g.gravou()) {
         const auto rotulo = [](const QString& campo) {
             for (const Campo& c : kCampos)
                 if (campo.compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0)
                     return QString::fromUtf8(c.rotulo);
             return campo;
         };
-        const QString aviso = textoDivergencia(lida->divergencias(t, conflito, rotulo));
+        const QString aviso = textoDivergencia(lida->divergencias(t, g.conflitos, rotulo));
         trava.solta();
         kit::MsgAlert(aviso, kTituloDivergencia);
         return false;

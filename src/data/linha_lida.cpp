@@ -18,9 +18,18 @@ QList<QVariant> valoresDe(const engine::Table& t) {
 
 LinhaLida::LinhaLida(const engine::Table& t) {
     if (t.eof() || t.bof()) return;
-    registro_ = t.recNo();
     for (int i = 0; i < t.fieldCount(); ++i) nomes_ << t.fieldDef(i).name;
     valores_ = valoresDe(t);
+    registro_ = t.recNo();
+}
+
+bool LinhaLida::mesmaLinha(const engine::Table& t) const {
+    if (t.eof() || t.recNo() != registro_ || t.deleted()) return false;
+    for (const QString& c : identidade_) {
+        const int p = t.fieldPos(c);
+        if (p >= 0 && t.value(p) != lido(c)) return false;
+    }
+    return true;
 }
 
 int LinhaLida::posicao(const QString& campo) const {
@@ -39,8 +48,16 @@ QVariant LinhaLida::digitado(const QString& campo) const {
     return i < 0 || i >= digitados_.size() ? QVariant() : digitados_.at(i);
 }
 
-QStringList LinhaLida::grava(engine::Table& t, const Escrita& digitado, const Escrita& intacto) {
-    if (vazia() || t.fieldCount() != nomes_.size()) {
+Gravacao LinhaLida::grava(engine::Table& t, const Escrita& digitado, const Escrita& intacto) {
+    if (vazia()) {
+        digitado(t);
+        return {};
+    }
+    if (!mesmaLinha(t)) {
+        t.discard();
+        return {.outraLinha = true};
+    }
+    if (t.fieldCount() != nomes_.size()) {
         digitado(t);
         return {};
     }
@@ -80,12 +97,12 @@ QStringList LinhaLida::grava(engine::Table& t, const Escrita& digitado, const Es
     if (conflitos.isEmpty()) return {};
     t.discard();
     digitados_ = novo;
-    QStringList nomes;
+    Gravacao g;
     for (int i : conflitos) {
         valores_[i] = atual.at(i);
-        nomes << nomes_.at(i);
+        g.conflitos << nomes_.at(i);
     }
-    return nomes;
+    return g;
 }
 
 QList<Divergencia> LinhaLida::divergencias(const engine::Table& t, const QStringList& campos,

@@ -1,9 +1,11 @@
 // A row as a dialog read it. Several stations edit one data folder: while a
 // dialog is open another station may store a new price, an average cost, or
-// its own dialog's changes in the same row. The save writes what the user
-// changed and keeps what was stored meanwhile in every other field; a field
-// both changed is written by neither until the user has seen the stored
-// value (see "Saving over another station's change" in the design notes).
+// its own dialog's changes in the same row, or delete it and register
+// another under the same code. The save writes only into the record read;
+// there it writes what the user changed and keeps what was stored meanwhile
+// in every other field; a field both changed is written by neither until
+// the user has seen the stored value (see "Saving over another station's
+// change" in the design notes).
 #pragma once
 
 #include <QList>
@@ -24,13 +26,21 @@ struct Divergencia {
     bool oculto = false;  // named without its values (a password)
 };
 
+// What a save came to. Nothing was written unless `gravou()`.
+struct Gravacao {
+    bool outraLinha = false;  // the record read is gone: deleted, or another stands where the save looked
+    QStringList conflitos{};  // fields changed here and elsewhere
+    bool gravou() const { return !outraLinha && conflitos.isEmpty(); }
+};
+
 class LinhaLida {
 public:
     // What a save writes into the locked current row (t.setValue calls).
     using Escrita = std::function<void(engine::Table& t)>;
 
     LinhaLida() = default;
-    // Every stored field of the current row of `t` (none at its end).
+    // Every stored field of the current row of `t` (none at its end), and
+    // which record it is.
     explicit LinhaLida(const engine::Table& t);
     bool vazia() const { return valores_.isEmpty(); }
     // The record read (0: none). A save that finds its row by key checks it
@@ -43,17 +53,26 @@ public:
     // change to any of them is a conflict, never half kept.
     void juntos(const QList<QStringList>& grupos) { juntos_ = grupos; }
 
+    // Fields that name the record (its code): the record the save finds is
+    // the one read only while they hold what was read.
+    void identidade(const QStringList& campos) { identidade_ = campos; }
+
     // With the current row of `t` locked (the lock read it as stored now):
-    // `digitado` writes the dialog's values, `intacto` what the same save
-    // writes for the values as loaded (none: the values as read). A field
-    // the user did not change and another station did keeps the stored
-    // value; a field the user changed is written. When a field the user
-    // changed was also changed elsewhere to something else, nothing is left
-    // to write (the row's pending changes are dropped), the stored values
-    // of those fields become the ones read (a second save writes the user's
-    // values knowingly) and their names are returned. Without a reading
-    // (`vazia()`) the row gets whatever `digitado` writes, as before.
-    QStringList grava(engine::Table& t, const Escrita& digitado, const Escrita& intacto = {});
+    // when it is not the record read (another record number, deleted, or its
+    // identity fields hold something else), nothing is written (the row's
+    // pending changes are dropped) and `outraLinha` says so; a record
+    // another station deleted and one registered in its place under the
+    // same code are two records. Otherwise `digitado` writes the dialog's
+    // values, `intacto` what the same save writes for the values as loaded
+    // (none: the values as read). A field the user did not change and
+    // another station did keeps the stored value; a field the user changed
+    // is written. When a field the user changed was also changed elsewhere
+    // to something else, nothing is left to write (the row's pending
+    // changes are dropped), the stored values of those fields become the
+    // ones read (a second save writes the user's values knowingly) and
+    // their names are the `conflitos`. Without a reading (`vazia()`) the row
+    // gets whatever `digitado` writes, as before.
+    Gravacao grava(engine::Table& t, const Escrita& digitado, const Escrita& intacto = {});
 
     // The value read of a field (invalid when not read), and the value the
     // last save refused by a conflict would have written into it.
@@ -68,12 +87,15 @@ public:
 
 private:
     int posicao(const QString& campo) const;
+    bool mesmaLinha(const engine::Table& t) const;
 
-    int registro_ = 0;
+    int registro_ = 0;  // record number read; the table stays open while a
+                        // dialog holds its reading, and a pack needs it alone
     QStringList nomes_;
     QList<QVariant> valores_;
     QList<QVariant> digitados_;
     QList<QStringList> juntos_;
+    QStringList identidade_;
 };
 
 // The warning of a save refused by such a conflict (title `kTituloDivergencia`).

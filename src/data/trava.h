@@ -1,7 +1,11 @@
 // Row-lock bracket: the lock taken on the current row (or adopted after an
 // append, which leaves the new row locked) is released when the scope ends,
-// an exception included, so no failed save leaves a row held.
+// an exception included, so no failed save leaves a row held. Released by
+// an exception, the row's pending changes are dropped first: the save that
+// failed writes nothing on its way out.
 #pragma once
+
+#include <exception>
 
 #include "engine/table.h"
 
@@ -17,12 +21,13 @@ public:
         if (!t.eof()) return TravaLinha(t);
         return TravaLinha(t.append() ? &t : nullptr);
     }
-    TravaLinha(TravaLinha&& o) noexcept : t_(o.t_) { o.t_ = nullptr; }
+    TravaLinha(TravaLinha&& o) noexcept : t_(o.t_), excecoes_(o.excecoes_) { o.t_ = nullptr; }
     TravaLinha(const TravaLinha&) = delete;
     TravaLinha& operator=(const TravaLinha&) = delete;
     TravaLinha& operator=(TravaLinha&&) = delete;
     ~TravaLinha() {
         try {
+            if (t_ && std::uncaught_exceptions() > excecoes_) t_->discard();
             solta();
         } catch (...) {
             // Releasing during an unwind: the first error is the one reported.
@@ -39,4 +44,5 @@ public:
 private:
     explicit TravaLinha(engine::Table* t) : t_(t) {}
     engine::Table* t_;
+    int excecoes_ = std::uncaught_exceptions();  // unwinding when built
 };

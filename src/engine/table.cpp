@@ -403,7 +403,31 @@ struct Table::Impl {
     void commit() {
         if (eof || (!dirty && !appendPending)) return;
         ENGINE_ASSERT(!shared() || locked.count(recno) > 0, "a shared table's row is written under its lock");
-        writeThrough(appendPending ? nullptr : orig.data());
+        if (appendPending || detail::recordingUnit()) {
+            writeThrough(appendPending ? nullptr : orig.data());
+            return;
+        }
+        try {
+            writeThrough(orig.data());
+        } catch (const Error&) {
+            undoFailedWrite();
+            throw;
+        }
+    }
+    // A change of a stored row that failed (a full disk) is not left to go
+    // in later, when a lock's release or a move flushes the row: the caller
+    // was told it failed. A row written before its index refused is put
+    // back (the index is rebuilt from the rows).
+    void undoFailedWrite() {
+        try {
+            std::vector<char> now(orig.size());
+            dbf->readRow(recno, now.data());
+            if (now != orig) dbf->writeRow(recno, orig.data());
+        } catch (const Error&) {
+            // The first error is the one reported.
+        }
+        buf = orig;
+        dirty = false;
     }
     void flush() { commit(); }
     void requireWritable(const char* what) {

@@ -242,7 +242,8 @@ void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, LinhaLida* lida,
         t.commit();
     }
     gravaLida(
-        t, lida, [&c](engine::Table& tt) { gravaEmitido(tt, c); }, nome);
+        t, lida, [&c](engine::Table& tt) { gravaEmitido(tt, c); }, nome,
+        QStringLiteral("Não consegui gravar, tente novamente ALTERAÇÃO/CEM"));
     t.commit();
 }
 
@@ -315,7 +316,7 @@ void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida,
             tt.setValue(QStringLiteral("CEE_OBS"), c.obs);
             tt.setValue(QStringLiteral("CEE_DOC"), c.doc);
         },
-        nome);
+        nome, QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"));
     t.commit();
 }
 

@@ -83,14 +83,15 @@ int reescreveLinhas(Livro& l, const QString& alias, int ordem, const QString& ch
 }
 
 void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engine::Table&)>& escreve,
-               const std::function<QString(const QString&)>& nome) {
+               const std::function<QString(const QString&)>& nome, const QString& sumiu) {
     if (!lida) {
         escreve(t);
         return;
     }
-    const QStringList conflito = lida->grava(t, escreve);
-    if (!conflito.isEmpty())
-        throw Recusa(textoDivergencia(lida->divergencias(t, conflito, nome)), kTituloDivergencia);
+    const Gravacao g = lida->grava(t, escreve);
+    if (g.outraLinha) throw Recusa(sumiu);
+    if (!g.gravou())
+        throw Recusa(textoDivergencia(lida->divergencias(t, g.conflitos, nome)), kTituloDivergencia);
 }
 
 Resultado executa(const std::function<void(Livro&)>& f) {

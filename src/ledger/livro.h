@@ -73,9 +73,12 @@ QString mensagemDeErro(const std::exception& e);
 // written through `escreve`. With `lida` (the row as the dialog read it)
 // only the fields changed there are written and another station's changes
 // to the others stay; a field changed both there and elsewhere refuses the
-// operation (titled "Aviso"), naming each by `nome` with both values.
+// operation (titled "Aviso"), naming each by `nome` with both values. A
+// row that is not the one the dialog read (deleted, another in its place)
+// refuses it with `sumiu`, the operation's own "not found".
 void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engine::Table&)>& escreve,
-               const std::function<QString(const QString& campo)>& nome = {});
+               const std::function<QString(const QString& campo)>& nome = {},
+               const QString& sumiu = QStringLiteral("Não Consegui Gravar, tente novamente"));
 
 // Rewrites every row of `ordem` holding `chave` with `muda`, each under the
 // unit's lock; the rows are collected first, since a rewrite may move a row

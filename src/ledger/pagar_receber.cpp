@@ -502,7 +502,7 @@ void alteraParcela(Livro& l, const Lado& s, const Parcela& n, Avisos& av, LinhaL
     p.idGrupo = n.idGrupo;
     p.idSubgrupo = n.idSubgrupo;
     gravaLida(
-        t, lida, [&](engine::Table& tt) { gravaCampos(s, tt, p); }, nome);
+        t, lida, [&](engine::Table& tt) { gravaCampos(s, tt, p); }, nome, kNaoAchou);
     t.commit();
     av.logs << s.logAltera + p.codigo;
 }

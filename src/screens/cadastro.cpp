@@ -424,7 +424,9 @@ void avisaOutraEstacao(const Descricao& d, engine::Table& t, const Valores& v, c
 // Writes an alteration into the locked row. From the data dialog (`lida`
 // is the row as it read it, `lidos` its values as loaded) only what the
 // user changed is written, and what another station stored meanwhile stays;
-// a field both changed stops the save: nothing written, the user told.
+// a field both changed stops the save: nothing written, the user told. So
+// does a row that is no longer the one read (deleted, its code given to
+// another record meanwhile): the register's "could not save".
 bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, LinhaLida* lida,
                       const Valores* lidos, QString& foco) {
     if (!lida) {
@@ -432,12 +434,17 @@ bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, Li
         return true;
     }
     lida->juntos(d.juntos);
+    lida->identidade({d.campoCodigo});
     LinhaLida::Escrita intacto;
     if (lidos) intacto = [&](engine::Table& tt) { escreve(d, tt, *lidos, false); };
-    const QStringList conflito = lida->grava(
+    const Gravacao g = lida->grava(
         t, [&](engine::Table& tt) { escreve(d, tt, v, false); }, intacto);
-    if (conflito.isEmpty()) return true;
-    avisaOutraEstacao(d, t, v, conflito, foco);
+    if (g.outraLinha) {
+        mostra(d.naoGravou);
+        return false;
+    }
+    if (g.gravou()) return true;
+    avisaOutraEstacao(d, t, v, g.conflitos, foco);
     return false;
 }
 

@@ -724,9 +724,16 @@ void TIPOI() {
             return;
         }
         // A line left as loaded keeps what another station stored meanwhile.
-        const QStringList conflito = lida->grava(cab, [&d](engine::Table& t) {
+        const Gravacao g = lida->grava(cab, [&d](engine::Table& t) {
             for (const QString& l : linhas) t.setValue(l, d.text(l));
         });
+        if (g.outraLinha) {
+            trava.solta();
+            if (!jaAberta) engine::areas().close(u"CAB"_s);
+            kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, kInfo);
+            return;
+        }
+        const QStringList& conflito = g.conflitos;
         if (!conflito.isEmpty()) {
             const auto rotulo = [&grupos](const QString& campo) {
                 const int n = int(linhas.indexOf(campo.toUpper()));

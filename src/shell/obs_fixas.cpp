@@ -194,11 +194,16 @@ bool ALT_OBSF(NomeRotina rotina) {
                           u"Informação"_s);
             return;
         }
-        const QStringList conflito = lida.grava(t, [&](engine::Table& tt) {
+        const Gravacao g = lida.grava(t, [&](engine::Table& tt) {
             for (const QString& c : campos) tt.setValue(c, d.text(c));
         });
-        if (!conflito.isEmpty()) {
-            const QString aviso = textoDivergencia(lida.divergencias(t, conflito, nomeDaLinha));
+        if (g.outraLinha) {
+            trava->solta();
+            kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação"_s);
+            return;
+        }
+        if (!g.gravou()) {
+            const QString aviso = textoDivergencia(lida.divergencias(t, g.conflitos, nomeDaLinha));
             trava->solta();
             kit::MsgAlert(aviso, kTituloDivergencia);
             return;

@@ -244,10 +244,16 @@ bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInici
         if (TravaLinha trava(cba); trava) {
             LinhaLida semLeitura;
             LinhaLida& l = lida ? *lida : semLeitura;
-            const QStringList conflito = l.grava(cba, [&m](engine::Table& t) {
+            const Gravacao g = l.grava(cba, [&m](engine::Table& t) {
                 t.setValue(u"CBA_ME"_s, m.me);
                 t.setValue(u"CBA_MS"_s, m.ms);
             });
+            if (g.outraLinha) {
+                trava.solta();
+                kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
+                return false;
+            }
+            const QStringList& conflito = g.conflitos;
             if (!conflito.isEmpty()) {
                 const auto nome = [](const QString& campo) {
                     return campo.compare(u"CBA_ME"_s, Qt::CaseInsensitive) == 0 ? u"Margem Esquerda(cm)"_s

@@ -1,6 +1,11 @@
 // The life cycle every simple register shares, driven through its screens:
 // include with the proposed code, a code taken meanwhile replaced, alter,
 // consult and delete.
+#include <QFileInfo>
+#include <cerrno>
+
+#include "data/arquivos.h"
+#include "engine/osfile.h"
 #include "fixture.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
@@ -132,6 +137,46 @@ TEST_F(Ciclo, UmaFalhaAoGravarNaoDeixaALinhaPresa) {
     for (int rec = 1; rec <= outra->recCount(); ++rec) {
         outra->goTo(rec);
         EXPECT_TRUE(outra->lock()) << rec;
+        outra->unlock();
+    }
+}
+
+// A write the disk refuses while an alteration is saved (outside a unit of
+// work): the error is reported and the row stays as it was, in the table and
+// in its index; nothing the failed save meant to write goes in afterwards
+// when its lock is let go.
+TEST_F(Ciclo, EscritaRecusadaNaAlteracaoDeixaALinhaComoEstava) {
+    struct Caso {
+        const char* nome;
+        const char* arquivo;  // the file whose first write fails
+    };
+    const Caso casos[] = {{"tabela", ".DBF"}, {"índice", ".CDX"}};
+    struct Desliga {
+        ~Desliga() { engine::os::setWriteRefusal({}); }
+    } desliga;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "ANA"}, {"CLI_AI", "A"}, {"CLI_TLimi", "N"}});
+        int escritas = 0;
+        engine::os::setWriteRefusal([&](const QString& path) {
+            if (!QFileInfo(path).fileName().startsWith("CLI", Qt::CaseInsensitive) ||
+                !path.endsWith(c.arquivo, Qt::CaseInsensitive))
+                return 0;
+            return ++escritas == 1 ? ENOSPC : 0;
+        });
+        reg::Valores v{{"CLI_Codigo", "000001"}, {"CLI_Nome", "ANA PAULA"}, {"CLI_Ender", "RUA A"}};
+        EXPECT_THROW(GRAVA_CLI("Alterar", v), engine::Error);
+        engine::os::setWriteRefusal({});
+        EXPECT_GE(escritas, 1);  // the refusal was met
+        auto outra = ABRE_AVULSA("CLI");
+        outra->setOrder(2);  // by name: the index as well as the row
+        EXPECT_FALSE(outra->seek("ANA PAULA"));
+        outra->setOrder(1);
+        ASSERT_TRUE(outra->seek("000001"));
+        EXPECT_EQ(outra->str("CLI_Nome").trimmed(), "ANA");
+        EXPECT_EQ(outra->str("CLI_Ender").trimmed(), "");
+        ASSERT_TRUE(outra->lock());
+        outra->deleteRow();
         outra->unlock();
     }
 }

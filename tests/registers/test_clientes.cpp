@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
+#include "support/estacoes.h"
 
 namespace {
 
@@ -543,4 +544,57 @@ TEST_F(Clientes, GravaSoOQueFoiDigitado) {
     EXPECT_EQ(t.str("CLI_Nome").trimmed(), QString::fromUtf8("Ação Ótica"));
     EXPECT_DOUBLE_EQ(t.num("CLI_Renda"), 1500.5);
     EXPECT_TRUE(t.date("CLI_DNasc").isNull());
+}
+
+// Another station (a process of its own) deletes the customer open here in
+// "Alterar" and registers another person under the same code. The save here
+// writes nothing into that other customer, whether the fields typed here
+// were blank in both (nothing else would have said a word) or the other
+// person's differ (no field-by-field warning either): the row read is gone.
+TEST_F(Clientes, CodigoReusadoPorOutraEstacaoNaoRecebeAAlteracao) {
+    struct Caso {
+        const char* nome;
+        const char* enderOutro;  // the new customer's address
+    };
+    const Caso casos[] = {{"campos em branco nos dois", ""}, {"endereço próprio do outro", "RUA DO JOSE"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        linha("CLI", cliente("000001", "ANA"));
+        ASSERT_TRUE(acha("CLI", 1, "000001"));
+        bool trocou = false, aberto = false;
+        script->onDialogOnce("fDados_CLI", [&](kit::Dialog& d) {
+            d.enter("CLI_Ender", "RUA DA ANA");
+            d.enter("CLI_Fone1", "1111-1111");
+            const std::vector<int> fim = emEstacoes(1, [&](int) {
+                CLOSE_ALL();  // handles of its own
+                abreTudo();
+                reg::Valores sai{{"CLI_Codigo", "000001"}};
+                if (!GRAVA_CLI("Excluir", sai).ok) return 1;
+                reg::Valores entra{
+                    {"CLI_Codigo", "000001"}, {"CLI_Nome", "JOSE"}, {"CLI_Ender", c.enderOutro}};
+                if (!GRAVA_CLI("Incluir", entra).ok) return 2;
+                return entra.value("CLI_Codigo").toString() == "000001" ? 0 : 3;
+            });
+            trocou = fim == std::vector<int>{0};
+            d.press("Gravar");
+            aberto = d.isOpen();
+            if (aberto) d.press("Fechar");
+        });
+        script->clear();
+        DADOS_CLI("Alterar");
+        ASSERT_TRUE(trocou);
+        EXPECT_TRUE(aberto);
+        ASSERT_EQ(script->messages().size(), 1);
+        EXPECT_EQ(script->messages()[0].text, "Não Consegui Gravar, tente novamente");
+        EXPECT_EQ(script->messages()[0].title, "Informação !");
+        ASSERT_TRUE(acha("CLI", 1, "000001"));
+        engine::Table& t = T("CLI");
+        EXPECT_EQ(t.str("CLI_Nome").trimmed(), "JOSE");
+        EXPECT_EQ(t.str("CLI_Ender").trimmed(), c.enderOutro);
+        EXPECT_EQ(t.str("CLI_Fone1").trimmed(), "");
+        EXPECT_EQ(linhas("CLI"), 1);
+        ASSERT_TRUE(t.lock());
+        t.deleteRow();
+        t.unlock();
+    }
 }

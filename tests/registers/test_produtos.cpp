@@ -758,3 +758,42 @@ TEST_F(ProdutoEmDuasEstacoes, LinhaPresaNaGravacaoNadaGrava) {
     EXPECT_EQ(mensagens(), QStringList{"Não Consegui Gravar, tente novamente"});
     EXPECT_EQ(gravado("101"), std::make_tuple(QString("AGUA"), 50.0, 100.0, 100.0));
 }
+
+// The other station deletes product 101 while it is open here and types the
+// same code for another product. The save here writes none of its cost,
+// price and location into that other product (nor warns about them as if
+// the other product were this one): the row read is gone.
+TEST_F(ProdutoEmDuasEstacoes, CodigoReusadoNaOutraEstacaoNaoRecebeAAlteracao) {
+    bool trocou = false, aberto = false;
+    altera101([&](kit::Dialog& d) {
+        d.enter("PRO_PCusto", 60.0);
+        d.enter("PRO_PVenda", 130.0);
+        d.enter("PRO_Local", "A1");
+        kit::Script& s = *script;
+        const std::vector<int> fim = emEstacoes(1, [&](int) {
+            CLOSE_ALL();  // handles of its own
+            abreTudo();
+            s.answer(true);
+            reg::Valores sai{{"PRO_Codigo", "101"}};
+            if (!GRAVA_PRO("Excluir", sai).ok) return 1;
+            reg::Valores entra{{"PRO_Codigo", "101"}, {"PRO_Desc", "CERVEJA"}, {"PRO_PCusto", 3.0},
+                               {"PRO_PVenda", 6.0},   {"PRO_Margem", 100.0},   {"PRO_CodGRU", "0001"},
+                               {"PRO_Local", "B2"},   {"PRO_AI", "A"}};
+            return GRAVA_PRO("Incluir", entra).ok ? 0 : 2;
+        });
+        trocou = fim == std::vector<int>{0};
+        d.press("Gravar");
+        aberto = d.isOpen();
+        if (aberto) d.press("Fechar");
+    });
+    ASSERT_TRUE(trocou);
+    EXPECT_TRUE(aberto);
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].text, "Não Consegui Gravar, tente novamente");
+    EXPECT_EQ(script->messages()[0].title, "Informação");
+    EXPECT_EQ(gravado("101"), std::make_tuple(QString("CERVEJA"), 3.0, 100.0, 6.0));
+    auto t = ABRE_AVULSA("PRO");
+    t->setOrder(1);
+    ASSERT_TRUE(t->seek(QString("101").rightJustified(10, ' ')));
+    EXPECT_EQ(t->str("PRO_Local").trimmed(), "B2");
+}
