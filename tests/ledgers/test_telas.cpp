@@ -888,7 +888,8 @@ TEST_F(Telas, F7CreatesAPartyOnlyInANewInstalment) {
             EXPECT_EQ(botao, nova);
             EXPECT_EQ(tomou, nova);
             EXPECT_EQ(script->dialogNames().contains(l.dlgParte), nova);
-            EXPECT_EQ(parte, nova ? "000002" : "000001");
+            // The register makes its row; the field keeps what it held (empty in a new one).
+            EXPECT_EQ(parte, nova ? "" : "000001");
             engine::Table& t = abre(l.alias);
             t.setOrder(0);
             int partes = 0;
