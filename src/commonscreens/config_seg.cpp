@@ -8,6 +8,7 @@
 #include "common/gera_log.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "commonscreens/gravacao.h"
 #include "data/linha_lida.h"
 #include "data/seguranca.h"
 #include "data/trava.h"
@@ -73,23 +74,16 @@ bool gravaChaves(const Chaves& digitado, LinhaLida* lida = nullptr, const Chaves
     LinhaLida semLeitura;
     LinhaLida& l = lida ? *lida : semLeitura;
     const Gravacao g = l.grava(t, escreve(digitado), intacto.isEmpty() ? LinhaLida::Escrita() : escreve(intacto));
-    if (g.outraLinha) {
-        trava.solta();
-        kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
-        return false;
-    }
-    const QStringList& conflitos = g.conflitos;
-    if (!conflitos.isEmpty()) {
+    const auto aviso = [&] {
         QList<Divergencia> d;
         const auto palavra = [&](const QString& campo, const QVariant& v) {
             return ligada(campo, DECIFRA_CHAVE(v.toString(), frase)) ? kSim : kNao;
         };
-        for (const QString& c : conflitos)
+        for (const QString& c : g.conflitos)
             d << Divergencia{nomeDaChave(c), palavra(c, t.value(c)), palavra(c, l.digitado(c))};
-        trava.solta();
-        kit::MsgAlert(textoDivergencia(d), kTituloDivergencia);
-        return false;
-    }
+        return textoDivergencia(d);
+    };
+    if (gravacaoRecusada(g, trava, aviso, u"Informação !"_s)) return false;
     t.commit();
     for (const auto& [campo, palavra] : digitado)
         ambDe(campo) = ligada(campo, DECIFRA_CHAVE(t.str(campo), frase)) ? u"S"_s : u"N"_s;

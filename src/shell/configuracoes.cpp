@@ -13,6 +13,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/configini.h"
+#include "commonscreens/gravacao.h"
 #include "data/linha_lida.h"
 #include "data/trava.h"
 #include "engine/table.h"
@@ -727,22 +728,13 @@ void TIPOI() {
         const Gravacao g = lida->grava(cab, [&d](engine::Table& t) {
             for (const QString& l : linhas) t.setValue(l, d.text(l));
         });
-        if (g.outraLinha) {
-            trava.solta();
+        const auto rotulo = [&grupos](const QString& campo) {
+            const int n = int(linhas.indexOf(campo.toUpper()));
+            return n < 0 ? campo : grupos[n / 5] + u", linha "_s + QString::number(n % 5 + 1);
+        };
+        const auto aviso = [&] { return textoDivergencia(lida->divergencias(cab, g.conflitos, rotulo)); };
+        if (gravacaoRecusada(g, trava, aviso, kInfo)) {
             if (!jaAberta) engine::areas().close(u"CAB"_s);
-            kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, kInfo);
-            return;
-        }
-        const QStringList& conflito = g.conflitos;
-        if (!conflito.isEmpty()) {
-            const auto rotulo = [&grupos](const QString& campo) {
-                const int n = int(linhas.indexOf(campo.toUpper()));
-                return n < 0 ? campo : grupos[n / 5] + u", linha "_s + QString::number(n % 5 + 1);
-            };
-            const QString aviso = textoDivergencia(lida->divergencias(cab, conflito, rotulo));
-            trava.solta();
-            if (!jaAberta) engine::areas().close(u"CAB"_s);
-            kit::MsgAlert(aviso, kTituloDivergencia);
             return;
         }
         cab.commit();

@@ -4,6 +4,7 @@
 
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "commonscreens/gravacao.h"
 #include "data/linha_lida.h"
 #include "data/trava.h"
 #include "engine/table.h"
@@ -197,17 +198,8 @@ bool ALT_OBSF(NomeRotina rotina) {
         const Gravacao g = lida.grava(t, [&](engine::Table& tt) {
             for (const QString& c : campos) tt.setValue(c, d.text(c));
         });
-        if (g.outraLinha) {
-            trava->solta();
-            kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação"_s);
-            return;
-        }
-        if (!g.gravou()) {
-            const QString aviso = textoDivergencia(lida.divergencias(t, g.conflitos, nomeDaLinha));
-            trava->solta();
-            kit::MsgAlert(aviso, kTituloDivergencia);
-            return;
-        }
+        const auto aviso = [&] { return textoDivergencia(lida.divergencias(t, g.conflitos, nomeDaLinha)); };
+        if (gravacaoRecusada(g, *trava, aviso, u"Informação"_s)) return;
         t.commit();
         trava->solta();
         kit::MsgInfo(o->mensagem, u"Informação"_s);

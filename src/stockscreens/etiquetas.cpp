@@ -7,6 +7,7 @@
 #include "common/digitos.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
+#include "commonscreens/gravacao.h"
 #include "data/linha_lida.h"
 #include "data/trava.h"
 #include "engine/table.h"
@@ -248,22 +249,12 @@ bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInici
                 t.setValue(u"CBA_ME"_s, m.me);
                 t.setValue(u"CBA_MS"_s, m.ms);
             });
-            if (g.outraLinha) {
-                trava.solta();
-                kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
-                return false;
-            }
-            const QStringList& conflito = g.conflitos;
-            if (!conflito.isEmpty()) {
-                const auto nome = [](const QString& campo) {
-                    return campo.compare(u"CBA_ME"_s, Qt::CaseInsensitive) == 0 ? u"Margem Esquerda(cm)"_s
-                                                                                : u"Margem Superior(cm)"_s;
-                };
-                const QString aviso = textoDivergencia(l.divergencias(cba, conflito, nome));
-                trava.solta();
-                kit::MsgAlert(aviso, kTituloDivergencia);
-                return false;
-            }
+            const auto nome = [](const QString& campo) {
+                return campo.compare(u"CBA_ME"_s, Qt::CaseInsensitive) == 0 ? u"Margem Esquerda(cm)"_s
+                                                                            : u"Margem Superior(cm)"_s;
+            };
+            const auto aviso = [&] { return textoDivergencia(l.divergencias(cba, g.conflitos, nome)); };
+            if (gravacaoRecusada(g, trava, aviso, u"Informação !"_s)) return false;
             cba.commit();
             if (lida) *lida = LinhaLida(cba);
         }
