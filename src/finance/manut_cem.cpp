@@ -222,12 +222,15 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
         BUSCA_FOR(QStringLiteral("DADOS_CEM"), &dd, QStringLiteral("CEM_CodFor"));
         PEGA_NOMEFOR(dd, "CEM_CodFor", "_NOMEFOR");
     };
+    // A new supplier is only made: the field keeps what it held.
+    auto novoFor = [](kit::Dialog&) { DADOS_FOR(reg::Modo::NovoFora); };
     d.field("CEM_CodFor", "Cód.Fornec.")
         .width(6)
         .valid([](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "CEM_CodFor", "_NOMEFOR"); })
         .hotKey(Qt::Key_F5, buscaFor)
-        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_FOR(reg::Modo::NovoFora); })
-        .sideButton("BuscaFOR", "...", buscaFor);
+        .hotKey(Qt::Key_F7, novoFor)
+        .sideButton("BuscaFOR", "...", buscaFor)
+        .sideButton("NovoFOR", "Novo", novoFor);
     d.field("_NOMEFOR", "Nome/Razão Social do Fornecedor", kit::FieldKind::ReadOnly).width(50).sameRow();
     d.field("CONTA", "Conta", kit::FieldKind::Combo).items(contas).onChange([](kit::Dialog& dd) {
         dd.setValue("_DESC", DETALHESCONTA(dd.text("CONTA")));
@@ -288,8 +291,8 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
         dd.setValue("_NOMEFOR", RETORNA_RAZAOFOR(cem.str("CEM_CodFor")).trimmed());
         dd.setValue("_SITU", situacaoCEM(cem.str("CEM_Situ")));
         if (modo == reg::Modo::Consultar)
-            for (const char* f : {"CEM_Codigo", "CEM_Data", "CEM_CodFor", "BuscaFOR", "CONTA", "CEM_NUM",
-                                  "CEM_BOMP", "CEM_Valor", "CEM_DOC", "CEM_OBS", "CEM_DBaixa"})
+            for (const char* f : {"CEM_Codigo", "CEM_Data", "CEM_CodFor", "BuscaFOR", "NovoFOR", "CONTA",
+                                  "CEM_NUM", "CEM_BOMP", "CEM_Valor", "CEM_DOC", "CEM_OBS", "CEM_DBaixa"})
                 dd.setEnabled(f, false);
         dd.setEnabled("CEM_DBaixa", modo == reg::Modo::Baixar);
         if (modo == reg::Modo::Baixar) dd.setValue("CEM_DBaixa", QDate::currentDate());

@@ -42,7 +42,7 @@ struct Aberto {
 };
 
 const QStringList CABEC = {"PDC_Codigo", "PDC_Data", "PDC_PzoCom", "PDC_PzoEnt",
-                           "PDC_CodFor", "BuscaFOR", "PDC_Doc"};
+                           "PDC_CodFor", "BuscaFOR", "NovoFOR",    "PDC_Doc"};
 const QStringList ITENS = {"cCodPro", "cCodBar", "IPC_Quant", "IPC_Valor", "BuscaPRO"};
 
 void limpaItem(kit::Dialog& d) {
@@ -271,12 +271,15 @@ void camposCabecalho(kit::Dialog& d, bool novo) {
         BUSCA_FOR(QStringLiteral("DADOS_PDC"), &dd, QStringLiteral("PDC_CodFor"));
         PEGA_NOMEFOR(dd, "PDC_CodFor", "_NOMEFOR");
     };
+    // A new supplier is only made: the field keeps what it held.
+    auto novoFor = [](kit::Dialog&) { DADOS_FOR(reg::Modo::NovoFora); };
     d.field("PDC_CodFor", S("Fornecedor"))
         .width(6)
         .valid([](kit::Dialog& dd) { return PEGA_NOMEFOR(dd, "PDC_CodFor", "_NOMEFOR"); })
         .hotKey(Qt::Key_F5, buscaFor)
-        .hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_FOR(reg::Modo::NovoFora); })
-        .sideButton("BuscaFOR", "...", buscaFor);
+        .hotKey(Qt::Key_F7, novoFor)
+        .sideButton("BuscaFOR", "...", buscaFor)
+        .sideButton("NovoFOR", "Novo", novoFor);
     d.field("_NOMEFOR", S("Razão Social do Fornecedor"), kit::FieldKind::ReadOnly).width(50).sameRow();
     d.field("PDC_Doc", S("Documento")).width(20);
     d.field("PDC_DEnt", S("Data da Entrega"), kit::FieldKind::Date).sameRow();

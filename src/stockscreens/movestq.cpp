@@ -278,7 +278,8 @@ void tela(bool entrada) {
     kit::Field& codigo = campoCodigoProduto(d, entrada);
     if (entrada) {
         // New products and suppliers are only made: the fields keep what they held.
-        codigo.hotKey(Qt::Key_F7, [](kit::Dialog&) { DADOS_PRO(reg::Modo::NovoFora); });
+        auto novoPro = [](kit::Dialog&) { DADOS_PRO(reg::Modo::NovoFora); };
+        codigo.hotKey(Qt::Key_F7, novoPro).sideButton(u"NovoPro"_s, u"Novo"_s, novoPro);
     }
     camposProduto(d, entrada);
     d.field(u"nQuant"_s, u"Quantidade"_s, kit::FieldKind::Number)
