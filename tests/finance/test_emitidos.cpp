@@ -84,6 +84,42 @@ TEST_F(Emitidos, TelaIncluiBaixaECancela) {
     EXPECT_EQ(linhas("LCB"), 0);
 }
 
+// The supplier's search and new-supplier buttons change the supplier: off
+// where the cheque is only looked at.
+TEST_F(Emitidos, BotoesDoFornecedorSoOndeEleMuda) {
+    banco(1, "BANCO UM");
+    conta(1, "PRINCIPAL", 200);
+    linha("CEM", {{"CEM_Id", 1},
+                  {"CEM_Codigo", "0000000001"},
+                  {"CEM_BOMP", QDate::currentDate()},
+                  {"CEM_Data", QDate::currentDate()},
+                  {"CEM_Situ", "A"},
+                  {"CEM_Valor", 5.0},
+                  {"CEM_IdCOB", 1}});
+    CLOSE_ALL();
+    const struct {
+        const char* botao;
+        bool ligados;
+    } casos[] = {{"Novo", true}, {"Alterar", true}, {"Consultar", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.botao);
+        abreCEM();
+        bool visto = false;
+        script->onDialogOnce("fManut_CEM", [&](kit::Dialog& d) {
+            d.browse("GRID").select(0);
+            d.press(c.botao);
+            d.press("Fechar");
+        });
+        script->onDialogOnce("fDados_CEM", [&](kit::Dialog& d) {
+            visto = true;
+            for (const char* b : {"BuscaFOR", "NovoFOR"}) EXPECT_EQ(d.isEnabled(b), c.ligados) << b;
+            d.press("Fechar");
+        });
+        MANUT_CEM();
+        EXPECT_TRUE(visto);
+    }
+}
+
 TEST_F(Emitidos, ChequeAntigoBaixaECancelamentoNoCaixa) {
     const QDate hoje = QDate::currentDate();
     linha("CEE", {{"CEE_Codigo", "0000000005"},

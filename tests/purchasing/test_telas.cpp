@@ -38,8 +38,10 @@ TEST_F(Compras, TelaNovoPedidoFaturadoERecebido) {
         d.enter("PDC_CodFor", "1");
         d.enter("PDC_Doc", "NF77");
         EXPECT_EQ(d.text("_NOMEFOR").trimmed(), "FORNECEDOR UM");
+        EXPECT_TRUE(d.isEnabled("NovoFOR"));
         d.press("Gravar");
         EXPECT_FALSE(d.isEnabled("PDC_Codigo"));
+        EXPECT_FALSE(d.isEnabled("NovoFOR"));  // with the supplier it would change
         EXPECT_TRUE(d.isEnabled("Incluir Item"));
         EXPECT_EQ(d.focused(), "cCodPro");
         // An unknown product keeps the focus on the code.
