@@ -38,7 +38,7 @@ void limpa(kit::Dialog& d, const TelaDados& x, Estado& s) {
     if (x.prazo) d.setValue(QStringLiteral("VB_Prazo"), QDate());
     s.total = 0;
     s.seq = QStringLiteral("000");
-    s.modo = QStringLiteral("Nova");
+    s.modo = reg::Modo::Nova;
     mostraTotal(d, x, s);
     apontaLinhas(d, *x.perfil, x.novoMostraCodigo ? codigoDe(d) : QString(10, u' '));
     d.setVisible(QStringLiteral("Situacao"), false);
@@ -109,7 +109,7 @@ void camposCabecalho(kit::Dialog& d, const TelaDados& x, Estado& s) {
 
 // An opened document's header, status and lines, and the fields the mode
 // leaves open.
-void abre(kit::Dialog& d, const TelaDados& x, Estado& s, const QString& codigo, const QString& modo) {
+void abre(kit::Dialog& d, const TelaDados& x, Estado& s, const QString& codigo, reg::Modo modo) {
     engine::Table& vb = mostraCabecalho(d, *x.perfil, codigo);
     s.lida = LinhaLida(vb);
     for (int i = 1; i <= x.legendasLivres.size(); ++i)
@@ -119,11 +119,11 @@ void abre(kit::Dialog& d, const TelaDados& x, Estado& s, const QString& codigo, 
     const bool finalizada = vb.str(QStringLiteral("VB_Situ")) == u"F";
     mostraDocumento(d, *x.perfil, s, codigo, modo, situacao(vb, x.situacoes), x.campoTotal);
     if (x.limpaLinha) x.limpaLinha(d);
-    if (modo == u"Continuar") {
+    if (modo == reg::Modo::Continuar) {
         habilita(d, x.cabecalho, false);
         habilitaLinhas(d, x, true);
         d.setFocusNow(x.focoLinhas());
-    } else if (modo == u"Consultar") {
+    } else if (modo == reg::Modo::Consultar) {
         habilita(d, x.cabecalho, false);
         habilitaLinhas(d, x, false);
         d.setEnabled(QStringLiteral("GRID"), true);
@@ -148,7 +148,7 @@ void mostraTotal(kit::Dialog& d, const TelaDados& x, const Estado& s) {
 void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela) {
     QString codigo;
     if (modo != reg::Modo::Nova) {
-        if (!documentoEscolhido(*x.perfil, modo.texto(), tela, x.abertura, codigo)) return;
+        if (!documentoEscolhido(*x.perfil, modo.modo(), tela, x.abertura, codigo)) return;
         if (modo == reg::Modo::Cancelar) {
             cancela(*x.perfil, codigo, tela, x.perguntaCancela, x.sucessoCancela);
             return;
@@ -156,7 +156,7 @@ void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela) {
     }
 
     Estado s;
-    s.modo = modo.texto();
+    s.modo = modo.modo();
     s.tela = tela;
     const QString titulo = modo == reg::Modo::Consultar      ? x.tituloConsulta
                            : modo == reg::Modo::AlterarCabec ? x.tituloCabecalho
@@ -199,7 +199,7 @@ void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela) {
         if (modo == reg::Modo::Nova)
             limpa(dd, x, s);
         else
-            abre(dd, x, s, codigo, modo.texto());
+            abre(dd, x, s, codigo, modo.modo());
     });
     d.exec();
     AREA(QStringLiteral("IVB")).clearScope();

@@ -31,7 +31,7 @@ struct TelaDados {
     QStringList legendasLivres;            // the header's custom fields VB_Campo1.. (none when empty)
     bool prazo = false;                    // the header has the due date "VB_Prazo"
     // The header's date checks (the date against the due date), by mode.
-    std::function<bool(kit::Dialog&, const QString& modo)> confereDatas;
+    std::function<bool(kit::Dialog&, reg::Modo modo)> confereDatas;
     bool situacaoNoTopo = false;     // the status caption above the header (else beside the total)
     bool novoMostraCodigo = false;   // a new document's grid points at the code it suggests
     bool obsNoCabecalho = false;     // the notes stay editable while changing the header

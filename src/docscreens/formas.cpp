@@ -454,7 +454,7 @@ QString titulo(const Documento& x, const char* forma) { return x.titulo + S(form
 
 // The payment-form chooser: opens the form picked; instalments and cheques
 // are refused to a customer `atrasado` in payments.
-void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasado) {
+void escolheForma(const Documento& x, Dados& v, reg::Modo modo, bool atrasado) {
     kit::Dialog d(QStringLiteral("fFormaP"), QStringLiteral("Escolha a Forma de Pagamento"));
     auto abre = [&x, &v, modo](const QString& forma) {
         return [&x, &v, modo, forma](kit::Dialog& dd) {
@@ -481,15 +481,15 @@ void escolheForma(const Documento& x, Dados& v, const QString& modo, bool atrasa
 
 // ---------------------------------------------------------------------------
 
-void finalizaForma(const Documento& x, Dados& v, const QString& forma, const QString& modo) {
+void finalizaForma(const Documento& x, Dados& v, const QString& forma, reg::Modo modo) {
     if (forma == u"V") finalizaVista(x, v, modo);
     if (forma == u"P") finalizaPrazo(x, v, modo);
     if (forma == u"H") finalizaCheque(x, v, modo);
     if (forma == u"X") finalizaConvenio(x, v, modo);
 }
 
-void formaPagamento(const Documento& x, Dados& v, const QString& modo) {
-    if (modo == u"Consultar") {
+void formaPagamento(const Documento& x, Dados& v, reg::Modo modo) {
+    if (modo == reg::Modo::Consultar) {
         if (!acha(x, v.codigo)) {
             kit::MsgAlert(S("Não encontrei a Forma de Pagamento"), INFO);
             return;
@@ -513,8 +513,8 @@ void formaPagamento(const Documento& x, Dados& v, const QString& modo) {
 
 // --- Cash ------------------------------------------------------------------
 
-void finalizaVista(const Documento& x, Dados& v, const QString& modo) {
-    const bool consulta = modo == u"Consultar";
+void finalizaVista(const Documento& x, Dados& v, reg::Modo modo) {
+    const bool consulta = modo == reg::Modo::Consultar;
     const QString V = QStringLiteral("V");
     if (consulta && naoEncontrado(x, v, V)) return;
     kit::Dialog d(x.dialogo + V, titulo(x, " a Vista"));
@@ -548,8 +548,8 @@ void finalizaVista(const Documento& x, Dados& v, const QString& modo) {
 
 // --- Instalments -----------------------------------------------------------
 
-void finalizaPrazo(const Documento& x, Dados& v, const QString& modo) {
-    const bool consulta = modo == u"Consultar";
+void finalizaPrazo(const Documento& x, Dados& v, reg::Modo modo) {
+    const bool consulta = modo == reg::Modo::Consultar;
     const QString P = QStringLiteral("P");
     if (consulta && naoEncontrado(x, v, P)) return;
     engine::Table& pre = AREA(QStringLiteral("PRE"));
@@ -598,8 +598,8 @@ void finalizaPrazo(const Documento& x, Dados& v, const QString& modo) {
 
 // --- Cheques ---------------------------------------------------------------
 
-void finalizaCheque(const Documento& x, Dados& v, const QString& modo) {
-    const bool consulta = modo == u"Consultar";
+void finalizaCheque(const Documento& x, Dados& v, reg::Modo modo) {
+    const bool consulta = modo == reg::Modo::Consultar;
     const QString H = QStringLiteral("H");
     if (consulta && naoEncontrado(x, v, H)) return;
     if (!consulta && !confereCliente(x, v, H)) return;
@@ -662,8 +662,8 @@ void finalizaCheque(const Documento& x, Dados& v, const QString& modo) {
 
 // --- Agreement -------------------------------------------------------------
 
-void finalizaConvenio(const Documento& x, Dados& v, const QString& modo) {
-    const bool consulta = modo == u"Consultar";
+void finalizaConvenio(const Documento& x, Dados& v, reg::Modo modo) {
+    const bool consulta = modo == reg::Modo::Consultar;
     const QString X = QStringLiteral("X");
     if (consulta && naoEncontrado(x, v, X)) return;
     kit::Dialog d(x.dialogo + X, titulo(x, " com Convênio"));

@@ -199,9 +199,9 @@ void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, con
         .sameRow();
 }
 
-void editaObs(const QString& titulo, const QString& atual, const QString& modo,
+void editaObs(const QString& titulo, const QString& atual, reg::Modo modo,
               const std::function<Resultado(const QString&)>& grava, bool recusaExcesso) {
-    const bool consulta = modo == u"Consultar";
+    const bool consulta = modo == reg::Modo::Consultar;
     kit::Dialog d(QStringLiteral("fOVB"), titulo);
     d.field(QStringLiteral("OBS"), QString(), kit::FieldKind::Memo).lines(6).value(atual).readOnly(consulta);
     d.button(QStringLiteral("Gravar"), QStringLiteral("Gravar"))

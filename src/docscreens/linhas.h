@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "screens/modos.h"
+
 namespace kit {
 class Browse;
 class Dialog;
@@ -69,7 +71,7 @@ void campoVendedor(kit::Dialog& d, const QString& id, const QString& caller, con
 // The notes dialog (300 characters); read-only in mode "Consultar"; `grava`
 // writes the text, its failure shown by CONFERE. A longer text is refused,
 // or cut to 300 when not `recusaExcesso`.
-void editaObs(const QString& titulo, const QString& atual, const QString& modo,
+void editaObs(const QString& titulo, const QString& atual, reg::Modo modo,
               const std::function<Resultado(const QString&)>& grava, bool recusaExcesso = true);
 
 // The custom fields `<prefixo>1`.. of the header captioned `legendas`, two

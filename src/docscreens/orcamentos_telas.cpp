@@ -32,14 +32,31 @@ void cancela(const TelaOrcamento& tx, const QString& codigo, filtro::Tela* tela)
     kit::MsgInfo(tx.sucessoCanc, INFO);
 }
 
+// The place of `modo`'s text in TelaOrcamento::selecao.
+int indiceSelecao(reg::Modo modo) {
+    switch (modo) {
+        case reg::Modo::Cancelar:
+            return 0;
+        case reg::Modo::Consultar:
+            return 1;
+        case reg::Modo::AlterarCabec:
+            return 2;
+        case reg::Modo::Continuar:
+            return 3;
+        case reg::Modo::Transformar:
+            return 4;
+        default:
+            throw std::logic_error("no selection text for mode " + std::string(reg::textoModo(modo)));
+    }
+}
+
 }  // namespace
 
-bool escolheOrcamento(const TelaOrcamento& tx, const QString& modo, filtro::Tela* tela, QString& codigo) {
+bool escolheOrcamento(const TelaOrcamento& tx, reg::Modo modo, filtro::Tela* tela, QString& codigo) {
     const orc::Tipo& T = *tx.tipo;
-    static const QStringList modos = {"Cancelar", "Consultar", "Alterar_Cabec", "Continuar", "Transformar"};
     codigo = tela ? tela->atual(T.campo("Codigo")).trimmed() : QString();
     if (codigo.isEmpty()) {
-        kit::MsgAlert(tx.selecao.value(int(modos.indexOf(modo))), INFO);
+        kit::MsgAlert(tx.selecao.value(indiceSelecao(modo)), INFO);
         return false;
     }
     engine::Table& m = AREA(T.pre);
@@ -51,18 +68,18 @@ bool escolheOrcamento(const TelaOrcamento& tx, const QString& modo, filtro::Tela
     }
     const QString situ = m.str(T.campo("Situ"));
     QString recusa;
-    if (modo == u"Continuar" && (situ == u"C" || situ == u"T"))
+    if (modo == reg::Modo::Continuar && (situ == u"C" || situ == u"T"))
         recusa = T.texto(QStringLiteral("continuar.") + situ);
-    if (modo == u"Alterar_Cabec" && (situ == u"C" || situ == u"T"))
+    if (modo == reg::Modo::AlterarCabec && (situ == u"C" || situ == u"T"))
         recusa = T.texto(QStringLiteral("cabec.") + situ);
-    if (modo == u"Cancelar" && situ == u"C") recusa = T.texto(QStringLiteral("canc.C"));
-    if (modo == u"Transformar" && situ != u"A")
+    if (modo == reg::Modo::Cancelar && situ == u"C") recusa = T.texto(QStringLiteral("canc.C"));
+    if (modo == reg::Modo::Transformar && situ != u"A")
         recusa = T.fonte.textos.contains(situ) ? T.fonte.texto(situ) : T.fonte.texto(QStringLiteral("outra"));
     if (!recusa.isEmpty()) {
         kit::MsgAlert(recusa, INFO);
         return false;
     }
-    if (modo == u"Cancelar") {
+    if (modo == reg::Modo::Cancelar) {
         cancela(tx, codigo, tela);
         return false;
     }
@@ -113,7 +130,7 @@ void atualizaPrecosOrcamento(const TelaOrcamento& tx, const QString& codigo,
     mostra();
 }
 
-void obsOrcamento(const TelaOrcamento& tx, const QString& codigo, const QString& modo) {
+void obsOrcamento(const TelaOrcamento& tx, const QString& codigo, reg::Modo modo) {
     engine::Table& m = AREA(tx.tipo->pre);
     m.clearScope();
     m.setOrder(1);
@@ -174,7 +191,7 @@ void releLinhasOrcamento(kit::Dialog& d, EstadoOrcamento& s) {
 
 bool confereDataOrcamento(kit::Dialog& d, const EstadoOrcamento& s, const QString& campo,
                           const QString& texto) {
-    if (s.modo != s.x->modoNovo.texto() && s.modo != u"Alterar_Cabec") return true;
+    if (s.modo != s.x->modoNovo.modo() && s.modo != reg::Modo::AlterarCabec) return true;
     const QDate v = d.date(campo);
     const QDate data = d.date(s.campo(QStringLiteral("Data")));
     if (!v.isValid() || !data.isValid() || v >= data) return true;
@@ -216,7 +233,7 @@ void gravaCabecalho(kit::Dialog& d, EstadoOrcamento& s) {
     const TelaOrcamento& x = *s.x;
     Relato rel;
     orc::Cabecalho c = cabecalhoDe(d, s);
-    if (s.modo == u"Alterar_Cabec") {
+    if (s.modo == reg::Modo::AlterarCabec) {
         c.codigo = codigoOrcamento(d, s);
         const Resultado r = orc::alteraCabecalho(s.T(), c, rel, &s.lida);
         if (!r) {
@@ -266,7 +283,7 @@ void excluiLinha(kit::Dialog& d, EstadoOrcamento& s) {
 
 // The dialog opened in `modo`: a new document's code, or the document
 // `codigo` shown with the fields the mode leaves open.
-void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, const QString& modo, bool novo) {
+void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, reg::Modo modo, bool novo) {
     const TelaOrcamento& x = *s.x;
     const orc::Tipo& T = s.T();
     if (x.limpaLinha) x.limpaLinha(d);
@@ -301,7 +318,7 @@ void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, const QStri
             d.setValue(s.campo(c), m.str(T.pre + u'_' + c).trimmed());
         }
     const QString situ = m.str(T.campo("Situ"));
-    if (x.situacaoSoAoTransformar ? modo == u"Transformar" : modo != u"Continuar") {
+    if (x.situacaoSoAoTransformar ? modo == reg::Modo::Transformar : modo != reg::Modo::Continuar) {
         d.setValue(QStringLiteral("Situacao"), situ == u"C" ? x.situacoes.value(0)
                                                : situ == u"T"
                                                    ? x.situacoes.value(2) + m.str(T.campo("CodVB")).trimmed()
@@ -309,7 +326,7 @@ void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, const QStri
         d.setVisible(QStringLiteral("Situacao"), true);
     }
     if (T.consignada) {
-        if (modo == u"Transformar") {
+        if (modo == reg::Modo::Transformar) {
             d.setVisible(QStringLiteral("DTVB"), true);
         } else if (situ == u"T") {
             d.setValue(QStringLiteral("DTVB"), m.date(T.campo("DTVB")));
@@ -329,13 +346,13 @@ void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, const QStri
     d.setEnabled(campoCodigo, false);
     habilitaLinhas(d, x, false);
     d.setEnabled(QStringLiteral("GRID"), true);
-    if (modo == u"Continuar") {
+    if (modo == reg::Modo::Continuar) {
         habilitaLinhas(d, x, true);
         d.setFocusNow(x.continuarNasLinhas ? x.focoLinhas() : QStringLiteral("Fechar"));
-    } else if (modo == u"Consultar") {
+    } else if (modo == reg::Modo::Consultar) {
         d.setEnabled(QStringLiteral("Obs"), true);
         d.setFocusNow(QStringLiteral("Fechar"));
-    } else if (modo == u"Alterar_Cabec") {
+    } else if (modo == reg::Modo::AlterarCabec) {
         habilita(d, x.cabecalho, true);
         d.setEnabled(campoCodigo, false);
         d.setFocusNow(s.campo(QStringLiteral("Data")));
@@ -351,11 +368,11 @@ void dadosOrcamento(const TelaOrcamento& x, ModoOrcamento modo, filtro::Tela* te
     const orc::Tipo& T = *x.tipo;
     const bool novo = modo.modo() == x.modoNovo.modo();
     QString codigo;
-    if (!novo && !escolheOrcamento(x, modo.texto(), tela, codigo)) return;
+    if (!novo && !escolheOrcamento(x, modo.modo(), tela, codigo)) return;
 
     EstadoOrcamento s;
     s.x = &x;
-    s.modo = modo.texto();
+    s.modo = modo.modo();
     s.tela = tela;
     const bool transformar = modo == reg::Modo::Transformar;
     const QString titulo = modo == reg::Modo::Consultar      ? x.tituloConsulta
@@ -409,7 +426,7 @@ void dadosOrcamento(const TelaOrcamento& x, ModoOrcamento modo, filtro::Tela* te
         dd.close(0);
     });
 
-    d.onInit([&s, codigo, modo, novo](kit::Dialog& dd) { abre(dd, s, codigo, modo.texto(), novo); });
+    d.onInit([&s, codigo, modo, novo](kit::Dialog& dd) { abre(dd, s, codigo, modo.modo(), novo); });
     d.exec();
     AREA(T.linha).clearScope();
     if (tela) tela->filtra();

@@ -113,7 +113,7 @@ bool confereDataOrcamento(kit::Dialog& d, const EstadoOrcamento& s, const QStrin
 // The document selected on `tela` for `modo` (not the new-document mode)
 // into `codigo`; false, with the message shown, when none is, it is not
 // found, its status refuses the mode, or the mode ("Cancelar") was done here.
-bool escolheOrcamento(const TelaOrcamento& tx, const QString& modo, filtro::Tela* tela, QString& codigo);
+bool escolheOrcamento(const TelaOrcamento& tx, reg::Modo modo, filtro::Tela* tela, QString& codigo);
 
 // "Transformar": asked, done and told; the screen shows the rows as they
 // now are and the dialog `d` closes. `data`: the consigned sale's date.
@@ -126,7 +126,7 @@ void atualizaPrecosOrcamento(const TelaOrcamento& tx, const QString& codigo,
                              const std::function<void()>& mostra);
 
 // The notes of the document `codigo` (read-only in "Consultar").
-void obsOrcamento(const TelaOrcamento& tx, const QString& codigo, const QString& modo);
+void obsOrcamento(const TelaOrcamento& tx, const QString& codigo, reg::Modo modo);
 
 // The screen's buttons: the dialog in each mode through `dados`, and the printout.
 QList<filtro::Botao> botoesOrcamento(const TelaOrcamento& tx,

@@ -20,14 +20,14 @@
 
 namespace tdoc {
 
-bool documentoEscolhido(const doc::Perfil& p, const QString& modo, filtro::Tela* tela,
+bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela,
                         const TextosAbertura& t, QString& codigo) {
     const QString INFO = QStringLiteral("Informação");
     codigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
     if (codigo.isEmpty()) {
-        const QString o = modo == u"Cancelar"        ? t.semCancelar
-                          : modo == u"Consultar"     ? t.semConsultar
-                          : modo == u"Alterar_Cabec" ? t.semAlterarCabec
+        const QString o = modo == reg::Modo::Cancelar        ? t.semCancelar
+                          : modo == reg::Modo::Consultar     ? t.semConsultar
+                          : modo == reg::Modo::AlterarCabec ? t.semAlterarCabec
                                                      : t.semContinuar;
         kit::MsgAlert(QStringLiteral("Para ") + o + QStringLiteral(" no GRID."), INFO);
         return false;
@@ -41,11 +41,11 @@ bool documentoEscolhido(const doc::Perfil& p, const QString& modo, filtro::Tela*
     }
     const QString situ = vb.str(QStringLiteral("VB_Situ"));
     QString recusa;
-    if (modo == u"Continuar" && situ == u"C") recusa = t.continuarCancelado;
-    if (modo == u"Continuar" && situ == u"F") recusa = t.continuarFinalizado;
-    if (modo == u"Cancelar" && situ == u"C") recusa = t.cancelarCancelado;
-    if (modo == u"Alterar_Cabec" && situ == u"C") recusa = t.cabecCancelado;
-    if (modo == u"Alterar_Cabec" && situ == u"F") recusa = t.cabecFinalizado;
+    if (modo == reg::Modo::Continuar && situ == u"C") recusa = t.continuarCancelado;
+    if (modo == reg::Modo::Continuar && situ == u"F") recusa = t.continuarFinalizado;
+    if (modo == reg::Modo::Cancelar && situ == u"C") recusa = t.cancelarCancelado;
+    if (modo == reg::Modo::AlterarCabec && situ == u"C") recusa = t.cabecCancelado;
+    if (modo == reg::Modo::AlterarCabec && situ == u"F") recusa = t.cabecFinalizado;
     if (!recusa.isEmpty()) {
         kit::MsgAlert(recusa, INFO);
         return false;
@@ -154,13 +154,13 @@ filtro::Parte parteCliente(const QString& caller) {
     return x;
 }
 
-bool finaliza(kit::Dialog& d, const QString& modo, const Documento& x) {
+bool finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x) {
     Dados v{.codigo = ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10),
             .data = d.date(QStringLiteral("VB_Data")),
             .codCli = d.text(QStringLiteral("VB_CodCli")).trimmed(),
             .codVen = d.text(QStringLiteral("VB_CodVen")).trimmed(),
             .dialogo = &d};
-    if (modo == u"Consultar") {
+    if (modo == reg::Modo::Consultar) {
         v.dialogo = nullptr;
         formaPagamento(x, v, modo);
         return false;
@@ -169,7 +169,7 @@ bool finaliza(kit::Dialog& d, const QString& modo, const Documento& x) {
     return v.finalizada;
 }
 
-void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo) {
+void observacoes(const doc::Perfil& p, const QString& codigo, reg::Modo modo, const QString& titulo) {
     engine::Table& ovb = AREA(QStringLiteral("OVB"));
     ovb.setOrder(1);
     const bool achou = ovb.seek(p.tipo + codigo);
@@ -206,8 +206,8 @@ void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo) {
 }
 
 void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
-                     const QString& modo, const QString& situacao, const QString& campoTotal) {
-    if (modo != u"Continuar") {
+                     reg::Modo modo, const QString& situacao, const QString& campoTotal) {
+    if (modo != reg::Modo::Continuar) {
         d.setValue(QStringLiteral("Situacao"), situacao);
         d.setVisible(QStringLiteral("Situacao"), true);
     }
@@ -219,7 +219,7 @@ void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QStr
 
 bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, Estado& s, doc::Cabecalho c) {
     Relato rel;
-    if (s.modo == u"Alterar_Cabec") {
+    if (s.modo == reg::Modo::AlterarCabec) {
         c.codigo = codigoDe(d);
         if (!CONFERE(doc::alteraCabecalho(p, c, rel, &s.lida))) return false;
         gravaLogs(rel.logs);
@@ -241,7 +241,7 @@ void campoCodigo(kit::Dialog& d, const doc::Perfil& p, const Estado& s) {
         .width(10)
         .picture(QStringLiteral("9999999999"))
         .valid([&s, &p](kit::Dialog& dd) {
-            if (s.modo != u"Nova") return true;
+            if (s.modo != reg::Modo::Nova) return true;
             return EXISTECODVBOS(dd, QStringLiteral("VB_Codigo"), QStringLiteral("VB"), 1, 10,
                                  QStringLiteral("VB_Codigo"), p.tipo);
         });

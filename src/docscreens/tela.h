@@ -49,7 +49,7 @@ struct TextosAbertura {
 // The code of the document selected on `tela` for `modo`; false, with the
 // message shown, when none is selected, it is not found or its state refuses
 // the mode.
-bool documentoEscolhido(const doc::Perfil& p, const QString& modo, filtro::Tela* tela,
+bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela,
                         const TextosAbertura& t, QString& codigo);
 
 // Cancelling the document `codigo` after asking `pergunta`; the notices of
@@ -77,11 +77,11 @@ filtro::Parte parteCliente(const QString& caller);
 // The dialog's "Finalizar": the payment forms of the document in the dialog
 // (read-only, without the dialog, in "Consultar"). True when it was
 // finalised: the caller clears the dialog for the next one.
-bool finaliza(kit::Dialog& d, const QString& modo, const Documento& x);
+bool finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x);
 
 // The notes of document `codigo` in the shared notes dialog, captioned
 // `titulo`; read-only in "Consultar".
-void observacoes(const doc::Perfil& p, const QString& codigo, const QString& modo, const QString& titulo);
+void observacoes(const doc::Perfil& p, const QString& codigo, reg::Modo modo, const QString& titulo);
 
 // The status caption of the header row `vb`: `textos` holds, in order, the
 // cancelled, the open and the finalised cash, instalment, cheque and
@@ -90,7 +90,7 @@ QString situacao(engine::Table& vb, const QStringList& textos);
 
 // What a document dialog keeps between its buttons.
 struct Estado {
-    QString modo;
+    reg::Modo modo = reg::Modo::Nova;
     QString seq = QStringLiteral("000");  // the last line's sequence
     double total = 0;
     filtro::Tela* tela = nullptr;
@@ -110,7 +110,7 @@ void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
 // An opened document: its status caption `situacao` (not in "Continuar"), its
 // last line sequence and its total (shown in `campoTotal`), and its lines.
 void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
-                     const QString& modo, const QString& situacao, const QString& campoTotal);
+                     reg::Modo modo, const QString& situacao, const QString& campoTotal);
 
 // The dialog's "Gravar" of header `c`: in "Alterar_Cabec" the header of the
 // document in the dialog is changed and the dialog closed; else a new

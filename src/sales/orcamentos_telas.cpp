@@ -276,7 +276,7 @@ void camposCabecalho(kit::Dialog& d, tdoc::EstadoOrcamento& s, const QString& pr
         .width(10)
         .picture(QStringLiteral("9999999999"))
         .valid([&s, &T](kit::Dialog& dd) {
-            if (s.modo != s.x->modoNovo.texto() || s.gravado) return true;
+            if (s.modo != s.x->modoNovo.modo() || s.gravado) return true;
             return EXISTECOD(dd, QStringLiteral("Codigo"), T.pre, 1, 10, T.campo("Codigo"));
         });
     auto confere = [&s, prazo](kit::Dialog& dd) {

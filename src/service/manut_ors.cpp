@@ -67,7 +67,7 @@ void camposCabecalho(kit::Dialog& d, tdoc::EstadoOrcamento& s) {
         .width(10)
         .picture(QStringLiteral("9999999999"))
         .valid([&s](kit::Dialog& dd) {
-            if (s.modo != u"Novo" || dd.text(QStringLiteral("ORS_Codigo")).trimmed().isEmpty()) return true;
+            if (s.modo != reg::Modo::Novo || dd.text(QStringLiteral("ORS_Codigo")).trimmed().isEmpty()) return true;
             return EXISTECOD(dd, QStringLiteral("ORS_Codigo"), QStringLiteral("ORS"), 1, 10,
                              QStringLiteral("ORS_Codigo"));
         });

@@ -87,8 +87,8 @@ QStringList servico::legendasLivres() {
 }
 
 // CHECAPRAZOOS: the due date is not earlier than the order's date.
-bool CHECAPRAZOOS(kit::Dialog& d, const QString& modo, const QString& campoData, const QString& campoPrazo) {
-    if (modo != u"Nova" && modo != u"Alterar_Cabec") return true;
+bool CHECAPRAZOOS(kit::Dialog& d, reg::Modo modo, const QString& campoData, const QString& campoPrazo) {
+    if (modo != reg::Modo::Nova && modo != reg::Modo::AlterarCabec) return true;
     const QDate prazo = d.date(campoPrazo);
     const QDate data = d.date(campoData);
     if (!prazo.isValid() || !data.isValid() || data <= prazo) return true;
@@ -142,7 +142,7 @@ tdoc::TelaDados telaOS() {
     t.linhas = {"IncluirP", "IncluirS", "Excluir", "Finalizar", "Obs"};
     t.legendasLivres = servico::legendasLivres();
     t.prazo = true;
-    t.confereDatas = [](kit::Dialog& dd, const QString& modo) {
+    t.confereDatas = [](kit::Dialog& dd, reg::Modo modo) {
         return CHECAPRAZOOS(dd, modo, QStringLiteral("VB_Data"), QStringLiteral("VB_Prazo"));
     };
     t.novoMostraCodigo = true;
@@ -157,8 +157,8 @@ tdoc::TelaDados telaOS() {
     };
     // The line dialogs are captioned as the order dialog was opened.
     t.botoesLinhas = [t](kit::Dialog& d, TelaOS& s) {
-        const QString titulo = s.modo == u"Consultar"       ? t.tituloConsulta
-                               : s.modo == u"Alterar_Cabec" ? t.tituloCabecalho
+        const QString titulo = s.modo == reg::Modo::Consultar       ? t.tituloConsulta
+                               : s.modo == reg::Modo::AlterarCabec ? t.tituloCabecalho
                                                             : t.tituloInclusao;
         d.button(QStringLiteral("IncluirP"), QStringLiteral("Incluir Prod.(F2)"))
             .hotKey(Qt::Key_F2)

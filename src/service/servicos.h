@@ -31,7 +31,7 @@ using DadosOS = tdoc::Dados;
 // The service order's payment dialogs (built when used: the settings are read then).
 tdoc::Documento pagamentoOS();
 // The due-date check of the order dialog (modes "Nova", "Alterar_Cabec").
-bool CHECAPRAZOOS(kit::Dialog& d, const QString& modo, const QString& campoData, const QString& campoPrazo);
+bool CHECAPRAZOOS(kit::Dialog& d, reg::Modo modo, const QString& campoData, const QString& campoPrazo);
 
 namespace servico {
 // The five custom fields' captions of service orders and their quotes, from

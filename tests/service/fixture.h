@@ -101,7 +101,7 @@ protected:
             usa(d);
             d.press("Fechar");
         });
-        tdoc::finalizaForma(x, v, forma, QStringLiteral("Incluir"));
+        tdoc::finalizaForma(x, v, forma, reg::Modo::Incluir);
         EXPECT_TRUE(abriu);
     }
     engine::Table& os(const QString& codigo) {

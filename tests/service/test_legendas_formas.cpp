@@ -146,7 +146,7 @@ TEST_P(LegendasDasFormas, SaoAsDaSuaFormaNaOrdemEComSeusGrupos) {
         vistas = legendas(d);
         d.press(QStringLiteral("Fechar"));
     });
-    tdoc::finalizaForma(x, v, QString::fromLatin1(c.forma), QStringLiteral("Incluir"));
+    tdoc::finalizaForma(x, v, QString::fromLatin1(c.forma), reg::Modo::Incluir);
     EXPECT_EQ(vistas, c.esperado);
 }
 
