@@ -10,8 +10,8 @@
 #include <QDate>
 #include <QString>
 
+#include "common/modos.h"
 #include "ledger/pagar_receber.h"
-#include "screens/modos.h"
 #include "screens/telafiltro.h"
 
 // The ledger screens; "Ini" is the start-up agenda (open instalments due up

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "screens/modos.h"
+#include "common/modos.h"
 #include "screens/telafiltro.h"
 
 namespace kit {
