@@ -235,8 +235,8 @@ bool checaAPagar(kit::Dialog& d, double total, const QString& aPagar, const QStr
 
 }  // namespace
 
-bool CALCCOMI(kit::Dialog& d, double percentual, double base, const QString& comissao, const QString& modo) {
-    if (IGUAL(modo, QStringLiteral("AltLancRec")) || IGUAL(modo, QStringLiteral("NovoUma")))
+bool CALCCOMI(kit::Dialog& d, double percentual, double base, const QString& comissao, reg::Modo modo) {
+    if (modo == reg::Modo::AltLancRec || modo == reg::Modo::NovoUma)
         d.setValue(comissao, ARRED(percentual / 100.0 * base, 2));
     return true;
 }

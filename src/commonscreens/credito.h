@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "common/modos.h"
+
 namespace kit {
 class Dialog;
 }
@@ -52,7 +54,7 @@ void LIMPAR_SIFI(kit::Dialog& d, const CamposSifi& c = {});
 
 // Commission of a receivable: only in the modes "AltLancRec" and "NovoUma"
 // the field `comissao` gets percentage / 100 x base.
-bool CALCCOMI(kit::Dialog& d, double percentual, double base, const QString& comissao, const QString& modo);
+bool CALCCOMI(kit::Dialog& d, double percentual, double base, const QString& comissao, reg::Modo modo);
 
 // Settling several receivables (CHECAVAPAGAR, amounts compared to the cent)
 // or payables (CHECAVAPAGARPAG, unrounded): a discount above the total is

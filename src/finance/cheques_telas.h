@@ -10,8 +10,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include "common/modos.h"
 #include "ledger/livro.h"
-#include "screens/modos.h"
 #include "screens/telafiltro.h"
 
 namespace kit {

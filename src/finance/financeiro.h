@@ -91,10 +91,12 @@ struct Extrato {
 Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engine::Table* destino = nullptr);
 // The statement's own scratch table (ID 0 = the "Saldo Anterior" row).
 QList<engine::FieldDef> CAMPOS_EXTRATO();
-// The save of the bank dialogs: "Novo" (manual entry), "Excluir" (entry
-// `idLcb`), "Transferencia" (to `idDestino`), "TransferenciaCaixa" (account
-// to cash) and "TransferenciaCaixaConta" (cash to account). Shows its
-// messages and writes the log line; true when written.
+// The save of the bank dialogs: a manual entry (Novo), the removal of entry
+// `idLcb` (Excluir), a transfer to account `idDestino` (Transferencia), from
+// the account to the cash book (TransferenciaCaixa) or from the cash book to
+// the account (TransferenciaCaixaConta). Shows its messages and writes the
+// log line; true when written.
+enum class OperacaoLCB { Novo, Excluir, Transferencia, TransferenciaCaixa, TransferenciaCaixaConta };
 struct ValoresLCB {
     int idCob = 0;
     QString apelido{};
@@ -106,7 +108,7 @@ struct ValoresLCB {
     int idDestino = 0;
     QString apelidoDestino{};
 };
-bool GRAVA_LCB(const QString& modo, const ValoresLCB& v);
+bool GRAVA_LCB(OperacaoLCB op, const ValoresLCB& v);
 void TRANSFERENCIACONTAS(int idOrigem);
 void TRANSFERENCIACONTACAIXA(int idCob);
 void TRANSFERENCIACAIXACONTA();
@@ -150,7 +152,10 @@ const filtro::Descricao& descLCO();
 // Commissions and payments to salespeople
 void MANUT_CCV();
 const filtro::Descricao& descCCV();
-void GRAVAR_CCV(const QString& modo, filtro::Tela& tela);
+// The commission screen's buttons: pay the selected commission, cancel it,
+// or pay every one the screen shows.
+enum class OperacaoCCV { Pagar, Cancelar, PagarTodas };
+void GRAVAR_CCV(OperacaoCCV op, filtro::Tela& tela);
 void MANUT_PVE();
 const filtro::Descricao& descPVE();
 using ModoPVE = reg::ModosDe<reg::Modo::Novo, reg::Modo::Cancelar, reg::Modo::Consultar>;

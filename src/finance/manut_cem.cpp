@@ -188,8 +188,8 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
                                                      : QStringLiteral("Deseja excluir esse cheque ?")),
                                QStringLiteral("Confirme")))
                 return;
-            const Resultado r =
-                fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, modo.texto(), id); });
+            const fin::ModoExcluiCEM fim = fin::ModoExcluiCEM::de(modo);
+            const Resultado r = fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, fim, id); });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
                 return;

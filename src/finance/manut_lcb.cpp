@@ -50,11 +50,11 @@ bool checaDataValor(kit::Dialog& d, const QString& idData, const QString& idValo
     return true;
 }
 
-// A transfer saved as `modo` (GRAVA_LCB): the dialog starts over for the next
+// A transfer saved as `op` (GRAVA_LCB): the dialog starts over for the next
 // one and `mostra` shows the balances again.
-void transfere(kit::Dialog& dd, const QString& modo, const ValoresLCB& v,
+void transfere(kit::Dialog& dd, OperacaoLCB op, const ValoresLCB& v,
                const std::function<void(kit::Dialog&)>& mostra) {
-    if (!GRAVA_LCB(modo, v)) return;
+    if (!GRAVA_LCB(op, v)) return;
     dd.setValue("DATA", QDate::currentDate());
     dd.setValue("VALOR", 0.0);
     mostra(dd);
@@ -158,27 +158,33 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
 // ---------------------------------------------------------------------------
 // Saving
 
-bool GRAVA_LCB(const QString& modo, const ValoresLCB& v) {
+bool GRAVA_LCB(OperacaoLCB op, const ValoresLCB& v) {
     QString log;
     const Resultado r = fin::executa([&](fin::Livro& l) {
-        if (modo == u"Novo") {
-            if (!fin::NOVOLANCAMENTOSLCB(l, v.idCob, v.data, v.dc, v.historico, v.valor, v.doc))
-                throw fin::Recusa(
-                    QStringLiteral("Não foi possível gerar o novo lançamento de contas bancárias."));
-            log = QStringLiteral("Novo.lanç.banc.conta:") + v.apelido;
-        } else if (modo == u"Excluir") {
-            fin::EXCLUIRLCB(l, v.idLcb);
-            log = QStringLiteral("Exc.lanç.banc.conta:") + v.apelido;
-        } else if (modo == u"Transferencia") {
-            fin::transfereEntreContas(l, v.idCob, v.idDestino, v.data, v.valor);
-            log = QStringLiteral("Transf.entre contas:") + v.apelido + QStringLiteral(" para:") +
-                  v.apelidoDestino;
-        } else if (modo == u"TransferenciaCaixa") {
-            fin::transfereContaCaixa(l, v.idCob, v.data, v.valor);
-            log = QStringLiteral("Transf.de conta para caixa:") + v.apelido;
-        } else {
-            fin::transfereCaixaConta(l, v.idCob, v.data, v.valor);
-            log = QStringLiteral("Transf.do caixa para conta:") + v.apelido;
+        switch (op) {
+            case OperacaoLCB::Novo:
+                if (!fin::NOVOLANCAMENTOSLCB(l, v.idCob, v.data, v.dc, v.historico, v.valor, v.doc))
+                    throw fin::Recusa(
+                        QStringLiteral("Não foi possível gerar o novo lançamento de contas bancárias."));
+                log = QStringLiteral("Novo.lanç.banc.conta:") + v.apelido;
+                break;
+            case OperacaoLCB::Excluir:
+                fin::EXCLUIRLCB(l, v.idLcb);
+                log = QStringLiteral("Exc.lanç.banc.conta:") + v.apelido;
+                break;
+            case OperacaoLCB::Transferencia:
+                fin::transfereEntreContas(l, v.idCob, v.idDestino, v.data, v.valor);
+                log = QStringLiteral("Transf.entre contas:") + v.apelido + QStringLiteral(" para:") +
+                      v.apelidoDestino;
+                break;
+            case OperacaoLCB::TransferenciaCaixa:
+                fin::transfereContaCaixa(l, v.idCob, v.data, v.valor);
+                log = QStringLiteral("Transf.de conta para caixa:") + v.apelido;
+                break;
+            case OperacaoLCB::TransferenciaCaixaConta:
+                fin::transfereCaixaConta(l, v.idCob, v.data, v.valor);
+                log = QStringLiteral("Transf.do caixa para conta:") + v.apelido;
+                break;
         }
     });
     if (!CONFERE(r)) return false;
@@ -223,7 +229,7 @@ void TRANSFERENCIACONTAS(int idOrigem) {
                      .idLcb = 0,
                      .idDestino = IDCONTA(destino),
                      .apelidoDestino = destino};
-        transfere(dd, QStringLiteral("Transferencia"), v, descricoes);
+        transfere(dd, OperacaoLCB::Transferencia, v, descricoes);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit(descricoes);
@@ -248,7 +254,7 @@ void TRANSFERENCIACONTACAIXA(int idCob) {
     d.button("Transferir", "Transferir").action([=](kit::Dialog& dd) {
         if (!checaDataValor(dd, "DATA", "VALOR")) return;
         ValoresLCB v{.idCob = idCob, .apelido = apelido, .data = dd.date("DATA"), .valor = dd.num("VALOR")};
-        transfere(dd, QStringLiteral("TransferenciaCaixa"), v, desc);
+        transfere(dd, OperacaoLCB::TransferenciaCaixa, v, desc);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit(desc);
@@ -276,7 +282,7 @@ void TRANSFERENCIACAIXACONTA() {
         const QString apelido = dd.text("DESTINO").trimmed();
         ValoresLCB v{
             .idCob = IDCONTA(apelido), .apelido = apelido, .data = dd.date("DATA"), .valor = dd.num("VALOR")};
-        transfere(dd, QStringLiteral("TransferenciaCaixaConta"), v,
+        transfere(dd, OperacaoLCB::TransferenciaCaixaConta, v,
                   [apelido](kit::Dialog& d2) { d2.setValue("_DESC", DETALHESCONTA(apelido)); });
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
@@ -308,7 +314,7 @@ void novoLancamento(int idCob, const QString& apelido) {
                      .doc = dd.text("DOC").trimmed(),
                      .valor = dd.num("VALOR"),
                      .historico = dd.text("HIST").trimmed()};
-        if (!GRAVA_LCB(QStringLiteral("Novo"), v)) return;
+        if (!GRAVA_LCB(OperacaoLCB::Novo, v)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("DC", QStringLiteral("Crédito"));
         dd.setValue("DOC", QString());
@@ -348,7 +354,7 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
         // Entries of any origin go at once; the document that posted one is left as it is.
         dd.close(1);
         ValoresLCB v{.idCob = 0, .apelido = apelido, .valor = std::abs(valor), .idLcb = id};
-        if (GRAVA_LCB(QStringLiteral("Excluir"), v))
+        if (GRAVA_LCB(OperacaoLCB::Excluir, v))
             kit::MsgInfo(QStringLiteral("Lançamento excluído com sucesso."), INFO);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });

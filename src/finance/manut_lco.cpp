@@ -173,10 +173,10 @@ void MANUT_LCO() { filtro::MANUT(descLCO()); }
 // ---------------------------------------------------------------------------
 // Commissions
 
-void GRAVAR_CCV(const QString& modo, filtro::Tela& tela) {
+void GRAVAR_CCV(OperacaoCCV op, filtro::Tela& tela) {
     const bool pendentes = AMB().AMB_COMIP.trimmed() == u"S";
     const QDate hoje = QDate::currentDate();
-    if (modo == u"Todas") {
+    if (op == OperacaoCCV::PagarTodas) {
         if (!kit::MsgYesNo(QStringLiteral("Deseja Pagar Todas as Comissões ?"), QStringLiteral("Confirme")))
             return;
         if (!tela.temLinha()) {
@@ -204,7 +204,7 @@ void GRAVAR_CCV(const QString& modo, filtro::Tela& tela) {
         tela.filtra();
         return;
     }
-    const bool pagar = modo == u"Pagar";
+    const bool pagar = op == OperacaoCCV::Pagar;
     if (!tela.temLinha()) {
         kit::MsgAlert(
             pagar ? QStringLiteral("Para pagar uma comissão é necessário selecionar a comissão que deseja "
@@ -290,9 +290,10 @@ const filtro::Descricao& descCCV() {
             t.setValue("CCV_NomeV", RETORNA_NOMEVEN(m.str("CCV_CodVen")).left(30));
             t.setValue("CCV_NomeC", RETORNA_NOMECLI(m.str("CCV_CodCli")));
         };
-        x.botoes = {{"Pagar", "3.9.1", [](filtro::Tela& t) { GRAVAR_CCV("Pagar", t); }},
-                    {"Cancelar", "3.9.2", [](filtro::Tela& t) { GRAVAR_CCV("Cancelar", t); }},
-                    {"Pagar Todas", "3.9.3", [](filtro::Tela& t) { GRAVAR_CCV("Todas", t); }}};
+        x.botoes = {
+            {"Pagar", "3.9.1", [](filtro::Tela& t) { GRAVAR_CCV(OperacaoCCV::Pagar, t); }},
+            {"Cancelar", "3.9.2", [](filtro::Tela& t) { GRAVAR_CCV(OperacaoCCV::Cancelar, t); }},
+            {"Pagar Todas", "3.9.3", [](filtro::Tela& t) { GRAVAR_CCV(OperacaoCCV::PagarTodas, t); }}};
         return x;
     }();
     return d;

@@ -3,6 +3,7 @@
 // agenda ("Ini": open instalments due up to today, no action buttons).
 #include <QHash>
 #include <memory>
+#include <stdexcept>
 
 #include "commonscreens/consultas.h"
 #include "data/arquivos.h"
@@ -195,8 +196,7 @@ filtro::Descricao descricaoLivro(const fin::Lado& s, bool agenda) {
 
 namespace {
 
-void manut(const fin::Lado& s, const QString& modo) {
-    const bool agenda = modo == u"Ini";
+void manut(const fin::Lado& s, bool agenda) {
     if (agenda)
         OPEN_FILES({s.prefixo, s.copia, s.parte, QStringLiteral("VEN")});
     else
@@ -206,5 +206,11 @@ void manut(const fin::Lado& s, const QString& modo) {
 
 }  // namespace
 
-void MANUT_PAG(const QString& modo) { manut(fin::PAGAR(), modo); }
-void MANUT_REC(const QString& modo) { manut(fin::RECEBER(), modo); }
+AberturaLivro AberturaLivro::doTexto(const QString& t) {
+    if (t.isEmpty()) return {};
+    if (t == u"Ini") return "Ini";
+    throw std::logic_error("the ledger screens do not open as \"" + t.toStdString() + '"');
+}
+
+void MANUT_PAG(AberturaLivro abertura) { manut(fin::PAGAR(), abertura.agenda); }
+void MANUT_REC(AberturaLivro abertura) { manut(fin::RECEBER(), abertura.agenda); }

@@ -2,8 +2,9 @@
 // instalment ("NovoUma"), alter, consult, settle ("Quitar"), cancel, and a
 // row of the several-instalment plan ("AltLancPag"/"AltLancRec": only the
 // plan row is written, the entry's "Gravar" saves the plan).
-#include <QHash>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "common/abertura.h"
 #include "common/numeracao.h"
@@ -24,8 +25,8 @@
 #include "registers/cadastros.h"
 #include "screens/reg_util.h"
 
-QString CALCULADIASVENCPAG(const QDate& venc, const QDate& pagto, const QString& modo) {
-    if (modo != u"Quitar" || !venc.isValid() || !pagto.isValid()) return QString();
+QString CALCULADIASVENCPAG(const QDate& venc, const QDate& pagto, fin::ModoParcela modo) {
+    if (modo != reg::Modo::Quitar || !venc.isValid() || !pagto.isValid()) return QString();
     const qint64 dias = venc.daysTo(pagto);
     if (dias == 0) return QStringLiteral("Nenhum dia de atraso");
     if (dias < 0)
@@ -63,7 +64,7 @@ void recalcula(const Contexto& c, kit::Dialog& d) {
                  acre = d.num(QStringLiteral("ACRE")), desc = d.num(QStringLiteral("DESC"));
     d.setValue(QStringLiteral("VAPagar"), CALCULA_VAPAGAR(v, pago, desc, acre));
     if (c.s.receber && (modoE(c, "NovoUma") || modoE(c, "AltLancRec")))
-        CALCCOMI(d, d.num(QStringLiteral("ComiP")), v + acre - desc, QStringLiteral("ComiR"), c.modo.texto());
+        CALCCOMI(d, d.num(QStringLiteral("ComiP")), v + acre - desc, QStringLiteral("ComiR"), c.modo);
 }
 
 Parcela doDialogo(const Contexto& c, kit::Dialog& d) {
@@ -341,13 +342,25 @@ void aplicaModo(const Contexto& c, kit::Dialog& d) {
     }
 }
 
+// What the box asking for a row calls the modes that need one.
+struct VerboModo {
+    ModoParcela modo;
+    const char* verbo;
+};
+constexpr VerboModo kVerbos[] = {
+    {"Alterar", "alterar"}, {"Consultar", "consultar"}, {"Quitar", "quitar"}, {"Cancelar", "cancelar"}};
+
+QString verboDe(ModoParcela m) {
+    for (const VerboModo& v : kVerbos)
+        if (v.modo.modo() == m.modo()) return QString::fromLatin1(v.verbo);
+    throw std::logic_error("no verb for mode " + std::string(reg::textoModo(m)));
+}
+
 // The row of the screen's selection for the modes that need one; false (the
 // box shown) when there is none or the mode does not apply to it.
 bool leOriginal(Contexto& c) {
-    static const QHash<QString, QString> verbos = {
-        {"Alterar", "alterar"}, {"Consultar", "consultar"}, {"Quitar", "quitar"}, {"Cancelar", "cancelar"}};
     if (!c.tela || !c.tela->temLinha()) {
-        const QString v = verbos.value(c.modo.texto());
+        const QString v = verboDe(c.modo);
         kit::MsgInfo(
             QStringLiteral("Para %1 um lançamento de %2 é necessário selecionar o lançamento que deseja "
                            "%1 no GRID.")
@@ -421,7 +434,7 @@ void camposIdentificacao(Contexto& c, kit::Dialog& d) {
             if (c.s.receber)
                 dd.setValue(QStringLiteral("Dias"),
                             CALCULADIASVENCPAG(dd.date(QStringLiteral("Venc")),
-                                               dd.date(QStringLiteral("DPAGTO")), c.modo.texto()));
+                                               dd.date(QStringLiteral("DPAGTO")), c.modo));
             return true;
         })
         .sideButton(QStringLiteral("Historico"), QStringLiteral("..."), [&s](kit::Dialog& dd) {
@@ -491,7 +504,7 @@ void camposValores(Contexto& c, kit::Dialog& d) {
         .value(o.cancelada ? QStringLiteral("Cancelado") : QString());
     if (c.s.receber)
         d.field(QStringLiteral("Dias"), QString(), kit::FieldKind::Label)
-            .value(CALCULADIASVENCPAG(o.venc, quitar ? QDate::currentDate() : o.dpagto, c.modo.texto()));
+            .value(CALCULADIASVENCPAG(o.venc, quitar ? QDate::currentDate() : o.dpagto, c.modo));
 }
 
 void botoes(Contexto& c, kit::Dialog& d) {

@@ -9,15 +9,31 @@
 
 #include <QDate>
 #include <QString>
+#include <cstddef>
+#include <string_view>
 
+#include "common/modos.h"
 #include "ledger/pagar_receber.h"
-#include "screens/modos.h"
 #include "screens/telafiltro.h"
 
-// The ledger screens; "Ini" is the start-up agenda (open instalments due up
-// to today, no action buttons).
-void MANUT_PAG(const QString& modo = QString());
-void MANUT_REC(const QString& modo = QString());
+// How the ledger screens open: the screen itself, or the start-up agenda
+// (open instalments due up to today, no action buttons), which callers by
+// routine name ask for with the text "Ini".
+struct AberturaLivro {
+    bool agenda = false;
+
+    constexpr AberturaLivro() = default;
+    // "Ini" written in the code; any other literal does not compile.
+    template <std::size_t N>
+    consteval AberturaLivro(const char (&t)[N]) : agenda(true) {
+        if (std::string_view(t, N - 1) != "Ini") throw "the ledger screens open only as \"Ini\"";
+    }
+    // The text a routine call carries: empty for the screen, "Ini" for the
+    // agenda; any other is the caller's fault (std::logic_error).
+    static AberturaLivro doTexto(const QString& t);
+};
+void MANUT_PAG(AberturaLivro abertura = {});
+void MANUT_REC(AberturaLivro abertura = {});
 
 // The screen's description: also what a test or a benchmark fills the grid
 // copy with (filtro::FILTRA).
@@ -31,9 +47,6 @@ void QUITATREC(filtro::Tela* tela = nullptr);
 // The payment history of one instalment.
 void CONSULTAPPA(const QString& codigo);
 void CONSULTARRE(const QString& codigo);
-
-// The days-early/late text of a receipt ("Quitar" only; else empty).
-QString CALCULADIASVENCPAG(const QDate& venc, const QDate& pagto, const QString& modo);
 
 namespace fin {
 // The instalment dialog's modes; "AltLancPag"/"AltLancRec" only from the
@@ -54,3 +67,6 @@ void lancaParcelas(const Lado& s, filtro::Tela* tela);
 void quitaTodas(const Lado& s, filtro::Tela* tela);
 void consultaHistorico(const Lado& s, const QString& codigo);
 }  // namespace fin
+
+// The days-early/late text of a receipt ("Quitar" only; else empty).
+QString CALCULADIASVENCPAG(const QDate& venc, const QDate& pagto, fin::ModoParcela modo);

@@ -71,8 +71,8 @@ void REGISTRA_FINANCEIRO() {
 
     // Payables and receivables ("Ini": the start-up agenda), the customer's
     // financial situation (F11) and the receipts.
-    comModo(Rotina::MANUT_PAG, [](const QString& m) { MANUT_PAG(m); });
-    comModo(Rotina::MANUT_REC, [](const QString& m) { MANUT_REC(m); });
+    comModo(Rotina::MANUT_PAG, [](const QString& m) { MANUT_PAG(AberturaLivro::doTexto(m)); });
+    comModo(Rotina::MANUT_REC, [](const QString& m) { MANUT_REC(AberturaLivro::doTexto(m)); });
     registraTela(Rotina::SITUACAOFINANCEIRACLI, SITUACAOFINANCEIRACLI);
     comModo(Rotina::PREPARAIMPRECIBOPAG, PREPARAIMPRECIBOPAG);
     comModo(Rotina::PREPARAIMPRECIBO, PREPARAIMPRECIBO);

@@ -275,7 +275,7 @@ void voltouChequeEmitido(Livro& l, double id) {
                 QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"));
 }
 
-void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id) {
+void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id) {
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     if (!achaId(t, id)) throw Recusa(QStringLiteral("Cheque emitido não encontrado."));
     l.trava(t);
@@ -283,7 +283,7 @@ void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id) {
     // operation instead of finding the same entry again forever.
     if (t.str(QStringLiteral("CEM_Situ")) == S_B)
         excluiLancamentosDaOrigem(l, QStringLiteral("CEM"), zeros10(id));
-    if (modo == u"Excluir") {
+    if (modo == reg::Modo::Excluir) {
         t.deleteRow();
     } else {
         t.setValue(QStringLiteral("CEM_Situ"), S_C);

@@ -26,6 +26,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/modos.h"
 #include "common/resultado.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
@@ -281,7 +282,8 @@ void voltouChequeEmitido(Livro& l, double id);
 // "Cancelar" or "Excluir": from B removes the cheque's bank entries (ids
 // collected first), then sets "C" or deletes the row. Recusa "Cheque emitido
 // não encontrado." when the id is unknown.
-void EXCLUIRCANCELARCEM(Livro& l, const QString& modo, double id);
+using ModoExcluiCEM = reg::ModosDe<reg::Modo::Excluir, reg::Modo::Cancelar>;
+void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id);
 
 struct ChequeAntigo {
     QString codigo;

@@ -651,7 +651,7 @@ void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, 
                 if (c.str(QStringLiteral("CEM_Situ")).trimmed() != u"C")
                     ids << c.num(QStringLiteral("CEM_Id"));
             c.clearScope();
-            for (double id : ids) EXCLUIRCANCELARCEM(l, QStringLiteral("Cancelar"), id);
+            for (double id : ids) EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, id);
         }
         excluiLancamentosDaOrigem(l, s.modulo, p.codigo);
     }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "screens/modos.h"
+#include "common/modos.h"
 #include "screens/telafiltro.h"
 
 namespace kit {
@@ -22,7 +22,7 @@ using ModoPDC = reg::ModosDe<reg::Modo::Novo, reg::Modo::AlterarCabec, reg::Modo
 void DADOS_PDC(ModoPDC modo, filtro::Tela* tela);
 // The billing chooser (or, in "Consultar", the stored billing read-only);
 // true when the order was billed (and received, with `receber`).
-bool FORMA_PAGAMENTOPDC(const QString& codigo, const QString& modo, bool receber);
+bool FORMA_PAGAMENTOPDC(const QString& codigo, ModoPDC modo, bool receber);
 // Product lookup of the item fields by code ("cCodPro") or barcode ("cCodBar").
 bool PEGA_PROPDC(kit::Dialog& d, const QString& campo);
 // After an operation went through: its warnings in boxes, then its log lines.

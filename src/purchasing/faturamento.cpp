@@ -141,8 +141,8 @@ bool grava(const QString& codigo, const pdc::Faturamento& f, bool receber) {
 
 // --- cash -------------------------------------------------------------------
 
-bool vista(const QString& codigo, const QString& modo, bool receber) {
-    const bool consulta = modo == u"Consultar";
+bool vista(const QString& codigo, ModoPDC modo, bool receber) {
+    const bool consulta = modo == reg::Modo::Consultar;
     if (!achaPDC(codigo)) {
         kit::MsgAlert(consulta ? S("Não Encontrei o Pedido de Compra de Fornecedor para Consultar")
                                : S("Pedido de Compra não Econtrado, precisa fazer reeindexação"),
@@ -263,8 +263,8 @@ void alterarParcela(kit::Dialog& pai) {
     pai.browse("PLANO").refresh();
 }
 
-bool prazo(const QString& codigo, const QString& modo, bool receber) {
-    const bool consulta = modo == u"Consultar";
+bool prazo(const QString& codigo, ModoPDC modo, bool receber) {
+    const bool consulta = modo == reg::Modo::Consultar;
     if (!achaPDC(codigo)) {
         kit::MsgAlert(consulta ? S("Não Encontrei o Pedido de Compra de Fornecedores para Consultar")
                                : S("Pedido de compra não encontrado, precisa fazer reeindexação"),
@@ -442,8 +442,8 @@ bool checaCheques(kit::Dialog& d) {
     return true;
 }
 
-bool cheque(const QString& codigo, const QString& modo, bool receber) {
-    const bool consulta = modo == u"Consultar";
+bool cheque(const QString& codigo, ModoPDC modo, bool receber) {
+    const bool consulta = modo == reg::Modo::Consultar;
     const QStringList contas = APELIDOS_CONTAS();
     if (contas.isEmpty()) {
         kit::MsgAlert(S("Nenhuma conta bancária cadastrada, faça o cadastramento das contas bancárias em "
@@ -635,8 +635,8 @@ void chequeAntigo(const QString& codigo) {
 
 }  // namespace
 
-bool FORMA_PAGAMENTOPDC(const QString& codigo, const QString& modo, bool receber) {
-    if (modo == u"Consultar") {
+bool FORMA_PAGAMENTOPDC(const QString& codigo, ModoPDC modo, bool receber) {
+    if (modo == reg::Modo::Consultar) {
         if (!achaPDC(codigo)) {
             kit::MsgAlert(S("Não encontrei a Forma de Pagamento"), INFO);
             return false;

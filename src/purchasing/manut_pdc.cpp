@@ -1,5 +1,7 @@
 // The purchase-order maintenance screen and the order dialog.
 #include <QFont>
+#include <stdexcept>
+#include <string>
 
 #include "base/pictures.h"
 #include "common/decodifica.h"
@@ -33,10 +35,10 @@ bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
 
 // The order being edited in the dialog.
 struct Aberto {
-    QString modo;
-    QString codigo;  // blank until the header of a new order is saved
+    ModoPDC modo;
+    QString codigo{};  // blank until the header of a new order is saved
     QString seq = QStringLiteral("000");
-    QString situ, forma;  // as stored when the dialog opened
+    QString situ{}, forma{};  // as stored when the dialog opened
     bool faturado = false;
     LinhaLida lida{};  // the header as the dialog read it
 };
@@ -101,7 +103,7 @@ void LIMPAPDC(kit::Dialog& d, Aberto& a) {
 }
 
 void faturaOuRecebe(kit::Dialog& d, Aberto& a, bool receber) {
-    if (receber && a.faturado && a.modo != u"Consultar") {
+    if (receber && a.faturado && a.modo != reg::Modo::Consultar) {
         Relato rel;
         if (!CONFERE(pdc::recebe(a.codigo, d.date("PDC_DEnt"), rel))) return;
         mostraRelato(rel);
@@ -113,14 +115,14 @@ void faturaOuRecebe(kit::Dialog& d, Aberto& a, bool receber) {
 }
 
 // OBS_PDC
-void OBS_PDC(const QString& codigo, const QString& modo) {
+void OBS_PDC(const QString& codigo, ModoPDC modo) {
     engine::Table& pdc = reg::T("PDC");
     pdc.setOrder(1);
     if (!pdc.seek(ZEROCOD(codigo, 6))) {
         kit::MsgAlert(S("Pedido não encontrado, tente novamente"), S("Informação !"));
         return;
     }
-    const bool consulta = modo == u"Consultar";
+    const bool consulta = modo == reg::Modo::Consultar;
     LinhaLida lida(pdc);
     kit::Dialog d("fObs_PDC", S("Observações de Pedido de Compra de Fornecedor"));
     d.field("PDC_Obs", S("Observações"), kit::FieldKind::Memo).lines(6).value(pdc.str("PDC_Obs").trimmed());
@@ -191,42 +193,54 @@ bool PEGA_PROPDC(kit::Dialog& d, const QString& campo) {
 namespace {
 
 // The refusal of a mode on an order in status `situ`, or empty.
-QString recusaDoModo(const QString& modo, const QString& situ, bool faturado) {
-    if (modo == u"Continuar" && situ == u"C")
+QString recusaDoModo(ModoPDC modo, const QString& situ, bool faturado) {
+    if (modo == reg::Modo::Continuar && situ == u"C")
         return S("Pedido de Compra Cancelado, não pode ser continuado !");
-    if (modo == u"Continuar" && situ == u"E")
+    if (modo == reg::Modo::Continuar && situ == u"E")
         return S("Pedido de Compra Recebido, não pode ser continuado !");
-    if (modo == u"Alterar_Cabec" && situ == u"A" && faturado)
+    if (modo == reg::Modo::AlterarCabec && situ == u"A" && faturado)
         return S("Pedido já foi faturado, um pedido já faturado não pode ser alterado.");
-    if (modo == u"Alterar_Cabec" && situ == u"C")
+    if (modo == reg::Modo::AlterarCabec && situ == u"C")
         return S("Pedido de compra cancelado, não pode alterar o cabeçalho.");
-    if (modo == u"Alterar_Cabec" && situ == u"E")
+    if (modo == reg::Modo::AlterarCabec && situ == u"E")
         return S("Pedido de compra recebido, não pode alterar o cabeçalho.");
-    if (modo == u"Cancelar" && situ == u"C")
+    if (modo == reg::Modo::Cancelar && situ == u"C")
         return S("Pedido de compra já cancelado, não pode ser cancelado novamente.");
     return QString();
+}
+
+// The box of a mode that works on the grid's order when no order is selected.
+struct SemLinha {
+    ModoPDC modo;
+    const char* texto;
+};
+constexpr SemLinha kSemLinha[] = {
+    {"Cancelar",
+     "Para cancelar um pedido de compra é necessário selecionar o pedido de compra que deseja "
+     "cancelar no GRID."},
+    {"Consultar",
+     "Para consultar um pedido de compra é necessário selecionar o pedido de compra que deseja "
+     "consultar no GRID."},
+    {"Alterar_Cabec",
+     "Para alterar o cabeçalho de um pedido de compra é necessário selecionar o pedido de "
+     "compra que deseja alterar o cabeçalho no GRID."},
+    {"Continuar",
+     "Para continuar um pedido de compra é necessário selecionar o pedido de compra que deseja "
+     "continuar no GRID."}};
+
+QString semLinhaDe(ModoPDC m) {
+    for (const SemLinha& s : kSemLinha)
+        if (s.modo.modo() == m.modo()) return S(s.texto);
+    throw std::logic_error("no order to pick in mode " + std::string(reg::textoModo(m)));
 }
 
 // The order selected in the screen's grid, read into `a`. False when there is
 // none, it is missing, its status refuses the mode, or the mode was the
 // cancellation (done here, no dialog).
 bool selecionaPedido(Aberto& a, filtro::Tela* tela, engine::Table& pdcT) {
-    static const QMap<QString, QString> semLinha = {
-        {"Cancelar",
-         "Para cancelar um pedido de compra é necessário selecionar o pedido de compra que deseja "
-         "cancelar no GRID."},
-        {"Consultar",
-         "Para consultar um pedido de compra é necessário selecionar o pedido de compra que deseja "
-         "consultar no GRID."},
-        {"Alterar_Cabec",
-         "Para alterar o cabeçalho de um pedido de compra é necessário selecionar o pedido de "
-         "compra que deseja alterar o cabeçalho no GRID."},
-        {"Continuar",
-         "Para continuar um pedido de compra é necessário selecionar o pedido de compra que deseja "
-         "continuar no GRID."}};
     if (tela) a.codigo = tela->atual("PDC_Codigo");
     if (vazio(a.codigo)) {
-        kit::MsgAlert(semLinha.value(a.modo), INFO);
+        kit::MsgAlert(semLinhaDe(a.modo), INFO);
         return false;
     }
     pdcT.clearScope();
@@ -244,7 +258,7 @@ bool selecionaPedido(Aberto& a, filtro::Tela* tela, engine::Table& pdcT) {
         kit::MsgAlert(recusa, INFO);
         return false;
     }
-    if (a.modo == u"Cancelar") {
+    if (a.modo == reg::Modo::Cancelar) {
         cancelaPDC(a.codigo, tela);
         return false;
     }
@@ -347,7 +361,7 @@ void gravaCabecalho(kit::Dialog& dd, Aberto& a, filtro::Tela* tela) {
                      .doc = dd.text("PDC_Doc"),
                      .codFor = dd.text("PDC_CodFor")};
     Relato rel;
-    if (a.modo == u"Alterar_Cabec") {
+    if (a.modo == reg::Modo::AlterarCabec) {
         c.codigo = a.codigo;
         if (!CONFERE(pdc::alteraCabecalho(c, rel, &a.lida))) return;
         gravaLogs(rel.logs);
@@ -409,16 +423,16 @@ void mostraPedido(kit::Dialog& dd, const Aberto& a, engine::Table& pdcT) {
     for (const char* f : {"PDC_Data", "PDC_PzoCom", "PDC_PzoEnt", "PDC_DEnt", "PDC_DFat"})
         dd.setValue(f, pdcT.date(f));
     dd.setValue("_NOMEFOR", RETORNA_RAZAOFOR(pdcT.str("PDC_CodFor")).trimmed());
-    if (a.modo != u"Continuar") dd.setValue("_SITU", pdc::textoSituacao(a.situ, a.forma));
+    if (a.modo != reg::Modo::Continuar) dd.setValue("_SITU", pdc::textoSituacao(a.situ, a.forma));
     dd.setEnabled("PDC_Codigo", false);
     dd.setEnabled("PDC_DFat", false);
-    const bool mostraDatas = a.modo == u"Consultar" || a.faturado;
+    const bool mostraDatas = a.modo == reg::Modo::Consultar || a.faturado;
     dd.setVisible("PDC_DEnt", mostraDatas);
     dd.setVisible("PDC_DFat", mostraDatas);
     limpaItem(dd);
     escopoItens(dd, a.codigo);
-    dd.setEnabled("Faturar Pedido", !a.faturado && a.modo == u"Continuar");
-    if (a.modo == u"Alterar_Cabec") {
+    dd.setEnabled("Faturar Pedido", !a.faturado && a.modo == reg::Modo::Continuar);
+    if (a.modo == reg::Modo::AlterarCabec) {
         habilitaItens(dd, false);
         for (const char* b : {"Observações", "Receber Pedido"}) dd.setEnabled(b, false);
         dd.setFocusNow("PDC_Data");
@@ -427,7 +441,7 @@ void mostraPedido(kit::Dialog& dd, const Aberto& a, engine::Table& pdcT) {
     habilitaCabecalho(dd, false);
     dd.setEnabled("PDC_DEnt", false);
     dd.setEnabled("Gravar", false);
-    if (a.modo == u"Consultar") {
+    if (a.modo == reg::Modo::Consultar) {
         habilitaItens(dd, false);
         dd.setCaption("Receber Pedido", S("Forma Pagamento"));
         dd.setEnabled("Receber Pedido", a.faturado && a.situ != u"C");
@@ -447,8 +461,7 @@ void mostraPedido(kit::Dialog& dd, const Aberto& a, engine::Table& pdcT) {
 }  // namespace
 
 void DADOS_PDC(ModoPDC modo, filtro::Tela* tela) {
-    Aberto a;
-    a.modo = modo.texto();
+    Aberto a{.modo = modo};
     engine::Table& pdcT = reg::T("PDC");
     if (modo != reg::Modo::Novo && !selecionaPedido(a, tela, pdcT)) return;
     const bool novo = modo == reg::Modo::Novo;

@@ -745,7 +745,7 @@ void Cancelamento::chequesEmitidos() {
                               S(" já foi Baixado, o cancelamento desse lançamento deve ser feito "
                                 "manualmente.");
         else if (c.situ != u"C")
-            fin::EXCLUIRCANCELARCEM(l, QStringLiteral("Cancelar"), c.id);
+            fin::EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, c.id);
     }
 }
 

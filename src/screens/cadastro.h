@@ -13,11 +13,11 @@
 #include <optional>
 #include <type_traits>
 
+#include "common/modos.h"
 #include "common/resultado.h"
 #include "engine/table.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
-#include "screens/modos.h"
 
 namespace reg {
 

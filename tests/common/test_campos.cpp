@@ -361,13 +361,16 @@ TEST_F(Campos, DownPaymentAndCommission) {
     EXPECT_FALSE(CHECAEXISTEVEN(*d, "", "COMI"));
 
     struct {
-        const char* modo;
+        reg::Modo modo;
         double want;
-    } modos[] = {{"AltLancRec", 12.35}, {"NovoUma", 12.35}, {"Novo", 7}, {"Consultar", 7}};
+    } modos[] = {{reg::Modo::AltLancRec, 12.35},
+                 {reg::Modo::NovoUma, 12.35},
+                 {reg::Modo::Novo, 7},
+                 {reg::Modo::Consultar, 7}};
     for (const auto& m : modos) {
         d->setValue("COMI", 7);
         EXPECT_TRUE(CALCCOMI(*d, 2.5, 494, "COMI", m.modo));
-        EXPECT_DOUBLE_EQ(d->num("COMI"), m.want) << m.modo;
+        EXPECT_DOUBLE_EQ(d->num("COMI"), m.want) << reg::textoModo(m.modo);
     }
 }
 

@@ -1,4 +1,6 @@
 // The payables and receivables screens driven headless, end to end.
+#include <stdexcept>
+
 #include "common/routines.h"
 #include "finance/pagar_receber_telas.h"
 #include "finance/registra.h"
@@ -284,6 +286,50 @@ TEST_F(Telas, NewSingleReceivableReceivedAtEntryAsksForTheReceipt) {
     EXPECT_DOUBLE_EQ(p.pagoD, 80);
     EXPECT_EQ(historico("RRE", cod(1)), (QList<QPair<QString, double>>{{"DIN", 80}}));
     EXPECT_EQ(caixa().size(), 1);
+}
+
+// The start-up agenda is asked for by routine name with the text "Ini";
+// any other text is the caller's fault, refused before a screen opens, not
+// taken for the screen with its buttons.
+TEST_F(Telas, TheLedgerScreensOpenByNameOnlyAsTheScreenOrTheAgenda) {
+    EXPECT_FALSE(AberturaLivro::doTexto(QString()).agenda);
+    EXPECT_TRUE(AberturaLivro::doTexto("Ini").agenda);
+    for (const char* texto : {"ini", "Ini ", "Inicio", "Consultar"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_THROW(AberturaLivro::doTexto(texto), std::logic_error);
+        EXPECT_THROW(CHAMA_ROTINA(Rotina::MANUT_PAG, {QString(texto)}), std::logic_error);
+        EXPECT_THROW(CHAMA_ROTINA(Rotina::MANUT_REC, {QString(texto)}), std::logic_error);
+    }
+    EXPECT_TRUE(script->dialogNames().isEmpty());
+}
+
+// A button that works on the selected instalment, pressed with none, says
+// what it would have done.
+TEST_F(Telas, EachModeOnARowNamesItselfWhenNoneIsSelected) {
+    struct {
+        const fin::Lado& s;
+        void (*tela)(AberturaLivro);
+        const char* dlg;
+        const char* contas;
+    } lados[] = {{fin::PAGAR(), MANUT_PAG, "fManut_PAG", "contas a pagar"},
+                 {fin::RECEBER(), MANUT_REC, "fManut_REC", "contas a receber"}};
+    for (const auto& l : lados) {
+        SCOPED_TRACE(l.dlg);
+        script->clear();
+        script->onDialogOnce(l.dlg, [](kit::Dialog& d) {
+            for (const char* b : {"Alterar", "Consultar", "Quitar", "Cancelar"}) d.press(b);
+            d.press("Fechar");
+        });
+        l.tela({});
+        QStringList esperadas;
+        for (const char* verbo : {"alterar", "consultar", "quitar", "cancelar"})
+            esperadas << QStringLiteral(
+                             "Para %1 um lançamento de %2 é necessário selecionar o lançamento que "
+                             "deseja %1 no GRID.")
+                             .arg(verbo, l.contas);
+        EXPECT_EQ(mensagens(), esperadas);
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+    }
 }
 
 TEST_F(Telas, DaysEarlyOrLate) {

@@ -265,3 +265,26 @@ TEST_F(Compras, CancelarComReturnNaoGravaNada) {
         EXPECT_EQ(conteudo(tabelas[i]), antes[i]) << tabelas[i].toStdString();
     EXPECT_EQ(pdcs(codigo, "PDC_Situ"), "E");
 }
+
+// With no order in the grid, each button that works on the chosen order
+// says what it would have done; no dialog opens.
+TEST_F(Compras, SemPedidoEscolhidoCadaModoDizOQueFaria) {
+    abrePDC();
+    script->onDialog("fManut_PDC", [](kit::Dialog& d) {
+        EXPECT_EQ(d.browse("GRID").rowCount(), 0);
+        for (const char* b : {"Cancelar", "Consultar", "Alterar Cabec.", "Continuar"}) d.press(b);
+        d.press("Fechar");
+    });
+    MANUT_PDC();
+    EXPECT_EQ(
+        script->messageTexts(),
+        QStringList({"Para cancelar um pedido de compra é necessário selecionar o pedido de compra que "
+                     "deseja cancelar no GRID.",
+                     "Para consultar um pedido de compra é necessário selecionar o pedido de compra que "
+                     "deseja consultar no GRID.",
+                     "Para alterar o cabeçalho de um pedido de compra é necessário selecionar o pedido de "
+                     "compra que deseja alterar o cabeçalho no GRID.",
+                     "Para continuar um pedido de compra é necessário selecionar o pedido de compra que "
+                     "deseja continuar no GRID."}));
+    EXPECT_FALSE(script->dialogNames().contains("fDados_PDC"));
+}
