@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "screens/modos.h"
+#include "common/modos.h"
 
 namespace tdoc {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "screens/modos.h"
+#include "common/modos.h"
 
 namespace kit {
 class Browse;

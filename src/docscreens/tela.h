@@ -7,7 +7,7 @@
 
 #include "data/linha_lida.h"
 #include "docscreens/dados.h"
-#include "screens/modos.h"
+#include "common/modos.h"
 
 namespace doc {
 struct Cabecalho;
