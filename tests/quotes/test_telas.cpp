@@ -130,6 +130,45 @@ TEST_F(Orcamentos, TelaDeOrcamento) {
     EXPECT_DOUBLE_EQ(estoque("3"), 0);
 }
 
+// With nothing in the grid, each button that works on the chosen quote or
+// consigned sale says what it would have done, in its own words; no data
+// dialog opens.
+TEST_F(Orcamentos, SemDocumentoEscolhidoCadaModoDizOQueFaria) {
+    struct Caso {
+        const char* manut;
+        const char* dados;
+        void (*abre)();
+        QStringList esperadas;
+    };
+    const auto frases = [](const QString& artigo, const QString& o, const QString& oSel) {
+        QStringList r;
+        for (const char* v : {"cancelar", "consultar", "alterar o cabeçalho", "continuar", "transformar em venda"})
+            r << "Para " + QString::fromUtf8(v) + " " + artigo + " " + o + " é necessário selecionar " + oSel +
+                     " que deseja " + QString::fromUtf8(v) + " no GRID.";
+        return r;
+    };
+    const Caso casos[] = {
+        {"fManut_ORC", "fDados_ORC", MANUT_ORC, frases("um", "orçamento de venda", "o orçamento de venda")},
+        {"fManut_VCO", "fDados_VCO", MANUT_VCO, frases("uma", "venda consignada", "a venda consignada")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.manut);
+        CLOSE_ALL();
+        OPEN_FILES({"ORC", "IOR", "TOR", "VCO", "IVC", "TVC", "REC", "FLU", "CLI", "CCV", "VEN", "VB", "TVB", "IVB",
+                    "PRO", "MMC", "OVB", "CH1", "CHE", "GRC"});
+        script->clear();
+        script->onDialog(c.manut, [](kit::Dialog& m) {
+            EXPECT_EQ(m.browse("GRID").rowCount(), 0);
+            for (const char* b : {"Cancelar", "Consultar", "Alterar Cabec.", "Continuar", "Transf.em Venda"})
+                EXPECT_TRUE(m.press(b)) << b;
+            m.press("Fechar");
+        });
+        c.abre();
+        EXPECT_EQ(script->messageTexts(), c.esperadas);
+        EXPECT_FALSE(script->dialogNames().contains(c.dados));
+    }
+}
+
 // A quote's "Alterar Cabec." and its notes ("Continuar", "Observações(F6)")
 // while another workstation (a process of its own) changes the same quote
 // between the dialog opening and "Gravar": what it stored stays unless the
