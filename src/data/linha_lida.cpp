@@ -23,6 +23,8 @@ LinhaLida::LinhaLida(const engine::Table& t) {
     registro_ = t.recNo();
 }
 
+bool LinhaLida::outroRegistro(const engine::Table& t) const { return !vazia() && t.recNo() != registro_; }
+
 bool LinhaLida::mesmaLinha(const engine::Table& t) const {
     if (t.eof() || t.recNo() != registro_ || t.deleted()) return false;
     for (const QString& c : identidade_) {

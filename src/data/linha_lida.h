@@ -43,10 +43,11 @@ public:
     // which record it is.
     explicit LinhaLida(const engine::Table& t);
     bool vazia() const { return valores_.isEmpty(); }
-    // The record read (0: none). A save that finds its row by key checks it
-    // is still this one: a row renumbered or deleted and another given the
-    // same key meanwhile is not the row the user edited.
-    int registro() const { return registro_; }
+    // The current row of `t` is another record than the one read (false
+    // without a reading). A save that finds its row by key checks it is
+    // still this one before judging its state: a row renumbered meanwhile,
+    // and another given the same key, is not the row the user edited.
+    bool outroRegistro(const engine::Table& t) const;
 
     // Fields written together: a user who changed one of them changed them
     // all (a price and the margin worked out from it), so another station's

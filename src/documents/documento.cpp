@@ -157,7 +157,7 @@ Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, Linh
         l.trava(t);
         // As stored now: another station may have renumbered, finalised or
         // cancelled it since the dialog opened.
-        if (lida && !lida->vazia() && lida->registro() != t.recNo()) throw Recusa(naoAchou);
+        if (lida && lida->outroRegistro(t)) throw Recusa(naoAchou);
         const QString situ = t.str(QStringLiteral("VB_Situ"));
         if (situ == u"C") throw Recusa(p.texto(QStringLiteral("cabec.C")));
         if (situ == u"F") throw Recusa(p.texto(QStringLiteral("cabec.F")));

@@ -163,7 +163,7 @@ Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, LinhaL
                 t.textos.value(QStringLiteral("cabec.naoEncontrado.titulo"), QStringLiteral("Informação")));
         l.trava(m);
         // Another station may have renumbered, cancelled or transformed it meanwhile.
-        if (lida && !lida->vazia() && lida->registro() != m.recNo())
+        if (lida && lida->outroRegistro(m))
             throw Recusa(
                 t.texto(QStringLiteral("cabec.naoEncontrado")),
                 t.textos.value(QStringLiteral("cabec.naoEncontrado.titulo"), QStringLiteral("Informação")));
@@ -268,7 +268,7 @@ Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, Lin
         engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("obs.naoEncontrado"));
         if (lida) {
             // A dialog's save: still the row it read, and still open.
-            if (!lida->vazia() && lida->registro() != m.recNo())
+            if (lida->outroRegistro(m))
                 throw Recusa(t.texto(QStringLiteral("obs.naoEncontrado")));
             confereAberto(t, m);
         }

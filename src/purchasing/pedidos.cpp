@@ -79,7 +79,7 @@ engine::Table& pedidoEditavel(fin::Livro& l, const QString& codigo, const QStrin
     if (!achaPedido(l, codigo)) throw Recusa(naoAchou, S("Informação !"));
     engine::Table& t = l.tab(QStringLiteral("PDC"));
     l.trava(t);  // another station billing or receiving the order waits here, then sees it
-    if (lida && !lida->vazia() && lida->registro() != t.recNo()) throw Recusa(naoAchou, S("Informação !"));
+    if (lida && lida->outroRegistro(t)) throw Recusa(naoAchou, S("Informação !"));
     const QString situ = t.str(QStringLiteral("PDC_Situ"));
     if (situ == u"C")
         throw Recusa(cabecalho ? S("Pedido de compra cancelado, não pode alterar o cabeçalho.")
@@ -292,7 +292,7 @@ Resultado gravaObs(const QString& codigo, const QString& obs, LinhaLida* lida) {
         l.trava(t);
         if (lida) {
             // A dialog's save: still the order it read, and still one it may edit.
-            if (!lida->vazia() && lida->registro() != t.recNo()) throw Recusa(naoAchou, S("Informação !"));
+            if (lida->outroRegistro(t)) throw Recusa(naoAchou, S("Informação !"));
             const QString situ = t.str(QStringLiteral("PDC_Situ"));
             if (situ == u"C") throw Recusa(S("Pedido de Compra Cancelado, não pode ser continuado !"));
             if (situ == u"E") throw Recusa(S("Pedido de Compra Recebido, não pode ser continuado !"));
