@@ -2,9 +2,16 @@
 // failing disk: the row's own refusals and its identity asked again under
 // its lock, an inclusion that goes in whole or not at all, and a deletion
 // told as failed that is not stored.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <cerrno>
 
 #include "data/arquivos.h"
+#include "data/catalogo.h"
+#include "engine/diskevents.h"
 #include "engine/osfile.h"
 #include "finance/financeiro.h"
 #include "fixture.h"
@@ -306,5 +313,65 @@ TEST_F(Gravacoes, ExclusaoRecusadaNaoFicaGravada) {
         EXPECT_TRUE(excluiu);
         EXPECT_GE(recusadas, 2);  // the table's write and the index's
         EXPECT_EQ(vivas(d.alias).first, antes.first - 1);
+    }
+}
+
+namespace {
+
+// An inclusion run by another workstation (a process of its own) that dies
+// at its `n`-th write to the register's table or index. True when it died
+// there; false when the inclusion ended first.
+bool inclusaoMorta(const Inclusao& inc, int n, const std::function<void()>& abre) {
+    const QString arquivo = tabelaPorAlias(inc.desc().alias)->file + QStringLiteral(".");
+    const pid_t p = ::fork();
+    if (p < 0) return false;
+    if (p == 0) {
+        abre();
+        int escritas = 0;
+        engine::setDiskObserver([&](const QString& f, engine::DiskEvent what) {
+            if (what == engine::DiskEvent::Write &&
+                QFileInfo(f).fileName().startsWith(arquivo, Qt::CaseInsensitive) && ++escritas == n)
+                ::kill(::getpid(), SIGKILL);
+        });
+        try {
+            reg::Valores v = inc.valores;
+            reg::GRAVA(inc.desc(), reg::ModoGrava::de(inc.modo), v);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(p, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+}  // namespace
+
+// A workstation killed at any write of an inclusion leaves no row holding
+// only its code: the next station to open the table finds the inclusion
+// undone whole, and the same "Incluir" stores that code. One register of
+// each kind of code (typed and numbered, typed product code, hidden id).
+TEST_F(Gravacoes, InclusaoMortaEmQualquerEscritaNaoDeixaMeiaLinha) {
+    for (int i : {0, 2, 9}) {
+        const Inclusao& inc = inclusao(i);
+        const reg::Descricao& d = inc.desc();
+        const auto antes = vivas(d.alias);
+        int mortes = 0;
+        for (int n = 1; n < 100; ++n) {
+            SCOPED_TRACE(testing::Message() << inc.nome << ", escrita " << n);
+            CLOSE_ALL();  // the other station opens its own
+            if (!inclusaoMorta(inc, n, [this] { abreTudo(); })) break;
+            ++mortes;
+            abreTudo();
+            EXPECT_EQ(vivas(d.alias), antes);
+            reg::Valores v = inc.valores;
+            ASSERT_TRUE(reg::GRAVA(d, reg::ModoGrava::de(inc.modo), v).ok);
+            if (d.tipo != reg::TipoCodigo::Id)
+                EXPECT_EQ(v.value(d.campoCodigo).toString(),
+                          reg::normalizaCodigo(d, inc.valores.value(d.campoCodigo).toString()));
+            ASSERT_TRUE(reg::GRAVA(d, reg::Modo::Excluir, v).ok);
+        }
+        abreTudo();
+        EXPECT_GT(mortes, 1) << inc.nome;
     }
 }
