@@ -86,7 +86,7 @@ public:
     }
     // The mark of a change cut short, held by this process: Lida, or why
     // not, with the words in `falha`.
-    enum Abertura { Lida, EmUso, Ilegivel };
+    enum Abertura { Lida, EmUso, Ilegivel, Acabada };
     Abertura abre(const Pasta& p, char& estado, QList<Troca>& trocas, QString& falha) {
         f_ = os::File::openQuietly(p.marca(), os::Open::ReadWrite);
         if (!f_.isOpen()) {
@@ -101,6 +101,7 @@ public:
         }
         try {
             const struct stat st = f_.status();
+            if (st.st_nlink == 0) return Acabada;  // the station that held it finished meanwhile
             QByteArray texto(qsizetype(st.st_size), '\0');
             texto.truncate(qsizetype(f_.readAt(texto.data(), size_t(texto.size()), 0)));
             const QList<QByteArray> linhas = texto.split('\n');
@@ -265,6 +266,8 @@ Retomada retomaRestauracao(const QString& dados) {
     switch (marca.abre(p, estado, trocas, falha)) {
         case Marca::Lida:
             break;
+        case Marca::Acabada:
+            return {};
         case Marca::EmUso:
             return {Retomada::Impedida, falha};
         case Marca::Ilegivel:
