@@ -24,11 +24,19 @@ public:
     Kind kind() const { return kind_; }
     const QString& file() const { return file_; }
     const QString& detail() const { return detail_; }
+    // The system's error number behind a failed file call (0 for any other
+    // error): callers that speak to the user name the system's own reason.
+    int systemError() const { return systemError_; }
+    Error& withSystemError(int e) {
+        systemError_ = e;
+        return *this;
+    }
 
 private:
     Kind kind_;
     QString file_;
     QString detail_;
+    int systemError_ = 0;
 };
 
 // The network-error flag: set by the run-time handler when an open of a file

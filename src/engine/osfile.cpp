@@ -75,7 +75,8 @@ Error errorFor(int e, const QString& file, const QString& what) {
         k = Error::Kind::NotFound;
     else if (e == EACCES || e == EPERM || e == EROFS)
         k = Error::Kind::AccessDenied;
-    return Error(k, file, what.isEmpty() ? systemText(e) : what + QStringLiteral(": ") + systemText(e));
+    Error err(k, file, what.isEmpty() ? systemText(e) : what + QStringLiteral(": ") + systemText(e));
+    return err.withSystemError(e);
 }
 
 void setOpenRefusal(std::function<int(const QString& path, Open how)> refuse) {

@@ -59,7 +59,8 @@ UnrecoveredUnit::UnrecoveredUnit(const QString& table, const QString& journal, c
             QStringLiteral("an interrupted change (%1) must be undone first by a workstation that can "
                            "write its folder: %2")
                 .arg(QFileInfo(journal).fileName(), reason)),
-      journal_(journal) {}
+      journal_(journal),
+      reason_(reason) {}
 
 JournalTaken::JournalTaken(const QString& journal)
     : Error(Kind::Io, journal,

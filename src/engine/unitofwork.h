@@ -58,9 +58,12 @@ class UnrecoveredUnit : public Error {
 public:
     UnrecoveredUnit(const QString& table, const QString& journal, const QString& reason);
     const QString& journal() const { return journal_; }
+    // Why it could not be undone here, as the system or the engine said it.
+    const QString& reason() const { return reason_; }
 
 private:
     QString journal_;
+    QString reason_;
 };
 
 // The unit's new journal was removed, before it got its name, by another

@@ -23,6 +23,7 @@
 #include "engine/dbf.h"
 #include "kit/msg.h"
 #include "maintenance/arquivos_seguros.h"
+#include "maintenance/restauracao.h"
 
 using namespace Qt::Literals::StringLiterals;
 using engine::FieldDef;
@@ -1299,6 +1300,10 @@ void CHECA_VERSAO() {
     const QString dados = CAMINHO_PASTA(ArquivoIni(ini).ler(u"DADOS"_s, u"PATH"_s));
     const bool mesma =
         dados.isEmpty() || QFileInfo(dados).canonicalFilePath() == QFileInfo(prog).canonicalFilePath();
+    // A restore cut short is finished or undone before any table is read.
+    const Retomada r = retomaRestauracao(mesma ? prog : dados);
+    if (r.como == Retomada::Impedida) recusa(r.texto);
+    if (r.como != Retomada::Nada) kit::MsgInfo(r.texto, u"Informação"_s);
     bool mudou = false;
     if (mesma) {
         mudou = ATUALIZA_PASTA(prog, Parte::Tudo, ini);

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "kit/msg.h"
 #include "maintenance/arquivos_seguros.h"
 #include "maintenance/atualiza.h"
+#include "maintenance/restauracao.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -120,12 +123,72 @@ QString abertaEmOutraEstacao(const QString& caminho) {
            u" está aberta em outra estação; feche o programa nas outras estações e tente novamente."_s;
 }
 
-// Why table `caminho` could not be opened or held for the backup.
+// The reason the system gave for a failed file call, else the engine's words.
+QString motivo(const engine::Error& e) {
+    return e.systemError() != 0 ? QString::fromLocal8Bit(std::strerror(e.systemError())) : e.detail();
+}
+
+// Why table `caminho` could not be opened or held for the backup or the restore.
 QString tabelaRecusada(const QString& caminho, const engine::Error& e) {
-    if (const QString texto = alteracaoInterrompida(e); !texto.isEmpty()) return texto;
+    // Whatever stands in the way (another user's journal, a file made
+    // immutable, a folder mounted read-only), the system's own reason.
+    if (const auto* u = dynamic_cast<const engine::UnrecoveredUnit*>(&e))
+        return u"A tabela "_s + caminho + u" tem uma alteração interrompida, guardada no arquivo "_s +
+               u->journal() + u", que não pôde ser desfeita nesta estação ("_s + u->reason() + u")."_s;
     if (const QString texto = pastaIlegivel(e); !texto.isEmpty()) return texto;
     if (e.kind() == engine::Error::Kind::InUse) return abertaEmOutraEstacao(caminho);
     return u"Não foi possível ler "_s + caminho + u": "_s + e.detail();
+}
+
+// Before the tables `nomes` are read whole (backup) or replaced (restore):
+// no unit of work running on any station, every unit cut short undone as the
+// opening of its tables undoes it, every table held exclusive (in `presas`:
+// no unit of another station can be half-way through them), and the look
+// for journals made again with them held, so a unit that died meanwhile is
+// not missed. Empty text when the tables are held, else why not (nothing
+// changed but units undone). For a restore, a table the data folder does not
+// have, or one the engine cannot read (what a restore is there to mend), is
+// no refusal.
+QString prendeTabelas(const QString& dados, const QString& programa, const QStringList& nomes,
+                      bool restauracao, std::vector<std::unique_ptr<engine::DbfFile>>& presas) {
+    if (const QString andamento = unidadeEmAndamento(dados); !andamento.isEmpty()) return andamento;
+    const auto recusa = [restauracao](const engine::Error& e) {
+        return !restauracao || e.kind() == engine::Error::Kind::InUse ||
+               dynamic_cast<const engine::FolderUnreadable*>(&e);
+    };
+    // The journal of a unit cut short is rolled back by the engine when one
+    // of its tables is opened. Whatever stops that (a folder that cannot be
+    // listed, a unit that cannot be undone from here) stops the work: an
+    // archive never holds half of a change, and a restore never sets one aside.
+    QString falha;
+    const QStringList achados = diarios(dados, falha, engine::UnitOfWork::Journals::Unfinished);
+    if (!falha.isEmpty()) return falha;
+    if (!achados.isEmpty())
+        for (const QString& nome : nomes) {
+            const QString caminho = origem(nome, dados, programa);
+            if (!nome.endsWith(u".DBF"_s) || !QFileInfo::exists(caminho)) continue;  // missing: said below
+            try {
+                engine::Table::open(caminho, engine::OpenMode::Exclusive);
+            } catch (const engine::Error& e) {
+                if (recusa(e)) return tabelaRecusada(caminho, e);
+            }
+        }
+    for (const QString& nome : nomes) {
+        const QString caminho = origem(nome, dados, programa);
+        if (!QFileInfo::exists(caminho)) {
+            if (restauracao) continue;
+            return u"Falta o arquivo "_s + caminho + u"."_s;
+        }
+        if (!nome.endsWith(u".DBF"_s)) continue;
+        try {
+            presas.push_back(std::make_unique<engine::DbfFile>(caminho, engine::OpenMode::Exclusive));
+        } catch (const engine::Error& e) {
+            if (recusa(e)) return tabelaRecusada(caminho, e);
+        }
+    }
+    // The look that allows the work, made with every table held: a unit
+    // that died after the look above left its journal, and its half, behind.
+    return diarioNaPasta(dados);
 }
 
 }  // namespace
@@ -139,41 +202,10 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
     if (QFileInfo::exists(engine::Table::resolvePath(QDir(dados).filePath(ARQUIVO_CHAVE()))))
         nomes << ARQUIVO_CHAVE();
 
-    const QString andamento = unidadeEmAndamento(dados);
-    if (!andamento.isEmpty()) return andamento;
-    // The journal of a unit cut short is rolled back by the engine when one
-    // of its tables is opened. Whatever stops that (a folder that cannot be
-    // listed, a unit that cannot be undone from here) stops the backup: the
-    // archive never holds half of a change.
-    QString falha;
-    const QStringList achados = diarios(dados, falha, engine::UnitOfWork::Journals::Unfinished);
-    if (!falha.isEmpty()) return falha;
-    if (!achados.isEmpty())
-        for (const QString& nome : nomes) {
-            const QString caminho = origem(nome, dados, programa);
-            if (!nome.endsWith(u".DBF"_s) || !QFileInfo::exists(caminho)) continue;  // missing: said below
-            try {
-                engine::Table::open(caminho, engine::OpenMode::Exclusive);
-            } catch (const engine::Error& e) {
-                return tabelaRecusada(caminho, e);
-            }
-        }
-    // Every table held exclusive until the archive is written: a unit of
-    // work of another station cannot be half-way through them.
+    // Every table held exclusive until the archive is written.
     std::vector<std::unique_ptr<engine::DbfFile>> presas;
-    for (const QString& nome : nomes) {
-        const QString caminho = origem(nome, dados, programa);
-        if (!QFileInfo::exists(caminho)) return u"Falta o arquivo "_s + caminho + u"."_s;
-        if (!nome.endsWith(u".DBF"_s)) continue;
-        try {
-            presas.push_back(std::make_unique<engine::DbfFile>(caminho, engine::OpenMode::Exclusive));
-        } catch (const engine::Error& e) {
-            return tabelaRecusada(caminho, e);
-        }
-    }
-    // The look that allows the archive, made with every table held: a unit
-    // that died after the look above left its journal, and its half, behind.
-    if (const QString diario = diarioNaPasta(dados); !diario.isEmpty()) return diario;
+    if (const QString falha = prendeTabelas(dados, programa, nomes, false, presas); !falha.isEmpty())
+        return falha;
 
     // The archive is written beside `destino` under a name of its own, and
     // takes its place (one rename) only once whole and on disk: a backup
@@ -273,37 +305,44 @@ QString membroValido(zip_t* z, zip_uint64_t i, const QStringList& aceitos) {
     return {};
 }
 
+// What stopped an extraction: the archive (`gravacao` false), or the
+// file written here, with the system's error number.
+struct FalhaExtracao {
+    QString texto;
+    bool gravacao = false;
+    int erroSistema = 0;
+    bool vazia() const { return texto.isEmpty(); }
+};
+
 // Extracts entry i into `arquivo` whole (size and CRC checked), flushed.
-QString extrai(zip_t* z, zip_uint64_t i, const QString& arquivo) {
+FalhaExtracao extrai(zip_t* z, zip_uint64_t i, const QString& arquivo) {
     zip_stat_t st;
-    if (zip_stat_index(z, i, 0, &st) != 0) return erroZip(z);
+    if (zip_stat_index(z, i, 0, &st) != 0) return {erroZip(z)};
     zip_file_t* f = zip_fopen_index(z, i, 0);
-    if (!f) return erroZip(z);
-    QFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        zip_fclose(f);
-        return arquivo + u": "_s + saida.errorString();
-    }
-    std::vector<char> buf(1 << 20);
+    if (!f) return {erroZip(z)};
+    std::vector<char> buf(64 * 1024);
     zip_uint64_t total = 0;
-    QString falha;
-    for (;;) {
-        const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
-        if (n < 0) {
-            falha = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(f)));
-            break;
+    FalhaExtracao falha;
+    try {
+        engine::os::File saida = engine::os::File::open(arquivo, engine::os::Open::Create);
+        saida.truncate(0);
+        for (;;) {
+            const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
+            if (n < 0) {
+                falha.texto = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(f)));
+                break;
+            }
+            if (n == 0) break;
+            saida.writeAt(buf.data(), size_t(n), int64_t(total));
+            total += zip_uint64_t(n);
         }
-        if (n == 0) break;
-        if (saida.write(buf.data(), n) != n) {
-            falha = arquivo + u": "_s + saida.errorString();
-            break;
-        }
-        total += zip_uint64_t(n);
+        if (falha.vazia()) saida.syncData();
+    } catch (const engine::Error& e) {
+        falha = {motivo(e), true, e.systemError()};
     }
     zip_fclose(f);
-    if (falha.isEmpty() && (st.valid & ZIP_STAT_SIZE) && total != st.size) falha = u"arquivo incompleto"_s;
-    if (falha.isEmpty() && (!saida.flush() || ::fsync(saida.handle()) != 0))
-        falha = arquivo + u": gravação"_s;
+    if (falha.vazia() && (st.valid & ZIP_STAT_SIZE) && total != st.size)
+        falha.texto = u"arquivo incompleto"_s;
     return falha;
 }
 
@@ -343,7 +382,7 @@ QString PRERESTAURACAO(const QString& zipPath, const QString& pastaPrograma) {
     const zip_int64_t n = zip_get_num_entries(zip.z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         if (membroValido(zip.z, zip_uint64_t(i), {u"VERSAO.DBF"_s}).isEmpty()) continue;
-        if (!extrai(zip.z, zip_uint64_t(i), arquivo).isEmpty()) return u"erro"_s;
+        if (!extrai(zip.z, zip_uint64_t(i), arquivo).vazia()) return u"erro"_s;
         try {
             auto t = engine::Table::open(arquivo, engine::OpenMode::Shared);
             t->goTop();
@@ -394,14 +433,37 @@ bool formaConhecida(const QString& arquivo, const QString& nome) {
     return tem.size() + faltando == esperados.size();
 }
 
+// Journals moved aside before a restore: where to, and which.
+struct DiariosSeparados {
+    QString guarda;
+    QStringList movidos;
+};
+
+// Puts back into the data folder the journals a restore that did not happen
+// had moved aside, and removes their folder. Empty text when all went back.
+QString devolveDiarios(const QString& dados, const DiariosSeparados& s) {
+    for (const QString& d : s.movidos) {
+        try {
+            engine::os::rename(QDir(s.guarda).filePath(d), QDir(dados).filePath(d));
+        } catch (const engine::Error& e) {
+            return u" O arquivo "_s + QDir(s.guarda).filePath(d) +
+                   u" não pôde voltar para a pasta de dados ("_s + motivo(e) +
+                   u"); mova-o de volta antes de abrir o programa."_s;
+        }
+    }
+    if (!s.guarda.isEmpty()) QDir().rmdir(s.guarda);
+    return QString();
+}
+
 // Moves every journal of the folder into a new folder
 // "diarios_antes_da_restauracao_<time>" before the restored tables replace
-// the old ones. A journal that still holds a change and cannot be moved (the
-// sticky bit, another user's file) refuses the restore: those already moved
-// are put back, so the next opening of their tables still undoes their units,
-// and no folder is left. An emptied journal holds nothing to undo: one that
-// cannot be moved stays, and the restore goes on. Empty text on success.
-QString separaDiarios(const QString& dados) {
+// the old ones. Every unit cut short was undone before, so none holds a
+// change; one that does (a unit that died since) and cannot be moved refuses
+// the restore: those already moved are put back, so the next opening of
+// their tables still undoes their units, and no folder is left. A journal
+// that holds nothing and cannot be moved (the sticky bit, another user's
+// file) stays. Empty text on success, `separados` saying what went where.
+QString separaDiarios(const QString& dados, DiariosSeparados& separados) {
     QString falha;
     const QStringList todos = diarios(dados, falha, engine::UnitOfWork::Journals::All);
     if (!falha.isEmpty()) return falha;
@@ -411,40 +473,29 @@ QString separaDiarios(const QString& dados) {
     const QString guarda = QDir(dados).filePath(u"diarios_antes_da_restauracao_"_s +
                                                 QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s));
     if (!QDir().mkpath(guarda)) return u"Não foi possível criar a pasta "_s + guarda + u"."_s;
-    QStringList movidos;
+    DiariosSeparados s{guarda, {}};
     for (const QString& d : todos) {
         const QString de = QDir(dados).filePath(d);
         try {
             engine::os::rename(de, QDir(guarda).filePath(d));
-            movidos << d;
+            s.movidos << d;
         } catch (const engine::Error& e) {
             if (!pendentes.contains(d)) continue;  // done: nothing in it to undo
-            falha = u"O arquivo "_s + de +
-                    u" guarda uma alteração interrompida que ainda não foi desfeita e não pôde ser "
-                    u"movido ("_s +
-                    (e.kind() == engine::Error::Kind::AccessDenied
-                         ? u"este usuário não tem permissão para movê-lo"_s
-                         : e.detail()) +
-                    u"); nenhum arquivo foi substituído. Abra o programa com um usuário que possa "
-                    u"alterar esse arquivo para desfazer a alteração e tente novamente."_s;
+            falha =
+                u"O arquivo "_s + de +
+                u" guarda uma alteração interrompida que ainda não foi desfeita e não pôde ser movido ("_s +
+                motivo(e) + u"); nenhum arquivo foi substituído."_s;
             break;
         }
     }
     if (falha.isEmpty()) {
-        if (movidos.isEmpty()) QDir().rmdir(guarda);
+        if (s.movidos.isEmpty())
+            QDir().rmdir(guarda);
+        else
+            separados = s;
         return QString();
     }
-    for (const QString& d : movidos) {
-        try {
-            engine::os::rename(QDir(guarda).filePath(d), QDir(dados).filePath(d));
-        } catch (const engine::Error& e) {
-            return falha + u" O arquivo "_s + QDir(guarda).filePath(d) +
-                   u" não pôde voltar para a pasta de dados ("_s + e.detail() +
-                   u"); mova-o de volta antes de abrir o programa."_s;
-        }
-    }
-    QDir().rmdir(guarda);
-    return falha;
+    return falha + devolveDiarios(dados, s);
 }
 
 }  // namespace
@@ -453,13 +504,20 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
                           bool comIni, const Progresso& progresso) {
     const QString dados = pastaOuAtual(pastaDados);
     const QString programa = pastaOuAtual(pastaPrograma);
-    const QString estagio = QDir(dados).filePath(u"RESTAURA.TMP"_s);
+    // A restore cut short before is finished or undone first (its staging
+    // folder is not this one's to clear).
+    if (const Retomada r = retomaRestauracao(dados); r.como == Retomada::Impedida) return r.texto;
+    const QString estagio = QDir(dados).filePath(PASTA_ESTAGIO());
     QDir(estagio).removeRecursively();
     if (!QDir().mkpath(estagio)) return u"Não foi possível criar a pasta "_s + estagio + u"."_s;
+    // The staged files go with the restore, unless it has to be finished
+    // or undone at the next opening, which needs them.
     struct Limpa {
-        QString p;
-        ~Limpa() { QDir(p).removeRecursively(); }
-    } limpa{estagio};
+        QString dados, p;
+        ~Limpa() {
+            if (!restauracaoPendente(dados)) QDir(p).removeRecursively();
+        }
+    } limpa{dados, estagio};
 
     int erro = 0;
     Zip zip;
@@ -475,8 +533,16 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
         const QString nome = membroValido(zip.z, zip_uint64_t(i), aceitos);
         if (nome.isEmpty()) continue;  // never written anywhere
         if (extraidos.contains(nome)) return u"O backup tem o arquivo "_s + nome + u" repetido."_s;
-        const QString falha = extrai(zip.z, zip_uint64_t(i), QDir(estagio).filePath(nome));
-        if (!falha.isEmpty()) return u"O arquivo "_s + nome + u" do backup está danificado: "_s + falha;
+        const QString arquivo = QDir(estagio).filePath(nome);
+        const FalhaExtracao falha = extrai(zip.z, zip_uint64_t(i), arquivo);
+        if (falha.erroSistema == ENOSPC || falha.erroSistema == EDQUOT)
+            return u"O disco está cheio: o arquivo "_s + nome + u" do backup não pôde ser extraído em "_s +
+                   estagio + u" ("_s + falha.texto +
+                   u"). Libere espaço no disco e tente novamente; nenhum arquivo foi substituído."_s;
+        if (falha.gravacao)
+            return u"Não foi possível gravar "_s + arquivo + u" ("_s + falha.texto +
+                   u"); nenhum arquivo foi substituído."_s;
+        if (!falha.vazia()) return u"O arquivo "_s + nome + u" do backup está danificado: "_s + falha.texto;
         extraidos << nome;
         if (progresso) progresso(std::min<int>(int(extraidos.size()), total), total);
     }
@@ -504,46 +570,48 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
         try {
             if (!gravaDataBackup(*engine::Table::open(uba, engine::OpenMode::Exclusive), quando))
                 return u"Não foi possível gravar "_s + uba + u"."_s;
+            engine::os::File::open(uba, engine::os::Open::Read).syncAll();
         } catch (const engine::Error& e) {
             // The staging folder not listed says nothing of the archive.
             if (const QString texto = pastaIlegivel(e); !texto.isEmpty()) return texto;
+            if (e.kind() != engine::Error::Kind::Damaged)
+                return u"Não foi possível gravar "_s + uba + u" ("_s + motivo(e) +
+                       u"); nenhum arquivo foi substituído."_s;
             return u"O arquivo UBA00.DBF do backup está danificado: "_s + e.detail();
         }
     }
+    QStringList tabelas = extraidos;  // what goes into the data folder
+    tabelas.removeAll(u"CONFIG.INI"_s);
 
-    const QString andamento = unidadeEmAndamento(dados);
-    if (!andamento.isEmpty()) return andamento;
-    // A table another station has open would go on being written under the old file.
-    for (const QString& nome : extraidos) {
-        if (!nome.endsWith(u".DBF"_s)) continue;
-        const QString alvo = engine::Table::resolvePath(QDir(dados).filePath(nome));
-        if (!QFileInfo::exists(alvo)) continue;
-        try {
-            engine::DbfFile f(alvo, engine::OpenMode::Exclusive);
-        } catch (const engine::Error& e) {
-            if (e.kind() == engine::Error::Kind::InUse) return abertaEmOutraEstacao(alvo);
-        }
-    }
+    // Every unit cut short undone first, so no journal set aside holds a
+    // change; the tables held meanwhile (a table another station has open
+    // would go on being written under the old file).
+    std::vector<std::unique_ptr<engine::DbfFile>> presas;
+    if (const QString falha = prendeTabelas(dados, programa, tabelas, true, presas); !falha.isEmpty())
+        return falha;
     // Journals of units of work that were open before: set aside, never applied to the restored rows.
-    if (const QString falha = separaDiarios(dados); !falha.isEmpty()) return falha;
-
-    for (const QString& nome : extraidos) {
-        QString alvo;
-        if (nome == u"CONFIG.INI"_s) {
-            if (!comIni) continue;
-            alvo = CAMINHO_INI(programa);
-        } else {
-            alvo = engine::Table::resolvePath(QDir(dados).filePath(nome));
-            if (nome.endsWith(u".DBF"_s)) {
-                const QString cdx =
-                    engine::Table::resolvePath(QDir(dados).filePath(nome.left(nome.size() - 4) + u".CDX"_s));
-                if (QFileInfo::exists(cdx)) QFile::remove(cdx);
-            }
-        }
-        substitui(QDir(estagio).filePath(nome), alvo, false);
+    DiariosSeparados separados;
+    if (const QString falha = separaDiarios(dados, separados); !falha.isEmpty()) return falha;
+    // The old tables stay until every one of the archive's is in place.
+    if (const QString falha = trocaArquivos(dados, tabelas); !falha.isEmpty()) {
+        presas.clear();
+        if (restauracaoPendente(dados)) return falha;
+        return falha + devolveDiarios(dados, separados);
     }
-    sincronizaPasta(dados);
-    if (comIni) sincronizaPasta(programa);
+    presas.clear();
+    if (comIni) {
+        // One station's settings, not the data: replaced once the data is.
+        const QString ini = CAMINHO_INI(programa);
+        const QString provisorio = ini + u".restaurado"_s;
+        try {
+            copiaDuravel(QDir(estagio).filePath(u"CONFIG.INI"_s), provisorio);
+            substitui(provisorio, ini);
+        } catch (const engine::Error& e) {
+            QFile::remove(provisorio);
+            return u"Os dados do backup foram restaurados, mas as configurações desta máquina ("_s + ini +
+                   u") não puderam ser substituídas pelas do backup ("_s + motivo(e) + u")."_s;
+        }
+    }
     return QString();
 }
 
@@ -656,6 +724,12 @@ void RESTAURA() {
         kit::MsgInfo(u"Restauração Realizada com Sucesso"_s, u"Informação"_s);
     else
         kit::MsgAlert(u"Restauração não pode ser realizado\r\n"_s + falha, u"Informação"_s);
+    // Tables some of the archive's and some old ones are not to be used:
+    // the next opening finishes the restore or undoes it.
+    if (restauracaoPendente(pastaDados())) {
+        CLOSE_ALL();
+        kit::endProgram(1);
+    }
     REEINDEXAR();
 }
 

@@ -48,11 +48,15 @@ QString PRERESTAURACAO(const QString& zip, const QString& pastaPrograma);
 // came out whole, puts them in place: tables and VERSAO.DBF into the data
 // folder (their index files are erased), config.ini into the program folder
 // only when `comIni`. Members other than the exact bare names of a backup
-// (paths, "..", links) are never written. Rollback journals found in the data
-// folder are first set aside, so none is applied to the restored tables; one
-// that holds a change and cannot be moved refuses the restore with every
-// journal left in place (an emptied one that cannot be moved just stays).
-// Returns an empty text on success, else what went wrong (nothing changed).
+// (paths, "..", links) are never written. Every unit of work cut short in
+// the data folder is undone first, as an opening undoes it, and one that
+// cannot be undone refuses the restore before anything is moved; the
+// journals left (none holds a change) are set aside. The tables are put in
+// place as one change (maintenance/restauracao.h): afterwards the data
+// folder holds the archive's tables or the old ones, whole. A restore cut
+// short earlier is finished or undone first. Returns an empty text on
+// success, else what went wrong (nothing changed, or, when even putting
+// the old tables back failed, the change left for the next opening).
 QString RESTAURA_ARQUIVOS(const QString& zip, const QString& pastaDados, const QString& pastaPrograma,
                           bool comIni, const Progresso& progresso = {});
 

@@ -14,30 +14,13 @@
 #include "engine/dbf.h"
 #include "engine/unitofwork.h"
 #include "processes.h"
+#include "support/disco_pequeno.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
 using namespace enginetest;
 
 namespace {
-
-// A tmpfs of `size` mounted at `dir` while it lives; unmounted on any exit.
-class SmallDisk {
-public:
-    SmallDisk(const QString& dir, const char* size) : dir_(QFile::encodeName(dir)) {
-        QDir().mkpath(dir);
-        const QByteArray opts = QByteArray("size=") + size;
-        mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", 0, opts.constData()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(dir_.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    QByteArray dir_;
-    bool mounted_ = false;
-};
 
 bool namesFullDisk(const Error& e) {
     return e.kind() == Error::Kind::Io && QString::fromUtf8(e.what()).contains("No space left on device");

@@ -18,7 +18,9 @@
 #include "engine/osfile.h"
 #include "engine/unitofwork.h"
 #include "kit/msg.h"
+#include "maintenance/atualiza.h"
 #include "maintenance/backup.h"
+#include "support/disco_pequeno.h"
 #include "support/listagens.h"
 #include "support/morte.h"
 #include "support/pasta.h"
@@ -133,6 +135,101 @@ protected:
         const QString z = arquivo(nome + u".zip"_s);
         EXPECT_EQ(manut::GRAVA_BACKUP(z, dir.path(), dir.path()), QString());
         return z;
+    }
+    // Every visible row of every table a restore replaces, in `pasta`, by
+    // table. Opening them undoes what a unit cut short left there.
+    static QMap<QString, QStringList> tabelasDe(const QString& pasta) {
+        QMap<QString, QStringList> r;
+        for (const QString& n : manut::ARQUIVOS_BACKUP()) {
+            if (!n.endsWith(u".DBF"_s)) continue;
+            auto t = engine::Table::open(engine::Table::resolvePath(QDir(pasta).filePath(n)),
+                                         engine::OpenMode::Shared);
+            QStringList& linhas = r[n];
+            for (t->goTop(); !t->eof(); t->skip()) {
+                QStringList v;
+                for (int i = 0; i < t->fieldCount(); ++i) v << t->value(i).toString();
+                linhas << v.join(u'|');
+            }
+        }
+        return r;
+    }
+    // The rows of every table a restore replaces, in `pasta`, as stored
+    // (deletion flags included), read from the files alone: cheap enough to
+    // be taken after every one of many restores.
+    static QMap<QString, QByteArray> registrosDe(const QString& pasta) {
+        QMap<QString, QByteArray> r;
+        for (const QString& n : manut::ARQUIVOS_BACKUP()) {
+            if (!n.endsWith(u".DBF"_s)) continue;
+            QFile f(engine::Table::resolvePath(QDir(pasta).filePath(n)));
+            const QByteArray b = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            if (b.size() < 12) {
+                r[n] = "?";
+                continue;
+            }
+            const auto u16 = [&b](int i) { return quint32(quint8(b[i])) | quint32(quint8(b[i + 1])) << 8; };
+            const quint32 linhas = u16(4) | u16(6) << 16;
+            r[n] = b.mid(qsizetype(u16(8)), qsizetype(linhas * u16(10)));
+        }
+        return r;
+    }
+    // The first table whose rows differ between two readings, for the failure message.
+    template <typename T>
+    static std::string diferenca(const QMap<QString, T>& a, const QMap<QString, T>& b) {
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (b.value(it.key()) != it.value()) return it.key().toStdString();
+        return "none";
+    }
+    // The files of `de` (not its folders) copied into a new folder `para`.
+    static void copiaPasta(const QString& de, const QString& para) {
+        QDir(para).removeRecursively();
+        QDir().mkpath(para);
+        for (const QString& n : QDir(de).entryList(QDir::Files))
+            QFile::copy(QDir(de).filePath(n), QDir(para).filePath(n));
+    }
+    bool temMarca(const QString& pasta) const {
+        return QFileInfo::exists(QDir(pasta).filePath(u"RESTAURA.ATU"_s));
+    }
+    QStringList pendentes(const QString& pasta) const {
+        return engine::UnitOfWork::journalsIn(pasta, engine::UnitOfWork::Journals::Unfinished);
+    }
+    // Runs the restore of `z` into the program folder as uid 65534 in a
+    // child process, the folder with the sticky bit, every file but the
+    // journals and `daRaiz` that user's: what it answered, "77" when this
+    // machine does not let root become another user.
+    QString restauraComoOutro(const QString& z, const QString& daRaiz = {}) {
+        for (const QString& n : QDir(dir.path()).entryList(QDir::Files)) {
+            const QByteArray p = QFile::encodeName(arquivo(n));
+            ::chmod(p.constData(), 0666);
+            if (!n.startsWith(u"UOW-"_s) && n != daRaiz && ::chown(p.constData(), 65534, 65534) != 0)
+                return u"chown"_s;
+        }
+        ::chmod(QFile::encodeName(dir.path()).constData(), 01777);
+        int canal[2];
+        if (::pipe(canal) != 0) return u"pipe"_s;
+        const pid_t outro = ::fork();
+        if (outro < 0) return u"fork"_s;
+        if (outro == 0) {
+            ::close(canal[0]);
+            QByteArray resposta = "77";
+            if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+                try {
+                    resposta = manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false).toUtf8();
+                } catch (const std::exception& e) {
+                    resposta = QByteArray("exception: ") + e.what();
+                }
+            }
+            if (::write(canal[1], resposta.constData(), size_t(resposta.size())) < 0) ::_exit(1);
+            ::_exit(0);
+        }
+        ::close(canal[1]);
+        QByteArray resposta;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(canal[0], buf, sizeof buf)) > 0;) resposta.append(buf, n);
+        ::close(canal[0]);
+        int st = 0;
+        ::waitpid(outro, &st, 0);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        return QString::fromUtf8(resposta);
     }
 };
 
@@ -597,12 +694,13 @@ TEST_F(Backup, DiarioEsvaziadoAoDesfazerNaoRecusaOBackup) {
     }
 }
 
-// Two units killed in their commits, half of each on the disk, and the
-// second journal the restore tries to move refused (the sticky bit, another
-// user's file): the restore is refused saying why, every journal back in
-// its place as it was, no table replaced, no folder of set-aside journals
-// left; the next opening of the tables undoes both units.
-TEST_F(Backup, DiarioQueNaoSaiRecusaARestauracaoComTodosNoLugar) {
+// Two units killed in their commits, half of each on the disk, the second
+// one's journal one that no process may write (made immutable, EPERM even
+// for root): the restore undoes what it can, as an opening does, and is
+// refused naming the table and the system's reason before any journal is
+// moved or table replaced: that journal as it was, no table replaced, no
+// folder left. Once the journal can be written, the next opening undoes it.
+TEST_F(Backup, DiarioQueNaoPodeSerDesfeitoRecusaARestauracao) {
     const QString z = fazBackup();
     linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"ANTES"_s}});
     CLOSE_ALL();
@@ -617,30 +715,25 @@ TEST_F(Backup, DiarioQueNaoSaiRecusaARestauracaoComTodosNoLugar) {
     ASSERT_TRUE(morta);
     const QStringList diarios = QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files);
     ASSERT_EQ(diarios.size(), 2);
-    QMap<QString, QByteArray> antes;
-    for (const QString& d : diarios) antes[d] = le(d);
-    int tentativas = 0;
-    QString recusado;
-    engine::os::setRemovalRefusal([&](const QString& path) {
-        const QFileInfo f(path);
-        if (f.absolutePath() != dir.path() || !f.fileName().startsWith(u"UOW-"_s) || ++tentativas < 2)
-            return 0;
-        recusado = path;
-        return EPERM;
+    const QString segundo = arquivo(diarios[0]) == primeiro ? arquivo(diarios[1]) : arquivo(diarios[0]);
+    const QByteArray antes = le(QFileInfo(segundo).fileName());
+    engine::os::setOpenRefusal([segundo](const QString& path, engine::os::Open o) {
+        return o == engine::os::Open::ReadWrite && path == segundo ? EPERM : 0;
     });
     const QString falha = manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false);
-    engine::os::setRemovalRefusal({});
-    EXPECT_EQ(tentativas, 2);
-    EXPECT_EQ(falha,
-              u"O arquivo "_s + recusado +
-                  u" guarda uma alteração interrompida que ainda não foi desfeita e não pôde ser movido "
-                  u"(este usuário não tem permissão para movê-lo); nenhum arquivo foi substituído. Abra "
-                  u"o programa com um usuário que possa alterar esse arquivo para desfazer a alteração e "
-                  u"tente novamente."_s);
-    EXPECT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files), diarios);
-    for (const QString& d : diarios) EXPECT_EQ(le(d), antes[d]) << d.toStdString();
+    engine::os::setOpenRefusal({});
+    EXPECT_EQ(falha, u"A tabela "_s + arquivo(u"CLI00.DBF"_s) +
+                         u" tem uma alteração interrompida, guardada no arquivo "_s + segundo +
+                         u", que não pôde ser desfeita nesta estação (Operation not permitted)."_s);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files),
+              QStringList{QFileInfo(segundo).fileName()});
+    EXPECT_EQ(le(QFileInfo(segundo).fileName()), antes);
     EXPECT_TRUE(QDir(dir.path()).entryList({u"diarios_antes_da_restauracao_*"_s}, QDir::Dirs).isEmpty());
-    EXPECT_TRUE(le(u"GRP00.DBF"_s).contains("DEPOIS")) << "no table replaced";
+    EXPECT_FALSE(QFileInfo::exists(arquivo(u"RESTAURA.TMP"_s)));
+    EXPECT_FALSE(QFileInfo::exists(arquivo(u"RESTAURA.ANT"_s)));
+    EXPECT_FALSE(temMarca(dir.path()));
+    EXPECT_TRUE(le(u"CLI00.DBF"_s).contains("ANTES")) << "no table replaced";
+    EXPECT_FALSE(le(u"GRP00.DBF"_s).contains("DEPOIS")) << "the other unit undone, as an opening does";
 
     const auto primeira = [this](const QString& alias, const QString& campo) {
         engine::Table& t = abre(alias);
@@ -656,67 +749,288 @@ TEST_F(Backup, DiarioQueNaoSaiRecusaARestauracaoComTodosNoLugar) {
 }
 
 // A real shared folder: the sticky bit set, the tables the restoring user's
-// (uid 65534), the journals root's. A dead unit's journal holding its change
-// refuses the restore with every journal in place (and is undone by its
-// owner's next opening); an emptied one, beside it or alone, holds nothing to
-// undo: alone it stays and the restore goes on, leaving no empty folder.
+// (uid 65534), the journals root's. The unit a journal holds is undone by the
+// restore as an opening undoes it (this user may write the journal), and the
+// journal, which the folder does not let this user remove or move, stays
+// emptied beside one emptied before: neither holds anything, and the
+// restore goes on, leaving no empty folder.
 TEST_F(Backup, PastaComStickyBitDiariosDeOutroUsuario) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to own the journals as another user";
     linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
     CLOSE_ALL();
     const QString z = fazBackup();
-    // Runs the restore as uid 65534: 0 when it answers as `sucesso` says.
-    const auto restauraComoOutro = [&](bool sucesso) {
-        for (const QString& n : QDir(dir.path()).entryList(QDir::Files)) {
-            const QByteArray p = QFile::encodeName(arquivo(n));
-            ::chmod(p.constData(), 0666);
-            if (!n.startsWith(u"UOW-"_s) && ::chown(p.constData(), 65534, 65534) != 0) return 20;
-        }
-        ::chmod(QFile::encodeName(dir.path()).constData(), 01777);
-        const pid_t outro = ::fork();
-        if (outro < 0) return 21;
-        if (outro == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
-            try {
-                const QString falha = manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false);
-                if (falha.isEmpty() == sucesso &&
-                    (sucesso || falha.contains(u"este usuário não tem permissão para movê-lo"_s)))
-                    ::_exit(0);
-                fprintf(stderr, "restore: \"%s\"\n", qPrintable(falha));
-            } catch (const std::exception& e) {
-                fprintf(stderr, "restore: %s\n", e.what());
-            }
-            ::_exit(10);
-        }
-        int st = 0;
-        ::waitpid(outro, &st, 0);
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
-        return WIFEXITED(st) ? WEXITSTATUS(st) : 30;
-    };
-
     linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
     CLOSE_ALL();
     ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
     grava(u"UOW-77-feito.JNL"_s, QByteArray());  // emptied: its unit undone, the folder refused its removal
     const QStringList diarios = QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files);
     ASSERT_EQ(diarios.size(), 2);
-    const int recusa = restauraComoOutro(false);
-    if (recusa == 77) GTEST_SKIP() << "this machine does not let root become another user";
-    EXPECT_EQ(recusa, 0);
+    const QString resposta = restauraComoOutro(z);
+    if (resposta == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+    EXPECT_EQ(resposta, QString());
     EXPECT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files), diarios);
+    for (const QString& d : diarios) EXPECT_EQ(QFileInfo(arquivo(d)).size(), 0) << d.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList({u"diarios_antes_da_restauracao_*"_s}, QDir::Dirs).isEmpty());
-    EXPECT_TRUE(le(u"GRP00.DBF"_s).contains("DEPOIS"));
-    EXPECT_EQ(linhas(u"GRP"_s), 1);  // opened here: undone
     EXPECT_FALSE(le(u"GRP00.DBF"_s).contains("DEPOIS"));
     EXPECT_FALSE(le(u"GRF00.DBF"_s).contains("DEPOIS"));
-    EXPECT_EQ(linhas(u"CLI"_s), 2);
-
-    if (!QFileInfo::exists(arquivo(u"UOW-77-feito.JNL"_s))) grava(u"UOW-77-feito.JNL"_s, QByteArray());
-    ASSERT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files), QStringList{u"UOW-77-feito.JNL"_s});
-    EXPECT_EQ(restauraComoOutro(true), 0);
-    EXPECT_TRUE(QFileInfo::exists(arquivo(u"UOW-77-feito.JNL"_s)));
-    EXPECT_TRUE(QDir(dir.path()).entryList({u"diarios_antes_da_restauracao_*"_s}, QDir::Dirs).isEmpty());
     EXPECT_EQ(linhas(u"CLI"_s), 1);
+}
+
+// The same folder with one table root's (PDC00, half-way down the archive's
+// list) and a dead unit: the restore undoes the unit, puts the archive's
+// first tables in place, cannot replace that one, puts back the old tables
+// it had replaced and refuses, naming the table and the system's reason.
+// Every table is as it was with the unit undone, nothing of the restore is
+// left, and the next opening has nothing to say.
+TEST_F(Backup, TabelaDeOutroUsuarioRecusaARestauracaoInteira) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to own a table as another user";
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
+    CLOSE_ALL();
+    ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+    copiaPasta(dir.path(), arquivo(u"antes"_s));
+    const QMap<QString, QStringList> antes = tabelasDe(arquivo(u"antes"_s));
+    const QString resposta = restauraComoOutro(z, u"PDC00.DBF"_s);
+    if (resposta == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+    EXPECT_EQ(resposta, u"O arquivo "_s + arquivo(u"PDC00.DBF"_s) +
+                            u" não pôde ser substituído pelo do backup (Operation not permitted). Nenhum "
+                            u"arquivo foi substituído: os que já tinham sido voltaram a ser os de antes."_s);
+    EXPECT_FALSE(temMarca(dir.path()));
+    EXPECT_FALSE(QFileInfo::exists(arquivo(u"RESTAURA.TMP"_s)));
+    EXPECT_FALSE(QFileInfo::exists(arquivo(u"RESTAURA.ANT"_s)));
+    EXPECT_TRUE(pendentes(dir.path()).isEmpty());
+    script->clear();
+    manut::CHECA_VERSAO();
+    EXPECT_TRUE(caixas().isEmpty());
+    const QMap<QString, QStringList> depois = tabelasDe(dir.path());
+    EXPECT_EQ(depois, antes) << diferenca(depois, antes);
+}
+
+// An input/output error at a rename of the restore's tables (the first, one
+// half-way, the last), and once with a rename back refused too. The restore
+// puts back every table it had replaced and says why in its box: every
+// table as before with the dead unit undone, nothing of the restore left.
+// When even the way back is refused, the box says that the next opening
+// settles it and the program ends; that opening puts the old tables back
+// and says so.
+TEST_F(Backup, ErroAoSubstituirUmaTabelaDesfazARestauracaoInteira) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"MARIA"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}, {u"CLI_Nome"_s, u"JOAO"_s}});
+    CLOSE_ALL();
+    const struct {
+        const char* tabela;  // its rename fails
+        const char* volta;   // the rename that puts this old table back fails too
+    } casos[] = {
+        {"CCV00.DBF", nullptr}, {"PDC00.DBF", nullptr}, {"RRE00.DBF", nullptr}, {"PDC00.DBF", "CLI00.DBF"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tabela) + " " + (c.volta ? c.volta : ""));
+        ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+        copiaPasta(dir.path(), arquivo(u"antes"_s));
+        const QMap<QString, QStringList> antes = tabelasDe(arquivo(u"antes"_s));
+        const QString tabela = QString::fromLatin1(c.tabela);
+        const QString estagio = arquivo(u"RESTAURA.TMP/"_s + tabela);
+        const QString guarda =
+            c.volta ? arquivo(u"RESTAURA.ANT/"_s + QString::fromLatin1(c.volta)) : QString();
+        engine::os::setRemovalRefusal([=](const QString& path) {
+            return path == estagio || (!guarda.isEmpty() && path == guarda) ? EIO : 0;
+        });
+        script->clear();
+        script->answer(true);  // server
+        script->chooseFile(z);
+        script->answer(false);                              // keep this station's config.ini
+        script->answer(false, kit::Script::Use::Optional);  // reindex: not the server
+        bool fim = false;
+        try {
+            manut::RESTAURA();
+        } catch (const kit::ProgramEnd&) {
+            fim = true;
+        }
+        engine::os::setRemovalRefusal({});
+        ASSERT_GE(caixas().size(), 1);
+        const QString motivo = u"Restauração não pode ser realizado\r\nO arquivo "_s + arquivo(tabela) +
+                               u" não pôde ser substituído pelo do backup (Input/output error)."_s;
+        if (!c.volta) {
+            EXPECT_EQ(
+                caixas()[0].text,
+                motivo +
+                    u" Nenhum arquivo foi substituído: os que já tinham sido voltaram a ser os de antes."_s);
+            EXPECT_FALSE(fim);
+        } else {
+            EXPECT_EQ(
+                caixas()[0].text,
+                motivo + u" Os arquivos já substituídos não puderam ser postos de volta: O arquivo "_s +
+                    arquivo(QString::fromLatin1(c.volta)) +
+                    u" não pôde voltar a ser o de antes da restauração (Input/output error). A restauração "
+                    u"será concluída ou desfeita quando o programa for aberto de novo."_s);
+            EXPECT_TRUE(fim);
+            EXPECT_TRUE(temMarca(dir.path()));
+            script->clear();
+            manut::CHECA_VERSAO();
+            EXPECT_EQ(textos(),
+                      QStringList{u"A restauração do backup foi interrompida antes de terminar e foi "
+                                  u"desfeita agora: os dados são os de antes da restauração."_s});
+        }
+        EXPECT_FALSE(temMarca(dir.path()));
+        EXPECT_FALSE(QFileInfo::exists(arquivo(u"RESTAURA.TMP"_s)));
+        EXPECT_FALSE(QFileInfo::exists(arquivo(u"RESTAURA.ANT"_s)));
+        EXPECT_TRUE(pendentes(dir.path()).isEmpty());
+        const QMap<QString, QStringList> depois = tabelasDe(dir.path());
+        EXPECT_EQ(depois, antes) << diferenca(depois, antes);
+    }
+}
+
+// A restore killed at each of its renames and removals (the journals of the
+// dead units it undoes, the mark, every table put in place, every index
+// file erased, the copies of the old tables), with one dead unit and with
+// two. The next opening finds the archive's tables whole or the old ones
+// whole with every dead unit undone, never some of each, and when it had a
+// restore cut short to settle, it says which. (In memory, /dev/shm, where
+// there is one: the hundreds of restores wait for no disk.)
+TEST_F(Backup, RestauracaoMortaEmCadaPassoDeixaOsDadosDeUmDiaSo) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"MARIA"_s}});
+    linha(u"GRP"_s, {{u"GRP_Codigo"_s, u"0001"_s}, {u"GRP_Desc"_s, u"ANTES"_s}});
+    linha(u"GRF"_s, {{u"GRF_Codigo"_s, u"0001"_s}, {u"GRF_Desc"_s, u"ANTES"_s}});
+    CLOSE_ALL();
+    QTemporaryDir memoria(u"/dev/shm/corvane-XXXXXX"_s);
+    const QString base = memoria.isValid() ? memoria.path() : arquivo(u"casos"_s);
+    QDir().mkpath(base);
+    const auto dadosEm = [this](const QString& pasta) {
+        ArquivoIni ini(CAMINHO_INI(dir.path()));
+        ini.escrever(u"DADOS"_s, u"PATH"_s, pasta);
+        ini.salvar();
+    };
+    for (const int mortas : {1, 2}) {
+        SCOPED_TRACE(mortas);
+        const QString n = QString::number(mortas);
+        const QString modelo = QDir(base).filePath(u"modelo"_s + n);
+        copiaPasta(dir.path(), modelo);
+        const QString z = QDir(base).filePath(u"dia"_s + n + u".zip"_s);
+        ASSERT_EQ(manut::GRAVA_BACKUP(z, modelo, dir.path()), QString());
+        // The next day: one row more in every table, and units cut short.
+        for (const QString& t : manut::ARQUIVOS_BACKUP()) {
+            if (!t.endsWith(u".DBF"_s)) continue;
+            auto tab = engine::Table::open(QDir(modelo).filePath(t), engine::OpenMode::Exclusive);
+            ASSERT_TRUE(tab->append());
+            tab->commit();
+        }
+        ASSERT_TRUE(mortoNoCommit(
+            [&] {
+                auto grp =
+                    engine::Table::open(QDir(modelo).filePath(u"GRP00.DBF"_s), engine::OpenMode::Shared);
+                auto grf =
+                    engine::Table::open(QDir(modelo).filePath(u"GRF00.DBF"_s), engine::OpenMode::Shared);
+                engine::UnitOfWork uow(modelo);
+                const std::pair<engine::Table*, QString> mudancas[] = {{grp.get(), u"GRP_Desc"_s},
+                                                                       {grf.get(), u"GRF_Desc"_s}};
+                for (const auto& [t, campo] : mudancas) {
+                    t->goTop();
+                    uow.lock(*t);
+                    t->setValue(campo, u"DEPOIS"_s);
+                    t->commit();
+                }
+                uow.commit();
+            },
+            4));  // GRP00 written, GRF00 not yet
+        if (mortas == 2) {
+            const QString primeiro = pendentes(modelo).value(0);
+            engine::os::setOpenRefusal([primeiro](const QString& path, engine::os::Open o) {
+                return o == engine::os::Open::ReadWrite && path == primeiro ? EACCES : 0;
+            });
+            const bool morta = linhaMortaNoCommit(QDir(modelo).filePath(u"CLI00.DBF"_s), modelo, 1,
+                                                  u"CLI_Nome"_s, u"METADE"_s);
+            engine::os::setOpenRefusal({});
+            ASSERT_TRUE(morta);
+        }
+        ASSERT_EQ(pendentes(modelo).size(), mortas);
+
+        // The old day with every unit undone (opening a table undoes them all).
+        const QString velhaPasta = QDir(base).filePath(u"velha"_s + n);
+        copiaPasta(modelo, velhaPasta);
+        engine::Table::open(QDir(velhaPasta).filePath(u"VERSAO.DBF"_s), engine::OpenMode::Shared);
+        ASSERT_TRUE(pendentes(velhaPasta).isEmpty());
+        const QMap<QString, QByteArray> velha = registrosDe(velhaPasta);
+        // A whole restore, counting its steps.
+        const QString nova = QDir(base).filePath(u"nova"_s + n);
+        copiaPasta(modelo, nova);
+        int passos = 0;
+        engine::os::setRemovalRefusal([&](const QString& path) {
+            if (path.startsWith(nova + u'/')) ++passos;
+            return 0;
+        });
+        const QString inteira = manut::RESTAURA_ARQUIVOS(z, nova, dir.path(), false);
+        engine::os::setRemovalRefusal({});
+        ASSERT_EQ(inteira, QString());
+        const QMap<QString, QByteArray> restaurada = registrosDe(nova);
+        for (auto it = velha.begin(); it != velha.end(); ++it)
+            ASSERT_NE(restaurada.value(it.key()), it.value()) << it.key().toStdString() << " tells no day";
+        ASSERT_GE(passos, 2 * (manut::ARQUIVOS_BACKUP().size() - 2))
+            << "a rename for every table, a removal for every copy of an old one";
+
+        for (int k = 1; k <= passos; ++k) {
+            SCOPED_TRACE(k);
+            const QString caso = QDir(base).filePath(u"caso"_s + n + u"_"_s + QString::number(k));
+            copiaPasta(modelo, caso);
+            const pid_t filho = ::fork();
+            ASSERT_GE(filho, 0);
+            if (filho == 0) {
+                int vistos = 0;
+                engine::os::setRemovalRefusal([&](const QString& path) {
+                    if (path.startsWith(caso + u'/') && ++vistos == k) ::kill(::getpid(), SIGKILL);
+                    return 0;
+                });
+                try {
+                    manut::RESTAURA_ARQUIVOS(z, caso, dir.path(), false);
+                } catch (...) {
+                }
+                ::_exit(0);
+            }
+            int st = 0;
+            ::waitpid(filho, &st, 0);
+            EXPECT_TRUE(WIFSIGNALED(st));
+            const bool marcada = temMarca(caso);
+            // The next opening of the program, on that data folder.
+            dadosEm(caso);
+            script->clear();
+            manut::CHECA_VERSAO();
+            EXPECT_TRUE(pendentes(caso).isEmpty());
+            const QMap<QString, QByteArray> agora = registrosDe(caso);
+            const bool doArquivo = agora == restaurada;
+            EXPECT_TRUE(doArquivo || agora == velha)
+                << "a mix: " << diferenca(agora, velha) << " not the old one, "
+                << diferenca(agora, restaurada) << " not the archive's";
+            QStringList avisos;
+            if (marcada)
+                avisos << (doArquivo ? u"A restauração do backup foi interrompida antes de terminar e foi "
+                                       u"concluída agora: os dados são os do backup restaurado."_s
+                                     : u"A restauração do backup foi interrompida antes de terminar e foi "
+                                       u"desfeita agora: os dados são os de antes da restauração."_s);
+            EXPECT_EQ(textos(), avisos);
+            EXPECT_FALSE(temMarca(caso));
+            QDir(caso).removeRecursively();
+        }
+    }
+    dadosEm(QString());
+}
+
+// A disk that fills up while the archive is extracted says so: the archive
+// is not damaged. Nothing is replaced and nothing of the restore is left.
+TEST_F(Backup, DiscoCheioAoExtrairDizQueODiscoEstaCheio) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString z = fazBackup();
+    const QString disco = arquivo(u"disco"_s);
+    SmallDisk montado(disco, "16k");
+    if (!montado.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const QString falha = manut::RESTAURA_ARQUIVOS(z, disco, dir.path(), false);
+    EXPECT_TRUE(falha.startsWith(u"O disco está cheio: o arquivo "_s)) << falha.toStdString();
+    EXPECT_TRUE(
+        falha.contains(u"(No space left on device). Libere espaço no disco e tente novamente; nenhum "
+                       u"arquivo foi substituído."_s))
+        << falha.toStdString();
+    EXPECT_EQ(QDir(disco).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 // A folder the restore reads and cannot list (its staging folder, the folder
