@@ -268,8 +268,7 @@ Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, Lin
         engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("obs.naoEncontrado"));
         if (lida) {
             // A dialog's save: still the row it read, and still open.
-            if (lida->outroRegistro(m))
-                throw Recusa(t.texto(QStringLiteral("obs.naoEncontrado")));
+            if (lida->outroRegistro(m)) throw Recusa(t.texto(QStringLiteral("obs.naoEncontrado")));
             confereAberto(t, m);
         }
         fin::gravaLida(
@@ -320,7 +319,11 @@ Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QStringList& muda
     QStringList rel;
     QString stop;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        if (!t.precosDoMaisNovo) cabecalho(l, t, codigo, QStringLiteral("precos.naoEncontrado"));
+        // Repriced only while its screens would continue it: another station
+        // may have cancelled or transformed it since the dialog opened.
+        confereAberto(t, cabecalho(l, t, codigo,
+                                   t.precosDoMaisNovo ? QStringLiteral("precos.totalNaoEncontrado")
+                                                      : QStringLiteral("precos.naoEncontrado")));
         engine::Table& it = l.tab(t.linha);
         const QString c = cod10(codigo);
         const QList<int> regs =
