@@ -76,6 +76,21 @@ bool linhaDoDocumento(engine::Table& it, const Tipo& t, const QString& codigo, i
     return !it.deleted() && it.str(t.campoDocLinha()) == cod10(codigo);
 }
 
+// A line's new quantity typed over the one its dialog showed (`lida`): the
+// line must still be that row, and a quantity stored meanwhile by another
+// station is named with the one typed, nothing written. The user always
+// types the quantity, so any change there is a conflict, never merged.
+void confereQuantidadeLida(engine::Table& it, const Tipo& t, const LinhaLida& lida, double atual,
+                           double nova) {
+    if (lida.outroRegistro(it)) throw Recusa(t.texto(QStringLiteral("quant.semLinha")));
+    const QString campo = t.campoLinha("Quant");
+    if (lida.lido(campo).toDouble() == atual) return;
+    throw Recusa(textoDivergencia({Divergencia{.campo = QStringLiteral("Quantidade"),
+                                               .gravado = valorDeCampo(it, campo, atual),
+                                               .digitado = valorDeCampo(it, campo, nova)}}),
+                 kTituloDivergencia);
+}
+
 // The header fields a save writes, new or changed.
 void escreveCabecalho(engine::Table& m, const Tipo& t, const Cabecalho& c) {
     m.setValue(t.campo("Data"), c.data);
@@ -237,7 +252,7 @@ Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro) {
     });
 }
 
-Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova) {
+Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova, LinhaLida* lida) {
     return fin::executa([&](fin::Livro& l) {
         engine::Table& it = l.tab(t.linha);
         if (!linhaDoDocumento(it, t, codigo, registro))
@@ -250,6 +265,7 @@ Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, d
             throw Recusa(QStringLiteral(
                 "Não existe nada para alterar pois a quantidade atual é igual a nova quantidade."));
         confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("quant.totalNaoEncontrado")));
+        if (lida) confereQuantidadeLida(it, t, *lida, atual, nova);
         if (t.consignada) {
             estq::Estoque est(l);
             if (!est.ajustaSemDiario(codPro, atual - nova))

@@ -90,8 +90,14 @@ struct Linha {
 Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& l, QString& sequencia);
 // Deletes the line at record `registro` of the lines table (consigned goods come back).
 Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro);
-// Partial return of a consigned line: its quantity becomes `nova`.
-Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova);
+// Partial return of a consigned line: its quantity becomes `nova`, and the
+// stock moves by the quantity stored now less `nova`. With `lida`, the line
+// as the dialog read it: a quantity another station stored meanwhile
+// refuses it ("Aviso", the stored and the typed quantity), nothing written;
+// the dialog then reads the line again and shows the stored quantity, so a
+// second save writes `nova` knowingly.
+Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova,
+                           LinhaLida* lida = nullptr);
 // The notes. A dialog's save gives `lida`, the header as it read it: the
 // document must still be that row and open, and only the notes are written.
 Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, LinhaLida* lida = nullptr);

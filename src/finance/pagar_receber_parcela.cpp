@@ -162,14 +162,41 @@ void gravaNova(Contexto& c, kit::Dialog& d) {
         });
 }
 
-// The row as the ledger holds it now; empty when it is gone.
-std::optional<Parcela> releParcela(const Contexto& c) {
+// A field another station changed, named as this dialog names it.
+std::function<QString(const QString&)> nomeDoCampo(const Contexto& c) {
+    return [&c](const QString& campo) {
+        const std::pair<QString, QString> rotulos[] = {
+            {c.s.campo(QStringLiteral("Emis")), QStringLiteral("Data da Emissão")},
+            {c.s.campo(QStringLiteral("Venc")), QStringLiteral("Vencimento")},
+            {c.s.campo(QStringLiteral("Valor")), QStringLiteral("Valor da Parcela")},
+            {c.s.campo(QStringLiteral("ACRE")), c.tx.capAcre},
+            {c.s.campo(QStringLiteral("DESC")), c.tx.capDesc},
+            {c.s.campo(QStringLiteral("DOC")), QStringLiteral("Documento")},
+            {c.s.campo(QStringLiteral("PORT")), QStringLiteral("Portador")},
+            {c.s.campo(QStringLiteral("REFER")), QStringLiteral("Referente")},
+            {c.s.campoParte, c.tx.capParte},
+            {c.s.campo(c.s.receber ? QStringLiteral("IDGRE") : QStringLiteral("IDGPA")), c.tx.capGrupo},
+            {c.s.campo(c.s.receber ? QStringLiteral("IDSGR") : QStringLiteral("IDSGP")), c.tx.capSubgrupo}};
+        for (const auto& [f, rotulo] : rotulos)
+            if (f.compare(campo, Qt::CaseInsensitive) == 0) {
+                QString r = rotulo.trimmed();
+                while (r.endsWith(u':')) r.chop(1);
+                return r.trimmed();
+            }
+        return campo;
+    };
+}
+
+// The row as the ledger holds it now; empty when it is gone. With `lida`,
+// also read field by field.
+std::optional<Parcela> releParcela(const Contexto& c, LinhaLida* lida = nullptr) {
     AbreSeFechada tabelas({c.s.prefixo});
     engine::Table& t = tabelas[c.s.prefixo];
     reg::KeepOrder guarda(t, true);
     t.clearScope();
     t.setOrder(1);
     if (!t.seek(c.original.codigo)) return std::nullopt;
+    if (lida) *lida = LinhaLida(t);
     return leParcela(c.s, t);
 }
 
@@ -184,19 +211,30 @@ bool fechaSeEncerrada(const Contexto& c, kit::Dialog& d, const std::optional<Par
 }
 
 // After a refused payment, the row as the ledger holds it now: another
-// station may have paid it meanwhile. Paid in part, the paid amount and the
-// amount proposed are the current ones.
+// station may have paid or changed it meanwhile. The paid amount, and each
+// amount the user left as it was, show what is stored; what the user typed
+// stays. The amount proposed is then the open balance, and the row as now
+// is the one read, so a second "Quitar" writes the typed values knowingly.
 void releQuita(Contexto& c, kit::Dialog& d) {
-    const std::optional<Parcela> agora = releParcela(c);
+    LinhaLida lida;
+    const std::optional<Parcela> agora = releParcela(c, &lida);
     if (fechaSeEncerrada(c, d, agora)) return;
-    if (ARRED(agora->pago) == ARRED(c.original.pago)) return;
-    c.original.pago = agora->pago;
-    c.original.pagoD = agora->pagoD;
-    c.original.pagoH = agora->pagoH;
+    bool mudou = ARRED(agora->pago) != ARRED(c.original.pago);
+    const std::pair<const char*, double Parcela::*> valores[] = {
+        {"Valor", &Parcela::valor}, {"ACRE", &Parcela::acre}, {"DESC", &Parcela::desc}};
+    for (const auto& [id, membro] : valores) {
+        const QString campo = QString::fromLatin1(id);
+        if (ARRED((*agora).*membro) == ARRED(c.original.*membro)) continue;
+        mudou = true;
+        if (ARRED(d.num(campo)) == ARRED(c.original.*membro)) d.setValue(campo, (*agora).*membro);
+    }
+    c.original = *agora;
+    c.lida = lida;
     d.setValue(QStringLiteral("VPago"), agora->pago);
-    d.setValue(QStringLiteral("VAPagar"),
-               CALCULA_VAPAGAR(d.num(QStringLiteral("Valor")), agora->pago, d.num(QStringLiteral("DESC")),
-                               d.num(QStringLiteral("ACRE"))));
+    if (mudou)
+        d.setValue(QStringLiteral("VAPagar"),
+                   CALCULA_VAPAGAR(d.num(QStringLiteral("Valor")), agora->pago, d.num(QStringLiteral("DESC")),
+                                   d.num(QStringLiteral("ACRE"))));
 }
 
 // "Quitar": the amount against the balance, then the means; the group is
@@ -221,9 +259,11 @@ void gravaQuita(Contexto& c, kit::Dialog& d) {
         q.desc = p0.desc;
         q.pag = pg;
         q.pagoLido = c.original.pago;
+        q.lida = &c.lida;
         if (!resolveGrupo(c.s, d, q.idGrupo, q.idSubgrupo)) return;
         Avisos av;
-        const Resultado r = executaLivro([&](Livro& l) { quitaParcela(l, c.s, p0.codigo, q, av); }, av);
+        const Resultado r =
+            executaLivro([&](Livro& l) { quitaParcela(l, c.s, p0.codigo, q, av, nomeDoCampo(c)); }, av);
         if (!r) {
             mostra(r);
             releQuita(c, d);
@@ -264,29 +304,8 @@ void gravaAlteracao(const Contexto& c, kit::Dialog& d) {
     p.idGrupo = idG;
     p.idSubgrupo = idS;
     Avisos av;
-    // Fields another station changed, named as this dialog names them.
-    const auto nome = [&c](const QString& campo) {
-        const std::pair<QString, QString> rotulos[] = {
-            {c.s.campo(QStringLiteral("Emis")), QStringLiteral("Data da Emissão")},
-            {c.s.campo(QStringLiteral("Venc")), QStringLiteral("Vencimento")},
-            {c.s.campo(QStringLiteral("Valor")), QStringLiteral("Valor da Parcela")},
-            {c.s.campo(QStringLiteral("ACRE")), c.tx.capAcre},
-            {c.s.campo(QStringLiteral("DESC")), c.tx.capDesc},
-            {c.s.campo(QStringLiteral("DOC")), QStringLiteral("Documento")},
-            {c.s.campo(QStringLiteral("PORT")), QStringLiteral("Portador")},
-            {c.s.campo(QStringLiteral("REFER")), QStringLiteral("Referente")},
-            {c.s.campoParte, c.tx.capParte},
-            {c.s.campo(c.s.receber ? QStringLiteral("IDGRE") : QStringLiteral("IDGPA")), c.tx.capGrupo},
-            {c.s.campo(c.s.receber ? QStringLiteral("IDSGR") : QStringLiteral("IDSGP")), c.tx.capSubgrupo}};
-        for (const auto& [f, rotulo] : rotulos)
-            if (f.compare(campo, Qt::CaseInsensitive) == 0) {
-                QString r = rotulo.trimmed();
-                while (r.endsWith(u':')) r.chop(1);
-                return r.trimmed();
-            }
-        return campo;
-    };
-    const Resultado r = executaLivro([&](Livro& l) { alteraParcela(l, c.s, p, av, &c.lida, nome); }, av);
+    const Resultado r =
+        executaLivro([&](Livro& l) { alteraParcela(l, c.s, p, av, &c.lida, nomeDoCampo(c)); }, av);
     if (!r) {
         mostra(r);
         fechaSeEncerrada(c, d, releParcela(c));

@@ -69,6 +69,17 @@ QString mensagemDeErro(const std::exception& e) {
     return QString::fromStdString(e.what());
 }
 
+QString emOutraEstacao(const QString& feito, const QString& agora) {
+    const QString enquanto = QStringLiteral(" em outra estação de trabalho enquanto esta tela estava aberta");
+    if (agora.isEmpty()) return feito + enquanto + QStringLiteral(". Nada foi gravado nesta estação.");
+    return feito + enquanto + QStringLiteral(" e agora ") + agora +
+           QStringLiteral(". Nada foi gravado nesta estação: confira o valor e tente novamente.");
+}
+
+QString reais(double v) {
+    return QStringLiteral("R$ ") + base::TRANSFORM(ARRED(v), QStringLiteral("@E 999,999,999.99")).trimmed();
+}
+
 int reescreveLinhas(Livro& l, const QString& alias, int ordem, const QString& chave,
                     const std::function<void(engine::Table&)>& muda) {
     engine::Table& t = l.tab(alias);

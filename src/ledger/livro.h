@@ -81,6 +81,15 @@ void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engin
                const std::function<QString(const QString& campo)>& nome = {},
                const QString& sumiu = QStringLiteral("Não Consegui Gravar, tente novamente"));
 
+// The words of a save refused because another station changed, while this
+// one's screen was open, what the screen showed; nothing was written here.
+// `feito` says what was done there ("Esta conta foi paga"); `agora`, when
+// something is left to do, what stands now ("resta R$ 60,00 a pagar"), and
+// the user is asked to check the amount and try again.
+QString emOutraEstacao(const QString& feito, const QString& agora = QString());
+// An amount as those words show it: "R$ 1.234,56".
+QString reais(double v);
+
 // Rewrites every row of `ordem` holding `chave` with `muda`, each under the
 // unit's lock; the rows are collected first, since a rewrite may move a row
 // out of the range. Returns how many rows changed.

@@ -9,6 +9,7 @@
 #include "common/numeros.h"
 #include "common/parcelas.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "data/registros.h"
 #include "ledger/planos.h"
 
@@ -208,29 +209,27 @@ void esvazia(engine::Table& t) {
     t.zap();
 }
 
+QString aQuitar(const Lado& s) { return s.receber ? QStringLiteral("a receber") : QStringLiteral("a pagar"); }
+QString restaAQuitar(const Lado& s, double v) {
+    return QStringLiteral("resta ") + reais(v) + u' ' + aQuitar(s);
+}
+
 // The refusals of a payment that no longer fits because another station
 // paid, cancelled or changed the instalments while this one's screen was
-// open: they say so, and that nothing was written here.
-const QString kEnquanto = QStringLiteral(" em outra estação de trabalho enquanto esta tela estava aberta");
-const QString kNadaGravado = QStringLiteral(" Nada foi gravado nesta estação.");
-const QString kConfira =
-    QStringLiteral(" Nada foi gravado nesta estação: confira o valor e tente novamente.");
-
-QString reais(double v) {
-    return QStringLiteral("R$ ") + base::TRANSFORM(ARRED(v), QStringLiteral("@E 999,999,999.99")).trimmed();
-}
-QString aQuitar(const Lado& s) { return s.receber ? QStringLiteral("a receber") : QStringLiteral("a pagar"); }
-
+// open.
 QString quitadaEmOutraEstacao(const Lado& s) {
-    return QStringLiteral("Esta conta foi ") +
-           (s.receber ? QStringLiteral("recebida") : QStringLiteral("paga")) + kEnquanto + u'.' +
-           kNadaGravado;
+    return emOutraEstacao(QStringLiteral("Esta conta foi ") +
+                          (s.receber ? QStringLiteral("recebida") : QStringLiteral("paga")));
 }
 
-QString pagaEmParteEmOutraEstacao(const Lado& s, double valor, double resta) {
-    return (s.receber ? QStringLiteral("Foram recebidos ") : QStringLiteral("Foram pagos ")) + reais(valor) +
-           QStringLiteral(" desta conta") + kEnquanto + QStringLiteral(" e agora resta ") + reais(resta) +
-           u' ' + aQuitar(s) + u'.' + kConfira;
+QString pagaEmParteEmOutraEstacao(const Lado& s, double valor, double sobra) {
+    return emOutraEstacao((s.receber ? QStringLiteral("Foram recebidos ") : QStringLiteral("Foram pagos ")) +
+                              reais(valor) + QStringLiteral(" desta conta"),
+                          restaAQuitar(s, sobra));
+}
+
+QString alteradaEmOutraEstacao(const Lado& s, double sobra) {
+    return emOutraEstacao(QStringLiteral("Esta conta foi alterada"), restaAQuitar(s, sobra));
 }
 
 // What became of a listed instalment.
@@ -244,17 +243,17 @@ Mudanca mudanca(const Parcela& listada, const Parcela& agora) {
 
 }  // namespace
 
-QString variasEmOutraEstacao(const Lado& s, Mudanca m, double resta) {
+QString variasEmOutraEstacao(const Lado& s, Mudanca m, double sobra) {
     const QString raiz = m == Mudanca::Quitada
                              ? (s.receber ? QStringLiteral("recebid") : QStringLiteral("pag"))
                          : m == Mudanca::Cancelada ? QStringLiteral("cancelad")
                                                    : QStringLiteral("alterad");
     const QString deste = s.receber ? QStringLiteral("deste cliente") : QStringLiteral("deste fornecedor");
-    if (ARRED(resta) <= 0)
-        return QStringLiteral("As contas ") + deste + QStringLiteral(" foram ") + raiz +
-               QStringLiteral("as") + kEnquanto + u'.' + kNadaGravado;
-    return QStringLiteral("Parte das contas ") + deste + QStringLiteral(" foi ") + raiz + u'a' + kEnquanto +
-           QStringLiteral(" e agora resta ") + reais(resta) + u' ' + aQuitar(s) + u'.' + kConfira;
+    if (ARRED(sobra) <= 0)
+        return emOutraEstacao(QStringLiteral("As contas ") + deste + QStringLiteral(" foram ") + raiz +
+                              QStringLiteral("as"));
+    return emOutraEstacao(QStringLiteral("Parte das contas ") + deste + QStringLiteral(" foi ") + raiz + u'a',
+                          restaAQuitar(s, sobra));
 }
 
 // ---------------------------------------------------------------------------
@@ -512,39 +511,53 @@ QString excedeSaldo(const Lado& s, double valor, double acre, double desc, doubl
     return CALCULA_VAPAGAR(valor, pagoGravado, desc, acre) < ARRED(quantia) ? s.excedeSaldo : QString();
 }
 
-void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av) {
+void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av,
+                  const std::function<QString(const QString&)>& nome) {
     const Pagamento& pag = q.pag;
     if (ARRED(pag.valor) <= 0) throw Recusa(s.valorZero);
     if (!pag.data.isValid()) throw Recusa(s.dataVazia);
     const int idCob = contaDoPagamento(l, s, pag);
     engine::Table& t = achaParcela(l, s, codigo);
     l.trava(t);
-    Parcela p = leParcela(s, t);
+    if (q.lida && q.lida->outroRegistro(t)) throw Recusa(kNaoAchou);
+    const Parcela gravada = leParcela(s, t);
+    Parcela p = gravada;
+    // Cancelled (alone or with its sale) or settled at another station
+    // since the dialog opened: the opening's words.
     if (p.cancelada) throw Recusa(QStringLiteral("Conta não pode ser quitada, foi Cancelada"));
     const double pagoEmOutra = ARRED(p.pago - q.pagoLido);
     if (p.quitada())
         throw Recusa(pagoEmOutra > 0 ? quitadaEmOutraEstacao(s) : QStringLiteral("Conta já está quitada"));
     const bool valorFixo =
         s.receber ? (!p.cvbos.trimmed().isEmpty() || p.comiP > 0) : !p.codPDC.trimmed().isEmpty();
-    const double valor = valorFixo ? p.valor : q.valor;
-    const QString excede = excedeSaldo(s, valor, q.acre, q.desc, p.pago, pag.valor);
-    if (!excede.isEmpty())
-        throw Recusa(pagoEmOutra > 0 ? pagaEmParteEmOutraEstacao(
-                                           s, pagoEmOutra, CALCULA_VAPAGAR(valor, p.pago, q.desc, q.acre))
-                                     : excede);
+    // The dialog's fields merged with the row as stored now.
+    Parcela dialogo = p;
+    if (!valorFixo) dialogo.valor = q.valor;
+    dialogo.acre = q.acre;
+    dialogo.desc = q.desc;
+    dialogo.idGrupo = q.idGrupo;
+    dialogo.idSubgrupo = q.idSubgrupo;
+    gravaLida(
+        t, q.lida, [&](engine::Table& tt) { gravaCampos(s, tt, dialogo); }, nome, kNaoAchou);
+    p = leParcela(s, t);
+    const QString excede = excedeSaldo(s, p.valor, p.acre, p.desc, p.pago, pag.valor);
+    if (!excede.isEmpty()) {
+        t.discard();
+        const double resta = CALCULA_VAPAGAR(p.valor, p.pago, p.desc, p.acre);
+        // Amounts another station stored that the dialog did not show.
+        const bool alteradaEmOutra = ARRED(p.valor) != ARRED(dialogo.valor) ||
+                                     ARRED(p.acre) != ARRED(q.acre) || ARRED(p.desc) != ARRED(q.desc);
+        throw Recusa(pagoEmOutra > 0   ? pagaEmParteEmOutraEstacao(s, pagoEmOutra, resta)
+                     : alteradaEmOutra ? alteradaEmOutraEstacao(s, resta)
+                                       : excede);
+    }
     // A single receipt releases the commission at any receipt, partial or whole.
-    if (s.receber && temComissao(p)) liberaSeMesmaBase(l, p);
-    engine::Table& r = l.tab(s.prefixo);  // the ledger's handle, still on the row
-    p.valor = valor;
-    p.acre = q.acre;
-    p.desc = q.desc;
+    if (s.receber && temComissao(gravada)) liberaSeMesmaBase(l, gravada);
+    engine::Table& r = achaParcela(l, s, codigo);  // the ledger's handle, back on the row
     p.dpagto = pag.data;
     p.pago = ARRED(p.pago + pag.valor);
     if (pag.meio == Meio::Dinheiro) p.pagoD = ARRED(p.pagoD + pag.valor);
     if (pag.meio == Meio::Cheque) p.pagoH = ARRED(p.pagoH + pag.valor);
-    p.idGrupo = q.idGrupo;
-    p.idSubgrupo = q.idSubgrupo;
-    achaParcela(l, s, codigo);
     gravaCampos(s, r, p);
     r.commit();
     historico(l, s, p.codigo, pag.data, codigoMeio(s, pag.meio), pag.valor);

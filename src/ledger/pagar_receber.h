@@ -152,11 +152,17 @@ struct Quitacao {
     // The paid amount the dialog read with the row: more paid now means
     // another station paid it meanwhile, and a refusal says so.
     double pagoLido = 0;
+    // The row as the dialog read it: of the value, surcharge, discount and
+    // group only those changed there are written, another station's change
+    // to the others stays (a field changed in both refuses, named by `nome`
+    // of quitaParcela), and the amount is checked against the merged row.
+    LinhaLida* lida = nullptr;
 };
 // The message when the amount exceeds what is left (dialog values), or empty.
 QString excedeSaldo(const Lado& s, double valor, double acre, double desc, double pagoGravado,
                     double quantia);
-void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av);
+void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av,
+                  const std::function<QString(const QString& campo)>& nome = {});
 
 // "Cancelar": reverses the instalment's money and flags it cancelled. A
 // pay-several cheque or bank entry (its rows carry no instalment code) also

@@ -10,6 +10,7 @@
 #include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "finance/financeiro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -126,13 +127,21 @@ pdc::Faturamento lido(kit::Dialog& d, const QString& forma) {
     return f;
 }
 
-bool grava(const QString& codigo, const pdc::Faturamento& f, bool receber) {
+// The order's header as the billing dialog read it when it opened.
+LinhaLida leitura() { return LinhaLida(reg::T("PDC")); }
+
+// Bills with the dialog's values and closes it; a field typed here that
+// another station changed too keeps it open, its stored value now the one
+// read, so a second "Confirmar" writes what was typed.
+bool grava(kit::Dialog& d, const QString& codigo, const pdc::Faturamento& f, bool receber, LinhaLida& lida) {
     Relato rel;
-    const Resultado r = pdc::fatura(codigo, f, receber, rel);
+    const Resultado r = pdc::fatura(codigo, f, receber, rel, &lida);
     if (!r.ok) {
         kit::MsgAlert(r.mensagem, r.titulo.isEmpty() ? INFO : r.titulo);
+        if (r.titulo != kTituloDivergencia) d.close(0);
         return false;
     }
+    d.close(1);
     mostraRelato(rel);
     kit::MsgInfo(receber ? S("Pedido recebido e faturado com sucesso.") : S("Pedido faturado com sucesso."),
                  INFO);
@@ -149,13 +158,13 @@ bool vista(const QString& codigo, ModoPDC modo, bool receber) {
                       INFO);
         return false;
     }
+    LinhaLida lida = leitura();
     bool ok = false;
     kit::Dialog d("fFinaliza_PDCVista", S("Fechamento de Pedido de Compra a Vista"));
     camposComuns(d, receber || consulta, false);
     d.button("Confirmar", "Confirmar").action([&](kit::Dialog& dd) {
         calculaAPagar(dd);
-        ok = grava(codigo, lido(dd, "V"), receber);
-        dd.close(ok ? 1 : 0);
+        ok = grava(dd, codigo, lido(dd, "V"), receber, lida);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([&](kit::Dialog& dd) {
@@ -296,6 +305,7 @@ bool prazo(const QString& codigo, ModoPDC modo, bool receber) {
     ppg.goTop();
     const QString codFor = reg::T("PDC").str("PDC_CodFor");
     const QString fornecedor = codFor + u'/' + RETORNA_RAZAOFOR(codFor).trimmed();
+    LinhaLida lida = leitura();
     bool ok = false;
     kit::Dialog d("fFinaliza_PDCPrazo", S("Recebimento de Pedido de Compra a Prazo"));
     camposComuns(d, receber || consulta, false);
@@ -345,8 +355,7 @@ bool prazo(const QString& codigo, ModoPDC modo, bool receber) {
                 INFO);
             return;
         }
-        ok = grava(codigo, f, receber);
-        dd.close(ok ? 1 : 0);
+        ok = grava(dd, codigo, f, receber, lida);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([&](kit::Dialog& dd) {
@@ -458,6 +467,7 @@ bool cheque(const QString& codigo, ModoPDC modo, bool receber) {
         return false;
     }
     const QString codFor = reg::T("PDC").str("PDC_CodFor");
+    LinhaLida lida = leitura();
     engine::Table& cet = reg::T("CET");
     filtro::esvazia(cet);
     auto apelidoDe = [&contas](double id) {
@@ -566,8 +576,7 @@ bool cheque(const QString& codigo, ModoPDC modo, bool receber) {
                                               .bomPara = cet.date("CEM_BOMP"),
                                               .valor = cet.num("CEM_Valor"),
                                               .numero = cet.str("CEM_NUM")};
-        ok = grava(codigo, f, receber);
-        dd.close(ok ? 1 : 0);
+        ok = grava(dd, codigo, f, receber, lida);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([&](kit::Dialog& dd) {

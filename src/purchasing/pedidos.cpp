@@ -343,8 +343,8 @@ namespace {
 // what to tell after the commit. `fatura` runs the steps in their order.
 class Faturacao {
 public:
-    Faturacao(fin::Livro& l, const QString& codigo, const Faturamento& f, Relato& rel)
-        : l(l), pdc(l.tab(QStringLiteral("PDC"))), codigo(codigo), f(f), rel(rel) {}
+    Faturacao(fin::Livro& l, const QString& codigo, const Faturamento& f, Relato& rel, LinhaLida* lida)
+        : l(l), pdc(l.tab(QStringLiteral("PDC"))), codigo(codigo), f(f), rel(rel), lida(lida) {}
 
     void confere(bool receber);
     void cabecalho();
@@ -355,6 +355,7 @@ private:
     void confereForma(bool achou, bool receber) const;
     void conferePlano() const;
     void confereContas();
+    void escreveCabecalho(engine::Table& pdc) const;
     void aVista();
     void aPrazo();
     void comCheques();
@@ -364,6 +365,7 @@ private:
     const QString codigo;
     const Faturamento& f;
     Relato& rel;
+    LinhaLida* lida;  // the header as the dialog read it (none: a direct call)
     QString codFor;
     DescAcre da;
     Valores v;
@@ -431,13 +433,21 @@ void Faturacao::confere(bool receber) {
     codFor = achou ? pdc.str(QStringLiteral("PDC_CodFor")) : QString();
     confereForma(achou, receber);
     l.trava(pdc);  // a second station billing the same order waits here, then sees it billed
-    if (pdc.str(QStringLiteral("PDC_Situ")) != u"A" || !vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
+    if (lida && lida->outroRegistro(pdc)) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
+    // Cancelled or received since the order's dialog opened: its words.
+    const QString situ = pdc.str(QStringLiteral("PDC_Situ"));
+    if (situ == u"C") throw Recusa(S("Pedido de Compra Cancelado, não pode ser continuado !"));
+    if (situ == u"E") throw Recusa(S("Pedido de Compra Recebido, não pode ser continuado !"));
+    if (situ != u"A" || !vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
         throw Recusa(
             S("Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado "
               "novamente."));
     // The amounts from the items as they stand now.
     da = f.da;
     da.total = somaItens(itensDe(l.tab(QStringLiteral("IPC")), codigo));
+    if (lida && ARRED(da.total) != ARRED(f.da.total))
+        throw Recusa(fin::emOutraEstacao(S("Os itens deste pedido de compra foram alterados"),
+                                         S("o total é ") + fin::reais(da.total)));
     const QString erro = confereDescAcre(da);
     if (!erro.isEmpty()) throw Recusa(erro);
     v = CALCULA_DESCACREPDC(da);
@@ -449,8 +459,16 @@ void Faturacao::confere(bool receber) {
         confereContas();
 }
 
-// 1. The header.
+// 1. The header: with the dialog's reading, merged with the row as stored.
 void Faturacao::cabecalho() {
+    fin::gravaLida(
+        pdc, lida, [this](engine::Table& t) { escreveCabecalho(t); }, doc::legenda,
+        S("Pedido de Compra não Encontrado, tente novamente"));
+    pdc.commit();
+    pdcRec = pdc.recNo();
+}
+
+void Faturacao::escreveCabecalho(engine::Table& pdc) const {
     pdc.setValue(QStringLiteral("PDC_DFat"), f.dFat);
     pdc.setValue(QStringLiteral("PDC_Doc"), f.doc);
     pdc.setValue(QStringLiteral("PDC_Desc"), f.da.desc);
@@ -471,8 +489,6 @@ void Faturacao::cabecalho() {
         pdc.setValue(QStringLiteral("PDC_NPar"), double(f.nCheques));
         pdc.setValue(QStringLiteral("PDC_Entrad"), f.entrada);
     }
-    pdc.commit();
-    pdcRec = pdc.recNo();
 }
 
 // 2. The money of the form.
@@ -553,11 +569,12 @@ void Faturacao::mercadorias() {
 
 }  // namespace
 
-Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receber, Relato& rel) {
+Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receber, Relato& rel,
+                 LinhaLida* lida) {
     const QString codigo = cod6(codigoDigitado);
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        Faturacao fat(l, codigo, f, local);
+        Faturacao fat(l, codigo, f, local, lida);
         fat.confere(receber);
         fat.cabecalho();
         fat.dinheiro();

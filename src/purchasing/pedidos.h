@@ -102,8 +102,14 @@ QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f);
 
 // Bills the order in the form given; with `receber`, receives it in the same
 // unit. Re-reads the order under its lock: an order already billed, received
-// or cancelled is refused.
-Resultado fatura(const QString& codigo, const Faturamento& f, bool receber, Relato& rel);
+// or cancelled is refused (the last two in the words of "Continuar"). With
+// `lida`, the header as the billing dialog read it: it must still be that
+// row, its items must still add up to the total the dialog showed
+// (`f.da.total`), and of the header's fields only those the dialog changed
+// are written (another station's document number stays unless typed here
+// too, which refuses naming both).
+Resultado fatura(const QString& codigo, const Faturamento& f, bool receber, Relato& rel,
+                 LinhaLida* lida = nullptr);
 // RECEBERPDC: the goods receipt of a billed open order.
 Resultado recebe(const QString& codigo, const QDate& dEnt, Relato& rel);
 // The cancellation: stock, money, status "C".

@@ -14,6 +14,7 @@
 #include "commonscreens/per_usu.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "docscreens/linhas.h"
 #include "docscreens/orcamentos_telas.h"
 #include "docscreens/tela.h"
@@ -231,6 +232,7 @@ void ALTERAQ(kit::Dialog& d, tdoc::EstadoOrcamento& s) {
     const int reg = it.recNo();
     const QString codPro = it.str(s.T().campoLinha("CodPRO"));
     const double atual = it.num(s.T().campoLinha("Quant"));
+    LinhaLida lida(it);  // the quantity shown; another station's change is told, never overwritten
     engine::Table& pro = AREA(QStringLiteral("PRO"));
     pro.clearScope();
     pro.setOrder(1);
@@ -256,7 +258,15 @@ void ALTERAQ(kit::Dialog& d, tdoc::EstadoOrcamento& s) {
     bool mudou = false;
     q.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&](kit::Dialog& qq) {
         const double nova = qq.num(QStringLiteral("Nova"));
-        if (!CONFERE(orc::alteraQuantidade(s.T(), tdoc::codigoOrcamento(d, s), reg, nova))) return;
+        const Resultado r = orc::alteraQuantidade(s.T(), tdoc::codigoOrcamento(d, s), reg, nova, &lida);
+        if (!r && r.titulo == kTituloDivergencia) {
+            // The stored quantity is now the one shown and read: a second "Gravar" writes knowingly.
+            it.goTo(reg);
+            lida = LinhaLida(it);
+            qq.setValue(QStringLiteral("Atual"),
+                        base::TRANSFORM(it.num(s.T().campoLinha("Quant")), AMB().AMB_PICTUREQ15));
+        }
+        if (!CONFERE(r)) return;
         mudou = true;
         kit::MsgInfo(QStringLiteral("Quantidade alterada com sucesso."), INFO);
         qq.close(1);

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "data/linha_lida.h"
+#include "engine/unitofwork.h"
 #include "finance/pagar_receber_telas.h"
 #include "finance/registra.h"
 #include "fixture.h"
@@ -649,6 +651,284 @@ TEST_F(OutraEstacao, AlterationOfOneSettledOrCancelledMeanwhileWritesNothing) {
         EXPECT_DOUBLE_EQ(agora.acre, 0);
         EXPECT_EQ(agora.cancelada, c.acao == Cancela);
         EXPECT_DOUBLE_EQ(agora.pago, c.acao == Cancela ? 0 : 62.53);
+        CLOSE_ALL();
+    }
+}
+
+// "Quitar" of one instalment of 100.00 while another station (a process of
+// its own) changes a field the dialog shows and the payment writes, or puts
+// the instalment in a state the dialog refuses on opening; this station has
+// typed nothing, or a surcharge of 5.00. What the other station stored
+// stays: a field typed here too is named with both values and nothing is
+// written until the second press; an amount that no longer fits is refused
+// in words over the figures of now; a cancelled or settled instalment is
+// refused in the opening's words and the dialog closes.
+TEST_F(OutraEstacao, PaymentOfOneKeepsWhatTheOtherStationStoredMeanwhile) {
+    enum Acao { Valor120, Acre10, Desc30, Grupo2, Cancela, CancelaVenda, QuitaTodas };
+    const QString recibo = "Deseja Imprimir o Recibo ?";
+    struct Caso {
+        const char* nome;
+        const fin::Lado* s;
+        Acao la;
+        bool acreAqui;          // 5.00 of surcharge typed here
+        QStringList mensagens;  // every box, in order
+        bool segunda;           // the dialog stays after the first press, which wrote nothing
+        double valor, acre, desc, pago;
+        double grupo;
+        bool cancelada;
+    };
+    const QString alterada =
+        "Esta conta foi alterada em outra estação de trabalho enquanto esta tela estava aberta e agora resta "
+        "R$ 70,00 a pagar. Nada foi gravado nesta estação: confira o valor e tente novamente.";
+    const QString acreNosDois =
+        "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
+        "Acréscimos(R$): gravado agora \"10,00\", digitado aqui \"5,00\"\n"
+        "Confira os valores; para gravar os digitados aqui, grave novamente.";
+    const Caso casos[] = {
+        {"receber: valor 120 lá, nada aqui",
+         &fin::RECEBER(),
+         Valor120,
+         false,
+         {recibo},
+         false,
+         120,
+         0,
+         0,
+         100,
+         1,
+         false},
+        {"pagar: valor 120 lá, acréscimo aqui",
+         &fin::PAGAR(),
+         Valor120,
+         true,
+         {},
+         false,
+         120,
+         5,
+         0,
+         105,
+         1,
+         false},
+        {"receber: acréscimo lá e aqui",
+         &fin::RECEBER(),
+         Acre10,
+         true,
+         {acreNosDois, recibo},
+         true,
+         100,
+         5,
+         0,
+         105,
+         1,
+         false},
+        {"pagar: desconto lá, nada aqui",
+         &fin::PAGAR(),
+         Desc30,
+         false,
+         {alterada},
+         true,
+         100,
+         0,
+         30,
+         70,
+         1,
+         false},
+        {"receber: grupo lá, nada aqui",
+         &fin::RECEBER(),
+         Grupo2,
+         false,
+         {recibo},
+         false,
+         100,
+         0,
+         0,
+         100,
+         2,
+         false},
+        {"pagar: cancelada lá, acréscimo aqui",
+         &fin::PAGAR(),
+         Cancela,
+         true,
+         {"Conta não pode ser quitada, foi Cancelada"},
+         false,
+         100,
+         0,
+         0,
+         0,
+         1,
+         true},
+        {"receber: venda cancelada lá, nada aqui",
+         &fin::RECEBER(),
+         CancelaVenda,
+         false,
+         {"Conta não pode ser quitada, foi Cancelada"},
+         false,
+         100,
+         0,
+         0,
+         0,
+         1,
+         true},
+        {"pagar: quitada com as outras lá, acréscimo aqui",
+         &fin::PAGAR(),
+         QuitaTodas,
+         true,
+         {"Esta conta foi paga em outra estação de trabalho enquanto esta tela estava aberta. Nada foi "
+          "gravado "
+          "nesta estação."},
+         false,
+         100,
+         0,
+         0,
+         100,
+         1,
+         false},
+    };
+    for (const char* g : {"GRE", "GPA"}) {
+        linha(g, {{QString(g) + "_ID", 1}, {QString(g) + "_Desc", "GRUPO UM"}});
+        linha(g, {{QString(g) + "_ID", 2}, {QString(g) + "_Desc", "GRUPO DOIS"}});
+    }
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const fin::Lado& s = *c.s;
+        Parcela p;
+        p.codigo = cod(++n);
+        p.parte = "000002";
+        p.venc = QDate::currentDate();
+        p.valor = 100;
+        QVariantMap grupo1 = {{s.receber ? "REC_IDGRE" : "PAG_IDGPA", 1.0}};
+        if (s.receber) grupo1.insert("REC_Mod", "C");
+        parcela(s.prefixo, s.campoParte, p, grupo1);
+        const int caixaAntes = caixa().size();
+        CLOSE_ALL();
+        script->clear();
+        QList<QStringList> antes, depois;
+        bool outra = false, fechou = false;
+        double propostoDepois = -1;
+        script->onDialogOnce(s.receber ? "fManut_REC" : "fManut_PAG", [&](kit::Dialog& d) {
+            kit::Browse& g = d.browse("GRID");
+            for (int i = 0; i < g.rowCount(); ++i)
+                if (g.cell(i, 0).trimmed() == p.codigo) g.select(i);
+            d.press("Quitar");
+            d.press("Fechar");
+        });
+        script->onDialogOnce(s.receber ? "fDados_REC" : "fDados_PAG", [&](kit::Dialog& d) {
+            EXPECT_EQ(d.text("Codigo").trimmed(), p.codigo);
+            EXPECT_EQ(d.text("Grupo").trimmed(), "GRUPO UM");
+            if (c.acreAqui) {
+                d.enter("ACRE", 5.0);
+                d.next();
+            }
+            outra =
+                emEstacoes(1, [&](int) {
+                    fin::Avisos av;
+                    const Resultado r = fin::executaLivro(
+                        [&](fin::Livro& l) {
+                            engine::Table& t = fin::achaParcela(l, s, p.codigo);
+                            fin::Parcela o = fin::leParcela(s, t);
+                            switch (c.la) {
+                                case Cancela:
+                                    return fin::cancelaParcela(l, s, o.codigo, av);
+                                case CancelaVenda:
+                                    l.trava(t);
+                                    return fin::marcaParcelaCancelada(s, t);
+                                case QuitaTodas:
+                                    return fin::quitaVarias(l, s, "000002", {o}, 0, dinheiro(o.saldo()), av);
+                                case Valor120:
+                                    o.valor = 120;
+                                    break;
+                                case Acre10:
+                                    o.acre = 10;
+                                    break;
+                                case Desc30:
+                                    o.desc = 30;
+                                    break;
+                                case Grupo2:
+                                    o.idGrupo = 2;
+                                    break;
+                            }
+                            fin::alteraParcela(l, s, o, av);
+                        },
+                        av);
+                    return r.ok ? 0 : 1;
+                }) == std::vector<int>{0};
+            antes = livro(s);
+            d.press("Acao");
+            depois = livro(s);
+            if (!d.isOpen()) {
+                fechou = true;
+                return;
+            }
+            propostoDepois = d.num("VAPagar");
+            d.press("Acao");
+            fechou = !d.isOpen();
+        });
+        if (c.mensagens.contains(recibo)) script->answer(false);
+        s.receber ? MANUT_REC() : MANUT_PAG();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        ASSERT_TRUE(outra);
+        EXPECT_EQ(mensagens(), c.mensagens);
+        EXPECT_TRUE(fechou);
+        if (c.segunda || (!c.mensagens.isEmpty() && c.mensagens[0] != recibo))
+            EXPECT_EQ(depois, antes) << "the first press wrote nothing";
+        if (c.segunda) {
+            EXPECT_DOUBLE_EQ(propostoDepois, c.pago) << "the balance of now proposed";
+            if (c.la == Acre10) EXPECT_EQ(script->messages()[0].title, "Aviso");
+        }
+        const fin::Parcela agora = parcelaDe(s, p.codigo);
+        EXPECT_DOUBLE_EQ(agora.valor, c.valor);
+        EXPECT_DOUBLE_EQ(agora.acre, c.acre);
+        EXPECT_DOUBLE_EQ(agora.desc, c.desc);
+        EXPECT_DOUBLE_EQ(agora.pago, c.pago);
+        EXPECT_DOUBLE_EQ(agora.idGrupo, c.grupo);
+        EXPECT_EQ(agora.cancelada, c.cancelada);
+        const bool pagouAqui = c.mensagens.isEmpty() || c.mensagens.last() == recibo || c.segunda;
+        EXPECT_EQ(historico(s.receber ? "RRE" : "PPA", p.codigo).size(),
+                  pagouAqui || c.la == QuitaTodas ? 1 : 0);
+        EXPECT_EQ(caixa().size(), caixaAntes + (pagouAqui || c.la == QuitaTodas ? 1 : 0));
+        CLOSE_ALL();
+    }
+}
+
+// A payment of one instalment whose write fails at any point (a full disk)
+// leaves the ledger, its history and the cash book as they were, with the
+// dialog's reading merged in and without.
+TEST_F(OutraEstacao, PaymentOfOneThatFailsToWriteLeavesNothing) {
+    for (const fin::Lado* lado : {&fin::RECEBER(), &fin::PAGAR()}) {
+        const fin::Lado& s = *lado;
+        SCOPED_TRACE(s.prefixo.toStdString());
+        Parcela p;
+        p.codigo = cod(s.receber ? 1 : 2);
+        p.parte = "000002";
+        p.venc = QDate::currentDate();
+        p.valor = 100;
+        s.receber ? receber(p) : pagar(p);
+        engine::Table* t = acha(s.prefixo, 1, p.codigo);
+        ASSERT_TRUE(t);
+        LinhaLida lida(*t);
+        fin::Quitacao q;
+        q.valor = 100;
+        q.acre = 5;
+        q.pag = dinheiro(105);
+        q.lida = &lida;
+        const QList<QStringList> antes = livro(s);
+        bool gravou = false;
+        int falha = 1;
+        for (; !gravou && falha < 40; ++falha) {
+            engine::injectWriteFailure(falha);
+            fin::Avisos av;
+            const Resultado r =
+                fin::executaLivro([&](fin::Livro& l) { fin::quitaParcela(l, s, p.codigo, q, av); }, av);
+            engine::injectWriteFailure(0);
+            gravou = r.ok;
+            if (!gravou) EXPECT_EQ(livro(s), antes) << "write " << falha;
+        }
+        ASSERT_TRUE(gravou);
+        EXPECT_GT(falha, 4) << "the row, its history and the cash book each failed once";
+        const fin::Parcela agora = parcelaDe(s, p.codigo);
+        EXPECT_DOUBLE_EQ(agora.acre, 5);
+        EXPECT_DOUBLE_EQ(agora.pago, 105);
         CLOSE_ALL();
     }
 }

@@ -471,3 +471,41 @@ TEST_F(Compras, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
         EXPECT_EQ(pdcs(o, "PDC_Obs"), c.mensagem.isEmpty() && c.notas ? "AQUI" : "");
     }
 }
+
+// A billing from its dialog (the header as the dialog read it, a document
+// number typed) whose write fails at any point leaves the order, its
+// payables and the cash book as they were; the first point that does not
+// fail bills it whole.
+TEST_F(Compras, FaturamentoDoDialogoQueFalhaNaoDeixaNada) {
+    produto("1", 0, 1.0, 0, 2.0);
+    const QString c = pedido({{"1", 2, 10.0}}, "000001", "DOC-A");
+    engine::Table& t = T("PDC");
+    t.clearScope();
+    t.setOrder(1);
+    ASSERT_TRUE(t.seek(c));
+    LinhaLida lida(t);
+    pdc::Faturamento f = fat("P");
+    f.doc = "DOC-C";
+    f.da.total = 20;
+    f.entrada = 5;
+    f.plano = {{.codigo = "0000000001", .valor = 15, .venc = QDate(2024, 4, 1)}};
+    const QList<QStringList> antes = {conteudo("PDC"), conteudo("PAG"), conteudo("FLU")};
+    bool faturou = false;
+    int falha = 1;
+    for (; !faturou && falha < 40; ++falha) {
+        engine::injectWriteFailure(falha);
+        Relato rel;
+        const Resultado r = pdc::fatura(c, f, false, rel, &lida);
+        engine::injectWriteFailure(0);
+        faturou = r.ok;
+        if (!faturou)
+            EXPECT_EQ((QList<QStringList>{conteudo("PDC"), conteudo("PAG"), conteudo("FLU")}), antes)
+                << "write " << falha;
+    }
+    ASSERT_TRUE(faturou);
+    EXPECT_GT(falha, 4) << "the header, the payable and the cash book each failed once";
+    EXPECT_EQ(pdcs(c, "PDC_Doc"), "DOC-C");
+    EXPECT_EQ(pdcs(c, "PDC_FormaP"), "P");
+    EXPECT_EQ(linhas("PAG"), 1);
+    EXPECT_EQ(linhas("FLU"), 1);
+}

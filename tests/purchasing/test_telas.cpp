@@ -5,6 +5,7 @@
 #include "kit/dialog.h"
 #include "purchasing/compras.h"
 #include "purchasing/fixture.h"
+#include "support/estacoes.h"
 
 namespace {
 void abrePDC() {
@@ -287,4 +288,133 @@ TEST_F(Compras, SemPedidoEscolhidoCadaModoDizOQueFaria) {
                      "Para continuar um pedido de compra é necessário selecionar o pedido de compra que "
                      "deseja continuar no GRID."}));
     EXPECT_FALSE(script->dialogNames().contains("fDados_PDC"));
+}
+
+// "Faturar Pedido" of an order continued here while another station (a
+// process of its own) changes the order between the billing dialog opening
+// and "Confirmar": its document number stays unless typed here too, which
+// is named with both values and written only by a second "Confirmar"; an
+// item added there, a cancellation, a receipt or a billing there refuse in
+// words with nothing written.
+TEST_F(Compras, FaturamentoComOutraEstacaoNoMeio) {
+    enum La { Documento, Item, Cancela, Recebe, Fatura };
+    struct Caso {
+        const char* nome;
+        La la;
+        const char* docAqui;  // typed in the billing dialog (blank: left as shown)
+        QStringList mensagens;
+        const char* docFim;
+        const char* situFim;
+        const char* formaFim;
+    };
+    const QString faturado = "Pedido faturado com sucesso.";
+    const Caso casos[] = {
+        {"documento lá, nada aqui", Documento, "", {faturado}, "DOC-B", "A", "V"},
+        {"documento lá e aqui",
+         Documento,
+         "DOC-C",
+         {"Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
+          "Documento: gravado agora \"DOC-B\", digitado aqui \"DOC-C\"\n"
+          "Confira os valores; para gravar os digitados aqui, grave novamente.",
+          faturado},
+         "DOC-C",
+         "A",
+         "V"},
+        {"item lá, documento aqui",
+         Item,
+         "DOC-C",
+         {"Os itens deste pedido de compra foram alterados em outra estação de trabalho enquanto esta tela "
+          "estava aberta e agora o total é R$ 15,00. Nada foi gravado nesta estação: confira o valor e tente "
+          "novamente."},
+         "DOC-A",
+         "A",
+         ""},
+        {"cancelado lá, nada aqui",
+         Cancela,
+         "",
+         {"Pedido de Compra Cancelado, não pode ser continuado !"},
+         "DOC-A",
+         "C",
+         ""},
+        {"recebido lá, documento aqui",
+         Recebe,
+         "DOC-C",
+         {"Pedido de Compra Recebido, não pode ser continuado !"},
+         "DOC-A",
+         "E",
+         "V"},
+        {"faturado lá, nada aqui",
+         Fatura,
+         "",
+         {"Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado novamente."},
+         "DOC-A",
+         "A",
+         "P"},
+    };
+    produto("1", 0, 1.0, 0, 2.0);
+    const QDate hoje = QDate::currentDate();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString o = pedido({{"1", 1, 10.0}}, "000001", "DOC-A", hoje);
+        const int caixaAntes = linhas("FLU");
+        CLOSE_ALL();
+        abrePDC();
+        script->clear();
+        QList<QStringList> antes, depois;
+        bool outra = false, fechou = false;
+        script->onDialogOnce("fManut_PDC", [&](kit::Dialog& m) {
+            kit::Browse& g = m.browse("GRID");
+            for (int i = 0; i < g.rowCount(); ++i)
+                if (g.cell(i, 0).trimmed() == o) g.select(i);
+            m.press("Continuar");
+            m.press("Fechar");
+        });
+        script->onDialogOnce("fDados_PDC", [&](kit::Dialog& d) {
+            d.press("Faturar Pedido");
+            d.press("Fechar");
+        });
+        script->onDialogOnce("fForma_PagamentoPDC", [](kit::Dialog& d) { d.press("A Vista"); });
+        script->onDialogOnce("fFinaliza_PDCVista", [&](kit::Dialog& d) {
+            EXPECT_EQ(d.text("PDC_Doc").trimmed(), "DOC-A");
+            if (*c.docAqui) d.enter("PDC_Doc", c.docAqui);
+            outra = emEstacoes(1, [&](int) {
+                        Relato rel;
+                        pdc::Faturamento f = fat(c.la == Fatura ? "P" : "V");
+                        f.doc = "DOC-A";
+                        f.plano = {{.codigo = "0000000001", .valor = 10, .venc = hoje}};
+                        QString seq = "001";
+                        switch (c.la) {
+                            case Documento:
+                                return pdc::alteraCabecalho({o, hoje, hoje, hoje, "DOC-B", "000001"}, rel).ok
+                                           ? 0
+                                           : 1;
+                            case Item:
+                                return pdc::incluiItem(o, "1", 1, 5.0, seq).ok ? 0 : 1;
+                            case Cancela:
+                                return pdc::cancela(o, rel).ok ? 0 : 1;
+                            case Recebe:
+                            case Fatura:
+                                return pdc::fatura(o, f, c.la == Recebe, rel).ok ? 0 : 1;
+                        }
+                        return 1;
+                    }) == std::vector<int>{0};
+            antes = {conteudo("PDC"), conteudo("FLU")};
+            d.press("Confirmar");
+            depois = {conteudo("PDC"), conteudo("FLU")};
+            if (d.isOpen()) d.press("Confirmar");
+            fechou = !d.isOpen();
+        });
+        MANUT_PDC();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        ASSERT_TRUE(outra);
+        EXPECT_EQ(script->messageTexts(), c.mensagens);
+        if (c.mensagens.size() > 1 || c.mensagens[0] != faturado) EXPECT_EQ(depois, antes);
+        if (c.mensagens.size() > 1) EXPECT_EQ(script->messages()[0].title, "Aviso");
+        EXPECT_TRUE(fechou);
+        EXPECT_EQ(pdcs(o, "PDC_Doc"), c.docFim);
+        EXPECT_EQ(pdcs(o, "PDC_Situ"), c.situFim);
+        EXPECT_EQ(pdcs(o, "PDC_FormaP"), c.formaFim);
+        const bool pagouAqui = c.mensagens.last() == faturado;
+        EXPECT_EQ(linhas("FLU"), caixaAntes + (pagouAqui || c.la == Recebe ? 1 : 0));
+    }
 }

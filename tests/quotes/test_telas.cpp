@@ -142,9 +142,10 @@ TEST_F(Orcamentos, SemDocumentoEscolhidoCadaModoDizOQueFaria) {
     };
     const auto frases = [](const QString& artigo, const QString& o, const QString& oSel) {
         QStringList r;
-        for (const char* v : {"cancelar", "consultar", "alterar o cabeçalho", "continuar", "transformar em venda"})
-            r << "Para " + QString::fromUtf8(v) + " " + artigo + " " + o + " é necessário selecionar " + oSel +
-                     " que deseja " + QString::fromUtf8(v) + " no GRID.";
+        for (const char* v :
+             {"cancelar", "consultar", "alterar o cabeçalho", "continuar", "transformar em venda"})
+            r << "Para " + QString::fromUtf8(v) + " " + artigo + " " + o + " é necessário selecionar " +
+                     oSel + " que deseja " + QString::fromUtf8(v) + " no GRID.";
         return r;
     };
     const Caso casos[] = {
@@ -154,8 +155,8 @@ TEST_F(Orcamentos, SemDocumentoEscolhidoCadaModoDizOQueFaria) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.manut);
         CLOSE_ALL();
-        OPEN_FILES({"ORC", "IOR", "TOR", "VCO", "IVC", "TVC", "REC", "FLU", "CLI", "CCV", "VEN", "VB", "TVB", "IVB",
-                    "PRO", "MMC", "OVB", "CH1", "CHE", "GRC"});
+        OPEN_FILES({"ORC", "IOR", "TOR", "VCO", "IVC", "TVC", "REC", "FLU", "CLI", "CCV",
+                    "VEN", "VB",  "TVB", "IVB", "PRO", "MMC", "OVB", "CH1", "CHE", "GRC"});
         script->clear();
         script->onDialog(c.manut, [](kit::Dialog& m) {
             EXPECT_EQ(m.browse("GRID").rowCount(), 0);
@@ -263,5 +264,136 @@ TEST_F(Orcamentos, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
         EXPECT_EQ(campo("ORC", o, "ORC_CodVen"), c.venFim);
         EXPECT_EQ(campo("ORC", o, "ORC_OBS"), c.obsFim);
         EXPECT_EQ(campo("ORC", o, "ORC_Situ"), c.situ);
+    }
+}
+
+// "Alterar Quantidade" of a consigned line of 10 (the consignment continued
+// here) while another station (a process of its own) changes the line or
+// the consignment between the dialog opening and "Gravar", with the new
+// quantity left as proposed (1) or typed (8). A quantity stored there is
+// named with the one typed and nothing is written; the dialog then shows
+// the stored quantity and a second "Gravar" writes the typed one, the stock
+// moving by the difference from the stored one. A consignment cancelled or
+// transformed there, or the line deleted there, is refused in the opening's
+// words with nothing written.
+TEST_F(Orcamentos, QuantidadeDaConsignacaoComOutraEstacaoNoMeio) {
+    enum La { Quantidade7, Cancela, Transforma, ExcluiLinha };
+    auto aviso = [](const QString& aqui) {
+        return "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
+               "Quantidade: gravado agora \"7,000\", digitado aqui \"" +
+               aqui + "\"\nConfira os valores; para gravar os digitados aqui, grave novamente.";
+    };
+    const QString sucesso = "Quantidade alterada com sucesso.";
+    struct Caso {
+        const char* nome;
+        La la;
+        double aqui;  // the new quantity (1: as proposed)
+        QStringList mensagens;
+        double quantFim;    // the line's quantity at the end (0: gone)
+        double estoqueFim;  // product 1's stock at the end (100 before the consignment)
+        const char* situ;
+    };
+    const Caso casos[] = {
+        {"7 lá, nada aqui", Quantidade7, 1, {aviso("1,000"), sucesso}, 1, 99, "A"},
+        {"7 lá, 8 aqui", Quantidade7, 8, {aviso("8,000"), sucesso}, 8, 92, "A"},
+        {"cancelada lá, 8 aqui",
+         Cancela,
+         8,
+         {"Venda Consignada Cancelada, não pode ser continuada !"},
+         10,
+         100,
+         "C"},
+        {"transformada lá, nada aqui",
+         Transforma,
+         1,
+         {"Venda Consignada Transformada em Venda, não pode ser continuada !"},
+         10,
+         100,
+         "T"},
+        {"linha excluída lá, 8 aqui",
+         ExcluiLinha,
+         8,
+         {"Nenhum produto foi selecionado no grid, para alterar a quantidade de um produto é necessário "
+          "escolher o produto que deseja alterar a quantidade no grid."},
+         0,
+         100,
+         "A"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        engine::Table& pro = T("PRO");  // a fresh stock per case
+        pro.setOrder(1);
+        ASSERT_TRUE(pro.seek(PROCOD("1")));
+        pro.lock();
+        pro.setValue("PRO_Quant", 100.0);
+        pro.commit();
+        pro.unlock();
+        const QString o = documento(VCO(), {{"1", 10, 10.0}}, "000001", QDate::currentDate());
+        const int reg = registroLinha(VCO(), o, "1");
+        ASSERT_GT(reg, 0);
+        ASSERT_DOUBLE_EQ(estoque("1"), 90);
+        CLOSE_ALL();
+        OPEN_FILES({"CLI", "VEN", "VCO", "IVC", "PRO", "TVC", "VB", "IVB", "GRC", "MMC"});
+        script->clear();
+        QList<QStringList> antes, depois;
+        bool outra = false, fechou = false;
+        QString atualDepois;
+        script->onDialogOnce("fManut_VCO", [&](kit::Dialog& m) {
+            kit::Browse& g = m.browse("GRID");
+            for (int i = 0; i < g.rowCount(); ++i)
+                if (g.cell(i, 0).trimmed() == o) g.select(i);
+            m.press("Continuar");
+            m.press("Fechar");
+        });
+        script->onDialogOnce("fDados_VCO", [&](kit::Dialog& d) {
+            ASSERT_EQ(d.browse("GRID").rowCount(), 1);
+            d.browse("GRID").select(0);
+            d.press("AlterarQ");
+            d.press("Fechar");
+        });
+        script->onDialogOnce("fAlteraQuantPro", [&](kit::Dialog& q) {
+            EXPECT_EQ(q.text("Atual").trimmed(), "10");
+            if (c.aqui != 1) q.enter("Nova", c.aqui);
+            outra = emEstacoes(1, [&](int) {
+                        Relato rel;
+                        doc::Transformado t;
+                        switch (c.la) {
+                            case Quantidade7:
+                                return orc::alteraQuantidade(VCO(), o, reg, 7).ok ? 0 : 1;
+                            case Cancela:
+                                return orc::cancela(VCO(), o, rel).ok ? 0 : 1;
+                            case Transforma:
+                                return orc::transforma(VCO(), o, QDate::currentDate(), t).ok ? 0 : 1;
+                            case ExcluiLinha:
+                                return orc::excluiLinha(VCO(), o, reg).ok ? 0 : 1;
+                        }
+                        return 1;
+                    }) == std::vector<int>{0};
+            antes = {conteudo("IVC"), conteudo("VCO"), conteudo("PRO")};
+            q.press("Gravar");
+            depois = {conteudo("IVC"), conteudo("VCO"), conteudo("PRO")};
+            if (q.isOpen() && c.la == Quantidade7) {
+                atualDepois = q.text("Atual").trimmed();
+                q.press("Gravar");
+            }
+            if (q.isOpen()) q.press("Fechar");
+            fechou = !q.isOpen();
+        });
+        MANUT_VCO();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("|").toStdString();
+        ASSERT_TRUE(outra);
+        EXPECT_EQ(script->messageTexts(), c.mensagens);
+        EXPECT_EQ(depois, antes) << "the first press wrote nothing";
+        EXPECT_TRUE(fechou);
+        if (c.la == Quantidade7) {
+            EXPECT_EQ(script->messages()[0].title, "Aviso");
+            EXPECT_EQ(atualDepois, "7");
+        }
+        engine::Table& it = T("IVC");
+        it.clearScope();
+        it.goTo(reg);
+        EXPECT_DOUBLE_EQ(it.deleted() ? 0 : it.num("IVC_Quant"), c.quantFim);
+        EXPECT_DOUBLE_EQ(estoque("1"), c.estoqueFim);
+        EXPECT_EQ(campo("VCO", o, "VCO_Situ"), c.situ);
     }
 }
