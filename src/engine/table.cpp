@@ -403,6 +403,11 @@ struct Table::Impl {
     void commit() {
         if (eof || (!dirty && !appendPending)) return;
         ENGINE_ASSERT(!shared() || locked.count(recno) > 0, "a shared table's row is written under its lock");
+        writeOrUndo();
+    }
+    // Writes the current row through (inside a unit: into the unit); a
+    // stored row's change the disk refused outside a unit is undone.
+    void writeOrUndo() {
         if (appendPending || detail::recordingUnit()) {
             writeThrough(appendPending ? nullptr : orig.data());
             return;
@@ -1523,19 +1528,15 @@ void Table::deleteRow() {
     Impl& d = *this->d;
     d.requireWritable("deletion");
     if (d.buf[0] == '*' && !d.dirty && !d.appendPending) return;
-    const bool pending = d.appendPending;
-    std::vector<char> old = d.orig;
     d.buf[0] = '*';
-    d.writeThrough(pending ? nullptr : old.data());
+    d.writeOrUndo();
 }
 void Table::recall() {
     Impl& d = *this->d;
     d.requireWritable("recall");
     if (d.buf[0] != '*' && !d.dirty) return;
-    const bool pending = d.appendPending;
-    std::vector<char> old = d.orig;
     d.buf[0] = ' ';
-    d.writeThrough(pending ? nullptr : old.data());
+    d.writeOrUndo();
 }
 bool Table::deleted() const { return !d->eof && d->buf[0] == '*'; }
 

@@ -129,10 +129,13 @@ public:
     bool lock();            // current row; false when refused, no message
     bool isLocked() const;  // current row locked by this area
     void unlock();          // writes pending changes, releases every row lock
-    void commit();          // writes pending changes of the current row through
-    void discard();         // drops pending changes of the current row (not of an append)
-    void deleteRow();       // flags the current row (written through)
-    void recall();
+    // Writes pending changes of the current row through. Outside a unit of
+    // work, a write the disk refuses throws and leaves the stored row as it
+    // was (a row written before its index refused is put back).
+    void commit();
+    void discard();    // drops pending changes of the current row (not of an append)
+    void deleteRow();  // flags the current row, written through as commit() writes
+    void recall();     // clears the flag, the same way
     bool deleted() const;
     void pack();  // exclusive only
     void zap();   // exclusive only

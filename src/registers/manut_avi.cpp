@@ -222,6 +222,17 @@ Descricao monta() {
         const QString ven = v.value(QStringLiteral("AVI_CodVen")).toString();
         if (!ven.trimmed().isEmpty()) t.setValue(QStringLiteral("AVI_CodVen"), zeroFill(ven, 4));
     };
+    // A visit opens only while its customer exists, and a cancelled one is
+    // not altered; a save asks again under the row's lock.
+    d.recusa = [](Modo modo, engine::Table& t) -> Aviso {
+        const QString cli = t.str(QStringLiteral("AVI_CodCli"));
+        if (engine::areas().isOpen(QStringLiteral("CLI")) && !exists(T(QStringLiteral("CLI")), 1, cli))
+            return {QStringLiteral("Não Consegui encontrar o Cliente, tente novamente"), INFO()};
+        const QString situ = t.str(QStringLiteral("AVI_Situ")).left(1);
+        if (modo == Modo::Alterar && situ != QLatin1String("P") && situ != QLatin1String("V"))
+            return {QStringLiteral("Agendamento cancelado, não pode ser alterado !"), INFO()};
+        return {};
+    };
     d.aoCarregar = [](Valores& v) {
         const QString cli = v.value(QStringLiteral("AVI_CodCli")).toString();
         v.insert(QStringLiteral("_NOMEVEN"),
@@ -351,15 +362,10 @@ void DADOS_AVI(ModoAVI modo, const FiltroAVI* refazer) {
                           INFO());
             return;
         }
-        if (!exists(T(QStringLiteral("CLI")), 1, avi.str(QStringLiteral("AVI_CodCli")))) {
-            kit::MsgAlert(QStringLiteral("Não Consegui encontrar o Cliente, tente novamente"), INFO());
-            return;
-        }
-        const QString situ = avi.str(QStringLiteral("AVI_Situ")).left(1);
-        if (modo == Modo::Alterar && situ != QLatin1String("P") && situ != QLatin1String("V")) {
-            kit::MsgAlert(QStringLiteral("Agendamento cancelado, não pode ser alterado !"), INFO());
-            return;
-        }
+        // The data dialog asks the visit's own refusals itself; the status
+        // buttons, which open none, ask them here.
+        const bool semDialogo = modo == Modo::Cancelar || modo == Modo::Visitado;
+        if (semDialogo && recusado(descAVI(), modo, avi)) return;
         if (modo == Modo::Cancelar) {
             const bool feito = mudaSituacao(avi, QStringLiteral("C"), [](const QString& atual) {
                 return atual != QLatin1String("P") && atual != QLatin1String("V")

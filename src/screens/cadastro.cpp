@@ -275,6 +275,14 @@ QString vinculoDe(const Descricao& d, const QString& codigo, bool* verificado) {
     return QString();
 }
 
+bool recusado(const Descricao& d, Modo modo, engine::Table& t) {
+    if (!d.recusa) return false;
+    const Aviso a = d.recusa(modo, t);
+    if (a.texto.isEmpty()) return false;
+    mostra(a);
+    return true;
+}
+
 namespace {
 
 // The code a row is stored under, from the dialog's values.
@@ -349,7 +357,10 @@ std::optional<TravaLinha> novaLinha(const Descricao& d, engine::Table& t, const 
 }
 
 // A new row: checked, appended under its code and written; a code drawn
-// again is told.
+// again is told. One unit of work: the code and the fields go in together
+// or not at all, so a write the disk refuses, or a process killed midway,
+// leaves no row holding only its code (the unit leaves its append flagged
+// deleted) and the code free for the next "Incluir".
 Resultado inclui(const Descricao& d, Modo modo, Valores& v) {
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
@@ -357,11 +368,22 @@ Resultado inclui(const Descricao& d, Modo modo, Valores& v) {
     if (!confere(d, modo, t, v, r.foco)) return r;
     QVariant code;
     bool trocado = false;
-    std::optional<TravaLinha> linha = novaLinha(d, t, v, code, trocado, r.foco);
-    if (!linha) return r;
-    escreve(d, t, v, true);
-    t.commit();
-    linha->solta();
+    {
+        engine::UnitOfWork unidade(CAMINHO_DADOS());
+        std::optional<TravaLinha> linha = [&]() -> std::optional<TravaLinha> {
+            try {
+                return novaLinha(d, t, v, code, trocado, r.foco);
+            } catch (const engine::LockRefused&) {
+                mostra(d.naoGravou);  // the next-code lock stayed busy: nothing was written
+                return std::nullopt;
+            }
+        }();
+        if (!linha) return r;
+        escreve(d, t, v, true);
+        t.commit();
+        unidade.commit();
+        linha->solta();
+    }
     v.insert(d.campoCodigo, code);
     LOG(d.logIncl + textoLog(d, v, code.toString()));
     if (trocado) AVISO_NOVOCODIGO(code.toString(), d.tituloNovoCodigo);
@@ -434,7 +456,6 @@ bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, Li
         return true;
     }
     lida->juntos(d.juntos);
-    lida->identidade({d.campoCodigo});
     LinhaLida::Escrita intacto;
     if (lidos) intacto = [&](engine::Table& tt) { escreve(d, tt, *lidos, false); };
     const Gravacao g = lida->grava(
@@ -448,11 +469,19 @@ bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, Li
     return false;
 }
 
+// With the row found by its code locked (the lock read it as stored now):
+// it is not the record the dialog read (`lida`; none: a save without a
+// dialog), deleted meanwhile and its code given to another.
+bool outroRegistro(const Descricao& d, engine::Table& t, LinhaLida* lida) {
+    if (!lida) return false;
+    lida->identidade({d.campoCodigo});
+    return lida->outroRegistro(t);
+}
+
 // An alteration: checked, then the row of the code is written under its
-// lock. A row that carries others along (`antesAlterar`: a subgroup's
-// instalments) is one unit of work with them: the row is locked and checked
-// against what another station stored before anything moves, and a refusal
-// anywhere leaves every row where it was.
+// lock, where the register's own refusals are asked again. A row that carries others along (`antesAlterar`: a
+// subgroup's instalments) is one unit of work with them: the row is locked and checked against what another
+// station stored before anything moves, and a refusal anywhere leaves every row where it was.
 Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, const Valores* lidos = nullptr) {
     const Modo modo = Modo::Alterar;
     Resultado r{.ok = false};
@@ -468,10 +497,11 @@ Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, cons
     std::optional<engine::UnitOfWork> unidade;
     if (d.antesAlterar) unidade.emplace(CAMINHO_DADOS());
     TravaLinha trava(t);  // in the unit: held to its end
-    if (!trava) {
+    if (!trava || outroRegistro(d, t, lida)) {
         mostra(d.naoGravou);
         return r;
     }
+    if (recusado(d, modo, t)) return r;
     if (d.antesAlterar) {
         const bool ok = escreveAlteracao(d, t, v, lida, lidos, r.foco);
         t.discard();
@@ -500,8 +530,11 @@ Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, cons
 }
 
 // A deletion: refused while a table refers to the code or the register's
-// own check says no; otherwise the row is deleted under its lock.
-Resultado exclui(const Descricao& d, Valores& v) {
+// own check says no; otherwise the row is deleted under its lock, once it
+// is still the record the dialog read (`lida`) and the register's own
+// refusals, asked again there, let it. A deletion the disk refuses throws
+// and is not stored (the engine puts the row back).
+Resultado exclui(const Descricao& d, Valores& v, LinhaLida* lida = nullptr) {
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
     KeepOrder keep(t);
@@ -523,10 +556,11 @@ Resultado exclui(const Descricao& d, Valores& v) {
         return r;
     }
     TravaLinha trava(t);
-    if (!trava) {
+    if (!trava || outroRegistro(d, t, lida)) {
         mostra(d.naoExcluiu);
         return r;
     }
+    if (recusado(d, Modo::Excluir, t)) return r;
     t.deleteRow();
     t.commit();
     trava.solta();
@@ -701,6 +735,7 @@ void DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
             kit::MsgAlert(d.msgSemLinha ? d.msgSemLinha(texto(modo).toLower()) : QString(), d.tituloSemLinha);
             return;
         }
+        if (recusado(d, modo, t)) return;
         base = carregar(d, t);
         lida = LinhaLida(t);
     }
@@ -761,8 +796,9 @@ void DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
             const Valores atual = valoresDoDialogo(d, dd);
             for (auto it = atual.cbegin(); it != atual.cend(); ++it) v.insert(it.key(), it.value());
             // A new record from another screen is saved as one from the browse screen.
-            Resultado r = modo == Modo::Alterar
-                              ? altera(d, v, &lida, &base)
+            Resultado r = modo == Modo::Alterar ? altera(d, v, &lida, &base)
+                          : modo == Modo::Excluir
+                              ? exclui(d, v, &lida)
                               : GRAVA(d, ModoGrava::de(modo == Modo::NovoFora ? Modo::Incluir : modo), v);
             if (!r.ok) {
                 if (!r.foco.isEmpty() && dd.has(r.foco)) {

@@ -204,6 +204,12 @@ struct Descricao {
     std::function<bool(Modo modo, Valores& v, QString& foco)> validar;
     // The same before the required fields (checks the register puts first).
     std::function<bool(Modo modo, Valores& v, QString& foco)> validarAntes;
+    // The register's own refusal of a stored row in a mode (the current row
+    // of its table: "Alterar" of a cancelled visit), empty to go on. The
+    // data dialog does not open on such a row, and "Alterar" and "Excluir"
+    // ask again at the save, under the row's lock, as it is stored then:
+    // refused in the same words, nothing written.
+    std::function<Aviso(Modo modo, engine::Table& t)> recusa;
     // Before a deletion, after the reference checks; false keeps the row
     // (the hook gave its message).
     std::function<bool(const QString& codigo)> antesExcluir;
@@ -262,6 +268,10 @@ bool codigoVazio(const Descricao& d, const QVariant& code);
 // only these modes write. For a new row `v` receives the code written.
 using ModoGrava = ModosDe<Modo::Incluir, Modo::Novo, Modo::Nova, Modo::Alterar, Modo::Excluir>;
 Resultado GRAVA(const Descricao& d, ModoGrava modo, Valores& v);
+
+// The register's own refusal of the current row of `t` in `modo`
+// (`Descricao::recusa`), shown; false when there is none.
+bool recusado(const Descricao& d, Modo modo, engine::Table& t);
 
 // Deletion checks only: the message of the first table that refers to the
 // code, or an empty text. `verificado` turns false when a referring table

@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 
 #include "engine/dbf.h"
+#include "engine/osfile.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -470,4 +472,55 @@ TEST_F(TempFolder, KeysFromStoredBytesEqualEvaluatedKeys) {
     t->setValue("CLI_Nome", QStringLiteral("AÇÃO"));
     t->unlock();
     check("changed", 4);
+}
+
+// A deletion (or its undoing) the disk refuses at any of its writes, in the
+// table or in its index, throws and is not stored: another opener still
+// finds the row as it was, in the file and through the index. The write
+// points are walked until the change goes in whole.
+TEST_F(Orders, DeletionFlagTheDiskRefusesIsNotStored) {
+    struct Case {
+        const char* name;
+        bool deleting;  // deleteRow() of a live row, else recall() of a deleted one
+    };
+    const Case cases[] = {{"deletion", true}, {"recall", false}};
+    struct Off {
+        ~Off() { os::setWriteRefusal({}); }
+    } off;
+    t.reset();
+    t = Table::open(path, OpenMode::Shared);
+    for (const Case& c : cases) {
+        const QString code = c.deleting ? "000001" : "000004";  // row 2 live, row 6 deleted
+        const int rec = c.deleting ? 2 : 6;
+        bool stored = false;
+        int refused = 0;
+        for (int n = 1; !stored && n < 50; ++n) {
+            SCOPED_TRACE(testing::Message() << c.name << ", write " << n);
+            t->goTo(rec);
+            ASSERT_EQ(t->deleted(), !c.deleting);
+            ASSERT_TRUE(t->lock());
+            int writes = 0;
+            os::setWriteRefusal([&](const QString&) { return ++writes == n ? ENOSPC : 0; });
+            try {
+                c.deleting ? t->deleteRow() : t->recall();
+                t->unlock();
+                stored = true;
+            } catch (const Error&) {
+                ++refused;
+            }
+            os::setWriteRefusal({});
+            if (!stored) t->unlock();
+            EXPECT_EQ(liveRows(path).contains(rec), c.deleting != stored);
+            auto other = Table::open(path, OpenMode::Shared);
+            other->setOrder(1);
+            EXPECT_EQ(other->seek(code), c.deleting != stored);
+        }
+        EXPECT_TRUE(stored);
+        EXPECT_GE(refused, 2);  // the table's and the index's writes were met
+        // Back as the next case expects.
+        t->goTo(rec);
+        ASSERT_TRUE(t->lock());
+        c.deleting ? t->recall() : t->deleteRow();
+        t->unlock();
+    }
 }
