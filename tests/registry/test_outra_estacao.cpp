@@ -155,7 +155,7 @@ struct Salvamento {
     QList<Outra> estados;        // (b)
 };
 
-class Gravacoes : public PastaComTabelas {
+class OutraEstacaoNoMeio : public PastaComTabelas {
 protected:
     void SetUp() override {
         prepara(true);
@@ -757,7 +757,7 @@ Salvamento movimento(bool entrada, const std::function<QString(int)>& codigo) {
 
 // The census: one row per save of a row a dialog showed. A save added
 // later adds its row here.
-QList<Salvamento> Gravacoes::salvamentos() {
+QList<Salvamento> OutraEstacaoNoMeio::salvamentos() {
     const auto codigo = [this](int largura) { return proximo(largura); };
     return {
         parcela(&fin::RECEBER(), "Contas a Receber: Quitar", "Quitar", {"REC", "RRE", "FLU", "CCV"}, codigo),
@@ -778,7 +778,7 @@ QList<Salvamento> Gravacoes::salvamentos() {
     };
 }
 
-TEST_F(Gravacoes, OutraEstacaoNoMeioNadaDesfeitoSemAvisoNadaGravadoEmLinhaRecusada) {
+TEST_F(OutraEstacaoNoMeio, NadaDesfeitoSemAvisoENadaGravadoEmLinhaRecusada) {
     for (const Salvamento& g : salvamentos()) {
         QList<std::pair<Outra, bool>> casos;  // what the other station does; a state refused on opening
         if (g.valor) casos << std::make_pair(*g.valor, false);
