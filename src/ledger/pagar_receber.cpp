@@ -541,9 +541,14 @@ void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao
         t, q.lida, [&](engine::Table& tt) { gravaCampos(s, tt, dialogo); }, nome, kNaoAchou);
     p = leParcela(s, t);
     const QString excede = excedeSaldo(s, p.valor, p.acre, p.desc, p.pago, pag.valor);
-    if (!excede.isEmpty()) {
+    const double resta = CALCULA_VAPAGAR(p.valor, p.pago, p.desc, p.acre);
+    // The cashier takes the money the dialog showed as open: a balance another
+    // station changed meanwhile (a value raised, a part paid) is told before
+    // anything is written, even when the amount would still fit.
+    const bool saldoMudou =
+        q.lida && ARRED(resta) != ARRED(CALCULA_VAPAGAR(q.valor, q.pagoLido, q.desc, q.acre));
+    if (!excede.isEmpty() || saldoMudou) {
         t.discard();
-        const double resta = CALCULA_VAPAGAR(p.valor, p.pago, p.desc, p.acre);
         // Amounts another station stored that the dialog did not show.
         const bool alteradaEmOutra = ARRED(p.valor) != ARRED(dialogo.valor) ||
                                      ARRED(p.acre) != ARRED(q.acre) || ARRED(p.desc) != ARRED(q.desc);

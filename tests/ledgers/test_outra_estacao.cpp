@@ -677,36 +677,41 @@ TEST_F(OutraEstacao, PaymentOfOneKeepsWhatTheOtherStationStoredMeanwhile) {
         double grupo;
         bool cancelada;
     };
-    const QString alterada =
-        "Esta conta foi alterada em outra estação de trabalho enquanto esta tela estava aberta e agora resta "
-        "R$ 70,00 a pagar. Nada foi gravado nesta estação: confira o valor e tente novamente.";
+    const auto alteradaEm = [](const QString& resta) {
+        return "Esta conta foi alterada em outra estação de trabalho enquanto esta tela estava aberta e agora "
+               "resta " +
+               resta + ". Nada foi gravado nesta estação: confira o valor e tente novamente.";
+    };
+    const QString alterada = alteradaEm("R$ 70,00 a pagar");
     const QString acreNosDois =
         "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:\n"
         "Acréscimos(R$): gravado agora \"10,00\", digitado aqui \"5,00\"\n"
         "Confira os valores; para gravar os digitados aqui, grave novamente.";
     const Caso casos[] = {
+        // A balance raised there is told even where the amount still fits:
+        // the cashier took what the dialog showed.
         {"receber: valor 120 lá, nada aqui",
          &fin::RECEBER(),
          Valor120,
          false,
-         {recibo},
-         false,
+         {alteradaEm("R$ 120,00 a receber"), recibo},
+         true,
          120,
          0,
          0,
-         100,
+         120,
          1,
          false},
         {"pagar: valor 120 lá, acréscimo aqui",
          &fin::PAGAR(),
          Valor120,
          true,
-         {},
-         false,
+         {alteradaEm("R$ 125,00 a pagar")},
+         true,
          120,
          5,
          0,
-         105,
+         125,
          1,
          false},
         {"receber: acréscimo lá e aqui",
