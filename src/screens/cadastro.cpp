@@ -469,9 +469,9 @@ bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, Li
     return false;
 }
 
-// With the row found by its code locked (the lock read it as stored now):
-// it is not the record the dialog read (`lida`; none: a save without a
-// dialog), deleted meanwhile and its code given to another.
+// Whether the row found by its code, locked (the lock read it as stored
+// now), is no longer the record the dialog read (`lida`; none: a save
+// without a dialog): deleted meanwhile and its code given to another.
 bool outroRegistro(const Descricao& d, engine::Table& t, LinhaLida* lida) {
     if (!lida) return false;
     lida->identidade({d.campoCodigo});
@@ -479,9 +479,11 @@ bool outroRegistro(const Descricao& d, engine::Table& t, LinhaLida* lida) {
 }
 
 // An alteration: checked, then the row of the code is written under its
-// lock, where the register's own refusals are asked again. A row that carries others along (`antesAlterar`: a
-// subgroup's instalments) is one unit of work with them: the row is locked and checked against what another
-// station stored before anything moves, and a refusal anywhere leaves every row where it was.
+// lock, where the register's own refusals are asked again. A row that
+// carries others along (`antesAlterar`: a subgroup's instalments) is one
+// unit of work with them: the row is locked and checked against what
+// another station stored before anything moves, and a refusal anywhere
+// leaves every row where it was.
 Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, const Valores* lidos = nullptr) {
     const Modo modo = Modo::Alterar;
     Resultado r{.ok = false};

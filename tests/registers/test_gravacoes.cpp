@@ -275,8 +275,8 @@ TEST_F(Gravacoes, InclusaoRecusadaEmQualquerEscritaNaoDeixaMeiaLinha) {
     }
 }
 
-// Every write of a deletion refused in turn (a full or failing disk, in the
-// table or its index): the error is shown and the row stays, in the file
+// Every write of a deletion refused in turn (a failing disk: an
+// input/output error, in the table or its index): the error is shown and the row stays, in the file
 // and in the index, until a deletion meets no refusal.
 TEST_F(Gravacoes, ExclusaoRecusadaNaoFicaGravada) {
     DesligaRecusa desliga;
@@ -292,7 +292,7 @@ TEST_F(Gravacoes, ExclusaoRecusadaNaoFicaGravada) {
             SCOPED_TRACE(testing::Message() << inc.nome << ", escrita " << n);
             script->clear();
             int escritas = 0;
-            engine::os::setWriteRefusal([&](const QString&) { return ++escritas == n ? ENOSPC : 0; });
+            engine::os::setWriteRefusal([&](const QString&) { return ++escritas == n ? EIO : 0; });
             reg::Valores x = v;
             bool erro = false;
             try {
