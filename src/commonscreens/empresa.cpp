@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/abertura.h"
+#include "commonscreens/gravacao.h"
 #include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
 #include "data/linha_lida.h"
@@ -65,23 +66,14 @@ bool GRAVA_EMP(const DadosEmpresa& dados, LinhaLida* lida) {
         for (const Campo& c : kCampos) tt.setValue(QString::fromLatin1(c.campo), dados.*c.membro);
     };
     const Gravacao g = lida && !nova ? lida->grava(t, escreve) : (escreve(t), Gravacao{});
-    if (g.outraLinha) {
-        trava.solta();
-        kit::MsgStop(QStringLiteral("Não Consegui Gravar, tente novamente"), QStringLiteral("Informação"));
-        return false;
-    }
-    if (!g.gravou()) {
-        const auto rotulo = [](const QString& campo) {
-            for (const Campo& c : kCampos)
-                if (campo.compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0)
-                    return QString::fromUtf8(c.rotulo);
-            return campo;
-        };
-        const QString aviso = textoDivergencia(lida->divergencias(t, g.conflitos, rotulo));
-        trava.solta();
-        kit::MsgAlert(aviso, kTituloDivergencia);
-        return false;
-    }
+    const auto rotulo = [](const QString& campo) {
+        for (const Campo& c : kCampos)
+            if (campo.compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0)
+                return QString::fromUtf8(c.rotulo);
+        return campo;
+    };
+    const auto aviso = [&] { return textoDivergencia(lida->divergencias(t, g.conflitos, rotulo)); };
+    if (gravacaoRecusada(g, trava, aviso, QStringLiteral("Informação"))) return false;
     t.commit();
     trava.solta();
     kit::MsgInfo(QStringLiteral("Dados Atualizados com Sucesso"), QStringLiteral("Informação"));

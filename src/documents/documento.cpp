@@ -7,6 +7,7 @@
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "common/parcelas.h"
+#include "data/ambiente.h"
 #include "data/linha_lida.h"
 #include "data/registros.h"
 #include "documents/linhas.h"
@@ -386,7 +387,18 @@ QString legenda(const QString& campo) {
         {QStringLiteral("VALID"), QStringLiteral("Validade")},
         {QStringLiteral("OBS"), QStringLiteral("Observações")}};
     const QString nome = campo.mid(campo.indexOf(u'_') + 1).toUpper();
+    if (nome.startsWith(u"CAMPO")) {
+        bool numero = false;
+        const int n = nome.mid(5).toInt(&numero);
+        if (const QString livre = legendasLivres().value(n - 1); numero && !livre.isEmpty()) return livre;
+    }
     return nomes.value(nome, campo);
+}
+
+QStringList legendasLivres() {
+    const Ambiente& a = AMB();
+    return {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
+            a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
 }
 
 // ---------------------------------------------------------------------------

@@ -128,8 +128,12 @@ Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, L
 Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& codCli,
                        const QString& naoAchou);
 // The caption a header or notes field is named by when another station
-// changed it too ("VB_CodCli": "Cliente").
+// changed it too ("VB_CodCli": "Cliente"; a custom field, "VB_Campo2" or
+// "ORS_Campo2", by the caption the shop gave it, as its screen shows it).
 QString legenda(const QString& campo);
+// The captions of the five custom fields of service orders and their
+// quotes, from the settings, trimmed.
+QStringList legendasLivres();
 // Highest line sequence of the document ("000" when none).
 QString sequenciaAtual(const Perfil& p, const QString& codigo);
 // Sum over the lines of price x quantity, to the cent.

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 
+#include "common/nomeado.h"
 #include "ledger/livro.h"
 #include "screens/cadastro.h"
 #include "screens/telafiltro.h"
@@ -108,7 +109,7 @@ struct ValoresLCB {
     int idDestino = 0;
     QString apelidoDestino{};
 };
-bool GRAVA_LCB(OperacaoLCB op, const ValoresLCB& v);
+bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v);
 void TRANSFERENCIACONTAS(int idOrigem);
 void TRANSFERENCIACONTACAIXA(int idCob);
 void TRANSFERENCIACAIXACONTA();
@@ -155,7 +156,7 @@ const filtro::Descricao& descCCV();
 // The commission screen's buttons: pay the selected commission, cancel it,
 // or pay every one the screen shows.
 enum class OperacaoCCV { Pagar, Cancelar, PagarTodas };
-void GRAVAR_CCV(OperacaoCCV op, filtro::Tela& tela);
+void GRAVAR_CCV(Nomeado<OperacaoCCV> op, filtro::Tela& tela);
 void MANUT_PVE();
 const filtro::Descricao& descPVE();
 using ModoPVE = reg::ModosDe<reg::Modo::Novo, reg::Modo::Cancelar, reg::Modo::Consultar>;

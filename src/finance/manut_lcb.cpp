@@ -52,7 +52,7 @@ bool checaDataValor(kit::Dialog& d, const QString& idData, const QString& idValo
 
 // A transfer saved as `op` (GRAVA_LCB): the dialog starts over for the next
 // one and `mostra` shows the balances again.
-void transfere(kit::Dialog& dd, OperacaoLCB op, const ValoresLCB& v,
+void transfere(kit::Dialog& dd, Nomeado<OperacaoLCB> op, const ValoresLCB& v,
                const std::function<void(kit::Dialog&)>& mostra) {
     if (!GRAVA_LCB(op, v)) return;
     dd.setValue("DATA", QDate::currentDate());
@@ -158,7 +158,7 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
 // ---------------------------------------------------------------------------
 // Saving
 
-bool GRAVA_LCB(OperacaoLCB op, const ValoresLCB& v) {
+bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v) {
     QString log;
     const Resultado r = fin::executa([&](fin::Livro& l) {
         switch (op) {

@@ -173,7 +173,7 @@ void MANUT_LCO() { filtro::MANUT(descLCO()); }
 // ---------------------------------------------------------------------------
 // Commissions
 
-void GRAVAR_CCV(OperacaoCCV op, filtro::Tela& tela) {
+void GRAVAR_CCV(Nomeado<OperacaoCCV> op, filtro::Tela& tela) {
     const bool pendentes = AMB().AMB_COMIP.trimmed() == u"S";
     const QDate hoje = QDate::currentDate();
     if (op == OperacaoCCV::PagarTodas) {

@@ -101,7 +101,7 @@ QList<filtro::Botao> botoes(const Lado& s) {
          [lado](filtro::Tela& t) { lado->receber ? QUITATREC(&t) : QUITATPAG(&t); }},
         {QStringLiteral("Cancelar"), per + QStringLiteral(".6"), dados("Cancelar")},
         {tx.botaoRecibo, per + QStringLiteral(".7"),
-         [lado](filtro::Tela&) { ::preparaRecibo(*lado, QStringLiteral("Manut")); }},
+         [lado](filtro::Tela&) { ::preparaRecibo(*lado, OrigemRecibo::Manut); }},
     };
 }
 

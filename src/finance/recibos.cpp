@@ -1,5 +1,7 @@
 #include "finance/recibos.h"
 
+#include <stdexcept>
+
 #include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/numeros.h"
@@ -277,10 +279,30 @@ bool checaValor(kit::Dialog& d, const Lado& l) {
     return true;
 }
 
+// The word the router hands on with the request ("Rel", "Manut").
+struct PalavraOrigem {
+    OrigemRecibo origem;
+    const char16_t* texto;
+};
+constexpr PalavraOrigem kOrigens[] = {{OrigemRecibo::Rel, u"Rel"}, {OrigemRecibo::Manut, u"Manut"}};
+
+QString textoOrigem(OrigemRecibo o) {
+    for (const PalavraOrigem& p : kOrigens)
+        if (p.origem == o) return QString::fromUtf16(p.texto);
+    throw std::logic_error("receipt origin without its word");
+}
+
 }  // namespace
 
-void preparaRecibo(const Lado& l, const QString& modo) {
-    const bool manut = modo == u"Manut";
+OrigemRecibo origemRecibo(const QString& texto) {
+    for (const PalavraOrigem& p : kOrigens)
+        if (texto == QStringView(p.texto)) return p.origem;
+    throw std::logic_error("the receipt dialog does not open as \"" + texto.toStdString() + '"');
+}
+
+void preparaRecibo(const Lado& l, Nomeado<OrigemRecibo> origem) {
+    const bool manut = origem == OrigemRecibo::Manut;
+    const QString modo = textoOrigem(origem);
     AbreSeFechada tabelas({l.prefixo});
     QString codigo;
     Lancamento x;
@@ -335,5 +357,5 @@ void preparaRecibo(const Lado& l, const QString& modo) {
     d.exec();
 }
 
-void PREPARAIMPRECIBOPAG(const QString& modo) { preparaRecibo(fin::PAGAR(), modo); }
-void PREPARAIMPRECIBO(const QString& modo) { preparaRecibo(fin::RECEBER(), modo); }
+void PREPARAIMPRECIBOPAG(Nomeado<OrigemRecibo> origem) { preparaRecibo(fin::PAGAR(), origem); }
+void PREPARAIMPRECIBO(Nomeado<OrigemRecibo> origem) { preparaRecibo(fin::RECEBER(), origem); }

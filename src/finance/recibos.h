@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include "common/nomeado.h"
+
 namespace fin {
 struct Lado;
 }
@@ -30,8 +32,15 @@ QString codigoReciboVarias(const QString& cliente);
 // The customer of such a code; false for the code of one instalment.
 bool clienteDoReciboVarias(const QString& codigo, QString* cliente);
 
-// The receipt dialog: "Manut" takes the selected row of the screen's grid
-// copy, "Rel" (reports menu) starts empty.
-void PREPARAIMPRECIBOPAG(const QString& modo);
-void PREPARAIMPRECIBO(const QString& modo);
-void preparaRecibo(const fin::Lado& l, const QString& modo);
+// Where the receipt dialog opens from: the reports menu ("Rel") starts
+// empty, the ledger screen ("Manut") takes the selected row of the screen's
+// grid copy.
+enum class OrigemRecibo { Rel, Manut };
+// The word a call by routine name carries ("Rel" or "Manut"), read once
+// where finance registers the routine; any other is the caller's fault
+// (std::logic_error), refused before a dialog opens.
+OrigemRecibo origemRecibo(const QString& texto);
+// The receipt dialog.
+void PREPARAIMPRECIBOPAG(Nomeado<OrigemRecibo> origem);
+void PREPARAIMPRECIBO(Nomeado<OrigemRecibo> origem);
+void preparaRecibo(const fin::Lado& l, Nomeado<OrigemRecibo> origem);

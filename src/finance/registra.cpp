@@ -74,8 +74,8 @@ void REGISTRA_FINANCEIRO() {
     comModo(Rotina::MANUT_PAG, [](const QString& m) { MANUT_PAG(AberturaLivro::doTexto(m)); });
     comModo(Rotina::MANUT_REC, [](const QString& m) { MANUT_REC(AberturaLivro::doTexto(m)); });
     registraTela(Rotina::SITUACAOFINANCEIRACLI, SITUACAOFINANCEIRACLI);
-    comModo(Rotina::PREPARAIMPRECIBOPAG, PREPARAIMPRECIBOPAG);
-    comModo(Rotina::PREPARAIMPRECIBO, PREPARAIMPRECIBO);
+    comModo(Rotina::PREPARAIMPRECIBOPAG, [](const QString& m) { PREPARAIMPRECIBOPAG(origemRecibo(m)); });
+    comModo(Rotina::PREPARAIMPRECIBO, [](const QString& m) { PREPARAIMPRECIBO(origemRecibo(m)); });
     recibo(Rotina::IMPRIME_RECIBOPAG, IMPRIME_RECIBOPAG);
     recibo(Rotina::IMPRIME_RECIBO, IMPRIME_RECIBO);
     recibo(Rotina::IMPRIME_RECIBO48, IMPRIME_RECIBO48);

@@ -7,6 +7,7 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "docscreens/orcamento_impresso.h"
+#include "documents/documento.h"
 #include "engine/table.h"
 #include "printing/pagina.h"
 #include "service/comprovantes.h"
@@ -25,7 +26,6 @@ using tdoc::ImpressoOrcamento;
 void cabecalho(Relatorio& R, const ImpressoOrcamento&, int w, const DadosOrcamento& d) {
     engine::Table& ors = *d.cabecalho;
     const QString& codigo = d.codigo;
-    const Ambiente& a = AMB();
     const bool l80 = w == 80;
     auto linha = [&](const QString& s) { IDADOS(R, s); };
     auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
@@ -33,8 +33,7 @@ void cabecalho(Relatorio& R, const ImpressoOrcamento&, int w, const DadosOrcamen
     const QString& codVen = d.codVen;
     const QString& nomeVen = d.nomeVen;
     const bool temCli = d.temCliente;
-    const QStringList caps = {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
-                              a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
+    const QStringList caps = doc::legendasLivres();
     QStringList campos;
     for (int i = 1; i <= 5; ++i) campos << ors.str(QStringLiteral("ORS_Campo%1").arg(i)).trimmed();
     const QString& nomeCli = d.cli.nome;

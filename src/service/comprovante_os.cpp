@@ -158,8 +158,7 @@ void cabecalhoOS(Relatorio& R, const OS& o, int w) {
     auto sobre = [&](const QString& legenda, const QString& valores) { tdoc::sobre(R, legenda, valores); };
     const bool soNome = a.AMB_OSSONOME == u"S";
     const bool finalizada = o.situ == u"F";
-    const QStringList caps = {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
-                              a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
+    const QStringList caps = doc::legendasLivres();
     const int nome = w == 48 ? 30 : 25;
 
     // The order and its customer.

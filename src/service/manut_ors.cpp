@@ -85,7 +85,7 @@ void camposCabecalho(kit::Dialog& d, tdoc::EstadoOrcamento& s) {
         });
     tdoc::campoCliente(d, QStringLiteral("ORS_CodCli"), QStringLiteral("DadosORS"),
                        S("F5 - Busca de um cliente já cadastrado.\r\nF7 - Cadastro de um novo cliente."));
-    tdoc::camposLivres(d, QStringLiteral("ORS_Campo"), servico::legendasLivres());
+    tdoc::camposLivres(d, QStringLiteral("ORS_Campo"), doc::legendasLivres());
     d.field(QStringLiteral("ORS_Prazo"), S("Prazo da Entrega"), kit::FieldKind::Date)
         .sameRow()
         .valid([&s, prazo](kit::Dialog& dd) {
@@ -227,14 +227,14 @@ void MANUT_ORS() {
     filtro::BuscaRapida livre{
         .id = QStringLiteral("BCAMPO"), .rotulo = QString(), .largura = 30, .zeros = 0, .ordem = 10};
     livre.idEscolha = QStringLiteral("BCAMPOS");
-    livre.escolhas = servico::legendasLivres();
+    livre.escolhas = doc::legendasLivres();
     livre.ordensEscolha = {10, 11, 12, 13, 14};
     livre.usaSituacoes = true;
     livre.naoAchou = S(" não encontrado(a), verifique se digitou corretamente");
     x.buscas = {cod, livre};
     x.buscasPersistem = true;
     x.caixasVoltamAoPeriodo = true;
-    const QStringList caps = servico::legendasLivres();
+    const QStringList caps = doc::legendasLivres();
     x.colunas = {
         {S("Código"), campo("ORS_Codigo"), {}, 10},
         {QStringLiteral("Data"), campo("ORS_Data"), {}, 10},

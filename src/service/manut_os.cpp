@@ -80,12 +80,6 @@ void INC_IOS(kit::Dialog& os, TelaOS& s, const QString& titulo, bool servico) {
 
 }  // namespace
 
-QStringList servico::legendasLivres() {
-    const Ambiente& a = AMB();
-    return {a.AMB_CAMPOS1.trimmed(), a.AMB_CAMPOS2.trimmed(), a.AMB_CAMPOS3.trimmed(),
-            a.AMB_CAMPOS4.trimmed(), a.AMB_CAMPOS5.trimmed()};
-}
-
 // CHECAPRAZOOS: the due date is not earlier than the order's date.
 bool CHECAPRAZOOS(kit::Dialog& d, reg::Modo modo, const QString& campoData, const QString& campoPrazo) {
     if (modo != reg::Modo::Nova && modo != reg::Modo::AlterarCabec) return true;
@@ -140,7 +134,7 @@ tdoc::TelaDados telaOS() {
     t.cabecalho = {"VB_Codigo", "VB_Data",   "VB_CodCli", "VB_CodVen", "BuscaCli",  "NovoCli", "Gravar",
                    "VB_Campo1", "VB_Campo2", "VB_Campo3", "VB_Campo4", "VB_Campo5", "VB_Prazo"};
     t.linhas = {"IncluirP", "IncluirS", "Excluir", "Finalizar", "Obs"};
-    t.legendasLivres = servico::legendasLivres();
+    t.legendasLivres = doc::legendasLivres();
     t.prazo = true;
     t.confereDatas = [](kit::Dialog& dd, reg::Modo modo) {
         return CHECAPRAZOOS(dd, modo, QStringLiteral("VB_Data"), QStringLiteral("VB_Prazo"));
@@ -212,7 +206,7 @@ filtro::Descricao descOS() {
     m.descontos = {{S("Desc.Prod.(R$)"), campo("VB_DescPV"), kMoney, 14},
                    {S("Desc.Serv.(R$)"), campo("VB_DescSV"), kMoney, 14}};
     m.prazo = true;
-    m.legendasLivres = servico::legendasLivres();
+    m.legendasLivres = doc::legendasLivres();
     m.permissoes = {"3.2.1", "3.2.2", "3.2.7", "3.2.3", "3.2.4", "3.2.5", "3.2.6"};
     m.dados = DADOS_OS;
     m.alteraCodigo = ALTERAR_CODOS;

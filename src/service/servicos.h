@@ -33,11 +33,5 @@ tdoc::Documento pagamentoOS();
 // The due-date check of the order dialog (modes "Nova", "Alterar_Cabec").
 bool CHECAPRAZOOS(kit::Dialog& d, reg::Modo modo, const QString& campoData, const QString& campoPrazo);
 
-namespace servico {
-// The five custom fields' captions of service orders and their quotes, from
-// the settings, trimmed.
-QStringList legendasLivres();
-}  // namespace servico
-
 void MANUT_ORS();
 void DADOS_ORS(tdoc::ModoOrcamento modo, filtro::Tela* tela = nullptr);

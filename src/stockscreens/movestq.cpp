@@ -487,8 +487,7 @@ int FILTRO_MMOVESTQ(const QDate& de, const QDate& ate, const QString& produto) {
     return mmc.keyCount();
 }
 
-bool EXCLUIR_MOVESTQ(const QString& modo, int registro) {
-    if (modo != u"Reverter"_s) return false;
+bool EXCLUIR_MOVESTQ(int registro) {
     if (registro <= 0) {
         kit::MsgInfo(
             u"Nada para Excluir, utilize o Filtro para selecionar o período e/ou produto que deseja "
@@ -610,7 +609,7 @@ void MANUT_MOVESTQ() {
         kit::Browse& g = d.browse(u"GRID"_s);
         engine::Table& t = g.table();
         const int registro = g.rowCount() > 0 && !t.eof() ? t.recNo() : 0;
-        if (EXCLUIR_MOVESTQ(u"Reverter"_s, registro)) filtra(d);
+        if (EXCLUIR_MOVESTQ(registro)) filtra(d);
     });
     d.button(u"Fechar"_s, u"&Fechar"_s).picture(u"bmpFechar"_s).cancel().action([](kit::Dialog& d) {
         d.close(0);

@@ -46,8 +46,9 @@ bool VERIFICA_QUANTSAIDA(double quantidade, double estoque);
 // Journal maintenance: the rows of MMC00 (work area "MMC") for the period,
 // of one product when `produto` is not blank; returns the rows listed.
 int FILTRO_MMOVESTQ(const QDate& de, const QDate& ate, const QString& produto);
-// Deletes and reverts the journal row at `registro` after the user confirms.
-bool EXCLUIR_MOVESTQ(const QString& modo, int registro);
+// "Excluir e Reverter": deletes and reverts the journal row at `registro`
+// after the user confirms.
+bool EXCLUIR_MOVESTQ(int registro);
 
 // The last entries of the product in the caller's fields.
 void UENTRADAS(kit::Dialog& d, const QString& campoCodigo, const QString& campoDescricao);

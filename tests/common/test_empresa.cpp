@@ -3,6 +3,7 @@
 #include "commonscreens/empresa.h"
 #include "commonscreens/registro.h"
 #include "commonscreens/validacoes.h"
+#include "data/linha_lida.h"
 #include "support/estacoes.h"
 #include "support/pasta.h"
 
@@ -166,6 +167,35 @@ TEST_F(Empresa, SavedMeanwhileAtAnotherStation) {
         EXPECT_EQ(e.EMP_Cid.trimmed(), c.cidade);
         EXPECT_EQ(e.EMP_Fone.trimmed(), c.fone);
     }
+}
+
+// The row the dialog read deleted at another station and the record made
+// again there: the save writes nothing into the new row and says so, as
+// every one-row save whose record is gone.
+TEST_F(Empresa, RowReadGoneWritesNothingIntoItsSuccessor) {
+    engine::Table& emp = abre("EMP");
+    emp.goTop();
+    LinhaLida lida(emp);
+    std::unique_ptr<engine::Table> outra =
+        engine::Table::open(dir.filePath("EMP00.DBF"), engine::OpenMode::Shared);
+    outra->goTop();
+    ASSERT_TRUE(outra->lock());
+    outra->deleteRow();
+    outra->unlock();
+    ASSERT_TRUE(outra->append());
+    outra->setValue("EMP_Codigo", "001");
+    outra->setValue("EMP_Nome", "EMPRESA DE LA");
+    outra->commit();
+    outra->unlock();
+    DadosEmpresa e = LE_EMP();
+    ASSERT_EQ(e.EMP_Nome.trimmed(), "EMPRESA DE LA");
+    e.EMP_Nome = "EMPRESA DAQUI";
+    EXPECT_FALSE(GRAVA_EMP(e, &lida));
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].text, "Não Consegui Gravar, tente novamente");
+    EXPECT_EQ(script->messages()[0].title, "Informação");
+    EXPECT_EQ(LE_EMP().EMP_Nome.trimmed(), "EMPRESA DE LA");
+    EXPECT_FALSE(emp.isLocked());
 }
 
 TEST(NoteLength, WarnsPastTheMaximum) {

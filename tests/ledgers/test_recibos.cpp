@@ -1,3 +1,4 @@
+#include "common/routines.h"
 #include "finance/recibos.h"
 #include "finance/registra.h"
 #include "fixture.h"
@@ -177,7 +178,7 @@ TEST_F(Recibos, DialogFromTheMenuChecksCodeAndValue) {
         d.enter("NCOPIAS", 2.0);
         d.press("Confirmar");
     });
-    PREPARAIMPRECIBOPAG("Rel");
+    PREPARAIMPRECIBOPAG(OrigemRecibo::Rel);
     EXPECT_EQ(preenchido["Codigo"].toString(), cod(1));
     EXPECT_EQ(preenchido["Data"].toDate(), QDate(2024, 2, 12));
     EXPECT_DOUBLE_EQ(preenchido["Valor"].toDouble(), 1234.5);
@@ -196,21 +197,21 @@ TEST_F(Recibos, DialogFromTheMenuChecksCodeAndValue) {
 TEST_F(Recibos, DialogFromTheScreenRefusesWhatCannotBePrinted) {
     // The screen's grid copy holds the selected row.
     engine::Table& pa1 = abre("PA1");
-    PREPARAIMPRECIBOPAG("Manut");  // empty grid
+    PREPARAIMPRECIBOPAG(OrigemRecibo::Manut);  // empty grid
     for (int c : {2, 3, 1}) {
         ASSERT_TRUE(pa1.append());
         pa1.setValue("PAG_Codigo", cod(c));
         pa1.commit();
         pa1.unlock();
         if (c == 1) break;
-        PREPARAIMPRECIBOPAG("Manut");
+        PREPARAIMPRECIBOPAG(OrigemRecibo::Manut);
     }
     bool somenteLeitura = false;
     script->onDialog("fIMP_Recibo", [&](kit::Dialog& d) {
         somenteLeitura = !d.enter("Codigo", "2") || d.value("Codigo").toString() == cod(1);
         d.press("Fechar");
     });
-    PREPARAIMPRECIBOPAG("Manut");
+    PREPARAIMPRECIBOPAG(OrigemRecibo::Manut);
     EXPECT_TRUE(somenteLeitura);
     EXPECT_EQ(
         mensagens(),
@@ -219,4 +220,30 @@ TEST_F(Recibos, DialogFromTheScreenRefusesWhatCannotBePrinted) {
                      "Recibo não pode ser impresso, nada foi pago desta Conta a Pagar",
                      "Recibo não pode ser impresso, a Conta a Pagar foi Cancelada"}));
     EXPECT_TRUE(ISOPEN("PA1"));
+}
+
+// The receipt dialog is asked for by routine name with "Rel" (the reports
+// menu: an empty dialog) or "Manut" (the ledger screen: its selected row);
+// any other text is the caller's fault, refused before a dialog opens, not
+// taken for the menu's empty dialog.
+TEST_F(Recibos, TheReceiptDialogOpensByNameOnlyFromTheMenuOrTheScreen) {
+    script->onDialog("fIMP_Recibo", [](kit::Dialog& d) {
+        EXPECT_TRUE(d.value("Codigo").toString().trimmed().isEmpty());
+        d.press("Fechar");
+    });
+    CHAMA_ROTINA(Rotina::PREPARAIMPRECIBOPAG, {QStringLiteral("Rel")});
+    CHAMA_ROTINA(Rotina::PREPARAIMPRECIBO, {QStringLiteral("Rel")});
+    EXPECT_EQ(script->dialogNames(), QStringList({"fIMP_Recibo", "fIMP_Recibo"}));
+    CHAMA_ROTINA(Rotina::PREPARAIMPRECIBOPAG, {QStringLiteral("Manut")});  // no screen, no row
+    EXPECT_EQ(script->dialogNames().size(), 2);
+    EXPECT_EQ(mensagens().size(), 1);
+    script->clear();
+    for (const char* texto : {"", "rel", "Manut ", "Manutencao", "Quitando"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_THROW(origemRecibo(texto), std::logic_error);
+        EXPECT_THROW(CHAMA_ROTINA(Rotina::PREPARAIMPRECIBOPAG, {QString(texto)}), std::logic_error);
+        EXPECT_THROW(CHAMA_ROTINA(Rotina::PREPARAIMPRECIBO, {QString(texto)}), std::logic_error);
+    }
+    EXPECT_TRUE(script->dialogNames().isEmpty());
+    EXPECT_TRUE(script->messages().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "kit/dialog.h"
 #include "service/fixture.h"
 #include "service/servicos.h"
+#include "support/estacoes.h"
 
 namespace {
 
@@ -183,4 +184,95 @@ TEST_F(TelasOS, OrcamentoPelaTelaViraOrdem) {
     MANUT_ORS();
     EXPECT_EQ(os("0000000001").str("VB_Campo2").trimmed(), "LG");
     EXPECT_EQ(os("0000000001").str("VB_Situ"), "A");
+}
+
+// "Alterar Cabec." of a service order and of a service-order quote while
+// another workstation (a process of its own) stores its own values in the
+// same custom fields: the box names each field by the caption the shop gave
+// it, as the dialog shows it, never by the table's field; nothing is written
+// until a second "Gravar".
+TEST_F(TelasOS, ConflitoNoCabecalhoNomeiaOsCamposLivresPelasLegendas) {
+    AMB().AMB_CAMPOS1 = "Acabamento";
+    AMB().AMB_CAMPOS3 = "Voltagem";
+    struct Campo {
+        int n;
+        const char *la, *aqui;  // stored by the other station, typed here
+        const char* legenda;
+    };
+    struct Caso {
+        const char* nome;
+        bool orcamento;
+        QList<Campo> campos;
+    };
+    const Caso casos[] = {
+        {"ordem de serviço", false, {{2, "PHILIPS", "SONY", "Marca"}}},
+        {"orçamento de O.S.", true, {{1, "PRETO", "BRANCO", "Acabamento"}, {3, "110V", "220V", "Voltagem"}}},
+    };
+    const QDate hoje = QDate::currentDate();
+    const QStringList campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script->clear();
+        QString aviso =
+            "Outra estação alterou este registro enquanto ele estava aberto aqui, e nada foi gravado:";
+        QStringList deLa = campos, daqui = campos;
+        for (const Campo& f : c.campos) {
+            aviso += QString("\n%1: gravado agora \"%2\", digitado aqui \"%3\"").arg(f.legenda, f.la, f.aqui);
+            deLa[f.n - 1] = f.la;
+            daqui[f.n - 1] = f.aqui;
+        }
+        aviso += "\nConfira os valores; para gravar os digitados aqui, grave novamente.";
+        const QString prefixo = c.orcamento ? "ORS" : "VB";
+        // The header as stored, and as the other station stores it.
+        doc::Cabecalho os{QString(), hoje, "000001", "0002", campos, hoje.addDays(10)};
+        orc::Cabecalho ors{QString(), hoje, hoje.addDays(10), "000001", "0002", hoje.addDays(20), campos};
+        bool trocou = false;
+        Relato rel;
+        ASSERT_TRUE(c.orcamento ? orc::novoCabecalho(ors::ORCAMENTO_OS(), ors, trocou, rel).ok
+                                : doc::novoCabecalho(OS(), os, trocou, rel).ok);
+        const QString codigo = c.orcamento ? ors.codigo : os.codigo;
+        auto armazenado = [&](int n) {
+            engine::Table& t = c.orcamento ? T("ORS") : T("VB");
+            t.clearScope();
+            t.setOrder(1);
+            EXPECT_TRUE(t.seek((c.orcamento ? "" : "S") + codigo));
+            return t.str(QString("%1_Campo%2").arg(prefixo).arg(n)).trimmed();
+        };
+        CLOSE_ALL();
+        OPEN_FILES(c.orcamento ? QStringList{"ORS", "IOO", "TOO", "CLI", "VEN", "PRO", "SER", "VB", "IVB",
+                                             "OVB", "MMC"}
+                               : kTabelas);
+        script->onDialogOnce(c.orcamento ? "fManut_ORS" : "fManut_OS", [&](kit::Dialog& m) {
+            kit::Browse& g = m.browse("GRID");
+            for (int i = 0; i < g.rowCount(); ++i)
+                if (g.cell(i, 0).trimmed() == codigo) g.select(i);
+            script->onDialogOnce(c.orcamento ? "fDados_ORS" : "fDados_OS", [&](kit::Dialog& d) {
+                const std::vector<int> fim = emEstacoes(1, [&](int) {
+                    Relato r;
+                    if (c.orcamento) {
+                        orc::Cabecalho outro = ors;
+                        outro.campos = deLa;
+                        return orc::alteraCabecalho(ors::ORCAMENTO_OS(), outro, r).ok ? 0 : 1;
+                    }
+                    doc::Cabecalho outro = os;
+                    outro.campos = deLa;
+                    return doc::alteraCabecalho(OS(), outro, r).ok ? 0 : 1;
+                });
+                ASSERT_EQ(fim, std::vector<int>{0});
+                for (const Campo& f : c.campos) d.enter(QString("%1_Campo%2").arg(prefixo).arg(f.n), f.aqui);
+                d.press("Gravar");
+                ASSERT_FALSE(script->messages().isEmpty());
+                EXPECT_EQ(script->messages().last().text, aviso);
+                for (const Campo& f : c.campos) EXPECT_EQ(armazenado(f.n), f.la);
+                ASSERT_TRUE(d.isOpen());
+                d.press("Gravar");  // the conflict seen: written now
+                if (d.isOpen()) d.press("Fechar");
+            });
+            m.press("Alterar Cabec.");
+            m.press("Fechar");
+        });
+        c.orcamento ? MANUT_ORS() : MANUT_OS();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("|").toStdString();
+        for (int n = 1; n <= 5; ++n) EXPECT_EQ(armazenado(n), daqui[n - 1]) << n;
+    }
 }
