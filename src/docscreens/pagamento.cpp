@@ -114,16 +114,7 @@ bool telaCliente(const Documento& x, Dados& v) {
         }
         // The customer of the open document.
         const QString c6 = ZEROCOD(cod, 6);
-        const Resultado r = fin::executa([&](fin::Livro& l) {
-            engine::Table& vb = l.tab(QStringLiteral("VB"));
-            vb.clearScope();
-            vb.setOrder(1);
-            if (!vb.seek(x.perfil->tipo + ZEROCOD(v.codigo, 10))) throw fin::Recusa(x.semDocumento);
-            l.trava(vb);
-            vb.setValue(QStringLiteral("VB_CodCli"), c6);
-            vb.commit();
-        });
-        if (!CONFERE(r)) return;
+        if (!CONFERE(doc::gravaCliente(*x.perfil, v.codigo, c6, x.semDocumento))) return;
         v.codCli = c6;
         if (v.dialogo) {
             v.dialogo->setValue(QStringLiteral("VB_CodCli"), c6);

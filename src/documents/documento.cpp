@@ -38,6 +38,17 @@ bool achaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo) {
     return t.seek(p.tipo + cod10(codigo));
 }
 
+// The header found by achaDocumento, locked: a document the screens refuse to
+// continue (cancelled or finalised meanwhile at another station) is refused
+// in the same words, so its lines and notes stay as they were.
+void travaAberto(fin::Livro& l, const Perfil& p) {
+    engine::Table& vb = l.tab(QStringLiteral("VB"));
+    l.trava(vb);
+    const QString situ = vb.str(QStringLiteral("VB_Situ"));
+    if (situ == u"C") throw Recusa(p.texto(QStringLiteral("continuar.C")));
+    if (situ == u"F") throw Recusa(p.texto(QStringLiteral("continuar.F")));
+}
+
 struct ItemLido {
     int registro = 0;
     QString produto;
@@ -247,7 +258,7 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
         }
         // The header held to the end of the unit: a second station adding to
         // the same document waits here and then numbers past this line.
-        if (achaDocumento(l, p, codigo)) l.trava(l.tab(QStringLiteral("VB")));
+        if (achaDocumento(l, p, codigo)) travaAberto(l, p);
         engine::Table& t = l.tab(QStringLiteral("IVB"));
         seq = proximaSequencia(t, 2, p.tipo + cod10(codigo), QStringLiteral("IVB_Sequen"), sequencia);
         const bool baixa = !servico && p.baixaAoIncluir && p.baixaAoIncluir();
@@ -291,6 +302,8 @@ Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool
         if (t.deleted() || t.str(QStringLiteral("IVB_VS")) != p.tipo ||
             t.str(QStringLiteral("IVB_CodVB")) != cod10(codigo))
             throw Recusa(S("Não existe nada para Excluir"));
+        // The header first, as an inclusion takes it.
+        if (achaDocumento(l, p, codigo)) travaAberto(l, p);
         l.trava(t);
         const ItemLido ln{
             registro, t.str(QStringLiteral("IVB_CodPro")), t.num(QStringLiteral("IVB_Quant")),
@@ -306,19 +319,24 @@ Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool
     });
 }
 
+Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& codCli,
+                       const QString& naoAchou) {
+    return fin::executa([&](fin::Livro& l) {
+        if (!achaDocumento(l, p, codigo)) throw Recusa(naoAchou);
+        travaAberto(l, p);
+        engine::Table& vb = l.tab(QStringLiteral("VB"));
+        vb.setValue(QStringLiteral("VB_CodCli"), codCli);
+        vb.commit();
+    });
+}
+
 Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, LinhaLida* lida) {
     return fin::executa([&](fin::Livro& l) {
         // The notes go with their document: renumbered or gone meanwhile,
         // nothing is written under a code no document has.
         if (!achaDocumento(l, p, codigo)) throw Recusa(S("Não Consegui Gravar, tente novamente"));
-        if (lida) {
-            // A dialog's save: the document is still open, as when it opened.
-            engine::Table& vb = l.tab(QStringLiteral("VB"));
-            l.trava(vb);
-            const QString situ = vb.str(QStringLiteral("VB_Situ"));
-            if (situ == u"C") throw Recusa(p.texto(QStringLiteral("continuar.C")));
-            if (situ == u"F") throw Recusa(p.texto(QStringLiteral("continuar.F")));
-        }
+        // A dialog's save: the document is still open, as when it opened.
+        if (lida) travaAberto(l, p);
         engine::Table& t = l.tab(QStringLiteral("OVB"));
         t.clearScope();
         t.setOrder(1);

@@ -122,6 +122,11 @@ Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool
 // when there was none): the document must still be open, and notes another
 // station stored meanwhile are not replaced unseen.
 Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, LinhaLida* lida = nullptr);
+// The customer chosen while the document is paid ("Escolha um Cliente"):
+// refused with `naoAchou` when the document is gone, and in the words of
+// "Continuar" when another station finalised or cancelled it meanwhile.
+Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& codCli,
+                       const QString& naoAchou);
 // The caption a header or notes field is named by when another station
 // changed it too ("VB_CodCli": "Cliente"; a custom field, "VB_Campo2" or
 // "ORS_Campo2", by the caption the shop gave it, as its screen shows it).

@@ -335,7 +335,11 @@ Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QStringList& muda
     QStringList rel;
     QString stop;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        if (!t.precosDoMaisNovo) cabecalho(l, t, codigo, QStringLiteral("precos.naoEncontrado"));
+        // Repriced only while its screens would continue it: another station
+        // may have cancelled or transformed it since the dialog opened.
+        confereAberto(t, cabecalho(l, t, codigo,
+                                   t.precosDoMaisNovo ? QStringLiteral("precos.totalNaoEncontrado")
+                                                      : QStringLiteral("precos.naoEncontrado")));
         engine::Table& it = l.tab(t.linha);
         const QString c = cod10(codigo);
         const QList<int> regs =

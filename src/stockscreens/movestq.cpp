@@ -7,6 +7,7 @@
 #include "commonscreens/validacoes.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "engine/table.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -40,8 +41,9 @@ void limpaProduto(kit::Dialog& d) {
 }
 
 // Looks the product up by code (order 1) or barcode (order 6) and fills
-// the dialog; `entrada` takes cost, margin and price too.
-bool pegaProduto(kit::Dialog& d, const QString& campo, bool entrada) {
+// the dialog; `entrada` takes cost, margin and price too, and keeps the
+// product's row as read in `lida` (the price shown is written back).
+bool pegaProduto(kit::Dialog& d, const QString& campo, bool entrada, LinhaLida& lida) {
     const QString valor = d.text(campo).trimmed();
     if (valor.isEmpty()) return true;
     const bool barras = campo == u"cCodBar"_s;
@@ -56,9 +58,12 @@ bool pegaProduto(kit::Dialog& d, const QString& campo, bool entrada) {
         else
             kit::MsgInfo(u"Produto Inativo !"_s);
         limpaProduto(d);
+        lida = LinhaLida();
         d.setFocusNow(campo);
         return false;
     }
+    lida = LinhaLida(pro);
+    lida.identidade({u"PRO_Codigo"_s});
     d.setValue(u"cCodPro"_s, pro.str(u"PRO_Codigo"_s));
     d.setValue(u"cCodBar"_s, pro.str(u"PRO_CodBar"_s));
     d.setValue(u"cDesc"_s, pro.str(u"PRO_Desc"_s));
@@ -128,24 +133,26 @@ std::optional<fin::LinhaFluxo> linhaDeCaixa(fin::Livro& l, const estq::Movimento
     return f;
 }
 
-kit::Field& campoCodigoProduto(kit::Dialog& d, bool entrada) {
-    kit::Field& f = d.field(u"cCodPro"_s, u"Código"_s).width(10).valid([entrada](kit::Dialog& d) {
-        return pegaProduto(d, u"cCodPro"_s, entrada);
+using Lida = std::shared_ptr<LinhaLida>;
+
+kit::Field& campoCodigoProduto(kit::Dialog& d, bool entrada, const Lida& lida) {
+    kit::Field& f = d.field(u"cCodPro"_s, u"Código"_s).width(10).valid([entrada, lida](kit::Dialog& d) {
+        return pegaProduto(d, u"cCodPro"_s, entrada, *lida);
     });
-    f.hotKey(Qt::Key_F5, [entrada](kit::Dialog& d) {
+    f.hotKey(Qt::Key_F5, [entrada, lida](kit::Dialog& d) {
         BUSCA_PRO(u"ENTRADA_ESTQ"_s, &d, u"cCodPro"_s);
-        pegaProduto(d, u"cCodPro"_s, entrada);
+        pegaProduto(d, u"cCodPro"_s, entrada, *lida);
     });
-    f.sideButton(u"BuscaPro"_s, u"..."_s, [entrada](kit::Dialog& d) {
+    f.sideButton(u"BuscaPro"_s, u"..."_s, [entrada, lida](kit::Dialog& d) {
         BUSCA_PRO(u"ENTRADA_ESTQ"_s, &d, u"cCodPro"_s);
-        pegaProduto(d, u"cCodPro"_s, entrada);
+        pegaProduto(d, u"cCodPro"_s, entrada, *lida);
     });
     return f;
 }
 
-void camposProduto(kit::Dialog& d, bool entrada) {
-    d.field(u"cCodBar"_s, u"Cód.Barras"_s).width(14).sameRow().valid([entrada](kit::Dialog& d) {
-        return pegaProduto(d, u"cCodBar"_s, entrada);
+void camposProduto(kit::Dialog& d, bool entrada, const Lida& lida) {
+    d.field(u"cCodBar"_s, u"Cód.Barras"_s).width(14).sameRow().valid([entrada, lida](kit::Dialog& d) {
+        return pegaProduto(d, u"cCodBar"_s, entrada, *lida);
     });
     d.field(u"cDesc"_s, u"Descrição"_s, kit::FieldKind::ReadOnly).width(50);
     d.field(u"cUnid"_s, u"Unid."_s, kit::FieldKind::ReadOnly).width(3);
@@ -204,6 +211,29 @@ bool gravaMovimento(const DadosMovimento& v, const QString& quantidadeZero, cons
     return true;
 }
 
+// With the dialog's reading of the product: the product locked is still the
+// one read and still active, as when the dialog took it (`naoAchou`, "Produto
+// Inativo !" otherwise); for an entry that sets the sale price, the price
+// shown is written only when the user changed it, a price another station
+// stored meanwhile stays, and both changed is refused, named. Gives the sale
+// price the entry leaves.
+double confereProduto(fin::Livro& l, engine::Table& pro, const QString& codigo, const DadosMovimento& v,
+                      const QString& naoAchou, bool comPreco) {
+    if (!v.lida || v.lida->vazia()) return v.precoVenda;
+    pro.clearScope();
+    pro.setOrder(1);
+    if (!pro.seek(codigo)) throw fin::Recusa(naoAchou, QString());
+    l.trava(pro);
+    if (v.lida->outroRegistro(pro)) throw fin::Recusa(naoAchou, QString());
+    if (pro.str(u"PRO_AI"_s).left(1) != u"A"_s) throw fin::Recusa(u"Produto Inativo !"_s);
+    if (!comPreco) return v.precoVenda;
+    fin::gravaLida(
+        pro, v.lida, [&v](engine::Table& t) { t.setValue(u"PRO_PVenda"_s, ARRED(v.precoVenda, 2)); },
+        [](const QString&) { return u"Preço de Venda"_s; }, naoAchou);
+    pro.commit();
+    return pro.num(u"PRO_PVenda"_s);
+}
+
 }  // namespace
 
 bool GRAVA_ENT(const DadosMovimento& v) {
@@ -215,7 +245,10 @@ bool GRAVA_ENT(const DadosMovimento& v) {
             e.ultimaCompra = v.data;
             e.gravaFornecedor = true;
             e.fornecedor = v.fornecedor;
-            if (alteraPreco()) e.precoVenda = v.precoVenda;
+            const double preco =
+                confereProduto(l, estoque.produtos(), codigo, v,
+                               u"Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"_s, alteraPreco());
+            if (alteraPreco()) e.precoVenda = preco;
             const estq::Efeito res = estoque.movimenta(
                 {codigo, u"E"_s, v.quantidade, v.data, v.documento, QString(), v.fornecedor, total},
                 estq::SeFaltar::Recusa, &e);
@@ -233,6 +266,8 @@ bool GRAVA_SAIDA(const DadosMovimento& v) {
         v, u"A Quantidade Precisa ser Maior que 0"_s, u"Saída de Estoque:"_s,
         [&](fin::Livro& l, const QString& codigo, double total) {
             estq::Estoque estoque(l);
+            confereProduto(l, estoque.produtos(), codigo, v,
+                           u"Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR"_s, false);
             const estq::Efeito res = estoque.movimenta(
                 {codigo, u"S"_s, v.quantidade, v.data, v.documento, QString(), QString(), total},
                 estq::SeFaltar::Recusa);
@@ -275,13 +310,14 @@ void reinicia(kit::Dialog& d) {
 void tela(bool entrada) {
     kit::Dialog d(entrada ? u"fEntrada_Estq"_s : u"fSaida_Estq"_s,
                   entrada ? u"Entrada no Estoque"_s : u"Saída no Estoque"_s);
-    kit::Field& codigo = campoCodigoProduto(d, entrada);
+    const Lida lida = std::make_shared<LinhaLida>();
+    kit::Field& codigo = campoCodigoProduto(d, entrada, lida);
     if (entrada) {
         // New products and suppliers are only made: the fields keep what they held.
         auto novoPro = [](kit::Dialog&) { DADOS_PRO(reg::Modo::NovoFora); };
         codigo.hotKey(Qt::Key_F7, novoPro).sideButton(u"NovoPro"_s, u"Novo"_s, novoPro);
     }
-    camposProduto(d, entrada);
+    camposProduto(d, entrada, lida);
     d.field(u"nQuant"_s, u"Quantidade"_s, kit::FieldKind::Number)
         .picture(AMB().AMB_PICTUREQ11)
         .value(0.0)
@@ -350,9 +386,13 @@ void tela(bool entrada) {
         d.button(u"UEntradas"_s, u"Últimas Entradas"_s).cancel().action([](kit::Dialog& d) {
             UENTRADAS(d, u"cCodPro"_s, u"cDesc"_s);
         });
-    d.button(u"Gravar"_s, u"&Gravar"_s).picture(u"bmpGravar"_s).action([entrada](kit::Dialog& d) {
-        const DadosMovimento v = valoresDe(d);
-        if (entrada ? GRAVA_ENT(v) : GRAVA_SAIDA(v)) reinicia(d);
+    d.button(u"Gravar"_s, u"&Gravar"_s).picture(u"bmpGravar"_s).action([entrada, lida](kit::Dialog& d) {
+        DadosMovimento v = valoresDe(d);
+        v.lida = lida.get();
+        if (entrada ? GRAVA_ENT(v) : GRAVA_SAIDA(v)) {
+            *lida = LinhaLida();
+            reinicia(d);
+        }
     });
     d.button(u"Fechar"_s, u"&Fechar"_s).picture(u"bmpFechar"_s).cancel().action([](kit::Dialog& d) {
         d.close(0);

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 
+class LinhaLida;
 namespace kit {
 class Dialog;
 }
@@ -21,6 +22,9 @@ struct DadosMovimento {
     QString fornecedor;     // entries only
     double precoVenda = 0;  // entries: used when [CONFIGMMC] MMCGPVM is "S"
     bool caixa = true;      // "Gerar Débito/Crédito no Caixa"
+    // Entries: the product's row as the dialog read it (none: the price is
+    // written as given).
+    LinhaLida* lida = nullptr;
 };
 
 // Save routines: true when written; a refusal or failure is shown and

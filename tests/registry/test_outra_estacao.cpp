@@ -1,0 +1,850 @@
+// Every save that writes back a row its dialog showed, walked with another
+// workstation (a process of its own) storing in that row between the
+// dialog's opening and the save: (a) a new value in a field the dialog
+// shows and the save writes, and (b) each state the dialog refuses on
+// opening. The save then runs as its screen runs it, with nothing touched
+// and with one field typed. Nothing the other station stored may be undone
+// or misapplied unless the user is told in words, and nothing may be
+// written into a row whose state the dialog would refuse on opening.
+//
+// The table follows the list of such saves in docs/design-notes.md ("Saves
+// of a row a dialog showed"): a save added later adds its row to both.
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "common/numeros.h"
+#include "common/pictures.h"
+#include "data/ambiente.h"
+#include "data/arquivos.h"
+#include "data/catalogo.h"
+#include "documents/documento.h"
+#include "documents/orcamentos.h"
+#include "finance/financeiro.h"
+#include "finance/pagar_receber_telas.h"
+#include "kit/browse.h"
+#include "kit/dialog.h"
+#include "ledger/pagar_receber.h"
+#include "main.h"
+#include "purchasing/compras.h"
+#include "purchasing/pedidos.h"
+#include "registers/cadastros.h"
+#include "sales/orcamentos.h"
+#include "sales/orcamentos_telas.h"
+#include "sales/vendas.h"
+#include "stockscreens/movestq.h"
+#include "support/estacoes.h"
+#include "support/pasta.h"
+
+namespace {
+
+const QDate kHoje = QDate::currentDate();
+
+// A table's rows as stored, read on a handle of its own: the screens' work
+// areas keep their rows and orders.
+QStringList conteudo(const QString& alias) {
+    const std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);
+    if (!t) return {QStringLiteral("(ocupada)")};
+    t->setOrder(0);
+    QStringList rows;
+    for (t->goTop(); !t->eof(); t->skip()) {
+        QStringList values;
+        for (int i = 0; i < t->fieldCount(); ++i) values << t->value(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QList<QStringList> conteudos(const QStringList& aliases) {
+    QList<QStringList> r;
+    for (const QString& a : aliases) r << conteudo(a);
+    return r;
+}
+
+// One row as stored, field by field (empty when not found).
+using Campos = QMap<QString, QString>;
+Campos linhaDe(const QString& alias, int ordem, const QString& chave) {
+    Campos c;
+    const std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);
+    if (!t) return c;
+    t->setOrder(ordem);
+    if (!t->seek(chave)) return c;
+    for (int i = 0; i < t->fieldCount(); ++i)
+        c.insert(t->fieldDef(i).name.toUpper(), t->value(i).toString().trimmed());
+    return c;
+}
+
+// Selects the row whose first column shows `codigo`; false when the grid
+// has none.
+bool escolhe(kit::Browse& g, const QString& codigo) {
+    for (int i = 0; i < g.rowCount(); ++i)
+        if (g.cell(i, 0).trimmed() == codigo) {
+            g.select(i);
+            return true;
+        }
+    return false;
+}
+
+// What the other station does, given the code of the record: true when it
+// went through. It runs in a process of its own with its own work areas.
+struct Outra {
+    const char* nome;
+    std::function<bool(const QString& codigo)> faz;
+};
+
+// Writes fields of the stored row as another station's own save would.
+bool gravaNaLinha(const QString& alias, int ordem, const QString& chave, const QVariantMap& campos) {
+    const std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);
+    if (!t) return false;
+    t->setOrder(ordem);
+    if (!t->seek(chave) || !t->lock()) return false;
+    for (auto it = campos.begin(); it != campos.end(); ++it) t->setValue(it.key(), it.value());
+    t->commit();
+    t->unlock();
+    return true;
+}
+
+bool acrescentaLinha(const QString& alias, const QVariantMap& campos) {
+    const std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);
+    if (!t || !t->append()) return false;
+    for (auto it = campos.begin(); it != campos.end(); ++it) t->setValue(it.key(), it.value());
+    t->commit();
+    t->unlock();
+    return true;
+}
+
+bool apagaLinha(const QString& alias, int ordem, const QString& chave) {
+    const std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);
+    if (!t) return false;
+    t->setOrder(ordem);
+    if (!t->seek(chave) || !t->lock()) return false;
+    t->deleteRow();
+    t->commit();
+    t->unlock();
+    return true;
+}
+
+kit::Script& roteiro() { return *kit::Script::current(); }
+
+// Called by a save's run with its dialog open and its reading taken: the
+// other station acts then.
+using Enquanto = std::function<void()>;
+
+// One save of the list.
+struct Salvamento {
+    const char* nome;  // the screen and its button
+    // Stores the record the dialog will show; gives its code.
+    std::function<QString()> prepara;
+    // The row the dialog showed: table, order and the key for the code.
+    QString alias;
+    int ordem;
+    std::function<QString(const QString& codigo)> chave;
+    // The tables the save writes: compared whole when it must write nothing.
+    QStringList tabelas;
+    // Opens the dialog as its screen does, calls `enquanto`, and saves
+    // (with `digita`, after typing `campoDigitado`'s value).
+    std::function<void(const QString& codigo, const Enquanto& enquanto, bool digita)> salva;
+    // The field typed and its stored value after a save (none: the dialog
+    // has nothing to type).
+    QString campoDigitado;
+    QString digitado;
+    std::optional<Outra> valor;  // (a); none when no other save writes what this one writes
+    QList<Outra> estados;        // (b)
+};
+
+class OutraEstacaoNoMeio : public PastaComTabelas {
+protected:
+    void SetUp() override {
+        prepara(true);
+        AMB_PADROES();
+        AMB().AMB_LOGINSN = QStringLiteral("N");
+        AMB().AMB_BAIXARPROVB = QStringLiteral("N");
+        AMB().AMB_CLICNPJV = QStringLiteral("N");
+        AMB().AMB_IMPAUTORCR = QStringLiteral("N");
+        AMB().AMB_COPIASAVB = QStringLiteral("N");
+        AMB().AMB_IMPRIMIRDVB = QStringLiteral("N");
+        AMB().AMB_MMCGPVM = QStringLiteral("S");
+        REGISTRA_AREAS();
+        DEFINEPICTURES();
+        script->allowDefaultAnswers();
+        linha("CLI", {{"CLI_Codigo", "000001"}, {"CLI_Nome", "CLIENTE UM"}, {"CLI_AI", "A"}});
+        linha("CLI", {{"CLI_Codigo", "000002"}, {"CLI_Nome", "CLIENTE DOIS"}, {"CLI_AI", "A"}});
+        linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "VENDEDOR UM"}, {"VEN_ComiP", 5.0}});
+        linha("VEN", {{"VEN_Codigo", "0002"}, {"VEN_Nome", "VENDEDOR DOIS"}, {"VEN_ComiP", 5.0}});
+        linha("FOR", {{"FOR_Codigo", "000001"}, {"FOR_Razao", "FORNECEDOR UM"}});
+        linha("BAN", {{"BAN_ID", 1}, {"BAN_Codigo", 1}, {"BAN_Nome", "BANCO UM"}});
+        linha("COB", {{"COB_ID", 1}, {"COB_Apelid", "CONTA UM"}, {"COB_IDBanc", 1}, {"COB_Saldo", 1000.0}});
+        for (const char* p : {"1", "2"})
+            linha("PRO", {{"PRO_Codigo", PROCOD(p)},
+                          {"PRO_Desc", QStringLiteral("PRODUTO ") + p},
+                          {"PRO_Quant", 100.0},
+                          {"PRO_PVenda", 10.0},
+                          {"PRO_PCusto", 5.0},
+                          {"PRO_AI", "A"},
+                          {"PRO_Unid", "UN"}});
+        CLOSE_ALL();
+    }
+
+    QString proximo(int largura) { return QString::number(++n_).rightJustified(largura, u'0'); }
+
+    QList<Salvamento> salvamentos();
+
+    // The screens' tables, as the program opens them at start.
+    static void abreTudo() { OPEN_FILES(ALIASES_ABERTURA()); }
+
+private:
+    int n_ = 100;
+};
+
+// ---------------------------------------------------------------------------
+// Instalments (receivables and payables)
+
+// One open instalment of 100.00: a receivable of customer 000002, a payable
+// of supplier 000001.
+QString novaParcela(const fin::Lado& s, const QString& codigo) {
+    const QString p = s.prefixo + u'_';
+    QVariantMap v{{p + "Codigo", codigo}, {p + "Venc", kHoje}, {p + "Emis", kHoje}, {p + "Valor", 100.0},
+                  {p + "VPago", 0.0},     {p + "ACRE", 0.0},   {p + "DESC", 0.0},   {p + "Can", "N"},
+                  {p + "PAR", 1},         {p + "NPAR", 1}};
+    if (s.receber) {
+        v.insert("REC_CodCli", "000002");
+        v.insert("REC_Mod", "C");
+    } else {
+        v.insert("PAG_CODFOR", "000001");
+    }
+    OPEN_FILES({s.prefixo});
+    engine::Table& t = engine::areas().area(s.prefixo);
+    EXPECT_TRUE(t.append());
+    for (auto it = v.begin(); it != v.end(); ++it) t.setValue(it.key(), it.value());
+    t.commit();
+    t.unlock();
+    CLOSE_ALL();
+    return codigo;
+}
+
+bool naParcela(const fin::Lado* s, const QString& codigo,
+               const std::function<void(fin::Livro&, const fin::Parcela&, fin::Avisos&)>& f) {
+    fin::Avisos av;
+    return fin::executaLivro(
+               [&](fin::Livro& l) { f(l, fin::leParcela(*s, fin::achaParcela(l, *s, codigo)), av); }, av)
+        .ok;
+}
+
+// The other station's "Alterar" stores 120.00.
+Outra parcelaAlterada(const fin::Lado* s) {
+    return {"valor 120,00 gravado lá", [s](const QString& c) {
+                return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
+                    fin::Parcela n = p;
+                    n.valor = 120;
+                    fin::alteraParcela(l, *s, n, av);
+                });
+            }};
+}
+
+QList<Outra> parcelaFechada(const fin::Lado* s) {
+    return {{"quitada lá",
+             [s](const QString& c) {
+                 return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
+                     fin::Quitacao q;
+                     q.valor = p.valor;
+                     q.pag.valor = p.saldo();
+                     q.pag.data = kHoje;
+                     q.pagoLido = p.pago;
+                     fin::quitaParcela(l, *s, p.codigo, q, av);
+                 });
+             }},
+            {"cancelada lá", [s](const QString& c) {
+                 return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
+                     fin::cancelaParcela(l, *s, p.codigo, av);
+                 });
+             }}};
+}
+
+// "Quitar" or "Alterar" of one instalment from its ledger screen, with a
+// surcharge typed.
+Salvamento parcela(const fin::Lado* s, const char* nome, const char* botao, const QStringList& tabelas,
+                   const std::function<QString(int)>& codigo) {
+    return {nome,
+            [s, codigo] { return novaParcela(*s, codigo(10)); },
+            s->prefixo,
+            1,
+            [](const QString& c) { return c; },
+            tabelas,
+            [s, botao](const QString& cod, const Enquanto& enquanto, bool digita) {
+                roteiro().onDialogOnce(s->receber ? "fManut_REC" : "fManut_PAG", [&](kit::Dialog& d) {
+                    if (!escolhe(d.browse("GRID"), cod)) ADD_FAILURE() << "instalment not listed";
+                    d.press(botao);
+                    d.press("Fechar");
+                });
+                roteiro().onDialogOnce(s->receber ? "fDados_REC" : "fDados_PAG", [&](kit::Dialog& d) {
+                    enquanto();
+                    if (digita) {
+                        d.enter("ACRE", 5.0);
+                        d.next();
+                    }
+                    d.press("Acao");
+                    if (d.isOpen()) d.press("Fechar");
+                });
+                s->receber ? MANUT_REC() : MANUT_PAG();
+            },
+            s->prefixo + "_ACRE",
+            "5",
+            parcelaAlterada(s),
+            parcelaFechada(s)};
+}
+
+// ---------------------------------------------------------------------------
+// Purchase orders
+
+pdc::Cabecalho cabecalhoPedido(const QString& codigo, const QString& doc) {
+    return {codigo, kHoje, kHoje, kHoje, doc, "000001"};
+}
+
+QString novoPedido() {
+    pdc::Cabecalho c = cabecalhoPedido(QString(), "DOC-A");
+    bool trocou = false;
+    Relato rel;
+    EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
+    QString seq = "000";
+    EXPECT_TRUE(pdc::incluiItem(c.codigo, "1", 2, 50, seq).ok);
+    CLOSE_ALL();
+    return c.codigo;
+}
+
+pdc::Faturamento aVista() {
+    pdc::Faturamento f;
+    f.forma = "V";
+    f.dFat = kHoje;
+    f.dEnt = kHoje;
+    f.doc = "DOC-A";
+    return f;
+}
+
+// "Faturar Pedido" of a continued order, cash, with a surcharge typed.
+Salvamento faturamento() {
+    return {"Pedido de Compra: Faturar Pedido (a vista)",
+            novoPedido,
+            "PDC",
+            1,
+            [](const QString& c) { return c; },
+            {"PDC", "IPC", "PAG", "FLU", "PRO", "MMC"},
+            [](const QString& codigo, const Enquanto& enquanto, bool digita) {
+                roteiro().onDialogOnce("fManut_PDC", [&](kit::Dialog& m) {
+                    m.setValue("ORDEM", 6);  // by code
+                    if (!escolhe(m.browse("GRID"), codigo)) ADD_FAILURE() << "order not listed";
+                    m.press("Continuar");
+                    m.press("Fechar");
+                });
+                roteiro().onDialogOnce("fDados_PDC", [&](kit::Dialog& d) {
+                    d.press("Faturar Pedido");
+                    if (d.isOpen()) d.press("Fechar");
+                });
+                roteiro().onDialogOnce("fForma_PagamentoPDC", [](kit::Dialog& d) { d.press("A Vista"); });
+                roteiro().onDialogOnce("fFinaliza_PDCVista", [&](kit::Dialog& d) {
+                    enquanto();
+                    if (digita) d.enter("PDC_Acre", 1.0);
+                    d.press("Confirmar");
+                    if (d.isOpen()) d.press("Fechar");
+                });
+                MANUT_PDC();
+            },
+            "PDC_Acre",
+            "1",
+            Outra{"documento DOC-B gravado lá",
+                  [](const QString& c) {
+                      Relato rel;
+                      return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel).ok;
+                  }},
+            {{"faturado lá",
+              [](const QString& c) {
+                  Relato rel;
+                  return pdc::fatura(c, aVista(), false, rel).ok;
+              }},
+             {"faturado e recebido lá",
+              [](const QString& c) {
+                  Relato rel;
+                  return pdc::fatura(c, aVista(), true, rel).ok;
+              }},
+             {"cancelado lá", [](const QString& c) {
+                  Relato rel;
+                  return pdc::cancela(c, rel).ok;
+              }}}};
+}
+
+// ---------------------------------------------------------------------------
+// Sales
+
+QString novaVenda() {
+    doc::Cabecalho c{QString(), kHoje, "000001", "0001"};
+    bool trocou = false;
+    Relato rel;
+    EXPECT_TRUE(doc::novoCabecalho(doc::PERFIL_VENDA(), c, trocou, rel).ok);
+    QString seq = "000";
+    bool achou = true;
+    EXPECT_TRUE(doc::incluiLinha(doc::PERFIL_VENDA(), c.codigo, doc::Linha{"1", 1, 10}, seq, achou).ok);
+    CLOSE_ALL();
+    return c.codigo;
+}
+
+QList<Outra> vendaFechada() {
+    return {{"finalizada lá",
+             [](const QString& c) {
+                 doc::Pedido p;
+                 p.forma = "V";
+                 p.data = kHoje;
+                 p.dataDocumento = kHoje;
+                 p.codCli = "000001";
+                 p.codVen = "0001";
+                 p.total = doc::totalDocumento(doc::PERFIL_VENDA(), c);
+                 Relato rel;
+                 return doc::finaliza(doc::PERFIL_VENDA(), c, p, rel).ok;
+             }},
+            {"cancelada lá", [](const QString& c) {
+                 Relato rel;
+                 return doc::cancela(doc::PERFIL_VENDA(), c, rel).ok;
+             }}};
+}
+
+// The sale screen's dialog on a sale, opened by `botao`.
+void naVenda(const QString& codigo, const char* botao, const std::function<void(kit::Dialog&)>& f) {
+    roteiro().onDialogOnce("fManut_VB", [&](kit::Dialog& m) {
+        if (!escolhe(m.browse("GRID"), codigo)) ADD_FAILURE() << "sale not listed";
+        roteiro().onDialogOnce("fDados_VB", [&](kit::Dialog& d) {
+            f(d);
+            if (d.isOpen()) d.press("Fechar");
+        });
+        m.press(botao);
+        m.press("Fechar");
+    });
+    MANUT_VB();
+}
+
+QString chaveVenda(const QString& c) { return "V" + c; }
+
+Salvamento cabecalhoVenda() {
+    return {"Vendas: Alterar Cabec.",
+            novaVenda,
+            "VB",
+            1,
+            chaveVenda,
+            {"VB", "IVB"},
+            [](const QString& codigo, const Enquanto& enquanto, bool digita) {
+                naVenda(codigo, "Alterar Cabec.", [&](kit::Dialog& d) {
+                    enquanto();
+                    if (digita) d.enter("VB_CodVen", "2");
+                    d.press("Gravar");
+                });
+            },
+            "VB_CodVen",
+            "0002",
+            Outra{"cliente 000002 gravado lá",
+                  [](const QString& c) {
+                      Relato rel;
+                      return doc::alteraCabecalho(doc::PERFIL_VENDA(), {c, kHoje, "000002", "0001"}, rel).ok;
+                  }},
+            vendaFechada()};
+}
+
+// "Continuar": an item typed and included, or the listed one deleted.
+Salvamento itemVenda(bool inclui) {
+    return {inclui ? "Vendas: Continuar, Incluir Item" : "Vendas: Continuar, Excluir Item",
+            novaVenda,
+            "VB",
+            1,
+            chaveVenda,
+            {"VB", "IVB", "PRO", "MMC"},
+            [inclui](const QString& codigo, const Enquanto& enquanto, bool) {
+                naVenda(codigo, "Continuar", [&](kit::Dialog& d) {
+                    enquanto();
+                    if (inclui) {
+                        d.enter("cCodPro", "2");
+                        d.enter("nQuant", 1.0);
+                        d.press("Incluir Item(F2)");
+                    } else {
+                        d.browse("GRID").select(0);
+                        d.press("Excluir");
+                    }
+                });
+            },
+            QString(),
+            QString(),
+            std::nullopt,
+            vendaFechada()};
+}
+
+// The customer chosen in the payment dialogs ("Escolha um Cliente"), as the
+// chooser saves it.
+Salvamento clienteDoPagamento() {
+    return {"Vendas: Finalizar, Escolha um Cliente",
+            novaVenda,
+            "VB",
+            1,
+            chaveVenda,
+            {"VB"},
+            [](const QString& codigo, const Enquanto& enquanto, bool) {
+                enquanto();
+                CONFERE(doc::gravaCliente(doc::PERFIL_VENDA(), codigo, "000002",
+                                          "Não Encontrei a Venda para gravar o Cliente"));
+            },
+            QString(),
+            QString(),
+            std::nullopt,
+            vendaFechada()};
+}
+
+// ---------------------------------------------------------------------------
+// Quotes and consigned sales
+
+QString novoOrcamento(const orc::Tipo& t, double preco) {
+    orc::Cabecalho c{QString(), kHoje, kHoje.addDays(10), "000001", "0001"};
+    bool trocou = false;
+    Relato rel;
+    EXPECT_TRUE(orc::novoCabecalho(t, c, trocou, rel).ok);
+    QString seq = orc::sequenciaAtual(t, c.codigo);
+    EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{"1", 3, preco}, seq).ok);
+    CLOSE_ALL();
+    return c.codigo;
+}
+
+QList<Outra> orcamentoFechado(const orc::Tipo* t) {
+    return {{"cancelado lá",
+             [t](const QString& c) {
+                 Relato rel;
+                 return orc::cancela(*t, c, rel).ok;
+             }},
+            {"transformado lá", [t](const QString& c) {
+                 doc::Transformado out;
+                 return orc::transforma(*t, c, kHoje, out).ok;
+             }}};
+}
+
+// The record number of the first line of a quote, read in this process.
+int linhaDoOrcamento(const orc::Tipo& t, const QString& codigo) {
+    engine::Table& it = AREA(t.linha);
+    it.clearScope();
+    it.setOrder(1);
+    return it.seek(codigo) ? it.recNo() : 0;
+}
+
+// The quote screen's dialog on a quote, "Continuar".
+void noOrcamento(const orc::Tipo& t, const QString& codigo, const std::function<void(kit::Dialog&)>& f) {
+    const bool vco = t.pre == u"VCO";
+    roteiro().onDialogOnce(vco ? "fManut_VCO" : "fManut_ORC", [&](kit::Dialog& m) {
+        if (!escolhe(m.browse("GRID"), codigo)) ADD_FAILURE() << "quote not listed";
+        roteiro().onDialogOnce(vco ? "fDados_VCO" : "fDados_ORC", [&](kit::Dialog& d) {
+            f(d);
+            if (d.isOpen()) d.press("Fechar");
+        });
+        m.press("Continuar");
+        m.press("Fechar");
+    });
+    vco ? MANUT_VCO() : MANUT_ORC();
+}
+
+// "Alterar Quantidade" of a consigned sale's line (3 units): the dialog
+// proposes 1, and 2 is typed.
+Salvamento quantidadeConsignada() {
+    const orc::Tipo* t = &orc::CONSIGNADA();
+    return {
+        "Vendas Consignadas: Continuar, Alterar Quantidade",
+        [] { return novoOrcamento(orc::CONSIGNADA(), 10); },
+        t->linha,
+        1,
+        [](const QString& c) { return c; },
+        {t->pre, t->linha, "PRO"},
+        [t](const QString& codigo, const Enquanto& enquanto, bool digita) {
+            noOrcamento(*t, codigo, [&](kit::Dialog& d) {
+                d.browse("GRID").select(0);
+                roteiro().onDialogOnce("fAlteraQuantPro", [&](kit::Dialog& q) {
+                    enquanto();
+                    if (digita) q.enter("Nova", 2.0);
+                    q.press("Gravar");
+                    if (q.isOpen()) q.press("Fechar");
+                });
+                d.press("AlterarQ");
+            });
+        },
+        t->campoLinha("Quant"),
+        "2",
+        Outra{"quantidade 5 gravada lá",
+              [t](const QString& c) { return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5).ok; }},
+        orcamentoFechado(t)};
+}
+
+// "Atualizar Preços" of a quote whose line (8.00) is below the product's
+// price (10.00).
+Salvamento precosOrcamento() {
+    const orc::Tipo* t = &orc::ORCAMENTO();
+    return {"Orçamentos: Continuar, Atualizar Preços",
+            [] { return novoOrcamento(orc::ORCAMENTO(), 8); },
+            t->linha,
+            1,
+            [](const QString& c) { return c; },
+            {t->pre, t->linha},
+            [t](const QString& codigo, const Enquanto& enquanto, bool) {
+                noOrcamento(*t, codigo, [&](kit::Dialog& d) {
+                    enquanto();
+                    roteiro().answer(true);
+                    d.press("Precos");
+                });
+            },
+            QString(),
+            QString(),
+            std::nullopt,
+            orcamentoFechado(t)};
+}
+
+// ---------------------------------------------------------------------------
+// Registers
+
+QString novaVisita(const QString& codigo) {
+    OPEN_FILES({"AVI"});
+    engine::Table& t = engine::areas().area("AVI");
+    EXPECT_TRUE(t.append());
+    t.setValue("AVI_Codigo", codigo);
+    t.setValue("AVI_Data", kHoje);
+    t.setValue("AVI_Hora", "08:00");
+    t.setValue("AVI_CodCli", "000001");
+    t.setValue("AVI_CodVen", "0001");
+    t.setValue("AVI_Situ", "P");
+    t.setValue("AVI_OBS", "LEVAR CATALOGO");
+    t.commit();
+    t.unlock();
+    CLOSE_ALL();
+    return codigo;
+}
+
+// "Alterar" of a visit from the visit schedule, with another hour typed.
+Salvamento visita(const std::function<QString(int)>& codigo) {
+    return {"Agendamento de Visitas: Alterar",
+            [codigo] { return novaVisita(codigo(10)); },
+            "AVI",
+            1,
+            [](const QString& c) { return c; },
+            {"AVI"},
+            [](const QString& cod, const Enquanto& enquanto, bool digita) {
+                if (!FILTRA_CODAVI(cod)) ADD_FAILURE() << "visit not listed";
+                roteiro().onDialogOnce("fDados_AVI", [&](kit::Dialog& d) {
+                    enquanto();
+                    if (digita) d.enter("AVI_Hora", "09:00");
+                    d.press("Gravar");
+                    if (d.isOpen()) d.press("Fechar");
+                });
+                DADOS_AVI("Alterar");
+            },
+            "AVI_Hora",
+            "09:00",
+            Outra{"observação gravada lá",
+                  [](const QString& c) {
+                      return gravaNaLinha("AVI", 1, c, {{"AVI_OBS", "LEVAR AMOSTRAS"}});
+                  }},
+            {{"cancelada lá",
+              [](const QString& c) {
+                  return gravaNaLinha("AVI", 1, c, {{"AVI_Situ", "C"}});
+              }},
+             {"excluída lá", [](const QString& c) { return apagaLinha("AVI", 1, c); }}}};
+}
+
+QString novoCliente(const QString& codigo) {
+    reg::Valores v{{"CLI_Codigo", codigo}, {"CLI_Nome", "CLIENTE " + codigo}};
+    OPEN_FILES(ALIASES_ABERTURA());
+    const Resultado r = GRAVA_CLI("Incluir", v);
+    EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
+    CLOSE_ALL();
+    return v.value("CLI_Codigo").toString();
+}
+
+// "Alterar" of a customer from its register, with an address typed.
+Salvamento cliente(const std::function<QString(int)>& codigo) {
+    return {"Clientes: Alterar",
+            [codigo] { return novoCliente(codigo(6)); },
+            "CLI",
+            1,
+            [](const QString& c) { return c; },
+            {"CLI"},
+            [](const QString& cod, const Enquanto& enquanto, bool digita) {
+                engine::Table& t = AREA("CLI");
+                t.clearScope();
+                t.setOrder(1);
+                if (!t.seek(cod)) ADD_FAILURE() << "customer not found";
+                roteiro().onDialogOnce("fDados_CLI", [&](kit::Dialog& d) {
+                    enquanto();
+                    if (digita) d.enter("CLI_Ender", "RUA DAQUI");
+                    d.press("Gravar");
+                    if (d.isOpen()) d.press("Fechar");
+                });
+                DADOS_CLI("Alterar");
+            },
+            "CLI_Ender",
+            "RUA DAQUI",
+            Outra{"telefone gravado lá",
+                  [](const QString& c) {
+                      return gravaNaLinha("CLI", 1, c, {{"CLI_Fone1", "2222-2222"}});
+                  }},
+            {{"excluído lá",
+              [](const QString& c) {
+                  reg::Valores sai{{"CLI_Codigo", c}};
+                  return GRAVA_CLI("Excluir", sai).ok;
+              }},
+             {"excluído e o código dado a outro lá", [](const QString& c) {
+                  reg::Valores sai{{"CLI_Codigo", c}};
+                  reg::Valores entra{{"CLI_Codigo", c}, {"CLI_Nome", "OUTRA PESSOA"}};
+                  return GRAVA_CLI("Excluir", sai).ok && GRAVA_CLI("Incluir", entra).ok &&
+                         entra.value("CLI_Codigo").toString() == c;
+              }}}};
+}
+
+// ---------------------------------------------------------------------------
+// Stock movements
+
+QVariantMap produto(const QString& codigo, const QString& descricao) {
+    return {{"PRO_Codigo", PROCOD(codigo)},
+            {"PRO_Desc", descricao},
+            {"PRO_Quant", 100.0},
+            {"PRO_PVenda", 10.0},
+            {"PRO_PCusto", 5.0},
+            {"PRO_Margem", 100.0},
+            {"PRO_AI", "A"},
+            {"PRO_Unid", "UN"}};
+}
+
+// "Entrada no Estoque" (sale price editable) or "Saída no Estoque" of 2
+// units of a product; an entry may type a new sale price.
+Salvamento movimento(bool entrada, const std::function<QString(int)>& codigo) {
+    return {entrada ? "Movimentação Estoque: Entrada" : "Movimentação Estoque: Saída",
+            [codigo] {
+                const QString c = PROCOD(codigo(4));
+                EXPECT_TRUE(acrescentaLinha("PRO", produto(c, "PRODUTO " + c)));
+                return c;
+            },
+            "PRO",
+            1,
+            [](const QString& c) { return c; },
+            {"PRO", "MMC", "FLU"},
+            [entrada](const QString& cod, const Enquanto& enquanto, bool digita) {
+                roteiro().onDialogOnce(entrada ? "fEntrada_Estq" : "fSaida_Estq", [&](kit::Dialog& d) {
+                    d.enter("cCodPro", cod);
+                    d.next();
+                    d.enter("nQuant", 2.0);
+                    d.next();
+                    enquanto();
+                    if (digita) d.enter("nPVenda", 15.0);
+                    d.press("Gravar");
+                    d.press("Fechar");
+                });
+                entrada ? ENTRADA_ESTQ() : SAIDA_ESTQ();
+            },
+            entrada ? "PRO_PVenda" : "",
+            entrada ? "15" : "",
+            entrada ? std::optional<Outra>(Outra{"preço 12,00 gravado lá",
+                                                 [](const QString& c) {
+                                                     return gravaNaLinha("PRO", 1, c, {{"PRO_PVenda", 12.0}});
+                                                 }})
+                    : std::nullopt,
+            {{"inativado lá",
+              [](const QString& c) {
+                  return gravaNaLinha("PRO", 1, c, {{"PRO_AI", "I"}});
+              }},
+             {"excluído e o código dado a outro lá", [](const QString& c) {
+                  return apagaLinha("PRO", 1, c) && acrescentaLinha("PRO", produto(c, "OUTRO PRODUTO"));
+              }}}};
+}
+
+}  // namespace
+
+// The census: one row per save of a row a dialog showed. A save added
+// later adds its row here.
+QList<Salvamento> OutraEstacaoNoMeio::salvamentos() {
+    const auto codigo = [this](int largura) { return proximo(largura); };
+    return {
+        parcela(&fin::RECEBER(), "Contas a Receber: Quitar", "Quitar", {"REC", "RRE", "FLU", "CCV"}, codigo),
+        parcela(&fin::PAGAR(), "Contas a Pagar: Quitar", "Quitar", {"PAG", "PPA", "FLU"}, codigo),
+        parcela(&fin::RECEBER(), "Contas a Receber: Alterar", "Alterar", {"REC"}, codigo),
+        parcela(&fin::PAGAR(), "Contas a Pagar: Alterar", "Alterar", {"PAG"}, codigo),
+        faturamento(),
+        cabecalhoVenda(),
+        itemVenda(true),
+        itemVenda(false),
+        clienteDoPagamento(),
+        quantidadeConsignada(),
+        precosOrcamento(),
+        visita(codigo),
+        cliente(codigo),
+        movimento(true, codigo),
+        movimento(false, codigo),
+    };
+}
+
+TEST_F(OutraEstacaoNoMeio, NadaDesfeitoSemAvisoENadaGravadoEmLinhaRecusada) {
+    for (const Salvamento& g : salvamentos()) {
+        QList<std::pair<Outra, bool>> casos;  // what the other station does; a state refused on opening
+        if (g.valor) casos << std::make_pair(*g.valor, false);
+        for (const Outra& e : g.estados) casos << std::make_pair(e, true);
+        for (const auto& [outra, recusado] : casos)
+            for (bool digita : {false, true}) {
+                if (digita && g.campoDigitado.isEmpty()) continue;
+                SCOPED_TRACE(std::string(g.nome) + " / " + outra.nome +
+                             (digita ? " / digitado" : " / intocado"));
+                const QString codigo = g.prepara();
+                const QString chave = g.chave(codigo);
+                abreTudo();
+                script->clear();
+                bool foi = false, chamado = false;
+                Campos antes, depois;
+                QList<QStringList> tabelasDepois;
+                int avisosAntes = 0;
+                const Enquanto enquanto = [&] {
+                    chamado = true;
+                    antes = linhaDe(g.alias, g.ordem, chave);
+                    foi = emEstacoes(1, [&](int) {
+                              CLOSE_ALL();
+                              abreTudo();
+                              return outra.faz(codigo) ? 0 : 1;
+                          }) == std::vector<int>{0};
+                    depois = linhaDe(g.alias, g.ordem, chave);
+                    tabelasDepois = conteudos(g.tabelas);
+                    avisosAntes = int(script->messages().size());
+                };
+                g.salva(codigo, enquanto, digita);
+                CLOSE_ALL();
+                EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+                if (!chamado || !foi) {
+                    ADD_FAILURE() << (chamado ? "the other station's work did not go through"
+                                              : "the dialog did not open");
+                    continue;
+                }
+                QStringList ditos;
+                for (int i = avisosAntes; i < script->messages().size(); ++i)
+                    ditos << script->messages()[i].text;
+                const std::string contado = ditos.join(" | ").toStdString();
+                const bool nadaGravado = conteudos(g.tabelas) == tabelasDepois;
+                if (recusado) {
+                    EXPECT_TRUE(nadaGravado)
+                        << "written into a row the dialog refuses on opening; told: " << contado;
+                    EXPECT_FALSE(ditos.isEmpty()) << "the refusal was not told";
+                    continue;
+                }
+                if (nadaGravado) {
+                    // What was typed here and not written is said.
+                    if (digita) {
+                        EXPECT_FALSE(ditos.isEmpty()) << "the typed value not written, nothing told";
+                    }
+                    continue;
+                }
+                const Campos fim = linhaDe(g.alias, g.ordem, chave);
+                for (auto it = depois.begin(); it != depois.end(); ++it) {
+                    if (antes.value(it.key()) != it.value()) {
+                        EXPECT_EQ(fim.value(it.key()), it.value())
+                            << it.key().toStdString()
+                            << " stored by the other station was undone; told: " << contado;
+                    }
+                }
+                if (digita) {
+                    EXPECT_EQ(fim.value(g.campoDigitado.toUpper()), g.digitado) << "the typed field";
+                }
+            }
+    }
+}
