@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -149,11 +150,15 @@ struct TituloModo {
 
 // The title of `m` in `tabela`; a mode that opens the dialog with no title
 // there is the dialog's fault, refused before anything shows.
-template <class M, std::size_t N>
-QString tituloDe(const TituloModo<M> (&tabela)[N], M m) {
+template <class M>
+QString tituloDe(std::span<const TituloModo<M>> tabela, M m) {
     for (const TituloModo<M>& t : tabela)
         if (t.modo.modo() == m.modo()) return QString::fromUtf16(t.titulo.data(), qsizetype(t.titulo.size()));
     throw std::logic_error("no title for mode " + std::string(textoModo(m)));
+}
+template <class M, std::size_t N>
+QString tituloDe(const TituloModo<M> (&tabela)[N], M m) {
+    return tituloDe(std::span<const TituloModo<M>>(tabela), m);
 }
 
 }  // namespace reg

@@ -158,10 +158,7 @@ void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela) {
     Estado s;
     s.modo = modo.modo();
     s.tela = tela;
-    const QString titulo = modo == reg::Modo::Consultar      ? x.tituloConsulta
-                           : modo == reg::Modo::AlterarCabec ? x.tituloCabecalho
-                                                             : x.tituloInclusao;
-    kit::Dialog d(x.dialogo, titulo);
+    kit::Dialog d(x.dialogo, reg::tituloDe(x.titulos, modo));
     if (x.situacaoNoTopo)
         d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label).visible(false);
     camposCabecalho(d, x, s);

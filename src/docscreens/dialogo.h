@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <span>
 
 #include "docscreens/dados.h"
 #include "docscreens/pagamento.h"
@@ -17,7 +18,7 @@ namespace tdoc {
 struct TelaDados {
     const doc::Perfil* perfil = nullptr;
     QString dialogo;                                          // "fDados_VB"
-    QString tituloConsulta, tituloCabecalho, tituloInclusao;  // by mode
+    std::span<const reg::TituloModo<ModoDocumento>> titulos;  // every mode that shows the dialog
     TextosAbertura abertura;
     QString perguntaCancela, sucessoCancela;
     QString tituloObs;

@@ -375,10 +375,7 @@ void dadosOrcamento(const TelaOrcamento& x, ModoOrcamento modo, filtro::Tela* te
     s.modo = modo.modo();
     s.tela = tela;
     const bool transformar = modo == reg::Modo::Transformar;
-    const QString titulo = modo == reg::Modo::Consultar      ? x.tituloConsulta
-                           : modo == reg::Modo::AlterarCabec ? x.tituloCabecalho
-                           : transformar                     ? x.tituloTransformar
-                                                             : x.tituloInclusao;
+    const QString titulo = reg::tituloDe(x.titulos, modo);
     kit::Dialog d(x.dialogo, titulo);
     auto situacao = [&] {
         d.field(QStringLiteral("Situacao"), QString(), kit::FieldKind::Label)

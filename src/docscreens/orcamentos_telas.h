@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <span>
 
 #include "docscreens/tela.h"
 #include "documents/orcamentos.h"
@@ -43,8 +44,8 @@ struct TelaOrcamento {
     bool obsCortaExcesso = false;       // notes over 300 characters are cut, not refused
 
     // The data dialog.
-    QString dialogo;  // "fDados_ORC"
-    QString tituloInclusao, tituloConsulta, tituloCabecalho, tituloTransformar;
+    QString dialogo;                                          // "fDados_ORC"
+    std::span<const reg::TituloModo<ModoOrcamento>> titulos;  // every mode that shows the dialog
     // The header fields' ids are this prefix and the field's name ("Codigo",
     // "Data", "Prazo", "CodCli", "CodVen"; "Valid" and "Campo1".. when the
     // kind has service lines; "DTVB" for a consigned sale).

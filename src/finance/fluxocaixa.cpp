@@ -78,8 +78,9 @@ void DADOS_FLUXOCAIXA(ModoFLU modo, kit::Browse* grid) {
         if (!grid || grid->rowCount() == 0 || t.eof()) return;  // nothing to delete
         recno = t.recNo();
     }
-    const QString titulo = excluir ? QStringLiteral("Exclusão de Lançamento de Caixa")
-                                   : QStringLiteral("Incluir Lançamento de Caixa");
+    static constexpr reg::TituloModo<ModoFLU> titulos[] = {{"Incluir", u"Incluir Lançamento de Caixa"},
+                                                           {"Excluir", u"Exclusão de Lançamento de Caixa"}};
+    const QString titulo = reg::tituloDe(titulos, modo);
     kit::Dialog d(QStringLiteral("fDados_FluxoCaixa"), titulo);
     d.heading(titulo);
     d.field("FLU_Data", "Data", kit::FieldKind::Date).value(QDate::currentDate()).required();

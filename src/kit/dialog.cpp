@@ -342,20 +342,36 @@ protected:
 };
 
 // Watches the field widgets: focus changes run the checks, Enter and Tab
-// move on, F-keys reach the hot keys of the field and the dialog.
+// move on, F-keys reach the hot keys of the field and the dialog. It also
+// watches the parts Qt hands a field's clicks and keys to (a notes field's
+// or a grid's viewport, a spin box's text, a combo's list): those count as
+// the user's touches of the field, nothing more.
 class FieldWatcher : public QObject {
 public:
     FieldWatcher(Dialog::Impl* d, QObject* parent) : QObject(parent), d(d) {}
+    // `w`, the widget of field or grid `id`, and every part of it.
+    void watch(QWidget* w, const QString& id) {
+        w->setProperty("kitField", id);
+        w->installEventFilter(this);
+        // A combo's list is made when first shown: made now, so it is watched too.
+        if (auto* cb = qobject_cast<QComboBox*>(w)) cb->view();
+        for (QWidget* part : w->findChildren<QWidget*>()) part->installEventFilter(this);
+    }
     bool eventFilter(QObject* obj, QEvent* ev) override {
-        const QString id = obj->property("kitField").toString();
+        QObject* campo = obj;
+        while (campo && !campo->property("kitField").isValid()) campo = campo->parent();
+        if (!campo) return false;
+        const QString id = campo->property("kitField").toString();
         if (id.isEmpty()) return false;
         switch (ev->type()) {
             case QEvent::FocusIn:
                 // The click that brings the focus in is the entry, not a move within.
-                clicando_ = static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason ? obj : nullptr;
+                if (campo == obj)
+                    clicando_ =
+                        static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason ? obj : nullptr;
                 break;
             case QEvent::MouseButtonPress:
-                if (clicando_ != obj) d->tocou(id);
+                if (clicando_ != campo) d->tocou(id);
                 clicando_ = nullptr;
                 break;
             case QEvent::KeyPress:
@@ -366,6 +382,7 @@ public:
             default:
                 break;
         }
+        if (campo != obj) return false;  // a part of the field: its touches only
         if (ev->type() == QEvent::FocusIn) {
             d->onFocusIn(id);
         } else if (ev->type() == QEvent::KeyPress) {
@@ -1051,8 +1068,7 @@ QWidget* Dialog::Impl::buildField(Field::Impl& f, QWidget* parent) {
         w->setAccessibleName(f.caption.isEmpty() && f.kind != FieldKind::Label ? fieldName(f)
                                                                                : plain(f.caption));
     if (f.font && f.kind != FieldKind::Check && f.kind != FieldKind::Radio) w->setFont(*f.font);
-    w->setProperty("kitField", f.id);
-    w->installEventFilter(watcher);
+    watcher->watch(w, f.id);
     f.w = w;
     return w;
 }
@@ -1190,8 +1206,7 @@ void Dialog::Impl::layEntries(const QList<QVBoxLayout*>& pageLayouts) {
                 QWidget* gw = e.grid->widget();
                 gw->setObjectName(e.id);
                 gw->setAccessibleName(e.id);
-                gw->setProperty("kitField", e.id);
-                gw->installEventFilter(qd->findChild<FieldWatcher*>());
+                qd->findChild<FieldWatcher*>()->watch(gw, e.id);
                 target->addWidget(gw, 1);
                 e.grid->refresh();
                 row = nullptr;

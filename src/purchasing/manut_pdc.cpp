@@ -266,11 +266,12 @@ bool selecionaPedido(Aberto& a, filtro::Tela* tela, engine::Table& pdcT) {
     return true;
 }
 
-QString tituloPDC(ModoPDC modo) {
-    return modo == reg::Modo::AlterarCabec ? S("Alteração de Cabeçalho de Pedido de Compra de Fornecedores")
-           : modo == reg::Modo::Consultar  ? S("Consulta de Pedido de Compra de Fornecedor")
-                                           : S("Inclusão de Pedido de Compra de Fornecedores");
-}
+// "Cancelar" shows no dialog.
+constexpr reg::TituloModo<ModoPDC> kTitulosPDC[] = {
+    {"Novo", u"Inclusão de Pedido de Compra de Fornecedores"},
+    {"Continuar", u"Inclusão de Pedido de Compra de Fornecedores"},
+    {"Consultar", u"Consulta de Pedido de Compra de Fornecedor"},
+    {"Alterar_Cabec", u"Alteração de Cabeçalho de Pedido de Compra de Fornecedores"}};
 
 void camposCabecalho(kit::Dialog& d, bool novo) {
     d.field("_SITU", QString(), kit::FieldKind::Label);
@@ -465,7 +466,7 @@ void DADOS_PDC(ModoPDC modo, filtro::Tela* tela) {
     engine::Table& pdcT = reg::T("PDC");
     if (modo != reg::Modo::Novo && !selecionaPedido(a, tela, pdcT)) return;
     const bool novo = modo == reg::Modo::Novo;
-    kit::Dialog d("fDados_PDC", tituloPDC(modo));
+    kit::Dialog d("fDados_PDC", reg::tituloDe(kTitulosPDC, modo));
     engine::Table& ipc = reg::T("IPC");
     camposCabecalho(d, novo);
     camposItens(d, ipc);

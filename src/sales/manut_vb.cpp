@@ -185,9 +185,12 @@ const tdoc::TelaDados& telaVenda() {
         tdoc::TelaDados t;
         t.perfil = &P();
         t.dialogo = QStringLiteral("fDados_VB");
-        t.tituloConsulta = QStringLiteral("Consulta de Venda");
-        t.tituloCabecalho = QStringLiteral("Alteração de Cabeçalho");
-        t.tituloInclusao = QStringLiteral("Inclusão de Venda");
+        static constexpr reg::TituloModo<tdoc::ModoDocumento> titulos[] = {
+            {"Nova", u"Inclusão de Venda"},
+            {"Continuar", u"Inclusão de Venda"},
+            {"Consultar", u"Consulta de Venda"},
+            {"Alterar_Cabec", u"Alteração de Cabeçalho"}};
+        t.titulos = titulos;
         // Opening a sale: what is said when it cannot be.
         t.abertura = {
             QStringLiteral("cancelar uma venda é necessário selecionar a venda que deseja cancelar"),

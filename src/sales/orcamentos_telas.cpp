@@ -71,10 +71,13 @@ const Textos& TX_ORC() {
         x.modoNovo = "Novo";
         x.caixas = {QStringLiteral("Abertos"), QStringLiteral("Cancelados"),
                     QStringLiteral("Transf. em Venda")};
-        x.tituloInclusao = QStringLiteral("Inclusão de Orçamento");
-        x.tituloConsulta = QStringLiteral("Consulta de Orçamento");
-        x.tituloCabecalho = QStringLiteral("Alteração de Cabeçalho");
-        x.tituloTransformar = QStringLiteral("Transformar Orçamento em Venda");
+        static constexpr reg::TituloModo<tdoc::ModoOrcamento> titulos[] = {
+            {"Novo", u"Inclusão de Orçamento"},
+            {"Continuar", u"Inclusão de Orçamento"},
+            {"Consultar", u"Consulta de Orçamento"},
+            {"Alterar_Cabec", u"Alteração de Cabeçalho"},
+            {"Transformar", u"Transformar Orçamento em Venda"}};
+        x.titulos = titulos;
         x.situacoes = {QStringLiteral("Orçamento Cancelado"), QStringLiteral("Orçamento Ativo"),
                        QStringLiteral("Transformado em Venda, Venda:")};
         const QString o = QStringLiteral("orçamento de venda");
@@ -132,10 +135,13 @@ const Textos& TX_VCO() {
         x.modoNovo = "Nova";
         x.caixas = {QStringLiteral("Abertas"), QStringLiteral("Canceladas"),
                     QStringLiteral("Transf.em Venda")};
-        x.tituloInclusao = QStringLiteral("Inclusão de Venda Consignada");
-        x.tituloConsulta = QStringLiteral("Consulta de Venda Consignada");
-        x.tituloCabecalho = QStringLiteral("Alteração de Cabeçalho de Venda Consignada");
-        x.tituloTransformar = QStringLiteral("Transformar Venda Consignada em Venda");
+        static constexpr reg::TituloModo<tdoc::ModoOrcamento> titulos[] = {
+            {"Nova", u"Inclusão de Venda Consignada"},
+            {"Continuar", u"Inclusão de Venda Consignada"},
+            {"Consultar", u"Consulta de Venda Consignada"},
+            {"Alterar_Cabec", u"Alteração de Cabeçalho de Venda Consignada"},
+            {"Transformar", u"Transformar Venda Consignada em Venda"}};
+        x.titulos = titulos;
         x.situacoes = {QStringLiteral("Venda Consginada Cancelada"), QStringLiteral("Venda Consignada Ativa"),
                        QStringLiteral("Transformada em Venda, Venda:")};
         const QString o = QStringLiteral("venda consignada");

@@ -150,10 +150,13 @@ const tdoc::TelaOrcamento& TELA() {
         x.obsCortaExcesso = true;
 
         x.dialogo = QStringLiteral("fDados_ORS");
-        x.tituloInclusao = S("Inclusão de Orçamento de Ordem de Serviço");
-        x.tituloConsulta = S("Consulta de Orçamento de Ordem de Serviço");
-        x.tituloCabecalho = S("Alteração do Cabeçalho de Orçamento de Ordem de Serviço");
-        x.tituloTransformar = S("Transformar Orçamento de Ordem de Serviço em Ordem de Serviço");
+        static constexpr reg::TituloModo<tdoc::ModoOrcamento> titulos[] = {
+            {"Novo", u"Inclusão de Orçamento de Ordem de Serviço"},
+            {"Continuar", u"Inclusão de Orçamento de Ordem de Serviço"},
+            {"Consultar", u"Consulta de Orçamento de Ordem de Serviço"},
+            {"Alterar_Cabec", u"Alteração do Cabeçalho de Orçamento de Ordem de Serviço"},
+            {"Transformar", u"Transformar Orçamento de Ordem de Serviço em Ordem de Serviço"}};
+        x.titulos = titulos;
         x.prefixoCampos = QStringLiteral("ORS_");
         x.cabecalho = {"ORS_Data",   "ORS_CodCli", "BuscaCli",   "NovoCli",    "ORS_Campo1",
                        "ORS_Campo2", "ORS_Campo3", "ORS_Campo4", "ORS_Campo5", "ORS_Prazo",

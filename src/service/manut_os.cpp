@@ -100,9 +100,12 @@ tdoc::TelaDados telaOS() {
     tdoc::TelaDados t;
     t.perfil = &P();
     t.dialogo = QStringLiteral("fDados_OS");
-    t.tituloConsulta = S("Consulta de Ordem de Serviço");
-    t.tituloCabecalho = S("Alteração de Cabeçalho de Ordem de Serviço");
-    t.tituloInclusao = S("Inclusão de Ordem de Serviço");
+    static constexpr reg::TituloModo<tdoc::ModoDocumento> titulos[] = {
+        {"Nova", u"Inclusão de Ordem de Serviço"},
+        {"Continuar", u"Inclusão de Ordem de Serviço"},
+        {"Consultar", u"Consulta de Ordem de Serviço"},
+        {"Alterar_Cabec", u"Alteração de Cabeçalho de Ordem de Serviço"}};
+    t.titulos = titulos;
     t.abertura = {
         S("cancelar uma ordem de serviço é necessário selecionar a ordem de serviço que deseja cancelar"),
         S("consultar uma ordem de serviço é necessário selecionar a ordem de serviço que deseja consultar"),
@@ -151,9 +154,7 @@ tdoc::TelaDados telaOS() {
     };
     // The line dialogs are captioned as the order dialog was opened.
     t.botoesLinhas = [t](kit::Dialog& d, TelaOS& s) {
-        const QString titulo = s.modo == reg::Modo::Consultar       ? t.tituloConsulta
-                               : s.modo == reg::Modo::AlterarCabec ? t.tituloCabecalho
-                                                            : t.tituloInclusao;
+        const QString titulo = reg::tituloDe(t.titulos, tdoc::ModoDocumento::de(s.modo));
         d.button(QStringLiteral("IncluirP"), QStringLiteral("Incluir Prod.(F2)"))
             .hotKey(Qt::Key_F2)
             .action([&s, titulo](kit::Dialog& dd) { INC_IOS(dd, s, titulo, false); });

@@ -225,6 +225,7 @@ TEST_F(Bancos, BuscaRapidaDasContasMostraApelido) {
         visto = true;
         w->findChild<QPushButton*>("Fechar")->click();
     });
+    Prazo prazo;  // a step that failed before "Fechar" ends this test, not the run
     MANUT_COB();
     kit::setHeadless(true);
     EXPECT_TRUE(visto);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,10 +17,14 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include "engine/table.h"
+#include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
@@ -857,6 +862,112 @@ TEST(RealDialog, DeferredMovesLeaveWhatWasTypedInPlace) {
         EXPECT_EQ(d.exec(), 1);
         EXPECT_EQ(d.text(c.campo).trimmed(), c.texto);
         EXPECT_EQ(d.focused(), QString::fromLatin1(c.campo));
+    }
+    kit::setHeadless(true);
+}
+
+// A click that Qt hands to a part of a field (a notes field's or a grid's
+// viewport, a spin box's text, a combo's list) is the user's touch of that
+// field, as a click on the field itself is: a move the dialog scheduled
+// before it stands down, and what is typed next lands in the clicked field.
+// The moves are slowed, as on a loaded machine.
+TEST(RealDialog, AClickOnAPartOfAFieldKeepsWhatIsTypedThere) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("LIN00.DBF");
+    engine::Table::create(path, {{"LIN_Nome", engine::FieldType::Character, 10, 0}});
+    auto t = engine::Table::open(path, engine::OpenMode::Exclusive);
+    for (const char* nome : {"UM", "DOIS", "TRES", "QUATRO"}) {
+        ASSERT_TRUE(t->append());
+        t->setValue("LIN_Nome", nome);
+        t->unlock();
+    }
+    const struct {
+        const char* nome;
+        const char* campo;
+        // Readies the field holding the focus (before the move is scheduled).
+        std::function<void(QWidget* campo)> prepara;
+        // The part clicked and where.
+        std::function<std::pair<QWidget*, QPoint>(QWidget* campo)> parte;
+        std::function<void(QWidget* foco)> digita;
+        std::function<QString(kit::Dialog&)> le;  // what the clicked field holds at the end
+        QString esperado;
+    } casos[] = {
+        {"notes", "OBS", [](QWidget*) {},
+         [](QWidget* w) {
+             auto* v = static_cast<QPlainTextEdit*>(w)->viewport();
+             return std::pair{v, v->rect().center()};
+         },
+         [](QWidget* foco) { QTest::keyClicks(foco, "abc"); }, [](kit::Dialog& d) { return d.text("OBS"); },
+         "abc"},
+        {"a grid's row", "GRID", [](QWidget*) {},
+         [](QWidget* w) {
+             auto* v = static_cast<QTableView*>(w);
+             return std::pair{v->viewport(), v->visualRect(v->model()->index(1, 0)).center()};
+         },
+         [](QWidget* foco) { QTest::keyClick(foco, Qt::Key_Down); },
+         [](kit::Dialog& d) { return QString::number(d.browse("GRID").currentRow()); }, "2"},
+        {"a spin box's text", "QTD", [](QWidget*) {},
+         [](QWidget* w) {
+             auto* le = w->findChild<QLineEdit*>();
+             return std::pair{static_cast<QWidget*>(le), le->rect().center()};
+         },
+         [](QWidget* foco) {
+             QTest::keyClick(foco, Qt::Key_End);
+             QTest::keyClicks(foco, "7");
+         },
+         [](kit::Dialog& d) { return QString::number(d.value("QTD").toInt()); }, "17"},
+        {"a combo's list", "UF",
+         [](QWidget* w) {
+             auto* cb = static_cast<QComboBox*>(w);
+             cb->showPopup();
+             ASSERT_TRUE(ateQue([cb] { return cb->view()->isVisible(); }));
+         },
+         [](QWidget* w) {
+             QAbstractItemView* v = static_cast<QComboBox*>(w)->view();
+             return std::pair{v->viewport(), QPoint(4, v->visualRect(v->model()->index(1, 0)).center().y())};
+         },
+         [](QWidget* foco) { QTest::keyClicks(foco, "g"); }, [](kit::Dialog& d) { return d.text("UF"); },
+         "Gama"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Stretched stretched(300);
+        kit::setHeadless(false);
+        kit::Dialog d("fDados_TST", "Partes");
+        d.field("A", "Nome").width(10).value("XY");
+        d.field("OBS", "Observações", kit::FieldKind::Memo).width(40).lines(3);
+        d.field("QTD", "Quantidade", kit::FieldKind::Spin).range(0, 999).value(1);
+        d.field("UF", "Tipo", kit::FieldKind::Combo).items({"Alfa", "Beta", "Gama"});
+        kit::Browse& g = d.grid("GRID", *t);
+        g.column("Nome", "LIN_Nome");
+        d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+        QTimer::singleShot(0, [&] {
+            QWidget* w = d.widget();
+            w->activateWindow();
+            QWidget* campo = w->findChild<QWidget*>(c.campo);
+            ASSERT_TRUE(campo);
+            ASSERT_TRUE(ateQue([&] { return d.settled(); }));
+            ASSERT_TRUE(d.setFocus(c.campo));
+            ASSERT_TRUE(ateQue([&] { return d.settled() && campo->hasFocus(); }));
+            c.prepara(campo);
+            d.afterEvent([&d] { d.setFocusNow("A"); });
+            const auto [parte, ponto] = c.parte(campo);
+            ASSERT_FALSE(d.settled()) << "the move ran before the click";
+            QTest::mouseClick(parte, Qt::LeftButton, {}, ponto);
+            ASSERT_TRUE(ateQue([&] { return d.settled() && !QApplication::activePopupWidget(); }));
+            // The offscreen platform hands the window no focus back after a popup: as a desktop does.
+            w->activateWindow();
+            ASSERT_TRUE(ateQue([] { return QApplication::focusWidget() != nullptr; }));
+            c.digita(QApplication::focusWidget());
+            d.close(1);
+        });
+        NeverHang neverHang(d);
+        kit::Script s;
+        EXPECT_EQ(d.exec(), 1);
+        EXPECT_EQ(d.focused(), QString::fromLatin1(c.campo));
+        EXPECT_EQ(c.le(d), c.esperado);
+        EXPECT_EQ(d.text("A").trimmed(), "XY");
     }
     kit::setHeadless(true);
 }

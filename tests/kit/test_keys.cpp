@@ -229,8 +229,12 @@ int typingChild(const QString& out, int stretchMs, bool ahead) {
 
 namespace {
 
-// The dialog of `typingChild` on its own X server; `prepare` runs there
-// first (a shell command, $DISPLAY set). While every core is kept busy, runs
+// Turns the server's key repeat off, and says whether it is: a typing tool
+// descheduled between a key's press and its release must not type it twice.
+const QString kRepeatOff = QStringLiteral("xset r off && xset q | grep -q 'auto repeat: *off'");
+
+// The dialog of `typingChild` on its own X server, its key repeat off;
+// `prepare` runs there first (a shell command, $DISPLAY set). While every core is kept busy, runs
 // xdotool with each argument list in turn, then types the end mark; returns
 // what the field holds, or fails the test and returns nothing. The dialog's
 // deferred moves are stretched (see typingChild); with `ahead` the runs start
@@ -256,12 +260,13 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
     env.insert(QStringLiteral("KIT_TYPING_CHILD"), out);
     env.insert(QStringLiteral("KIT_TYPING_STRETCH"), QString::number(opening.stretchMs));
     if (opening.ahead) env.insert(QStringLiteral("KIT_TYPING_AHEAD"), QStringLiteral("1"));
-    if (!prepare.isEmpty()) {
+    for (const QString& command : {prepare, kRepeatOff}) {
+        if (command.isEmpty()) continue;
         QProcess sh;
         sh.setProcessEnvironment(env);
-        sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), prepare});
+        sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
         if (!sh.waitForFinished(30000) || sh.exitCode() != 0) {
-            ADD_FAILURE() << prepare.toStdString() << " failed";
+            ADD_FAILURE() << command.toStdString() << " failed";
             return {};
         }
     }
@@ -329,8 +334,8 @@ bool haveTools(std::initializer_list<const char*> tools) {
 // Letters typed while a dialog is still opening (its own moves to the
 // field still to come, slowed as on a loaded machine) stay in the order typed.
 TEST(TypedKeys, LettersTypedWhileTheDialogOpensStayInOrder) {
-    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp"}))
-        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap or xkbcomp missing";
+    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp", "xset"}))
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap, xkbcomp or xset missing";
     const auto text = typedUnderLoad({{QStringLiteral("type"), kPhrase.repeated(2)}}, kAccentsLayout,
                                      {.stretchMs = 4000, .ahead = true});
     ASSERT_TRUE(text);
@@ -340,8 +345,8 @@ TEST(TypedKeys, LettersTypedWhileTheDialogOpensStayInOrder) {
 // Accented letters on keys of their own reach the field in their place
 // while the program is slowed by a busy machine.
 TEST(TypedKeys, AccentedLettersArriveOnABusyMachine) {
-    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp"}))
-        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap or xkbcomp missing";
+    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp", "xset"}))
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap, xkbcomp or xset missing";
     const auto text = typedUnderLoad({{QStringLiteral("type"), kPhrase.repeated(kTimes)}}, kAccentsLayout);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->toStdString(), (kPhrase.repeated(kTimes) + kEnd).toStdString());
@@ -350,8 +355,8 @@ TEST(TypedKeys, AccentedLettersArriveOnABusyMachine) {
 // With dead keys on the layout, a composed letter keeps its place among the
 // plain keys typed before and after it.
 TEST(TypedKeys, ComposedLettersKeepTheirPlaceOnABusyMachine) {
-    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp"}))
-        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap or xkbcomp missing";
+    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp", "xset"}))
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap, xkbcomp or xset missing";
     constexpr int units = 28;
     QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
     for (int i = 0; i < units; ++i)
@@ -361,4 +366,17 @@ TEST(TypedKeys, ComposedLettersKeepTheirPlaceOnABusyMachine) {
         typedUnderLoad({keys}, QStringLiteral("setxkbmap -print br | xkbcomp -w0 - \"$DISPLAY\""));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->toStdString(), (QStringLiteral("xãy ").repeated(units) + kEnd).toStdString());
+}
+
+// A key held down past the server's repeat delay (a typing tool descheduled
+// between press and release on a busy machine) types its letter once.
+TEST(TypedKeys, AKeyHeldDownTypesOnce) {
+    if (!haveTools({"Xvfb", "xdotool", "xset"})) GTEST_SKIP() << "Xvfb, xdotool or xset missing";
+    // The hold is the point: longer than the repeat delay (660 ms) and a few repeats.
+    const auto text =
+        typedUnderLoad({{QStringLiteral("keydown"), QStringLiteral("a"), QStringLiteral("sleep"),
+                         QStringLiteral("1.5"), QStringLiteral("keyup"), QStringLiteral("a")}},
+                       QString());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->toStdString(), (QStringLiteral("a") + kEnd).toStdString());
 }

@@ -276,3 +276,67 @@ TEST_F(TelasOS, ConflitoNoCabecalhoNomeiaOsCamposLivresPelasLegendas) {
         for (int n = 1; n <= 5; ++n) EXPECT_EQ(armazenado(n), daqui[n - 1]) << n;
     }
 }
+
+// Each mode of the sale's and the service order's screen titles the data
+// dialog as the shop knows it; "Cancelar" shows none (only its question).
+TEST_F(TelasOS, CadaModoTitulaODialogoDeDados) {
+    const struct {
+        const char* nome;
+        void (*manut)();
+        QString tela, dados;
+        QList<std::pair<QString, QString>> titulos;  // the screen's button, the title ("": no dialog)
+    } telas[] = {
+        {"venda",
+         MANUT_VB,
+         "fManut_VB",
+         "fDados_VB",
+         {{"Nova", "Inclusão de Venda"},
+          {"Continuar", "Inclusão de Venda"},
+          {"Consultar", "Consulta de Venda"},
+          {"Alterar Cabec.", "Alteração de Cabeçalho"},
+          {"Cancelar", ""}}},
+        {"ordem de serviço",
+         MANUT_OS,
+         "fManut_OS",
+         "fDados_OS",
+         {{"Nova", "Inclusão de Ordem de Serviço"},
+          {"Continuar", "Inclusão de Ordem de Serviço"},
+          {"Consultar", "Consulta de Ordem de Serviço"},
+          {"Alterar Cabec.", "Alteração de Cabeçalho de Ordem de Serviço"},
+          {"Cancelar", ""}}},
+    };
+    // One open document of each kind, dated today: the screens list today's.
+    for (const QString& chave : {"V" + venda({{"2", 1, 50}}), "S" + padrao()}) {
+        engine::Table& vb = T("VB");
+        vb.clearScope();
+        vb.setOrder(1);
+        ASSERT_TRUE(vb.seek(chave) && vb.lock());
+        vb.setValue("VB_Data", QDate::currentDate());
+        vb.unlock();
+    }
+    for (const auto& t : telas) {
+        SCOPED_TRACE(t.nome);
+        for (const auto& [botao, titulo] : t.titulos) {
+            SCOPED_TRACE(botao.toStdString());
+            QString visto;
+            script->onDialogOnce(t.tela, [&](kit::Dialog& m) {
+                ASSERT_EQ(m.browse("GRID").rowCount(), 1);
+                if (!titulo.isEmpty())
+                    script->onDialogOnce(t.dados, [&](kit::Dialog& d) {
+                        visto = d.title();
+                        d.press("Fechar");
+                    });
+                m.press(botao);
+                m.press("Fechar");
+            });
+            CLOSE_ALL();
+            OPEN_FILES(kTabelas + QStringList{"VBF"});
+            t.manut();
+            EXPECT_EQ(visto, titulo);
+            if (titulo.isEmpty()) {
+                ASSERT_FALSE(script->messages().isEmpty());
+                EXPECT_TRUE(script->messages().last().text.startsWith("Deseja Cancelar"));
+            }
+        }
+    }
+}
