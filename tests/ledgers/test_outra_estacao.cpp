@@ -28,17 +28,22 @@ protected:
         conta(1, "CONTA MOVIMENTO", 1000);
         AMB().AMB_IMPAUTORCR = "N";
     }
+    // An open instalment of the party every case here uses.
+    static Parcela aberta(const QString& codigo, const QDate& venc, double valor) {
+        Parcela p;
+        p.codigo = codigo;
+        p.parte = "000002";
+        p.venc = venc;
+        p.valor = valor;
+        return p;
+    }
 
     // Two open instalments of party 000002, 290.00 in all.
     QStringList duasParcelas(const fin::Lado& s, const QDate& venc = QDate(2024, 1, 10)) {
         QStringList codigos;
         const double valores[] = {100, 190};
         for (int i = 0; i < 2; ++i) {
-            Parcela p;
-            p.codigo = cod(i + 1);
-            p.parte = "000002";
-            p.venc = venc.addMonths(i);
-            p.valor = valores[i];
+            Parcela p = aberta(cod(i + 1), venc.addMonths(i), valores[i]);
             s.receber ? receber(p) : pagar(p);
             codigos << p.codigo;
         }
@@ -299,11 +304,7 @@ TEST_F(OutraEstacao, OnePaidMeanwhileElsewhereIsRefusedInWordsAndShownAsItIs) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const fin::Lado& s = *c.s;
-        Parcela p;
-        p.codigo = cod(9);
-        p.parte = "000002";
-        p.venc = QDate::currentDate();
-        p.valor = 100;
+        Parcela p = aberta(cod(9), QDate::currentDate(), 100);
         s.receber ? receber(p) : pagar(p);
         const int caixaAntes = caixa().size();
         CLOSE_ALL();
@@ -443,11 +444,7 @@ TEST_F(OutraEstacao, TheRefusalNamesWhatTheOtherStationDid) {
         const fin::Lado& s = *c.s;
         QStringList cods;
         for (double valor : {100.0, 190.0}) {
-            Parcela p;
-            p.codigo = cod(primeiro++);
-            p.parte = "000002";
-            p.venc = QDate(2024, 1, 10).addMonths(cods.size());
-            p.valor = valor;
+            Parcela p = aberta(cod(primeiro++), QDate(2024, 1, 10).addMonths(cods.size()), valor);
             s.receber ? receber(p) : pagar(p);
             cods << p.codigo;
         }
@@ -516,11 +513,7 @@ TEST_F(OutraEstacao, AlterationKeepsWhatTheOtherStationChangedMeanwhile) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const fin::Lado& s = *c.s;
-        Parcela p;
-        p.codigo = cod(9);
-        p.parte = "000002";
-        p.venc = hoje;
-        p.valor = 100;
+        Parcela p = aberta(cod(9), hoje, 100);
         s.receber ? receber(p) : pagar(p);
         CLOSE_ALL();
         script->clear();
@@ -598,11 +591,7 @@ TEST_F(OutraEstacao, AlterationOfOneSettledOrCancelledMeanwhileWritesNothing) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const fin::Lado& s = *c.s;
-        Parcela p;
-        p.codigo = cod(++n);
-        p.parte = "000002";
-        p.venc = QDate::currentDate();
-        p.valor = 62.53;
+        Parcela p = aberta(cod(++n), QDate::currentDate(), 62.53);
         s.receber ? receber(p) : pagar(p);
         CLOSE_ALL();
         script->clear();
@@ -797,11 +786,7 @@ TEST_F(OutraEstacao, PaymentOfOneKeepsWhatTheOtherStationStoredMeanwhile) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const fin::Lado& s = *c.s;
-        Parcela p;
-        p.codigo = cod(++n);
-        p.parte = "000002";
-        p.venc = QDate::currentDate();
-        p.valor = 100;
+        Parcela p = aberta(cod(++n), QDate::currentDate(), 100);
         QVariantMap grupo1 = {{s.receber ? "REC_IDGRE" : "PAG_IDGPA", 1.0}};
         if (s.receber) grupo1.insert("REC_Mod", "C");
         parcela(s.prefixo, s.campoParte, p, grupo1);
@@ -903,11 +888,7 @@ TEST_F(OutraEstacao, PaymentOfOneThatFailsToWriteLeavesNothing) {
     for (const fin::Lado* lado : {&fin::RECEBER(), &fin::PAGAR()}) {
         const fin::Lado& s = *lado;
         SCOPED_TRACE(s.prefixo.toStdString());
-        Parcela p;
-        p.codigo = cod(s.receber ? 1 : 2);
-        p.parte = "000002";
-        p.venc = QDate::currentDate();
-        p.valor = 100;
+        Parcela p = aberta(cod(s.receber ? 1 : 2), QDate::currentDate(), 100);
         s.receber ? receber(p) : pagar(p);
         engine::Table* t = acha(s.prefixo, 1, p.codigo);
         ASSERT_TRUE(t);
