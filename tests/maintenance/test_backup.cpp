@@ -29,6 +29,28 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A workstation whose unit renames group 0001 "DEPOIS" in GRP00 and GRF00 of
+// `pasta` and is killed in its commit once GRP00's row is written and GRF00's
+// not yet: half a change on the disk, its journal behind.
+bool mortoComOsGruposPelaMetade(const QString& pasta) {
+    return mortoNoCommit(
+        [&] {
+            auto grp = engine::Table::open(QDir(pasta).filePath(u"GRP00.DBF"_s), engine::OpenMode::Shared);
+            auto grf = engine::Table::open(QDir(pasta).filePath(u"GRF00.DBF"_s), engine::OpenMode::Shared);
+            engine::UnitOfWork uow(pasta);
+            const std::pair<engine::Table*, QString> mudancas[] = {{grp.get(), u"GRP_Desc"_s},
+                                                                   {grf.get(), u"GRF_Desc"_s}};
+            for (const auto& [t, campo] : mudancas) {
+                t->goTop();
+                uow.lock(*t);
+                t->setValue(campo, u"DEPOIS"_s);
+                t->commit();
+            }
+            uow.commit();
+        },
+        4);
+}
+
 class Backup : public PastaComTabelas {
 protected:
     void SetUp() override {
@@ -99,22 +121,7 @@ protected:
             linha(u"GRF"_s, {{u"GRF_Codigo"_s, u"0001"_s}, {u"GRF_Desc"_s, u"ANTES"_s}});
             CLOSE_ALL();
         }
-        ASSERT_TRUE(mortoNoCommit(
-            [&] {
-                auto grp = engine::Table::open(arquivo(u"GRP00.DBF"_s), engine::OpenMode::Shared);
-                auto grf = engine::Table::open(arquivo(u"GRF00.DBF"_s), engine::OpenMode::Shared);
-                engine::UnitOfWork uow(dir.path());
-                const std::pair<engine::Table*, QString> mudancas[] = {{grp.get(), u"GRP_Desc"_s},
-                                                                       {grf.get(), u"GRF_Desc"_s}};
-                for (const auto& [t, campo] : mudancas) {
-                    t->goTop();
-                    uow.lock(*t);
-                    t->setValue(campo, u"DEPOIS"_s);
-                    t->commit();
-                }
-                uow.commit();
-            },
-            4));  // GRP00 written, GRF00 not yet
+        ASSERT_TRUE(mortoComOsGruposPelaMetade(dir.path()));
         ASSERT_TRUE(le(u"GRP00.DBF"_s).contains("DEPOIS"));
         ASSERT_FALSE(le(u"GRF00.DBF"_s).contains("DEPOIS"));
         ASSERT_EQ(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).size(), 1);
@@ -917,24 +924,7 @@ TEST_F(Backup, RestauracaoMortaEmCadaPassoDeixaOsDadosDeUmDiaSo) {
             ASSERT_TRUE(tab->append());
             tab->commit();
         }
-        ASSERT_TRUE(mortoNoCommit(
-            [&] {
-                auto grp =
-                    engine::Table::open(QDir(modelo).filePath(u"GRP00.DBF"_s), engine::OpenMode::Shared);
-                auto grf =
-                    engine::Table::open(QDir(modelo).filePath(u"GRF00.DBF"_s), engine::OpenMode::Shared);
-                engine::UnitOfWork uow(modelo);
-                const std::pair<engine::Table*, QString> mudancas[] = {{grp.get(), u"GRP_Desc"_s},
-                                                                       {grf.get(), u"GRF_Desc"_s}};
-                for (const auto& [t, campo] : mudancas) {
-                    t->goTop();
-                    uow.lock(*t);
-                    t->setValue(campo, u"DEPOIS"_s);
-                    t->commit();
-                }
-                uow.commit();
-            },
-            4));  // GRP00 written, GRF00 not yet
+        ASSERT_TRUE(mortoComOsGruposPelaMetade(modelo));
         if (mortas == 2) {
             const QString primeiro = pendentes(modelo).value(0);
             engine::os::setOpenRefusal([primeiro](const QString& path, engine::os::Open o) {
