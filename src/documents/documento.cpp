@@ -628,7 +628,8 @@ QString mudouLa(engine::Table& vb, const Perfil& perfil, const Pedido& p, const 
         plural = plural || x.plural;
     }
     const QString ultimo = nomes.takeLast();
-    QString feito = nomes.isEmpty() ? ultimo : nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    QString feito =
+        nomes.isEmpty() ? ultimo : nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
     feito[0] = feito[0].toUpper();
     feito += u' ' + perfil.texto(QStringLiteral("desta")) +
              (plural ? QStringLiteral(" foram alterad") : QStringLiteral(" foi alterad")) +
