@@ -115,7 +115,7 @@ void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
 // `mostraLinhas`.
 void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
                      reg::Modo modo, const QString& situacao, const QString& campoTotal);
-// Its last line sequence and its total (shown in `campoTotal`), and its lines.
+// A document's last line sequence, its total (shown in `campoTotal`) and its lines.
 void mostraLinhas(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
                   const QString& campoTotal);
 
