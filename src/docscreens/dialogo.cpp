@@ -107,15 +107,22 @@ void camposCabecalho(kit::Dialog& d, const TelaDados& x, Estado& s) {
     });
 }
 
-// An opened document's header, status and lines, and the fields the mode
-// leaves open.
-void abre(kit::Dialog& d, const TelaDados& x, Estado& s, const QString& codigo, reg::Modo modo) {
+// The stored header of a document with its custom fields and due date;
+// returns the header row.
+engine::Table& mostraGravado(kit::Dialog& d, const TelaDados& x, Estado& s, const QString& codigo) {
     engine::Table& vb = mostraCabecalho(d, *x.perfil, codigo);
     s.lida = LinhaLida(vb);
     for (int i = 1; i <= x.legendasLivres.size(); ++i)
         d.setValue(QStringLiteral("VB_Campo%1").arg(i),
                    vb.str(QStringLiteral("VB_Campo%1").arg(i)).trimmed());
     if (x.prazo) d.setValue(QStringLiteral("VB_Prazo"), vb.date(QStringLiteral("VB_Prazo")));
+    return vb;
+}
+
+// An opened document's header, status and lines, and the fields the mode
+// leaves open.
+void abre(kit::Dialog& d, const TelaDados& x, Estado& s, const QString& codigo, reg::Modo modo) {
+    engine::Table& vb = mostraGravado(d, x, s, codigo);
     const bool finalizada = vb.str(QStringLiteral("VB_Situ")) == u"F";
     mostraDocumento(d, *x.perfil, s, codigo, modo, situacao(vb, x.situacoes), x.campoTotal);
     if (x.limpaLinha) x.limpaLinha(d);
@@ -180,9 +187,14 @@ void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela) {
     d.button(QStringLiteral("Finalizar"), modo == reg::Modo::Consultar ? x.finalizarConsulta : x.finalizar)
         .hotKey(Qt::Key_F9)
         .action([&x, &s](kit::Dialog& dd) {
-            if (finaliza(dd, s.modo, x.pagamento())) {
+            const Fim f = finaliza(dd, s.modo, x.pagamento());
+            if (f == Fim::Finalizado) {
                 limpa(dd, x, s);
                 if (s.tela) s.tela->filtra();
+            } else if (f == Fim::MudouLa) {
+                // Another station's change, shown before the payment is typed again.
+                mostraGravado(dd, x, s, codigoDe(dd));
+                mostraLinhas(dd, *x.perfil, s, codigoDe(dd), x.campoTotal);
             }
         });
     d.button(QStringLiteral("Obs"), QString::fromUtf8("Observações(F6)"))

@@ -88,6 +88,7 @@ doc::Pedido pedidoDe(kit::Dialog& d, const Documento& x, const Dados& v, const Q
     }
     p.descontoMaximo = x.descontoMaximo;
     p.descontoMaxPct = x.descontoMaxPct;
+    p.lida = v.lida;
     leCampos(d, p);
     return p;
 }
@@ -210,8 +211,10 @@ void camposDivididos(kit::Dialog& d, const Documento& x, const Dados& v, const Q
 
 // The top of every form: the form's label (where the kind has one), the
 // group of the document's amounts (where the kind frames them), the
-// finalisation date and the amounts with their discounts. Returns the total.
-double topo(kit::Dialog& d, const Documento& x, const Dados& v, const QString& forma, bool consulta,
+// finalisation date and the amounts with their discounts. Returns the total;
+// outside "Consultar" the lines it was worked out from are kept in `v` for
+// the save.
+double topo(kit::Dialog& d, const Documento& x, Dados& v, const QString& forma, bool consulta,
             const QDate& data, const Recalcula& depois = {}, kit::ValidFn dataValida = {}) {
     const QString cab = x.t(forma + QStringLiteral(".Cab"));
     if (!cab.isEmpty()) d.field(QStringLiteral("Cab"), cab, kit::FieldKind::Label);
@@ -220,13 +223,15 @@ double topo(kit::Dialog& d, const Documento& x, const Dados& v, const QString& f
     kit::Field& df =
         campo(d, x, forma, QStringLiteral("DataFin"), kit::FieldKind::Date).required().value(data);
     if (dataValida) df.valid(dataValida);
+    const doc::Leitura lida = doc::leitura(*x.perfil, v.codigo);
+    if (!consulta) v.lida = lida;
     if (!x.perfil->dividido) {
-        const double total = consulta ? 0 : doc::totalDocumento(*x.perfil, v.codigo);
+        const double total = consulta ? 0 : lida.total();
         camposDesconto(d, x, v, forma, total, depois);
         return total;
     }
-    const double produtos = doc::totalDocumento(*x.perfil, v.codigo, QStringLiteral("P"));
-    const double servicos = doc::totalDocumento(*x.perfil, v.codigo, QStringLiteral("S"));
+    const double produtos = lida.total(QStringLiteral("P"));
+    const double servicos = lida.total(QStringLiteral("S"));
     camposDivididos(d, x, v, forma, produtos, servicos, depois);
     return ARRED(produtos + servicos);
 }
@@ -529,7 +534,7 @@ void finalizaVista(const Documento& x, Dados& v, reg::Modo modo) {
         });
     valor(d, x, V, QStringLiteral("Troco"), 0.0, true);
     botoesFim(d, [&x, &v, V](kit::Dialog& dd) {
-        if (grava(x, v, pedidoDe(dd, x, v, V))) dd.close(1);
+        if (grava(dd, x, v, pedidoDe(dd, x, v, V))) dd.close(1);
     });
     d.onInit([&x, &v, V, consulta](kit::Dialog& dd) {
         if (x.perfil->dividido) mostraValores(dd, x, v, V);
@@ -573,7 +578,7 @@ void finalizaPrazo(const Documento& x, Dados& v, reg::Modo modo) {
                 kit::MsgAlert(m, INFO);
                 return;
             }
-            if (grava(x, v, p)) {
+            if (grava(dd, x, v, p)) {
                 esvaziaTrabalho(QStringLiteral("PRE"));
                 dd.close(1);
             }
@@ -643,7 +648,7 @@ void finalizaCheque(const Documento& x, Dados& v, reg::Modo modo) {
             return;
         }
         if (maior && !kit::MsgYesNo(x.t(QStringLiteral("H.maior")), QStringLiteral("Confirme"))) return;
-        if (grava(x, v, p)) {
+        if (grava(dd, x, v, p)) {
             esvaziaTrabalho(QStringLiteral("CH1"));
             dd.close(1);
         }
@@ -705,7 +710,7 @@ void finalizaConvenio(const Documento& x, Dados& v, reg::Modo modo) {
                 return;
             }
         }
-        if (grava(x, v, p)) dd.close(1);
+        if (grava(dd, x, v, p)) dd.close(1);
     });
     d.onInit([&x, &v, X, consulta](kit::Dialog& dd) {
         if (x.perfil->dividido) mostraValores(dd, x, v, X);

@@ -37,7 +37,7 @@ void imprimeComprovante(const Documento& x, const QString& codigo, const QDate& 
 }
 }  // namespace
 
-bool grava(const Documento& x, Dados& v, const doc::Pedido& p) {
+bool grava(kit::Dialog& d, const Documento& x, Dados& v, const doc::Pedido& p) {
     if ((p.forma == u"P" || p.forma == u"H") && !v.codCli.isEmpty() &&
         !LIMITECLIENTE(v.codCli, x.letras, doc::calcula(p).aPagar - p.entrada))
         return false;
@@ -45,6 +45,12 @@ bool grava(const Documento& x, Dados& v, const doc::Pedido& p) {
     const Resultado r = doc::finaliza(*x.perfil, v.codigo, p, rel);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
+        // Typed over a customer or total that no longer stands: the payment
+        // starts again from the document as stored.
+        if (!doc::mudouEmOutraEstacao(*x.perfil, v.codigo, p).isEmpty()) {
+            v.mudouLa = true;
+            d.close(0);
+        }
         return false;
     }
     gravaLogs(rel.logs);

@@ -67,9 +67,11 @@ struct Documento {
     }
 };
 
-// The save of one form: the credit check, the unit, then what is said and
-// printed. False (with the message shown) when nothing was written.
-bool grava(const Documento& x, Dados& v, const doc::Pedido& p);
+// The save of one form `d`: the credit check, the unit, then what is said
+// and printed. False (with the message shown) when nothing was written; when
+// that was because another station changed the document since the dialogs
+// read it, `d` closes (its figures no longer stand) and `v.mudouLa` is set.
+bool grava(kit::Dialog& d, const Documento& x, Dados& v, const doc::Pedido& p);
 
 // The read-only cheque view: the document's stored cheques into the work
 // table `ch1`, the new-cheque fields emptied.

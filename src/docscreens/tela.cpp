@@ -154,7 +154,7 @@ filtro::Parte parteCliente(const QString& caller) {
     return x;
 }
 
-bool finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x) {
+Fim finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x) {
     Dados v{.codigo = ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10),
             .data = d.date(QStringLiteral("VB_Data")),
             .codCli = d.text(QStringLiteral("VB_CodCli")).trimmed(),
@@ -163,10 +163,10 @@ bool finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x) {
     if (modo == reg::Modo::Consultar) {
         v.dialogo = nullptr;
         formaPagamento(x, v, modo);
-        return false;
+        return Fim::Aberto;
     }
     formaPagamento(x, v, modo);
-    return v.finalizada;
+    return v.finalizada ? Fim::Finalizado : v.mudouLa ? Fim::MudouLa : Fim::Aberto;
 }
 
 void observacoes(const doc::Perfil& p, const QString& codigo, reg::Modo modo, const QString& titulo) {
@@ -211,6 +211,11 @@ void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QStr
         d.setValue(QStringLiteral("Situacao"), situacao);
         d.setVisible(QStringLiteral("Situacao"), true);
     }
+    mostraLinhas(d, p, s, codigo, campoTotal);
+}
+
+void mostraLinhas(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
+                  const QString& campoTotal) {
     s.seq = doc::sequenciaAtual(p, codigo);
     s.total = doc::totalDocumento(p, codigo);
     d.setValue(campoTotal, ARRED(s.total));

@@ -74,10 +74,14 @@ engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QStri
 // beside); its search is called for `caller`.
 filtro::Parte parteCliente(const QString& caller);
 
+// What the dialog's "Finalizar" came to: the document finalised (the caller
+// clears the dialog for the next one), left open, or left open because
+// another station changed it since the dialogs read it (the caller shows it
+// again as stored).
+enum class Fim { Finalizado, Aberto, MudouLa };
 // The dialog's "Finalizar": the payment forms of the document in the dialog
-// (read-only, without the dialog, in "Consultar"). True when it was
-// finalised: the caller clears the dialog for the next one.
-bool finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x);
+// (read-only, without the dialog, in "Consultar").
+Fim finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x);
 
 // The notes of document `codigo` in the shared notes dialog, captioned
 // `titulo`; read-only in "Consultar".
@@ -107,10 +111,13 @@ void habilita(kit::Dialog& d, const QStringList& ids, bool on);
 // The dialog's grid over the lines of document `codigo`.
 void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
 
-// An opened document: its status caption `situacao` (not in "Continuar"), its
-// last line sequence and its total (shown in `campoTotal`), and its lines.
+// An opened document: its status caption `situacao` (not in "Continuar"), and
+// `mostraLinhas`.
 void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
                      reg::Modo modo, const QString& situacao, const QString& campoTotal);
+// A document's last line sequence, its total (shown in `campoTotal`) and its lines.
+void mostraLinhas(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
+                  const QString& campoTotal);
 
 // The dialog's "Gravar" of header `c`: in "Alterar_Cabec" the header of the
 // document in the dialog is changed and the dialog closed; else a new

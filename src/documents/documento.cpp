@@ -49,14 +49,6 @@ void travaAberto(fin::Livro& l, const Perfil& p) {
     if (situ == u"F") throw Recusa(p.texto(QStringLiteral("continuar.F")));
 }
 
-struct ItemLido {
-    int registro = 0;
-    QString produto;
-    double quant = 0, valor = 0;
-    bool baixou = false;
-    bool servico = false;  // a service line never moves stock
-};
-
 // The document's lines in entry order (order 1), read before anything moves.
 QList<ItemLido> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo) {
     engine::Table& t = l.tab(QStringLiteral("IVB"));
@@ -76,13 +68,8 @@ QList<ItemLido> linhasDe(fin::Livro& l, const Perfil& p, const QString& codigo) 
     return r;
 }
 
-// Price x quantity to the cent summed over the lines, or over the product
-// ("P") or service ("S") lines only.
 double somaLinhas(fin::Livro& l, const Perfil& p, const QString& codigo, const QString& tipo = QString()) {
-    double s = 0;
-    for (const ItemLido& ln : linhasDe(l, p, codigo))
-        if (tipo.isEmpty() || ln.servico == (tipo == u"S")) s += ARRED(ln.quant * ln.valor);
-    return ARRED(s);
+    return Leitura{linhasDe(l, p, codigo)}.total(tipo);
 }
 
 // Moves the stock of one line; a missing product is reported once.
@@ -203,6 +190,18 @@ double totalDocumento(const Perfil& p, const QString& codigo) {
 double totalDocumento(const Perfil& p, const QString& codigo, const QString& tipo) {
     fin::Livro l;
     return somaLinhas(l, p, codigo, tipo);
+}
+
+double Leitura::total(const QString& tipo) const {
+    double s = 0;
+    for (const ItemLido& ln : linhas)
+        if (tipo.isEmpty() || ln.servico == (tipo == u"S")) s += ARRED(ln.quant * ln.valor);
+    return ARRED(s);
+}
+
+Leitura leitura(const Perfil& p, const QString& codigo) {
+    fin::Livro l;
+    return {linhasDe(l, p, codigo)};
 }
 
 QList<ParcelaGravada> parcelasGravadas(engine::Table& rec, const Perfil& p, const QString& codigo) {
@@ -594,6 +593,50 @@ double comissaoDividida(const Valores& v, double a, double b, double comiP, doub
 
 namespace {
 
+// A code as the header keeps it, for comparing (blank stays blank).
+QString codigoComparavel(const QString& c, int largura) { return vazio(c) ? QString() : ZEROCOD(c, largura); }
+
+// What another station changed, since the screen read it (`p.lida`), of what
+// a finalisation applies: the customer, salesperson and date of the header
+// row current in `vb`, and the lines, as they stand (`linhas`). Empty when
+// nothing (or no reading); else the refusal, naming what changed and, when
+// the lines did, the total as it stands now.
+QString mudouLa(engine::Table& vb, const Perfil& perfil, const Pedido& p, const QList<ItemLido>& linhas) {
+    if (!p.lida) return {};
+    struct Parte {
+        const char* nome;
+        bool feminino, plural;
+    };
+    QList<Parte> partes;
+    if (codigoComparavel(p.codCli, 6) != codigoComparavel(vb.str(QStringLiteral("VB_CodCli")), 6))
+        partes << Parte{"o cliente", false, false};
+    if (codigoComparavel(p.codVen, 4) != codigoComparavel(vb.str(QStringLiteral("VB_CodVen")), 4))
+        partes << Parte{"o vendedor", false, false};
+    if (p.dataDocumento != vb.date(QStringLiteral("VB_Data"))) partes << Parte{"a data", true, false};
+    const Leitura agora{linhas};
+    const bool mesmoTotal = perfil.dividido ? ARRED(p.produtos) == agora.total(QStringLiteral("P")) &&
+                                                  ARRED(p.servicos) == agora.total(QStringLiteral("S"))
+                                            : ARRED(p.total) == agora.total();
+    const bool itens = p.lida->linhas != linhas || !mesmoTotal;
+    if (itens) partes << Parte{"os itens", false, true};
+    if (partes.isEmpty()) return {};
+    QStringList nomes;
+    bool feminino = true, plural = partes.size() > 1;
+    for (const Parte& x : partes) {
+        nomes << S(x.nome);
+        feminino = feminino && x.feminino;
+        plural = plural || x.plural;
+    }
+    const QString ultimo = nomes.takeLast();
+    QString feito =
+        nomes.isEmpty() ? ultimo : nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    feito[0] = feito[0].toUpper();
+    feito += u' ' + perfil.texto(QStringLiteral("desta")) +
+             (plural ? QStringLiteral(" foram alterad") : QStringLiteral(" foi alterad")) +
+             (feminino ? u'a' : u'o') + (plural ? QStringLiteral("s") : QString());
+    return fin::emOutraEstacao(feito, itens ? S("o total é ") + fin::reais(agora.total()) : QString());
+}
+
 // The salesperson's percentages of a split document (products, services).
 struct Percentuais {
     double p = 0, s = 0;
@@ -667,10 +710,13 @@ QList<ItemLido> Finalizacao::confere() {
     }
     if (!achaDocumento(l, perfil, codigo)) throw Recusa(T(QStringLiteral("naoEncontrada")));
     engine::Table& vb = l.tab(QStringLiteral("VB"));
-    l.trava(vb);  // another workstation finalising the same sale waits here, then sees "F"
+    // Another workstation finalising the same sale waits here, then sees "F".
+    travaAberto(l, perfil);
     if (vb.str(QStringLiteral("VB_Situ")) != u"A") throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
     QList<ItemLido> linhas = linhasDe(l, perfil, codigo);
     if (linhas.isEmpty()) throw Recusa(perfil.texto(QStringLiteral("semLinhas")));
+    // The payment typed here was for the customer and total the screen showed.
+    if (const QString m = mudouLa(vb, perfil, p, linhas); !m.isEmpty()) throw Recusa(m);
     return linhas;
 }
 
@@ -921,6 +967,13 @@ Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pe
         rel.junta(local);
     }
     return r;
+}
+
+QString mudouEmOutraEstacao(const Perfil& perfil, const QString& codigo, const Pedido& p) {
+    if (!p.lida) return {};
+    fin::Livro l;
+    if (!achaDocumento(l, perfil, codigo)) return {};
+    return mudouLa(l.tab(QStringLiteral("VB")), perfil, p, linhasDe(l, perfil, cod10(codigo)));
 }
 
 // ---------------------------------------------------------------------------

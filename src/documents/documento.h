@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTime>
 #include <functional>
+#include <optional>
 
 #include "common/resultado.h"
 #include "ledger/livro.h"
@@ -141,6 +142,25 @@ double totalDocumento(const Perfil& p, const QString& codigo);
 // The same over the product ("P") or service ("S") lines only.
 double totalDocumento(const Perfil& p, const QString& codigo, const QString& tipo);
 
+// One line of a document as read (IVB00 record `registro`).
+struct ItemLido {
+    int registro = 0;
+    QString produto;
+    double quant = 0, valor = 0;
+    bool baixou = false;
+    bool servico = false;  // a service line never moves stock
+    bool operator==(const ItemLido&) const = default;
+};
+// A document's lines as a screen read them, in entry order.
+struct Leitura {
+    QList<ItemLido> linhas;
+    // Price x quantity to the cent summed over the lines, or over the
+    // product ("P") or service ("S") lines only.
+    double total(const QString& tipo = QString()) const;
+};
+// The document's lines as stored now.
+Leitura leitura(const Perfil& p, const QString& codigo);
+
 // ---------------------------------------------------------------------------
 // What a finalised document stored of its payment, as its printouts list it
 
@@ -202,6 +222,13 @@ struct Pedido {
     bool descontoMaximoS = false;
     double descontoMaxPctS = 0;
     bool dividido = false;
+    // The screen's reading: the lines its total was worked out from, taken
+    // when the payment dialog opened (none: a caller without a screen, whose
+    // values are written as given). With it, the customer, salesperson,
+    // document date and total(s) above are the screen's too, and under the
+    // header's lock they and the lines must still be the stored ones: what
+    // the user typed is never applied to another customer or another total.
+    std::optional<Leitura> lida;
 };
 
 struct Valores {
@@ -251,8 +278,14 @@ QList<ParcelaPlanejada> geraParcelas(const Pedido& p, QString& erro);
 double comissaoDividida(const Valores& v, double a, double b, double comiP, double comiS, double& pct);
 
 // One unit of work: checks, then the writes in the fixed order. On any
-// refusal or failure nothing is kept.
+// refusal or failure nothing is kept. The header is locked: a document
+// cancelled or finalised meanwhile is refused in the words of "Continuar";
+// with `p.lida`, one whose customer, salesperson, date or lines another
+// station changed since the screen read them is refused saying what changed.
 Resultado finaliza(const Perfil& perfil, const QString& codigo, const Pedido& p, Relato& rel);
+// That refusal's words as things stand now (read without a lock): empty when
+// the screen's reading in `p` still holds, or when it has none.
+QString mudouEmOutraEstacao(const Perfil& perfil, const QString& codigo, const Pedido& p);
 
 // Cancellation (open or finalised): every reversal in one unit.
 Resultado cancela(const Perfil& perfil, const QString& codigo, Relato& rel,

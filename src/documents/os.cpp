@@ -88,6 +88,7 @@ const Perfil& PERFIL_OS() {
             {"semProduto", semProduto},
             {"X.semProduto", semProduto},
             {"plano.doc", QStringLiteral("da ordem de serviço")},
+            {"desta", QStringLiteral("desta ordem de serviço")},
             {"H.chequesMenor",
              QStringLiteral("O Total dos cheques é menor que o valor total da Ordem de Serviço")},
             {"H.novoCodigo", QStringLiteral("Novo Código:")},

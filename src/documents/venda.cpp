@@ -64,6 +64,7 @@ const Perfil& PERFIL_VENDA() {
             {"H.naoEncontrada", QStringLiteral("Venda não Encontrada, tente novamente")},
             {"X.naoEncontrada", QStringLiteral("Venda não encontrada, tente novamente.")},
             {"naoAberta", QStringLiteral("Essa venda não está em aberto, não pode ser finalizada.")},
+            {"desta", QStringLiteral("desta venda")},
             {"semLinhas",
              QStringLiteral("Nenhum Produto Cadastrado nessa venda, a venda só pode ser finalizada se "
                             "tiver pelo menos 1 produto cadastrado")},

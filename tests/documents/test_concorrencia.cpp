@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "documents/fixture.h"
+#include "engine/unitofwork.h"
 #include "support/estacoes.h"
 
 TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
@@ -122,4 +123,109 @@ TEST_F(Documentos, CabecalhoDeDocumentoCanceladoEmOutraEstacao) {
         EXPECT_EQ(vb.str("VB_CodVen"), "0001");
         EXPECT_EQ(vb.str("VB_Situ"), "C");
     }
+}
+
+// A finalisation carrying its screen's reading, after another station
+// changed the sale: refused naming what changed, nothing written. The lines
+// are compared, not only their total: one swapped for another of the same
+// price is a change. Without the reading the same order writes as given.
+TEST_F(Documentos, FinalizacaoComLeituraRecusaOQueOutraEstacaoMudou) {
+    const QString mudou = " em outra estação de trabalho enquanto esta tela estava aberta";
+    const QString nada = ". Nada foi gravado nesta estação.";
+    const QString confira = ". Nada foi gravado nesta estação: confira o valor e tente novamente.";
+    struct Caso {
+        const char* nome;
+        std::function<void(const QString& codigo)> outra;
+        QString mensagem;
+    };
+    auto cabecalho = [this](const QString& cli, const QString& ven, const QDate& data) {
+        return [this, cli, ven, data](const QString& c) {
+            Relato rel;
+            ASSERT_TRUE(doc::alteraCabecalho(P(), {c, data, cli, ven}, rel).ok);
+        };
+    };
+    const QDate dia(2016, 1, 10);
+    const QList<Caso> casos = {
+        {"cliente", cabecalho("000002", "0001", dia), "O cliente desta venda foi alterado" + mudou + nada},
+        {"vendedor", cabecalho("000001", "0002", dia), "O vendedor desta venda foi alterado" + mudou + nada},
+        {"data", cabecalho("000001", "0001", dia.addDays(1)),
+         "A data desta venda foi alterada" + mudou + nada},
+        {"cliente e vendedor", cabecalho("000002", "0002", dia),
+         "O cliente e o vendedor desta venda foram alterados" + mudou + nada},
+        {"item trocado por outro do mesmo valor",
+         [this](const QString& c) {
+             bool achou = true;
+             QString seq = doc::sequenciaAtual(P(), c);
+             ASSERT_TRUE(doc::incluiLinha(P(), c, {"1", 10, 10}, seq, achou).ok);
+             engine::Table& ivb = T("IVB");
+             ivb.clearScope();
+             ivb.setOrder(1);
+             ASSERT_TRUE(ivb.seek("V" + c));
+             ASSERT_TRUE(doc::excluiLinha(P(), c, ivb.recNo(), achou).ok);
+         },
+         "Os itens desta venda foram alterados" + mudou + " e agora o total é R$ 100,00" + confira},
+        {"item incluído e vendedor",
+         [&, this](const QString& c) {
+             cabecalho("000001", "0002", dia)(c);
+             bool achou = true;
+             QString seq = doc::sequenciaAtual(P(), c);
+             ASSERT_TRUE(doc::incluiLinha(P(), c, {"1", 1, 10}, seq, achou).ok);
+         },
+         "O vendedor e os itens desta venda foram alterados" + mudou + " e agora o total é R$ 110,00" +
+             confira},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const QString v = venda({{"2", 2, 50}});
+        doc::Pedido p = pedido("V", 100);
+        p.lida = doc::leitura(P(), v);
+        EXPECT_EQ(doc::mudouEmOutraEstacao(P(), v, p), "");
+        k.outra(v);
+        const QStringList antes = cabecalhoGravado(P(), v);
+        EXPECT_EQ(doc::mudouEmOutraEstacao(P(), v, p), k.mensagem);
+        const Resultado r = finaliza(v, p);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensagem, k.mensagem);
+        EXPECT_EQ(cabecalhoGravado(P(), v), antes);
+        const auto daVenda = [&] {
+            return linhas("FLU", campo("FLU_Doc", v)) + linhas("CCV", campo("CCV_Doc", v)) +
+                   linhas("MMC", campo("MMC_Doc", v));
+        };
+        EXPECT_EQ(daVenda(), 0);
+        // No screen, no reading: written as given, as before.
+        p.lida.reset();
+        EXPECT_TRUE(finaliza(v, p).ok);
+        EXPECT_EQ(vb(v, "VB_Situ"), "F");
+        EXPECT_GT(daVenda(), 0);
+    }
+}
+
+// The guarded finalisation failing at each of its writes keeps nothing,
+// then goes through whole.
+TEST_F(Documentos, FinalizacaoComLeituraQueFalhaNaoGuardaNada) {
+    const QString v = venda({{"2", 2, 50}});
+    doc::Pedido p = pedido("P", 100);
+    p.parcelas = 2;
+    p.entrada = 10;
+    QString erro;
+    p.plano = doc::geraParcelas(p, erro);
+    p.lida = doc::leitura(P(), v);
+    const QStringList antes = cabecalhoGravado(P(), v);
+    bool foi = false;
+    int falha = 1;
+    for (; !foi && falha < 60; ++falha) {
+        engine::injectWriteFailure(falha);
+        foi = finaliza(v, p).ok;
+        engine::injectWriteFailure(0);
+        if (!foi) {
+            EXPECT_EQ(cabecalhoGravado(P(), v), antes) << "write " << falha;
+            EXPECT_EQ(linhas("REC") + linhas("CCV") + linhas("FLU") + linhas("MMC"), 0) << "write " << falha;
+            EXPECT_DOUBLE_EQ(estoque("2"), 100) << "write " << falha;
+        }
+    }
+    ASSERT_TRUE(foi);
+    EXPECT_GT(falha, 6) << "the header, cash row, commissions, stock and instalments each failed once";
+    EXPECT_EQ(vb(v, "VB_Situ"), "F");
+    EXPECT_EQ(linhas("REC"), 2);
+    EXPECT_DOUBLE_EQ(estoque("2"), 98);
 }

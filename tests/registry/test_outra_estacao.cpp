@@ -5,7 +5,9 @@
 // opening. The save then runs as its screen runs it, with nothing touched
 // and with one field typed. Nothing the other station stored may be undone
 // or misapplied unless the user is told in words, and nothing may be
-// written into a row whose state the dialog would refuse on opening.
+// written into a row whose state the dialog would refuse on opening. Each
+// row states the words its save shows in each case, and the boxes shown
+// must be those, exactly: a refusal told as a success fails.
 //
 // The table follows the list of such saves in docs/design-notes.md ("Saves
 // of a row a dialog showed"): a save added later adds its row to both.
@@ -14,13 +16,13 @@
 #include <QMap>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "common/numeros.h"
 #include "common/pictures.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "data/linha_lida.h"
 #include "documents/documento.h"
 #include "documents/orcamentos.h"
 #include "finance/financeiro.h"
@@ -35,6 +37,7 @@
 #include "sales/orcamentos.h"
 #include "sales/orcamentos_telas.h"
 #include "sales/vendas.h"
+#include "service/servicos.h"
 #include "stockscreens/movestq.h"
 #include "support/estacoes.h"
 #include "support/pasta.h"
@@ -88,12 +91,39 @@ bool escolhe(kit::Browse& g, const QString& codigo) {
     return false;
 }
 
+// A box the save shows: its exact words and, where it matters, its title.
+struct Caixa {
+    QString texto;
+    QString titulo{};  // empty: not checked
+};
+
+// What the save shows once the other station has acted (questions aside),
+// and whether it refuses, writing nothing.
+struct Dito {
+    QList<Caixa> caixas{};
+    bool recusa = false;
+};
+
 // What the other station does, given the code of the record: true when it
 // went through. It runs in a process of its own with its own work areas.
 struct Outra {
     const char* nome;
     std::function<bool(const QString& codigo)> faz;
+    Dito intocado;  // the save run with nothing touched
+    Dito digitado;  // ... with the row's field typed
 };
+
+// A state the dialog refuses on opening: the save refuses it in `palavras`,
+// typed or not.
+Outra recusada(const char* nome, std::function<bool(const QString& codigo)> faz, const QString& palavras) {
+    const Dito d{{{palavras}}, true};
+    return {nome, std::move(faz), d, d};
+}
+
+// The "Aviso" of a field changed here and at the other station.
+Caixa aviso(const QString& campo, const QString& gravado, const QString& digitado) {
+    return {textoDivergencia({{campo, gravado, digitado}}), kTituloDivergencia};
+}
 
 // Writes fields of the stored row as another station's own save would.
 bool gravaNaLinha(const QString& alias, int ordem, const QString& chave, const QVariantMap& campos) {
@@ -151,8 +181,8 @@ struct Salvamento {
     // has nothing to type).
     QString campoDigitado;
     QString digitado;
-    std::optional<Outra> valor;  // (a); none when no other save writes what this one writes
-    QList<Outra> estados;        // (b)
+    QList<Outra> valores;  // (a); none when no other save writes what this one writes
+    QList<Outra> estados;  // (b): each refused (`recusada`)
 };
 
 class OutraEstacaoNoMeio : public PastaComTabelas {
@@ -234,39 +264,67 @@ bool naParcela(const fin::Lado* s, const QString& codigo,
 }
 
 // The other station's "Alterar" stores 120.00.
-Outra parcelaAlterada(const fin::Lado* s) {
-    return {"valor 120,00 gravado lá", [s](const QString& c) {
+Outra parcelaAlterada(const fin::Lado* s, const Dito& intocado, const Dito& digitado) {
+    return {"valor 120,00 gravado lá",
+            [s](const QString& c) {
                 return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
                     fin::Parcela n = p;
                     n.valor = 120;
                     fin::alteraParcela(l, *s, n, av);
                 });
-            }};
+            },
+            intocado, digitado};
 }
 
-QList<Outra> parcelaFechada(const fin::Lado* s) {
-    return {{"quitada lá",
-             [s](const QString& c) {
-                 return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
-                     fin::Quitacao q;
-                     q.valor = p.valor;
-                     q.pag.valor = p.saldo();
-                     q.pag.data = kHoje;
-                     q.pagoLido = p.pago;
-                     fin::quitaParcela(l, *s, p.codigo, q, av);
-                 });
-             }},
-            {"cancelada lá", [s](const QString& c) {
-                 return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
-                     fin::cancelaParcela(l, *s, p.codigo, av);
-                 });
-             }}};
+QList<Outra> parcelaFechada(const fin::Lado* s, const QString& quitada, const QString& cancelada) {
+    return {recusada(
+                "quitada lá",
+                [s](const QString& c) {
+                    return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
+                        fin::Quitacao q;
+                        q.valor = p.valor;
+                        q.pag.valor = p.saldo();
+                        q.pag.data = kHoje;
+                        q.pagoLido = p.pago;
+                        fin::quitaParcela(l, *s, p.codigo, q, av);
+                    });
+                },
+                quitada),
+            recusada(
+                "cancelada lá",
+                [s](const QString& c) {
+                    return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
+                        fin::cancelaParcela(l, *s, p.codigo, av);
+                    });
+                },
+                cancelada)};
 }
 
 // "Quitar" or "Alterar" of one instalment from its ledger screen, with a
-// surcharge typed.
+// surcharge typed. "Quitar" refuses a balance changed there (the cashier
+// took what the screen showed); "Alterar" keeps the value stored there.
 Salvamento parcela(const fin::Lado* s, const char* nome, const char* botao, const QStringList& tabelas,
                    const std::function<QString(int)>& codigo) {
+    const bool quita = QString(botao) == u"Quitar";
+    const QString lado = s->receber ? "Receber" : "Pagar";
+    const auto resta = [s](const char* valor) {
+        return Dito{
+            {{QString("Esta conta foi alterada em outra estação de trabalho enquanto esta tela estava "
+                      "aberta e agora resta R$ %1 a %2. Nada foi gravado nesta estação: confira o "
+                      "valor e tente novamente.")
+                  .arg(valor, s->receber ? "receber" : "pagar")}},
+            true};
+    };
+    const Outra valor =
+        quita ? parcelaAlterada(s, resta("120,00"), resta("125,00")) : parcelaAlterada(s, {}, {});
+    const QList<Outra> fechada =
+        quita ? parcelaFechada(s,
+                               QString("Esta conta foi %1 em outra estação de trabalho enquanto esta tela "
+                                       "estava aberta. Nada foi gravado nesta estação.")
+                                   .arg(s->receber ? "recebida" : "paga"),
+                               "Conta não pode ser quitada, foi Cancelada")
+              : parcelaFechada(s, "Conta a " + lado + " não pode ser Alterada, pois já foi Quitada",
+                               "Conta a " + lado + " não pode ser Alterada, pois está Cancelada");
     return {nome,
             [s, codigo] { return novaParcela(*s, codigo(10)); },
             s->prefixo,
@@ -292,8 +350,8 @@ Salvamento parcela(const fin::Lado* s, const char* nome, const char* botao, cons
             },
             s->prefixo + "_ACRE",
             "5",
-            parcelaAlterada(s),
-            parcelaFechada(s)};
+            {valor},
+            fechada};
 }
 
 // ---------------------------------------------------------------------------
@@ -353,73 +411,116 @@ Salvamento faturamento() {
             },
             "PDC_Acre",
             "1",
-            Outra{"documento DOC-B gravado lá",
-                  [](const QString& c) {
-                      Relato rel;
-                      return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel).ok;
-                  }},
-            {{"faturado lá",
-              [](const QString& c) {
-                  Relato rel;
-                  return pdc::fatura(c, aVista(), false, rel).ok;
-              }},
-             {"faturado e recebido lá",
-              [](const QString& c) {
-                  Relato rel;
-                  return pdc::fatura(c, aVista(), true, rel).ok;
-              }},
-             {"cancelado lá", [](const QString& c) {
-                  Relato rel;
-                  return pdc::cancela(c, rel).ok;
-              }}}};
+            {Outra{"documento DOC-B gravado lá",
+                   [](const QString& c) {
+                       Relato rel;
+                       return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel).ok;
+                   },
+                   {{{"Pedido faturado com sucesso."}}},
+                   {{{"Pedido faturado com sucesso."}}}}},
+            {recusada(
+                 "faturado lá",
+                 [](const QString& c) {
+                     Relato rel;
+                     return pdc::fatura(c, aVista(), false, rel).ok;
+                 },
+                 "Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado "
+                 "novamente."),
+             recusada(
+                 "faturado e recebido lá",
+                 [](const QString& c) {
+                     Relato rel;
+                     return pdc::fatura(c, aVista(), true, rel).ok;
+                 },
+                 "Pedido de Compra Recebido, não pode ser continuado !"),
+             recusada(
+                 "cancelado lá",
+                 [](const QString& c) {
+                     Relato rel;
+                     return pdc::cancela(c, rel).ok;
+                 },
+                 "Pedido de Compra Cancelado, não pode ser continuado !")}};
 }
 
 // ---------------------------------------------------------------------------
-// Sales
+// Sales and service orders
 
-QString novaVenda() {
+// An open document of `perfil` for customer 000001 and salesperson 0001 with
+// one line of product 1 at 10,00 (a service order also a service at 20,00).
+QString novoDocumento(const doc::Perfil& perfil) {
     doc::Cabecalho c{QString(), kHoje, "000001", "0001"};
     bool trocou = false;
     Relato rel;
-    EXPECT_TRUE(doc::novoCabecalho(doc::PERFIL_VENDA(), c, trocou, rel).ok);
+    EXPECT_TRUE(doc::novoCabecalho(perfil, c, trocou, rel).ok);
     QString seq = "000";
     bool achou = true;
-    EXPECT_TRUE(doc::incluiLinha(doc::PERFIL_VENDA(), c.codigo, doc::Linha{"1", 1, 10}, seq, achou).ok);
+    EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"1", 1, 10}, seq, achou).ok);
+    if (perfil.dividido) {
+        EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"7", 1, 20, "S"}, seq, achou).ok);
+    }
     CLOSE_ALL();
     return c.codigo;
 }
 
-QList<Outra> vendaFechada() {
-    return {{"finalizada lá",
-             [](const QString& c) {
-                 doc::Pedido p;
-                 p.forma = "V";
-                 p.data = kHoje;
-                 p.dataDocumento = kHoje;
-                 p.codCli = "000001";
-                 p.codVen = "0001";
-                 p.total = doc::totalDocumento(doc::PERFIL_VENDA(), c);
-                 Relato rel;
-                 return doc::finaliza(doc::PERFIL_VENDA(), c, p, rel).ok;
-             }},
-            {"cancelada lá", [](const QString& c) {
-                 Relato rel;
-                 return doc::cancela(doc::PERFIL_VENDA(), c, rel).ok;
-             }}};
+QString novaVenda() { return novoDocumento(doc::PERFIL_VENDA()); }
+
+// Finalised or cancelled at the other station: refused here in `finalizada`
+// or `cancelada`.
+QList<Outra> documentoFechado(const doc::Perfil* perfil, const QString& finalizada,
+                              const QString& cancelada) {
+    return {recusada(
+                "finalizada lá",
+                [perfil](const QString& c) {
+                    doc::Pedido p;
+                    p.forma = "V";
+                    p.data = kHoje;
+                    p.dataDocumento = kHoje;
+                    p.codCli = "000001";
+                    p.codVen = "0001";
+                    p.total = doc::totalDocumento(*perfil, c);
+                    p.produtos = doc::totalDocumento(*perfil, c, "P");
+                    p.servicos = doc::totalDocumento(*perfil, c, "S");
+                    Relato rel;
+                    return doc::finaliza(*perfil, c, p, rel).ok;
+                },
+                finalizada),
+            recusada(
+                "cancelada lá",
+                [perfil](const QString& c) {
+                    Relato rel;
+                    return doc::cancela(*perfil, c, rel).ok;
+                },
+                cancelada)};
 }
 
-// The sale screen's dialog on a sale, opened by `botao`.
-void naVenda(const QString& codigo, const char* botao, const std::function<void(kit::Dialog&)>& f) {
-    roteiro().onDialogOnce("fManut_VB", [&](kit::Dialog& m) {
-        if (!escolhe(m.browse("GRID"), codigo)) ADD_FAILURE() << "sale not listed";
-        roteiro().onDialogOnce("fDados_VB", [&](kit::Dialog& d) {
+QList<Outra> vendaFechada(const QString& finalizada, const QString& cancelada) {
+    return documentoFechado(&doc::PERFIL_VENDA(), finalizada, cancelada);
+}
+
+// The words of "Continuar" of a sale that is no longer open.
+QList<Outra> vendaNaoContinua() {
+    return vendaFechada("Venda Finalizada, não pode ser continuada !",
+                        "Venda Cancelada, não pode ser continuada !");
+}
+
+// The screen's dialog on a document of `perfil`, opened by `botao`.
+void noDocumento(const doc::Perfil& perfil, const QString& codigo, const char* botao,
+                 const std::function<void(kit::Dialog&)>& f) {
+    const bool os = perfil.dividido;
+    roteiro().onDialogOnce(os ? "fManut_OS" : "fManut_VB", [&](kit::Dialog& m) {
+        if (!escolhe(m.browse("GRID"), codigo)) ADD_FAILURE() << "document not listed";
+        roteiro().onDialogOnce(os ? "fDados_OS" : "fDados_VB", [&](kit::Dialog& d) {
             f(d);
             if (d.isOpen()) d.press("Fechar");
         });
         m.press(botao);
         m.press("Fechar");
     });
-    MANUT_VB();
+    os ? MANUT_OS() : MANUT_VB();
+}
+
+void naVenda(const QString& codigo, const char* botao, const std::function<void(kit::Dialog&)>& f) {
+    noDocumento(doc::PERFIL_VENDA(), codigo, botao, f);
 }
 
 QString chaveVenda(const QString& c) { return "V" + c; }
@@ -440,12 +541,15 @@ Salvamento cabecalhoVenda() {
             },
             "VB_CodVen",
             "0002",
-            Outra{"cliente 000002 gravado lá",
-                  [](const QString& c) {
-                      Relato rel;
-                      return doc::alteraCabecalho(doc::PERFIL_VENDA(), {c, kHoje, "000002", "0001"}, rel).ok;
-                  }},
-            vendaFechada()};
+            {Outra{"cliente 000002 gravado lá",
+                   [](const QString& c) {
+                       Relato rel;
+                       return doc::alteraCabecalho(doc::PERFIL_VENDA(), {c, kHoje, "000002", "0001"}, rel).ok;
+                   },
+                   {},
+                   {}}},
+            vendaFechada("Venda Finalizada, não pode Alterar o Cabeçalho !",
+                         "Venda Cancelada, não pode Alterar o Cabeçalho !")};
 }
 
 // "Continuar": an item typed and included, or the listed one deleted.
@@ -471,8 +575,8 @@ Salvamento itemVenda(bool inclui) {
             },
             QString(),
             QString(),
-            std::nullopt,
-            vendaFechada()};
+            {},
+            vendaNaoContinua()};
 }
 
 // The customer chosen in the payment dialogs ("Escolha um Cliente"), as the
@@ -491,8 +595,67 @@ Salvamento clienteDoPagamento() {
             },
             QString(),
             QString(),
-            std::nullopt,
-            vendaFechada()};
+            {},
+            vendaNaoContinua()};
+}
+
+// "Finalizar" of a continued sale or service order, "A Vista", with a
+// discount typed. What the payment dialog shows was built from the customer
+// and the lines as they were when it opened: another station's "Alterar
+// Cabec." or item meanwhile leaves the payment typed here for another
+// customer or another total, refused in words.
+Salvamento finalizacao(const doc::Perfil* perfil) {
+    const bool os = perfil->dividido;
+    const QString desta = os ? "desta ordem de serviço" : "desta venda";
+    const Dito cliente{{{"O cliente " + desta +
+                         " foi alterado em outra estação de trabalho enquanto esta tela estava aberta. "
+                         "Nada foi gravado nesta estação."}},
+                       true};
+    const Dito item{
+        {{"Os itens " + desta +
+          " foram alterados em outra estação de trabalho enquanto esta tela estava aberta e "
+          "agora o total é R$ " +
+          (os ? "40,00" : "20,00") + ". Nada foi gravado nesta estação: confira o valor e tente novamente."}},
+        true};
+    const QString nome = os ? "Ordem de Serviço" : "Venda";
+    return {os ? "Ordens de Serviço: Finalizar (a vista)" : "Vendas: Finalizar (a vista)",
+            [perfil] { return novoDocumento(*perfil); },
+            "VB",
+            1,
+            [perfil](const QString& c) { return perfil->tipo + c; },
+            {"VB", "IVB", "FLU", "CCV", "PRO", "MMC", "REC"},
+            [perfil, os](const QString& codigo, const Enquanto& enquanto, bool digita) {
+                noDocumento(*perfil, codigo, "Continuar", [&](kit::Dialog& d) {
+                    roteiro().onDialogOnce("fFormaP", [](kit::Dialog& f) { f.press("Vista"); });
+                    roteiro().onDialogOnce(os ? "fFormaPOSV" : "fFormaPVBV", [&](kit::Dialog& f) {
+                        enquanto();
+                        if (digita) {
+                            f.enter(os ? "DescP" : "Desconto", 1.0);
+                            f.next();
+                        }
+                        f.press("Confirmar");
+                        if (f.isOpen()) f.press("Fechar");
+                    });
+                    d.press("Finalizar");
+                });
+            },
+            "VB_DescP",
+            "1",
+            {Outra{"cliente 000002 gravado lá (Alterar Cabec.)",
+                   [perfil](const QString& c) {
+                       Relato rel;
+                       return doc::alteraCabecalho(*perfil, {c, kHoje, "000002", "0001"}, rel).ok;
+                   },
+                   cliente, cliente},
+             Outra{"item incluído lá",
+                   [perfil](const QString& c) {
+                       QString seq = doc::sequenciaAtual(*perfil, c);
+                       bool achou = true;
+                       return doc::incluiLinha(*perfil, c, doc::Linha{"2", 1, 10}, seq, achou).ok;
+                   },
+                   item, item}},
+            documentoFechado(perfil, nome + " Finalizada, não pode ser continuada !",
+                             nome + " Cancelada, não pode ser continuada !")};
 }
 
 // ---------------------------------------------------------------------------
@@ -509,16 +672,23 @@ QString novoOrcamento(const orc::Tipo& t, double preco) {
     return c.codigo;
 }
 
-QList<Outra> orcamentoFechado(const orc::Tipo* t) {
-    return {{"cancelado lá",
-             [t](const QString& c) {
-                 Relato rel;
-                 return orc::cancela(*t, c, rel).ok;
-             }},
-            {"transformado lá", [t](const QString& c) {
-                 doc::Transformado out;
-                 return orc::transforma(*t, c, kHoje, out).ok;
-             }}};
+// Cancelled or transformed at the other station: refused here in the words
+// of "Continuar".
+QList<Outra> orcamentoFechado(const orc::Tipo* t, const QString& cancelado, const QString& transformado) {
+    return {recusada(
+                "cancelado lá",
+                [t](const QString& c) {
+                    Relato rel;
+                    return orc::cancela(*t, c, rel).ok;
+                },
+                cancelado),
+            recusada(
+                "transformado lá",
+                [t](const QString& c) {
+                    doc::Transformado out;
+                    return orc::transforma(*t, c, kHoje, out).ok;
+                },
+                transformado)};
 }
 
 // The record number of the first line of a quote, read in this process.
@@ -569,9 +739,12 @@ Salvamento quantidadeConsignada() {
         },
         t->campoLinha("Quant"),
         "2",
-        Outra{"quantidade 5 gravada lá",
-              [t](const QString& c) { return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5).ok; }},
-        orcamentoFechado(t)};
+        {Outra{"quantidade 5 gravada lá",
+               [t](const QString& c) { return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5).ok; },
+               {{aviso("Quantidade", "5,000", "1,000")}, true},
+               {{aviso("Quantidade", "5,000", "2,000")}, true}}},
+        orcamentoFechado(t, "Venda Consignada Cancelada, não pode ser continuada !",
+                         "Venda Consignada Transformada em Venda, não pode ser continuada !")};
 }
 
 // "Atualizar Preços" of a quote whose line (8.00) is below the product's
@@ -593,8 +766,9 @@ Salvamento precosOrcamento() {
             },
             QString(),
             QString(),
-            std::nullopt,
-            orcamentoFechado(t)};
+            {},
+            orcamentoFechado(t, "Orçamento Cancelado, não pode ser continuado !",
+                             "Orçamento Transformado em Venda, não pode ser continuado !")};
 }
 
 // ---------------------------------------------------------------------------
@@ -637,15 +811,21 @@ Salvamento visita(const std::function<QString(int)>& codigo) {
             },
             "AVI_Hora",
             "09:00",
-            Outra{"observação gravada lá",
-                  [](const QString& c) {
-                      return gravaNaLinha("AVI", 1, c, {{"AVI_OBS", "LEVAR AMOSTRAS"}});
-                  }},
-            {{"cancelada lá",
-              [](const QString& c) {
-                  return gravaNaLinha("AVI", 1, c, {{"AVI_Situ", "C"}});
-              }},
-             {"excluída lá", [](const QString& c) { return apagaLinha("AVI", 1, c); }}}};
+            {Outra{"observação gravada lá",
+                   [](const QString& c) {
+                       return gravaNaLinha("AVI", 1, c, {{"AVI_OBS", "LEVAR AMOSTRAS"}});
+                   },
+                   {{{"Agendamento de visita Alterado com Sucesso"}}},
+                   {{{"Agendamento de visita Alterado com Sucesso"}}}}},
+            {recusada(
+                 "cancelada lá",
+                 [](const QString& c) {
+                     return gravaNaLinha("AVI", 1, c, {{"AVI_Situ", "C"}});
+                 },
+                 "Agendamento cancelado, não pode ser alterado !"),
+             recusada(
+                 "excluída lá", [](const QString& c) { return apagaLinha("AVI", 1, c); },
+                 "Não encontrei o agendamento para alterar, tente novamente")}};
 }
 
 QString novoCliente(const QString& codigo) {
@@ -680,21 +860,28 @@ Salvamento cliente(const std::function<QString(int)>& codigo) {
             },
             "CLI_Ender",
             "RUA DAQUI",
-            Outra{"telefone gravado lá",
-                  [](const QString& c) {
-                      return gravaNaLinha("CLI", 1, c, {{"CLI_Fone1", "2222-2222"}});
-                  }},
-            {{"excluído lá",
-              [](const QString& c) {
-                  reg::Valores sai{{"CLI_Codigo", c}};
-                  return GRAVA_CLI("Excluir", sai).ok;
-              }},
-             {"excluído e o código dado a outro lá", [](const QString& c) {
-                  reg::Valores sai{{"CLI_Codigo", c}};
-                  reg::Valores entra{{"CLI_Codigo", c}, {"CLI_Nome", "OUTRA PESSOA"}};
-                  return GRAVA_CLI("Excluir", sai).ok && GRAVA_CLI("Incluir", entra).ok &&
-                         entra.value("CLI_Codigo").toString() == c;
-              }}}};
+            {Outra{"telefone gravado lá",
+                   [](const QString& c) {
+                       return gravaNaLinha("CLI", 1, c, {{"CLI_Fone1", "2222-2222"}});
+                   },
+                   {},
+                   {}}},
+            {recusada(
+                 "excluído lá",
+                 [](const QString& c) {
+                     reg::Valores sai{{"CLI_Codigo", c}};
+                     return GRAVA_CLI("Excluir", sai).ok;
+                 },
+                 "Não Consegui Gravar, tente novamente"),
+             recusada(
+                 "excluído e o código dado a outro lá",
+                 [](const QString& c) {
+                     reg::Valores sai{{"CLI_Codigo", c}};
+                     reg::Valores entra{{"CLI_Codigo", c}, {"CLI_Nome", "OUTRA PESSOA"}};
+                     return GRAVA_CLI("Excluir", sai).ok && GRAVA_CLI("Incluir", entra).ok &&
+                            entra.value("CLI_Codigo").toString() == c;
+                 },
+                 "Não Consegui Gravar, tente novamente")}};
 }
 
 // ---------------------------------------------------------------------------
@@ -739,18 +926,26 @@ Salvamento movimento(bool entrada, const std::function<QString(int)>& codigo) {
             },
             entrada ? "PRO_PVenda" : "",
             entrada ? "15" : "",
-            entrada ? std::optional<Outra>(Outra{"preço 12,00 gravado lá",
-                                                 [](const QString& c) {
-                                                     return gravaNaLinha("PRO", 1, c, {{"PRO_PVenda", 12.0}});
-                                                 }})
-                    : std::nullopt,
-            {{"inativado lá",
-              [](const QString& c) {
-                  return gravaNaLinha("PRO", 1, c, {{"PRO_AI", "I"}});
-              }},
-             {"excluído e o código dado a outro lá", [](const QString& c) {
-                  return apagaLinha("PRO", 1, c) && acrescentaLinha("PRO", produto(c, "OUTRO PRODUTO"));
-              }}}};
+            entrada ? QList<Outra>{Outra{"preço 12,00 gravado lá",
+                                         [](const QString& c) {
+                                             return gravaNaLinha("PRO", 1, c, {{"PRO_PVenda", 12.0}});
+                                         },
+                                         {},
+                                         {{aviso("Preço de Venda", "12,00", "15,00")}, true}}}
+                    : QList<Outra>{},
+            {recusada(
+                 "inativado lá",
+                 [](const QString& c) {
+                     return gravaNaLinha("PRO", 1, c, {{"PRO_AI", "I"}});
+                 },
+                 "Produto Inativo !"),
+             recusada(
+                 "excluído e o código dado a outro lá",
+                 [](const QString& c) {
+                     return apagaLinha("PRO", 1, c) && acrescentaLinha("PRO", produto(c, "OUTRO PRODUTO"));
+                 },
+                 entrada ? "Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"
+                         : "Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR")}};
 }
 
 }  // namespace
@@ -769,6 +964,8 @@ QList<Salvamento> OutraEstacaoNoMeio::salvamentos() {
         itemVenda(true),
         itemVenda(false),
         clienteDoPagamento(),
+        finalizacao(&doc::PERFIL_VENDA()),
+        finalizacao(&doc::PERFIL_OS()),
         quantidadeConsignada(),
         precosOrcamento(),
         visita(codigo),
@@ -780,14 +977,13 @@ QList<Salvamento> OutraEstacaoNoMeio::salvamentos() {
 
 TEST_F(OutraEstacaoNoMeio, NadaDesfeitoSemAvisoENadaGravadoEmLinhaRecusada) {
     for (const Salvamento& g : salvamentos()) {
-        QList<std::pair<Outra, bool>> casos;  // what the other station does; a state refused on opening
-        if (g.valor) casos << std::make_pair(*g.valor, false);
-        for (const Outra& e : g.estados) casos << std::make_pair(e, true);
-        for (const auto& [outra, recusado] : casos)
+        const QList<Outra> casos = g.valores + g.estados;
+        for (const Outra& outra : casos)
             for (bool digita : {false, true}) {
                 if (digita && g.campoDigitado.isEmpty()) continue;
                 SCOPED_TRACE(std::string(g.nome) + " / " + outra.nome +
                              (digita ? " / digitado" : " / intocado"));
+                const Dito& esperado = digita ? outra.digitado : outra.intocado;
                 const QString codigo = g.prepara();
                 const QString chave = g.chave(codigo);
                 abreTudo();
@@ -816,21 +1012,32 @@ TEST_F(OutraEstacaoNoMeio, NadaDesfeitoSemAvisoENadaGravadoEmLinhaRecusada) {
                                               : "the dialog did not open");
                     continue;
                 }
-                QStringList ditos;
+                // The boxes shown since (questions are part of the flow, not
+                // what the user is told).
+                QList<kit::Shown> caixas;
                 for (int i = avisosAntes; i < script->messages().size(); ++i)
-                    ditos << script->messages()[i].text;
+                    if (script->messages()[i].kind != u"yesno") caixas << script->messages()[i];
+                QStringList ditos;
+                for (const kit::Shown& c : caixas) ditos << c.title + ": " + c.text;
                 const std::string contado = ditos.join(" | ").toStdString();
+                // Told exactly the words the row states, and nothing else: no
+                // success said over a refusal.
+                EXPECT_EQ(caixas.size(), esperado.caixas.size()) << "told: " << contado;
+                for (int i = 0; i < std::min(caixas.size(), esperado.caixas.size()); ++i) {
+                    EXPECT_EQ(caixas[i].text, esperado.caixas[i].texto) << "box " << i;
+                    if (!esperado.caixas[i].titulo.isEmpty()) {
+                        EXPECT_EQ(caixas[i].title, esperado.caixas[i].titulo) << "box " << i;
+                    }
+                }
                 const bool nadaGravado = conteudos(g.tabelas) == tabelasDepois;
-                if (recusado) {
-                    EXPECT_TRUE(nadaGravado)
-                        << "written into a row the dialog refuses on opening; told: " << contado;
-                    EXPECT_FALSE(ditos.isEmpty()) << "the refusal was not told";
+                if (esperado.recusa) {
+                    EXPECT_TRUE(nadaGravado) << "written though refused; told: " << contado;
                     continue;
                 }
                 if (nadaGravado) {
                     // What was typed here and not written is said.
                     if (digita) {
-                        EXPECT_FALSE(ditos.isEmpty()) << "the typed value not written, nothing told";
+                        EXPECT_FALSE(caixas.isEmpty()) << "the typed value not written, nothing told";
                     }
                     continue;
                 }

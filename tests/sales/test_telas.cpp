@@ -471,3 +471,71 @@ TEST_F(Telas, ObservacoesComOutraEstacaoNoMeio) {
         if (c.la == Finaliza) EXPECT_EQ(vb(v, "VB_Situ"), "F");
     }
 }
+
+// "Finalizar" of a sale being continued while another workstation changes
+// its customer and adds an item between the payment dialog's opening and
+// "Confirmar": refused saying what changed, nothing written; the payment
+// dialog closes and the sale dialog shows the sale as stored, so the next
+// "Finalizar" shows the new total and is paid for the new customer.
+TEST_F(Telas, FinalizarComOutraEstacaoNoMeio) {
+    linha("CLI", {{"CLI_Codigo", "000002"}, {"CLI_Nome", "CLIENTE DOIS"}, {"CLI_AI", "A"}});
+    const QString v = venda({{"1", 1, 10}}, "0001", "000001", QDate::currentDate());
+    CLOSE_ALL();
+    OPEN_FILES(kTabelas);
+    const QString recusa =
+        "O cliente e os itens desta venda foram alterados em outra estação de trabalho enquanto esta tela "
+        "estava aberta e agora o total é R$ 20,00. Nada foi gravado nesta estação: confira o valor e tente "
+        "novamente.";
+    script->onDialogOnce("fManut_VB", [&](kit::Dialog& m) {
+        kit::Browse& g = m.browse("GRID");
+        for (int i = 0; i < g.rowCount(); ++i)
+            if (g.cell(i, 0).trimmed() == v) g.select(i);
+        script->onDialogOnce("fDados_VB", [&](kit::Dialog& d) {
+            script->onDialogOnce("fFormaP", [](kit::Dialog& f) { f.press("Vista"); });
+            script->onDialogOnce("fFormaPVBV", [&](kit::Dialog& f) {
+                EXPECT_EQ(f.text("Total").trimmed(), "10,00");
+                const std::vector<int> fim = emEstacoes(1, [&](int) {
+                    Relato rel;
+                    QString seq = doc::sequenciaAtual(P(), v);
+                    bool achou = true;
+                    return doc::alteraCabecalho(P(), {v, QDate::currentDate(), "000002", "0001"}, rel).ok &&
+                                   doc::incluiLinha(P(), v, {"1", 1, 10}, seq, achou).ok
+                               ? 0
+                               : 1;
+                });
+                ASSERT_EQ(fim, std::vector<int>{0});
+                f.enter("ValorPago", 10.0);
+                f.press("Confirmar");
+                EXPECT_EQ(script->messages().last().text, recusa);
+                EXPECT_FALSE(f.isOpen());
+            });
+            d.key(Qt::Key_F9);
+            EXPECT_EQ(vb(v, "VB_Situ"), "A");
+            EXPECT_EQ(linhas("FLU") + linhas("CCV"), 0);
+            // The sale as stored, before the payment is typed again.
+            EXPECT_EQ(d.text("VB_CodCli").trimmed(), "000002");
+            EXPECT_EQ(d.text("NomeCli").trimmed(), "CLIENTE DOIS");
+            EXPECT_EQ(d.text("nTotalVB").trimmed(), "20,00");
+            EXPECT_EQ(d.browse("GRID").rowCount(), 2);
+            script->onDialogOnce("fFormaP", [](kit::Dialog& f) { f.press("Vista"); });
+            script->onDialogOnce("fFormaPVBV", [](kit::Dialog& f) {
+                EXPECT_EQ(f.text("Total").trimmed(), "20,00");
+                f.press("Confirmar");
+            });
+            d.key(Qt::Key_F9);
+            d.press("Fechar");
+        });
+        m.press("Continuar");
+        m.press("Fechar");
+    });
+    MANUT_VB();
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("|").toStdString();
+    EXPECT_EQ(vb(v, "VB_Situ"), "F");
+    EXPECT_DOUBLE_EQ(vbn(v, "VB_ValorP"), 20);
+    EXPECT_EQ(linhas("FLU",
+                     [&](engine::Table& t) {
+                         return t.str("FLU_Doc") == v && t.str("FLU_CodCli") == "000002" &&
+                                t.num("FLU_Valor") == 20;
+                     }),
+              1);
+}
