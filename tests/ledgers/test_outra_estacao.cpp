@@ -28,6 +28,17 @@ protected:
         conta(1, "CONTA MOVIMENTO", 1000);
         AMB().AMB_IMPAUTORCR = "N";
     }
+    // The ledger screen's button pressed on the instalment's row, the screen
+    // closed after whatever that button opened.
+    void naLinha(const fin::Lado& s, const QString& codigo, const QString& botao) {
+        script->onDialogOnce(s.receber ? "fManut_REC" : "fManut_PAG", [=](kit::Dialog& d) {
+            kit::Browse& g = d.browse("GRID");
+            for (int i = 0; i < g.rowCount(); ++i)
+                if (g.cell(i, 0).trimmed() == codigo) g.select(i);
+            d.press(botao);
+            d.press("Fechar");
+        });
+    }
     // An open instalment of the party every case here uses.
     static Parcela aberta(const QString& codigo, const QDate& venc, double valor) {
         Parcela p;
@@ -597,13 +608,7 @@ TEST_F(OutraEstacao, AlterationOfOneSettledOrCancelledMeanwhileWritesNothing) {
         script->clear();
         QList<QStringList> antes, depois;
         bool outra = false, aberto = true;
-        script->onDialogOnce(s.receber ? "fManut_REC" : "fManut_PAG", [&](kit::Dialog& d) {
-            kit::Browse& g = d.browse("GRID");
-            for (int i = 0; i < g.rowCount(); ++i)
-                if (g.cell(i, 0).trimmed() == p.codigo) g.select(i);
-            d.press("Alterar");
-            d.press("Fechar");
-        });
+        naLinha(s, p.codigo, "Alterar");
         script->onDialogOnce(s.receber ? "fDados_REC" : "fDados_PAG", [&](kit::Dialog& d) {
             EXPECT_EQ(d.text("Codigo").trimmed(), p.codigo);
             d.enter("ACRE", 5.0);
@@ -796,13 +801,7 @@ TEST_F(OutraEstacao, PaymentOfOneKeepsWhatTheOtherStationStoredMeanwhile) {
         QList<QStringList> antes, depois;
         bool outra = false, fechou = false;
         double propostoDepois = -1;
-        script->onDialogOnce(s.receber ? "fManut_REC" : "fManut_PAG", [&](kit::Dialog& d) {
-            kit::Browse& g = d.browse("GRID");
-            for (int i = 0; i < g.rowCount(); ++i)
-                if (g.cell(i, 0).trimmed() == p.codigo) g.select(i);
-            d.press("Quitar");
-            d.press("Fechar");
-        });
+        naLinha(s, p.codigo, "Quitar");
         script->onDialogOnce(s.receber ? "fDados_REC" : "fDados_PAG", [&](kit::Dialog& d) {
             EXPECT_EQ(d.text("Codigo").trimmed(), p.codigo);
             EXPECT_EQ(d.text("Grupo").trimmed(), "GRUPO UM");
