@@ -111,6 +111,16 @@ protected:
         int st = 0;
         ::waitpid(filho, &st, 0);
     }
+    // A backup `z` holding customer 000001; then customer 000002 and half a
+    // dead unit on the disk (`metadeNoDisco`), what a restore must deal with.
+    void backupEDepoisMetade(QString& z) {
+        linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+        CLOSE_ALL();
+        z = fazBackup();
+        linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
+        CLOSE_ALL();
+        ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+    }
     // Group 0001 "ANTES" in GRP00 and in GRF00 (made at the first call), then
     // a workstation whose unit renames both "DEPOIS" and is killed in its
     // commit once GRP00's row is written and GRF00's not yet: half a change
@@ -763,12 +773,8 @@ TEST_F(Backup, DiarioQueNaoPodeSerDesfeitoRecusaARestauracao) {
 // restore goes on, leaving no empty folder.
 TEST_F(Backup, PastaComStickyBitDiariosDeOutroUsuario) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to own the journals as another user";
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
-    CLOSE_ALL();
-    const QString z = fazBackup();
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
-    CLOSE_ALL();
-    ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+    QString z;
+    ASSERT_NO_FATAL_FAILURE(backupEDepoisMetade(z));
     grava(u"UOW-77-feito.JNL"_s, QByteArray());  // emptied: its unit undone, the folder refused its removal
     const QStringList diarios = QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files);
     ASSERT_EQ(diarios.size(), 2);
@@ -791,12 +797,8 @@ TEST_F(Backup, PastaComStickyBitDiariosDeOutroUsuario) {
 // left, and the next opening has nothing to say.
 TEST_F(Backup, TabelaDeOutroUsuarioRecusaARestauracaoInteira) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to own a table as another user";
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
-    CLOSE_ALL();
-    const QString z = fazBackup();
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
-    CLOSE_ALL();
-    ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+    QString z;
+    ASSERT_NO_FATAL_FAILURE(backupEDepoisMetade(z));
     copiaPasta(dir.path(), arquivo(u"antes"_s));
     const QMap<QString, QStringList> antes = tabelasDe(arquivo(u"antes"_s));
     const QString resposta = restauraComoOutro(z, u"PDC00.DBF"_s);
