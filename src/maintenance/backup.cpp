@@ -359,6 +359,21 @@ QDate dataDoBackup(zip_t* z) {
     return maior > 0 ? QDateTime::fromSecsSinceEpoch(qint64(maior)).date() : QDate();
 }
 
+// What the user is told when the disk, not the archive, refused a member
+// `nome` extracted into `arquivo` in `pasta`: a full disk said as such, any
+// other write error with the system's reason; empty when the disk did not.
+QString discoRecusou(const FalhaExtracao& falha, const QString& nome, const QString& arquivo,
+                     const QString& pasta) {
+    if (falha.erroSistema == ENOSPC || falha.erroSistema == EDQUOT)
+        return u"O disco está cheio: o arquivo "_s + nome + u" do backup não pôde ser extraído em "_s + pasta +
+               u" ("_s + falha.texto +
+               u"). Libere espaço no disco e tente novamente; nenhum arquivo foi substituído."_s;
+    if (falha.gravacao)
+        return u"Não foi possível gravar "_s + arquivo + u" ("_s + falha.texto +
+               u"); nenhum arquivo foi substituído."_s;
+    return {};
+}
+
 }  // namespace
 
 bool gravaDataBackup(engine::Table& uba, const QDate& data) {
@@ -382,7 +397,10 @@ QString PRERESTAURACAO(const QString& zipPath, const QString& pastaPrograma) {
     const zip_int64_t n = zip_get_num_entries(zip.z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         if (membroValido(zip.z, zip_uint64_t(i), {u"VERSAO.DBF"_s}).isEmpty()) continue;
-        if (!extrai(zip.z, zip_uint64_t(i), arquivo).vazia()) return u"erro"_s;
+        const FalhaExtracao falha = extrai(zip.z, zip_uint64_t(i), arquivo);
+        const QString recusa = discoRecusou(falha, u"VERSAO.DBF"_s, arquivo, pasta);
+        if (!recusa.isEmpty()) throw ExtracaoRecusada{recusa};
+        if (!falha.vazia()) return u"erro"_s;
         try {
             auto t = engine::Table::open(arquivo, engine::OpenMode::Shared);
             t->goTop();
@@ -535,13 +553,8 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
         if (extraidos.contains(nome)) return u"O backup tem o arquivo "_s + nome + u" repetido."_s;
         const QString arquivo = QDir(estagio).filePath(nome);
         const FalhaExtracao falha = extrai(zip.z, zip_uint64_t(i), arquivo);
-        if (falha.erroSistema == ENOSPC || falha.erroSistema == EDQUOT)
-            return u"O disco está cheio: o arquivo "_s + nome + u" do backup não pôde ser extraído em "_s +
-                   estagio + u" ("_s + falha.texto +
-                   u"). Libere espaço no disco e tente novamente; nenhum arquivo foi substituído."_s;
-        if (falha.gravacao)
-            return u"Não foi possível gravar "_s + arquivo + u" ("_s + falha.texto +
-                   u"); nenhum arquivo foi substituído."_s;
+        const QString recusa = discoRecusou(falha, nome, arquivo, estagio);
+        if (!recusa.isEmpty()) return recusa;
         if (!falha.vazia()) return u"O arquivo "_s + nome + u" do backup está danificado: "_s + falha.texto;
         extraidos << nome;
         if (progresso) progresso(std::min<int>(int(extraidos.size()), total), total);
@@ -685,6 +698,9 @@ void RESTAURA() {
         versao = PRERESTAURACAO(zip, QDir::currentPath());
     } catch (const engine::FolderUnreadable& e) {
         kit::MsgAlert(u"Restauração não pode ser realizado\r\n"_s + pastaIlegivel(e), u"Informação"_s);
+        return;
+    } catch (const ExtracaoRecusada& e) {
+        kit::MsgAlert(u"Restauração não pode ser realizado\r\n"_s + e.texto, u"Informação"_s);
         return;
     }
     if (versao == u"erro"_s) {

@@ -41,7 +41,11 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
 // The version stored in the archive's versao.dbf (name matched without
 // regard to case), extracted into <pastaPrograma>/versaob; "erro" when the
 // archive has none or cannot be read. Throws engine::FolderUnreadable when
-// the folder versaob cannot be listed, which says nothing of the archive.
+// the folder versaob cannot be listed, and ExtracaoRecusada when the disk
+// refused the file (full, or failing): neither says anything of the archive.
+struct ExtracaoRecusada {
+    QString texto;
+};
 QString PRERESTAURACAO(const QString& zip, const QString& pastaPrograma);
 
 // Extracts the backup's files into a staging folder and, only when every one

@@ -1023,6 +1023,25 @@ TEST_F(Backup, DiscoCheioAoExtrairDizQueODiscoEstaCheio) {
                        u"arquivo foi substituído."_s))
         << falha.toStdString();
     EXPECT_EQ(QDir(disco).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    // The version read first, into the program folder's versaob, on a disk
+    // already full: the disk is named, not the archive.
+    QDir().mkpath(disco + u"/versaob"_s);
+    {
+        QFile enche(disco + u"/enche"_s);
+        ASSERT_TRUE(enche.open(QIODevice::WriteOnly));
+        const QByteArray bloco(1024, 'x');
+        while (enche.write(bloco) == bloco.size() && enche.flush()) {
+        }
+    }
+    try {
+        const QString versao = manut::PRERESTAURACAO(z, disco);
+        ADD_FAILURE() << "read " << versao.toStdString() << " on a full disk";
+    } catch (const manut::ExtracaoRecusada& e) {
+        EXPECT_TRUE(e.texto.startsWith(u"O disco está cheio: o arquivo VERSAO.DBF do backup não pôde ser "
+                                       u"extraído em "_s))
+            << e.texto.toStdString();
+    }
 }
 
 // A folder the restore reads and cannot list (its staging folder, the folder
