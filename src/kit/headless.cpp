@@ -30,6 +30,7 @@ struct Script::Impl {
     QStringList unexpected;
     std::function<void(const QString&)> onUnexpected;
     std::function<void(const Shown&)> onMessage;
+    std::function<void(const Shown&)> onQuestion;
 };
 
 namespace {
@@ -155,6 +156,8 @@ void Script::runDialog(Dialog& dialog) {
 }
 
 bool Script::takeAnswer(const Shown& question, bool defaultAnswer) {
+    // A copy: the handler may replace itself.
+    if (const auto f = d->onQuestion) f(question);
     Shown q = question;
     if (!d->answers.isEmpty()) {
         q.answer = d->answers.dequeue().value_or(defaultAnswer);
@@ -173,6 +176,7 @@ void Script::logMessage(const Shown& shown) {
 }
 
 void Script::onMessage(std::function<void(const Shown&)> handler) { d->onMessage = std::move(handler); }
+void Script::onQuestion(std::function<void(const Shown&)> handler) { d->onQuestion = std::move(handler); }
 void Script::logWait(const QString& text) { d->waits << text; }
 void Script::logDialog(const DialogRun& run) { d->dialogs << run; }
 void Script::logPageJob(const RecordedPageJob& job) { d->pageJobs << job; }

@@ -101,6 +101,9 @@ public:
     // Called with each box as it shows (an information, warning or stop box),
     // while it is up: what happens elsewhere while the user reads it.
     void onMessage(std::function<void(const Shown&)> handler);
+    // Called with each question as it shows, before it is answered: what
+    // happens elsewhere while the user reads it.
+    void onQuestion(std::function<void(const Shown&)> handler);
 
     // File and folder choosers, in order; "" = cancel.
     void chooseFile(const QString& path);

@@ -199,7 +199,7 @@ void OutraEstacaoNoMeio::percorre(const QList<Salvamento>& tabela) {
                     }
                     continue;
                 }
-                const Campos fim = linhaDe(g.alias, g.ordem, chave);
+                const Campos fim = linhaDe(g.alias, g.ordem, g.chaveDepois ? g.chaveDepois(codigo) : chave);
                 for (auto it = depois.begin(); it != depois.end(); ++it) {
                     if (antes.value(it.key()) != it.value()) {
                         EXPECT_EQ(fim.value(it.key()), it.value())

@@ -107,6 +107,8 @@ struct Salvamento {
     QString digitado;
     QList<Outra> valores;  // (a); none when no other save writes what this one writes
     QList<Outra> estados;  // (b): each refused (`recusada`)
+    // The row's key after a save that moves it (a code change); none: `chave`.
+    std::function<QString(const QString& codigo)> chaveDepois{};
 };
 
 // Codes handed out to the rows' records, unique within one test.

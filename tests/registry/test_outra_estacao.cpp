@@ -21,6 +21,7 @@
 #include "purchasing/compras.h"
 #include "purchasing/pedidos.h"
 #include "registers/cadastros.h"
+#include "registry/documentos_estacao.h"
 #include "registry/outra_estacao.h"
 #include "sales/orcamentos.h"
 #include "sales/orcamentos_telas.h"
@@ -162,30 +163,6 @@ Salvamento parcela(const fin::Lado* s, const char* nome, const char* botao, cons
 // ---------------------------------------------------------------------------
 // Purchase orders
 
-pdc::Cabecalho cabecalhoPedido(const QString& codigo, const QString& doc) {
-    return {codigo, kHoje, kHoje, kHoje, doc, "000001"};
-}
-
-QString novoPedido() {
-    pdc::Cabecalho c = cabecalhoPedido(QString(), "DOC-A");
-    bool trocou = false;
-    Relato rel;
-    EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
-    QString seq = "000";
-    EXPECT_TRUE(pdc::incluiItem(c.codigo, "1", 2, 50, seq).ok);
-    CLOSE_ALL();
-    return c.codigo;
-}
-
-pdc::Faturamento aVista() {
-    pdc::Faturamento f;
-    f.forma = "V";
-    f.dFat = kHoje;
-    f.dEnt = kHoje;
-    f.doc = "DOC-A";
-    return f;
-}
-
 // "Faturar Pedido" of a continued order, cash, with a surcharge typed.
 Salvamento faturamento() {
     return {"Pedido de Compra: Faturar Pedido (a vista)",
@@ -195,16 +172,6 @@ Salvamento faturamento() {
             [](const QString& c) { return c; },
             {"PDC", "IPC", "PAG", "FLU", "PRO", "MMC"},
             [](const QString& codigo, const Enquanto& enquanto, bool digita) {
-                roteiro().onDialogOnce("fManut_PDC", [&](kit::Dialog& m) {
-                    m.setValue("ORDEM", 6);  // by code
-                    if (!escolhe(m.browse("GRID"), codigo)) ADD_FAILURE() << "order not listed";
-                    m.press("Continuar");
-                    m.press("Fechar");
-                });
-                roteiro().onDialogOnce("fDados_PDC", [&](kit::Dialog& d) {
-                    d.press("Faturar Pedido");
-                    if (d.isOpen()) d.press("Fechar");
-                });
                 roteiro().onDialogOnce("fForma_PagamentoPDC", [](kit::Dialog& d) { d.press("A Vista"); });
                 roteiro().onDialogOnce("fFinaliza_PDCVista", [&](kit::Dialog& d) {
                     enquanto();
@@ -212,7 +179,7 @@ Salvamento faturamento() {
                     d.press("Confirmar");
                     if (d.isOpen()) d.press("Fechar");
                 });
-                MANUT_PDC();
+                noPedido(codigo, "Continuar", [](kit::Dialog& d) { d.press("Faturar Pedido"); });
             },
             "PDC_Acre",
             "1",
@@ -250,53 +217,7 @@ Salvamento faturamento() {
 // ---------------------------------------------------------------------------
 // Sales and service orders
 
-// An open document of `perfil` for customer 000001 and salesperson 0001 with
-// one line of product 1 at 10,00 (a service order also a service at 20,00).
-QString novoDocumento(const doc::Perfil& perfil) {
-    doc::Cabecalho c{QString(), kHoje, "000001", "0001"};
-    bool trocou = false;
-    Relato rel;
-    EXPECT_TRUE(doc::novoCabecalho(perfil, c, trocou, rel).ok);
-    QString seq = "000";
-    bool achou = true;
-    EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"1", 1, 10}, seq, achou).ok);
-    if (perfil.dividido) {
-        EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"7", 1, 20, "S"}, seq, achou).ok);
-    }
-    CLOSE_ALL();
-    return c.codigo;
-}
-
 QString novaVenda() { return novoDocumento(doc::PERFIL_VENDA()); }
-
-// Finalised or cancelled at the other station: refused here in `finalizada`
-// or `cancelada`.
-QList<Outra> documentoFechado(const doc::Perfil* perfil, const QString& finalizada,
-                              const QString& cancelada) {
-    return {recusada(
-                "finalizada lá",
-                [perfil](const QString& c) {
-                    doc::Pedido p;
-                    p.forma = "V";
-                    p.data = kHoje;
-                    p.dataDocumento = kHoje;
-                    p.codCli = "000001";
-                    p.codVen = "0001";
-                    p.total = doc::totalDocumento(*perfil, c);
-                    p.produtos = doc::totalDocumento(*perfil, c, "P");
-                    p.servicos = doc::totalDocumento(*perfil, c, "S");
-                    Relato rel;
-                    return doc::finaliza(*perfil, c, p, rel).ok;
-                },
-                finalizada),
-            recusada(
-                "cancelada lá",
-                [perfil](const QString& c) {
-                    Relato rel;
-                    return doc::cancela(*perfil, c, rel).ok;
-                },
-                cancelada)};
-}
 
 QList<Outra> vendaFechada(const QString& finalizada, const QString& cancelada) {
     return documentoFechado(&doc::PERFIL_VENDA(), finalizada, cancelada);
@@ -306,22 +227,6 @@ QList<Outra> vendaFechada(const QString& finalizada, const QString& cancelada) {
 QList<Outra> vendaNaoContinua() {
     return vendaFechada("Venda Finalizada, não pode ser continuada !",
                         "Venda Cancelada, não pode ser continuada !");
-}
-
-// The screen's dialog on a document of `perfil`, opened by `botao`.
-void noDocumento(const doc::Perfil& perfil, const QString& codigo, const char* botao,
-                 const std::function<void(kit::Dialog&)>& f) {
-    const bool os = perfil.dividido;
-    roteiro().onDialogOnce(os ? "fManut_OS" : "fManut_VB", [&](kit::Dialog& m) {
-        if (!escolhe(m.browse("GRID"), codigo)) ADD_FAILURE() << "document not listed";
-        roteiro().onDialogOnce(os ? "fDados_OS" : "fDados_VB", [&](kit::Dialog& d) {
-            f(d);
-            if (d.isOpen()) d.press("Fechar");
-        });
-        m.press(botao);
-        m.press("Fechar");
-    });
-    os ? MANUT_OS() : MANUT_VB();
 }
 
 void naVenda(const QString& codigo, const char* botao, const std::function<void(kit::Dialog&)>& f) {
@@ -466,57 +371,12 @@ Salvamento finalizacao(const doc::Perfil* perfil) {
 // ---------------------------------------------------------------------------
 // Quotes and consigned sales
 
-QString novoOrcamento(const orc::Tipo& t, double preco) {
-    orc::Cabecalho c{QString(), kHoje, kHoje.addDays(10), "000001", "0001"};
-    bool trocou = false;
-    Relato rel;
-    EXPECT_TRUE(orc::novoCabecalho(t, c, trocou, rel).ok);
-    QString seq = orc::sequenciaAtual(t, c.codigo);
-    EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{"1", 3, preco}, seq).ok);
-    CLOSE_ALL();
-    return c.codigo;
-}
-
-// Cancelled or transformed at the other station: refused here in the words
-// of "Continuar".
-QList<Outra> orcamentoFechado(const orc::Tipo* t, const QString& cancelado, const QString& transformado) {
-    return {recusada(
-                "cancelado lá",
-                [t](const QString& c) {
-                    Relato rel;
-                    return orc::cancela(*t, c, rel).ok;
-                },
-                cancelado),
-            recusada(
-                "transformado lá",
-                [t](const QString& c) {
-                    doc::Transformado out;
-                    return orc::transforma(*t, c, kHoje, out).ok;
-                },
-                transformado)};
-}
-
 // The record number of the first line of a quote, read in this process.
 int linhaDoOrcamento(const orc::Tipo& t, const QString& codigo) {
     engine::Table& it = AREA(t.linha);
     it.clearScope();
     it.setOrder(1);
     return it.seek(codigo) ? it.recNo() : 0;
-}
-
-// The quote screen's dialog on a quote, "Continuar".
-void noOrcamento(const orc::Tipo& t, const QString& codigo, const std::function<void(kit::Dialog&)>& f) {
-    const bool vco = t.pre == u"VCO";
-    roteiro().onDialogOnce(vco ? "fManut_VCO" : "fManut_ORC", [&](kit::Dialog& m) {
-        if (!escolhe(m.browse("GRID"), codigo)) ADD_FAILURE() << "quote not listed";
-        roteiro().onDialogOnce(vco ? "fDados_VCO" : "fDados_ORC", [&](kit::Dialog& d) {
-            f(d);
-            if (d.isOpen()) d.press("Fechar");
-        });
-        m.press("Continuar");
-        m.press("Fechar");
-    });
-    vco ? MANUT_VCO() : MANUT_ORC();
 }
 
 // "Alterar Quantidade" of a consigned sale's line (3 units): the dialog

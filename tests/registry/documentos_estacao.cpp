@@ -1,0 +1,174 @@
+#include "registry/documentos_estacao.h"
+
+#include "kit/browse.h"
+#include "kit/dialog.h"
+#include "main.h"
+#include "purchasing/compras.h"
+#include "sales/orcamentos_telas.h"
+#include "sales/vendas.h"
+#include "service/servicos.h"
+
+namespace estacao {
+
+namespace {
+
+// On the browse screen run by `tela` (its dialog `nome`, set up first by
+// `antes`): the row of `codigo` chosen and `botao` pressed.
+void naTela(const char* nome, const std::function<void()>& tela, const QString& codigo, const char* botao,
+            const std::function<void(kit::Dialog&)>& antes = {}) {
+    roteiro().onDialogOnce(nome, [&](kit::Dialog& m) {
+        if (antes) antes(m);
+        if (!escolhe(m.browse("GRID"), codigo)) ADD_FAILURE() << codigo.toStdString() << " not listed";
+        m.press(botao);
+        m.press("Fechar");
+    });
+    tela();
+}
+
+// The dialog `nome` the screen opens: `f`, then closed when still open.
+void noDialogo(const char* nome, const std::function<void(kit::Dialog&)>& f) {
+    roteiro().onDialogOnce(nome, [f](kit::Dialog& d) {
+        f(d);
+        if (d.isOpen()) d.press("Fechar");
+    });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Sales and service orders
+
+QString novoDocumento(const doc::Perfil& perfil, const QString& codigo) {
+    doc::Cabecalho c{codigo, kHoje, "000001", "0001"};
+    bool trocou = false;
+    Relato rel;
+    EXPECT_TRUE(doc::novoCabecalho(perfil, c, trocou, rel).ok);
+    EXPECT_FALSE(trocou);
+    QString seq = "000";
+    bool achou = true;
+    EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"1", 1, 10}, seq, achou).ok);
+    if (perfil.dividido) {
+        EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"7", 1, 20, "S"}, seq, achou).ok);
+    }
+    CLOSE_ALL();
+    return c.codigo;
+}
+
+QList<Outra> documentoFechado(const doc::Perfil* perfil, const QString& finalizada,
+                              const QString& cancelada) {
+    return {recusada(
+                "finalizada lá",
+                [perfil](const QString& c) {
+                    doc::Pedido p;
+                    p.forma = "V";
+                    p.data = kHoje;
+                    p.dataDocumento = kHoje;
+                    p.codCli = "000001";
+                    p.codVen = "0001";
+                    p.total = doc::totalDocumento(*perfil, c);
+                    p.produtos = doc::totalDocumento(*perfil, c, "P");
+                    p.servicos = doc::totalDocumento(*perfil, c, "S");
+                    Relato rel;
+                    return doc::finaliza(*perfil, c, p, rel).ok;
+                },
+                finalizada),
+            recusada(
+                "cancelada lá",
+                [perfil](const QString& c) {
+                    Relato rel;
+                    return doc::cancela(*perfil, c, rel).ok;
+                },
+                cancelada)};
+}
+
+void naTelaDeDocumentos(const doc::Perfil& perfil, const QString& codigo, const char* botao) {
+    const bool os = perfil.dividido;
+    naTela(os ? "fManut_OS" : "fManut_VB", os ? MANUT_OS : MANUT_VB, codigo, botao);
+}
+
+void noDocumento(const doc::Perfil& perfil, const QString& codigo, const char* botao,
+                 const std::function<void(kit::Dialog&)>& f) {
+    noDialogo(perfil.dividido ? "fDados_OS" : "fDados_VB", f);
+    naTelaDeDocumentos(perfil, codigo, botao);
+}
+
+// ---------------------------------------------------------------------------
+// Quotes and consigned sales
+
+QString novoOrcamento(const orc::Tipo& t, double preco) {
+    orc::Cabecalho c{QString(), kHoje, kHoje.addDays(10), "000001", "0001"};
+    bool trocou = false;
+    Relato rel;
+    EXPECT_TRUE(orc::novoCabecalho(t, c, trocou, rel).ok);
+    QString seq = orc::sequenciaAtual(t, c.codigo);
+    EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{"1", 3, preco}, seq).ok);
+    CLOSE_ALL();
+    return c.codigo;
+}
+
+QList<Outra> orcamentoFechado(const orc::Tipo* t, const QString& cancelado, const QString& transformado) {
+    return {recusada(
+                "cancelado lá",
+                [t](const QString& c) {
+                    Relato rel;
+                    return orc::cancela(*t, c, rel).ok;
+                },
+                cancelado),
+            recusada(
+                "transformado lá",
+                [t](const QString& c) {
+                    doc::Transformado out;
+                    return orc::transforma(*t, c, kHoje, out).ok;
+                },
+                transformado)};
+}
+
+void naTelaDeOrcamentos(const orc::Tipo& t, const QString& codigo, const char* botao) {
+    const bool vco = t.consignada;
+    naTela(vco ? "fManut_VCO" : "fManut_ORC", vco ? MANUT_VCO : MANUT_ORC, codigo, botao);
+}
+
+void noOrcamento(const orc::Tipo& t, const QString& codigo, const std::function<void(kit::Dialog&)>& f,
+                 const char* botao) {
+    noDialogo(t.consignada ? "fDados_VCO" : "fDados_ORC", f);
+    naTelaDeOrcamentos(t, codigo, botao);
+}
+
+// ---------------------------------------------------------------------------
+// Purchase orders
+
+pdc::Cabecalho cabecalhoPedido(const QString& codigo, const QString& doc) {
+    return {codigo, kHoje, kHoje, kHoje, doc, "000001"};
+}
+
+QString novoPedido() {
+    pdc::Cabecalho c = cabecalhoPedido(QString(), "DOC-A");
+    bool trocou = false;
+    Relato rel;
+    EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
+    QString seq = "000";
+    EXPECT_TRUE(pdc::incluiItem(c.codigo, "1", 2, 50, seq).ok);
+    CLOSE_ALL();
+    return c.codigo;
+}
+
+pdc::Faturamento aVista() {
+    pdc::Faturamento f;
+    f.forma = "V";
+    f.dFat = kHoje;
+    f.dEnt = kHoje;
+    f.doc = "DOC-A";
+    return f;
+}
+
+void naTelaDePedidos(const QString& codigo, const char* botao) {
+    naTela("fManut_PDC", MANUT_PDC, codigo, botao,
+           [](kit::Dialog& m) { m.setValue("ORDEM", 6); });  // by code
+}
+
+void noPedido(const QString& codigo, const char* botao, const std::function<void(kit::Dialog&)>& f) {
+    noDialogo("fDados_PDC", f);
+    naTelaDePedidos(codigo, botao);
+}
+
+}  // namespace estacao
