@@ -155,9 +155,10 @@ void mostraTotal(kit::Dialog& d, const TelaDados& x, const Estado& s) {
 void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela) {
     QString codigo;
     if (modo != reg::Modo::Nova) {
-        if (!documentoEscolhido(*x.perfil, modo.modo(), tela, x.abertura, codigo)) return;
+        LinhaLida lida;
+        if (!documentoEscolhido(*x.perfil, modo.modo(), tela, x.abertura, codigo, &lida)) return;
         if (modo == reg::Modo::Cancelar) {
-            cancela(*x.perfil, codigo, tela, x.perguntaCancela, x.sucessoCancela);
+            cancela(*x.perfil, codigo, lida, tela, x.perguntaCancela, x.sucessoCancela);
             return;
         }
     }
@@ -199,7 +200,8 @@ void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela) {
         });
     d.button(QStringLiteral("Obs"), QString::fromUtf8("Observações(F6)"))
         .hotKey(Qt::Key_F6)
-        .action([&x, &s](kit::Dialog& dd) { observacoes(*x.perfil, codigoDe(dd), s.modo, x.tituloObs); });
+        .action(
+            [&x, &s](kit::Dialog& dd) { observacoes(*x.perfil, codigoDe(dd), s.lida, s.modo, x.tituloObs); });
     d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
         dd.close(0);
     });

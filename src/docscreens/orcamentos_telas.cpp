@@ -22,10 +22,14 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
-void cancela(const TelaOrcamento& tx, const QString& codigo, filtro::Tela* tela) {
+// `lida`: the header as the screen read it before asking.
+void cancela(const TelaOrcamento& tx, const QString& codigo, const LinhaLida& lida, filtro::Tela* tela) {
     if (!kit::MsgYesNo(tx.perguntaCanc, QStringLiteral("Confirme"))) return;
     Relato rel;
-    if (!CONFERE(orc::cancela(*tx.tipo, codigo, rel))) return;
+    if (!CONFERE(orc::cancela(*tx.tipo, codigo, rel, &lida))) {
+        if (tela) tela->filtra();  // shows it as it stands
+        return;
+    }
     gravaLogs(rel.logs);
     for (const QString& a : rel.avisos) kit::MsgAlert(a, INFO);
     if (tela) tela->filtra();
@@ -80,7 +84,7 @@ bool escolheOrcamento(const TelaOrcamento& tx, reg::Modo modo, filtro::Tela* tel
         return false;
     }
     if (modo == reg::Modo::Cancelar) {
-        cancela(tx, codigo, tela);
+        cancela(tx, codigo, LinhaLida(m), tela);
         return false;
     }
     return true;

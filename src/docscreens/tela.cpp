@@ -20,15 +20,15 @@
 
 namespace tdoc {
 
-bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela,
-                        const TextosAbertura& t, QString& codigo) {
+bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela, const TextosAbertura& t,
+                        QString& codigo, LinhaLida* lida) {
     const QString INFO = QStringLiteral("Informação");
     codigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
     if (codigo.isEmpty()) {
-        const QString o = modo == reg::Modo::Cancelar        ? t.semCancelar
-                          : modo == reg::Modo::Consultar     ? t.semConsultar
+        const QString o = modo == reg::Modo::Cancelar       ? t.semCancelar
+                          : modo == reg::Modo::Consultar    ? t.semConsultar
                           : modo == reg::Modo::AlterarCabec ? t.semAlterarCabec
-                                                     : t.semContinuar;
+                                                            : t.semContinuar;
         kit::MsgAlert(QStringLiteral("Para ") + o + QStringLiteral(" no GRID."), INFO);
         return false;
     }
@@ -39,6 +39,7 @@ bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela
         kit::MsgAlert(t.naoEncontrado, INFO);
         return false;
     }
+    if (lida) *lida = LinhaLida(vb);
     const QString situ = vb.str(QStringLiteral("VB_Situ"));
     QString recusa;
     if (modo == reg::Modo::Continuar && situ == u"C") recusa = t.continuarCancelado;
@@ -53,14 +54,15 @@ bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela
     return true;
 }
 
-void cancela(const doc::Perfil& p, const QString& codigo, filtro::Tela* tela, const QString& pergunta,
-             const QString& sucesso) {
+void cancela(const doc::Perfil& p, const QString& codigo, const LinhaLida& lida, filtro::Tela* tela,
+             const QString& pergunta, const QString& sucesso) {
     const QString INFO = QStringLiteral("Informação");
     if (!kit::MsgYesNo(pergunta, QStringLiteral("Confirme"))) return;
     Relato rel;
-    const Resultado r = doc::cancela(p, codigo, rel);
+    const Resultado r = doc::cancela(p, codigo, rel, QDate::currentDate(), &lida);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
+        if (tela) tela->filtra();
         return;
     }
     gravaLogs(rel.logs);
@@ -80,6 +82,12 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
         kit::MsgAlert(semSelecao, INFO);
         return;
     }
+    // The document the dialog is about: renumbered meanwhile and its code
+    // given to another, that one is not renamed in its place.
+    engine::Table& vb = AREA(QStringLiteral("VB"));
+    vb.clearScope();
+    vb.setOrder(1);
+    const LinhaLida lida = vb.seek(p.tipo + antigo) ? LinhaLida(vb) : LinhaLida();
     kit::Dialog d(QStringLiteral("fAltera_Codigo"), titulo);
     d.field(QStringLiteral("Antigo"), QStringLiteral("Código Antigo"), kit::FieldKind::ReadOnly)
         .value(antigo);
@@ -101,7 +109,7 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
             kit::MsgAlert(p.texto(QStringLiteral("cod.vazio")), INFO);
             return;
         }
-        if (!CONFERE(doc::trocaCodigo(p, antigo, dd.text(QStringLiteral("Novo"))))) return;
+        if (!CONFERE(doc::trocaCodigo(p, antigo, dd.text(QStringLiteral("Novo")), &lida))) return;
         dd.close(1);
         if (tela) {
             tela->dlg.setValue(QStringLiteral("BCOD"), QString());
@@ -169,12 +177,15 @@ Fim finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x) {
     return v.finalizada ? Fim::Finalizado : v.mudouLa ? Fim::MudouLa : Fim::Aberto;
 }
 
-void observacoes(const doc::Perfil& p, const QString& codigo, reg::Modo modo, const QString& titulo) {
+void observacoes(const doc::Perfil& p, const QString& codigo, const LinhaLida& documento, reg::Modo modo,
+                 const QString& titulo) {
     engine::Table& ovb = AREA(QStringLiteral("OVB"));
     ovb.setOrder(1);
     const bool achou = ovb.seek(p.tipo + codigo);
     const QString atual = achou ? ovb.str(QStringLiteral("OVB_Obs")).trimmed() : QString();
-    LinhaLida lida = achou ? LinhaLida(ovb) : LinhaLida();  // none yet: empty
+    doc::ObsLida lida{.obs = achou ? LinhaLida(ovb) : LinhaLida(),  // none yet: empty
+                      .documento = documento,
+                      .alterandoCabecalho = modo == reg::Modo::AlterarCabec};
     tdoc::editaObs(titulo, atual, modo, [&](const QString& t) { return doc::gravaObs(p, codigo, t, &lida); });
 }
 
@@ -205,8 +216,8 @@ void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo) {
     d.refresh();
 }
 
-void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
-                     reg::Modo modo, const QString& situacao, const QString& campoTotal) {
+void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo, reg::Modo modo,
+                     const QString& situacao, const QString& campoTotal) {
     if (modo != reg::Modo::Continuar) {
         d.setValue(QStringLiteral("Situacao"), situacao);
         d.setVisible(QStringLiteral("Situacao"), true);

@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/modos.h"
 #include "data/linha_lida.h"
 #include "docscreens/dados.h"
-#include "common/modos.h"
 
 namespace doc {
 struct Cabecalho;
@@ -48,14 +48,16 @@ struct TextosAbertura {
 
 // The code of the document selected on `tela` for `modo`; false, with the
 // message shown, when none is selected, it is not found or its state refuses
-// the mode.
-bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela,
-                        const TextosAbertura& t, QString& codigo);
+// the mode. `lida`, when given, takes the header as read.
+bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela, const TextosAbertura& t,
+                        QString& codigo, LinhaLida* lida = nullptr);
 
-// Cancelling the document `codigo` after asking `pergunta`; the notices of
-// the cancellation are shown, the screen refiltered, then `sucesso` said.
-void cancela(const doc::Perfil& p, const QString& codigo, filtro::Tela* tela, const QString& pergunta,
-             const QString& sucesso);
+// Cancelling the document `codigo`, whose header the screen read as `lida`,
+// after asking `pergunta`; the notices of the cancellation are shown, the
+// screen refiltered, then `sucesso` said. A refusal refilters it too, so it
+// shows the document as it stands.
+void cancela(const doc::Perfil& p, const QString& codigo, const LinhaLida& lida, filtro::Tela* tela,
+             const QString& pergunta, const QString& sucesso);
 
 // Changing the code of the document selected on `tela`: `semSelecao` when
 // none is, `titulo` the dialog's caption.
@@ -84,8 +86,10 @@ enum class Fim { Finalizado, Aberto, MudouLa };
 Fim finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x);
 
 // The notes of document `codigo` in the shared notes dialog, captioned
-// `titulo`; read-only in "Consultar".
-void observacoes(const doc::Perfil& p, const QString& codigo, reg::Modo modo, const QString& titulo);
+// `titulo`; read-only in "Consultar". `documento`: the header as the
+// document's dialog, open in `modo`, read it.
+void observacoes(const doc::Perfil& p, const QString& codigo, const LinhaLida& documento, reg::Modo modo,
+                 const QString& titulo);
 
 // The status caption of the header row `vb`: `textos` holds, in order, the
 // cancelled, the open and the finalised cash, instalment, cheque and
@@ -113,8 +117,8 @@ void apontaLinhas(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
 
 // An opened document: its status caption `situacao` (not in "Continuar"), and
 // `mostraLinhas`.
-void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
-                     reg::Modo modo, const QString& situacao, const QString& campoTotal);
+void mostraDocumento(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo, reg::Modo modo,
+                     const QString& situacao, const QString& campoTotal);
 // A document's last line sequence, its total (shown in `campoTotal`) and its lines.
 void mostraLinhas(kit::Dialog& d, const doc::Perfil& p, Estado& s, const QString& codigo,
                   const QString& campoTotal);

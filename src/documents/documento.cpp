@@ -38,15 +38,21 @@ bool achaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo) {
     return t.seek(p.tipo + cod10(codigo));
 }
 
-// The header found by achaDocumento, locked: a document the screens refuse to
-// continue (cancelled or finalised meanwhile at another station) is refused
-// in the same words, so its lines and notes stay as they were.
+// The locked header `vb`: a document the screens refuse to open in the mode
+// whose texts `modo` names ("continuar", "cabec") is refused in the same
+// words (cancelled or finalised meanwhile at another station), so its lines
+// and notes stay as they were.
+void confereAberto(const engine::Table& vb, const Perfil& p,
+                   const QString& modo = QStringLiteral("continuar")) {
+    const QString situ = vb.str(QStringLiteral("VB_Situ"));
+    if (situ == u"C" || situ == u"F") throw Recusa(p.texto(modo + u'.' + situ));
+}
+
+// The header found by achaDocumento, locked and still open ("Continuar").
 void travaAberto(fin::Livro& l, const Perfil& p) {
     engine::Table& vb = l.tab(QStringLiteral("VB"));
     l.trava(vb);
-    const QString situ = vb.str(QStringLiteral("VB_Situ"));
-    if (situ == u"C") throw Recusa(p.texto(QStringLiteral("continuar.C")));
-    if (situ == u"F") throw Recusa(p.texto(QStringLiteral("continuar.F")));
+    confereAberto(vb, p);
 }
 
 // The document's lines in entry order (order 1), read before anything moves.
@@ -329,13 +335,22 @@ Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& co
     });
 }
 
-Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, LinhaLida* lida) {
+Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, ObsLida* lida) {
     return fin::executa([&](fin::Livro& l) {
         // The notes go with their document: renumbered or gone meanwhile,
         // nothing is written under a code no document has.
-        if (!achaDocumento(l, p, codigo)) throw Recusa(S("Não Consegui Gravar, tente novamente"));
-        // A dialog's save: the document is still open, as when it opened.
-        if (lida) travaAberto(l, p);
+        const QString naoGravou = S("Não Consegui Gravar, tente novamente");
+        if (!achaDocumento(l, p, codigo)) throw Recusa(naoGravou);
+        LinhaLida* notas = lida ? &lida->obs : nullptr;
+        if (lida) {
+            // A dialog's save: the document its dialog showed, still open
+            // as when that dialog opened.
+            engine::Table& vb = l.tab(QStringLiteral("VB"));
+            l.trava(vb);
+            if (lida->documento.outroRegistro(vb)) throw Recusa(naoGravou);
+            confereAberto(vb, p,
+                          lida->alterandoCabecalho ? QStringLiteral("cabec") : QStringLiteral("continuar"));
+        }
         engine::Table& t = l.tab(QStringLiteral("OVB"));
         t.clearScope();
         t.setOrder(1);
@@ -349,12 +364,14 @@ Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, L
             return;
         }
         l.trava(t);
-        if (lida && lida->vazia()) {
-            // None when the dialog read them: another station's notes are
-            // not replaced unseen. They become the ones read.
+        if (notas && notas->vazia()) {
+            // None when the dialog read them: left empty, nothing changed
+            // here and another station's notes stay; typed, they do not
+            // replace those unseen, which become the ones read.
+            if (texto.trimmed().isEmpty()) return;
             const QString gravado =
                 valorDeCampo(t, QStringLiteral("OVB_Obs"), t.value(QStringLiteral("OVB_Obs")));
-            *lida = LinhaLida(t);
+            *notas = LinhaLida(t);
             if (gravado != texto.trimmed())
                 throw Recusa(textoDivergencia({Divergencia{.campo = legenda(QStringLiteral("OVB_Obs")),
                                                            .gravado = gravado,
@@ -362,7 +379,7 @@ Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, L
                              kTituloDivergencia);
         }
         fin::gravaLida(
-            t, lida,
+            t, notas,
             [&](engine::Table& tt) {
                 tt.setValue(QStringLiteral("OVB_CodVB"), cod10(codigo));
                 tt.setValue(QStringLiteral("OVB_Obs"), texto);
@@ -985,8 +1002,9 @@ namespace {
 // the warnings for after the commit. `cancela` runs the steps in order.
 class Cancelamento {
 public:
-    Cancelamento(fin::Livro& l, const Perfil& perfil, const QString& codigo, const QDate& hoje)
-        : l(l), perfil(perfil), codigo(codigo), hoje(hoje) {}
+    Cancelamento(fin::Livro& l, const Perfil& perfil, const QString& codigo, const QDate& hoje,
+                 const LinhaLida* lida)
+        : l(l), perfil(perfil), codigo(codigo), hoje(hoje), lida(lida) {}
 
     void le();
     void estoque();
@@ -1011,6 +1029,7 @@ private:
     const Perfil& perfil;
     const QString codigo;
     const QDate hoje;
+    const LinhaLida* lida;  // the header as the screen read it (none: a direct call)
     QString situ, forma, codCli;
     bool temVendedor = false;
     double entrada = 0, aPagar = 0;
@@ -1018,13 +1037,18 @@ private:
     bool avisouComissao = false;
 };
 
-// The header locked and read; a cancelled one is refused.
+// The header locked and read; a cancelled one is refused, and so is one
+// the screen showed open that another station finalised since.
 void Cancelamento::le() {
-    if (!achaDocumento(l, perfil, codigo)) throw Recusa(perfil.texto(QStringLiteral("canc.naoEncontrada")));
+    const QString naoAchou = perfil.texto(QStringLiteral("canc.naoEncontrada"));
+    if (!achaDocumento(l, perfil, codigo)) throw Recusa(naoAchou);
     engine::Table& vb = l.tab(QStringLiteral("VB"));
     l.trava(vb);
+    if (lida && lida->outroRegistro(vb)) throw Recusa(naoAchou);
     situ = vb.str(QStringLiteral("VB_Situ"));
     if (situ == u"C") throw Recusa(perfil.texto(QStringLiteral("canc.jaCancelada")));
+    if (lida && situ != lida->lido(QStringLiteral("VB_Situ")).toString())
+        throw Recusa(fin::emOutraEstacao(perfil.texto(QStringLiteral("canc.finalizadaLa"))));
     forma = vb.str(QStringLiteral("VB_FormaP"));
     codCli = vb.str(QStringLiteral("VB_CodCli"));
     temVendedor = !vazio(vb.str(QStringLiteral("VB_CodVen")));
@@ -1173,11 +1197,12 @@ void Cancelamento::marca() {
 
 }  // namespace
 
-Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
+Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel, const QDate& hoje,
+                  const LinhaLida* lida) {
     const QString codigo = cod10(codigoDigitado);
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        Cancelamento c(l, perfil, codigo, hoje);
+        Cancelamento c(l, perfil, codigo, hoje, lida);
         c.le();
         c.estoque();
         c.dinheiro();
@@ -1202,7 +1227,8 @@ QString confereNovoCodigo(const Perfil& perfil, QString& novo) {
     return {};
 }
 
-Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const QString& novoDigitado) {
+Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const QString& novoDigitado,
+                      const LinhaLida* lida) {
     QString novo = novoDigitado;
     const QString antigo = cod10(antigoDigitado);
     const QString erro = confereNovoCodigo(perfil, novo);
@@ -1216,6 +1242,8 @@ Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const
             if (!achaDocumento(l, perfil, antigo))
                 throw Recusa(perfil.texto(QStringLiteral("cod.naoEncontrada")));
             l.trava(vb);
+            if (lida && lida->outroRegistro(vb))
+                throw Recusa(perfil.texto(QStringLiteral("cod.naoEncontrada")));
             vb.setValue(QStringLiteral("VB_Codigo"), novo);
             vb.commit();
         }

@@ -23,10 +23,9 @@
 #include <optional>
 
 #include "common/resultado.h"
+#include "data/linha_lida.h"
 #include "ledger/livro.h"
 #include "ledger/planos.h"
-
-class LinhaLida;
 
 namespace doc {
 
@@ -118,11 +117,21 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& l, QS
                       bool& produtoAchado);
 // Deletes the line at IVB00 record `registro` (its stock back when it had left).
 Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado);
+// What the notes dialog read: the notes row (empty when there was none),
+// and the header as the document's dialog read it, which opened in
+// "Alterar_Cabec" (`alterandoCabecalho`) or another mode.
+struct ObsLida {
+    LinhaLida obs{};
+    LinhaLida documento{};
+    bool alterandoCabecalho = false;
+};
 // Saves the notes (one OVB00 row per document); refused when the document
-// is gone. A dialog's save gives `lida`, the notes row as it read it (empty
-// when there was none): the document must still be open, and notes another
-// station stored meanwhile are not replaced unseen.
-Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, LinhaLida* lida = nullptr);
+// is gone. A dialog's save gives `lida`: the document must still be the one
+// its dialog read (renumbered and its code given to another, the notes
+// would go to that one) and open, refused in the words of that dialog's
+// opening; notes another station stored meanwhile are not replaced unseen
+// (none read and none typed: theirs stay).
+Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, ObsLida* lida = nullptr);
 // The customer chosen while the document is paid ("Escolha um Cliente"):
 // refused with `naoAchou` when the document is gone, and in the words of
 // "Continuar" when another station finalised or cancelled it meanwhile.
@@ -287,13 +296,21 @@ Resultado finaliza(const Perfil& perfil, const QString& codigo, const Pedido& p,
 // the screen's reading in `p` still holds, or when it has none.
 QString mudouEmOutraEstacao(const Perfil& perfil, const QString& codigo, const Pedido& p);
 
-// Cancellation (open or finalised): every reversal in one unit.
+// Cancellation (open or finalised): every reversal in one unit. With
+// `lida`, the header as the screen read it before asking: it must still be
+// that row, and one another station finalised since is refused saying so,
+// nothing written (its money would be reversed unseen); the screen then
+// shows it finalised, and cancelling it again is a choice made on that.
 Resultado cancela(const Perfil& perfil, const QString& codigo, Relato& rel,
-                  const QDate& hoje = QDate::currentDate());
+                  const QDate& hoje = QDate::currentDate(), const LinhaLida* lida = nullptr);
 
 // Code change: the document and every row that names it by code.
 // Empty, or the refusal text of the new code.
 QString confereNovoCodigo(const Perfil& perfil, QString& novo);
-Resultado trocaCodigo(const Perfil& perfil, const QString& antigo, const QString& novo);
+// With `lida`, the header as the code dialog read it: a document
+// renumbered meanwhile, its old code given to another, is not renamed in
+// its place.
+Resultado trocaCodigo(const Perfil& perfil, const QString& antigo, const QString& novo,
+                      const LinhaLida* lida = nullptr);
 
 }  // namespace doc

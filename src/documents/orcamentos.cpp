@@ -293,12 +293,15 @@ Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, Lin
     });
 }
 
-Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel) {
+Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, const LinhaLida* lida) {
     QStringList faltas;
     Resultado r = fin::executa([&](fin::Livro& l) {
         engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("canc.naoEncontrado"));
+        if (lida && lida->outroRegistro(m)) throw Recusa(t.texto(QStringLiteral("canc.naoEncontrado")));
         const QString s = m.str(t.campo("Situ"));
         if (s == u"C") throw Recusa(t.texto(QStringLiteral("canc.C")));
+        if (lida && s != lida->lido(t.campo("Situ")).toString())
+            throw Recusa(fin::emOutraEstacao(t.texto(QStringLiteral("canc.transformadoLa"))));
         const int reg = m.recNo();
         // Only goods still with the customer come back; a transformed
         // consignment's goods belong to its sale.

@@ -102,8 +102,11 @@ Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, d
 // document must still be that row and open, and only the notes are written.
 Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, LinhaLida* lida = nullptr);
 // Cancellation; an open consigned sale's goods come back. `rel.avisos`:
-// lines whose product is gone (their stock left alone).
-Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel);
+// lines whose product is gone (their stock left alone). With `lida`, the
+// header as the screen read it before asking: one another station
+// transformed since is refused saying so, nothing written (what the
+// cancellation does depends on it: a consigned sale's goods would stay out).
+Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, const LinhaLida* lida = nullptr);
 // Repricing from the registers. `mudancas`: one report line per changed
 // price; `parou`: the text of a missing product or service that stopped it
 // (lines before it stay repriced).

@@ -96,6 +96,7 @@ const Perfil& PERFIL_OS() {
              QStringLiteral("Não consegui encontrar a ordem de serviço para cancelar.")},
             {"canc.jaCancelada",
              QStringLiteral("Ordem de Serviço já Cancelada, não pode ser cancelada novamente !")},
+            {"canc.finalizadaLa", QStringLiteral("Esta ordem de serviço foi finalizada")},
             {"canc.comissaoPaga",
              QStringLiteral(
                  "A Comissão já foi paga, para cancelar a comissão é necessário entrar no módulo de "

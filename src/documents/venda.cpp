@@ -80,6 +80,7 @@ const Perfil& PERFIL_VENDA() {
             {"X.semProduto", QStringLiteral("Produto não Encontrado, faça a reeindexação.")},
             {"canc.naoEncontrada", QStringLiteral("Não consegui encontrar a venda para cancelar.")},
             {"canc.jaCancelada", QStringLiteral("Venda já Cancelada, não pode ser cancelada novamente !")},
+            {"canc.finalizadaLa", QStringLiteral("Esta venda foi finalizada")},
             {"canc.comissaoPaga",
              QStringLiteral(
                  "A Comissão já foi paga, para cancelar a comissão é necessário entrar no módulo de "

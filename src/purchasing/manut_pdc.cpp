@@ -139,10 +139,14 @@ void OBS_PDC(const QString& codigo, ModoPDC modo) {
     d.exec();
 }
 
-void cancelaPDC(const QString& codigo, filtro::Tela* tela) {
+// `lida`: the header as the screen read it before asking.
+void cancelaPDC(const QString& codigo, const LinhaLida& lida, filtro::Tela* tela) {
     if (!kit::MsgYesNo(S("Deseja Cancelar esse Pedido de Compra ?"), S("Confirme"))) return;
     Relato rel;
-    if (!CONFERE(pdc::cancela(codigo, rel))) return;
+    if (!CONFERE(pdc::cancela(codigo, rel, QDate::currentDate(), &lida))) {
+        if (tela) tela->filtra();  // shows it as it stands
+        return;
+    }
     mostraRelato(rel);
     if (tela) tela->filtra();
     kit::MsgInfo(S("Pedido de Compra Cancelado com Sucesso"), INFO);
@@ -259,7 +263,7 @@ bool selecionaPedido(Aberto& a, filtro::Tela* tela, engine::Table& pdcT) {
         return false;
     }
     if (a.modo == reg::Modo::Cancelar) {
-        cancelaPDC(a.codigo, tela);
+        cancelaPDC(a.codigo, a.lida, tela);
         return false;
     }
     a.seq = pdc::ultimaSequencia(a.codigo);

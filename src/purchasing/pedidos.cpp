@@ -71,9 +71,18 @@ double reescreveTotal(fin::Livro& l, const QString& codigo) {
     return total;
 }
 
+// The words of "Continuar" for an order it will not open (cancelled or
+// received), empty for one it opens.
+QString naoContinua(const QString& situ) {
+    if (situ == u"C") return S("Pedido de Compra Cancelado, não pode ser continuado !");
+    if (situ == u"E") return S("Pedido de Compra Recebido, não pode ser continuado !");
+    return QString();
+}
+
 // The header locked and still open and not billed: items and header may
 // change. With `lida` (the header as a dialog read it) it must still be
-// that row; `cabecalho`: the header change's words for a status refusal.
+// that row. A status refusal is in the words of the dialog's opening: the
+// header change's (`cabecalho`), else "Continuar"'s.
 engine::Table& pedidoEditavel(fin::Livro& l, const QString& codigo, const QString& naoAchou,
                               const LinhaLida* lida = nullptr, bool cabecalho = false) {
     if (!achaPedido(l, codigo)) throw Recusa(naoAchou, S("Informação !"));
@@ -83,10 +92,10 @@ engine::Table& pedidoEditavel(fin::Livro& l, const QString& codigo, const QStrin
     const QString situ = t.str(QStringLiteral("PDC_Situ"));
     if (situ == u"C")
         throw Recusa(cabecalho ? S("Pedido de compra cancelado, não pode alterar o cabeçalho.")
-                               : S("Pedido de compra cancelado, não pode ser alterado."));
+                               : naoContinua(situ));
     if (situ == u"E")
         throw Recusa(cabecalho ? S("Pedido de compra recebido, não pode alterar o cabeçalho.")
-                               : S("Pedido de compra recebido, não pode ser alterado."));
+                               : naoContinua(situ));
     if (!vazio(t.str(QStringLiteral("PDC_FormaP"))))
         throw Recusa(S("Pedido já foi faturado, um pedido já faturado não pode ser alterado."));
     return t;
@@ -293,9 +302,8 @@ Resultado gravaObs(const QString& codigo, const QString& obs, LinhaLida* lida) {
         if (lida) {
             // A dialog's save: still the order it read, and still one it may edit.
             if (lida->outroRegistro(t)) throw Recusa(naoAchou, S("Informação !"));
-            const QString situ = t.str(QStringLiteral("PDC_Situ"));
-            if (situ == u"C") throw Recusa(S("Pedido de Compra Cancelado, não pode ser continuado !"));
-            if (situ == u"E") throw Recusa(S("Pedido de Compra Recebido, não pode ser continuado !"));
+            if (const QString m = naoContinua(t.str(QStringLiteral("PDC_Situ"))); !m.isEmpty())
+                throw Recusa(m);
         }
         fin::gravaLida(
             t, lida, [&](engine::Table& tt) { tt.setValue(QStringLiteral("PDC_Obs"), obs.left(300)); },
@@ -436,8 +444,7 @@ void Faturacao::confere(bool receber) {
     if (lida && lida->outroRegistro(pdc)) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
     // Cancelled or received since the order's dialog opened: its words.
     const QString situ = pdc.str(QStringLiteral("PDC_Situ"));
-    if (situ == u"C") throw Recusa(S("Pedido de Compra Cancelado, não pode ser continuado !"));
-    if (situ == u"E") throw Recusa(S("Pedido de Compra Recebido, não pode ser continuado !"));
+    if (const QString m = naoContinua(situ); !m.isEmpty()) throw Recusa(m);
     if (situ != u"A" || !vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
         throw Recusa(
             S("Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado "
@@ -593,9 +600,7 @@ Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& rel) 
         if (!achaPedido(l, codigo)) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
         engine::Table& pdc = l.tab(QStringLiteral("PDC"));
         l.trava(pdc);  // a second station receiving the same order waits here, then sees "E"
-        const QString situ = pdc.str(QStringLiteral("PDC_Situ"));
-        if (situ == u"E") throw Recusa(S("Pedido de Compra Recebido, não pode ser recebido novamente."));
-        if (situ == u"C") throw Recusa(S("Pedido de Compra Cancelado, não pode ser recebido."));
+        if (const QString m = naoContinua(pdc.str(QStringLiteral("PDC_Situ"))); !m.isEmpty()) throw Recusa(m);
         if (vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
             throw Recusa(
                 S("Esse pedido de compra ainda não foi faturado, fature o pedido antes de recebê-lo."));
@@ -614,8 +619,8 @@ namespace {
 // what to tell after the commit. `cancela` runs the steps in order.
 class Cancelamento {
 public:
-    Cancelamento(fin::Livro& l, const QString& codigo, const QDate& hoje, Relato& rel)
-        : l(l), pdc(l.tab(QStringLiteral("PDC"))), codigo(codigo), hoje(hoje), rel(rel) {}
+    Cancelamento(fin::Livro& l, const QString& codigo, const QDate& hoje, Relato& rel, const LinhaLida* lida)
+        : l(l), pdc(l.tab(QStringLiteral("PDC"))), codigo(codigo), hoje(hoje), rel(rel), lida(lida) {}
 
     void le();
     void estoque();
@@ -632,20 +637,28 @@ private:
     const QString codigo;
     const QDate hoje;
     Relato& rel;
+    const LinhaLida* lida;  // the header as the screen read it (none: a direct call)
     QString situ, forma, codFor, doc;
     double entrada = 0, aPagar = 0;
     bool preV4 = false;
     int pdcRec = 0;
 };
 
-// The header locked and read; a cancelled one is refused.
+// The header locked and read; a cancelled one is refused, and so is one
+// the screen showed that another station billed or received since.
 void Cancelamento::le() {
-    if (!achaPedido(l, codigo)) throw Recusa(S("Não Consegui Encontrar o Pedido de Compra para Cancelar"));
+    const QString naoAchou = S("Não Consegui Encontrar o Pedido de Compra para Cancelar");
+    if (!achaPedido(l, codigo)) throw Recusa(naoAchou);
     l.trava(pdc);
+    if (lida && lida->outroRegistro(pdc)) throw Recusa(naoAchou);
     situ = pdc.str(QStringLiteral("PDC_Situ"));
     if (situ == u"C") throw Recusa(S("Pedido de compra já cancelado, não pode ser cancelado novamente."));
     pdcRec = pdc.recNo();
     forma = pdc.str(QStringLiteral("PDC_FormaP")).trimmed();
+    if (lida && situ != lida->lido(QStringLiteral("PDC_Situ")).toString())
+        throw Recusa(fin::emOutraEstacao(S("Este pedido de compra foi recebido")));
+    if (lida && forma != lida->lido(QStringLiteral("PDC_FormaP")).toString().trimmed())
+        throw Recusa(fin::emOutraEstacao(S("Este pedido de compra foi faturado")));
     codFor = pdc.str(QStringLiteral("PDC_CodFor"));
     doc = pdc.str(QStringLiteral("PDC_Doc"));
     entrada = pdc.num(QStringLiteral("PDC_Entrad"));
@@ -777,11 +790,11 @@ void Cancelamento::marca() {
 
 }  // namespace
 
-Resultado cancela(const QString& codigoDigitado, Relato& rel, const QDate& hoje) {
+Resultado cancela(const QString& codigoDigitado, Relato& rel, const QDate& hoje, const LinhaLida* lida) {
     const QString codigo = cod6(codigoDigitado);
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        Cancelamento c(l, codigo, hoje, local);
+        Cancelamento c(l, codigo, hoje, local, lida);
         c.le();
         c.estoque();
         c.dinheiro();

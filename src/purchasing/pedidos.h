@@ -61,6 +61,8 @@ Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, LinhaLida* lida = nul
 // Appends an item with the next sequence (`seq` counted up) and rewrites the total.
 Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor, QString& seq);
 // Removes the item at record `registro` of IPC00 when it belongs to the order.
+// Both refuse an order cancelled, received or billed meanwhile (the first
+// two in the words of "Continuar").
 Resultado excluiItem(const QString& codigo, int registro);
 // The observation text. A dialog's save gives `lida`, the header as it read
 // it: the order must still be that row, neither cancelled nor received, and
@@ -110,9 +112,16 @@ QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f);
 // too, which refuses naming both).
 Resultado fatura(const QString& codigo, const Faturamento& f, bool receber, Relato& rel,
                  LinhaLida* lida = nullptr);
-// RECEBERPDC: the goods receipt of a billed open order.
+// RECEBERPDC: the goods receipt of a billed open order. Re-reads the order
+// under its lock: one cancelled or received meanwhile is refused in the
+// words of "Continuar", whose dialog offers the receipt.
 Resultado recebe(const QString& codigo, const QDate& dEnt, Relato& rel);
-// The cancellation: stock, money, status "C".
-Resultado cancela(const QString& codigo, Relato& rel, const QDate& hoje = QDate::currentDate());
+// The cancellation: stock, money, status "C". With `lida`, the header as
+// the screen read it before asking: one another station billed or received
+// since is refused saying so, nothing written (its money or goods would be
+// reversed unseen); the screen then shows it so, and cancelling it again is
+// a choice made on that.
+Resultado cancela(const QString& codigo, Relato& rel, const QDate& hoje = QDate::currentDate(),
+                  const LinhaLida* lida = nullptr);
 
 }  // namespace pdc

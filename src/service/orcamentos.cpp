@@ -43,6 +43,8 @@ const orc::Tipo& ORCAMENTO_OS() {
             {"canc.naoEncontrado", S("Não Consegui Encontrar o Orçamento de Ordem de Serviço para Cancelar")},
             {"canc.C",
              S("Orçamento de Ordem de Ordem de Serviço já Cancelado, não pode ser cancelado novamente !")},
+            {"canc.transformadoLa",
+             S("Este orçamento de ordem de serviço foi transformado em ordem de serviço")},
             {"precos.totalNaoEncontrado",
              S("Não consegui encontrar o orçamento para atualizar o valor total.")},
             {"precos.semProduto", S("Produto") + naoEncontrado},
