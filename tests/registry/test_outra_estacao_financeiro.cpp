@@ -105,7 +105,7 @@ void naTela(const NaTela& n, const QString& codigo, const Enquanto& enquanto,
 // Deleted and its code given to another instalment (of 80.00).
 Outra parcelaSubstituida(const fin::Lado* s) {
     return recusada(
-        "excluída e o código dada a outra lá",
+        "excluída e o código dado a outra lá",
         [s](const QString& c) {
             const QString p = s->prefixo + u'_';
             return apagaLinha(s->prefixo, 1, c) &&
