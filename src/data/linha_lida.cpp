@@ -23,6 +23,12 @@ LinhaLida::LinhaLida(const engine::Table& t) {
     registro_ = t.recNo();
 }
 
+LinhaLida::LinhaLida(const engine::Table& copia, int registro) : LinhaLida(copia) {
+    if (vazia()) return;
+    registro_ = registro;
+    copia_ = true;
+}
+
 bool LinhaLida::outroRegistro(const engine::Table& t) const { return !vazia() && t.recNo() != registro_; }
 
 bool LinhaLida::mesmaLinha(const engine::Table& t) const {
@@ -59,7 +65,7 @@ Gravacao LinhaLida::grava(engine::Table& t, const Escrita& digitado, const Escri
         t.discard();
         return {.outraLinha = true};
     }
-    if (t.fieldCount() != nomes_.size()) {
+    if (copia_ || t.fieldCount() != nomes_.size()) {
         digitado(t);
         return {};
     }

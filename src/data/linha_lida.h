@@ -42,6 +42,12 @@ public:
     // Every stored field of the current row of `t` (none at its end), and
     // which record it is.
     explicit LinhaLida(const engine::Table& t);
+    // The row as a grid showed it: the fields of the current row of
+    // `copia` (a work table the screen filled from its master table),
+    // naming record `registro` of the master. It says which record the
+    // screen showed and the values it showed (`lido`); a save given it
+    // writes into that record only, without merging (`grava`).
+    LinhaLida(const engine::Table& copia, int registro);
     bool vazia() const { return valores_.isEmpty(); }
     // The current row of `t` is another record than the one read (false
     // without a reading). A save that finds its row by key checks it is
@@ -90,8 +96,9 @@ private:
     int posicao(const QString& campo) const;
     bool mesmaLinha(const engine::Table& t) const;
 
-    int registro_ = 0;  // record number read; the table stays open while a
-                        // dialog holds its reading, and a pack needs it alone
+    bool copia_ = false;  // read from a grid's copy (see the constructor)
+    int registro_ = 0;    // record number read; the table stays open while a
+                          // dialog holds its reading, and a pack needs it alone
     QStringList nomes_;
     QList<QVariant> valores_;
     QList<QVariant> digitados_;

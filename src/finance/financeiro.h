@@ -96,7 +96,8 @@ QList<engine::FieldDef> CAMPOS_EXTRATO();
 // `idLcb` (Excluir), a transfer to account `idDestino` (Transferencia), from
 // the account to the cash book (TransferenciaCaixa) or from the cash book to
 // the account (TransferenciaCaixaConta). Shows its messages and writes the
-// log line; true when written.
+// log line; true when written. `lida`: the entry as the deletion dialog read
+// it, the record removed.
 enum class OperacaoLCB { Novo, Excluir, Transferencia, TransferenciaCaixa, TransferenciaCaixaConta };
 struct ValoresLCB {
     int idCob = 0;
@@ -109,7 +110,7 @@ struct ValoresLCB {
     int idDestino = 0;
     QString apelidoDestino{};
 };
-bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v);
+bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v, const LinhaLida* lida = nullptr);
 void TRANSFERENCIACONTAS(int idOrigem);
 void TRANSFERENCIACONTACAIXA(int idCob);
 void TRANSFERENCIACAIXACONTA();
@@ -163,8 +164,10 @@ using ModoPVE = reg::ModosDe<reg::Modo::Novo, reg::Modo::Cancelar, reg::Modo::Co
 using ModoGravaPVE = reg::ModosDe<reg::Modo::Novo, reg::Modo::Cancelar>;
 void DADOS_PVE(ModoPVE modo, filtro::Tela* tela = nullptr);
 // The save of the payment dialog: "Novo" (the code given comes back in `p`)
-// or "Cancelar" (payment `p.codigo`, with the reason).
-bool GRAVA_PVE(ModoGravaPVE modo, fin::PagamentoVendedor& p, const QString& motivo = QString());
+// or "Cancelar" (payment `p.codigo`, with the reason; `lida`: the payment as
+// the dialog read it, the record cancelled).
+bool GRAVA_PVE(ModoGravaPVE modo, fin::PagamentoVendedor& p, const QString& motivo = QString(),
+               const LinhaLida* lida = nullptr);
 
 // Reports of payments to salespeople
 void RPVE_DATAS(const QString& modo, const QDate& de, const QDate& ate);

@@ -136,7 +136,8 @@ bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, const QDate& dataBaixa,
         }
         // Clearing also saves what was changed on the dialog, in the same unit.
         fin::alteraChequeEmitido(
-            l, c, lida, [dlg](const QString& campo) { return dlg ? rotuloDoCampo(*dlg, campo) : campo; });
+            l, c, lida, [dlg](const QString& campo) { return dlg ? rotuloDoCampo(*dlg, campo) : campo; },
+            modo == reg::Modo::Baixar);
         if (modo == reg::Modo::Baixar) fin::baixaChequeEmitido(l, c.id, dataBaixa);
         log = modo == reg::Modo::Baixar ? QStringLiteral("Baixa de cheque emitido:")
                                         : QStringLiteral("Alteração de cheque emitido:");
@@ -172,9 +173,12 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
         lida = LinhaLida(cem);
         const QString s = cem.str("CEM_Situ");
         if (!chq::situacaoPermite(modo, s, textosCEM())) return;
+        // The buttons without a dialog act on the row the grid showed.
+        const LinhaLida mostrada = tela ? tela->mostrada() : LinhaLida();
         if (modo == reg::Modo::Voltou) {
             chq::voltou(
-                s, textosCEM(), [&](fin::Livro& l) { fin::voltouChequeEmitido(l, id); }, codigo, tela);
+                s, textosCEM(), [&](fin::Livro& l) { fin::voltouChequeEmitido(l, id, &mostrada); }, codigo,
+                tela);
             return;
         }
         if (modo == reg::Modo::Cancelar || modo == reg::Modo::Excluir) {
@@ -189,7 +193,8 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
                                QStringLiteral("Confirme")))
                 return;
             const fin::ModoExcluiCEM fim = fin::ModoExcluiCEM::de(modo);
-            const Resultado r = fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, fim, id); });
+            const Resultado r =
+                fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, fim, id, &mostrada); });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
                 return;
@@ -381,15 +386,18 @@ void dadosCEE(ModoCEE modo, filtro::Tela& tela) {
     }
     const QString s = cee.str("CEE_Situ");
     LinhaLida lida(cee);  // the row as the dialog reads it
+    // The buttons without a dialog act on the row the grid showed.
+    const LinhaLida mostrada = tela.mostrada();
     if (modo == reg::Modo::Voltou) {
         chq::voltou(
-            s, textosCEE(), [&](fin::Livro& l) { fin::voltouChequeAntigo(l, codigo); }, codigo, &tela);
+            s, textosCEE(), [&](fin::Livro& l) { fin::voltouChequeAntigo(l, codigo, &mostrada); }, codigo,
+            &tela);
         return;
     }
     if (modo == reg::Modo::Cancelar) {
         chq::confirmaPasso(
             QStringLiteral("Deseja Cancelar Esse Cheque ?"),
-            [&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo); },
+            [&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo, QDate::currentDate(), &mostrada); },
             QStringLiteral("Cancelamento de Cheque Emitido:"), codigo, &tela);
         return;
     }
@@ -424,8 +432,9 @@ void dadosCEE(ModoCEE modo, filtro::Tela& tela) {
     if (modo != reg::Modo::Consultar)
         d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
             if (modo == reg::Modo::Baixar) {
-                if (CONFERE(fin::executa(
-                        [&](fin::Livro& l) { fin::baixaChequeAntigo(l, codigo, dd.date("CEE_DBaixa")); }))) {
+                if (CONFERE(fin::executa([&](fin::Livro& l) {
+                        fin::baixaChequeAntigo(l, codigo, dd.date("CEE_DBaixa"), &lida);
+                    }))) {
                     reg::LOG(QStringLiteral("Baixa de Cheque Emitido:") + codigo);
                     dd.close(1);
                 }

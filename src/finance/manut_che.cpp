@@ -92,7 +92,7 @@ bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, const QDate& dataBaixa
             fin::criaChequeRecebido(l, c, &trocou);
             log = QStringLiteral("Inclusão de Cheque Recebido:");
         } else if (modo == reg::Modo::Baixar) {
-            fin::baixaChequeRecebido(l, c.codigo, dataBaixa);
+            fin::baixaChequeRecebido(l, c.codigo, dataBaixa, lida);
             log = QStringLiteral("Baixa de Cheque Recebido:");
         } else {
             fin::alteraChequeRecebido(
@@ -124,9 +124,12 @@ void DADOS_CHE(ModoCHE modo, filtro::Tela* tela) {
         lida = LinhaLida(che);
         const QString s = che.str("CHE_Situ");
         if (!chq::situacaoPermite(modo, s, textos())) return;
+        // The buttons without a dialog act on the row the grid showed.
+        const LinhaLida mostrada = tela ? tela->mostrada() : LinhaLida();
         if (modo == reg::Modo::Voltou) {
             chq::voltou(
-                s, textos(), [&](fin::Livro& l) { fin::voltouChequeRecebido(l, codigo); }, codigo, tela);
+                s, textos(), [&](fin::Livro& l) { fin::voltouChequeRecebido(l, codigo, &mostrada); }, codigo,
+                tela);
             return;
         }
         if (modo == reg::Modo::Cancelar) {
@@ -140,7 +143,10 @@ void DADOS_CHE(ModoCHE modo, filtro::Tela* tela) {
                              che.str("CHE_DOC").trimmed()) +
                     pergunta;
             chq::confirmaPasso(
-                pergunta, [&](fin::Livro& l) { fin::cancelaChequeRecebido(l, codigo); },
+                pergunta,
+                [&](fin::Livro& l) {
+                    fin::cancelaChequeRecebido(l, codigo, QDate::currentDate(), &mostrada);
+                },
                 QStringLiteral("Cancelamento de Cheque Recebido:"), codigo, tela);
             return;
         }

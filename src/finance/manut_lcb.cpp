@@ -7,6 +7,7 @@
 #include "commonscreens/validacoes.h"
 #include "data/arquivos.h"
 #include "data/chaves.h"
+#include "data/linha_lida.h"
 #include "finance/financeiro.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -158,7 +159,7 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
 // ---------------------------------------------------------------------------
 // Saving
 
-bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v) {
+bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v, const LinhaLida* lida) {
     QString log;
     const Resultado r = fin::executa([&](fin::Livro& l) {
         switch (op) {
@@ -169,7 +170,7 @@ bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v) {
                 log = QStringLiteral("Novo.lanç.banc.conta:") + v.apelido;
                 break;
             case OperacaoLCB::Excluir:
-                fin::EXCLUIRLCB(l, v.idLcb);
+                fin::EXCLUIRLCB(l, v.idLcb, lida);
                 log = QStringLiteral("Exc.lanç.banc.conta:") + v.apelido;
                 break;
             case OperacaoLCB::Transferencia:
@@ -341,6 +342,7 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
         return;
     }
     const double valor = lcb->num("LCB_Valor");
+    const LinhaLida lida(*lcb);  // the entry the dialog shows
     kit::Dialog d(QStringLiteral("fDados_LCB"), QStringLiteral("Exclusão de Lançamento de Conta Bancária"));
     d.field("DATA", "Data", kit::FieldKind::Date).value(lcb->date("LCB_Data")).enabled(false);
     d.field("DC", "Crédito/Débito", kit::FieldKind::Combo)
@@ -354,7 +356,7 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
         // Entries of any origin go at once; the document that posted one is left as it is.
         dd.close(1);
         ValoresLCB v{.idCob = 0, .apelido = apelido, .valor = std::abs(valor), .idLcb = id};
-        if (GRAVA_LCB(OperacaoLCB::Excluir, v))
+        if (GRAVA_LCB(OperacaoLCB::Excluir, v, &lida))
             kit::MsgInfo(QStringLiteral("Lançamento excluído com sucesso."), INFO);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });

@@ -7,6 +7,7 @@
 #include "commonscreens/campos_codigo.h"
 #include "commonscreens/consultas.h"
 #include "data/ambiente.h"
+#include "data/linha_lida.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -37,7 +38,11 @@ void quitar(filtro::Tela& tela) {
                       INFO);
         return;
     }
-    CONFERE(fin::executa([&](fin::Livro& l) { fin::quitaLancamentoConvenio(l, codigo); }));
+    // The entry the grid showed, not whatever bears its code now.
+    const LinhaLida mostrada = tela.mostrada();
+    CONFERE(fin::executa([&](fin::Livro& l) {
+        fin::quitaLancamentoConvenio(l, codigo, QDate::currentDate(), false, &mostrada);
+    }));
     tela.filtra();
 }
 
@@ -53,19 +58,19 @@ void quitarTodos(filtro::Tela& tela) {
             QStringLiteral("Deseja quitar todos os lançamentos que estão sendo mostrados no grid ?"),
             QStringLiteral("Confirme")))
         return;
-    QStringList abertos;
+    QList<std::pair<QString, LinhaLida>> abertos;  // as the grid showed them
     engine::Table& t = tela.trabalho();
     for (t.goTop(); !t.eof(); t.skip())
-        if (t.str("LCO_Situ") == u"A") abertos << t.str("LCO_CODIGO");
+        if (t.str("LCO_Situ") == u"A") abertos << std::pair{t.str("LCO_CODIGO"), tela.mostrada()};
     bool parou = false;
     int quitados = 0;
     // Each settlement is a unit of its own: those done before a failure stay
     // done. An entry another station settled or cancelled since the filter
     // is passed over.
-    for (const QString& c : abertos) {
+    for (const auto& [c, mostrada] : abertos) {
         bool quitou = false;
         if (!CONFERE(fin::executa([&](fin::Livro& l) {
-                quitou = fin::quitaLancamentoConvenio(l, c, QDate::currentDate(), true);
+                quitou = fin::quitaLancamentoConvenio(l, c, QDate::currentDate(), true, &mostrada);
             }))) {
             parou = true;
             break;
@@ -89,7 +94,10 @@ void cancelar(filtro::Tela& tela) {
         return;
     }
     bool paga = false;
-    if (CONFERE(fin::executa([&](fin::Livro& l) { paga = fin::cancelaLancamentoConvenio(l, codigo); })) &&
+    const LinhaLida mostrada = tela.mostrada();
+    if (CONFERE(fin::executa([&](fin::Livro& l) {
+            paga = fin::cancelaLancamentoConvenio(l, codigo, QDate::currentDate(), QString(), &mostrada);
+        })) &&
         paga)
         kit::MsgAlert(
             QStringLiteral("A comissão para esse lançamento já foi paga, a comissão do vendedor não foi "
@@ -186,20 +194,27 @@ void GRAVAR_CCV(Nomeado<OperacaoCCV> op, filtro::Tela& tela) {
                 INFO);
             return;
         }
-        QList<std::pair<double, QString>> linhas;
+        struct Linha {
+            double codInt;
+            QString doc;
+            LinhaLida mostrada;
+        };
+        QList<Linha> linhas;
         engine::Table& t = tela.trabalho();
-        for (t.goTop(); !t.eof(); t.skip()) linhas << std::pair{t.num("CCV_CodInt"), t.str("CCV_Doc")};
-        for (const auto& [codInt, doc] : linhas) {
+        for (t.goTop(); !t.eof(); t.skip())
+            linhas << Linha{t.num("CCV_CodInt"), t.str("CCV_Doc"), tela.mostrada()};
+        for (const Linha& x : linhas) {
             // Decided on the row as read under its lock: one another station
             // paid, cancelled or released since the filter is seen as it is now.
             bool pagou = false;
-            const Resultado r = fin::executa(
-                [&](fin::Livro& l) { pagou = fin::pagaComissao(l, codInt, true, pendentes, hoje); });
+            const Resultado r = fin::executa([&](fin::Livro& l) {
+                pagou = fin::pagaComissao(l, x.codInt, true, pendentes, hoje, &x.mostrada);
+            });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
                 continue;  // a missing row is reported; the others are still paid
             }
-            if (pagou) reg::LOG(QStringLiteral("Pagamento de Comissão de Vendedor:") + doc);
+            if (pagou) reg::LOG(QStringLiteral("Pagamento de Comissão de Vendedor:") + x.doc);
         }
         tela.filtra();
         return;
@@ -216,9 +231,11 @@ void GRAVAR_CCV(Nomeado<OperacaoCCV> op, filtro::Tela& tela) {
     }
     const double codInt = tela.trabalho().num("CCV_CodInt");
     const QString doc = tela.atual("CCV_Doc");
+    // The commission the grid showed, not whatever bears its id now.
+    const LinhaLida mostrada = tela.mostrada();
     if (pagar) {
-        if (CONFERE(
-                fin::executa([&](fin::Livro& l) { fin::pagaComissao(l, codInt, false, pendentes, hoje); })))
+        if (CONFERE(fin::executa(
+                [&](fin::Livro& l) { fin::pagaComissao(l, codInt, false, pendentes, hoje, &mostrada); })))
             reg::LOG(QStringLiteral("Pagamento de Comissão de Vendedor:") + doc);
         tela.filtra();
         return;
@@ -226,7 +243,7 @@ void GRAVAR_CCV(Nomeado<OperacaoCCV> op, filtro::Tela& tela) {
     // Cancelling: the checks before the question.
     engine::Table& ccv = reg::T("CCV");
     ccv.setOrder(6);
-    if (!ccv.seek(codInt)) {
+    if (!ccv.seek(codInt) || mostrada.outroRegistro(ccv)) {
         kit::MsgAlert(QStringLiteral("Não Encontrei a Comissão para Cancelar"));
         return;
     }
@@ -236,7 +253,7 @@ void GRAVAR_CCV(Nomeado<OperacaoCCV> op, filtro::Tela& tela) {
     }
     if (!kit::MsgYesNo(QStringLiteral("Deseja Cancelar essa Comissão ?"), QStringLiteral("Confirme ?")))
         return;
-    if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaComissao(l, codInt, hoje); })))
+    if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaComissao(l, codInt, hoje, &mostrada); })))
         reg::LOG(QStringLiteral("Cancelamento de Comissão de Vendedor:") + doc);
     tela.filtra();
 }
@@ -304,14 +321,14 @@ void MANUT_CCV() { filtro::MANUT(descCCV()); }
 // ---------------------------------------------------------------------------
 // Payments to salespeople
 
-bool GRAVA_PVE(ModoGravaPVE modo, fin::PagamentoVendedor& p, const QString& motivo) {
+bool GRAVA_PVE(ModoGravaPVE modo, fin::PagamentoVendedor& p, const QString& motivo, const LinhaLida* lida) {
     bool trocou = false;
     const bool novo = modo == reg::Modo::Novo;
     const Resultado r = fin::executa([&](fin::Livro& l) {
         if (novo)
             fin::novoPagamentoVendedor(l, p, &trocou);
         else
-            fin::cancelaPagamentoVendedor(l, p.codigo, motivo);
+            fin::cancelaPagamentoVendedor(l, p.codigo, motivo, lida);
     });
     if (!CONFERE(r)) return false;
     if (novo) {
@@ -329,6 +346,7 @@ void DADOS_PVE(ModoPVE modo, filtro::Tela* tela) {
     const bool novo = modo == reg::Modo::Novo;
     engine::Table& pve = reg::T("PVE");
     QString codigo;
+    LinhaLida lida;  // the payment as the dialog reads it
     if (!novo) {
         codigo = tela ? tela->atual("PVE_Codigo") : QString();
         pve.setOrder(1);
@@ -339,6 +357,7 @@ void DADOS_PVE(ModoPVE modo, filtro::Tela* tela) {
                 INFO);
             return;
         }
+        lida = LinhaLida(pve);
         if (modo == reg::Modo::Cancelar && pve.str("PVE_Can") == u"S") {
             kit::MsgAlert(
                 QStringLiteral("Pagamento a Vendedor já Cancelado, não pode ser cancelado novamente !"),
@@ -382,7 +401,8 @@ void DADOS_PVE(ModoPVE modo, filtro::Tela* tela) {
                 dd.setFocusNow("PVE_Valor");
                 return;
             }
-            if (GRAVA_PVE(ModoGravaPVE::de(modo), p, dd.text("PVE_MCan"))) dd.close(1);
+            if (GRAVA_PVE(ModoGravaPVE::de(modo), p, dd.text("PVE_MCan"), novo ? nullptr : &lida))
+                dd.close(1);
         });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
     d.onInit([&](kit::Dialog& dd) {

@@ -187,7 +187,8 @@ std::function<QString(const QString&)> nomeDoCampo(const Contexto& c) {
     };
 }
 
-// The row as the ledger holds it now; empty when it is gone. With `lida`,
+// The row as the ledger holds it now; empty when it is gone (deleted, or
+// another record given its code since the dialog read it). With `lida`,
 // also read field by field.
 std::optional<Parcela> releParcela(const Contexto& c, LinhaLida* lida = nullptr) {
     AbreSeFechada tabelas({c.s.prefixo});
@@ -195,7 +196,7 @@ std::optional<Parcela> releParcela(const Contexto& c, LinhaLida* lida = nullptr)
     reg::KeepOrder guarda(t, true);
     t.clearScope();
     t.setOrder(1);
-    if (!t.seek(c.original.codigo)) return std::nullopt;
+    if (!t.seek(c.original.codigo) || c.lida.outroRegistro(t)) return std::nullopt;
     if (lida) *lida = LinhaLida(t);
     return leParcela(c.s, t);
 }
@@ -213,9 +214,16 @@ bool fechaSeEncerrada(const Contexto& c, kit::Dialog& d, const std::optional<Par
 // After a refused payment, the row as the ledger holds it now: another
 // station may have paid or changed it meanwhile. The paid amount, and each
 // amount the user left as it was, show what is stored; what the user typed
-// stays. The amount proposed is then the open balance, and the row as now
-// is the one read, so a second "Quitar" writes the typed values knowingly.
+// stays. The amount proposed is then the open balance; an amount the
+// cashier typed (the money taken) stays while that balance covers it. The
+// row as now is the one read, so a second "Quitar" writes the typed values
+// knowingly.
 void releQuita(Contexto& c, kit::Dialog& d) {
+    const double quantia = d.num(QStringLiteral("VAPagar"));
+    const bool digitada =
+        ARRED(quantia) !=
+        ARRED(CALCULA_VAPAGAR(d.num(QStringLiteral("Valor")), c.original.pago, d.num(QStringLiteral("DESC")),
+                              d.num(QStringLiteral("ACRE"))));
     LinhaLida lida;
     const std::optional<Parcela> agora = releParcela(c, &lida);
     if (fechaSeEncerrada(c, d, agora)) return;
@@ -231,10 +239,10 @@ void releQuita(Contexto& c, kit::Dialog& d) {
     c.original = *agora;
     c.lida = lida;
     d.setValue(QStringLiteral("VPago"), agora->pago);
-    if (mudou)
-        d.setValue(QStringLiteral("VAPagar"),
-                   CALCULA_VAPAGAR(d.num(QStringLiteral("Valor")), agora->pago, d.num(QStringLiteral("DESC")),
-                                   d.num(QStringLiteral("ACRE"))));
+    if (!mudou) return;
+    const double saldo = CALCULA_VAPAGAR(d.num(QStringLiteral("Valor")), agora->pago,
+                                         d.num(QStringLiteral("DESC")), d.num(QStringLiteral("ACRE")));
+    d.setValue(QStringLiteral("VAPagar"), digitada && ARRED(quantia) <= ARRED(saldo) ? quantia : saldo);
 }
 
 // "Quitar": the amount against the balance, then the means; the group is
@@ -315,11 +323,40 @@ void gravaAlteracao(const Contexto& c, kit::Dialog& d) {
     d.close(1);
 }
 
-void gravaCancelamento(const Contexto& c, kit::Dialog& d) {
+// After a refused cancellation: gone or cancelled at another station, the
+// dialog closes over the refilled screen; otherwise it shows the row as
+// stored now (a payment made there), which becomes the one read, so a
+// second "Cancelar" reverses that payment knowingly.
+void releCancelamento(Contexto& c, kit::Dialog& d) {
+    LinhaLida lida;
+    const std::optional<Parcela> agora = releParcela(c, &lida);
+    if (!agora || agora->cancelada) {
+        refaz(c.tela);
+        d.close(0);
+        return;
+    }
+    c.original = *agora;
+    c.lida = lida;
+    const std::pair<const char*, double Parcela::*> valores[] = {{"Valor", &Parcela::valor},
+                                                                 {"VPago", &Parcela::pago},
+                                                                 {"ACRE", &Parcela::acre},
+                                                                 {"DESC", &Parcela::desc}};
+    for (const auto& [id, membro] : valores) d.setValue(QString::fromLatin1(id), (*agora).*membro);
+    d.setValue(QStringLiteral("DPAGTO"), agora->dpagto);
+    d.setValue(QStringLiteral("VAPagar"),
+               CALCULA_VAPAGAR(agora->valor, agora->pago, agora->desc, agora->acre));
+}
+
+void gravaCancelamento(Contexto& c, kit::Dialog& d) {
     if (!kit::MsgYesNo(c.tx.perguntaCancela, QStringLiteral("Confirmação"))) return;
     Avisos av;
-    const Resultado r = executaLivro([&](Livro& l) { cancelaParcela(l, c.s, c.original.codigo, av); }, av);
-    if (!r) return mostra(r);
+    const Resultado r = executaLivro(
+        [&](Livro& l) { cancelaParcela(l, c.s, c.original.codigo, av, QDate::currentDate(), &c.lida); }, av);
+    if (!r) {
+        mostra(r);
+        releCancelamento(c, d);
+        return;
+    }
     if (av.comissaoNaoEncontrada) kit::MsgInfo(QStringLiteral("Comissão não Encontrada"), kInfo);
     if (av.chequeManual)
         kit::MsgInfo(QStringLiteral("Essa conta foi quitada com cheque, o cancelamento do cheque deve ser "

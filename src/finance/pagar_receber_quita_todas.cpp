@@ -24,12 +24,13 @@ struct QuitaTodas {
     QString parteFiltrada;
     double total = 0;
     kit::Browse* grid = nullptr;
+    QHash<QString, int> registros{};  // the ledger record of each listed code
 };
 
 // The filtered party's open instalments and their total as the ledger
 // holds them now; false when there is none.
 bool lista(QuitaTodas& q, kit::Dialog& d) {
-    q.total = filtraParte(q.s, q.parteFiltrada);
+    q.total = filtraParte(q.s, q.parteFiltrada, &q.registros);
     if (q.grid) q.grid->refresh();
     d.setValue(QStringLiteral("Total"), q.total);
     const bool alguma = q.lista.keyCount() > 0;
@@ -129,7 +130,7 @@ void colunas(QuitaTodas& q, kit::Dialog& d) {
 
 // The settlement of every listed instalment, then the receipt of receivables.
 void executa(QuitaTodas& q, kit::Dialog& d, const Pagamento& pag) {
-    const QList<Parcela> listadas = parcelasListadas(q.s, q.lista);
+    const QList<Parcela> listadas = parcelasListadas(q.s, q.lista, q.registros);
     const double desconto = d.num(QStringLiteral("Desconto"));
     Avisos av;
     const Resultado r = executaLivro(
@@ -188,7 +189,8 @@ void quitaTodas(const Lado& s, filtro::Tela* tela) {
                  .tela = tela,
                  .parteFiltrada = QString(),
                  .total = 0,
-                 .grid = nullptr};
+                 .grid = nullptr,
+                 .registros = {}};
     q.lista.clearScope();
     q.lista.zap();
     kit::Dialog d(q.tx.todasDlg, q.tx.todasTitulo);

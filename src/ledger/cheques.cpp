@@ -1,7 +1,9 @@
 // Cheque life cycles: received (CHE00), issued (CEM00) and the legacy
 // issued table (CEE00).
+#include "common/decodifica.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
+#include "data/linha_lida.h"
 #include "ledger/livro.h"
 
 namespace fin {
@@ -31,10 +33,23 @@ void exigeValor(double valor) {
     if (ARRED(valor) <= 0) throw Recusa(QStringLiteral("O valor do cheque deve ser maior que R$ 0,00."));
 }
 
-// The row found (`achou`) locked for the change, or the refusal `naoAchou`.
-void travaAchado(Livro& l, engine::Table& t, bool achou, const QString& naoAchou) {
-    if (!achou) throw Recusa(naoAchou, QStringLiteral("Informação !"));
+// The row found (`achou`) locked for the change, or the refusal `naoAchou`;
+// with the screen's reading, only the record it showed.
+void travaAchado(Livro& l, engine::Table& t, bool achou, const QString& naoAchou,
+                 const LinhaLida* lida = nullptr) {
+    const QString titulo = QStringLiteral("Informação !");
+    if (!achou) throw Recusa(naoAchou, titulo);
     l.trava(t);
+    confereRegistro(t, lida, naoAchou, titulo);
+}
+
+// A cancellation reverses what the situation it finds moved: only the
+// situation its screen showed is cancelled.
+void exigeSituacaoMostrada(engine::Table& t, const QString& pre, const LinhaLida* lida) {
+    const QString campo = pre + QStringLiteral("_Situ");
+    if (mudouDesdeALeitura(t, lida, campo))
+        throw Recusa(
+            situacaoEmOutraEstacao(QStringLiteral("deste cheque"), RETORNACHESITU(t.str(campo)).trimmed()));
 }
 
 QString situ(engine::Table& t, const QString& pre) { return t.str(pre + QStringLiteral("_Situ")); }
@@ -111,10 +126,11 @@ LinhaFluxo fluxoDoCheque(engine::Table& t, const Carteira& k, Fluxo f, const QSt
 }
 
 // A -> B on `data`, and the cash credit or debit of the cheque.
-void baixaCheque(Livro& l, const Carteira& k, const QString& codigo, const QDate& data) {
+void baixaCheque(Livro& l, const Carteira& k, const QString& codigo, const QDate& data,
+                 const LinhaLida* lida) {
     if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
     engine::Table& t = l.tab(k.pre);
-    travaAchado(l, t, achaCodigo(t, codigo), k.baixaNaoAchou);
+    travaAchado(l, t, achaCodigo(t, codigo), k.baixaNaoAchou, lida);
     exigeAberto(t, k.pre,
                 QStringLiteral("Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou"));
     const QString cod = t.str(campo(k, "Codigo"));
@@ -125,22 +141,26 @@ void baixaCheque(Livro& l, const Carteira& k, const QString& codigo, const QDate
     lancaCaixa(l, fluxoDoCheque(t, k, k.baixa, cod, data));
 }
 
-void voltouCheque(Livro& l, const Carteira& k, const QString& codigo) {
+void voltouCheque(Livro& l, const Carteira& k, const QString& codigo, const LinhaLida* lida) {
     engine::Table& t = l.tab(k.pre);
     travaAchado(
         l, t, achaCodigo(t, codigo),
-        QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(") + k.pre + QStringLiteral("/VOLTOU)"));
+        QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(") + k.pre + QStringLiteral("/VOLTOU)"),
+        lida);
     marcaVoltou(t, k.pre,
                 QStringLiteral("Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou"));
 }
 
 // -> C; a cleared cheque's cash row is reversed on `hoje`. Returns the
 // status of the commission found (received cheques only).
-QString cancelaCheque(Livro& l, const Carteira& k, const QString& codigo, const QDate& hoje) {
+QString cancelaCheque(Livro& l, const Carteira& k, const QString& codigo, const QDate& hoje,
+                      const LinhaLida* lida) {
     engine::Table& t = l.tab(k.pre);
     travaAchado(l, t, achaCodigo(t, codigo),
                 QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(") + k.pre +
-                    QStringLiteral("/CANCELADO)"));
+                    QStringLiteral("/CANCELADO)"),
+                lida);
+    exigeSituacaoMostrada(t, k.pre, lida);
     const QString cod = t.str(campo(k, "Codigo"));
     if (situ(t, k.pre) == S_B) lancaCaixa(l, fluxoDoCheque(t, k, k.cancelamento, cod, hoje));
     const QString comissao =
@@ -177,14 +197,16 @@ void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida,
     t.commit();
 }
 
-void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data) {
-    baixaCheque(l, RECEBIDOS, codigo, data);
+void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida) {
+    baixaCheque(l, RECEBIDOS, codigo, data, lida);
 }
 
-void voltouChequeRecebido(Livro& l, const QString& codigo) { voltouCheque(l, RECEBIDOS, codigo); }
+void voltouChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida) {
+    voltouCheque(l, RECEBIDOS, codigo, lida);
+}
 
-QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje) {
-    return cancelaCheque(l, RECEBIDOS, codigo, hoje);
+QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje, const LinhaLida* lida) {
+    return cancelaCheque(l, RECEBIDOS, codigo, hoje, lida);
 }
 
 // ---------------------------------------------------------------------------
@@ -223,27 +245,30 @@ void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou) {
 }
 
 void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, LinhaLida* lida,
-                         const std::function<QString(const QString&)>& nome) {
+                         const std::function<QString(const QString&)>& nome, bool baixa) {
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     const QString codigo = ZEROCOD(c.codigo, 10);
+    const QString naoAchou =
+        baixa ? QStringLiteral("Não consegui dar baixa do cheque emitido, tente novamente.")
+              : QStringLiteral("Não consegui gravar, tente novamente ALTERAÇÃO/CEM");
     {
         engine::Table::CodeLock trava = t.lockNextCode();
         t.clearScope();
         t.setOrder(2);
         if (t.seek(codigo) && t.num(QStringLiteral("CEM_Id")) != c.id)
             throw Recusa(QStringLiteral("Código já cadastrado, tente outro."));
-        travaAchado(l, t, achaId(t, c.id),
-                    QStringLiteral("Não consegui gravar, tente novamente ALTERAÇÃO/CEM"));
+        travaAchado(l, t, achaId(t, c.id), naoAchou, lida);
         exigeAberto(
             t, QStringLiteral("CEM"),
-            QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."));
+            baixa
+                ? QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou.")
+                : QStringLiteral("Cheque não pode ser alterado, já foi Baixado ou foi cancelado ou voltou."));
         t.setValue(QStringLiteral("CEM_Codigo"), codigo);
         t.commit();
     }
     gravaLida(
-        t, lida, [&c](engine::Table& tt) { gravaEmitido(tt, c); }, nome,
-        QStringLiteral("Não consegui gravar, tente novamente ALTERAÇÃO/CEM"));
+        t, lida, [&c](engine::Table& tt) { gravaEmitido(tt, c); }, nome, naoAchou);
     t.commit();
 }
 
@@ -267,18 +292,26 @@ void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
     t.commit();
 }
 
-void voltouChequeEmitido(Livro& l, double id) {
+void voltouChequeEmitido(Livro& l, double id, const LinhaLida* lida) {
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     travaAchado(l, t, achaId(t, id),
-                QStringLiteral("Não consegui alterar a situação - ERRO: SEEK(CEM/VOLTOU)"));
+                QStringLiteral("Não consegui alterar a situação - ERRO: SEEK(CEM/VOLTOU)"), lida);
     marcaVoltou(t, QStringLiteral("CEM"),
                 QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"));
 }
 
-void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id) {
+void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id, const LinhaLida* lida) {
+    const QString naoAchou = QStringLiteral("Cheque emitido não encontrado.");
     engine::Table& t = l.tab(QStringLiteral("CEM"));
-    if (!achaId(t, id)) throw Recusa(QStringLiteral("Cheque emitido não encontrado."));
+    if (!achaId(t, id)) throw Recusa(naoAchou);
     l.trava(t);
+    confereRegistro(t, lida, naoAchou);
+    if (lida) {
+        // What the screen checked before its question, on the row as locked.
+        if (modo == reg::Modo::Cancelar && situ(t, QStringLiteral("CEM")) == S_C)
+            throw Recusa(QStringLiteral("O cheque já está cancelado."));
+        exigeSituacaoMostrada(t, QStringLiteral("CEM"), lida);
+    }
     // Ids first, each removed once: a missing account refuses the whole
     // operation instead of finding the same entry again forever.
     if (t.str(QStringLiteral("CEM_Situ")) == S_B)
@@ -320,14 +353,16 @@ void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida,
     t.commit();
 }
 
-void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data) {
-    baixaCheque(l, ANTIGOS, codigo, data);
+void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida) {
+    baixaCheque(l, ANTIGOS, codigo, data, lida);
 }
 
-void voltouChequeAntigo(Livro& l, const QString& codigo) { voltouCheque(l, ANTIGOS, codigo); }
+void voltouChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida) {
+    voltouCheque(l, ANTIGOS, codigo, lida);
+}
 
-void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje) {
-    cancelaCheque(l, ANTIGOS, codigo, hoje);
+void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje, const LinhaLida* lida) {
+    cancelaCheque(l, ANTIGOS, codigo, hoje, lida);
 }
 
 }  // namespace fin

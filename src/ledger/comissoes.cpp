@@ -1,6 +1,7 @@
 // The commission ledger (CCV00) with its status machine P -> A -> Q and
 // -> C, and the payments to salespeople (PVE00).
 #include "common/numeros.h"
+#include "data/linha_lida.h"
 #include "data/registros.h"
 #include "ledger/livro.h"
 
@@ -40,6 +41,15 @@ int renomeiaComissoes(Livro& l, const QString& velho, const QString& op, const Q
 int renomeiaCheques(Livro& l, const QString& velho, const QString& mod, const QString& novo) {
     return renomeia(l, QStringLiteral("CHE"), 8, chaveOrigem(velho, mod), QStringLiteral("CHE_DOC"), novo);
 }
+
+namespace {
+// A commission's situation in a sentence.
+QString situacaoComissao(const QString& s) {
+    if (s == u"Q") return QStringLiteral("Paga");
+    if (s == u"P") return QStringLiteral("Pendente");
+    return QStringLiteral("Aberta");
+}
+}  // namespace
 
 QString BUSCASITUCCV(const QString& situ) {
     const QString s = situ.trimmed();
@@ -124,11 +134,13 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
     return resultado;
 }
 
-bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDate& hoje) {
+bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDate& hoje,
+                  const LinhaLida* lida) {
+    const QString naoAchou = QStringLiteral("Não Encontrei a Comissão para Pagar");
     engine::Table& t = l.tab(QStringLiteral("CCV"));
-    if (!achaComissao(t, codInt))
-        throw Recusa(QStringLiteral("Não Encontrei a Comissão para Pagar"), QString());
+    if (!achaComissao(t, codInt)) throw Recusa(naoAchou, QString());
     l.trava(t);
+    confereRegistro(t, lida, naoAchou, QString());
     const QString s = t.str(QStringLiteral("CCV_Situ"));
     if (todas && s != u"A" && !(s == u"P" && pendentes)) return false;
     if (s == u"C") throw Recusa(QStringLiteral("Comissão Cancelada não pode ser Paga"));
@@ -158,13 +170,18 @@ bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDa
     return true;
 }
 
-void cancelaComissao(Livro& l, double codInt, const QDate& hoje) {
+void cancelaComissao(Livro& l, double codInt, const QDate& hoje, const LinhaLida* lida) {
+    const QString naoAchou = QStringLiteral("Não Encontrei a Comissão para Cancelar");
     engine::Table& t = l.tab(QStringLiteral("CCV"));
-    if (!achaComissao(t, codInt))
-        throw Recusa(QStringLiteral("Não Encontrei a Comissão para Cancelar"), QString());
+    if (!achaComissao(t, codInt)) throw Recusa(naoAchou, QString());
     l.trava(t);
+    confereRegistro(t, lida, naoAchou, QString());
     const QString s = t.str(QStringLiteral("CCV_Situ"));
     if (s == u"C") throw Recusa(QStringLiteral("Comissão Já Cancelada"), QString());
+    // Paid (or released) since the screen showed it: the cancellation
+    // would reverse that payment unseen.
+    if (mudouDesdeALeitura(t, lida, QStringLiteral("CCV_Situ")))
+        throw Recusa(situacaoEmOutraEstacao(QStringLiteral("desta comissão"), situacaoComissao(s)));
     if (s == u"Q") {
         engine::Table& p = l.tab(QStringLiteral("PVE"));
         p.clearScope();
@@ -201,14 +218,15 @@ void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou) {
     lancaCaixa(l, FLUXO(Fluxo::PagtoVendedor, p.refer.trimmed(), p.valor, p.data));
 }
 
-void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo) {
+void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo, const LinhaLida* lida) {
+    const QString naoAchou =
+        QStringLiteral("Não Consegui Encontrar o Pagamento a Vendedor para Cancelar, tente novamente");
     engine::Table& t = l.tab(QStringLiteral("PVE"));
     t.clearScope();
     t.setOrder(1);
-    if (!t.seek(ZEROCOD(codigo, 10)))
-        throw Recusa(
-            QStringLiteral("Não Consegui Encontrar o Pagamento a Vendedor para Cancelar, tente novamente"));
+    if (!t.seek(ZEROCOD(codigo, 10))) throw Recusa(naoAchou);
     l.trava(t);
+    confereRegistro(t, lida, naoAchou);
     if (t.str(QStringLiteral("PVE_Can")) == u"S")
         throw Recusa(QStringLiteral("Pagamento a Vendedor já Cancelado, não pode ser cancelado novamente !"));
     if (t.num(QStringLiteral("PVE_CodInt")) > 0)

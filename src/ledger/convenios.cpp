@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/numeros.h"
+#include "data/linha_lida.h"
 #include "ledger/livro.h"
 
 namespace fin {
@@ -108,11 +109,17 @@ QList<ParcelaConvenio> criaLancamentosConvenio(Livro& l, const QString& codCon, 
     return plano;
 }
 
-bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data, bool soAberto) {
+const QString& naoAchou() {
+    static const QString s = QStringLiteral("O lançamento não foi encontrado, tente novamente.");
+    return s;
+}
+
+bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data, bool soAberto,
+                             const LinhaLida* lida) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
-    if (!achaLancamento(t, codigo))
-        throw Recusa(QStringLiteral("O lançamento não foi encontrado, tente novamente."));
+    if (!achaLancamento(t, codigo)) throw Recusa(naoAchou());
     l.trava(t);
+    confereRegistro(t, lida, naoAchou());
     const QString s = t.str(QStringLiteral("LCO_Situ"));
     if (soAberto && s != u"A") return false;
     if (s == u"Q")
@@ -137,14 +144,22 @@ bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data,
     return true;
 }
 
-bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& hoje, const QString& docCaixa) {
+bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& hoje, const QString& docCaixa,
+                               const LinhaLida* lida) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
-    if (!achaLancamento(t, codigo))
-        throw Recusa(QStringLiteral("O lançamento não foi encontrado, tente novamente."));
+    if (!achaLancamento(t, codigo)) throw Recusa(naoAchou());
     l.trava(t);
+    confereRegistro(t, lida, naoAchou());
     if (t.str(QStringLiteral("LCO_Situ")) == u"C")
         throw Recusa(QStringLiteral(
             "O lançamento está cancelado, não é possível cancelar duas vezes o mesmo lançamento."));
+    // Settled since the screen showed it open: the cancellation would
+    // reverse that settlement's cash unseen.
+    if (mudouDesdeALeitura(t, lida, QStringLiteral("LCO_Situ")))
+        throw Recusa(situacaoEmOutraEstacao(QStringLiteral("deste lançamento"),
+                                            t.str(QStringLiteral("LCO_Situ")) == u"Q"
+                                                ? QStringLiteral("Quitado")
+                                                : QStringLiteral("Aberto")));
     const QString cod = t.str(QStringLiteral("LCO_CODIGO"));
     const QString mod = t.str(QStringLiteral("LCO_Mod"));
     QString cli;

@@ -105,6 +105,24 @@ void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engin
         throw Recusa(textoDivergencia(lida->divergencias(t, g.conflitos, nome)), kTituloDivergencia);
 }
 
+void confereRegistro(const engine::Table& t, const LinhaLida* lida, const QString& naoAchou,
+                     const QString& titulo) {
+    // The lock read the row as stored now: deleted since it was found, or
+    // not the record the screen showed.
+    if (t.eof() || t.deleted() || (lida && lida->outroRegistro(t))) throw Recusa(naoAchou, titulo);
+}
+
+bool mudouDesdeALeitura(const engine::Table& t, const LinhaLida* lida, const QString& campo) {
+    if (!lida || lida->vazia()) return false;
+    const QVariant lido = lida->lido(campo);
+    return lido.isValid() && lido.toString().trimmed() != t.value(campo).toString().trimmed();
+}
+
+QString situacaoEmOutraEstacao(const QString& deste, const QString& agora) {
+    return emOutraEstacao(QStringLiteral("A situação ") + deste + QStringLiteral(" foi alterada para ") +
+                          agora);
+}
+
 Resultado executa(const std::function<void(Livro&)>& f) {
     Resultado r;
     try {
@@ -266,11 +284,13 @@ int lancaCaixa(Livro& l, const LinhaFluxo& x, bool zeroAceito) {
 }
 
 void excluiCaixa(Livro& l, int recno) {
+    const QString naoAchou =
+        QStringLiteral("Lançamento de caixa não encontrado, verifique se já não foi excluído.");
     engine::Table& t = l.tab(QStringLiteral("FLU"));
     t.goTo(recno);
-    if (t.eof() || t.deleted())
-        throw Recusa(QStringLiteral("Lançamento de caixa não encontrado, verifique se já não foi excluído."));
+    if (t.eof()) throw Recusa(naoAchou);
     l.trava(t);
+    confereRegistro(t, nullptr, naoAchou);
     t.deleteRow();
 }
 
@@ -410,14 +430,17 @@ int NOVOLANCAMENTOSLCB(Livro& l, int idCob, const QDate& data, const QString& dc
     return int(id);
 }
 
-void EXCLUIRLCB(Livro& l, int idLcb) {
+void EXCLUIRLCB(Livro& l, int idLcb, const LinhaLida* lida) {
+    const QString naoAchou = QStringLiteral(
+        "Não foi possível encontrar o lançamento, verifique se o lançamento já não foi excluído.");
     engine::Table& t = l.tab(QStringLiteral("LCB"));
     t.clearScope();
     t.setOrder(1);
-    if (!t.seek(double(idLcb)))
-        throw Recusa(QStringLiteral(
-            "Não foi possível encontrar o lançamento, verifique se o lançamento já não foi excluído."));
+    if (!t.seek(double(idLcb))) throw Recusa(naoAchou);
     l.trava(t);
+    // Removed meanwhile (its balance moved back there), or another entry
+    // given the id since: the balance moves once, for the entry shown.
+    confereRegistro(t, lida, naoAchou);
     engine::Table& cob = l.tab(QStringLiteral("COB"));
     cob.setOrder(1);
     if (!cob.seek(t.num(QStringLiteral("LCB_IDCOB"))))

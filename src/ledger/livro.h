@@ -81,6 +81,20 @@ void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engin
                const std::function<QString(const QString& campo)>& nome = {},
                const QString& sumiu = QStringLiteral("Não Consegui Gravar, tente novamente"));
 
+// The row a save found by its code and locked is the record its screen
+// showed (`lida`, the screen's reading; none: only that it still exists): a
+// row deleted meanwhile, or another record given the code since, refuses
+// the operation with `naoAchou`, the operation's own "not found".
+void confereRegistro(const engine::Table& t, const LinhaLida* lida, const QString& naoAchou,
+                     const QString& titulo = QStringLiteral("Informação"));
+// The value of `campo` its screen showed (`lida`) is not the one of the
+// locked row: another station changed it meanwhile (false without a reading).
+bool mudouDesdeALeitura(const engine::Table& t, const LinhaLida* lida, const QString& campo);
+// The words of a cancellation refused because another station changed the
+// situation of the row (`deste`: "deste cheque") to `agora` ("Baixado")
+// since its screen showed it: a cancellation reverses only what was shown.
+QString situacaoEmOutraEstacao(const QString& deste, const QString& agora);
+
 // The words of a save refused because another station changed, while this
 // one's screen was open, what the screen showed; nothing was written here.
 // `feito` says what was done there ("Esta conta foi paga"); `agora`, when
@@ -193,7 +207,9 @@ LinhaFluxo FLUXO(Fluxo f, const QString& complemento, double valor, const QDate&
 // `zeroAceito`: a document's own record of a sale of 0 (a 100 % discount) and
 // its cancellation, which move no money; a negative value is still refused.
 int lancaCaixa(Livro& l, const LinhaFluxo& linha, bool zeroAceito = false);
-// Removes one cash-book row by record number (cash-book screen).
+// Removes one cash-book row by record number (cash-book screen: the row
+// its grid showed; the table stays open there, so the number is steady). A
+// row deleted meanwhile is refused, checked under the row's lock.
 void excluiCaixa(Livro& l, int recno);
 // The cash book's balance before `de` on the table `flu` (FLU00): credits
 // less debits of the rows dated before it, blank dates included; only the
@@ -230,8 +246,9 @@ int NOVOLANCAMENTOSLCB(Livro& l, int idCob, const QDate& data, const QString& dc
                        double valor, const QString& doc = QString(), const QString& mod = QString(),
                        const QString& idMod = QString());
 // Removes one entry and moves the balance back. Refuses (Recusa) when the
-// entry or its account cannot be found.
-void EXCLUIRLCB(Livro& l, int idLcb);
+// entry or its account cannot be found, or (`lida`, the deletion dialog's
+// reading) when the entry with that id is not the record the dialog showed.
+void EXCLUIRLCB(Livro& l, int idLcb, const LinhaLida* lida = nullptr);
 // The ids of the entries of one origin ("REC" + receivable code...),
 // collected before anything is removed.
 QList<int> lancamentosDaOrigem(Livro& l, const QString& mod, const QString& idMod);
@@ -258,13 +275,18 @@ void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou = nullptr);
 // `gravaLida` does).
 void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida = nullptr,
                           const std::function<QString(const QString& campo)>& nome = {});
+// The state changes take the screen's reading of the cheque (`lida`: the
+// dialog's, or the grid row's for the buttons without one) and act only on
+// that record; a cancellation also only on the situation shown, since it
+// reverses what another station's clearing moved.
 // A -> B: cash credit dated `data`, a pending commission becomes payable.
-void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data);
+void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida = nullptr);
 // A/V -> V.
-void voltouChequeRecebido(Livro& l, const QString& codigo);
+void voltouChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida = nullptr);
 // any -> C: from B a cash debit today; its commission P/A -> C (Q stays).
 // Returns the commission situation found ("Q" when a paid one was kept).
-QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate());
+QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate(),
+                              const LinhaLida* lida = nullptr);
 
 // ===========================================================================
 // Issued cheques (CEM00) and the legacy table (CEE00)
@@ -281,18 +303,21 @@ struct ChequeEmitido {
 void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou = nullptr);
 // Rewrites an open cheque (by id); the code may change to one no other
 // cheque uses ("Código já cadastrado, tente outro." otherwise). With `lida`,
-// as `gravaLida` does.
+// as `gravaLida` does. `baixa`: the alteration "Baixar" saves before it
+// clears, refused in the clearing's words.
 void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, LinhaLida* lida = nullptr,
-                         const std::function<QString(const QString& campo)>& nome = {});
+                         const std::function<QString(const QString& campo)>& nome = {}, bool baixa = false);
 // A -> B: the bank debit is posted first; the cheque becomes "B" only when
 // it was. Refused (Recusa) when the account is missing.
 void baixaChequeEmitido(Livro& l, double id, const QDate& data);
-void voltouChequeEmitido(Livro& l, double id);
+void voltouChequeEmitido(Livro& l, double id, const LinhaLida* lida = nullptr);
 // "Cancelar" or "Excluir": from B removes the cheque's bank entries (ids
 // collected first), then sets "C" or deletes the row. Recusa "Cheque emitido
-// não encontrado." when the id is unknown.
+// não encontrado." when the id is unknown. With the screen's reading
+// (`lida`), only that record, in the situation shown, and "Cancelar" of one
+// cancelled meanwhile is refused as on the screen.
 using ModoExcluiCEM = reg::ModosDe<reg::Modo::Excluir, reg::Modo::Cancelar>;
-void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id);
+void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id, const LinhaLida* lida = nullptr);
 
 struct ChequeAntigo {
     QString codigo;
@@ -304,9 +329,11 @@ struct ChequeAntigo {
 // `gravaLida` does).
 void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida = nullptr,
                         const std::function<QString(const QString& campo)>& nome = {});
-void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data);
-void voltouChequeAntigo(Livro& l, const QString& codigo);
-void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate());
+// As those of received cheques.
+void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida = nullptr);
+void voltouChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida = nullptr);
+void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate(),
+                         const LinhaLida* lida = nullptr);
 
 // ===========================================================================
 // Agreement entries (LCO00)
@@ -329,14 +356,17 @@ QList<ParcelaConvenio> criaLancamentosConvenio(Livro& l, const QString& codCon, 
 // A -> Q, cash rows dated `data`; Recusa with the screen texts otherwise.
 // `soAberto` ("Quitar Todos"): an entry found settled or cancelled under its
 // lock (another station got there after the screen was filtered) is passed
-// over silently. True when settled.
+// over silently. True when settled. `lida`: the grid row the screen showed;
+// another record under the code is refused as not found.
 bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data = QDate::currentDate(),
-                             bool soAberto = false);
+                             bool soAberto = false, const LinhaLida* lida = nullptr);
 // A/Q -> C; returns true when the entry's commission was already paid
 // (kept; the caller warns). `docCaixa` replaces the entry code as the
-// cash rows' document (sale or service-order cancellations).
+// cash rows' document (sale or service-order cancellations). With `lida`,
+// only that record in the situation shown (a settlement made meanwhile is
+// not reversed unseen).
 bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate(),
-                               const QString& docCaixa = QString());
+                               const QString& docCaixa = QString(), const LinhaLida* lida = nullptr);
 
 // ===========================================================================
 // Commissions (CCV00) and payments to salespeople (PVE00)
@@ -385,12 +415,14 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
 // ([CONFIGCCV] COMIP). Recusa with the screen texts; with `todas` a
 // commission not payable as read under its lock (paid, cancelled or still
 // pending elsewhere since the screen was filtered) is passed over silently.
-// True when paid.
+// True when paid. `lida`: the grid row the screen showed; another record
+// under the id is refused as not found.
 bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes,
-                  const QDate& hoje = QDate::currentDate());
+                  const QDate& hoje = QDate::currentDate(), const LinhaLida* lida = nullptr);
 // Cancels one commission by hand: a paid one has its payment cancelled and
-// the cash returned.
-void cancelaComissao(Livro& l, double codInt, const QDate& hoje = QDate::currentDate());
+// the cash returned. With `lida`, only that record in the situation shown.
+void cancelaComissao(Livro& l, double codInt, const QDate& hoje = QDate::currentDate(),
+                     const LinhaLida* lida = nullptr);
 
 struct PagamentoVendedor {
     QString codigo;  // desired; the code given comes back here
@@ -400,7 +432,9 @@ struct PagamentoVendedor {
     QString refer;
 };
 void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou = nullptr);
-void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo);
+// With `lida` (the dialog's reading), only that record.
+void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo,
+                              const LinhaLida* lida = nullptr);
 
 // A document's code change: every commission of (old code, op) and every
 // received cheque of (old code, origin) takes the new code; returns how many

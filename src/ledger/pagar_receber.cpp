@@ -642,11 +642,24 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo) {
     return QString();
 }
 
-void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, const QDate& hoje) {
+void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, const QDate& hoje,
+                    const LinhaLida* lida) {
     engine::Table& t = achaParcela(l, s, codigo);
     l.trava(t);
+    confereRegistro(t, lida, kNaoAchou);
     Parcela p = leParcela(s, t);
     if (p.cancelada) throw Recusa(QStringLiteral("Conta já foi Cancelada"));
+    // A payment made at another station since the dialog read the row would
+    // be reversed (cash returned, bank entries and cheques undone) without
+    // the user having seen it.
+    if (lida && !lida->vazia()) {
+        const double pagoEmOutra = ARRED(p.pago - lida->lido(F(s, "VPago")).toDouble());
+        if (pagoEmOutra > 0)
+            throw Recusa(p.quitada() ? quitadaEmOutraEstacao(s)
+                                     : emOutraEstacao((s.receber ? QStringLiteral("Foram recebidos ")
+                                                                 : QStringLiteral("Foram pagos ")) +
+                                                      reais(pagoEmOutra) + QStringLiteral(" desta conta")));
+    }
     // A cheque or bank entry that paid other instalments too carries no
     // instalment code: it stays, and the user is told.
     av.pagoEmConjunto = pagoEmConjunto(l, s, p.codigo);
@@ -720,6 +733,7 @@ void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QList<Parc
         codigos << x.codigo;
         engine::Table& t = achaParcela(l, s, x.codigo);
         l.trava(t);
+        if (t.deleted() || (x.registro > 0 && t.recNo() != x.registro)) throw Recusa(kNaoAchou);
         const Parcela p = leParcela(s, t);
         if (!p.cancelada && !p.quitada()) total += p.saldo();
         mudou = std::max(mudou, mudanca(x, p));
@@ -792,7 +806,7 @@ struct Copiador {
 
 }  // namespace
 
-double filtraParte(const Lado& s, const QString& parte) {
+double filtraParte(const Lado& s, const QString& parte, QHash<QString, int>* registros) {
     AbreSeFechada tabelas({s.prefixo, s.lista});
     engine::Table& livro = tabelas[s.prefixo];
     engine::Table& lista = tabelas[s.lista];
@@ -802,10 +816,12 @@ double filtraParte(const Lado& s, const QString& parte) {
     livro.setScope(parte, parte);
     Copiador cp(s, lista);
     double total = 0;
+    if (registros) registros->clear();
     for (livro.goTop(); !livro.eof(); livro.skip()) {
         const Parcela p = leParcela(s, livro);
         if (p.cancelada || p.quitada()) continue;
         cp.copia1(livro);
+        if (registros) registros->insert(p.codigo, livro.recNo());
         total += p.saldo();
     }
     livro.clearScope();
@@ -814,7 +830,7 @@ double filtraParte(const Lado& s, const QString& parte) {
     return ARRED(total);
 }
 
-QList<Parcela> parcelasListadas(const Lado& s, engine::Table& lista) {
+QList<Parcela> parcelasListadas(const Lado& s, engine::Table& lista, const QHash<QString, int>& registros) {
     QList<Parcela> r;
     lista.setOrder(1);
     for (lista.goTop(); !lista.eof(); lista.skip()) {
@@ -825,6 +841,7 @@ QList<Parcela> parcelasListadas(const Lado& s, engine::Table& lista) {
         p.pago = lista.num(F(s, "VPago"));
         p.acre = lista.num(F(s, "ACRE"));
         p.desc = lista.num(F(s, "DESC"));
+        p.registro = registros.value(p.codigo);
         r << p;
     }
     lista.goTop();

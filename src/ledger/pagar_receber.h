@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,9 @@ struct Parcela {
     // Receivables only.
     QString codVen, mod, cvbos;
     double comiP = 0, comiR = 0;
+    // The ledger record a list showed the row from (0: not known): a save
+    // acts on that record, not on another given its code since.
+    int registro = 0;
 
     double saldo() const;  // open balance, to the cent
     bool quitada() const;  // paid + discount covers value + surcharge
@@ -167,8 +171,11 @@ void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao
 // "Cancelar": reverses the instalment's money and flags it cancelled. A
 // pay-several cheque or bank entry (its rows carry no instalment code) also
 // paid other instalments: it stays as it is, and `av.pagoEmConjunto` says so.
+// With `lida` (the row as the dialog read it), only that record, and only
+// the payments it showed: a payment another station made meanwhile is not
+// reversed unseen (refused, saying so).
 void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av,
-                    const QDate& hoje = QDate::currentDate());
+                    const QDate& hoje = QDate::currentDate(), const LinhaLida* lida = nullptr);
 // The text naming that cheque or entry, or empty: also for the sale and
 // service-order cancellations of their instalments.
 QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo);
@@ -177,8 +184,9 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo);
 // instalments of one party, oldest due first: the discount first, then the
 // amount. `listadas` are the instalments as the list showed them (code and
 // amounts), in spreading order. Each is locked and read again before the
-// sums are checked; when what another station did meanwhile leaves too
-// little open, the refusal says so and nothing is written.
+// sums are checked (a listed `registro` another record now holds the code
+// of is refused as not found); when what another station did meanwhile
+// leaves too little open, the refusal says so and nothing is written.
 void quitaVarias(Livro& l, const Lado& s, const QString& parte, const QList<Parcela>& listadas,
                  double desconto, const Pagamento& pag, Avisos& av);
 // The words of that refusal, `resta` being what is left open to settle.
@@ -187,9 +195,12 @@ QString variasEmOutraEstacao(const Lado& s, Mudanca m, double resta);
 // --- The pay-several list -----------------------------------------------------
 
 // The open instalments of one party in the pay-several list (emptied
-// first), oldest due first; returns the sum of their open balances.
-double filtraParte(const Lado& s, const QString& parte);
-// The list's rows in its order, as quitaVarias takes them.
-QList<Parcela> parcelasListadas(const Lado& s, engine::Table& lista);
+// first), oldest due first; returns the sum of their open balances. In
+// `registros`, the ledger record each listed code was copied from.
+double filtraParte(const Lado& s, const QString& parte, QHash<QString, int>* registros = nullptr);
+// The list's rows in its order, as quitaVarias takes them, each with its
+// ledger record from `registros` (when given).
+QList<Parcela> parcelasListadas(const Lado& s, engine::Table& lista,
+                                const QHash<QString, int>& registros = {});
 
 }  // namespace fin

@@ -23,10 +23,12 @@ struct Copia {
     }
 };
 
-void copiaLinha(const Descricao& d, const Copia& c, engine::Table& m, engine::Table& t) {
+void copiaLinha(const Descricao& d, const Copia& c, engine::Table& m, engine::Table& t,
+                QHash<int, int>* mestres) {
     if (!t.append()) throw engine::Error(engine::Error::Kind::InUse, t.path(), QStringLiteral("append"));
     for (const auto& [pm, pt] : c.campos) t.setValue(pt, m.value(pm));
     if (d.copiaExtra) d.copiaExtra(m, t);
+    if (mestres) mestres->insert(t.recNo(), m.recNo());
     t.commit();
     t.unlock();
 }
@@ -57,10 +59,11 @@ void esvazia(engine::Table& t) {
         }
 }
 
-int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
+int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais, QHash<int, int>* mestres) {
     engine::Table& m = area(d.mestre);
     engine::Table& t = area(d.trabalho);
     esvazia(t);
+    if (mestres) mestres->clear();
     if (totais) {
         totais->clear();
         for (const Total& x : d.totais) totais->insert(x.id, 0);
@@ -81,7 +84,7 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
                     continue;
                 const QString letra = letraDe(d, m);
                 if (b.usaSituacoes && !e.letras.contains(letra)) continue;
-                copiaLinha(d, copia, m, t);
+                copiaLinha(d, copia, m, t, mestres);
                 soma(d, m, letra, totais);
                 ++n;
             }
@@ -105,7 +108,7 @@ int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais) {
             const QString letra = letraDe(d, m);
             if (!d.situacoes.isEmpty() && !e.letras.contains(letra)) continue;
             if (d.aceita && !d.aceita(m)) continue;
-            copiaLinha(d, copia, m, t);
+            copiaLinha(d, copia, m, t, mestres);
             soma(d, m, letra, totais);
             ++n;
         }
@@ -127,6 +130,12 @@ bool Tela::temLinha() const { return grid.rowCount() > 0 && !trabalho().eof(); }
 
 QString Tela::atual(const QString& campo) const { return temLinha() ? trabalho().str(campo) : QString(); }
 
+LinhaLida Tela::mostrada() const {
+    if (!temLinha()) return LinhaLida();
+    const auto it = mestres_.constFind(trabalho().recNo());
+    return it == mestres_.cend() ? LinhaLida() : LinhaLida(trabalho(), *it);
+}
+
 void Tela::lerDialogo() {
     estado.inicio = dlg.date(QStringLiteral("DATAI"));
     estado.fim = dlg.date(QStringLiteral("DATAF"));
@@ -138,6 +147,8 @@ void Tela::lerDialogo() {
     if (desc.ordens.size() > 1) estado.opcao = dlg.option(QStringLiteral("ORDEM")) - 1;
 }
 
+void Tela::preenche() { FILTRA(desc, estado, &totais, &mestres_); }
+
 void Tela::mostra() {
     grid.refresh();
     grid.setEnabled(grid.rowCount() > 0);
@@ -147,14 +158,14 @@ void Tela::mostra() {
 void Tela::filtraPeriodo() {
     lerDialogo();
     estado.busca = -1;
-    FILTRA(desc, estado, &totais);
+    preenche();
     mostra();
 }
 
 void Tela::filtra() {
     if (estado.busca >= 0 && desc.buscasPersistem) {
         lerDialogo();
-        FILTRA(desc, estado, &totais);
+        preenche();
         mostra();
         return;
     }
@@ -179,11 +190,11 @@ bool Tela::buscaRapida(int i) {
         e.escolha = std::max(0, int(b.escolhas.indexOf(escolhida)));
     }
     QMap<QString, double> tot;
-    const int n = FILTRA(desc, e, &tot);
+    const int n = FILTRA(desc, e, &tot, &mestres_);
     if (n == 0) {
         kit::MsgAlert(b.escolhas.isEmpty() ? b.naoAchou : escolhida + b.naoAchou, b.tituloNaoAchou);
         // The grid keeps showing what the last filter found.
-        FILTRA(desc, estado, &totais);
+        preenche();
         mostra();
         return false;
     }
@@ -312,7 +323,7 @@ void MANUT(const Descricao& d) {
     for (const Situacao& s : d.situacoes)
         if (d.letrasIniciais.isEmpty() || d.letrasIniciais.contains(s.letra))
             tela->estado.letras.insert(s.letra);
-    FILTRA(d, tela->estado, &tela->totais);
+    tela->preenche();
     dlg.onInit([&tela](kit::Dialog&) { tela->mostra(); });
     dlg.exec();
     engine::areas().closeAll();

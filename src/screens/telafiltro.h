@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/linha_lida.h"
 #include "engine/table.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
@@ -156,8 +158,11 @@ struct Estado {
 // Empties the work table (zap when exclusive; otherwise each row flagged).
 void esvazia(engine::Table& t);
 // Refills the work table from the master by period (or the active quick
-// search); returns the rows copied. Totals per description id in `totais`.
-int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais = nullptr);
+// search); returns the rows copied. Totals per description id in `totais`;
+// in `mestres`, the master record each work-table row was copied from (by
+// the work row's record number).
+int FILTRA(const Descricao& d, const Estado& e, QMap<QString, double>* totais = nullptr,
+           QHash<int, int>* mestres = nullptr);
 
 class Tela {
 public:
@@ -171,13 +176,21 @@ public:
     // A field of the grid's current row; empty when the grid has none.
     QString atual(const QString& campo) const;
     bool temLinha() const;
+    // The current row of the work table as the grid showed it, naming the
+    // master record it was copied from: a button acts on that record, not on
+    // whatever bears its code now (empty when there is no row).
+    LinhaLida mostrada() const;
     // Repeats the active quick search when searches persist, else filters by period.
     void filtra();
     void filtraPeriodo();
     bool buscaRapida(int i);
     void lerDialogo();
-    void mostra();  // grid, totals
+    void preenche();  // the work table from `estado` as it stands
+    void mostra();    // grid, totals
     QMap<QString, double> totais;
+
+private:
+    QHash<int, int> mestres_;  // work-table record -> master record
 };
 
 // The screen.

@@ -364,6 +364,65 @@ TEST_F(OutraEstacao, OnePaidMeanwhileElsewhereIsRefusedInWordsAndShownAsItIs) {
     }
 }
 
+// "Quitar" of one instalment of 100.00 with an amount typed (the money the
+// cashier took) while the other station pays 65.00 of it: refused in words;
+// the typed amount stays where the 35.00 left covers it, and a second press
+// records that amount. One the balance no longer covers gives way to the
+// balance the refusal names.
+TEST_F(OutraEstacao, TypedAmountStaysAfterARefusalWhereTheBalanceCoversIt) {
+    struct Caso {
+        const char* nome;
+        const fin::Lado* s;
+        double digitado;
+        double depois;  // the amount shown after the refusal, paid by the second press
+    };
+    const Caso casos[] = {
+        {"receber, 10,00 cabe", &fin::RECEBER(), 10, 10},
+        {"pagar, 35,00 cabe", &fin::PAGAR(), 35, 35},
+        {"receber, 50,00 não cabe", &fin::RECEBER(), 50, 35},
+    };
+    int n = 20;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const fin::Lado& s = *c.s;
+        Parcela p = aberta(cod(++n), QDate::currentDate(), 100);
+        s.receber ? receber(p) : pagar(p);
+        CLOSE_ALL();
+        script->clear();
+        double mostrado = -1;
+        bool fechou = false;
+        naLinha(s, p.codigo, "Quitar");
+        script->onDialogOnce(s.receber ? "fDados_REC" : "fDados_PAG", [&](kit::Dialog& d) {
+            d.enter("VAPagar", c.digitado);
+            d.next();
+            ASSERT_TRUE(outraEstacaoPaga(s, {p.codigo}, 65));
+            d.press("Acao");
+            ASSERT_TRUE(d.isOpen());
+            mostrado = d.num("VAPagar");
+            d.press("Acao");
+            fechou = !d.isOpen();
+        });
+        if (s.receber) script->answer(false);  // "Deseja Imprimir o Recibo ?"
+        s.receber ? MANUT_REC() : MANUT_PAG();
+        EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+        const QString foram = s.receber ? "Foram recebidos" : "Foram pagos";
+        QStringList esperadas = {
+            foram +
+            " R$ 65,00 desta conta em outra estação de trabalho enquanto esta tela estava "
+            "aberta e agora resta R$ 35,00 " +
+            (s.receber ? "a receber" : "a pagar") +
+            ". Nada foi gravado nesta estação: confira o valor e tente novamente."};
+        if (s.receber) esperadas << "Deseja Imprimir o Recibo ?";
+        EXPECT_EQ(mensagens(), esperadas);
+        EXPECT_DOUBLE_EQ(mostrado, c.depois);
+        EXPECT_TRUE(fechou);
+        EXPECT_DOUBLE_EQ(parcelaDe(s, p.codigo).pago, 65 + c.depois);
+        const QList<QPair<QString, double>> pagamentos = {{"DIN", 65}, {"DIN", c.depois}};
+        EXPECT_EQ(historico(s.receber ? "RRE" : "PPA", p.codigo), pagamentos);
+        CLOSE_ALL();
+    }
+}
+
 // The other station has locked the instalments in its own unit of work and
 // pays them a moment later. This one's bank credit waits for those locks
 // and then finds nothing left to receive: no bank entry is written for
@@ -672,7 +731,8 @@ TEST_F(OutraEstacao, PaymentOfOneKeepsWhatTheOtherStationStoredMeanwhile) {
         bool cancelada;
     };
     const auto alteradaEm = [](const QString& resta) {
-        return "Esta conta foi alterada em outra estação de trabalho enquanto esta tela estava aberta e agora "
+        return "Esta conta foi alterada em outra estação de trabalho enquanto esta tela estava aberta e "
+               "agora "
                "resta " +
                resta + ". Nada foi gravado nesta estação: confira o valor e tente novamente.";
     };

@@ -23,6 +23,7 @@
 #include "registers/cadastros.h"
 #include "registry/documentos_estacao.h"
 #include "registry/outra_estacao.h"
+#include "registry/parcelas.h"
 #include "sales/orcamentos.h"
 #include "sales/orcamentos_telas.h"
 #include "sales/vendas.h"
@@ -38,72 +39,17 @@ namespace {
 // ---------------------------------------------------------------------------
 // Instalments (receivables and payables)
 
-// One open instalment of 100.00: a receivable of customer 000002, a payable
-// of supplier 000001.
-QString novaParcela(const fin::Lado& s, const QString& codigo) {
-    const QString p = s.prefixo + u'_';
-    QVariantMap v{{p + "Codigo", codigo}, {p + "Venc", kHoje}, {p + "Emis", kHoje}, {p + "Valor", 100.0},
-                  {p + "VPago", 0.0},     {p + "ACRE", 0.0},   {p + "DESC", 0.0},   {p + "Can", "N"},
-                  {p + "PAR", 1},         {p + "NPAR", 1}};
-    if (s.receber) {
-        v.insert("REC_CodCli", "000002");
-        v.insert("REC_Mod", "C");
-    } else {
-        v.insert("PAG_CODFOR", "000001");
-    }
-    OPEN_FILES({s.prefixo});
-    engine::Table& t = engine::areas().area(s.prefixo);
-    EXPECT_TRUE(t.append());
-    for (auto it = v.begin(); it != v.end(); ++it) t.setValue(it.key(), it.value());
-    t.commit();
-    t.unlock();
-    CLOSE_ALL();
-    return codigo;
-}
-
-bool naParcela(const fin::Lado* s, const QString& codigo,
-               const std::function<void(fin::Livro&, const fin::Parcela&, fin::Avisos&)>& f) {
-    fin::Avisos av;
-    return fin::executaLivro(
-               [&](fin::Livro& l) { f(l, fin::leParcela(*s, fin::achaParcela(l, *s, codigo)), av); }, av)
-        .ok;
-}
-
 // The other station's "Alterar" stores 120.00.
 Outra parcelaAlterada(const fin::Lado* s, const Dito& intocado, const Dito& digitado) {
-    return {"valor 120,00 gravado lá",
-            [s](const QString& c) {
-                return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
-                    fin::Parcela n = p;
-                    n.valor = 120;
-                    fin::alteraParcela(l, *s, n, av);
-                });
-            },
-            intocado, digitado};
+    return {"valor 120,00 gravado lá", [s](const QString& c) { return alteraValorLa(s, c, 120); }, intocado,
+            digitado};
 }
 
 QList<Outra> parcelaFechada(const fin::Lado* s, const QString& quitada, const QString& cancelada) {
     return {recusada(
-                "quitada lá",
-                [s](const QString& c) {
-                    return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
-                        fin::Quitacao q;
-                        q.valor = p.valor;
-                        q.pag.valor = p.saldo();
-                        q.pag.data = kHoje;
-                        q.pagoLido = p.pago;
-                        fin::quitaParcela(l, *s, p.codigo, q, av);
-                    });
-                },
-                quitada),
+                "quitada lá", [s](const QString& c) { return quitaLa(s, c); }, quitada),
             recusada(
-                "cancelada lá",
-                [s](const QString& c) {
-                    return naParcela(s, c, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
-                        fin::cancelaParcela(l, *s, p.codigo, av);
-                    });
-                },
-                cancelada)};
+                "cancelada lá", [s](const QString& c) { return cancelaLa(s, c); }, cancelada)};
 }
 
 // "Quitar" or "Alterar" of one instalment from its ledger screen, with a
