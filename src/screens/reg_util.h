@@ -1,5 +1,5 @@
 // Small helpers shared by the register screens: code forms, folding, access
-// checks and the row-at-a-time write pattern.
+// checks, opening the tables a screen needs, and the code change.
 #pragma once
 
 #include <QDate>
