@@ -130,3 +130,23 @@ QString indiceARefazer(const engine::Error& e) {
                "novamente; o índice será refeito ao abrir a tabela.")
         .arg(QFileInfo(e.file()).fileName());
 }
+
+QString erroDeTabela(const engine::Error& e) {
+    if (auto* l = dynamic_cast<const engine::LockRefused*>(&e)) {
+        const QString arq = QFileInfo(l->file()).fileName();
+        if (l->recno() > 0)
+            return QStringLiteral(
+                       "O registro %1 de %2 está em uso por outra estação. Nada foi gravado, tente "
+                       "novamente.")
+                .arg(l->recno())
+                .arg(arq);
+        return QStringLiteral("A tabela %1 está em uso por outra estação. Nada foi gravado, tente novamente.")
+            .arg(arq);
+    }
+    if (const QString grande = valorGrandeDemais(e); !grande.isEmpty()) return grande;
+    if (const QString interrompida = alteracaoInterrompida(e); !interrompida.isEmpty()) return interrompida;
+    if (const QString naoIniciada = gravacaoNaoIniciada(e); !naoIniciada.isEmpty()) return naoIniciada;
+    if (const QString ilegivel = pastaIlegivel(e); !ilegivel.isEmpty()) return ilegivel;
+    return QStringLiteral("Não foi possível gravar em %1 (%2). Nada foi gravado, tente novamente.")
+        .arg(QFileInfo(e.file()).fileName(), e.detail());
+}

@@ -54,3 +54,8 @@ QString pastaIlegivel(const engine::Error& e);
 // open once the table is closed everywhere else. "O índice da tabela X
 // precisa ser refeito ..."; empty for any other error.
 QString indiceARefazer(const engine::Error& e);
+
+// A refused lock or a table error that stopped a unit of work, told whole:
+// the row or table another workstation holds, one of the sentences above,
+// or the file that could not be written; each says nothing was written.
+QString erroDeTabela(const engine::Error& e);

@@ -31,7 +31,8 @@ LinhaLida::LinhaLida(const engine::Table& copia, int registro) : LinhaLida(copia
 
 bool LinhaLida::outroRegistro(const engine::Table& t) const { return !vazia() && t.recNo() != registro_; }
 
-bool LinhaLida::mesmaLinha(const engine::Table& t) const {
+bool LinhaLida::mesmoRegistro(const engine::Table& t) const {
+    if (vazia()) return true;
     if (t.eof() || t.recNo() != registro_ || t.deleted()) return false;
     for (const QString& c : identidade_) {
         const int p = t.fieldPos(c);
@@ -61,7 +62,7 @@ Gravacao LinhaLida::grava(engine::Table& t, const Escrita& digitado, const Escri
         digitado(t);
         return {};
     }
-    if (!mesmaLinha(t)) {
+    if (!mesmoRegistro(t)) {
         t.discard();
         return {.outraLinha = true};
     }

@@ -54,6 +54,11 @@ public:
     // still this one before judging its state: a row renumbered meanwhile,
     // and another given the same key, is not the row the user edited.
     bool outroRegistro(const engine::Table& t) const;
+    // The current row of `t` is the record read: the same record number, not
+    // deleted, and its identity fields (below) still as read; true without a
+    // reading. An action that writes nothing from the reading (a status set,
+    // a code changed) checks this on the locked row before judging its state.
+    bool mesmoRegistro(const engine::Table& t) const;
 
     // Fields written together: a user who changed one of them changed them
     // all (a price and the margin worked out from it), so another station's
@@ -94,7 +99,6 @@ public:
 
 private:
     int posicao(const QString& campo) const;
-    bool mesmaLinha(const engine::Table& t) const;
 
     bool copia_ = false;  // read from a grid's copy (see the constructor)
     int registro_ = 0;    // record number read; the table stays open while a

@@ -1,7 +1,6 @@
 // The ledger's context, its numbering, the cash book and the bank entries.
 #include "ledger/livro.h"
 
-#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 
@@ -40,32 +39,9 @@ engine::Table& Livro::tab(const QString& alias) {
 
 void Livro::confirma() { uow_->commit(); }
 
-namespace {
-QString QFileInfoName(const QString& path) { return QFileInfo(path).fileName(); }
-}  // namespace
-
 QString mensagemDeErro(const std::exception& e) {
     if (auto* r = dynamic_cast<const Recusa*>(&e)) return r->mensagem;
-    if (auto* l = dynamic_cast<const engine::LockRefused*>(&e)) {
-        const QString arq = QFileInfoName(l->file());
-        if (l->recno() > 0)
-            return QStringLiteral(
-                       "O registro %1 de %2 está em uso por outra estação. Nada foi gravado, tente "
-                       "novamente.")
-                .arg(l->recno())
-                .arg(arq);
-        return QStringLiteral("A tabela %1 está em uso por outra estação. Nada foi gravado, tente novamente.")
-            .arg(arq);
-    }
-    if (auto* er = dynamic_cast<const engine::Error*>(&e)) {
-        if (const QString grande = valorGrandeDemais(*er); !grande.isEmpty()) return grande;
-        if (const QString interrompida = alteracaoInterrompida(*er); !interrompida.isEmpty())
-            return interrompida;
-        if (const QString naoIniciada = gravacaoNaoIniciada(*er); !naoIniciada.isEmpty()) return naoIniciada;
-        if (const QString ilegivel = pastaIlegivel(*er); !ilegivel.isEmpty()) return ilegivel;
-        return QStringLiteral("Não foi possível gravar em %1 (%2). Nada foi gravado, tente novamente.")
-            .arg(QFileInfoName(er->file()), er->detail());
-    }
+    if (auto* er = dynamic_cast<const engine::Error*>(&e)) return erroDeTabela(*er);
     return QString::fromStdString(e.what());
 }
 

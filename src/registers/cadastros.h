@@ -13,6 +13,8 @@
 
 #include "screens/cadastro.h"
 
+class LinhaLida;
+
 namespace kit {
 class Dialog;
 }
@@ -37,10 +39,13 @@ Resultado GRAVA_CLI(ModoGravaCadastro modo, reg::Valores& v);
 // field. A refusal gives its message and empties `texto`.
 bool CHECA_CPFCNPJ(QString& texto, const QString& quando);
 bool CHECA_CNPJCPFU(QString& texto, const QString& codigo, reg::Modo modo, const QString& quando);
-void ALTERARCODCLI(const QString& codigo);
-// Rewrites the code in CLI00 and every table that refers to it; false (and
-// a message) when the old code is gone or the new one is taken.
-bool GRAVANOVOCODCLI(const QString& antigo, const QString& novo);
+// The code change of the customer the grid shows (`lida`, its row as the
+// grid read it; none: the customer `codigo` finds at the save).
+void ALTERARCODCLI(const QString& codigo, const LinhaLida* lida = nullptr);
+// Rewrites the code in CLI00 and every table that refers to it, all or
+// nothing (reg::trocaCodigo); false (and a message) when the customer read
+// is gone, the new code is taken or a row cannot be changed.
+bool GRAVANOVOCODCLI(const QString& antigo, const QString& novo, const LinhaLida* lida = nullptr);
 QString BUSCA_CLI(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 // Keyword search of customers into CLT00; false when the text is blank.
 bool BUSCA_CLI_CHAVE(const QString& texto);
@@ -66,8 +71,9 @@ double CALCMARGEM(double custo, double venda);
 // A new internal EAN-13 code ("2" + 11 random digits + check digit) that no
 // product holds.
 QString GERARCODBAR();
-void ALTERARCODPRO(const QString& codigo, const QString& descricao);
-bool GRAVANOVOCODPRO(const QString& antigo, const QString& novo);
+// The code change of the product the grid shows, as the customer's.
+void ALTERARCODPRO(const QString& codigo, const QString& descricao, const LinhaLida* lida = nullptr);
+bool GRAVANOVOCODPRO(const QString& antigo, const QString& novo, const LinhaLida* lida = nullptr);
 void REAJUSTARPRECOPRO();
 // Re-pricing: every product of `grupo` (blank = all) by `percentual` %.
 // Returns how many changed; -1 when a new price or margin does not fit its

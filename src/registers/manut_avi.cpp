@@ -1,10 +1,12 @@
 // Visit schedule: a work table of the visits of a period, a data dialog on
 // the register pattern and two buttons that change the status directly.
+#include <QHash>
 #include <functional>
 
 #include "base/pictures.h"
 #include "common/decodifica.h"
 #include "commonscreens/validacoes.h"
+#include "data/linha_lida.h"
 #include "data/trava.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -21,6 +23,20 @@ const QString kTvi = QStringLiteral("TVI");
 FiltroAVI& filtroAtual() {
     static FiltroAVI f;
     return f;
+}
+
+// Each listed visit as the list read it, by its row in TVI00: the buttons
+// act on that record, not on whatever now holds its code.
+QHash<int, LinhaLida>& leituras() {
+    static QHash<int, LinhaLida> l;
+    return l;
+}
+
+const QString& nenhumSelecionado() {
+    static const QString s = QStringLiteral(
+        "Nenhum Agendamento Selecionado, para Alterar, Consultar, Cancelar, Excluir um agendamento é "
+        "necessário selecionar um lançamento no grid");
+    return s;
 }
 
 // Customer fields shown (display only) in the visit dialog.
@@ -131,6 +147,7 @@ bool pegaNomeCli(kit::Dialog& dd, const QString& idCod, const QString& idNome) {
 }
 
 void esvaziaTVI() {
+    leituras().clear();
     engine::Table& t = T(kTvi);
     try {
         t.zap();
@@ -157,6 +174,9 @@ void copiaParaTVI(engine::Table& avi) {
         QStringLiteral("AVI_NomeV"),
         nomeDe(QStringLiteral("VEN"), avi.str(QStringLiteral("AVI_CodVen")), QStringLiteral("VEN_Nome")));
     t.commit();
+    LinhaLida lida(avi);
+    lida.identidade({QStringLiteral("AVI_Codigo")});
+    leituras().insert(t.recNo(), lida);
 }
 
 Descricao monta() {
@@ -324,27 +344,34 @@ namespace {
 
 void refaz(const FiltroAVI* f) { FILTRA_AVI(f ? *f : filtroAtual()); }
 
-// Sets the status of the visit under the cursor under its row lock. The
-// status is judged on the row as locked (another station may have changed
-// it since the list was filled): `recusa` gives the refusal for the status
-// found, empty to go on. A lock refused writes nothing and says so.
-bool mudaSituacao(engine::Table& avi, const QString& situ,
+// Sets the status of the visit the list showed (`lida`; `avi` on the row its
+// code finds) under its row lock, where everything the button checks is
+// judged on the row as stored now: still that record (deleted meanwhile,
+// or another visit booked under its code, is not), its customer on file,
+// and `recusa`, the refusal for the status found (empty to go on). A lock
+// refused writes nothing and says so. Every box waits for the row to be let
+// go.
+bool mudaSituacao(engine::Table& avi, const LinhaLida& lida, ModoAVI modo, const QString& situ,
                   const std::function<QString(const QString& atual)>& recusa) {
-    TravaLinha trava(avi);
-    if (!trava) {
-        kit::MsgAlert(
-            QStringLiteral("O agendamento está em uso em outra estação de trabalho, tente novamente."),
-            INFO());
-        return false;
+    Aviso recusado;
+    {
+        TravaLinha trava(avi);
+        if (!trava)
+            recusado.texto =
+                QStringLiteral("O agendamento está em uso em outra estação de trabalho, tente novamente.");
+        else if (!lida.mesmoRegistro(avi))
+            recusado.texto = nenhumSelecionado();
+        else
+            recusado = descAVI().recusa(modo, avi);
+        if (recusado.texto.isEmpty()) recusado.texto = recusa(avi.str(QStringLiteral("AVI_Situ")).left(1));
+        if (recusado.texto.isEmpty()) {
+            avi.setValue(QStringLiteral("AVI_Situ"), situ);
+            avi.commit();
+        }
     }
-    const QString msg = recusa(avi.str(QStringLiteral("AVI_Situ")).left(1));
-    if (!msg.isEmpty()) {
-        kit::MsgAlert(msg, INFO());
-        return false;
-    }
-    avi.setValue(QStringLiteral("AVI_Situ"), situ);
-    avi.commit();
-    return true;
+    if (recusado.texto.isEmpty()) return true;
+    kit::MsgAlert(recusado.texto, recusado.titulo.isEmpty() ? INFO() : recusado.titulo);
+    return false;
 }
 
 }  // namespace
@@ -354,20 +381,16 @@ void DADOS_AVI(ModoAVI modo, const FiltroAVI* refazer) {
     if (modo != Modo::Novo) {
         engine::Table& tvi = T(kTvi);
         const QString code = tvi.eof() ? QString() : tvi.str(QStringLiteral("AVI_Codigo"));
+        const LinhaLida lida = tvi.eof() ? LinhaLida() : leituras().value(tvi.recNo());
         avi.setOrder(1);
-        if (code.trimmed().isEmpty() || !avi.seek(code)) {
-            kit::MsgAlert(QStringLiteral(
-                              "Nenhum Agendamento Selecionado, para Alterar, Consultar, Cancelar, Excluir um "
-                              "agendamento é necessário selecionar um lançamento no grid"),
-                          INFO());
+        // The visit the list showed: gone, or another booked under its code
+        // since, is no visit chosen.
+        if (code.trimmed().isEmpty() || !avi.seek(code) || !lida.mesmoRegistro(avi)) {
+            kit::MsgAlert(nenhumSelecionado(), INFO());
             return;
         }
-        // The data dialog asks the visit's own refusals itself; the status
-        // buttons, which open none, ask them here.
-        const bool semDialogo = modo == Modo::Cancelar || modo == Modo::Visitado;
-        if (semDialogo && recusado(descAVI(), modo, avi)) return;
         if (modo == Modo::Cancelar) {
-            const bool feito = mudaSituacao(avi, QStringLiteral("C"), [](const QString& atual) {
+            const bool feito = mudaSituacao(avi, lida, modo, QStringLiteral("C"), [](const QString& atual) {
                 return atual != QLatin1String("P") && atual != QLatin1String("V")
                            ? QStringLiteral(
                                  "Agendamento já está cancelado, não pode ser cancelado novamente !")
@@ -379,7 +402,7 @@ void DADOS_AVI(ModoAVI modo, const FiltroAVI* refazer) {
             return;
         }
         if (modo == Modo::Visitado) {
-            const bool feito = mudaSituacao(avi, QStringLiteral("V"), [](const QString& atual) {
+            const bool feito = mudaSituacao(avi, lida, modo, QStringLiteral("V"), [](const QString& atual) {
                 if (atual == QLatin1String("V")) return QStringLiteral("Agendamento já está como visitado");
                 if (atual != QLatin1String("P"))
                     return QStringLiteral(
@@ -392,8 +415,9 @@ void DADOS_AVI(ModoAVI modo, const FiltroAVI* refazer) {
             return;
         }
     }
-    DADOS(descAVI(), modo, nullptr);
-    refaz(refazer);
+    // A dialog refused on opening (a cancelled visit, its customer gone)
+    // leaves the list as it was; one that opened refills it on closing.
+    if (DADOS(descAVI(), modo, nullptr)) refaz(refazer);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "common/digitos.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "registers/cadastros.h"
@@ -87,7 +88,9 @@ void manutencao(Descricao& d) {
         {QStringLiteral("Consultar"), QStringLiteral("1.4.4"), Modo::Consultar, {}},
         {QStringLiteral("Alterar Código"), QStringLiteral("1.4.5"), std::nullopt,
          [](kit::Dialog&, kit::Browse& g) {
-             ALTERARCODCLI(g.table().eof() ? QString() : g.table().str(QStringLiteral("CLI_Codigo")));
+             engine::Table& t = g.table();
+             const LinhaLida lida(t);  // the customer shown: the change acts on it or refuses
+             ALTERARCODCLI(t.eof() ? QString() : t.str(QStringLiteral("CLI_Codigo")), &lida);
          }},
     };
 
@@ -486,7 +489,7 @@ bool cliCodigoLivre(const QString& novo) {
 
 }  // namespace
 
-void ALTERARCODCLI(const QString& codigo) {
+void ALTERARCODCLI(const QString& codigo, const LinhaLida* lida) {
     if (codigo.trimmed().isEmpty()) {
         kit::MsgAlert(QStringLiteral("É necessário selecionar um Cliente no GRID para alterar o código."),
                       INFO());
@@ -497,37 +500,19 @@ void ALTERARCODCLI(const QString& codigo) {
     tc.picture = QStringLiteral("999999");
     tc.normaliza = [](const QString& s) { return zeroFill(s, 6); };
     tc.checaSair = [](QString& s) { return cliCodigoLivre(s); };
-    tc.grava = [](const QString& a, const QString& n) { return GRAVANOVOCODCLI(a, n); };
+    tc.grava = [lida](const QString& a, const QString& n) { return GRAVANOVOCODCLI(a, n, lida); };
     dialogoTrocaCodigo(tc, codigo);
 }
 
-bool GRAVANOVOCODCLI(const QString& antigo, const QString& novoTyped) {
-    const QString novo = zeroFill(novoTyped, 6);
-    const QString velho = zeroFill(antigo, 6);
-    engine::Table& t = T(kCli);
-    KeepOrder keep(t);
-    engine::Table::CodeLock lock = t.lockNextCode();
-    if (!cliCodigoLivre(novo)) return false;
-    switch (trocaCodigo(kCli, QStringLiteral("CLI_Codigo"), velho, novo)) {
-        case Troca::Feita:
-            break;
-        case Troca::TabelasFechadas:
-            kit::MsgAlert(QStringLiteral(
-                              "Não consegui abrir as tabelas que usam o código do cliente, tente novamente."),
-                          INFO());
-            return false;
-        case Troca::SemMestre:
-            kit::MsgAlert(QStringLiteral("Não Encontrei o Cliente para Alterar o Código"), INFO());
-            return false;
-        case Troca::EmUso:
-            kit::MsgAlert(QStringLiteral("Não consegui alterar o código: há registros do cliente em uso em "
-                                         "outra máquina, tente novamente."),
-                          INFO());
-            return false;
-    }
-    lock.release();
-    kit::MsgInfo(QStringLiteral("Código do Cliente Alterado com Sucesso"), INFO());
-    return true;
+bool GRAVANOVOCODCLI(const QString& antigo, const QString& novo, const LinhaLida* lida) {
+    static const TextosTroca textos{
+        .registro = QStringLiteral("cliente"),
+        .tomado = QStringLiteral("Já existe um cliente com esse Código, por favor tente outro código"),
+        .tituloTomado = INFO(),
+        .naoEncontrado = QStringLiteral("Não Encontrei o Cliente para Alterar o Código"),
+        .feita = QStringLiteral("Código do Cliente Alterado com Sucesso")};
+    return trocaCodigo(kCli, QStringLiteral("CLI_Codigo"), zeroFill(antigo, 6), zeroFill(novo, 6), lida,
+                       textos);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "common/numeros.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "engine/unitofwork.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
@@ -117,8 +118,9 @@ void manutencao(Descricao& d) {
         {QStringLiteral("Alterar Código"), QStringLiteral("1.5.5"), std::nullopt,
          [](kit::Dialog&, kit::Browse& g) {
              engine::Table& t = g.table();
+             const LinhaLida lida(t);  // the product shown: the change acts on it or refuses
              ALTERARCODPRO(t.eof() ? QString() : t.str(QStringLiteral("PRO_Codigo")),
-                           t.eof() ? QString() : t.str(QStringLiteral("PRO_Desc")));
+                           t.eof() ? QString() : t.str(QStringLiteral("PRO_Desc")), &lida);
          }},
         {QStringLiteral("Reajustar"), QStringLiteral("1.5.6"), std::nullopt,
          [](kit::Dialog&, kit::Browse& g) {
@@ -479,7 +481,7 @@ bool proLivre(const QString& novo, const QString& mensagem, const QString& titul
 
 }  // namespace
 
-void ALTERARCODPRO(const QString& codigo, const QString& descricao) {
+void ALTERARCODPRO(const QString& codigo, const QString& descricao, const LinhaLida* lida) {
     if (descricao.trimmed().isEmpty()) {
         kit::MsgAlert(QStringLiteral("É necessário selecionar um Produto no GRID para alterar o código."),
                       INFO());
@@ -492,38 +494,19 @@ void ALTERARCODPRO(const QString& codigo, const QString& descricao) {
         return proLivre(
             s, QStringLiteral("Já existe um produto com esse Código, por favor tente outro código"), INFO());
     };
-    tc.grava = [](const QString& a, const QString& n) { return GRAVANOVOCODPRO(a, n); };
+    tc.grava = [lida](const QString& a, const QString& n) { return GRAVANOVOCODPRO(a, n, lida); };
     dialogoTrocaCodigo(tc, codigo);
 }
 
-bool GRAVANOVOCODPRO(const QString& antigo, const QString& novoTyped) {
-    const QString novo = padLeft(novoTyped, 10);
-    const QString velho = padLeft(antigo, 10);
-    engine::Table& t = T(kPro);
-    KeepOrder keep(t);
-    engine::Table::CodeLock lock = t.lockNextCode();
-    if (!proLivre(novo, QStringLiteral("Codigo já cadastrado, tente outro."), QStringLiteral("Informação !")))
-        return false;
-    switch (trocaCodigo(kPro, QStringLiteral("PRO_Codigo"), velho, novo)) {
-        case Troca::Feita:
-            break;
-        case Troca::TabelasFechadas:
-            kit::MsgAlert(QStringLiteral(
-                              "Não consegui abrir as tabelas que usam o código do produto, tente novamente."),
-                          INFO());
-            return false;
-        case Troca::SemMestre:
-            kit::MsgAlert(QStringLiteral("Não Encontrei o Produto para Alterar o Código"), INFO());
-            return false;
-        case Troca::EmUso:
-            kit::MsgAlert(QStringLiteral("Não consegui alterar o código: há registros do produto em uso em "
-                                         "outra máquina, tente novamente."),
-                          INFO());
-            return false;
-    }
-    lock.release();
-    kit::MsgInfo(QStringLiteral("Código do Produto Alterado com Sucesso"), INFO());
-    return true;
+bool GRAVANOVOCODPRO(const QString& antigo, const QString& novo, const LinhaLida* lida) {
+    static const TextosTroca textos{
+        .registro = QStringLiteral("produto"),
+        .tomado = QStringLiteral("Codigo já cadastrado, tente outro."),
+        .tituloTomado = QStringLiteral("Informação !"),
+        .naoEncontrado = QStringLiteral("Não Encontrei o Produto para Alterar o Código"),
+        .feita = QStringLiteral("Código do Produto Alterado com Sucesso")};
+    return trocaCodigo(kPro, QStringLiteral("PRO_Codigo"), padLeft(antigo, 10), padLeft(novo, 10), lida,
+                       textos);
 }
 
 // ---------------------------------------------------------------------------

@@ -722,11 +722,11 @@ const ModoDados& modoDoCadastro(const Descricao& d, Modo m) {
 
 }  // namespace
 
-void DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
+bool DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
     const ModoDados& md = modoDoCadastro(d, modo);
-    if (!md.permissao.isEmpty() && !PER(md.permissao)) return;
+    if (!md.permissao.isEmpty() && !PER(md.permissao)) return false;
     Aberta aberta(d.alias);
-    if (!aberta.ok()) return;
+    if (!aberta.ok()) return false;
     engine::Table& t = T(d.alias);
     const bool novo = isNovo(modo);
     Valores base = padroes(d);
@@ -735,9 +735,9 @@ void DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
         const QVariant code = codigoAtual(d, t);
         if (codigoVazio(d, code)) {
             kit::MsgAlert(d.msgSemLinha ? d.msgSemLinha(texto(modo).toLower()) : QString(), d.tituloSemLinha);
-            return;
+            return false;
         }
-        if (recusado(d, modo, t)) return;
+        if (recusado(d, modo, t)) return false;
         base = carregar(d, t);
         lida = LinhaLida(t);
     }
@@ -865,6 +865,7 @@ void DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
         if (novo || excluir || d.primeiraLinhaAoFechar) grid->table().goTop();
         grid->refresh();
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

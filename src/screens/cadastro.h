@@ -293,8 +293,9 @@ const ModoDados* modoDados(const Descricao& d, Modo m);
 // opened from another screen, which keeps its own fields as they were). A
 // mode the description does not list is a fault of the caller (ModosDe
 // stops it at compile time; a browse button's mode is checked here):
-// std::logic_error.
-void DADOS(const Descricao& d, Modo modo, kit::Browse* grid = nullptr);
+// std::logic_error. False when the dialog did not open (permission refused,
+// no row chosen, the register's own refusal: the message was given).
+bool DADOS(const Descricao& d, Modo modo, kit::Browse* grid = nullptr);
 
 // The browse screen. Every button's mode must be one of the description's.
 void MANUT(const Descricao& d);

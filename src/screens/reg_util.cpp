@@ -1,14 +1,15 @@
 #include "screens/reg_util.h"
 
 #include <QFileInfo>
-#include <optional>
 
+#include "common/erros_tabela.h"
 #include "common/gera_log.h"
 #include "commonscreens/per_usu.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/chaves.h"
-#include "data/trava.h"
+#include "data/linha_lida.h"
+#include "engine/unitofwork.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 
@@ -101,75 +102,79 @@ void fechaTodas(const QStringList& abertas) {
         if (engine::areas().isOpen(a)) engine::areas().close(a);
 }
 
-Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QString& velho,
-                  const QString& novo, const QList<Referencia>& refs) {
-    QStringList aliases, abertas;
-    for (const Referencia& r : refs) aliases << r.alias;
-    if (!abreTodas(aliases, abertas)) return Troca::TabelasFechadas;
-    KeepOrder keepMestre(mestre);
-    mestre.setOrder(1);
-    std::optional<TravaLinha> travaMestre;
-    if (mestre.seek(velho)) travaMestre.emplace(mestre);
-    if (!travaMestre || !*travaMestre) {
-        fechaTodas(abertas);
-        return Troca::SemMestre;
-    }
-    struct Feita {
-        engine::Table* t;
-        int rec;
-        QString campo;
-    };
-    QList<Feita> feitas;
-    bool ok = true;
-    for (const Referencia& r : refs) {
-        // A table missing from this data folder holds no row of the code.
-        if (!engine::areas().isOpen(r.alias)) continue;
-        engine::Table& t = T(r.alias);
-        KeepOrder keep(t);
-        t.setOrder(r.ordem);
-        QList<int> linhas;
-        const QVariant chave = chaveReferencia(r, velho);
-        t.setScope(chave, chave);
-        for (t.goTop(); !t.eof(); t.skip()) linhas << t.recNo();
-        t.clearScope();
-        for (int rec : linhas) {
-            t.goTo(rec);
-            TravaLinha trava(t);
-            if (!trava) {
-                ok = false;
-                break;
-            }
-            t.setValue(r.campo, novo);
-            t.commit();
-            trava.solta();
-            feitas << Feita{.t = &t, .rec = rec, .campo = r.campo};
-        }
-        if (!ok) break;
-    }
-    if (ok) {
-        mestre.setValue(campoMestre, novo);
-        mestre.commit();
-    } else {
-        // Put back what was already moved; these rows were ours a moment ago.
-        for (auto it = feitas.rbegin(); it != feitas.rend(); ++it) {
-            it->t->goTo(it->rec);
-            TravaLinha trava(*it->t);
-            if (!trava) continue;
-            it->t->setValue(it->campo, velho);
-            it->t->commit();
-        }
-    }
-    travaMestre.reset();
-    fechaTodas(abertas);
-    return ok ? Troca::Feita : Troca::EmUso;
-}
-
-Troca trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const QString& velho,
-                  const QString& novo) {
+bool trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const QString& velho,
+                 const QString& novo, const LinhaLida* lida, const TextosTroca& textos) {
     QList<Referencia> refs;
+    QStringList aliases, abertas;
     for (const Referencia& r : referenciasA(aliasMestre))
-        if (r.trocaCodigo) refs << r;
-    return trocaCodigo(T(aliasMestre), campoMestre, velho, novo, refs);
+        if (r.trocaCodigo) {
+            refs << r;
+            aliases << r.alias;
+        }
+    // Opened before the unit: opening a table may first undo a unit that
+    // died on another workstation.
+    if (!abreTodas(aliases, abertas)) {
+        kit::MsgAlert(QStringLiteral("Não consegui abrir as tabelas que usam o código do ") +
+                          textos.registro + QStringLiteral(", tente novamente."),
+                      INFO());
+        return false;
+    }
+    engine::Table& mestre = T(aliasMestre);
+    KeepOrder keepMestre(mestre);
+    // Said once the unit has let every row go.
+    QString recusa, titulo = INFO();
+    try {
+        engine::UnitOfWork unidade(CAMINHO_DADOS());
+        const engine::Table::CodeLock codigo = mestre.lockNextCode();
+        mestre.setOrder(1);
+        if (mestre.seek(novo)) {
+            recusa = textos.tomado;
+            titulo = textos.tituloTomado;
+        } else if (!mestre.seek(velho)) {
+            recusa = textos.naoEncontrado;
+        } else {
+            LinhaLida lido = lida ? *lida : LinhaLida(mestre);
+            lido.identidade({campoMestre});
+            unidade.lock(mestre);
+            if (!lido.mesmoRegistro(mestre)) {
+                recusa = textos.naoEncontrado;
+            } else {
+                for (const Referencia& r : refs) {
+                    // A table missing from this data folder holds no row of the code.
+                    if (!engine::areas().isOpen(r.alias)) continue;
+                    engine::Table& t = T(r.alias);
+                    KeepOrder keep(t);
+                    t.setOrder(r.ordem);
+                    QList<int> linhas;
+                    const QVariant chave = chaveReferencia(r, velho);
+                    t.setScope(chave, chave);
+                    for (t.goTop(); !t.eof(); t.skip()) linhas << t.recNo();
+                    t.clearScope();
+                    for (int rec : linhas) {
+                        t.goTo(rec);
+                        unidade.lock(t);
+                        t.setValue(r.campo, novo);
+                        t.commit();
+                    }
+                }
+                mestre.setValue(campoMestre, novo);
+                mestre.commit();
+                unidade.commit();
+            }
+        }
+    } catch (const engine::LockRefused&) {
+        recusa = QStringLiteral("Não consegui alterar o código: há registros do ") + textos.registro +
+                 QStringLiteral(" em uso em outra máquina, tente novamente.");
+    } catch (const engine::Error& e) {
+        recusa = erroDeTabela(e);
+    }
+    fechaTodas(abertas);
+    if (!recusa.isEmpty()) {
+        kit::MsgAlert(recusa, titulo);
+        return false;
+    }
+    kit::MsgInfo(textos.feita, INFO());
+    return true;
 }
 
 }  // namespace reg

@@ -1,5 +1,5 @@
 // Small helpers shared by the register screens: code forms, folding, access
-// checks and the row-at-a-time write pattern.
+// checks, opening the tables a screen needs, and the code change.
 #pragma once
 
 #include <QDate>
@@ -9,6 +9,8 @@
 #include "common/posicao.h"
 #include "data/referencias.h"
 #include "engine/table.h"
+
+class LinhaLida;
 
 namespace kit {
 class Dialog;
@@ -67,18 +69,27 @@ bool exists(engine::Table& t, int order, const QVariant& key);
 // (data/referencias.h), brace-initialisable as {alias, order, field}.
 using Referencia = ::Referencia;
 
-enum class Troca { Feita, TabelasFechadas, SemMestre, EmUso };
+// The words of a register's code change (customers, products).
+struct TextosTroca {
+    QString registro;  // "cliente": named when its rows are held or its tables closed elsewhere
+    QString tomado;    // the new code already in use
+    QString tituloTomado;
+    QString naoEncontrado;  // the record is gone, or another now has its code
+    QString feita;          // the change made
+};
 
-// Moves the register row found by `velho` in order 1 of `mestre` to the code
-// `novo`, together with every row of `refs` that holds `velho`. All or
-// nothing: the master row stays locked while the referring rows are
-// rewritten one by one, and when one of them cannot be locked the rows
-// already rewritten go back to `velho` and nothing else changes.
-Troca trocaCodigo(engine::Table& mestre, const QString& campoMestre, const QString& velho,
-                  const QString& novo, const QList<Referencia>& refs);
-// The same for the register in the work area `aliasMestre`, with the
-// catalogue's references to its code (those that follow a code change).
-Troca trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const QString& velho,
-                  const QString& novo);
+// Moves the record of the register in the work area `aliasMestre` found by
+// `velho` in order 1 to the code `novo`, together with every row of the
+// catalogue's references to its code that follow a code change
+// (data/referencias.h). One unit of work, under the next-code lock so that
+// no new record takes `novo` meanwhile: a refused lock, a write error or a
+// killed process leaves every row with `velho` or every row with `novo`.
+// The record is the one the screen showed (`lida`; none: the one `velho`
+// finds now), checked under its lock: deleted meanwhile, its code changed,
+// or another record registered under `velho` is refused as not found.
+// Shows the outcome in `textos`'s words, every row let go first; true when
+// the code changed.
+bool trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const QString& velho,
+                 const QString& novo, const LinhaLida* lida, const TextosTroca& textos);
 
 }  // namespace reg

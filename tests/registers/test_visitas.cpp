@@ -170,3 +170,43 @@ TEST_F(Visitas, VisitaDeClienteApagadoNaoAbre) {
     EXPECT_EQ(mensagens(), QStringList{"Não Consegui encontrar o Cliente, tente novamente"});
     EXPECT_TRUE(script->dialogNames().isEmpty());
 }
+
+// A visit refused on opening (cancelled, for "Alterar"; its customer gone)
+// leaves the list as it was: the visit the quick search found stays shown
+// under the cursor, though the last filter hides it.
+TEST_F(Visitas, RecusaNaAberturaMantemALista) {
+    visita("0000000009", QDate::currentDate(), "P", "");
+    ASSERT_TRUE(acha("AVI", 1, "0000000009"));
+    ASSERT_TRUE(T("AVI").lock());
+    T("AVI").setValue("AVI_CodCli", "000077");
+    T("AVI").unlock();
+    struct Caso {
+        const char* botao;
+        QString codigo;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"Alterar", "0000000002", "Agendamento cancelado, não pode ser alterado !"},
+        {"Consultar", "0000000009", "Não Consegui encontrar o Cliente, tente novamente"},
+        {"Excluir", "0000000009", "Não Consegui encontrar o Cliente, tente novamente"},
+    };
+    script->onDialog("fManut_AVI", [&](kit::Dialog& d) {
+        kit::Browse& g = d.browse("GRID");
+        d.enter("CANC", false);
+        d.enter("VISI", false);  // the last filter: today's pending visits
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.botao);
+            d.enter("CODIGO", c.codigo);
+            d.press("Buscar");
+            ASSERT_EQ(g.rowCount(), 1);
+            d.press(c.botao);
+            EXPECT_EQ(ultimaMensagem(), c.mensagem);
+            ASSERT_EQ(g.rowCount(), 1);
+            EXPECT_EQ(g.cell(g.currentRow(), 0).trimmed(), c.codigo);
+        }
+        d.press("Fechar");
+    });
+    MANUT_AVI();
+    EXPECT_EQ(script->dialogNames(), QStringList{"fManut_AVI"});
+    EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+}
