@@ -160,12 +160,14 @@ const QString kPerSemLogin =
     u"O Login de Usuários Precisa estar habilitado para poder utilizar a Permissão de Usuários"_s;
 
 // The log and permission dialogs open only while login is on: their save
-// asks it again of the row as locked (another station may have switched
-// login, and with it both, off meanwhile).
+// asks it again of the row as locked, refusing when another station
+// switched login (and with it both) off since the dialog read the row.
 Recusa semLogin(const LinhaLida* lida, const QString& palavras) {
     if (!lida || lida->vazia()) return {};
-    return [palavras](const engine::Table& c000, const QString& frase) {
-        return loginGravado(c000, frase) ? QString() : palavras;
+    const QString lido = lida->lido(u"C_1"_s).toString();
+    return [palavras, lido](const engine::Table& c000, const QString& frase) {
+        const bool antes = ligada(u"C_1"_s, DECIFRA_CHAVE(lido, frase));
+        return antes && !loginGravado(c000, frase) ? palavras : QString();
     };
 }
 
