@@ -398,6 +398,9 @@ QList<Salvamento> chavesDeSeguranca(const Codigos& codigo) {
 // Label margins
 
 const QString kModelo = QStringLiteral("Pimaco A4355-3 Colunas-27 etiquetas p/página");
+// Its key in the descriptions' order: whole, as the same sheet's layout
+// without price begins with it.
+const QString kChaveModelo = kModelo.leftJustified(70);
 
 QVariantMap modelo(double me, double ms) {
     return {{"CBA_Codigo", 1}, {"CBA_Desc", kModelo}, {"CBA_ME", me}, {"CBA_MS", ms},
@@ -409,7 +412,9 @@ QVariantMap modelo(double me, double ms) {
 Salvamento margens(const Codigos& codigo) {
     return {"Impressão de Códigos de Barras: Preview",
             [codigo] {
-                EXPECT_TRUE(gravaNaLinha("CBA", 2, kModelo, {{"CBA_ME", 1.0}, {"CBA_MS", 0.5}}));
+                EXPECT_TRUE(linhaDe("CBA", 2, kChaveModelo).isEmpty()
+                                ? acrescentaLinha("CBA", modelo(1.0, 0.5))
+                                : gravaNaLinha("CBA", 2, kChaveModelo, {{"CBA_ME", 1.0}, {"CBA_MS", 0.5}}));
                 if (conteudo("ETI").isEmpty()) {
                     EXPECT_TRUE(acrescentaLinha("ETI", {{"ETI_CODINT", 1},
                                                         {"ETI_CODPRO", PROCOD("1")},
@@ -422,7 +427,7 @@ Salvamento margens(const Codigos& codigo) {
             },
             "CBA",
             2,
-            [](const QString&) { return kModelo; },
+            [](const QString&) { return kChaveModelo; },
             {"CBA"},
             [](const QString&, const Enquanto& enquanto, bool digita) {
                 roteiro().onDialogOnce("fImpCodBar", [&](kit::Dialog& d) {
@@ -437,23 +442,27 @@ Salvamento margens(const Codigos& codigo) {
             "2.5",
             {Outra{"margem superior gravada lá",
                    [](const QString&) {
-                       return gravaNaLinha("CBA", 2, kModelo, {{"CBA_MS", 3.0}});
+                       return gravaNaLinha("CBA", 2, kChaveModelo, {{"CBA_MS", 3.0}});
                    },
                    {},
                    {}},
              Outra{"margem esquerda gravada lá",
                    [](const QString&) {
-                       return gravaNaLinha("CBA", 2, kModelo, {{"CBA_ME", 3.0}});
+                       return gravaNaLinha("CBA", 2, kChaveModelo, {{"CBA_ME", 3.0}});
                    },
                    {},
                    {{aviso("Margem Esquerda(cm)", "3,000", "2,500")}, true}}},
             // The layout's row is found by its code.
             {recusada(
-                "excluído e o código dado a outro lá",
-                [](const QString&) {
-                    return apagaLinha("CBA", 2, kModelo) && acrescentaLinha("CBA", modelo(1.5, 0.5));
-                },
-                "Não Consegui Gravar, tente novamente")}};
+                 "excluído lá", [](const QString&) { return apagaLinha("CBA", 2, kChaveModelo); },
+                 "Não consegui encontrar o modelo da etiqueta no banco de dados, tente novamente, se o "
+                 "problema persistir entre em contato com o suporte técnico."),
+             recusada(
+                 "excluído e o código dado a outro lá",
+                 [](const QString&) {
+                     return apagaLinha("CBA", 2, kChaveModelo) && acrescentaLinha("CBA", modelo(1.5, 0.5));
+                 },
+                 "Não Consegui Gravar, tente novamente")}};
 }
 
 // ---------------------------------------------------------------------------
