@@ -2,13 +2,14 @@
 
 #include <QList>
 #include <QPair>
+#include <functional>
 #include <memory>
 
 #include "common/abertura.h"
 #include "common/gera_log.h"
+#include "commonscreens/gravacao.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
-#include "commonscreens/gravacao.h"
 #include "data/linha_lida.h"
 #include "data/seguranca.h"
 #include "data/trava.h"
@@ -45,14 +46,20 @@ QString nomeDaChave(const QString& campo) {
                                : u"Log de Usuários"_s;
 }
 
+// What a dialog refused on opening, asked again of the C000 row as locked
+// (the words of the refusal; empty: none).
+using Recusa = std::function<QString(const engine::Table& c000, const QString& frase)>;
+
 // Writes the switch fields `digitado` into the one C000 row and sets their
 // running settings from what is stored. With the dialog's reading of the
 // row, `intacto` is what the save writes for the option as loaded: a field
 // the user did not change keeps what another station stored meanwhile, and
 // one the user changed that another station changed too writes nothing and
-// is named in a warning (a second "Gravar" writes it). False when nothing
-// was written.
-bool gravaChaves(const Chaves& digitado, LinhaLida* lida = nullptr, const Chaves& intacto = {}) {
+// is named in a warning (a second "Gravar" writes it); `recusa` is the
+// dialog's opening refusal, asked again under the row's lock. False when
+// nothing was written.
+bool gravaChaves(const Chaves& digitado, LinhaLida* lida = nullptr, const Chaves& intacto = {},
+                 const Recusa& recusa = {}) {
     AbreSeFechada abertas({u"C00"_s});
     if (!ISOPEN(u"C00"_s)) {
         kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
@@ -71,9 +78,16 @@ bool gravaChaves(const Chaves& digitado, LinhaLida* lida = nullptr, const Chaves
         kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
         return false;
     }
+    if (const QString palavras = recusa ? recusa(t, frase) : QString(); !palavras.isEmpty()) {
+        t.discard();
+        trava.solta();
+        kit::MsgAlert(palavras, kInfo);
+        return false;
+    }
     LinhaLida semLeitura;
     LinhaLida& l = lida ? *lida : semLeitura;
-    const Gravacao g = l.grava(t, escreve(digitado), intacto.isEmpty() ? LinhaLida::Escrita() : escreve(intacto));
+    const Gravacao g =
+        l.grava(t, escreve(digitado), intacto.isEmpty() ? LinhaLida::Escrita() : escreve(intacto));
     const auto aviso = [&] {
         QList<Divergencia> d;
         const auto palavra = [&](const QString& campo, const QVariant& v) {
@@ -132,6 +146,31 @@ void dialogoChave(const QString& nome, const QString& titulo, const QString& per
     d.exec();
 }
 
+// The stored login switch of the locked row.
+bool loginGravado(const engine::Table& c000, const QString& frase) {
+    return !c000.eof() && ligada(u"C_1"_s, DECIFRA_CHAVE(c000.str(u"C_1"_s), frase));
+}
+
+const QString kSemUsuario =
+    u"Pelo menos 1 usuário deve estar cadastrado para poder habilitar o Login de Usuários, "
+    "cadastre os usuários em Utilitários->Usuários->Manutenção de Usuários"_s;
+const QString kLogSemLogin =
+    u"O Login de Usuários Precisa estar habilitado para poder utilizar o LOG de Usuários."_s;
+const QString kPerSemLogin =
+    u"O Login de Usuários Precisa estar habilitado para poder utilizar a Permissão de Usuários"_s;
+
+// The log and permission dialogs open only while login is on: their save
+// asks it again of the row as locked, refusing when another station
+// switched login (and with it both) off since the dialog read the row.
+Recusa semLogin(const LinhaLida* lida, const QString& palavras) {
+    if (!lida || lida->vazia()) return {};
+    const QString lido = lida->lido(u"C_1"_s).toString();
+    return [palavras, lido](const engine::Table& c000, const QString& frase) {
+        const bool antes = ligada(u"C_1"_s, DECIFRA_CHAVE(lido, frase));
+        return antes && !loginGravado(c000, frase) ? palavras : QString();
+    };
+}
+
 // What a save writes for an option: the field it governs, and the reading's
 // option for that field (the save's `intacto`).
 Chaves intactoDe(const LinhaLida* lida, const QString& campo, Chaves (*chaves)(const QString&)) {
@@ -162,19 +201,30 @@ QString LE_CHAVE(const QString& campo) {
 bool GRAVA_CLOGIN(const QString& opcao, LinhaLida* lida) {
     // Login off writes all three: another station's change to any of them is the user's to see.
     if (lida) lida->juntos({{u"C_1"_s, u"C_2"_s, u"C_3"_s}});
-    if (!gravaChaves(chavesLogin(opcao), lida, intactoDe(lida, u"C_1"_s, chavesLogin))) return false;
+    // Login switched on from its dialog needs an active user still (another
+    // station may have deactivated or deleted the last one meanwhile).
+    Recusa recusa;
+    if (lida && !lida->vazia() && opcao != kNao)
+        recusa = [](const engine::Table& c000, const QString& frase) {
+            return loginGravado(c000, frase) || temUsuarioAtivo() ? QString() : kSemUsuario;
+        };
+    if (!gravaChaves(chavesLogin(opcao), lida, intactoDe(lida, u"C_1"_s, chavesLogin), recusa)) return false;
     gravado(u"Alterada Configuração de Login de Usuários"_s);
     return true;
 }
 
 bool GRAVA_CLOG(const QString& opcao, LinhaLida* lida) {
-    if (!gravaChaves(chavesLog(opcao), lida, intactoDe(lida, u"C_3"_s, chavesLog))) return false;
+    if (!gravaChaves(chavesLog(opcao), lida, intactoDe(lida, u"C_3"_s, chavesLog),
+                     semLogin(lida, kLogSemLogin)))
+        return false;
     gravado(u"Alterada Configuração de Log de Usuários"_s);
     return true;
 }
 
 bool GRAVA_CPER(const QString& opcao, LinhaLida* lida) {
-    if (!gravaChaves(chavesPer(opcao), lida, intactoDe(lida, u"C_2"_s, chavesPer))) return false;
+    if (!gravaChaves(chavesPer(opcao), lida, intactoDe(lida, u"C_2"_s, chavesPer),
+                     semLogin(lida, kPerSemLogin)))
+        return false;
     gravado(u"Alterada Configuração de Permissão de Usuários"_s);
     return true;
 }
@@ -183,10 +233,7 @@ void CONFIG_LOGIN() {
     // Login with no active user would leave nobody able to sign in; once on,
     // it can always be switched off.
     if (AMB().AMB_LOGINSN != u"S"_s && !temUsuarioAtivo()) {
-        kit::MsgAlert(
-            u"Pelo menos 1 usuário deve estar cadastrado para poder habilitar o Login de Usuários, "
-            "cadastre os usuários em Utilitários->Usuários->Manutenção de Usuários"_s,
-            kInfo);
+        kit::MsgAlert(kSemUsuario, kInfo);
         CLOSE_ALL();
         return;
     }
@@ -197,8 +244,7 @@ void CONFIG_LOGIN() {
 
 void CONFIG_LOG() {
     if (AMB().AMB_LOGINSN != u"S"_s) {
-        kit::MsgAlert(
-            u"O Login de Usuários Precisa estar habilitado para poder utilizar o LOG de Usuários."_s, kInfo);
+        kit::MsgAlert(kLogSemLogin, kInfo);
         CLOSE_ALL();
         return;
     }
@@ -209,9 +255,7 @@ void CONFIG_LOG() {
 
 void CONFIG_PER() {
     if (AMB().AMB_LOGINSN != u"S"_s) {
-        kit::MsgAlert(
-            u"O Login de Usuários Precisa estar habilitado para poder utilizar a Permissão de Usuários"_s,
-            kInfo);
+        kit::MsgAlert(kPerSemLogin, kInfo);
         CLOSE_ALL();
         return;
     }

@@ -107,10 +107,12 @@ bool CHECA_LOGIN(const QString& login, const QString& senha) {
         } else {
             // Written by an older release: the password as typed.
             ok = semBrancosFinais(t.str(u"USU_Senha"_s)) == SENHA_NORMAL(senha);
-            // Rewritten hashed at once; a row locked elsewhere waits for the next sign-in.
+            // Rewritten hashed at once; a row locked elsewhere waits for the next sign-in,
+            // and one whose password another station changed meanwhile keeps it.
             if (ok && temCampo) {
                 TravaLinha trava(t);
-                if (trava) {
+                if (trava && t.str(CAMPO_HASH()).trimmed().isEmpty() &&
+                    semBrancosFinais(t.str(u"USU_Senha"_s)) == SENHA_NORMAL(senha)) {
                     t.setValue(CAMPO_HASH(), HASH_SENHA(senha));
                     t.setValue(u"USU_Senha"_s, SENHA_BLOQUEADA());
                     t.commit();

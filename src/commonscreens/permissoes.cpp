@@ -364,9 +364,12 @@ bool FILTRA_PER(kit::Dialog& d) {
 void ALTERA_PER(kit::Dialog& d) {
     kit::Browse& g = d.browse(u"GRID"_s);
     engine::Table& t = g.table();
-    if (g.rowCount() == 0 || g.currentRow() < 0 || t.eof()) {
+    const auto semUsuario = [&d] {
         kit::MsgAlert(u"Primeiro deve selecionar um usuário"_s, kInfo);
         d.setFocusNow(u"CODUSU"_s);
+    };
+    if (g.rowCount() == 0 || g.currentRow() < 0 || t.eof()) {
+        semUsuario();
         return;
     }
     // The user asks for the opposite of the value the grid showed: when
@@ -376,6 +379,16 @@ void ALTERA_PER(kit::Dialog& d) {
     TravaLinha trava(t);
     if (!trava) {
         kit::MsgAlert(u"Não Consegui Gravar, tente novamente"_s, u"Informação !"_s);
+        return;
+    }
+    // The row shown is gone (its user deleted at another station, whose
+    // code a new user may hold now): nothing to switch; the screen is left
+    // as with no user chosen, in the words of that refusal.
+    if (t.deleted()) {
+        trava.solta();
+        d.setValue(u"CODUSU"_s, QString());
+        FILTRA_PER(d);
+        semUsuario();
         return;
     }
     if (t.str(u"PER_Ativo"_s) != novo) {

@@ -41,6 +41,16 @@ bool LinhaLida::mesmoRegistro(const engine::Table& t) const {
     return true;
 }
 
+QStringList LinhaLida::mudados(const engine::Table& t) const {
+    QStringList out;
+    if (vazia() || t.eof() || t.recNo() != registro_) return out;
+    for (int i = 0; i < nomes_.size(); ++i) {
+        const int p = t.fieldPos(nomes_.at(i));
+        if (p >= 0 && t.value(p) != valores_.at(i)) out << nomes_.at(i);
+    }
+    return out;
+}
+
 int LinhaLida::posicao(const QString& campo) const {
     for (int i = 0; i < nomes_.size(); ++i)
         if (nomes_.at(i).compare(campo, Qt::CaseInsensitive) == 0) return i;

@@ -86,6 +86,11 @@ public:
     // gets whatever `digitado` writes, as before.
     Gravacao grava(engine::Table& t, const Escrita& digitado, const Escrita& intacto = {});
 
+    // The fields whose value as stored now (the current row of `t`, locked)
+    // differs from the reading: what another station changed since (none
+    // without a reading, or when `t` is on another record).
+    QStringList mudados(const engine::Table& t) const;
+
     // The value read of a field (invalid when not read), and the value the
     // last save refused by a conflict would have written into it.
     QVariant lido(const QString& campo) const;

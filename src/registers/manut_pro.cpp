@@ -365,6 +365,8 @@ int REAJUSTA_PRECOS(const QString& grupo, double percentual) {
                          QStringLiteral(" está em uso em outra estação de trabalho, tente novamente.");
                 break;
             }
+            // Deleted or moved out of the group by another station meanwhile: not re-priced.
+            if (t.deleted() || (!g.isEmpty() && t.str(QStringLiteral("PRO_CodGRU")) != g)) continue;
             // Changed by another station meanwhile: worked out again from what is stored now.
             if (t.num(QStringLiteral("PRO_PVenda")) != x.precoLido ||
                 t.num(QStringLiteral("PRO_PCusto")) != x.custoLido) {

@@ -443,12 +443,47 @@ void avisaOutraEstacao(const Descricao& d, engine::Table& t, const Valores& v, c
     kit::MsgAlert(textoDivergencia(lista), kTituloDivergencia);
 }
 
+// A register's "could not" without the "tente novamente" that closes it
+// ("Não Consegui Gravar, tente novamente" opens "Não Consegui Gravar").
+QString inicioDe(const Aviso& a) {
+    QString s = a.texto;
+    if (const qsizetype i = s.indexOf(QStringLiteral("tente novamente"), 0, Qt::CaseInsensitive); i >= 0)
+        s.truncate(i);
+    while (!s.isEmpty() && (s.back() == u',' || s.back() == u'.' || s.back() == u'!' || s.back().isSpace()))
+        s.chop(1);
+    return s;
+}
+
+// The record the dialog showed is gone: deleted at another station, or
+// another record now stands under its code. Trying again can never
+// succeed, so the register's words say what happened instead.
+Aviso sumiu(const Aviso& a, bool excluir) {
+    return {
+        inicioDe(a) + QStringLiteral(
+                          ": este registro foi excluído ou substituído em outra estação de trabalho enquanto "
+                          "esta tela estava aberta. Nada foi %1 nesta estação.")
+                          .arg(excluir ? QStringLiteral("excluído") : QStringLiteral("gravado")),
+        a.titulo, a.info};
+}
+
+// The record the dialog showed for deletion was changed at another station
+// since: the dialog now shows it as stored, and a second "Excluir" deletes
+// it knowingly.
+Aviso alteradoAntesDeExcluir(const Aviso& a) {
+    return {inicioDe(a) +
+                QStringLiteral(": este registro foi alterado em outra estação de trabalho enquanto esta "
+                               "tela estava aberta, e nada foi excluído nesta estação. Confira os dados, "
+                               "agora como estão gravados, e clique em Excluir novamente para excluí-lo."),
+            a.titulo, a.info};
+}
+
 // Writes an alteration into the locked row. From the data dialog (`lida`
 // is the row as it read it, `lidos` its values as loaded) only what the
 // user changed is written, and what another station stored meanwhile stays;
 // a field both changed stops the save: nothing written, the user told. So
 // does a row that is no longer the one read (deleted, its code given to
-// another record meanwhile): the register's "could not save".
+// another record meanwhile), in the register's "could not save" words
+// saying so.
 bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, LinhaLida* lida,
                       const Valores* lidos, QString& foco) {
     if (!lida) {
@@ -461,7 +496,7 @@ bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, Li
     const Gravacao g = lida->grava(
         t, [&](engine::Table& tt) { escreve(d, tt, v, false); }, intacto);
     if (g.outraLinha) {
-        mostra(d.naoGravou);
+        mostra(sumiu(d.naoGravou, false));
         return false;
     }
     if (g.gravou()) return true;
@@ -493,14 +528,19 @@ Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, cons
     const QVariant code = codigoDe(d, v);
     t.setOrder(1);
     if (codigoVazio(d, code) || !t.seek(code)) {
-        mostra(d.naoGravou);
+        // Gone from under the dialog that showed it (a save without one: not found).
+        mostra(lida && !codigoVazio(d, code) ? sumiu(d.naoGravou, false) : d.naoGravou);
         return r;
     }
     std::optional<engine::UnitOfWork> unidade;
     if (d.antesAlterar) unidade.emplace(CAMINHO_DADOS());
     TravaLinha trava(t);  // in the unit: held to its end
-    if (!trava || outroRegistro(d, t, lida)) {
+    if (!trava) {
         mostra(d.naoGravou);
+        return r;
+    }
+    if (outroRegistro(d, t, lida)) {
+        mostra(sumiu(d.naoGravou, false));
         return r;
     }
     if (recusado(d, modo, t)) return r;
@@ -533,10 +573,13 @@ Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, cons
 
 // A deletion: refused while a table refers to the code or the register's
 // own check says no; otherwise the row is deleted under its lock, once it
-// is still the record the dialog read (`lida`) and the register's own
-// refusals, asked again there, let it. A deletion the disk refuses throws
-// and is not stored (the engine puts the row back).
-Resultado exclui(const Descricao& d, Valores& v, LinhaLida* lida = nullptr) {
+// is still the record the dialog read (`lida`), unchanged since, and the
+// register's own refusals, asked again there, let it. A row changed at
+// another station is not deleted: `recarregados` gets it as stored now
+// (the dialog shows it, and the reading becomes it). A deletion the disk
+// refuses throws and is not stored (the engine puts the row back).
+Resultado exclui(const Descricao& d, Valores& v, LinhaLida* lida = nullptr,
+                 std::optional<Valores>* recarregados = nullptr) {
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
     KeepOrder keep(t);
@@ -554,15 +597,27 @@ Resultado exclui(const Descricao& d, Valores& v, LinhaLida* lida = nullptr) {
     if (d.antesExcluir && !d.antesExcluir(code.toString())) return r;
     t.setOrder(1);
     if (codigoVazio(d, code) || !t.seek(code)) {
-        mostra(d.naoExcluiu);
+        mostra(lida && !codigoVazio(d, code) ? sumiu(d.naoExcluiu, true) : d.naoExcluiu);
         return r;
     }
     TravaLinha trava(t);
-    if (!trava || outroRegistro(d, t, lida)) {
+    if (!trava) {
         mostra(d.naoExcluiu);
         return r;
     }
+    if (outroRegistro(d, t, lida)) {
+        trava.solta();
+        mostra(sumiu(d.naoExcluiu, true));
+        return r;
+    }
     if (recusado(d, Modo::Excluir, t)) return r;
+    if (lida && !lida->mudados(t).isEmpty()) {
+        *lida = LinhaLida(t);
+        if (recarregados) *recarregados = carregar(d, t);
+        trava.solta();
+        mostra(alteradoAntesDeExcluir(d.naoExcluiu));
+        return r;
+    }
     t.deleteRow();
     t.commit();
     trava.solta();
@@ -797,12 +852,17 @@ bool DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
             Valores v = base;
             const Valores atual = valoresDoDialogo(d, dd);
             for (auto it = atual.cbegin(); it != atual.cend(); ++it) v.insert(it.key(), it.value());
+            std::optional<Valores> recarregados;
             // A new record from another screen is saved as one from the browse screen.
             Resultado r = modo == Modo::Alterar ? altera(d, v, &lida, &base)
                           : modo == Modo::Excluir
-                              ? exclui(d, v, &lida)
+                              ? exclui(d, v, &lida, &recarregados)
                               : GRAVA(d, ModoGrava::de(modo == Modo::NovoFora ? Modo::Incluir : modo), v);
             if (!r.ok) {
+                if (recarregados) {
+                    base = *recarregados;
+                    valoresParaDialogo(d, base, dd);
+                }
                 if (!r.foco.isEmpty() && dd.has(r.foco)) {
                     if (v.contains(r.foco)) dd.setValue(r.foco, v.value(r.foco));
                     dd.setFocusNow(r.foco);

@@ -258,7 +258,11 @@ Reversao Estoque::reverte(int registro) {
     engine::Table& mmc = *d->mmc;
     engine::Table& pro = *d->pro;
     mmc.goTo(registro);
-    if (registro <= 0 || mmc.eof() || mmc.deleted()) return rv;
+    if (registro <= 0 || mmc.eof()) return rv;
+    // Judged as locked: a reversal at another station meanwhile left the
+    // row deleted, and a movement is never reverted twice.
+    d->uow.lock(mmc);
+    if (mmc.deleted()) return rv;
     rv.origem = origemDe(registro);
     mmc.goTo(registro);
     Movimento& m = rv.movimento;
@@ -297,7 +301,7 @@ Reversao Estoque::reverte(int registro) {
     }
     pro.commit();
     mmc.goTo(registro);
-    d->uow.lock(mmc);
+    d->uow.lock(mmc);  // held since the start
     mmc.deleteRow();
     mmc.commit();
     r.gravado = true;

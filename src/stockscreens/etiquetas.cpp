@@ -6,8 +6,8 @@
 #include "base/pictures.h"
 #include "common/digitos.h"
 #include "common/numeros.h"
-#include "data/arquivos.h"
 #include "commonscreens/gravacao.h"
+#include "data/arquivos.h"
 #include "data/linha_lida.h"
 #include "data/trava.h"
 #include "engine/table.h"
@@ -25,6 +25,9 @@ namespace {
 const QString kInfo = u"Informação"_s;
 const QString kMoeda = u"@E 999,999,999.99"_s;
 const QString kTitulo = u"Impressão de Código de Barras"_s;
+const QString kModeloSumiu =
+    u"Não consegui encontrar o modelo da etiqueta no banco de dados, tente novamente, se o "
+    u"problema persistir entre em contato com o suporte técnico."_s;
 
 engine::Table& T(const QString& alias) { return engine::areas().area(alias); }
 
@@ -89,10 +92,7 @@ void atualizaFila(kit::Dialog& d) {
 bool MUDAMODELOETICODBAR(kit::Dialog& d) {
     ModeloEtiqueta m;
     if (!LE_MODELO_ETIQUETA(d.text(u"MODELO"_s), m)) {
-        kit::MsgInfo(
-            u"Não consegui encontrar o modelo da etiqueta no banco de dados, tente novamente, se o "
-            u"problema persistir entre em contato com o suporte técnico."_s,
-            kInfo);
+        kit::MsgInfo(kModeloSumiu, kInfo);
         return false;
     }
     mostraModelo(d, m);
@@ -258,6 +258,11 @@ bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInici
             cba.commit();
             if (lida) *lida = LinhaLida(cba);
         }
+    } else if (lida && !lida->vazia()) {
+        // The layout the screen showed was deleted meanwhile: refused as
+        // choosing it now would be, its margins kept nowhere.
+        kit::MsgInfo(kModeloSumiu, kInfo);
+        return false;
     }
 
     const bool impressora = modo == u"I"_s;

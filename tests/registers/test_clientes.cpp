@@ -289,7 +289,10 @@ TEST_F(Clientes, RegistroApagadoPorOutraEstacao) {
         d.press("Fechar");
     });
     DADOS_CLI("Alterar");
-    EXPECT_EQ(mensagens(), QStringList{"Não Consegui Gravar, tente novamente"});
+    EXPECT_EQ(mensagens(),
+              QStringList{"Não Consegui Gravar: este registro foi excluído ou substituído em outra "
+                          "estação de trabalho enquanto esta tela estava aberta. Nada foi gravado "
+                          "nesta estação."});
     EXPECT_EQ(linhas("CLI"), 0);
 }
 
@@ -585,7 +588,10 @@ TEST_F(Clientes, CodigoReusadoPorOutraEstacaoNaoRecebeAAlteracao) {
         ASSERT_TRUE(trocou);
         EXPECT_TRUE(aberto);
         ASSERT_EQ(script->messages().size(), 1);
-        EXPECT_EQ(script->messages()[0].text, "Não Consegui Gravar, tente novamente");
+        EXPECT_EQ(
+            script->messages()[0].text,
+            "Não Consegui Gravar: este registro foi excluído ou substituído em outra estação de trabalho "
+            "enquanto esta tela estava aberta. Nada foi gravado nesta estação.");
         EXPECT_EQ(script->messages()[0].title, "Informação !");
         ASSERT_TRUE(acha("CLI", 1, "000001"));
         engine::Table& t = T("CLI");

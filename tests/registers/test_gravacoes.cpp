@@ -132,7 +132,8 @@ TEST_F(Gravacoes, SalvarPerguntaDeNovoOQueADialogoPerguntouAoAbrir) {
              return reg::GRAVA(descAVI(), reg::Modo::Novo, entra).ok &&
                     entra.value("AVI_Codigo").toString() == "0000000003";
          },
-         {"Não encontrei o agendamento para excluir, tente novamente"},
+         {"Não encontrei o agendamento para excluir: este registro foi excluído ou substituído em outra "
+          "estação de trabalho enquanto esta tela estava aberta. Nada foi excluído nesta estação."},
          true,
          [this] { EXPECT_EQ(campo("AVI", "0000000003", "AVI_Hora"), "10:00"); }},
         {"cliente excluído e o código dado a outro durante \"Excluir\"",
@@ -149,7 +150,8 @@ TEST_F(Gravacoes, SalvarPerguntaDeNovoOQueADialogoPerguntouAoAbrir) {
              reg::Valores entra{{"CLI_Codigo", "000002"}, {"CLI_Nome", "JOSE"}};
              return GRAVA_CLI("Incluir", entra).ok && entra.value("CLI_Codigo").toString() == "000002";
          },
-         {"Não Consegui Excluir, tente novamente"},
+         {"Não Consegui Excluir: este registro foi excluído ou substituído em outra estação de trabalho "
+          "enquanto esta tela estava aberta. Nada foi excluído nesta estação."},
          true,
          [this] { EXPECT_EQ(campo("CLI", "000002", "CLI_Nome"), "JOSE"); }},
     };

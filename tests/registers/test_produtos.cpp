@@ -789,7 +789,9 @@ TEST_F(ProdutoEmDuasEstacoes, CodigoReusadoNaOutraEstacaoNaoRecebeAAlteracao) {
     ASSERT_TRUE(trocou);
     EXPECT_TRUE(aberto);
     ASSERT_EQ(script->messages().size(), 1);
-    EXPECT_EQ(script->messages()[0].text, "Não Consegui Gravar, tente novamente");
+    EXPECT_EQ(script->messages()[0].text,
+              "Não Consegui Gravar: este registro foi excluído ou substituído em outra estação de trabalho "
+              "enquanto esta tela estava aberta. Nada foi gravado nesta estação.");
     EXPECT_EQ(script->messages()[0].title, "Informação");
     EXPECT_EQ(gravado("101"), std::make_tuple(QString("CERVEJA"), 3.0, 100.0, 6.0));
     auto t = ABRE_AVULSA("PRO");

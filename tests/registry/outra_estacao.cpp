@@ -32,12 +32,24 @@ QList<QStringList> conteudos(const QStringList& aliases) {
     return r;
 }
 
+namespace {
+
+// The row of `chave` in order `ordem`; order 0: the table's first row (the
+// one-row tables: company, switches, footers, report headers).
+bool posiciona(engine::Table& t, int ordem, const QString& chave) {
+    t.setOrder(ordem);
+    if (ordem > 0) return t.seek(chave);
+    t.goTop();
+    return !t.eof();
+}
+
+}  // namespace
+
 Campos linhaDe(const QString& alias, int ordem, const QString& chave) {
     Campos c;
     const std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);
     if (!t) return c;
-    t->setOrder(ordem);
-    if (!t->seek(chave)) return c;
+    if (!posiciona(*t, ordem, chave)) return c;
     for (int i = 0; i < t->fieldCount(); ++i)
         c.insert(t->fieldDef(i).name.toUpper(), t->value(i).toString().trimmed());
     return c;
@@ -70,8 +82,7 @@ Caixa aviso(const QString& campo, const QString& gravado, const QString& digitad
 bool gravaNaLinha(const QString& alias, int ordem, const QString& chave, const QVariantMap& campos) {
     const std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);
     if (!t) return false;
-    t->setOrder(ordem);
-    if (!t->seek(chave) || !t->lock()) return false;
+    if (!posiciona(*t, ordem, chave) || !t->lock()) return false;
     for (auto it = campos.begin(); it != campos.end(); ++it) t->setValue(it.key(), it.value());
     t->commit();
     t->unlock();
@@ -90,8 +101,7 @@ bool acrescentaLinha(const QString& alias, const QVariantMap& campos) {
 bool apagaLinha(const QString& alias, int ordem, const QString& chave) {
     const std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);
     if (!t) return false;
-    t->setOrder(ordem);
-    if (!t->seek(chave) || !t->lock()) return false;
+    if (!posiciona(*t, ordem, chave) || !t->lock()) return false;
     t->deleteRow();
     t->commit();
     t->unlock();

@@ -39,7 +39,9 @@ inline const QDate kHoje = QDate::currentDate();
 QStringList conteudo(const QString& alias);
 QList<QStringList> conteudos(const QStringList& aliases);
 
-// One row as stored, field by field (empty when not found).
+// One row as stored, field by field (empty when not found). Order 0 takes
+// the table's first row, key aside (the one-row tables), here and in the
+// writes below.
 using Campos = QMap<QString, QString>;
 Campos linhaDe(const QString& alias, int ordem, const QString& chave);
 
@@ -92,7 +94,8 @@ struct Salvamento {
     const char* nome;  // the screen and its button
     // Stores the record the dialog will show; gives its code.
     std::function<QString()> prepara;
-    // The row the dialog showed: table, order and the key for the code.
+    // The row the dialog showed: table, order and the key for the code
+    // (order 0: the table's one row).
     QString alias;
     int ordem;
     std::function<QString(const QString& codigo)> chave;

@@ -385,6 +385,15 @@ Salvamento precosOrcamento() {
 // ---------------------------------------------------------------------------
 // Registers
 
+// The registers' "could not save" for a record deleted or replaced
+// meanwhile: trying again could never succeed.
+const QString kVisitaSumiu = QStringLiteral(
+    "Não encontrei o agendamento para alterar: este registro foi excluído ou substituído em outra estação de "
+    "trabalho enquanto esta tela estava aberta. Nada foi gravado nesta estação.");
+const QString kClienteSumiu = QStringLiteral(
+    "Não Consegui Gravar: este registro foi excluído ou substituído em outra estação de trabalho enquanto "
+    "esta tela estava aberta. Nada foi gravado nesta estação.");
+
 QString novaVisita(const QString& codigo) {
     OPEN_FILES({"AVI"});
     engine::Table& t = engine::areas().area("AVI");
@@ -435,8 +444,7 @@ Salvamento visita(const std::function<QString(int)>& codigo) {
                  },
                  "Agendamento cancelado, não pode ser alterado !"),
              recusada(
-                 "excluída lá", [](const QString& c) { return apagaLinha("AVI", 1, c); },
-                 "Não encontrei o agendamento para alterar, tente novamente")}};
+                 "excluída lá", [](const QString& c) { return apagaLinha("AVI", 1, c); }, kVisitaSumiu)}};
 }
 
 QString novoCliente(const QString& codigo) {
@@ -483,7 +491,7 @@ Salvamento cliente(const std::function<QString(int)>& codigo) {
                      reg::Valores sai{{"CLI_Codigo", c}};
                      return GRAVA_CLI("Excluir", sai).ok;
                  },
-                 "Não Consegui Gravar, tente novamente"),
+                 kClienteSumiu),
              recusada(
                  "excluído e o código dado a outro lá",
                  [](const QString& c) {
@@ -492,7 +500,7 @@ Salvamento cliente(const std::function<QString(int)>& codigo) {
                      return GRAVA_CLI("Excluir", sai).ok && GRAVA_CLI("Incluir", entra).ok &&
                             entra.value("CLI_Codigo").toString() == c;
                  },
-                 "Não Consegui Gravar, tente novamente")}};
+                 kClienteSumiu)}};
 }
 
 // ---------------------------------------------------------------------------
