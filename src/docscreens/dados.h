@@ -24,7 +24,8 @@ struct Dados {
     std::optional<doc::Leitura> lida{};
     // A save was refused because another station changed the document since
     // the dialogs read it: the data dialog shows it again as stored.
-    bool mudouLa = false;  // The header as the data dialog read it: the customer chosen and the
+    bool mudouLa = false;
+    // The header as the data dialog read it: the customer chosen and the
     // payment go to that record only.
     LinhaLida documento{};
 };
