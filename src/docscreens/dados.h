@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "data/linha_lida.h"
 #include "documents/documento.h"
 
 namespace kit {
@@ -24,6 +25,9 @@ struct Dados {
     // A save was refused because another station changed the document since
     // the dialogs read it: the data dialog shows it again as stored.
     bool mudouLa = false;
+    // The header as the data dialog read it: the customer chosen and the
+    // payment go to that record only.
+    LinhaLida documento{};
 };
 
 }  // namespace tdoc

@@ -39,6 +39,7 @@ void limpa(kit::Dialog& d, const TelaDados& x, Estado& s) {
     s.total = 0;
     s.seq = QStringLiteral("000");
     s.modo = reg::Modo::Nova;
+    s.lida = LinhaLida();
     mostraTotal(d, x, s);
     apontaLinhas(d, *x.perfil, x.novoMostraCodigo ? codigoDe(d) : QString(10, u' '));
     d.setVisible(QStringLiteral("Situacao"), false);
@@ -54,7 +55,7 @@ void excluiItem(kit::Dialog& d, const TelaDados& x, Estado& s) {
     double v = ivb.num(QStringLiteral("IVB_Valor")) * ivb.num(QStringLiteral("IVB_Quant"));
     if (x.arredondaExcluido) v = ARRED(v);
     bool achou = true;
-    if (!CONFERE(doc::excluiLinha(*x.perfil, codigoDe(d), ivb.recNo(), achou))) return;
+    if (!CONFERE(doc::excluiLinha(*x.perfil, codigoDe(d), ivb.recNo(), achou, &s.lida))) return;
     if (!achou) kit::MsgAlert(x.perfil->texto(QStringLiteral("semProduto")), INFO);
     s.total -= v;
     mostraTotal(d, x, s);
@@ -188,7 +189,7 @@ void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela) {
     d.button(QStringLiteral("Finalizar"), modo == reg::Modo::Consultar ? x.finalizarConsulta : x.finalizar)
         .hotKey(Qt::Key_F9)
         .action([&x, &s](kit::Dialog& dd) {
-            const Fim f = finaliza(dd, s.modo, x.pagamento());
+            const Fim f = finaliza(dd, s.modo, x.pagamento(), s.lida);
             if (f == Fim::Finalizado) {
                 limpa(dd, x, s);
                 if (s.tela) s.tela->filtra();

@@ -89,6 +89,7 @@ doc::Pedido pedidoDe(kit::Dialog& d, const Documento& x, const Dados& v, const Q
     p.descontoMaximo = x.descontoMaximo;
     p.descontoMaxPct = x.descontoMaxPct;
     p.lida = v.lida;
+    p.documento = v.documento;
     leCampos(d, p);
     return p;
 }

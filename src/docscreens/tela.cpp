@@ -20,6 +20,19 @@
 
 namespace tdoc {
 
+namespace {
+
+// The header of document `codigo` as stored now: the record a save of the
+// screen must still find under the code (empty: none there).
+LinhaLida leCabecalho(const doc::Perfil& p, const QString& codigo) {
+    engine::Table& vb = AREA(QStringLiteral("VB"));
+    vb.clearScope();
+    vb.setOrder(1);
+    return vb.seek(p.tipo + ZEROCOD(codigo, 10)) ? LinhaLida(vb) : LinhaLida();
+}
+
+}  // namespace
+
 bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela, const TextosAbertura& t,
                         QString& codigo, LinhaLida* lida) {
     const QString INFO = QStringLiteral("Informação");
@@ -84,10 +97,7 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
     }
     // The document the dialog is about: renumbered meanwhile and its code
     // given to another, that one is not renamed in its place.
-    engine::Table& vb = AREA(QStringLiteral("VB"));
-    vb.clearScope();
-    vb.setOrder(1);
-    const LinhaLida lida = vb.seek(p.tipo + antigo) ? LinhaLida(vb) : LinhaLida();
+    const LinhaLida lida = leCabecalho(p, antigo);
     kit::Dialog d(QStringLiteral("fAltera_Codigo"), titulo);
     d.field(QStringLiteral("Antigo"), QStringLiteral("Código Antigo"), kit::FieldKind::ReadOnly)
         .value(antigo);
@@ -162,12 +172,13 @@ filtro::Parte parteCliente(const QString& caller) {
     return x;
 }
 
-Fim finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x) {
+Fim finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x, const LinhaLida& documento) {
     Dados v{.codigo = ZEROCOD(d.text(QStringLiteral("VB_Codigo")), 10),
             .data = d.date(QStringLiteral("VB_Data")),
             .codCli = d.text(QStringLiteral("VB_CodCli")).trimmed(),
             .codVen = d.text(QStringLiteral("VB_CodVen")).trimmed(),
-            .dialogo = &d};
+            .dialogo = &d,
+            .documento = documento};
     if (modo == reg::Modo::Consultar) {
         v.dialogo = nullptr;
         formaPagamento(x, v, modo);
@@ -246,6 +257,8 @@ bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, Estado& s, doc::Cabeca
     bool trocou = false;
     if (!CONFERE(doc::novoCabecalho(p, c, trocou, rel))) return false;
     gravaLogs(rel.logs);
+    // The document the lines, notes and payment typed next go to.
+    s.lida = leCabecalho(p, c.codigo);
     d.setValue(QStringLiteral("VB_Codigo"), c.codigo);
     if (trocou) kit::MsgInfo(QStringLiteral("Novo Código:") + c.codigo, QStringLiteral("Aviso !"));
     apontaLinhas(d, p, c.codigo);

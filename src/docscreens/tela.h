@@ -81,9 +81,10 @@ filtro::Parte parteCliente(const QString& caller);
 // another station changed it since the dialogs read it (the caller shows it
 // again as stored).
 enum class Fim { Finalizado, Aberto, MudouLa };
-// The dialog's "Finalizar": the payment forms of the document in the dialog
-// (read-only, without the dialog, in "Consultar").
-Fim finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x);
+// The dialog's "Finalizar": the payment forms of the document in the dialog,
+// whose header it read as `documento` (read-only, without the dialog, in
+// "Consultar").
+Fim finaliza(kit::Dialog& d, reg::Modo modo, const Documento& x, const LinhaLida& documento);
 
 // The notes of document `codigo` in the shared notes dialog, captioned
 // `titulo`; read-only in "Consultar". `documento`: the header as the
@@ -103,7 +104,7 @@ struct Estado {
     double total = 0;
     filtro::Tela* tela = nullptr;
     kit::Browse* grid = nullptr;
-    LinhaLida lida{};  // the header as an opened document's dialog read it
+    LinhaLida lida{};  // the header as the dialog read it (opened, or written by "Gravar")
 };
 
 // The document code typed in the dialog, zero-filled.

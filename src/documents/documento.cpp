@@ -48,11 +48,23 @@ void confereAberto(const engine::Table& vb, const Perfil& p,
     if (situ == u"C" || situ == u"F") throw Recusa(p.texto(modo + u'.' + situ));
 }
 
-// The header found by achaDocumento, locked and still open ("Continuar").
-void travaAberto(fin::Livro& l, const Perfil& p) {
+// The header of document `codigo`, locked: the record a screen read
+// (`lida`; none, or an empty reading: whatever holds the code). Gone, or
+// another record under its code (renumbered meanwhile and the code given
+// to another document), it is refused in `naoAchou`: nothing is written
+// into a document the user never saw.
+engine::Table& travaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo, const LinhaLida* lida,
+                              const QString& naoAchou) {
+    if (!achaDocumento(l, p, codigo)) throw Recusa(naoAchou);
     engine::Table& vb = l.tab(QStringLiteral("VB"));
     l.trava(vb);
-    confereAberto(vb, p);
+    if (lida && lida->outroRegistro(vb)) throw Recusa(naoAchou);
+    return vb;
+}
+
+// The same, still open, refused in the words of "Continuar".
+void travaAberto(fin::Livro& l, const Perfil& p, const QString& codigo, const LinhaLida* lida) {
+    confereAberto(travaDocumento(l, p, codigo, lida, p.texto(QStringLiteral("continuar.naoEncontrada"))), p);
 }
 
 // The document's lines in entry order (order 1), read before anything moves.
@@ -156,16 +168,11 @@ Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, Relato& rel
 
 Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, LinhaLida* lida) {
     Resultado r = fin::executa([&](fin::Livro& l) {
-        const QString naoAchou = p.texto(QStringLiteral("cabec.naoEncontrada"));
-        if (!achaDocumento(l, p, c.codigo)) throw Recusa(naoAchou);
-        engine::Table& t = l.tab(QStringLiteral("VB"));
-        l.trava(t);
         // As stored now: another station may have renumbered, finalised or
         // cancelled it since the dialog opened.
-        if (lida && lida->outroRegistro(t)) throw Recusa(naoAchou);
-        const QString situ = t.str(QStringLiteral("VB_Situ"));
-        if (situ == u"C") throw Recusa(p.texto(QStringLiteral("cabec.C")));
-        if (situ == u"F") throw Recusa(p.texto(QStringLiteral("cabec.F")));
+        engine::Table& t =
+            travaDocumento(l, p, c.codigo, lida, p.texto(QStringLiteral("cabec.naoEncontrada")));
+        confereAberto(t, p, QStringLiteral("cabec"));
         fin::gravaLida(
             t, lida,
             [&](engine::Table& tt) {
@@ -240,7 +247,7 @@ QList<ChequeGravado> chequesGravados(engine::Table& che, const Perfil& p, const 
 }
 
 Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, QString& sequencia,
-                      bool& produtoAchado) {
+                      bool& produtoAchado, const LinhaLida* lida) {
     produtoAchado = true;
     QString seq;
     Resultado r = fin::executa([&](fin::Livro& l) {
@@ -263,7 +270,7 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
         }
         // The header held to the end of the unit: a second station adding to
         // the same document waits here and then numbers past this line.
-        if (achaDocumento(l, p, codigo)) travaAberto(l, p);
+        travaAberto(l, p, codigo, lida);
         engine::Table& t = l.tab(QStringLiteral("IVB"));
         seq = proximaSequencia(t, 2, p.tipo + cod10(codigo), QStringLiteral("IVB_Sequen"), sequencia);
         const bool baixa = !servico && p.baixaAoIncluir && p.baixaAoIncluir();
@@ -297,7 +304,8 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
     return r;
 }
 
-Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado) {
+Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado,
+                      const LinhaLida* lida) {
     produtoAchado = true;
     return fin::executa([&](fin::Livro& l) {
         engine::Table& t = l.tab(QStringLiteral("IVB"));
@@ -308,7 +316,7 @@ Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool
             t.str(QStringLiteral("IVB_CodVB")) != cod10(codigo))
             throw Recusa(S("Não existe nada para Excluir"));
         // The header first, as an inclusion takes it.
-        if (achaDocumento(l, p, codigo)) travaAberto(l, p);
+        travaAberto(l, p, codigo, lida);
         l.trava(t);
         const ItemLido ln{
             registro, t.str(QStringLiteral("IVB_CodPro")), t.num(QStringLiteral("IVB_Quant")),
@@ -324,12 +332,11 @@ Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool
     });
 }
 
-Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& codCli,
-                       const QString& naoAchou) {
+Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& codCli, const QString& naoAchou,
+                       const LinhaLida* lida) {
     return fin::executa([&](fin::Livro& l) {
-        if (!achaDocumento(l, p, codigo)) throw Recusa(naoAchou);
-        travaAberto(l, p);
-        engine::Table& vb = l.tab(QStringLiteral("VB"));
+        engine::Table& vb = travaDocumento(l, p, codigo, lida, naoAchou);
+        confereAberto(vb, p);
         vb.setValue(QStringLiteral("VB_CodCli"), codCli);
         vb.commit();
     });
@@ -340,14 +347,13 @@ Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, O
         // The notes go with their document: renumbered or gone meanwhile,
         // nothing is written under a code no document has.
         const QString naoGravou = S("Não Consegui Gravar, tente novamente");
-        if (!achaDocumento(l, p, codigo)) throw Recusa(naoGravou);
         LinhaLida* notas = lida ? &lida->obs : nullptr;
-        if (lida) {
+        if (!lida) {
+            if (!achaDocumento(l, p, codigo)) throw Recusa(naoGravou);
+        } else {
             // A dialog's save: the document its dialog showed, still open
             // as when that dialog opened.
-            engine::Table& vb = l.tab(QStringLiteral("VB"));
-            l.trava(vb);
-            if (lida->documento.outroRegistro(vb)) throw Recusa(naoGravou);
+            const engine::Table& vb = travaDocumento(l, p, codigo, &lida->documento, naoGravou);
             confereAberto(vb, p,
                           lida->alterandoCabecalho ? QStringLiteral("cabec") : QStringLiteral("continuar"));
         }
@@ -725,10 +731,9 @@ QList<ItemLido> Finalizacao::confere() {
         const QString m = confereCheques(perfil, p, maior);
         if (!m.isEmpty()) throw Recusa(m);
     }
-    if (!achaDocumento(l, perfil, codigo)) throw Recusa(T(QStringLiteral("naoEncontrada")));
-    engine::Table& vb = l.tab(QStringLiteral("VB"));
     // Another workstation finalising the same sale waits here, then sees "F".
-    travaAberto(l, perfil);
+    engine::Table& vb = travaDocumento(l, perfil, codigo, &p.documento, T(QStringLiteral("naoEncontrada")));
+    confereAberto(vb, perfil);
     if (vb.str(QStringLiteral("VB_Situ")) != u"A") throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
     QList<ItemLido> linhas = linhasDe(l, perfil, codigo);
     if (linhas.isEmpty()) throw Recusa(perfil.texto(QStringLiteral("semLinhas")));
@@ -989,7 +994,9 @@ Resultado finaliza(const Perfil& perfil, const QString& codigoDigitado, const Pe
 QString mudouEmOutraEstacao(const Perfil& perfil, const QString& codigo, const Pedido& p) {
     if (!p.lida) return {};
     fin::Livro l;
-    if (!achaDocumento(l, perfil, codigo)) return {};
+    // Another document under the code: nothing of the one read to show.
+    if (!achaDocumento(l, perfil, codigo) || p.documento.outroRegistro(l.tab(QStringLiteral("VB"))))
+        return {};
     return mudouLa(l.tab(QStringLiteral("VB")), perfil, p, linhasDe(l, perfil, cod10(codigo)));
 }
 
@@ -1040,11 +1047,8 @@ private:
 // The header locked and read; a cancelled one is refused, and so is one
 // the screen showed open that another station finalised since.
 void Cancelamento::le() {
-    const QString naoAchou = perfil.texto(QStringLiteral("canc.naoEncontrada"));
-    if (!achaDocumento(l, perfil, codigo)) throw Recusa(naoAchou);
-    engine::Table& vb = l.tab(QStringLiteral("VB"));
-    l.trava(vb);
-    if (lida && lida->outroRegistro(vb)) throw Recusa(naoAchou);
+    engine::Table& vb =
+        travaDocumento(l, perfil, codigo, lida, perfil.texto(QStringLiteral("canc.naoEncontrada")));
     situ = vb.str(QStringLiteral("VB_Situ"));
     if (situ == u"C") throw Recusa(perfil.texto(QStringLiteral("canc.jaCancelada")));
     if (lida && situ != lida->lido(QStringLiteral("VB_Situ")).toString())
@@ -1239,11 +1243,7 @@ Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const
             // Under the next-code lock, so no new document takes the code meanwhile.
             engine::Table::CodeLock trava = vb.lockNextCode();
             if (achaDocumento(l, perfil, novo)) throw Recusa(perfil.texto(QStringLiteral("cod.existe")));
-            if (!achaDocumento(l, perfil, antigo))
-                throw Recusa(perfil.texto(QStringLiteral("cod.naoEncontrada")));
-            l.trava(vb);
-            if (lida && lida->outroRegistro(vb))
-                throw Recusa(perfil.texto(QStringLiteral("cod.naoEncontrada")));
+            travaDocumento(l, perfil, antigo, lida, perfil.texto(QStringLiteral("cod.naoEncontrada")));
             vb.setValue(QStringLiteral("VB_Codigo"), novo);
             vb.commit();
         }

@@ -112,11 +112,17 @@ struct Linha {
 // Appends a line (and, when the profile stocks out as lines are added, the
 // stock movement) in one unit. `sequencia` is the current highest sequence;
 // the new one comes back. `produtoAchado` false: the product vanished while
-// its movement was written (the screen warns).
+// its movement was written (the screen warns). Under the header's lock the
+// document must still be there and open, else refused in the words of
+// "Continuar"; with `lida`, the header as the document's dialog read it, it
+// must be that record (renumbered meanwhile and its code given to another,
+// the line would go to that one).
 Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& l, QString& sequencia,
-                      bool& produtoAchado);
-// Deletes the line at IVB00 record `registro` (its stock back when it had left).
-Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado);
+                      bool& produtoAchado, const LinhaLida* lida = nullptr);
+// Deletes the line at IVB00 record `registro` (its stock back when it had
+// left), refused as an inclusion is.
+Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado,
+                      const LinhaLida* lida = nullptr);
 // What the notes dialog read: the notes row (empty when there was none),
 // and the header as the document's dialog read it, which opened in
 // "Alterar_Cabec" (`alterandoCabecalho`) or another mode.
@@ -133,10 +139,12 @@ struct ObsLida {
 // (none read and none typed: theirs stay).
 Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, ObsLida* lida = nullptr);
 // The customer chosen while the document is paid ("Escolha um Cliente"):
-// refused with `naoAchou` when the document is gone, and in the words of
-// "Continuar" when another station finalised or cancelled it meanwhile.
-Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& codCli,
-                       const QString& naoAchou);
+// refused with `naoAchou` when the document is gone, or with `lida` (the
+// header as the document's dialog read it) when another record holds its
+// code, and in the words of "Continuar" when another station finalised or
+// cancelled it meanwhile. Writes the customer only.
+Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& codCli, const QString& naoAchou,
+                       const LinhaLida* lida = nullptr);
 // The caption a header or notes field is named by when another station
 // changed it too ("VB_CodCli": "Cliente"; a custom field, "VB_Campo2" or
 // "ORS_Campo2", by the caption the shop gave it, as its screen shows it).
@@ -238,6 +246,9 @@ struct Pedido {
     // header's lock they and the lines must still be the stored ones: what
     // the user typed is never applied to another customer or another total.
     std::optional<Leitura> lida;
+    // The header as the document's dialog read it (empty: whatever document
+    // holds the code): another record under the code is not found.
+    LinhaLida documento{};
 };
 
 struct Valores {
@@ -287,13 +298,15 @@ QList<ParcelaPlanejada> geraParcelas(const Pedido& p, QString& erro);
 double comissaoDividida(const Valores& v, double a, double b, double comiP, double comiS, double& pct);
 
 // One unit of work: checks, then the writes in the fixed order. On any
-// refusal or failure nothing is kept. The header is locked: a document
-// cancelled or finalised meanwhile is refused in the words of "Continuar";
+// refusal or failure nothing is kept. The header is locked: a document gone,
+// or not the record `p.documento` read, is refused as not found; one
+// cancelled or finalised meanwhile in the words of "Continuar";
 // with `p.lida`, one whose customer, salesperson, date or lines another
 // station changed since the screen read them is refused saying what changed.
 Resultado finaliza(const Perfil& perfil, const QString& codigo, const Pedido& p, Relato& rel);
 // That refusal's words as things stand now (read without a lock): empty when
-// the screen's reading in `p` still holds, or when it has none.
+// the screen's reading in `p` still holds, when it has none, or when the
+// document it read no longer holds the code.
 QString mudouEmOutraEstacao(const Perfil& perfil, const QString& codigo, const Pedido& p);
 
 // Cancellation (open or finalised): every reversal in one unit. With

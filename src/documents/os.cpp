@@ -60,6 +60,7 @@ const Perfil& PERFIL_OS() {
             {"cabec.F", QStringLiteral("Ordem de Serviço Finalizada, o cabeçalho não pode ser alterado !")},
             {"continuar.C", QStringLiteral("Ordem de Serviço Cancelada, não pode ser continuada !")},
             {"continuar.F", QStringLiteral("Ordem de Serviço Finalizada, não pode ser continuada !")},
+            {"continuar.naoEncontrada", QStringLiteral("Ordem de Serviço não Econtrada")},
             {"linha.semCusto", QStringLiteral("Não consegui pegar o Preço de Custo do Produto")},
             {"P.semCliente", semCliente},
             {"H.semCliente", semCliente},

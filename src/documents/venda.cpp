@@ -47,6 +47,7 @@ const Perfil& PERFIL_VENDA() {
             {"cabec.F", QStringLiteral("Venda Finalizada, não pode Alterar o Cabeçalho !")},
             {"continuar.C", QStringLiteral("Venda Cancelada, não pode ser continuada !")},
             {"continuar.F", QStringLiteral("Venda Finalizada, não pode ser continuada !")},
+            {"continuar.naoEncontrada", QStringLiteral("Venda não Econtrada")},
             {"P.semCliente",
              QStringLiteral("Essa venda não pode ser finalizada a prazo, pois o Cliente não foi escolhido")},
             {"H.semCliente",

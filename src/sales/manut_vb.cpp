@@ -139,7 +139,7 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
     if (!CONFERE(doc::incluiLinha(
             P(), codigoDe(d),
             doc::Linha{.produto = d.text(QStringLiteral("cCodPro")), .quant = quant, .valor = valor}, s.seq,
-            achou)))
+            achou, &s.lida)))
         return;
     if (!achou) kit::MsgAlert(QStringLiteral("Produto não Encontrado, faça a Reeindexação"), INFO);
     s.total += quant * valor;
@@ -198,7 +198,7 @@ const tdoc::TelaDados& telaVenda() {
             QStringLiteral("alterar o cabeçalho de uma venda é necessário selecionar a venda que deseja "
                            "alterar o cabeçalho"),
             QStringLiteral("continuar uma venda é necessário selecionar a venda que deseja continuar"),
-            QStringLiteral("Venda não Econtrada"),
+            P().texto(QStringLiteral("continuar.naoEncontrada")),
             P().texto(QStringLiteral("continuar.C")),
             P().texto(QStringLiteral("continuar.F")),
             QStringLiteral("Venda já Cancelada, não pode ser cancelada novamente !"),

@@ -63,8 +63,9 @@ void INC_IOS(kit::Dialog& os, TelaOS& s, const QString& titulo, bool servico) {
     auto salva = [&os, &s, tipo](const QString& cod, double q, double v) {
         bool achou = true;
         const QString codigo = tdoc::codigoDe(os);
-        if (!CONFERE(doc::incluiLinha(
-                P(), codigo, doc::Linha{.produto = cod, .quant = q, .valor = v, .tipo = tipo}, s.seq, achou)))
+        if (!CONFERE(doc::incluiLinha(P(), codigo,
+                                      doc::Linha{.produto = cod, .quant = q, .valor = v, .tipo = tipo}, s.seq,
+                                      achou, &s.lida)))
             return false;
         if (!achou) kit::MsgAlert(P().texto(QStringLiteral("semProduto")), INFO);
         s.total += ARRED(q * v);
@@ -112,7 +113,7 @@ tdoc::TelaDados telaOS() {
         S("alterar o cabeçalho de uma ordem de serviço é necessário selecionar a ordem de serviço que deseja "
           "alterar o cabeçalho"),
         S("continuar uma ordem de serviço é necessário selecionar a ordem de serviço que deseja continuar"),
-        S("Ordem de Serviço não Econtrada"),
+        P().texto(QStringLiteral("continuar.naoEncontrada")),
         P().texto(QStringLiteral("continuar.C")),
         P().texto(QStringLiteral("continuar.F")),
         S("Ordem de Serviço já Cancelada, não pode ser cancelada novamente !"),

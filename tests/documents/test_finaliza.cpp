@@ -326,6 +326,22 @@ TEST_F(Documentos, LinhaIncluidaEExcluidaNumaUnidade) {
     EXPECT_EQ(doc::sequenciaAtual(P(), v), "000");
 }
 
+// A line for a code no document holds (renumbered or never there) is
+// refused in the words of "Continuar" and leaves nothing behind: no line
+// under no header, no stock moved for it.
+TEST_F(Documentos, LinhaSemDocumentoERecusada) {
+    AMB().AMB_BAIXARPROVB = "S";
+    QString seq = "000";
+    bool achou = true;
+    const Resultado r = doc::incluiLinha(P(), "0000009999", doc::Linha{"1", 4, 10}, seq, achou);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensagem, "Venda não Econtrada");
+    EXPECT_EQ(seq, "000");
+    EXPECT_EQ(linhas("IVB"), 0);
+    EXPECT_EQ(linhas("MMC"), 0);
+    EXPECT_DOUBLE_EQ(estoque("1"), 100);
+}
+
 // A line that would take a sale's or a service order's total past what the
 // screens show (999.999.999,99) is refused as it is entered, in the words of
 // values too large, and leaves nothing behind; up to the limit it is taken.

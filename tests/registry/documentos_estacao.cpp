@@ -81,6 +81,27 @@ QList<Outra> documentoFechado(const doc::Perfil* perfil, const QString& finaliza
                 cancelada)};
 }
 
+QString alem(const QString& codigo, int mais) {
+    return QString::number(codigo.toLongLong() + mais).rightJustified(10, u'0');
+}
+
+Outra renumeradoLa(const doc::Perfil* perfil, bool outro, const QString& palavras) {
+    const bool os = perfil->dividido;
+    return recusada(
+        !outro ? "código trocado lá"
+        : os   ? "código trocado lá e dado a outra ordem de serviço"
+               : "código trocado lá e dado a outra venda",
+        [perfil, outro](const QString& c) {
+            if (!doc::trocaCodigo(*perfil, c, alem(c, 5000)).ok) return false;
+            return !outro || novoDocumento(*perfil, c) == c;
+        },
+        palavras);
+}
+
+QList<Outra> renumeradoLa(const doc::Perfil* perfil, const QString& palavras) {
+    return {renumeradoLa(perfil, false, palavras), renumeradoLa(perfil, true, palavras)};
+}
+
 void naTelaDeDocumentos(const doc::Perfil& perfil, const QString& codigo, const char* botao) {
     const bool os = perfil.dividido;
     naTela(os ? "fManut_OS" : "fManut_VB", os ? MANUT_OS : MANUT_VB, codigo, botao);

@@ -31,6 +31,16 @@ QString novoDocumento(const doc::Perfil& perfil, const QString& codigo = QString
 // or `cancelada`.
 QList<Outra> documentoFechado(const doc::Perfil* perfil, const QString& finalizada, const QString& cancelada);
 
+// A code `mais` past `codigo`: where another station renumbers a document,
+// or the one typed here.
+QString alem(const QString& codigo, int mais);
+
+// Renumbered at the other station, and with `outro` another document of
+// `perfil` given its old code: refused here in `palavras`.
+Outra renumeradoLa(const doc::Perfil* perfil, bool outro, const QString& palavras);
+// Both.
+QList<Outra> renumeradoLa(const doc::Perfil* perfil, const QString& palavras);
+
 // The screen of `perfil`'s documents (sales or service orders) with `botao`
 // pressed on the document `codigo`.
 void naTelaDeDocumentos(const doc::Perfil& perfil, const QString& codigo, const char* botao);

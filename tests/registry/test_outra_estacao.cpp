@@ -208,8 +208,11 @@ Salvamento cabecalhoVenda() {
                          "Venda Cancelada, não pode Alterar o Cabeçalho !")};
 }
 
-// "Continuar": an item typed and included, or the listed one deleted.
+// "Continuar": an item typed and included, or the listed one deleted (the
+// lines listed again, as after any line saved there: under the code, the
+// lines of whatever sale holds it now).
 Salvamento itemVenda(bool inclui) {
+    const doc::Perfil* venda = &doc::PERFIL_VENDA();
     return {inclui ? "Vendas: Continuar, Incluir Item" : "Vendas: Continuar, Excluir Item",
             novaVenda,
             "VB",
@@ -224,6 +227,7 @@ Salvamento itemVenda(bool inclui) {
                         d.enter("nQuant", 1.0);
                         d.press("Incluir Item(F2)");
                     } else {
+                        d.refresh();
                         d.browse("GRID").select(0);
                         d.press("Excluir");
                     }
@@ -232,27 +236,41 @@ Salvamento itemVenda(bool inclui) {
             QString(),
             QString(),
             {},
-            vendaNaoContinua()};
+            vendaNaoContinua() + (inclui ? renumeradoLa(venda, "Venda não Econtrada")
+                                         : QList<Outra>{renumeradoLa(venda, true, "Venda não Econtrada")})};
 }
 
-// The customer chosen in the payment dialogs ("Escolha um Cliente"), as the
-// chooser saves it.
+// The customer chosen in the payment dialogs ("Escolha um Cliente") of a
+// sale without one, as "Cheque" asks for it.
 Salvamento clienteDoPagamento() {
     return {"Vendas: Finalizar, Escolha um Cliente",
-            novaVenda,
+            [] {
+                const QString c = novaVenda();
+                EXPECT_TRUE(gravaNaLinha("VB", 1, chaveVenda(c), {{"VB_CodCli", QString()}}));
+                return c;
+            },
             "VB",
             1,
             chaveVenda,
             {"VB"},
             [](const QString& codigo, const Enquanto& enquanto, bool) {
-                enquanto();
-                CONFERE(doc::gravaCliente(doc::PERFIL_VENDA(), codigo, "000002",
-                                          "Não Encontrei a Venda para gravar o Cliente"));
+                naVenda(codigo, "Continuar", [&](kit::Dialog& d) {
+                    roteiro().onDialogOnce("fFormaP", [](kit::Dialog& f) { f.press("Cheque"); });
+                    roteiro().onDialogOnce("fTela_PegaCLI", [&](kit::Dialog& c) {
+                        c.enter("Codigo", "2");
+                        enquanto();
+                        c.press("Confirmar");
+                        if (c.isOpen()) c.press("Fechar");
+                    });
+                    roteiro().onDialogOnce("fFormaPVBH", [](kit::Dialog& f) { f.press("Fechar"); });
+                    d.press("Finalizar");
+                });
             },
             QString(),
             QString(),
             {},
-            vendaNaoContinua()};
+            vendaNaoContinua() +
+                renumeradoLa(&doc::PERFIL_VENDA(), "Não Encontrei a Venda para gravar o Cliente")};
 }
 
 // "Finalizar" of a continued sale or service order, "A Vista", with a
@@ -311,7 +329,8 @@ Salvamento finalizacao(const doc::Perfil* perfil) {
                    },
                    item, item}},
             documentoFechado(perfil, nome + " Finalizada, não pode ser continuada !",
-                             nome + " Cancelada, não pode ser continuada !")};
+                             nome + " Cancelada, não pode ser continuada !") +
+                renumeradoLa(perfil, nome + " não Encontrada, tente novamente")};
 }
 
 // ---------------------------------------------------------------------------

@@ -30,12 +30,6 @@ QString emOutra(const QString& feito) {
            "estação.";
 }
 
-// A code `mais` past `codigo`: where another station renumbers a document,
-// or the one typed here.
-QString alem(const QString& codigo, int mais) {
-    return QString::number(codigo.toLongLong() + mais).rightJustified(10, u'0');
-}
-
 // `tela` run with its question (a cancellation's or a transformation's)
 // answered "Sim", the other station acting while it is up.
 void respondendoSim(const Enquanto& enquanto, const std::function<void()>& tela) {
@@ -60,21 +54,7 @@ Outra clienteDaVendaLa(const Dito& dito) {
             dito, dito};
 }
 
-// Renumbered at the other station, and with `outra` another sale given
-// its old code: refused here in `palavras`.
-Outra renumeradaLa(bool outra, const QString& palavras) {
-    return recusada(
-        outra ? "código trocado lá e dado a outra venda" : "código trocado lá",
-        [outra](const QString& c) {
-            if (!doc::trocaCodigo(VENDA(), c, alem(c, 5000)).ok) return false;
-            return !outra || novoDocumento(VENDA(), c) == c;
-        },
-        palavras);
-}
-
-QList<Outra> renumeradaLa(const QString& palavras) {
-    return {renumeradaLa(false, palavras), renumeradaLa(true, palavras)};
-}
+QList<Outra> renumeradaLa(const QString& palavras) { return renumeradoLa(&VENDA(), palavras); }
 
 // "Cancelar" of an open sale (its question answered "Sim"). One finalised
 // meanwhile would have its money reversed unseen: refused saying so.
