@@ -107,6 +107,11 @@ QString alteracaoInterrompida(const engine::Error& e) {
         .arg(tabela.fileName(), tabela.absolutePath());
 }
 
+QString aberturaRetida(const engine::Error& e) {
+    if (!dynamic_cast<const engine::OpenWithheld*>(&e)) return QString();
+    return e.detail();
+}
+
 QString gravacaoNaoIniciada(const engine::Error& e) {
     if (!dynamic_cast<const engine::JournalTaken*>(&e)) return QString();
     return QStringLiteral(

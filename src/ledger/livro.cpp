@@ -61,6 +61,7 @@ QString mensagemDeErro(const std::exception& e) {
         if (const QString grande = valorGrandeDemais(*er); !grande.isEmpty()) return grande;
         if (const QString interrompida = alteracaoInterrompida(*er); !interrompida.isEmpty())
             return interrompida;
+        if (const QString retida = aberturaRetida(*er); !retida.isEmpty()) return retida;
         if (const QString naoIniciada = gravacaoNaoIniciada(*er); !naoIniciada.isEmpty()) return naoIniciada;
         if (const QString ilegivel = pastaIlegivel(*er); !ilegivel.isEmpty()) return ilegivel;
         return QStringLiteral("Não foi possível gravar em %1 (%2). Nada foi gravado, tente novamente.")
