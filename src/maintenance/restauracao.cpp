@@ -222,12 +222,18 @@ public:
     enum Abertura { Lida, EmUso, Ilegivel, Acabada };
     Abertura abre(const Pasta& p, char& estado, QList<Arquivo>& arquivos, DestinoIni& ini, QString& falha) {
         f_ = os::File::openQuietly(p.marca(), os::Open::ReadWrite);
-        if (!f_.isOpen()) {
+        const int erro = errno;
+        // One whose maker was killed before it gave the mark its rights
+        // (nothing replaced yet) is looked at, and removed, all the same.
+        const bool soLeitura = !f_.isOpen() && (erro == EACCES || erro == EPERM);
+        if (soLeitura) f_ = os::File::openQuietly(p.marca(), os::Open::Read);
+        const auto naoAbre = [&] {
             falha =
-                u"O arquivo "_s + p.marca() + u" não pôde ser aberto ("_s + textoDoSistema(errno) + u")."_s;
+                u"O arquivo "_s + p.marca() + u" não pôde ser aberto ("_s + textoDoSistema(erro) + u")."_s;
             return Ilegivel;
-        }
-        if (!f_.tryLock(kByteDoDono)) {
+        };
+        if (!f_.isOpen()) return naoAbre();
+        if (!f_.tryLock(kByteDoDono, soLeitura ? os::Lock::Shared : os::Lock::Exclusive)) {
             fecha();
             falha = u"Uma restauração do backup está em andamento em outra estação (arquivo "_s + p.marca() +
                     u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente novamente."_s;
@@ -246,6 +252,7 @@ public:
                 estado = kPreparando;
                 return Lida;
             }
+            if (soLeitura) return naoAbre();
             bool valido = primeira.size() == 1 && QByteArray("TFD").contains(primeira[0]);
             estado = primeira[0];
             for (qsizetype i = 1; valido && i < linhas.size(); ++i) {
@@ -481,7 +488,8 @@ Retomada retoma(const Pasta& p, Marca& marca, char estado, const QList<Arquivo>&
 }
 
 // What follows the words of a mark left in the folder: the restoring program ends.
-const QString kEncerra = u" O programa será encerrado; a restauração termina quando ele for aberto de novo."_s;
+const QString kEncerra =
+    u" O programa será encerrado; a restauração termina quando ele for aberto de novo."_s;
 
 }  // namespace
 

@@ -1705,6 +1705,27 @@ TEST_F(Backup, RestauracaoMortaDeUmUsuarioEAcertadaPorOutro) {
     ASSERT_EQ(porta(nova), u"LPT5"_s);
 
     const QString interrompida = u"A restauração do backup foi interrompida antes de terminar e foi "_s;
+    const auto abertura = [&](const QString& pasta) {
+        return comoUsuario(kBia, kLoja, [&] {
+            QDir::setCurrent(pasta);
+            script->clear();
+            manut::CHECA_VERSAO();
+            return script->messageTexts().join(u'\n');
+        });
+    };
+    {
+        // Killed as it began: its mark made, empty, without the shop's rights yet.
+        const QString caso = QDir(base).filePath(u"inicio"_s);
+        copiaPasta(modelo, caso);
+        daLoja(caso);
+        const QByteArray marca = QFile::encodeName(QDir(caso).filePath(u"RESTAURA.ATU"_s));
+        ::close(::open(marca.constData(), O_CREAT | O_WRONLY, 0644));
+        ASSERT_EQ(::chown(marca.constData(), kAna, kAna), 0);
+        EXPECT_EQ(abertura(caso),
+                  interrompida + u"desfeita agora: os dados são os de antes da restauração."_s);
+        EXPECT_EQ(QDir(caso).entryList({u"RESTAURA.*"_s}, QDir::AllEntries), QStringList());
+        EXPECT_EQ(registrosDe(caso), velha);
+    }
     for (int k = 0; k <= passos; ++k) {
         SCOPED_TRACE(k);
         const QString caso = QDir(base).filePath(u"caso"_s + QString::number(k));
@@ -1715,12 +1736,7 @@ TEST_F(Backup, RestauracaoMortaDeUmUsuarioEAcertadaPorOutro) {
         // Once its copy in the staging folder is gone, config.ini was put in place and nothing is said of it.
         const bool iniNoEstagio = QFileInfo::exists(QDir(caso).filePath(u"RESTAURA.TMP/CONFIG.INI"_s));
         // The next opening of the program, Bia's, in that folder.
-        const QString mostrado = comoUsuario(kBia, kLoja, [&] {
-            QDir::setCurrent(caso);
-            script->clear();
-            manut::CHECA_VERSAO();
-            return script->messageTexts().join(u'\n');
-        });
+        const QString mostrado = abertura(caso);
         const QMap<QString, QByteArray> agora = registrosDe(caso);
         const bool doArquivo = agora == restaurada;
         EXPECT_TRUE(doArquivo || agora == velha)
