@@ -525,8 +525,8 @@ QString separaDiarios(const QString& dados, DiariosSeparados& separados) {
 }
 
 // The restore of RESTAURA_ARQUIVOS in the data folder `restauracao` holds.
-QString restaura(Restauracao& restauracao, const QString& zipPath, const QString& dados, const QString& programa,
-                 bool comIni, const Progresso& progresso, QString* aviso) {
+QString restaura(Restauracao& restauracao, const QString& zipPath, const QString& dados,
+                 const QString& programa, bool comIni, const Progresso& progresso, QString* aviso) {
     const QString estagio = restauracao.estagio();
 
     int erro = 0;
@@ -625,7 +625,10 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
     Restauracao restauracao(dados);
     QString falha = restauracao.comeca(CAMINHO_INI(programa));
     if (falha.isEmpty()) falha = restaura(restauracao, zipPath, dados, programa, comIni, progresso, aviso);
-    if (!falha.isEmpty()) falha += restauracao.desiste();
+    if (falha.isEmpty()) return falha;
+    falha += restauracao.desiste();
+    // A restore cut short that this one settled first leaves the data as it says.
+    if (!restauracao.retomada().isEmpty()) falha = restauracao.retomada() + u" "_s + falha;
     return falha;
 }
 

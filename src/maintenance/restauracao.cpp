@@ -501,6 +501,7 @@ struct Restauracao::Impl {
     // Livre: not held; Preparando: held, nothing replaced; Pendente: the
     // mark stays for the next opening; Terminada: over, nothing left.
     enum Fase { Livre, Preparando, Pendente, Terminada } fase = Livre;
+    QString retomada;  // what comeca found of a restore cut short and settled
 };
 
 Restauracao::Restauracao(const QString& dados) : d(std::make_unique<Impl>()) { d->p.dados = dados; }
@@ -516,12 +517,15 @@ QString Restauracao::desiste() {
 
 QString Restauracao::estagio() const { return d->p.estagio(); }
 
+QString Restauracao::retomada() const { return d->retomada; }
+
 QString Restauracao::comeca(const QString& iniDaEstacao) {
     const Pasta& p = d->p;
     for (int vez = 0; vez < 3; ++vez) {
         // A restore cut short before is finished or undone first.
-        if (const Retomada r = retomaRestauracao(p.dados, iniDaEstacao); r.como == Retomada::Impedida)
-            return r.texto;
+        const Retomada r = retomaRestauracao(p.dados, iniDaEstacao);
+        if (r.como == Retomada::Impedida) return r.texto;
+        if (r.como != Retomada::Nada) d->retomada = r.texto;
         QString falha;
         switch (d->marca.cria(p, falha)) {
             case Marca::Existe:

@@ -61,6 +61,8 @@ public:
     // (another station is restoring, or a restore cut short cannot be
     // settled here).
     QString comeca(const QString& iniDaEstacao);
+    // What comeca told of a restore cut short it settled; empty when none.
+    QString retomada() const;
     QString estagio() const;
     // The restore gives up (before troca, or once troca has said why not):
     // when nothing was replaced, its folders go, then its mark. Empty text,

@@ -1795,6 +1795,27 @@ TEST_F(Backup, RestauracaoSemUmArquivoDoEstagioEDesfeita) {
     EXPECT_EQ(QDir(dir.path()).entryList({u"RESTAURA.*"_s}, QDir::AllEntries), QStringList());
 }
 
+// A restore that first settles one cut short (another station's, killed
+// while this program ran) and is then refused says what the data now is.
+TEST_F(Backup, RestauracaoRecusadaDizOQueAcertouAntes) {
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    python(
+        u"import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w'); z.writestr('CLI00.DBF', 'x'); z.close()"_s,
+        {arquivo(u"so_clientes.zip"_s)});
+    {
+        RestauracaoParada morta(z, dir.path(), dir.path(), arquivo(u"RESTAURA.TMP/PRO00.DBF"_s), true);
+        ASSERT_TRUE(morta.parou());
+    }
+    EXPECT_EQ(
+        manut::RESTAURA_ARQUIVOS(arquivo(u"so_clientes.zip"_s), dir.path(), dir.path(), false),
+        u"A restauração do backup foi interrompida antes de terminar e foi concluída agora: os dados são "
+        u"os do backup restaurado. Falta no backup o arquivo CCV00.DBF."_s);
+    EXPECT_EQ(linhas(u"CLI"_s), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"RESTAURA.*"_s}, QDir::AllEntries), QStringList());
+}
+
 // What a restore says when the disk or a file refuses it, named as it is:
 // a full disk while a dead unit is undone (the staging filled it) or while
 // the old tables are copied where links are refused; the mark that cannot
