@@ -107,6 +107,11 @@ QString alteracaoInterrompida(const engine::Error& e) {
         .arg(tabela.fileName(), tabela.absolutePath());
 }
 
+QString aberturaRetida(const engine::Error& e) {
+    if (!dynamic_cast<const engine::OpenWithheld*>(&e)) return QString();
+    return e.detail();
+}
+
 QString gravacaoNaoIniciada(const engine::Error& e) {
     if (!dynamic_cast<const engine::JournalTaken*>(&e)) return QString();
     return QStringLiteral(
@@ -145,6 +150,7 @@ QString erroDeTabela(const engine::Error& e) {
     }
     if (const QString grande = valorGrandeDemais(e); !grande.isEmpty()) return grande;
     if (const QString interrompida = alteracaoInterrompida(e); !interrompida.isEmpty()) return interrompida;
+    if (const QString retida = aberturaRetida(e); !retida.isEmpty()) return retida;
     if (const QString naoIniciada = gravacaoNaoIniciada(e); !naoIniciada.isEmpty()) return naoIniciada;
     if (const QString ilegivel = pastaIlegivel(e); !ilegivel.isEmpty()) return ilegivel;
     return QStringLiteral("Não foi possível gravar em %1 (%2). Nada foi gravado, tente novamente.")

@@ -34,6 +34,12 @@ QString naoCabeNoCampo(const engine::Table& t, const QString& campo, double valo
 // any other error.
 QString alteracaoInterrompida(const engine::Error& e);
 
+// A table the engine's open guard refused (engine::OpenWithheld: the data
+// folder's tables are being restored from a backup on another workstation,
+// or a restore cut short could not be settled here): the guard's own words;
+// empty for any other error.
+QString aberturaRetida(const engine::Error& e);
+
 // A save that could not begin because another workstation removed the new
 // control file of its change from the data folder (engine::JournalTaken):
 // nothing was written and the same save may be made again. "A gravação não

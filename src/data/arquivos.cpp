@@ -203,10 +203,10 @@ QStringList& ocupadas() {
 // Busy or denied: the quiet failure the table code relies on (the
 // network-error flag); anything else goes on to the error handler.
 void falhaSilenciosa(const engine::Error& e, const QString& alias) {
-    // A change cut short elsewhere that cannot be undone here is no busy
-    // table: it goes on to the handler, which says so.
+    // A change cut short elsewhere that cannot be undone here, or a folder a
+    // restore holds, is no busy table: it goes on to the handler, which says so.
     if ((e.kind() != engine::Error::Kind::InUse && e.kind() != engine::Error::Kind::AccessDenied) ||
-        dynamic_cast<const engine::UnrecoveredUnit*>(&e))
+        dynamic_cast<const engine::UnrecoveredUnit*>(&e) || dynamic_cast<const engine::OpenWithheld*>(&e))
         throw;
     engine::setNetErr(true);
     if (!ocupadas().contains(alias)) ocupadas() << alias;
@@ -230,7 +230,7 @@ void refazIndice(const DefTabela& tdef, const QString& pasta) {
         }
         if (!existe(pasta, tdef.cdxName())) CRIA_INDICE(tdef, pasta);
     } catch (const engine::Error& e) {
-        if (e.kind() != engine::Error::Kind::InUse) throw;
+        if (e.kind() != engine::Error::Kind::InUse || dynamic_cast<const engine::OpenWithheld*>(&e)) throw;
         engine::setNetErr(false);
         QThread::msleep(500);
     }

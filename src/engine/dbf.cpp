@@ -252,7 +252,42 @@ void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
     }
 }
 
+namespace {
+OpenGuard g_guard;
+std::atomic<bool> g_guarded{false};
+}  // namespace
+
+OpenWithheld::OpenWithheld(const QString& table, const QString& words) : Error(Kind::InUse, table, words) {}
+
+void setOpenGuard(OpenGuard guard) {
+    g_guarded.store(false);
+    g_guard = std::move(guard);
+    g_guarded.store(bool(g_guard));
+}
+
+bool detail::askOpenGuard(const QString& path) { return !g_guarded.load() || g_guard(path); }
+
 DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) {
+    // A file the guard let through may have been put in place by a change
+    // that began after the first look (and is then no file the changer
+    // holds): it is looked at again once held.
+    for (int vez = 0;; ++vez) {
+        detail::askOpenGuard(path);
+        open(path, mode);
+        if (detail::askOpenGuard(path)) break;
+        file_.close();
+        if (vez == 2)
+            throw Error(Error::Kind::InUse, path,
+                        QStringLiteral("the folder kept changing while it was opened"));
+    }
+    Header hd = readHeader(file_, path);
+    fields_ = std::move(hd.fields);
+    headerLen_ = hd.headerLen;
+    rowLen_ = hd.rowLen;
+    rows_ = hd.rows;
+}
+
+void DbfFile::open(const QString& path, OpenMode mode) {
     try {
         file_ = os::File::openForUpdate(path, readOnly_);
     } catch (const Error& e) {
@@ -278,12 +313,6 @@ DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) 
                     exclusive ? QStringLiteral("open by another process")
                               : QStringLiteral("open exclusive by another process"));
     }
-
-    Header hd = readHeader(file_, path);
-    fields_ = std::move(hd.fields);
-    headerLen_ = hd.headerLen;
-    rowLen_ = hd.rowLen;
-    rows_ = hd.rows;
 }
 
 void DbfFile::checkHeader(const QString& path) { readHeader(os::File::open(path, os::Open::Read), path); }

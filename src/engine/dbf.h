@@ -20,6 +20,13 @@ struct DbfField {
     int offset = 0;        // within the row, after the deletion flag byte
 };
 
+namespace detail {
+// Asks the open guard (setOpenGuard) about the table file `path`: true when
+// nothing stood in the way, false when it settled something; throws when it
+// refuses. True when there is no guard.
+bool askOpenGuard(const QString& path);
+}  // namespace detail
+
 class DbfFile {
 public:
     // Lock bytes live far beyond any row so they never cover data.
@@ -31,7 +38,9 @@ public:
     static constexpr int64_t kRowBase = kLockBase + 16;   // + record number
 
     static void create(const QString& path, const QList<FieldDef>& fields);
-    DbfFile(const QString& path, OpenMode mode);  // throws Error
+    // Throws Error; the open guard is asked before the open and again once
+    // the file is held, which opens it again after the guard settled something.
+    DbfFile(const QString& path, OpenMode mode);
     // Reads the header alone, without a lock, and checks it against the
     // file's size as an open does: Error(Damaged) names what is wrong.
     static void checkHeader(const QString& path);
@@ -125,6 +134,8 @@ public:
     void unlockByte(int64_t byte);
 
 private:
+    // Opens the file and takes the lock of the open mode.
+    void open(const QString& path, OpenMode mode);
     void writeCount();
     // Exclusive tables keep recently read blocks of the file: no other
     // process writes them, and every write here also patches the cache.

@@ -352,6 +352,28 @@ bool removeQuietly(const QString& path) noexcept {
 
 void syncFolder(const QString& folder) { File::open(folder, Open::Folder).syncAll(); }
 
+void SharedRights::start(const struct stat& made) noexcept {
+    mode_ = made.st_mode & 07777;
+    wanted_ = 0;
+    group_ = made.st_gid;
+    groupChosen_ = false;
+    folder_ = S_ISDIR(made.st_mode);
+}
+
+void SharedRights::takeFrom(File& f, const QString& tablePath) noexcept {
+    struct stat st {};
+    if (!f.isOpen() || tablePath.isEmpty() || !statusIfThere(tablePath, st)) return;
+    if (!groupChosen_ && (st.st_mode & S_IWGRP)) {
+        groupChosen_ = true;
+        if (st.st_gid != group_ && f.setGroupQuietly(st.st_gid)) group_ = st.st_gid;
+    }
+    wanted_ |= S_IRUSR | S_IWUSR | (st.st_mode & 0666);
+    if (folder_) wanted_ |= (wanted_ & 0444) >> 2;
+    // A folder keeps its setgid bit, which gives what is made in it the folder's group.
+    const mode_t mode = (mode_ & 07000) | wanted_;
+    if (mode != mode_ && f.setModeQuietly(mode)) mode_ = mode;
+}
+
 bool statusIfThere(const QString& path, struct stat& st) noexcept {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }

@@ -104,6 +104,32 @@ private:
     bool told_ = true;
 };
 
+// The rights a file made beside tables takes from them, whatever the
+// maker's umask and primary group, so that every station that may write the
+// tables may also write it: the widest permission bits of the tables (owner
+// read-write added; a folder also gets the search bit wherever it may be
+// read), and the group of the first of them that lets its group write (the
+// shop's group: in a folder without the setgid bit a new file takes its
+// maker's primary group). A file system that refuses either change keeps its
+// own rules; nothing is changed that already stands as wanted. A unit's
+// journal takes those of the tables it names; a restored table those of the
+// one it replaces.
+class SharedRights {
+public:
+    // Starts over for `f`, whose rights stand as `made` says.
+    void start(const struct stat& made) noexcept;
+    // Adds the rights of the file at `tablePath` (nothing when it cannot be
+    // looked at) and gives `f` what is wanted now.
+    void takeFrom(File& f, const QString& tablePath) noexcept;
+
+private:
+    mode_t mode_ = 0;    // the bits as they stand
+    mode_t wanted_ = 0;  // the bits taken from the tables
+    gid_t group_ = 0;    // the group as it stands
+    bool groupChosen_ = false;
+    bool folder_ = false;
+};
+
 void rename(const QString& from, const QString& to);  // throws
 bool removeQuietly(const QString& path) noexcept;     // told when it went
 void syncFolder(const QString& folder);               // names made or removed in it, to disk

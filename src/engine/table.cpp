@@ -993,6 +993,8 @@ QString Table::resolvePath(const QString& path) {
 
 std::unique_ptr<Table> Table::open(const QString& path, OpenMode mode) {
     const QString p = resolvePath(withExtension(path));
+    // Nothing of the folder is read, not even a journal, while the guard holds it.
+    detail::askOpenGuard(p);
     // A unit of work that died midway is undone before anyone reads its rows.
     if (QFileInfo::exists(p)) detail::recoverHotJournals(QFileInfo(p).absoluteFilePath());
     std::unique_ptr<Table> t(new Table);

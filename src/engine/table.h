@@ -38,6 +38,26 @@ struct OrderDef {
 
 enum class OpenMode { Shared, Exclusive };
 
+// A table refused by the open guard (setOpenGuard): the tables of its folder
+// are being replaced, or were left half replaced, and the guard could not
+// settle that here. Kind InUse, the table named; the detail holds the
+// guard's own words for the user.
+class OpenWithheld : public Error {
+public:
+    OpenWithheld(const QString& table, const QString& words);
+};
+
+// Looked at for every table file opened, before the open and again once the
+// file is open and held (shared or exclusive): a layer above that replaces
+// the tables of a folder as one change keeps readers and writers out of
+// them while the change is under way or cut short, including the one who
+// opens a table put in place after the first look. The guard answers true
+// when nothing stood in the way, false when it settled something first (the
+// file opened meanwhile is closed and opened again), and throws OpenWithheld
+// to refuse. An empty function: no guard.
+using OpenGuard = std::function<bool(const QString& tablePath)>;
+void setOpenGuard(OpenGuard guard);
+
 // Functions callable from key expressions (the data layer registers
 // CONVERTEOEM and RETORNA_NUMCNPJ). Names are matched without regard to case.
 using ExprFunction = std::function<QVariant(const QVariantList& args)>;

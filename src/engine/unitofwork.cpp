@@ -341,10 +341,9 @@ struct UnitOfWork::Impl {
     std::set<std::pair<uint16_t, uint32_t>> imaged, appended;
     std::vector<Record> records;
     os::File journal;
-    mode_t jmode = 0;           // the journal's permission bits as they stand
-    mode_t jrights = 0;         // the bits it should have (see giveRightsOf)
-    gid_t jgroup = 0;           // its group as it stands
-    bool jgroupChosen = false;  // a table gave it its group
+    // A journal has the rights of the tables it names, so every workstation
+    // that may write them may also undo a unit that died writing them.
+    os::SharedRights jrights;
     QString jpath;
     off_t jend = 0;
     QByteArray pending;
@@ -381,26 +380,6 @@ struct UnitOfWork::Impl {
         return QDir(dir).relativeFilePath(tablePath);
     }
 
-    // A journal has the group and the permission bits of the tables it
-    // names, whatever this process's umask and primary group: every
-    // workstation that may write the tables may also undo a unit that died
-    // writing them. The bits are the widest of the tables' (owner read-write
-    // added, never narrower than one); the group is that of the first table
-    // that lets its group write (the share's group: in a folder without the
-    // setgid bit a new file takes its maker's primary group). A file system
-    // that refuses either change keeps its own rules. Nothing is changed
-    // that already stands as wanted.
-    void giveRightsOf(os::File& f, const QString& tablePath) {
-        struct stat st {};
-        if (!f.isOpen() || tablePath.isEmpty() || !os::statusIfThere(tablePath, st)) return;
-        if (!jgroupChosen && (st.st_mode & S_IWGRP)) {
-            jgroupChosen = true;
-            if (st.st_gid != jgroup && f.setGroupQuietly(st.st_gid)) jgroup = st.st_gid;
-        }
-        jrights |= S_IRUSR | S_IWUSR | (st.st_mode & 0666);
-        if (jrights != jmode && f.setModeQuietly(jrights)) jmode = jrights;
-    }
-
     // Made at the unit's first lock, before it holds any row: a process that
     // waits for one of its rows finds it, and with it the unit's age.
     // `tablePath`: the table being locked, whose rights the journal takes.
@@ -422,13 +401,9 @@ struct UnitOfWork::Impl {
             // Held elsewhere: another workstation is taking it away.
             if (!lockOwnerByte(f)) throw JournalTaken(tmp);
             // Its rights before its name: nobody meets it narrower.
-            const struct stat made = f.status();
-            jmode = made.st_mode & 07777;
-            jrights = 0;
-            jgroup = made.st_gid;
-            jgroupChosen = false;
-            giveRightsOf(f, tablePath);
-            for (const TableRef& r : tables) giveRightsOf(f, r.path);
+            jrights.start(f.status());
+            jrights.takeFrom(f, tablePath);
+            for (const TableRef& r : tables) jrights.takeFrom(f, r.path);
             f.writeAt(head.constData(), size_t(head.size()), 0);
             try {
                 f.rename(jpath);  // told to the disk observer from now on, as written under its name
@@ -477,7 +452,7 @@ struct UnitOfWork::Impl {
         p.append(nameInFolder(r.path).toUtf8());
         appendRecord(pending, 'T', p);
         r.journaled = true;
-        giveRightsOf(journal, r.path);
+        jrights.takeFrom(journal, r.path);
     }
 
     void beforeChange(Table& t, uint32_t recno) {
@@ -782,7 +757,9 @@ void refuseIfNamed(const QString& path, const QString& tablePath, int why) {
     } else if (errno == ENOENT || QFileInfo(path).absolutePath() != QFileInfo(tablePath).absolutePath()) {
         return;
     }
-    throw UnrecoveredUnit(tablePath, path, reason);
+    UnrecoveredUnit refused(tablePath, path, reason);
+    refused.withSystemError(why);
+    throw refused;
 }
 
 void recoverOne(const QString& path, const QString& tablePath) {
@@ -902,7 +879,12 @@ void recoverOne(const QString& path, const QString& tablePath) {
                 }
             }
     } catch (const Error& e) {
-        if (concerned) throw UnrecoveredUnit(tablePath, path, QString::fromStdString(e.what()));
+        if (concerned) {
+            // The system's reason goes along: a full disk is said as one.
+            UnrecoveredUnit refused(tablePath, path, QString::fromStdString(e.what()));
+            refused.withSystemError(e.systemError());
+            throw refused;
+        }
         return;
     }
     tables.clear();

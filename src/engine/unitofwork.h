@@ -58,7 +58,8 @@ class UnrecoveredUnit : public Error {
 public:
     UnrecoveredUnit(const QString& table, const QString& journal, const QString& reason);
     const QString& journal() const { return journal_; }
-    // Why it could not be undone here, as the system or the engine said it.
+    // Why it could not be undone here, as the system or the engine said it
+    // (the system's error number, when there is one, in systemError()).
     const QString& reason() const { return reason_; }
 
 private:

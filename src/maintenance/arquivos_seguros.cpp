@@ -5,18 +5,16 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
+#include <cerrno>
 #include <vector>
+
+#include "engine/osfile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace manut {
 
 namespace {
-[[noreturn]] void falha(const QString& arquivo, const QString& detalhe) {
-    throw engine::Error(engine::Error::Kind::Io, arquivo, detalhe);
-}
-
 void sincronizaFd(const QString& caminho, int flags) {
     const int fd = ::open(QFile::encodeName(caminho).constData(), flags);
     if (fd < 0) return;
@@ -26,36 +24,43 @@ void sincronizaFd(const QString& caminho, int flags) {
 }  // namespace
 
 void copiaDuravel(const QString& de, const QString& para) {
-    QFile origem(de);
-    if (!origem.open(QIODevice::ReadOnly)) falha(de, origem.errorString());
-    QFile destino(para);
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate)) falha(para, destino.errorString());
+    namespace os = engine::os;
+    const os::File origem = os::File::open(de, os::Open::Read);
+    os::File destino = os::File::open(para, os::Open::Create);
+    destino.truncate(0);
     std::vector<char> buf(1 << 20);
-    for (;;) {
-        const qint64 n = origem.read(buf.data(), qint64(buf.size()));
-        if (n < 0) falha(de, origem.errorString());
+    for (int64_t feito = 0;;) {
+        const size_t n = origem.readAt(buf.data(), buf.size(), feito);
         if (n == 0) break;
-        if (destino.write(buf.data(), n) != n) falha(para, destino.errorString());
+        destino.writeAt(buf.data(), n, feito);
+        feito += int64_t(n);
     }
-    if (!destino.flush() || ::fsync(destino.handle()) != 0)
-        falha(para, u"não foi possível gravar no disco"_s);
+    destino.syncData();
 }
 
 void sincroniza(const QString& arquivo) { sincronizaFd(arquivo, O_RDONLY); }
 
-void ligaOuCopia(const QString& de, const QString& para) {
+bool ligaOuCopia(const QString& de, const QString& para) {
     if (::link(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0) {
         sincronizaFd(QFileInfo(para).absolutePath(), O_RDONLY | O_DIRECTORY);
-        return;
+        return true;
     }
     const QString tmp = para + u".tmp"_s;
     copiaDuravel(de, tmp);
+    {
+        // The copy may take the file's place again: it has its rights.
+        engine::os::File copia = engine::os::File::open(tmp, engine::os::Open::ReadWrite);
+        engine::os::SharedRights direitos;
+        direitos.start(copia.status());
+        direitos.takeFrom(copia, de);
+    }
     substitui(tmp, para);
+    return false;
 }
 
 void substitui(const QString& de, const QString& para, bool sincronizar) {
     if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) != 0)
-        falha(para, u"não foi possível substituir o arquivo"_s);
+        throw engine::os::errorFor(errno, para, u"não foi possível substituir o arquivo"_s);
     if (sincronizar) sincronizaPasta(QFileInfo(para).absolutePath());
 }
 

@@ -9,11 +9,13 @@
 
 namespace manut {
 
-// Copies a file and flushes the copy to disk. Throws engine::Error(Io).
+// Copies a file and flushes the copy to disk. Throws engine::Error, with the
+// system's reason (systemError).
 void copiaDuravel(const QString& de, const QString& para);
-// Gives the file `de` a second name `para` (a hard link: no bytes copied);
-// a copy where the file system has no links. `para` must not exist.
-void ligaOuCopia(const QString& de, const QString& para);
+// Gives the file `de` a second name `para` (a hard link: no bytes copied),
+// and answers true; a copy with the rights of `de` where the file system has
+// no links, false. `para` must not exist.
+bool ligaOuCopia(const QString& de, const QString& para);
 // Flushes a file to disk.
 void sincroniza(const QString& arquivo);
 // Puts `de` in the place of `para` in one step (the old `para` is gone only

@@ -1301,7 +1301,7 @@ void CHECA_VERSAO() {
     const bool mesma =
         dados.isEmpty() || QFileInfo(dados).canonicalFilePath() == QFileInfo(prog).canonicalFilePath();
     // A restore cut short is finished or undone before any table is read.
-    const Retomada r = retomaRestauracao(mesma ? prog : dados);
+    const Retomada r = retomaRestauracao(mesma ? prog : dados, ini);
     if (r.como == Retomada::Impedida) recusa(r.texto);
     if (r.como != Retomada::Nada) kit::MsgInfo(r.texto, u"Informação"_s);
     bool mudou = false;

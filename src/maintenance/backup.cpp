@@ -132,9 +132,17 @@ QString motivo(const engine::Error& e) {
 QString tabelaRecusada(const QString& caminho, const engine::Error& e) {
     // Whatever stands in the way (another user's journal, a file made
     // immutable, a folder mounted read-only), the system's own reason.
-    if (const auto* u = dynamic_cast<const engine::UnrecoveredUnit*>(&e))
+    if (const auto* u = dynamic_cast<const engine::UnrecoveredUnit*>(&e)) {
+        // A full disk stands in the way here, not another station.
+        if (u->systemError() == ENOSPC || u->systemError() == EDQUOT)
+            return u"O disco está cheio: a alteração interrompida guardada no arquivo "_s + u->journal() +
+                   u" não pôde ser desfeita na tabela "_s + caminho + u" ("_s + motivo(e) +
+                   u"). Libere espaço no disco e tente novamente."_s;
         return u"A tabela "_s + caminho + u" tem uma alteração interrompida, guardada no arquivo "_s +
                u->journal() + u", que não pôde ser desfeita nesta estação ("_s + u->reason() + u")."_s;
+    }
+    // The folder held by a restore: the words of the guard that refused it.
+    if (const QString texto = aberturaRetida(e); !texto.isEmpty()) return texto;
     if (const QString texto = pastaIlegivel(e); !texto.isEmpty()) return texto;
     if (e.kind() == engine::Error::Kind::InUse) return abertaEmOutraEstacao(caminho);
     return u"Não foi possível ler "_s + caminho + u": "_s + e.detail();
@@ -365,8 +373,8 @@ QDate dataDoBackup(zip_t* z) {
 QString discoRecusou(const FalhaExtracao& falha, const QString& nome, const QString& arquivo,
                      const QString& pasta) {
     if (falha.erroSistema == ENOSPC || falha.erroSistema == EDQUOT)
-        return u"O disco está cheio: o arquivo "_s + nome + u" do backup não pôde ser extraído em "_s + pasta +
-               u" ("_s + falha.texto +
+        return u"O disco está cheio: o arquivo "_s + nome + u" do backup não pôde ser extraído em "_s +
+               pasta + u" ("_s + falha.texto +
                u"). Libere espaço no disco e tente novamente; nenhum arquivo foi substituído."_s;
     if (falha.gravacao)
         return u"Não foi possível gravar "_s + arquivo + u" ("_s + falha.texto +
@@ -516,26 +524,10 @@ QString separaDiarios(const QString& dados, DiariosSeparados& separados) {
     return falha + devolveDiarios(dados, s);
 }
 
-}  // namespace
-
-QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, const QString& pastaPrograma,
-                          bool comIni, const Progresso& progresso) {
-    const QString dados = pastaOuAtual(pastaDados);
-    const QString programa = pastaOuAtual(pastaPrograma);
-    // A restore cut short before is finished or undone first (its staging
-    // folder is not this one's to clear).
-    if (const Retomada r = retomaRestauracao(dados); r.como == Retomada::Impedida) return r.texto;
-    const QString estagio = QDir(dados).filePath(PASTA_ESTAGIO());
-    QDir(estagio).removeRecursively();
-    if (!QDir().mkpath(estagio)) return u"Não foi possível criar a pasta "_s + estagio + u"."_s;
-    // The staged files go with the restore, unless it has to be finished
-    // or undone at the next opening, which needs them.
-    struct Limpa {
-        QString dados, p;
-        ~Limpa() {
-            if (!restauracaoPendente(dados)) QDir(p).removeRecursively();
-        }
-    } limpa{dados, estagio};
+// The restore of RESTAURA_ARQUIVOS in the data folder `restauracao` holds.
+QString restaura(Restauracao& restauracao, const QString& zipPath, const QString& dados,
+                 const QString& programa, bool comIni, const Progresso& progresso, QString* aviso) {
+    const QString estagio = restauracao.estagio();
 
     int erro = 0;
     Zip zip;
@@ -606,26 +598,38 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
     DiariosSeparados separados;
     if (const QString falha = separaDiarios(dados, separados); !falha.isEmpty()) return falha;
     // The old tables stay until every one of the archive's is in place.
-    if (const QString falha = trocaArquivos(dados, tabelas); !falha.isEmpty()) {
-        presas.clear();
-        if (restauracaoPendente(dados)) return falha;
-        return falha + devolveDiarios(dados, separados);
-    }
+    const Troca troca = restauracao.troca(tabelas, comIni ? CAMINHO_INI(programa) : QString());
     presas.clear();
-    if (comIni) {
-        // One station's settings, not the data: replaced once the data is.
-        const QString ini = CAMINHO_INI(programa);
-        const QString provisorio = ini + u".restaurado"_s;
-        try {
-            copiaDuravel(QDir(estagio).filePath(u"CONFIG.INI"_s), provisorio);
-            substitui(provisorio, ini);
-        } catch (const engine::Error& e) {
-            QFile::remove(provisorio);
-            return u"Os dados do backup foram restaurados, mas as configurações desta máquina ("_s + ini +
-                   u") não puderam ser substituídas pelas do backup ("_s + motivo(e) + u")."_s;
-        }
+    switch (troca.como) {
+        case Troca::Feita:
+            if (aviso) *aviso = troca.texto;
+            return QString();
+        case Troca::Recusada:
+            return troca.texto + devolveDiarios(dados, separados);
+        case Troca::Pendente:
+            break;
     }
-    return QString();
+    return troca.texto;
+}
+
+}  // namespace
+
+QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, const QString& pastaPrograma,
+                          bool comIni, const Progresso& progresso, QString* aviso) {
+    const QString dados = pastaOuAtual(pastaDados);
+    const QString programa = pastaOuAtual(pastaPrograma);
+    // The folder held from here to the end: a restore cut short before is
+    // finished or undone first, and no station reads or writes the tables
+    // meanwhile. A restore that ends before it replaced anything leaves
+    // nothing of itself.
+    Restauracao restauracao(dados);
+    QString falha = restauracao.comeca(CAMINHO_INI(programa));
+    if (falha.isEmpty()) falha = restaura(restauracao, zipPath, dados, programa, comIni, progresso, aviso);
+    if (falha.isEmpty()) return falha;
+    falha += restauracao.desiste();
+    // A restore cut short that this one settled first leaves the data as it says.
+    if (!restauracao.retomada().isEmpty()) falha = restauracao.retomada() + u" "_s + falha;
+    return falha;
 }
 
 // ---------------------------------------------------------------------------
@@ -729,19 +733,22 @@ void RESTAURA() {
         u"Deseja substituir também as configurações desta máquina (config.ini) "
         u"pelas que estão no backup ?"_s,
         u"Confirme"_s);
-    QString falha;
+    QString falha, aviso;
     kit::MsgRun(
         u"Aguarde Restaurando o Backup...."_s, u"Aguarde Restaurando o Backup...."_s, [&](kit::WaitBox& box) {
             falha = RESTAURA_ARQUIVOS(
                 zip, pastaDados(), QDir::currentPath(), comIni,
-                [&box](int feitos, int total) { box.setProgress(feitos * 100 / std::max(total, 1), 100); });
+                [&box](int feitos, int total) { box.setProgress(feitos * 100 / std::max(total, 1), 100); },
+                &aviso);
         });
-    if (falha.isEmpty())
-        kit::MsgInfo(u"Restauração Realizada com Sucesso"_s, u"Informação"_s);
-    else
+    if (!falha.isEmpty())
         kit::MsgAlert(u"Restauração não pode ser realizado\r\n"_s + falha, u"Informação"_s);
-    // Tables some of the archive's and some old ones are not to be used:
-    // the next opening finishes the restore or undoes it.
+    else if (!aviso.isEmpty())
+        kit::MsgAlert(u"Restauração Realizada com Sucesso\r\n"_s + aviso, u"Informação"_s);
+    else
+        kit::MsgInfo(u"Restauração Realizada com Sucesso"_s, u"Informação"_s);
+    // A restore whose mark stays (some of the archive's tables and some old
+    // ones, or the mark alone): the next opening finishes it or undoes it.
     if (restauracaoPendente(pastaDados())) {
         CLOSE_ALL();
         kit::endProgram(1);

@@ -57,12 +57,15 @@ QString PRERESTAURACAO(const QString& zip, const QString& pastaPrograma);
 // cannot be undone refuses the restore before anything is moved; the
 // journals left (none holds a change) are set aside. The tables are put in
 // place as one change (maintenance/restauracao.h): afterwards the data
-// folder holds the archive's tables or the old ones, whole. A restore cut
-// short earlier is finished or undone first. Returns an empty text on
-// success, else what went wrong (nothing changed, or, when even putting
-// the old tables back failed, the change left for the next opening).
+// folder holds the archive's tables or the old ones, whole, each with the
+// rights of the one it replaced. A restore cut short earlier is finished or
+// undone first, and no station opens a table of the folder meanwhile.
+// Returns an empty text on success, else what went wrong (nothing changed,
+// or, when even putting the old tables back failed, the change left for the
+// next opening). `aviso`, on success: what the user must hear besides
+// (config.ini not replaced, the restore's mark left for the next opening).
 QString RESTAURA_ARQUIVOS(const QString& zip, const QString& pastaDados, const QString& pastaPrograma,
-                          bool comIni, const Progresso& progresso = {});
+                          bool comIni, const Progresso& progresso = {}, QString* aviso = nullptr);
 
 // Sets the date of the last backup in the one row of UBA00; false when
 // the row could not be taken.

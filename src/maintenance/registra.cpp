@@ -1,12 +1,16 @@
 #include "maintenance/registra.h"
 
 #include "common/routines.h"
+#include "engine/table.h"
 #include "maintenance/atualiza.h"
 #include "maintenance/avisos.h"
 #include "maintenance/backup.h"
+#include "maintenance/restauracao.h"
 #include "maintenance/versoes.h"
 
 void REGISTRA_MANUTENCAO() {
+    // No table of a data folder a restore holds, or left half way, is read or written.
+    engine::setOpenGuard(manut::guardaRestauracao);
     registraTela(Rotina::CHECA_VERSAO, manut::CHECA_VERSAO);
     registraTela(Rotina::BACKUP, manut::BACKUP);
     registraTela(Rotina::RESTAURA, manut::RESTAURA);

@@ -3,12 +3,19 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <set>
 
+#include "data/configini.h"
 #include "engine/osfile.h"
 #include "engine/table.h"
+#include "kit/msg.h"
 #include "maintenance/arquivos_seguros.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,18 +26,25 @@ namespace {
 
 namespace os = engine::os;
 
+constexpr char kPreparando = 'P';  // nothing of the data folder replaced yet
 constexpr char kTrocando = 'T';    // the staged files go in
+constexpr char kFeita = 'F';       // all in place: only the restore's folders are left to go
 constexpr char kDesfazendo = 'D';  // the old files go back
 constexpr int64_t kByteDoDono = 0;
 
-struct Troca {
-    QString nome;  // bare name, in the data folder and in the staging folder
-    bool existia;  // the data folder had one, kept in RESTAURA.ANT
+struct Arquivo {
+    QString nome;        // bare name, in the data folder and in the staging folder
+    bool existia;        // the data folder had one, kept in RESTAURA.ANT
+    bool copia = false;  // ... as a copy (the file system refused a second name)
 };
 
+QString textoDoSistema(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
 QString motivo(const engine::Error& e) {
-    return e.systemError() != 0 ? QString::fromLocal8Bit(std::strerror(e.systemError())) : e.detail();
+    return e.systemError() != 0 ? textoDoSistema(e.systemError()) : e.detail();
 }
+
+bool discoCheio(const engine::Error& e) { return e.systemError() == ENOSPC || e.systemError() == EDQUOT; }
 
 bool existe(const QString& caminho) {
     struct stat st {};
@@ -48,14 +62,31 @@ struct Pasta {
         const QString p = QDir(dados).filePath(pasta);
         return nome.isEmpty() ? p : QDir(p).filePath(nome);
     }
+    // The folder's tables, whose rights what the restore makes takes.
+    QStringList tabelas() const {
+        QStringList r;
+        for (const QString& n : QDir(dados).entryList({u"*.dbf"_s}, QDir::Files))
+            r << QDir(dados).filePath(n);
+        return r;
+    }
 };
 
-// A table's index file goes with the table it was built for; the next open
-// builds it again from the table in place.
-void apagaIndice(const Pasta& p, const QString& nome) {
-    if (!nome.endsWith(u".DBF"_s)) return;
-    const QString cdx = p.alvo(nome.left(nome.size() - 4) + u".CDX"_s);
-    if (existe(cdx)) os::removeQuietly(cdx);
+// Gives the open file or folder `f` the rights of the files `origens`.
+void daDireitos(os::File& f, const QStringList& origens) {
+    os::SharedRights direitos;
+    direitos.start(f.status());
+    for (const QString& o : origens) direitos.takeFrom(f, o);
+}
+void daDireitos(const QString& caminho, const QStringList& origens, bool pasta = false) {
+    os::File f = os::File::open(caminho, pasta ? os::Open::Folder : os::Open::ReadWrite);
+    daDireitos(f, origens);
+}
+
+// A folder of the restore, with the rights of the folder's tables. Throws engine::Error.
+void criaPasta(const Pasta& p, const QString& pasta) {
+    if (::mkdir(QFile::encodeName(pasta).constData(), 0777) != 0 && errno != EEXIST)
+        throw os::errorFor(errno, pasta, u"mkdir"_s);
+    daDireitos(pasta, p.tabelas(), true);
 }
 
 // Every file of a folder of ours, then the folder.
@@ -65,57 +96,177 @@ void limpa(const QString& pasta) {
     QDir(pasta).removeRecursively();
 }
 
+// Whether two files hold the same bytes.
+bool mesmoConteudo(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+    return true;
+}
+
+// Where the backup's config.ini goes, as the mark keeps it: a file of the
+// data folder (the restoring station's program folder is the data folder,
+// and every station reaches that file), or the machine and the path of the
+// restoring station's own.
+struct DestinoIni {
+    QString nome;
+    QString maquina, caminho;
+
+    bool vazio() const { return nome.isEmpty() && caminho.isEmpty(); }
+    static DestinoIni de(const Pasta& p, const QString& ini) {
+        if (ini.isEmpty()) return {};
+        const QFileInfo fi(ini);
+        if (QFileInfo(fi.absolutePath()).canonicalFilePath() == QFileInfo(p.dados).canonicalFilePath())
+            return {fi.fileName(), {}, {}};
+        return {{}, QSysInfo::machineHostName(), fi.absoluteFilePath()};
+    }
+    QByteArray linha() const {
+        if (!nome.isEmpty()) return 'I' + nome.toUtf8() + '\n';
+        return 'I' + maquina.toUtf8() + '\t' + caminho.toUtf8() + '\n';
+    }
+    // A line of the mark, without its "I"; false when it is none of ours.
+    bool le(const QByteArray& l) {
+        const QString t = QString::fromUtf8(l);
+        const qsizetype tab = t.indexOf(u'\t');
+        if (tab < 0) {
+            nome = t;
+            return nome.compare(u"config.ini"_s, Qt::CaseInsensitive) == 0;
+        }
+        maquina = t.left(tab);
+        caminho = t.mid(tab + 1);
+        return !caminho.isEmpty() && QFileInfo(caminho).isAbsolute();
+    }
+    // The file it names when that is this station's config.ini (`ini`);
+    // empty when it is another station's.
+    QString aqui(const Pasta& p, const QString& ini) const {
+        if (!nome.isEmpty()) return QDir(p.dados).filePath(nome);
+        if (ini.isEmpty() || maquina != QSysInfo::machineHostName()) return {};
+        const QFileInfo meu(ini), dele(caminho);
+        const bool mesmo = meu.absoluteFilePath() == dele.absoluteFilePath() ||
+                           (meu.exists() && meu.canonicalFilePath() == dele.canonicalFilePath());
+        return mesmo ? ini : QString();
+    }
+};
+
+// The staged config.ini in place of `alvo`, with that file's rights: copied
+// (the staged one stays, should this be done again), then renamed. Throws
+// engine::Error.
+void poeIni(const Pasta& p, const QString& alvo) {
+    const QString provisorio = alvo + u".restaurado"_s;
+    try {
+        copiaDuravel(p.estagio(u"CONFIG.INI"_s), provisorio);
+        daDireitos(provisorio, {alvo});
+        os::rename(provisorio, alvo);
+        os::syncFolder(QFileInfo(alvo).absolutePath());
+    } catch (const engine::Error&) {
+        QFile::remove(provisorio);
+        throw;
+    }
+}
+
+// The marks this process holds, by file: its own opens go through the guard.
+std::mutex g_marcasMutex;
+std::set<std::pair<dev_t, ino_t>> g_marcas;
+
+bool marcaNossa(const struct stat& st) {
+    std::lock_guard<std::mutex> l(g_marcasMutex);
+    return g_marcas.count({st.st_dev, st.st_ino}) > 0;
+}
+
 // The mark, held (locked) by the process that works on the change.
 class Marca {
 public:
-    // Writes the mark whole and flushed under a passing name, then gives it
-    // its own: there is no mark half written. Throws engine::Error.
-    void cria(const Pasta& p, const QList<Troca>& trocas) {
-        const QString provisorio = p.marca() + u".TMP"_s;
-        if (existe(provisorio)) os::removeQuietly(provisorio);
-        f_ = os::File::open(provisorio, os::Open::Create);
-        f_.tryLock(kByteDoDono);
-        QByteArray texto(1, kTrocando);
-        texto += '\n';
-        for (const Troca& t : trocas) texto += (t.existia ? '+' : '-') + t.nome.toLatin1() + '\n';
-        f_.truncate(0);
-        f_.writeAt(texto.constData(), size_t(texto.size()), 0);
-        f_.syncData();
-        f_.rename(p.marca());
-        os::syncFolder(p.dados);
-    }
-    // The mark of a change cut short, held by this process: Lida, or why
-    // not, with the words in `falha`.
-    enum Abertura { Lida, EmUso, Ilegivel, Acabada };
-    Abertura abre(const Pasta& p, char& estado, QList<Troca>& trocas, QString& falha) {
-        f_ = os::File::openQuietly(p.marca(), os::Open::ReadWrite);
+    Marca() = default;
+    ~Marca() { fecha(); }
+    Marca(const Marca&) = delete;
+    Marca& operator=(const Marca&) = delete;
+
+    // Makes the mark "P" where there is none, held by this process and with
+    // the rights of the folder's tables. Existe: there is one (or another
+    // station took this one meanwhile for one cut short).
+    enum Criacao { Criada, Existe, Falhou };
+    Criacao cria(const Pasta& p, QString& falha) {
+        f_ = os::File::openQuietly(p.marca(), os::Open::CreateNew);
         if (!f_.isOpen()) {
-            falha = u"O arquivo "_s + p.marca() + u" não pôde ser aberto ("_s +
-                    QString::fromLocal8Bit(std::strerror(errno)) + u")."_s;
-            return Ilegivel;
+            if (errno == EEXIST) return Existe;
+            falha =
+                u"O arquivo "_s + p.marca() + u" não pôde ser criado ("_s + textoDoSistema(errno) + u")."_s;
+            return Falhou;
         }
-        if (!f_.tryLock(kByteDoDono)) {
+        try {
+            // Between its making and its lock another station may have
+            // found it, taken it for one cut short and removed it.
+            if (!f_.tryLock(kByteDoDono) || f_.status().st_nlink == 0) {
+                fecha();
+                return Existe;
+            }
+            segura();
+            daDireitos(f_, p.tabelas());
+            const char estado[] = {kPreparando, '\n'};
+            f_.writeAt(estado, sizeof estado, 0);
+            f_.syncData();
+            os::syncFolder(p.dados);
+        } catch (const engine::Error& e) {
+            falha = u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + motivo(e) + u")."_s;
+            remove(p);
+            return Falhou;
+        }
+        return Criada;
+    }
+
+    // The mark of a change cut short, held by this process: Lida, or why
+    // not, with the words in `falha`. An empty mark is one killed before it
+    // said anything: nothing was replaced.
+    enum Abertura { Lida, EmUso, Ilegivel, Acabada };
+    Abertura abre(const Pasta& p, char& estado, QList<Arquivo>& arquivos, DestinoIni& ini, QString& falha) {
+        f_ = os::File::openQuietly(p.marca(), os::Open::ReadWrite);
+        const int erro = errno;
+        // One whose maker was killed before it gave the mark its rights
+        // (nothing replaced yet) is looked at, and removed, all the same.
+        const bool soLeitura = !f_.isOpen() && (erro == EACCES || erro == EPERM);
+        if (soLeitura) f_ = os::File::openQuietly(p.marca(), os::Open::Read);
+        const auto naoAbre = [&] {
+            falha =
+                u"O arquivo "_s + p.marca() + u" não pôde ser aberto ("_s + textoDoSistema(erro) + u")."_s;
+            return Ilegivel;
+        };
+        if (!f_.isOpen()) return naoAbre();
+        if (!f_.tryLock(kByteDoDono, soLeitura ? os::Lock::Shared : os::Lock::Exclusive)) {
+            fecha();
             falha = u"Uma restauração do backup está em andamento em outra estação (arquivo "_s + p.marca() +
-                    u"). Aguarde ela terminar e abra o programa novamente."_s;
+                    u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente novamente."_s;
             return EmUso;
         }
         try {
             const struct stat st = f_.status();
             if (st.st_nlink == 0) return Acabada;  // the station that held it finished meanwhile
+            segura();
             QByteArray texto(qsizetype(st.st_size), '\0');
             texto.truncate(qsizetype(f_.readAt(texto.data(), size_t(texto.size()), 0)));
             const QList<QByteArray> linhas = texto.split('\n');
-            bool valido = !linhas.isEmpty() && linhas[0].size() == 1 &&
-                          (linhas[0][0] == kTrocando || linhas[0][0] == kDesfazendo);
-            if (valido) estado = linhas[0][0];
+            const QByteArray primeira = linhas.value(0);
+            // "P": nothing was replaced, and the list may be half written.
+            if (primeira.isEmpty() || primeira == QByteArray(1, kPreparando)) {
+                estado = kPreparando;
+                return Lida;
+            }
+            if (soLeitura) return naoAbre();
+            bool valido = primeira.size() == 1 && QByteArray("TFD").contains(primeira[0]);
+            estado = primeira[0];
             for (qsizetype i = 1; valido && i < linhas.size(); ++i) {
                 const QByteArray& l = linhas[i];
                 if (l.isEmpty()) continue;
+                if (l[0] == 'I') {
+                    valido = ini.le(l.mid(1));
+                    continue;
+                }
                 const QString nome = QString::fromLatin1(l.mid(1));
                 // Bare names only: the mark never reaches outside the data folder.
-                valido = (l[0] == '+' || l[0] == '-') && !nome.isEmpty() && nome != u".."_s &&
+                valido = (l[0] == '+' || l[0] == '#' || l[0] == '-') && !nome.isEmpty() && nome != u".."_s &&
                          nome != u"."_s && !nome.contains(u'/') && !nome.contains(u'\\');
-                trocas << Troca{nome, l[0] == '+'};
+                arquivos << Arquivo{nome, l[0] != '-', l[0] == '#'};
             }
             if (valido) return Lida;
             falha = u"O arquivo "_s + p.marca() + u" não é de uma restauração deste programa."_s;
@@ -124,43 +275,104 @@ public:
         }
         return Ilegivel;
     }
-    // From now on the change goes back, whatever happens.
-    void desfazendo() {
-        const char d = kDesfazendo;
-        f_.writeAt(&d, 1, 0);
+
+    // The files and where config.ini goes, flushed, the mark still "P".
+    // Throws engine::Error.
+    void lista(const QList<Arquivo>& arquivos, const DestinoIni& ini) {
+        QByteArray texto(1, kPreparando);
+        texto += '\n';
+        if (!ini.vazio()) texto += ini.linha();
+        for (const Arquivo& a : arquivos)
+            texto += (!a.existia ? '-' : a.copia ? '#' : '+') + a.nome.toLatin1() + '\n';
+        f_.writeAt(texto.constData(), size_t(texto.size()), 0);
         f_.syncData();
     }
-    // The change is over, one way or the other: the mark goes (then the
-    // copies). False when it could not be removed: the next opening meets it,
-    // with nothing left to do.
-    bool remove(const Pasta& p) {
+    // From now on the change is in that state, whatever happens. Throws engine::Error.
+    void muda(char estado) {
+        f_.writeAt(&estado, 1, 0);
+        f_.syncData();
+    }
+    // The change is over, one way or the other: the mark goes. False when it
+    // could not be removed (the reason in `falha`): the next opening meets
+    // it, with nothing left to do.
+    bool remove(const Pasta& p, QString* falha = nullptr) {
         const bool removida = os::removeQuietly(p.marca());
+        const int erro = errno;
         if (removida) {
             try {
                 os::syncFolder(p.dados);
             } catch (const engine::Error&) {
             }
+        } else if (falha) {
+            *falha =
+                u"O arquivo "_s + p.marca() + u" não pôde ser removido ("_s + textoDoSistema(erro) + u")."_s;
+        }
+        fecha();
+        return removida;
+    }
+    // Let go, the mark left as it is.
+    void fecha() {
+        if (id_) {
+            std::lock_guard<std::mutex> l(g_marcasMutex);
+            g_marcas.erase(*id_);
+            id_.reset();
         }
         f_.close();
-        return removida;
     }
 
 private:
+    void segura() {
+        const struct stat st = f_.status();
+        id_ = std::make_pair(st.st_dev, st.st_ino);
+        std::lock_guard<std::mutex> l(g_marcasMutex);
+        g_marcas.insert(*id_);
+    }
     os::File f_;
+    std::optional<std::pair<dev_t, ino_t>> id_;
 };
 
+// The restore is over with every file whole: its folders go, then the mark.
+// False when the mark stays (its words in `falha`).
+bool encerra(const Pasta& p, Marca& marca, QString* falha = nullptr) {
+    limpa(p.guarda());
+    limpa(p.estagio());
+    return marca.remove(p, falha);
+}
+
+// Whether the archive's file `a` is in place already, its staged file gone:
+// the file in the data folder is no more the old one (a second name of the
+// same file; where links are refused, a copy, which tells only by its
+// bytes: the same bytes may be the old file still, and count as not put).
+bool jaPosto(const Pasta& p, const Arquivo& a) {
+    struct stat alvo {
+    }, velho{};
+    if (!os::statusIfThere(p.alvo(a.nome), alvo)) return false;
+    if (!a.existia || !os::statusIfThere(p.guarda(a.nome), velho)) return true;
+    if (!a.copia) return alvo.st_dev != velho.st_dev || alvo.st_ino != velho.st_ino;
+    return !mesmoConteudo(p.alvo(a.nome), p.guarda(a.nome));
+}
+
 // The staged files renamed over the data folder's, their index files
-// erased. Empty text when all are in place.
-QString poe(const Pasta& p, const QList<Troca>& trocas) {
-    for (const Troca& t : trocas) {
-        const QString alvo = p.alvo(t.nome);
+// erased, and only when every one is there: a file lost would leave an old
+// table among the archive's. Empty text when all are in place.
+QString poe(const Pasta& p, const QList<Arquivo>& arquivos) {
+    for (const Arquivo& a : arquivos)
+        if (!existe(p.estagio(a.nome)) && !jaPosto(p, a))
+            return u"O arquivo "_s + a.nome + u" do backup não está mais em "_s + p.estagio() + u"."_s;
+    for (const Arquivo& a : arquivos) {
+        const QString alvo = p.alvo(a.nome);
         try {
-            if (existe(p.estagio(t.nome))) os::rename(p.estagio(t.nome), alvo);
+            if (existe(p.estagio(a.nome))) os::rename(p.estagio(a.nome), alvo);
         } catch (const engine::Error& e) {
             return u"O arquivo "_s + alvo + u" não pôde ser substituído pelo do backup ("_s + motivo(e) +
                    u")."_s;
         }
-        apagaIndice(p, t.nome);
+        // A table's index file goes with the table it was built for; the
+        // next open builds it again from the table in place.
+        if (a.nome.endsWith(u".DBF"_s)) {
+            const QString cdx = p.alvo(a.nome.left(a.nome.size() - 4) + u".CDX"_s);
+            if (existe(cdx)) os::removeQuietly(cdx);
+        }
     }
     try {
         os::syncFolder(p.dados);
@@ -172,21 +384,24 @@ QString poe(const Pasta& p, const QList<Troca>& trocas) {
 
 // The old files back in their places (those the data folder did not have
 // removed). The mark says so first. Empty text when all are back.
-QString volta(const Pasta& p, Marca& marca, const QList<Troca>& trocas) {
+QString volta(const Pasta& p, Marca& marca, const QList<Arquivo>& arquivos) {
     try {
-        marca.desfazendo();
+        marca.muda(kDesfazendo);
     } catch (const engine::Error& e) {
         return u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + motivo(e) + u")."_s;
     }
-    for (const Troca& t : trocas) {
-        const QString alvo = p.alvo(t.nome);
+    for (const Arquivo& a : arquivos) {
+        const QString alvo = p.alvo(a.nome);
         try {
-            if (t.existia) {
+            if (a.existia) {
                 // A file never replaced is the same file under both names: the rename leaves it as it is.
-                if (existe(p.guarda(t.nome))) os::rename(p.guarda(t.nome), alvo);
-            } else if (!existe(p.estagio(t.nome)) && existe(alvo)) {
+                if (existe(p.guarda(a.nome))) os::rename(p.guarda(a.nome), alvo);
+            } else if (!existe(p.estagio(a.nome)) && existe(alvo)) {
                 if (!os::removeQuietly(alvo)) throw os::errorFor(errno, alvo, u"remove"_s);
-                apagaIndice(p, t.nome);
+                if (a.nome.endsWith(u".DBF"_s)) {
+                    const QString cdx = p.alvo(a.nome.left(a.nome.size() - 4) + u".CDX"_s);
+                    if (existe(cdx)) os::removeQuietly(cdx);
+                }
             }
         } catch (const engine::Error& e) {
             return u"O arquivo "_s + alvo + u" não pôde voltar a ser o de antes da restauração ("_s +
@@ -201,69 +416,237 @@ QString volta(const Pasta& p, Marca& marca, const QList<Troca>& trocas) {
     return QString();
 }
 
+QString naoSubstituidas(const QString& ini, const engine::Error& e) {
+    return u"As configurações desta máquina ("_s + ini +
+           u") não puderam ser substituídas pelas do backup ("_s + motivo(e) + u")."_s;
+}
+
+// What became of config.ini when a restore cut short is finished, as the
+// words that follow the data's. `feita`: the restore had got past its own
+// config.ini step; it is done again when the staged copy is still there and
+// not in place, and nothing is said once that copy is gone (nothing known).
+QString iniNaRetomada(const Pasta& p, const DestinoIni& destino, const QString& iniDaEstacao, bool feita) {
+    const QString aqui = destino.aqui(p, iniDaEstacao);
+    if (aqui.isEmpty()) {
+        if (destino.vazio() || feita) return {};
+        return u" As configurações da estação que fazia a restauração (o arquivo "_s + destino.caminho +
+               u" na máquina "_s + destino.maquina +
+               u") não foram substituídas pelas do backup; restaure o backup de novo naquela estação para "
+               u"substituí-las."_s;
+    }
+    const QString copia = p.estagio(u"CONFIG.INI"_s);
+    if (feita && !existe(copia)) return {};
+    const QString substituidas =
+        u" As configurações desta máquina ("_s + aqui + u") também foram substituídas pelas do backup."_s;
+    if (feita && mesmoConteudo(copia, aqui)) return substituidas;
+    try {
+        poeIni(p, aqui);
+        return substituidas;
+    } catch (const engine::Error& e) {
+        return u" "_s + naoSubstituidas(aqui, e);
+    }
+}
+
+// A restore cut short, its mark held here: finished or undone.
+Retomada retoma(const Pasta& p, Marca& marca, char estado, const QList<Arquivo>& arquivos,
+                const DestinoIni& destino, const QString& iniDaEstacao) {
+    const QString interrompida = u"A restauração do backup foi interrompida antes de terminar e foi "_s;
+    const QString concluida = interrompida + u"concluída agora: os dados são os do backup restaurado."_s;
+    Retomada r;
+    QString falha;
+    if (estado == kTrocando) {
+        falha = poe(p, arquivos);
+        if (falha.isEmpty()) {
+            // One station's settings, not the data: replaced once the data is.
+            r = {Retomada::Concluida, concluida + iniNaRetomada(p, destino, iniDaEstacao, false)};
+            try {
+                marca.muda(kFeita);
+            } catch (const engine::Error&) {
+                return r;  // every file in place; the next opening clears what is left
+            }
+        }
+    } else if (estado == kFeita) {
+        r = {Retomada::Concluida, concluida + iniNaRetomada(p, destino, iniDaEstacao, true)};
+    }
+    if (r.como == Retomada::Nada) {
+        if (estado != kPreparando)
+            if (const QString atraso = volta(p, marca, arquivos); !atraso.isEmpty())
+                return {
+                    Retomada::Impedida,
+                    u"A restauração do backup foi interrompida antes de terminar e não pôde ser concluída "
+                    u"nem desfeita: "_s +
+                        (falha.isEmpty() ? atraso : falha + u" "_s + atraso) +
+                        u" As tabelas não podem ser usadas assim; abra o programa novamente quando "
+                        u"isso estiver resolvido."_s};
+        r = {Retomada::Desfeita,
+             interrompida + u"desfeita agora"_s +
+                 (falha.isEmpty() ? QString() : u", porque não pôde ser concluída ("_s + falha + u")"_s) +
+                 u": os dados são os de antes da restauração."_s};
+    }
+    encerra(p, marca);
+    return r;
+}
+
+// What follows the words of a mark left in the folder: the restoring program ends.
+const QString kEncerra =
+    u" O programa será encerrado; a restauração termina quando ele for aberto de novo."_s;
+
 }  // namespace
 
-QString trocaArquivos(const QString& dados, const QStringList& nomes) {
-    const Pasta p{dados};
-    limpa(p.guarda());
-    QList<Troca> trocas;
+// ---------------------------------------------------------------------------
+
+struct Restauracao::Impl {
+    Pasta p;
+    Marca marca;
+    // Livre: not held; Preparando: held, nothing replaced; Pendente: the
+    // mark stays for the next opening; Terminada: over, nothing left.
+    enum Fase { Livre, Preparando, Pendente, Terminada } fase = Livre;
+    QString retomada;  // what comeca found of a restore cut short and settled
+};
+
+Restauracao::Restauracao(const QString& dados) : d(std::make_unique<Impl>()) { d->p.dados = dados; }
+
+Restauracao::~Restauracao() { desiste(); }
+
+QString Restauracao::desiste() {
+    if (d->fase != Impl::Preparando) return {};
+    QString resto;
+    d->fase = encerra(d->p, d->marca, &resto) ? Impl::Terminada : Impl::Pendente;
+    return resto.isEmpty() ? resto : u" "_s + resto + kEncerra;
+}
+
+QString Restauracao::estagio() const { return d->p.estagio(); }
+
+QString Restauracao::retomada() const { return d->retomada; }
+
+QString Restauracao::comeca(const QString& iniDaEstacao) {
+    const Pasta& p = d->p;
+    for (int vez = 0; vez < 3; ++vez) {
+        // A restore cut short before is finished or undone first.
+        const Retomada r = retomaRestauracao(p.dados, iniDaEstacao);
+        if (r.como == Retomada::Impedida) return r.texto;
+        if (r.como != Retomada::Nada) d->retomada = r.texto;
+        QString falha;
+        switch (d->marca.cria(p, falha)) {
+            case Marca::Existe:
+                continue;
+            case Marca::Falhou:
+                return falha;
+            case Marca::Criada:
+                break;
+        }
+        d->fase = Impl::Preparando;
+        // What a restore left behind is this one's to clear now.
+        limpa(p.guarda());
+        limpa(p.estagio());
+        try {
+            criaPasta(p, p.estagio());
+        } catch (const engine::Error& e) {
+            return u"Não foi possível criar a pasta "_s + p.estagio() + u" ("_s + motivo(e) + u")."_s;
+        }
+        return QString();
+    }
+    return u"Uma restauração do backup está em andamento em outra estação (arquivo "_s + p.marca() +
+           u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente novamente."_s;
+}
+
+Troca Restauracao::troca(const QStringList& nomes, const QString& ini) {
+    const Pasta& p = d->p;
+    Marca& marca = d->marca;
+    QList<Arquivo> arquivos;
     try {
-        if (!QDir().mkpath(p.guarda()))
-            throw engine::Error(engine::Error::Kind::Io, p.guarda(), u"a pasta não pôde ser criada"_s);
+        criaPasta(p, p.guarda());
+        const QStringList tabelas = p.tabelas();
         for (const QString& nome : nomes) {
             const QString alvo = p.alvo(nome);
             const bool existia = existe(alvo);
-            if (existia) ligaOuCopia(alvo, p.guarda(nome));
-            trocas << Troca{nome, existia};
+            const bool copia = existia && !ligaOuCopia(alvo, p.guarda(nome));
+            // A restored file keeps the rights of the one it replaces; a
+            // file new to the folder takes those of the folder's tables.
+            daDireitos(p.estagio(nome), existia ? QStringList{alvo} : tabelas);
+            arquivos << Arquivo{nome, existia, copia};
         }
         os::syncFolder(p.guarda());
         os::syncFolder(p.estagio());
     } catch (const engine::Error& e) {
-        limpa(p.guarda());
-        return u"Os arquivos atuais não puderam ser guardados em "_s + p.guarda() + u" ("_s + motivo(e) +
-               u"); nenhum arquivo foi substituído."_s;
+        const QString onde =
+            u"Os arquivos atuais não puderam ser guardados em "_s + p.guarda() + u" ("_s + motivo(e) + u")"_s;
+        if (discoCheio(e))
+            return {Troca::Recusada, u"O disco está cheio: "_s + onde.left(1).toLower() + onde.mid(1) +
+                                         u". Libere espaço no disco e tente novamente; nenhum arquivo foi "
+                                         u"substituído."_s};
+        return {Troca::Recusada, onde + u"; nenhum arquivo foi substituído."_s};
     }
-    Marca marca;
+    const DestinoIni destino = DestinoIni::de(p, ini);
     try {
-        marca.cria(p, trocas);
+        marca.lista(arquivos, destino);
+        marca.muda(kTrocando);
     } catch (const engine::Error& e) {
-        os::removeQuietly(p.marca() + u".TMP"_s);
-        os::removeQuietly(p.marca());
-        limpa(p.guarda());
-        return u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + motivo(e) +
-               u"); nenhum arquivo foi substituído."_s;
+        return {Troca::Recusada, u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + motivo(e) +
+                                     u"); nenhum arquivo foi substituído."_s};
     }
-    const QString falha = poe(p, trocas);
-    if (falha.isEmpty()) {
-        if (marca.remove(p)) limpa(p.guarda());
-        return QString();
+    const QString falha = poe(p, arquivos);
+    if (!falha.isEmpty()) {
+        if (const QString atraso = volta(p, marca, arquivos); !atraso.isEmpty()) {
+            d->fase = Impl::Pendente;
+            marca.fecha();
+            return {Troca::Pendente,
+                    falha + u" Os arquivos já substituídos não puderam ser postos de volta: "_s + atraso +
+                        u" A restauração será concluída ou desfeita quando o programa for aberto de novo."_s};
+        }
+        QString resto;
+        d->fase = encerra(p, marca, &resto) ? Impl::Terminada : Impl::Pendente;
+        return {Troca::Recusada,
+                falha +
+                    u" Nenhum arquivo foi substituído: os que já tinham sido voltaram a ser os "
+                    u"de antes."_s +
+                    (resto.isEmpty() ? QString() : u" "_s + resto + kEncerra)};
     }
-    if (const QString atraso = volta(p, marca, trocas); !atraso.isEmpty())
-        return falha + u" Os arquivos já substituídos não puderam ser postos de volta: "_s + atraso +
-               u" A restauração será concluída ou desfeita quando o programa for aberto de novo."_s;
-    if (marca.remove(p)) limpa(p.guarda());
-    return falha + u" Nenhum arquivo foi substituído: os que já tinham sido voltaram a ser os de antes."_s;
+    Troca t;
+    // One station's settings, not the data: replaced once the data is.
+    if (const QString aqui = destino.aqui(p, ini); !aqui.isEmpty()) {
+        try {
+            poeIni(p, aqui);
+        } catch (const engine::Error& e) {
+            t.texto = u"Os dados do backup foram restaurados, mas as configurações desta máquina ("_s + aqui +
+                      u") não puderam ser substituídas pelas do backup ("_s + motivo(e) + u")."_s;
+        }
+    }
+    QString resto;
+    try {
+        marca.muda(kFeita);
+        if (encerra(p, marca, &resto)) {
+            d->fase = Impl::Terminada;
+            return t;
+        }
+    } catch (const engine::Error& e) {
+        resto = u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + motivo(e) + u")."_s;
+    }
+    d->fase = Impl::Pendente;
+    marca.fecha();
+    t.texto += (t.texto.isEmpty() ? QString() : u" "_s) + resto + kEncerra;
+    return t;
 }
 
 bool restauracaoPendente(const QString& dados) { return existe(Pasta{dados}.marca()); }
 
-Retomada retomaRestauracao(const QString& dados) {
+Retomada retomaRestauracao(const QString& dados, const QString& ini) {
     const Pasta p{dados};
-    if (!existe(p.marca())) return {};
+    if (!existe(p.marca())) {
+        // What a restore left behind goes, once no restore is under way.
+        if (existe(p.estagio()) || existe(p.guarda())) {
+            Marca marca;
+            QString falha;
+            if (marca.cria(p, falha) == Marca::Criada) encerra(p, marca);
+        }
+        return {};
+    }
     Marca marca;
     char estado = kTrocando;
-    QList<Troca> trocas;
+    QList<Arquivo> arquivos;
+    DestinoIni destino;
     QString falha;
-    const auto impedida = [](const QString& por) {
-        return Retomada{
-            Retomada::Impedida,
-            u"A restauração do backup foi interrompida antes de terminar e não pôde ser concluída "
-            u"nem desfeita: "_s +
-                por +
-                u" As tabelas não podem ser usadas assim; abra o programa novamente quando "
-                u"isso estiver resolvido."_s};
-    };
-    switch (marca.abre(p, estado, trocas, falha)) {
+    switch (marca.abre(p, estado, arquivos, destino, falha)) {
         case Marca::Lida:
             break;
         case Marca::Acabada:
@@ -272,29 +655,24 @@ Retomada retomaRestauracao(const QString& dados) {
             return {Retomada::Impedida, falha};
         case Marca::Ilegivel:
             if (!existe(p.marca())) return {};  // finished meanwhile by the station that held it
-            return impedida(falha);
+            return {Retomada::Impedida,
+                    u"A restauração do backup foi interrompida antes de terminar e não pôde ser concluída "
+                    u"nem desfeita: "_s +
+                        falha +
+                        u" As tabelas não podem ser usadas assim; abra o programa novamente quando "
+                        u"isso estiver resolvido."_s};
     }
-    Retomada r;
-    if (estado == kTrocando) {
-        falha = poe(p, trocas);
-        if (falha.isEmpty())
-            r = {Retomada::Concluida,
-                 u"A restauração do backup foi interrompida antes de terminar e foi concluída agora: os "
-                 u"dados são os do backup restaurado."_s};
-    }
-    if (r.como == Retomada::Nada) {
-        if (const QString atraso = volta(p, marca, trocas); !atraso.isEmpty())
-            return impedida(falha.isEmpty() ? atraso : falha + u" "_s + atraso);
-        r = {Retomada::Desfeita,
-             u"A restauração do backup foi interrompida antes de terminar e foi desfeita agora"_s +
-                 (falha.isEmpty() ? QString() : u", porque não pôde ser concluída ("_s + falha + u")"_s) +
-                 u": os dados são os de antes da restauração."_s};
-    }
-    if (marca.remove(p)) {
-        limpa(p.guarda());
-        limpa(p.estagio());
-    }
-    return r;
+    return retoma(p, marca, estado, arquivos, destino, ini);
+}
+
+bool guardaRestauracao(const QString& tabela) {
+    const Pasta p{QFileInfo(tabela).absolutePath()};
+    struct stat st {};
+    if (!os::statusIfThere(p.marca(), st) || marcaNossa(st)) return true;
+    const Retomada r = retomaRestauracao(p.dados, CAMINHO_INI(PASTA_PROGRAMA()));
+    if (r.como == Retomada::Impedida) throw engine::OpenWithheld(tabela, r.texto);
+    if (r.como != Retomada::Nada) kit::MsgInfo(r.texto, u"Informação"_s);
+    return false;
 }
 
 }  // namespace manut

@@ -250,6 +250,12 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
             e.aviso = texto;
             e.tituloAviso = u"Atenção"_s;
         }
+        // A table a restore holds: not a busy table to pass over, said in words.
+        if (const QString texto = aberturaRetida(x); !texto.isEmpty()) {
+            e.geral = ErroSistema::Geral::Outro;
+            e.aviso = texto;
+            e.tituloAviso = u"Atenção"_s;
+        }
         // A save whose change could not begin: nothing written, said in words.
         if (const QString texto = gravacaoNaoIniciada(x); !texto.isEmpty()) {
             e.aviso = texto;

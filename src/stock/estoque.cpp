@@ -52,6 +52,7 @@ engine::Table& guardada(const QString& alias) {
         // Not busy but cut short elsewhere: said as everywhere else.
         if (const QString interrompida = alteracaoInterrompida(e); !interrompida.isEmpty())
             throw fin::Recusa(interrompida);
+        if (const QString retida = aberturaRetida(e); !retida.isEmpty()) throw fin::Recusa(retida);
         throw fin::Recusa(
             QStringLiteral("A tabela %1 está em uso exclusivo por outra estação, tente novamente.")
                 .arg(tdef->dbfName()));

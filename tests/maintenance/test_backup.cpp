@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QMap>
 #include <QProcess>
+#include <functional>
+#include <memory>
 
 #include "data/catalogo.h"
 #include "data/configini.h"
@@ -20,6 +22,9 @@
 #include "kit/msg.h"
 #include "maintenance/atualiza.h"
 #include "maintenance/backup.h"
+#include "maintenance/restauracao.h"
+#include "shell/menu.h"
+#include "stockscreens/registra.h"
 #include "support/disco_pequeno.h"
 #include "support/listagens.h"
 #include "support/morte.h"
@@ -1236,4 +1241,689 @@ TEST_F(Backup, TabelaDeOutraFormaNoBackupNaoSubstituiNada) {
         }
         EXPECT_TRUE(script->errorBoxes().isEmpty());
     }
+}
+
+// ---------------------------------------------------------------------------
+// A restore and the other stations of the shop.
+
+namespace {
+
+// A child process's answer, in frames through a pipe.
+struct Canal {
+    int fd[2] = {-1, -1};
+    Canal() { EXPECT_EQ(::pipe(fd), 0); }
+    ~Canal() {
+        for (int f : fd)
+            if (f >= 0) ::close(f);
+    }
+    Canal(const Canal&) = delete;
+    Canal& operator=(const Canal&) = delete;
+    void envia(const QString& texto) const {
+        const QByteArray b = texto.toUtf8();
+        const quint32 n = quint32(b.size());
+        if (::write(fd[1], &n, sizeof n) != sizeof n || ::write(fd[1], b.constData(), b.size()) != b.size())
+            ::_exit(1);
+    }
+    // The next frame; "(nada)" when the other end closed first.
+    QString recebe() const {
+        quint32 n = 0;
+        if (::read(fd[0], &n, sizeof n) != sizeof n) return u"(nada)"_s;
+        QByteArray b(qsizetype(n), '\0');
+        for (qsizetype feito = 0; feito < b.size();) {
+            const ssize_t r = ::read(fd[0], b.data() + feito, size_t(b.size() - feito));
+            if (r <= 0) return u"(nada)"_s;
+            feito += r;
+        }
+        return QString::fromUtf8(b);
+    }
+};
+
+// Becomes user `uid` (its own primary group, the shop's group `loja`
+// besides), with umask 022 as a login gives; root stays root. False when
+// this machine does not let root become another user.
+bool tornaSe(uid_t uid, gid_t loja) {
+    ::umask(022);
+    if (uid == 0) return true;
+    const gid_t grupos[] = {loja};
+    return ::setgroups(1, grupos) == 0 && ::setgid(gid_t(uid)) == 0 && ::setuid(uid) == 0;
+}
+
+// Runs `trabalho` in a child process as user `uid` (see tornaSe): its answer,
+// "77" when root cannot become that user.
+QString comoUsuario(uid_t uid, gid_t loja, const std::function<QString()>& trabalho) {
+    Canal canal;
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        QString resposta = u"77"_s;
+        if (tornaSe(uid, loja)) {
+            try {
+                resposta = trabalho();
+            } catch (const std::exception& e) {
+                resposta = u"exceção: "_s + QString::fromUtf8(e.what());
+            }
+        }
+        canal.envia(resposta);
+        ::_exit(0);
+    }
+    ::close(canal.fd[1]);
+    canal.fd[1] = -1;
+    const QString resposta = canal.recebe();
+    int st = 0;
+    ::waitpid(filho, &st, 0);
+    return resposta;
+}
+
+// A workstation whose program stays open meanwhile: a process of its own,
+// idle, with no table open, that runs `acao` with each order it is given and
+// answers what it showed. `acao` may also speak before it is done
+// (`conversa`: a frame out, an order in).
+class EstacaoAberta {
+public:
+    struct Conversa {
+        const Canal& respostas;
+        const Canal& ordens;
+        QString pergunta(const QString& texto) const {
+            respostas.envia(texto);
+            char c = 0;
+            return ::read(ordens.fd[0], &c, 1) == 1 ? QString(QLatin1Char(c)) : QString();
+        }
+    };
+    explicit EstacaoAberta(const std::function<QString(char ordem, const Conversa&)>& acao) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ordens_.fd[1]);
+            const Conversa conversa{respostas_, ordens_};
+            for (char ordem = 0; ::read(ordens_.fd[0], &ordem, 1) == 1 && ordem != 'q';) {
+                QString r;
+                try {
+                    r = acao(ordem, conversa);
+                } catch (const std::exception& e) {
+                    r = u"exceção: "_s + QString::fromUtf8(e.what());
+                }
+                respostas_.envia(r);
+            }
+            ::_exit(0);
+        }
+    }
+    ~EstacaoAberta() {
+        diz('q');
+        int st = 0;
+        if (pid_ > 0) ::waitpid(pid_, &st, 0);
+    }
+    EstacaoAberta(const EstacaoAberta&) = delete;
+    EstacaoAberta& operator=(const EstacaoAberta&) = delete;
+    void diz(char ordem) const {
+        if (::write(ordens_.fd[1], &ordem, 1) != 1) ADD_FAILURE() << "the station is gone";
+    }
+    QString ouve() const { return respostas_.recebe(); }
+    QString pede(char ordem) const {
+        diz(ordem);
+        return ouve();
+    }
+
+private:
+    Canal ordens_, respostas_;
+    pid_t pid_ = -1;
+};
+
+// A restore run in a process of its own that stops when it is about to
+// rename or remove `alvo` (or, with `depois`, at its next such step after
+// that one): killed there, or left alive holding the folder until this
+// object goes.
+class RestauracaoParada {
+public:
+    RestauracaoParada(const QString& z, const QString& dados, const QString& programa, const QString& alvo,
+                      bool morre, bool depois = false) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            bool visto = false;
+            const auto para = [this, morre] {
+                if (morre) ::kill(::getpid(), SIGKILL);
+                parada_.envia(u"parada"_s);
+                for (;;) ::pause();
+            };
+            engine::os::setRemovalRefusal([&](const QString& path) {
+                if (visto && depois) para();
+                if (path == alvo) {
+                    visto = true;
+                    if (!depois) para();
+                }
+                return 0;
+            });
+            try {
+                manut::RESTAURA_ARQUIVOS(z, dados, programa, false);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        if (morre) {
+            int st = 0;
+            ::waitpid(pid_, &st, 0);
+            morta_ = WIFSIGNALED(st);
+            pid_ = -1;
+        } else {
+            parada_ok_ = parada_.recebe() == u"parada"_s;
+        }
+    }
+    ~RestauracaoParada() { mata(); }
+    RestauracaoParada(const RestauracaoParada&) = delete;
+    RestauracaoParada& operator=(const RestauracaoParada&) = delete;
+    // Whether it stopped where it was told (killed, or waiting alive).
+    bool parou() const { return morta_ || parada_ok_; }
+    void mata() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int st = 0;
+        ::waitpid(pid_, &st, 0);
+        pid_ = -1;
+    }
+
+private:
+    Canal parada_;
+    pid_t pid_ = -1;
+    bool morta_ = false, parada_ok_ = false;
+};
+
+// The engine's guard of the program, on while a test lives.
+struct GuardaDaRestauracao {
+    GuardaDaRestauracao() { engine::setOpenGuard(manut::guardaRestauracao); }
+    ~GuardaDaRestauracao() { engine::setOpenGuard({}); }
+};
+
+// The menu entry that calls `rotina`, as the main window runs it.
+const ItemMenu* itemDoMenu(const QList<ItemMenu>& itens, NomeRotina rotina) {
+    for (const ItemMenu& item : itens) {
+        if (!item.rotina.submenu() && NomeRotina(item.rotina) == rotina) return &item;
+        if (const ItemMenu* dentro = itemDoMenu(item.itens, rotina)) return dentro;
+    }
+    return nullptr;
+}
+const ItemMenu& itemDoMenu(NomeRotina rotina) {
+    for (const MenuTopo& topo : MENUS_PRINCIPAIS())
+        if (const ItemMenu* item = itemDoMenu(topo.itens, rotina)) return *item;
+    throw std::runtime_error("no such menu entry");
+}
+
+}  // namespace
+
+// A station whose program was open, and idle, while a restore ran on its
+// data folder and was cut short half way (the archive's cash book and stock
+// journal in place, the products still the old ones) opens the stock entry
+// screen and saves. It never works on the half: it finishes the restore,
+// says so and saves on the archive's day, nothing of its entry undone by the
+// restore; while the restoring station still runs, it is refused in words
+// and writes nothing, also when the table it opens was put in place after
+// its first look. Once that station is gone, the same save goes through.
+TEST_F(Backup, EstacaoAbertaNaoTrabalhaNaRestauracaoPelaMetade) {
+    AMB_PADROES();
+    AMB().AMB_LOGINSN = u"N"_s;
+    REGISTRA_ESTOQUE();
+    GuardaDaRestauracao guarda;
+    linha(u"PRO"_s, {{u"PRO_Codigo"_s, u"         1"_s},
+                     {u"PRO_Desc"_s, u"PRODUTO"_s},
+                     {u"PRO_Quant"_s, 10},
+                     {u"PRO_PCusto"_s, 4.0},
+                     {u"PRO_AI"_s, u"A"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    // The screen as the main window runs it: an entry of `quant`, document `doc`.
+    const auto entrada = [this](double quant, const QString& doc) {
+        script->onDialogOnce(u"fEntrada_Estq"_s, [=](kit::Dialog& d) {
+            d.enter(u"cCodPro"_s, u"1"_s);
+            d.next();
+            d.enter(u"nQuant"_s, quant);
+            d.enter(u"nVUnit"_s, 4.0);
+            d.next();
+            d.enter(u"cDoc"_s, doc);
+            d.press(u"Gravar"_s);
+            d.press(u"Fechar"_s);
+        });
+        script->clear();
+        EXECUTA_ITEM(itemDoMenu(Rotina::ENTRADA_ESTQ));
+        CLOSE_ALL();
+        QStringList mostrado = script->messageTexts();
+        for (const kit::ErrorBox& e : script->errorBoxes()) mostrado << e.description;
+        return mostrado.join(u'\n');
+    };
+    // The day after the backup: an entry made here.
+    ASSERT_EQ(entrada(5, u"NF1"_s), QString());
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString modelo = QDir(base.path()).filePath(u"modelo"_s);
+    copiaPasta(dir.path(), modelo);
+    const QString concluida =
+        u"A restauração do backup foi interrompida antes de terminar e foi concluída agora: os dados são os "
+        u"do backup restaurado."_s;
+
+    enum Restaurador { Morto, Vivo, VivoDepoisDaPrimeiraOlhada };
+    for (const Restaurador r : {Morto, Vivo, VivoDepoisDaPrimeiraOlhada}) {
+        SCOPED_TRACE(int(r));
+        const QString dados = QDir(base.path()).filePath(u"caso"_s + QString::number(int(r)));
+        copiaPasta(modelo, dados);
+        AMB().AMB_CPATH = dados;
+        const QString emAndamento =
+            u"Uma restauração do backup está em andamento em outra estação (arquivo "_s +
+            QDir(dados).filePath(u"RESTAURA.ATU"_s) +
+            u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente "
+            u"novamente."_s;
+        // 'S': the entry; 'O': the same, stopping at the first table it
+        // opens until told to go on.
+        EstacaoAberta outra([&](char ordem, const EstacaoAberta::Conversa& conversa) {
+            bool primeira = ordem == 'O';
+            engine::os::setOpenRefusal([&](const QString& path, engine::os::Open how) {
+                if (primeira && how == engine::os::Open::ReadWrite && path.endsWith(u".DBF"_s) &&
+                    QFileInfo(path).absolutePath() == dados) {
+                    primeira = false;
+                    conversa.pergunta(QFileInfo(path).fileName());
+                }
+                return 0;
+            });
+            const QString mostrado = entrada(3, u"NF9"_s);
+            engine::os::setOpenRefusal({});
+            return mostrado;
+        });
+        const auto estagio = [&](const QString& nome) {
+            return QDir(dados).filePath(u"RESTAURA.TMP/"_s + nome);
+        };
+        {
+            std::unique_ptr<RestauracaoParada> restauracao;
+            if (r == VivoDepoisDaPrimeiraOlhada) {
+                // The station has looked and is about to open its first table
+                // when the restore begins; it opens it once that one is the archive's.
+                outra.diz('O');
+                const QString primeira = outra.ouve();
+                restauracao =
+                    std::make_unique<RestauracaoParada>(z, dados, dir.path(), estagio(primeira), false, true);
+                ASSERT_TRUE(restauracao->parou());
+                const QMap<QString, QByteArray> antes = registrosDe(dados);
+                outra.diz('g');
+                EXPECT_EQ(outra.ouve(), emAndamento);
+                EXPECT_EQ(registrosDe(dados), antes) << diferenca(registrosDe(dados), antes);
+            } else {
+                // Killed, or stopped, before the products are put in place.
+                restauracao = std::make_unique<RestauracaoParada>(z, dados, dir.path(),
+                                                                  estagio(u"PRO00.DBF"_s), r == Morto);
+                ASSERT_TRUE(restauracao->parou());
+                ASSERT_TRUE(temMarca(dados));
+                if (r == Vivo) {
+                    const QMap<QString, QByteArray> antes = registrosDe(dados);
+                    EXPECT_EQ(outra.pede('S'), emAndamento);
+                    EXPECT_EQ(registrosDe(dados), antes) << diferenca(registrosDe(dados), antes);
+                }
+            }
+        }
+        EXPECT_EQ(outra.pede('S'), concluida);
+        // A restore to finish later would undo what the station wrote: there is none.
+        EXPECT_EQ(manut::retomaRestauracao(dados, {}).como, manut::Retomada::Nada);
+        EXPECT_FALSE(temMarca(dados));
+        engine::Table& pro = abre(u"PRO"_s);
+        pro.goTop();
+        EXPECT_EQ(pro.num(u"PRO_Quant"_s), 13) << "the archive's 10 and the entry's 3";
+        const auto documentos = [this](const QString& alias, const QString& campo) {
+            QStringList r;
+            engine::Table& t = abre(alias);
+            t.setOrder(0);
+            for (t.goTop(); !t.eof(); t.skip()) r << t.str(campo).trimmed();
+            return r;
+        };
+        EXPECT_EQ(documentos(u"MMC"_s, u"MMC_Doc"_s), QStringList{u"NF9"_s});
+        EXPECT_EQ(documentos(u"FLU"_s, u"FLU_Doc"_s), QStringList{u"NF9"_s});
+        CLOSE_ALL();
+    }
+    AMB().AMB_CPATH.clear();
+}
+
+namespace {
+
+constexpr gid_t kLoja = 64000;  // the shop's group
+constexpr uid_t kAna = 64001, kBia = 64002;
+
+// A folder shared among the shop's users through its group: the folder
+// setgid, every file in it 0664 in the shop's group.
+void daLoja(const QString& pasta) {
+    ::chown(QFile::encodeName(pasta).constData(), 0, kLoja);
+    ::chmod(QFile::encodeName(pasta).constData(), 02775);
+    for (const QString& n : QDir(pasta).entryList(QDir::Files)) {
+        const QByteArray p = QFile::encodeName(QDir(pasta).filePath(n));
+        ::chown(p.constData(), 0, kLoja);
+        ::chmod(p.constData(), 0664);
+    }
+}
+
+// The tables of a restore whose rights are not those of the shop's folder, as "NAME mode group".
+QStringList direitosForaDaLoja(const QString& pasta) {
+    QStringList r;
+    for (const QString& n : manut::ARQUIVOS_BACKUP()) {
+        if (!n.endsWith(u".DBF"_s)) continue;
+        struct stat st {};
+        if (::stat(QFile::encodeName(QDir(pasta).filePath(n)).constData(), &st) != 0)
+            r << n + u" ausente"_s;
+        else if ((st.st_mode & 07777) != 0664 || st.st_gid != kLoja)
+            r << n + u" "_s + QString::number(st.st_mode & 07777, 8) + u" "_s + QString::number(st.st_gid);
+    }
+    return r;
+}
+
+}  // namespace
+
+// A shop that shares its data folder among its users through a group. A
+// restore run by the administrator (root) or by one of the users, each with
+// umask 022, leaves every table with the rights it had, and a table new to
+// the folder with those of the others: another user of the shop then saves.
+TEST_F(Backup, RestauracaoGuardaOsDireitosDaPastaDaLoja) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    int codigo = 1;
+    for (const uid_t quem : {uid_t(0), kAna}) {
+        SCOPED_TRACE(quem);
+        daLoja(dir.path());
+        QFile::remove(arquivo(u"RRE00.DBF"_s));  // new to the folder: the archive has it
+        const QString restaurou = comoUsuario(
+            quem, kLoja, [&] { return manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false); });
+        if (restaurou == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+        ASSERT_EQ(restaurou, QString());
+        EXPECT_EQ(direitosForaDaLoja(dir.path()), QStringList());
+        const QString novo = QString::number(++codigo).rightJustified(6, u'0');
+        const QString gravou = comoUsuario(kBia, kLoja, [&] {
+            auto cli = engine::Table::open(arquivo(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+            engine::UnitOfWork uow(dir.path());
+            uow.append(*cli);
+            cli->setValue(u"CLI_Codigo"_s, novo);
+            cli->commit();
+            uow.commit();
+            return QString();
+        });
+        EXPECT_EQ(gravou, QString());
+        EXPECT_TRUE(le(u"CLI00.DBF"_s).contains(novo.toLatin1()));
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
+// A restore with config.ini run by one user of the shop (umask 022) and
+// killed at each of its steps (while the archive is extracted, then at every
+// rename and removal); the next opening is another user's. It finishes the
+// restore, config.ini going with the tables, or undoes it, says which, and
+// leaves nothing of the restore behind, every table with the shop's rights;
+// the next restore is anyone's. (In memory, /dev/shm, where there is one.)
+TEST_F(Backup, RestauracaoMortaDeUmUsuarioEAcertadaPorOutro) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    const auto porta = [](const QString& pasta) {
+        return ArquivoIni(CAMINHO_INI(pasta)).ler(u"TI"_s, u"PORTA"_s);
+    };
+    const auto escrevePorta = [](const QString& pasta, const QString& valor) {
+        ArquivoIni ini(CAMINHO_INI(pasta));
+        ini.escrever(u"TI"_s, u"PORTA"_s, valor);
+        ASSERT_TRUE(ini.salvar());
+    };
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}, {u"CLI_Nome"_s, u"MARIA"_s}});
+    CLOSE_ALL();
+    escrevePorta(dir.path(), u"LPT5"_s);
+    QTemporaryDir memoria(u"/dev/shm/corvane-XXXXXX"_s);
+    QTemporaryDir disco;
+    const QString base = memoria.isValid() ? memoria.path() : disco.path();
+    ::chmod(QFile::encodeName(base).constData(), 0755);
+    const QString z = QDir(base).filePath(u"dia.zip"_s);
+    ASSERT_EQ(manut::GRAVA_BACKUP(z, dir.path(), dir.path()), QString());
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}, {u"CLI_Nome"_s, u"JOAO"_s}});
+    CLOSE_ALL();
+    escrevePorta(dir.path(), u"LPT9"_s);
+    const QString modelo = QDir(base).filePath(u"modelo"_s);
+    copiaPasta(dir.path(), modelo);
+    const QMap<QString, QByteArray> velha = registrosDe(modelo);
+
+    // The restore of `pasta` by Ana, killed at the `k`-th rename or removal
+    // there (0: at its first write into the staging folder); "77" when root
+    // cannot become her. Without a `k`: whole, the number of its steps.
+    const auto restauraDaAna = [&z](const QString& pasta, int k) {
+        return comoUsuario(kAna, kLoja, [&] {
+            int passos = 0;
+            const QString estagio = QDir(pasta).filePath(manut::PASTA_ESTAGIO()) + u'/';
+            if (k == 0)
+                engine::os::setWriteRefusal([&](const QString& path) {
+                    if (path.startsWith(estagio)) ::kill(::getpid(), SIGKILL);
+                    return 0;
+                });
+            engine::os::setRemovalRefusal([&](const QString& path) {
+                if (path.startsWith(pasta + u'/') && ++passos == k) ::kill(::getpid(), SIGKILL);
+                return 0;
+            });
+            const QString falha = manut::RESTAURA_ARQUIVOS(z, pasta, pasta, true);
+            return falha.isEmpty() ? QString::number(passos) : falha;
+        });
+    };
+    const QString nova = QDir(base).filePath(u"nova"_s);
+    copiaPasta(modelo, nova);
+    daLoja(nova);
+    const QString contados = restauraDaAna(nova, -1);
+    if (contados == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+    const int passos = contados.toInt();
+    ASSERT_GE(passos, 2 * (manut::ARQUIVOS_BACKUP().size() - 2)) << contados.toStdString();
+    const QMap<QString, QByteArray> restaurada = registrosDe(nova);
+    ASSERT_NE(restaurada, velha);
+    ASSERT_EQ(porta(nova), u"LPT5"_s);
+
+    const QString interrompida = u"A restauração do backup foi interrompida antes de terminar e foi "_s;
+    const auto abertura = [&](const QString& pasta) {
+        return comoUsuario(kBia, kLoja, [&] {
+            QDir::setCurrent(pasta);
+            script->clear();
+            manut::CHECA_VERSAO();
+            return script->messageTexts().join(u'\n');
+        });
+    };
+    {
+        // Killed as it began: its mark made, empty, without the shop's rights yet.
+        const QString caso = QDir(base).filePath(u"inicio"_s);
+        copiaPasta(modelo, caso);
+        daLoja(caso);
+        const QByteArray marca = QFile::encodeName(QDir(caso).filePath(u"RESTAURA.ATU"_s));
+        ::close(::open(marca.constData(), O_CREAT | O_WRONLY, 0644));
+        ASSERT_EQ(::chown(marca.constData(), kAna, kAna), 0);
+        EXPECT_EQ(abertura(caso),
+                  interrompida + u"desfeita agora: os dados são os de antes da restauração."_s);
+        EXPECT_EQ(QDir(caso).entryList({u"RESTAURA.*"_s}, QDir::AllEntries), QStringList());
+        EXPECT_EQ(registrosDe(caso), velha);
+    }
+    for (int k = 0; k <= passos; ++k) {
+        SCOPED_TRACE(k);
+        const QString caso = QDir(base).filePath(u"caso"_s + QString::number(k));
+        copiaPasta(modelo, caso);
+        daLoja(caso);
+        EXPECT_EQ(restauraDaAna(caso, k), u"(nada)"_s) << "killed";
+        const bool marcada = temMarca(caso);
+        // Once its copy in the staging folder is gone, config.ini was put in place and nothing is said of it.
+        const bool iniNoEstagio = QFileInfo::exists(QDir(caso).filePath(u"RESTAURA.TMP/CONFIG.INI"_s));
+        // The next opening of the program, Bia's, in that folder.
+        const QString mostrado = abertura(caso);
+        const QMap<QString, QByteArray> agora = registrosDe(caso);
+        const bool doArquivo = agora == restaurada;
+        EXPECT_TRUE(doArquivo || agora == velha)
+            << "a mix: " << diferenca(agora, velha) << " not the old one, " << diferenca(agora, restaurada)
+            << " not the archive's";
+        EXPECT_EQ(porta(caso), doArquivo ? u"LPT5"_s : u"LPT9"_s) << "config.ini goes with the tables";
+        QString aviso;
+        if (marcada)
+            aviso = !doArquivo
+                        ? interrompida + u"desfeita agora: os dados são os de antes da restauração."_s
+                        : interrompida + u"concluída agora: os dados são os do backup restaurado."_s +
+                              (iniNoEstagio ? u" As configurações desta máquina ("_s + CAMINHO_INI(caso) +
+                                                  u") também foram substituídas pelas do backup."_s
+                                            : QString());
+        EXPECT_EQ(mostrado, aviso);
+        EXPECT_EQ(QDir(caso).entryList({u"RESTAURA.*"_s, u"*.restaurado"_s}, QDir::AllEntries),
+                  QStringList());
+        EXPECT_EQ(direitosForaDaLoja(caso), QStringList());
+        // Anyone's next restore, at a few of the steps.
+        if (k == 0 || k == passos / 2) {
+            EXPECT_EQ(
+                comoUsuario(kBia, kLoja, [&] { return manut::RESTAURA_ARQUIVOS(z, caso, caso, false); }),
+                QString());
+            EXPECT_EQ(registrosDe(caso), restaurada);
+        }
+        QDir(caso).removeRecursively();
+    }
+}
+
+// A restore cut short whose staged copy of a table went missing before the
+// next opening: it cannot be finished (that table would stay the old one
+// among the archive's), so the old tables go back, and the opening says so.
+TEST_F(Backup, RestauracaoSemUmArquivoDoEstagioEDesfeita) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
+    linha(u"VB"_s, {{u"VB_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    copiaPasta(dir.path(), arquivo(u"antes"_s));
+    const QMap<QString, QByteArray> antes = registrosDe(arquivo(u"antes"_s));
+    {
+        RestauracaoParada morta(z, dir.path(), dir.path(), arquivo(u"RESTAURA.TMP/PRO00.DBF"_s), true);
+        ASSERT_TRUE(morta.parou());
+    }
+    ASSERT_TRUE(temMarca(dir.path()));
+    ASSERT_TRUE(QFile::remove(arquivo(u"RESTAURA.TMP/VB00.DBF"_s)));
+    script->clear();
+    manut::CHECA_VERSAO();
+    EXPECT_EQ(textos(),
+              QStringList{u"A restauração do backup foi interrompida antes de terminar e foi desfeita "
+                          u"agora, porque não pôde ser concluída (O arquivo VB00.DBF do backup não "
+                          u"está mais em "_s +
+                          arquivo(u"RESTAURA.TMP"_s) + u".): os dados são os de antes da restauração."_s});
+    EXPECT_EQ(registrosDe(dir.path()), antes) << diferenca(registrosDe(dir.path()), antes);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"RESTAURA.*"_s}, QDir::AllEntries), QStringList());
+}
+
+// A restore that first settles one cut short (another station's, killed
+// while this program ran) and is then refused says what the data now is.
+TEST_F(Backup, RestauracaoRecusadaDizOQueAcertouAntes) {
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    python(
+        u"import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w'); z.writestr('CLI00.DBF', 'x'); z.close()"_s,
+        {arquivo(u"so_clientes.zip"_s)});
+    {
+        RestauracaoParada morta(z, dir.path(), dir.path(), arquivo(u"RESTAURA.TMP/PRO00.DBF"_s), true);
+        ASSERT_TRUE(morta.parou());
+    }
+    EXPECT_EQ(
+        manut::RESTAURA_ARQUIVOS(arquivo(u"so_clientes.zip"_s), dir.path(), dir.path(), false),
+        u"A restauração do backup foi interrompida antes de terminar e foi concluída agora: os dados são "
+        u"os do backup restaurado. Falta no backup o arquivo CCV00.DBF."_s);
+    EXPECT_EQ(linhas(u"CLI"_s), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"RESTAURA.*"_s}, QDir::AllEntries), QStringList());
+}
+
+// What a restore says when the disk or a file refuses it, named as it is:
+// a full disk while a dead unit is undone (the staging filled it) or while
+// the old tables are copied where links are refused; the mark that cannot
+// be removed once every table is in place (the data is restored, and the
+// next opening finishes); config.ini that cannot be replaced (the data is
+// restored). Each with the system's reason.
+TEST_F(Backup, PalavrasDaRestauracaoQuandoODiscoRecusa) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
+    CLOSE_ALL();
+    struct Desliga {
+        ~Desliga() {
+            engine::os::setRemovalRefusal({});
+            engine::os::setWriteRefusal({});
+        }
+    } desliga;
+    // Whether the program ended (no question of the reindex, then).
+    const auto restaura = [this, &z](bool comIni, bool encerra = false) {
+        script->clear();
+        script->answer(true);  // server
+        script->chooseFile(z);
+        script->answer(comIni);
+        if (!encerra) script->answer(false);  // reindex: not the server
+        bool fim = false;
+        try {
+            manut::RESTAURA();
+        } catch (const kit::ProgramEnd&) {
+            fim = true;
+        }
+        engine::os::setRemovalRefusal({});
+        engine::os::setWriteRefusal({});
+        return fim;
+    };
+
+    // A full disk while a dead unit is undone.
+    ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
+    const QString diario = arquivo(QDir(dir.path()).entryList({u"UOW-*.JNL"_s}, QDir::Files).value(0));
+    engine::os::setWriteRefusal([&](const QString& path) {
+        return QFileInfo(path).absolutePath() == dir.path() &&
+                       (path.endsWith(u".DBF"_s) || path.endsWith(u".CDX"_s))
+                   ? ENOSPC
+                   : 0;
+    });
+    EXPECT_FALSE(restaura(false));
+    ASSERT_GE(caixas().size(), 1);
+    EXPECT_TRUE(caixas()[0].text.startsWith(
+        u"Restauração não pode ser realizado\r\nO disco está cheio: a alteração interrompida guardada no "
+        u"arquivo "_s +
+        diario + u" não pôde ser desfeita na tabela "_s))
+        << caixas()[0].text.toStdString();
+    EXPECT_TRUE(
+        caixas()[0].text.endsWith(u" (No space left on device). Libere espaço no disco e tente novamente."_s))
+        << caixas()[0].text.toStdString();
+    EXPECT_EQ(linhas(u"CLI"_s), 2);
+
+    // Links refused (the set-aside folder on a disk of its own) and that disk full.
+    if (::geteuid() == 0) {
+        SmallDisk guarda(arquivo(u"RESTAURA.ANT"_s), "4k");
+        if (guarda.mounted()) {
+            EXPECT_FALSE(restaura(false));
+            ASSERT_GE(caixas().size(), 1);
+            EXPECT_EQ(caixas()[0].text,
+                      u"Restauração não pode ser realizado\r\nO disco está cheio: os arquivos "
+                      u"atuais não puderam ser guardados em "_s +
+                          arquivo(u"RESTAURA.ANT"_s) +
+                          u" (No space left on device). Libere espaço no disco e tente "
+                          u"novamente; nenhum arquivo foi substituído."_s);
+            EXPECT_EQ(linhas(u"CLI"_s), 2);
+        }
+    }
+
+    // The mark not removed once every table is in place.
+    const QString marca = arquivo(u"RESTAURA.ATU"_s);
+    engine::os::setRemovalRefusal([&](const QString& path) {
+        return path == marca && !le(u"CLI00.DBF"_s).contains("000002") ? EIO : 0;  // the archive's in place
+    });
+    EXPECT_TRUE(restaura(false, true));
+    ASSERT_GE(caixas().size(), 1);
+    EXPECT_EQ(caixas()[0].text,
+              u"Restauração Realizada com Sucesso\r\nO arquivo "_s + marca +
+                  u" não pôde ser removido (Input/output error). O programa será encerrado; "
+                  u"a restauração termina quando ele for aberto de novo."_s);
+    EXPECT_EQ(caixas()[0].title, u"Informação"_s);
+    script->clear();
+    manut::CHECA_VERSAO();
+    EXPECT_EQ(textos(),
+              QStringList{u"A restauração do backup foi interrompida antes de terminar e foi concluída "
+                          u"agora: os dados são os do backup restaurado."_s});
+    EXPECT_EQ(QDir(dir.path()).entryList({u"RESTAURA.*"_s}, QDir::AllEntries), QStringList());
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
+
+    // config.ini not replaced.
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
+    CLOSE_ALL();
+    const QString ini = CAMINHO_INI(dir.path());
+    const QByteArray iniAntes = le(QFileInfo(ini).fileName());
+    engine::os::setRemovalRefusal(
+        [&](const QString& path) { return path == ini + u".restaurado"_s ? EACCES : 0; });
+    EXPECT_FALSE(restaura(true));
+    ASSERT_GE(caixas().size(), 1);
+    EXPECT_EQ(caixas()[0].text,
+              u"Restauração Realizada com Sucesso\r\nOs dados do backup foram restaurados, mas "
+              u"as configurações desta máquina ("_s +
+                  ini + u") não puderam ser substituídas pelas do backup (Permission denied)."_s);
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
+    EXPECT_EQ(le(QFileInfo(ini).fileName()), iniAntes);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"RESTAURA.*"_s, u"*.restaurado"_s}, QDir::AllEntries),
+              QStringList());
 }
