@@ -84,8 +84,8 @@ bool gravaChaves(const Chaves& digitado, LinhaLida* lida, const Chaves& intacto 
         kit::MsgAlert(palavras, kInfo);
         return false;
     }
-    LinhaLida semLeitura;
-    LinhaLida& l = lida ? *lida : semLeitura;
+    LinhaLida nenhuma;  // grava without a reading writes what it is given
+    LinhaLida& l = lida ? *lida : nenhuma;
     const Gravacao g =
         l.grava(t, escreve(digitado), intacto.isEmpty() ? LinhaLida::Escrita() : escreve(intacto));
     const auto aviso = [&] {
