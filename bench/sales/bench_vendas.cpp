@@ -163,7 +163,7 @@ void linhaPorCodigoDeBarras(const QString& venda, const QString& codBar, QString
     const Resultado r = doc::incluiLinha(
         P(), venda,
         doc::Linha{pro->str(QStringLiteral("PRO_Codigo")), 1, pro->num(QStringLiteral("PRO_PVenda"))}, seq,
-        achou);
+        achou, semLeitura);
     if (!r) std::fprintf(stderr, "line: %s\n", qPrintable(r.mensagem));
 }
 
@@ -223,7 +223,8 @@ void finaliza(benchmark::State& state, const char* forma) {
                     const int pr = produtoDe(c, 1000 + ++e.k);
                     bool achou = true;
                     const double preco = 10.0 + (pr - 1) % 7;
-                    doc::incluiLinha(P(), e.venda, doc::Linha{QString::number(pr), 1, preco}, seq, achou);
+                    doc::incluiLinha(P(), e.venda, doc::Linha{QString::number(pr), 1, preco}, seq, achou,
+                                     semLeitura);
                     total += preco;
                 }
                 doc::Pedido& p = e.p;

@@ -58,7 +58,7 @@ using Recusa = std::function<QString(const engine::Table& c000, const QString& f
 // is named in a warning (a second "Gravar" writes it); `recusa` is the
 // dialog's opening refusal, asked again under the row's lock. False when
 // nothing was written.
-bool gravaChaves(const Chaves& digitado, LinhaLida* lida = nullptr, const Chaves& intacto = {},
+bool gravaChaves(const Chaves& digitado, LinhaLida* lida, const Chaves& intacto = {},
                  const Recusa& recusa = {}) {
     AbreSeFechada abertas({u"C00"_s});
     if (!ISOPEN(u"C00"_s)) {
@@ -84,8 +84,8 @@ bool gravaChaves(const Chaves& digitado, LinhaLida* lida = nullptr, const Chaves
         kit::MsgAlert(palavras, kInfo);
         return false;
     }
-    LinhaLida semLeitura;
-    LinhaLida& l = lida ? *lida : semLeitura;
+    LinhaLida nenhuma;  // grava without a reading writes what it is given
+    LinhaLida& l = lida ? *lida : nenhuma;
     const Gravacao g =
         l.grava(t, escreve(digitado), intacto.isEmpty() ? LinhaLida::Escrita() : escreve(intacto));
     const auto aviso = [&] {

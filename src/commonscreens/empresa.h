@@ -31,4 +31,4 @@ void DADOS_EMP();
 // held by another workstation. With `lida`, the row as the dialog read it,
 // only the fields changed since are written, another station's changes to
 // the others stay, and a field both changed stops the save with a message.
-bool GRAVA_EMP(const DadosEmpresa& dados, LinhaLida* lida = nullptr);
+bool GRAVA_EMP(const DadosEmpresa& dados, LinhaLida* lida);

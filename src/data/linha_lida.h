@@ -115,6 +115,9 @@ private:
     QStringList identidade_;
 };
 
+// No reading, said by a caller that shows no row: the save writes what it is given.
+inline constexpr LinhaLida* semLeitura = nullptr;
+
 // The warning of a save refused by such a conflict (title `kTituloDivergencia`).
 QString textoDivergencia(const QList<Divergencia>& d);
 inline const QString kTituloDivergencia = QStringLiteral("Aviso");

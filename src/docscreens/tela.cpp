@@ -72,7 +72,7 @@ void cancela(const doc::Perfil& p, const QString& codigo, const LinhaLida& lida,
     const QString INFO = QStringLiteral("Informação");
     if (!kit::MsgYesNo(pergunta, QStringLiteral("Confirme"))) return;
     Relato rel;
-    const Resultado r = doc::cancela(p, codigo, rel, QDate::currentDate(), &lida);
+    const Resultado r = doc::cancela(p, codigo, rel, &lida, QDate::currentDate());
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         if (tela) tela->filtra();

@@ -50,7 +50,7 @@ struct TextosAbertura {
 // message shown, when none is selected, it is not found or its state refuses
 // the mode. `lida`, when given, takes the header as read.
 bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela, const TextosAbertura& t,
-                        QString& codigo, LinhaLida* lida = nullptr);
+                        QString& codigo, LinhaLida* lida);
 
 // Cancelling the document `codigo`, whose header the screen read as `lida`,
 // after asking `pergunta`; the notices of the cancellation are shown, the

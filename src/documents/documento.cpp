@@ -1161,7 +1161,7 @@ void Cancelamento::cheques() {
         return cs;
     };
     for (const QString& c : codigosCom(QStringLiteral("A")))
-        if (fin::cancelaChequeRecebido(l, c, hoje) == u"Q")
+        if (fin::cancelaChequeRecebido(l, c, semLeitura, hoje) == u"Q")
             avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPaga")));
     const int baixados = int(codigosCom(QStringLiteral("B")).size());
     if (baixados == 1)
@@ -1186,7 +1186,7 @@ void Cancelamento::convenio() {
     for (lco.goTop(); !lco.eof(); lco.skip()) cs << lco.str(QStringLiteral("LCO_CODIGO"));
     lco.clearScope();
     for (const QString& c : cs)
-        if (fin::cancelaLancamentoConvenio(l, c, hoje, codigo))
+        if (fin::cancelaLancamentoConvenio(l, c, semLeitura, hoje, codigo))
             avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPagaX")));
 }
 
@@ -1201,8 +1201,8 @@ void Cancelamento::marca() {
 
 }  // namespace
 
-Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel, const QDate& hoje,
-                  const LinhaLida* lida) {
+Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel, const LinhaLida* lida,
+                  const QDate& hoje) {
     const QString codigo = cod10(codigoDigitado);
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {

@@ -102,7 +102,7 @@ QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& 
 // it) is no longer the row read. With `lida` only the fields changed in the
 // dialog are written: another station's change to the others stays, and a
 // field both changed refuses the save (see data/linha_lida.h).
-Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, LinhaLida* lida = nullptr);
+Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, LinhaLida* lida);
 
 struct Linha {
     QString produto;  // as typed; right-aligned in 10 when stored (a service: zero-filled)
@@ -118,11 +118,11 @@ struct Linha {
 // must be that record (renumbered meanwhile and its code given to another,
 // the line would go to that one).
 Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& l, QString& sequencia,
-                      bool& produtoAchado, const LinhaLida* lida = nullptr);
+                      bool& produtoAchado, const LinhaLida* lida);
 // Deletes the line at IVB00 record `registro` (its stock back when it had
 // left), refused as an inclusion is.
 Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado,
-                      const LinhaLida* lida = nullptr);
+                      const LinhaLida* lida);
 // What the notes dialog read: the notes row (empty when there was none),
 // and the header as the document's dialog read it, which opened in
 // "Alterar_Cabec" (`alterandoCabecalho`) or another mode.
@@ -144,7 +144,7 @@ Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, O
 // code, and in the words of "Continuar" when another station finalised or
 // cancelled it meanwhile. Writes the customer only.
 Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& codCli, const QString& naoAchou,
-                       const LinhaLida* lida = nullptr);
+                       const LinhaLida* lida);
 // The caption a header or notes field is named by when another station
 // changed it too ("VB_CodCli": "Cliente"; a custom field, "VB_Campo2" or
 // "ORS_Campo2", by the caption the shop gave it, as its screen shows it).
@@ -314,8 +314,8 @@ QString mudouEmOutraEstacao(const Perfil& perfil, const QString& codigo, const P
 // that row, and one another station finalised since is refused saying so,
 // nothing written (its money would be reversed unseen); the screen then
 // shows it finalised, and cancelling it again is a choice made on that.
-Resultado cancela(const Perfil& perfil, const QString& codigo, Relato& rel,
-                  const QDate& hoje = QDate::currentDate(), const LinhaLida* lida = nullptr);
+Resultado cancela(const Perfil& perfil, const QString& codigo, Relato& rel, const LinhaLida* lida,
+                  const QDate& hoje = QDate::currentDate());
 
 // Code change: the document and every row that names it by code.
 // Empty, or the refusal text of the new code.
@@ -324,6 +324,6 @@ QString confereNovoCodigo(const Perfil& perfil, QString& novo);
 // renumbered meanwhile, its old code given to another, is not renamed in
 // its place.
 Resultado trocaCodigo(const Perfil& perfil, const QString& antigo, const QString& novo,
-                      const LinhaLida* lida = nullptr);
+                      const LinhaLida* lida);
 
 }  // namespace doc

@@ -78,7 +78,7 @@ Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, Relato& rel);
 // or (with `lida`, the header as the dialog read it) no longer the row read;
 // with `lida` only the fields changed in the dialog are written (see
 // data/linha_lida.h).
-Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, LinhaLida* lida = nullptr);
+Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, LinhaLida* lida);
 
 struct Linha {
     QString produto;  // product, or service (zero-filled) of a "S" line
@@ -96,17 +96,16 @@ Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro);
 // refuses it ("Aviso", the stored and the typed quantity), nothing written;
 // the dialog then reads the line again and shows the stored quantity, so a
 // second save writes `nova` knowingly.
-Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova,
-                           LinhaLida* lida = nullptr);
+Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova, LinhaLida* lida);
 // The notes. A dialog's save gives `lida`, the header as it read it: the
 // document must still be that row and open, and only the notes are written.
-Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, LinhaLida* lida = nullptr);
+Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, LinhaLida* lida);
 // Cancellation; an open consigned sale's goods come back. `rel.avisos`:
 // lines whose product is gone (their stock left alone). With `lida`, the
 // header as the screen read it before asking: one another station
 // transformed since is refused saying so, nothing written (what the
 // cancellation does depends on it: a consigned sale's goods would stay out).
-Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, const LinhaLida* lida = nullptr);
+Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, const LinhaLida* lida);
 // Repricing from the registers. `mudancas`: one report line per changed
 // price; `parou`: the text of a missing product or service that stopped it
 // (lines before it stay repriced).

@@ -124,7 +124,7 @@ QString rotuloDoCampo(const kit::Dialog& d, const QString& campo) {
     return campo;
 }
 
-bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, const QDate& dataBaixa, LinhaLida* lida,
+bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, LinhaLida* lida, const QDate& dataBaixa,
                const kit::Dialog* dlg) {
     bool trocou = false;
     QString log;
@@ -258,7 +258,7 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
         d.button("Gravar", "Gravar").action([&, id](kit::Dialog& dd) {
             if (!checaCEM(dd)) return;
             fin::ChequeEmitido c = doDialogo(dd, id);
-            if (!GRAVA_CEM(ModoGravaCEM::de(modo), c, dd.date("CEM_DBaixa"), novo ? nullptr : &lida, &dd))
+            if (!GRAVA_CEM(ModoGravaCEM::de(modo), c, novo ? semLeitura : &lida, dd.date("CEM_DBaixa"), &dd))
                 return;
             if (novo) {
                 if (dd.checked("MANTER"))
@@ -397,7 +397,7 @@ void dadosCEE(ModoCEE modo, filtro::Tela& tela) {
     if (modo == reg::Modo::Cancelar) {
         chq::confirmaPasso(
             QStringLiteral("Deseja Cancelar Esse Cheque ?"),
-            [&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo, QDate::currentDate(), &mostrada); },
+            [&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo, &mostrada, QDate::currentDate()); },
             QStringLiteral("Cancelamento de Cheque Emitido:"), codigo, &tela);
         return;
     }

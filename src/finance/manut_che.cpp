@@ -83,7 +83,7 @@ bool CONFERE(const Resultado& r) {
     return r.ok;
 }
 
-bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, const QDate& dataBaixa, LinhaLida* lida,
+bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, LinhaLida* lida, const QDate& dataBaixa,
                const kit::Dialog* dlg) {
     bool trocou = false;
     QString log;
@@ -145,7 +145,7 @@ void DADOS_CHE(ModoCHE modo, filtro::Tela* tela) {
             chq::confirmaPasso(
                 pergunta,
                 [&](fin::Livro& l) {
-                    fin::cancelaChequeRecebido(l, codigo, QDate::currentDate(), &mostrada);
+                    fin::cancelaChequeRecebido(l, codigo, &mostrada, QDate::currentDate());
                 },
                 QStringLiteral("Cancelamento de Cheque Recebido:"), codigo, tela);
             return;
@@ -195,7 +195,7 @@ void DADOS_CHE(ModoCHE modo, filtro::Tela* tela) {
                 return;
             fin::ChequeRecebido c = doDialogo(dd);
             if (!novo) c.codigo = codigo;
-            if (!GRAVA_CHE(ModoGravaCHE::de(modo), c, dd.date("CHE_DBaixa"), novo ? nullptr : &lida, &dd))
+            if (!GRAVA_CHE(ModoGravaCHE::de(modo), c, novo ? semLeitura : &lida, dd.date("CHE_DBaixa"), &dd))
                 return;
             if (!novo) {
                 dd.close(1);

@@ -55,7 +55,7 @@ bool checaDataValor(kit::Dialog& d, const QString& idData, const QString& idValo
 // one and `mostra` shows the balances again.
 void transfere(kit::Dialog& dd, Nomeado<OperacaoLCB> op, const ValoresLCB& v,
                const std::function<void(kit::Dialog&)>& mostra) {
-    if (!GRAVA_LCB(op, v)) return;
+    if (!GRAVA_LCB(op, v, semLeitura)) return;
     dd.setValue("DATA", QDate::currentDate());
     dd.setValue("VALOR", 0.0);
     mostra(dd);
@@ -315,7 +315,7 @@ void novoLancamento(int idCob, const QString& apelido) {
                      .doc = dd.text("DOC").trimmed(),
                      .valor = dd.num("VALOR"),
                      .historico = dd.text("HIST").trimmed()};
-        if (!GRAVA_LCB(OperacaoLCB::Novo, v)) return;
+        if (!GRAVA_LCB(OperacaoLCB::Novo, v, semLeitura)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("DC", QStringLiteral("Crédito"));
         dd.setValue("DOC", QString());

@@ -190,7 +190,7 @@ std::function<QString(const QString&)> nomeDoCampo(const Contexto& c) {
 // The row as the ledger holds it now; empty when it is gone (deleted, or
 // another record given its code since the dialog read it). With `lida`,
 // also read field by field.
-std::optional<Parcela> releParcela(const Contexto& c, LinhaLida* lida = nullptr) {
+std::optional<Parcela> releParcela(const Contexto& c, LinhaLida* lida) {
     AbreSeFechada tabelas({c.s.prefixo});
     engine::Table& t = tabelas[c.s.prefixo];
     reg::KeepOrder guarda(t, true);
@@ -267,11 +267,10 @@ void gravaQuita(Contexto& c, kit::Dialog& d) {
         q.desc = p0.desc;
         q.pag = pg;
         q.pagoLido = c.original.pago;
-        q.lida = &c.lida;
         if (!resolveGrupo(c.s, d, q.idGrupo, q.idSubgrupo)) return;
         Avisos av;
-        const Resultado r =
-            executaLivro([&](Livro& l) { quitaParcela(l, c.s, p0.codigo, q, av, nomeDoCampo(c)); }, av);
+        const Resultado r = executaLivro(
+            [&](Livro& l) { quitaParcela(l, c.s, p0.codigo, q, av, &c.lida, nomeDoCampo(c)); }, av);
         if (!r) {
             mostra(r);
             releQuita(c, d);
@@ -316,7 +315,7 @@ void gravaAlteracao(const Contexto& c, kit::Dialog& d) {
         executaLivro([&](Livro& l) { alteraParcela(l, c.s, p, av, &c.lida, nomeDoCampo(c)); }, av);
     if (!r) {
         mostra(r);
-        fechaSeEncerrada(c, d, releParcela(c));
+        fechaSeEncerrada(c, d, releParcela(c, semLeitura));
         return;
     }
     refaz(c.tela);
@@ -351,7 +350,7 @@ void gravaCancelamento(Contexto& c, kit::Dialog& d) {
     if (!kit::MsgYesNo(c.tx.perguntaCancela, QStringLiteral("Confirmação"))) return;
     Avisos av;
     const Resultado r = executaLivro(
-        [&](Livro& l) { cancelaParcela(l, c.s, c.original.codigo, av, QDate::currentDate(), &c.lida); }, av);
+        [&](Livro& l) { cancelaParcela(l, c.s, c.original.codigo, av, &c.lida, QDate::currentDate()); }, av);
     if (!r) {
         mostra(r);
         releCancelamento(c, d);

@@ -35,8 +35,7 @@ void exigeValor(double valor) {
 
 // The row found (`achou`) locked for the change, or the refusal `naoAchou`;
 // with the screen's reading, only the record it showed.
-void travaAchado(Livro& l, engine::Table& t, bool achou, const QString& naoAchou,
-                 const LinhaLida* lida = nullptr) {
+void travaAchado(Livro& l, engine::Table& t, bool achou, const QString& naoAchou, const LinhaLida* lida) {
     const QString titulo = QStringLiteral("Informação !");
     if (!achou) throw Recusa(naoAchou, titulo);
     l.trava(t);
@@ -189,7 +188,8 @@ void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida,
                           const std::function<QString(const QString&)>& nome) {
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CHE"));
-    travaAchado(l, t, achaCodigo(t, c.codigo), QStringLiteral("Não Consegui Gravar, tente novamente"));
+    travaAchado(l, t, achaCodigo(t, c.codigo), QStringLiteral("Não Consegui Gravar, tente novamente"),
+                semLeitura);
     exigeAberto(t, QStringLiteral("CHE"),
                 QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
     gravaLida(
@@ -205,7 +205,7 @@ void voltouChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida
     voltouCheque(l, RECEBIDOS, codigo, lida);
 }
 
-QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje, const LinhaLida* lida) {
+QString cancelaChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida, const QDate& hoje) {
     return cancelaCheque(l, RECEBIDOS, codigo, hoje, lida);
 }
 
@@ -276,7 +276,7 @@ void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
     if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     travaAchado(l, t, achaId(t, id),
-                QStringLiteral("Não consegui dar baixa do cheque emitido, tente novamente."));
+                QStringLiteral("Não consegui dar baixa do cheque emitido, tente novamente."), semLeitura);
     exigeAberto(t, QStringLiteral("CEM"),
                 QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."));
     const QString num = t.str(QStringLiteral("CEM_NUM")).trimmed();
@@ -332,7 +332,7 @@ void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida,
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CEE"));
     travaAchado(l, t, achaCodigo(t, c.codigo),
-                QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"));
+                QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"), semLeitura);
     exigeAberto(t, QStringLiteral("CEE"),
                 QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
     gravaLida(
@@ -361,7 +361,7 @@ void voltouChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida) 
     voltouCheque(l, ANTIGOS, codigo, lida);
 }
 
-void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje, const LinhaLida* lida) {
+void cancelaChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida, const QDate& hoje) {
     cancelaCheque(l, ANTIGOS, codigo, hoje, lida);
 }
 

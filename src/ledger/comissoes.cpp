@@ -134,8 +134,8 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
     return resultado;
 }
 
-bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDate& hoje,
-                  const LinhaLida* lida) {
+bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const LinhaLida* lida,
+                  const QDate& hoje) {
     const QString naoAchou = QStringLiteral("Não Encontrei a Comissão para Pagar");
     engine::Table& t = l.tab(QStringLiteral("CCV"));
     if (!achaComissao(t, codInt)) throw Recusa(naoAchou, QString());
@@ -170,7 +170,7 @@ bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const QDa
     return true;
 }
 
-void cancelaComissao(Livro& l, double codInt, const QDate& hoje, const LinhaLida* lida) {
+void cancelaComissao(Livro& l, double codInt, const LinhaLida* lida, const QDate& hoje) {
     const QString naoAchou = QStringLiteral("Não Encontrei a Comissão para Cancelar");
     engine::Table& t = l.tab(QStringLiteral("CCV"));
     if (!achaComissao(t, codInt)) throw Recusa(naoAchou, QString());

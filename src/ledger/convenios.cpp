@@ -114,8 +114,8 @@ const QString& naoAchou() {
     return s;
 }
 
-bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data, bool soAberto,
-                             const LinhaLida* lida) {
+bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* lida, const QDate& data,
+                             bool soAberto) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
     if (!achaLancamento(t, codigo)) throw Recusa(naoAchou());
     l.trava(t);
@@ -144,8 +144,8 @@ bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data,
     return true;
 }
 
-bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& hoje, const QString& docCaixa,
-                               const LinhaLida* lida) {
+bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* lida, const QDate& hoje,
+                               const QString& docCaixa) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
     if (!achaLancamento(t, codigo)) throw Recusa(naoAchou());
     l.trava(t);

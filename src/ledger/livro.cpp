@@ -266,7 +266,7 @@ void excluiCaixa(Livro& l, int recno) {
     t.goTo(recno);
     if (t.eof()) throw Recusa(naoAchou);
     l.trava(t);
-    confereRegistro(t, nullptr, naoAchou);
+    confereRegistro(t, semLeitura, naoAchou);
     t.deleteRow();
 }
 
@@ -441,7 +441,7 @@ QList<int> lancamentosDaOrigem(Livro& l, const QString& mod, const QString& idMo
 
 int excluiLancamentosDaOrigem(Livro& l, const QString& mod, const QString& idMod) {
     const QList<int> ids = lancamentosDaOrigem(l, mod, idMod);
-    for (int id : ids) EXCLUIRLCB(l, id);
+    for (int id : ids) EXCLUIRLCB(l, id, semLeitura);
     return int(ids.size());
 }
 

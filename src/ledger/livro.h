@@ -248,7 +248,7 @@ int NOVOLANCAMENTOSLCB(Livro& l, int idCob, const QDate& data, const QString& dc
 // Removes one entry and moves the balance back. Refuses (Recusa) when the
 // entry or its account cannot be found, or (`lida`, the deletion dialog's
 // reading) when the entry with that id is not the record the dialog showed.
-void EXCLUIRLCB(Livro& l, int idLcb, const LinhaLida* lida = nullptr);
+void EXCLUIRLCB(Livro& l, int idLcb, const LinhaLida* lida);
 // The ids of the entries of one origin ("REC" + receivable code...),
 // collected before anything is removed.
 QList<int> lancamentosDaOrigem(Livro& l, const QString& mod, const QString& idMod);
@@ -273,20 +273,20 @@ struct ChequeRecebido {
 void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou = nullptr);
 // Rewrites every field but the code of an open cheque (with `lida`, as
 // `gravaLida` does).
-void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida = nullptr,
+void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida,
                           const std::function<QString(const QString& campo)>& nome = {});
 // The state changes take the screen's reading of the cheque (`lida`: the
 // dialog's, or the grid row's for the buttons without one) and act only on
 // that record; a cancellation also only on the situation shown, since it
 // reverses what another station's clearing moved.
 // A -> B: cash credit dated `data`, a pending commission becomes payable.
-void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida = nullptr);
+void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida);
 // A/V -> V.
-void voltouChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida = nullptr);
+void voltouChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida);
 // any -> C: from B a cash debit today; its commission P/A -> C (Q stays).
 // Returns the commission situation found ("Q" when a paid one was kept).
-QString cancelaChequeRecebido(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate(),
-                              const LinhaLida* lida = nullptr);
+QString cancelaChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida,
+                              const QDate& hoje = QDate::currentDate());
 
 // ===========================================================================
 // Issued cheques (CEM00) and the legacy table (CEE00)
@@ -305,19 +305,19 @@ void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou = nullptr);
 // cheque uses ("Código já cadastrado, tente outro." otherwise). With `lida`,
 // as `gravaLida` does. `baixa`: the alteration "Baixar" saves before it
 // clears, refused in the clearing's words.
-void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, LinhaLida* lida = nullptr,
+void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, LinhaLida* lida,
                          const std::function<QString(const QString& campo)>& nome = {}, bool baixa = false);
 // A -> B: the bank debit is posted first; the cheque becomes "B" only when
 // it was. Refused (Recusa) when the account is missing.
 void baixaChequeEmitido(Livro& l, double id, const QDate& data);
-void voltouChequeEmitido(Livro& l, double id, const LinhaLida* lida = nullptr);
+void voltouChequeEmitido(Livro& l, double id, const LinhaLida* lida);
 // "Cancelar" or "Excluir": from B removes the cheque's bank entries (ids
 // collected first), then sets "C" or deletes the row. Recusa "Cheque emitido
 // não encontrado." when the id is unknown. With the screen's reading
 // (`lida`), only that record, in the situation shown, and "Cancelar" of one
 // cancelled meanwhile is refused as on the screen.
 using ModoExcluiCEM = reg::ModosDe<reg::Modo::Excluir, reg::Modo::Cancelar>;
-void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id, const LinhaLida* lida = nullptr);
+void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id, const LinhaLida* lida);
 
 struct ChequeAntigo {
     QString codigo;
@@ -327,13 +327,13 @@ struct ChequeAntigo {
 };
 // Rewrites an open legacy cheque (no money moves; with `lida`, as
 // `gravaLida` does).
-void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida = nullptr,
+void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida,
                         const std::function<QString(const QString& campo)>& nome = {});
 // As those of received cheques.
-void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida = nullptr);
-void voltouChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida = nullptr);
-void cancelaChequeAntigo(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate(),
-                         const LinhaLida* lida = nullptr);
+void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida);
+void voltouChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida);
+void cancelaChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida,
+                         const QDate& hoje = QDate::currentDate());
 
 // ===========================================================================
 // Agreement entries (LCO00)
@@ -358,15 +358,15 @@ QList<ParcelaConvenio> criaLancamentosConvenio(Livro& l, const QString& codCon, 
 // lock (another station got there after the screen was filtered) is passed
 // over silently. True when settled. `lida`: the grid row the screen showed;
 // another record under the code is refused as not found.
-bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& data = QDate::currentDate(),
-                             bool soAberto = false, const LinhaLida* lida = nullptr);
+bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* lida,
+                             const QDate& data = QDate::currentDate(), bool soAberto = false);
 // A/Q -> C; returns true when the entry's commission was already paid
 // (kept; the caller warns). `docCaixa` replaces the entry code as the
 // cash rows' document (sale or service-order cancellations). With `lida`,
 // only that record in the situation shown (a settlement made meanwhile is
 // not reversed unseen).
-bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const QDate& hoje = QDate::currentDate(),
-                               const QString& docCaixa = QString(), const LinhaLida* lida = nullptr);
+bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* lida,
+                               const QDate& hoje = QDate::currentDate(), const QString& docCaixa = QString());
 
 // ===========================================================================
 // Commissions (CCV00) and payments to salespeople (PVE00)
@@ -417,12 +417,12 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
 // pending elsewhere since the screen was filtered) is passed over silently.
 // True when paid. `lida`: the grid row the screen showed; another record
 // under the id is refused as not found.
-bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes,
-                  const QDate& hoje = QDate::currentDate(), const LinhaLida* lida = nullptr);
+bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const LinhaLida* lida,
+                  const QDate& hoje = QDate::currentDate());
 // Cancels one commission by hand: a paid one has its payment cancelled and
 // the cash returned. With `lida`, only that record in the situation shown.
-void cancelaComissao(Livro& l, double codInt, const QDate& hoje = QDate::currentDate(),
-                     const LinhaLida* lida = nullptr);
+void cancelaComissao(Livro& l, double codInt, const LinhaLida* lida,
+                     const QDate& hoje = QDate::currentDate());
 
 struct PagamentoVendedor {
     QString codigo;  // desired; the code given comes back here
@@ -433,8 +433,7 @@ struct PagamentoVendedor {
 };
 void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou = nullptr);
 // With `lida` (the dialog's reading), only that record.
-void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo,
-                              const LinhaLida* lida = nullptr);
+void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo, const LinhaLida* lida);
 
 // A document's code change: every commission of (old code, op) and every
 // received cheque of (old code, origin) takes the new code; returns how many

@@ -512,14 +512,14 @@ QString excedeSaldo(const Lado& s, double valor, double acre, double desc, doubl
 }
 
 void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av,
-                  const std::function<QString(const QString&)>& nome) {
+                  LinhaLida* lida, const std::function<QString(const QString&)>& nome) {
     const Pagamento& pag = q.pag;
     if (ARRED(pag.valor) <= 0) throw Recusa(s.valorZero);
     if (!pag.data.isValid()) throw Recusa(s.dataVazia);
     const int idCob = contaDoPagamento(l, s, pag);
     engine::Table& t = achaParcela(l, s, codigo);
     l.trava(t);
-    if (q.lida && q.lida->outroRegistro(t)) throw Recusa(kNaoAchou);
+    if (lida && lida->outroRegistro(t)) throw Recusa(kNaoAchou);
     const Parcela gravada = leParcela(s, t);
     Parcela p = gravada;
     // Cancelled (alone or with its sale) or settled at another station
@@ -538,7 +538,7 @@ void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao
     dialogo.idGrupo = q.idGrupo;
     dialogo.idSubgrupo = q.idSubgrupo;
     gravaLida(
-        t, q.lida, [&](engine::Table& tt) { gravaCampos(s, tt, dialogo); }, nome, kNaoAchou);
+        t, lida, [&](engine::Table& tt) { gravaCampos(s, tt, dialogo); }, nome, kNaoAchou);
     p = leParcela(s, t);
     const QString excede = excedeSaldo(s, p.valor, p.acre, p.desc, p.pago, pag.valor);
     const double resta = CALCULA_VAPAGAR(p.valor, p.pago, p.desc, p.acre);
@@ -546,7 +546,7 @@ void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao
     // station changed meanwhile (a value raised, a part paid) is told before
     // anything is written, even when the amount would still fit.
     const bool saldoMudou =
-        q.lida && ARRED(resta) != ARRED(CALCULA_VAPAGAR(q.valor, q.pagoLido, q.desc, q.acre));
+        lida && ARRED(resta) != ARRED(CALCULA_VAPAGAR(q.valor, q.pagoLido, q.desc, q.acre));
     if (!excede.isEmpty() || saldoMudou) {
         t.discard();
         // Amounts another station stored that the dialog did not show.
@@ -642,8 +642,8 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo) {
     return QString();
 }
 
-void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, const QDate& hoje,
-                    const LinhaLida* lida) {
+void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, const LinhaLida* lida,
+                    const QDate& hoje) {
     engine::Table& t = achaParcela(l, s, codigo);
     l.trava(t);
     confereRegistro(t, lida, kNaoAchou);
@@ -682,7 +682,7 @@ void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, 
                 if (c.str(QStringLiteral("CEM_Situ")).trimmed() != u"C")
                     ids << c.num(QStringLiteral("CEM_Id"));
             c.clearScope();
-            for (double id : ids) EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, id);
+            for (double id : ids) EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, id, semLeitura);
         }
         excluiLancamentosDaOrigem(l, s.modulo, p.codigo);
     }

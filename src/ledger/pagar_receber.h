@@ -144,7 +144,7 @@ void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avis
 // the row as the dialog read it, a field changed at another station since
 // keeps its stored value unless changed here too; then nothing is written
 // and the refusal names those fields (by `nome`) with both values.
-void alteraParcela(Livro& l, const Lado& s, const Parcela& p, Avisos& av, LinhaLida* lida = nullptr,
+void alteraParcela(Livro& l, const Lado& s, const Parcela& p, Avisos& av, LinhaLida* lida,
                    const std::function<QString(const QString& campo)>& nome = {});
 
 // "Quitar"/"QuitarCHE"/"QuitarCOB": a payment of one instalment. The
@@ -156,17 +156,16 @@ struct Quitacao {
     // The paid amount the dialog read with the row: more paid now means
     // another station paid it meanwhile, and a refusal says so.
     double pagoLido = 0;
-    // The row as the dialog read it: of the value, surcharge, discount and
-    // group only those changed there are written, another station's change
-    // to the others stays (a field changed in both refuses, named by `nome`
-    // of quitaParcela), and the amount is checked against the merged row.
-    LinhaLida* lida = nullptr;
 };
 // The message when the amount exceeds what is left (dialog values), or empty.
 QString excedeSaldo(const Lado& s, double valor, double acre, double desc, double pagoGravado,
                     double quantia);
+// `lida`, the row as the dialog read it: of the value, surcharge, discount
+// and group only those changed there are written, another station's change
+// to the others stays (a field changed in both refuses, named by `nome`),
+// and the amount is checked against the merged row.
 void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av,
-                  const std::function<QString(const QString& campo)>& nome = {});
+                  LinhaLida* lida, const std::function<QString(const QString& campo)>& nome = {});
 
 // "Cancelar": reverses the instalment's money and flags it cancelled. A
 // pay-several cheque or bank entry (its rows carry no instalment code) also
@@ -174,8 +173,8 @@ void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao
 // With `lida` (the row as the dialog read it), only that record, and only
 // the payments it showed: a payment another station made meanwhile is not
 // reversed unseen (refused, saying so).
-void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av,
-                    const QDate& hoje = QDate::currentDate(), const LinhaLida* lida = nullptr);
+void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, const LinhaLida* lida,
+                    const QDate& hoje = QDate::currentDate());
 // The text naming that cheque or entry, or empty: also for the sale and
 // service-order cancellations of their instalments.
 QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo);

@@ -143,7 +143,7 @@ void OBS_PDC(const QString& codigo, ModoPDC modo) {
 void cancelaPDC(const QString& codigo, const LinhaLida& lida, filtro::Tela* tela) {
     if (!kit::MsgYesNo(S("Deseja Cancelar esse Pedido de Compra ?"), S("Confirme"))) return;
     Relato rel;
-    if (!CONFERE(pdc::cancela(codigo, rel, QDate::currentDate(), &lida))) {
+    if (!CONFERE(pdc::cancela(codigo, rel, &lida, QDate::currentDate()))) {
         if (tela) tela->filtra();  // shows it as it stands
         return;
     }

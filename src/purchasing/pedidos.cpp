@@ -84,7 +84,7 @@ QString naoContinua(const QString& situ) {
 // that row. A status refusal is in the words of the dialog's opening: the
 // header change's (`cabecalho`), else "Continuar"'s.
 engine::Table& pedidoEditavel(fin::Livro& l, const QString& codigo, const QString& naoAchou,
-                              const LinhaLida* lida = nullptr, bool cabecalho = false) {
+                              const LinhaLida* lida, bool cabecalho = false) {
     if (!achaPedido(l, codigo)) throw Recusa(naoAchou, S("Informação !"));
     engine::Table& t = l.tab(QStringLiteral("PDC"));
     l.trava(t);  // another station billing or receiving the order waits here, then sees it
@@ -256,8 +256,8 @@ Resultado incluiItem(const QString& codigo, const QString& produto, double quant
             .ok = false, .mensagem = S("O valor unitário não pode ser negativo."), .titulo = S("Informação")};
     QString nova;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        pedidoEditavel(l, codigo,
-                       S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"));
+        pedidoEditavel(l, codigo, S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"),
+                       semLeitura);
         engine::Table& ipc = l.tab(QStringLiteral("IPC"));
         const QString c = cod6(codigo);
         nova = doc::proximaSequencia(ipc, 2, c, QStringLiteral("IPC_Sequen"), seq);
@@ -278,8 +278,8 @@ Resultado incluiItem(const QString& codigo, const QString& produto, double quant
 
 Resultado excluiItem(const QString& codigo, int registro) {
     return fin::executa([&](fin::Livro& l) {
-        pedidoEditavel(l, codigo,
-                       S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"));
+        pedidoEditavel(l, codigo, S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"),
+                       semLeitura);
         engine::Table& ipc = l.tab(QStringLiteral("IPC"));
         ipc.clearScope();
         if (registro > 0) ipc.goTo(registro);
@@ -744,7 +744,7 @@ void Cancelamento::chequesAntigos() {
     cee.clearScope();
     for (const auto& [c, s] : cs) {
         if (s == u"A")
-            fin::cancelaChequeAntigo(l, c, hoje);
+            fin::cancelaChequeAntigo(l, c, semLeitura, hoje);
         else if (s == u"B" || s == u"V")
             rel.avisos << S("O Cheque:") + c +
                               S(" já foi Baixado ou Voltou, o cancelamento desse lançamento deve ser feito "
@@ -775,7 +775,7 @@ void Cancelamento::chequesEmitidos() {
                               S(" já foi Baixado, o cancelamento desse lançamento deve ser feito "
                                 "manualmente.");
         else if (c.situ != u"C")
-            fin::EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, c.id);
+            fin::EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, c.id, semLeitura);
     }
 }
 
@@ -790,7 +790,7 @@ void Cancelamento::marca() {
 
 }  // namespace
 
-Resultado cancela(const QString& codigoDigitado, Relato& rel, const QDate& hoje, const LinhaLida* lida) {
+Resultado cancela(const QString& codigoDigitado, Relato& rel, const LinhaLida* lida, const QDate& hoje) {
     const QString codigo = cod6(codigoDigitado);
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {

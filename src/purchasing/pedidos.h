@@ -57,7 +57,7 @@ Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel);
 // Refused under the header's lock when the order is cancelled, received or
 // billed, or (with `lida`, the header as the dialog read it) no longer the
 // row read; with `lida` only the fields changed there are written.
-Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, LinhaLida* lida = nullptr);
+Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, LinhaLida* lida);
 // Appends an item with the next sequence (`seq` counted up) and rewrites the total.
 Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor, QString& seq);
 // Removes the item at record `registro` of IPC00 when it belongs to the order.
@@ -67,7 +67,7 @@ Resultado excluiItem(const QString& codigo, int registro);
 // The observation text. A dialog's save gives `lida`, the header as it read
 // it: the order must still be that row, neither cancelled nor received, and
 // only the text is written.
-Resultado gravaObs(const QString& codigo, const QString& obs, LinhaLida* lida = nullptr);
+Resultado gravaObs(const QString& codigo, const QString& obs, LinhaLida* lida);
 // Sum of quantity x unit cost over the order's items.
 double TOTAL_PDC(const QString& codigo);
 // The highest sequence of the order's items ("000" without items).
@@ -110,8 +110,7 @@ QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f);
 // (`f.da.total`), and of the header's fields only those the dialog changed
 // are written (another station's document number stays unless typed here
 // too, which refuses naming both).
-Resultado fatura(const QString& codigo, const Faturamento& f, bool receber, Relato& rel,
-                 LinhaLida* lida = nullptr);
+Resultado fatura(const QString& codigo, const Faturamento& f, bool receber, Relato& rel, LinhaLida* lida);
 // RECEBERPDC: the goods receipt of a billed open order. Re-reads the order
 // under its lock: one cancelled or received meanwhile is refused in the
 // words of "Continuar", whose dialog offers the receipt.
@@ -121,7 +120,7 @@ Resultado recebe(const QString& codigo, const QDate& dEnt, Relato& rel);
 // since is refused saying so, nothing written (its money or goods would be
 // reversed unseen); the screen then shows it so, and cancelling it again is
 // a choice made on that.
-Resultado cancela(const QString& codigo, Relato& rel, const QDate& hoje = QDate::currentDate(),
-                  const LinhaLida* lida = nullptr);
+Resultado cancela(const QString& codigo, Relato& rel, const LinhaLida* lida,
+                  const QDate& hoje = QDate::currentDate());
 
 }  // namespace pdc

@@ -519,7 +519,7 @@ bool outroRegistro(const Descricao& d, engine::Table& t, LinhaLida* lida) {
 // unit of work with them: the row is locked and checked against what
 // another station stored before anything moves, and a refusal anywhere
 // leaves every row where it was.
-Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, const Valores* lidos = nullptr) {
+Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida, const Valores* lidos = nullptr) {
     const Modo modo = Modo::Alterar;
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
@@ -578,7 +578,7 @@ Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida = nullptr, cons
 // another station is not deleted: `recarregados` gets it as stored now
 // (the dialog shows it, and the reading becomes it). A deletion the disk
 // refuses throws and is not stored (the engine puts the row back).
-Resultado exclui(const Descricao& d, Valores& v, LinhaLida* lida = nullptr,
+Resultado exclui(const Descricao& d, Valores& v, LinhaLida* lida,
                  std::optional<Valores>* recarregados = nullptr) {
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
@@ -631,9 +631,9 @@ Resultado exclui(const Descricao& d, Valores& v, LinhaLida* lida = nullptr,
 }  // namespace
 
 Resultado GRAVA(const Descricao& d, ModoGrava modo, Valores& v) {
-    if (modo == Modo::Excluir) return exclui(d, v);
+    if (modo == Modo::Excluir) return exclui(d, v, semLeitura);
     if (isNovo(modo)) return inclui(d, modo, v);
-    return altera(d, v);
+    return altera(d, v, semLeitura);
 }
 
 QString proximoCodigo(const Descricao& d) {

@@ -243,8 +243,8 @@ bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInici
     cba.setOrder(1);
     if (cba.seek(double(m.codigo))) {
         if (TravaLinha trava(cba); trava) {
-            LinhaLida semLeitura;
-            LinhaLida& l = lida ? *lida : semLeitura;
+            LinhaLida nenhuma;  // grava without a reading writes what it is given
+            LinhaLida& l = lida ? *lida : nenhuma;
             const Gravacao g = l.grava(cba, [&m](engine::Table& t) {
                 t.setValue(u"CBA_ME"_s, m.me);
                 t.setValue(u"CBA_MS"_s, m.ms);

@@ -218,17 +218,17 @@ bool gravaMovimento(const DadosMovimento& v, const QString& quantidadeZero, cons
 // stored meanwhile stays, and both changed is refused, named. Gives the sale
 // price the entry leaves.
 double confereProduto(fin::Livro& l, engine::Table& pro, const QString& codigo, const DadosMovimento& v,
-                      const QString& naoAchou, bool comPreco) {
-    if (!v.lida || v.lida->vazia()) return v.precoVenda;
+                      LinhaLida* lida, const QString& naoAchou, bool comPreco) {
+    if (!lida || lida->vazia()) return v.precoVenda;
     pro.clearScope();
     pro.setOrder(1);
     if (!pro.seek(codigo)) throw fin::Recusa(naoAchou, QString());
     l.trava(pro);
-    if (v.lida->outroRegistro(pro)) throw fin::Recusa(naoAchou, QString());
+    if (lida->outroRegistro(pro)) throw fin::Recusa(naoAchou, QString());
     if (pro.str(u"PRO_AI"_s).left(1) != u"A"_s) throw fin::Recusa(u"Produto Inativo !"_s);
     if (!comPreco) return v.precoVenda;
     fin::gravaLida(
-        pro, v.lida, [&v](engine::Table& t) { t.setValue(u"PRO_PVenda"_s, ARRED(v.precoVenda, 2)); },
+        pro, lida, [&v](engine::Table& t) { t.setValue(u"PRO_PVenda"_s, ARRED(v.precoVenda, 2)); },
         [](const QString&) { return u"Preço de Venda"_s; }, naoAchou);
     pro.commit();
     return pro.num(u"PRO_PVenda"_s);
@@ -236,7 +236,7 @@ double confereProduto(fin::Livro& l, engine::Table& pro, const QString& codigo, 
 
 }  // namespace
 
-bool GRAVA_ENT(const DadosMovimento& v) {
+bool GRAVA_ENT(const DadosMovimento& v, LinhaLida* lida) {
     return gravaMovimento(
         v, u"A Quantidade Precisa ser Maior que 0."_s, u"Entrada de Estoque:"_s,
         [&](fin::Livro& l, const QString& codigo, double total) {
@@ -246,7 +246,7 @@ bool GRAVA_ENT(const DadosMovimento& v) {
             e.gravaFornecedor = true;
             e.fornecedor = v.fornecedor;
             const double preco =
-                confereProduto(l, estoque.produtos(), codigo, v,
+                confereProduto(l, estoque.produtos(), codigo, v, lida,
                                u"Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"_s, alteraPreco());
             if (alteraPreco()) e.precoVenda = preco;
             const estq::Efeito res = estoque.movimenta(
@@ -261,12 +261,12 @@ bool GRAVA_ENT(const DadosMovimento& v) {
         });
 }
 
-bool GRAVA_SAIDA(const DadosMovimento& v) {
+bool GRAVA_SAIDA(const DadosMovimento& v, LinhaLida* lida) {
     return gravaMovimento(
         v, u"A Quantidade Precisa ser Maior que 0"_s, u"Saída de Estoque:"_s,
         [&](fin::Livro& l, const QString& codigo, double total) {
             estq::Estoque estoque(l);
-            confereProduto(l, estoque.produtos(), codigo, v,
+            confereProduto(l, estoque.produtos(), codigo, v, lida,
                            u"Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR"_s, false);
             const estq::Efeito res = estoque.movimenta(
                 {codigo, u"S"_s, v.quantidade, v.data, v.documento, QString(), QString(), total},
@@ -388,8 +388,7 @@ void tela(bool entrada) {
         });
     d.button(u"Gravar"_s, u"&Gravar"_s).picture(u"bmpGravar"_s).action([entrada, lida](kit::Dialog& d) {
         DadosMovimento v = valoresDe(d);
-        v.lida = lida.get();
-        if (entrada ? GRAVA_ENT(v) : GRAVA_SAIDA(v)) {
+        if (entrada ? GRAVA_ENT(v, lida.get()) : GRAVA_SAIDA(v, lida.get())) {
             *lida = LinhaLida();
             reinicia(d);
         }

@@ -22,15 +22,13 @@ struct DadosMovimento {
     QString fornecedor;     // entries only
     double precoVenda = 0;  // entries: used when [CONFIGMMC] MMCGPVM is "S"
     bool caixa = true;      // "Gerar Débito/Crédito no Caixa"
-    // Entries: the product's row as the dialog read it (none: the price is
-    // written as given).
-    LinhaLida* lida = nullptr;
 };
 
 // Save routines: true when written; a refusal or failure is shown and
-// nothing is kept.
-bool GRAVA_ENT(const DadosMovimento& v);
-bool GRAVA_SAIDA(const DadosMovimento& v);
+// nothing is kept. `lida`: the product's row as the dialog read it (none:
+// the product is not checked again and an entry's price is written as given).
+bool GRAVA_ENT(const DadosMovimento& v, LinhaLida* lida);
+bool GRAVA_SAIDA(const DadosMovimento& v, LinhaLida* lida);
 
 // Journal maintenance: the product code of the filter.
 bool PEGA_PROMMOVESTQ(kit::Dialog& d);

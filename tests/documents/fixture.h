@@ -51,7 +51,8 @@ protected:
         QString seq = "000";
         for (const auto& [pro, q, v] : linhas) {
             bool achou = true;
-            const Resultado r = doc::incluiLinha(P(), c.codigo, doc::Linha{pro, q, v}, seq, achou);
+            const Resultado r =
+                doc::incluiLinha(P(), c.codigo, doc::Linha{pro, q, v}, seq, achou, semLeitura);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;
@@ -169,7 +170,8 @@ protected:
         engine::Table& vb = T("VB");
         EXPECT_EQ(vb.str("VB_Situ"), "A");
         EXPECT_EQ(vb.num("VB_ValorP"), 0);
-        for (int i = 0; i < tabelas.size(); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i].toStdString();
+        for (int i = 0; i < tabelas.size(); ++i)
+            EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i].toStdString();
     }
 
 public:

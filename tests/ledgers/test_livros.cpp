@@ -1,4 +1,5 @@
 // The instalment ledgers' saves, through the ledger layer, on real tables.
+#include "data/linha_lida.h"
 #include "engine/unitofwork.h"
 #include "fixture.h"
 #include "ledger/pagar_receber.h"
@@ -10,7 +11,7 @@ namespace {
 
 const QDate HOJE(2024, 5, 20);
 
-class Gravacao : public LivrosGravacao {
+class GravacaoParcelas : public LivrosGravacao {
 protected:
     void SetUp() override {
         LivrosGravacao::SetUp();
@@ -88,7 +89,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Gravacao, PartialPaymentsByCashThenBankThenCancellationReverseEverything) {
+TEST_F(GravacaoParcelas, PartialPaymentsByCashThenBankThenCancellationReverseEverything) {
     const fin::Lado& s = fin::PAGAR();
     Parcela p;
     p.codigo = cod(7);
@@ -97,10 +98,10 @@ TEST_F(Gravacao, PartialPaymentsByCashThenBankThenCancellationReverseEverything)
     p.refer = "Aluguel";
     pagar(p);
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Dinheiro, 40), av);
+        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Dinheiro, 40), av, semLeitura);
     }));
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Conta, 30), av);
+        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Conta, 30), av, semLeitura);
     }));
     fin::Parcela depois = parcelaDe(s, cod(7));
     EXPECT_DOUBLE_EQ(depois.pago, 70);
@@ -115,12 +116,12 @@ TEST_F(Gravacao, PartialPaymentsByCashThenBankThenCancellationReverseEverything)
     EXPECT_EQ(linhas("LCB"), 1);
     // More than is left is refused whatever the means.
     Resultado r = roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Cheque, 30.01), av);
+        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Cheque, 30.01), av, semLeitura);
     });
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, s.excedeSaldo);
 
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(7), av, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(7), av, semLeitura, HOJE); }));
     const QList<Caixa> c = caixa();
     ASSERT_EQ(c.size(), 2);
     EXPECT_EQ(c[1].dc, "C");
@@ -131,25 +132,25 @@ TEST_F(Gravacao, PartialPaymentsByCashThenBankThenCancellationReverseEverything)
     EXPECT_DOUBLE_EQ(saldoConta(1), 1000);
     EXPECT_TRUE(parcelaDe(s, cod(7)).cancelada);
     EXPECT_EQ(historico("PPA", cod(7)).size(), 2);  // the history stays
-    r = roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(7), av, HOJE); });
+    r = roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(7), av, semLeitura, HOJE); });
     EXPECT_EQ(r.mensagem, "Conta já foi Cancelada");
 }
 
-TEST_F(Gravacao, ChequeOfOnePayableIsCancelledWithIt) {
+TEST_F(GravacaoParcelas, ChequeOfOnePayableIsCancelledWithIt) {
     const fin::Lado& s = fin::PAGAR();
     tresParcelas(s);
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cod(1), quitacao(parcelaDe(s, cod(1)), Meio::Cheque, 60), av);
+        fin::quitaParcela(l, s, cod(1), quitacao(parcelaDe(s, cod(1)), Meio::Cheque, 60), av, semLeitura);
     }));
     EXPECT_DOUBLE_EQ(parcelaDe(s, cod(1)).pagoH, 60);
     EXPECT_EQ(campo("CEM", 9, "PAG" + cod(1), "CEM_Situ").toString(), "A");
     EXPECT_TRUE(caixa().isEmpty());
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(1), av, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(1), av, semLeitura, HOJE); }));
     EXPECT_EQ(campo("CEM", 9, "PAG" + cod(1), "CEM_Situ").toString(), "C");
     EXPECT_TRUE(caixa().isEmpty());
 }
 
-TEST_F(Gravacao, SettlingSeveralSpreadsTheDiscountFirstOldestFirst) {
+TEST_F(GravacaoParcelas, SettlingSeveralSpreadsTheDiscountFirstOldestFirst) {
     struct Caso {
         const char* nome;
         double desconto, quantia;
@@ -203,7 +204,7 @@ TEST_F(Gravacao, SettlingSeveralSpreadsTheDiscountFirstOldestFirst) {
     }
 }
 
-TEST_F(Gravacao, SettlingSeveralWithAMissingInstalmentWritesNothing) {
+TEST_F(GravacaoParcelas, SettlingSeveralWithAMissingInstalmentWritesNothing) {
     const fin::Lado& s = fin::RECEBER();
     QStringList cods = tresParcelas(s);
     cods.insert(1, cod(99));  // removed by another station after the listing
@@ -219,7 +220,7 @@ TEST_F(Gravacao, SettlingSeveralWithAMissingInstalmentWritesNothing) {
     EXPECT_TRUE(av.logs.isEmpty());
 }
 
-TEST_F(Gravacao, AmountsOfZeroOrAboveTheBalanceAreRefused) {
+TEST_F(GravacaoParcelas, AmountsOfZeroOrAboveTheBalanceAreRefused) {
     const fin::Lado& s = fin::RECEBER();
     const QStringList cods = tresParcelas(s);
     struct Caso {
@@ -239,14 +240,14 @@ TEST_F(Gravacao, AmountsOfZeroOrAboveTheBalanceAreRefused) {
         EXPECT_EQ(r.mensagem, c.mensagem);
     }
     const Resultado r = roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cods[0], quitacao(parcelaDe(s, cods[0]), Meio::Dinheiro, 0), av);
+        fin::quitaParcela(l, s, cods[0], quitacao(parcelaDe(s, cods[0]), Meio::Dinheiro, 0), av, semLeitura);
     });
     EXPECT_EQ(r.mensagem, "O valor que o cliente está pagando deve ser maior que 0.");
     EXPECT_EQ(linhas("RRE"), 0);
     EXPECT_TRUE(caixa().isEmpty());
 }
 
-TEST_F(Gravacao, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
+TEST_F(GravacaoParcelas, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     const fin::Lado& s = fin::PAGAR();
     QStringList cods = tresParcelas(s);
     ok(roda([&](fin::Livro& l) {
@@ -257,7 +258,7 @@ TEST_F(Gravacao, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     EXPECT_TRUE(campo("CEM", 1, 1.0, "CEM_IDMOD").toString().trimmed().isEmpty());
     EXPECT_EQ(historico("PPA", cods[1]), (QList<QPair<QString, double>>{{"CEM", 50}}));
     // Cancelling one of them leaves the shared cheque as it is, and says so.
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cods[0], av, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cods[0], av, semLeitura, HOJE); }));
     EXPECT_TRUE(av.pagoEmConjunto.contains("cheque emitido 0000000001")) << av.pagoEmConjunto.toStdString();
     EXPECT_TRUE(av.pagoEmConjunto.contains("continua como está"));
     EXPECT_TRUE(parcelaDe(s, cods[0]).cancelada);
@@ -276,7 +277,7 @@ TEST_F(Gravacao, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     EXPECT_EQ(campo("LCB", 1, 1.0, "LCB_Histor").toString().trimmed(),
               "Quitação de vários lançamentos de contas a receber");
     av = {};
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, cods[2], av, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, cods[2], av, semLeitura, HOJE); }));
     EXPECT_TRUE(av.pagoEmConjunto.contains("lançamento bancário 1 de 02/05/2024"))
         << av.pagoEmConjunto.toStdString();
     EXPECT_TRUE(parcelaDe(rcv, cods[2]).cancelada);
@@ -286,14 +287,15 @@ TEST_F(Gravacao, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     av = {};
     const QStringList outra = tresParcelas(rcv, 4, "000001");
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, rcv, outra[0], quitacao(parcelaDe(rcv, outra[0]), Meio::Conta, 40), av);
+        fin::quitaParcela(l, rcv, outra[0], quitacao(parcelaDe(rcv, outra[0]), Meio::Conta, 40), av,
+                          semLeitura);
     }));
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, outra[0], av, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, outra[0], av, semLeitura, HOJE); }));
     EXPECT_TRUE(av.pagoEmConjunto.isEmpty()) << av.pagoEmConjunto.toStdString();
     EXPECT_DOUBLE_EQ(saldoConta(1), 1250);
 }
 
-TEST_F(Gravacao, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) {
+TEST_F(GravacaoParcelas, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) {
     const fin::Lado& s = fin::RECEBER();
     linha("VEN", {{"VEN_Codigo", "0001"}, {"VEN_Nome", "CARLOS"}});
     fin::PedidoPlano pp;
@@ -325,7 +327,7 @@ TEST_F(Gravacao, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) {
 
     // 50.00 of the first in the instalment dialog releases it.
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cod(1), quitacao(parcelaDe(s, cod(1)), Meio::Dinheiro, 50), av);
+        fin::quitaParcela(l, s, cod(1), quitacao(parcelaDe(s, cod(1)), Meio::Dinheiro, 50), av, semLeitura);
     }));
     EXPECT_EQ(situComissao(cod(1)), "A");
     // Settling several: 150 covers the second whole and the third in part.
@@ -335,7 +337,7 @@ TEST_F(Gravacao, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) {
     }));
     EXPECT_EQ(situComissao(cod(2)), "A");
     EXPECT_EQ(situComissao(cod(3)), "P");
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(3), av, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(3), av, semLeitura, HOJE); }));
     EXPECT_EQ(situComissao(cod(3)), "C");
     EXPECT_FALSE(av.comissaoNaoEncontrada);
     // Cancelling the cash received gives the cash back as a debit today.
@@ -346,7 +348,7 @@ TEST_F(Gravacao, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) {
 // A commission is written on value + surcharge - discount; it moves only
 // while that base equals the instalment's value, so one entered with a
 // surcharge or discount stays pending when received.
-TEST_F(Gravacao, CommissionBaseIsValuePlusSurchargeLessDiscount) {
+TEST_F(GravacaoParcelas, CommissionBaseIsValuePlusSurchargeLessDiscount) {
     const fin::Lado& s = fin::RECEBER();
     fin::Parcela p;
     p.emissao = QDate(2024, 1, 10);
@@ -361,7 +363,8 @@ TEST_F(Gravacao, CommissionBaseIsValuePlusSurchargeLessDiscount) {
     EXPECT_DOUBLE_EQ(campo("CCV", 7, p.codigo + "C", "CCV_ValorT").toDouble(), 106);
     EXPECT_DOUBLE_EQ(campo("CCV", 7, p.codigo + "C", "CCV_Valor").toDouble(), 10.6);
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, p.codigo, quitacao(parcelaDe(s, p.codigo), Meio::Dinheiro, 106), av);
+        fin::quitaParcela(l, s, p.codigo, quitacao(parcelaDe(s, p.codigo), Meio::Dinheiro, 106), av,
+                          semLeitura);
     }));
     EXPECT_EQ(situComissao(p.codigo), "P");
     EXPECT_FALSE(av.comissaoNaoEncontrada);
@@ -374,7 +377,8 @@ TEST_F(Gravacao, CommissionBaseIsValuePlusSurchargeLessDiscount) {
     ok(roda([&](fin::Livro& l) { fin::novaParcela(l, s, q, fin::Pagamento(), av); }));
     EXPECT_DOUBLE_EQ(campo("CCV", 7, q.codigo + "C", "CCV_ValorT").toDouble(), 100);
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, q.codigo, quitacao(parcelaDe(s, q.codigo), Meio::Dinheiro, 50), av);
+        fin::quitaParcela(l, s, q.codigo, quitacao(parcelaDe(s, q.codigo), Meio::Dinheiro, 50), av,
+                          semLeitura);
     }));
     EXPECT_EQ(situComissao(q.codigo), "A");
 }
@@ -383,7 +387,7 @@ TEST_F(Gravacao, CommissionBaseIsValuePlusSurchargeLessDiscount) {
 // ("C") or of a sale ("B") only while its stored base equals the
 // instalment's current value; a service order's ("Z") follows its
 // instalment whatever the base.
-TEST_F(Gravacao, CommissionMovesOnlyWhileItsBaseIsTheInstalmentValue) {
+TEST_F(GravacaoParcelas, CommissionMovesOnlyWhileItsBaseIsTheInstalmentValue) {
     const fin::Lado& s = fin::RECEBER();
     enum Acao { Quitar, Varias, Cancelar };
     struct Caso {
@@ -431,12 +435,13 @@ TEST_F(Gravacao, CommissionMovesOnlyWhileItsBaseIsTheInstalmentValue) {
         const double saldo = 100 + c.acre - c.desc;
         ok(roda([&](fin::Livro& l) {
             if (c.acao == Quitar)
-                fin::quitaParcela(l, s, codigo, quitacao(parcelaDe(s, codigo), Meio::Dinheiro, 10), av);
+                fin::quitaParcela(l, s, codigo, quitacao(parcelaDe(s, codigo), Meio::Dinheiro, 10), av,
+                                  semLeitura);
             else if (c.acao == Varias)
                 fin::quitaVarias(l, s, "000001", listadas(s, {codigo}), c.descontoVarias,
                                  pagamento(Meio::Dinheiro, saldo - c.descontoVarias), av);
             else
-                fin::cancelaParcela(l, s, codigo, av, HOJE);
+                fin::cancelaParcela(l, s, codigo, av, semLeitura, HOJE);
         }));
         engine::Table* t = acha("CCV", 7, codigo + c.mod);
         ASSERT_TRUE(t);
@@ -445,7 +450,7 @@ TEST_F(Gravacao, CommissionMovesOnlyWhileItsBaseIsTheInstalmentValue) {
     }
 }
 
-TEST_F(Gravacao, NewInstalmentPaidAtEntryAndPlanThatDoesNotAddUp) {
+TEST_F(GravacaoParcelas, NewInstalmentPaidAtEntryAndPlanThatDoesNotAddUp) {
     const fin::Lado& s = fin::RECEBER();
     fin::Parcela p;
     p.emissao = QDate(2024, 1, 10);
@@ -463,7 +468,7 @@ TEST_F(Gravacao, NewInstalmentPaidAtEntryAndPlanThatDoesNotAddUp) {
     EXPECT_DOUBLE_EQ(parcelaDe(s, p.codigo).pagoH, 100);
     EXPECT_EQ(linhas("CHE"), 1);
     EXPECT_EQ(historico("RRE", p.codigo), (QList<QPair<QString, double>>{{"CHE", 100}}));
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, p.codigo, av, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, p.codigo, av, semLeitura, HOJE); }));
     EXPECT_TRUE(av.chequeManual);  // the cheque stays: cancelled by hand
     EXPECT_EQ(campo("CHE", 1, cod(1), "CHE_Situ").toString(), "A");
     EXPECT_TRUE(caixa().isEmpty());
@@ -482,7 +487,7 @@ TEST_F(Gravacao, NewInstalmentPaidAtEntryAndPlanThatDoesNotAddUp) {
     EXPECT_EQ(linhas("REC"), 1);
 }
 
-TEST_F(Gravacao, RowHeldByAnotherStationStopsTheSettlement) {
+TEST_F(GravacaoParcelas, RowHeldByAnotherStationStopsTheSettlement) {
     const fin::Lado& s = fin::PAGAR();
     const QStringList cods = tresParcelas(s);
     CLOSE_ALL();
@@ -505,7 +510,7 @@ TEST_F(Gravacao, RowHeldByAnotherStationStopsTheSettlement) {
 
 // A write that fails anywhere in a settlement (an instalment, a history row,
 // the bank entry or the balance) leaves nothing of it: each write in turn.
-TEST_F(Gravacao, FailedWriteAnywhereLeavesNothingOfTheSettlement) {
+TEST_F(GravacaoParcelas, FailedWriteAnywhereLeavesNothingOfTheSettlement) {
     const fin::Lado& s = fin::RECEBER();
     const QStringList cods = tresParcelas(s);
     CLOSE_ALL();

@@ -21,7 +21,7 @@ TEST_F(Orcamentos, OrcamentoTransformadoComESemBaixa) {
         const QDate dia(2016, 1, 5);
         const QString o = documento(ORC(), {{"1", 2, 10}, {"2", 1, 45}, {"3", 4, 7.5}}, "000001", dia);
         EXPECT_DOUBLE_EQ(numero("ORC", o, "ORC_Total"), 95);
-        ASSERT_TRUE(orc::gravaObs(ORC(), o, "LEVAR NA SEXTA").ok);
+        ASSERT_TRUE(orc::gravaObs(ORC(), o, "LEVAR NA SEXTA", semLeitura).ok);
         const double e1 = estoque("1"), e3 = estoque("3");
         doc::Transformado t;
         const Resultado r = orc::transforma(ORC(), o, QDate(), t);
@@ -70,7 +70,7 @@ TEST_F(Orcamentos, TransformacaoRecusadaNaoEscreveNada) {
     const QString vazio = documento(ORC(), {});
     const QString cancelado = documento(ORC(), {{"1", 1, 10}});
     Relato rel;
-    ASSERT_TRUE(orc::cancela(ORC(), cancelado, rel).ok);
+    ASSERT_TRUE(orc::cancela(ORC(), cancelado, rel, semLeitura).ok);
     const QString consignacaoVazia = documento(VCO(), {});
     struct Caso {
         const orc::Tipo* tipo;
@@ -99,15 +99,16 @@ TEST_F(Orcamentos, ConsignacaoMexeNoEstoqueSemDiario) {
     EXPECT_DOUBLE_EQ(estoque("1"), 95);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 50);
     const int reg = registroLinha(VCO(), c, "1");
-    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 2).ok);
+    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 2, semLeitura).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 98);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 20);
-    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 4).ok);  // takes 2 more
+    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 4, semLeitura).ok);  // takes 2 more
     EXPECT_DOUBLE_EQ(estoque("1"), 96);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 40);
     // Refusals of the partial return write nothing.
-    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 0).mensagem, "A nova quantidade deve ser maior que 0.");
-    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 4).mensagem,
+    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 0, semLeitura).mensagem,
+              "A nova quantidade deve ser maior que 0.");
+    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 4, semLeitura).mensagem,
               "Não existe nada para alterar pois a quantidade atual é igual a nova quantidade.");
     ASSERT_TRUE(orc::excluiLinha(VCO(), c, reg).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
@@ -141,7 +142,7 @@ TEST_F(Orcamentos, ConsignacaoTransformada) {
         AMB().AMB_BAIXARPROVB = b;
         AMB().AMB_ORCOBSVB = "S";
         const QString c = documento(VCO(), {{"1", 3, 10}, {"2", 1, 50}});
-        ASSERT_TRUE(orc::gravaObs(VCO(), c, "NAO COPIAR").ok);
+        ASSERT_TRUE(orc::gravaObs(VCO(), c, "NAO COPIAR", semLeitura).ok);
         const double e1 = estoque("1"), e2 = estoque("2");
         const QDate quando(2016, 3, 1);
         doc::Transformado t;
@@ -159,7 +160,7 @@ TEST_F(Orcamentos, ConsignacaoTransformada) {
         EXPECT_FALSE(existe("OVB", "V" + t.codigo));
         // Cancelling it now changes no stock; its goods belong to the sale.
         Relato rel;
-        ASSERT_TRUE(orc::cancela(VCO(), c, rel).ok);
+        ASSERT_TRUE(orc::cancela(VCO(), c, rel, semLeitura).ok);
         EXPECT_DOUBLE_EQ(estoque("1"), b == "S" ? e1 : e1 + 3);
         EXPECT_EQ(rel.logs, QStringList{"Venda Consignada Cancelada:" + c});
     }
@@ -169,11 +170,11 @@ TEST_F(Orcamentos, CancelamentoDevolveConsignacaoAberta) {
     const QString c = documento(VCO(), {{"1", 3, 10}, {"2", 2, 50}});
     EXPECT_DOUBLE_EQ(estoque("1"), 97);
     Relato rel;
-    ASSERT_TRUE(orc::cancela(VCO(), c, rel).ok);
+    ASSERT_TRUE(orc::cancela(VCO(), c, rel, semLeitura).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     EXPECT_DOUBLE_EQ(estoque("2"), 100);
     EXPECT_EQ(campo("VCO", c, "VCO_Situ"), "C");
-    EXPECT_EQ(orc::cancela(VCO(), c, rel).mensagem,
+    EXPECT_EQ(orc::cancela(VCO(), c, rel, semLeitura).mensagem,
               "Venda Consignada já Cancelada, não pode ser cancelada novamente !");
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     // Lines of a cancelled consignment cannot move stock any more.
@@ -299,7 +300,7 @@ TEST_F(Orcamentos, LinhaConsignadaTudoOuNada) {
     ASSERT_TRUE(outra->seek(PROCOD("1")));
     ASSERT_TRUE(outra->lock());
     engine::Table::setLockWait(50);
-    EXPECT_FALSE(orc::alteraQuantidade(VCO(), c, registroLinha(VCO(), c, "1"), 2).ok);
+    EXPECT_FALSE(orc::alteraQuantidade(VCO(), c, registroLinha(VCO(), c, "1"), 2, semLeitura).ok);
     engine::Table::setLockWait(2000);
     outra->unlock();
     EXPECT_DOUBLE_EQ(estoque("1"), 95);
@@ -329,7 +330,7 @@ TEST_F(Orcamentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
         EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.99);
         // A line's quantity raised past it is refused the same way.
         const int registro = registroLinha(*t, d, "1");
-        EXPECT_EQ(orc::alteraQuantidade(*t, d, registro, 2).mensagem, r.mensagem);
+        EXPECT_EQ(orc::alteraQuantidade(*t, d, registro, 2, semLeitura).mensagem, r.mensagem);
         EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.99);
     }
 }

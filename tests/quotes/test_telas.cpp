@@ -216,10 +216,10 @@ TEST_F(Orcamentos, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
         auto outraEstacao = [&] {
             const std::vector<int> fim = emEstacoes(1, [&](int) {
                 Relato rel;
-                if (c.la == Cancela) return orc::cancela(ORC(), o, rel).ok ? 0 : 1;
+                if (c.la == Cancela) return orc::cancela(ORC(), o, rel, semLeitura).ok ? 0 : 1;
                 orc::Cabecalho outro{o, QDate::currentDate(), QDate::currentDate().addDays(10), "000002", ""};
-                if (!orc::alteraCabecalho(ORC(), outro, rel).ok) return 1;
-                return c.la == MudaCliente || orc::gravaObs(ORC(), o, "LA").ok ? 0 : 1;
+                if (!orc::alteraCabecalho(ORC(), outro, rel, semLeitura).ok) return 1;
+                return c.la == MudaCliente || orc::gravaObs(ORC(), o, "LA", semLeitura).ok ? 0 : 1;
             });
             ASSERT_EQ(fim, std::vector<int>{0});
         };
@@ -359,9 +359,9 @@ TEST_F(Orcamentos, QuantidadeDaConsignacaoComOutraEstacaoNoMeio) {
                         doc::Transformado t;
                         switch (c.la) {
                             case Quantidade7:
-                                return orc::alteraQuantidade(VCO(), o, reg, 7).ok ? 0 : 1;
+                                return orc::alteraQuantidade(VCO(), o, reg, 7, semLeitura).ok ? 0 : 1;
                             case Cancela:
-                                return orc::cancela(VCO(), o, rel).ok ? 0 : 1;
+                                return orc::cancela(VCO(), o, rel, semLeitura).ok ? 0 : 1;
                             case Transforma:
                                 return orc::transforma(VCO(), o, QDate::currentDate(), t).ok ? 0 : 1;
                             case ExcluiLinha:

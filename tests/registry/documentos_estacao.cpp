@@ -46,9 +46,10 @@ QString novoDocumento(const doc::Perfil& perfil, const QString& codigo) {
     EXPECT_FALSE(trocou);
     QString seq = "000";
     bool achou = true;
-    EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"1", 1, 10}, seq, achou).ok);
+    EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"1", 1, 10}, seq, achou, semLeitura).ok);
     if (perfil.dividido) {
-        EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"7", 1, 20, "S"}, seq, achou).ok);
+        EXPECT_TRUE(
+            doc::incluiLinha(perfil, c.codigo, doc::Linha{"7", 1, 20, "S"}, seq, achou, semLeitura).ok);
     }
     CLOSE_ALL();
     return c.codigo;
@@ -76,7 +77,7 @@ QList<Outra> documentoFechado(const doc::Perfil* perfil, const QString& finaliza
                 "cancelada lá",
                 [perfil](const QString& c) {
                     Relato rel;
-                    return doc::cancela(*perfil, c, rel).ok;
+                    return doc::cancela(*perfil, c, rel, semLeitura).ok;
                 },
                 cancelada)};
 }
@@ -92,7 +93,7 @@ Outra renumeradoLa(const doc::Perfil* perfil, bool outro, const QString& palavra
         : os   ? "código trocado lá e dado a outra ordem de serviço"
                : "código trocado lá e dado a outra venda",
         [perfil, outro](const QString& c) {
-            if (!doc::trocaCodigo(*perfil, c, alem(c, 5000)).ok) return false;
+            if (!doc::trocaCodigo(*perfil, c, alem(c, 5000), semLeitura).ok) return false;
             return !outro || novoDocumento(*perfil, c) == c;
         },
         palavras);
@@ -132,7 +133,7 @@ QList<Outra> orcamentoFechado(const orc::Tipo* t, const QString& cancelado, cons
                 "cancelado lá",
                 [t](const QString& c) {
                     Relato rel;
-                    return orc::cancela(*t, c, rel).ok;
+                    return orc::cancela(*t, c, rel, semLeitura).ok;
                 },
                 cancelado),
             recusada(

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include "data/arquivos.h"
+#include "data/linha_lida.h"
 #include "engine/table.h"
 #include "registry/outra_estacao.h"
 
@@ -43,7 +44,7 @@ bool alteraValorLa(const fin::Lado* s, const QString& codigo, double valor) {
     return naParcela(s, codigo, [s, valor](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
         fin::Parcela n = p;
         n.valor = valor;
-        fin::alteraParcela(l, *s, n, av);
+        fin::alteraParcela(l, *s, n, av, semLeitura);
     });
 }
 
@@ -54,13 +55,13 @@ bool quitaLa(const fin::Lado* s, const QString& codigo, double quantia) {
         q.pag.valor = quantia > 0 ? quantia : p.saldo();
         q.pag.data = kHoje;
         q.pagoLido = p.pago;
-        fin::quitaParcela(l, *s, p.codigo, q, av);
+        fin::quitaParcela(l, *s, p.codigo, q, av, semLeitura);
     });
 }
 
 bool cancelaLa(const fin::Lado* s, const QString& codigo) {
     return naParcela(s, codigo, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
-        fin::cancelaParcela(l, *s, p.codigo, av);
+        fin::cancelaParcela(l, *s, p.codigo, av, semLeitura);
     });
 }
 

@@ -132,7 +132,7 @@ Salvamento faturamento() {
             {Outra{"documento DOC-B gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel).ok;
+                       return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel, semLeitura).ok;
                    },
                    {{{"Pedido faturado com sucesso."}}},
                    {{{"Pedido faturado com sucesso."}}}}},
@@ -140,7 +140,7 @@ Salvamento faturamento() {
                  "faturado lá",
                  [](const QString& c) {
                      Relato rel;
-                     return pdc::fatura(c, aVista(), false, rel).ok;
+                     return pdc::fatura(c, aVista(), false, rel, semLeitura).ok;
                  },
                  "Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado "
                  "novamente."),
@@ -148,14 +148,14 @@ Salvamento faturamento() {
                  "faturado e recebido lá",
                  [](const QString& c) {
                      Relato rel;
-                     return pdc::fatura(c, aVista(), true, rel).ok;
+                     return pdc::fatura(c, aVista(), true, rel, semLeitura).ok;
                  },
                  "Pedido de Compra Recebido, não pode ser continuado !"),
              recusada(
                  "cancelado lá",
                  [](const QString& c) {
                      Relato rel;
-                     return pdc::cancela(c, rel).ok;
+                     return pdc::cancela(c, rel, semLeitura).ok;
                  },
                  "Pedido de Compra Cancelado, não pode ser continuado !")}};
 }
@@ -200,7 +200,9 @@ Salvamento cabecalhoVenda() {
             {Outra{"cliente 000002 gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return doc::alteraCabecalho(doc::PERFIL_VENDA(), {c, kHoje, "000002", "0001"}, rel).ok;
+                       return doc::alteraCabecalho(doc::PERFIL_VENDA(), {c, kHoje, "000002", "0001"}, rel,
+                                                   semLeitura)
+                           .ok;
                    },
                    {},
                    {}}},
@@ -318,14 +320,14 @@ Salvamento finalizacao(const doc::Perfil* perfil) {
             {Outra{"cliente 000002 gravado lá (Alterar Cabec.)",
                    [perfil](const QString& c) {
                        Relato rel;
-                       return doc::alteraCabecalho(*perfil, {c, kHoje, "000002", "0001"}, rel).ok;
+                       return doc::alteraCabecalho(*perfil, {c, kHoje, "000002", "0001"}, rel, semLeitura).ok;
                    },
                    cliente, cliente},
              Outra{"item incluído lá",
                    [perfil](const QString& c) {
                        QString seq = doc::sequenciaAtual(*perfil, c);
                        bool achou = true;
-                       return doc::incluiLinha(*perfil, c, doc::Linha{"2", 1, 10}, seq, achou).ok;
+                       return doc::incluiLinha(*perfil, c, doc::Linha{"2", 1, 10}, seq, achou, semLeitura).ok;
                    },
                    item, item}},
             documentoFechado(perfil, nome + " Finalizada, não pode ser continuada !",
@@ -348,33 +350,34 @@ int linhaDoOrcamento(const orc::Tipo& t, const QString& codigo) {
 // proposes 1, and 2 is typed.
 Salvamento quantidadeConsignada() {
     const orc::Tipo* t = &orc::CONSIGNADA();
-    return {
-        "Vendas Consignadas: Continuar, Alterar Quantidade",
-        [] { return novoOrcamento(orc::CONSIGNADA(), 10); },
-        t->linha,
-        1,
-        [](const QString& c) { return c; },
-        {t->pre, t->linha, "PRO"},
-        [t](const QString& codigo, const Enquanto& enquanto, bool digita) {
-            noOrcamento(*t, codigo, [&](kit::Dialog& d) {
-                d.browse("GRID").select(0);
-                roteiro().onDialogOnce("fAlteraQuantPro", [&](kit::Dialog& q) {
-                    enquanto();
-                    if (digita) q.enter("Nova", 2.0);
-                    q.press("Gravar");
-                    if (q.isOpen()) q.press("Fechar");
+    return {"Vendas Consignadas: Continuar, Alterar Quantidade",
+            [] { return novoOrcamento(orc::CONSIGNADA(), 10); },
+            t->linha,
+            1,
+            [](const QString& c) { return c; },
+            {t->pre, t->linha, "PRO"},
+            [t](const QString& codigo, const Enquanto& enquanto, bool digita) {
+                noOrcamento(*t, codigo, [&](kit::Dialog& d) {
+                    d.browse("GRID").select(0);
+                    roteiro().onDialogOnce("fAlteraQuantPro", [&](kit::Dialog& q) {
+                        enquanto();
+                        if (digita) q.enter("Nova", 2.0);
+                        q.press("Gravar");
+                        if (q.isOpen()) q.press("Fechar");
+                    });
+                    d.press("AlterarQ");
                 });
-                d.press("AlterarQ");
-            });
-        },
-        t->campoLinha("Quant"),
-        "2",
-        {Outra{"quantidade 5 gravada lá",
-               [t](const QString& c) { return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5).ok; },
-               {{aviso("Quantidade", "5,000", "1,000")}, true},
-               {{aviso("Quantidade", "5,000", "2,000")}, true}}},
-        orcamentoFechado(t, "Venda Consignada Cancelada, não pode ser continuada !",
-                         "Venda Consignada Transformada em Venda, não pode ser continuada !")};
+            },
+            t->campoLinha("Quant"),
+            "2",
+            {Outra{"quantidade 5 gravada lá",
+                   [t](const QString& c) {
+                       return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5, semLeitura).ok;
+                   },
+                   {{aviso("Quantidade", "5,000", "1,000")}, true},
+                   {{aviso("Quantidade", "5,000", "2,000")}, true}}},
+            orcamentoFechado(t, "Venda Consignada Cancelada, não pode ser continuada !",
+                             "Venda Consignada Transformada em Venda, não pode ser continuada !")};
 }
 
 // "Atualizar Preços" of a quote whose line (8.00) is below the product's

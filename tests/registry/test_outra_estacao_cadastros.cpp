@@ -368,28 +368,29 @@ QList<Salvamento> chavesDeSeguranca(const Codigos& codigo) {
         QStringLiteral("O Login de Usuários Precisa estar habilitado para poder utilizar o LOG de Usuários.");
     const QString perSemLogin = QStringLiteral(
         "O Login de Usuários Precisa estar habilitado para poder utilizar a Permissão de Usuários");
-    const auto loginDesligado = [](const QString&) { return GRAVA_CLOGIN("Não"); };
+    const auto loginDesligado = [](const QString&) { return GRAVA_CLOGIN("Não", semLeitura); };
     return {
-        chave(
-            "Configuração de Login: Gravar", "fConfig_Login", CONFIG_LOGIN, false, "C_1", "Yes",
-            {Outra{"login ligado lá", [](const QString&) { return GRAVA_CLOGIN("Sim"); }, gravado, gravado}},
-            // The dialog opens only with an active user: switching login on
-            // with none left would let nobody sign in.
-            {Outra{"usuários desativados lá",
-                   [](const QString&) { return desativaUsuarios(); },
-                   gravado,
-                   {{{QStringLiteral(
-                        "Pelo menos 1 usuário deve estar cadastrado para poder habilitar o Login de "
-                        "Usuários, cadastre os usuários em Utilitários->Usuários->Manutenção de "
-                        "Usuários")}},
-                    true}}},
-            codigo),
+        chave("Configuração de Login: Gravar", "fConfig_Login", CONFIG_LOGIN, false, "C_1", "Yes",
+              {Outra{"login ligado lá", [](const QString&) { return GRAVA_CLOGIN("Sim", semLeitura); },
+                     gravado, gravado}},
+              // The dialog opens only with an active user: switching login on
+              // with none left would let nobody sign in.
+              {Outra{"usuários desativados lá",
+                     [](const QString&) { return desativaUsuarios(); },
+                     gravado,
+                     {{{QStringLiteral(
+                          "Pelo menos 1 usuário deve estar cadastrado para poder habilitar o Login de "
+                          "Usuários, cadastre os usuários em Utilitários->Usuários->Manutenção de "
+                          "Usuários")}},
+                      true}}},
+              codigo),
         chave("Configuração de Log: Gravar", "fConfig_Log", CONFIG_LOG, true, "C_3", "Si",
-              {Outra{"log ligado lá", [](const QString&) { return GRAVA_CLOG("Sim"); }, gravado, gravado}},
+              {Outra{"log ligado lá", [](const QString&) { return GRAVA_CLOG("Sim", semLeitura); }, gravado,
+                     gravado}},
               {recusada("login desligado lá", loginDesligado, logSemLogin)}, codigo),
         chave("Configuração de Permissão: Gravar", "fConfig_PER", CONFIG_PER, true, "C_2", "Sim",
-              {Outra{"permissão ligada lá", [](const QString&) { return GRAVA_CPER("Sim"); }, gravado,
-                     gravado}},
+              {Outra{"permissão ligada lá", [](const QString&) { return GRAVA_CPER("Sim", semLeitura); },
+                     gravado, gravado}},
               {recusada("login desligado lá", loginDesligado, perSemLogin)}, codigo),
     };
 }
@@ -554,7 +555,7 @@ QString produtoComEntrada(const QString& c) {
     m.data = kHoje;
     m.documento = "DOC";
     m.precoVenda = 10;
-    EXPECT_TRUE(GRAVA_ENT(m));
+    EXPECT_TRUE(GRAVA_ENT(m, semLeitura));
     CLOSE_ALL();
     return c;
 }

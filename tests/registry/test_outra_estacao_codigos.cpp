@@ -8,6 +8,7 @@
 #include "common/numeros.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
+#include "data/linha_lida.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "registers/cadastros.h"
@@ -91,7 +92,8 @@ Salvamento codigoCliente(const Codigos& codigo) {
                  },
                  "Não Encontrei o Cliente para Alterar o Código"),
              recusada(
-                 "código trocado lá", [](const QString& c) { return GRAVANOVOCODCLI(c, "8" + c.mid(1)); },
+                 "código trocado lá",
+                 [](const QString& c) { return GRAVANOVOCODCLI(c, "8" + c.mid(1), semLeitura); },
                  "Não Encontrei o Cliente para Alterar o Código"),
              recusada(
                  "o novo código dado a outro lá",
@@ -144,7 +146,8 @@ Salvamento codigoProduto(const Codigos& codigo) {
                  },
                  "Não Encontrei o Produto para Alterar o Código"),
              recusada(
-                 "código trocado lá", [](const QString& c) { return GRAVANOVOCODPRO(c, "Y" + c.trimmed()); },
+                 "código trocado lá",
+                 [](const QString& c) { return GRAVANOVOCODPRO(c, "Y" + c.trimmed(), semLeitura); },
                  "Não Encontrei o Produto para Alterar o Código"),
              recusada(
                  "o novo código dado a outro lá",

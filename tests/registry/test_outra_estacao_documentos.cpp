@@ -49,7 +49,7 @@ Outra clienteDaVendaLa(const Dito& dito) {
     return {"cliente 000002 gravado lá",
             [](const QString& c) {
                 Relato rel;
-                return doc::alteraCabecalho(VENDA(), {c, kHoje, "000002", "0001"}, rel).ok;
+                return doc::alteraCabecalho(VENDA(), {c, kHoje, "000002", "0001"}, rel, semLeitura).ok;
             },
             dito, dito};
 }
@@ -100,7 +100,7 @@ Salvamento trocaCodigoVenda(const Codigos& codigo) {
                  {Outra{"cancelada lá",
                         [](const QString& c) {
                             Relato rel;
-                            return doc::cancela(VENDA(), c, rel).ok;
+                            return doc::cancela(VENDA(), c, rel, semLeitura).ok;
                         },
                         {},
                         {}}},
@@ -188,35 +188,35 @@ const orc::Tipo* VCO() { return &orc::CONSIGNADA(); }
 
 // "Alterar Cabec." of a quote, with the salesperson typed.
 Salvamento cabecalhoOrcamento() {
-    return {
-        "Orçamentos: Alterar Cabec.",
-        [] { return novoOrcamento(*ORC(), 10); },
-        "ORC",
-        1,
-        [](const QString& c) { return c; },
-        {"ORC", "IOR"},
-        [](const QString& c, const Enquanto& enquanto, bool digita) {
-            noOrcamento(
-                *ORC(), c,
-                [&](kit::Dialog& d) {
-                    enquanto();
-                    if (digita) d.enter("CodVen", "2");
-                    d.press("Gravar");
-                },
-                "Alterar Cabec.");
-        },
-        "ORC_CodVen",
-        "0002",
-        {Outra{
-            "cliente 000002 gravado lá",
-            [](const QString& c) {
-                Relato rel;
-                return orc::alteraCabecalho(*ORC(), {c, kHoje, kHoje.addDays(10), "000002", "0001"}, rel).ok;
+    return {"Orçamentos: Alterar Cabec.",
+            [] { return novoOrcamento(*ORC(), 10); },
+            "ORC",
+            1,
+            [](const QString& c) { return c; },
+            {"ORC", "IOR"},
+            [](const QString& c, const Enquanto& enquanto, bool digita) {
+                noOrcamento(
+                    *ORC(), c,
+                    [&](kit::Dialog& d) {
+                        enquanto();
+                        if (digita) d.enter("CodVen", "2");
+                        d.press("Gravar");
+                    },
+                    "Alterar Cabec.");
             },
-            {},
-            {}}},
-        orcamentoFechado(ORC(), "Orçamento Cancelado, não pode Alterar o Cabeçalho !",
-                         "Orçamento Transformado em Venda, não pode alterar o Cabeçalho !")};
+            "ORC_CodVen",
+            "0002",
+            {Outra{"cliente 000002 gravado lá",
+                   [](const QString& c) {
+                       Relato rel;
+                       return orc::alteraCabecalho(*ORC(), {c, kHoje, kHoje.addDays(10), "000002", "0001"},
+                                                   rel, semLeitura)
+                           .ok;
+                   },
+                   {},
+                   {}}},
+            orcamentoFechado(ORC(), "Orçamento Cancelado, não pode Alterar o Cabeçalho !",
+                             "Orçamento Transformado em Venda, não pode alterar o Cabeçalho !")};
 }
 
 // "Observações(F6)" of a quote being continued, with notes typed.
@@ -241,7 +241,7 @@ Salvamento obsOrcamento() {
             "ORC_OBS",
             "AQUI",
             {Outra{"observação LA gravada lá",
-                   [](const QString& c) { return orc::gravaObs(*ORC(), c, "LA").ok; },
+                   [](const QString& c) { return orc::gravaObs(*ORC(), c, "LA", semLeitura).ok; },
                    {},
                    {{aviso("Observações", "LA", "AQUI")}, true}}},
             orcamentoFechado(ORC(), "Orçamento Cancelado, não pode ser continuado !",
@@ -301,28 +301,28 @@ Salvamento itemConsignado(bool inclui) {
 // "Cancelar" of an open consigned sale: its goods come back. One transformed
 // meanwhile would keep them out: refused saying so.
 Salvamento cancelaConsignada() {
-    return {
-        "Vendas Consignadas: Cancelar",
-        [] { return novoOrcamento(*VCO(), 10); },
-        "VCO",
-        1,
-        [](const QString& c) { return c; },
-        {"VCO", "IVC", "PRO", "VB", "IVB", "MMC"},
-        [](const QString& c, const Enquanto& enquanto, bool) {
-            respondendoSim(enquanto, [&] { naTelaDeOrcamentos(*VCO(), c, "Cancelar"); });
-        },
-        QString(),
-        QString(),
-        {Outra{
-            "cliente 000002 gravado lá",
-            [](const QString& c) {
-                Relato rel;
-                return orc::alteraCabecalho(*VCO(), {c, kHoje, kHoje.addDays(10), "000002", "0001"}, rel).ok;
+    return {"Vendas Consignadas: Cancelar",
+            [] { return novoOrcamento(*VCO(), 10); },
+            "VCO",
+            1,
+            [](const QString& c) { return c; },
+            {"VCO", "IVC", "PRO", "VB", "IVB", "MMC"},
+            [](const QString& c, const Enquanto& enquanto, bool) {
+                respondendoSim(enquanto, [&] { naTelaDeOrcamentos(*VCO(), c, "Cancelar"); });
             },
-            {{{"Venda Consignada Cancelada com Sucesso"}}},
-            {}}},
-        orcamentoFechado(VCO(), "Venda Consignada já Cancelada, não pode ser cancelada novamente !",
-                         emOutra("Esta venda consignada foi transformada em venda"))};
+            QString(),
+            QString(),
+            {Outra{"cliente 000002 gravado lá",
+                   [](const QString& c) {
+                       Relato rel;
+                       return orc::alteraCabecalho(*VCO(), {c, kHoje, kHoje.addDays(10), "000002", "0001"},
+                                                   rel, semLeitura)
+                           .ok;
+                   },
+                   {{{"Venda Consignada Cancelada com Sucesso"}}},
+                   {}}},
+            orcamentoFechado(VCO(), "Venda Consignada já Cancelada, não pode ser cancelada novamente !",
+                             emOutra("Esta venda consignada foi transformada em venda"))};
 }
 
 // ---------------------------------------------------------------------------
@@ -330,26 +330,26 @@ Salvamento cancelaConsignada() {
 
 bool faturaLa(const QString& c, bool recebe) {
     Relato rel;
-    return pdc::fatura(c, aVista(), recebe, rel).ok;
+    return pdc::fatura(c, aVista(), recebe, rel, semLeitura).ok;
 }
 
 bool cancelaLa(const QString& c) {
     Relato rel;
-    return pdc::cancela(c, rel).ok;
+    return pdc::cancela(c, rel, semLeitura).ok;
 }
 
 Outra documentoLa(const Dito& dito) {
     return {"documento DOC-B gravado lá",
             [](const QString& c) {
                 Relato rel;
-                return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel).ok;
+                return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel, semLeitura).ok;
             },
             dito, dito};
 }
 
 Outra obsDoPedidoLa(const Dito& intocado, const Dito& digitado) {
-    return {"observação LA gravada lá", [](const QString& c) { return pdc::gravaObs(c, "LA").ok; }, intocado,
-            digitado};
+    return {"observação LA gravada lá",
+            [](const QString& c) { return pdc::gravaObs(c, "LA", semLeitura).ok; }, intocado, digitado};
 }
 
 // Received (billed with it) or cancelled there: refused in "Continuar"'s words.

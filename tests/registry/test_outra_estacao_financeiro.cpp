@@ -295,16 +295,19 @@ bool chequeLa(const Carteira& k, Evento e, const QString& c) {
         if (k.pre == u"CEM") {
             const double id = idEmitido(l, c);
             if (e == Evento::Baixa) fin::baixaChequeEmitido(l, id, kHoje);
-            if (e == Evento::Voltou) fin::voltouChequeEmitido(l, id);
-            if (e == Evento::Cancela) fin::EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, id);
+            if (e == Evento::Voltou) fin::voltouChequeEmitido(l, id, semLeitura);
+            if (e == Evento::Cancela) fin::EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, id, semLeitura);
             return;
         }
         const bool che = k.pre == u"CHE";
         if (e == Evento::Baixa)
-            che ? fin::baixaChequeRecebido(l, c, kHoje) : fin::baixaChequeAntigo(l, c, kHoje);
-        if (e == Evento::Voltou) che ? fin::voltouChequeRecebido(l, c) : fin::voltouChequeAntigo(l, c);
+            che ? fin::baixaChequeRecebido(l, c, kHoje, semLeitura)
+                : fin::baixaChequeAntigo(l, c, kHoje, semLeitura);
+        if (e == Evento::Voltou)
+            che ? fin::voltouChequeRecebido(l, c, semLeitura) : fin::voltouChequeAntigo(l, c, semLeitura);
         if (e == Evento::Cancela)
-            che ? void(fin::cancelaChequeRecebido(l, c)) : fin::cancelaChequeAntigo(l, c);
+            che ? void(fin::cancelaChequeRecebido(l, c, semLeitura))
+                : fin::cancelaChequeAntigo(l, c, semLeitura);
     });
 }
 
@@ -316,7 +319,7 @@ Outra chequeSubstituido(const Carteira& k, const QString& palavras) {
         [&k](const QString& c) {
             if (k.pre == u"CEM")
                 return noLivro([&](fin::Livro& l) {
-                           fin::EXCLUIRCANCELARCEM(l, reg::Modo::Excluir, idEmitido(l, c));
+                           fin::EXCLUIRCANCELARCEM(l, reg::Modo::Excluir, idEmitido(l, c), semLeitura);
                        }) &&
                        !novoCheque(k, c).isEmpty();
             return apagaLinha(k.pre, 1, c) && novoCheque(k, c) == c;
@@ -474,8 +477,8 @@ Salvamento convenio(bool quita, const Codigos& codigo) {
     const auto la = [](bool quitar) {
         return [quitar](const QString& c) {
             return noLivro([&](fin::Livro& l) {
-                quitar ? void(fin::quitaLancamentoConvenio(l, c))
-                       : void(fin::cancelaLancamentoConvenio(l, c));
+                quitar ? void(fin::quitaLancamentoConvenio(l, c, semLeitura))
+                       : void(fin::cancelaLancamentoConvenio(l, c, semLeitura));
             });
         };
     };
@@ -545,7 +548,8 @@ Salvamento comissao(bool paga, const Codigos& codigo) {
         return [pagar](const QString& c) {
             return noLivro([&](fin::Livro& l) {
                 const double id = idComissao(l, c);
-                pagar ? void(fin::pagaComissao(l, id, false, false)) : fin::cancelaComissao(l, id);
+                pagar ? void(fin::pagaComissao(l, id, false, false, semLeitura))
+                      : fin::cancelaComissao(l, id, semLeitura);
             });
         };
     };
@@ -621,7 +625,8 @@ Salvamento pagamentoVendedor(const Codigos& codigo) {
             {recusada(
                  "cancelado lá",
                  [](const QString& c) {
-                     return noLivro([&](fin::Livro& l) { fin::cancelaPagamentoVendedor(l, c, "LA"); });
+                     return noLivro(
+                         [&](fin::Livro& l) { fin::cancelaPagamentoVendedor(l, c, "LA", semLeitura); });
                  },
                  "Pagamento a Vendedor já Cancelado, não pode ser cancelado novamente !"),
              recusada(
@@ -649,7 +654,8 @@ bool excluiLancamentoLa(const QString& doc) {
         t.clearScope();
         t.setOrder(1);
         for (t.goTop(); !t.eof(); t.skip())
-            if (t.str("LCB_Doc").trimmed() == doc) return fin::EXCLUIRLCB(l, int(t.num("LCB_ID")));
+            if (t.str("LCB_Doc").trimmed() == doc)
+                return fin::EXCLUIRLCB(l, int(t.num("LCB_ID")), semLeitura);
         throw fin::Recusa("no entry");
     });
 }

@@ -35,7 +35,8 @@ protected:
         QString seq = "000";
         for (const auto& [tipo, cod, q, v] : itens) {
             bool achou = true;
-            const Resultado r = doc::incluiLinha(OS(), c.codigo, doc::Linha{cod, q, v, tipo}, seq, achou);
+            const Resultado r =
+                doc::incluiLinha(OS(), c.codigo, doc::Linha{cod, q, v, tipo}, seq, achou, semLeitura);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;

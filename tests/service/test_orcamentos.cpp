@@ -19,7 +19,7 @@ TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
         AMB().AMB_ORSOBSOS = "S";
         const int movimentos = linhas("MMC") + linhas("FLU");
         const QString q = orcamentoOS({{"1", 2, 10, "P"}, {"2", 1, 50, "P"}, {"1", 1, 200, "S"}});
-        ASSERT_TRUE(orc::gravaObs(ORS(), q, "TROCAR TELA").ok);
+        ASSERT_TRUE(orc::gravaObs(ORS(), q, "TROCAR TELA", semLeitura).ok);
         EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 270);
         EXPECT_EQ(linhas("MMC") + linhas("FLU"), movimentos);  // a quote moves nothing
         const double antes = estoque("1");
@@ -69,9 +69,9 @@ TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
             "novamente !");
         // A transformed quote may be cancelled; its order stays.
         Relato rel;
-        EXPECT_TRUE(orc::cancela(ORS(), q, rel).ok);
+        EXPECT_TRUE(orc::cancela(ORS(), q, rel, semLeitura).ok);
         EXPECT_EQ(os(t.codigo).str("VB_Situ"), "A");
-        EXPECT_FALSE(orc::cancela(ORS(), q, rel).ok);
+        EXPECT_FALSE(orc::cancela(ORS(), q, rel, semLeitura).ok);
         EXPECT_EQ(
             orc::transforma(ORS(), q, QDate(), t).mensagem,
             "Orçamento de Ordem de Serviço Cancelado, não pode ser Transformado em Ordem de Serviço  !");
@@ -118,7 +118,7 @@ TEST_F(OrdensDeServico, ListaDeOrcamentosPorDataEStatus) {
     const QString a = orcamentoOS({{"1", 2, 10, "P"}});
     const QString b = orcamentoOS({{"1", 1, 200, "S"}});
     Relato rel;
-    ASSERT_TRUE(orc::cancela(ORS(), b, rel).ok);
+    ASSERT_TRUE(orc::cancela(ORS(), b, rel, semLeitura).ok);
     CLOSE_ALL();
     script->allowDefaultAnswers();
     RORS_DATAS("T", QDate(2016, 1, 1), QDate(2016, 1, 31), "A");
@@ -164,7 +164,7 @@ TEST_F(OrdensDeServico, OrcamentoDeOutraEstacao) {
     ASSERT_TRUE(orc::incluiLinha(ORS(), q, {"1", 1, 200, "S"}, seq).ok);
     EXPECT_EQ(seq, "002");
     Relato rel;
-    ASSERT_TRUE(orc::cancela(ORS(), q, rel).ok);
+    ASSERT_TRUE(orc::cancela(ORS(), q, rel, semLeitura).ok);
     const Resultado r = orc::incluiLinha(ORS(), q, {"1", 1, 10, "P"}, seq);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Orçamento de Ordem de Serviço Cancelado, não pode ser continuado !");

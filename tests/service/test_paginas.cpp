@@ -138,7 +138,7 @@ protected:
         QString seq = orc::sequenciaAtual(t, c.codigo);
         for (int i = 0; i < n; ++i)
             EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{"1", 1, 10}, seq).ok);
-        EXPECT_TRUE(orc::gravaObs(t, c.codigo, nota()).ok);
+        EXPECT_TRUE(orc::gravaObs(t, c.codigo, nota(), semLeitura).ok);
         CLOSE_ALL();
         return c.codigo;
     }
@@ -148,7 +148,7 @@ protected:
         for (int i = 0; i < n; ++i)
             linhas << (i + 1 < n ? orc::Linha{"2", 1, 10, "P"} : orc::Linha{"1", 1, 200, "S"});
         const QString q = OrdensDeServico::orcamentoOS(linhas);
-        EXPECT_TRUE(orc::gravaObs(ors::ORCAMENTO_OS(), q, nota()).ok);
+        EXPECT_TRUE(orc::gravaObs(ors::ORCAMENTO_OS(), q, nota(), semLeitura).ok);
         CLOSE_ALL();
         return q;
     }
