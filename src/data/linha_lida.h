@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstddef>
 #include <functional>
 
 namespace engine {
@@ -115,8 +116,10 @@ private:
     QStringList identidade_;
 };
 
-// No reading, said by a caller that shows no row: the save writes what it is given.
-inline constexpr LinhaLida* semLeitura = nullptr;
+// No reading, said by a caller that shows no row: the save writes what it is
+// given. It stands for any kind of reading a save takes (a row's, a
+// document's notes and header).
+inline constexpr std::nullptr_t semLeitura = nullptr;
 
 // The warning of a save refused by such a conflict (title `kTituloDivergencia`).
 QString textoDivergencia(const QList<Divergencia>& d);

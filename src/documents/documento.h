@@ -137,7 +137,7 @@ struct ObsLida {
 // would go to that one) and open, refused in the words of that dialog's
 // opening; notes another station stored meanwhile are not replaced unseen
 // (none read and none typed: theirs stay).
-Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, ObsLida* lida = nullptr);
+Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, ObsLida* lida);
 // The customer chosen while the document is paid ("Escolha um Cliente"):
 // refused with `naoAchou` when the document is gone, or with `lida` (the
 // header as the document's dialog read it) when another record holds its

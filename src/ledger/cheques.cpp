@@ -188,8 +188,7 @@ void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida,
                           const std::function<QString(const QString&)>& nome) {
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CHE"));
-    travaAchado(l, t, achaCodigo(t, c.codigo), QStringLiteral("Não Consegui Gravar, tente novamente"),
-                semLeitura);
+    travaAchado(l, t, achaCodigo(t, c.codigo), QStringLiteral("Não Consegui Gravar, tente novamente"), lida);
     exigeAberto(t, QStringLiteral("CHE"),
                 QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
     gravaLida(
@@ -332,7 +331,7 @@ void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida,
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CEE"));
     travaAchado(l, t, achaCodigo(t, c.codigo),
-                QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"), semLeitura);
+                QStringLiteral("Não Consegui Gravar, tente novamente ALTERAÇÃO/CEE"), lida);
     exigeAberto(t, QStringLiteral("CEE"),
                 QStringLiteral("Cheque não Pode ser Alterado, já Foi Baixado ou foi Cancelado ou Voltou"));
     gravaLida(

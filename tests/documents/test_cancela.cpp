@@ -151,7 +151,7 @@ TEST_F(Documentos, CancelamentoQueFalhaNaoMudaNada) {
 TEST_F(Documentos, TrocaDeCodigoLevaTodasAsLinhas) {
     // A cancelled cash sale: its cash row and its cancellation row follow.
     const QString v = venda({{"2", 2, 50}});
-    ASSERT_TRUE(doc::gravaObs(P(), v, "NOTA").ok);
+    ASSERT_TRUE(doc::gravaObs(P(), v, "NOTA", semLeitura).ok);
     ASSERT_TRUE(finaliza(v, pedido("V", 100)).ok);
     Relato rel;
     ASSERT_TRUE(doc::cancela(P(), v, rel, semLeitura).ok);

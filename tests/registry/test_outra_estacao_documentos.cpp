@@ -122,7 +122,7 @@ Salvamento obsVenda(bool comNota, const Codigos& codigo) {
             [codigo, comNota] {
                 const QString c = novoDocumento(VENDA(), codigo(10));
                 if (comNota) {
-                    EXPECT_TRUE(doc::gravaObs(VENDA(), c, "NOTA").ok);
+                    EXPECT_TRUE(doc::gravaObs(VENDA(), c, "NOTA", semLeitura).ok);
                 }
                 CLOSE_ALL();
                 return c;
@@ -145,7 +145,7 @@ Salvamento obsVenda(bool comNota, const Codigos& codigo) {
             "OVB_Obs",
             "AQUI",
             {Outra{"observação LA gravada lá",
-                   [](const QString& c) { return doc::gravaObs(VENDA(), c, "LA").ok; },
+                   [](const QString& c) { return doc::gravaObs(VENDA(), c, "LA", semLeitura).ok; },
                    {},
                    {{aviso("Observações", "LA", "AQUI")}, true}}},
             documentoFechado(&VENDA(), "Venda Finalizada, não pode ser continuada !",

@@ -439,7 +439,7 @@ TEST_F(Telas, ObservacoesComOutraEstacaoNoMeio) {
                     const std::vector<int> fim = emEstacoes(1, [&](int) {
                         if (c.la == Finaliza) return finaliza(v, hoje(pedido("V", 10))).ok ? 0 : 1;
                         if (c.la == TrocaCodigo) return doc::trocaCodigo(P(), v, novo, semLeitura).ok ? 0 : 1;
-                        return doc::gravaObs(P(), v, "LA").ok ? 0 : 1;
+                        return doc::gravaObs(P(), v, "LA", semLeitura).ok ? 0 : 1;
                     });
                     ASSERT_EQ(fim, std::vector<int>{0});
                     n.enter("OBS", QString("AQUI"));

@@ -439,7 +439,7 @@ TEST_F(OrdensDeServico, TrocaDeCodigoDeOrdemCanceladaLevaAsLinhas) {
     p.plano = doc::geraParcelas(p, erro);
     ASSERT_TRUE(finalizaOS(o, p).ok);
     muda("REC", 1, p.plano[0].codigo, "REC_VPagoD", 10.0);
-    ASSERT_TRUE(doc::gravaObs(OS(), o, "obs").ok);
+    ASSERT_TRUE(doc::gravaObs(OS(), o, "obs", semLeitura).ok);
     Relato rel;
     ASSERT_TRUE(doc::cancela(OS(), o, rel, semLeitura, QDate(2016, 2, 1)).ok);
     const int daVenda = linhas("FLU", E("FLU_Doc", venda1));

@@ -119,7 +119,7 @@ protected:
         for (int i = 0; i < n; ++i) itens << std::tuple<QString, double, double>{"1", 1, preco};
         const QString v = Documentos::venda(itens);
         if (!obs.isEmpty()) {
-            EXPECT_TRUE(doc::gravaObs(P(), v, obs).ok);
+            EXPECT_TRUE(doc::gravaObs(P(), v, obs, semLeitura).ok);
         }
         doc::Pedido p = pedido(forma, preco * n);
         p.desconto = desconto;
@@ -163,7 +163,7 @@ protected:
             itens << std::tuple<QString, QString, double, double>{"P", "2", 1, 10};
         itens << std::tuple<QString, QString, double, double>{"S", "1", 1, 200};
         const QString o = ordem(itens);
-        EXPECT_TRUE(doc::gravaObs(OS(), o, nota()).ok);
+        EXPECT_TRUE(doc::gravaObs(OS(), o, nota(), semLeitura).ok);
         doc::Pedido p = pedidoOS(forma, 10.0 * (n - 1), 200);
         p.dividido = true;
         p.desconto = desconto;
