@@ -14,8 +14,8 @@ void ComposedOrder::read(uint32_t time, uint32_t code, bool press) {
     // Keys never delivered (no window had the focus) leave with the oldest,
     // but never one a held letter waits on: a busy program reads more keys
     // in one go than the cap, and a letter whose keys were dropped would go
-    // only after a later one is delivered. Held letters are out by the end
-    // of the round, and the keys with them.
+    // only behind a later one. Held letters are all out by the end of the
+    // round, and the cap holds again.
     while (keys_.size() >= kMaxKeys && (held_.empty() || keys_.front().serial < held_.front().after))
         keys_.pop_front();
     keys_.push_back({++serial_, time, code, press, 0});

@@ -39,6 +39,8 @@ public:
     // Every held letter, in order: the keys read with them are out.
     Letters takeAll();
 
+    // Keys read and not yet delivered kept at most, but for those a held
+    // letter waits on.
     static constexpr size_t kMaxKeys = 256;
 
 private:
