@@ -28,7 +28,8 @@ namespace engine {
 
 namespace {
 
-std::atomic<int> g_lockWaitMs{2000};  // a busy row or append lock is retried this long, then refused
+// A busy row or append lock is retried this long, then refused.
+std::atomic<int> g_lockWaitMs{Table::kDefaultLockWaitMs};
 
 // Moves with every write of this process, through any handle: a handle that
 // skips its look at the index counter within a walk still sees them.

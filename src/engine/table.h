@@ -182,8 +182,10 @@ public:
     void refresh();
 
     // How long lock() and append() retry a lock another process holds before
-    // they give up (default 2000 ms); one setting for the whole process.
+    // they give up (kDefaultLockWaitMs unless set); one setting for the whole
+    // process.
     static void setLockWait(int ms);
+    static constexpr int kDefaultLockWaitMs = 2000;
 
     struct Impl;
 

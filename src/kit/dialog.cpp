@@ -345,7 +345,9 @@ protected:
 // move on, F-keys reach the hot keys of the field and the dialog. It also
 // watches the parts Qt hands a field's clicks and keys to (a notes field's
 // or a grid's viewport, a spin box's text, a combo's list): those count as
-// the user's touches of the field, nothing more.
+// the user's touches of the field, nothing more. A radio group's options
+// each stand for their group, and the focus passing from one to another
+// stays within the field: a click on another option is a touch of it.
 class FieldWatcher : public QObject {
 public:
     FieldWatcher(Dialog::Impl* d, QObject* parent) : QObject(parent), d(d) {}
@@ -358,18 +360,31 @@ public:
         for (QWidget* part : w->findChildren<QWidget*>()) part->installEventFilter(this);
     }
     bool eventFilter(QObject* obj, QEvent* ev) override {
-        QObject* campo = obj;
-        while (campo && !campo->property("kitField").isValid()) campo = campo->parent();
+        QObject* campo = campoDe(obj);
         if (!campo) return false;
         const QString id = campo->property("kitField").toString();
         if (id.isEmpty()) return false;
         switch (ev->type()) {
-            case QEvent::FocusIn:
-                // The click that brings the focus in is the entry, not a move within.
-                if (campo == obj)
-                    clicando_ =
-                        static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason ? obj : nullptr;
+            case QEvent::FocusOut: {
+                // Qt names the widget taking the focus before this one hears
+                // it has lost it: one of the same field (another option of a
+                // radio group) keeps the focus within the field.
+                QWidget* vem = QApplication::focusWidget();
+                QObject* dele = campoDe(vem);
+                dentro_ = dele && dele->property("kitField").toString() == id ? vem : nullptr;
                 break;
+            }
+            case QEvent::FocusIn: {
+                // The click that brings the focus into the field is the entry,
+                // not a move within; one that moves it within the field is.
+                const bool dentro = dentro_ == obj;
+                dentro_ = nullptr;
+                if (campo == obj)
+                    clicando_ = static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason && !dentro
+                                    ? obj
+                                    : nullptr;
+                break;
+            }
             case QEvent::MouseButtonPress:
                 if (clicando_ != campo) d->tocou(id);
                 clicando_ = nullptr;
@@ -407,8 +422,14 @@ public:
     }
 
 private:
+    // The field's widget or option that `o` is or belongs to; null outside the fields.
+    static QObject* campoDe(QObject* o) {
+        while (o && !o->property("kitField").isValid()) o = o->parent();
+        return o;
+    }
     Dialog::Impl* d;
     const QObject* clicando_ = nullptr;  // took the focus by a click whose press is on its way
+    const QObject* dentro_ = nullptr;    // takes the focus from another part of its own field
 };
 
 // ---------------------------------------------------------------------------

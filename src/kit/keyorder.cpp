@@ -11,8 +11,17 @@
 namespace kit {
 
 void ComposedOrder::read(uint32_t time, uint32_t code, bool press) {
-    // Keys never delivered (no window had the focus) leave with the oldest.
-    if (keys_.size() >= kMaxKeys) keys_.pop_front();
+    // Keys never delivered (no window had the focus) leave with the oldest,
+    // but none while a letter is held: a busy program reads more keys in one
+    // go than the cap, all still to be delivered, and a key dropped then
+    // would hold its letter back behind later keys, or be taken when it
+    // comes for a later key of its millisecond and let a letter out early.
+    // Held letters are all out by the end of the round. A millisecond's keys
+    // leave together, so none delivered late is taken for another.
+    while (keys_.size() >= kMaxKeys && held_.empty()) {
+        const uint32_t oldest = keys_.front().time;
+        while (!keys_.empty() && keys_.front().time == oldest) keys_.pop_front();
+    }
     keys_.push_back({++serial_, time, code, press, 0});
 }
 

@@ -39,6 +39,7 @@ public:
     // Every held letter, in order: the keys read with them are out.
     Letters takeAll();
 
+    // Keys read and not yet delivered kept at most while no letter is held.
     static constexpr size_t kMaxKeys = 256;
 
 private:

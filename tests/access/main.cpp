@@ -5,6 +5,7 @@
 #include "commonscreens/login.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
+#include "support/inicio.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
     kit::Script::setDefaultUnexpectedHandler(
         [](const QString& what) { ADD_FAILURE() << "unexpected: " << what.toStdString(); });
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ComoNoInicio);
     return RUN_ALL_TESTS();
 }

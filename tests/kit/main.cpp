@@ -4,6 +4,7 @@
 
 #include "kit/headless.h"
 #include "kit/kit.h"
+#include "support/inicio.h"
 
 int typingChild(const QString& out, int stretchMs, bool ahead);  // test_keys.cpp
 
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     // Whatever a script did not expect fails the running test with its text.
     kit::Script::setDefaultUnexpectedHandler(
         [](const QString& what) { ADD_FAILURE() << "unexpected: " << what.toStdString(); });
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ComoNoInicio);
     return RUN_ALL_TESTS();
 }

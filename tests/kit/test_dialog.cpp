@@ -867,9 +867,10 @@ TEST(RealDialog, DeferredMovesLeaveWhatWasTypedInPlace) {
 }
 
 // A click that Qt hands to a part of a field (a notes field's or a grid's
-// viewport, a spin box's text, a combo's list) is the user's touch of that
-// field, as a click on the field itself is: a move the dialog scheduled
-// before it stands down, and what is typed next lands in the clicked field.
+// viewport, a spin box's text, a combo's list, another option of a radio
+// group holding the focus) is the user's touch of that field, as a click on
+// the field itself is: a move the dialog scheduled before it stands down,
+// and what is typed next lands in the clicked field.
 // The moves are slowed, as on a loaded machine.
 TEST(RealDialog, AClickOnAPartOfAFieldKeepsWhatIsTypedThere) {
     QTemporaryDir dir;
@@ -929,6 +930,13 @@ TEST(RealDialog, AClickOnAPartOfAFieldKeepsWhatIsTypedThere) {
          },
          [](QWidget* foco) { QTest::keyClicks(foco, "g"); }, [](kit::Dialog& d) { return d.text("UF"); },
          "Gama"},
+        {"another option of a radio group", "ORDEM", [](QWidget*) {},
+         [](QWidget* w) {
+             QWidget* b = w->findChildren<QRadioButton*>().value(1);
+             return std::pair{b, b->rect().center()};
+         },
+         [](QWidget* foco) { QTest::keyClick(foco, Qt::Key_Down); },
+         [](kit::Dialog& d) { return QString::number(d.option("ORDEM")); }, "3"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -939,6 +947,7 @@ TEST(RealDialog, AClickOnAPartOfAFieldKeepsWhatIsTypedThere) {
         d.field("OBS", "Observações", kit::FieldKind::Memo).width(40).lines(3);
         d.field("QTD", "Quantidade", kit::FieldKind::Spin).range(0, 999).value(1);
         d.field("UF", "Tipo", kit::FieldKind::Combo).items({"Alfa", "Beta", "Gama"});
+        d.field("ORDEM", "Ordem", kit::FieldKind::Radio).items({"Código", "Nome", "Cidade"}).value(1);
         kit::Browse& g = d.grid("GRID", *t);
         g.column("Nome", "LIN_Nome");
         d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
@@ -949,7 +958,10 @@ TEST(RealDialog, AClickOnAPartOfAFieldKeepsWhatIsTypedThere) {
             ASSERT_TRUE(campo);
             ASSERT_TRUE(ateQue([&] { return d.settled(); }));
             ASSERT_TRUE(d.setFocus(c.campo));
-            ASSERT_TRUE(ateQue([&] { return d.settled() && campo->hasFocus(); }));
+            // A radio group's focus is on one of its options.
+            ASSERT_TRUE(ateQue([&] {
+                return d.settled() && (campo->hasFocus() || campo->isAncestorOf(QApplication::focusWidget()));
+            }));
             c.prepara(campo);
             d.afterEvent([&d] { d.setFocusNow("A"); });
             const auto [parte, ponto] = c.parte(campo);

@@ -56,6 +56,18 @@ QString sentText(const kit::ComposedOrder::Letters& letters) {
 
 TEST(ComposedOrder, LettersGoAfterTheKeysReadBeforeThem) {
     constexpr uint32_t x = 53, dead = 48, a = 38, y = 29, o = 32;
+    // More keys read in one go than are kept of keys never delivered, as a
+    // busy program reads a fast typist's, the same key twice in the first
+    // millisecond: each letter still goes in its place.
+    const std::vector<OrderStep> longBurst = [&] {
+        std::vector<OrderStep> s{readKey(1, x), readKey(1, a), commit("ã"),
+                                 readKey(1, x), readKey(2, a), commit("õ")};
+        constexpr uint32_t keys = kit::ComposedOrder::kMaxKeys + 40;
+        for (uint32_t t = 3; t < 3 + keys; ++t) s.push_back(readKey(t, y, t % 2 ? kPress : kRelease));
+        s.insert(s.end(), {deliver(1, 1, x), deliver(2, 1, x, kPress, "ã"), deliver(3, 3, y, kPress, "õ"),
+                           deliver(4, 4, y, kRelease), end("")});
+        return s;
+    }();
     const struct {
         const char* name;
         std::vector<OrderStep> steps;
@@ -81,6 +93,7 @@ TEST(ComposedOrder, LettersGoAfterTheKeysReadBeforeThem) {
          {readKey(1, a), commit("ã"), readKey(2, y), deliver(1, 0, y), deliver(2, 2, y, kRelease), end("ã")}},
         {"nothing read, or all read delivered: the letter goes at once",
          {commit(""), readKey(1, x), deliver(1, 1, x), commit(""), end("")}},
+        {"a burst longer than the keys kept: each letter before the key read after it", longBurst},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

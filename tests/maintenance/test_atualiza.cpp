@@ -91,6 +91,15 @@ protected:
     }
 };
 
+// The upgrade stops as a crash would after `n` recorded changes while this
+// lives; off again however the upgrade ends, so no later test meets it.
+struct QuedaApos {
+    explicit QuedaApos(int n) { manut::SIMULA_QUEDA_APOS(n); }
+    ~QuedaApos() { manut::SIMULA_QUEDA_APOS(0); }
+    QuedaApos(const QuedaApos&) = delete;
+    QuedaApos& operator=(const QuedaApos&) = delete;
+};
+
 const QStringList BACKUPS_TODOS = {
     "VBOLD102.DBF",  "PAGOLD110.DBF", "CEEOLD110.DBF", "CEEOLD120.DBF", "CHEOLD120.DBF", "VBOLD120.DBF",
     "MMCOLD120.DBF", "CCVOLD151.DBF", "RECOLD151.DBF", "VBOLD151.DBF",  "CLIOLD151.DBF", "CLIOLD161.DBF",
@@ -218,14 +227,13 @@ TEST_F(Atualizacao, InterrompidaERetomadaDaOMesmoResultado) {
         antigos::criaConjunto(p, u"2.0.0-11042010"_s);
         antigos::povoa(p);
         iniVazio(p);
-        manut::SIMULA_QUEDA_APOS(n);
         bool caiu = false;
         try {
+            const QuedaApos queda(n);
             atualiza(p);
         } catch (const manut::QuedaSimulada&) {
             caiu = true;
         }
-        manut::SIMULA_QUEDA_APOS(0);
         if (!caiu) break;
         ++pontos;
         EXPECT_NE(versao(p), AMB().CVERSAO);

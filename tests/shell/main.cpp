@@ -6,6 +6,7 @@
 #include "kit/kit.h"
 #include "shell/errsys.h"
 #include "shell/vokr.h"
+#include "support/inicio.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     kit::Script::setDefaultUnexpectedHandler(
         [](const QString& what) { ADD_FAILURE() << "unexpected: " << what.toStdString(); });
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ComoNoInicio);
     return RUN_ALL_TESTS();
 }

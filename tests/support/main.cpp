@@ -3,20 +3,9 @@
 
 #include <QApplication>
 
-#include "kit/dialog.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
-
-namespace {
-// Every test starts as the first one did, whatever the one before it left
-// when it failed halfway: the kit headless, its moves at their own pace.
-class ComoNoInicio : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override {
-        kit::setHeadless(true);
-        kit::stretchDeferredMoves(0);
-    }
-};
-}  // namespace
+#include "support/inicio.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
