@@ -34,6 +34,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Runs "Restaura Backup" as answered; true when it ended the program.
+bool restauraAteOFim() {
+    try {
+        manut::RESTAURA();
+    } catch (const kit::ProgramEnd&) {
+        return true;
+    }
+    return false;
+}
+
 // A workstation whose unit renames group 0001 "DEPOIS" in GRP00 and GRF00 of
 // `pasta` and is killed in its commit once GRP00's row is written and GRF00's
 // not yet: half a change on the disk, its journal behind.
@@ -857,12 +867,7 @@ TEST_F(Backup, ErroAoSubstituirUmaTabelaDesfazARestauracaoInteira) {
         script->chooseFile(z);
         script->answer(false);                              // keep this station's config.ini
         script->answer(false, kit::Script::Use::Optional);  // reindex: not the server
-        bool fim = false;
-        try {
-            manut::RESTAURA();
-        } catch (const kit::ProgramEnd&) {
-            fim = true;
-        }
+        const bool fim = restauraAteOFim();
         engine::os::setRemovalRefusal({});
         ASSERT_GE(caixas().size(), 1);
         const QString motivo = u"Restauração não pode ser realizado\r\nO arquivo "_s + arquivo(tabela) +
@@ -1841,12 +1846,7 @@ TEST_F(Backup, PalavrasDaRestauracaoQuandoODiscoRecusa) {
         script->chooseFile(z);
         script->answer(comIni);
         if (!encerra) script->answer(false);  // reindex: not the server
-        bool fim = false;
-        try {
-            manut::RESTAURA();
-        } catch (const kit::ProgramEnd&) {
-            fim = true;
-        }
+        const bool fim = restauraAteOFim();
         engine::os::setRemovalRefusal({});
         engine::os::setWriteRefusal({});
         return fim;

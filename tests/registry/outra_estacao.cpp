@@ -9,6 +9,7 @@
 #include "data/linha_lida.h"
 #include "kit/browse.h"
 #include "main.h"
+#include "registers/cadastros.h"
 #include "support/estacoes.h"
 
 namespace estacao {
@@ -109,6 +110,32 @@ bool apagaLinha(const QString& alias, int ordem, const QString& chave) {
 }
 
 kit::Script& roteiro() { return *kit::Script::current(); }
+
+QVariantMap produto(const QString& codigo, const QString& descricao) {
+    return {{"PRO_Codigo", PROCOD(codigo)},
+            {"PRO_Desc", descricao},
+            {"PRO_Quant", 100.0},
+            {"PRO_PVenda", 10.0},
+            {"PRO_PCusto", 5.0},
+            {"PRO_Margem", 100.0},
+            {"PRO_AI", "A"},
+            {"PRO_Unid", "UN"}};
+}
+
+bool clienteExcluidoLa(const QString& codigo) {
+    reg::Valores sai{{"CLI_Codigo", codigo}};
+    return GRAVA_CLI("Excluir", sai).ok;
+}
+
+bool clienteDadoAOutroLa(const QString& codigo) {
+    reg::Valores entra{{"CLI_Codigo", codigo}, {"CLI_Nome", "OUTRA PESSOA"}};
+    return clienteExcluidoLa(codigo) && GRAVA_CLI("Incluir", entra).ok &&
+           entra.value("CLI_Codigo").toString() == codigo;
+}
+
+bool produtoDadoAOutroLa(const QString& codigo) {
+    return apagaLinha("PRO", 1, codigo) && acrescentaLinha("PRO", produto(codigo, "OUTRO PRODUTO"));
+}
 
 void OutraEstacaoNoMeio::SetUp() {
     prepara(true);

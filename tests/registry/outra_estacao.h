@@ -85,6 +85,16 @@ bool apagaLinha(const QString& alias, int ordem, const QString& chave);
 
 kit::Script& roteiro();
 
+// A product's row, active, with stock, as registered at a station.
+QVariantMap produto(const QString& codigo, const QString& descricao);
+
+// The other station's acts on the register record `codigo`, as its own
+// screens do them: a customer deleted, or deleted and another registered
+// under its code; a product deleted and another put under its code.
+bool clienteExcluidoLa(const QString& codigo);
+bool clienteDadoAOutroLa(const QString& codigo);
+bool produtoDadoAOutroLa(const QString& codigo);
+
 // Called by a save's run with its dialog open and its reading taken: the
 // other station acts then.
 using Enquanto = std::function<void()>;

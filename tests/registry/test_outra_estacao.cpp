@@ -507,37 +507,12 @@ Salvamento cliente(const std::function<QString(int)>& codigo) {
                    },
                    {},
                    {}}},
-            {recusada(
-                 "excluído lá",
-                 [](const QString& c) {
-                     reg::Valores sai{{"CLI_Codigo", c}};
-                     return GRAVA_CLI("Excluir", sai).ok;
-                 },
-                 kClienteSumiu),
-             recusada(
-                 "excluído e o código dado a outro lá",
-                 [](const QString& c) {
-                     reg::Valores sai{{"CLI_Codigo", c}};
-                     reg::Valores entra{{"CLI_Codigo", c}, {"CLI_Nome", "OUTRA PESSOA"}};
-                     return GRAVA_CLI("Excluir", sai).ok && GRAVA_CLI("Incluir", entra).ok &&
-                            entra.value("CLI_Codigo").toString() == c;
-                 },
-                 kClienteSumiu)}};
+            {recusada("excluído lá", clienteExcluidoLa, kClienteSumiu),
+             recusada("excluído e o código dado a outro lá", clienteDadoAOutroLa, kClienteSumiu)}};
 }
 
 // ---------------------------------------------------------------------------
 // Stock movements
-
-QVariantMap produto(const QString& codigo, const QString& descricao) {
-    return {{"PRO_Codigo", PROCOD(codigo)},
-            {"PRO_Desc", descricao},
-            {"PRO_Quant", 100.0},
-            {"PRO_PVenda", 10.0},
-            {"PRO_PCusto", 5.0},
-            {"PRO_Margem", 100.0},
-            {"PRO_AI", "A"},
-            {"PRO_Unid", "UN"}};
-}
 
 // "Entrada no Estoque" (sale price editable) or "Saída no Estoque" of 2
 // units of a product; an entry may type a new sale price.
@@ -580,13 +555,9 @@ Salvamento movimento(bool entrada, const std::function<QString(int)>& codigo) {
                      return gravaNaLinha("PRO", 1, c, {{"PRO_AI", "I"}});
                  },
                  "Produto Inativo !"),
-             recusada(
-                 "excluído e o código dado a outro lá",
-                 [](const QString& c) {
-                     return apagaLinha("PRO", 1, c) && acrescentaLinha("PRO", produto(c, "OUTRO PRODUTO"));
-                 },
-                 entrada ? "Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"
-                         : "Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR")}};
+             recusada("excluído e o código dado a outro lá", produtoDadoAOutroLa,
+                      entrada ? "Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"
+                              : "Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR")}};
 }
 
 }  // namespace

@@ -82,22 +82,8 @@ Salvamento exclusaoCliente(const Codigos& codigo) {
                    },
                    {{{kClienteAlteradoExcluir}}, true},
                    {{{kClienteAlteradoExcluir}}, true}}},
-            {recusada(
-                 "excluído lá",
-                 [](const QString& c) {
-                     reg::Valores sai{{"CLI_Codigo", c}};
-                     return GRAVA_CLI("Excluir", sai).ok;
-                 },
-                 kClienteSumiuExcluir),
-             recusada(
-                 "excluído e o código dado a outro lá",
-                 [](const QString& c) {
-                     reg::Valores sai{{"CLI_Codigo", c}};
-                     reg::Valores entra{{"CLI_Codigo", c}, {"CLI_Nome", "OUTRA PESSOA"}};
-                     return GRAVA_CLI("Excluir", sai).ok && GRAVA_CLI("Incluir", entra).ok &&
-                            entra.value("CLI_Codigo").toString() == c;
-                 },
-                 kClienteSumiuExcluir)}};
+            {recusada("excluído lá", clienteExcluidoLa, kClienteSumiuExcluir),
+             recusada("excluído e o código dado a outro lá", clienteDadoAOutroLa, kClienteSumiuExcluir)}};
 }
 
 // A product of a group of its own (the group's code is the product's),

@@ -75,22 +75,9 @@ Salvamento codigoCliente(const Codigos& codigo) {
                    },
                    {{{"Código do Cliente Alterado com Sucesso", "Informação"}}},
                    {}}},
-            {recusada(
-                 "excluído lá",
-                 [](const QString& c) {
-                     reg::Valores sai{{"CLI_Codigo", c}};
-                     return GRAVA_CLI("Excluir", sai).ok;
-                 },
-                 "Não Encontrei o Cliente para Alterar o Código"),
-             recusada(
-                 "excluído e o código dado a outro lá",
-                 [](const QString& c) {
-                     reg::Valores sai{{"CLI_Codigo", c}};
-                     reg::Valores entra{{"CLI_Codigo", c}, {"CLI_Nome", "OUTRA PESSOA"}};
-                     return GRAVA_CLI("Excluir", sai).ok && GRAVA_CLI("Incluir", entra).ok &&
-                            entra.value("CLI_Codigo").toString() == c;
-                 },
-                 "Não Encontrei o Cliente para Alterar o Código"),
+            {recusada("excluído lá", clienteExcluidoLa, "Não Encontrei o Cliente para Alterar o Código"),
+             recusada("excluído e o código dado a outro lá", clienteDadoAOutroLa,
+                      "Não Encontrei o Cliente para Alterar o Código"),
              recusada(
                  "código trocado lá",
                  [](const QString& c) { return GRAVANOVOCODCLI(c, "8" + c.mid(1), semLeitura); },
@@ -103,11 +90,6 @@ Salvamento codigoCliente(const Codigos& codigo) {
                             entra.value("CLI_Codigo").toString() == novoCliente(c);
                  },
                  "Já existe um cliente com esse Código, por favor tente outro código")}};
-}
-
-QVariantMap produto(const QString& codigo, const QString& descricao) {
-    return {{"PRO_Codigo", PROCOD(codigo)}, {"PRO_Desc", descricao}, {"PRO_Quant", 10.0},
-            {"PRO_PVenda", 10.0},           {"PRO_PCusto", 5.0},     {"PRO_AI", "A"}};
 }
 
 // A product with a stock movement, found by its description once its code
@@ -139,12 +121,8 @@ Salvamento codigoProduto(const Codigos& codigo) {
             {recusada(
                  "excluído lá", [](const QString& c) { return apagaLinha("PRO", 1, c); },
                  "Não Encontrei o Produto para Alterar o Código"),
-             recusada(
-                 "excluído e o código dado a outro lá",
-                 [](const QString& c) {
-                     return apagaLinha("PRO", 1, c) && acrescentaLinha("PRO", produto(c, "OUTRO PRODUTO"));
-                 },
-                 "Não Encontrei o Produto para Alterar o Código"),
+             recusada("excluído e o código dado a outro lá", produtoDadoAOutroLa,
+                      "Não Encontrei o Produto para Alterar o Código"),
              recusada(
                  "código trocado lá",
                  [](const QString& c) { return GRAVANOVOCODPRO(c, "Y" + c.trimmed(), semLeitura); },

@@ -20,6 +20,18 @@ using namespace estacao;
 
 namespace {
 
+// "Obs" of a document's dialog `d`: the notes dialog open while the other
+// station acts, "AQUI" typed when `digita`, then "Gravar".
+void salvaObs(kit::Dialog& d, const Enquanto& enquanto, bool digita) {
+    roteiro().onDialogOnce("fOVB", [&](kit::Dialog& n) {
+        enquanto();
+        if (digita) n.enter("OBS", QString("AQUI"));
+        n.press("Gravar");
+        if (n.isOpen()) n.press("Fechar");
+    });
+    d.press("Obs");
+}
+
 const doc::Perfil& VENDA() { return doc::PERFIL_VENDA(); }
 const doc::Perfil& OS() { return doc::PERFIL_OS(); }
 
@@ -132,15 +144,7 @@ Salvamento obsVenda(bool comNota, const Codigos& codigo) {
             [](const QString& c) { return "V" + c; },
             {"VB", "OVB"},
             [](const QString& c, const Enquanto& enquanto, bool digita) {
-                noDocumento(VENDA(), c, "Continuar", [&](kit::Dialog& d) {
-                    roteiro().onDialogOnce("fOVB", [&](kit::Dialog& n) {
-                        enquanto();
-                        if (digita) n.enter("OBS", QString("AQUI"));
-                        n.press("Gravar");
-                        if (n.isOpen()) n.press("Fechar");
-                    });
-                    d.press("Obs");
-                });
+                noDocumento(VENDA(), c, "Continuar", [&](kit::Dialog& d) { salvaObs(d, enquanto, digita); });
             },
             "OVB_Obs",
             "AQUI",
@@ -163,15 +167,8 @@ Salvamento obsCabecalhoOS(const Codigos& codigo) {
             [](const QString& c) { return "S" + c; },
             {"VB", "OVB"},
             [](const QString& c, const Enquanto& enquanto, bool digita) {
-                noDocumento(OS(), c, "Alterar Cabec.", [&](kit::Dialog& d) {
-                    roteiro().onDialogOnce("fOVB", [&](kit::Dialog& n) {
-                        enquanto();
-                        if (digita) n.enter("OBS", QString("AQUI"));
-                        n.press("Gravar");
-                        if (n.isOpen()) n.press("Fechar");
-                    });
-                    d.press("Obs");
-                });
+                noDocumento(OS(), c, "Alterar Cabec.",
+                            [&](kit::Dialog& d) { salvaObs(d, enquanto, digita); });
             },
             QString(),
             QString(),
@@ -228,15 +225,7 @@ Salvamento obsOrcamento() {
             [](const QString& c) { return c; },
             {"ORC"},
             [](const QString& c, const Enquanto& enquanto, bool digita) {
-                noOrcamento(*ORC(), c, [&](kit::Dialog& d) {
-                    roteiro().onDialogOnce("fOVB", [&](kit::Dialog& n) {
-                        enquanto();
-                        if (digita) n.enter("OBS", QString("AQUI"));
-                        n.press("Gravar");
-                        if (n.isOpen()) n.press("Fechar");
-                    });
-                    d.press("Obs");
-                });
+                noOrcamento(*ORC(), c, [&](kit::Dialog& d) { salvaObs(d, enquanto, digita); });
             },
             "ORC_OBS",
             "AQUI",
