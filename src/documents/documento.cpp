@@ -1051,7 +1051,7 @@ void Cancelamento::le() {
         travaDocumento(l, perfil, codigo, lida, perfil.texto(QStringLiteral("canc.naoEncontrada")));
     situ = vb.str(QStringLiteral("VB_Situ"));
     if (situ == u"C") throw Recusa(perfil.texto(QStringLiteral("canc.jaCancelada")));
-    if (lida && situ != lida->lido(QStringLiteral("VB_Situ")).toString())
+    if (fin::mudouDesdeALeitura(vb, lida, QStringLiteral("VB_Situ")))
         throw Recusa(fin::emOutraEstacao(perfil.texto(QStringLiteral("canc.finalizadaLa"))));
     forma = vb.str(QStringLiteral("VB_FormaP"));
     codCli = vb.str(QStringLiteral("VB_CodCli"));

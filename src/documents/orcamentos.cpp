@@ -300,7 +300,7 @@ Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, const Linha
         if (lida && lida->outroRegistro(m)) throw Recusa(t.texto(QStringLiteral("canc.naoEncontrado")));
         const QString s = m.str(t.campo("Situ"));
         if (s == u"C") throw Recusa(t.texto(QStringLiteral("canc.C")));
-        if (lida && s != lida->lido(t.campo("Situ")).toString())
+        if (fin::mudouDesdeALeitura(m, lida, t.campo("Situ")))
             throw Recusa(fin::emOutraEstacao(t.texto(QStringLiteral("canc.transformadoLa"))));
         const int reg = m.recNo();
         // Only goods still with the customer come back; a transformed

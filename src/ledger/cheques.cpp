@@ -36,10 +36,7 @@ void exigeValor(double valor) {
 // The row found (`achou`) locked for the change, or the refusal `naoAchou`;
 // with the screen's reading, only the record it showed.
 void travaAchado(Livro& l, engine::Table& t, bool achou, const QString& naoAchou, const LinhaLida* lida) {
-    const QString titulo = QStringLiteral("Informação !");
-    if (!achou) throw Recusa(naoAchou, titulo);
-    l.trava(t);
-    confereRegistro(t, lida, naoAchou, titulo);
+    travaRegistro(l, t, achou, lida, naoAchou, QStringLiteral("Informação !"));
 }
 
 // A cancellation reverses what the situation it finds moved: only the
@@ -302,9 +299,7 @@ void voltouChequeEmitido(Livro& l, double id, const LinhaLida* lida) {
 void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id, const LinhaLida* lida) {
     const QString naoAchou = QStringLiteral("Cheque emitido não encontrado.");
     engine::Table& t = l.tab(QStringLiteral("CEM"));
-    if (!achaId(t, id)) throw Recusa(naoAchou);
-    l.trava(t);
-    confereRegistro(t, lida, naoAchou);
+    travaRegistro(l, t, achaId(t, id), lida, naoAchou);
     if (lida) {
         // What the screen checked before its question, on the row as locked.
         if (modo == reg::Modo::Cancelar && situ(t, QStringLiteral("CEM")) == S_C)

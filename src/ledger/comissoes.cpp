@@ -138,9 +138,7 @@ bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const Lin
                   const QDate& hoje) {
     const QString naoAchou = QStringLiteral("Não Encontrei a Comissão para Pagar");
     engine::Table& t = l.tab(QStringLiteral("CCV"));
-    if (!achaComissao(t, codInt)) throw Recusa(naoAchou, QString());
-    l.trava(t);
-    confereRegistro(t, lida, naoAchou, QString());
+    travaRegistro(l, t, achaComissao(t, codInt), lida, naoAchou, QString());
     const QString s = t.str(QStringLiteral("CCV_Situ"));
     if (todas && s != u"A" && !(s == u"P" && pendentes)) return false;
     if (s == u"C") throw Recusa(QStringLiteral("Comissão Cancelada não pode ser Paga"));
@@ -173,9 +171,7 @@ bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const Lin
 void cancelaComissao(Livro& l, double codInt, const LinhaLida* lida, const QDate& hoje) {
     const QString naoAchou = QStringLiteral("Não Encontrei a Comissão para Cancelar");
     engine::Table& t = l.tab(QStringLiteral("CCV"));
-    if (!achaComissao(t, codInt)) throw Recusa(naoAchou, QString());
-    l.trava(t);
-    confereRegistro(t, lida, naoAchou, QString());
+    travaRegistro(l, t, achaComissao(t, codInt), lida, naoAchou, QString());
     const QString s = t.str(QStringLiteral("CCV_Situ"));
     if (s == u"C") throw Recusa(QStringLiteral("Comissão Já Cancelada"), QString());
     // Paid (or released) since the screen showed it: the cancellation
@@ -224,9 +220,7 @@ void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& mo
     engine::Table& t = l.tab(QStringLiteral("PVE"));
     t.clearScope();
     t.setOrder(1);
-    if (!t.seek(ZEROCOD(codigo, 10))) throw Recusa(naoAchou);
-    l.trava(t);
-    confereRegistro(t, lida, naoAchou);
+    travaRegistro(l, t, t.seek(ZEROCOD(codigo, 10)), lida, naoAchou);
     if (t.str(QStringLiteral("PVE_Can")) == u"S")
         throw Recusa(QStringLiteral("Pagamento a Vendedor já Cancelado, não pode ser cancelado novamente !"));
     if (t.num(QStringLiteral("PVE_CodInt")) > 0)

@@ -117,9 +117,7 @@ const QString& naoAchou() {
 bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* lida, const QDate& data,
                              bool soAberto) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
-    if (!achaLancamento(t, codigo)) throw Recusa(naoAchou());
-    l.trava(t);
-    confereRegistro(t, lida, naoAchou());
+    travaRegistro(l, t, achaLancamento(t, codigo), lida, naoAchou());
     const QString s = t.str(QStringLiteral("LCO_Situ"));
     if (soAberto && s != u"A") return false;
     if (s == u"Q")
@@ -147,9 +145,7 @@ bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* l
 bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* lida, const QDate& hoje,
                                const QString& docCaixa) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
-    if (!achaLancamento(t, codigo)) throw Recusa(naoAchou());
-    l.trava(t);
-    confereRegistro(t, lida, naoAchou());
+    travaRegistro(l, t, achaLancamento(t, codigo), lida, naoAchou());
     if (t.str(QStringLiteral("LCO_Situ")) == u"C")
         throw Recusa(QStringLiteral(
             "O lançamento está cancelado, não é possível cancelar duas vezes o mesmo lançamento."));

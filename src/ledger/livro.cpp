@@ -81,8 +81,10 @@ void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engin
         throw Recusa(textoDivergencia(lida->divergencias(t, g.conflitos, nome)), kTituloDivergencia);
 }
 
-void confereRegistro(const engine::Table& t, const LinhaLida* lida, const QString& naoAchou,
-                     const QString& titulo) {
+void travaRegistro(Livro& l, engine::Table& t, bool achou, const LinhaLida* lida, const QString& naoAchou,
+                   const QString& titulo) {
+    if (!achou) throw Recusa(naoAchou, titulo);
+    l.trava(t);
     // The lock read the row as stored now: deleted since it was found, or
     // not the record the screen showed.
     if (t.eof() || t.deleted() || (lida && lida->outroRegistro(t))) throw Recusa(naoAchou, titulo);
@@ -264,9 +266,7 @@ void excluiCaixa(Livro& l, int recno) {
         QStringLiteral("Lançamento de caixa não encontrado, verifique se já não foi excluído.");
     engine::Table& t = l.tab(QStringLiteral("FLU"));
     t.goTo(recno);
-    if (t.eof()) throw Recusa(naoAchou);
-    l.trava(t);
-    confereRegistro(t, semLeitura, naoAchou);
+    travaRegistro(l, t, !t.eof(), semLeitura, naoAchou);
     t.deleteRow();
 }
 
@@ -412,11 +412,9 @@ void EXCLUIRLCB(Livro& l, int idLcb, const LinhaLida* lida) {
     engine::Table& t = l.tab(QStringLiteral("LCB"));
     t.clearScope();
     t.setOrder(1);
-    if (!t.seek(double(idLcb))) throw Recusa(naoAchou);
-    l.trava(t);
     // Removed meanwhile (its balance moved back there), or another entry
     // given the id since: the balance moves once, for the entry shown.
-    confereRegistro(t, lida, naoAchou);
+    travaRegistro(l, t, t.seek(double(idLcb)), lida, naoAchou);
     engine::Table& cob = l.tab(QStringLiteral("COB"));
     cob.setOrder(1);
     if (!cob.seek(t.num(QStringLiteral("LCB_IDCOB"))))

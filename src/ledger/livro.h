@@ -81,12 +81,13 @@ void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engin
                const std::function<QString(const QString& campo)>& nome = {},
                const QString& sumiu = QStringLiteral("Não Consegui Gravar, tente novamente"));
 
-// The row a save found by its code and locked is the record its screen
-// showed (`lida`, the screen's reading; none: only that it still exists): a
-// row deleted meanwhile, or another record given the code since, refuses
-// the operation with `naoAchou`, the operation's own "not found".
-void confereRegistro(const engine::Table& t, const LinhaLida* lida, const QString& naoAchou,
-                     const QString& titulo = QStringLiteral("Informação"));
+// The row a save found by its code (`achou`: it found one) locked, and
+// checked under the lock to be the record its screen showed (`lida`, the
+// screen's reading; none: only that it still exists): none found, a row
+// deleted meanwhile, or another record given the code since, refuses the
+// operation with `naoAchou`, the operation's own "not found".
+void travaRegistro(Livro& l, engine::Table& t, bool achou, const LinhaLida* lida, const QString& naoAchou,
+                   const QString& titulo = QStringLiteral("Informação"));
 // The value of `campo` its screen showed (`lida`) is not the one of the
 // locked row: another station changed it meanwhile (false without a reading).
 bool mudouDesdeALeitura(const engine::Table& t, const LinhaLida* lida, const QString& campo);

@@ -645,8 +645,7 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo) {
 void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, const LinhaLida* lida,
                     const QDate& hoje) {
     engine::Table& t = achaParcela(l, s, codigo);
-    l.trava(t);
-    confereRegistro(t, lida, kNaoAchou);
+    travaRegistro(l, t, true, lida, kNaoAchou);
     Parcela p = leParcela(s, t);
     if (p.cancelada) throw Recusa(QStringLiteral("Conta já foi Cancelada"));
     // A payment made at another station since the dialog read the row would

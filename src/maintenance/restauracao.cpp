@@ -89,6 +89,33 @@ void criaPasta(const Pasta& p, const QString& pasta) {
     daDireitos(pasta, p.tabelas(), true);
 }
 
+// A table's index file goes with the table it was built for; the next open
+// builds it again from the table in place.
+void apagaIndice(const Pasta& p, const QString& nome) {
+    if (!nome.endsWith(u".DBF"_s)) return;
+    const QString cdx = p.alvo(nome.left(nome.size() - 4) + u".CDX"_s);
+    if (existe(cdx)) os::removeQuietly(cdx);
+}
+
+// The words of a restore another station holds the folder for.
+QString emAndamento(const Pasta& p) {
+    return u"Uma restauração do backup está em andamento em outra estação (arquivo "_s + p.marca() +
+           u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente novamente."_s;
+}
+
+// A restore cut short that could be neither finished nor undone, `por` why.
+Retomada impedida(const QString& por) {
+    return {Retomada::Impedida,
+            u"A restauração do backup foi interrompida antes de terminar e não pôde ser concluída "
+            u"nem desfeita: "_s +
+                por +
+                u" As tabelas não podem ser usadas assim; abra o programa novamente quando "
+                u"isso estiver resolvido."_s};
+}
+
+// A sentence to follow other words: its first letter small.
+QString emSeguida(const QString& frase) { return frase.left(1).toLower() + frase.mid(1); }
+
 // Every file of a folder of ours, then the folder.
 void limpa(const QString& pasta) {
     for (const QString& n : QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System))
@@ -235,8 +262,7 @@ public:
         if (!f_.isOpen()) return naoAbre();
         if (!f_.tryLock(kByteDoDono, soLeitura ? os::Lock::Shared : os::Lock::Exclusive)) {
             fecha();
-            falha = u"Uma restauração do backup está em andamento em outra estação (arquivo "_s + p.marca() +
-                    u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente novamente."_s;
+            falha = emAndamento(p);
             return EmUso;
         }
         try {
@@ -367,12 +393,7 @@ QString poe(const Pasta& p, const QList<Arquivo>& arquivos) {
             return u"O arquivo "_s + alvo + u" não pôde ser substituído pelo do backup ("_s + motivo(e) +
                    u")."_s;
         }
-        // A table's index file goes with the table it was built for; the
-        // next open builds it again from the table in place.
-        if (a.nome.endsWith(u".DBF"_s)) {
-            const QString cdx = p.alvo(a.nome.left(a.nome.size() - 4) + u".CDX"_s);
-            if (existe(cdx)) os::removeQuietly(cdx);
-        }
+        apagaIndice(p, a.nome);
     }
     try {
         os::syncFolder(p.dados);
@@ -398,10 +419,7 @@ QString volta(const Pasta& p, Marca& marca, const QList<Arquivo>& arquivos) {
                 if (existe(p.guarda(a.nome))) os::rename(p.guarda(a.nome), alvo);
             } else if (!existe(p.estagio(a.nome)) && existe(alvo)) {
                 if (!os::removeQuietly(alvo)) throw os::errorFor(errno, alvo, u"remove"_s);
-                if (a.nome.endsWith(u".DBF"_s)) {
-                    const QString cdx = p.alvo(a.nome.left(a.nome.size() - 4) + u".CDX"_s);
-                    if (existe(cdx)) os::removeQuietly(cdx);
-                }
+                apagaIndice(p, a.nome);
             }
         } catch (const engine::Error& e) {
             return u"O arquivo "_s + alvo + u" não pôde voltar a ser o de antes da restauração ("_s +
@@ -471,13 +489,7 @@ Retomada retoma(const Pasta& p, Marca& marca, char estado, const QList<Arquivo>&
     if (r.como == Retomada::Nada) {
         if (estado != kPreparando)
             if (const QString atraso = volta(p, marca, arquivos); !atraso.isEmpty())
-                return {
-                    Retomada::Impedida,
-                    u"A restauração do backup foi interrompida antes de terminar e não pôde ser concluída "
-                    u"nem desfeita: "_s +
-                        (falha.isEmpty() ? atraso : falha + u" "_s + atraso) +
-                        u" As tabelas não podem ser usadas assim; abra o programa novamente quando "
-                        u"isso estiver resolvido."_s};
+                return impedida(falha.isEmpty() ? atraso : falha + u" "_s + atraso);
         r = {Retomada::Desfeita,
              interrompida + u"desfeita agora"_s +
                  (falha.isEmpty() ? QString() : u", porque não pôde ser concluída ("_s + falha + u")"_s) +
@@ -546,8 +558,7 @@ QString Restauracao::comeca(const QString& iniDaEstacao) {
         }
         return QString();
     }
-    return u"Uma restauração do backup está em andamento em outra estação (arquivo "_s + p.marca() +
-           u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente novamente."_s;
+    return emAndamento(p);
 }
 
 Troca Restauracao::troca(const QStringList& nomes, const QString& ini) {
@@ -572,7 +583,7 @@ Troca Restauracao::troca(const QStringList& nomes, const QString& ini) {
         const QString onde =
             u"Os arquivos atuais não puderam ser guardados em "_s + p.guarda() + u" ("_s + motivo(e) + u")"_s;
         if (discoCheio(e))
-            return {Troca::Recusada, u"O disco está cheio: "_s + onde.left(1).toLower() + onde.mid(1) +
+            return {Troca::Recusada, u"O disco está cheio: "_s + emSeguida(onde) +
                                          u". Libere espaço no disco e tente novamente; nenhum arquivo foi "
                                          u"substituído."_s};
         return {Troca::Recusada, onde + u"; nenhum arquivo foi substituído."_s};
@@ -608,8 +619,7 @@ Troca Restauracao::troca(const QStringList& nomes, const QString& ini) {
         try {
             poeIni(p, aqui);
         } catch (const engine::Error& e) {
-            t.texto = u"Os dados do backup foram restaurados, mas as configurações desta máquina ("_s + aqui +
-                      u") não puderam ser substituídas pelas do backup ("_s + motivo(e) + u")."_s;
+            t.texto = u"Os dados do backup foram restaurados, mas "_s + emSeguida(naoSubstituidas(aqui, e));
         }
     }
     QString resto;
@@ -655,12 +665,7 @@ Retomada retomaRestauracao(const QString& dados, const QString& ini) {
             return {Retomada::Impedida, falha};
         case Marca::Ilegivel:
             if (!existe(p.marca())) return {};  // finished meanwhile by the station that held it
-            return {Retomada::Impedida,
-                    u"A restauração do backup foi interrompida antes de terminar e não pôde ser concluída "
-                    u"nem desfeita: "_s +
-                        falha +
-                        u" As tabelas não podem ser usadas assim; abra o programa novamente quando "
-                        u"isso estiver resolvido."_s};
+            return impedida(falha);
     }
     return retoma(p, marca, estado, arquivos, destino, ini);
 }

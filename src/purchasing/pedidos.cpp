@@ -655,9 +655,9 @@ void Cancelamento::le() {
     if (situ == u"C") throw Recusa(S("Pedido de compra já cancelado, não pode ser cancelado novamente."));
     pdcRec = pdc.recNo();
     forma = pdc.str(QStringLiteral("PDC_FormaP")).trimmed();
-    if (lida && situ != lida->lido(QStringLiteral("PDC_Situ")).toString())
+    if (fin::mudouDesdeALeitura(pdc, lida, QStringLiteral("PDC_Situ")))
         throw Recusa(fin::emOutraEstacao(S("Este pedido de compra foi recebido")));
-    if (lida && forma != lida->lido(QStringLiteral("PDC_FormaP")).toString().trimmed())
+    if (fin::mudouDesdeALeitura(pdc, lida, QStringLiteral("PDC_FormaP")))
         throw Recusa(fin::emOutraEstacao(S("Este pedido de compra foi faturado")));
     codFor = pdc.str(QStringLiteral("PDC_CodFor"));
     doc = pdc.str(QStringLiteral("PDC_Doc"));
