@@ -125,6 +125,137 @@ TEST(ComposedOrder, LettersGoAfterTheKeysReadBeforeThem) {
     }
 }
 
+// The keys read behind the click or key that opens a modal window and not
+// delivered yet are taken, to be typed again there, and no letter they
+// composed is left behind; keys read before the click stay, with their letters.
+TEST(ComposedOrder, KeysNotDeliveredBehindAnOpeningAreTakenWithTheirLetters) {
+    constexpr uint32_t x = 53, dead = 48, a = 38, o = 32, y = 29;
+    const auto raw = [](uint32_t code) {
+        kit::RawKey r{};
+        r[1] = uint8_t(code);
+        return r;
+    };
+    const auto codes = [](const std::vector<kit::RawKey>& keys) {
+        std::vector<int> out;
+        for (const kit::RawKey& k : keys) out.push_back(k[1]);
+        return out;
+    };
+    static const int events[2] = {};
+    kit::ComposedOrder order;
+    const auto hold = [&order](const char* letter) {
+        QInputMethodEvent e;
+        e.setCommitString(QString::fromUtf8(letter));
+        return order.hold(e);
+    };
+    for (const auto& [time, code] : {std::pair{1u, x}, {2u, dead}, {3u, a}})
+        order.read(time, code, true, raw(code));
+    EXPECT_TRUE(hold("ã"));
+    EXPECT_EQ(sentText(order.delivered(1, x, kPress, &events[0])), "");
+    // The click at 10.
+    for (const auto& [time, code] : {std::pair{10u, x}, {11u, dead}, {12u, o}})
+        order.read(time, code, true, raw(code));
+    EXPECT_TRUE(hold("õ"));
+    order.read(13, y, true, raw(y));
+    EXPECT_EQ(codes(order.takeUndelivered(10)), (std::vector<int>{x, dead, o, y}));
+    EXPECT_EQ(sentText(order.takeAll()).toStdString(), "ã");
+    EXPECT_EQ(codes(order.takeUndelivered(std::nullopt)), (std::vector<int>{dead, a}));
+    // A key that reached a window only as a shortcut override typed nothing.
+    order.read(20, y, true, raw(y));
+    EXPECT_EQ(sentText(order.delivered(20, y, kOverride, &events[1])), "");
+    EXPECT_EQ(codes(order.takeUndelivered(std::nullopt)), (std::vector<int>{y}));
+}
+
+// Keys kept while a modal window opens go back in the order typed, each once,
+// when a window that takes keys has the focus; keys read while some are on
+// their way back wait behind them.
+TEST(KeyGate, KeepsKeysUntilAWindowTakesThemAndSendsThemBackInOrder) {
+    struct Step {
+        enum Op { Open, Read, Back, Release } op;
+        const char* keys;       // Open: the keys undelivered; Read, Back: one key
+        bool flag = false;      // Read, Back: kept; Release: the focus takes keys
+        const char* want = "";  // Release: the keys sent back
+    };
+    using S = Step;
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"keys wait for a window that takes them; keys typed while they come back follow them",
+         {{S::Open, "ab"},
+          {S::Read, "c", true},
+          {S::Release, "", false},
+          {S::Read, "d", true},
+          {S::Release, "", true, "abcd"},
+          {S::Read, "e", true},
+          {S::Back, "a", false},
+          {S::Back, "b", false},
+          {S::Back, "c", false},
+          {S::Release, "", true},
+          {S::Back, "d", false},
+          {S::Release, "", true, "e"},
+          {S::Back, "e", false},
+          {S::Read, "f", false}}},
+        {"a modal window opening while keys come back: the ones back and undelivered first, then the "
+         "rest of their batch, then the keys typed meanwhile",
+         {{S::Open, ""},
+          {S::Read, "a", true},
+          {S::Read, "b", true},
+          {S::Read, "c", true},
+          {S::Release, "", true, "abc"},
+          {S::Read, "x", true},
+          {S::Back, "a", false},
+          {S::Open, "a"},
+          {S::Back, "b", true},
+          {S::Release, "", false},
+          {S::Back, "c", true},
+          {S::Read, "y", true},
+          {S::Release, "", true, "abcxy"}}},
+        {"the focus taking keys again before the rest of a batch kept again is back: it stays behind them",
+         {{S::Open, ""},
+          {S::Read, "a", true},
+          {S::Read, "b", true},
+          {S::Release, "", true, "ab"},
+          {S::Open, ""},
+          {S::Back, "a", true},
+          {S::Release, "", true},
+          {S::Back, "b", true},
+          {S::Read, "c", true},
+          {S::Release, "", true, "abc"}}},
+        {"no modal window opening: keys pass", {{S::Read, "a", false}, {S::Release, "", true}}},
+    };
+    const auto raw = [](char c) {
+        kit::RawKey r{};
+        r[1] = uint8_t(c);
+        return r;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::KeyGate gate;
+        int n = 0;
+        for (const Step& s : c.steps) {
+            ++n;
+            switch (s.op) {
+                case S::Open: {
+                    std::vector<kit::RawKey> keys;
+                    for (const char* k = s.keys; *k; ++k) keys.push_back(raw(*k));
+                    gate.opening(keys);
+                    break;
+                }
+                case S::Read:
+                case S::Back:
+                    EXPECT_EQ(gate.read(raw(*s.keys), s.op == S::Back), s.flag) << "step " << n;
+                    break;
+                case S::Release: {
+                    std::string sent;
+                    for (const kit::RawKey& k : gate.release(s.flag)) sent += char(k[1]);
+                    EXPECT_EQ(sent, s.want) << "step " << n;
+                    break;
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 const QString kPhrase = QStringLiteral("Ação Estação Ótica João ");
@@ -200,31 +331,57 @@ struct BusyMachine {
 // arrives. Its deferred moves come `stretchMs` later, as on a loaded machine.
 // With `ahead`, "ready" comes as soon as the field has the keyboard, and it
 // says "early" when the first letter came before the dialog settled, then
-// "settled".
-int typingChild(const QString& out, int stretchMs, bool ahead) {
+// "settled". With an `opener` ("click", "F12" or "Return"), the dialog has a
+// second field, "OBS", and opens from a screen behind a click on its "Novo"
+// button, F12 or Enter on that button: "ready" comes once the button has the
+// keyboard, with the screen position of its middle ("ready 120 340"); what
+// is written is both fields, "NOME|OBS", and the end mark closes both.
+int typingChild(const QString& out, int stretchMs, bool ahead, const QString& opener) {
     kit::setHeadless(false);
     kit::stretchDeferredMoves(stretchMs);
-    kit::Dialog d{"fTeclas", "Teclas"};
-    d.field("NOME", "Nome/Razão Social").width(int(kPhrase.size()) * kTimes + 10);
-    d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
-    bool ready = false, settled = false;
+    kit::Dialog* typing = nullptr;
+    const auto openTyping = [&] {
+        kit::Dialog d{"fTeclas", "Teclas"};
+        d.field("NOME", "Nome/Razão Social").width(int(kPhrase.size()) * kTimes + 10);
+        if (!opener.isEmpty()) d.field("OBS", "Observações").width(60);
+        d.button("Fechar", "&Fechar").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+        typing = &d;
+        d.exec();
+        typing = nullptr;
+    };
+    kit::Dialog screen{"fTela", "Clientes"};
+    screen.field("BUSCA", "Nome/R.Social").width(20);
+    screen.button("Novo", "&Novo").action([&](kit::Dialog&) { openTyping(); });
+    screen.button("Sair", "&Sair").cancel().action([](kit::Dialog& dlg) { dlg.close(); });
+    if (!opener.isEmpty()) kit::setAppHotKey(Qt::Key_F12, openTyping);
+    bool ready = false, settled = false, done = false;
     QString last;
     QTimer poll;
-    auto say = [](const char* what) {
-        fputs(what, stdout);
+    auto say = [](const QByteArray& what) {
+        fputs(what.constData(), stdout);
         fputc('\n', stdout);
         fflush(stdout);
     };
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* field = d.fieldWidget("NOME");
+        if (!opener.isEmpty() && !ready) {
+            auto* novo = screen.widget() ? screen.widget()->findChild<QWidget*>("Novo") : nullptr;
+            if (!novo || !novo->window()->isActiveWindow() || !kit::settled()) return;
+            if (!novo->hasFocus()) return novo->setFocus();
+            ready = true;
+            const QPoint middle = novo->mapToGlobal(novo->rect().center());
+            return say("ready " + QByteArray::number(middle.x()) + ' ' + QByteArray::number(middle.y()));
+        }
+        if (!typing) return;
+        QWidget* field = typing->fieldWidget("NOME");
         if (!ready && field && field->hasFocus() && field->window()->isActiveWindow() &&
-            (ahead || d.settled())) {
+            (ahead || typing->settled())) {
             ready = true;
             say("ready");
         }
-        const QString text = d.text("NOME").trimmed();
+        const QString name = typing->text("NOME").trimmed();
+        const QString text = opener.isEmpty() ? name : name + '|' + typing->text("OBS").trimmed();
         if (ahead && last.isEmpty() && !text.isEmpty()) say(settled ? "late" : "early");
-        if (ready && !settled && d.settled()) {
+        if (ready && !settled && typing->settled()) {
             settled = true;
             say("settled");
         }
@@ -233,10 +390,17 @@ int typingChild(const QString& out, int stretchMs, bool ahead) {
             QFile f(out);
             if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
         }
-        if (text.endsWith(kEnd)) d.close();
+        if (text.endsWith(kEnd) && !done) {
+            done = true;
+            typing->close();
+            if (!opener.isEmpty()) screen.close();
+        }
     });
     poll.start(50);
-    d.exec();
+    if (opener.isEmpty())
+        openTyping();
+    else
+        screen.exec();
     return 0;
 }
 
@@ -252,10 +416,16 @@ const QString kRepeatOff = QStringLiteral("xset r off && xset q | grep -q 'auto 
 // what the field holds, or fails the test and returns nothing. The dialog's
 // deferred moves are stretched (see typingChild); with `ahead` the runs start
 // while the dialog is still opening, and the end mark waits until it has
-// settled.
+// settled. With an `opener`, the first run follows at once, in the same
+// xdotool call, the click, F12 or Enter that opens the dialog from the
+// screen behind it; `busy` false leaves the machine at rest, and `stopped`
+// keeps the program from reading anything while that run is typed.
 struct Opening {
     int stretchMs = 60;
     bool ahead = false;
+    QString opener = {};
+    bool busy = true;
+    bool stopped = false;
 };
 std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, const QString& prepare,
                                       Opening opening = {}) {
@@ -273,6 +443,7 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
     env.insert(QStringLiteral("KIT_TYPING_CHILD"), out);
     env.insert(QStringLiteral("KIT_TYPING_STRETCH"), QString::number(opening.stretchMs));
     if (opening.ahead) env.insert(QStringLiteral("KIT_TYPING_AHEAD"), QStringLiteral("1"));
+    if (!opening.opener.isEmpty()) env.insert(QStringLiteral("KIT_TYPING_OPENER"), opening.opener);
     for (const QString& command : {prepare, kRepeatOff}) {
         if (command.isEmpty()) continue;
         QProcess sh;
@@ -296,8 +467,20 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
         return {};
     }
     {
-        BusyMachine busy;
+        std::optional<BusyMachine> busy;
+        if (opening.busy) busy.emplace();
         std::vector<QStringList> all = runs;
+        if (!opening.opener.isEmpty() && !all.empty()) {
+            // "ready 120 340": where the button is.
+            const QList<QByteArray> at = said.mid(said.indexOf("ready")).split('\n').first().split(' ');
+            const QStringList opens =
+                opening.opener == QLatin1String("click")
+                    ? QStringList{QStringLiteral("mousemove"), QString::fromLatin1(at.value(1)),
+                                  QString::fromLatin1(at.value(2)), QStringLiteral("click"),
+                                  QStringLiteral("1")}
+                    : QStringList{QStringLiteral("key"), opening.opener};
+            all.front() = opens + all.front();
+        }
         all.push_back({QStringLiteral("type"), kEnd});
         for (const QStringList& args : all) {
             if (opening.ahead && &args == &all.back()) {
@@ -307,6 +490,10 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
                 if (!said.contains("early"))
                     ADD_FAILURE() << "the first letter came after the dialog settled";
             }
+            // Stopped, the program reads the opening click or key and what
+            // follows in one go once it goes on.
+            const bool stop = opening.stopped && &args == &all.front();
+            if (stop) kill(pid_t(child.processId()), SIGSTOP);
             QProcess type;
             type.setProcessEnvironment(env);
             type.start(xdotool, args);
@@ -315,6 +502,7 @@ std::optional<QString> typedUnderLoad(const std::vector<QStringList>& runs, cons
                 type.kill();
                 type.waitForFinished();
             }
+            if (stop) kill(pid_t(child.processId()), SIGCONT);
         }
         if (!child.waitForFinished(15000)) {  // the end mark lost: the text tells what else was
             child.kill();
@@ -392,4 +580,32 @@ TEST(TypedKeys, AKeyHeldDownTypesOnce) {
                        QString());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->toStdString(), (QStringLiteral("a") + kEnd).toStdString());
+}
+
+// Keys typed at once behind the click, F12 or Enter that opens a dialog, before
+// its window shows, reach it in order as if typed once it showed: composed
+// letters whole, a Tab moving to the next field; on a busy machine, at rest,
+// and read by the program in one go with what opens the dialog.
+TEST(TypedKeys, KeysTypedWhileADialogOpensReachIt) {
+    if (!haveTools({"Xvfb", "xdotool", "setxkbmap", "xkbcomp", "xset"}))
+        GTEST_SKIP() << "Xvfb, xdotool, setxkbmap, xkbcomp or xset missing";
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
+    const QStringList unit{QStringLiteral("x"), QStringLiteral("dead_tilde"), QStringLiteral("a"),
+                           QStringLiteral("y"), QStringLiteral("space")};
+    for (int i = 0; i < 4; ++i) keys << unit;
+    keys << QStringLiteral("Tab") << unit;
+    const QString expected = QStringLiteral("xãy xãy xãy xãy|xãy ") + kEnd;
+    const struct {
+        const char* name;
+        bool busy, stopped;
+    } ways[] = {{"busy", true, false}, {"at rest", false, false}, {"read in one go", false, true}};
+    for (const auto& way : ways)
+        for (const char* opener : {"click", "F12", "Return"}) {
+            SCOPED_TRACE(std::string(opener) + ", " + way.name);
+            const auto text = typedUnderLoad(
+                {keys}, QStringLiteral("setxkbmap -print br | xkbcomp -w0 - \"$DISPLAY\""),
+                {.opener = QString::fromLatin1(opener), .busy = way.busy, .stopped = way.stopped});
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->toStdString(), expected.toStdString());
+        }
 }
