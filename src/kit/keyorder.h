@@ -79,8 +79,8 @@ private:
 // Qt drops the keys that reach a window a modal window blocks. Without a
 // window manager, and on a busy machine with one, the keys typed after the
 // click or key that opens a modal dialog reach the window under it until the
-// dialog's window is mapped and given the focus: they were lost, and a dead
-// key could go to one window and its letter to the other. The gate keeps
+// dialog's window is mapped and given the focus: Qt would drop them, and a
+// dead key could go to one window and its letter to the other. The gate keeps
 // them: from the moment a modal window shows, the keys read and not yet
 // delivered and every key read after them are kept, as the server sent them,
 // until a window that takes keys has the focus; then they are sent back to
