@@ -51,6 +51,11 @@ IndexFile::Check indexCheckAtOpen(const QString& cdx) {
 
 int lockWaitMs() { return g_lockWaitMs.load(); }
 
+std::function<void(const QString&, int)>& lockObserver() {
+    static std::function<void(const QString&, int)> o;
+    return o;
+}
+
 QString withExtension(const QString& path) {
     const QFileInfo fi(path);
     return fi.suffix().isEmpty() ? path + QStringLiteral(".DBF") : path;
@@ -1513,6 +1518,8 @@ bool Table::lock() {
     if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitKeep(u, *this);
     if (d.locked.count(d.recno)) return true;
     d.releaseLocksOutsideUnit();
+    if (const auto observer = lockObserver())
+        observer(path(), int(d.recno));  // a copy: it may turn itself off
     if (!d.takeLock(DbfFile::kRowBase + d.recno)) return false;
     d.locked.insert(d.recno);
     d.load(d.recno);  // the row as it is now, not as read before the lock
@@ -1633,6 +1640,9 @@ Table::CodeLock Table::lockNextCode() {
 }
 
 void Table::setLockWait(int ms) { g_lockWaitMs.store(std::max(0, ms)); }
+void Table::setLockObserver(std::function<void(const QString&, int)> observer) {
+    lockObserver() = std::move(observer);
+}
 
 void Table::refresh() {
     Impl& d = *this->d;

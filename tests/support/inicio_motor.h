@@ -19,6 +19,7 @@ class MotorComoNoInicio : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
         engine::Table::setLockWait(engine::Table::kDefaultLockWaitMs);
+        engine::Table::setLockObserver({});
         engine::injectWriteFailure(0);
         engine::os::setOpenRefusal({});
         engine::os::setWriteRefusal({});
@@ -26,6 +27,7 @@ public:
         engine::os::setListingRefusal({});
         engine::os::setLockRefusal({});
         engine::setDiskObserver({});
+        engine::setOpenGuard({});
         engine::UnitOfWork::setSyncObserver({});
         engine::UnitOfWork::setDurable(true);
         engine::setNetErr(false);
