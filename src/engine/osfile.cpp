@@ -490,6 +490,14 @@ void giveRights(File& f, const QString& folder, const QStringList& like, const Q
 NarrowRights::NarrowRights() : outer_(g_narrow) { g_narrow = this; }
 NarrowRights::~NarrowRights() { g_narrow = outer_; }
 
+QStringList NarrowRights::files() const {
+    QStringList there;
+    struct stat st {};
+    for (const QString& f : files_)
+        if (statusIfThere(f, st)) there << f;
+    return there;
+}
+
 void SharedRights::checkReached(const File& f, const QString& name) const noexcept {
     if (!g_narrow || !f.isOpen()) return;
     struct stat st {};

@@ -153,7 +153,8 @@ public:
     ~NarrowRights();
     NarrowRights(const NarrowRights&) = delete;
     NarrowRights& operator=(const NarrowRights&) = delete;
-    const QStringList& files() const { return files_; }
+    // Those still there by that name (one made and removed since is no concern).
+    QStringList files() const;
 
 private:
     friend class SharedRights;
