@@ -1898,6 +1898,39 @@ TEST_F(Backup, OQueUmUsuarioFazNaPastaDaLojaOutroGravaERestaura) {
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
 }
 
+// The folder of the backup's version as an older release left it after one
+// user's restore (that user's, 2755, its versao.dbf 0644): another user's
+// "Restaura Backup" reads the version all the same and goes through.
+TEST_F(Backup, VersaobDeOutroUsuarioNaoImpedeARestauracao) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
+    CLOSE_ALL();
+    ASSERT_EQ(manut::PRERESTAURACAO(z, dir.path()).trimmed(), AMB().CVERSAO);
+    daLoja(dir.path());
+    const QByteArray versaob = QFile::encodeName(arquivo(u"versaob"_s));
+    const QByteArray versao = QFile::encodeName(arquivo(u"versaob/versao.dbf"_s));
+    ASSERT_EQ(::chown(versaob.constData(), kAna, kLoja), 0);
+    ASSERT_EQ(::chmod(versaob.constData(), 02755), 0);
+    ASSERT_EQ(::chown(versao.constData(), kAna, kLoja), 0);
+    ASSERT_EQ(::chmod(versao.constData(), 0644), 0);
+    const QString bia = comoUsuario(kBia, kLoja, [&] {
+        script->clear();
+        script->answer(true);  // server
+        script->chooseFile(z);
+        script->answer(false);  // keep this station's config.ini
+        script->answer(false);  // reindex: not the server
+        manut::RESTAURA();
+        return textos().join(u'\n');
+    });
+    if (bia == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+    EXPECT_EQ(bia.section(u'\n', 0, 0), u"Restauração Realizada com Sucesso"_s) << bia.toStdString();
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
 // A restore by a user with umask 077 killed as its mark is given the shop's
 // rights, and a mark an older release left so (made under its name first:
 // empty, 0600, that user's). The next opening, another user's, finds no
