@@ -170,6 +170,31 @@ protected:
         EXPECT_EQ(manut::GRAVA_BACKUP(z, dir.path(), dir.path()), QString());
         return z;
     }
+    // Customer 000001 in an archive the shop's users may read, the program
+    // folder open to them: the archive.
+    QString backupParaALoja() {
+        linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+        CLOSE_ALL();
+        const QString z = fazBackup();
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(z).constData(), 0644);
+        return z;
+    }
+    // "Restaura Backup" from the menu of the program folder `pasta`, which is
+    // the data folder, "Sim" to everything but replacing this station's
+    // config.ini: what it showed besides its success.
+    QString restauraPeloMenu(const QString& pasta, const QString& z) {
+        QDir::setCurrent(pasta);
+        script->clear();
+        script->answer(true);  // server
+        script->chooseFile(z);
+        script->answer(false);  // keep this station's config.ini
+        script->answer(true);   // reindex: server
+        manut::RESTAURA();
+        QStringList t = textos();
+        t.removeAll(u"Restauração Realizada com Sucesso"_s);
+        return t.join(u'\n');
+    }
     // Every visible row of every table a restore replaces, in `pasta`, by
     // table. Opening them undoes what a unit cut short left there.
     static QMap<QString, QStringList> tabelasDe(const QString& pasta) {
@@ -1816,25 +1841,7 @@ TEST_F(Backup, RestauracaoMortaDeUmUsuarioEAcertadaPorOutro) {
 // (the index files included) and runs the next restore.
 TEST_F(Backup, OQueUmUsuarioFazNaPastaDaLojaOutroGravaERestaura) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
-    CLOSE_ALL();
-    const QString z = fazBackup();
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(z).constData(), 0644);
-    // The menu's restore in the program folder `pasta`, which is the data
-    // folder, "Sim" to everything: what it showed besides its success.
-    const auto restauraTudo = [this, &z](const QString& pasta) {
-        QDir::setCurrent(pasta);
-        script->clear();
-        script->answer(true);  // server
-        script->chooseFile(z);
-        script->answer(false);  // keep this station's config.ini
-        script->answer(true);   // reindex: server
-        manut::RESTAURA();
-        QStringList t = textos();
-        t.removeAll(u"Restauração Realizada com Sucesso"_s);
-        return t.join(u'\n');
-    };
+    const QString z = backupParaALoja();
     enum Acao { Restaura, Reindexa, Partida, Atualiza };
     const struct {
         const char* nome;
@@ -1869,7 +1876,7 @@ TEST_F(Backup, OQueUmUsuarioFazNaPastaDaLojaOutroGravaERestaura) {
             [&] {
                 switch (c.acao) {
                     case Restaura:
-                        return restauraTudo(pasta);
+                        return restauraPeloMenu(pasta, z);
                     case Reindexa:
                         QDir::setCurrent(pasta);
                         script->clear();
@@ -1892,7 +1899,7 @@ TEST_F(Backup, OQueUmUsuarioFazNaPastaDaLojaOutroGravaERestaura) {
         EXPECT_EQ(foraDaLoja(pasta), QStringList());
         const QString novo = QString::number(++codigo).rightJustified(6, u'0');
         EXPECT_EQ(comoUsuario(kBia, kLoja, [&] { return gravaNaPasta(pasta, novo); }), QString());
-        EXPECT_EQ(comoUsuario(kBia, kLoja, [&] { return restauraTudo(pasta); }), QString());
+        EXPECT_EQ(comoUsuario(kBia, kLoja, [&] { return restauraPeloMenu(pasta, z); }), QString());
         EXPECT_EQ(foraDaLoja(pasta), QStringList());
     }
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
@@ -1903,9 +1910,7 @@ TEST_F(Backup, OQueUmUsuarioFazNaPastaDaLojaOutroGravaERestaura) {
 // "Restaura Backup" reads the version all the same and goes through.
 TEST_F(Backup, VersaobDeOutroUsuarioNaoImpedeARestauracao) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
-    CLOSE_ALL();
-    const QString z = fazBackup();
+    const QString z = backupParaALoja();
     linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
     CLOSE_ALL();
     ASSERT_EQ(manut::PRERESTAURACAO(z, dir.path()).trimmed(), AMB().CVERSAO);
@@ -1916,17 +1921,9 @@ TEST_F(Backup, VersaobDeOutroUsuarioNaoImpedeARestauracao) {
     ASSERT_EQ(::chmod(versaob.constData(), 02755), 0);
     ASSERT_EQ(::chown(versao.constData(), kAna, kLoja), 0);
     ASSERT_EQ(::chmod(versao.constData(), 0644), 0);
-    const QString bia = comoUsuario(kBia, kLoja, [&] {
-        script->clear();
-        script->answer(true);  // server
-        script->chooseFile(z);
-        script->answer(false);  // keep this station's config.ini
-        script->answer(false);  // reindex: not the server
-        manut::RESTAURA();
-        return textos().join(u'\n');
-    });
+    const QString bia = comoUsuario(kBia, kLoja, [&] { return restauraPeloMenu(dir.path(), z); });
     if (bia == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
-    EXPECT_EQ(bia.section(u'\n', 0, 0), u"Restauração Realizada com Sucesso"_s) << bia.toStdString();
+    EXPECT_EQ(bia, QString());
     EXPECT_EQ(linhas(u"CLI"_s), 1);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
 }
@@ -1937,11 +1934,7 @@ TEST_F(Backup, VersaobDeOutroUsuarioNaoImpedeARestauracao) {
 // mark, or undoes the one left, and that user's restore goes through.
 TEST_F(Backup, MarcaMortaAntesDosDireitosNaoImpedeOutroUsuario) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
-    CLOSE_ALL();
-    const QString z = fazBackup();
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(z).constData(), 0644);
+    const QString z = backupParaALoja();
     const QString interrompida = u"A restauração do backup foi interrompida antes de terminar e foi "_s;
     for (const bool morta : {true, false}) {
         SCOPED_TRACE(morta ? "morta" : "de uma versão anterior");
