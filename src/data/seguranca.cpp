@@ -33,11 +33,7 @@ QString FRASE_CHAVE(const QString& pasta) {
     if (!QFileInfo::exists(nome)) {
         // Whole, and with the rights of the tables beside it, before it has its name.
         try {
-            engine::os::NewFile out(nome);
-            const QByteArray linha = FRASE_PADRAO().toUtf8() + '\n';
-            out.file().writeAt(linha.constData(), size_t(linha.size()), 0);
-            out.file().syncData();
-            out.nameNew();
+            engine::os::writeNewFile(nome, FRASE_PADRAO().toUtf8() + '\n', false);
         } catch (const engine::Error&) {
         }
     }

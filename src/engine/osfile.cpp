@@ -599,6 +599,15 @@ File NewFile::take() {
     return std::move(f_);
 }
 
+bool writeNewFile(const QString& path, const QByteArray& bytes, bool over) {
+    NewFile f(path);
+    f.file().writeAt(bytes.constData(), size_t(bytes.size()), 0);
+    f.file().syncData();
+    if (!over) return f.nameNew();
+    f.nameOver();
+    return true;
+}
+
 void makeFolder(const QString& path, const QStringList& like) {
     const QString folder = QFileInfo(path).absolutePath();
     const QString passing = passingName(folder);

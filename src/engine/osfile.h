@@ -204,6 +204,11 @@ private:
     bool named_ = false;
 };
 
+// A small file written whole through NewFile, flushed, then named: in place
+// of any file of that name (`over`), or only where none has it (false
+// then, nothing written). Throws.
+bool writeNewFile(const QString& path, const QByteArray& bytes, bool over);
+
 // A folder made with the rights of the tables beside it (`like`: of these
 // files instead) from the moment it has its name (made under a passing name,
 // then renamed); one already there is kept, and given those rights where

@@ -373,10 +373,7 @@ private:
             // Made whole with its first line and the rights of the folder's
             // tables: a station of another user carries on what this one began.
             try {
-                engine::os::NewFile novo(progresso_);
-                novo.file().writeAt(b.constData(), size_t(b.size()), 0);
-                novo.file().syncData();
-                if (novo.nameNew()) return;
+                if (engine::os::writeNewFile(progresso_, b, false)) return;
             } catch (const engine::Error&) {
                 throw engine::Error(engine::Error::Kind::Io, progresso_, u"não foi possível gravar"_s);
             }

@@ -503,11 +503,7 @@ void avisaEstacao(const Pasta& p, const DestinoIni& destino, const QString& iniD
                      u"configurações desta máquina ("_s +
                          destino.caminho + u") não foram substituídas pelas do backup."_s);
     try {
-        os::NewFile aviso(arquivoDoAviso(p, destino));
-        const QByteArray b = texto.toUtf8();
-        aviso.file().writeAt(b.constData(), size_t(b.size()), 0);
-        aviso.file().syncData();
-        aviso.nameOver();
+        os::writeNewFile(arquivoDoAviso(p, destino), texto.toUtf8(), true);
     } catch (const engine::Error&) {
     }
 }
