@@ -954,6 +954,8 @@ Table::~Table() {
 
 void Table::create(const QString& path, const QList<FieldDef>& fields) {
     const QString p = withExtension(path);
+    // Made only where it could be opened: not among tables being replaced.
+    detail::askOpenGuard(resolvePath(p));
     const QString existing = resolvePath(p);
     if (QFileInfo::exists(existing))
         throw Error(Error::Kind::Usage, existing, QStringLiteral("the file already exists"));
@@ -1146,6 +1148,8 @@ void Table::createIndex(const QList<OrderDef>& defs) {
     if (d.shared())
         throw Error(Error::Kind::Usage, d.file(),
                     QStringLiteral("indexes are created on exclusive tables only"));
+    // As a table is made: not among tables being replaced.
+    detail::askOpenGuard(d.file());
     d.flush();
     RowView schema(d.fields(), d.blank.data());
     std::vector<Impl::Order> orders;

@@ -24,6 +24,7 @@ public:
         engine::os::setWriteRefusal({});
         engine::os::setRemovalRefusal({});
         engine::os::setListingRefusal({});
+        engine::os::setLockRefusal({});
         engine::setDiskObserver({});
         engine::UnitOfWork::setSyncObserver({});
         engine::UnitOfWork::setDurable(true);
