@@ -163,7 +163,7 @@ void linhaPorCodigoDeBarras(const QString& venda, const QString& codBar, QString
     const Resultado r = doc::incluiLinha(
         P(), venda,
         doc::Linha{pro->str(QStringLiteral("PRO_Codigo")), 1, pro->num(QStringLiteral("PRO_PVenda"))}, seq,
-        achou, semLeitura);
+        achou, semTela);
     if (!r) std::fprintf(stderr, "line: %s\n", qPrintable(r.mensagem));
 }
 
@@ -173,7 +173,7 @@ void linhaPorCodigoDeBarras(const QString& venda, const QString& codBar, QString
 struct Estado {
     QString venda, seq;
     int k = 0;
-    doc::Pedido p;
+    doc::Pedido p{.lida = semTela, .documento = semTela};
 };
 
 void alterna(const std::string& nome, int reps, const std::function<void(Conjunto&, Estado&)>& prepara,
@@ -224,11 +224,11 @@ void finaliza(benchmark::State& state, const char* forma) {
                     bool achou = true;
                     const double preco = 10.0 + (pr - 1) % 7;
                     doc::incluiLinha(P(), e.venda, doc::Linha{QString::number(pr), 1, preco}, seq, achou,
-                                     semLeitura);
+                                     semTela);
                     total += preco;
                 }
                 doc::Pedido& p = e.p;
-                p = doc::Pedido{};
+                p = doc::Pedido{.lida = semTela, .documento = semTela};
                 p.forma = QString::fromLatin1(forma);
                 p.data = QDate::currentDate();
                 p.dataDocumento = p.data;

@@ -120,7 +120,7 @@ bool telaCliente(const Documento& x, Dados& v) {
         }
         // The customer of the open document.
         const QString c6 = ZEROCOD(cod, 6);
-        if (!CONFERE(doc::gravaCliente(*x.perfil, v.codigo, c6, x.semDocumento, &v.documento))) return;
+        if (!CONFERE(doc::gravaCliente(*x.perfil, v.codigo, c6, x.semDocumento, v.documento))) return;
         v.codCli = c6;
         if (v.dialogo) {
             v.dialogo->setValue(QStringLiteral("VB_CodCli"), c6);

@@ -139,7 +139,7 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
     if (!CONFERE(doc::incluiLinha(
             P(), codigoDe(d),
             doc::Linha{.produto = d.text(QStringLiteral("cCodPro")), .quant = quant, .valor = valor}, s.seq,
-            achou, &s.lida)))
+            achou, s.lida)))
         return;
     if (!achou) kit::MsgAlert(QStringLiteral("Produto não Encontrado, faça a Reeindexação"), INFO);
     s.total += quant * valor;

@@ -218,7 +218,7 @@ bool gravaMovimento(const DadosMovimento& v, const QString& quantidadeZero, cons
 // stored meanwhile stays, and both changed is refused, named. Gives the sale
 // price the entry leaves.
 double confereProduto(fin::Livro& l, engine::Table& pro, const QString& codigo, const DadosMovimento& v,
-                      LinhaLida* lida, const QString& naoAchou, bool comPreco) {
+                      DaTela<LinhaLida> lida, const QString& naoAchou, bool comPreco) {
     if (!lida || lida->vazia()) return v.precoVenda;
     pro.clearScope();
     pro.setOrder(1);
@@ -236,7 +236,7 @@ double confereProduto(fin::Livro& l, engine::Table& pro, const QString& codigo, 
 
 }  // namespace
 
-bool GRAVA_ENT(const DadosMovimento& v, LinhaLida* lida) {
+bool GRAVA_ENT(const DadosMovimento& v, DaTela<LinhaLida> lida) {
     return gravaMovimento(
         v, u"A Quantidade Precisa ser Maior que 0."_s, u"Entrada de Estoque:"_s,
         [&](fin::Livro& l, const QString& codigo, double total) {
@@ -261,7 +261,7 @@ bool GRAVA_ENT(const DadosMovimento& v, LinhaLida* lida) {
         });
 }
 
-bool GRAVA_SAIDA(const DadosMovimento& v, LinhaLida* lida) {
+bool GRAVA_SAIDA(const DadosMovimento& v, DaTela<LinhaLida> lida) {
     return gravaMovimento(
         v, u"A Quantidade Precisa ser Maior que 0"_s, u"Saída de Estoque:"_s,
         [&](fin::Livro& l, const QString& codigo, double total) {
@@ -388,7 +388,7 @@ void tela(bool entrada) {
         });
     d.button(u"Gravar"_s, u"&Gravar"_s).picture(u"bmpGravar"_s).action([entrada, lida](kit::Dialog& d) {
         DadosMovimento v = valoresDe(d);
-        if (entrada ? GRAVA_ENT(v, lida.get()) : GRAVA_SAIDA(v, lida.get())) {
+        if (entrada ? GRAVA_ENT(v, *lida) : GRAVA_SAIDA(v, *lida)) {
             *lida = LinhaLida();
             reinicia(d);
         }

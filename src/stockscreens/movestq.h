@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include "data/da_tela.h"
+
 class LinhaLida;
 namespace kit {
 class Dialog;
@@ -27,8 +29,8 @@ struct DadosMovimento {
 // Save routines: true when written; a refusal or failure is shown and
 // nothing is kept. `lida`: the product's row as the dialog read it (none:
 // the product is not checked again and an entry's price is written as given).
-bool GRAVA_ENT(const DadosMovimento& v, LinhaLida* lida);
-bool GRAVA_SAIDA(const DadosMovimento& v, LinhaLida* lida);
+bool GRAVA_ENT(const DadosMovimento& v, DaTela<LinhaLida> lida);
+bool GRAVA_SAIDA(const DadosMovimento& v, DaTela<LinhaLida> lida);
 
 // Journal maintenance: the product code of the filter.
 bool PEGA_PROMMOVESTQ(kit::Dialog& d);

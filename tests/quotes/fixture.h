@@ -50,7 +50,7 @@ protected:
         EXPECT_TRUE(h.ok) << h.mensagem.toStdString();
         QString seq = orc::sequenciaAtual(t, c.codigo);
         for (const auto& [pro, q, v] : linhas) {
-            const Resultado r = orc::incluiLinha(t, c.codigo, orc::Linha{pro, q, v}, seq);
+            const Resultado r = orc::incluiLinha(t, c.codigo, orc::Linha{pro, q, v}, seq, semTela);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;

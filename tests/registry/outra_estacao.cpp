@@ -1,5 +1,6 @@
 #include "registry/outra_estacao.h"
 
+#include <QFileInfo>
 #include <memory>
 
 #include "common/numeros.h"
@@ -110,6 +111,16 @@ bool apagaLinha(const QString& alias, int ordem, const QString& chave) {
 }
 
 kit::Script& roteiro() { return *kit::Script::current(); }
+
+NaTrava::NaTrava(const QString& arquivo, Enquanto enquanto) {
+    engine::Table::setLockObserver([arquivo, enquanto](const QString& path, int) {
+        if (QFileInfo(path).completeBaseName().compare(arquivo, Qt::CaseInsensitive) != 0) return;
+        engine::Table::setLockObserver({});  // once: the other station's own locks are its own
+        enquanto();
+    });
+}
+
+NaTrava::~NaTrava() { engine::Table::setLockObserver({}); }
 
 QVariantMap produto(const QString& codigo, const QString& descricao) {
     return {{"PRO_Codigo", PROCOD(codigo)},

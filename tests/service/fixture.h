@@ -36,7 +36,7 @@ protected:
         for (const auto& [tipo, cod, q, v] : itens) {
             bool achou = true;
             const Resultado r =
-                doc::incluiLinha(OS(), c.codigo, doc::Linha{cod, q, v, tipo}, seq, achou, semLeitura);
+                doc::incluiLinha(OS(), c.codigo, doc::Linha{cod, q, v, tipo}, seq, achou, semTela);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;
@@ -56,7 +56,7 @@ protected:
         EXPECT_TRUE(orc::novoCabecalho(ors::ORCAMENTO_OS(), c, trocou, rel).ok);
         QString seq = "000";
         for (const orc::Linha& l : linhas)
-            EXPECT_TRUE(orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo, l, seq).ok);
+            EXPECT_TRUE(orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo, l, seq, semTela).ok);
         return c.codigo;
     }
     // Products 100 (product "2": 2 x 50) + services 200.
