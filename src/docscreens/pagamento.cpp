@@ -7,6 +7,7 @@
 #include "commonscreens/credito.h"
 #include "commonscreens/per_usu.h"
 #include "data/arquivos.h"
+#include "docscreens/tela.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"
@@ -118,14 +119,18 @@ bool telaCliente(const Documento& x, Dados& v) {
             kit::MsgAlert(S("O Código do Cliente precisa ser Preenchido"), INFO);
             return;
         }
-        // The customer of the open document.
-        const QString c6 = ZEROCOD(cod, 6);
-        if (!CONFERE(doc::gravaCliente(*x.perfil, v.codigo, c6, x.semDocumento, &v.documento))) return;
-        v.codCli = c6;
-        if (v.dialogo) {
-            v.dialogo->setValue(QStringLiteral("VB_CodCli"), c6);
-            v.dialogo->setValue(QStringLiteral("NomeCli"), dd.text(QStringLiteral("Nome")));
-        }
+        // The customer of the open document, under its code as written.
+        if (!CONFERE(doc::gravaCliente(*x.perfil, v.codigo,
+                                       cadastroDoCampo(dd, QStringLiteral("Codigo"), QStringLiteral("CLI")),
+                                       x.semDocumento, &v.documento)))
+            return;
+        engine::Table& vb = AREA(QStringLiteral("VB"));
+        vb.clearScope();
+        vb.setOrder(1);
+        v.codCli = vb.seek(x.perfil->tipo + v.codigo) ? vb.str(QStringLiteral("VB_CodCli")) : ZEROCOD(cod, 6);
+        if (v.dialogo)
+            mostraCadastro(*v.dialogo, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), QStringLiteral("CLI"),
+                           v.codCli);
         gravou = true;
         dd.close(1);
     });

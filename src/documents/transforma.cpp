@@ -100,10 +100,11 @@ QList<LinhaFonte> Transformacao::leLinhas() {
 // the transformation date), with its customer and salesperson, and the
 // further fields the source gives (service-order quotes).
 void Transformacao::cabecalho() {
-    Cabecalho c;
-    c.data = f.campoDataTransf.isEmpty() ? src.date(f.campoData) : dataTransf;
-    c.codCli = src.str(f.campoCliente).trimmed();
-    c.codVen = src.str(f.campoVendedor).trimmed();
+    // The source's customer and salesperson, whatever records hold their
+    // codes now (a code change rewrote the source too).
+    Cabecalho c{.data = f.campoDataTransf.isEmpty() ? src.date(f.campoData) : dataTransf,
+                .cliente = CadastroLido::semTela(QStringLiteral("CLI"), src.str(f.campoCliente).trimmed()),
+                .vendedor = CadastroLido::semTela(QStringLiteral("VEN"), src.str(f.campoVendedor).trimmed())};
     bool trocou = false;
     novo = acrescentaCabecalho(l, destino, c, trocou);
     if (f.cabecalhoExtra) {

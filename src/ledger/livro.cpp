@@ -9,6 +9,7 @@
 #include "common/numeracao.h"
 #include "common/numeros.h"
 #include "data/arquivos.h"
+#include "data/cadastro_lido.h"
 #include "data/chaves.h"
 #include "data/linha_lida.h"
 #include "data/registros.h"
@@ -99,6 +100,29 @@ bool mudouDesdeALeitura(const engine::Table& t, const LinhaLida* lida, const QSt
 QString situacaoEmOutraEstacao(const QString& deste, const QString& agora) {
     return emOutraEstacao(QStringLiteral("A situação ") + deste + QStringLiteral(" foi alterada para ") +
                           agora);
+}
+
+QString travaCadastro(Livro& l, const CadastroLido& lido, engine::Table* t) {
+    if (lido.vazio()) return QString();
+    const TipoCadastro* tc = tipoCadastro(lido.alias());
+    if (!tc) throw engine::Error(engine::Error::Kind::Usage, lido.alias(), QStringLiteral("not a register"));
+    engine::Table& m = t ? *t : l.tab(tc->alias);
+    m.clearScope();
+    m.setOrder(1);
+    const QString codigo = codigoDeCadastro(*tc, lido.codigo());
+    if (!lido.daTela()) {
+        if (!m.seek(codigo)) return codigo;
+        l.trava(m);
+        // Waited for a code change: the record the code found, as it is now.
+        return m.deleted() ? codigo : m.str(tc->campoCodigo);
+    }
+    if (lido.registro() <= m.recCount()) {
+        m.goTo(lido.registro());
+        l.trava(m);  // read as stored now
+        if (!m.deleted()) return m.str(tc->campoCodigo);
+    }
+    const QString outro = m.seek(codigo) && !m.deleted() ? m.str(tc->campoNome).trimmed() : QString();
+    throw Recusa(textoCadastroExcluido(lido, outro));
 }
 
 Resultado executa(const std::function<void(Livro&)>& f) {

@@ -610,6 +610,18 @@ Resultado exclui(const Descricao& d, Valores& v, LinhaLida* lida,
         mostra(sumiu(d.naoExcluiu, true));
         return r;
     }
+    // Read again under the lock: a save that writes this record's code
+    // locks the record first (fin::travaCadastro), so what one wrote while
+    // the references were read is on file now, and none writes until the
+    // deletion is done.
+    if (const QString agora = vinculoDe(d, code.toString(), &verificado); !agora.isEmpty() || !verificado) {
+        trava.solta();
+        if (verificado)
+            kit::MsgAlert(agora, kInfo);
+        else
+            mostra(d.naoExcluiu);
+        return r;
+    }
     if (recusado(d, Modo::Excluir, t)) return r;
     if (lida && !lida->mudados(t).isEmpty()) {
         *lida = LinhaLida(t);

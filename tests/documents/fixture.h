@@ -2,6 +2,7 @@
 // products and an agreement; helpers to open sales and read rows back.
 #pragma once
 
+#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "documents/documento.h"
 #include "support/pasta.h"
@@ -44,7 +45,7 @@ protected:
     // An open sale with lines (product, quantity, price).
     QString venda(const QList<std::tuple<QString, double, double>>& linhas, const QString& codVen = "0001",
                   const QString& codCli = "000001", const QDate& data = QDate(2016, 1, 10)) {
-        doc::Cabecalho c{QString(), data, codCli, codVen};
+        doc::Cabecalho c{QString(), data, semTelaCli(codCli), semTelaVen(codVen)};
         bool trocou = false;
         Relato logs;
         EXPECT_TRUE(doc::novoCabecalho(P(), c, trocou, logs).ok);
@@ -52,7 +53,7 @@ protected:
         for (const auto& [pro, q, v] : linhas) {
             bool achou = true;
             const Resultado r =
-                doc::incluiLinha(P(), c.codigo, doc::Linha{pro, q, v}, seq, achou, semLeitura);
+                doc::incluiLinha(P(), c.codigo, doc::Linha{semTelaPro(pro), q, v}, seq, achou, semLeitura);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;
@@ -63,7 +64,7 @@ protected:
     // limit was checked).
     QString vendaGravada(const QList<std::tuple<QString, double, double>>& linhas,
                          const doc::Perfil& perfil = doc::PERFIL_VENDA()) {
-        doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+        doc::Cabecalho c{QString(), QDate(2016, 1, 10), semTelaCli("000001"), semTelaVen("0001")};
         bool trocou = false;
         Relato logs;
         EXPECT_TRUE(doc::novoCabecalho(perfil, c, trocou, logs).ok);

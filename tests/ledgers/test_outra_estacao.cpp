@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/sem_tela.h"
 #include "data/linha_lida.h"
 #include "engine/unitofwork.h"
 #include "finance/pagar_receber_telas.h"
@@ -242,7 +243,7 @@ TEST_P(RefeitaAntesDeDizer, SeveralRefusedTellWhatTheRebuiltListShows) {
                 p.valor = 110;
                 fin::Avisos av;
                 const Resultado r = fin::executaLivro(
-                    [&](fin::Livro& l) { fin::novaParcela(l, s, p, fin::Pagamento{}, av); }, av);
+                    [&](fin::Livro& l) { fin::novaParcela(l, s, p, fin::Pagamento{}, av, CadastroLido::semTela(s.parte, p.parte), semTelaVen(p.codVen)); }, av);
                 return r.ok ? 0 : 1;
             });
             ASSERT_EQ(fim, std::vector<int>{0});

@@ -1,3 +1,4 @@
+#include "support/sem_tela.h"
 #include "registry/documentos_estacao.h"
 
 #include "kit/browse.h"
@@ -39,17 +40,17 @@ void noDialogo(const char* nome, const std::function<void(kit::Dialog&)>& f) {
 // Sales and service orders
 
 QString novoDocumento(const doc::Perfil& perfil, const QString& codigo) {
-    doc::Cabecalho c{codigo, kHoje, "000001", "0001"};
+    doc::Cabecalho c{codigo, kHoje, semTelaCli("000001"), semTelaVen("0001")};
     bool trocou = false;
     Relato rel;
     EXPECT_TRUE(doc::novoCabecalho(perfil, c, trocou, rel).ok);
     EXPECT_FALSE(trocou);
     QString seq = "000";
     bool achou = true;
-    EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"1", 1, 10}, seq, achou, semLeitura).ok);
+    EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semLeitura).ok);
     if (perfil.dividido) {
         EXPECT_TRUE(
-            doc::incluiLinha(perfil, c.codigo, doc::Linha{"7", 1, 20, "S"}, seq, achou, semLeitura).ok);
+            doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaSer("7"), 1, 20, "S"}, seq, achou, semLeitura).ok);
     }
     CLOSE_ALL();
     return c.codigo;

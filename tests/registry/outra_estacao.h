@@ -51,7 +51,7 @@ bool escolhe(kit::Browse& g, const QString& codigo);
 
 // A box the save shows: its exact words and, where it matters, its title.
 struct Caixa {
-    QString texto;
+    QString texto;     // "%1" stands for the record's code (trimmed)
     QString titulo{};  // empty: not checked
 };
 
@@ -94,6 +94,30 @@ QVariantMap produto(const QString& codigo, const QString& descricao);
 bool clienteExcluidoLa(const QString& codigo);
 bool clienteDadoAOutroLa(const QString& codigo);
 bool produtoDadoAOutroLa(const QString& codigo);
+
+// Another station's "Alterar Código" of the record `codigo` of register
+// `alias` ("CLI" or "PRO", to `novo`) under way while this station saves: it
+// has locked the record, listed the rows of the first table that holds the
+// code and rewritten one of them, and it holds there (in a process of its
+// own) until a unit of work of this station has begun, its journal in the
+// data folder, or `termina()` lets it go. The constructor returns once it
+// holds (or has ended).
+class TrocaEmCurso {
+public:
+    TrocaEmCurso(const QString& alias, const QString& codigo, const QString& novo);
+    ~TrocaEmCurso();
+    TrocaEmCurso(const TrocaEmCurso&) = delete;
+    TrocaEmCurso& operator=(const TrocaEmCurso&) = delete;
+    bool segurou() const { return segurou_; }
+    // Lets it go on and waits for it: true when the code change went through.
+    bool termina();
+
+private:
+    QString solta_;
+    int pid_ = -1;
+    bool segurou_ = false;
+    int fim_ = -1;
+};
 
 // Called by a save's run with its dialog open and its reading taken: the
 // other station acts then.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "common/pictures.h"
 #include "data/ambiente.h"
@@ -200,7 +201,7 @@ Salvamento cabecalhoVenda() {
             {Outra{"cliente 000002 gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return doc::alteraCabecalho(doc::PERFIL_VENDA(), {c, kHoje, "000002", "0001"}, rel,
+                       return doc::alteraCabecalho(doc::PERFIL_VENDA(), {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel,
                                                    semLeitura)
                            .ok;
                    },
@@ -320,14 +321,14 @@ Salvamento finalizacao(const doc::Perfil* perfil) {
             {Outra{"cliente 000002 gravado lá (Alterar Cabec.)",
                    [perfil](const QString& c) {
                        Relato rel;
-                       return doc::alteraCabecalho(*perfil, {c, kHoje, "000002", "0001"}, rel, semLeitura).ok;
+                       return doc::alteraCabecalho(*perfil, {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel, semLeitura).ok;
                    },
                    cliente, cliente},
              Outra{"item incluído lá",
                    [perfil](const QString& c) {
                        QString seq = doc::sequenciaAtual(*perfil, c);
                        bool achou = true;
-                       return doc::incluiLinha(*perfil, c, doc::Linha{"2", 1, 10}, seq, achou, semLeitura).ok;
+                       return doc::incluiLinha(*perfil, c, doc::Linha{semTelaPro("2"), 1, 10}, seq, achou, semLeitura).ok;
                    },
                    item, item}},
             documentoFechado(perfil, nome + " Finalizada, não pode ser continuada !",
@@ -556,8 +557,9 @@ Salvamento movimento(bool entrada, const std::function<QString(int)>& codigo) {
                  },
                  "Produto Inativo !"),
              recusada("excluído e o código dado a outro lá", produtoDadoAOutroLa,
-                      entrada ? "Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"
-                              : "Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR")}};
+                      "O produto %1 (PRODUTO       %1) foi excluído em outra estação de trabalho enquanto esta "
+                      "tela estava aberta, e o código %1 agora é de OUTRO PRODUTO. Nada foi gravado nesta "
+                      "estação: escolha o produto novamente.")}};
 }
 
 }  // namespace

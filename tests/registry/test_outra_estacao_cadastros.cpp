@@ -4,6 +4,7 @@
 // movement's reversal (the harness: outra_estacao.h).
 #include <functional>
 
+#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "common/routines.h"
 #include "commonscreens/config_seg.h"
@@ -534,8 +535,7 @@ QString produtoComEntrada(const QString& c) {
                                         {"PRO_AI", "A"},
                                         {"PRO_Unid", "UN"}}));
     OPEN_FILES(ALIASES_ABERTURA());
-    DadosMovimento m;
-    m.produto = c;
+    DadosMovimento m{.produto = semTelaPro(c), .fornecedor = CadastroLido::nenhum("FOR")};
     m.quantidade = 2;
     m.valorUnitario = 5;
     m.data = kHoje;

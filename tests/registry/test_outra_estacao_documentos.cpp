@@ -6,6 +6,7 @@
 // acts while the question is up.
 #include <functional>
 
+#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "documents/documento.h"
 #include "documents/orcamentos.h"
@@ -61,7 +62,7 @@ Outra clienteDaVendaLa(const Dito& dito) {
     return {"cliente 000002 gravado lá",
             [](const QString& c) {
                 Relato rel;
-                return doc::alteraCabecalho(VENDA(), {c, kHoje, "000002", "0001"}, rel, semLeitura).ok;
+                return doc::alteraCabecalho(VENDA(), {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel, semLeitura).ok;
             },
             dito, dito};
 }

@@ -2,6 +2,7 @@
 // on products and 20 % on services, a service of 200.00.
 #pragma once
 
+#include "support/sem_tela.h"
 #include "data/arquivos.h"
 #include "docscreens/formas.h"
 #include "docscreens/pagamento.h"
@@ -26,7 +27,7 @@ protected:
     // An open order with lines (type "P"/"S", code, quantity, price).
     QString ordem(const QList<std::tuple<QString, QString, double, double>>& itens,
                   const QString& codVen = "0002", const QString& codCli = "000001") {
-        doc::Cabecalho c{QString(), QDate(2016, 1, 10), codCli, codVen};
+        doc::Cabecalho c{QString(), QDate(2016, 1, 10), semTelaCli(codCli), semTelaVen(codVen)};
         c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
         c.prazo = QDate(2016, 1, 20);
         bool trocou = false;
@@ -36,7 +37,7 @@ protected:
         for (const auto& [tipo, cod, q, v] : itens) {
             bool achou = true;
             const Resultado r =
-                doc::incluiLinha(OS(), c.codigo, doc::Linha{cod, q, v, tipo}, seq, achou, semLeitura);
+                doc::incluiLinha(OS(), c.codigo, doc::Linha{tipo == u"S" ? semTelaSer(cod) : semTelaPro(cod), q, v, tipo}, seq, achou, semLeitura);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;

@@ -3,6 +3,7 @@
 
 #include <QMap>
 
+#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "ledger/pagar_receber.h"
 #include "service/fixture.h"
@@ -415,7 +416,7 @@ TEST_F(OrdensDeServico, CancelamentoDeOrdemAbertaDevolveSoOQueSaiu) {
     AMB().AMB_BAIXARPROOS = "N";
     bool achou = true;
     QString seq = "002";
-    ASSERT_TRUE(doc::incluiLinha(OS(), o, doc::Linha{"2", 1, 50}, seq, achou, semLeitura).ok);
+    ASSERT_TRUE(doc::incluiLinha(OS(), o, doc::Linha{semTelaPro("2"), 1, 50}, seq, achou, semLeitura).ok);
     Relato rel;
     ASSERT_TRUE(doc::cancela(OS(), o, rel, semLeitura).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);

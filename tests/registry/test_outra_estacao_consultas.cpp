@@ -1,0 +1,270 @@
+// Saves that write the code of a customer or product their screen looked up
+// (the harness: outra_estacao.h). Between the lookup and the save another
+// station changes the record's code ("Alterar Código"), deletes it and gives
+// its code to another record, or is in the middle of changing its code. The
+// rows written must name the record the screen showed, under its code as it
+// stands, or the save is refused in words with nothing written: never a row
+// left under a code no record has, nor one under another record's code.
+#include <functional>
+
+#include "common/numeros.h"
+#include "data/arquivos.h"
+#include "engine/table.h"
+#include "finance/financeiro.h"
+#include "finance/pagar_receber_telas.h"
+#include "kit/dialog.h"
+#include "main.h"
+#include "registers/cadastros.h"
+#include "registry/documentos_estacao.h"
+#include "sales/vendas.h"
+#include "service/servicos.h"
+#include "stockscreens/movestq.h"
+#include "support/estacoes.h"
+
+using namespace estacao;
+
+namespace {
+
+// What the other station does between the lookup and the save.
+enum class Ato { Troca, DaAOutro, EmCurso };
+
+// One save of a looked-up code, driven through its screen.
+struct Consulta {
+    const char* nome;
+    QString cadastro;  // the register looked up: "CLI" or "PRO"
+    // The table and field the save writes the code into.
+    QString tabela, campo;
+    // What stands before the case (a document to add a line to); gives what
+    // `salva` needs.
+    std::function<QString()> prepara;
+    // Types `codigo` into the code field and leaves it, calls `enquanto`,
+    // saves, and closes the screen.
+    std::function<void(const QString& preparado, const QString& codigo, const Enquanto& enquanto)> salva;
+    QStringList sucesso;  // the boxes of a save that went through
+};
+
+// Rows of `alias` whose `campo` holds `valor` (trimmed), read on a handle of
+// its own.
+int quantos(const QString& alias, const QString& campo, const QString& valor) {
+    const std::unique_ptr<engine::Table> t = ABRE_AVULSA(alias);
+    if (!t) return -1;
+    int n = 0;
+    for (t->goTop(); !t->eof(); t->skip())
+        if (t->str(campo).trimmed() == valor.trimmed()) ++n;
+    return n;
+}
+
+// The other station's code: one no record holds, worked out from the old.
+QString outroCodigo(const QString& cadastro, const QString& c) {
+    return cadastro == u"CLI" ? u'9' + c.mid(1) : PROCOD(u'N' + c.trimmed());
+}
+
+// A record of the register, and, for a code change held under way, a row of
+// the save's table that already holds its code (the table the code change
+// rewrites and then holds in).
+QString novoRegistro(const Consulta& c, int n, bool comLinha) {
+    const QString codigo = c.cadastro == u"CLI" ? QString::number(n).rightJustified(6, u'0')
+                                                : PROCOD(QString::number(n).rightJustified(4, u'0'));
+    if (c.cadastro == u"CLI")
+        EXPECT_TRUE(acrescentaLinha(
+            "CLI", {{"CLI_Codigo", codigo}, {"CLI_Nome", "CLIENTE " + codigo}, {"CLI_AI", "A"}}));
+    else
+        EXPECT_TRUE(acrescentaLinha("PRO", produto(codigo, "PRODUTO " + codigo.trimmed())));
+    if (comLinha) EXPECT_TRUE(acrescentaLinha(c.tabela, {{c.campo, codigo}}));
+    return codigo;
+}
+
+QString excluido(const Consulta& c, const QString& codigo) {
+    const bool cli = c.cadastro == u"CLI";
+    const QString nome = cli ? "cliente" : "produto";
+    const QString cod = codigo.trimmed();
+    return "O " + nome + " " + cod + " (" + (cli ? "CLIENTE " : "PRODUTO ") + cod +
+           ") foi excluído em outra estação de trabalho enquanto esta tela estava aberta, e o código " + cod +
+           " agora é de " + (cli ? "OUTRA PESSOA" : "OUTRO PRODUTO") + ". Nada foi gravado nesta estação: escolha o " +
+           nome + " novamente.";
+}
+
+// ---------------------------------------------------------------------------
+// The saves
+
+// "Nova" of a sale or service order: the customer typed in the header,
+// "Gravar".
+Consulta cabecalho(const doc::Perfil* perfil) {
+    const bool os = perfil->dividido;
+    return {os ? "Ordem de Serviço: Nova, Gravar" : "Vendas: Nova, Gravar",
+            "CLI",
+            "VB",
+            "VB_CodCli",
+            [] { return QString(); },
+            [os](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                roteiro().onDialogOnce(os ? "fDados_OS" : "fDados_VB", [&](kit::Dialog& d) {
+                    d.enter("VB_CodCli", codigo);
+                    d.next();
+                    enquanto();
+                    d.press("Gravar");
+                    d.press("Fechar");
+                });
+                roteiro().onDialogOnce(os ? "fManut_OS" : "fManut_VB", [](kit::Dialog& m) {
+                    m.press("Nova");
+                    m.press("Fechar");
+                });
+                os ? MANUT_OS() : MANUT_VB();
+            },
+            {}};
+}
+
+// "Continuar" of an open sale: the product typed, "Incluir Item(F2)"; of an
+// open service order: "Incluir Prod.(F2)", the product typed, "Gravar".
+Consulta item(const doc::Perfil* perfil) {
+    const bool os = perfil->dividido;
+    return {os ? "Ordem de Serviço: Continuar, Incluir Prod." : "Vendas: Continuar, Incluir Item",
+            "PRO",
+            "IVB",
+            "IVB_CodPro",
+            [perfil] {
+                doc::Cabecalho c{QString(), kHoje, CadastroLido::semTela("CLI", "000001"),
+                                 CadastroLido::nenhum("VEN")};
+                bool trocou = false;
+                Relato rel;
+                EXPECT_TRUE(doc::novoCabecalho(*perfil, c, trocou, rel).ok);
+                CLOSE_ALL();
+                return c.codigo;
+            },
+            [perfil, os](const QString& documento, const QString& codigo, const Enquanto& enquanto) {
+                noDocumento(*perfil, documento, "Continuar", [&](kit::Dialog& d) {
+                    if (!os) {
+                        d.enter("cCodPro", codigo.trimmed());
+                        d.next();
+                        enquanto();
+                        d.press("Incluir");
+                        return;
+                    }
+                    roteiro().onDialogOnce("fDados_PROOS", [&](kit::Dialog& p) {
+                        p.enter("cCodPro", codigo.trimmed());
+                        p.next();
+                        enquanto();
+                        p.press("Gravar");
+                        p.press("Fechar");
+                    });
+                    d.key(Qt::Key_F2);
+                });
+            },
+            {}};
+}
+
+// "Contas a Receber": "Novo(Uma Parcela)" of 100,00 for the customer typed.
+Consulta receber() {
+    return {"Contas a Receber: Novo(Uma Parcela)",
+            "CLI",
+            "REC",
+            "REC_CodCli",
+            [] { return QString(); },
+            [](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                roteiro().onDialogOnce("fDados_REC", [&](kit::Dialog& d) {
+                    d.enter("Parte", codigo);
+                    d.next();
+                    d.enter("Valor", 100.0);
+                    d.next();
+                    enquanto();
+                    d.press("Acao");
+                    d.press("Fechar");
+                });
+                roteiro().onDialogOnce("fManut_REC", [](kit::Dialog& m) {
+                    m.press("Novo(Uma Parcela)");
+                    m.press("Fechar");
+                });
+                MANUT_REC();
+            },
+            {"Lançamento de contas a receber gravado com sucesso."}};
+}
+
+// "Entrada no Estoque" of 2 units of the product typed.
+Consulta entrada() {
+    return {"Movimentação Estoque: Entrada",
+            "PRO",
+            "MMC",
+            "MMC_CodPro",
+            [] { return QString(); },
+            [](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                roteiro().onDialogOnce("fEntrada_Estq", [&](kit::Dialog& d) {
+                    d.enter("cCodPro", codigo.trimmed());
+                    d.next();
+                    d.enter("nQuant", 2.0);
+                    d.next();
+                    enquanto();
+                    d.press("Gravar");
+                    d.press("Fechar");
+                });
+                ENTRADA_ESTQ();
+            },
+            {}};
+}
+
+}  // namespace
+
+// The customer or product each save writes is the record its screen showed:
+// its code changed at the other station, the rows go under the new code; the
+// record deleted and its code given to another, refused in words, nothing
+// written; a code change under way, the save waits for it and writes the
+// new code.
+TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
+    AMB().AMB_BAIXARPROOS = QStringLiteral("N");
+    int n = 100;
+    for (const Consulta& c : {cabecalho(&doc::PERFIL_VENDA()), cabecalho(&doc::PERFIL_OS()),
+                              item(&doc::PERFIL_VENDA()), item(&doc::PERFIL_OS()), receber(), entrada()})
+        for (const Ato outra : {Ato::Troca, Ato::DaAOutro, Ato::EmCurso}) {
+            SCOPED_TRACE(std::string(c.nome) + (outra == Ato::Troca      ? " / código trocado lá"
+                                                : outra == Ato::DaAOutro ? " / excluído e o código dado a outro lá"
+                                                                           : " / troca de código em curso lá"));
+            const QString codigo = novoRegistro(c, ++n, outra == Ato::EmCurso);
+            const QString novo = outroCodigo(c.cadastro, codigo);
+            const QString preparado = c.prepara();
+            const int antes = quantos(c.tabela, c.campo, codigo);
+            OutraEstacaoNoMeio::abreTudo();
+            script->clear();
+            std::unique_ptr<TrocaEmCurso> emCurso;
+            QList<QStringList> depoisDela;
+            qsizetype caixasAntes = 0;
+            bool foi = false;
+            const Enquanto enquanto = [&] {
+                if (outra == Ato::EmCurso) {
+                    emCurso = std::make_unique<TrocaEmCurso>(c.cadastro, codigo, novo);
+                    foi = emCurso->segurou();
+                } else {
+                    foi = emEstacoes(1, [&](int) {
+                              CLOSE_ALL();
+                              OutraEstacaoNoMeio::abreTudo();
+                              if (outra == Ato::DaAOutro)
+                                  return (c.cadastro == u"CLI" ? clienteDadoAOutroLa(codigo)
+                                                               : produtoDadoAOutroLa(codigo))
+                                             ? 0
+                                             : 1;
+                              return (c.cadastro == u"CLI" ? GRAVANOVOCODCLI(codigo, novo, semLeitura)
+                                                           : GRAVANOVOCODPRO(codigo, novo, semLeitura))
+                                         ? 0
+                                         : 1;
+                          }) == std::vector<int>{0};
+                }
+                depoisDela = conteudos({c.tabela});
+                caixasAntes = script->messages().size();
+            };
+            c.salva(preparado, codigo, enquanto);
+            if (emCurso) {
+                EXPECT_TRUE(emCurso->termina()) << "the code change did not go through";
+            }
+            CLOSE_ALL();
+            EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
+            ASSERT_TRUE(foi) << "the other station's work did not go through";
+            QStringList caixas;
+            for (qsizetype i = caixasAntes; i < script->messages().size(); ++i)
+                if (script->messages()[i].kind != u"yesno") caixas << script->messages()[i].text;
+            if (outra == Ato::DaAOutro) {
+                EXPECT_EQ(caixas, QStringList{excluido(c, codigo)});
+                EXPECT_EQ(conteudos({c.tabela}), depoisDela) << "written though refused";
+                continue;
+            }
+            EXPECT_EQ(caixas, c.sucesso);
+            EXPECT_EQ(quantos(c.tabela, c.campo, codigo), 0) << "a row left under the old code";
+            EXPECT_EQ(quantos(c.tabela, c.campo, novo), antes + 1) << "the row under the record's code";
+        }
+}
