@@ -129,8 +129,8 @@ bool telaCliente(const Documento& x, Dados& v) {
         vb.setOrder(1);
         v.codCli = vb.seek(x.perfil->tipo + v.codigo) ? vb.str(QStringLiteral("VB_CodCli")) : ZEROCOD(cod, 6);
         if (v.dialogo)
-            mostraCadastro(*v.dialogo, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), QStringLiteral("CLI"),
-                           v.codCli);
+            mostraCadastro(*v.dialogo, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"),
+                           QStringLiteral("CLI"), v.codCli);
         gravou = true;
         dd.close(1);
     });

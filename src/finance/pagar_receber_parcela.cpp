@@ -147,7 +147,8 @@ void gravaNova(Contexto& c, kit::Dialog& d) {
             p.idSubgrupo = idS;
             Avisos av;
             const Resultado r = executaLivro(
-                [&](Livro& l) { novaParcela(l, c.s, p, pg, av, parteLida(c.s, d), vendedorLido(c.s, d)); }, av);
+                [&](Livro& l) { novaParcela(l, c.s, p, pg, av, parteLida(c.s, d), vendedorLido(c.s, d)); },
+                av);
             if (!r) return mostra(r);
             d.setValue(QStringLiteral("Codigo"), p.codigo);
             for (const QString& x : av.codigosTrocados)

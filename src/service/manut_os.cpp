@@ -64,8 +64,8 @@ void INC_IOS(kit::Dialog& os, TelaOS& s, const QString& titulo, bool servico) {
         bool achou = true;
         const QString codigo = tdoc::codigoDe(os);
         if (!CONFERE(doc::incluiLinha(P(), codigo,
-                                      doc::Linha{.produto = item, .quant = q, .valor = v, .tipo = tipo}, s.seq,
-                                      achou, &s.lida)))
+                                      doc::Linha{.produto = item, .quant = q, .valor = v, .tipo = tipo},
+                                      s.seq, achou, &s.lida)))
             return false;
         if (!achou) kit::MsgAlert(P().texto(QStringLiteral("semProduto")), INFO);
         s.total += ARRED(q * v);

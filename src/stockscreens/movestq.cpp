@@ -245,9 +245,9 @@ bool GRAVA_ENT(const DadosMovimento& v, LinhaLida* lida) {
             estq::Estoque estoque(l);
             const QString fornecedor = fin::travaCadastro(l, v.fornecedor);
             double preco = 0;
-            const QString codigo =
-                confereProduto(l, estoque.produtos(), v, lida,
-                               u"Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"_s, alteraPreco(), &preco);
+            const QString codigo = confereProduto(l, estoque.produtos(), v, lida,
+                                                  u"Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"_s,
+                                                  alteraPreco(), &preco);
             estq::Entrada e;
             e.ultimaCompra = v.data;
             e.gravaFornecedor = true;
@@ -271,8 +271,8 @@ bool GRAVA_SAIDA(const DadosMovimento& v, LinhaLida* lida) {
         v, u"A Quantidade Precisa ser Maior que 0"_s, u"Saída de Estoque:"_s,
         [&](fin::Livro& l, double total) {
             estq::Estoque estoque(l);
-            const QString codigo = confereProduto(l, estoque.produtos(), v, lida,
-                                                  u"Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR"_s, false);
+            const QString codigo = confereProduto(
+                l, estoque.produtos(), v, lida, u"Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR"_s, false);
             const estq::Efeito res = estoque.movimenta(
                 {codigo, u"S"_s, v.quantidade, v.data, v.documento, QString(), QString(), total},
                 estq::SeFaltar::Recusa);

@@ -2,10 +2,10 @@
 // products and an agreement; helpers to open sales and read rows back.
 #pragma once
 
-#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "documents/documento.h"
 #include "support/pasta.h"
+#include "support/sem_tela.h"
 
 class Documentos : public PastaComTabelas {
 protected:

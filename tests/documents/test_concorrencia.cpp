@@ -4,10 +4,10 @@
 
 #include <QSet>
 
-#include "support/sem_tela.h"
 #include "documents/fixture.h"
 #include "engine/unitofwork.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
     CLOSE_ALL();
@@ -20,7 +20,9 @@ TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
             if (!doc::novoCabecalho(P(), c, trocou, logs).ok) return 2;
             QString seq = "000";
             bool achou = true;
-            if (!doc::incluiLinha(P(), c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semLeitura).ok) return 3;
+            if (!doc::incluiLinha(P(), c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semLeitura)
+                     .ok)
+                return 3;
             Relato rel;
             if (!doc::finaliza(P(), c.codigo, pedido("V", 10), rel).ok) return 4;
         }
@@ -68,7 +70,9 @@ TEST_F(Documentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
             QString seq = aberto;  // the dialog's counter
             for (int i = 0; i < N; ++i) {
                 bool achou = true;
-                if (!doc::incluiLinha(*perfil, c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semLeitura).ok)
+                if (!doc::incluiLinha(*perfil, c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou,
+                                      semLeitura)
+                         .ok)
                     return 1;
             }
             return 0;
@@ -143,7 +147,8 @@ TEST_F(Documentos, FinalizacaoComLeituraRecusaOQueOutraEstacaoMudou) {
     auto cabecalho = [this](const QString& cli, const QString& ven, const QDate& data) {
         return [this, cli, ven, data](const QString& c) {
             Relato rel;
-            ASSERT_TRUE(doc::alteraCabecalho(P(), {c, data, semTelaCli(cli), semTelaVen(ven)}, rel, semLeitura).ok);
+            ASSERT_TRUE(
+                doc::alteraCabecalho(P(), {c, data, semTelaCli(cli), semTelaVen(ven)}, rel, semLeitura).ok);
         };
     };
     const QDate dia(2016, 1, 10);

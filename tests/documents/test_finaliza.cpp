@@ -1,10 +1,10 @@
 #include <cmath>
 #include <thread>
 
-#include "support/sem_tela.h"
 #include "common/parcelas.h"
 #include "documents/fixture.h"
 #include "engine/unitofwork.h"
+#include "support/sem_tela.h"
 
 namespace {
 auto E(const char* a, const char* b) { return Documentos::campo(a, b); }
@@ -334,7 +334,8 @@ TEST_F(Documentos, LinhaSemDocumentoERecusada) {
     AMB().AMB_BAIXARPROVB = "S";
     QString seq = "000";
     bool achou = true;
-    const Resultado r = doc::incluiLinha(P(), "0000009999", doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semLeitura);
+    const Resultado r =
+        doc::incluiLinha(P(), "0000009999", doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semLeitura);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Venda não Econtrada");
     EXPECT_EQ(seq, "000");
@@ -362,8 +363,11 @@ TEST_F(Documentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
         const double estoqueAntes = estoque("1");
         const int movimentos = linhas("MMC");
         QString seq = "000";
-        ASSERT_TRUE(doc::incluiLinha(*perfil, c.codigo, {semTelaPro("1"), 1, 999999999.98}, seq, achou, semLeitura).ok);
-        for (const doc::Linha& demais : {doc::Linha{semTelaPro("1"), 1, 0.02}, doc::Linha{semTelaPro("1"), 600000, 99999.99}}) {
+        ASSERT_TRUE(
+            doc::incluiLinha(*perfil, c.codigo, {semTelaPro("1"), 1, 999999999.98}, seq, achou, semLeitura)
+                .ok);
+        for (const doc::Linha& demais :
+             {doc::Linha{semTelaPro("1"), 1, 0.02}, doc::Linha{semTelaPro("1"), 600000, 99999.99}}) {
             const Resultado r = doc::incluiLinha(*perfil, c.codigo, demais, seq, achou, semLeitura);
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.mensagem, grande);
@@ -376,7 +380,8 @@ TEST_F(Documentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
             EXPECT_EQ(linhas("MMC"), movimentos + 1);
             EXPECT_DOUBLE_EQ(estoque("1"), estoqueAntes - 1);
         }
-        ASSERT_TRUE(doc::incluiLinha(*perfil, c.codigo, {semTelaPro("1"), 1, 0.01}, seq, achou, semLeitura).ok);
+        ASSERT_TRUE(
+            doc::incluiLinha(*perfil, c.codigo, {semTelaPro("1"), 1, 0.01}, seq, achou, semLeitura).ok);
         EXPECT_EQ(doc::totalDocumento(*perfil, c.codigo), 999999999.99);
     }
 }
@@ -469,7 +474,8 @@ TEST_F(Documentos, JurosQueLevamOTotalAlemDaTelaSaoRecusados) {
             Relato logs;
             EXPECT_TRUE(doc::novoCabecalho(*perfil, c, trocou, logs).ok);
             QString seq = "000";
-            EXPECT_TRUE(doc::incluiLinha(*perfil, c.codigo, {semTelaPro("2"), 1, valor}, seq, achou, semLeitura).ok);
+            EXPECT_TRUE(
+                doc::incluiLinha(*perfil, c.codigo, {semTelaPro("2"), 1, valor}, seq, achou, semLeitura).ok);
             doc::Pedido p = pedido(forma, valor);
             if (os) {
                 p.dividido = true;

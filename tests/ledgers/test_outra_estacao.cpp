@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/sem_tela.h"
 #include "data/linha_lida.h"
 #include "engine/unitofwork.h"
 #include "finance/pagar_receber_telas.h"
@@ -14,6 +13,7 @@
 #include "kit/dialog.h"
 #include "ledger/pagar_receber.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 namespace {
 
@@ -243,7 +243,11 @@ TEST_P(RefeitaAntesDeDizer, SeveralRefusedTellWhatTheRebuiltListShows) {
                 p.valor = 110;
                 fin::Avisos av;
                 const Resultado r = fin::executaLivro(
-                    [&](fin::Livro& l) { fin::novaParcela(l, s, p, fin::Pagamento{}, av, CadastroLido::semTela(s.parte, p.parte), semTelaVen(p.codVen)); }, av);
+                    [&](fin::Livro& l) {
+                        fin::novaParcela(l, s, p, fin::Pagamento{}, av,
+                                         CadastroLido::semTela(s.parte, p.parte), semTelaVen(p.codVen));
+                    },
+                    av);
                 return r.ok ? 0 : 1;
             });
             ASSERT_EQ(fim, std::vector<int>{0});

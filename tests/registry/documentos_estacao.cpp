@@ -1,4 +1,3 @@
-#include "support/sem_tela.h"
 #include "registry/documentos_estacao.h"
 
 #include "kit/browse.h"
@@ -8,6 +7,7 @@
 #include "sales/orcamentos_telas.h"
 #include "sales/vendas.h"
 #include "service/servicos.h"
+#include "support/sem_tela.h"
 
 namespace estacao {
 
@@ -47,10 +47,12 @@ QString novoDocumento(const doc::Perfil& perfil, const QString& codigo) {
     EXPECT_FALSE(trocou);
     QString seq = "000";
     bool achou = true;
-    EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semLeitura).ok);
+    EXPECT_TRUE(
+        doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semLeitura).ok);
     if (perfil.dividido) {
-        EXPECT_TRUE(
-            doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaSer("7"), 1, 20, "S"}, seq, achou, semLeitura).ok);
+        EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaSer("7"), 1, 20, "S"}, seq, achou,
+                                     semLeitura)
+                        .ok);
     }
     CLOSE_ALL();
     return c.codigo;

@@ -172,8 +172,8 @@ TrocaEmCurso::TrocaEmCurso(const QString& alias, const QString& codigo, const QS
         const qint64 eu = ::getpid();
         engine::setDiskObserver([&](const QString& f, engine::DiskEvent o) {
             const QString nome = QFileInfo(f).fileName();
-            if (segurou || o != engine::DiskEvent::Write || !nome.startsWith(QStringLiteral("UOW-%1-").arg(eu)) ||
-                !nome.endsWith(QStringLiteral(".JNL")))
+            if (segurou || o != engine::DiskEvent::Write ||
+                !nome.startsWith(QStringLiteral("UOW-%1-").arg(eu)) || !nome.endsWith(QStringLiteral(".JNL")))
                 return;
             // The first row rewritten: its table's rows are listed already.
             segurou = true;

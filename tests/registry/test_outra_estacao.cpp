@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "common/pictures.h"
 #include "data/ambiente.h"
@@ -32,6 +31,7 @@
 #include "stockscreens/movestq.h"
 #include "support/estacoes.h"
 #include "support/pasta.h"
+#include "support/sem_tela.h"
 
 using namespace estacao;
 
@@ -201,7 +201,8 @@ Salvamento cabecalhoVenda() {
             {Outra{"cliente 000002 gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return doc::alteraCabecalho(doc::PERFIL_VENDA(), {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel,
+                       return doc::alteraCabecalho(doc::PERFIL_VENDA(),
+                                                   {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel,
                                                    semLeitura)
                            .ok;
                    },
@@ -321,14 +322,19 @@ Salvamento finalizacao(const doc::Perfil* perfil) {
             {Outra{"cliente 000002 gravado lá (Alterar Cabec.)",
                    [perfil](const QString& c) {
                        Relato rel;
-                       return doc::alteraCabecalho(*perfil, {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel, semLeitura).ok;
+                       return doc::alteraCabecalho(*perfil,
+                                                   {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel,
+                                                   semLeitura)
+                           .ok;
                    },
                    cliente, cliente},
              Outra{"item incluído lá",
                    [perfil](const QString& c) {
                        QString seq = doc::sequenciaAtual(*perfil, c);
                        bool achou = true;
-                       return doc::incluiLinha(*perfil, c, doc::Linha{semTelaPro("2"), 1, 10}, seq, achou, semLeitura).ok;
+                       return doc::incluiLinha(*perfil, c, doc::Linha{semTelaPro("2"), 1, 10}, seq, achou,
+                                               semLeitura)
+                           .ok;
                    },
                    item, item}},
             documentoFechado(perfil, nome + " Finalizada, não pode ser continuada !",
@@ -556,10 +562,11 @@ Salvamento movimento(bool entrada, const std::function<QString(int)>& codigo) {
                      return gravaNaLinha("PRO", 1, c, {{"PRO_AI", "I"}});
                  },
                  "Produto Inativo !"),
-             recusada("excluído e o código dado a outro lá", produtoDadoAOutroLa,
-                      "O produto %1 (PRODUTO       %1) foi excluído em outra estação de trabalho enquanto esta "
-                      "tela estava aberta, e o código %1 agora é de OUTRO PRODUTO. Nada foi gravado nesta "
-                      "estação: escolha o produto novamente.")}};
+             recusada(
+                 "excluído e o código dado a outro lá", produtoDadoAOutroLa,
+                 "O produto %1 (PRODUTO       %1) foi excluído em outra estação de trabalho enquanto esta "
+                 "tela estava aberta, e o código %1 agora é de OUTRO PRODUTO. Nada foi gravado nesta "
+                 "estação: escolha o produto novamente.")}};
 }
 
 }  // namespace

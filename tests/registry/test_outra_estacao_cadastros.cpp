@@ -4,7 +4,6 @@
 // movement's reversal (the harness: outra_estacao.h).
 #include <functional>
 
-#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "common/routines.h"
 #include "commonscreens/config_seg.h"
@@ -24,6 +23,7 @@
 #include "stockscreens/etiquetas.h"
 #include "stockscreens/movestq.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 using namespace estacao;
 

@@ -80,8 +80,8 @@ QString excluido(const Consulta& c, const QString& codigo) {
     const QString cod = codigo.trimmed();
     return "O " + nome + " " + cod + " (" + (cli ? "CLIENTE " : "PRODUTO ") + cod +
            ") foi excluído em outra estação de trabalho enquanto esta tela estava aberta, e o código " + cod +
-           " agora é de " + (cli ? "OUTRA PESSOA" : "OUTRO PRODUTO") + ". Nada foi gravado nesta estação: escolha o " +
-           nome + " novamente.";
+           " agora é de " + (cli ? "OUTRA PESSOA" : "OUTRO PRODUTO") +
+           ". Nada foi gravado nesta estação: escolha o " + nome + " novamente.";
 }
 
 // ---------------------------------------------------------------------------
@@ -213,9 +213,10 @@ TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
     for (const Consulta& c : {cabecalho(&doc::PERFIL_VENDA()), cabecalho(&doc::PERFIL_OS()),
                               item(&doc::PERFIL_VENDA()), item(&doc::PERFIL_OS()), receber(), entrada()})
         for (const Ato outra : {Ato::Troca, Ato::DaAOutro, Ato::EmCurso}) {
-            SCOPED_TRACE(std::string(c.nome) + (outra == Ato::Troca      ? " / código trocado lá"
-                                                : outra == Ato::DaAOutro ? " / excluído e o código dado a outro lá"
-                                                                           : " / troca de código em curso lá"));
+            SCOPED_TRACE(std::string(c.nome) + (outra == Ato::Troca ? " / código trocado lá"
+                                                : outra == Ato::DaAOutro
+                                                    ? " / excluído e o código dado a outro lá"
+                                                    : " / troca de código em curso lá"));
             const QString codigo = novoRegistro(c, ++n, outra == Ato::EmCurso);
             const QString novo = outroCodigo(c.cadastro, codigo);
             const QString preparado = c.prepara();

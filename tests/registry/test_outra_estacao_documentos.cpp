@@ -6,7 +6,6 @@
 // acts while the question is up.
 #include <functional>
 
-#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "documents/documento.h"
 #include "documents/orcamentos.h"
@@ -16,6 +15,7 @@
 #include "registry/documentos_estacao.h"
 #include "registry/outra_estacao.h"
 #include "sales/orcamentos.h"
+#include "support/sem_tela.h"
 
 using namespace estacao;
 
@@ -62,7 +62,9 @@ Outra clienteDaVendaLa(const Dito& dito) {
     return {"cliente 000002 gravado lá",
             [](const QString& c) {
                 Relato rel;
-                return doc::alteraCabecalho(VENDA(), {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel, semLeitura).ok;
+                return doc::alteraCabecalho(VENDA(), {c, kHoje, semTelaCli("000002"), semTelaVen("0001")},
+                                            rel, semLeitura)
+                    .ok;
             },
             dito, dito};
 }

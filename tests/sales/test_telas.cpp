@@ -1,6 +1,5 @@
 // The sales screen driven as a user does: a new sale, lines by scanner,
 // each payment form, consultation, cancellation and code change.
-#include "support/sem_tela.h"
 #include "common/pictures.h"
 #include "data/arquivos.h"
 #include "docscreens/tela.h"
@@ -9,6 +8,7 @@
 #include "kit/dialog.h"
 #include "sales/vendas.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 namespace {
 
@@ -499,10 +499,12 @@ TEST_F(Telas, FinalizarComOutraEstacaoNoMeio) {
                     Relato rel;
                     QString seq = doc::sequenciaAtual(P(), v);
                     bool achou = true;
-                    return doc::alteraCabecalho(P(), {v, QDate::currentDate(), semTelaCli("000002"), semTelaVen("0001")}, rel,
-                                                semLeitura)
+                    return doc::alteraCabecalho(
+                               P(), {v, QDate::currentDate(), semTelaCli("000002"), semTelaVen("0001")}, rel,
+                               semLeitura)
                                        .ok &&
-                                   doc::incluiLinha(P(), v, {semTelaPro("1"), 1, 10}, seq, achou, semLeitura).ok
+                                   doc::incluiLinha(P(), v, {semTelaPro("1"), 1, 10}, seq, achou, semLeitura)
+                                       .ok
                                ? 0
                                : 1;
                 });

@@ -2,7 +2,6 @@
 // on products and 20 % on services, a service of 200.00.
 #pragma once
 
-#include "support/sem_tela.h"
 #include "data/arquivos.h"
 #include "docscreens/formas.h"
 #include "docscreens/pagamento.h"
@@ -12,6 +11,7 @@
 #include "sales/vendas.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
+#include "support/sem_tela.h"
 
 class OrdensDeServico : public Documentos {
 protected:
@@ -36,8 +36,9 @@ protected:
         QString seq = "000";
         for (const auto& [tipo, cod, q, v] : itens) {
             bool achou = true;
-            const Resultado r =
-                doc::incluiLinha(OS(), c.codigo, doc::Linha{tipo == u"S" ? semTelaSer(cod) : semTelaPro(cod), q, v, tipo}, seq, achou, semLeitura);
+            const Resultado r = doc::incluiLinha(
+                OS(), c.codigo, doc::Linha{tipo == u"S" ? semTelaSer(cod) : semTelaPro(cod), q, v, tipo}, seq,
+                achou, semLeitura);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;

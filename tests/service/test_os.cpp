@@ -3,10 +3,10 @@
 
 #include <QMap>
 
-#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "ledger/pagar_receber.h"
 #include "service/fixture.h"
+#include "support/sem_tela.h"
 
 namespace {
 auto E(const char* a, const QString& b) { return Documentos::campo(a, b); }

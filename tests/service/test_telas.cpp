@@ -1,13 +1,13 @@
 // The service-order screen driven as a user does: a new order with a
 // product and a service, the cash form with both discounts, the custom-field
 // search, cancellation and code change.
-#include "support/sem_tela.h"
 #include "data/arquivos.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "service/fixture.h"
 #include "service/servicos.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 namespace {
 
@@ -225,7 +225,8 @@ TEST_F(TelasOS, ConflitoNoCabecalhoNomeiaOsCamposLivresPelasLegendas) {
         aviso += "\nConfira os valores; para gravar os digitados aqui, grave novamente.";
         const QString prefixo = c.orcamento ? "ORS" : "VB";
         // The header as stored, and as the other station stores it.
-        doc::Cabecalho os{QString(), hoje, semTelaCli("000001"), semTelaVen("0002"), campos, hoje.addDays(10)};
+        doc::Cabecalho os{QString(),          hoje,   semTelaCli("000001"),
+                          semTelaVen("0002"), campos, hoje.addDays(10)};
         orc::Cabecalho ors{QString(), hoje, hoje.addDays(10), "000001", "0002", hoje.addDays(20), campos};
         bool trocou = false;
         Relato rel;

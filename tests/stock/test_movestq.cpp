@@ -1,4 +1,3 @@
-#include "support/sem_tela.h"
 #include "base/pictures.h"
 #include "data/arquivos.h"
 #include "data/linha_lida.h"
@@ -7,6 +6,7 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "stockscreens/movestq.h"
+#include "support/sem_tela.h"
 
 using namespace Qt::Literals::StringLiterals;
 
