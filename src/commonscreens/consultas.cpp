@@ -6,6 +6,7 @@
 #include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/numeros.h"
+#include "common/posicao.h"
 #include "common/texto.h"
 #include "data/chaves.h"
 #include "engine/table.h"
@@ -230,6 +231,19 @@ CadastroLido cadastroDoCampo(const kit::Dialog& d, const QString& cod, const QSt
 
 void guardaCadastro(kit::Dialog& d, const QString& cod, const CadastroLido& lido) {
     d.setData(cod, QVariant::fromValue(lido));
+}
+
+void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNome, const QString& alias,
+                    const QString& codigo) {
+    d.setValue(campo, codigo.trimmed());
+    const TipoCadastro* tc = tipoCadastro(alias);
+    AbreSeFechada tabelas({alias});
+    engine::Table& t = tabelas[alias];
+    KeepOrder lugar(t, true);
+    t.setOrder(1);
+    const bool achou = tc && !codigo.trimmed().isEmpty() && t.seek(codigo);
+    d.setValue(campoNome, achou ? t.str(tc->campoNome).trimmed() : QString());
+    guardaCadastro(d, campo, achou ? CadastroLido::achado(alias, t) : CadastroLido::semTela(alias, codigo));
 }
 
 bool achaCadastro(engine::Table& t, const CadastroLido& lido) {

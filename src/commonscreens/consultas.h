@@ -45,6 +45,12 @@ CadastroLido cadastroDoCampo(const kit::Dialog& d, const QString& cod, const QSt
 // codes up itself, or shows a stored one with its name).
 void guardaCadastro(kit::Dialog& d, const QString& cod, const CadastroLido& lido);
 
+// A stored code `codigo` of register `alias` shown in the code field
+// `campo`, its name in `campoNome` (trimmed; blank when none holds it), and
+// its record kept as the one the field shows.
+void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNome, const QString& alias,
+                    const QString& codigo);
+
 // Positions `t`, a table of the register of `lido`, on the record it stands
 // for: the one the screen found (by its record number), else the one that
 // holds its code. False when there is none (deleted meanwhile, or blank);

@@ -7,7 +7,6 @@
 #include "commonscreens/credito.h"
 #include "commonscreens/per_usu.h"
 #include "data/arquivos.h"
-#include "docscreens/tela.h"
 #include "engine/table.h"
 #include "finance/financeiro.h"
 #include "kit/dialog.h"

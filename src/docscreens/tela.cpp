@@ -140,18 +140,6 @@ QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QSt
     return t.seek(codigo) ? t.str(campoNome) : QString();
 }
 
-void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNome, const QString& alias,
-                    const QString& codigo) {
-    d.setValue(campo, codigo.trimmed());
-    const TipoCadastro* tc = tipoCadastro(alias);
-    engine::Table& t = AREA(alias);
-    KeepOrder lugar(t, true);
-    t.setOrder(1);
-    const bool achou = !codigo.trimmed().isEmpty() && t.seek(codigo);
-    d.setValue(campoNome, achou ? t.str(tc->campoNome) : QString());
-    guardaCadastro(d, campo, achou ? CadastroLido::achado(alias, t) : CadastroLido::semTela(alias, codigo));
-}
-
 engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QString& codigo) {
     engine::Table& vb = AREA(QStringLiteral("VB"));
     vb.setOrder(1);

@@ -67,12 +67,6 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
 // table keeps its index and row.
 QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome);
 
-// The code `codigo` of register `alias` into the dialog's code field
-// `campo`, its name into `campoNome`, and its record kept as the one the
-// field shows (guardaCadastro).
-void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNome, const QString& alias,
-                    const QString& codigo);
-
 // An existing document's header into the dialog: code, date, customer and
 // salesperson with their names (their records kept as the fields'
 // readings). Returns the header row (VB), current (its

@@ -8,6 +8,7 @@
 #include "common/erros_tabela.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
+#include "common/trava_cadastro.h"
 #include "data/arquivos.h"
 #include "data/cadastro_lido.h"
 #include "data/chaves.h"
@@ -105,24 +106,9 @@ QString situacaoEmOutraEstacao(const QString& deste, const QString& agora) {
 QString travaCadastro(Livro& l, const CadastroLido& lido, engine::Table* t) {
     if (lido.vazio()) return QString();
     const TipoCadastro* tc = tipoCadastro(lido.alias());
-    if (!tc) throw engine::Error(engine::Error::Kind::Usage, lido.alias(), QStringLiteral("not a register"));
-    engine::Table& m = t ? *t : l.tab(tc->alias);
-    m.clearScope();
-    m.setOrder(1);
-    const QString codigo = codigoDeCadastro(*tc, lido.codigo());
-    if (!lido.daTela()) {
-        if (!m.seek(codigo)) return codigo;
-        l.trava(m);
-        // Waited for a code change: the record the code found, as it is now.
-        return m.deleted() ? codigo : m.str(tc->campoCodigo);
-    }
-    if (lido.registro() <= m.recCount()) {
-        m.goTo(lido.registro());
-        l.trava(m);  // read as stored now
-        if (!m.deleted()) return m.str(tc->campoCodigo);
-    }
-    const QString outro = m.seek(codigo) && !m.deleted() ? m.str(tc->campoNome).trimmed() : QString();
-    throw Recusa(textoCadastroExcluido(lido, outro));
+    const CadastroTravado r = ::travaCadastro(l.unidade(), t ? *t : l.tab(tc ? tc->alias : lido.alias()), lido);
+    if (!r.recusa.isEmpty()) throw Recusa(r.recusa);
+    return r.codigo;
 }
 
 Resultado executa(const std::function<void(Livro&)>& f) {

@@ -28,10 +28,10 @@
 
 #include "common/modos.h"
 #include "common/resultado.h"
+#include "data/cadastro_lido.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 
-class CadastroLido;
 class LinhaLida;
 
 namespace fin {
@@ -444,7 +444,9 @@ void cancelaComissao(Livro& l, double codInt, const LinhaLida* lida,
 struct PagamentoVendedor {
     QString codigo;  // desired; the code given comes back here
     QDate data;
-    QString codVen;
+    // The salesperson as the dialog's code field found it: the payment goes
+    // under its code as it stands (travaCadastro).
+    CadastroLido vendedor;
     double valor = 0;
     QString refer;
 };

@@ -48,7 +48,7 @@ void linhas(kit::Dialog& d, tdoc::EstadoOrcamento& s, bool servico) {
     o.pictureQuant = a.AMB_PICTUREQ11;
     const QString tipo = servico ? QStringLiteral("S") : QStringLiteral("P");
     auto salva = [&d, &s, tipo](const CadastroLido& item, double q, double v) {
-        const orc::Linha l{.produto = item.codigo(), .quant = q, .valor = v, .tipo = tipo};
+        const orc::Linha l{.produto = item, .quant = q, .valor = v, .tipo = tipo};
         const QString codigo = tdoc::codigoOrcamento(d, s);
         if (!CONFERE(orc::incluiLinha(s.T(), codigo, l, s.seq))) return false;
         tdoc::apontaLinhasOrcamento(d, s, codigo);

@@ -1,3 +1,4 @@
+#include "support/sem_tela.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "kit/headless.h"
@@ -217,7 +218,8 @@ TEST_F(Orcamentos, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
             const std::vector<int> fim = emEstacoes(1, [&](int) {
                 Relato rel;
                 if (c.la == Cancela) return orc::cancela(ORC(), o, rel, semLeitura).ok ? 0 : 1;
-                orc::Cabecalho outro{o, QDate::currentDate(), QDate::currentDate().addDays(10), "000002", ""};
+                orc::Cabecalho outro{o, QDate::currentDate(), QDate::currentDate().addDays(10), semTelaCli("000002"),
+                                     semTelaVen("")};
                 if (!orc::alteraCabecalho(ORC(), outro, rel, semLeitura).ok) return 1;
                 return c.la == MudaCliente || orc::gravaObs(ORC(), o, "LA", semLeitura).ok ? 0 : 1;
             });

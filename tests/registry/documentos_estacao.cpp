@@ -121,12 +121,12 @@ void noDocumento(const doc::Perfil& perfil, const QString& codigo, const char* b
 // Quotes and consigned sales
 
 QString novoOrcamento(const orc::Tipo& t, double preco) {
-    orc::Cabecalho c{QString(), kHoje, kHoje.addDays(10), "000001", "0001"};
+    orc::Cabecalho c{QString(), kHoje, kHoje.addDays(10), semTelaCli("000001"), semTelaVen("0001")};
     bool trocou = false;
     Relato rel;
     EXPECT_TRUE(orc::novoCabecalho(t, c, trocou, rel).ok);
     QString seq = orc::sequenciaAtual(t, c.codigo);
-    EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{"1", 3, preco}, seq).ok);
+    EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{semTelaPro("1"), 3, preco}, seq).ok);
     CLOSE_ALL();
     return c.codigo;
 }
@@ -163,7 +163,7 @@ void noOrcamento(const orc::Tipo& t, const QString& codigo, const std::function<
 // Purchase orders
 
 pdc::Cabecalho cabecalhoPedido(const QString& codigo, const QString& doc) {
-    return {codigo, kHoje, kHoje, kHoje, doc, "000001"};
+    return {codigo, kHoje, kHoje, kHoje, doc, semTelaFor("000001")};
 }
 
 QString novoPedido() {
@@ -172,7 +172,7 @@ QString novoPedido() {
     Relato rel;
     EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
     QString seq = "000";
-    EXPECT_TRUE(pdc::incluiItem(c.codigo, "1", 2, 50, seq).ok);
+    EXPECT_TRUE(pdc::incluiItem(c.codigo, semTelaPro("1"), 2, 50, seq).ok);
     CLOSE_ALL();
     return c.codigo;
 }

@@ -14,8 +14,10 @@
 #include "finance/pagar_receber_telas.h"
 #include "kit/dialog.h"
 #include "main.h"
+#include "purchasing/compras.h"
 #include "registers/cadastros.h"
 #include "registry/documentos_estacao.h"
+#include "sales/orcamentos_telas.h"
 #include "sales/vendas.h"
 #include "service/servicos.h"
 #include "stockscreens/movestq.h"
@@ -200,6 +202,80 @@ Consulta entrada() {
             {}};
 }
 
+// "Orçamentos": "Novo", the customer typed, "Gravar".
+Consulta orcamento() {
+    return {"Orçamentos: Novo, Gravar",
+            "CLI",
+            "ORC",
+            "ORC_CodCli",
+            [] { return QString(); },
+            [](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                roteiro().onDialogOnce("fDados_ORC", [&](kit::Dialog& d) {
+                    d.enter("CodCli", codigo);
+                    d.next();
+                    enquanto();
+                    d.press("Gravar");
+                    d.press("Fechar");
+                });
+                roteiro().onDialogOnce("fManut_ORC", [](kit::Dialog& m) {
+                    m.press("Novo");
+                    m.press("Fechar");
+                });
+                MANUT_ORC();
+            },
+            {}};
+}
+
+// "Pedidos de Compra": "Novo", its header saved, the product typed,
+// "Incluir Item".
+Consulta itemPedido() {
+    return {"Pedidos de Compra: Novo, Incluir Item",
+            "PRO",
+            "IPC",
+            "IPC_CodPro",
+            [] { return QString(); },
+            [](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                roteiro().onDialogOnce("fDados_PDC", [&](kit::Dialog& d) {
+                    d.enter("PDC_CodFor", "1");
+                    d.next();
+                    d.press("Gravar");
+                    d.enter("cCodPro", codigo.trimmed());
+                    d.next();
+                    d.enter("IPC_Quant", 2.0);
+                    d.next();
+                    enquanto();
+                    d.press("Incluir Item");
+                    d.press("Fechar");
+                });
+                roteiro().onDialogOnce("fManut_PDC", [](kit::Dialog& m) {
+                    m.press("Novo");
+                    m.press("Fechar");
+                });
+                MANUT_PDC();
+            },
+            {}};
+}
+
+// "Agendamento de Visitas": "Novo", the customer typed, "Gravar".
+Consulta visita() {
+    return {"Agendamento de Visitas: Novo, Gravar",
+            "CLI",
+            "AVI",
+            "AVI_CodCli",
+            [] { return QString(); },
+            [](const QString&, const QString& codigo, const Enquanto& enquanto) {
+                roteiro().onDialogOnce("fDados_AVI", [&](kit::Dialog& d) {
+                    d.enter("AVI_CodCli", codigo);
+                    d.next();
+                    enquanto();
+                    d.press("Gravar");
+                    d.press("Fechar");
+                });
+                DADOS_AVI("Novo");
+            },
+            {}};
+}
+
 }  // namespace
 
 // The customer or product each save writes is the record its screen showed:
@@ -211,7 +287,8 @@ TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
     AMB().AMB_BAIXARPROOS = QStringLiteral("N");
     int n = 100;
     for (const Consulta& c : {cabecalho(&doc::PERFIL_VENDA()), cabecalho(&doc::PERFIL_OS()),
-                              item(&doc::PERFIL_VENDA()), item(&doc::PERFIL_OS()), receber(), entrada()})
+                              item(&doc::PERFIL_VENDA()), item(&doc::PERFIL_OS()), receber(), entrada(),
+                              orcamento(), itemPedido(), visita()})
         for (const Ato outra : {Ato::Troca, Ato::DaAOutro, Ato::EmCurso}) {
             SCOPED_TRACE(std::string(c.nome) + (outra == Ato::Troca ? " / código trocado lá"
                                                 : outra == Ato::DaAOutro

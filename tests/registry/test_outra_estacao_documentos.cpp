@@ -209,7 +209,7 @@ Salvamento cabecalhoOrcamento() {
             {Outra{"cliente 000002 gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return orc::alteraCabecalho(*ORC(), {c, kHoje, kHoje.addDays(10), "000002", "0001"},
+                       return orc::alteraCabecalho(*ORC(), {c, kHoje, kHoje.addDays(10), semTelaCli("000002"), semTelaVen("0001")},
                                                    rel, semLeitura)
                            .ok;
                    },
@@ -307,7 +307,7 @@ Salvamento cancelaConsignada() {
             {Outra{"cliente 000002 gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return orc::alteraCabecalho(*VCO(), {c, kHoje, kHoje.addDays(10), "000002", "0001"},
+                       return orc::alteraCabecalho(*VCO(), {c, kHoje, kHoje.addDays(10), semTelaCli("000002"), semTelaVen("0001")},
                                                    rel, semLeitura)
                            .ok;
                    },

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 
+#include "support/sem_tela.h"
 #include "base/pictures.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
@@ -589,7 +590,7 @@ Salvamento comissao(bool paga, const Codigos& codigo) {
 
 bool novoPagamento(const QString& codigo) {
     fin::PagamentoVendedor p{
-        .codigo = codigo, .data = kHoje, .codVen = "0001", .valor = 30, .refer = "ADIANTAMENTO"};
+        .codigo = codigo, .data = kHoje, .vendedor = semTelaVen("0001"), .valor = 30, .refer = "ADIANTAMENTO"};
     return noLivro([&](fin::Livro& l) { fin::novoPagamentoVendedor(l, p); }) && p.codigo == codigo;
 }
 

@@ -13,6 +13,17 @@
 #include "service/servicos.h"
 #include "support/sem_tela.h"
 
+// A service-order quote's line as the tests give it: the product's ("P")
+// or service's ("S") code, quantity and price.
+struct LinhaOrc {
+    QString codigo;
+    double quant = 0, valor = 0;
+    QString tipo = QStringLiteral("P");
+};
+inline orc::Linha linhaOrc(const LinhaOrc& l) {
+    return {l.tipo == u"S" ? semTelaSer(l.codigo) : semTelaPro(l.codigo), l.quant, l.valor, l.tipo};
+}
+
 class OrdensDeServico : public Documentos {
 protected:
     void SetUp() override {
@@ -45,20 +56,19 @@ protected:
     }
     // An open service-order quote of 5 Jan 2016 (deadline the 25th, valid
     // to the 30th, customer 000001, salesperson 2, the custom fields) with `linhas`.
-    QString orcamentoOS(const QList<orc::Linha>& linhas) {
-        orc::Cabecalho c;
-        c.data = QDate(2016, 1, 5);
-        c.prazo = QDate(2016, 1, 25);
-        c.validade = QDate(2016, 1, 30);
-        c.codCli = "000001";
-        c.codVen = "2";
-        c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
+    QString orcamentoOS(const QList<LinhaOrc>& linhas) {
+        orc::Cabecalho c{.data = QDate(2016, 1, 5),
+                         .prazo = QDate(2016, 1, 25),
+                         .cliente = semTelaCli("000001"),
+                         .vendedor = semTelaVen("2"),
+                         .validade = QDate(2016, 1, 30),
+                         .campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"}};
         bool trocou = false;
         Relato rel;
         EXPECT_TRUE(orc::novoCabecalho(ors::ORCAMENTO_OS(), c, trocou, rel).ok);
         QString seq = "000";
-        for (const orc::Linha& l : linhas)
-            EXPECT_TRUE(orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo, l, seq).ok);
+        for (const LinhaOrc& l : linhas)
+            EXPECT_TRUE(orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo, linhaOrc(l), seq).ok);
         return c.codigo;
     }
     // Products 100 (product "2": 2 x 50) + services 200.
