@@ -214,11 +214,12 @@ void habilitaLinhas(kit::Dialog& d, const TelaOrcamento& x, bool on) {
 }
 
 orc::Cabecalho cabecalhoDe(kit::Dialog& d, const EstadoOrcamento& s) {
-    orc::Cabecalho c{.codigo = d.text(s.campo(QStringLiteral("Codigo"))),
-                     .data = d.date(s.campo(QStringLiteral("Data"))),
-                     .prazo = d.date(s.campo(QStringLiteral("Prazo"))),
-                     .cliente = cadastroDoCampo(d, s.campo(QStringLiteral("CodCli")), QStringLiteral("CLI")),
-                     .vendedor = cadastroDoCampo(d, s.campo(QStringLiteral("CodVen")), QStringLiteral("VEN"))};
+    orc::Cabecalho c{
+        .codigo = d.text(s.campo(QStringLiteral("Codigo"))),
+        .data = d.date(s.campo(QStringLiteral("Data"))),
+        .prazo = d.date(s.campo(QStringLiteral("Prazo"))),
+        .cliente = cadastroDoCampo(d, s.campo(QStringLiteral("CodCli")), QStringLiteral("CLI")),
+        .vendedor = cadastroDoCampo(d, s.campo(QStringLiteral("CodVen")), QStringLiteral("VEN"))};
     if (s.T().servicos) {
         c.validade = d.date(s.campo(QStringLiteral("Valid")));
         for (int i = 1; i <= 5; ++i) c.campos << d.text(s.campo(QStringLiteral("Campo%1").arg(i)));

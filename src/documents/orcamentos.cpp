@@ -212,7 +212,7 @@ Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QSt
         // moves consigned goods with: its code as it stands is the line's.
         std::optional<estq::Estoque> est;
         if (t.consignada) est.emplace(l);
-        engine::Table& cadastro = est                ? est->produtos()
+        engine::Table& cadastro = est                            ? est->produtos()
                                   : ln.produto.alias() == u"SER" ? l.tab(QStringLiteral("SER"))
                                                                  : l.tab(QStringLiteral("PRO"));
         const QString cod = fin::travaCadastro(l, ln.produto, &cadastro);

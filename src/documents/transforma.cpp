@@ -126,7 +126,8 @@ void Transformacao::copiaLinhas(const QList<LinhaFonte>& linhas) {
         // A product locked before its line is written: one whose code a code
         // change is taking meanwhile goes under the code it leaves it with.
         const QString codPro =
-            produto ? fin::travaCadastro(l, CadastroLido::semTela(QStringLiteral("PRO"), ln.produto), &est.produtos())
+            produto ? fin::travaCadastro(l, CadastroLido::semTela(QStringLiteral("PRO"), ln.produto),
+                                         &est.produtos())
                     : ln.produto;
         // A service line costs its price.
         gravaLinha(ivb, ln, codPro, produto ? custo(pro, codPro) : std::optional<double>(ln.valor));

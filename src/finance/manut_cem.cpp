@@ -129,8 +129,9 @@ bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, LinhaLida* lida, const 
     bool trocou = false;
     QString log;
     // The supplier as the dialog's code field found it.
-    const CadastroLido fornecedor = dlg ? cadastroDoCampo(*dlg, QStringLiteral("CEM_CodFor"), QStringLiteral("FOR"))
-                                        : CadastroLido::semTela(QStringLiteral("FOR"), c.codFor);
+    const CadastroLido fornecedor =
+        dlg ? cadastroDoCampo(*dlg, QStringLiteral("CEM_CodFor"), QStringLiteral("FOR"))
+            : CadastroLido::semTela(QStringLiteral("FOR"), c.codFor);
     const Resultado r = fin::executa([&](fin::Livro& l) {
         c.codFor = fin::travaCadastro(l, fornecedor);
         if (modo == reg::Modo::Incluir) {

@@ -88,8 +88,9 @@ bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, LinhaLida* lida, const
     bool trocou = false;
     QString log;
     // The customer as the dialog's code field found it.
-    const CadastroLido cliente = dlg ? cadastroDoCampo(*dlg, QStringLiteral("CHE_CodCli"), QStringLiteral("CLI"))
-                                     : CadastroLido::semTela(QStringLiteral("CLI"), c.codCli);
+    const CadastroLido cliente =
+        dlg ? cadastroDoCampo(*dlg, QStringLiteral("CHE_CodCli"), QStringLiteral("CLI"))
+            : CadastroLido::semTela(QStringLiteral("CLI"), c.codCli);
     const Resultado r = fin::executa([&](fin::Livro& l) {
         if (modo != reg::Modo::Baixar) c.codCli = fin::travaCadastro(l, cliente);
         if (modo == reg::Modo::Incluir) {

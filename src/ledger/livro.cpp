@@ -106,7 +106,8 @@ QString situacaoEmOutraEstacao(const QString& deste, const QString& agora) {
 QString travaCadastro(Livro& l, const CadastroLido& lido, engine::Table* t) {
     if (lido.vazio()) return QString();
     const TipoCadastro* tc = tipoCadastro(lido.alias());
-    const CadastroTravado r = ::travaCadastro(l.unidade(), t ? *t : l.tab(tc ? tc->alias : lido.alias()), lido);
+    const CadastroTravado r =
+        ::travaCadastro(l.unidade(), t ? *t : l.tab(tc ? tc->alias : lido.alias()), lido);
     if (!r.recusa.isEmpty()) throw Recusa(r.recusa);
     return r.codigo;
 }

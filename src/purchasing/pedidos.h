@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "data/cadastro_lido.h"
 #include "common/resultado.h"
+#include "data/cadastro_lido.h"
 #include "ledger/livro.h"
 #include "ledger/planos.h"
 

@@ -160,7 +160,8 @@ Valores valoresDoDialogo(const Descricao& d, const kit::Dialog& dlg) {
     for (const Campo& c : d.campos)
         if (dlg.has(c.id)) v.insert(c.id, dlg.value(c.id));
     for (const auto& [campo, alias] : d.cadastros)
-        if (dlg.has(campo)) v.insert(chaveLido(campo), QVariant::fromValue(cadastroDoCampo(dlg, campo, alias)));
+        if (dlg.has(campo))
+            v.insert(chaveLido(campo), QVariant::fromValue(cadastroDoCampo(dlg, campo, alias)));
     return v;
 }
 

@@ -5,10 +5,10 @@
 
 #include <set>
 
-#include "support/sem_tela.h"
 #include "data/linha_lida.h"
 #include "engine/unitofwork.h"
 #include "fixture.h"
+#include "support/sem_tela.h"
 
 using namespace fin;
 using Livro_ = Financeiro;

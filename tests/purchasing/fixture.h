@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "purchasing/pedidos.h"
 #include "support/pasta.h"
+#include "support/sem_tela.h"
 
 class Compras : public PastaComTabelas {
 protected:

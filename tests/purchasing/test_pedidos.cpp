@@ -3,12 +3,12 @@
 
 #include <QSet>
 
-#include "support/sem_tela.h"
 #include "common/decodifica.h"
 #include "data/linha_lida.h"
 #include "engine/unitofwork.h"
 #include "purchasing/fixture.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 using namespace pdc;
 
@@ -46,7 +46,8 @@ TEST_F(Compras, ItensReescrevemOTotal) {
     EXPECT_EQ(excluiItem(c, 0).mensagem, "Não existe nada para Excluir");
     QString seq = "001";
     EXPECT_EQ(incluiItem(c, semTelaPro("1"), 0, 1, seq).mensagem, "A Quantidade deve ser maior que 0");
-    EXPECT_EQ(incluiItem(c, semTelaPro(""), 1, 1, seq).mensagem, "Para incluir um Item é necessário escolher um produto");
+    EXPECT_EQ(incluiItem(c, semTelaPro(""), 1, 1, seq).mensagem,
+              "Para incluir um Item é necessário escolher um produto");
 }
 
 // An item that would take the order's total past what the screens show is
@@ -459,12 +460,15 @@ TEST_F(Compras, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
         const std::vector<int> fim = emEstacoes(1, [&](int) {
             Relato rel;
             if (c.la == Cancela) return pdc::cancela(o, rel, semLeitura).ok ? 0 : 1;
-            return pdc::alteraCabecalho({o, dia, dia, dia, "DOC-A", semTelaFor("000002")}, rel, semLeitura).ok ? 0 : 1;
+            return pdc::alteraCabecalho({o, dia, dia, dia, "DOC-A", semTelaFor("000002")}, rel, semLeitura).ok
+                       ? 0
+                       : 1;
         });
         ASSERT_EQ(fim, std::vector<int>{0});
         Relato rel;
-        const Resultado r = c.notas ? pdc::gravaObs(o, "AQUI", &lida)
-                                    : pdc::alteraCabecalho({o, dia, dia, dia, "DOC-B", semTelaFor("000001")}, rel, &lida);
+        const Resultado r =
+            c.notas ? pdc::gravaObs(o, "AQUI", &lida)
+                    : pdc::alteraCabecalho({o, dia, dia, dia, "DOC-B", semTelaFor("000001")}, rel, &lida);
         EXPECT_EQ(r.mensagem, c.mensagem);
         EXPECT_EQ(r.ok, c.mensagem.isEmpty());
         EXPECT_EQ(pdcs(o, "PDC_CodFor"), c.la == Cancela ? "000001" : "000002");

@@ -1,12 +1,12 @@
 // The purchase-order screen driven headless: a new order with its items,
 // billed and received from the dialog, the billing dialogs, the refusals by
 // mode, the quick searches and the cancellation.
-#include "support/sem_tela.h"
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "purchasing/compras.h"
 #include "purchasing/fixture.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 namespace {
 void abrePDC() {
@@ -386,8 +386,9 @@ TEST_F(Compras, FaturamentoComOutraEstacaoNoMeio) {
                         QString seq = "001";
                         switch (c.la) {
                             case Documento:
-                                return pdc::alteraCabecalho({o, hoje, hoje, hoje, "DOC-B", semTelaFor("000001")}, rel,
-                                                            semLeitura)
+                                return pdc::alteraCabecalho(
+                                           {o, hoje, hoje, hoje, "DOC-B", semTelaFor("000001")}, rel,
+                                           semLeitura)
                                                .ok
                                            ? 0
                                            : 1;

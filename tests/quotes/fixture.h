@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "documents/documento.h"
 #include "sales/orcamentos.h"
 #include "support/pasta.h"
+#include "support/sem_tela.h"
 
 class Orcamentos : public PastaComTabelas {
 protected:

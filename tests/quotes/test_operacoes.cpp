@@ -3,11 +3,11 @@
 
 #include <set>
 
-#include "support/sem_tela.h"
 #include "data/arquivos.h"
 #include "engine/unitofwork.h"
 #include "quotes/fixture.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 namespace {
 auto mmc(const QString& doc, const QString& oper) {
@@ -130,7 +130,8 @@ TEST_F(Orcamentos, ConsignacaoPrecisaDeClienteEProduto) {
     QString seq = "000";
     EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("99"), 1, 1}, seq).mensagem,
               "Não consegui pegar o Preço de Custo do Produto");
-    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("1"), 0, 1}, seq).mensagem, "A Quantidade deve ser maior que 0");
+    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("1"), 0, 1}, seq).mensagem,
+              "A Quantidade deve ser maior que 0");
     EXPECT_EQ(seq, "000");
     // A quote takes a product with no stock; the header's code is drawn.
     const QString o = documento(ORC(), {{"3", 2, 7.5}}, "");

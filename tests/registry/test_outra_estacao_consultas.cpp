@@ -286,9 +286,9 @@ Consulta visita() {
 TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
     AMB().AMB_BAIXARPROOS = QStringLiteral("N");
     int n = 100;
-    for (const Consulta& c : {cabecalho(&doc::PERFIL_VENDA()), cabecalho(&doc::PERFIL_OS()),
-                              item(&doc::PERFIL_VENDA()), item(&doc::PERFIL_OS()), receber(), entrada(),
-                              orcamento(), itemPedido(), visita()})
+    for (const Consulta& c :
+         {cabecalho(&doc::PERFIL_VENDA()), cabecalho(&doc::PERFIL_OS()), item(&doc::PERFIL_VENDA()),
+          item(&doc::PERFIL_OS()), receber(), entrada(), orcamento(), itemPedido(), visita()})
         for (const Ato outra : {Ato::Troca, Ato::DaAOutro, Ato::EmCurso}) {
             SCOPED_TRACE(std::string(c.nome) + (outra == Ato::Troca ? " / código trocado lá"
                                                 : outra == Ato::DaAOutro

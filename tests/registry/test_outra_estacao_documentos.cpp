@@ -209,8 +209,10 @@ Salvamento cabecalhoOrcamento() {
             {Outra{"cliente 000002 gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return orc::alteraCabecalho(*ORC(), {c, kHoje, kHoje.addDays(10), semTelaCli("000002"), semTelaVen("0001")},
-                                                   rel, semLeitura)
+                       return orc::alteraCabecalho(
+                                  *ORC(),
+                                  {c, kHoje, kHoje.addDays(10), semTelaCli("000002"), semTelaVen("0001")},
+                                  rel, semLeitura)
                            .ok;
                    },
                    {},
@@ -307,8 +309,10 @@ Salvamento cancelaConsignada() {
             {Outra{"cliente 000002 gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return orc::alteraCabecalho(*VCO(), {c, kHoje, kHoje.addDays(10), semTelaCli("000002"), semTelaVen("0001")},
-                                                   rel, semLeitura)
+                       return orc::alteraCabecalho(
+                                  *VCO(),
+                                  {c, kHoje, kHoje.addDays(10), semTelaCli("000002"), semTelaVen("0001")},
+                                  rel, semLeitura)
                            .ok;
                    },
                    {{{"Venda Consignada Cancelada com Sucesso"}}},

@@ -7,7 +7,6 @@
 #include <list>
 #include <memory>
 
-#include "support/sem_tela.h"
 #include "base/pictures.h"
 #include "data/arquivos.h"
 #include "engine/table.h"
@@ -20,6 +19,7 @@
 #include "ledger/pagar_receber.h"
 #include "registry/outra_estacao.h"
 #include "registry/parcelas.h"
+#include "support/sem_tela.h"
 
 using namespace estacao;
 
@@ -589,8 +589,11 @@ Salvamento comissao(bool paga, const Codigos& codigo) {
 }
 
 bool novoPagamento(const QString& codigo) {
-    fin::PagamentoVendedor p{
-        .codigo = codigo, .data = kHoje, .vendedor = semTelaVen("0001"), .valor = 30, .refer = "ADIANTAMENTO"};
+    fin::PagamentoVendedor p{.codigo = codigo,
+                             .data = kHoje,
+                             .vendedor = semTelaVen("0001"),
+                             .valor = 30,
+                             .refer = "ADIANTAMENTO"};
     return noLivro([&](fin::Livro& l) { fin::novoPagamentoVendedor(l, p); }) && p.codigo == codigo;
 }
 

@@ -1,8 +1,8 @@
-#include "support/sem_tela.h"
 #include "reports/service_orcamentos.h"
 #include "service/comprovantes.h"
 #include "service/fixture.h"
 #include "service/orcamentos.h"
+#include "support/sem_tela.h"
 
 namespace {
 

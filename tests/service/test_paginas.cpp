@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "support/sem_tela.h"
 #include "common/numeros.h"
 #include "common/pictures.h"
 #include "kit/headless.h"
@@ -23,6 +22,7 @@
 #include "service/fixture.h"
 #include "service/orcamentos.h"
 #include "support/quebras.h"
+#include "support/sem_tela.h"
 
 namespace {
 
@@ -132,7 +132,8 @@ protected:
     }
     // An open quote or consigned sale of `n` lines of product 1.
     QString orcamento(const orc::Tipo& t, int n) {
-        orc::Cabecalho c{QString(), QDate(2016, 1, 10), QDate(2016, 1, 20), semTelaCli("000001"), semTelaVen("0001")};
+        orc::Cabecalho c{QString(), QDate(2016, 1, 10), QDate(2016, 1, 20), semTelaCli("000001"),
+                         semTelaVen("0001")};
         bool trocou = false;
         Relato rel;
         EXPECT_TRUE(orc::novoCabecalho(t, c, trocou, rel).ok);

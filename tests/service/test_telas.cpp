@@ -227,7 +227,9 @@ TEST_F(TelasOS, ConflitoNoCabecalhoNomeiaOsCamposLivresPelasLegendas) {
         // The header as stored, and as the other station stores it.
         doc::Cabecalho os{QString(),          hoje,   semTelaCli("000001"),
                           semTelaVen("0002"), campos, hoje.addDays(10)};
-        orc::Cabecalho ors{QString(), hoje, hoje.addDays(10), semTelaCli("000001"), semTelaVen("0002"), hoje.addDays(20), campos};
+        orc::Cabecalho ors{
+            QString(),        hoje,  hoje.addDays(10), semTelaCli("000001"), semTelaVen("0002"),
+            hoje.addDays(20), campos};
         bool trocou = false;
         Relato rel;
         ASSERT_TRUE(c.orcamento ? orc::novoCabecalho(ors::ORCAMENTO_OS(), ors, trocou, rel).ok
