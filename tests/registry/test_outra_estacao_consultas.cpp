@@ -86,6 +86,31 @@ QString excluido(const Consulta& c, const QString& codigo) {
            ". Nada foi gravado nesta estação: escolha o " + nome + " novamente.";
 }
 
+// On the screen `tela` (its dialog `manut`), `botao` pressed: the dialog
+// `dlg` it opens goes through `f` and is closed.
+void pelaTela(const char* manut, const char* botao, void (*tela)(), const char* dlg,
+              const std::function<void(kit::Dialog&)>& f) {
+    roteiro().onDialogOnce(dlg, [&](kit::Dialog& d) {
+        f(d);
+        d.press("Fechar");
+    });
+    roteiro().onDialogOnce(manut, [botao](kit::Dialog& m) {
+        m.press(botao);
+        m.press("Fechar");
+    });
+    tela();
+}
+
+// `codigo` typed into `campo` and left (the lookup), the other station's
+// act, then `gravar` pressed.
+void digitaEGrava(kit::Dialog& d, const char* campo, const QString& codigo, const Enquanto& enquanto,
+                  const char* gravar = "Gravar") {
+    d.enter(campo, codigo);
+    d.next();
+    enquanto();
+    d.press(gravar);
+}
+
 // ---------------------------------------------------------------------------
 // The saves
 
@@ -99,18 +124,9 @@ Consulta cabecalho(const doc::Perfil* perfil) {
             "VB_CodCli",
             [] { return QString(); },
             [os](const QString&, const QString& codigo, const Enquanto& enquanto) {
-                roteiro().onDialogOnce(os ? "fDados_OS" : "fDados_VB", [&](kit::Dialog& d) {
-                    d.enter("VB_CodCli", codigo);
-                    d.next();
-                    enquanto();
-                    d.press("Gravar");
-                    d.press("Fechar");
-                });
-                roteiro().onDialogOnce(os ? "fManut_OS" : "fManut_VB", [](kit::Dialog& m) {
-                    m.press("Nova");
-                    m.press("Fechar");
-                });
-                os ? MANUT_OS() : MANUT_VB();
+                pelaTela(os ? "fManut_OS" : "fManut_VB", "Nova", os ? MANUT_OS : MANUT_VB,
+                         os ? "fDados_OS" : "fDados_VB",
+                         [&](kit::Dialog& d) { digitaEGrava(d, "VB_CodCli", codigo, enquanto); });
             },
             {}};
 }
@@ -135,17 +151,11 @@ Consulta item(const doc::Perfil* perfil) {
             [perfil, os](const QString& documento, const QString& codigo, const Enquanto& enquanto) {
                 noDocumento(*perfil, documento, "Continuar", [&](kit::Dialog& d) {
                     if (!os) {
-                        d.enter("cCodPro", codigo.trimmed());
-                        d.next();
-                        enquanto();
-                        d.press("Incluir");
+                        digitaEGrava(d, "cCodPro", codigo.trimmed(), enquanto, "Incluir");
                         return;
                     }
                     roteiro().onDialogOnce("fDados_PROOS", [&](kit::Dialog& p) {
-                        p.enter("cCodPro", codigo.trimmed());
-                        p.next();
-                        enquanto();
-                        p.press("Gravar");
+                        digitaEGrava(p, "cCodPro", codigo.trimmed(), enquanto);
                         p.press("Fechar");
                     });
                     d.key(Qt::Key_F2);
@@ -162,20 +172,12 @@ Consulta receber() {
             "REC_CodCli",
             [] { return QString(); },
             [](const QString&, const QString& codigo, const Enquanto& enquanto) {
-                roteiro().onDialogOnce("fDados_REC", [&](kit::Dialog& d) {
-                    d.enter("Parte", codigo);
-                    d.next();
-                    d.enter("Valor", 100.0);
-                    d.next();
-                    enquanto();
-                    d.press("Acao");
-                    d.press("Fechar");
-                });
-                roteiro().onDialogOnce("fManut_REC", [](kit::Dialog& m) {
-                    m.press("Novo(Uma Parcela)");
-                    m.press("Fechar");
-                });
-                MANUT_REC();
+                pelaTela(
+                    "fManut_REC", "Novo(Uma Parcela)", [] { MANUT_REC(); }, "fDados_REC",
+                    [&](kit::Dialog& d) {
+                        d.enter("Valor", 100.0);
+                        digitaEGrava(d, "Parte", codigo, enquanto, "Acao");
+                    });
             },
             {"Lançamento de contas a receber gravado com sucesso."}};
 }
@@ -210,18 +212,8 @@ Consulta orcamento() {
             "ORC_CodCli",
             [] { return QString(); },
             [](const QString&, const QString& codigo, const Enquanto& enquanto) {
-                roteiro().onDialogOnce("fDados_ORC", [&](kit::Dialog& d) {
-                    d.enter("CodCli", codigo);
-                    d.next();
-                    enquanto();
-                    d.press("Gravar");
-                    d.press("Fechar");
-                });
-                roteiro().onDialogOnce("fManut_ORC", [](kit::Dialog& m) {
-                    m.press("Novo");
-                    m.press("Fechar");
-                });
-                MANUT_ORC();
+                pelaTela("fManut_ORC", "Novo", MANUT_ORC, "fDados_ORC",
+                         [&](kit::Dialog& d) { digitaEGrava(d, "CodCli", codigo, enquanto); });
             },
             {}};
 }
@@ -235,23 +227,12 @@ Consulta itemPedido() {
             "IPC_CodPro",
             [] { return QString(); },
             [](const QString&, const QString& codigo, const Enquanto& enquanto) {
-                roteiro().onDialogOnce("fDados_PDC", [&](kit::Dialog& d) {
+                pelaTela("fManut_PDC", "Novo", MANUT_PDC, "fDados_PDC", [&](kit::Dialog& d) {
                     d.enter("PDC_CodFor", "1");
                     d.next();
                     d.press("Gravar");
-                    d.enter("cCodPro", codigo.trimmed());
-                    d.next();
-                    d.enter("IPC_Quant", 2.0);
-                    d.next();
-                    enquanto();
-                    d.press("Incluir Item");
-                    d.press("Fechar");
+                    digitaEGrava(d, "cCodPro", codigo.trimmed(), enquanto, "Incluir Item");
                 });
-                roteiro().onDialogOnce("fManut_PDC", [](kit::Dialog& m) {
-                    m.press("Novo");
-                    m.press("Fechar");
-                });
-                MANUT_PDC();
             },
             {}};
 }
@@ -265,10 +246,7 @@ Consulta visita() {
             [] { return QString(); },
             [](const QString&, const QString& codigo, const Enquanto& enquanto) {
                 roteiro().onDialogOnce("fDados_AVI", [&](kit::Dialog& d) {
-                    d.enter("AVI_CodCli", codigo);
-                    d.next();
-                    enquanto();
-                    d.press("Gravar");
+                    digitaEGrava(d, "AVI_CodCli", codigo, enquanto);
                     d.press("Fechar");
                 });
                 DADOS_AVI("Novo");
