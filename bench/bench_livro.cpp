@@ -137,7 +137,7 @@ Tempos medeConjunto(const QString& pasta, int n) {
     r.banco = mede(n, [&](int) {
         exige(fin::executa([&](fin::Livro& l) {
             const int id = fin::NOVOLANCAMENTOSLCB(l, 2, hoje, "D", "x", 10);
-            fin::EXCLUIRLCB(l, id, semLeitura);
+            fin::EXCLUIRLCB(l, id, semTela);
         }));
     });
     r.cheque = mede(n, [&](int) {
@@ -147,15 +147,15 @@ Tempos medeConjunto(const QString& pasta, int n) {
             c.valor = 50;
             c.codCli = "000001";
             fin::criaChequeRecebido(l, c);
-            fin::baixaChequeRecebido(l, c.codigo, hoje, semLeitura);
-            fin::cancelaChequeRecebido(l, c.codigo, semLeitura, hoje);
+            fin::baixaChequeRecebido(l, c.codigo, hoje, semTela);
+            fin::cancelaChequeRecebido(l, c.codigo, semTela, hoje);
         }));
     });
     r.convenio = mede(n, [&](int) {
         exige(fin::executa([&](fin::Livro& l) {
             const auto e = fin::criaLancamentosConvenio(l, "0001", 100, 0, 1, hoje, "0000000001", "X", "");
-            fin::quitaLancamentoConvenio(l, e[0].codigo, semLeitura, hoje);
-            fin::cancelaLancamentoConvenio(l, e[0].codigo, semLeitura, hoje);
+            fin::quitaLancamentoConvenio(l, e[0].codigo, semTela, hoje);
+            fin::cancelaLancamentoConvenio(l, e[0].codigo, semTela, hoje);
         }));
     });
     OPEN_FILES({"FLU"});

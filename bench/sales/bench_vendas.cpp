@@ -165,7 +165,7 @@ void linhaPorCodigoDeBarras(const QString& venda, const QString& codBar, QString
     const Resultado r = doc::incluiLinha(P(), venda,
                                          doc::Linha{CadastroLido::achado(QStringLiteral("PRO"), *pro), 1,
                                                     pro->num(QStringLiteral("PRO_PVenda"))},
-                                         seq, achou, semLeitura);
+                                         seq, achou, semTela);
     if (!r) std::fprintf(stderr, "line: %s\n", qPrintable(r.mensagem));
 }
 
@@ -175,7 +175,7 @@ void linhaPorCodigoDeBarras(const QString& venda, const QString& codBar, QString
 struct Estado {
     QString venda, seq;
     int k = 0;
-    doc::Pedido p;
+    doc::Pedido p{.lida = semTela, .documento = semTela};
 };
 
 void alterna(const std::string& nome, int reps, const std::function<void(Conjunto&, Estado&)>& prepara,
@@ -229,11 +229,11 @@ void finaliza(benchmark::State& state, const char* forma) {
                         P(), e.venda,
                         doc::Linha{CadastroLido::semTela(QStringLiteral("PRO"), QString::number(pr)), 1,
                                    preco},
-                        seq, achou, semLeitura);
+                        seq, achou, semTela);
                     total += preco;
                 }
                 doc::Pedido& p = e.p;
-                p = doc::Pedido{};
+                p = doc::Pedido{.lida = semTela, .documento = semTela};
                 p.forma = QString::fromLatin1(forma);
                 p.data = QDate::currentDate();
                 p.dataDocumento = p.data;

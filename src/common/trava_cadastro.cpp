@@ -8,20 +8,37 @@ CadastroTravado travaCadastro(engine::UnitOfWork& u, engine::Table& t, const Cad
     if (lido.vazio()) return {};
     const TipoCadastro* tc = tipoCadastro(lido.alias());
     if (!tc) throw engine::Error(engine::Error::Kind::Usage, lido.alias(), QStringLiteral("not a register"));
+    // Gone: a screen's record is refused; without a screen the code is
+    // written as given, as it always was.
+    auto sumiu = [&]() -> CadastroTravado {
+        if (lido.daTela()) return {{}, cadastroSumido(t, lido)};
+        return {codigoDeCadastro(*tc, lido.codigo()), {}};
+    };
+    if (!achaCadastro(t, lido)) return sumiu();
+    // Read as stored now: waited for a code change, the record's new code.
+    u.lock(t);
+    if (t.deleted()) return sumiu();
+    return {t.str(tc->campoCodigo), {}};
+}
+
+bool achaCadastro(engine::Table& t, const CadastroLido& lido) {
+    const TipoCadastro* tc = tipoCadastro(lido.alias());
+    if (!tc || lido.vazio()) return false;
     t.clearScope();
     t.setOrder(1);
-    const QString codigo = codigoDeCadastro(*tc, lido.codigo());
-    if (!lido.daTela()) {
-        if (!t.seek(codigo)) return {codigo, {}};
-        u.lock(t);
-        // Waited for a code change: the record the code found, as it is now.
-        return {t.deleted() ? codigo : t.str(tc->campoCodigo), {}};
-    }
-    if (lido.registro() <= t.recCount()) {
+    if (lido.daTela()) {
+        if (lido.registro() > t.recCount()) return false;
         t.goTo(lido.registro());
-        u.lock(t);  // read as stored now
-        if (!t.deleted()) return {t.str(tc->campoCodigo), {}};
+        return !t.eof() && !t.deleted();
     }
-    const QString outro = t.seek(codigo) && !t.deleted() ? t.str(tc->campoNome).trimmed() : QString();
-    return {{}, textoCadastroExcluido(lido, outro)};
+    return t.seek(codigoDeCadastro(*tc, lido.codigo()));
+}
+
+QString cadastroSumido(engine::Table& t, const CadastroLido& lido) {
+    const TipoCadastro* tc = tipoCadastro(lido.alias());
+    if (!tc) return {};
+    t.clearScope();
+    t.setOrder(1);
+    const bool outro = !lido.vazio() && t.seek(codigoDeCadastro(*tc, lido.codigo()));
+    return textoCadastroExcluido(lido, outro ? t.str(tc->campoNome).trimmed() : QString());
 }

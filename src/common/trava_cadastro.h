@@ -28,3 +28,11 @@ struct CadastroTravado {
 // record that holds the code, when one does, locked, and its code; else the
 // code as given.
 CadastroTravado travaCadastro(engine::UnitOfWork& u, engine::Table& t, const CadastroLido& lido);
+
+// Positions `t`, a table of the register of `lido`, on the record it stands
+// for: the one the screen found (by its record number), else the one that
+// holds its code. False when there is none (deleted meanwhile, or blank);
+// `cadastroSumido` then gives the words, naming the record registered under
+// its code since, if any.
+bool achaCadastro(engine::Table& t, const CadastroLido& lido);
+QString cadastroSumido(engine::Table& t, const CadastroLido& lido);

@@ -58,7 +58,7 @@ using Recusa = std::function<QString(const engine::Table& c000, const QString& f
 // is named in a warning (a second "Gravar" writes it); `recusa` is the
 // dialog's opening refusal, asked again under the row's lock. False when
 // nothing was written.
-bool gravaChaves(const Chaves& digitado, LinhaLida* lida, const Chaves& intacto = {},
+bool gravaChaves(const Chaves& digitado, DaTela<LinhaLida> lida, const Chaves& intacto = {},
                  const Recusa& recusa = {}) {
     AbreSeFechada abertas({u"C00"_s});
     if (!ISOPEN(u"C00"_s)) {
@@ -84,17 +84,16 @@ bool gravaChaves(const Chaves& digitado, LinhaLida* lida, const Chaves& intacto 
         kit::MsgAlert(palavras, kInfo);
         return false;
     }
-    LinhaLida nenhuma;  // grava without a reading writes what it is given
-    LinhaLida& l = lida ? *lida : nenhuma;
     const Gravacao g =
-        l.grava(t, escreve(digitado), intacto.isEmpty() ? LinhaLida::Escrita() : escreve(intacto));
+        lida ? lida->grava(t, escreve(digitado), intacto.isEmpty() ? LinhaLida::Escrita() : escreve(intacto))
+             : (escreve(digitado)(t), Gravacao{});
     const auto aviso = [&] {
         QList<Divergencia> d;
         const auto palavra = [&](const QString& campo, const QVariant& v) {
             return ligada(campo, DECIFRA_CHAVE(v.toString(), frase)) ? kSim : kNao;
         };
         for (const QString& c : g.conflitos)
-            d << Divergencia{nomeDaChave(c), palavra(c, t.value(c)), palavra(c, l.digitado(c))};
+            d << Divergencia{nomeDaChave(c), palavra(c, t.value(c)), palavra(c, lida->digitado(c))};
         return textoDivergencia(d);
     };
     if (gravacaoRecusada(g, trava, aviso, u"Informação !"_s)) return false;
@@ -122,7 +121,7 @@ bool temUsuarioAtivo() {
 // shows switch `campo` as stored now and keeps that reading of the row for
 // its saves.
 void dialogoChave(const QString& nome, const QString& titulo, const QString& pergunta, const QString& campo,
-                  bool (*grava)(const QString&, LinhaLida*)) {
+                  bool (*grava)(const QString&, DaTela<LinhaLida>)) {
     auto lida = std::make_shared<LinhaLida>();
     QString atual = simNao(ambDe(campo));
     {
@@ -140,7 +139,7 @@ void dialogoChave(const QString& nome, const QString& titulo, const QString& per
     kit::Dialog d(nome, titulo);
     d.field(u"OPCAO"_s, pergunta, kit::FieldKind::Combo).items({kSim, kNao}).value(atual);
     d.button(u"Gravar"_s, u"&Gravar"_s).action([grava, lida](kit::Dialog& d) {
-        if (grava(d.text(u"OPCAO"_s), lida.get())) d.close(1);
+        if (grava(d.text(u"OPCAO"_s), *lida)) d.close(1);
     });
     d.button(u"Fechar"_s, u"&Fechar"_s).cancel().action([](kit::Dialog& d) { d.close(0); });
     d.exec();
@@ -162,7 +161,7 @@ const QString kPerSemLogin =
 // The log and permission dialogs open only while login is on: their save
 // asks it again of the row as locked, refusing when another station
 // switched login (and with it both) off since the dialog read the row.
-Recusa semLogin(const LinhaLida* lida, const QString& palavras) {
+Recusa semLogin(DaTela<const LinhaLida> lida, const QString& palavras) {
     if (!lida || lida->vazia()) return {};
     const QString lido = lida->lido(u"C_1"_s).toString();
     return [palavras, lido](const engine::Table& c000, const QString& frase) {
@@ -173,7 +172,7 @@ Recusa semLogin(const LinhaLida* lida, const QString& palavras) {
 
 // What a save writes for an option: the field it governs, and the reading's
 // option for that field (the save's `intacto`).
-Chaves intactoDe(const LinhaLida* lida, const QString& campo, Chaves (*chaves)(const QString&)) {
+Chaves intactoDe(DaTela<const LinhaLida> lida, const QString& campo, Chaves (*chaves)(const QString&)) {
     if (!lida || lida->vazia()) return {};
     const bool lig = ligada(campo, DECIFRA_CHAVE(lida->lido(campo).toString(), FRASE_CHAVE(CAMINHO_DADOS())));
     return chaves(lig ? kSim : kNao);
@@ -198,7 +197,7 @@ QString LE_CHAVE(const QString& campo) {
     return DECIFRA_CHAVE(t.str(campo), FRASE_CHAVE(CAMINHO_DADOS()));
 }
 
-bool GRAVA_CLOGIN(const QString& opcao, LinhaLida* lida) {
+bool GRAVA_CLOGIN(const QString& opcao, DaTela<LinhaLida> lida) {
     // Login off writes all three: another station's change to any of them is the user's to see.
     if (lida) lida->juntos({{u"C_1"_s, u"C_2"_s, u"C_3"_s}});
     // Login switched on from its dialog needs an active user still (another
@@ -213,7 +212,7 @@ bool GRAVA_CLOGIN(const QString& opcao, LinhaLida* lida) {
     return true;
 }
 
-bool GRAVA_CLOG(const QString& opcao, LinhaLida* lida) {
+bool GRAVA_CLOG(const QString& opcao, DaTela<LinhaLida> lida) {
     if (!gravaChaves(chavesLog(opcao), lida, intactoDe(lida, u"C_3"_s, chavesLog),
                      semLogin(lida, kLogSemLogin)))
         return false;
@@ -221,7 +220,7 @@ bool GRAVA_CLOG(const QString& opcao, LinhaLida* lida) {
     return true;
 }
 
-bool GRAVA_CPER(const QString& opcao, LinhaLida* lida) {
+bool GRAVA_CPER(const QString& opcao, DaTela<LinhaLida> lida) {
     if (!gravaChaves(chavesPer(opcao), lida, intactoDe(lida, u"C_2"_s, chavesPer),
                      semLogin(lida, kPerSemLogin)))
         return false;

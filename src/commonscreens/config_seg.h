@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "data/da_tela.h"
+
 // Dialogs (menu Utilitários > Usuários). Each closes all tables when done.
 void CONFIG_LOGIN();
 void CONFIG_LOG();
@@ -19,9 +21,9 @@ class LinhaLida;
 // With the dialog's reading of the row (`lida`), a switch the user left as
 // loaded keeps what another station stored meanwhile, and a switch both
 // changed is named in a warning instead of written.
-bool GRAVA_CLOGIN(const QString& opcao, LinhaLida* lida);
-bool GRAVA_CLOG(const QString& opcao, LinhaLida* lida);
-bool GRAVA_CPER(const QString& opcao, LinhaLida* lida);
+bool GRAVA_CLOGIN(const QString& opcao, DaTela<LinhaLida> lida);
+bool GRAVA_CLOG(const QString& opcao, DaTela<LinhaLida> lida);
+bool GRAVA_CPER(const QString& opcao, DaTela<LinhaLida> lida);
 
 // The words a switch field holds, deciphered under the installation's
 // phrase (for tests and diagnostics): C_1, C_2, C_3 of the first row.

@@ -246,28 +246,6 @@ void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNo
     guardaCadastro(d, campo, achou ? CadastroLido::achado(alias, t) : CadastroLido::semTela(alias, codigo));
 }
 
-bool achaCadastro(engine::Table& t, const CadastroLido& lido) {
-    const TipoCadastro* tc = tipoCadastro(lido.alias());
-    if (!tc || lido.vazio()) return false;
-    t.clearScope();
-    if (lido.daTela()) {
-        if (lido.registro() > t.recCount()) return false;
-        t.goTo(lido.registro());
-        return !t.eof() && !t.deleted();
-    }
-    t.setOrder(1);
-    return t.seek(codigoDeCadastro(*tc, lido.codigo()));
-}
-
-QString cadastroSumido(engine::Table& t, const CadastroLido& lido) {
-    const TipoCadastro* tc = tipoCadastro(lido.alias());
-    if (!tc) return {};
-    t.clearScope();
-    t.setOrder(1);
-    const bool outro = !lido.vazio() && t.seek(codigoDeCadastro(*tc, lido.codigo()));
-    return textoCadastroExcluido(lido, outro ? t.str(tc->campoNome).trimmed() : QString());
-}
-
 QString RETORNA_NOMECLI(const QString& cod) {
     return retornaTexto(QStringLiteral("CLI"), 1, cod, QStringLiteral("CLI_Nome"), 50);
 }

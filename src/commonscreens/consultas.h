@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/trava_cadastro.h"
 #include "data/cadastro_lido.h"
 
 namespace engine {
@@ -50,13 +51,6 @@ void guardaCadastro(kit::Dialog& d, const QString& cod, const CadastroLido& lido
 // its record kept as the one the field shows.
 void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNome, const QString& alias,
                     const QString& codigo);
-
-// Positions `t`, a table of the register of `lido`, on the record it stands
-// for: the one the screen found (by its record number), else the one that
-// holds its code. False when there is none (deleted meanwhile, or blank);
-// `cadastroSumido` then gives the words.
-bool achaCadastro(engine::Table& t, const CadastroLido& lido);
-QString cadastroSumido(engine::Table& t, const CadastroLido& lido);
 
 // Silent lookups (codes as stored).
 QString RETORNA_NOMECLI(const QString& cod);

@@ -48,7 +48,7 @@ DadosEmpresa LE_EMP() {
     return e;
 }
 
-bool GRAVA_EMP(const DadosEmpresa& dados, LinhaLida* lida) {
+bool GRAVA_EMP(const DadosEmpresa& dados, DaTela<LinhaLida> lida) {
     AbreSeFechada tabelas({kEMP});
     engine::Table& t = tabelas[kEMP];
     t.goTop();
@@ -111,7 +111,7 @@ void DADOS_EMP() {
         .action([&lida](kit::Dialog& dl) {
             DadosEmpresa novo;
             for (const Campo& c : kCampos) novo.*c.membro = dl.value(QString::fromLatin1(c.campo)).toString();
-            if (GRAVA_EMP(novo, &lida)) dl.close(1);
+            if (GRAVA_EMP(novo, lida)) dl.close(1);
         });
     d.button(QStringLiteral("Fechar"), QStringLiteral("&Fechar"))
         .picture(QStringLiteral("bmpfechar"))

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "data/da_tela.h"
+
 class LinhaLida;
 
 struct DadosEmpresa {
@@ -31,4 +33,4 @@ void DADOS_EMP();
 // held by another workstation. With `lida`, the row as the dialog read it,
 // only the fields changed since are written, another station's changes to
 // the others stay, and a field both changed stops the save with a message.
-bool GRAVA_EMP(const DadosEmpresa& dados, LinhaLida* lida);
+bool GRAVA_EMP(const DadosEmpresa& dados, DaTela<LinhaLida> lida);

@@ -12,8 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <cstddef>
 #include <functional>
+
+#include "data/da_tela.h"
 
 namespace engine {
 class Table;
@@ -115,11 +116,6 @@ private:
     QList<QStringList> juntos_;
     QStringList identidade_;
 };
-
-// No reading, said by a caller that shows no row: the save writes what it is
-// given. It stands for any kind of reading a save takes (a row's, a
-// document's notes and header).
-inline constexpr std::nullptr_t semLeitura = nullptr;
 
 // The warning of a save refused by such a conflict (title `kTituloDivergencia`).
 QString textoDivergencia(const QList<Divergencia>& d);

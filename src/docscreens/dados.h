@@ -20,8 +20,9 @@ struct Dados {
     QString codCli, codVen;
     kit::Dialog* dialogo = nullptr;  // the data dialog (clearing it, the customer); null in "Consultar"
     bool finalizada = false;         // set by a successful save
-    // The lines the payment dialog showed the total of, read as it opened.
-    std::optional<doc::Leitura> lida{};
+    // The lines the payment dialog showed the total of, read as it opened
+    // (none in "Consultar", which saves nothing).
+    doc::Leitura lida{};
     // A save was refused because another station changed the document since
     // the dialogs read it: the data dialog shows it again as stored.
     bool mudouLa = false;

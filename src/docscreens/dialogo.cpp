@@ -56,7 +56,7 @@ void excluiItem(kit::Dialog& d, const TelaDados& x, Estado& s) {
     double v = ivb.num(QStringLiteral("IVB_Valor")) * ivb.num(QStringLiteral("IVB_Quant"));
     if (x.arredondaExcluido) v = ARRED(v);
     bool achou = true;
-    if (!CONFERE(doc::excluiLinha(*x.perfil, codigoDe(d), ivb.recNo(), achou, &s.lida))) return;
+    if (!CONFERE(doc::excluiLinha(*x.perfil, codigoDe(d), ivb.recNo(), achou, s.lida))) return;
     if (!achou) kit::MsgAlert(x.perfil->texto(QStringLiteral("semProduto")), INFO);
     s.total -= v;
     mostraTotal(d, x, s);
@@ -158,7 +158,7 @@ void dados(const TelaDados& x, ModoDocumento modo, filtro::Tela* tela) {
     QString codigo;
     if (modo != reg::Modo::Nova) {
         LinhaLida lida;
-        if (!documentoEscolhido(*x.perfil, modo.modo(), tela, x.abertura, codigo, &lida)) return;
+        if (!documentoEscolhido(*x.perfil, modo.modo(), tela, x.abertura, codigo, lida)) return;
         if (modo == reg::Modo::Cancelar) {
             cancela(*x.perfil, codigo, lida, tela, x.perguntaCancela, x.sucessoCancela);
             return;

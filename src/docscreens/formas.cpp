@@ -64,7 +64,7 @@ kit::Field& campo(kit::Dialog& d, const Documento& x, const QString& forma, cons
 }
 
 doc::Pedido pedidoDe(kit::Dialog& d, const Documento& x, const Dados& v, const QString& forma) {
-    doc::Pedido p;
+    doc::Pedido p{.lida = v.lida, .documento = v.documento};
     p.forma = forma;
     p.dividido = x.perfil->dividido;
     p.data = d.date(QStringLiteral("DataFin"));
@@ -88,8 +88,6 @@ doc::Pedido pedidoDe(kit::Dialog& d, const Documento& x, const Dados& v, const Q
     }
     p.descontoMaximo = x.descontoMaximo;
     p.descontoMaxPct = x.descontoMaxPct;
-    p.lida = v.lida;
-    p.documento = v.documento;
     leCampos(d, p);
     return p;
 }

@@ -23,11 +23,20 @@ namespace {
 const QString INFO = QStringLiteral("Informação");
 const QString kMoney = QStringLiteral("@E 999,999,999.99");
 
+// The header of `codigo` as stored now, left the current row of the
+// screen's table: the record the dialog's saves act on (empty: none there).
+LinhaLida leCabecalho(const orc::Tipo& t, const QString& codigo) {
+    engine::Table& m = AREA(t.pre);
+    m.clearScope();
+    m.setOrder(1);
+    return m.seek(codigo) ? LinhaLida(m) : LinhaLida();
+}
+
 // `lida`: the header as the screen read it before asking.
 void cancela(const TelaOrcamento& tx, const QString& codigo, const LinhaLida& lida, filtro::Tela* tela) {
     if (!kit::MsgYesNo(tx.perguntaCanc, QStringLiteral("Confirme"))) return;
     Relato rel;
-    if (!CONFERE(orc::cancela(*tx.tipo, codigo, rel, &lida))) {
+    if (!CONFERE(orc::cancela(*tx.tipo, codigo, rel, lida))) {
         if (tela) tela->filtra();  // shows it as it stands
         return;
     }
@@ -92,10 +101,10 @@ bool escolheOrcamento(const TelaOrcamento& tx, reg::Modo modo, filtro::Tela* tel
 }
 
 void transformaOrcamento(kit::Dialog& d, const TelaOrcamento& tx, const QString& codigo, const QDate& data,
-                         filtro::Tela* tela) {
+                         const LinhaLida& lida, filtro::Tela* tela) {
     if (kit::MsgYesNo(tx.perguntaTransf, QStringLiteral("Confirme"))) {
         doc::Transformado t;
-        const Resultado r = orc::transforma(*tx.tipo, codigo, data, t);
+        const Resultado r = orc::transforma(*tx.tipo, codigo, data, t, lida);
         if (!r) {
             kit::MsgAlert(r.mensagem, r.titulo);
         } else {
@@ -111,12 +120,12 @@ void transformaOrcamento(kit::Dialog& d, const TelaOrcamento& tx, const QString&
     d.close(1);
 }
 
-void atualizaPrecosOrcamento(const TelaOrcamento& tx, const QString& codigo,
+void atualizaPrecosOrcamento(const TelaOrcamento& tx, const QString& codigo, const LinhaLida& lida,
                              const std::function<void()>& mostra) {
     if (!kit::MsgYesNo(tx.perguntaPrecos, QStringLiteral("Confirme"))) return;
     QStringList mudancas;
     QString parou;
-    const Resultado r = orc::atualizaPrecos(*tx.tipo, codigo, mudancas, parou);
+    const Resultado r = orc::atualizaPrecos(*tx.tipo, codigo, mudancas, parou, lida);
     if (!CONFERE(r)) return;
     if (!parou.isEmpty()) {
         // A missing product stops it: the lines repriced before it keep their prices.
@@ -143,8 +152,8 @@ void obsOrcamento(const TelaOrcamento& tx, const QString& codigo, reg::Modo modo
     const QString atual = achou ? m.str(tx.tipo->campo("OBS")).trimmed() : QString();
     LinhaLida lida = achou ? LinhaLida(m) : LinhaLida();
     editaObs(
-        tx.tituloObs, atual, modo,
-        [&](const QString& t) { return orc::gravaObs(*tx.tipo, codigo, t, &lida); }, !tx.obsCortaExcesso);
+        tx.tituloObs, atual, modo, [&](const QString& t) { return orc::gravaObs(*tx.tipo, codigo, t, lida); },
+        !tx.obsCortaExcesso);
 }
 
 QList<filtro::Botao> botoesOrcamento(const TelaOrcamento& tx,
@@ -241,7 +250,7 @@ void gravaCabecalho(kit::Dialog& d, EstadoOrcamento& s) {
     orc::Cabecalho c = cabecalhoDe(d, s);
     if (s.modo == reg::Modo::AlterarCabec) {
         c.codigo = codigoOrcamento(d, s);
-        const Resultado r = orc::alteraCabecalho(s.T(), c, rel, &s.lida);
+        const Resultado r = orc::alteraCabecalho(s.T(), c, rel, s.lida);
         if (!r) {
             recusaCabecalho(d, s, r);
             return;
@@ -260,6 +269,7 @@ void gravaCabecalho(kit::Dialog& d, EstadoOrcamento& s) {
     gravaLogs(rel.logs);
     d.setValue(s.campo(QStringLiteral("Codigo")), c.codigo);
     if (trocou) kit::MsgInfo(x.avisoNovoCodigo + c.codigo, QStringLiteral("Aviso !"));
+    s.lida = leCabecalho(s.T(), c.codigo);
     s.gravado = true;
     s.seq = QStringLiteral("000");
     s.total = 0;
@@ -278,7 +288,7 @@ void excluiLinha(kit::Dialog& d, EstadoOrcamento& s) {
         return;
     }
     const double v = it.num(s.T().campoLinha("Valor")) * it.num(s.T().campoLinha("Quant"));
-    if (!CONFERE(orc::excluiLinha(s.T(), codigoOrcamento(d, s), it.recNo()))) return;
+    if (!CONFERE(orc::excluiLinha(s.T(), codigoOrcamento(d, s), it.recNo(), s.lida))) return;
     if (!s.x->totalRelido) {
         s.total -= v;
         mostraTotalOrcamento(d, s);
@@ -303,11 +313,8 @@ void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, reg::Modo m
         d.setFocusNow(campoCodigo);
         return;
     }
-    engine::Table& m = AREA(T.pre);
-    m.clearScope();
-    m.setOrder(1);
-    m.seek(codigo);
-    s.lida = LinhaLida(m);
+    s.lida = leCabecalho(T, codigo);
+    const engine::Table& m = AREA(T.pre);
     d.setValue(campoCodigo, codigo);
     d.setValue(s.campo(QStringLiteral("Data")), m.date(T.campo("Data")));
     d.setValue(s.campo(QStringLiteral("Prazo")), m.date(T.campo("Prazo")));
@@ -410,7 +417,7 @@ void dadosOrcamento(const TelaOrcamento& x, ModoOrcamento modo, filtro::Tela* te
         }
         // A consigned sale is transformed on the date given on the dialog.
         const QDate data = s.T().consignada ? dd.date(QStringLiteral("DTVB")) : QDate();
-        transformaOrcamento(dd, *s.x, codigoOrcamento(dd, s), data, s.tela);
+        transformaOrcamento(dd, *s.x, codigoOrcamento(dd, s), data, s.lida, s.tela);
     });
     if (x.teclas) exc.hotKey(transformar ? x.teclaTransformar : Qt::Key_F3);
     kit::Button& obs = d.button(QStringLiteral("Obs"),
@@ -421,7 +428,8 @@ void dadosOrcamento(const TelaOrcamento& x, ModoOrcamento modo, filtro::Tela* te
         d.button(QStringLiteral("Precos"), QStringLiteral("Atualizar Preços"))
             .tooltip(x.dicaPrecos)
             .action([&s](kit::Dialog& dd) {
-                atualizaPrecosOrcamento(*s.x, codigoOrcamento(dd, s), [&] { releLinhasOrcamento(dd, s); });
+                atualizaPrecosOrcamento(*s.x, codigoOrcamento(dd, s), s.lida,
+                                        [&] { releLinhasOrcamento(dd, s); });
             });
     d.button(QStringLiteral("Fechar"), QStringLiteral("Fechar")).cancel().action([](kit::Dialog& dd) {
         dd.close(0);

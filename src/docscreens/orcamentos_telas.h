@@ -117,13 +117,14 @@ bool confereDataOrcamento(kit::Dialog& d, const EstadoOrcamento& s, const QStrin
 bool escolheOrcamento(const TelaOrcamento& tx, reg::Modo modo, filtro::Tela* tela, QString& codigo);
 
 // "Transformar": asked, done and told; the screen shows the rows as they
-// now are and the dialog `d` closes. `data`: the consigned sale's date.
+// now are and the dialog `d` closes. `data`: the consigned sale's date;
+// `lida`: the header as the dialog read it.
 void transformaOrcamento(kit::Dialog& d, const TelaOrcamento& tx, const QString& codigo, const QDate& data,
-                         filtro::Tela* tela);
+                         const LinhaLida& lida, filtro::Tela* tela);
 
-// "Atualizar Preços": asked, done and told; `mostra` refreshes the dialog
-// (after a refusal too).
-void atualizaPrecosOrcamento(const TelaOrcamento& tx, const QString& codigo,
+// "Atualizar Preços" on the document the dialog read (`lida`): asked, done
+// and told; `mostra` refreshes the dialog (after a refusal too).
+void atualizaPrecosOrcamento(const TelaOrcamento& tx, const QString& codigo, const LinhaLida& lida,
                              const std::function<void()>& mostra);
 
 // The notes of the document `codigo` (read-only in "Consultar").

@@ -121,7 +121,7 @@ bool telaCliente(const Documento& x, Dados& v) {
         // The customer of the open document, under its code as written.
         if (!CONFERE(doc::gravaCliente(*x.perfil, v.codigo,
                                        cadastroDoCampo(dd, QStringLiteral("Codigo"), QStringLiteral("CLI")),
-                                       x.semDocumento, &v.documento)))
+                                       x.semDocumento, v.documento)))
             return;
         engine::Table& vb = AREA(QStringLiteral("VB"));
         vb.clearScope();

@@ -34,7 +34,7 @@ LinhaLida leCabecalho(const doc::Perfil& p, const QString& codigo) {
 }  // namespace
 
 bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela, const TextosAbertura& t,
-                        QString& codigo, LinhaLida* lida) {
+                        QString& codigo, LinhaLida& lida) {
     const QString INFO = QStringLiteral("Informação");
     codigo = tela ? tela->atual(QStringLiteral("VB_Codigo")).trimmed() : QString();
     if (codigo.isEmpty()) {
@@ -52,7 +52,7 @@ bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela
         kit::MsgAlert(t.naoEncontrado, INFO);
         return false;
     }
-    if (lida) *lida = LinhaLida(vb);
+    lida = LinhaLida(vb);
     const QString situ = vb.str(QStringLiteral("VB_Situ"));
     QString recusa;
     if (modo == reg::Modo::Continuar && situ == u"C") recusa = t.continuarCancelado;
@@ -72,7 +72,7 @@ void cancela(const doc::Perfil& p, const QString& codigo, const LinhaLida& lida,
     const QString INFO = QStringLiteral("Informação");
     if (!kit::MsgYesNo(pergunta, QStringLiteral("Confirme"))) return;
     Relato rel;
-    const Resultado r = doc::cancela(p, codigo, rel, &lida, QDate::currentDate());
+    const Resultado r = doc::cancela(p, codigo, rel, lida, QDate::currentDate());
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         if (tela) tela->filtra();
@@ -119,7 +119,7 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
             kit::MsgAlert(p.texto(QStringLiteral("cod.vazio")), INFO);
             return;
         }
-        if (!CONFERE(doc::trocaCodigo(p, antigo, dd.text(QStringLiteral("Novo")), &lida))) return;
+        if (!CONFERE(doc::trocaCodigo(p, antigo, dd.text(QStringLiteral("Novo")), lida))) return;
         dd.close(1);
         if (tela) {
             tela->dlg.setValue(QStringLiteral("BCOD"), QString());
@@ -193,7 +193,7 @@ void observacoes(const doc::Perfil& p, const QString& codigo, const LinhaLida& d
     doc::ObsLida lida{.obs = achou ? LinhaLida(ovb) : LinhaLida(),  // none yet: empty
                       .documento = documento,
                       .alterandoCabecalho = modo == reg::Modo::AlterarCabec};
-    tdoc::editaObs(titulo, atual, modo, [&](const QString& t) { return doc::gravaObs(p, codigo, t, &lida); });
+    tdoc::editaObs(titulo, atual, modo, [&](const QString& t) { return doc::gravaObs(p, codigo, t, lida); });
 }
 
 QString situacao(engine::Table& vb, const QStringList& textos) {
@@ -244,7 +244,7 @@ bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, Estado& s, doc::Cabeca
     Relato rel;
     if (s.modo == reg::Modo::AlterarCabec) {
         c.codigo = codigoDe(d);
-        if (!CONFERE(doc::alteraCabecalho(p, c, rel, &s.lida))) return false;
+        if (!CONFERE(doc::alteraCabecalho(p, c, rel, s.lida))) return false;
         gravaLogs(rel.logs);
         if (s.tela) s.tela->filtra();
         d.close(1);

@@ -48,9 +48,9 @@ struct TextosAbertura {
 
 // The code of the document selected on `tela` for `modo`; false, with the
 // message shown, when none is selected, it is not found or its state refuses
-// the mode. `lida`, when given, takes the header as read.
+// the mode. `lida` takes the header as read.
 bool documentoEscolhido(const doc::Perfil& p, reg::Modo modo, filtro::Tela* tela, const TextosAbertura& t,
-                        QString& codigo, LinhaLida* lida);
+                        QString& codigo, LinhaLida& lida);
 
 // Cancelling the document `codigo`, whose header the screen read as `lida`,
 // after asking `pergunta`; the notices of the cancellation are shown, the

@@ -53,8 +53,8 @@ void confereAberto(const engine::Table& vb, const Perfil& p,
 // another record under its code (renumbered meanwhile and the code given
 // to another document), it is refused in `naoAchou`: nothing is written
 // into a document the user never saw.
-engine::Table& travaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo, const LinhaLida* lida,
-                              const QString& naoAchou) {
+engine::Table& travaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo,
+                              DaTela<const LinhaLida> lida, const QString& naoAchou) {
     if (!achaDocumento(l, p, codigo)) throw Recusa(naoAchou);
     engine::Table& vb = l.tab(QStringLiteral("VB"));
     l.trava(vb);
@@ -63,7 +63,7 @@ engine::Table& travaDocumento(fin::Livro& l, const Perfil& p, const QString& cod
 }
 
 // The same, still open, refused in the words of "Continuar".
-void travaAberto(fin::Livro& l, const Perfil& p, const QString& codigo, const LinhaLida* lida) {
+void travaAberto(fin::Livro& l, const Perfil& p, const QString& codigo, DaTela<const LinhaLida> lida) {
     confereAberto(travaDocumento(l, p, codigo, lida, p.texto(QStringLiteral("continuar.naoEncontrada"))), p);
 }
 
@@ -168,7 +168,7 @@ Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, Relato& rel
     return r;
 }
 
-Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, LinhaLida* lida) {
+Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida) {
     Resultado r = fin::executa([&](fin::Livro& l) {
         const QString cliente = fin::travaCadastro(l, c.cliente);
         const QString vendedor = fin::travaCadastro(l, c.vendedor);
@@ -250,7 +250,7 @@ QList<ChequeGravado> chequesGravados(engine::Table& che, const Perfil& p, const 
 }
 
 Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, QString& sequencia,
-                      bool& produtoAchado, const LinhaLida* lida) {
+                      bool& produtoAchado, DaTela<const LinhaLida> lida) {
     produtoAchado = true;
     QString seq;
     Resultado r = fin::executa([&](fin::Livro& l) {
@@ -309,7 +309,7 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
 }
 
 Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado,
-                      const LinhaLida* lida) {
+                      DaTela<const LinhaLida> lida) {
     produtoAchado = true;
     return fin::executa([&](fin::Livro& l) {
         engine::Table& t = l.tab(QStringLiteral("IVB"));
@@ -337,7 +337,7 @@ Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool
 }
 
 Resultado gravaCliente(const Perfil& p, const QString& codigo, const CadastroLido& cliente,
-                       const QString& naoAchou, const LinhaLida* lida) {
+                       const QString& naoAchou, DaTela<const LinhaLida> lida) {
     return fin::executa([&](fin::Livro& l) {
         const QString codCli = fin::travaCadastro(l, cliente);
         engine::Table& vb = travaDocumento(l, p, codigo, lida, naoAchou);
@@ -347,18 +347,18 @@ Resultado gravaCliente(const Perfil& p, const QString& codigo, const CadastroLid
     });
 }
 
-Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, ObsLida* lida) {
+Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, DaTela<ObsLida> lida) {
     return fin::executa([&](fin::Livro& l) {
         // The notes go with their document: renumbered or gone meanwhile,
         // nothing is written under a code no document has.
         const QString naoGravou = S("Não Consegui Gravar, tente novamente");
-        LinhaLida* notas = lida ? &lida->obs : nullptr;
+        const DaTela<LinhaLida> notas = lida ? DaTela<LinhaLida>(lida->obs) : DaTela<LinhaLida>(semTela);
         if (!lida) {
             if (!achaDocumento(l, p, codigo)) throw Recusa(naoGravou);
         } else {
             // A dialog's save: the document its dialog showed, still open
             // as when that dialog opened.
-            const engine::Table& vb = travaDocumento(l, p, codigo, &lida->documento, naoGravou);
+            const engine::Table& vb = travaDocumento(l, p, codigo, lida->documento, naoGravou);
             confereAberto(vb, p,
                           lida->alterandoCabecalho ? QStringLiteral("cabec") : QStringLiteral("continuar"));
         }
@@ -737,7 +737,7 @@ QList<ItemLido> Finalizacao::confere() {
         if (!m.isEmpty()) throw Recusa(m);
     }
     // Another workstation finalising the same sale waits here, then sees "F".
-    engine::Table& vb = travaDocumento(l, perfil, codigo, &p.documento, T(QStringLiteral("naoEncontrada")));
+    engine::Table& vb = travaDocumento(l, perfil, codigo, p.documento, T(QStringLiteral("naoEncontrada")));
     confereAberto(vb, perfil);
     if (vb.str(QStringLiteral("VB_Situ")) != u"A") throw Recusa(perfil.texto(QStringLiteral("naoAberta")));
     QList<ItemLido> linhas = linhasDe(l, perfil, codigo);
@@ -1000,7 +1000,8 @@ QString mudouEmOutraEstacao(const Perfil& perfil, const QString& codigo, const P
     if (!p.lida) return {};
     fin::Livro l;
     // Another document under the code: nothing of the one read to show.
-    if (!achaDocumento(l, perfil, codigo) || p.documento.outroRegistro(l.tab(QStringLiteral("VB"))))
+    if (!achaDocumento(l, perfil, codigo) ||
+        (p.documento && p.documento->outroRegistro(l.tab(QStringLiteral("VB")))))
         return {};
     return mudouLa(l.tab(QStringLiteral("VB")), perfil, p, linhasDe(l, perfil, cod10(codigo)));
 }
@@ -1015,7 +1016,7 @@ namespace {
 class Cancelamento {
 public:
     Cancelamento(fin::Livro& l, const Perfil& perfil, const QString& codigo, const QDate& hoje,
-                 const LinhaLida* lida)
+                 DaTela<const LinhaLida> lida)
         : l(l), perfil(perfil), codigo(codigo), hoje(hoje), lida(lida) {}
 
     void le();
@@ -1041,7 +1042,7 @@ private:
     const Perfil& perfil;
     const QString codigo;
     const QDate hoje;
-    const LinhaLida* lida;  // the header as the screen read it (none: a direct call)
+    DaTela<const LinhaLida> lida;  // the header as the screen read it (none: a direct call)
     QString situ, forma, codCli;
     bool temVendedor = false;
     double entrada = 0, aPagar = 0;
@@ -1166,7 +1167,7 @@ void Cancelamento::cheques() {
         return cs;
     };
     for (const QString& c : codigosCom(QStringLiteral("A")))
-        if (fin::cancelaChequeRecebido(l, c, semLeitura, hoje) == u"Q")
+        if (fin::cancelaChequeRecebido(l, c, semTela, hoje) == u"Q")
             avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPaga")));
     const int baixados = int(codigosCom(QStringLiteral("B")).size());
     if (baixados == 1)
@@ -1191,7 +1192,7 @@ void Cancelamento::convenio() {
     for (lco.goTop(); !lco.eof(); lco.skip()) cs << lco.str(QStringLiteral("LCO_CODIGO"));
     lco.clearScope();
     for (const QString& c : cs)
-        if (fin::cancelaLancamentoConvenio(l, c, semLeitura, hoje, codigo))
+        if (fin::cancelaLancamentoConvenio(l, c, semTela, hoje, codigo))
             avisaPaga(perfil.texto(QStringLiteral("canc.comissaoPagaX")));
 }
 
@@ -1206,8 +1207,8 @@ void Cancelamento::marca() {
 
 }  // namespace
 
-Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel, const LinhaLida* lida,
-                  const QDate& hoje) {
+Resultado cancela(const Perfil& perfil, const QString& codigoDigitado, Relato& rel,
+                  DaTela<const LinhaLida> lida, const QDate& hoje) {
     const QString codigo = cod10(codigoDigitado);
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
@@ -1237,7 +1238,7 @@ QString confereNovoCodigo(const Perfil& perfil, QString& novo) {
 }
 
 Resultado trocaCodigo(const Perfil& perfil, const QString& antigoDigitado, const QString& novoDigitado,
-                      const LinhaLida* lida) {
+                      DaTela<const LinhaLida> lida) {
     QString novo = novoDigitado;
     const QString antigo = cod10(antigoDigitado);
     const QString erro = confereNovoCodigo(perfil, novo);

@@ -7,7 +7,7 @@
 // runs its checks before its first write, and hands back what the screen
 // must say (refusal, warnings after the commit, log lines).
 //
-//   doc::Pedido p;  p.forma = "V"; p.data = hoje; p.total = 100; ...
+//   doc::Pedido p{.lida = leitura, .documento = cabecalho};  p.forma = "V"; ...
 //   Relato rel;
 //   Resultado r = doc::finaliza(doc::PERFIL_VENDA(), codigo, p, rel);
 //   if (!r) kit::MsgAlert(r.mensagem, r.titulo); else show rel.avisos
@@ -107,7 +107,7 @@ QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& 
 // it) is no longer the row read. With `lida` only the fields changed in the
 // dialog are written: another station's change to the others stays, and a
 // field both changed refuses the save (see data/linha_lida.h).
-Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, LinhaLida* lida);
+Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida);
 
 struct Linha {
     // The product (a service: register "SER") as the line's code field found
@@ -127,11 +127,11 @@ struct Linha {
 // must be that record (renumbered meanwhile and its code given to another,
 // the line would go to that one).
 Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& l, QString& sequencia,
-                      bool& produtoAchado, const LinhaLida* lida);
+                      bool& produtoAchado, DaTela<const LinhaLida> lida);
 // Deletes the line at IVB00 record `registro` (its stock back when it had
 // left), refused as an inclusion is.
 Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool& produtoAchado,
-                      const LinhaLida* lida);
+                      DaTela<const LinhaLida> lida);
 // What the notes dialog read: the notes row (empty when there was none),
 // and the header as the document's dialog read it, which opened in
 // "Alterar_Cabec" (`alterandoCabecalho`) or another mode.
@@ -146,14 +146,14 @@ struct ObsLida {
 // would go to that one) and open, refused in the words of that dialog's
 // opening; notes another station stored meanwhile are not replaced unseen
 // (none read and none typed: theirs stay).
-Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, ObsLida* lida);
+Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, DaTela<ObsLida> lida);
 // The customer chosen while the document is paid ("Escolha um Cliente"):
 // refused with `naoAchou` when the document is gone, or with `lida` (the
 // header as the document's dialog read it) when another record holds its
 // code, and in the words of "Continuar" when another station finalised or
 // cancelled it meanwhile. Writes the customer only.
 Resultado gravaCliente(const Perfil& p, const QString& codigo, const CadastroLido& cliente,
-                       const QString& naoAchou, const LinhaLida* lida);
+                       const QString& naoAchou, DaTela<const LinhaLida> lida);
 // The caption a header or notes field is named by when another station
 // changed it too ("VB_CodCli": "Cliente"; a custom field, "VB_Campo2" or
 // "ORS_Campo2", by the caption the shop gave it, as its screen shows it).
@@ -221,11 +221,21 @@ struct Cheque {
 };
 
 struct Pedido {
-    QString forma;  // "V", "P", "H", "X"
-    QDate data;     // finalisation date
+    // The screen's reading: the lines its total was worked out from, taken
+    // when the payment dialog opened. With it, the customer, salesperson,
+    // document date and total(s) below are the screen's too, and under the
+    // header's lock they and the lines must still be the stored ones: what
+    // the user typed is never applied to another customer or another total.
+    // `semTela`: a caller without a screen, whose values are written as given.
+    DaTela<const Leitura> lida;
+    // The header as the document's dialog read it: another record under the
+    // code is not found (`semTela`: whatever document holds the code).
+    DaTela<const LinhaLida> documento;
+    QString forma{};  // "V", "P", "H", "X"
+    QDate data{};     // finalisation date
     QTime hora = QTime::currentTime();
-    QString codCli, codVen;
-    QDate dataDocumento;  // the document's date (cheque commissions)
+    QString codCli{}, codVen{};
+    QDate dataDocumento{};  // the document's date (cheque commissions)
     double total = 0;
     double desconto = 0;  // as typed
     bool percentual = false;
@@ -234,10 +244,10 @@ struct Pedido {
     int parcelas = 1;  // instalments, cheques or agreement instalments
     bool todoDia = false;
     int nroDias = 28, carencia = 0;
-    QList<ParcelaPlanejada> plano;  // P
-    QList<Cheque> cheques;          // H
-    QString convenio;               // X
-    bool descontoMaximo = false;    // the discount limit in force
+    QList<ParcelaPlanejada> plano{};  // P
+    QList<Cheque> cheques{};          // H
+    QString convenio{};               // X
+    bool descontoMaximo = false;      // the discount limit in force
     double descontoMaxPct = 0;
     // Split documents (Perfil::dividido): `desconto`/`percentual` and the
     // limit above are the products'; these are the services'. `total` is
@@ -248,16 +258,6 @@ struct Pedido {
     bool descontoMaximoS = false;
     double descontoMaxPctS = 0;
     bool dividido = false;
-    // The screen's reading: the lines its total was worked out from, taken
-    // when the payment dialog opened (none: a caller without a screen, whose
-    // values are written as given). With it, the customer, salesperson,
-    // document date and total(s) above are the screen's too, and under the
-    // header's lock they and the lines must still be the stored ones: what
-    // the user typed is never applied to another customer or another total.
-    std::optional<Leitura> lida;
-    // The header as the document's dialog read it (empty: whatever document
-    // holds the code): another record under the code is not found.
-    LinhaLida documento{};
 };
 
 struct Valores {
@@ -323,7 +323,7 @@ QString mudouEmOutraEstacao(const Perfil& perfil, const QString& codigo, const P
 // that row, and one another station finalised since is refused saying so,
 // nothing written (its money would be reversed unseen); the screen then
 // shows it finalised, and cancelling it again is a choice made on that.
-Resultado cancela(const Perfil& perfil, const QString& codigo, Relato& rel, const LinhaLida* lida,
+Resultado cancela(const Perfil& perfil, const QString& codigo, Relato& rel, DaTela<const LinhaLida> lida,
                   const QDate& hoje = QDate::currentDate());
 
 // Code change: the document and every row that names it by code.
@@ -333,6 +333,6 @@ QString confereNovoCodigo(const Perfil& perfil, QString& novo);
 // renumbered meanwhile, its old code given to another, is not renamed in
 // its place.
 Resultado trocaCodigo(const Perfil& perfil, const QString& antigo, const QString& novo,
-                      const LinhaLida* lida);
+                      DaTela<const LinhaLida> lida);
 
 }  // namespace doc

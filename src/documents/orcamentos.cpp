@@ -20,13 +20,16 @@ using fin::Recusa;
 
 QString cod10(const QString& c) { return ZEROCOD(c, 10); }
 
-// The header row in the unit's handle, locked; refused when missing.
-engine::Table& cabecalho(fin::Livro& l, const Tipo& t, const QString& codigo, const QString& naoAchou) {
+// The header row in the unit's handle, locked; refused in `naoAchou` when
+// missing or, given the screen's reading, another record than the one read.
+engine::Table& cabecalho(fin::Livro& l, const Tipo& t, const QString& codigo, const QString& naoAchou,
+                         DaTela<const LinhaLida> lida) {
     engine::Table& m = l.tab(t.pre);
     m.clearScope();
     m.setOrder(1);
     if (!m.seek(cod10(codigo))) throw Recusa(t.texto(naoAchou));
     l.trava(m);
+    if (lida && lida->outroRegistro(m)) throw Recusa(t.texto(naoAchou));
     return m;
 }
 
@@ -62,7 +65,7 @@ void confereTotal(fin::Livro& l, const Tipo& t, const QString& codigo) {
 // The stored total follows the lines as they now are.
 void gravaTotal(fin::Livro& l, const Tipo& t, const QString& codigo, const QString& naoAchou) {
     const double s = somaLinhas(l, t, codigo);
-    engine::Table& m = cabecalho(l, t, codigo, naoAchou);
+    engine::Table& m = cabecalho(l, t, codigo, naoAchou, semTela);  // locked already by the save
     m.setValue(t.campoTotal(), s);
     m.commit();
 }
@@ -168,7 +171,7 @@ Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, Relato& rel) 
     return r;
 }
 
-Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, LinhaLida* lida) {
+Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida) {
     if (t.clienteObrigatorio && c.cliente.vazio())
         return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
     Resultado r = fin::executa([&](fin::Livro& l) {
@@ -199,7 +202,8 @@ Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, LinhaL
     return r;
 }
 
-Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QString& sequencia) {
+Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QString& sequencia,
+                      DaTela<const LinhaLida> lida) {
     const bool servico = t.servicos && ln.tipo == u"S";
     if (ln.produto.vazio())
         return {false,
@@ -220,7 +224,7 @@ Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QSt
             cadastro.setOrder(1);
             if (!cadastro.seek(cod)) throw Recusa(t.texto(QStringLiteral("linha.naoCadastrado")));
         }
-        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("total.naoEncontrado")));
+        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("total.naoEncontrado"), lida));
         if (est) est->ajustaSemDiario(cod, -ln.quant);
         engine::Table& it = l.tab(t.linha);
         seq = doc::proximaSequencia(it, 2, cod10(codigo), t.campoLinha("Sequen"), sequencia);
@@ -240,7 +244,7 @@ Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QSt
     return r;
 }
 
-Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro) {
+Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro, DaTela<const LinhaLida> lida) {
     return fin::executa([&](fin::Livro& l) {
         engine::Table& it = l.tab(t.linha);
         if (!linhaDoDocumento(it, t, codigo, registro))
@@ -248,7 +252,7 @@ Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro) {
         l.trava(it);
         const QString codPro = it.str(t.campoLinha("CodPRO"));
         const double q = it.num(t.campoLinha("Quant"));
-        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("total.naoEncontrado")));
+        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("total.naoEncontrado"), lida));
         if (t.consignada) {
             estq::Estoque est(l);
             if (!est.ajustaSemDiario(codPro, q)) throw Recusa(t.texto(QStringLiteral("excluir.semProduto")));
@@ -259,7 +263,8 @@ Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro) {
     });
 }
 
-Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova, LinhaLida* lida) {
+Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova,
+                           DaTela<LinhaLida> lida) {
     return fin::executa([&](fin::Livro& l) {
         engine::Table& it = l.tab(t.linha);
         if (!linhaDoDocumento(it, t, codigo, registro))
@@ -271,7 +276,8 @@ Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, d
         if (nova == atual)
             throw Recusa(QStringLiteral(
                 "Não existe nada para alterar pois a quantidade atual é igual a nova quantidade."));
-        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("quant.totalNaoEncontrado")));
+        // The header of the line read (`lida`, checked below).
+        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("quant.totalNaoEncontrado"), semTela));
         if (lida) confereQuantidadeLida(it, t, *lida, atual, nova);
         if (t.consignada) {
             estq::Estoque est(l);
@@ -286,25 +292,21 @@ Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, d
     });
 }
 
-Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, LinhaLida* lida) {
+Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, DaTela<LinhaLida> lida) {
     return fin::executa([&](fin::Livro& l) {
-        engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("obs.naoEncontrado"));
-        if (lida) {
-            // A dialog's save: still the row it read, and still open.
-            if (lida->outroRegistro(m)) throw Recusa(t.texto(QStringLiteral("obs.naoEncontrado")));
-            confereAberto(t, m);
-        }
+        engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("obs.naoEncontrado"), lida);
+        // A dialog's save: still open.
+        if (lida) confereAberto(t, m);
         fin::gravaLida(
             m, lida, [&](engine::Table& mm) { mm.setValue(t.campo("OBS"), obs.left(300)); }, doc::legenda);
         m.commit();
     });
 }
 
-Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, const LinhaLida* lida) {
+Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, DaTela<const LinhaLida> lida) {
     QStringList faltas;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("canc.naoEncontrado"));
-        if (lida && lida->outroRegistro(m)) throw Recusa(t.texto(QStringLiteral("canc.naoEncontrado")));
+        engine::Table& m = cabecalho(l, t, codigo, QStringLiteral("canc.naoEncontrado"), lida);
         const QString s = m.str(t.campo("Situ"));
         if (s == u"C") throw Recusa(t.texto(QStringLiteral("canc.C")));
         if (fin::mudouDesdeALeitura(m, lida, t.campo("Situ")))
@@ -339,7 +341,8 @@ Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, const Linha
     return r;
 }
 
-Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QStringList& mudancas, QString& parou) {
+Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QStringList& mudancas, QString& parou,
+                         DaTela<const LinhaLida> lida) {
     mudancas.clear();
     parou.clear();
     QStringList rel;
@@ -349,7 +352,8 @@ Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QStringList& muda
         // may have cancelled or transformed it since the dialog opened.
         confereAberto(t, cabecalho(l, t, codigo,
                                    t.precosDoMaisNovo ? QStringLiteral("precos.totalNaoEncontrado")
-                                                      : QStringLiteral("precos.naoEncontrado")));
+                                                      : QStringLiteral("precos.naoEncontrado"),
+                                   lida));
         engine::Table& it = l.tab(t.linha);
         const QString c = cod10(codigo);
         const QList<int> regs =
@@ -389,16 +393,18 @@ Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QStringList& muda
     return r;
 }
 
-Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatorio, QString& parou) {
+Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatorio, QString& parou,
+                         DaTela<const LinhaLida> lida) {
     QStringList m;
-    const Resultado r = atualizaPrecos(t, codigo, m, parou);
+    const Resultado r = atualizaPrecos(t, codigo, m, parou, lida);
     relatorio.clear();
     for (const QString& s : m) relatorio += s + QStringLiteral("\r\n");
     return r;
 }
 
-Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, doc::Transformado& out) {
-    return doc::transforma(t.fonte, t.destino(), codigo, t.pedido(data), out);
+Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, doc::Transformado& out,
+                     DaTela<const LinhaLida> lida) {
+    return doc::transforma(t.fonte, t.destino(), codigo, t.pedido(data), out, lida);
 }
 
 }  // namespace orc

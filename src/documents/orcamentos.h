@@ -19,6 +19,7 @@
 
 #include "common/resultado.h"
 #include "data/cadastro_lido.h"
+#include "data/da_tela.h"
 #include "documents/transforma.h"
 #include "ledger/livro.h"
 
@@ -81,7 +82,7 @@ Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, Relato& rel);
 // or (with `lida`, the header as the dialog read it) no longer the row read;
 // with `lida` only the fields changed in the dialog are written (see
 // data/linha_lida.h).
-Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, LinhaLida* lida);
+Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida);
 
 struct Linha {
     // The product, or the service (register "SER") of a "S" line, as the
@@ -90,36 +91,45 @@ struct Linha {
     double quant = 0, valor = 0;
     QString tipo = QStringLiteral("P");  // "P" or "S" (service-order quotes)
 };
+// The saves of the document's lines, its prices and its transformation
+// take `lida`, the header as the document's dialog read it: under the
+// header's lock it must still be that row, refused as not found otherwise.
+//
 // Appends a line; `sequencia` is the current highest, the new one comes
 // back. Consigned goods leave stock at once. The stored total is rewritten.
-Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& l, QString& sequencia);
+Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& l, QString& sequencia,
+                      DaTela<const LinhaLida> lida);
 // Deletes the line at record `registro` of the lines table (consigned goods come back).
-Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro);
+Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro, DaTela<const LinhaLida> lida);
 // Partial return of a consigned line: its quantity becomes `nova`, and the
 // stock moves by the quantity stored now less `nova`. With `lida`, the line
 // as the dialog read it: a quantity another station stored meanwhile
 // refuses it ("Aviso", the stored and the typed quantity), nothing written;
 // the dialog then reads the line again and shows the stored quantity, so a
 // second save writes `nova` knowingly.
-Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova, LinhaLida* lida);
+Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova,
+                           DaTela<LinhaLida> lida);
 // The notes. A dialog's save gives `lida`, the header as it read it: the
 // document must still be that row and open, and only the notes are written.
-Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, LinhaLida* lida);
+Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, DaTela<LinhaLida> lida);
 // Cancellation; an open consigned sale's goods come back. `rel.avisos`:
 // lines whose product is gone (their stock left alone). With `lida`, the
 // header as the screen read it before asking: one another station
 // transformed since is refused saying so, nothing written (what the
 // cancellation does depends on it: a consigned sale's goods would stay out).
-Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, const LinhaLida* lida);
+Resultado cancela(const Tipo& t, const QString& codigo, Relato& rel, DaTela<const LinhaLida> lida);
 // Repricing from the registers. `mudancas`: one report line per changed
 // price; `parou`: the text of a missing product or service that stopped it
 // (lines before it stay repriced).
-Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QStringList& mudancas, QString& parou);
+Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QStringList& mudancas, QString& parou,
+                         DaTela<const LinhaLida> lida);
 // The same with the report as one text, each line ended by CR LF.
-Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatorio, QString& parou);
+Resultado atualizaPrecos(const Tipo& t, const QString& codigo, QString& relatorio, QString& parou,
+                         DaTela<const LinhaLida> lida);
 // Into an open document of the kind's destination (the transformer); `data`
 // is the consigned sale's transformation date.
-Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, doc::Transformado& out);
+Resultado transforma(const Tipo& t, const QString& codigo, const QDate& data, doc::Transformado& out,
+                     DaTela<const LinhaLida> lida);
 
 QString proximoCodigo(const Tipo& t);
 QString sequenciaAtual(const Tipo& t, const QString& codigo);

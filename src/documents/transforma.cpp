@@ -35,7 +35,7 @@ public:
           src(l.tab(f.mestre)),
           dataTransf(p.data.isValid() ? p.data : p.hoje) {}
 
-    void travaFonte();
+    void travaFonte(DaTela<const LinhaLida> lida);
     QList<LinhaFonte> leLinhas();
     void cabecalho();
     void copiaLinhas(const QList<LinhaFonte>& linhas);
@@ -61,14 +61,15 @@ private:
     int srcRec = 0;
 };
 
-// 1. The source, locked, and still open: the status is read again under the
-// lock, since another station may have transformed or cancelled it after
-// the screen showed it.
-void Transformacao::travaFonte() {
+// 1. The source, locked: the record the screen read (`lida`), and still
+// open. The status is read again under the lock, since another station may
+// have transformed or cancelled it after the screen showed it.
+void Transformacao::travaFonte(DaTela<const LinhaLida> lida) {
     src.clearScope();
     src.setOrder(1);
     if (!src.seek(codigo)) throw fin::Recusa(f.texto(QStringLiteral("naoEncontrada")));
     l.trava(src);
+    if (lida && lida->outroRegistro(src)) throw fin::Recusa(f.texto(QStringLiteral("naoEncontrada")));
     srcRec = src.recNo();
     const QString situ = src.str(f.campoSituacao).trimmed();
     if (situ != u"A")
@@ -214,12 +215,12 @@ void Transformacao::copiaObs() {
 }  // namespace
 
 Resultado transforma(const Fonte& f, const Perfil& destino, const QString& codigoDigitado,
-                     const PedidoTransformacao& p, Transformado& out) {
+                     const PedidoTransformacao& p, Transformado& out, DaTela<const LinhaLida> lida) {
     const QString codigo = ZEROCOD(codigoDigitado, 10);
     Transformado res;
     Resultado r = fin::executa([&](fin::Livro& l) {
         Transformacao t(l, f, destino, codigo, p);
-        t.travaFonte();
+        t.travaFonte(lida);
         const QList<LinhaFonte> linhas = t.leLinhas();
         t.cabecalho();
         t.copiaLinhas(linhas);

@@ -8,7 +8,7 @@
 //   p.baixar = AMB().AMB_BAIXARPROVB == "S";
 //   p.copiaObs = AMB().AMB_ORCOBSVB == "S";
 //   doc::Transformado t;
-//   Resultado r = doc::transforma(FONTE_ORC(), doc::PERFIL_VENDA(), codigo, p, t);
+//   Resultado r = doc::transforma(FONTE_ORC(), doc::PERFIL_VENDA(), codigo, p, t, lida);
 //   if (!r) kit::MsgAlert(r.mensagem, r.titulo);
 //   else { gravaLogs(t.relato.logs); avisos...; kit::MsgInfo(t.mensagem) }
 //
@@ -73,8 +73,9 @@ struct Transformado {
     Relato relato;     // warnings (missing products) and the log line
 };
 
-// Confirmation is the screen's; the rest is here.
+// Confirmation is the screen's; the rest is here. `lida`: the source's
+// header as the screen read it; another record under its code is not found.
 Resultado transforma(const Fonte& f, const Perfil& destino, const QString& codigo,
-                     const PedidoTransformacao& p, Transformado& out);
+                     const PedidoTransformacao& p, Transformado& out, DaTela<const LinhaLida> lida);
 
 }  // namespace doc

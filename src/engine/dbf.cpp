@@ -270,11 +270,20 @@ bool detail::askOpenGuard(const QString& path) { return !g_guarded.load() || g_g
 DbfFile::DbfFile(const QString& path, OpenMode mode) : path_(path), mode_(mode) {
     // A file the guard let through may have been put in place by a change
     // that began after the first look (and is then no file the changer
-    // holds): it is looked at again once held.
+    // holds): it is looked at again once held. And the file held must be
+    // the one the folder names: one replaced between its open and its lock
+    // (a restore run whole meanwhile) is no table any more, and a change
+    // written to it would be lost; the folder's file is opened instead.
+    // Once held it stays the folder's: whoever replaces a table holds it
+    // exclusive first.
+    const auto named = [this] {
+        struct stat st {};
+        return os::statusIfThere(path_, st) && st.st_dev == dev_ && st.st_ino == ino_;
+    };
     for (int vez = 0;; ++vez) {
         detail::askOpenGuard(path);
         open(path, mode);
-        if (detail::askOpenGuard(path)) break;
+        if (detail::askOpenGuard(path) && named()) break;
         file_.close();
         if (vez == 2)
             throw Error(Error::Kind::InUse, path,

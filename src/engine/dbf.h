@@ -39,7 +39,9 @@ public:
 
     static void create(const QString& path, const QList<FieldDef>& fields);
     // Throws Error; the open guard is asked before the open and again once
-    // the file is held, which opens it again after the guard settled something.
+    // the file is held, which opens it again after the guard settled
+    // something, and when the path no longer names the file held (device
+    // and inode): replaced between its open and its lock.
     DbfFile(const QString& path, OpenMode mode);
     // Reads the header alone, without a lock, and checks it against the
     // file's size as an open does: Error(Damaged) names what is wrong.

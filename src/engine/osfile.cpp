@@ -59,6 +59,8 @@ std::atomic<bool> g_refusingWrites{false};
 std::function<int(const QString&)> g_writeRefusal;
 std::atomic<bool> g_refusingRemovals{false};
 std::function<int(const QString&)> g_removalRefusal;
+std::atomic<bool> g_refusingLocks{false};
+std::function<int(const QString&, int64_t)> g_lockRefusal;
 
 // The errno a test hook answers for `path` (0: none), as set by the
 // set...Refusal calls.
@@ -95,6 +97,12 @@ void setRemovalRefusal(std::function<int(const QString& path)> refuse) {
     g_refusingRemovals.store(false);
     g_removalRefusal = std::move(refuse);
     g_refusingRemovals.store(bool(g_removalRefusal));
+}
+
+void setLockRefusal(std::function<int(const QString& path, int64_t byte)> refuse) {
+    g_refusingLocks.store(false);
+    g_lockRefusal = std::move(refuse);
+    g_refusingLocks.store(bool(g_lockRefusal));
 }
 
 void throwErrno(const QString& file, const QString& what) { throw errorFor(errno, file, what); }
@@ -294,6 +302,13 @@ struct stat File::status() const {
 
 bool File::tryLock(int64_t byte, Lock kind) const {
     ENGINE_ASSERT(fd_ >= 0, "a lock needs an open file");
+    if (g_refusingLocks.load(std::memory_order_relaxed)) {
+        if (const int e = g_lockRefusal(path_, byte)) {
+            if (e == EAGAIN || e == EACCES) return false;
+            errno = e;
+            fail("lock");
+        }
+    }
     struct flock fl = byteRange(kind == Lock::Exclusive ? F_WRLCK : F_RDLCK, byte);
     for (;;) {
         if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;

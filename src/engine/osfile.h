@@ -164,5 +164,11 @@ void setWriteRefusal(std::function<int(const QString& path)> refuse);
 // sticky bit refuses to remove or rename another user's file that this user
 // may write. An empty function turns it off.
 void setRemovalRefusal(std::function<int(const QString& path)> refuse);
+// Test hook: a lock tried by tryLock for which `refuse` answers an errno
+// other than 0 fails with it, as the system would (EAGAIN: held by another
+// open file, false; anything else thrown). Called just before the lock is
+// taken, it is also where a test holds a process between a file's open and
+// its lock. An empty function turns it off.
+void setLockRefusal(std::function<int(const QString& path, int64_t byte)> refuse);
 
 }  // namespace engine::os

@@ -51,6 +51,11 @@ IndexFile::Check indexCheckAtOpen(const QString& cdx) {
 
 int lockWaitMs() { return g_lockWaitMs.load(); }
 
+std::function<void(const QString&, int)>& lockObserver() {
+    static std::function<void(const QString&, int)> o;
+    return o;
+}
+
 QString withExtension(const QString& path) {
     const QFileInfo fi(path);
     return fi.suffix().isEmpty() ? path + QStringLiteral(".DBF") : path;
@@ -954,6 +959,8 @@ Table::~Table() {
 
 void Table::create(const QString& path, const QList<FieldDef>& fields) {
     const QString p = withExtension(path);
+    // Made only where it could be opened: not among tables being replaced.
+    detail::askOpenGuard(resolvePath(p));
     const QString existing = resolvePath(p);
     if (QFileInfo::exists(existing))
         throw Error(Error::Kind::Usage, existing, QStringLiteral("the file already exists"));
@@ -1146,6 +1153,8 @@ void Table::createIndex(const QList<OrderDef>& defs) {
     if (d.shared())
         throw Error(Error::Kind::Usage, d.file(),
                     QStringLiteral("indexes are created on exclusive tables only"));
+    // As a table is made: not among tables being replaced.
+    detail::askOpenGuard(d.file());
     d.flush();
     RowView schema(d.fields(), d.blank.data());
     std::vector<Impl::Order> orders;
@@ -1509,6 +1518,8 @@ bool Table::lock() {
     if (UnitOfWork::Impl* u = detail::recordingUnit()) detail::unitKeep(u, *this);
     if (d.locked.count(d.recno)) return true;
     d.releaseLocksOutsideUnit();
+    if (const auto observer = lockObserver())
+        observer(path(), int(d.recno));  // a copy: it may turn itself off
     if (!d.takeLock(DbfFile::kRowBase + d.recno)) return false;
     d.locked.insert(d.recno);
     d.load(d.recno);  // the row as it is now, not as read before the lock
@@ -1629,6 +1640,9 @@ Table::CodeLock Table::lockNextCode() {
 }
 
 void Table::setLockWait(int ms) { g_lockWaitMs.store(std::max(0, ms)); }
+void Table::setLockObserver(std::function<void(const QString&, int)> observer) {
+    lockObserver() = std::move(observer);
+}
 
 void Table::refresh() {
     Impl& d = *this->d;

@@ -48,10 +48,13 @@ public:
 };
 
 // Looked at for every table file opened, before the open and again once the
-// file is open and held (shared or exclusive): a layer above that replaces
-// the tables of a folder as one change keeps readers and writers out of
-// them while the change is under way or cut short, including the one who
-// opens a table put in place after the first look. The guard answers true
+// file is open and held (shared or exclusive), and before a table or an
+// index file is made: a layer above that replaces the tables of a folder as
+// one change keeps readers and writers out of them while the change is
+// under way or cut short, including the one who opens a table put in place
+// after the first look. (A file replaced whole between one's open and one's
+// lock is found by the engine itself: the path no longer names it, and the
+// folder's file is opened instead.) The guard answers true
 // when nothing stood in the way, false when it settled something first (the
 // file opened meanwhile is closed and opened again), and throws OpenWithheld
 // to refuse. An empty function: no guard.
@@ -66,7 +69,7 @@ void registerFunction(const QString& name, ExprFunction fn);
 class Table {
 public:
     // Creates <path> (".DBF" added when the name has no extension) empty.
-    // Fails when the file exists.
+    // Fails when the file exists, or as an open when the guard refuses.
     static void create(const QString& path, const QList<FieldDef>& fields);
 
     // Opens the table and its index file (<base>.CDX, found without regard to
@@ -92,7 +95,8 @@ public:
 
     // Orders --------------------------------------------------------------
     // Writes <base>.CDX holding these orders, built from the stored rows
-    // (replaces an existing index file). Exclusive tables only.
+    // (replaces an existing index file). Exclusive tables only; the guard
+    // is asked first, as for making a table.
     void createIndex(const QList<OrderDef>& orders);
     void reindex();  // rebuild every order from the rows
     bool hasIndex() const;
@@ -186,6 +190,13 @@ public:
     // process.
     static void setLockWait(int ms);
     static constexpr int kDefaultLockWaitMs = 2000;
+
+    // Test hook: told, with the table's file and the row, each time lock()
+    // is about to ask for a row lock of a shared table that this handle does
+    // not hold yet; what another station does there lands between what a
+    // save read before its lock and what the lock reads. An empty function
+    // turns it off.
+    static void setLockObserver(std::function<void(const QString& path, int recno)> observer);
 
     struct Impl;
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "common/nomeado.h"
+#include "data/da_tela.h"
 #include "ledger/livro.h"
 #include "screens/cadastro.h"
 #include "screens/telafiltro.h"
@@ -110,7 +111,7 @@ struct ValoresLCB {
     int idDestino = 0;
     QString apelidoDestino{};
 };
-bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v, const LinhaLida* lida);
+bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v, DaTela<const LinhaLida> lida);
 void TRANSFERENCIACONTAS(int idOrigem);
 void TRANSFERENCIACONTACAIXA(int idCob);
 void TRANSFERENCIACAIXACONTA();
@@ -126,8 +127,8 @@ void DADOS_CHE(ModoCHE modo, filtro::Tela* tela = nullptr);
 // `c`), "Alterar" or "Baixar" (on `dataBaixa`). Shows its messages, writes
 // the log line; true when written. `lida`: the row as the dialog read it
 // (see `fin::gravaLida`), its fields named as the dialog `dlg` names them.
-bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, LinhaLida* lida, const QDate& dataBaixa = QDate(),
-               const kit::Dialog* dlg = nullptr);
+bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, DaTela<LinhaLida> lida,
+               const QDate& dataBaixa = QDate(), const kit::Dialog* dlg = nullptr);
 void MANUT_CEM();
 const filtro::Descricao& descCEM();
 using ModoCEM = reg::ModosDe<reg::Modo::Incluir, reg::Modo::Alterar, reg::Modo::Consultar, reg::Modo::Baixar,
@@ -137,8 +138,8 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela = nullptr);
 // The save of the issued-cheque dialog: "Incluir", "Alterar" or "Baixar"
 // (the fields shown are saved and the bank debit posted in one unit).
 // `lida` and `dlg` as for GRAVA_CHE.
-bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, LinhaLida* lida, const QDate& dataBaixa = QDate(),
-               const kit::Dialog* dlg = nullptr);
+bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, DaTela<LinhaLida> lida,
+               const QDate& dataBaixa = QDate(), const kit::Dialog* dlg = nullptr);
 // A stored field as a dialog whose field ids are the table's field names
 // calls it: its caption, or the field name when the dialog has none.
 QString rotuloDoCampo(const kit::Dialog& d, const QString& campo);
@@ -166,7 +167,7 @@ void DADOS_PVE(ModoPVE modo, filtro::Tela* tela = nullptr);
 // The save of the payment dialog: "Novo" (the code given comes back in `p`)
 // or "Cancelar" (payment `p.codigo`, with the reason; `lida`: the payment as
 // the dialog read it, the record cancelled).
-bool GRAVA_PVE(ModoGravaPVE modo, fin::PagamentoVendedor& p, const LinhaLida* lida,
+bool GRAVA_PVE(ModoGravaPVE modo, fin::PagamentoVendedor& p, DaTela<const LinhaLida> lida,
                const QString& motivo = QString());
 
 // Reports of payments to salespeople

@@ -124,7 +124,7 @@ QString rotuloDoCampo(const kit::Dialog& d, const QString& campo) {
     return campo;
 }
 
-bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, LinhaLida* lida, const QDate& dataBaixa,
+bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, DaTela<LinhaLida> lida, const QDate& dataBaixa,
                const kit::Dialog* dlg) {
     bool trocou = false;
     QString log;
@@ -182,7 +182,7 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
         const LinhaLida mostrada = tela ? tela->mostrada() : LinhaLida();
         if (modo == reg::Modo::Voltou) {
             chq::voltou(
-                s, textosCEM(), [&](fin::Livro& l) { fin::voltouChequeEmitido(l, id, &mostrada); }, codigo,
+                s, textosCEM(), [&](fin::Livro& l) { fin::voltouChequeEmitido(l, id, mostrada); }, codigo,
                 tela);
             return;
         }
@@ -199,7 +199,7 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
                 return;
             const fin::ModoExcluiCEM fim = fin::ModoExcluiCEM::de(modo);
             const Resultado r =
-                fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, fim, id, &mostrada); });
+                fin::executa([&](fin::Livro& l) { fin::EXCLUIRCANCELARCEM(l, fim, id, mostrada); });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
                 return;
@@ -263,7 +263,8 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
         d.button("Gravar", "Gravar").action([&, id](kit::Dialog& dd) {
             if (!checaCEM(dd)) return;
             fin::ChequeEmitido c = doDialogo(dd, id);
-            if (!GRAVA_CEM(ModoGravaCEM::de(modo), c, novo ? semLeitura : &lida, dd.date("CEM_DBaixa"), &dd))
+            if (!GRAVA_CEM(ModoGravaCEM::de(modo), c, novo ? DaTela<LinhaLida>(semTela) : lida,
+                           dd.date("CEM_DBaixa"), &dd))
                 return;
             if (novo) {
                 if (dd.checked("MANTER"))
@@ -394,14 +395,14 @@ void dadosCEE(ModoCEE modo, filtro::Tela& tela) {
     const LinhaLida mostrada = tela.mostrada();
     if (modo == reg::Modo::Voltou) {
         chq::voltou(
-            s, textosCEE(), [&](fin::Livro& l) { fin::voltouChequeAntigo(l, codigo, &mostrada); }, codigo,
+            s, textosCEE(), [&](fin::Livro& l) { fin::voltouChequeAntigo(l, codigo, mostrada); }, codigo,
             &tela);
         return;
     }
     if (modo == reg::Modo::Cancelar) {
         chq::confirmaPasso(
             QStringLiteral("Deseja Cancelar Esse Cheque ?"),
-            [&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo, &mostrada, QDate::currentDate()); },
+            [&](fin::Livro& l) { fin::cancelaChequeAntigo(l, codigo, mostrada, QDate::currentDate()); },
             QStringLiteral("Cancelamento de Cheque Emitido:"), codigo, &tela);
         return;
     }
@@ -437,7 +438,7 @@ void dadosCEE(ModoCEE modo, filtro::Tela& tela) {
         d.button("Gravar", "Gravar").action([&](kit::Dialog& dd) {
             if (modo == reg::Modo::Baixar) {
                 if (CONFERE(fin::executa([&](fin::Livro& l) {
-                        fin::baixaChequeAntigo(l, codigo, dd.date("CEE_DBaixa"), &lida);
+                        fin::baixaChequeAntigo(l, codigo, dd.date("CEE_DBaixa"), lida);
                     }))) {
                     reg::LOG(QStringLiteral("Baixa de Cheque Emitido:") + codigo);
                     dd.close(1);
@@ -463,7 +464,7 @@ void dadosCEE(ModoCEE modo, filtro::Tela& tela) {
                                 .valor = dd.num("CEE_Valor")};
             const bool ok = CONFERE(fin::executa([&](fin::Livro& l) {
                 c.codFor = fin::travaCadastro(l, cadastroDoCampo(dd, "CEE_CodFor", "FOR"));
-                fin::alteraChequeAntigo(l, c, &lida,
+                fin::alteraChequeAntigo(l, c, lida,
                                         [&dd](const QString& campo) { return rotuloDoCampo(dd, campo); });
             }));
             if (!ok) return;

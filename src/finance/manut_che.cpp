@@ -83,7 +83,7 @@ bool CONFERE(const Resultado& r) {
     return r.ok;
 }
 
-bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, LinhaLida* lida, const QDate& dataBaixa,
+bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, DaTela<LinhaLida> lida, const QDate& dataBaixa,
                const kit::Dialog* dlg) {
     bool trocou = false;
     QString log;
@@ -133,7 +133,7 @@ void DADOS_CHE(ModoCHE modo, filtro::Tela* tela) {
         const LinhaLida mostrada = tela ? tela->mostrada() : LinhaLida();
         if (modo == reg::Modo::Voltou) {
             chq::voltou(
-                s, textos(), [&](fin::Livro& l) { fin::voltouChequeRecebido(l, codigo, &mostrada); }, codigo,
+                s, textos(), [&](fin::Livro& l) { fin::voltouChequeRecebido(l, codigo, mostrada); }, codigo,
                 tela);
             return;
         }
@@ -149,9 +149,7 @@ void DADOS_CHE(ModoCHE modo, filtro::Tela* tela) {
                     pergunta;
             chq::confirmaPasso(
                 pergunta,
-                [&](fin::Livro& l) {
-                    fin::cancelaChequeRecebido(l, codigo, &mostrada, QDate::currentDate());
-                },
+                [&](fin::Livro& l) { fin::cancelaChequeRecebido(l, codigo, mostrada, QDate::currentDate()); },
                 QStringLiteral("Cancelamento de Cheque Recebido:"), codigo, tela);
             return;
         }
@@ -200,7 +198,8 @@ void DADOS_CHE(ModoCHE modo, filtro::Tela* tela) {
                 return;
             fin::ChequeRecebido c = doDialogo(dd);
             if (!novo) c.codigo = codigo;
-            if (!GRAVA_CHE(ModoGravaCHE::de(modo), c, novo ? semLeitura : &lida, dd.date("CHE_DBaixa"), &dd))
+            if (!GRAVA_CHE(ModoGravaCHE::de(modo), c, novo ? DaTela<LinhaLida>(semTela) : lida,
+                           dd.date("CHE_DBaixa"), &dd))
                 return;
             if (!novo) {
                 dd.close(1);

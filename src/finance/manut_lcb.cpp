@@ -55,7 +55,7 @@ bool checaDataValor(kit::Dialog& d, const QString& idData, const QString& idValo
 // one and `mostra` shows the balances again.
 void transfere(kit::Dialog& dd, Nomeado<OperacaoLCB> op, const ValoresLCB& v,
                const std::function<void(kit::Dialog&)>& mostra) {
-    if (!GRAVA_LCB(op, v, semLeitura)) return;
+    if (!GRAVA_LCB(op, v, semTela)) return;
     dd.setValue("DATA", QDate::currentDate());
     dd.setValue("VALOR", 0.0);
     mostra(dd);
@@ -159,7 +159,7 @@ Extrato ATUALIZAARRAYMLCB(int idCob, const QDate& inicio, const QDate& fim, engi
 // ---------------------------------------------------------------------------
 // Saving
 
-bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v, const LinhaLida* lida) {
+bool GRAVA_LCB(Nomeado<OperacaoLCB> op, const ValoresLCB& v, DaTela<const LinhaLida> lida) {
     QString log;
     const Resultado r = fin::executa([&](fin::Livro& l) {
         switch (op) {
@@ -315,7 +315,7 @@ void novoLancamento(int idCob, const QString& apelido) {
                      .doc = dd.text("DOC").trimmed(),
                      .valor = dd.num("VALOR"),
                      .historico = dd.text("HIST").trimmed()};
-        if (!GRAVA_LCB(OperacaoLCB::Novo, v, semLeitura)) return;
+        if (!GRAVA_LCB(OperacaoLCB::Novo, v, semTela)) return;
         dd.setValue("DATA", QDate::currentDate());
         dd.setValue("DC", QStringLiteral("Crédito"));
         dd.setValue("DOC", QString());
@@ -356,7 +356,7 @@ void excluiLancamento(engine::Table& extrato, kit::Browse& g, const QString& ape
         // Entries of any origin go at once; the document that posted one is left as it is.
         dd.close(1);
         ValoresLCB v{.idCob = 0, .apelido = apelido, .valor = std::abs(valor), .idLcb = id};
-        if (GRAVA_LCB(OperacaoLCB::Excluir, v, &lida))
+        if (GRAVA_LCB(OperacaoLCB::Excluir, v, lida))
             kit::MsgInfo(QStringLiteral("Lançamento excluído com sucesso."), INFO);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });

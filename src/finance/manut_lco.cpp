@@ -41,7 +41,7 @@ void quitar(filtro::Tela& tela) {
     // The entry the grid showed, not whatever bears its code now.
     const LinhaLida mostrada = tela.mostrada();
     CONFERE(fin::executa([&](fin::Livro& l) {
-        fin::quitaLancamentoConvenio(l, codigo, &mostrada, QDate::currentDate(), false);
+        fin::quitaLancamentoConvenio(l, codigo, mostrada, QDate::currentDate(), false);
     }));
     tela.filtra();
 }
@@ -70,7 +70,7 @@ void quitarTodos(filtro::Tela& tela) {
     for (const auto& [c, mostrada] : abertos) {
         bool quitou = false;
         if (!CONFERE(fin::executa([&](fin::Livro& l) {
-                quitou = fin::quitaLancamentoConvenio(l, c, &mostrada, QDate::currentDate(), true);
+                quitou = fin::quitaLancamentoConvenio(l, c, mostrada, QDate::currentDate(), true);
             }))) {
             parou = true;
             break;
@@ -96,7 +96,7 @@ void cancelar(filtro::Tela& tela) {
     bool paga = false;
     const LinhaLida mostrada = tela.mostrada();
     if (CONFERE(fin::executa([&](fin::Livro& l) {
-            paga = fin::cancelaLancamentoConvenio(l, codigo, &mostrada, QDate::currentDate(), QString());
+            paga = fin::cancelaLancamentoConvenio(l, codigo, mostrada, QDate::currentDate(), QString());
         })) &&
         paga)
         kit::MsgAlert(
@@ -208,7 +208,7 @@ void GRAVAR_CCV(Nomeado<OperacaoCCV> op, filtro::Tela& tela) {
             // paid, cancelled or released since the filter is seen as it is now.
             bool pagou = false;
             const Resultado r = fin::executa([&](fin::Livro& l) {
-                pagou = fin::pagaComissao(l, x.codInt, true, pendentes, &x.mostrada, hoje);
+                pagou = fin::pagaComissao(l, x.codInt, true, pendentes, x.mostrada, hoje);
             });
             if (!r.ok) {
                 kit::MsgAlert(r.mensagem, r.titulo);
@@ -235,7 +235,7 @@ void GRAVAR_CCV(Nomeado<OperacaoCCV> op, filtro::Tela& tela) {
     const LinhaLida mostrada = tela.mostrada();
     if (pagar) {
         if (CONFERE(fin::executa(
-                [&](fin::Livro& l) { fin::pagaComissao(l, codInt, false, pendentes, &mostrada, hoje); })))
+                [&](fin::Livro& l) { fin::pagaComissao(l, codInt, false, pendentes, mostrada, hoje); })))
             reg::LOG(QStringLiteral("Pagamento de Comissão de Vendedor:") + doc);
         tela.filtra();
         return;
@@ -253,7 +253,7 @@ void GRAVAR_CCV(Nomeado<OperacaoCCV> op, filtro::Tela& tela) {
     }
     if (!kit::MsgYesNo(QStringLiteral("Deseja Cancelar essa Comissão ?"), QStringLiteral("Confirme ?")))
         return;
-    if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaComissao(l, codInt, &mostrada, hoje); })))
+    if (CONFERE(fin::executa([&](fin::Livro& l) { fin::cancelaComissao(l, codInt, mostrada, hoje); })))
         reg::LOG(QStringLiteral("Cancelamento de Comissão de Vendedor:") + doc);
     tela.filtra();
 }
@@ -321,7 +321,8 @@ void MANUT_CCV() { filtro::MANUT(descCCV()); }
 // ---------------------------------------------------------------------------
 // Payments to salespeople
 
-bool GRAVA_PVE(ModoGravaPVE modo, fin::PagamentoVendedor& p, const LinhaLida* lida, const QString& motivo) {
+bool GRAVA_PVE(ModoGravaPVE modo, fin::PagamentoVendedor& p, DaTela<const LinhaLida> lida,
+               const QString& motivo) {
     bool trocou = false;
     const bool novo = modo == reg::Modo::Novo;
     const Resultado r = fin::executa([&](fin::Livro& l) {
@@ -401,7 +402,8 @@ void DADOS_PVE(ModoPVE modo, filtro::Tela* tela) {
                 dd.setFocusNow("PVE_Valor");
                 return;
             }
-            if (GRAVA_PVE(ModoGravaPVE::de(modo), p, novo ? semLeitura : &lida, dd.text("PVE_MCan")))
+            if (GRAVA_PVE(ModoGravaPVE::de(modo), p, novo ? DaTela<const LinhaLida>(semTela) : lida,
+                          dd.text("PVE_MCan")))
                 dd.close(1);
         });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });

@@ -190,16 +190,16 @@ std::function<QString(const QString&)> nomeDoCampo(const Contexto& c) {
 }
 
 // The row as the ledger holds it now; empty when it is gone (deleted, or
-// another record given its code since the dialog read it). With `lida`,
-// also read field by field.
-std::optional<Parcela> releParcela(const Contexto& c, LinhaLida* lida) {
+// another record given its code since the dialog read it). `lida` takes it
+// field by field.
+std::optional<Parcela> releParcela(const Contexto& c, LinhaLida& lida) {
     AbreSeFechada tabelas({c.s.prefixo});
     engine::Table& t = tabelas[c.s.prefixo];
     reg::KeepOrder guarda(t, true);
     t.clearScope();
     t.setOrder(1);
     if (!t.seek(c.original.codigo) || c.lida.outroRegistro(t)) return std::nullopt;
-    if (lida) *lida = LinhaLida(t);
+    lida = LinhaLida(t);
     return leParcela(c.s, t);
 }
 
@@ -227,7 +227,7 @@ void releQuita(Contexto& c, kit::Dialog& d) {
         ARRED(CALCULA_VAPAGAR(d.num(QStringLiteral("Valor")), c.original.pago, d.num(QStringLiteral("DESC")),
                               d.num(QStringLiteral("ACRE"))));
     LinhaLida lida;
-    const std::optional<Parcela> agora = releParcela(c, &lida);
+    const std::optional<Parcela> agora = releParcela(c, lida);
     if (fechaSeEncerrada(c, d, agora)) return;
     bool mudou = ARRED(agora->pago) != ARRED(c.original.pago);
     const std::pair<const char*, double Parcela::*> valores[] = {
@@ -272,7 +272,7 @@ void gravaQuita(Contexto& c, kit::Dialog& d) {
         if (!resolveGrupo(c.s, d, q.idGrupo, q.idSubgrupo)) return;
         Avisos av;
         const Resultado r = executaLivro(
-            [&](Livro& l) { quitaParcela(l, c.s, p0.codigo, q, av, &c.lida, nomeDoCampo(c)); }, av);
+            [&](Livro& l) { quitaParcela(l, c.s, p0.codigo, q, av, c.lida, nomeDoCampo(c)); }, av);
         if (!r) {
             mostra(r);
             releQuita(c, d);
@@ -314,10 +314,11 @@ void gravaAlteracao(const Contexto& c, kit::Dialog& d) {
     p.idSubgrupo = idS;
     Avisos av;
     const Resultado r =
-        executaLivro([&](Livro& l) { alteraParcela(l, c.s, p, av, &c.lida, nomeDoCampo(c)); }, av);
+        executaLivro([&](Livro& l) { alteraParcela(l, c.s, p, av, c.lida, nomeDoCampo(c)); }, av);
     if (!r) {
         mostra(r);
-        fechaSeEncerrada(c, d, releParcela(c, semLeitura));
+        LinhaLida agora;  // only to see whether the row is still there to alter
+        fechaSeEncerrada(c, d, releParcela(c, agora));
         return;
     }
     refaz(c.tela);
@@ -330,7 +331,7 @@ void gravaAlteracao(const Contexto& c, kit::Dialog& d) {
 // second "Cancelar" reverses that payment knowingly.
 void releCancelamento(Contexto& c, kit::Dialog& d) {
     LinhaLida lida;
-    const std::optional<Parcela> agora = releParcela(c, &lida);
+    const std::optional<Parcela> agora = releParcela(c, lida);
     if (!agora || agora->cancelada) {
         refaz(c.tela);
         d.close(0);
@@ -352,7 +353,7 @@ void gravaCancelamento(Contexto& c, kit::Dialog& d) {
     if (!kit::MsgYesNo(c.tx.perguntaCancela, QStringLiteral("Confirmação"))) return;
     Avisos av;
     const Resultado r = executaLivro(
-        [&](Livro& l) { cancelaParcela(l, c.s, c.original.codigo, av, &c.lida, QDate::currentDate()); }, av);
+        [&](Livro& l) { cancelaParcela(l, c.s, c.original.codigo, av, c.lida, QDate::currentDate()); }, av);
     if (!r) {
         mostra(r);
         releCancelamento(c, d);

@@ -35,13 +35,14 @@ void exigeValor(double valor) {
 
 // The row found (`achou`) locked for the change, or the refusal `naoAchou`;
 // with the screen's reading, only the record it showed.
-void travaAchado(Livro& l, engine::Table& t, bool achou, const QString& naoAchou, const LinhaLida* lida) {
+void travaAchado(Livro& l, engine::Table& t, bool achou, const QString& naoAchou,
+                 DaTela<const LinhaLida> lida) {
     travaRegistro(l, t, achou, lida, naoAchou, QStringLiteral("Informação !"));
 }
 
 // A cancellation reverses what the situation it finds moved: only the
 // situation its screen showed is cancelled.
-void exigeSituacaoMostrada(engine::Table& t, const QString& pre, const LinhaLida* lida) {
+void exigeSituacaoMostrada(engine::Table& t, const QString& pre, DaTela<const LinhaLida> lida) {
     const QString campo = pre + QStringLiteral("_Situ");
     if (mudouDesdeALeitura(t, lida, campo))
         throw Recusa(
@@ -123,7 +124,7 @@ LinhaFluxo fluxoDoCheque(engine::Table& t, const Carteira& k, Fluxo f, const QSt
 
 // A -> B on `data`, and the cash credit or debit of the cheque.
 void baixaCheque(Livro& l, const Carteira& k, const QString& codigo, const QDate& data,
-                 const LinhaLida* lida) {
+                 DaTela<const LinhaLida> lida) {
     if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
     engine::Table& t = l.tab(k.pre);
     travaAchado(l, t, achaCodigo(t, codigo), k.baixaNaoAchou, lida);
@@ -137,7 +138,7 @@ void baixaCheque(Livro& l, const Carteira& k, const QString& codigo, const QDate
     lancaCaixa(l, fluxoDoCheque(t, k, k.baixa, cod, data));
 }
 
-void voltouCheque(Livro& l, const Carteira& k, const QString& codigo, const LinhaLida* lida) {
+void voltouCheque(Livro& l, const Carteira& k, const QString& codigo, DaTela<const LinhaLida> lida) {
     engine::Table& t = l.tab(k.pre);
     travaAchado(
         l, t, achaCodigo(t, codigo),
@@ -150,7 +151,7 @@ void voltouCheque(Livro& l, const Carteira& k, const QString& codigo, const Linh
 // -> C; a cleared cheque's cash row is reversed on `hoje`. Returns the
 // status of the commission found (received cheques only).
 QString cancelaCheque(Livro& l, const Carteira& k, const QString& codigo, const QDate& hoje,
-                      const LinhaLida* lida) {
+                      DaTela<const LinhaLida> lida) {
     engine::Table& t = l.tab(k.pre);
     travaAchado(l, t, achaCodigo(t, codigo),
                 QStringLiteral("Não Consegui Alterar a Situação - ERRO: SEEK(") + k.pre +
@@ -181,7 +182,7 @@ void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou) {
     t.commit();
 }
 
-void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida,
+void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, DaTela<LinhaLida> lida,
                           const std::function<QString(const QString&)>& nome) {
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CHE"));
@@ -193,15 +194,16 @@ void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida,
     t.commit();
 }
 
-void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida) {
+void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data, DaTela<const LinhaLida> lida) {
     baixaCheque(l, RECEBIDOS, codigo, data, lida);
 }
 
-void voltouChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida) {
+void voltouChequeRecebido(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida) {
     voltouCheque(l, RECEBIDOS, codigo, lida);
 }
 
-QString cancelaChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida, const QDate& hoje) {
+QString cancelaChequeRecebido(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida,
+                              const QDate& hoje) {
     return cancelaCheque(l, RECEBIDOS, codigo, hoje, lida);
 }
 
@@ -240,7 +242,7 @@ void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou) {
     t.commit();
 }
 
-void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, LinhaLida* lida,
+void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, DaTela<LinhaLida> lida,
                          const std::function<QString(const QString&)>& nome, bool baixa) {
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CEM"));
@@ -272,7 +274,7 @@ void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
     if (!data.isValid()) throw Recusa(QStringLiteral("A data da baixa precisa ser preenchida."));
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     travaAchado(l, t, achaId(t, id),
-                QStringLiteral("Não consegui dar baixa do cheque emitido, tente novamente."), semLeitura);
+                QStringLiteral("Não consegui dar baixa do cheque emitido, tente novamente."), semTela);
     exigeAberto(t, QStringLiteral("CEM"),
                 QStringLiteral("Cheque não pode ser baixado, já foi baixado ou foi cancelado ou voltou."));
     const QString num = t.str(QStringLiteral("CEM_NUM")).trimmed();
@@ -288,7 +290,7 @@ void baixaChequeEmitido(Livro& l, double id, const QDate& data) {
     t.commit();
 }
 
-void voltouChequeEmitido(Livro& l, double id, const LinhaLida* lida) {
+void voltouChequeEmitido(Livro& l, double id, DaTela<const LinhaLida> lida) {
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     travaAchado(l, t, achaId(t, id),
                 QStringLiteral("Não consegui alterar a situação - ERRO: SEEK(CEM/VOLTOU)"), lida);
@@ -296,7 +298,7 @@ void voltouChequeEmitido(Livro& l, double id, const LinhaLida* lida) {
                 QStringLiteral("Cheque já cancelado ou baixado, não pode ser colocado na situação: voltou"));
 }
 
-void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id, const LinhaLida* lida) {
+void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id, DaTela<const LinhaLida> lida) {
     const QString naoAchou = QStringLiteral("Cheque emitido não encontrado.");
     engine::Table& t = l.tab(QStringLiteral("CEM"));
     travaRegistro(l, t, achaId(t, id), lida, naoAchou);
@@ -321,7 +323,7 @@ void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id, const LinhaLida
 // ---------------------------------------------------------------------------
 // Legacy issued cheques
 
-void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida,
+void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, DaTela<LinhaLida> lida,
                         const std::function<QString(const QString&)>& nome) {
     exigeValor(c.valor);
     engine::Table& t = l.tab(QStringLiteral("CEE"));
@@ -347,15 +349,15 @@ void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida,
     t.commit();
 }
 
-void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida) {
+void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data, DaTela<const LinhaLida> lida) {
     baixaCheque(l, ANTIGOS, codigo, data, lida);
 }
 
-void voltouChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida) {
+void voltouChequeAntigo(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida) {
     voltouCheque(l, ANTIGOS, codigo, lida);
 }
 
-void cancelaChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida, const QDate& hoje) {
+void cancelaChequeAntigo(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida, const QDate& hoje) {
     cancelaCheque(l, ANTIGOS, codigo, hoje, lida);
 }
 

@@ -134,7 +134,7 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
     return resultado;
 }
 
-bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const LinhaLida* lida,
+bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, DaTela<const LinhaLida> lida,
                   const QDate& hoje) {
     const QString naoAchou = QStringLiteral("Não Encontrei a Comissão para Pagar");
     engine::Table& t = l.tab(QStringLiteral("CCV"));
@@ -168,7 +168,7 @@ bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const Lin
     return true;
 }
 
-void cancelaComissao(Livro& l, double codInt, const LinhaLida* lida, const QDate& hoje) {
+void cancelaComissao(Livro& l, double codInt, DaTela<const LinhaLida> lida, const QDate& hoje) {
     const QString naoAchou = QStringLiteral("Não Encontrei a Comissão para Cancelar");
     engine::Table& t = l.tab(QStringLiteral("CCV"));
     travaRegistro(l, t, achaComissao(t, codInt), lida, naoAchou, QString());
@@ -215,7 +215,8 @@ void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou) {
     lancaCaixa(l, FLUXO(Fluxo::PagtoVendedor, p.refer.trimmed(), p.valor, p.data));
 }
 
-void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo, const LinhaLida* lida) {
+void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo,
+                              DaTela<const LinhaLida> lida) {
     const QString naoAchou =
         QStringLiteral("Não Consegui Encontrar o Pagamento a Vendedor para Cancelar, tente novamente");
     engine::Table& t = l.tab(QStringLiteral("PVE"));

@@ -114,7 +114,7 @@ const QString& naoAchou() {
     return s;
 }
 
-bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* lida, const QDate& data,
+bool quitaLancamentoConvenio(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida, const QDate& data,
                              bool soAberto) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
     travaRegistro(l, t, achaLancamento(t, codigo), lida, naoAchou());
@@ -142,8 +142,8 @@ bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* l
     return true;
 }
 
-bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* lida, const QDate& hoje,
-                               const QString& docCaixa) {
+bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida,
+                               const QDate& hoje, const QString& docCaixa) {
     engine::Table& t = l.tab(QStringLiteral("LCO"));
     travaRegistro(l, t, achaLancamento(t, codigo), lida, naoAchou());
     if (t.str(QStringLiteral("LCO_Situ")) == u"C")

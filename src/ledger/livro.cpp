@@ -71,7 +71,7 @@ int reescreveLinhas(Livro& l, const QString& alias, int ordem, const QString& ch
     return int(linhas.size());
 }
 
-void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engine::Table&)>& escreve,
+void gravaLida(engine::Table& t, DaTela<LinhaLida> lida, const std::function<void(engine::Table&)>& escreve,
                const std::function<QString(const QString&)>& nome, const QString& sumiu) {
     if (!lida) {
         escreve(t);
@@ -83,8 +83,8 @@ void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engin
         throw Recusa(textoDivergencia(lida->divergencias(t, g.conflitos, nome)), kTituloDivergencia);
 }
 
-void travaRegistro(Livro& l, engine::Table& t, bool achou, const LinhaLida* lida, const QString& naoAchou,
-                   const QString& titulo) {
+void travaRegistro(Livro& l, engine::Table& t, bool achou, DaTela<const LinhaLida> lida,
+                   const QString& naoAchou, const QString& titulo) {
     if (!achou) throw Recusa(naoAchou, titulo);
     l.trava(t);
     // The lock read the row as stored now: deleted since it was found, or
@@ -92,7 +92,7 @@ void travaRegistro(Livro& l, engine::Table& t, bool achou, const LinhaLida* lida
     if (t.eof() || t.deleted() || (lida && lida->outroRegistro(t))) throw Recusa(naoAchou, titulo);
 }
 
-bool mudouDesdeALeitura(const engine::Table& t, const LinhaLida* lida, const QString& campo) {
+bool mudouDesdeALeitura(const engine::Table& t, DaTela<const LinhaLida> lida, const QString& campo) {
     if (!lida || lida->vazia()) return false;
     const QVariant lido = lida->lido(campo);
     return lido.isValid() && lido.toString().trimmed() != t.value(campo).toString().trimmed();
@@ -277,7 +277,8 @@ void excluiCaixa(Livro& l, int recno) {
         QStringLiteral("Lançamento de caixa não encontrado, verifique se já não foi excluído.");
     engine::Table& t = l.tab(QStringLiteral("FLU"));
     t.goTo(recno);
-    travaRegistro(l, t, !t.eof(), semLeitura, naoAchou);
+    // The record number is the whole reading: deleted since is its one other answer.
+    travaRegistro(l, t, !t.eof(), semTela, naoAchou);
     t.deleteRow();
 }
 
@@ -417,7 +418,7 @@ int NOVOLANCAMENTOSLCB(Livro& l, int idCob, const QDate& data, const QString& dc
     return int(id);
 }
 
-void EXCLUIRLCB(Livro& l, int idLcb, const LinhaLida* lida) {
+void EXCLUIRLCB(Livro& l, int idLcb, DaTela<const LinhaLida> lida) {
     const QString naoAchou = QStringLiteral(
         "Não foi possível encontrar o lançamento, verifique se o lançamento já não foi excluído.");
     engine::Table& t = l.tab(QStringLiteral("LCB"));
@@ -450,7 +451,7 @@ QList<int> lancamentosDaOrigem(Livro& l, const QString& mod, const QString& idMo
 
 int excluiLancamentosDaOrigem(Livro& l, const QString& mod, const QString& idMod) {
     const QList<int> ids = lancamentosDaOrigem(l, mod, idMod);
-    for (int id : ids) EXCLUIRLCB(l, id, semLeitura);
+    for (int id : ids) EXCLUIRLCB(l, id, semTela);
     return int(ids.size());
 }
 

@@ -29,6 +29,7 @@
 #include "common/modos.h"
 #include "common/resultado.h"
 #include "data/cadastro_lido.h"
+#include "data/da_tela.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 
@@ -78,7 +79,7 @@ QString mensagemDeErro(const std::exception& e);
 // operation (titled "Aviso"), naming each by `nome` with both values. A
 // row that is not the one the dialog read (deleted, another in its place)
 // refuses it with `sumiu`, the operation's own "not found".
-void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engine::Table&)>& escreve,
+void gravaLida(engine::Table& t, DaTela<LinhaLida> lida, const std::function<void(engine::Table&)>& escreve,
                const std::function<QString(const QString& campo)>& nome = {},
                const QString& sumiu = QStringLiteral("Não Consegui Gravar, tente novamente"));
 
@@ -87,11 +88,11 @@ void gravaLida(engine::Table& t, LinhaLida* lida, const std::function<void(engin
 // screen's reading; none: only that it still exists): none found, a row
 // deleted meanwhile, or another record given the code since, refuses the
 // operation with `naoAchou`, the operation's own "not found".
-void travaRegistro(Livro& l, engine::Table& t, bool achou, const LinhaLida* lida, const QString& naoAchou,
-                   const QString& titulo = QStringLiteral("Informação"));
+void travaRegistro(Livro& l, engine::Table& t, bool achou, DaTela<const LinhaLida> lida,
+                   const QString& naoAchou, const QString& titulo = QStringLiteral("Informação"));
 // The value of `campo` its screen showed (`lida`) is not the one of the
 // locked row: another station changed it meanwhile (false without a reading).
-bool mudouDesdeALeitura(const engine::Table& t, const LinhaLida* lida, const QString& campo);
+bool mudouDesdeALeitura(const engine::Table& t, DaTela<const LinhaLida> lida, const QString& campo);
 // The words of a cancellation refused because another station changed the
 // situation of the row (`deste`: "deste cheque") to `agora` ("Baixado")
 // since its screen showed it: a cancellation reverses only what was shown.
@@ -265,7 +266,7 @@ int NOVOLANCAMENTOSLCB(Livro& l, int idCob, const QDate& data, const QString& dc
 // Removes one entry and moves the balance back. Refuses (Recusa) when the
 // entry or its account cannot be found, or (`lida`, the deletion dialog's
 // reading) when the entry with that id is not the record the dialog showed.
-void EXCLUIRLCB(Livro& l, int idLcb, const LinhaLida* lida);
+void EXCLUIRLCB(Livro& l, int idLcb, DaTela<const LinhaLida> lida);
 // The ids of the entries of one origin ("REC" + receivable code...),
 // collected before anything is removed.
 QList<int> lancamentosDaOrigem(Livro& l, const QString& mod, const QString& idMod);
@@ -290,19 +291,19 @@ struct ChequeRecebido {
 void criaChequeRecebido(Livro& l, ChequeRecebido& c, bool* trocou = nullptr);
 // Rewrites every field but the code of an open cheque (with `lida`, as
 // `gravaLida` does).
-void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, LinhaLida* lida,
+void alteraChequeRecebido(Livro& l, const ChequeRecebido& c, DaTela<LinhaLida> lida,
                           const std::function<QString(const QString& campo)>& nome = {});
 // The state changes take the screen's reading of the cheque (`lida`: the
 // dialog's, or the grid row's for the buttons without one) and act only on
 // that record; a cancellation also only on the situation shown, since it
 // reverses what another station's clearing moved.
 // A -> B: cash credit dated `data`, a pending commission becomes payable.
-void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida);
+void baixaChequeRecebido(Livro& l, const QString& codigo, const QDate& data, DaTela<const LinhaLida> lida);
 // A/V -> V.
-void voltouChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida);
+void voltouChequeRecebido(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida);
 // any -> C: from B a cash debit today; its commission P/A -> C (Q stays).
 // Returns the commission situation found ("Q" when a paid one was kept).
-QString cancelaChequeRecebido(Livro& l, const QString& codigo, const LinhaLida* lida,
+QString cancelaChequeRecebido(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida,
                               const QDate& hoje = QDate::currentDate());
 
 // ===========================================================================
@@ -322,19 +323,19 @@ void criaChequeEmitido(Livro& l, ChequeEmitido& c, bool* trocou = nullptr);
 // cheque uses ("Código já cadastrado, tente outro." otherwise). With `lida`,
 // as `gravaLida` does. `baixa`: the alteration "Baixar" saves before it
 // clears, refused in the clearing's words.
-void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, LinhaLida* lida,
+void alteraChequeEmitido(Livro& l, const ChequeEmitido& c, DaTela<LinhaLida> lida,
                          const std::function<QString(const QString& campo)>& nome = {}, bool baixa = false);
 // A -> B: the bank debit is posted first; the cheque becomes "B" only when
 // it was. Refused (Recusa) when the account is missing.
 void baixaChequeEmitido(Livro& l, double id, const QDate& data);
-void voltouChequeEmitido(Livro& l, double id, const LinhaLida* lida);
+void voltouChequeEmitido(Livro& l, double id, DaTela<const LinhaLida> lida);
 // "Cancelar" or "Excluir": from B removes the cheque's bank entries (ids
 // collected first), then sets "C" or deletes the row. Recusa "Cheque emitido
 // não encontrado." when the id is unknown. With the screen's reading
 // (`lida`), only that record, in the situation shown, and "Cancelar" of one
 // cancelled meanwhile is refused as on the screen.
 using ModoExcluiCEM = reg::ModosDe<reg::Modo::Excluir, reg::Modo::Cancelar>;
-void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id, const LinhaLida* lida);
+void EXCLUIRCANCELARCEM(Livro& l, ModoExcluiCEM modo, double id, DaTela<const LinhaLida> lida);
 
 struct ChequeAntigo {
     QString codigo;
@@ -344,12 +345,12 @@ struct ChequeAntigo {
 };
 // Rewrites an open legacy cheque (no money moves; with `lida`, as
 // `gravaLida` does).
-void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, LinhaLida* lida,
+void alteraChequeAntigo(Livro& l, const ChequeAntigo& c, DaTela<LinhaLida> lida,
                         const std::function<QString(const QString& campo)>& nome = {});
 // As those of received cheques.
-void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data, const LinhaLida* lida);
-void voltouChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida);
-void cancelaChequeAntigo(Livro& l, const QString& codigo, const LinhaLida* lida,
+void baixaChequeAntigo(Livro& l, const QString& codigo, const QDate& data, DaTela<const LinhaLida> lida);
+void voltouChequeAntigo(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida);
+void cancelaChequeAntigo(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida,
                          const QDate& hoje = QDate::currentDate());
 
 // ===========================================================================
@@ -375,14 +376,14 @@ QList<ParcelaConvenio> criaLancamentosConvenio(Livro& l, const QString& codCon, 
 // lock (another station got there after the screen was filtered) is passed
 // over silently. True when settled. `lida`: the grid row the screen showed;
 // another record under the code is refused as not found.
-bool quitaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* lida,
+bool quitaLancamentoConvenio(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida,
                              const QDate& data = QDate::currentDate(), bool soAberto = false);
 // A/Q -> C; returns true when the entry's commission was already paid
 // (kept; the caller warns). `docCaixa` replaces the entry code as the
 // cash rows' document (sale or service-order cancellations). With `lida`,
 // only that record in the situation shown (a settlement made meanwhile is
 // not reversed unseen).
-bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, const LinhaLida* lida,
+bool cancelaLancamentoConvenio(Livro& l, const QString& codigo, DaTela<const LinhaLida> lida,
                                const QDate& hoje = QDate::currentDate(), const QString& docCaixa = QString());
 
 // ===========================================================================
@@ -434,11 +435,11 @@ QString cancelaComissaoDaOrigem(Livro& l, const QString& doc, const QString& op,
 // pending elsewhere since the screen was filtered) is passed over silently.
 // True when paid. `lida`: the grid row the screen showed; another record
 // under the id is refused as not found.
-bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, const LinhaLida* lida,
+bool pagaComissao(Livro& l, double codInt, bool todas, bool pendentes, DaTela<const LinhaLida> lida,
                   const QDate& hoje = QDate::currentDate());
 // Cancels one commission by hand: a paid one has its payment cancelled and
 // the cash returned. With `lida`, only that record in the situation shown.
-void cancelaComissao(Livro& l, double codInt, const LinhaLida* lida,
+void cancelaComissao(Livro& l, double codInt, DaTela<const LinhaLida> lida,
                      const QDate& hoje = QDate::currentDate());
 
 struct PagamentoVendedor {
@@ -452,7 +453,8 @@ struct PagamentoVendedor {
 };
 void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou = nullptr);
 // With `lida` (the dialog's reading), only that record.
-void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo, const LinhaLida* lida);
+void cancelaPagamentoVendedor(Livro& l, const QString& codigo, const QString& motivo,
+                              DaTela<const LinhaLida> lida);
 
 // A document's code change: every commission of (old code, op) and every
 // received cheque of (old code, origin) takes the new code; returns how many

@@ -485,10 +485,12 @@ void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avis
                          .codCli = p.parte});
 }
 
-void alteraParcela(Livro& l, const Lado& s, const Parcela& n, Avisos& av, LinhaLida* lida,
+void alteraParcela(Livro& l, const Lado& s, const Parcela& n, Avisos& av, DaTela<LinhaLida> lida,
                    const std::function<QString(const QString&)>& nome) {
     engine::Table& t = achaParcela(l, s, n.codigo);
-    l.trava(t);
+    // The record the dialog read, before its state is judged: another under
+    // its code is not the instalment the user edited.
+    travaRegistro(l, t, true, lida, kNaoAchou);
     Parcela p = leParcela(s, t);
     // Settled or cancelled at another station since the dialog opened.
     if (p.cancelada) throw Recusa(s.alterarCancelada);
@@ -518,14 +520,13 @@ QString excedeSaldo(const Lado& s, double valor, double acre, double desc, doubl
 }
 
 void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av,
-                  LinhaLida* lida, const std::function<QString(const QString&)>& nome) {
+                  DaTela<LinhaLida> lida, const std::function<QString(const QString&)>& nome) {
     const Pagamento& pag = q.pag;
     if (ARRED(pag.valor) <= 0) throw Recusa(s.valorZero);
     if (!pag.data.isValid()) throw Recusa(s.dataVazia);
     const int idCob = contaDoPagamento(l, s, pag);
     engine::Table& t = achaParcela(l, s, codigo);
-    l.trava(t);
-    if (lida && lida->outroRegistro(t)) throw Recusa(kNaoAchou);
+    travaRegistro(l, t, true, lida, kNaoAchou);
     const Parcela gravada = leParcela(s, t);
     Parcela p = gravada;
     // Cancelled (alone or with its sale) or settled at another station
@@ -648,7 +649,7 @@ QString pagoEmConjunto(Livro& l, const Lado& s, const QString& codigo) {
     return QString();
 }
 
-void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, const LinhaLida* lida,
+void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, DaTela<const LinhaLida> lida,
                     const QDate& hoje) {
     engine::Table& t = achaParcela(l, s, codigo);
     travaRegistro(l, t, true, lida, kNaoAchou);
@@ -687,7 +688,7 @@ void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, 
                 if (c.str(QStringLiteral("CEM_Situ")).trimmed() != u"C")
                     ids << c.num(QStringLiteral("CEM_Id"));
             c.clearScope();
-            for (double id : ids) EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, id, semLeitura);
+            for (double id : ids) EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, id, semTela);
         }
         excluiLancamentosDaOrigem(l, s.modulo, p.codigo);
     }

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "data/cadastro_lido.h"
+#include "data/da_tela.h"
 #include "ledger/lados.h"
 #include "ledger/livro.h"
 
@@ -151,7 +152,7 @@ void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avis
 // the row as the dialog read it, a field changed at another station since
 // keeps its stored value unless changed here too; then nothing is written
 // and the refusal names those fields (by `nome`) with both values.
-void alteraParcela(Livro& l, const Lado& s, const Parcela& p, Avisos& av, LinhaLida* lida,
+void alteraParcela(Livro& l, const Lado& s, const Parcela& p, Avisos& av, DaTela<LinhaLida> lida,
                    const std::function<QString(const QString& campo)>& nome = {});
 
 // "Quitar"/"QuitarCHE"/"QuitarCOB": a payment of one instalment. The
@@ -172,7 +173,7 @@ QString excedeSaldo(const Lado& s, double valor, double acre, double desc, doubl
 // to the others stays (a field changed in both refuses, named by `nome`),
 // and the amount is checked against the merged row.
 void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao& q, Avisos& av,
-                  LinhaLida* lida, const std::function<QString(const QString& campo)>& nome = {});
+                  DaTela<LinhaLida> lida, const std::function<QString(const QString& campo)>& nome = {});
 
 // "Cancelar": reverses the instalment's money and flags it cancelled. A
 // pay-several cheque or bank entry (its rows carry no instalment code) also
@@ -180,7 +181,7 @@ void quitaParcela(Livro& l, const Lado& s, const QString& codigo, const Quitacao
 // With `lida` (the row as the dialog read it), only that record, and only
 // the payments it showed: a payment another station made meanwhile is not
 // reversed unseen (refused, saying so).
-void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, const LinhaLida* lida,
+void cancelaParcela(Livro& l, const Lado& s, const QString& codigo, Avisos& av, DaTela<const LinhaLida> lida,
                     const QDate& hoje = QDate::currentDate());
 // The text naming that cheque or entry, or empty: also for the sale and
 // service-order cancellations of their instalments.

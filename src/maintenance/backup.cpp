@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/erros_tabela.h"
@@ -772,7 +773,9 @@ void REEINDEXAR() {
     const QString programa = QDir::currentPath();
     const QString dados = pastaDados();
     const bool separada = QFileInfo(dados).canonicalFilePath() != QFileInfo(programa).canonicalFilePath();
-    // An index in use elsewhere is not pulled away from under that station.
+    // An index in use elsewhere is not pulled away from under that station:
+    // it goes while its table is held, so none opens the table, and with it
+    // the file going, between the look and the removal.
     QStringList pastas = {programa};
     if (separada) pastas << dados;
     for (const QString& pasta : pastas)
@@ -780,14 +783,15 @@ void REEINDEXAR() {
             const QString dbf = engine::Table::resolvePath(QDir(pasta).filePath(t + u".DBF"_s));
             const QString cdx = engine::Table::resolvePath(QDir(pasta).filePath(t + u".CDX"_s));
             if (!QFileInfo::exists(cdx)) continue;
+            std::optional<engine::DbfFile> presa;
             if (QFileInfo::exists(dbf)) {
                 try {
-                    engine::DbfFile f(dbf, engine::OpenMode::Exclusive);
+                    presa.emplace(dbf, engine::OpenMode::Exclusive);
                 } catch (const engine::Error&) {
                     continue;  // busy: keeps its index, as a file that cannot be deleted does
                 }
             }
-            QFile::remove(cdx);
+            engine::os::removeQuietly(cdx);
         }
     kit::MsgRun(u"Criando Arquivos"_s, u"Criando Arquivos... Aguarde !"_s, [&](kit::WaitBox& box) {
         CRIA_ARQUIVOS([&box](const QString& t) { box.setText(t); });

@@ -135,7 +135,7 @@ LinhaLida leitura() { return LinhaLida(reg::T("PDC")); }
 // read, so a second "Confirmar" writes what was typed.
 bool grava(kit::Dialog& d, const QString& codigo, const pdc::Faturamento& f, bool receber, LinhaLida& lida) {
     Relato rel;
-    const Resultado r = pdc::fatura(codigo, f, receber, rel, &lida);
+    const Resultado r = pdc::fatura(codigo, f, receber, rel, lida);
     if (!r.ok) {
         kit::MsgAlert(r.mensagem, r.titulo.isEmpty() ? INFO : r.titulo);
         if (r.titulo != kTituloDivergencia) d.close(0);

@@ -105,7 +105,7 @@ void LIMPAPDC(kit::Dialog& d, Aberto& a) {
 void faturaOuRecebe(kit::Dialog& d, Aberto& a, bool receber) {
     if (receber && a.faturado && a.modo != reg::Modo::Consultar) {
         Relato rel;
-        if (!CONFERE(pdc::recebe(a.codigo, d.date("PDC_DEnt"), rel))) return;
+        if (!CONFERE(pdc::recebe(a.codigo, d.date("PDC_DEnt"), rel, a.lida))) return;
         mostraRelato(rel);
         kit::MsgInfo(S("Pedido recebido com sucesso."), INFO);
         LIMPAPDC(d, a);
@@ -131,7 +131,7 @@ void OBS_PDC(const QString& codigo, ModoPDC modo) {
             TESTATAM(300, dd.text("PDC_Obs").trimmed());  // says the text is too long; nothing is cut
             return;
         }
-        if (!CONFERE(pdc::gravaObs(codigo, dd.text("PDC_Obs"), &lida))) return;
+        if (!CONFERE(pdc::gravaObs(codigo, dd.text("PDC_Obs"), lida))) return;
         dd.close(1);
     });
     d.button("Fechar", "Fechar").cancel().action([](kit::Dialog& dd) { dd.close(0); });
@@ -143,7 +143,7 @@ void OBS_PDC(const QString& codigo, ModoPDC modo) {
 void cancelaPDC(const QString& codigo, const LinhaLida& lida, filtro::Tela* tela) {
     if (!kit::MsgYesNo(S("Deseja Cancelar esse Pedido de Compra ?"), S("Confirme"))) return;
     Relato rel;
-    if (!CONFERE(pdc::cancela(codigo, rel, &lida, QDate::currentDate()))) {
+    if (!CONFERE(pdc::cancela(codigo, rel, lida, QDate::currentDate()))) {
         if (tela) tela->filtra();  // shows it as it stands
         return;
     }
@@ -369,7 +369,7 @@ void gravaCabecalho(kit::Dialog& dd, Aberto& a, filtro::Tela* tela) {
     Relato rel;
     if (a.modo == reg::Modo::AlterarCabec) {
         c.codigo = a.codigo;
-        if (!CONFERE(pdc::alteraCabecalho(c, rel, &a.lida))) return;
+        if (!CONFERE(pdc::alteraCabecalho(c, rel, a.lida))) return;
         gravaLogs(rel.logs);
         if (tela) tela->filtra();
         dd.close(1);
@@ -380,6 +380,11 @@ void gravaCabecalho(kit::Dialog& dd, Aberto& a, filtro::Tela* tela) {
     gravaLogs(rel.logs);
     if (trocou) AVISO_NOVOCODIGO(c.codigo);
     a.codigo = c.codigo;
+    // The header as written: the items, receipt and billing that follow act on it.
+    engine::Table& pdcT = reg::T("PDC");
+    pdcT.clearScope();
+    pdcT.setOrder(1);
+    a.lida = pdcT.seek(a.codigo) ? LinhaLida(pdcT) : LinhaLida();
     a.seq = QStringLiteral("000");
     dd.setValue("PDC_Codigo", c.codigo);
     habilitaCabecalho(dd, false);
@@ -394,7 +399,7 @@ void botoes(kit::Dialog& d, Aberto& a, filtro::Tela* tela, engine::Table& ipc) {
     d.button("Gravar", "Gravar").action([&a, tela](kit::Dialog& dd) { gravaCabecalho(dd, a, tela); });
     d.button("Incluir Item", "Incluir Item").action([&a](kit::Dialog& dd) {
         if (!CONFERE(pdc::incluiItem(a.codigo, cadastroDoCampo(dd, "cCodPro", "PRO"), dd.num("IPC_Quant"),
-                                     dd.num("IPC_Valor"), a.seq)))
+                                     dd.num("IPC_Valor"), a.seq, a.lida)))
             return;
         limpaItem(dd);
         escopoItens(dd, a.codigo);
@@ -402,7 +407,7 @@ void botoes(kit::Dialog& d, Aberto& a, filtro::Tela* tela, engine::Table& ipc) {
     });
     d.button("Excluir Item", "Excluir Item").action([&a, &ipc](kit::Dialog& dd) {
         const int reg = ipc.eof() ? 0 : ipc.recNo();
-        if (!CONFERE(pdc::excluiItem(a.codigo, reg))) return;
+        if (!CONFERE(pdc::excluiItem(a.codigo, reg, a.lida))) return;
         escopoItens(dd, a.codigo);
     });
     d.button("Observações", S("Observações")).action([&a](kit::Dialog&) { OBS_PDC(a.codigo, a.modo); });

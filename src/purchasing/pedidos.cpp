@@ -84,7 +84,7 @@ QString naoContinua(const QString& situ) {
 // that row. A status refusal is in the words of the dialog's opening: the
 // header change's (`cabecalho`), else "Continuar"'s.
 engine::Table& pedidoEditavel(fin::Livro& l, const QString& codigo, const QString& naoAchou,
-                              const LinhaLida* lida, bool cabecalho = false) {
+                              DaTela<const LinhaLida> lida, bool cabecalho = false) {
     if (!achaPedido(l, codigo)) throw Recusa(naoAchou, S("Informação !"));
     engine::Table& t = l.tab(QStringLiteral("PDC"));
     l.trava(t);  // another station billing or receiving the order waits here, then sees it
@@ -224,7 +224,7 @@ Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel) {
     return r;
 }
 
-Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, LinhaLida* lida) {
+Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida) {
     Resultado r = fin::executa([&](fin::Livro& l) {
         const QString fornecedor = fin::travaCadastro(l, c.fornecedor);
         engine::Table& t =
@@ -246,7 +246,7 @@ Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, LinhaLida* lida) {
 }
 
 Resultado incluiItem(const QString& codigo, const CadastroLido& produto, double quant, double valor,
-                     QString& seq) {
+                     QString& seq, DaTela<const LinhaLida> lida) {
     if (produto.vazio())
         return {.ok = false,
                 .mensagem = S("Para incluir um Item é necessário escolher um produto"),
@@ -259,7 +259,7 @@ Resultado incluiItem(const QString& codigo, const CadastroLido& produto, double 
     QString nova;
     Resultado r = fin::executa([&](fin::Livro& l) {
         pedidoEditavel(l, codigo, S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"),
-                       semLeitura);
+                       lida);
         const QString codPro = fin::travaCadastro(l, produto);
         engine::Table& ipc = l.tab(QStringLiteral("IPC"));
         const QString c = cod6(codigo);
@@ -279,10 +279,10 @@ Resultado incluiItem(const QString& codigo, const CadastroLido& produto, double 
     return r;
 }
 
-Resultado excluiItem(const QString& codigo, int registro) {
+Resultado excluiItem(const QString& codigo, int registro, DaTela<const LinhaLida> lida) {
     return fin::executa([&](fin::Livro& l) {
         pedidoEditavel(l, codigo, S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"),
-                       semLeitura);
+                       lida);
         engine::Table& ipc = l.tab(QStringLiteral("IPC"));
         ipc.clearScope();
         if (registro > 0) ipc.goTo(registro);
@@ -296,7 +296,7 @@ Resultado excluiItem(const QString& codigo, int registro) {
     });
 }
 
-Resultado gravaObs(const QString& codigo, const QString& obs, LinhaLida* lida) {
+Resultado gravaObs(const QString& codigo, const QString& obs, DaTela<LinhaLida> lida) {
     return fin::executa([&](fin::Livro& l) {
         const QString naoAchou = S("Pedido não encontrado, tente novamente");
         if (!achaPedido(l, codigo)) throw Recusa(naoAchou, S("Informação !"));
@@ -354,7 +354,7 @@ namespace {
 // what to tell after the commit. `fatura` runs the steps in their order.
 class Faturacao {
 public:
-    Faturacao(fin::Livro& l, const QString& codigo, const Faturamento& f, Relato& rel, LinhaLida* lida)
+    Faturacao(fin::Livro& l, const QString& codigo, const Faturamento& f, Relato& rel, DaTela<LinhaLida> lida)
         : l(l), pdc(l.tab(QStringLiteral("PDC"))), codigo(codigo), f(f), rel(rel), lida(lida) {}
 
     void confere(bool receber);
@@ -376,7 +376,7 @@ private:
     const QString codigo;
     const Faturamento& f;
     Relato& rel;
-    LinhaLida* lida;  // the header as the dialog read it (none: a direct call)
+    DaTela<LinhaLida> lida;  // the header as the dialog read it (none: a direct call)
     QString codFor;
     DescAcre da;
     Valores v;
@@ -580,7 +580,7 @@ void Faturacao::mercadorias() {
 }  // namespace
 
 Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receber, Relato& rel,
-                 LinhaLida* lida) {
+                 DaTela<LinhaLida> lida) {
     const QString codigo = cod6(codigoDigitado);
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
@@ -594,15 +594,18 @@ Resultado fatura(const QString& codigoDigitado, const Faturamento& f, bool receb
     return r;
 }
 
-Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& rel) {
+Resultado recebe(const QString& codigoDigitado, const QDate& dEnt, Relato& rel,
+                 DaTela<const LinhaLida> lida) {
     const QString codigo = cod6(codigoDigitado);
     if (!dEnt.isValid())
         return {.ok = false, .mensagem = S("A data da entrega deve ser preenchida"), .titulo = QString()};
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        if (!achaPedido(l, codigo)) throw Recusa(S("Pedido de Compra não Encontrado, tente novamente"));
+        const QString naoAchou = S("Pedido de Compra não Encontrado, tente novamente");
+        if (!achaPedido(l, codigo)) throw Recusa(naoAchou);
         engine::Table& pdc = l.tab(QStringLiteral("PDC"));
         l.trava(pdc);  // a second station receiving the same order waits here, then sees "E"
+        if (lida && lida->outroRegistro(pdc)) throw Recusa(naoAchou);
         if (const QString m = naoContinua(pdc.str(QStringLiteral("PDC_Situ"))); !m.isEmpty()) throw Recusa(m);
         if (vazio(pdc.str(QStringLiteral("PDC_FormaP"))))
             throw Recusa(
@@ -622,7 +625,8 @@ namespace {
 // what to tell after the commit. `cancela` runs the steps in order.
 class Cancelamento {
 public:
-    Cancelamento(fin::Livro& l, const QString& codigo, const QDate& hoje, Relato& rel, const LinhaLida* lida)
+    Cancelamento(fin::Livro& l, const QString& codigo, const QDate& hoje, Relato& rel,
+                 DaTela<const LinhaLida> lida)
         : l(l), pdc(l.tab(QStringLiteral("PDC"))), codigo(codigo), hoje(hoje), rel(rel), lida(lida) {}
 
     void le();
@@ -640,7 +644,7 @@ private:
     const QString codigo;
     const QDate hoje;
     Relato& rel;
-    const LinhaLida* lida;  // the header as the screen read it (none: a direct call)
+    DaTela<const LinhaLida> lida;  // the header as the screen read it (none: a direct call)
     QString situ, forma, codFor, doc;
     double entrada = 0, aPagar = 0;
     bool preV4 = false;
@@ -747,7 +751,7 @@ void Cancelamento::chequesAntigos() {
     cee.clearScope();
     for (const auto& [c, s] : cs) {
         if (s == u"A")
-            fin::cancelaChequeAntigo(l, c, semLeitura, hoje);
+            fin::cancelaChequeAntigo(l, c, semTela, hoje);
         else if (s == u"B" || s == u"V")
             rel.avisos << S("O Cheque:") + c +
                               S(" já foi Baixado ou Voltou, o cancelamento desse lançamento deve ser feito "
@@ -778,7 +782,7 @@ void Cancelamento::chequesEmitidos() {
                               S(" já foi Baixado, o cancelamento desse lançamento deve ser feito "
                                 "manualmente.");
         else if (c.situ != u"C")
-            fin::EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, c.id, semLeitura);
+            fin::EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, c.id, semTela);
     }
 }
 
@@ -793,7 +797,8 @@ void Cancelamento::marca() {
 
 }  // namespace
 
-Resultado cancela(const QString& codigoDigitado, Relato& rel, const LinhaLida* lida, const QDate& hoje) {
+Resultado cancela(const QString& codigoDigitado, Relato& rel, DaTela<const LinhaLida> lida,
+                  const QDate& hoje) {
     const QString codigo = cod6(codigoDigitado);
     Relato local;
     Resultado r = fin::executa([&](fin::Livro& l) {

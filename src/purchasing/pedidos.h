@@ -12,6 +12,7 @@
 
 #include "common/resultado.h"
 #include "data/cadastro_lido.h"
+#include "data/da_tela.h"
 #include "ledger/livro.h"
 #include "ledger/planos.h"
 
@@ -61,20 +62,21 @@ Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel);
 // Refused under the header's lock when the order is cancelled, received or
 // billed, or (with `lida`, the header as the dialog read it) no longer the
 // row read; with `lida` only the fields changed there are written.
-Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, LinhaLida* lida);
+Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida);
 // Appends an item with the next sequence (`seq` counted up) and rewrites the
 // total; `produto` as the item's code field found it, its code as it stands
 // at the save written.
 Resultado incluiItem(const QString& codigo, const CadastroLido& produto, double quant, double valor,
-                     QString& seq);
+                     QString& seq, DaTela<const LinhaLida> lida);
 // Removes the item at record `registro` of IPC00 when it belongs to the order.
 // Both refuse an order cancelled, received or billed meanwhile (the first
-// two in the words of "Continuar").
-Resultado excluiItem(const QString& codigo, int registro);
+// two in the words of "Continuar"), or (`lida`, the header as the order's
+// dialog read it) no longer the row read.
+Resultado excluiItem(const QString& codigo, int registro, DaTela<const LinhaLida> lida);
 // The observation text. A dialog's save gives `lida`, the header as it read
 // it: the order must still be that row, neither cancelled nor received, and
 // only the text is written.
-Resultado gravaObs(const QString& codigo, const QString& obs, LinhaLida* lida);
+Resultado gravaObs(const QString& codigo, const QString& obs, DaTela<LinhaLida> lida);
 // Sum of quantity x unit cost over the order's items.
 double TOTAL_PDC(const QString& codigo);
 // The highest sequence of the order's items ("000" without items).
@@ -117,17 +119,19 @@ QList<ParcelaPlanejada> GERARPARCELASPDCP(const Faturamento& f);
 // (`f.da.total`), and of the header's fields only those the dialog changed
 // are written (another station's document number stays unless typed here
 // too, which refuses naming both).
-Resultado fatura(const QString& codigo, const Faturamento& f, bool receber, Relato& rel, LinhaLida* lida);
+Resultado fatura(const QString& codigo, const Faturamento& f, bool receber, Relato& rel,
+                 DaTela<LinhaLida> lida);
 // RECEBERPDC: the goods receipt of a billed open order. Re-reads the order
 // under its lock: one cancelled or received meanwhile is refused in the
-// words of "Continuar", whose dialog offers the receipt.
-Resultado recebe(const QString& codigo, const QDate& dEnt, Relato& rel);
+// words of "Continuar", whose dialog offers the receipt; with `lida`, the
+// header as that dialog read it, another record under its code is not found.
+Resultado recebe(const QString& codigo, const QDate& dEnt, Relato& rel, DaTela<const LinhaLida> lida);
 // The cancellation: stock, money, status "C". With `lida`, the header as
 // the screen read it before asking: one another station billed or received
 // since is refused saying so, nothing written (its money or goods would be
 // reversed unseen); the screen then shows it so, and cancelling it again is
 // a choice made on that.
-Resultado cancela(const QString& codigo, Relato& rel, const LinhaLida* lida,
+Resultado cancela(const QString& codigo, Relato& rel, DaTela<const LinhaLida> lida,
                   const QDate& hoje = QDate::currentDate());
 
 }  // namespace pdc

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include "data/da_tela.h"
 #include "screens/cadastro.h"
 
 class LinhaLida;
@@ -41,11 +42,11 @@ bool CHECA_CPFCNPJ(QString& texto, const QString& quando);
 bool CHECA_CNPJCPFU(QString& texto, const QString& codigo, reg::Modo modo, const QString& quando);
 // The code change of the customer the grid shows (`lida`, its row as the
 // grid read it; none: the customer `codigo` finds at the save).
-void ALTERARCODCLI(const QString& codigo, const LinhaLida* lida);
+void ALTERARCODCLI(const QString& codigo, DaTela<const LinhaLida> lida);
 // Rewrites the code in CLI00 and every table that refers to it, all or
 // nothing (reg::trocaCodigo); false (and a message) when the customer read
 // is gone, the new code is taken or a row cannot be changed.
-bool GRAVANOVOCODCLI(const QString& antigo, const QString& novo, const LinhaLida* lida);
+bool GRAVANOVOCODCLI(const QString& antigo, const QString& novo, DaTela<const LinhaLida> lida);
 QString BUSCA_CLI(const QString& caller, kit::Dialog* dlg = nullptr, const QString& campo = QString());
 // Keyword search of customers into CLT00; false when the text is blank.
 bool BUSCA_CLI_CHAVE(const QString& texto);
@@ -72,8 +73,8 @@ double CALCMARGEM(double custo, double venda);
 // product holds.
 QString GERARCODBAR();
 // The code change of the product the grid shows, as the customer's.
-void ALTERARCODPRO(const QString& codigo, const QString& descricao, const LinhaLida* lida);
-bool GRAVANOVOCODPRO(const QString& antigo, const QString& novo, const LinhaLida* lida);
+void ALTERARCODPRO(const QString& codigo, const QString& descricao, DaTela<const LinhaLida> lida);
+bool GRAVANOVOCODPRO(const QString& antigo, const QString& novo, DaTela<const LinhaLida> lida);
 void REAJUSTARPRECOPRO();
 // Re-pricing: every product of `grupo` (blank = all) by `percentual` %.
 // Returns how many changed; -1 when a new price or margin does not fit its

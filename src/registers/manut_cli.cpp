@@ -90,7 +90,7 @@ void manutencao(Descricao& d) {
          [](kit::Dialog&, kit::Browse& g) {
              engine::Table& t = g.table();
              const LinhaLida lida(t);  // the customer shown: the change acts on it or refuses
-             ALTERARCODCLI(t.eof() ? QString() : t.str(QStringLiteral("CLI_Codigo")), &lida);
+             ALTERARCODCLI(t.eof() ? QString() : t.str(QStringLiteral("CLI_Codigo")), lida);
          }},
     };
 
@@ -489,7 +489,7 @@ bool cliCodigoLivre(const QString& novo) {
 
 }  // namespace
 
-void ALTERARCODCLI(const QString& codigo, const LinhaLida* lida) {
+void ALTERARCODCLI(const QString& codigo, DaTela<const LinhaLida> lida) {
     if (codigo.trimmed().isEmpty()) {
         kit::MsgAlert(QStringLiteral("É necessário selecionar um Cliente no GRID para alterar o código."),
                       INFO());
@@ -504,7 +504,7 @@ void ALTERARCODCLI(const QString& codigo, const LinhaLida* lida) {
     dialogoTrocaCodigo(tc, codigo);
 }
 
-bool GRAVANOVOCODCLI(const QString& antigo, const QString& novo, const LinhaLida* lida) {
+bool GRAVANOVOCODCLI(const QString& antigo, const QString& novo, DaTela<const LinhaLida> lida) {
     static const TextosTroca textos{
         .registro = QStringLiteral("cliente"),
         .tomado = QStringLiteral("Já existe um cliente com esse Código, por favor tente outro código"),

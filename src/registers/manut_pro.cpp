@@ -120,7 +120,7 @@ void manutencao(Descricao& d) {
              engine::Table& t = g.table();
              const LinhaLida lida(t);  // the product shown: the change acts on it or refuses
              ALTERARCODPRO(t.eof() ? QString() : t.str(QStringLiteral("PRO_Codigo")),
-                           t.eof() ? QString() : t.str(QStringLiteral("PRO_Desc")), &lida);
+                           t.eof() ? QString() : t.str(QStringLiteral("PRO_Desc")), lida);
          }},
         {QStringLiteral("Reajustar"), QStringLiteral("1.5.6"), std::nullopt,
          [](kit::Dialog&, kit::Browse& g) {
@@ -483,7 +483,7 @@ bool proLivre(const QString& novo, const QString& mensagem, const QString& titul
 
 }  // namespace
 
-void ALTERARCODPRO(const QString& codigo, const QString& descricao, const LinhaLida* lida) {
+void ALTERARCODPRO(const QString& codigo, const QString& descricao, DaTela<const LinhaLida> lida) {
     if (descricao.trimmed().isEmpty()) {
         kit::MsgAlert(QStringLiteral("É necessário selecionar um Produto no GRID para alterar o código."),
                       INFO());
@@ -500,7 +500,7 @@ void ALTERARCODPRO(const QString& codigo, const QString& descricao, const LinhaL
     dialogoTrocaCodigo(tc, codigo);
 }
 
-bool GRAVANOVOCODPRO(const QString& antigo, const QString& novo, const LinhaLida* lida) {
+bool GRAVANOVOCODPRO(const QString& antigo, const QString& novo, DaTela<const LinhaLida> lida) {
     static const TextosTroca textos{
         .registro = QStringLiteral("produto"),
         .tomado = QStringLiteral("Codigo já cadastrado, tente outro."),

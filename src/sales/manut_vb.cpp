@@ -144,7 +144,7 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
             doc::Linha{.produto = cadastroDoCampo(d, QStringLiteral("cCodPro"), QStringLiteral("PRO")),
                        .quant = quant,
                        .valor = valor},
-            s.seq, achou, &s.lida)))
+            s.seq, achou, s.lida)))
         return;
     if (!achou) kit::MsgAlert(QStringLiteral("Produto não Encontrado, faça a Reeindexação"), INFO);
     s.total += quant * valor;

@@ -215,7 +215,7 @@ void INC_LINHA(kit::Dialog& d, tdoc::EstadoOrcamento& s, const Entrada& e) {
                        .quant = d.num(QStringLiteral("nQuant")),
                        .valor = d.num(QStringLiteral("nValor"))};
     const QString codigo = tdoc::codigoOrcamento(d, s);
-    const Resultado r = orc::incluiLinha(s.T(), codigo, l, s.seq);
+    const Resultado r = orc::incluiLinha(s.T(), codigo, l, s.seq, s.lida);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
         d.setFocusNow(l.produto.vazio() ? campoFoco(e) : QStringLiteral("nQuant"));
@@ -264,7 +264,7 @@ void ALTERAQ(kit::Dialog& d, tdoc::EstadoOrcamento& s) {
     bool mudou = false;
     q.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&](kit::Dialog& qq) {
         const double nova = qq.num(QStringLiteral("Nova"));
-        const Resultado r = orc::alteraQuantidade(s.T(), tdoc::codigoOrcamento(d, s), reg, nova, &lida);
+        const Resultado r = orc::alteraQuantidade(s.T(), tdoc::codigoOrcamento(d, s), reg, nova, lida);
         if (!r && r.titulo == kTituloDivergencia) {
             // The stored quantity is now the one shown and read: a second "Gravar" writes knowingly.
             it.goTo(reg);

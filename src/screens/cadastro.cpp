@@ -526,7 +526,7 @@ Aviso alteradoAntesDeExcluir(const Aviso& a) {
 // does a row that is no longer the one read (deleted, its code given to
 // another record meanwhile), in the register's "could not save" words
 // saying so.
-bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, LinhaLida* lida,
+bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, DaTela<LinhaLida> lida,
                       const Valores* lidos, QString& foco) {
     if (!lida) {
         escreve(d, t, v, false);
@@ -549,7 +549,7 @@ bool escreveAlteracao(const Descricao& d, engine::Table& t, const Valores& v, Li
 // Whether the row found by its code, locked (the lock read it as stored
 // now), is no longer the record the dialog read (`lida`; none: a save
 // without a dialog): deleted meanwhile and its code given to another.
-bool outroRegistro(const Descricao& d, engine::Table& t, LinhaLida* lida) {
+bool outroRegistro(const Descricao& d, engine::Table& t, DaTela<LinhaLida> lida) {
     if (!lida) return false;
     lida->identidade({d.campoCodigo});
     return lida->outroRegistro(t);
@@ -561,7 +561,7 @@ bool outroRegistro(const Descricao& d, engine::Table& t, LinhaLida* lida) {
 // unit of work with them: the row is locked and checked against what
 // another station stored before anything moves, and a refusal anywhere
 // leaves every row where it was.
-Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida, const Valores* lidos = nullptr) {
+Resultado altera(const Descricao& d, Valores& v, DaTela<LinhaLida> lida, const Valores* lidos = nullptr) {
     const Modo modo = Modo::Alterar;
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
@@ -629,7 +629,7 @@ Resultado altera(const Descricao& d, Valores& v, LinhaLida* lida, const Valores*
 // another station is not deleted: `recarregados` gets it as stored now
 // (the dialog shows it, and the reading becomes it). A deletion the disk
 // refuses throws and is not stored (the engine puts the row back).
-Resultado exclui(const Descricao& d, Valores& v, LinhaLida* lida,
+Resultado exclui(const Descricao& d, Valores& v, DaTela<LinhaLida> lida,
                  std::optional<Valores>* recarregados = nullptr) {
     Resultado r{.ok = false};
     engine::Table& t = T(d.alias);
@@ -694,9 +694,9 @@ Resultado exclui(const Descricao& d, Valores& v, LinhaLida* lida,
 }  // namespace
 
 Resultado GRAVA(const Descricao& d, ModoGrava modo, Valores& v) {
-    if (modo == Modo::Excluir) return exclui(d, v, semLeitura);
+    if (modo == Modo::Excluir) return exclui(d, v, semTela);
     if (isNovo(modo)) return inclui(d, modo, v);
-    return altera(d, v, semLeitura);
+    return altera(d, v, semTela);
 }
 
 QString proximoCodigo(const Descricao& d) {
@@ -917,9 +917,9 @@ bool DADOS(const Descricao& d, Modo modo, kit::Browse* grid) {
             for (auto it = atual.cbegin(); it != atual.cend(); ++it) v.insert(it.key(), it.value());
             std::optional<Valores> recarregados;
             // A new record from another screen is saved as one from the browse screen.
-            Resultado r = modo == Modo::Alterar ? altera(d, v, &lida, &base)
+            Resultado r = modo == Modo::Alterar ? altera(d, v, lida, &base)
                           : modo == Modo::Excluir
-                              ? exclui(d, v, &lida, &recarregados)
+                              ? exclui(d, v, lida, &recarregados)
                               : GRAVA(d, ModoGrava::de(modo == Modo::NovoFora ? Modo::Incluir : modo), v);
             if (!r.ok) {
                 if (recarregados) {

@@ -103,7 +103,7 @@ void fechaTodas(const QStringList& abertas) {
 }
 
 bool trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const QString& velho,
-                 const QString& novo, const LinhaLida* lida, const TextosTroca& textos) {
+                 const QString& novo, DaTela<const LinhaLida> lida, const TextosTroca& textos) {
     QList<Referencia> refs;
     QStringList aliases, abertas;
     for (const Referencia& r : referenciasA(aliasMestre))

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "common/posicao.h"
+#include "data/da_tela.h"
 #include "data/referencias.h"
 #include "engine/table.h"
 
@@ -90,6 +91,6 @@ struct TextosTroca {
 // Shows the outcome in `textos`'s words, every row let go first; true when
 // the code changed.
 bool trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const QString& velho,
-                 const QString& novo, const LinhaLida* lida, const TextosTroca& textos);
+                 const QString& novo, DaTela<const LinhaLida> lida, const TextosTroca& textos);
 
 }  // namespace reg

@@ -50,7 +50,7 @@ void linhas(kit::Dialog& d, tdoc::EstadoOrcamento& s, bool servico) {
     auto salva = [&d, &s, tipo](const CadastroLido& item, double q, double v) {
         const orc::Linha l{.produto = item, .quant = q, .valor = v, .tipo = tipo};
         const QString codigo = tdoc::codigoOrcamento(d, s);
-        if (!CONFERE(orc::incluiLinha(s.T(), codigo, l, s.seq))) return false;
+        if (!CONFERE(orc::incluiLinha(s.T(), codigo, l, s.seq, s.lida))) return false;
         tdoc::apontaLinhasOrcamento(d, s, codigo);
         return true;
     };

@@ -65,7 +65,7 @@ void INC_IOS(kit::Dialog& os, TelaOS& s, const QString& titulo, bool servico) {
         const QString codigo = tdoc::codigoDe(os);
         if (!CONFERE(doc::incluiLinha(P(), codigo,
                                       doc::Linha{.produto = item, .quant = q, .valor = v, .tipo = tipo},
-                                      s.seq, achou, &s.lida)))
+                                      s.seq, achou, s.lida)))
             return false;
         if (!achou) kit::MsgAlert(P().texto(QStringLiteral("semProduto")), INFO);
         s.total += ARRED(q * v);

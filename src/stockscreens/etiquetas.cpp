@@ -214,7 +214,7 @@ void DESENHA_ETIQUETAS(kit::PageJob& job, const ModeloEtiqueta& m, int linhaInic
 }
 
 bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInicio, int colunaInicio,
-                    LinhaLida* lida) {
+                    DaTela<LinhaLida> lida) {
     engine::Table& eti = T(u"ETI"_s);
     eti.setOrder(1);
     eti.clearScope();
@@ -243,17 +243,16 @@ bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInici
     cba.setOrder(1);
     if (cba.seek(double(m.codigo))) {
         if (TravaLinha trava(cba); trava) {
-            LinhaLida nenhuma;  // grava without a reading writes what it is given
-            LinhaLida& l = lida ? *lida : nenhuma;
-            const Gravacao g = l.grava(cba, [&m](engine::Table& t) {
+            const LinhaLida::Escrita margens = [&m](engine::Table& t) {
                 t.setValue(u"CBA_ME"_s, m.me);
                 t.setValue(u"CBA_MS"_s, m.ms);
-            });
+            };
+            const Gravacao g = lida ? lida->grava(cba, margens) : (margens(cba), Gravacao{});
             const auto nome = [](const QString& campo) {
                 return campo.compare(u"CBA_ME"_s, Qt::CaseInsensitive) == 0 ? u"Margem Esquerda(cm)"_s
                                                                             : u"Margem Superior(cm)"_s;
             };
-            const auto aviso = [&] { return textoDivergencia(l.divergencias(cba, g.conflitos, nome)); };
+            const auto aviso = [&] { return textoDivergencia(lida->divergencias(cba, g.conflitos, nome)); };
             if (gravacaoRecusada(g, trava, aviso, u"Informação !"_s)) return false;
             cba.commit();
             if (lida) *lida = LinhaLida(cba);
@@ -470,8 +469,7 @@ void TELA_IMPCODBAR() {
             EXCCODBAR(d, t.eof() ? 0 : int(t.num(u"ETI_CODINT"_s)));
         });
     auto imprime = [lida](kit::Dialog& d, const QString& modo) {
-        IMPRIMIRCODBAR(modo, modeloDoDialogo(d), int(d.num(u"LININI"_s)), int(d.num(u"COLINI"_s)),
-                       lida.get());
+        IMPRIMIRCODBAR(modo, modeloDoDialogo(d), int(d.num(u"LININI"_s)), int(d.num(u"COLINI"_s)), *lida);
         engine::Table& eti = T(u"ETI"_s);
         eti.commit();
         eti.pack();

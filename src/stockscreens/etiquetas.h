@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "data/da_tela.h"
+
 class LinhaLida;
 
 namespace kit {
@@ -75,7 +77,7 @@ void DESENHA_ETIQUETAS(kit::PageJob& job, const ModeloEtiqueta& m, int linhaInic
 // preview keeps the queue; a print empties it only once the job was
 // accepted. True when a job was delivered.
 bool IMPRIMIRCODBAR(const QString& modo, const ModeloEtiqueta& m, int linhaInicio, int colunaInicio,
-                    LinhaLida* lida);
+                    DaTela<LinhaLida> lida);
 
 // The label screen and its actions (fields "CODPRO", "CODBAR", "DESC",
 // "PRECO", "QUANT"; the grid "GRID" over ETI00).

@@ -219,7 +219,7 @@ bool gravaMovimento(const DadosMovimento& v, const QString& quantidadeZero, cons
 // that sets the sale price, the price shown is written only when the user
 // changed it, a price another station stored meanwhile stays, and both
 // changed is refused, named. `preco`: the sale price the entry leaves.
-QString confereProduto(fin::Livro& l, engine::Table& pro, const DadosMovimento& v, LinhaLida* lida,
+QString confereProduto(fin::Livro& l, engine::Table& pro, const DadosMovimento& v, DaTela<LinhaLida> lida,
                        const QString& naoAchou, bool comPreco, double* preco = nullptr) {
     const QString codigo = fin::travaCadastro(l, v.produto, &pro);
     if (preco) *preco = v.precoVenda;
@@ -238,7 +238,7 @@ QString confereProduto(fin::Livro& l, engine::Table& pro, const DadosMovimento& 
 
 }  // namespace
 
-bool GRAVA_ENT(const DadosMovimento& v, LinhaLida* lida) {
+bool GRAVA_ENT(const DadosMovimento& v, DaTela<LinhaLida> lida) {
     return gravaMovimento(
         v, u"A Quantidade Precisa ser Maior que 0."_s, u"Entrada de Estoque:"_s,
         [&](fin::Livro& l, double total) {
@@ -266,7 +266,7 @@ bool GRAVA_ENT(const DadosMovimento& v, LinhaLida* lida) {
         });
 }
 
-bool GRAVA_SAIDA(const DadosMovimento& v, LinhaLida* lida) {
+bool GRAVA_SAIDA(const DadosMovimento& v, DaTela<LinhaLida> lida) {
     return gravaMovimento(
         v, u"A Quantidade Precisa ser Maior que 0"_s, u"Saída de Estoque:"_s,
         [&](fin::Livro& l, double total) {
@@ -392,7 +392,7 @@ void tela(bool entrada) {
         });
     d.button(u"Gravar"_s, u"&Gravar"_s).picture(u"bmpGravar"_s).action([entrada, lida](kit::Dialog& d) {
         DadosMovimento v = valoresDe(d);
-        if (entrada ? GRAVA_ENT(v, lida.get()) : GRAVA_SAIDA(v, lida.get())) {
+        if (entrada ? GRAVA_ENT(v, *lida) : GRAVA_SAIDA(v, *lida)) {
             *lida = LinhaLida();
             reinicia(d);
         }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "data/cadastro_lido.h"
+#include "data/da_tela.h"
 
 class LinhaLida;
 namespace kit {
@@ -34,8 +35,8 @@ struct DadosMovimento {
 // the product is not checked again and an entry's price is written as given).
 // `v.produto` is locked first (fin::travaCadastro), so a code change of the
 // product and the movement never interleave.
-bool GRAVA_ENT(const DadosMovimento& v, LinhaLida* lida);
-bool GRAVA_SAIDA(const DadosMovimento& v, LinhaLida* lida);
+bool GRAVA_ENT(const DadosMovimento& v, DaTela<LinhaLida> lida);
+bool GRAVA_SAIDA(const DadosMovimento& v, DaTela<LinhaLida> lida);
 
 // Journal maintenance: the product code of the filter.
 bool PEGA_PROMMOVESTQ(kit::Dialog& d);

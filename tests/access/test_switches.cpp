@@ -30,9 +30,9 @@ TEST_F(Chaves, SavesWriteScrambledWordsAndTheSettings) {
     EXPECT_EQ(palavras(), "No/Nao/No");
     switches("N", "N", "N");
 
-    EXPECT_TRUE(GRAVA_CLOGIN(QStringLiteral("Sim"), semLeitura));
-    EXPECT_TRUE(GRAVA_CPER(QStringLiteral("Sim"), semLeitura));
-    EXPECT_TRUE(GRAVA_CLOG(QStringLiteral("Sim"), semLeitura));
+    EXPECT_TRUE(GRAVA_CLOGIN(QStringLiteral("Sim"), semTela));
+    EXPECT_TRUE(GRAVA_CPER(QStringLiteral("Sim"), semTela));
+    EXPECT_TRUE(GRAVA_CLOG(QStringLiteral("Sim"), semTela));
     EXPECT_EQ(palavras(), "Yes/Sim/Si");
     EXPECT_EQ(amb(), "SSS");
     EXPECT_EQ(aoIniciar(), "SSS");
@@ -43,10 +43,10 @@ TEST_F(Chaves, SavesWriteScrambledWordsAndTheSettings) {
     EXPECT_EQ(c.str("C_1").size(), 10);
     CLOSE_ALL();
 
-    EXPECT_TRUE(GRAVA_CLOG(QStringLiteral("Não"), semLeitura));
+    EXPECT_TRUE(GRAVA_CLOG(QStringLiteral("Não"), semTela));
     EXPECT_EQ(amb(), "SSN");
     EXPECT_EQ(aoIniciar(), "SSN");
-    EXPECT_TRUE(GRAVA_CPER(QStringLiteral("Não"), semLeitura));
+    EXPECT_TRUE(GRAVA_CPER(QStringLiteral("Não"), semTela));
     EXPECT_EQ(aoIniciar(), "SNN");
 
     EXPECT_EQ(script->messageTexts().count(QStringLiteral("Configurações Gravadas com Sucesso !")), 5);
@@ -56,12 +56,12 @@ TEST_F(Chaves, SavesWriteScrambledWordsAndTheSettings) {
 
 TEST_F(Chaves, LoginOffTurnsTheOtherTwoOff) {
     switches("N", "N", "N");
-    GRAVA_CLOGIN(QStringLiteral("Sim"), semLeitura);
-    GRAVA_CPER(QStringLiteral("Sim"), semLeitura);
-    GRAVA_CLOG(QStringLiteral("Sim"), semLeitura);
+    GRAVA_CLOGIN(QStringLiteral("Sim"), semTela);
+    GRAVA_CPER(QStringLiteral("Sim"), semTela);
+    GRAVA_CLOG(QStringLiteral("Sim"), semTela);
     ASSERT_EQ(aoIniciar(), "SSS");
 
-    EXPECT_TRUE(GRAVA_CLOGIN(QStringLiteral("Não"), semLeitura));
+    EXPECT_TRUE(GRAVA_CLOGIN(QStringLiteral("Não"), semTela));
     EXPECT_EQ(amb(), "NNN");
     EXPECT_EQ(palavras(), "No/Nao/No");
     EXPECT_EQ(aoIniciar(), "NNN");
@@ -70,10 +70,10 @@ TEST_F(Chaves, LoginOffTurnsTheOtherTwoOff) {
 TEST_F(Chaves, ChangesAreLoggedWhileLogAndLoginAreOn) {
     AMB().AMB_CODUSU = "0001";
     switches("S", "N", "S");
-    GRAVA_CPER(QStringLiteral("Sim"), semLeitura);
-    GRAVA_CLOG(QStringLiteral("Não"), semLeitura);  // the log is off once this is saved
-    GRAVA_CLOG(QStringLiteral("Sim"), semLeitura);
-    GRAVA_CLOGIN(QStringLiteral("Não"), semLeitura);
+    GRAVA_CPER(QStringLiteral("Sim"), semTela);
+    GRAVA_CLOG(QStringLiteral("Não"), semTela);  // the log is off once this is saved
+    GRAVA_CLOG(QStringLiteral("Sim"), semTela);
+    GRAVA_CLOGIN(QStringLiteral("Não"), semTela);
     engine::Table& log = abre("LOG");
     QStringList linhas;
     for (log.goTop(); !log.eof(); log.skip()) linhas << log.str("LOG_Desc").trimmed();
@@ -88,7 +88,7 @@ TEST_F(Chaves, KeyPhraseOfTheInstallationIsUsed) {
     f.write("OutraFrase99\n");
     f.close();
     switches("N", "N", "N");
-    GRAVA_CLOGIN(QStringLiteral("Sim"), semLeitura);
+    GRAVA_CLOGIN(QStringLiteral("Sim"), semTela);
     engine::Table& c = abre("C00");
     c.goTop();
     EXPECT_EQ(DECIFRA_CHAVE(c.str("C_1"), "OutraFrase99"), "Yes");
@@ -195,8 +195,8 @@ TEST_F(Chaves, SavedMeanwhileAtAnotherStation) {
         SCOPED_TRACE(c.nome);
         switches("N", "N", "N");
         usuario("0001", "ATIVO", "x");
-        ASSERT_TRUE(GRAVA_CLOGIN("Sim", semLeitura));
-        ASSERT_TRUE(GRAVA_CPER("Não", semLeitura));
+        ASSERT_TRUE(GRAVA_CLOGIN("Sim", semTela));
+        ASSERT_TRUE(GRAVA_CPER("Não", semTela));
         ASSERT_EQ(palavras(), "Yes/Nao/No");
         CLOSE_ALL();
         script->clear();
@@ -208,7 +208,7 @@ TEST_F(Chaves, SavedMeanwhileAtAnotherStation) {
             d.enter("OPCAO", c.opcao);
             outra = emEstacoes(1, [&](int) {
                         CLOSE_ALL();  // the parent's handles stay with it
-                        return GRAVA_CPER("Sim", semLeitura) && s.messageTexts().endsWith(ok) ? 0 : 1;
+                        return GRAVA_CPER("Sim", semTela) && s.messageTexts().endsWith(ok) ? 0 : 1;
                     }) == std::vector<int>{0};
             d.press("Gravar");
             entre = palavras();
@@ -234,7 +234,7 @@ TEST_F(Chaves, RowHeldElsewhereIsNotReportedAsSaved) {
     outra->goTop();
     ASSERT_TRUE(outra->lock());
     engine::Table::setLockWait(50);
-    EXPECT_FALSE(GRAVA_CLOGIN(QStringLiteral("Sim"), semLeitura));
+    EXPECT_FALSE(GRAVA_CLOGIN(QStringLiteral("Sim"), semTela));
     engine::Table::setLockWait(2000);
     EXPECT_EQ(amb(), "NNN");
     EXPECT_EQ(script->messageTexts(), QStringList{QStringLiteral("Não Consegui Gravar, tente novamente")});

@@ -21,7 +21,7 @@ TEST_F(Empresa, SaveRewritesTheOneRow) {
     e.EMP_Cid = "CAMPINAS";
     e.EMP_UF = "SP";
     e.EMP_OBS = QString(299, 'x') + "yz";  // 301 characters: stored cut to 300
-    EXPECT_TRUE(GRAVA_EMP(e, semLeitura));
+    EXPECT_TRUE(GRAVA_EMP(e, semTela));
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_EQ(script->messages()[0].kind, "info");
     EXPECT_EQ(script->messages()[0].title, QStringLiteral("Informação"));
@@ -36,7 +36,7 @@ TEST_F(Empresa, SaveRewritesTheOneRow) {
     EXPECT_EQ(LE_EMP().EMP_UF, "SP");
 
     // An unchanged save writes the same values and still says so.
-    EXPECT_TRUE(GRAVA_EMP(LE_EMP(), semLeitura));
+    EXPECT_TRUE(GRAVA_EMP(LE_EMP(), semTela));
     EXPECT_EQ(script->messages().size(), 2);
     EXPECT_EQ(LE_EMP().EMP_Cid.trimmed(), "CAMPINAS");
     EXPECT_EQ(emp.recCount(), 1);
@@ -50,7 +50,7 @@ TEST_F(Empresa, RowHeldElsewhereIsNotReportedAsSaved) {
     ASSERT_TRUE(outra->lock());
     DadosEmpresa e;
     e.EMP_Nome = "OUTRO NOME";
-    EXPECT_FALSE(GRAVA_EMP(e, semLeitura));
+    EXPECT_FALSE(GRAVA_EMP(e, semTela));
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_NE(script->messages()[0].text, "Dados Atualizados com Sucesso");
     outra->unlock();
@@ -97,7 +97,7 @@ TEST_F(Empresa, DialogLoadsEditsAndSaves) {
 TEST_F(Empresa, StoredNotesOpenWithoutTheirPadding) {
     DadosEmpresa e = LE_EMP();
     e.EMP_OBS = QStringLiteral("Aberto aos sábados");
-    ASSERT_TRUE(GRAVA_EMP(e, semLeitura));
+    ASSERT_TRUE(GRAVA_EMP(e, semTela));
     CLOSE_ALL();
     script->clear();
     script->onDialogOnce("fDados_EMP", [](kit::Dialog& d) {
@@ -134,7 +134,7 @@ TEST_F(Empresa, SavedMeanwhileAtAnotherStation) {
         SCOPED_TRACE(c.nome);
         DadosEmpresa inicio;
         inicio.EMP_Nome = "MERCADINHO";
-        ASSERT_TRUE(GRAVA_EMP(inicio, semLeitura));
+        ASSERT_TRUE(GRAVA_EMP(inicio, semTela));
         CLOSE_ALL();
         script->clear();
         kit::Script& s = *script;
@@ -190,7 +190,7 @@ TEST_F(Empresa, RowReadGoneWritesNothingIntoItsSuccessor) {
     DadosEmpresa e = LE_EMP();
     ASSERT_EQ(e.EMP_Nome.trimmed(), "EMPRESA DE LA");
     e.EMP_Nome = "EMPRESA DAQUI";
-    EXPECT_FALSE(GRAVA_EMP(e, &lida));
+    EXPECT_FALSE(GRAVA_EMP(e, lida));
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_EQ(script->messages()[0].text, "Não Consegui Gravar, tente novamente");
     EXPECT_EQ(script->messages()[0].title, "Informação");

@@ -53,7 +53,7 @@ protected:
         for (const auto& [pro, q, v] : linhas) {
             bool achou = true;
             const Resultado r =
-                doc::incluiLinha(P(), c.codigo, doc::Linha{semTelaPro(pro), q, v}, seq, achou, semLeitura);
+                doc::incluiLinha(P(), c.codigo, doc::Linha{semTelaPro(pro), q, v}, seq, achou, semTela);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;
@@ -83,7 +83,7 @@ protected:
     }
 
     doc::Pedido pedido(const QString& forma, double total) {
-        doc::Pedido p;
+        doc::Pedido p{.lida = semTela, .documento = semTela};
         p.forma = forma;
         p.data = QDate(2016, 1, 10);
         p.dataDocumento = QDate(2016, 1, 10);

@@ -32,7 +32,7 @@ TEST_F(Documentos, CancelamentoDeCadaForma) {
         c.commit();
         c.unlock();
         Relato rel;
-        const Resultado r = doc::cancela(P(), v, rel, semLeitura, QDate(2016, 2, 1));
+        const Resultado r = doc::cancela(P(), v, rel, semTela, QDate(2016, 2, 1));
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_EQ(vb(v, "VB_Situ"), "C");
         EXPECT_DOUBLE_EQ(estoque("2"), 100);
@@ -54,7 +54,7 @@ TEST_F(Documentos, CancelamentoDeCadaForma) {
         EXPECT_EQ(linhas("CHE", E("CHE_Situ", "A")), 0);
         EXPECT_EQ(linhas("LCO", [](engine::Table& t) { return t.str("LCO_Situ") != "C"; }), 0);
         EXPECT_EQ(rel.logs, QStringList{"Cancelamento de Venda:" + v});
-        EXPECT_FALSE(doc::cancela(P(), v, rel, semLeitura).ok);  // not twice
+        EXPECT_FALSE(doc::cancela(P(), v, rel, semTela).ok);  // not twice
     }
 }
 
@@ -63,7 +63,7 @@ TEST_F(Documentos, CancelamentoDeVendaAbertaDevolveSoOQueSaiu) {
         AMB().AMB_BAIXARPROVB = b;
         const QString v = venda({{"1", 3, 10}, {"2", 1, 50}});
         Relato rel;
-        ASSERT_TRUE(doc::cancela(P(), v, rel, semLeitura).ok);
+        ASSERT_TRUE(doc::cancela(P(), v, rel, semTela).ok);
         EXPECT_EQ(linhas("MMC",
                          [&](engine::Table& t) { return t.str("MMC_Doc") == v && t.str("MMC_Oper") == "R"; }),
                   b == "S" ? 2 : 0);
@@ -94,7 +94,7 @@ TEST_F(Documentos, CancelamentoDeParcelaRecebidaEmDinheiroEComValorAlterado) {
     r.commit();
     r.unlock();
     Relato rel;
-    ASSERT_TRUE(doc::cancela(P(), v, rel, semLeitura).ok);
+    ASSERT_TRUE(doc::cancela(P(), v, rel, semTela).ok);
     EXPECT_EQ(linhas("FLU", E("FLU_Refer", "Cancelamento de Entrada de V.a Prazo:" + v)), 1);
     EXPECT_EQ(linhas("FLU",
                      [&](engine::Table& t) {
@@ -124,10 +124,10 @@ TEST_F(Documentos, CancelamentoComChequeBaixadoAvisa) {
                  {"", QDate(2016, 1, 10), QDate(2016, 4, 10), "B", "A", "C", "3", "T", 40}};
     ASSERT_TRUE(finaliza(v, p).ok);
     ASSERT_TRUE(fin::executa([](fin::Livro& l) {
-                    fin::baixaChequeRecebido(l, "0000000003", QDate(2016, 4, 10), semLeitura);
+                    fin::baixaChequeRecebido(l, "0000000003", QDate(2016, 4, 10), semTela);
                 }).ok);
     Relato rel;
-    ASSERT_TRUE(doc::cancela(P(), v, rel, semLeitura).ok);
+    ASSERT_TRUE(doc::cancela(P(), v, rel, semTela).ok);
     EXPECT_EQ(linhas("CHE", E("CHE_Situ", "C")), 2);
     EXPECT_EQ(linhas("CHE", E("CHE_Situ", "B")), 1);
     EXPECT_TRUE(
@@ -140,7 +140,7 @@ TEST_F(Documentos, CancelamentoQueFalhaNaoMudaNada) {
     ASSERT_TRUE(finaliza(v, pedido("V", 100)).ok);
     engine::injectWriteFailure(4);
     Relato rel;
-    EXPECT_FALSE(doc::cancela(P(), v, rel, semLeitura).ok);
+    EXPECT_FALSE(doc::cancela(P(), v, rel, semTela).ok);
     engine::injectWriteFailure(0);
     EXPECT_EQ(vb(v, "VB_Situ"), "F");
     EXPECT_DOUBLE_EQ(estoque("2"), 98);
@@ -151,12 +151,12 @@ TEST_F(Documentos, CancelamentoQueFalhaNaoMudaNada) {
 TEST_F(Documentos, TrocaDeCodigoLevaTodasAsLinhas) {
     // A cancelled cash sale: its cash row and its cancellation row follow.
     const QString v = venda({{"2", 2, 50}});
-    ASSERT_TRUE(doc::gravaObs(P(), v, "NOTA", semLeitura).ok);
+    ASSERT_TRUE(doc::gravaObs(P(), v, "NOTA", semTela).ok);
     ASSERT_TRUE(finaliza(v, pedido("V", 100)).ok);
     Relato rel;
-    ASSERT_TRUE(doc::cancela(P(), v, rel, semLeitura).ok);
+    ASSERT_TRUE(doc::cancela(P(), v, rel, semTela).ok);
     const int logsAntes = linhas("LOG");
-    ASSERT_TRUE(doc::trocaCodigo(P(), v, "77", semLeitura).ok);
+    ASSERT_TRUE(doc::trocaCodigo(P(), v, "77", semTela).ok);
     const QString n = "0000000077";
     EXPECT_EQ(vb(n, "VB_Situ"), "C");
     EXPECT_EQ(linhas("FLU", E("FLU_Doc", n)), 2);
@@ -169,7 +169,7 @@ TEST_F(Documentos, TrocaDeCodigoLevaTodasAsLinhas) {
     EXPECT_EQ(linhas("LOG"), logsAntes);
     // A taken code is refused.
     const QString w = venda({{"1", 1, 10}});
-    const Resultado r = doc::trocaCodigo(P(), w, "77", semLeitura);
+    const Resultado r = doc::trocaCodigo(P(), w, "77", semTela);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Já existe uma venda com esse Código, por favor tente outro código");
 }
@@ -189,14 +189,14 @@ TEST_F(Documentos, TrocaDeCodigoDeVendaAPrazoChequeEConvenio) {
         if (forma == "X") p.convenio = "1";
         ASSERT_TRUE(finaliza(v, p).ok);
         const QString n = QString::number(500 + forma.at(0).unicode()).rightJustified(10, '0');
-        ASSERT_TRUE(doc::trocaCodigo(P(), v, n, semLeitura).ok);
+        ASSERT_TRUE(doc::trocaCodigo(P(), v, n, semTela).ok);
         EXPECT_EQ(linhas("FLU", E("FLU_Doc", v)), 0);
         EXPECT_EQ(
             linhas("REC", E("REC_DOC", v)) + linhas("CHE", E("CHE_DOC", v)) + linhas("LCO", E("LCO_Doc", v)),
             0);
         // A later cancellation still finds everything.
         Relato rel;
-        ASSERT_TRUE(doc::cancela(P(), n, rel, semLeitura).ok);
+        ASSERT_TRUE(doc::cancela(P(), n, rel, semTela).ok);
         EXPECT_EQ(linhas("CCV", [](engine::Table& t) { return t.str("CCV_Situ") != "C"; }), 0);
         // Every cash row has its opposite (the agreement fees their return).
         EXPECT_DOUBLE_EQ(soma("FLU", "FLU_Valor", E("FLU_DC", "C")),
@@ -230,12 +230,11 @@ TEST_F(Documentos, CancelamentoComParcelasRecebidasEmConta) {
     q.valor = 33.33;
     q.pag = pag;
     q.pag.valor = 33.33;
-    ASSERT_TRUE(fin::executaLivro(
-                    [&](fin::Livro& l) {
-                        fin::quitaParcela(l, fin::RECEBER(), p.plano[0].codigo, q, av, semLeitura);
-                    },
-                    av)
-                    .ok);
+    ASSERT_TRUE(
+        fin::executaLivro(
+            [&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), p.plano[0].codigo, q, av, semTela); },
+            av)
+            .ok);
     pag.valor = 66.67;
     QList<fin::Parcela> listadas;
     for (int i : {1, 2}) {
@@ -255,7 +254,7 @@ TEST_F(Documentos, CancelamentoComParcelasRecebidasEmConta) {
     };
     EXPECT_DOUBLE_EQ(saldo(), 1100);
     Relato rel;
-    ASSERT_TRUE(doc::cancela(P(), v, rel, semLeitura).ok);
+    ASSERT_TRUE(doc::cancela(P(), v, rel, semTela).ok);
     // The single receipt's entry is gone and its money left the account.
     EXPECT_DOUBLE_EQ(saldo(), 1066.67);
     EXPECT_EQ(linhas("REC", campo("REC_Can", "S")), 3);

@@ -20,8 +20,7 @@ TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
             if (!doc::novoCabecalho(P(), c, trocou, logs).ok) return 2;
             QString seq = "000";
             bool achou = true;
-            if (!doc::incluiLinha(P(), c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semLeitura)
-                     .ok)
+            if (!doc::incluiLinha(P(), c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semTela).ok)
                 return 3;
             Relato rel;
             if (!doc::finaliza(P(), c.codigo, pedido("V", 10), rel).ok) return 4;
@@ -71,7 +70,7 @@ TEST_F(Documentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
             for (int i = 0; i < N; ++i) {
                 bool achou = true;
                 if (!doc::incluiLinha(*perfil, c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou,
-                                      semLeitura)
+                                      semTela)
                          .ok)
                     return 1;
             }
@@ -114,12 +113,12 @@ TEST_F(Documentos, CabecalhoDeDocumentoCanceladoEmOutraEstacao) {
         CLOSE_ALL();
         const std::vector<int> fim = emEstacoes(1, [&](int) {
             Relato r;
-            return doc::cancela(*c.perfil, cab.codigo, r, semLeitura).ok ? 0 : 1;
+            return doc::cancela(*c.perfil, cab.codigo, r, semTela).ok ? 0 : 1;
         });
         ASSERT_EQ(fim, std::vector<int>{0});
         doc::Cabecalho meu = cab;
         meu.vendedor = semTelaVen("0002");
-        const Resultado r = doc::alteraCabecalho(*c.perfil, meu, rel, semLeitura);
+        const Resultado r = doc::alteraCabecalho(*c.perfil, meu, rel, semTela);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, c.mensagem);
         engine::Table& vb = T("VB");
@@ -148,7 +147,7 @@ TEST_F(Documentos, FinalizacaoComLeituraRecusaOQueOutraEstacaoMudou) {
         return [this, cli, ven, data](const QString& c) {
             Relato rel;
             ASSERT_TRUE(
-                doc::alteraCabecalho(P(), {c, data, semTelaCli(cli), semTelaVen(ven)}, rel, semLeitura).ok);
+                doc::alteraCabecalho(P(), {c, data, semTelaCli(cli), semTelaVen(ven)}, rel, semTela).ok);
         };
     };
     const QDate dia(2016, 1, 10);
@@ -163,12 +162,12 @@ TEST_F(Documentos, FinalizacaoComLeituraRecusaOQueOutraEstacaoMudou) {
          [this](const QString& c) {
              bool achou = true;
              QString seq = doc::sequenciaAtual(P(), c);
-             ASSERT_TRUE(doc::incluiLinha(P(), c, {semTelaPro("1"), 10, 10}, seq, achou, semLeitura).ok);
+             ASSERT_TRUE(doc::incluiLinha(P(), c, {semTelaPro("1"), 10, 10}, seq, achou, semTela).ok);
              engine::Table& ivb = T("IVB");
              ivb.clearScope();
              ivb.setOrder(1);
              ASSERT_TRUE(ivb.seek("V" + c));
-             ASSERT_TRUE(doc::excluiLinha(P(), c, ivb.recNo(), achou, semLeitura).ok);
+             ASSERT_TRUE(doc::excluiLinha(P(), c, ivb.recNo(), achou, semTela).ok);
          },
          "Os itens desta venda foram alterados" + mudou + " e agora o total é R$ 100,00" + confira},
         {"item incluído e vendedor",
@@ -176,7 +175,7 @@ TEST_F(Documentos, FinalizacaoComLeituraRecusaOQueOutraEstacaoMudou) {
              cabecalho("000001", "0002", dia)(c);
              bool achou = true;
              QString seq = doc::sequenciaAtual(P(), c);
-             ASSERT_TRUE(doc::incluiLinha(P(), c, {semTelaPro("1"), 1, 10}, seq, achou, semLeitura).ok);
+             ASSERT_TRUE(doc::incluiLinha(P(), c, {semTelaPro("1"), 1, 10}, seq, achou, semTela).ok);
          },
          "O vendedor e os itens desta venda foram alterados" + mudou + " e agora o total é R$ 110,00" +
              confira},
@@ -185,7 +184,8 @@ TEST_F(Documentos, FinalizacaoComLeituraRecusaOQueOutraEstacaoMudou) {
         SCOPED_TRACE(k.nome);
         const QString v = venda({{"2", 2, 50}});
         doc::Pedido p = pedido("V", 100);
-        p.lida = doc::leitura(P(), v);
+        const doc::Leitura lida = doc::leitura(P(), v);
+        p.lida = lida;
         EXPECT_EQ(doc::mudouEmOutraEstacao(P(), v, p), "");
         k.outra(v);
         const QStringList antes = cabecalhoGravado(P(), v);
@@ -200,7 +200,7 @@ TEST_F(Documentos, FinalizacaoComLeituraRecusaOQueOutraEstacaoMudou) {
         };
         EXPECT_EQ(daVenda(), 0);
         // No screen, no reading: written as given, as before.
-        p.lida.reset();
+        p.lida = semTela;
         EXPECT_TRUE(finaliza(v, p).ok);
         EXPECT_EQ(vb(v, "VB_Situ"), "F");
         EXPECT_GT(daVenda(), 0);
@@ -216,7 +216,8 @@ TEST_F(Documentos, FinalizacaoComLeituraQueFalhaNaoGuardaNada) {
     p.entrada = 10;
     QString erro;
     p.plano = doc::geraParcelas(p, erro);
-    p.lida = doc::leitura(P(), v);
+    const doc::Leitura lida = doc::leitura(P(), v);
+    p.lida = lida;
     const QStringList antes = cabecalhoGravado(P(), v);
     bool foi = false;
     int falha = 1;

@@ -307,23 +307,23 @@ TEST_F(Documentos, LinhaIncluidaEExcluidaNumaUnidade) {
     bool achou = true;
     // A write error while the stock moves: neither the line nor the stock stays.
     engine::injectWriteFailure(3);
-    EXPECT_FALSE(doc::incluiLinha(P(), v, doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semLeitura).ok);
+    EXPECT_FALSE(doc::incluiLinha(P(), v, doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semTela).ok);
     engine::injectWriteFailure(0);
     EXPECT_EQ(seq, "000");
     EXPECT_EQ(linhas("IVB"), 0);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     EXPECT_EQ(linhas("MMC"), 0);
-    ASSERT_TRUE(doc::incluiLinha(P(), v, doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semLeitura).ok);
+    ASSERT_TRUE(doc::incluiLinha(P(), v, doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semTela).ok);
     EXPECT_EQ(seq, "001");
     EXPECT_DOUBLE_EQ(estoque("1"), 96);
     engine::Table& ivb = T("IVB");
     ivb.setOrder(0);
     ivb.goTop();
-    ASSERT_TRUE(doc::excluiLinha(P(), v, ivb.recNo(), achou, semLeitura).ok);
+    ASSERT_TRUE(doc::excluiLinha(P(), v, ivb.recNo(), achou, semTela).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     EXPECT_EQ(linhas("IVB"), 0);
     EXPECT_EQ(linhas("MMC", campo("MMC_Oper", "R")), 1);
-    EXPECT_FALSE(doc::excluiLinha(P(), v, ivb.recNo(), achou, semLeitura).ok);  // already gone
+    EXPECT_FALSE(doc::excluiLinha(P(), v, ivb.recNo(), achou, semTela).ok);  // already gone
     EXPECT_EQ(doc::sequenciaAtual(P(), v), "000");
 }
 
@@ -335,7 +335,7 @@ TEST_F(Documentos, LinhaSemDocumentoERecusada) {
     QString seq = "000";
     bool achou = true;
     const Resultado r =
-        doc::incluiLinha(P(), "0000009999", doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semLeitura);
+        doc::incluiLinha(P(), "0000009999", doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semTela);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Venda não Econtrada");
     EXPECT_EQ(seq, "000");
@@ -364,11 +364,10 @@ TEST_F(Documentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
         const int movimentos = linhas("MMC");
         QString seq = "000";
         ASSERT_TRUE(
-            doc::incluiLinha(*perfil, c.codigo, {semTelaPro("1"), 1, 999999999.98}, seq, achou, semLeitura)
-                .ok);
+            doc::incluiLinha(*perfil, c.codigo, {semTelaPro("1"), 1, 999999999.98}, seq, achou, semTela).ok);
         for (const doc::Linha& demais :
              {doc::Linha{semTelaPro("1"), 1, 0.02}, doc::Linha{semTelaPro("1"), 600000, 99999.99}}) {
-            const Resultado r = doc::incluiLinha(*perfil, c.codigo, demais, seq, achou, semLeitura);
+            const Resultado r = doc::incluiLinha(*perfil, c.codigo, demais, seq, achou, semTela);
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.mensagem, grande);
             EXPECT_EQ(seq, "001");
@@ -380,8 +379,7 @@ TEST_F(Documentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
             EXPECT_EQ(linhas("MMC"), movimentos + 1);
             EXPECT_DOUBLE_EQ(estoque("1"), estoqueAntes - 1);
         }
-        ASSERT_TRUE(
-            doc::incluiLinha(*perfil, c.codigo, {semTelaPro("1"), 1, 0.01}, seq, achou, semLeitura).ok);
+        ASSERT_TRUE(doc::incluiLinha(*perfil, c.codigo, {semTelaPro("1"), 1, 0.01}, seq, achou, semTela).ok);
         EXPECT_EQ(doc::totalDocumento(*perfil, c.codigo), 999999999.99);
     }
 }
@@ -475,7 +473,7 @@ TEST_F(Documentos, JurosQueLevamOTotalAlemDaTelaSaoRecusados) {
             EXPECT_TRUE(doc::novoCabecalho(*perfil, c, trocou, logs).ok);
             QString seq = "000";
             EXPECT_TRUE(
-                doc::incluiLinha(*perfil, c.codigo, {semTelaPro("2"), 1, valor}, seq, achou, semLeitura).ok);
+                doc::incluiLinha(*perfil, c.codigo, {semTelaPro("2"), 1, valor}, seq, achou, semTela).ok);
             doc::Pedido p = pedido(forma, valor);
             if (os) {
                 p.dividido = true;

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <cstring>
+#include <functional>
 
 #include "engine/cp1252.h"
 #include "engine/dbf.h"
+#include "engine/osfile.h"
 #include "test_table_fixture.h"
 
 using namespace engine;
@@ -546,6 +548,51 @@ TEST_F(Dbf, OpeningModesAndLocksBetweenOpeners) {
         EXPECT_TRUE(netErr());
     }
     EXPECT_NO_THROW(Table::open(path, OpenMode::Shared));  // closing released it
+}
+
+// A table file replaced whole between one's open and one's lock (another
+// station put a restored copy in its place meanwhile and let it go): the
+// open holds the file the folder names, and what it writes is there. One
+// removed meanwhile is not found.
+TEST_F(Dbf, AFileReplacedBetweenItsOpenAndItsLockIsOpenedAgain) {
+    const QString path = file("REP.DBF");
+    Table::create(path, customerFields());
+    Table::create(file("NEW.DBF"), customerFields());
+    {
+        auto copy = Table::open(file("NEW.DBF"), OpenMode::Exclusive);
+        ASSERT_TRUE(copy->append());
+        copy->setValue("CLI_Codigo", "000009");
+        copy->commit();
+    }
+    // Runs `meanwhile` at the first open lock of `path`, then opens it and adds a row.
+    const auto openAndAdd = [&](const std::function<void()>& meanwhile) {
+        struct Off {
+            ~Off() { os::setLockRefusal({}); }
+        } off;
+        bool first = true;
+        os::setLockRefusal([&](const QString& p, int64_t byte) {
+            if (first && p == path && byte == DbfFile::kOpenByte) {
+                first = false;
+                meanwhile();
+            }
+            return 0;
+        });
+        auto t = Table::open(path, OpenMode::Shared);
+        ASSERT_TRUE(t->append());
+        t->setValue("CLI_Codigo", "000001");
+        t->commit();
+    };
+    openAndAdd([&] { os::rename(file("NEW.DBF"), path); });
+    QStringList codes;
+    for (const QByteArray& row : liveRows(path)) codes << QString::fromLatin1(row.mid(1, 6));
+    EXPECT_EQ(codes.join(' ').toStdString(), "000009 000001");
+
+    try {
+        openAndAdd([&] { QFile::remove(path); });
+        ADD_FAILURE() << "a table removed was opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::NotFound);
+    }
 }
 
 TEST_F(Dbf, AreasUnderAliases) {

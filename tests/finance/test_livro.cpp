@@ -96,11 +96,11 @@ TEST_F(Livro_, DebitoSobreSaldoEExclusao) {
     EXPECT_DOUBLE_EQ(saldo(1), -50);
     ASSERT_EQ(situ("LCB", 1, 1.0, "LCB_DC"), "D");
     EXPECT_DOUBLE_EQ(T("LCB").num("LCB_Valor"), -100);
-    ok(executa([&](Livro& l) { EXCLUIRLCB(l, id, semLeitura); }));
+    ok(executa([&](Livro& l) { EXCLUIRLCB(l, id, semTela); }));
     EXPECT_DOUBLE_EQ(saldo(1), 50);
     EXPECT_EQ(linhas("LCB"), 0);
     // Gone now; and a missing account posts nothing.
-    falha(executa([&](Livro& l) { EXCLUIRLCB(l, id, semLeitura); }),
+    falha(executa([&](Livro& l) { EXCLUIRLCB(l, id, semTela); }),
           "Não foi possível encontrar o lançamento, verifique se o lançamento já não foi excluído.");
     ok(executa([&](Livro& l) { EXPECT_EQ(NOVOLANCAMENTOSLCB(l, 9, D1, "C", "x", 10), 0); }));
     // A negative credit is refused, never turned into a debit.
@@ -202,7 +202,7 @@ TEST_F(Livro_, BaixaDeChequeQueFalhaNaoMudaNada) {
     for (int n = 1; n < 40; ++n) {
         SCOPED_TRACE(n);
         engine::injectWriteFailure(n);
-        const Resultado r = executa([&](Livro& l) { baixaChequeRecebido(l, c.codigo, D1, semLeitura); });
+        const Resultado r = executa([&](Livro& l) { baixaChequeRecebido(l, c.codigo, D1, semTela); });
         engine::injectWriteFailure(0);
         if (r.ok) break;
         EXPECT_EQ(situ("CHE", 1, c.codigo, "CHE_Situ"), "A");
@@ -226,7 +226,7 @@ TEST_F(Livro_, ChequeRecebidoBaixaECancelamento) {
     }));
     EXPECT_EQ(c.codigo, "0000000001");
     const QDate baixa(2026, 3, 17);
-    ok(executa([&](Livro& l) { baixaChequeRecebido(l, c.codigo, baixa, semLeitura); }));
+    ok(executa([&](Livro& l) { baixaChequeRecebido(l, c.codigo, baixa, semTela); }));
     EXPECT_EQ(situ("CHE", 1, c.codigo, "CHE_Situ"), "B");
     EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Situ"), "A");
     auto fl = caixa();
@@ -236,13 +236,13 @@ TEST_F(Livro_, ChequeRecebidoBaixaECancelamento) {
     EXPECT_EQ(fl[0].doc, "0000000044");
     EXPECT_EQ(fl[0].cli, "000007");
     EXPECT_EQ(fl[0].data, baixa);
-    falha(executa([&](Livro& l) { baixaChequeRecebido(l, c.codigo, baixa, semLeitura); }),
+    falha(executa([&](Livro& l) { baixaChequeRecebido(l, c.codigo, baixa, semTela); }),
           "Cheque não Pode ser Baixado, já Foi Baixado ou foi Cancelado ou Voltou");
-    falha(executa([&](Livro& l) { voltouChequeRecebido(l, c.codigo, semLeitura); }),
+    falha(executa([&](Livro& l) { voltouChequeRecebido(l, c.codigo, semTela); }),
           "Cheque já Cancelado ou Baixado, não pode ser colocado na Situação: Voltou");
 
     const QDate hoje(2026, 3, 20);
-    ok(executa([&](Livro& l) { EXPECT_EQ(cancelaChequeRecebido(l, c.codigo, semLeitura, hoje), "C"); }));
+    ok(executa([&](Livro& l) { EXPECT_EQ(cancelaChequeRecebido(l, c.codigo, semTela, hoje), "C"); }));
     fl = caixa();
     ASSERT_EQ(fl.size(), 2);
     EXPECT_EQ(fl[1].dc, "D");
@@ -257,11 +257,11 @@ TEST_F(Livro_, ChequeRecebidoBaixaECancelamento) {
     ok(executa([&](Livro& l) {
         criaChequeRecebido(l, d);
         criaComissao(l, {"0001", D1, 150, 10, "T", "A", d.codigo, "000007"});
-        pagaComissao(l, 2, false, false, semLeitura, hoje);
-        voltouChequeRecebido(l, d.codigo, semLeitura);
+        pagaComissao(l, 2, false, false, semTela, hoje);
+        voltouChequeRecebido(l, d.codigo, semTela);
     }));
     const int antes = linhas("FLU");
-    ok(executa([&](Livro& l) { EXPECT_EQ(cancelaChequeRecebido(l, d.codigo, semLeitura, hoje), "Q"); }));
+    ok(executa([&](Livro& l) { EXPECT_EQ(cancelaChequeRecebido(l, d.codigo, semTela, hoje), "Q"); }));
     EXPECT_EQ(linhas("FLU"), antes);
     EXPECT_EQ(situ("CCV", 6, 2.0, "CCV_Situ"), "Q");
     EXPECT_EQ(situ("CHE", 1, d.codigo, "CHE_Situ"), "C");
@@ -285,7 +285,7 @@ TEST_F(Livro_, ChequeEmitidoBaixaCancelamentoEExclusao) {
     EXPECT_DOUBLE_EQ(saldo(1), -300);
     EXPECT_EQ(situ("LCB", 3, "CEM0000000001", "LCB_Histor"), "Cheque número:123,documento:NF9");
     EXPECT_EQ(situ("CEM", 1, 1.0, "CEM_Situ"), "B");
-    ok(executa([&](Livro& l) { EXCLUIRCANCELARCEM(l, "Cancelar", c.id, semLeitura); }));
+    ok(executa([&](Livro& l) { EXCLUIRCANCELARCEM(l, "Cancelar", c.id, semTela); }));
     EXPECT_DOUBLE_EQ(saldo(1), 200);
     EXPECT_EQ(linhas("LCB"), 0);
     EXPECT_EQ(situ("CEM", 1, 1.0, "CEM_Situ"), "C");
@@ -300,10 +300,10 @@ TEST_F(Livro_, ChequeEmitidoBaixaCancelamentoEExclusao) {
     EXPECT_TRUE(trocou);
     EXPECT_EQ(e.codigo, "0000000002");
     EXPECT_DOUBLE_EQ(saldo(1), -300);
-    ok(executa([&](Livro& l) { EXCLUIRCANCELARCEM(l, "Excluir", e.id, semLeitura); }));
+    ok(executa([&](Livro& l) { EXCLUIRCANCELARCEM(l, "Excluir", e.id, semTela); }));
     EXPECT_DOUBLE_EQ(saldo(1), 200);
     EXPECT_EQ(linhas("CEM"), 1);
-    falha(executa([&](Livro& l) { EXCLUIRCANCELARCEM(l, "Cancelar", 77, semLeitura); }),
+    falha(executa([&](Livro& l) { EXCLUIRCANCELARCEM(l, "Cancelar", 77, semTela); }),
           "Cheque emitido não encontrado.");
 
     // An account that disappeared: clearing is refused and the cheque stays open.
@@ -356,7 +356,7 @@ TEST_F(Livro_, LancamentosDeConvenioQuitarECancelar) {
     EXPECT_EQ(T("LCO").str("LCO_Mod"), "X  ");
 
     const QDate hoje(2026, 3, 12);
-    ok(executa([&](Livro& l) { quitaLancamentoConvenio(l, plano[0].codigo, semLeitura, hoje); }));
+    ok(executa([&](Livro& l) { quitaLancamentoConvenio(l, plano[0].codigo, semTela, hoje); }));
     auto fl = caixa();
     ASSERT_EQ(fl.size(), 2);
     EXPECT_EQ(fl[0].dc, "C");
@@ -366,15 +366,15 @@ TEST_F(Livro_, LancamentosDeConvenioQuitarECancelar) {
     EXPECT_EQ(fl[1].dc, "D");
     EXPECT_DOUBLE_EQ(fl[1].valor, 7);
     EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Situ"), "A");
-    falha(executa([&](Livro& l) { quitaLancamentoConvenio(l, plano[0].codigo, semLeitura, hoje); }),
+    falha(executa([&](Livro& l) { quitaLancamentoConvenio(l, plano[0].codigo, semTela, hoje); }),
           "O lançamento já está quitado, não é possível quitar um lançamento mais de uma vez.");
 
     // Cancelling an open entry writes no cash; a settled one reverses both rows.
     ok(executa(
-        [&](Livro& l) { EXPECT_FALSE(cancelaLancamentoConvenio(l, plano[1].codigo, semLeitura, hoje)); }));
+        [&](Livro& l) { EXPECT_FALSE(cancelaLancamentoConvenio(l, plano[1].codigo, semTela, hoje)); }));
     EXPECT_EQ(linhas("FLU"), 2);
     EXPECT_EQ(situ("CCV", 6, 2.0, "CCV_Situ"), "C");
-    ok(executa([&](Livro& l) { cancelaLancamentoConvenio(l, plano[0].codigo, semLeitura, hoje); }));
+    ok(executa([&](Livro& l) { cancelaLancamentoConvenio(l, plano[0].codigo, semTela, hoje); }));
     fl = caixa();
     ASSERT_EQ(fl.size(), 4);
     EXPECT_EQ(fl[2].refer, "Cancelamento Lanc.Convênio, Código:0000000001");
@@ -412,7 +412,7 @@ TEST_F(Livro_, ComissaoPagarECancelar) {
     }));
     EXPECT_EQ(linhas("CCV"), 2);
     const QDate hoje(2026, 4, 1);
-    ok(executa([&](Livro& l) { pagaComissao(l, 1, false, false, semLeitura, hoje); }));
+    ok(executa([&](Livro& l) { pagaComissao(l, 1, false, false, semTela, hoje); }));
     auto fl = caixa();
     ASSERT_EQ(fl.size(), 1);
     EXPECT_EQ(fl[0].refer, "Pag.Comissão Vendedor,Cod.Ven:0001");
@@ -420,7 +420,7 @@ TEST_F(Livro_, ComissaoPagarECancelar) {
     EXPECT_EQ(situ("PVE", 4, 1.0, "PVE_Refer"), "Pag.Comissão Vendedor,Documento:0000000001");
     EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Situ"), "Q");
     falha(
-        executa([&](Livro& l) { pagaComissao(l, 2, false, false, semLeitura, hoje); }),
+        executa([&](Livro& l) { pagaComissao(l, 2, false, false, semTela, hoje); }),
         "Comissão está Pendente não pode ser Paga, está aguardando o Cliente pagar a Conta e/ou o Cheque ser "
         "Descontado");
     // Release compares the base as created: value + surcharge - discount for a
@@ -431,18 +431,18 @@ TEST_F(Livro_, ComissaoPagarECancelar) {
     ok(executa([&](Livro& l) { EXPECT_TRUE(liberaComissao(l, "0000000002", "B", 100.0)); }));
     EXPECT_EQ(situ("CCV", 6, 2.0, "CCV_Situ"), "A");
     // A payment from a commission is cancelled only here.
-    falha(executa([&](Livro& l) { cancelaPagamentoVendedor(l, "1", "x", semLeitura); }),
+    falha(executa([&](Livro& l) { cancelaPagamentoVendedor(l, "1", "x", semTela); }),
           "Esse pagamento a Vendedor/Funcionário deve ser cancelado pelo Módulo de Comissão de Vendedores, "
           "pois é "
           "proveniente de uma comissão de vendedor");
-    ok(executa([&](Livro& l) { cancelaComissao(l, 1, semLeitura, hoje); }));
+    ok(executa([&](Livro& l) { cancelaComissao(l, 1, semTela, hoje); }));
     fl = caixa();
     ASSERT_EQ(fl.size(), 2);
     EXPECT_EQ(fl[1].dc, "C");
     EXPECT_EQ(fl[1].refer, "Canc.Pag.Comissão Vendedor,Documento:0000000001");
     EXPECT_EQ(situ("PVE", 4, 1.0, "PVE_Can"), "S");
     EXPECT_EQ(situ("CCV", 6, 1.0, "CCV_Situ"), "C");
-    falha(executa([&](Livro& l) { cancelaComissao(l, 1, semLeitura, hoje); }), "Comissão Já Cancelada");
+    falha(executa([&](Livro& l) { cancelaComissao(l, 1, semTela, hoje); }), "Comissão Já Cancelada");
 }
 
 TEST_F(Livro_, PagamentoDiretoAVendedor) {
@@ -452,7 +452,7 @@ TEST_F(Livro_, PagamentoDiretoAVendedor) {
     p.valor = 80;
     ok(executa([&](Livro& l) { novoPagamentoVendedor(l, p); }));
     EXPECT_EQ(p.codigo, "0000000001");
-    ok(executa([&](Livro& l) { cancelaPagamentoVendedor(l, p.codigo, "erro", semLeitura); }));
+    ok(executa([&](Livro& l) { cancelaPagamentoVendedor(l, p.codigo, "erro", semTela); }));
     const auto fl = caixa();
     ASSERT_EQ(fl.size(), 2);
     EXPECT_EQ(fl[0].refer, "Pagto.Ven.:adiantamento");

@@ -99,10 +99,10 @@ TEST_F(GravacaoParcelas, PartialPaymentsByCashThenBankThenCancellationReverseEve
     p.refer = "Aluguel";
     pagar(p);
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Dinheiro, 40), av, semLeitura);
+        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Dinheiro, 40), av, semTela);
     }));
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Conta, 30), av, semLeitura);
+        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Conta, 30), av, semTela);
     }));
     fin::Parcela depois = parcelaDe(s, cod(7));
     EXPECT_DOUBLE_EQ(depois.pago, 70);
@@ -117,12 +117,12 @@ TEST_F(GravacaoParcelas, PartialPaymentsByCashThenBankThenCancellationReverseEve
     EXPECT_EQ(linhas("LCB"), 1);
     // More than is left is refused whatever the means.
     Resultado r = roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Cheque, 30.01), av, semLeitura);
+        fin::quitaParcela(l, s, cod(7), quitacao(parcelaDe(s, cod(7)), Meio::Cheque, 30.01), av, semTela);
     });
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, s.excedeSaldo);
 
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(7), av, semLeitura, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(7), av, semTela, HOJE); }));
     const QList<Caixa> c = caixa();
     ASSERT_EQ(c.size(), 2);
     EXPECT_EQ(c[1].dc, "C");
@@ -133,7 +133,7 @@ TEST_F(GravacaoParcelas, PartialPaymentsByCashThenBankThenCancellationReverseEve
     EXPECT_DOUBLE_EQ(saldoConta(1), 1000);
     EXPECT_TRUE(parcelaDe(s, cod(7)).cancelada);
     EXPECT_EQ(historico("PPA", cod(7)).size(), 2);  // the history stays
-    r = roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(7), av, semLeitura, HOJE); });
+    r = roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(7), av, semTela, HOJE); });
     EXPECT_EQ(r.mensagem, "Conta já foi Cancelada");
 }
 
@@ -141,12 +141,12 @@ TEST_F(GravacaoParcelas, ChequeOfOnePayableIsCancelledWithIt) {
     const fin::Lado& s = fin::PAGAR();
     tresParcelas(s);
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cod(1), quitacao(parcelaDe(s, cod(1)), Meio::Cheque, 60), av, semLeitura);
+        fin::quitaParcela(l, s, cod(1), quitacao(parcelaDe(s, cod(1)), Meio::Cheque, 60), av, semTela);
     }));
     EXPECT_DOUBLE_EQ(parcelaDe(s, cod(1)).pagoH, 60);
     EXPECT_EQ(campo("CEM", 9, "PAG" + cod(1), "CEM_Situ").toString(), "A");
     EXPECT_TRUE(caixa().isEmpty());
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(1), av, semLeitura, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(1), av, semTela, HOJE); }));
     EXPECT_EQ(campo("CEM", 9, "PAG" + cod(1), "CEM_Situ").toString(), "C");
     EXPECT_TRUE(caixa().isEmpty());
 }
@@ -241,7 +241,7 @@ TEST_F(GravacaoParcelas, AmountsOfZeroOrAboveTheBalanceAreRefused) {
         EXPECT_EQ(r.mensagem, c.mensagem);
     }
     const Resultado r = roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cods[0], quitacao(parcelaDe(s, cods[0]), Meio::Dinheiro, 0), av, semLeitura);
+        fin::quitaParcela(l, s, cods[0], quitacao(parcelaDe(s, cods[0]), Meio::Dinheiro, 0), av, semTela);
     });
     EXPECT_EQ(r.mensagem, "O valor que o cliente está pagando deve ser maior que 0.");
     EXPECT_EQ(linhas("RRE"), 0);
@@ -259,7 +259,7 @@ TEST_F(GravacaoParcelas, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     EXPECT_TRUE(campo("CEM", 1, 1.0, "CEM_IDMOD").toString().trimmed().isEmpty());
     EXPECT_EQ(historico("PPA", cods[1]), (QList<QPair<QString, double>>{{"CEM", 50}}));
     // Cancelling one of them leaves the shared cheque as it is, and says so.
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cods[0], av, semLeitura, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cods[0], av, semTela, HOJE); }));
     EXPECT_TRUE(av.pagoEmConjunto.contains("cheque emitido 0000000001")) << av.pagoEmConjunto.toStdString();
     EXPECT_TRUE(av.pagoEmConjunto.contains("continua como está"));
     EXPECT_TRUE(parcelaDe(s, cods[0]).cancelada);
@@ -278,7 +278,7 @@ TEST_F(GravacaoParcelas, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     EXPECT_EQ(campo("LCB", 1, 1.0, "LCB_Histor").toString().trimmed(),
               "Quitação de vários lançamentos de contas a receber");
     av = {};
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, cods[2], av, semLeitura, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, cods[2], av, semTela, HOJE); }));
     EXPECT_TRUE(av.pagoEmConjunto.contains("lançamento bancário 1 de 02/05/2024"))
         << av.pagoEmConjunto.toStdString();
     EXPECT_TRUE(parcelaDe(rcv, cods[2]).cancelada);
@@ -288,10 +288,9 @@ TEST_F(GravacaoParcelas, OneChequeOrBankEntryForSeveralAndCancellingOneOfThem) {
     av = {};
     const QStringList outra = tresParcelas(rcv, 4, "000001");
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, rcv, outra[0], quitacao(parcelaDe(rcv, outra[0]), Meio::Conta, 40), av,
-                          semLeitura);
+        fin::quitaParcela(l, rcv, outra[0], quitacao(parcelaDe(rcv, outra[0]), Meio::Conta, 40), av, semTela);
     }));
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, outra[0], av, semLeitura, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, rcv, outra[0], av, semTela, HOJE); }));
     EXPECT_TRUE(av.pagoEmConjunto.isEmpty()) << av.pagoEmConjunto.toStdString();
     EXPECT_DOUBLE_EQ(saldoConta(1), 1250);
 }
@@ -330,7 +329,7 @@ TEST_F(GravacaoParcelas, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) 
 
     // 50.00 of the first in the instalment dialog releases it.
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, cod(1), quitacao(parcelaDe(s, cod(1)), Meio::Dinheiro, 50), av, semLeitura);
+        fin::quitaParcela(l, s, cod(1), quitacao(parcelaDe(s, cod(1)), Meio::Dinheiro, 50), av, semTela);
     }));
     EXPECT_EQ(situComissao(cod(1)), "A");
     // Settling several: 150 covers the second whole and the third in part.
@@ -340,7 +339,7 @@ TEST_F(GravacaoParcelas, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) 
     }));
     EXPECT_EQ(situComissao(cod(2)), "A");
     EXPECT_EQ(situComissao(cod(3)), "P");
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(3), av, semLeitura, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, cod(3), av, semTela, HOJE); }));
     EXPECT_EQ(situComissao(cod(3)), "C");
     EXPECT_FALSE(av.comissaoNaoEncontrada);
     // Cancelling the cash received gives the cash back as a debit today.
@@ -369,8 +368,7 @@ TEST_F(GravacaoParcelas, CommissionBaseIsValuePlusSurchargeLessDiscount) {
     EXPECT_DOUBLE_EQ(campo("CCV", 7, p.codigo + "C", "CCV_ValorT").toDouble(), 106);
     EXPECT_DOUBLE_EQ(campo("CCV", 7, p.codigo + "C", "CCV_Valor").toDouble(), 10.6);
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, p.codigo, quitacao(parcelaDe(s, p.codigo), Meio::Dinheiro, 106), av,
-                          semLeitura);
+        fin::quitaParcela(l, s, p.codigo, quitacao(parcelaDe(s, p.codigo), Meio::Dinheiro, 106), av, semTela);
     }));
     EXPECT_EQ(situComissao(p.codigo), "P");
     EXPECT_FALSE(av.comissaoNaoEncontrada);
@@ -386,8 +384,7 @@ TEST_F(GravacaoParcelas, CommissionBaseIsValuePlusSurchargeLessDiscount) {
     }));
     EXPECT_DOUBLE_EQ(campo("CCV", 7, q.codigo + "C", "CCV_ValorT").toDouble(), 100);
     ok(roda([&](fin::Livro& l) {
-        fin::quitaParcela(l, s, q.codigo, quitacao(parcelaDe(s, q.codigo), Meio::Dinheiro, 50), av,
-                          semLeitura);
+        fin::quitaParcela(l, s, q.codigo, quitacao(parcelaDe(s, q.codigo), Meio::Dinheiro, 50), av, semTela);
     }));
     EXPECT_EQ(situComissao(q.codigo), "A");
 }
@@ -445,12 +442,12 @@ TEST_F(GravacaoParcelas, CommissionMovesOnlyWhileItsBaseIsTheInstalmentValue) {
         ok(roda([&](fin::Livro& l) {
             if (c.acao == Quitar)
                 fin::quitaParcela(l, s, codigo, quitacao(parcelaDe(s, codigo), Meio::Dinheiro, 10), av,
-                                  semLeitura);
+                                  semTela);
             else if (c.acao == Varias)
                 fin::quitaVarias(l, s, "000001", listadas(s, {codigo}), c.descontoVarias,
                                  pagamento(Meio::Dinheiro, saldo - c.descontoVarias), av);
             else
-                fin::cancelaParcela(l, s, codigo, av, semLeitura, HOJE);
+                fin::cancelaParcela(l, s, codigo, av, semTela, HOJE);
         }));
         engine::Table* t = acha("CCV", 7, codigo + c.mod);
         ASSERT_TRUE(t);
@@ -479,7 +476,7 @@ TEST_F(GravacaoParcelas, NewInstalmentPaidAtEntryAndPlanThatDoesNotAddUp) {
     EXPECT_DOUBLE_EQ(parcelaDe(s, p.codigo).pagoH, 100);
     EXPECT_EQ(linhas("CHE"), 1);
     EXPECT_EQ(historico("RRE", p.codigo), (QList<QPair<QString, double>>{{"CHE", 100}}));
-    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, p.codigo, av, semLeitura, HOJE); }));
+    ok(roda([&](fin::Livro& l) { fin::cancelaParcela(l, s, p.codigo, av, semTela, HOJE); }));
     EXPECT_TRUE(av.chequeManual);  // the cheque stays: cancelled by hand
     EXPECT_EQ(campo("CHE", 1, cod(1), "CHE_Situ").toString(), "A");
     EXPECT_TRUE(caixa().isEmpty());

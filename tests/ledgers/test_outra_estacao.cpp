@@ -87,7 +87,7 @@ protected:
                     q.valor = lidas[0].valor;
                     q.pag = dinheiro(valor);
                     q.pagoLido = lidas[0].pago;
-                    fin::quitaParcela(l, s, codigos[0], q, av, semLeitura);
+                    fin::quitaParcela(l, s, codigos[0], q, av, semTela);
                 },
                 av);
             return r.ok ? 0 : 1;
@@ -533,15 +533,15 @@ TEST_F(OutraEstacao, TheRefusalNamesWhatTheOtherStationDid) {
                     for (int i = 0; i < c.acoes.size(); ++i) {
                         fin::Parcela p = fin::leParcela(s, fin::achaParcela(l, s, cods[i]));
                         if (c.acoes[i] == Cancela) {
-                            fin::cancelaParcela(l, s, p.codigo, av, semLeitura);
+                            fin::cancelaParcela(l, s, p.codigo, av, semTela);
                         } else if (c.acoes[i] == Baixa) {
                             p.valor = 50;
-                            fin::alteraParcela(l, s, p, av, semLeitura);
+                            fin::alteraParcela(l, s, p, av, semTela);
                         } else {
                             fin::Quitacao q;
                             q.valor = p.valor;
                             q.pag = dinheiro(p.saldo());
-                            fin::quitaParcela(l, s, p.codigo, q, av, semLeitura);
+                            fin::quitaParcela(l, s, p.codigo, q, av, semTela);
                         }
                     }
                 },
@@ -612,7 +612,7 @@ TEST_F(OutraEstacao, AlterationKeepsWhatTheOtherStationChangedMeanwhile) {
                                     o.venc = la;
                                 else
                                     o.portador = "BANCO DO OUTRO";
-                                fin::alteraParcela(l, s, o, av, semLeitura);
+                                fin::alteraParcela(l, s, o, av, semTela);
                             },
                             av);
                         return r.ok ? 0 : 1;
@@ -683,13 +683,13 @@ TEST_F(OutraEstacao, AlterationOfOneSettledOrCancelledMeanwhileWritesNothing) {
                             [&](fin::Livro& l) {
                                 const fin::Parcela o = fin::leParcela(s, fin::achaParcela(l, s, p.codigo));
                                 if (c.acao == Cancela)
-                                    return fin::cancelaParcela(l, s, o.codigo, av, semLeitura);
+                                    return fin::cancelaParcela(l, s, o.codigo, av, semTela);
                                 if (c.acao == QuitaTodas)
                                     return fin::quitaVarias(l, s, "000002", {o}, 0, dinheiro(o.saldo()), av);
                                 fin::Quitacao q;
                                 q.valor = o.valor;
                                 q.pag = dinheiro(o.saldo());
-                                fin::quitaParcela(l, s, o.codigo, q, av, semLeitura);
+                                fin::quitaParcela(l, s, o.codigo, q, av, semTela);
                             },
                             av);
                         return r.ok ? 0 : 1;
@@ -884,7 +884,7 @@ TEST_F(OutraEstacao, PaymentOfOneKeepsWhatTheOtherStationStoredMeanwhile) {
                             fin::Parcela o = fin::leParcela(s, t);
                             switch (c.la) {
                                 case Cancela:
-                                    return fin::cancelaParcela(l, s, o.codigo, av, semLeitura);
+                                    return fin::cancelaParcela(l, s, o.codigo, av, semTela);
                                 case CancelaVenda:
                                     l.trava(t);
                                     return fin::marcaParcelaCancelada(s, t);
@@ -903,7 +903,7 @@ TEST_F(OutraEstacao, PaymentOfOneKeepsWhatTheOtherStationStoredMeanwhile) {
                                     o.idGrupo = 2;
                                     break;
                             }
-                            fin::alteraParcela(l, s, o, av, semLeitura);
+                            fin::alteraParcela(l, s, o, av, semTela);
                         },
                         av);
                     return r.ok ? 0 : 1;
@@ -968,8 +968,8 @@ TEST_F(OutraEstacao, PaymentOfOneThatFailsToWriteLeavesNothing) {
         for (; !gravou && falha < 40; ++falha) {
             engine::injectWriteFailure(falha);
             fin::Avisos av;
-            const Resultado r = fin::executaLivro(
-                [&](fin::Livro& l) { fin::quitaParcela(l, s, p.codigo, q, av, &lida); }, av);
+            const Resultado r =
+                fin::executaLivro([&](fin::Livro& l) { fin::quitaParcela(l, s, p.codigo, q, av, lida); }, av);
             engine::injectWriteFailure(0);
             gravou = r.ok;
             if (!gravou) EXPECT_EQ(livro(s), antes) << "write " << falha;

@@ -23,6 +23,7 @@
 #include "maintenance/atualiza.h"
 #include "maintenance/backup.h"
 #include "maintenance/restauracao.h"
+#include "registers/cadastros.h"
 #include "shell/menu.h"
 #include "stockscreens/registra.h"
 #include "support/disco_pequeno.h"
@@ -1576,6 +1577,110 @@ TEST_F(Backup, EstacaoAbertaNaoTrabalhaNaRestauracaoPelaMetade) {
         CLOSE_ALL();
     }
     AMB().AMB_CPATH.clear();
+}
+
+// A station that opens the product groups' register while a whole restore
+// runs on another station: its first table's file is open, not yet locked,
+// when the restore begins, and it takes its lock only once the restore and
+// its reindexing are over, on a file the folder no longer names. The group
+// it then saves is in the folder's table, found through its index file.
+TEST_F(Backup, EstacaoParadaEntreAAberturaEATravaGravaNaTabelaRestaurada) {
+    AMB_PADROES();
+    AMB().AMB_LOGINSN = u"N"_s;
+    REGISTRA_CADASTROS();
+    GuardaDaRestauracao guarda;
+    linha(u"GRP"_s, {{u"GRP_Codigo"_s, u"0001"_s}, {u"GRP_Desc"_s, u"ANTES"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    EstacaoAberta outra([&](char, const EstacaoAberta::Conversa& conversa) {
+        bool primeira = true;
+        engine::os::setLockRefusal([&](const QString& path, int64_t byte) {
+            if (primeira && byte == engine::DbfFile::kOpenByte &&
+                QFileInfo(path).absolutePath() == dir.path()) {
+                primeira = false;
+                conversa.pergunta(QFileInfo(path).fileName());
+            }
+            return 0;
+        });
+        script->onDialogOnce(u"fManut_GRP"_s, [](kit::Dialog& d) {
+            d.press(u"Novo"_s);
+            d.press(u"Fechar"_s);
+        });
+        script->onDialogOnce(u"fDados_GRP"_s, [](kit::Dialog& d) {
+            d.enter(u"GRP_Desc"_s, u"DEPOIS"_s);
+            d.press(u"Gravar"_s);
+            d.press(u"Fechar"_s);
+        });
+        script->clear();
+        EXECUTA_ITEM(itemDoMenu(Rotina::MANUT_GRP));
+        CLOSE_ALL();
+        engine::os::setLockRefusal({});
+        QStringList mostrado = script->messageTexts();
+        for (const kit::ErrorBox& e : script->errorBoxes()) mostrado << e.description;
+        return mostrado.join(u'\n');
+    });
+    outra.diz('O');
+    ASSERT_EQ(outra.ouve(), u"GRP00.DBF"_s);
+    script->clear();
+    script->answer(true);  // server
+    script->chooseFile(z);
+    script->answer(false);  // keep this station's config.ini
+    script->answer(true);   // reindex: the server
+    EXPECT_FALSE(restauraAteOFim());
+    EXPECT_EQ(textos(), QStringList{u"Restauração Realizada com Sucesso"_s});
+    outra.diz('g');
+    EXPECT_EQ(outra.ouve(), QString()) << "told the group was saved";
+    engine::Table& grp = abre(u"GRP"_s);
+    grp.setOrder(1);
+    QStringList grupos;
+    for (grp.goTop(); !grp.eof(); grp.skip())
+        grupos << grp.str(u"GRP_Codigo"_s) + u" "_s + grp.str(u"GRP_Desc"_s).trimmed();
+    EXPECT_EQ(grupos, (QStringList{u"0001 ANTES"_s, u"0002 DEPOIS"_s}));
+}
+
+// While another station restores, no table is made in its folder: refused
+// in the restore's words, nothing made.
+TEST_F(Backup, NenhumaTabelaEhFeitaDuranteARestauracaoDeOutraEstacao) {
+    GuardaDaRestauracao guarda;
+    const QString z = fazBackup();
+    RestauracaoParada restauracao(z, dir.path(), dir.path(), arquivo(u"RESTAURA.TMP/PRO00.DBF"_s), false);
+    ASSERT_TRUE(restauracao.parou());
+    QString dito;
+    try {
+        engine::Table::create(arquivo(u"NOVA.DBF"_s), {{u"NOME"_s, engine::FieldType::Character, 10, 0}});
+    } catch (const engine::OpenWithheld& e) {
+        dito = e.detail();
+    }
+    EXPECT_EQ(dito,
+              u"Uma restauração do backup está em andamento em outra estação (arquivo "_s +
+                  arquivo(u"RESTAURA.ATU"_s) +
+                  u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente novamente."_s);
+    EXPECT_FALSE(QFileInfo::exists(arquivo(u"NOVA.DBF"_s)));
+}
+
+// A station that opens the customers while the reindexing removes their
+// index file is refused as by a table held exclusive: it never holds the
+// index file removed, and the reindexing makes every one again.
+TEST_F(Backup, ReindexacaoSeguraATabelaAoApagarSeuIndice) {
+    std::unique_ptr<engine::Table> cli;
+    EstacaoAberta outra([&](char, const EstacaoAberta::Conversa&) {
+        try {
+            cli = engine::Table::open(arquivo(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+            return u"aberta"_s;
+        } catch (const engine::Error& e) {
+            return e.kind() == engine::Error::Kind::InUse ? u"em uso"_s : e.detail();
+        }
+    });
+    QString visto;
+    engine::os::setRemovalRefusal([&](const QString& path) {
+        if (path == arquivo(u"CLI00.CDX"_s) && visto.isEmpty()) visto = outra.pede('a');
+        return 0;
+    });
+    script->answer(true);  // the server
+    manut::REEINDEXAR();
+    engine::os::setRemovalRefusal({});
+    EXPECT_EQ(visto, u"em uso"_s);
+    EXPECT_TRUE(QFileInfo::exists(arquivo(u"CLI00.CDX"_s)));
 }
 
 namespace {

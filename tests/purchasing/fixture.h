@@ -48,7 +48,7 @@ protected:
         EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
         QString seq = "000";
         for (const auto& [p, q, v] : itens) {
-            const Resultado r = pdc::incluiItem(c.codigo, semTelaPro(p), q, v, seq);
+            const Resultado r = pdc::incluiItem(c.codigo, semTelaPro(p), q, v, seq, semTela);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;

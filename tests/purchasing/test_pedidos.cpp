@@ -41,12 +41,13 @@ TEST_F(Compras, ItensReescrevemOTotal) {
     engine::Table& ipc = T("IPC");
     ipc.setOrder(1);
     ASSERT_TRUE(ipc.seek(c));
-    EXPECT_TRUE(excluiItem(c, ipc.recNo()).ok);
+    EXPECT_TRUE(excluiItem(c, ipc.recNo(), semTela).ok);
     EXPECT_DOUBLE_EQ(pdcn(c, "PDC_Total"), 10);
-    EXPECT_EQ(excluiItem(c, 0).mensagem, "Não existe nada para Excluir");
+    EXPECT_EQ(excluiItem(c, 0, semTela).mensagem, "Não existe nada para Excluir");
     QString seq = "001";
-    EXPECT_EQ(incluiItem(c, semTelaPro("1"), 0, 1, seq).mensagem, "A Quantidade deve ser maior que 0");
-    EXPECT_EQ(incluiItem(c, semTelaPro(""), 1, 1, seq).mensagem,
+    EXPECT_EQ(incluiItem(c, semTelaPro("1"), 0, 1, seq, semTela).mensagem,
+              "A Quantidade deve ser maior que 0");
+    EXPECT_EQ(incluiItem(c, semTelaPro(""), 1, 1, seq, semTela).mensagem,
               "Para incluir um Item é necessário escolher um produto");
 }
 
@@ -57,14 +58,14 @@ TEST_F(Compras, ItemQueLevaOTotalAlemDaTelaERecusado) {
     const QString c = pedido({{"1", 1, 999999999.98}});
     QString seq = ultimaSequencia(c);
     for (const auto& [q, v] : {std::pair{1.0, 0.02}, std::pair{600000.0, 99999.99}}) {
-        const Resultado r = incluiItem(c, semTelaPro("1"), q, v, seq);
+        const Resultado r = incluiItem(c, semTelaPro("1"), q, v, seq, semTela);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, "O valor é grande demais para o total do pedido de compra e não foi gravado.");
     }
     EXPECT_EQ(seq, "001");
     EXPECT_EQ(ultimaSequencia(c), "001");
     EXPECT_DOUBLE_EQ(pdcn(c, "PDC_Total"), 999999999.98);
-    ASSERT_TRUE(incluiItem(c, semTelaPro("1"), 1, 0.01, seq).ok);
+    ASSERT_TRUE(incluiItem(c, semTelaPro("1"), 1, 0.01, seq, semTela).ok);
     EXPECT_DOUBLE_EQ(pdcn(c, "PDC_Total"), 999999999.99);
 }
 
@@ -78,7 +79,7 @@ TEST_F(Compras, DuasEstacoesIncluemItensNoMesmoPedido) {
     const std::vector<int> fim = emEstacoes(2, [&](int) {
         QString seq = aberto;
         for (int i = 0; i < N; ++i)
-            if (!incluiItem(c, semTelaPro("1"), 1, 1, seq).ok) return 1;
+            if (!incluiItem(c, semTelaPro("1"), 1, 1, seq, semTela).ok) return 1;
         return 0;
     });
     EXPECT_EQ(fim, (std::vector<int>{0, 0}));
@@ -100,7 +101,7 @@ TEST_F(Compras, RecebimentoCustoMedioComDesconto) {
         produto(p, 30, 6.0, 50, 9.0);
         const QString c = pedido({{p, 10, 5.0}});
         Relato rel;
-        const Resultado r = fatura(c, fat("V", 10, true), true, rel, semLeitura);
+        const Resultado r = fatura(c, fat("V", 10, true), true, rel, semTela);
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_DOUBLE_EQ(pro(p, "PRO_Quant"), 40);
         EXPECT_DOUBLE_EQ(pro(p, "PRO_PCusto"), 5.63);  // 5.625 stored to the cent
@@ -136,7 +137,7 @@ TEST_F(Compras, EstoqueNegativoContaComoZero) {
     produto("1", -5, 9.0, 0, 10);
     const QString c = pedido({{"1", 10, 4.0}});
     Relato rel;
-    ASSERT_TRUE(fatura(c, fat("V"), true, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, fat("V"), true, rel, semTela).ok);
     EXPECT_DOUBLE_EQ(pro("1", "PRO_PCusto"), 4);
     EXPECT_DOUBLE_EQ(pro("1", "PRO_Quant"), 5);
 }
@@ -145,17 +146,17 @@ TEST_F(Compras, FaturarSemReceberEDepoisReceber) {
     produto("1", 0, 0, 0, 0);
     const QString c = pedido({{"1", 2, 10.0}});
     Relato rel;
-    ASSERT_TRUE(fatura(c, fat("V"), false, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, fat("V"), false, rel, semTela).ok);
     EXPECT_EQ(pdcs(c, "PDC_Situ"), "A");
     EXPECT_FALSE(T("PDC").date("PDC_DEnt").isValid());
     EXPECT_EQ(linhas("MMC"), 0);
     // Billing twice is refused under the lock.
-    EXPECT_FALSE(fatura(c, fat("V"), false, rel, semLeitura).ok);
-    EXPECT_EQ(recebe(c, QDate(), rel).mensagem, "A data da entrega deve ser preenchida");
-    ASSERT_TRUE(recebe(c, QDate(2024, 4, 2), rel).ok);
+    EXPECT_FALSE(fatura(c, fat("V"), false, rel, semTela).ok);
+    EXPECT_EQ(recebe(c, QDate(), rel, semTela).mensagem, "A data da entrega deve ser preenchida");
+    ASSERT_TRUE(recebe(c, QDate(2024, 4, 2), rel, semTela).ok);
     EXPECT_EQ(pdcs(c, "PDC_Situ"), "E");
     EXPECT_EQ(linhas("MMC", [](engine::Table& t) { return t.date("MMC_Data") == QDate(2024, 4, 2); }), 1);
-    EXPECT_FALSE(recebe(c, QDate(2024, 4, 2), rel).ok);
+    EXPECT_FALSE(recebe(c, QDate(2024, 4, 2), rel, semTela).ok);
     EXPECT_DOUBLE_EQ(pro("1", "PRO_Quant"), 2);
 }
 
@@ -185,16 +186,16 @@ TEST_F(Compras, ParcelasNroDeDias) {
     // A plan off by a cent is refused with nothing written.
     Faturamento errado = f;
     errado.plano[2].valor = 33.33;
-    const Resultado r0 = fatura(c, errado, false, rel, semLeitura);
+    const Resultado r0 = fatura(c, errado, false, rel, semTela);
     EXPECT_FALSE(r0.ok);
     EXPECT_TRUE(r0.mensagem.contains("menor que o valor total do pedido")) << r0.mensagem.toStdString();
     EXPECT_EQ(linhas("PAG"), 0);
     // A down payment above the amount is refused.
     Faturamento demais = f;
     demais.entrada = 150;
-    EXPECT_FALSE(fatura(c, demais, false, rel, semLeitura).ok);
+    EXPECT_FALSE(fatura(c, demais, false, rel, semTela).ok);
 
-    ASSERT_TRUE(fatura(c, f, false, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, f, false, rel, semTela).ok);
     EXPECT_EQ(linhas("PAG", campo("PAG_CodPDC", c)), 3);
     EXPECT_DOUBLE_EQ(soma("PAG", "PAG_Valor"), 100);
     EXPECT_EQ(linhas("PAG", campo("PAG_REFER", "Pedido de Compra:" + c)), 3);
@@ -211,7 +212,7 @@ TEST_F(Compras, ChequesComContaSumidaNaoGravamNada) {
     f.cheques = {{"", "CONTA UM", QDate(2024, 4, 1), 50, "1"},
                  {"", "CONTA SUMIDA", QDate(2024, 5, 1), 40, "2"}};
     Relato rel;
-    const Resultado r = fatura(c, f, true, rel, semLeitura);
+    const Resultado r = fatura(c, f, true, rel, semTela);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Conta bancária não encontrada, verifique se escolheu uma conta bancária.");
     EXPECT_EQ(linhas("CEM"), 0);
@@ -220,7 +221,7 @@ TEST_F(Compras, ChequesComContaSumidaNaoGravamNada) {
     EXPECT_EQ(pdcs(c, "PDC_FormaP"), "");
 
     f.cheques[1].apelido = "conta um";
-    ASSERT_TRUE(fatura(c, f, false, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, f, false, rel, semTela).ok);
     EXPECT_EQ(linhas("CEM", campo("CEM_MODULO", "PDC")), 2);
     EXPECT_EQ(linhas("CEM", campo("CEM_IDMOD", "0000000001")), 2);
     EXPECT_EQ(linhas("LCB"), 0);  // no bank entry until a cheque clears
@@ -231,7 +232,7 @@ TEST_F(Compras, CancelarRecebidoCustoInverso) {
     produto("1", 20, 6.0, 50, 9.0);
     const QString c = pedido({{"1", 10, 5.0}});
     Relato rel;
-    ASSERT_TRUE(fatura(c, fat("V"), true, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, fat("V"), true, rel, semTela).ok);
     // 20 at 6.00 + 10 at 5.00: 30 at 5.666...; stored 5.67. Put the stock as
     // the example gives it: 30 units at 6.00 before the cancellation.
     engine::Table& p = T("PRO");
@@ -241,7 +242,7 @@ TEST_F(Compras, CancelarRecebidoCustoInverso) {
     p.setValue("PRO_PCusto", 6.0);
     p.commit();
     p.unlock();
-    ASSERT_TRUE(cancela(c, rel, semLeitura, QDate(2024, 6, 1)).ok);
+    ASSERT_TRUE(cancela(c, rel, semTela, QDate(2024, 6, 1)).ok);
     EXPECT_DOUBLE_EQ(pro("1", "PRO_PCusto"), 6.5);  // (180 - 50) / 20
     EXPECT_DOUBLE_EQ(pro("1", "PRO_Quant"), 20);
     EXPECT_EQ(linhas("MMC",
@@ -257,7 +258,7 @@ TEST_F(Compras, CancelarRecebidoCustoInverso) {
                      }),
               1);
     EXPECT_EQ(pdcs(c, "PDC_Situ"), "C");
-    const Resultado de_novo = cancela(c, rel, semLeitura);
+    const Resultado de_novo = cancela(c, rel, semTela);
     EXPECT_EQ(de_novo.mensagem, "Pedido de compra já cancelado, não pode ser cancelado novamente.");
 }
 
@@ -265,9 +266,9 @@ TEST_F(Compras, CancelarPedidoQueTrouxeTodoOEstoqueMantemOCusto) {
     produto("1", 0, 7.0, 0, 10);
     const QString c = pedido({{"1", 10, 5.0}});
     Relato rel;
-    ASSERT_TRUE(fatura(c, fat("V"), true, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, fat("V"), true, rel, semTela).ok);
     EXPECT_DOUBLE_EQ(pro("1", "PRO_PCusto"), 5);
-    ASSERT_TRUE(cancela(c, rel, semLeitura).ok);
+    ASSERT_TRUE(cancela(c, rel, semTela).ok);
     EXPECT_DOUBLE_EQ(pro("1", "PRO_Quant"), 0);
     EXPECT_DOUBLE_EQ(pro("1", "PRO_PCusto"), 5);  // divisor 0: the cost stays
     EXPECT_DOUBLE_EQ(pro("1", "PRO_PVenda"), 10);
@@ -283,7 +284,7 @@ TEST_F(Compras, CancelarAPrazoNaoRecebido) {
     f.nroND = 30;
     f.plano = GERARPARCELASPDCP(f);
     Relato rel;
-    ASSERT_TRUE(fatura(c, f, false, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, f, false, rel, semTela).ok);
     // The first instalment was paid meanwhile: it stays, with its message.
     engine::Table& pag = T("PAG");
     pag.setOrder(1);
@@ -293,7 +294,7 @@ TEST_F(Compras, CancelarAPrazoNaoRecebido) {
     pag.commit();
     pag.unlock();
     Relato canc;
-    ASSERT_TRUE(cancela(c, canc, semLeitura).ok);
+    ASSERT_TRUE(cancela(c, canc, semTela).ok);
     EXPECT_EQ(linhas("PAG", campo("PAG_Can", "S")), 1);
     ASSERT_EQ(canc.avisos.size(), 1);
     EXPECT_TRUE(canc.avisos[0].startsWith("O Lançamento:0000000001 já foi Quitado"));
@@ -308,14 +309,14 @@ TEST_F(Compras, CancelarComChequesMantemOCompensado) {
     f.nCheques = 2;
     f.cheques = {{"", "CONTA UM", QDate(2024, 4, 1), 60, "1"}, {"", "CONTA UM", QDate(2024, 5, 1), 40, "2"}};
     Relato rel;
-    ASSERT_TRUE(fatura(c, f, false, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, f, false, rel, semTela).ok);
     engine::Table& cem = T("CEM");
     cem.setOrder(2);
     ASSERT_TRUE(cem.seek("0000000001"));
     const double id = cem.num("CEM_Id");
     ASSERT_TRUE(fin::executa([&](fin::Livro& l) { fin::baixaChequeEmitido(l, id, QDate(2024, 4, 1)); }).ok);
     Relato canc;
-    ASSERT_TRUE(cancela(c, canc, semLeitura).ok);
+    ASSERT_TRUE(cancela(c, canc, semTela).ok);
     EXPECT_EQ(linhas("CEM", campo("CEM_Situ", "B")), 1);
     EXPECT_EQ(linhas("CEM", campo("CEM_Situ", "C")), 1);
     EXPECT_EQ(linhas("LCB"), 1);  // the cleared cheque's bank debit stays
@@ -333,7 +334,7 @@ TEST_F(Compras, RecebimentoFalhoNaoDeixaNada) {
     ASSERT_TRUE(outro->lock());
     engine::Table::setLockWait(50);
     Relato rel;
-    EXPECT_FALSE(fatura(c, fat("V"), true, rel, semLeitura).ok);
+    EXPECT_FALSE(fatura(c, fat("V"), true, rel, semTela).ok);
     outro->unlock();
     engine::Table::setLockWait(2000);
     outro.reset();
@@ -343,17 +344,17 @@ TEST_F(Compras, RecebimentoFalhoNaoDeixaNada) {
     EXPECT_EQ(linhas("MMC"), 0);
     for (int n : {1, 3, 5}) {
         engine::injectWriteFailure(n);
-        EXPECT_FALSE(fatura(c, fat("V"), true, rel, semLeitura).ok) << n;
+        EXPECT_FALSE(fatura(c, fat("V"), true, rel, semTela).ok) << n;
         engine::injectWriteFailure(0);
         EXPECT_EQ(pdcs(c, "PDC_Situ"), "A");
         EXPECT_EQ(linhas("FLU"), 0);
         EXPECT_EQ(linhas("MMC"), 0);
         EXPECT_DOUBLE_EQ(pro("1", "PRO_Quant"), 10);
     }
-    ASSERT_TRUE(fatura(c, fat("V"), true, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, fat("V"), true, rel, semTela).ok);
     EXPECT_DOUBLE_EQ(pro("1", "PRO_PCusto"), 5);
     engine::injectWriteFailure(2);
-    EXPECT_FALSE(cancela(c, rel, semLeitura).ok);
+    EXPECT_FALSE(cancela(c, rel, semTela).ok);
     engine::injectWriteFailure(0);
     EXPECT_EQ(pdcs(c, "PDC_Situ"), "E");
     EXPECT_DOUBLE_EQ(pro("1", "PRO_Quant"), 20);
@@ -365,14 +366,14 @@ TEST_F(Compras, DoisProcessosRecebemOMesmoPedido) {
     produto("1", 0, 0, 0, 0);
     const QString c = pedido({{"1", 7, 3.0}});
     Relato rel;
-    ASSERT_TRUE(fatura(c, fat("V"), false, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, fat("V"), false, rel, semTela).ok);
     CLOSE_ALL();
     pid_t pids[2];
     for (pid_t& pid : pids) {
         pid = ::fork();
         if (pid == 0) {
             Relato r;
-            ::_exit(recebe(c, QDate(2024, 3, 9), r).ok ? 0 : 1);
+            ::_exit(recebe(c, QDate(2024, 3, 9), r, semTela).ok ? 0 : 1);
         }
     }
     int ok = 0;
@@ -404,7 +405,7 @@ TEST_F(Compras, CancelarComChequesAntigos) {
     linha("CEE", {{"CEE_Codigo", "0000000001"}, {"CEE_CodPDC", c}, {"CEE_Situ", "A"}, {"CEE_Valor", 50.0}});
     linha("CEE", {{"CEE_Codigo", "0000000002"}, {"CEE_CodPDC", c}, {"CEE_Situ", "B"}, {"CEE_Valor", 40.0}});
     Relato rel;
-    ASSERT_TRUE(cancela(c, rel, semLeitura).ok);
+    ASSERT_TRUE(cancela(c, rel, semTela).ok);
     EXPECT_EQ(linhas("CEE", campo("CEE_Situ", "C")), 1);
     EXPECT_EQ(linhas("CEE", campo("CEE_Situ", "B")), 1);
     ASSERT_EQ(rel.avisos.size(), 1);
@@ -420,7 +421,7 @@ TEST_F(Compras, AcrescimoEspalhadoNosItens) {
     produto("2", 0, 0, 0, 10);
     const QString c = pedido({{"1", 10, 5.0}, {"2", 30, 5.0}});  // 50 + 150
     Relato rel;
-    ASSERT_TRUE(fatura(c, fat("V", 0, false, 20), true, rel, semLeitura).ok);
+    ASSERT_TRUE(fatura(c, fat("V", 0, false, 20), true, rel, semTela).ok);
     EXPECT_DOUBLE_EQ(pro("1", "PRO_PCusto"), 5.5);
     EXPECT_DOUBLE_EQ(pro("2", "PRO_PCusto"), 5.5);
     EXPECT_DOUBLE_EQ(soma("MMC", "MMC_Valor"), 220);
@@ -459,16 +460,16 @@ TEST_F(Compras, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
         CLOSE_ALL();
         const std::vector<int> fim = emEstacoes(1, [&](int) {
             Relato rel;
-            if (c.la == Cancela) return pdc::cancela(o, rel, semLeitura).ok ? 0 : 1;
-            return pdc::alteraCabecalho({o, dia, dia, dia, "DOC-A", semTelaFor("000002")}, rel, semLeitura).ok
+            if (c.la == Cancela) return pdc::cancela(o, rel, semTela).ok ? 0 : 1;
+            return pdc::alteraCabecalho({o, dia, dia, dia, "DOC-A", semTelaFor("000002")}, rel, semTela).ok
                        ? 0
                        : 1;
         });
         ASSERT_EQ(fim, std::vector<int>{0});
         Relato rel;
         const Resultado r =
-            c.notas ? pdc::gravaObs(o, "AQUI", &lida)
-                    : pdc::alteraCabecalho({o, dia, dia, dia, "DOC-B", semTelaFor("000001")}, rel, &lida);
+            c.notas ? pdc::gravaObs(o, "AQUI", lida)
+                    : pdc::alteraCabecalho({o, dia, dia, dia, "DOC-B", semTelaFor("000001")}, rel, lida);
         EXPECT_EQ(r.mensagem, c.mensagem);
         EXPECT_EQ(r.ok, c.mensagem.isEmpty());
         EXPECT_EQ(pdcs(o, "PDC_CodFor"), c.la == Cancela ? "000001" : "000002");
@@ -500,7 +501,7 @@ TEST_F(Compras, FaturamentoDoDialogoQueFalhaNaoDeixaNada) {
     for (; !faturou && falha < 40; ++falha) {
         engine::injectWriteFailure(falha);
         Relato rel;
-        const Resultado r = pdc::fatura(c, f, false, rel, &lida);
+        const Resultado r = pdc::fatura(c, f, false, rel, lida);
         engine::injectWriteFailure(0);
         faturou = r.ok;
         if (!faturou)

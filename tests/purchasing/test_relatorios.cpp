@@ -27,7 +27,7 @@ protected:
         Relato rel;
         pdc::Faturamento f = fat("V", 50, false, 20);
         f.dEnt = QDate(2024, 3, 5);
-        EXPECT_TRUE(pdc::fatura(c, f, true, rel, semLeitura).ok);
+        EXPECT_TRUE(pdc::fatura(c, f, true, rel, semTela).ok);
         return c;
     }
 };
@@ -79,12 +79,12 @@ TEST_F(RelCompras, ComprovanteParcelasEAposCancelar) {
     f.nroND = 30;
     f.plano = pdc::GERARPARCELASPDCP(f);
     Relato rel;
-    ASSERT_TRUE(pdc::fatura(c, f, false, rel, semLeitura).ok);
+    ASSERT_TRUE(pdc::fatura(c, f, false, rel, semTela).ok);
     RELATORIOS("T", "Pedido de Compra de Fornecedor", PedidoRelatorio(c, "Rel", 1));
     QStringList t = textos();
     EXPECT_TRUE(tem(t, "Parcela      Lançamento      Data do Vencimento            Valor"));
     EXPECT_TRUE(tem(t, "001/002      0000000001         31/03/2024"));
-    ASSERT_TRUE(pdc::cancela(c, rel, semLeitura).ok);
+    ASSERT_TRUE(pdc::cancela(c, rel, semTela).ok);
     RELATORIOS("T", "Pedido de Compra de Fornecedor", PedidoRelatorio(c, "Rel", 1));
     t = textos();
     EXPECT_FALSE(tem(t, "Parcela      Lançamento"));

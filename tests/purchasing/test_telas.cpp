@@ -99,10 +99,10 @@ TEST_F(Compras, TelaRecusasPorModoEBuscas) {
     Relato rel;
     ASSERT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
     QString seq = "000";
-    ASSERT_TRUE(pdc::incluiItem(c.codigo, semTelaPro("1"), 1, 10, seq).ok);
+    ASSERT_TRUE(pdc::incluiItem(c.codigo, semTelaPro("1"), 1, 10, seq, semTela).ok);
     pdc::Faturamento f = fat("V");
     f.doc = "DOC-A";
-    ASSERT_TRUE(pdc::fatura(c.codigo, f, false, rel, semLeitura).ok);
+    ASSERT_TRUE(pdc::fatura(c.codigo, f, false, rel, semTela).ok);
     const QString outro = pedido({{"1", 1, 5.0}}, "000001", "DOC-B", hoje);
     CLOSE_ALL();
     abrePDC();
@@ -247,7 +247,7 @@ TEST_F(Compras, CancelarComReturnNaoGravaNada) {
     Relato rel;
     pdc::Faturamento f = fat("V");
     f.doc = "DOC-A";
-    ASSERT_TRUE(pdc::fatura(codigo, f, true, rel, semLeitura).ok);
+    ASSERT_TRUE(pdc::fatura(codigo, f, true, rel, semTela).ok);
     const QStringList tabelas{"PDC", "IPC", "PRO", "MMC", "FLU", "PAG"};
     QList<QStringList> antes;
     for (const QString& t : tabelas) antes << conteudo(t);
@@ -387,18 +387,17 @@ TEST_F(Compras, FaturamentoComOutraEstacaoNoMeio) {
                         switch (c.la) {
                             case Documento:
                                 return pdc::alteraCabecalho(
-                                           {o, hoje, hoje, hoje, "DOC-B", semTelaFor("000001")}, rel,
-                                           semLeitura)
+                                           {o, hoje, hoje, hoje, "DOC-B", semTelaFor("000001")}, rel, semTela)
                                                .ok
                                            ? 0
                                            : 1;
                             case Item:
-                                return pdc::incluiItem(o, semTelaPro("1"), 1, 5.0, seq).ok ? 0 : 1;
+                                return pdc::incluiItem(o, semTelaPro("1"), 1, 5.0, seq, semTela).ok ? 0 : 1;
                             case Cancela:
-                                return pdc::cancela(o, rel, semLeitura).ok ? 0 : 1;
+                                return pdc::cancela(o, rel, semTela).ok ? 0 : 1;
                             case Recebe:
                             case Fatura:
-                                return pdc::fatura(o, f, c.la == Recebe, rel, semLeitura).ok ? 0 : 1;
+                                return pdc::fatura(o, f, c.la == Recebe, rel, semTela).ok ? 0 : 1;
                         }
                         return 1;
                     }) == std::vector<int>{0};

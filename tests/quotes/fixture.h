@@ -51,7 +51,8 @@ protected:
         EXPECT_TRUE(h.ok) << h.mensagem.toStdString();
         QString seq = orc::sequenciaAtual(t, c.codigo);
         for (const auto& [pro, q, v] : linhas) {
-            const Resultado r = orc::incluiLinha(t, c.codigo, orc::Linha{semTelaPro(pro), q, v}, seq);
+            const Resultado r =
+                orc::incluiLinha(t, c.codigo, orc::Linha{semTelaPro(pro), q, v}, seq, semTela);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;

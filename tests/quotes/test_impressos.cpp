@@ -13,11 +13,11 @@ TEST_F(Orcamentos, ImpressosRecusados) {
     const QString cCanc = documento(VCO(), {{"1", 1, 10}});
     const QString cTransf = documento(VCO(), {{"1", 1, 10}});
     Relato rel;
-    ASSERT_TRUE(orc::cancela(ORC(), oCanc, rel, semLeitura).ok);
-    ASSERT_TRUE(orc::cancela(VCO(), cCanc, rel, semLeitura).ok);
+    ASSERT_TRUE(orc::cancela(ORC(), oCanc, rel, semTela).ok);
+    ASSERT_TRUE(orc::cancela(VCO(), cCanc, rel, semTela).ok);
     doc::Transformado t;
-    ASSERT_TRUE(orc::transforma(ORC(), oTransf, QDate(), t).ok);
-    ASSERT_TRUE(orc::transforma(VCO(), cTransf, QDate(2016, 2, 2), t).ok);
+    ASSERT_TRUE(orc::transforma(ORC(), oTransf, QDate(), t, semTela).ok);
+    ASSERT_TRUE(orc::transforma(VCO(), cTransf, QDate(2016, 2, 2), t, semTela).ok);
     CLOSE_ALL();
     struct Caso {
         Rotina f;
@@ -84,7 +84,7 @@ TEST_F(Orcamentos, OrcamentoEm80Colunas) {
     AMB().AMB_OBSORC = "S";
     AMB().AMB_TOTQUANTORC = "S";
     const QString o = documento(ORC(), {{"1", 2, 10}, {"2", 1, 50}});
-    ASSERT_TRUE(orc::gravaObs(ORC(), o, "ENTREGA EM CASA", semLeitura).ok);
+    ASSERT_TRUE(orc::gravaObs(ORC(), o, "ENTREGA EM CASA", semTela).ok);
     const QString semCliente = documento(ORC(), {{"1", 1, 10}}, "");
     COMPROVANTE_ORCAMENTO(80, "T", o, 1);
     COMPROVANTE_ORCAMENTO(80, "T", semCliente, 1);

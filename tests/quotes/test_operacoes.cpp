@@ -22,10 +22,10 @@ TEST_F(Orcamentos, OrcamentoTransformadoComESemBaixa) {
         const QDate dia(2016, 1, 5);
         const QString o = documento(ORC(), {{"1", 2, 10}, {"2", 1, 45}, {"3", 4, 7.5}}, "000001", dia);
         EXPECT_DOUBLE_EQ(numero("ORC", o, "ORC_Total"), 95);
-        ASSERT_TRUE(orc::gravaObs(ORC(), o, "LEVAR NA SEXTA", semLeitura).ok);
+        ASSERT_TRUE(orc::gravaObs(ORC(), o, "LEVAR NA SEXTA", semTela).ok);
         const double e1 = estoque("1"), e3 = estoque("3");
         doc::Transformado t;
-        const Resultado r = orc::transforma(ORC(), o, QDate(), t);
+        const Resultado r = orc::transforma(ORC(), o, QDate(), t, semTela);
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         const QString v = t.codigo;
         EXPECT_EQ(t.mensagem, "Orçamento Transformado com Sucesso, o Código da Venda é:" + v);
@@ -60,7 +60,7 @@ TEST_F(Orcamentos, OrcamentoTransformadoComESemBaixa) {
         // Not a second time.
         const int vendas = linhas("VB");
         doc::Transformado t2;
-        const Resultado r2 = orc::transforma(ORC(), o, QDate(), t2);
+        const Resultado r2 = orc::transforma(ORC(), o, QDate(), t2, semTela);
         EXPECT_FALSE(r2.ok);
         EXPECT_EQ(r2.mensagem, "Este Orçamento já foi transformado em Venda");
         EXPECT_EQ(linhas("VB"), vendas);
@@ -71,7 +71,7 @@ TEST_F(Orcamentos, TransformacaoRecusadaNaoEscreveNada) {
     const QString vazio = documento(ORC(), {});
     const QString cancelado = documento(ORC(), {{"1", 1, 10}});
     Relato rel;
-    ASSERT_TRUE(orc::cancela(ORC(), cancelado, rel, semLeitura).ok);
+    ASSERT_TRUE(orc::cancela(ORC(), cancelado, rel, semTela).ok);
     const QString consignacaoVazia = documento(VCO(), {});
     struct Caso {
         const orc::Tipo* tipo;
@@ -86,7 +86,7 @@ TEST_F(Orcamentos, TransformacaoRecusadaNaoEscreveNada) {
                "Nenhum Produto Cadastrado na Venda Consignada, somente é possível transformar um "
                "orçamento se tiver pelo menos 1(um) produto cadastrado na Venda Consignada"}}) {
         doc::Transformado t;
-        const Resultado r = orc::transforma(*k.tipo, k.codigo, QDate(2016, 2, 1), t);
+        const Resultado r = orc::transforma(*k.tipo, k.codigo, QDate(2016, 2, 1), t, semTela);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, k.msg);
     }
@@ -100,22 +100,22 @@ TEST_F(Orcamentos, ConsignacaoMexeNoEstoqueSemDiario) {
     EXPECT_DOUBLE_EQ(estoque("1"), 95);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 50);
     const int reg = registroLinha(VCO(), c, "1");
-    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 2, semLeitura).ok);
+    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 2, semTela).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 98);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 20);
-    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 4, semLeitura).ok);  // takes 2 more
+    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 4, semTela).ok);  // takes 2 more
     EXPECT_DOUBLE_EQ(estoque("1"), 96);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 40);
     // Refusals of the partial return write nothing.
-    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 0, semLeitura).mensagem,
+    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 0, semTela).mensagem,
               "A nova quantidade deve ser maior que 0.");
-    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 4, semLeitura).mensagem,
+    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 4, semTela).mensagem,
               "Não existe nada para alterar pois a quantidade atual é igual a nova quantidade.");
-    ASSERT_TRUE(orc::excluiLinha(VCO(), c, reg).ok);
+    ASSERT_TRUE(orc::excluiLinha(VCO(), c, reg, semTela).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 0);
     EXPECT_EQ(linhas("MMC"), 0);
-    EXPECT_EQ(orc::excluiLinha(VCO(), c, reg).mensagem, "Não existe nada para Excluir");
+    EXPECT_EQ(orc::excluiLinha(VCO(), c, reg, semTela).mensagem, "Não existe nada para Excluir");
 }
 
 TEST_F(Orcamentos, ConsignacaoPrecisaDeClienteEProduto) {
@@ -128,9 +128,9 @@ TEST_F(Orcamentos, ConsignacaoPrecisaDeClienteEProduto) {
     EXPECT_EQ(linhas("VCO"), 0);
     const QString c = documento(VCO(), {});
     QString seq = "000";
-    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("99"), 1, 1}, seq).mensagem,
+    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("99"), 1, 1}, seq, semTela).mensagem,
               "Não consegui pegar o Preço de Custo do Produto");
-    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("1"), 0, 1}, seq).mensagem,
+    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("1"), 0, 1}, seq, semTela).mensagem,
               "A Quantidade deve ser maior que 0");
     EXPECT_EQ(seq, "000");
     // A quote takes a product with no stock; the header's code is drawn.
@@ -144,11 +144,11 @@ TEST_F(Orcamentos, ConsignacaoTransformada) {
         AMB().AMB_BAIXARPROVB = b;
         AMB().AMB_ORCOBSVB = "S";
         const QString c = documento(VCO(), {{"1", 3, 10}, {"2", 1, 50}});
-        ASSERT_TRUE(orc::gravaObs(VCO(), c, "NAO COPIAR", semLeitura).ok);
+        ASSERT_TRUE(orc::gravaObs(VCO(), c, "NAO COPIAR", semTela).ok);
         const double e1 = estoque("1"), e2 = estoque("2");
         const QDate quando(2016, 3, 1);
         doc::Transformado t;
-        ASSERT_TRUE(orc::transforma(VCO(), c, quando, t).ok);
+        ASSERT_TRUE(orc::transforma(VCO(), c, quando, t, semTela).ok);
         EXPECT_EQ(campo("VCO", c, "VCO_Situ"), "T");
         EXPECT_EQ(data("VCO", c, "VCO_DTVB"), quando);
         EXPECT_EQ(campo("VCO", c, "VCO_CodVB"), t.codigo);
@@ -162,7 +162,7 @@ TEST_F(Orcamentos, ConsignacaoTransformada) {
         EXPECT_FALSE(existe("OVB", "V" + t.codigo));
         // Cancelling it now changes no stock; its goods belong to the sale.
         Relato rel;
-        ASSERT_TRUE(orc::cancela(VCO(), c, rel, semLeitura).ok);
+        ASSERT_TRUE(orc::cancela(VCO(), c, rel, semTela).ok);
         EXPECT_DOUBLE_EQ(estoque("1"), b == "S" ? e1 : e1 + 3);
         EXPECT_EQ(rel.logs, QStringList{"Venda Consignada Cancelada:" + c});
     }
@@ -172,16 +172,16 @@ TEST_F(Orcamentos, CancelamentoDevolveConsignacaoAberta) {
     const QString c = documento(VCO(), {{"1", 3, 10}, {"2", 2, 50}});
     EXPECT_DOUBLE_EQ(estoque("1"), 97);
     Relato rel;
-    ASSERT_TRUE(orc::cancela(VCO(), c, rel, semLeitura).ok);
+    ASSERT_TRUE(orc::cancela(VCO(), c, rel, semTela).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     EXPECT_DOUBLE_EQ(estoque("2"), 100);
     EXPECT_EQ(campo("VCO", c, "VCO_Situ"), "C");
-    EXPECT_EQ(orc::cancela(VCO(), c, rel, semLeitura).mensagem,
+    EXPECT_EQ(orc::cancela(VCO(), c, rel, semTela).mensagem,
               "Venda Consignada já Cancelada, não pode ser cancelada novamente !");
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     // Lines of a cancelled consignment cannot move stock any more.
     QString seq = "002";
-    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("1"), 1, 10}, seq).mensagem,
+    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("1"), 1, 10}, seq, semTela).mensagem,
               "Venda Consignada Cancelada, não pode ser continuada !");
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
 }
@@ -189,7 +189,7 @@ TEST_F(Orcamentos, CancelamentoDevolveConsignacaoAberta) {
 TEST_F(Orcamentos, AtualizacaoDePrecos) {
     const QString o = documento(ORC(), {{"1", 2, 10}, {"2", 1, 50}});
     QString rel, parou;
-    ASSERT_TRUE(orc::atualizaPrecos(ORC(), o, rel, parou).ok);
+    ASSERT_TRUE(orc::atualizaPrecos(ORC(), o, rel, parou, semTela).ok);
     EXPECT_TRUE(rel.isEmpty());  // "nothing to change"
     engine::Table& pro = T("PRO");
     pro.setOrder(1);
@@ -198,7 +198,7 @@ TEST_F(Orcamentos, AtualizacaoDePrecos) {
     pro.setValue("PRO_PVenda", 1234.5);
     pro.commit();
     pro.unlock();
-    ASSERT_TRUE(orc::atualizaPrecos(ORC(), o, rel, parou).ok);
+    ASSERT_TRUE(orc::atualizaPrecos(ORC(), o, rel, parou, semTela).ok);
     EXPECT_EQ(rel, "O produto:" + PROCOD("2") + " mudou o preço de R$ 50,00 para R$ 1.234,50\r\n");
     EXPECT_TRUE(parou.isEmpty());
     EXPECT_DOUBLE_EQ(numero("ORC", o, "ORC_Total"), 1254.5);
@@ -215,7 +215,7 @@ TEST_F(Orcamentos, AtualizacaoDePrecos) {
         pro.commit();
         pro.unlock();
     }
-    ASSERT_TRUE(orc::atualizaPrecos(ORC(), o, rel, parou).ok);
+    ASSERT_TRUE(orc::atualizaPrecos(ORC(), o, rel, parou, semTela).ok);
     EXPECT_TRUE(parou.startsWith("Produto não econtrado no cadastro, a atualização não foi completada"));
     EXPECT_DOUBLE_EQ(numero("ORC", o, "ORC_Total"), 1256.5);
 }
@@ -226,7 +226,7 @@ TEST_F(Orcamentos, FalhaNaTransformacaoNaoDeixaNada) {
     for (int n : {1, 3, 6}) {
         engine::injectWriteFailure(n);
         doc::Transformado t;
-        EXPECT_FALSE(orc::transforma(VCO(), c, QDate(2016, 3, 1), t).ok) << n;
+        EXPECT_FALSE(orc::transforma(VCO(), c, QDate(2016, 3, 1), t, semTela).ok) << n;
         engine::injectWriteFailure(0);
         EXPECT_EQ(campo("VCO", c, "VCO_Situ"), "A");
         EXPECT_FALSE(data("VCO", c, "VCO_DTVB").isValid());
@@ -240,11 +240,11 @@ TEST_F(Orcamentos, FalhaNaTransformacaoNaoDeixaNada) {
     ASSERT_TRUE(outra->lock());
     engine::Table::setLockWait(50);
     doc::Transformado t;
-    EXPECT_FALSE(orc::transforma(VCO(), c, QDate(2016, 3, 1), t).ok);
+    EXPECT_FALSE(orc::transforma(VCO(), c, QDate(2016, 3, 1), t, semTela).ok);
     engine::Table::setLockWait(2000);
     outra->unlock();
     EXPECT_EQ(linhas("VB"), 0);
-    ASSERT_TRUE(orc::transforma(VCO(), c, QDate(2016, 3, 1), t).ok);
+    ASSERT_TRUE(orc::transforma(VCO(), c, QDate(2016, 3, 1), t, semTela).ok);
     EXPECT_EQ(linhas("MMC"), 2);
 }
 
@@ -263,8 +263,8 @@ TEST_F(Orcamentos, DuasEstacoesTransformandoAoMesmoTempo) {
         pids[p] = ::fork();
         if (pids[p] == 0) {
             doc::Transformado a, b;
-            const bool q = orc::transforma(ORC(), p == 0 ? q1 : q2, QDate(), a).ok;
-            const bool k = orc::transforma(VCO(), c, QDate(2016, 3, 1), b).ok;
+            const bool q = orc::transforma(ORC(), p == 0 ? q1 : q2, QDate(), a, semTela).ok;
+            const bool k = orc::transforma(VCO(), c, QDate(2016, 3, 1), b, semTela).ok;
             ::_exit((q ? 1 : 0) + (k ? 2 : 0));
         }
     }
@@ -291,7 +291,7 @@ TEST_F(Orcamentos, LinhaConsignadaTudoOuNada) {
     const QString c = documento(VCO(), {{"1", 5, 10}});
     QString seq = "001";
     engine::injectWriteFailure(2);
-    EXPECT_FALSE(orc::incluiLinha(VCO(), c, {semTelaPro("2"), 3, 50}, seq).ok);
+    EXPECT_FALSE(orc::incluiLinha(VCO(), c, {semTelaPro("2"), 3, 50}, seq, semTela).ok);
     engine::injectWriteFailure(0);
     EXPECT_EQ(seq, "001");
     EXPECT_DOUBLE_EQ(estoque("2"), 100);
@@ -302,7 +302,7 @@ TEST_F(Orcamentos, LinhaConsignadaTudoOuNada) {
     ASSERT_TRUE(outra->seek(PROCOD("1")));
     ASSERT_TRUE(outra->lock());
     engine::Table::setLockWait(50);
-    EXPECT_FALSE(orc::alteraQuantidade(VCO(), c, registroLinha(VCO(), c, "1"), 2, semLeitura).ok);
+    EXPECT_FALSE(orc::alteraQuantidade(VCO(), c, registroLinha(VCO(), c, "1"), 2, semTela).ok);
     engine::Table::setLockWait(2000);
     outra->unlock();
     EXPECT_DOUBLE_EQ(estoque("1"), 95);
@@ -319,7 +319,7 @@ TEST_F(Orcamentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
         const QString d = documento(*t, {{"1", 1, 999999999.98}});
         const double antes = estoque("1");
         QString seq = orc::sequenciaAtual(*t, d);
-        const Resultado r = orc::incluiLinha(*t, d, {semTelaPro("1"), 1, 0.02}, seq);
+        const Resultado r = orc::incluiLinha(*t, d, {semTelaPro("1"), 1, 0.02}, seq, semTela);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, QString("O valor é grande demais para ") +
                                   (t == &ORC() ? "o total do orçamento" : "o total da venda consignada") +
@@ -328,11 +328,11 @@ TEST_F(Orcamentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
         EXPECT_EQ(linhas(t->linha, [&](engine::Table& x) { return x.str(t->campoDocLinha()) == d; }), 1);
         EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.98);
         EXPECT_DOUBLE_EQ(estoque("1"), antes);
-        ASSERT_TRUE(orc::incluiLinha(*t, d, {semTelaPro("1"), 1, 0.01}, seq).ok);
+        ASSERT_TRUE(orc::incluiLinha(*t, d, {semTelaPro("1"), 1, 0.01}, seq, semTela).ok);
         EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.99);
         // A line's quantity raised past it is refused the same way.
         const int registro = registroLinha(*t, d, "1");
-        EXPECT_EQ(orc::alteraQuantidade(*t, d, registro, 2, semLeitura).mensagem, r.mensagem);
+        EXPECT_EQ(orc::alteraQuantidade(*t, d, registro, 2, semTela).mensagem, r.mensagem);
         EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.99);
     }
 }
@@ -349,7 +349,7 @@ TEST_F(Orcamentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
         const std::vector<int> fim = emEstacoes(2, [&](int) {
             QString seq = aberto;
             for (int i = 0; i < N; ++i)
-                if (!orc::incluiLinha(*t, d, {semTelaPro("1"), 1, 10}, seq).ok) return 1;
+                if (!orc::incluiLinha(*t, d, {semTelaPro("1"), 1, 10}, seq, semTela).ok) return 1;
             return 0;
         });
         EXPECT_EQ(fim, (std::vector<int>{0, 0}));

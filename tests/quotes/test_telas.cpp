@@ -63,7 +63,7 @@ TEST_F(Orcamentos, PeriodoPelaOpcaoDeOrdem) {
     const QString o = documento(ORC(), {{"1", 1, 10}}, "000001", QDate(2016, 1, 10));  // deadline 20/01
     const QString c = documento(VCO(), {{"1", 1, 10}}, "000001", QDate(2016, 1, 10));
     doc::Transformado t;
-    ASSERT_TRUE(orc::transforma(VCO(), c, QDate(2016, 2, 5), t).ok);
+    ASSERT_TRUE(orc::transforma(VCO(), c, QDate(2016, 2, 5), t, semTela).ok);
     auto acha = [&](const filtro::Descricao& d, const QString& opcao, const QDate& dia,
                     const QString& cli = {}) {
         filtro::Estado e;
@@ -217,11 +217,11 @@ TEST_F(Orcamentos, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
         auto outraEstacao = [&] {
             const std::vector<int> fim = emEstacoes(1, [&](int) {
                 Relato rel;
-                if (c.la == Cancela) return orc::cancela(ORC(), o, rel, semLeitura).ok ? 0 : 1;
+                if (c.la == Cancela) return orc::cancela(ORC(), o, rel, semTela).ok ? 0 : 1;
                 orc::Cabecalho outro{o, QDate::currentDate(), QDate::currentDate().addDays(10),
                                      semTelaCli("000002"), semTelaVen("")};
-                if (!orc::alteraCabecalho(ORC(), outro, rel, semLeitura).ok) return 1;
-                return c.la == MudaCliente || orc::gravaObs(ORC(), o, "LA", semLeitura).ok ? 0 : 1;
+                if (!orc::alteraCabecalho(ORC(), outro, rel, semTela).ok) return 1;
+                return c.la == MudaCliente || orc::gravaObs(ORC(), o, "LA", semTela).ok ? 0 : 1;
             });
             ASSERT_EQ(fim, std::vector<int>{0});
         };
@@ -361,13 +361,13 @@ TEST_F(Orcamentos, QuantidadeDaConsignacaoComOutraEstacaoNoMeio) {
                         doc::Transformado t;
                         switch (c.la) {
                             case Quantidade7:
-                                return orc::alteraQuantidade(VCO(), o, reg, 7, semLeitura).ok ? 0 : 1;
+                                return orc::alteraQuantidade(VCO(), o, reg, 7, semTela).ok ? 0 : 1;
                             case Cancela:
-                                return orc::cancela(VCO(), o, rel, semLeitura).ok ? 0 : 1;
+                                return orc::cancela(VCO(), o, rel, semTela).ok ? 0 : 1;
                             case Transforma:
-                                return orc::transforma(VCO(), o, QDate::currentDate(), t).ok ? 0 : 1;
+                                return orc::transforma(VCO(), o, QDate::currentDate(), t, semTela).ok ? 0 : 1;
                             case ExcluiLinha:
-                                return orc::excluiLinha(VCO(), o, reg).ok ? 0 : 1;
+                                return orc::excluiLinha(VCO(), o, reg, semTela).ok ? 0 : 1;
                         }
                         return 1;
                     }) == std::vector<int>{0};

@@ -306,7 +306,7 @@ TEST_F(Clientes, SemPoderLerOsDocumentosNemExcluiNemTrocaOCodigo) {
     auto outra = engine::Table::open(CAMINHO_TABELA(*tabelaPorAlias("VB")), engine::OpenMode::Exclusive);
     reg::Valores v{{"CLI_Codigo", "000001"}};
     EXPECT_FALSE(GRAVA_CLI("Excluir", v).ok);
-    EXPECT_FALSE(GRAVANOVOCODCLI("000001", "000002", semLeitura));
+    EXPECT_FALSE(GRAVANOVOCODCLI("000001", "000002", semTela));
     EXPECT_EQ(mensagens(),
               (QStringList{"Não Consegui Excluir, tente novamente",
                            "Não consegui abrir as tabelas que usam o código do cliente, tente novamente."}));
@@ -361,7 +361,7 @@ TEST_F(Clientes, TrocaDeCodigoReescreveTodasAsTabelas) {
 
     // A code in use is refused before anything is written.
     script->clear();
-    EXPECT_FALSE(GRAVANOVOCODCLI("000012", "8", semLeitura));
+    EXPECT_FALSE(GRAVANOVOCODCLI("000012", "8", semTela));
     EXPECT_EQ(mensagens(), QStringList{"Já existe um cliente com esse Código, por favor tente outro código"});
     EXPECT_TRUE(acha("CLI", 1, "000012"));
 }
@@ -377,7 +377,7 @@ TEST_F(Clientes, TrocaDeCodigoComLinhaEmUsoNaoMudaNada) {
     auto outra = engine::Table::open(CAMINHO_TABELA(*tabelaPorAlias("REC")), engine::OpenMode::Shared);
     outra->goTo(2);
     ASSERT_TRUE(outra->lock());
-    EXPECT_FALSE(GRAVANOVOCODCLI("000007", "12", semLeitura));
+    EXPECT_FALSE(GRAVANOVOCODCLI("000007", "12", semTela));
     EXPECT_EQ(mensagens(), QStringList{"Não consegui alterar o código: há registros do cliente em uso em "
                                        "outra máquina, tente novamente."});
     outra.reset();

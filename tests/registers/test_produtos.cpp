@@ -394,7 +394,7 @@ TEST_F(Produtos, TrocaDeCodigoLevaItensEMovimentos) {
     linha("MMC", {{"MMC_CodPro", "         1"}});
     linha("IVB", {{"IVB_CodPro", "         1"}, {"IVB_Tipo", "P"}});
     linha("IPC", {{"IPC_CodPro", "         1"}});
-    EXPECT_TRUE(GRAVANOVOCODPRO("1", "A1", semLeitura));
+    EXPECT_TRUE(GRAVANOVOCODPRO("1", "A1", semTela));
     EXPECT_TRUE(acha("PRO", 1, "        A1"));
     EXPECT_TRUE(acha("MMC", 2, "        A1"));
     EXPECT_TRUE(acha("IVB", 5, "        A1"));

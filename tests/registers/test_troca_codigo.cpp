@@ -19,7 +19,7 @@ struct Registro {
     QList<QPair<QString, QString>> refs;
     // Stored form of a typed code.
     QString (*codigo)(const QString& typed);
-    bool (*troca)(const QString& antigo, const QString& novo, const LinhaLida* lida);
+    bool (*troca)(const QString& antigo, const QString& novo, DaTela<const LinhaLida> lida);
     QString feita;
 };
 
@@ -90,7 +90,7 @@ TEST_F(TrocaDeCodigo, FalhaDeEscritaDeixaUmSoCodigo) {
         for (; n < 100; ++n) {
             script->clear();
             engine::injectWriteFailure(n);
-            const bool trocou = r.troca("7", "12", nullptr);
+            const bool trocou = r.troca("7", "12", semTela);
             engine::injectWriteFailure(0);
             if (trocou) break;
             EXPECT_EQ(codigos(r, "7", "12"), (QMap<QString, int>{{r.codigo("7"), total}})) << n;
@@ -116,7 +116,7 @@ TEST_F(TrocaDeCodigo, MorteNoMeioDeixaUmSoCodigoAposAbrir) {
             const bool morto = mortoNoCommit(
                 [&] {
                     abreTudo();
-                    r.troca("8", "13", nullptr);
+                    r.troca("8", "13", semTela);
                 },
                 n);
             abreTudo();

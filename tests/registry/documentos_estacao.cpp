@@ -48,11 +48,11 @@ QString novoDocumento(const doc::Perfil& perfil, const QString& codigo) {
     QString seq = "000";
     bool achou = true;
     EXPECT_TRUE(
-        doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semLeitura).ok);
+        doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semTela).ok);
     if (perfil.dividido) {
-        EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaSer("7"), 1, 20, "S"}, seq, achou,
-                                     semLeitura)
-                        .ok);
+        EXPECT_TRUE(
+            doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaSer("7"), 1, 20, "S"}, seq, achou, semTela)
+                .ok);
     }
     CLOSE_ALL();
     return c.codigo;
@@ -63,7 +63,7 @@ QList<Outra> documentoFechado(const doc::Perfil* perfil, const QString& finaliza
     return {recusada(
                 "finalizada lá",
                 [perfil](const QString& c) {
-                    doc::Pedido p;
+                    doc::Pedido p{.lida = semTela, .documento = semTela};
                     p.forma = "V";
                     p.data = kHoje;
                     p.dataDocumento = kHoje;
@@ -80,7 +80,7 @@ QList<Outra> documentoFechado(const doc::Perfil* perfil, const QString& finaliza
                 "cancelada lá",
                 [perfil](const QString& c) {
                     Relato rel;
-                    return doc::cancela(*perfil, c, rel, semLeitura).ok;
+                    return doc::cancela(*perfil, c, rel, semTela).ok;
                 },
                 cancelada)};
 }
@@ -96,7 +96,7 @@ Outra renumeradoLa(const doc::Perfil* perfil, bool outro, const QString& palavra
         : os   ? "código trocado lá e dado a outra ordem de serviço"
                : "código trocado lá e dado a outra venda",
         [perfil, outro](const QString& c) {
-            if (!doc::trocaCodigo(*perfil, c, alem(c, 5000), semLeitura).ok) return false;
+            if (!doc::trocaCodigo(*perfil, c, alem(c, 5000), semTela).ok) return false;
             return !outro || novoDocumento(*perfil, c) == c;
         },
         palavras);
@@ -126,7 +126,7 @@ QString novoOrcamento(const orc::Tipo& t, double preco) {
     Relato rel;
     EXPECT_TRUE(orc::novoCabecalho(t, c, trocou, rel).ok);
     QString seq = orc::sequenciaAtual(t, c.codigo);
-    EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{semTelaPro("1"), 3, preco}, seq).ok);
+    EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{semTelaPro("1"), 3, preco}, seq, semTela).ok);
     CLOSE_ALL();
     return c.codigo;
 }
@@ -136,16 +136,22 @@ QList<Outra> orcamentoFechado(const orc::Tipo* t, const QString& cancelado, cons
                 "cancelado lá",
                 [t](const QString& c) {
                     Relato rel;
-                    return orc::cancela(*t, c, rel, semLeitura).ok;
+                    return orc::cancela(*t, c, rel, semTela).ok;
                 },
                 cancelado),
             recusada(
                 "transformado lá",
                 [t](const QString& c) {
                     doc::Transformado out;
-                    return orc::transforma(*t, c, kHoje, out).ok;
+                    return orc::transforma(*t, c, kHoje, out, semTela).ok;
                 },
                 transformado)};
+}
+
+Outra orcamentoDadoAOutroLa(const orc::Tipo* t, const QString& palavras) {
+    return recusada(
+        "excluído e o código dado a outro lá",
+        [t](const QString& c) { return apagaLinha(t->pre, 1, c) && novoOrcamento(*t, 10) == c; }, palavras);
 }
 
 void naTelaDeOrcamentos(const orc::Tipo& t, const QString& codigo, const char* botao) {
@@ -172,9 +178,15 @@ QString novoPedido() {
     Relato rel;
     EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
     QString seq = "000";
-    EXPECT_TRUE(pdc::incluiItem(c.codigo, semTelaPro("1"), 2, 50, seq).ok);
+    EXPECT_TRUE(pdc::incluiItem(c.codigo, semTelaPro("1"), 2, 50, seq, semTela).ok);
     CLOSE_ALL();
     return c.codigo;
+}
+
+Outra pedidoDadoAOutroLa(const QString& palavras) {
+    return recusada(
+        "excluído e o código dado a outro lá",
+        [](const QString& c) { return apagaLinha("PDC", 1, c) && novoPedido() == c; }, palavras);
 }
 
 pdc::Faturamento aVista() {

@@ -59,6 +59,10 @@ QString novoOrcamento(const orc::Tipo& t, double preco);
 // or `transformado`.
 QList<Outra> orcamentoFechado(const orc::Tipo* t, const QString& cancelado, const QString& transformado);
 
+// Deleted at the other station (no screen of the program does it) and
+// another of `t` registered under its code: refused here in `palavras`.
+Outra orcamentoDadoAOutroLa(const orc::Tipo* t, const QString& palavras);
+
 // The screen of the quotes of `t` (sales quotes or consigned sales) with
 // `botao` pressed on the quote `codigo`.
 void naTelaDeOrcamentos(const orc::Tipo& t, const QString& codigo, const char* botao);
@@ -73,6 +77,9 @@ pdc::Cabecalho cabecalhoPedido(const QString& codigo, const QString& doc);
 // An open order of supplier 000001, document "DOC-A", with 2 units of
 // product 1 at 50,00.
 QString novoPedido();
+// Deleted at the other station (no screen of the program does it) and
+// another order registered under its code: refused here in `palavras`.
+Outra pedidoDadoAOutroLa(const QString& palavras);
 // Billed in cash, dated today, document "DOC-A".
 pdc::Faturamento aVista();
 

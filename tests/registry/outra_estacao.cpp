@@ -119,6 +119,16 @@ bool apagaLinha(const QString& alias, int ordem, const QString& chave) {
 
 kit::Script& roteiro() { return *kit::Script::current(); }
 
+NaTrava::NaTrava(const QString& arquivo, Enquanto enquanto) {
+    engine::Table::setLockObserver([arquivo, enquanto](const QString& path, int) {
+        if (QFileInfo(path).completeBaseName().compare(arquivo, Qt::CaseInsensitive) != 0) return;
+        engine::Table::setLockObserver({});  // once: the other station's own locks are its own
+        enquanto();
+    });
+}
+
+NaTrava::~NaTrava() { engine::Table::setLockObserver({}); }
+
 QVariantMap produto(const QString& codigo, const QString& descricao) {
     return {{"PRO_Codigo", PROCOD(codigo)},
             {"PRO_Desc", descricao},
@@ -181,8 +191,8 @@ TrocaEmCurso::TrocaEmCurso(const QString& alias, const QString& codigo, const QS
             while (!QFile::exists(solta_) && !outroDiario(pasta, eu)) ::usleep(500);
         });
         OPEN_FILES(ALIASES_ABERTURA());
-        const bool ok = alias == u"CLI" ? GRAVANOVOCODCLI(codigo, novo, semLeitura)
-                                        : GRAVANOVOCODPRO(codigo, novo, semLeitura);
+        const bool ok =
+            alias == u"CLI" ? GRAVANOVOCODCLI(codigo, novo, semTela) : GRAVANOVOCODPRO(codigo, novo, semTela);
         engine::setDiskObserver({});
         ::_exit(ok && segurou ? 0 : 1);
     }

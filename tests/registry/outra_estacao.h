@@ -123,6 +123,17 @@ private:
 // other station acts then.
 using Enquanto = std::function<void()>;
 
+// While it lives, `enquanto` runs once, when a save is about to lock a row of
+// table `arquivo` (its file's name, "AVI00"): after everything the screen and
+// the save checked before the lock, before what the lock reads.
+class NaTrava {
+public:
+    NaTrava(const QString& arquivo, Enquanto enquanto);
+    ~NaTrava();
+    NaTrava(const NaTrava&) = delete;
+    NaTrava& operator=(const NaTrava&) = delete;
+};
+
 // One save of the list.
 struct Salvamento {
     const char* nome;  // the screen and its button

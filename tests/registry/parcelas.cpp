@@ -44,7 +44,7 @@ bool alteraValorLa(const fin::Lado* s, const QString& codigo, double valor) {
     return naParcela(s, codigo, [s, valor](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
         fin::Parcela n = p;
         n.valor = valor;
-        fin::alteraParcela(l, *s, n, av, semLeitura);
+        fin::alteraParcela(l, *s, n, av, semTela);
     });
 }
 
@@ -55,14 +55,19 @@ bool quitaLa(const fin::Lado* s, const QString& codigo, double quantia) {
         q.pag.valor = quantia > 0 ? quantia : p.saldo();
         q.pag.data = kHoje;
         q.pagoLido = p.pago;
-        fin::quitaParcela(l, *s, p.codigo, q, av, semLeitura);
+        fin::quitaParcela(l, *s, p.codigo, q, av, semTela);
     });
 }
 
 bool cancelaLa(const fin::Lado* s, const QString& codigo) {
     return naParcela(s, codigo, [s](fin::Livro& l, const fin::Parcela& p, fin::Avisos& av) {
-        fin::cancelaParcela(l, *s, p.codigo, av, semLeitura);
+        fin::cancelaParcela(l, *s, p.codigo, av, semTela);
     });
+}
+
+bool dadaAOutraLa(const fin::Lado* s, const QString& codigo) {
+    return apagaLinha(s->prefixo, 1, codigo) && novaParcela(*s, codigo) == codigo &&
+           gravaNaLinha(s->prefixo, 1, codigo, {{s->prefixo + "_Can", "S"}});
 }
 
 }  // namespace estacao

@@ -23,5 +23,9 @@ bool naParcela(const fin::Lado* s, const QString& codigo,
 bool alteraValorLa(const fin::Lado* s, const QString& codigo, double valor);
 bool quitaLa(const fin::Lado* s, const QString& codigo, double quantia = 0);
 bool cancelaLa(const fin::Lado* s, const QString& codigo);
+// The instalment deleted there and another stored under its code, one
+// already cancelled: what is judged of it must not answer before its
+// identity does.
+bool dadaAOutraLa(const fin::Lado* s, const QString& codigo);
 
 }  // namespace estacao

@@ -50,7 +50,10 @@ QList<Outra> parcelaFechada(const fin::Lado* s, const QString& quitada, const QS
     return {recusada(
                 "quitada lá", [s](const QString& c) { return quitaLa(s, c); }, quitada),
             recusada(
-                "cancelada lá", [s](const QString& c) { return cancelaLa(s, c); }, cancelada)};
+                "cancelada lá", [s](const QString& c) { return cancelaLa(s, c); }, cancelada),
+            recusada(
+                "excluída e o código dado a outra lá", [s](const QString& c) { return dadaAOutraLa(s, c); },
+                "Não consegui encontrar o lançamento, tente novamente !")};
 }
 
 // "Quitar" or "Alterar" of one instalment from its ledger screen, with a
@@ -133,7 +136,7 @@ Salvamento faturamento() {
             {Outra{"documento DOC-B gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel, semLeitura).ok;
+                       return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel, semTela).ok;
                    },
                    {{{"Pedido faturado com sucesso."}}},
                    {{{"Pedido faturado com sucesso."}}}}},
@@ -141,7 +144,7 @@ Salvamento faturamento() {
                  "faturado lá",
                  [](const QString& c) {
                      Relato rel;
-                     return pdc::fatura(c, aVista(), false, rel, semLeitura).ok;
+                     return pdc::fatura(c, aVista(), false, rel, semTela).ok;
                  },
                  "Esse pedido de compra já foi faturado, recebido ou cancelado, não pode ser faturado "
                  "novamente."),
@@ -149,16 +152,17 @@ Salvamento faturamento() {
                  "faturado e recebido lá",
                  [](const QString& c) {
                      Relato rel;
-                     return pdc::fatura(c, aVista(), true, rel, semLeitura).ok;
+                     return pdc::fatura(c, aVista(), true, rel, semTela).ok;
                  },
                  "Pedido de Compra Recebido, não pode ser continuado !"),
              recusada(
                  "cancelado lá",
                  [](const QString& c) {
                      Relato rel;
-                     return pdc::cancela(c, rel, semLeitura).ok;
+                     return pdc::cancela(c, rel, semTela).ok;
                  },
-                 "Pedido de Compra Cancelado, não pode ser continuado !")}};
+                 "Pedido de Compra Cancelado, não pode ser continuado !"),
+             pedidoDadoAOutroLa("Pedido de Compra não Encontrado, tente novamente")}};
 }
 
 // ---------------------------------------------------------------------------
@@ -203,13 +207,15 @@ Salvamento cabecalhoVenda() {
                        Relato rel;
                        return doc::alteraCabecalho(doc::PERFIL_VENDA(),
                                                    {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel,
-                                                   semLeitura)
+                                                   semTela)
                            .ok;
                    },
                    {},
                    {}}},
             vendaFechada("Venda Finalizada, não pode Alterar o Cabeçalho !",
-                         "Venda Cancelada, não pode Alterar o Cabeçalho !")};
+                         "Venda Cancelada, não pode Alterar o Cabeçalho !") +
+                renumeradoLa(&doc::PERFIL_VENDA(),
+                             "Venda não encontrada, tente novamente, ou entre em contato com o suporte.")};
 }
 
 // "Continuar": an item typed and included, or the listed one deleted (the
@@ -322,9 +328,8 @@ Salvamento finalizacao(const doc::Perfil* perfil) {
             {Outra{"cliente 000002 gravado lá (Alterar Cabec.)",
                    [perfil](const QString& c) {
                        Relato rel;
-                       return doc::alteraCabecalho(*perfil,
-                                                   {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel,
-                                                   semLeitura)
+                       return doc::alteraCabecalho(
+                                  *perfil, {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel, semTela)
                            .ok;
                    },
                    cliente, cliente},
@@ -333,7 +338,7 @@ Salvamento finalizacao(const doc::Perfil* perfil) {
                        QString seq = doc::sequenciaAtual(*perfil, c);
                        bool achou = true;
                        return doc::incluiLinha(*perfil, c, doc::Linha{semTelaPro("2"), 1, 10}, seq, achou,
-                                               semLeitura)
+                                               semTela)
                            .ok;
                    },
                    item, item}},
@@ -379,7 +384,7 @@ Salvamento quantidadeConsignada() {
             "2",
             {Outra{"quantidade 5 gravada lá",
                    [t](const QString& c) {
-                       return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5, semLeitura).ok;
+                       return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5, semTela).ok;
                    },
                    {{aviso("Quantidade", "5,000", "1,000")}, true},
                    {{aviso("Quantidade", "5,000", "2,000")}, true}}},
@@ -408,7 +413,8 @@ Salvamento precosOrcamento() {
             QString(),
             {},
             orcamentoFechado(t, "Orçamento Cancelado, não pode ser continuado !",
-                             "Orçamento Transformado em Venda, não pode ser continuado !")};
+                             "Orçamento Transformado em Venda, não pode ser continuado !")
+                << orcamentoDadoAOutroLa(t, "Orçamento não Econtrado")};
 }
 
 // ---------------------------------------------------------------------------
@@ -473,7 +479,18 @@ Salvamento visita(const std::function<QString(int)>& codigo) {
                  },
                  "Agendamento cancelado, não pode ser alterado !"),
              recusada(
-                 "excluída lá", [](const QString& c) { return apagaLinha("AVI", 1, c); }, kVisitaSumiu)}};
+                 "excluída lá", [](const QString& c) { return apagaLinha("AVI", 1, c); }, kVisitaSumiu),
+             // The other visit cancelled: its state must not answer before its identity.
+             recusada(
+                 "excluída e o código dado a outra (cancelada) lá",
+                 [](const QString& c) {
+                     return apagaLinha("AVI", 1, c) && acrescentaLinha("AVI", {{"AVI_Codigo", c},
+                                                                               {"AVI_Data", kHoje},
+                                                                               {"AVI_Hora", "10:00"},
+                                                                               {"AVI_CodCli", "000002"},
+                                                                               {"AVI_Situ", "C"}});
+                 },
+                 kVisitaSumiu)}};
 }
 
 QString novoCliente(const QString& codigo) {

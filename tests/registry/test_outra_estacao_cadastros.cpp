@@ -355,11 +355,11 @@ QList<Salvamento> chavesDeSeguranca(const Codigos& codigo) {
         QStringLiteral("O Login de Usuários Precisa estar habilitado para poder utilizar o LOG de Usuários.");
     const QString perSemLogin = QStringLiteral(
         "O Login de Usuários Precisa estar habilitado para poder utilizar a Permissão de Usuários");
-    const auto loginDesligado = [](const QString&) { return GRAVA_CLOGIN("Não", semLeitura); };
+    const auto loginDesligado = [](const QString&) { return GRAVA_CLOGIN("Não", semTela); };
     return {
         chave("Configuração de Login: Gravar", "fConfig_Login", CONFIG_LOGIN, false, "C_1", "Yes",
-              {Outra{"login ligado lá", [](const QString&) { return GRAVA_CLOGIN("Sim", semLeitura); },
-                     gravado, gravado}},
+              {Outra{"login ligado lá", [](const QString&) { return GRAVA_CLOGIN("Sim", semTela); }, gravado,
+                     gravado}},
               // The dialog opens only with an active user: switching login on
               // with none left would let nobody sign in.
               {Outra{"usuários desativados lá",
@@ -372,11 +372,11 @@ QList<Salvamento> chavesDeSeguranca(const Codigos& codigo) {
                       true}}},
               codigo),
         chave("Configuração de Log: Gravar", "fConfig_Log", CONFIG_LOG, true, "C_3", "Si",
-              {Outra{"log ligado lá", [](const QString&) { return GRAVA_CLOG("Sim", semLeitura); }, gravado,
+              {Outra{"log ligado lá", [](const QString&) { return GRAVA_CLOG("Sim", semTela); }, gravado,
                      gravado}},
               {recusada("login desligado lá", loginDesligado, logSemLogin)}, codigo),
         chave("Configuração de Permissão: Gravar", "fConfig_PER", CONFIG_PER, true, "C_2", "Sim",
-              {Outra{"permissão ligada lá", [](const QString&) { return GRAVA_CPER("Sim", semLeitura); },
+              {Outra{"permissão ligada lá", [](const QString&) { return GRAVA_CPER("Sim", semTela); },
                      gravado, gravado}},
               {recusada("login desligado lá", loginDesligado, perSemLogin)}, codigo),
     };
@@ -541,7 +541,7 @@ QString produtoComEntrada(const QString& c) {
     m.data = kHoje;
     m.documento = "DOC";
     m.precoVenda = 10;
-    EXPECT_TRUE(GRAVA_ENT(m, semLeitura));
+    EXPECT_TRUE(GRAVA_ENT(m, semTela));
     CLOSE_ALL();
     return c;
 }

@@ -80,7 +80,7 @@ Salvamento codigoCliente(const Codigos& codigo) {
                       "Não Encontrei o Cliente para Alterar o Código"),
              recusada(
                  "código trocado lá",
-                 [](const QString& c) { return GRAVANOVOCODCLI(c, "8" + c.mid(1), semLeitura); },
+                 [](const QString& c) { return GRAVANOVOCODCLI(c, "8" + c.mid(1), semTela); },
                  "Não Encontrei o Cliente para Alterar o Código"),
              recusada(
                  "o novo código dado a outro lá",
@@ -125,7 +125,7 @@ Salvamento codigoProduto(const Codigos& codigo) {
                       "Não Encontrei o Produto para Alterar o Código"),
              recusada(
                  "código trocado lá",
-                 [](const QString& c) { return GRAVANOVOCODPRO(c, "Y" + c.trimmed(), semLeitura); },
+                 [](const QString& c) { return GRAVANOVOCODPRO(c, "Y" + c.trimmed(), semTela); },
                  "Não Encontrei o Produto para Alterar o Código"),
              recusada(
                  "o novo código dado a outro lá",
@@ -180,9 +180,12 @@ QList<Outra> visitaSumida() {
             "Não Consegui encontrar o Cliente, tente novamente")};
 }
 
-// A status button on the visit the screen's quick search shows.
+// A status button on the visit the screen's quick search shows; the other
+// station acts before the button is pressed, or (`naTrava`) once the button
+// checked the visit listed and is about to lock its row, so that only what
+// is asked under the lock can answer.
 Salvamento situacao(const char* nome, const char* botao, const QString& feito, QList<Outra> estados,
-                    const Codigos& codigo) {
+                    const Codigos& codigo, bool naTrava = false) {
     estados << visitaSumida();
     return {nome,
             [codigo] { return novaVisita(codigo); },
@@ -190,13 +193,18 @@ Salvamento situacao(const char* nome, const char* botao, const QString& feito, Q
             1,
             [](const QString& c) { return c; },
             {"AVI"},
-            [botao](const QString& cod, const Enquanto& enquanto, bool) {
+            [botao, naTrava](const QString& cod, const Enquanto& enquanto, bool) {
                 roteiro().onDialogOnce("fManut_AVI", [&](kit::Dialog& m) {
                     m.enter("CODIGO", cod);
                     m.press("Buscar");
                     if (!escolhe(m.browse("GRID"), cod)) ADD_FAILURE() << "visit not listed";
-                    enquanto();
-                    m.press(botao);
+                    if (naTrava) {
+                        const NaTrava trava("AVI00", enquanto);
+                        m.press(botao);
+                    } else {
+                        enquanto();
+                        m.press(botao);
+                    }
                     m.press("Fechar");
                 });
                 MANUT_AVI();
@@ -212,25 +220,20 @@ Salvamento situacao(const char* nome, const char* botao, const QString& feito, Q
             estados};
 }
 
-}  // namespace
-
-// The registers' code changes and the visits' status buttons.
-TEST_F(OutraEstacaoNoMeio, AcaoPeloCodigoAgeNoRegistroMostradoOuRecusa) {
-    const Codigos codigo = codigos();
-    percorre({
-        codigoCliente(codigo),
-        codigoProduto(codigo),
-        situacao("Agendamento de Visitas: Cancelar", "Cancelar",
-                 "Agendamento de Visita cancelado com sucesso !",
+// "Cancelar" and "Visitado" of the visit schedule.
+QList<Salvamento> situacoes(const Codigos& codigo, bool naTrava) {
+    return {
+        situacao(naTrava ? "Agendamento de Visitas: Cancelar (na trava)" : "Agendamento de Visitas: Cancelar",
+                 "Cancelar", "Agendamento de Visita cancelado com sucesso !",
                  {recusada(
                      "cancelada lá",
                      [](const QString& c) {
                          return gravaNaLinha("AVI", 1, c, {{"AVI_Situ", "C"}});
                      },
                      "Agendamento já está cancelado, não pode ser cancelado novamente !")},
-                 codigo),
-        situacao("Agendamento de Visitas: Visitado", "Visitado",
-                 "Agendamento de Visita colocado no estado:Visitado !",
+                 codigo, naTrava),
+        situacao(naTrava ? "Agendamento de Visitas: Visitado (na trava)" : "Agendamento de Visitas: Visitado",
+                 "Visitado", "Agendamento de Visita colocado no estado:Visitado !",
                  {recusada(
                       "visitada lá",
                       [](const QString& c) {
@@ -243,6 +246,14 @@ TEST_F(OutraEstacaoNoMeio, AcaoPeloCodigoAgeNoRegistroMostradoOuRecusa) {
                           return gravaNaLinha("AVI", 1, c, {{"AVI_Situ", "C"}});
                       },
                       "Agendamento está cancelado, não pode ser colocado no estado: Visitado")},
-                 codigo),
-    });
+                 codigo, naTrava)};
+}
+
+}  // namespace
+
+// The registers' code changes and the visits' status buttons.
+TEST_F(OutraEstacaoNoMeio, AcaoPeloCodigoAgeNoRegistroMostradoOuRecusa) {
+    const Codigos codigo = codigos();
+    percorre(QList<Salvamento>{codigoCliente(codigo), codigoProduto(codigo)} + situacoes(codigo, false) +
+             situacoes(codigo, true));
 }

@@ -295,8 +295,8 @@ TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
                                                                : produtoDadoAOutroLa(codigo))
                                              ? 0
                                              : 1;
-                              return (c.cadastro == u"CLI" ? GRAVANOVOCODCLI(codigo, novo, semLeitura)
-                                                           : GRAVANOVOCODPRO(codigo, novo, semLeitura))
+                              return (c.cadastro == u"CLI" ? GRAVANOVOCODCLI(codigo, novo, semTela)
+                                                           : GRAVANOVOCODPRO(codigo, novo, semTela))
                                          ? 0
                                          : 1;
                           }) == std::vector<int>{0};

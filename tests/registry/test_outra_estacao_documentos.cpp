@@ -63,7 +63,7 @@ Outra clienteDaVendaLa(const Dito& dito) {
             [](const QString& c) {
                 Relato rel;
                 return doc::alteraCabecalho(VENDA(), {c, kHoje, semTelaCli("000002"), semTelaVen("0001")},
-                                            rel, semLeitura)
+                                            rel, semTela)
                     .ok;
             },
             dito, dito};
@@ -115,7 +115,7 @@ Salvamento trocaCodigoVenda(const Codigos& codigo) {
                  {Outra{"cancelada lá",
                         [](const QString& c) {
                             Relato rel;
-                            return doc::cancela(VENDA(), c, rel, semLeitura).ok;
+                            return doc::cancela(VENDA(), c, rel, semTela).ok;
                         },
                         {},
                         {}}},
@@ -137,7 +137,7 @@ Salvamento obsVenda(bool comNota, const Codigos& codigo) {
             [codigo, comNota] {
                 const QString c = novoDocumento(VENDA(), codigo(10));
                 if (comNota) {
-                    EXPECT_TRUE(doc::gravaObs(VENDA(), c, "NOTA", semLeitura).ok);
+                    EXPECT_TRUE(doc::gravaObs(VENDA(), c, "NOTA", semTela).ok);
                 }
                 CLOSE_ALL();
                 return c;
@@ -152,7 +152,7 @@ Salvamento obsVenda(bool comNota, const Codigos& codigo) {
             "OVB_Obs",
             "AQUI",
             {Outra{"observação LA gravada lá",
-                   [](const QString& c) { return doc::gravaObs(VENDA(), c, "LA", semLeitura).ok; },
+                   [](const QString& c) { return doc::gravaObs(VENDA(), c, "LA", semTela).ok; },
                    {},
                    {{aviso("Observações", "LA", "AQUI")}, true}}},
             documentoFechado(&VENDA(), "Venda Finalizada, não pode ser continuada !",
@@ -177,7 +177,8 @@ Salvamento obsCabecalhoOS(const Codigos& codigo) {
             QString(),
             {},
             documentoFechado(&OS(), "Ordem de Serviço Finalizada, o cabeçalho não pode ser alterado !",
-                             "Ordem de Serviço Cancelada, o cabeçalho não pode ser alterado !")};
+                             "Ordem de Serviço Cancelada, o cabeçalho não pode ser alterado !") +
+                renumeradoLa(&OS(), "Não Consegui Gravar, tente novamente")};
 }
 
 // ---------------------------------------------------------------------------
@@ -212,13 +213,14 @@ Salvamento cabecalhoOrcamento() {
                        return orc::alteraCabecalho(
                                   *ORC(),
                                   {c, kHoje, kHoje.addDays(10), semTelaCli("000002"), semTelaVen("0001")},
-                                  rel, semLeitura)
+                                  rel, semTela)
                            .ok;
                    },
                    {},
                    {}}},
             orcamentoFechado(ORC(), "Orçamento Cancelado, não pode Alterar o Cabeçalho !",
-                             "Orçamento Transformado em Venda, não pode alterar o Cabeçalho !")};
+                             "Orçamento Transformado em Venda, não pode alterar o Cabeçalho !")
+                << orcamentoDadoAOutroLa(ORC(), "Orçamento não Encontrado, tente novamente")};
 }
 
 // "Observações(F6)" of a quote being continued, with notes typed.
@@ -235,11 +237,12 @@ Salvamento obsOrcamento() {
             "ORC_OBS",
             "AQUI",
             {Outra{"observação LA gravada lá",
-                   [](const QString& c) { return orc::gravaObs(*ORC(), c, "LA", semLeitura).ok; },
+                   [](const QString& c) { return orc::gravaObs(*ORC(), c, "LA", semTela).ok; },
                    {},
                    {{aviso("Observações", "LA", "AQUI")}, true}}},
             orcamentoFechado(ORC(), "Orçamento Cancelado, não pode ser continuado !",
-                             "Orçamento Transformado em Venda, não pode ser continuado !")};
+                             "Orçamento Transformado em Venda, não pode ser continuado !")
+                << orcamentoDadoAOutroLa(ORC(), "Orçamento não Econtrado")};
 }
 
 // "Transf.em Venda", "Transf.Venda(F3)" answered "Sim".
@@ -259,7 +262,8 @@ Salvamento transformaOrcamento() {
             QString(),
             {},
             orcamentoFechado(ORC(), "Orçamento não pode ser transformado pois está cancelado",
-                             "Este Orçamento já foi transformado em Venda")};
+                             "Este Orçamento já foi transformado em Venda")
+                << orcamentoDadoAOutroLa(ORC(), "Orçamento não Econtrado")};
 }
 
 // "Continuar" of a consigned sale: product 2 included, or the listed line
@@ -289,7 +293,9 @@ Salvamento itemConsignado(bool inclui) {
             QString(),
             {},
             orcamentoFechado(VCO(), "Venda Consignada Cancelada, não pode ser continuada !",
-                             "Venda Consignada Transformada em Venda, não pode ser continuada !")};
+                             "Venda Consignada Transformada em Venda, não pode ser continuada !")
+                << orcamentoDadoAOutroLa(
+                       VCO(), "Não Consegui Encontrar a Venda Consignada para Atualizar o valor Total")};
 }
 
 // "Cancelar" of an open consigned sale: its goods come back. One transformed
@@ -312,13 +318,14 @@ Salvamento cancelaConsignada() {
                        return orc::alteraCabecalho(
                                   *VCO(),
                                   {c, kHoje, kHoje.addDays(10), semTelaCli("000002"), semTelaVen("0001")},
-                                  rel, semLeitura)
+                                  rel, semTela)
                            .ok;
                    },
                    {{{"Venda Consignada Cancelada com Sucesso"}}},
                    {}}},
             orcamentoFechado(VCO(), "Venda Consignada já Cancelada, não pode ser cancelada novamente !",
-                             emOutra("Esta venda consignada foi transformada em venda"))};
+                             emOutra("Esta venda consignada foi transformada em venda"))
+                << orcamentoDadoAOutroLa(VCO(), "Não Consegui Encontrar a Venda Consignada para Cancelar")};
 }
 
 // ---------------------------------------------------------------------------
@@ -326,26 +333,26 @@ Salvamento cancelaConsignada() {
 
 bool faturaLa(const QString& c, bool recebe) {
     Relato rel;
-    return pdc::fatura(c, aVista(), recebe, rel, semLeitura).ok;
+    return pdc::fatura(c, aVista(), recebe, rel, semTela).ok;
 }
 
 bool cancelaLa(const QString& c) {
     Relato rel;
-    return pdc::cancela(c, rel, semLeitura).ok;
+    return pdc::cancela(c, rel, semTela).ok;
 }
 
 Outra documentoLa(const Dito& dito) {
     return {"documento DOC-B gravado lá",
             [](const QString& c) {
                 Relato rel;
-                return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel, semLeitura).ok;
+                return pdc::alteraCabecalho(cabecalhoPedido(c, "DOC-B"), rel, semTela).ok;
             },
             dito, dito};
 }
 
 Outra obsDoPedidoLa(const Dito& intocado, const Dito& digitado) {
-    return {"observação LA gravada lá",
-            [](const QString& c) { return pdc::gravaObs(c, "LA", semLeitura).ok; }, intocado, digitado};
+    return {"observação LA gravada lá", [](const QString& c) { return pdc::gravaObs(c, "LA", semTela).ok; },
+            intocado, digitado};
 }
 
 // Received (billed with it) or cancelled there: refused in "Continuar"'s words.
@@ -386,7 +393,8 @@ Salvamento cabecalhoPedidoDeCompra() {
          recusada(
              "faturado e recebido lá", [](const QString& c) { return faturaLa(c, true); },
              "Pedido de compra recebido, não pode alterar o cabeçalho."),
-         recusada("cancelado lá", cancelaLa, "Pedido de compra cancelado, não pode alterar o cabeçalho.")}};
+         recusada("cancelado lá", cancelaLa, "Pedido de compra cancelado, não pode alterar o cabeçalho."),
+         pedidoDadoAOutroLa("Pedido não encontrado, tente novamente")}};
 }
 
 // "Observações" of an order being continued, with notes typed. A billed
@@ -413,7 +421,7 @@ Salvamento obsPedido() {
             "AQUI",
             {obsDoPedidoLa({}, {{aviso("Observações", "LA", "AQUI")}, true}),
              Outra{"faturado lá", [](const QString& c) { return faturaLa(c, false); }, {}, {}}},
-            pedidoNaoContinua()};
+            pedidoNaoContinua() << pedidoDadoAOutroLa("Pedido não encontrado, tente novamente")};
 }
 
 // "Continuar" of an open order: product 2 included, or the listed item
@@ -442,7 +450,8 @@ Salvamento itemPedido(bool inclui) {
         QString(),
         QString(),
         {},
-        QList<Outra>{faturadoLa(kFaturado)} + pedidoNaoContinua()};
+        QList<Outra>{faturadoLa(kFaturado)} + pedidoNaoContinua()
+            << pedidoDadoAOutroLa("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total")};
 }
 
 // "Receber Pedido" of a billed order being continued.
@@ -474,10 +483,11 @@ Salvamento recebePedido() {
                  "recebido lá",
                  [](const QString& c) {
                      Relato rel;
-                     return pdc::recebe(c, kHoje, rel).ok;
+                     return pdc::recebe(c, kHoje, rel, semTela).ok;
                  },
                  "Pedido de Compra Recebido, não pode ser continuado !"),
-             recusada("cancelado lá", cancelaLa, "Pedido de Compra Cancelado, não pode ser continuado !")}};
+             recusada("cancelado lá", cancelaLa, "Pedido de Compra Cancelado, não pode ser continuado !"),
+             pedidoDadoAOutroLa("Pedido de Compra não Encontrado, tente novamente")}};
 }
 
 // "Cancelar" of an open order, not billed. One billed or received
@@ -500,7 +510,8 @@ Salvamento cancelaPedido() {
                  "faturado e recebido lá", [](const QString& c) { return faturaLa(c, true); },
                  emOutra("Este pedido de compra foi recebido")),
              recusada("cancelado lá", cancelaLa,
-                      "Pedido de compra já cancelado, não pode ser cancelado novamente.")}};
+                      "Pedido de compra já cancelado, não pode ser cancelado novamente."),
+             pedidoDadoAOutroLa("Não Consegui Encontrar o Pedido de Compra para Cancelar")}};
 }
 
 }  // namespace

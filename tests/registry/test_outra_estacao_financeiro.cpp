@@ -296,19 +296,18 @@ bool chequeLa(const Carteira& k, Evento e, const QString& c) {
         if (k.pre == u"CEM") {
             const double id = idEmitido(l, c);
             if (e == Evento::Baixa) fin::baixaChequeEmitido(l, id, kHoje);
-            if (e == Evento::Voltou) fin::voltouChequeEmitido(l, id, semLeitura);
-            if (e == Evento::Cancela) fin::EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, id, semLeitura);
+            if (e == Evento::Voltou) fin::voltouChequeEmitido(l, id, semTela);
+            if (e == Evento::Cancela) fin::EXCLUIRCANCELARCEM(l, reg::Modo::Cancelar, id, semTela);
             return;
         }
         const bool che = k.pre == u"CHE";
         if (e == Evento::Baixa)
-            che ? fin::baixaChequeRecebido(l, c, kHoje, semLeitura)
-                : fin::baixaChequeAntigo(l, c, kHoje, semLeitura);
+            che ? fin::baixaChequeRecebido(l, c, kHoje, semTela)
+                : fin::baixaChequeAntigo(l, c, kHoje, semTela);
         if (e == Evento::Voltou)
-            che ? fin::voltouChequeRecebido(l, c, semLeitura) : fin::voltouChequeAntigo(l, c, semLeitura);
+            che ? fin::voltouChequeRecebido(l, c, semTela) : fin::voltouChequeAntigo(l, c, semTela);
         if (e == Evento::Cancela)
-            che ? void(fin::cancelaChequeRecebido(l, c, semLeitura))
-                : fin::cancelaChequeAntigo(l, c, semLeitura);
+            che ? void(fin::cancelaChequeRecebido(l, c, semTela)) : fin::cancelaChequeAntigo(l, c, semTela);
     });
 }
 
@@ -320,7 +319,7 @@ Outra chequeSubstituido(const Carteira& k, const QString& palavras) {
         [&k](const QString& c) {
             if (k.pre == u"CEM")
                 return noLivro([&](fin::Livro& l) {
-                           fin::EXCLUIRCANCELARCEM(l, reg::Modo::Excluir, idEmitido(l, c), semLeitura);
+                           fin::EXCLUIRCANCELARCEM(l, reg::Modo::Excluir, idEmitido(l, c), semTela);
                        }) &&
                        !novoCheque(k, c).isEmpty();
             return apagaLinha(k.pre, 1, c) && novoCheque(k, c) == c;
@@ -478,8 +477,8 @@ Salvamento convenio(bool quita, const Codigos& codigo) {
     const auto la = [](bool quitar) {
         return [quitar](const QString& c) {
             return noLivro([&](fin::Livro& l) {
-                quitar ? void(fin::quitaLancamentoConvenio(l, c, semLeitura))
-                       : void(fin::cancelaLancamentoConvenio(l, c, semLeitura));
+                quitar ? void(fin::quitaLancamentoConvenio(l, c, semTela))
+                       : void(fin::cancelaLancamentoConvenio(l, c, semTela));
             });
         };
     };
@@ -549,8 +548,8 @@ Salvamento comissao(bool paga, const Codigos& codigo) {
         return [pagar](const QString& c) {
             return noLivro([&](fin::Livro& l) {
                 const double id = idComissao(l, c);
-                pagar ? void(fin::pagaComissao(l, id, false, false, semLeitura))
-                      : fin::cancelaComissao(l, id, semLeitura);
+                pagar ? void(fin::pagaComissao(l, id, false, false, semTela))
+                      : fin::cancelaComissao(l, id, semTela);
             });
         };
     };
@@ -630,7 +629,7 @@ Salvamento pagamentoVendedor(const Codigos& codigo) {
                  "cancelado lá",
                  [](const QString& c) {
                      return noLivro(
-                         [&](fin::Livro& l) { fin::cancelaPagamentoVendedor(l, c, "LA", semLeitura); });
+                         [&](fin::Livro& l) { fin::cancelaPagamentoVendedor(l, c, "LA", semTela); });
                  },
                  "Pagamento a Vendedor já Cancelado, não pode ser cancelado novamente !"),
              recusada(
@@ -658,8 +657,7 @@ bool excluiLancamentoLa(const QString& doc) {
         t.clearScope();
         t.setOrder(1);
         for (t.goTop(); !t.eof(); t.skip())
-            if (t.str("LCB_Doc").trimmed() == doc)
-                return fin::EXCLUIRLCB(l, int(t.num("LCB_ID")), semLeitura);
+            if (t.str("LCB_Doc").trimmed() == doc) return fin::EXCLUIRLCB(l, int(t.num("LCB_ID")), semTela);
         throw fin::Recusa("no entry");
     });
 }

@@ -35,7 +35,7 @@ protected:
     }
     QString vendaVista() {
         const QString v = venda({{"2", 2, 50}});
-        EXPECT_TRUE(doc::gravaObs(P(), v, "ENTREGAR NA PORTA DOS FUNDOS", semLeitura).ok);
+        EXPECT_TRUE(doc::gravaObs(P(), v, "ENTREGAR NA PORTA DOS FUNDOS", semTela).ok);
         doc::Pedido p = pedido("V", 100);
         p.desconto = 10;
         p.percentual = true;

@@ -372,9 +372,9 @@ TEST_F(Telas, AlterarCabecalhoComOutraEstacaoNoMeio) {
                 const std::vector<int> fim = emEstacoes(1, [&](int) {
                     Relato rel;
                     if (c.la == Finaliza) return finaliza(v, hoje(pedido("V", 10))).ok ? 0 : 1;
-                    if (c.la == Cancela) return doc::cancela(P(), v, rel, semLeitura).ok ? 0 : 1;
+                    if (c.la == Cancela) return doc::cancela(P(), v, rel, semTela).ok ? 0 : 1;
                     doc::Cabecalho outro{v, QDate::currentDate(), semTelaCli("000002"), semTelaVen("0001")};
-                    return doc::alteraCabecalho(P(), outro, rel, semLeitura).ok ? 0 : 1;
+                    return doc::alteraCabecalho(P(), outro, rel, semTela).ok ? 0 : 1;
                 });
                 ASSERT_EQ(fim, std::vector<int>{0});
                 if (*c.cliente) d.enter("VB_CodCli", c.cliente);
@@ -439,8 +439,8 @@ TEST_F(Telas, ObservacoesComOutraEstacaoNoMeio) {
                 script->onDialogOnce("fOVB", [&](kit::Dialog& n) {
                     const std::vector<int> fim = emEstacoes(1, [&](int) {
                         if (c.la == Finaliza) return finaliza(v, hoje(pedido("V", 10))).ok ? 0 : 1;
-                        if (c.la == TrocaCodigo) return doc::trocaCodigo(P(), v, novo, semLeitura).ok ? 0 : 1;
-                        return doc::gravaObs(P(), v, "LA", semLeitura).ok ? 0 : 1;
+                        if (c.la == TrocaCodigo) return doc::trocaCodigo(P(), v, novo, semTela).ok ? 0 : 1;
+                        return doc::gravaObs(P(), v, "LA", semTela).ok ? 0 : 1;
                     });
                     ASSERT_EQ(fim, std::vector<int>{0});
                     n.enter("OBS", QString("AQUI"));
@@ -501,10 +501,9 @@ TEST_F(Telas, FinalizarComOutraEstacaoNoMeio) {
                     bool achou = true;
                     return doc::alteraCabecalho(
                                P(), {v, QDate::currentDate(), semTelaCli("000002"), semTelaVen("0001")}, rel,
-                               semLeitura)
+                               semTela)
                                        .ok &&
-                                   doc::incluiLinha(P(), v, {semTelaPro("1"), 1, 10}, seq, achou, semLeitura)
-                                       .ok
+                                   doc::incluiLinha(P(), v, {semTelaPro("1"), 1, 10}, seq, achou, semTela).ok
                                ? 0
                                : 1;
                 });

@@ -49,7 +49,7 @@ protected:
             bool achou = true;
             const Resultado r = doc::incluiLinha(
                 OS(), c.codigo, doc::Linha{tipo == u"S" ? semTelaSer(cod) : semTelaPro(cod), q, v, tipo}, seq,
-                achou, semLeitura);
+                achou, semTela);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;
@@ -68,7 +68,7 @@ protected:
         EXPECT_TRUE(orc::novoCabecalho(ors::ORCAMENTO_OS(), c, trocou, rel).ok);
         QString seq = "000";
         for (const LinhaOrc& l : linhas)
-            EXPECT_TRUE(orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo, linhaOrc(l), seq).ok);
+            EXPECT_TRUE(orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo, linhaOrc(l), seq, semTela).ok);
         return c.codigo;
     }
     // Products 100 (product "2": 2 x 50) + services 200.

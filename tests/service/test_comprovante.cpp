@@ -64,7 +64,7 @@ TEST_F(OrdensDeServico, ComprovanteComAjusteInvalidoOuSemClienteImprime) {
     ASSERT_EQ(script->rawPrints().size(), antes + 1);
     EXPECT_TRUE(linhasImpressas(script).contains("Cliente:000001/"));
     Relato rel;
-    ASSERT_TRUE(doc::cancela(OS(), o, rel, semLeitura).ok);
+    ASSERT_TRUE(doc::cancela(OS(), o, rel, semTela).ok);
     COMPROVANTE_OS(48, "I", o, 1);
     EXPECT_EQ(script->rawPrints().size(), antes + 1);
     EXPECT_EQ(script->messages().last().text, "Ordem de Serviço Cancelada, não pode ser impressa");

@@ -20,12 +20,12 @@ TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
         AMB().AMB_ORSOBSOS = "S";
         const int movimentos = linhas("MMC") + linhas("FLU");
         const QString q = orcamentoOS({{"1", 2, 10, "P"}, {"2", 1, 50, "P"}, {"1", 1, 200, "S"}});
-        ASSERT_TRUE(orc::gravaObs(ORS(), q, "TROCAR TELA", semLeitura).ok);
+        ASSERT_TRUE(orc::gravaObs(ORS(), q, "TROCAR TELA", semTela).ok);
         EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 270);
         EXPECT_EQ(linhas("MMC") + linhas("FLU"), movimentos);  // a quote moves nothing
         const double antes = estoque("1");
         doc::Transformado t;
-        const Resultado r = orc::transforma(ORS(), q, QDate(), t);
+        const Resultado r = orc::transforma(ORS(), q, QDate(), t, semTela);
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_EQ(t.mensagem,
                   "Orçamento Transformado com Sucesso, o Código da Ordem de Serviços é:" + t.codigo);
@@ -65,22 +65,22 @@ TEST_F(OrdensDeServico, OrcamentoViraOrdemDeServico) {
         EXPECT_EQ(o.str("ORS_Situ"), "T");
         EXPECT_EQ(o.str("ORS_CodOS"), t.codigo);
         EXPECT_EQ(
-            orc::transforma(ORS(), q, QDate(), t).mensagem,
+            orc::transforma(ORS(), q, QDate(), t, semTela).mensagem,
             "Orçamento de Ordem de Serviço já Transformado em Ordem de Serviço, não pode ser transformado "
             "novamente !");
         // A transformed quote may be cancelled; its order stays.
         Relato rel;
-        EXPECT_TRUE(orc::cancela(ORS(), q, rel, semLeitura).ok);
+        EXPECT_TRUE(orc::cancela(ORS(), q, rel, semTela).ok);
         EXPECT_EQ(os(t.codigo).str("VB_Situ"), "A");
-        EXPECT_FALSE(orc::cancela(ORS(), q, rel, semLeitura).ok);
+        EXPECT_FALSE(orc::cancela(ORS(), q, rel, semTela).ok);
         EXPECT_EQ(
-            orc::transforma(ORS(), q, QDate(), t).mensagem,
+            orc::transforma(ORS(), q, QDate(), t, semTela).mensagem,
             "Orçamento de Ordem de Serviço Cancelado, não pode ser Transformado em Ordem de Serviço  !");
     }
     // Empty quote: refused, nothing written.
     const int antes = linhas("VB");
     doc::Transformado t;
-    EXPECT_FALSE(orc::transforma(ORS(), orcamentoOS({}), QDate(), t).ok);
+    EXPECT_FALSE(orc::transforma(ORS(), orcamentoOS({}), QDate(), t, semTela).ok);
     EXPECT_EQ(linhas("VB"), antes);
 }
 
@@ -88,12 +88,12 @@ TEST_F(OrdensDeServico, OrcamentoRepreco) {
     const QString q = orcamentoOS({{"1", 2, 10, "P"}, {"1", 1, 200, "S"}});
     QStringList m;
     QString parou;
-    ASSERT_TRUE(orc::atualizaPrecos(ORS(), q, m, parou).ok);
+    ASSERT_TRUE(orc::atualizaPrecos(ORS(), q, m, parou, semTela).ok);
     EXPECT_TRUE(parou.isEmpty());
     EXPECT_TRUE(m.isEmpty());
     muda("PRO", 1, PROCOD("1"), "PRO_PVenda", 12.0);
     muda("SER", 1, "0000000001", "SER_Valor", 200.004);  // beyond the second decimal: left alone
-    ASSERT_TRUE(orc::atualizaPrecos(ORS(), q, m, parou).ok);
+    ASSERT_TRUE(orc::atualizaPrecos(ORS(), q, m, parou, semTela).ok);
     EXPECT_TRUE(parou.isEmpty());
     EXPECT_EQ(m, QStringList{"O produto:1 mudou o preço de R$ 10,00 para R$ 12,00"});
     engine::Table& o = T("ORS");
@@ -109,7 +109,7 @@ TEST_F(OrdensDeServico, OrcamentoRepreco) {
     ASSERT_TRUE(s.lock());
     s.deleteRow();
     s.unlock();
-    ASSERT_TRUE(orc::atualizaPrecos(ORS(), q, m, parou).ok);
+    ASSERT_TRUE(orc::atualizaPrecos(ORS(), q, m, parou, semTela).ok);
     EXPECT_TRUE(parou.startsWith("Serviço não econtrado no cadastro,"));
     EXPECT_EQ(linhas("IOO", [](engine::Table& t) { return t.num("IOO_Valor") == 12; }), 1);
 }
@@ -119,7 +119,7 @@ TEST_F(OrdensDeServico, ListaDeOrcamentosPorDataEStatus) {
     const QString a = orcamentoOS({{"1", 2, 10, "P"}});
     const QString b = orcamentoOS({{"1", 1, 200, "S"}});
     Relato rel;
-    ASSERT_TRUE(orc::cancela(ORS(), b, rel, semLeitura).ok);
+    ASSERT_TRUE(orc::cancela(ORS(), b, rel, semTela).ok);
     CLOSE_ALL();
     script->allowDefaultAnswers();
     RORS_DATAS("T", QDate(2016, 1, 1), QDate(2016, 1, 31), "A");
@@ -149,7 +149,7 @@ TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
     EXPECT_TRUE(texto.contains("Valor Total......................:        220,00"));
     for (const QString& l : texto.split("\r\n")) EXPECT_LE(l.size(), 48) << l.toStdString();
     doc::Transformado t;
-    ASSERT_TRUE(orc::transforma(ORS(), q, QDate(), t).ok);
+    ASSERT_TRUE(orc::transforma(ORS(), q, QDate(), t, semTela).ok);
     COMPROVANTE_ORS(40, "I", q, 1);
     EXPECT_EQ(script->rawPrints().size(), 1);
     EXPECT_EQ(script->messages().last().text,
@@ -162,14 +162,14 @@ TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
 TEST_F(OrdensDeServico, OrcamentoDeOutraEstacao) {
     const QString q = orcamentoOS({{"1", 1, 10, "P"}});
     QString seq = "000";
-    ASSERT_TRUE(orc::incluiLinha(ORS(), q, linhaOrc({"1", 1, 200, "S"}), seq).ok);
+    ASSERT_TRUE(orc::incluiLinha(ORS(), q, linhaOrc({"1", 1, 200, "S"}), seq, semTela).ok);
     EXPECT_EQ(seq, "002");
     Relato rel;
-    ASSERT_TRUE(orc::cancela(ORS(), q, rel, semLeitura).ok);
-    const Resultado r = orc::incluiLinha(ORS(), q, linhaOrc({"1", 1, 10, "P"}), seq);
+    ASSERT_TRUE(orc::cancela(ORS(), q, rel, semTela).ok);
+    const Resultado r = orc::incluiLinha(ORS(), q, linhaOrc({"1", 1, 10, "P"}), seq, semTela);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Orçamento de Ordem de Serviço Cancelado, não pode ser continuado !");
-    EXPECT_FALSE(orc::excluiLinha(ORS(), q, 1).ok);
+    EXPECT_FALSE(orc::excluiLinha(ORS(), q, 1, semTela).ok);
     EXPECT_EQ(linhas("IOO"), 2);
     EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 210);
 }
@@ -181,13 +181,13 @@ TEST_F(OrdensDeServico, OrcamentoRecusaLinhaAlemDoTotalDaTela) {
     QString seq = orc::sequenciaAtual(ORS(), q);
     for (const QString tipo : {"P", "S"}) {
         const orc::Linha demais = linhaOrc({"1", 1, 0.02, tipo});
-        const Resultado r = orc::incluiLinha(ORS(), q, demais, seq);
+        const Resultado r = orc::incluiLinha(ORS(), q, demais, seq, semTela);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem,
                   "O valor é grande demais para o total do orçamento de ordem de serviço e não foi gravado.");
     }
     EXPECT_EQ(seq, "001");
     EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 999999999.98);
-    ASSERT_TRUE(orc::incluiLinha(ORS(), q, linhaOrc({"1", 1, 0.01, "S"}), seq).ok);
+    ASSERT_TRUE(orc::incluiLinha(ORS(), q, linhaOrc({"1", 1, 0.01, "S"}), seq, semTela).ok);
     EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 999999999.99);
 }

@@ -126,7 +126,7 @@ TEST_F(OrdensDeServico, DocumentoAVistaDeValorZero) {
             return r;
         };
         QString codigo;
-        doc::Pedido p;
+        doc::Pedido p{.lida = semTela, .documento = semTela};
         if (c.venda) {
             codigo = venda({{"2", 2, 50}});
             p = pedido("V", 100);
@@ -145,7 +145,7 @@ TEST_F(OrdensDeServico, DocumentoAVistaDeValorZero) {
         for (;; ++n) {
             Relato rel;
             engine::injectWriteFailure(n);
-            const bool ok = doc::cancela(perfil, codigo, rel, semLeitura).ok;
+            const bool ok = doc::cancela(perfil, codigo, rel, semTela).ok;
             engine::injectWriteFailure(0);
             if (ok) break;
             ASSERT_LT(n, 40);
@@ -187,12 +187,11 @@ TEST_F(OrdensDeServico, CancelamentoDeParcelaRecebidaDevolveAoClienteCerto) {
         q.valor = p.plano[0].valor;
         q.pag.valor = 10;
         q.pag.data = QDate(2016, 2, 1);
-        ASSERT_TRUE(
-            fin::executaLivro(
-                [&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), cr, q, av, semLeitura); }, av)
-                .ok);
+        ASSERT_TRUE(fin::executaLivro(
+                        [&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), cr, q, av, semTela); }, av)
+                        .ok);
         Relato rel;
-        ASSERT_TRUE(doc::cancela(perfil, codigo, rel, semLeitura, QDate(2016, 2, 2)).ok);
+        ASSERT_TRUE(doc::cancela(perfil, codigo, rel, semTela, QDate(2016, 2, 2)).ok);
         EXPECT_EQ(linhas("FLU",
                          [&](engine::Table& t) {
                              return t.str("FLU_Refer").trimmed().endsWith(":" + cr) &&
@@ -304,7 +303,7 @@ TEST_F(OrdensDeServico, ComissaoDaParcelaComRestoOuAlteradaLiberadaAoPagar) {
         q.pag.valor = x.valor;
         q.pag.data = QDate(2016, 2, 1);
         const Resultado r = fin::executaLivro(
-            [&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), x.codigo, q, av, semLeitura); }, av);
+            [&](fin::Livro& l) { fin::quitaParcela(l, fin::RECEBER(), x.codigo, q, av, semTela); }, av);
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     }
     EXPECT_EQ(linhas("CCV", E("CCV_Situ", "A")), 3);
@@ -376,7 +375,7 @@ TEST_F(OrdensDeServico, CancelamentoDeCadaForma) {
         ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
         EXPECT_DOUBLE_EQ(estoque("2"), 98);
         Relato rel;
-        const Resultado r = doc::cancela(OS(), o, rel, semLeitura, QDate(2016, 2, 1));
+        const Resultado r = doc::cancela(OS(), o, rel, semTela, QDate(2016, 2, 1));
         ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_EQ(os(o).str("VB_Situ"), "C");
         EXPECT_EQ(os(o).str("VB_FormaP"), forma);
@@ -404,7 +403,7 @@ TEST_F(OrdensDeServico, CancelamentoDeCadaForma) {
         EXPECT_EQ(linhas("CHE", E("CHE_Situ", "A")), 0);
         EXPECT_EQ(linhas("LCO", [](engine::Table& t) { return t.str("LCO_Situ") != "C"; }), 0);
         EXPECT_EQ(rel.logs, QStringList{"Cancelamento de O.S.:" + o});
-        const Resultado de_novo = doc::cancela(OS(), o, rel, semLeitura);
+        const Resultado de_novo = doc::cancela(OS(), o, rel, semTela);
         EXPECT_FALSE(de_novo.ok);
         EXPECT_EQ(de_novo.mensagem, "Ordem de Serviço já Cancelada, não pode ser cancelada novamente !");
     }
@@ -416,9 +415,9 @@ TEST_F(OrdensDeServico, CancelamentoDeOrdemAbertaDevolveSoOQueSaiu) {
     AMB().AMB_BAIXARPROOS = "N";
     bool achou = true;
     QString seq = "002";
-    ASSERT_TRUE(doc::incluiLinha(OS(), o, doc::Linha{semTelaPro("2"), 1, 50}, seq, achou, semLeitura).ok);
+    ASSERT_TRUE(doc::incluiLinha(OS(), o, doc::Linha{semTelaPro("2"), 1, 50}, seq, achou, semTela).ok);
     Relato rel;
-    ASSERT_TRUE(doc::cancela(OS(), o, rel, semLeitura).ok);
+    ASSERT_TRUE(doc::cancela(OS(), o, rel, semTela).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     EXPECT_DOUBLE_EQ(estoque("2"), 100);
     EXPECT_EQ(linhas("MMC", E("MMC_Oper", "R")), 1);
@@ -440,11 +439,11 @@ TEST_F(OrdensDeServico, TrocaDeCodigoDeOrdemCanceladaLevaAsLinhas) {
     p.plano = doc::geraParcelas(p, erro);
     ASSERT_TRUE(finalizaOS(o, p).ok);
     muda("REC", 1, p.plano[0].codigo, "REC_VPagoD", 10.0);
-    ASSERT_TRUE(doc::gravaObs(OS(), o, "obs", semLeitura).ok);
+    ASSERT_TRUE(doc::gravaObs(OS(), o, "obs", semTela).ok);
     Relato rel;
-    ASSERT_TRUE(doc::cancela(OS(), o, rel, semLeitura, QDate(2016, 2, 1)).ok);
+    ASSERT_TRUE(doc::cancela(OS(), o, rel, semTela, QDate(2016, 2, 1)).ok);
     const int daVenda = linhas("FLU", E("FLU_Doc", venda1));
-    const Resultado r = doc::trocaCodigo(OS(), o, "77", semLeitura);
+    const Resultado r = doc::trocaCodigo(OS(), o, "77", semTela);
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     const QString n = "0000000077";
     EXPECT_EQ(os(n).str("VB_Situ"), "C");
@@ -474,9 +473,9 @@ TEST_F(OrdensDeServico, TrocaDeCodigoDeOrdemCanceladaLevaAsLinhas) {
               1);
     // Taken numbers: another service order's is refused, a sale's is not.
     const QString outra = padrao();
-    EXPECT_EQ(doc::trocaCodigo(OS(), outra, "77", semLeitura).mensagem,
+    EXPECT_EQ(doc::trocaCodigo(OS(), outra, "77", semTela).mensagem,
               "Já existe uma O.S. com esse Código, por favor tente outro código");
-    EXPECT_TRUE(doc::trocaCodigo(OS(), outra, venda1, semLeitura).ok);
+    EXPECT_TRUE(doc::trocaCodigo(OS(), outra, venda1, semTela).ok);
 }
 
 TEST_F(OrdensDeServico, FalhasNaoDeixamNada) {
@@ -485,13 +484,13 @@ TEST_F(OrdensDeServico, FalhasNaoDeixamNada) {
     ASSERT_TRUE(finalizaOS(o, p).ok);
     engine::injectWriteFailure(3);
     Relato rel;
-    EXPECT_FALSE(doc::cancela(OS(), o, rel, semLeitura).ok);
+    EXPECT_FALSE(doc::cancela(OS(), o, rel, semTela).ok);
     engine::injectWriteFailure(0);
     EXPECT_EQ(os(o).str("VB_Situ"), "F");
     EXPECT_DOUBLE_EQ(estoque("2"), 98);
     EXPECT_EQ(linhas("FLU"), 1);
     engine::injectWriteFailure(4);
-    EXPECT_FALSE(doc::trocaCodigo(OS(), o, "55", semLeitura).ok);
+    EXPECT_FALSE(doc::trocaCodigo(OS(), o, "55", semTela).ok);
     engine::injectWriteFailure(0);
     EXPECT_EQ(linhas("IVB", E("IVB_CodVB", o)), 2);
     EXPECT_EQ(linhas("MMC", E("MMC_Doc", o)), 1);
@@ -501,7 +500,7 @@ TEST_F(OrdensDeServico, FalhasNaoDeixamNada) {
     ASSERT_TRUE(outra->seek("S" + o));
     ASSERT_TRUE(outra->lock());
     engine::Table::setLockWait(50);
-    EXPECT_FALSE(doc::cancela(OS(), o, rel, semLeitura).ok);
+    EXPECT_FALSE(doc::cancela(OS(), o, rel, semTela).ok);
     engine::Table::setLockWait(2000);
     outra->unlock();
     EXPECT_EQ(os(o).str("VB_Situ"), "F");
@@ -518,7 +517,7 @@ TEST_F(OrdensDeServico, DoisProcessosCancelamAMesmaOrdem) {
         pid = ::fork();
         if (pid == 0) {
             Relato rel;
-            ::_exit(doc::cancela(doc::PERFIL_OS(), o, rel, semLeitura).ok ? 0 : 1);
+            ::_exit(doc::cancela(doc::PERFIL_OS(), o, rel, semTela).ok ? 0 : 1);
         }
     }
     int sucessos = 0;

@@ -120,7 +120,7 @@ protected:
         for (int i = 0; i < n; ++i) itens << std::tuple<QString, double, double>{"1", 1, preco};
         const QString v = Documentos::venda(itens);
         if (!obs.isEmpty()) {
-            EXPECT_TRUE(doc::gravaObs(P(), v, obs, semLeitura).ok);
+            EXPECT_TRUE(doc::gravaObs(P(), v, obs, semTela).ok);
         }
         doc::Pedido p = pedido(forma, preco * n);
         p.desconto = desconto;
@@ -139,8 +139,8 @@ protected:
         EXPECT_TRUE(orc::novoCabecalho(t, c, trocou, rel).ok);
         QString seq = orc::sequenciaAtual(t, c.codigo);
         for (int i = 0; i < n; ++i)
-            EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{semTelaPro("1"), 1, 10}, seq).ok);
-        EXPECT_TRUE(orc::gravaObs(t, c.codigo, nota(), semLeitura).ok);
+            EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{semTelaPro("1"), 1, 10}, seq, semTela).ok);
+        EXPECT_TRUE(orc::gravaObs(t, c.codigo, nota(), semTela).ok);
         CLOSE_ALL();
         return c.codigo;
     }
@@ -150,7 +150,7 @@ protected:
         for (int i = 0; i < n; ++i)
             linhas << (i + 1 < n ? LinhaOrc{"2", 1, 10, "P"} : LinhaOrc{"1", 1, 200, "S"});
         const QString q = OrdensDeServico::orcamentoOS(linhas);
-        EXPECT_TRUE(orc::gravaObs(ors::ORCAMENTO_OS(), q, nota(), semLeitura).ok);
+        EXPECT_TRUE(orc::gravaObs(ors::ORCAMENTO_OS(), q, nota(), semTela).ok);
         CLOSE_ALL();
         return q;
     }
@@ -165,7 +165,7 @@ protected:
             itens << std::tuple<QString, QString, double, double>{"P", "2", 1, 10};
         itens << std::tuple<QString, QString, double, double>{"S", "1", 1, 200};
         const QString o = ordem(itens);
-        EXPECT_TRUE(doc::gravaObs(OS(), o, nota(), semLeitura).ok);
+        EXPECT_TRUE(doc::gravaObs(OS(), o, nota(), semTela).ok);
         doc::Pedido p = pedidoOS(forma, 10.0 * (n - 1), 200);
         p.dividido = true;
         p.desconto = desconto;

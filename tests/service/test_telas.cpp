@@ -256,11 +256,11 @@ TEST_F(TelasOS, ConflitoNoCabecalhoNomeiaOsCamposLivresPelasLegendas) {
                     if (c.orcamento) {
                         orc::Cabecalho outro = ors;
                         outro.campos = deLa;
-                        return orc::alteraCabecalho(ors::ORCAMENTO_OS(), outro, r, semLeitura).ok ? 0 : 1;
+                        return orc::alteraCabecalho(ors::ORCAMENTO_OS(), outro, r, semTela).ok ? 0 : 1;
                     }
                     doc::Cabecalho outro = os;
                     outro.campos = deLa;
-                    return doc::alteraCabecalho(OS(), outro, r, semLeitura).ok ? 0 : 1;
+                    return doc::alteraCabecalho(OS(), outro, r, semTela).ok ? 0 : 1;
                 });
                 ASSERT_EQ(fim, std::vector<int>{0});
                 for (const Campo& f : c.campos) d.enter(QString("%1_Campo%2").arg(prefixo).arg(f.n), f.aqui);

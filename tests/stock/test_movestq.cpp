@@ -118,7 +118,7 @@ TEST_F(TelasEstoque, TravaRecusadaNaoGravaNadaEAvisa) {
     v.quantidade = 1;
     v.valorUnitario = 3;
     v.data = QDate::currentDate();
-    EXPECT_FALSE(GRAVA_SAIDA(v, semLeitura));
+    EXPECT_FALSE(GRAVA_SAIDA(v, semTela));
     outra->unlock();
     engine::Table::setLockWait(2000);
     ASSERT_EQ(script->messages().size(), 1);
@@ -134,11 +134,11 @@ TEST_F(TelasEstoque, ExcluirEReverter) {
     e.valorUnitario = 6;
     e.data = QDate(2026, 3, 4);
     e.documento = u"NF77"_s;
-    ASSERT_TRUE(GRAVA_ENT(e, semLeitura));
+    ASSERT_TRUE(GRAVA_ENT(e, semTela));
     e.caixa = false;
     e.produto = semTelaPro(u"2"_s);
     e.data = QDate::currentDate();
-    ASSERT_TRUE(GRAVA_ENT(e, semLeitura));
+    ASSERT_TRUE(GRAVA_ENT(e, semTela));
     // A sale's exit row.
     linha(u"MMC"_s, {{u"MMC_CodPro"_s, u"         2"_s},
                      {u"MMC_Oper"_s, u"S"_s},
@@ -215,9 +215,9 @@ TEST_F(TelasEstoque, ReverterDevolveCadaLinhaDeCaixaUmaVez) {
         e.valorUnitario = 6;
         e.data = QDate(2026, 3, 4);
         e.documento = QString::fromLatin1(c.documento);
-        ASSERT_TRUE(GRAVA_ENT(e, semLeitura));
+        ASSERT_TRUE(GRAVA_ENT(e, semTela));
         e.caixa = false;
-        ASSERT_TRUE(GRAVA_ENT(e, semLeitura));
+        ASSERT_TRUE(GRAVA_ENT(e, semTela));
         registro += 2;
         const QList<int> ordem =
             c.primeiroAntes ? QList<int>{registro - 1, registro} : QList<int>{registro, registro - 1};
@@ -283,10 +283,10 @@ TEST_F(TelasEstoque, ReverterCasaALinhaDeCaixaPelaData) {
         e.valorUnitario = 6;
         e.documento = doc;
         e.data = QDate(2026, 3, 4);
-        ASSERT_TRUE(GRAVA_ENT(e, semLeitura));
+        ASSERT_TRUE(GRAVA_ENT(e, semTela));
         e.data = QDate(2026, 3, 5);
         e.caixa = c.caixa5;
-        ASSERT_TRUE(GRAVA_ENT(e, semLeitura));
+        ASSERT_TRUE(GRAVA_ENT(e, semTela));
         registro += 2;
         const int debitos = c.caixa5 ? 2 : 1;
         EXPECT_EQ(caixa().count(debito + u"04/03/2026"_s), 1);
@@ -354,7 +354,7 @@ TEST_F(TelasEstoque, EntradaTudoOuNada) {
     for (; n < 20; ++n) {
         script->clear();
         engine::injectWriteFailure(n);
-        const bool gravou = GRAVA_ENT(v, semLeitura);
+        const bool gravou = GRAVA_ENT(v, semTela);
         engine::injectWriteFailure(0);
         if (gravou) break;
         ASSERT_EQ(script->messages().size(), 1) << n;

@@ -19,12 +19,15 @@ class MotorComoNoInicio : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
         engine::Table::setLockWait(engine::Table::kDefaultLockWaitMs);
+        engine::Table::setLockObserver({});
         engine::injectWriteFailure(0);
         engine::os::setOpenRefusal({});
         engine::os::setWriteRefusal({});
         engine::os::setRemovalRefusal({});
         engine::os::setListingRefusal({});
+        engine::os::setLockRefusal({});
         engine::setDiskObserver({});
+        engine::setOpenGuard({});
         engine::UnitOfWork::setSyncObserver({});
         engine::UnitOfWork::setDurable(true);
         engine::setNetErr(false);
