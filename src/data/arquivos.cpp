@@ -12,6 +12,7 @@
 #include "data/trava.h"
 #include "engine/dbf.h"
 #include "engine/index.h"
+#include "engine/osfile.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
 
@@ -110,6 +111,26 @@ void apagaIndiceIlegivel(const DefTabela& tdef, const QString& pasta = QString()
     }
 }
 
+// Whether the file `sonda` could be made or emptied: the data folder lets
+// this user change its files. A new one takes the rights of the folder's
+// tables; one another user made narrower (an older release did) is replaced
+// by one that has them.
+bool sondaGravacao(const QString& sonda) {
+    namespace os = engine::os;
+    if (os::File f = os::File::openQuietly(sonda, os::Open::ReadWrite); f.isOpen())
+        return f.truncateQuietly(0);
+    const int erro = errno;
+    if (erro != ENOENT && erro != EACCES && erro != EPERM) return false;
+    try {
+        os::NewFile nova(sonda);
+        if (erro == ENOENT && nova.nameNew()) return true;
+        nova.nameOver();
+        return true;
+    } catch (const engine::Error&) {
+        return false;
+    }
+}
+
 bool temSemente(const DefTabela& tdef) {
     static const QStringList comSemente = {"VERSAO", "EMP00", "C000", "CAB00", "UBA00", "CBA00"};
     return comSemente.contains(tdef.file);
@@ -152,6 +173,17 @@ void CRIA_ARQUIVOS(const AvisoProgresso& aviso) {
             CRIA_INDICE(tdef);
         }
     }
+}
+
+QString AVISO_DIREITOS(const QStringList& arquivos) {
+    if (arquivos.isEmpty()) return QString();
+    return QStringLiteral(
+               "O sistema de arquivos não deixou dar a estes arquivos as permissões e o grupo das "
+               "tabelas da pasta: ") +
+           arquivos.join(QStringLiteral(", ")) +
+           QStringLiteral(
+               ". Nada foi perdido, mas as outras estações podem não conseguir gravar neles; dê a "
+               "eles as mesmas permissões e o mesmo grupo das outras tabelas da pasta.");
 }
 
 QStringList TABELAS_DANIFICADAS() {
@@ -285,8 +317,7 @@ void OPEN_FILES(const QStringList& aliases) {
                                "se a rede está operacional."),
                 QStringLiteral("Informação"));
         }
-        QFile probe(pasta + QStringLiteral("TESTE.TXT"));
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!sondaGravacao(pasta + QStringLiteral("TESTE.TXT"))) {
             throw PastaDadosInutilizavel(
                 QStringLiteral("O Caminho da rede foi encontrado, mas o campartilhamento não está "
                                "deixando que os usuários alterem os Arquivos do Compartilhamento, o "
@@ -294,7 +325,6 @@ void OPEN_FILES(const QStringList& aliases) {
                                "alterar os arquivos"),
                 QStringLiteral("Informação"));
         }
-        probe.close();
     }
 
     REGISTRA_FUNCOES_INDICE();

@@ -19,6 +19,12 @@ using AvisoProgresso = std::function<void(const QString& texto)>;
 // (may be empty) what it is doing. Failures throw engine::Error.
 void CRIA_ARQUIVOS(const AvisoProgresso& aviso);
 
+// What the user is told of files made beside the tables (listed while an
+// engine::os::NarrowRights watched) whose rights the file system left
+// narrower than the tables': another station may not write them. Empty
+// when there are none.
+QString AVISO_DIREITOS(const QStringList& arquivos);
+
 // Creates one table file in `pasta` (empty = current folder) with its seed
 // rows; an index file left without its table is removed first. Throws
 // engine::Error when the table file exists.

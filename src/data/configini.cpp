@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "engine/cp1252.h"
+#include "engine/osfile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -140,13 +140,13 @@ bool ArquivoIni::salvar() const {
     const QString t = texto();
     const QByteArray bytes =
         utf8_ ? (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + t.toUtf8() : engine::toCp1252(t);
-    QSaveFile f(caminho_);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
+    // Whole before it takes the old file's place; on a server, where the
+    // program folder is the data folder, with the rights of its tables.
+    try {
+        return engine::os::writeNewFile(caminho_, bytes, true);
+    } catch (const engine::Error&) {
         return false;
     }
-    return f.commit();
 }
 
 QString PASTA_PROGRAMA() { return QDir::currentPath(); }

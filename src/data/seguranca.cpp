@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "base/encrypt.h"
+#include "engine/osfile.h"
 #include "engine/table.h"
 
 namespace {
@@ -31,10 +31,10 @@ QString FRASE_CHAVE(const QString& pasta) {
         return QString::fromUtf8(linha);
     }
     if (!QFileInfo::exists(nome)) {
-        QSaveFile out(nome);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(FRASE_PADRAO().toUtf8() + '\n');
-            out.commit();
+        // Whole, and with the rights of the tables beside it, before it has its name.
+        try {
+            engine::os::writeNewFile(nome, FRASE_PADRAO().toUtf8() + '\n', false);
+        } catch (const engine::Error&) {
         }
     }
     return FRASE_PADRAO();

@@ -238,18 +238,11 @@ void DbfFile::create(const QString& path, const QList<FieldDef>& fields) {
     h[header.size() - 1] = 0x0D;
     header.append('\x1A');
 
-    os::File f = os::File::openQuietly(path, os::Open::CreateNew);
-    if (!f.isOpen()) {
-        if (errno == EEXIST) throw Error(Error::Kind::Usage, path, QStringLiteral("the file already exists"));
-        os::throwErrno(path, QStringLiteral("create"));
-    }
-    try {
-        f.writeAt(header.constData(), size_t(header.size()), 0);
-    } catch (...) {
-        f.close();
-        os::removeQuietly(path);  // half a header is no table
-        throw;
-    }
+    // Whole, and with the rights of the tables beside it, before it has its
+    // name (half a header is no table; one that fails is never named).
+    os::NewFile f(path);
+    f.file().writeAt(header.constData(), size_t(header.size()), 0);
+    if (!f.nameNew()) throw Error(Error::Kind::Usage, path, QStringLiteral("the file already exists"));
 }
 
 namespace {

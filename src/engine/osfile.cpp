@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -59,6 +61,8 @@ std::atomic<bool> g_refusingWrites{false};
 std::function<int(const QString&)> g_writeRefusal;
 std::atomic<bool> g_refusingRemovals{false};
 std::function<int(const QString&)> g_removalRefusal;
+std::atomic<bool> g_refusingRights{false};
+std::function<int(const QString&)> g_rightsRefusal;
 std::atomic<bool> g_refusingLocks{false};
 std::function<int(const QString&, int64_t)> g_lockRefusal;
 
@@ -97,6 +101,12 @@ void setRemovalRefusal(std::function<int(const QString& path)> refuse) {
     g_refusingRemovals.store(false);
     g_removalRefusal = std::move(refuse);
     g_refusingRemovals.store(bool(g_removalRefusal));
+}
+
+void setRightsRefusal(std::function<int(const QString& path)> refuse) {
+    g_refusingRights.store(false);
+    g_rightsRefusal = std::move(refuse);
+    g_refusingRights.store(bool(g_rightsRefusal));
 }
 
 void setLockRefusal(std::function<int(const QString& path, int64_t byte)> refuse) {
@@ -264,6 +274,10 @@ bool File::truncateQuietly(int64_t size) noexcept {
 }
 
 bool File::setModeQuietly(mode_t mode) noexcept {
+    if (const int e = refused(g_refusingRights, g_rightsRefusal, path_)) {
+        errno = e;
+        return false;
+    }
     int rc;
     do {
         rc = ::fchmod(fd_, mode);
@@ -272,6 +286,10 @@ bool File::setModeQuietly(mode_t mode) noexcept {
 }
 
 bool File::setGroupQuietly(gid_t group) noexcept {
+    if (const int e = refused(g_refusingRights, g_rightsRefusal, path_)) {
+        errno = e;
+        return false;
+    }
     int rc;
     do {
         rc = ::fchown(fd_, uid_t(-1), group);
@@ -345,6 +363,52 @@ void File::rename(const QString& to) {
     told(int(DiskEvent::Write));
 }
 
+namespace {
+
+// Gives `from` the name `to` only where no file has it: false when one has.
+// Throws (naming `to`).
+bool renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    const auto fail = [&to] { throwErrno(to, QStringLiteral("rename")); };
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) fail();
+    // A file system without that rename (a network share): a second name,
+    // then the passing one goes.
+    if (::link(f.constData(), t.constData()) == 0) {
+        ::unlink(f.constData());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) fail();
+    // Nor links: the name is taken by an empty file first, then the file
+    // made takes its place.
+    const int fd = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        fail();
+    }
+    ::close(fd);
+    if (::rename(f.constData(), t.constData()) != 0) {
+        const int e = errno;
+        ::unlink(t.constData());
+        errno = e;
+        fail();
+    }
+    return true;
+}
+
+// A name of the folder for a file or folder being made, that nothing else
+// has (the pattern the look for dead units knows).
+QString passingName(const QString& folder) {
+    return QStringLiteral("%1/UOW-%2-%3.TMP")
+        .arg(folder)
+        .arg(::getpid())
+        .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
 void rename(const QString& from, const QString& to) {
     // The sticky bit refuses renaming another user's file out as it refuses removing it.
     if (const int e = refused(g_refusingRemovals, g_removalRefusal, from)) {
@@ -371,15 +435,15 @@ void SharedRights::start(const struct stat& made) noexcept {
     mode_ = made.st_mode & 07777;
     wanted_ = 0;
     group_ = made.st_gid;
+    wantedGroup_ = made.st_gid;
     groupChosen_ = false;
     folder_ = S_ISDIR(made.st_mode);
 }
 
-void SharedRights::takeFrom(File& f, const QString& tablePath) noexcept {
-    struct stat st {};
-    if (!f.isOpen() || tablePath.isEmpty() || !statusIfThere(tablePath, st)) return;
+void SharedRights::take(File& f, const struct stat& st) noexcept {
     if (!groupChosen_ && (st.st_mode & S_IWGRP)) {
         groupChosen_ = true;
+        wantedGroup_ = st.st_gid;
         if (st.st_gid != group_ && f.setGroupQuietly(st.st_gid)) group_ = st.st_gid;
     }
     wanted_ |= S_IRUSR | S_IWUSR | (st.st_mode & 0666);
@@ -387,6 +451,198 @@ void SharedRights::takeFrom(File& f, const QString& tablePath) noexcept {
     // A folder keeps its setgid bit, which gives what is made in it the folder's group.
     const mode_t mode = (mode_ & 07000) | wanted_;
     if (mode != mode_ && f.setModeQuietly(mode)) mode_ = mode;
+}
+
+void SharedRights::takeFrom(File& f, const QString& tablePath) noexcept {
+    struct stat st {};
+    if (!f.isOpen() || tablePath.isEmpty() || !statusIfThere(tablePath, st)) return;
+    take(f, st);
+}
+
+void SharedRights::takeFromFolder(File& f, const QString& folder) noexcept {
+    if (!f.isOpen()) return;
+    const QByteArray name = QFile::encodeName(folder);
+    bool found = false;
+    // Listed here, not by namesIn: which files are tables says nothing of
+    // units of work, and is no look for them.
+    if (DIR* dir = ::opendir(name.constData())) {
+        while (const dirent* e = ::readdir(dir)) {
+            const size_t n = std::strlen(e->d_name);
+            if (n <= 4 || ::strcasecmp(e->d_name + n - 4, ".DBF") != 0) continue;
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+            take(f, st);
+            found = true;
+        }
+        ::closedir(dir);
+    }
+    struct stat st {};
+    if (found || ::stat(name.constData(), &st) != 0) return;
+    // A folder open to everyone's own files lends nothing: the maker's own rules stand.
+    if (st.st_mode & S_ISVTX) return;
+    take(f, st);
+}
+
+namespace {
+
+thread_local NarrowRights* g_narrow = nullptr;
+
+// Gives `f`, to be named `name` in `folder`, the rights of `like` (none: of
+// the folder's tables).
+void giveRights(File& f, const QString& folder, const QStringList& like, const QString& name, bool check) {
+    if (!f.isOpen()) return;
+    SharedRights rights;
+    rights.start(f.status());
+    if (like.isEmpty())
+        rights.takeFromFolder(f, folder);
+    else
+        for (const QString& l : like) rights.takeFrom(f, l);
+    if (check) rights.checkReached(f, name);
+}
+
+}  // namespace
+
+NarrowRights::NarrowRights() : outer_(g_narrow) { g_narrow = this; }
+NarrowRights::~NarrowRights() { g_narrow = outer_; }
+
+QStringList NarrowRights::files() const {
+    QStringList there;
+    struct stat st {};
+    for (const QString& f : files_)
+        if (statusIfThere(f, st)) there << f;
+    return there;
+}
+
+void SharedRights::checkReached(const File& f, const QString& name) const noexcept {
+    if (!g_narrow || !f.isOpen()) return;
+    struct stat st {};
+    try {
+        st = f.status();
+    } catch (...) {
+        return;
+    }
+    const mode_t need = folder_ ? (wanted_ & 0777) : (wanted_ & 0666);
+    const bool bits = (st.st_mode & need) == need;
+    const bool group = !groupChosen_ || !(need & S_IWGRP) || (need & S_IWOTH) || st.st_gid == wantedGroup_;
+    if (bits && group) return;
+    for (NarrowRights* n = g_narrow; n; n = n->outer_)
+        if (!n->files_.contains(name)) n->files_ << name;
+}
+
+NewFile::NewFile(const QString& path, const QStringList& like) : path_(path) {
+    if (const int e = g_refusing.load(std::memory_order_relaxed) ? g_refusal(path, Open::CreateNew) : 0) {
+        errno = e;
+        throwErrno(path, QStringLiteral("create"));
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray where = QFile::encodeName(folder);
+    // A file with no name at all where the file system has them (and the
+    // system shows this process's files, to name it by): a maker killed
+    // before naming it leaves nothing.
+    static const bool procFiles = QFileInfo::exists(QStringLiteral("/proc/self/fd"));
+    int fd = -1;
+    while (procFiles && (fd = ::open(where.constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666)) < 0 &&
+           errno == EINTR) {
+    }
+    if (fd < 0 && procFiles && errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
+        throwErrno(path, QStringLiteral("create"));
+    if (fd >= 0) {
+        f_ = File(fd, path, false);
+    } else {
+        for (int tries = 0;; ++tries) {
+            passing_ = passingName(folder);
+            f_ = File::openQuietly(passing_, Open::CreateHidden);
+            if (!f_.isOpen()) {
+                if (errno == EEXIST && tries < 3) continue;
+                throwErrno(path, QStringLiteral("create"));
+            }
+            // Held elsewhere: a station clearing what a dead maker left took
+            // it (their clocks far apart); another name then.
+            if (f_.tryLock(kMakerByte)) break;
+            f_.close();
+            if (tries == 3)
+                throw Error(Error::Kind::InUse, path, QStringLiteral("create: the new file was taken"));
+        }
+        f_.path_ = path;  // the name its errors and the test hooks go by
+    }
+    giveRights(f_, folder, like, path, true);
+}
+
+NewFile::~NewFile() {
+    if (named_ || passing_.isEmpty()) return;
+    f_.close();
+    ::unlink(QFile::encodeName(passing_).constData());  // never told: it never had its name
+}
+
+namespace {
+// Gives the file of no name open at `fd` the name `to`: false when a file has it. Throws.
+bool linkNameless(int fd, const QString& to) {
+    const QByteArray t = QFile::encodeName(to);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, t.constData(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == EEXIST) return false;
+    throwErrno(to, QStringLiteral("create"));
+}
+}  // namespace
+
+bool NewFile::nameNew() {
+    if (passing_.isEmpty() ? !linkNameless(f_.fd_, path_) : !renameNoReplace(passing_, path_)) return false;
+    named();
+    return true;
+}
+
+void NewFile::nameOver() {
+    // A file of no name gets a passing one first: rename alone takes another's place in one step.
+    if (passing_.isEmpty()) {
+        const QString passing = passingName(QFileInfo(path_).absolutePath());
+        if (!linkNameless(f_.fd_, passing)) throw errorFor(EEXIST, path_, QStringLiteral("create"));
+        passing_ = passing;
+    }
+    if (::rename(QFile::encodeName(passing_).constData(), QFile::encodeName(path_).constData()) != 0)
+        throwErrno(path_, QStringLiteral("rename"));
+    named();
+}
+
+void NewFile::named() {
+    named_ = true;
+    f_.told_ = true;
+    f_.told(int(DiskEvent::Write));
+}
+
+File NewFile::take() {
+    f_.unlock(kMakerByte);
+    return std::move(f_);
+}
+
+bool writeNewFile(const QString& path, const QByteArray& bytes, bool over) {
+    NewFile f(path);
+    f.file().writeAt(bytes.constData(), size_t(bytes.size()), 0);
+    f.file().syncData();
+    if (!over) return f.nameNew();
+    f.nameOver();
+    return true;
+}
+
+void makeFolder(const QString& path, const QStringList& like) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString passing = passingName(folder);
+    const QByteArray p = QFile::encodeName(passing), to = QFile::encodeName(path);
+    if (::mkdir(p.constData(), 0777) != 0) throwErrno(path, QStringLiteral("mkdir"));
+    {
+        File f = File::openQuietly(passing, Open::Folder);
+        giveRights(f, folder, like, path, true);
+    }
+    // A folder of that name that is empty is replaced; one that holds files is kept.
+    if (::rename(p.constData(), to.constData()) == 0) return;
+    const int e = errno;
+    ::rmdir(p.constData());
+    struct stat st {};
+    if (!statusIfThere(path, st) || !S_ISDIR(st.st_mode)) {
+        errno = e;
+        throwErrno(path, QStringLiteral("mkdir"));
+    }
+    File f = File::openQuietly(path, Open::Folder);
+    giveRights(f, folder, like, path, false);
 }
 
 bool statusIfThere(const QString& path, struct stat& st) noexcept {

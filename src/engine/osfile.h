@@ -96,6 +96,7 @@ public:
     void rename(const QString& to);
 
 private:
+    friend class NewFile;
     File(int fd, QString path, bool told) : fd_(fd), path_(std::move(path)), told_(told) {}
     [[noreturn]] void fail(const char* what, int64_t off = -1) const;
     void told(int event) const;
@@ -110,10 +111,13 @@ private:
 // read-write added; a folder also gets the search bit wherever it may be
 // read), and the group of the first of them that lets its group write (the
 // shop's group: in a folder without the setgid bit a new file takes its
-// maker's primary group). A file system that refuses either change keeps its
-// own rules; nothing is changed that already stands as wanted. A unit's
-// journal takes those of the tables it names; a restored table those of the
-// one it replaces.
+// maker's primary group). A folder without a table yet (a new data folder)
+// lends its own group and read and write bits instead; one with the sticky
+// bit (open to everyone's own files) lends nothing. A file system
+// that refuses either change keeps its own rules; nothing is changed that
+// already stands as wanted. A unit's journal takes those of the tables it
+// names; a restored table those of the one it replaces; every other file the
+// engine makes, those of its folder's tables (NewFile).
 class SharedRights {
 public:
     // Starts over for `f`, whose rights stand as `made` says.
@@ -121,14 +125,95 @@ public:
     // Adds the rights of the file at `tablePath` (nothing when it cannot be
     // looked at) and gives `f` what is wanted now.
     void takeFrom(File& f, const QString& tablePath) noexcept;
+    // Adds the rights of the tables (".DBF" files) of `folder`, or of the
+    // folder itself where it has none, and gives `f` what is wanted now.
+    void takeFromFolder(File& f, const QString& folder) noexcept;
+    // When the file system left `f` without some of the read and write bits
+    // wanted, or in another group where the group's write counts (another
+    // station then may not write it): told to every NarrowRights watching,
+    // as `name`.
+    void checkReached(const File& f, const QString& name) const noexcept;
 
 private:
+    void take(File& f, const struct stat& from) noexcept;
     mode_t mode_ = 0;    // the bits as they stand
     mode_t wanted_ = 0;  // the bits taken from the tables
     gid_t group_ = 0;    // the group as it stands
+    gid_t wantedGroup_ = 0;
     bool groupChosen_ = false;
     bool folder_ = false;
 };
+
+// Gathers, while it lives, the files made (or given rights) by this thread
+// that the file system left narrower than the tables they stand beside (see
+// SharedRights::checkReached): what the user is to be told.
+class NarrowRights {
+public:
+    NarrowRights();
+    ~NarrowRights();
+    NarrowRights(const NarrowRights&) = delete;
+    NarrowRights& operator=(const NarrowRights&) = delete;
+    // Those still there by that name (one made and removed since is no concern).
+    QStringList files() const;
+
+private:
+    friend class SharedRights;
+    QStringList files_;
+    NarrowRights* outer_;
+};
+
+// Held by the maker of a file under a passing name (NewFile), and by a
+// unit's journal for its whole life: the look for dead units clears a file
+// of a passing name only once nobody holds it.
+constexpr int64_t kMakerByte = int64_t(1) << 40;
+
+// A file that has, from the moment it bears its name, the rights of the
+// tables beside it (SharedRights), whatever the maker's umask: made with no
+// name in that folder where the file system allows it (a maker killed before
+// naming it leaves nothing), else under a passing name there
+// ("UOW-<pid>-<random>.TMP", held at kMakerByte, which the look for dead
+// units clears once its maker is gone); given its rights, written by its
+// maker, and only then named. Until then its errors and the test hooks name
+// it by the name it is to have, and making it counts as opening that name
+// to make it.
+class NewFile {
+public:
+    // The file to be named `path`, with the rights of the files `like`
+    // (none: of the tables of its folder). Throws by the policy ("create").
+    explicit NewFile(const QString& path, const QStringList& like = {});
+    // One never named goes.
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    File& file() { return f_; }
+    // Named only where no file has that name yet (an exclusive make): false,
+    // and not named, when one has. Throws.
+    bool nameNew();
+    // Named in place of any file of that name (the old one gone in the same
+    // step). Throws.
+    void nameOver();
+    // The file, named, open, kMakerByte no longer held.
+    File take();
+
+private:
+    void named();
+    QString path_;
+    QString passing_;  // empty: a file of no name
+    File f_;
+    bool named_ = false;
+};
+
+// A small file written whole through NewFile, flushed, then named: in place
+// of any file of that name (`over`), or only where none has it (false
+// then, nothing written). Throws.
+bool writeNewFile(const QString& path, const QByteArray& bytes, bool over);
+
+// A folder made with the rights of the tables beside it (`like`: of these
+// files instead) from the moment it has its name (made under a passing name,
+// then renamed); one already there is kept, and given those rights where
+// this user may. Throws by the policy ("mkdir").
+void makeFolder(const QString& path, const QStringList& like = {});
 
 void rename(const QString& from, const QString& to);  // throws
 bool removeQuietly(const QString& path) noexcept;     // told when it went
@@ -159,6 +244,11 @@ void setOpenRefusal(std::function<int(const QString& path, Open how)> refuse);
 // other than 0 fails with it, nothing written, as a full disk makes it fail.
 // An empty function turns it off.
 void setWriteRefusal(std::function<int(const QString& path)> refuse);
+// Test hook: a change of a file's permission bits or group (SharedRights)
+// for which `refuse` answers an errno other than 0 fails with it, as a share
+// that decides rights by its own means refuses it. An empty function turns
+// it off.
+void setRightsRefusal(std::function<int(const QString& path)> refuse);
 // Test hook: a removal (removeQuietly) or a rename (of `from`) for which
 // `refuse` answers an errno other than 0 fails with it, as a folder with the
 // sticky bit refuses to remove or rename another user's file that this user

@@ -6,6 +6,7 @@
 #include <sys/uio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -78,7 +79,13 @@ Pager::~Pager() {
 void Pager::create(std::vector<OrderState> orders) {
     orders_ = std::move(orders);
     QByteArray hdr = headerBytes();  // checks that the directory fits
-    file_ = os::File::open(path_, os::Open::Create);
+    file_ = os::File::openQuietly(path_, os::Open::ReadWrite);
+    if (!file_.isOpen()) {
+        if (errno != ENOENT) os::throwErrno(path_, QStringLiteral("create"));
+        // A new index file has the rights of the tables beside it from the start.
+        os::NewFile made(path_);
+        file_ = made.nameNew() ? made.take() : os::File::open(path_, os::Open::ReadWrite);
+    }
     lockWrite();
     file_.truncate(0);
     pageCount_ = 1;

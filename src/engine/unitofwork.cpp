@@ -25,6 +25,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
@@ -78,7 +79,7 @@ namespace {
 constexpr char kMagic[8] = {'C', 'V', 'N', 'U', 'O', 'W', '\x1a', '\n'};
 constexpr uint32_t kVersion = 1;
 constexpr int kHeaderLen = 24;
-constexpr off_t kOwnerByte = off_t(1) << 40;
+constexpr off_t kOwnerByte = os::kMakerByte;  // what a passing name's maker holds too
 constexpr off_t kWaitByte = kOwnerByte + 1;
 constexpr off_t kRescueByte = kOwnerByte + 2;
 
@@ -1050,12 +1051,13 @@ void recoverHotJournals(const QString& tablePath) {
     Suspend s(g_recovering);
     const QString folder = QFileInfo(tablePath).absolutePath();
     const QStringList unnamed = unitFiles(folder, ".TMP");
-    // A journal killed before it got its name covers no change; it goes once
-    // it is old enough that its owner cannot be between creating and locking
-    // it. Its age is told by the file system's clock (on a share, the
-    // server's), never by this workstation's, which may run ahead. Where that
-    // clock cannot be read (no file can be made in the folder) they stay,
-    // and only they: the look for dead units below runs whatever it gives.
+    // A journal, or any file or folder the engine makes (os::NewFile),
+    // killed before it got its name covers no change; it goes once it is old
+    // enough that its owner cannot be between creating and locking it. Its
+    // age is told by the file system's clock (on a share, the server's),
+    // never by this workstation's, which may run ahead. Where that clock
+    // cannot be read (no file can be made in the folder) they stay, and only
+    // they: the look for dead units below runs whatever it gives.
     struct timespec now {};
     if (!unnamed.isEmpty() && fileSystemNow(folder, now))
         for (const QString& j : unnamed) {
@@ -1063,8 +1065,17 @@ void recoverHotJournals(const QString& tablePath) {
             // Whole seconds on both sides: a disk keeping times to the second
             // shows an age up to a second longer than it is.
             if (!os::statusIfThere(j, st) || now.tv_sec - st.st_ctim.tv_sec <= kUnnamedAge) continue;
+            // A folder is empty until named; a file this user may not open
+            // was killed before it got its rights, before anything was in it.
+            if (S_ISDIR(st.st_mode)) {
+                ::rmdir(QFile::encodeName(j).constData());
+                continue;
+            }
             const os::File fd = os::File::openQuietly(j, os::Open::ReadWrite);
-            if (!fd.isOpen()) continue;
+            if (!fd.isOpen()) {
+                if (errno == EACCES || errno == EPERM) os::removeQuietly(j);
+                continue;
+            }
             if (lockOwnerByte(fd)) os::removeQuietly(j);
         }
     for (const QString& j : deadJournals(folder)) recoverOne(j, tablePath);

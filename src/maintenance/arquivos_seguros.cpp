@@ -23,19 +23,19 @@ void sincronizaFd(const QString& caminho, int flags) {
 }
 }  // namespace
 
-void copiaDuravel(const QString& de, const QString& para) {
+void copiaDuravel(const QString& de, const QString& para, const QStringList& direitos) {
     namespace os = engine::os;
     const os::File origem = os::File::open(de, os::Open::Read);
-    os::File destino = os::File::open(para, os::Open::Create);
-    destino.truncate(0);
+    os::NewFile destino(para, direitos.isEmpty() ? QStringList{de} : direitos);
     std::vector<char> buf(1 << 20);
     for (int64_t feito = 0;;) {
         const size_t n = origem.readAt(buf.data(), buf.size(), feito);
         if (n == 0) break;
-        destino.writeAt(buf.data(), n, feito);
+        destino.file().writeAt(buf.data(), n, feito);
         feito += int64_t(n);
     }
-    destino.syncData();
+    destino.file().syncData();
+    destino.nameOver();
 }
 
 void sincroniza(const QString& arquivo) { sincronizaFd(arquivo, O_RDONLY); }
@@ -45,16 +45,9 @@ bool ligaOuCopia(const QString& de, const QString& para) {
         sincronizaFd(QFileInfo(para).absolutePath(), O_RDONLY | O_DIRECTORY);
         return true;
     }
-    const QString tmp = para + u".tmp"_s;
-    copiaDuravel(de, tmp);
-    {
-        // The copy may take the file's place again: it has its rights.
-        engine::os::File copia = engine::os::File::open(tmp, engine::os::Open::ReadWrite);
-        engine::os::SharedRights direitos;
-        direitos.start(copia.status());
-        direitos.takeFrom(copia, de);
-    }
-    substitui(tmp, para);
+    // The copy may take the file's place again: it has its rights.
+    copiaDuravel(de, para);
+    sincronizaPasta(QFileInfo(para).absolutePath());
     return false;
 }
 

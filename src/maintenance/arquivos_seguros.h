@@ -3,15 +3,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "engine/table.h"
 
 namespace manut {
 
-// Copies a file and flushes the copy to disk. Throws engine::Error, with the
-// system's reason (systemError).
-void copiaDuravel(const QString& de, const QString& para);
+// Copies a file and flushes the copy to disk; the copy takes the place of
+// `para` whole, with the rights of `de` (of the files `direitos`, when
+// given) from the start. Throws engine::Error, with the system's reason
+// (systemError).
+void copiaDuravel(const QString& de, const QString& para, const QStringList& direitos = {});
 // Gives the file `de` a second name `para` (a hard link: no bytes copied),
 // and answers true; a copy with the rights of `de` where the file system has
 // no links, false. `para` must not exist.

@@ -21,6 +21,7 @@
 #include "data/chaves.h"
 #include "data/configini.h"
 #include "engine/dbf.h"
+#include "engine/osfile.h"
 #include "kit/msg.h"
 #include "maintenance/arquivos_seguros.h"
 #include "maintenance/restauracao.h"
@@ -367,9 +368,18 @@ public:
 
 private:
     void anota(const QString& linha) {
-        const int fd = ::open(QFile::encodeName(progresso_).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (fd < 0) throw engine::Error(engine::Error::Kind::Io, progresso_, u"não foi possível gravar"_s);
         const QByteArray b = (linha + u"\n"_s).toUtf8();
+        if (!QFileInfo::exists(progresso_)) {
+            // Made whole with its first line and the rights of the folder's
+            // tables: a station of another user carries on what this one began.
+            try {
+                if (engine::os::writeNewFile(progresso_, b, false)) return;
+            } catch (const engine::Error&) {
+                throw engine::Error(engine::Error::Kind::Io, progresso_, u"não foi possível gravar"_s);
+            }
+        }
+        const int fd = ::open(QFile::encodeName(progresso_).constData(), O_WRONLY | O_APPEND);
+        if (fd < 0) throw engine::Error(engine::Error::Kind::Io, progresso_, u"não foi possível gravar"_s);
         const bool ok = ::write(fd, b.constData(), size_t(b.size())) == b.size() && ::fsync(fd) == 0;
         ::close(fd);
         if (!ok) throw engine::Error(engine::Error::Kind::Io, progresso_, u"não foi possível gravar"_s);
@@ -1304,6 +1314,8 @@ void CHECA_VERSAO() {
     const Retomada r = retomaRestauracao(mesma ? prog : dados, ini);
     if (r.como == Retomada::Impedida) recusa(r.texto);
     if (r.como != Retomada::Nada) kit::MsgInfo(r.texto, u"Informação"_s);
+    if (const QString aviso = avisoDaRestauracao(mesma ? prog : dados, ini); !aviso.isEmpty())
+        kit::MsgInfo(aviso, u"Informação"_s);
     bool mudou = false;
     if (mesma) {
         mudou = ATUALIZA_PASTA(prog, Parte::Tudo, ini);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
@@ -323,7 +324,9 @@ struct FalhaExtracao {
     bool vazia() const { return texto.isEmpty(); }
 };
 
-// Extracts entry i into `arquivo` whole (size and CRC checked), flushed.
+// Extracts entry i into `arquivo` whole (size and CRC checked), flushed; it
+// takes the place of a file of that name only then, with the rights of the
+// tables beside it.
 FalhaExtracao extrai(zip_t* z, zip_uint64_t i, const QString& arquivo) {
     zip_stat_t st;
     if (zip_stat_index(z, i, 0, &st) != 0) return {erroZip(z)};
@@ -333,8 +336,7 @@ FalhaExtracao extrai(zip_t* z, zip_uint64_t i, const QString& arquivo) {
     zip_uint64_t total = 0;
     FalhaExtracao falha;
     try {
-        engine::os::File saida = engine::os::File::open(arquivo, engine::os::Open::Create);
-        saida.truncate(0);
+        engine::os::NewFile saida(arquivo);
         for (;;) {
             const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
             if (n < 0) {
@@ -342,16 +344,19 @@ FalhaExtracao extrai(zip_t* z, zip_uint64_t i, const QString& arquivo) {
                 break;
             }
             if (n == 0) break;
-            saida.writeAt(buf.data(), size_t(n), int64_t(total));
+            saida.file().writeAt(buf.data(), size_t(n), int64_t(total));
             total += zip_uint64_t(n);
         }
-        if (falha.vazia()) saida.syncData();
+        if (falha.vazia() && (st.valid & ZIP_STAT_SIZE) && total != st.size)
+            falha.texto = u"arquivo incompleto"_s;
+        if (falha.vazia()) {
+            saida.file().syncData();
+            saida.nameOver();
+        }
     } catch (const engine::Error& e) {
         falha = {motivo(e), true, e.systemError()};
     }
     zip_fclose(f);
-    if (falha.vazia() && (st.valid & ZIP_STAT_SIZE) && total != st.size)
-        falha.texto = u"arquivo incompleto"_s;
     return falha;
 }
 
@@ -396,7 +401,13 @@ bool gravaDataBackup(engine::Table& uba, const QDate& data) {
 
 QString PRERESTAURACAO(const QString& zipPath, const QString& pastaPrograma) {
     const QString pasta = QDir(pastaOuAtual(pastaPrograma)).filePath(u"versaob"_s);
-    QDir().mkpath(pasta);
+    // The folder and its file take the rights of the tables beside them, so
+    // any station that may write the tables reads the next backup's version
+    // here; what cannot be made is said when the file is written.
+    try {
+        engine::os::makeFolder(pasta);
+    } catch (const engine::Error&) {
+    }
     const QString arquivo = QDir(pasta).filePath(u"versao.dbf"_s);
     QFile::remove(engine::Table::resolvePath(arquivo));
     int erro = 0;
@@ -406,12 +417,21 @@ QString PRERESTAURACAO(const QString& zipPath, const QString& pastaPrograma) {
     const zip_int64_t n = zip_get_num_entries(zip.z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         if (membroValido(zip.z, zip_uint64_t(i), {u"VERSAO.DBF"_s}).isEmpty()) continue;
-        const FalhaExtracao falha = extrai(zip.z, zip_uint64_t(i), arquivo);
+        QString lido = arquivo;
+        FalhaExtracao falha = extrai(zip.z, zip_uint64_t(i), lido);
+        // A versaob this user may not write (an older release left it so,
+        // another user's): the version is read from a copy of this user's own.
+        std::optional<QTemporaryDir> propria;
+        if (falha.gravacao && (falha.erroSistema == EACCES || falha.erroSistema == EPERM) &&
+            propria.emplace().isValid()) {
+            lido = propria->filePath(u"versao.dbf"_s);
+            falha = extrai(zip.z, zip_uint64_t(i), lido);
+        }
         const QString recusa = discoRecusou(falha, u"VERSAO.DBF"_s, arquivo, pasta);
         if (!recusa.isEmpty()) throw ExtracaoRecusada{recusa};
         if (!falha.vazia()) return u"erro"_s;
         try {
-            auto t = engine::Table::open(arquivo, engine::OpenMode::Shared);
+            auto t = engine::Table::open(lido, engine::OpenMode::Shared);
             t->goTop();
             if (t->eof() || !t->fieldExists(u"VERSAO"_s)) return u"erro"_s;
             return t->str(u"VERSAO"_s);
@@ -499,7 +519,11 @@ QString separaDiarios(const QString& dados, DiariosSeparados& separados) {
     if (!falha.isEmpty()) return falha;
     const QString guarda = QDir(dados).filePath(u"diarios_antes_da_restauracao_"_s +
                                                 QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s));
-    if (!QDir().mkpath(guarda)) return u"Não foi possível criar a pasta "_s + guarda + u"."_s;
+    try {
+        engine::os::makeFolder(guarda);
+    } catch (const engine::Error&) {
+        return u"Não foi possível criar a pasta "_s + guarda + u"."_s;
+    }
     DiariosSeparados s{guarda, {}};
     for (const QString& d : todos) {
         const QString de = QDir(dados).filePath(d);
@@ -619,6 +643,7 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
                           bool comIni, const Progresso& progresso, QString* aviso) {
     const QString dados = pastaOuAtual(pastaDados);
     const QString programa = pastaOuAtual(pastaPrograma);
+    engine::os::NarrowRights estreitos;
     // The folder held from here to the end: a restore cut short before is
     // finished or undone first, and no station reads or writes the tables
     // meanwhile. A restore that ends before it replaced anything leaves
@@ -626,7 +651,11 @@ QString RESTAURA_ARQUIVOS(const QString& zipPath, const QString& pastaDados, con
     Restauracao restauracao(dados);
     QString falha = restauracao.comeca(CAMINHO_INI(programa));
     if (falha.isEmpty()) falha = restaura(restauracao, zipPath, dados, programa, comIni, progresso, aviso);
-    if (falha.isEmpty()) return falha;
+    if (falha.isEmpty()) {
+        if (const QString direitos = AVISO_DIREITOS(estreitos.files()); !direitos.isEmpty() && aviso)
+            *aviso += (aviso->isEmpty() ? QString() : u" "_s) + direitos;
+        return falha;
+    }
     falha += restauracao.desiste();
     // A restore cut short that this one settled first leaves the data as it says.
     if (!restauracao.retomada().isEmpty()) falha = restauracao.retomada() + u" "_s + falha;
@@ -793,6 +822,7 @@ void REEINDEXAR() {
             }
             engine::os::removeQuietly(cdx);
         }
+    engine::os::NarrowRights estreitos;
     kit::MsgRun(u"Criando Arquivos"_s, u"Criando Arquivos... Aguarde !"_s, [&](kit::WaitBox& box) {
         CRIA_ARQUIVOS([&box](const QString& t) { box.setText(t); });
         if (!separada) return;
@@ -806,6 +836,8 @@ void REEINDEXAR() {
             CRIA_INDICE(t, dados);
         }
     });
+    if (const QString aviso = AVISO_DIREITOS(estreitos.files()); !aviso.isEmpty())
+        kit::MsgAlert(aviso, u"Informação"_s);
 }
 
 }  // namespace manut

@@ -39,7 +39,9 @@ QString GRAVA_BACKUP(const QString& destino, const QString& pastaDados, const QS
                      const Progresso& progresso = {});
 
 // The version stored in the archive's versao.dbf (name matched without
-// regard to case), extracted into <pastaPrograma>/versaob; "erro" when the
+// regard to case), extracted into <pastaPrograma>/versaob (with the rights
+// of the tables beside it; where versaob is not this user's to write, into
+// a private temporary folder, versaob left as it is); "erro" when the
 // archive has none or cannot be read. Throws engine::FolderUnreadable when
 // the folder versaob cannot be listed, and ExtracaoRecusada when the disk
 // refused the file (full, or failing): neither says anything of the archive.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,22 +72,14 @@ struct Pasta {
     }
 };
 
-// Gives the open file or folder `f` the rights of the files `origens`.
-void daDireitos(os::File& f, const QStringList& origens) {
+// Gives the file `caminho` the rights of the files `origens`; one the file
+// system leaves narrower is told as `nome` (where it is to stand).
+void daDireitos(const QString& caminho, const QStringList& origens, const QString& nome) {
+    os::File f = os::File::open(caminho, os::Open::ReadWrite);
     os::SharedRights direitos;
     direitos.start(f.status());
     for (const QString& o : origens) direitos.takeFrom(f, o);
-}
-void daDireitos(const QString& caminho, const QStringList& origens, bool pasta = false) {
-    os::File f = os::File::open(caminho, pasta ? os::Open::Folder : os::Open::ReadWrite);
-    daDireitos(f, origens);
-}
-
-// A folder of the restore, with the rights of the folder's tables. Throws engine::Error.
-void criaPasta(const Pasta& p, const QString& pasta) {
-    if (::mkdir(QFile::encodeName(pasta).constData(), 0777) != 0 && errno != EEXIST)
-        throw os::errorFor(errno, pasta, u"mkdir"_s);
-    daDireitos(pasta, p.tabelas(), true);
+    direitos.checkReached(f, nome);
 }
 
 // A table's index file goes with the table it was built for; the next open
@@ -183,8 +176,7 @@ struct DestinoIni {
 void poeIni(const Pasta& p, const QString& alvo) {
     const QString provisorio = alvo + u".restaurado"_s;
     try {
-        copiaDuravel(p.estagio(u"CONFIG.INI"_s), provisorio);
-        daDireitos(provisorio, {alvo});
+        copiaDuravel(p.estagio(u"CONFIG.INI"_s), provisorio, {alvo});
         os::rename(provisorio, alvo);
         os::syncFolder(QFileInfo(alvo).absolutePath());
     } catch (const engine::Error&) {
@@ -211,32 +203,42 @@ public:
     Marca& operator=(const Marca&) = delete;
 
     // Makes the mark "P" where there is none, held by this process and with
-    // the rights of the folder's tables. Existe: there is one (or another
-    // station took this one meanwhile for one cut short).
+    // the rights of the folder's tables. Existe: there is one.
     enum Criacao { Criada, Existe, Falhou };
     Criacao cria(const Pasta& p, QString& falha) {
-        f_ = os::File::openQuietly(p.marca(), os::Open::CreateNew);
-        if (!f_.isOpen()) {
-            if (errno == EEXIST) return Existe;
-            falha =
-                u"O arquivo "_s + p.marca() + u" não pôde ser criado ("_s + textoDoSistema(errno) + u")."_s;
+        const auto naoFez = [&](const char* como, const engine::Error& e) {
+            falha = u"O arquivo "_s + p.marca() + u" não pôde ser "_s + QString::fromUtf8(como) + u" ("_s +
+                    motivo(e) + u")."_s;
             return Falhou;
+        };
+        // Held, with the rights of the folder's tables and saying "P", before
+        // it has its name: no station ever meets it narrower, nor takes it for
+        // one cut short before it says anything.
+        std::optional<os::NewFile> nova;
+        try {
+            nova.emplace(p.marca(), p.tabelas());
+        } catch (const engine::Error& e) {
+            return naoFez("criado", e);
         }
         try {
-            // Between its making and its lock another station may have
-            // found it, taken it for one cut short and removed it.
-            if (!f_.tryLock(kByteDoDono) || f_.status().st_nlink == 0) {
-                fecha();
-                return Existe;
-            }
-            segura();
-            daDireitos(f_, p.tabelas());
+            nova->file().tryLock(kByteDoDono);
             const char estado[] = {kPreparando, '\n'};
-            f_.writeAt(estado, sizeof estado, 0);
-            f_.syncData();
+            nova->file().writeAt(estado, sizeof estado, 0);
+            nova->file().syncData();
+        } catch (const engine::Error& e) {
+            return naoFez("gravado", e);
+        }
+        try {
+            if (!nova->nameNew()) return Existe;
+        } catch (const engine::Error& e) {
+            return naoFez("criado", e);
+        }
+        f_ = nova->take();
+        segura();
+        try {
             os::syncFolder(p.dados);
         } catch (const engine::Error& e) {
-            falha = u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + motivo(e) + u")."_s;
+            naoFez("gravado", e);
             remove(p);
             return Falhou;
         }
@@ -250,8 +252,11 @@ public:
     Abertura abre(const Pasta& p, char& estado, QList<Arquivo>& arquivos, DestinoIni& ini, QString& falha) {
         f_ = os::File::openQuietly(p.marca(), os::Open::ReadWrite);
         const int erro = errno;
-        // One whose maker was killed before it gave the mark its rights
-        // (nothing replaced yet) is looked at, and removed, all the same.
+        // An older release made the mark under its name and gave it its
+        // rights after: one whose maker was killed in between (nothing
+        // replaced yet) is looked at, and removed, all the same; one this
+        // user may not even read was killed before it got its rights, so
+        // before it said anything.
         const bool soLeitura = !f_.isOpen() && (erro == EACCES || erro == EPERM);
         if (soLeitura) f_ = os::File::openQuietly(p.marca(), os::Open::Read);
         const auto naoAbre = [&] {
@@ -259,6 +264,11 @@ public:
                 u"O arquivo "_s + p.marca() + u" não pôde ser aberto ("_s + textoDoSistema(erro) + u")."_s;
             return Ilegivel;
         };
+        struct stat vazia {};
+        if (!f_.isOpen() && soLeitura && os::statusIfThere(p.marca(), vazia) && vazia.st_size == 0) {
+            estado = kPreparando;
+            return Lida;
+        }
         if (!f_.isOpen()) return naoAbre();
         if (!f_.tryLock(kByteDoDono, soLeitura ? os::Lock::Shared : os::Lock::Exclusive)) {
             fecha();
@@ -465,6 +475,39 @@ QString iniNaRetomada(const Pasta& p, const DestinoIni& destino, const QString& 
     }
 }
 
+// Where the restoring station hears, at its next start, of its restore that
+// another station settled: a file of the data folder named after that
+// station's config.ini.
+QString arquivoDoAviso(const Pasta& p, const DestinoIni& estacao) {
+    const QByteArray chave = QCryptographicHash::hash((estacao.maquina + u'\t' + estacao.caminho).toUtf8(),
+                                                      QCryptographicHash::Sha1)
+                                 .toHex()
+                                 .left(16);
+    return QDir(p.dados).filePath(u"RESTAURA-"_s + QString::fromLatin1(chave).toUpper() + u".AVI"_s);
+}
+
+// The restoring station's user asked for its config.ini too, and another
+// station, which cannot reach that file, settled the restore: that user is
+// told at the station's next start (as far as the folder lets the words be
+// left). `concluida`: the data is the archive's.
+void avisaEstacao(const Pasta& p, const DestinoIni& destino, const QString& iniDaEstacao, bool concluida) {
+    if (destino.vazio() || !destino.nome.isEmpty() || !destino.aqui(p, iniDaEstacao).isEmpty()) return;
+    const QString texto =
+        u"A restauração do backup feita nesta estação foi interrompida antes de terminar e foi "_s +
+        (concluida ? u"concluída por outra estação: os dados são os do backup restaurado, mas as "
+                     u"configurações desta máquina ("_s +
+                         destino.caminho +
+                         u") não foram substituídas pelas do backup; restaure o backup de novo nesta "
+                         u"estação para substituí-las."_s
+                   : u"desfeita por outra estação: os dados são os de antes da restauração, e as "
+                     u"configurações desta máquina ("_s +
+                         destino.caminho + u") não foram substituídas pelas do backup."_s);
+    try {
+        os::writeNewFile(arquivoDoAviso(p, destino), texto.toUtf8(), true);
+    } catch (const engine::Error&) {
+    }
+}
+
 // A restore cut short, its mark held here: finished or undone.
 Retomada retoma(const Pasta& p, Marca& marca, char estado, const QList<Arquivo>& arquivos,
                 const DestinoIni& destino, const QString& iniDaEstacao) {
@@ -477,6 +520,7 @@ Retomada retoma(const Pasta& p, Marca& marca, char estado, const QList<Arquivo>&
         if (falha.isEmpty()) {
             // One station's settings, not the data: replaced once the data is.
             r = {Retomada::Concluida, concluida + iniNaRetomada(p, destino, iniDaEstacao, false)};
+            avisaEstacao(p, destino, iniDaEstacao, true);
             try {
                 marca.muda(kFeita);
             } catch (const engine::Error&) {
@@ -494,6 +538,7 @@ Retomada retoma(const Pasta& p, Marca& marca, char estado, const QList<Arquivo>&
              interrompida + u"desfeita agora"_s +
                  (falha.isEmpty() ? QString() : u", porque não pôde ser concluída ("_s + falha + u")"_s) +
                  u": os dados são os de antes da restauração."_s};
+        avisaEstacao(p, destino, iniDaEstacao, false);
     }
     encerra(p, marca);
     return r;
@@ -552,7 +597,7 @@ QString Restauracao::comeca(const QString& iniDaEstacao) {
         limpa(p.guarda());
         limpa(p.estagio());
         try {
-            criaPasta(p, p.estagio());
+            os::makeFolder(p.estagio(), p.tabelas());
         } catch (const engine::Error& e) {
             return u"Não foi possível criar a pasta "_s + p.estagio() + u" ("_s + motivo(e) + u")."_s;
         }
@@ -566,15 +611,15 @@ Troca Restauracao::troca(const QStringList& nomes, const QString& ini) {
     Marca& marca = d->marca;
     QList<Arquivo> arquivos;
     try {
-        criaPasta(p, p.guarda());
         const QStringList tabelas = p.tabelas();
+        os::makeFolder(p.guarda(), tabelas);
         for (const QString& nome : nomes) {
             const QString alvo = p.alvo(nome);
             const bool existia = existe(alvo);
             const bool copia = existia && !ligaOuCopia(alvo, p.guarda(nome));
             // A restored file keeps the rights of the one it replaces; a
             // file new to the folder takes those of the folder's tables.
-            daDireitos(p.estagio(nome), existia ? QStringList{alvo} : tabelas);
+            daDireitos(p.estagio(nome), existia ? QStringList{alvo} : tabelas, alvo);
             arquivos << Arquivo{nome, existia, copia};
         }
         os::syncFolder(p.guarda());
@@ -668,6 +713,19 @@ Retomada retomaRestauracao(const QString& dados, const QString& ini) {
             return impedida(falha);
     }
     return retoma(p, marca, estado, arquivos, destino, ini);
+}
+
+QString avisoDaRestauracao(const QString& dados, const QString& ini) {
+    const Pasta p{dados};
+    const DestinoIni estacao = DestinoIni::de(p, ini);
+    if (estacao.vazio() || !estacao.nome.isEmpty()) return {};
+    const QString arquivo = arquivoDoAviso(p, estacao);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString texto = QString::fromUtf8(f.readAll());
+    f.close();
+    os::removeQuietly(arquivo);
+    return texto;
 }
 
 bool guardaRestauracao(const QString& tabela) {

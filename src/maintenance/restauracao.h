@@ -94,6 +94,11 @@ struct Retomada {
 // staging and set-aside folders) is removed.
 Retomada retomaRestauracao(const QString& dados, const QString& ini);
 
+// What this station's user is to hear of a restore of this station's, with
+// its config.ini, that another station settled (`ini`: this station's
+// config.ini); read once, empty when there is nothing.
+QString avisoDaRestauracao(const QString& dados, const QString& ini);
+
 // The engine's open guard (engine::setOpenGuard): a table whose folder holds
 // the mark of a restore is opened only once the restore is settled here (the
 // user is told how), and refused with engine::OpenWithheld, in words, while

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QWidget>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/configini.h"
+#include "engine/osfile.h"
 #include "engine/table.h"
 #include "kit/errordialog.h"
 #include "kit/kit.h"
@@ -138,10 +138,12 @@ void tabelasAbertas(QStringList& l) {
 }
 
 void escreveLog(const QString& texto) {
-    QSaveFile f(QDir(SETERRORPATH()).filePath(SETERRORFILENAME()));
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(texto.toUtf8());
-    f.commit();  // a failure leaves the previous file
+    // A failure leaves the previous file. On a server, where the program
+    // folder is the data folder, it has the rights of the tables.
+    try {
+        engine::os::writeNewFile(QDir(SETERRORPATH()).filePath(SETERRORFILENAME()), texto.toUtf8(), true);
+    } catch (const engine::Error&) {
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "data/configini.h"
 #include "data/seguranca.h"
 #include "data/trava.h"
+#include "engine/osfile.h"
 #include "engine/table.h"
 #include "kit/kit.h"
 #include "kit/mainwindow.h"
@@ -252,6 +253,9 @@ bool PREPARA_INICIO() {
     }
     // 9: config.ini with its defaults when missing.
     passo([] { CRIAINI(); });
+    // Files the upgrade and the table creation make whose rights the file
+    // system refuses are named once the tables are made.
+    engine::os::NarrowRights estreitos;
     // 10: data version of the program folder.
     passo(checaVersao);
     // 11, 12: every settings variable from its initial value, then the file.
@@ -271,6 +275,8 @@ bool PREPARA_INICIO() {
         kit::MsgRun(u"Criando Arquivos"_s, u"Criando Arquivos... Aguarde !"_s,
                     [](kit::WaitBox& box) { CRIA_ARQUIVOS([&box](const QString& t) { box.setText(t); }); });
     });
+    if (const QString aviso = AVISO_DIREITOS(estreitos.files()); !aviso.isEmpty())
+        kit::MsgAlert(aviso, u"Informação"_s);
     // Users of an older release get the field of hashed passwords before anyone signs in.
     passo([] { ATUALIZA_USU00(CAMINHO_DADOS()); });
     // 15: report header lines; 16: security switches.

@@ -1,5 +1,6 @@
 // The engine's file calls: what they tell the disk observer, how they fail,
 // and a journal that cannot be renamed aside.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,58 @@ TEST_F(OsFile, AJournalThatCannotBeSetAsideKeepsItsTableClosed) {
 }  // namespace
 
 namespace {
+
+// Tables and index files take, whatever the maker's umask, the widest bits
+// of the tables beside them; in a folder with no table yet, the folder's own
+// read and write bits; in one with the sticky bit, the umask's. They are
+// made whole before they have their names (nothing else is left in the
+// folder), and never over a file of the name.
+TEST_F(OsFile, FilesMadeBesideTablesTakeTheirRights) {
+    const mode_t umask = ::umask(077);
+    struct Back {
+        mode_t m;
+        ~Back() { ::umask(m); }
+    } back{umask};
+    const auto modeOf = [](const QString& p) {
+        struct stat st {};
+        EXPECT_TRUE(os::statusIfThere(p, st)) << p.toStdString();
+        return st.st_mode & 07777;
+    };
+    const QList<FieldDef> fields = {{"CODIGO", FieldType::Character, 6, 0}};
+    const struct {
+        const char* name;
+        mode_t folder;
+        mode_t table;  // of a table already there; 0: none
+        mode_t made;
+    } cases[] = {
+        {"no table yet", 02770, 0, 0660},
+        {"beside tables", 0700, 0664, 0664},
+        {"sticky folder", 01777, 0, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = file(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
+        if (c.table) {
+            Table::create(folder + "/A.DBF", fields);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder + "/A.DBF").constData(), c.table), 0);
+        }
+        Table::create(folder + "/B.DBF", fields);
+        Table::open(folder + "/B.DBF", OpenMode::Exclusive)->createIndex({{"ORD1", "CODIGO", "", false}});
+        EXPECT_EQ(modeOf(folder + "/B.DBF"), c.made);
+        EXPECT_EQ(modeOf(folder + "/B.CDX"), c.made);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).join(' '),
+                  QString(c.table ? "A.DBF B.CDX B.DBF" : "B.CDX B.DBF"));
+        try {
+            DbfFile::create(folder + "/B.DBF", fields);
+            ADD_FAILURE() << "made over a table";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.detail().contains("already exists")) << e.what();
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.table ? 3 : 2);
+    }
+}
 
 // Table files fail by the file layer's one mapping of system errors, however
 // they are reached: made, opened or only their header checked.

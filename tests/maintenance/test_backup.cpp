@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDate>
+#include <QDirIterator>
 #include <QMap>
 #include <QProcess>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "registers/cadastros.h"
 #include "shell/menu.h"
 #include "stockscreens/registra.h"
+#include "antigos.h"
 #include "support/disco_pequeno.h"
 #include "support/listagens.h"
 #include "support/morte.h"
@@ -168,6 +170,31 @@ protected:
         const QString z = arquivo(nome + u".zip"_s);
         EXPECT_EQ(manut::GRAVA_BACKUP(z, dir.path(), dir.path()), QString());
         return z;
+    }
+    // Customer 000001 in an archive the shop's users may read, the program
+    // folder open to them: the archive.
+    QString backupParaALoja() {
+        linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+        CLOSE_ALL();
+        const QString z = fazBackup();
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(z).constData(), 0644);
+        return z;
+    }
+    // "Restaura Backup" from the menu of the program folder `pasta`, which is
+    // the data folder, "Sim" to everything but replacing this station's
+    // config.ini: what it showed besides its success.
+    QString restauraPeloMenu(const QString& pasta, const QString& z) {
+        QDir::setCurrent(pasta);
+        script->clear();
+        script->answer(true);  // server
+        script->chooseFile(z);
+        script->answer(false);  // keep this station's config.ini
+        script->answer(true);   // reindex: server
+        manut::RESTAURA();
+        QStringList t = textos();
+        t.removeAll(u"Restauração Realizada com Sucesso"_s);
+        return t.join(u'\n');
     }
     // Every visible row of every table a restore replaces, in `pasta`, by
     // table. Opening them undoes what a unit cut short left there.
@@ -1285,10 +1312,10 @@ struct Canal {
 };
 
 // Becomes user `uid` (its own primary group, the shop's group `loja`
-// besides), with umask 022 as a login gives; root stays root. False when
-// this machine does not let root become another user.
-bool tornaSe(uid_t uid, gid_t loja) {
-    ::umask(022);
+// besides), with umask `mascara` (022 as a login gives); root stays root.
+// False when this machine does not let root become another user.
+bool tornaSe(uid_t uid, gid_t loja, mode_t mascara = 022) {
+    ::umask(mascara);
     if (uid == 0) return true;
     const gid_t grupos[] = {loja};
     return ::setgroups(1, grupos) == 0 && ::setgid(gid_t(uid)) == 0 && ::setuid(uid) == 0;
@@ -1296,12 +1323,12 @@ bool tornaSe(uid_t uid, gid_t loja) {
 
 // Runs `trabalho` in a child process as user `uid` (see tornaSe): its answer,
 // "77" when root cannot become that user.
-QString comoUsuario(uid_t uid, gid_t loja, const std::function<QString()>& trabalho) {
+QString comoUsuario(uid_t uid, gid_t loja, const std::function<QString()>& trabalho, mode_t mascara = 022) {
     Canal canal;
     const pid_t filho = ::fork();
     if (filho == 0) {
         QString resposta = u"77"_s;
-        if (tornaSe(uid, loja)) {
+        if (tornaSe(uid, loja, mascara)) {
             try {
                 resposta = trabalho();
             } catch (const std::exception& e) {
@@ -1714,6 +1741,41 @@ QStringList direitosForaDaLoja(const QString& pasta) {
     return r;
 }
 
+// Every file and folder in `pasta`, and below, whose rights are not those
+// of the shop's folder (files 0664, folders 02775, in the shop's group), as
+// "name mode group".
+QStringList foraDaLoja(const QString& pasta) {
+    QStringList r;
+    QDirIterator it(pasta, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0) continue;
+        const mode_t quer = S_ISDIR(st.st_mode) ? 02775 : 0664;
+        if ((st.st_mode & 07777) != quer || st.st_gid != kLoja)
+            r << QDir(pasta).relativeFilePath(p) + u" "_s + QString::number(st.st_mode & 07777, 8) + u" "_s +
+                     QString::number(st.st_gid);
+    }
+    return r;
+}
+
+// A new customer `codigo` and a new row of RRE00, saved by one unit of work
+// in the data folder `pasta`: empty when stored, else what stopped it.
+QString gravaNaPasta(const QString& pasta, const QString& codigo) {
+    auto cli = engine::Table::open(QDir(pasta).filePath(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+    auto rre = engine::Table::open(QDir(pasta).filePath(u"RRE00.DBF"_s), engine::OpenMode::Shared);
+    engine::UnitOfWork uow(pasta);
+    uow.append(*cli);
+    cli->setValue(u"CLI_Codigo"_s, codigo);
+    cli->commit();
+    uow.append(*rre);
+    rre->setValue(u"RRE_ID"_s, codigo.toInt());
+    rre->commit();
+    uow.commit();
+    return QString();
+}
+
 }  // namespace
 
 // A shop that shares its data folder among its users through a group. A
@@ -1874,6 +1936,233 @@ TEST_F(Backup, RestauracaoMortaDeUmUsuarioEAcertadaPorOutro) {
         }
         QDir(caso).removeRecursively();
     }
+}
+
+// What the program makes in a folder its shop shares through a group, made
+// by one user (the administrator, or a user with umask 022 or 077):
+// "Restaura Backup" with its reindexing answered "Sim", "Reeindexar" alone,
+// a table and its index made at start-up, an upgrade of older tables. Every
+// file and folder made there has the shop's rights; another user then saves
+// (the index files included) and runs the next restore.
+TEST_F(Backup, OQueUmUsuarioFazNaPastaDaLojaOutroGravaERestaura) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    const QString z = backupParaALoja();
+    enum Acao { Restaura, Reindexa, Partida, Atualiza };
+    const struct {
+        const char* nome;
+        Acao acao;
+        uid_t quem;
+        mode_t mascara;
+    } casos[] = {
+        {"Restaura Backup, administrador", Restaura, 0, 022},
+        {"Restaura Backup, usuária", Restaura, kAna, 022},
+        {"Restaura Backup, usuária com umask 077", Restaura, kAna, 077},
+        {"Reeindexar", Reindexa, kAna, 022},
+        {"Reeindexar com umask 077", Reindexa, kAna, 077},
+        {"tabela criada na partida", Partida, kAna, 077},
+        {"atualização", Atualiza, kAna, 077},
+    };
+    int codigo = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pasta = arquivo(u"caso"_s + QString::number(codigo));
+        copiaPasta(dir.path(), pasta);
+        if (c.acao == Atualiza) {
+            for (const QString& n : QDir(pasta).entryList({u"*.DBF"_s, u"*.CDX"_s}, QDir::Files))
+                QFile::remove(QDir(pasta).filePath(n));
+            antigos::criaConjunto(pasta, u"3.0.15-09042015"_s);
+            antigos::povoa(pasta);
+        }
+        if (c.acao == Partida)
+            for (const QString& n : {u"RRE00.DBF"_s, u"RRE00.CDX"_s}) QFile::remove(QDir(pasta).filePath(n));
+        daLoja(pasta);
+        const QString feito = comoUsuario(
+            c.quem, kLoja,
+            [&] {
+                switch (c.acao) {
+                    case Restaura:
+                        return restauraPeloMenu(pasta, z);
+                    case Reindexa:
+                        QDir::setCurrent(pasta);
+                        script->clear();
+                        script->answer(true);  // server
+                        manut::REEINDEXAR();
+                        return textos().join(u'\n');
+                    case Atualiza:
+                        manut::ATUALIZA_PASTA(pasta, manut::Parte::Tudo, CAMINHO_INI(pasta));
+                        [[fallthrough]];
+                    case Partida:
+                        QDir::setCurrent(pasta);
+                        CRIA_ARQUIVOS(nullptr);
+                        return QString();
+                }
+                return QString();
+            },
+            c.mascara);
+        if (feito == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+        EXPECT_EQ(feito, QString());
+        EXPECT_EQ(foraDaLoja(pasta), QStringList());
+        const QString novo = QString::number(++codigo).rightJustified(6, u'0');
+        EXPECT_EQ(comoUsuario(kBia, kLoja, [&] { return gravaNaPasta(pasta, novo); }), QString());
+        EXPECT_EQ(comoUsuario(kBia, kLoja, [&] { return restauraPeloMenu(pasta, z); }), QString());
+        EXPECT_EQ(foraDaLoja(pasta), QStringList());
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
+// The folder of the backup's version as an older release left it after one
+// user's restore (that user's, 2755, its versao.dbf 0644): another user's
+// "Restaura Backup" reads the version all the same and goes through.
+TEST_F(Backup, VersaobDeOutroUsuarioNaoImpedeARestauracao) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    const QString z = backupParaALoja();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
+    CLOSE_ALL();
+    ASSERT_EQ(manut::PRERESTAURACAO(z, dir.path()).trimmed(), AMB().CVERSAO);
+    daLoja(dir.path());
+    const QByteArray versaob = QFile::encodeName(arquivo(u"versaob"_s));
+    const QByteArray versao = QFile::encodeName(arquivo(u"versaob/versao.dbf"_s));
+    ASSERT_EQ(::chown(versaob.constData(), kAna, kLoja), 0);
+    ASSERT_EQ(::chmod(versaob.constData(), 02755), 0);
+    ASSERT_EQ(::chown(versao.constData(), kAna, kLoja), 0);
+    ASSERT_EQ(::chmod(versao.constData(), 0644), 0);
+    const QString bia = comoUsuario(kBia, kLoja, [&] { return restauraPeloMenu(dir.path(), z); });
+    if (bia == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+    EXPECT_EQ(bia, QString());
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
+// A restore by a user with umask 077 killed as its mark is given the shop's
+// rights, and a mark an older release left so (made under its name first:
+// empty, 0600, that user's). The next opening, another user's, finds no
+// mark, or undoes the one left, and that user's restore goes through.
+TEST_F(Backup, MarcaMortaAntesDosDireitosNaoImpedeOutroUsuario) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    const QString z = backupParaALoja();
+    const QString interrompida = u"A restauração do backup foi interrompida antes de terminar e foi "_s;
+    for (const bool morta : {true, false}) {
+        SCOPED_TRACE(morta ? "morta" : "de uma versão anterior");
+        const QString pasta = arquivo(morta ? u"morta"_s : u"anterior"_s);
+        copiaPasta(dir.path(), pasta);
+        daLoja(pasta);
+        const QString marca = QDir(pasta).filePath(u"RESTAURA.ATU"_s);
+        if (morta) {
+            const QString ana = comoUsuario(
+                kAna, kLoja,
+                [&] {
+                    engine::os::setRightsRefusal([&](const QString& path) {
+                        if (path == marca) ::kill(::getpid(), SIGKILL);
+                        return 0;
+                    });
+                    return manut::RESTAURA_ARQUIVOS(z, pasta, pasta, false);
+                },
+                077);
+            if (ana == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+            EXPECT_EQ(ana, u"(nada)"_s) << "killed";
+        } else {
+            const QByteArray m = QFile::encodeName(marca);
+            ::close(::open(m.constData(), O_CREAT | O_WRONLY, 0600));
+            ASSERT_EQ(::chown(m.constData(), kAna, kAna), 0);
+        }
+        const QString aberta = comoUsuario(kBia, kLoja, [&] {
+            QDir::setCurrent(pasta);
+            script->clear();
+            manut::CHECA_VERSAO();
+            return script->messageTexts().join(u'\n');
+        });
+        EXPECT_EQ(aberta, morta ? QString() : interrompida + u"desfeita agora: os dados são os de antes da restauração."_s);
+        EXPECT_FALSE(QFileInfo::exists(marca));
+        EXPECT_EQ(comoUsuario(kBia, kLoja, [&] { return manut::RESTAURA_ARQUIVOS(z, pasta, pasta, false); }),
+                  QString());
+        EXPECT_EQ(foraDaLoja(pasta), QStringList());
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
+// A folder whose file system refuses to give files rights (a share that
+// decides them by its own means), where the tables let their group write:
+// the restore puts the archive's tables in place, and says that those are
+// narrower than the folder's and another station may not write them.
+TEST_F(Backup, DireitosRecusadosPeloSistemaDeArquivosSaoDitos) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
+    CLOSE_ALL();
+    for (const QString& n : QDir(dir.path()).entryList(QDir::Files))
+        ::chmod(QFile::encodeName(arquivo(n)).constData(), 0664);
+    const mode_t mascara = ::umask(022);
+    engine::os::setRightsRefusal([](const QString&) { return EPERM; });
+    QString aviso;
+    const QString falha = manut::RESTAURA_ARQUIVOS(z, dir.path(), dir.path(), false, {}, &aviso);
+    engine::os::setRightsRefusal({});
+    ::umask(mascara);
+    EXPECT_EQ(falha, QString());
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
+    EXPECT_TRUE(aviso.startsWith(u"O sistema de arquivos não deixou dar a estes arquivos as permissões e o "
+                                 u"grupo das tabelas da pasta: "_s))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(arquivo(u"CLI00.DBF"_s))) << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(u"RESTAURA"_s)) << aviso.toStdString();
+}
+
+// A restore with this station's config.ini ("Sim"), the program folder apart
+// from the data folder, killed once it began putting the archive's tables in
+// place; another station finishes it and says this station's settings were
+// not replaced. The restoring station, opened next, is told so too, once.
+TEST_F(Backup, EstacaoQueRestaurouComIniOuveQueOutraConcluiu) {
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    const QString z = fazBackup();
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
+    CLOSE_ALL();
+    const QString dados = dir.path();
+    const QString a = arquivo(u"estacaoA"_s), b = arquivo(u"estacaoB"_s);
+    for (const QString& programa : {a, b}) {
+        QDir().mkpath(programa);
+        CRIAINI(programa);
+        ArquivoIni ini(CAMINHO_INI(programa));
+        ini.escrever(u"DADOS"_s, u"PATH"_s, dados);
+        ASSERT_TRUE(ini.salvar());
+    }
+    const QString iniA = CAMINHO_INI(a);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        QDir::setCurrent(a);
+        const QString estagio = QDir(dados).filePath(manut::PASTA_ESTAGIO()) + u'/';
+        engine::os::setRemovalRefusal([&](const QString& path) {
+            if (path.startsWith(estagio)) ::kill(::getpid(), SIGKILL);
+            return 0;
+        });
+        manut::RESTAURA_ARQUIVOS(z, dados, a, true);
+        ::_exit(0);
+    }
+    int st = 0;
+    ::waitpid(filho, &st, 0);
+    ASSERT_TRUE(WIFSIGNALED(st));
+    ASSERT_TRUE(le(u"RESTAURA.ATU"_s).startsWith('T'));
+    const auto abre = [this](const QString& programa) {
+        QDir::setCurrent(programa);
+        script->clear();
+        manut::CHECA_VERSAO();
+        return script->messageTexts();
+    };
+    const QStringList outra = abre(b);
+    ASSERT_EQ(outra.size(), 1);
+    EXPECT_TRUE(outra[0].contains(u"As configurações da estação que fazia a restauração (o arquivo "_s + iniA))
+        << outra[0].toStdString();
+    EXPECT_EQ(abre(a),
+              QStringList{u"A restauração do backup feita nesta estação foi interrompida antes de terminar e foi "
+                          u"concluída por outra estação: os dados são os do backup restaurado, mas as "
+                          u"configurações desta máquina ("_s +
+                          iniA +
+                          u") não foram substituídas pelas do backup; restaure o backup de novo nesta estação "
+                          u"para substituí-las."_s});
+    EXPECT_EQ(abre(a), QStringList());
+    QDir::setCurrent(dir.path());
+    EXPECT_EQ(linhas(u"CLI"_s), 1);
 }
 
 // A restore cut short whose staged copy of a table went missing before the
