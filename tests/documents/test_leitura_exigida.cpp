@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "data/cadastro_lido.h"
 #include "data/linha_lida.h"
 #include "documents/documento.h"
 #include "documents/orcamentos.h"
+#include "ledger/livro.h"
 
 namespace {
 
@@ -51,6 +53,21 @@ static_assert(!std::is_constructible_v<DaTela<LinhaLida>, const LinhaLida&>);
 static_assert(!std::is_default_constructible_v<SemTela> && !std::is_convertible_v<int, SemTela>);
 // The finalisation's request carries both of its readings, or says it has none.
 static_assert(!std::is_default_constructible_v<doc::Pedido> && !SemNada<doc::Pedido>);
+
+// A save that writes a looked-up code takes the record the code field found
+// as a `CadastroLido`: found by a screen, a field left blank, or a caller no
+// screen stands behind, each said by name; a null pointer, 0, `{}` or a
+// bare code do not make one, and the requests that carry one do not build
+// without it.
+static_assert(!std::is_default_constructible_v<CadastroLido> && !DeChavesVazias<CadastroLido>);
+static_assert(!std::is_constructible_v<CadastroLido, std::nullptr_t> &&
+              !std::is_convertible_v<std::nullptr_t, CadastroLido>);
+static_assert(!std::is_constructible_v<CadastroLido, int> && !std::is_convertible_v<int, CadastroLido>);
+static_assert(!std::is_convertible_v<QString, CadastroLido> &&
+              !std::is_convertible_v<const char*, CadastroLido>);
+static_assert(!SemNada<doc::Cabecalho> && !SemNada<doc::Linha>);
+static_assert(!SemNada<orc::Cabecalho> && !SemNada<orc::Linha>);
+static_assert(!SemNada<fin::PagamentoVendedor>);
 
 }  // namespace
 
