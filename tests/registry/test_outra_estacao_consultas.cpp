@@ -1,7 +1,8 @@
 // Saves that write the code of a customer or product their screen looked up
 // (the harness: outra_estacao.h). Between the lookup and the save another
 // station changes the record's code ("Alterar Código"), deletes it and gives
-// its code to another record, or is in the middle of changing its code. The
+// its code to another record, or is in the middle of changing its code; the
+// first two also once the save has found the record and is about to lock it. The
 // rows written must name the record the screen showed, under its code as it
 // stands, or the save is refused in words with nothing written: never a row
 // left under a code no record has, nor one under another record's code.
@@ -27,8 +28,10 @@ using namespace estacao;
 
 namespace {
 
-// What the other station does between the lookup and the save.
-enum class Ato { Troca, DaAOutro, EmCurso };
+// What the other station does between the lookup and the save: right after
+// the lookup, or once the save has found the record and is about to lock it
+// (`NaTrava`: what it found before the lock no longer holds).
+enum class Ato { Troca, DaAOutro, EmCurso, TrocaNaTrava, DaAOutroNaTrava };
 
 // One save of a looked-up code, driven through its screen.
 struct Consulta {
@@ -260,18 +263,23 @@ Consulta visita() {
 // its code changed at the other station, the rows go under the new code; the
 // record deleted and its code given to another, refused in words, nothing
 // written; a code change under way, the save waits for it and writes the
-// new code.
+// new code. The same when the other station acts as the save is about to
+// lock the record: what the save reads under the lock decides.
 TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
     AMB().AMB_BAIXARPROOS = QStringLiteral("N");
+    const std::pair<Ato, const char*> atos[] = {
+        {Ato::Troca, "código trocado lá"},
+        {Ato::DaAOutro, "excluído e o código dado a outro lá"},
+        {Ato::EmCurso, "troca de código em curso lá"},
+        {Ato::TrocaNaTrava, "código trocado lá ao travar"},
+        {Ato::DaAOutroNaTrava, "excluído e o código dado a outro lá ao travar"}};
     int n = 100;
     for (const Consulta& c :
          {cabecalho(&doc::PERFIL_VENDA()), cabecalho(&doc::PERFIL_OS()), item(&doc::PERFIL_VENDA()),
           item(&doc::PERFIL_OS()), receber(), entrada(), orcamento(), itemPedido(), visita()})
-        for (const Ato outra : {Ato::Troca, Ato::DaAOutro, Ato::EmCurso}) {
-            SCOPED_TRACE(std::string(c.nome) + (outra == Ato::Troca ? " / código trocado lá"
-                                                : outra == Ato::DaAOutro
-                                                    ? " / excluído e o código dado a outro lá"
-                                                    : " / troca de código em curso lá"));
+        for (const auto& [outra, ato] : atos) {
+            SCOPED_TRACE(std::string(c.nome) + " / " + ato);
+            const bool daAOutro = outra == Ato::DaAOutro || outra == Ato::DaAOutroNaTrava;
             const QString codigo = novoRegistro(c, ++n, outra == Ato::EmCurso);
             const QString novo = outroCodigo(c.cadastro, codigo);
             const QString preparado = c.prepara();
@@ -279,27 +287,29 @@ TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
             OutraEstacaoNoMeio::abreTudo();
             script->clear();
             std::unique_ptr<TrocaEmCurso> emCurso;
+            std::unique_ptr<NaTrava> naTrava;
             QList<QStringList> depoisDela;
             qsizetype caixasAntes = 0;
             bool foi = false;
+            // The other station's act, in a process of its own.
+            const std::function<bool()> faz = [&] {
+                CLOSE_ALL();
+                OutraEstacaoNoMeio::abreTudo();
+                if (daAOutro)
+                    return c.cadastro == u"CLI" ? clienteDadoAOutroLa(codigo) : produtoDadoAOutroLa(codigo);
+                return c.cadastro == u"CLI" ? GRAVANOVOCODCLI(codigo, novo, semTela)
+                                            : GRAVANOVOCODPRO(codigo, novo, semTela);
+            };
+            std::unique_ptr<EstacaoEmEspera> espera;
             const Enquanto enquanto = [&] {
                 if (outra == Ato::EmCurso) {
                     emCurso = std::make_unique<TrocaEmCurso>(c.cadastro, codigo, novo);
                     foi = emCurso->segurou();
+                } else if (outra == Ato::Troca || outra == Ato::DaAOutro) {
+                    foi = emEstacoes(1, [&](int) { return faz() ? 0 : 1; }) == std::vector<int>{0};
                 } else {
-                    foi = emEstacoes(1, [&](int) {
-                              CLOSE_ALL();
-                              OutraEstacaoNoMeio::abreTudo();
-                              if (outra == Ato::DaAOutro)
-                                  return (c.cadastro == u"CLI" ? clienteDadoAOutroLa(codigo)
-                                                               : produtoDadoAOutroLa(codigo))
-                                             ? 0
-                                             : 1;
-                              return (c.cadastro == u"CLI" ? GRAVANOVOCODCLI(codigo, novo, semTela)
-                                                           : GRAVANOVOCODPRO(codigo, novo, semTela))
-                                         ? 0
-                                         : 1;
-                          }) == std::vector<int>{0};
+                    espera = std::make_unique<EstacaoEmEspera>(faz);
+                    naTrava = std::make_unique<NaTrava>(c.cadastro + "00", [&] { foi = espera->age(); });
                 }
                 depoisDela = conteudos({c.tabela});
                 caixasAntes = script->messages().size();
@@ -308,13 +318,15 @@ TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
             if (emCurso) {
                 EXPECT_TRUE(emCurso->termina()) << "the code change did not go through";
             }
+            naTrava.reset();
+            espera.reset();
             CLOSE_ALL();
             EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
             ASSERT_TRUE(foi) << "the other station's work did not go through";
             QStringList caixas;
             for (qsizetype i = caixasAntes; i < script->messages().size(); ++i)
                 if (script->messages()[i].kind != u"yesno") caixas << script->messages()[i].text;
-            if (outra == Ato::DaAOutro) {
+            if (daAOutro) {
                 EXPECT_EQ(caixas, QStringList{excluido(c, codigo)});
                 EXPECT_EQ(conteudos({c.tabela}), depoisDela) << "written though refused";
                 continue;
