@@ -147,7 +147,9 @@ const doc::Perfil& P() { return doc::PERFIL_VENDA(); }
 int produtoDe(const Conjunto& c, int k) { return int((qint64(k) * 7919) % c.produtos) + 1; }
 
 QString novaVenda() {
-    doc::Cabecalho cab{QString(), QDate::currentDate(), QStringLiteral("000001"), QStringLiteral("0001")};
+    doc::Cabecalho cab{QString(), QDate::currentDate(),
+                       CadastroLido::semTela(QStringLiteral("CLI"), QStringLiteral("000001")),
+                       CadastroLido::semTela(QStringLiteral("VEN"), QStringLiteral("0001"))};
     bool trocou = false;
     Relato rel;
     doc::novoCabecalho(P(), cab, trocou, rel);
@@ -160,10 +162,10 @@ void linhaPorCodigoDeBarras(const QString& venda, const QString& codBar, QString
     pro->setOrder(6);
     if (!pro->seek(codBar)) std::fprintf(stderr, "barcode %s not found\n", qPrintable(codBar));
     bool achou = true;
-    const Resultado r = doc::incluiLinha(
-        P(), venda,
-        doc::Linha{pro->str(QStringLiteral("PRO_Codigo")), 1, pro->num(QStringLiteral("PRO_PVenda"))}, seq,
-        achou, semTela);
+    const Resultado r = doc::incluiLinha(P(), venda,
+                                         doc::Linha{CadastroLido::achado(QStringLiteral("PRO"), *pro), 1,
+                                                    pro->num(QStringLiteral("PRO_PVenda"))},
+                                         seq, achou, semTela);
     if (!r) std::fprintf(stderr, "line: %s\n", qPrintable(r.mensagem));
 }
 
@@ -223,8 +225,11 @@ void finaliza(benchmark::State& state, const char* forma) {
                     const int pr = produtoDe(c, 1000 + ++e.k);
                     bool achou = true;
                     const double preco = 10.0 + (pr - 1) % 7;
-                    doc::incluiLinha(P(), e.venda, doc::Linha{QString::number(pr), 1, preco}, seq, achou,
-                                     semTela);
+                    doc::incluiLinha(
+                        P(), e.venda,
+                        doc::Linha{CadastroLido::semTela(QStringLiteral("PRO"), QString::number(pr)), 1,
+                                   preco},
+                        seq, achou, semTela);
                     total += preco;
                 }
                 doc::Pedido& p = e.p;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/cadastro_lido.h"
 #include "engine/values.h"
 
 double ARRED(double value, int decimals) { return engine::roundDecimal(value, decimals); }
@@ -48,3 +49,7 @@ QString zeroFill(double n, int width) {
 QString ZEROCOD(const QString& typed, int width) { return zeroFill(VALTEXTO(typed), width); }
 
 QString PROCOD(const QString& typed) { return typed.trimmed().left(10).rightJustified(10, u' '); }
+
+QString codigoDeCadastro(const TipoCadastro& tc, const QString& typed) {
+    return tc.largura > 0 ? ZEROCOD(typed, tc.largura) : PROCOD(typed);
+}

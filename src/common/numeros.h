@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct TipoCadastro;
+
 // Rounds half away from zero to `decimals` places (2 for money), exactly on
 // the value's decimal reading (engine::roundDecimal, the rounding the
 // tables store with): 1.005 rounds to 1.01 as typed, and rounding a rounded
@@ -24,3 +26,6 @@ QString ZEROCOD(const QString& typed, int width);
 
 // A typed product code: trimmed and right-aligned in 10 characters.
 QString PROCOD(const QString& typed);
+// A code as its register keeps it (data/cadastro_lido.h): zero-filled to the
+// register's width, or right-aligned in 10 (products).
+QString codigoDeCadastro(const TipoCadastro& tc, const QString& typed);

@@ -6,8 +6,10 @@
 #include "base/pictures.h"
 #include "common/abertura.h"
 #include "common/numeros.h"
+#include "common/posicao.h"
 #include "common/texto.h"
 #include "data/chaves.h"
+#include "engine/table.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 
@@ -31,6 +33,7 @@ struct Pega {
 bool pega(kit::Dialog& d, const QString& cod, const QString& nome, const Pega& p, bool testaInativo,
           const std::function<void(engine::Table*)>& extra = {}) {
     const QString typed = d.value(cod).toString();
+    d.setData(cod, QVariant());
     if (typed.trimmed().isEmpty()) {
         d.setValue(nome, QString());
         return true;
@@ -60,6 +63,7 @@ bool pega(kit::Dialog& d, const QString& cod, const QString& nome, const Pega& p
         return refuse(text, QStringLiteral("Informação"));
     }
     d.setValue(nome, t.str(p.nameField));
+    guardaCadastro(d, cod, CadastroLido::achado(p.alias, t));
     if (extra) extra(&t);
     return true;
 }
@@ -210,6 +214,36 @@ bool PEGA_NOMECON(kit::Dialog& d, const QString& cod, const QString& nome, bool 
                            QStringLiteral("Convênio não cadastrado, tente outro.")),
                    QStringLiteral("CON_AI"), QStringLiteral("O convênio está inativo."), QString()),
         testaInativo);
+}
+
+CadastroLido cadastroDoCampo(const kit::Dialog& d, const QString& cod, const QString& alias) {
+    const QString texto = d.value(cod).toString();
+    if (texto.trimmed().isEmpty()) return CadastroLido::nenhum(alias);
+    const QVariant v = d.data(cod);
+    if (v.metaType() == QMetaType::fromType<CadastroLido>()) {
+        const auto* lido = static_cast<const CadastroLido*>(v.constData());
+        // Shown under the code it was found with (a product's as stored,
+        // right-aligned; the others zero-filled).
+        if (lido->alias() == alias && lido->codigo().trimmed() == texto.trimmed()) return *lido;
+    }
+    return CadastroLido::semTela(alias, texto);
+}
+
+void guardaCadastro(kit::Dialog& d, const QString& cod, const CadastroLido& lido) {
+    d.setData(cod, QVariant::fromValue(lido));
+}
+
+void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNome, const QString& alias,
+                    const QString& codigo) {
+    d.setValue(campo, codigo.trimmed());
+    const TipoCadastro* tc = tipoCadastro(alias);
+    AbreSeFechada tabelas({alias});
+    engine::Table& t = tabelas[alias];
+    KeepOrder lugar(t, true);
+    t.setOrder(1);
+    const bool achou = tc && !codigo.trimmed().isEmpty() && t.seek(codigo);
+    d.setValue(campoNome, achou ? t.str(tc->campoNome).trimmed() : QString());
+    guardaCadastro(d, campo, achou ? CadastroLido::achado(alias, t) : CadastroLido::semTela(alias, codigo));
 }
 
 QString RETORNA_NOMECLI(const QString& cod) {

@@ -9,6 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/trava_cadastro.h"
+#include "data/cadastro_lido.h"
+
+namespace engine {
+class Table;
+}
 namespace kit {
 class Dialog;
 }
@@ -29,6 +35,22 @@ bool PEGA_DESCGRF(kit::Dialog& d, const QString& cod, const QString& nome);
 bool PEGA_DESCGRC(kit::Dialog& d, const QString& cod, const QString& nome);
 bool PEGA_NOMEUSU(kit::Dialog& d, const QString& cod, const QString& nome);
 bool PEGA_NOMECON(kit::Dialog& d, const QString& cod, const QString& nome, bool testaInativo = false);
+
+// The record a save writes the code of for the code field `cod`, of
+// register `alias`: the one the field's check found (the checks above and
+// `guardaCadastro` keep it) while the field still shows its code; none for a
+// blank field; for a code the field got otherwise (loaded from a stored row),
+// the record that holds it when the save runs.
+CadastroLido cadastroDoCampo(const kit::Dialog& d, const QString& cod, const QString& alias);
+// Keeps `lido` as what the code field `cod` found (a screen that looks its
+// codes up itself, or shows a stored one with its name).
+void guardaCadastro(kit::Dialog& d, const QString& cod, const CadastroLido& lido);
+
+// A stored code `codigo` of register `alias` shown in the code field
+// `campo`, its name in `campoNome` (trimmed; blank when none holds it), and
+// its record kept as the one the field shows.
+void mostraCadastro(kit::Dialog& d, const QString& campo, const QString& campoNome, const QString& alias,
+                    const QString& codigo);
 
 // Silent lookups (codes as stored).
 QString RETORNA_NOMECLI(const QString& cod);

@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include "common/numeros.h"
+#include "commonscreens/consultas.h"
 #include "commonscreens/credito.h"
 #include "data/arquivos.h"
 #include "docscreens/linhas.h"
@@ -66,8 +67,8 @@ void excluiItem(kit::Dialog& d, const TelaDados& x, Estado& s) {
 doc::Cabecalho cabecalhoDe(kit::Dialog& d, const TelaDados& x) {
     doc::Cabecalho c{.codigo = d.text(QStringLiteral("VB_Codigo")),
                      .data = d.date(QStringLiteral("VB_Data")),
-                     .codCli = d.text(QStringLiteral("VB_CodCli")).trimmed(),
-                     .codVen = d.text(QStringLiteral("VB_CodVen")).trimmed()};
+                     .cliente = cadastroDoCampo(d, QStringLiteral("VB_CodCli"), QStringLiteral("CLI")),
+                     .vendedor = cadastroDoCampo(d, QStringLiteral("VB_CodVen"), QStringLiteral("VEN"))};
     for (int i = 1; i <= x.legendasLivres.size(); ++i)
         c.campos << d.text(QStringLiteral("VB_Campo%1").arg(i));
     if (x.prazo) c.prazo = d.date(QStringLiteral("VB_Prazo"));

@@ -70,13 +70,12 @@ void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva) {
             dd.setFocusNow(QStringLiteral("nQuant"));
             return;
         }
+        const CadastroLido produto = cadastroDoCampo(dd, QStringLiteral("cCodPro"), QStringLiteral("PRO"));
         engine::Table& pro = AREA(QStringLiteral("PRO"));
-        pro.clearScope();
-        pro.setOrder(1);
-        if (pro.seek(PROCOD(cod)) && o.estoqueMinimo &&
+        if (achaCadastro(pro, produto) && o.estoqueMinimo &&
             pro.num(QStringLiteral("PRO_EMin")) >= pro.num(QStringLiteral("PRO_Quant")) - q)
             kit::MsgInfo(S("Atenção ! Produto com estoque abaixo do estoque mínimo."), S("Atenção"));
-        if (!salva(cod, q, v)) return;
+        if (!salva(produto, q, v)) return;
         for (const char* id : {"cCodPro", "cCodBar", "cDesc", "cUnid", "cLocal"}) dd.setValue(id, QString());
         dd.setValue(QStringLiteral("nEstq"), 0.0);
         dd.setValue(QStringLiteral("nQuant"), 1.0);
@@ -108,6 +107,7 @@ void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva) {
             return false;
         }
         dd.setValue(QStringLiteral("cCodPro"), pro.str(QStringLiteral("PRO_Codigo")).trimmed());
+        guardaCadastro(dd, QStringLiteral("cCodPro"), CadastroLido::achado(QStringLiteral("PRO"), pro));
         dd.setValue(QStringLiteral("cCodBar"), pro.str(QStringLiteral("PRO_CodBar")).trimmed());
         dd.setValue(QStringLiteral("cDesc"), pro.str(QStringLiteral("PRO_Desc")));
         dd.setValue(QStringLiteral("cUnid"), pro.str(QStringLiteral("PRO_Unid")));
@@ -204,6 +204,7 @@ void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
             dd.setValue(QStringLiteral("nTotal"), 0.0);
             return false;
         }
+        guardaCadastro(dd, QStringLiteral("cCodSer"), CadastroLido::achado(QStringLiteral("SER"), ser));
         dd.setValue(QStringLiteral("cDesc"), ser.str(QStringLiteral("SER_Desc")));
         dd.setValue(QStringLiteral("cDescL"), ser.str(QStringLiteral("SER_DescL")).trimmed());
         dd.setValue(QStringLiteral("nValor"), ser.num(QStringLiteral("SER_Valor")));
@@ -259,7 +260,7 @@ void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva) {
             kit::MsgAlert(S("A Quantidade deve ser maior que 0"), INFO);
             return;
         }
-        if (!salva(cod, q, v)) return;
+        if (!salva(cadastroDoCampo(dd, QStringLiteral("cCodSer"), QStringLiteral("SER")), q, v)) return;
         limpa(dd);
         dd.setValue(QStringLiteral("nQuant"), 1.0);
         dd.setFocusNow(QStringLiteral("cCodSer"));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "data/cadastro_lido.h"
+
 namespace kit {
 class Browse;
 }
@@ -16,7 +18,9 @@ struct OpcoesLinha {
     bool estoqueMinimo = false;  // warn when the line takes the stock to its minimum
     QString pictureQuant;        // services' quantity
 };
-using SalvaLinha = std::function<bool(const QString& codigo, double quant, double valor)>;
+// The product or service as the line's code field found it (the save writes
+// its code as it stands then), the quantity and the price.
+using SalvaLinha = std::function<bool(const CadastroLido& item, double quant, double valor)>;
 void DIALOGO_PRODUTO(const OpcoesLinha& o, const SalvaLinha& salva);
 void DIALOGO_SERVICO(const OpcoesLinha& o, const SalvaLinha& salva);
 // The line grid's columns over IVB00 ("IVB") or IOO00 ("IOO") lines.

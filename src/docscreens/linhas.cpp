@@ -24,6 +24,7 @@ void limpaLinha(kit::Dialog& d) {
 
 void preencheProduto(kit::Dialog& d, engine::Table& pro) {
     d.setValue(QStringLiteral("cCodPro"), pro.str(QStringLiteral("PRO_Codigo")).trimmed());
+    guardaCadastro(d, QStringLiteral("cCodPro"), CadastroLido::achado(QStringLiteral("PRO"), pro));
     d.setValue(QStringLiteral("cCodBar"), pro.str(QStringLiteral("PRO_CodBar")).trimmed());
     d.setValue(QStringLiteral("cDesc"), pro.str(QStringLiteral("PRO_Desc")));
     d.setValue(QStringLiteral("cUnid"), pro.str(QStringLiteral("PRO_Unid")));

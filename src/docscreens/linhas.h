@@ -20,7 +20,8 @@ namespace tdoc {
 
 // Clears the line being typed: quantity back to 1.
 void limpaLinha(kit::Dialog& d);
-// The product's code, barcode, description, unit and stock on the line.
+// The product's code, barcode, description, unit and stock on the line; its
+// record kept as the one the code field shows.
 void preencheProduto(kit::Dialog& d, engine::Table& pro);
 
 enum class Pega { Vazio, Recusado, Achado };

@@ -4,6 +4,7 @@
 
 #include "common/gera_log.h"
 #include "common/numeros.h"
+#include "commonscreens/consultas.h"
 #include "data/arquivos.h"
 #include "docscreens/linhas.h"
 #include "docscreens/tela.h"
@@ -222,11 +223,12 @@ void habilitaLinhas(kit::Dialog& d, const TelaOrcamento& x, bool on) {
 }
 
 orc::Cabecalho cabecalhoDe(kit::Dialog& d, const EstadoOrcamento& s) {
-    orc::Cabecalho c{.codigo = d.text(s.campo(QStringLiteral("Codigo"))),
-                     .data = d.date(s.campo(QStringLiteral("Data"))),
-                     .prazo = d.date(s.campo(QStringLiteral("Prazo"))),
-                     .codCli = d.text(s.campo(QStringLiteral("CodCli"))).trimmed(),
-                     .codVen = d.text(s.campo(QStringLiteral("CodVen"))).trimmed()};
+    orc::Cabecalho c{
+        .codigo = d.text(s.campo(QStringLiteral("Codigo"))),
+        .data = d.date(s.campo(QStringLiteral("Data"))),
+        .prazo = d.date(s.campo(QStringLiteral("Prazo"))),
+        .cliente = cadastroDoCampo(d, s.campo(QStringLiteral("CodCli")), QStringLiteral("CLI")),
+        .vendedor = cadastroDoCampo(d, s.campo(QStringLiteral("CodVen")), QStringLiteral("VEN"))};
     if (s.T().servicos) {
         c.validade = d.date(s.campo(QStringLiteral("Valid")));
         for (int i = 1; i <= 5; ++i) c.campos << d.text(s.campo(QStringLiteral("Campo%1").arg(i)));
@@ -317,12 +319,10 @@ void abre(kit::Dialog& d, EstadoOrcamento& s, const QString& codigo, reg::Modo m
     d.setValue(s.campo(QStringLiteral("Data")), m.date(T.campo("Data")));
     d.setValue(s.campo(QStringLiteral("Prazo")), m.date(T.campo("Prazo")));
     if (T.servicos) d.setValue(s.campo(QStringLiteral("Valid")), m.date(T.campo("Valid")));
-    d.setValue(s.campo(QStringLiteral("CodCli")), m.str(T.campo("CodCli")).trimmed());
-    d.setValue(QStringLiteral("NomeCli"),
-               nomeDe(QStringLiteral("CLI"), 1, m.str(T.campo("CodCli")), QStringLiteral("CLI_Nome")));
-    d.setValue(s.campo(QStringLiteral("CodVen")), m.str(T.campo("CodVen")).trimmed());
-    d.setValue(QStringLiteral("NomeVen"),
-               nomeDe(QStringLiteral("VEN"), 1, m.str(T.campo("CodVen")), QStringLiteral("VEN_Nome")));
+    mostraCadastro(d, s.campo(QStringLiteral("CodCli")), QStringLiteral("NomeCli"), QStringLiteral("CLI"),
+                   m.str(T.campo("CodCli")));
+    mostraCadastro(d, s.campo(QStringLiteral("CodVen")), QStringLiteral("NomeVen"), QStringLiteral("VEN"),
+                   m.str(T.campo("CodVen")));
     if (T.servicos)
         for (int i = 1; i <= 5; ++i) {
             const QString c = QStringLiteral("Campo%1").arg(i);

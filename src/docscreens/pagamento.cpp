@@ -118,14 +118,18 @@ bool telaCliente(const Documento& x, Dados& v) {
             kit::MsgAlert(S("O Código do Cliente precisa ser Preenchido"), INFO);
             return;
         }
-        // The customer of the open document.
-        const QString c6 = ZEROCOD(cod, 6);
-        if (!CONFERE(doc::gravaCliente(*x.perfil, v.codigo, c6, x.semDocumento, v.documento))) return;
-        v.codCli = c6;
-        if (v.dialogo) {
-            v.dialogo->setValue(QStringLiteral("VB_CodCli"), c6);
-            v.dialogo->setValue(QStringLiteral("NomeCli"), dd.text(QStringLiteral("Nome")));
-        }
+        // The customer of the open document, under its code as written.
+        if (!CONFERE(doc::gravaCliente(*x.perfil, v.codigo,
+                                       cadastroDoCampo(dd, QStringLiteral("Codigo"), QStringLiteral("CLI")),
+                                       x.semDocumento, v.documento)))
+            return;
+        engine::Table& vb = AREA(QStringLiteral("VB"));
+        vb.clearScope();
+        vb.setOrder(1);
+        v.codCli = vb.seek(x.perfil->tipo + v.codigo) ? vb.str(QStringLiteral("VB_CodCli")) : ZEROCOD(cod, 6);
+        if (v.dialogo)
+            mostraCadastro(*v.dialogo, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"),
+                           QStringLiteral("CLI"), v.codCli);
         gravou = true;
         dd.close(1);
     });

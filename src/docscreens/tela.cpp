@@ -146,14 +146,10 @@ engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QStri
     vb.seek(p.tipo + codigo);
     d.setValue(QStringLiteral("VB_Codigo"), codigo);
     d.setValue(QStringLiteral("VB_Data"), vb.date(QStringLiteral("VB_Data")));
-    d.setValue(QStringLiteral("VB_CodCli"), vb.str(QStringLiteral("VB_CodCli")).trimmed());
-    d.setValue(
-        QStringLiteral("NomeCli"),
-        nomeDe(QStringLiteral("CLI"), 1, vb.str(QStringLiteral("VB_CodCli")), QStringLiteral("CLI_Nome")));
-    d.setValue(QStringLiteral("VB_CodVen"), vb.str(QStringLiteral("VB_CodVen")).trimmed());
-    d.setValue(
-        QStringLiteral("NomeVen"),
-        nomeDe(QStringLiteral("VEN"), 1, vb.str(QStringLiteral("VB_CodVen")), QStringLiteral("VEN_Nome")));
+    mostraCadastro(d, QStringLiteral("VB_CodCli"), QStringLiteral("NomeCli"), QStringLiteral("CLI"),
+                   vb.str(QStringLiteral("VB_CodCli")));
+    mostraCadastro(d, QStringLiteral("VB_CodVen"), QStringLiteral("NomeVen"), QStringLiteral("VEN"),
+                   vb.str(QStringLiteral("VB_CodVen")));
     return vb;
 }
 
@@ -257,9 +253,10 @@ bool gravaCabecalho(kit::Dialog& d, const doc::Perfil& p, Estado& s, doc::Cabeca
     bool trocou = false;
     if (!CONFERE(doc::novoCabecalho(p, c, trocou, rel))) return false;
     gravaLogs(rel.logs);
-    // The document the lines, notes and payment typed next go to.
+    // The document the lines, notes and payment typed next go to, with the
+    // codes its customer and salesperson were written under.
     s.lida = leCabecalho(p, c.codigo);
-    d.setValue(QStringLiteral("VB_Codigo"), c.codigo);
+    mostraCabecalho(d, p, c.codigo);
     if (trocou) kit::MsgInfo(QStringLiteral("Novo Código:") + c.codigo, QStringLiteral("Aviso !"));
     apontaLinhas(d, p, c.codigo);
     return true;

@@ -68,7 +68,8 @@ void alteraCodigo(const doc::Perfil& p, filtro::Tela* tela, const QString& semSe
 QString nomeDe(const QString& alias, int ordem, const QString& codigo, const QString& campoNome);
 
 // An existing document's header into the dialog: code, date, customer and
-// salesperson with their names. Returns the header row (VB), current (its
+// salesperson with their names (their records kept as the fields'
+// readings). Returns the header row (VB), current (its
 // reading kept by the caller for the header's save).
 engine::Table& mostraCabecalho(kit::Dialog& d, const doc::Perfil& p, const QString& codigo);
 

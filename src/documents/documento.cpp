@@ -136,6 +136,8 @@ QString proximoCodigo(const Perfil& p) {
 
 QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& trocou) {
     trocou = false;
+    const QString cliente = fin::travaCadastro(l, c.cliente);
+    const QString vendedor = fin::travaCadastro(l, c.vendedor);
     engine::Table& t = l.tab(QStringLiteral("VB"));
     // Held until the row is written, so no other station draws the same code.
     engine::Table::CodeLock trava = t.lockNextCode();
@@ -149,10 +151,10 @@ QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& 
     l.acrescenta(t);
     t.setValue(QStringLiteral("VB_Codigo"), codigo);
     t.setValue(QStringLiteral("VB_Data"), c.data);
-    t.setValue(QStringLiteral("VB_CodCli"), c.codCli);
+    t.setValue(QStringLiteral("VB_CodCli"), cliente);
     t.setValue(QStringLiteral("VB_Situ"), QStringLiteral("A"));
     t.setValue(QStringLiteral("VB_VS"), p.tipo);
-    if (!vazio(c.codVen)) t.setValue(QStringLiteral("VB_CodVen"), ZEROCOD(c.codVen, 4));
+    if (!vendedor.isEmpty()) t.setValue(QStringLiteral("VB_CodVen"), vendedor);
     gravaCamposOS(t, c);
     t.commit();
     c.codigo = codigo;
@@ -168,6 +170,8 @@ Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, Relato& rel
 
 Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida) {
     Resultado r = fin::executa([&](fin::Livro& l) {
+        const QString cliente = fin::travaCadastro(l, c.cliente);
+        const QString vendedor = fin::travaCadastro(l, c.vendedor);
         // As stored now: another station may have renumbered, finalised or
         // cancelled it since the dialog opened.
         engine::Table& t =
@@ -177,9 +181,8 @@ Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, DaTe
             t, lida,
             [&](engine::Table& tt) {
                 tt.setValue(QStringLiteral("VB_Data"), c.data);
-                tt.setValue(QStringLiteral("VB_CodCli"), c.codCli);
-                tt.setValue(QStringLiteral("VB_CodVen"),
-                            vazio(c.codVen) ? QString(4, u' ') : ZEROCOD(c.codVen, 4));
+                tt.setValue(QStringLiteral("VB_CodCli"), cliente);
+                tt.setValue(QStringLiteral("VB_CodVen"), vendedor.isEmpty() ? QString(4, u' ') : vendedor);
                 if (p.dividido) gravaCamposOS(tt, c);
             },
             legenda);
@@ -253,24 +256,26 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
     Resultado r = fin::executa([&](fin::Livro& l) {
         if (ln.quant <= 0) throw Recusa(S("A Quantidade deve ser maior que 0"));
         const bool servico = ln.tipo == u"S";
-        QString codPro;
-        double custo = ln.valor;  // a service line's cost is its price
-        if (servico) {
-            if (vazio(ln.produto)) throw Recusa(S("É necessário preencher o Código do Serviço"));
-            codPro = cod10(ln.produto);
-        } else {
-            engine::Table& pro = l.tab(QStringLiteral("PRO"));
-            pro.clearScope();
-            pro.setOrder(1);
-            codPro = PROCOD(ln.produto);
-            if (!pro.seek(codPro))
-                throw Recusa(p.texto(QStringLiteral("linha.semCusto"),
-                                     S("Não consegui encontrar o produto, tente novamente.")));
-            custo = pro.num(QStringLiteral("PRO_PCusto"));
-        }
+        if (servico && ln.produto.vazio()) throw Recusa(S("É necessário preencher o Código do Serviço"));
         // The header held to the end of the unit: a second station adding to
         // the same document waits here and then numbers past this line.
         travaAberto(l, p, codigo, lida);
+        // Then the product or service, through the handle the stock moves
+        // it with: its code changed meanwhile is the code written.
+        std::optional<estq::Estoque> est;
+        if (!servico) est.emplace(l);
+        engine::Table& cadastro = servico ? l.tab(QStringLiteral("SER")) : est->produtos();
+        const QString codPro = fin::travaCadastro(l, ln.produto, &cadastro);
+        double custo = ln.valor;  // a service line's cost is its price
+        if (!servico) {
+            if (cadastro.eof() || cadastro.str(QStringLiteral("PRO_Codigo")) != codPro) {
+                cadastro.setOrder(1);
+                if (codPro.trimmed().isEmpty() || !cadastro.seek(codPro))
+                    throw Recusa(p.texto(QStringLiteral("linha.semCusto"),
+                                         S("Não consegui encontrar o produto, tente novamente.")));
+            }
+            custo = cadastro.num(QStringLiteral("PRO_PCusto"));
+        }
         engine::Table& t = l.tab(QStringLiteral("IVB"));
         seq = proximaSequencia(t, 2, p.tipo + cod10(codigo), QStringLiteral("IVB_Sequen"), sequencia);
         const bool baixa = !servico && p.baixaAoIncluir && p.baixaAoIncluir();
@@ -290,10 +295,9 @@ Resultado incluiLinha(const Perfil& p, const QString& codigo, const Linha& ln, Q
             !m.isEmpty())
             throw Recusa(m);
         if (baixa) {
-            estq::Estoque est(l);
             bool faltou = false;
             movimenta(
-                est, p, codigo,
+                *est, p, codigo,
                 ItemLido{
                     .registro = 0, .produto = codPro, .quant = ln.quant, .valor = ln.valor, .baixou = true},
                 QStringLiteral("S"), QDate::currentDate(), faltou);
@@ -332,9 +336,10 @@ Resultado excluiLinha(const Perfil& p, const QString& codigo, int registro, bool
     });
 }
 
-Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& codCli, const QString& naoAchou,
-                       DaTela<const LinhaLida> lida) {
+Resultado gravaCliente(const Perfil& p, const QString& codigo, const CadastroLido& cliente,
+                       const QString& naoAchou, DaTela<const LinhaLida> lida) {
     return fin::executa([&](fin::Livro& l) {
+        const QString codCli = fin::travaCadastro(l, cliente);
         engine::Table& vb = travaDocumento(l, p, codigo, lida, naoAchou);
         confereAberto(vb, p);
         vb.setValue(QStringLiteral("VB_CodCli"), codCli);

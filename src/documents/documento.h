@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "common/resultado.h"
+#include "data/cadastro_lido.h"
 #include "data/linha_lida.h"
 #include "ledger/livro.h"
 #include "ledger/planos.h"
@@ -84,14 +85,18 @@ QString proximoCodigo(const Perfil& p);
 struct Cabecalho {
     QString codigo{};  // desired; the code given comes back here
     QDate data{};
-    QString codCli{}, codVen{};
+    // The customer and salesperson (blank allowed) as the dialog's code
+    // fields found them: written with their codes as they stand at the save.
+    CadastroLido cliente, vendedor;
     // Service orders: the five custom fields, the due date and, for an
     // order made from a quote, the quote's validity date.
     QStringList campos{};
     QDate prazo{}, validade{};
 };
 // "Nova": the header in "A" with its code drawn under the next-code lock.
-// `trocou` when the desired code was taken and replaced.
+// `trocou` when the desired code was taken and replaced. The customer and
+// salesperson are locked first (fin::travaCadastro): one deleted meanwhile
+// refuses it in words.
 Resultado novoCabecalho(const Perfil& p, Cabecalho& c, bool& trocou, Relato& rel);
 // The same inside an operation's own unit (the transformer): the header
 // row is written with the code drawn under the next-code lock; returns it.
@@ -105,12 +110,16 @@ QString acrescentaCabecalho(fin::Livro& l, const Perfil& p, Cabecalho& c, bool& 
 Resultado alteraCabecalho(const Perfil& p, const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida);
 
 struct Linha {
-    QString produto;  // as typed; right-aligned in 10 when stored (a service: zero-filled)
+    // The product (a service: register "SER") as the line's code field found
+    // it; its code as it stands at the save is written (right-aligned in 10;
+    // a service's zero-filled).
+    CadastroLido produto;
     double quant = 0, valor = 0;
     QString tipo = QStringLiteral("P");  // "P" product, "S" service (no stock, cost = price)
 };
 // Appends a line (and, when the profile stocks out as lines are added, the
-// stock movement) in one unit. `sequencia` is the current highest sequence;
+// stock movement) in one unit; the product locked before its row is written
+// (fin::travaCadastro). `sequencia` is the current highest sequence;
 // the new one comes back. `produtoAchado` false: the product vanished while
 // its movement was written (the screen warns). Under the header's lock the
 // document must still be there and open, else refused in the words of
@@ -143,8 +152,8 @@ Resultado gravaObs(const Perfil& p, const QString& codigo, const QString& obs, D
 // header as the document's dialog read it) when another record holds its
 // code, and in the words of "Continuar" when another station finalised or
 // cancelled it meanwhile. Writes the customer only.
-Resultado gravaCliente(const Perfil& p, const QString& codigo, const QString& codCli, const QString& naoAchou,
-                       DaTela<const LinhaLida> lida);
+Resultado gravaCliente(const Perfil& p, const QString& codigo, const CadastroLido& cliente,
+                       const QString& naoAchou, DaTela<const LinhaLida> lida);
 // The caption a header or notes field is named by when another station
 // changed it too ("VB_CodCli": "Cliente"; a custom field, "VB_Campo2" or
 // "ORS_Campo2", by the caption the shop gave it, as its screen shows it).

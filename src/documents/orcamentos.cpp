@@ -19,7 +19,6 @@ namespace {
 using fin::Recusa;
 
 QString cod10(const QString& c) { return ZEROCOD(c, 10); }
-bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
 
 // The header row in the unit's handle, locked; refused in `naoAchou` when
 // missing or, given the screen's reading, another record than the one read.
@@ -94,12 +93,14 @@ void confereQuantidadeLida(engine::Table& it, const Tipo& t, const LinhaLida& li
                  kTituloDivergencia);
 }
 
-// The header fields a save writes, new or changed.
-void escreveCabecalho(engine::Table& m, const Tipo& t, const Cabecalho& c) {
+// The header fields a save writes, new or changed: the customer and
+// salesperson under the codes `cliente` and `vendedor` they have now.
+void escreveCabecalho(engine::Table& m, const Tipo& t, const Cabecalho& c, const QString& cliente,
+                      const QString& vendedor) {
     m.setValue(t.campo("Data"), c.data);
     m.setValue(t.campo("Prazo"), c.prazo);
-    m.setValue(t.campo("CodCli"), c.codCli.trimmed());
-    if (!vazio(c.codVen)) m.setValue(t.campo("CodVen"), ZEROCOD(c.codVen, 4));
+    m.setValue(t.campo("CodCli"), cliente);
+    if (!vendedor.isEmpty()) m.setValue(t.campo("CodVen"), vendedor);
     if (t.servicos) {
         m.setValue(t.campo("Valid"), c.validade);
         for (int i = 0; i < 5; ++i)
@@ -153,12 +154,14 @@ double total(const Tipo& t, const QString& codigo) {
 
 Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, Relato& rel) {
     trocou = false;
-    if (t.clienteObrigatorio && vazio(c.codCli))
+    if (t.clienteObrigatorio && c.cliente.vazio())
         return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
     Resultado r = fin::executa([&](fin::Livro& l) {
+        const QString cliente = fin::travaCadastro(l, c.cliente);
+        const QString vendedor = fin::travaCadastro(l, c.vendedor);
         const QString codigo = fin::novoCodigo(l, t.pre, t.campo("Codigo"), 10, 1, c.codigo, &trocou);
         engine::Table& m = l.tab(t.pre);
-        escreveCabecalho(m, t, c);
+        escreveCabecalho(m, t, c, cliente, vendedor);
         m.setValue(t.campo("Situ"), QStringLiteral("A"));
         if (t.totalNoNovo) m.setValue(t.campoTotal(), 0.0);
         m.commit();
@@ -169,9 +172,11 @@ Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, Relato& rel) 
 }
 
 Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida) {
-    if (t.clienteObrigatorio && vazio(c.codCli))
+    if (t.clienteObrigatorio && c.cliente.vazio())
         return {false, t.texto(QStringLiteral("semCliente")), QStringLiteral("Informação")};
     Resultado r = fin::executa([&](fin::Livro& l) {
+        const QString cliente = fin::travaCadastro(l, c.cliente);
+        const QString vendedor = fin::travaCadastro(l, c.vendedor);
         engine::Table& m = l.tab(t.pre);
         m.clearScope();
         m.setOrder(1);
@@ -189,7 +194,7 @@ Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, DaTela
         if (s == u"C") throw Recusa(t.texto(QStringLiteral("cabec.C")));
         if (s == u"T") throw Recusa(t.texto(QStringLiteral("cabec.T")));
         fin::gravaLida(
-            m, lida, [&](engine::Table& mm) { escreveCabecalho(mm, t, c); }, doc::legenda);
+            m, lida, [&](engine::Table& mm) { escreveCabecalho(mm, t, c, cliente, vendedor); }, doc::legenda);
         m.commit();
         if (t.totalNoCabecalho) gravaTotal(l, t, c.codigo, QStringLiteral("total.naoEncontrado"));
     });
@@ -200,25 +205,27 @@ Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, DaTela
 Resultado incluiLinha(const Tipo& t, const QString& codigo, const Linha& ln, QString& sequencia,
                       DaTela<const LinhaLida> lida) {
     const bool servico = t.servicos && ln.tipo == u"S";
-    if (vazio(ln.produto))
+    if (ln.produto.vazio())
         return {false,
                 t.texto(servico ? QStringLiteral("linha.semServico") : QStringLiteral("linha.semProduto")),
                 QStringLiteral("Informação")};
     if (ln.quant <= 0) return {false, t.texto(QStringLiteral("linha.quant")), QStringLiteral("Informação")};
     QString seq;
     Resultado r = fin::executa([&](fin::Livro& l) {
-        const QString cod = servico ? cod10(ln.produto) : PROCOD(ln.produto);
-        if (t.confereCadastro) {
-            engine::Table& pro = l.tab(QStringLiteral("PRO"));
-            pro.clearScope();
-            pro.setOrder(1);
-            if (!pro.seek(cod)) throw Recusa(t.texto(QStringLiteral("linha.naoCadastrado")));
+        // The product or service locked first, through the handle the stock
+        // moves consigned goods with: its code as it stands is the line's.
+        std::optional<estq::Estoque> est;
+        if (t.consignada) est.emplace(l);
+        engine::Table& cadastro = est                            ? est->produtos()
+                                  : ln.produto.alias() == u"SER" ? l.tab(QStringLiteral("SER"))
+                                                                 : l.tab(QStringLiteral("PRO"));
+        const QString cod = fin::travaCadastro(l, ln.produto, &cadastro);
+        if (t.confereCadastro && (cadastro.eof() || cadastro.str(QStringLiteral("PRO_Codigo")) != cod)) {
+            cadastro.setOrder(1);
+            if (!cadastro.seek(cod)) throw Recusa(t.texto(QStringLiteral("linha.naoCadastrado")));
         }
         confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("total.naoEncontrado"), lida));
-        if (t.consignada) {
-            estq::Estoque est(l);
-            est.ajustaSemDiario(cod, -ln.quant);
-        }
+        if (est) est->ajustaSemDiario(cod, -ln.quant);
         engine::Table& it = l.tab(t.linha);
         seq = doc::proximaSequencia(it, 2, cod10(codigo), t.campoLinha("Sequen"), sequencia);
         l.acrescenta(it);

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "common/resultado.h"
+#include "data/cadastro_lido.h"
 #include "data/da_tela.h"
 #include "documents/transforma.h"
 #include "ledger/livro.h"
@@ -66,7 +67,9 @@ doc::Fonte fonteDe(const Tipo& t);
 struct Cabecalho {
     QString codigo{};  // desired; the code given comes back here
     QDate data{}, prazo{};
-    QString codCli{}, codVen{};
+    // The customer and salesperson as the dialog's code fields found them:
+    // written with their codes as they stand at the save (fin::travaCadastro).
+    CadastroLido cliente, vendedor;
     QDate validade{};      // service-order quotes
     QStringList campos{};  // service-order quotes: the five custom fields
 };
@@ -82,7 +85,9 @@ Resultado novoCabecalho(const Tipo& t, Cabecalho& c, bool& trocou, Relato& rel);
 Resultado alteraCabecalho(const Tipo& t, const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida);
 
 struct Linha {
-    QString produto;  // product, or service (zero-filled) of a "S" line
+    // The product, or the service (register "SER") of a "S" line, as the
+    // line's code field found it: its code as it stands at the save is written.
+    CadastroLido produto;
     double quant = 0, valor = 0;
     QString tipo = QStringLiteral("P");  // "P" or "S" (service-order quotes)
 };

@@ -101,10 +101,11 @@ QList<LinhaFonte> Transformacao::leLinhas() {
 // the transformation date), with its customer and salesperson, and the
 // further fields the source gives (service-order quotes).
 void Transformacao::cabecalho() {
-    Cabecalho c;
-    c.data = f.campoDataTransf.isEmpty() ? src.date(f.campoData) : dataTransf;
-    c.codCli = src.str(f.campoCliente).trimmed();
-    c.codVen = src.str(f.campoVendedor).trimmed();
+    // The source's customer and salesperson, whatever records hold their
+    // codes now (a code change rewrote the source too).
+    Cabecalho c{.data = f.campoDataTransf.isEmpty() ? src.date(f.campoData) : dataTransf,
+                .cliente = CadastroLido::semTela(QStringLiteral("CLI"), src.str(f.campoCliente).trimmed()),
+                .vendedor = CadastroLido::semTela(QStringLiteral("VEN"), src.str(f.campoVendedor).trimmed())};
     bool trocou = false;
     novo = acrescentaCabecalho(l, destino, c, trocou);
     if (f.cabecalhoExtra) {
@@ -123,7 +124,12 @@ void Transformacao::copiaLinhas(const QList<LinhaFonte>& linhas) {
     estq::Estoque est(l);
     for (const LinhaFonte& ln : linhas) {
         const bool produto = ln.tipo == u"P";
-        const QString codPro = produto ? PROCOD(ln.produto) : ln.produto;
+        // A product locked before its line is written: one whose code a code
+        // change is taking meanwhile goes under the code it leaves it with.
+        const QString codPro =
+            produto ? fin::travaCadastro(l, CadastroLido::semTela(QStringLiteral("PRO"), ln.produto),
+                                         &est.produtos())
+                    : ln.produto;
         // A service line costs its price.
         gravaLinha(ivb, ln, codPro, produto ? custo(pro, codPro) : std::optional<double>(ln.valor));
         if (produto) estoque(est, ln, codPro);

@@ -128,7 +128,12 @@ bool GRAVA_CEM(ModoGravaCEM modo, fin::ChequeEmitido& c, DaTela<LinhaLida> lida,
                const kit::Dialog* dlg) {
     bool trocou = false;
     QString log;
+    // The supplier as the dialog's code field found it.
+    const CadastroLido fornecedor =
+        dlg ? cadastroDoCampo(*dlg, QStringLiteral("CEM_CodFor"), QStringLiteral("FOR"))
+            : CadastroLido::semTela(QStringLiteral("FOR"), c.codFor);
     const Resultado r = fin::executa([&](fin::Livro& l) {
+        c.codFor = fin::travaCadastro(l, fornecedor);
         if (modo == reg::Modo::Incluir) {
             fin::criaChequeEmitido(l, c, &trocou);
             log = QStringLiteral("Novo cheque emitido:");
@@ -286,15 +291,14 @@ void DADOS_CEM(ModoCEM modo, filtro::Tela* tela) {
             dd.setFocusNow("CEM_Codigo");
             return;
         }
-        for (const char* f : {"CEM_Codigo", "CEM_CodFor", "CEM_NUM", "CEM_DOC", "CEM_OBS"})
-            dd.setValue(f, cem.str(f));
+        for (const char* f : {"CEM_Codigo", "CEM_NUM", "CEM_DOC", "CEM_OBS"}) dd.setValue(f, cem.str(f));
+        mostraCadastro(dd, "CEM_CodFor", "_NOMEFOR", "FOR", cem.str("CEM_CodFor"));
         dd.setValue("CEM_Data", cem.date("CEM_Data"));
         dd.setValue("CEM_BOMP", cem.date("CEM_BOMP"));
         dd.setValue("CEM_Valor", cem.num("CEM_Valor"));
         dd.setValue("CEM_DBaixa", cem.date("CEM_DBaixa"));
         dd.setValue("CONTA", apelidoDe(cem.num("CEM_IdCOB")));
         dd.setValue("_DESC", DETALHESCONTA(dd.text("CONTA")));
-        dd.setValue("_NOMEFOR", RETORNA_RAZAOFOR(cem.str("CEM_CodFor")).trimmed());
         dd.setValue("_SITU", situacaoCEM(cem.str("CEM_Situ")));
         if (modo == reg::Modo::Consultar)
             for (const char* f : {"CEM_Codigo", "CEM_Data", "CEM_CodFor", "BuscaFOR", "NovoFOR", "CONTA",
@@ -459,6 +463,7 @@ void dadosCEE(ModoCEE modo, filtro::Tela& tela) {
                                 .doc = dd.text("CEE_DOC"),
                                 .valor = dd.num("CEE_Valor")};
             const bool ok = CONFERE(fin::executa([&](fin::Livro& l) {
+                c.codFor = fin::travaCadastro(l, cadastroDoCampo(dd, "CEE_CodFor", "FOR"));
                 fin::alteraChequeAntigo(l, c, lida,
                                         [&dd](const QString& campo) { return rotuloDoCampo(dd, campo); });
             }));

@@ -87,7 +87,12 @@ bool GRAVA_CHE(ModoGravaCHE modo, fin::ChequeRecebido& c, DaTela<LinhaLida> lida
                const kit::Dialog* dlg) {
     bool trocou = false;
     QString log;
+    // The customer as the dialog's code field found it.
+    const CadastroLido cliente =
+        dlg ? cadastroDoCampo(*dlg, QStringLiteral("CHE_CodCli"), QStringLiteral("CLI"))
+            : CadastroLido::semTela(QStringLiteral("CLI"), c.codCli);
     const Resultado r = fin::executa([&](fin::Livro& l) {
+        if (modo != reg::Modo::Baixar) c.codCli = fin::travaCadastro(l, cliente);
         if (modo == reg::Modo::Incluir) {
             fin::criaChequeRecebido(l, c, &trocou);
             log = QStringLiteral("Inclusão de Cheque Recebido:");
@@ -218,14 +223,14 @@ void DADOS_CHE(ModoCHE modo, filtro::Tela* tela) {
             dd.setFocusNow("CHE_Codigo");
             return;
         }
-        for (const char* id : {"CHE_Codigo", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_DOC", "CHE_NUM",
-                               "CHE_OBS", "CHE_TIT", "CHE_CodCli"})
+        for (const char* id :
+             {"CHE_Codigo", "CHE_Banco", "CHE_Agen", "CHE_CC", "CHE_DOC", "CHE_NUM", "CHE_OBS", "CHE_TIT"})
             dd.setValue(id, che.str(id));
+        mostraCadastro(dd, "CHE_CodCli", "_NOMECLI", "CLI", che.str("CHE_CodCli"));
         dd.setValue("CHE_Data", che.date("CHE_Data"));
         dd.setValue("CHE_BOMP", che.date("CHE_BOMP"));
         dd.setValue("CHE_Valor", che.num("CHE_Valor"));
         dd.setValue("CHE_DBaixa", che.date("CHE_DBaixa"));
-        dd.setValue("_NOMECLI", RETORNA_NOMECLI(che.str("CHE_CodCli")).trimmed());
         dd.setValue("_SITU", situacaoTexto(che.str("CHE_Situ")));
         dd.setEnabled("CHE_Codigo", false);
         if (!edita) {

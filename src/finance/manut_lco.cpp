@@ -388,10 +388,10 @@ void DADOS_PVE(ModoPVE modo, filtro::Tela* tela) {
         d.button("Gravar", novo ? "Gravar" : "Cancelar").action([&](kit::Dialog& dd) {
             fin::PagamentoVendedor p{.codigo = novo ? dd.text("PVE_Codigo") : codigo,
                                      .data = dd.date("PVE_Data"),
-                                     .codVen = dd.text("PVE_CodVen"),
+                                     .vendedor = cadastroDoCampo(dd, "PVE_CodVen", "VEN"),
                                      .valor = dd.num("PVE_Valor"),
                                      .refer = dd.text("PVE_Refer")};
-            if (novo && p.codVen.trimmed().isEmpty()) {
+            if (novo && p.vendedor.vazio()) {
                 kit::MsgAlert(
                     QStringLiteral("O Campo do Código do Vendedor/Funcionário precisa ser preenchido"), INFO);
                 dd.setFocusNow("PVE_CodVen");

@@ -34,6 +34,15 @@ QString parcelaTexto(int par, int npar) { return base::STRZERO(par, 3) + u'/' + 
 // ---------------------------------------------------------------------------
 // The party.
 
+CadastroLido parteLida(const Lado& s, const kit::Dialog& d) {
+    return cadastroDoCampo(d, QStringLiteral("Parte"), s.parte);
+}
+
+CadastroLido vendedorLido(const Lado& s, const kit::Dialog& d) {
+    return s.receber ? cadastroDoCampo(d, QStringLiteral("CodVen"), QStringLiteral("VEN"))
+                     : CadastroLido::nenhum(QStringLiteral("VEN"));
+}
+
 bool pegaParte(const Lado& s, kit::Dialog& d, const QString& cod, const QString& nome, bool testaInativo) {
     return s.receber ? PEGA_NOMECLI(d, cod, nome, testaInativo) : PEGA_NOMEFOR(d, cod, nome);
 }

@@ -87,6 +87,12 @@ void leCabecalho(kit::Dialog& d, T& x) {
     x.doc = d.value(QStringLiteral("DOC")).toString();
 }
 
+// The party ("Parte") and, for receivables, the salesperson ("CodVen") of a
+// new instalment's dialog, as their code fields found them (payables: no
+// salesperson).
+CadastroLido parteLida(const Lado& s, const kit::Dialog& d);
+CadastroLido vendedorLido(const Lado& s, const kit::Dialog& d);
+
 // The party's lookups of one side.
 bool pegaParte(const Lado& s, kit::Dialog& d, const QString& cod, const QString& nome, bool testaInativo);
 void buscaParte(const Lado& s, kit::Dialog& d, const QString& cod);

@@ -229,7 +229,8 @@ void grava(const Lancamento& e, kit::Dialog& d) {
     }
     if (!resolveGrupo(e.s, d, c.idGrupo, c.idSubgrupo)) return;
     Avisos av;
-    const Resultado r = executaLivro([&](Livro& l) { lancaPlano(l, e.s, c, plano, av); }, av);
+    const Resultado r = executaLivro(
+        [&](Livro& l) { lancaPlano(l, e.s, c, plano, av, parteLida(e.s, d), vendedorLido(e.s, d)); }, av);
     if (!r) return mostra(r);
     anuncia(av);
     e.pl.clearScope();

@@ -146,7 +146,9 @@ void gravaNova(Contexto& c, kit::Dialog& d) {
             p.idGrupo = idG;
             p.idSubgrupo = idS;
             Avisos av;
-            const Resultado r = executaLivro([&](Livro& l) { novaParcela(l, c.s, p, pg, av); }, av);
+            const Resultado r = executaLivro(
+                [&](Livro& l) { novaParcela(l, c.s, p, pg, av, parteLida(c.s, d), vendedorLido(c.s, d)); },
+                av);
             if (!r) return mostra(r);
             d.setValue(QStringLiteral("Codigo"), p.codigo);
             for (const QString& x : av.codigosTrocados)

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -197,6 +198,7 @@ struct Dialog::Impl {
     std::vector<Entry> entries;
     QStringList pages;
     bool inGroup = false;
+    QHash<QString, QVariant> data;  // Dialog::setData, by lower-cased id
 
     bool open = false;
     int result = 0;
@@ -2316,5 +2318,14 @@ QWidget* Dialog::fieldWidget(const QString& id) const {
     if (SideButton* s = d->side(id)) return s->w;
     return nullptr;
 }
+
+void Dialog::setData(const QString& id, const QVariant& v) {
+    if (v.isValid())
+        d->data.insert(id.toLower(), v);
+    else
+        d->data.remove(id.toLower());
+}
+
+QVariant Dialog::data(const QString& id) const { return d->data.value(id.toLower()); }
 
 }  // namespace kit

@@ -236,6 +236,12 @@ public:
     // Leaves the focused field as Tab would (check, then next field).
     bool next();
 
+    // What a field's check keeps for the save about the value it accepted
+    // (the record a code field found): held per field id, never shown. An
+    // invalid value drops it; none kept reads invalid.
+    void setData(const QString& id, const QVariant& v);
+    QVariant data(const QString& id) const;
+
     QWidget* widget() const;  // the QDialog; null in headless mode
     QWidget* fieldWidget(const QString& id) const;
 

@@ -197,15 +197,16 @@ void cancelaComissao(Livro& l, double codInt, DaTela<const LinhaLida> lida, cons
 }
 
 void novoPagamentoVendedor(Livro& l, PagamentoVendedor& p, bool* trocou) {
-    if (p.codVen.trimmed().isEmpty())
+    if (p.vendedor.vazio())
         throw Recusa(QStringLiteral("O Campo do Código do Vendedor/Funcionário precisa ser preenchido"));
     if (ARRED(p.valor) <= 0)
         throw Recusa(QStringLiteral("O Valor deve ser maior que 0, preencha o campo valor"));
     if (!p.data.isValid()) throw Recusa(QStringLiteral("O campo data precisa ser preenchido."));
+    const QString codVen = travaCadastro(l, p.vendedor);
     p.codigo = novoCodigo(l, QStringLiteral("PVE"), QStringLiteral("PVE_Codigo"), 10, 1, p.codigo, trocou);
     engine::Table& t = l.tab(QStringLiteral("PVE"));
     t.setValue(QStringLiteral("PVE_Data"), p.data);
-    t.setValue(QStringLiteral("PVE_CodVen"), ZEROCOD(p.codVen, 4));
+    t.setValue(QStringLiteral("PVE_CodVen"), codVen);
     t.setValue(QStringLiteral("PVE_Valor"), ARRED(p.valor));
     t.setValue(QStringLiteral("PVE_Refer"), p.refer);
     t.setValue(QStringLiteral("PVE_Can"), QStringLiteral("N"));

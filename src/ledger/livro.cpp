@@ -8,7 +8,9 @@
 #include "common/erros_tabela.h"
 #include "common/numeracao.h"
 #include "common/numeros.h"
+#include "common/trava_cadastro.h"
 #include "data/arquivos.h"
+#include "data/cadastro_lido.h"
 #include "data/chaves.h"
 #include "data/linha_lida.h"
 #include "data/registros.h"
@@ -99,6 +101,15 @@ bool mudouDesdeALeitura(const engine::Table& t, DaTela<const LinhaLida> lida, co
 QString situacaoEmOutraEstacao(const QString& deste, const QString& agora) {
     return emOutraEstacao(QStringLiteral("A situação ") + deste + QStringLiteral(" foi alterada para ") +
                           agora);
+}
+
+QString travaCadastro(Livro& l, const CadastroLido& lido, engine::Table* t) {
+    if (lido.vazio()) return QString();
+    const TipoCadastro* tc = tipoCadastro(lido.alias());
+    const CadastroTravado r =
+        ::travaCadastro(l.unidade(), t ? *t : l.tab(tc ? tc->alias : lido.alias()), lido);
+    if (!r.recusa.isEmpty()) throw Recusa(r.recusa);
+    return r.codigo;
 }
 
 Resultado executa(const std::function<void(Livro&)>& f) {

@@ -28,6 +28,7 @@
 
 #include "common/modos.h"
 #include "common/resultado.h"
+#include "data/cadastro_lido.h"
 #include "data/da_tela.h"
 #include "engine/table.h"
 #include "engine/unitofwork.h"
@@ -96,6 +97,21 @@ bool mudouDesdeALeitura(const engine::Table& t, DaTela<const LinhaLida> lida, co
 // situation of the row (`deste`: "deste cheque") to `agora` ("Baixado")
 // since its screen showed it: a cancellation reverses only what was shown.
 QString situacaoEmOutraEstacao(const QString& deste, const QString& agora);
+
+// The register record a save writes the code of (`lido`: what a screen's
+// code field found), locked in the unit before the save's own rows: a code
+// change of that record ("Alterar Código", which keeps the record locked
+// while it rewrites the rows that refer to it) waits for the save, or the
+// save for it, so no row of the save is left under a code its record has
+// left. It must still be the record shown: deleted meanwhile (another
+// perhaps registered under its code) refuses the save in words, nothing
+// written. Its code as stored now comes back, the one to write: a code
+// changed meanwhile still names that record. Blank: nothing locked, blank
+// comes back. Without a screen (`semTela`) the record that holds the code,
+// when one does, is locked and its code comes back; else the code as given.
+// `t`: the handle to lock through when the unit locks the same row again
+// elsewhere (the stock layer's products); else the ledger's own.
+QString travaCadastro(Livro& l, const CadastroLido& lido, engine::Table* t = nullptr);
 
 // The words of a save refused because another station changed, while this
 // one's screen was open, what the screen showed; nothing was written here.
@@ -429,7 +445,9 @@ void cancelaComissao(Livro& l, double codInt, DaTela<const LinhaLida> lida,
 struct PagamentoVendedor {
     QString codigo;  // desired; the code given comes back here
     QDate data;
-    QString codVen;
+    // The salesperson as the dialog's code field found it: the payment goes
+    // under its code as it stands (travaCadastro).
+    CadastroLido vendedor;
     double valor = 0;
     QString refer;
 };

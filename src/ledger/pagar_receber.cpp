@@ -392,13 +392,16 @@ void novaLinhaParcela(Livro& l, const Lado& s, Parcela& p, bool* trocou) {
     t.commit();
 }
 
-void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>& plano, Avisos& av) {
+void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>& plano, Avisos& av,
+                const CadastroLido& parte, const CadastroLido& vendedor) {
     QList<double> valores;
     for (const Parcela& p : plano) valores << ARRED(p.valor);
     if (plano.isEmpty() || confereSoma(valores, 0, c.total) != Soma::Confere) throw Recusa(s.somaDiferente);
+    const QString codParte = travaCadastro(l, parte);
+    const QString codVen = s.receber ? travaCadastro(l, vendedor) : QString();
     for (Parcela& p : plano) {
         p.emissao = c.emissao;
-        p.parte = c.parte;
+        p.parte = codParte;
         p.portador = c.portador;
         p.refer = c.refer;
         p.doc = c.doc;
@@ -411,7 +414,7 @@ void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>
         p.idGrupo = c.idGrupo;
         p.idSubgrupo = c.idSubgrupo;
         if (s.receber) {
-            p.codVen = c.codVen;
+            p.codVen = codVen;
             p.mod = QStringLiteral("C");
         }
         bool trocou = false;
@@ -431,7 +434,8 @@ void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>
     }
 }
 
-void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avisos& av) {
+void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avisos& av,
+                 const CadastroLido& parte, const CadastroLido& vendedor) {
     if (ARRED(p.valor) <= 0) throw Recusa(QStringLiteral("O valor deve ser maior que zero."));
     if (p.saldo() < 0)
         throw Recusa(
@@ -440,6 +444,8 @@ void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avis
             QStringLiteral(", corrija os valores e tente novamente."));
     const bool pagou = ARRED(p.pago) > 0;
     if (pagou && !p.dpagto.isValid()) throw Recusa(s.dataVazia);
+    p.parte = travaCadastro(l, parte);
+    if (s.receber) p.codVen = travaCadastro(l, vendedor);
     const int idCob = pagou ? contaDoPagamento(l, s, pag) : 0;
     bool trocou = false;
     p.codigo = novoCodigo(l, s.prefixo, F(s, "Codigo"), 10, 1, p.codigo, &trocou);

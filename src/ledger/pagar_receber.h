@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "data/cadastro_lido.h"
 #include "data/da_tela.h"
 #include "ledger/lados.h"
 #include "ledger/livro.h"
@@ -109,7 +110,11 @@ struct CabecalhoPlano {
     double idGrupo = 0, idSubgrupo = 0;
     QString codVen;  // receivables
 };
-void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>& plano, Avisos& av);
+// `parte` and `vendedor`: the party and the salesperson (payables: none) as
+// the screen's code fields found them, locked first; the rows take their
+// codes as they stand then (fin::travaCadastro), not `c`'s.
+void lancaPlano(Livro& l, const Lado& s, const CabecalhoPlano& c, QList<Parcela>& plano, Avisos& av,
+                const CadastroLido& parte, const CadastroLido& vendedor);
 
 // One new instalment row written whole from `p`: its code drawn first (a
 // code taken meanwhile is replaced and `trocou` set), then every field. The
@@ -137,8 +142,10 @@ double proximoCodInt(engine::Table& t, const Lado& s);
 double proximoCodInt(const Lado& s);
 
 // "NovoUma" / "NovoUmaCHE": one instalment, paid in part or whole at entry
-// when `p.pago` > 0 (then `pag` says how).
-void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avisos& av);
+// when `p.pago` > 0 (then `pag` says how). The party and salesperson as in
+// `lancaPlano`: `p` takes their codes as written.
+void novaParcela(Livro& l, const Lado& s, Parcela& p, const Pagamento& pag, Avisos& av,
+                 const CadastroLido& parte, const CadastroLido& vendedor);
 
 // "Alterar": the editable fields of a valid, open instalment (one cancelled
 // or settled is refused in the words of the dialog's opening). With `lida`,

@@ -185,6 +185,7 @@ bool PEGA_PROPDC(kit::Dialog& d, const QString& campo) {
         return false;
     }
     d.setValue("cCodPro", pro.str("PRO_Codigo"));
+    guardaCadastro(d, "cCodPro", CadastroLido::achado("PRO", pro));
     d.setValue("cCodBar", pro.str("PRO_CodBar"));
     d.setValue("cUnid", pro.str("PRO_Unid"));
     d.setValue("cDesc", pro.str("PRO_Desc"));
@@ -364,7 +365,7 @@ void gravaCabecalho(kit::Dialog& dd, Aberto& a, filtro::Tela* tela) {
                      .pzoCom = dd.date("PDC_PzoCom"),
                      .pzoEnt = dd.date("PDC_PzoEnt"),
                      .doc = dd.text("PDC_Doc"),
-                     .codFor = dd.text("PDC_CodFor")};
+                     .fornecedor = cadastroDoCampo(dd, "PDC_CodFor", "FOR")};
     Relato rel;
     if (a.modo == reg::Modo::AlterarCabec) {
         c.codigo = a.codigo;
@@ -397,8 +398,8 @@ void gravaCabecalho(kit::Dialog& dd, Aberto& a, filtro::Tela* tela) {
 void botoes(kit::Dialog& d, Aberto& a, filtro::Tela* tela, engine::Table& ipc) {
     d.button("Gravar", "Gravar").action([&a, tela](kit::Dialog& dd) { gravaCabecalho(dd, a, tela); });
     d.button("Incluir Item", "Incluir Item").action([&a](kit::Dialog& dd) {
-        if (!CONFERE(pdc::incluiItem(a.codigo, dd.text("cCodPro"), dd.num("IPC_Quant"), dd.num("IPC_Valor"),
-                                     a.seq, a.lida)))
+        if (!CONFERE(pdc::incluiItem(a.codigo, cadastroDoCampo(dd, "cCodPro", "PRO"), dd.num("IPC_Quant"),
+                                     dd.num("IPC_Valor"), a.seq, a.lida)))
             return;
         limpaItem(dd);
         escopoItens(dd, a.codigo);
@@ -429,10 +430,10 @@ void botoes(kit::Dialog& d, Aberto& a, filtro::Tela* tela, engine::Table& ipc) {
 void mostraPedido(kit::Dialog& dd, const Aberto& a, engine::Table& pdcT) {
     pdcT.setOrder(1);
     pdcT.seek(a.codigo);
-    for (const char* f : {"PDC_Codigo", "PDC_CodFor", "PDC_Doc"}) dd.setValue(f, pdcT.str(f));
+    for (const char* f : {"PDC_Codigo", "PDC_Doc"}) dd.setValue(f, pdcT.str(f));
     for (const char* f : {"PDC_Data", "PDC_PzoCom", "PDC_PzoEnt", "PDC_DEnt", "PDC_DFat"})
         dd.setValue(f, pdcT.date(f));
-    dd.setValue("_NOMEFOR", RETORNA_RAZAOFOR(pdcT.str("PDC_CodFor")).trimmed());
+    mostraCadastro(dd, "PDC_CodFor", "_NOMEFOR", "FOR", pdcT.str("PDC_CodFor"));
     if (a.modo != reg::Modo::Continuar) dd.setValue("_SITU", pdc::textoSituacao(a.situ, a.forma));
     dd.setEnabled("PDC_Codigo", false);
     dd.setEnabled("PDC_DFat", false);

@@ -202,6 +202,7 @@ double valorItem(double v, double descPct, double acrePct) {
 Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel) {
     Cabecalho novo = c;
     Resultado r = fin::executa([&](fin::Livro& l) {
+        const QString fornecedor = fin::travaCadastro(l, c.fornecedor);
         const QString desejado = vazio(c.codigo) ? QString() : cod6(c.codigo);
         novo.codigo =
             fin::novoCodigo(l, QStringLiteral("PDC"), QStringLiteral("PDC_Codigo"), 6, 1, desejado, &trocou);
@@ -210,7 +211,7 @@ Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel) {
         t.setValue(QStringLiteral("PDC_PzoCom"), c.pzoCom);
         t.setValue(QStringLiteral("PDC_PzoEnt"), c.pzoEnt);
         t.setValue(QStringLiteral("PDC_Doc"), c.doc);
-        t.setValue(QStringLiteral("PDC_CodFor"), vazio(c.codFor) ? QString() : cod6(c.codFor));
+        t.setValue(QStringLiteral("PDC_CodFor"), fornecedor);
         t.setValue(QStringLiteral("PDC_Situ"), QStringLiteral("A"));
         t.setValue(QStringLiteral("PDC_Total"), 0.0);
         t.commit();
@@ -225,6 +226,7 @@ Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel) {
 
 Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida) {
     Resultado r = fin::executa([&](fin::Livro& l) {
+        const QString fornecedor = fin::travaCadastro(l, c.fornecedor);
         engine::Table& t =
             pedidoEditavel(l, c.codigo, S("Pedido não encontrado, tente novamente"), lida, true);
         fin::gravaLida(
@@ -234,7 +236,7 @@ Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lid
                 tt.setValue(QStringLiteral("PDC_PzoCom"), c.pzoCom);
                 tt.setValue(QStringLiteral("PDC_PzoEnt"), c.pzoEnt);
                 tt.setValue(QStringLiteral("PDC_Doc"), c.doc);
-                tt.setValue(QStringLiteral("PDC_CodFor"), vazio(c.codFor) ? QString() : cod6(c.codFor));
+                tt.setValue(QStringLiteral("PDC_CodFor"), fornecedor);
             },
             doc::legenda);
         t.commit();
@@ -243,9 +245,9 @@ Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lid
     return r;
 }
 
-Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor, QString& seq,
-                     DaTela<const LinhaLida> lida) {
-    if (vazio(produto))
+Resultado incluiItem(const QString& codigo, const CadastroLido& produto, double quant, double valor,
+                     QString& seq, DaTela<const LinhaLida> lida) {
+    if (produto.vazio())
         return {.ok = false,
                 .mensagem = S("Para incluir um Item é necessário escolher um produto"),
                 .titulo = S("Informação")};
@@ -258,12 +260,13 @@ Resultado incluiItem(const QString& codigo, const QString& produto, double quant
     Resultado r = fin::executa([&](fin::Livro& l) {
         pedidoEditavel(l, codigo, S("Não Consegui Encontrar o Pedido de Compra para Atualizar o Valor Total"),
                        lida);
+        const QString codPro = fin::travaCadastro(l, produto);
         engine::Table& ipc = l.tab(QStringLiteral("IPC"));
         const QString c = cod6(codigo);
         nova = doc::proximaSequencia(ipc, 2, c, QStringLiteral("IPC_Sequen"), seq);
         l.acrescenta(ipc);
         ipc.setValue(QStringLiteral("IPC_CodPDC"), c);
-        ipc.setValue(QStringLiteral("IPC_CodPro"), PROCOD(produto));
+        ipc.setValue(QStringLiteral("IPC_CodPro"), codPro);
         ipc.setValue(QStringLiteral("IPC_Quant"), quant);
         ipc.setValue(QStringLiteral("IPC_Valor"), ARRED(valor));
         ipc.setValue(QStringLiteral("IPC_Sequen"), nova);

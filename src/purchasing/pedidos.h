@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "common/resultado.h"
+#include "data/cadastro_lido.h"
 #include "data/da_tela.h"
 #include "ledger/livro.h"
 #include "ledger/planos.h"
@@ -52,16 +53,21 @@ double valorItem(double v, double descPct, double acrePct);
 struct Cabecalho {
     QString codigo;  // as typed; the code given comes back
     QDate data, pzoCom, pzoEnt;
-    QString doc, codFor;
+    QString doc;
+    // The supplier as the dialog's code field found it: written with its
+    // code as it stands at the save (fin::travaCadastro).
+    CadastroLido fornecedor;
 };
 Resultado novoCabecalho(Cabecalho& c, bool& trocou, Relato& rel);
 // Refused under the header's lock when the order is cancelled, received or
 // billed, or (with `lida`, the header as the dialog read it) no longer the
 // row read; with `lida` only the fields changed there are written.
 Resultado alteraCabecalho(const Cabecalho& c, Relato& rel, DaTela<LinhaLida> lida);
-// Appends an item with the next sequence (`seq` counted up) and rewrites the total.
-Resultado incluiItem(const QString& codigo, const QString& produto, double quant, double valor, QString& seq,
-                     DaTela<const LinhaLida> lida);
+// Appends an item with the next sequence (`seq` counted up) and rewrites the
+// total; `produto` as the item's code field found it, its code as it stands
+// at the save written.
+Resultado incluiItem(const QString& codigo, const CadastroLido& produto, double quant, double valor,
+                     QString& seq, DaTela<const LinhaLida> lida);
 // Removes the item at record `registro` of IPC00 when it belongs to the order.
 // Both refuse an order cancelled, received or billed meanwhile (the first
 // two in the words of "Continuar"), or (`lida`, the header as the order's

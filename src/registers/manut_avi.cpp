@@ -5,6 +5,7 @@
 
 #include "base/pictures.h"
 #include "common/decodifica.h"
+#include "commonscreens/consultas.h"
 #include "commonscreens/validacoes.h"
 #include "data/linha_lida.h"
 #include "data/trava.h"
@@ -101,6 +102,7 @@ bool pegaCliente(kit::Dialog& dd) {
     }
     dd.setValue(QStringLiteral("_NOMECLI"), rtrim(cli.str(QStringLiteral("CLI_Nome"))));
     for (const auto& [id, rot, campo] : camposCliente()) dd.setValue(id, rtrim(cli.str(campo)));
+    guardaCadastro(dd, QStringLiteral("AVI_CodCli"), CadastroLido::achado(QStringLiteral("CLI"), cli));
     return true;
 }
 
@@ -113,16 +115,18 @@ bool pegaVendedor(kit::Dialog& dd, const QString& idCod, const QString& idNome) 
     }
     const QString c = zeroFill(typed, 4);
     dd.setValue(idCod, c);
-    const QString nome = nomeDe(QStringLiteral("VEN"), c, QStringLiteral("VEN_Nome"));
     engine::Table& ven = T(QStringLiteral("VEN"));
-    if (!exists(ven, 1, c)) {
+    KeepOrder keep(ven, true);
+    ven.setOrder(1);
+    if (!ven.seek(c)) {
         kit::MsgAlert(QStringLiteral("Vendedor não Cadastrado, tente outro"), QStringLiteral("Informação !"));
         dd.setValue(idCod, QString());
         dd.setValue(idNome, QString());
         dd.setFocusNow(idCod);
         return false;
     }
-    dd.setValue(idNome, nome);
+    dd.setValue(idNome, rtrim(ven.str(QStringLiteral("VEN_Nome"))));
+    guardaCadastro(dd, idCod, CadastroLido::achado(QStringLiteral("VEN"), ven));
     return true;
 }
 
@@ -238,6 +242,8 @@ Descricao monta() {
 
     d.obrigatorios = {{QStringLiteral("AVI_CodCli"),
                        QStringLiteral("O Campo do Código do Cliente precisa ser preenchido")}};
+    d.cadastros = {{QStringLiteral("AVI_CodCli"), QStringLiteral("CLI")},
+                   {QStringLiteral("AVI_CodVen"), QStringLiteral("VEN")}};
     d.gravarExtra = [](engine::Table& t, const Valores& v, bool) {
         const QString ven = v.value(QStringLiteral("AVI_CodVen")).toString();
         if (!ven.trimmed().isEmpty()) t.setValue(QStringLiteral("AVI_CodVen"), zeroFill(ven, 4));

@@ -105,11 +105,14 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
     if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
         !d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
         if (!PEGA_PROVB(d, s, QStringLiteral("cCodBar"))) return;
+    // The product the line shows: deleted at another station since, said so;
+    // its code changed there, the line shows the code it goes under.
+    const CadastroLido produto = cadastroDoCampo(d, QStringLiteral("cCodPro"), QStringLiteral("PRO"));
     engine::Table& pro = AREA(QStringLiteral("PRO"));
-    pro.clearScope();
-    pro.setOrder(1);
-    if (!pro.seek(PROCOD(d.text(QStringLiteral("cCodPro"))))) {
-        kit::MsgAlert(QStringLiteral("Produto não encontrado, tente novamente"), INFO);
+    if (!achaCadastro(pro, produto)) {
+        kit::MsgAlert(produto.daTela() ? cadastroSumido(pro, produto)
+                                       : QStringLiteral("Produto não encontrado, tente novamente"),
+                      INFO);
         d.setFocusNow(QStringLiteral("cCodPro"));
         return;
     }
@@ -138,8 +141,10 @@ void INC_IVB(kit::Dialog& d, TelaVenda& s) {
     bool achou = true;
     if (!CONFERE(doc::incluiLinha(
             P(), codigoDe(d),
-            doc::Linha{.produto = d.text(QStringLiteral("cCodPro")), .quant = quant, .valor = valor}, s.seq,
-            achou, s.lida)))
+            doc::Linha{.produto = cadastroDoCampo(d, QStringLiteral("cCodPro"), QStringLiteral("PRO")),
+                       .quant = quant,
+                       .valor = valor},
+            s.seq, achou, s.lida)))
         return;
     if (!achou) kit::MsgAlert(QStringLiteral("Produto não Encontrado, faça a Reeindexação"), INFO);
     s.total += quant * valor;

@@ -211,14 +211,14 @@ void INC_LINHA(kit::Dialog& d, tdoc::EstadoOrcamento& s, const Entrada& e) {
     if (d.text(QStringLiteral("cCodPro")).trimmed().isEmpty() &&
         !d.text(QStringLiteral("cCodBar")).trimmed().isEmpty())
         if (!PEGA_PRO(d, s, e, QStringLiteral("cCodBar"))) return;
-    const orc::Linha l{.produto = d.text(QStringLiteral("cCodPro")),
+    const orc::Linha l{.produto = cadastroDoCampo(d, QStringLiteral("cCodPro"), QStringLiteral("PRO")),
                        .quant = d.num(QStringLiteral("nQuant")),
                        .valor = d.num(QStringLiteral("nValor"))};
     const QString codigo = tdoc::codigoOrcamento(d, s);
     const Resultado r = orc::incluiLinha(s.T(), codigo, l, s.seq, s.lida);
     if (!r) {
         kit::MsgAlert(r.mensagem, r.titulo);
-        d.setFocusNow(l.produto.trimmed().isEmpty() ? campoFoco(e) : QStringLiteral("nQuant"));
+        d.setFocusNow(l.produto.vazio() ? campoFoco(e) : QStringLiteral("nQuant"));
         return;
     }
     s.total += l.quant * l.valor;

@@ -9,7 +9,9 @@
 #include "common/erros_tabela.h"
 #include "common/numeracao.h"
 #include "common/texto.h"
+#include "common/trava_cadastro.h"
 #include "commonscreens/campos_codigo.h"
+#include "commonscreens/consultas.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/linha_lida.h"
@@ -150,11 +152,44 @@ Valores carregar(const Descricao& d, engine::Table& t) {
     return v;
 }
 
+// The key under which the values carry the record a code field found.
+QString chaveLido(const QString& campo) { return campo + QStringLiteral("#lido"); }
+
 Valores valoresDoDialogo(const Descricao& d, const kit::Dialog& dlg) {
     Valores v;
     for (const Campo& c : d.campos)
         if (dlg.has(c.id)) v.insert(c.id, dlg.value(c.id));
+    for (const auto& [campo, alias] : d.cadastros)
+        if (dlg.has(campo))
+            v.insert(chaveLido(campo), QVariant::fromValue(cadastroDoCampo(dlg, campo, alias)));
     return v;
+}
+
+// The records the values' code fields stand for (`Descricao::cadastros`),
+// locked in `u`, and those fields set to their codes as they stand. False
+// when one is gone: its words shown, and the unit not to be committed.
+// `handles` keeps the tables it locks through open to the unit's end.
+bool travaCadastros(const Descricao& d, engine::UnitOfWork& u, Valores& v,
+                    std::vector<std::unique_ptr<engine::Table>>& handles) {
+    for (const auto& [campo, alias] : d.cadastros) {
+        const QVariant lido = v.value(chaveLido(campo));
+        const CadastroLido c = lido.metaType() == QMetaType::fromType<CadastroLido>()
+                                   ? *static_cast<const CadastroLido*>(lido.constData())
+                                   : CadastroLido::semTela(alias, v.value(campo).toString());
+        if (c.vazio()) continue;
+        handles.push_back(ABRE_AVULSA(alias));
+        if (!handles.back()) {
+            mostra(d.naoGravou);
+            return false;
+        }
+        const CadastroTravado r = travaCadastro(u, *handles.back(), c);
+        if (!r.recusa.isEmpty()) {
+            kit::MsgAlert(r.recusa, kInfo);
+            return false;
+        }
+        v.insert(campo, r.codigo);
+    }
+    return true;
 }
 
 void valoresParaDialogo(const Descricao& d, const Valores& v, kit::Dialog& dlg) {
@@ -369,7 +404,14 @@ Resultado inclui(const Descricao& d, Modo modo, Valores& v) {
     QVariant code;
     bool trocado = false;
     {
+        std::vector<std::unique_ptr<engine::Table>> cadastros;  // outlives the unit
         engine::UnitOfWork unidade(CAMINHO_DADOS());
+        try {
+            if (!travaCadastros(d, unidade, v, cadastros)) return r;
+        } catch (const engine::LockRefused&) {
+            mostra(d.naoGravou);
+            return r;
+        }
         std::optional<TravaLinha> linha = [&]() -> std::optional<TravaLinha> {
             try {
                 return novaLinha(d, t, v, code, trocado, r.foco);
@@ -532,8 +574,17 @@ Resultado altera(const Descricao& d, Valores& v, DaTela<LinhaLida> lida, const V
         mostra(lida && !codigoVazio(d, code) ? sumiu(d.naoGravou, false) : d.naoGravou);
         return r;
     }
+    std::vector<std::unique_ptr<engine::Table>> cadastros;  // outlives the unit
     std::optional<engine::UnitOfWork> unidade;
-    if (d.antesAlterar) unidade.emplace(CAMINHO_DADOS());
+    if (d.antesAlterar || !d.cadastros.isEmpty()) unidade.emplace(CAMINHO_DADOS());
+    if (!d.cadastros.isEmpty()) {
+        try {
+            if (!travaCadastros(d, *unidade, v, cadastros)) return r;
+        } catch (const engine::LockRefused&) {
+            mostra(d.naoGravou);
+            return r;
+        }
+    }
     TravaLinha trava(t);  // in the unit: held to its end
     if (!trava) {
         mostra(d.naoGravou);
@@ -608,6 +659,18 @@ Resultado exclui(const Descricao& d, Valores& v, DaTela<LinhaLida> lida,
     if (outroRegistro(d, t, lida)) {
         trava.solta();
         mostra(sumiu(d.naoExcluiu, true));
+        return r;
+    }
+    // Read again under the lock: a save that writes this record's code
+    // locks the record first (fin::travaCadastro), so what one wrote while
+    // the references were read is on file now, and none writes until the
+    // deletion is done.
+    if (const QString agora = vinculoDe(d, code.toString(), &verificado); !agora.isEmpty() || !verificado) {
+        trava.solta();
+        if (verificado)
+            kit::MsgAlert(agora, kInfo);
+        else
+            mostra(d.naoExcluiu);
         return r;
     }
     if (recusado(d, Modo::Excluir, t)) return r;

@@ -220,6 +220,12 @@ struct Descricao {
     std::function<void(Modo modo, const QString& codigo, const Valores& v)> aposGravar;
     // Extra writes on the row being stored (under its lock).
     std::function<void(engine::Table& t, const Valores& v, bool novo)> gravarExtra;
+    // Fields that hold another register's code, looked up on the dialog, by
+    // that register's alias ({"AVI_CodCli", "CLI"}): the save locks, in its
+    // unit, the record each field found, writes its code as it stands, and
+    // is refused in words when one was deleted meanwhile
+    // (common/trava_cadastro.h).
+    QList<QPair<QString, QString>> cadastros;
     // Stored fields that `gravarExtra` writes, by the dialog field they come
     // from: a message about another station's change names that field.
     QMap<QString, QString> origemExtra;

@@ -153,6 +153,9 @@ bool trocaCodigo(const QString& aliasMestre, const QString& campoMestre, const Q
                     for (int rec : linhas) {
                         t.goTo(rec);
                         unidade.lock(t);
+                        // The lock read it as stored now: a row given another
+                        // code since it was listed keeps that one.
+                        if (t.value(r.campo).toString().trimmed() != chave.toString().trimmed()) continue;
                         t.setValue(r.campo, novo);
                         t.commit();
                     }

@@ -47,8 +47,8 @@ void linhas(kit::Dialog& d, tdoc::EstadoOrcamento& s, bool servico) {
     o.codBarDireto = a.AMB_CODBARGDIRETOORS == u"S";
     o.pictureQuant = a.AMB_PICTUREQ11;
     const QString tipo = servico ? QStringLiteral("S") : QStringLiteral("P");
-    auto salva = [&d, &s, tipo](const QString& cod, double q, double v) {
-        const orc::Linha l{.produto = cod, .quant = q, .valor = v, .tipo = tipo};
+    auto salva = [&d, &s, tipo](const CadastroLido& item, double q, double v) {
+        const orc::Linha l{.produto = item, .quant = q, .valor = v, .tipo = tipo};
         const QString codigo = tdoc::codigoOrcamento(d, s);
         if (!CONFERE(orc::incluiLinha(s.T(), codigo, l, s.seq, s.lida))) return false;
         tdoc::apontaLinhasOrcamento(d, s, codigo);

@@ -60,12 +60,12 @@ void INC_IOS(kit::Dialog& os, TelaOS& s, const QString& titulo, bool servico) {
     o.estoqueMinimo = a.AMB_ESTMINOS == u"S";
     o.pictureQuant = servico ? a.AMB_PICTUREQ15 : a.AMB_PICTUREQ11;
     const QString tipo = servico ? QStringLiteral("S") : QStringLiteral("P");
-    auto salva = [&os, &s, tipo](const QString& cod, double q, double v) {
+    auto salva = [&os, &s, tipo](const CadastroLido& item, double q, double v) {
         bool achou = true;
         const QString codigo = tdoc::codigoDe(os);
         if (!CONFERE(doc::incluiLinha(P(), codigo,
-                                      doc::Linha{.produto = cod, .quant = q, .valor = v, .tipo = tipo}, s.seq,
-                                      achou, s.lida)))
+                                      doc::Linha{.produto = item, .quant = q, .valor = v, .tipo = tipo},
+                                      s.seq, achou, s.lida)))
             return false;
         if (!achou) kit::MsgAlert(P().texto(QStringLiteral("semProduto")), INFO);
         s.total += ARRED(q * v);

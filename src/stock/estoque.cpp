@@ -134,16 +134,20 @@ Efeito Estoque::movimenta(const Movimento& m, SeFaltar seFaltar, const Entrada* 
     engine::Table& pro = *d->pro;
     r.produtoAchado = d->achaProduto(m.produto);
     if (!r.produtoAchado && seFaltar == SeFaltar::Recusa) return r;
+    Movimento mov = m;
     if (r.produtoAchado) {
         // The product first: a row another station holds stops everything
         // before the journal grows.
         d->uow.lock(pro);
+        // As stored now: a code change that held the product meanwhile has
+        // given it the code its movement goes under.
+        mov.produto = pro.str(u"PRO_Codigo"_s);
         r.estoqueAnterior = pro.num(u"PRO_Quant"_s);
         r.estoque = ARRED(r.estoqueAnterior + SINAL_OPERACAO(m.oper) * m.quantidade, 3);
         r.custo = pro.num(u"PRO_PCusto"_s);
         r.margem = pro.num(u"PRO_Margem"_s);
     }
-    d->escreveDiario(m);
+    d->escreveDiario(mov);
     r.registro = d->mmc->recNo();
     if (r.produtoAchado) {
         pro.setValue(u"PRO_Quant"_s, r.estoque);

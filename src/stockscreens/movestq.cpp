@@ -62,8 +62,10 @@ bool pegaProduto(kit::Dialog& d, const QString& campo, bool entrada, LinhaLida& 
         d.setFocusNow(campo);
         return false;
     }
+    // The record, not its code: a code changed at another station meanwhile
+    // is the code the movement goes under.
     lida = LinhaLida(pro);
-    lida.identidade({u"PRO_Codigo"_s});
+    guardaCadastro(d, u"cCodPro"_s, CadastroLido::achado(u"PRO"_s, pro));
     d.setValue(u"cCodPro"_s, pro.str(u"PRO_Codigo"_s));
     d.setValue(u"cCodBar"_s, pro.str(u"PRO_CodBar"_s));
     d.setValue(u"cDesc"_s, pro.str(u"PRO_Desc"_s));
@@ -87,8 +89,6 @@ bool mostra(const Resultado& r) {
     if (!r.ok) kit::MsgAlert(r.mensagem, r.titulo);
     return r.ok;
 }
-
-QString codigoProduto(const QString& s) { return PROCOD(s); }
 
 // Rows of order 3 under `dc` + `letra` + the movement's document whose
 // reference starts with `texto` and holds the product's code, of the
@@ -188,11 +188,11 @@ bool VERIFICA_QUANTSAIDA(double quantidade, double estoque) {
 namespace {
 
 // The save of the entry and exit dialogs: checks what was typed, runs `passo`
-// (the stock movement and its cash row) as one operation on the product code
-// and the total, and logs `log` + the code. True when written.
+// (the stock movement and its cash row) as one operation on the total, and
+// logs `log` + the product code it wrote. True when written.
 bool gravaMovimento(const DadosMovimento& v, const QString& quantidadeZero, const QString& log,
-                    const std::function<void(fin::Livro&, const QString& codigo, double total)>& passo) {
-    if (v.produto.trimmed().isEmpty()) {
+                    const std::function<QString(fin::Livro&, double total)>& passo) {
+    if (v.produto.vazio()) {
         kit::MsgInfo(u"O campo Código do Produto precisa ser preenchido"_s);
         return false;
     }
@@ -204,34 +204,36 @@ bool gravaMovimento(const DadosMovimento& v, const QString& quantidadeZero, cons
         kit::MsgInfo(u"O campo Data precisa ser preenchido"_s);
         return false;
     }
-    const QString codigo = codigoProduto(v.produto);
     const double total = ARRED(v.quantidade * v.valorUnitario, 2);
-    if (!mostra(fin::executa([&](fin::Livro& l) { passo(l, codigo, total); }))) return false;
+    QString codigo;
+    if (!mostra(fin::executa([&](fin::Livro& l) { codigo = passo(l, total); }))) return false;
     GERA_LOG(log + codigo);
     return true;
 }
 
-// With the dialog's reading of the product: the product locked is still the
-// one read and still active, as when the dialog took it (`naoAchou`, "Produto
-// Inativo !" otherwise); for an entry that sets the sale price, the price
-// shown is written only when the user changed it, a price another station
-// stored meanwhile stays, and both changed is refused, named. Gives the sale
-// price the entry leaves.
-double confereProduto(fin::Livro& l, engine::Table& pro, const QString& codigo, const DadosMovimento& v,
-                      DaTela<LinhaLida> lida, const QString& naoAchou, bool comPreco) {
-    if (!lida || lida->vazia()) return v.precoVenda;
-    pro.clearScope();
-    pro.setOrder(1);
-    if (!pro.seek(codigo)) throw fin::Recusa(naoAchou, QString());
-    l.trava(pro);
-    if (lida->outroRegistro(pro)) throw fin::Recusa(naoAchou, QString());
+// The product of the movement locked first, as the dialog found it
+// (fin::travaCadastro: deleted meanwhile, refused in words; its code changed,
+// the code the movement goes under comes back). With the dialog's reading of
+// its row: the product is still the one read and still active, as when the
+// dialog took it (`naoAchou`, "Produto Inativo !" otherwise); for an entry
+// that sets the sale price, the price shown is written only when the user
+// changed it, a price another station stored meanwhile stays, and both
+// changed is refused, named. `preco`: the sale price the entry leaves.
+QString confereProduto(fin::Livro& l, engine::Table& pro, const DadosMovimento& v, DaTela<LinhaLida> lida,
+                       const QString& naoAchou, bool comPreco, double* preco = nullptr) {
+    const QString codigo = fin::travaCadastro(l, v.produto, &pro);
+    if (preco) *preco = v.precoVenda;
+    if (!lida || lida->vazia()) return codigo;
+    if (pro.eof() || pro.str(u"PRO_Codigo"_s) != codigo || lida->outroRegistro(pro))
+        throw fin::Recusa(naoAchou, QString());
     if (pro.str(u"PRO_AI"_s).left(1) != u"A"_s) throw fin::Recusa(u"Produto Inativo !"_s);
-    if (!comPreco) return v.precoVenda;
+    if (!comPreco) return codigo;
     fin::gravaLida(
         pro, lida, [&v](engine::Table& t) { t.setValue(u"PRO_PVenda"_s, ARRED(v.precoVenda, 2)); },
         [](const QString&) { return u"Preço de Venda"_s; }, naoAchou);
     pro.commit();
-    return pro.num(u"PRO_PVenda"_s);
+    if (preco) *preco = pro.num(u"PRO_PVenda"_s);
+    return codigo;
 }
 
 }  // namespace
@@ -239,35 +241,38 @@ double confereProduto(fin::Livro& l, engine::Table& pro, const QString& codigo, 
 bool GRAVA_ENT(const DadosMovimento& v, DaTela<LinhaLida> lida) {
     return gravaMovimento(
         v, u"A Quantidade Precisa ser Maior que 0."_s, u"Entrada de Estoque:"_s,
-        [&](fin::Livro& l, const QString& codigo, double total) {
+        [&](fin::Livro& l, double total) {
             estq::Estoque estoque(l);
+            const QString fornecedor = fin::travaCadastro(l, v.fornecedor);
+            double preco = 0;
+            const QString codigo = confereProduto(l, estoque.produtos(), v, lida,
+                                                  u"Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"_s,
+                                                  alteraPreco(), &preco);
             estq::Entrada e;
             e.ultimaCompra = v.data;
             e.gravaFornecedor = true;
-            e.fornecedor = v.fornecedor;
-            const double preco =
-                confereProduto(l, estoque.produtos(), codigo, v, lida,
-                               u"Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"_s, alteraPreco());
+            e.fornecedor = fornecedor;
             if (alteraPreco()) e.precoVenda = preco;
             const estq::Efeito res = estoque.movimenta(
-                {codigo, u"E"_s, v.quantidade, v.data, v.documento, QString(), v.fornecedor, total},
+                {codigo, u"E"_s, v.quantidade, v.data, v.documento, QString(), fornecedor, total},
                 estq::SeFaltar::Recusa, &e);
             if (!res.gravado)
                 throw fin::Recusa(u"Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"_s, QString());
             // Goods that cost nothing bring no cash row.
             if (v.caixa && total > 0)
                 fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::EntradaEstoque, codigo, total, v.data, v.documento,
-                                              v.fornecedor));
+                                              fornecedor));
+            return codigo;
         });
 }
 
 bool GRAVA_SAIDA(const DadosMovimento& v, DaTela<LinhaLida> lida) {
     return gravaMovimento(
         v, u"A Quantidade Precisa ser Maior que 0"_s, u"Saída de Estoque:"_s,
-        [&](fin::Livro& l, const QString& codigo, double total) {
+        [&](fin::Livro& l, double total) {
             estq::Estoque estoque(l);
-            confereProduto(l, estoque.produtos(), codigo, v, lida,
-                           u"Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR"_s, false);
+            const QString codigo = confereProduto(
+                l, estoque.produtos(), v, lida, u"Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR"_s, false);
             const estq::Efeito res = estoque.movimenta(
                 {codigo, u"S"_s, v.quantidade, v.data, v.documento, QString(), QString(), total},
                 estq::SeFaltar::Recusa);
@@ -275,22 +280,21 @@ bool GRAVA_SAIDA(const DadosMovimento& v, DaTela<LinhaLida> lida) {
                 throw fin::Recusa(u"Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR"_s, QString());
             if (v.caixa && total > 0)
                 fin::lancaCaixa(l, fin::FLUXO(fin::Fluxo::SaidaEstoque, codigo, total, v.data, v.documento));
+            return codigo;
         });
 }
 
 namespace {
 
 DadosMovimento valoresDe(kit::Dialog& d) {
-    DadosMovimento v;
-    v.produto = d.text(u"cCodPro"_s);
-    v.quantidade = d.num(u"nQuant"_s);
-    v.valorUnitario = d.num(u"nVUnit"_s);
-    v.data = d.date(u"dData"_s);
-    v.documento = d.text(u"cDoc"_s).trimmed();
-    if (d.has(u"cCodFor"_s)) {
-        v.fornecedor = d.text(u"cCodFor"_s).trimmed();
-        v.precoVenda = d.num(u"nPVenda"_s);
-    }
+    DadosMovimento v{.produto = cadastroDoCampo(d, u"cCodPro"_s, u"PRO"_s),
+                     .quantidade = d.num(u"nQuant"_s),
+                     .valorUnitario = d.num(u"nVUnit"_s),
+                     .data = d.date(u"dData"_s),
+                     .documento = d.text(u"cDoc"_s).trimmed(),
+                     .fornecedor = d.has(u"cCodFor"_s) ? cadastroDoCampo(d, u"cCodFor"_s, u"FOR"_s)
+                                                       : CadastroLido::nenhum(u"FOR"_s)};
+    if (d.has(u"cCodFor"_s)) v.precoVenda = d.num(u"nPVenda"_s);
     v.caixa = d.checked(u"lCaixa"_s);
     return v;
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 
+#include "data/cadastro_lido.h"
 #include "data/da_tela.h"
 
 class LinhaLida;
@@ -16,12 +17,15 @@ class Dialog;
 }
 
 struct DadosMovimento {
-    QString produto;
+    // The product and (entries) the supplier as the dialog's code fields
+    // found them: the movement goes under their codes as they stand at the
+    // save, or is refused when one was deleted meanwhile.
+    CadastroLido produto;
     double quantidade = 0;
     double valorUnitario = 0;
     QDate data;
     QString documento;
-    QString fornecedor;     // entries only
+    CadastroLido fornecedor;
     double precoVenda = 0;  // entries: used when [CONFIGMMC] MMCGPVM is "S"
     bool caixa = true;      // "Gerar Débito/Crédito no Caixa"
 };
@@ -29,6 +33,8 @@ struct DadosMovimento {
 // Save routines: true when written; a refusal or failure is shown and
 // nothing is kept. `lida`: the product's row as the dialog read it (none:
 // the product is not checked again and an entry's price is written as given).
+// `v.produto` is locked first (fin::travaCadastro), so a code change of the
+// product and the movement never interleave.
 bool GRAVA_ENT(const DadosMovimento& v, DaTela<LinhaLida> lida);
 bool GRAVA_SAIDA(const DadosMovimento& v, DaTela<LinhaLida> lida);
 

@@ -5,6 +5,7 @@
 #include "common/numeros.h"
 #include "documents/documento.h"
 #include "support/pasta.h"
+#include "support/sem_tela.h"
 
 class Documentos : public PastaComTabelas {
 protected:
@@ -44,14 +45,15 @@ protected:
     // An open sale with lines (product, quantity, price).
     QString venda(const QList<std::tuple<QString, double, double>>& linhas, const QString& codVen = "0001",
                   const QString& codCli = "000001", const QDate& data = QDate(2016, 1, 10)) {
-        doc::Cabecalho c{QString(), data, codCli, codVen};
+        doc::Cabecalho c{QString(), data, semTelaCli(codCli), semTelaVen(codVen)};
         bool trocou = false;
         Relato logs;
         EXPECT_TRUE(doc::novoCabecalho(P(), c, trocou, logs).ok);
         QString seq = "000";
         for (const auto& [pro, q, v] : linhas) {
             bool achou = true;
-            const Resultado r = doc::incluiLinha(P(), c.codigo, doc::Linha{pro, q, v}, seq, achou, semTela);
+            const Resultado r =
+                doc::incluiLinha(P(), c.codigo, doc::Linha{semTelaPro(pro), q, v}, seq, achou, semTela);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;
@@ -62,7 +64,7 @@ protected:
     // limit was checked).
     QString vendaGravada(const QList<std::tuple<QString, double, double>>& linhas,
                          const doc::Perfil& perfil = doc::PERFIL_VENDA()) {
-        doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+        doc::Cabecalho c{QString(), QDate(2016, 1, 10), semTelaCli("000001"), semTelaVen("0001")};
         bool trocou = false;
         Relato logs;
         EXPECT_TRUE(doc::novoCabecalho(perfil, c, trocou, logs).ok);

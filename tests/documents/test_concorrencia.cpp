@@ -7,19 +7,21 @@
 #include "documents/fixture.h"
 #include "engine/unitofwork.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
     CLOSE_ALL();
     auto vende = [this](int n) {
         engine::Table::setLockWait(5000);
         for (int i = 0; i < n; ++i) {
-            doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+            doc::Cabecalho c{QString(), QDate(2016, 1, 10), semTelaCli("000001"), semTelaVen("0001")};
             bool trocou = false;
             Relato logs;
             if (!doc::novoCabecalho(P(), c, trocou, logs).ok) return 2;
             QString seq = "000";
             bool achou = true;
-            if (!doc::incluiLinha(P(), c.codigo, doc::Linha{"1", 1, 10}, seq, achou, semTela).ok) return 3;
+            if (!doc::incluiLinha(P(), c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semTela).ok)
+                return 3;
             Relato rel;
             if (!doc::finaliza(P(), c.codigo, pedido("V", 10), rel).ok) return 4;
         }
@@ -56,7 +58,7 @@ TEST_F(Documentos, DoisProcessosVendemOMesmoProduto) {
 TEST_F(Documentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
     for (const doc::Perfil* perfil : {&doc::PERFIL_VENDA(), &doc::PERFIL_OS()}) {
         SCOPED_TRACE(perfil->nome.toStdString());
-        doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+        doc::Cabecalho c{QString(), QDate(2016, 1, 10), semTelaCli("000001"), semTelaVen("0001")};
         bool trocou = false;
         Relato logs;
         ASSERT_TRUE(doc::novoCabecalho(*perfil, c, trocou, logs).ok);
@@ -67,7 +69,9 @@ TEST_F(Documentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
             QString seq = aberto;  // the dialog's counter
             for (int i = 0; i < N; ++i) {
                 bool achou = true;
-                if (!doc::incluiLinha(*perfil, c.codigo, doc::Linha{"1", 1, 10}, seq, achou, semTela).ok)
+                if (!doc::incluiLinha(*perfil, c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou,
+                                      semTela)
+                         .ok)
                     return 1;
             }
             return 0;
@@ -102,7 +106,7 @@ TEST_F(Documentos, CabecalhoDeDocumentoCanceladoEmOutraEstacao) {
     linha("VEN", {{"VEN_Codigo", "0002"}, {"VEN_Nome", "VENDEDOR DOIS"}, {"VEN_ComiP", 5.0}});
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.perfil->nome.toStdString());
-        doc::Cabecalho cab{QString(), QDate(2016, 1, 10), "000001", "0001"};
+        doc::Cabecalho cab{QString(), QDate(2016, 1, 10), semTelaCli("000001"), semTelaVen("0001")};
         bool trocou = false;
         Relato rel;
         ASSERT_TRUE(doc::novoCabecalho(*c.perfil, cab, trocou, rel).ok);
@@ -113,7 +117,7 @@ TEST_F(Documentos, CabecalhoDeDocumentoCanceladoEmOutraEstacao) {
         });
         ASSERT_EQ(fim, std::vector<int>{0});
         doc::Cabecalho meu = cab;
-        meu.codVen = "0002";
+        meu.vendedor = semTelaVen("0002");
         const Resultado r = doc::alteraCabecalho(*c.perfil, meu, rel, semTela);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, c.mensagem);
@@ -142,7 +146,8 @@ TEST_F(Documentos, FinalizacaoComLeituraRecusaOQueOutraEstacaoMudou) {
     auto cabecalho = [this](const QString& cli, const QString& ven, const QDate& data) {
         return [this, cli, ven, data](const QString& c) {
             Relato rel;
-            ASSERT_TRUE(doc::alteraCabecalho(P(), {c, data, cli, ven}, rel, semTela).ok);
+            ASSERT_TRUE(
+                doc::alteraCabecalho(P(), {c, data, semTelaCli(cli), semTelaVen(ven)}, rel, semTela).ok);
         };
     };
     const QDate dia(2016, 1, 10);
@@ -157,7 +162,7 @@ TEST_F(Documentos, FinalizacaoComLeituraRecusaOQueOutraEstacaoMudou) {
          [this](const QString& c) {
              bool achou = true;
              QString seq = doc::sequenciaAtual(P(), c);
-             ASSERT_TRUE(doc::incluiLinha(P(), c, {"1", 10, 10}, seq, achou, semTela).ok);
+             ASSERT_TRUE(doc::incluiLinha(P(), c, {semTelaPro("1"), 10, 10}, seq, achou, semTela).ok);
              engine::Table& ivb = T("IVB");
              ivb.clearScope();
              ivb.setOrder(1);
@@ -170,7 +175,7 @@ TEST_F(Documentos, FinalizacaoComLeituraRecusaOQueOutraEstacaoMudou) {
              cabecalho("000001", "0002", dia)(c);
              bool achou = true;
              QString seq = doc::sequenciaAtual(P(), c);
-             ASSERT_TRUE(doc::incluiLinha(P(), c, {"1", 1, 10}, seq, achou, semTela).ok);
+             ASSERT_TRUE(doc::incluiLinha(P(), c, {semTelaPro("1"), 1, 10}, seq, achou, semTela).ok);
          },
          "O vendedor e os itens desta venda foram alterados" + mudou + " e agora o total é R$ 110,00" +
              confira},

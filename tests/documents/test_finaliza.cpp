@@ -4,6 +4,7 @@
 #include "common/parcelas.h"
 #include "documents/fixture.h"
 #include "engine/unitofwork.h"
+#include "support/sem_tela.h"
 
 namespace {
 auto E(const char* a, const char* b) { return Documentos::campo(a, b); }
@@ -15,7 +16,7 @@ TEST_F(Documentos, NumeracaoPorTipoETrocaDoCodigoTomado) {
     EXPECT_EQ(doc::proximoCodigo(P()), "0000000001");  // service orders count apart
     const QString a = venda({{"1", 1, 10}});
     EXPECT_EQ(a, "0000000001");
-    doc::Cabecalho c{"1", QDate(2016, 1, 10), "", ""};
+    doc::Cabecalho c{"1", QDate(2016, 1, 10), semTelaCli(""), semTelaVen("")};
     bool trocou = false;
     Relato rel;
     ASSERT_TRUE(doc::novoCabecalho(P(), c, trocou, rel).ok);
@@ -306,13 +307,13 @@ TEST_F(Documentos, LinhaIncluidaEExcluidaNumaUnidade) {
     bool achou = true;
     // A write error while the stock moves: neither the line nor the stock stays.
     engine::injectWriteFailure(3);
-    EXPECT_FALSE(doc::incluiLinha(P(), v, doc::Linha{"1", 4, 10}, seq, achou, semTela).ok);
+    EXPECT_FALSE(doc::incluiLinha(P(), v, doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semTela).ok);
     engine::injectWriteFailure(0);
     EXPECT_EQ(seq, "000");
     EXPECT_EQ(linhas("IVB"), 0);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     EXPECT_EQ(linhas("MMC"), 0);
-    ASSERT_TRUE(doc::incluiLinha(P(), v, doc::Linha{"1", 4, 10}, seq, achou, semTela).ok);
+    ASSERT_TRUE(doc::incluiLinha(P(), v, doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semTela).ok);
     EXPECT_EQ(seq, "001");
     EXPECT_DOUBLE_EQ(estoque("1"), 96);
     engine::Table& ivb = T("IVB");
@@ -333,7 +334,8 @@ TEST_F(Documentos, LinhaSemDocumentoERecusada) {
     AMB().AMB_BAIXARPROVB = "S";
     QString seq = "000";
     bool achou = true;
-    const Resultado r = doc::incluiLinha(P(), "0000009999", doc::Linha{"1", 4, 10}, seq, achou, semTela);
+    const Resultado r =
+        doc::incluiLinha(P(), "0000009999", doc::Linha{semTelaPro("1"), 4, 10}, seq, achou, semTela);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Venda não Econtrada");
     EXPECT_EQ(seq, "000");
@@ -354,15 +356,17 @@ TEST_F(Documentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
             QString("O valor é grande demais para ") +
             (perfil == &doc::PERFIL_VENDA() ? "o total da venda" : "o total da ordem de serviço") +
             " e não foi gravado.";
-        doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+        doc::Cabecalho c{QString(), QDate(2016, 1, 10), semTelaCli("000001"), semTelaVen("0001")};
         bool trocou = false, achou = true;
         Relato logs;
         ASSERT_TRUE(doc::novoCabecalho(*perfil, c, trocou, logs).ok);
         const double estoqueAntes = estoque("1");
         const int movimentos = linhas("MMC");
         QString seq = "000";
-        ASSERT_TRUE(doc::incluiLinha(*perfil, c.codigo, {"1", 1, 999999999.98}, seq, achou, semTela).ok);
-        for (const doc::Linha& demais : {doc::Linha{"1", 1, 0.02}, doc::Linha{"1", 600000, 99999.99}}) {
+        ASSERT_TRUE(
+            doc::incluiLinha(*perfil, c.codigo, {semTelaPro("1"), 1, 999999999.98}, seq, achou, semTela).ok);
+        for (const doc::Linha& demais :
+             {doc::Linha{semTelaPro("1"), 1, 0.02}, doc::Linha{semTelaPro("1"), 600000, 99999.99}}) {
             const Resultado r = doc::incluiLinha(*perfil, c.codigo, demais, seq, achou, semTela);
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.mensagem, grande);
@@ -375,7 +379,7 @@ TEST_F(Documentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
             EXPECT_EQ(linhas("MMC"), movimentos + 1);
             EXPECT_DOUBLE_EQ(estoque("1"), estoqueAntes - 1);
         }
-        ASSERT_TRUE(doc::incluiLinha(*perfil, c.codigo, {"1", 1, 0.01}, seq, achou, semTela).ok);
+        ASSERT_TRUE(doc::incluiLinha(*perfil, c.codigo, {semTelaPro("1"), 1, 0.01}, seq, achou, semTela).ok);
         EXPECT_EQ(doc::totalDocumento(*perfil, c.codigo), 999999999.99);
     }
 }
@@ -463,12 +467,13 @@ TEST_F(Documentos, JurosQueLevamOTotalAlemDaTelaSaoRecusados) {
                               "Diminua os juros ou o número de parcelas.";
         // An open document of one line of `valor` and its order on `forma`.
         auto documento = [&](const QString& forma, double valor, double entrada, double juros, int n) {
-            doc::Cabecalho c{QString(), QDate(2016, 1, 10), "000001", "0001"};
+            doc::Cabecalho c{QString(), QDate(2016, 1, 10), semTelaCli("000001"), semTelaVen("0001")};
             bool trocou = false, achou = true;
             Relato logs;
             EXPECT_TRUE(doc::novoCabecalho(*perfil, c, trocou, logs).ok);
             QString seq = "000";
-            EXPECT_TRUE(doc::incluiLinha(*perfil, c.codigo, {"2", 1, valor}, seq, achou, semTela).ok);
+            EXPECT_TRUE(
+                doc::incluiLinha(*perfil, c.codigo, {semTelaPro("2"), 1, valor}, seq, achou, semTela).ok);
             doc::Pedido p = pedido(forma, valor);
             if (os) {
                 p.dividido = true;

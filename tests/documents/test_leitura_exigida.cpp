@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "data/cadastro_lido.h"
 #include "data/linha_lida.h"
 #include "documents/documento.h"
 #include "documents/orcamentos.h"
+#include "ledger/livro.h"
 
 namespace {
 
@@ -52,12 +54,28 @@ static_assert(!std::is_default_constructible_v<SemTela> && !std::is_convertible_
 // The finalisation's request carries both of its readings, or says it has none.
 static_assert(!std::is_default_constructible_v<doc::Pedido> && !SemNada<doc::Pedido>);
 
+// A save that writes a looked-up code takes the record the code field found
+// as a `CadastroLido`: found by a screen, a field left blank, or a caller no
+// screen stands behind, each said by name; a null pointer, 0, `{}` or a
+// bare code do not make one, and the requests that carry one do not build
+// without it.
+static_assert(!std::is_default_constructible_v<CadastroLido> && !DeChavesVazias<CadastroLido>);
+static_assert(!std::is_constructible_v<CadastroLido, std::nullptr_t> &&
+              !std::is_convertible_v<std::nullptr_t, CadastroLido>);
+static_assert(!std::is_constructible_v<CadastroLido, int> && !std::is_convertible_v<int, CadastroLido>);
+static_assert(!std::is_convertible_v<QString, CadastroLido> &&
+              !std::is_convertible_v<const char*, CadastroLido>);
+static_assert(!SemNada<doc::Cabecalho> && !SemNada<doc::Linha>);
+static_assert(!SemNada<orc::Cabecalho> && !SemNada<orc::Linha>);
+static_assert(!SemNada<fin::PagamentoVendedor>);
+
 }  // namespace
 
 // Never run: what the compiler accepts, and (MAU_...) what it must refuse.
 [[maybe_unused]] void salvaComLeitura(const doc::Perfil& p, const orc::Tipo& t, LinhaLida& lida,
                                       doc::ObsLida& obs, const doc::Leitura& linhas) {
     Relato rel;
+    [[maybe_unused]] const orc::Linha linha{CadastroLido::nenhum(QStringLiteral("PRO"))};
 #if defined(MAU_NULLPTR)
     doc::cancela(p, "1", rel, nullptr);
 #elif defined(MAU_ZERO)
@@ -72,7 +90,7 @@ static_assert(!std::is_default_constructible_v<doc::Pedido> && !SemNada<doc::Ped
     doc::cancela(p, "1", rel, &lida);
 #elif defined(MAU_SEM_LEITURA)
     QString seq;
-    orc::incluiLinha(t, "1", {}, seq);
+    orc::incluiLinha(t, "1", linha, seq);
 #elif defined(MAU_NOTAS)
     doc::gravaObs(p, "1", "NOTA", nullptr);
 #elif defined(MAU_PEDIDO)
@@ -82,7 +100,7 @@ static_assert(!std::is_default_constructible_v<doc::Pedido> && !SemNada<doc::Ped
     doc::cancela(p, "1", rel, lida);
     doc::cancela(p, "1", rel, semTela);
     QString seq;
-    orc::incluiLinha(t, "1", {}, seq, lida);
+    orc::incluiLinha(t, "1", linha, seq, lida);
     doc::gravaObs(p, "1", "NOTA", obs);
     doc::Pedido pedido{.lida = linhas, .documento = lida};
     doc::finaliza(p, "1", pedido, rel);

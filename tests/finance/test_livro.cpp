@@ -8,6 +8,7 @@
 #include "data/linha_lida.h"
 #include "engine/unitofwork.h"
 #include "fixture.h"
+#include "support/sem_tela.h"
 
 using namespace fin;
 using Livro_ = Financeiro;
@@ -445,7 +446,7 @@ TEST_F(Livro_, ComissaoPagarECancelar) {
 }
 
 TEST_F(Livro_, PagamentoDiretoAVendedor) {
-    PagamentoVendedor p{"", D1, "1", 0, "adiantamento"};
+    PagamentoVendedor p{"", D1, semTelaVen("1"), 0, "adiantamento"};
     falha(executa([&](Livro& l) { novoPagamentoVendedor(l, p); }),
           "O Valor deve ser maior que 0, preencha o campo valor");
     p.valor = 80;

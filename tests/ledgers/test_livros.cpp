@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "ledger/pagar_receber.h"
 #include "ledger/planos.h"
+#include "support/sem_tela.h"
 
 using fin::Meio;
 
@@ -318,7 +319,9 @@ TEST_F(GravacaoParcelas, ReceivablesPlanWithCommissionsReleasedOnlyOnFullCover) 
     c.codInt = fin::proximoCodInt(s);
     c.codVen = "0001";
     c.refer = "Curso";
-    ok(roda([&](fin::Livro& l) { fin::lancaPlano(l, s, c, plano, av); }));
+    ok(roda([&](fin::Livro& l) {
+        fin::lancaPlano(l, s, c, plano, av, CadastroLido::semTela(s.parte, c.parte), semTelaVen(c.codVen));
+    }));
     ASSERT_EQ(plano.size(), 3);
     EXPECT_EQ(plano[0].codigo, cod(1));
     for (const fin::Parcela& p : plano) EXPECT_EQ(situComissao(p.codigo), "P");
@@ -358,7 +361,10 @@ TEST_F(GravacaoParcelas, CommissionBaseIsValuePlusSurchargeLessDiscount) {
     p.parte = "000001";
     p.codVen = "0001";
     p.comiP = 10;
-    ok(roda([&](fin::Livro& l) { fin::novaParcela(l, s, p, fin::Pagamento(), av); }));
+    ok(roda([&](fin::Livro& l) {
+        fin::novaParcela(l, s, p, fin::Pagamento(), av, CadastroLido::semTela(s.parte, p.parte),
+                         semTelaVen(p.codVen));
+    }));
     EXPECT_DOUBLE_EQ(campo("CCV", 7, p.codigo + "C", "CCV_ValorT").toDouble(), 106);
     EXPECT_DOUBLE_EQ(campo("CCV", 7, p.codigo + "C", "CCV_Valor").toDouble(), 10.6);
     ok(roda([&](fin::Livro& l) {
@@ -372,7 +378,10 @@ TEST_F(GravacaoParcelas, CommissionBaseIsValuePlusSurchargeLessDiscount) {
     q.codigo.clear();
     q.acre = 0;
     q.desc = 0;
-    ok(roda([&](fin::Livro& l) { fin::novaParcela(l, s, q, fin::Pagamento(), av); }));
+    ok(roda([&](fin::Livro& l) {
+        fin::novaParcela(l, s, q, fin::Pagamento(), av, CadastroLido::semTela(s.parte, q.parte),
+                         semTelaVen(q.codVen));
+    }));
     EXPECT_DOUBLE_EQ(campo("CCV", 7, q.codigo + "C", "CCV_ValorT").toDouble(), 100);
     ok(roda([&](fin::Livro& l) {
         fin::quitaParcela(l, s, q.codigo, quitacao(parcelaDe(s, q.codigo), Meio::Dinheiro, 50), av, semTela);
@@ -460,7 +469,9 @@ TEST_F(GravacaoParcelas, NewInstalmentPaidAtEntryAndPlanThatDoesNotAddUp) {
     p.comiP = 3;
     fin::Pagamento pg = pagamento(Meio::Cheque, 100);
     pg.cheque.banco = "BANCO X";
-    ok(roda([&](fin::Livro& l) { fin::novaParcela(l, s, p, pg, av); }));
+    ok(roda([&](fin::Livro& l) {
+        fin::novaParcela(l, s, p, pg, av, CadastroLido::semTela(s.parte, p.parte), semTelaVen(p.codVen));
+    }));
     EXPECT_EQ(situComissao(p.codigo), "A");  // received whole at entry
     EXPECT_DOUBLE_EQ(parcelaDe(s, p.codigo).pagoH, 100);
     EXPECT_EQ(linhas("CHE"), 1);
@@ -479,7 +490,9 @@ TEST_F(GravacaoParcelas, NewInstalmentPaidAtEntryAndPlanThatDoesNotAddUp) {
     c.emissao = QDate(2024, 1, 1);
     c.parte = "000001";
     c.total = 100;
-    const Resultado r = roda([&](fin::Livro& l) { fin::lancaPlano(l, s, c, plano, av); });
+    const Resultado r = roda([&](fin::Livro& l) {
+        fin::lancaPlano(l, s, c, plano, av, CadastroLido::semTela(s.parte, c.parte), semTelaVen(c.codVen));
+    });
     EXPECT_EQ(r.mensagem, "O Soma dos valores das prestações são Diferentes do Valor Total da Conta");
     EXPECT_EQ(linhas("REC"), 1);
 }

@@ -13,6 +13,7 @@
 #include "kit/dialog.h"
 #include "ledger/pagar_receber.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 namespace {
 
@@ -242,7 +243,11 @@ TEST_P(RefeitaAntesDeDizer, SeveralRefusedTellWhatTheRebuiltListShows) {
                 p.valor = 110;
                 fin::Avisos av;
                 const Resultado r = fin::executaLivro(
-                    [&](fin::Livro& l) { fin::novaParcela(l, s, p, fin::Pagamento{}, av); }, av);
+                    [&](fin::Livro& l) {
+                        fin::novaParcela(l, s, p, fin::Pagamento{}, av,
+                                         CadastroLido::semTela(s.parte, p.parte), semTelaVen(p.codVen));
+                    },
+                    av);
                 return r.ok ? 0 : 1;
             });
             ASSERT_EQ(fim, std::vector<int>{0});

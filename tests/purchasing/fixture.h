@@ -7,6 +7,7 @@
 #include "common/numeros.h"
 #include "purchasing/pedidos.h"
 #include "support/pasta.h"
+#include "support/sem_tela.h"
 
 class Compras : public PastaComTabelas {
 protected:
@@ -41,13 +42,13 @@ protected:
     // An open order with items (product, quantity, unit cost).
     QString pedido(const QList<std::tuple<QString, double, double>>& itens, const QString& codFor = "000001",
                    const QString& doc = "NF123", const QDate& data = QDate(2024, 3, 1)) {
-        pdc::Cabecalho c{QString(), data, data, data, doc, codFor};
+        pdc::Cabecalho c{QString(), data, data, data, doc, semTelaFor(codFor)};
         bool trocou = false;
         Relato rel;
         EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
         QString seq = "000";
         for (const auto& [p, q, v] : itens) {
-            const Resultado r = pdc::incluiItem(c.codigo, p, q, v, seq, semTela);
+            const Resultado r = pdc::incluiItem(c.codigo, semTelaPro(p), q, v, seq, semTela);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;

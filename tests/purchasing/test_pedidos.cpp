@@ -8,6 +8,7 @@
 #include "engine/unitofwork.h"
 #include "purchasing/fixture.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 using namespace pdc;
 
@@ -44,8 +45,9 @@ TEST_F(Compras, ItensReescrevemOTotal) {
     EXPECT_DOUBLE_EQ(pdcn(c, "PDC_Total"), 10);
     EXPECT_EQ(excluiItem(c, 0, semTela).mensagem, "Não existe nada para Excluir");
     QString seq = "001";
-    EXPECT_EQ(incluiItem(c, "1", 0, 1, seq, semTela).mensagem, "A Quantidade deve ser maior que 0");
-    EXPECT_EQ(incluiItem(c, "", 1, 1, seq, semTela).mensagem,
+    EXPECT_EQ(incluiItem(c, semTelaPro("1"), 0, 1, seq, semTela).mensagem,
+              "A Quantidade deve ser maior que 0");
+    EXPECT_EQ(incluiItem(c, semTelaPro(""), 1, 1, seq, semTela).mensagem,
               "Para incluir um Item é necessário escolher um produto");
 }
 
@@ -56,14 +58,14 @@ TEST_F(Compras, ItemQueLevaOTotalAlemDaTelaERecusado) {
     const QString c = pedido({{"1", 1, 999999999.98}});
     QString seq = ultimaSequencia(c);
     for (const auto& [q, v] : {std::pair{1.0, 0.02}, std::pair{600000.0, 99999.99}}) {
-        const Resultado r = incluiItem(c, "1", q, v, seq, semTela);
+        const Resultado r = incluiItem(c, semTelaPro("1"), q, v, seq, semTela);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, "O valor é grande demais para o total do pedido de compra e não foi gravado.");
     }
     EXPECT_EQ(seq, "001");
     EXPECT_EQ(ultimaSequencia(c), "001");
     EXPECT_DOUBLE_EQ(pdcn(c, "PDC_Total"), 999999999.98);
-    ASSERT_TRUE(incluiItem(c, "1", 1, 0.01, seq, semTela).ok);
+    ASSERT_TRUE(incluiItem(c, semTelaPro("1"), 1, 0.01, seq, semTela).ok);
     EXPECT_DOUBLE_EQ(pdcn(c, "PDC_Total"), 999999999.99);
 }
 
@@ -77,7 +79,7 @@ TEST_F(Compras, DuasEstacoesIncluemItensNoMesmoPedido) {
     const std::vector<int> fim = emEstacoes(2, [&](int) {
         QString seq = aberto;
         for (int i = 0; i < N; ++i)
-            if (!incluiItem(c, "1", 1, 1, seq, semTela).ok) return 1;
+            if (!incluiItem(c, semTelaPro("1"), 1, 1, seq, semTela).ok) return 1;
         return 0;
     });
     EXPECT_EQ(fim, (std::vector<int>{0, 0}));
@@ -459,12 +461,15 @@ TEST_F(Compras, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
         const std::vector<int> fim = emEstacoes(1, [&](int) {
             Relato rel;
             if (c.la == Cancela) return pdc::cancela(o, rel, semTela).ok ? 0 : 1;
-            return pdc::alteraCabecalho({o, dia, dia, dia, "DOC-A", "000002"}, rel, semTela).ok ? 0 : 1;
+            return pdc::alteraCabecalho({o, dia, dia, dia, "DOC-A", semTelaFor("000002")}, rel, semTela).ok
+                       ? 0
+                       : 1;
         });
         ASSERT_EQ(fim, std::vector<int>{0});
         Relato rel;
-        const Resultado r = c.notas ? pdc::gravaObs(o, "AQUI", lida)
-                                    : pdc::alteraCabecalho({o, dia, dia, dia, "DOC-B", "000001"}, rel, lida);
+        const Resultado r =
+            c.notas ? pdc::gravaObs(o, "AQUI", lida)
+                    : pdc::alteraCabecalho({o, dia, dia, dia, "DOC-B", semTelaFor("000001")}, rel, lida);
         EXPECT_EQ(r.mensagem, c.mensagem);
         EXPECT_EQ(r.ok, c.mensagem.isEmpty());
         EXPECT_EQ(pdcs(o, "PDC_CodFor"), c.la == Cancela ? "000001" : "000002");

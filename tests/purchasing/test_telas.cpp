@@ -6,6 +6,7 @@
 #include "purchasing/compras.h"
 #include "purchasing/fixture.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 namespace {
 void abrePDC() {
@@ -93,12 +94,12 @@ TEST_F(Compras, TelaNovoPedidoFaturadoERecebido) {
 TEST_F(Compras, TelaRecusasPorModoEBuscas) {
     produto("1", 0, 1.0, 0, 2.0);
     const QDate hoje = QDate::currentDate();
-    pdc::Cabecalho c{QString(), hoje, hoje, hoje, "DOC-A", "000001"};
+    pdc::Cabecalho c{QString(), hoje, hoje, hoje, "DOC-A", semTelaFor("000001")};
     bool trocou = false;
     Relato rel;
     ASSERT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
     QString seq = "000";
-    ASSERT_TRUE(pdc::incluiItem(c.codigo, "1", 1, 10, seq, semTela).ok);
+    ASSERT_TRUE(pdc::incluiItem(c.codigo, semTelaPro("1"), 1, 10, seq, semTela).ok);
     pdc::Faturamento f = fat("V");
     f.doc = "DOC-A";
     ASSERT_TRUE(pdc::fatura(c.codigo, f, false, rel, semTela).ok);
@@ -385,13 +386,13 @@ TEST_F(Compras, FaturamentoComOutraEstacaoNoMeio) {
                         QString seq = "001";
                         switch (c.la) {
                             case Documento:
-                                return pdc::alteraCabecalho({o, hoje, hoje, hoje, "DOC-B", "000001"}, rel,
-                                                            semTela)
+                                return pdc::alteraCabecalho(
+                                           {o, hoje, hoje, hoje, "DOC-B", semTelaFor("000001")}, rel, semTela)
                                                .ok
                                            ? 0
                                            : 1;
                             case Item:
-                                return pdc::incluiItem(o, "1", 1, 5.0, seq, semTela).ok ? 0 : 1;
+                                return pdc::incluiItem(o, semTelaPro("1"), 1, 5.0, seq, semTela).ok ? 0 : 1;
                             case Cancela:
                                 return pdc::cancela(o, rel, semTela).ok ? 0 : 1;
                             case Recebe:

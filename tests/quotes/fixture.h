@@ -8,6 +8,7 @@
 #include "documents/documento.h"
 #include "sales/orcamentos.h"
 #include "support/pasta.h"
+#include "support/sem_tela.h"
 
 class Orcamentos : public PastaComTabelas {
 protected:
@@ -43,14 +44,15 @@ protected:
     // A document with lines (product, quantity, price).
     QString documento(const orc::Tipo& t, const QList<std::tuple<QString, double, double>>& linhas,
                       const QString& codCli = "000001", const QDate& data = QDate(2016, 1, 10)) {
-        orc::Cabecalho c{QString(), data, data.addDays(10), codCli, "0001"};
+        orc::Cabecalho c{QString(), data, data.addDays(10), semTelaCli(codCli), semTelaVen("0001")};
         bool trocou = false;
         Relato rel;
         const Resultado h = orc::novoCabecalho(t, c, trocou, rel);
         EXPECT_TRUE(h.ok) << h.mensagem.toStdString();
         QString seq = orc::sequenciaAtual(t, c.codigo);
         for (const auto& [pro, q, v] : linhas) {
-            const Resultado r = orc::incluiLinha(t, c.codigo, orc::Linha{pro, q, v}, seq, semTela);
+            const Resultado r =
+                orc::incluiLinha(t, c.codigo, orc::Linha{semTelaPro(pro), q, v}, seq, semTela);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;

@@ -7,6 +7,7 @@
 #include "engine/unitofwork.h"
 #include "quotes/fixture.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 namespace {
 auto mmc(const QString& doc, const QString& oper) {
@@ -118,7 +119,7 @@ TEST_F(Orcamentos, ConsignacaoMexeNoEstoqueSemDiario) {
 }
 
 TEST_F(Orcamentos, ConsignacaoPrecisaDeClienteEProduto) {
-    orc::Cabecalho h{QString(), QDate(2016, 1, 1), QDate(2016, 1, 1), "", ""};
+    orc::Cabecalho h{QString(), QDate(2016, 1, 1), QDate(2016, 1, 1), semTelaCli(""), semTelaVen("")};
     bool trocou = false;
     Relato rel;
     const Resultado r = orc::novoCabecalho(VCO(), h, trocou, rel);
@@ -127,9 +128,9 @@ TEST_F(Orcamentos, ConsignacaoPrecisaDeClienteEProduto) {
     EXPECT_EQ(linhas("VCO"), 0);
     const QString c = documento(VCO(), {});
     QString seq = "000";
-    EXPECT_EQ(orc::incluiLinha(VCO(), c, {"99", 1, 1}, seq, semTela).mensagem,
+    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("99"), 1, 1}, seq, semTela).mensagem,
               "Não consegui pegar o Preço de Custo do Produto");
-    EXPECT_EQ(orc::incluiLinha(VCO(), c, {"1", 0, 1}, seq, semTela).mensagem,
+    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("1"), 0, 1}, seq, semTela).mensagem,
               "A Quantidade deve ser maior que 0");
     EXPECT_EQ(seq, "000");
     // A quote takes a product with no stock; the header's code is drawn.
@@ -180,7 +181,7 @@ TEST_F(Orcamentos, CancelamentoDevolveConsignacaoAberta) {
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
     // Lines of a cancelled consignment cannot move stock any more.
     QString seq = "002";
-    EXPECT_EQ(orc::incluiLinha(VCO(), c, {"1", 1, 10}, seq, semTela).mensagem,
+    EXPECT_EQ(orc::incluiLinha(VCO(), c, {semTelaPro("1"), 1, 10}, seq, semTela).mensagem,
               "Venda Consignada Cancelada, não pode ser continuada !");
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
 }
@@ -290,7 +291,7 @@ TEST_F(Orcamentos, LinhaConsignadaTudoOuNada) {
     const QString c = documento(VCO(), {{"1", 5, 10}});
     QString seq = "001";
     engine::injectWriteFailure(2);
-    EXPECT_FALSE(orc::incluiLinha(VCO(), c, {"2", 3, 50}, seq, semTela).ok);
+    EXPECT_FALSE(orc::incluiLinha(VCO(), c, {semTelaPro("2"), 3, 50}, seq, semTela).ok);
     engine::injectWriteFailure(0);
     EXPECT_EQ(seq, "001");
     EXPECT_DOUBLE_EQ(estoque("2"), 100);
@@ -318,7 +319,7 @@ TEST_F(Orcamentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
         const QString d = documento(*t, {{"1", 1, 999999999.98}});
         const double antes = estoque("1");
         QString seq = orc::sequenciaAtual(*t, d);
-        const Resultado r = orc::incluiLinha(*t, d, {"1", 1, 0.02}, seq, semTela);
+        const Resultado r = orc::incluiLinha(*t, d, {semTelaPro("1"), 1, 0.02}, seq, semTela);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem, QString("O valor é grande demais para ") +
                                   (t == &ORC() ? "o total do orçamento" : "o total da venda consignada") +
@@ -327,7 +328,7 @@ TEST_F(Orcamentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
         EXPECT_EQ(linhas(t->linha, [&](engine::Table& x) { return x.str(t->campoDocLinha()) == d; }), 1);
         EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.98);
         EXPECT_DOUBLE_EQ(estoque("1"), antes);
-        ASSERT_TRUE(orc::incluiLinha(*t, d, {"1", 1, 0.01}, seq, semTela).ok);
+        ASSERT_TRUE(orc::incluiLinha(*t, d, {semTelaPro("1"), 1, 0.01}, seq, semTela).ok);
         EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.99);
         // A line's quantity raised past it is refused the same way.
         const int registro = registroLinha(*t, d, "1");
@@ -348,7 +349,7 @@ TEST_F(Orcamentos, DuasEstacoesIncluemLinhasNoMesmoDocumento) {
         const std::vector<int> fim = emEstacoes(2, [&](int) {
             QString seq = aberto;
             for (int i = 0; i < N; ++i)
-                if (!orc::incluiLinha(*t, d, {"1", 1, 10}, seq, semTela).ok) return 1;
+                if (!orc::incluiLinha(*t, d, {semTelaPro("1"), 1, 10}, seq, semTela).ok) return 1;
             return 0;
         });
         EXPECT_EQ(fim, (std::vector<int>{0, 0}));

@@ -5,6 +5,7 @@
 #include "sales/orcamentos_telas.h"
 #include "screens/telafiltro.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 // The consigned-sale screen end to end: a new consignment with one line,
 // then its transformation from the grid.
@@ -217,7 +218,8 @@ TEST_F(Orcamentos, CabecalhoEObservacoesComOutraEstacaoNoMeio) {
             const std::vector<int> fim = emEstacoes(1, [&](int) {
                 Relato rel;
                 if (c.la == Cancela) return orc::cancela(ORC(), o, rel, semTela).ok ? 0 : 1;
-                orc::Cabecalho outro{o, QDate::currentDate(), QDate::currentDate().addDays(10), "000002", ""};
+                orc::Cabecalho outro{o, QDate::currentDate(), QDate::currentDate().addDays(10),
+                                     semTelaCli("000002"), semTelaVen("")};
                 if (!orc::alteraCabecalho(ORC(), outro, rel, semTela).ok) return 1;
                 return c.la == MudaCliente || orc::gravaObs(ORC(), o, "LA", semTela).ok ? 0 : 1;
             });

@@ -7,6 +7,7 @@
 #include "sales/orcamentos_telas.h"
 #include "sales/vendas.h"
 #include "service/servicos.h"
+#include "support/sem_tela.h"
 
 namespace estacao {
 
@@ -39,16 +40,19 @@ void noDialogo(const char* nome, const std::function<void(kit::Dialog&)>& f) {
 // Sales and service orders
 
 QString novoDocumento(const doc::Perfil& perfil, const QString& codigo) {
-    doc::Cabecalho c{codigo, kHoje, "000001", "0001"};
+    doc::Cabecalho c{codigo, kHoje, semTelaCli("000001"), semTelaVen("0001")};
     bool trocou = false;
     Relato rel;
     EXPECT_TRUE(doc::novoCabecalho(perfil, c, trocou, rel).ok);
     EXPECT_FALSE(trocou);
     QString seq = "000";
     bool achou = true;
-    EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"1", 1, 10}, seq, achou, semTela).ok);
+    EXPECT_TRUE(
+        doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaPro("1"), 1, 10}, seq, achou, semTela).ok);
     if (perfil.dividido) {
-        EXPECT_TRUE(doc::incluiLinha(perfil, c.codigo, doc::Linha{"7", 1, 20, "S"}, seq, achou, semTela).ok);
+        EXPECT_TRUE(
+            doc::incluiLinha(perfil, c.codigo, doc::Linha{semTelaSer("7"), 1, 20, "S"}, seq, achou, semTela)
+                .ok);
     }
     CLOSE_ALL();
     return c.codigo;
@@ -117,12 +121,12 @@ void noDocumento(const doc::Perfil& perfil, const QString& codigo, const char* b
 // Quotes and consigned sales
 
 QString novoOrcamento(const orc::Tipo& t, double preco) {
-    orc::Cabecalho c{QString(), kHoje, kHoje.addDays(10), "000001", "0001"};
+    orc::Cabecalho c{QString(), kHoje, kHoje.addDays(10), semTelaCli("000001"), semTelaVen("0001")};
     bool trocou = false;
     Relato rel;
     EXPECT_TRUE(orc::novoCabecalho(t, c, trocou, rel).ok);
     QString seq = orc::sequenciaAtual(t, c.codigo);
-    EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{"1", 3, preco}, seq, semTela).ok);
+    EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{semTelaPro("1"), 3, preco}, seq, semTela).ok);
     CLOSE_ALL();
     return c.codigo;
 }
@@ -165,7 +169,7 @@ void noOrcamento(const orc::Tipo& t, const QString& codigo, const std::function<
 // Purchase orders
 
 pdc::Cabecalho cabecalhoPedido(const QString& codigo, const QString& doc) {
-    return {codigo, kHoje, kHoje, kHoje, doc, "000001"};
+    return {codigo, kHoje, kHoje, kHoje, doc, semTelaFor("000001")};
 }
 
 QString novoPedido() {
@@ -174,7 +178,7 @@ QString novoPedido() {
     Relato rel;
     EXPECT_TRUE(pdc::novoCabecalho(c, trocou, rel).ok);
     QString seq = "000";
-    EXPECT_TRUE(pdc::incluiItem(c.codigo, "1", 2, 50, seq, semTela).ok);
+    EXPECT_TRUE(pdc::incluiItem(c.codigo, semTelaPro("1"), 2, 50, seq, semTela).ok);
     CLOSE_ALL();
     return c.codigo;
 }

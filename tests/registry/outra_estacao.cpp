@@ -1,6 +1,13 @@
 #include "registry/outra_estacao.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <csignal>
 #include <memory>
 
 #include "common/numeros.h"
@@ -8,6 +15,7 @@
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/linha_lida.h"
+#include "engine/diskevents.h"
 #include "kit/browse.h"
 #include "main.h"
 #include "registers/cadastros.h"
@@ -148,6 +156,112 @@ bool produtoDadoAOutroLa(const QString& codigo) {
     return apagaLinha("PRO", 1, codigo) && acrescentaLinha("PRO", produto(codigo, "OUTRO PRODUTO"));
 }
 
+namespace {
+
+// A journal of a unit of work other than those of process `pid` in `pasta`.
+bool outroDiario(const QString& pasta, qint64 pid) {
+    const QString meu = QStringLiteral("UOW-%1-").arg(pid);
+    for (const QString& n : QDir(pasta).entryList({QStringLiteral("UOW-*.JNL")}, QDir::Files))
+        if (!n.startsWith(meu)) return true;
+    return false;
+}
+
+}  // namespace
+
+TrocaEmCurso::TrocaEmCurso(const QString& alias, const QString& codigo, const QString& novo) {
+    const QString pasta = CAMINHO_DADOS();
+    const QString segura = QDir(pasta).filePath(QStringLiteral("SEGURA.FLG"));
+    solta_ = QDir(pasta).filePath(QStringLiteral("SOLTA.FLG"));
+    QFile::remove(segura);
+    QFile::remove(solta_);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // This station's handles, inherited, let go here only.
+        CLOSE_ALL();
+        engine::Table::setLockWait(5000);
+        bool segurou = false;
+        const qint64 eu = ::getpid();
+        engine::setDiskObserver([&](const QString& f, engine::DiskEvent o) {
+            const QString nome = QFileInfo(f).fileName();
+            if (segurou || o != engine::DiskEvent::Write ||
+                !nome.startsWith(QStringLiteral("UOW-%1-").arg(eu)) || !nome.endsWith(QStringLiteral(".JNL")))
+                return;
+            // The first row rewritten: its table's rows are listed already.
+            segurou = true;
+            QFile(segura).open(QIODevice::WriteOnly);
+            while (!QFile::exists(solta_) && !outroDiario(pasta, eu)) ::usleep(500);
+        });
+        OPEN_FILES(ALIASES_ABERTURA());
+        const bool ok =
+            alias == u"CLI" ? GRAVANOVOCODCLI(codigo, novo, semTela) : GRAVANOVOCODPRO(codigo, novo, semTela);
+        engine::setDiskObserver({});
+        ::_exit(ok && segurou ? 0 : 1);
+    }
+    pid_ = pid;
+    int st = 0;
+    QTest::qWaitFor(
+        [&] {
+            if (QFile::exists(segura)) return true;
+            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
+                fim_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+                pid_ = -1;
+                return true;
+            }
+            return false;
+        },
+        20000);
+    segurou_ = QFile::exists(segura);
+}
+
+bool TrocaEmCurso::termina() {
+    QFile(solta_).open(QIODevice::WriteOnly);
+    if (pid_ > 0) {
+        int st = 0;
+        fim_ = ::waitpid(pid_, &st, 0) == pid_ && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        pid_ = -1;
+    }
+    return fim_ == 0;
+}
+
+TrocaEmCurso::~TrocaEmCurso() {
+    if (pid_ > 0) termina();
+}
+
+EstacaoEmEspera::EstacaoEmEspera(std::function<bool()> faz) {
+    vai_ = QDir(CAMINHO_DADOS()).filePath(QStringLiteral("VAI.FLG"));
+    QFile::remove(vai_);
+    const pid_t pai = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // This station's handles, inherited, let go here only.
+        CLOSE_ALL();
+        engine::Table::setLockWait(5000);
+        while (!QFile::exists(vai_)) {
+            if (::getppid() != pai) ::_exit(2);
+            ::usleep(500);
+        }
+        ::_exit(faz() ? 0 : 1);
+    }
+    pid_ = pid;
+}
+
+bool EstacaoEmEspera::age() {
+    if (pid_ <= 0) return false;
+    QFile(vai_).open(QIODevice::WriteOnly);
+    int st = 0;
+    const bool ok = ::waitpid(pid_, &st, 0) == pid_ && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    pid_ = -1;
+    QFile::remove(vai_);
+    return ok;
+}
+
+EstacaoEmEspera::~EstacaoEmEspera() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    QFile::remove(vai_);
+}
+
 void OutraEstacaoNoMeio::SetUp() {
     prepara(true);
     AMB_PADROES();
@@ -230,7 +344,9 @@ void OutraEstacaoNoMeio::percorre(const QList<Salvamento>& tabela) {
                 // success said over a refusal.
                 EXPECT_EQ(caixas.size(), esperado.caixas.size()) << "told: " << contado;
                 for (int i = 0; i < std::min(caixas.size(), esperado.caixas.size()); ++i) {
-                    EXPECT_EQ(caixas[i].text, esperado.caixas[i].texto) << "box " << i;
+                    QString texto = esperado.caixas[i].texto;
+                    texto.replace(QStringLiteral("%1"), codigo.trimmed());
+                    EXPECT_EQ(caixas[i].text, texto) << "box " << i;
                     if (!esperado.caixas[i].titulo.isEmpty()) {
                         EXPECT_EQ(caixas[i].title, esperado.caixas[i].titulo) << "box " << i;
                     }

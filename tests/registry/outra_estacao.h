@@ -51,7 +51,7 @@ bool escolhe(kit::Browse& g, const QString& codigo);
 
 // A box the save shows: its exact words and, where it matters, its title.
 struct Caixa {
-    QString texto;
+    QString texto;     // "%1" stands for the record's code (trimmed)
     QString titulo{};  // empty: not checked
 };
 
@@ -95,6 +95,30 @@ bool clienteExcluidoLa(const QString& codigo);
 bool clienteDadoAOutroLa(const QString& codigo);
 bool produtoDadoAOutroLa(const QString& codigo);
 
+// Another station's "Alterar Código" of the record `codigo` of register
+// `alias` ("CLI" or "PRO", to `novo`) under way while this station saves: it
+// has locked the record, listed the rows of the first table that holds the
+// code and rewritten one of them, and it holds there (in a process of its
+// own) until a unit of work of this station has begun, its journal in the
+// data folder, or `termina()` lets it go. The constructor returns once it
+// holds (or has ended).
+class TrocaEmCurso {
+public:
+    TrocaEmCurso(const QString& alias, const QString& codigo, const QString& novo);
+    ~TrocaEmCurso();
+    TrocaEmCurso(const TrocaEmCurso&) = delete;
+    TrocaEmCurso& operator=(const TrocaEmCurso&) = delete;
+    bool segurou() const { return segurou_; }
+    // Lets it go on and waits for it: true when the code change went through.
+    bool termina();
+
+private:
+    QString solta_;
+    int pid_ = -1;
+    bool segurou_ = false;
+    int fim_ = -1;
+};
+
 // Called by a save's run with its dialog open and its reading taken: the
 // other station acts then.
 using Enquanto = std::function<void()>;
@@ -108,6 +132,24 @@ public:
     ~NaTrava();
     NaTrava(const NaTrava&) = delete;
     NaTrava& operator=(const NaTrava&) = delete;
+};
+
+// Another station, in a process of its own started now, that does `faz`
+// when `age()` asks. Started before a save opens its unit of work, it
+// inherits none: a station forked from inside the unit (a `NaTrava` run)
+// would carry that unit along and write nothing of its own.
+class EstacaoEmEspera {
+public:
+    explicit EstacaoEmEspera(std::function<bool()> faz);
+    ~EstacaoEmEspera();
+    EstacaoEmEspera(const EstacaoEmEspera&) = delete;
+    EstacaoEmEspera& operator=(const EstacaoEmEspera&) = delete;
+    // Lets it act and waits for it: true when `faz` went through.
+    bool age();
+
+private:
+    QString vai_;
+    int pid_ = -1;
 };
 
 // One save of the list.

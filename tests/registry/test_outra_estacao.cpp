@@ -31,6 +31,7 @@
 #include "stockscreens/movestq.h"
 #include "support/estacoes.h"
 #include "support/pasta.h"
+#include "support/sem_tela.h"
 
 using namespace estacao;
 
@@ -204,7 +205,8 @@ Salvamento cabecalhoVenda() {
             {Outra{"cliente 000002 gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return doc::alteraCabecalho(doc::PERFIL_VENDA(), {c, kHoje, "000002", "0001"}, rel,
+                       return doc::alteraCabecalho(doc::PERFIL_VENDA(),
+                                                   {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel,
                                                    semTela)
                            .ok;
                    },
@@ -326,14 +328,18 @@ Salvamento finalizacao(const doc::Perfil* perfil) {
             {Outra{"cliente 000002 gravado lá (Alterar Cabec.)",
                    [perfil](const QString& c) {
                        Relato rel;
-                       return doc::alteraCabecalho(*perfil, {c, kHoje, "000002", "0001"}, rel, semTela).ok;
+                       return doc::alteraCabecalho(
+                                  *perfil, {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel, semTela)
+                           .ok;
                    },
                    cliente, cliente},
              Outra{"item incluído lá",
                    [perfil](const QString& c) {
                        QString seq = doc::sequenciaAtual(*perfil, c);
                        bool achou = true;
-                       return doc::incluiLinha(*perfil, c, doc::Linha{"2", 1, 10}, seq, achou, semTela).ok;
+                       return doc::incluiLinha(*perfil, c, doc::Linha{semTelaPro("2"), 1, 10}, seq, achou,
+                                               semTela)
+                           .ok;
                    },
                    item, item}},
             documentoFechado(perfil, nome + " Finalizada, não pode ser continuada !",
@@ -573,9 +579,11 @@ Salvamento movimento(bool entrada, const std::function<QString(int)>& codigo) {
                      return gravaNaLinha("PRO", 1, c, {{"PRO_AI", "I"}});
                  },
                  "Produto Inativo !"),
-             recusada("excluído e o código dado a outro lá", produtoDadoAOutroLa,
-                      entrada ? "Não Consegui Gravar, Cód.Erro.: Entrada PRO/GRAVAR"
-                              : "Não Consegui Gravar, Cód.Erro.: Saída PRO/GRAVAR")}};
+             recusada(
+                 "excluído e o código dado a outro lá", produtoDadoAOutroLa,
+                 "O produto %1 (PRODUTO       %1) foi excluído em outra estação de trabalho enquanto esta "
+                 "tela estava aberta, e o código %1 agora é de OUTRO PRODUTO. Nada foi gravado nesta "
+                 "estação: escolha o produto novamente.")}};
 }
 
 }  // namespace

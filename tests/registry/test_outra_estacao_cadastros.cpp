@@ -23,6 +23,7 @@
 #include "stockscreens/etiquetas.h"
 #include "stockscreens/movestq.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 using namespace estacao;
 
@@ -534,8 +535,7 @@ QString produtoComEntrada(const QString& c) {
                                         {"PRO_AI", "A"},
                                         {"PRO_Unid", "UN"}}));
     OPEN_FILES(ALIASES_ABERTURA());
-    DadosMovimento m;
-    m.produto = c;
+    DadosMovimento m{.produto = semTelaPro(c), .fornecedor = CadastroLido::nenhum("FOR")};
     m.quantidade = 2;
     m.valorUnitario = 5;
     m.data = kHoje;

@@ -15,6 +15,7 @@
 #include "registry/documentos_estacao.h"
 #include "registry/outra_estacao.h"
 #include "sales/orcamentos.h"
+#include "support/sem_tela.h"
 
 using namespace estacao;
 
@@ -61,7 +62,9 @@ Outra clienteDaVendaLa(const Dito& dito) {
     return {"cliente 000002 gravado lá",
             [](const QString& c) {
                 Relato rel;
-                return doc::alteraCabecalho(VENDA(), {c, kHoje, "000002", "0001"}, rel, semTela).ok;
+                return doc::alteraCabecalho(VENDA(), {c, kHoje, semTelaCli("000002"), semTelaVen("0001")},
+                                            rel, semTela)
+                    .ok;
             },
             dito, dito};
 }
@@ -207,8 +210,10 @@ Salvamento cabecalhoOrcamento() {
             {Outra{"cliente 000002 gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return orc::alteraCabecalho(*ORC(), {c, kHoje, kHoje.addDays(10), "000002", "0001"},
-                                                   rel, semTela)
+                       return orc::alteraCabecalho(
+                                  *ORC(),
+                                  {c, kHoje, kHoje.addDays(10), semTelaCli("000002"), semTelaVen("0001")},
+                                  rel, semTela)
                            .ok;
                    },
                    {},
@@ -310,8 +315,10 @@ Salvamento cancelaConsignada() {
             {Outra{"cliente 000002 gravado lá",
                    [](const QString& c) {
                        Relato rel;
-                       return orc::alteraCabecalho(*VCO(), {c, kHoje, kHoje.addDays(10), "000002", "0001"},
-                                                   rel, semTela)
+                       return orc::alteraCabecalho(
+                                  *VCO(),
+                                  {c, kHoje, kHoje.addDays(10), semTelaCli("000002"), semTelaVen("0001")},
+                                  rel, semTela)
                            .ok;
                    },
                    {{{"Venda Consignada Cancelada com Sucesso"}}},

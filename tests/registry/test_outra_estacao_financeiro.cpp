@@ -19,6 +19,7 @@
 #include "ledger/pagar_receber.h"
 #include "registry/outra_estacao.h"
 #include "registry/parcelas.h"
+#include "support/sem_tela.h"
 
 using namespace estacao;
 
@@ -587,8 +588,11 @@ Salvamento comissao(bool paga, const Codigos& codigo) {
 }
 
 bool novoPagamento(const QString& codigo) {
-    fin::PagamentoVendedor p{
-        .codigo = codigo, .data = kHoje, .codVen = "0001", .valor = 30, .refer = "ADIANTAMENTO"};
+    fin::PagamentoVendedor p{.codigo = codigo,
+                             .data = kHoje,
+                             .vendedor = semTelaVen("0001"),
+                             .valor = 30,
+                             .refer = "ADIANTAMENTO"};
     return noLivro([&](fin::Livro& l) { fin::novoPagamentoVendedor(l, p); }) && p.codigo == codigo;
 }
 

@@ -8,6 +8,7 @@
 #include "kit/dialog.h"
 #include "sales/vendas.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 namespace {
 
@@ -372,7 +373,7 @@ TEST_F(Telas, AlterarCabecalhoComOutraEstacaoNoMeio) {
                     Relato rel;
                     if (c.la == Finaliza) return finaliza(v, hoje(pedido("V", 10))).ok ? 0 : 1;
                     if (c.la == Cancela) return doc::cancela(P(), v, rel, semTela).ok ? 0 : 1;
-                    doc::Cabecalho outro{v, QDate::currentDate(), "000002", "0001"};
+                    doc::Cabecalho outro{v, QDate::currentDate(), semTelaCli("000002"), semTelaVen("0001")};
                     return doc::alteraCabecalho(P(), outro, rel, semTela).ok ? 0 : 1;
                 });
                 ASSERT_EQ(fim, std::vector<int>{0});
@@ -498,10 +499,11 @@ TEST_F(Telas, FinalizarComOutraEstacaoNoMeio) {
                     Relato rel;
                     QString seq = doc::sequenciaAtual(P(), v);
                     bool achou = true;
-                    return doc::alteraCabecalho(P(), {v, QDate::currentDate(), "000002", "0001"}, rel,
-                                                semTela)
+                    return doc::alteraCabecalho(
+                               P(), {v, QDate::currentDate(), semTelaCli("000002"), semTelaVen("0001")}, rel,
+                               semTela)
                                        .ok &&
-                                   doc::incluiLinha(P(), v, {"1", 1, 10}, seq, achou, semTela).ok
+                                   doc::incluiLinha(P(), v, {semTelaPro("1"), 1, 10}, seq, achou, semTela).ok
                                ? 0
                                : 1;
                 });

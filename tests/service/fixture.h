@@ -11,6 +11,18 @@
 #include "sales/vendas.h"
 #include "service/orcamentos.h"
 #include "service/servicos.h"
+#include "support/sem_tela.h"
+
+// A service-order quote's line as the tests give it: the product's ("P")
+// or service's ("S") code, quantity and price.
+struct LinhaOrc {
+    QString codigo;
+    double quant = 0, valor = 0;
+    QString tipo = QStringLiteral("P");
+};
+inline orc::Linha linhaOrc(const LinhaOrc& l) {
+    return {l.tipo == u"S" ? semTelaSer(l.codigo) : semTelaPro(l.codigo), l.quant, l.valor, l.tipo};
+}
 
 class OrdensDeServico : public Documentos {
 protected:
@@ -26,7 +38,7 @@ protected:
     // An open order with lines (type "P"/"S", code, quantity, price).
     QString ordem(const QList<std::tuple<QString, QString, double, double>>& itens,
                   const QString& codVen = "0002", const QString& codCli = "000001") {
-        doc::Cabecalho c{QString(), QDate(2016, 1, 10), codCli, codVen};
+        doc::Cabecalho c{QString(), QDate(2016, 1, 10), semTelaCli(codCli), semTelaVen(codVen)};
         c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
         c.prazo = QDate(2016, 1, 20);
         bool trocou = false;
@@ -35,28 +47,28 @@ protected:
         QString seq = "000";
         for (const auto& [tipo, cod, q, v] : itens) {
             bool achou = true;
-            const Resultado r =
-                doc::incluiLinha(OS(), c.codigo, doc::Linha{cod, q, v, tipo}, seq, achou, semTela);
+            const Resultado r = doc::incluiLinha(
+                OS(), c.codigo, doc::Linha{tipo == u"S" ? semTelaSer(cod) : semTelaPro(cod), q, v, tipo}, seq,
+                achou, semTela);
             EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         }
         return c.codigo;
     }
     // An open service-order quote of 5 Jan 2016 (deadline the 25th, valid
     // to the 30th, customer 000001, salesperson 2, the custom fields) with `linhas`.
-    QString orcamentoOS(const QList<orc::Linha>& linhas) {
-        orc::Cabecalho c;
-        c.data = QDate(2016, 1, 5);
-        c.prazo = QDate(2016, 1, 25);
-        c.validade = QDate(2016, 1, 30);
-        c.codCli = "000001";
-        c.codVen = "2";
-        c.campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"};
+    QString orcamentoOS(const QList<LinhaOrc>& linhas) {
+        orc::Cabecalho c{.data = QDate(2016, 1, 5),
+                         .prazo = QDate(2016, 1, 25),
+                         .cliente = semTelaCli("000001"),
+                         .vendedor = semTelaVen("2"),
+                         .validade = QDate(2016, 1, 30),
+                         .campos = {"AZUL", "SAMSUNG", "X1", "123", "TV"}};
         bool trocou = false;
         Relato rel;
         EXPECT_TRUE(orc::novoCabecalho(ors::ORCAMENTO_OS(), c, trocou, rel).ok);
         QString seq = "000";
-        for (const orc::Linha& l : linhas)
-            EXPECT_TRUE(orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo, l, seq, semTela).ok);
+        for (const LinhaOrc& l : linhas)
+            EXPECT_TRUE(orc::incluiLinha(ors::ORCAMENTO_OS(), c.codigo, linhaOrc(l), seq, semTela).ok);
         return c.codigo;
     }
     // Products 100 (product "2": 2 x 50) + services 200.

@@ -2,6 +2,7 @@
 #include "service/comprovantes.h"
 #include "service/fixture.h"
 #include "service/orcamentos.h"
+#include "support/sem_tela.h"
 
 namespace {
 
@@ -161,11 +162,11 @@ TEST_F(OrdensDeServico, ImpressaoDoOrcamento) {
 TEST_F(OrdensDeServico, OrcamentoDeOutraEstacao) {
     const QString q = orcamentoOS({{"1", 1, 10, "P"}});
     QString seq = "000";
-    ASSERT_TRUE(orc::incluiLinha(ORS(), q, {"1", 1, 200, "S"}, seq, semTela).ok);
+    ASSERT_TRUE(orc::incluiLinha(ORS(), q, linhaOrc({"1", 1, 200, "S"}), seq, semTela).ok);
     EXPECT_EQ(seq, "002");
     Relato rel;
     ASSERT_TRUE(orc::cancela(ORS(), q, rel, semTela).ok);
-    const Resultado r = orc::incluiLinha(ORS(), q, {"1", 1, 10, "P"}, seq, semTela);
+    const Resultado r = orc::incluiLinha(ORS(), q, linhaOrc({"1", 1, 10, "P"}), seq, semTela);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "Orçamento de Ordem de Serviço Cancelado, não pode ser continuado !");
     EXPECT_FALSE(orc::excluiLinha(ORS(), q, 1, semTela).ok);
@@ -179,7 +180,7 @@ TEST_F(OrdensDeServico, OrcamentoRecusaLinhaAlemDoTotalDaTela) {
     const QString q = orcamentoOS({{"1", 1, 999999999.98}});
     QString seq = orc::sequenciaAtual(ORS(), q);
     for (const QString tipo : {"P", "S"}) {
-        const orc::Linha demais{"1", 1, 0.02, tipo};
+        const orc::Linha demais = linhaOrc({"1", 1, 0.02, tipo});
         const Resultado r = orc::incluiLinha(ORS(), q, demais, seq, semTela);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.mensagem,
@@ -187,6 +188,6 @@ TEST_F(OrdensDeServico, OrcamentoRecusaLinhaAlemDoTotalDaTela) {
     }
     EXPECT_EQ(seq, "001");
     EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 999999999.98);
-    ASSERT_TRUE(orc::incluiLinha(ORS(), q, {"1", 1, 0.01, "S"}, seq, semTela).ok);
+    ASSERT_TRUE(orc::incluiLinha(ORS(), q, linhaOrc({"1", 1, 0.01, "S"}), seq, semTela).ok);
     EXPECT_DOUBLE_EQ(orc::total(ORS(), q), 999999999.99);
 }

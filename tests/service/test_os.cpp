@@ -6,6 +6,7 @@
 #include "common/numeros.h"
 #include "ledger/pagar_receber.h"
 #include "service/fixture.h"
+#include "support/sem_tela.h"
 
 namespace {
 auto E(const char* a, const QString& b) { return Documentos::campo(a, b); }
@@ -414,7 +415,7 @@ TEST_F(OrdensDeServico, CancelamentoDeOrdemAbertaDevolveSoOQueSaiu) {
     AMB().AMB_BAIXARPROOS = "N";
     bool achou = true;
     QString seq = "002";
-    ASSERT_TRUE(doc::incluiLinha(OS(), o, doc::Linha{"2", 1, 50}, seq, achou, semTela).ok);
+    ASSERT_TRUE(doc::incluiLinha(OS(), o, doc::Linha{semTelaPro("2"), 1, 50}, seq, achou, semTela).ok);
     Relato rel;
     ASSERT_TRUE(doc::cancela(OS(), o, rel, semTela).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);

@@ -22,6 +22,7 @@
 #include "service/fixture.h"
 #include "service/orcamentos.h"
 #include "support/quebras.h"
+#include "support/sem_tela.h"
 
 namespace {
 
@@ -131,22 +132,23 @@ protected:
     }
     // An open quote or consigned sale of `n` lines of product 1.
     QString orcamento(const orc::Tipo& t, int n) {
-        orc::Cabecalho c{QString(), QDate(2016, 1, 10), QDate(2016, 1, 20), "000001", "0001"};
+        orc::Cabecalho c{QString(), QDate(2016, 1, 10), QDate(2016, 1, 20), semTelaCli("000001"),
+                         semTelaVen("0001")};
         bool trocou = false;
         Relato rel;
         EXPECT_TRUE(orc::novoCabecalho(t, c, trocou, rel).ok);
         QString seq = orc::sequenciaAtual(t, c.codigo);
         for (int i = 0; i < n; ++i)
-            EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{"1", 1, 10}, seq, semTela).ok);
+            EXPECT_TRUE(orc::incluiLinha(t, c.codigo, orc::Linha{semTelaPro("1"), 1, 10}, seq, semTela).ok);
         EXPECT_TRUE(orc::gravaObs(t, c.codigo, nota(), semTela).ok);
         CLOSE_ALL();
         return c.codigo;
     }
     // A service-order quote of `n` lines: product 2, the last one a service.
     QString orcamentoOS(int n) {
-        QList<orc::Linha> linhas;
+        QList<LinhaOrc> linhas;
         for (int i = 0; i < n; ++i)
-            linhas << (i + 1 < n ? orc::Linha{"2", 1, 10, "P"} : orc::Linha{"1", 1, 200, "S"});
+            linhas << (i + 1 < n ? LinhaOrc{"2", 1, 10, "P"} : LinhaOrc{"1", 1, 200, "S"});
         const QString q = OrdensDeServico::orcamentoOS(linhas);
         EXPECT_TRUE(orc::gravaObs(ors::ORCAMENTO_OS(), q, nota(), semTela).ok);
         CLOSE_ALL();

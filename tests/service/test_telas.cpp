@@ -7,6 +7,7 @@
 #include "service/fixture.h"
 #include "service/servicos.h"
 #include "support/estacoes.h"
+#include "support/sem_tela.h"
 
 namespace {
 
@@ -224,8 +225,11 @@ TEST_F(TelasOS, ConflitoNoCabecalhoNomeiaOsCamposLivresPelasLegendas) {
         aviso += "\nConfira os valores; para gravar os digitados aqui, grave novamente.";
         const QString prefixo = c.orcamento ? "ORS" : "VB";
         // The header as stored, and as the other station stores it.
-        doc::Cabecalho os{QString(), hoje, "000001", "0002", campos, hoje.addDays(10)};
-        orc::Cabecalho ors{QString(), hoje, hoje.addDays(10), "000001", "0002", hoje.addDays(20), campos};
+        doc::Cabecalho os{QString(),          hoje,   semTelaCli("000001"),
+                          semTelaVen("0002"), campos, hoje.addDays(10)};
+        orc::Cabecalho ors{
+            QString(),        hoje,  hoje.addDays(10), semTelaCli("000001"), semTelaVen("0002"),
+            hoje.addDays(20), campos};
         bool trocou = false;
         Relato rel;
         ASSERT_TRUE(c.orcamento ? orc::novoCabecalho(ors::ORCAMENTO_OS(), ors, trocou, rel).ok

@@ -6,6 +6,7 @@
 #include "kit/browse.h"
 #include "kit/dialog.h"
 #include "stockscreens/movestq.h"
+#include "support/sem_tela.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -113,8 +114,7 @@ TEST_F(TelasEstoque, TravaRecusadaNaoGravaNadaEAvisa) {
     outra->setOrder(1);
     ASSERT_TRUE(outra->seek(u"         2"_s));
     ASSERT_TRUE(outra->lock());
-    DadosMovimento v;
-    v.produto = u"2"_s;
+    DadosMovimento v{.produto = semTelaPro(u"2"_s), .fornecedor = CadastroLido::nenhum(u"FOR"_s)};
     v.quantidade = 1;
     v.valorUnitario = 3;
     v.data = QDate::currentDate();
@@ -129,15 +129,14 @@ TEST_F(TelasEstoque, TravaRecusadaNaoGravaNadaEAvisa) {
 
 TEST_F(TelasEstoque, ExcluirEReverter) {
     abreMenu({u"PRO"_s, u"MMC"_s, u"FLU"_s});
-    DadosMovimento e;
-    e.produto = u"1"_s;
+    DadosMovimento e{.produto = semTelaPro(u"1"_s), .fornecedor = CadastroLido::nenhum(u"FOR"_s)};
     e.quantidade = 10;
     e.valorUnitario = 6;
     e.data = QDate(2026, 3, 4);
     e.documento = u"NF77"_s;
     ASSERT_TRUE(GRAVA_ENT(e, semTela));
     e.caixa = false;
-    e.produto = u"2"_s;
+    e.produto = semTelaPro(u"2"_s);
     e.data = QDate::currentDate();
     ASSERT_TRUE(GRAVA_ENT(e, semTela));
     // A sale's exit row.
@@ -211,8 +210,7 @@ TEST_F(TelasEstoque, ReverterDevolveCadaLinhaDeCaixaUmaVez) {
     const Caso casos[] = {{"", true}, {"NF9", false}};
     int registro = 0;
     for (const Caso& c : casos) {
-        DadosMovimento e;
-        e.produto = u"1"_s;
+        DadosMovimento e{.produto = semTelaPro(u"1"_s), .fornecedor = CadastroLido::nenhum(u"FOR"_s)};
         e.quantidade = 10;
         e.valorUnitario = 6;
         e.data = QDate(2026, 3, 4);
@@ -280,8 +278,7 @@ TEST_F(TelasEstoque, ReverterCasaALinhaDeCaixaPelaData) {
         SCOPED_TRACE(doc.toStdString());
         const QString debito = u"D M 60 Entrada Estq.: Cód.Pro.:         1 "_s + doc + u" "_s;
         const QString credito = u"C   60 Manutenção de Mov.Estq, Cód.Pro         1 "_s + doc + u" "_s + hoje;
-        DadosMovimento e;
-        e.produto = u"1"_s;
+        DadosMovimento e{.produto = semTelaPro(u"1"_s), .fornecedor = CadastroLido::nenhum(u"FOR"_s)};
         e.quantidade = 10;
         e.valorUnitario = 6;
         e.documento = doc;
@@ -348,8 +345,7 @@ TEST_F(TelasEstoque, UltimasEntradas) {
 // Stock, journal and cash row stand or fall together: each write fails in turn.
 TEST_F(TelasEstoque, EntradaTudoOuNada) {
     abreMenu({u"PRO"_s, u"MMC"_s, u"FOR"_s, u"FLU"_s});
-    DadosMovimento v;
-    v.produto = u"1"_s;
+    DadosMovimento v{.produto = semTelaPro(u"1"_s), .fornecedor = CadastroLido::nenhum(u"FOR"_s)};
     v.quantidade = 10;
     v.valorUnitario = 6;
     v.data = QDate::currentDate();
