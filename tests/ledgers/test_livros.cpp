@@ -548,3 +548,37 @@ TEST_F(GravacaoParcelas, FailedWriteAnywhereLeavesNothingOfTheSettlement) {
     EXPECT_DOUBLE_EQ(parcelaDe(s, cods[2]).pago, 60);
     EXPECT_DOUBLE_EQ(saldoConta(1), 1250);
 }
+
+// A save through its dialog's reading (`gravaLida`) on a locked row that is
+// not the record read (another record, or the one read deleted since it was
+// found) refuses in the save's own "not found" and writes nothing, whatever
+// check the save made before.
+TEST_F(GravacaoParcelas, ReadingSaveOnAnotherOrDeletedRowRefusesInItsOwnWords) {
+    for (const int n : {1, 2}) receber({.codigo = cod(n), .parte = "000001", .venc = HOJE, .valor = 100});
+    for (const bool excluida : {false, true}) {
+        SCOPED_TRACE(excluida ? "excluída lá" : "outro registro travado");
+        engine::Table& t = abre("REC");
+        t.goTo(1);
+        LinhaLida lida(t);
+        if (excluida) {
+            std::unique_ptr<engine::Table> la =
+                engine::Table::open(dir.filePath("REC00.DBF"), engine::OpenMode::Shared);
+            la->goTo(1);
+            ASSERT_TRUE(la->lock());
+            la->deleteRow();
+            la->unlock();
+        }
+        const QStringList antes = conteudo("REC");
+        t.goTo(excluida ? 1 : 2);
+        ASSERT_TRUE(t.lock());
+        try {
+            fin::gravaLida(
+                t, lida, [](engine::Table& tt) { tt.setValue("REC_Valor", 999.0); }, {}, "NÃO ACHEI");
+            ADD_FAILURE() << "written";
+        } catch (const fin::Recusa& r) {
+            EXPECT_EQ(r.mensagem, "NÃO ACHEI");
+        }
+        t.unlock();
+        EXPECT_EQ(conteudo("REC"), antes);
+    }
+}

@@ -120,6 +120,16 @@ bool apagaLinha(const QString& alias, int ordem, const QString& chave) {
 
 kit::Script& roteiro() { return *kit::Script::current(); }
 
+void respondendoSim(const Enquanto& enquanto, const std::function<void()>& tela) {
+    roteiro().onQuestion([enquanto](const kit::Shown&) {
+        roteiro().onQuestion({});
+        enquanto();
+    });
+    roteiro().answer(true);
+    tela();
+    roteiro().onQuestion({});
+}
+
 NaTrava::NaTrava(const QString& arquivo, Enquanto enquanto) {
     engine::Table::setLockObserver([arquivo, enquanto](const QString& path, int) {
         if (QFileInfo(path).completeBaseName().compare(arquivo, Qt::CaseInsensitive) != 0) return;

@@ -123,6 +123,11 @@ private:
 // other station acts then.
 using Enquanto = std::function<void()>;
 
+// `tela` run with its question (a cancellation's or a transformation's)
+// answered "Sim", the other station acting while it is up: after the checks
+// the screen makes before asking.
+void respondendoSim(const Enquanto& enquanto, const std::function<void()>& tela);
+
 // While it lives, `enquanto` runs once, when a save is about to lock a row of
 // table `arquivo` (its file's name, "AVI00"): after everything the screen and
 // the save checked before the lock, before what the lock reads.

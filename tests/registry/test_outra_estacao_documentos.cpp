@@ -43,18 +43,6 @@ QString emOutra(const QString& feito) {
            "estação.";
 }
 
-// `tela` run with its question (a cancellation's or a transformation's)
-// answered "Sim", the other station acting while it is up.
-void respondendoSim(const Enquanto& enquanto, const std::function<void()>& tela) {
-    roteiro().onQuestion([enquanto](const kit::Shown&) {
-        roteiro().onQuestion({});
-        enquanto();
-    });
-    roteiro().answer(true);
-    tela();
-    roteiro().onQuestion({});
-}
-
 // ---------------------------------------------------------------------------
 // Sales and service orders
 

@@ -68,13 +68,16 @@ QString situacaoLa(const QString& deste, const QString& agora) {
 
 // A button of a screen on the filtered work-table component, on the row
 // whose column `coluna` shows `codigo`: `enquanto` runs with the grid showing
-// it (the buttons without a dialog), or inside the dialog `dados` opens.
+// it (the buttons without a dialog), or inside the dialog `dados` opens, or
+// (`naPergunta`) while the button's question is up, once the screen's own
+// checks before it are past.
 struct NaTela {
     QString tela;
     int coluna = 0;
     QString botao;
     QString dados{};  // the dialog the button opens (none: it acts at once)
     bool pergunta = false;
+    bool naPergunta = false;
 };
 
 void naTela(const NaTela& n, const QString& codigo, const Enquanto& enquanto,
@@ -88,6 +91,8 @@ void naTela(const NaTela& n, const QString& codigo, const Enquanto& enquanto,
                 if (d.isOpen()) d.press("Fechar");
             });
             m.press(n.botao);
+        } else if (n.naPergunta) {
+            respondendoSim(enquanto, [&] { m.press(n.botao); });
         } else {
             enquanto();
             if (n.pergunta)
@@ -543,7 +548,9 @@ double idComissao(fin::Livro& l, const QString& doc) {
     return t.seek(doc + "C") ? t.num("CCV_CodInt") : 0;
 }
 
-Salvamento comissao(bool paga, const Codigos& codigo) {
+// `naPergunta`: a cancellation with the other station acting while its
+// question is up, so that only the checks under the row's lock answer.
+Salvamento comissao(bool paga, const Codigos& codigo, bool naPergunta = false) {
     const auto la = [](bool pagar) {
         return [pagar](const QString& c) {
             return noLivro([&](fin::Livro& l) {
@@ -554,7 +561,9 @@ Salvamento comissao(bool paga, const Codigos& codigo) {
         };
     };
     return {
-        paga ? "Controle de Comissão: Pagar" : "Controle de Comissão: Cancelar",
+        paga         ? "Controle de Comissão: Pagar"
+        : naPergunta ? "Controle de Comissão: Cancelar (na pergunta)"
+                     : "Controle de Comissão: Cancelar",
         [codigo] {
             const QString c = codigo(10);
             EXPECT_TRUE(novaComissao(c));
@@ -564,9 +573,9 @@ Salvamento comissao(bool paga, const Codigos& codigo) {
         7,
         [](const QString& c) { return c + "C"; },
         {"CCV", "FLU", "PVE"},
-        [paga](const QString& cod, const Enquanto& enquanto, bool) {
-            naTela({"fManut_CCV", 6, paga ? "Pagar" : "Cancelar", QString(), !paga}, cod, enquanto, {},
-                   [] { MANUT_CCV(); });
+        [paga, naPergunta](const QString& cod, const Enquanto& enquanto, bool) {
+            naTela({"fManut_CCV", 6, paga ? "Pagar" : "Cancelar", QString(), !paga, naPergunta}, cod,
+                   enquanto, {}, [] { MANUT_CCV(); });
         },
         QString(),
         QString(),
@@ -761,6 +770,7 @@ TEST_F(OutraEstacaoNoMeio, ConveniosComissoesEExclusoesDeLancamentos) {
         convenio(false, codigo),
         comissao(true, codigo),
         comissao(false, codigo),
+        comissao(false, codigo, true),
         pagamentoVendedor(codigo),
         exclusaoBancaria(codigo),
         exclusaoCaixa(codigo),
