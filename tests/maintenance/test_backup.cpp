@@ -181,16 +181,23 @@ protected:
         ::chmod(QFile::encodeName(z).constData(), 0644);
         return z;
     }
+    // The restore's questions from the menu, in order: this is the server,
+    // the archive `z`, keep this station's config.ini, then whether this
+    // station (the server) reindexes.
+    void respondeARestauracao(const QString& z, bool servidor = true,
+                              kit::Script::Use uso = kit::Script::Use::Required) {
+        script->clear();
+        script->answer(true);  // server
+        script->chooseFile(z);
+        script->answer(false);  // keep this station's config.ini
+        script->answer(servidor, uso);
+    }
     // "Restaura Backup" from the menu of the program folder `pasta`, which is
     // the data folder, "Sim" to everything but replacing this station's
     // config.ini: what it showed besides its success.
     QString restauraPeloMenu(const QString& pasta, const QString& z) {
         QDir::setCurrent(pasta);
-        script->clear();
-        script->answer(true);  // server
-        script->chooseFile(z);
-        script->answer(false);  // keep this station's config.ini
-        script->answer(true);   // reindex: server
+        respondeARestauracao(z);
         manut::RESTAURA();
         QStringList t = textos();
         t.removeAll(u"Restauração Realizada com Sucesso"_s);
@@ -447,10 +454,7 @@ TEST_F(Backup, RestauraDevolveOsDadosEReindexa) {
     ini.escrever(u"TI"_s, u"PORTA"_s, u"LPT9"_s);
     ASSERT_TRUE(ini.salvar());
 
-    script->answer(true);  // server
-    script->chooseFile(z);
-    script->answer(false);  // keep this station's config.ini
-    script->answer(true);   // reindex: server
+    respondeARestauracao(z);
     manut::RESTAURA();
     EXPECT_EQ(textos().value(0), u"Restauração Realizada com Sucesso"_s);
     EXPECT_EQ(linhas(u"CLI"_s), 1);
@@ -890,11 +894,7 @@ TEST_F(Backup, ErroAoSubstituirUmaTabelaDesfazARestauracaoInteira) {
         engine::os::setRemovalRefusal([=](const QString& path) {
             return path == estagio || (!guarda.isEmpty() && path == guarda) ? EIO : 0;
         });
-        script->clear();
-        script->answer(true);  // server
-        script->chooseFile(z);
-        script->answer(false);                              // keep this station's config.ini
-        script->answer(false, kit::Script::Use::Optional);  // reindex: not the server
+        respondeARestauracao(z, false, kit::Script::Use::Optional);
         const bool fim = restauraAteOFim();
         engine::os::setRemovalRefusal({});
         ASSERT_GE(caixas().size(), 1);
@@ -1255,11 +1255,7 @@ TEST_F(Backup, TabelaDeOutraFormaNoBackupNaoSubstituiNada) {
             "b.close()"_s,
             {z, trocado, c.membro, outro});
         const QByteArray antes = le(u"CLI00.DBF"_s);
-        script->clear();
-        script->answer(true);  // server
-        script->chooseFile(trocado);
-        script->answer(false);  // keep this station's config.ini
-        script->answer(true);   // reindex: server
+        respondeARestauracao(trocado);
         manut::RESTAURA();
         ASSERT_GE(caixas().size(), 1);
         if (c.aceito) {
@@ -1648,11 +1644,7 @@ TEST_F(Backup, EstacaoParadaEntreAAberturaEATravaGravaNaTabelaRestaurada) {
     });
     outra.diz('O');
     ASSERT_EQ(outra.ouve(), u"GRP00.DBF"_s);
-    script->clear();
-    script->answer(true);  // server
-    script->chooseFile(z);
-    script->answer(false);  // keep this station's config.ini
-    script->answer(true);   // reindex: the server
+    respondeARestauracao(z);
     EXPECT_FALSE(restauraAteOFim());
     EXPECT_EQ(textos(), QStringList{u"Restauração Realizada com Sucesso"_s});
     outra.diz('g');
