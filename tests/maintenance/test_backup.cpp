@@ -129,14 +129,20 @@ protected:
         int st = 0;
         ::waitpid(filho, &st, 0);
     }
-    // A backup `z` holding customer 000001; then customer 000002 and half a
-    // dead unit on the disk (`metadeNoDisco`), what a restore must deal with.
-    void backupEDepoisMetade(QString& z) {
+    // A backup holding customer 000001, then customer 000002 saved after it:
+    // the backup.
+    QString backupEDepoisOutro() {
         linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
         CLOSE_ALL();
-        z = fazBackup();
+        const QString z = fazBackup();
         linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
         CLOSE_ALL();
+        return z;
+    }
+    // The same, and half a dead unit on the disk (`metadeNoDisco`), what a
+    // restore must deal with.
+    void backupEDepoisMetade(QString& z) {
+        z = backupEDepoisOutro();
         ASSERT_NO_FATAL_FAILURE(metadeNoDisco());
     }
     // Group 0001 "ANTES" in GRP00 and in GRF00 (made at the first call), then
@@ -2077,11 +2083,7 @@ TEST_F(Backup, MarcaMortaAntesDosDireitosNaoImpedeOutroUsuario) {
 // the restore puts the archive's tables in place, and says that those are
 // narrower than the folder's and another station may not write them.
 TEST_F(Backup, DireitosRecusadosPeloSistemaDeArquivosSaoDitos) {
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
-    CLOSE_ALL();
-    const QString z = fazBackup();
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
-    CLOSE_ALL();
+    const QString z = backupEDepoisOutro();
     for (const QString& n : QDir(dir.path()).entryList(QDir::Files))
         ::chmod(QFile::encodeName(arquivo(n)).constData(), 0664);
     const mode_t mascara = ::umask(022);
@@ -2104,11 +2106,7 @@ TEST_F(Backup, DireitosRecusadosPeloSistemaDeArquivosSaoDitos) {
 // place; another station finishes it and says this station's settings were
 // not replaced. The restoring station, opened next, is told so too, once.
 TEST_F(Backup, EstacaoQueRestaurouComIniOuveQueOutraConcluiu) {
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
-    CLOSE_ALL();
-    const QString z = fazBackup();
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
-    CLOSE_ALL();
+    const QString z = backupEDepoisOutro();
     const QString dados = dir.path();
     const QString a = arquivo(u"estacaoA"_s), b = arquivo(u"estacaoB"_s);
     for (const QString& programa : {a, b}) {
@@ -2214,11 +2212,7 @@ TEST_F(Backup, RestauracaoRecusadaDizOQueAcertouAntes) {
 // next opening finishes); config.ini that cannot be replaced (the data is
 // restored). Each with the system's reason.
 TEST_F(Backup, PalavrasDaRestauracaoQuandoODiscoRecusa) {
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
-    CLOSE_ALL();
-    const QString z = fazBackup();
-    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000002"_s}});
-    CLOSE_ALL();
+    const QString z = backupEDepoisOutro();
     struct Desliga {
         ~Desliga() {
             engine::os::setRemovalRefusal({});
