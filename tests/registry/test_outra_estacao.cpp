@@ -393,12 +393,15 @@ Salvamento quantidadeConsignada() {
             "2",
             {Outra{"quantidade 5 gravada lá",
                    [t](const QString& c) {
-                       return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5, semTela).ok;
+                       return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5, semTela, semTela).ok;
                    },
                    {{aviso("Quantidade", "5,000", "1,000")}, true},
                    {{aviso("Quantidade", "5,000", "2,000")}, true}}},
             orcamentoFechado(t, "Venda Consignada Cancelada, não pode ser continuada !",
-                             "Venda Consignada Transformada em Venda, não pode ser continuada !")};
+                             "Venda Consignada Transformada em Venda, não pode ser continuada !")
+                << orcamentoDadoAOutroLa(t,
+                                         "Não consegui encontrar a venda consignada para atualizar o valor "
+                                         "total.")};
 }
 
 // "Atualizar Preços" of a quote whose line (8.00) is below the product's
