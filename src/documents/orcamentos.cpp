@@ -28,8 +28,7 @@ engine::Table& cabecalho(fin::Livro& l, const Tipo& t, const QString& codigo, co
     engine::Table& m = l.tab(t.pre);
     m.clearScope();
     m.setOrder(1);
-    fin::travaRegistro(l, m, m.seek(cod10(codigo)), lida, t.texto(naoAchou), QStringLiteral("Informação"),
-                       {t.campo("Codigo")});
+    fin::travaRegistro(l, m, m.seek(cod10(codigo)), lida, t.texto(naoAchou));
     return m;
 }
 

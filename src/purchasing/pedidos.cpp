@@ -81,14 +81,13 @@ QString naoContinua(const QString& situ) {
 
 // The header locked and still open and not billed: items and header may
 // change. With `lida` (the header as a dialog read it) it must still be
-// that row, under the same code. A status refusal is in the words of the
-// dialog's opening: the header change's (`cabecalho`), else "Continuar"'s.
+// that row. A status refusal is in the words of the dialog's opening: the
+// header change's (`cabecalho`), else "Continuar"'s.
 engine::Table& pedidoEditavel(fin::Livro& l, const QString& codigo, const QString& naoAchou,
                               DaTela<const LinhaLida> lida, bool cabecalho = false) {
     engine::Table& t = l.tab(QStringLiteral("PDC"));
     // Another station billing or receiving the order waits at the lock, then sees it.
-    fin::travaRegistro(l, t, achaPedido(l, codigo), lida, naoAchou, S("Informação !"),
-                       {QStringLiteral("PDC_Codigo")});
+    fin::travaRegistro(l, t, achaPedido(l, codigo), lida, naoAchou, S("Informação !"));
     const QString situ = t.str(QStringLiteral("PDC_Situ"));
     if (situ == u"C")
         throw Recusa(cabecalho ? S("Pedido de compra cancelado, não pode alterar o cabeçalho.")
