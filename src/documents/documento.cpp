@@ -49,16 +49,14 @@ void confereAberto(const engine::Table& vb, const Perfil& p,
 }
 
 // The header of document `codigo`, locked: the record a screen read
-// (`lida`; none, or an empty reading: whatever holds the code). Gone, or
-// another record under its code (renumbered meanwhile and the code given
-// to another document), it is refused in `naoAchou`: nothing is written
-// into a document the user never saw.
+// (`lida`; none, or an empty reading: whatever holds the code). Gone,
+// renumbered meanwhile, or another record under its code, it is refused in
+// `naoAchou`: nothing is written into a document the user never saw.
 engine::Table& travaDocumento(fin::Livro& l, const Perfil& p, const QString& codigo,
                               DaTela<const LinhaLida> lida, const QString& naoAchou) {
-    if (!achaDocumento(l, p, codigo)) throw Recusa(naoAchou);
     engine::Table& vb = l.tab(QStringLiteral("VB"));
-    l.trava(vb);
-    if (lida && lida->outroRegistro(vb)) throw Recusa(naoAchou);
+    fin::travaRegistro(l, vb, achaDocumento(l, p, codigo), lida, naoAchou, QStringLiteral("Informação"),
+                       {QStringLiteral("VB_Codigo")});
     return vb;
 }
 

@@ -21,15 +21,14 @@ using fin::Recusa;
 QString cod10(const QString& c) { return ZEROCOD(c, 10); }
 
 // The header row in the unit's handle, locked; refused in `naoAchou` when
-// missing or, given the screen's reading, another record than the one read.
+// missing, deleted as it is locked or, given the screen's reading, another
+// record than the one read.
 engine::Table& cabecalho(fin::Livro& l, const Tipo& t, const QString& codigo, const QString& naoAchou,
                          DaTela<const LinhaLida> lida) {
     engine::Table& m = l.tab(t.pre);
     m.clearScope();
     m.setOrder(1);
-    if (!m.seek(cod10(codigo))) throw Recusa(t.texto(naoAchou));
-    l.trava(m);
-    if (lida && lida->outroRegistro(m)) throw Recusa(t.texto(naoAchou));
+    fin::travaRegistro(l, m, m.seek(cod10(codigo)), lida, t.texto(naoAchou));
     return m;
 }
 
@@ -264,7 +263,7 @@ Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro, DaTela
 }
 
 Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova,
-                           DaTela<LinhaLida> lida) {
+                           DaTela<LinhaLida> lida, DaTela<const LinhaLida> cabecalhoLido) {
     return fin::executa([&](fin::Livro& l) {
         engine::Table& it = l.tab(t.linha);
         if (!linhaDoDocumento(it, t, codigo, registro))
@@ -276,8 +275,8 @@ Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, d
         if (nova == atual)
             throw Recusa(QStringLiteral(
                 "Não existe nada para alterar pois a quantidade atual é igual a nova quantidade."));
-        // The header of the line read (`lida`, checked below).
-        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("quant.totalNaoEncontrado"), semTela));
+        // The header the screen read, holding the line read (`lida`, checked below).
+        confereAberto(t, cabecalho(l, t, codigo, QStringLiteral("quant.totalNaoEncontrado"), cabecalhoLido));
         if (lida) confereQuantidadeLida(it, t, *lida, atual, nova);
         if (t.consignada) {
             estq::Estoque est(l);

@@ -106,9 +106,10 @@ Resultado excluiLinha(const Tipo& t, const QString& codigo, int registro, DaTela
 // as the dialog read it: a quantity another station stored meanwhile
 // refuses it ("Aviso", the stored and the typed quantity), nothing written;
 // the dialog then reads the line again and shows the stored quantity, so a
-// second save writes `nova` knowingly.
+// second save writes `nova` knowingly. `cabecalhoLido`: the header as the
+// screen read it; another record under its code since is refused.
 Resultado alteraQuantidade(const Tipo& t, const QString& codigo, int registro, double nova,
-                           DaTela<LinhaLida> lida);
+                           DaTela<LinhaLida> lida, DaTela<const LinhaLida> cabecalhoLido);
 // The notes. A dialog's save gives `lida`, the header as it read it: the
 // document must still be that row and open, and only the notes are written.
 Resultado gravaObs(const Tipo& t, const QString& codigo, const QString& obs, DaTela<LinhaLida> lida);

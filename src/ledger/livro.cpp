@@ -84,12 +84,20 @@ void gravaLida(engine::Table& t, DaTela<LinhaLida> lida, const std::function<voi
 }
 
 void travaRegistro(Livro& l, engine::Table& t, bool achou, DaTela<const LinhaLida> lida,
-                   const QString& naoAchou, const QString& titulo) {
+                   const QString& naoAchou, const QString& titulo, const QStringList& identidade) {
     if (!achou) throw Recusa(naoAchou, titulo);
     l.trava(t);
     // The lock read the row as stored now: deleted since it was found, or
-    // not the record the screen showed.
-    if (t.eof() || t.deleted() || (lida && lida->outroRegistro(t))) throw Recusa(naoAchou, titulo);
+    // not the record the screen showed (another record, or its code changed).
+    if (t.eof() || t.deleted()) throw Recusa(naoAchou, titulo);
+    if (!lida) return;
+    if (identidade.isEmpty()) {
+        if (!lida->mesmoRegistro(t)) throw Recusa(naoAchou, titulo);
+        return;
+    }
+    LinhaLida lido = *lida;
+    lido.identidade(identidade);
+    if (!lido.mesmoRegistro(t)) throw Recusa(naoAchou, titulo);
 }
 
 bool mudouDesdeALeitura(const engine::Table& t, DaTela<const LinhaLida> lida, const QString& campo) {

@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,10 +87,12 @@ void gravaLida(engine::Table& t, DaTela<LinhaLida> lida, const std::function<voi
 // The row a save found by its code (`achou`: it found one) locked, and
 // checked under the lock to be the record its screen showed (`lida`, the
 // screen's reading; none: only that it still exists): none found, a row
-// deleted meanwhile, or another record given the code since, refuses the
-// operation with `naoAchou`, the operation's own "not found".
+// deleted meanwhile, another record given the code since, or the record's
+// `identidade` fields (its code; none: those the reading names) changed,
+// refuses the operation with `naoAchou`, the operation's own "not found".
 void travaRegistro(Livro& l, engine::Table& t, bool achou, DaTela<const LinhaLida> lida,
-                   const QString& naoAchou, const QString& titulo = QStringLiteral("Informação"));
+                   const QString& naoAchou, const QString& titulo = QStringLiteral("Informação"),
+                   const QStringList& identidade = {});
 // The value of `campo` its screen showed (`lida`) is not the one of the
 // locked row: another station changed it meanwhile (false without a reading).
 bool mudouDesdeALeitura(const engine::Table& t, DaTela<const LinhaLida> lida, const QString& campo);

@@ -85,10 +85,9 @@ QString naoContinua(const QString& situ) {
 // header change's (`cabecalho`), else "Continuar"'s.
 engine::Table& pedidoEditavel(fin::Livro& l, const QString& codigo, const QString& naoAchou,
                               DaTela<const LinhaLida> lida, bool cabecalho = false) {
-    if (!achaPedido(l, codigo)) throw Recusa(naoAchou, S("Informação !"));
     engine::Table& t = l.tab(QStringLiteral("PDC"));
-    l.trava(t);  // another station billing or receiving the order waits here, then sees it
-    if (lida && lida->outroRegistro(t)) throw Recusa(naoAchou, S("Informação !"));
+    // Another station billing or receiving the order waits at the lock, then sees it.
+    fin::travaRegistro(l, t, achaPedido(l, codigo), lida, naoAchou, S("Informação !"));
     const QString situ = t.str(QStringLiteral("PDC_Situ"));
     if (situ == u"C")
         throw Recusa(cabecalho ? S("Pedido de compra cancelado, não pode alterar o cabeçalho.")

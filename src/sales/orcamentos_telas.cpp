@@ -264,7 +264,8 @@ void ALTERAQ(kit::Dialog& d, tdoc::EstadoOrcamento& s) {
     bool mudou = false;
     q.button(QStringLiteral("Gravar"), QStringLiteral("Gravar")).action([&](kit::Dialog& qq) {
         const double nova = qq.num(QStringLiteral("Nova"));
-        const Resultado r = orc::alteraQuantidade(s.T(), tdoc::codigoOrcamento(d, s), reg, nova, lida);
+        const Resultado r =
+            orc::alteraQuantidade(s.T(), tdoc::codigoOrcamento(d, s), reg, nova, lida, s.lida);
         if (!r && r.titulo == kTituloDivergencia) {
             // The stored quantity is now the one shown and read: a second "Gravar" writes knowingly.
             it.goTo(reg);

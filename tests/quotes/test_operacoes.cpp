@@ -100,16 +100,16 @@ TEST_F(Orcamentos, ConsignacaoMexeNoEstoqueSemDiario) {
     EXPECT_DOUBLE_EQ(estoque("1"), 95);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 50);
     const int reg = registroLinha(VCO(), c, "1");
-    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 2, semTela).ok);
+    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 2, semTela, semTela).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 98);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 20);
-    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 4, semTela).ok);  // takes 2 more
+    ASSERT_TRUE(orc::alteraQuantidade(VCO(), c, reg, 4, semTela, semTela).ok);  // takes 2 more
     EXPECT_DOUBLE_EQ(estoque("1"), 96);
     EXPECT_DOUBLE_EQ(numero("VCO", c, "VCO_Total"), 40);
     // Refusals of the partial return write nothing.
-    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 0, semTela).mensagem,
+    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 0, semTela, semTela).mensagem,
               "A nova quantidade deve ser maior que 0.");
-    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 4, semTela).mensagem,
+    EXPECT_EQ(orc::alteraQuantidade(VCO(), c, reg, 4, semTela, semTela).mensagem,
               "Não existe nada para alterar pois a quantidade atual é igual a nova quantidade.");
     ASSERT_TRUE(orc::excluiLinha(VCO(), c, reg, semTela).ok);
     EXPECT_DOUBLE_EQ(estoque("1"), 100);
@@ -302,7 +302,7 @@ TEST_F(Orcamentos, LinhaConsignadaTudoOuNada) {
     ASSERT_TRUE(outra->seek(PROCOD("1")));
     ASSERT_TRUE(outra->lock());
     engine::Table::setLockWait(50);
-    EXPECT_FALSE(orc::alteraQuantidade(VCO(), c, registroLinha(VCO(), c, "1"), 2, semTela).ok);
+    EXPECT_FALSE(orc::alteraQuantidade(VCO(), c, registroLinha(VCO(), c, "1"), 2, semTela, semTela).ok);
     engine::Table::setLockWait(2000);
     outra->unlock();
     EXPECT_DOUBLE_EQ(estoque("1"), 95);
@@ -332,7 +332,7 @@ TEST_F(Orcamentos, LinhaQueLevaOTotalAlemDaTelaERecusada) {
         EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.99);
         // A line's quantity raised past it is refused the same way.
         const int registro = registroLinha(*t, d, "1");
-        EXPECT_EQ(orc::alteraQuantidade(*t, d, registro, 2, semTela).mensagem, r.mensagem);
+        EXPECT_EQ(orc::alteraQuantidade(*t, d, registro, 2, semTela, semTela).mensagem, r.mensagem);
         EXPECT_DOUBLE_EQ(numero(t->pre, d, t->campoTotal()), 999999999.99);
     }
 }

@@ -361,7 +361,7 @@ TEST_F(Orcamentos, QuantidadeDaConsignacaoComOutraEstacaoNoMeio) {
                         doc::Transformado t;
                         switch (c.la) {
                             case Quantidade7:
-                                return orc::alteraQuantidade(VCO(), o, reg, 7, semTela).ok ? 0 : 1;
+                                return orc::alteraQuantidade(VCO(), o, reg, 7, semTela, semTela).ok ? 0 : 1;
                             case Cancela:
                                 return orc::cancela(VCO(), o, rel, semTela).ok ? 0 : 1;
                             case Transforma:

@@ -106,6 +106,22 @@ QList<Outra> renumeradoLa(const doc::Perfil* perfil, const QString& palavras) {
     return {renumeradoLa(perfil, false, palavras), renumeradoLa(perfil, true, palavras)};
 }
 
+QList<Outra> documentoSumidoLa(const doc::Perfil* perfil, const QString& palavras) {
+    const auto apaga = [perfil](const QString& c) { return apagaLinha("VB", 1, perfil->tipo + c); };
+    // The other document written as a row: a save here may hold its
+    // customer's and salesperson's rows.
+    const auto outro = [perfil, apaga](const QString& c) {
+        return apaga(c) && acrescentaLinha("VB", {{"VB_VS", perfil->tipo},
+                                                  {"VB_Codigo", c},
+                                                  {"VB_Data", kHoje},
+                                                  {"VB_CodCli", "000001"},
+                                                  {"VB_CodVen", "0001"},
+                                                  {"VB_Situ", "A"}});
+    };
+    return {renumeradoLa(perfil, false, palavras), recusada("excluído lá", apaga, palavras),
+            recusada("excluído e o código dado a outro lá", outro, palavras)};
+}
+
 void naTelaDeDocumentos(const doc::Perfil& perfil, const QString& codigo, const char* botao) {
     const bool os = perfil.dividido;
     naTela(os ? "fManut_OS" : "fManut_VB", os ? MANUT_OS : MANUT_VB, codigo, botao);

@@ -40,6 +40,10 @@ QString alem(const QString& codigo, int mais);
 Outra renumeradoLa(const doc::Perfil* perfil, bool outro, const QString& palavras);
 // Both.
 QList<Outra> renumeradoLa(const doc::Perfil* perfil, const QString& palavras);
+// The document deleted at the other station (no screen of the program does
+// it), or deleted and another written under its code, or renumbered:
+// refused here in `palavras`.
+QList<Outra> documentoSumidoLa(const doc::Perfil* perfil, const QString& palavras);
 
 // The screen of `perfil`'s documents (sales or service orders) with `botao`
 // pressed on the document `codigo`.

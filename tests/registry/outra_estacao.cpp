@@ -322,19 +322,35 @@ void OutraEstacaoNoMeio::percorre(const QList<Salvamento>& tabela) {
                 Campos antes, depois;
                 QList<QStringList> tabelasDepois;
                 int avisosAntes = 0;
+                std::unique_ptr<EstacaoEmEspera> espera;
+                std::unique_ptr<NaTrava> naTrava;
+                const auto faz = [&] {
+                    CLOSE_ALL();
+                    abreTudo();
+                    return outra.faz(codigo);
+                };
+                const auto depoisDela = [&] {
+                    depois = linhaDe(g.alias, g.ordem, chave);
+                    tabelasDepois = conteudos(g.tabelas);
+                };
                 const Enquanto enquanto = [&] {
                     chamado = true;
                     antes = linhaDe(g.alias, g.ordem, chave);
-                    foi = emEstacoes(1, [&](int) {
-                              CLOSE_ALL();
-                              abreTudo();
-                              return outra.faz(codigo) ? 0 : 1;
-                          }) == std::vector<int>{0};
-                    depois = linhaDe(g.alias, g.ordem, chave);
-                    tabelasDepois = conteudos(g.tabelas);
+                    if (g.naTrava.isEmpty()) {
+                        foi = emEstacoes(1, [&](int) { return faz() ? 0 : 1; }) == std::vector<int>{0};
+                        depoisDela();
+                    } else {
+                        espera = std::make_unique<EstacaoEmEspera>(faz);
+                        naTrava = std::make_unique<NaTrava>(g.naTrava, [&] {
+                            foi = espera->age();
+                            depoisDela();
+                        });
+                    }
                     avisosAntes = int(script->messages().size());
                 };
                 g.salva(codigo, enquanto, digita);
+                naTrava.reset();
+                espera.reset();
                 CLOSE_ALL();
                 EXPECT_TRUE(script->unexpected().isEmpty()) << script->unexpected().join("\n").toStdString();
                 if (!chamado || !foi) {

@@ -180,6 +180,11 @@ struct Salvamento {
     QList<Outra> estados;  // (b): each refused (`recusada`)
     // The row's key after a save that moves it (a code change); none: `chave`.
     std::function<QString(const QString& codigo)> chaveDepois{};
+    // The other station acts as the save is about to lock a row of this
+    // table (its file's name, "VB00"), after everything checked before the
+    // lock, from a process started before the save's unit (`EstacaoEmEspera`);
+    // none: as soon as the dialog has read the row.
+    QString naTrava{};
 };
 
 // Codes handed out to the rows' records, unique within one test.

@@ -186,36 +186,45 @@ void naVenda(const QString& codigo, const char* botao, const std::function<void(
 
 QString chaveVenda(const QString& c) { return "V" + c; }
 
-Salvamento cabecalhoVenda() {
-    return {"Vendas: Alterar Cabec.",
-            novaVenda,
-            "VB",
-            1,
-            chaveVenda,
-            {"VB", "IVB"},
-            [](const QString& codigo, const Enquanto& enquanto, bool digita) {
-                naVenda(codigo, "Alterar Cabec.", [&](kit::Dialog& d) {
-                    enquanto();
-                    if (digita) d.enter("VB_CodVen", "2");
-                    d.press("Gravar");
-                });
-            },
-            "VB_CodVen",
-            "0002",
-            {Outra{"cliente 000002 gravado lá",
-                   [](const QString& c) {
-                       Relato rel;
-                       return doc::alteraCabecalho(doc::PERFIL_VENDA(),
-                                                   {c, kHoje, semTelaCli("000002"), semTelaVen("0001")}, rel,
-                                                   semTela)
-                           .ok;
-                   },
-                   {},
-                   {}}},
-            vendaFechada("Venda Finalizada, não pode Alterar o Cabeçalho !",
-                         "Venda Cancelada, não pode Alterar o Cabeçalho !") +
-                renumeradoLa(&doc::PERFIL_VENDA(),
-                             "Venda não encontrada, tente novamente, ou entre em contato com o suporte.")};
+// "Alterar Cabec." of a sale; with `naTrava`, the sale gone from under its
+// code as the save is about to lock it.
+Salvamento cabecalhoVenda(bool naTrava = false) {
+    const QString naoAchou = "Venda não encontrada, tente novamente, ou entre em contato com o suporte.";
+    Salvamento s{"Vendas: Alterar Cabec.",
+                 novaVenda,
+                 "VB",
+                 1,
+                 chaveVenda,
+                 {"VB", "IVB"},
+                 [](const QString& codigo, const Enquanto& enquanto, bool digita) {
+                     naVenda(codigo, "Alterar Cabec.", [&](kit::Dialog& d) {
+                         enquanto();
+                         if (digita) d.enter("VB_CodVen", "2");
+                         d.press("Gravar");
+                     });
+                 },
+                 "VB_CodVen",
+                 "0002",
+                 {Outra{"cliente 000002 gravado lá",
+                        [](const QString& c) {
+                            Relato rel;
+                            return doc::alteraCabecalho(doc::PERFIL_VENDA(),
+                                                        {c, kHoje, semTelaCli("000002"), semTelaVen("0001")},
+                                                        rel, semTela)
+                                .ok;
+                        },
+                        {},
+                        {}}},
+                 vendaFechada("Venda Finalizada, não pode Alterar o Cabeçalho !",
+                              "Venda Cancelada, não pode Alterar o Cabeçalho !") +
+                     renumeradoLa(&doc::PERFIL_VENDA(), naoAchou)};
+    if (naTrava) {
+        s.nome = "Vendas: Alterar Cabec. (na trava)";
+        s.valores = {};
+        s.estados = documentoSumidoLa(&doc::PERFIL_VENDA(), naoAchou);
+        s.naTrava = "VB00";
+    }
+    return s;
 }
 
 // "Continuar": an item typed and included, or the listed one deleted (the
@@ -384,12 +393,15 @@ Salvamento quantidadeConsignada() {
             "2",
             {Outra{"quantidade 5 gravada lá",
                    [t](const QString& c) {
-                       return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5, semTela).ok;
+                       return orc::alteraQuantidade(*t, c, linhaDoOrcamento(*t, c), 5, semTela, semTela).ok;
                    },
                    {{aviso("Quantidade", "5,000", "1,000")}, true},
                    {{aviso("Quantidade", "5,000", "2,000")}, true}}},
             orcamentoFechado(t, "Venda Consignada Cancelada, não pode ser continuada !",
-                             "Venda Consignada Transformada em Venda, não pode ser continuada !")};
+                             "Venda Consignada Transformada em Venda, não pode ser continuada !")
+                << orcamentoDadoAOutroLa(t,
+                                         "Não consegui encontrar a venda consignada para atualizar o valor "
+                                         "total.")};
 }
 
 // "Atualizar Preços" of a quote whose line (8.00) is below the product's
@@ -598,6 +610,7 @@ TEST_F(OutraEstacaoNoMeio, NadaDesfeitoSemAvisoENadaGravadoEmLinhaRecusada) {
         parcela(&fin::PAGAR(), "Contas a Pagar: Alterar", "Alterar", {"PAG"}, codigo),
         faturamento(),
         cabecalhoVenda(),
+        cabecalhoVenda(true),
         itemVenda(true),
         itemVenda(false),
         clienteDoPagamento(),

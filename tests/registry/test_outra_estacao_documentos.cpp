@@ -358,9 +358,12 @@ Outra faturadoLa(const QString& palavras) {
 
 const QString kFaturado = "Pedido já foi faturado, um pedido já faturado não pode ser alterado.";
 
-// "Alterar Cabec." of an open order, with the delivery deadline typed.
-Salvamento cabecalhoPedidoDeCompra() {
-    return {
+// "Alterar Cabec." of an open order, with the delivery deadline typed; with
+// `naTrava`, the order gone from under its code as the save is about to
+// lock it.
+Salvamento cabecalhoPedidoDeCompra(bool naTrava = false) {
+    const QString naoAchou = "Pedido não encontrado, tente novamente";
+    Salvamento s{
         "Pedido de Compra: Alterar Cabec.",
         novoPedido,
         "PDC",
@@ -382,7 +385,26 @@ Salvamento cabecalhoPedidoDeCompra() {
              "faturado e recebido lá", [](const QString& c) { return faturaLa(c, true); },
              "Pedido de compra recebido, não pode alterar o cabeçalho."),
          recusada("cancelado lá", cancelaLa, "Pedido de compra cancelado, não pode alterar o cabeçalho."),
-         pedidoDadoAOutroLa("Pedido não encontrado, tente novamente")}};
+         pedidoDadoAOutroLa(naoAchou)}};
+    if (naTrava) {
+        s.nome = "Pedido de Compra: Alterar Cabec. (na trava)";
+        s.valores = {};
+        // The other order written as a row: a save here holds the supplier's.
+        const auto apaga = [](const QString& c) { return apagaLinha("PDC", 1, c); };
+        s.estados = {recusada("excluído lá", apaga, naoAchou),
+                     recusada(
+                         "excluído e o código dado a outro lá",
+                         [apaga](const QString& c) {
+                             return apaga(c) && acrescentaLinha("PDC", {{"PDC_Codigo", c},
+                                                                        {"PDC_Data", kHoje},
+                                                                        {"PDC_CodFor", "000001"},
+                                                                        {"PDC_Situ", "A"},
+                                                                        {"PDC_Doc", "DOC-B"}});
+                         },
+                         naoAchou)};
+        s.naTrava = "PDC00";
+    }
+    return s;
 }
 
 // "Observações" of an order being continued, with notes typed. A billed
@@ -519,6 +541,6 @@ TEST_F(OutraEstacaoNoMeio, OrcamentosEConsignadas) {
 
 // The purchase orders' rows.
 TEST_F(OutraEstacaoNoMeio, PedidosDeCompra) {
-    percorre({cabecalhoPedidoDeCompra(), obsPedido(), itemPedido(true), itemPedido(false), recebePedido(),
-              cancelaPedido()});
+    percorre({cabecalhoPedidoDeCompra(), cabecalhoPedidoDeCompra(true), obsPedido(), itemPedido(true),
+              itemPedido(false), recebePedido(), cancelaPedido()});
 }
