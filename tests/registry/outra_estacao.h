@@ -134,7 +134,8 @@ using Enquanto = std::function<void()>;
 void respondendoSim(const Enquanto& enquanto, const std::function<void()>& tela);
 
 // While it lives, `enquanto` runs once, when a save is about to lock a row of
-// table `arquivo` (its file's name, "AVI00"): after everything the screen and
+// table `arquivo` (its file's name, "AVI00"), or, a register's ("CLI00"), a
+// unit of work is about to take its guard: after everything the screen and
 // the save checked before the lock, before what the lock reads.
 class NaTrava {
 public:

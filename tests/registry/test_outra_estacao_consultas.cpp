@@ -1,11 +1,13 @@
-// Saves that write the code of a customer or product their screen looked up
-// (the harness: outra_estacao.h). Between the lookup and the save another
-// station changes the record's code ("Alterar Código"), deletes it and gives
-// its code to another record, or is in the middle of changing its code; the
-// first two also once the save has found the record and is about to lock it. The
-// rows written must name the record the screen showed, under its code as it
-// stands, or the save is refused in words with nothing written: never a row
-// left under a code no record has, nor one under another record's code.
+// Saves that write the code of a customer, product, salesperson or supplier
+// their screen looked up (the harness: outra_estacao.h). Between the lookup
+// and the save another station changes the record's code ("Alterar
+// Código"), deletes it and gives its code to another record, or is in the
+// middle of changing its code; the first two also as the save is about to
+// take the register's guard. The rows written must name the record the
+// screen showed, under its code as it stands, or the save is refused in
+// words with nothing written: never a row left under a code no record has,
+// nor one under another record's code. Then the saves that take a product's
+// code from a row they stored, with a code change in its commit.
 #include <QMap>
 #include <functional>
 
@@ -450,12 +452,13 @@ Consulta pagamentoVendedor() {
 
 }  // namespace
 
-// The customer or product each save writes is the record its screen showed:
-// its code changed at the other station, the rows go under the new code; the
-// record deleted and its code given to another, refused in words, nothing
-// written; a code change under way, the save waits for it and writes the
-// new code. The same when the other station acts as the save is about to
-// lock the record: what the save reads under the lock decides.
+// The record each save writes is the one its screen showed: its code
+// changed at the other station, the rows go under the new code; the record
+// deleted and its code given to another, refused in words, nothing written;
+// a code change under way, the save waits for it and writes the new code.
+// The same when the other station acts as the save is about to take the
+// register's guard: what the save reads under it decides. Salespeople and
+// suppliers have no code change: deleted and given to another only.
 TEST_F(OutraEstacaoNoMeio, CodigoConsultadoGravaORegistroMostrado) {
     AMB().AMB_BAIXARPROOS = QStringLiteral("N");
     const std::pair<Ato, const char*> atos[] = {
