@@ -5,16 +5,20 @@
 // cashiers 1-2-3, half 3-2-1) or in a random order per sale; the stock
 // leaves at the finalisation ([CONFIGVB] BaixarProVB "N") or as each line is
 // added ("S"). 4 and 8 cashiers, 60 s a run (CORVANE_BENCH_CAIXAS_S sets the
-// seconds). Nobody may be refused because a colleague sold the same product
-// a moment earlier. Prints "ratio refused_per_1000_saves <value> 0" over
-// every run, the same for each run, and each run's finalisations finished
-// per minute against one cashier alone with the same setting.
+// seconds); a last run adds a station that changes the code of one of the
+// products ("Alterar Código") every 10 s, the cashiers finding each product
+// as a screen does, by its record. Nobody may be refused because a colleague
+// sold the same product a moment earlier, or while a code changed. Prints
+// "ratio refused_per_1000_saves <value> 0" over every run, the same for each
+// run, each run's finalisations finished per minute against one cashier
+// alone with the same setting, and the stock movements left under a code
+// no product has ("ratio movements_under_codes_no_product_has <n> 0").
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -22,6 +26,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/numeros.h"
@@ -31,6 +36,8 @@
 #include "data/chaves.h"
 #include "documents/documento.h"
 #include "engine/table.h"
+#include "kit/kit.h"
+#include "registers/cadastros.h"
 
 namespace {
 
@@ -47,6 +54,7 @@ struct Rodada {
     Ordem ordem;
     Contagem c;
     double segundos = 0;
+    bool trocaCodigos = false;  // a station changes a product's code every 10 s
 };
 
 std::map<std::string, Rodada> g_rodadas;  // by name
@@ -122,8 +130,10 @@ void preparaPasta() {
         double total = 0;
         for (const int p : produtos) {
             bool achou = true;
-            const doc::Linha linha{CadastroLido::semTela(QStringLiteral("PRO"), PROCOD(QString::number(p))),
-                                   1, 10.0};
+            // The product as the line's lookup finds it: its record.
+            const std::unique_ptr<engine::Table> pro = ABRE_AVULSA(QStringLiteral("PRO"));
+            pro->goTo(p);
+            const doc::Linha linha{CadastroLido::achado(QStringLiteral("PRO"), *pro), 1, 10.0};
             if (conta(doc::incluiLinha(perfil, cab.codigo, linha, seq, achou, semTela))) total += 10.0;
         }
         if (total <= 0) continue;
@@ -138,6 +148,38 @@ void preparaPasta() {
     }
     const bool ok = ::write(saida, &c, sizeof c) == ssize_t(sizeof c);
     ::_exit(ok ? 0 : 1);
+}
+
+// The station that changes product 1's code, back and forth, every 10 s
+// until `fim`, as "Alterar Código" does it; its refusals count as the
+// cashiers' do.
+[[noreturn]] void trocaCodigos(std::chrono::steady_clock::time_point fim, int saida) {
+    Contagem c;
+    QString atual = PROCOD(QStringLiteral("1"));
+    for (int n = 1; std::chrono::steady_clock::now() + std::chrono::seconds(10) < fim; ++n) {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const QString novo = PROCOD(QStringLiteral("1%1").arg(n));
+        OPEN_FILES({QStringLiteral("PRO")});
+        ++c.salvamentos;
+        if (GRAVANOVOCODPRO(atual, novo, semTela))
+            atual = novo;
+        else
+            ++c.recusados;
+        CLOSE_ALL();
+    }
+    const bool ok = ::write(saida, &c, sizeof c) == ssize_t(sizeof c);
+    ::_exit(ok ? 0 : 1);
+}
+
+// Stock movements under a code no product has.
+int movimentosSemProduto() {
+    auto mmc = ABRE_AVULSA(QStringLiteral("MMC"));
+    auto pro = ABRE_AVULSA(QStringLiteral("PRO"));
+    pro->setOrder(1);
+    int n = 0;
+    for (mmc->goTop(); !mmc->eof(); mmc->skip())
+        if (!pro->seek(mmc->str(QStringLiteral("MMC_CodPro")))) ++n;
+    return n;
 }
 
 // One run: its cashiers started together, each a process of its own.
@@ -157,9 +199,17 @@ Contagem roda(const Rodada& r, double& duracao) {
         }
         pids.push_back(pid);
     }
+    if (r.trocaCodigos) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(canal[0]);
+            trocaCodigos(fim, canal[1]);
+        }
+        pids.push_back(pid);
+    }
     ::close(canal[1]);
     Contagem total;
-    for (int i = 0; i < r.caixas; ++i) {
+    for (size_t i = 0; i < pids.size(); ++i) {
         Contagem c;
         if (::read(canal[0], &c, sizeof c) != ssize_t(sizeof c)) {
             std::fprintf(stderr, "a cashier ended without its counts\n");
@@ -175,23 +225,24 @@ Contagem roda(const Rodada& r, double& duracao) {
     return total;
 }
 
-std::string nomeDe(int caixas, const char* baixa, Ordem ordem) {
+std::string nomeDe(int caixas, const char* baixa, Ordem ordem, bool trocaCodigos = false) {
     return std::to_string(caixas) + "_cashiers_" + baixa +
            (caixas == 1              ? ""
             : ordem == Ordem::Oposta ? "_opposite"
-                                     : "_random");
+                                     : "_random") +
+           (trocaCodigos ? "_code_changes" : "");
 }
 
-void caixas(benchmark::State& state, int n, const char* baixa, Ordem ordem) {
+void caixas(benchmark::State& state, int n, const char* baixa, Ordem ordem, bool trocaCodigos = false) {
     preparaPasta();
     for (auto _ : state) {
-        Rodada r{n, baixa, ordem, {}, 0};
+        Rodada r{n, baixa, ordem, {}, 0, trocaCodigos};
         r.c = roda(r, r.segundos);
         state.SetIterationTime(r.segundos);
         state.counters["saves"] = double(r.c.salvamentos);
         state.counters["refused"] = double(r.c.recusados);
         state.counters["finalisations"] = double(r.c.finalizadas);
-        g_rodadas[nomeDe(n, baixa, ordem)] = r;
+        g_rodadas[nomeDe(n, baixa, ordem, trocaCodigos)] = r;
     }
 }
 
@@ -207,16 +258,20 @@ RODADA(oito_N_oposta, 8, "N", Ordem::Oposta);
 RODADA(oito_N_aleatoria, 8, "N", Ordem::Aleatoria);
 RODADA(oito_S_oposta, 8, "S", Ordem::Oposta);
 RODADA(oito_S_aleatoria, 8, "S", Ordem::Aleatoria);
+RODADA(oito_N_aleatoria_trocando_codigos, 8, "N", Ordem::Aleatoria, true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    kit::setHeadless(true);  // the code change's words are logged, not shown
     const QString anterior = QDir::currentPath();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    CLOSE_ALL();
+    const int semProduto = g_pasta ? movimentosSemProduto() : 0;
     CLOSE_ALL();
     QDir::setCurrent(anterior);
     long salvamentos = 0, recusados = 0;
@@ -230,6 +285,7 @@ int main(int argc, char** argv) {
         if (r.c.salvamentos > 0)
             std::printf("ratio refused_per_1000_saves_%s %.3f 0\n", nome.c_str(),
                         1000.0 * r.c.recusados / r.c.salvamentos);
+        if (r.trocaCodigos) continue;
         const auto um = g_rodadas.find(nomeDe(1, r.baixa, Ordem::Oposta));
         if (r.caixas == 1 || um == g_rodadas.end() || um->second.c.finalizadas == 0) continue;
         const double porMinuto = 60.0 * r.c.finalizadas / r.segundos;
@@ -237,5 +293,6 @@ int main(int argc, char** argv) {
         std::printf("ratio finalisations_per_minute_vs_one_cashier_%s %.3f 1\n", nome.c_str(),
                     porMinuto / sozinho);
     }
+    if (g_pasta) std::printf("ratio movements_under_codes_no_product_has %d 0\n", semProduto);
     return 0;
 }
