@@ -5,9 +5,9 @@
 // cashiers 1-2-3, half 3-2-1) or in a random order per sale; the stock
 // leaves at the finalisation ([CONFIGVB] BaixarProVB "N") or as each line is
 // added ("S"). 4 and 8 cashiers, 60 s a run (CORVANE_BENCH_CAIXAS_S sets the
-// seconds); a last run adds a station that changes the code of one of the
-// products ("Alterar Código") every 10 s, the cashiers finding each product
-// as a screen does, by its record. Nobody may be refused because a colleague
+// seconds); a last run, on a data folder of its own, adds a station that
+// changes the code of one of the products ("Alterar Código") every 10 s, the
+// cashiers finding each product as a screen does, by its record. Nobody may be refused because a colleague
 // sold the same product a moment earlier, or while a code changed. Prints
 // "ratio refused_per_1000_saves <value> 0" over every run, the same for each
 // run, each run's finalisations finished per minute against one cashier
@@ -66,9 +66,11 @@ int segundos() {
 }
 
 // The data folder: every table, the walk-in customer and three products
-// with stock enough for the whole hour.
-void preparaPasta() {
-    if (g_pasta) return;
+// with stock enough for the whole hour; `nova`: a fresh one, the products'
+// history only what the run sells.
+void preparaPasta(bool nova = false) {
+    if (g_pasta && !nova) return;
+    CLOSE_ALL();
     g_pasta = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(g_pasta->path());
     resetAMB();
@@ -234,7 +236,9 @@ std::string nomeDe(int caixas, const char* baixa, Ordem ordem, bool trocaCodigos
 }
 
 void caixas(benchmark::State& state, int n, const char* baixa, Ordem ordem, bool trocaCodigos = false) {
-    preparaPasta();
+    // A code change rewrites every row of the product's history: measured
+    // on the history of its own run, not on every run's.
+    preparaPasta(trocaCodigos);
     for (auto _ : state) {
         Rodada r{n, baixa, ordem, {}, 0, trocaCodigos};
         r.c = roda(r, r.segundos);
@@ -276,6 +280,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(anterior);
     long salvamentos = 0, recusados = 0;
     for (const auto& [nome, r] : g_rodadas) {
+        if (r.trocaCodigos) continue;  // told on its own line
         salvamentos += r.c.salvamentos;
         recusados += r.c.recusados;
     }

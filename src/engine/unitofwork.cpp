@@ -18,10 +18,11 @@
 // Locks on the journal file: byte 2^40 is held by the owner while it lives (a
 // free 2^40 means a dead unit); 2^40+2 by whoever rolls a dead unit's journal
 // back; 2^40+1 by the owner while it waits for a busy lock. The owner also
-// shows there which locks it holds (byte 2^41 + the lock's key, lockKey) and,
-// while it waits, which one it waits for (2^42 + its key): a unit waiting
-// follows the holders of what it waits for, and what they wait for, to tell
-// a queue behind units under way from units waiting on each other.
+// shows there which locks it holds (byte 2^41 + the lock's key, lockKey; past
+// the first 4,096, 2^40+3 says it may hold any) and, while it waits, which
+// one it waits for (2^42 + its key): a unit waiting follows the holders of
+// what it waits for, and what they wait for, to tell a queue behind units
+// under way from units waiting on each other.
 #include "engine/unitofwork.h"
 
 #include <sys/stat.h>
@@ -89,6 +90,12 @@ constexpr off_t kRescueByte = kOwnerByte + 2;
 constexpr off_t kHeldBase = off_t(1) << 41;
 constexpr off_t kAwaitBase = off_t(1) << 42;
 constexpr uint64_t kKeyMask = (uint64_t(1) << 40) - 1;
+// A unit shows this many of the locks it holds one by one (each a lock of
+// its journal, which the system keeps in a list every lock walks); one that
+// holds more (a code change rewriting a long history) shows instead that it
+// may hold any (kManyByte).
+constexpr size_t kShownHeld = 4096;
+constexpr off_t kManyByte = kOwnerByte + 3;
 
 // A lock's key, the same at every workstation: its table's file name (each
 // station reaches the folder by a path of its own) and its byte.
@@ -374,6 +381,8 @@ struct UnitOfWork::Impl {
     std::set<QString> codeLocks;                  // tables whose next-code lock the unit holds
     // Keys of the locks it holds, shown on its journal once it has one.
     std::set<uint64_t> held;
+    size_t shown = 0;   // of them shown one by one
+    bool many = false;  // kManyByte shown
     // The guards it holds, each on a file of its own (closing it lets go).
     struct Guard {
         QString path;  // absolute
@@ -383,7 +392,15 @@ struct UnitOfWork::Impl {
 
     void holds(const QString& path, int64_t byte) {
         const uint64_t key = lockKey(path, byte);
-        if (held.insert(key).second && journal.isOpen()) takeByte(journal, kHeldBase + off_t(key));
+        if (held.insert(key).second && journal.isOpen()) show(key);
+    }
+    void show(uint64_t key) {
+        if (shown < kShownHeld) {
+            takeByte(journal, kHeldBase + off_t(key));
+            ++shown;
+        } else if (!many) {
+            many = takeByte(journal, kManyByte);
+        }
     }
 
     // The guards of the folder's guarded tables, shared, in the order of
@@ -459,7 +476,7 @@ struct UnitOfWork::Impl {
         }
         journal = std::move(f);
         jend = head.size();
-        for (const uint64_t key : held) takeByte(journal, kHeldBase + off_t(key));
+        for (const uint64_t key : held) show(key);
     }
 
     void writeJournal() {
@@ -665,6 +682,8 @@ struct UnitOfWork::Impl {
         adopted.clear();
         codeLocks.clear();
         held.clear();
+        shown = 0;
+        many = false;
         guards.clear();
         tables.clear();
         imaged.clear();
@@ -1037,13 +1056,15 @@ Espera judgeWait(const QString& folder, const UnitOrder& me, uint64_t key, const
         const os::File* fd;
         UnitOrder order;
         int64_t await;  // the key it waits for; -1: it does not wait
+        bool many;      // holds more locks than it shows: any may be its
     };
     std::vector<Unit> units;
     for (const KnownJournal& k : w.known) {
         if (!k.fd.isOpen() || k.order == me || !heldElsewhere(k.fd, kOwnerByte)) continue;
         // A journal first met emptied (start 0) is a unit that gave up and
         // is freeing its rows: it counts as the youngest.
-        Unit u{&k.fd, k.order.start != 0 ? k.order : UnitOrder{.start = ~uint64_t(0), .pid = 0, .id = 0}, -1};
+        Unit u{&k.fd, k.order.start != 0 ? k.order : UnitOrder{.start = ~uint64_t(0), .pid = 0, .id = 0}, -1,
+               heldElsewhere(k.fd, kManyByte)};
         if (heldElsewhere(k.fd, kWaitByte)) {
             const int64_t at = k.fd.heldWithin(kAwaitBase, int64_t(kKeyMask) + 1);
             if (at >= kAwaitBase) u.await = at - kAwaitBase;
@@ -1056,7 +1077,7 @@ Espera judgeWait(const QString& folder, const UnitOrder& me, uint64_t key, const
         if (it != known.end()) return it->second;
         std::vector<size_t> h;
         for (size_t i = 0; i < units.size(); ++i)
-            if (units[i].fd->heldElsewhere(kHeldBase + off_t(k))) h.push_back(i);
+            if (units[i].many || units[i].fd->heldElsewhere(kHeldBase + off_t(k))) h.push_back(i);
         return known.emplace(k, std::move(h)).first->second;
     };
     if (holders(key).empty()) return Espera::NoUnitHolds;
