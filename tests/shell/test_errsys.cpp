@@ -324,6 +324,23 @@ TEST_F(Erros, ADataFolderThatCouldNotBeListedIsSaidInWords) {
     EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
 }
 
+// A file this user may not write, refused at a save: said in words that
+// name it, never passed over as a busy or denied open, without the error
+// box or error.log.
+TEST_F(Erros, AFileThisUserMayNotWriteIsSaidInWords) {
+    engine::setNetErr(false);
+    PROTEGIDO([] { throw engine::NotWritable(u"/dados/CLI00.DBF"_s); });
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].title, u"Atenção"_s);
+    EXPECT_EQ(script->messages()[0].text,
+              u"Este usuário não tem permissão para gravar no arquivo /dados/CLI00.DBF. Nada foi gravado; peça "
+              u"ao administrador que dê a esse arquivo as mesmas permissões e o mesmo grupo das outras tabelas "
+              u"da pasta."_s);
+    EXPECT_FALSE(engine::netErr());
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+}
+
 // A save whose new journal another workstation took away before the unit
 // locked it: said in words (nothing written, try again), never as the
 // internal file's error, without the error box or error.log.
