@@ -468,7 +468,8 @@ void SharedRights::start(const File& f) {
 
 void SharedRights::add(const struct stat& st) noexcept {
     if (!folderGroup_ && (st.st_mode & S_IWGRP)) {
-        auto it = std::find_if(groups_.begin(), groups_.end(), [&](const auto& g) { return g.first == st.st_gid; });
+        auto it =
+            std::find_if(groups_.begin(), groups_.end(), [&](const auto& g) { return g.first == st.st_gid; });
         if (it == groups_.end()) it = groups_.insert(groups_.end(), {st.st_gid, 0});
         ++it->second;
         // The group most of them are in; on a tie the one that got there first.

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "engine/osfile.h"
-
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
@@ -27,8 +26,9 @@ struct TextJob::Impl {
     int lineStart = 0;  // offset in `page` where the current line begins
 
     [[noreturn]] void fail(const char* what, const engine::Error& e) const {
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(QLatin1String(what), path, e.reason()).toStdString());
+        throw std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo %2: %3")
+                                     .arg(QLatin1String(what), path, e.reason())
+                                     .toStdString());
     }
 };
 

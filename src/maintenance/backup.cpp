@@ -839,8 +839,8 @@ void REEINDEXAR() {
         } catch (const engine::Error& e) {
             falha = aberturaRetida(e);
             if (falha.isEmpty())
-                falha = u"A Reeindexação não pôde ser concluída: o arquivo "_s + QFileInfo(e.file()).absoluteFilePath() +
-                        u" não pôde ser refeito ("_s + e.reason() +
+                falha = u"A Reeindexação não pôde ser concluída: o arquivo "_s +
+                        QFileInfo(e.file()).absoluteFilePath() + u" não pôde ser refeito ("_s + e.reason() +
                         u"). Os dados das tabelas não foram alterados, e os índices que faltarem serão "
                         u"refeitos quando as tabelas forem abertas."_s;
         }

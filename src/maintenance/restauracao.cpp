@@ -621,8 +621,8 @@ Troca Restauracao::troca(const QStringList& nomes, const QString& ini) {
         os::syncFolder(p.guarda());
         os::syncFolder(p.estagio());
     } catch (const engine::Error& e) {
-        const QString onde =
-            u"Os arquivos atuais não puderam ser guardados em "_s + p.guarda() + u" ("_s + e.reason() + u")"_s;
+        const QString onde = u"Os arquivos atuais não puderam ser guardados em "_s + p.guarda() + u" ("_s +
+                             e.reason() + u")"_s;
         if (discoCheio(e))
             return {Troca::Recusada, u"O disco está cheio: "_s + emSeguida(onde) +
                                          u". Libere espaço no disco e tente novamente; nenhum arquivo foi "

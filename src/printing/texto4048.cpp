@@ -80,8 +80,9 @@ bool gravaTrabalho(const QString& nome, const QByteArray& bytes) {
     try {
         engine::os::writeNewFile(nome, bytes, true);
     } catch (const engine::Error& e) {
-        kit::MsgStop(QStringLiteral("Não foi possível gravar o arquivo ") + nome + QStringLiteral(": ") + e.reason(),
-                     QStringLiteral("Erro de Impressão"));
+        kit::MsgStop(
+            QStringLiteral("Não foi possível gravar o arquivo ") + nome + QStringLiteral(": ") + e.reason(),
+            QStringLiteral("Erro de Impressão"));
         return false;
     }
     return true;

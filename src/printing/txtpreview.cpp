@@ -518,7 +518,8 @@ void TTxtPreview::PrintPrv(int escolha, int primeira, int ultima, const QString&
 }
 
 void TTxtPreview::PrintPage(const QByteArray& texto) {
-    if (!gravaTrabalho(QStringLiteral("reltemp2.txt"), texto + COMANDOREL4048_BYTES(AMB().AMB_COMANDOREL4048)))
+    if (!gravaTrabalho(QStringLiteral("reltemp2.txt"),
+                       texto + COMANDOREL4048_BYTES(AMB().AMB_COMANDOREL4048)))
         return;
     WINPRINT(QString(), QStringLiteral("reltemp2.txt"), d->cTitle);
 }

@@ -33,7 +33,8 @@ const QString kInfo = u"Informação"_s;
 // write config.ini is kept, and said in place of the success words.
 class GravacaoIni {
 public:
-    void operator()(const QString& secao, const QString& chave, const QString& valor, const QString& variavel) {
+    void operator()(const QString& secao, const QString& chave, const QString& valor,
+                    const QString& variavel) {
         const QString f = GRAVARINI(secao, chave, valor, variavel);
         if (falha_.isEmpty()) falha_ = f;
     }
@@ -514,7 +515,8 @@ void gravaConfig(const DialogoConfig& cfg, kit::Dialog& d) {
     CORVANE_ROTINA(cfg.gravar);
     GravacaoIni grava;
     for (const Pagina& p : cfg.paginas)
-        for (const Campo& c : p.campos) grava(cfg.secao, c.chave, valorGravado(d, c), variavel(cfg.secao, c.chave));
+        for (const Campo& c : p.campos)
+            grava(cfg.secao, c.chave, valorGravado(d, c), variavel(cfg.secao, c.chave));
     if (cfg.casas) DEFINEPICTURES();
     grava.avisa(u"Configurações Gravadas com Sucesso !"_s, kInfo);
     d.close(1);
@@ -651,7 +653,8 @@ void CONFIG_PRINCIPAL() {
     botoes(d, [](kit::Dialog& d) {
         CORVANE_ROTINA(u"GRAVA_CONFPRI"_s);
         GravacaoIni grava;
-        grava(u"PRINCIPAL"_s, u"LD"_s, d.text(u"LD"_s).trimmed() == u"Imagem"_s ? u"L"_s : u"D"_s, u"AMB_LD"_s);
+        grava(u"PRINCIPAL"_s, u"LD"_s, d.text(u"LD"_s).trimmed() == u"Imagem"_s ? u"L"_s : u"D"_s,
+              u"AMB_LD"_s);
         grava(u"PRINCIPAL"_s, u"PATHIMAGEM"_s, d.text(u"PATHIMAGEM"_s).trimmed(), u"AMB_PRIPATHIMAGEM"_s);
         for (const QString& k : numeros)
             grava(u"PRINCIPAL"_s, k, textoComPonto(d.num(k), 0), variavel(u"PRINCIPAL"_s, k));

@@ -147,8 +147,9 @@ void escreveLog(const QString& texto) {
         engine::os::writeNewFile(log, texto.toUtf8(), true);
     } catch (const engine::Error& e) {
         try {
-            kit::MsgAlert(u"Este erro não pôde ser gravado no arquivo "_s + log + u" ("_s + e.reason() + u")."_s,
-                          u"Atenção"_s);
+            kit::MsgAlert(
+                u"Este erro não pôde ser gravado no arquivo "_s + log + u" ("_s + e.reason() + u")."_s,
+                u"Atenção"_s);
         } catch (...) {
         }
     }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "antigos.h"
 #include "common/erros_tabela.h"
 #include "data/arquivos.h"
 #include "data/catalogo.h"
@@ -31,7 +32,6 @@
 #include "shell/configuracoes.h"
 #include "shell/menu.h"
 #include "stockscreens/registra.h"
-#include "antigos.h"
 #include "support/disco_pequeno.h"
 #include "support/listagens.h"
 #include "support/morte.h"
@@ -1708,10 +1708,11 @@ TEST_F(Backup, ReindexacaoDuranteARestauracaoDeOutraEstacaoNaoApagaNada) {
     script->clear();
     script->answer(true);  // the server
     manut::REEINDEXAR();
-    EXPECT_EQ(textos(), QStringList{u"Uma restauração do backup está em andamento em outra estação (arquivo "_s +
-                                    arquivo(u"RESTAURA.ATU"_s) +
-                                    u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente "
-                                    u"novamente."_s});
+    EXPECT_EQ(textos(),
+              QStringList{u"Uma restauração do backup está em andamento em outra estação (arquivo "_s +
+                          arquivo(u"RESTAURA.ATU"_s) +
+                          u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente "
+                          u"novamente."_s});
     EXPECT_EQ(arquivos(), antes);
 }
 
@@ -2111,8 +2112,9 @@ TEST_F(Backup, TabelaDeOutroGrupoNaoDaOGrupoAoQueSeFaz) {
         if (c.acao == Restaura && !(c.pasta & S_ISGID))
             for (const QString& n : manut::ARQUIVOS_BACKUP())
                 if (estranhas.contains(n)) semOGrupo << QDir(pasta).filePath(n);
-        EXPECT_EQ(feito, semOGrupo.isEmpty() ? QString()
-                                             : u"Restauração Realizada com Sucesso\r\n"_s + AVISO_DIREITOS(semOGrupo));
+        EXPECT_EQ(feito, semOGrupo.isEmpty()
+                             ? QString()
+                             : u"Restauração Realizada com Sucesso\r\n"_s + AVISO_DIREITOS(semOGrupo));
         EXPECT_EQ(foraDaLoja(pasta, c.pasta, estranhas), QStringList());
         const QString novo = QString::number(++codigo).rightJustified(6, u'0');
         EXPECT_EQ(comoUsuario(kBia, kLoja, [&] { return gravaNaPasta(pasta, novo); }), QString());
@@ -2243,7 +2245,8 @@ TEST_F(Backup, ArquivoQueEsteUsuarioNaoPodeGravarEDitoComoTal) {
         ASSERT_EQ(::chmod(QFile::encodeName(alvo).constData(), 0644), 0);
         const QString dito = comoUsuario(kBia, kLoja, [&] {
             try {
-                auto cli = engine::Table::open(QDir(pasta).filePath(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+                auto cli =
+                    engine::Table::open(QDir(pasta).filePath(u"CLI00.DBF"_s), engine::OpenMode::Shared);
                 engine::UnitOfWork uow(pasta);
                 cli->goTop();
                 uow.lock(*cli);
@@ -2292,9 +2295,10 @@ TEST_F(Backup, ReindexacaoEmPastaComStickyBitTerminaEmPalavras) {
         for (const kit::ErrorBox& e : script->errorBoxes()) dito << u"caixa de erro: "_s + e.description;
         return dito.join(u'\n');
     });
-    EXPECT_EQ(bia, u"A Reeindexação não pôde ser concluída: o arquivo "_s + QDir(pasta).filePath(u"CHE01.DBF"_s) +
-                       u" não pôde ser refeito (Operation not permitted). Os dados das tabelas não foram "
-                       u"alterados, e os índices que faltarem serão refeitos quando as tabelas forem abertas."_s);
+    EXPECT_EQ(bia,
+              u"A Reeindexação não pôde ser concluída: o arquivo "_s + QDir(pasta).filePath(u"CHE01.DBF"_s) +
+                  u" não pôde ser refeito (Operation not permitted). Os dados das tabelas não foram "
+                  u"alterados, e os índices que faltarem serão refeitos quando as tabelas forem abertas."_s);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
 }
 

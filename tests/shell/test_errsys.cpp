@@ -128,7 +128,8 @@ TEST_F(Erros, TheLogKeepsItsRightsOrTheUserHearsTheErrorWasNotLogged) {
         engine::os::setNamingRefusal({});
         ASSERT_EQ(script->errorBoxes().size(), 1);
         EXPECT_EQ(QFileInfo(arquivo(u"error.log"_s)).permissions(),
-                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                      QFileDevice::WriteUser);
         if (recusa) {
             EXPECT_EQ(le(u"error.log"_s), "anterior");
             EXPECT_EQ(script->messageTexts(),
@@ -332,10 +333,11 @@ TEST_F(Erros, AFileThisUserMayNotWriteIsSaidInWords) {
     PROTEGIDO([] { throw engine::NotWritable(u"/dados/CLI00.DBF"_s); });
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_EQ(script->messages()[0].title, u"Atenção"_s);
-    EXPECT_EQ(script->messages()[0].text,
-              u"Este usuário não tem permissão para gravar no arquivo /dados/CLI00.DBF. Nada foi gravado; peça "
-              u"ao administrador que dê a esse arquivo as mesmas permissões e o mesmo grupo das outras tabelas "
-              u"da pasta."_s);
+    EXPECT_EQ(
+        script->messages()[0].text,
+        u"Este usuário não tem permissão para gravar no arquivo /dados/CLI00.DBF. Nada foi gravado; peça "
+        u"ao administrador que dê a esse arquivo as mesmas permissões e o mesmo grupo das outras tabelas "
+        u"da pasta."_s);
     EXPECT_FALSE(engine::netErr());
     EXPECT_TRUE(script->errorBoxes().isEmpty());
     EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
