@@ -136,6 +136,15 @@ QString indiceARefazer(const engine::Error& e) {
         .arg(QFileInfo(e.file()).fileName());
 }
 
+QString gravacaoNaoPermitida(const engine::Error& e) {
+    if (!dynamic_cast<const engine::NotWritable*>(&e)) return QString();
+    return QStringLiteral(
+               "Este usuário não tem permissão para gravar no arquivo %1. Nada foi gravado; peça ao "
+               "administrador que dê a esse arquivo as mesmas permissões e o mesmo grupo das outras "
+               "tabelas da pasta.")
+        .arg(e.file());
+}
+
 QString erroDeTabela(const engine::Error& e) {
     if (auto* l = dynamic_cast<const engine::LockRefused*>(&e)) {
         const QString arq = QFileInfo(l->file()).fileName();
@@ -153,6 +162,7 @@ QString erroDeTabela(const engine::Error& e) {
     if (const QString retida = aberturaRetida(e); !retida.isEmpty()) return retida;
     if (const QString naoIniciada = gravacaoNaoIniciada(e); !naoIniciada.isEmpty()) return naoIniciada;
     if (const QString ilegivel = pastaIlegivel(e); !ilegivel.isEmpty()) return ilegivel;
+    if (const QString negada = gravacaoNaoPermitida(e); !negada.isEmpty()) return negada;
     return QStringLiteral("Não foi possível gravar em %1 (%2). Nada foi gravado, tente novamente.")
         .arg(QFileInfo(e.file()).fileName(), e.detail());
 }

@@ -61,6 +61,13 @@ QString pastaIlegivel(const engine::Error& e);
 // precisa ser refeito ..."; empty for any other error.
 QString indiceARefazer(const engine::Error& e);
 
+// A table or index file this user may read but not write (engine::
+// NotWritable: its permission bits or owner, as a rights change the file
+// system refused leaves it), never a row another station holds: "Este
+// usuário não tem permissão para gravar no arquivo P ..."; empty for any
+// other error.
+QString gravacaoNaoPermitida(const engine::Error& e);
+
 // A refused lock or a table error that stopped a unit of work, told whole:
 // the row or table another workstation holds, one of the sentences above,
 // or the file that could not be written; each says nothing was written.

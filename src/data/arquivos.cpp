@@ -29,12 +29,8 @@ QString achado(const QString& pasta, const QString& nome) {
 
 bool existe(const QString& pasta, const QString& nome) { return QFileInfo::exists(achado(pasta, nome)); }
 
-void apaga(const QString& pasta, const QString& nome) {
-    const QString path = achado(pasta, nome);
-    if (!QFileInfo::exists(path)) return;
-    QFile f(path);
-    if (!f.remove()) throw engine::Error(engine::Error::Kind::Io, path, f.errorString());
-}
+// Not among tables another station is restoring: asks the open guard first.
+void apaga(const QString& pasta, const QString& nome) { engine::Table::remove(caminho(pasta, nome)); }
 
 void progresso(const AvisoProgresso& aviso, const DefTabela& tdef, const QString& nome) {
     if (aviso && !tdef.quiet) aviso(QStringLiteral("Criando Arquivo ") + nome);
@@ -111,26 +107,6 @@ void apagaIndiceIlegivel(const DefTabela& tdef, const QString& pasta = QString()
     }
 }
 
-// Whether the file `sonda` could be made or emptied: the data folder lets
-// this user change its files. A new one takes the rights of the folder's
-// tables; one another user made narrower (an older release did) is replaced
-// by one that has them.
-bool sondaGravacao(const QString& sonda) {
-    namespace os = engine::os;
-    if (os::File f = os::File::openQuietly(sonda, os::Open::ReadWrite); f.isOpen())
-        return f.truncateQuietly(0);
-    const int erro = errno;
-    if (erro != ENOENT && erro != EACCES && erro != EPERM) return false;
-    try {
-        os::NewFile nova(sonda);
-        if (erro == ENOENT && nova.nameNew()) return true;
-        nova.nameOver();
-        return true;
-    } catch (const engine::Error&) {
-        return false;
-    }
-}
-
 bool temSemente(const DefTabela& tdef) {
     static const QStringList comSemente = {"VERSAO", "EMP00", "C000", "CAB00", "UBA00", "CBA00"};
     return comSemente.contains(tdef.file);
@@ -184,6 +160,22 @@ QString AVISO_DIREITOS(const QStringList& arquivos) {
            QStringLiteral(
                ". Nada foi perdido, mas as outras estações podem não conseguir gravar neles; dê a "
                "eles as mesmas permissões e o mesmo grupo das outras tabelas da pasta.");
+}
+
+bool sondaGravacao(const QString& sonda) {
+    namespace os = engine::os;
+    if (os::File f = os::File::openQuietly(sonda, os::Open::ReadWrite); f.isOpen())
+        return f.truncateQuietly(0);
+    const int erro = errno;
+    if (erro != ENOENT && erro != EACCES && erro != EPERM) return false;
+    try {
+        os::NewFile nova(sonda);
+        if (erro == ENOENT && nova.nameNew()) return true;
+        nova.nameOver();
+        return true;
+    } catch (const engine::Error&) {
+        return false;
+    }
 }
 
 QStringList TABELAS_DANIFICADAS() {

@@ -25,6 +25,14 @@ void CRIA_ARQUIVOS(const AvisoProgresso& aviso);
 // when there are none.
 QString AVISO_DIREITOS(const QStringList& arquivos);
 
+// Whether the file `sonda` (a folder's "TESTE.TXT") could be made or
+// emptied: the folder lets this user change its files. One that is there
+// and this user may write is emptied, as it stands; a new one takes the
+// rights of the folder's tables, and one another user made narrower (an
+// older release did) is replaced by one that has them, so the next user of
+// the shop may test the folder too.
+bool sondaGravacao(const QString& sonda);
+
 // Creates one table file in `pasta` (empty = current folder) with its seed
 // rows; an index file left without its table is removed first. Throws
 // engine::Error when the table file exists.

@@ -136,15 +136,17 @@ QString ArquivoIni::texto() const {
     return t;
 }
 
-bool ArquivoIni::salvar() const {
+bool ArquivoIni::salvar(QString* motivo) const {
     const QString t = texto();
     const QByteArray bytes =
         utf8_ ? (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + t.toUtf8() : engine::toCp1252(t);
-    // Whole before it takes the old file's place; on a server, where the
-    // program folder is the data folder, with the rights of its tables.
+    // Whole before it takes the old file's place, with its rights; a new
+    // one on a server, where the program folder is the data folder, with the
+    // rights of its tables.
     try {
         return engine::os::writeNewFile(caminho_, bytes, true);
-    } catch (const engine::Error&) {
+    } catch (const engine::Error& e) {
+        if (motivo) *motivo = e.reason();
         return false;
     }
 }
@@ -173,15 +175,23 @@ void LERINI(Ambiente& a, const QString& pasta) {
         if (c.tipo != TipoIni::NaoLido) AMB_ATRIBUI(c.variavel, ini.ler(c.secao, c.chave), a);
 }
 
-void GRAVARINI(const QString& secao, const QString& chave, const QString& valor, const QString& variavel,
-               Ambiente& a, const QString& pasta) {
+QString GRAVARINI(const QString& secao, const QString& chave, const QString& valor, const QString& variavel,
+                  Ambiente& a, const QString& pasta) {
     const QString v = valor.trimmed();
     ArquivoIni ini(CAMINHO_INI(pasta));
     ini.escrever(secao, chave, v);
-    ini.salvar();  // a failed write keeps the file; the variable still changes for this run
+    QString motivo;
+    // A failed write keeps the file; the variable still changes for this run.
+    const bool gravado = ini.salvar(&motivo);
     AMB_ATRIBUI(variavel, v, a);
+    return gravado ? QString() : configNaoGravada(ini.caminho(), motivo);
 }
 
-void GRAVARINI(const QString& secao, const QString& chave, const QString& valor, const QString& variavel) {
-    GRAVARINI(secao, chave, valor, variavel, AMB(), PASTA_PROGRAMA());
+QString GRAVARINI(const QString& secao, const QString& chave, const QString& valor, const QString& variavel) {
+    return GRAVARINI(secao, chave, valor, variavel, AMB(), PASTA_PROGRAMA());
+}
+
+QString configNaoGravada(const QString& arquivo, const QString& motivo) {
+    return u"As configurações não puderam ser gravadas no arquivo "_s + arquivo + u" ("_s + motivo +
+           u"): valem nesta estação só até o programa ser fechado."_s;
 }

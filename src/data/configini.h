@@ -24,8 +24,10 @@ public:
     // Sets the key, adding the section or key when missing. An existing key
     // keeps the spelling it has in the file.
     void escrever(const QString& secao, const QString& chave, const QString& valor);
-    // Writes the whole file at once; false when it could not be written.
-    bool salvar() const;
+    // Writes the whole file at once (with the rights of the file it
+    // replaces); false when it could not be written, the system's reason
+    // in `motivo`.
+    bool salvar(QString* motivo = nullptr) const;
 
     QString texto() const;  // the file's text as it would be saved
 
@@ -63,7 +65,15 @@ void LERINI(Ambiente& a = AMB(), const QString& pasta = PASTA_PROGRAMA());
 
 // Writes one key and assigns the trimmed value to the settings variable of
 // that name (looked up without regard to case; an unknown name changes no
-// variable). Number variables take the text converted by their type.
-void GRAVARINI(const QString& secao, const QString& chave, const QString& valor, const QString& variavel);
-void GRAVARINI(const QString& secao, const QString& chave, const QString& valor, const QString& variavel,
-               Ambiente& a, const QString& pasta);
+// variable). Number variables take the text converted by their type. A
+// file that could not be written keeps what it held, and the variable still
+// changes for this run: the answer is then why, in the words of
+// configNaoGravada, for the screen to show; empty when written.
+QString GRAVARINI(const QString& secao, const QString& chave, const QString& valor, const QString& variavel);
+QString GRAVARINI(const QString& secao, const QString& chave, const QString& valor, const QString& variavel,
+                  Ambiente& a, const QString& pasta);
+
+// What the user is told of settings that could not be written to the file
+// `arquivo` (`motivo`: the system's reason): they hold only until the
+// program closes.
+QString configNaoGravada(const QString& arquivo, const QString& motivo);

@@ -396,7 +396,7 @@ void DbfFile::forgetUnitRows() {
     g_anyUnitRows.store(false, std::memory_order_relaxed);
 }
 
-size_t DbfFile::maxBlocks_ = 32768;
+size_t DbfFile::maxBlocks_ = kDefaultCacheBlocks;
 void DbfFile::setCacheBlocks(size_t blocks) { maxBlocks_ = std::max<size_t>(1, blocks); }
 
 const DbfFile::Block* DbfFile::loadBlock(uint64_t b) const {
@@ -506,14 +506,14 @@ uint32_t DbfFile::readRows(uint32_t first, uint32_t n, char* buf) const {
 
 void DbfFile::writeRow(uint32_t recno, const char* buf) {
     ENGINE_ASSERT(recno >= 1, "rows count from 1: row 0 would be the header");
-    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    if (readOnly_) throw NotWritable(path_);
     const off_t off = off_t(headerLen_) + off_t(recno - 1) * rowLen_;
     file_.writeAt(buf, rowLen_, off);
     patch(off, buf, rowLen_);
 }
 
 uint32_t DbfFile::appendRow(const char* buf, bool count) {
-    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    if (readOnly_) throw NotWritable(path_);
     const uint32_t before = recount();
     uint32_t recno = before + 1;
     int64_t inFile = recno;  // whole rows the file holds, where they matter
@@ -619,7 +619,7 @@ DbfFile::Stamp DbfFile::readStamp() const {
 }
 
 DbfFile::Stamp DbfFile::bumpStamp(bool locked) {
-    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    if (readOnly_) throw NotWritable(path_);
     const bool take = mode_ == OpenMode::Shared && !locked;
     if (take) lockBlocking(kStampByte);
     Stamp s = readStamp();
@@ -665,7 +665,7 @@ bool DbfFile::stampOnDisk(const Stamp& s) const {
 }
 
 void DbfFile::truncateRows(uint32_t rows) {
-    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    if (readOnly_) throw NotWritable(path_);
     const off_t end = off_t(headerLen_) + off_t(rows) * rowLen_;
     const char eof = 0x1A;
     dropCache();
@@ -700,7 +700,7 @@ bool DbfFile::waitLock(int64_t byte, int timeoutMs) {
 }
 
 void DbfFile::lockBlocking(int64_t byte) {
-    if (readOnly_) throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("read-only file"));
+    if (readOnly_) throw NotWritable(path_);
     file_.waitLock(byte);
 }
 

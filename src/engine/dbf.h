@@ -134,6 +134,7 @@ public:
 
     // Budget of the block cache of exclusive tables, in 4 KiB blocks (for tests).
     static void setCacheBlocks(size_t blocks);
+    static constexpr size_t kDefaultCacheBlocks = 32768;  // 128 MiB
 
     // Locks: false when another process holds a conflicting lock.
     bool tryLock(int64_t byte, bool write = true);
@@ -155,7 +156,7 @@ private:
         uint32_t valid = 0;
     };
     static constexpr uint32_t kBlock = 4096;
-    static size_t maxBlocks_;  // 32768 blocks = 128 MiB
+    static size_t maxBlocks_;
     bool cached(off_t off, size_t n, char* dst) const;
     const Block* loadBlock(uint64_t b) const;
     void patch(off_t off, const char* src, size_t n);

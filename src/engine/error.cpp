@@ -1,6 +1,7 @@
 #include "engine/error.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace engine {
 
@@ -38,6 +39,13 @@ Error::Error(Kind kind, const QString& file, const QString& detail)
       kind_(kind),
       file_(file),
       detail_(detail) {}
+
+QString Error::reason() const {
+    return systemError_ != 0 ? QString::fromLocal8Bit(std::strerror(systemError_)) : detail_;
+}
+
+NotWritable::NotWritable(const QString& file)
+    : Error(Kind::AccessDenied, file, QStringLiteral("this user may not write the file")) {}
 
 bool netErr() { return g_netErr.load(); }
 void setNetErr(bool on) { g_netErr.store(on); }

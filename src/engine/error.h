@@ -31,12 +31,25 @@ public:
         systemError_ = e;
         return *this;
     }
+    // Why it failed as the user is told it: the system's own words for a
+    // failed file call, else the detail.
+    QString reason() const;
 
 private:
     Kind kind_;
     QString file_;
     QString detail_;
     int systemError_ = 0;
+};
+
+// A file this process may read but not write (its permission bits or its
+// owner do not let this user write it, or a read-only file system): a lock
+// taken inside a unit of work, or any write, that would change it is
+// refused, never taken for a row another station holds. Kind AccessDenied,
+// the file named.
+class NotWritable : public Error {
+public:
+    explicit NotWritable(const QString& file);
 };
 
 // The network-error flag: set by the run-time handler when an open of a file

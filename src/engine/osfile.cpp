@@ -65,6 +65,10 @@ std::atomic<bool> g_refusingRights{false};
 std::function<int(const QString&)> g_rightsRefusal;
 std::atomic<bool> g_refusingLocks{false};
 std::function<int(const QString&, int64_t)> g_lockRefusal;
+std::atomic<bool> g_refusingUnnamed{false};
+std::function<int(const QString&)> g_unnamedRefusal;
+std::atomic<bool> g_refusingNaming{false};
+std::function<int(const QString&)> g_namingRefusal;
 
 // The errno a test hook answers for `path` (0: none), as set by the
 // set...Refusal calls.
@@ -113,6 +117,18 @@ void setLockRefusal(std::function<int(const QString& path, int64_t byte)> refuse
     g_refusingLocks.store(false);
     g_lockRefusal = std::move(refuse);
     g_refusingLocks.store(bool(g_lockRefusal));
+}
+
+void setUnnamedRefusal(std::function<int(const QString& folder)> refuse) {
+    g_refusingUnnamed.store(false);
+    g_unnamedRefusal = std::move(refuse);
+    g_refusingUnnamed.store(bool(g_unnamedRefusal));
+}
+
+void setNamingRefusal(std::function<int(const QString& path)> refuse) {
+    g_refusingNaming.store(false);
+    g_namingRefusal = std::move(refuse);
+    g_refusingNaming.store(bool(g_namingRefusal));
 }
 
 void throwErrno(const QString& file, const QString& what) { throw errorFor(errno, file, what); }
@@ -438,32 +454,53 @@ bool removeQuietly(const QString& path) noexcept {
 
 void syncFolder(const QString& folder) { File::open(folder, Open::Folder).syncAll(); }
 
-void SharedRights::start(const struct stat& made) noexcept {
+void SharedRights::start(const File& f) {
+    const struct stat made = f.status();
     mode_ = made.st_mode & 07777;
     wanted_ = 0;
     group_ = made.st_gid;
     wantedGroup_ = made.st_gid;
     groupChosen_ = false;
     folder_ = S_ISDIR(made.st_mode);
+    groups_.clear();
+    // A setgid folder's group is the one its files share (what is made in it
+    // takes it): an odd table copied in with another group does not count.
+    struct stat in {};
+    folderGroup_ = statusIfThere(QFileInfo(f.path()).absolutePath(), in) && (in.st_mode & S_ISGID);
+    if (folderGroup_) {
+        groupChosen_ = true;
+        wantedGroup_ = in.st_gid;
+    }
 }
 
-void SharedRights::take(File& f, const struct stat& st) noexcept {
-    if (!groupChosen_ && (st.st_mode & S_IWGRP)) {
+void SharedRights::add(const struct stat& st) noexcept {
+    if (!folderGroup_ && (st.st_mode & S_IWGRP)) {
+        auto it =
+            std::find_if(groups_.begin(), groups_.end(), [&](const auto& g) { return g.first == st.st_gid; });
+        if (it == groups_.end()) it = groups_.insert(groups_.end(), {st.st_gid, 0});
+        ++it->second;
+        // The group most of them are in; on a tie the one that got there first.
+        const auto lead = std::find_if(groups_.begin(), groups_.end(),
+                                       [&](const auto& g) { return g.first == wantedGroup_; });
+        if (!groupChosen_ || lead == groups_.end() || it->second > lead->second) wantedGroup_ = st.st_gid;
         groupChosen_ = true;
-        wantedGroup_ = st.st_gid;
-        if (st.st_gid != group_ && f.setGroupQuietly(st.st_gid)) group_ = st.st_gid;
     }
     wanted_ |= S_IRUSR | S_IWUSR | (st.st_mode & 0666);
     if (folder_) wanted_ |= (wanted_ & 0444) >> 2;
+}
+
+void SharedRights::give(File& f) noexcept {
+    if (groupChosen_ && wantedGroup_ != group_ && f.setGroupQuietly(wantedGroup_)) group_ = wantedGroup_;
     // A folder keeps its setgid bit, which gives what is made in it the folder's group.
     const mode_t mode = (mode_ & 07000) | wanted_;
-    if (mode != mode_ && f.setModeQuietly(mode)) mode_ = mode;
+    if (wanted_ != 0 && mode != mode_ && f.setModeQuietly(mode)) mode_ = mode;
 }
 
 void SharedRights::takeFrom(File& f, const QString& tablePath) noexcept {
     struct stat st {};
     if (!f.isOpen() || tablePath.isEmpty() || !statusIfThere(tablePath, st)) return;
-    take(f, st);
+    add(st);
+    give(f);
 }
 
 void SharedRights::takeFromFolder(File& f, const QString& folder) noexcept {
@@ -478,16 +515,18 @@ void SharedRights::takeFromFolder(File& f, const QString& folder) noexcept {
             if (n <= 4 || ::strcasecmp(e->d_name + n - 4, ".DBF") != 0) continue;
             struct stat st {};
             if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-            take(f, st);
+            add(st);
             found = true;
         }
         ::closedir(dir);
     }
     struct stat st {};
-    if (found || ::stat(name.constData(), &st) != 0) return;
-    // A folder open to everyone's own files lends nothing: the maker's own rules stand.
-    if (st.st_mode & S_ISVTX) return;
-    take(f, st);
+    if (!found && ::stat(name.constData(), &st) == 0) {
+        // A folder open to everyone's own files lends nothing: the maker's own rules stand.
+        if (st.st_mode & S_ISVTX) return;
+        add(st);
+    }
+    give(f);
 }
 
 namespace {
@@ -499,7 +538,7 @@ thread_local NarrowRights* g_narrow = nullptr;
 void giveRights(File& f, const QString& folder, const QStringList& like, const QString& name, bool check) {
     if (!f.isOpen()) return;
     SharedRights rights;
-    rights.start(f.status());
+    rights.start(f);
     if (like.isEmpty())
         rights.takeFromFolder(f, folder);
     else
@@ -548,13 +587,21 @@ NewFile::NewFile(const QString& path, const QStringList& like) : path_(path) {
     // before naming it leaves nothing.
     static const bool procFiles = QFileInfo::exists(QStringLiteral("/proc/self/fd"));
     int fd = -1;
-    while (procFiles && (fd = ::open(where.constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666)) < 0 &&
-           errno == EINTR) {
+    if (const int e = refused(g_refusingUnnamed, g_unnamedRefusal, folder)) {
+        errno = e;
+    } else {
+        while (procFiles && (fd = ::open(where.constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666)) < 0 &&
+               errno == EINTR) {
+        }
     }
     if (fd < 0 && procFiles && errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
         throwErrno(path, QStringLiteral("create"));
     if (fd >= 0) {
         f_ = File(fd, path, false);
+        // Held before it has any name: the passing one it may get before it
+        // takes another's place is then never taken for a dead maker's.
+        if (!f_.tryLock(kMakerByte))
+            throw Error(Error::Kind::InUse, path, QStringLiteral("create: the new file was taken"));
     } else {
         for (int tries = 0;; ++tries) {
             passing_ = passingName(folder);
@@ -593,6 +640,7 @@ bool linkNameless(int fd, const QString& to) {
 }  // namespace
 
 bool NewFile::nameNew() {
+    refuseNaming();
     if (passing_.isEmpty() ? !linkNameless(f_.fd_, path_) : !renameNoReplace(passing_, path_)) return false;
     named();
     return true;
@@ -605,9 +653,17 @@ void NewFile::nameOver() {
         if (!linkNameless(f_.fd_, passing)) throw errorFor(EEXIST, path_, QStringLiteral("create"));
         passing_ = passing;
     }
+    refuseNaming();
     if (::rename(QFile::encodeName(passing_).constData(), QFile::encodeName(path_).constData()) != 0)
         throwErrno(path_, QStringLiteral("rename"));
     named();
+}
+
+void NewFile::refuseNaming() const {
+    if (const int e = refused(g_refusingNaming, g_namingRefusal, path_)) {
+        errno = e;
+        throwErrno(path_, QStringLiteral("rename"));
+    }
 }
 
 void NewFile::named() {
@@ -621,8 +677,13 @@ File NewFile::take() {
     return std::move(f_);
 }
 
+QStringList rightsOfReplaced(const QString& path) {
+    struct stat old {};
+    return statusIfThere(path, old) && S_ISREG(old.st_mode) ? QStringList{path} : QStringList{};
+}
+
 bool writeNewFile(const QString& path, const QByteArray& bytes, bool over) {
-    NewFile f(path);
+    NewFile f(path, over ? rightsOfReplaced(path) : QStringList{});
     f.file().writeAt(bytes.constData(), size_t(bytes.size()), 0);
     f.file().syncData();
     if (!over) return f.nameNew();

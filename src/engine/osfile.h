@@ -27,6 +27,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/error.h"
 
@@ -112,19 +114,23 @@ private:
 // maker's umask and primary group, so that every station that may write the
 // tables may also write it: the widest permission bits of the tables (owner
 // read-write added; a folder also gets the search bit wherever it may be
-// read), and the group of the first of them that lets its group write (the
-// shop's group: in a folder without the setgid bit a new file takes its
-// maker's primary group). A folder without a table yet (a new data folder)
-// lends its own group and read and write bits instead; one with the sticky
-// bit (open to everyone's own files) lends nothing. A file system
-// that refuses either change keeps its own rules; nothing is changed that
-// already stands as wanted. A unit's journal takes those of the tables it
-// names; a restored table those of the one it replaces; every other file the
-// engine makes, those of its folder's tables (NewFile).
+// read), and the group the shop's tables share: the folder's own where it
+// has the setgid bit (which gives it to what is made there), else the group
+// most of the tables that let their group write are in (the first of them
+// to reach that count on a tie), never one odd table's. A folder without a
+// table yet (a new data folder) lends its own group and read and write bits
+// instead; one with the sticky bit (open to everyone's own files) lends
+// nothing. A file system that refuses either change keeps its own rules;
+// nothing is changed that already stands as wanted. A unit's journal takes
+// those of the tables it names; a restored table those of the one it
+// replaces; a file written over another (writeNewFile) those of the file it
+// replaces, never wider; every other file the engine makes, those of its
+// folder's tables (NewFile).
 class SharedRights {
 public:
-    // Starts over for `f`, whose rights stand as `made` says.
-    void start(const struct stat& made) noexcept;
+    // Starts over for `f`, as it stands now, in the folder of its path.
+    // Throws as File::status.
+    void start(const File& f);
     // Adds the rights of the file at `tablePath` (nothing when it cannot be
     // looked at) and gives `f` what is wanted now.
     void takeFrom(File& f, const QString& tablePath) noexcept;
@@ -138,13 +144,18 @@ public:
     void checkReached(const File& f, const QString& name) const noexcept;
 
 private:
-    void take(File& f, const struct stat& from) noexcept;
+    void add(const struct stat& from) noexcept;
+    void give(File& f) noexcept;
     mode_t mode_ = 0;    // the bits as they stand
     mode_t wanted_ = 0;  // the bits taken from the tables
     gid_t group_ = 0;    // the group as it stands
     gid_t wantedGroup_ = 0;
     bool groupChosen_ = false;
+    bool folderGroup_ = false;  // a setgid folder's: the tables' groups do not count
     bool folder_ = false;
+    // The groups of the files taken that let their group write, with how
+    // many are in each, in the order met.
+    std::vector<std::pair<gid_t, int>> groups_;
 };
 
 // Gathers, while it lives, the files made (or given rights) by this thread
@@ -174,11 +185,13 @@ constexpr int64_t kMakerByte = int64_t(1) << 40;
 // tables beside it (SharedRights), whatever the maker's umask: made with no
 // name in that folder where the file system allows it (a maker killed before
 // naming it leaves nothing), else under a passing name there
-// ("UOW-<pid>-<random>.TMP", held at kMakerByte, which the look for dead
-// units clears once its maker is gone); given its rights, written by its
-// maker, and only then named. Until then its errors and the test hooks name
-// it by the name it is to have, and making it counts as opening that name
-// to make it.
+// ("UOW-<pid>-<random>.TMP"); given its rights, written by its maker, and
+// only then named. It is held at kMakerByte from the moment it has any name
+// (the passing one included, which a file of no name gets just before it
+// takes another's place), so the look for dead units clears a passing name
+// only once its maker is gone. Until then its errors and the test hooks
+// name it by the name it is to have, and making it counts as opening that
+// name to make it.
 class NewFile {
 public:
     // The file to be named `path`, with the rights of the files `like`
@@ -201,6 +214,7 @@ public:
 
 private:
     void named();
+    void refuseNaming() const;  // the naming hook (setNamingRefusal)
     QString path_;
     QString passing_;  // empty: a file of no name
     File f_;
@@ -208,9 +222,14 @@ private:
 };
 
 // A small file written whole through NewFile, flushed, then named: in place
-// of any file of that name (`over`), or only where none has it (false
-// then, nothing written). Throws.
+// of any file of that name (`over`: with the rights of the file it replaces
+// where there is one, never wider), or only where none has it (false then,
+// nothing written). Throws.
 bool writeNewFile(const QString& path, const QByteArray& bytes, bool over);
+// The files whose rights a file made to take the place of `path` takes
+// (NewFile's `like`): the file there, never wider; none (the tables of its
+// folder) where there is none.
+QStringList rightsOfReplaced(const QString& path);
 
 // A folder made with the rights of the tables beside it (`like`: of these
 // files instead) from the moment it has its name (made under a passing name,
@@ -257,6 +276,18 @@ void setRightsRefusal(std::function<int(const QString& path)> refuse);
 // sticky bit refuses to remove or rename another user's file that this user
 // may write. An empty function turns it off.
 void setRemovalRefusal(std::function<int(const QString& path)> refuse);
+// Test hook: making a file of no name (NewFile) in a folder for which
+// `refuse` answers an errno other than 0 fails with it, as a file system
+// without unnamed files (a share) makes it fail (EOPNOTSUPP): the file is
+// made under a passing name instead. An empty function turns it off.
+void setUnnamedRefusal(std::function<int(const QString& folder)> refuse);
+// Test hook: a file made by NewFile about to get its name `path` (a file of
+// no name already linked under its passing name where it takes another's
+// place) fails with the errno `refuse` answers other than 0, as a share
+// that refuses the rename makes it fail. Called just before the name is
+// given, it is also where a test holds a maker between its passing name and
+// its own. An empty function turns it off.
+void setNamingRefusal(std::function<int(const QString& path)> refuse);
 // Test hook: a lock tried by tryLock for which `refuse` answers an errno
 // other than 0 fails with it, as the system would (EAGAIN: held by another
 // open file, false; anything else thrown). Called just before the lock is

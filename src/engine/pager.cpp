@@ -153,8 +153,7 @@ bool Pager::changedElsewhere() const {
 void Pager::beginWrite() {
     if (writeDepth_++ > 0) return;
     try {
-        if (readOnly_)
-            throw Error(Error::Kind::AccessDenied, path_, QStringLiteral("index file is read-only"));
+        if (readOnly_) throw NotWritable(path_);
         if (!holding_) {
             lockWrite();
             holding_ = true;

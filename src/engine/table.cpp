@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -965,6 +966,15 @@ void Table::create(const QString& path, const QList<FieldDef>& fields) {
     if (QFileInfo::exists(existing))
         throw Error(Error::Kind::Usage, existing, QStringLiteral("the file already exists"));
     DbfFile::create(p, fields);
+}
+
+void Table::remove(const QString& path) {
+    const QString p = resolvePath(path);
+    detail::askOpenGuard(p);
+    if (os::removeQuietly(p) || errno == ENOENT) return;
+    const int e = errno;
+    throw Error(Error::Kind::Io, p, QStringLiteral("remove: ") + QString::fromLocal8Bit(std::strerror(e)))
+        .withSystemError(e);
 }
 
 QString Table::resolvePath(const QString& path) {

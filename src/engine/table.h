@@ -71,6 +71,11 @@ public:
     // Creates <path> (".DBF" added when the name has no extension) empty.
     // Fails when the file exists, or as an open when the guard refuses.
     static void create(const QString& path, const QList<FieldDef>& fields);
+    // Removes the file of a table or of an index file (found without regard
+    // to letter case; one not there is no error), asking the open guard
+    // first as create does: nothing is removed among tables being replaced.
+    // Throws what the guard throws, or Error(Io) with the system's reason.
+    static void remove(const QString& path);
 
     // Opens the table and its index file (<base>.CDX, found without regard to
     // letter case) when there is one. A stale or damaged index is rebuilt.

@@ -38,7 +38,8 @@ void unitAppended(UnitOfWork::Impl* u, Table& t, uint32_t recno);
 void unitCountWrite(const QString& file);
 // Waits for a busy lock byte of `f` inside a unit: as long as the units it
 // waits for are under way; false when it gives up (the youngest of units
-// waiting on each other in a cycle, or behind a lock no unit shows).
+// waiting on each other in a cycle, or behind a lock no unit shows). Throws
+// NotWritable for a table this process may only read.
 bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs);
 // The unit now holds lock `byte` of the table at `path` (to its end): shown
 // on its journal, so that a unit waiting for it knows who holds it.

@@ -36,6 +36,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -459,7 +460,7 @@ struct UnitOfWork::Impl {
             // Held elsewhere: another workstation is taking it away.
             if (!lockOwnerByte(f)) throw JournalTaken(tmp);
             // Its rights before its name: nobody meets it narrower.
-            jrights.start(f.status());
+            jrights.start(f);
             jrights.takeFrom(f, tablePath);
             for (const TableRef& r : tables) jrights.takeFrom(f, r.path);
             f.writeAt(head.constData(), size_t(head.size()), 0);
@@ -1104,8 +1105,8 @@ Espera judgeWait(const QString& folder, const UnitOrder& me, uint64_t key, const
 }
 
 // Seconds after which a journal without its name is taken for one whose
-// owner was killed between creating and naming it.
-constexpr time_t kUnnamedAge = 10;
+// owner was killed between creating and naming it (setUnnamedAge).
+std::atomic<int> g_unnamedAge{UnitOfWork::kDefaultUnnamedAge};
 
 // The file system's time now, as it stamps a change (on a share, the
 // server's clock): the change time of a file made in `folder` and removed at
@@ -1183,19 +1184,17 @@ void recoverHotJournals(const QString& tablePath) {
             struct stat st {};
             // Whole seconds on both sides: a disk keeping times to the second
             // shows an age up to a second longer than it is.
-            if (!os::statusIfThere(j, st) || now.tv_sec - st.st_ctim.tv_sec <= kUnnamedAge) continue;
-            // A folder is empty until named; a file this user may not open
-            // was killed before it got its rights, before anything was in it.
+            if (!os::statusIfThere(j, st) || now.tv_sec - st.st_ctim.tv_sec <= g_unnamedAge.load()) continue;
+            // A folder is empty until named.
             if (S_ISDIR(st.st_mode)) {
                 ::rmdir(QFile::encodeName(j).constData());
                 continue;
             }
+            // Whether its maker lives is told by its lock alone: a file this
+            // user may not open (a maker with a narrow umask, at work before
+            // giving it its rights) is left for a station that may.
             const os::File fd = os::File::openQuietly(j, os::Open::ReadWrite);
-            if (!fd.isOpen()) {
-                if (errno == EACCES || errno == EPERM) os::removeQuietly(j);
-                continue;
-            }
-            if (lockOwnerByte(fd)) os::removeQuietly(j);
+            if (fd.isOpen() && lockOwnerByte(fd)) os::removeQuietly(j);
         }
     for (const QString& j : deadJournals(folder)) recoverOne(j, tablePath);
 }
@@ -1266,7 +1265,8 @@ bool waitInUnit(UnitOfWork::Impl* u, const QString& path, int64_t byte, const st
 
 bool unitWaitLock(UnitOfWork::Impl* u, DbfFile& f, int64_t byte, int baseMs) {
     if (f.tryLock(byte)) return true;
-    if (f.readOnly()) return false;
+    // Not another station's lock: this user may not write the file at all.
+    if (f.readOnly()) throw NotWritable(f.path());
     return waitInUnit(
         u, absolute(f.path()), byte, [&] { return f.tryLock(byte); }, baseMs);
 }
@@ -1455,6 +1455,8 @@ bool UnitOfWork::isOpen() const { return d->open; }
 UnitOfWork* UnitOfWork::current() { return g_current && g_current->isOpen() ? g_current : nullptr; }
 
 void UnitOfWork::setDurable(bool on) { g_durable = on; }
+
+void UnitOfWork::setUnnamedAge(int seconds) { detail::g_unnamedAge.store(seconds); }
 
 void UnitOfWork::setSyncObserver(std::function<void(const QString&, int)> observer) {
     g_syncObserver = std::move(observer);

@@ -143,6 +143,13 @@ public:
     // and the number of the wait (files flushed together share one number;
     // numbers run on from unit to unit). An empty function turns it off.
     static void setSyncObserver(std::function<void(const QString& file, int wait)> observer);
+    // Seconds after which a file of a passing name ("UOW-....TMP") that its
+    // maker does not hold, or a folder of one, is taken for one left by a
+    // maker killed between making and holding it, by the file system's
+    // clock. Test hook: a test that holds a maker at a stated point sets a
+    // negative age instead of waiting (any file then counts as old).
+    static constexpr int kDefaultUnnamedAge = 10;
+    static void setUnnamedAge(int seconds);
     // Journals this process found but did not apply because their tables
     // were replaced meanwhile (renamed "<journal>.set-aside").
     static QStringList setAsideJournals();

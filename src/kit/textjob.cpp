@@ -3,8 +3,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 #include <stdexcept>
 
+#include "engine/osfile.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "kit/msg.h"
@@ -17,19 +19,26 @@ namespace kit {
 
 struct TextJob::Impl {
     QString path;
-    QFile file;
+    std::optional<engine::os::NewFile> file;  // empty once named (or never made)
+    int64_t written = 0;
     QByteArray page;
     int row = 0;
     int lineStart = 0;  // offset in `page` where the current line begins
+
+    [[noreturn]] void fail(const char* what, const engine::Error& e) const {
+        throw std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo %2: %3")
+                                     .arg(QLatin1String(what), path, e.reason())
+                                     .toStdString());
+    }
 };
 
 TextJob::TextJob(const QString& path) : d(new Impl) {
     d->path = path;
-    d->file.setFileName(path);
-    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                                     .arg(path, d->file.errorString())
-                                     .toStdString());
+    try {
+        d->file.emplace(path, engine::os::rightsOfReplaced(path));
+    } catch (const engine::Error& e) {
+        d->fail("criar", e);
+    }
 }
 
 TextJob::~TextJob() {
@@ -57,20 +66,28 @@ void TextJob::say(int row, int col, const QByteArray& bytes) {
 }
 
 void TextJob::endPage(bool formFeed) {
-    if (!d->file.isOpen()) return;
+    if (!d->file) return;
     QByteArray out = d->page;
     if (formFeed) out += '\x0C';
-    if (d->file.write(out) != out.size() || !d->file.flush())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(d->path, d->file.errorString())
-                                     .toStdString());
+    try {
+        d->file->file().writeAt(out.constData(), size_t(out.size()), d->written);
+    } catch (const engine::Error& e) {
+        d->fail("gravar", e);
+    }
+    d->written += out.size();
     startPage();
 }
 
 void TextJob::close() {
-    if (!d->file.isOpen()) return;
+    if (!d->file) return;
     if (!d->page.isEmpty()) endPage(false);
-    d->file.close();
+    try {
+        d->file->nameOver();
+    } catch (const engine::Error& e) {
+        d->file.reset();
+        d->fail("gravar", e);
+    }
+    d->file.reset();
 }
 
 QString defaultPrinter() {

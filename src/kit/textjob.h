@@ -11,8 +11,10 @@ namespace kit {
 
 class TextJob {
 public:
-    // Creates (replaces) `path`, or throws std::runtime_error naming it; the
-    // text is written there at endPage().
+    // Makes the file that is to replace `path` (engine::os::NewFile: with
+    // the rights of the file it replaces, or of the tables beside it), or
+    // throws std::runtime_error naming it; the text is written to it at
+    // endPage(), and it takes the name `path` at close().
     explicit TextJob(const QString& path);
     ~TextJob();
     TextJob(const TextJob&) = delete;
@@ -27,6 +29,7 @@ public:
     // Appends the page's text to the file, optionally ending with a form
     // feed (byte 12). Throws std::runtime_error when the file cannot be written.
     void endPage(bool formFeed = false);
+    // Ends the last page and names the file. Throws as endPage.
     void close();
 
     struct Impl;

@@ -247,7 +247,8 @@ public:
     Execucao(const QString& pasta, Parte parte, const QString& origem) : pasta_(pasta), parte_(parte) {
         progresso_ = QDir(pasta_).filePath(u"VERSAO.ATU"_s);
         QFile f(progresso_);
-        if (f.open(QIODevice::ReadWrite)) {
+        // Only one there: a new one is made whole by anota, with the tables' rights.
+        if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
             // A line cut short by a crash is no record: only whole lines count,
             // and the tail is dropped so later records start on a line of their own.
             QByteArray dados = f.readAll();

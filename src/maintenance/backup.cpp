@@ -125,11 +125,6 @@ QString abertaEmOutraEstacao(const QString& caminho) {
            u" está aberta em outra estação; feche o programa nas outras estações e tente novamente."_s;
 }
 
-// The reason the system gave for a failed file call, else the engine's words.
-QString motivo(const engine::Error& e) {
-    return e.systemError() != 0 ? QString::fromLocal8Bit(std::strerror(e.systemError())) : e.detail();
-}
-
 // Why table `caminho` could not be opened or held for the backup or the restore.
 QString tabelaRecusada(const QString& caminho, const engine::Error& e) {
     // Whatever stands in the way (another user's journal, a file made
@@ -138,7 +133,7 @@ QString tabelaRecusada(const QString& caminho, const engine::Error& e) {
         // A full disk stands in the way here, not another station.
         if (u->systemError() == ENOSPC || u->systemError() == EDQUOT)
             return u"O disco está cheio: a alteração interrompida guardada no arquivo "_s + u->journal() +
-                   u" não pôde ser desfeita na tabela "_s + caminho + u" ("_s + motivo(e) +
+                   u" não pôde ser desfeita na tabela "_s + caminho + u" ("_s + e.reason() +
                    u"). Libere espaço no disco e tente novamente."_s;
         return u"A tabela "_s + caminho + u" tem uma alteração interrompida, guardada no arquivo "_s +
                u->journal() + u", que não pôde ser desfeita nesta estação ("_s + u->reason() + u")."_s;
@@ -354,7 +349,7 @@ FalhaExtracao extrai(zip_t* z, zip_uint64_t i, const QString& arquivo) {
             saida.nameOver();
         }
     } catch (const engine::Error& e) {
-        falha = {motivo(e), true, e.systemError()};
+        falha = {e.reason(), true, e.systemError()};
     }
     zip_fclose(f);
     return falha;
@@ -494,7 +489,7 @@ QString devolveDiarios(const QString& dados, const DiariosSeparados& s) {
             engine::os::rename(QDir(s.guarda).filePath(d), QDir(dados).filePath(d));
         } catch (const engine::Error& e) {
             return u" O arquivo "_s + QDir(s.guarda).filePath(d) +
-                   u" não pôde voltar para a pasta de dados ("_s + motivo(e) +
+                   u" não pôde voltar para a pasta de dados ("_s + e.reason() +
                    u"); mova-o de volta antes de abrir o programa."_s;
         }
     }
@@ -535,7 +530,7 @@ QString separaDiarios(const QString& dados, DiariosSeparados& separados) {
             falha =
                 u"O arquivo "_s + de +
                 u" guarda uma alteração interrompida que ainda não foi desfeita e não pôde ser movido ("_s +
-                motivo(e) + u"); nenhum arquivo foi substituído."_s;
+                e.reason() + u"); nenhum arquivo foi substituído."_s;
             break;
         }
     }
@@ -605,7 +600,7 @@ QString restaura(Restauracao& restauracao, const QString& zipPath, const QString
             // The staging folder not listed says nothing of the archive.
             if (const QString texto = pastaIlegivel(e); !texto.isEmpty()) return texto;
             if (e.kind() != engine::Error::Kind::Damaged)
-                return u"Não foi possível gravar "_s + uba + u" ("_s + motivo(e) +
+                return u"Não foi possível gravar "_s + uba + u" ("_s + e.reason() +
                        u"); nenhum arquivo foi substituído."_s;
             return u"O arquivo UBA00.DBF do backup está danificado: "_s + e.detail();
         }
@@ -823,19 +818,34 @@ void REEINDEXAR() {
             engine::os::removeQuietly(cdx);
         }
     engine::os::NarrowRights estreitos;
+    QString falha;
     kit::MsgRun(u"Criando Arquivos"_s, u"Criando Arquivos... Aguarde !"_s, [&](kit::WaitBox& box) {
-        CRIA_ARQUIVOS([&box](const QString& t) { box.setText(t); });
-        if (!separada) return;
-        // The data folder's masters get their index files back there too.
-        for (const DefTabela& t : CATALOGO()) {
-            if (t.folder != Pasta::Dados || !t.hasIndex()) continue;
-            const QString dbf = engine::Table::resolvePath(QDir(dados).filePath(t.dbfName()));
-            const QString cdx = engine::Table::resolvePath(QDir(dados).filePath(t.cdxName()));
-            if (!QFileInfo::exists(dbf) || QFileInfo::exists(cdx)) continue;
-            box.setText(u"Criando Arquivo "_s + t.cdxName());
-            CRIA_INDICE(t, dados);
+        // A file that cannot be made again here (another station restores
+        // the folder; a folder with the sticky bit where the file is another
+        // user's) stops the rebuilding, said in words: the tables' rows are
+        // untouched, and an index file left missing is built at the next open.
+        try {
+            CRIA_ARQUIVOS([&box](const QString& t) { box.setText(t); });
+            if (!separada) return;
+            // The data folder's masters get their index files back there too.
+            for (const DefTabela& t : CATALOGO()) {
+                if (t.folder != Pasta::Dados || !t.hasIndex()) continue;
+                const QString dbf = engine::Table::resolvePath(QDir(dados).filePath(t.dbfName()));
+                const QString cdx = engine::Table::resolvePath(QDir(dados).filePath(t.cdxName()));
+                if (!QFileInfo::exists(dbf) || QFileInfo::exists(cdx)) continue;
+                box.setText(u"Criando Arquivo "_s + t.cdxName());
+                CRIA_INDICE(t, dados);
+            }
+        } catch (const engine::Error& e) {
+            falha = aberturaRetida(e);
+            if (falha.isEmpty())
+                falha = u"A Reeindexação não pôde ser concluída: o arquivo "_s +
+                        QFileInfo(e.file()).absoluteFilePath() + u" não pôde ser refeito ("_s + e.reason() +
+                        u"). Os dados das tabelas não foram alterados, e os índices que faltarem serão "
+                        u"refeitos quando as tabelas forem abertas."_s;
         }
     });
+    if (!falha.isEmpty()) kit::MsgAlert(falha, u"Informação"_s);
     if (const QString aviso = AVISO_DIREITOS(estreitos.files()); !aviso.isEmpty())
         kit::MsgAlert(aviso, u"Informação"_s);
 }

@@ -41,10 +41,6 @@ struct Arquivo {
 
 QString textoDoSistema(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
-QString motivo(const engine::Error& e) {
-    return e.systemError() != 0 ? textoDoSistema(e.systemError()) : e.detail();
-}
-
 bool discoCheio(const engine::Error& e) { return e.systemError() == ENOSPC || e.systemError() == EDQUOT; }
 
 bool existe(const QString& caminho) {
@@ -77,7 +73,7 @@ struct Pasta {
 void daDireitos(const QString& caminho, const QStringList& origens, const QString& nome) {
     os::File f = os::File::open(caminho, os::Open::ReadWrite);
     os::SharedRights direitos;
-    direitos.start(f.status());
+    direitos.start(f);
     for (const QString& o : origens) direitos.takeFrom(f, o);
     direitos.checkReached(f, nome);
 }
@@ -208,7 +204,7 @@ public:
     Criacao cria(const Pasta& p, QString& falha) {
         const auto naoFez = [&](const char* como, const engine::Error& e) {
             falha = u"O arquivo "_s + p.marca() + u" não pôde ser "_s + QString::fromUtf8(como) + u" ("_s +
-                    motivo(e) + u")."_s;
+                    e.reason() + u")."_s;
             return Falhou;
         };
         // Held, with the rights of the folder's tables and saying "P", before
@@ -307,7 +303,7 @@ public:
             if (valido) return Lida;
             falha = u"O arquivo "_s + p.marca() + u" não é de uma restauração deste programa."_s;
         } catch (const engine::Error& e) {
-            falha = u"O arquivo "_s + p.marca() + u" não pôde ser lido ("_s + motivo(e) + u")."_s;
+            falha = u"O arquivo "_s + p.marca() + u" não pôde ser lido ("_s + e.reason() + u")."_s;
         }
         return Ilegivel;
     }
@@ -400,7 +396,7 @@ QString poe(const Pasta& p, const QList<Arquivo>& arquivos) {
         try {
             if (existe(p.estagio(a.nome))) os::rename(p.estagio(a.nome), alvo);
         } catch (const engine::Error& e) {
-            return u"O arquivo "_s + alvo + u" não pôde ser substituído pelo do backup ("_s + motivo(e) +
+            return u"O arquivo "_s + alvo + u" não pôde ser substituído pelo do backup ("_s + e.reason() +
                    u")."_s;
         }
         apagaIndice(p, a.nome);
@@ -408,7 +404,7 @@ QString poe(const Pasta& p, const QList<Arquivo>& arquivos) {
     try {
         os::syncFolder(p.dados);
     } catch (const engine::Error& e) {
-        return u"A pasta "_s + p.dados + u" não pôde ser gravada no disco ("_s + motivo(e) + u")."_s;
+        return u"A pasta "_s + p.dados + u" não pôde ser gravada no disco ("_s + e.reason() + u")."_s;
     }
     return QString();
 }
@@ -419,7 +415,7 @@ QString volta(const Pasta& p, Marca& marca, const QList<Arquivo>& arquivos) {
     try {
         marca.muda(kDesfazendo);
     } catch (const engine::Error& e) {
-        return u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + motivo(e) + u")."_s;
+        return u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + e.reason() + u")."_s;
     }
     for (const Arquivo& a : arquivos) {
         const QString alvo = p.alvo(a.nome);
@@ -433,20 +429,20 @@ QString volta(const Pasta& p, Marca& marca, const QList<Arquivo>& arquivos) {
             }
         } catch (const engine::Error& e) {
             return u"O arquivo "_s + alvo + u" não pôde voltar a ser o de antes da restauração ("_s +
-                   motivo(e) + u")."_s;
+                   e.reason() + u")."_s;
         }
     }
     try {
         os::syncFolder(p.dados);
     } catch (const engine::Error& e) {
-        return u"A pasta "_s + p.dados + u" não pôde ser gravada no disco ("_s + motivo(e) + u")."_s;
+        return u"A pasta "_s + p.dados + u" não pôde ser gravada no disco ("_s + e.reason() + u")."_s;
     }
     return QString();
 }
 
 QString naoSubstituidas(const QString& ini, const engine::Error& e) {
     return u"As configurações desta máquina ("_s + ini +
-           u") não puderam ser substituídas pelas do backup ("_s + motivo(e) + u")."_s;
+           u") não puderam ser substituídas pelas do backup ("_s + e.reason() + u")."_s;
 }
 
 // What became of config.ini when a restore cut short is finished, as the
@@ -599,7 +595,7 @@ QString Restauracao::comeca(const QString& iniDaEstacao) {
         try {
             os::makeFolder(p.estagio(), p.tabelas());
         } catch (const engine::Error& e) {
-            return u"Não foi possível criar a pasta "_s + p.estagio() + u" ("_s + motivo(e) + u")."_s;
+            return u"Não foi possível criar a pasta "_s + p.estagio() + u" ("_s + e.reason() + u")."_s;
         }
         return QString();
     }
@@ -625,8 +621,8 @@ Troca Restauracao::troca(const QStringList& nomes, const QString& ini) {
         os::syncFolder(p.guarda());
         os::syncFolder(p.estagio());
     } catch (const engine::Error& e) {
-        const QString onde =
-            u"Os arquivos atuais não puderam ser guardados em "_s + p.guarda() + u" ("_s + motivo(e) + u")"_s;
+        const QString onde = u"Os arquivos atuais não puderam ser guardados em "_s + p.guarda() + u" ("_s +
+                             e.reason() + u")"_s;
         if (discoCheio(e))
             return {Troca::Recusada, u"O disco está cheio: "_s + emSeguida(onde) +
                                          u". Libere espaço no disco e tente novamente; nenhum arquivo foi "
@@ -638,7 +634,7 @@ Troca Restauracao::troca(const QStringList& nomes, const QString& ini) {
         marca.lista(arquivos, destino);
         marca.muda(kTrocando);
     } catch (const engine::Error& e) {
-        return {Troca::Recusada, u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + motivo(e) +
+        return {Troca::Recusada, u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + e.reason() +
                                      u"); nenhum arquivo foi substituído."_s};
     }
     const QString falha = poe(p, arquivos);
@@ -675,7 +671,7 @@ Troca Restauracao::troca(const QStringList& nomes, const QString& ini) {
             return t;
         }
     } catch (const engine::Error& e) {
-        resto = u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + motivo(e) + u")."_s;
+        resto = u"O arquivo "_s + p.marca() + u" não pôde ser gravado ("_s + e.reason() + u")."_s;
     }
     d->fase = Impl::Pendente;
     marca.fecha();

@@ -6,6 +6,7 @@
 #include "base/pictures.h"
 #include "data/ambiente.h"
 #include "data/chaves.h"
+#include "engine/osfile.h"
 #include "kit/dialog.h"
 #include "kit/msg.h"
 #include "kit/textjob.h"
@@ -71,18 +72,21 @@ QByteArray leTrabalho(const QString& nome) {
     return b;
 }
 
+}  // namespace
+
 bool gravaTrabalho(const QString& nome, const QByteArray& bytes) {
-    QFile f(nome);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        kit::MsgStop(QStringLiteral("Não foi possível gravar o arquivo ") + nome + QStringLiteral(": ") +
-                         f.errorString(),
-                     QStringLiteral("Erro de Impressão"));
+    // In place of the last one, with its rights (on a server the program
+    // folder is the data folder).
+    try {
+        engine::os::writeNewFile(nome, bytes, true);
+    } catch (const engine::Error& e) {
+        kit::MsgStop(
+            QStringLiteral("Não foi possível gravar o arquivo ") + nome + QStringLiteral(": ") + e.reason(),
+            QStringLiteral("Erro de Impressão"));
         return false;
     }
     return true;
 }
-
-}  // namespace
 
 bool CABECALHO48(Relatorio& R, const QString& titulo, const QDate& data, int pagina, const QString& modo,
                  bool primeira, bool semData) {

@@ -27,6 +27,7 @@
 #include "kit/textjob.h"
 #include "printing/arquivo_texto.h"
 #include "printing/oem.h"
+#include "printing/texto4048.h"
 
 namespace {
 
@@ -517,14 +518,9 @@ void TTxtPreview::PrintPrv(int escolha, int primeira, int ultima, const QString&
 }
 
 void TTxtPreview::PrintPage(const QByteArray& texto) {
-    QFile f(QStringLiteral("reltemp2.txt"));
-    const QByteArray bytes = texto + COMANDOREL4048_BYTES(AMB().AMB_COMANDOREL4048);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        kit::MsgStop(QStringLiteral("Não foi possível gravar o arquivo reltemp2.txt: ") + f.errorString(),
-                     QStringLiteral("Erro de Impressão"));
+    if (!gravaTrabalho(QStringLiteral("reltemp2.txt"),
+                       texto + COMANDOREL4048_BYTES(AMB().AMB_COMANDOREL4048)))
         return;
-    }
-    f.close();
     WINPRINT(QString(), QStringLiteral("reltemp2.txt"), d->cTitle);
 }
 

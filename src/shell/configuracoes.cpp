@@ -29,6 +29,26 @@ namespace {
 
 const QString kInfo = u"Informação"_s;
 
+// The settings of one "Gravar", written key by key: the first failure to
+// write config.ini is kept, and said in place of the success words.
+class GravacaoIni {
+public:
+    void operator()(const QString& secao, const QString& chave, const QString& valor,
+                    const QString& variavel) {
+        const QString f = GRAVARINI(secao, chave, valor, variavel);
+        if (falha_.isEmpty()) falha_ = f;
+    }
+    void avisa(const QString& sucesso, const QString& titulo = QString()) const {
+        if (falha_.isEmpty())
+            kit::MsgInfo(sucesso, titulo);
+        else
+            kit::MsgAlert(falha_, kInfo);
+    }
+
+private:
+    QString falha_;
+};
+
 // The field kinds of the settings dialogs and their checks.
 enum class Tipo {
     Flag,           // "@!", S or N
@@ -493,11 +513,12 @@ QString valorGravado(kit::Dialog& d, const Campo& c) {
 
 void gravaConfig(const DialogoConfig& cfg, kit::Dialog& d) {
     CORVANE_ROTINA(cfg.gravar);
+    GravacaoIni grava;
     for (const Pagina& p : cfg.paginas)
         for (const Campo& c : p.campos)
-            GRAVARINI(cfg.secao, c.chave, valorGravado(d, c), variavel(cfg.secao, c.chave));
+            grava(cfg.secao, c.chave, valorGravado(d, c), variavel(cfg.secao, c.chave));
     if (cfg.casas) DEFINEPICTURES();
-    kit::MsgInfo(u"Configurações Gravadas com Sucesso !"_s, kInfo);
+    grava.avisa(u"Configurações Gravadas com Sucesso !"_s, kInfo);
     d.close(1);
 }
 
@@ -588,11 +609,12 @@ void CONFIG_F12() {
     botoes(d, [](kit::Dialog& d) {
         CORVANE_ROTINA(u"GRAVA_CF12"_s);
         auto sn = [&](const QString& id) { return d.checked(id) ? u"S"_s : u"N"_s; };
+        GravacaoIni grava;
         for (const QString& k : {u"F12PCusto"_s, u"F12Refer"_s, u"F12Quant"_s, u"F12Margem"_s})
-            GRAVARINI(u"CONFIGF12"_s, k, sn(k), variavel(u"CONFIGF12"_s, k));
+            grava(u"CONFIGF12"_s, k, sn(k), variavel(u"CONFIGF12"_s, k));
         const int i = entradas.indexOf(d.text(u"F12CampoPadrao"_s).trimmed());
-        GRAVARINI(u"CONFIGF12"_s, u"F12CampoPadrao"_s, valores.value(i < 0 ? 5 : i), u"AMB_F12CAMPOPADRAO"_s);
-        kit::MsgInfo(u"Configurações Gravadas com Sucesso !"_s, kInfo);
+        grava(u"CONFIGF12"_s, u"F12CampoPadrao"_s, valores.value(i < 0 ? 5 : i), u"AMB_F12CAMPOPADRAO"_s);
+        grava.avisa(u"Configurações Gravadas com Sucesso !"_s, kInfo);
         d.close(1);
     });
     d.exec();
@@ -630,12 +652,13 @@ void CONFIG_PRINCIPAL() {
     d.onInit(habilita);
     botoes(d, [](kit::Dialog& d) {
         CORVANE_ROTINA(u"GRAVA_CONFPRI"_s);
-        GRAVARINI(u"PRINCIPAL"_s, u"LD"_s, d.text(u"LD"_s).trimmed() == u"Imagem"_s ? u"L"_s : u"D"_s,
-                  u"AMB_LD"_s);
-        GRAVARINI(u"PRINCIPAL"_s, u"PATHIMAGEM"_s, d.text(u"PATHIMAGEM"_s).trimmed(), u"AMB_PRIPATHIMAGEM"_s);
+        GravacaoIni grava;
+        grava(u"PRINCIPAL"_s, u"LD"_s, d.text(u"LD"_s).trimmed() == u"Imagem"_s ? u"L"_s : u"D"_s,
+              u"AMB_LD"_s);
+        grava(u"PRINCIPAL"_s, u"PATHIMAGEM"_s, d.text(u"PATHIMAGEM"_s).trimmed(), u"AMB_PRIPATHIMAGEM"_s);
         for (const QString& k : numeros)
-            GRAVARINI(u"PRINCIPAL"_s, k, textoComPonto(d.num(k), 0), variavel(u"PRINCIPAL"_s, k));
-        kit::MsgInfo(
+            grava(u"PRINCIPAL"_s, k, textoComPonto(d.num(k), 0), variavel(u"PRINCIPAL"_s, k));
+        grava.avisa(
             u"Dados alterados com sucesso, para que as novas configurações façam efeito é necessário "
             u"reiniciar o programa."_s,
             kInfo);
@@ -742,13 +765,14 @@ void TIPOI() {
         for (int n = 0; n < linhas.size(); ++n) AMB().*variaveis[n] = cab.str(linhas[n]);
         trava.solta();
         if (!jaAberta) engine::areas().close(u"CAB"_s);
-        GRAVARINI(u"TI"_s, u"IMPRIMIRI"_s, d.text(u"IMPRIMIRI"_s).trimmed().toUpper(), u"AMB_IMPRIMIRI"_s);
-        GRAVARINI(u"TI"_s, u"PATHIMAGEM"_s, d.text(u"PATHIMAGEM"_s).trimmed(), u"AMB_PATHIMAGEM"_s);
-        GRAVARINI(u"TI"_s, u"LIMAGEM"_s, textoComPonto(d.num(u"LIMAGEM"_s), 2), u"AMB_LIMAGEM"_s);
-        GRAVARINI(u"TI"_s, u"AIMAGEM"_s, textoComPonto(d.num(u"AIMAGEM"_s), 2), u"AMB_AIMAGEM"_s);
-        GRAVARINI(u"TI"_s, u"MARGEME"_s, textoComPonto(d.num(u"MARGEME"_s), 2), u"AMB_MARGEME"_s);
-        GRAVARINI(u"TI"_s, u"MARGEMS"_s, textoComPonto(d.num(u"MARGEMS"_s), 0), u"AMB_MARGEMS"_s);
-        kit::MsgInfo(u"Dados Alterados com Sucesso"_s);
+        GravacaoIni grava;
+        grava(u"TI"_s, u"IMPRIMIRI"_s, d.text(u"IMPRIMIRI"_s).trimmed().toUpper(), u"AMB_IMPRIMIRI"_s);
+        grava(u"TI"_s, u"PATHIMAGEM"_s, d.text(u"PATHIMAGEM"_s).trimmed(), u"AMB_PATHIMAGEM"_s);
+        grava(u"TI"_s, u"LIMAGEM"_s, textoComPonto(d.num(u"LIMAGEM"_s), 2), u"AMB_LIMAGEM"_s);
+        grava(u"TI"_s, u"AIMAGEM"_s, textoComPonto(d.num(u"AIMAGEM"_s), 2), u"AMB_AIMAGEM"_s);
+        grava(u"TI"_s, u"MARGEME"_s, textoComPonto(d.num(u"MARGEME"_s), 2), u"AMB_MARGEME"_s);
+        grava(u"TI"_s, u"MARGEMS"_s, textoComPonto(d.num(u"MARGEMS"_s), 0), u"AMB_MARGEMS"_s);
+        grava.avisa(u"Dados Alterados com Sucesso"_s);
         d.close(1);
     });
     d.exec();
@@ -766,8 +790,8 @@ bool TESTA_PATH(QString& caminho, const QString& modo) {
         return false;
     }
     if (modo != u"Gravar"_s) kit::MsgInfo(u"Caminho Encontrado !"_s, kInfo);
-    QFile teste(dir.filePath(u"TESTE.TXT"_s));
-    if (!teste.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Made (or emptied) through the one maker: another user of the shop may test the folder next.
+    if (!sondaGravacao(dir.filePath(u"TESTE.TXT"_s))) {
         kit::MsgAlert(
             u"O Caminho foi encontrado, mas o campartilhamento não está deixando que os usuários alterem "
             u"os Arquivos do Compartilhamento, o Compartilhamento deve estar setado para que os usuários "
@@ -775,7 +799,6 @@ bool TESTA_PATH(QString& caminho, const QString& modo) {
             kInfo);
         return false;
     }
-    teste.close();
     const QString versao = engine::Table::resolvePath(dir.filePath(u"VERSAO.DBF"_s));
     if (QFileInfo::exists(versao)) {
         QString lida;
@@ -824,9 +847,10 @@ void CAMINHO_DADOS_DIALOGO() {
         const bool aceito = TESTA_PATH(p, u"Gravar"_s);
         d.setValue(u"PATH"_s, p);
         if (!aceito) return;
-        GRAVARINI(u"DADOS"_s, u"PATH"_s, p, u"AMB_CPATH"_s);
+        GravacaoIni grava;
+        grava(u"DADOS"_s, u"PATH"_s, p, u"AMB_CPATH"_s);
         AMB().AMB_CPATH = p;
-        kit::MsgInfo(u"Dados Alterados com Sucesso"_s);
+        grava.avisa(u"Dados Alterados com Sucesso"_s);
         d.close(1);
     });
     d.button(u"Fechar"_s, u"&Fechar"_s).picture(u"bmpFechar"_s).cancel().action([](kit::Dialog& d) {

@@ -137,12 +137,21 @@ void tabelasAbertas(QStringList& l) {
     }
 }
 
+// Writes the log in place of the last one, with that one's rights (on a
+// server, where the program folder is the data folder, a new one has the
+// rights of the tables). A failure leaves the previous file, and is said in
+// words before the error box: the error is not in the log.
 void escreveLog(const QString& texto) {
-    // A failure leaves the previous file. On a server, where the program
-    // folder is the data folder, it has the rights of the tables.
+    const QString log = QDir(SETERRORPATH()).filePath(SETERRORFILENAME());
     try {
-        engine::os::writeNewFile(QDir(SETERRORPATH()).filePath(SETERRORFILENAME()), texto.toUtf8(), true);
-    } catch (const engine::Error&) {
+        engine::os::writeNewFile(log, texto.toUtf8(), true);
+    } catch (const engine::Error& e) {
+        try {
+            kit::MsgAlert(
+                u"Este erro não pôde ser gravado no arquivo "_s + log + u" ("_s + e.reason() + u")."_s,
+                u"Atenção"_s);
+        } catch (...) {
+        }
     }
 }
 
@@ -262,6 +271,12 @@ ErroSistema ERRO_DA_EXCECAO(std::exception_ptr ptr) {
         if (const QString texto = gravacaoNaoIniciada(x); !texto.isEmpty()) {
             e.aviso = texto;
             e.tituloAviso = u"Informação"_s;
+        }
+        // A file this user may not write: no busy table to pass over, said in words.
+        if (const QString texto = gravacaoNaoPermitida(x); !texto.isEmpty()) {
+            e.geral = ErroSistema::Geral::Outro;
+            e.aviso = texto;
+            e.tituloAviso = u"Atenção"_s;
         }
         // A data folder that could not be listed here, so a change cut
         // short elsewhere could not be looked for: nothing read or written.

@@ -641,7 +641,7 @@ TEST_F(Dbf, ExclusiveRowCacheStaysTrueUnderEviction) {
             }
         }
     }
-    DbfFile::setCacheBlocks(32768);
+    DbfFile::setCacheBlocks(DbfFile::kDefaultCacheBlocks);
     auto t = Table::open(path, OpenMode::Shared);  // read without the cache
     for (int r = 1; r <= 400; ++r) {
         t->goTo(r);

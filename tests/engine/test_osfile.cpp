@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -199,6 +200,43 @@ TEST_F(OsFile, FilesMadeBesideTablesTakeTheirRights) {
             EXPECT_TRUE(e.detail().contains("already exists")) << e.what();
         }
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.table ? 3 : 2);
+    }
+}
+
+// The group of what is made beside a shop's tables, one of them copied in
+// with another group (each in turn, so that one is the first the folder
+// lists): the setgid folder's group where the folder has one, else the one
+// most of the tables share; never the odd table's.
+TEST_F(OsFile, WhatIsMadeTakesTheGroupTheTablesShareNotAnOddOnes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files other groups";
+    constexpr gid_t shop = 64000, odd = 64010;
+    const auto groupOf = [](const QString& p) {
+        struct stat st {};
+        EXPECT_TRUE(os::statusIfThere(p, st)) << p.toStdString();
+        return st.st_gid;
+    };
+    const QStringList tables = {"A.DBF", "B.DBF", "C.DBF", "D.DBF"};
+    for (const mode_t folderMode : {mode_t(02775), mode_t(0775)}) {
+        for (const QString& oddOne : tables) {
+            SCOPED_TRACE((QString::number(folderMode, 8) + " " + oddOne).toStdString());
+            const QString folder = file(QString::number(folderMode, 8) + oddOne);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QByteArray f = QFile::encodeName(folder);
+            ASSERT_EQ(::chown(f.constData(), 0, folderMode & S_ISGID ? shop : 0), 0);
+            ASSERT_EQ(::chmod(f.constData(), folderMode), 0);
+            for (const QString& t : tables) {
+                Table::create(folder + "/" + t, {{"CODIGO", FieldType::Character, 6, 0}});
+                const QByteArray tp = QFile::encodeName(folder + "/" + t);
+                ASSERT_EQ(::chown(tp.constData(), 0, t == oddOne ? odd : shop), 0);
+                ASSERT_EQ(::chmod(tp.constData(), 0664), 0);
+            }
+            os::writeNewFile(folder + "/NOVO.TXT", "x", false);
+            os::makeFolder(folder + "/PASTA");
+            Table::create(folder + "/E.DBF", {{"CODIGO", FieldType::Character, 6, 0}});
+            EXPECT_EQ(groupOf(folder + "/NOVO.TXT"), shop);
+            EXPECT_EQ(groupOf(folder + "/PASTA"), shop);
+            EXPECT_EQ(groupOf(folder + "/E.DBF"), shop);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // Backup, restore and index rebuilding on a program folder that is also the
 // data folder; archives are read back by python's zipfile, an independent tool.
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -15,6 +16,9 @@
 #include <functional>
 #include <memory>
 
+#include "antigos.h"
+#include "common/erros_tabela.h"
+#include "data/arquivos.h"
 #include "data/catalogo.h"
 #include "data/configini.h"
 #include "engine/dbf.h"
@@ -25,9 +29,9 @@
 #include "maintenance/backup.h"
 #include "maintenance/restauracao.h"
 #include "registers/cadastros.h"
+#include "shell/configuracoes.h"
 #include "shell/menu.h"
 #include "stockscreens/registra.h"
-#include "antigos.h"
 #include "support/disco_pequeno.h"
 #include "support/listagens.h"
 #include "support/morte.h"
@@ -1683,6 +1687,35 @@ TEST_F(Backup, NenhumaTabelaEhFeitaDuranteARestauracaoDeOutraEstacao) {
     EXPECT_FALSE(QFileInfo::exists(arquivo(u"NOVA.DBF"_s)));
 }
 
+// "Reeindexar" while another station's restore holds the folder is refused
+// in the restore's words before it removes anything: the work tables and
+// every index file stay as they were.
+TEST_F(Backup, ReindexacaoDuranteARestauracaoDeOutraEstacaoNaoApagaNada) {
+    GuardaDaRestauracao guarda;
+    const QString z = fazBackup();
+    RestauracaoParada restauracao(z, dir.path(), dir.path(), arquivo(u"RESTAURA.TMP/PRO00.DBF"_s), false);
+    ASSERT_TRUE(restauracao.parou());
+    const auto arquivos = [this] {
+        QMap<QString, ino_t> r;
+        for (const QString& n : QDir(dir.path()).entryList({u"*.DBF"_s, u"*.CDX"_s}, QDir::Files)) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(arquivo(n)).constData(), &st) == 0) r[n] = st.st_ino;
+        }
+        return r;
+    };
+    const QMap<QString, ino_t> antes = arquivos();
+    ASSERT_TRUE(antes.contains(u"CHE01.DBF"_s));
+    script->clear();
+    script->answer(true);  // the server
+    manut::REEINDEXAR();
+    EXPECT_EQ(textos(),
+              QStringList{u"Uma restauração do backup está em andamento em outra estação (arquivo "_s +
+                          arquivo(u"RESTAURA.ATU"_s) +
+                          u"). Nada foi lido nem gravado nas tabelas; aguarde ela terminar e tente "
+                          u"novamente."_s});
+    EXPECT_EQ(arquivos(), antes);
+}
+
 // A station that opens the customers while the reindexing removes their
 // index file is refused as by a table held exclusive: it never holds the
 // index file removed, and the reindexing makes every one again.
@@ -1739,18 +1772,19 @@ QStringList direitosForaDaLoja(const QString& pasta) {
     return r;
 }
 
-// Every file and folder in `pasta`, and below, whose rights are not those
-// of the shop's folder (files 0664, folders 02775, in the shop's group), as
-// "name mode group".
-QStringList foraDaLoja(const QString& pasta) {
+// Every file and folder in `pasta`, and below, but the files `exceto`,
+// whose rights are not those of the shop's folder (files 0664, folders
+// `pastas`, in the shop's group), as "name mode group".
+QStringList foraDaLoja(const QString& pasta, mode_t pastas = 02775, const QStringList& exceto = {}) {
     QStringList r;
     QDirIterator it(pasta, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
         struct stat st {};
-        if (::lstat(QFile::encodeName(p).constData(), &st) != 0) continue;
-        const mode_t quer = S_ISDIR(st.st_mode) ? 02775 : 0664;
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0 || exceto.contains(QFileInfo(p).fileName()))
+            continue;
+        const mode_t quer = S_ISDIR(st.st_mode) ? pastas : 0664;
         if ((st.st_mode & 07777) != quer || st.st_gid != kLoja)
             r << QDir(pasta).relativeFilePath(p) + u" "_s + QString::number(st.st_mode & 07777, 8) + u" "_s +
                      QString::number(st.st_gid);
@@ -2005,6 +2039,266 @@ TEST_F(Backup, OQueUmUsuarioFazNaPastaDaLojaOutroGravaERestaura) {
         EXPECT_EQ(comoUsuario(kBia, kLoja, [&] { return restauraPeloMenu(pasta, z); }), QString());
         EXPECT_EQ(foraDaLoja(pasta), QStringList());
     }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
+namespace {
+
+// The first table the folder lists (in the order the system lists it), but `fora`.
+QString primeiraListada(const QString& pasta, const QStringList& fora) {
+    QString r;
+    if (DIR* d = ::opendir(QFile::encodeName(pasta).constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QString n = QFile::decodeName(e->d_name);
+            if (n.endsWith(u".DBF"_s) && !fora.contains(n)) {
+                r = n;
+                break;
+            }
+        }
+        ::closedir(d);
+    }
+    return r;
+}
+
+}  // namespace
+
+// A shop's folder where a table was copied in by the administrator and kept
+// the administrator's group (the one the folder lists first, and the first
+// by name, which the restore looks at first): "Restaura Backup" with its
+// reindexing and "Reeindexar" by a user give everything they make the group
+// the shop's tables share, whether the folder has the setgid bit or not, and
+// another user then saves. A table the restore replaced that could not keep
+// the administrator's group is named in the rights warning.
+TEST_F(Backup, TabelaDeOutroGrupoNaoDaOGrupoAoQueSeFaz) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    const QString z = backupParaALoja();
+    enum Acao { Restaura, Reindexa };
+    const struct {
+        const char* nome;
+        Acao acao;
+        mode_t pasta;
+        mode_t mascara;
+    } casos[] = {
+        {"Restaura Backup, pasta setgid", Restaura, 02775, 022},
+        {"Reeindexar, pasta setgid", Reindexa, 02775, 077},
+        {"Restaura Backup, pasta sem setgid", Restaura, 0775, 022},
+        {"Reeindexar, pasta sem setgid", Reindexa, 0775, 077},
+    };
+    int codigo = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pasta = arquivo(u"grupo"_s + QString::number(codigo));
+        copiaPasta(dir.path(), pasta);
+        daLoja(pasta);
+        ::chmod(QFile::encodeName(pasta).constData(), c.pasta);
+        QStringList estranhas = {u"AVI00.DBF"_s};
+        const QString primeira = primeiraListada(pasta, {u"CLI00.DBF"_s, u"RRE00.DBF"_s});
+        if (!estranhas.contains(primeira)) estranhas << primeira;
+        for (const QString& n : estranhas)
+            ASSERT_EQ(::chown(QFile::encodeName(QDir(pasta).filePath(n)).constData(), 0, 0), 0);
+        const QString feito = comoUsuario(
+            kAna, kLoja,
+            [&] {
+                if (c.acao == Restaura) return restauraPeloMenu(pasta, z);
+                QDir::setCurrent(pasta);
+                script->clear();
+                script->answer(true);  // server
+                manut::REEINDEXAR();
+                return textos().join(u'\n');
+            },
+            c.mascara);
+        if (feito == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+        QStringList semOGrupo;
+        if (c.acao == Restaura && !(c.pasta & S_ISGID))
+            for (const QString& n : manut::ARQUIVOS_BACKUP())
+                if (estranhas.contains(n)) semOGrupo << QDir(pasta).filePath(n);
+        EXPECT_EQ(feito, semOGrupo.isEmpty()
+                             ? QString()
+                             : u"Restauração Realizada com Sucesso\r\n"_s + AVISO_DIREITOS(semOGrupo));
+        EXPECT_EQ(foraDaLoja(pasta, c.pasta, estranhas), QStringList());
+        const QString novo = QString::number(++codigo).rightJustified(6, u'0');
+        EXPECT_EQ(comoUsuario(kBia, kLoja, [&] { return gravaNaPasta(pasta, novo); }), QString());
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
+// The settings' path test ("Testar") run in the shop's folder by one user
+// (umask 077) and then by another, also where an older release left that
+// one's TESTE.TXT (0600): each test passes, and the file keeps the shop's
+// rights.
+TEST_F(Backup, TesteDoCaminhoDeUmUsuarioEDepoisDeOutro) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    backupParaALoja();
+    for (const bool anterior : {false, true}) {
+        SCOPED_TRACE(anterior ? "TESTE.TXT de uma versão anterior" : "sem TESTE.TXT");
+        const QString pasta = arquivo(anterior ? u"anterior"_s : u"nova"_s);
+        copiaPasta(dir.path(), pasta);
+        const QString teste = QDir(pasta).filePath(u"TESTE.TXT"_s);
+        QFile::remove(teste);
+        daLoja(pasta);
+        const auto testa = [&](uid_t quem) {
+            return comoUsuario(
+                quem, kLoja,
+                [&] {
+                    script->clear();
+                    QString p = pasta;
+                    return TESTA_PATH(p, u"Gravar"_s) ? QString() : script->messageTexts().join(u'\n');
+                },
+                077);
+        };
+        if (anterior) {
+            const QByteArray t = QFile::encodeName(teste);
+            ::close(::open(t.constData(), O_CREAT | O_WRONLY, 0600));
+            ASSERT_EQ(::chown(t.constData(), kAna, kAna), 0);
+        } else {
+            const QString ana = testa(kAna);
+            if (ana == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+            EXPECT_EQ(ana, QString());
+        }
+        EXPECT_EQ(testa(kBia), QString());
+        EXPECT_EQ(foraDaLoja(pasta), QStringList());
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
+// A user (umask 077) saves a setting where the program folder is the shop's
+// data folder, and the maker of the new config.ini is held (a loaded
+// server) past the age at which a file of a passing name counts as a dead
+// maker's: as it gets its rights, or its name, where the file system makes
+// files with no name and where it makes none. Meanwhile another user opens
+// a table there, which clears what dead makers left. The live maker's file
+// is left to it: the setting is written.
+TEST_F(Backup, ArquivoDeQuemAindaOFazNaoEApagadoPorOutraEstacao) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    backupParaALoja();
+    const struct {
+        const char* nome;
+        bool semNome;     // the file system makes files with no name
+        bool naNomeacao;  // held as it gets its name (else its rights)
+    } casos[] = {
+        {"com arquivos sem nome, ao receber seus direitos", true, false},
+        {"com arquivos sem nome, ao receber seu nome", true, true},
+        {"sem arquivos sem nome, ao receber seus direitos", false, false},
+        {"sem arquivos sem nome, ao receber seu nome", false, true},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pasta = arquivo(u"mantido"_s + QString::number(++n));
+        copiaPasta(dir.path(), pasta);
+        daLoja(pasta);
+        const QString ini = CAMINHO_INI(pasta);
+        EstacaoAberta ana([&](char, const EstacaoAberta::Conversa& conversa) {
+            if (!tornaSe(kAna, kLoja, 077)) return u"77"_s;
+            if (!c.semNome) engine::os::setUnnamedRefusal([](const QString&) { return EOPNOTSUPP; });
+            bool parada = false;
+            const auto para = [&](const QString& p) {
+                if (p == ini && !parada) {
+                    parada = true;
+                    conversa.pergunta(u"parada"_s);
+                }
+                return 0;
+            };
+            if (c.naNomeacao)
+                engine::os::setNamingRefusal(para);
+            else
+                engine::os::setRightsRefusal(para);
+            Ambiente a;
+            return GRAVARINI(u"TI"_s, u"PORTA"_s, u"LPT7"_s, u"AMB_PORTA"_s, a, pasta);
+        });
+        ana.diz('g');
+        const QString parada = ana.ouve();
+        if (parada == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+        ASSERT_EQ(parada, u"parada"_s);
+        EXPECT_EQ(comoUsuario(kBia, kLoja,
+                              [&] {
+                                  engine::UnitOfWork::setUnnamedAge(-1);  // every one old enough
+                                  engine::Table::open(QDir(pasta).filePath(u"CLI00.DBF"_s),
+                                                      engine::OpenMode::Shared);
+                                  return QString();
+                              }),
+                  QString());
+        ana.diz('c');  // go on
+        EXPECT_EQ(ana.ouve(), QString());
+        EXPECT_EQ(ArquivoIni(ini).ler(u"TI"_s, u"PORTA"_s), u"LPT7"_s);
+        EXPECT_EQ(foraDaLoja(pasta), QStringList());
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
+// A table, or its index file, that this user may not write (another user's,
+// 0644, as a rights change the file system refused leaves it): a change of
+// its first row is refused in words that say so and name the file, never
+// as a row another station holds.
+TEST_F(Backup, ArquivoQueEsteUsuarioNaoPodeGravarEDitoComoTal) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    linha(u"CLI"_s, {{u"CLI_Codigo"_s, u"000001"_s}});
+    CLOSE_ALL();
+    backupParaALoja();
+    for (const QString& nome : {u"CLI00.DBF"_s, u"CLI00.CDX"_s}) {
+        SCOPED_TRACE(nome.toStdString());
+        const QString pasta = arquivo(u"de_"_s + nome.right(3));
+        copiaPasta(dir.path(), pasta);
+        daLoja(pasta);
+        const QString alvo = QDir(pasta).filePath(nome);
+        ASSERT_EQ(::chown(QFile::encodeName(alvo).constData(), kAna, kLoja), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(alvo).constData(), 0644), 0);
+        const QString dito = comoUsuario(kBia, kLoja, [&] {
+            try {
+                auto cli =
+                    engine::Table::open(QDir(pasta).filePath(u"CLI00.DBF"_s), engine::OpenMode::Shared);
+                engine::UnitOfWork uow(pasta);
+                cli->goTop();
+                uow.lock(*cli);
+                cli->setValue(u"CLI_Codigo"_s, u"000002"_s);
+                cli->commit();
+                uow.commit();
+                return u"gravado"_s;
+            } catch (const engine::Error& e) {
+                return erroDeTabela(e);
+            }
+        });
+        if (dito == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+        EXPECT_EQ(dito, u"Este usuário não tem permissão para gravar no arquivo "_s + alvo +
+                            u". Nada foi gravado; peça ao administrador que dê a esse arquivo as mesmas "
+                            u"permissões e o mesmo grupo das outras tabelas da pasta."_s);
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
+// "Reeindexar" by one user in a data folder with the sticky bit (3775)
+// whose work tables another user made (that user's program started there
+// last): they cannot be removed, and the rebuilding ends in words naming
+// the file and the system's reason, not in the error box.
+TEST_F(Backup, ReindexacaoEmPastaComStickyBitTerminaEmPalavras) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the shop's users";
+    backupParaALoja();
+    const QString pasta = arquivo(u"sticky"_s);
+    copiaPasta(dir.path(), pasta);
+    for (const QString& t : TABELAS_TRABALHO())
+        for (const QString& ext : {u".DBF"_s, u".CDX"_s}) QFile::remove(QDir(pasta).filePath(t + ext));
+    daLoja(pasta);
+    ::chmod(QFile::encodeName(pasta).constData(), 03775);
+    const QString ana = comoUsuario(kAna, kLoja, [&] {
+        QDir::setCurrent(pasta);
+        CRIA_ARQUIVOS(nullptr);
+        return QString();
+    });
+    if (ana == u"77"_s) GTEST_SKIP() << "this machine does not let root become another user";
+    ASSERT_EQ(ana, QString());
+    const QString bia = comoUsuario(kBia, kLoja, [&] {
+        QDir::setCurrent(pasta);
+        script->clear();
+        script->answer(true);  // server
+        manut::REEINDEXAR();
+        QStringList dito = textos();
+        for (const kit::ErrorBox& e : script->errorBoxes()) dito << u"caixa de erro: "_s + e.description;
+        return dito.join(u'\n');
+    });
+    EXPECT_EQ(bia,
+              u"A Reeindexação não pôde ser concluída: o arquivo "_s + QDir(pasta).filePath(u"CHE01.DBF"_s) +
+                  u" não pôde ser refeito (Operation not permitted). Os dados das tabelas não foram "
+                  u"alterados, e os índices que faltarem serão refeitos quando as tabelas forem abertas."_s);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
 }
 

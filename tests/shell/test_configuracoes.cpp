@@ -1,10 +1,14 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 
 #include "common/routines.h"
 #include "data/ambiente.h"
 #include "data/arquivos.h"
 #include "data/configini.h"
+#include "engine/osfile.h"
 #include "engine/table.h"
 #include "kit/dialog.h"
 #include "shell/configuracoes.h"
@@ -153,6 +157,53 @@ TEST_F(Configuracoes, CadaDialogoGravaAsChavesQueMostraENadaMais) {
             }
     }
     EXPECT_TRUE(script->unexpected().isEmpty());
+}
+
+// Saving settings writes config.ini anew in place of the file there, with
+// its rights whatever the umask ("0600 as the shop set it" stays 0600, never
+// wider); a file that cannot be named is said in words instead of the
+// success, the file as it was, the setting in force for this run only.
+TEST_F(Configuracoes, ConfigIniGravadoGuardaSeusDireitosOuDizQueNaoFoiGravado) {
+    const QString ini = CAMINHO_INI();
+    // A folder that would lend a new file wider rights.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0775), 0);
+    const struct {
+        const char* nome;
+        mode_t direitos;
+        mode_t mascara;
+        int recusa;  // errno the naming of the new file gets, or 0
+    } casos[] = {
+        {"0600, umask 022", 0600, 022, 0},
+        {"0640, umask 077", 0640, 077, 0},
+        {"o novo arquivo não recebe seu nome", 0600, 022, EIO},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), c.direitos), 0);
+        const QString antes = ArquivoIni(ini).ler(u"CONFIGCCV"_s, u"COMIP"_s);
+        const QString novo = antes == u"S"_s ? u"N"_s : u"S"_s;
+        const mode_t mascara = ::umask(c.mascara);
+        engine::os::setNamingRefusal([&](const QString& p) { return p == ini ? c.recusa : 0; });
+        script->clear();
+        script->onDialogOnce(u"fConfig_CCV"_s, [&](kit::Dialog& d) {
+            d.enter(u"COMIP"_s, novo);
+            d.press(u"Gravar"_s);
+        });
+        CHAMA_ROTINA(Rotina::CONFIG_CCV);
+        engine::os::setNamingRefusal({});
+        ::umask(mascara);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.direitos);
+        EXPECT_EQ(AMB().AMB_COMIP, novo);
+        EXPECT_EQ(ArquivoIni(ini).ler(u"CONFIGCCV"_s, u"COMIP"_s), c.recusa ? antes : novo);
+        EXPECT_EQ(script->messageTexts(),
+                  QStringList{c.recusa ? u"As configurações não puderam ser gravadas no arquivo "_s + ini +
+                                             u" (Input/output error): valem nesta estação só até o "
+                                             u"programa ser fechado."_s
+                                       : u"Configurações Gravadas com Sucesso !"_s});
+        EXPECT_EQ(QDir().entryList({u"UOW-*"_s}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
 }
 
 TEST_F(Configuracoes, ChecagensDosCampos) {

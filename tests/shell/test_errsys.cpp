@@ -1,8 +1,11 @@
 // The run-time error handler: silent cases, error.log and the error box.
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
 
 #include "common/numeros.h"
 #include "common/routines.h"
@@ -104,6 +107,39 @@ TEST_F(Erros, AnExceptionInARoutineWritesTheLogAndShowsTheBox) {
     EXPECT_TRUE(log.contains(u"        => "_s));
     // The key phrase of the switches never reaches the log.
     EXPECT_FALSE(log.contains(FRASE_CHAVE()));
+}
+
+// error.log is written anew in place of the last one with that one's
+// rights (0600 stays 0600, whatever the umask); one that cannot be named
+// leaves the last one, and the user hears, before the error box, that this
+// error is not in the log.
+TEST_F(Erros, TheLogKeepsItsRightsOrTheUserHearsTheErrorWasNotLogged) {
+    // A folder that would lend a new file wider rights.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0775), 0);
+    for (const int recusa : {0, EIO}) {
+        SCOPED_TRACE(recusa);
+        grava(u"error.log"_s, "anterior");
+        ASSERT_EQ(::chmod(QFile::encodeName(arquivo(u"error.log"_s)).constData(), 0600), 0);
+        engine::os::setNamingRefusal(
+            [&](const QString& p) { return QFileInfo(p).fileName() == u"error.log"_s ? recusa : 0; });
+        script->clear();
+        script->errorChoice(kit::ErrorChoice::Default);
+        EXPECT_FALSE(PROTEGIDO([] { throw erro(u"Argument error"_s); }));
+        engine::os::setNamingRefusal({});
+        ASSERT_EQ(script->errorBoxes().size(), 1);
+        EXPECT_EQ(QFileInfo(arquivo(u"error.log"_s)).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                      QFileDevice::WriteUser);
+        if (recusa) {
+            EXPECT_EQ(le(u"error.log"_s), "anterior");
+            EXPECT_EQ(script->messageTexts(),
+                      QStringList{u"Este erro não pôde ser gravado no arquivo "_s +
+                                  script->errorBoxes().first().logPath + u" (Input/output error)."_s});
+        } else {
+            EXPECT_TRUE(le(u"error.log"_s).startsWith("Mensagem de erro do sistema"));
+            EXPECT_EQ(script->messageTexts(), QStringList());
+        }
+    }
 }
 
 TEST_F(Erros, TheBoxChoicesDecideWhatHappensNext) {
@@ -285,6 +321,24 @@ TEST_F(Erros, ADataFolderThatCouldNotBeListedIsSaidInWords) {
     EXPECT_EQ(script->messages()[0].text,
               u"A pasta de dados /dados não pôde ser lida nesta estação de trabalho. Nada foi gravado, tente "
               u"novamente."_s);
+    EXPECT_TRUE(script->errorBoxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
+}
+
+// A file this user may not write, refused at a save: said in words that
+// name it, never passed over as a busy or denied open, without the error
+// box or error.log.
+TEST_F(Erros, AFileThisUserMayNotWriteIsSaidInWords) {
+    engine::setNetErr(false);
+    PROTEGIDO([] { throw engine::NotWritable(u"/dados/CLI00.DBF"_s); });
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_EQ(script->messages()[0].title, u"Atenção"_s);
+    EXPECT_EQ(
+        script->messages()[0].text,
+        u"Este usuário não tem permissão para gravar no arquivo /dados/CLI00.DBF. Nada foi gravado; peça "
+        u"ao administrador que dê a esse arquivo as mesmas permissões e o mesmo grupo das outras tabelas "
+        u"da pasta."_s);
+    EXPECT_FALSE(engine::netErr());
     EXPECT_TRUE(script->errorBoxes().isEmpty());
     EXPECT_FALSE(QFile::exists(arquivo(u"error.log"_s)));
 }

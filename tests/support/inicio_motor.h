@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QString>
 
+#include "engine/dbf.h"
 #include "engine/diskevents.h"
 #include "engine/error.h"
 #include "engine/osfile.h"
@@ -26,6 +27,11 @@ public:
         engine::os::setRemovalRefusal({});
         engine::os::setListingRefusal({});
         engine::os::setLockRefusal({});
+        engine::os::setRightsRefusal({});
+        engine::os::setUnnamedRefusal({});
+        engine::os::setNamingRefusal({});
+        engine::UnitOfWork::setUnnamedAge(engine::UnitOfWork::kDefaultUnnamedAge);
+        engine::DbfFile::setCacheBlocks(engine::DbfFile::kDefaultCacheBlocks);
         engine::setDiskObserver({});
         engine::setOpenGuard({});
         engine::UnitOfWork::setSyncObserver({});
